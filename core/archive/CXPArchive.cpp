@@ -284,7 +284,7 @@ std::vector<char> CXPArchive::ReadAll()
     if (end < 0)
         return {};
     buf->pubseekpos(0, std::ios_base::in);
-    std::vector<char> all(std::size_t(std::streamoff(end)));
+    std::vector<char> all(static_cast<std::size_t>(std::streamoff(end)));
     const auto got = buf->sgetn(all.data(), std::streamsize(all.size()));
     all.resize(std::size_t(std::max<std::streamsize>(got, 0)));
     return all;

@@ -59,15 +59,17 @@ CUTF8String& CUTF8String::operator+=(const CUTF8String& other)
 
 void CUTF8String::AssignWide(const std::u16string& text)
 {
-    using Utf16 = boost::locale::utf::utf_traits<char16_t>;
     using Utf8 = boost::locale::utf::utf_traits<char>;
     std::string out;
     out.reserve(text.size());
-    auto it = text.begin();
-    while (it != text.end()) {
-        char32_t cp = Utf16::decode(it, text.end());
-        if (cp == boost::locale::utf::illegal || cp == boost::locale::utf::incomplete)
-            cp = kReplacement;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = kReplacement; // an unpaired surrogate
+        }
         Utf8::encode(cp, std::back_inserter(out));
     }
     m_bytes = std::move(out);
