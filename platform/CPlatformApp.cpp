@@ -1,0 +1,76 @@
+#include "platform/CPlatformApp.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWidget>
+
+#include <cassert>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+std::thread::id g_uiThread;
+}
+
+struct CPlatformApp::Impl {
+    QApplication app;
+    std::unique_ptr<QWidget> placeholder;
+    Impl(int& argc, char** argv) : app(argc, argv) {}
+};
+
+namespace {
+CPlatformApp::Impl* g_impl = nullptr;
+}
+
+CPlatformApp::CPlatformApp(int& argc, char** argv) {
+    assert(!QCoreApplication::instance() && "only one CPlatformApp may exist");
+    g_uiThread = std::this_thread::get_id();
+    QCoreApplication::setOrganizationName("KRV Audio");
+    QCoreApplication::setApplicationName("Sondera");
+    m_impl = std::make_unique<Impl>(argc, argv);
+    g_impl = m_impl.get();
+}
+
+CPlatformApp::~CPlatformApp() { g_impl = nullptr; }
+
+int CPlatformApp::Exec() { return QApplication::exec(); }
+
+void CPlatformApp::Quit(int exitCode) { QCoreApplication::exit(exitCode); }
+
+bool CPlatformApp::IsUiThread() {
+    if (auto* app = QCoreApplication::instance())
+        return QThread::currentThread() == app->thread();
+    return std::this_thread::get_id() == g_uiThread;
+}
+
+void CPlatformApp::ProcessEvents(int maxMs) {
+    assert(IsUiThread() && "ProcessEvents runs the UI event loop: call it on the UI thread");
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, maxMs);
+}
+
+bool CPlatformApp::ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
+    assert(IsUiThread() && "ProcessEventsUntil runs the UI event loop: call it on the UI thread");
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() >= timeoutMs)
+            return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+void CPlatformApp::PreferOffscreen() {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+}
+
+void CPlatformApp::ShowPlaceholderMainWindow(const char* title, int width, int height) {
+    assert(g_impl && IsUiThread() && "create the CPlatformApp first, on the UI thread");
+    g_impl->placeholder = std::make_unique<QWidget>();
+    g_impl->placeholder->setWindowTitle(QString::fromUtf8(title));
+    g_impl->placeholder->resize(width, height);
+    g_impl->placeholder->show();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// A message target in the manner of a window: it receives posted and sent messages and timer ticks on the
+// user-interface thread. Windows of the platform layer derive from it; the model talks to them only through it.
+
+#include "platform/WinTypes.h"
+
+#include <memory>
+
+class CWindow {
+public:
+    CWindow();
+    virtual ~CWindow();
+    CWindow(const CWindow&) = delete;
+    CWindow& operator=(const CWindow&) = delete;
+
+    // Queues a message for WindowProc on the user-interface thread, in posting order. Safe from any thread.
+    // Returns false once the window is destroyed; the caller then still owns any heap record in the parameters.
+    bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Calls WindowProc at once and returns its result. UI thread only.
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // Starts or restarts timer `id` with the given period; OnTimer(id) runs on the UI thread. UI thread only.
+    void SetTimer(UINT id, UINT elapseMs);
+    void KillTimer(UINT id);
+    bool IsTimerRunning(UINT id) const;
+
+    // Delivers every message posted so far, in order, before returning (shut-down path). UI thread only.
+    void DrainPostedMessages();
+    // Number of posted messages not yet delivered. Any thread.
+    size_t PendingMessageCount() const;
+
+protected:
+    // Receives posted and sent messages. The default returns 0.
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Receives timer ticks. The default does nothing.
+    virtual void OnTimer(UINT id);
+
+private:
+    friend struct CWindowImpl;
+    std::shared_ptr<struct CWindowImpl> m_impl;
+};
