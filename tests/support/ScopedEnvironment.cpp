@@ -2,13 +2,16 @@
 
 #include <cstdlib>
 
-ScopedEnvironment::~ScopedEnvironment() {
+ScopedEnvironment::~ScopedEnvironment() { Restore(); }
+
+void ScopedEnvironment::Restore() {
     for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
         if (it->second)
             setenv(it->first.c_str(), it->second->c_str(), 1);
         else
             unsetenv(it->first.c_str());
     }
+    m_saved.clear();
 }
 
 void ScopedEnvironment::Set(const std::string& name, const std::string& value) {

@@ -14,6 +14,8 @@ public:
 
     void Set(const std::string& name, const std::string& value);
     void Unset(const std::string& name);
+    // Puts the old values back now (the destructor then has nothing left to do).
+    void Restore();
 
 private:
     void Remember(const std::string& name);
