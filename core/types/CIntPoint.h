@@ -5,8 +5,7 @@
 class CXPArchive;
 
 // An integer point in pixel coordinates. A plain value: copy it freely.
-class CIntPoint
-{
+class CIntPoint {
 public:
     CIntPoint() = default;
     CIntPoint(int32_t x, int32_t y);
@@ -14,9 +13,9 @@ public:
     void Set(int32_t x, int32_t y);
 
     // Writes (x + other.x, y + other.y) to result; this point is not moved.
-    void Offset(CIntPoint& result, const CIntPoint& other) const;
+    void Offset(CIntPoint &result, const CIntPoint &other) const;
 
-    bool operator==(const CIntPoint& other) const = default;
+    bool operator==(const CIntPoint &other) const = default;
 
     int32_t x = 0;
     int32_t y = 0;

@@ -4,16 +4,13 @@
 
 namespace {
 
-TEST(CColour, DefaultIsOpaqueBlack)
-{
+TEST(CColour, DefaultIsOpaqueBlack) {
     const CColour c;
     EXPECT_EQ(c.GetARGB(), 0xFF000000u);
 }
 
-TEST(CColour, PackedFormPutsAlphaInTheTopByte)
-{
-    struct Case
-    {
+TEST(CColour, PackedFormPutsAlphaInTheTopByte) {
+    struct Case {
         uint32_t argb;
         uint8_t a, r, g, b;
     };
@@ -23,8 +20,7 @@ TEST(CColour, PackedFormPutsAlphaInTheTopByte)
         {0x00000000u, 0x00, 0x00, 0x00, 0x00},
         {0xFFFFFFFFu, 0xFF, 0xFF, 0xFF, 0xFF},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case &c : cases) {
         const CColour colour(c.argb);
         EXPECT_EQ(colour.a, c.a);
         EXPECT_EQ(colour.r, c.r);
@@ -38,8 +34,7 @@ TEST(CColour, PackedFormPutsAlphaInTheTopByte)
     EXPECT_EQ(reused, CColour(0xA0, 0xB0, 0xC0, 0xD0));
 }
 
-TEST(CColour, ComponentsScaleToUnitRange)
-{
+TEST(CColour, ComponentsScaleToUnitRange) {
     const CColour c(0x80FF0000u);
     EXPECT_DOUBLE_EQ(c.GetRedF(), 1.0);
     EXPECT_DOUBLE_EQ(c.GetGreenF(), 0.0);
