@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-void CLogWriter::SetPath(const std::filesystem::path &path) {
+void CLogWriter::SetPath(const std::filesystem::path& path) {
     std::lock_guard lock(m_mutex);
     m_path = path;
 }
@@ -27,7 +27,7 @@ std::string CLogWriter::GetContent() const {
     return m_content;
 }
 
-void CLogWriter::WriteLine(const std::string &text) {
+void CLogWriter::WriteLine(const std::string& text) {
     std::lock_guard lock(m_mutex);
     if (m_sizeLimitKB == 0)
         return;

@@ -18,10 +18,10 @@ public:
     static constexpr uint32_t kDefaultSizeLimitKB = 50;
 
     CLogWriter() = default;
-    CLogWriter(const CLogWriter &) = delete;
-    CLogWriter &operator=(const CLogWriter &) = delete;
+    CLogWriter(const CLogWriter&) = delete;
+    CLogWriter& operator=(const CLogWriter&) = delete;
 
-    void SetPath(const std::filesystem::path &path);
+    void SetPath(const std::filesystem::path& path);
     // In KB; 0 switches logging off.
     void SetSizeLimit(uint32_t kilobytes);
     void SetClock(LocalClock clock);
@@ -29,7 +29,7 @@ public:
     // Appends the line and rewrites the whole file atomically. A file that
     // cannot be written is skipped silently; the line stays in memory and goes
     // out with the next successful write.
-    void WriteLine(const std::string &text);
+    void WriteLine(const std::string& text);
 
     // The log as it stands in memory, byte for byte the file's content.
     std::string GetContent() const;

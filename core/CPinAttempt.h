@@ -11,7 +11,7 @@ class CPinAttempt {
 public:
     // Version 1, the MAC address record, the count, the time as 8 raw bytes.
     // Never throws.
-    void Serialize(CXPArchive &ar);
+    void Serialize(CXPArchive& ar);
 
     CMACAddress mac;
     // Every wrong PIN entered for the device since its last right one.

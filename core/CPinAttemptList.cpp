@@ -15,12 +15,13 @@ namespace {
 const boost::posix_time::ptime kEpoch(boost::gregorian::date(2000, boost::gregorian::Jan, 10));
 
 // An entry as this program writes it: version, MAC record (version and six
-// bytes), count, time. A stored count is checked against it before loading.
+// bytes), count, time. The stored count is checked against it before any entry
+// is read, so a damaged file loads no entry at all rather than half a list.
 constexpr std::size_t kStoredEntryBytes = 4 + (4 + 6) + 4 + 8;
 
 } // namespace
 
-void CPinAttemptList::SetPath(const std::filesystem::path &path) {
+void CPinAttemptList::SetPath(const std::filesystem::path& path) {
     m_path = path;
 }
 
@@ -35,10 +36,6 @@ void CPinAttemptList::Load() {
         return;
     CXPArchive ar(m_path, CXPArchive::ModeLoad);
     Serialize(ar);
-    // A refused count means the file is damaged; half a list could unlock or
-    // lock the wrong devices, so none of it is trusted.
-    if (!ar.IsGood())
-        m_entries.clear();
 }
 
 void CPinAttemptList::Save() {
@@ -48,10 +45,10 @@ void CPinAttemptList::Save() {
     WriteFileAtomically(m_path, std::string_view(bytes.data(), bytes.size()));
 }
 
-void CPinAttemptList::RecordWrongAttempt(const CMACAddress &mac) {
+void CPinAttemptList::RecordWrongAttempt(const CMACAddress& mac) {
     if (mac.IsZero())
         return;
-    if (CPinAttempt *entry = Find(mac)) {
+    if (CPinAttempt* entry = Find(mac)) {
         ++entry->count;
         if (entry->count % kAttemptsPerLockOut == 0)
             entry->lockOutTime = SecondsSinceEpoch();
@@ -64,27 +61,27 @@ void CPinAttemptList::RecordWrongAttempt(const CMACAddress &mac) {
     Save();
 }
 
-bool CPinAttemptList::IsLockedOut(const CMACAddress &mac) const {
+bool CPinAttemptList::IsLockedOut(const CMACAddress& mac) const {
     if (mac.IsZero())
         return false;
-    const CPinAttempt *entry = Find(mac);
+    const CPinAttempt* entry = Find(mac);
     if (!entry || entry->count == 0 || entry->count % kAttemptsPerLockOut != 0)
         return false;
     return SecondsSinceEpoch() - entry->lockOutTime < kLockOutSeconds;
 }
 
-void CPinAttemptList::ResetAttempts(const CMACAddress &mac) {
-    const auto removed = std::erase_if(m_entries, [&](const CPinAttempt &e) { return e.mac == mac; });
+void CPinAttemptList::ResetAttempts(const CMACAddress& mac) {
+    const auto removed = std::erase_if(m_entries, [&](const CPinAttempt& e) { return e.mac == mac; });
     if (removed > 0)
         Save();
 }
 
-void CPinAttemptList::Serialize(CXPArchive &ar) {
+void CPinAttemptList::Serialize(CXPArchive& ar) {
     try {
         if (ar.IsStoring()) {
             ar.WriteInt(1);
             ar.WriteInt(static_cast<int32_t>(m_entries.size()));
-            for (CPinAttempt &entry : m_entries)
+            for (CPinAttempt& entry : m_entries)
                 entry.Serialize(ar);
         } else if (ar.IsLoading()) {
             int32_t version = 0;
@@ -109,12 +106,12 @@ int64_t CPinAttemptList::SecondsSinceEpoch() const {
     return (m_clock() - kEpoch).total_seconds();
 }
 
-CPinAttempt *CPinAttemptList::Find(const CMACAddress &mac) {
+CPinAttempt* CPinAttemptList::Find(const CMACAddress& mac) {
     const auto it =
-        std::find_if(m_entries.begin(), m_entries.end(), [&](const CPinAttempt &e) { return e.mac == mac; });
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const CPinAttempt& e) { return e.mac == mac; });
     return it == m_entries.end() ? nullptr : &*it;
 }
 
-const CPinAttempt *CPinAttemptList::Find(const CMACAddress &mac) const {
-    return const_cast<CPinAttemptList *>(this)->Find(mac);
+const CPinAttempt* CPinAttemptList::Find(const CMACAddress& mac) const {
+    return const_cast<CPinAttemptList*>(this)->Find(mac);
 }

@@ -3,7 +3,7 @@
 #include <QSaveFile>
 #include <QString>
 
-bool WriteFileAtomically(const std::filesystem::path &path, std::string_view bytes) {
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     if (path.empty())
         return false;
     QSaveFile file(QString::fromStdString(path.string()));

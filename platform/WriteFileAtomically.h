@@ -7,4 +7,4 @@
 // the same folder, flushed to disk and renamed over the old file, so a crash or
 // a full disk mid-write leaves either the old or the new file, never a torn
 // one. Returns false, and leaves the old file untouched, when anything fails.
-bool WriteFileAtomically(const std::filesystem::path &path, std::string_view bytes);
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);

@@ -1,5 +1,7 @@
 #include "core/types/CColour.h"
 
+#include "core/archive/CXPArchive.h"
+
 CColour::CColour(uint32_t argb) {
     SetARGB(argb);
 }
@@ -27,4 +29,25 @@ double CColour::GetGreenF() const {
 
 double CColour::GetBlueF() const {
     return b / 255.0;
+}
+
+void CColour::Serialize(CXPArchive& ar) {
+    try {
+        if (ar.IsStoring()) {
+            ar.WriteInt(1);
+            for (uint8_t component : {a, r, g, b})
+                ar.WriteByte(static_cast<char>(component));
+        } else if (ar.IsLoading()) {
+            int32_t version = 0;
+            ar.ReadInt(&version);
+            if (version != 1)
+                return;
+            for (uint8_t* component : {&a, &r, &g, &b}) {
+                char c = static_cast<char>(*component);
+                ar.ReadByte(&c);
+                *component = static_cast<uint8_t>(c);
+            }
+        }
+    } catch (...) {
+    }
 }

@@ -20,7 +20,10 @@ public:
     double GetGreenF() const;
     double GetBlueF() const;
 
-    bool operator==(const CColour &other) const = default;
+    bool operator==(const CColour& other) const = default;
+
+    // Version 1, then the bytes A, R, G, B. Never throws.
+    void Serialize(CXPArchive& ar);
 
     uint8_t a = 255;
     uint8_t r = 0;

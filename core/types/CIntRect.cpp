@@ -1,5 +1,7 @@
 #include "core/types/CIntRect.h"
 
+#include "core/archive/CXPArchive.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -38,11 +40,11 @@ int32_t CIntRect::Height() const {
     return bottom - top;
 }
 
-void CIntRect::TopRight(CIntPoint &result) const {
+void CIntRect::TopRight(CIntPoint& result) const {
     result.Set(right, top);
 }
 
-bool CIntRect::PtInRect(const CIntPoint &p) const {
+bool CIntRect::PtInRect(const CIntPoint& p) const {
     return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom;
 }
 
@@ -60,7 +62,7 @@ void CIntRect::Inflate(int32_t dl, int32_t dt, int32_t dr, int32_t db) {
     bottom += db;
 }
 
-bool CIntRect::UnionRect(const CIntRect &a, const CIntRect &b) {
+bool CIntRect::UnionRect(const CIntRect& a, const CIntRect& b) {
     // Copy first: a or b may be this rectangle.
     const CIntRect first = a;
     const CIntRect second = b;
@@ -78,7 +80,7 @@ bool CIntRect::UnionRect(const CIntRect &a, const CIntRect &b) {
     return !IsEmpty();
 }
 
-bool CIntRect::IntersectRect(const CIntRect &a, const CIntRect &b) {
+bool CIntRect::IntersectRect(const CIntRect& a, const CIntRect& b) {
     const CIntRect first = a;
     const CIntRect second = b;
     const bool overlap = second.left <= first.right && first.left <= second.right && second.top <= first.bottom &&
@@ -92,4 +94,26 @@ bool CIntRect::IntersectRect(const CIntRect &a, const CIntRect &b) {
     right = std::min(first.right, second.right);
     bottom = std::min(first.bottom, second.bottom);
     return true;
+}
+
+void CIntRect::Serialize(CXPArchive& ar) {
+    try {
+        if (ar.IsStoring()) {
+            ar.WriteInt(1);
+            ar.WriteInt(left);
+            ar.WriteInt(right);
+            ar.WriteInt(top);
+            ar.WriteInt(bottom);
+        } else if (ar.IsLoading()) {
+            int32_t version = 0;
+            ar.ReadInt(&version);
+            if (version != 1)
+                return;
+            ar.ReadInt(&left);
+            ar.ReadInt(&right);
+            ar.ReadInt(&top);
+            ar.ReadInt(&bottom);
+        }
+    } catch (...) {
+    }
 }

@@ -8,4 +8,4 @@
 // Throws std::invalid_argument ("invalid stoi argument") when there is no
 // digit and std::out_of_range ("stoi argument out of range") when the number
 // does not fit. Callers decide what a bad number means for them.
-int32_t ParseInt(const std::string &text);
+int32_t ParseInt(const std::string& text);

@@ -1,10 +1,12 @@
 #include "core/types/CIntRect.h"
 
+#include "tests/core/GoldenBytes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-void ExpectRect(const CIntRect &r, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+void ExpectRect(const CIntRect& r, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     EXPECT_EQ(r.left, left);
     EXPECT_EQ(r.top, top);
     EXPECT_EQ(r.right, right);
@@ -35,7 +37,7 @@ TEST(CIntRect, HitTestIncludesAllFourEdges) {
         {{0, 0}, true},   {{10, 10}, true}, {{10, 0}, true},  {{0, 10}, true},  {{5, 5}, true},
         {{11, 5}, false}, {{5, 11}, false}, {{-1, 5}, false}, {{5, -1}, false},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(r.PtInRect(c.p), c.inside) << c.p.x << "," << c.p.y;
     EXPECT_EQ(r.Width(), 10);
     EXPECT_EQ(r.Height(), 10);
@@ -81,7 +83,7 @@ TEST(CIntRect, UnionIgnoresAnEmptyOperand) {
         {{0, 0, 4, 4}, {7, 7, 7, 7}, true, {0, 0, 4, 4}},
         {{0, 0, 4, 4}, {2, -3, 9, 1}, true, {0, -3, 9, 4}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         CIntRect r(100, 100, 200, 200);
         EXPECT_EQ(r.UnionRect(c.a, c.b), c.result);
         EXPECT_EQ(r, c.expected);
@@ -120,6 +122,35 @@ TEST(CIntPoint, OffsetLeavesThePointUnmoved) {
     p.Offset(result, CIntPoint(10, 20));
     EXPECT_EQ(result, CIntPoint(13, 16));
     EXPECT_EQ(p, CIntPoint(3, -4));
+}
+
+TEST(CIntRect, RecordStoresLeftRightTopBottom) {
+    CIntRect r(1, 2, 3, 4);
+    const auto golden = GoldenBytes().Header().Int(1).Int(1).Int(3).Int(2).Int(4).Get();
+    EXPECT_EQ(StoredBytes(r), golden);
+
+    CIntRect loaded;
+    LoadFrom(golden, loaded);
+    EXPECT_EQ(loaded, CIntRect(1, 2, 3, 4));
+}
+
+TEST(CIntPoint, RecordStoresXThenY) {
+    CIntPoint p(-7, 9);
+    const auto golden = GoldenBytes().Header().Int(1).Int(-7).Int(9).Get();
+    EXPECT_EQ(StoredBytes(p), golden);
+
+    CIntPoint loaded;
+    LoadFrom(golden, loaded);
+    EXPECT_EQ(loaded, CIntPoint(-7, 9));
+}
+
+TEST(CIntRect, RecordOfUnknownVersionLeavesTheValuesAsTheyWere) {
+    CIntRect r(5, 6, 7, 8);
+    LoadFrom(GoldenBytes().Header().Int(2).Int(1).Int(3).Int(2).Int(4).Get(), r);
+    EXPECT_EQ(r, CIntRect(5, 6, 7, 8));
+    CIntPoint p(5, 6);
+    LoadFrom(GoldenBytes().Header().Int(0).Int(1).Int(3).Get(), p);
+    EXPECT_EQ(p, CIntPoint(5, 6));
 }
 
 } // namespace

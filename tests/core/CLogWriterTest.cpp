@@ -17,7 +17,7 @@ namespace {
 using boost::posix_time::ptime;
 using boost::posix_time::time_from_string;
 
-std::string ReadFile(const std::filesystem::path &path) {
+std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -117,7 +117,7 @@ TEST_F(CLogWriterTest, LinesFromSeveralThreadsArriveWhole) {
             for (int i = 0; i < kLines; ++i)
                 m_log.WriteLine("thread " + std::to_string(t) + " line " + std::to_string(i));
         });
-    for (std::thread &thread : threads)
+    for (std::thread& thread : threads)
         thread.join();
 
     const std::string content = ReadFile(m_path);

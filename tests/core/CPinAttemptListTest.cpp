@@ -1,6 +1,7 @@
 #include "core/CPinAttemptList.h"
 
 #include "core/types/CMACAddress.h"
+#include "tests/core/GoldenBytes.h"
 #include "tests/support/CScratchFolder.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -20,28 +21,14 @@ using boost::posix_time::time_from_string;
 const CMACAddress kDevice(0x00, 0x1B, 0x44, 0x11, 0x3A, 0xB7);
 const CMACAddress kOtherDevice(0x00, 0x1B, 0x44, 0x11, 0x3A, 0xB8);
 
-std::string ReadFile(const std::filesystem::path &path) {
+std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteFile(const std::filesystem::path &path, const std::string &bytes) {
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
-}
-
-std::string Int32(int32_t v) {
-    std::string s;
-    for (int i = 0; i < 4; ++i)
-        s += char(uint32_t(v) >> (8 * i));
-    return s;
-}
-
-std::string Int64(int64_t v) {
-    std::string s;
-    for (int i = 0; i < 8; ++i)
-        s += char(uint64_t(v) >> (8 * i));
-    return s;
 }
 
 class CPinAttemptListTest : public testing::Test {
@@ -49,12 +36,12 @@ protected:
     CPinAttemptListTest() { Attach(m_list); }
 
     // Every list in a test shares the file and the test's clock.
-    void Attach(CPinAttemptList &list) {
+    void Attach(CPinAttemptList& list) {
         list.SetPath(m_path);
         list.SetClock([this] { return m_now; });
     }
 
-    void WrongPins(int n, const CMACAddress &mac = kDevice) {
+    void WrongPins(int n, const CMACAddress& mac = kDevice) {
         for (int i = 0; i < n; ++i)
             m_list.RecordWrongAttempt(mac);
     }
@@ -130,41 +117,57 @@ TEST_F(CPinAttemptListTest, OfflinePlaceholderIsNeverCountedNorSaved) {
     EXPECT_FALSE(std::filesystem::exists(m_path));
 }
 
+// The stored bytes of one entry: version, MAC record, count, 64-bit time.
+GoldenBytes& Entry(GoldenBytes& bytes, int32_t count, int32_t lockOutTime) {
+    return bytes.Int(1).Int(1).Raw({0x00, 0x1B, 0x44, 0x11, 0x3A, 0xB7}).Int(count).Int(lockOutTime).Int(0);
+}
+
+std::string AsString(const std::vector<char>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
 TEST_F(CPinAttemptListTest, FileHoldsMacCountAndLockOutSecondsSinceTheTenthOfJanuary2000) {
     m_now = time_from_string("2000-01-10 00:01:40");
     WrongPins(3);
-    const std::string expected = Int32(1)                                 // archive header
-                                 + Int32(1) + Int32(1)                    // list version, one entry
-                                 + Int32(1)                               // entry version
-                                 + Int32(1) + "\x00\x1B\x44\x11\x3A\xB7"s // MAC record
-                                 + Int32(3) + Int64(100);                 // count, lock-out time
-    EXPECT_EQ(ReadFile(m_path), expected);
+    GoldenBytes expected;
+    expected.Header().Int(1).Int(1);
+    Entry(expected, 3, 100);
+    EXPECT_EQ(ReadFile(m_path), AsString(expected.Get()));
 }
 
 TEST_F(CPinAttemptListTest, DamagedFileGivesAnEmptyList) {
-    const std::string entry = Int32(1) + Int32(1) + "\x00\x1B\x44\x11\x3A\xB7"s + Int32(3) + Int64(100);
     struct Case {
-        const char *what;
+        const char* what;
         std::string bytes;
     };
+    auto list = [](int32_t version, int32_t count) {
+        GoldenBytes bytes;
+        bytes.Header().Int(version).Int(count);
+        return Entry(bytes, 3, 100).Get();
+    };
+    const std::vector<char> one = list(1, 1);
     const Case cases[] = {
         {"empty file", ""},
-        {"header only", Int32(1)},
+        {"header only", AsString(GoldenBytes().Header().Get())},
         {"random bytes", "\x5A\xC3\x01\x00\xFF\xFF\xFF\x7F garbage garbage garbage garbage"s},
-        {"count beyond the data", Int32(1) + Int32(1) + Int32(2) + entry},
-        {"huge count", Int32(1) + Int32(1) + Int32(0x7FFFFFFF) + entry},
-        {"negative count", Int32(1) + Int32(1) + Int32(-5) + entry},
-        {"unknown list version", Int32(1) + Int32(2) + Int32(1) + entry},
-        {"entry cut short", Int32(1) + Int32(1) + Int32(1) + entry.substr(0, 10)},
+        {"count beyond the data", AsString(list(1, 2))},
+        {"huge count", AsString(list(1, 0x7FFFFFFF))},
+        {"negative count", AsString(list(1, -5))},
+        {"unknown list version", AsString(list(2, 1))},
+        {"entry cut short", AsString(one).substr(0, one.size() - 5)},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         WriteFile(m_path, c.bytes);
-        CPinAttemptList list;
-        Attach(list);
-        list.Load();
-        EXPECT_TRUE(list.GetEntries().empty()) << c.what;
-        EXPECT_FALSE(list.IsLockedOut(kDevice)) << c.what;
+        CPinAttemptList loaded;
+        Attach(loaded);
+        loaded.Load();
+        EXPECT_TRUE(loaded.GetEntries().empty()) << c.what;
+        EXPECT_FALSE(loaded.IsLockedOut(kDevice)) << c.what;
     }
+    // The same bytes undamaged do load.
+    WriteFile(m_path, AsString(one));
+    m_list.Load();
+    EXPECT_EQ(m_list.GetEntries().size(), 1u);
 }
 
 TEST_F(CPinAttemptListTest, MissingFileGivesAnEmptyList) {

@@ -7,11 +7,11 @@ class CScratchFolder {
 public:
     CScratchFolder();
     ~CScratchFolder();
-    CScratchFolder(const CScratchFolder &) = delete;
-    CScratchFolder &operator=(const CScratchFolder &) = delete;
+    CScratchFolder(const CScratchFolder&) = delete;
+    CScratchFolder& operator=(const CScratchFolder&) = delete;
 
-    const std::filesystem::path &Path() const { return m_path; }
-    std::filesystem::path operator/(const std::filesystem::path &name) const { return m_path / name; }
+    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const { return m_path / name; }
 
 private:
     std::filesystem::path m_path;
