@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Command codes of device-level frames (object index -1). Codes that only one
+// family uses are declared with that family.
+enum DeviceCommand : std::int32_t
+{
+    DEVCMD_TRANSFER_START = 100,
+    DEVCMD_TRANSFER_DATA = 101,
+    DEVCMD_TRANSFER_END = 102,
+    DEVCMD_GET_INFO = 104,
+    DEVCMD_TRANSFER_FINISH = 108,
+    DEVCMD_POLL = 111,
+    DEVCMD_FLASH_ID = 112,
+    DEVCMD_SET_NAME = 113,
+    DEVCMD_STORE_PRESET = 114,
+    DEVCMD_RECALL_PRESET = 115,
+    DEVCMD_DELETE_PRESET = 116,
+    DEVCMD_RENAME_PRESET = 117,
+    DEVCMD_GET_PRESET_LIST = 118,
+    DEVCMD_GET_PRESET_HEADER = 119,
+    DEVCMD_GET_PRESET_DATA = 120,
+    DEVCMD_SET_SAMPLE_RATE = 121,
+    DEVCMD_SET_ROUTING = 122,
+    DEVCMD_SET_SYSTEM_FLAG = 123,
+    DEVCMD_SET_PRESET_HEADER = 125,
+    DEVCMD_SET_BLOCK = 126,
+    DEVCMD_SET_LINKS = 127,
+    DEVCMD_STATUS_REPORT = 128,
+    DEVCMD_NOTIFY = 129,
+    DEVCMD_SET_LOCK = 131,
+    DEVCMD_SETTINGS_CHANGED = 132,
+    DEVCMD_REMOTE_ACTION = 135,
+    DEVCMD_REMOTE_STATE = 136,
+    DEVCMD_BITMAP_CHUNK = 137,
+    DEVCMD_SET_DISPLAY = 138,
+    DEVCMD_SET_IP_CONFIG = 188,
+    DEVCMD_KEEPALIVE = 1066,
+};
+
+// Object index of a frame addressed to the device itself (a command).
+constexpr std::int32_t DEVICE_OBJECT_INDEX = -1;
+// Object index of a frame that counts as reception but is never dispatched.
+constexpr std::int32_t UNROUTED_OBJECT_INDEX = -2;
+// A 4-byte payload holding this value, or a device frame with this command,
+// is the answer to a keep-alive.
+constexpr std::int32_t KEEPALIVE_ANSWER = 2222;
+
+// One frame exchanged with a device: a 16-byte header of four little-endian
+// int32 words (object index, sub-index, command, payload length) followed by
+// the payload, plus the flags that steer the connection's send queue.
+// Plain value type without virtual operations; one owner at a time. A queued
+// message belongs to the device's connection from QueueMessage on.
+class CDeviceMessage
+{
+public:
+    static constexpr std::int32_t HEADER_SIZE = 16;
+    static constexpr std::int32_t MAX_PAYLOAD = 4096;
+    static constexpr std::int32_t DEFAULT_TIMEOUT = 30;
+
+    // Frame with the given payload (copied; a null payload gives zero bytes).
+    // Awaits a reply, may be merged, default reply wait. Every received frame
+    // becomes a message through this constructor. A negative length is taken
+    // as 0.
+    CDeviceMessage(std::int32_t index, std::int32_t subIndex, std::int32_t command,
+                   std::int32_t length, const void* payload);
+    // 20-byte frame whose payload is one little-endian int32 value.
+    CDeviceMessage(std::int32_t index, std::int32_t subIndex, std::int32_t command,
+                   std::int32_t value, bool awaitReply);
+
+    // Replaces the whole frame; clears keepUnmerged, keeps the reply wait.
+    // Returns the new frame size (16 + length).
+    std::int32_t Set(std::int32_t index, std::int32_t subIndex, std::int32_t command,
+                     std::int32_t length, const void* payload, bool awaitReply);
+
+    std::int32_t GetSize() const { return m_size; }
+    // The complete frame as it goes on the wire.
+    const std::uint8_t* GetData() const { return m_data.data(); }
+    const std::uint8_t* GetPayload() const { return m_data.data() + HEADER_SIZE; }
+    std::int32_t GetIndex() const { return m_index; }
+    std::int32_t GetSubIndex() const { return m_subIndex; }
+    std::int32_t GetCommand() const { return m_command; }
+    std::int32_t GetLength() const { return m_length; }
+    // The first payload word, 0 when the payload is shorter than 4 bytes.
+    std::int32_t GetPayloadInt() const;
+
+    bool AwaitsReply() const { return m_awaitReply; }
+    void SetAwaitReply(bool awaitReply) { m_awaitReply = awaitReply; }
+    bool IsKeepUnmerged() const { return m_keepUnmerged; }
+    // Set by builders (bulk-read requests) before the message is queued.
+    void SetKeepUnmerged(bool keepUnmerged) { m_keepUnmerged = keepUnmerged; }
+    // Over TCP the interval in milliseconds between checks for the reply;
+    // over USB the pause before the reply is read.
+    std::int32_t GetTimeout() const { return m_timeout; }
+    void SetTimeout(std::int32_t timeout) { m_timeout = timeout; }
+
+    // True when `reply` answers this message: a reply is awaited and index,
+    // sub-index and command match. The payload length is not compared.
+    bool IsAcknowledgedBy(const CDeviceMessage& reply) const;
+    // True when `newer` replaces this message while it waits in the queue:
+    // same index, sub-index, command and payload length, and this message was
+    // not queued as keep-unmerged.
+    bool IsReplacedBy(const CDeviceMessage& newer) const;
+    // A keep-alive answer: a 4-byte payload holding 2222, or a device frame
+    // with command 2222.
+    bool IsKeepAliveAnswer() const;
+
+private:
+    std::int32_t m_size = HEADER_SIZE;
+    std::vector<std::uint8_t> m_data;
+    bool m_awaitReply = true;
+    bool m_keepUnmerged = false;
+    std::int32_t m_timeout = DEFAULT_TIMEOUT;
+    std::int32_t m_index = 0;
+    std::int32_t m_subIndex = 0;
+    std::int32_t m_command = 0;
+    std::int32_t m_length = 0;
+};

@@ -1,0 +1,301 @@
+#include "core/archive/CXPArchive.h"
+
+#include <algorithm>
+#include <fstream>
+#include <istream>
+#include <sstream>
+#include <streambuf>
+
+// A get area over the caller's bytes, seekable so that positions and sizes
+// can be asked without copying the data.
+class CXPArchive::CMemoryReadBuf : public std::streambuf
+{
+public:
+    CMemoryReadBuf(const char* data, std::size_t length)
+    {
+        char* begin = const_cast<char*>(data); // never written through: no put area
+        setg(begin, begin, begin + length);
+    }
+
+protected:
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override
+    {
+        if (!(which & std::ios_base::in))
+            return pos_type(off_type(-1));
+        off_type base = 0;
+        if (dir == std::ios_base::cur)
+            base = gptr() - eback();
+        else if (dir == std::ios_base::end)
+            base = egptr() - eback();
+        const off_type target = base + off;
+        if (target < 0 || target > egptr() - eback())
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + target, egptr());
+        return pos_type(target);
+    }
+
+    pos_type seekpos(pos_type pos, std::ios_base::openmode which) override
+    {
+        return seekoff(off_type(pos), std::ios_base::beg, which);
+    }
+};
+
+namespace {
+
+constexpr int32_t kHeaderWord = 1;
+
+uint64_t StreamSize(std::istream& in)
+{
+    std::streambuf* buf = in.rdbuf();
+    const auto here = buf->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    const auto end = buf->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+    buf->pubseekpos(here, std::ios_base::in);
+    return end < 0 ? 0 : uint64_t(std::streamoff(end));
+}
+
+} // namespace
+
+CXPArchive::CXPArchive(const std::filesystem::path& path, int32_t mode)
+    : m_mode(mode)
+{
+    if (mode == ModeLoad) {
+        auto file = std::make_unique<std::ifstream>(path, std::ios_base::in | std::ios_base::binary);
+        m_in = file.get();
+        m_stream = std::move(file);
+        if (*m_in)
+            m_inSize = StreamSize(*m_in);
+        ReadInt(&m_header);
+    } else if (mode == ModeStore) {
+        auto file = std::make_unique<std::ofstream>(
+            path, std::ios_base::out | std::ios_base::binary | std::ios_base::trunc);
+        m_out = file.get();
+        m_stream = std::move(file);
+        m_header = kHeaderWord;
+        WriteInt(m_header);
+    }
+}
+
+CXPArchive::CXPArchive(const char* data, int32_t length)
+    : m_mode(ModeLoad)
+{
+    const std::size_t size = (data && length > 0) ? std::size_t(length) : 0;
+    m_memoryBuf = std::make_unique<CMemoryReadBuf>(data ? data : "", size);
+    auto in = std::make_unique<std::istream>(m_memoryBuf.get());
+    m_in = in.get();
+    m_stream = std::move(in);
+    m_inSize = size;
+    ReadInt(&m_header);
+}
+
+CXPArchive::CXPArchive()
+    : m_mode(ModeStore)
+{
+    auto memory = std::make_unique<std::stringstream>(
+        std::ios_base::in | std::ios_base::out | std::ios_base::binary);
+    m_memoryOut = memory.get();
+    m_out = memory.get();
+    m_stream = std::move(memory);
+    m_header = kHeaderWord;
+    WriteInt(m_header);
+}
+
+CXPArchive::~CXPArchive()
+{
+    // The stream goes before the buffer it reads from.
+    m_stream.reset();
+    m_memoryBuf.reset();
+}
+
+void CXPArchive::Fail()
+{
+    m_refused = true;
+    if (m_in)
+        m_in->setstate(std::ios_base::failbit);
+}
+
+bool CXPArchive::IsGood() const
+{
+    if (m_refused)
+        return false;
+    if (m_in)
+        return !m_in->fail();
+    if (m_out)
+        return !m_out->fail();
+    return false;
+}
+
+bool CXPArchive::ReadRaw(unsigned char* bytes, std::size_t length, std::size_t* got)
+{
+    *got = 0;
+    if (!m_in || !*m_in)
+        return false;
+    m_in->read(reinterpret_cast<char*>(bytes), std::streamsize(length));
+    *got = std::size_t(m_in->gcount());
+    return *got == length;
+}
+
+void CXPArchive::WriteBytes(const void* data, std::size_t length)
+{
+    if (m_out && *m_out && length)
+        m_out->write(static_cast<const char*>(data), std::streamsize(length));
+}
+
+std::size_t CXPArchive::ReadBytes(void* target, std::size_t length)
+{
+    std::size_t got = 0;
+    ReadRaw(static_cast<unsigned char*>(target), length, &got);
+    return got;
+}
+
+void CXPArchive::WriteInt(int32_t value)
+{
+    WriteUInt(uint32_t(value));
+}
+
+void CXPArchive::WriteUInt(uint32_t value)
+{
+    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    WriteBytes(bytes, sizeof bytes);
+}
+
+void CXPArchive::ReadUInt(uint32_t* target)
+{
+    unsigned char bytes[4];
+    std::size_t got = 0;
+    ReadRaw(bytes, sizeof bytes, &got);
+    // A short read replaces only the low-order bytes that arrived.
+    uint32_t value = *target;
+    for (std::size_t i = 0; i < got; ++i)
+        value = (value & ~(0xFFu << (8 * i))) | (uint32_t(bytes[i]) << (8 * i));
+    *target = value;
+}
+
+void CXPArchive::ReadInt(int32_t* target)
+{
+    uint32_t value = uint32_t(*target);
+    ReadUInt(&value);
+    *target = int32_t(value);
+}
+
+void CXPArchive::WriteInt64(int64_t value)
+{
+    unsigned char bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = static_cast<unsigned char>(uint64_t(value) >> (8 * i));
+    WriteBytes(bytes, sizeof bytes);
+}
+
+void CXPArchive::ReadInt64(int64_t* target)
+{
+    unsigned char bytes[8];
+    std::size_t got = 0;
+    ReadRaw(bytes, sizeof bytes, &got);
+    uint64_t value = uint64_t(*target);
+    for (std::size_t i = 0; i < got; ++i)
+        value = (value & ~(uint64_t(0xFF) << (8 * i))) | (uint64_t(bytes[i]) << (8 * i));
+    *target = int64_t(value);
+}
+
+void CXPArchive::WriteByte(char value)
+{
+    WriteBytes(&value, 1);
+}
+
+void CXPArchive::ReadByte(char* target)
+{
+    ReadBytes(target, 1);
+}
+
+void CXPArchive::WriteBool(bool value)
+{
+    WriteByte(value ? 1 : 0);
+}
+
+void CXPArchive::ReadBool(bool* target)
+{
+    char byte = *target ? 1 : 0;
+    ReadByte(&byte);
+    *target = byte != 0;
+}
+
+void CXPArchive::WriteString(const std::string& s)
+{
+    WriteInt(int32_t(s.size()));
+    WriteBytes(s.data(), s.size());
+}
+
+void CXPArchive::ReadString(std::string& s)
+{
+    int32_t count = 0;
+    ReadInt(&count);
+    CheckCount(count);
+    std::string bytes(std::size_t(count), '\0');
+    const std::size_t got = ReadBytes(bytes.data(), bytes.size());
+    bytes.resize(got);
+    s = std::move(bytes);
+}
+
+void CXPArchive::CheckCount(int64_t count, std::size_t itemSize)
+{
+    if (count < 0 || (itemSize && uint64_t(count) > GetRemaining() / itemSize)) {
+        Fail();
+        throw CArchiveError("archive count larger than the data left");
+    }
+}
+
+uint64_t CXPArchive::GetRemaining() const
+{
+    if (!m_in || !*m_in)
+        return 0;
+    const auto here = m_in->rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    if (here < 0)
+        return 0;
+    const uint64_t pos = uint64_t(std::streamoff(here));
+    return pos >= m_inSize ? 0 : m_inSize - pos;
+}
+
+uint32_t CXPArchive::GetPosition() const
+{
+    if (m_in) {
+        const auto here = m_in->rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+        return here < 0 ? 0 : uint32_t(std::streamoff(here));
+    }
+    if (m_out) {
+        const auto here = m_out->rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::out);
+        return here < 0 ? 0 : uint32_t(std::streamoff(here));
+    }
+    return 0;
+}
+
+std::vector<char> CXPArchive::ReadAll()
+{
+    if (m_memoryOut) {
+        m_memoryOut->flush();
+        const std::string all = m_memoryOut->str();
+        return std::vector<char>(all.begin(), all.end());
+    }
+    if (!m_in)
+        return {};
+    std::streambuf* buf = m_in->rdbuf();
+    if (!buf)
+        return {};
+    const auto end = buf->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+    if (end < 0)
+        return {};
+    buf->pubseekpos(0, std::ios_base::in);
+    std::vector<char> all(static_cast<std::size_t>(std::streamoff(end)));
+    const auto got = buf->sgetn(all.data(), std::streamsize(all.size()));
+    all.resize(std::size_t(std::max<std::streamsize>(got, 0)));
+    return all;
+}
+
+std::vector<char> CXPArchive::GetData(uint32_t length, uint32_t offset) const
+{
+    if (!m_memoryOut)
+        return {};
+    const std::string all = m_memoryOut->str();
+    if (uint64_t(offset) + length > all.size())
+        return {};
+    return std::vector<char>(all.begin() + offset, all.begin() + offset + length);
+}

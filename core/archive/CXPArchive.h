@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Raised inside a record's Serialize when a stored count or length cannot be
+// right (negative, or more than the bytes left). The record's catch-all ends
+// the record there; the archive is left failed, so nothing after it is read.
+class CArchiveError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The binary archive every persistent object is written and read through.
+// A stream starts with the 4-byte header word 1; records follow back to back,
+// little-endian, each starting with its own int32 version. Reads past the end
+// leave the unread part of their target unchanged and raise nothing; writes to
+// a failed stream are dropped. Not thread-safe: one archive, one thread.
+class CXPArchive
+{
+public:
+    enum Mode : int32_t { ModeStore = 0, ModeLoad = 1 };
+
+    // File form. ModeLoad opens the file for reading and consumes the header;
+    // ModeStore creates or truncates it and writes the header. Any other mode
+    // creates no stream. A file that cannot be opened gives a failed stream.
+    CXPArchive(const std::filesystem::path& path, int32_t mode);
+    // Memory-read form over the caller's bytes, which are not copied: the
+    // caller keeps them alive for the archive's lifetime.
+    CXPArchive(const char* data, int32_t length);
+    // Memory-write form: a growing buffer, header already written.
+    CXPArchive();
+    virtual ~CXPArchive();
+
+    CXPArchive(const CXPArchive&) = delete;
+    CXPArchive& operator=(const CXPArchive&) = delete;
+
+    int32_t GetMode() const { return m_mode; }
+    bool IsStoring() const { return m_mode == ModeStore; }
+    bool IsLoading() const { return m_mode == ModeLoad; }
+    int32_t GetHeader() const { return m_header; }
+
+    void WriteInt(int32_t value);
+    void ReadInt(int32_t* target);
+    void WriteUInt(uint32_t value);
+    void ReadUInt(uint32_t* target);
+    void WriteInt64(int64_t value);
+    void ReadInt64(int64_t* target);
+    void WriteByte(char value);
+    void ReadByte(char* target);
+    void WriteBool(bool value);
+    void ReadBool(bool* target);
+    // Fixed byte blocks (MAC address, identifier, a word kept as raw bytes).
+    void WriteBytes(const void* data, std::size_t length);
+    // Reads up to length bytes; returns how many arrived.
+    std::size_t ReadBytes(void* target, std::size_t length);
+
+    // int32 byte count, then the bytes, no terminator.
+    void WriteString(const std::string& s);
+    // Throws CArchiveError when the stored count is negative or larger than
+    // what is left, before allocating anything.
+    void ReadString(std::string& s);
+
+    // Loaders call this with a count they just read, before they allocate or
+    // loop on it: it throws CArchiveError (and fails the archive) unless
+    // count items of itemSize bytes can still be in the stream.
+    void CheckCount(int64_t count, std::size_t itemSize = 1);
+
+    // Bytes left to read in a loading archive; 0 otherwise or when failed.
+    uint64_t GetRemaining() const;
+    // Read position of a loading archive, write position of a storing one;
+    // on a fresh memory-write archive that is the byte count, header included.
+    uint32_t GetPosition() const;
+    // A copy of the whole stream from its first byte (header included); empty
+    // when the archive has no stream. Moves the read position to the end.
+    std::vector<char> ReadAll();
+    // Memory-write form only: length bytes from offset of the written data;
+    // empty for the other forms or a range outside the data.
+    std::vector<char> GetData(uint32_t length, uint32_t offset) const;
+    // False once a stream could not be opened or a count was refused.
+    bool IsGood() const;
+
+private:
+    class CMemoryReadBuf;
+
+    bool ReadRaw(unsigned char* bytes, std::size_t length, std::size_t* got);
+    void Fail();
+
+    int32_t m_mode = -1;
+    int32_t m_header = 0;
+    std::unique_ptr<CMemoryReadBuf> m_memoryBuf;
+    std::unique_ptr<std::ios_base> m_stream; // whichever stream this form made
+    std::istream* m_in = nullptr;
+    std::ostream* m_out = nullptr;
+    std::stringstream* m_memoryOut = nullptr;
+    uint64_t m_inSize = 0;
+    bool m_refused = false;
+};

@@ -1,0 +1,302 @@
+#include "core/archive/CXPArchive.h"
+#include "core/types/CMACAddress.h"
+#include "core/types/CUTF8String.h"
+#include "core/types/CUUID.h"
+
+#include "tests/core/GoldenBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir
+{
+public:
+    TempDir()
+    {
+        m_path = fs::temp_directory_path() / ("sondera-archive-" + std::to_string(::getpid()) + "-" +
+                                              std::to_string(reinterpret_cast<uintptr_t>(this)));
+        fs::create_directories(m_path);
+    }
+    ~TempDir() { fs::remove_all(m_path); }
+    fs::path operator/(const char* name) const { return m_path / name; }
+
+private:
+    fs::path m_path;
+};
+
+TEST(CXPArchive, FreshMemoryWriteArchiveHoldsOnlyTheHeader)
+{
+    CXPArchive ar;
+    EXPECT_TRUE(ar.IsStoring());
+    EXPECT_EQ(ar.GetPosition(), 4u);
+    EXPECT_EQ(ar.ReadAll(), GoldenBytes().Raw({0x01, 0x00, 0x00, 0x00}).Get());
+}
+
+TEST(CXPArchive, RawEncodingsAreLittleEndianWithoutPadding)
+{
+    CXPArchive ar;
+    ar.WriteInt(-2);
+    ar.WriteByte('\x7f');
+    ar.WriteBool(true);
+    ar.WriteInt64(0x0102030405060708LL);
+    ar.WriteString("");
+    ar.WriteString("dB");
+    const auto expected = GoldenBytes()
+                              .Header()
+                              .Raw({0xFE, 0xFF, 0xFF, 0xFF})
+                              .Byte(0x7F)
+                              .Byte(0x01)
+                              .Raw({0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01})
+                              .Raw({0x00, 0x00, 0x00, 0x00})
+                              .Int(2)
+                              .Text("dB")
+                              .Get();
+    EXPECT_EQ(ar.ReadAll(), expected);
+    EXPECT_EQ(ar.GetPosition(), expected.size());
+}
+
+TEST(CXPArchive, MemoryReadOverReadAllGivesTheRecordsBackInOrder)
+{
+    CXPArchive out;
+    out.WriteInt(7);
+    out.WriteString("Main L");
+    out.WriteString("");
+    out.WriteInt64(-5);
+    const auto image = out.ReadAll();
+
+    CXPArchive in(image.data(), int32_t(image.size()));
+    EXPECT_TRUE(in.IsLoading());
+    EXPECT_EQ(in.GetHeader(), 1);
+    int32_t i = 0;
+    std::string a = "x", b = "x";
+    int64_t l = 0;
+    in.ReadInt(&i);
+    in.ReadString(a);
+    in.ReadString(b);
+    in.ReadInt64(&l);
+    EXPECT_EQ(i, 7);
+    EXPECT_EQ(a, "Main L");
+    EXPECT_EQ(b, "");
+    EXPECT_EQ(l, -5);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+}
+
+TEST(CXPArchive, ReadsPastTheEndLeaveTargetsUnchanged)
+{
+    const auto bytes = GoldenBytes().Header().Raw({0xAA, 0xBB}).Get();
+    CXPArchive in(bytes.data(), int32_t(bytes.size()));
+    int32_t value = 0x11223344;
+    in.ReadInt(&value);
+    // The two bytes that arrived replace the low bytes; the rest stays.
+    EXPECT_EQ(uint32_t(value), 0x1122BBAAu);
+    char c = 'k';
+    in.ReadByte(&c);
+    EXPECT_EQ(c, 'k');
+    int32_t untouched = 99;
+    in.ReadInt(&untouched);
+    EXPECT_EQ(untouched, 99);
+}
+
+TEST(CXPArchive, GetDataCopiesARangeOnlyFromTheMemoryWriteForm)
+{
+    CXPArchive out;
+    out.WriteInt(0x0A0B0C0D);
+    const auto tail = out.GetData(out.GetPosition() - 4, 4);
+    EXPECT_EQ(tail, GoldenBytes().Int(0x0A0B0C0D).Get());
+    EXPECT_TRUE(out.GetData(10, 4).empty());
+
+    const auto image = out.ReadAll();
+    CXPArchive in(image.data(), int32_t(image.size()));
+    EXPECT_TRUE(in.GetData(4, 0).empty());
+}
+
+TEST(CXPArchive, FileArchiveStoresAndLoadsAndReadAllIncludesTheHeader)
+{
+    TempDir dir;
+    const fs::path path = dir / "image.bin";
+    {
+        CXPArchive out(path, CXPArchive::ModeStore);
+        out.WriteInt(321);
+        out.WriteString("R7C");
+    }
+    const auto expected = GoldenBytes().Header().Int(321).Int(3).Text("R7C").Get();
+    EXPECT_EQ(fs::file_size(path), expected.size());
+
+    CXPArchive in(path, CXPArchive::ModeLoad);
+    int32_t model = 0;
+    std::string name;
+    in.ReadInt(&model);
+    in.ReadString(name);
+    EXPECT_EQ(model, 321);
+    EXPECT_EQ(name, "R7C");
+
+    CXPArchive again(path, CXPArchive::ModeLoad);
+    EXPECT_EQ(again.ReadAll(), expected);
+}
+
+TEST(CXPArchive, MissingFileGivesVersionZeroAndLeavesRecordsUnchanged)
+{
+    TempDir dir;
+    CXPArchive in(dir / "absent.bin", CXPArchive::ModeLoad);
+    EXPECT_FALSE(in.IsGood());
+    int32_t version = 0;
+    in.ReadInt(&version);
+    EXPECT_EQ(version, 0);
+    CMACAddress mac(1, 2, 3, 4, 5, 6);
+    mac.Serialize(in);
+    EXPECT_EQ(mac, CMACAddress(1, 2, 3, 4, 5, 6));
+    EXPECT_TRUE(in.ReadAll().empty());
+}
+
+TEST(CXPArchive, OtherModeCreatesNoStream)
+{
+    TempDir dir;
+    CXPArchive ar(dir / "none.bin", 2);
+    ar.WriteInt(5);
+    EXPECT_EQ(ar.GetPosition(), 0u);
+    EXPECT_TRUE(ar.ReadAll().empty());
+    EXPECT_FALSE(fs::exists(dir / "none.bin"));
+}
+
+// Counts that cannot fit in what is left are refused before any allocation,
+// and the archive reads nothing more afterwards.
+TEST(CXPArchive, StringCountsBeyondTheDataAreRefused)
+{
+    const struct {
+        const char* name;
+        int32_t count;
+    } cases[] = {
+        {"one more than is left", 8},
+        {"huge", std::numeric_limits<int32_t>::max()},
+        {"negative", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = GoldenBytes().Header().Int(c.count).Text("abc").Int(77).Get();
+        CXPArchive in(bytes.data(), int32_t(bytes.size()));
+        std::string s = "kept";
+        EXPECT_THROW(in.ReadString(s), CArchiveError);
+        EXPECT_EQ(s, "kept");
+        EXPECT_FALSE(in.IsGood());
+        int32_t after = 5;
+        in.ReadInt(&after);
+        EXPECT_EQ(after, 5);
+    }
+}
+
+TEST(CXPArchive, CountThatExactlyFitsIsAccepted)
+{
+    const auto bytes = GoldenBytes().Header().Int(3).Text("abc").Get();
+    CXPArchive in(bytes.data(), int32_t(bytes.size()));
+    std::string s;
+    in.ReadString(s);
+    EXPECT_EQ(s, "abc");
+    EXPECT_TRUE(in.IsGood());
+}
+
+// ---- value-type records ----
+
+TEST(ValueRecords, MacAddressIsVersionThenSixBytesInAddressOrder)
+{
+    CMACAddress mac(0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0xFF);
+    EXPECT_EQ(StoredBytes(mac), GoldenBytes().Header().Int(1).Raw({0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0xFF}).Get());
+    CMACAddress back;
+    LoadFrom(StoredBytes(mac), back);
+    EXPECT_EQ(back, mac);
+    EXPECT_FALSE(back.IsZero());
+    EXPECT_TRUE(CMACAddress().IsZero());
+}
+
+TEST(ValueRecords, UuidIsVersionThenSixteenStoredBytes)
+{
+    boost::uuids::uuid raw{};
+    for (int i = 0; i < 16; ++i)
+        raw.data[i] = uint8_t(0xA0 + i);
+    CUUID id(raw);
+    GoldenBytes expected;
+    expected.Header().Int(1);
+    for (int i = 0; i < 16; ++i)
+        expected.Byte(uint8_t(0xA0 + i));
+    EXPECT_EQ(StoredBytes(id), expected.Get());
+    CUUID back;
+    EXPECT_TRUE(back.IsNil());
+    LoadFrom(StoredBytes(id), back);
+    EXPECT_EQ(back, id);
+}
+
+TEST(ValueRecords, NewRandomUuidIsVersionFourAndNotNil)
+{
+    const CUUID a(false), b(false);
+    EXPECT_FALSE(a.IsNil());
+    EXPECT_NE(a.Value(), b.Value());
+    EXPECT_EQ(a.Value().version(), boost::uuids::uuid::version_random_number_based);
+}
+
+TEST(ValueRecords, Utf8StringIsVersionCountAndBytes)
+{
+    CUTF8String s("Bühne");
+    EXPECT_EQ(StoredBytes(s), GoldenBytes().Header().Int(1).Int(6).Text("Bühne").Get());
+    CUTF8String back("old");
+    LoadFrom(StoredBytes(s), back);
+    EXPECT_EQ(back, s);
+}
+
+// Each record with version 2 must consume exactly its version word and leave
+// the object as it was.
+TEST(ValueRecords, UnknownVersionLeavesEveryRecordUnchanged)
+{
+    const auto bytes = GoldenBytes().Header().Int(2).Int(3).Text("xyz").Raw({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}).Get();
+    {
+        CXPArchive in(bytes.data(), int32_t(bytes.size()));
+        CMACAddress mac(9, 9, 9, 9, 9, 9);
+        mac.Serialize(in);
+        EXPECT_EQ(mac, CMACAddress(9, 9, 9, 9, 9, 9));
+        EXPECT_EQ(in.GetPosition(), 8u);
+    }
+    {
+        CXPArchive in(bytes.data(), int32_t(bytes.size()));
+        CUTF8String s("unchanged");
+        s.Serialize(in);
+        EXPECT_EQ(s, "unchanged");
+        EXPECT_EQ(in.GetPosition(), 8u);
+    }
+    {
+        CXPArchive in(bytes.data(), int32_t(bytes.size()));
+        CUUID id(false);
+        const CUUID before = id;
+        id.Serialize(in);
+        EXPECT_EQ(id, before);
+        EXPECT_EQ(in.GetPosition(), 8u);
+    }
+}
+
+TEST(ValueRecords, TruncatedAndOversizedRecordsEndWithoutACrash)
+{
+    // A UTF-8 record claiming two gigabytes over three bytes of data.
+    const auto huge = GoldenBytes().Header().Int(1).Int(0x7FFFFFF0).Text("abc").Get();
+    CUTF8String s("before");
+    LoadFrom(huge, s);
+    EXPECT_TRUE(s.IsEmpty());
+
+    // A MAC record cut after three bytes keeps what arrived.
+    const auto cut = GoldenBytes().Header().Int(1).Raw({0x10, 0x20, 0x30}).Get();
+    CMACAddress mac(1, 2, 3, 4, 5, 6);
+    LoadFrom(cut, mac);
+    EXPECT_EQ(mac, CMACAddress(0x10, 0x20, 0x30, 4, 5, 6));
+
+    // An archive shorter than its own header.
+    const std::vector<char> tiny{char(1)};
+    CUTF8String t("same");
+    LoadFrom(tiny, t);
+    EXPECT_EQ(t, "same");
+}
+
+} // namespace
