@@ -1,0 +1,91 @@
+#include "platform/CModalService.h"
+
+#include "platform/CQtModalService.h"
+
+#include <boost/algorithm/string.hpp>
+
+#include <filesystem>
+
+namespace {
+CModalService* g_service = nullptr;
+}
+
+CModalService::~CModalService() = default;
+
+CModalService& CModalService::Get() {
+    if (g_service)
+        return *g_service;
+    static CQtModalService qtService;
+    return qtService;
+}
+
+CModalService* CModalService::Set(CModalService* service) {
+    CModalService* previous = g_service;
+    g_service = service;
+    return previous;
+}
+
+int CModalService::MessageBox(const std::string& text, const std::string& caption, UINT type) {
+    return DoMessageBox(text, caption, type);
+}
+
+std::optional<std::string> CModalService::GetOpenFileName(const CFileDialogOptions& options) {
+    return DoGetOpenFileName(options);
+}
+
+std::optional<std::string> CModalService::GetSaveFileName(const CFileDialogOptions& options) {
+    auto path = DoGetSaveFileName(options);
+    if (path && !path->empty())
+        *path = WithDefaultExtension(*path, options.defaultExtension);
+    return path;
+}
+
+std::optional<COLORREF> CModalService::ChooseColour(COLORREF initial) { return DoChooseColour(initial); }
+
+std::vector<CFileFilterEntry> CModalService::ParseFilter(const std::string& filter) {
+    std::vector<std::string> parts;
+    boost::split(parts, filter, boost::is_any_of("|"));
+    std::vector<CFileFilterEntry> entries;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].empty() && parts[i + 1].empty())
+            break;
+        CFileFilterEntry entry;
+        entry.description = parts[i];
+        std::vector<std::string> patterns;
+        boost::split(patterns, parts[i + 1], boost::is_any_of(";"));
+        for (auto& pattern : patterns) {
+            boost::trim(pattern);
+            if (!pattern.empty())
+                entry.patterns.push_back(pattern);
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::string CModalService::WithDefaultExtension(const std::string& path, const std::string& extension) {
+    if (extension.empty() || path.empty())
+        return path;
+    if (std::filesystem::path(path).filename().has_extension())
+        return path;
+    std::string ext = extension;
+    if (ext.front() == '.')
+        ext.erase(0, 1);
+    return path + "." + ext;
+}
+
+int CModalService::DismissAnswer(UINT type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDOK;
+    }
+}
+
+int MessageBox(const std::string& text, const std::string& caption, UINT type) {
+    return CModalService::Get().MessageBox(text, caption, type);
+}
