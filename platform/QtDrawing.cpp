@@ -2,24 +2,17 @@
 
 #include "platform/LinearGradientBrush.h"
 #include "platform/PathGradientBrush.h"
+#include "platform/ScreenDpi.h"
 #include "platform/SolidBrush.h"
 
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QRadialGradient>
-#include <QScreen>
 
 #include <cmath>
 
 namespace PlatformQt {
 
-int ScreenDpi()
-{
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        if (QScreen* screen = app->primaryScreen())
-            return std::max(1, int(std::lround(screen->logicalDotsPerInchY())));
-    return 96;
-}
+int ScreenDpi() { return QueryScreenDpi(); }
 
 QImage MakeImage(int width, int height)
 {

@@ -136,10 +136,6 @@ constexpr UINT VK_INSERT = 0x2D;
 constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_F1 = 0x70;
 
-// Dialog results and standard command ids.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-
 // Control notification codes, carried in the high word of WM_COMMAND's wParam.
 constexpr UINT BN_CLICKED = 0;
 constexpr UINT CBN_SELCHANGE = 1;
