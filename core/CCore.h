@@ -184,6 +184,12 @@ public:
     CAppPreferences& GetPreferences() { return m_preferences; }
     CFileProperties& GetFileProperties() { return m_fileProperties; }
     CLogWriter& GetLog() { return m_log; }
+    // Appends a line to the log file. Any thread. Never pass a PIN, a
+    // password or a lock code.
+    void WriteLogLine(const std::string& text) { m_log.WriteLine(text); }
+    // Writes the preferences record to the file; the record's result. UI
+    // thread only.
+    bool SavePreferences(const std::filesystem::path& path);
     CPinAttemptList& GetPinAttempts() { return m_pinAttempts; }
     const std::filesystem::path& GetFilePath() const { return m_filePath; }
     boost::asio::io_context& GetIoService() { return m_ioService; }
