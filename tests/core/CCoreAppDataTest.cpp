@@ -1,5 +1,6 @@
 #include "core/CCore.h"
 
+#include "comm/CDevice.h"
 #include "core/AppDataPaths.h"
 #include "core/archive/CXPArchive.h"
 #include "core/types/CMACAddress.h"
@@ -70,6 +71,30 @@ TEST_F(CCoreAppDataTest, SavedPreferencesReadBack) {
     ASSERT_TRUE(loaded.Serialize(ar));
     EXPECT_EQ(loaded.delayUnit, CAppPreferences::DelayMetres);
     EXPECT_EQ(loaded.windowPlacement.normalPosition, CIntRect(1, 2, 3, 4));
+}
+
+TEST_F(CCoreAppDataTest, WrongPinsOfADeviceLockItAndARightPinUnlocks) {
+    CCore core;
+    const CDevice device(&core, 301, 1, "Amp", CMACAddress(1, 2, 3, 4, 5, 6));
+    for (int i = 0; i < 3; ++i)
+        core.RecordWrongPin(&device);
+    EXPECT_TRUE(IsPinLockedOut(&device));
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "ErrorLog.bin"));
+
+    core.ResetPinAttempts(&device);
+    EXPECT_FALSE(IsPinLockedOut(&device));
+    EXPECT_TRUE(core.GetPinAttempts().GetEntries().empty());
+    // Nothing of it went to the log.
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "Logfile.txt"));
+}
+
+TEST_F(CCoreAppDataTest, OfflinePlaceholderLeavesTheWrongPinFileAlone) {
+    CCore core;
+    const CDevice placeholder(&core, 301, 1, "Amp", CMACAddress());
+    core.RecordWrongPin(&placeholder);
+    core.ResetPinAttempts(&placeholder);
+    EXPECT_FALSE(IsPinLockedOut(&placeholder));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "ErrorLog.bin"));
 }
 
 } // namespace
