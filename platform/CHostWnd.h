@@ -3,7 +3,8 @@
 // toolbar strip) or a floating top-level window owned by the main window. It never erases: its
 // paint handler is given a paint DC and the box to copy from the panel's back buffer. Mouse
 // input arrives as Windows mouse messages with MK_ key flags and client points (the wheel too,
-// with its raw delta, 120 per notch); keys as virtual-key codes (Tab 9, Enter 13, Esc 27,
+// with its raw delta, 120 per notch; the second press of a double click arrives as
+// WM_LBUTTONDOWN and then WM_LBUTTONDBLCLK); keys as virtual-key codes (Tab 9, Enter 13, Esc 27,
 // arrows 37 to 40). Tab and the arrows reach the window, not the focus chain. UI thread only.
 
 #include "platform/CWnd.h"

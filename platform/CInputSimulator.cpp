@@ -79,6 +79,11 @@ void CInputSimulator::MouseButton(CWnd* window, UINT message, POINT point, UINT 
         g_buttons |= button;
         break;
     }
+    if (type == QEvent::MouseButtonDblClick) {
+        // The window system reports the second press of a double click, then the double click.
+        QMouseEvent press(QEvent::MouseButtonPress, local, local, global, button, g_buttons, Modifiers(modifiers));
+        QApplication::sendEvent(target, &press);
+    }
     QMouseEvent event(type, local, local, global, button, g_buttons, Modifiers(modifiers));
     QApplication::sendEvent(target, &event);
 }

@@ -14,8 +14,8 @@ class CInputSimulator {
 public:
     // Makes the window's top-level window the active one, as a click on it would.
     static void Activate(CWnd* window);
-    // WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP or WM_LBUTTONDBLCLK; modifiers
-    // are MK_SHIFT and MK_CONTROL.
+    // WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP or WM_LBUTTONDBLCLK (the second
+    // press of a double click: a press, then the double click); modifiers are MK_SHIFT and MK_CONTROL.
     static void MouseButton(CWnd* window, UINT message, POINT point, UINT modifiers = 0);
     static void MouseMove(CWnd* window, POINT point, UINT modifiers = 0);
     static void Wheel(CWnd* window, POINT point, int delta, UINT modifiers = 0);

@@ -25,10 +25,13 @@ public:
     {
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
-        // Qt offers an unhandled key to the parents as well; it is pre-translated only once.
-        if (event == m_last)
+        // Qt offers an unhandled key to the parents as well; it is pre-translated once, on its
+        // way to its first receiver (the focused widget, else the window itself).
+        QWidget* first = QApplication::focusWidget();
+        if (QWidget* grabber = QWidget::keyboardGrabber())
+            first = grabber;
+        if (first ? watched != first : !static_cast<QWidget*>(watched)->isWindow())
             return false;
-        m_last = event;
         auto* key = static_cast<QKeyEvent*>(event);
         UINT vk = PlatformQt::VirtualKeyFromQt(key->key());
         if (vk == 0)
@@ -50,9 +53,6 @@ public:
         return CAcceleratorTable::TranslateAccelerator(vk, mods & Qt::ShiftModifier, mods & Qt::ControlModifier,
                                                        mods & Qt::AltModifier);
     }
-
-private:
-    const QEvent* m_last = nullptr;
 };
 
 } // namespace
@@ -201,17 +201,16 @@ bool CWnd::IsWindow() const { return !m_impl->widget.isNull(); }
 bool CWnd::DestroyWindow()
 {
     QPointer<QWidget> widget = m_impl->widget;
-    if (!widget)
+    if (!widget || m_impl->destroying)
         return false;
-    // Forget the widget first so that handlers running during the hide (kill focus) see no window,
-    // yet still reach this object.
-    m_impl->widget.clear();
-    m_impl->client.clear();
+    // The window still exists while it loses the focus, so the kill-focus handler can read it;
+    // a second DestroyWindow from that handler does nothing.
+    m_impl->destroying = true;
     widget->hide();
-    if (widget) {
-        widget->setProperty("sonderaWnd", QVariant());
+    PlatformQt::DetachWidget(*this);
+    if (widget)
         widget->deleteLater();
-    }
+    m_impl->destroying = false;
     return true;
 }
 

@@ -18,6 +18,7 @@ struct CWnd::Impl {
     CWnd* parent = nullptr;
     int id = 0;
     QRegion pending; // invalidated, not yet painted
+    bool destroying = false;
 };
 
 // The protected parts of CWnd that the platform's own plumbing calls.
