@@ -11,6 +11,8 @@
 #include "panels/CSystemSnapshotPanel.h"
 #include "panels/CSystemView.h"
 #include "panels/CToolbarView.h"
+#include "platform/CAppFolders.h"
+#include "platform/CModalService.h"
 #include "platform/CWindow.h"
 
 #include <algorithm>
@@ -63,6 +65,16 @@ CCore::CCore()
         delete m_monitorPanel;
         delete m_layoutPanel;
         throw;
+    }
+
+    const std::filesystem::path appData = CAppFolders::AppDataFolder();
+    if (!appData.empty()) {
+        m_log.SetPath(appData / "Logfile.txt");
+        // A missing list is no error: it starts empty.
+        m_pinAttempts.SetPath(appData / "ErrorLog.bin");
+        std::error_code ec;
+        if (std::filesystem::exists(appData / "ErrorLog.bin", ec))
+            m_pinAttempts.Load();
     }
 }
 
@@ -148,4 +160,15 @@ void CCore::DeleteContents()
     // can only be empty.
     assert(m_devices.empty() && m_pendingDevices.empty() && m_links.empty());
     m_openPanels.clear();
+}
+
+std::filesystem::path CCore::MakeTempFilePath()
+{
+    return CAppFolders::MakeTempFile("TempFile");
+}
+
+bool ShowWarning(int kind, const std::string& utf8Text)
+{
+    const UINT buttons = kind == 1 ? MB_OKCANCEL : MB_OK;
+    return MessageBox(utf8Text, "Sondera", buttons | MB_ICONEXCLAMATION) == IDOK;
 }
