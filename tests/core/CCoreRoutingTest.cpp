@@ -416,8 +416,8 @@ TEST_F(LinkRoutingTest, ARepeatedChangeNeverSpreadsThroughAnotherLink)
 TEST_F(LinkRoutingTest, LinkAllExceptStopsItsClassesOnTheirSideOnly)
 {
     // "Input EQ" (0x10) stops object type 3 on inputs; device A has 4 inputs.
-    AddLink(CLink::ChannelLink, {{5, 2, 0, 0, 0, 0}, {6, 2, 0, 0, 0, 0}, {5, 4, 0, 0, 0, 0}, {6, 4, 0, 0, 0, 0}},
-            CLink::kLinkAllExcept | 0x10);
+    AddLink(CLink::ChannelLink, {{5, 2, 0, 0, 0, 0}, {6, 2, 0, 0, 0, 0}}, CLink::kLinkAllExcept | 0x10);
+    AddLink(CLink::ChannelLink, {{5, 4, 0, 0, 0, 0}, {6, 4, 0, 0, 0, 0}}, CLink::kLinkAllExcept | 0x10);
     deviceA->linkBehaviour = 0; // not asked in this mode
     Set({{5, 2, 3, 1, 0, 0}, 150});
     EXPECT_TRUE(deviceB->setCalls.empty());
