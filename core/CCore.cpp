@@ -2,6 +2,7 @@
 
 #include "comm/CDevice.h"
 #include "controls/CBaseControlPanel.h"
+#include "core/AppDataPaths.h"
 #include "core/CLink.h"
 #include "core/CRemoteFileBasePage.h"
 #include "core/Messages.h"
@@ -35,6 +36,9 @@ CCore* CCore::Get()
 CCore::CCore()
 {
     m_log.SetSizeLimit(50);
+    m_log.SetPath(GetLogFilePath());
+    m_pinAttempts.SetPath(GetErrorLogPath());
+    m_pinAttempts.Load();
 
     // Panels in this order; the right pane starts on the system monitor.
     m_layoutPanel = new CLayoutPanel(this);
@@ -67,16 +71,6 @@ CCore::CCore()
         delete m_monitorPanel;
         delete m_layoutPanel;
         throw;
-    }
-
-    const std::filesystem::path appData = CAppFolders::AppDataFolder();
-    if (!appData.empty()) {
-        m_log.SetPath(appData / "Logfile.txt");
-        // A missing list is no error: it starts empty.
-        m_pinAttempts.SetPath(appData / "ErrorLog.bin");
-        std::error_code ec;
-        if (std::filesystem::exists(appData / "ErrorLog.bin", ec))
-            m_pinAttempts.Load();
     }
 }
 
