@@ -6,8 +6,7 @@ class CXPArchive;
 
 // An ARGB colour. The packed form is the drawing layer's: alpha in bits 24-31,
 // red 16-23, green 8-15, blue 0-7. Defaults to opaque black.
-class CColour
-{
+class CColour {
 public:
     CColour() = default;
     explicit CColour(uint32_t argb);
@@ -22,6 +21,9 @@ public:
     double GetBlueF() const;
 
     bool operator==(const CColour& other) const = default;
+
+    // Version 1, then the bytes A, R, G, B. Never throws.
+    void Serialize(CXPArchive& ar);
 
     uint8_t a = 255;
     uint8_t r = 0;

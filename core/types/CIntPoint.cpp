@@ -1,19 +1,33 @@
 #include "core/types/CIntPoint.h"
 
-CIntPoint::CIntPoint(int32_t x, int32_t y)
-    : x(x)
-    , y(y)
-{
-}
+#include "core/archive/CXPArchive.h"
 
-void CIntPoint::Set(int32_t newX, int32_t newY)
-{
+CIntPoint::CIntPoint(int32_t x, int32_t y) : x(x), y(y) {}
+
+void CIntPoint::Set(int32_t newX, int32_t newY) {
     x = newX;
     y = newY;
 }
 
-void CIntPoint::Offset(CIntPoint& result, const CIntPoint& other) const
-{
+void CIntPoint::Offset(CIntPoint& result, const CIntPoint& other) const {
     result.x = x + other.x;
     result.y = y + other.y;
+}
+
+void CIntPoint::Serialize(CXPArchive& ar) {
+    try {
+        if (ar.IsStoring()) {
+            ar.WriteInt(1);
+            ar.WriteInt(x);
+            ar.WriteInt(y);
+        } else if (ar.IsLoading()) {
+            int32_t version = 0;
+            ar.ReadInt(&version);
+            if (version != 1)
+                return;
+            ar.ReadInt(&x);
+            ar.ReadInt(&y);
+        }
+    } catch (...) {
+    }
 }

@@ -9,8 +9,7 @@ class CXPArchive;
 // An integer rectangle in pixel coordinates whose hit tests include all four
 // edges: (0, 0, 10, 10) contains (10, 10). The constructor and Set normalise
 // the corners; assigning the members directly does not, call Normalize then.
-class CIntRect
-{
+class CIntRect {
 public:
     CIntRect() = default;
     CIntRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
@@ -40,6 +39,10 @@ public:
     bool IntersectRect(const CIntRect& a, const CIntRect& b);
 
     bool operator==(const CIntRect& other) const = default;
+
+    // Version 1, then left, right, top, bottom: not the member order; stored
+    // files depend on it. Never throws.
+    void Serialize(CXPArchive& ar);
 
     int32_t left = 0;
     int32_t top = 0;

@@ -1,0 +1,158 @@
+// The emulator is the yardstick of every connection test, so its own wire behaviour is checked here with plain
+// sockets: frames built from the byte layout, answers read back byte by byte.
+
+#include "tests/emulator/CEmuFrameReader.h"
+#include "tests/emulator/CEmulator.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/udp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+using asio::ip::udp;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::vector<uint8_t> Header(int32_t index, int32_t subIndex, int32_t command, int32_t length) {
+    std::vector<uint8_t> bytes;
+    for (int32_t word : {index, subIndex, command, length})
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(uint8_t(uint32_t(word) >> shift));
+    return bytes;
+}
+
+class Client {
+public:
+    Client(const CEmulatedDevice& device) : m_socket(m_io) {
+        m_socket.connect(tcp::endpoint(asio::ip::make_address_v4(device.Address()), device.TcpPort()));
+    }
+    void Write(const std::vector<uint8_t>& bytes) { asio::write(m_socket, asio::buffer(bytes)); }
+    // Reads until one frame is complete; counts the reads it took.
+    CEmuFrame ReadFrame(int* reads = nullptr) {
+        for (;;) {
+            if (auto frame = m_reader.Next())
+                return *frame;
+            uint8_t buffer[8192];
+            const size_t got = m_socket.read_some(asio::buffer(buffer));
+            m_reader.Append(buffer, got);
+            if (reads)
+                ++*reads;
+        }
+    }
+    bool IsClosedByPeer() {
+        uint8_t byte;
+        boost::system::error_code error;
+        m_socket.read_some(asio::buffer(&byte, 1), error);
+        return error == asio::error::eof || error == asio::error::connection_reset;
+    }
+
+private:
+    asio::io_context m_io;
+    tcp::socket m_socket;
+    CEmuFrameReader m_reader;
+};
+
+TEST(EmulatorTest, AcknowledgesEachRequestWithItsOwnHeader) {
+    CEmulator emulator;
+    auto& device = emulator.AddDevice({CEmulator::DeviceAddress(0), {1, 2, 3}, true});
+    device.SetAnswer(118, {9, 9});
+    Client client(device);
+
+    struct Case {
+        CEmuFrame request;
+        CEmuFrame reply;
+    } cases[] = {
+        {CEmuFrame::WithValue(3, 7, 12, 500), CEmuFrame::WithValue(3, 7, 12, 0)},  // object frame: 4-byte 0
+        {CEmuFrame::WithValue(-1, 0, 104, 0), CEmuFrame{-1, 0, 104, {1, 2, 3}}},   // information record
+        {CEmuFrame::WithValue(-1, 0, 118, 0), CEmuFrame{-1, 0, 118, {9, 9}}},      // scripted answer
+        {CEmuFrame::WithValue(-1, 0, 1066, 0), CEmuFrame::WithValue(-1, 0, 1066, 2222)},
+    };
+    for (const auto& c : cases) {
+        client.Write(c.request.Encode());
+        EXPECT_EQ(client.ReadFrame(), c.reply) << "command " << c.request.command;
+    }
+    EXPECT_EQ(device.Received().size(), std::size(cases));
+    EXPECT_EQ(device.Received()[0].frame, cases[0].request);
+}
+
+TEST(EmulatorTest, ReassemblesARequestSplitAcrossWritesAndClosesOnAnOverLongOne) {
+    CEmulator emulator;
+    auto& device = emulator.AddDevice({CEmulator::DeviceAddress(0), {}, true});
+    Client client(device);
+    const auto bytes = CEmuFrame::WithValue(2, 1, 5, 42).Encode();
+    client.Write({bytes.begin(), bytes.begin() + 7});
+    std::this_thread::sleep_for(20ms);
+    client.Write({bytes.begin() + 7, bytes.end()});
+    EXPECT_EQ(client.ReadFrame(), CEmuFrame::WithValue(2, 1, 5, 0));
+
+    client.Write(Header(-1, 0, 113, 4097));
+    EXPECT_TRUE(client.IsClosedByPeer());
+    EXPECT_EQ(device.Received().size(), 1u);
+}
+
+TEST(EmulatorTest, FaultsApplyToTheNextReplyOnly) {
+    CEmulator emulator;
+    auto& device = emulator.AddDevice({CEmulator::DeviceAddress(0), {}, true});
+    Client client(device);
+
+    device.LoseNextReplies(1);
+    client.Write(CEmuFrame::WithValue(-1, 0, 200, 0).Encode());
+    client.Write(CEmuFrame::WithValue(-1, 0, 201, 0).Encode());
+    EXPECT_EQ(client.ReadFrame().command, 201);
+
+    device.SplitNextFrame(5, 40ms);
+    client.Write(CEmuFrame::WithValue(-1, 0, 202, 0).Encode());
+    int reads = 0;
+    EXPECT_EQ(client.ReadFrame(&reads).command, 202);
+    EXPECT_EQ(reads, 2);
+
+    device.SetKeepAliveAnswer(EmuKeepAliveAnswer::None);
+    client.Write(CEmuFrame::WithValue(-1, 0, 1066, 0).Encode());
+    client.Write(CEmuFrame::WithValue(-1, 0, 203, 0).Encode());
+    EXPECT_EQ(client.ReadFrame().command, 203);
+
+    device.SendNotify(77);
+    EXPECT_EQ(client.ReadFrame(), CEmuFrame::WithValue(-1, 0, 129, 77));
+    device.CloseConnections();
+    EXPECT_TRUE(client.IsClosedByPeer());
+    EXPECT_TRUE(device.WaitFor([&] { return device.OpenConnections() == 0; }, 2s));
+}
+
+TEST(EmulatorTest, EveryDeviceAnswersDiscoveryFromItsOwnAddress) {
+    CEmulator emulator;
+    emulator.AddDevice({CEmulator::DeviceAddress(0), {0xA1}, true});
+    emulator.AddDevice({CEmulator::DeviceAddress(1), {0xB2}, true});
+    emulator.AddDevice({CEmulator::DeviceAddress(2), {0xC3}, false});
+
+    asio::io_context io;
+    udp::socket socket(io, udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
+    socket.send_to(asio::buffer(CEmuFrame::WithValue(-1, 0, 104, 0).Encode()),
+                   udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), emulator.DiscoveryPort()));
+
+    std::map<std::string, std::vector<uint8_t>> answers;
+    for (int i = 0; i < 2; ++i) {
+        uint8_t buffer[4096];
+        udp::endpoint sender;
+        const size_t got = socket.receive_from(asio::buffer(buffer), sender);
+        CEmuFrameReader reader;
+        reader.Append(buffer, got);
+        auto frame = reader.Next();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->command, 104);
+        answers[sender.address().to_string()] = frame->payload;
+    }
+    EXPECT_EQ(answers, (std::map<std::string, std::vector<uint8_t>>{{"127.0.0.2", {0xA1}}, {"127.0.0.3", {0xB2}}}));
+    EXPECT_EQ(emulator.DiscoveryRequests(), 1u);
+}
+
+} // namespace

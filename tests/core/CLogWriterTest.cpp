@@ -1,0 +1,137 @@
+#include "core/CLogWriter.h"
+
+#include "tests/support/CScratchFolder.h"
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using boost::posix_time::ptime;
+using boost::posix_time::time_from_string;
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class CLogWriterTest : public testing::Test {
+protected:
+    CLogWriterTest() {
+        m_log.SetPath(m_path);
+        m_log.SetClock([] { return time_from_string("2024-01-05 14:03:07.250"); });
+    }
+
+    CScratchFolder m_folder;
+    std::filesystem::path m_path = m_folder / "Logfile.txt";
+    CLogWriter m_log;
+};
+
+TEST_F(CLogWriterTest, LineIsLocalTimeDashTextAndCrLf) {
+    m_log.WriteLine("Quorline Started");
+    const std::string expected = "2024-Jan-05 14:03:07 - Quorline Started\r\n";
+    EXPECT_EQ(m_log.GetContent(), expected);
+    EXPECT_EQ(ReadFile(m_path), expected);
+}
+
+TEST_F(CLogWriterTest, LineFeedsInTheTextGetACarriageReturn) {
+    m_log.WriteLine("first\nsecond");
+    m_log.WriteLine("");
+    EXPECT_EQ(ReadFile(m_path), "2024-Jan-05 14:03:07 - first\r\nsecond\r\n"
+                                "2024-Jan-05 14:03:07 - \r\n");
+}
+
+TEST_F(CLogWriterTest, LinesFromAnEarlierRunAreKept) {
+    {
+        std::ofstream out(m_path, std::ios::binary);
+        out << "old line\r\n";
+    }
+    m_log.WriteLine("new line");
+    EXPECT_EQ(ReadFile(m_path), "old line\r\n2024-Jan-05 14:03:07 - new line\r\n");
+}
+
+TEST_F(CLogWriterTest, FileOverTheLimitLosesItsOldestLinesOnTheNextWrite) {
+    // About 60 KB of numbered lines from earlier runs.
+    std::string old;
+    int lines = 0;
+    while (old.size() < 60 * 1024)
+        old += "line " + std::to_string(lines++) + " of an earlier run\r\n";
+    {
+        std::ofstream out(m_path, std::ios::binary);
+        out << old;
+    }
+
+    m_log.WriteLine("newest");
+
+    const std::string content = ReadFile(m_path);
+    EXPECT_EQ(content, m_log.GetContent());
+    EXPECT_LT(content.size(), 50u * 1024);
+    // Only whole lines went, oldest first: what is left is an unbroken tail
+    // of the old file followed by the new line.
+    const std::string newLine = "2024-Jan-05 14:03:07 - newest\r\n";
+    ASSERT_GE(content.size(), newLine.size());
+    EXPECT_EQ(content.substr(content.size() - newLine.size()), newLine);
+    const std::string keptOld = content.substr(0, content.size() - newLine.size());
+    EXPECT_EQ(old.substr(old.size() - keptOld.size()), keptOld);
+    EXPECT_EQ(keptOld.rfind("line ", 0), 0u);
+    // And no more than needed: one more old line would reach the limit.
+    const size_t previousLine = old.rfind('\n', old.size() - keptOld.size() - 1 - 1);
+    const size_t withOneMore = old.size() - (previousLine + 1) + newLine.size();
+    EXPECT_GE(withOneMore, 50u * 1024);
+}
+
+TEST_F(CLogWriterTest, SizeLimitZeroWritesNothing) {
+    m_log.SetSizeLimit(0);
+    m_log.WriteLine("ignored");
+    EXPECT_EQ(m_log.GetContent(), "");
+    EXPECT_FALSE(std::filesystem::exists(m_path));
+}
+
+TEST_F(CLogWriterTest, UnwritableFileKeepsTheLinesForTheNextWrite) {
+    m_log.SetPath(m_folder / "missing-folder" / "Logfile.txt");
+    m_log.WriteLine("kept in memory");
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "missing-folder"));
+
+    m_log.SetPath(m_path);
+    m_log.WriteLine("then written");
+    EXPECT_EQ(ReadFile(m_path), "2024-Jan-05 14:03:07 - kept in memory\r\n"
+                                "2024-Jan-05 14:03:07 - then written\r\n");
+    // The file is replaced through a temporary one that does not stay behind.
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(m_folder.Path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(CLogWriterTest, LinesFromSeveralThreadsArriveWhole) {
+    constexpr int kThreads = 4;
+    constexpr int kLines = 20;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < kLines; ++i)
+                m_log.WriteLine("thread " + std::to_string(t) + " line " + std::to_string(i));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    const std::string content = ReadFile(m_path);
+    EXPECT_EQ(content, m_log.GetContent());
+    for (int t = 0; t < kThreads; ++t) {
+        size_t from = 0;
+        for (int i = 0; i < kLines; ++i) {
+            const std::string line = "14:03:07 - thread " + std::to_string(t) + " line " + std::to_string(i) + "\r\n";
+            const size_t at = content.find(line, from);
+            ASSERT_NE(at, std::string::npos) << line;
+            from = at + line.size(); // each thread's lines stay in its own order
+        }
+    }
+    EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), kThreads * kLines);
+}
+
+} // namespace

@@ -1,0 +1,364 @@
+#include "tests/emulator/CEmulatedDevice.h"
+
+#include "tests/emulator/CEmuFrameReader.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+
+#include <array>
+#include <deque>
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+using asio::ip::udp;
+
+namespace {
+constexpr int32_t kDeviceIndex = -1;
+constexpr int32_t kGetInfo = 104;
+constexpr int32_t kStatusReport = 128;
+constexpr int32_t kNotify = 129;
+constexpr int32_t kSettingsChanged = 132;
+constexpr int32_t kKeepAlive = 1066;
+constexpr int32_t kKeepAliveAnswer = 2222;
+}
+
+// One accepted connection. Lives as long as a pending operation holds it; touched only on the emulator thread.
+struct CEmulatedDevice::Session : std::enable_shared_from_this<Session> {
+    struct Out {
+        std::vector<uint8_t> bytes;
+        std::chrono::milliseconds delay;
+    };
+
+    Session(asio::io_context& io, int sessionId) : socket(io), timer(io), id(sessionId) {}
+
+    tcp::socket socket;
+    asio::steady_timer timer;
+    int id;
+    std::array<uint8_t, 4096> buffer{};
+    CEmuFrameReader reader;
+    std::deque<Out> outbox;
+    bool writing = false;
+
+    void Close() {
+        boost::system::error_code ignored;
+        timer.cancel();
+        socket.shutdown(tcp::socket::shutdown_both, ignored);
+        socket.close(ignored);
+        outbox.clear();
+    }
+
+    void WriteNext() {
+        if (writing || outbox.empty() || !socket.is_open())
+            return;
+        writing = true;
+        auto self = shared_from_this();
+        auto write = [self] {
+            asio::async_write(self->socket, asio::buffer(self->outbox.front().bytes),
+                              [self](const boost::system::error_code& error, size_t) {
+                                  self->writing = false;
+                                  if (error) {
+                                      self->Close();
+                                      return;
+                                  }
+                                  self->outbox.pop_front();
+                                  self->WriteNext();
+                              });
+        };
+        if (outbox.front().delay.count() > 0) {
+            timer.expires_after(outbox.front().delay);
+            timer.async_wait([self, write](const boost::system::error_code& error) {
+                if (error || !self->socket.is_open()) {
+                    self->writing = false;
+                    return;
+                }
+                write();
+            });
+        } else {
+            write();
+        }
+    }
+};
+
+CEmulatedDevice::CEmulatedDevice(asio::io_context& io, CEmuDeviceConfig config, uint16_t tcpPort)
+    : m_io(io), m_config(std::move(config)), m_tcpPort(tcpPort), m_acceptor(io), m_udp(io) {
+    const auto address = asio::ip::make_address_v4(m_config.address);
+    tcp::endpoint endpoint(address, tcpPort);
+    m_acceptor.open(tcp::v4());
+    m_acceptor.set_option(tcp::acceptor::reuse_address(true));
+    m_acceptor.bind(endpoint);
+    m_acceptor.listen();
+    m_tcpPort = m_acceptor.local_endpoint().port();
+    m_udp.open(udp::v4());
+    m_udp.bind(udp::endpoint(address, 0));
+}
+
+CEmulatedDevice::~CEmulatedDevice() = default;
+
+void CEmulatedDevice::Start() { Accept(); }
+
+void CEmulatedDevice::Stop() {
+    std::vector<std::shared_ptr<Session>> sessions;
+    {
+        std::lock_guard guard(m_lock);
+        m_stopped = true;
+        sessions.swap(m_sessions);
+    }
+    boost::system::error_code ignored;
+    m_acceptor.close(ignored);
+    m_udp.close(ignored);
+    for (auto& session : sessions)
+        session->Close();
+    Notify();
+}
+
+void CEmulatedDevice::Accept() {
+    {
+        std::lock_guard guard(m_lock);
+        if (m_stopped)
+            return;
+    }
+    m_acceptor.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
+        if (error == asio::error::operation_aborted || !m_acceptor.is_open())
+            return;
+        if (!error) {
+            std::shared_ptr<Session> session;
+            {
+                std::lock_guard guard(m_lock);
+                session = std::make_shared<Session>(m_io, ++m_accepted);
+                session->socket = std::move(socket);
+                m_sessions.push_back(session);
+            }
+            Notify();
+            auto read = std::make_shared<std::function<void()>>();
+            *read = [this, session, read] {
+                session->socket.async_read_some(
+                    asio::buffer(session->buffer),
+                    [this, session, read](const boost::system::error_code& readError, size_t bytes) {
+                        if (readError) {
+                            session->Close();
+                            {
+                                std::lock_guard guard(m_lock);
+                                std::erase(m_sessions, session);
+                            }
+                            Notify();
+                            *read = nullptr; // breaks the self-reference so the session can go
+                            return;
+                        }
+                        session->reader.Append(session->buffer.data(), bytes);
+                        while (auto frame = session->reader.Next())
+                            OnFrame(session, *frame);
+                        if (session->reader.IsBroken()) {
+                            // Nothing after an unframeable header can be read; a real device resets the link.
+                            session->Close();
+                        }
+                        if (session->socket.is_open())
+                            (*read)();
+                        else {
+                            {
+                                std::lock_guard guard(m_lock);
+                                std::erase(m_sessions, session);
+                            }
+                            Notify();
+                            *read = nullptr;
+                        }
+                    });
+            };
+            (*read)();
+        }
+        Accept();
+    });
+}
+
+void CEmulatedDevice::OnFrame(const std::shared_ptr<Session>& session, const CEmuFrame& frame) {
+    RequestHandler handler;
+    {
+        std::lock_guard guard(m_lock);
+        m_received.push_back({frame, session->id});
+        handler = m_handler;
+    }
+    Notify();
+
+    if (frame.index == kDeviceIndex && frame.command == kKeepAlive) {
+        EmuKeepAliveAnswer answer;
+        {
+            std::lock_guard guard(m_lock);
+            answer = m_keepAliveAnswer;
+        }
+        if (answer == EmuKeepAliveAnswer::PayloadValue)
+            Send(session, CEmuFrame::WithValue(kDeviceIndex, 0, kKeepAlive, kKeepAliveAnswer).Encode());
+        else if (answer == EmuKeepAliveAnswer::Command)
+            Send(session, CEmuFrame::WithValue(kDeviceIndex, 0, kKeepAliveAnswer, 0).Encode());
+        return;
+    }
+
+    std::optional<std::vector<CEmuFrame>> replies;
+    if (handler)
+        replies = handler(frame);
+
+    std::chrono::milliseconds delay{0};
+    {
+        std::lock_guard guard(m_lock);
+        if (m_loseReplies > 0) {
+            --m_loseReplies;
+            return;
+        }
+        if (m_silent)
+            return;
+        if (!replies) {
+            CEmuFrame reply{frame.index, frame.subIndex, frame.command, {}};
+            auto scripted = m_answers.find(frame.command);
+            if (frame.index == kDeviceIndex && scripted != m_answers.end())
+                reply.payload = scripted->second;
+            else if (frame.index == kDeviceIndex && frame.command == kGetInfo)
+                reply.payload = m_config.infoRecord;
+            else
+                EmuPutInt32(reply.payload, 0);
+            replies = std::vector<CEmuFrame>{std::move(reply)};
+        }
+        delay = std::exchange(m_delayNext, std::chrono::milliseconds(0));
+    }
+    for (const CEmuFrame& reply : *replies) {
+        Send(session, reply.Encode(), delay);
+        delay = std::chrono::milliseconds(0);
+    }
+}
+
+void CEmulatedDevice::Send(const std::shared_ptr<Session>& session, std::vector<uint8_t> bytes,
+                           std::chrono::milliseconds delay) {
+    std::optional<std::pair<size_t, std::chrono::milliseconds>> split;
+    {
+        std::lock_guard guard(m_lock);
+        split = std::exchange(m_splitNext, std::nullopt);
+    }
+    if (split && split->first > 0 && split->first < bytes.size()) {
+        std::vector<uint8_t> rest(bytes.begin() + std::ptrdiff_t(split->first), bytes.end());
+        bytes.resize(split->first);
+        session->outbox.push_back({std::move(bytes), delay});
+        session->outbox.push_back({std::move(rest), split->second});
+    } else {
+        session->outbox.push_back({std::move(bytes), delay});
+    }
+    session->WriteNext();
+}
+
+void CEmulatedDevice::SendToAll(std::vector<uint8_t> bytes) {
+    asio::post(m_io, [this, bytes = std::move(bytes)]() mutable {
+        std::vector<std::shared_ptr<Session>> sessions;
+        {
+            std::lock_guard guard(m_lock);
+            sessions = m_sessions;
+        }
+        for (auto& session : sessions)
+            Send(session, bytes);
+    });
+}
+
+void CEmulatedDevice::AnswerDiscovery(const udp::endpoint& requester) {
+    if (!m_config.answersDiscovery || !m_udp.is_open())
+        return;
+    CEmuFrame reply{kDeviceIndex, 0, kGetInfo, m_config.infoRecord};
+    boost::system::error_code ignored;
+    m_udp.send_to(asio::buffer(reply.Encode()), requester, 0, ignored);
+}
+
+void CEmulatedDevice::SetAnswer(int32_t command, std::vector<uint8_t> payload) {
+    std::lock_guard guard(m_lock);
+    m_answers[command] = std::move(payload);
+}
+
+void CEmulatedDevice::SetRequestHandler(RequestHandler handler) {
+    std::lock_guard guard(m_lock);
+    m_handler = std::move(handler);
+}
+
+void CEmulatedDevice::SetKeepAliveAnswer(EmuKeepAliveAnswer answer) {
+    std::lock_guard guard(m_lock);
+    m_keepAliveAnswer = answer;
+}
+
+void CEmulatedDevice::SetSilent(bool silent) {
+    std::lock_guard guard(m_lock);
+    m_silent = silent;
+}
+
+void CEmulatedDevice::LoseNextReplies(int count) {
+    std::lock_guard guard(m_lock);
+    m_loseReplies = count;
+}
+
+void CEmulatedDevice::DelayNextReply(std::chrono::milliseconds delay) {
+    std::lock_guard guard(m_lock);
+    m_delayNext = delay;
+}
+
+void CEmulatedDevice::SplitNextFrame(size_t firstBytes, std::chrono::milliseconds pause) {
+    std::lock_guard guard(m_lock);
+    m_splitNext = std::make_pair(firstBytes, pause);
+}
+
+void CEmulatedDevice::SendFrame(const CEmuFrame& frame) { SendToAll(frame.Encode()); }
+
+void CEmulatedDevice::SendRaw(std::vector<uint8_t> bytes) { SendToAll(std::move(bytes)); }
+
+void CEmulatedDevice::SendStatusReport(std::vector<uint8_t> payload) {
+    SendFrame(CEmuFrame{kDeviceIndex, 0, kStatusReport, std::move(payload)});
+}
+
+void CEmulatedDevice::SendNotify(int32_t value) { SendFrame(CEmuFrame::WithValue(kDeviceIndex, 0, kNotify, value)); }
+
+void CEmulatedDevice::SendSettingsChanged() { SendFrame(CEmuFrame::WithValue(kDeviceIndex, 0, kSettingsChanged, 0)); }
+
+void CEmulatedDevice::CloseConnections() {
+    asio::post(m_io, [this] {
+        std::vector<std::shared_ptr<Session>> sessions;
+        {
+            std::lock_guard guard(m_lock);
+            sessions = m_sessions;
+        }
+        for (auto& session : sessions)
+            session->Close();
+    });
+}
+
+std::vector<CEmuReceived> CEmulatedDevice::Received() const {
+    std::lock_guard guard(m_lock);
+    return m_received;
+}
+
+size_t CEmulatedDevice::CountReceived(const std::function<bool(const CEmuFrame&)>& match) const {
+    std::lock_guard guard(m_lock);
+    size_t count = 0;
+    for (const auto& received : m_received)
+        count += match(received.frame) ? 1 : 0;
+    return count;
+}
+
+size_t CEmulatedDevice::CountCommand(int32_t command) const {
+    return CountReceived([command](const CEmuFrame& frame) { return frame.command == command; });
+}
+
+int CEmulatedDevice::AcceptedConnections() const {
+    std::lock_guard guard(m_lock);
+    return m_accepted;
+}
+
+int CEmulatedDevice::OpenConnections() const {
+    std::lock_guard guard(m_lock);
+    return int(m_sessions.size());
+}
+
+bool CEmulatedDevice::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) const {
+    // `done` may call the accessors above, so it runs without the lock; the short waits cover a change that lands
+    // between its check and the wait.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::unique_lock guard(m_lock);
+        m_changed.wait_for(guard, std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void CEmulatedDevice::Notify() const { m_changed.notify_all(); }

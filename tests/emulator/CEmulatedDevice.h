@@ -1,0 +1,121 @@
+#pragma once
+// One emulated device on a loopback address: a TCP server that acknowledges every request with the same index,
+// sub-index and command, answers keep-alives, gives scripted answers per command, sends reports on its own and
+// injects faults on request; plus the socket from which it answers discovery. All network work runs on the
+// emulator's own thread; every public member is safe from any thread.
+
+#include "tests/emulator/CEmuFrame.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/udp.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CEmuDeviceConfig {
+    std::string address = "127.0.0.2";   // each device at its own loopback address
+    std::vector<uint8_t> infoRecord;     // payload of the answer to the device-information request (104)
+    bool answersDiscovery = true;
+};
+
+// How the device answers a keep-alive (1066).
+enum class EmuKeepAliveAnswer {
+    PayloadValue,   // {-1, 0, 1066} with the 4-byte payload 2222
+    Command,        // {-1, 0, 2222} with a 4-byte 0
+    None,           // never answers
+};
+
+struct CEmuReceived {
+    CEmuFrame frame;
+    int session = 0;   // 1 for the first accepted connection, 2 for the next, ...
+};
+
+class CEmulatedDevice {
+public:
+    // Answers computed by a family's extension. Returning nothing leaves the request to the default answer.
+    using RequestHandler = std::function<std::optional<std::vector<CEmuFrame>>(const CEmuFrame& request)>;
+
+    CEmulatedDevice(boost::asio::io_context& io, CEmuDeviceConfig config, uint16_t tcpPort);
+    ~CEmulatedDevice();
+    CEmulatedDevice(const CEmulatedDevice&) = delete;
+    CEmulatedDevice& operator=(const CEmulatedDevice&) = delete;
+
+    const std::string& Address() const { return m_config.address; }
+    uint16_t TcpPort() const { return m_tcpPort; }
+    const CEmuDeviceConfig& Config() const { return m_config; }
+
+    // --- Answers
+    // The payload sent back to every device-level request with this command (instead of a 4-byte 0).
+    void SetAnswer(int32_t command, std::vector<uint8_t> payload);
+    void SetRequestHandler(RequestHandler handler);
+    void SetKeepAliveAnswer(EmuKeepAliveAnswer answer);
+    // A silent device reads and records requests but answers none of them (keep-alives follow their own setting).
+    void SetSilent(bool silent);
+
+    // --- Faults, each for the next reply only
+    void LoseNextReplies(int count);
+    void DelayNextReply(std::chrono::milliseconds delay);
+    // The next frame sent goes out in two writes: `firstBytes` bytes, a pause, then the rest.
+    void SplitNextFrame(size_t firstBytes, std::chrono::milliseconds pause = std::chrono::milliseconds(30));
+
+    // --- Sent on the device's own initiative, to every open connection
+    void SendFrame(const CEmuFrame& frame);
+    void SendRaw(std::vector<uint8_t> bytes);
+    void SendStatusReport(std::vector<uint8_t> payload);   // 128
+    void SendNotify(int32_t value);                         // 129
+    void SendSettingsChanged();                             // 132
+    // Closes every open connection; the device keeps listening for the next one.
+    void CloseConnections();
+
+    // --- What happened
+    std::vector<CEmuReceived> Received() const;
+    size_t CountReceived(const std::function<bool(const CEmuFrame&)>& match) const;
+    size_t CountCommand(int32_t command) const;
+    int AcceptedConnections() const;
+    int OpenConnections() const;
+    // Waits until `done` holds (checked under the device's lock after each event) or the time-out passes.
+    bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) const;
+
+    // Called by the emulator on its thread.
+    void Start();
+    void Stop();
+    void AnswerDiscovery(const boost::asio::ip::udp::endpoint& requester);
+
+private:
+    struct Session;
+    void Accept();
+    void OnFrame(const std::shared_ptr<Session>& session, const CEmuFrame& frame);
+    void Send(const std::shared_ptr<Session>& session, std::vector<uint8_t> bytes,
+              std::chrono::milliseconds delay = {});
+    void SendToAll(std::vector<uint8_t> bytes);
+    void Notify() const;
+
+    boost::asio::io_context& m_io;
+    CEmuDeviceConfig m_config;
+    uint16_t m_tcpPort;
+    boost::asio::ip::tcp::acceptor m_acceptor;
+    boost::asio::ip::udp::socket m_udp;
+
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_changed;
+    std::map<int32_t, std::vector<uint8_t>> m_answers;
+    RequestHandler m_handler;
+    EmuKeepAliveAnswer m_keepAliveAnswer = EmuKeepAliveAnswer::PayloadValue;
+    bool m_silent = false;
+    int m_loseReplies = 0;
+    std::chrono::milliseconds m_delayNext{0};
+    std::optional<std::pair<size_t, std::chrono::milliseconds>> m_splitNext;
+    std::vector<CEmuReceived> m_received;
+    std::vector<std::shared_ptr<Session>> m_sessions;
+    int m_accepted = 0;
+    bool m_stopped = false;
+};

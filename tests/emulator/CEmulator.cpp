@@ -1,0 +1,100 @@
+#include "tests/emulator/CEmulator.h"
+
+#include "tests/emulator/CEmuFrame.h"
+
+#include <boost/asio/post.hpp>
+
+#include <future>
+#include <stdexcept>
+
+namespace asio = boost::asio;
+using asio::ip::udp;
+
+CEmulator::CEmulator(uint16_t tcpPort, uint16_t discoveryPort, std::string discoveryAddress)
+    : m_work(asio::make_work_guard(m_io)), m_discovery(m_io), m_tcpPort(tcpPort) {
+    m_discovery.open(udp::v4());
+    m_discovery.bind(udp::endpoint(asio::ip::make_address_v4(discoveryAddress), discoveryPort));
+    m_discoveryPort = m_discovery.local_endpoint().port();
+    ReceiveDiscovery();
+    std::promise<void> finished;
+    m_finished = finished.get_future();
+    m_thread = std::thread([this, finished = std::move(finished)]() mutable {
+        m_io.run();
+        finished.set_value();
+    });
+}
+
+CEmulator::~CEmulator() {
+    std::promise<void> stopped;
+    asio::post(m_io, [this, &stopped] {
+        boost::system::error_code ignored;
+        m_discovery.close(ignored);
+        std::lock_guard guard(m_lock);
+        for (auto& device : m_devices)
+            device->Stop();
+        stopped.set_value();
+    });
+    stopped.get_future().wait();
+    // Let the cancelled operations run their handlers so that nothing they hold is left behind; stop hard only
+    // if something still waits after that.
+    m_work.reset();
+    if (m_finished.wait_for(std::chrono::seconds(3)) != std::future_status::ready)
+        m_io.stop();
+    m_thread.join();
+    m_devices.clear();
+}
+
+CEmulatedDevice& CEmulator::AddDevice(CEmuDeviceConfig config) {
+    std::lock_guard guard(m_lock);
+    auto device = std::make_unique<CEmulatedDevice>(m_io, std::move(config), m_tcpPort);
+    m_tcpPort = device->TcpPort();
+    CEmulatedDevice& added = *device;
+    m_devices.push_back(std::move(device));
+    asio::post(m_io, [&added] { added.Start(); });
+    return added;
+}
+
+std::string CEmulator::DeviceAddress(int n) {
+    if (n < 0 || n > 252)
+        throw std::out_of_range("emulated device number");
+    return "127.0.0." + std::to_string(n + 2);
+}
+
+uint16_t CEmulator::TcpPort() const {
+    std::lock_guard guard(m_lock);
+    return m_tcpPort;
+}
+
+size_t CEmulator::DiscoveryRequests() const {
+    std::lock_guard guard(m_lock);
+    return m_discoveryRequests;
+}
+
+std::vector<CEmulatedDevice*> CEmulator::Devices() const {
+    std::lock_guard guard(m_lock);
+    std::vector<CEmulatedDevice*> devices;
+    for (auto& device : m_devices)
+        devices.push_back(device.get());
+    return devices;
+}
+
+void CEmulator::ReceiveDiscovery() {
+    m_discovery.async_receive_from(
+        asio::buffer(m_datagram), m_requester, [this](const boost::system::error_code& error, size_t bytes) {
+            if (error == asio::error::operation_aborted || !m_discovery.is_open())
+                return;
+            if (!error && bytes >= size_t(CEmuFrame::kHeaderSize)
+                && EmuGetInt32(m_datagram.data()) == -1 && EmuGetInt32(m_datagram.data() + 8) == 104) {
+                std::vector<CEmulatedDevice*> devices;
+                {
+                    std::lock_guard guard(m_lock);
+                    ++m_discoveryRequests;
+                    for (auto& device : m_devices)
+                        devices.push_back(device.get());
+                }
+                for (CEmulatedDevice* device : devices)
+                    device->AnswerDiscovery(m_requester);
+            }
+            ReceiveDiscovery();
+        });
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The loopback device emulator: plays one or many devices on 127.0.0.x for tests, benchmarks and the
+// sondera-emulator program. It owns its own network thread. Discovery requests sent to the discovery address
+// (127.0.0.1) at the discovery port are answered by every device from its own address; every device listens for
+// TCP connections at its own address on the one device TCP port.
+
+#include "tests/emulator/CEmulatedDevice.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
+
+#include <array>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CEmulator {
+public:
+    // A port of 0 is chosen free: the TCP port by the first device, the discovery port at once.
+    explicit CEmulator(uint16_t tcpPort = 0, uint16_t discoveryPort = 0, std::string discoveryAddress = "127.0.0.1");
+    ~CEmulator();
+    CEmulator(const CEmulator&) = delete;
+    CEmulator& operator=(const CEmulator&) = delete;
+
+    // Starts a device; throws when its address and the TCP port cannot be bound. The device lives as long as the
+    // emulator.
+    CEmulatedDevice& AddDevice(CEmuDeviceConfig config);
+    // The address of the n-th device of a set: 127.0.0.(n + 2), n from 0 to 252.
+    static std::string DeviceAddress(int n);
+
+    uint16_t TcpPort() const;
+    uint16_t DiscoveryPort() const { return m_discoveryPort; }
+    size_t DiscoveryRequests() const;
+    std::vector<CEmulatedDevice*> Devices() const;
+
+private:
+    void ReceiveDiscovery();
+
+    boost::asio::io_context m_io;
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> m_work;
+    boost::asio::ip::udp::socket m_discovery;
+    boost::asio::ip::udp::endpoint m_requester;
+    std::array<uint8_t, 4096> m_datagram{};
+    uint16_t m_discoveryPort = 0;
+
+    mutable std::mutex m_lock;
+    uint16_t m_tcpPort = 0;
+    size_t m_discoveryRequests = 0;
+    std::vector<std::unique_ptr<CEmulatedDevice>> m_devices;
+    std::future<void> m_finished;
+    std::thread m_thread;
+};

@@ -1,0 +1,120 @@
+#include "platform/CAppFolders.h"
+#include "platform/CRecentFileList.h"
+#include "platform/CUserRegistry.h"
+#include "platform/ScreenDpi.h"
+#include "tests/support/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh temporary HOME; the XDG folders are cleared so that everything falls back to it.
+class CAppFoldersTest : public testing::Test {
+protected:
+    CAppFoldersTest() {
+        home = CAppFolders::MakeTempFile("home");
+        fs::remove(home);
+        fs::create_directories(home);
+        env.Set("HOME", home.string());
+        env.Unset("XDG_DATA_HOME");
+        env.Unset("XDG_CONFIG_HOME");
+    }
+    ~CAppFoldersTest() override { fs::remove_all(home); }
+
+    fs::path home;
+    ScopedEnvironment env;
+};
+
+} // namespace
+
+TEST_F(CAppFoldersTest, TheAppDataFolderIsCreatedUnderTheUsersDataFolder) {
+    const fs::path expected = home / ".local" / "share" / "VMA" / "Sondera";
+    ASSERT_FALSE(fs::exists(expected));
+    EXPECT_EQ(CAppFolders::AppDataFolder(), expected);
+    EXPECT_TRUE(fs::is_directory(expected));
+
+    env.Set("XDG_DATA_HOME", (home / "data").string());
+    EXPECT_EQ(CAppFolders::AppDataFolder(), home / "data" / "VMA" / "Sondera");
+    EXPECT_TRUE(fs::is_directory(home / "data" / "VMA" / "Sondera"));
+}
+
+TEST_F(CAppFoldersTest, AnAppDataFolderThatCannotBeCreatedGivesAnEmptyPath) {
+    std::ofstream(home / "blocked") << "a file where the folder should go";
+    env.Set("XDG_DATA_HOME", (home / "blocked").string());
+    EXPECT_EQ(CAppFolders::AppDataFolder(), fs::path());
+}
+
+TEST_F(CAppFoldersTest, RegistryValuesLiveInASettingsFileUnderTheConfigFolder) {
+    env.Set("XDG_CONFIG_HOME", (home / "config").string());
+    EXPECT_EQ(CUserRegistry::FilePath(), home / "config" / "KRV Audio" / "Sondera.ini");
+
+    EXPECT_EQ(CUserRegistry::GetString("Workspace", "Name", "none"), "none");
+    EXPECT_EQ(CUserRegistry::GetInt("Workspace", "Count", -3), -3);
+    CUserRegistry::WriteString("Workspace", "Name", "Main Rack – ü");
+    CUserRegistry::WriteInt("Workspace", "Count", 42);
+    const std::vector<BYTE> state = {0, 1, 0xFF, 0x80, '=', '\n'};
+    CUserRegistry::WriteBinary("Workspace", "State", state);
+
+    EXPECT_TRUE(fs::is_regular_file(home / "config" / "KRV Audio" / "Sondera.ini"));
+    EXPECT_EQ(CUserRegistry::GetString("Workspace", "Name"), "Main Rack – ü");
+    EXPECT_EQ(CUserRegistry::GetInt("Workspace", "Count"), 42);
+    EXPECT_EQ(CUserRegistry::GetBinary("Workspace", "State"), state);
+    EXPECT_EQ(CUserRegistry::GetInt("Workspace", "Name", 7), 7) << "text that is no number reads as the default";
+
+    CUserRegistry::Remove("Workspace", "Count");
+    EXPECT_EQ(CUserRegistry::GetInt("Workspace", "Count", 5), 5);
+    CUserRegistry::Remove("Workspace");
+    EXPECT_EQ(CUserRegistry::GetString("Workspace", "Name"), "");
+}
+
+TEST_F(CAppFoldersTest, TheRecentFileListKeepsFourEntriesNewestFirstAcrossRuns) {
+    {
+        CRecentFileList list;
+        EXPECT_EQ(list.Count(), 0);
+        for (const char* path : {"/s/a.vma", "/s/b.vma", "/s/c.vma", "/s/d.vma", "/s/e.vma"})
+            list.Add(path);
+        list.Add("/s/c.vma");
+    }
+    CRecentFileList reopened;
+    ASSERT_EQ(reopened.Count(), 4);
+    EXPECT_EQ(reopened.GetEntry(0), "/s/c.vma");
+    EXPECT_EQ(reopened.GetEntry(1), "/s/e.vma");
+    EXPECT_EQ(reopened.GetEntry(2), "/s/d.vma");
+    EXPECT_EQ(reopened.GetEntry(3), "/s/b.vma");
+    EXPECT_EQ(reopened.GetEntry(4), "");
+    EXPECT_EQ(reopened.GetEntry(-1), "");
+    EXPECT_TRUE(fs::is_regular_file(home / ".config" / "KRV Audio" / "Sondera.ini"));
+
+    reopened.Remove(1);
+    EXPECT_EQ(CRecentFileList().GetEntry(1), "/s/d.vma");
+    EXPECT_EQ(CRecentFileList().Count(), 3);
+}
+
+TEST_F(CAppFoldersTest, TemporaryFilesAreNewEmptyAndUnique) {
+    env.Set("TMPDIR", home.string());
+    const fs::path first = CAppFolders::MakeTempFile();
+    const fs::path second = CAppFolders::MakeTempFile();
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.parent_path(), home);
+    EXPECT_EQ(first.filename().string().rfind("TempFile", 0), 0u);
+    EXPECT_TRUE(fs::is_regular_file(first));
+    EXPECT_EQ(fs::file_size(first), 0u);
+}
+
+TEST(CAppFoldersPlainTest, TheExecutableFolderHoldsTheRunningProgram) {
+    const fs::path exe = CAppFolders::ExecutablePath();
+    EXPECT_TRUE(fs::is_regular_file(exe));
+    EXPECT_EQ(exe.filename(), "tests_platform");
+    EXPECT_EQ(CAppFolders::ExecutableFolder(), exe.parent_path());
+}
+
+TEST(CAppFoldersPlainTest, TheOffscreenScreenReportsAPositiveDpi) {
+    const int dpi = QueryScreenDpi();
+    EXPECT_GE(dpi, 72);
+    EXPECT_LE(dpi, 600);
+}
