@@ -2,6 +2,8 @@
 #include "core/types/CMACAddress.h"
 #include "core/types/CUTF8String.h"
 #include "core/types/CUUID.h"
+#include "core/types/CWindowPlacement.h"
+#include "core/CFileProperties.h"
 
 #include "tests/core/GoldenBytes.h"
 
@@ -247,6 +249,58 @@ TEST(ValueRecords, Utf8StringIsVersionCountAndBytes)
     CUTF8String back("old");
     LoadFrom(StoredBytes(s), back);
     EXPECT_EQ(back, s);
+}
+
+TEST(ValueRecords, WindowPlacementNestsPointAndRectangleRecords)
+{
+    CWindowPlacement p;
+    p.flags = 2;
+    p.showCommand = 1;
+    p.minPosition = CIntPoint(-32000, -32000);
+    p.maxPosition = CIntPoint(-1, -1);
+    p.normalPosition = CIntRect(1, 2, 3, 4);
+    const auto expected = GoldenBytes()
+                              .Header()
+                              .Int(1).Int(2).Int(1)
+                              .Int(1).Int(-32000).Int(-32000)
+                              .Int(1).Int(-1).Int(-1)
+                              .Int(1).Int(1).Int(3).Int(2).Int(4) // left, right, top, bottom
+                              .Get();
+    EXPECT_EQ(StoredBytes(p), expected);
+    CWindowPlacement back;
+    LoadFrom(expected, back);
+    EXPECT_EQ(back, p);
+
+    // An unknown outer version reads neither the integers nor the nested records.
+    auto v2 = expected;
+    v2[4] = 2;
+    CWindowPlacement untouched;
+    LoadFrom(v2, untouched);
+    EXPECT_EQ(untouched, CWindowPlacement());
+}
+
+TEST(ValueRecords, FilePropertiesKeepTheirFieldsAndTheNextDeviceKey)
+{
+    CFileProperties props;
+    EXPECT_EQ(props.TakeNextDeviceKey(), 1);
+    EXPECT_EQ(props.TakeNextDeviceKey(), 2);
+    const auto expected =
+        GoldenBytes().Header().Int(1).Byte(0).Byte(1).Int(0).Raw({0xFF, 0xFF, 0xFF, 0xFF}).Int(0).Int(3).Get();
+    CXPArchive out;
+    EXPECT_TRUE(props.Serialize(out));
+    EXPECT_EQ(out.ReadAll(), expected);
+
+    CFileProperties loaded;
+    CXPArchive in(expected.data(), int32_t(expected.size()));
+    EXPECT_TRUE(loaded.Serialize(in));
+    EXPECT_EQ(loaded.TakeNextDeviceKey(), 3);
+
+    auto v2 = expected;
+    v2[4] = 2;
+    CFileProperties untouched;
+    CXPArchive in2(v2.data(), int32_t(v2.size()));
+    EXPECT_FALSE(untouched.Serialize(in2));
+    EXPECT_EQ(untouched.PeekNextDeviceKey(), 1);
 }
 
 // Each record with version 2 must consume exactly its version word and leave

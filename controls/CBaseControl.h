@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/CObjectProperties.h"
+#include "core/CParamAddress.h"
+#include "core/types/CIntPoint.h"
+#include "core/types/CIntRect.h"
+#include "platform/WinTypes.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CBaseControlPanel;
+class CDC;
+class CGraphics;
+
+// Mouse events that hosts hand to panels and panels to controls.
+enum MouseEventType : int32_t {
+    MOUSE_LBUTTONDOWN = 1,
+    MOUSE_LBUTTONUP = 2,
+    MOUSE_RBUTTONDOWN = 3,
+    MOUSE_RBUTTONUP = 4,
+    MOUSE_MOVE = 5,
+    MOUSE_WHEEL = 6,
+    MOUSE_LBUTTONDBLCLK = 7,
+    MOUSE_HOVER = 8,
+};
+
+// A windowless control drawn by its panel into the panel's back buffer and
+// bound to one parameter. It never talks to a device: it reads and changes
+// its value through CCore, and it is told of changes through
+// OnParameterChanged. Handlers never paint; they return or append the
+// rectangles to repaint. UI thread only.
+class CBaseControl : public CObjectProperties
+{
+public:
+    // Style bit: the control records no undo step for its changes.
+    static constexpr int32_t kStyleNoUndo = 0x2;
+
+    CBaseControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                 const CParamAddress* address, int32_t style);
+    ~CBaseControl() override;
+
+    // Re-binds the control (panels do it when another channel or band is selected).
+    virtual void SetAddress(const CParamAddress* address);
+    // Paints into the back buffer; region is the rectangle being repainted.
+    virtual void Draw(CDC* dc, CGraphics* graphics, const CIntRect* region) = 0;
+    // Handles one mouse event and appends the rectangles to repaint.
+    virtual void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
+                         int32_t wheel) = 0;
+    // Esc and the arrow keys; returns the rectangle to repaint (empty by default).
+    virtual CIntRect OnKey(UINT key, UINT flags);
+    // Updates what the control caches from the model; returns its redraw
+    // rectangle, or an empty one while invisible.
+    virtual CIntRect OnParameterChanged(const CParamAddress* address) = 0;
+    virtual std::string GetClassName() const;
+    virtual void SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // The control's rectangle; controls that paint outside it return the larger area.
+    virtual CIntRect GetRedrawRect() const;
+    // The control's rectangle; graphs and meters return their plot area.
+    virtual CIntRect GetInnerRect() const;
+    virtual CIntRect OnMouseLeave();
+    virtual CIntRect OnMouseEnter();
+    virtual CIntRect OnKillFocus();
+    virtual bool IsVisible() const;
+    virtual void SetVisible(bool visible);
+    // Whether a changed address concerns this control: all six words equal
+    // by default; widgets may match more loosely.
+    virtual bool Matches(const CParamAddress* address) const;
+    virtual void OnEnterKey();
+
+    CIntPoint GetTopLeft() const { return CIntPoint(m_rect.left, m_rect.top); }
+    CIntRect GetControlRect() const { return m_rect; }
+    void SetTooltipText(std::string text) { m_tooltip = std::move(text); }
+    const std::string& GetTooltipText() const { return m_tooltip; }
+    const CParamAddress& GetAddress() const { return m_address; }
+    CBaseControlPanel* GetParent() const { return m_parent; }
+    int32_t GetStyle() const { return m_style; }
+    bool IsHovered() const { return m_hover; }
+
+protected:
+    CBaseControlPanel* m_parent = nullptr; // not owned
+    CParamAddress m_address;
+    int32_t m_style = 0;
+    CIntRect m_rect;
+    bool m_hover = false;
+    bool m_visible = true;
+    std::string m_tooltip;
+};

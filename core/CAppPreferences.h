@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/types/CWindowPlacement.h"
+
+#include <cstdint>
+
+// The per-user preferences record that CCore holds; the file form and the
+// dialog that edits it belong to the shell.
+class CAppPreferences
+{
+public:
+    virtual ~CAppPreferences() = default;
+
+    // What going online does: take the settings from the devices, send the
+    // document's settings to them, or ask each time.
+    enum GoOnlineMode : int32_t { GoOnlineReadDevices = 0, GoOnlineSendDocument = 1, GoOnlineAsk = 2 };
+    enum DelayUnit : int32_t { DelayMilliseconds = 0, DelayMetres = 1, DelayFeet = 2 };
+
+    int32_t autosaveMinutes = 0;
+    int32_t loadLastFile = 0;
+    int32_t checkForUpdates = 1;
+    CWindowPlacement windowPlacement;
+    bool qAsBandwidth = false;
+    int32_t goOnlineMode = GoOnlineAsk;
+    int32_t delayUnit = DelayMilliseconds;
+    bool textBoxesAsFaders = true;
+    bool showFirConfiguration = false;
+    bool showGlobalMute = true;
+};

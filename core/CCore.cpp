@@ -1,0 +1,151 @@
+#include "core/CCore.h"
+
+#include "controls/CBaseControlPanel.h"
+#include "core/CRemoteFileBasePage.h"
+#include "core/Messages.h"
+#include "panels/CLayoutPanel.h"
+#include "panels/CLinkingPanel.h"
+#include "panels/CRemoteFileConfigPanel.h"
+#include "panels/CSidebarView.h"
+#include "panels/CSysMonPanel.h"
+#include "panels/CSystemSnapshotPanel.h"
+#include "panels/CSystemView.h"
+#include "panels/CToolbarView.h"
+#include "platform/CWindow.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+
+namespace {
+
+std::atomic<CCore*> g_core{nullptr};
+
+} // namespace
+
+CCore* CCore::Get()
+{
+    return g_core.load();
+}
+
+CCore::CCore()
+{
+    m_log.SetSizeLimit(50);
+
+    // Panels in this order; the right pane starts on the system monitor.
+    m_layoutPanel = new CLayoutPanel(this);
+    m_monitorPanel = new CSysMonPanel(this);
+    m_linkingPanel = new CLinkingPanel(this);
+    m_snapshotPanel = new CSystemSnapshotPanel(this);
+    m_remoteFilePanel = new CRemoteFileConfigPanel(this);
+    m_toolbar = new CToolbarView(this);
+    m_sidebar = new CSidebarView(this);
+    m_systemView = new CSystemView(this);
+    m_rightPanel = m_monitorPanel;
+
+    g_core.store(this);
+
+    // The guard keeps run() alive while there is no work yet. A thread that
+    // cannot start leaves through the exception; undo what was built first.
+    m_workGuard = std::make_unique<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>(
+        m_ioService.get_executor());
+    try {
+        m_worker = std::thread([this] { m_ioService.run(); });
+    } catch (...) {
+        m_workGuard.reset();
+        g_core.store(nullptr);
+        delete m_systemView;
+        delete m_sidebar;
+        delete m_toolbar;
+        delete m_remoteFilePanel;
+        delete m_snapshotPanel;
+        delete m_linkingPanel;
+        delete m_monitorPanel;
+        delete m_layoutPanel;
+        throw;
+    }
+}
+
+CCore::~CCore()
+{
+    DeleteContents();
+
+    delete m_layoutPanel;
+    delete m_monitorPanel;
+    delete m_linkingPanel;
+    delete m_snapshotPanel;
+    delete m_remoteFilePanel;
+    delete m_toolbar;
+    delete m_sidebar;
+    delete m_systemView;
+    m_rightPanel = nullptr;
+
+    // Joining from the worker itself could never return.
+    assert(std::this_thread::get_id() != m_worker.get_id() && "CCore destroyed on its own network thread");
+    m_ioService.stop();
+    if (m_worker.joinable()) {
+        if (std::this_thread::get_id() == m_worker.get_id())
+            m_worker.detach();
+        else
+            m_worker.join();
+    }
+    m_workGuard.reset();
+
+    CCore* expected = this;
+    g_core.compare_exchange_strong(expected, nullptr);
+}
+
+void CCore::PostMessageToMainWnd(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (CWindow* window = m_mainWnd)
+        window->PostMessage(message, wParam, lParam);
+}
+
+LRESULT CCore::SendMessageToMainWnd(UINT message, WPARAM wParam)
+{
+    return m_mainWnd ? m_mainWnd->SendMessage(message, wParam, 0) : 0;
+}
+
+void CCore::ShowDevicePanel(CBaseControlPanel* panel)
+{
+    if (!panel)
+        return;
+    if (std::find(m_openPanels.begin(), m_openPanels.end(), panel) != m_openPanels.end()) {
+        SendMessageToMainWnd(WM_RAISE_PANEL_WINDOW, reinterpret_cast<WPARAM>(panel));
+        return;
+    }
+    SendMessageToMainWnd(WM_OPEN_PANEL_WINDOW, reinterpret_cast<WPARAM>(panel));
+    AddOpenPanel(panel);
+}
+
+void CCore::AddOpenPanel(CBaseControlPanel* panel)
+{
+    if (panel && std::find(m_openPanels.begin(), m_openPanels.end(), panel) == m_openPanels.end())
+        m_openPanels.push_back(panel);
+}
+
+void CCore::RemoveOpenPanel(CBaseControlPanel* panel)
+{
+    m_openPanels.erase(std::remove(m_openPanels.begin(), m_openPanels.end(), panel), m_openPanels.end());
+}
+
+void CCore::ClearClipboards()
+{
+    for (CFamilyClipboard& clipboard : m_clipboards)
+        clipboard.kind = 0;
+}
+
+CRemoteFileBasePage* CCore::GetCurrentRemotePage()
+{
+    if (m_selectedPage < 0)
+        return nullptr;
+    return m_remoteFile.GetPage(uint32_t(m_selectedPage));
+}
+
+void CCore::DeleteContents()
+{
+    // Devices and links arrive with their own classes; until then the lists
+    // can only be empty.
+    assert(m_devices.empty() && m_pendingDevices.empty() && m_links.empty());
+    m_openPanels.clear();
+}

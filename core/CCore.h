@@ -1,0 +1,298 @@
+#pragma once
+// The one model object of the program: the open system (devices, racks,
+// links, snapshots, the edited remote file), the application state that
+// belongs to it (preferences, undo and redo, panel selections, the family
+// clipboards), the system panels, and the network machinery (the I/O
+// service, its worker thread and the discovery state).
+//
+// Threads: every member belongs to the user-interface thread except the
+// pending-device list (under its own lock), the discovery state (under the
+// discovery mutex, network thread) and PostMessageToMainWnd, which any thread
+// may call. Device-reported values reach SetParamValue on the user-interface
+// thread, posted there by the network thread.
+
+#include "core/CAppPreferences.h"
+#include "core/CClipboard.h"
+#include "core/CFileProperties.h"
+#include "core/CLogWriter.h"
+#include "core/CParamValue.h"
+#include "core/CPinAttemptList.h"
+#include "core/CRemoteFile.h"
+#include "core/CRemoteFileLoadSaveInfo.h"
+#include "core/types/CIntRect.h"
+#include "platform/WinTypes.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CBaseControlPanel;
+class CDevice;
+class CLayoutPanel;
+class CLink;
+class CLinkingPanel;
+class CMACAddress;
+class CModuleLibrary;
+class CRack;
+class CRemoteFileBasePage;
+class CRemoteFileConfigPanel;
+class CSidebarView;
+class CSnapshot;
+class CSysMonPanel;
+class CSystemSnapshotPanel;
+class CSystemView;
+class CToolbarView;
+class CUndoRedoObject;
+class CWindow;
+
+// Newest firmware file found for one family.
+struct CFirmwareEntry {
+    std::filesystem::path path;
+    int32_t version = 0;
+};
+
+class CCore
+{
+public:
+    static constexpr int kFirmwareFamilies = 11;
+
+    // Builds the system panels, starts the network worker thread and becomes
+    // the one instance that Get() returns. Throws std::system_error when the
+    // worker thread cannot be started. UI thread only.
+    CCore();
+    // Stops the worker thread and deletes the system and the panels. Must not
+    // run on the worker thread. UI thread only.
+    virtual ~CCore();
+
+    CCore(const CCore&) = delete;
+    CCore& operator=(const CCore&) = delete;
+
+    // The one instance; null before construction and after destruction.
+    static CCore* Get();
+
+    // ---- main window ----
+
+    // The window that receives every message of the model; null until the
+    // shell sets it (and again when it goes away).
+    void SetMainWindow(CWindow* window) { m_mainWnd = window; }
+    CWindow* GetMainWindow() const { return m_mainWnd; }
+    // Posts to the main window; dropped while there is none. Any thread.
+    void PostMessageToMainWnd(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Sends with lparam 0 and returns the window's answer; 0 without a
+    // window. UI thread only.
+    LRESULT SendMessageToMainWnd(UINT message, WPARAM wParam = 0);
+
+    // ---- floating device panels ----
+
+    // Opens the panel in a floating window, or raises the window that
+    // already shows it. Null does nothing. UI thread only.
+    void ShowDevicePanel(CBaseControlPanel* panel);
+    // Appends unless already present; does not open a window.
+    void AddOpenPanel(CBaseControlPanel* panel);
+    // Forgets every entry of the panel; the shell calls it when a floating
+    // window closes.
+    void RemoveOpenPanel(CBaseControlPanel* panel);
+    const std::vector<CBaseControlPanel*>& GetOpenPanels() const { return m_openPanels; }
+
+    // ---- parameter routing (UI thread only) ----
+
+    // Routes a new value: a system address runs the system property; a device
+    // address reaches the device's SetValue when the value changed, is
+    // repeated on the links (unless propagateToLinks is false), marks the
+    // system modified and asks the open panels to repaint. dirtyRects and
+    // sourcePanel are handed on to the links.
+    void SetParamValue(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* sourcePanel,
+                       bool sendToDevice, bool keepUnmerged, bool propagateToLinks);
+    // The current value; the default value when the address names nothing.
+    CParamValue GetParamValue(const CParamAddress& address);
+    // Whether a control bound to the address is enabled now.
+    static bool IsParamAvailable(const CParamAddress& address);
+    // Whether a control bound to the address must not show its value.
+    static bool IsParamHidden(const CParamAddress& address);
+    // Applies one value a device reported: no links, not marked modified,
+    // only the overlay controls are asked to repaint.
+    void ApplyParamToDevice(const CParamValue& value, std::vector<CIntRect>* dirtyRects);
+    // Asks every open panel and the right panel for the rectangles that show
+    // the value's address and has them repainted. Does not change the value.
+    void NotifyParamChanged(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* panel);
+
+    // ---- devices ----
+
+    // The first device with that key, null when none (key 0 finds nothing).
+    CDevice* FindDevice(int32_t deviceKey) const;
+    // The first device with those six MAC bytes; all zero finds the first
+    // device that has none.
+    CDevice* FindDeviceByMAC(const CMACAddress& mac) const;
+    const std::vector<CDevice*>& GetDevices() const { return m_devices; }
+
+    // ---- links ----
+
+    // Takes ownership of the link and appends it.
+    void AddLink(CLink* link);
+    // Null when the index is not below the link count.
+    CLink* GetLink(uint32_t index) const;
+    const std::vector<CLink*>& GetLinks() const { return m_links; }
+    int32_t GetSelectedLink() const { return m_selectedLink; }
+    int32_t GetSelectedSnapshot() const { return m_selectedSnapshot; }
+
+    // ---- clipboards ----
+
+    // Empties all eight family clipboards, so that a paste never finds an
+    // older copy of another family. Families call it before they copy.
+    void ClearClipboards();
+    CFamilyClipboard& GetClipboard(ClipboardFamily family) { return m_clipboards[std::size_t(family)]; }
+
+    // ---- remote file ----
+
+    // The page of the edited remote file at the selected page index, null
+    // when the index is not below the page count.
+    CRemoteFileBasePage* GetCurrentRemotePage();
+    CRemoteFile& GetRemoteFile() { return m_remoteFile; }
+    int32_t GetSelectedPage() const { return m_selectedPage; }
+    void SetSelectedPage(int32_t page) { m_selectedPage = page; }
+    int32_t GetSelectedItem() const { return m_selectedItem; }
+    void SetSelectedItem(int32_t item) { m_selectedItem = item; }
+    int32_t GetSelectedUser() const { return m_selectedUser; }
+    void SetSelectedUser(int32_t user) { m_selectedUser = user; }
+    int32_t GetRemoteFileDevice() const { return m_remoteFileDevice; }
+    void SetRemoteFileDevice(int32_t key) { m_remoteFileDevice = key; }
+    CRemoteFileLoadSaveInfo& GetRemoteFileProgress() { return m_remoteFileProgress; }
+
+    // ---- state ----
+
+    bool IsOnline() const { return m_online; }
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+    bool IsGlobalMute() const { return m_globalMute; }
+    bool IsDeferRedraw() const { return m_deferRedraw; }
+    bool IsOverlayRedraw() const { return m_overlayRedraw; }
+    // Set by the shell around a batch of applied values. UI thread only.
+    void SetDeferRedraw(bool defer) { m_deferRedraw = defer; }
+    void SetOverlayRedraw(bool overlay) { m_overlayRedraw = overlay; }
+    bool IsStartupFinished() const { return m_startupFinished; }
+    void SetStartupFinished(bool finished) { m_startupFinished = finished; }
+    CAppPreferences& GetPreferences() { return m_preferences; }
+    CFileProperties& GetFileProperties() { return m_fileProperties; }
+    CLogWriter& GetLog() { return m_log; }
+    CPinAttemptList& GetPinAttempts() { return m_pinAttempts; }
+    const std::filesystem::path& GetFilePath() const { return m_filePath; }
+    boost::asio::io_context& GetIoService() { return m_ioService; }
+
+    // ---- system panels ----
+
+    CBaseControlPanel* GetRightPanel() const { return m_rightPanel; }
+    void SetRightPanel(CBaseControlPanel* panel) { m_rightPanel = panel; }
+    CLayoutPanel* GetLayoutPanel() const { return m_layoutPanel; }
+    CSysMonPanel* GetMonitorPanel() const { return m_monitorPanel; }
+    CSystemView* GetSystemView() const { return m_systemView; }
+    CLinkingPanel* GetLinkingPanel() const { return m_linkingPanel; }
+    CSystemSnapshotPanel* GetSnapshotPanel() const { return m_snapshotPanel; }
+    CRemoteFileConfigPanel* GetRemoteFilePanel() const { return m_remoteFilePanel; }
+    CToolbarView* GetToolbar() const { return m_toolbar; }
+    CSidebarView* GetSidebar() const { return m_sidebar; }
+
+    // Makes a new, empty file with a unique name in the user's temporary
+    // folder; the caller deletes it. Used to turn an archive into an image.
+    static std::filesystem::path MakeTempFilePath();
+
+private:
+    friend class CCoreTestAccess;
+
+    // System properties: the system address {-2, 0, 0, id, sub, extra}.
+    void SetSystemProperty(const CParamValue& value);
+    CParamValue GetSystemProperty(const CParamAddress& address);
+    bool IsSystemPropertyAvailable(const CParamAddress& address);
+
+    // Whether a new value differs from the device's current one.
+    static bool IsValueChanged(const CParamValue& value, const CParamValue& current);
+    void ApplyLinks(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* sourcePanel,
+                    bool sendToDevice, bool keepUnmerged);
+    // Repaint requests for the open panels and the right panel; overlay asks
+    // only the panels' overlay controls.
+    void RequestRepaint(const CParamAddress& address, bool overlay);
+
+    // Deletes what the system holds: devices, pending devices, links.
+    void DeleteContents();
+
+    // ---- members, in construction order ----
+    bool m_modified = false;
+    bool m_globalMute = false;
+    // Connect mode used while online: 0 read the devices' settings, 1 send the document's.
+    int32_t m_connectMode = 0;
+    std::vector<CDevice*> m_devices;             // owned, in order of addition
+    std::vector<CRack*> m_racks;                 // owned, display order
+    std::vector<CDevice*> m_pendingDevices;      // owned; found by discovery, not yet taken
+    std::mutex m_pendingLock;                    // guards m_pendingDevices
+    CFileProperties m_fileProperties;
+    CAppPreferences m_preferences;
+    CRemoteFile m_remoteFile;
+    CRemoteFileLoadSaveInfo m_remoteFileProgress;
+    CLogWriter m_log;                            // limited to 50 KB
+    CLayoutPanel* m_layoutPanel = nullptr;       // owned
+    CSysMonPanel* m_monitorPanel = nullptr;      // owned
+    CSystemView* m_systemView = nullptr;         // owned
+    CLinkingPanel* m_linkingPanel = nullptr;     // owned
+    CSystemSnapshotPanel* m_snapshotPanel = nullptr; // owned
+    CRemoteFileConfigPanel* m_remoteFilePanel = nullptr; // owned
+    CToolbarView* m_toolbar = nullptr;           // owned
+    CSidebarView* m_sidebar = nullptr;           // owned
+    CBaseControlPanel* m_rightPanel = nullptr;   // one of the five right-pane panels
+    std::vector<CBaseControlPanel*> m_openPanels; // shown in floating windows; not owned, no duplicates
+    std::vector<CLink*> m_links;                 // owned, creation order
+    std::vector<CSnapshot*> m_snapshots;         // owned, creation order
+    std::vector<CModuleLibrary*> m_libraries;    // owned
+    bool m_inUndo = false;
+    bool m_inRedo = false;
+    std::vector<CUndoRedoObject*> m_undoStack;   // owned
+    std::vector<CUndoRedoObject*> m_redoStack;   // owned
+    std::filesystem::path m_filePath;            // empty for a new system
+    CPinAttemptList m_pinAttempts;               // wrong PINs per device
+    // While set, panels collect repaint rectangles instead of repainting.
+    bool m_deferRedraw = false;
+    // While set (with m_deferRedraw), floating windows repaint only overlay controls.
+    bool m_overlayRedraw = false;
+    bool m_startupFinished = false;
+    int32_t m_selectedLink = 0;
+    int32_t m_selectedSnapshot = 0;
+    int32_t m_selectedUser = 0;
+    int32_t m_selectedPage = 0;
+    int32_t m_selectedItem = 0;
+    int32_t m_remoteFileDevice = 0;              // key of the remote-file storage device, 0 none
+    std::array<CFirmwareEntry, kFirmwareFamilies> m_firmware;
+    std::array<CFamilyClipboard, std::size_t(ClipboardFamily::Count)> m_clipboards;
+    CWindow* m_mainWnd = nullptr;
+    bool m_online = false;
+
+    // Network machinery. The I/O service outlives the worker that runs it.
+    boost::asio::io_context m_ioService;
+    std::unique_ptr<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> m_workGuard;
+    std::thread m_worker;
+
+    // Discovery state: network thread, under m_discoveryMutex.
+    std::unique_ptr<boost::asio::steady_timer> m_discoveryTimer;
+    std::array<std::unique_ptr<boost::asio::ip::udp::socket>, 2> m_discoverySockets;
+    std::array<std::array<uint8_t, 4096>, 2> m_discoveryBuffers{};
+    std::array<boost::asio::ip::udp::endpoint, 2> m_senderEndpoints;
+    std::array<std::string, 2> m_localAddresses;
+    std::mutex m_discoveryMutex;
+    void* m_bridgeHandle = nullptr;              // USB-to-SPI bridge, null when none
+};
+
+// The one warning box: exclamation icon, OK and Cancel for kind 1, else OK
+// only. True when OK was pressed. UI thread only.
+bool ShowWarning(int kind, const std::string& utf8Text);
+
+// Queues the payload as a device-level remote-state message, awaiting no
+// reply, to every wall controller of the system, each under its device mutex.
+// The caller keeps its buffer. UI thread only.
+void BroadcastToRemoteControllers(int length, const void* data);

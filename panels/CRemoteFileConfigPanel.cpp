@@ -1,0 +1,12 @@
+#include "panels/CRemoteFileConfigPanel.h"
+
+CRemoteFileConfigPanel::CRemoteFileConfigPanel(CCore* owner) : CBaseControlPanel(owner)
+{
+}
+
+CRemoteFileConfigPanel::~CRemoteFileConfigPanel() = default;
+
+std::string CRemoteFileConfigPanel::GetTitle() const
+{
+    return "";
+}

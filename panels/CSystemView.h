@@ -1,0 +1,15 @@
+#pragma once
+
+#include "controls/CBaseControlPanel.h"
+
+// The system canvas with one box per device.
+// CCore creates it with itself as owner and deletes it. UI thread only.
+class CSystemView : public CBaseControlPanel
+{
+public:
+    explicit CSystemView(CCore* owner);
+    ~CSystemView() override;
+
+    // CBaseControlPanel
+    std::string GetTitle() const override;
+};

@@ -1,0 +1,188 @@
+#include "core/CCore.h"
+
+#include "controls/CBaseControlPanel.h"
+#include "core/CRemoteFileBasePage.h"
+#include "core/Messages.h"
+#include "panels/CLayoutPanel.h"
+#include "panels/CSysMonPanel.h"
+#include "platform/CPlatformApp.h"
+#include "platform/CWindow.h"
+
+#include <boost/asio/post.hpp>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Records every message that reaches it, in order.
+class RecordingWindow : public CWindow
+{
+public:
+    struct Message {
+        UINT id;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<Message> received;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        received.push_back({message, wParam, lParam});
+        return LRESULT(message) + 1;
+    }
+};
+
+class TestPanel : public CBaseControlPanel
+{
+public:
+    using CBaseControlPanel::CBaseControlPanel;
+    std::string GetTitle() const override { return "Test"; }
+};
+
+class TestPage : public CRemoteFileBasePage
+{
+public:
+    int32_t GetKind() const override { return 1; }
+};
+
+TEST(CCore, ConstructionBuildsThePanelsAndBecomesTheInstance)
+{
+    EXPECT_EQ(CCore::Get(), nullptr);
+    {
+        CCore core;
+        EXPECT_EQ(CCore::Get(), &core);
+        EXPECT_NE(core.GetLayoutPanel(), nullptr);
+        EXPECT_EQ(core.GetLayoutPanel()->GetTitle(), "Layout");
+        EXPECT_EQ(core.GetRightPanel(), core.GetMonitorPanel());
+        EXPECT_NE(core.GetSystemView(), nullptr);
+        EXPECT_NE(core.GetSidebar(), nullptr);
+        EXPECT_NE(core.GetToolbar(), nullptr);
+        EXPECT_NE(core.GetLinkingPanel(), nullptr);
+        EXPECT_NE(core.GetSnapshotPanel(), nullptr);
+        EXPECT_NE(core.GetRemoteFilePanel(), nullptr);
+        EXPECT_FALSE(core.IsOnline());
+        EXPECT_FALSE(core.IsModified());
+        EXPECT_FALSE(core.IsDeferRedraw());
+        EXPECT_FALSE(core.IsOverlayRedraw());
+        EXPECT_EQ(core.GetFileProperties().PeekNextDeviceKey(), 1);
+        EXPECT_EQ(core.GetPreferences().goOnlineMode, CAppPreferences::GoOnlineAsk);
+        EXPECT_TRUE(core.GetPreferences().textBoxesAsFaders);
+    }
+    EXPECT_EQ(CCore::Get(), nullptr);
+}
+
+TEST(CCore, WorkerThreadRunsTheIoServiceUntilDestruction)
+{
+    std::atomic<std::thread::id> ranOn{};
+    {
+        CCore core;
+        std::atomic<bool> done{false};
+        boost::asio::post(core.GetIoService(), [&] {
+            ranOn = std::this_thread::get_id();
+            done = true;
+        });
+        for (int i = 0; i < 500 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(done);
+    }
+    EXPECT_NE(ranOn.load(), std::thread::id());
+    EXPECT_NE(ranOn.load(), std::this_thread::get_id());
+}
+
+TEST(CCore, MessagesWithoutAMainWindowAreDropped)
+{
+    CCore core;
+    core.PostMessageToMainWnd(WM_REFRESH_LEFT_PANE);
+    EXPECT_EQ(core.SendMessageToMainWnd(WM_REFRESH_TOOLBAR), 0);
+}
+
+TEST(CCore, PostFromAnotherThreadArrivesOnTheUiThreadInOrder)
+{
+    CCore core;
+    RecordingWindow window;
+    core.SetMainWindow(&window);
+    std::thread sender([&] {
+        core.PostMessageToMainWnd(WM_DEVICE_CONNECTED, 7, 0);
+        core.PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE, 0, 9);
+    });
+    sender.join();
+    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return window.received.size() == 2; }, 2000));
+    EXPECT_EQ(window.received[0].id, WM_DEVICE_CONNECTED);
+    EXPECT_EQ(window.received[0].wParam, 7u);
+    EXPECT_EQ(window.received[1].id, WM_REFRESH_RIGHT_PANE);
+    EXPECT_EQ(window.received[1].lParam, 9);
+    EXPECT_EQ(core.SendMessageToMainWnd(WM_REFRESH_TOOLBAR, 3), LRESULT(WM_REFRESH_TOOLBAR) + 1);
+    core.SetMainWindow(nullptr);
+}
+
+TEST(CCore, ShowDevicePanelOpensOnceThenRaises)
+{
+    CCore core;
+    RecordingWindow window;
+    core.SetMainWindow(&window);
+    TestPanel panel(&core);
+
+    core.ShowDevicePanel(nullptr);
+    EXPECT_TRUE(window.received.empty());
+
+    core.ShowDevicePanel(&panel);
+    core.ShowDevicePanel(&panel);
+    ASSERT_EQ(window.received.size(), 2u);
+    EXPECT_EQ(window.received[0].id, WM_OPEN_PANEL_WINDOW);
+    EXPECT_EQ(window.received[0].wParam, reinterpret_cast<WPARAM>(&panel));
+    EXPECT_EQ(window.received[1].id, WM_RAISE_PANEL_WINDOW);
+    EXPECT_EQ(window.received[1].wParam, reinterpret_cast<WPARAM>(&panel));
+    EXPECT_EQ(core.GetOpenPanels(), std::vector<CBaseControlPanel*>{&panel});
+
+    // Once its window closed, the next show opens it again.
+    core.RemoveOpenPanel(&panel);
+    EXPECT_TRUE(core.GetOpenPanels().empty());
+    core.ShowDevicePanel(&panel);
+    EXPECT_EQ(window.received.back().id, WM_OPEN_PANEL_WINDOW);
+    core.SetMainWindow(nullptr);
+}
+
+TEST(CCore, OpenPanelListHasNoDuplicatesAndRemoveTakesEveryEntry)
+{
+    CCore core;
+    TestPanel a(&core), b(&core);
+    core.AddOpenPanel(&a);
+    core.AddOpenPanel(&b);
+    core.AddOpenPanel(&a);
+    core.AddOpenPanel(nullptr);
+    EXPECT_EQ(core.GetOpenPanels(), (std::vector<CBaseControlPanel*>{&a, &b}));
+    core.RemoveOpenPanel(&a);
+    EXPECT_EQ(core.GetOpenPanels(), std::vector<CBaseControlPanel*>{&b});
+}
+
+TEST(CCore, ClearClipboardsEmptiesEveryFamily)
+{
+    CCore core;
+    for (int f = 0; f < int(ClipboardFamily::Count); ++f)
+        core.GetClipboard(ClipboardFamily(f)).kind = f + 1;
+    core.ClearClipboards();
+    for (int f = 0; f < int(ClipboardFamily::Count); ++f)
+        EXPECT_EQ(core.GetClipboard(ClipboardFamily(f)).kind, 0) << "family " << f;
+}
+
+TEST(CCore, CurrentRemotePageIsNullAtThePageCount)
+{
+    CCore core;
+    EXPECT_EQ(core.GetCurrentRemotePage(), nullptr);
+    core.GetRemoteFile().AddPage(std::make_unique<TestPage>());
+    core.GetRemoteFile().AddPage(std::make_unique<TestPage>());
+    EXPECT_EQ(core.GetCurrentRemotePage(), core.GetRemoteFile().GetPage(0));
+    core.SetSelectedPage(1);
+    EXPECT_EQ(core.GetCurrentRemotePage(), core.GetRemoteFile().GetPage(1));
+    core.SetSelectedPage(2);
+    EXPECT_EQ(core.GetCurrentRemotePage(), nullptr);
+    core.SetSelectedPage(-1);
+    EXPECT_EQ(core.GetCurrentRemotePage(), nullptr);
+}
+
+} // namespace
