@@ -1,6 +1,7 @@
 #include "core/CCore.h"
 
 #include "controls/CBaseControlPanel.h"
+#include "core/AppDataPaths.h"
 #include "core/CRemoteFileBasePage.h"
 #include "core/Messages.h"
 #include "panels/CLayoutPanel.h"
@@ -31,6 +32,9 @@ CCore* CCore::Get()
 CCore::CCore()
 {
     m_log.SetSizeLimit(50);
+    m_log.SetPath(GetLogFilePath());
+    m_pinAttempts.SetPath(GetErrorLogPath());
+    m_pinAttempts.Load();
 
     // Panels in this order; the right pane starts on the system monitor.
     m_layoutPanel = new CLayoutPanel(this);

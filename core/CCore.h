@@ -184,7 +184,19 @@ public:
     CAppPreferences& GetPreferences() { return m_preferences; }
     CFileProperties& GetFileProperties() { return m_fileProperties; }
     CLogWriter& GetLog() { return m_log; }
+    // Appends a line to the log file. Any thread. Never pass a PIN, a
+    // password or a lock code.
+    void WriteLogLine(const std::string& text) { m_log.WriteLine(text); }
+    // Writes the preferences record to the file; the record's result. UI
+    // thread only.
+    bool SavePreferences(const std::filesystem::path& path);
     CPinAttemptList& GetPinAttempts() { return m_pinAttempts; }
+    // A wrong PIN was entered for the device: counted and saved; every third
+    // one locks PIN entry for it for five minutes. UI thread only.
+    void RecordWrongPin(const CDevice* device);
+    // A right PIN: the device's wrong PINs are forgotten and the list saved.
+    // A device without MAC address leaves the file untouched. UI thread only.
+    void ResetPinAttempts(const CDevice* device);
     const std::filesystem::path& GetFilePath() const { return m_filePath; }
     boost::asio::io_context& GetIoService() { return m_ioService; }
 
@@ -287,6 +299,10 @@ private:
     std::mutex m_discoveryMutex;
     void* m_bridgeHandle = nullptr;              // USB-to-SPI bridge, null when none
 };
+
+// Whether PIN entry for the device is locked after repeated wrong PINs; asks
+// the one model instance (false without one). UI thread only.
+bool IsPinLockedOut(const CDevice* device);
 
 // The one warning box: exclamation icon, OK and Cancel for kind 1, else OK
 // only. True when OK was pressed. UI thread only.
