@@ -1,0 +1,285 @@
+#pragma once
+
+#include "comm/CDeviceMessage.h"
+#include "core/CObjectProperties.h"
+#include "core/CParamValue.h"
+#include "core/types/CIntRect.h"
+#include "core/types/CMACAddress.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CBaseControlPanel;
+class CCore;
+class CDC;
+class CDeviceConnection;
+class CIntPoint;
+class CItemTarget;
+class CPresetTarget;
+class CRemoteFile;
+class CRemoteFileLoadSaveInfo;
+class CSnapshotEntry;
+class CWindow;
+class CXPArchive;
+
+namespace boost::asio {
+class io_context;
+}
+namespace Gdiplus {
+class Graphics;
+}
+
+// Handle of the USB-to-SPI bridge a device was found on (the bridge
+// library's CP213x_HANDLE); null for network devices.
+using UsbBridgeHandle = struct CP213xOpenDevice*;
+
+// Output assignment of a module's six channels (output number, -1 unused).
+using ModuleChannels = std::array<std::int32_t, 6>;
+
+// Base of every device object of the system. It owns what all devices share:
+// identity, online state, the send queue and the connection, the transfer and
+// bulk-read counters, and the fixed set of virtual operations through which
+// the model, the views, discovery and the connection reach the family code.
+// Each operation has a harmless default; families override what they support.
+//
+// Threads: the send queue, inFlight and the counters belong to the device
+// mutex. QueueMessage takes no lock itself: every caller outside the
+// connection handlers holds the mutex (Lock/Unlock) around it. The mutex is
+// recursive so that family code holding it may call helpers that lock again.
+class CDevice : public CObjectProperties
+{
+public:
+    // Created offline: nothing connected, empty queue.
+    CDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
+            const CMACAddress& mac);
+    // Deletes inFlight and the queued messages. Does not disconnect: the owner
+    // calls Disconnect before deleting a connected device.
+    ~CDevice() override;
+
+    CDevice(const CDevice&) = delete;
+    CDevice& operator=(const CDevice&) = delete;
+
+    // ---- identity and state ----
+    CCore* GetOwner() const { return m_owner; }
+    bool IsOnline() const { return m_online; }
+    std::int32_t GetType() const { return m_type; }
+    std::int32_t GetKey() const { return m_key; }
+    const std::string& GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
+    std::string GetIPAddress() const { return m_ipAddress; }
+    std::string GetLocalAddress() const { return m_localAddress; }
+    CMACAddress GetMACAddress() const { return m_mac; }
+    // True once the device was matched to hardware (MAC not all zero).
+    bool HasMACAddress() const { return !m_mac.IsZero(); }
+    void SetMACAddress(const CMACAddress& mac) { m_mac = mac; }
+    // Used by the factory, by discovery and by the device-address dialog.
+    void SetAddresses(const std::string& ip, const std::string& localIp);
+    UsbBridgeHandle GetUsbHandle() const { return m_usbHandle; }
+    void SetUsbHandle(UsbBridgeHandle handle) { m_usbHandle = handle; }
+    std::int32_t GetConnectMode() const { return m_connectMode; }
+
+    // Transfer and bulk-read progress, read by the panels and the shell.
+    bool IsTransferBusy() const { return m_transferBusy; }
+    bool IsBulkReadBusy() const { return m_bulkReadBusy; }
+    std::int32_t GetProgressTotal() const { return m_progressTotal; }
+    std::int32_t GetProgressDone() const { return m_progressDone; }
+    // Starts counting the replies of a bulk read; OnBulkReply ends it.
+    void BeginBulkRead(std::int32_t repliesExpected);
+
+    // Windows that receive transfer progress while they are open; they set and
+    // clear themselves.
+    CWindow* GetFirmwareWindow() const { return m_firmwareWindow; }
+    void SetFirmwareWindow(CWindow* window) { m_firmwareWindow = window; }
+    CWindow* GetProgressWindow() const { return m_progressWindow; }
+    void SetProgressWindow(CWindow* window) { m_progressWindow = window; }
+
+    // ---- device mutex ----
+    void Lock() { m_mutex.lock(); }
+    void Unlock() { m_mutex.unlock(); }
+    std::recursive_mutex& GetMutex() { return m_mutex; }
+
+    // Queues {-1, 0, DEVCMD_SET_SYSTEM_FLAG, value as int32, reply awaited}.
+    // Takes the device mutex itself.
+    void SendSystemFlag(std::uint8_t value);
+    // Deletes every queued message (not the one in flight). Mutex held.
+    void ClearQueue();
+    // The messages waiting to be written, head first. Mutex held.
+    const std::vector<std::unique_ptr<CDeviceMessage>>& GetQueue() const { return m_queue; }
+    const CDeviceMessage* GetInFlight() const { return m_inFlight.get(); }
+
+    // Fills the ellipse inscribed in `rect` with a radial lamp: red for
+    // state 0, green for 1, yellow for 2, nothing visible otherwise.
+    static void DrawStatusLed(Gdiplus::Graphics& graphics, int state, const CIntRect& rect);
+
+    // Model groups: the families' panels, tiles and level limits test them.
+    bool IsModelGroupA() const;
+    bool IsModelGroupB() const;
+    // Models whose output levels are limited to 14 dB by the families that apply it.
+    bool IsModelGroupC() const;
+    bool IsModelGroupD() const;
+    bool IsModelGroupE() const;
+    bool IsModelGroupF() const;
+    bool IsModelGroupG() const;
+    bool IsModelGroupH() const;
+    bool IsModel235() const { return m_type == 235; }
+    bool IsModel320() const { return m_type == 320; }
+    bool IsModel321() const { return m_type == 321; }
+    bool IsModel322() const { return m_type == 322; }
+
+    // ---- the virtual operations ----
+
+    // The head of the device record: version 1, name, model code. Families
+    // call it first and then write their own part. Archive errors inside are
+    // swallowed, keeping what was read.
+    virtual void Serialize(CXPArchive& archive);
+    // A new snapshot entry holding all settings, which the caller takes over;
+    // null when the family keeps no images.
+    virtual CSnapshotEntry* CreateSettingsImage();
+    // Families load the image under the device mutex and queue every block.
+    virtual void ApplySettingsImage(const CSnapshotEntry& image);
+    // Every received device-level frame (object index -1).
+    virtual void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
+    virtual int GetNetworkInputCount() const;
+    virtual int GetNetworkOutputCount() const;
+    // Inputs plus outputs.
+    virtual int GetChannelCount() const;
+    // A received object frame's index must be below this value.
+    virtual int GetObjectIndexLimit() const;
+    virtual int GetInputCount() const;
+    virtual int GetOutputCount() const;
+    virtual CBaseControlPanel* GetControlPanel();
+    // Opens the panel, asking for the PIN first when the device is locked.
+    virtual void ShowControlPanel();
+    // The device's row in the rack sidebar; returns the row height. With a
+    // null graphics and an all-zero rectangle it only measures.
+    virtual std::int32_t DrawTile(CDC* dc, Gdiplus::Graphics* graphics, const CIntRect* row);
+    // The device's system-monitor tile; returns its width (0 = no tile).
+    virtual std::int32_t DrawTileProgress(Gdiplus::Graphics* graphics, CDC* dc, bool measureOnly,
+                                          const CIntPoint* topLeft);
+    // Repaints the level part of the monitor tile; returns the rectangle drawn.
+    virtual CIntRect DrawTileMeters(CDC* dc, const CIntRect* tile);
+    virtual bool IsChannelOverload(int channel);
+    // Applies a value routed by the model. With sendToDevice the family
+    // checks its permissions and, while online, queues the message built for
+    // the value with the given keep-unmerged flag.
+    virtual void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged);
+    virtual CParamValue GetValue(const CParamAddress& address);
+    virtual bool IsParamEditable(const CParamAddress& address);
+    virtual bool IsParamHidden(const CParamAddress& address);
+    virtual bool IsParamLocked(const CParamAddress& address);
+    // Opens the connection (connectMode 0 reads the device's settings, 1 sends
+    // the document's). Does nothing while online.
+    virtual void Connect(boost::asio::io_context& ioService, int connectMode);
+    // Closes the connection; posts WM_DEVICE_DISCONNECTED whether or not the
+    // device was online. Families that override it call the base first.
+    virtual void Disconnect();
+    // Counts one bulk-read reply; the last one clears bulkReadBusy and asks
+    // the main window to refresh the remote editors.
+    virtual void OnBulkReply();
+    virtual bool CanLoadModule(int channelCount, const ModuleChannels& channels);
+    // Takes over the module bytes.
+    virtual void LoadModule(std::vector<std::uint8_t> moduleData, const ModuleChannels& channels,
+                            bool unlocked);
+    virtual void LoadModuleToSlots(const std::string& modulePath, const ModuleChannels& channels,
+                                   bool unlocked);
+    virtual bool AreChannelsUnlinked(const ModuleChannels& channels);
+    // The device is locked with a PIN.
+    virtual bool IsLocked();
+    // Starts a firmware upload; false when the file is not for this family.
+    virtual bool UploadFile(std::filesystem::path path);
+    virtual int GetFirmwareVersion();
+    virtual bool IsFirmwareUpdateAvailable();
+    // "Firmware update available" when IsFirmwareUpdateAvailable, else empty.
+    virtual std::string GetFirmwareStatusText();
+    virtual void Reserved36();
+    virtual void EndRoutingEdit();
+    // Q5M 1, R7A 2, X9 3, W3L 4, R7B 5, ZKN52 6, H8Q 7, R7C 8; 0 unknown.
+    virtual int GetFamilyId() const;
+    virtual std::string GetChannelName(int channel);
+    // Bit 0x1 repeat on linked members, bit 0x8 warn on a device link.
+    virtual int GetLinkBehaviour(const CParamAddress& address);
+    virtual void RecallPreset(int preset);
+    // -1 when no preset is current.
+    virtual int GetCurrentPreset();
+    virtual CIntRect CalcTileRect(const CIntRect& box);
+    // Copies the source device's settings into this device; the linking
+    // panel passes the option word of its link.
+    virtual void PasteDevice(const CDevice* source, int option);
+    virtual void PasteChannel(const CDevice* source, int sourceChannel, int targetChannel, int option);
+    virtual std::string GetPresetLabel(int preset);
+    // Appends one target per stored preset.
+    virtual void ListPresets(std::vector<CPresetTarget>& list);
+    // Label of a gain point, "Invalid Gain" in the families that know none.
+    virtual std::string GetGainLabel(int channel, int secondIndex, int kindWord);
+    // Appends the gain targets of a group (0 all, 1 outputs, 2 matrix,
+    // 3 inputs); returns the output count.
+    virtual int ListGains(std::vector<CItemTarget>& list, int group);
+    virtual std::string GetMuteLabel(int channel, int secondIndex, int kindWord);
+    virtual void ListMutes(std::vector<CItemTarget>& list);
+    virtual bool AreRemoteTargetsValid();
+    // Tells this device the MAC and model of another device of the system;
+    // wall controllers resolve their page targets with it.
+    virtual void AssignTargetMAC(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t modelCode);
+    virtual void BeginRemoteFileStore(const CRemoteFile& file, CRemoteFileLoadSaveInfo& progress);
+    virtual void SendRemoteFile();
+    virtual bool HasRemoteFile();
+    virtual CRemoteFile* GetRemoteFile();
+    virtual void StorePreset(int preset);
+    virtual void StoreSelectedPreset();
+    virtual void DeleteSelectedPreset();
+    virtual void ToggleSampleRate();
+    virtual void ResetCurrentSettings();
+    virtual void BeginRoutingEdit();
+    // Takes ownership. First drops every waiting message the new one replaces;
+    // the base places it behind the head of a non-empty queue. Mutex held.
+    virtual void QueueMessage(CDeviceMessage* message);
+    virtual void OnContextCommand(int command, int argument);
+    // Every received object frame (index 0 and above); the message is
+    // borrowed. True when the frame counts as reception.
+    virtual bool OnObjectMessage(CDeviceMessage* message);
+    // Called once by Connect: families send their first requests or the
+    // document's settings.
+    virtual void OnSessionStart(int connectMode);
+    virtual void SetPresetModified(bool modified);
+
+protected:
+    // Drops every queued message that `message` replaces (same header and
+    // length, not keep-unmerged). The queue rules of all families start here.
+    void RemoveReplacedMessages(const CDeviceMessage& message);
+    // Inserts at `position`, clamped to the queue's end. Takes ownership.
+    void InsertMessage(std::size_t position, CDeviceMessage* message);
+    // Posts to the main window through the owner; nothing without an owner.
+    void PostToMainWindow(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+
+    CCore* m_owner = nullptr;
+    std::string m_name;
+    std::string m_ipAddress;
+    std::string m_localAddress;
+    CMACAddress m_mac;
+    bool m_online = false;
+    std::int32_t m_type = 0;
+    std::int32_t m_key = 0;
+    bool m_transferBusy = false;
+    std::int32_t m_progressTotal = 0;
+    std::int32_t m_progressDone = 0;
+    bool m_bulkReadBusy = false;
+    std::int32_t m_repliesExpected = 0;
+    std::int32_t m_repliesReceived = 0;
+    boost::asio::io_context* m_ioService = nullptr;
+    // The transport (TCP socket or bridge transfers, timers, receive buffers);
+    // null while not connected. Shared so that pending network handlers can
+    // hold it past a disconnect.
+    std::shared_ptr<CDeviceConnection> m_connection;
+    std::recursive_mutex m_mutex;
+    std::int32_t m_connectMode = 0;
+    std::unique_ptr<CDeviceMessage> m_inFlight;
+    std::vector<std::unique_ptr<CDeviceMessage>> m_queue;
+    UsbBridgeHandle m_usbHandle = nullptr;
+    CWindow* m_firmwareWindow = nullptr;
+    CWindow* m_progressWindow = nullptr;
+};

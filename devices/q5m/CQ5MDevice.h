@@ -1,0 +1,16 @@
+#pragma once
+
+#include "comm/CDevice.h"
+
+// A Q5M processor; also reachable over the USB-to-SPI bridge.
+class CQ5MDevice : public CDevice
+{
+public:
+    static constexpr int FAMILY_ID = 1;
+
+    CQ5MDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac,
+               UsbBridgeHandle bridge);
+
+    // CDevice
+    int GetFamilyId() const override;
+};

@@ -1,0 +1,13 @@
+#include "devices/r7a/CR7ADevice.h"
+
+CR7ADevice::CR7ADevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
+                       const CMACAddress& mac, UsbBridgeHandle bridge)
+    : CDevice(owner, type, key, name, mac)
+{
+    m_usbHandle = bridge;
+}
+
+int CR7ADevice::GetFamilyId() const
+{
+    return FAMILY_ID;
+}

@@ -1,0 +1,13 @@
+#include "devices/r7c/CR7CDevice.h"
+
+CR7CDevice::CR7CDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
+                       const CMACAddress& mac, UsbBridgeHandle bridge)
+    : CDevice(owner, type, key, name, mac)
+{
+    m_usbHandle = bridge;
+}
+
+int CR7CDevice::GetFamilyId() const
+{
+    return FAMILY_ID;
+}

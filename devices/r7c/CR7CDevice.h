@@ -1,0 +1,16 @@
+#pragma once
+
+#include "comm/CDevice.h"
+
+// The R7C processor (model 319); also reachable over the USB-to-SPI bridge.
+class CR7CDevice : public CDevice
+{
+public:
+    static constexpr int FAMILY_ID = 8;
+
+    CR7CDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac,
+               UsbBridgeHandle bridge);
+
+    // CDevice
+    int GetFamilyId() const override;
+};

@@ -1,0 +1,19 @@
+#include "devices/wall/CH8QDevice.h"
+
+CH8QDevice::CH8QDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
+                       const CMACAddress& mac)
+    : CDevice(owner, type, key, name, mac)
+{
+}
+
+int CH8QDevice::GetFamilyId() const
+{
+    return FAMILY_ID;
+}
+
+bool CH8QDevice::RemoveDeviceFromPanelItems(const CDevice*)
+{
+    return false;
+}
+
+void CH8QDevice::UpdatePanelFromDevice() {}

@@ -1,0 +1,19 @@
+#include "devices/wall/CW3LDevice.h"
+
+CW3LDevice::CW3LDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
+                       const CMACAddress& mac)
+    : CDevice(owner, type, key, name, mac)
+{
+}
+
+int CW3LDevice::GetFamilyId() const
+{
+    return FAMILY_ID;
+}
+
+bool CW3LDevice::RemoveDeviceFromPanelPages(const CDevice*)
+{
+    return false;
+}
+
+void CW3LDevice::UpdatePanelFromDevice() {}

@@ -1,0 +1,12 @@
+#include "devices/x9/CX9Device.h"
+
+CX9Device::CX9Device(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
+                       const CMACAddress& mac)
+    : CDevice(owner, type, key, name, mac)
+{
+}
+
+int CX9Device::GetFamilyId() const
+{
+    return FAMILY_ID;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "comm/CDevice.h"
+
+// An X9 processor.
+class CX9Device : public CDevice
+{
+public:
+    static constexpr int FAMILY_ID = 3;
+
+    CX9Device(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac);
+
+    // CDevice
+    int GetFamilyId() const override;
+};

@@ -1,0 +1,12 @@
+#include "devices/zkn52/CZKN52Device.h"
+
+CZKN52Device::CZKN52Device(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
+                       const CMACAddress& mac)
+    : CDevice(owner, type, key, name, mac)
+{
+}
+
+int CZKN52Device::GetFamilyId() const
+{
+    return FAMILY_ID;
+}

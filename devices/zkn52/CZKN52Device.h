@@ -1,0 +1,15 @@
+#pragma once
+
+#include "comm/CDevice.h"
+
+// A ZKN52 output processor.
+class CZKN52Device : public CDevice
+{
+public:
+    static constexpr int FAMILY_ID = 6;
+
+    CZKN52Device(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac);
+
+    // CDevice
+    int GetFamilyId() const override;
+};
