@@ -49,7 +49,8 @@ struct CEmulatedDevice::Session : std::enable_shared_from_this<Session> {
         timer.cancel();
         socket.shutdown(tcp::socket::shutdown_both, ignored);
         socket.close(ignored);
-        outbox.clear();
+        if (!writing)
+            outbox.clear(); // a write under way still reads its buffer; its completion clears the rest
     }
 
     void WriteNext() {
@@ -61,8 +62,9 @@ struct CEmulatedDevice::Session : std::enable_shared_from_this<Session> {
             asio::async_write(self->socket, asio::buffer(self->outbox.front().bytes),
                               [self](const boost::system::error_code& error, size_t) {
                                   self->writing = false;
-                                  if (error) {
+                                  if (error || !self->socket.is_open()) {
                                       self->Close();
+                                      self->outbox.clear();
                                       return;
                                   }
                                   if (auto& frame = self->outbox.front().frame) {
@@ -81,6 +83,7 @@ struct CEmulatedDevice::Session : std::enable_shared_from_this<Session> {
             timer.async_wait([self, write](const boost::system::error_code& error) {
                 if (error || !self->socket.is_open()) {
                     self->writing = false;
+                    self->outbox.clear();
                     return;
                 }
                 write();
