@@ -4,12 +4,20 @@
 
 #include <cstdint>
 
+class CXPArchive;
+
 // The per-user preferences record that CCore holds; the file form and the
 // dialog that edits it belong to the shell.
 class CAppPreferences
 {
 public:
     virtual ~CAppPreferences() = default;
+
+    // Stores version 7 with every field; loads versions 1 to 7, giving the
+    // fields an older file lacks their defaults. A version it does not know
+    // shows a warning and leaves the record unchanged. True after a complete
+    // store or load. UI thread only (the warning).
+    bool Serialize(CXPArchive& ar);
 
     // What going online does: take the settings from the devices, send the
     // document's settings to them, or ask each time.

@@ -28,6 +28,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -86,8 +87,9 @@ public:
     // shell sets it (and again when it goes away).
     void SetMainWindow(CWindow* window) { m_mainWnd = window; }
     CWindow* GetMainWindow() const { return m_mainWnd; }
-    // Posts to the main window; dropped while there is none. Any thread.
-    void PostMessageToMainWnd(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Posts to the main window; dropped while there is none. False when the
+    // message was dropped: the caller still owns any heap record in it. Any thread.
+    bool PostMessageToMainWnd(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // Sends with lparam 0 and returns the window's answer; 0 without a
     // window. UI thread only.
     LRESULT SendMessageToMainWnd(UINT message, WPARAM wParam = 0);
@@ -184,7 +186,19 @@ public:
     CAppPreferences& GetPreferences() { return m_preferences; }
     CFileProperties& GetFileProperties() { return m_fileProperties; }
     CLogWriter& GetLog() { return m_log; }
+    // Appends a line to the log file. Any thread. Never pass a PIN, a
+    // password or a lock code.
+    void WriteLogLine(const std::string& text) { m_log.WriteLine(text); }
+    // Writes the preferences record to the file; the record's result. UI
+    // thread only.
+    bool SavePreferences(const std::filesystem::path& path);
     CPinAttemptList& GetPinAttempts() { return m_pinAttempts; }
+    // A wrong PIN was entered for the device: counted and saved; every third
+    // one locks PIN entry for it for five minutes. UI thread only.
+    void RecordWrongPin(const CDevice* device);
+    // A right PIN: the device's wrong PINs are forgotten and the list saved.
+    // A device without MAC address leaves the file untouched. UI thread only.
+    void ResetPinAttempts(const CDevice* device);
     const std::filesystem::path& GetFilePath() const { return m_filePath; }
     boost::asio::io_context& GetIoService() { return m_ioService; }
 
@@ -270,7 +284,7 @@ private:
     int32_t m_remoteFileDevice = 0;              // key of the remote-file storage device, 0 none
     std::array<CFirmwareEntry, kFirmwareFamilies> m_firmware;
     std::array<CFamilyClipboard, std::size_t(ClipboardFamily::Count)> m_clipboards;
-    CWindow* m_mainWnd = nullptr;
+    std::atomic<CWindow*> m_mainWnd{nullptr};    // read by posting threads
     bool m_online = false;
 
     // Network machinery. The I/O service outlives the worker that runs it.
@@ -287,6 +301,10 @@ private:
     std::mutex m_discoveryMutex;
     void* m_bridgeHandle = nullptr;              // USB-to-SPI bridge, null when none
 };
+
+// Whether PIN entry for the device is locked after repeated wrong PINs; asks
+// the one model instance (false without one). UI thread only.
+bool IsPinLockedOut(const CDevice* device);
 
 // The one warning box: exclamation icon, OK and Cancel for kind 1, else OK
 // only. True when OK was pressed. UI thread only.
