@@ -64,9 +64,16 @@ protected:
         CNetworkSettings::Reload();
     }
 
-    void Connect() {
+    // Connects for the n-th time in this test.
+    void Connect(int session = 1) {
         m_device->Connect(m_core->GetIoService(), 0);
         ASSERT_TRUE(RunUntil([&] { return Connected() == 1; }));
+        WaitForSession(session);
+    }
+    // The emulator has taken the n-th connection as its only open one: what it sends now reaches the program.
+    void WaitForSession(int n) {
+        ASSERT_TRUE(m_emulated->WaitFor(
+            [&] { return m_emulated->AcceptedConnections() == n && m_emulated->OpenConnections() == 1; }, 3s));
     }
     int Connected() const { return m_window.Count(WM_DEVICE_CONNECTED, m_device.get()); }
     int Disconnected() const { return m_window.Count(WM_DEVICE_DISCONNECTED, m_device.get()); }
@@ -129,8 +136,10 @@ TEST_F(ConnectionTest, RepliesAcknowledgeByIndexSubIndexAndCommandWhateverTheirL
         {"another command", CEmuFrame::WithValue(-1, 0, 399, 0), {"R300:7", "R300:7", "R301:8"}},
         {"another sub-index", CEmuFrame::WithValue(-1, 1, 300, 0), {"R300:7", "R300:7", "R301:8"}},
     };
+    int session = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ++session;
         m_device->Disconnect();
         m_window.messages.clear();
         m_emulated->CloseConnections();
@@ -146,7 +155,7 @@ TEST_F(ConnectionTest, RepliesAcknowledgeByIndexSubIndexAndCommandWhateverTheirL
             device.QueueMessage(Message(-1, 0, 300, 7));
             device.QueueMessage(Message(-1, 0, 301, 8));
         };
-        Connect();
+        Connect(session);
         auto readsSince = [&] {
             std::vector<std::string> trace;
             const auto received = m_emulated->Received();
@@ -347,7 +356,7 @@ TEST_P(MalformedFrameTest, DropsTheConnectionCleanlyAndReconnects) {
     ASSERT_TRUE(RunUntil([&] { return Connected() == 2; }));
     EXPECT_EQ(DeviceValues(129), (std::vector<int32_t>{1}));
     EXPECT_EQ(m_calls.size(), 1u);
-    EXPECT_TRUE(m_emulated->WaitFor([&] { return m_emulated->AcceptedConnections() == 2; }, 3s));
+    WaitForSession(2);
 
     m_emulated->SendNotify(3); // the new connection frames from a clean start
     ASSERT_TRUE(RunUntil([&] { return DeviceValues(129).size() == 2; }));
