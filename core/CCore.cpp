@@ -4,6 +4,7 @@
 #include "controls/CBaseControlPanel.h"
 #include "core/AppDataPaths.h"
 #include "core/CLink.h"
+#include "core/CRack.h"
 #include "core/CRemoteFileBasePage.h"
 #include "core/Messages.h"
 #include "panels/CLayoutPanel.h"
@@ -153,6 +154,8 @@ CRemoteFileBasePage* CCore::GetCurrentRemotePage()
 
 void CCore::DeleteContents()
 {
+    // Undo records first: a removed device lives only in its record.
+    ClearUndoRedo();
     m_openPanels.clear();
     for (CLink* link : m_links)
         delete link;
@@ -164,6 +167,9 @@ void CCore::DeleteContents()
         delete device;
     }
     m_devices.clear();
+    for (CRack* rack : m_racks)
+        delete rack;
+    m_racks.clear();
     std::lock_guard<std::mutex> lock(m_pendingLock);
     for (CDevice* device : m_pendingDevices)
         delete device;
