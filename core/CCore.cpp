@@ -5,6 +5,7 @@
 #include "core/AppDataPaths.h"
 #include "core/CLink.h"
 #include "core/CRack.h"
+#include "core/CUndoRedoObject.h"
 #include "core/CRemoteFileBasePage.h"
 #include "core/Messages.h"
 #include "panels/CLayoutPanel.h"
