@@ -18,6 +18,7 @@ int CDorvaneApp::InitInstance(CPlatformApp& app, const std::vector<std::string>&
         CMainDlg dialog;
         if (!fileToOpen.empty())
             dialog.SetFileToOpen(fileToOpen);
+        dialog.SetEndHandler([](int) { CPlatformApp::Quit(0); });
         dialog.OnInitDialog();
         CPlatformApp::ShowPlaceholderMainWindow(dialog.GetTitle().c_str(), 1024, 700);
         exitCode = dialog.HasEnded() ? 0 : app.Exec();

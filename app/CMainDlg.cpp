@@ -35,6 +35,66 @@ CFileDialogOptions SystemFileDialog(const char* title) {
 // The value of an autosave interval in milliseconds.
 UINT AutosaveIntervalMs(int32_t minutes) { return UINT(minutes) * 60000u; }
 
+// The model's document, device, undo and online operations are being completed beside this
+// window; each call binds to the model's operation as soon as the model has it and does nothing
+// (answers false) before.
+namespace ModelCall {
+
+template <typename Core>
+bool NewSystem(Core& core, bool notify) {
+    if constexpr (requires { core.NewSystem(notify); })
+        return core.NewSystem(notify);
+    return false;
+}
+template <typename Core>
+bool OpenSystemFile(Core& core, const std::filesystem::path& path) {
+    if constexpr (requires { core.OpenSystemFile(path); })
+        return core.OpenSystemFile(path);
+    return false;
+}
+template <typename Core>
+bool SaveSystemFile(Core& core, const std::filesystem::path& path) {
+    if constexpr (requires { core.SaveSystemFile(path); })
+        return core.SaveSystemFile(path);
+    return false;
+}
+template <typename Core>
+void SetOnline(Core& core, bool online) {
+    if constexpr (requires { core.SetOnline(online); })
+        core.SetOnline(online);
+}
+template <typename Core>
+bool CanUndo(const Core& core) {
+    if constexpr (requires { core.CanUndo(); })
+        return core.CanUndo();
+    return false;
+}
+template <typename Core>
+bool CanRedo(const Core& core) {
+    if constexpr (requires { core.CanRedo(); })
+        return core.CanRedo();
+    return false;
+}
+template <typename Core>
+void Undo(Core& core) {
+    if constexpr (requires { core.Undo(); })
+        core.Undo();
+}
+template <typename Core>
+void Redo(Core& core) {
+    if constexpr (requires { core.Redo(); })
+        core.Redo();
+}
+template <typename Core>
+void AddNewDevice(Core& core, int32_t code) {
+    if constexpr (requires { core.AddDevice(core.CreateDevice(code, 0, std::string(), std::string()), 0, true); }) {
+        if (auto device = core.CreateDevice(code, 0, std::string(), std::string()))
+            core.AddDevice(std::move(device), 0, true);
+    }
+}
+
+} // namespace ModelCall
+
 } // namespace
 
 CMainDlg::CMainDlg() {
@@ -77,10 +137,10 @@ bool CMainDlg::OnInitDialog() {
     SetTimer(kDiscoveryTimer, 1000);
 
     if (!m_fileToOpen.empty()) {
-        m_core.NewSystem(false);
+        NewSystem(false);
         AskSaveIfModified();
-        m_core.NewSystem(false);
-        if (m_core.OpenSystemFile(m_fileToOpen)) {
+        NewSystem(false);
+        if (OpenSystemFile(m_fileToOpen)) {
             UpdateTitle();
             m_core.SetModified(false);
         }
@@ -116,7 +176,7 @@ bool CMainDlg::AskSaveIfModified() {
         // The caller goes on only when the work is really saved: a cancelled Save As or a failed
         // save keeps the system open as it is.
         if (!m_core.GetFilePath().empty()) {
-            const bool saved = m_core.SaveSystemFile(m_core.GetFilePath());
+            const bool saved = SaveSystemFile(m_core.GetFilePath());
             UpdateTitle();
             return saved;
         }
@@ -132,7 +192,7 @@ bool CMainDlg::SaveSystemFileAs() {
     const std::optional<std::string> path = CModalService::Get().GetSaveFileName(SystemFileDialog("Save System File"));
     if (!path)
         return false;
-    const bool saved = m_core.SaveSystemFile(*path);
+    const bool saved = SaveSystemFile(*path);
     UpdateTitle();
     return saved;
 }
@@ -142,7 +202,7 @@ void CMainDlg::OnFileSave() {
         SaveSystemFileAs();
         return;
     }
-    m_core.SaveSystemFile(m_core.GetFilePath());
+    SaveSystemFile(m_core.GetFilePath());
     UpdateTitle();
 }
 
@@ -152,8 +212,8 @@ void CMainDlg::OnFileOpen() {
     const std::optional<std::string> path = CModalService::Get().GetOpenFileName(SystemFileDialog("Open System File"));
     if (!path)
         return;
-    m_core.NewSystem(false);
-    if (m_core.OpenSystemFile(*path)) {
+    NewSystem(false);
+    if (OpenSystemFile(*path)) {
         UpdateTitle();
         m_core.SetModified(false);
     }
@@ -162,15 +222,15 @@ void CMainDlg::OnFileOpen() {
 void CMainDlg::OnFileNew() {
     if (m_core.IsOnline() || !AskSaveIfModified())
         return;
-    m_core.NewSystem(true);
+    NewSystem(true);
     UpdateTitle();
 }
 
 void CMainDlg::OpenRecentFile(int n) {
     if (!AskSaveIfModified())
         return;
-    m_core.NewSystem(false);
-    if (m_core.OpenSystemFile(CDorvaneApp::GetRecentFileName(n))) {
+    NewSystem(false);
+    if (OpenSystemFile(CDorvaneApp::GetRecentFileName(n))) {
         UpdateTitle();
         m_core.SetModified(false);
     }
@@ -224,21 +284,27 @@ void CMainDlg::OnDeviceAdd(UINT id) {
     const int32_t code = int32_t(id) - int32_t(ID_DEVICE_ADD_BASE);
     if (!IsAddableModelCode(code))
         return;
-    if (std::unique_ptr<CDevice> device = m_core.CreateDevice(code, 0, std::string(), std::string()))
-        m_core.AddDevice(std::move(device), 0, true);
+    ModelCall::AddNewDevice(m_core, code);
 }
 
 void CMainDlg::OnEditUndo() {
-    if (m_core.CanUndo())
-        m_core.Undo();
+    if (CanUndo())
+        ModelCall::Undo(m_core);
 }
 
 void CMainDlg::OnEditRedo() {
-    if (m_core.CanRedo())
-        m_core.Redo();
+    if (CanRedo())
+        ModelCall::Redo(m_core);
 }
 
-void CMainDlg::OnGoOnline() { m_core.SetOnline(!m_core.IsOnline()); }
+bool CMainDlg::NewSystem(bool notifyWindows) { return ModelCall::NewSystem(m_core, notifyWindows); }
+bool CMainDlg::OpenSystemFile(const std::filesystem::path& path) { return ModelCall::OpenSystemFile(m_core, path); }
+bool CMainDlg::SaveSystemFile(const std::filesystem::path& path) { return ModelCall::SaveSystemFile(m_core, path); }
+void CMainDlg::SetOnline(bool online) { ModelCall::SetOnline(m_core, online); }
+bool CMainDlg::CanUndo() const { return ModelCall::CanUndo(m_core); }
+bool CMainDlg::CanRedo() const { return ModelCall::CanRedo(m_core); }
+
+void CMainDlg::OnGoOnline() { SetOnline(!m_core.IsOnline()); }
 
 void CMainDlg::OnCheckForUpdates() { win_sparkle_check_update_with_ui(); }
 
@@ -291,7 +357,7 @@ void CMainDlg::OnAutosaveTimer() {
     if (path.empty())
         return;
     m_title = "Autosaving file " + path.string();
-    m_core.SaveSystemFile(path);
+    SaveSystemFile(path);
     UpdateTitle();
 }
 
@@ -334,7 +400,7 @@ void CMainDlg::OnPowerBroadcast(UINT event) {
             m_core.WriteLogLine("Going into suspend");
             if (m_core.IsOnline()) {
                 m_suspendedWhileOnline = true;
-                m_core.SetOnline(false);
+                SetOnline(false);
             }
         }
         break;
@@ -342,7 +408,7 @@ void CMainDlg::OnPowerBroadcast(UINT event) {
     case 18: // automatic resume
         m_core.WriteLogLine("Leaving suspend");
         if (m_suspendedWhileOnline && !m_core.IsOnline())
-            m_core.SetOnline(true);
+            SetOnline(true);
         m_suspendedWhileOnline = false;
         break;
     case 2:
@@ -369,7 +435,7 @@ void CMainDlg::OnPowerBroadcast(UINT event) {
 bool CMainDlg::OnClose() {
     if (!AskSaveIfModified())
         return false;
-    m_core.SetOnline(false);
+    SetOnline(false);
     // Values still queued for the model are applied (their records freed); everything else
     // posted so far no longer matters.
     m_closing = true;
@@ -380,13 +446,16 @@ bool CMainDlg::OnClose() {
     return true;
 }
 
-void CMainDlg::EndDialog(int /*result*/) {
+void CMainDlg::EndDialog(int result) {
     KillTimer(kAutosaveTimer);
     KillTimer(kDiscoveryTimer);
     if (m_prefsWritePending)
         WritePreferences();
+    if (m_ended)
+        return;
     m_ended = true;
-    CPlatformApp::Quit(0);
+    if (m_endHandler)
+        m_endHandler(result);
 }
 
 int CMainDlg::CanShutdownCallback() {
@@ -396,7 +465,7 @@ int CMainDlg::CanShutdownCallback() {
         if (dlg->m_core.GetFilePath().empty())
             dlg->SaveSystemFileAs();
         else
-            dlg->m_core.SaveSystemFile(dlg->m_core.GetFilePath());
+            dlg->SaveSystemFile(dlg->m_core.GetFilePath());
     }
     return 1;
 }
@@ -415,10 +484,10 @@ CCommandState CMainDlg::GetCommandState(UINT id) const {
         state.enabled = !online;
         break;
     case ID_EDIT_UNDO:
-        state.enabled = m_core.CanUndo();
+        state.enabled = CanUndo();
         break;
     case ID_EDIT_REDO:
-        state.enabled = m_core.CanRedo();
+        state.enabled = CanRedo();
         break;
     case ID_GO_ONLINE:
         state.checked = online;

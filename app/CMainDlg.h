@@ -8,6 +8,7 @@
 #include "platform/CWindow.h"
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,6 +75,8 @@ public:
     bool IsInitialised() const { return m_initialised; }
     // Set when the dialog ended (Exit, close box or the updater's shut-down).
     bool HasEnded() const { return m_ended; }
+    // Called once when the dialog ends, with its result; whoever runs the dialog stops there.
+    void SetEndHandler(std::function<void(int)> handler) { m_endHandler = std::move(handler); }
 
     // Runs a menu or accelerator command; false for an id that is not a command of this window.
     bool OnCommand(UINT id);
@@ -131,6 +134,15 @@ protected:
     // Runs the preferences dialog on prefs; true when the user saved it.
     virtual bool RunPreferencesDialog(CAppPreferences& prefs);
 
+    // The model's operations that the commands end in. Every command goes through these, so a
+    // test can watch what the prompts let through.
+    virtual bool NewSystem(bool notifyWindows);
+    virtual bool OpenSystemFile(const std::filesystem::path& path);
+    virtual bool SaveSystemFile(const std::filesystem::path& path);
+    virtual void SetOnline(bool online);
+    virtual bool CanUndo() const;
+    virtual bool CanRedo() const;
+
     // CWindow
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT id) override;
@@ -150,6 +162,7 @@ private:
     bool m_suspendedWhileOnline = false;
     std::filesystem::path m_fileToOpen;
     std::string m_title;
+    std::function<void(int)> m_endHandler;
     // When the preferences were last written for a move or resize, and whether one is waiting.
     std::chrono::steady_clock::time_point m_lastPrefsWrite{};
     bool m_prefsWritePending = false;
