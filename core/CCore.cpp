@@ -4,6 +4,7 @@
 #include "controls/CBaseControlPanel.h"
 #include "core/AppDataPaths.h"
 #include "core/CLink.h"
+#include "core/CRack.h"
 #include "core/CUndoRedoObject.h"
 #include "core/CRemoteFileBasePage.h"
 #include "core/Messages.h"
@@ -154,14 +155,9 @@ CRemoteFileBasePage* CCore::GetCurrentRemotePage()
 
 void CCore::DeleteContents()
 {
+    // Undo records first: a removed device lives only in its record.
+    ClearUndoRedo();
     m_openPanels.clear();
-    // Undo records may refer to devices: they go first.
-    for (CUndoRedoObject* record : m_undoStack)
-        delete record;
-    m_undoStack.clear();
-    for (CUndoRedoObject* record : m_redoStack)
-        delete record;
-    m_redoStack.clear();
     for (CLink* link : m_links)
         delete link;
     m_links.clear();
@@ -172,6 +168,9 @@ void CCore::DeleteContents()
         delete device;
     }
     m_devices.clear();
+    for (CRack* rack : m_racks)
+        delete rack;
+    m_racks.clear();
     std::lock_guard<std::mutex> lock(m_pendingLock);
     for (CDevice* device : m_pendingDevices)
         delete device;
