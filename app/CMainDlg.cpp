@@ -35,7 +35,7 @@ CFileDialogOptions SystemFileDialog(const char* title) {
 // The value of an autosave interval in milliseconds.
 UINT AutosaveIntervalMs(int32_t minutes) { return UINT(minutes) * 60000u; }
 
-// The model's document, device, undo and online operations are being completed beside this
+// The model's document and online operations are being completed beside this
 // window; each call binds to the model's operation as soon as the model has it and does nothing
 // (answers false) before.
 namespace ModelCall {
@@ -63,36 +63,6 @@ void SetOnline(Core& core, bool online) {
     if constexpr (requires { core.SetOnline(online); })
         core.SetOnline(online);
 }
-template <typename Core>
-bool CanUndo(const Core& core) {
-    if constexpr (requires { core.CanUndo(); })
-        return core.CanUndo();
-    return false;
-}
-template <typename Core>
-bool CanRedo(const Core& core) {
-    if constexpr (requires { core.CanRedo(); })
-        return core.CanRedo();
-    return false;
-}
-template <typename Core>
-void Undo(Core& core) {
-    if constexpr (requires { core.Undo(); })
-        core.Undo();
-}
-template <typename Core>
-void Redo(Core& core) {
-    if constexpr (requires { core.Redo(); })
-        core.Redo();
-}
-template <typename Core>
-void AddNewDevice(Core& core, int32_t code) {
-    if constexpr (requires { core.AddDevice(core.CreateDevice(code, 0, std::string(), std::string()), 0, true); }) {
-        if (auto device = core.CreateDevice(code, 0, std::string(), std::string()))
-            core.AddDevice(std::move(device), 0, true);
-    }
-}
-
 } // namespace ModelCall
 
 } // namespace
@@ -284,25 +254,26 @@ void CMainDlg::OnDeviceAdd(UINT id) {
     const int32_t code = int32_t(id) - int32_t(ID_DEVICE_ADD_BASE);
     if (!IsAddableModelCode(code))
         return;
-    ModelCall::AddNewDevice(m_core, code);
+    if (std::unique_ptr<CDevice> device = m_core.CreateDevice(code, 0, std::string(), std::string()))
+        m_core.AddDevice(std::move(device), 0, true);
 }
 
 void CMainDlg::OnEditUndo() {
     if (CanUndo())
-        ModelCall::Undo(m_core);
+        m_core.Undo();
 }
 
 void CMainDlg::OnEditRedo() {
     if (CanRedo())
-        ModelCall::Redo(m_core);
+        m_core.Redo();
 }
 
 bool CMainDlg::NewSystem(bool notifyWindows) { return ModelCall::NewSystem(m_core, notifyWindows); }
 bool CMainDlg::OpenSystemFile(const std::filesystem::path& path) { return ModelCall::OpenSystemFile(m_core, path); }
 bool CMainDlg::SaveSystemFile(const std::filesystem::path& path) { return ModelCall::SaveSystemFile(m_core, path); }
 void CMainDlg::SetOnline(bool online) { ModelCall::SetOnline(m_core, online); }
-bool CMainDlg::CanUndo() const { return ModelCall::CanUndo(m_core); }
-bool CMainDlg::CanRedo() const { return ModelCall::CanRedo(m_core); }
+bool CMainDlg::CanUndo() const { return m_core.CanUndo(); }
+bool CMainDlg::CanRedo() const { return m_core.CanRedo(); }
 
 void CMainDlg::OnGoOnline() { SetOnline(!m_core.IsOnline()); }
 

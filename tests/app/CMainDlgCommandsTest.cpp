@@ -1,3 +1,4 @@
+#include "comm/CDevice.h"
 #include "core/CParamValue.h"
 #include "core/Messages.h"
 #include "core/archive/CXPArchive.h"
@@ -87,6 +88,25 @@ TEST_F(MainDlgTest, ARefusedDeviceAddCommandAddsNothing) {
         EXPECT_TRUE(dlg.OnCommand(CMainDlg::ID_DEVICE_ADD_BASE + code));
     EXPECT_TRUE(dlg.GetCore().GetDevices().empty());
     EXPECT_FALSE(dlg.GetCore().IsModified());
+}
+
+TEST_F(MainDlgTest, EveryDeviceAddEntryAddsItsModelAndCanBeUndone) {
+    CWatchedMainDlg dlg;
+    for (const CDeviceMenuEntry& entry : CMainDlg::GetDeviceAddEntries())
+        EXPECT_TRUE(dlg.OnCommand(entry.id));
+    const std::vector<CDevice*>& devices = dlg.GetCore().GetDevices();
+    ASSERT_EQ(devices.size(), CMainDlg::GetDeviceAddEntries().size());
+    for (size_t i = 0; i < devices.size(); ++i)
+        EXPECT_EQ(UINT(devices[i]->GetType()) + CMainDlg::ID_DEVICE_ADD_BASE, CMainDlg::GetDeviceAddEntries()[i].id);
+    EXPECT_TRUE(dlg.GetCore().IsModified());
+
+    EXPECT_TRUE(dlg.GetCommandState(CMainDlg::ID_EDIT_UNDO).enabled);
+    EXPECT_FALSE(dlg.GetCommandState(CMainDlg::ID_EDIT_REDO).enabled);
+    dlg.OnCommand(CMainDlg::ID_EDIT_UNDO);
+    EXPECT_EQ(devices.size(), CMainDlg::GetDeviceAddEntries().size() - 1);
+    EXPECT_TRUE(dlg.GetCommandState(CMainDlg::ID_EDIT_REDO).enabled);
+    dlg.OnCommand(CMainDlg::ID_EDIT_REDO);
+    EXPECT_EQ(devices.size(), CMainDlg::GetDeviceAddEntries().size());
 }
 
 TEST_F(MainDlgTest, CommandsArriveAsWindowMessages) {
