@@ -1,7 +1,9 @@
 #include "core/CCore.h"
 
+#include "comm/CDevice.h"
 #include "controls/CBaseControlPanel.h"
 #include "core/AppDataPaths.h"
+#include "core/CLink.h"
 #include "core/CRemoteFileBasePage.h"
 #include "core/Messages.h"
 #include "panels/CLayoutPanel.h"
@@ -12,6 +14,8 @@
 #include "panels/CSystemSnapshotPanel.h"
 #include "panels/CSystemView.h"
 #include "panels/CToolbarView.h"
+#include "platform/CAppFolders.h"
+#include "platform/CModalService.h"
 #include "platform/CWindow.h"
 
 #include <algorithm>
@@ -99,15 +103,16 @@ CCore::~CCore()
     g_core.compare_exchange_strong(expected, nullptr);
 }
 
-void CCore::PostMessageToMainWnd(UINT message, WPARAM wParam, LPARAM lParam)
+bool CCore::PostMessageToMainWnd(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (CWindow* window = m_mainWnd)
-        window->PostMessage(message, wParam, lParam);
+    CWindow* window = m_mainWnd.load();
+    return window && window->PostMessage(message, wParam, lParam);
 }
 
 LRESULT CCore::SendMessageToMainWnd(UINT message, WPARAM wParam)
 {
-    return m_mainWnd ? m_mainWnd->SendMessage(message, wParam, 0) : 0;
+    CWindow* window = m_mainWnd.load();
+    return window ? window->SendMessage(message, wParam, 0) : 0;
 }
 
 void CCore::ShowDevicePanel(CBaseControlPanel* panel)
@@ -148,8 +153,30 @@ CRemoteFileBasePage* CCore::GetCurrentRemotePage()
 
 void CCore::DeleteContents()
 {
-    // Devices and links arrive with their own classes; until then the lists
-    // can only be empty.
-    assert(m_devices.empty() && m_pendingDevices.empty() && m_links.empty());
     m_openPanels.clear();
+    for (CLink* link : m_links)
+        delete link;
+    m_links.clear();
+    // A device still connected is disconnected before it goes.
+    for (CDevice* device : m_devices) {
+        if (device->IsOnline())
+            device->Disconnect();
+        delete device;
+    }
+    m_devices.clear();
+    std::lock_guard<std::mutex> lock(m_pendingLock);
+    for (CDevice* device : m_pendingDevices)
+        delete device;
+    m_pendingDevices.clear();
+}
+
+std::filesystem::path CCore::MakeTempFilePath()
+{
+    return CAppFolders::MakeTempFile("TempFile");
+}
+
+bool ShowWarning(int kind, const std::string& utf8Text)
+{
+    const UINT buttons = kind == 1 ? MB_OKCANCEL : MB_OK;
+    return MessageBox(utf8Text, "Sondera", buttons | MB_ICONEXCLAMATION) == IDOK;
 }

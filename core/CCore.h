@@ -28,6 +28,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -86,8 +87,9 @@ public:
     // shell sets it (and again when it goes away).
     void SetMainWindow(CWindow* window) { m_mainWnd = window; }
     CWindow* GetMainWindow() const { return m_mainWnd; }
-    // Posts to the main window; dropped while there is none. Any thread.
-    void PostMessageToMainWnd(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Posts to the main window; dropped while there is none. False when the
+    // message was dropped: the caller still owns any heap record in it. Any thread.
+    bool PostMessageToMainWnd(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // Sends with lparam 0 and returns the window's answer; 0 without a
     // window. UI thread only.
     LRESULT SendMessageToMainWnd(UINT message, WPARAM wParam = 0);
@@ -282,7 +284,7 @@ private:
     int32_t m_remoteFileDevice = 0;              // key of the remote-file storage device, 0 none
     std::array<CFirmwareEntry, kFirmwareFamilies> m_firmware;
     std::array<CFamilyClipboard, std::size_t(ClipboardFamily::Count)> m_clipboards;
-    CWindow* m_mainWnd = nullptr;
+    std::atomic<CWindow*> m_mainWnd{nullptr};    // read by posting threads
     bool m_online = false;
 
     // Network machinery. The I/O service outlives the worker that runs it.

@@ -43,6 +43,14 @@ public:
     std::string GetString() const { return m_text; }
     const std::string& GetText() const { return m_text; }
 
+    // A copy of this value for another address (type and all fields kept).
+    CParamValue WithAddress(const CParamAddress& address) const
+    {
+        CParamValue copy = *this;
+        copy.m_address = address;
+        return copy;
+    }
+
     friend bool operator==(const CParamValue&, const CParamValue&) = default;
 
 private:

@@ -1,6 +1,7 @@
 #include "core/types/CColour.h"
 
 #include "core/archive/CXPArchive.h"
+#include "platform/GdiplusTypes.h"
 
 CColour::CColour(uint32_t argb) {
     SetARGB(argb);
@@ -17,6 +18,10 @@ void CColour::SetARGB(uint32_t argb) {
 
 uint32_t CColour::GetARGB() const {
     return (uint32_t{a} << 24) | (uint32_t{r} << 16) | (uint32_t{g} << 8) | uint32_t{b};
+}
+
+void CColour::ToGdiplusColor(Gdiplus::Color& result) const {
+    result = Gdiplus::Color(GetARGB());
 }
 
 double CColour::GetRedF() const {

@@ -3,6 +3,9 @@
 #include <cstdint>
 
 class CXPArchive;
+namespace Gdiplus {
+class Color;
+}
 
 // An ARGB colour. The packed form is the drawing layer's: alpha in bits 24-31,
 // red 16-23, green 8-15, blue 0-7. Defaults to opaque black.
@@ -14,6 +17,8 @@ public:
 
     void SetARGB(uint32_t argb);
     uint32_t GetARGB() const;
+    // The drawing layer's colour of the same packed value.
+    void ToGdiplusColor(Gdiplus::Color& result) const;
 
     // Components scaled to 0.0 .. 1.0. There is deliberately no alpha variant.
     double GetRedF() const;

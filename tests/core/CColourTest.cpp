@@ -1,5 +1,6 @@
 #include "core/types/CColour.h"
 
+#include "platform/GdiplusTypes.h"
 #include "tests/core/GoldenBytes.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,9 @@ TEST(CColour, PackedFormPutsAlphaInTheTopByte) {
         EXPECT_EQ(colour.b, c.b);
         EXPECT_EQ(colour.GetARGB(), c.argb);
         EXPECT_EQ(CColour(c.a, c.r, c.g, c.b).GetARGB(), c.argb);
+        Gdiplus::Color drawing;
+        colour.ToGdiplusColor(drawing);
+        EXPECT_EQ(drawing.GetValue(), c.argb);
     }
     CColour reused(0x01020304u);
     reused.SetARGB(0xA0B0C0D0u);

@@ -7,6 +7,9 @@
 #include "panels/CSysMonPanel.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CWindow.h"
+#include "tests/support/ScopedModalScript.h"
+
+#include <filesystem>
 
 #include <boost/asio/post.hpp>
 
@@ -183,6 +186,39 @@ TEST(CCore, CurrentRemotePageIsNullAtThePageCount)
     EXPECT_EQ(core.GetCurrentRemotePage(), nullptr);
     core.SetSelectedPage(-1);
     EXPECT_EQ(core.GetCurrentRemotePage(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShowWarning, KindOneAsksOkOrCancelOthersOnlyOk)
+{
+    ScopedModalScript script;
+    script->ExpectMessageBox(IDOK);
+    script->ExpectMessageBox(IDCANCEL);
+    script->ExpectMessageBox(IDOK);
+    EXPECT_TRUE(ShowWarning(1, "Continue snapshot recall?"));
+    EXPECT_FALSE(ShowWarning(1, "Continue snapshot recall?"));
+    EXPECT_TRUE(ShowWarning(0, "This function will not be executed on linked devices"));
+    const auto& asked = script->Asked();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].type, UINT(MB_OKCANCEL | MB_ICONEXCLAMATION));
+    EXPECT_EQ(asked[2].type, UINT(MB_OK | MB_ICONEXCLAMATION));
+    EXPECT_EQ(asked[2].text, "This function will not be executed on linked devices");
+}
+
+TEST(CCore, TempFilePathIsANewEmptyFile)
+{
+    const auto a = CCore::MakeTempFilePath();
+    const auto b = CCore::MakeTempFilePath();
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(std::filesystem::exists(a));
+    EXPECT_EQ(std::filesystem::file_size(a), 0u);
+    EXPECT_EQ(a.filename().string().rfind("TempFile", 0), 0u);
+    std::filesystem::remove(a);
+    std::filesystem::remove(b);
 }
 
 } // namespace

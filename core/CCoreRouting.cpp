@@ -1,0 +1,213 @@
+// Parameter routing: every read and write of a parameter, from the views, undo,
+// links and the values that devices report, passes through here.
+
+#include "core/CCore.h"
+
+#include "comm/CDevice.h"
+#include "comm/CDeviceMessage.h"
+#include "controls/CBaseControlPanel.h"
+#include "core/CLink.h"
+#include "core/Messages.h"
+#include "core/types/CMACAddress.h"
+#include "platform/CPlatformApp.h"
+
+#include <cassert>
+#include <memory>
+
+namespace {
+
+// Parameters that count as changed whatever their value: commands that must
+// reach the device every time they are set.
+bool IsAlwaysChanged(const CParamAddress& a)
+{
+    if (a.GetObjectType() == 4 && a.GetParamId() == 6)
+        return true;
+    if (a.GetObjectType() == 16 && (a.GetParamId() == 13 || a.GetParamId() == 14))
+        return true;
+    return a.GetChannel() == -1 && (a.GetParamId() == 1000 || a.GetParamId() == 1001);
+}
+
+} // namespace
+
+bool CCore::IsValueChanged(const CParamValue& value, const CParamValue& current)
+{
+    if (value.GetType() == PVT_STRING && value.GetText() != current.GetText())
+        return true;
+    if (value.GetType() == PVT_HUNDREDTHS && value.GetHundredths() != current.GetHundredths())
+        return true;
+    if (IsAlwaysChanged(value.GetAddress()))
+        return true;
+    return value.GetInt() != current.GetInt();
+}
+
+void CCore::SetParamValue(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* sourcePanel,
+                          bool sendToDevice, bool keepUnmerged, bool propagateToLinks)
+{
+    assert(CPlatformApp::IsUiThread() && "SetParamValue runs on the UI thread; post device values to the main window");
+    const CParamAddress& address = value.GetAddress();
+    if (address.IsSystem()) {
+        SetSystemProperty(value);
+        return;
+    }
+    CDevice* device = FindDevice(address.GetDeviceKey());
+    if (!device)
+        return;
+    if (!IsValueChanged(value, device->GetValue(address)))
+        return;
+
+    device->SetValue(value, sendToDevice, keepUnmerged);
+
+    if (propagateToLinks && !(address.GetObjectType() == 0 && address.GetParamId() == 2))
+        ApplyLinks(value, dirtyRects, sourcePanel, sendToDevice, keepUnmerged);
+
+    m_modified = true;
+    NotifyParamChanged(value, dirtyRects, sourcePanel);
+}
+
+void CCore::ApplyLinks(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* sourcePanel,
+                       bool sendToDevice, bool keepUnmerged)
+{
+    // By index: a link's change cannot add or remove links, but a stale
+    // iterator would be the wrong way to find out.
+    for (std::size_t i = 0; i < m_links.size(); ++i) {
+        const CLink* link = m_links[i];
+        if (link->HasMemberFor(value.GetAddress()))
+            link->ApplyValue(value, dirtyRects, sourcePanel, sendToDevice, keepUnmerged);
+    }
+}
+
+CParamValue CCore::GetParamValue(const CParamAddress& address)
+{
+    if (address.IsSystem())
+        return GetSystemProperty(address);
+    if (CDevice* device = FindDevice(address.GetDeviceKey()))
+        return device->GetValue(address);
+    return CParamValue();
+}
+
+bool CCore::IsParamAvailable(const CParamAddress& address)
+{
+    CCore* core = Get();
+    if (!core)
+        return false;
+    if (address.IsSystem())
+        return core->IsSystemPropertyAvailable(address);
+    if (CDevice* device = core->FindDevice(address.GetDeviceKey()))
+        return device->IsParamEditable(address);
+    return false;
+}
+
+bool CCore::IsParamHidden(const CParamAddress& address)
+{
+    CCore* core = Get();
+    if (!core || address.IsSystem())
+        return false;
+    if (CDevice* device = core->FindDevice(address.GetDeviceKey()))
+        return device->IsParamHidden(address);
+    return false;
+}
+
+void CCore::ApplyParamToDevice(const CParamValue& value, std::vector<CIntRect>*)
+{
+    assert(CPlatformApp::IsUiThread() && "device values are applied on the UI thread");
+    CDevice* device = FindDevice(value.GetAddress().GetDeviceKey());
+    if (!device)
+        return;
+    device->SetValue(value, false, false);
+    RequestRepaint(value.GetAddress(), true);
+}
+
+void CCore::NotifyParamChanged(const CParamValue& value, std::vector<CIntRect>*, CBaseControlPanel*)
+{
+    RequestRepaint(value.GetAddress(), false);
+}
+
+void CCore::RequestRepaint(const CParamAddress& address, bool overlay)
+{
+    // A copy: a panel's answer cannot close a window, but the list belongs
+    // to the shell, which may change it between two posts.
+    const std::vector<CBaseControlPanel*> panels = m_openPanels;
+    for (CBaseControlPanel* panel : panels) {
+        std::vector<CIntRect> rects;
+        if (overlay)
+            panel->OnOverlayParameterChanged(&address, &rects);
+        else
+            panel->OnParameterChanged(&address, &rects);
+        for (const CIntRect& r : rects) {
+            if (r.Width() == 0 || r.Height() == 0)
+                continue;
+            auto heapRect = std::make_unique<RECT>();
+            heapRect->left = r.left;
+            heapRect->top = r.top;
+            heapRect->right = r.right;
+            heapRect->bottom = r.bottom;
+            // The receiver frees the rectangle; a refused post leaves it ours.
+            if (PostMessageToMainWnd(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(panel),
+                                     reinterpret_cast<LPARAM>(heapRect.get())))
+                heapRect.release();
+        }
+    }
+
+    if (m_rightPanel) {
+        std::vector<CIntRect> rects;
+        if (overlay)
+            m_rightPanel->OnOverlayParameterChanged(&address, &rects);
+        else
+            m_rightPanel->OnParameterChanged(&address, &rects);
+        if (!rects.empty())
+            SendMessageToMainWnd(WM_REDRAW_RIGHT_PANE_RECTS, reinterpret_cast<WPARAM>(&rects));
+    }
+}
+
+CDevice* CCore::FindDevice(int32_t deviceKey) const
+{
+    if (deviceKey == 0)
+        return nullptr;
+    for (CDevice* device : m_devices) {
+        if (device->GetKey() == deviceKey)
+            return device;
+    }
+    return nullptr;
+}
+
+CDevice* CCore::FindDeviceByMAC(const CMACAddress& mac) const
+{
+    for (CDevice* device : m_devices) {
+        if (device->GetMACAddress() == mac)
+            return device;
+    }
+    return nullptr;
+}
+
+void CCore::AddLink(CLink* link)
+{
+    if (link)
+        m_links.push_back(link);
+}
+
+CLink* CCore::GetLink(uint32_t index) const
+{
+    return index < m_links.size() ? m_links[index] : nullptr;
+}
+
+void BroadcastToRemoteControllers(int length, const void* data)
+{
+    CCore* core = CCore::Get();
+    if (!core)
+        return;
+    constexpr int kFamilyW3L = 4;
+    constexpr int kFamilyH8Q = 7;
+    for (CDevice* device : core->GetDevices()) {
+        const int32_t model = device->GetType();
+        const int family = device->GetFamilyId();
+        const bool wallController = (model == 401 && family == kFamilyW3L) ||
+                                    (model >= 405 && model <= 407 && family == kFamilyH8Q);
+        if (!wallController)
+            continue;
+        auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_REMOTE_STATE, length, data);
+        message->SetAwaitReply(false);
+        message->SetTimeout(CDeviceMessage::DEFAULT_TIMEOUT);
+        std::lock_guard<std::recursive_mutex> lock(device->GetMutex());
+        device->QueueMessage(message.release());
+    }
+}

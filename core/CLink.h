@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/CParamAddress.h"
+#include "core/types/CIntRect.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CBaseControlPanel;
+class CParamValue;
+
+// Ties devices, or channels of devices, together so that a change made on one
+// member is repeated on the others. The first member is the reference: its
+// device decides the input count and the link behaviour for every member.
+// UI thread only.
+class CLink
+{
+public:
+    enum Kind : int32_t { DeviceLink = 0, ChannelLink = 1, ObjectLink = 2, ParameterLink = 3 };
+
+    // Class-mask bits that choose which parameter classes a link repeats.
+    static constexpr int32_t kLinkAll = 0x1;
+    static constexpr int32_t kLinkAllExcept = 0x2;
+
+    explicit CLink(int32_t kind);
+
+    int32_t GetKind() const { return m_kind; }
+    // A device member is {key, 0, 0, 0, 0, 0}; a channel member {key, channel, 0, 0, 0, 0}.
+    void AddMember(const CParamAddress& member);
+    // The caller passes an index below the member count.
+    void RemoveMember(int index);
+    // The all-zero address when the index is not below the count.
+    CParamAddress GetMember(uint32_t index) const;
+    int GetMemberCount() const { return int(m_members.size()); }
+    void SetName(const std::string& name) { m_name = name; }
+    std::string GetName() const { return m_name; }
+    int32_t GetClassMask() const { return m_classMask; }
+    void SetClassMask(int32_t mask) { m_classMask = mask; }
+
+    // Whether a change at this address is one of this link's members: the
+    // same device key in a device link, the same key and channel in a channel
+    // link; object and parameter links never match.
+    bool HasMemberFor(const CParamAddress& address) const;
+
+    // Repeats the change on every other member that the class mask and the
+    // reference device's link behaviour allow, through CCore::SetParamValue
+    // with propagation to links off, so it never spreads further.
+    void ApplyValue(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* sourcePanel,
+                    bool sendToDevice, bool keepUnmerged) const;
+
+private:
+    // Whether "Link All Except" stops object type objectType on this side.
+    bool IsClassStopped(int32_t objectType, bool input) const;
+
+    int32_t m_kind = DeviceLink;
+    std::vector<CParamAddress> m_members;
+    std::string m_name;
+    int32_t m_classMask = 0;
+};
