@@ -1,5 +1,7 @@
 #include "controls/CValueText.h"
 
+#include "controls/DrawingHelpers.h"
+
 #include <boost/asio/ip/address_v4.hpp>
 #include <boost/format.hpp>
 
@@ -52,18 +54,11 @@ double TruncateTyped(double x) {
     return std::trunc(x + std::copysign(1e-6, x));
 }
 
-// The rounding of typed and dragged values: an exact half rounds down.
-uint32_t RoundHalfDownLocal(float x) {
-    float f = std::fmod(x, 1.0f);
-    return ToUnsignedTruncated(f > 0.5f ? std::ceil(x) : std::floor(x));
-}
-
-// Exact halves go toward minus infinity.
-int32_t RoundToNearestLocal(float x) {
-    float f = std::fmod(x, 1.0f);
-    if (x > 0.0f)
-        return ToIntTruncated(f > 0.5f ? std::ceil(x) : std::floor(x));
-    return ToIntTruncated(f <= -0.5f ? std::floor(x) : std::ceil(x));
+// Keeps a value to round into the range an unsigned conversion can take; not-a-number gives 0.
+float ClampForUnsigned(float x) {
+    if (std::isnan(x))
+        return 0.0f;
+    return std::clamp(x, 0.0f, 4294967040.0f); // the largest float below 2^32
 }
 
 bool EndsWithNoCase(std::string_view text, std::string_view tail) {
@@ -303,7 +298,7 @@ std::optional<CParamValue> CValueText::Parse(const CParamValue& current, std::st
             return std::nullopt;
         int32_t h = ToIntTruncated(TruncateTyped(*number * 100.0));
         if (style & VTS_WHOLE_UNITS)
-            h = RoundToNearestLocal(static_cast<float>(h) / 100.0f) * 100;
+            h = RoundToNearest(static_cast<float>(h) / 100.0f) * 100;
         return CParamValue(address, std::clamp(h, std::min(minimum, maximum), maximum));
     }
     case PVT_FREQUENCY:
@@ -364,7 +359,7 @@ std::optional<CParamValue> CValueText::ParseFrequency(const CParamValue& current
         float f = part && !std::isnan(*part) ? static_cast<float>(*part) : 0.0f;
         hz = (hz + f) * 1000.0f;
     }
-    uint32_t v = ClampUnsigned(RoundHalfDownLocal(std::max(hz * 100.0f, 0.0f)));
+    uint32_t v = ClampUnsigned(RoundHalfDown(ClampForUnsigned(hz * 100.0f)));
     return CParamValue(current.GetAddress(), static_cast<int32_t>(v), PVT_FREQUENCY);
 }
 
@@ -375,7 +370,7 @@ std::optional<CParamValue> CValueText::ParseQ(const CParamValue& current, std::s
     const float number = static_cast<float>(*read);
     uint32_t v = 0;
     if (phaseBand) {
-        v = std::clamp<uint32_t>(RoundHalfDownLocal(std::max(number, 0.0f)), 1, 179);
+        v = std::clamp<uint32_t>(RoundHalfDown(std::clamp(number, 0.0f, 180.0f)), 1, 179);
     } else {
         double q = number;
         if (qAsBandwidth) {
@@ -383,7 +378,7 @@ std::optional<CParamValue> CValueText::ParseQ(const CParamValue& current, std::s
             q = std::sqrt(twoN) / (twoN - 1.0);
         }
         float hundredths = static_cast<float>(q * 100.0);
-        v = ClampUnsigned(std::isnan(hundredths) ? 0 : RoundHalfDownLocal(std::max(hundredths, 0.0f)));
+        v = ClampUnsigned(RoundHalfDown(ClampForUnsigned(hundredths)));
     }
     return CParamValue(current.GetAddress(), static_cast<int32_t>(v), PVT_Q);
 }
@@ -526,7 +521,7 @@ std::optional<CParamValue> CValueText::DragValue(const CParamValue& current, flo
     case PVT_HUNDREDTHS: {
         int32_t h = ToIntTruncated(double(minimum) + ToIntTruncated(span * p));
         if (style & VTS_WHOLE_UNITS)
-            h = RoundToNearestLocal(static_cast<float>(h) / 100.0f) * 100;
+            h = RoundToNearest(static_cast<float>(h) / 100.0f) * 100;
         return CParamValue(address, h);
     }
     case PVT_Q:
@@ -546,7 +541,7 @@ std::optional<CParamValue> CValueText::DragValue(const CParamValue& current, flo
     case PVT_INTEGER:
         return CParamValue(address, ToIntTruncated(double(minimum) + ToIntTruncated(span * p)), type);
     case PVT_INDEX:
-        return CParamValue(address, ToIntTruncated(double(minimum) + RoundToNearestLocal(span * p)), type);
+        return CParamValue(address, ToIntTruncated(double(minimum) + RoundToNearest(std::clamp(span * p, -2147483520.0f, 2147483520.0f))), type);
     default:
         return std::nullopt;
     }

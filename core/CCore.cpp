@@ -4,6 +4,7 @@
 #include "controls/CBaseControlPanel.h"
 #include "core/AppDataPaths.h"
 #include "core/CLink.h"
+#include "core/CUndoRedoObject.h"
 #include "core/CRemoteFileBasePage.h"
 #include "core/Messages.h"
 #include "panels/CLayoutPanel.h"
@@ -154,6 +155,13 @@ CRemoteFileBasePage* CCore::GetCurrentRemotePage()
 void CCore::DeleteContents()
 {
     m_openPanels.clear();
+    // Undo records may refer to devices: they go first.
+    for (CUndoRedoObject* record : m_undoStack)
+        delete record;
+    m_undoStack.clear();
+    for (CUndoRedoObject* record : m_redoStack)
+        delete record;
+    m_redoStack.clear();
     for (CLink* link : m_links)
         delete link;
     m_links.clear();

@@ -143,6 +143,7 @@ TEST(ValueTextParse, ReadsTypedTextWithUnitsAndClamps) {
         {"freq half rounds down", Int(100000, PVT_FREQUENCY), freq, "100.005", Int(10000, PVT_FREQUENCY)},
         {"freq above range", Int(100000, PVT_FREQUENCY), freq, "30k", Int(2000000, PVT_FREQUENCY)},
         {"freq below range", Int(100000, PVT_FREQUENCY), freq, "5", Int(2000, PVT_FREQUENCY)},
+        {"freq infinite", Int(100000, PVT_FREQUENCY), freq, "inf", Int(2000000, PVT_FREQUENCY)},
         {"freq unreadable", Int(100000, PVT_FREQUENCY), freq, "Out", std::nullopt},
         // Hundredths.
         {"gain with unit", Hundredths(0), Range(-8000, 1200), "-3.5 dB", Hundredths(-350)},
@@ -159,7 +160,10 @@ TEST(ValueTextParse, ReadsTypedTextWithUnitsAndClamps) {
         {"q clamps", Int(100, PVT_Q), q, "0.1", Int(25, PVT_Q)},
         {"bandwidth of one octave", Int(100, PVT_Q), Bandwidth(q), "1", Int(141, PVT_Q)},
         {"bandwidth of two octaves", Int(100, PVT_Q), Bandwidth(q), "2", Int(67, PVT_Q)},
+        {"q huge", Int(100, PVT_Q), q, "1e40", Int(12800, PVT_Q)},
+        {"bandwidth of nothing", Int(100, PVT_Q), Bandwidth(q), "0", Int(12800, PVT_Q)},
         {"phase", Int(10, PVT_Q), Phase(q), "90", Int(90, PVT_Q)},
+        {"phase huge", Int(10, PVT_Q), Phase(q), "1e30", Int(179, PVT_Q)},
         {"phase at least one", Int(10, PVT_Q), Phase(q), "0", Int(1, PVT_Q)},
         {"phase at most 179", Int(10, PVT_Q), Phase(q), "500", Int(179, PVT_Q)},
         {"phase half down", Int(10, PVT_Q), Phase(q), "2.5", Int(2, PVT_Q)},
