@@ -1,5 +1,6 @@
 #include "comm/CDevice.h"
 
+#include "comm/CDeviceConnection.h"
 #include "core/CCore.h"
 #include "core/Messages.h"
 #include "core/archive/CXPArchive.h"
@@ -35,7 +36,11 @@ CDevice::CDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::s
 {
 }
 
-CDevice::~CDevice() = default;
+CDevice::~CDevice()
+{
+    if (m_connection)
+        m_connection->Detach();
+}
 
 void CDevice::SetAddresses(const std::string& ip, const std::string& localIp)
 {

@@ -58,7 +58,9 @@ public:
     CDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
             const CMACAddress& mac);
     // Deletes inFlight and the queued messages. Does not disconnect: the owner
-    // calls Disconnect before deleting a connected device.
+    // calls Disconnect before deleting a connected device; a connection still
+    // open is only cut off from the device, so the network thread never
+    // reaches a deleted one.
     ~CDevice() override;
 
     CDevice(const CDevice&) = delete;
@@ -142,7 +144,8 @@ public:
     virtual CSnapshotEntry* CreateSettingsImage();
     // Families load the image under the device mutex and queue every block.
     virtual void ApplySettingsImage(const CSnapshotEntry& image);
-    // Every received device-level frame (object index -1).
+    // Every received device-level frame (object index -1). Runs on the
+    // user-interface thread without the device mutex (see CDeviceConnection).
     virtual void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
     virtual int GetNetworkInputCount() const;
     virtual int GetNetworkOutputCount() const;
@@ -177,6 +180,8 @@ public:
     virtual void Connect(boost::asio::io_context& ioService, int connectMode);
     // Closes the connection; posts WM_DEVICE_DISCONNECTED whether or not the
     // device was online. Families that override it call the base first.
+    // Never with the device mutex held: it waits for the network thread to
+    // let go of the device.
     virtual void Disconnect();
     // Counts one bulk-read reply; the last one clears bulkReadBusy and asks
     // the main window to refresh the remote editors.
@@ -240,7 +245,8 @@ public:
     virtual void QueueMessage(CDeviceMessage* message);
     virtual void OnContextCommand(int command, int argument);
     // Every received object frame (index 0 and above); the message is
-    // borrowed. True when the frame counts as reception.
+    // borrowed. True when the frame counts as reception. Runs on the
+    // user-interface thread without the device mutex.
     virtual bool OnObjectMessage(CDeviceMessage* message);
     // Called once by Connect: families send their first requests or the
     // document's settings.
@@ -248,6 +254,9 @@ public:
     virtual void SetPresetModified(bool modified);
 
 protected:
+    // The transport reads and writes the queue state below under the mutex.
+    friend class CDeviceConnection;
+
     // Drops every queued message that `message` replaces (same header and
     // length, not keep-unmerged). The queue rules of all families start here.
     void RemoveReplacedMessages(const CDeviceMessage& message);

@@ -4,6 +4,8 @@
 #include "controls/CBaseControlPanel.h"
 #include "core/AppDataPaths.h"
 #include "core/CLink.h"
+#include "core/CRack.h"
+#include "core/CSnapshot.h"
 #include "core/CUndoRedoObject.h"
 #include "core/CRemoteFileBasePage.h"
 #include "core/Messages.h"
@@ -73,6 +75,9 @@ CCore::CCore()
         delete m_layoutPanel;
         throw;
     }
+
+    // The empty system with its first rack.
+    NewSystem(false);
 }
 
 CCore::~CCore()
@@ -154,14 +159,9 @@ CRemoteFileBasePage* CCore::GetCurrentRemotePage()
 
 void CCore::DeleteContents()
 {
+    // Undo records first: a removed device lives only in its record.
+    ClearUndoRedo();
     m_openPanels.clear();
-    // Undo records may refer to devices: they go first.
-    for (CUndoRedoObject* record : m_undoStack)
-        delete record;
-    m_undoStack.clear();
-    for (CUndoRedoObject* record : m_redoStack)
-        delete record;
-    m_redoStack.clear();
     for (CLink* link : m_links)
         delete link;
     m_links.clear();
@@ -172,6 +172,12 @@ void CCore::DeleteContents()
         delete device;
     }
     m_devices.clear();
+    for (CRack* rack : m_racks)
+        delete rack;
+    m_racks.clear();
+    for (CSnapshot* snapshot : m_snapshots)
+        delete snapshot;
+    m_snapshots.clear();
     std::lock_guard<std::mutex> lock(m_pendingLock);
     for (CDevice* device : m_pendingDevices)
         delete device;

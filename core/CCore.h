@@ -19,6 +19,7 @@
 #include "core/CPinAttemptList.h"
 #include "core/CRemoteFile.h"
 #include "core/CRemoteFileLoadSaveInfo.h"
+#include "core/CUndoRedoObject.h"
 #include "core/types/CIntRect.h"
 #include "platform/WinTypes.h"
 
@@ -39,6 +40,8 @@
 
 class CBaseControlPanel;
 class CDevice;
+class CDeviceMessage;
+struct CP213xOpenDevice;
 class CLayoutPanel;
 class CLink;
 class CLinkingPanel;
@@ -137,6 +140,71 @@ public:
     // device that has none.
     CDevice* FindDeviceByMAC(const CMACAddress& mac) const;
     const std::vector<CDevice*>& GetDevices() const { return m_devices; }
+    const std::vector<CRack*>& GetRacks() const { return m_racks; }
+    // Takes ownership and appends the rack. UI thread only.
+    void AddRack(std::unique_ptr<CRack> rack);
+
+    // ---- device registry ----
+
+    // True for the model codes that some family's device class is made for.
+    static bool IsKnownModelCode(int32_t modelCode);
+    // A new offline device of the model's family named "Device n", not yet in
+    // the system; key 0 takes the next key of the file properties. Null for
+    // an unknown model code (no key is taken) or when a device of that model
+    // already has the non-empty address ip. UI thread only.
+    std::unique_ptr<CDevice> CreateDevice(int32_t modelCode, int32_t deviceKey, const std::string& ip,
+                                          const std::string& localIp);
+    // For a device-information reply: a known device (same model, same
+    // non-zero MAC) takes the new address, and is connected again while the
+    // system is online; the result is then null. Otherwise a new device with
+    // the next key, the reply's MAC and the bridge handle, which has read the
+    // reply. Null for a reply too short for the model code and MAC, or an
+    // unknown model. Reads the device list: UI thread only; discovery hands
+    // the reply over from the network thread.
+    std::unique_ptr<CDevice> CreateDeviceFromReply(const CDeviceMessage& reply, const std::string& ip,
+                                                   const std::string& localIp, CP213xOpenDevice* bridge);
+    // Takes ownership and puts the device into the system (device list, first
+    // rack, sidebar, linking panel, connection while online). UI thread only.
+    CDevice* AddDevice(std::unique_ptr<CDevice> device, int32_t connectMode, bool addUndo);
+    // Takes the device out of the system; never deletes or disconnects it.
+    // With addUndo the undo record keeps it and the result is null; without,
+    // the caller gets it. Null when the key names no device. UI thread only.
+    std::unique_ptr<CDevice> RemoveDevice(int32_t deviceKey, bool addUndo);
+    // Hands a device found by discovery to the UI thread; a second device
+    // with the same MAC is deleted. Any thread.
+    void QueueDiscoveredDevice(std::unique_ptr<CDevice> device);
+    // Empties the pending list for the main window's timer. Any thread.
+    std::vector<std::unique_ptr<CDevice>> TakePendingDevices();
+    // A device of the system has the same model and the same non-zero MAC.
+    bool IsDeviceKnown(const CDevice* device) const;
+    // Appends every device of that model without MAC address.
+    void GetOfflineDevicesOfType(std::vector<CDevice*>& out, int32_t modelCode) const;
+    // Appends every device with a MAC address that can store a remote file.
+    void GetRemoteFileDevices(std::vector<CDevice*>& out) const;
+    // Refreshes the wall controllers' open panels and the remote-file panel.
+    void RefreshRemoteControllerPanels();
+    // Removes a device's entries from the wall controllers' pages and from
+    // the edited remote file.
+    void PurgeDeviceFromRemotes(const CDevice* device);
+    // Removes from every link each member with that key; emptied links stay.
+    void RemoveDeviceFromLinks(int32_t deviceKey);
+
+    // ---- undo and redo (UI thread only) ----
+
+    // Records a step; while an undo or redo is applied the record is dropped.
+    // Empties the redo stack.
+    void AddUndo(std::unique_ptr<CUndoRedoObject> record);
+    // False while online when the step would remove a device.
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void Undo();
+    void Redo();
+    // Empties both stacks; posts nothing.
+    void ClearUndoRedo();
+    // Applies a record and returns its inverse.
+    std::unique_ptr<CUndoRedoObject> ApplyUndoRecord(CUndoRedoObject& record);
+    size_t GetUndoCount() const { return m_undoStack.size(); }
+    size_t GetRedoCount() const { return m_redoStack.size(); }
 
     // ---- links ----
 
@@ -301,6 +369,13 @@ private:
     // that no family knows.
     bool LoadContainer(CXPArchive& archive, int32_t version);
 
+    std::string MakeNewDeviceName() const;
+    // AddDevice at a place; a place outside the lists appends.
+    CDevice* InsertDevice(std::unique_ptr<CDevice> device, int32_t connectMode, bool addUndo,
+                          const CDevicePlace& place);
+    // Where the device stands now, for undoing its removal.
+    CDevicePlace PlaceOfDevice(const CDevice* device) const;
+
     // ---- members, in construction order ----
     bool m_modified = false;
     bool m_globalMute = false;
@@ -377,3 +452,8 @@ bool ShowWarning(int kind, const std::string& utf8Text);
 // reply, to every wall controller of the system, each under its device mutex.
 // The caller keeps its buffer. UI thread only.
 void BroadcastToRemoteControllers(int length, const void* data);
+
+// Gives the wall controllers' item targets that refer to the device key and
+// have no MAC address the MAC (an offline device was matched to a found
+// one). Does nothing with fewer than two devices. UI thread only.
+void AssignRemoteItemTargetMAC(int32_t deviceKey, const CMACAddress& mac);

@@ -34,7 +34,8 @@ void CUndoRedoObject::Release()
     if (m_kind == DeviceRemoved && m_device != nullptr) {
         // A device removed while online kept its connection so that undo could
         // bring it back connected; it must not be deleted with it still open.
-        m_device->Disconnect();
+        if (m_device->IsOnline())
+            m_device->Disconnect();
         delete m_device;
         m_device = nullptr;
     }

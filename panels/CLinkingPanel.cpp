@@ -10,3 +10,8 @@ std::string CLinkingPanel::GetTitle() const
 {
     return "";
 }
+
+void CLinkingPanel::RefreshLists()
+{
+    // The panel shows no lists yet.
+}

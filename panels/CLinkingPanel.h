@@ -10,6 +10,10 @@ public:
     explicit CLinkingPanel(CCore* owner);
     ~CLinkingPanel() override;
 
+    // Rebuilds the link, in-link and available lists from the model's links
+    // and selected link.
+    void RefreshLists();
+
     // CBaseControlPanel
     std::string GetTitle() const override;
 };

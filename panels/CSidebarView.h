@@ -10,6 +10,14 @@ public:
     explicit CSidebarView(CCore* owner);
     ~CSidebarView() override;
 
+    // Index of the current device in the model's device list, clamped to
+    // count - 1 (-1 with no devices).
+    int32_t GetCurrentDeviceIndex() const;
+    void SetCurrentDeviceIndex(int32_t index) { m_currentDeviceIndex = index; }
+
     // CBaseControlPanel
     std::string GetTitle() const override;
+
+private:
+    int32_t m_currentDeviceIndex = 0;
 };

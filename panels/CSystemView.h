@@ -10,6 +10,9 @@ public:
     explicit CSystemView(CCore* owner);
     ~CSystemView() override;
 
+    // Deletes every box of the device key and has the right pane refreshed.
+    void RemoveDeviceObjects(int32_t deviceKey);
+
     // CBaseControlPanel
     std::string GetTitle() const override;
 };

@@ -28,9 +28,13 @@ struct CEmulatedDevice::Session : std::enable_shared_from_this<Session> {
     struct Out {
         std::vector<uint8_t> bytes;
         std::chrono::milliseconds delay;
+        std::optional<CEmuFrame> frame; // logged once this part, the frame's last, is written
     };
 
-    Session(asio::io_context& io, int sessionId) : socket(io), timer(io), id(sessionId) {}
+    Session(CEmulatedDevice& owner, asio::io_context& io, int sessionId)
+        : device(owner), socket(io), timer(io), id(sessionId) {}
+
+    CEmulatedDevice& device;
 
     tcp::socket socket;
     asio::steady_timer timer;
@@ -45,7 +49,8 @@ struct CEmulatedDevice::Session : std::enable_shared_from_this<Session> {
         timer.cancel();
         socket.shutdown(tcp::socket::shutdown_both, ignored);
         socket.close(ignored);
-        outbox.clear();
+        if (!writing)
+            outbox.clear(); // a write under way still reads its buffer; its completion clears the rest
     }
 
     void WriteNext() {
@@ -57,9 +62,17 @@ struct CEmulatedDevice::Session : std::enable_shared_from_this<Session> {
             asio::async_write(self->socket, asio::buffer(self->outbox.front().bytes),
                               [self](const boost::system::error_code& error, size_t) {
                                   self->writing = false;
-                                  if (error) {
+                                  if (error || !self->socket.is_open()) {
                                       self->Close();
+                                      self->outbox.clear();
                                       return;
+                                  }
+                                  if (auto& frame = self->outbox.front().frame) {
+                                      {
+                                          std::lock_guard guard(self->device.m_lock);
+                                          self->device.m_events.push_back({true, *frame, self->id});
+                                      }
+                                      self->device.Notify();
                                   }
                                   self->outbox.pop_front();
                                   self->WriteNext();
@@ -70,6 +83,7 @@ struct CEmulatedDevice::Session : std::enable_shared_from_this<Session> {
             timer.async_wait([self, write](const boost::system::error_code& error) {
                 if (error || !self->socket.is_open()) {
                     self->writing = false;
+                    self->outbox.clear();
                     return;
                 }
                 write();
@@ -125,7 +139,7 @@ void CEmulatedDevice::Accept() {
             std::shared_ptr<Session> session;
             {
                 std::lock_guard guard(m_lock);
-                session = std::make_shared<Session>(m_io, ++m_accepted);
+                session = std::make_shared<Session>(*this, m_io, ++m_accepted);
                 session->socket = std::move(socket);
                 m_sessions.push_back(session);
             }
@@ -175,20 +189,23 @@ void CEmulatedDevice::OnFrame(const std::shared_ptr<Session>& session, const CEm
     {
         std::lock_guard guard(m_lock);
         m_received.push_back({frame, session->id});
+        m_events.push_back({false, frame, session->id});
         handler = m_handler;
     }
     Notify();
 
     if (frame.index == kDeviceIndex && frame.command == kKeepAlive) {
         EmuKeepAliveAnswer answer;
+        std::chrono::milliseconds delay;
         {
             std::lock_guard guard(m_lock);
             answer = m_keepAliveAnswer;
+            delay = m_replyDelay;
         }
         if (answer == EmuKeepAliveAnswer::PayloadValue)
-            Send(session, CEmuFrame::WithValue(kDeviceIndex, 0, kKeepAlive, kKeepAliveAnswer).Encode());
+            Send(session, CEmuFrame::WithValue(kDeviceIndex, 0, kKeepAlive, kKeepAliveAnswer), delay);
         else if (answer == EmuKeepAliveAnswer::Command)
-            Send(session, CEmuFrame::WithValue(kDeviceIndex, 0, kKeepAliveAnswer, 0).Encode());
+            Send(session, CEmuFrame::WithValue(kDeviceIndex, 0, kKeepAliveAnswer, 0), delay);
         return;
     }
 
@@ -216,16 +233,21 @@ void CEmulatedDevice::OnFrame(const std::shared_ptr<Session>& session, const CEm
                 EmuPutInt32(reply.payload, 0);
             replies = std::vector<CEmuFrame>{std::move(reply)};
         }
-        delay = std::exchange(m_delayNext, std::chrono::milliseconds(0));
+        delay = std::exchange(m_delayNext, std::chrono::milliseconds(0)) + m_replyDelay;
     }
     for (const CEmuFrame& reply : *replies) {
-        Send(session, reply.Encode(), delay);
+        Send(session, reply, delay);
         delay = std::chrono::milliseconds(0);
     }
 }
 
-void CEmulatedDevice::Send(const std::shared_ptr<Session>& session, std::vector<uint8_t> bytes,
+void CEmulatedDevice::Send(const std::shared_ptr<Session>& session, const CEmuFrame& frame,
                            std::chrono::milliseconds delay) {
+    SendBytes(session, frame.Encode(), delay, frame);
+}
+
+void CEmulatedDevice::SendBytes(const std::shared_ptr<Session>& session, std::vector<uint8_t> bytes,
+                                std::chrono::milliseconds delay, std::optional<CEmuFrame> frame) {
     std::optional<std::pair<size_t, std::chrono::milliseconds>> split;
     {
         std::lock_guard guard(m_lock);
@@ -234,23 +256,23 @@ void CEmulatedDevice::Send(const std::shared_ptr<Session>& session, std::vector<
     if (split && split->first > 0 && split->first < bytes.size()) {
         std::vector<uint8_t> rest(bytes.begin() + std::ptrdiff_t(split->first), bytes.end());
         bytes.resize(split->first);
-        session->outbox.push_back({std::move(bytes), delay});
-        session->outbox.push_back({std::move(rest), split->second});
+        session->outbox.push_back({std::move(bytes), delay, std::nullopt});
+        session->outbox.push_back({std::move(rest), split->second, std::move(frame)});
     } else {
-        session->outbox.push_back({std::move(bytes), delay});
+        session->outbox.push_back({std::move(bytes), delay, std::move(frame)});
     }
     session->WriteNext();
 }
 
-void CEmulatedDevice::SendToAll(std::vector<uint8_t> bytes) {
-    asio::post(m_io, [this, bytes = std::move(bytes)]() mutable {
+void CEmulatedDevice::SendToAll(std::vector<uint8_t> bytes, std::optional<CEmuFrame> frame) {
+    asio::post(m_io, [this, bytes = std::move(bytes), frame = std::move(frame)]() mutable {
         std::vector<std::shared_ptr<Session>> sessions;
         {
             std::lock_guard guard(m_lock);
             sessions = m_sessions;
         }
         for (auto& session : sessions)
-            Send(session, bytes);
+            SendBytes(session, bytes, std::chrono::milliseconds(0), frame);
     });
 }
 
@@ -277,6 +299,11 @@ void CEmulatedDevice::SetKeepAliveAnswer(EmuKeepAliveAnswer answer) {
     m_keepAliveAnswer = answer;
 }
 
+void CEmulatedDevice::SetReplyDelay(std::chrono::milliseconds delay) {
+    std::lock_guard guard(m_lock);
+    m_replyDelay = delay;
+}
+
 void CEmulatedDevice::SetSilent(bool silent) {
     std::lock_guard guard(m_lock);
     m_silent = silent;
@@ -297,9 +324,9 @@ void CEmulatedDevice::SplitNextFrame(size_t firstBytes, std::chrono::millisecond
     m_splitNext = std::make_pair(firstBytes, pause);
 }
 
-void CEmulatedDevice::SendFrame(const CEmuFrame& frame) { SendToAll(frame.Encode()); }
+void CEmulatedDevice::SendFrame(const CEmuFrame& frame) { SendToAll(frame.Encode(), frame); }
 
-void CEmulatedDevice::SendRaw(std::vector<uint8_t> bytes) { SendToAll(std::move(bytes)); }
+void CEmulatedDevice::SendRaw(std::vector<uint8_t> bytes) { SendToAll(std::move(bytes), std::nullopt); }
 
 void CEmulatedDevice::SendStatusReport(std::vector<uint8_t> payload) {
     SendFrame(CEmuFrame{kDeviceIndex, 0, kStatusReport, std::move(payload)});
@@ -324,6 +351,11 @@ void CEmulatedDevice::CloseConnections() {
 std::vector<CEmuReceived> CEmulatedDevice::Received() const {
     std::lock_guard guard(m_lock);
     return m_received;
+}
+
+std::vector<CEmuEvent> CEmulatedDevice::Events() const {
+    std::lock_guard guard(m_lock);
+    return m_events;
 }
 
 size_t CEmulatedDevice::CountReceived(const std::function<bool(const CEmuFrame&)>& match) const {

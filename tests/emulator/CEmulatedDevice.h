@@ -39,6 +39,13 @@ struct CEmuReceived {
     int session = 0;   // 1 for the first accepted connection, 2 for the next, ...
 };
 
+// One frame read or written, in the order it happened; a frame counts as written once its last byte went out.
+struct CEmuEvent {
+    bool sent = false;
+    CEmuFrame frame;
+    int session = 0;
+};
+
 class CEmulatedDevice {
 public:
     // Answers computed by a family's extension. Returning nothing leaves the request to the default answer.
@@ -58,6 +65,8 @@ public:
     void SetAnswer(int32_t command, std::vector<uint8_t> payload);
     void SetRequestHandler(RequestHandler handler);
     void SetKeepAliveAnswer(EmuKeepAliveAnswer answer);
+    // Every reply goes out this long after its request arrived (keep-alive answers too).
+    void SetReplyDelay(std::chrono::milliseconds delay);
     // A silent device reads and records requests but answers none of them (keep-alives follow their own setting).
     void SetSilent(bool silent);
 
@@ -78,6 +87,7 @@ public:
 
     // --- What happened
     std::vector<CEmuReceived> Received() const;
+    std::vector<CEmuEvent> Events() const;
     size_t CountReceived(const std::function<bool(const CEmuFrame&)>& match) const;
     size_t CountCommand(int32_t command) const;
     int AcceptedConnections() const;
@@ -94,9 +104,10 @@ private:
     struct Session;
     void Accept();
     void OnFrame(const std::shared_ptr<Session>& session, const CEmuFrame& frame);
-    void Send(const std::shared_ptr<Session>& session, std::vector<uint8_t> bytes,
-              std::chrono::milliseconds delay = {});
-    void SendToAll(std::vector<uint8_t> bytes);
+    void Send(const std::shared_ptr<Session>& session, const CEmuFrame& frame, std::chrono::milliseconds delay = {});
+    void SendBytes(const std::shared_ptr<Session>& session, std::vector<uint8_t> bytes, std::chrono::milliseconds delay,
+                   std::optional<CEmuFrame> frame);
+    void SendToAll(std::vector<uint8_t> bytes, std::optional<CEmuFrame> frame);
     void Notify() const;
 
     boost::asio::io_context& m_io;
@@ -113,8 +124,10 @@ private:
     bool m_silent = false;
     int m_loseReplies = 0;
     std::chrono::milliseconds m_delayNext{0};
+    std::chrono::milliseconds m_replyDelay{0};
     std::optional<std::pair<size_t, std::chrono::milliseconds>> m_splitNext;
     std::vector<CEmuReceived> m_received;
+    std::vector<CEmuEvent> m_events;
     std::vector<std::shared_ptr<Session>> m_sessions;
     int m_accepted = 0;
     bool m_stopped = false;

@@ -1,0 +1,139 @@
+#pragma once
+// The transport of one device: a TCP connection to the device port, or transfers over the USB-to-SPI bridge.
+// It sends one message at a time from the device's queue, matches the reply, writes a message again when its
+// reply does not come, keeps an idle connection alive and cuts the received bytes into frames. All of that runs
+// on the network thread; every complete frame is copied and handed to the user-interface thread, where the
+// device's receive handlers (OnDeviceMessage, OnObjectMessage) run in arrival order, without the device mutex
+// held: a handler that queues a message takes the mutex around QueueMessage itself.
+//
+// Lifetime: CDevice::Connect creates it and CDevice::Disconnect detaches it. The object is shared so that
+// network handlers still pending after a disconnect find it alive; a detached or dropped connection never
+// touches its device from the network thread again.
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class CDevice;
+class CDeviceMessage;
+
+class CDeviceConnection : public std::enable_shared_from_this<CDeviceConnection> {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    static constexpr int kReplyChecks = 10;          // checks of the reply wait before the message is written again
+    static constexpr int kMaxMissed = 3;             // more missed answers than this drops the connection
+    static constexpr int kIdleTickMs = 100;
+    static constexpr int kConnectTimeoutMs = 3000;
+    static constexpr int kKeepAliveSilenceMs = 1000; // times (missed answers + 1)
+    static constexpr int32_t kMaxPayload = 4096;
+
+    // What outlives every connection of one device until it is disconnected: the device it serves. Frames
+    // still on their way to the user-interface thread look the device up here and are dropped once it is gone.
+    struct Anchor {
+        std::atomic<CDevice*> device;
+    };
+
+    // Makes the transport the device needs: the bridge when it holds a bridge handle, else TCP to its address;
+    // null when it has neither. `previous` is the device's earlier, dropped connection, whose anchor the new one
+    // takes over so that its undelivered frames still arrive. Device mutex held; starts nothing yet.
+    static std::shared_ptr<CDeviceConnection> Create(CDevice& device, boost::asio::io_context& io,
+                                                     const std::shared_ptr<CDeviceConnection>& previous);
+    virtual ~CDeviceConnection();
+    CDeviceConnection(const CDeviceConnection&) = delete;
+    CDeviceConnection& operator=(const CDeviceConnection&) = delete;
+
+    static constexpr int kReconnectDelayMs = 1000;
+
+    // Starts the first connection attempt on the network thread. Any thread.
+    void Start();
+    // Severs the connection from its device for good: closes the transport, and frames not yet delivered are
+    // dropped. Waits while a network handler of this connection runs, so call it neither from the network thread
+    // inside one of this connection's handlers nor with the device mutex held. Any other thread.
+    void Detach();
+    // False once the connection was dropped or detached; a new Connect then makes a new one.
+    bool IsActive() const;
+
+    // Called on the user-interface thread after OnObjectMessage said the frame counts as reception.
+    void NoteReception(Clock::time_point arrival);
+
+    // State for diagnostics and tests. Any thread.
+    int GetMissedCount() const;
+    Clock::time_point GetLastReceive() const;
+
+protected:
+    CDeviceConnection(CDevice& device, boost::asio::io_context& io, std::shared_ptr<Anchor> anchor);
+
+    // Handler bodies run through here: the connection's lock, then the device mutex, and nothing at all once the
+    // connection is closed. An exception never leaves the network thread: it drops the connection.
+    template <typename Body>
+    void RunLocked(Body&& body);
+
+    // Network thread, both locks held.
+    virtual void Begin() = 0;
+    virtual void Pump() = 0;
+    virtual void CloseTransport() = 0;
+    void ArmTick(int milliseconds);
+    virtual void OnTick(const boost::system::error_code& error);
+    // Closes the transport after a failure, empties the queue and tells the main window; a second later the
+    // device is connected again (a fresh session), unless it was disconnected or connected anew meanwhile.
+    void DropConnection();
+    // Acknowledges the message in flight, counts reception and hands the frame to the user-interface thread.
+    void HandleFrame(std::unique_ptr<CDeviceMessage> frame);
+    // A received header is usable: the length fits and the object index is the device's (or -1/-2).
+    bool IsHeaderValid(int32_t index, int32_t length) const;
+    // The message in flight is done when written and no reply is awaited.
+    bool FinishWrittenNoReply(uint64_t serial);
+
+    // Access to the device's queue state, which the device mutex guards.
+    CDevice& Device() const { return *m_device; }
+    std::recursive_mutex& DeviceMutex() const;
+    std::unique_ptr<CDeviceMessage>& InFlight() const;
+    bool TakeQueueHead();
+    bool IsQueueEmpty() const;
+    void SetOnline(bool online);
+    bool IsOnline() const;
+    bool IsTransferBusy() const;
+    void PostToMainWindow(uint32_t message);
+
+    boost::asio::io_context& m_io;
+    boost::asio::steady_timer m_tick;
+    uint64_t m_tickGeneration = 0;
+    std::shared_ptr<Anchor> m_anchor;
+    CDevice* m_device;                       // valid while !m_closed; read under m_guard
+    mutable std::mutex m_guard;
+    std::atomic<bool> m_closed{false};
+    Clock::time_point m_lastReceive;
+    Clock::time_point m_lastTick;
+    int m_missedCount = 0;
+    int m_waitTicks = 0;
+    uint64_t m_inFlightSerial = 0;           // names the message in flight for write completions
+    uint64_t m_nextSerial = 0;
+
+private:
+    void Close();
+    void Reconnect();
+
+};
+
+template <typename Body>
+void CDeviceConnection::RunLocked(Body&& body) {
+    std::lock_guard guard(m_guard);
+    if (m_closed || m_anchor->device.load() == nullptr)
+        return;
+    try {
+        std::lock_guard<std::recursive_mutex> deviceLock(DeviceMutex());
+        body();
+    } catch (...) {
+        try {
+            std::lock_guard<std::recursive_mutex> deviceLock(DeviceMutex());
+            DropConnection();
+        } catch (...) {
+        }
+    }
+}

@@ -1,0 +1,126 @@
+// Undo and redo of CCore: parameter changes and the adding and removing of
+// devices. UI thread only.
+#include "core/CCore.h"
+
+#include "comm/CDevice.h"
+#include "core/CUndoRedoObject.h"
+#include "core/Messages.h"
+#include "platform/CPlatformApp.h"
+
+#include <cassert>
+
+namespace {
+
+// Undoing or redoing a device addition removes the device, which must not
+// happen to a connected system.
+bool CanApplyTop(const std::vector<CUndoRedoObject*>& stack, bool online)
+{
+    if (stack.empty())
+        return false;
+    return !(online && stack.back()->GetKind() == CUndoRedoObject::DeviceAdded);
+}
+
+void ReleaseAll(std::vector<CUndoRedoObject*>& stack)
+{
+    for (CUndoRedoObject* record : stack) {
+        record->Release();
+        delete record;
+    }
+    stack.clear();
+}
+
+} // namespace
+
+void CCore::AddUndo(std::unique_ptr<CUndoRedoObject> record)
+{
+    assert(CPlatformApp::IsUiThread() && "AddUndo edits the undo stacks: call it on the UI thread");
+    // Applying a record runs SetParamValue, whose device and link code may try
+    // to record steps of their own; those are not kept.
+    if (m_inUndo || m_inRedo) {
+        record->Release();
+        return;
+    }
+    m_undoStack.push_back(record.release());
+    ReleaseAll(m_redoStack);
+    PostMessageToMainWnd(WM_REFRESH_TOOLBAR, 0, 0);
+}
+
+bool CCore::CanUndo() const
+{
+    return CanApplyTop(m_undoStack, m_online);
+}
+
+bool CCore::CanRedo() const
+{
+    return CanApplyTop(m_redoStack, m_online);
+}
+
+void CCore::Undo()
+{
+    if (!CanUndo())
+        return;
+    m_inUndo = true;
+    std::unique_ptr<CUndoRedoObject> record(m_undoStack.back());
+    m_undoStack.pop_back();
+    m_redoStack.push_back(ApplyUndoRecord(*record).release());
+    record.reset();
+    m_inUndo = false;
+    PostMessageToMainWnd(WM_REFRESH_LEFT_PANE, 0, 0);
+    PostMessageToMainWnd(WM_DEVICE_TILE_CHANGED, 0, 0);
+    PostMessageToMainWnd(WM_REFRESH_TOOLBAR, 0, 0);
+}
+
+void CCore::Redo()
+{
+    if (!CanRedo())
+        return;
+    m_inRedo = true;
+    std::unique_ptr<CUndoRedoObject> record(m_redoStack.back());
+    m_redoStack.pop_back();
+    m_undoStack.push_back(ApplyUndoRecord(*record).release());
+    record.reset();
+    m_inRedo = false;
+    PostMessageToMainWnd(WM_REFRESH_LEFT_PANE, 0, 0);
+    PostMessageToMainWnd(WM_DEVICE_TILE_CHANGED, 0, 0);
+    PostMessageToMainWnd(WM_REFRESH_TOOLBAR, 0, 0);
+}
+
+void CCore::ClearUndoRedo()
+{
+    ReleaseAll(m_undoStack);
+    ReleaseAll(m_redoStack);
+}
+
+std::unique_ptr<CUndoRedoObject> CCore::ApplyUndoRecord(CUndoRedoObject& record)
+{
+    std::unique_ptr<CUndoRedoObject> inverse;
+    switch (record.GetKind()) {
+    case CUndoRedoObject::DeviceRemoved: {
+        // The device goes back where it stood; the record hands it over.
+        CDevice* device = record.TakeDevice();
+        InsertDevice(std::unique_ptr<CDevice>(device), m_connectMode, false, record.GetPlace());
+        inverse = std::make_unique<CUndoRedoObject>(CUndoRedoObject::DeviceAdded, device);
+        break;
+    }
+    case CUndoRedoObject::DeviceAdded: {
+        CDevice* device = record.GetDevice();
+        CDevicePlace place = PlaceOfDevice(device);
+        std::unique_ptr<CDevice> removed = RemoveDevice(device->GetKey(), false);
+        inverse = std::make_unique<CUndoRedoObject>(CUndoRedoObject::DeviceRemoved, removed.release());
+        inverse->SetPlace(place);
+        break;
+    }
+    default: {
+        inverse = std::make_unique<CUndoRedoObject>();
+        for (const std::unique_ptr<CParamValue>& saved : record.GetValues()) {
+            inverse->AddValue(std::make_unique<CParamValue>(GetParamValue(saved->GetAddress())));
+            std::vector<CIntRect> dirty;
+            SetParamValue(*saved, &dirty, nullptr, true, false, true);
+        }
+        record.Release();
+        break;
+    }
+    }
+    PostMessageToMainWnd(WM_REFRESH_TOOLBAR, 0, 0);
+    return inverse;
+}

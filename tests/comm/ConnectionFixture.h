@@ -1,0 +1,73 @@
+#pragma once
+// What the connection tests share: a device that records what reaches its receive handlers, a main window that
+// records what is posted to it, and a model object whose network thread runs the connections.
+
+#include "comm/CDevice.h"
+#include "comm/CDeviceMessage.h"
+#include "comm/CReceivedFrameInbox.h"
+#include "core/CCore.h"
+#include "core/Messages.h"
+#include "platform/CPlatformApp.h"
+#include "platform/CWindow.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// One call of a receive handler.
+struct CReceivedCall {
+    int32_t index = 0;
+    int32_t subIndex = 0;
+    int32_t command = 0;
+    std::vector<uint8_t> payload;
+    bool onUiThread = false;
+
+    int32_t Value() const;
+};
+
+// Receive handlers record into a list the test owns, so that the test can still read it after deleting the
+// device.
+class CRecordingDevice : public CDevice {
+public:
+    static constexpr int kObjectLimit = 8;
+
+    CRecordingDevice(CCore* core, std::vector<CReceivedCall>* calls);
+
+    // Queues under the device mutex, as every caller outside the network thread must.
+    void Queue(CDeviceMessage* message);
+    void SetTransferBusy(bool busy);
+    size_t QueueLength();
+
+    std::atomic<int> sessionStarts{0};
+    // What OnSessionStart queues (mutex held already); runs on whichever thread connects.
+    std::function<void(CRecordingDevice&)> onSessionStart;
+
+    // CDevice
+    void OnDeviceMessage(int32_t command, int32_t length, const uint8_t* payload) override;
+    bool OnObjectMessage(CDeviceMessage* message) override;
+    int GetObjectIndexLimit() const override { return kObjectLimit; }
+    void OnSessionStart(int connectMode) override;
+
+private:
+    std::vector<CReceivedCall>* m_calls;
+};
+
+// Records every posted message, in order.
+class CRecordingMainWindow : public CWindow {
+public:
+    struct Message {
+        UINT id;
+        WPARAM wParam;
+    };
+    std::vector<Message> messages;
+
+    int Count(UINT id, const void* device) const;
+
+protected:
+    // CWindow
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// Runs the event loop until `done` or the time-out; the bound keeps a broken connection from hanging a test.
+bool RunUntil(const std::function<bool()>& done, int timeoutMs = 8000);

@@ -1,0 +1,376 @@
+// The device connection over TCP against the loopback emulator. The intervals are the real ones (30 ms reply
+// checks, 1 s keep-alive silence); the tests assert orders and counts, never durations, and every wait is bounded.
+
+#include "tests/comm/ConnectionFixture.h"
+#include "tests/emulator/CEmulator.h"
+#include "tests/support/ScopedEnvironment.h"
+
+#include "platform/CNetworkSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+CDeviceMessage* Message(int32_t index, int32_t subIndex, int32_t command, int32_t value, int32_t timeout = 30,
+                        bool keepUnmerged = false) {
+    auto* message = new CDeviceMessage(index, subIndex, command, value, true);
+    message->SetTimeout(timeout);
+    message->SetKeepUnmerged(keepUnmerged);
+    return message;
+}
+
+std::vector<uint8_t> Header(int32_t index, int32_t subIndex, int32_t command, int32_t length) {
+    CEmuFrame frame{index, subIndex, command, {}};
+    auto bytes = frame.Encode();
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes[12 + shift / 8] = uint8_t(uint32_t(length) >> shift);
+    return bytes;
+}
+
+std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+class ConnectionTest : public ::testing::Test {
+protected:
+    ConnectionTest() {
+        m_emulated = &m_emulator.AddDevice({CEmulator::DeviceAddress(0), {}, true});
+        m_env.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(m_emulator.TcpPort()));
+        CNetworkSettings::Reload();
+        m_core = std::make_unique<CCore>();
+        m_core->SetMainWindow(&m_window);
+        m_device = std::make_unique<CRecordingDevice>(m_core.get(), &m_calls);
+        m_device->SetAddresses(m_emulated->Address(), "127.0.0.1");
+    }
+
+    ~ConnectionTest() override {
+        if (m_device)
+            m_device->Disconnect();
+        m_device.reset();
+        CReceivedFrameInbox::Instance().DeliverPending();
+        m_core->SetMainWindow(nullptr);
+        m_core.reset();
+        m_env.Restore();
+        CNetworkSettings::Reload();
+    }
+
+    // Connects for the n-th time in this test.
+    void Connect(int session = 1) {
+        m_device->Connect(m_core->GetIoService(), 0);
+        ASSERT_TRUE(RunUntil([&] { return Connected() == 1; }));
+        WaitForSession(session);
+    }
+    // The emulator has taken the n-th connection as its only open one: what it sends now reaches the program.
+    void WaitForSession(int n) {
+        ASSERT_TRUE(m_emulated->WaitFor(
+            [&] { return m_emulated->AcceptedConnections() == n && m_emulated->OpenConnections() == 1; }, 3s));
+    }
+    int Connected() const { return m_window.Count(WM_DEVICE_CONNECTED, m_device.get()); }
+    int Disconnected() const { return m_window.Count(WM_DEVICE_DISCONNECTED, m_device.get()); }
+
+    // The emulator's reads and writes of the given commands, as "R<command>:<value>" / "S<command>:<value>".
+    std::vector<std::string> Trace(const std::set<int32_t>& commands) const {
+        std::vector<std::string> trace;
+        for (const auto& event : m_emulated->Events())
+            if (commands.count(event.frame.command))
+                trace.push_back((event.sent ? "S" : "R") + std::to_string(event.frame.command) + ":"
+                                + std::to_string(event.frame.ValueAt()));
+        return trace;
+    }
+    std::vector<int32_t> DeviceValues(int32_t command) const {
+        std::vector<int32_t> values;
+        for (const auto& call : m_calls)
+            if (call.index == -1 && call.command == command)
+                values.push_back(call.Value());
+        return values;
+    }
+
+    ScopedEnvironment m_env;
+    CEmulator m_emulator;
+    CEmulatedDevice* m_emulated = nullptr;
+    CRecordingMainWindow m_window;
+    std::vector<CReceivedCall> m_calls;
+    std::unique_ptr<CCore> m_core;
+    std::unique_ptr<CRecordingDevice> m_device;
+};
+
+TEST_F(ConnectionTest, WritesEachQueuedMessageOnlyAfterThePreviousOneIsAcknowledged) {
+    m_emulated->SetReplyDelay(40ms);
+    m_device->onSessionStart = [](CRecordingDevice& device) {
+        // Behind the head of a non-empty queue: 201, then 203, then 202.
+        device.QueueMessage(Message(-1, 0, 201, 1));
+        device.QueueMessage(Message(-1, 0, 202, 2));
+        device.QueueMessage(Message(-1, 0, 203, 3));
+    };
+    Connect();
+    ASSERT_TRUE(RunUntil([&] { return Trace({201, 202, 203}).size() == 6; }));
+
+    EXPECT_EQ(Trace({201, 202, 203}),
+              (std::vector<std::string>{"R201:1", "S201:0", "R203:3", "S203:0", "R202:2", "S202:0"}));
+    EXPECT_EQ(m_emulated->Received().front().frame, CEmuFrame::WithValue(-1, 0, 201, 1)); // the bytes as sent
+    EXPECT_EQ(m_device->sessionStarts, 1);
+    EXPECT_EQ(m_emulated->AcceptedConnections(), 1);
+    EXPECT_TRUE(m_device->IsOnline());
+    EXPECT_EQ(Disconnected(), 0);
+    // The acknowledgements reach the device's handler as well.
+    EXPECT_TRUE(RunUntil([&] { return DeviceValues(202).size() == 1; }));
+}
+
+TEST_F(ConnectionTest, RepliesAcknowledgeByIndexSubIndexAndCommandWhateverTheirLength) {
+    struct Case {
+        const char* name;
+        CEmuFrame reply;
+        std::vector<std::string> trace;
+    } cases[] = {
+        {"longer payload", CEmuFrame{-1, 0, 300, std::vector<uint8_t>(8, 0)}, {"R300:7", "R301:8"}},
+        {"another command", CEmuFrame::WithValue(-1, 0, 399, 0), {"R300:7", "R300:7", "R301:8"}},
+        {"another sub-index", CEmuFrame::WithValue(-1, 1, 300, 0), {"R300:7", "R300:7", "R301:8"}},
+    };
+    int session = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++session;
+        m_device->Disconnect();
+        m_window.messages.clear();
+        m_emulated->CloseConnections();
+        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
+        std::atomic<bool> answered{false};
+        m_emulated->SetRequestHandler([&](const CEmuFrame& request) -> std::optional<std::vector<CEmuFrame>> {
+            if (request.command == 300 && !answered.exchange(true))
+                return std::vector<CEmuFrame>{c.reply};
+            return std::nullopt;
+        });
+        const size_t before = m_emulated->Received().size();
+        m_device->onSessionStart = [](CRecordingDevice& device) {
+            device.QueueMessage(Message(-1, 0, 300, 7));
+            device.QueueMessage(Message(-1, 0, 301, 8));
+        };
+        Connect(session);
+        auto readsSince = [&] {
+            std::vector<std::string> trace;
+            const auto received = m_emulated->Received();
+            for (size_t i = before; i < received.size(); ++i)
+                if (received[i].frame.command == 300 || received[i].frame.command == 301)
+                    trace.push_back("R" + std::to_string(received[i].frame.command) + ":"
+                                    + std::to_string(received[i].frame.ValueAt()));
+            return trace;
+        };
+        ASSERT_TRUE(RunUntil([&] { return !readsSince().empty() && readsSince().back() == "R301:8"; }));
+        const auto trace = readsSince();
+        EXPECT_EQ(trace, c.trace);
+        m_emulated->SetRequestHandler(nullptr);
+    }
+}
+
+TEST_F(ConnectionTest, WritesAnUnansweredMessageAgainAfterTenChecksAndDropsAfterFourResendsThenReconnects) {
+    m_emulated->SetSilent(true);
+    m_device->onSessionStart = [](CRecordingDevice& device) {
+        device.QueueMessage(Message(-1, 0, 300, 5));
+        device.QueueMessage(Message(-1, 0, 301, 6));
+    };
+    Connect();
+    ASSERT_TRUE(RunUntil([&] { return Disconnected() == 1; }));
+
+    // The first write and four writes again, all on the first connection; the message behind it never went out.
+    EXPECT_EQ(m_emulated->CountCommand(300), 5u);
+    EXPECT_EQ(m_emulated->CountCommand(301), 0u);
+    for (const auto& received : m_emulated->Received())
+        EXPECT_EQ(received.session, 1);
+    EXPECT_FALSE(m_device->IsOnline());
+    EXPECT_EQ(m_device->QueueLength(), 0u);
+
+    m_emulated->SetSilent(false);
+    ASSERT_TRUE(RunUntil([&] { return Connected() == 2 && m_emulated->CountCommand(301) == 1; }));
+    EXPECT_EQ(m_emulated->AcceptedConnections(), 2);
+    EXPECT_EQ(m_device->sessionStarts, 2);
+    EXPECT_EQ(m_emulated->CountCommand(300), 6u);
+    EXPECT_EQ(Disconnected(), 1);
+}
+
+TEST_F(ConnectionTest, KeepsASilentLinkAliveWithKeepAlivesAnsweredInEitherForm) {
+    Connect();
+    for (EmuKeepAliveAnswer form : {EmuKeepAliveAnswer::PayloadValue, EmuKeepAliveAnswer::Command}) {
+        m_emulated->SetKeepAliveAnswer(form);
+        const size_t before = m_emulated->CountCommand(1066);
+        ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(1066) >= before + 2; }));
+    }
+    EXPECT_EQ(m_emulated->Received().front().frame, CEmuFrame::WithValue(-1, 0, 1066, 0));
+    EXPECT_EQ(Disconnected(), 0);
+    EXPECT_TRUE(m_device->IsOnline());
+    // Keep-alive answers count as reception but reach no handler.
+    EXPECT_TRUE(m_calls.empty());
+}
+
+TEST_F(ConnectionTest, DropsALinkWhoseKeepAlivesGoUnansweredAfterTheFourth) {
+    m_emulated->SetKeepAliveAnswer(EmuKeepAliveAnswer::None);
+    Connect();
+    ASSERT_TRUE(RunUntil([&] { return Disconnected() == 1; }));
+    EXPECT_EQ(m_emulated->CountCommand(1066), 4u);
+    EXPECT_EQ(m_emulated->Received().size(), 4u);
+}
+
+TEST_F(ConnectionTest, MergesAWaitingMessageButNeverOneKeptUnmergedNorTheOneInFlight) {
+    m_emulated->DelayNextReply(400ms);
+    m_device->onSessionStart = [](CRecordingDevice& device) { device.QueueMessage(Message(-1, 0, 400, 1, 200)); };
+    Connect();
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(400) == 1; }));
+    {
+        std::lock_guard lock(m_device->GetMutex());
+        m_device->QueueMessage(Message(-1, 0, 400, 2));         // same as the one in flight: kept
+        m_device->QueueMessage(Message(-1, 0, 401, 1));
+        m_device->QueueMessage(Message(-1, 0, 401, 2));         // replaces 401:1
+        m_device->QueueMessage(Message(-1, 0, 402, 1, 30, true));
+        m_device->QueueMessage(Message(-1, 0, 402, 2));         // 402:1 was kept unmerged
+    }
+    ASSERT_TRUE(RunUntil([&] { return Trace({400, 401, 402}).size() == 10; }));
+    std::vector<std::string> reads;
+    for (const auto& step : Trace({400, 401, 402}))
+        if (step[0] == 'R')
+            reads.push_back(step);
+    EXPECT_EQ(reads, (std::vector<std::string>{"R400:1", "R400:2", "R402:2", "R402:1", "R401:2"}));
+}
+
+TEST_F(ConnectionTest, CompletesAFrameSplitAcrossReadsAndDeliversEachFrameOnce) {
+    Connect();
+    const auto first = CEmuFrame::WithValue(-1, 0, 129, 10).Encode();
+    const auto second = CEmuFrame{-1, 0, 129, {11, 0, 0, 0, 0xAA, 0xBB}}.Encode();
+    const size_t splits[] = {3, 16, 18, 20, 20 + 7, 20 + 16, 20 + 19};
+    int32_t expected = 0;
+    for (size_t split : splits) {
+        SCOPED_TRACE(split);
+        m_emulated->SplitNextFrame(split, 30ms);
+        m_emulated->SendRaw(Concat({first, second}));
+        expected += 2;
+        ASSERT_TRUE(RunUntil([&] { return DeviceValues(129).size() == size_t(expected); }));
+    }
+    m_emulated->SendNotify(12); // the stream is still in step
+    ASSERT_TRUE(RunUntil([&] { return DeviceValues(129).size() == size_t(expected + 1); }));
+    auto values = DeviceValues(129);
+    for (size_t i = 0; i + 1 < values.size(); i += 2) {
+        EXPECT_EQ(values[i], 10);
+        EXPECT_EQ(values[i + 1], 11);
+    }
+    EXPECT_EQ(values.back(), 12);
+    EXPECT_EQ(m_calls[1].payload, (std::vector<uint8_t>{11, 0, 0, 0, 0xAA, 0xBB}));
+    EXPECT_EQ(Disconnected(), 0);
+}
+
+TEST_F(ConnectionTest, HandsFramesToTheReceiveHandlersOnTheUserInterfaceThreadInArrivalOrder) {
+    Connect();
+    std::vector<uint8_t> burst;
+    for (int32_t i = 0; i < 60; ++i) {
+        const CEmuFrame frame = i % 3 == 0 ? CEmuFrame::WithValue(-1, 0, 129, i)
+                                           : CEmuFrame::WithValue(i % CRecordingDevice::kObjectLimit, 3, 5, i);
+        const auto bytes = frame.Encode();
+        burst.insert(burst.end(), bytes.begin(), bytes.end());
+        if (i % 20 == 19) {
+            m_emulated->SendRaw(burst);
+            burst.clear();
+        }
+    }
+    m_emulated->SendFrame(CEmuFrame::WithValue(-2, 0, 129, 99)); // counted, never handed on
+    m_emulated->SendFrame(CEmuFrame::WithValue(-1, 0, 129, 60));
+    ASSERT_TRUE(RunUntil([&] { return m_calls.size() == 61; }));
+    for (int32_t i = 0; i <= 60; ++i) {
+        EXPECT_EQ(m_calls[size_t(i)].Value(), i);
+        EXPECT_TRUE(m_calls[size_t(i)].onUiThread);
+    }
+    EXPECT_EQ(m_calls[1].index, 1);
+    EXPECT_EQ(m_calls[1].subIndex, 3);
+    EXPECT_EQ(m_calls[1].command, 5);
+}
+
+TEST_F(ConnectionTest, DropsAndReconnectsWhenAWriteFails) {
+    Connect();
+    m_device->SetTransferBusy(true); // no keep-alive: only the queued writes can find the closed link
+    m_emulated->CloseConnections();
+    ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
+    for (int i = 0; i < 40 && Disconnected() == 0; ++i) {
+        auto* message = new CDeviceMessage(-1, 0, 500, i, false);
+        m_device->Queue(message);
+        RunUntil([&] { return Disconnected() > 0; }, 50);
+    }
+    EXPECT_EQ(Disconnected(), 1);
+    EXPECT_EQ(m_emulated->CountCommand(500), 0u);
+    ASSERT_TRUE(RunUntil([&] { return Connected() == 2; }));
+    EXPECT_TRUE(m_emulated->WaitFor([&] { return m_emulated->AcceptedConnections() == 2; }, 3s));
+}
+
+TEST_F(ConnectionTest, DropsTheFramesOfADeviceDeletedBeforeTheirTurn) {
+    for (bool disconnectFirst : {true, false}) {
+        SCOPED_TRACE(disconnectFirst);
+        m_calls.clear();
+        m_device = std::make_unique<CRecordingDevice>(m_core.get(), &m_calls);
+        m_device->SetAddresses(m_emulated->Address(), "127.0.0.1");
+        const int accepted = m_emulated->AcceptedConnections();
+        m_device->Connect(m_core->GetIoService(), 0);
+        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 1; }, 3s));
+        ASSERT_EQ(m_emulated->AcceptedConnections(), accepted + 1);
+        for (int32_t i = 0; i < 20; ++i)
+            m_emulated->SendNotify(i);
+        // The frames are cut and waiting for this thread, which has not run its event loop since.
+        const auto deadline = std::chrono::steady_clock::now() + 3s;
+        while (CReceivedFrameInbox::Instance().PendingFrames() < 20 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        ASSERT_EQ(CReceivedFrameInbox::Instance().PendingFrames(), 20u);
+        if (disconnectFirst)
+            m_device->Disconnect();
+        m_device.reset();
+        CReceivedFrameInbox::Instance().DeliverPending();
+        EXPECT_TRUE(m_calls.empty());
+        m_emulated->CloseConnections();
+        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
+    }
+}
+
+TEST_F(ConnectionTest, DisconnectPostsDisconnectedEvenWhenTheDeviceWasNeverOnline) {
+    m_device->Disconnect();
+    EXPECT_TRUE(RunUntil([&] { return Disconnected() == 1; }));
+    EXPECT_EQ(Connected(), 0);
+    EXPECT_EQ(m_emulated->AcceptedConnections(), 0);
+}
+
+struct MalformedCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
+
+class MalformedFrameTest : public ConnectionTest, public ::testing::WithParamInterface<MalformedCase> {};
+
+TEST_P(MalformedFrameTest, DropsTheConnectionCleanlyAndReconnects) {
+    Connect();
+    // A good frame before the bad header in the same read is still delivered; nothing after it is.
+    m_emulated->SendRaw(Concat({CEmuFrame::WithValue(-1, 0, 129, 1).Encode(), GetParam().bytes,
+                                CEmuFrame::WithValue(-1, 0, 129, 2).Encode()}));
+    ASSERT_TRUE(RunUntil([&] { return Disconnected() == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return Connected() == 2; }));
+    EXPECT_EQ(DeviceValues(129), (std::vector<int32_t>{1}));
+    EXPECT_EQ(m_calls.size(), 1u);
+    WaitForSession(2);
+
+    m_emulated->SendNotify(3); // the new connection frames from a clean start
+    ASSERT_TRUE(RunUntil([&] { return DeviceValues(129).size() == 2; }));
+    EXPECT_EQ(DeviceValues(129).back(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, MalformedFrameTest,
+    ::testing::Values(
+        MalformedCase{"LengthOver4096", Concat({Header(-1, 0, 129, 4097), std::vector<uint8_t>(64, 0)})},
+        MalformedCase{"NegativeLength", Header(-1, 0, 129, -1)},
+        MalformedCase{"IndexAtTheLimit", Concat({Header(CRecordingDevice::kObjectLimit, 3, 5, 4), {0, 0, 0, 0}})},
+        MalformedCase{"NegativeIndex", Concat({Header(-5, 3, 5, 4), {0, 0, 0, 0}})},
+        MalformedCase{"HugeIndex", Concat({Header(0x7FFFFFFF, 3, 5, 4), {0, 0, 0, 0}})}),
+    [](const ::testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
+
+} // namespace

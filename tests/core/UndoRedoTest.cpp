@@ -1,0 +1,239 @@
+#include "DeviceSystemFixture.h"
+
+#include "core/CUndoRedoObject.h"
+#include "core/Messages.h"
+
+namespace {
+
+const CMACAddress kMac(0x00, 0x50, 0xC2, 0x01, 0x02, 0x03);
+
+class CCountedDevice : public CValueKeepingDevice
+{
+public:
+    CCountedDevice(CCore* owner, std::int32_t key, int* deleted)
+        : CValueKeepingDevice(owner, 301, key, "Counted", kMac)
+        , m_deleted(deleted)
+    {
+    }
+    ~CCountedDevice() override { ++*m_deleted; }
+
+private:
+    int* m_deleted;
+};
+
+} // namespace
+
+class UndoRedoTest : public DeviceSystemTest
+{
+protected:
+    // A device that keeps values, added without an undo record.
+    CDevice* AddValueDevice()
+    {
+        const std::int32_t key = core.GetFileProperties().TakeNextDeviceKey();
+        return core.AddDevice(std::make_unique<CValueKeepingDevice>(&core, 301, key, "Amp", kMac), 0, false);
+    }
+
+    // What a control does on the first movement of a drag: record the old
+    // value, then set the new one.
+    void ChangeValue(const CParamAddress& address, std::int32_t hundredths)
+    {
+        core.AddUndo(std::make_unique<CUndoRedoObject>(std::make_unique<CParamValue>(core.GetParamValue(address))));
+        std::vector<CIntRect> dirty;
+        core.SetParamValue(CParamValue(address, hundredths), &dirty, nullptr, true, false, true);
+    }
+
+    std::int32_t Hundredths(const CParamAddress& address) { return core.GetParamValue(address).GetHundredths(); }
+};
+
+TEST_F(UndoRedoTest, AddRemoveUndoRedoRestoresDeviceRackPlaceAndKey)
+{
+    CDevice* a = AddNew(301);
+    CDevice* b = AddNew(502);
+    CDevice* c = AddNew(401);
+    const std::int32_t keyB = b->GetKey();
+
+    EXPECT_EQ(core.RemoveDevice(keyB, true), nullptr); // the undo record keeps it
+    EXPECT_EQ(core.GetDevices(), (std::vector<CDevice*>{a, c}));
+    EXPECT_EQ(mainRack->GetDevices(), (std::vector<CDevice*>{a, c}));
+    EXPECT_EQ(core.FindDevice(keyB), nullptr);
+
+    ASSERT_TRUE(core.CanUndo());
+    core.Undo();
+    EXPECT_EQ(core.GetDevices(), (std::vector<CDevice*>{a, b, c}));
+    EXPECT_EQ(mainRack->GetDevices(), (std::vector<CDevice*>{a, b, c}));
+    EXPECT_EQ(core.FindDevice(keyB), b);
+    EXPECT_EQ(b->GetKey(), keyB);
+
+    ASSERT_TRUE(core.CanRedo());
+    core.Redo();
+    EXPECT_EQ(core.GetDevices(), (std::vector<CDevice*>{a, c}));
+    EXPECT_EQ(mainRack->GetDevices(), (std::vector<CDevice*>{a, c}));
+
+    core.Undo();
+    EXPECT_EQ(mainRack->GetDevices(), (std::vector<CDevice*>{a, b, c}));
+    EXPECT_EQ(core.FindDevice(keyB), b);
+    // New keys still come after every key handed out.
+    EXPECT_EQ(core.CreateDevice(301, 0, "", "")->GetKey(), 4);
+}
+
+TEST_F(UndoRedoTest, RemovedDeviceReturnsToItsOwnRack)
+{
+    CDevice* a = AddNew(301);
+    CDevice* b = AddNew(302);
+    CDevice* c = AddNew(303);
+    auto second = std::make_unique<CRack>(&core);
+    CRack* other = second.get();
+    core.AddRack(std::move(second));
+    for (CDevice* d : {a, c}) {
+        mainRack->RemoveDevice(d);
+        other->AddDevice(d);
+    }
+
+    core.RemoveDevice(a->GetKey(), true);
+    EXPECT_EQ(other->GetDevices(), (std::vector<CDevice*>{c}));
+    core.Undo();
+    EXPECT_EQ(other->GetDevices(), (std::vector<CDevice*>{a, c}));
+    EXPECT_EQ(mainRack->GetDevices(), (std::vector<CDevice*>{b}));
+    EXPECT_EQ(core.GetDevices(), (std::vector<CDevice*>{a, b, c}));
+}
+
+TEST_F(UndoRedoTest, UndoingAnAdditionTakesTheDeviceOutAndRedoBringsItBack)
+{
+    CDevice* a = AddNew(301);
+    const std::int32_t key = a->GetKey();
+    core.Undo();
+    EXPECT_TRUE(core.GetDevices().empty());
+    EXPECT_TRUE(mainRack->GetDevices().empty());
+    EXPECT_EQ(core.GetUndoCount(), 0u);
+    EXPECT_EQ(core.GetRedoCount(), 1u);
+
+    core.Redo();
+    EXPECT_EQ(core.FindDevice(key), a);
+    EXPECT_EQ(mainRack->GetDevices(), (std::vector<CDevice*>{a}));
+    EXPECT_EQ(core.GetUndoCount(), 1u);
+    EXPECT_EQ(core.GetRedoCount(), 0u);
+}
+
+TEST_F(UndoRedoTest, ValueChangeUndoneAndRedoneRestoresBothValues)
+{
+    CDevice* device = AddValueDevice();
+    const CParamAddress gain(device->GetKey(), 2, 1, 3, 0, 0);
+    ChangeValue(gain, -600);
+    ASSERT_EQ(Hundredths(gain), -600);
+
+    core.Undo();
+    EXPECT_EQ(Hundredths(gain), 0);
+    core.Redo();
+    EXPECT_EQ(Hundredths(gain), -600);
+    core.Undo();
+    EXPECT_EQ(Hundredths(gain), 0);
+}
+
+TEST_F(UndoRedoTest, ARecordRestoresAllItsValuesInOneStep)
+{
+    CDevice* device = AddValueDevice();
+    const CParamAddress band1(device->GetKey(), 4, 2, 1, 0, 0);
+    const CParamAddress band2(device->GetKey(), 4, 2, 1, 1, 0);
+    auto record = std::make_unique<CUndoRedoObject>();
+    record->AddValue(std::make_unique<CParamValue>(core.GetParamValue(band1)));
+    record->AddValue(std::make_unique<CParamValue>(core.GetParamValue(band2)));
+    core.AddUndo(std::move(record));
+    std::vector<CIntRect> dirty;
+    core.SetParamValue(CParamValue(band1, 300), &dirty, nullptr, true, false, true);
+    core.SetParamValue(CParamValue(band2, -450), &dirty, nullptr, true, false, true);
+
+    core.Undo();
+    EXPECT_EQ(Hundredths(band1), 0);
+    EXPECT_EQ(Hundredths(band2), 0);
+    EXPECT_FALSE(core.CanUndo());
+    core.Redo();
+    EXPECT_EQ(Hundredths(band1), 300);
+    EXPECT_EQ(Hundredths(band2), -450);
+}
+
+TEST_F(UndoRedoTest, TwoChangesUndoneTwiceAndRedoneOnceLeaveOneOnEachStack)
+{
+    CDevice* device = AddValueDevice();
+    const CParamAddress fader(device->GetKey(), 0, 1, 3, 0, 0);
+    ChangeValue(fader, 100);
+    ChangeValue(fader, 200);
+    core.Undo();
+    core.Undo();
+    EXPECT_EQ(Hundredths(fader), 0);
+    core.Redo();
+    EXPECT_EQ(Hundredths(fader), 100);
+    EXPECT_EQ(core.GetUndoCount(), 1u);
+    EXPECT_EQ(core.GetRedoCount(), 1u);
+}
+
+TEST_F(UndoRedoTest, ANewChangeAfterUndoEmptiesRedoAndDeletesARemovedDevice)
+{
+    int deleted = 0;
+    const std::int32_t key = core.GetFileProperties().TakeNextDeviceKey();
+    core.AddDevice(std::make_unique<CCountedDevice>(&core, key, &deleted), 0, true);
+    CDevice* amp = AddValueDevice();
+
+    core.Undo(); // the addition: the redo stack now owns the device
+    EXPECT_EQ(core.FindDevice(key), nullptr);
+    ASSERT_EQ(core.GetRedoCount(), 1u);
+    EXPECT_EQ(deleted, 0);
+
+    ChangeValue(CParamAddress(amp->GetKey(), 0, 1, 3, 0, 0), 100);
+    EXPECT_EQ(core.GetRedoCount(), 0u);
+    EXPECT_EQ(deleted, 1);
+}
+
+TEST_F(UndoRedoTest, ClearingTheStacksDeletesOnlyDevicesOutOfTheSystem)
+{
+    int deleted = 0;
+    const std::int32_t inKey = core.GetFileProperties().TakeNextDeviceKey();
+    core.AddDevice(std::make_unique<CCountedDevice>(&core, inKey, &deleted), 0, true);
+    const std::int32_t outKey = core.GetFileProperties().TakeNextDeviceKey();
+    core.AddDevice(std::make_unique<CCountedDevice>(&core, outKey, &deleted), 0, false);
+    core.RemoveDevice(outKey, true);
+
+    core.ClearUndoRedo();
+    EXPECT_EQ(deleted, 1);
+    EXPECT_NE(core.FindDevice(inKey), nullptr);
+    EXPECT_FALSE(core.CanUndo());
+    EXPECT_FALSE(core.CanRedo());
+}
+
+TEST_F(UndoRedoTest, UndoPostsPaneTileAndToolbarRefreshesInOrder)
+{
+    AddValueDevice();
+    AddNew(301);
+    window.TakeMessages();
+    core.Undo();
+    const std::vector<RecordingMainWindow::Message> tail = {
+        {WM_REFRESH_TOOLBAR, 0},
+        {WM_REFRESH_LEFT_PANE, 0},
+        {WM_DEVICE_TILE_CHANGED, 0},
+        {WM_REFRESH_TOOLBAR, 0},
+    };
+    std::vector<RecordingMainWindow::Message> got = window.TakeMessages();
+    ASSERT_GE(got.size(), tail.size());
+    EXPECT_EQ(std::vector<RecordingMainWindow::Message>(got.end() - 4, got.end()), tail);
+}
+
+TEST_F(UndoRedoTest, UndoAndRedoWithEmptyStacksDoNothing)
+{
+    window.TakeMessages();
+    EXPECT_FALSE(core.CanUndo());
+    EXPECT_FALSE(core.CanRedo());
+    core.Undo();
+    core.Redo();
+    EXPECT_TRUE(window.TakeMessages().empty());
+}
+
+TEST_F(UndoRedoTest, UndoOfAnUnchangedValueStillRecordsTheCurrentOne)
+{
+    CDevice* device = AddValueDevice();
+    const CParamAddress mute(device->GetKey(), 1, 1, 4, 0, 0);
+    core.AddUndo(std::make_unique<CUndoRedoObject>(std::make_unique<CParamValue>(core.GetParamValue(mute))));
+    core.Undo();
+    ASSERT_EQ(core.GetRedoCount(), 1u);
+    core.Redo();
+    EXPECT_EQ(Hundredths(mute), 0);
+    EXPECT_EQ(core.GetUndoCount(), 1u);
+}
