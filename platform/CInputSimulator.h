@@ -1,0 +1,34 @@
+#pragma once
+// Scripted user input for tests: mouse, wheel, keys, tooltips and the close box, delivered to a
+// window the way the window system delivers them (through its top-level window, so capture and
+// focus decide who gets them). Points are client coordinates of the given window and may lie
+// outside it. UI thread only.
+
+#include "platform/WinTypes.h"
+
+#include <string>
+
+class CWnd;
+
+class CInputSimulator {
+public:
+    // Makes the window's top-level window the active one, as a click on it would.
+    static void Activate(CWnd* window);
+    // WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP or WM_LBUTTONDBLCLK (the second
+    // press of a double click: a press, then the double click); modifiers are MK_SHIFT and MK_CONTROL.
+    static void MouseButton(CWnd* window, UINT message, POINT point, UINT modifiers = 0);
+    static void MouseMove(CWnd* window, POINT point, UINT modifiers = 0);
+    static void Wheel(CWnd* window, POINT point, int delta, UINT modifiers = 0);
+    // The mouse leaves the window's top-level window.
+    static void Leave(CWnd* window);
+    // A key press to whichever window has the focus in the window's top-level window.
+    static void KeyDown(CWnd* window, UINT virtualKey, bool shift = false, bool control = false, bool alt = false);
+    // Typed text, one character at a time, to the focused window.
+    static void Type(CWnd* window, const std::string& utf8);
+    // The mouse rests at the point: the window is asked for its tooltip.
+    static void RequestTooltip(CWnd* window, POINT point);
+    // The text of the tooltip on show, or empty.
+    static std::string VisibleTooltip();
+    // The user clicks the close box of the window's top-level window.
+    static void Close(CWnd* window);
+};

@@ -1,0 +1,438 @@
+#include "platform/CWnd.h"
+
+#include "platform/CAcceleratorTable.h"
+#include "platform/QtWindows.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <vector>
+
+namespace {
+
+constexpr const char* kWndProperty = "sonderaWnd";
+
+// Pre-translates every key press once, on its way to the focused widget: the windows from the
+// focused one up to its top-level window, then the installed accelerators.
+class KeyFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        // Qt offers an unhandled key to the parents as well; it is pre-translated once, on its
+        // way to its first receiver (the focused widget, else the window itself).
+        QWidget* first = QApplication::focusWidget();
+        if (QWidget* grabber = QWidget::keyboardGrabber())
+            first = grabber;
+        if (first ? watched != first : !static_cast<QWidget*>(watched)->isWindow())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        UINT vk = PlatformQt::VirtualKeyFromQt(key->key());
+        if (vk == 0)
+            return false;
+        Qt::KeyboardModifiers mods = key->modifiers();
+        UINT message = (mods & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        UINT flags = PlatformQt::KeyFlags(*key);
+        std::vector<QPointer<QWidget>> chain;
+        for (QWidget* w = static_cast<QWidget*>(watched); w; w = w->parentWidget())
+            chain.emplace_back(w);
+        for (const QPointer<QWidget>& w : chain) {
+            if (!w)
+                continue;
+            if (CWnd* wnd = PlatformQt::WndFromWidget(w)) {
+                if (CWndAccess::PreTranslate(*wnd, message, vk, flags))
+                    return true;
+            }
+        }
+        return CAcceleratorTable::TranslateAccelerator(vk, mods & Qt::ShiftModifier, mods & Qt::ControlModifier,
+                                                       mods & Qt::AltModifier);
+    }
+};
+
+} // namespace
+
+namespace PlatformQt {
+
+void InstallKeyFilter()
+{
+    static KeyFilter* filter = nullptr;
+    if (!filter && QCoreApplication::instance()) {
+        filter = new KeyFilter();
+        filter->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
+    }
+}
+
+void AttachWidget(CWnd& wnd, QWidget* outer, QWidget* client, CWnd* parent, int id, bool topLevel)
+{
+    InstallKeyFilter();
+    CWnd::Impl& impl = wnd.GetImpl();
+    impl.widget = outer;
+    impl.client = client ? client : outer;
+    impl.parent = parent;
+    impl.id = id;
+    outer->setProperty(kWndProperty, QVariant::fromValue(quintptr(&wnd)));
+    if (client && client != outer)
+        client->setProperty(kWndProperty, QVariant::fromValue(quintptr(&wnd)));
+    if (topLevel) {
+        // Owned by the parent: stays above it, but is a window of its own.
+        QWidget* owner = parent ? parent->GetImpl().widget.data() : nullptr;
+        if (owner)
+            owner = owner->window();
+        outer->setParent(owner, Qt::Window);
+    } else if (QWidget* host = ClientWidget(parent)) {
+        outer->setParent(host);
+    }
+}
+
+CWnd* WndFromWidget(const QObject* widget)
+{
+    if (!widget)
+        return nullptr;
+    QVariant v = widget->property(kWndProperty);
+    return v.isValid() ? reinterpret_cast<CWnd*>(v.value<quintptr>()) : nullptr;
+}
+
+QWidget* ClientWidget(const CWnd* parent)
+{
+    return parent ? parent->GetImpl().client.data() : nullptr;
+}
+
+void DetachWidget(CWnd& wnd)
+{
+    CWnd::Impl& impl = wnd.GetImpl();
+    if (impl.widget)
+        impl.widget->setProperty(kWndProperty, QVariant());
+    if (impl.client)
+        impl.client->setProperty(kWndProperty, QVariant());
+    impl.widget.clear();
+    impl.client.clear();
+    impl.pending = QRegion();
+}
+
+UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    UINT flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        flags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+namespace {
+struct KeyPair {
+    int qt;
+    UINT vk;
+};
+constexpr KeyPair kKeys[] = {
+    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},         {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Return, VK_RETURN},  {Qt::Key_Enter, VK_RETURN},    {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},       {Qt::Key_Escape, VK_ESCAPE},
+    {Qt::Key_Space, VK_SPACE},    {Qt::Key_PageUp, VK_PRIOR},    {Qt::Key_PageDown, VK_NEXT},
+    {Qt::Key_End, VK_END},        {Qt::Key_Home, VK_HOME},       {Qt::Key_Left, VK_LEFT},
+    {Qt::Key_Up, VK_UP},          {Qt::Key_Right, VK_RIGHT},     {Qt::Key_Down, VK_DOWN},
+    {Qt::Key_Insert, VK_INSERT},  {Qt::Key_Delete, VK_DELETE},
+};
+} // namespace
+
+UINT VirtualKeyFromQt(int qtKey)
+{
+    for (const KeyPair& k : kKeys)
+        if (k.qt == qtKey)
+            return k.vk;
+    // Digits and letters share their codes with the virtual keys.
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
+        return UINT(qtKey);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        return VK_F1 + UINT(qtKey - Qt::Key_F1);
+    return 0;
+}
+
+int QtKeyFromVirtualKey(UINT virtualKey)
+{
+    for (const KeyPair& k : kKeys)
+        if (k.vk == virtualKey)
+            return k.qt;
+    if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
+        return int(virtualKey);
+    if (virtualKey >= VK_F1 && virtualKey < VK_F1 + 12)
+        return Qt::Key_F1 + int(virtualKey - VK_F1);
+    return 0;
+}
+
+UINT KeyFlags(const QKeyEvent& event)
+{
+    UINT flags = 1;
+    if (event.modifiers() & Qt::AltModifier)
+        flags |= 1u << 29;
+    if (event.isAutoRepeat())
+        flags |= 1u << 30;
+    return flags;
+}
+
+} // namespace PlatformQt
+
+CWnd::CWnd() : m_impl(std::make_unique<Impl>()) {}
+
+CWnd::~CWnd()
+{
+    if (QWidget* widget = m_impl->widget.data()) {
+        PlatformQt::DetachWidget(*this);
+        widget->hide();
+        widget->deleteLater();
+    }
+}
+
+bool CWnd::IsWindow() const { return !m_impl->widget.isNull(); }
+
+bool CWnd::DestroyWindow()
+{
+    QPointer<QWidget> widget = m_impl->widget;
+    if (!widget || m_impl->destroying)
+        return false;
+    // The window still exists while it loses the focus, so the kill-focus handler can read it;
+    // a second DestroyWindow from that handler does nothing.
+    m_impl->destroying = true;
+    widget->hide();
+    PlatformQt::DetachWidget(*this);
+    if (widget)
+        widget->deleteLater();
+    m_impl->destroying = false;
+    return true;
+}
+
+CWnd* CWnd::GetParent() const { return m_impl->parent; }
+
+int CWnd::GetDlgCtrlID() const { return m_impl->id; }
+
+void CWnd::SetDlgCtrlID(int id) { m_impl->id = id; }
+
+CWnd* CWnd::GetDlgItem(int id) const
+{
+    QWidget* client = m_impl->client.data();
+    if (!client)
+        return nullptr;
+    for (QObject* child : client->children()) {
+        CWnd* wnd = PlatformQt::WndFromWidget(child);
+        if (wnd && wnd != this && wnd->IsWindow() && wnd->GetDlgCtrlID() == id)
+            return wnd;
+    }
+    return nullptr;
+}
+
+void CWnd::GetClientRect(RECT* rect) const
+{
+    if (!rect)
+        return;
+    QWidget* client = m_impl->client.data();
+    *rect = client ? RECT{0, 0, client->width(), client->height()} : RECT{};
+}
+
+void CWnd::GetWindowRect(RECT* rect) const
+{
+    if (!rect)
+        return;
+    QWidget* widget = m_impl->widget.data();
+    if (!widget) {
+        *rect = RECT{};
+        return;
+    }
+    QPoint topLeft = widget->mapToGlobal(QPoint(0, 0));
+    *rect = RECT{topLeft.x(), topLeft.y(), topLeft.x() + widget->width(), topLeft.y() + widget->height()};
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, bool /*repaint*/)
+{
+    if (QWidget* widget = m_impl->widget.data())
+        widget->setGeometry(x, y, std::max(0, width), std::max(0, height));
+}
+
+void CWnd::MoveWindow(const RECT* rect, bool repaint)
+{
+    if (rect)
+        MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, repaint);
+}
+
+void CWnd::ClientToScreen(POINT* point) const
+{
+    QWidget* client = m_impl->client.data();
+    if (!point || !client)
+        return;
+    QPoint p = client->mapToGlobal(QPoint(point->x, point->y));
+    *point = POINT{p.x(), p.y()};
+}
+
+void CWnd::ScreenToClient(POINT* point) const
+{
+    QWidget* client = m_impl->client.data();
+    if (!point || !client)
+        return;
+    QPoint p = client->mapFromGlobal(QPoint(point->x, point->y));
+    *point = POINT{p.x(), p.y()};
+}
+
+void CWnd::ShowWindow(int command)
+{
+    QWidget* widget = m_impl->widget.data();
+    if (!widget)
+        return;
+    if (command == SW_HIDE) {
+        widget->hide();
+        return;
+    }
+    widget->show();
+    if (widget->isWindow()) {
+        widget->raise();
+        widget->activateWindow();
+    }
+}
+
+bool CWnd::IsWindowVisible() const { return m_impl->widget && m_impl->widget->isVisible(); }
+
+void CWnd::EnableWindow(bool enable)
+{
+    if (m_impl->widget)
+        m_impl->widget->setEnabled(enable);
+}
+
+bool CWnd::IsWindowEnabled() const { return m_impl->widget && m_impl->widget->isEnabled(); }
+
+void CWnd::SetWindowText(const std::string& utf8)
+{
+    QWidget* widget = m_impl->widget.data();
+    if (!widget)
+        return;
+    QString text = QString::fromStdString(utf8);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setText(text);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        plain->setPlainText(text);
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(text);
+    else if (auto* group = qobject_cast<QGroupBox*>(widget))
+        group->setTitle(text);
+    else
+        widget->setWindowTitle(text);
+}
+
+std::string CWnd::GetWindowText() const
+{
+    QWidget* widget = m_impl->widget.data();
+    if (!widget)
+        return {};
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return edit->text().toStdString();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        return plain->toPlainText().toStdString();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text().toStdString();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text().toStdString();
+    if (auto* group = qobject_cast<QGroupBox*>(widget))
+        return group->title().toStdString();
+    return widget->windowTitle().toStdString();
+}
+
+CWnd* CWnd::SetFocus()
+{
+    CWnd* previous = GetFocus();
+    if (QWidget* client = m_impl->client.data()) {
+        if (QWidget* window = client->window(); window && window->isVisible())
+            QApplication::setActiveWindow(window);
+        client->setFocus(Qt::OtherFocusReason);
+    }
+    return previous;
+}
+
+CWnd* CWnd::GetFocus()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (CWnd* wnd = PlatformQt::WndFromWidget(w))
+            return wnd;
+    return nullptr;
+}
+
+void CWnd::SetCapture()
+{
+    if (QWidget* client = m_impl->client.data())
+        client->grabMouse();
+}
+
+void CWnd::ReleaseCapture()
+{
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+}
+
+CWnd* CWnd::GetCapture() { return PlatformQt::WndFromWidget(QWidget::mouseGrabber()); }
+
+void CWnd::Invalidate(bool /*erase*/)
+{
+    if (QWidget* client = m_impl->client.data()) {
+        m_impl->pending += client->rect();
+        client->update();
+    }
+}
+
+void CWnd::InvalidateRect(const RECT* rect, bool erase)
+{
+    if (!rect) {
+        Invalidate(erase);
+        return;
+    }
+    QWidget* client = m_impl->client.data();
+    if (!client || rect->right <= rect->left || rect->bottom <= rect->top)
+        return;
+    QRect r(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    m_impl->pending += r;
+    client->update(r);
+}
+
+void CWnd::UpdateWindow()
+{
+    QWidget* client = m_impl->client.data();
+    if (!client || m_impl->pending.isEmpty())
+        return;
+    QRegion region = m_impl->pending;
+    m_impl->pending = QRegion();
+    if (client->isVisible())
+        client->repaint(region);
+}
+
+bool CWnd::PreTranslateMessage(UINT /*message*/, UINT /*virtualKey*/, UINT /*flags*/) { return false; }
+
+short GetKeyState(int virtualKey)
+{
+    constexpr short kDown = short(0x8000);
+    Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+    Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    switch (virtualKey) {
+    case VK_SHIFT:
+        return (mods & Qt::ShiftModifier) ? kDown : 0;
+    case VK_CONTROL:
+        return (mods & Qt::ControlModifier) ? kDown : 0;
+    case VK_MENU:
+        return (mods & Qt::AltModifier) ? kDown : 0;
+    case 1:
+        return (buttons & Qt::LeftButton) ? kDown : 0;
+    case 2:
+        return (buttons & Qt::RightButton) ? kDown : 0;
+    default:
+        return 0;
+    }
+}

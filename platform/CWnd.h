@@ -1,0 +1,80 @@
+#pragma once
+// A window of the platform layer: a message target (CWindow) with a window on the screen. The
+// derived windows (panel host, in-place edit, splitter, dialog) create the window; this base
+// gives what callers ask of any window: its id among its parent's children, geometry, showing,
+// enabling, text, focus, mouse capture, invalidation and key pre-translation. Destroying a window
+// destroys its child windows; their objects stay and report IsWindow() false.
+// Coordinates are client coordinates of the window unless a name says otherwise. UI thread only.
+
+#include "platform/CWindow.h"
+
+#include <memory>
+#include <string>
+
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOW = 5;
+
+class CWnd : public CWindow {
+public:
+    CWnd();
+    ~CWnd() override;
+
+    bool IsWindow() const;
+    // Hides the window at once and lets it go; a focused window loses the focus first, so its
+    // kill-focus handler runs. Safe to call again, and from the window's own handlers.
+    virtual bool DestroyWindow();
+
+    CWnd* GetParent() const;
+    int GetDlgCtrlID() const;
+    void SetDlgCtrlID(int id);
+    // The child window (a direct child) with the id, or null.
+    CWnd* GetDlgItem(int id) const;
+
+    void GetClientRect(RECT* rect) const;
+    // In screen coordinates.
+    void GetWindowRect(RECT* rect) const;
+    // In the parent's client coordinates (screen coordinates for a top-level window).
+    void MoveWindow(int x, int y, int width, int height, bool repaint = true);
+    void MoveWindow(const RECT* rect, bool repaint = true);
+    void ClientToScreen(POINT* point) const;
+    void ScreenToClient(POINT* point) const;
+
+    void ShowWindow(int command);
+    bool IsWindowVisible() const;
+    void EnableWindow(bool enable);
+    bool IsWindowEnabled() const;
+    // The title of a top-level window, the text of an edit or a static control.
+    void SetWindowText(const std::string& utf8);
+    std::string GetWindowText() const;
+
+    // Gives the window the keyboard focus; returns the window that had it (null if none of ours).
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
+    // All mouse events go to this window, wherever the mouse is, until ReleaseCapture.
+    void SetCapture();
+    static void ReleaseCapture();
+    static CWnd* GetCapture();
+
+    // Marks the whole client area, or a rectangle of it, for repainting; does not paint.
+    void Invalidate(bool erase = true);
+    void InvalidateRect(const RECT* rect, bool erase = true);
+    // Paints what is marked, before returning.
+    void UpdateWindow();
+
+    struct Impl;
+    Impl& GetImpl() const { return *m_impl; }
+
+protected:
+    // Sees every key press meant for this window or one of its children before the window does,
+    // from the focused window up to its top-level window (then the application's accelerators).
+    // Return true to consume the key. message is WM_KEYDOWN or WM_SYSKEYDOWN (Alt held).
+    virtual bool PreTranslateMessage(UINT message, UINT virtualKey, UINT flags);
+private:
+    friend struct CWndAccess;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Whether a key is down: negative (high bit set) while it is held. Knows VK_SHIFT, VK_CONTROL,
+// VK_MENU and the mouse buttons (1 left, 2 right) as the last input event left them.
+short GetKeyState(int virtualKey);

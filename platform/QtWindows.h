@@ -1,0 +1,53 @@
+#pragma once
+// Internal to platform/: the Qt widgets behind CWnd and its derived windows, and the mapping of
+// Qt's input to Windows-style messages, virtual keys and key flags.
+
+#include "platform/CWnd.h"
+
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include <Qt>
+
+class QKeyEvent;
+
+struct CWnd::Impl {
+    QPointer<QWidget> widget; // the window
+    QPointer<QWidget> client; // where child windows go and input arrives; the widget itself unless it has a frame
+    CWnd* parent = nullptr;
+    int id = 0;
+    QRegion pending; // invalidated, not yet painted
+    bool destroying = false;
+};
+
+// The protected parts of CWnd that the platform's own plumbing calls.
+struct CWndAccess {
+    static bool PreTranslate(CWnd& wnd, UINT message, UINT key, UINT flags)
+    {
+        return wnd.PreTranslateMessage(message, key, flags);
+    }
+};
+
+namespace PlatformQt {
+
+// Makes outer the window of wnd (client: where children and input go; null for outer itself) and
+// places it under parent's client area, or as a top-level window owned by parent.
+void AttachWidget(CWnd& wnd, QWidget* outer, QWidget* client, CWnd* parent, int id, bool topLevel = false);
+// The window whose widget this is, or null.
+CWnd* WndFromWidget(const QObject* widget);
+// The widget in which parent's children are placed; null for none.
+QWidget* ClientWidget(const CWnd* parent);
+// Forgets the widget of wnd (it is about to go) without calling back into wnd.
+void DetachWidget(CWnd& wnd);
+
+UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+UINT VirtualKeyFromQt(int qtKey);
+int QtKeyFromVirtualKey(UINT virtualKey);
+// lParam-style flags of a key message: repeat count 1, bit 29 while Alt is held, bit 30 on auto-repeat.
+UINT KeyFlags(const QKeyEvent& event);
+
+// Installs, once, the application-wide filter that pre-translates key presses and applies accelerators.
+void InstallKeyFilter();
+
+} // namespace PlatformQt
