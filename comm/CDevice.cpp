@@ -262,6 +262,23 @@ void CDevice::QueueMessage(CDeviceMessage* message)
     InsertMessage(m_queue.empty() ? 0 : 1, message);
 }
 
+void CDevice::QueueBehindBulkRead(CDeviceMessage* message)
+{
+    RemoveReplacedMessages(*message);
+    const bool keepsItsPlace = message->GetIndex() == DEVICE_OBJECT_INDEX
+        && message->GetCommand() == DEVCMD_GET_PRESET_DATA;
+    if (!m_bulkReadBusy || keepsItsPlace || m_queue.empty())
+        InsertMessage(m_queue.size(), message);
+    else
+        InsertMessage(1, message);
+}
+
+void CDevice::QueueAppended(CDeviceMessage* message)
+{
+    RemoveReplacedMessages(*message);
+    InsertMessage(m_queue.size(), message);
+}
+
 void CDevice::OnContextCommand(int, int) {}
 bool CDevice::OnObjectMessage(CDeviceMessage*) { return false; }
 void CDevice::OnSessionStart(int) {}
