@@ -262,6 +262,14 @@ protected:
     void RemoveReplacedMessages(const CDeviceMessage& message);
     // Inserts at `position`, clamped to the queue's end. Takes ownership.
     void InsertMessage(std::size_t position, CDeviceMessage* message);
+    // The queue rule of the DSP families: appended, except that while a bulk
+    // read runs, any message but a device-level preset-data request goes
+    // behind the head, so that the user's changes overtake the long read.
+    // Takes ownership; mutex held.
+    void QueueBehindBulkRead(CDeviceMessage* message);
+    // The wall controllers' queue rule: always appended. Takes ownership;
+    // mutex held.
+    void QueueAppended(CDeviceMessage* message);
     // Posts to the main window through the owner; nothing without an owner.
     void PostToMainWindow(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 
