@@ -367,4 +367,15 @@ TEST_F(PanelTest, ForgetControlClearsEveryPointerToIt)
     EXPECT_EQ(panel.GetMainList().size(), 4u);
 }
 
+TEST(CBaseControlPanel, ADeletedControlLeavesNoPointerBehind)
+{
+    TestPanel panel;
+    CountingControl* keep = panel.Add({0, 0, 10, 10}, CParamAddress(), {.tab = true});
+    auto gone = std::make_unique<CountingControl>(&panel, CIntRect(20, 0, 30, 10), CParamAddress());
+    panel.SetCapturedControl(gone.get());
+    gone.reset();
+    EXPECT_EQ(panel.GetCapturedControl(), nullptr);
+    EXPECT_EQ(panel.GetTabList(), (std::vector<CBaseControl*>{keep}));
+}
+
 } // namespace
