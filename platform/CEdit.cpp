@@ -51,9 +51,11 @@ protected:
             if (!Owner())
                 return true;
             // Tab, Enter and Esc end with the edit: they do not move the focus or reach a dialog or panel.
+            // The line edit ignores Enter after handling it, which would pass it on to the parent.
             if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) {
                 if (vk == VK_RETURN)
                     QLineEdit::event(event);
+                event->accept();
                 return true;
             }
         }

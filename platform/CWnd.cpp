@@ -38,11 +38,18 @@ public:
         if (vk == 0)
             return false;
         Qt::KeyboardModifiers mods = key->modifiers();
-        UINT message = (mods & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        UINT message = PlatformQt::KeyMessage(*key);
         UINT flags = PlatformQt::KeyFlags(*key);
+        // A window with a frame has two widgets (frame and client): it is asked once.
         std::vector<QPointer<QWidget>> chain;
-        for (QWidget* w = static_cast<QWidget*>(watched); w; w = w->parentWidget())
-            chain.emplace_back(w);
+        const CWnd* previous = nullptr;
+        for (QWidget* w = static_cast<QWidget*>(watched); w; w = w->parentWidget()) {
+            const CWnd* wnd = PlatformQt::WndFromWidget(w);
+            if (wnd && wnd != previous)
+                chain.emplace_back(w);
+            if (wnd)
+                previous = wnd;
+        }
         for (const QPointer<QWidget>& w : chain) {
             if (!w)
                 continue;
@@ -174,10 +181,17 @@ int QtKeyFromVirtualKey(UINT virtualKey)
     return 0;
 }
 
+namespace {
+// The press of Alt itself comes without Alt among the modifiers on X11; it is a system key all the same.
+bool AltDown(const QKeyEvent& event) { return (event.modifiers() & Qt::AltModifier) || event.key() == Qt::Key_Alt; }
+} // namespace
+
+UINT KeyMessage(const QKeyEvent& event) { return AltDown(event) ? WM_SYSKEYDOWN : WM_KEYDOWN; }
+
 UINT KeyFlags(const QKeyEvent& event)
 {
     UINT flags = 1;
-    if (event.modifiers() & Qt::AltModifier)
+    if (AltDown(event))
         flags |= 1u << 29;
     if (event.isAutoRepeat())
         flags |= 1u << 30;

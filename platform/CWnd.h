@@ -77,7 +77,8 @@ public:
 protected:
     // Sees every key press meant for this window or one of its children before the window does,
     // from the focused window up to its top-level window (then the application's accelerators).
-    // Return true to consume the key. message is WM_KEYDOWN or WM_SYSKEYDOWN (Alt held).
+    // Return true to consume the key. message is WM_KEYDOWN, or WM_SYSKEYDOWN for Alt itself
+    // and for a key pressed with Alt held.
     virtual bool PreTranslateMessage(UINT message, UINT virtualKey, UINT flags);
 private:
     friend struct CWndAccess;

@@ -468,6 +468,8 @@ Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL width, REAL height
 {
     if (!pen)
         return Record(InvalidParameter);
+    if (width == 0 || height == 0)
+        return Record(Ok); // a flat arc has no length to stroke
     GraphicsPath path;
     path.AddArc(x, y, width, height, startAngle, sweepAngle);
     QPainter* painter = m_impl->Begin(Kind::Vector);

@@ -77,6 +77,7 @@ public:
     Status DrawEllipse(const Pen* pen, const RectF& r) { return DrawEllipse(pen, r.X, r.Y, r.Width, r.Height); }
     Status FillEllipse(const Brush* brush, REAL x, REAL y, REAL width, REAL height);
     Status FillEllipse(const Brush* brush, const RectF& r) { return FillEllipse(brush, r.X, r.Y, r.Width, r.Height); }
+    // Draws nothing for a box of no width or height.
     Status DrawArc(const Pen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
     Status DrawArc(const Pen* pen, const RectF& r, REAL startAngle, REAL sweepAngle)
     {

@@ -103,11 +103,16 @@ Status GraphicsPath::AddArc(REAL x, REAL y, REAL width, REAL height, REAL startA
         return InvalidParameter;
     // Our angles run clockwise on a y-down surface; Qt's run counter-clockwise.
     QRectF rect(x, y, width, height);
-    QPainterPath arcStart;
-    arcStart.arcMoveTo(rect, -startAngle);
-    QPointF start = arcStart.currentPosition();
+    QPointF start(x, y); // a box of no size has no arc to move along
+    if (!rect.isNull()) {
+        QPainterPath arcStart;
+        arcStart.arcMoveTo(rect, -startAngle);
+        start = arcStart.currentPosition();
+    }
     BeginSegment(REAL(start.x()), REAL(start.y()));
-    m_impl->path.arcTo(rect, -startAngle, -sweepAngle);
+    // A flat box gives only its point, so corner arcs of radius 0 leave square corners.
+    if (width > 0 && height > 0)
+        m_impl->path.arcTo(rect, -startAngle, -sweepAngle);
     return Ok;
 }
 

@@ -27,6 +27,7 @@ public:
     Status AddLine(const PointF& p1, const PointF& p2) { return AddLine(p1.X, p1.Y, p2.X, p2.Y); }
     Status AddLines(const PointF* points, int count);
     Status AddLines(const Point* points, int count);
+    // A box of no width or height adds only the arc's start point (joined to the figure like any arc).
     Status AddArc(REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
     Status AddArc(const RectF& rect, REAL startAngle, REAL sweepAngle)
     {

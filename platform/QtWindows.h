@@ -44,7 +44,10 @@ void DetachWidget(CWnd& wnd);
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 UINT VirtualKeyFromQt(int qtKey);
 int QtKeyFromVirtualKey(UINT virtualKey);
-// lParam-style flags of a key message: repeat count 1, bit 29 while Alt is held, bit 30 on auto-repeat.
+// WM_SYSKEYDOWN for Alt itself and for any key pressed with Alt held, else WM_KEYDOWN.
+UINT KeyMessage(const QKeyEvent& event);
+// lParam-style flags of a key message: repeat count 1, bit 29 while Alt is held (and on the press of
+// Alt itself), bit 30 on auto-repeat.
 UINT KeyFlags(const QKeyEvent& event);
 
 // Installs, once, the application-wide filter that pre-translates key presses and applies accelerators.

@@ -299,6 +299,58 @@ TEST_F(BackBuffer, ShapesLandWhereTheirGeometrySays)
     EXPECT_EQ(At(25, 55), kBlue);
 }
 
+TEST(Arcs, AnArcOfNoWidthOrHeightAddsOnlyItsStartPoint)
+{
+    struct Case {
+        RectF box;
+        PointF start; // at 90 degrees: the bottom of the box
+    };
+    const Case cases[] = {{{30, 40, 0, 0}, {30, 40}}, {{30, 40, 0, 20}, {30, 60}}, {{30, 40, 20, 0}, {40, 40}}};
+    for (const Case& c : cases) {
+        GraphicsPath alone;
+        EXPECT_EQ(alone.AddArc(c.box, 90, 90), Ok);
+        EXPECT_EQ(alone.GetPointCount(), 1) << c.box.Width << " x " << c.box.Height;
+        RectF bounds;
+        alone.GetBounds(&bounds);
+        EXPECT_EQ(bounds.X, c.start.X) << c.box.Width << " x " << c.box.Height;
+        EXPECT_EQ(bounds.Y, c.start.Y) << c.box.Width << " x " << c.box.Height;
+
+        GraphicsPath joined;
+        joined.AddLine(10, 10, 20, 10);
+        joined.AddArc(c.box, 90, 90);
+        EXPECT_EQ(joined.GetPointCount(), 3) << "the arc adds one line to its point";
+    }
+}
+
+TEST(Arcs, CornerArcsOfNoSizeMakeAPlainRectangle)
+{
+    GraphicsPath path;
+    path.AddArc(10, 20, 0, 0, 180, 90);
+    path.AddArc(50, 20, 0, 0, 270, 90);
+    path.AddArc(50, 60, 0, 0, 0, 90);
+    path.AddArc(10, 60, 0, 0, 90, 90);
+    path.CloseFigure();
+    RectF bounds;
+    path.GetBounds(&bounds);
+    EXPECT_EQ(bounds.X, 10.0f);
+    EXPECT_EQ(bounds.Y, 20.0f);
+    EXPECT_EQ(bounds.GetRight(), 50.0f);
+    EXPECT_EQ(bounds.GetBottom(), 60.0f);
+    EXPECT_TRUE(path.IsVisible(10.5f, 20.5f)) << "square corner";
+    EXPECT_TRUE(path.IsVisible(49.5f, 59.5f)) << "square corner";
+    EXPECT_FALSE(path.IsVisible(5.0f, 15.0f));
+}
+
+TEST_F(BackBuffer, ArcOfNoWidthOrHeightDrawsNothing)
+{
+    Pen blue(Color(kBlue), 3.0f);
+    const RectF boxes[] = {{40, 40, 0, 0}, {40, 40, 0, 30}, {40, 40, 30, 0}};
+    for (const RectF& box : boxes) {
+        EXPECT_EQ(graphics->DrawArc(&blue, box, 0, 270), Ok);
+        EXPECT_EQ(InkBox(RECT{0, 0, 100, 100}), RECT{}) << box.Width << " x " << box.Height;
+    }
+}
+
 TEST_F(BackBuffer, DeviceClipRegionStopsGraphicsOutsideIt)
 {
     CRgn region;

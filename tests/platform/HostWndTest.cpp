@@ -267,12 +267,13 @@ public:
     int killFocus = 0;
     std::string textAtKill;
     bool digitsOnly = false;
+    bool endsOnKeys = true;
 
 protected:
     void OnKeyDown(UINT key, UINT) override
     {
         keys.push_back(key);
-        if (key == VK_RETURN || key == VK_ESCAPE || key == VK_TAB)
+        if (endsOnKeys && (key == VK_RETURN || key == VK_ESCAPE || key == VK_TAB))
             DestroyWindow();
     }
     bool OnChar(UINT c) override { return !digitsOnly || (c >= '0' && c <= '9') || c == 8 || c == 13 || c == 27; }
@@ -306,6 +307,22 @@ TEST_F(HostWindow, InPlaceEditTakesTextAndEndsOnItsKeys)
         EXPECT_EQ(top.GetDlgItem(1066), nullptr);
         CPlatformApp::ProcessEvents();
     }
+}
+
+TEST_F(HostWindow, EnterAndEscInAnEditThatStaysOpenGoToTheEditOnly)
+{
+    RecordingEdit edit;
+    edit.endsOnKeys = false;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 110, 30}, &top, 1066));
+    edit.SetFocus();
+    CPlatformApp::ProcessEvents();
+    const UINT keys[] = {VK_RETURN, VK_ESCAPE, VK_TAB, VK_RETURN};
+    for (UINT key : keys)
+        CInputSimulator::KeyDown(&top, key);
+    EXPECT_EQ(edit.keys, std::vector<UINT>(std::begin(keys), std::end(keys)));
+    EXPECT_TRUE(edit.IsWindow());
+    EXPECT_TRUE(top.keys.empty()) << "a key reached the panel host, first " << top.keys.front().first;
+    EXPECT_EQ(CWnd::GetFocus(), &edit);
 }
 
 TEST_F(HostWindow, EditFiltersCharactersAndLosingTheFocusIsReported)
@@ -387,6 +404,91 @@ TEST(HostWindowKeys, PreTranslationSeesTheKeysOfChildWindowsFirst)
     CInputSimulator::KeyDown(&host, VK_RETURN);
     EXPECT_EQ(host.routed, 2);
     EXPECT_TRUE(host.keys.empty());
+}
+
+// A host that records what its pre-translation sees and lets every key through.
+class PreTranslatingHost : public RecordingHost {
+public:
+    struct Seen {
+        UINT message;
+        UINT key;
+        bool altBit; // bit 29 of the key flags
+        bool operator==(const Seen&) const = default;
+        friend void PrintTo(const Seen& s, std::ostream* os)
+        {
+            *os << "{message 0x" << std::hex << s.message << ", key 0x" << s.key << std::dec << ", alt " << s.altBit
+                << "}";
+        }
+    };
+    std::vector<Seen> seen;
+
+protected:
+    bool PreTranslateMessage(UINT message, UINT key, UINT flags) override
+    {
+        seen.push_back({message, key, (flags & (1u << 29)) != 0});
+        return false;
+    }
+};
+
+TEST(HostWindowKeys, EachKeyIsPreTranslatedOnceWhateverHasTheFocus)
+{
+    PreTranslatingHost top;
+    top.CreateTopLevel(nullptr, "Once", 300, 200);
+    top.ShowWindow(SW_SHOW);
+    CInputSimulator::Activate(&top);
+    RecordingEdit edit;
+    edit.endsOnKeys = false;
+    edit.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 80, 20}, &top, 1066);
+    RecordingHost pane;
+    pane.CreateChild(&top, RECT{0, 40, 200, 140}, 7);
+    CAcceleratorTable table;
+    table.Add(FCONTROL, 'Z', 57643);
+    table.Install(&top);
+
+    CWnd* const focusTargets[] = {&top, &edit, &pane};
+    for (CWnd* target : focusTargets) {
+        target->SetFocus();
+        CPlatformApp::ProcessEvents();
+        ASSERT_EQ(CWnd::GetFocus(), target);
+        top.seen.clear();
+        top.commands.clear();
+        CInputSimulator::KeyDown(&top, VK_LEFT);
+        CInputSimulator::KeyDown(&top, 'Z', false, true);
+        EXPECT_EQ(top.seen, (std::vector<PreTranslatingHost::Seen>{{WM_KEYDOWN, VK_LEFT, false},
+                                                                   {WM_KEYDOWN, 'Z', false}}))
+            << "focus on window " << target->GetDlgCtrlID();
+        EXPECT_EQ(top.commands, (std::vector<UINT>{57643})) << "focus on window " << target->GetDlgCtrlID();
+    }
+}
+
+TEST(HostWindowKeys, AltAndKeysWithAltHeldArriveAsSystemKeys)
+{
+    PreTranslatingHost top;
+    top.CreateTopLevel(nullptr, "Alt", 300, 200);
+    top.ShowWindow(SW_SHOW);
+    CInputSimulator::Activate(&top);
+    top.SetFocus();
+    CPlatformApp::ProcessEvents();
+    struct Case {
+        UINT key;
+        bool alt; // Alt held as the key goes down
+        PreTranslatingHost::Seen expected;
+    };
+    // The window system reports the press of Alt itself without Alt among the held keys.
+    const Case cases[] = {
+        {VK_MENU, false, {WM_SYSKEYDOWN, VK_MENU, true}},
+        {VK_MENU, true, {WM_SYSKEYDOWN, VK_MENU, true}},
+        {'F', true, {WM_SYSKEYDOWN, 'F', true}},
+        {VK_F1, true, {WM_SYSKEYDOWN, VK_F1, true}},
+        {'F', false, {WM_KEYDOWN, 'F', false}},
+        {VK_SHIFT, false, {WM_KEYDOWN, VK_SHIFT, false}},
+    };
+    for (const Case& c : cases) {
+        top.seen.clear();
+        CInputSimulator::KeyDown(&top, c.key, false, false, c.alt);
+        ASSERT_EQ(top.seen.size(), 1u) << "key " << c.key;
+        EXPECT_EQ(top.seen[0], c.expected) << "key " << c.key << " alt " << c.alt;
+    }
 }
 
 TEST_F(HostWindow, SplitterOpensAtTheIdealWidthAndGivesGrowthToTheRightPane)
