@@ -173,9 +173,8 @@ CWnd* CControlDialog::FindEditor() const
 
 bool CControlDialog::PreTranslateMessage(UINT message, UINT virtualKey, UINT flags)
 {
-    // Alt commits an open edit (the editor commits when it loses the focus) and is swallowed either way. The
-    // press of Alt alone comes as a plain key-down on some systems, so both are taken.
-    if ((message == WM_SYSKEYDOWN || message == WM_KEYDOWN) && virtualKey == VK_MENU) {
+    // Alt commits an open edit (the editor commits when it loses the focus) and is swallowed either way.
+    if (message == WM_SYSKEYDOWN && virtualKey == VK_MENU) {
         if (FindEditor())
             SetFocus();
         return true;

@@ -126,16 +126,6 @@ void AddRoundRectPath(Gdiplus::GraphicsPath* path, int32_t radius, int32_t left,
     int32_t d = std::min({2 * radius, right - left, bottom - top});
     if (d < 0)
         d = 0;
-    if (d == 0) {
-        // Arcs of no size are the corner points themselves; add them as such rather than as empty arcs.
-        const Gdiplus::PointF corners[4] = {{Gdiplus::REAL(left), Gdiplus::REAL(top)},
-                                            {Gdiplus::REAL(right - 1), Gdiplus::REAL(top)},
-                                            {Gdiplus::REAL(right - 1), Gdiplus::REAL(bottom - 1)},
-                                            {Gdiplus::REAL(left), Gdiplus::REAL(bottom - 1)}};
-        path->AddLines(corners, 4);
-        path->CloseFigure();
-        return;
-    }
     const Gdiplus::REAL size = Gdiplus::REAL(d);
     path->AddArc(Gdiplus::REAL(left), Gdiplus::REAL(top), size, size, 180.0f, 90.0f);
     path->AddArc(Gdiplus::REAL(right - d - 1), Gdiplus::REAL(top), size, size, 270.0f, 90.0f);
