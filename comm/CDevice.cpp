@@ -4,6 +4,9 @@
 #include "core/CCore.h"
 #include "core/Messages.h"
 #include "core/archive/CXPArchive.h"
+#include "platform/Graphics.h"
+#include "platform/GraphicsPath.h"
+#include "platform/PathGradientBrush.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -85,6 +88,30 @@ void CDevice::PostToMainWindow(std::uint32_t message, std::uintptr_t wParam, std
 {
     if (m_owner != nullptr)
         m_owner->PostMessageToMainWnd(message, wParam, lParam);
+}
+
+void CDevice::DrawStatusLed(Gdiplus::Graphics& graphics, int state, const CIntRect& rect)
+{
+    using namespace Gdiplus;
+    ARGB centre = 0x00000000; // any other state: fully transparent, nothing visible
+    switch (state) {
+    case 0: centre = 0xFFFF0000; break;
+    case 1: centre = 0xFF00FF00; break;
+    case 2: centre = 0xFFFFFF00; break;
+    default: break;
+    }
+    const RectF bounds(REAL(rect.left), REAL(rect.top), REAL(rect.Width()), REAL(rect.Height()));
+    GraphicsPath path;
+    path.AddEllipse(bounds);
+    PathGradientBrush brush(&path);
+    brush.SetCenterColor(Color(centre));
+    Color surround(centre & 0x00FFFFFF);
+    int count = 1;
+    brush.SetSurroundColors(&surround, &count);
+    const REAL factors[3] = {0.0f, 0.5f, 1.0f};
+    const REAL positions[3] = {0.0f, 0.3f, 1.0f};
+    brush.SetBlend(factors, positions, 3);
+    graphics.FillEllipse(&brush, bounds);
 }
 
 bool CDevice::IsModelGroupA() const
@@ -233,6 +260,23 @@ void CDevice::QueueMessage(CDeviceMessage* message)
 {
     RemoveReplacedMessages(*message);
     InsertMessage(m_queue.empty() ? 0 : 1, message);
+}
+
+void CDevice::QueueBehindBulkRead(CDeviceMessage* message)
+{
+    RemoveReplacedMessages(*message);
+    const bool keepsItsPlace = message->GetIndex() == DEVICE_OBJECT_INDEX
+        && message->GetCommand() == DEVCMD_GET_PRESET_DATA;
+    if (!m_bulkReadBusy || keepsItsPlace || m_queue.empty())
+        InsertMessage(m_queue.size(), message);
+    else
+        InsertMessage(1, message);
+}
+
+void CDevice::QueueAppended(CDeviceMessage* message)
+{
+    RemoveReplacedMessages(*message);
+    InsertMessage(m_queue.size(), message);
 }
 
 void CDevice::OnContextCommand(int, int) {}

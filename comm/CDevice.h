@@ -7,6 +7,7 @@
 #include "core/types/CMACAddress.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -262,6 +263,14 @@ protected:
     void RemoveReplacedMessages(const CDeviceMessage& message);
     // Inserts at `position`, clamped to the queue's end. Takes ownership.
     void InsertMessage(std::size_t position, CDeviceMessage* message);
+    // The queue rule of the DSP families: appended, except that while a bulk
+    // read runs, any message but a device-level preset-data request goes
+    // behind the head, so that the user's changes overtake the long read.
+    // Takes ownership; mutex held.
+    void QueueBehindBulkRead(CDeviceMessage* message);
+    // The wall controllers' queue rule: always appended. Takes ownership;
+    // mutex held.
+    void QueueAppended(CDeviceMessage* message);
     // Posts to the main window through the owner; nothing without an owner.
     void PostToMainWindow(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 
@@ -270,7 +279,7 @@ protected:
     std::string m_ipAddress;
     std::string m_localAddress;
     CMACAddress m_mac;
-    bool m_online = false;
+    std::atomic<bool> m_online{false}; // written by the network thread, read by the UI
     std::int32_t m_type = 0;
     std::int32_t m_key = 0;
     bool m_transferBusy = false;

@@ -1,5 +1,12 @@
 #include "controls/CBaseControl.h"
 
+#include "controls/CBaseControlPanel.h"
+#include "core/CCore.h"
+#include "core/CParamValue.h"
+#include "core/CUndoRedoObject.h"
+
+#include <memory>
+
 CBaseControl::CBaseControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
                            const CParamAddress* address, int32_t style)
     : m_parent(parent), m_style(style), m_rect(left, top, right, bottom)
@@ -8,7 +15,12 @@ CBaseControl::CBaseControl(CBaseControlPanel* parent, int32_t left, int32_t top,
         m_address = *address;
 }
 
-CBaseControl::~CBaseControl() = default;
+// A control deleted while it holds the capture, the focus or the hover must not leave the panel pointing at it.
+CBaseControl::~CBaseControl()
+{
+    if (m_parent)
+        m_parent->ForgetControl(this);
+}
 
 void CBaseControl::SetAddress(const CParamAddress* address)
 {
@@ -75,4 +87,71 @@ bool CBaseControl::Matches(const CParamAddress* address) const
 
 void CBaseControl::OnEnterKey()
 {
+}
+
+bool CBaseControl::IsParamAvailable() const
+{
+    return CCore::IsParamAvailable(m_address);
+}
+
+bool CBaseControl::HasCapture() const
+{
+    return m_parent && m_parent->GetCapturedControl() == this;
+}
+
+void CBaseControl::TakeCapture()
+{
+    if (m_parent)
+        m_parent->SetCapturedControl(this);
+}
+
+void CBaseControl::ReleaseCapture()
+{
+    if (HasCapture())
+        m_parent->SetCapturedControl(nullptr);
+}
+
+bool CBaseControl::ChangeValue(const CParamValue& newValue, std::vector<CIntRect>* dirty, bool recordUndo)
+{
+    CCore* core = CCore::Get();
+    if (!core || !IsParamAvailable())
+        return false;
+    if (recordUndo && !(m_style & kStyleNoUndo)) {
+        auto before = std::make_unique<CParamValue>(core->GetParamValue(m_address));
+        core->AddUndo(std::make_unique<CUndoRedoObject>(std::move(before)));
+    }
+    core->SetParamValue(newValue, dirty, m_parent, true, false, true);
+    if (dirty)
+        dirty->push_back(GetRedrawRect());
+    return true;
+}
+
+void CBaseControl::BeginDrag()
+{
+    m_dragging = true;
+    m_dragUndoRecorded = false;
+    TakeCapture();
+}
+
+bool CBaseControl::DragValue(const CParamValue& newValue, std::vector<CIntRect>* dirty)
+{
+    if (!m_dragging)
+        return false;
+    if (!IsParamAvailable()) {
+        EndDrag();
+        if (dirty)
+            dirty->push_back(GetRedrawRect());
+        return false;
+    }
+    // Undo is recorded on the first movement only, so a drag is one undo step.
+    const bool recordUndo = !m_dragUndoRecorded;
+    m_dragUndoRecorded = true;
+    return ChangeValue(newValue, dirty, recordUndo);
+}
+
+void CBaseControl::EndDrag()
+{
+    m_dragging = false;
+    m_dragUndoRecorded = false;
+    ReleaseCapture();
 }

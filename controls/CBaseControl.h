@@ -13,6 +13,7 @@
 class CBaseControlPanel;
 class CDC;
 class CGraphics;
+class CParamValue;
 
 // Mouse events that hosts hand to panels and panels to controls.
 enum MouseEventType : int32_t {
@@ -39,6 +40,7 @@ public:
 
     CBaseControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
                  const CParamAddress* address, int32_t style);
+    // Clears whatever capture, focus or hover pointer of its panel refers to it.
     ~CBaseControl() override;
 
     // Re-binds the control (panels do it when another channel or band is selected).
@@ -77,8 +79,40 @@ public:
     CBaseControlPanel* GetParent() const { return m_parent; }
     int32_t GetStyle() const { return m_style; }
     bool IsHovered() const { return m_hover; }
+    // Whether the user may change the bound parameter now; a widget draws
+    // itself disabled while it is not.
+    bool IsParamAvailable() const;
+    bool HasCapture() const;
+    bool IsDragging() const { return m_dragging; }
 
 protected:
+    // ---- the outgoing road of a value change ----
+
+    // Changes the bound parameter as the user asked. While the parameter is
+    // unavailable nothing happens and false is returned. Otherwise, unless
+    // recordUndo is false or the style has kStyleNoUndo, one undo step keeps
+    // the value as it was; the new value goes to CCore (sent to the device,
+    // repeated on links) and the control's redraw rectangle is appended.
+    // Does not change what the control caches or draws: that comes back
+    // through OnParameterChanged.
+    bool ChangeValue(const CParamValue& newValue, std::vector<CIntRect>* dirty, bool recordUndo = true);
+
+    // A drag is one undo step: BeginDrag takes the panel's capture, the first
+    // DragValue records the step and every DragValue sends its value. When
+    // the parameter becomes unavailable in the middle of a drag (the device
+    // locks or goes away), DragValue ends the drag and gives the capture back
+    // instead, so that the panel routes the mouse normally again; it returns
+    // false then. EndDrag ends the drag and gives the capture back whether or
+    // not the parameter is still available.
+    void BeginDrag();
+    bool DragValue(const CParamValue& newValue, std::vector<CIntRect>* dirty);
+    void EndDrag();
+
+    // Makes this control the panel's captured control; ReleaseCapture gives
+    // it back only when this control holds it.
+    void TakeCapture();
+    void ReleaseCapture();
+
     CBaseControlPanel* m_parent = nullptr; // not owned
     CParamAddress m_address;
     int32_t m_style = 0;
@@ -86,4 +120,8 @@ protected:
     bool m_hover = false;
     bool m_visible = true;
     std::string m_tooltip;
+
+private:
+    bool m_dragging = false;
+    bool m_dragUndoRecorded = false;
 };

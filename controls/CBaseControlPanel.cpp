@@ -1,13 +1,299 @@
 #include "controls/CBaseControlPanel.h"
 
 #include "controls/CBaseControl.h"
+#include "controls/CGraphics.h"
+#include "controls/DrawingHelpers.h"
 #include "core/CCore.h"
+#include "platform/CBitmap.h"
+#include "platform/CDC.h"
+#include "platform/CRgn.h"
+#include "platform/CWnd.h"
+#include "platform/Graphics.h"
+#include "platform/LinearGradientBrush.h"
+
+#include <algorithm>
+
+namespace {
+
+// The first visible control of the list whose rectangle contains the point, edges included.
+CBaseControl* FindVisibleAt(const std::vector<CBaseControl*>& list, const CIntPoint& point)
+{
+    for (CBaseControl* control : list) {
+        if (control->IsVisible() && control->GetControlRect().PtInRect(point))
+            return control;
+    }
+    return nullptr;
+}
+
+bool Contains(const std::vector<CBaseControl*>& list, const CBaseControl* control)
+{
+    return std::find(list.begin(), list.end(), control) != list.end();
+}
+
+void Erase(std::vector<CBaseControl*>& list, const CBaseControl* control)
+{
+    list.erase(std::remove(list.begin(), list.end(), control), list.end());
+}
+
+} // namespace
 
 CBaseControlPanel::CBaseControlPanel(CCore* owner) : m_owner(owner)
 {
 }
 
+// The controls were deleted by the derived panel's destructor, which owns them through the main list.
 CBaseControlPanel::~CBaseControlPanel() = default;
+
+void CBaseControlPanel::DeleteAllControls()
+{
+    m_capturedControl = nullptr;
+    m_focusedControl = nullptr;
+    m_hoveredControl = nullptr;
+    m_overlayList.clear();
+    m_tabList.clear();
+    std::vector<CBaseControl*> controls;
+    controls.swap(m_mainList);
+    for (CBaseControl* control : controls)
+        delete control;
+}
+
+void CBaseControlPanel::ForgetControl(const CBaseControl* control)
+{
+    if (m_capturedControl == control)
+        m_capturedControl = nullptr;
+    if (m_focusedControl == control)
+        m_focusedControl = nullptr;
+    if (m_hoveredControl == control)
+        m_hoveredControl = nullptr;
+    Erase(m_overlayList, control);
+    Erase(m_tabList, control);
+}
+
+// ---- back buffer and painting ----
+
+void CBaseControlPanel::Resize(int32_t width, int32_t height, CDC* reference)
+{
+    m_graphics.reset();
+    m_memDC.reset();
+    m_backBuffer.reset();
+
+    m_memDC = std::make_unique<CDC>();
+    m_memDC->CreateCompatibleDC(reference);
+    const SIZE requested{width, height};
+    const SIZE total = SetTotalSize(&requested);
+    m_backBuffer = std::make_unique<CBitmap>();
+    m_backBuffer->CreateCompatibleBitmap(reference, total.cx, total.cy);
+    m_backBuffer->SetBitmapDimension(total.cx, total.cy);
+    m_memDC->SelectObject(m_backBuffer.get());
+    m_graphics = std::make_unique<CGraphics>(m_memDC.get());
+
+    const CIntRect client(0, 0, width, height);
+    Layout(&client);
+    Redraw(&client, true, true);
+    // The first full repaint above runs with the default smoothing; every later one with high quality.
+    m_graphics->Check(m_graphics->Get()->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality));
+}
+
+void CBaseControlPanel::Blit(CDC* destination, const CIntRect* rect)
+{
+    if (!m_memDC || !destination || !rect)
+        return;
+    destination->BitBlt(rect->left, rect->top, rect->Width(), rect->Height(), m_memDC.get(), m_scrollX + rect->left,
+                        m_scrollY + rect->top, SRCCOPY);
+}
+
+CIntRect CBaseControlPanel::Redraw(const CIntRect* region, bool returnRegion, bool drawBackground)
+{
+    if (!m_graphics || !region)
+        return CIntRect();
+    CIntRect r = *region;
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+
+    CRgn clip;
+    clip.CreateRectRgn(region->left, region->top, region->right, region->bottom);
+    m_memDC->SelectClipRgn(&clip);
+
+    if (drawBackground)
+        DrawBackground(&r);
+    if (std::vector<CBaseControl*>* controls = GetControls()) {
+        for (CBaseControl* control : *controls) {
+            if (control == m_capturedControl || !control->IsVisible())
+                continue;
+            if (RectIntersects(control->GetRedrawRect(), &r))
+                control->Draw(m_memDC.get(), m_graphics.get(), &r);
+        }
+    }
+    // The captured control stays on top of everything it is dragged over.
+    if (m_capturedControl && m_capturedControl->IsVisible() &&
+        RectIntersects(m_capturedControl->GetRedrawRect(), &r))
+        m_capturedControl->Draw(m_memDC.get(), m_graphics.get(), &r);
+
+    m_memDC->SelectClipRgn(nullptr);
+    return returnRegion ? r : CIntRect();
+}
+
+CIntRect CBaseControlPanel::RedrawOverlay(const CIntRect* region, bool returnRegion)
+{
+    if (!m_graphics || !region)
+        return CIntRect();
+    CIntRect r = *region;
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+
+    CRgn clip;
+    clip.CreateRectRgn(region->left, region->top, region->right, region->bottom);
+    m_memDC->SelectClipRgn(&clip);
+    for (CBaseControl* control : m_overlayList) {
+        if (control->IsVisible() && RectIntersects(control->GetRedrawRect(), &r))
+            control->Draw(m_memDC.get(), m_graphics.get(), &r);
+    }
+    m_memDC->SelectClipRgn(nullptr);
+    return returnRegion ? r : CIntRect();
+}
+
+void CBaseControlPanel::DrawBackground(const CIntRect* rect)
+{
+    if (m_memDC && rect)
+        m_memDC->FillSolidRect(rect->left, rect->top, rect->Width(), rect->Height(), kBackgroundColour);
+}
+
+void CBaseControlPanel::FillGradient(const CIntRect* rect)
+{
+    if (!m_graphics || !rect)
+        return;
+    const Gdiplus::Rect span(-2, -2, m_viewWidth + 4, m_viewHeight + 4);
+    Gdiplus::LinearGradientBrush brush(span, Gdiplus::Color(0xFF282828), Gdiplus::Color(0xFF260818),
+                                       Gdiplus::LinearGradientModeVertical);
+    brush.SetWrapMode(Gdiplus::WrapModeTile);
+    brush.SetBlendTriangularShape(0.5f, 1.0f);
+    m_graphics->Check(m_graphics->Get()->FillRectangle(&brush, Gdiplus::REAL(rect->left), Gdiplus::REAL(rect->top),
+                                                       Gdiplus::REAL(rect->Width()),
+                                                       Gdiplus::REAL(rect->Height())));
+}
+
+void CBaseControlPanel::Layout(const CIntRect* client)
+{
+    if (!client)
+        return;
+    m_viewWidth = client->right - client->left;
+    m_viewHeight = client->bottom - client->top;
+    // May go negative when the view is larger than the back buffer; hosts never scroll such a panel.
+    if (m_totalWidth < m_viewWidth + m_scrollX)
+        m_scrollX = m_totalWidth - m_viewWidth;
+    if (m_totalHeight < m_viewHeight + m_scrollY)
+        m_scrollY = m_totalHeight - m_viewHeight;
+}
+
+SIZE CBaseControlPanel::SetTotalSize(const SIZE* size)
+{
+    m_totalWidth = size->cx;
+    m_totalHeight = size->cy;
+    return *size;
+}
+
+// ---- input ----
+
+void CBaseControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
+                                int32_t wheel)
+{
+    if (m_capturedControl) {
+        m_capturedControl->OnMouse(type, point, flags, dirty, wheel);
+        return;
+    }
+
+    if (type == MOUSE_LBUTTONDOWN && !m_tabList.empty() && m_currentList) {
+        const CIntPoint p(point->x + m_scrollX, point->y + m_scrollY);
+        CBaseControl* target = nullptr;
+        for (CBaseControl* control : *m_currentList) {
+            if (control->IsVisible() && Contains(m_tabList, control) && control->GetControlRect().PtInRect(p)) {
+                target = control;
+                break;
+            }
+        }
+        // A click anywhere but on a control that takes the focus takes the focus away.
+        if (m_focusedControl)
+            dirty->push_back(m_focusedControl->GetControlRect());
+        m_focusedControl = target;
+    }
+
+    if (type == MOUSE_MOVE) {
+        CBaseControl* under = FindVisibleAt(m_mainList, *point);
+        if (under != m_hoveredControl) {
+            if (m_hoveredControl)
+                dirty->push_back(m_hoveredControl->OnMouseLeave());
+            if (under)
+                dirty->push_back(under->OnMouseEnter());
+            m_hoveredControl = under;
+        }
+    }
+
+    if (CBaseControl* hit = FindVisibleAt(m_mainList, *point))
+        hit->OnMouse(type, point, flags, dirty, wheel);
+}
+
+void CBaseControlPanel::OnKeyDown(UINT key, UINT flags, std::vector<CIntRect>* dirty)
+{
+    if (!m_focusedControl)
+        return;
+    switch (key) {
+    case VK_TAB: {
+        const bool backwards = GetKeyState(VK_SHIFT) < 0;
+        CBaseControl* next =
+            backwards ? GetPrevTabControl(m_focusedControl) : GetNextTabControl(m_focusedControl);
+        dirty->push_back(m_focusedControl->GetRedrawRect());
+        m_focusedControl->OnKillFocus();
+        m_focusedControl = next;
+        if (next)
+            dirty->push_back(next->GetRedrawRect());
+        break;
+    }
+    case VK_RETURN:
+        dirty->push_back(m_focusedControl->GetRedrawRect());
+        m_focusedControl->OnEnterKey();
+        // Enter may have grown the control (an editor opened over it).
+        if (m_focusedControl)
+            dirty->push_back(m_focusedControl->GetRedrawRect());
+        break;
+    case VK_ESCAPE:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        dirty->push_back(m_focusedControl->OnKey(key, flags));
+        break;
+    default:
+        break;
+    }
+}
+
+CIntRect CBaseControlPanel::OnMouseLeave()
+{
+    if (!m_hoveredControl)
+        return CIntRect();
+    const CIntRect rect = m_hoveredControl->OnMouseLeave();
+    m_hoveredControl = nullptr;
+    return rect;
+}
+
+CBaseControl* CBaseControlPanel::GetNextTabControl(const CBaseControl* c) const
+{
+    const auto it = std::find(m_tabList.begin(), m_tabList.end(), c);
+    if (it == m_tabList.end())
+        return nullptr;
+    const auto next = std::next(it);
+    return next == m_tabList.end() ? m_tabList.front() : *next;
+}
+
+CBaseControl* CBaseControlPanel::GetPrevTabControl(const CBaseControl* c) const
+{
+    const auto it = std::find(m_tabList.begin(), m_tabList.end(), c);
+    if (it == m_tabList.end())
+        return nullptr;
+    return it == m_tabList.begin() ? m_tabList.back() : *std::prev(it);
+}
+
+// ---- model changes ----
 
 void CBaseControlPanel::OnParameterChanged(const CParamAddress* address, std::vector<CIntRect>* dirty)
 {
@@ -32,4 +318,73 @@ void CBaseControlPanel::CollectChanged(const std::vector<CBaseControl*>& list, c
         else if (dirty)
             dirty->push_back(rect);
     }
+}
+
+// ---- small queries ----
+
+std::string CBaseControlPanel::GetTooltipText(CIntPoint point) const
+{
+    if (!m_currentList)
+        return std::string();
+    const CIntPoint p(point.x + m_scrollX, point.y + m_scrollY);
+    if (const CBaseControl* control = FindVisibleAt(*m_currentList, p))
+        return control->GetTooltipText();
+    return std::string();
+}
+
+bool CBaseControlPanel::HitTest(int32_t x, int32_t y) const
+{
+    if (m_capturedControl)
+        return true;
+    const CIntPoint p(x, y);
+    return std::any_of(m_mainList.begin(), m_mainList.end(),
+                       [&](const CBaseControl* control) { return control->GetControlRect().PtInRect(p); });
+}
+
+bool CBaseControlPanel::IsEmptyAt(const CIntPoint*) const
+{
+    return false;
+}
+
+void CBaseControlPanel::OnRefresh()
+{
+}
+
+uint32_t CBaseControlPanel::GetAccentColour() const
+{
+    return 0;
+}
+
+uint32_t CBaseControlPanel::GetBackgroundColour() const
+{
+    return 0;
+}
+
+uint32_t CBaseControlPanel::GetHighlightColour() const
+{
+    return 0xFFFFFFFF;
+}
+
+void CBaseControlPanel::OnEditEnd(bool)
+{
+}
+
+void CBaseControlPanel::SetScrollX(int32_t x)
+{
+    m_scrollX = x;
+}
+
+void CBaseControlPanel::SetScrollY(int32_t y)
+{
+    m_scrollY = y;
+}
+
+int32_t CBaseControlPanel::GetScrollX() const
+{
+    return m_scrollX;
+}
+
+int32_t CBaseControlPanel::GetScrollY() const
+{
+    return m_scrollY;
 }

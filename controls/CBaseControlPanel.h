@@ -1,49 +1,161 @@
 #pragma once
 
 #include "core/CParamAddress.h"
+#include "core/types/CIntPoint.h"
 #include "core/types/CIntRect.h"
+#include "platform/WinTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CBaseControl;
+class CBitmap;
 class CCore;
+class CDC;
+class CGraphics;
 class CWindow;
 
 // A drawn panel: not a window but an object that a host window (a floating
-// panel window or a main view) asks to paint and to handle input. It owns its
-// controls through the main list; the overlay and tab lists only refer to
-// controls of the main list. UI thread only.
+// panel window or a main view) asks to paint and to handle input. It keeps a
+// back buffer of its total size; handlers never paint, they report dirty
+// rectangles, which the host hands to Redraw and then invalidates, and the
+// host's paint handler copies the back buffer to the screen with Blit.
+//
+// It owns its controls through the main list; the overlay, tab and current
+// lists only refer to controls of the main list. A derived panel that takes a
+// control out of its lists or deletes it calls ForgetControl first, so that no
+// capture, focus or hover pointer is left dangling. UI thread only.
 class CBaseControlPanel
 {
 public:
+    // The background colour of DrawBackground (red 20, green 20, blue 100).
+    static constexpr COLORREF kBackgroundColour = RGB(20, 20, 100);
+
     // Every field zero or null; the current list is the main list.
     explicit CBaseControlPanel(CCore* owner);
-    // Derived panels delete the controls of their main list first.
+    // Deletes the back buffer. The derived panel's destructor deletes the
+    // controls first (DeleteAllControls does it).
     virtual ~CBaseControlPanel();
 
     CBaseControlPanel(const CBaseControlPanel&) = delete;
     CBaseControlPanel& operator=(const CBaseControlPanel&) = delete;
 
+    // ---- host protocol ----
+
+    // Rebuilds the back buffer for the size (or the larger size SetTotalSize
+    // answers), lays the controls out and repaints everything. Reference is
+    // the DC the buffer must be compatible with (hosts pass the screen DC).
+    void Resize(int32_t width, int32_t height, CDC* reference);
+    // Copies the rectangle of the back buffer, shifted by the scroll
+    // position, to the same place of the destination. Paints nothing new.
+    virtual void Blit(CDC* destination, const CIntRect* rect);
+    // Repaints the region into the back buffer: the background (when asked)
+    // and every visible control of the current list whose redraw rectangle
+    // touches it, the captured control last. Returns the region with left and
+    // top raised to 0 when returnRegion is set, else an empty rectangle; empty
+    // before the first Resize. Does not invalidate any window.
+    virtual CIntRect Redraw(const CIntRect* region, bool returnRegion, bool drawBackground);
+    // Repaints only the visible overlay controls that touch the region, over
+    // what the back buffer holds, without background.
+    virtual CIntRect RedrawOverlay(const CIntRect* region, bool returnRegion);
+    // Routes one mouse event: to the captured control alone while one holds
+    // the capture, else focus (left button down) and hover (move) tracking,
+    // then the first visible control under the point. Appends what to repaint.
+    virtual void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
+                         int32_t wheel);
+    // Tab and Shift+Tab move the keyboard focus in tab order; Enter, Esc and
+    // the arrow keys go to the focused control. Nothing without a focus.
+    virtual void OnKeyDown(UINT key, UINT flags, std::vector<CIntRect>* dirty);
+    // For a host whose mouse left its window: un-hovers the hovered control
+    // and returns its rectangle (empty without one).
+    virtual CIntRect OnMouseLeave();
     // Asks every control of the main list that matches the address for its
     // rectangle; the rectangles go to the deferred list while the owner's
     // defer-redraw flag is set, else to dirty. Does not paint.
     virtual void OnParameterChanged(const CParamAddress* address, std::vector<CIntRect>* dirty);
     // The same over the overlay list (values that devices report by themselves).
     virtual void OnOverlayParameterChanged(const CParamAddress* address, std::vector<CIntRect>* dirty);
+    // The tooltip of the first visible control of the current list under the
+    // point (its text even when empty); empty when there is none.
+    virtual std::string GetTooltipText(CIntPoint point) const;
     // The window title of the panel.
     virtual std::string GetTitle() const = 0;
+
+    // ---- for derived panels and hosts ----
+
+    // Paints the static background of the rectangle; the base fills it with
+    // kBackgroundColour. Derived panels paint all their static graphics here.
+    virtual void DrawBackground(const CIntRect* rect);
+    // Stores the view size and keeps the scroll position inside the total
+    // size; derived panels place their controls here.
+    virtual void Layout(const CIntRect* client);
+    virtual bool IsEmptyAt(const CIntPoint* point) const;
+    // Main views call it before a full repaint so that a panel can refresh
+    // what it caches. Does nothing here.
+    virtual void OnRefresh();
+    // Colours (ARGB) that widgets take from the panel they sit on.
+    virtual uint32_t GetAccentColour() const;
+    virtual uint32_t GetBackgroundColour() const;
+    virtual uint32_t GetHighlightColour() const;
+    // A main view calls it when an in-place edit box ends. Does nothing here.
+    virtual void OnEditEnd(bool commit);
+    // True while a control holds the capture, or when the point lies in any
+    // control of the main list (edges included, visibility not tested).
+    virtual bool HitTest(int32_t x, int32_t y) const;
+    virtual void SetScrollX(int32_t x);
+    virtual void SetScrollY(int32_t y);
+    virtual int32_t GetScrollX() const;
+    virtual int32_t GetScrollY() const;
     // The current list: what Redraw paints, focus and tooltips use.
     virtual std::vector<CBaseControl*>* GetControls() { return m_currentList; }
+    // Stores the requested back-buffer size and returns it; a derived panel
+    // may answer a larger size.
+    virtual SIZE SetTotalSize(const SIZE* size);
+
+    // Fills the rectangle with the system panels' background: a vertical
+    // gradient over the view, dark grey at the top and bottom edges and dark
+    // purple in the middle. Anchored to the view, not to the rectangle, so a
+    // partial repaint matches what is around it.
+    void FillGradient(const CIntRect* rect);
+
+    // The control after (before) c in the tab list, wrapping around; null
+    // when c is not in the tab list.
+    CBaseControl* GetNextTabControl(const CBaseControl* c) const;
+    CBaseControl* GetPrevTabControl(const CBaseControl* c) const;
+
+    // ---- mouse capture, focus, hover ----
+
+    // While a control holds the capture it gets every mouse event wherever
+    // the mouse is, and hover and focus tracking stop. Null gives it back.
+    void SetCapturedControl(CBaseControl* control) { m_capturedControl = control; }
+    CBaseControl* GetCapturedControl() const { return m_capturedControl; }
+    CBaseControl* GetFocusedControl() const { return m_focusedControl; }
+    CBaseControl* GetHoveredControl() const { return m_hoveredControl; }
+    // Clears the capture, focus and hover pointers that refer to the control
+    // and takes it out of the overlay and tab lists (not the main list).
+    void ForgetControl(const CBaseControl* control);
+
+    // ---- state ----
 
     CCore* GetOwner() const { return m_owner; }
     // The window that shows the panel; set by the host that attaches it.
     CWindow* GetHost() const { return m_host; }
     void SetHost(CWindow* host) { m_host = host; }
-    // 1 while a floating window shows the panel.
+    // True while a floating window shows the panel.
     bool IsShownInWindow() const { return m_shownInWindow; }
     void SetShownInWindow(bool shown) { m_shownInWindow = shown; }
+
+    // Null before the first Resize.
+    CDC* GetMemoryDC() const { return m_memDC.get(); }
+    CGraphics* GetGraphics() const { return m_graphics.get(); }
+
+    SIZE GetTotalSize() const { return SIZE{m_totalWidth, m_totalHeight}; }
+    SIZE GetViewSize() const { return SIZE{m_viewWidth, m_viewHeight}; }
+    // The size a floating window opens at and cannot be made smaller than.
+    SIZE GetPreferredSize() const { return SIZE{m_preferredWidth, m_preferredHeight}; }
+    SIZE GetDesignSize() const { return SIZE{m_designWidth, m_designHeight}; }
 
     // Rectangles collected while defer-redraw was set; the host's flush
     // repaints and empties them.
@@ -54,9 +166,32 @@ public:
     const std::vector<CBaseControl*>& GetTabList() const { return m_tabList; }
 
 protected:
+    // Takes ownership: appends the control to the main list and returns it.
+    template <class T>
+    T* AddControl(std::unique_ptr<T> control)
+    {
+        T* raw = control.release();
+        m_mainList.push_back(raw);
+        return raw;
+    }
+    // Deletes every control of the main list and empties all lists; for the
+    // derived panel's destructor.
+    void DeleteAllControls();
+
     // Takes the rectangles of the controls in list that match the address.
     void CollectChanged(const std::vector<CBaseControl*>& list, const CParamAddress* address,
                         std::vector<CIntRect>* dirty);
+
+    void SetPreferredSize(int32_t width, int32_t height)
+    {
+        m_preferredWidth = width;
+        m_preferredHeight = height;
+    }
+    void SetDesignSize(int32_t width, int32_t height)
+    {
+        m_designWidth = width;
+        m_designHeight = height;
+    }
 
     CWindow* m_host = nullptr;
     int32_t m_totalWidth = 0;
@@ -74,9 +209,16 @@ protected:
     CBaseControl* m_capturedControl = nullptr;
     CBaseControl* m_focusedControl = nullptr;
     CBaseControl* m_hoveredControl = nullptr;
-    std::vector<CBaseControl*> m_mainList;    // owns the controls (the derived panel deletes them)
+    std::vector<CBaseControl*> m_mainList;    // owns the controls
     std::vector<CBaseControl*> m_overlayList; // controls of the main list that devices update by themselves
     std::vector<CBaseControl*>* m_currentList = &m_mainList;
     std::vector<CBaseControl*> m_tabList;
     std::vector<CIntRect> m_deferredRects;
+
+private:
+    // Back buffer: the bitmap is selected into the DC and the graphics object
+    // draws on the DC; torn down in the reverse order.
+    std::unique_ptr<CBitmap> m_backBuffer;
+    std::unique_ptr<CDC> m_memDC;
+    std::unique_ptr<CGraphics> m_graphics;
 };

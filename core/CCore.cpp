@@ -6,6 +6,7 @@
 #include "core/AppDataPaths.h"
 #include "core/CLink.h"
 #include "core/CRack.h"
+#include "core/CSnapshot.h"
 #include "core/CUndoRedoObject.h"
 #include "core/CRemoteFileBasePage.h"
 #include "core/Messages.h"
@@ -75,6 +76,9 @@ CCore::CCore()
         delete m_layoutPanel;
         throw;
     }
+
+    // The empty system with its first rack.
+    NewSystem(false);
 }
 
 CCore::~CCore()
@@ -174,6 +178,9 @@ void CCore::DeleteContents()
     for (CRack* rack : m_racks)
         delete rack;
     m_racks.clear();
+    for (CSnapshot* snapshot : m_snapshots)
+        delete snapshot;
+    m_snapshots.clear();
     std::lock_guard<std::mutex> lock(m_pendingLock);
     for (CDevice* device : m_pendingDevices)
         delete device;

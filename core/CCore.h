@@ -60,6 +60,7 @@ class CSystemView;
 class CToolbarView;
 class CUndoRedoObject;
 class CWindow;
+class CXPArchive;
 
 // Newest firmware file found for one family.
 struct CFirmwareEntry {
@@ -258,6 +259,57 @@ public:
     int32_t GetSelectedLink() const { return m_selectedLink; }
     int32_t GetSelectedSnapshot() const { return m_selectedSnapshot; }
 
+    // ---- snapshots (UI thread only) ----
+
+    const std::vector<CSnapshot*>& GetSnapshots() const { return m_snapshots; }
+    // Takes ownership and appends.
+    void AddSnapshot(std::unique_ptr<CSnapshot> snapshot);
+    // The name of the snapshot at the index; empty when the index is not
+    // below the count.
+    std::string GetSnapshotName(uint32_t index) const;
+    void SetSelectedSnapshot(int32_t index) { m_selectedSnapshot = index; }
+    // Stores the settings images of every device as a new snapshot named
+    // "Snapshot n"; the selection does not change.
+    void StoreNewSnapshot();
+    // Replaces the selected snapshot's entries with the present settings;
+    // its name, identifier and place stay. The caller checks the selection.
+    void OverwriteSnapshot();
+    // Whether the recall of the selected snapshot should go on: offline
+    // always; online it asks once when a device of the snapshot is present
+    // but not connected, and applies at once (answering false) when every
+    // present device is connected.
+    bool CheckSnapshotRecall();
+    // Hands each entry of the selected snapshot to the first device with its
+    // key; entries without a device are skipped.
+    void ApplySnapshot();
+
+    // ---- system file (UI thread only) ----
+
+    static constexpr const char* kSystemFileExtension = "vma";
+    static constexpr const char* kSystemFileFilter = "VMA System Files (*.vma)|*.vma||";
+
+    // Empties the system to one rack, "Main Rack": devices, links, racks,
+    // snapshots, undo and redo, floating device panels, clipboards, the
+    // edited remote file, the selections, the file path and the modified
+    // mark. With notifyWindows the main window is told to refresh. Always
+    // true.
+    bool NewSystem(bool notifyWindows);
+    // Stores the whole system into the archive, or loads it into the lists
+    // (which the caller has emptied). A load that fails warns the user and
+    // answers false, leaving in the lists what it read so far.
+    bool Serialize(CXPArchive& archive);
+    // Opens the system file at path. On success it replaces the open system;
+    // on any failure (no such file, a newer version, an unknown model, a
+    // damaged file) the open system stays as it was and the answer is false.
+    bool OpenSystemFile(const std::filesystem::path& path);
+    // Writes the system to path through a temporary file in the same folder
+    // that replaces the old file only once it is complete. On failure the
+    // user is told, the old file, the file path and the modified mark stay.
+    bool SaveSystemFile(const std::filesystem::path& path);
+    // Asks for a path ("VMA System Files") and saves there; false when the
+    // user cancels or the save fails.
+    bool SaveSystemFileAs();
+
     // ---- clipboards ----
 
     // Empties all eight family clipboards, so that a paste never finds an
@@ -364,6 +416,17 @@ private:
 
     // Deletes what the system holds: devices, pending devices, links.
     void DeleteContents();
+
+    // What a system file holds, kept aside while another one is read.
+    struct SystemContents;
+    // Moves the lists and the file properties out, leaving them empty and
+    // at their defaults.
+    SystemContents TakeContents();
+    // Replaces the (empty) lists and the file properties with contents.
+    void PutContents(SystemContents&& contents);
+    // Loads the container after its version word; false on a model code
+    // that no family knows.
+    bool LoadContainer(CXPArchive& archive, int32_t version);
 
     std::string MakeNewDeviceName() const;
     // AddDevice at a place; a place outside the lists appends.

@@ -3,6 +3,22 @@
 #include "comm/CDevice.h"
 #include "core/CCore.h"
 #include "core/CParamValue.h"
+#include "core/archive/CXPArchive.h"
+#include "core/types/CUTF8String.h"
+
+namespace {
+
+constexpr int32_t kLinkVersion = 1;
+// Smallest stored member: an address record of a version of its own.
+constexpr std::size_t kMinMemberBytes = 4;
+
+// The device the member's key names, null when none.
+const CDevice* DeviceOfMember(const CCore& core, const CParamAddress& member)
+{
+    return core.FindDevice(member.GetDeviceKey());
+}
+
+} // namespace
 
 CLink::CLink(int32_t kind) : m_kind(kind)
 {
@@ -95,4 +111,74 @@ void CLink::ApplyValue(const CParamValue& value, std::vector<CIntRect>* dirtyRec
         const CParamValue copy = value.WithAddress(target);
         core->SetParamValue(copy, dirtyRects, sourcePanel, sendToDevice, keepUnmerged, false);
     }
+}
+
+void CLink::Serialize(CXPArchive& ar)
+{
+    try {
+        if (ar.IsStoring()) {
+            ar.WriteInt(kLinkVersion);
+            ar.WriteInt(m_kind);
+            ar.WriteInt(int32_t(m_members.size()));
+            for (CParamAddress& member : m_members)
+                member.Serialize(ar);
+            CUTF8String(m_name).Serialize(ar);
+            ar.WriteInt(m_classMask);
+            return;
+        }
+        if (!ar.IsLoading())
+            return;
+        int32_t version = 0;
+        ar.ReadInt(&version);
+        if (version != kLinkVersion)
+            return;
+        ar.ReadInt(&m_kind);
+        int32_t count = 0;
+        ar.ReadInt(&count);
+        ar.CheckCount(count, kMinMemberBytes);
+        for (int32_t i = 0; i < count; ++i) {
+            CParamAddress member;
+            member.Serialize(ar);
+            m_members.push_back(member);
+        }
+        CUTF8String name(m_name);
+        name.Serialize(ar);
+        m_name = name.GetStdString();
+        ar.ReadInt(&m_classMask);
+    } catch (...) {
+        // A damaged record ends here; the system file goes on with its next field.
+    }
+}
+
+bool IsDeviceInAnyLink(const CDevice* device)
+{
+    const CCore* core = CCore::Get();
+    if (!core || !device)
+        return false;
+    for (const CLink* link : core->GetLinks()) {
+        for (int i = 0; i < link->GetMemberCount(); ++i) {
+            if (DeviceOfMember(*core, link->GetMember(uint32_t(i))) == device)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool IsChannelInAnyLink(const CDevice* device, int32_t channel)
+{
+    const CCore* core = CCore::Get();
+    if (!core || !device)
+        return false;
+    for (const CLink* link : core->GetLinks()) {
+        if (link->GetKind() != CLink::DeviceLink && link->GetKind() != CLink::ChannelLink)
+            continue;
+        for (int i = 0; i < link->GetMemberCount(); ++i) {
+            const CParamAddress member = link->GetMember(uint32_t(i));
+            if (DeviceOfMember(*core, member) != device)
+                continue;
+            if (link->GetKind() == CLink::DeviceLink || member.GetChannel() == channel)
+                return true;
+        }
+    }
+    return false;
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 class CBaseControlPanel;
+class CDevice;
 class CParamValue;
+class CXPArchive;
 
 // Ties devices, or channels of devices, together so that a change made on one
 // member is repeated on the others. The first member is the reference: its
@@ -49,6 +51,12 @@ public:
     void ApplyValue(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* sourcePanel,
                     bool sendToDevice, bool keepUnmerged) const;
 
+    // Version 1: kind, member count, the members, name, class mask. Loaded
+    // members are appended to those held. A record of another version reads
+    // nothing more and leaves the link as it was; archive failures end the
+    // record quietly. Never throws.
+    void Serialize(CXPArchive& ar);
+
 private:
     // Whether "Link All Except" stops object type objectType on this side.
     bool IsClassStopped(int32_t objectType, bool input) const;
@@ -58,3 +66,11 @@ private:
     std::string m_name;
     int32_t m_classMask = 0;
 };
+
+// Whether some member of some link, of any kind, belongs to the device. Asks
+// the one model instance; false without one. UI thread only.
+bool IsDeviceInAnyLink(const CDevice* device);
+// Whether the device's channel is linked: the device is in a device link
+// (every channel of it counts), or a channel link holds that channel. Object
+// and parameter links are not looked at. UI thread only.
+bool IsChannelInAnyLink(const CDevice* device, int32_t channel);

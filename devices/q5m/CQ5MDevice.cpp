@@ -11,3 +11,8 @@ int CQ5MDevice::GetFamilyId() const
 {
     return FAMILY_ID;
 }
+
+void CQ5MDevice::QueueMessage(CDeviceMessage* message)
+{
+    QueueBehindBulkRead(message);
+}

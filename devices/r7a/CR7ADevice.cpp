@@ -11,3 +11,8 @@ int CR7ADevice::GetFamilyId() const
 {
     return FAMILY_ID;
 }
+
+void CR7ADevice::QueueMessage(CDeviceMessage* message)
+{
+    QueueBehindBulkRead(message);
+}

@@ -13,4 +13,5 @@ public:
 
     // CDevice
     int GetFamilyId() const override;
+    void QueueMessage(CDeviceMessage* message) override;
 };

@@ -10,3 +10,8 @@ int CR7BDevice::GetFamilyId() const
 {
     return FAMILY_ID;
 }
+
+void CR7BDevice::QueueMessage(CDeviceMessage* message)
+{
+    QueueBehindBulkRead(message);
+}

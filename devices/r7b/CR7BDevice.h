@@ -12,4 +12,5 @@ public:
 
     // CDevice
     int GetFamilyId() const override;
+    void QueueMessage(CDeviceMessage* message) override;
 };

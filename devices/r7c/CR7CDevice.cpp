@@ -11,3 +11,8 @@ int CR7CDevice::GetFamilyId() const
 {
     return FAMILY_ID;
 }
+
+void CR7CDevice::QueueMessage(CDeviceMessage* message)
+{
+    QueueBehindBulkRead(message);
+}

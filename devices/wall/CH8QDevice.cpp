@@ -17,3 +17,8 @@ bool CH8QDevice::RemoveDeviceFromPanelItems(const CDevice*)
 }
 
 void CH8QDevice::UpdatePanelFromDevice() {}
+
+void CH8QDevice::QueueMessage(CDeviceMessage* message)
+{
+    QueueAppended(message);
+}

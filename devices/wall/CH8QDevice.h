@@ -20,4 +20,5 @@ public:
 
     // CDevice
     int GetFamilyId() const override;
+    void QueueMessage(CDeviceMessage* message) override;
 };

@@ -17,3 +17,8 @@ bool CW3LDevice::RemoveDeviceFromPanelPages(const CDevice*)
 }
 
 void CW3LDevice::UpdatePanelFromDevice() {}
+
+void CW3LDevice::QueueMessage(CDeviceMessage* message)
+{
+    QueueAppended(message);
+}

@@ -10,3 +10,8 @@ int CX9Device::GetFamilyId() const
 {
     return FAMILY_ID;
 }
+
+void CX9Device::QueueMessage(CDeviceMessage* message)
+{
+    QueueBehindBulkRead(message);
+}

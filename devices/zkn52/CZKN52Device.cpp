@@ -10,3 +10,8 @@ int CZKN52Device::GetFamilyId() const
 {
     return FAMILY_ID;
 }
+
+void CZKN52Device::QueueMessage(CDeviceMessage* message)
+{
+    QueueBehindBulkRead(message);
+}

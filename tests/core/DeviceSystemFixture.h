@@ -79,10 +79,8 @@ class DeviceSystemTest : public ::testing::Test
 protected:
     DeviceSystemTest()
     {
-        auto rack = std::make_unique<CRack>(&core);
-        rack->SetName("Main Rack");
-        mainRack = rack.get();
-        core.AddRack(std::move(rack));
+        // A new model holds the one rack of an empty system.
+        mainRack = core.GetRacks().front();
         core.SetMainWindow(&window);
     }
     ~DeviceSystemTest() override { core.SetMainWindow(nullptr); }

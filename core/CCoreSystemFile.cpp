@@ -1,0 +1,351 @@
+// The system file of CCore: the container that holds every device with its
+// settings, the links, the racks and the snapshots, and the document
+// operations new, open and save.
+#include "core/CCore.h"
+
+#include "comm/CDevice.h"
+#include "controls/CBaseControlPanel.h"
+#include "core/CLink.h"
+#include "core/CRack.h"
+#include "core/CSnapshot.h"
+#include "core/Messages.h"
+#include "core/archive/CXPArchive.h"
+#include "panels/CLinkingPanel.h"
+#include "panels/CRemoteFileConfigPanel.h"
+#include "platform/CModalService.h"
+#include "platform/CPlatformApp.h"
+#include "platform/CRecentFileList.h"
+#include "platform/CWindow.h"
+#include "platform/WriteFileAtomically.h"
+
+#include <cassert>
+#include <string_view>
+
+namespace {
+
+// Written by this program; 0 to 3 are the older layouts it still reads.
+constexpr int32_t kContainerVersion = 4;
+constexpr const char* kMainRackName = "Main Rack";
+constexpr const char* kCorruptFileText = "Load Failed - Settings file corrupt";
+
+// The least a stored device, link, rack or snapshot can take: a device has
+// its model code, its key and a record version; the others a record version.
+constexpr std::size_t kMinDeviceBytes = 12;
+constexpr std::size_t kMinRecordBytes = 4;
+
+} // namespace
+
+struct CCore::SystemContents {
+    std::vector<CDevice*> devices;
+    std::vector<CLink*> links;
+    std::vector<CRack*> racks;
+    std::vector<CSnapshot*> snapshots;
+    CFileProperties fileProperties;
+
+    SystemContents() = default;
+    SystemContents(SystemContents&&) = default;
+    SystemContents& operator=(SystemContents&&) = default;
+    // Deletes what it holds; a connected device is disconnected first.
+    ~SystemContents()
+    {
+        for (CLink* link : links)
+            delete link;
+        for (CSnapshot* snapshot : snapshots)
+            delete snapshot;
+        for (CRack* rack : racks)
+            delete rack;
+        for (CDevice* device : devices) {
+            if (device->IsOnline())
+                device->Disconnect();
+            delete device;
+        }
+    }
+};
+
+CCore::SystemContents CCore::TakeContents()
+{
+    SystemContents taken;
+    taken.devices.swap(m_devices);
+    taken.links.swap(m_links);
+    taken.racks.swap(m_racks);
+    taken.snapshots.swap(m_snapshots);
+    taken.fileProperties = m_fileProperties;
+    m_fileProperties = CFileProperties();
+    return taken;
+}
+
+void CCore::PutContents(SystemContents&& contents)
+{
+    assert(m_devices.empty() && m_links.empty() && m_racks.empty() && m_snapshots.empty() &&
+           "PutContents replaces an emptied system only");
+    m_devices.swap(contents.devices);
+    m_links.swap(contents.links);
+    m_racks.swap(contents.racks);
+    m_snapshots.swap(contents.snapshots);
+    m_fileProperties = contents.fileProperties;
+}
+
+bool CCore::NewSystem(bool notifyWindows)
+{
+    ClearUndoRedo();
+
+    // Device panels go with their devices: close their floating windows now.
+    for (CBaseControlPanel* panel : m_openPanels) {
+        if (panel->IsShownInWindow()) {
+            panel->SetShownInWindow(false);
+            if (CWindow* host = panel->GetHost())
+                host->SendMessage(WM_CLOSE, 0, 0);
+        }
+    }
+    m_openPanels.clear();
+
+    ClearClipboards();
+    m_remoteFile.Clear();
+
+    {
+        SystemContents old = TakeContents();
+        // The key counter belongs to the file properties, which live as long
+        // as the model: a new system keeps counting.
+        m_fileProperties = old.fileProperties;
+    }
+
+    auto rack = std::make_unique<CRack>(this);
+    rack->SetName(kMainRackName);
+    m_racks.push_back(rack.release());
+
+    m_filePath.clear();
+    m_modified = false;
+
+    if (m_rightPanel && m_rightPanel == m_linkingPanel)
+        m_linkingPanel->RefreshLists();
+    else if (m_rightPanel && m_rightPanel == m_remoteFilePanel)
+        m_remoteFilePanel->RefreshFromModel();
+
+    m_selectedLink = 0;
+    m_selectedSnapshot = 0;
+    m_selectedUser = 0;
+    m_selectedPage = 0;
+    m_selectedItem = 0;
+    m_remoteFileDevice = 0;
+
+    if (notifyWindows) {
+        PostMessageToMainWnd(WM_REFRESH_TOOLBAR);
+        PostMessageToMainWnd(WM_REFRESH_LEFT_PANE);
+        PostMessageToMainWnd(WM_DEVICE_LIST_CHANGED);
+        PostMessageToMainWnd(WM_DEVICE_TILE_CHANGED);
+        PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
+    }
+    return true;
+}
+
+bool CCore::Serialize(CXPArchive& archive)
+{
+    try {
+        if (archive.IsStoring()) {
+            archive.WriteInt(kContainerVersion);
+            m_fileProperties.Serialize(archive);
+            archive.WriteInt(int32_t(m_devices.size()));
+            for (CDevice* device : m_devices) {
+                archive.WriteInt(device->GetType());
+                archive.WriteInt(device->GetKey());
+                device->Serialize(archive);
+            }
+            archive.WriteInt(int32_t(m_links.size()));
+            for (CLink* link : m_links)
+                link->Serialize(archive);
+            archive.WriteInt(int32_t(m_racks.size()));
+            for (CRack* rack : m_racks)
+                rack->Serialize(archive);
+            archive.WriteInt(int32_t(m_snapshots.size()));
+            for (CSnapshot* snapshot : m_snapshots)
+                snapshot->Serialize(archive);
+            m_modified = false;
+            return true;
+        }
+        if (!archive.IsLoading())
+            return false;
+
+        int32_t version = 0;
+        archive.ReadInt(&version);
+        if (archive.IsGood() && (version < 0 || version > kContainerVersion)) {
+            ShowWarning(0, "Cannot open file (probably created in a more recent version) - ulVersion = " +
+                               std::to_string(version));
+            return false;
+        }
+        // A model code no family knows has been reported already.
+        if (archive.IsGood() && !LoadContainer(archive, version))
+            return false;
+        // Every read past the end and every refused count leaves the archive
+        // failed: the file is damaged somewhere, so none of it is trusted.
+        if (!archive.IsGood()) {
+            ShowWarning(0, kCorruptFileText);
+            return false;
+        }
+        m_modified = false;
+        return true;
+    } catch (...) {
+        // Storing reports through its caller, which keeps the old file.
+        if (archive.IsLoading())
+            ShowWarning(0, kCorruptFileText);
+        return false;
+    }
+}
+
+bool CCore::LoadContainer(CXPArchive& archive, int32_t version)
+{
+    m_fileProperties.Serialize(archive);
+
+    int32_t count = 0;
+    archive.ReadInt(&count);
+    archive.CheckCount(count, kMinDeviceBytes);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t modelCode = 0;
+        int32_t key = 0;
+        archive.ReadInt(&modelCode);
+        archive.ReadInt(&key);
+        std::unique_ptr<CDevice> device = CreateDevice(modelCode, key, std::string(), std::string());
+        if (!device) {
+            ShowWarning(0, "Error opening file, aborting");
+            return false;
+        }
+        device->Serialize(archive);
+        m_devices.push_back(device.release());
+    }
+
+    if (version >= 2) {
+        count = 0;
+        archive.ReadInt(&count);
+        archive.CheckCount(count, kMinRecordBytes);
+        for (int32_t i = 0; i < count; ++i) {
+            auto link = std::make_unique<CLink>(CLink::DeviceLink);
+            link->Serialize(archive);
+            m_links.push_back(link.release());
+        }
+    }
+
+    if (version <= 2) {
+        // Older files had no racks: every device goes into one of its own,
+        // after the one the emptied system holds.
+        auto rack = std::make_unique<CRack>(this);
+        rack->SetName(kMainRackName);
+        for (CDevice* device : m_devices)
+            rack->AddDevice(device);
+        m_racks.push_back(rack.release());
+        return true;
+    }
+
+    if (!m_racks.empty()) {
+        delete m_racks.front();
+        m_racks.erase(m_racks.begin());
+    }
+    count = 0;
+    archive.ReadInt(&count);
+    archive.CheckCount(count, kMinRecordBytes);
+    for (int32_t i = 0; i < count; ++i) {
+        auto rack = std::make_unique<CRack>(this);
+        rack->Serialize(archive);
+        m_racks.push_back(rack.release());
+    }
+
+    if (version >= 4) {
+        count = 0;
+        archive.ReadInt(&count);
+        archive.CheckCount(count, kMinRecordBytes);
+        for (int32_t i = 0; i < count; ++i) {
+            auto snapshot = std::make_unique<CSnapshot>();
+            snapshot->Serialize(archive);
+            m_snapshots.push_back(snapshot.release());
+        }
+    }
+    return true;
+}
+
+bool CCore::OpenSystemFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error))
+        return false;
+
+    // The file is read into an emptied system while the open one waits
+    // aside; only a complete read replaces it.
+    const bool wasModified = m_modified;
+    SystemContents previous = TakeContents();
+    // As when the open system was emptied first: the properties stay unless
+    // the file holds its own.
+    m_fileProperties = previous.fileProperties;
+    auto rack = std::make_unique<CRack>(this);
+    rack->SetName(kMainRackName);
+    m_racks.push_back(rack.release());
+
+    bool loaded = false;
+    {
+        CXPArchive archive(path, CXPArchive::ModeLoad);
+        loaded = Serialize(archive);
+    }
+
+    if (!loaded) {
+        SystemContents failed = TakeContents();
+        PutContents(std::move(previous));
+        m_modified = wasModified;
+        return false;
+    }
+
+    SystemContents opened = TakeContents();
+    PutContents(std::move(previous));
+    NewSystem(false);
+    { SystemContents emptied = TakeContents(); }
+    PutContents(std::move(opened));
+    m_filePath = path;
+
+    for (CDevice* x : m_devices) {
+        for (CDevice* y : m_devices) {
+            if (x != y)
+                x->AssignTargetMAC(y->GetKey(), y->GetMACAddress(), y->GetType());
+        }
+    }
+
+    if (m_startupFinished)
+        CRecentFileList().Add(path.string());
+
+    PostMessageToMainWnd(WM_REFRESH_LEFT_PANE);
+    PostMessageToMainWnd(WM_REFRESH_TOOLBAR);
+    PostMessageToMainWnd(WM_REFRESH_PANEL_WINDOW);
+    PostMessageToMainWnd(WM_DEVICE_LIST_CHANGED);
+    PostMessageToMainWnd(WM_DEVICE_TILE_CHANGED);
+    return true;
+}
+
+bool CCore::SaveSystemFile(const std::filesystem::path& path)
+{
+    if (path.empty())
+        return false;
+
+    // The whole file is built in memory first, so a failing device record
+    // or a full disk never leaves a torn file behind.
+    const bool wasModified = m_modified;
+    CXPArchive archive;
+    const bool stored = Serialize(archive);
+    const std::vector<char> bytes = archive.ReadAll();
+    if (!stored || !archive.IsGood() ||
+        !WriteFileAtomically(path, std::string_view(bytes.data(), bytes.size()))) {
+        m_modified = wasModified;
+        ShowWarning(0, "Save Failed - Cannot write file " + path.string());
+        return false;
+    }
+
+    m_filePath = path;
+    CRecentFileList().Add(path.string());
+    return true;
+}
+
+bool CCore::SaveSystemFileAs()
+{
+    CFileDialogOptions options;
+    options.filter = kSystemFileFilter;
+    options.defaultExtension = kSystemFileExtension;
+    options.initialName = m_filePath.empty() ? std::string() : m_filePath.string();
+    const std::optional<std::string> chosen = CModalService::Get().GetSaveFileName(options);
+    if (!chosen)
+        return false;
+    return SaveSystemFile(*chosen);
+}

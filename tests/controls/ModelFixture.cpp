@@ -1,0 +1,71 @@
+#include "tests/controls/ModelFixture.h"
+
+#include "core/Messages.h"
+
+#include <memory>
+
+void CCoreTestAccess::AddDevice(CCore& core, CDevice* device)
+{
+    core.m_devices.push_back(device);
+}
+
+namespace {
+
+MapDevice::Key KeyOf(const CParamAddress& a)
+{
+    return {a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(), a.GetParamId(), a.GetSubIndex(), a.GetExtra()};
+}
+
+} // namespace
+
+MapDevice::MapDevice(CCore* owner, int32_t key) : CDevice(owner, 219, key, "Test", CMACAddress())
+{
+}
+
+void MapDevice::Store(const CParamValue& value)
+{
+    values[KeyOf(value.GetAddress())] = value;
+}
+
+void MapDevice::SetValue(const CParamValue& value, bool, bool)
+{
+    setCalls.push_back(value);
+    Store(value);
+}
+
+CParamValue MapDevice::GetValue(const CParamAddress& address)
+{
+    const auto it = values.find(KeyOf(address));
+    return it == values.end() ? CParamValue(address, 0, PVT_INTEGER) : it->second;
+}
+
+bool MapDevice::IsParamEditable(const CParamAddress&)
+{
+    return editable;
+}
+
+LRESULT RecordingMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ids.push_back(message);
+    if (message == WM_INVALIDATE_PANEL_RECT) {
+        std::unique_ptr<RECT> rect(reinterpret_cast<RECT*>(lParam));
+        auto* panel = reinterpret_cast<CBaseControlPanel*>(wParam);
+        invalidated.push_back({panel, *rect});
+        if (onInvalidate)
+            onInvalidate(panel, *rect);
+    }
+    return 0;
+}
+
+ModelFixture::ModelFixture()
+{
+    core.SetMainWindow(&window);
+    device = new MapDevice(&core, kDeviceKey);
+    CCoreTestAccess::AddDevice(core, device);
+}
+
+ModelFixture::~ModelFixture()
+{
+    window.Drain();
+    core.SetMainWindow(nullptr);
+}

@@ -1,0 +1,565 @@
+// The system file: the container, its older versions, damaged files, and the
+// new, open and save operations of the model.
+#include "DeviceSystemFixture.h"
+#include "GoldenBytes.h"
+
+#include "core/CLink.h"
+#include "core/CSnapshot.h"
+#include "core/Messages.h"
+#include "platform/CRecentFileList.h"
+#include "tests/support/CScratchFolder.h"
+#include "tests/support/ScopedModalScript.h"
+
+#include <boost/uuid/uuid.hpp>
+
+#include <fstream>
+#include <tuple>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---- the documented records, field by field ----
+
+GoldenBytes& Utf8(GoldenBytes& g, const std::string& s)
+{
+    return g.Int(1).Int(int32_t(s.size())).Text(s);
+}
+
+GoldenBytes& FileProperties(GoldenBytes& g, int32_t nextKey)
+{
+    // Version, flag A 0, flag B 1, value A 0, value B all bits set, value C 0.
+    return g.Int(1).Byte(0).Byte(1).Int(0).Raw({0xFF, 0xFF, 0xFF, 0xFF}).Int(0).Int(nextKey);
+}
+
+// Model code and key before the device's own record head: version, name, model.
+GoldenBytes& Device(GoldenBytes& g, int32_t model, int32_t key, const std::string& name)
+{
+    return g.Int(model).Int(key).Int(1).Int(int32_t(name.size())).Text(name).Int(model);
+}
+
+GoldenBytes& Address(GoldenBytes& g, int32_t key, int32_t channel)
+{
+    return g.Int(1).Int(key).Int(channel).Int(0).Int(0).Int(0).Int(0);
+}
+
+GoldenBytes& Rack(GoldenBytes& g, const std::string& name, uint8_t collapsed, const std::vector<int32_t>& keys)
+{
+    Utf8(g.Int(1), name).Byte(collapsed).Byte(0).Int(int32_t(keys.size()));
+    for (int32_t key : keys)
+        g.Int(key);
+    return g;
+}
+
+const uint8_t kSnapshotId[16] = {0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87,
+                                 0x98, 0xA9, 0xBA, 0xCB, 0xDC, 0xED, 0xFE, 0x0F};
+
+// A small version 4 file: one R7A device, one channel link to itself on two
+// channels, one rack, one snapshot with one entry.
+GoldenBytes SmallFile()
+{
+    GoldenBytes g;
+    g.Header().Int(4);
+    FileProperties(g, 8);
+    g.Int(1);
+    Device(g, 301, 7, "Amp");
+    g.Int(1);
+    g.Int(1).Int(CLink::ChannelLink).Int(2);
+    Address(g, 7, 0);
+    Address(g, 7, 3);
+    Utf8(g, "Channel Link 1").Int(0x1);
+    g.Int(1);
+    Rack(g, "Stage", 1, {7});
+    g.Int(1);
+    g.Int(1).Int(1);
+    for (uint8_t b : kSnapshotId)
+        g.Byte(b);
+    g.Int(1).Int(7);
+    g.Int(1).Int(7).Byte(1).Int(3).Raw({0xAA, 0xBB, 0xCC});
+    Utf8(g, "Show");
+    return g;
+}
+
+// The empty system a new model holds.
+GoldenBytes EmptySystemFile(int32_t nextKey)
+{
+    GoldenBytes g;
+    g.Header().Int(4);
+    FileProperties(g, nextKey);
+    g.Int(0).Int(0).Int(1);
+    Rack(g, "Main Rack", 0, {});
+    g.Int(0);
+    return g;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::vector<char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::vector<char> ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> RackNames(const CCore& core)
+{
+    std::vector<std::string> names;
+    for (const CRack* rack : core.GetRacks())
+        names.push_back(rack->GetName());
+    return names;
+}
+
+// Everything a system file holds, field by field, for comparing two models.
+struct SystemImage {
+    std::vector<std::tuple<int32_t, int32_t, std::string>> devices;
+    std::vector<std::tuple<int32_t, std::string, int32_t, std::vector<CParamAddress>>> links;
+    std::vector<std::tuple<std::string, bool, uint8_t, std::vector<int32_t>>> racks;
+    std::vector<std::tuple<std::string, boost::uuids::uuid, std::vector<CSnapshotEntry>>> snapshots;
+    bool operator==(const SystemImage&) const = default;
+};
+
+SystemImage Capture(const CCore& model)
+{
+    SystemImage e;
+    for (const CDevice* d : model.GetDevices())
+        e.devices.emplace_back(d->GetType(), d->GetKey(), d->GetName());
+    for (const CLink* l : model.GetLinks()) {
+        std::vector<CParamAddress> members;
+        for (int i = 0; i < l->GetMemberCount(); ++i)
+            members.push_back(l->GetMember(uint32_t(i)));
+        e.links.emplace_back(l->GetKind(), l->GetName(), l->GetClassMask(), members);
+    }
+    for (const CRack* r : model.GetRacks()) {
+        std::vector<int32_t> keys;
+        for (const CDevice* d : r->GetDevices())
+            keys.push_back(d->GetKey());
+        e.racks.emplace_back(r->GetName(), r->IsCollapsed(), r->GetReserved(), keys);
+    }
+    for (const CSnapshot* s : model.GetSnapshots()) {
+        std::vector<CSnapshotEntry> entries;
+        for (std::size_t i = 0; i < s->GetEntryCount(); ++i)
+            entries.push_back(*s->GetEntry(i));
+        e.snapshots.emplace_back(s->GetName(), s->GetId().Value(), entries);
+    }
+    return e;
+}
+
+const char* const kCorrupt = "Load Failed - Settings file corrupt";
+
+class SystemFileTest : public DeviceSystemTest
+{
+protected:
+    // A system to be kept when an open fails: two devices in two racks.
+    void BuildPreviousSystem()
+    {
+        previousA = AddNew(301);
+        previousB = AddNew(501);
+        auto rack = std::make_unique<CRack>(&core);
+        rack->SetName("Kept");
+        mainRack->RemoveDevice(previousB);
+        rack->AddDevice(previousB);
+        core.AddRack(std::move(rack));
+        core.SetModified(true);
+    }
+    void ExpectPreviousSystem()
+    {
+        EXPECT_EQ(core.GetDevices(), (std::vector<CDevice*>{previousA, previousB}));
+        EXPECT_EQ(RackNames(core), (std::vector<std::string>{"Main Rack", "Kept"}));
+        EXPECT_EQ(mainRack->GetDevices(), (std::vector<CDevice*>{previousA}));
+        EXPECT_TRUE(core.IsModified());
+        EXPECT_EQ(core.GetFileProperties().PeekNextDeviceKey(), 3);
+        EXPECT_EQ(core.GetFilePath(), previousPath);
+    }
+    // Opens bytes from a file and expects the one warning text.
+    void ExpectOpenFails(const std::vector<char>& bytes, const std::string& warning, const std::string& what)
+    {
+        WriteFile(path, bytes);
+        ScopedModalScript modal;
+        modal->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(core.OpenSystemFile(path)) << what;
+        ASSERT_EQ(modal->Asked().size(), 1u) << what;
+        EXPECT_EQ(modal->Asked()[0].text, warning) << what;
+        EXPECT_EQ(modal->Asked()[0].type & MB_TYPEMASK, MB_OK) << what;
+        EXPECT_EQ(modal->Asked()[0].type & MB_ICONMASK, MB_ICONEXCLAMATION) << what;
+    }
+
+    CScratchFolder folder;
+    std::filesystem::path path = folder / "system.vma";
+    std::filesystem::path previousPath;
+    CDevice* previousA = nullptr;
+    CDevice* previousB = nullptr;
+};
+
+} // namespace
+
+TEST_F(SystemFileTest, ANewModelSavesTheEmptySystemOfTheFileLayout)
+{
+    ASSERT_TRUE(core.SaveSystemFile(path));
+    EXPECT_EQ(ReadFile(path), EmptySystemFile(1).Get());
+    EXPECT_EQ(core.GetFilePath(), path);
+}
+
+TEST_F(SystemFileTest, ASmallFileOpensFieldByFieldAndSavesToTheSameBytes)
+{
+    WriteFile(path, SmallFile().Get());
+    core.SetStartupFinished(false);
+    window.TakeMessages();
+    ASSERT_TRUE(core.OpenSystemFile(path));
+
+    ASSERT_EQ(core.GetDevices().size(), 1u);
+    const CDevice* amp = core.GetDevices()[0];
+    EXPECT_EQ(amp->GetType(), 301);
+    EXPECT_EQ(amp->GetKey(), 7);
+    EXPECT_EQ(amp->GetName(), "Amp");
+
+    ASSERT_EQ(core.GetLinks().size(), 1u);
+    const CLink* link = core.GetLinks()[0];
+    EXPECT_EQ(link->GetKind(), CLink::ChannelLink);
+    EXPECT_EQ(link->GetName(), "Channel Link 1");
+    EXPECT_EQ(link->GetClassMask(), 0x1);
+    ASSERT_EQ(link->GetMemberCount(), 2);
+    EXPECT_EQ(link->GetMember(1), CParamAddress(7, 3, 0, 0, 0, 0));
+
+    // The rack of the emptied system gave way to the file's.
+    ASSERT_EQ(core.GetRacks().size(), 1u);
+    const CRack* rack = core.GetRacks()[0];
+    EXPECT_EQ(rack->GetName(), "Stage");
+    EXPECT_TRUE(rack->IsCollapsed());
+    EXPECT_EQ(rack->GetDevices(), core.GetDevices());
+
+    ASSERT_EQ(core.GetSnapshots().size(), 1u);
+    const CSnapshot* snapshot = core.GetSnapshots()[0];
+    EXPECT_EQ(snapshot->GetName(), "Show");
+    EXPECT_TRUE(std::equal(std::begin(kSnapshotId), std::end(kSnapshotId), snapshot->GetId().Value().begin()));
+    ASSERT_EQ(snapshot->GetEntryCount(), 1u);
+    EXPECT_EQ(*snapshot->GetEntry(0), CSnapshotEntry(7, 1, {0xAA, 0xBB, 0xCC}));
+
+    EXPECT_EQ(core.GetFilePath(), path);
+    EXPECT_FALSE(core.IsModified());
+    EXPECT_EQ(core.CreateDevice(501, 0, "", "")->GetKey(), 8) << "the next key comes from the file";
+
+    std::vector<UINT> posted;
+    for (const auto& m : window.TakeMessages())
+        posted.push_back(m.id);
+    EXPECT_EQ(posted, (std::vector<UINT>{WM_REFRESH_LEFT_PANE, WM_REFRESH_TOOLBAR, WM_REFRESH_PANEL_WINDOW,
+                                         WM_DEVICE_LIST_CHANGED, WM_DEVICE_TILE_CHANGED}));
+
+    const std::filesystem::path copy = folder / "copy.vma";
+    core.GetFileProperties().SetNextDeviceKey(8);
+    ASSERT_TRUE(core.SaveSystemFile(copy));
+    EXPECT_EQ(ReadFile(copy), SmallFile().Get());
+}
+
+TEST_F(SystemFileTest, ASystemOfTwoFamiliesRacksLinksAndSnapshotsComesBackEqual)
+{
+    CDevice* a = AddNew(301);
+    CDevice* b = AddNew(501);
+    CDevice* c = AddNew(302);
+    a->SetName("Left");
+    b->SetName("Sub");
+    auto second = std::make_unique<CRack>(&core);
+    second->SetName("Flown");
+    second->SetCollapsed(true);
+    auto third = std::make_unique<CRack>(&core);
+    third->SetName("Delay");
+    mainRack->RemoveDevice(b);
+    mainRack->RemoveDevice(c);
+    third->AddDevice(c);
+    third->AddDevice(b);
+    core.AddRack(std::move(second));
+    core.AddRack(std::move(third));
+
+    auto deviceLink = new CLink(CLink::DeviceLink);
+    deviceLink->SetName("Device Link 1");
+    deviceLink->SetClassMask(0x2 | 0x10 | 0x2000);
+    deviceLink->AddMember(CParamAddress(a->GetKey(), 0, 0, 0, 0, 0));
+    deviceLink->AddMember(CParamAddress(c->GetKey(), 0, 0, 0, 0, 0));
+    core.AddLink(deviceLink);
+    auto channelLink = new CLink(CLink::ChannelLink);
+    channelLink->SetName("Channel Link 2 \xC3\xA9");
+    channelLink->SetClassMask(0x1);
+    channelLink->AddMember(CParamAddress(a->GetKey(), 1, 0, 0, 0, 0));
+    channelLink->AddMember(CParamAddress(b->GetKey(), 3, 0, 0, 0, 0));
+    core.AddLink(channelLink);
+
+    for (int s = 0; s < 2; ++s) {
+        auto snapshot = std::make_unique<CSnapshot>("Snapshot " + std::to_string(s + 1));
+        snapshot->AddEntry(std::make_unique<CSnapshotEntry>(a->GetKey(), 1, std::vector<uint8_t>{1, 0, 0, 0, uint8_t(s)}));
+        snapshot->AddEntry(std::make_unique<CSnapshotEntry>(b->GetKey(), 1, std::vector<uint8_t>(300, uint8_t(s + 7))));
+        core.AddSnapshot(std::move(snapshot));
+    }
+    core.SetModified(true);
+    const int32_t nextKey = core.GetFileProperties().PeekNextDeviceKey();
+
+    const SystemImage before = Capture(core);
+    ASSERT_EQ(before.racks.size(), 3u);
+
+    ASSERT_TRUE(core.SaveSystemFile(path));
+    EXPECT_FALSE(core.IsModified());
+    core.NewSystem(false);
+    ASSERT_EQ(RackNames(core), (std::vector<std::string>{"Main Rack"}));
+    ASSERT_TRUE(core.GetDevices().empty());
+
+    ASSERT_TRUE(core.OpenSystemFile(path));
+    EXPECT_EQ(Capture(core), before);
+    EXPECT_EQ(core.GetFileProperties().PeekNextDeviceKey(), nextKey);
+    EXPECT_EQ(core.CreateDevice(301, 0, "", "")->GetKey(), nextKey);
+}
+
+TEST_F(SystemFileTest, OlderContainerVersionsLoad)
+{
+    // Versions 0 to 2 knew no racks: the devices land in a second "Main
+    // Rack" after the one of the emptied system; version 3 knew no snapshots.
+    struct Case {
+        int32_t version;
+        bool links;
+        bool racks;
+        std::vector<std::string> rackNames;
+    };
+    const Case cases[] = {
+        {0, false, false, {"Main Rack", "Main Rack"}},
+        {1, false, false, {"Main Rack", "Main Rack"}},
+        {2, true, false, {"Main Rack", "Main Rack"}},
+        {3, true, true, {"Stage"}},
+    };
+    for (const Case& c : cases) {
+        core.NewSystem(false);
+        GoldenBytes g;
+        g.Header().Int(c.version);
+        FileProperties(g, 12);
+        g.Int(2);
+        Device(g, 301, 4, "Left");
+        Device(g, 501, 9, "Sub");
+        if (c.links) {
+            g.Int(1).Int(1).Int(CLink::DeviceLink).Int(1);
+            Address(g, 9, 0);
+            Utf8(g, "Device Link 1").Int(0x1);
+        }
+        if (c.racks) {
+            g.Int(1);
+            Rack(g, "Stage", 0, {9, 4});
+        }
+        WriteFile(path, g.Get());
+        ASSERT_TRUE(core.OpenSystemFile(path)) << c.version;
+
+        EXPECT_EQ(RackNames(core), c.rackNames) << c.version;
+        std::vector<int32_t> lastRack;
+        for (const CDevice* d : core.GetRacks().back()->GetDevices())
+            lastRack.push_back(d->GetKey());
+        const std::vector<int32_t> expectedOrder = c.racks ? std::vector<int32_t>{9, 4} : std::vector<int32_t>{4, 9};
+        EXPECT_EQ(lastRack, expectedOrder) << c.version;
+        if (!c.racks) {
+            EXPECT_TRUE(core.GetRacks().front()->GetDevices().empty()) << c.version;
+        }
+        ASSERT_EQ(core.GetLinks().size(), c.links ? 1u : 0u) << c.version;
+        if (c.links) {
+            EXPECT_EQ(core.GetLinks()[0]->GetName(), "Device Link 1") << c.version;
+        }
+        EXPECT_TRUE(core.GetSnapshots().empty()) << c.version;
+        EXPECT_EQ(core.GetFileProperties().PeekNextDeviceKey(), 12) << c.version;
+    }
+}
+
+TEST_F(SystemFileTest, AFileCutShortAnywhereIsReportedAndTheOpenSystemStays)
+{
+    BuildPreviousSystem();
+    const std::vector<char> whole = SmallFile().Get();
+    for (std::size_t keep = 0; keep < whole.size(); ++keep) {
+        ExpectOpenFails(SmallFile().Truncated(keep), kCorrupt, "cut at " + std::to_string(keep));
+        ExpectPreviousSystem();
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST_F(SystemFileTest, ImpossibleCountsAreRefusedBeforeAnythingIsAllocated)
+{
+    BuildPreviousSystem();
+    const int32_t huge = 0x7FFFFFFF;
+    struct Case {
+        const char* what;
+        GoldenBytes bytes;
+    };
+    std::vector<Case> cases;
+    {
+        GoldenBytes g;
+        FileProperties(g.Header().Int(4), 2).Int(huge);
+        cases.push_back({"device count", g});
+    }
+    {
+        GoldenBytes g;
+        FileProperties(g.Header().Int(4), 2).Int(-1);
+        cases.push_back({"negative device count", g});
+    }
+    {
+        GoldenBytes g;
+        FileProperties(g.Header().Int(4), 2).Int(1);
+        g.Int(301).Int(1).Int(1).Int(huge);
+        cases.push_back({"device name length", g});
+    }
+    {
+        GoldenBytes g;
+        FileProperties(g.Header().Int(4), 2).Int(0).Int(huge);
+        cases.push_back({"link count", g});
+    }
+    {
+        GoldenBytes g;
+        FileProperties(g.Header().Int(4), 2).Int(0).Int(1).Int(1).Int(0).Int(huge);
+        cases.push_back({"link member count", g});
+    }
+    {
+        GoldenBytes g;
+        FileProperties(g.Header().Int(4), 2).Int(0).Int(0).Int(1).Int(1).Int(1).Int(huge);
+        cases.push_back({"rack name length", g});
+    }
+    {
+        GoldenBytes g;
+        FileProperties(g.Header().Int(4), 2).Int(0).Int(0).Int(0).Int(huge);
+        cases.push_back({"snapshot count", g});
+    }
+    {
+        GoldenBytes g;
+        FileProperties(g.Header().Int(4), 2).Int(0).Int(0).Int(0).Int(1).Int(1).Int(1);
+        g.Text(std::string(16, '\0')).Int(1).Int(5).Int(1).Int(5).Byte(1).Int(huge);
+        cases.push_back({"snapshot image length", g});
+    }
+    for (const Case& c : cases) {
+        ExpectOpenFails(c.bytes.Get(), kCorrupt, c.what);
+        ExpectPreviousSystem();
+    }
+}
+
+TEST_F(SystemFileTest, UnknownVersionsAndModelsAreReportedAndTheOpenSystemStays)
+{
+    BuildPreviousSystem();
+    for (int32_t version : {5, 1000, -1}) {
+        GoldenBytes g;
+        FileProperties(g.Header().Int(version), 2).Int(0);
+        ExpectOpenFails(g.Get(),
+                        "Cannot open file (probably created in a more recent version) - ulVersion = " +
+                            std::to_string(version),
+                        "version " + std::to_string(version));
+        ExpectPreviousSystem();
+    }
+    GoldenBytes g;
+    FileProperties(g.Header().Int(4), 2).Int(2);
+    Device(g, 301, 1, "Known");
+    Device(g, 212, 2, "Unknown");
+    ExpectOpenFails(g.Get(), "Error opening file, aborting", "model 212");
+    ExpectPreviousSystem();
+}
+
+TEST_F(SystemFileTest, OpeningNothingChangesNothingAndAsksNothing)
+{
+    BuildPreviousSystem();
+    EXPECT_FALSE(core.OpenSystemFile(""));
+    EXPECT_FALSE(core.OpenSystemFile(folder / "missing.vma"));
+    EXPECT_FALSE(core.OpenSystemFile(folder.Path()));
+    ExpectPreviousSystem();
+}
+
+TEST_F(SystemFileTest, AFailedSaveKeepsTheOldFileTheModifiedMarkAndThePath)
+{
+    AddNew(301);
+    ASSERT_TRUE(core.SaveSystemFile(path));
+    const std::vector<char> saved = ReadFile(path);
+    AddNew(501);
+    ASSERT_TRUE(core.IsModified());
+
+    // A folder that cannot be written, even by root: its parent is a file.
+    const std::filesystem::path blocker = folder / "not-a-folder";
+    WriteFile(blocker, {'x'});
+    const std::filesystem::path unwritable = blocker / "system.vma";
+    {
+        ScopedModalScript modal;
+        modal->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(core.SaveSystemFile(unwritable));
+        ASSERT_EQ(modal->Asked().size(), 1u);
+        EXPECT_NE(modal->Asked()[0].text.find(unwritable.string()), std::string::npos) << modal->Asked()[0].text;
+    }
+    EXPECT_TRUE(core.IsModified());
+    EXPECT_EQ(core.GetFilePath(), path);
+    EXPECT_EQ(ReadFile(path), saved);
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()),
+              2) << "no temporary file is left behind";
+
+    EXPECT_FALSE(core.SaveSystemFile(""));
+    EXPECT_TRUE(core.IsModified());
+}
+
+TEST_F(SystemFileTest, SaveAsAsksForAVmaFileAndCancelSavesNothing)
+{
+    {
+        ScopedModalScript modal;
+        modal->ExpectSaveFile(std::nullopt);
+        EXPECT_FALSE(core.SaveSystemFileAs());
+        ASSERT_EQ(modal->Asked().size(), 1u);
+        EXPECT_EQ(modal->Asked()[0].file.filter, "VMA System Files (*.vma)|*.vma||");
+        EXPECT_EQ(modal->Asked()[0].file.defaultExtension, "vma");
+    }
+    EXPECT_TRUE(core.GetFilePath().empty());
+    {
+        ScopedModalScript modal;
+        modal->ExpectSaveFile(path.string());
+        EXPECT_TRUE(core.SaveSystemFileAs());
+    }
+    EXPECT_EQ(core.GetFilePath(), path);
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(SystemFileTest, OnlyOpensAfterStartUpAndEverySaveEnterTheRecentFiles)
+{
+    ASSERT_TRUE(core.SaveSystemFile(path));
+    EXPECT_EQ(CRecentFileList().GetEntry(0), path.string());
+
+    const std::filesystem::path other = folder / "other.vma";
+    std::filesystem::copy_file(path, other);
+    core.SetStartupFinished(false);
+    ASSERT_TRUE(core.OpenSystemFile(other));
+    EXPECT_EQ(CRecentFileList().GetEntry(0), path.string()) << "a file opened during start-up";
+    core.SetStartupFinished(true);
+    ASSERT_TRUE(core.OpenSystemFile(other));
+    EXPECT_EQ(CRecentFileList().GetEntry(0), other.string());
+}
+
+TEST_F(SystemFileTest, NewSystemEmptiesEverythingButTheKeyCounter)
+{
+    AddNew(301);
+    AddNew(501);
+    auto link = new CLink(CLink::DeviceLink);
+    link->AddMember(CParamAddress(1, 0, 0, 0, 0, 0));
+    core.AddLink(link);
+    core.AddSnapshot(std::make_unique<CSnapshot>("Snapshot 1"));
+    core.AddRack(std::make_unique<CRack>(&core));
+    core.SetSelectedSnapshot(1);
+    core.SetSelectedPage(2);
+    core.GetClipboard(ClipboardFamily::R7A).kind = 3;
+    ASSERT_TRUE(core.SaveSystemFile(path));
+    core.SetModified(true);
+    window.TakeMessages();
+
+    EXPECT_TRUE(core.NewSystem(true));
+    EXPECT_TRUE(core.GetDevices().empty());
+    EXPECT_TRUE(core.GetLinks().empty());
+    EXPECT_TRUE(core.GetSnapshots().empty());
+    EXPECT_EQ(RackNames(core), (std::vector<std::string>{"Main Rack"}));
+    EXPECT_EQ(core.GetUndoCount(), 0u);
+    EXPECT_EQ(core.GetSelectedSnapshot(), 0);
+    EXPECT_EQ(core.GetSelectedPage(), 0);
+    EXPECT_EQ(core.GetClipboard(ClipboardFamily::R7A).kind, 0);
+    EXPECT_TRUE(core.GetFilePath().empty());
+    EXPECT_FALSE(core.IsModified());
+    EXPECT_EQ(core.GetFileProperties().PeekNextDeviceKey(), 3);
+
+    std::vector<UINT> posted;
+    for (const auto& m : window.TakeMessages())
+        posted.push_back(m.id);
+    EXPECT_EQ(posted, (std::vector<UINT>{WM_REFRESH_TOOLBAR, WM_REFRESH_LEFT_PANE, WM_DEVICE_LIST_CHANGED,
+                                         WM_DEVICE_TILE_CHANGED, WM_REFRESH_RIGHT_PANE}));
+    core.NewSystem(false);
+    EXPECT_TRUE(window.TakeMessages().empty());
+}
