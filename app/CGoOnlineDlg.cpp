@@ -1,22 +1,19 @@
 #include "app/CGoOnlineDlg.h"
 
 #include "core/CCore.h"
-#include "platform/CModalService.h" // IDOK, IDCANCEL
 
-int CGoOnlineDlg::DoModal() {
-    OnInitDialog();
-    // The platform layer does not show template dialogs yet: the dialog counts as cancelled.
-    return IDCANCEL;
-}
+CGoOnlineDlg::CGoOnlineDlg(CWnd* parent) : CDialog(IDD, parent) {}
 
-void CGoOnlineDlg::OnInitDialog() {
-    m_controls.radio = IDC_GET_FROM_DEVICES;
-    m_controls.remember = false;
+bool CGoOnlineDlg::OnInitDialog() {
+    CheckRadioButton(IDC_GET_FROM_DEVICES, IDC_SEND_FROM_FILE, IDC_GET_FROM_DEVICES);
+    CheckDlgButton(IDC_REMEMBER, BST_UNCHECKED);
+    return true;
 }
 
 void CGoOnlineDlg::OnOK() {
-    m_getFromDevices = m_controls.radio == IDC_GET_FROM_DEVICES;
-    m_remember = m_controls.remember;
+    m_getFromDevices = IsDlgButtonChecked(IDC_GET_FROM_DEVICES) == BST_CHECKED;
+    m_remember = IsDlgButtonChecked(IDC_REMEMBER) == BST_CHECKED;
+    CDialog::OnOK();
 }
 
 bool AskGoOnlineChoice(bool& readFromDevices, bool& remember) {

@@ -3,9 +3,12 @@
 // own address. Malformed datagrams and wall-controller actions come from a plain socket on another loopback
 // address. Every wait is bounded; each test goes offline before it ends, which closes its sockets and timer.
 
+#include "app/CGoOnlineDlg.h"
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
+#include "core/AppDataPaths.h"
 #include "core/CCore.h"
+#include "core/archive/CXPArchive.h"
 #include "core/CRack.h"
 #include "core/Messages.h"
 #include "platform/CFakeUsbSpiBackend.h"
@@ -13,7 +16,9 @@
 #include "platform/CPlatformApp.h"
 #include "platform/CWindow.h"
 #include "tests/emulator/CEmulator.h"
+#include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedModalScript.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
@@ -210,6 +215,66 @@ TEST_F(DiscoveryTest, GoingOnlineWithAnEmptySystemAsksNothingAndAddsAndConnectsE
     EXPECT_EQ(m_core->TakePendingDevices().size(), 0u);
     EXPECT_EQ(r7a.AcceptedConnections(), 1);
     EXPECT_EQ(q5m.AcceptedConnections(), 1);
+}
+
+TEST_F(DiscoveryTest, WithDevicesAndAskSetTheGoOnlineDialogChoosesTheModeRemembersItOrKeepsTheSystemOffline) {
+    struct Case {
+        const char* name;
+        std::vector<CDialogAction> actions;
+        int button;
+        bool online;
+        int32_t mode;
+        int32_t preference; // after going online
+    };
+    const Case cases[] = {
+        {"the first choice is selected at first", {}, IDOK, true, 0, CAppPreferences::GoOnlineAsk},
+        {"the second choice sends the document's settings",
+         {CDialogAction::Click(CGoOnlineDlg::IDC_SEND_FROM_FILE)}, IDOK, true, 1, CAppPreferences::GoOnlineAsk},
+        {"a remembered choice becomes the preference",
+         {CDialogAction::Click(CGoOnlineDlg::IDC_SEND_FROM_FILE),
+          CDialogAction::Check(CGoOnlineDlg::IDC_REMEMBER, BST_CHECKED)},
+         IDOK, true, 1, CAppPreferences::GoOnlineSendDocument},
+        {"cancel stays offline and changes nothing",
+         {CDialogAction::Click(CGoOnlineDlg::IDC_SEND_FROM_FILE),
+          CDialogAction::Check(CGoOnlineDlg::IDC_REMEMBER, BST_CHECKED)},
+         IDCANCEL, false, 0, CAppPreferences::GoOnlineAsk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScratchFolder home;
+        m_env.Set("XDG_DATA_HOME", home.Path().string());
+        m_core.reset();
+        m_core = std::make_unique<CCore>();
+        m_core->SetMainWindow(&m_window);
+        AddPlaceholder(301);
+        m_window.DrainPostedMessages();
+        m_window.messages.clear();
+
+        ScopedModalScript script;
+        script->ExpectDialog(c.actions, c.button);
+        m_core->SetOnline(true);
+        ASSERT_EQ(script->Asked().size(), 1u);
+        EXPECT_EQ(script->Asked()[0].dialogTemplate, CGoOnlineDlg::IDD);
+        EXPECT_EQ(script->Asked()[0].caption, "Go Online");
+        EXPECT_EQ(m_core->IsOnline(), c.online);
+        EXPECT_EQ(m_core->IsDiscoveryTimerArmed(), c.online);
+        m_window.DrainPostedMessages();
+        EXPECT_EQ(m_window.Count(WM_REFRESH_TOOLBAR), c.online ? 1 : 0);
+        if (c.online)
+            EXPECT_EQ(m_core->GetConnectMode(), c.mode);
+        EXPECT_EQ(m_core->GetPreferences().goOnlineMode, c.preference);
+
+        // Only a remembered choice is written to the preferences file.
+        const bool remembered = c.preference != CAppPreferences::GoOnlineAsk;
+        EXPECT_EQ(std::filesystem::exists(GetAppPrefsPath()), remembered);
+        if (remembered) {
+            CAppPreferences stored;
+            CXPArchive archive(GetAppPrefsPath(), CXPArchive::ModeLoad);
+            ASSERT_TRUE(stored.Serialize(archive));
+            EXPECT_EQ(stored.goOnlineMode, c.preference);
+        }
+        m_core->SetOnline(false);
+    }
 }
 
 TEST_F(DiscoveryTest, GoingOnlineBindsOneSocketOnEachOfTheFirstTwoAdaptersAndBroadcastsOnEach) {
