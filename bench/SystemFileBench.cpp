@@ -81,7 +81,9 @@ void BuildSystem(CCore& core)
 std::vector<char> ReadRaw(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<char> bytes(std::filesystem::file_size(path));
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
 }
 
 void BM_SaveSystem(benchmark::State& state)

@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     setenv("XDG_DATA_HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     CPlatformApp::PreferOffscreen();
-    static FuzzWorld world;
+    // Never destroyed: tearing the application down in the exit handlers, after
+    // Qt's own statics, would crash the run's last moments.
+    static FuzzWorld& world = *new FuzzWorld;
     world.app = std::make_unique<CPlatformApp>(*argc, *argv);
     CModalService::Set(&world.quietModals);
     world.core = std::make_unique<CCore>();
