@@ -19,6 +19,19 @@ void ReadFlag(CXPArchive& ar, bool& value) {
 
 } // namespace
 
+CAppPreferences& CAppPreferences::operator=(const CAppPreferences& other) {
+    autosaveMinutes = other.autosaveMinutes;
+    loadLastFile = other.loadLastFile;
+    checkForUpdates = other.checkForUpdates;
+    qAsBandwidth = other.qAsBandwidth;
+    goOnlineMode = other.goOnlineMode;
+    delayUnit = other.delayUnit;
+    textBoxesAsFaders = other.textBoxesAsFaders;
+    showFirConfiguration = other.showFirConfiguration;
+    showGlobalMute = other.showGlobalMute;
+    return *this;
+}
+
 bool CAppPreferences::Serialize(CXPArchive& ar) {
     try {
         if (ar.IsStoring()) {

@@ -11,7 +11,12 @@ class CXPArchive;
 class CAppPreferences
 {
 public:
+    CAppPreferences() = default;
     virtual ~CAppPreferences() = default;
+    CAppPreferences(const CAppPreferences&) = default;
+    // Copies every field except the window placement, so that taking over
+    // what the preferences dialog edited never moves the main window.
+    CAppPreferences& operator=(const CAppPreferences& other);
 
     // Stores version 7 with every field; loads versions 1 to 7, giving the
     // fields an older file lacks their defaults. A version it does not know

@@ -4,11 +4,17 @@
 
 #include "comm/CDevice.h"
 #include "core/archive/CXPArchive.h"
+#include "platform/WriteFileAtomically.h"
 
 bool CCore::SavePreferences(const std::filesystem::path& path) {
-    // The archive is closed (and flushed) before the result is handed back.
-    CXPArchive ar(path, CXPArchive::ModeStore);
-    return m_preferences.Serialize(ar);
+    // The record is built in memory and replaces the file in one step, so a
+    // crash or a full disk during one of the frequent writes (every window
+    // move) never leaves a torn file that the next start would refuse.
+    CXPArchive ar;
+    if (!m_preferences.Serialize(ar))
+        return false;
+    const std::vector<char> bytes = ar.GetData(ar.GetPosition(), 0);
+    return WriteFileAtomically(path, std::string_view(bytes.data(), bytes.size()));
 }
 
 void CCore::RecordWrongPin(const CDevice* device) {

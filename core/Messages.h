@@ -50,3 +50,6 @@ constexpr UINT WM_OPERATION_PROGRESS = WM_USER + 41;
 
 // wparam = commit flag: an in-place edit box reports the end of editing to its view.
 constexpr UINT WM_EDIT_HELPER_DONE = 0x8841;
+
+// The update checker asks the program to end (posted by the main window to itself).
+constexpr UINT WM_UPDATER_SHUTDOWN_REQUEST = WM_USER + 50;

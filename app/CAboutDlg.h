@@ -1,0 +1,27 @@
+#pragma once
+// The About box (template 100): the program's version, the build and screen resolution, and the
+// credits read from "Credits.txt" beside the program. UI thread only.
+
+#include <filesystem>
+#include <string>
+
+class CAboutDlg {
+public:
+    static constexpr int IDD = 100;
+    static constexpr int IDC_VERSION = 1013;
+    static constexpr int IDC_BUILD = 1014;
+    static constexpr int IDC_CREDITS = 1745;
+
+    static constexpr const char* kVersion = "2.2.0.3184";
+    static constexpr const char* kBuildId = "g1606f";
+
+    // "v" and the version.
+    static std::string GetVersionText();
+    // The build id and the screen resolution read at start-up: "g1606f, Res=96".
+    static std::string GetBuildText();
+    // The whole of "Credits.txt" in the folder; empty when it cannot be read.
+    static std::string ReadCredits(const std::filesystem::path& folder);
+
+    // Shows the box modally.
+    int DoModal();
+};

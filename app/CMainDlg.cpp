@@ -1,0 +1,603 @@
+#include "app/CMainDlg.h"
+
+#include "app/CApplicationPrefsDlg.h"
+#include "app/CDorvaneApp.h"
+#include "comm/CDevice.h"
+#include "core/AppDataPaths.h"
+#include "core/CParamValue.h"
+#include "core/Messages.h"
+#include "core/archive/CXPArchive.h"
+#include "core/types/CWindowPlacement.h"
+#include "platform/CAppFolders.h"
+#include "platform/CModalService.h"
+#include "platform/CPlatformApp.h"
+#include "platform/OpenDocument.h"
+#include "platform/WinSparkle.h"
+
+#include <cassert>
+#include <cstdio>
+
+namespace {
+
+CMainDlg* g_mainDlg = nullptr;
+
+const char* const kModifiedPrompt = "This file has been modified, do you want to save it?";
+const char* const kSystemFileFilter = "VMA System Files (*.vma)|*.vma||";
+
+CFileDialogOptions SystemFileDialog(const char* title) {
+    CFileDialogOptions options;
+    options.title = title;
+    options.filter = kSystemFileFilter;
+    options.defaultExtension = "vma";
+    return options;
+}
+
+// The value of an autosave interval in milliseconds.
+UINT AutosaveIntervalMs(int32_t minutes) { return UINT(minutes) * 60000u; }
+
+// The model's document and online operations are being completed beside this
+// window; each call binds to the model's operation as soon as the model has it and does nothing
+// (answers false) before.
+namespace ModelCall {
+
+template <typename Core>
+bool NewSystem(Core& core, bool notify) {
+    if constexpr (requires { core.NewSystem(notify); })
+        return core.NewSystem(notify);
+    return false;
+}
+template <typename Core>
+bool OpenSystemFile(Core& core, const std::filesystem::path& path) {
+    if constexpr (requires { core.OpenSystemFile(path); })
+        return core.OpenSystemFile(path);
+    return false;
+}
+template <typename Core>
+bool SaveSystemFile(Core& core, const std::filesystem::path& path) {
+    if constexpr (requires { core.SaveSystemFile(path); })
+        return core.SaveSystemFile(path);
+    return false;
+}
+template <typename Core>
+void SetOnline(Core& core, bool online) {
+    if constexpr (requires { core.SetOnline(online); })
+        core.SetOnline(online);
+}
+} // namespace ModelCall
+
+} // namespace
+
+CMainDlg::CMainDlg() {
+    assert(CPlatformApp::IsUiThread() && "the main dialog belongs to the user-interface thread");
+    g_mainDlg = this;
+    m_core.SetMainWindow(this);
+}
+
+CMainDlg::~CMainDlg() {
+    KillTimer(kAutosaveTimer);
+    KillTimer(kDiscoveryTimer);
+    KillTimer(kPreferencesTimer);
+    if (m_prefsWritePending)
+        WritePreferences();
+    m_core.SetMainWindow(nullptr);
+    if (g_mainDlg == this)
+        g_mainDlg = nullptr;
+}
+
+CMainDlg* CMainDlg::Get() { return g_mainDlg; }
+
+std::filesystem::path CMainDlg::GetAppPrefsPath() {
+    if (CAppFolders::AppDataFolder().empty())
+        return {};
+    return ::GetAppPrefsPath();
+}
+
+bool CMainDlg::OnInitDialog() {
+    win_sparkle_set_can_shutdown_callback(&CMainDlg::CanShutdownCallback);
+    win_sparkle_set_shutdown_request_callback(&CMainDlg::ShutdownRequestCallback);
+
+    const std::filesystem::path prefsPath = GetAppPrefsPath();
+    std::error_code error;
+    if (!prefsPath.empty() && std::filesystem::exists(prefsPath, error)) {
+        CXPArchive ar(prefsPath, CXPArchive::ModeLoad);
+        m_core.GetPreferences().Serialize(ar);
+    }
+
+    RestartAutosaveTimer();
+    SetTimer(kDiscoveryTimer, 1000);
+
+    if (!m_fileToOpen.empty()) {
+        NewSystem(false);
+        AskSaveIfModified();
+        NewSystem(false);
+        if (OpenSystemFile(m_fileToOpen)) {
+            UpdateTitle();
+            m_core.SetModified(false);
+        }
+    } else if (IsLoadLastFileEnabled()) {
+        OpenRecentFile(0);
+        UpdateTitle();
+    }
+    UpdateTitle();
+    // Files opened so far were part of the start-up and stay out of the recent-file list.
+    m_core.SetStartupFinished(true);
+
+    // The platform window applies the stored placement when it is shown; a window that was
+    // minimised when it was stored opens as a normal window.
+    CWindowPlacement& placement = m_core.GetPreferences().windowPlacement;
+    if (placement.showCommand == 2)
+        placement.showCommand = 1;
+
+    m_initialised = true;
+    m_core.WriteLogLine("Quorline Started");
+    return true;
+}
+
+void CMainDlg::UpdateTitle() {
+    const std::filesystem::path& path = m_core.GetFilePath();
+    m_title = "Sondera - " + (path.empty() ? std::string("Untitled") : path.filename().string());
+}
+
+bool CMainDlg::AskSaveIfModified() {
+    if (!m_core.IsModified())
+        return true;
+    switch (MessageBox(kModifiedPrompt, "Close File", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        // The caller goes on only when the work is really saved: a cancelled Save As or a failed
+        // save keeps the system open as it is.
+        if (!m_core.GetFilePath().empty()) {
+            const bool saved = SaveSystemFile(m_core.GetFilePath());
+            UpdateTitle();
+            return saved;
+        }
+        return SaveSystemFileAs();
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainDlg::SaveSystemFileAs() {
+    const std::optional<std::string> path = CModalService::Get().GetSaveFileName(SystemFileDialog("Save System File"));
+    if (!path)
+        return false;
+    const bool saved = SaveSystemFile(*path);
+    UpdateTitle();
+    return saved;
+}
+
+void CMainDlg::OnFileSave() {
+    if (m_core.GetFilePath().empty()) {
+        SaveSystemFileAs();
+        return;
+    }
+    SaveSystemFile(m_core.GetFilePath());
+    UpdateTitle();
+}
+
+void CMainDlg::OnFileOpen() {
+    if (m_core.IsOnline() || !AskSaveIfModified())
+        return;
+    const std::optional<std::string> path = CModalService::Get().GetOpenFileName(SystemFileDialog("Open System File"));
+    if (!path)
+        return;
+    NewSystem(false);
+    if (OpenSystemFile(*path)) {
+        UpdateTitle();
+        m_core.SetModified(false);
+    }
+}
+
+void CMainDlg::OnFileNew() {
+    if (m_core.IsOnline() || !AskSaveIfModified())
+        return;
+    NewSystem(true);
+    UpdateTitle();
+}
+
+void CMainDlg::OpenRecentFile(int n) {
+    if (!AskSaveIfModified())
+        return;
+    NewSystem(false);
+    if (OpenSystemFile(CDorvaneApp::GetRecentFileName(n))) {
+        UpdateTitle();
+        m_core.SetModified(false);
+    }
+}
+
+std::vector<std::string> CMainDlg::GetRecentFileMenuTexts() const {
+    std::vector<std::string> texts;
+    for (int n = 0; n < CDorvaneApp::kRecentFileCount; ++n) {
+        const std::string path = CDorvaneApp::GetRecentFileName(n);
+        if (path.empty())
+            break;
+        texts.push_back("&" + std::to_string(n + 1) + " " + path);
+    }
+    return texts;
+}
+
+const std::vector<CDeviceMenuEntry>& CMainDlg::GetDeviceAddEntries() {
+    // The models offered for adding by hand, in the order the maker lists them.
+    static const std::vector<CDeviceMenuEntry> entries = [] {
+        struct Model {
+            int32_t code;
+            const char* text;
+        };
+        static const Model models[] = {
+            {313, "VMA R7A-313 Processor"},  {314, "VMA R7A-314 Processor"},  {202, "VMA Q5M-202 Amplifier"},
+            {305, "VMA R7A-305 Processor"},  {225, "VMA Q5M-225 Amplifier"},  {206, "VMA Q5M-206 Amplifier"},
+            {207, "VMA Q5M-207 Amplifier"},  {228, "VMA Q5M-228 Amplifier"},  {524, "VMA R7B-524 Amplifier"},
+            {522, "VMA R7B-522 Amplifier"},  {521, "VMA R7B-521 Amplifier"},  {407, "VMA H8Q-407 Wall Panel"},
+        };
+        std::vector<CDeviceMenuEntry> list;
+        for (const Model& m : models)
+            list.push_back({ID_DEVICE_ADD_BASE + UINT(m.code), m.text});
+        return list;
+    }();
+    return entries;
+}
+
+bool CMainDlg::IsAddableModelCode(int32_t code) {
+    struct Range {
+        int32_t first, last;
+    };
+    static const Range ranges[] = {{201, 211}, {213, 238}, {240, 240}, {242, 243}, {301, 306}, {311, 322},
+                                   {401, 401}, {405, 407}, {501, 502}, {505, 508}, {511, 514}, {521, 526}};
+    for (const Range& r : ranges)
+        if (code >= r.first && code <= r.last)
+            return true;
+    return false;
+}
+
+void CMainDlg::OnDeviceAdd(UINT id) {
+    const int32_t code = int32_t(id) - int32_t(ID_DEVICE_ADD_BASE);
+    if (!IsAddableModelCode(code))
+        return;
+    if (std::unique_ptr<CDevice> device = m_core.CreateDevice(code, 0, std::string(), std::string()))
+        m_core.AddDevice(std::move(device), 0, true);
+}
+
+void CMainDlg::OnEditUndo() {
+    if (CanUndo())
+        m_core.Undo();
+}
+
+void CMainDlg::OnEditRedo() {
+    if (CanRedo())
+        m_core.Redo();
+}
+
+bool CMainDlg::NewSystem(bool notifyWindows) { return ModelCall::NewSystem(m_core, notifyWindows); }
+bool CMainDlg::OpenSystemFile(const std::filesystem::path& path) { return ModelCall::OpenSystemFile(m_core, path); }
+bool CMainDlg::SaveSystemFile(const std::filesystem::path& path) { return ModelCall::SaveSystemFile(m_core, path); }
+void CMainDlg::SetOnline(bool online) { ModelCall::SetOnline(m_core, online); }
+bool CMainDlg::CanUndo() const { return m_core.CanUndo(); }
+bool CMainDlg::CanRedo() const { return m_core.CanRedo(); }
+
+void CMainDlg::OnGoOnline() { SetOnline(!m_core.IsOnline()); }
+
+void CMainDlg::OnCheckForUpdates() { win_sparkle_check_update_with_ui(); }
+
+void CMainDlg::OnQuickStartGuide() {
+    const int result = OpenDocumentWithDesktop(CAppFolders::ExecutableFolder() / "QuickStartGuide.pdf");
+    if (result <= 32) {
+        char text[96];
+        std::snprintf(text, sizeof(text), "Could not open Quick Start Guide, Error Code = %d", result);
+        MessageBox(text, "Sondera", MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+bool CMainDlg::RunPreferencesDialog(CAppPreferences& prefs) {
+    CApplicationPrefsDlg dialog(prefs);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    prefs = dialog.GetPreferences();
+    return true;
+}
+
+void CMainDlg::OnApplicationSettings() {
+    CAppPreferences& prefs = m_core.GetPreferences();
+    CAppPreferences edited(prefs);
+    // The box shows what the updater will really do, whatever the record last said.
+    edited.checkForUpdates = win_sparkle_get_automatic_check_for_updates();
+    if (!RunPreferencesDialog(edited))
+        return;
+
+    const CAppPreferences before(prefs);
+    prefs = edited; // leaves the window placement alone
+    const std::filesystem::path path = GetAppPrefsPath();
+    if (!path.empty())
+        m_core.SavePreferences(path);
+    win_sparkle_set_automatic_check_for_updates(prefs.checkForUpdates);
+    if (prefs.autosaveMinutes != before.autosaveMinutes)
+        RestartAutosaveTimer();
+    m_core.PostMessageToMainWnd(WM_REFRESH_TOOLBAR);
+}
+
+void CMainDlg::RestartAutosaveTimer() {
+    const int32_t minutes = m_core.GetPreferences().autosaveMinutes;
+    if (minutes == 0)
+        KillTimer(kAutosaveTimer);
+    else
+        SetTimer(kAutosaveTimer, AutosaveIntervalMs(minutes));
+}
+
+void CMainDlg::OnAutosaveTimer() {
+    const std::filesystem::path path = m_core.GetFilePath();
+    if (path.empty())
+        return;
+    m_title = "Autosaving file " + path.string();
+    SaveSystemFile(path);
+    UpdateTitle();
+}
+
+void CMainDlg::OnWindowPlacementChanged(const CWindowPlacement& placement) {
+    if (!m_initialised)
+        return;
+    CWindowPlacement& stored = m_core.GetPreferences().windowPlacement;
+    stored = placement;
+    stored.normalPosition.Normalize();
+    if (GetAppPrefsPath().empty())
+        return;
+    // A dragged window reports a move per pixel; the file is rewritten at most once a second, and
+    // the last placement of a burst is written when the burst is over.
+    const auto now = std::chrono::steady_clock::now();
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastPrefsWrite).count();
+    if (!m_prefsWritePending && since >= kPreferencesWriteIntervalMs) {
+        WritePreferences();
+        return;
+    }
+    if (!m_prefsWritePending) {
+        m_prefsWritePending = true;
+        SetTimer(kPreferencesTimer, UINT(kPreferencesWriteIntervalMs - since));
+    }
+}
+
+void CMainDlg::WritePreferences() {
+    m_prefsWritePending = false;
+    KillTimer(kPreferencesTimer);
+    m_lastPrefsWrite = std::chrono::steady_clock::now();
+    const std::filesystem::path path = GetAppPrefsPath();
+    if (!path.empty())
+        m_core.SavePreferences(path);
+}
+
+void CMainDlg::OnPowerBroadcast(UINT event) {
+    switch (event) {
+    case 0: // query suspend
+    case 4: // suspend
+        if (!m_suspendedWhileOnline) {
+            m_core.WriteLogLine("Going into suspend");
+            if (m_core.IsOnline()) {
+                m_suspendedWhileOnline = true;
+                SetOnline(false);
+            }
+        }
+        break;
+    case 7:  // resume from suspend
+    case 18: // automatic resume
+        m_core.WriteLogLine("Leaving suspend");
+        if (m_suspendedWhileOnline && !m_core.IsOnline())
+            SetOnline(true);
+        m_suspendedWhileOnline = false;
+        break;
+    case 2:
+        m_core.WriteLogLine("PBT_APMQUERYSUSPENDFAILED");
+        break;
+    case 6:
+        m_core.WriteLogLine("PBT_APMRESUMECRITICAL");
+        break;
+    case 9:
+        m_core.WriteLogLine("PBT_APMBATTERYLOW");
+        break;
+    case 10:
+        m_core.WriteLogLine("PBT_APMPOWERSTATUSCHANGE");
+        break;
+    case 11:
+        m_core.WriteLogLine("PBT_APMOEMEVENT");
+        break;
+    default:
+        m_core.WriteLogLine("Unhandled power event");
+        break;
+    }
+}
+
+bool CMainDlg::OnClose() {
+    if (!AskSaveIfModified())
+        return false;
+    SetOnline(false);
+    // Values still queued for the model are applied (their records freed); everything else
+    // posted so far no longer matters.
+    m_closing = true;
+    DrainPostedMessages();
+    m_closing = false;
+    m_core.WriteLogLine("Quorline Closed");
+    EndDialog(IDCANCEL);
+    return true;
+}
+
+void CMainDlg::EndDialog(int result) {
+    KillTimer(kAutosaveTimer);
+    KillTimer(kDiscoveryTimer);
+    if (m_prefsWritePending)
+        WritePreferences();
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (m_endHandler)
+        m_endHandler(result);
+}
+
+int CMainDlg::CanShutdownCallback() {
+    CMainDlg* dlg = Get();
+    if (dlg && dlg->m_core.IsModified() &&
+        MessageBox(kModifiedPrompt, "Sondera", MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        if (dlg->m_core.GetFilePath().empty())
+            dlg->SaveSystemFileAs();
+        else
+            dlg->SaveSystemFile(dlg->m_core.GetFilePath());
+    }
+    return 1;
+}
+
+void CMainDlg::ShutdownRequestCallback() {
+    if (CMainDlg* dlg = Get())
+        dlg->PostMessage(WM_UPDATER_SHUTDOWN_REQUEST);
+}
+
+CCommandState CMainDlg::GetCommandState(UINT id) const {
+    CCommandState state;
+    const bool online = m_core.IsOnline();
+    switch (id) {
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+        state.enabled = !online;
+        break;
+    case ID_EDIT_UNDO:
+        state.enabled = CanUndo();
+        break;
+    case ID_EDIT_REDO:
+        state.enabled = CanRedo();
+        break;
+    case ID_GO_ONLINE:
+        state.checked = online;
+        state.text = online ? "Go Offline" : "Go Online";
+        break;
+    default:
+        if (id >= ID_FILE_MRU_FIRST && id < ID_FILE_MRU_FIRST + UINT(CDorvaneApp::kRecentFileCount)) {
+            // Every recent-file entry shares one state, so the list never looks half usable.
+            state.enabled = !online && !CDorvaneApp::GetRecentFileName(0).empty();
+        }
+        break;
+    }
+    return state;
+}
+
+bool CMainDlg::OnCommand(UINT id) {
+    switch (id) {
+    case ID_FILE_NEW:
+        OnFileNew();
+        return true;
+    case ID_FILE_OPEN:
+        OnFileOpen();
+        return true;
+    case ID_FILE_SAVE:
+        OnFileSave();
+        return true;
+    case ID_FILE_SAVE_AS:
+        SaveSystemFileAs();
+        return true;
+    case ID_APP_EXIT:
+        OnClose();
+        return true;
+    case ID_EDIT_UNDO:
+        OnEditUndo();
+        return true;
+    case ID_EDIT_REDO:
+        OnEditRedo();
+        return true;
+    case ID_GO_ONLINE:
+        OnGoOnline();
+        return true;
+    case ID_APPLICATION_SETTINGS:
+        OnApplicationSettings();
+        return true;
+    case ID_CHECK_FOR_UPDATES:
+        OnCheckForUpdates();
+        return true;
+    case ID_APP_ABOUT:
+        CDorvaneApp::OnAppAbout();
+        return true;
+    case ID_QUICK_START_GUIDE:
+        OnQuickStartGuide();
+        return true;
+    default:
+        break;
+    }
+    if (id >= ID_FILE_MRU_FIRST && id < ID_FILE_MRU_FIRST + UINT(CDorvaneApp::kRecentFileCount)) {
+        if (GetCommandState(id).enabled)
+            OpenRecentFile(int(id - ID_FILE_MRU_FIRST));
+        return true;
+    }
+    if (id >= ID_DEVICE_ADD_BASE && id <= ID_DEVICE_ADD_LAST) {
+        OnDeviceAdd(id);
+        return true;
+    }
+    return false;
+}
+
+void CMainDlg::FreePostedRecord(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INVALIDATE_PANEL_RECT:
+        delete reinterpret_cast<RECT*>(lParam);
+        break;
+    case WM_APPLY_PARAM_VALUES:
+    case WM_DEVICE_PARAM_VALUES:
+        if (auto* values = reinterpret_cast<std::vector<CParamValue*>*>(wParam)) {
+            for (CParamValue* value : *values)
+                delete value;
+            delete values;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT CMainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        return OnCommand(LOWORD(wParam)) ? 0 : 1;
+    case WM_CLOSE:
+        OnClose();
+        return 0;
+    case WM_UPDATER_SHUTDOWN_REQUEST:
+        if (!m_closing && AskSaveIfModified())
+            EndDialog(IDCANCEL);
+        return 1;
+    case WM_APPLY_PARAM_VALUES:
+        if (auto* values = reinterpret_cast<std::vector<CParamValue*>*>(wParam)) {
+            m_core.SetDeferRedraw(true);
+            m_core.SetOverlayRedraw(false);
+            for (CParamValue* value : *values) {
+                std::vector<CIntRect> dirty;
+                m_core.SetParamValue(*value, &dirty, nullptr, false, false, true);
+            }
+            m_core.SetDeferRedraw(false);
+        }
+        FreePostedRecord(message, wParam, lParam);
+        return 1;
+    case WM_DEVICE_PARAM_VALUES:
+        // A report that arrives while a batch is being applied is dropped.
+        if (auto* values = reinterpret_cast<std::vector<CParamValue*>*>(wParam);
+            values && !m_core.IsDeferRedraw() && !m_core.IsOverlayRedraw()) {
+            m_core.SetDeferRedraw(true);
+            m_core.SetOverlayRedraw(true);
+            for (CParamValue* value : *values) {
+                std::vector<CIntRect> dirty;
+                m_core.ApplyParamToDevice(*value, &dirty);
+            }
+            m_core.SetDeferRedraw(false);
+            m_core.SetOverlayRedraw(false);
+        }
+        FreePostedRecord(message, wParam, lParam);
+        return 1;
+    default:
+        FreePostedRecord(message, wParam, lParam);
+        return m_closing ? 0 : 1;
+    }
+}
+
+void CMainDlg::OnTimer(UINT id) {
+    switch (id) {
+    case kAutosaveTimer:
+        OnAutosaveTimer();
+        break;
+    case kPreferencesTimer:
+        WritePreferences();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,169 @@
+#pragma once
+// The program's only top-level window: it embeds the model, carries every menu command and its
+// enabling, asks before unsaved work is dropped, keeps the window title, restores and stores the
+// preferences and the window placement, runs the autosave and discovery timers and receives every
+// message the model and the network side post. UI thread only, unless a function says otherwise.
+
+#include "core/CCore.h"
+#include "platform/CWindow.h"
+
+#include <chrono>
+#include <functional>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class CWindowPlacement;
+
+// What a menu item or accelerator of a command shows just before its menu opens.
+struct CCommandState {
+    bool enabled = true;
+    bool checked = false;
+    // Empty: the item keeps its text.
+    std::string text;
+};
+
+// One entry of the Device > Add pop-up.
+struct CDeviceMenuEntry {
+    UINT id = 0;
+    std::string text;
+};
+
+class CMainDlg : public CWindow {
+public:
+    // Commands of menu 128 and accelerator table 128.
+    static constexpr UINT ID_FILE_NEW = 57600;
+    static constexpr UINT ID_FILE_OPEN = 57601;
+    static constexpr UINT ID_FILE_SAVE = 57603;
+    static constexpr UINT ID_FILE_SAVE_AS = 32781;
+    static constexpr UINT ID_FILE_MRU_FIRST = 57616; // to 57619
+    static constexpr UINT ID_APP_EXIT = 57665;
+    static constexpr UINT ID_EDIT_UNDO = 57643;
+    static constexpr UINT ID_EDIT_REDO = 57644;
+    static constexpr UINT ID_DEVICE_ADD_PLACEHOLDER = 32776;
+    static constexpr UINT ID_DEVICE_ADD_BASE = 33000; // + model code
+    static constexpr UINT ID_DEVICE_ADD_LAST = 33602;
+    static constexpr UINT ID_GO_ONLINE = 32772;
+    static constexpr UINT ID_APPLICATION_SETTINGS = 32785;
+    static constexpr UINT ID_CHECK_FOR_UPDATES = 32775;
+    static constexpr UINT ID_APP_ABOUT = 57664;
+    static constexpr UINT ID_QUICK_START_GUIDE = 32783;
+
+    static constexpr UINT kAutosaveTimer = 77;
+    static constexpr UINT kDiscoveryTimer = 78;
+    // Writes the preferences that a burst of window moves left unwritten.
+    static constexpr UINT kPreferencesTimer = 79;
+    // Moves and resizes rewrite the preferences at most this often.
+    static constexpr int kPreferencesWriteIntervalMs = 1000;
+
+    static constexpr int kMinTrackWidth = 600;
+    static constexpr int kMinTrackHeight = 300;
+
+    // Builds the model and becomes the window it posts to.
+    CMainDlg();
+    ~CMainDlg() override;
+
+    CCore& GetCore() { return m_core; }
+    // The one main dialog; null before construction and after destruction.
+    static CMainDlg* Get();
+
+    // A system file to open once the window is up (the command line's).
+    void SetFileToOpen(const std::filesystem::path& path) { m_fileToOpen = path; }
+
+    // The window's start-up: preferences, timers, the file at start, placement. Returns true.
+    bool OnInitDialog();
+    bool IsInitialised() const { return m_initialised; }
+    // Set when the dialog ended (Exit, close box or the updater's shut-down).
+    bool HasEnded() const { return m_ended; }
+    // Called once when the dialog ends, with its result; whoever runs the dialog stops there.
+    void SetEndHandler(std::function<void(int)> handler) { m_endHandler = std::move(handler); }
+
+    // Runs a menu or accelerator command; false for an id that is not a command of this window.
+    bool OnCommand(UINT id);
+    // Enabling, check mark and text of a command's menu items, as shown just before a menu opens.
+    CCommandState GetCommandState(UINT id) const;
+    // The twelve models of Device > Add, in menu order; the same list fills the toolbar's Add pop-up.
+    static const std::vector<CDeviceMenuEntry>& GetDeviceAddEntries();
+    // Whether Device > Add creates a device of this model code.
+    static bool IsAddableModelCode(int32_t modelCode);
+    // The recent-file entries as the File menu lists them ("&1 path"), newest first.
+    std::vector<std::string> GetRecentFileMenuTexts() const;
+
+    std::string GetTitle() const { return m_title; }
+    void UpdateTitle();
+
+    // File commands. New and Open do nothing while online.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    // Asks for a path and saves there; true when the system was saved.
+    bool SaveSystemFileAs();
+    void OpenRecentFile(int n);
+    // Asks whether to save a modified system; false when the user cancelled or the save did not
+    // happen, so the caller must keep the system as it is.
+    bool AskSaveIfModified();
+
+    void OnDeviceAdd(UINT id);
+    void OnGoOnline();
+    void OnApplicationSettings();
+    void OnCheckForUpdates();
+    void OnQuickStartGuide();
+    void OnEditUndo();
+    void OnEditRedo();
+
+    // Close box and Exit: asks to save, goes offline, drains the posted messages and ends the
+    // dialog. False when the user kept the window open.
+    bool OnClose();
+
+    // The window moved or was resized: its placement is stored in the preferences and written
+    // (at most once per second; the last one of a burst follows when the burst ends).
+    void OnWindowPlacementChanged(const CWindowPlacement& placement);
+    // Power events: query suspend 0, suspend 4, resume 7 and 18, and the informational ones.
+    void OnPowerBroadcast(UINT event);
+
+    // The preferences file in the application-data folder; empty when there is no such folder.
+    static std::filesystem::path GetAppPrefsPath();
+    bool IsLoadLastFileEnabled() { return m_core.GetPreferences().loadLastFile != 0; }
+
+    // Updater hooks: whether the updater may end the program (asks to save first); a request to
+    // end it. Any context; the request only posts.
+    static int CanShutdownCallback();
+    static void ShutdownRequestCallback();
+
+protected:
+    // Runs the preferences dialog on prefs; true when the user saved it.
+    virtual bool RunPreferencesDialog(CAppPreferences& prefs);
+
+    // The model's operations that the commands end in. Every command goes through these, so a
+    // test can watch what the prompts let through.
+    virtual bool NewSystem(bool notifyWindows);
+    virtual bool OpenSystemFile(const std::filesystem::path& path);
+    virtual bool SaveSystemFile(const std::filesystem::path& path);
+    virtual void SetOnline(bool online);
+    virtual bool CanUndo() const;
+    virtual bool CanRedo() const;
+
+    // CWindow
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnTimer(UINT id) override;
+
+private:
+    void EndDialog(int result);
+    void OnAutosaveTimer();
+    void RestartAutosaveTimer();
+    void WritePreferences();
+    // Frees the heap records of messages posted to the window (their senders gave them up).
+    static void FreePostedRecord(UINT message, WPARAM wParam, LPARAM lParam);
+
+    CCore m_core;
+    bool m_initialised = false;
+    bool m_ended = false;
+    bool m_closing = false;
+    bool m_suspendedWhileOnline = false;
+    std::filesystem::path m_fileToOpen;
+    std::string m_title;
+    std::function<void(int)> m_endHandler;
+    // When the preferences were last written for a move or resize, and whether one is waiting.
+    std::chrono::steady_clock::time_point m_lastPrefsWrite{};
+    bool m_prefsWritePending = false;
+};

@@ -1,0 +1,50 @@
+#include "app/CAboutDlg.h"
+#include "app/CDorvaneApp.h"
+#include "controls/DrawingHelpers.h"
+#include "platform/CRecentFileList.h"
+#include "tests/app/MainDlgFixture.h"
+
+#include <fstream>
+
+namespace {
+
+TEST(CDorvaneApp, TheCommandLineNamesTheFileToOpen) {
+    using Args = std::vector<std::string>;
+    const std::pair<Args, std::string> cases[] = {
+        {{"sondera"}, ""},
+        {{"sondera", "/shows/a.vma"}, "/shows/a.vma"},
+        {{"sondera", "--verbose", "/shows/b c.vma"}, "/shows/b c.vma"},
+        {{"sondera", "first.vma", "second.vma"}, "first.vma"},
+        {{}, ""},
+    };
+    for (const auto& [args, file] : cases)
+        EXPECT_EQ(CDorvaneApp::ParseCommandLine(args), file);
+}
+
+TEST_F(MainDlgTest, RecentFileNamesOutsideTheListAreEmpty) {
+    CRecentFileList().Add("/s/one.vma");
+    CRecentFileList().Add("/s/two.vma");
+    const std::pair<int, std::string> cases[] = {
+        {0, "/s/two.vma"}, {1, "/s/one.vma"}, {2, ""}, {4, ""}, {5, ""}, {-1, ""},
+    };
+    for (const auto& [n, name] : cases)
+        EXPECT_EQ(CDorvaneApp::GetRecentFileName(n), name) << n;
+}
+
+TEST(CAboutDlg, ShowsVersionBuildAndResolution) {
+    EXPECT_EQ(CAboutDlg::GetVersionText(), "v2.2.0.3184");
+    const int32_t dpi = GetScreenDpi();
+    SetScreenDpi(120);
+    EXPECT_EQ(CAboutDlg::GetBuildText(), "g1606f, Res=120");
+    SetScreenDpi(dpi);
+}
+
+TEST(CAboutDlg, CreditsComeFromTheFileBesideTheProgram) {
+    CScratchFolder folder;
+    EXPECT_EQ(CAboutDlg::ReadCredits(folder.Path()), "") << "a missing file leaves the field empty";
+    EXPECT_EQ(CAboutDlg::ReadCredits({}), "");
+    std::ofstream(folder / "Credits.txt", std::ios::binary) << "Boost\nQt 6\n";
+    EXPECT_EQ(CAboutDlg::ReadCredits(folder.Path()), "Boost\nQt 6\n");
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+#include "comm/CDevice.h"
+#include "core/CParamValue.h"
+#include "core/Messages.h"
+#include "core/archive/CXPArchive.h"
+#include "platform/CPlatformApp.h"
+#include "platform/WinSparkle.h"
+#include "tests/app/MainDlgFixture.h"
+#include "tests/support/ScopedModalScript.h"
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <thread>
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+CAppPreferences LoadPrefs(const std::filesystem::path& path) {
+    CAppPreferences prefs;
+    CXPArchive ar(path, CXPArchive::ModeLoad);
+    prefs.Serialize(ar);
+    return prefs;
+}
+
+CWindowPlacement PlacementAt(int left, int top) {
+    CWindowPlacement p;
+    p.showCommand = 1;
+    p.normalPosition = CIntRect(left, top, left + 800, top + 600);
+    return p;
+}
+
+TEST_F(MainDlgTest, MenuItemsFollowTheOnlineState) {
+    CWatchedMainDlg dlg;
+    struct Expect {
+        UINT id;
+        bool enabledOffline, enabledOnline;
+    };
+    const Expect expects[] = {
+        {CMainDlg::ID_FILE_NEW, true, false},          {CMainDlg::ID_FILE_OPEN, true, false},
+        {CMainDlg::ID_FILE_SAVE, true, true},          {CMainDlg::ID_FILE_SAVE_AS, true, true},
+        {CMainDlg::ID_APPLICATION_SETTINGS, true, true}, {CMainDlg::ID_CHECK_FOR_UPDATES, true, true},
+        {CMainDlg::ID_EDIT_UNDO, false, false},        {CMainDlg::ID_EDIT_REDO, false, false},
+    };
+    for (bool online : {false, true}) {
+        CCoreTestAccess::SetOnline(dlg.GetCore(), online);
+        for (const Expect& e : expects)
+            EXPECT_EQ(dlg.GetCommandState(e.id).enabled, online ? e.enabledOnline : e.enabledOffline)
+                << e.id << (online ? " online" : " offline");
+        const CCommandState goOnline = dlg.GetCommandState(CMainDlg::ID_GO_ONLINE);
+        EXPECT_EQ(goOnline.text, online ? "Go Offline" : "Go Online");
+        EXPECT_EQ(goOnline.checked, online);
+    }
+}
+
+TEST(MainDlgDeviceAdd, OffersTwelveModelsWithIdsFromTheirModelCodes) {
+    const int32_t codes[] = {313, 314, 202, 305, 225, 206, 207, 228, 524, 522, 521, 407};
+    const std::vector<CDeviceMenuEntry>& entries = CMainDlg::GetDeviceAddEntries();
+    ASSERT_EQ(entries.size(), std::size(codes));
+    std::set<std::string> texts;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].id, 33000u + UINT(codes[i]));
+        EXPECT_TRUE(CMainDlg::IsAddableModelCode(codes[i])) << codes[i];
+        texts.insert(entries[i].text);
+    }
+    EXPECT_EQ(texts.size(), entries.size()) << "every entry has its own text";
+}
+
+TEST(MainDlgDeviceAdd, RefusesTheCodesNoFamilyMakesByHand) {
+    const std::pair<int32_t, bool> cases[] = {
+        {200, false}, {201, true},  {211, true},  {212, false}, {213, true},  {238, true},  {239, false},
+        {240, true},  {241, false}, {243, true},  {244, false}, {300, false}, {301, true},  {306, true},
+        {307, false}, {311, true},  {322, true},  {323, false}, {401, true},  {402, false}, {405, true},
+        {407, true},  {501, true},  {502, true},  {503, false}, {504, false}, {505, true},  {508, true},
+        {509, false}, {511, true},  {514, true},  {515, false}, {521, true},  {526, true},  {527, false},
+        {0, false},   {-1, false},  {602, false},
+    };
+    for (const auto& [code, addable] : cases)
+        EXPECT_EQ(CMainDlg::IsAddableModelCode(code), addable) << code;
+}
+
+TEST_F(MainDlgTest, ARefusedDeviceAddCommandAddsNothing) {
+    CWatchedMainDlg dlg;
+    for (UINT code : {239u, 241u, 212u, 602u})
+        EXPECT_TRUE(dlg.OnCommand(CMainDlg::ID_DEVICE_ADD_BASE + code));
+    EXPECT_TRUE(dlg.GetCore().GetDevices().empty());
+    EXPECT_FALSE(dlg.GetCore().IsModified());
+}
+
+TEST_F(MainDlgTest, EveryDeviceAddEntryAddsItsModelAndCanBeUndone) {
+    CWatchedMainDlg dlg;
+    for (const CDeviceMenuEntry& entry : CMainDlg::GetDeviceAddEntries())
+        EXPECT_TRUE(dlg.OnCommand(entry.id));
+    const std::vector<CDevice*>& devices = dlg.GetCore().GetDevices();
+    ASSERT_EQ(devices.size(), CMainDlg::GetDeviceAddEntries().size());
+    for (size_t i = 0; i < devices.size(); ++i)
+        EXPECT_EQ(UINT(devices[i]->GetType()) + CMainDlg::ID_DEVICE_ADD_BASE, CMainDlg::GetDeviceAddEntries()[i].id);
+    EXPECT_TRUE(dlg.GetCore().IsModified());
+
+    EXPECT_TRUE(dlg.GetCommandState(CMainDlg::ID_EDIT_UNDO).enabled);
+    EXPECT_FALSE(dlg.GetCommandState(CMainDlg::ID_EDIT_REDO).enabled);
+    dlg.OnCommand(CMainDlg::ID_EDIT_UNDO);
+    EXPECT_EQ(devices.size(), CMainDlg::GetDeviceAddEntries().size() - 1);
+    EXPECT_TRUE(dlg.GetCommandState(CMainDlg::ID_EDIT_REDO).enabled);
+    dlg.OnCommand(CMainDlg::ID_EDIT_REDO);
+    EXPECT_EQ(devices.size(), CMainDlg::GetDeviceAddEntries().size());
+}
+
+TEST_F(MainDlgTest, CommandsArriveAsWindowMessages) {
+    ScopedModalScript modals;
+    modals->ExpectSaveFile(std::nullopt);
+    CWatchedMainDlg dlg;
+    EXPECT_EQ(dlg.SendMessage(WM_COMMAND, MAKELONG(CMainDlg::ID_FILE_SAVE, 1)), 0);
+    EXPECT_EQ(modals->Asked().size(), 1u);
+    EXPECT_EQ(dlg.SendMessage(WM_COMMAND, 12345), 1) << "not a command of the main window";
+}
+
+TEST_F(MainDlgTest, SuspendTakesTheSystemOfflineAndResumeBringsItBack) {
+    struct Case {
+        bool onlineBefore;
+        std::vector<UINT> events;
+        bool onlineAfter;
+    };
+    const Case cases[] = {
+        {false, {4, 7}, false},     // offline stays offline
+        {true, {0, 4}, false},      // a second suspend event changes nothing
+        {true, {0, 4, 18}, true},   // online again after the resume
+        {true, {4, 7, 7}, true},    // a second resume is harmless
+        {true, {9, 10, 11, 2, 6, 99}, true}, // informational events only log
+    };
+    for (const Case& c : cases) {
+        CWatchedMainDlg dlg;
+        CCoreTestAccess::SetOnline(dlg.GetCore(), c.onlineBefore);
+        for (UINT event : c.events)
+            dlg.OnPowerBroadcast(event);
+        EXPECT_EQ(dlg.GetCore().IsOnline(), c.onlineAfter);
+    }
+}
+
+TEST_F(MainDlgTest, PreferencesAreReadAtStartAndTheAutosaveTimerFollowsThem) {
+    {
+        CWatchedMainDlg writer;
+        CAppPreferences& p = writer.GetCore().GetPreferences();
+        p.autosaveMinutes = 5;
+        p.windowPlacement.showCommand = 2; // stored while minimised
+        ASSERT_TRUE(writer.GetCore().SavePreferences(PrefsPath()));
+    }
+    CWatchedMainDlg dlg;
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.GetCore().GetPreferences().autosaveMinutes, 5);
+    EXPECT_TRUE(dlg.IsTimerRunning(CMainDlg::kAutosaveTimer));
+    EXPECT_TRUE(dlg.IsTimerRunning(CMainDlg::kDiscoveryTimer));
+    EXPECT_EQ(dlg.GetCore().GetPreferences().windowPlacement.showCommand, 1) << "opens as a normal window";
+
+    std::filesystem::remove(PrefsPath());
+    CWatchedMainDlg fresh;
+    fresh.OnInitDialog();
+    EXPECT_FALSE(fresh.IsTimerRunning(CMainDlg::kAutosaveTimer));
+    EXPECT_EQ(fresh.GetCore().GetPreferences().windowPlacement.showCommand, 3) << "maximised by default";
+}
+
+TEST_F(MainDlgTest, AutosaveSavesATitledSystemOnlyAndShowsItInTheTitle) {
+    CWatchedMainDlg dlg;
+    dlg.OnTimer(CMainDlg::kAutosaveTimer);
+    EXPECT_TRUE(dlg.calls.empty());
+    CCoreTestAccess::SetFilePath(dlg.GetCore(), "/shows/a.vma");
+    dlg.OnTimer(CMainDlg::kAutosaveTimer);
+    EXPECT_EQ(dlg.calls, std::vector<std::string>{"save /shows/a.vma"});
+    EXPECT_EQ(dlg.GetTitle(), "Sondera - a.vma");
+}
+
+TEST_F(MainDlgTest, ApplicationSettingsTakeTheEditsButNeverThePlacement) {
+    CWatchedMainDlg dlg;
+    dlg.OnInitDialog();
+    const CWindowPlacement placement = PlacementAt(40, 30);
+    dlg.GetCore().GetPreferences().windowPlacement = placement;
+    win_sparkle_set_automatic_check_for_updates(0);
+
+    CAppPreferences seen;
+    dlg.userEdits = [&](CAppPreferences& p) {
+        seen = p;
+        p.autosaveMinutes = 10;
+        p.checkForUpdates = 1;
+        p.delayUnit = 2;
+        p.windowPlacement = PlacementAt(900, 900);
+    };
+    dlg.OnCommand(CMainDlg::ID_APPLICATION_SETTINGS);
+    EXPECT_EQ(seen.checkForUpdates, 0) << "the box shows the updater's own setting";
+    const CAppPreferences& now = dlg.GetCore().GetPreferences();
+    EXPECT_EQ(now.autosaveMinutes, 10);
+    EXPECT_EQ(now.delayUnit, 2);
+    EXPECT_EQ(now.windowPlacement, placement);
+    EXPECT_EQ(win_sparkle_get_automatic_check_for_updates(), 1);
+    EXPECT_TRUE(dlg.IsTimerRunning(CMainDlg::kAutosaveTimer));
+    const CAppPreferences stored = LoadPrefs(PrefsPath());
+    EXPECT_EQ(stored.autosaveMinutes, 10);
+    EXPECT_EQ(stored.windowPlacement, placement);
+
+    dlg.userEdits = [](CAppPreferences& p) { p.autosaveMinutes = 0; };
+    dlg.OnCommand(CMainDlg::ID_APPLICATION_SETTINGS);
+    EXPECT_FALSE(dlg.IsTimerRunning(CMainDlg::kAutosaveTimer));
+
+    dlg.userSaves = false;
+    dlg.userEdits = [](CAppPreferences& p) { p.autosaveMinutes = 20; };
+    dlg.OnCommand(CMainDlg::ID_APPLICATION_SETTINGS);
+    EXPECT_EQ(dlg.GetCore().GetPreferences().autosaveMinutes, 0) << "cancel changes nothing";
+    win_sparkle_set_automatic_check_for_updates(0);
+}
+
+TEST_F(MainDlgTest, MovingTheWindowWritesThePreferencesAtMostOnceASecond) {
+    CWatchedMainDlg dlg;
+    dlg.OnWindowPlacementChanged(PlacementAt(1, 1));
+    EXPECT_FALSE(std::filesystem::exists(PrefsPath())) << "nothing is stored before the start-up is over";
+    dlg.OnInitDialog();
+
+    dlg.OnWindowPlacementChanged(PlacementAt(10, 10));
+    ASSERT_TRUE(std::filesystem::exists(PrefsPath()));
+    const std::string first = ReadFile(PrefsPath());
+    EXPECT_EQ(LoadPrefs(PrefsPath()).windowPlacement, PlacementAt(10, 10));
+
+    for (int x = 11; x <= 60; ++x)
+        dlg.OnWindowPlacementChanged(PlacementAt(x, 10));
+    EXPECT_EQ(ReadFile(PrefsPath()), first) << "a drag does not rewrite the file per pixel";
+
+    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil(
+        [&] { return LoadPrefs(PrefsPath()).windowPlacement == PlacementAt(60, 10); }, 3000))
+        << "the last placement of the drag is written when the second is over";
+    EXPECT_EQ(dlg.GetCore().GetPreferences().windowPlacement, PlacementAt(60, 10));
+}
+
+TEST_F(MainDlgTest, APlacementWithSwappedEdgesIsStoredNormalised) {
+    CWatchedMainDlg dlg;
+    dlg.OnInitDialog();
+    CWindowPlacement p;
+    p.normalPosition = CIntRect(800, 600, 0, 0);
+    dlg.OnWindowPlacementChanged(p);
+    EXPECT_EQ(dlg.GetCore().GetPreferences().windowPlacement.normalPosition, CIntRect(0, 0, 800, 600));
+}
+
+TEST_F(MainDlgTest, ClosingAppliesQueuedValuesAndDropsTheOtherMessages) {
+    CWatchedMainDlg dlg;
+    auto* values = new std::vector<CParamValue*>{new CParamValue(CParamAddress(-2, 0, 0, 9999, 0, 0), 1, 5)};
+    ASSERT_TRUE(dlg.PostMessage(WM_APPLY_PARAM_VALUES, WPARAM(values)));
+    ASSERT_TRUE(dlg.PostMessage(WM_INVALIDATE_PANEL_RECT, 0, LPARAM(new RECT{0, 0, 5, 5})));
+    ASSERT_TRUE(dlg.PostMessage(WM_REFRESH_TOOLBAR));
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_TRUE(dlg.HasEnded());
+    EXPECT_EQ(dlg.PendingMessageCount(), 0u); // and the heap records are freed (the leak checker watches)
+}
+
+TEST_F(MainDlgTest, TheUpdaterMayEndTheProgramAfterTheUserSaved) {
+    ScopedModalScript modals;
+    CWatchedMainDlg dlg;
+    CCoreTestAccess::SetFilePath(dlg.GetCore(), "/shows/a.vma");
+    dlg.GetCore().SetModified(true);
+    modals->ExpectMessageBox(IDYES);
+    EXPECT_EQ(CMainDlg::CanShutdownCallback(), 1);
+    EXPECT_EQ(dlg.calls, std::vector<std::string>{"save /shows/a.vma"});
+
+    CMainDlg::ShutdownRequestCallback();
+    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return dlg.HasEnded(); }, 2000));
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+#include "core/CCore.h"
+#include "core/archive/CXPArchive.h"
+#include "tests/app/MainDlgFixture.h"
+#include "tests/support/ScopedModalScript.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// Little-endian bytes of the preferences file, field by field.
+class Bytes {
+public:
+    Bytes& Int(int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            m_bytes.push_back(char(uint32_t(v) >> (8 * i)));
+        return *this;
+    }
+    Bytes& Byte(uint8_t b) {
+        m_bytes.push_back(char(b));
+        return *this;
+    }
+    const std::string& Get() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The fields up to and including the placement record, with the values of Sample().
+Bytes Head(int32_t version) {
+    Bytes b;
+    b.Int(1).Int(version);                  // archive header, version
+    b.Int(5).Int(1).Int(0);                 // autosave, load last file, check for updates
+    b.Int(1).Int(2).Int(1);                 // placement record: version, flags, show command
+    b.Int(1).Int(-4).Int(-8);               // point record: minimised position
+    b.Int(1).Int(1920).Int(0);              // point record: maximised position
+    b.Int(1).Int(10).Int(810).Int(20).Int(620); // rectangle record: left, right, top, bottom
+    return b;
+}
+
+CAppPreferences Sample() {
+    CAppPreferences p;
+    p.autosaveMinutes = 5;
+    p.loadLastFile = 1;
+    p.checkForUpdates = 0;
+    p.windowPlacement.flags = 2;
+    p.windowPlacement.showCommand = 1;
+    p.windowPlacement.minPosition = CIntPoint(-4, -8);
+    p.windowPlacement.maxPosition = CIntPoint(1920, 0);
+    p.windowPlacement.normalPosition = CIntRect(10, 20, 810, 620);
+    p.qAsBandwidth = true;
+    p.goOnlineMode = 1;
+    p.delayUnit = 2;
+    p.textBoxesAsFaders = false;
+    p.showFirConfiguration = true;
+    p.showGlobalMute = false;
+    return p;
+}
+
+TEST_F(MainDlgTest, TheFileIsVersionSevenInEightyEightBytes) {
+    CWatchedMainDlg dlg;
+    CAppPreferences& prefs = dlg.GetCore().GetPreferences();
+    prefs = Sample();
+    prefs.windowPlacement = Sample().windowPlacement;
+    ASSERT_TRUE(dlg.GetCore().SavePreferences(CMainDlg::GetAppPrefsPath()));
+    EXPECT_EQ(CMainDlg::GetAppPrefsPath(), PrefsPath());
+    const std::string expected = Bytes(Head(7)).Byte(1).Int(1).Int(2).Byte(0).Byte(1).Byte(0).Get();
+    ASSERT_EQ(expected.size(), 88u);
+    EXPECT_EQ(ReadFile(PrefsPath()), expected);
+    // Replaced in one step: no temporary file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(PrefsPath().parent_path()),
+                            std::filesystem::directory_iterator()),
+              std::count_if(std::filesystem::directory_iterator(PrefsPath().parent_path()),
+                            std::filesystem::directory_iterator(),
+                            [](const auto& e) { return e.path().filename() != "AppPrefs.dat"; }) + 1);
+}
+
+TEST_F(MainDlgTest, OlderFilesLoadAtStartWithDefaultsForWhatTheyLack) {
+    struct Case {
+        int32_t version;
+        bool qAsBandwidth;
+        int32_t goOnlineMode, delayUnit;
+        bool textBoxes, showFir, globalMute;
+    };
+    // Written fields are all off their defaults, so a default shows where a version stops.
+    const Case cases[] = {
+        {1, false, 2, 0, true, false, true}, {2, true, 2, 0, true, false, true},
+        {3, true, 1, 0, true, false, true},  {4, true, 1, 2, true, false, true},
+        {5, true, 1, 2, false, false, true}, {6, true, 1, 2, false, true, true},
+        {7, true, 1, 2, false, true, false},
+    };
+    for (const Case& c : cases) {
+        Bytes b = Head(c.version);
+        if (c.version >= 2) b.Byte(1);
+        if (c.version >= 3) b.Int(1);
+        if (c.version >= 4) b.Int(2);
+        if (c.version >= 5) b.Byte(0);
+        if (c.version >= 6) b.Byte(1);
+        if (c.version >= 7) b.Byte(0);
+        WriteFile(PrefsPath(), b.Get());
+        CWatchedMainDlg dlg;
+        dlg.OnInitDialog();
+        const CAppPreferences& p = dlg.GetCore().GetPreferences();
+        EXPECT_EQ(p.autosaveMinutes, 5) << c.version;
+        EXPECT_EQ(p.windowPlacement.normalPosition, CIntRect(10, 20, 810, 620)) << c.version;
+        EXPECT_EQ(p.qAsBandwidth, c.qAsBandwidth) << c.version;
+        EXPECT_EQ(p.goOnlineMode, c.goOnlineMode) << c.version;
+        EXPECT_EQ(p.delayUnit, c.delayUnit) << c.version;
+        EXPECT_EQ(p.textBoxesAsFaders, c.textBoxes) << c.version;
+        EXPECT_EQ(p.showFirConfiguration, c.showFir) << c.version;
+        EXPECT_EQ(p.showGlobalMute, c.globalMute) << c.version;
+    }
+}
+
+TEST_F(MainDlgTest, AnUnknownVersionOrACutHeaderWarnsAndStartsWithDefaults) {
+    const std::string full = Bytes(Head(7)).Byte(1).Int(1).Int(2).Byte(0).Byte(1).Byte(0).Get();
+    std::string newer = full;
+    newer[4] = 8;
+    std::string zero = full;
+    zero[4] = 0;
+    for (const std::string& bytes : {newer, zero, full.substr(0, 4), std::string()}) {
+        SCOPED_TRACE(bytes.size());
+        WriteFile(PrefsPath(), bytes);
+        ScopedModalScript modals;
+        modals->ExpectMessageBox(IDOK);
+        CWatchedMainDlg dlg;
+        dlg.OnInitDialog();
+        ASSERT_EQ(modals->Asked().size(), 1u);
+        EXPECT_EQ(modals->Asked()[0].text, "Cannot open file (probably created in a more recent version)");
+        EXPECT_EQ(modals->Asked()[0].type & MB_TYPEMASK, MB_OK);
+        const CAppPreferences& p = dlg.GetCore().GetPreferences();
+        EXPECT_EQ(p.autosaveMinutes, 0);
+        EXPECT_EQ(p.windowPlacement, CWindowPlacement());
+        EXPECT_EQ(p.goOnlineMode, 2);
+    }
+}
+
+TEST_F(MainDlgTest, AFileCutInItsFieldsLoadsWhatItHoldsWithoutAWarning) {
+    const std::string full = Bytes(Head(7)).Byte(1).Int(1).Int(2).Byte(0).Byte(1).Byte(0).Get();
+    for (size_t keep = 5; keep < full.size(); ++keep) {
+        WriteFile(PrefsPath(), full.substr(0, keep));
+        CWatchedMainDlg dlg;
+        dlg.OnInitDialog(); // the unscripted-modal guard fails the test on any box
+        if (keep >= 12)
+            EXPECT_EQ(dlg.GetCore().GetPreferences().autosaveMinutes, 5) << keep;
+    }
+}
+
+} // namespace
