@@ -64,6 +64,9 @@ public:
     bool IsMuted();
     int32_t GetValueType();
     bool ShowsUnit() const { return (m_style & VTS_UNIT) != 0; }
+    // The colour the text is drawn in now: red while muted, yellow for a gain below its range, dimmed while the
+    // parameter cannot be changed, else the text colour.
+    CColour GetShownTextColour();
     bool IsEditing() const { return m_editor.IsOpen(); }
     CWinTextEdit& GetEditor() { return m_editor; }
     // Asks the main window to repaint the rectangles of this field's panel: for changes made outside the
@@ -87,7 +90,8 @@ private:
     CValueText TextForm(const CParamValue& value);
     bool IsPhaseBand();
     bool CanDrag() const;
-    void Apply(const CParamValue& value, std::vector<CIntRect>* dirty);
+    int32_t TextFlags() const;
+    bool IsLocked() const;
 
     CColour m_textColour;
     CColour m_frameColour;
@@ -101,8 +105,6 @@ private:
     int32_t m_dragTop = 0;
     int32_t m_dragBottom = 0;
     int32_t m_maxTextLength = 0;
-    bool m_dragging = false;
-    bool m_undoRecorded = false;
     CIntPoint m_pressPoint;
     CWinTextEdit m_editor;
 };
