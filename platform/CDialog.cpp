@@ -302,6 +302,17 @@ void CDialog::EndDialog(int result)
     }
 }
 
+bool CDialog::DestroyWindow()
+{
+    // The controls go later than this object may; none of them may call back into it.
+    for (auto& e : m_controls->entries)
+        if (e.widget)
+            QObject::disconnect(e.widget, nullptr, nullptr, nullptr);
+    m_controls->entries.clear();
+    m_controls->groups.clear();
+    return CWnd::DestroyWindow();
+}
+
 bool CDialog::HasControl(int id) const { return m_controls->Find(id) != nullptr; }
 
 void CDialog::SetDlgItemText(int id, const std::string& utf8)

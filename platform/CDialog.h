@@ -35,6 +35,7 @@ public:
     bool Create(CWnd* parent = nullptr);
     // Ends a modal run with the result; a modeless dialog is hidden.
     void EndDialog(int result);
+    bool DestroyWindow() override;
     bool IsEnded() const { return m_ended; }
     int GetResult() const { return m_result; }
     const CDialogTemplate& GetTemplate() const { return m_template; }

@@ -291,3 +291,39 @@ TEST(DialogTemplates, TemplatesLoadFromTheResourcesFolderByNumber)
 }
 
 } // namespace
+
+namespace {
+
+// Presses a button from a timer once the real modal loop runs, so the test never waits on a user.
+class SelfClosingDialog : public ChannelDialog {
+public:
+    using ChannelDialog::ChannelDialog;
+    int button = IDOK;
+
+protected:
+    bool OnInitDialog() override
+    {
+        SetTimer(1, 20);
+        SetTimer(2, 3000); // a safety net should the first press go astray
+        return ChannelDialog::OnInitDialog();
+    }
+    void OnTimer(UINT id) override
+    {
+        KillTimer(id);
+        SimulateClick(id == 1 ? button : IDCANCEL);
+    }
+};
+
+TEST(QtDialogs, TheRealModalLoopEndsWithTheButtonPressed)
+{
+    CModalService* previous = CModalService::Set(nullptr);
+    for (int button : {IDOK, IDCANCEL}) {
+        SelfClosingDialog dialog(EveryKind());
+        dialog.button = button;
+        EXPECT_EQ(dialog.DoModal(), button);
+        EXPECT_FALSE(dialog.IsWindow());
+    }
+    CModalService::Set(previous);
+}
+
+} // namespace
