@@ -60,15 +60,6 @@ CMainDlg* MainDialogOf(CWindow* window)
 // Id 27, the other unnamed one, is never available.
 constexpr int32_t kOfflineOnlyId = 31;
 
-// Going online is being completed beside this file; until the model has it,
-// the property only refreshes the pane.
-template <typename Core>
-void SetOnlineOf(Core& core, bool online)
-{
-    if constexpr (requires { core.SetOnline(online); })
-        core.SetOnline(online);
-}
-
 CParamValue BoolValue(const CParamAddress& address, bool on)
 {
     return CParamValue(address, on ? 1 : 0, PVT_BOOL);
@@ -82,7 +73,7 @@ void CCore::SetSystemProperty(const CParamValue& value)
     const CParamAddress& address = value.GetAddress();
     switch (address.GetParamId()) {
     case SYSPROP_ONLINE:
-        SetOnlineOf(*this, value.GetInt() != 0);
+        SetOnline(value.GetInt() != 0);
         PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
         break;
     case SYSPROP_SAVE_FILE:
