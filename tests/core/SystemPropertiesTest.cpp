@@ -23,7 +23,12 @@
 #include "panels/CSystemSnapshotPanel.h"
 #include "panels/CSystemView.h"
 #include "tests/core/CoreTestAccess.h"
+#include "platform/CNetworkSettings.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedModalScript.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
 
 #include <gtest/gtest.h>
 
@@ -144,15 +149,48 @@ CParamAddress SystemAddress(int32_t id, int32_t sub = 0)
     return CParamAddress(CParamAddress::kSystemKey, 0, 0, id, sub, 0);
 }
 
+// Keeps going online on loopback: discovery asks 127.0.0.1 only, from a port
+// that no other test uses, and finds nobody.
+class LoopbackNetwork
+{
+public:
+    LoopbackNetwork()
+    {
+        m_env.Set("SONDERA_DISCOVERY_ADDRESS", "127.0.0.1");
+        m_env.Set("SONDERA_ADAPTERS", "127.0.0.1");
+        m_env.Set("SONDERA_DEVICE_PORT", std::to_string(FreeUdpPort()));
+        m_env.Set("SONDERA_LOCAL_PORT", std::to_string(FreeUdpPort()));
+        CNetworkSettings::Reload();
+    }
+    ~LoopbackNetwork()
+    {
+        m_env.Restore();
+        CNetworkSettings::Reload();
+    }
+
+private:
+    static uint16_t FreeUdpPort()
+    {
+        boost::asio::io_context io;
+        boost::asio::ip::udp::socket socket(
+            io, boost::asio::ip::udp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), 0));
+        return socket.local_endpoint().port();
+    }
+
+    ScopedEnvironment m_env;
+};
+
 // One system with its main dialog and the modal answers of one case.
 struct World {
+    LoopbackNetwork network;
     ScopedModalScript modal;
     WatchedMainDlg dialog;
     CCore& core = dialog.GetCore();
     std::vector<ProbeDevice*> devices;
     int32_t nextKey = 1;
 
-    ~World() { CCoreTestAccess::SetOnline(core, false); }
+    // Ends discovery and the devices' sessions before the network settings go back.
+    ~World() { core.SetOnline(false); }
 
     ProbeDevice* Add(int family = kFamilyQ5M, int inputs = 2, int outputs = 4)
     {
@@ -318,9 +356,17 @@ const std::vector<PropertyCase>& Cases()
 {
     static const std::vector<PropertyCase> cases = {
         // ---- online and files ----
-        {.name = "offline reads 0", .id = SYSPROP_ONLINE, .value = 0, .posted = {kRight}},
-        {.name = "online reads 1", .id = SYSPROP_ONLINE, .arrange = Online, .getValue = 1, .value = 1,
-         .posted = {kRight}},
+        {.name = "setting 0 while offline only refreshes", .id = SYSPROP_ONLINE, .value = 0, .posted = {kRight}},
+        {.name = "going online with an empty system asks nothing", .id = SYSPROP_ONLINE, .value = 1,
+         .posted = {kLeft, kToolbar, kTiles, WM_REDRAW_MODULE_OBJECTS, kRight},
+         .check = [](World& w) { EXPECT_TRUE(w.core.IsOnline()); }},
+        {.name = "going online with devices asks; Cancel stays offline", .id = SYSPROP_ONLINE,
+         .arrange = [](World& w) { w.Add(); }, .value = 1,
+         .script = [](World& w) { w.modal->ExpectDialog({}, IDCANCEL); }, .posted = {kRight},
+         .check = [](World& w) { EXPECT_FALSE(w.core.IsOnline()); }},
+        {.name = "going offline", .id = SYSPROP_ONLINE, .arrange = [](World& w) { w.core.SetOnline(true); },
+         .getValue = 1, .value = 0, .posted = {kLeft, kToolbar, kTiles, WM_REDRAW_MODULE_OBJECTS, kRight},
+         .check = [](World& w) { EXPECT_FALSE(w.core.IsOnline()); }},
         {.name = "save runs the main window's save command", .id = SYSPROP_SAVE_FILE, .arrange = Online,
          .script = [](World& w) { w.modal->ExpectSaveFile("/tmp/props.vma"); },
          .check =
