@@ -2,6 +2,7 @@
 
 #include "app/CApplicationPrefsDlg.h"
 #include "app/CDorvaneApp.h"
+#include "app/CMainView.h"
 #include "comm/CDevice.h"
 #include "core/AppDataPaths.h"
 #include "core/CParamValue.h"
@@ -11,6 +12,7 @@
 #include "platform/CAppFolders.h"
 #include "platform/CModalService.h"
 #include "platform/CPlatformApp.h"
+#include "platform/CSplitterWnd.h"
 #include "platform/OpenDocument.h"
 #include "platform/WinSparkle.h"
 
@@ -51,6 +53,12 @@ CMainDlg::CMainDlg() {
 }
 
 CMainDlg::~CMainDlg() {
+    // The panes go before the model whose panels they will show.
+    m_statusBar.reset();
+    m_toolbarView.reset();
+    m_leftPane.reset();
+    m_rightPane.reset();
+    m_splitter.reset();
     KillTimer(kAutosaveTimer);
     KillTimer(kDiscoveryTimer);
     KillTimer(kPreferencesTimer);
@@ -113,6 +121,8 @@ bool CMainDlg::OnInitDialog() {
 void CMainDlg::UpdateTitle() {
     const std::filesystem::path& path = m_core.GetFilePath();
     m_title = "Sondera - " + (path.empty() ? std::string("Untitled") : path.filename().string());
+    if (IsWindow())
+        SetWindowText(m_title);
 }
 
 bool CMainDlg::AskSaveIfModified() {
@@ -305,6 +315,8 @@ void CMainDlg::OnAutosaveTimer() {
     if (path.empty())
         return;
     m_title = "Autosaving file " + path.string();
+    if (IsWindow())
+        SetWindowText(m_title);
     SaveSystemFile(path);
     UpdateTitle();
 }
@@ -380,9 +392,9 @@ void CMainDlg::OnPowerBroadcast(UINT event) {
     }
 }
 
-bool CMainDlg::OnClose() {
+void CMainDlg::OnClose() {
     if (!AskSaveIfModified())
-        return false;
+        return;
     SetOnline(false);
     // Values still queued for the model are applied (their records freed); everything else
     // posted so far no longer matters.
@@ -391,7 +403,6 @@ bool CMainDlg::OnClose() {
     m_closing = false;
     m_core.WriteLogLine("Quorline Closed");
     EndDialog(IDCANCEL);
-    return true;
 }
 
 void CMainDlg::EndDialog(int result) {
