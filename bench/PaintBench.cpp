@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 using namespace Gdiplus;
@@ -75,6 +76,9 @@ void BM_PaintPanel(benchmark::State& state)
         PaintPanel(g, font);
         benchmark::DoNotOptimize(dc.GetPixel(500, 350)); // makes the painting finish
     }
+    // SONDERA_BENCH_PNG=<file> keeps a picture of the panel to look at.
+    if (const char* png = std::getenv("SONDERA_BENCH_PNG"))
+        dc.SaveAsPng(png);
 }
 BENCHMARK(BM_PaintPanel)->Unit(benchmark::kMillisecond);
 

@@ -132,7 +132,8 @@ void CDeviceConnection::RunLocked(Body&& body) {
     } catch (...) {
         try {
             std::lock_guard<std::recursive_mutex> deviceLock(DeviceMutex());
-            DropConnection();
+            if (!m_closed)
+                DropConnection();
         } catch (...) {
         }
     }

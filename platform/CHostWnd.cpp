@@ -1,12 +1,15 @@
 #include "platform/CHostWnd.h"
 
 #include "platform/CDCImpl.h"
+#include "platform/QtMenus.h"
 #include "platform/QtWindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -21,6 +24,8 @@ struct CHostWnd::Host {
     DWORD tracking = 0;
     QTimer* hoverTimer = nullptr;
     POINT lastPoint{}; // where the mouse last moved, for the hover message
+    CMenu* menu = nullptr;
+    QPointer<QMenuBar> menuBar;
 };
 
 struct HostAccess {
@@ -251,6 +256,31 @@ void CHostWnd::SetCloseNotice(CWindow* target, UINT message)
 {
     m_host->closeTarget = target;
     m_host->closeMessage = message;
+}
+
+void CHostWnd::SetMenu(CMenu* menu)
+{
+    m_host->menu = menu;
+    QWidget* frame = GetImpl().widget.data();
+    if (!frame || frame == GetImpl().client.data() || !frame->layout())
+        return;
+    if (!menu) {
+        delete m_host->menuBar.data();
+        return;
+    }
+    if (!m_host->menuBar) {
+        m_host->menuBar = new QMenuBar(frame);
+        frame->layout()->setMenuBar(m_host->menuBar);
+    }
+    DrawMenuBar();
+}
+
+CMenu* CHostWnd::GetMenu() const { return m_host->menu; }
+
+void CHostWnd::DrawMenuBar()
+{
+    if (m_host->menuBar && m_host->menu)
+        PlatformQt::FillMenuBar(m_host->menuBar, m_host->menu, this);
 }
 
 void CHostWnd::TrackMouseEvent(DWORD flags, int hoverMs)

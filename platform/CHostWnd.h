@@ -12,6 +12,7 @@
 #include <string>
 
 class CDC;
+class CMenu;
 
 class CHostWnd : public CWnd {
 public:
@@ -33,6 +34,13 @@ public:
     // When the user closes the top-level window, it hides and posts message (wParam = this window,
     // lParam = 0) to target, unless OnClose is overridden.
     void SetCloseNotice(CWindow* target, UINT message);
+
+    // Shows the menu as the menu bar of a top-level window (null removes it); the window keeps a
+    // pointer, so the menu must outlive it or be removed. Commands go to this window as WM_COMMAND.
+    void SetMenu(CMenu* menu);
+    CMenu* GetMenu() const;
+    // Rebuilds the menu bar after items were added or removed.
+    void DrawMenuBar();
 
     // Asks for one WM_MOUSELEAVE when the mouse leaves (TME_LEAVE) and one WM_MOUSEHOVER when it
     // rests for hoverMs in the window (TME_HOVER); each request is used up when it fires.

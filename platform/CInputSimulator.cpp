@@ -1,10 +1,13 @@
 #include "platform/CInputSimulator.h"
 
+#include "platform/QtMenus.h"
 #include "platform/QtWindows.h"
 
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -178,6 +181,51 @@ void CInputSimulator::RequestTooltip(CWnd* window, POINT point)
 std::string CInputSimulator::VisibleTooltip()
 {
     return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+}
+
+namespace {
+
+QMenuBar* MenuBarOf(CWnd* window)
+{
+    QWidget* frame = window ? window->GetImpl().widget.data() : nullptr;
+    return frame ? frame->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QAction* FindCommand(const QList<QAction*>& actions, UINT command)
+{
+    for (QAction* action : actions) {
+        if (action->menu()) {
+            if (QAction* found = FindCommand(action->menu()->actions(), command))
+                return found;
+        } else if (PlatformQt::CommandOf(action) == command) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool CInputSimulator::OpenMenuBarPopup(CWnd* window, int position)
+{
+    QMenuBar* bar = MenuBarOf(window);
+    if (!bar || position < 0 || position >= bar->actions().size())
+        return false;
+    QMenu* menu = bar->actions().at(position)->menu();
+    if (!menu)
+        return false;
+    emit menu->aboutToShow();
+    return true;
+}
+
+bool CInputSimulator::ChooseMenuBarCommand(CWnd* window, UINT command)
+{
+    QMenuBar* bar = MenuBarOf(window);
+    QAction* action = bar ? FindCommand(bar->actions(), command) : nullptr;
+    if (!action || !action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
 }
 
 void CInputSimulator::Close(CWnd* window)

@@ -29,6 +29,11 @@ public:
     static void RequestTooltip(CWnd* window, POINT point);
     // The text of the tooltip on show, or empty.
     static std::string VisibleTooltip();
+    // The user opens entry position of the window's menu bar (its owner is sent WM_INITMENUPOPUP).
+    static bool OpenMenuBarPopup(CWnd* window, int position);
+    // The user chooses the command in the window's menu bar as it was last opened; false when there
+    // is no such item or it is grayed (nothing is sent then).
+    static bool ChooseMenuBarCommand(CWnd* window, UINT command);
     // The user clicks the close box of the window's top-level window.
     static void Close(CWnd* window);
 };

@@ -1,6 +1,7 @@
 #include "platform/CModalService.h"
 
 #include "platform/CQtModalService.h"
+#include "platform/CWnd.h"
 
 #include <boost/algorithm/string.hpp>
 
@@ -41,6 +42,14 @@ std::optional<std::string> CModalService::GetSaveFileName(const CFileDialogOptio
 }
 
 std::optional<COLORREF> CModalService::ChooseColour(COLORREF initial) { return DoChooseColour(initial); }
+
+int CModalService::RunDialog(CDialog& dialog) { return DoRunDialog(dialog); }
+
+UINT CModalService::TrackPopupMenu(CMenu& menu, int x, int y, CWnd* owner) {
+    if (owner)
+        owner->SendMessage(WM_INITMENUPOPUP, WPARAM(&menu), 0);
+    return DoTrackPopupMenu(menu, x, y, owner);
+}
 
 std::vector<CFileFilterEntry> CModalService::ParseFilter(const std::string& filter) {
     std::vector<std::string> parts;

@@ -5,6 +5,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ struct CFileFilterEntry {
     friend bool operator==(const CFileFilterEntry&, const CFileFilterEntry&) = default;
 };
 
+class CDialog;
+class CMenu;
+class CWnd;
+
 struct CFileDialogOptions {
     std::string title;
     // Windows form, e.g. "VMA System Files (*.vma)|*.vma||".
@@ -66,6 +71,11 @@ public:
     std::optional<std::string> GetSaveFileName(const CFileDialogOptions& options);
     // The chosen colour, or nothing when cancelled.
     std::optional<COLORREF> ChooseColour(COLORREF initial);
+    // Runs a template dialog whose window exists and is initialised, until it ends; its result.
+    int RunDialog(CDialog& dialog);
+    // Sends owner WM_INITMENUPOPUP for the menu, shows it at the screen point and returns the chosen
+    // command id, 0 when dismissed. Sends no WM_COMMAND.
+    UINT TrackPopupMenu(CMenu& menu, int x, int y, CWnd* owner);
 
     // Splits a Windows filter string into its pairs; a trailing empty pair ends the list.
     static std::vector<CFileFilterEntry> ParseFilter(const std::string& filter);
@@ -79,6 +89,8 @@ protected:
     virtual std::optional<std::string> DoGetOpenFileName(const CFileDialogOptions& options) = 0;
     virtual std::optional<std::string> DoGetSaveFileName(const CFileDialogOptions& options) = 0;
     virtual std::optional<COLORREF> DoChooseColour(COLORREF initial) = 0;
+    virtual int DoRunDialog(CDialog& dialog) = 0;
+    virtual UINT DoTrackPopupMenu(CMenu& menu, int x, int y, CWnd* owner) = 0;
 };
 
 // Shorthand for CModalService::Get().MessageBox. UI thread only.

@@ -1,8 +1,13 @@
 #include "platform/CQtModalService.h"
 
+#include "platform/CDialog.h"
+#include "platform/QtMenus.h"
+#include "platform/QtWindows.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -92,4 +97,18 @@ std::optional<COLORREF> CQtModalService::DoChooseColour(COLORREF initial) {
     if (!chosen.isValid())
         return std::nullopt;
     return RGB(BYTE(chosen.red()), BYTE(chosen.green()), BYTE(chosen.blue()));
+}
+
+int CQtModalService::DoRunDialog(CDialog& dialog) {
+    auto* widget = qobject_cast<QDialog*>(dialog.GetImpl().widget.data());
+    if (!widget)
+        return IDCANCEL;
+    widget->exec();
+    return dialog.IsEnded() ? dialog.GetResult() : IDCANCEL;
+}
+
+UINT CQtModalService::DoTrackPopupMenu(CMenu& menu, int x, int y, CWnd* owner) {
+    QMenu popup(DialogParent());
+    PlatformQt::FillQMenu(&popup, &menu, owner);
+    return PlatformQt::CommandOf(popup.exec(QPoint(x, y)));
 }

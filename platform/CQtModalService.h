@@ -14,4 +14,6 @@ protected:
     std::optional<std::string> DoGetOpenFileName(const CFileDialogOptions& options) override;
     std::optional<std::string> DoGetSaveFileName(const CFileDialogOptions& options) override;
     std::optional<COLORREF> DoChooseColour(COLORREF initial) override;
+    int DoRunDialog(CDialog& dialog) override;
+    UINT DoTrackPopupMenu(CMenu& menu, int x, int y, CWnd* owner) override;
 };

@@ -1,5 +1,9 @@
 #include "platform/CScriptedModalService.h"
 
+#include "platform/CDialog.h"
+#include "platform/CMenu.h"
+#include "platform/CWnd.h"
+
 #include <stdexcept>
 
 namespace {
@@ -21,6 +25,8 @@ const char* ModalKindName(ModalKind kind) {
     case ModalKind::OpenFile: return "open-file dialog";
     case ModalKind::SaveFile: return "save-file dialog";
     case ModalKind::Colour: return "colour picker";
+    case ModalKind::Dialog: return "dialog";
+    case ModalKind::PopupMenu: return "pop-up menu";
     }
     return "modal";
 }
@@ -55,6 +61,19 @@ void CScriptedModalService::ExpectColour(std::optional<COLORREF> colour) {
     Expect(ModalKind::Colour, answer);
 }
 
+void CScriptedModalService::ExpectDialog(std::vector<CDialogAction> actions, int button) {
+    CModalAnswer answer;
+    answer.actions = std::move(actions);
+    answer.dialogButton = button;
+    Expect(ModalKind::Dialog, std::move(answer));
+}
+
+void CScriptedModalService::ExpectPopupMenu(UINT command) {
+    CModalAnswer answer;
+    answer.command = command;
+    Expect(ModalKind::PopupMenu, std::move(answer));
+}
+
 std::vector<ModalKind> CScriptedModalService::Unused() const {
     std::vector<ModalKind> kinds;
     for (const auto& step : m_script)
@@ -68,6 +87,9 @@ std::string CScriptedModalService::Describe(const CModalRequest& request) {
     case ModalKind::MessageBox: text += " \"" + request.caption + "\": \"" + request.text + "\""; break;
     case ModalKind::OpenFile:
     case ModalKind::SaveFile: text += " \"" + request.file.title + "\""; break;
+    case ModalKind::Dialog:
+        text += " " + std::to_string(request.dialogTemplate) + " \"" + request.caption + "\"";
+        break;
     default: break;
     }
     return text;
@@ -134,4 +156,65 @@ std::optional<COLORREF> CScriptedModalService::DoChooseColour(COLORREF initial) 
     request.colour = initial;
     auto answer = Take(request);
     return answer ? answer->colour : std::nullopt;
+}
+
+int CScriptedModalService::DoRunDialog(CDialog& dialog) {
+    CModalRequest request;
+    request.kind = ModalKind::Dialog;
+    request.dialogTemplate = dialog.GetTemplate().id;
+    request.caption = dialog.GetTemplate().caption;
+    auto answer = Take(request);
+    if (!answer) {
+        dialog.EndDialog(IDCANCEL);
+        return IDCANCEL;
+    }
+    for (const CDialogAction& action : answer->actions) {
+        if (!dialog.HasControl(action.id) && !(action.kind == CDialogAction::Kind::Click &&
+                                               (action.id == IDOK || action.id == IDCANCEL))) {
+            Report("Scripted action on control " + std::to_string(action.id) + ", which the " + Describe(request) +
+                   " does not have");
+            continue;
+        }
+        switch (action.kind) {
+        case CDialogAction::Kind::Text: dialog.SimulateText(action.id, action.text); break;
+        case CDialogAction::Kind::Check: dialog.SimulateCheck(action.id, UINT(action.value)); break;
+        case CDialogAction::Kind::Select: dialog.SimulateSelect(action.id, action.value); break;
+        case CDialogAction::Kind::Click: dialog.SimulateClick(action.id); break;
+        }
+        if (dialog.IsEnded())
+            return dialog.GetResult();
+    }
+    dialog.SimulateClick(answer->dialogButton);
+    if (!dialog.IsEnded()) {
+        Report("The " + Describe(request) + " did not end when button " + std::to_string(answer->dialogButton) +
+               " was pressed");
+        dialog.EndDialog(IDCANCEL);
+    }
+    return dialog.GetResult();
+}
+
+namespace {
+void OpenSubMenus(CMenu& menu, CWnd* owner) {
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        if (CMenu* sub = menu.GetSubMenu(i)) {
+            if (owner)
+                owner->SendMessage(WM_INITMENUPOPUP, WPARAM(sub), LPARAM(i));
+            OpenSubMenus(*sub, owner);
+        }
+    }
+}
+} // namespace
+
+UINT CScriptedModalService::DoTrackPopupMenu(CMenu& menu, int, int, CWnd* owner) {
+    CModalRequest request;
+    request.kind = ModalKind::PopupMenu;
+    auto answer = Take(request);
+    if (!answer)
+        return 0;
+    OpenSubMenus(menu, owner);
+    if (answer->command != 0 && !menu.IsEnabledCommand(answer->command)) {
+        Report("Scripted command " + std::to_string(answer->command) + " is not an enabled item of the pop-up menu");
+        return 0;
+    }
+    return answer->command;
 }

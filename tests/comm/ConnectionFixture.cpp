@@ -26,6 +26,8 @@ size_t CRecordingDevice::QueueLength() {
 
 void CRecordingDevice::OnDeviceMessage(int32_t command, int32_t length, const uint8_t* payload) {
     m_calls->push_back({-1, 0, command, std::vector<uint8_t>(payload, payload + length), CPlatformApp::IsUiThread()});
+    if (auto hook = afterReceive) // a copy: the hook may delete the device that holds it
+        hook();
 }
 
 bool CRecordingDevice::OnObjectMessage(CDeviceMessage* message) {

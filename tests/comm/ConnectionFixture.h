@@ -42,6 +42,8 @@ public:
     std::atomic<int> sessionStarts{0};
     // What OnSessionStart queues (mutex held already); runs on whichever thread connects.
     std::function<void(CRecordingDevice&)> onSessionStart;
+    // Runs after a receive handler recorded its call (UI thread); it may delete the device.
+    std::function<void()> afterReceive;
 
     // CDevice
     void OnDeviceMessage(int32_t command, int32_t length, const uint8_t* payload) override;

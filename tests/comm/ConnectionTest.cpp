@@ -333,6 +333,19 @@ TEST_F(ConnectionTest, DropsTheFramesOfADeviceDeletedBeforeTheirTurn) {
     }
 }
 
+TEST_F(ConnectionTest, AHandlerThatDeletesItsOwnDeviceEndsItsDeliveries) {
+    Connect();
+    m_device->afterReceive = [this] { m_device.reset(); };
+    for (int32_t i = 0; i < 10; ++i)
+        m_emulated->SendNotify(i);
+    ASSERT_TRUE(RunUntil([&] { return !m_calls.empty(); }));
+    const auto deadline = std::chrono::steady_clock::now() + 300ms;
+    while (std::chrono::steady_clock::now() < deadline)
+        CReceivedFrameInbox::Instance().DeliverPending();
+    EXPECT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_device, nullptr);
+}
+
 TEST_F(ConnectionTest, DisconnectPostsDisconnectedEvenWhenTheDeviceWasNeverOnline) {
     m_device->Disconnect();
     EXPECT_TRUE(RunUntil([&] { return Disconnected() == 1; }));

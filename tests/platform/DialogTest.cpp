@@ -1,0 +1,329 @@
+#include "platform/CDialog.h"
+#include "platform/CDialogTemplate.h"
+#include "platform/CPlatformApp.h"
+#include "platform/CScriptedModalService.h"
+#include "platform/ScreenDpi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// One control of every kind, laid out as a settings dialog would be.
+const char* const kEveryKind = R"({
+  "caption": "Channel Settings", "width": 200, "height": 160, "font": "MS Shell Dlg", "pointSize": 8,
+  "controls": [
+    { "id": -1,   "kind": "static",   "text": "&Name:", "rect": [7, 9, 30, 8] },
+    { "id": 1000, "kind": "edit",     "text": "Input 1", "rect": [40, 7, 80, 12], "limit": 10 },
+    { "id": 1001, "kind": "edit",     "rect": [40, 22, 80, 12], "style": ["password"] },
+    { "id": 1002, "kind": "edit",     "rect": [40, 37, 40, 12], "style": ["number"] },
+    { "id": 1003, "kind": "edit",     "text": "fixed", "rect": [90, 37, 40, 12], "style": ["readonly"] },
+    { "id": 1004, "kind": "edit",     "rect": [140, 7, 50, 40], "style": ["multiline"] },
+    { "id": -1,   "kind": "group",    "text": "Output Channel", "rect": [5, 52, 190, 30] },
+    { "id": 1010, "kind": "radio",    "text": "1", "rect": [10, 62, 20, 10], "style": ["group"] },
+    { "id": 1011, "kind": "radio",    "text": "2", "rect": [35, 62, 20, 10] },
+    { "id": 1012, "kind": "radio",    "text": "3", "rect": [60, 62, 20, 10] },
+    { "id": 1013, "kind": "check",    "text": "Lock Limiter", "rect": [90, 62, 60, 10] },
+    { "id": 1014, "kind": "check",    "text": "Lock Delay", "rect": [90, 72, 60, 10], "style": ["disabled"] },
+    { "id": 1020, "kind": "combo",    "rect": [7, 88, 80, 60], "items": ["48 kHz", "96 kHz"] },
+    { "id": 1021, "kind": "list",     "rect": [95, 88, 60, 30] },
+    { "id": 1030, "kind": "progress", "rect": [7, 122, 80, 8], "min": 0, "max": 200 },
+    { "id": 1031, "kind": "spin",     "rect": [95, 122, 30, 12], "min": 1, "max": 16, "buddy": 1002 },
+    { "id": 1032, "kind": "picture",  "rect": [130, 122, 20, 20], "style": ["hidden"] },
+    { "id": 1040, "kind": "button",   "text": "Select All", "rect": [7, 140, 50, 14] },
+    { "id": 1,    "kind": "button",   "text": "Save", "rect": [90, 140, 50, 14], "style": ["default"] },
+    { "id": 2,    "kind": "button",   "text": "Cancel", "rect": [145, 140, 50, 14] }
+  ] })";
+
+CDialogTemplate EveryKind()
+{
+    std::string error;
+    auto t = CDialogTemplate::Parse(kEveryKind, &error);
+    EXPECT_TRUE(t) << error;
+    return t ? *t : CDialogTemplate{};
+}
+
+// A dialog with an exchange of values in OnInitDialog and OnOK, and handlers bound by id.
+class ChannelDialog : public CDialog {
+public:
+    explicit ChannelDialog(CDialogTemplate t) : CDialog(std::move(t)) {}
+    // Inputs and results, read after OK.
+    std::string name = "Output 3";
+    int channel = 1;
+    bool lockLimiter = true;
+    int rate = 1;
+    std::uintptr_t rateData = 0;
+    int selectAllClicks = 0;
+    int rateChanges = 0;
+    std::vector<std::string> nameEdits;
+    bool refuseEmptyName = false;
+
+protected:
+    bool OnInitDialog() override
+    {
+        SetDlgItemText(1000, name);
+        CheckRadioButton(1010, 1012, 1010 + channel);
+        CheckDlgButton(1013, lockLimiter ? BST_CHECKED : BST_UNCHECKED);
+        SetItemData(1020, 0, 48000);
+        SetItemData(1020, 1, 96000);
+        SetCurSel(1020, rate);
+        for (const char* preset : {"Flat", "Vocal", "Speech"}) {
+            int index = AddString(1021, preset);
+            SetItemData(1021, index, std::uintptr_t(1001 + index));
+        }
+        OnClicked(1040, [this] { ++selectAllClicks; });
+        OnSelChange(1020, [this] { ++rateChanges; });
+        OnTextChange(1000, [this] { nameEdits.push_back(GetDlgItemText(1000)); });
+        return true;
+    }
+    void OnOK() override
+    {
+        if (refuseEmptyName && GetDlgItemText(1000).empty())
+            return; // stays open, as a validating dialog does
+        name = GetDlgItemText(1000);
+        channel = GetCheckedRadioButton(1010, 1012) - 1010;
+        lockLimiter = IsDlgButtonChecked(1013) == BST_CHECKED;
+        rate = GetCurSel(1020);
+        rateData = GetItemData(1020, rate);
+        CDialog::OnOK();
+    }
+};
+
+class Dialogs : public testing::Test {
+protected:
+    Dialogs() : scripted([this](const std::string& failure) { failures.push_back(failure); })
+    {
+        previous = CModalService::Set(&scripted);
+    }
+    ~Dialogs() override { CModalService::Set(previous); }
+
+    std::vector<std::string> failures;
+    CScriptedModalService scripted;
+    CModalService* previous = nullptr;
+};
+
+TEST_F(Dialogs, ModalDialogIsDrivenByControlIdAndReturnsItsValuesAfterOk)
+{
+    ChannelDialog dialog(EveryKind());
+    scripted.ExpectDialog({CDialogAction::SetText(1000, "Sub Left"), CDialogAction::Check(1013, BST_UNCHECKED),
+                           CDialogAction::Click(1012), CDialogAction::Select(1020, 0), CDialogAction::Click(1040),
+                           CDialogAction::Click(1040)},
+                          IDOK);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(dialog.name, "Sub Left");
+    EXPECT_EQ(dialog.channel, 2);
+    EXPECT_FALSE(dialog.lockLimiter);
+    EXPECT_EQ(dialog.rate, 0);
+    EXPECT_EQ(dialog.rateData, 48000u);
+    EXPECT_EQ(dialog.selectAllClicks, 2);
+    EXPECT_EQ(dialog.rateChanges, 1);
+    ASSERT_FALSE(dialog.nameEdits.empty());
+    EXPECT_EQ(dialog.nameEdits.back(), "Sub Left");
+    EXPECT_FALSE(dialog.IsWindow()); // the modal run destroys its window
+    ASSERT_EQ(scripted.Asked().size(), 1u);
+    EXPECT_EQ(scripted.Asked()[0].caption, "Channel Settings");
+}
+
+TEST_F(Dialogs, CancelLeavesTheCallersValuesAlone)
+{
+    ChannelDialog dialog(EveryKind());
+    scripted.ExpectDialog({CDialogAction::SetText(1000, "changed")}, IDCANCEL);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.name, "Output 3");
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(Dialogs, ADialogThatRefusesOkAndAnUnscriptedDialogAreReported)
+{
+    ChannelDialog refusing(EveryKind());
+    refusing.refuseEmptyName = true;
+    scripted.ExpectDialog({CDialogAction::SetText(1000, "")}, IDOK);
+    EXPECT_EQ(refusing.DoModal(), IDCANCEL);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("did not end"), std::string::npos);
+
+    ChannelDialog unscripted(EveryKind());
+    EXPECT_EQ(unscripted.DoModal(), IDCANCEL);
+    EXPECT_EQ(failures.size(), 2u);
+
+    ChannelDialog wrongControl(EveryKind());
+    scripted.ExpectDialog({CDialogAction::SetText(4242, "x")}, IDOK);
+    EXPECT_EQ(wrongControl.DoModal(), IDOK);
+    EXPECT_EQ(failures.size(), 3u);
+}
+
+TEST_F(Dialogs, EveryControlKindKeepsItsValueAndStyle)
+{
+    ChannelDialog dialog(EveryKind());
+    ASSERT_TRUE(dialog.Create());
+    CPlatformApp::ProcessEvents();
+
+    // Edits: limit, password, digits only, read-only, multi-line.
+    dialog.SimulateText(1000, "A very long channel name");
+    EXPECT_EQ(dialog.GetDlgItemText(1000), "A very lon");
+    dialog.SimulateText(1001, "1234");
+    EXPECT_EQ(dialog.GetDlgItemText(1001), "1234");
+    dialog.SimulateText(1002, "4a2");
+    EXPECT_EQ(dialog.GetDlgItemInt(1002), 42);
+    dialog.SimulateText(1003, "typed");
+    EXPECT_EQ(dialog.GetDlgItemText(1003), "fixed");
+    dialog.SetDlgItemText(1004, "line one\nline two");
+    EXPECT_EQ(dialog.GetDlgItemText(1004), "line one\nline two");
+    bool ok = true;
+    dialog.SetDlgItemText(1002, "");
+    dialog.GetDlgItemInt(1002, &ok);
+    EXPECT_FALSE(ok);
+
+    // Radio buttons are exclusive within their group; check boxes independent; disabled ones ignore clicks.
+    dialog.SimulateClick(1011);
+    EXPECT_EQ(dialog.GetCheckedRadioButton(1010, 1012), 1011);
+    dialog.SimulateClick(1012);
+    EXPECT_EQ(dialog.GetCheckedRadioButton(1010, 1012), 1012);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(1011), BST_UNCHECKED);
+    dialog.SimulateClick(1014);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(1014), BST_UNCHECKED);
+    EXPECT_FALSE(dialog.IsDlgItemEnabled(1014));
+    dialog.EnableDlgItem(1014, true);
+    dialog.SimulateClick(1014);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(1014), BST_CHECKED);
+
+    // Combo and list boxes with item data.
+    EXPECT_EQ(dialog.GetCount(1020), 2);
+    EXPECT_EQ(dialog.GetItemText(1020, 1), "96 kHz");
+    EXPECT_EQ(dialog.FindStringExact(1020, "48 khz"), 0);
+    EXPECT_EQ(dialog.GetCount(1021), 3);
+    EXPECT_EQ(dialog.GetItemData(1021, 2), 1003u);
+    EXPECT_EQ(dialog.GetCurSel(1021), -1);
+    dialog.SimulateSelect(1021, 1);
+    EXPECT_EQ(dialog.GetCurSel(1021), 1);
+    dialog.DeleteString(1021, 0);
+    EXPECT_EQ(dialog.GetItemText(1021, 0), "Vocal");
+    dialog.ResetContent(1021);
+    EXPECT_EQ(dialog.GetCount(1021), 0);
+
+    // Progress, spin (which writes its buddy edit), picture.
+    dialog.SetPos(1030, 150);
+    EXPECT_EQ(dialog.GetPos(1030), 150);
+    dialog.SetPos(1030, 500);
+    EXPECT_EQ(dialog.GetPos(1030), 200);
+    dialog.SetRange(1031, 1, 8);
+    dialog.SetPos(1031, 5);
+    EXPECT_EQ(dialog.GetPos(1031), 5);
+    EXPECT_FALSE(dialog.IsDlgItemVisible(1032));
+    dialog.ShowDlgItem(1032, true);
+    EXPECT_TRUE(dialog.IsDlgItemVisible(1032));
+
+    // Statics show their text without the mnemonic marks.
+    EXPECT_EQ(dialog.GetDlgItemText(-1), "Name:");
+
+    // A modeless dialog hides on OK and keeps its window.
+    dialog.ShowWindow(SW_SHOW);
+    dialog.SimulateClick(IDOK);
+    EXPECT_TRUE(dialog.IsEnded());
+    EXPECT_EQ(dialog.GetResult(), IDOK);
+    EXPECT_FALSE(dialog.IsWindowVisible());
+    EXPECT_TRUE(dialog.IsWindow());
+}
+
+TEST_F(Dialogs, ValuesSetFromCodeSendNoSelectionOrClickNotifications)
+{
+    ChannelDialog dialog(EveryKind());
+    ASSERT_TRUE(dialog.Create());
+    dialog.SetCurSel(1020, 0);
+    dialog.CheckDlgButton(1013, BST_UNCHECKED);
+    EXPECT_EQ(dialog.rateChanges, 0);
+    dialog.SimulateSelect(1020, 1);
+    EXPECT_EQ(dialog.rateChanges, 1);
+}
+
+TEST(DialogTemplates, DialogUnitsScaleWithTheFontAndTheScreen)
+{
+    CDialogTemplate t = EveryKind();
+    // At 96 dpi an 8-point dialog has base units of 6 x 13 pixels.
+    EXPECT_EQ(t.MapX(4), 6 * t.MapX(400) / 600);
+    EXPECT_EQ(t.MapX(400), 600 * QueryScreenDpi() / 96);
+    EXPECT_EQ(t.MapY(8), 13 * QueryScreenDpi() / 96);
+}
+
+TEST(DialogTemplates, MalformedTemplatesAreRefusedWithAReason)
+{
+    const char* const bad[] = {
+        "not json",
+        R"({"width": 0, "height": 10})",
+        R"({"width": 10, "height": 10, "controls": [{"kind": "edit", "rect": [0, 0, 1, 1]}]})",
+        R"({"width": 10, "height": 10, "controls": [{"id": 5, "kind": "slider", "rect": [0, 0, 1, 1]}]})",
+        R"({"width": 10, "height": 10, "controls": [{"id": 5, "kind": "edit", "rect": [0, 0, 1]}]})",
+        R"({"width": 10, "height": 10, "controls": [{"id": 5, "kind": "edit", "rect": [0, 0, -4, 1]}]})",
+        R"({"width": 10, "height": 10, "controls": [{"id": 5, "kind": "edit", "rect": [0, 0, 1, 1], "style": ["bold"]}]})",
+        R"({"width": 10, "height": 10, "controls": [{"id": 5.5, "kind": "edit", "rect": [0, 0, 1, 1]}]})",
+    };
+    for (const char* text : bad) {
+        std::string error;
+        EXPECT_FALSE(CDialogTemplate::Parse(text, &error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+TEST(DialogTemplates, TemplatesLoadFromTheResourcesFolderByNumber)
+{
+    namespace fs = std::filesystem;
+    fs::path folder = fs::temp_directory_path() / ("sondera-resources-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "dialogs");
+    std::ofstream(folder / "dialogs" / "905.json") << kEveryKind;
+    ::setenv("SONDERA_RESOURCES", folder.c_str(), 1);
+    auto loaded = CDialogTemplate::Load(905);
+    auto missing = CDialogTemplate::Load(906);
+    CDialog withoutTemplate(906u);
+    ::unsetenv("SONDERA_RESOURCES");
+    fs::remove_all(folder);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->id, 905u);
+    EXPECT_EQ(loaded->controls.size(), 20u);
+    EXPECT_EQ(loaded->FindControl(1031)->buddy, 1002);
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(withoutTemplate.DoModal(), -1);
+}
+
+} // namespace
+
+namespace {
+
+// Presses a button from a timer once the real modal loop runs, so the test never waits on a user.
+class SelfClosingDialog : public ChannelDialog {
+public:
+    using ChannelDialog::ChannelDialog;
+    int button = IDOK;
+
+protected:
+    bool OnInitDialog() override
+    {
+        SetTimer(1, 20);
+        SetTimer(2, 3000); // a safety net should the first press go astray
+        return ChannelDialog::OnInitDialog();
+    }
+    void OnTimer(UINT id) override
+    {
+        KillTimer(id);
+        SimulateClick(id == 1 ? button : IDCANCEL);
+    }
+};
+
+TEST(QtDialogs, TheRealModalLoopEndsWithTheButtonPressed)
+{
+    CModalService* previous = CModalService::Set(nullptr);
+    for (int button : {IDOK, IDCANCEL}) {
+        SelfClosingDialog dialog(EveryKind());
+        dialog.button = button;
+        EXPECT_EQ(dialog.DoModal(), button);
+        EXPECT_FALSE(dialog.IsWindow());
+    }
+    CModalService::Set(previous);
+}
+
+} // namespace
