@@ -7,11 +7,9 @@
 #include "platform/CBitmap.h"
 #include "platform/CDC.h"
 #include "platform/CRgn.h"
+#include "platform/CWnd.h"
 #include "platform/Graphics.h"
 #include "platform/LinearGradientBrush.h"
-#if __has_include("platform/CWnd.h")
-#include "platform/CWnd.h"
-#endif
 
 #include <algorithm>
 
@@ -30,15 +28,6 @@ CBaseControl* FindVisibleAt(const std::vector<CBaseControl*>& list, const CIntPo
 bool Contains(const std::vector<CBaseControl*>& list, const CBaseControl* control)
 {
     return std::find(list.begin(), list.end(), control) != list.end();
-}
-
-bool IsShiftDown()
-{
-#if __has_include("platform/CWnd.h")
-    return GetKeyState(VK_SHIFT) < 0;
-#else
-    return false;
-#endif
 }
 
 void Erase(std::vector<CBaseControl*>& list, const CBaseControl* control)
@@ -249,7 +238,7 @@ void CBaseControlPanel::OnKeyDown(UINT key, UINT flags, std::vector<CIntRect>* d
         return;
     switch (key) {
     case VK_TAB: {
-        const bool backwards = IsShiftDown();
+        const bool backwards = GetKeyState(VK_SHIFT) < 0;
         CBaseControl* next =
             backwards ? GetPrevTabControl(m_focusedControl) : GetNextTabControl(m_focusedControl);
         dirty->push_back(m_focusedControl->GetRedrawRect());
