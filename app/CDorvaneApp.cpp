@@ -44,6 +44,6 @@ std::string CDorvaneApp::GetRecentFileName(int n) {
 }
 
 void CDorvaneApp::OnAppAbout() {
-    CAboutDlg dialog;
+    CAboutDlg dialog(CMainDlg::Get());
     dialog.DoModal();
 }

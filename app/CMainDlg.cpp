@@ -275,24 +275,17 @@ void CMainDlg::OnQuickStartGuide() {
     }
 }
 
-bool CMainDlg::RunPreferencesDialog(CAppPreferences& prefs) {
-    CApplicationPrefsDlg dialog(prefs);
-    if (dialog.DoModal() != IDOK)
-        return false;
-    prefs = dialog.GetPreferences();
-    return true;
-}
-
 void CMainDlg::OnApplicationSettings() {
     CAppPreferences& prefs = m_core.GetPreferences();
-    CAppPreferences edited(prefs);
+    CAppPreferences shown(prefs);
     // The box shows what the updater will really do, whatever the record last said.
-    edited.checkForUpdates = win_sparkle_get_automatic_check_for_updates();
-    if (!RunPreferencesDialog(edited))
+    shown.checkForUpdates = win_sparkle_get_automatic_check_for_updates();
+    CApplicationPrefsDlg dialog(shown, this);
+    if (dialog.DoModal() != IDOK)
         return;
 
     const CAppPreferences before(prefs);
-    prefs = edited; // leaves the window placement alone
+    prefs = dialog.GetPreferences(); // leaves the window placement alone
     const std::filesystem::path path = GetAppPrefsPath();
     if (!path.empty())
         m_core.SavePreferences(path);

@@ -147,9 +147,6 @@ public:
     static void ShutdownRequestCallback();
 
 protected:
-    // Runs the preferences dialog on prefs; true when the user saved it.
-    virtual bool RunPreferencesDialog(CAppPreferences& prefs);
-
     // The model's operations that the commands end in. Every command goes through these, so a
     // test can watch what the prompts let through.
     virtual bool NewSystem(bool notifyWindows);
