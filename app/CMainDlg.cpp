@@ -10,6 +10,7 @@
 #include "core/archive/CXPArchive.h"
 #include "core/types/CWindowPlacement.h"
 #include "platform/CAppFolders.h"
+#include "platform/CMenu.h"
 #include "platform/CModalService.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CSplitterWnd.h"
@@ -53,6 +54,8 @@ CMainDlg::CMainDlg() {
 }
 
 CMainDlg::~CMainDlg() {
+    if (IsWindow())
+        SetMenu(nullptr);
     // The panes go before the model whose panels they will show.
     m_statusBar.reset();
     m_toolbarView.reset();
@@ -202,6 +205,47 @@ std::vector<std::string> CMainDlg::GetRecentFileMenuTexts() const {
         texts.push_back("&" + std::to_string(n + 1) + " " + path);
     }
     return texts;
+}
+
+void CMainDlg::OnInitMenuPopup(CMenu* menu) {
+    if (!menu)
+        return;
+    if (menu->GetMenuItemCount() > 0 && menu->GetMenuItemID(0) == ID_DEVICE_ADD_PLACEHOLDER) {
+        menu->RemoveAll();
+        for (const CDeviceMenuEntry& entry : GetDeviceAddEntries())
+            menu->AppendMenu(MF_STRING, entry.id, entry.text);
+    }
+
+    // The recent files take the place of the entries listed last time (or of "Recent File").
+    const UINT lastRecent = ID_FILE_MRU_FIRST + UINT(CDorvaneApp::kRecentFileCount) - 1;
+    int recentAt = -1;
+    for (int i = menu->GetMenuItemCount() - 1; i >= 0; --i) {
+        const UINT id = menu->GetMenuItemID(i);
+        if (id >= ID_FILE_MRU_FIRST && id <= lastRecent) {
+            menu->DeleteMenu(UINT(i), MF_BYPOSITION);
+            recentAt = i;
+        }
+    }
+    if (recentAt >= 0) {
+        const std::vector<std::string> texts = GetRecentFileMenuTexts();
+        if (texts.empty())
+            menu->InsertMenu(UINT(recentAt), MF_BYPOSITION | MF_STRING | MF_GRAYED, ID_FILE_MRU_FIRST, "Recent File");
+        for (size_t n = 0; n < texts.size(); ++n)
+            menu->InsertMenu(UINT(recentAt) + UINT(n), MF_BYPOSITION | MF_STRING, ID_FILE_MRU_FIRST + UINT(n), texts[n]);
+    }
+
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        const UINT id = menu->GetMenuItemID(i);
+        if (id == 0 || id == 0xFFFFFFFF)
+            continue;
+        const CCommandState state = GetCommandState(id);
+        menu->EnableMenuItem(UINT(i), MF_BYPOSITION | (state.enabled ? MF_ENABLED : MF_GRAYED));
+        menu->CheckMenuItem(UINT(i), MF_BYPOSITION | (state.checked ? MF_CHECKED : MF_UNCHECKED));
+        if (!state.text.empty())
+            menu->ModifyMenu(UINT(i), MF_BYPOSITION | MF_STRING | (state.checked ? MF_CHECKED : 0) |
+                                          (state.enabled ? 0 : MF_GRAYED),
+                             id, state.text);
+    }
 }
 
 const std::vector<CDeviceMenuEntry>& CMainDlg::GetDeviceAddEntries() {
@@ -533,6 +577,9 @@ LRESULT CMainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         OnClose();
         return 0;
+    case WM_INITMENUPOPUP:
+        OnInitMenuPopup(reinterpret_cast<CMenu*>(wParam));
+        return 0;
     case WM_UPDATER_SHUTDOWN_REQUEST:
         if (!m_closing && AskSaveIfModified())
             EndDialog(IDCANCEL);
@@ -566,7 +613,9 @@ LRESULT CMainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     default:
         FreePostedRecord(message, wParam, lParam);
-        return m_closing ? 0 : 1;
+        if (m_closing)
+            return 0;
+        return CHostWnd::WindowProc(message, wParam, lParam);
     }
 }
 
