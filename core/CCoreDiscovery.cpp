@@ -274,7 +274,8 @@ void CCore::ProbeBridge()
     }
 
     // The answer is read only within the bytes that came.
-    std::unique_ptr<CDeviceMessage> reply = ReadDiscoveryDatagram(answer.data(), std::min<std::size_t>(read, answer.size()));
+    std::unique_ptr<CDeviceMessage> reply =
+        ReadDiscoveryDatagram(answer.data(), std::min<std::size_t>(read, answer.size()));
     if (!reply || reply->GetIndex() == 0 || reply->GetLength() == 0 || reply->GetCommand() != DEVCMD_GET_INFO)
         return;
     CDiscoveredMessage discovered;
