@@ -2,6 +2,7 @@
 
 #include "app/CApplicationPrefsDlg.h"
 #include "app/CDorvaneApp.h"
+#include "app/CMainView.h"
 #include "comm/CDevice.h"
 #include "core/AppDataPaths.h"
 #include "core/CParamValue.h"
@@ -9,8 +10,10 @@
 #include "core/archive/CXPArchive.h"
 #include "core/types/CWindowPlacement.h"
 #include "platform/CAppFolders.h"
+#include "platform/CMenu.h"
 #include "platform/CModalService.h"
 #include "platform/CPlatformApp.h"
+#include "platform/CSplitterWnd.h"
 #include "platform/OpenDocument.h"
 #include "platform/WinSparkle.h"
 
@@ -22,48 +25,25 @@ namespace {
 CMainDlg* g_mainDlg = nullptr;
 
 const char* const kModifiedPrompt = "This file has been modified, do you want to save it?";
-const char* const kSystemFileFilter = "VMA System Files (*.vma)|*.vma||";
 
 CFileDialogOptions SystemFileDialog(const char* title) {
     CFileDialogOptions options;
     options.title = title;
-    options.filter = kSystemFileFilter;
-    options.defaultExtension = "vma";
+    options.filter = CCore::kSystemFileFilter;
+    options.defaultExtension = CCore::kSystemFileExtension;
     return options;
 }
 
 // The value of an autosave interval in milliseconds.
 UINT AutosaveIntervalMs(int32_t minutes) { return UINT(minutes) * 60000u; }
 
-// The model's document and online operations are being completed beside this
-// window; each call binds to the model's operation as soon as the model has it and does nothing
-// (answers false) before.
-namespace ModelCall {
-
+// Going online is being completed in the model beside this window; the call binds to the
+// model's operation as soon as the model has it and does nothing before.
 template <typename Core>
-bool NewSystem(Core& core, bool notify) {
-    if constexpr (requires { core.NewSystem(notify); })
-        return core.NewSystem(notify);
-    return false;
-}
-template <typename Core>
-bool OpenSystemFile(Core& core, const std::filesystem::path& path) {
-    if constexpr (requires { core.OpenSystemFile(path); })
-        return core.OpenSystemFile(path);
-    return false;
-}
-template <typename Core>
-bool SaveSystemFile(Core& core, const std::filesystem::path& path) {
-    if constexpr (requires { core.SaveSystemFile(path); })
-        return core.SaveSystemFile(path);
-    return false;
-}
-template <typename Core>
-void SetOnline(Core& core, bool online) {
+void SetModelOnline(Core& core, bool online) {
     if constexpr (requires { core.SetOnline(online); })
         core.SetOnline(online);
 }
-} // namespace ModelCall
 
 } // namespace
 
@@ -74,6 +54,14 @@ CMainDlg::CMainDlg() {
 }
 
 CMainDlg::~CMainDlg() {
+    if (IsWindow())
+        SetMenu(nullptr);
+    // The panes go before the model whose panels they will show.
+    m_statusBar.reset();
+    m_toolbarView.reset();
+    m_leftPane.reset();
+    m_rightPane.reset();
+    m_splitter.reset();
     KillTimer(kAutosaveTimer);
     KillTimer(kDiscoveryTimer);
     KillTimer(kPreferencesTimer);
@@ -136,6 +124,8 @@ bool CMainDlg::OnInitDialog() {
 void CMainDlg::UpdateTitle() {
     const std::filesystem::path& path = m_core.GetFilePath();
     m_title = "Sondera - " + (path.empty() ? std::string("Untitled") : path.filename().string());
+    if (IsWindow())
+        SetWindowText(m_title);
 }
 
 bool CMainDlg::AskSaveIfModified() {
@@ -217,6 +207,47 @@ std::vector<std::string> CMainDlg::GetRecentFileMenuTexts() const {
     return texts;
 }
 
+void CMainDlg::OnInitMenuPopup(CMenu* menu) {
+    if (!menu)
+        return;
+    if (menu->GetMenuItemCount() > 0 && menu->GetMenuItemID(0) == ID_DEVICE_ADD_PLACEHOLDER) {
+        menu->RemoveAll();
+        for (const CDeviceMenuEntry& entry : GetDeviceAddEntries())
+            menu->AppendMenu(MF_STRING, entry.id, entry.text);
+    }
+
+    // The recent files take the place of the entries listed last time (or of "Recent File").
+    const UINT lastRecent = ID_FILE_MRU_FIRST + UINT(CDorvaneApp::kRecentFileCount) - 1;
+    int recentAt = -1;
+    for (int i = menu->GetMenuItemCount() - 1; i >= 0; --i) {
+        const UINT id = menu->GetMenuItemID(i);
+        if (id >= ID_FILE_MRU_FIRST && id <= lastRecent) {
+            menu->DeleteMenu(UINT(i), MF_BYPOSITION);
+            recentAt = i;
+        }
+    }
+    if (recentAt >= 0) {
+        const std::vector<std::string> texts = GetRecentFileMenuTexts();
+        if (texts.empty())
+            menu->InsertMenu(UINT(recentAt), MF_BYPOSITION | MF_STRING | MF_GRAYED, ID_FILE_MRU_FIRST, "Recent File");
+        for (size_t n = 0; n < texts.size(); ++n)
+            menu->InsertMenu(UINT(recentAt) + UINT(n), MF_BYPOSITION | MF_STRING, ID_FILE_MRU_FIRST + UINT(n), texts[n]);
+    }
+
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        const UINT id = menu->GetMenuItemID(i);
+        if (id == 0 || id == 0xFFFFFFFF)
+            continue;
+        const CCommandState state = GetCommandState(id);
+        menu->EnableMenuItem(UINT(i), MF_BYPOSITION | (state.enabled ? MF_ENABLED : MF_GRAYED));
+        menu->CheckMenuItem(UINT(i), MF_BYPOSITION | (state.checked ? MF_CHECKED : MF_UNCHECKED));
+        if (!state.text.empty())
+            menu->ModifyMenu(UINT(i), MF_BYPOSITION | MF_STRING | (state.checked ? MF_CHECKED : 0) |
+                                          (state.enabled ? 0 : MF_GRAYED),
+                             id, state.text);
+    }
+}
+
 const std::vector<CDeviceMenuEntry>& CMainDlg::GetDeviceAddEntries() {
     // The models offered for adding by hand, in the order the maker lists them.
     static const std::vector<CDeviceMenuEntry> entries = [] {
@@ -268,10 +299,10 @@ void CMainDlg::OnEditRedo() {
         m_core.Redo();
 }
 
-bool CMainDlg::NewSystem(bool notifyWindows) { return ModelCall::NewSystem(m_core, notifyWindows); }
-bool CMainDlg::OpenSystemFile(const std::filesystem::path& path) { return ModelCall::OpenSystemFile(m_core, path); }
-bool CMainDlg::SaveSystemFile(const std::filesystem::path& path) { return ModelCall::SaveSystemFile(m_core, path); }
-void CMainDlg::SetOnline(bool online) { ModelCall::SetOnline(m_core, online); }
+bool CMainDlg::NewSystem(bool notifyWindows) { return m_core.NewSystem(notifyWindows); }
+bool CMainDlg::OpenSystemFile(const std::filesystem::path& path) { return m_core.OpenSystemFile(path); }
+bool CMainDlg::SaveSystemFile(const std::filesystem::path& path) { return m_core.SaveSystemFile(path); }
+void CMainDlg::SetOnline(bool online) { SetModelOnline(m_core, online); }
 bool CMainDlg::CanUndo() const { return m_core.CanUndo(); }
 bool CMainDlg::CanRedo() const { return m_core.CanRedo(); }
 
@@ -288,24 +319,17 @@ void CMainDlg::OnQuickStartGuide() {
     }
 }
 
-bool CMainDlg::RunPreferencesDialog(CAppPreferences& prefs) {
-    CApplicationPrefsDlg dialog(prefs);
-    if (dialog.DoModal() != IDOK)
-        return false;
-    prefs = dialog.GetPreferences();
-    return true;
-}
-
 void CMainDlg::OnApplicationSettings() {
     CAppPreferences& prefs = m_core.GetPreferences();
-    CAppPreferences edited(prefs);
+    CAppPreferences shown(prefs);
     // The box shows what the updater will really do, whatever the record last said.
-    edited.checkForUpdates = win_sparkle_get_automatic_check_for_updates();
-    if (!RunPreferencesDialog(edited))
+    shown.checkForUpdates = win_sparkle_get_automatic_check_for_updates();
+    CApplicationPrefsDlg dialog(shown, this);
+    if (dialog.DoModal() != IDOK)
         return;
 
     const CAppPreferences before(prefs);
-    prefs = edited; // leaves the window placement alone
+    prefs = dialog.GetPreferences(); // leaves the window placement alone
     const std::filesystem::path path = GetAppPrefsPath();
     if (!path.empty())
         m_core.SavePreferences(path);
@@ -328,6 +352,8 @@ void CMainDlg::OnAutosaveTimer() {
     if (path.empty())
         return;
     m_title = "Autosaving file " + path.string();
+    if (IsWindow())
+        SetWindowText(m_title);
     SaveSystemFile(path);
     UpdateTitle();
 }
@@ -403,9 +429,9 @@ void CMainDlg::OnPowerBroadcast(UINT event) {
     }
 }
 
-bool CMainDlg::OnClose() {
+void CMainDlg::OnClose() {
     if (!AskSaveIfModified())
-        return false;
+        return;
     SetOnline(false);
     // Values still queued for the model are applied (their records freed); everything else
     // posted so far no longer matters.
@@ -414,7 +440,6 @@ bool CMainDlg::OnClose() {
     m_closing = false;
     m_core.WriteLogLine("Quorline Closed");
     EndDialog(IDCANCEL);
-    return true;
 }
 
 void CMainDlg::EndDialog(int result) {
@@ -552,6 +577,9 @@ LRESULT CMainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         OnClose();
         return 0;
+    case WM_INITMENUPOPUP:
+        OnInitMenuPopup(reinterpret_cast<CMenu*>(wParam));
+        return 0;
     case WM_UPDATER_SHUTDOWN_REQUEST:
         if (!m_closing && AskSaveIfModified())
             EndDialog(IDCANCEL);
@@ -585,7 +613,9 @@ LRESULT CMainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     default:
         FreePostedRecord(message, wParam, lParam);
-        return m_closing ? 0 : 1;
+        if (m_closing)
+            return 0;
+        return CHostWnd::WindowProc(message, wParam, lParam);
     }
 }
 

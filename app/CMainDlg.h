@@ -5,14 +5,18 @@
 // message the model and the network side post. UI thread only, unless a function says otherwise.
 
 #include "core/CCore.h"
-#include "platform/CWindow.h"
+#include "platform/CHostWnd.h"
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+class CMenu;
+class CMainView;
+class CSplitterWnd;
 class CWindowPlacement;
 
 // What a menu item or accelerator of a command shows just before its menu opens.
@@ -29,7 +33,7 @@ struct CDeviceMenuEntry {
     std::string text;
 };
 
-class CMainDlg : public CWindow {
+class CMainDlg : public CHostWnd {
 public:
     // Commands of menu 128 and accelerator table 128.
     static constexpr UINT ID_FILE_NEW = 57600;
@@ -48,6 +52,9 @@ public:
     static constexpr UINT ID_CHECK_FOR_UPDATES = 32775;
     static constexpr UINT ID_APP_ABOUT = 57664;
     static constexpr UINT ID_QUICK_START_GUIDE = 32783;
+    static constexpr UINT IDR_MAINFRAME = 128;
+    // The toolbar's Add Device pop-up: the placeholder that becomes the model list.
+    static constexpr UINT IDR_ADD_DEVICE_MENU = 131;
 
     static constexpr UINT kAutosaveTimer = 77;
     static constexpr UINT kDiscoveryTimer = 78;
@@ -58,6 +65,14 @@ public:
 
     static constexpr int kMinTrackWidth = 600;
     static constexpr int kMinTrackHeight = 300;
+    // Child window ids.
+    static constexpr int IDC_SPLITTER = 0xE900;
+    static constexpr int IDC_TOOLBAR_VIEW = 1012;
+    static constexpr int IDC_STATUS_BAR = 59393;
+    static constexpr COLORREF kBackground = 0x282828;
+    // The in-place editors that drawn controls open over a value or a name.
+    static constexpr int IDC_VALUE_EDITOR = 1066;
+    static constexpr int IDC_NAME_EDITOR = 1067;
 
     // Builds the model and becomes the window it posts to.
     CMainDlg();
@@ -70,8 +85,19 @@ public:
     // A system file to open once the window is up (the command line's).
     void SetFileToOpen(const std::filesystem::path& path) { m_fileToOpen = path; }
 
+    // Makes the window (hidden) with its children: the toolbar strip, the splitter with its two
+    // panes and the status bar. False when the platform could not make it.
+    bool Create();
     // The window's start-up: preferences, timers, the file at start, placement. Returns true.
     bool OnInitDialog();
+    // Shows the window where the preferences last left it.
+    void ShowAtStoredPlacement();
+    CSplitterWnd* GetSplitter() const { return m_splitter.get(); }
+    // The windows of the left and right panes and of the toolbar strip; null before Create.
+    CMainView* GetLeftPane() const { return m_leftPane.get(); }
+    CMainView* GetRightPane() const { return m_rightPane.get(); }
+    CMainView* GetToolbarView() const { return m_toolbarView.get(); }
+    CMainView* GetStatusBar() const { return m_statusBar.get(); }
     bool IsInitialised() const { return m_initialised; }
     // Set when the dialog ended (Exit, close box or the updater's shut-down).
     bool HasEnded() const { return m_ended; }
@@ -88,6 +114,11 @@ public:
     static bool IsAddableModelCode(int32_t modelCode);
     // The recent-file entries as the File menu lists them ("&1 path"), newest first.
     std::vector<std::string> GetRecentFileMenuTexts() const;
+    // Brings a menu up to date just before it opens: the recent files are listed, the Device > Add
+    // placeholder becomes the model list, and every item shows its command's state.
+    void OnInitMenuPopup(CMenu* menu);
+    // Menu 128, shown as the window's menu bar; null before Create.
+    CMenu* GetMainMenu() const { return m_menu.get(); }
 
     std::string GetTitle() const { return m_title; }
     void UpdateTitle();
@@ -111,9 +142,6 @@ public:
     void OnEditUndo();
     void OnEditRedo();
 
-    // Close box and Exit: asks to save, goes offline, drains the posted messages and ends the
-    // dialog. False when the user kept the window open.
-    bool OnClose();
 
     // The window moved or was resized: its placement is stored in the preferences and written
     // (at most once per second; the last one of a burst follows when the burst ends).
@@ -131,9 +159,6 @@ public:
     static void ShutdownRequestCallback();
 
 protected:
-    // Runs the preferences dialog on prefs; true when the user saved it.
-    virtual bool RunPreferencesDialog(CAppPreferences& prefs);
-
     // The model's operations that the commands end in. Every command goes through these, so a
     // test can watch what the prompts let through.
     virtual bool NewSystem(bool notifyWindows);
@@ -146,6 +171,14 @@ protected:
     // CWindow
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT id) override;
+    // CWnd
+    bool PreTranslateMessage(UINT message, UINT virtualKey, UINT flags) override;
+    // CHostWnd
+    // Close box and Exit: asks to save, goes offline, drains the posted messages and ends the
+    // dialog; the window stays open when the user cancels.
+    void OnClose() override;
+    void OnSize(int width, int height) override;
+    void OnPaint(CDC* dc, const RECT& clipBox) override;
 
 private:
     void EndDialog(int result);
@@ -156,6 +189,13 @@ private:
     static void FreePostedRecord(UINT message, WPARAM wParam, LPARAM lParam);
 
     CCore m_core;
+    std::unique_ptr<CMenu> m_menu;
+    std::unique_ptr<CSplitterWnd> m_splitter;
+    std::unique_ptr<CMainView> m_leftPane;
+    std::unique_ptr<CMainView> m_rightPane;
+    std::unique_ptr<CMainView> m_toolbarView;
+    // No indicator panes: a strip in the background colour.
+    std::unique_ptr<CMainView> m_statusBar;
     bool m_initialised = false;
     bool m_ended = false;
     bool m_closing = false;
