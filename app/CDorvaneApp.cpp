@@ -19,9 +19,11 @@ int CDorvaneApp::InitInstance(CPlatformApp& app, const std::vector<std::string>&
         if (!fileToOpen.empty())
             dialog.SetFileToOpen(fileToOpen);
         dialog.SetEndHandler([](int) { CPlatformApp::Quit(0); });
+        dialog.Create();
         dialog.OnInitDialog();
-        CPlatformApp::ShowPlaceholderMainWindow(dialog.GetTitle().c_str(), 1024, 700);
+        dialog.ShowAtStoredPlacement();
         exitCode = dialog.HasEnded() ? 0 : app.Exec();
+        dialog.DestroyWindow();
     }
     return exitCode;
 }

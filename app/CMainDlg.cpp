@@ -2,6 +2,7 @@
 
 #include "app/CApplicationPrefsDlg.h"
 #include "app/CDorvaneApp.h"
+#include "app/CMainView.h"
 #include "comm/CDevice.h"
 #include "core/AppDataPaths.h"
 #include "core/CParamValue.h"
@@ -11,6 +12,7 @@
 #include "platform/CAppFolders.h"
 #include "platform/CModalService.h"
 #include "platform/CPlatformApp.h"
+#include "platform/CSplitterWnd.h"
 #include "platform/OpenDocument.h"
 #include "platform/WinSparkle.h"
 
@@ -22,48 +24,25 @@ namespace {
 CMainDlg* g_mainDlg = nullptr;
 
 const char* const kModifiedPrompt = "This file has been modified, do you want to save it?";
-const char* const kSystemFileFilter = "VMA System Files (*.vma)|*.vma||";
 
 CFileDialogOptions SystemFileDialog(const char* title) {
     CFileDialogOptions options;
     options.title = title;
-    options.filter = kSystemFileFilter;
-    options.defaultExtension = "vma";
+    options.filter = CCore::kSystemFileFilter;
+    options.defaultExtension = CCore::kSystemFileExtension;
     return options;
 }
 
 // The value of an autosave interval in milliseconds.
 UINT AutosaveIntervalMs(int32_t minutes) { return UINT(minutes) * 60000u; }
 
-// The model's document and online operations are being completed beside this
-// window; each call binds to the model's operation as soon as the model has it and does nothing
-// (answers false) before.
-namespace ModelCall {
-
+// Going online is being completed in the model beside this window; the call binds to the
+// model's operation as soon as the model has it and does nothing before.
 template <typename Core>
-bool NewSystem(Core& core, bool notify) {
-    if constexpr (requires { core.NewSystem(notify); })
-        return core.NewSystem(notify);
-    return false;
-}
-template <typename Core>
-bool OpenSystemFile(Core& core, const std::filesystem::path& path) {
-    if constexpr (requires { core.OpenSystemFile(path); })
-        return core.OpenSystemFile(path);
-    return false;
-}
-template <typename Core>
-bool SaveSystemFile(Core& core, const std::filesystem::path& path) {
-    if constexpr (requires { core.SaveSystemFile(path); })
-        return core.SaveSystemFile(path);
-    return false;
-}
-template <typename Core>
-void SetOnline(Core& core, bool online) {
+void SetModelOnline(Core& core, bool online) {
     if constexpr (requires { core.SetOnline(online); })
         core.SetOnline(online);
 }
-} // namespace ModelCall
 
 } // namespace
 
@@ -74,6 +53,12 @@ CMainDlg::CMainDlg() {
 }
 
 CMainDlg::~CMainDlg() {
+    // The panes go before the model whose panels they will show.
+    m_statusBar.reset();
+    m_toolbarView.reset();
+    m_leftPane.reset();
+    m_rightPane.reset();
+    m_splitter.reset();
     KillTimer(kAutosaveTimer);
     KillTimer(kDiscoveryTimer);
     KillTimer(kPreferencesTimer);
@@ -136,6 +121,8 @@ bool CMainDlg::OnInitDialog() {
 void CMainDlg::UpdateTitle() {
     const std::filesystem::path& path = m_core.GetFilePath();
     m_title = "Sondera - " + (path.empty() ? std::string("Untitled") : path.filename().string());
+    if (IsWindow())
+        SetWindowText(m_title);
 }
 
 bool CMainDlg::AskSaveIfModified() {
@@ -268,10 +255,10 @@ void CMainDlg::OnEditRedo() {
         m_core.Redo();
 }
 
-bool CMainDlg::NewSystem(bool notifyWindows) { return ModelCall::NewSystem(m_core, notifyWindows); }
-bool CMainDlg::OpenSystemFile(const std::filesystem::path& path) { return ModelCall::OpenSystemFile(m_core, path); }
-bool CMainDlg::SaveSystemFile(const std::filesystem::path& path) { return ModelCall::SaveSystemFile(m_core, path); }
-void CMainDlg::SetOnline(bool online) { ModelCall::SetOnline(m_core, online); }
+bool CMainDlg::NewSystem(bool notifyWindows) { return m_core.NewSystem(notifyWindows); }
+bool CMainDlg::OpenSystemFile(const std::filesystem::path& path) { return m_core.OpenSystemFile(path); }
+bool CMainDlg::SaveSystemFile(const std::filesystem::path& path) { return m_core.SaveSystemFile(path); }
+void CMainDlg::SetOnline(bool online) { SetModelOnline(m_core, online); }
 bool CMainDlg::CanUndo() const { return m_core.CanUndo(); }
 bool CMainDlg::CanRedo() const { return m_core.CanRedo(); }
 
@@ -328,6 +315,8 @@ void CMainDlg::OnAutosaveTimer() {
     if (path.empty())
         return;
     m_title = "Autosaving file " + path.string();
+    if (IsWindow())
+        SetWindowText(m_title);
     SaveSystemFile(path);
     UpdateTitle();
 }
@@ -403,9 +392,9 @@ void CMainDlg::OnPowerBroadcast(UINT event) {
     }
 }
 
-bool CMainDlg::OnClose() {
+void CMainDlg::OnClose() {
     if (!AskSaveIfModified())
-        return false;
+        return;
     SetOnline(false);
     // Values still queued for the model are applied (their records freed); everything else
     // posted so far no longer matters.
@@ -414,7 +403,6 @@ bool CMainDlg::OnClose() {
     m_closing = false;
     m_core.WriteLogLine("Quorline Closed");
     EndDialog(IDCANCEL);
-    return true;
 }
 
 void CMainDlg::EndDialog(int result) {

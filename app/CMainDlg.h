@@ -5,14 +5,17 @@
 // message the model and the network side post. UI thread only, unless a function says otherwise.
 
 #include "core/CCore.h"
-#include "platform/CWindow.h"
+#include "platform/CHostWnd.h"
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+class CMainView;
+class CSplitterWnd;
 class CWindowPlacement;
 
 // What a menu item or accelerator of a command shows just before its menu opens.
@@ -29,7 +32,7 @@ struct CDeviceMenuEntry {
     std::string text;
 };
 
-class CMainDlg : public CWindow {
+class CMainDlg : public CHostWnd {
 public:
     // Commands of menu 128 and accelerator table 128.
     static constexpr UINT ID_FILE_NEW = 57600;
@@ -58,6 +61,11 @@ public:
 
     static constexpr int kMinTrackWidth = 600;
     static constexpr int kMinTrackHeight = 300;
+    // Child window ids.
+    static constexpr int IDC_SPLITTER = 0xE900;
+    static constexpr int IDC_TOOLBAR_VIEW = 1012;
+    static constexpr int IDC_STATUS_BAR = 59393;
+    static constexpr COLORREF kBackground = 0x282828;
 
     // Builds the model and becomes the window it posts to.
     CMainDlg();
@@ -70,8 +78,19 @@ public:
     // A system file to open once the window is up (the command line's).
     void SetFileToOpen(const std::filesystem::path& path) { m_fileToOpen = path; }
 
+    // Makes the window (hidden) with its children: the toolbar strip, the splitter with its two
+    // panes and the status bar. False when the platform could not make it.
+    bool Create();
     // The window's start-up: preferences, timers, the file at start, placement. Returns true.
     bool OnInitDialog();
+    // Shows the window where the preferences last left it.
+    void ShowAtStoredPlacement();
+    CSplitterWnd* GetSplitter() const { return m_splitter.get(); }
+    // The windows of the left and right panes and of the toolbar strip; null before Create.
+    CMainView* GetLeftPane() const { return m_leftPane.get(); }
+    CMainView* GetRightPane() const { return m_rightPane.get(); }
+    CMainView* GetToolbarView() const { return m_toolbarView.get(); }
+    CMainView* GetStatusBar() const { return m_statusBar.get(); }
     bool IsInitialised() const { return m_initialised; }
     // Set when the dialog ended (Exit, close box or the updater's shut-down).
     bool HasEnded() const { return m_ended; }
@@ -111,9 +130,6 @@ public:
     void OnEditUndo();
     void OnEditRedo();
 
-    // Close box and Exit: asks to save, goes offline, drains the posted messages and ends the
-    // dialog. False when the user kept the window open.
-    bool OnClose();
 
     // The window moved or was resized: its placement is stored in the preferences and written
     // (at most once per second; the last one of a burst follows when the burst ends).
@@ -146,6 +162,12 @@ protected:
     // CWindow
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT id) override;
+    // CHostWnd
+    // Close box and Exit: asks to save, goes offline, drains the posted messages and ends the
+    // dialog; the window stays open when the user cancels.
+    void OnClose() override;
+    void OnSize(int width, int height) override;
+    void OnPaint(CDC* dc, const RECT& clipBox) override;
 
 private:
     void EndDialog(int result);
@@ -156,6 +178,12 @@ private:
     static void FreePostedRecord(UINT message, WPARAM wParam, LPARAM lParam);
 
     CCore m_core;
+    std::unique_ptr<CSplitterWnd> m_splitter;
+    std::unique_ptr<CMainView> m_leftPane;
+    std::unique_ptr<CMainView> m_rightPane;
+    std::unique_ptr<CMainView> m_toolbarView;
+    // No indicator panes: a strip in the background colour.
+    std::unique_ptr<CMainView> m_statusBar;
     bool m_initialised = false;
     bool m_ended = false;
     bool m_closing = false;

@@ -7,6 +7,7 @@
 #include "core/types/CMACAddress.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -278,7 +279,7 @@ protected:
     std::string m_ipAddress;
     std::string m_localAddress;
     CMACAddress m_mac;
-    bool m_online = false;
+    std::atomic<bool> m_online{false}; // written by the network thread, read by the UI
     std::int32_t m_type = 0;
     std::int32_t m_key = 0;
     bool m_transferBusy = false;

@@ -1,0 +1,88 @@
+// The main window itself: its child windows, their layout and the stored placement.
+
+#include "app/CMainDlg.h"
+
+#include "app/CMainView.h"
+#include "controls/CBaseControlPanel.h"
+#include "panels/CSidebarView.h"
+#include "panels/CToolbarView.h"
+
+#include "controls/DrawingHelpers.h"
+#include "core/types/CWindowPlacement.h"
+#include "platform/CDC.h"
+#include "platform/CSplitterWnd.h"
+
+bool CMainDlg::Create() {
+    if (IsWindow())
+        return false;
+    if (!CreateTopLevel(nullptr, m_title.empty() ? "Sondera - Untitled" : m_title, 1024, 700))
+        return false;
+    SetMinimumSize(kMinTrackWidth, kMinTrackHeight);
+
+    RECT rect{0, 0, 50, 50};
+    m_splitter = std::make_unique<CSplitterWnd>();
+    if (m_splitter->Create(this, rect, IDC_SPLITTER)) {
+        m_leftPane = std::make_unique<CMainView>();
+        m_rightPane = std::make_unique<CMainView>();
+        m_leftPane->CreateChild(m_splitter.get(), rect, IDC_SPLITTER);
+        m_rightPane->CreateChild(m_splitter.get(), rect, IDC_SPLITTER + 1);
+        m_splitter->SetColumnInfo(0, ScaleDpi(250), ScaleDpi(150));
+        m_splitter->SetPane(0, m_leftPane.get());
+        m_splitter->SetPane(1, m_rightPane.get());
+        m_leftPane->SetPanel(m_core.GetSidebar());
+        m_rightPane->SetPanel(m_core.GetRightPanel());
+    }
+    m_statusBar = std::make_unique<CMainView>();
+    m_statusBar->CreateChild(this, rect, IDC_STATUS_BAR);
+    m_toolbarView = std::make_unique<CMainView>();
+    m_toolbarView->CreateChild(this, rect, IDC_TOOLBAR_VIEW);
+    m_toolbarView->SetWindowText("Toolbar");
+    m_toolbarView->SetPanel(m_core.GetToolbar());
+
+    RECT client{};
+    GetClientRect(&client);
+    OnSize(client.right - client.left, client.bottom - client.top);
+    return true;
+}
+
+void CMainDlg::OnSize(int width, int height) {
+    const int statusHeight = ScaleDpi(20);
+    const int toolbarHeight = ScaleDpi(50);
+    if (m_statusBar && m_statusBar->IsWindow()) {
+        m_statusBar->MoveWindow(0, height - statusHeight, width, statusHeight);
+        m_statusBar->ShowWindow(SW_SHOW);
+        m_statusBar->Invalidate();
+    }
+    if (m_toolbarView && m_toolbarView->IsWindow()) {
+        m_toolbarView->MoveWindow(0, 0, width, toolbarHeight);
+        m_toolbarView->ShowWindow(SW_SHOW);
+        m_toolbarView->Invalidate();
+    }
+    if (m_splitter && m_splitter->IsWindow()) {
+        m_splitter->MoveWindow(0, toolbarHeight, width, height - statusHeight - toolbarHeight);
+        m_splitter->ShowWindow(SW_SHOW);
+        m_splitter->Invalidate();
+    }
+    if (IsWindow() && m_initialised) {
+        RECT frame{};
+        GetWindowRect(&frame);
+        CWindowPlacement placement = m_core.GetPreferences().windowPlacement;
+        placement.showCommand = 1;
+        placement.normalPosition = CIntRect(frame.left, frame.top, frame.right, frame.bottom);
+        OnWindowPlacementChanged(placement);
+    }
+}
+
+void CMainDlg::OnPaint(CDC* dc, const RECT& clipBox) { dc->FillSolidRect(&clipBox, kBackground); }
+
+void CMainDlg::ShowAtStoredPlacement() {
+    if (!IsWindow())
+        return;
+    const CWindowPlacement& placement = m_core.GetPreferences().windowPlacement;
+    const CIntRect& r = placement.normalPosition;
+    // A maximised window keeps the size it was created with until the platform can maximise.
+    if (placement.showCommand != 3 && r.Width() >= kMinTrackWidth && r.Height() >= kMinTrackHeight)
+        MoveWindow(r.left, r.top, r.Width(), r.Height());
+    SetWindowText(m_title);
+    ShowWindow(SW_SHOW);
+}

@@ -1,0 +1,77 @@
+#include "controls/CCheckBoxControl.h"
+
+#include "controls/CBaseControlPanel.h"
+#include "controls/DrawingHelpers.h"
+#include "core/CCore.h"
+
+CCheckBoxControl::CCheckBoxControl(CBaseControlPanel* parent, const std::string& caption,
+                                   const CParamAddress* address, int32_t style, int32_t left, int32_t top,
+                                   int32_t right, int32_t bottom)
+    : CBaseControl(parent, left, top, right, bottom, address, style),
+      m_textColour(255, 255, 255, 255),
+      m_frameColour(255, 255, 255, 255),
+      m_fillColour(255, 0, 0, 0),
+      m_caption(caption) {}
+
+CCheckBoxControl::~CCheckBoxControl() = default;
+
+CCore* CCheckBoxControl::Core() const {
+    if (m_parent && m_parent->GetOwner())
+        return m_parent->GetOwner();
+    return CCore::Get();
+}
+
+void CCheckBoxControl::SetFontSize(float points) {
+    m_fontSize = static_cast<int32_t>(points * 100.0f);
+}
+
+CIntRect CCheckBoxControl::GetBoxRect() const {
+    const int32_t side = m_rect.Height();
+    if (m_style & STYLE_BOX_RIGHT)
+        return CIntRect(m_rect.right - side, m_rect.top, m_rect.right, m_rect.bottom);
+    return CIntRect(m_rect.left, m_rect.top, m_rect.left + side, m_rect.bottom);
+}
+
+CIntRect CCheckBoxControl::GetCaptionRect() const {
+    const CIntRect box = GetBoxRect();
+    const int32_t gap = ScaleDpi(3);
+    if (m_style & STYLE_BOX_RIGHT)
+        return CIntRect(m_rect.left, m_rect.top, box.left - gap, m_rect.bottom);
+    return CIntRect(box.right + gap, m_rect.top, m_rect.right, m_rect.bottom);
+}
+
+bool CCheckBoxControl::IsTicked() const {
+    CCore* core = Core();
+    return core && CCore::IsParamAvailable(m_address) && core->GetParamValue(m_address).GetInt() == 1;
+}
+
+void CCheckBoxControl::OnMouse(int32_t type, const CIntPoint* point, UINT /*flags*/,
+                               std::vector<CIntRect>* dirty, int32_t /*wheel*/) {
+    if (type != MOUSE_LBUTTONDOWN || !GetBoxRect().PtInRect(*point) || !CCore::IsParamAvailable(m_address))
+        return;
+    CCore* core = Core();
+    if (!core)
+        return;
+    const CParamValue current = core->GetParamValue(m_address);
+    const CParamValue toggled(m_address, current.GetInt() != 1 ? 1 : 0, current.GetType());
+    core->SetParamValue(toggled, dirty, m_parent, true, false, true);
+    dirty->push_back(m_rect);
+}
+
+CIntRect CCheckBoxControl::OnParameterChanged(const CParamAddress* /*address*/) {
+    // Repaint on every change (undo, another panel, a device report), not only on the box's own clicks.
+    return IsVisible() ? GetRedrawRect() : CIntRect();
+}
+
+std::string CCheckBoxControl::GetClassName() const {
+    return "CCheckBoxControl";
+}
+
+CIntRect CCheckBoxControl::OnMouseLeave() {
+    m_hover = false;
+    CIntRect both;
+    both.UnionRect(m_rect, GetRedrawRect());
+    return both;
+}
+
+void CCheckBoxControl::Draw(CDC* /*dc*/, CGraphics* /*graphics*/, const CIntRect* /*region*/) {}

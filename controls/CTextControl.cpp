@@ -1,0 +1,264 @@
+#include "controls/CTextControl.h"
+
+#include "controls/CBaseControlPanel.h"
+#include "controls/DrawingHelpers.h"
+#include "core/CAppPreferences.h"
+#include "core/CCore.h"
+#include "core/CUndoRedoObject.h"
+#include "core/Messages.h"
+#include "platform/CWindow.h"
+#include "platform/CWnd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Object types whose blocks carry a mute as parameter 1.
+bool IsMuteObjectType(int32_t objectType) {
+    return objectType == 0 || objectType == 1 || (objectType >= 12 && objectType <= 15);
+}
+
+CParamAddress WithParamId(const CParamAddress& a, int32_t paramId) {
+    return CParamAddress(a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(), paramId, a.GetSubIndex(),
+                         a.GetExtra());
+}
+
+// Filter type of an EQ band whose Q is shown in degrees.
+constexpr int32_t kPhaseFilterType = 6;
+constexpr int32_t kFilterTypeParamId = 4;
+constexpr int32_t kMuteParamId = 1;
+
+} // namespace
+
+bool IsQShownAsBandwidth() {
+    CCore* core = CCore::Get();
+    return core && core->GetPreferences().qAsBandwidth;
+}
+
+CTextControl::CTextControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t minimum,
+                           int32_t maximum, int32_t /*unused*/, int32_t style, int32_t left, int32_t top,
+                           int32_t right, int32_t bottom)
+    : CBaseControl(parent, left, top, right, bottom, address, style),
+      m_textColour(255, 255, 255, 255),
+      m_frameColour(parent ? parent->GetHighlightColour() : 0xFFFFFFFFu),
+      m_fillColour(255, 0, 0, 0),
+      m_maximum(maximum),
+      m_minimum(minimum) {}
+
+CTextControl::~CTextControl() {
+    // An edit still open when the field goes is dropped, not read: its owner is half gone.
+    m_editor.Abandon();
+}
+
+void CTextControl::SetFontSize(float points) {
+    m_fontSize = static_cast<int32_t>(points * 100.0f);
+}
+
+CCore* CTextControl::Core() const {
+    if (m_parent && m_parent->GetOwner())
+        return m_parent->GetOwner();
+    return CCore::Get();
+}
+
+CParamValue CTextControl::CurrentValue() {
+    CCore* core = Core();
+    return core ? core->GetParamValue(m_address) : CParamValue();
+}
+
+bool CTextControl::HasMuteParam() const {
+    return IsMuteObjectType(m_address.GetObjectType()) && m_address.GetChannel() != CParamAddress::kDeviceLevel &&
+           m_address.GetDeviceKey() != CParamAddress::kSystemKey;
+}
+
+bool CTextControl::IsMuted() {
+    CCore* core = Core();
+    return HasMuteParam() && core && core->GetParamValue(WithParamId(m_address, kMuteParamId)).GetInt() == 1;
+}
+
+bool CTextControl::IsPhaseBand() {
+    CCore* core = Core();
+    return core && core->GetParamValue(WithParamId(m_address, kFilterTypeParamId)).GetInt() == kPhaseFilterType;
+}
+
+int32_t CTextControl::GetValueType() {
+    return CurrentValue().GetType();
+}
+
+bool CTextControl::CanDrag() const {
+    CCore* core = Core();
+    return (m_style & STYLE_DRAG) && core && core->GetPreferences().textBoxesAsFaders;
+}
+
+CValueText CTextControl::TextForm(const CParamValue& value) {
+    CValueText form;
+    form.style = m_style;
+    form.minimum = m_minimum;
+    form.maximum = m_maximum;
+    form.displayOffset = m_displayOffset;
+    form.muted = value.GetType() == PVT_HUNDREDTHS && m_address.GetObjectType() != 0 && IsMuted();
+    form.phaseBand = value.GetType() == PVT_Q && IsPhaseBand();
+    form.qAsBandwidth = IsQShownAsBandwidth();
+    CCore* core = Core();
+    form.delayUnit = core ? core->GetPreferences().delayUnit : DELAY_UNIT_MS;
+    return form;
+}
+
+std::string CTextControl::FormatValueText() {
+    const CParamValue value = CurrentValue();
+    return TextForm(value).Format(value);
+}
+
+void CTextControl::Apply(const CParamValue& value, std::vector<CIntRect>* dirty) {
+    Core()->SetParamValue(value, dirty, m_parent, true, false, true);
+}
+
+void CTextControl::ParseValueText(const std::string& text) {
+    CCore* core = Core();
+    if (!core)
+        return;
+    const CParamValue current = CurrentValue();
+    core->AddUndo(std::make_unique<CUndoRedoObject>(std::make_unique<CParamValue>(current)));
+    std::optional<CParamValue> typed = TextForm(current).Parse(current, text);
+    if (!typed)
+        return;
+    std::vector<CIntRect> dirty;
+    Apply(*typed, &dirty);
+    PostRepaint(dirty);
+}
+
+void CTextControl::PostRepaint(const std::vector<CIntRect>& rects) const {
+    CCore* core = Core();
+    CWindow* mainWindow = core ? core->GetMainWindow() : nullptr;
+    if (!mainWindow)
+        return;
+    for (const CIntRect& rect : rects) {
+        if (rect.Width() == 0 || rect.Height() == 0)
+            continue;
+        // The receiver deletes the copy; a refused post leaves it with us.
+        auto* copy = new RECT{rect.left, rect.top, rect.right, rect.bottom};
+        if (!mainWindow->PostMessage(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(m_parent),
+                                     reinterpret_cast<LPARAM>(copy)))
+            delete copy;
+    }
+}
+
+void CTextControl::StepValue(bool up, bool fine) {
+    // A disabled field takes no steps from keys or the wheel, as it takes no typing or dragging.
+    if (!CCore::IsParamAvailable(m_address))
+        return;
+    const CParamValue current = CurrentValue();
+    std::optional<CParamValue> next = TextForm(current).Step(current, up, fine);
+    if (!next)
+        return;
+    // The repaint of every view showing the value comes from the model's change notification.
+    std::vector<CIntRect> dirty;
+    Apply(*next, &dirty);
+}
+
+CIntRect CTextControl::OnKey(UINT key, UINT /*flags*/) {
+    if (key == VK_UP || key == VK_DOWN)
+        StepValue(key == VK_UP, GetKeyState(VK_SHIFT) < 0);
+    return CIntRect();
+}
+
+void CTextControl::OnMouse(int32_t type, const CIntPoint* point, UINT /*flags*/, std::vector<CIntRect>* dirty,
+                           int32_t wheel) {
+    switch (type) {
+    case MOUSE_LBUTTONDOWN: {
+        if (IsMuted() || !CCore::IsParamAvailable(m_address))
+            return;
+        m_dragging = true;
+        m_undoRecorded = false;
+        m_pressPoint = *point;
+        dirty->push_back(m_rect);
+        m_parent->SetCapturedControl(this);
+        if (CanDrag()) {
+            // The whole range spans about 100 unscaled pixels around the press point.
+            const CParamValue current = CurrentValue();
+            const float p = TextForm(current).DragPosition(current);
+            m_dragTop = point->y - static_cast<int32_t>((1.0f - p) * 100.0f);
+            m_dragBottom = point->y - static_cast<int32_t>(p * -100.0f);
+        }
+        break;
+    }
+    case MOUSE_MOVE: {
+        if (!m_dragging || IsMuted() || !CCore::IsParamAvailable(m_address) || !CanDrag() || *point == m_pressPoint)
+            return;
+        const CParamValue current = CurrentValue();
+        if (!m_undoRecorded) {
+            // Undo is recorded on the first movement only, so a whole drag is one undo step.
+            Core()->AddUndo(std::make_unique<CUndoRedoObject>(std::make_unique<CParamValue>(current)));
+            m_undoRecorded = true;
+        }
+        float p = 0.0f;
+        if (m_dragBottom != m_dragTop)
+            p = static_cast<float>(m_dragBottom - point->y) / static_cast<float>(m_dragBottom - m_dragTop);
+        p = std::clamp(p, 0.0f, 1.0f);
+        if (std::optional<CParamValue> dragged = TextForm(current).DragValue(current, p))
+            Apply(*dragged, dirty);
+        break;
+    }
+    case MOUSE_LBUTTONUP:
+        // The capture is given back even when the field became muted or unavailable during the drag; otherwise
+        // the panel would send it every mouse event until some later release.
+        if (!m_dragging)
+            return;
+        m_dragging = false;
+        dirty->push_back(m_rect);
+        if (m_parent->GetCapturedControl() == this)
+            m_parent->SetCapturedControl(nullptr);
+        break;
+    case MOUSE_LBUTTONDBLCLK:
+        if (m_rect.PtInRect(*point) && IsVisible() && CCore::IsParamAvailable(m_address) &&
+            !(m_style & STYLE_READ_ONLY))
+            OnEnterKey();
+        break;
+    case MOUSE_WHEEL:
+        // A host that divides small deltas by 120 passes 0, which steps down.
+        if (m_parent->GetFocusedControl() == this)
+            StepValue(wheel > 0, false);
+        break;
+    default:
+        break;
+    }
+}
+
+CIntRect CTextControl::OnParameterChanged(const CParamAddress* /*address*/) {
+    if (!IsVisible() || GetValueType() == PVT_NONE)
+        return CIntRect();
+    return GetRedrawRect();
+}
+
+std::string CTextControl::GetClassName() const {
+    return "CTextControl";
+}
+
+bool CTextControl::Matches(const CParamAddress* address) const {
+    if (!address)
+        return false;
+    if (HasMuteParam()) {
+        const CParamAddress& a = *address;
+        const bool sameObject = a.GetDeviceKey() == m_address.GetDeviceKey() &&
+                                a.GetChannel() == m_address.GetChannel() &&
+                                a.GetObjectType() == m_address.GetObjectType();
+        // A gain of the object shows "Mute" while the object is muted, so it repaints for every parameter of
+        // its object. Other parameters of such an object still repaint for their own changes.
+        if (m_address.GetParamId() == 0 || m_address.GetParamId() == kMuteParamId)
+            return sameObject;
+    }
+    return CBaseControl::Matches(address);
+}
+
+void CTextControl::OnEnterKey() {
+    if (!CCore::IsParamAvailable(m_address) || (m_style & STYLE_READ_ONLY) || m_editor.IsOpen())
+        return;
+    m_editor.Open(this);
+}
+
+void CTextControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*region*/) {
+    if (!IsVisible())
+        return;
+    (void)graphics;
+}
