@@ -7,6 +7,14 @@
 #include "core/types/CIntRect.h"
 
 #include <cstdint>
+#include <string>
+
+class CFontSpec;
+class CGraphics;
+
+namespace Gdiplus {
+class GraphicsPath;
+}
 
 // The screen's logical dots per inch (y axis). The application reads it once at start-up and sets it before
 // the first panel is built; 96 until then. UI thread only.
@@ -23,3 +31,57 @@ int32_t RoundToNearest(float x);
 
 // Whether two rectangles overlap, edges counted as inside: rectangles that only share an edge intersect.
 bool RectIntersects(CIntRect a, const CIntRect* b);
+
+// What the scroll-bar painters draw: the bar, its two arrow boxes (up and down, or left and right), the thumb,
+// and the colours. The fill colour outlines and tints a thumb being dragged; the frame colour draws the outlines,
+// the arrows and the resting thumb.
+struct CScrollBarInfo {
+    CIntRect bar;
+    CIntRect firstArrow;
+    CIntRect secondArrow;
+    CIntRect thumb;
+    CColour fill;
+    CColour frame;
+    bool pressed = false;
+};
+
+// Colour stops (ARGB) of the compressor graph's level fill, at 0, t - 0.1, t, t + 0.1 and 1 around the threshold
+// position t: red below, yellow at the threshold, green above.
+inline constexpr uint32_t COMPGRAPH_GRADIENT_COLOURS[5] = {0x96FF0000, 0x96FF0000, 0x96FFFF00, 0x9600B400,
+                                                           0x9600B400};
+// Colour stops of the dynamic-EQ graph's band fills, at 0, 0.3, 0.5, 0.7 and 1: red, yellow, green, yellow, red.
+inline constexpr uint32_t DEQ_GRADIENT_COLOURS[5] = {0x96FF0000, 0x96FFFF00, 0x9600B400, 0x96FFFF00, 0x96FF0000};
+
+// Replaces the path with a rounded rectangle: four quarter arcs of a square of side min(2 * radius, width,
+// height), the right and bottom ones one pixel inside the rectangle. A radius of 0 gives the plain outline.
+void AddRoundRectPath(Gdiplus::GraphicsPath* path, int32_t radius, int32_t left, int32_t top, int32_t right,
+                      int32_t bottom);
+// Fills the rounded rectangle with a solid colour.
+void FillRoundRect(CGraphics* graphics, const CIntRect* rect, int32_t radius, const CColour* colour);
+// The same with components from 0 to 1, each cut to a byte (0.5 gives 127).
+void FillRoundRectF(CGraphics* graphics, const CIntRect* rect, int32_t radius, float red, float green, float blue,
+                    float alpha);
+// Outlines the rounded rectangle with a pen that stays inside the outline.
+void DrawRoundRect(CGraphics* graphics, const CIntRect* rect, int32_t radius, int32_t penWidth,
+                   const CColour* colour);
+
+// Text alignment flags of DrawTextInRect. Centre is the default both ways; other bits are ignored.
+enum TextInRectFlags : int32_t {
+    TEXT_LEFT = 0x1,
+    TEXT_RIGHT = 0x4,
+    TEXT_TOP = 0x10,
+    TEXT_BOTTOM = 0x40,
+    TEXT_WRAP = 0x100, // without it the text stays on one line
+};
+// Draws UTF-8 text in the rectangle with the face at 85 % of the given point size (the drawn interface's text
+// size), anti-aliased; the graphics' smoothing mode and text hint are put back afterwards.
+void DrawTextInRect(CGraphics* graphics, const CIntRect* rect, const std::string& face, unsigned points,
+                    const std::string& text, int32_t flags, const CColour* colour);
+
+// The scroll bars of the scrollable panels and lists, at the screen's resolution. The dark backing runs 30
+// pixels past the bar's end; the caller's clip decides how much of it shows.
+void DrawVScrollBar(CScrollBarInfo info, CGraphics* graphics);
+void DrawHScrollBar(CScrollBarInfo info, CGraphics* graphics);
+
+// A regular font of the given size (cut to hundredths of a point), rebuilt at once.
+void SetFontSpecSize(CFontSpec* font, float points);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMoveEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLayout>
@@ -31,6 +32,7 @@ struct CHostWnd::Host {
 struct HostAccess {
     static void Paint(CHostWnd& w, CDC* dc, const RECT& box) { w.OnPaint(dc, box); }
     static void Size(CHostWnd& w, int cx, int cy) { w.OnSize(cx, cy); }
+    static void Move(CHostWnd& w, int x, int y) { w.OnMove(x, y); }
     static void Mouse(CHostWnd& w, UINT m, UINT f, POINT p, int d) { w.OnMouse(m, f, p, d); }
     static void Key(CHostWnd& w, UINT vk, UINT f) { w.OnKeyDown(vk, f); }
     static void FocusIn(CHostWnd& w) { w.OnSetFocus(); }
@@ -183,6 +185,12 @@ public:
     explicit FrameWidget(CHostWnd* owner) : m_owner(owner) {}
 
 protected:
+    void moveEvent(QMoveEvent*) override
+    {
+        if (PlatformQt::WndFromWidget(this))
+            HostAccess::Move(*m_owner, x(), y());
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
@@ -307,6 +315,7 @@ void CHostWnd::TrackMouseEvent(DWORD flags, int hoverMs)
 
 void CHostWnd::OnPaint(CDC*, const RECT&) {}
 void CHostWnd::OnSize(int, int) {}
+void CHostWnd::OnMove(int, int) {}
 void CHostWnd::OnMouse(UINT, UINT, POINT, int) {}
 void CHostWnd::OnKeyDown(UINT, UINT) {}
 void CHostWnd::OnSetFocus() {}

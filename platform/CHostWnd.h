@@ -51,6 +51,8 @@ protected:
     // invalid region has no effect.
     virtual void OnPaint(CDC* dc, const RECT& clipBox);
     virtual void OnSize(int width, int height);
+    // A top-level window moved; x and y are its new screen position.
+    virtual void OnMove(int x, int y);
     // WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEMOVE, WM_LBUTTONDBLCLK,
     // WM_MOUSEWHEEL (wheelDelta set), WM_MOUSEHOVER and WM_MOUSELEAVE (when tracked).
     virtual void OnMouse(UINT message, UINT flags, POINT point, int wheelDelta);

@@ -1,6 +1,7 @@
 #include "platform/CWnd.h"
 
 #include "platform/CAcceleratorTable.h"
+#include "platform/QtDrawing.h"
 #include "platform/QtWindows.h"
 
 #include <QAbstractButton>
@@ -310,11 +311,68 @@ void CWnd::ShowWindow(int command)
         widget->hide();
         return;
     }
-    widget->show();
-    if (widget->isWindow()) {
+    switch (command) {
+    case SW_SHOWMAXIMIZED:
+        widget->showMaximized();
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+        widget->showMinimized();
+        break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE:
+        widget->showNormal();
+        break;
+    default:
+        widget->show();
+        break;
+    }
+    if (widget->isWindow() && command != SW_SHOWMINIMIZED && command != SW_MINIMIZE) {
         widget->raise();
         widget->activateWindow();
     }
+}
+
+namespace {
+QMargins FrameMargins(const QWidget* window)
+{
+    QRect frame = window->frameGeometry();
+    QRect inner = window->geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
+}
+} // namespace
+
+bool CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const
+{
+    QWidget* widget = m_impl->widget.data();
+    if (!placement || !widget || !widget->isWindow())
+        return false;
+    *placement = WINDOWPLACEMENT();
+    placement->showCmd = widget->isMinimized() ? SW_SHOWMINIMIZED
+                         : widget->isMaximized() ? SW_SHOWMAXIMIZED
+                                                 : SW_SHOWNORMAL;
+    // Like Windows, the normal rectangle includes the frame.
+    QRect normal = widget->isMaximized() || widget->isMinimized() ? widget->normalGeometry() : widget->geometry();
+    if (normal.isEmpty())
+        normal = widget->geometry();
+    placement->rcNormalPosition = PlatformQt::FromQRect(normal.marginsAdded(FrameMargins(widget)));
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    return true;
+}
+
+bool CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement)
+{
+    QWidget* widget = m_impl->widget.data();
+    if (!placement || !widget || !widget->isWindow())
+        return false;
+    const RECT& r = placement->rcNormalPosition;
+    widget->winId(); // the frame is known once the window exists
+    if (r.right > r.left && r.bottom > r.top)
+        widget->setGeometry(PlatformQt::ToQRect(r).marginsRemoved(FrameMargins(widget)));
+    ShowWindow(int(placement->showCmd));
+    return true;
 }
 
 bool CWnd::IsWindowVisible() const { return m_impl->widget && m_impl->widget->isVisible(); }

@@ -13,7 +13,11 @@
 
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_RESTORE = 9;
 
 class CWnd : public CWindow {
 public:
@@ -43,7 +47,12 @@ public:
     void ClientToScreen(POINT* point) const;
     void ScreenToClient(POINT* point) const;
 
+    // SW_HIDE, SW_SHOW, SW_SHOWNORMAL / SW_RESTORE, SW_SHOWMAXIMIZED, SW_SHOWMINIMIZED / SW_MINIMIZE.
     void ShowWindow(int command);
+    // Of a top-level window: the show command (1 normal, 2 minimised, 3 maximised) and the normal
+    // rectangle, which SetWindowPlacement restores and then shows the window as the command says.
+    bool GetWindowPlacement(WINDOWPLACEMENT* placement) const;
+    bool SetWindowPlacement(const WINDOWPLACEMENT* placement);
     bool IsWindowVisible() const;
     void EnableWindow(bool enable);
     bool IsWindowEnabled() const;

@@ -77,6 +77,16 @@ constexpr int VERTRES = 10;
 constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
 
+// Where a top-level window is: its show command and its normal (restored) rectangle in screen coordinates.
+struct WINDOWPLACEMENT {
+    UINT length = 44;
+    UINT flags = 0;
+    UINT showCmd = 1;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+
 // Raster operation of BitBlt.
 constexpr DWORD SRCCOPY = 0x00CC0020;
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -365,6 +366,36 @@ TEST_F(PanelTest, ForgetControlClearsEveryPointerToIt)
     EXPECT_EQ(panel.GetHoveredControl(), nullptr);
     EXPECT_EQ(panel.GetTabList(), (std::vector<CBaseControl*>{b, c}));
     EXPECT_EQ(panel.GetMainList().size(), 4u);
+}
+
+// A system panel's background: the gradient over the whole view.
+class GradientPanel : public TestPanel
+{
+public:
+    void DrawBackground(const CIntRect* rect) override { FillGradient(rect); }
+};
+
+TEST(CBaseControlPanel, TheGradientBackgroundIsGreyAtTheEdgesPurpleInTheMiddleAndAnchoredToTheView)
+{
+    GradientPanel panel;
+    panel.Resize(100, 400, CDC::GetScreenDC());
+    const CDC* dc = panel.GetMemoryDC();
+    auto near = [](uint32_t argb, uint32_t expected) {
+        for (int shift : {0, 8, 16}) {
+            if (std::abs(int((argb >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > 3)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(near(dc->GetPixelARGB(50, 0), 0xFF282828)) << std::hex << dc->GetPixelARGB(50, 0);
+    EXPECT_TRUE(near(dc->GetPixelARGB(50, 399), 0xFF282828)) << std::hex << dc->GetPixelARGB(50, 399);
+    EXPECT_TRUE(near(dc->GetPixelARGB(50, 200), 0xFF260818)) << std::hex << dc->GetPixelARGB(50, 200);
+
+    // Repainting a strip gives the strip the colours it had in the full repaint: no seams.
+    const uint32_t before = dc->GetPixelARGB(50, 300);
+    const CIntRect strip(0, 290, 100, 310);
+    panel.Redraw(&strip, true, true);
+    EXPECT_EQ(dc->GetPixelARGB(50, 300), before);
 }
 
 TEST(CBaseControlPanel, ADeletedControlLeavesNoPointerBehind)

@@ -1,7 +1,19 @@
 #include "controls/DrawingHelpers.h"
+
+#include "controls/CGraphics.h"
+#include "core/CFontSpec.h"
+#include "platform/CBitmap.h"
+#include "platform/CDC.h"
+#include "platform/Font.h"
+#include "platform/Graphics.h"
+#include "platform/GraphicsPath.h"
+#include "platform/SolidBrush.h"
+#include "platform/StringFormat.h"
 #include "tests/controls/ScopedScreenDpi.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace {
 
@@ -54,6 +66,258 @@ TEST(DrawingHelpers, RectIntersectsCountsSharedEdgesAsOverlap)
         EXPECT_EQ(RectIntersects(base, &c.other), c.overlaps) << c.other.left << "," << c.other.top;
         EXPECT_EQ(RectIntersects(c.other, &base), c.overlaps) << "swapped";
     }
+}
+
+// A back buffer to draw on, black to start with, and the bounding box of whatever is not black.
+class Canvas
+{
+public:
+    Canvas(int width, int height) : m_width(width), m_height(height)
+    {
+        m_dc.CreateCompatibleDC(nullptr);
+        m_bitmap.CreateCompatibleBitmap(nullptr, width, height);
+        m_dc.SelectObject(&m_bitmap);
+        m_dc.FillSolidRect(0, 0, width, height, RGB(0, 0, 0));
+        graphics = std::make_unique<CGraphics>(&m_dc);
+    }
+    ~Canvas()
+    {
+        graphics.reset();
+        m_dc.SelectObject(nullptr);
+    }
+
+    uint32_t Pixel(int x, int y) const { return m_dc.GetPixelARGB(x, y); }
+
+    // The smallest rectangle (right and bottom inclusive) around the pixels that are not black.
+    CIntRect Ink() const
+    {
+        int l = INT_MAX, t = INT_MAX, r = -1, b = -1;
+        for (int y = 0; y < m_height; ++y) {
+            for (int x = 0; x < m_width; ++x) {
+                if ((Pixel(x, y) & 0xFFFFFF) != 0) {
+                    l = std::min(l, x);
+                    t = std::min(t, y);
+                    r = std::max(r, x);
+                    b = std::max(b, y);
+                }
+            }
+        }
+        return r < 0 ? CIntRect() : CIntRect(l, t, r, b);
+    }
+
+    std::unique_ptr<CGraphics> graphics;
+
+private:
+    int m_width;
+    int m_height;
+    CDC m_dc;
+    CBitmap m_bitmap;
+};
+
+const CColour kWhite(0xFFFFFFFF);
+
+TEST(DrawingHelpers, RoundRectPathUsesArcsOfTheSmallerSideAndStaysInsideRightAndBottom)
+{
+    Gdiplus::GraphicsPath path;
+    path.AddLine(0.0f, 0.0f, 500.0f, 500.0f); // replaced, not appended to
+    AddRoundRectPath(&path, 50, 10, 20, 30, 30);
+    Gdiplus::RectF bounds;
+    path.GetBounds(&bounds);
+    EXPECT_FLOAT_EQ(bounds.X, 10.0f);
+    EXPECT_FLOAT_EQ(bounds.Y, 20.0f);
+    EXPECT_FLOAT_EQ(bounds.GetRight(), 29.0f);
+    EXPECT_FLOAT_EQ(bounds.GetBottom(), 29.0f);
+    // A 20 x 10 rectangle with radius 50 has 10 x 10 corner arcs: its short sides are half circles.
+    EXPECT_TRUE(path.IsVisible(20.0f, 25.0f));
+    EXPECT_TRUE(path.IsVisible(15.0f, 21.0f)) << "top edge between the arcs";
+    EXPECT_FALSE(path.IsVisible(10.5f, 20.5f)) << "the corner is cut off";
+    EXPECT_FALSE(path.IsVisible(28.5f, 28.5f));
+
+    AddRoundRectPath(&path, 0, 10, 20, 30, 30);
+    EXPECT_TRUE(path.IsVisible(10.5f, 20.5f)) << "radius 0 keeps square corners";
+}
+
+TEST(DrawingHelpers, FillRoundRectFCutsComponentsToBytes)
+{
+    Canvas canvas(40, 40);
+    const CIntRect rect(5, 5, 35, 35);
+    FillRoundRectF(canvas.graphics.get(), &rect, 4, 0.5f, 1.0f, 0.999f, 1.0f);
+    EXPECT_EQ(canvas.Pixel(20, 20), 0xFF7FFFFEu); // 127, 255, 254
+    EXPECT_EQ(canvas.Pixel(2, 2), 0xFF000000u);
+    EXPECT_EQ(canvas.graphics->GetStatus(), Gdiplus::Ok);
+}
+
+TEST(DrawingHelpers, DrawRoundRectKeepsItsPenInsideTheOutline)
+{
+    Canvas canvas(60, 60);
+    const CIntRect rect(10, 10, 50, 50);
+    DrawRoundRect(canvas.graphics.get(), &rect, 0, 3, &kWhite);
+    const CIntRect ink = canvas.Ink();
+    EXPECT_GE(ink.left, 10);
+    EXPECT_GE(ink.top, 10);
+    EXPECT_LE(ink.right, 49);
+    EXPECT_LE(ink.bottom, 49);
+    EXPECT_EQ(canvas.Pixel(30, 30), 0xFF000000u) << "only outlined";
+    EXPECT_NE(canvas.Pixel(11, 30), 0xFF000000u);
+}
+
+TEST(DrawingHelpers, DrawTextInRectPlacesTextByItsFlags)
+{
+    const CIntRect box(10, 10, 290, 90);
+    struct Case {
+        int32_t flags;
+        bool left, right, top, bottom; // which edge the ink hugs (centre when neither)
+    };
+    const Case cases[] = {
+        {0, false, false, false, false},       {TEXT_LEFT, true, false, false, false},
+        {TEXT_RIGHT, false, true, false, false}, {TEXT_TOP, false, false, true, false},
+        {TEXT_BOTTOM, false, false, false, true}, {0x2 | 0x20, false, false, false, false},
+        {TEXT_LEFT | TEXT_TOP, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(300, 100);
+        DrawTextInRect(canvas.graphics.get(), &box, "Oxygen", 12, "Gain", c.flags, &kWhite);
+        const CIntRect ink = canvas.Ink();
+        ASSERT_FALSE(ink.IsEmpty()) << c.flags;
+        const int leftGap = ink.left - box.left, rightGap = box.right - ink.right;
+        const int topGap = ink.top - box.top, bottomGap = box.bottom - ink.bottom;
+        if (c.left)
+            EXPECT_LT(leftGap, 8) << c.flags;
+        else if (c.right)
+            EXPECT_LT(rightGap, 8) << c.flags;
+        else
+            EXPECT_LE(std::abs(leftGap - rightGap), 4) << c.flags;
+        if (c.top)
+            EXPECT_LT(topGap, topGap + bottomGap - 20) << c.flags;
+        else if (c.bottom)
+            EXPECT_LT(bottomGap, topGap + bottomGap - 20) << c.flags;
+        else
+            EXPECT_LE(std::abs(topGap - bottomGap), 6) << c.flags;
+    }
+}
+
+TEST(DrawingHelpers, DrawTextInRectWrapsOnlyWhenAsked)
+{
+    const CIntRect narrow(0, 0, 60, 100);
+    const std::string text = "Output Channel Gain";
+    Canvas one(200, 100), wrapped(200, 100);
+    DrawTextInRect(one.graphics.get(), &narrow, "Oxygen", 10, text, 0, &kWhite);
+    DrawTextInRect(wrapped.graphics.get(), &narrow, "Oxygen", 10, text, TEXT_WRAP, &kWhite);
+    EXPECT_GT(wrapped.Ink().Height(), 2 * one.Ink().Height());
+    EXPECT_LE(wrapped.Ink().right, 60);
+}
+
+TEST(DrawingHelpers, DrawTextInRectDrawsAtEightyFivePercentAndRestoresTheGraphics)
+{
+    const CIntRect box(0, 0, 200, 60);
+    Canvas helper(200, 60), direct(200, 60);
+    helper.graphics->Get()->SetSmoothingMode(Gdiplus::SmoothingModeNone);
+    DrawTextInRect(helper.graphics.get(), &box, "Oxygen", 10, "-6.0 dB", 0, &kWhite);
+    EXPECT_EQ(helper.graphics->Get()->GetSmoothingMode(), Gdiplus::SmoothingModeNone);
+    EXPECT_EQ(helper.graphics->Get()->GetTextRenderingHint(), Gdiplus::TextRenderingHintSystemDefault);
+
+    // The same text drawn by hand with an 8.5-point font covers the same pixels.
+    Gdiplus::Graphics* g = direct.graphics->Get();
+    g->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    g->SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
+    Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
+    format.SetAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    const Gdiplus::Font font("Oxygen", 8.5f);
+    const Gdiplus::SolidBrush brush(Gdiplus::Color(0xFFFFFFFF));
+    g->DrawString("-6.0 dB", &font, Gdiplus::RectF(0, 0, 200, 60), &format, &brush);
+    EXPECT_EQ(helper.Ink(), direct.Ink());
+}
+
+// A vertical bar 15 wide at x 100..115 over y 0..200, arrow boxes 15 high, a thumb from 40 to 80.
+CScrollBarInfo VerticalBar(bool pressed)
+{
+    CScrollBarInfo info;
+    info.bar = CIntRect(100, 0, 115, 200);
+    info.firstArrow = CIntRect(100, 0, 115, 15);
+    info.secondArrow = CIntRect(100, 185, 115, 200);
+    info.thumb = CIntRect(101, 40, 114, 80);
+    info.fill = CColour(0xFF811B50);
+    info.frame = CColour(0xFFFFFFFF);
+    info.pressed = pressed;
+    return info;
+}
+
+TEST(DrawingHelpers, ScrollBarThumbIsADarkenedFrameColourAtRestAndADarkFillColourWhileDragged)
+{
+    Canvas resting(200, 240), dragged(200, 240);
+    DrawVScrollBar(VerticalBar(false), resting.graphics.get());
+    DrawVScrollBar(VerticalBar(true), dragged.graphics.get());
+    EXPECT_EQ(resting.Pixel(107, 60), 0xFF999999u);                  // white x 0.6
+    EXPECT_EQ(dragged.Pixel(107, 60), 0xFF260818u);                  // 0x81 0x1B 0x50 x 0.3
+    EXPECT_EQ(resting.Pixel(107, 120), 0xFF101010u) << "the track shows the dark backing";
+    EXPECT_EQ(resting.Pixel(107, 215), 0xFF101010u) << "the backing runs 30 pixels past the bar";
+    EXPECT_EQ(resting.Pixel(107, 232), 0xFF000000u);
+    EXPECT_EQ(resting.graphics->GetStatus(), Gdiplus::Ok);
+}
+
+TEST(DrawingHelpers, ScrollBarArrowsAndPensFollowTheScreenResolution)
+{
+    struct Case {
+        int32_t dpi;
+        int reach; // how far an arrow extends from its box's centre
+    };
+    for (const Case& c : {Case{96, 4}, Case{144, 6}}) {
+        ScopedScreenDpi dpi(c.dpi);
+        Canvas canvas(200, 240);
+        DrawVScrollBar(VerticalBar(false), canvas.graphics.get());
+        // The up arrow's box is (100, 0)-(115, 15): centre (107, 7). Its tip points up, its base is below.
+        const int cx = 107, cy = 7;
+        EXPECT_NE(canvas.Pixel(cx, cy - c.reach + 1), 0xFF101010u) << c.dpi << " dpi: arrow tip";
+        EXPECT_EQ(canvas.Pixel(cx - 3, cy - c.reach + 1), 0xFF101010u) << c.dpi << " dpi: beside the tip";
+        EXPECT_NE(canvas.Pixel(cx, cy + c.reach - 1), 0xFF101010u) << c.dpi << " dpi: base";
+        // Pens stay one pixel wide up to 191 dpi: the bar's outline does not reach into the track.
+        EXPECT_EQ(canvas.Pixel(102, 120), 0xFF101010u) << c.dpi << " dpi";
+    }
+}
+
+TEST(DrawingHelpers, HorizontalScrollBarPointsItsArrowsLeftAndRight)
+{
+    CScrollBarInfo info;
+    info.bar = CIntRect(0, 100, 200, 115);
+    info.firstArrow = CIntRect(0, 100, 15, 115);
+    info.secondArrow = CIntRect(185, 100, 200, 115);
+    info.thumb = CIntRect(40, 101, 80, 114);
+    info.frame = CColour(0xFFFFFFFF);
+    Canvas canvas(240, 200);
+    DrawHScrollBar(info, canvas.graphics.get());
+    // Left arrow: box centre (7, 107); tip at x 3, base at x 11.
+    EXPECT_NE(canvas.Pixel(4, 107), 0xFF101010u);
+    EXPECT_EQ(canvas.Pixel(4, 104), 0xFF101010u) << "the tip is narrow";
+    EXPECT_NE(canvas.Pixel(10, 104), 0xFF101010u) << "the base is wide";
+    // Right arrow: centre (192, 107); tip at x 196, base at x 188.
+    EXPECT_NE(canvas.Pixel(194, 107), 0xFF101010u);
+    EXPECT_EQ(canvas.Pixel(194, 104), 0xFF101010u) << "the tip is narrow";
+    EXPECT_NE(canvas.Pixel(189, 104), 0xFF101010u) << "the base is wide";
+    EXPECT_EQ(canvas.Pixel(60, 107), 0xFF999999u);
+    EXPECT_EQ(canvas.Pixel(215, 107), 0xFF101010u) << "the backing runs 30 pixels past the bar";
+}
+
+TEST(DrawingHelpers, SetFontSpecSizeMakesARegularFontOfThatSize)
+{
+    CFontSpec font;
+    font.style = CFontSpec::kStyleBold | CFontSpec::kStyleItalic;
+    SetFontSpecSize(&font, 9.999f);
+    EXPECT_EQ(font.style, 0);
+    EXPECT_EQ(font.size, 999);
+    ASSERT_NE(font.GetFont(), nullptr);
+    EXPECT_EQ(font.GetFont()->GetStyle(), Gdiplus::FontStyleRegular);
+}
+
+TEST(DrawingHelpers, GraphGradientsAreHalfTransparentRedYellowAndGreen)
+{
+    for (uint32_t c : COMPGRAPH_GRADIENT_COLOURS)
+        EXPECT_EQ(c >> 24, 0x96u);
+    for (uint32_t c : DEQ_GRADIENT_COLOURS)
+        EXPECT_EQ(c >> 24, 0x96u);
+    EXPECT_EQ(COMPGRAPH_GRADIENT_COLOURS[2], 0x96FFFF00u);
+    EXPECT_EQ(DEQ_GRADIENT_COLOURS[2], 0x9600B400u);
+    EXPECT_EQ(DEQ_GRADIENT_COLOURS[0], DEQ_GRADIENT_COLOURS[4]);
 }
 
 } // namespace

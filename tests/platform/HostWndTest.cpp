@@ -237,6 +237,29 @@ TEST_F(HostWindow, FloatingWindowRetitlesKeepsItsMinimumAndTellsItsOwnerWhenClos
     EXPECT_EQ(top.messages[0], (std::pair<UINT, WPARAM>(kClosed, WPARAM(static_cast<CHostWnd*>(&floating)))));
 }
 
+TEST_F(HostWindow, PlacementRestoresTheNormalRectangleAndTheShowCommand)
+{
+    RecordingHost window;
+    window.CreateTopLevel(nullptr, "Sondera", 300, 200);
+    WINDOWPLACEMENT placement;
+    placement.showCmd = SW_SHOWNORMAL;
+    placement.rcNormalPosition = RECT{40, 50, 440, 350};
+    ASSERT_TRUE(window.SetWindowPlacement(&placement));
+    CPlatformApp::ProcessEvents();
+    WINDOWPLACEMENT read;
+    ASSERT_TRUE(window.GetWindowPlacement(&read));
+    EXPECT_EQ(read.showCmd, UINT(SW_SHOWNORMAL));
+    EXPECT_EQ(read.rcNormalPosition.right - read.rcNormalPosition.left, 400);
+    EXPECT_EQ(read.rcNormalPosition.bottom - read.rcNormalPosition.top, 300);
+
+    window.ShowWindow(SW_SHOWMAXIMIZED);
+    CPlatformApp::ProcessEvents();
+    ASSERT_TRUE(window.GetWindowPlacement(&read));
+    EXPECT_EQ(read.showCmd, UINT(SW_SHOWMAXIMIZED));
+    EXPECT_EQ(read.rcNormalPosition.right - read.rcNormalPosition.left, 400);
+    EXPECT_FALSE(top.GetWindowPlacement(nullptr));
+}
+
 // An edit that records its hooks and ends itself on Enter or Esc, as the in-place editors do.
 class RecordingEdit : public CEdit {
 public:
