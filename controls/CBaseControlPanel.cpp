@@ -6,12 +6,14 @@
 #include "core/CCore.h"
 #include "platform/CBitmap.h"
 #include "platform/CDC.h"
+#include "platform/CPlatformApp.h"
 #include "platform/CRgn.h"
 #include "platform/CWnd.h"
 #include "platform/Graphics.h"
 #include "platform/LinearGradientBrush.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 
@@ -104,6 +106,7 @@ void CBaseControlPanel::Blit(CDC* destination, const CIntRect* rect)
 
 CIntRect CBaseControlPanel::Redraw(const CIntRect* region, bool returnRegion, bool drawBackground)
 {
+    assert(CPlatformApp::IsUiThread() && "panels paint on the UI thread only; post the change to the main window");
     if (!m_graphics || !region)
         return CIntRect();
     CIntRect r = *region;
@@ -197,6 +200,7 @@ SIZE CBaseControlPanel::SetTotalSize(const SIZE* size)
 void CBaseControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                                 int32_t wheel)
 {
+    assert(CPlatformApp::IsUiThread() && "panels take input on the UI thread only");
     if (m_capturedControl) {
         m_capturedControl->OnMouse(type, point, flags, dirty, wheel);
         return;
@@ -308,6 +312,7 @@ void CBaseControlPanel::OnOverlayParameterChanged(const CParamAddress* address, 
 void CBaseControlPanel::CollectChanged(const std::vector<CBaseControl*>& list, const CParamAddress* address,
                                        std::vector<CIntRect>* dirty)
 {
+    assert(CPlatformApp::IsUiThread() && "model changes reach panels on the UI thread only");
     const bool defer = m_owner && m_owner->IsDeferRedraw();
     for (CBaseControl* control : list) {
         if (!control->Matches(address))

@@ -1,9 +1,14 @@
 #include "controls/CButtonControl.h"
 
 #include "controls/CBaseControlPanel.h"
+#include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/CCore.h"
+#include "core/CImageHolder.h"
 #include "core/CUndoRedoObject.h"
+#include "platform/Graphics.h"
+#include "platform/GraphicsPath.h"
+#include "platform/ImageAttributes.h"
 
 #include <memory>
 
@@ -12,6 +17,12 @@ namespace {
 // A button bound to parameter 1 of an object of type 1 lights for the whole object.
 constexpr int32_t kObjectWideType = 1;
 constexpr int32_t kObjectWideParamId = 1;
+
+// Grey veil over a disabled button, and the hover tints.
+const CColour kVeil(0x80808080u);
+const CColour kHoverPressed(0x50707070u);
+const CColour kHover(0x50FFFFFFu);
+constexpr float kDisabledImageAlpha = 0.3f;
 
 } // namespace
 
@@ -96,6 +107,55 @@ bool CButtonControl::Matches(const CParamAddress* address) const {
     return CBaseControl::Matches(address);
 }
 
-void CButtonControl::DrawHoverHighlight(CGraphics* /*graphics*/) {}
+void CButtonControl::DrawHoverHighlight(CGraphics* graphics) {
+    if (!m_hover || !IsAvailable())
+        return;
+    const int32_t r = ScaleDpi(m_cornerRadius);
+    Gdiplus::GraphicsPath path;
+    AddRoundRectPath(&path, r, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
+    graphics->Check(graphics->Get()->SetClip(&path));
+    FillRoundRect(graphics, &m_rect, r, m_pressed ? &kHoverPressed : &kHover);
+    graphics->Check(graphics->Get()->ResetClip());
+}
 
-void CButtonControl::Draw(CDC* /*dc*/, CGraphics* /*graphics*/, const CIntRect* /*region*/) {}
+void CButtonControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*region*/) {
+    if (!IsVisible())
+        return;
+    const int32_t r = ScaleDpi(m_cornerRadius);
+    const bool lit = IsLit();
+    const bool available = IsAvailable();
+    auto fillColour = [&] {
+        if (lit)
+            FillRoundRect(graphics, &m_rect, r, &m_colour);
+        else
+            FillRoundRectF(graphics, &m_rect, r, m_colour.r / 255.0f * 0.5f, m_colour.g / 255.0f * 0.5f,
+                           m_colour.b / 255.0f * 0.5f, 1.0f);
+    };
+    if (!m_offImage && !m_onImage) {
+        fillColour();
+        if (!available)
+            FillRoundRect(graphics, &m_rect, r, &kVeil);
+    } else {
+        CImageHolder* image = lit ? m_onImage : m_offImage;
+        if (!image || !image->GetImage()) {
+            fillColour();
+        } else {
+            Gdiplus::ImageAttributes attributes;
+            Gdiplus::ColorMatrix matrix;
+            if (!available)
+                matrix.m[3][3] = kDisabledImageAlpha;
+            attributes.SetColorMatrix(&matrix);
+            const Gdiplus::RectF dest(Gdiplus::REAL(m_rect.left), Gdiplus::REAL(m_rect.top),
+                                      Gdiplus::REAL(m_rect.Width()), Gdiplus::REAL(m_rect.Height()));
+            graphics->Check(graphics->Get()->DrawImage(image->GetImage(), dest, 0, 0,
+                                                       Gdiplus::REAL(image->GetWidth()),
+                                                       Gdiplus::REAL(image->GetHeight()), Gdiplus::UnitPixel,
+                                                       &attributes));
+        }
+    }
+    if (!(m_style & STYLE_NO_HOVER))
+        DrawHoverHighlight(graphics);
+    if (!m_caption.empty())
+        DrawTextInRect(graphics, &m_rect, "Oxygen", static_cast<unsigned>(m_fontSize), m_caption, 0x22,
+                       &m_textColour);
+}

@@ -1,8 +1,12 @@
 #include "controls/CCheckBoxControl.h"
 
 #include "controls/CBaseControlPanel.h"
+#include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/CCore.h"
+#include "platform/Graphics.h"
+#include "platform/Pen.h"
+#include "platform/SolidBrush.h"
 
 CCheckBoxControl::CCheckBoxControl(CBaseControlPanel* parent, const std::string& caption,
                                    const CParamAddress* address, int32_t style, int32_t left, int32_t top,
@@ -74,4 +78,41 @@ CIntRect CCheckBoxControl::OnMouseLeave() {
     return both;
 }
 
-void CCheckBoxControl::Draw(CDC* /*dc*/, CGraphics* /*graphics*/, const CIntRect* /*region*/) {}
+void CCheckBoxControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*region*/) {
+    if (!IsVisible())
+        return;
+    if (m_style & STYLE_FILL)
+        FillRoundRect(graphics, &m_rect, 4, &m_fillColour);
+    if (m_style & STYLE_FRAME)
+        DrawRoundRect(graphics, &m_rect, 4, 2, &m_frameColour);
+
+    const bool available = CCore::IsParamAvailable(m_address);
+    const CColour colour = available ? m_textColour : CColour(255, m_textColour.r / 2, m_textColour.g / 2,
+                                                               m_textColour.b / 2);
+    int32_t flags = 0;
+    if (m_style & STYLE_ALIGN_LEFT)
+        flags |= TEXT_LEFT;
+    else if (m_style & STYLE_ALIGN_RIGHT)
+        flags |= TEXT_RIGHT;
+    if (m_style & STYLE_ALIGN_TOP)
+        flags |= TEXT_TOP;
+    else if (m_style & STYLE_ALIGN_BOTTOM)
+        flags |= TEXT_BOTTOM;
+    const CIntRect caption = GetCaptionRect();
+    DrawTextInRect(graphics, &caption, m_fontFace, static_cast<unsigned>(m_fontSize / 100), m_caption, flags,
+                   &colour);
+
+    const CIntRect box = GetBoxRect();
+    const Gdiplus::Color drawing(colour.GetARGB());
+    Gdiplus::Pen pen(drawing, 1.0f);
+    pen.SetAlignment(Gdiplus::PenAlignmentInset);
+    pen.SetLineCap(Gdiplus::LineCapRound, Gdiplus::LineCapRound);
+    graphics->Check(graphics->Get()->DrawRectangle(&pen, Gdiplus::REAL(box.left), Gdiplus::REAL(box.top),
+                                                   Gdiplus::REAL(box.Width()), Gdiplus::REAL(box.Height())));
+    if (IsTicked()) {
+        Gdiplus::SolidBrush brush(drawing);
+        graphics->Check(graphics->Get()->FillRectangle(&brush, Gdiplus::REAL(box.left + 2),
+                                                       Gdiplus::REAL(box.top + 2), Gdiplus::REAL(box.Width() - 4),
+                                                       Gdiplus::REAL(box.Height() - 4)));
+    }
+}

@@ -1,13 +1,17 @@
 #include "controls/CTextControl.h"
 
+#include "comm/CDevice.h"
 #include "controls/CBaseControlPanel.h"
+#include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
+#include "core/CImageHolder.h"
 #include "core/CAppPreferences.h"
 #include "core/CCore.h"
 #include "core/CUndoRedoObject.h"
 #include "core/Messages.h"
 #include "platform/CWindow.h"
 #include "platform/CWnd.h"
+#include "platform/Graphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +34,16 @@ constexpr int32_t kPhaseFilterType = 6;
 constexpr int32_t kFilterTypeParamId = 4;
 constexpr int32_t kMuteParamId = 1;
 
+// The padlock drawn over locked fields, shared by all of them: loaded with the first field, freed with the last.
+constexpr uint32_t LOCK_IMAGE_RESOURCE = 4121;
+int g_instanceCount = 0;
+std::unique_ptr<CImageHolder> g_lockImage;
+
+// Half of each colour component, fully opaque: the look of a field that cannot be changed now.
+CColour Dimmed(const CColour& colour) {
+    return CColour(255, colour.r / 2, colour.g / 2, colour.b / 2);
+}
+
 } // namespace
 
 bool IsQShownAsBandwidth() {
@@ -45,11 +59,16 @@ CTextControl::CTextControl(CBaseControlPanel* parent, const CParamAddress* addre
       m_frameColour(parent ? parent->GetHighlightColour() : 0xFFFFFFFFu),
       m_fillColour(255, 0, 0, 0),
       m_maximum(maximum),
-      m_minimum(minimum) {}
+      m_minimum(minimum) {
+    if (g_instanceCount++ == 0)
+        g_lockImage = std::make_unique<CImageHolder>(LOCK_IMAGE_RESOURCE);
+}
 
 CTextControl::~CTextControl() {
     // An edit still open when the field goes is dropped, not read: its owner is half gone.
     m_editor.Abandon();
+    if (--g_instanceCount == 0)
+        g_lockImage.reset();
 }
 
 void CTextControl::SetFontSize(float points) {
@@ -257,8 +276,75 @@ void CTextControl::OnEnterKey() {
     m_editor.Open(this);
 }
 
+int32_t CTextControl::TextFlags() const {
+    int32_t flags = 0;
+    if (m_style & STYLE_ALIGN_LEFT)
+        flags |= TEXT_LEFT;
+    else if (m_style & STYLE_ALIGN_RIGHT)
+        flags |= TEXT_RIGHT;
+    if (m_style & STYLE_ALIGN_TOP)
+        flags |= TEXT_TOP;
+    else if (m_style & STYLE_ALIGN_BOTTOM)
+        flags |= TEXT_BOTTOM;
+    if (m_style & STYLE_WRAP)
+        flags |= TEXT_WRAP;
+    return flags;
+}
+
+CColour CTextControl::GetShownTextColour() {
+    if (IsMuted())
+        return CColour(255, 255, 0, 0);
+    // A gain below its range (switched off) shows in yellow.
+    if (HasMuteParam() && CurrentValue().GetHundredths() < m_minimum)
+        return CColour(255, 255, 255, 0);
+    if (!CCore::IsParamAvailable(m_address))
+        return Dimmed(m_textColour);
+    return m_textColour;
+}
+
+bool CTextControl::IsLocked() const {
+    if (m_address.GetDeviceKey() == CParamAddress::kSystemKey || m_address.GetDeviceKey() == CParamAddress::kNoDevice)
+        return false;
+    CCore* core = Core();
+    CDevice* device = core ? core->FindDevice(m_address.GetDeviceKey()) : nullptr;
+    return device && device->IsParamLocked(m_address);
+}
+
 void CTextControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*region*/) {
     if (!IsVisible())
         return;
-    (void)graphics;
+    Gdiplus::Graphics* g = graphics->Get();
+    const Gdiplus::RectF box(Gdiplus::REAL(m_rect.left), Gdiplus::REAL(m_rect.top), Gdiplus::REAL(m_rect.Width()),
+                             Gdiplus::REAL(m_rect.Height()));
+    if (m_image && m_image->GetImage()) {
+        graphics->Check(g->DrawImage(m_image->GetImage(), box));
+    } else {
+        if (m_style & STYLE_FILL)
+            FillRoundRect(graphics, &m_rect, 4, &m_fillColour);
+        if (m_style & STYLE_FRAME)
+            DrawRoundRect(graphics, &m_rect, ScaleDpi(1), ScaleDpi(1), &m_frameColour);
+    }
+    if (m_parent && m_parent->GetFocusedControl() == this) {
+        DrawRoundRect(graphics, &m_rect, ScaleDpi(4), ScaleDpi(1), &m_frameColour);
+        const CIntRect inner(m_rect.left + 1, m_rect.top + 1, m_rect.right - 1, m_rect.bottom - 1);
+        DrawRoundRect(graphics, &inner, ScaleDpi(3), ScaleDpi(1), &m_frameColour);
+    }
+    if (!CCore::IsParamHidden(m_address)) {
+        const CColour colour = GetShownTextColour();
+        const Gdiplus::GraphicsState state = g->Save();
+        graphics->Check(g->SetClip(box, Gdiplus::CombineModeIntersect));
+        DrawTextInRect(graphics, &m_rect, m_fontFace, static_cast<unsigned>(m_fontSize / 100), FormatValueText(),
+                       TextFlags(), &colour);
+        graphics->Check(g->Restore(state));
+    }
+    if (g_lockImage && g_lockImage->GetImage() && IsLocked()) {
+        const int32_t dpi = GetScreenDpi();
+        const int32_t halfWidth = g_lockImage->GetWidth() * dpi / 192;
+        const int32_t halfHeight = g_lockImage->GetHeight() * dpi / 192;
+        const int32_t cx = m_rect.left + (m_rect.right - m_rect.left) / 2;
+        const int32_t cy = m_rect.top + (m_rect.bottom - m_rect.top) / 2;
+        graphics->Check(g->DrawImage(g_lockImage->GetImage(),
+                                     Gdiplus::RectF(Gdiplus::REAL(cx - halfWidth), Gdiplus::REAL(cy - halfHeight),
+                                                    Gdiplus::REAL(2 * halfWidth), Gdiplus::REAL(2 * halfHeight))));
+    }
 }

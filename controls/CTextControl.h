@@ -64,6 +64,9 @@ public:
     bool IsMuted();
     int32_t GetValueType();
     bool ShowsUnit() const { return (m_style & VTS_UNIT) != 0; }
+    // The colour the text is drawn in now: red while muted, yellow for a gain below its range, dimmed while the
+    // parameter cannot be changed, else the text colour.
+    CColour GetShownTextColour();
     bool IsEditing() const { return m_editor.IsOpen(); }
     CWinTextEdit& GetEditor() { return m_editor; }
     // Asks the main window to repaint the rectangles of this field's panel: for changes made outside the
@@ -88,6 +91,8 @@ private:
     bool IsPhaseBand();
     bool CanDrag() const;
     void Apply(const CParamValue& value, std::vector<CIntRect>* dirty);
+    int32_t TextFlags() const;
+    bool IsLocked() const;
 
     CColour m_textColour;
     CColour m_frameColour;

@@ -1,6 +1,7 @@
 #include "core/CCore.h"
 
 #include "comm/CDevice.h"
+#include "comm/CDiscoveryInbox.h"
 #include "controls/CBaseControlPanel.h"
 #include "core/AppDataPaths.h"
 #include "core/CLink.h"
@@ -82,6 +83,8 @@ CCore::CCore()
 
 CCore::~CCore()
 {
+    if (m_online)
+        SetOnline(false);
     DeleteContents();
 
     delete m_layoutPanel;

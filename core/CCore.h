@@ -41,6 +41,8 @@
 class CBaseControlPanel;
 class CDevice;
 class CDeviceMessage;
+class CDiscoveryInbox;
+struct CDiscoveredMessage;
 struct CP213xOpenDevice;
 class CLayoutPanel;
 class CLink;
@@ -187,6 +189,8 @@ public:
     // ip:port; errors are ignored. Returns the number of sockets that sent.
     // UI thread only.
     int SendFromDiscoverySockets(const uint8_t* bytes, size_t size, const std::string& ip, uint16_t port);
+    // How many devices wait in the pending list now. Any thread.
+    std::size_t GetPendingDeviceCount();
     // A device of the system has the same model and the same non-zero MAC.
     bool IsDeviceKnown(const CDevice* device) const;
     // Appends every device of that model without MAC address.
@@ -200,6 +204,45 @@ public:
     void PurgeDeviceFromRemotes(const CDevice* device);
     // Removes from every link each member with that key; emptied links stay.
     void RemoveDeviceFromLinks(int32_t deviceKey);
+
+    // ---- going online and discovery ----
+
+    // Goes online or offline. Online: the connect mode comes from the
+    // preferences (0 with an empty system), the "Go Online" dialog asks when
+    // they say so, and Cancel leaves everything as it was; then discovery
+    // starts and every device is connected. Offline: every device is
+    // disconnected, discovery stops and the devices waiting for matching are
+    // deleted. Nothing happens when the system is already in that state.
+    // UI thread only.
+    void SetOnline(bool online);
+    // Binds a socket on each of the first two local addresses, broadcasts at
+    // once, after 5 s and then every second, and receives the answers. A
+    // socket that cannot be bound stops discovery again. UI thread only.
+    void StartDiscovery();
+    // Closes the bridge handle, the timer and the sockets; answers still on
+    // their way are dropped. UI thread only.
+    void StopDiscovery();
+    // Sends the device-information request on every socket and probes the
+    // bridge once per discovery run. Blocks for the bridge transfers: network
+    // thread only.
+    void SendDiscoveryMessage();
+    // The connect mode in use while online: 0 read the devices' settings, 1
+    // send the document's.
+    std::int32_t GetConnectMode() const { return m_connectMode; }
+    // The local addresses the discovery sockets are bound to now.
+    std::vector<std::string> GetDiscoveryAddresses();
+    bool IsDiscoveryTimerArmed();
+    // A device that discovery made for an unknown reply: deleted when the
+    // system knows it; offered for matching (pending list) when offline
+    // devices of its model exist, the connect mode is 1, it is not locked and
+    // every one of them has valid remote targets; deleted when one has not;
+    // otherwise added and connected with mode 0. UI thread only.
+    void HandleDiscoveredDevice(std::unique_ptr<CDevice> device);
+    // Appends the local IPv4 addresses that qualify for discovery. Any thread.
+    static void GetLocalAddresses(std::vector<std::string>& out);
+    // False for 0.0.0.0 and texts that are no address, for the address of a
+    // device of the system and for a local address. UI thread only.
+    static bool IsIPAddressFree(const std::string& ip);
 
     // ---- undo and redo (UI thread only) ----
 
@@ -367,6 +410,22 @@ private:
     // only the panels' overlay controls.
     void RequestRepaint(const CParamAddress& address, bool overlay);
 
+    // Discovery, network thread unless said otherwise. The generation names
+    // one discovery run; handlers of an earlier run do nothing.
+    void StopDiscoveryLocked();
+    void ArmDiscoveryTimer(int milliseconds);
+    void OnDiscoveryTimer(const boost::system::error_code& error, std::uint64_t generation);
+    void StartDiscoveryReceive(std::size_t socket);
+    void OnDiscoveryReceive(std::size_t socket, std::uint64_t generation, const boost::system::error_code& error,
+                            std::size_t bytes);
+    void SendDiscoveryMessageLocked();
+    void ProbeBridge();
+    // UI thread: what the sockets and the bridge received.
+    void OnDiscovered(CDiscoveredMessage& discovered);
+    // Ends the connection attempt of an offline known device that answers
+    // from another address, so that connecting it starts at the new one.
+    void DropStaleConnectAttempt(const CDeviceMessage& reply, const std::string& ip);
+
     // Deletes what the system holds: devices, pending devices, links.
     void DeleteContents();
 
@@ -435,21 +494,24 @@ private:
     std::array<CFirmwareEntry, kFirmwareFamilies> m_firmware;
     std::array<CFamilyClipboard, std::size_t(ClipboardFamily::Count)> m_clipboards;
     std::atomic<CWindow*> m_mainWnd{nullptr};    // read by posting threads
-    bool m_online = false;
+    std::atomic<bool> m_online{false};           // also read by the discovery timer
 
     // Network machinery. The I/O service outlives the worker that runs it.
     boost::asio::io_context m_ioService;
     std::unique_ptr<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> m_workGuard;
     std::thread m_worker;
 
-    // Discovery state: network thread, under m_discoveryMutex.
+    // Discovery state: under m_discoveryMutex, on both threads.
     std::unique_ptr<boost::asio::steady_timer> m_discoveryTimer;
     std::array<std::unique_ptr<boost::asio::ip::udp::socket>, 2> m_discoverySockets;
     std::array<std::array<uint8_t, 4096>, 2> m_discoveryBuffers{};
     std::array<boost::asio::ip::udp::endpoint, 2> m_senderEndpoints;
     std::array<std::string, 2> m_localAddresses;
     std::mutex m_discoveryMutex;
-    void* m_bridgeHandle = nullptr;              // USB-to-SPI bridge, null when none
+    std::atomic<std::uint64_t> m_discoveryGeneration{0};
+    CP213xOpenDevice* m_bridgeHandle = nullptr;  // USB-to-SPI bridge, null when none
+    // Hands what discovery received to the UI thread; made by the first StartDiscovery.
+    std::unique_ptr<CDiscoveryInbox> m_discoveryInbox;
 };
 
 // Whether PIN entry for the device is locked after repeated wrong PINs; asks
@@ -459,6 +521,12 @@ bool IsPinLockedOut(const CDevice* device);
 // The one warning box: exclamation icon, OK and Cancel for kind 1, else OK
 // only. True when OK was pressed. UI thread only.
 bool ShowWarning(int kind, const std::string& utf8Text);
+
+// The "Go Online" dialog: whether the settings are read from the devices
+// (else the document's are sent to them) and whether that choice is to be
+// remembered. False when the user cancelled. Lives with the dialog in the
+// shell. UI thread only.
+bool AskGoOnlineChoice(bool& readFromDevices, bool& remember);
 
 // Queues the payload as a device-level remote-state message, awaiting no
 // reply, to every wall controller of the system, each under its device mutex.

@@ -326,6 +326,12 @@ std::vector<std::unique_ptr<CDevice>> CCore::TakePendingDevices()
     return result;
 }
 
+std::size_t CCore::GetPendingDeviceCount()
+{
+    std::lock_guard lock(m_pendingLock);
+    return m_pendingDevices.size();
+}
+
 bool CCore::IsDeviceKnown(const CDevice* device) const
 {
     const CMACAddress mac = device->GetMACAddress();

@@ -16,6 +16,10 @@
 void CCore::SetSystemProperty(const CParamValue& value)
 {
     switch (value.GetAddress().GetParamId()) {
+    case SYSPROP_ONLINE:
+        SetOnline(value.GetInt() != 0);
+        PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
+        break;
     case SYSPROP_GLOBAL_MUTE:
         // The value is ignored: every set toggles.
         m_globalMute = !m_globalMute;
