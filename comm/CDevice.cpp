@@ -47,6 +47,8 @@ CDevice::~CDevice()
 
 void CDevice::SetAddresses(const std::string& ip, const std::string& localIp)
 {
+    // A reconnect on the network thread reads the address under the mutex.
+    std::lock_guard lock(m_mutex);
     m_ipAddress = ip;
     m_localAddress = localIp;
 }

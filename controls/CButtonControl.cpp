@@ -5,12 +5,10 @@
 #include "controls/DrawingHelpers.h"
 #include "core/CCore.h"
 #include "core/CImageHolder.h"
-#include "core/CUndoRedoObject.h"
 #include "platform/Graphics.h"
 #include "platform/GraphicsPath.h"
 #include "platform/ImageAttributes.h"
 
-#include <memory>
 
 namespace {
 
@@ -43,10 +41,6 @@ CCore* CButtonControl::Core() const {
     return CCore::Get();
 }
 
-bool CButtonControl::IsAvailable() const {
-    return CCore::IsParamAvailable(m_address);
-}
-
 bool CButtonControl::IsLit() const {
     CCore* core = Core();
     const bool on = !(m_style & STYLE_NEVER_LIT) && core && core->GetParamValue(m_address).GetInt() == 1;
@@ -57,22 +51,20 @@ void CButtonControl::OnClick(std::vector<CIntRect>* dirty) {
     CCore* core = Core();
     if (!core)
         return;
+    // Undo unless the style says otherwise (STYLE_NO_UNDO is the base's no-undo bit).
     const CParamValue current = core->GetParamValue(m_address);
-    if (!(m_style & STYLE_NO_UNDO))
-        core->AddUndo(std::make_unique<CUndoRedoObject>(std::make_unique<CParamValue>(current)));
-    const CParamValue toggled(m_address, current.GetInt() != 1 ? 1 : 0, PVT_BOOL);
-    core->SetParamValue(toggled, dirty, m_parent, true, false, true);
+    ChangeValue(CParamValue(m_address, current.GetInt() != 1 ? 1 : 0, PVT_BOOL), dirty);
 }
 
 void CButtonControl::OnMouse(int32_t type, const CIntPoint* /*point*/, UINT /*flags*/,
                              std::vector<CIntRect>* dirty, int32_t /*wheel*/) {
     if (type == MOUSE_LBUTTONDOWN) {
-        if (IsAvailable()) {
+        if (IsParamAvailable()) {
             m_pressed = true;
             dirty->push_back(m_rect);
         }
     } else if (type == MOUSE_LBUTTONUP) {
-        if (m_pressed && IsAvailable()) {
+        if (m_pressed && IsParamAvailable()) {
             OnClick(dirty);
             dirty->push_back(m_rect);
         }
@@ -108,7 +100,7 @@ bool CButtonControl::Matches(const CParamAddress* address) const {
 }
 
 void CButtonControl::DrawHoverHighlight(CGraphics* graphics) {
-    if (!m_hover || !IsAvailable())
+    if (!m_hover || !IsParamAvailable())
         return;
     const int32_t r = ScaleDpi(m_cornerRadius);
     Gdiplus::GraphicsPath path;
@@ -123,7 +115,7 @@ void CButtonControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*re
         return;
     const int32_t r = ScaleDpi(m_cornerRadius);
     const bool lit = IsLit();
-    const bool available = IsAvailable();
+    const bool available = IsParamAvailable();
     auto fillColour = [&] {
         if (lit)
             FillRoundRect(graphics, &m_rect, r, &m_colour);

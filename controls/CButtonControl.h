@@ -18,7 +18,7 @@ class CButtonControl : public CBaseControl
 public:
     enum Style : int32_t {
         STYLE_NEVER_LIT = 0x1,  // the value never lights the button
-        STYLE_NO_UNDO = 0x2,    // a click records no undo step
+        STYLE_NO_UNDO = kStyleNoUndo, // a click records no undo step
         STYLE_INVERTED = 0x4,   // lit while the value is off
         STYLE_NO_HOVER = 0x8,   // no hover highlight
     };
@@ -55,7 +55,6 @@ public:
 
 protected:
     CCore* Core() const;
-    bool IsAvailable() const;
 
     bool m_pressed = false;
     int32_t m_cornerRadius = 5; // at 96 dpi

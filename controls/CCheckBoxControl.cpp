@@ -46,20 +46,18 @@ CIntRect CCheckBoxControl::GetCaptionRect() const {
 
 bool CCheckBoxControl::IsTicked() const {
     CCore* core = Core();
-    return core && CCore::IsParamAvailable(m_address) && core->GetParamValue(m_address).GetInt() == 1;
+    return core && IsParamAvailable() && core->GetParamValue(m_address).GetInt() == 1;
 }
 
 void CCheckBoxControl::OnMouse(int32_t type, const CIntPoint* point, UINT /*flags*/,
                                std::vector<CIntRect>* dirty, int32_t /*wheel*/) {
-    if (type != MOUSE_LBUTTONDOWN || !GetBoxRect().PtInRect(*point) || !CCore::IsParamAvailable(m_address))
+    if (type != MOUSE_LBUTTONDOWN || !GetBoxRect().PtInRect(*point))
         return;
     CCore* core = Core();
     if (!core)
         return;
     const CParamValue current = core->GetParamValue(m_address);
-    const CParamValue toggled(m_address, current.GetInt() != 1 ? 1 : 0, current.GetType());
-    core->SetParamValue(toggled, dirty, m_parent, true, false, true);
-    dirty->push_back(m_rect);
+    ChangeValue(CParamValue(m_address, current.GetInt() != 1 ? 1 : 0, current.GetType()), dirty, false);
 }
 
 CIntRect CCheckBoxControl::OnParameterChanged(const CParamAddress* /*address*/) {
@@ -86,7 +84,7 @@ void CCheckBoxControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*
     if (m_style & STYLE_FRAME)
         DrawRoundRect(graphics, &m_rect, 4, 2, &m_frameColour);
 
-    const bool available = CCore::IsParamAvailable(m_address);
+    const bool available = IsParamAvailable();
     const CColour colour = available ? m_textColour : CColour(255, m_textColour.r / 2, m_textColour.g / 2,
                                                                m_textColour.b / 2);
     int32_t flags = 0;

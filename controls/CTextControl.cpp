@@ -129,21 +129,18 @@ std::string CTextControl::FormatValueText() {
     return TextForm(value).Format(value);
 }
 
-void CTextControl::Apply(const CParamValue& value, std::vector<CIntRect>* dirty) {
-    Core()->SetParamValue(value, dirty, m_parent, true, false, true);
-}
-
 void CTextControl::ParseValueText(const std::string& text) {
     CCore* core = Core();
     if (!core)
         return;
+    // The step is recorded before the text is read, so unreadable text still leaves one.
     const CParamValue current = CurrentValue();
     core->AddUndo(std::make_unique<CUndoRedoObject>(std::make_unique<CParamValue>(current)));
     std::optional<CParamValue> typed = TextForm(current).Parse(current, text);
     if (!typed)
         return;
     std::vector<CIntRect> dirty;
-    Apply(*typed, &dirty);
+    ChangeValue(*typed, &dirty, false);
     PostRepaint(dirty);
 }
 
@@ -164,16 +161,14 @@ void CTextControl::PostRepaint(const std::vector<CIntRect>& rects) const {
 }
 
 void CTextControl::StepValue(bool up, bool fine) {
-    // A disabled field takes no steps from keys or the wheel, as it takes no typing or dragging.
-    if (!CCore::IsParamAvailable(m_address))
-        return;
     const CParamValue current = CurrentValue();
     std::optional<CParamValue> next = TextForm(current).Step(current, up, fine);
     if (!next)
         return;
-    // The repaint of every view showing the value comes from the model's change notification.
+    // No undo step; a disabled field takes none. The repaint of every view showing the value comes from the
+    // model's change notification.
     std::vector<CIntRect> dirty;
-    Apply(*next, &dirty);
+    ChangeValue(*next, &dirty, false);
 }
 
 CIntRect CTextControl::OnKey(UINT key, UINT /*flags*/) {
@@ -186,13 +181,12 @@ void CTextControl::OnMouse(int32_t type, const CIntPoint* point, UINT /*flags*/,
                            int32_t wheel) {
     switch (type) {
     case MOUSE_LBUTTONDOWN: {
-        if (IsMuted() || !CCore::IsParamAvailable(m_address))
+        if (IsMuted() || !IsParamAvailable())
             return;
-        m_dragging = true;
-        m_undoRecorded = false;
+        // The press captures the mouse until the release even where dragging changes nothing.
+        BeginDrag();
         m_pressPoint = *point;
         dirty->push_back(m_rect);
-        m_parent->SetCapturedControl(this);
         if (CanDrag()) {
             // The whole range spans about 100 unscaled pixels around the press point.
             const CParamValue current = CurrentValue();
@@ -203,34 +197,27 @@ void CTextControl::OnMouse(int32_t type, const CIntPoint* point, UINT /*flags*/,
         break;
     }
     case MOUSE_MOVE: {
-        if (!m_dragging || IsMuted() || !CCore::IsParamAvailable(m_address) || !CanDrag() || *point == m_pressPoint)
+        if (!IsDragging() || IsMuted() || !CanDrag() || *point == m_pressPoint)
             return;
-        const CParamValue current = CurrentValue();
-        if (!m_undoRecorded) {
-            // Undo is recorded on the first movement only, so a whole drag is one undo step.
-            Core()->AddUndo(std::make_unique<CUndoRedoObject>(std::make_unique<CParamValue>(current)));
-            m_undoRecorded = true;
-        }
         float p = 0.0f;
         if (m_dragBottom != m_dragTop)
             p = static_cast<float>(m_dragBottom - point->y) / static_cast<float>(m_dragBottom - m_dragTop);
         p = std::clamp(p, 0.0f, 1.0f);
+        const CParamValue current = CurrentValue();
         if (std::optional<CParamValue> dragged = TextForm(current).DragValue(current, p))
-            Apply(*dragged, dirty);
+            DragValue(*dragged, dirty);
         break;
     }
     case MOUSE_LBUTTONUP:
         // The capture is given back even when the field became muted or unavailable during the drag; otherwise
         // the panel would send it every mouse event until some later release.
-        if (!m_dragging)
+        if (!IsDragging())
             return;
-        m_dragging = false;
+        EndDrag();
         dirty->push_back(m_rect);
-        if (m_parent->GetCapturedControl() == this)
-            m_parent->SetCapturedControl(nullptr);
         break;
     case MOUSE_LBUTTONDBLCLK:
-        if (m_rect.PtInRect(*point) && IsVisible() && CCore::IsParamAvailable(m_address) &&
+        if (m_rect.PtInRect(*point) && IsVisible() && IsParamAvailable() &&
             !(m_style & STYLE_READ_ONLY))
             OnEnterKey();
         break;
@@ -271,7 +258,7 @@ bool CTextControl::Matches(const CParamAddress* address) const {
 }
 
 void CTextControl::OnEnterKey() {
-    if (!CCore::IsParamAvailable(m_address) || (m_style & STYLE_READ_ONLY) || m_editor.IsOpen())
+    if (!IsParamAvailable() || (m_style & STYLE_READ_ONLY) || m_editor.IsOpen())
         return;
     m_editor.Open(this);
 }
@@ -297,7 +284,7 @@ CColour CTextControl::GetShownTextColour() {
     // A gain below its range (switched off) shows in yellow.
     if (HasMuteParam() && CurrentValue().GetHundredths() < m_minimum)
         return CColour(255, 255, 255, 0);
-    if (!CCore::IsParamAvailable(m_address))
+    if (!IsParamAvailable())
         return Dimmed(m_textColour);
     return m_textColour;
 }

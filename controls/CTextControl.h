@@ -90,7 +90,6 @@ private:
     CValueText TextForm(const CParamValue& value);
     bool IsPhaseBand();
     bool CanDrag() const;
-    void Apply(const CParamValue& value, std::vector<CIntRect>* dirty);
     int32_t TextFlags() const;
     bool IsLocked() const;
 
@@ -106,8 +105,6 @@ private:
     int32_t m_dragTop = 0;
     int32_t m_dragBottom = 0;
     int32_t m_maxTextLength = 0;
-    bool m_dragging = false;
-    bool m_undoRecorded = false;
     CIntPoint m_pressPoint;
     CWinTextEdit m_editor;
 };

@@ -59,8 +59,11 @@ bool CWinTextEdit::Open(CTextControl* owner) {
     CWnd* host = dynamic_cast<CWnd*>(owner->GetParent()->GetHost());
     if (!host || !host->IsWindow())
         return false;
+    // Over the field as the host shows it: panel coordinates less the panel's scroll position.
     const CIntRect r = owner->GetControlRect();
-    const RECT rect{r.left, r.top, r.right, r.bottom};
+    const int32_t dx = owner->GetParent()->GetScrollX();
+    const int32_t dy = owner->GetParent()->GetScrollY();
+    const RECT rect{r.left - dx, r.top - dy, r.right - dx, r.bottom - dy};
     if (!Create(EditStyleFor(owner->GetStyle()), rect, host, IDC_VALUE_EDIT))
         return false;
     m_owner = owner;

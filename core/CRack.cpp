@@ -1,6 +1,7 @@
 #include "core/CRack.h"
 
 #include "comm/CDevice.h"
+#include "controls/DrawingHelpers.h"
 #include "core/CCore.h"
 #include "core/archive/CXPArchive.h"
 #include "core/types/CUTF8String.h"
@@ -8,7 +9,6 @@
 #include "platform/GraphicsPath.h"
 #include "platform/LinearGradientBrush.h"
 #include "platform/Pen.h"
-#include "platform/ScreenDpi.h"
 #include "platform/SolidBrush.h"
 #include "platform/StringFormat.h"
 #include "platform/Font.h"
@@ -19,19 +19,6 @@ namespace {
 
 constexpr int kHeaderHeight = 20;
 constexpr int32_t kRackVersion = 1;
-
-// The screen's resolution, read once: every rack of the run is laid out alike.
-int RackDpi()
-{
-    static const int dpi = QueryScreenDpi();
-    return dpi;
-}
-
-// value x dpi / 96, truncated, each constant on its own.
-int Scaled(int value)
-{
-    return value * RackDpi() / 96;
-}
 
 bool IsAllZero(const CIntRect& r)
 {
@@ -163,7 +150,7 @@ void CRack::Serialize(CXPArchive& ar)
 
 int CRack::GetHeaderHeight()
 {
-    return Scaled(kHeaderHeight);
+    return ScaleDpi(kHeaderHeight);
 }
 
 int CRack::MeasureRow(CDevice* device)
@@ -211,7 +198,7 @@ void CRack::DrawSidebarHeader(Gdiplus::Graphics& graphics, const CIntRect& heade
     const auto t = header.top;
     const auto r = header.right;
     const auto b = header.bottom;
-    const Gdiplus::REAL onePixel = Gdiplus::REAL(RackDpi() / 96);
+    const Gdiplus::REAL onePixel = Gdiplus::REAL(GetScreenDpi() / 96);
     const Gdiplus::RectF strip(Gdiplus::REAL(l), Gdiplus::REAL(t + 1), Gdiplus::REAL(r - l - 1), Gdiplus::REAL(b - t - 2));
     const Gdiplus::LinearGradientBrush gradient(strip, ArgbColour(0xFF323232), ArgbColour(0xFF646464),
                                                 Gdiplus::LinearGradientModeVertical);
@@ -246,9 +233,9 @@ void CRack::DrawSidebarHeader(Gdiplus::Graphics& graphics, const CIntRect& heade
 
 void CRack::DrawMonitorHeader(Gdiplus::Graphics& graphics, const CIntRect& rect) const
 {
-    const int d = Scaled(2);
+    const int d = ScaleDpi(2);
     const uint32_t grey = (100u << 24) | (200u << 16) | (200u << 8) | 200u;
-    FillRounded(graphics, CIntRect(rect.left + d, rect.top, rect.right - d, rect.bottom - 2 * d), Scaled(5), grey);
+    FillRounded(graphics, CIntRect(rect.left + d, rect.top, rect.right - d, rect.bottom - 2 * d), ScaleDpi(5), grey);
     DrawLabel(graphics, CIntRect(rect.left + 2 * d, rect.top, rect.right - 2 * d, rect.bottom - 2 * d), 10, m_name,
               0xFFFFFFFF);
 }
@@ -296,12 +283,12 @@ void CRack::GetDeviceRect(CIntRect& result, const CDevice* device, CIntRect& run
 
 void CRack::GetExpandButtonRect(CIntRect& result, const CIntRect& headerRect)
 {
-    result.Set(headerRect.right - Scaled(24), headerRect.top + Scaled(5), headerRect.right - Scaled(12),
-               headerRect.bottom - Scaled(5));
+    result.Set(headerRect.right - ScaleDpi(24), headerRect.top + ScaleDpi(5), headerRect.right - ScaleDpi(12),
+               headerRect.bottom - ScaleDpi(5));
 }
 
 void CRack::GetNameRect(CIntRect& result, const CIntRect& headerRect)
 {
-    result.Set(headerRect.left + Scaled(6), headerRect.top + Scaled(2), headerRect.right - Scaled(48),
-               headerRect.bottom - Scaled(2));
+    result.Set(headerRect.left + ScaleDpi(6), headerRect.top + ScaleDpi(2), headerRect.right - ScaleDpi(48),
+               headerRect.bottom - ScaleDpi(2));
 }

@@ -147,6 +147,20 @@ TEST_F(TextControlTest, EditorTakesTheLengthLimitAndTheFieldsAlignment) {
         EXPECT_EQ(CWinTextEdit::EditStyleFor(c.style), c.edit) << std::hex << c.style;
 }
 
+TEST_F(TextControlTest, EditorLiesOverTheFieldAsTheHostShowsIt) {
+    CTextControl* text = AddDelay(1000, 0, {30, 40, 90, 60});
+    panel.SetScrollX(20);
+    panel.SetScrollY(10);
+    text->OnEnterKey();
+    RECT onScreen{};
+    text->GetEditor().GetWindowRect(&onScreen);
+    POINT topLeft{onScreen.left, onScreen.top};
+    host.ScreenToClient(&topLeft);
+    EXPECT_EQ(topLeft.x, 10);
+    EXPECT_EQ(topLeft.y, 30);
+    EXPECT_EQ(onScreen.right - onScreen.left, 60);
+}
+
 TEST_F(TextControlTest, TypedCharactersAreFilteredByTheValueType) {
     struct { int32_t type; const char* accepted; const char* refused; } cases[] = {
         {PVT_FREQUENCY, "0123456789.HKZhkz", "-bmsx "},

@@ -1,0 +1,180 @@
+// Saves and opens a system of 250 devices with links, racks and snapshots,
+// against writing and reading the same bytes raw, so the cost of the model's
+// own work (records, lookups, the safe replace) shows apart from the disk.
+
+#include "comm/CDevice.h"
+#include "core/CCore.h"
+#include "core/CLink.h"
+#include "core/CRack.h"
+#include "core/CSnapshot.h"
+#include "platform/CPlatformApp.h"
+#include "platform/WriteFileAtomically.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kDevices = 250;
+constexpr int kRacks = 10;
+constexpr int kSnapshots = 5;
+// A settings image of the size a DSP device's settings records take.
+constexpr std::size_t kImageBytes = 2048;
+
+std::filesystem::path g_folder;
+CCore* g_core = nullptr;
+
+void BuildSystem(CCore& core)
+{
+    core.NewSystem(false);
+    std::vector<CDevice*> devices;
+    for (int i = 0; i < kDevices; ++i)
+        devices.push_back(core.AddDevice(core.CreateDevice(i % 2 ? 501 : 301, 0, "", ""), 0, false));
+
+    // Racks of 25 devices each; the first is the one of the empty system.
+    CRack* first = core.GetRacks().front();
+    for (int r = 1; r < kRacks; ++r) {
+        auto rack = std::make_unique<CRack>(&core);
+        rack->SetName("Rack " + std::to_string(r + 1));
+        for (int i = r * kDevices / kRacks; i < (r + 1) * kDevices / kRacks; ++i) {
+            first->RemoveDevice(devices[std::size_t(i)]);
+            rack->AddDevice(devices[std::size_t(i)]);
+        }
+        core.AddRack(std::move(rack));
+    }
+
+    // 25 device links of five devices and 25 channel links of four channels.
+    for (int l = 0; l < 25; ++l) {
+        auto deviceLink = new CLink(CLink::DeviceLink);
+        deviceLink->SetName("Device Link " + std::to_string(l + 1));
+        deviceLink->SetClassMask(0x1);
+        for (int m = 0; m < 5; ++m)
+            deviceLink->AddMember(CParamAddress(devices[std::size_t(l * 5 + m)]->GetKey(), 0, 0, 0, 0, 0));
+        core.AddLink(deviceLink);
+        auto channelLink = new CLink(CLink::ChannelLink);
+        channelLink->SetName("Channel Link " + std::to_string(l + 1));
+        channelLink->SetClassMask(0x2 | 0x10);
+        for (int m = 0; m < 4; ++m)
+            channelLink->AddMember(CParamAddress(devices[std::size_t(125 + l * 4 + m)]->GetKey(), m, 0, 0, 0, 0));
+        core.AddLink(channelLink);
+    }
+
+    for (int s = 0; s < kSnapshots; ++s) {
+        auto snapshot = std::make_unique<CSnapshot>("Snapshot " + std::to_string(s + 1));
+        for (CDevice* device : devices) {
+            std::vector<uint8_t> image(kImageBytes);
+            for (std::size_t i = 0; i < image.size(); ++i)
+                image[i] = uint8_t(i * 31 + std::size_t(device->GetKey()) + std::size_t(s));
+            snapshot->AddEntry(std::make_unique<CSnapshotEntry>(device->GetKey(), 1, std::move(image)));
+        }
+        core.AddSnapshot(std::move(snapshot));
+    }
+}
+
+std::vector<char> ReadRaw(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes(std::filesystem::file_size(path));
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
+}
+
+void BM_SaveSystem(benchmark::State& state)
+{
+    BuildSystem(*g_core);
+    const std::filesystem::path path = g_folder / "bench.vma";
+    for (auto _ : state) {
+        if (!g_core->SaveSystemFile(path))
+            state.SkipWithError("save failed");
+    }
+    state.counters["file_bytes"] = double(std::filesystem::file_size(path));
+}
+BENCHMARK(BM_SaveSystem)->Unit(benchmark::kMillisecond);
+
+void BM_OpenSystem(benchmark::State& state)
+{
+    BuildSystem(*g_core);
+    const std::filesystem::path path = g_folder / "bench.vma";
+    g_core->SaveSystemFile(path);
+    for (auto _ : state) {
+        if (!g_core->OpenSystemFile(path))
+            state.SkipWithError("open failed");
+    }
+    state.counters["devices"] = double(g_core->GetDevices().size());
+}
+BENCHMARK(BM_OpenSystem)->Unit(benchmark::kMillisecond);
+
+// The same bytes through a plain stream: no temporary file, no flush to disk.
+void BM_RawWrite(benchmark::State& state)
+{
+    BuildSystem(*g_core);
+    const std::filesystem::path saved = g_folder / "bench.vma";
+    g_core->SaveSystemFile(saved);
+    const std::vector<char> bytes = ReadRaw(saved);
+    const std::filesystem::path path = g_folder / "raw.bin";
+    for (auto _ : state) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    state.counters["file_bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
+
+// The same bytes through the safe replace the save uses (temporary file,
+// flush to disk, rename), to tell the disk's share from the records'.
+void BM_RawWriteAtomically(benchmark::State& state)
+{
+    BuildSystem(*g_core);
+    const std::filesystem::path saved = g_folder / "bench.vma";
+    g_core->SaveSystemFile(saved);
+    const std::vector<char> bytes = ReadRaw(saved);
+    const std::filesystem::path path = g_folder / "raw-atomic.bin";
+    for (auto _ : state)
+        WriteFileAtomically(path, std::string_view(bytes.data(), bytes.size()));
+}
+BENCHMARK(BM_RawWriteAtomically)->Unit(benchmark::kMillisecond);
+
+void BM_RawRead(benchmark::State& state)
+{
+    BuildSystem(*g_core);
+    const std::filesystem::path path = g_folder / "bench.vma";
+    g_core->SaveSystemFile(path);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadRaw(path));
+}
+BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The model keeps its log, lists and recent files in the user's folders:
+    // give it folders of its own.
+    g_folder = std::filesystem::temp_directory_path() / ("sondera-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(g_folder / "home");
+    setenv("XDG_DATA_HOME", (g_folder / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (g_folder / "home").c_str(), 1);
+    CPlatformApp::PreferOffscreen();
+    CPlatformApp app(argc, argv);
+    int result = 0;
+    {
+        CCore core;
+        g_core = &core;
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            result = 1;
+        else
+            benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        g_core = nullptr;
+    }
+    std::filesystem::remove_all(g_folder);
+    return result;
+}

@@ -1,0 +1,74 @@
+// Opens arbitrary bytes as a system file: whatever the bytes, the open must
+// either replace the system with what it read or report the damage and keep
+// the system that was open, never crash, hang or allocate beyond the data.
+
+#include "comm/CDevice.h"
+#include "core/CCore.h"
+#include "platform/CPlatformApp.h"
+#include "platform/CModalService.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Answers every warning with OK and every dialog with cancel: nobody is there
+// to read them, and nothing is kept per question.
+class CQuietModals : public CModalService
+{
+protected:
+    int DoMessageBox(const std::string&, const std::string&, UINT) override { return IDOK; }
+    std::optional<std::string> DoGetOpenFileName(const CFileDialogOptions&) override { return std::nullopt; }
+    std::optional<std::string> DoGetSaveFileName(const CFileDialogOptions&) override { return std::nullopt; }
+    std::optional<COLORREF> DoChooseColour(COLORREF) override { return std::nullopt; }
+};
+
+struct FuzzWorld {
+    std::unique_ptr<CPlatformApp> app;
+    CQuietModals quietModals;
+    std::unique_ptr<CCore> core;
+    std::filesystem::path path;
+};
+
+FuzzWorld* g_world = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    // The model keeps its log and lists in the user's folders: give it its own.
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("sondera-fuzz-home-" + std::to_string(getpid()));
+    std::filesystem::create_directories(home);
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    CPlatformApp::PreferOffscreen();
+    // Never destroyed: tearing the application down in the exit handlers, after
+    // Qt's own statics, would crash the run's last moments.
+    static FuzzWorld& world = *new FuzzWorld;
+    world.app = std::make_unique<CPlatformApp>(*argc, *argv);
+    CModalService::Set(&world.quietModals);
+    world.core = std::make_unique<CCore>();
+    world.core->SetStartupFinished(false); // keep the recent-file list out of it
+    world.path = std::filesystem::temp_directory_path() / ("sondera-fuzz-" + std::to_string(getpid()) + ".vma");
+    g_world = &world;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+    {
+        std::ofstream out(g_world->path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    }
+    g_world->core->OpenSystemFile(g_world->path);
+    return 0;
+}
