@@ -1,17 +1,15 @@
 #include "core/CRack.h"
 
 #include "comm/CDevice.h"
+#include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/CCore.h"
 #include "core/archive/CXPArchive.h"
+#include "core/types/CColour.h"
 #include "core/types/CUTF8String.h"
 #include "platform/Graphics.h"
-#include "platform/GraphicsPath.h"
 #include "platform/LinearGradientBrush.h"
 #include "platform/Pen.h"
-#include "platform/SolidBrush.h"
-#include "platform/StringFormat.h"
-#include "platform/Font.h"
 
 #include <algorithm>
 
@@ -28,49 +26,6 @@ bool IsAllZero(const CIntRect& r)
 Gdiplus::Color ArgbColour(uint32_t argb)
 {
     return Gdiplus::Color(Gdiplus::ARGB(argb));
-}
-
-// One line of text in a rectangle, left-aligned and vertically centred, in
-// the interface face at 0.85 of the given point size (how every drawn label
-// of the program sizes its text).
-void DrawLabel(Gdiplus::Graphics& graphics, const CIntRect& rect, int points, const std::string& text, uint32_t argb)
-{
-    const Gdiplus::SmoothingMode smoothing = graphics.GetSmoothingMode();
-    const Gdiplus::TextRenderingHint hint = graphics.GetTextRenderingHint();
-    graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
-    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
-    Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
-    format.SetAlignment(Gdiplus::StringAlignmentNear);
-    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    const Gdiplus::Font font("Oxygen", Gdiplus::REAL(double(points) * 0.85));
-    const Gdiplus::SolidBrush brush(ArgbColour(argb));
-    graphics.DrawString(text, &font,
-                        Gdiplus::RectF(Gdiplus::REAL(rect.left), Gdiplus::REAL(rect.top),
-                                       Gdiplus::REAL(rect.right - rect.left), Gdiplus::REAL(rect.bottom - rect.top)),
-                        &format, &brush);
-    graphics.SetSmoothingMode(smoothing);
-    graphics.SetTextRenderingHint(hint);
-}
-
-// A filled rectangle with round corners of radius r; the right and bottom
-// arcs lie one pixel inside, as the drawn controls' rounded shapes do.
-void FillRounded(Gdiplus::Graphics& graphics, const CIntRect& rect, int r, uint32_t argb)
-{
-    int d = std::min({2 * r, rect.right - rect.left, rect.bottom - rect.top});
-    d = std::max(d, 0);
-    const auto l = Gdiplus::REAL(rect.left);
-    const auto t = Gdiplus::REAL(rect.top);
-    const auto rr = Gdiplus::REAL(rect.right - d - 1);
-    const auto bb = Gdiplus::REAL(rect.bottom - d - 1);
-    const auto dd = Gdiplus::REAL(d);
-    Gdiplus::GraphicsPath path;
-    path.AddArc(l, t, dd, dd, 180, 90);
-    path.AddArc(rr, t, dd, dd, 270, 90);
-    path.AddArc(rr, bb, dd, dd, 0, 90);
-    path.AddArc(l, bb, dd, dd, 90, 90);
-    path.CloseFigure();
-    const Gdiplus::SolidBrush brush(ArgbColour(argb));
-    graphics.FillPath(&brush, &path);
 }
 
 } // namespace
@@ -159,15 +114,15 @@ int CRack::MeasureRow(CDevice* device)
     return device->DrawTile(nullptr, nullptr, &none);
 }
 
-int CRack::DrawSidebar(CDC* dc, Gdiplus::Graphics* graphics, const CIntRect& area)
+int CRack::DrawSidebar(CDC* dc, CGraphics* graphics, const CIntRect& area)
 {
     const int h = GetHeaderHeight();
     const bool drawing = graphics && !IsAllZero(area);
     if (drawing) {
         // Row drawing may clip; the caller's clip comes back afterwards.
-        const Gdiplus::GraphicsState state = graphics->Save();
+        const Gdiplus::GraphicsState state = (*graphics)->Save();
         DrawSidebarHeader(*graphics, CIntRect(area.left, area.top, area.right, area.top + h));
-        graphics->Restore(state);
+        (*graphics)->Restore(state);
     }
     if (m_collapsed)
         return h;
@@ -176,10 +131,10 @@ int CRack::DrawSidebar(CDC* dc, Gdiplus::Graphics* graphics, const CIntRect& are
     for (CDevice* device : m_devices) {
         const int r = MeasureRow(device);
         if (drawing) {
-            const Gdiplus::GraphicsState state = graphics->Save();
+            const Gdiplus::GraphicsState state = (*graphics)->Save();
             const CIntRect row(area.left, y, area.right, y + r);
-            device->DrawTile(dc, graphics, &row);
-            graphics->Restore(state);
+            device->DrawTile(dc, graphics->Get(), &row);
+            (*graphics)->Restore(state);
         }
         y += r;
         total += r;
@@ -187,8 +142,9 @@ int CRack::DrawSidebar(CDC* dc, Gdiplus::Graphics* graphics, const CIntRect& are
     return total;
 }
 
-void CRack::DrawSidebarHeader(Gdiplus::Graphics& graphics, const CIntRect& header) const
+void CRack::DrawSidebarHeader(CGraphics& wrapper, const CIntRect& header) const
 {
+    Gdiplus::Graphics& graphics = *wrapper.Get();
     const Gdiplus::SmoothingMode smoothing = graphics.GetSmoothingMode();
     const Gdiplus::TextRenderingHint hint = graphics.GetTextRenderingHint();
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
@@ -206,7 +162,9 @@ void CRack::DrawSidebarHeader(Gdiplus::Graphics& graphics, const CIntRect& heade
     const Gdiplus::Pen outline(ArgbColour(0xFF000000), onePixel);
     graphics.DrawRectangle(&outline, strip);
 
-    DrawLabel(graphics, CIntRect(l, t + 1, r - 1, b - 2), 9, m_name, 0xFFDDDDDD);
+    const CColour nameColour(0xFFDDDDDD);
+    const CIntRect nameRect(l, t + 1, r - 1, b - 2);
+    DrawTextInRect(&wrapper, &nameRect, "Oxygen", 9, m_name, TEXT_LEFT, &nameColour);
 
     CIntRect button;
     GetExpandButtonRect(button, header);
@@ -231,13 +189,15 @@ void CRack::DrawSidebarHeader(Gdiplus::Graphics& graphics, const CIntRect& heade
     graphics.SetTextRenderingHint(hint);
 }
 
-void CRack::DrawMonitorHeader(Gdiplus::Graphics& graphics, const CIntRect& rect) const
+void CRack::DrawMonitorHeader(CGraphics& graphics, const CIntRect& rect) const
 {
     const int d = ScaleDpi(2);
-    const uint32_t grey = (100u << 24) | (200u << 16) | (200u << 8) | 200u;
-    FillRounded(graphics, CIntRect(rect.left + d, rect.top, rect.right - d, rect.bottom - 2 * d), ScaleDpi(5), grey);
-    DrawLabel(graphics, CIntRect(rect.left + 2 * d, rect.top, rect.right - 2 * d, rect.bottom - 2 * d), 10, m_name,
-              0xFFFFFFFF);
+    const CIntRect strip(rect.left + d, rect.top, rect.right - d, rect.bottom - 2 * d);
+    const CColour grey(100, 200, 200, 200);
+    FillRoundRect(&graphics, &strip, ScaleDpi(5), &grey);
+    const CIntRect text(rect.left + 2 * d, rect.top, rect.right - 2 * d, rect.bottom - 2 * d);
+    const CColour white(0xFFFFFFFF);
+    DrawTextInRect(&graphics, &text, "Oxygen", 10, m_name, TEXT_LEFT, &white);
 }
 
 CRack* CRack::HitTestHeader(int x, int y, const CIntRect& rackRect)

@@ -10,11 +10,8 @@
 class CCore;
 class CDC;
 class CDevice;
+class CGraphics;
 class CXPArchive;
-
-namespace Gdiplus {
-class Graphics;
-}
 
 // A named, ordered group of devices; every device of the system sits in one
 // rack. The rack does not own its devices (CCore does). It draws itself as a
@@ -55,10 +52,10 @@ public:
     // Draws the header and, unless collapsed, every device row under it, and
     // returns the total height. With a null graphics or an all-zero area it
     // only measures. Leaves the graphics' clip as it found it.
-    int DrawSidebar(CDC* dc, Gdiplus::Graphics* graphics, const CIntRect& area);
+    int DrawSidebar(CDC* dc, CGraphics* graphics, const CIntRect& area);
     // The rack's label in the system monitor: a translucent rounded strip
     // with the name in white.
-    void DrawMonitorHeader(Gdiplus::Graphics& graphics, const CIntRect& rect) const;
+    void DrawMonitorHeader(CGraphics& graphics, const CIntRect& rect) const;
     // This rack when the point lies in its header strip (edges included) of
     // the rack drawn with its top edge at rackRect; else null.
     CRack* HitTestHeader(int x, int y, const CIntRect& rackRect);
@@ -79,7 +76,7 @@ public:
     static int GetHeaderHeight();
 
 private:
-    void DrawSidebarHeader(Gdiplus::Graphics& graphics, const CIntRect& header) const;
+    void DrawSidebarHeader(CGraphics& graphics, const CIntRect& header) const;
     // The device's row height, measured without drawing.
     static int MeasureRow(CDevice* device);
 

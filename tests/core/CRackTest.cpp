@@ -2,6 +2,7 @@
 #include "DeviceSystemFixture.h"
 #include "GoldenBytes.h"
 
+#include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "platform/CBitmap.h"
 #include "platform/CDC.h"
@@ -163,7 +164,7 @@ TEST_F(RackTest, RunningRectangleFindsTheRowTheSidebarDraws)
     CBitmap bitmap;
     bitmap.CreateCompatibleBitmap(nullptr, 200, 300);
     dc.SelectObject(&bitmap);
-    Gdiplus::Graphics graphics(&dc);
+    CGraphics graphics(&dc);
     int top = 0;
     for (CRack* rack : core.GetRacks())
         top += rack->DrawSidebar(&dc, &graphics, CIntRect(0, top, 200, top + 1));
@@ -213,15 +214,15 @@ TEST_F(RackTest, SidebarDrawsHeaderAndRowsAndLeavesTheClip)
     bitmap.CreateCompatibleBitmap(nullptr, 200, 100);
     dc.SelectObject(&bitmap);
     dc.FillSolidRect(0, 0, 200, 100, RGB(255, 255, 255));
-    Gdiplus::Graphics graphics(&dc);
-    graphics.SetClip(Gdiplus::Rect(0, 0, 150, 100));
+    CGraphics graphics(&dc);
+    graphics->SetClip(Gdiplus::Rect(0, 0, 150, 100));
 
     EXPECT_EQ(rack->DrawSidebar(&dc, &graphics, CIntRect(0, 10, 200, 60)), 20 + 24 + 16);
     EXPECT_EQ(a->drawnRows, (std::vector<CIntRect>{{0, 30, 200, 54}}));
     EXPECT_EQ(b->drawnRows, (std::vector<CIntRect>{{0, 54, 200, 70}}));
 
     Gdiplus::RectF clip;
-    graphics.GetClipBounds(&clip);
+    graphics->GetClipBounds(&clip);
     EXPECT_EQ(clip.Width, 150.0f);
 
     // The header strip runs from dark grey at the top to lighter grey at the
@@ -249,7 +250,7 @@ TEST_F(RackTest, MonitorLabelIsATranslucentStripAboveItsBottomMargin)
     bitmap.CreateCompatibleBitmap(nullptr, 200, 40);
     dc.SelectObject(&bitmap);
     dc.FillSolidRect(0, 0, 200, 40, RGB(0, 0, 0));
-    Gdiplus::Graphics graphics(&dc);
+    CGraphics graphics(&dc);
     rack->DrawMonitorHeader(graphics, CIntRect(0, 0, 200, 30));
 
     // Grey 200 at alpha 100 over black.
