@@ -2,7 +2,6 @@
 
 #include "controls/DrawingHelpers.h"
 #include "platform/CAppFolders.h"
-#include "platform/CModalService.h"
 
 #include <cstdio>
 #include <fstream>
@@ -25,7 +24,13 @@ std::string CAboutDlg::ReadCredits(const std::filesystem::path& folder) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-int CAboutDlg::DoModal() {
-    // The platform layer does not show template dialogs yet: the box closes at once.
-    return IDOK;
+CAboutDlg::CAboutDlg(CWnd* parent) : CDialog(IDD, parent) {}
+
+bool CAboutDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetDlgItemText(IDC_VERSION, GetVersionText());
+    SetDlgItemText(IDC_BUILD, GetBuildText());
+    // A missing file leaves the field empty, without a message.
+    SetDlgItemText(IDC_CREDITS, ReadCredits(CAppFolders::ExecutableFolder()));
+    return true;
 }

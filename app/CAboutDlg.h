@@ -2,10 +2,12 @@
 // The About box (template 100): the program's version, the build and screen resolution, and the
 // credits read from "Credits.txt" beside the program. UI thread only.
 
+#include "platform/CDialog.h"
+
 #include <filesystem>
 #include <string>
 
-class CAboutDlg {
+class CAboutDlg : public CDialog {
 public:
     static constexpr int IDD = 100;
     static constexpr int IDC_VERSION = 1013;
@@ -15,6 +17,8 @@ public:
     static constexpr const char* kVersion = "2.2.0.3184";
     static constexpr const char* kBuildId = "g1606f";
 
+    explicit CAboutDlg(CWnd* parent = nullptr);
+
     // "v" and the version.
     static std::string GetVersionText();
     // The build id and the screen resolution read at start-up: "g1606f, Res=96".
@@ -22,6 +26,7 @@ public:
     // The whole of "Credits.txt" in the folder; empty when it cannot be read.
     static std::string ReadCredits(const std::filesystem::path& folder);
 
-    // Shows the box modally.
-    int DoModal();
+protected:
+    // CDialog
+    bool OnInitDialog() override;
 };

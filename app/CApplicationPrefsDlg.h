@@ -1,14 +1,14 @@
 #pragma once
 // The "Application Preferences" dialog (template 326): edits a copy of the preferences record.
-// The caller reads the edited record after OK; Cancel leaves it as it was given. The control
-// values are kept here by id, so the dialog's logic is the same whoever shows the controls.
+// The caller reads the edited record after Save (IDOK); Cancel leaves it as it was given.
 // UI thread only.
 
 #include "core/CAppPreferences.h"
+#include "platform/CDialog.h"
 
 #include <array>
 
-class CApplicationPrefsDlg {
+class CApplicationPrefsDlg : public CDialog {
 public:
     static constexpr int IDD = 326;
     static constexpr int IDC_LOAD_LAST_FILE = 1015;
@@ -29,38 +29,17 @@ public:
     // The autosave intervals the drop-down list offers, in minutes, in list order.
     static constexpr std::array<int32_t, 5> kAutosaveMinutes = {1, 2, 5, 10, 20};
 
-    // What the controls show; the dialog's state between opening and closing.
-    struct Controls {
-        bool loadLastFile = false;
-        bool autosave = false;
-        int autosaveItem = -1; // selected item of the list, -1 none
-        bool autosaveListEnabled = false;
-        bool checkForUpdates = false;
-        bool qAsBandwidth = false;
-        bool textBoxesAsFaders = false;
-        bool showFir = false;
-        bool showGlobalMute = false;
-        int delayRadio = IDC_DELAY_MILLISECONDS;
-        int goOnlineRadio = IDC_GO_ONLINE_ASK;
-    };
-
     // Takes every field of prefs but the window placement, which the dialog never shows.
-    explicit CApplicationPrefsDlg(const CAppPreferences& prefs);
+    explicit CApplicationPrefsDlg(const CAppPreferences& prefs, CWnd* parent = nullptr);
 
-    // Shows the dialog modally; IDOK after Save, IDCANCEL otherwise.
-    int DoModal();
-
-    // Sets every control from the record.
-    void OnInitDialog();
-    // The autosave box was clicked: the interval list follows its new state.
-    void OnAutosaveClicked();
-    // Save: reads every control back into the record.
-    void OnOK();
-
-    Controls& GetControls() { return m_controls; }
+    // The record as edited; complete after Save.
     const CAppPreferences& GetPreferences() const { return m_prefs; }
+
+protected:
+    // CDialog
+    bool OnInitDialog() override;
+    void OnOK() override;
 
 private:
     CAppPreferences m_prefs;
-    Controls m_controls;
 };

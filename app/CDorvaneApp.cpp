@@ -3,6 +3,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CMainDlg.h"
 #include "controls/DrawingHelpers.h"
+#include "platform/CAcceleratorTable.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CRecentFileList.h"
 #include "platform/ScreenDpi.h"
@@ -20,9 +21,12 @@ int CDorvaneApp::InitInstance(CPlatformApp& app, const std::vector<std::string>&
             dialog.SetFileToOpen(fileToOpen);
         dialog.SetEndHandler([](int) { CPlatformApp::Quit(0); });
         dialog.Create();
+        const std::unique_ptr<CAcceleratorTable> accelerators = LoadAccelerators();
+        accelerators->Install(&dialog);
         dialog.OnInitDialog();
         dialog.ShowAtStoredPlacement();
         exitCode = dialog.HasEnded() ? 0 : app.Exec();
+        accelerators->Uninstall();
         dialog.DestroyWindow();
     }
     return exitCode;
@@ -44,6 +48,17 @@ std::string CDorvaneApp::GetRecentFileName(int n) {
 }
 
 void CDorvaneApp::OnAppAbout() {
-    CAboutDlg dialog;
+    CAboutDlg dialog(CMainDlg::Get());
     dialog.DoModal();
+}
+
+std::unique_ptr<CAcceleratorTable> CDorvaneApp::LoadAccelerators() {
+    auto table = std::make_unique<CAcceleratorTable>();
+    table->Add(FCONTROL, 'N', CMainDlg::ID_FILE_NEW);
+    table->Add(FCONTROL, 'O', CMainDlg::ID_FILE_OPEN);
+    table->Add(FCONTROL, 'S', CMainDlg::ID_FILE_SAVE);
+    table->Add(FCONTROL, 'Z', CMainDlg::ID_EDIT_UNDO);
+    table->Add(FALT, VK_BACK, CMainDlg::ID_EDIT_UNDO);
+    table->Add(FCONTROL, 'Y', CMainDlg::ID_EDIT_REDO);
+    return table;
 }

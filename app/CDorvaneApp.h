@@ -3,8 +3,10 @@
 // the command line, the main dialog), the run of the main dialog, and shut-down in reverse.
 // The whole user interface and the model live inside that one run. UI thread only.
 
+class CAcceleratorTable;
 class CPlatformApp;
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,4 +28,8 @@ public:
 
     // Shows the About box.
     static void OnAppAbout();
+
+    // Accelerator table 128: Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Z and Alt+Backspace, Ctrl+Y. Installed
+    // for the main window, its keys reach the window's commands whatever has the focus.
+    static std::unique_ptr<CAcceleratorTable> LoadAccelerators();
 };

@@ -14,6 +14,7 @@
 #include "core/archive/CXPArchive.h"
 #include "core/types/CWindowPlacement.h"
 #include "platform/CAppFolders.h"
+#include "platform/CMenu.h"
 #include "platform/CModalService.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CSplitterWnd.h"
@@ -57,6 +58,8 @@ CMainDlg::CMainDlg() {
 }
 
 CMainDlg::~CMainDlg() {
+    if (IsWindow())
+        SetMenu(nullptr);
     // Floating windows and the matching dialog let their panels and devices go first.
     m_matchDialog.reset();
     ClearPanelWindows();
@@ -214,6 +217,47 @@ std::vector<std::string> CMainDlg::GetRecentFileMenuTexts() const {
     return texts;
 }
 
+void CMainDlg::OnInitMenuPopup(CMenu* menu) {
+    if (!menu)
+        return;
+    if (menu->GetMenuItemCount() > 0 && menu->GetMenuItemID(0) == ID_DEVICE_ADD_PLACEHOLDER) {
+        menu->RemoveAll();
+        for (const CDeviceMenuEntry& entry : GetDeviceAddEntries())
+            menu->AppendMenu(MF_STRING, entry.id, entry.text);
+    }
+
+    // The recent files take the place of the entries listed last time (or of "Recent File").
+    const UINT lastRecent = ID_FILE_MRU_FIRST + UINT(CDorvaneApp::kRecentFileCount) - 1;
+    int recentAt = -1;
+    for (int i = menu->GetMenuItemCount() - 1; i >= 0; --i) {
+        const UINT id = menu->GetMenuItemID(i);
+        if (id >= ID_FILE_MRU_FIRST && id <= lastRecent) {
+            menu->DeleteMenu(UINT(i), MF_BYPOSITION);
+            recentAt = i;
+        }
+    }
+    if (recentAt >= 0) {
+        const std::vector<std::string> texts = GetRecentFileMenuTexts();
+        if (texts.empty())
+            menu->InsertMenu(UINT(recentAt), MF_BYPOSITION | MF_STRING | MF_GRAYED, ID_FILE_MRU_FIRST, "Recent File");
+        for (size_t n = 0; n < texts.size(); ++n)
+            menu->InsertMenu(UINT(recentAt) + UINT(n), MF_BYPOSITION | MF_STRING, ID_FILE_MRU_FIRST + UINT(n), texts[n]);
+    }
+
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        const UINT id = menu->GetMenuItemID(i);
+        if (id == 0 || id == 0xFFFFFFFF)
+            continue;
+        const CCommandState state = GetCommandState(id);
+        menu->EnableMenuItem(UINT(i), MF_BYPOSITION | (state.enabled ? MF_ENABLED : MF_GRAYED));
+        menu->CheckMenuItem(UINT(i), MF_BYPOSITION | (state.checked ? MF_CHECKED : MF_UNCHECKED));
+        if (!state.text.empty())
+            menu->ModifyMenu(UINT(i), MF_BYPOSITION | MF_STRING | (state.checked ? MF_CHECKED : 0) |
+                                          (state.enabled ? 0 : MF_GRAYED),
+                             id, state.text);
+    }
+}
+
 const std::vector<CDeviceMenuEntry>& CMainDlg::GetDeviceAddEntries() {
     // The models offered for adding by hand, in the order the maker lists them.
     static const std::vector<CDeviceMenuEntry> entries = [] {
@@ -285,24 +329,17 @@ void CMainDlg::OnQuickStartGuide() {
     }
 }
 
-bool CMainDlg::RunPreferencesDialog(CAppPreferences& prefs) {
-    CApplicationPrefsDlg dialog(prefs);
-    if (dialog.DoModal() != IDOK)
-        return false;
-    prefs = dialog.GetPreferences();
-    return true;
-}
-
 void CMainDlg::OnApplicationSettings() {
     CAppPreferences& prefs = m_core.GetPreferences();
-    CAppPreferences edited(prefs);
+    CAppPreferences shown(prefs);
     // The box shows what the updater will really do, whatever the record last said.
-    edited.checkForUpdates = win_sparkle_get_automatic_check_for_updates();
-    if (!RunPreferencesDialog(edited))
+    shown.checkForUpdates = win_sparkle_get_automatic_check_for_updates();
+    CApplicationPrefsDlg dialog(shown, this);
+    if (dialog.DoModal() != IDOK)
         return;
 
     const CAppPreferences before(prefs);
-    prefs = edited; // leaves the window placement alone
+    prefs = dialog.GetPreferences(); // leaves the window placement alone
     const std::filesystem::path path = GetAppPrefsPath();
     if (!path.empty())
         m_core.SavePreferences(path);
@@ -531,6 +568,9 @@ LRESULT CMainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return OnCommand(LOWORD(wParam)) ? 0 : 1;
     case WM_CLOSE:
         OnClose();
+        return 0;
+    case WM_INITMENUPOPUP:
+        OnInitMenuPopup(reinterpret_cast<CMenu*>(wParam));
         return 0;
     case WM_UPDATER_SHUTDOWN_REQUEST:
         if (!m_closing && AskSaveIfModified())

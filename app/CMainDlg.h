@@ -15,6 +15,7 @@
 #include <vector>
 
 class CControlDialog;
+class CMenu;
 class CMainView;
 class CMatchDeviceOnlineDlg;
 class CSkinScrollWnd;
@@ -57,6 +58,9 @@ public:
     static constexpr UINT ID_CHECK_FOR_UPDATES = 32775;
     static constexpr UINT ID_APP_ABOUT = 57664;
     static constexpr UINT ID_QUICK_START_GUIDE = 32783;
+    static constexpr UINT IDR_MAINFRAME = 128;
+    // The toolbar's Add Device pop-up: the placeholder that becomes the model list.
+    static constexpr UINT IDR_ADD_DEVICE_MENU = 131;
 
     static constexpr UINT kAutosaveTimer = 77;
     static constexpr UINT kDiscoveryTimer = 78;
@@ -72,6 +76,9 @@ public:
     static constexpr int IDC_TOOLBAR_VIEW = 1012;
     static constexpr int IDC_STATUS_BAR = 59393;
     static constexpr COLORREF kBackground = 0x282828;
+    // The in-place editors that drawn controls open over a value or a name.
+    static constexpr int IDC_VALUE_EDITOR = 1066;
+    static constexpr int IDC_NAME_EDITOR = 1067;
 
     // Builds the model and becomes the window it posts to.
     CMainDlg();
@@ -113,6 +120,11 @@ public:
     static bool IsAddableModelCode(int32_t modelCode);
     // The recent-file entries as the File menu lists them ("&1 path"), newest first.
     std::vector<std::string> GetRecentFileMenuTexts() const;
+    // Brings a menu up to date just before it opens: the recent files are listed, the Device > Add
+    // placeholder becomes the model list, and every item shows its command's state.
+    void OnInitMenuPopup(CMenu* menu);
+    // Menu 128, shown as the window's menu bar; null before Create.
+    CMenu* GetMainMenu() const { return m_menu.get(); }
 
     std::string GetTitle() const { return m_title; }
     void UpdateTitle();
@@ -177,9 +189,6 @@ public:
     static void ShutdownRequestCallback();
 
 protected:
-    // Runs the preferences dialog on prefs; true when the user saved it.
-    virtual bool RunPreferencesDialog(CAppPreferences& prefs);
-
     // The model's operations that the commands end in. Every command goes through these, so a
     // test can watch what the prompts let through.
     virtual bool NewSystem(bool notifyWindows);
@@ -192,6 +201,8 @@ protected:
     // CWindow
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT id) override;
+    // CWnd
+    bool PreTranslateMessage(UINT message, UINT virtualKey, UINT flags) override;
     // CHostWnd
     // Close box and Exit: asks to save, goes offline, drains the posted messages and ends the
     // dialog; the window stays open when the user cancels.
@@ -216,6 +227,7 @@ private:
     void ClosePanelWindow(CControlDialog* window);
 
     CCore m_core;
+    std::unique_ptr<CMenu> m_menu;
     std::unique_ptr<CSplitterWnd> m_splitter;
     std::unique_ptr<CMainView> m_leftPane;
     std::unique_ptr<CMainView> m_rightPane;

@@ -10,6 +10,7 @@
 #include "controls/DrawingHelpers.h"
 #include "core/types/CWindowPlacement.h"
 #include "platform/CDC.h"
+#include "platform/CMenu.h"
 #include "platform/CSplitterWnd.h"
 
 bool CMainDlg::Create() {
@@ -18,6 +19,9 @@ bool CMainDlg::Create() {
     if (!CreateTopLevel(nullptr, m_title.empty() ? "Sondera - Untitled" : m_title, 1024, 700))
         return false;
     SetMinimumSize(kMinTrackWidth, kMinTrackHeight);
+    m_menu = std::make_unique<CMenu>();
+    if (m_menu->LoadMenu(IDR_MAINFRAME))
+        SetMenu(m_menu.get());
 
     RECT rect{0, 0, 50, 50};
     m_splitter = std::make_unique<CSplitterWnd>();
@@ -86,4 +90,24 @@ void CMainDlg::ShowAtStoredPlacement() {
         MoveWindow(r.left, r.top, r.Width(), r.Height());
     SetWindowText(m_title);
     ShowWindow(SW_SHOW);
+}
+
+bool CMainDlg::PreTranslateMessage(UINT message, UINT virtualKey, UINT /*flags*/) {
+    CWnd* focus = CWnd::GetFocus();
+    const bool editing =
+        focus && (focus->GetDlgCtrlID() == IDC_VALUE_EDITOR || focus->GetDlgCtrlID() == IDC_NAME_EDITOR);
+    if (message == WM_KEYDOWN && (virtualKey == VK_RETURN || virtualKey == VK_ESCAPE)) {
+        // An open in-place editor commits (Enter) or cancels (Escape); anywhere else the keys do
+        // nothing, so they never act as a default button or close the window.
+        return !editing;
+    }
+    if (message == WM_SYSKEYDOWN && virtualKey == VK_MENU) {
+        // The edit is committed before a menu opens: taking the focus from it commits it.
+        if (editing) {
+            CWnd* host = focus->GetParent();
+            (host ? host : static_cast<CWnd*>(this))->SetFocus();
+        }
+        return true;
+    }
+    return false;
 }

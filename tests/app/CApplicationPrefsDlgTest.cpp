@@ -1,4 +1,5 @@
 #include "app/CApplicationPrefsDlg.h"
+#include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
 
@@ -6,50 +7,62 @@ namespace {
 
 using Dlg = CApplicationPrefsDlg;
 
+// The dialog as it opens for a record, shown modeless so its controls can be read.
+class OpenedDialog {
+public:
+    explicit OpenedDialog(const CAppPreferences& prefs) : m_dlg(prefs) { EXPECT_TRUE(m_dlg.Create()); }
+    Dlg* operator->() { return &m_dlg; }
+
+private:
+    Dlg m_dlg;
+};
+
+// Runs the dialog on prefs with the user's actions and button; the record the caller reads back.
+CAppPreferences RunDialog(const CAppPreferences& prefs, std::vector<CDialogAction> actions, int button = IDOK) {
+    ScopedModalScript modals;
+    modals->ExpectDialog(std::move(actions), button);
+    Dlg dlg(prefs);
+    EXPECT_EQ(dlg.DoModal(), button);
+    return dlg.GetPreferences();
+}
+
 TEST(CApplicationPrefsDlg, ShowsTheIntervalAsItsListItemAndAnUnknownOneAsTheFirst) {
     const std::pair<int32_t, int> cases[] = {{1, 0}, {2, 1}, {5, 2}, {10, 3}, {20, 4}, {3, 0}, {0, 0}, {-7, 0}};
     for (const auto& [minutes, item] : cases) {
         CAppPreferences prefs;
         prefs.autosaveMinutes = minutes;
-        Dlg dlg(prefs);
-        dlg.OnInitDialog();
-        EXPECT_EQ(dlg.GetControls().autosaveItem, item) << minutes;
-        EXPECT_EQ(dlg.GetControls().autosave, minutes != 0) << minutes;
-        EXPECT_EQ(dlg.GetControls().autosaveListEnabled, minutes != 0) << minutes;
+        OpenedDialog dlg(prefs);
+        EXPECT_EQ(dlg->GetCount(Dlg::IDC_AUTOSAVE_MINUTES), 5);
+        EXPECT_EQ(dlg->GetItemText(Dlg::IDC_AUTOSAVE_MINUTES, 4), "20");
+        EXPECT_EQ(dlg->GetCurSel(Dlg::IDC_AUTOSAVE_MINUTES), item) << minutes;
+        EXPECT_EQ(dlg->IsDlgButtonChecked(Dlg::IDC_AUTOSAVE), minutes != 0 ? BST_CHECKED : BST_UNCHECKED) << minutes;
+        EXPECT_EQ(dlg->IsDlgItemEnabled(Dlg::IDC_AUTOSAVE_MINUTES), minutes != 0) << minutes;
     }
 }
 
 TEST(CApplicationPrefsDlg, AnIntervalOfThreeMinutesIsSavedAsOne) {
     CAppPreferences prefs;
     prefs.autosaveMinutes = 3;
-    Dlg dlg(prefs);
-    dlg.OnInitDialog();
-    dlg.OnOK();
-    EXPECT_EQ(dlg.GetPreferences().autosaveMinutes, 1);
+    EXPECT_EQ(RunDialog(prefs, {}).autosaveMinutes, 1);
 }
 
 TEST(CApplicationPrefsDlg, TheAutosaveBoxSwitchesTheIntervalOnAndOff) {
     CAppPreferences prefs;
     prefs.autosaveMinutes = 10;
-    Dlg dlg(prefs);
-    dlg.OnInitDialog();
-    dlg.GetControls().autosave = false;
-    dlg.OnAutosaveClicked();
-    EXPECT_FALSE(dlg.GetControls().autosaveListEnabled);
-    dlg.OnOK();
-    EXPECT_EQ(dlg.GetPreferences().autosaveMinutes, 0);
-
-    dlg.GetControls().autosave = true;
-    dlg.OnAutosaveClicked();
-    EXPECT_TRUE(dlg.GetControls().autosaveListEnabled);
-    dlg.GetControls().autosaveItem = 4;
-    dlg.OnOK();
-    EXPECT_EQ(dlg.GetPreferences().autosaveMinutes, 20);
-
-    // Without a selection the interval keeps its value.
-    dlg.GetControls().autosaveItem = -1;
-    dlg.OnOK();
-    EXPECT_EQ(dlg.GetPreferences().autosaveMinutes, 20);
+    {
+        OpenedDialog dlg(prefs);
+        dlg->SimulateCheck(Dlg::IDC_AUTOSAVE, BST_UNCHECKED);
+        EXPECT_FALSE(dlg->IsDlgItemEnabled(Dlg::IDC_AUTOSAVE_MINUTES));
+        dlg->SimulateCheck(Dlg::IDC_AUTOSAVE, BST_CHECKED);
+        EXPECT_TRUE(dlg->IsDlgItemEnabled(Dlg::IDC_AUTOSAVE_MINUTES));
+    }
+    EXPECT_EQ(RunDialog(prefs, {CDialogAction::Check(Dlg::IDC_AUTOSAVE, BST_UNCHECKED)}).autosaveMinutes, 0);
+    EXPECT_EQ(RunDialog(prefs, {CDialogAction::Select(Dlg::IDC_AUTOSAVE_MINUTES, 4)}).autosaveMinutes, 20);
+    prefs.autosaveMinutes = 0;
+    EXPECT_EQ(RunDialog(prefs, {CDialogAction::Check(Dlg::IDC_AUTOSAVE, BST_CHECKED),
+                          CDialogAction::Select(Dlg::IDC_AUTOSAVE_MINUTES, 1)})
+                  .autosaveMinutes,
+              2);
 }
 
 TEST(CApplicationPrefsDlg, RadioGroupsMapToTheirFieldsBothWays) {
@@ -68,57 +81,59 @@ TEST(CApplicationPrefsDlg, RadioGroupsMapToTheirFieldsBothWays) {
         CAppPreferences prefs;
         prefs.delayUnit = c.value;
         prefs.goOnlineMode = c.value;
-        Dlg dlg(prefs);
-        dlg.OnInitDialog();
-        EXPECT_EQ(dlg.GetControls().delayRadio, c.delayRadio) << c.value;
-        EXPECT_EQ(dlg.GetControls().goOnlineRadio, c.goOnlineRadio) << c.value;
-        dlg.OnOK();
-        EXPECT_EQ(dlg.GetPreferences().delayUnit, c.savedBack) << c.value;
-        EXPECT_EQ(dlg.GetPreferences().goOnlineMode, c.savedBack) << c.value;
+        {
+            OpenedDialog dlg(prefs);
+            EXPECT_EQ(dlg->GetCheckedRadioButton(Dlg::IDC_DELAY_MILLISECONDS, Dlg::IDC_DELAY_FEET), c.delayRadio);
+            EXPECT_EQ(dlg->GetCheckedRadioButton(Dlg::IDC_GO_ONLINE_READ, Dlg::IDC_GO_ONLINE_ASK), c.goOnlineRadio);
+        }
+        const CAppPreferences saved = RunDialog(prefs, {});
+        EXPECT_EQ(saved.delayUnit, c.savedBack) << c.value;
+        EXPECT_EQ(saved.goOnlineMode, c.savedBack) << c.value;
     }
+    CAppPreferences prefs;
+    const CAppPreferences chosen = RunDialog(prefs, {CDialogAction::Check(Dlg::IDC_DELAY_METRES, BST_CHECKED),
+                                               CDialogAction::Check(Dlg::IDC_GO_ONLINE_READ, BST_CHECKED)});
+    EXPECT_EQ(chosen.delayUnit, 1);
+    EXPECT_EQ(chosen.goOnlineMode, 0);
 }
 
 TEST(CApplicationPrefsDlg, CheckBoxesRoundTripEveryFlag) {
+    struct Box {
+        int id;
+        bool CAppPreferences::*flag;
+    };
+    const Box boxes[] = {{Dlg::IDC_Q_AS_BANDWIDTH, &CAppPreferences::qAsBandwidth},
+                         {Dlg::IDC_TEXT_BOXES_AS_FADERS, &CAppPreferences::textBoxesAsFaders},
+                         {Dlg::IDC_SHOW_FIR, &CAppPreferences::showFirConfiguration},
+                         {Dlg::IDC_SHOW_GLOBAL_MUTE, &CAppPreferences::showGlobalMute}};
+    for (const Box& box : boxes) {
+        for (bool on : {false, true}) {
+            CAppPreferences prefs;
+            prefs.*box.flag = on;
+            {
+                OpenedDialog dlg(prefs);
+                EXPECT_EQ(dlg->IsDlgButtonChecked(box.id), on ? BST_CHECKED : BST_UNCHECKED) << box.id;
+            }
+            EXPECT_EQ(RunDialog(prefs, {CDialogAction::Check(box.id, on ? BST_UNCHECKED : BST_CHECKED)}).*box.flag, !on)
+                << box.id;
+        }
+    }
     CAppPreferences prefs;
     prefs.loadLastFile = 1;
     prefs.checkForUpdates = 0;
-    prefs.qAsBandwidth = true;
-    prefs.textBoxesAsFaders = false;
-    prefs.showFirConfiguration = true;
-    prefs.showGlobalMute = false;
-    Dlg dlg(prefs);
-    dlg.OnInitDialog();
-    const Dlg::Controls& c = dlg.GetControls();
-    EXPECT_TRUE(c.loadLastFile);
-    EXPECT_FALSE(c.checkForUpdates);
-    EXPECT_TRUE(c.qAsBandwidth);
-    EXPECT_FALSE(c.textBoxesAsFaders);
-    EXPECT_TRUE(c.showFir);
-    EXPECT_FALSE(c.showGlobalMute);
-
-    Dlg::Controls& edit = dlg.GetControls();
-    edit.loadLastFile = false;
-    edit.checkForUpdates = true;
-    edit.qAsBandwidth = false;
-    edit.textBoxesAsFaders = true;
-    edit.showFir = false;
-    edit.showGlobalMute = true;
-    dlg.OnOK();
-    const CAppPreferences& out = dlg.GetPreferences();
-    EXPECT_EQ(out.loadLastFile, 0);
-    EXPECT_EQ(out.checkForUpdates, 1);
-    EXPECT_FALSE(out.qAsBandwidth);
-    EXPECT_TRUE(out.textBoxesAsFaders);
-    EXPECT_FALSE(out.showFirConfiguration);
-    EXPECT_TRUE(out.showGlobalMute);
+    const CAppPreferences saved = RunDialog(prefs, {CDialogAction::Check(Dlg::IDC_LOAD_LAST_FILE, BST_UNCHECKED),
+                                              CDialogAction::Check(Dlg::IDC_CHECK_FOR_UPDATES, BST_CHECKED)});
+    EXPECT_EQ(saved.loadLastFile, 0);
+    EXPECT_EQ(saved.checkForUpdates, 1);
 }
 
-TEST(CApplicationPrefsDlg, NeverTakesTheWindowPlacement) {
+TEST(CApplicationPrefsDlg, CancelKeepsTheRecordAndThePlacementIsNeverTaken) {
     CAppPreferences prefs;
+    prefs.autosaveMinutes = 5;
     prefs.windowPlacement.showCommand = 1;
-    prefs.windowPlacement.normalPosition = CIntRect(5, 5, 50, 50);
-    Dlg dlg(prefs);
-    EXPECT_EQ(dlg.GetPreferences().windowPlacement, CWindowPlacement());
+    const CAppPreferences kept = RunDialog(prefs, {CDialogAction::Check(Dlg::IDC_AUTOSAVE, BST_UNCHECKED)}, IDCANCEL);
+    EXPECT_EQ(kept.autosaveMinutes, 5);
+    EXPECT_EQ(kept.windowPlacement, CWindowPlacement());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "controls/DrawingHelpers.h"
 #include "platform/CRecentFileList.h"
 #include "tests/app/MainDlgFixture.h"
+#include "tests/support/ScopedModalScript.h"
 
 #include <fstream>
 
@@ -37,6 +38,22 @@ TEST(CAboutDlg, ShowsVersionBuildAndResolution) {
     SetScreenDpi(120);
     EXPECT_EQ(CAboutDlg::GetBuildText(), "g1606f, Res=120");
     SetScreenDpi(dpi);
+}
+
+TEST_F(MainDlgTest, HelpAboutShowsTheBoxWithVersionAndBuild) {
+    {
+        CAboutDlg box;
+        ASSERT_TRUE(box.Create());
+        EXPECT_EQ(box.GetDlgItemText(CAboutDlg::IDC_VERSION), "v2.2.0.3184");
+        EXPECT_EQ(box.GetDlgItemText(CAboutDlg::IDC_BUILD), CAboutDlg::GetBuildText());
+        EXPECT_EQ(box.GetTemplate().caption, "About Sondera");
+    }
+    ScopedModalScript modals;
+    modals->ExpectDialog({}, IDOK);
+    CWatchedMainDlg dlg;
+    EXPECT_TRUE(dlg.OnCommand(CMainDlg::ID_APP_ABOUT));
+    ASSERT_EQ(modals->Asked().size(), 1u);
+    EXPECT_EQ(modals->Asked()[0].dialogTemplate, 100u);
 }
 
 TEST(CAboutDlg, CreditsComeFromTheFileBesideTheProgram) {

@@ -1,3 +1,4 @@
+#include "app/CApplicationPrefsDlg.h"
 #include "comm/CDevice.h"
 #include "core/CParamValue.h"
 #include "core/Messages.h"
@@ -173,38 +174,39 @@ TEST_F(MainDlgTest, AutosaveSavesATitledSystemOnlyAndShowsItInTheTitle) {
 }
 
 TEST_F(MainDlgTest, ApplicationSettingsTakeTheEditsButNeverThePlacement) {
+    using Dlg = CApplicationPrefsDlg;
+    ScopedModalScript modals;
     CWatchedMainDlg dlg;
     dlg.OnInitDialog();
     const CWindowPlacement placement = PlacementAt(40, 30);
     dlg.GetCore().GetPreferences().windowPlacement = placement;
+    dlg.GetCore().GetPreferences().checkForUpdates = 1;
     win_sparkle_set_automatic_check_for_updates(0);
 
-    CAppPreferences seen;
-    dlg.userEdits = [&](CAppPreferences& p) {
-        seen = p;
-        p.autosaveMinutes = 10;
-        p.checkForUpdates = 1;
-        p.delayUnit = 2;
-        p.windowPlacement = PlacementAt(900, 900);
-    };
+    // The box shows the updater's own setting (off), and the user leaves it so.
+    modals->ExpectDialog({CDialogAction::Check(Dlg::IDC_AUTOSAVE, BST_CHECKED), CDialogAction::Select(Dlg::IDC_AUTOSAVE_MINUTES, 3),
+                          CDialogAction::Check(Dlg::IDC_DELAY_FEET, BST_CHECKED)});
     dlg.OnCommand(CMainDlg::ID_APPLICATION_SETTINGS);
-    EXPECT_EQ(seen.checkForUpdates, 0) << "the box shows the updater's own setting";
+    ASSERT_EQ(modals->Asked().size(), 1u);
+    EXPECT_EQ(modals->Asked()[0].dialogTemplate, 326u);
+    EXPECT_EQ(modals->Asked()[0].caption, "Application Preferences");
     const CAppPreferences& now = dlg.GetCore().GetPreferences();
     EXPECT_EQ(now.autosaveMinutes, 10);
     EXPECT_EQ(now.delayUnit, 2);
+    EXPECT_EQ(now.checkForUpdates, 0);
     EXPECT_EQ(now.windowPlacement, placement);
-    EXPECT_EQ(win_sparkle_get_automatic_check_for_updates(), 1);
     EXPECT_TRUE(dlg.IsTimerRunning(CMainDlg::kAutosaveTimer));
     const CAppPreferences stored = LoadPrefs(PrefsPath());
     EXPECT_EQ(stored.autosaveMinutes, 10);
     EXPECT_EQ(stored.windowPlacement, placement);
 
-    dlg.userEdits = [](CAppPreferences& p) { p.autosaveMinutes = 0; };
+    modals->ExpectDialog({CDialogAction::Check(Dlg::IDC_AUTOSAVE, BST_UNCHECKED),
+                          CDialogAction::Check(Dlg::IDC_CHECK_FOR_UPDATES, BST_CHECKED)});
     dlg.OnCommand(CMainDlg::ID_APPLICATION_SETTINGS);
     EXPECT_FALSE(dlg.IsTimerRunning(CMainDlg::kAutosaveTimer));
+    EXPECT_EQ(win_sparkle_get_automatic_check_for_updates(), 1) << "the updater follows the box";
 
-    dlg.userSaves = false;
-    dlg.userEdits = [](CAppPreferences& p) { p.autosaveMinutes = 20; };
+    modals->ExpectDialog({CDialogAction::Check(Dlg::IDC_AUTOSAVE, BST_CHECKED)}, IDCANCEL);
     dlg.OnCommand(CMainDlg::ID_APPLICATION_SETTINGS);
     EXPECT_EQ(dlg.GetCore().GetPreferences().autosaveMinutes, 0) << "cancel changes nothing";
     win_sparkle_set_automatic_check_for_updates(0);

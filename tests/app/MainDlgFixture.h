@@ -24,10 +24,6 @@ public:
     std::vector<std::string> calls;
     bool openSucceeds = true;
     bool saveSucceeds = true;
-    // Set by RunPreferencesDialog: the edit the user makes, and whether they press Save.
-    std::function<void(CAppPreferences&)> userEdits;
-    bool userSaves = true;
-    int preferencesDialogRuns = 0;
 
     using CMainDlg::OnTimer;
 
@@ -53,12 +49,6 @@ protected:
         return true;
     }
     void SetOnline(bool online) override { CCoreTestAccess::SetOnline(GetCore(), online); }
-    bool RunPreferencesDialog(CAppPreferences& prefs) override {
-        ++preferencesDialogRuns;
-        if (userEdits)
-            userEdits(prefs);
-        return userSaves;
-    }
 };
 
 class MainDlgTest : public testing::Test {
