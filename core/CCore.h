@@ -389,6 +389,26 @@ private:
     void SetSystemProperty(const CParamValue& value);
     CParamValue GetSystemProperty(const CParamAddress& address);
     bool IsSystemPropertyAvailable(const CParamAddress& address);
+    // The commands behind the system properties that do more than one step.
+    void ShowAddDeviceMenu();
+    void DeleteCurrentDevice();
+    void AddLinkOfKind(int32_t kind);
+    void SelectLink(const CParamValue& value);
+    void DeleteSelectedLink();
+    void SetSelectedLinkClass(const CParamValue& value);
+    bool IsLinkClassAvailable(const CParamAddress& address) const;
+    // Takes the member at the selected row of the linking panel's in-link
+    // device (or channel) list out of the selected link.
+    void RemoveSelectedLinkMember(bool channelList);
+    void AddRackAtEnd();
+    void DeleteCurrentRack();
+    void StoreSnapshotAsked();
+    void DeleteSelectedSnapshot();
+    void RecallSelectedSnapshot();
+    void StoreGlobalPreset();
+    // The selected link, null when the selection names none.
+    CLink* GetSelectedLinkPtr() const { return GetLink(uint32_t(m_selectedLink)); }
+    bool IsSnapshotSelected() const { return uint32_t(m_selectedSnapshot) < m_snapshots.size(); }
 
     // Whether a new value differs from the device's current one.
     static bool IsValueChanged(const CParamValue& value, const CParamValue& current);

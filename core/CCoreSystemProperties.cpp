@@ -1,24 +1,94 @@
 // The system properties: the commands and states that the system panels'
-// controls are bound to. Ids without an entry here set nothing, answer the
-// default value and are not available.
+// controls are bound to, addressed as {-2, 0, 0, id, sub-index, extra}.
+// Commands ignore the value they are set with and read as a boolean 0. Ids
+// without an entry here set nothing, answer the default value and are not
+// available. UI thread only: several properties open dialogs and menus.
+//
+// The document changes made here (links, racks, snapshots) mark the system
+// modified, so that closing it asks to save them.
 
 #include "core/CCore.h"
 
+#include "app/CMainDlg.h"
+#include "app/CNewSnapshotDlg.h"
+#include "app/CStoreGlobalPresetDlg.h"
 #include "comm/CDevice.h"
+#include "core/CLink.h"
+#include "core/CRack.h"
+#include "core/CSnapshot.h"
 #include "core/Messages.h"
 #include "core/SystemProperties.h"
 #include "panels/CLinkingPanel.h"
 #include "panels/CRemoteFileConfigPanel.h"
+#include "panels/CSidebarView.h"
 #include "panels/CSysMonPanel.h"
 #include "panels/CSystemSnapshotPanel.h"
 #include "panels/CSystemView.h"
+#include "platform/CMenu.h"
+#include "platform/CModalService.h"
+#include "platform/CPlatformApp.h"
+#include "platform/CursorPos.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace {
+
+// The family ids whose channel links offer class boxes.
+constexpr int kFamilyQ5M = 1;
+constexpr int kFamilyR7A = 2;
+
+// The class bits a channel link may carry, by the side of its first member.
+constexpr int32_t kQ5MInputClasses = 0x7C;
+constexpr int32_t kQ5MOutputClasses = 0x1F00;
+constexpr int32_t kR7AInputClasses = 0x207C;
+constexpr int32_t kR7AOutputClasses = 0xF00;
+
+const char* const kDeleteSnapshotQuestion =
+    "This will delete the currently selected snapshot permanently. Continue?";
+const char* const kRecallSnapshotQuestion =
+    "This will overwrite current settings in all devices. Continue snapshot recall?";
+
+// The main dialog that shows this model, null without one (a model run
+// without windows, as in the model tests).
+CMainDlg* MainDialogOf(CWindow* window)
+{
+    return dynamic_cast<CMainDlg*>(window);
+}
+
+// Id 31 carries no name: a switch of the tool bar that works only offline.
+// Id 27, the other unnamed one, is never available.
+constexpr int32_t kOfflineOnlyId = 31;
+
+CParamValue BoolValue(const CParamAddress& address, bool on)
+{
+    return CParamValue(address, on ? 1 : 0, PVT_BOOL);
+}
+
+} // namespace
 
 void CCore::SetSystemProperty(const CParamValue& value)
 {
-    switch (value.GetAddress().GetParamId()) {
+    assert(CPlatformApp::IsUiThread() && "system properties open dialogs and menus: set them on the UI thread");
+    const CParamAddress& address = value.GetAddress();
+    switch (address.GetParamId()) {
     case SYSPROP_ONLINE:
         SetOnline(value.GetInt() != 0);
         PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
+        break;
+    case SYSPROP_SAVE_FILE:
+        if (CMainDlg* dialog = MainDialogOf(m_mainWnd))
+            dialog->OnFileSave();
+        break;
+    case SYSPROP_OPEN_FILE:
+        if (CMainDlg* dialog = MainDialogOf(m_mainWnd))
+            dialog->OnFileOpen();
+        break;
+    case SYSPROP_ADD_DEVICE:
+        ShowAddDeviceMenu();
+        break;
+    case SYSPROP_DELETE_DEVICE:
+        DeleteCurrentDevice();
         break;
     case SYSPROP_GLOBAL_MUTE:
         // The value is ignored: every set toggles.
@@ -29,6 +99,14 @@ void CCore::SetSystemProperty(const CParamValue& value)
         PostMessageToMainWnd(WM_REFRESH_LEFT_PANE);
         PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
         break;
+    case SYSPROP_UNDO:
+        if (CanUndo())
+            Undo();
+        break;
+    case SYSPROP_REDO:
+        if (CanRedo())
+            Redo();
+        break;
     case SYSPROP_SHOW_SYSTEM_MONITOR:
         m_rightPanel = m_monitorPanel;
         PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
@@ -37,9 +115,82 @@ void CCore::SetSystemProperty(const CParamValue& value)
         m_rightPanel = m_linkingPanel;
         PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
         break;
+    case SYSPROP_ADD_DEVICE_LINK:
+        AddLinkOfKind(CLink::DeviceLink);
+        break;
+    case SYSPROP_ADD_CHANNEL_LINK:
+        AddLinkOfKind(CLink::ChannelLink);
+        break;
+    case SYSPROP_ADD_OBJECT_LINK:
+        AddLinkOfKind(CLink::ObjectLink);
+        break;
+    case SYSPROP_ADD_PARAMETER_LINK:
+        AddLinkOfKind(CLink::ParameterLink);
+        break;
+    case SYSPROP_SELECTED_LINK:
+        SelectLink(value);
+        break;
+    case SYSPROP_DELETE_LINK:
+        DeleteSelectedLink();
+        break;
+    case SYSPROP_LINK_CLASS_MASK:
+        SetSelectedLinkClass(value);
+        break;
+    case SYSPROP_LINK_ADD_DEVICE:
+    case SYSPROP_LINK_ADD_CHANNEL: {
+        const CLink* link = GetSelectedLinkPtr();
+        const int membersBefore = link != nullptr ? link->GetMemberCount() : 0;
+        if (address.GetParamId() == SYSPROP_LINK_ADD_DEVICE)
+            m_linkingPanel->AddDeviceToLink();
+        else
+            m_linkingPanel->AddChannelToLink();
+        if (link != nullptr && link->GetMemberCount() != membersBefore)
+            m_modified = true;
+        PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
+        break;
+    }
+    case SYSPROP_LINK_REMOVE_DEVICE:
+        RemoveSelectedLinkMember(false);
+        break;
+    case SYSPROP_LINK_REMOVE_CHANNEL:
+        RemoveSelectedLinkMember(true);
+        break;
+    case SYSPROP_ADD_RACK:
+        AddRackAtEnd();
+        break;
+    case SYSPROP_DELETE_RACK:
+        DeleteCurrentRack();
+        break;
+    case SYSPROP_STORE_SNAPSHOT:
+        StoreSnapshotAsked();
+        break;
+    case SYSPROP_DELETE_SNAPSHOT:
+        DeleteSelectedSnapshot();
+        break;
+    case SYSPROP_SNAPSHOT_NAME:
+        if (IsSnapshotSelected()) {
+            m_snapshots[std::size_t(m_selectedSnapshot)]->SetName(value.GetText());
+            m_modified = true;
+            PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
+        }
+        break;
+    case SYSPROP_RECALL_SNAPSHOT:
+        RecallSelectedSnapshot();
+        break;
+    case SYSPROP_SELECTED_SNAPSHOT:
+        if (uint32_t(value.GetInt()) < m_snapshots.size())
+            m_selectedSnapshot = value.GetInt();
+        break;
     case SYSPROP_SHOW_SNAPSHOT_MANAGER:
         m_rightPanel = m_snapshotPanel;
         PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
+        break;
+    case SYSPROP_APP_PREFERENCES:
+        if (CMainDlg* dialog = MainDialogOf(m_mainWnd))
+            dialog->OnApplicationSettings();
+        break;
+    case SYSPROP_STORE_GLOBAL_PRESET:
+        StoreGlobalPreset();
         break;
     case SYSPROP_SHOW_REMOTE_FILE_PANEL:
         m_rightPanel = m_remoteFilePanel;
@@ -50,30 +201,37 @@ void CCore::SetSystemProperty(const CParamValue& value)
         PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
         break;
     default:
+        // The two unnamed ids and the list ids of the linking panel are never
+        // sent; they and every other id do nothing.
         break;
     }
 }
 
 CParamValue CCore::GetSystemProperty(const CParamAddress& address)
 {
-    switch (address.GetParamId()) {
+    const int32_t id = address.GetParamId();
+    switch (id) {
     case SYSPROP_ONLINE:
-        return CParamValue(address, m_online ? 1 : 0, PVT_BOOL);
+        return BoolValue(address, m_online);
     case SYSPROP_GLOBAL_MUTE:
-        return CParamValue(address, m_globalMute ? 1 : 0, PVT_BOOL);
+        return BoolValue(address, m_globalMute);
     case SYSPROP_SHOW_LINK_MANAGER:
-        return CParamValue(address, m_links.empty() ? 0 : 1, PVT_BOOL);
+        return BoolValue(address, !m_links.empty());
     case SYSPROP_SHOW_SNAPSHOT_MANAGER:
-        return CParamValue(address, m_snapshots.empty() ? 0 : 1, PVT_BOOL);
+        return BoolValue(address, !m_snapshots.empty());
     case SYSPROP_SELECTED_LINK:
         return CParamValue(address, m_selectedLink, PVT_INDEX);
     case SYSPROP_SELECTED_SNAPSHOT:
         return CParamValue(address, m_selectedSnapshot, PVT_INDEX);
-    case SYSPROP_SHOW_SYSTEM_MONITOR:
-    case SYSPROP_SHOW_REMOTE_FILE_PANEL:
-    case SYSPROP_SHOW_SYSTEM_VIEW:
-        return CParamValue(address, 0, PVT_BOOL);
+    case SYSPROP_LINK_CLASS_MASK: {
+        const CLink* link = GetSelectedLinkPtr();
+        return BoolValue(address, link != nullptr && (address.GetSubIndex() & link->GetClassMask()) != 0);
+    }
     default:
+        // Every other id of the table is a command or a list and reads as a
+        // boolean 0; ids outside it answer the empty value.
+        if ((id >= SYSPROP_ONLINE && id <= SYSPROP_SHOW_REMOTE_FILE_PANEL) || id == SYSPROP_SHOW_SYSTEM_VIEW)
+            return BoolValue(address, false);
         return CParamValue();
     }
 }
@@ -82,16 +240,293 @@ bool CCore::IsSystemPropertyAvailable(const CParamAddress& address)
 {
     switch (address.GetParamId()) {
     case SYSPROP_ONLINE:
+    case SYSPROP_SAVE_FILE:
+    case SYSPROP_ADD_DEVICE:
     case SYSPROP_GLOBAL_MUTE:
     case SYSPROP_SHOW_SYSTEM_MONITOR:
     case SYSPROP_SHOW_LINK_MANAGER:
+    case SYSPROP_ADD_DEVICE_LINK:
+    case SYSPROP_ADD_CHANNEL_LINK:
+    case SYSPROP_ADD_OBJECT_LINK:
+    case SYSPROP_ADD_PARAMETER_LINK:
     case SYSPROP_SELECTED_LINK:
+    case SYSPROP_ADD_RACK:
+    case SYSPROP_SNAPSHOT_NAME:
     case SYSPROP_SELECTED_SNAPSHOT:
     case SYSPROP_SHOW_SNAPSHOT_MANAGER:
+    case SYSPROP_APP_PREFERENCES:
     case SYSPROP_SHOW_REMOTE_FILE_PANEL:
     case SYSPROP_SHOW_SYSTEM_VIEW:
         return true;
+    case SYSPROP_OPEN_FILE:
+    case kOfflineOnlyId:
+        return !m_online;
+    case SYSPROP_DELETE_DEVICE:
+        return !m_online && !m_devices.empty();
+    case SYSPROP_UNDO:
+        return CanUndo();
+    case SYSPROP_REDO:
+        return CanRedo();
+    case SYSPROP_DELETE_LINK:
+        return GetSelectedLinkPtr() != nullptr;
+    case SYSPROP_LINK_CLASS_MASK:
+        return IsLinkClassAvailable(address);
+    case SYSPROP_LINK_ADD_DEVICE:
+    case SYSPROP_LINK_REMOVE_DEVICE: {
+        const CLink* link = GetSelectedLinkPtr();
+        return link != nullptr && link->GetKind() == CLink::DeviceLink;
+    }
+    case SYSPROP_LINK_ADD_CHANNEL:
+    case SYSPROP_LINK_REMOVE_CHANNEL: {
+        const CLink* link = GetSelectedLinkPtr();
+        return link != nullptr && link->GetKind() == CLink::ChannelLink;
+    }
+    case SYSPROP_DELETE_RACK: {
+        const CRack* rack = m_sidebar != nullptr ? m_sidebar->GetCurrentRack() : nullptr;
+        return rack != nullptr && !m_racks.empty() && rack != m_racks.front();
+    }
+    case SYSPROP_STORE_SNAPSHOT:
+    case SYSPROP_STORE_GLOBAL_PRESET:
+        return !m_devices.empty();
+    case SYSPROP_DELETE_SNAPSHOT:
+    case SYSPROP_RECALL_SNAPSHOT:
+        return IsSnapshotSelected();
     default:
         return false;
     }
+}
+
+// ---- devices ----
+
+void CCore::ShowAddDeviceMenu()
+{
+    CMainDlg* dialog = MainDialogOf(m_mainWnd);
+    if (dialog == nullptr)
+        return;
+    CMenu menu;
+    menu.CreatePopupMenu();
+    for (const CDeviceMenuEntry& entry : CMainDlg::GetDeviceAddEntries())
+        menu.AppendMenu(MF_STRING, entry.id, entry.text);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const UINT chosen = menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, cursor.x, cursor.y, nullptr);
+    if (chosen != 0)
+        dialog->OnDeviceAdd(chosen);
+}
+
+void CCore::DeleteCurrentDevice()
+{
+    if (m_online || m_devices.empty() || m_sidebar == nullptr)
+        return;
+    const int32_t index = m_sidebar->GetCurrentDeviceIndex();
+    if (index < 0)
+        return;
+    RemoveDevice(m_devices[std::size_t(index)]->GetKey(), true);
+    if (m_rightPanel == m_linkingPanel)
+        m_linkingPanel->RefreshLists();
+    PostMessageToMainWnd(WM_REFRESH_LEFT_PANE);
+    PostMessageToMainWnd(WM_DEVICE_TILE_CHANGED);
+}
+
+// ---- links ----
+
+void CCore::AddLinkOfKind(int32_t kind)
+{
+    static const char* const kNames[] = {"Device Link ", "Channel Link ", "Object Link ", "Parameter Link "};
+    auto* link = new CLink(kind);
+    AddLink(link);
+    link->SetName(kNames[kind] + std::to_string(m_links.size()));
+    const bool carriesClasses = kind == CLink::DeviceLink || kind == CLink::ChannelLink;
+    if (carriesClasses)
+        link->SetClassMask(CLink::kLinkAll);
+    m_modified = true;
+    PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
+    if (m_links.size() == 1) {
+        // The selection (0) now names this link: the panel shows it at once.
+        if (carriesClasses)
+            m_linkingPanel->RefreshLists();
+        PostMessageToMainWnd(WM_REFRESH_TOOLBAR);
+    }
+}
+
+void CCore::SelectLink(const CParamValue& value)
+{
+    if (uint32_t(value.GetInt()) < m_links.size())
+        m_selectedLink = value.GetInt();
+    m_linkingPanel->RefreshLists();
+    PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
+}
+
+void CCore::DeleteSelectedLink()
+{
+    if (uint32_t(m_selectedLink) >= m_links.size())
+        return;
+    // The selection stays where it is, also when it is now past the end.
+    delete m_links[std::size_t(m_selectedLink)];
+    m_links.erase(m_links.begin() + m_selectedLink);
+    m_modified = true;
+    m_linkingPanel->RefreshLists();
+    PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
+    if (m_links.empty())
+        PostMessageToMainWnd(WM_REFRESH_TOOLBAR);
+}
+
+void CCore::SetSelectedLinkClass(const CParamValue& value)
+{
+    CLink* link = GetSelectedLinkPtr();
+    if (link == nullptr)
+        return;
+    const int32_t bit = value.GetAddress().GetSubIndex();
+    const int32_t before = link->GetClassMask();
+    int32_t mask = before;
+    // "Link All" and "Link All Except" exclude each other and are only ever
+    // switched on; the class bits follow the box.
+    if (bit == CLink::kLinkAll)
+        mask = (mask | CLink::kLinkAll) & ~CLink::kLinkAllExcept;
+    else if (bit == CLink::kLinkAllExcept)
+        mask = (mask | CLink::kLinkAllExcept) & ~CLink::kLinkAll;
+    else if (value.GetInt() == 1)
+        mask |= bit;
+    else
+        mask &= ~bit;
+    if (mask != before) {
+        link->SetClassMask(mask);
+        m_modified = true;
+    }
+    PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
+}
+
+bool CCore::IsLinkClassAvailable(const CParamAddress& address) const
+{
+    const CLink* link = GetSelectedLinkPtr();
+    if (link == nullptr)
+        return false;
+    const int32_t bit = address.GetSubIndex();
+    if (bit == CLink::kLinkAll || bit == CLink::kLinkAllExcept)
+        return true;
+    const int32_t mask = link->GetClassMask();
+    if (link->GetKind() == CLink::DeviceLink)
+        return (mask & CLink::kLinkAllExcept) != 0;
+    if (link->GetKind() != CLink::ChannelLink || (mask & CLink::kLinkAll) != 0 || link->GetMemberCount() == 0)
+        return false;
+    // A channel link offers the classes of its first member's side.
+    const CParamAddress first = link->GetMember(0);
+    const CDevice* device = FindDevice(first.GetDeviceKey());
+    if (device == nullptr)
+        return false;
+    const uint32_t channel = uint32_t(first.GetChannel());
+    const bool input = channel < uint32_t(device->GetInputCount());
+    const bool output = !input && channel < uint32_t(device->GetChannelCount());
+    int32_t allowed = 0;
+    if (device->GetFamilyId() == kFamilyQ5M)
+        allowed = input ? kQ5MInputClasses : output ? kQ5MOutputClasses : 0;
+    else if (device->GetFamilyId() == kFamilyR7A)
+        allowed = input ? kR7AInputClasses : output ? kR7AOutputClasses : 0;
+    return (bit & allowed) != 0;
+}
+
+void CCore::RemoveSelectedLinkMember(bool channelList)
+{
+    const int32_t selected = channelList ? m_linkingPanel->GetInLinkChannels().selected
+                                         : m_linkingPanel->GetInLinkDevices().selected;
+    const std::vector<CDevice*>& rows = channelList ? m_linkingPanel->GetInLinkChannels().devices
+                                                    : m_linkingPanel->GetInLinkDevices().devices;
+    CLink* link = GetSelectedLinkPtr();
+    // A row stands for the member with the same index; a list left over from
+    // another link must not remove a member that is not there.
+    if (link != nullptr && uint32_t(selected) < rows.size() && rows[std::size_t(selected)] != nullptr &&
+        selected < link->GetMemberCount()) {
+        link->RemoveMember(selected);
+        m_modified = true;
+        m_linkingPanel->RefreshLists();
+    }
+    PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
+}
+
+// ---- racks ----
+
+void CCore::AddRackAtEnd()
+{
+    auto rack = std::make_unique<CRack>(this);
+    rack->SetName("Rack " + std::to_string(m_racks.size() + 1));
+    AddRack(std::move(rack));
+    m_modified = true;
+    PostMessageToMainWnd(WM_REFRESH_LEFT_PANE);
+}
+
+void CCore::DeleteCurrentRack()
+{
+    CRack* rack = m_sidebar != nullptr ? m_sidebar->GetCurrentRack() : nullptr;
+    if (rack == nullptr || m_racks.size() < 2)
+        return;
+    const auto place = std::find(m_racks.begin(), m_racks.end(), rack);
+    if (place == m_racks.end() || place == m_racks.begin())
+        return;
+    // Every device keeps a rack: the one before takes them, in order.
+    CRack* previous = *(place - 1);
+    for (CDevice* device : rack->GetDevices())
+        previous->AddDevice(device);
+    m_racks.erase(place);
+    delete rack;
+    m_modified = true;
+    PostMessageToMainWnd(WM_REFRESH_LEFT_PANE);
+    PostMessageToMainWnd(WM_REFRESH_TOOLBAR);
+    PostMessageToMainWnd(WM_DEVICE_TILE_CHANGED);
+}
+
+// ---- snapshots ----
+
+void CCore::StoreSnapshotAsked()
+{
+    if (m_snapshots.empty()) {
+        StoreNewSnapshot();
+        m_modified = true;
+        return;
+    }
+    CNewSnapshotDlg dialog("Do you want to overwrite '" + GetSnapshotName(uint32_t(m_selectedSnapshot)) +
+                           "' or create a new snapshot?");
+    if (dialog.DoModal() != IDOK)
+        return;
+    if (dialog.IsCreateNew()) {
+        StoreNewSnapshot();
+        m_modified = true;
+    } else if (dialog.IsOverwrite() && IsSnapshotSelected()) {
+        OverwriteSnapshot();
+        m_modified = true;
+    }
+}
+
+void CCore::DeleteSelectedSnapshot()
+{
+    if (!IsSnapshotSelected() || !ShowWarning(1, kDeleteSnapshotQuestion))
+        return;
+    delete m_snapshots[std::size_t(m_selectedSnapshot)];
+    m_snapshots.erase(m_snapshots.begin() + m_selectedSnapshot);
+    // The selection stays on a snapshot that exists.
+    if (std::size_t(m_selectedSnapshot) == m_snapshots.size() && !m_snapshots.empty())
+        --m_selectedSnapshot;
+    m_modified = true;
+    if (m_snapshots.empty())
+        PostMessageToMainWnd(WM_REFRESH_TOOLBAR);
+    PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
+}
+
+void CCore::RecallSelectedSnapshot()
+{
+    if (!IsSnapshotSelected() || !ShowWarning(1, kRecallSnapshotQuestion))
+        return;
+    if (CheckSnapshotRecall())
+        ApplySnapshot();
+    PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
+}
+
+// ---- global preset ----
+
+void CCore::StoreGlobalPreset()
+{
+    CStoreGlobalPresetDlg dialog;
+    if (dialog.DoModal() != IDOK)
+        return;
+    for (CDevice* device : m_devices)
+        device->StorePreset(dialog.GetPresetIndex());
 }

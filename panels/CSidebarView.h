@@ -2,6 +2,8 @@
 
 #include "controls/CBaseControlPanel.h"
 
+class CRack;
+
 // The rack and device tree of the left pane.
 // CCore creates it with itself as owner and deletes it. UI thread only.
 class CSidebarView : public CBaseControlPanel
@@ -14,6 +16,8 @@ public:
     // count - 1 (-1 with no devices).
     int32_t GetCurrentDeviceIndex() const;
     void SetCurrentDeviceIndex(int32_t index) { m_currentDeviceIndex = index; }
+    // The rack that holds the current device; null when there is no device.
+    CRack* GetCurrentRack() const;
 
     // CBaseControlPanel
     std::string GetTitle() const override;
