@@ -133,11 +133,7 @@ protected:
         calls.push_back("save " + path.string());
         return true;
     }
-    bool RunPreferencesDialog(CAppPreferences&) override
-    {
-        ++preferencesDialogRuns;
-        return false;
-    }
+    void OnApplicationSettings() override { ++preferencesDialogRuns; }
 
 private:
     bool m_draining = false;
