@@ -36,6 +36,7 @@ public:
     // What outlives every connection of one device until it is disconnected: the device it serves. Frames
     // still on their way to the user-interface thread look the device up here and are dropped once it is gone.
     struct Anchor {
+        explicit Anchor(CDevice* owner) : device(owner) {}
         std::atomic<CDevice*> device;
     };
 
