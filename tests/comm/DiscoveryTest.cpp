@@ -487,6 +487,8 @@ TEST_F(DiscoveryTest, GoingOfflineDisconnectsEveryDeviceStopsDiscoveryAndDeletes
     m_core->SetOnline(true);
     ASSERT_TRUE(WaitConnected(Mac(2), other));
     ASSERT_TRUE(RunUntil([&] { return m_core->GetPendingDeviceCount() == 1; }));
+    // Refreshes posted while going online may still be queued; only those of going offline are counted.
+    m_window.DrainPostedMessages();
     m_window.messages.clear();
 
     m_core->SetOnline(false);
