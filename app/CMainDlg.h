@@ -136,7 +136,7 @@ public:
 
     void OnDeviceAdd(UINT id);
     void OnGoOnline();
-    void OnApplicationSettings();
+    virtual void OnApplicationSettings();
     void OnCheckForUpdates();
     void OnQuickStartGuide();
     void OnEditUndo();
