@@ -37,13 +37,6 @@ CFileDialogOptions SystemFileDialog(const char* title) {
 // The value of an autosave interval in milliseconds.
 UINT AutosaveIntervalMs(int32_t minutes) { return UINT(minutes) * 60000u; }
 
-// Going online is being completed in the model beside this window; the call binds to the
-// model's operation as soon as the model has it and does nothing before.
-template <typename Core>
-void SetModelOnline(Core& core, bool online) {
-    if constexpr (requires { core.SetOnline(online); })
-        core.SetOnline(online);
-}
 
 } // namespace
 
@@ -302,7 +295,7 @@ void CMainDlg::OnEditRedo() {
 bool CMainDlg::NewSystem(bool notifyWindows) { return m_core.NewSystem(notifyWindows); }
 bool CMainDlg::OpenSystemFile(const std::filesystem::path& path) { return m_core.OpenSystemFile(path); }
 bool CMainDlg::SaveSystemFile(const std::filesystem::path& path) { return m_core.SaveSystemFile(path); }
-void CMainDlg::SetOnline(bool online) { SetModelOnline(m_core, online); }
+void CMainDlg::SetOnline(bool online) { m_core.SetOnline(online); }
 bool CMainDlg::CanUndo() const { return m_core.CanUndo(); }
 bool CMainDlg::CanRedo() const { return m_core.CanRedo(); }
 
