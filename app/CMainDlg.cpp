@@ -2,6 +2,10 @@
 
 #include "app/CApplicationPrefsDlg.h"
 #include "app/CDorvaneApp.h"
+#include "app/CMatchDeviceOnlineDlg.h"
+#include "controls/CControlDialog.h"
+#include "controls/CSkinScrollWnd.h"
+#include "platform/Bitmap.h"
 #include "app/CMainView.h"
 #include "comm/CDevice.h"
 #include "core/AppDataPaths.h"
@@ -49,6 +53,12 @@ CMainDlg::CMainDlg() {
 CMainDlg::~CMainDlg() {
     if (IsWindow())
         SetMenu(nullptr);
+    // Floating windows and the matching dialog let their panels and devices go first.
+    m_matchDialog.reset();
+    ClearPanelWindows();
+    // The skinned frames put the panes back before the panes go.
+    m_paneFrames[0].reset();
+    m_paneFrames[1].reset();
     // The panes go before the model whose panels they will show.
     m_statusBar.reset();
     m_toolbarView.reset();
@@ -545,24 +555,6 @@ bool CMainDlg::OnCommand(UINT id) {
     return false;
 }
 
-void CMainDlg::FreePostedRecord(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INVALIDATE_PANEL_RECT:
-        delete reinterpret_cast<RECT*>(lParam);
-        break;
-    case WM_APPLY_PARAM_VALUES:
-    case WM_DEVICE_PARAM_VALUES:
-        if (auto* values = reinterpret_cast<std::vector<CParamValue*>*>(wParam)) {
-            for (CParamValue* value : *values)
-                delete value;
-            delete values;
-        }
-        break;
-    default:
-        break;
-    }
-}
-
 LRESULT CMainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
@@ -577,39 +569,14 @@ LRESULT CMainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (!m_closing && AskSaveIfModified())
             EndDialog(IDCANCEL);
         return 1;
-    case WM_APPLY_PARAM_VALUES:
-        if (auto* values = reinterpret_cast<std::vector<CParamValue*>*>(wParam)) {
-            m_core.SetDeferRedraw(true);
-            m_core.SetOverlayRedraw(false);
-            for (CParamValue* value : *values) {
-                std::vector<CIntRect> dirty;
-                m_core.SetParamValue(*value, &dirty, nullptr, false, false, true);
-            }
-            m_core.SetDeferRedraw(false);
-        }
-        FreePostedRecord(message, wParam, lParam);
-        return 1;
-    case WM_DEVICE_PARAM_VALUES:
-        // A report that arrives while a batch is being applied is dropped.
-        if (auto* values = reinterpret_cast<std::vector<CParamValue*>*>(wParam);
-            values && !m_core.IsDeferRedraw() && !m_core.IsOverlayRedraw()) {
-            m_core.SetDeferRedraw(true);
-            m_core.SetOverlayRedraw(true);
-            for (CParamValue* value : *values) {
-                std::vector<CIntRect> dirty;
-                m_core.ApplyParamToDevice(*value, &dirty);
-            }
-            m_core.SetDeferRedraw(false);
-            m_core.SetOverlayRedraw(false);
-        }
-        FreePostedRecord(message, wParam, lParam);
-        return 1;
     default:
-        FreePostedRecord(message, wParam, lParam);
-        if (m_closing)
-            return 0;
-        return CHostWnd::WindowProc(message, wParam, lParam);
+        break;
     }
+    // The messages of the model, the devices and the panels.
+    LRESULT result = 0;
+    if (OnPrivateMessage(message, wParam, lParam, result))
+        return result;
+    return CHostWnd::WindowProc(message, wParam, lParam);
 }
 
 void CMainDlg::OnTimer(UINT id) {
@@ -619,6 +586,9 @@ void CMainDlg::OnTimer(UINT id) {
         break;
     case kPreferencesTimer:
         WritePreferences();
+        break;
+    case kDiscoveryTimer:
+        OnDiscoveryTimer();
         break;
     default:
         break;

@@ -14,10 +14,16 @@
 #include <string>
 #include <vector>
 
+class CControlDialog;
 class CMenu;
 class CMainView;
+class CMatchDeviceOnlineDlg;
+class CSkinScrollWnd;
 class CSplitterWnd;
 class CWindowPlacement;
+namespace Gdiplus {
+class Bitmap;
+}
 
 // What a menu item or accelerator of a command shows just before its menu opens.
 struct CCommandState {
@@ -153,6 +159,30 @@ public:
     static std::filesystem::path GetAppPrefsPath();
     bool IsLoadLastFileEnabled() { return m_core.GetPreferences().loadLastFile != 0; }
 
+    // ---- floating panel windows, posted messages, timer 78 (CMainDlgMessages.cpp) ----
+
+    // Opens the panel in a new floating window owned by this window.
+    void OpenControlDialog(CBaseControlPanel* panel);
+    // The floating windows, in opening order.
+    std::vector<CControlDialog*> GetPanelWindows() const;
+    // The floating window showing the panel, null when none does.
+    CControlDialog* FindPanelWindow(const CBaseControlPanel* panel) const;
+    // Closes every floating window without touching the model's open-panel list.
+    void ClearPanelWindows();
+    // Lets every floating panel refresh and repaints it whole.
+    void RedrawAllPanelWindows();
+    // Handles a message of the model, the devices or the panels (every one frees its heap record,
+    // whatever it finds to apply it to); false for a message that is none of them. While the window
+    // closes only the parameter-value messages are applied, the others are only freed.
+    bool OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Timer 78: shows the matching dialog for the first device discovery left waiting, unless it is
+    // on screen already.
+    void OnDiscoveryTimer();
+    CMatchDeviceOnlineDlg* GetMatchDialog() const { return m_matchDialog.get(); }
+    // Wraps the two pane views in skinned scroll-bar frames (bitmap 4055).
+    void WrapPanesInSkinnedScrollBars();
+    CSkinScrollWnd* GetPaneFrame(int column) const;
+
     // Updater hooks: whether the updater may end the program (asks to save first); a request to
     // end it. Any context; the request only posts.
     static int CanShutdownCallback();
@@ -187,6 +217,14 @@ private:
     void WritePreferences();
     // Frees the heap records of messages posted to the window (their senders gave them up).
     static void FreePostedRecord(UINT message, WPARAM wParam, LPARAM lParam);
+    void RefreshView(CMainView* view);
+    void RefreshRightPane();
+    void RefreshPanelWindow(CControlDialog* window);
+    void OnApplyParamValues(std::vector<CParamValue*>* values);
+    void OnDeviceParamValues(std::vector<CParamValue*>* values);
+    void FlushDeferredRedraws();
+    void OnDeviceStatusChanged(CDevice* device, bool full);
+    void ClosePanelWindow(CControlDialog* window);
 
     CCore m_core;
     std::unique_ptr<CMenu> m_menu;
@@ -196,6 +234,11 @@ private:
     std::unique_ptr<CMainView> m_toolbarView;
     // No indicator panes: a strip in the background colour.
     std::unique_ptr<CMainView> m_statusBar;
+    std::unique_ptr<Gdiplus::Bitmap> m_skin;
+    // Declared after the views they wrap and the skin they draw, so that they go first.
+    std::unique_ptr<CSkinScrollWnd> m_paneFrames[2];
+    std::vector<std::unique_ptr<CControlDialog>> m_panelWindows;
+    std::unique_ptr<CMatchDeviceOnlineDlg> m_matchDialog;
     bool m_initialised = false;
     bool m_ended = false;
     bool m_closing = false;

@@ -35,6 +35,7 @@ bool CMainDlg::Create() {
         m_splitter->SetPane(1, m_rightPane.get());
         m_leftPane->SetPanel(m_core.GetSidebar());
         m_rightPane->SetPanel(m_core.GetRightPanel());
+        WrapPanesInSkinnedScrollBars();
     }
     m_statusBar = std::make_unique<CMainView>();
     m_statusBar->CreateChild(this, rect, IDC_STATUS_BAR);

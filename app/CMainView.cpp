@@ -1,15 +1,65 @@
 #include "app/CMainView.h"
 
 #include "app/CMainDlg.h"
+#include "controls/CBaseControl.h"
 #include "controls/CBaseControlPanel.h"
+#include "core/Messages.h"
 #include "platform/CDC.h"
 
-CMainView::~CMainView() {
+#include <algorithm>
+
+namespace {
+
+// The panel's event type for a mouse message; 0 for one the panels do not take.
+int32_t MouseEventOf(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        return MOUSE_LBUTTONDOWN;
+    case WM_LBUTTONUP:
+        return MOUSE_LBUTTONUP;
+    case WM_RBUTTONDOWN:
+        return MOUSE_RBUTTONDOWN;
+    case WM_RBUTTONUP:
+        return MOUSE_RBUTTONUP;
+    case WM_MOUSEMOVE:
+        return MOUSE_MOVE;
+    case WM_MOUSEWHEEL:
+        return MOUSE_WHEEL;
+    case WM_LBUTTONDBLCLK:
+        return MOUSE_LBUTTONDBLCLK;
+    case WM_MOUSEHOVER:
+        return MOUSE_HOVER;
+    default:
+        return 0;
+    }
+}
+
+// The first `chars` characters of a UTF-8 text; a sequence is never cut.
+std::string FirstCharacters(const std::string& text, size_t chars)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80)
+            continue; // continuation byte
+        if (count == chars)
+            return text.substr(0, i);
+        ++count;
+    }
+    return text;
+}
+
+} // namespace
+
+CMainView::~CMainView()
+{
     if (m_panel && m_panel->GetHost() == this)
         m_panel->SetHost(nullptr);
 }
 
-void CMainView::SetPanel(CBaseControlPanel* panel) {
+void CMainView::SetPanel(CBaseControlPanel* panel)
+{
     if (m_panel && m_panel != panel && m_panel->GetHost() == this)
         m_panel->SetHost(nullptr);
     m_panel = panel;
@@ -23,18 +73,84 @@ void CMainView::SetPanel(CBaseControlPanel* panel) {
     Invalidate(false);
 }
 
-void CMainView::RefreshPanel() {
+void CMainView::RefreshPanel()
+{
     if (!m_panel)
         return;
     RECT client{};
     GetClientRect(&client);
     m_panel->OnRefresh();
     const CIntRect all(0, 0, client.right, client.bottom);
-    m_panel->Redraw(&all, true, true);
-    Invalidate(false);
+    const CIntRect drawn = m_panel->Redraw(&all, true, true);
+    const RECT invalid{drawn.left, drawn.top, drawn.right, drawn.bottom};
+    InvalidateRect(&invalid, true);
 }
 
-void CMainView::OnPaint(CDC* dc, const RECT& clipBox) {
+void CMainView::RedrawRects(const std::vector<CIntRect>& rects)
+{
+    if (!m_panel)
+        return;
+    bool invalidated = false;
+    for (const CIntRect& r : rects) {
+        if (r.Width() == 0 || r.Height() == 0)
+            continue;
+        const CIntRect drawn = m_panel->Redraw(&r, true, true);
+        const RECT invalid{drawn.left, drawn.top, drawn.right, drawn.bottom};
+        InvalidateRect(&invalid, true);
+        invalidated = true;
+    }
+    if (invalidated)
+        UpdateWindow();
+}
+
+void CMainView::FlushDeferredRects()
+{
+    if (!m_panel)
+        return;
+    std::vector<CIntRect>& deferred = m_panel->GetDeferredRects();
+    std::vector<CIntRect> unique;
+    unique.reserve(deferred.size());
+    for (const CIntRect& r : deferred) {
+        if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0)
+            continue;
+        if (std::find(unique.begin(), unique.end(), r) == unique.end())
+            unique.push_back(r);
+    }
+    // Emptied first: a redraw may defer nothing new, but must not see these again.
+    deferred.clear();
+    RedrawRects(unique);
+}
+
+std::string CMainView::GetTooltipText(POINT point)
+{
+    if (!m_panel)
+        return {};
+    return FirstCharacters(m_panel->GetTooltipText(CIntPoint(point.x, point.y)), kMaxTooltipChars);
+}
+
+LRESULT CMainView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_EDIT_HELPER_DONE) {
+        if (m_panel)
+            m_panel->OnEditEnd(wParam != 0);
+        return 0;
+    }
+    return CHostWnd::WindowProc(message, wParam, lParam);
+}
+
+bool CMainView::PreTranslateMessage(UINT message, UINT virtualKey, UINT flags)
+{
+    // Tab and the arrows move the panel's own focus, never the dialog's.
+    if (message == WM_KEYDOWN &&
+        (virtualKey == VK_TAB || (virtualKey >= VK_LEFT && virtualKey <= VK_DOWN))) {
+        OnKeyDown(virtualKey, flags);
+        return true;
+    }
+    return CHostWnd::PreTranslateMessage(message, virtualKey, flags);
+}
+
+void CMainView::OnPaint(CDC* dc, const RECT& clipBox)
+{
     if (!m_panel) {
         dc->FillSolidRect(&clipBox, CMainDlg::kBackground);
         return;
@@ -44,7 +160,37 @@ void CMainView::OnPaint(CDC* dc, const RECT& clipBox) {
     m_panel->Blit(dc, &box);
 }
 
-void CMainView::OnSize(int width, int height) {
+void CMainView::OnSize(int width, int height)
+{
     if (m_panel && width > 0 && height > 0)
         m_panel->Resize(width, height, CDC::GetScreenDC());
+}
+
+void CMainView::OnMouse(UINT message, UINT flags, POINT point, int wheelDelta)
+{
+    const int32_t type = MouseEventOf(message);
+    if (!m_panel || type == 0)
+        return;
+    if (message == WM_LBUTTONDOWN) {
+        SetFocus();
+        SetCapture();
+    } else if (message == WM_LBUTTONUP) {
+        ReleaseCapture();
+    }
+    std::vector<CIntRect> dirty;
+    const CIntPoint at(point.x, point.y);
+    // The wheel passes its raw delta: 120 per notch, negative towards the user.
+    m_panel->OnMouse(type, &at, flags, &dirty, message == WM_MOUSEWHEEL ? wheelDelta : 0);
+    RedrawRects(dirty);
+    if (message == WM_LBUTTONDOWN)
+        TrackMouseEvent(TME_LEAVE, 0);
+}
+
+void CMainView::OnKeyDown(UINT virtualKey, UINT flags)
+{
+    if (!m_panel)
+        return;
+    std::vector<CIntRect> dirty;
+    m_panel->OnKeyDown(virtualKey, flags, &dirty);
+    RedrawRects(dirty);
 }

@@ -177,6 +177,18 @@ public:
     void QueueDiscoveredDevice(std::unique_ptr<CDevice> device);
     // Empties the pending list for the main window's timer. Any thread.
     std::vector<std::unique_ptr<CDevice>> TakePendingDevices();
+    // The device waiting longest for matching, null when none; it stays in
+    // the list and belongs to it. Only the UI thread removes entries, so the
+    // pointer stays valid until it calls PopFirstPendingDevice or goes
+    // offline. UI thread only.
+    CDevice* GetFirstPendingDevice();
+    // Takes the first entry out of the pending list and hands it over (null
+    // when the list is empty). UI thread only.
+    std::unique_ptr<CDevice> PopFirstPendingDevice();
+    // Sends the bytes as one datagram from every open discovery socket to
+    // ip:port; errors are ignored. Returns the number of sockets that sent.
+    // UI thread only.
+    int SendFromDiscoverySockets(const uint8_t* bytes, size_t size, const std::string& ip, uint16_t port);
     // How many devices wait in the pending list now. Any thread.
     std::size_t GetPendingDeviceCount();
     // A device of the system has the same model and the same non-zero MAC.

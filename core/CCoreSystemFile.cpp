@@ -89,14 +89,12 @@ bool CCore::NewSystem(bool notifyWindows)
 {
     ClearUndoRedo();
 
-    // Device panels go with their devices: close their floating windows now.
-    for (CBaseControlPanel* panel : m_openPanels) {
-        if (panel->IsShownInWindow()) {
-            panel->SetShownInWindow(false);
-            if (CWindow* host = panel->GetHost())
-                host->SendMessage(WM_CLOSE, 0, 0);
-        }
-    }
+    // Device panels go with their devices: the main window closes their
+    // floating windows now, before the panels are deleted. A copy, since the
+    // main window takes each panel out of the open list.
+    const std::vector<CBaseControlPanel*> openPanels = m_openPanels;
+    for (CBaseControlPanel* panel : openPanels)
+        SendMessageToMainWnd(WM_PANEL_DELETED, reinterpret_cast<WPARAM>(panel));
     m_openPanels.clear();
 
     ClearClipboards();

@@ -217,6 +217,23 @@ bool CWnd::DestroyWindow()
 
 CWnd* CWnd::GetParent() const { return m_impl->parent; }
 
+CWnd* CWnd::SetParent(CWnd* parent)
+{
+    QWidget* widget = m_impl->widget.data();
+    QWidget* client = PlatformQt::ClientWidget(parent);
+    if (!widget || !client || widget->isWindow())
+        return nullptr;
+    CWnd* former = m_impl->parent;
+    const bool visible = widget->isVisibleTo(widget->parentWidget());
+    const QPoint position = widget->pos();
+    widget->setParent(client);
+    widget->move(position);
+    m_impl->parent = parent;
+    if (visible)
+        widget->show();
+    return former;
+}
+
 int CWnd::GetDlgCtrlID() const { return m_impl->id; }
 
 void CWnd::SetDlgCtrlID(int id) { m_impl->id = id; }

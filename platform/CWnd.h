@@ -30,6 +30,9 @@ public:
     virtual bool DestroyWindow();
 
     CWnd* GetParent() const;
+    // Moves the window under another parent's client area, at the same position in it; the window
+    // keeps its visibility. Returns the former parent, null when either window does not exist.
+    CWnd* SetParent(CWnd* parent);
     int GetDlgCtrlID() const;
     void SetDlgCtrlID(int id);
     // The child window (a direct child) with the id, or null.

@@ -1,3 +1,4 @@
+#include "controls/CSkinScrollWnd.h"
 #include "app/CMainView.h"
 #include "controls/CBaseControlPanel.h"
 #include "controls/DrawingHelpers.h"
@@ -29,8 +30,11 @@ TEST_F(MainDlgTest, TheWindowHoldsToolbarSplitterPanesAndStatusBar) {
     EXPECT_EQ(dlg.GetDlgItem(CMainDlg::IDC_SPLITTER), dlg.GetSplitter());
     EXPECT_EQ(dlg.GetDlgItem(CMainDlg::IDC_TOOLBAR_VIEW), static_cast<CWnd*>(dlg.GetToolbarView()));
     EXPECT_EQ(dlg.GetDlgItem(CMainDlg::IDC_STATUS_BAR), static_cast<CWnd*>(dlg.GetStatusBar()));
-    EXPECT_EQ(dlg.GetSplitter()->GetPane(0), static_cast<CWnd*>(dlg.GetLeftPane()));
-    EXPECT_EQ(dlg.GetSplitter()->GetPane(1), static_cast<CWnd*>(dlg.GetRightPane()));
+    // Each pane view sits in the skinned scroll-bar frame that takes its place in the splitter.
+    EXPECT_EQ(dlg.GetSplitter()->GetPane(0), static_cast<CWnd*>(dlg.GetPaneFrame(0)));
+    EXPECT_EQ(dlg.GetSplitter()->GetPane(1), static_cast<CWnd*>(dlg.GetPaneFrame(1)));
+    EXPECT_EQ(dlg.GetPaneFrame(0)->GetWrapped(), static_cast<CWnd*>(dlg.GetLeftPane()));
+    EXPECT_EQ(dlg.GetPaneFrame(1)->GetWrapped(), static_cast<CWnd*>(dlg.GetRightPane()));
     // The model's panels: the sidebar on the left, the current right panel, the toolbar on top.
     EXPECT_EQ(dlg.GetLeftPane()->GetPanel(), static_cast<CBaseControlPanel*>(dlg.GetCore().GetSidebar()));
     EXPECT_EQ(dlg.GetRightPane()->GetPanel(), dlg.GetCore().GetRightPanel());

@@ -1,0 +1,392 @@
+// The main window's side of the messages that the model, the devices and the panels send or post
+// to it, its floating panel windows, and timer 78 that offers devices found by discovery for
+// matching. Every heap record a message carries is freed here, whatever the handler finds.
+
+#include "app/CMainDlg.h"
+
+#include "app/CMainView.h"
+#include "app/CMatchDeviceOnlineDlg.h"
+#include "comm/CDevice.h"
+#include "controls/CBaseControlPanel.h"
+#include "controls/CControlDialog.h"
+#include "controls/CSkinScrollWnd.h"
+#include "core/CParamValue.h"
+#include "core/Messages.h"
+#include "panels/CSysMonPanel.h"
+#include "platform/Bitmap.h"
+#include "platform/CSplitterWnd.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr std::uint32_t kSkinBitmap = 4055;
+
+using ValueList = std::vector<CParamValue*>;
+
+// Owns a posted value list from delivery on, so that it goes whatever happens while it is applied.
+struct ValueListOwner {
+    ValueList* values;
+    ~ValueListOwner()
+    {
+        if (!values)
+            return;
+        for (CParamValue* value : *values)
+            delete value;
+        delete values;
+    }
+};
+
+// Sets the model's two redraw flags for a batch and clears both when the batch ends.
+class CRedrawBatch {
+public:
+    CRedrawBatch(CCore& core, bool overlay) : m_core(core)
+    {
+        m_core.SetDeferRedraw(true);
+        m_core.SetOverlayRedraw(overlay);
+    }
+    ~CRedrawBatch()
+    {
+        m_core.SetDeferRedraw(false);
+        m_core.SetOverlayRedraw(false);
+    }
+    CRedrawBatch(const CRedrawBatch&) = delete;
+    CRedrawBatch& operator=(const CRedrawBatch&) = delete;
+
+private:
+    CCore& m_core;
+};
+
+bool IsValueMessage(UINT message)
+{
+    return message == WM_APPLY_PARAM_VALUE || message == WM_APPLY_PARAM_VALUES || message == WM_DEVICE_PARAM_VALUES;
+}
+
+} // namespace
+
+void CMainDlg::FreePostedRecord(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INVALIDATE_PANEL_RECT:
+        delete reinterpret_cast<RECT*>(lParam);
+        break;
+    case WM_APPLY_PARAM_VALUE:
+        delete reinterpret_cast<CParamValue*>(wParam);
+        break;
+    case WM_APPLY_PARAM_VALUES:
+    case WM_DEVICE_PARAM_VALUES:
+        ValueListOwner{reinterpret_cast<ValueList*>(wParam)};
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- floating panel windows ----
+
+void CMainDlg::OpenControlDialog(CBaseControlPanel* panel)
+{
+    if (!panel)
+        return;
+    auto window = std::make_unique<CControlDialog>(this);
+    window->SetPanel(panel);
+    if (!window->Create())
+        return;
+    window->ShowWindow(SW_SHOW);
+    m_panelWindows.push_back(std::move(window));
+}
+
+std::vector<CControlDialog*> CMainDlg::GetPanelWindows() const
+{
+    std::vector<CControlDialog*> windows;
+    for (const auto& window : m_panelWindows)
+        windows.push_back(window.get());
+    return windows;
+}
+
+CControlDialog* CMainDlg::FindPanelWindow(const CBaseControlPanel* panel) const
+{
+    for (const auto& window : m_panelWindows) {
+        if (window->GetPanel() == panel)
+            return window.get();
+    }
+    return nullptr;
+}
+
+void CMainDlg::ClearPanelWindows()
+{
+    std::vector<std::unique_ptr<CControlDialog>> windows;
+    windows.swap(m_panelWindows);
+    for (auto& window : windows)
+        window->DestroyWindow();
+}
+
+void CMainDlg::ClosePanelWindow(CControlDialog* window)
+{
+    auto it = std::find_if(m_panelWindows.begin(), m_panelWindows.end(),
+                           [window](const auto& w) { return w.get() == window; });
+    if (it == m_panelWindows.end())
+        return;
+    std::unique_ptr<CControlDialog> closing = std::move(*it);
+    m_panelWindows.erase(it);
+    if (CBaseControlPanel* panel = closing->GetPanel())
+        m_core.RemoveOpenPanel(panel);
+    closing->DestroyWindow();
+}
+
+void CMainDlg::RefreshPanelWindow(CControlDialog* window)
+{
+    CBaseControlPanel* panel = window->GetPanel();
+    if (!panel || !window->IsWindow())
+        return;
+    RECT client{};
+    window->GetClientRect(&client);
+    panel->OnRefresh();
+    const CIntRect all(0, 0, client.right, client.bottom);
+    const CIntRect drawn = panel->Redraw(&all, true, true);
+    const RECT invalid{drawn.left, drawn.top, drawn.right, drawn.bottom};
+    window->InvalidateRect(&invalid, true);
+}
+
+void CMainDlg::RedrawAllPanelWindows()
+{
+    for (CControlDialog* window : GetPanelWindows())
+        RefreshPanelWindow(window);
+}
+
+// ---- views ----
+
+void CMainDlg::RefreshView(CMainView* view)
+{
+    if (view)
+        view->RefreshPanel();
+}
+
+void CMainDlg::RefreshRightPane()
+{
+    CMainView* view = GetRightPane();
+    if (!view)
+        return;
+    // The model switches the right-pane panel and then asks for this refresh.
+    if (view->GetPanel() != m_core.GetRightPanel())
+        view->SetPanel(m_core.GetRightPanel());
+    view->RefreshPanel();
+}
+
+void CMainDlg::WrapPanesInSkinnedScrollBars()
+{
+    if (!m_splitter)
+        return;
+    if (!m_skin)
+        m_skin = Gdiplus::Bitmap::FromResource(kSkinBitmap);
+    CMainView* panes[2] = {m_leftPane.get(), m_rightPane.get()};
+    for (int column = 0; column < 2; ++column) {
+        if (!panes[column] || m_paneFrames[column])
+            continue;
+        auto frame = std::make_unique<CSkinScrollWnd>();
+        if (!frame->Wrap(panes[column], m_skin.get()))
+            continue;
+        // The frame takes the pane's place in the splitter.
+        m_splitter->SetPane(column, frame.get());
+        m_paneFrames[column] = std::move(frame);
+    }
+}
+
+CSkinScrollWnd* CMainDlg::GetPaneFrame(int column) const
+{
+    return column >= 0 && column < 2 ? m_paneFrames[column].get() : nullptr;
+}
+
+// ---- parameter values ----
+
+void CMainDlg::FlushDeferredRedraws()
+{
+    if (CMainView* right = GetRightPane())
+        right->FlushDeferredRects();
+    for (CControlDialog* window : GetPanelWindows())
+        window->FlushDeferredRects();
+}
+
+void CMainDlg::OnApplyParamValues(ValueList* values)
+{
+    ValueListOwner owner{values};
+    if (!values)
+        return;
+    {
+        CRedrawBatch batch(m_core, false);
+        // Taken from the front one by one: a value freed as soon as it is applied.
+        while (!values->empty()) {
+            std::unique_ptr<CParamValue> value(values->front());
+            values->erase(values->begin());
+            std::vector<CIntRect> dirty;
+            m_core.SetParamValue(*value, &dirty, nullptr, false, false, true);
+        }
+        // The panels' collected rectangles are repainted once each; the batch's flags stay set
+        // until then, so the floating windows know which kind of repaint was deferred.
+        FlushDeferredRedraws();
+    }
+}
+
+void CMainDlg::OnDeviceParamValues(ValueList* values)
+{
+    ValueListOwner owner{values};
+    // A report that arrives while a batch is being applied is dropped: the batch's values win.
+    if (!values || m_core.IsDeferRedraw() || m_core.IsOverlayRedraw())
+        return;
+    CRedrawBatch batch(m_core, true);
+    while (!values->empty()) {
+        std::unique_ptr<CParamValue> value(values->front());
+        values->erase(values->begin());
+        std::vector<CIntRect> dirty;
+        m_core.ApplyParamToDevice(*value, &dirty);
+    }
+    FlushDeferredRedraws();
+}
+
+// ---- devices ----
+
+void CMainDlg::OnDeviceStatusChanged(CDevice* device, bool full)
+{
+    CBaseControlPanel* monitor = m_core.GetMonitorPanel();
+    if (!monitor || m_core.GetRightPanel() != monitor)
+        return;
+    if (device)
+        m_core.GetMonitorPanel()->RedrawDeviceTile(device, full);
+    else
+        RefreshRightPane();
+}
+
+void CMainDlg::OnDiscoveryTimer()
+{
+    if (!m_core.GetFirstPendingDevice())
+        return;
+    if (!m_matchDialog)
+        m_matchDialog = std::make_unique<CMatchDeviceOnlineDlg>(m_core);
+    if (m_matchDialog->IsShown())
+        return;
+    m_matchDialog->SetShown(true);
+    if (!m_matchDialog->IsWindow() && !m_matchDialog->Create(nullptr)) {
+        m_matchDialog->SetShown(false);
+        return;
+    }
+    m_matchDialog->ShowWindow(SW_SHOW);
+    m_matchDialog->RefreshList();
+}
+
+// ---- the dispatcher ----
+
+bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message < WM_USER || message > WM_USER + 0x7FFF)
+        return false;
+    result = 1;
+    // While the window closes, what is still queued is dropped; only values reach the model.
+    if (m_closing && !IsValueMessage(message)) {
+        FreePostedRecord(message, wParam, lParam);
+        result = 0;
+        return true;
+    }
+    auto* panel = reinterpret_cast<CBaseControlPanel*>(wParam);
+    switch (message) {
+    case WM_DEVICE_ADDED:
+        if (wParam) {
+            RefreshRightPane();
+            RefreshView(GetLeftPane());
+        }
+        return true;
+    case WM_PANEL_DELETED:
+        if (CControlDialog* window = FindPanelWindow(panel))
+            ClosePanelWindow(window);
+        if (panel)
+            m_core.RemoveOpenPanel(panel);
+        return true;
+    case WM_OPEN_PANEL_WINDOW:
+    case WM_OPEN_PANEL_WINDOW_2:
+    case WM_REOPEN_PANEL_WINDOW:
+        OpenControlDialog(panel);
+        return true;
+    case WM_CLOSE_PANEL_WINDOW_9:
+    case WM_CLOSE_PANEL_WINDOW_10:
+    case WM_PANEL_WINDOW_CLOSED:
+        ClosePanelWindow(reinterpret_cast<CControlDialog*>(wParam));
+        return true;
+    case WM_RAISE_PANEL_WINDOW:
+        if (CControlDialog* window = FindPanelWindow(panel))
+            window->Raise();
+        return true;
+    case WM_REFRESH_PANEL_WINDOW:
+    case WM_REPAINT_PANEL_WINDOW:
+        if (panel) {
+            for (CControlDialog* window : GetPanelWindows())
+                if (window->GetPanel() == panel)
+                    RefreshPanelWindow(window);
+        }
+        return true;
+    case WM_INVALIDATE_PANEL_RECT: {
+        std::unique_ptr<RECT> rect(reinterpret_cast<RECT*>(lParam));
+        CControlDialog* window = FindPanelWindow(panel);
+        if (window && rect) {
+            std::vector<CIntRect> rects{CIntRect(rect->left, rect->top, rect->right, rect->bottom)};
+            window->InvalidateRects(&rects);
+        }
+        return true;
+    }
+    case WM_DEVICE_CONNECTED:
+    case WM_DEVICE_DISCONNECTED:
+        RefreshView(GetLeftPane());
+        if (wParam && m_core.GetRightPanel() == static_cast<CBaseControlPanel*>(m_core.GetMonitorPanel()))
+            m_core.GetMonitorPanel()->RedrawDeviceTile(reinterpret_cast<CDevice*>(wParam), true);
+        return true;
+    case WM_APPLY_PARAM_VALUE: {
+        std::unique_ptr<CParamValue> value(reinterpret_cast<CParamValue*>(wParam));
+        if (value) {
+            std::vector<CIntRect> dirty;
+            m_core.SetParamValue(*value, &dirty, nullptr, false, false, true);
+        }
+        return true;
+    }
+    case WM_APPLY_PARAM_VALUES:
+        OnApplyParamValues(reinterpret_cast<ValueList*>(wParam));
+        return true;
+    case WM_DEVICE_PARAM_VALUES:
+        OnDeviceParamValues(reinterpret_cast<ValueList*>(wParam));
+        return true;
+    case WM_DEVICE_TILE_CHANGED:
+        OnDeviceStatusChanged(reinterpret_cast<CDevice*>(wParam), lParam != 0);
+        return true;
+    case WM_REFRESH_LEFT_PANE:
+        RefreshView(GetLeftPane());
+        return true;
+    case WM_REFRESH_TOOLBAR:
+        RefreshView(GetToolbarView());
+        return true;
+    case WM_REFRESH_ALL_PANEL_WINDOWS:
+        RedrawAllPanelWindows();
+        return true;
+    case WM_REFRESH_RIGHT_PANE:
+        RefreshRightPane();
+        return true;
+    case WM_PANEL_TITLE_CHANGED:
+        if (CControlDialog* window = FindPanelWindow(panel))
+            window->UpdateTitle();
+        return true;
+    case WM_REFRESH_REMOTE_EDITORS:
+        m_core.RefreshRemoteControllerPanels();
+        return true;
+    case WM_REDRAW_MODULE_OBJECTS:
+        // The system view's module boxes repaint their slot indicators; until the view holds
+        // boxes there is nothing to repaint.
+        return true;
+    case WM_REDRAW_RIGHT_PANE_RECTS:
+        if (CMainView* right = GetRightPane(); right && wParam)
+            right->RedrawRects(*reinterpret_cast<const std::vector<CIntRect>*>(wParam));
+        return true;
+    default:
+        if (message >= WM_RESERVED_FIRST && message <= WM_RESERVED_LAST)
+            return true;
+        // The replies nobody handles, and whatever else: no record travels with them.
+        result = 0;
+        return false;
+    }
+}

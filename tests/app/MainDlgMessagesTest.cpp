@@ -1,0 +1,527 @@
+// The messages the model, the devices and the panels post to the main window: each has its effect
+// and frees its record (ASan checks the freeing), the batch repaint, the drain at close, timer 78
+// with the matching dialog, and timer 77 (autosave).
+
+#include "app/CMainView.h"
+#include "app/CMatchDeviceOnlineDlg.h"
+#include "comm/CDevice.h"
+#include "controls/CBaseControl.h"
+#include "controls/CBaseControlPanel.h"
+#include "controls/CControlDialog.h"
+#include "core/CParamValue.h"
+#include "core/CRack.h"
+#include "core/Messages.h"
+#include "core/SystemProperties.h"
+#include "core/types/CMACAddress.h"
+#include "panels/CSysMonPanel.h"
+#include "tests/app/MainDlgFixture.h"
+
+#include <map>
+#include <tuple>
+
+namespace {
+
+constexpr int32_t kModel = 202;
+
+struct RectLess {
+    bool operator()(const CIntRect& a, const CIntRect& b) const
+    {
+        return std::tie(a.left, a.top, a.right, a.bottom) < std::tie(b.left, b.top, b.right, b.bottom);
+    }
+};
+using RectCounts = std::map<CIntRect, int, RectLess>;
+
+struct AddressLess {
+    bool operator()(const CParamAddress& a, const CParamAddress& b) const
+    {
+        return std::make_tuple(a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(), a.GetParamId(), a.GetSubIndex(),
+                               a.GetExtra()) < std::make_tuple(b.GetDeviceKey(), b.GetChannel(), b.GetObjectType(),
+                                                              b.GetParamId(), b.GetSubIndex(), b.GetExtra());
+    }
+};
+
+// A control bound to one address that reports its rectangle when the value changes.
+class CProbeControl : public CBaseControl {
+public:
+    CProbeControl(CBaseControlPanel* panel, int32_t left, int32_t top, const CParamAddress& address)
+        : CBaseControl(panel, left, top, left + 20, top + 20, &address, 0)
+    {
+    }
+    void Draw(CDC*, CGraphics*, const CIntRect*) override {}
+    void OnMouse(int32_t type, const CIntPoint*, UINT, std::vector<CIntRect>*, int32_t wheel) override
+    {
+        lastMouse = type;
+        lastWheel = wheel;
+    }
+    CIntRect OnParameterChanged(const CParamAddress*) override { return GetRedrawRect(); }
+    int32_t lastMouse = 0;
+    int32_t lastWheel = 0;
+};
+
+// A panel that counts what its hosts ask of it.
+class CProbePanel : public CBaseControlPanel {
+public:
+    explicit CProbePanel(CCore* core, std::string title = "Probe") : CBaseControlPanel(core), m_title(std::move(title))
+    {
+        SetPreferredSize(300, 200);
+    }
+    ~CProbePanel() override { DeleteAllControls(); }
+
+    CProbeControl* AddProbe(int32_t left, int32_t top, const CParamAddress& address, bool overlay = false)
+    {
+        CProbeControl* control = AddControl(std::make_unique<CProbeControl>(this, left, top, address));
+        if (overlay)
+            m_overlayList.push_back(control);
+        return control;
+    }
+
+    CIntRect Redraw(const CIntRect* region, bool returnRegion, bool drawBackground) override
+    {
+        ++redraws[*region];
+        return CBaseControlPanel::Redraw(region, returnRegion, drawBackground);
+    }
+    CIntRect RedrawOverlay(const CIntRect* region, bool returnRegion) override
+    {
+        ++overlayRedraws[*region];
+        return CBaseControlPanel::RedrawOverlay(region, returnRegion);
+    }
+    void OnRefresh() override { ++refreshes; }
+    std::string GetTitle() const override { return m_title; }
+    void SetTitle(std::string title) { m_title = std::move(title); }
+
+    int refreshes = 0;
+    RectCounts redraws;
+    RectCounts overlayRedraws;
+
+private:
+    std::string m_title;
+};
+
+// A device that keeps the values it is given; a hook runs on every change.
+class CProbeDevice : public CDevice {
+public:
+    CProbeDevice(CCore* core, int32_t key, const CMACAddress& mac = {})
+        : CDevice(core, kModel, key, "Probe " + std::to_string(key), mac)
+    {
+    }
+    void SetValue(const CParamValue& value, bool, bool) override
+    {
+        ++sets;
+        m_values[value.GetAddress()] = value;
+        if (onSet)
+            onSet();
+    }
+    CParamValue GetValue(const CParamAddress& address) override
+    {
+        auto it = m_values.find(address);
+        return it == m_values.end() ? CParamValue() : it->second;
+    }
+    int sets = 0;
+    std::function<void()> onSet;
+
+private:
+    std::map<CParamAddress, CParamValue, AddressLess> m_values;
+};
+
+CParamAddress DeviceAddress(int32_t key, int32_t channel) { return CParamAddress(key, channel, 1, 0, 0, 0); }
+
+auto* NewValues(std::initializer_list<CParamValue> values)
+{
+    auto* list = new std::vector<CParamValue*>;
+    for (const CParamValue& v : values)
+        list->push_back(new CParamValue(v));
+    return list;
+}
+
+int TotalRedraws(const RectCounts& redraws)
+{
+    int total = 0;
+    for (const auto& [rect, count] : redraws)
+        total += count;
+    return total;
+}
+
+class MainDlgMessagesTest : public MainDlgTest {
+protected:
+    MainDlgMessagesTest()
+    {
+        EXPECT_TRUE(m_dlg.Create());
+        m_dlg.GetLeftPane()->SetPanel(&m_left);
+        m_dlg.GetToolbarView()->SetPanel(&m_toolbar);
+        m_dlg.GetCore().SetRightPanel(&m_right);
+        m_dlg.GetRightPane()->SetPanel(&m_right);
+    }
+    ~MainDlgMessagesTest() override
+    {
+        // Nothing posted may be left behind with its record, and no window keeps a probe panel.
+        m_dlg.DrainPostedMessages();
+        m_dlg.ClearPanelWindows();
+        m_dlg.GetCore().RemoveOpenPanel(&m_floating);
+        m_dlg.GetCore().SetRightPanel(m_dlg.GetCore().GetMonitorPanel());
+        for (CMainView* view : {m_dlg.GetLeftPane(), m_dlg.GetToolbarView(), m_dlg.GetRightPane()})
+            view->SetPanel(nullptr);
+    }
+
+    // Posts and delivers, as the event loop would.
+    void Deliver(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
+        ASSERT_TRUE(m_dlg.PostMessage(message, wParam, lParam));
+        m_dlg.DrainPostedMessages();
+    }
+
+    CProbeDevice* AddProbeDevice(int32_t key, const CMACAddress& mac = {})
+    {
+        auto device = std::make_unique<CProbeDevice>(&m_dlg.GetCore(), key, mac);
+        return static_cast<CProbeDevice*>(m_dlg.GetCore().AddDevice(std::move(device), 0, false));
+    }
+
+    CWatchedMainDlg m_dlg;
+    CProbePanel m_left{&m_dlg.GetCore(), "Left"};
+    CProbePanel m_toolbar{&m_dlg.GetCore(), "Toolbar"};
+    CProbePanel m_right{&m_dlg.GetCore(), "Right"};
+    CProbePanel m_floating{&m_dlg.GetCore(), "Floating"};
+};
+
+TEST_F(MainDlgMessagesTest, RefreshMessagesRefreshTheirViewsAndWindows)
+{
+    m_dlg.GetCore().ShowDevicePanel(&m_floating);
+    ASSERT_NE(m_dlg.FindPanelWindow(&m_floating), nullptr);
+    CProbeDevice* device = AddProbeDevice(7);
+    m_dlg.DrainPostedMessages();
+
+    struct Case {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        int left, toolbar, right, floating;
+    };
+    const Case cases[] = {
+        {"left pane", WM_REFRESH_LEFT_PANE, 0, 1, 0, 0, 0},
+        {"toolbar", WM_REFRESH_TOOLBAR, 0, 0, 1, 0, 0},
+        {"right pane", WM_REFRESH_RIGHT_PANE, 0, 0, 0, 1, 0},
+        {"device added", WM_DEVICE_ADDED, reinterpret_cast<WPARAM>(device), 1, 0, 1, 0},
+        {"no device added", WM_DEVICE_ADDED, 0, 0, 0, 0, 0},
+        {"device connected", WM_DEVICE_CONNECTED, reinterpret_cast<WPARAM>(device), 1, 0, 0, 0},
+        {"device disconnected", WM_DEVICE_DISCONNECTED, reinterpret_cast<WPARAM>(device), 1, 0, 0, 0},
+        {"panel window", WM_REFRESH_PANEL_WINDOW, reinterpret_cast<WPARAM>(&m_floating), 0, 0, 0, 1},
+        {"other panel's window", WM_REFRESH_PANEL_WINDOW, reinterpret_cast<WPARAM>(&m_left), 0, 0, 0, 0},
+        {"repaint panel window", WM_REPAINT_PANEL_WINDOW, reinterpret_cast<WPARAM>(&m_floating), 0, 0, 0, 1},
+        {"all panel windows", WM_REFRESH_ALL_PANEL_WINDOWS, 0, 0, 0, 0, 1},
+        {"null tile, right pane not the monitor", WM_DEVICE_TILE_CHANGED, 0, 0, 0, 0, 0},
+        {"reply nobody handles", WM_DEVICE_REPLY_128, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (CProbePanel* p : {&m_left, &m_toolbar, &m_right, &m_floating})
+            p->refreshes = 0;
+        Deliver(c.message, c.wParam);
+        EXPECT_EQ(m_left.refreshes, c.left) << c.name;
+        EXPECT_EQ(m_toolbar.refreshes, c.toolbar) << c.name;
+        EXPECT_EQ(m_right.refreshes, c.right) << c.name;
+        EXPECT_EQ(m_floating.refreshes, c.floating) << c.name;
+    }
+}
+
+TEST_F(MainDlgMessagesTest, HandledMessagesAnswerOneAndOthersZero)
+{
+    struct Case {
+        UINT message;
+        LRESULT result;
+    };
+    const Case cases[] = {
+        {WM_USER + 3, 1},          {WM_USER + 4, 1},         {WM_USER + 5, 1},           {WM_REFRESH_LEFT_PANE, 1},
+        {WM_REFRESH_REMOTE_EDITORS, 1}, {WM_REDRAW_MODULE_OBJECTS, 1}, {WM_DEVICE_REPLY_129, 0},
+        {WM_DEVICE_LIST_CHANGED, 0}, {WM_MODULE_OBJECT_MOVED, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_dlg.SendMessage(c.message), c.result) << c.message;
+}
+
+TEST_F(MainDlgMessagesTest, PanelWindowsOpenRaiseRetitleAndClose)
+{
+    CCore& core = m_dlg.GetCore();
+    core.ShowDevicePanel(&m_floating);
+    CControlDialog* window = m_dlg.FindPanelWindow(&m_floating);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(m_floating.IsShownInWindow());
+    EXPECT_EQ(window->GetWindowText(), "Floating");
+
+    // Showing it again raises the same window.
+    core.ShowDevicePanel(&m_floating);
+    EXPECT_EQ(m_dlg.GetPanelWindows().size(), 1u);
+
+    m_floating.SetTitle("Renamed");
+    Deliver(WM_PANEL_TITLE_CHANGED, reinterpret_cast<WPARAM>(&m_floating));
+    EXPECT_EQ(window->GetWindowText(), "Renamed");
+
+    // The user closes it: the window posts its notice, the main window lets it go.
+    ASSERT_TRUE(m_dlg.PostMessage(WM_PANEL_WINDOW_CLOSED, reinterpret_cast<WPARAM>(window)));
+    m_dlg.DrainPostedMessages();
+    EXPECT_EQ(m_dlg.FindPanelWindow(&m_floating), nullptr);
+    EXPECT_TRUE(core.GetOpenPanels().empty());
+    EXPECT_FALSE(m_floating.IsShownInWindow());
+    EXPECT_EQ(m_floating.GetHost(), nullptr);
+
+    // A window that is not in the list changes nothing.
+    Deliver(WM_PANEL_WINDOW_CLOSED, reinterpret_cast<WPARAM>(window));
+
+    // Undo brings it back; a deleted panel's window goes at once.
+    EXPECT_EQ(m_dlg.SendMessage(WM_REOPEN_PANEL_WINDOW, reinterpret_cast<WPARAM>(&m_floating)), 1);
+    ASSERT_NE(m_dlg.FindPanelWindow(&m_floating), nullptr);
+    core.AddOpenPanel(&m_floating);
+    EXPECT_EQ(m_dlg.SendMessage(WM_PANEL_DELETED, reinterpret_cast<WPARAM>(&m_floating)), 1);
+    EXPECT_EQ(m_dlg.FindPanelWindow(&m_floating), nullptr);
+    EXPECT_TRUE(core.GetOpenPanels().empty());
+}
+
+TEST_F(MainDlgMessagesTest, AnInvalidatedRectangleRepaintsOnlyAPanelWithAWindow)
+{
+    const CIntRect rect(10, 10, 40, 30);
+    // No window shows the left pane's panel: the rectangle is freed, nothing is painted.
+    Deliver(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(&m_left),
+            reinterpret_cast<LPARAM>(new RECT{rect.left, rect.top, rect.right, rect.bottom}));
+    EXPECT_EQ(m_left.redraws.count(rect), 0u);
+
+    m_dlg.GetCore().ShowDevicePanel(&m_floating);
+    m_floating.redraws.clear();
+    Deliver(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(&m_floating),
+            reinterpret_cast<LPARAM>(new RECT{rect.left, rect.top, rect.right, rect.bottom}));
+    EXPECT_EQ(m_floating.redraws[rect], 1);
+}
+
+TEST_F(MainDlgMessagesTest, ValueMessagesApplyTheirValuesAndFreeThem)
+{
+    CCore& core = m_dlg.GetCore();
+    CProbeDevice* device = AddProbeDevice(5);
+
+    // One value.
+    Deliver(WM_APPLY_PARAM_VALUE, reinterpret_cast<WPARAM>(new CParamValue(DeviceAddress(5, 7), 10, PVT_INDEX)));
+    EXPECT_EQ(device->GetValue(DeviceAddress(5, 7)).GetInt(), 10);
+
+    Deliver(WM_APPLY_PARAM_VALUES,
+            reinterpret_cast<WPARAM>(NewValues({CParamValue(DeviceAddress(5, 0), 11, PVT_INDEX),
+                                                CParamValue(DeviceAddress(5, 1), 12, PVT_INDEX)})));
+    EXPECT_EQ(device->GetValue(DeviceAddress(5, 1)).GetInt(), 12);
+    EXPECT_FALSE(core.IsDeferRedraw());
+
+    Deliver(WM_DEVICE_PARAM_VALUES, reinterpret_cast<WPARAM>(NewValues({CParamValue(DeviceAddress(5, 2), 13, PVT_INDEX)})));
+    EXPECT_EQ(device->GetValue(DeviceAddress(5, 2)).GetInt(), 13);
+    EXPECT_FALSE(core.IsDeferRedraw());
+    EXPECT_FALSE(core.IsOverlayRedraw());
+
+    // Values for a device that is gone are freed all the same.
+    Deliver(WM_APPLY_PARAM_VALUES, reinterpret_cast<WPARAM>(NewValues({CParamValue(DeviceAddress(99, 0), 1, PVT_INDEX)})));
+    Deliver(WM_DEVICE_PARAM_VALUES, reinterpret_cast<WPARAM>(NewValues({CParamValue(DeviceAddress(99, 0), 1, PVT_INDEX)})));
+    Deliver(WM_APPLY_PARAM_VALUES, 0);
+}
+
+TEST_F(MainDlgMessagesTest, ABatchOfAThousandValuesRepaintsEachTouchedRectangleOnce)
+{
+    CCore& core = m_dlg.GetCore();
+    AddProbeDevice(3);
+    constexpr int kChannels = 10;
+    std::vector<CIntRect> touched;
+    for (int channel = 0; channel < kChannels; ++channel) {
+        m_floating.AddProbe(channel * 25, 0, DeviceAddress(3, channel));
+        m_right.AddProbe(channel * 25, 0, DeviceAddress(3, channel));
+        touched.push_back(m_floating.GetMainList().back()->GetRedrawRect());
+    }
+    // One control that no value touches.
+    m_floating.AddProbe(0, 100, DeviceAddress(3, 50));
+    core.ShowDevicePanel(&m_floating);
+    m_dlg.GetRightPane()->SetPanel(&m_right);
+    m_dlg.DrainPostedMessages();
+    m_floating.redraws.clear();
+    m_right.redraws.clear();
+
+    auto* values = new std::vector<CParamValue*>;
+    for (int i = 0; i < 1000; ++i)
+        values->push_back(new CParamValue(DeviceAddress(3, i % kChannels), i, PVT_INDEX));
+    Deliver(WM_APPLY_PARAM_VALUES, reinterpret_cast<WPARAM>(values));
+
+    for (CProbePanel* panel : {&m_floating, &m_right}) {
+        for (const CIntRect& r : touched)
+            EXPECT_EQ(panel->redraws[r], 1) << panel->GetTitle();
+        EXPECT_EQ(TotalRedraws(panel->redraws), kChannels) << panel->GetTitle();
+        EXPECT_TRUE(panel->GetDeferredRects().empty());
+    }
+    EXPECT_FALSE(core.IsDeferRedraw());
+}
+
+TEST_F(MainDlgMessagesTest, AReportArrivingDuringABatchIsDiscarded)
+{
+    CCore& core = m_dlg.GetCore();
+    CProbeDevice* device = AddProbeDevice(4);
+    m_floating.AddProbe(0, 0, DeviceAddress(4, 9), true);
+    core.ShowDevicePanel(&m_floating);
+    m_floating.overlayRedraws.clear();
+
+    // While the batch's first value is applied, the device's report comes in.
+    bool reported = false;
+    device->onSet = [&] {
+        if (reported)
+            return;
+        reported = true;
+        m_dlg.SendMessage(WM_DEVICE_PARAM_VALUES,
+                          reinterpret_cast<WPARAM>(NewValues({CParamValue(DeviceAddress(4, 9), 77, PVT_INDEX)})));
+    };
+    Deliver(WM_APPLY_PARAM_VALUES, reinterpret_cast<WPARAM>(NewValues({CParamValue(DeviceAddress(4, 0), 1, PVT_INDEX)})));
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(device->GetValue(DeviceAddress(4, 9)).GetType(), 0) << "the report was applied";
+    EXPECT_TRUE(m_floating.overlayRedraws.empty());
+
+    // Outside a batch the same report is applied and repaints the overlay control once.
+    Deliver(WM_DEVICE_PARAM_VALUES, reinterpret_cast<WPARAM>(NewValues({CParamValue(DeviceAddress(4, 9), 77, PVT_INDEX)})));
+    EXPECT_EQ(device->GetValue(DeviceAddress(4, 9)).GetInt(), 77);
+    EXPECT_EQ(TotalRedraws(m_floating.overlayRedraws), 1);
+}
+
+TEST_F(MainDlgMessagesTest, ClosingAppliesQueuedValuesAndDropsTheRest)
+{
+    CProbeDevice* device = AddProbeDevice(6);
+    m_dlg.DrainPostedMessages();
+    m_left.refreshes = 0;
+    m_dlg.PostMessage(WM_REFRESH_LEFT_PANE);
+    m_dlg.PostMessage(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(&m_left), reinterpret_cast<LPARAM>(new RECT{0, 0, 5, 5}));
+    m_dlg.PostMessage(WM_APPLY_PARAM_VALUE, reinterpret_cast<WPARAM>(new CParamValue(DeviceAddress(6, 0), 1, PVT_INDEX)));
+    m_dlg.PostMessage(WM_APPLY_PARAM_VALUES, reinterpret_cast<WPARAM>(NewValues({CParamValue(DeviceAddress(6, 1), 2, PVT_INDEX)})));
+    m_dlg.PostMessage(WM_DEVICE_PARAM_VALUES, reinterpret_cast<WPARAM>(NewValues({CParamValue(DeviceAddress(6, 2), 3, PVT_INDEX)})));
+    m_dlg.GetCore().SetModified(false);
+
+    m_dlg.SendMessage(WM_CLOSE);
+    EXPECT_TRUE(m_dlg.HasEnded());
+    EXPECT_EQ(m_left.refreshes, 0);
+    EXPECT_EQ(device->sets, 3);
+    EXPECT_EQ(m_dlg.PendingMessageCount(), 0u);
+}
+
+CDevice* QueueFound(CCore& core, int32_t type, const std::string& name, uint8_t macTail, const std::string& ip)
+{
+    const uint8_t bytes[6] = {0x00, 0x1E, 0xC0, 0x10, 0x20, macTail};
+    auto device = std::make_unique<CDevice>(&core, type, 0, name, CMACAddress(bytes));
+    device->SetAddresses(ip, "127.0.0.1");
+    CDevice* raw = device.get();
+    core.QueueDiscoveredDevice(std::move(device));
+    return raw;
+}
+
+TEST_F(MainDlgMessagesTest, TwoFoundDevicesAreOfferedOneAfterTheOther)
+{
+    CCore& core = m_dlg.GetCore();
+    m_dlg.OnTimer(CMainDlg::kDiscoveryTimer);
+    EXPECT_EQ(m_dlg.GetMatchDialog(), nullptr) << "nothing waits, nothing is shown";
+
+    QueueFound(core, kModel, "Stage Left \xC3\xA9", 1, "127.0.0.2");
+    QueueFound(core, kModel, "Stage Right", 2, "127.0.0.3");
+    m_dlg.OnTimer(CMainDlg::kDiscoveryTimer);
+    CMatchDeviceOnlineDlg* dialog = m_dlg.GetMatchDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    // The name the device reported is UTF-8 and shows as such.
+    EXPECT_EQ(dialog->GetDlgItemText(CMatchDeviceOnlineDlg::IDC_FOUND_DEVICE), "Stage Left \xC3\xA9");
+
+    // While it is shown, further ticks leave it alone; Cancel brings it back for the same device.
+    m_dlg.OnTimer(CMainDlg::kDiscoveryTimer);
+    dialog->SimulateClick(IDCANCEL);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_FALSE(dialog->IsWindowVisible());
+    m_dlg.OnTimer(CMainDlg::kDiscoveryTimer);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetDlgItemText(CMatchDeviceOnlineDlg::IDC_FOUND_DEVICE), "Stage Left \xC3\xA9");
+
+    // No offline device of the model: the list is empty and Send Settings does nothing.
+    EXPECT_EQ(dialog->GetCount(CMatchDeviceOnlineDlg::IDC_OFFLINE_DEVICES), 0);
+    dialog->SimulateClick(CMatchDeviceOnlineDlg::IDC_SEND_SETTINGS);
+    EXPECT_TRUE(dialog->IsShown());
+
+    dialog->SimulateClick(CMatchDeviceOnlineDlg::IDC_CREATE_NEW_DEVICE);
+    EXPECT_FALSE(dialog->IsShown());
+    ASSERT_EQ(core.GetDevices().size(), 1u);
+    EXPECT_EQ(core.GetDevices()[0]->GetName(), "Stage Left \xC3\xA9");
+
+    m_dlg.OnTimer(CMainDlg::kDiscoveryTimer);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetDlgItemText(CMatchDeviceOnlineDlg::IDC_FOUND_DEVICE), "Stage Right");
+    dialog->SimulateClick(CMatchDeviceOnlineDlg::IDC_CREATE_NEW_DEVICE);
+    EXPECT_EQ(core.GetDevices().size(), 2u);
+    EXPECT_EQ(core.GetFirstPendingDevice(), nullptr);
+
+    // With nothing waiting every button does nothing.
+    for (int id : {CMatchDeviceOnlineDlg::IDC_SEND_SETTINGS, CMatchDeviceOnlineDlg::IDC_CREATE_NEW_DEVICE,
+                   CMatchDeviceOnlineDlg::IDC_FLASH_ID})
+        dialog->SimulateClick(id);
+    EXPECT_EQ(core.GetDevices().size(), 2u);
+}
+
+TEST_F(MainDlgMessagesTest, SendSettingsGivesTheFoundIdentityToTheSelectedOfflineDevice)
+{
+    CCore& core = m_dlg.GetCore();
+    CDevice* first = core.AddDevice(core.CreateDevice(kModel, 0, "", ""), 0, false);
+    CDevice* second = core.AddDevice(core.CreateDevice(kModel, 0, "", ""), 0, false);
+    CDevice* otherModel = core.AddDevice(core.CreateDevice(313, 0, "", ""), 0, false);
+    ASSERT_TRUE(first && second && otherModel);
+    const CMACAddress mac = QueueFound(core, kModel, "Found", 9, "127.0.0.9")->GetMACAddress();
+
+    m_dlg.OnTimer(CMainDlg::kDiscoveryTimer);
+    CMatchDeviceOnlineDlg* dialog = m_dlg.GetMatchDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->GetCount(CMatchDeviceOnlineDlg::IDC_OFFLINE_DEVICES), 2);
+    EXPECT_EQ(dialog->GetItemText(CMatchDeviceOnlineDlg::IDC_OFFLINE_DEVICES, 1), second->GetName());
+    EXPECT_EQ(dialog->GetCurSel(CMatchDeviceOnlineDlg::IDC_OFFLINE_DEVICES), 0);
+
+    dialog->SimulateSelect(CMatchDeviceOnlineDlg::IDC_OFFLINE_DEVICES, 1);
+    dialog->SimulateClick(CMatchDeviceOnlineDlg::IDC_SEND_SETTINGS);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(second->GetMACAddress(), mac);
+    EXPECT_EQ(second->GetIPAddress(), "127.0.0.9");
+    EXPECT_EQ(second->GetLocalAddress(), "127.0.0.1");
+    EXPECT_FALSE(first->HasMACAddress());
+    EXPECT_EQ(core.GetDevices().size(), 3u);
+    EXPECT_EQ(core.GetFirstPendingDevice(), nullptr);
+}
+
+class CTitleWatchingDlg : public CWatchedMainDlg {
+public:
+    std::vector<std::string> titlesWhileSaving;
+
+protected:
+    bool SaveSystemFile(const std::filesystem::path& path) override
+    {
+        titlesWhileSaving.push_back(GetTitle());
+        return CWatchedMainDlg::SaveSystemFile(path);
+    }
+};
+
+TEST_F(MainDlgTest, AutosaveSavesATitledSystemAndSkipsAnUntitledOne)
+{
+    CTitleWatchingDlg dlg;
+    dlg.OnTimer(CMainDlg::kAutosaveTimer);
+    EXPECT_TRUE(dlg.calls.empty());
+
+    const std::filesystem::path path = m_home.Path() / "Show.vma";
+    CCoreTestAccess::SetFilePath(dlg.GetCore(), path);
+    dlg.UpdateTitle();
+    dlg.OnTimer(CMainDlg::kAutosaveTimer);
+    EXPECT_EQ(dlg.calls, std::vector<std::string>{"save " + path.string()});
+    EXPECT_EQ(dlg.titlesWhileSaving, std::vector<std::string>{"Autosaving file " + path.string()});
+    EXPECT_EQ(dlg.GetTitle(), "Sondera - Show.vma");
+}
+
+class CTimedMainDlg : public CMainDlg {
+public:
+    using CMainDlg::OnTimer;
+};
+
+TEST_F(MainDlgTest, AutosaveWritesTheSystemFile)
+{
+    CTimedMainDlg dlg;
+    const std::filesystem::path path = m_home.Path() / "Show.vma";
+    ASSERT_TRUE(dlg.GetCore().SaveSystemFile(path));
+    std::filesystem::remove(path);
+    dlg.GetCore().AddDevice(dlg.GetCore().CreateDevice(kModel, 0, "", ""), 0, false);
+    dlg.OnTimer(CMainDlg::kAutosaveTimer);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    dlg.DrainPostedMessages();
+}
+
+} // namespace
