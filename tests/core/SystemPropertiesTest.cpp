@@ -4,6 +4,7 @@
 
 #include "core/CCore.h"
 
+#include "app/CApplicationPrefsDlg.h"
 #include "app/CMainDlg.h"
 #include "app/CNewSnapshotDlg.h"
 #include "app/CStoreGlobalPresetDlg.h"
@@ -91,13 +92,11 @@ private:
 };
 
 // The main dialog that hosts the model: it records what it is posted and
-// which document commands reach the model, and its preferences dialog is
-// always cancelled.
+// which document commands reach the model.
 class WatchedMainDlg : public CMainDlg
 {
 public:
     std::vector<std::string> calls;
-    int preferencesDialogRuns = 0;
 
     // The ids of the messages posted since the last call, in order.
     std::vector<UINT> TakePosted()
@@ -133,7 +132,6 @@ protected:
         calls.push_back("save " + path.string());
         return true;
     }
-    void OnApplicationSettings() override { ++preferencesDialogRuns; }
 
 private:
     bool m_draining = false;
@@ -373,7 +371,7 @@ const std::vector<PropertyCase>& Cases()
          .script = [](World& w) { w.modal->ExpectOpenFile("/tmp/props.vma"); },
          .check =
              [](World& w) {
-                 EXPECT_EQ(w.dialog.calls, (std::vector<std::string>{"new", "open /tmp/props.vma"}));
+                 EXPECT_EQ(w.dialog.calls, (std::vector<std::string>{"open /tmp/props.vma"}));
              }},
         {.name = "open is not offered online", .id = SYSPROP_OPEN_FILE, .arrange = Online, .available = false,
          .check = [](World& w) { EXPECT_TRUE(w.dialog.calls.empty()); }},
@@ -966,7 +964,12 @@ const std::vector<PropertyCase>& Cases()
 
         // ---- preferences, global preset, the unnamed ids ----
         {.name = "preferences run the main window's preferences command", .id = SYSPROP_APP_PREFERENCES,
-         .arrange = Online, .check = [](World& w) { EXPECT_EQ(w.dialog.preferencesDialogRuns, 1); }},
+         .arrange = Online, .script = [](World& w) { w.modal->ExpectDialog({}, IDCANCEL); },
+         .check =
+             [](World& w) {
+                 ASSERT_EQ(w.modal->Asked().size(), 1u);
+                 EXPECT_EQ(w.modal->Asked()[0].dialogTemplate, uint32_t(CApplicationPrefsDlg::IDD));
+             }},
         {.name = "store global preset without devices", .id = SYSPROP_STORE_GLOBAL_PRESET, .available = false,
          .script =
              [](World& w) {
