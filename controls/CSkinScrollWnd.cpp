@@ -40,7 +40,6 @@ bool CSkinScrollWnd::Wrap(CWnd* window, const Gdiplus::Bitmap* skin)
     parent->ScreenToClient(&topLeft);
     const RECT frameRect{topLeft.x, topLeft.y, topLeft.x + (rect.right - rect.left),
                          topLeft.y + (rect.bottom - rect.top)};
-    const bool visible = window->IsWindowVisible();
     if (!CreateChild(parent, frameRect, window->GetDlgCtrlID()))
         return false;
 
@@ -60,7 +59,7 @@ bool CSkinScrollWnd::Wrap(CWnd* window, const Gdiplus::Bitmap* skin)
     m_formerParent = window->SetParent(m_limit.get());
     m_wrapped = window;
     window->MoveWindow(0, 0, client.right, client.bottom);
-    ShowWindow(visible ? SW_SHOW : SW_HIDE);
+    ShowWindow(SW_SHOW);
     SyncScrollInfo();
     OnRelayout(m_hasVertical, m_leftSide);
     SetTimer(kPollTimer, kPollMs);

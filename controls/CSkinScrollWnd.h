@@ -1,6 +1,6 @@
 #pragma once
 // A frame that gives an existing window skinned scroll bars (CSkinScrollBar) instead of the system's.
-// The frame takes the window's place, id and visibility in its parent; the window moves into the
+// The frame takes the window's place and id in its parent and shows; the window moves into the
 // frame's clipping child "LIMIT" (id 200), beside a horizontal bar (id 100) and a vertical bar
 // (id 101). The window keeps doing its own scrolling: it reports its scroll state when sent
 // SBM_GETSCROLLINFO (a window that answers 0 has no such bar, and then none is shown), and the

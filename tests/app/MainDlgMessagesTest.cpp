@@ -15,6 +15,7 @@
 #include "core/types/CMACAddress.h"
 #include "panels/CSysMonPanel.h"
 #include "tests/app/MainDlgFixture.h"
+#include "tests/app/ProbePanel.h"
 
 #include <map>
 #include <tuple>
@@ -23,14 +24,6 @@ namespace {
 
 constexpr int32_t kModel = 202;
 
-struct RectLess {
-    bool operator()(const CIntRect& a, const CIntRect& b) const
-    {
-        return std::tie(a.left, a.top, a.right, a.bottom) < std::tie(b.left, b.top, b.right, b.bottom);
-    }
-};
-using RectCounts = std::map<CIntRect, int, RectLess>;
-
 struct AddressLess {
     bool operator()(const CParamAddress& a, const CParamAddress& b) const
     {
@@ -38,63 +31,6 @@ struct AddressLess {
                                a.GetExtra()) < std::make_tuple(b.GetDeviceKey(), b.GetChannel(), b.GetObjectType(),
                                                               b.GetParamId(), b.GetSubIndex(), b.GetExtra());
     }
-};
-
-// A control bound to one address that reports its rectangle when the value changes.
-class CProbeControl : public CBaseControl {
-public:
-    CProbeControl(CBaseControlPanel* panel, int32_t left, int32_t top, const CParamAddress& address)
-        : CBaseControl(panel, left, top, left + 20, top + 20, &address, 0)
-    {
-    }
-    void Draw(CDC*, CGraphics*, const CIntRect*) override {}
-    void OnMouse(int32_t type, const CIntPoint*, UINT, std::vector<CIntRect>*, int32_t wheel) override
-    {
-        lastMouse = type;
-        lastWheel = wheel;
-    }
-    CIntRect OnParameterChanged(const CParamAddress*) override { return GetRedrawRect(); }
-    int32_t lastMouse = 0;
-    int32_t lastWheel = 0;
-};
-
-// A panel that counts what its hosts ask of it.
-class CProbePanel : public CBaseControlPanel {
-public:
-    explicit CProbePanel(CCore* core, std::string title = "Probe") : CBaseControlPanel(core), m_title(std::move(title))
-    {
-        SetPreferredSize(300, 200);
-    }
-    ~CProbePanel() override { DeleteAllControls(); }
-
-    CProbeControl* AddProbe(int32_t left, int32_t top, const CParamAddress& address, bool overlay = false)
-    {
-        CProbeControl* control = AddControl(std::make_unique<CProbeControl>(this, left, top, address));
-        if (overlay)
-            m_overlayList.push_back(control);
-        return control;
-    }
-
-    CIntRect Redraw(const CIntRect* region, bool returnRegion, bool drawBackground) override
-    {
-        ++redraws[*region];
-        return CBaseControlPanel::Redraw(region, returnRegion, drawBackground);
-    }
-    CIntRect RedrawOverlay(const CIntRect* region, bool returnRegion) override
-    {
-        ++overlayRedraws[*region];
-        return CBaseControlPanel::RedrawOverlay(region, returnRegion);
-    }
-    void OnRefresh() override { ++refreshes; }
-    std::string GetTitle() const override { return m_title; }
-    void SetTitle(std::string title) { m_title = std::move(title); }
-
-    int refreshes = 0;
-    RectCounts redraws;
-    RectCounts overlayRedraws;
-
-private:
-    std::string m_title;
 };
 
 // A device that keeps the values it is given; a hook runs on every change.
