@@ -30,14 +30,6 @@ CMainDlg* g_mainDlg = nullptr;
 
 const char* const kModifiedPrompt = "This file has been modified, do you want to save it?";
 
-CFileDialogOptions SystemFileDialog(const char* title) {
-    CFileDialogOptions options;
-    options.title = title;
-    options.filter = CCore::kSystemFileFilter;
-    options.defaultExtension = CCore::kSystemFileExtension;
-    return options;
-}
-
 // The value of an autosave interval in milliseconds.
 UINT AutosaveIntervalMs(int32_t minutes) { return UINT(minutes) * 60000u; }
 
@@ -152,7 +144,7 @@ bool CMainDlg::AskSaveIfModified() {
 }
 
 bool CMainDlg::SaveSystemFileAs() {
-    const std::optional<std::string> path = CModalService::Get().GetSaveFileName(SystemFileDialog("Save System File"));
+    const std::optional<std::string> path = CModalService::Get().GetSaveFileName(m_core.SystemFileDialogOptions("Save System File"));
     if (!path)
         return false;
     const bool saved = SaveSystemFile(*path);
@@ -172,10 +164,10 @@ void CMainDlg::OnFileSave() {
 void CMainDlg::OnFileOpen() {
     if (m_core.IsOnline() || !AskSaveIfModified())
         return;
-    const std::optional<std::string> path = CModalService::Get().GetOpenFileName(SystemFileDialog("Open System File"));
+    const std::optional<std::string> path = CModalService::Get().GetOpenFileName(m_core.SystemFileDialogOptions("Open System File"));
     if (!path)
         return;
-    NewSystem(false);
+    // The model replaces the open system only once the file has been read whole: a damaged file loses nothing.
     if (OpenSystemFile(*path)) {
         UpdateTitle();
         m_core.SetModified(false);
@@ -192,7 +184,6 @@ void CMainDlg::OnFileNew() {
 void CMainDlg::OpenRecentFile(int n) {
     if (!AskSaveIfModified())
         return;
-    NewSystem(false);
     if (OpenSystemFile(CDorvaneApp::GetRecentFileName(n))) {
         UpdateTitle();
         m_core.SetModified(false);

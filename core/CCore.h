@@ -21,6 +21,7 @@
 #include "core/CRemoteFileLoadSaveInfo.h"
 #include "core/CUndoRedoObject.h"
 #include "core/types/CIntRect.h"
+#include "platform/CModalService.h"
 #include "platform/WinTypes.h"
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -321,6 +322,9 @@ public:
     // Asks for a path ("VMA System Files") and saves there; false when the
     // user cancels or the save fails.
     bool SaveSystemFileAs();
+    // The file dialog of the system file: its filter, extension and title,
+    // starting at the current file when there is one.
+    CFileDialogOptions SystemFileDialogOptions(const char* title) const;
 
     // ---- clipboards ----
 

@@ -336,13 +336,20 @@ bool CCore::SaveSystemFile(const std::filesystem::path& path)
     return true;
 }
 
-bool CCore::SaveSystemFileAs()
+CFileDialogOptions CCore::SystemFileDialogOptions(const char* title) const
 {
     CFileDialogOptions options;
+    options.title = title;
     options.filter = kSystemFileFilter;
     options.defaultExtension = kSystemFileExtension;
     options.initialName = m_filePath.empty() ? std::string() : m_filePath.string();
-    const std::optional<std::string> chosen = CModalService::Get().GetSaveFileName(options);
+    return options;
+}
+
+bool CCore::SaveSystemFileAs()
+{
+    const std::optional<std::string> chosen =
+        CModalService::Get().GetSaveFileName(SystemFileDialogOptions("Save System File"));
     if (!chosen)
         return false;
     return SaveSystemFile(*chosen);

@@ -2,6 +2,7 @@
 #include "tests/app/MainDlgFixture.h"
 #include "tests/support/ScopedModalScript.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -89,9 +90,10 @@ TEST_F(PromptTest, OpenAsksFirstThenOffersTheFileDialog) {
         m_dlg.OnCommand(CMainDlg::ID_FILE_OPEN);
         EXPECT_EQ(Saves(), c.saves);
         if (c.proceeds) {
-            ASSERT_GE(m_dlg.calls.size(), 2u);
-            EXPECT_EQ(m_dlg.calls[m_dlg.calls.size() - 2], "new");
+            // The model empties the open system itself, once the file has been read whole.
+            ASSERT_FALSE(m_dlg.calls.empty());
             EXPECT_EQ(m_dlg.calls.back(), "open /shows/other.vma");
+            EXPECT_EQ(std::count(m_dlg.calls.begin(), m_dlg.calls.end(), "new"), 0);
             EXPECT_EQ(m_dlg.GetTitle(), "Sondera - other.vma");
             EXPECT_FALSE(m_dlg.GetCore().IsModified());
         } else {
@@ -190,7 +192,7 @@ TEST_F(MainDlgTest, RecentFilesAreTheFourNewestAndOpenThroughTheMenu) {
         EXPECT_TRUE(dlg.GetCommandState(id).enabled);
 
     dlg.OnCommand(CMainDlg::ID_FILE_MRU_FIRST + 2);
-    EXPECT_EQ(dlg.calls, (std::vector<std::string>{"new", "open /s/3.vma"}));
+    EXPECT_EQ(dlg.calls, (std::vector<std::string>{"open /s/3.vma"}));
     EXPECT_EQ(dlg.GetTitle(), "Sondera - 3.vma");
 
     CCoreTestAccess::SetOnline(dlg.GetCore(), true);
@@ -220,7 +222,7 @@ TEST_F(MainDlgTest, WithoutACommandLineFileTheLastFileIsReopenedWhenTheUserWants
         dlg.GetCore().GetPreferences().loadLastFile = loadLast;
         dlg.OnInitDialog();
         if (loadLast)
-            EXPECT_EQ(dlg.calls, (std::vector<std::string>{"new", "open /shows/last.vma"}));
+            EXPECT_EQ(dlg.calls, (std::vector<std::string>{"open /shows/last.vma"}));
         else
             EXPECT_TRUE(dlg.calls.empty());
         EXPECT_EQ(dlg.GetTitle(), loadLast ? "Sondera - last.vma" : "Sondera - Untitled");

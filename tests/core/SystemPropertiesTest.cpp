@@ -371,7 +371,7 @@ const std::vector<PropertyCase>& Cases()
          .script = [](World& w) { w.modal->ExpectOpenFile("/tmp/props.vma"); },
          .check =
              [](World& w) {
-                 EXPECT_EQ(w.dialog.calls, (std::vector<std::string>{"new", "open /tmp/props.vma"}));
+                 EXPECT_EQ(w.dialog.calls, (std::vector<std::string>{"open /tmp/props.vma"}));
              }},
         {.name = "open is not offered online", .id = SYSPROP_OPEN_FILE, .arrange = Online, .available = false,
          .check = [](World& w) { EXPECT_TRUE(w.dialog.calls.empty()); }},
