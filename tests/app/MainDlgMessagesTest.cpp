@@ -311,6 +311,29 @@ TEST_F(MainDlgMessagesTest, AReportArrivingDuringABatchIsDiscarded)
     EXPECT_EQ(TotalRedraws(m_floating.overlayRedraws), 1);
 }
 
+TEST_F(MainDlgMessagesTest, ASingleValueRepaintsTheRightPanesControlAtOnce)
+{
+    AddProbeDevice(8);
+    m_right.AddProbe(0, 0, DeviceAddress(8, 0));
+    m_dlg.DrainPostedMessages();
+    m_right.redraws.clear();
+    Deliver(WM_APPLY_PARAM_VALUE, reinterpret_cast<WPARAM>(new CParamValue(DeviceAddress(8, 0), 3, PVT_INDEX)));
+    EXPECT_EQ(m_right.redraws[m_right.GetMainList().back()->GetRedrawRect()], 1);
+    EXPECT_EQ(TotalRedraws(m_right.redraws), 1);
+}
+
+TEST_F(MainDlgMessagesTest, ANewSystemClosesTheFloatingWindowsBeforeTheirPanelsGo)
+{
+    CCore& core = m_dlg.GetCore();
+    core.ShowDevicePanel(&m_floating);
+    ASSERT_NE(m_dlg.FindPanelWindow(&m_floating), nullptr);
+    core.NewSystem(false);
+    EXPECT_TRUE(m_dlg.GetPanelWindows().empty());
+    EXPECT_TRUE(core.GetOpenPanels().empty());
+    EXPECT_EQ(m_floating.GetHost(), nullptr);
+    EXPECT_FALSE(m_floating.IsShownInWindow());
+}
+
 TEST_F(MainDlgMessagesTest, ClosingAppliesQueuedValuesAndDropsTheRest)
 {
     CProbeDevice* device = AddProbeDevice(6);
