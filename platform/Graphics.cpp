@@ -102,6 +102,26 @@ QPainterPath RectPath(const QRectF& rect)
     return path;
 }
 
+// The box a pen outlines: an inset pen wider than one pixel keeps the outer edge of its stroke on the box.
+QRectF StrokedBox(const Pen& pen, REAL x, REAL y, REAL width, REAL height)
+{
+    QRectF rect(x, y, width, height);
+    if (pen.GetAlignment() == PenAlignmentInset && pen.GetWidth() > 1.0f) {
+        qreal half = pen.GetWidth() / 2.0;
+        rect.adjust(half, half, -half, -half);
+    }
+    return rect;
+}
+
+std::vector<PointF> ToPointsF(const Point* points, int count)
+{
+    std::vector<PointF> converted;
+    converted.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        converted.emplace_back(REAL(points[i].X), REAL(points[i].Y));
+    return converted;
+}
+
 } // namespace
 
 struct Graphics::Impl {
@@ -158,6 +178,19 @@ struct Graphics::Impl {
         painter->setTransform(kind == Kind::Vector && aa ? transform * QTransform::fromTranslate(0.5, 0.5)
                                                          : transform);
         return painter;
+    }
+
+    // One drawing call: refuses bad arguments, sets the painter up, draws and records the outcome.
+    template <class Draw>
+    Status Paint(bool argumentsValid, Kind kind, Draw&& draw)
+    {
+        if (!argumentsValid)
+            return last = InvalidParameter;
+        QPainter* painter = Begin(kind);
+        if (!painter)
+            return last = WrongState;
+        draw(painter);
+        return last = Ok;
     }
 
     QFont TextFont(const Font& font) const
@@ -360,108 +393,68 @@ Status Graphics::Restore(GraphicsState state)
 
 Status Graphics::Clear(const Color& color)
 {
-    QPainter* painter = m_impl->Begin(Kind::Image);
-    if (!painter)
-        return Record(WrongState);
-    painter->resetTransform();
-    painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->fillRect(m_impl->DeviceBounds(), PlatformQt::ToQColor(color));
-    return Record(Ok);
+    return m_impl->Paint(true, Kind::Image, [&](QPainter* painter) {
+        painter->resetTransform();
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->fillRect(m_impl->DeviceBounds(), PlatformQt::ToQColor(color));
+    });
 }
 
 Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2)
 {
-    if (!pen)
-        return Record(InvalidParameter);
-    QPainter* painter = m_impl->Begin(Kind::Vector);
-    if (!painter)
-        return Record(WrongState);
-    painter->setPen(PlatformQt::ToQPen(*pen));
-    painter->drawLine(QPointF(x1, y1), QPointF(x2, y2));
-    return Record(Ok);
+    return m_impl->Paint(pen != nullptr, Kind::Vector, [&](QPainter* painter) {
+        painter->setPen(PlatformQt::ToQPen(*pen));
+        painter->drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    });
 }
 
 Status Graphics::DrawLines(const Pen* pen, const PointF* points, int count)
 {
-    if (!pen || !points || count < 2)
-        return Record(InvalidParameter);
-    QPainter* painter = m_impl->Begin(Kind::Vector);
-    if (!painter)
-        return Record(WrongState);
-    QPolygonF polyline;
-    for (int i = 0; i < count; ++i)
-        polyline << PlatformQt::ToQPointF(points[i]);
-    painter->setPen(PlatformQt::ToQPen(*pen));
-    painter->drawPolyline(polyline);
-    return Record(Ok);
+    return m_impl->Paint(pen && points && count >= 2, Kind::Vector, [&](QPainter* painter) {
+        QPolygonF polyline;
+        for (int i = 0; i < count; ++i)
+            polyline << PlatformQt::ToQPointF(points[i]);
+        painter->setPen(PlatformQt::ToQPen(*pen));
+        painter->drawPolyline(polyline);
+    });
 }
 
 Status Graphics::DrawLines(const Pen* pen, const Point* points, int count)
 {
     if (!points || count < 2)
         return Record(InvalidParameter);
-    std::vector<PointF> converted;
-    for (int i = 0; i < count; ++i)
-        converted.emplace_back(REAL(points[i].X), REAL(points[i].Y));
-    return DrawLines(pen, converted.data(), count);
+    return DrawLines(pen, ToPointsF(points, count).data(), count);
 }
 
 Status Graphics::DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL height)
 {
-    if (!pen)
-        return Record(InvalidParameter);
-    QPainter* painter = m_impl->Begin(Kind::Vector);
-    if (!painter)
-        return Record(WrongState);
-    QRectF rect(x, y, width, height);
-    if (pen->GetAlignment() == PenAlignmentInset && pen->GetWidth() > 1.0f) {
-        // Inset: the outer edge of the stroke lies on the rectangle.
-        qreal half = pen->GetWidth() / 2.0;
-        rect.adjust(half, half, -half, -half);
-    }
-    painter->setPen(PlatformQt::ToQPen(*pen));
-    painter->drawRect(rect);
-    return Record(Ok);
+    return m_impl->Paint(pen != nullptr, Kind::Vector, [&](QPainter* painter) {
+        painter->setPen(PlatformQt::ToQPen(*pen));
+        painter->drawRect(StrokedBox(*pen, x, y, width, height));
+    });
 }
 
 Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height)
 {
-    if (!brush)
-        return Record(InvalidParameter);
-    QPainter* painter = m_impl->Begin(Kind::Vector);
-    if (!painter)
-        return Record(WrongState);
-    painter->fillRect(QRectF(x, y, width, height), PlatformQt::ToQBrush(*brush));
-    return Record(Ok);
+    return m_impl->Paint(brush != nullptr, Kind::Vector, [&](QPainter* painter) {
+        painter->fillRect(QRectF(x, y, width, height), PlatformQt::ToQBrush(*brush));
+    });
 }
 
 Status Graphics::DrawEllipse(const Pen* pen, REAL x, REAL y, REAL width, REAL height)
 {
-    if (!pen)
-        return Record(InvalidParameter);
-    QPainter* painter = m_impl->Begin(Kind::Vector);
-    if (!painter)
-        return Record(WrongState);
-    QRectF rect(x, y, width, height);
-    if (pen->GetAlignment() == PenAlignmentInset && pen->GetWidth() > 1.0f) {
-        qreal half = pen->GetWidth() / 2.0;
-        rect.adjust(half, half, -half, -half);
-    }
-    painter->setPen(PlatformQt::ToQPen(*pen));
-    painter->drawEllipse(rect);
-    return Record(Ok);
+    return m_impl->Paint(pen != nullptr, Kind::Vector, [&](QPainter* painter) {
+        painter->setPen(PlatformQt::ToQPen(*pen));
+        painter->drawEllipse(StrokedBox(*pen, x, y, width, height));
+    });
 }
 
 Status Graphics::FillEllipse(const Brush* brush, REAL x, REAL y, REAL width, REAL height)
 {
-    if (!brush)
-        return Record(InvalidParameter);
-    QPainter* painter = m_impl->Begin(Kind::Vector);
-    if (!painter)
-        return Record(WrongState);
-    painter->setBrush(PlatformQt::ToQBrush(*brush));
-    painter->drawEllipse(QRectF(x, y, width, height));
-    return Record(Ok);
+    return m_impl->Paint(brush != nullptr, Kind::Vector, [&](QPainter* painter) {
+        painter->setBrush(PlatformQt::ToQBrush(*brush));
+        painter->drawEllipse(QRectF(x, y, width, height));
+    });
 }
 
 Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle)
@@ -472,11 +465,9 @@ Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL width, REAL height
         return Record(Ok); // a flat arc has no length to stroke
     GraphicsPath path;
     path.AddArc(x, y, width, height, startAngle, sweepAngle);
-    QPainter* painter = m_impl->Begin(Kind::Vector);
-    if (!painter)
-        return Record(WrongState);
-    painter->strokePath(path.GetImpl().path, PlatformQt::ToQPen(*pen));
-    return Record(Ok);
+    return m_impl->Paint(true, Kind::Vector, [&](QPainter* painter) {
+        painter->strokePath(path.GetImpl().path, PlatformQt::ToQPen(*pen));
+    });
 }
 
 Status Graphics::DrawPie(const Pen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle)
@@ -514,10 +505,7 @@ Status Graphics::DrawPolygon(const Pen* pen, const Point* points, int count)
 {
     if (!points || count < 2)
         return Record(InvalidParameter);
-    std::vector<PointF> converted;
-    for (int i = 0; i < count; ++i)
-        converted.emplace_back(REAL(points[i].X), REAL(points[i].Y));
-    return DrawPolygon(pen, converted.data(), count);
+    return DrawPolygon(pen, ToPointsF(points, count).data(), count);
 }
 
 Status Graphics::FillPolygon(const Brush* brush, const PointF* points, int count, FillMode mode)
@@ -533,10 +521,7 @@ Status Graphics::FillPolygon(const Brush* brush, const Point* points, int count,
 {
     if (!points || count < 3)
         return Record(InvalidParameter);
-    std::vector<PointF> converted;
-    for (int i = 0; i < count; ++i)
-        converted.emplace_back(REAL(points[i].X), REAL(points[i].Y));
-    return FillPolygon(brush, converted.data(), count, mode);
+    return FillPolygon(brush, ToPointsF(points, count).data(), count, mode);
 }
 
 Status Graphics::DrawBezier(const Pen* pen, const PointF& p1, const PointF& p2, const PointF& p3, const PointF& p4)
@@ -556,24 +541,16 @@ Status Graphics::DrawBeziers(const Pen* pen, const PointF* points, int count)
 
 Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path)
 {
-    if (!pen || !path)
-        return Record(InvalidParameter);
-    QPainter* painter = m_impl->Begin(Kind::Vector);
-    if (!painter)
-        return Record(WrongState);
-    m_impl->StrokeClosed(painter, *pen, path->GetImpl().path);
-    return Record(Ok);
+    return m_impl->Paint(pen && path, Kind::Vector, [&](QPainter* painter) {
+        m_impl->StrokeClosed(painter, *pen, path->GetImpl().path);
+    });
 }
 
 Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path)
 {
-    if (!brush || !path)
-        return Record(InvalidParameter);
-    QPainter* painter = m_impl->Begin(Kind::Vector);
-    if (!painter)
-        return Record(WrongState);
-    painter->fillPath(path->GetImpl().path, PlatformQt::ToQBrush(*brush));
-    return Record(Ok);
+    return m_impl->Paint(brush && path, Kind::Vector, [&](QPainter* painter) {
+        painter->fillPath(path->GetImpl().path, PlatformQt::ToQBrush(*brush));
+    });
 }
 
 Status Graphics::DrawString(const std::string& text, const Font* font, const RectF& layout,
