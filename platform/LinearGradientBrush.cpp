@@ -163,13 +163,7 @@ Status LinearGradientBrush::GetRectangle(RectF* rect) const
 
 Status LinearGradientBrush::SetBlend(const REAL* factors, const REAL* positions, int count)
 {
-    if (!factors || !positions || count < 1)
-        return InvalidParameter;
-    m_blendFactors.assign(factors, factors + count);
-    m_blendPositions.assign(positions, positions + count);
-    m_presetColors.clear();
-    m_presetPositions.clear();
-    return Ok;
+    return m_blend.SetBlend(factors, positions, count);
 }
 
 Status LinearGradientBrush::SetBlendTriangularShape(REAL focus, REAL scale)
@@ -193,28 +187,12 @@ Status LinearGradientBrush::SetBlendTriangularShape(REAL focus, REAL scale)
 
 Status LinearGradientBrush::SetInterpolationColors(const Color* presetColors, const REAL* blendPositions, int count)
 {
-    if (!presetColors || !blendPositions || count < 2)
-        return InvalidParameter;
-    m_presetColors.assign(presetColors, presetColors + count);
-    m_presetPositions.assign(blendPositions, blendPositions + count);
-    m_blendFactors.clear();
-    m_blendPositions.clear();
-    return Ok;
+    return m_blend.SetInterpolationColors(presetColors, blendPositions, count);
 }
 
 std::vector<GradientStop> LinearGradientBrush::GetGradientStops() const
 {
-    std::vector<GradientStop> stops;
-    if (!m_presetColors.empty()) {
-        for (size_t i = 0; i < m_presetColors.size(); ++i)
-            stops.push_back({m_presetPositions[i], m_presetColors[i]});
-    } else if (!m_blendFactors.empty()) {
-        for (size_t i = 0; i < m_blendFactors.size(); ++i)
-            stops.push_back({m_blendPositions[i], LerpColor(m_colors[0], m_colors[1], m_blendFactors[i])});
-    } else {
-        stops = {{0.0f, m_colors[0]}, {1.0f, m_colors[1]}};
-    }
-    return ClipGradientStops(std::move(stops));
+    return m_blend.Stops(m_colors[0], m_colors[1]);
 }
 
 Color LinearGradientBrush::GetColorAt(REAL position) const

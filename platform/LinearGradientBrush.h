@@ -3,6 +3,7 @@
 // default, as in GDI+), blend factors, or preset colour stops that replace the two colours.
 
 #include "platform/Brush.h"
+#include "platform/GradientBlend.h"
 
 #include <vector>
 
@@ -30,13 +31,13 @@ public:
     // Factors (0 = colour 1, 1 = colour 2) at positions along the line; the first position must be
     // 0 and the last 1. Clears preset colours.
     Status SetBlend(const REAL* factors, const REAL* positions, int count);
-    int GetBlendCount() const { return int(m_blendFactors.size()); }
+    int GetBlendCount() const { return m_blend.GetBlendCount(); }
     // Factor 0 at both ends and scale at the focus.
     Status SetBlendTriangularShape(REAL focus, REAL scale = 1.0f);
     // Preset colour stops; they replace the two colours and any blend. Positions outside 0..1 are
     // accepted: the stops then describe a longer gradient of which the part from 0 to 1 is shown.
     Status SetInterpolationColors(const Color* presetColors, const REAL* blendPositions, int count);
-    int GetInterpolationColorCount() const { return int(m_presetColors.size()); }
+    int GetInterpolationColorCount() const { return m_blend.GetInterpolationColorCount(); }
 
     const PointF& GetStartPoint() const { return m_start; }
     const PointF& GetEndPoint() const { return m_end; }
@@ -56,10 +57,7 @@ private:
     RectF m_rect;
     Color m_colors[2];
     WrapMode m_wrapMode = WrapModeTile;
-    std::vector<REAL> m_blendFactors;
-    std::vector<REAL> m_blendPositions;
-    std::vector<Color> m_presetColors;
-    std::vector<REAL> m_presetPositions;
+    GradientBlend m_blend;
 };
 
 // Samples a piecewise-linear list of stops (sorted by position) at a position; shared by the

@@ -4,6 +4,7 @@
 // and close for other convex outlines.
 
 #include "platform/Brush.h"
+#include "platform/GradientBlend.h"
 
 #include <vector>
 
@@ -40,10 +41,7 @@ private:
     Color m_centerColor = Color(0xFF000000);
     Color m_surroundColor = Color(0xFFFFFFFF);
     WrapMode m_wrapMode = WrapModeClamp;
-    std::vector<REAL> m_blendFactors;
-    std::vector<REAL> m_blendPositions;
-    std::vector<Color> m_presetColors;
-    std::vector<REAL> m_presetPositions;
+    GradientBlend m_blend;
 };
 
 } // namespace Gdiplus
