@@ -4,6 +4,26 @@
 
 namespace Gdiplus {
 
+namespace {
+
+// Lines from the current point on through points 1..count-1 (point 0 is where the caller starts).
+template <class P>
+void LinesThrough(QPainterPath& path, const P* points, int count)
+{
+    for (int i = 1; i < count; ++i)
+        path.lineTo(points[i].X, points[i].Y);
+}
+
+template <class P>
+void ClosedPolygon(QPainterPath& path, const P* points, int count)
+{
+    path.moveTo(points[0].X, points[0].Y);
+    LinesThrough(path, points, count);
+    path.closeSubpath();
+}
+
+} // namespace
+
 GraphicsPath::GraphicsPath(FillMode fillMode) : m_impl(std::make_unique<Impl>())
 {
     SetFillMode(fillMode);
@@ -82,8 +102,7 @@ Status GraphicsPath::AddLines(const PointF* points, int count)
     if (!points || count < 1)
         return InvalidParameter;
     BeginSegment(points[0].X, points[0].Y);
-    for (int i = 1; i < count; ++i)
-        m_impl->path.lineTo(points[i].X, points[i].Y);
+    LinesThrough(m_impl->path, points, count);
     return Ok;
 }
 
@@ -92,8 +111,7 @@ Status GraphicsPath::AddLines(const Point* points, int count)
     if (!points || count < 1)
         return InvalidParameter;
     BeginSegment(REAL(points[0].X), REAL(points[0].Y));
-    for (int i = 1; i < count; ++i)
-        m_impl->path.lineTo(points[i].X, points[i].Y);
+    LinesThrough(m_impl->path, points, count);
     return Ok;
 }
 
@@ -162,10 +180,7 @@ Status GraphicsPath::AddPolygon(const PointF* points, int count)
 {
     if (!points || count < 3)
         return InvalidParameter;
-    m_impl->path.moveTo(points[0].X, points[0].Y);
-    for (int i = 1; i < count; ++i)
-        m_impl->path.lineTo(points[i].X, points[i].Y);
-    m_impl->path.closeSubpath();
+    ClosedPolygon(m_impl->path, points, count);
     m_impl->figureOpen = false;
     return Ok;
 }
@@ -174,10 +189,7 @@ Status GraphicsPath::AddPolygon(const Point* points, int count)
 {
     if (!points || count < 3)
         return InvalidParameter;
-    m_impl->path.moveTo(points[0].X, points[0].Y);
-    for (int i = 1; i < count; ++i)
-        m_impl->path.lineTo(points[i].X, points[i].Y);
-    m_impl->path.closeSubpath();
+    ClosedPolygon(m_impl->path, points, count);
     m_impl->figureOpen = false;
     return Ok;
 }
