@@ -1,6 +1,7 @@
 #include "core/CCore.h"
 #include "core/archive/CXPArchive.h"
 #include "tests/app/MainDlgFixture.h"
+#include "tests/support/PreferencesBytes.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <fstream>
@@ -8,23 +9,10 @@
 
 namespace {
 
-// Little-endian bytes of the preferences file, field by field.
-class Bytes {
-public:
-    Bytes& Int(int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            m_bytes.push_back(char(uint32_t(v) >> (8 * i)));
-        return *this;
-    }
-    Bytes& Byte(uint8_t b) {
-        m_bytes.push_back(char(b));
-        return *this;
-    }
-    const std::string& Get() const { return m_bytes; }
-
-private:
-    std::string m_bytes;
-};
+// The bytes as the file holds them.
+std::string Stored(const GoldenBytes& bytes) {
+    return std::string(bytes.Get().begin(), bytes.Get().end());
+}
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -36,45 +24,14 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The fields up to and including the placement record, with the values of Sample().
-Bytes Head(int32_t version) {
-    Bytes b;
-    b.Int(1).Int(version);                  // archive header, version
-    b.Int(5).Int(1).Int(0);                 // autosave, load last file, check for updates
-    b.Int(1).Int(2).Int(1);                 // placement record: version, flags, show command
-    b.Int(1).Int(-4).Int(-8);               // point record: minimised position
-    b.Int(1).Int(1920).Int(0);              // point record: maximised position
-    b.Int(1).Int(10).Int(810).Int(20).Int(620); // rectangle record: left, right, top, bottom
-    return b;
-}
-
-CAppPreferences Sample() {
-    CAppPreferences p;
-    p.autosaveMinutes = 5;
-    p.loadLastFile = 1;
-    p.checkForUpdates = 0;
-    p.windowPlacement.flags = 2;
-    p.windowPlacement.showCommand = 1;
-    p.windowPlacement.minPosition = CIntPoint(-4, -8);
-    p.windowPlacement.maxPosition = CIntPoint(1920, 0);
-    p.windowPlacement.normalPosition = CIntRect(10, 20, 810, 620);
-    p.qAsBandwidth = true;
-    p.goOnlineMode = 1;
-    p.delayUnit = 2;
-    p.textBoxesAsFaders = false;
-    p.showFirConfiguration = true;
-    p.showGlobalMute = false;
-    return p;
-}
-
 TEST_F(MainDlgTest, TheFileIsVersionSevenInEightyEightBytes) {
     CWatchedMainDlg dlg;
     CAppPreferences& prefs = dlg.GetCore().GetPreferences();
-    prefs = Sample();
-    prefs.windowPlacement = Sample().windowPlacement;
+    prefs = SamplePreferences();
+    prefs.windowPlacement = SamplePreferences().windowPlacement;
     ASSERT_TRUE(dlg.GetCore().SavePreferences(CMainDlg::GetAppPrefsPath()));
     EXPECT_EQ(CMainDlg::GetAppPrefsPath(), PrefsPath());
-    const std::string expected = Bytes(Head(7)).Byte(1).Int(1).Int(2).Byte(0).Byte(1).Byte(0).Get();
+    const std::string expected = Stored(PreferencesOfVersion(7));
     ASSERT_EQ(expected.size(), 88u);
     EXPECT_EQ(ReadFile(PrefsPath()), expected);
     // Replaced in one step: no temporary file is left beside it.
@@ -100,14 +57,7 @@ TEST_F(MainDlgTest, OlderFilesLoadAtStartWithDefaultsForWhatTheyLack) {
         {7, true, 1, 2, false, true, false},
     };
     for (const Case& c : cases) {
-        Bytes b = Head(c.version);
-        if (c.version >= 2) b.Byte(1);
-        if (c.version >= 3) b.Int(1);
-        if (c.version >= 4) b.Int(2);
-        if (c.version >= 5) b.Byte(0);
-        if (c.version >= 6) b.Byte(1);
-        if (c.version >= 7) b.Byte(0);
-        WriteFile(PrefsPath(), b.Get());
+        WriteFile(PrefsPath(), Stored(PreferencesOfVersion(c.version)));
         CWatchedMainDlg dlg;
         dlg.OnInitDialog();
         const CAppPreferences& p = dlg.GetCore().GetPreferences();
@@ -123,7 +73,7 @@ TEST_F(MainDlgTest, OlderFilesLoadAtStartWithDefaultsForWhatTheyLack) {
 }
 
 TEST_F(MainDlgTest, AnUnknownVersionOrACutHeaderWarnsAndStartsWithDefaults) {
-    const std::string full = Bytes(Head(7)).Byte(1).Int(1).Int(2).Byte(0).Byte(1).Byte(0).Get();
+    const std::string full = Stored(PreferencesOfVersion(7));
     std::string newer = full;
     newer[4] = 8;
     std::string zero = full;
@@ -146,7 +96,7 @@ TEST_F(MainDlgTest, AnUnknownVersionOrACutHeaderWarnsAndStartsWithDefaults) {
 }
 
 TEST_F(MainDlgTest, AFileCutInItsFieldsLoadsWhatItHoldsWithoutAWarning) {
-    const std::string full = Bytes(Head(7)).Byte(1).Int(1).Int(2).Byte(0).Byte(1).Byte(0).Get();
+    const std::string full = Stored(PreferencesOfVersion(7));
     for (size_t keep = 5; keep < full.size(); ++keep) {
         WriteFile(PrefsPath(), full.substr(0, keep));
         CWatchedMainDlg dlg;

@@ -1,6 +1,7 @@
 #include "core/CAppPreferences.h"
 
 #include "tests/core/GoldenBytes.h"
+#include "tests/support/PreferencesBytes.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
@@ -17,40 +18,9 @@ struct Tail {
     uint8_t showGlobalMute;
 };
 
-// Header, version, the three leading ints and the placement record.
-GoldenBytes Head(int32_t version) {
-    GoldenBytes bytes;
-    bytes.Header().Int(version).Int(5).Int(1).Int(0);
-    bytes.Int(1).Int(2).Int(1);                     // placement: version, flags, show command
-    bytes.Int(1).Int(-4).Int(-8);                   // minimised position
-    bytes.Int(1).Int(1920).Int(0);                  // maximised position
-    bytes.Int(1).Int(10).Int(810).Int(20).Int(620); // normal rectangle: left, right, top, bottom
-    return bytes;
-}
-
-CAppPreferences NonDefault() {
-    CAppPreferences p;
-    p.autosaveMinutes = 5;
-    p.loadLastFile = 1;
-    p.checkForUpdates = 0;
-    p.windowPlacement.flags = 2;
-    p.windowPlacement.showCommand = 1;
-    p.windowPlacement.minPosition = CIntPoint(-4, -8);
-    p.windowPlacement.maxPosition = CIntPoint(1920, 0);
-    p.windowPlacement.normalPosition = CIntRect(10, 20, 810, 620);
-    p.qAsBandwidth = true;
-    p.goOnlineMode = CAppPreferences::GoOnlineSendDocument;
-    p.delayUnit = CAppPreferences::DelayFeet;
-    p.textBoxesAsFaders = false;
-    p.showFirConfiguration = true;
-    p.showGlobalMute = false;
-    return p;
-}
-
 TEST(CAppPreferences, StoresVersionSevenInEightyEightBytes) {
-    CAppPreferences prefs = NonDefault();
-    GoldenBytes expected = Head(7);
-    expected.Byte(1).Int(1).Int(2).Byte(0).Byte(1).Byte(0);
+    CAppPreferences prefs = SamplePreferences();
+    GoldenBytes expected = PreferencesOfVersion(7);
     CXPArchive ar;
     EXPECT_TRUE(prefs.Serialize(ar));
     const std::vector<char> stored = ar.ReadAll();
@@ -69,19 +39,7 @@ TEST(CAppPreferences, OlderVersionsReadTheirFieldsAndDefaultTheRest) {
     };
     for (const Case& c : cases) {
         // A file of that version: its fields, all non-default, and nothing more.
-        GoldenBytes bytes = Head(c.version);
-        if (c.version >= 2)
-            bytes.Byte(1);
-        if (c.version >= 3)
-            bytes.Int(1);
-        if (c.version >= 4)
-            bytes.Int(2);
-        if (c.version >= 5)
-            bytes.Byte(0);
-        if (c.version >= 6)
-            bytes.Byte(1);
-        if (c.version >= 7)
-            bytes.Byte(0);
+        GoldenBytes bytes = PreferencesOfVersion(c.version);
 
         // Start from a record whose later fields are all off their defaults.
         CAppPreferences prefs;
@@ -111,8 +69,8 @@ TEST(CAppPreferences, UnknownVersionWarnsAndLeavesTheRecordUnchanged) {
     for (int32_t version : {0, 8, -1}) {
         ScopedModalScript modals;
         modals->ExpectMessageBox(IDOK);
-        CAppPreferences prefs = NonDefault();
-        const std::vector<char> bytes = Head(version).Byte(0).Int(0).Int(0).Byte(1).Byte(0).Byte(1).Get();
+        CAppPreferences prefs = SamplePreferences();
+        const std::vector<char> bytes = PreferencesHead(version).Byte(0).Int(0).Int(0).Byte(1).Byte(0).Byte(1).Get();
         CXPArchive ar(bytes.data(), int32_t(bytes.size()));
         EXPECT_FALSE(prefs.Serialize(ar));
         ASSERT_EQ(modals->Asked().size(), 1u);
