@@ -37,6 +37,32 @@ void Erase(std::vector<CBaseControl*>& list, const CBaseControl* control)
     list.erase(std::remove(list.begin(), list.end(), control), list.end());
 }
 
+// The part of a region that lies on the panel: nothing is drawn left of or above its origin.
+CIntRect OnPanel(const CIntRect& region)
+{
+    CIntRect r = region;
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    return r;
+}
+
+// Keeps drawing on the memory DC inside a region until it goes out of scope.
+class ScopedClip {
+public:
+    ScopedClip(CDC* dc, const CIntRect& region) : m_dc(dc)
+    {
+        m_clip.CreateRectRgn(region.left, region.top, region.right, region.bottom);
+        m_dc->SelectClipRgn(&m_clip);
+    }
+    ~ScopedClip() { m_dc->SelectClipRgn(nullptr); }
+    ScopedClip(const ScopedClip&) = delete;
+    ScopedClip& operator=(const ScopedClip&) = delete;
+
+private:
+    CDC* m_dc;
+    CRgn m_clip;
+};
+
 } // namespace
 
 CBaseControlPanel::CBaseControlPanel(CCore* owner) : m_owner(owner)
@@ -109,13 +135,8 @@ CIntRect CBaseControlPanel::Redraw(const CIntRect* region, bool returnRegion, bo
     assert(CPlatformApp::IsUiThread() && "panels paint on the UI thread only; post the change to the main window");
     if (!m_graphics || !region)
         return CIntRect();
-    CIntRect r = *region;
-    r.left = std::max(r.left, 0);
-    r.top = std::max(r.top, 0);
-
-    CRgn clip;
-    clip.CreateRectRgn(region->left, region->top, region->right, region->bottom);
-    m_memDC->SelectClipRgn(&clip);
+    const CIntRect r = OnPanel(*region);
+    ScopedClip clip(m_memDC.get(), *region);
 
     if (drawBackground)
         DrawBackground(&r);
@@ -131,8 +152,6 @@ CIntRect CBaseControlPanel::Redraw(const CIntRect* region, bool returnRegion, bo
     if (m_capturedControl && m_capturedControl->IsVisible() &&
         RectIntersects(m_capturedControl->GetRedrawRect(), &r))
         m_capturedControl->Draw(m_memDC.get(), m_graphics.get(), &r);
-
-    m_memDC->SelectClipRgn(nullptr);
     return returnRegion ? r : CIntRect();
 }
 
@@ -140,18 +159,12 @@ CIntRect CBaseControlPanel::RedrawOverlay(const CIntRect* region, bool returnReg
 {
     if (!m_graphics || !region)
         return CIntRect();
-    CIntRect r = *region;
-    r.left = std::max(r.left, 0);
-    r.top = std::max(r.top, 0);
-
-    CRgn clip;
-    clip.CreateRectRgn(region->left, region->top, region->right, region->bottom);
-    m_memDC->SelectClipRgn(&clip);
+    const CIntRect r = OnPanel(*region);
+    ScopedClip clip(m_memDC.get(), *region);
     for (CBaseControl* control : m_overlayList) {
         if (control->IsVisible() && RectIntersects(control->GetRedrawRect(), &r))
             control->Draw(m_memDC.get(), m_graphics.get(), &r);
     }
-    m_memDC->SelectClipRgn(nullptr);
     return returnRegion ? r : CIntRect();
 }
 
