@@ -87,15 +87,8 @@ void CCheckBoxControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*
     const bool available = IsParamAvailable();
     const CColour colour = available ? m_textColour : CColour(255, m_textColour.r / 2, m_textColour.g / 2,
                                                                m_textColour.b / 2);
-    int32_t flags = 0;
-    if (m_style & STYLE_ALIGN_LEFT)
-        flags |= TEXT_LEFT;
-    else if (m_style & STYLE_ALIGN_RIGHT)
-        flags |= TEXT_RIGHT;
-    if (m_style & STYLE_ALIGN_TOP)
-        flags |= TEXT_TOP;
-    else if (m_style & STYLE_ALIGN_BOTTOM)
-        flags |= TEXT_BOTTOM;
+    const int32_t flags = AlignmentTextFlags(m_style & STYLE_ALIGN_LEFT, m_style & STYLE_ALIGN_RIGHT,
+                                       m_style & STYLE_ALIGN_TOP, m_style & STYLE_ALIGN_BOTTOM);
     const CIntRect caption = GetCaptionRect();
     DrawTextInRect(graphics, &caption, m_fontFace, static_cast<unsigned>(m_fontSize / 100), m_caption, flags,
                    &colour);

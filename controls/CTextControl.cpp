@@ -264,15 +264,8 @@ void CTextControl::OnEnterKey() {
 }
 
 int32_t CTextControl::TextFlags() const {
-    int32_t flags = 0;
-    if (m_style & STYLE_ALIGN_LEFT)
-        flags |= TEXT_LEFT;
-    else if (m_style & STYLE_ALIGN_RIGHT)
-        flags |= TEXT_RIGHT;
-    if (m_style & STYLE_ALIGN_TOP)
-        flags |= TEXT_TOP;
-    else if (m_style & STYLE_ALIGN_BOTTOM)
-        flags |= TEXT_BOTTOM;
+    int32_t flags = AlignmentTextFlags(m_style & STYLE_ALIGN_LEFT, m_style & STYLE_ALIGN_RIGHT,
+                                       m_style & STYLE_ALIGN_TOP, m_style & STYLE_ALIGN_BOTTOM);
     if (m_style & STYLE_WRAP)
         flags |= TEXT_WRAP;
     return flags;

@@ -160,6 +160,20 @@ void DrawRoundRect(CGraphics* graphics, const CIntRect* rect, int32_t radius, in
     graphics->Check(graphics->Get()->DrawPath(&pen, &path));
 }
 
+int32_t AlignmentTextFlags(bool left, bool right, bool top, bool bottom)
+{
+    int32_t flags = 0;
+    if (left)
+        flags |= TEXT_LEFT;
+    else if (right)
+        flags |= TEXT_RIGHT;
+    if (top)
+        flags |= TEXT_TOP;
+    else if (bottom)
+        flags |= TEXT_BOTTOM;
+    return flags;
+}
+
 void DrawTextInRect(CGraphics* graphics, const CIntRect* rect, const std::string& face, unsigned points,
                     const std::string& text, int32_t flags, const CColour* colour)
 {

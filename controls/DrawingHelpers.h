@@ -73,6 +73,9 @@ enum TextInRectFlags : int32_t {
     TEXT_BOTTOM = 0x40,
     TEXT_WRAP = 0x100, // without it the text stays on one line
 };
+// The flags for a control's alignment style bits: left wins over right and top over bottom, centred
+// where neither is set.
+int32_t AlignmentTextFlags(bool left, bool right, bool top, bool bottom);
 // Draws UTF-8 text in the rectangle with the face at 85 % of the given point size (the drawn interface's text
 // size), anti-aliased; the graphics' smoothing mode and text hint are put back afterwards.
 void DrawTextInRect(CGraphics* graphics, const CIntRect* rect, const std::string& face, unsigned points,
