@@ -7,10 +7,6 @@
 
 #include <cassert>
 
-namespace {
-constexpr UINT WM_DISCOVERY_WAITING = WM_USER + 1;
-}
-
 CDiscoveredMessage::CDiscoveredMessage() = default;
 CDiscoveredMessage::CDiscoveredMessage(CDiscoveredMessage&&) noexcept = default;
 CDiscoveredMessage& CDiscoveredMessage::operator=(CDiscoveredMessage&&) noexcept = default;
@@ -34,39 +30,19 @@ CDiscoveryInbox::CDiscoveryInbox(Handler handler) : m_handler(std::move(handler)
 CDiscoveryInbox::~CDiscoveryInbox() = default;
 
 void CDiscoveryInbox::Post(CDiscoveredMessage message) {
-    std::lock_guard guard(m_lock);
-    m_messages.push_back(std::move(message));
-    if (!m_wakePosted)
-        m_wakePosted = PostMessage(WM_DISCOVERY_WAITING);
+    PostItem(std::move(message));
 }
 
 void CDiscoveryInbox::DeliverPending() {
     assert(CPlatformApp::IsUiThread() && "discovery results are handled on the user-interface thread");
-    for (;;) {
-        CDiscoveredMessage message;
-        {
-            std::lock_guard guard(m_lock);
-            if (m_messages.empty()) {
-                m_wakePosted = false;
-                return;
-            }
-            message = std::move(m_messages.front());
-            m_messages.pop_front();
-        }
-        // One at a time and outside the lock: the handler may run the event loop (a warning box) or post again.
-        if (m_handler)
-            m_handler(message);
-    }
+    DeliverAll();
 }
 
 size_t CDiscoveryInbox::PendingCount() const {
-    std::lock_guard guard(m_lock);
-    return m_messages.size();
+    return WaitingCount();
 }
 
-LRESULT CDiscoveryInbox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_DISCOVERY_WAITING)
-        return CWindow::WindowProc(message, wParam, lParam);
-    DeliverPending();
-    return 0;
+void CDiscoveryInbox::Deliver(CDiscoveredMessage& message) {
+    if (m_handler)
+        m_handler(message);
 }

@@ -3,15 +3,13 @@
 // user-interface thread, in arrival order, where the model turns it into devices. The network thread never
 // touches the device list itself.
 
+#include "comm/CUiInbox.h"
 #include "platform/CP213x.h"
-#include "platform/CWindow.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 class CDeviceMessage;
@@ -36,7 +34,7 @@ struct CDiscoveredMessage {
 // Bytes after the announced payload are ignored.
 std::unique_ptr<CDeviceMessage> ReadDiscoveryDatagram(const uint8_t* bytes, size_t size);
 
-class CDiscoveryInbox : public CWindow {
+class CDiscoveryInbox : public CUiInbox<CDiscoveredMessage> {
 public:
     using Handler = std::function<void(CDiscoveredMessage&)>;
 
@@ -52,12 +50,9 @@ public:
     size_t PendingCount() const;
 
 protected:
-    // CWindow
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // CUiInbox
+    void Deliver(CDiscoveredMessage& message) override;
 
 private:
     Handler m_handler;
-    mutable std::mutex m_lock;
-    std::deque<CDiscoveredMessage> m_messages;
-    bool m_wakePosted = false;
 };

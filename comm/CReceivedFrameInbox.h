@@ -4,15 +4,21 @@
 // before its turn is dropped.
 
 #include "comm/CDeviceConnection.h"
-#include "platform/CWindow.h"
+#include "comm/CUiInbox.h"
 
-#include <deque>
 #include <memory>
-#include <mutex>
 
 class CDeviceMessage;
 
-class CReceivedFrameInbox : public CWindow {
+// A received frame on its way, with the device it came for and when it arrived.
+struct CReceivedFrame {
+    std::shared_ptr<CDeviceConnection::Anchor> anchor;
+    std::shared_ptr<CDeviceConnection> connection;
+    std::unique_ptr<CDeviceMessage> frame;
+    CDeviceConnection::Clock::time_point arrival;
+};
+
+class CReceivedFrameInbox : public CUiInbox<CReceivedFrame> {
 public:
     // The one inbox of the process; made on first use from any thread once the platform application exists.
     static CReceivedFrameInbox& Instance();
@@ -26,23 +32,9 @@ public:
     size_t PendingFrames() const;
 
 protected:
-    // CWindow
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // CUiInbox: runs the frame's handler, unless its device has gone.
+    void Deliver(CReceivedFrame& envelope) override;
 
 private:
-    struct Envelope {
-        std::shared_ptr<CDeviceConnection::Anchor> anchor;
-        std::shared_ptr<CDeviceConnection> connection;
-        std::unique_ptr<CDeviceMessage> frame;
-        CDeviceConnection::Clock::time_point arrival;
-    };
-
     CReceivedFrameInbox() = default;
-    // Takes the oldest frame and runs its handler; false when none waits. One at a time, so that a handler that
-    // runs the event loop (a message box) still sees later frames after earlier ones.
-    bool DeliverOne();
-
-    mutable std::mutex m_lock;
-    std::deque<Envelope> m_frames;
-    bool m_wakePosted = false;
 };

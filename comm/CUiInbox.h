@@ -1,0 +1,68 @@
+#pragma once
+// Carries items from any thread to the user-interface thread in posting order. Items are delivered one at a
+// time and outside the lock, so a delivery may run the event loop (a warning box) or post again and later
+// items still follow earlier ones. However many items wait, one wake-up message is outstanding.
+
+#include "platform/CWindow.h"
+
+#include <cstddef>
+#include <deque>
+#include <mutex>
+
+template <class Item>
+class CUiInbox : public CWindow {
+public:
+    // Queues an item for delivery. Any thread.
+    void PostItem(Item item)
+    {
+        std::lock_guard guard(m_lock);
+        m_items.push_back(std::move(item));
+        if (!m_wakePosted)
+            m_wakePosted = PostMessage(WM_ITEMS_WAITING);
+    }
+
+    // Delivers every item waiting now, oldest first. UI thread only.
+    void DeliverAll()
+    {
+        for (;;) {
+            Item item;
+            {
+                std::lock_guard guard(m_lock);
+                if (m_items.empty()) {
+                    m_wakePosted = false;
+                    return;
+                }
+                item = std::move(m_items.front());
+                m_items.pop_front();
+            }
+            Deliver(item);
+        }
+    }
+
+    // Items not yet delivered. Any thread.
+    size_t WaitingCount() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_items.size();
+    }
+
+protected:
+    // Handles one item on the user-interface thread.
+    virtual void Deliver(Item& item) = 0;
+
+    // CWindow
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_ITEMS_WAITING)
+            return CWindow::WindowProc(message, wParam, lParam);
+        DeliverAll();
+        return 0;
+    }
+
+private:
+    static constexpr UINT WM_ITEMS_WAITING = WM_USER + 1;
+
+    mutable std::mutex m_lock;
+    std::deque<Item> m_items;
+    bool m_wakePosted = false;
+};
