@@ -306,9 +306,8 @@ std::optional<CParamValue> CValueText::Parse(const CParamValue& current, std::st
     case PVT_Q:
         return ParseQ(current, text);
     case PVT_DELAY:
-        return ParseDelay(current, text);
     case PVT_TIME:
-        return ParseTime(current, text);
+        return ParseMicroseconds(current, text);
     case PVT_INDEX:
     case PVT_INTEGER:
     case PVT_TWO_DIGITS: {
@@ -383,57 +382,51 @@ std::optional<CParamValue> CValueText::ParseQ(const CParamValue& current, std::s
     return CParamValue(current.GetAddress(), static_cast<int32_t>(v), PVT_Q);
 }
 
-std::optional<CParamValue> CValueText::ParseDelay(const CParamValue& current, std::string_view text) const {
+std::optional<CParamValue> CValueText::ParseMicroseconds(const CParamValue& current, std::string_view text) const {
     std::optional<double> read = ReadNumber(text);
     if (!read)
         return std::nullopt;
     const double number = std::fabs(*read);
     const std::string_view tail = TrimTrailingBlanks(text);
-    double us = 0.0;
-    if (EndsWithNoCase(tail, "us"))
-        us = number;
-    else if (EndsWithNoCase(tail, "ms"))
-        us = number * 1000.0;
-    else if (EndsWithNoCase(tail, "mm"))
-        us = number * 1000.0 / 343.37189;
-    else if (EndsWithNoCase(tail, "cm"))
-        us = number * 1000.0 / 34.337189;
-    else if (EndsWithNoCase(tail, "m"))
-        us = number * 1000.0 / kMetresPerMs;
-    else if (EndsWithNoCase(tail, "ft") || EndsWithNoCase(tail, "'"))
-        us = number * 1000.0 / kFeetPerMs;
-    else if (EndsWithNoCase(tail, "s"))
-        // Long delays are shown in seconds ("1.200s"), so a seconds tail has to read back as seconds.
-        us = number * 1000000.0;
-    else if (delayUnit == DELAY_UNIT_MS)
-        us = number * 1000.0;
-    else if (delayUnit == DELAY_UNIT_METRES)
-        us = number * 1000.0 / kMetresPerMs;
-    else if (delayUnit == DELAY_UNIT_FEET)
-        us = number * 1000.0 / kFeetPerMs;
-    else
-        us = number;
+    const int32_t type = current.GetType();
+    const double us = type == PVT_DELAY ? DelayMicroseconds(number, tail) : TimeMicroseconds(number, tail);
     uint32_t v = ClampUnsigned(ToUnsignedTruncated(TruncateTyped(us)));
-    return CParamValue(current.GetAddress(), static_cast<int32_t>(v), PVT_DELAY);
+    return CParamValue(current.GetAddress(), static_cast<int32_t>(v), type);
 }
 
-std::optional<CParamValue> CValueText::ParseTime(const CParamValue& current, std::string_view text) const {
-    std::optional<double> read = ReadNumber(text);
-    if (!read)
-        return std::nullopt;
-    const double number = std::fabs(*read);
-    const std::string_view tail = TrimTrailingBlanks(text);
-    double us = 0.0;
+double CValueText::DelayMicroseconds(double number, std::string_view tail) const {
+    if (EndsWithNoCase(tail, "us"))
+        return number;
+    if (EndsWithNoCase(tail, "ms"))
+        return number * 1000.0;
+    if (EndsWithNoCase(tail, "mm"))
+        return number * 1000.0 / 343.37189;
+    if (EndsWithNoCase(tail, "cm"))
+        return number * 1000.0 / 34.337189;
+    if (EndsWithNoCase(tail, "m"))
+        return number * 1000.0 / kMetresPerMs;
+    if (EndsWithNoCase(tail, "ft") || EndsWithNoCase(tail, "'"))
+        return number * 1000.0 / kFeetPerMs;
+    if (EndsWithNoCase(tail, "s"))
+        // Long delays are shown in seconds ("1.200s"), so a seconds tail has to read back as seconds.
+        return number * 1000000.0;
+    if (delayUnit == DELAY_UNIT_MS)
+        return number * 1000.0;
+    if (delayUnit == DELAY_UNIT_METRES)
+        return number * 1000.0 / kMetresPerMs;
+    if (delayUnit == DELAY_UNIT_FEET)
+        return number * 1000.0 / kFeetPerMs;
+    return number;
+}
+
+double CValueText::TimeMicroseconds(double number, std::string_view tail) {
     if (tail.size() < 2 || EndsWithNoCase(tail, "ms"))
-        us = number * 1000.0;
-    else if (EndsWithNoCase(tail, "us"))
-        us = number;
-    else if (EndsWithNoCase(tail, "s"))
-        us = number * 1000000.0;
-    else
-        us = number * 1000.0;
-    uint32_t v = ClampUnsigned(ToUnsignedTruncated(TruncateTyped(us)));
-    return CParamValue(current.GetAddress(), static_cast<int32_t>(v), PVT_TIME);
+        return number * 1000.0;
+    if (EndsWithNoCase(tail, "us"))
+        return number;
+    if (EndsWithNoCase(tail, "s"))
+        return number * 1000000.0;
+    return number * 1000.0;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -75,8 +75,11 @@ private:
 
     std::optional<CParamValue> ParseFrequency(const CParamValue& current, std::string_view text) const;
     std::optional<CParamValue> ParseQ(const CParamValue& current, std::string_view text) const;
-    std::optional<CParamValue> ParseDelay(const CParamValue& current, std::string_view text) const;
-    std::optional<CParamValue> ParseTime(const CParamValue& current, std::string_view text) const;
+    // A delay or time text as whole microseconds of the current value's type.
+    std::optional<CParamValue> ParseMicroseconds(const CParamValue& current, std::string_view text) const;
+    // The microseconds of a magnitude read from a delay or time text, by the unit its trimmed tail names.
+    double DelayMicroseconds(double number, std::string_view tail) const;
+    static double TimeMicroseconds(double number, std::string_view tail);
 
     uint32_t ClampUnsigned(uint32_t v) const;
 };
