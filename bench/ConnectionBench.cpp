@@ -3,6 +3,7 @@
 // handler, beside a raw loopback TCP echo measured in the same run. A queued change waits for the connection's
 // next tick (100 ms while idle, the reply wait while a reply is awaited): nothing wakes the pump early.
 
+#include "bench/BenchMain.h"
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
 #include "core/CCore.h"
@@ -200,11 +201,7 @@ BENCHMARK(BM_HundredDevicesChangingEvery50ms)->Iterations(1)->Unit(benchmark::kS
 
 } // namespace
 
-int main(int argc, char** argv) {
-    CPlatformApp::PreferOffscreen();
-    CPlatformApp app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv);
 }

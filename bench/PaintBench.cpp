@@ -1,9 +1,9 @@
 // Paints a 1000 x 700 panel of 300 mixed primitives and texts into a back buffer, the way a
 // full repaint of a device panel does.
 
+#include "bench/BenchMain.h"
 #include "platform/CBitmap.h"
 #include "platform/CDC.h"
-#include "platform/CPlatformApp.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 #include "platform/GraphicsPath.h"
@@ -86,10 +86,5 @@ BENCHMARK(BM_PaintPanel)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    CPlatformApp::PreferOffscreen();
-    CPlatformApp app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -1,12 +1,12 @@
 // A 1000 x 700 panel of 300 value fields (a rounded box with a value text each): a full repaint of the panel into
 // its back buffer against the repaint of one field's rectangle, which is what a value change costs.
 
+#include "bench/BenchMain.h"
 #include "controls/CBaseControl.h"
 #include "controls/CBaseControlPanel.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "platform/CDC.h"
-#include "platform/CPlatformApp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,10 +83,5 @@ BENCHMARK(BM_OneControlRepaint)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    CPlatformApp::PreferOffscreen();
-    CPlatformApp app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -1,0 +1,17 @@
+#pragma once
+// How a benchmark program starts: the platform application on the offscreen platform, so that it runs
+// without a display, then the benchmarks the command line picks.
+
+#include "platform/CPlatformApp.h"
+
+#include <benchmark/benchmark.h>
+
+inline int RunBenchmarks(int argc, char** argv)
+{
+    CPlatformApp::PreferOffscreen();
+    CPlatformApp app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
