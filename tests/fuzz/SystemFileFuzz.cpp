@@ -27,6 +27,8 @@ protected:
     std::optional<std::string> DoGetOpenFileName(const CFileDialogOptions&) override { return std::nullopt; }
     std::optional<std::string> DoGetSaveFileName(const CFileDialogOptions&) override { return std::nullopt; }
     std::optional<COLORREF> DoChooseColour(COLORREF) override { return std::nullopt; }
+    int DoRunDialog(CDialog&) override { return IDCANCEL; }
+    UINT DoTrackPopupMenu(CMenu&, int, int, CWnd*) override { return 0; }
 };
 
 struct FuzzWorld {
