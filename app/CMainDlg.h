@@ -208,10 +208,13 @@ protected:
     // dialog; the window stays open when the user cancels.
     void OnClose() override;
     void OnSize(int width, int height) override;
+    void OnMove(int x, int y) override;
     void OnPaint(CDC* dc, const RECT& clipBox) override;
 
 private:
     void EndDialog(int result);
+    // Copies the window's placement (normal rectangle and maximised state) into the preferences.
+    void RecordWindowPlacement();
     void OnAutosaveTimer();
     void RestartAutosaveTimer();
     void WritePreferences();

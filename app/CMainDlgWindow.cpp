@@ -68,14 +68,20 @@ void CMainDlg::OnSize(int width, int height) {
         m_splitter->ShowWindow(SW_SHOW);
         m_splitter->Invalidate();
     }
-    if (IsWindow() && m_initialised) {
-        RECT frame{};
-        GetWindowRect(&frame);
-        CWindowPlacement placement = m_core.GetPreferences().windowPlacement;
-        placement.showCommand = 1;
-        placement.normalPosition = CIntRect(frame.left, frame.top, frame.right, frame.bottom);
-        OnWindowPlacementChanged(placement);
-    }
+    RecordWindowPlacement();
+}
+
+void CMainDlg::OnMove(int, int) { RecordWindowPlacement(); }
+
+void CMainDlg::RecordWindowPlacement() {
+    WINDOWPLACEMENT current;
+    if (!IsWindow() || !m_initialised || !GetWindowPlacement(&current))
+        return;
+    CWindowPlacement placement = m_core.GetPreferences().windowPlacement;
+    placement.showCommand = int32_t(current.showCmd);
+    const RECT& r = current.rcNormalPosition;
+    placement.normalPosition = CIntRect(r.left, r.top, r.right, r.bottom);
+    OnWindowPlacementChanged(placement);
 }
 
 void CMainDlg::OnPaint(CDC* dc, const RECT& clipBox) { dc->FillSolidRect(&clipBox, kBackground); }
@@ -85,11 +91,14 @@ void CMainDlg::ShowAtStoredPlacement() {
         return;
     const CWindowPlacement& placement = m_core.GetPreferences().windowPlacement;
     const CIntRect& r = placement.normalPosition;
-    // A maximised window keeps the size it was created with until the platform can maximise.
-    if (placement.showCommand != 3 && r.Width() >= kMinTrackWidth && r.Height() >= kMinTrackHeight)
-        MoveWindow(r.left, r.top, r.Width(), r.Height());
+    WINDOWPLACEMENT wanted;
+    wanted.showCmd = placement.showCommand == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    // A stored rectangle below the minimum size (or none) leaves the window at the size it was created with;
+    // a maximised window still gets its normal rectangle, to return to when it is restored.
+    if (r.Width() >= kMinTrackWidth && r.Height() >= kMinTrackHeight)
+        wanted.rcNormalPosition = RECT{r.left, r.top, r.right, r.bottom};
     SetWindowText(m_title);
-    ShowWindow(SW_SHOW);
+    SetWindowPlacement(&wanted);
 }
 
 bool CMainDlg::PreTranslateMessage(UINT message, UINT virtualKey, UINT /*flags*/) {

@@ -75,12 +75,54 @@ TEST_F(MainDlgTest, ResizingTheWindowStoresItsPlacement) {
     CWatchedMainDlg dlg;
     ASSERT_TRUE(dlg.Create());
     dlg.OnInitDialog();
+    dlg.GetCore().GetPreferences().windowPlacement.showCommand = 1; // a normal window, not maximised
+    dlg.ShowAtStoredPlacement();
+    dlg.MoveWindow(20, 30, 900, 640);
+    // What is stored is the window's own placement, frame included, so that it reopens exactly there.
+    const auto reported = [&] {
+        WINDOWPLACEMENT current;
+        dlg.GetWindowPlacement(&current);
+        const RECT& r = current.rcNormalPosition;
+        return CIntRect(r.left, r.top, r.right, r.bottom);
+    };
+    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil(
+        [&] { return dlg.GetCore().GetPreferences().windowPlacement.normalPosition == reported(); }, 2000));
+    EXPECT_GE(reported().Width(), 900);
+    EXPECT_EQ(dlg.GetCore().GetPreferences().windowPlacement.showCommand, 1);
+    EXPECT_TRUE(std::filesystem::exists(PrefsPath()));
+}
+
+TEST_F(MainDlgTest, MovingTheWindowStoresItsNewPosition) {
+    CWatchedMainDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    dlg.OnInitDialog();
+    dlg.GetCore().GetPreferences().windowPlacement.showCommand = 1; // a normal window, not maximised
     dlg.ShowAtStoredPlacement();
     dlg.MoveWindow(20, 30, 900, 640);
     ASSERT_TRUE(CPlatformApp::ProcessEventsUntil(
-        [&] { return dlg.GetCore().GetPreferences().windowPlacement.normalPosition.Width() == 900; }, 2000));
-    EXPECT_EQ(dlg.GetCore().GetPreferences().windowPlacement.showCommand, 1);
-    EXPECT_TRUE(std::filesystem::exists(PrefsPath()));
+        [&] { return dlg.GetCore().GetPreferences().windowPlacement.normalPosition.Width() >= 900; }, 2000));
+    const CIntRect before = dlg.GetCore().GetPreferences().windowPlacement.normalPosition;
+    dlg.MoveWindow(140, 90, 900, 640); // same size: only a move notice tells where it went
+    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil(
+        [&] { return dlg.GetCore().GetPreferences().windowPlacement.normalPosition.left == before.left + 120; }, 2000));
+    const CIntRect& after = dlg.GetCore().GetPreferences().windowPlacement.normalPosition;
+    EXPECT_EQ(after.top, before.top + 60);
+    EXPECT_EQ(after.Width(), before.Width());
+}
+
+TEST_F(MainDlgTest, AWindowStoredMaximisedOpensMaximisedAndKeepsItsNormalRectangle) {
+    CWatchedMainDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    dlg.OnInitDialog();
+    CWindowPlacement& stored = dlg.GetCore().GetPreferences().windowPlacement;
+    stored.showCommand = 3;
+    stored.normalPosition = CIntRect(50, 60, 850, 660);
+    dlg.ShowAtStoredPlacement();
+    WINDOWPLACEMENT shown;
+    ASSERT_TRUE(dlg.GetWindowPlacement(&shown));
+    EXPECT_EQ(shown.showCmd, UINT(SW_SHOWMAXIMIZED));
+    EXPECT_EQ(shown.rcNormalPosition.right - shown.rcNormalPosition.left, 800);
+    EXPECT_EQ(shown.rcNormalPosition.bottom - shown.rcNormalPosition.top, 600);
 }
 
 TEST_F(MainDlgTest, MessagesTheModelPostsReachTheWindow) {
