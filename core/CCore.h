@@ -205,6 +205,12 @@ public:
     void PurgeDeviceFromRemotes(const CDevice* device);
     // Removes from every link each member with that key; emptied links stay.
     void RemoveDeviceFromLinks(int32_t deviceKey);
+    // Every member entry with that key in every link, for undoing the
+    // device's removal.
+    std::vector<CLinkMembership> LinkMembershipsOf(int32_t deviceKey) const;
+    // Puts the entries back at their indexes (clamped to the list) in the
+    // links that still exist; entries of deleted links are skipped.
+    void RestoreLinkMemberships(const std::vector<CLinkMembership>& memberships);
 
     // ---- going online and discovery ----
 

@@ -270,6 +270,7 @@ std::unique_ptr<CDevice> CCore::RemoveDevice(std::int32_t deviceKey, bool addUnd
         m_systemView->RemoveDeviceObjects(deviceKey);
 
     const CDevicePlace place = PlaceOfDevice(device);
+    std::vector<CLinkMembership> memberships = LinkMembershipsOf(deviceKey);
     m_devices.erase(std::find(m_devices.begin(), m_devices.end(), device));
 
     if (CBaseControlPanel* panel = device->GetControlPanel()) {
@@ -294,6 +295,7 @@ std::unique_ptr<CDevice> CCore::RemoveDevice(std::int32_t deviceKey, bool addUnd
     if (addUndo) {
         auto record = std::make_unique<CUndoRedoObject>(CUndoRedoObject::DeviceRemoved, owned.release());
         record->SetPlace(place);
+        record->SetLinkMemberships(std::move(memberships));
         AddUndo(std::move(record));
     }
     m_modified = true;
@@ -402,6 +404,29 @@ void CCore::RemoveDeviceFromLinks(std::int32_t deviceKey)
             if (link->GetMember(static_cast<std::uint32_t>(i)).GetDeviceKey() == deviceKey)
                 link->RemoveMember(i);
         }
+    }
+}
+
+std::vector<CLinkMembership> CCore::LinkMembershipsOf(std::int32_t deviceKey) const
+{
+    std::vector<CLinkMembership> memberships;
+    for (const CLink* link : m_links) {
+        for (int i = 0; i < link->GetMemberCount(); ++i) {
+            const CParamAddress member = link->GetMember(static_cast<std::uint32_t>(i));
+            if (member.GetDeviceKey() == deviceKey)
+                memberships.push_back({link->GetSerial(), i, member});
+        }
+    }
+    return memberships;
+}
+
+void CCore::RestoreLinkMemberships(const std::vector<CLinkMembership>& memberships)
+{
+    for (const CLinkMembership& entry : memberships) {
+        auto it = std::find_if(m_links.begin(), m_links.end(),
+                               [&](const CLink* link) { return link->GetSerial() == entry.linkSerial; });
+        if (it != m_links.end())
+            (*it)->InsertMember(entry.index, entry.member);
     }
 }
 

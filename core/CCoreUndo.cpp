@@ -96,7 +96,10 @@ std::unique_ptr<CUndoRedoObject> CCore::ApplyUndoRecord(CUndoRedoObject& record)
     std::unique_ptr<CUndoRedoObject> inverse;
     switch (record.GetKind()) {
     case CUndoRedoObject::DeviceRemoved: {
-        // The device goes back where it stood; the record hands it over.
+        // The device goes back where it stood and into the links it was in,
+        // before the insertion refreshes the linking panel; the record hands
+        // it over.
+        RestoreLinkMemberships(record.GetLinkMemberships());
         CDevice* device = record.TakeDevice();
         InsertDevice(std::unique_ptr<CDevice>(device), m_connectMode, false, record.GetPlace());
         inverse = std::make_unique<CUndoRedoObject>(CUndoRedoObject::DeviceAdded, device);
@@ -105,9 +108,11 @@ std::unique_ptr<CUndoRedoObject> CCore::ApplyUndoRecord(CUndoRedoObject& record)
     case CUndoRedoObject::DeviceAdded: {
         CDevice* device = record.GetDevice();
         CDevicePlace place = PlaceOfDevice(device);
+        std::vector<CLinkMembership> memberships = LinkMembershipsOf(device->GetKey());
         std::unique_ptr<CDevice> removed = RemoveDevice(device->GetKey(), false);
         inverse = std::make_unique<CUndoRedoObject>(CUndoRedoObject::DeviceRemoved, removed.release());
         inverse->SetPlace(place);
+        inverse->SetLinkMemberships(std::move(memberships));
         break;
     }
     default: {

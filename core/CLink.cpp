@@ -6,11 +6,17 @@
 #include "core/archive/CXPArchive.h"
 #include "core/types/CUTF8String.h"
 
+#include <algorithm>
+#include <atomic>
+
 namespace {
 
 constexpr int32_t kLinkVersion = 1;
 // Smallest stored member: an address record of a version of its own.
 constexpr std::size_t kMinMemberBytes = 4;
+
+// A system file may be read while the user-interface thread makes links.
+std::atomic<uint64_t> g_nextSerial{1};
 
 // The device the member's key names, null when none.
 const CDevice* DeviceOfMember(const CCore& core, const CParamAddress& member)
@@ -20,8 +26,14 @@ const CDevice* DeviceOfMember(const CCore& core, const CParamAddress& member)
 
 } // namespace
 
-CLink::CLink(int32_t kind) : m_kind(kind)
+CLink::CLink(int32_t kind) : m_kind(kind), m_serial(g_nextSerial++)
 {
+}
+
+void CLink::InsertMember(int index, const CParamAddress& member)
+{
+    const std::size_t at = std::min(std::size_t(std::max(index, 0)), m_members.size());
+    m_members.insert(m_members.begin() + std::ptrdiff_t(at), member);
 }
 
 void CLink::AddMember(const CParamAddress& member)

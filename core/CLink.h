@@ -26,10 +26,15 @@ public:
     static constexpr int32_t kLinkAllExcept = 0x2;
 
     explicit CLink(int32_t kind);
+    // A copy would share the serial that tells links apart.
+    CLink(const CLink&) = delete;
+    CLink& operator=(const CLink&) = delete;
 
     int32_t GetKind() const { return m_kind; }
     // A device member is {key, 0, 0, 0, 0, 0}; a channel member {key, channel, 0, 0, 0, 0}.
     void AddMember(const CParamAddress& member);
+    // Puts the member at that index; an index past the end appends.
+    void InsertMember(int index, const CParamAddress& member);
     // The caller passes an index below the member count.
     void RemoveMember(int index);
     // The all-zero address when the index is not below the count.
@@ -38,6 +43,9 @@ public:
     void SetName(const std::string& name) { m_name = name; }
     std::string GetName() const { return m_name; }
     int32_t GetClassMask() const { return m_classMask; }
+    // No other link of this run has it, not even a later one made at the
+    // same address, so a record can find the link it saw or see it is gone.
+    uint64_t GetSerial() const { return m_serial; }
     void SetClassMask(int32_t mask) { m_classMask = mask; }
 
     // Whether a change at this address is one of this link's members: the
@@ -65,6 +73,7 @@ private:
     std::vector<CParamAddress> m_members;
     std::string m_name;
     int32_t m_classMask = 0;
+    uint64_t m_serial = 0;
 };
 
 // Whether some member of some link, of any kind, belongs to the device. Asks

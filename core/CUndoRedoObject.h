@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/CParamAddress.h"
 #include "core/CParamValue.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CDevice;
@@ -19,6 +21,16 @@ struct CDevicePlace
     CRack* rack = nullptr;
     std::size_t rackIndex = END;
     std::size_t listIndex = END;
+};
+
+// One member entry a removed device had in a link, and where in the member
+// list it stood. The link is named by its serial, so a link deleted since is
+// recognised as gone.
+struct CLinkMembership
+{
+    std::uint64_t linkSerial = 0;
+    int index = 0;
+    CParamAddress member;
 };
 
 // One undo or redo step. Kind 0: a device was removed; the record owns the
@@ -59,6 +71,10 @@ public:
 
     const CDevicePlace& GetPlace() const { return m_place; }
     void SetPlace(const CDevicePlace& place) { m_place = place; }
+    // A kind 0 record's link entries, in link order and, within a link, in
+    // rising index order, so inserting them in turn rebuilds each list.
+    const std::vector<CLinkMembership>& GetLinkMemberships() const { return m_linkMemberships; }
+    void SetLinkMemberships(std::vector<CLinkMembership> memberships) { m_linkMemberships = std::move(memberships); }
 
     // Disconnects and deletes a kind 0 record's device and clears the
     // pointer; deletes every value and empties the list.
@@ -69,4 +85,5 @@ private:
     std::vector<std::unique_ptr<CParamValue>> m_values;
     std::int32_t m_kind = ParamValues;
     CDevicePlace m_place;
+    std::vector<CLinkMembership> m_linkMemberships;
 };

@@ -1,7 +1,9 @@
 #include "DeviceSystemFixture.h"
 
+#include "core/CLink.h"
 #include "core/CUndoRedoObject.h"
 #include "core/Messages.h"
+#include "core/SystemProperties.h"
 
 namespace {
 
@@ -43,6 +45,32 @@ protected:
     }
 
     std::int32_t Hundredths(const CParamAddress& address) { return core.GetParamValue(address).GetHundredths(); }
+
+    CLink* MakeLink(std::int32_t kind, std::initializer_list<CParamAddress> members)
+    {
+        auto* link = new CLink(kind);
+        for (const CParamAddress& member : members)
+            link->AddMember(member);
+        link->SetClassMask(CLink::kLinkAll);
+        core.AddLink(link);
+        return link;
+    }
+    static std::vector<CParamAddress> Members(const CLink* link)
+    {
+        std::vector<CParamAddress> members;
+        for (int i = 0; i < link->GetMemberCount(); ++i)
+            members.push_back(link->GetMember(std::uint32_t(i)));
+        return members;
+    }
+    // What the user's choice and delete in the link manager do.
+    void DeleteLink(std::int32_t index)
+    {
+        std::vector<CIntRect> dirty;
+        const auto system = [](std::int32_t id) { return CParamAddress(CParamAddress::kSystemKey, 0, 0, id, 0, 0); };
+        core.SetParamValue(CParamValue(system(SYSPROP_SELECTED_LINK), index, PVT_INDEX), &dirty, nullptr, true, false,
+                           true);
+        core.SetParamValue(CParamValue(system(SYSPROP_DELETE_LINK), 0, PVT_INDEX), &dirty, nullptr, true, false, true);
+    }
 };
 
 TEST_F(UndoRedoTest, AddRemoveUndoRedoRestoresDeviceRackPlaceAndKey)
@@ -236,4 +264,67 @@ TEST_F(UndoRedoTest, UndoOfAnUnchangedValueStillRecordsTheCurrentOne)
     core.Redo();
     EXPECT_EQ(Hundredths(mute), 0);
     EXPECT_EQ(core.GetUndoCount(), 1u);
+}
+
+TEST_F(UndoRedoTest, UndoingARemovalPutsTheDeviceBackIntoItsLinksAtTheirPlaces)
+{
+    const std::int32_t a = AddValueDevice()->GetKey();
+    const std::int32_t b = AddValueDevice()->GetKey();
+    const std::int32_t c = AddValueDevice()->GetKey();
+    const CParamAddress dA(a, 0, 0, 0, 0, 0), dB(b, 0, 0, 0, 0, 0), dC(c, 0, 0, 0, 0, 0);
+    CLink* devices = MakeLink(CLink::DeviceLink, {dA, dB, dC});
+    // The removed device is the channel link's reference and holds two of its channels.
+    const CParamAddress b2(b, 2, 0, 0, 0, 0), a1(a, 1, 0, 0, 0, 0), b5(b, 5, 0, 0, 0, 0), c3(c, 3, 0, 0, 0, 0);
+    CLink* channels = MakeLink(CLink::ChannelLink, {b2, a1, b5, c3});
+    const std::vector<CParamAddress> deviceMembers = Members(devices), channelMembers = Members(channels);
+
+    const auto fansOutToB = [&](std::int32_t hundredths) {
+        std::vector<CIntRect> dirty;
+        core.SetParamValue(CParamValue(CParamAddress(a, 1, 1, 3, 0, 0), hundredths), &dirty, nullptr, true, false,
+                           true);
+        return core.FindDevice(b) != nullptr && Hundredths(CParamAddress(b, 1, 1, 3, 0, 0)) == hundredths &&
+               Hundredths(CParamAddress(b, 2, 1, 3, 0, 0)) == hundredths &&
+               Hundredths(CParamAddress(b, 5, 1, 3, 0, 0)) == hundredths;
+    };
+    ASSERT_TRUE(fansOutToB(-100));
+
+    core.RemoveDevice(b, true);
+    EXPECT_EQ(Members(devices), (std::vector<CParamAddress>{dA, dC}));
+    EXPECT_EQ(Members(channels), (std::vector<CParamAddress>{a1, c3}));
+
+    core.Undo();
+    EXPECT_EQ(Members(devices), deviceMembers);
+    EXPECT_EQ(Members(channels), channelMembers);
+    EXPECT_TRUE(fansOutToB(-200));
+
+    core.Redo();
+    EXPECT_EQ(Members(devices), (std::vector<CParamAddress>{dA, dC}));
+    EXPECT_EQ(Members(channels), (std::vector<CParamAddress>{a1, c3}));
+
+    core.Undo();
+    EXPECT_EQ(Members(devices), deviceMembers);
+    EXPECT_EQ(Members(channels), channelMembers);
+    EXPECT_TRUE(fansOutToB(-300));
+}
+
+TEST_F(UndoRedoTest, ALinkDeletedAfterTheRemovalIsSkippedByUndo)
+{
+    const std::int32_t a = AddValueDevice()->GetKey();
+    const std::int32_t b = AddValueDevice()->GetKey();
+    const CParamAddress a1(a, 1, 0, 0, 0, 0), b1(b, 1, 0, 0, 0, 0);
+    MakeLink(CLink::ChannelLink, {a1, b1});
+    CLink* devices = MakeLink(CLink::DeviceLink, {{a, 0, 0, 0, 0, 0}, {b, 0, 0, 0, 0, 0}});
+
+    core.RemoveDevice(b, true);
+    DeleteLink(0);
+    ASSERT_EQ(core.GetLinks(), (std::vector<CLink*>{devices}));
+    // A link made since never takes the entries of the deleted one.
+    CLink* later = MakeLink(CLink::ChannelLink, {a1});
+
+    core.Undo();
+    EXPECT_NE(core.FindDevice(b), nullptr);
+    EXPECT_EQ(Members(devices), (std::vector<CParamAddress>{{a, 0, 0, 0, 0, 0}, {b, 0, 0, 0, 0, 0}}));
+    EXPECT_EQ(Members(later), (std::vector<CParamAddress>{a1}));
+    core.Redo();
+    EXPECT_EQ(Members(devices), (std::vector<CParamAddress>{{a, 0, 0, 0, 0, 0}}));
 }
