@@ -124,10 +124,9 @@ void CTcpConnection::Pump() {
                 return;
             }
             ++m_missedCount;
-            if (!WriteKeepAlive()) {
-                DropConnection();
-                return;
-            }
+            // Written like any frame: a blocking write here would hold both locks while the peer stalls.
+            // No message is in flight, so its completion finishes nothing and just pumps again.
+            StartWrite(CDeviceMessage(DEVICE_OBJECT_INDEX, 0, DEVCMD_KEEPALIVE, 0, true), kNoMessageSerial);
         }
         ArmTick(kIdleTickMs);
         return;
@@ -178,13 +177,6 @@ void CTcpConnection::OnWriteDone(const boost::system::error_code& error, uint64_
     }
     FinishWrittenNoReply(serial);
     Pump();
-}
-
-bool CTcpConnection::WriteKeepAlive() {
-    const CDeviceMessage keepAlive(DEVICE_OBJECT_INDEX, 0, DEVCMD_KEEPALIVE, 0, true);
-    boost::system::error_code error;
-    asio::write(m_socket, asio::buffer(keepAlive.GetData(), size_t(keepAlive.GetSize())), error);
-    return !error;
 }
 
 void CTcpConnection::OnTick(const boost::system::error_code& error) {

@@ -19,9 +19,11 @@ private:
     void OnConnected(const boost::system::error_code& error, uint64_t attempt);
     void Read();
     void OnReceive(const boost::system::error_code& error, size_t bytes);
+    // Serials of queued messages start at 1: a write under this one never finishes a message.
+    static constexpr uint64_t kNoMessageSerial = 0;
+
     void StartWrite(const CDeviceMessage& message, uint64_t serial);
     void OnWriteDone(const boost::system::error_code& error, uint64_t serial);
-    bool WriteKeepAlive();
 
     // CDeviceConnection
     void Begin() override;
