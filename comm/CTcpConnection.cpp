@@ -74,7 +74,7 @@ void CTcpConnection::OnConnected(const boost::system::error_code& error, uint64_
 }
 
 void CTcpConnection::Read() {
-    m_socket.async_read_some(asio::buffer(m_receiveBuffer),
+    m_socket.async_read_some(asio::buffer(m_frameBuffer.data() + m_frameCarry, kMaxPayload),
                              [self = shared_from_this()](const boost::system::error_code& error, size_t bytes) {
                                  auto* tcp = static_cast<CTcpConnection*>(self.get());
                                  tcp->RunLocked([&] { tcp->OnReceive(error, bytes); });
@@ -84,7 +84,6 @@ void CTcpConnection::Read() {
 void CTcpConnection::OnReceive(const boost::system::error_code& error, size_t bytes) {
     if (error || !m_connected)
         return; // reading stops; the keep-alive and resend rules find a dead peer
-    std::memcpy(m_frameBuffer.data() + m_frameCarry, m_receiveBuffer.data(), bytes);
     const size_t available = m_frameCarry + bytes;
     size_t position = 0;
     while (available - position >= size_t(CDeviceMessage::HEADER_SIZE)) {

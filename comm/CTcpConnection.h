@@ -38,8 +38,8 @@ private:
     bool m_connected = false;
     bool m_connecting = false;
     bool m_writing = false;          // one write at a time keeps frames whole on the wire
-    std::array<uint8_t, kMaxPayload> m_receiveBuffer{};
-    // A frame cut at the end of a read waits here for the rest: room for the largest frame plus one read.
+    // Reads land here, after the start of a frame cut at the end of the previous read: room for the largest
+    // frame plus one read.
     std::array<uint8_t, 16 + kMaxPayload + kMaxPayload> m_frameBuffer{};
     size_t m_frameCarry = 0;
 };
