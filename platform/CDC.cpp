@@ -30,10 +30,12 @@ void CDC::Impl::Flush()
         surface->Flush();
 }
 
-CPaintDC::CPaintDC(QPainter* painter, const QRect& bounds)
+CPaintDC::CPaintDC(QPainter* painter, const QRect& bounds, const QRegion& updateRegion)
 {
     m_impl->external = painter;
     m_impl->externalBounds = bounds;
+    m_impl->clip = updateRegion;
+    m_impl->hasClip = true;
 }
 
 CDC::CDC() : m_impl(std::make_unique<Impl>()) {}

@@ -31,8 +31,9 @@ struct CDC::Impl {
     void Flush();
 };
 
-// Wraps a painter that is open on a window during its paint handler.
+// Wraps a painter that is open on a window during its paint handler. Drawing stays inside the region being
+// painted, so a handler that copies the bounding box of two distant rectangles touches only the two.
 class CPaintDC : public CDC {
 public:
-    CPaintDC(QPainter* painter, const QRect& bounds);
+    CPaintDC(QPainter* painter, const QRect& bounds, const QRegion& updateRegion);
 };

@@ -88,8 +88,7 @@ protected:
             return;
         owner->GetImpl().pending -= event->region();
         QPainter painter(this);
-        painter.setClipRegion(event->region());
-        CPaintDC dc(&painter, rect());
+        CPaintDC dc(&painter, rect(), event->region());
         HostAccess::Paint(*owner, &dc, PlatformQt::FromQRect(event->region().boundingRect()));
     }
 

@@ -27,6 +27,7 @@ public:
     std::vector<MouseRecord> mouse;
     std::vector<std::pair<UINT, bool>> keys; // key, Shift held
     std::vector<RECT> paints;
+    std::vector<int> paintClipKinds; // what GetClipBox said during each paint
     std::vector<POINT> tooltipAsks;
     std::string tooltip;
     int focusIns = 0, focusOuts = 0;
@@ -38,6 +39,8 @@ protected:
     void OnPaint(CDC* dc, const RECT& clipBox) override
     {
         paints.push_back(clipBox);
+        RECT box{};
+        paintClipKinds.push_back(dc->GetClipBox(&box));
         dc->FillSolidRect(&clipBox, RGB(20, 20, 100));
     }
     void OnMouse(UINT message, UINT flags, POINT point, int delta) override
@@ -171,6 +174,22 @@ TEST_F(HostWindow, RepaintsOnlyTheRectanglesItIsTold)
     top.InvalidateRect(&empty);
     top.UpdateWindow();
     EXPECT_EQ(top.paints.size(), 1u);
+}
+
+TEST_F(HostWindow, PaintingTwoDistantRectanglesDrawsInsideThemOnly)
+{
+    CPlatformApp::ProcessEvents();
+    top.paints.clear();
+    top.paintClipKinds.clear();
+    const RECT first{0, 0, 10, 10};
+    const RECT second{200, 150, 210, 160};
+    top.InvalidateRect(&first);
+    top.InvalidateRect(&second);
+    top.UpdateWindow();
+    // One paint for their bounding box, but the drawing is clipped to the two rectangles, not the box.
+    ASSERT_EQ(top.paints.size(), 1u);
+    EXPECT_EQ(top.paints[0], (RECT{0, 0, 210, 160}));
+    EXPECT_EQ(top.paintClipKinds[0], COMPLEXREGION);
 }
 
 TEST_F(HostWindow, TooltipTextIsAskedAtThePoint)
