@@ -91,8 +91,10 @@ void CMainView::RedrawRects(const std::vector<CIntRect>& rects)
     if (!m_panel)
         return;
     bool invalidated = false;
-    for (const CIntRect& r : rects) {
-        if (r.Width() == 0 || r.Height() == 0)
+    for (auto it = rects.begin(); it != rects.end(); ++it) {
+        const CIntRect& r = *it;
+        // A handler may report one rectangle twice (before and after a change): once is enough.
+        if (r.Width() == 0 || r.Height() == 0 || std::find(rects.begin(), it, r) != it)
             continue;
         const CIntRect drawn = m_panel->Redraw(&r, true, true);
         const RECT invalid{drawn.left, drawn.top, drawn.right, drawn.bottom};
@@ -107,18 +109,10 @@ void CMainView::FlushDeferredRects()
 {
     if (!m_panel)
         return;
-    std::vector<CIntRect>& deferred = m_panel->GetDeferredRects();
-    std::vector<CIntRect> unique;
-    unique.reserve(deferred.size());
-    for (const CIntRect& r : deferred) {
-        if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0)
-            continue;
-        if (std::find(unique.begin(), unique.end(), r) == unique.end())
-            unique.push_back(r);
-    }
     // Emptied first: a redraw may defer nothing new, but must not see these again.
-    deferred.clear();
-    RedrawRects(unique);
+    std::vector<CIntRect> deferred;
+    deferred.swap(m_panel->GetDeferredRects());
+    RedrawRects(deferred);
 }
 
 std::string CMainView::GetTooltipText(POINT point)

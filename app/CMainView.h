@@ -28,8 +28,8 @@ public:
     CBaseControlPanel* GetPanel() const { return m_panel; }
     // Lets the panel refresh what it caches, repaints all of it and invalidates the view.
     void RefreshPanel();
-    // Repaints each rectangle of non-zero width and height into the panel's back buffer and
-    // invalidates it; when any was, the view is painted before the call returns.
+    // Repaints each rectangle of non-zero width and height into the panel's back buffer, once however
+    // often it is listed, and invalidates it; when any was, the view is painted before the call returns.
     void RedrawRects(const std::vector<CIntRect>& rects);
     // Repaints the rectangles the panel collected while redrawing was deferred, each once (later
     // duplicates and all-zero rectangles dropped), and empties the panel's list.

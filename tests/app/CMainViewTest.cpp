@@ -73,6 +73,16 @@ TEST_F(MainViewTest, OnlyRectanglesWithWidthAndHeightAreRepainted)
     EXPECT_EQ(m_panel.redraws[real], 1);
 }
 
+TEST_F(MainViewTest, ARectangleListedTwiceIsRepaintedOnce)
+{
+    const CIntRect a(0, 0, 20, 20);
+    const CIntRect b(40, 0, 60, 20);
+    m_view.RedrawRects({a, b, a});
+    EXPECT_EQ(m_panel.redraws.size(), 2u);
+    EXPECT_EQ(m_panel.redraws[a], 1);
+    EXPECT_EQ(m_panel.redraws[b], 1);
+}
+
 TEST_F(MainViewTest, AFlushRepaintsEachDeferredRectangleOnceAndEmptiesTheList)
 {
     const CIntRect a(0, 0, 20, 20);
