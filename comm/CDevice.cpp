@@ -283,5 +283,6 @@ void CDevice::QueueAppended(CDeviceMessage* message)
 
 void CDevice::OnContextCommand(int, int) {}
 bool CDevice::OnObjectMessage(CDeviceMessage*) { return false; }
+void CDevice::OnConnectionLost() {}
 void CDevice::OnSessionStart(int) {}
 void CDevice::SetPresetModified(bool) {}

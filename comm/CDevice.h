@@ -249,6 +249,10 @@ public:
     // borrowed. True when the frame counts as reception. Runs on the
     // user-interface thread without the device mutex.
     virtual bool OnObjectMessage(CDeviceMessage* message);
+    // The connection was dropped (a failed write, unanswered resends or
+    // keep-alives, an unreadable frame); it reconnects by itself. Runs on the
+    // user-interface thread after every frame received before the drop.
+    virtual void OnConnectionLost();
     // Called once by Connect: families send their first requests or the
     // document's settings.
     virtual void OnSessionStart(int connectMode);

@@ -103,6 +103,7 @@ void CDeviceConnection::DropConnection() {
     InFlight().reset();
     Device().ClearQueue();
     PostToMainWindow(WM_DEVICE_DISCONNECTED);
+    CReceivedFrameInbox::Instance().PostConnectionLost(m_anchor, shared_from_this());
 
     m_tick.expires_after(std::chrono::milliseconds(kReconnectDelayMs));
     m_tick.async_wait([self = shared_from_this()](const boost::system::error_code& error) {

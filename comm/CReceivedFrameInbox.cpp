@@ -18,6 +18,11 @@ void CReceivedFrameInbox::Post(std::shared_ptr<CDeviceConnection::Anchor> anchor
     PostItem({std::move(anchor), std::move(connection), std::move(frame), arrival});
 }
 
+void CReceivedFrameInbox::PostConnectionLost(std::shared_ptr<CDeviceConnection::Anchor> anchor,
+                                             std::shared_ptr<CDeviceConnection> connection) {
+    PostItem({std::move(anchor), std::move(connection), nullptr, CDeviceConnection::Clock::now()});
+}
+
 void CReceivedFrameInbox::DeliverPending() {
     assert(CPlatformApp::IsUiThread() && "receive handlers run on the user-interface thread");
     DeliverAll();
@@ -32,6 +37,10 @@ void CReceivedFrameInbox::Deliver(CReceivedFrame& envelope) {
     CDevice* device = envelope.anchor->device.load();
     if (device == nullptr)
         return;
+    if (!envelope.frame) {
+        device->OnConnectionLost();
+        return;
+    }
     CDeviceMessage& frame = *envelope.frame;
     if (frame.GetIndex() == DEVICE_OBJECT_INDEX) {
         device->OnDeviceMessage(frame.GetCommand(), frame.GetLength(), frame.GetPayload());

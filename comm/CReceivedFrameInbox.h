@@ -10,7 +10,8 @@
 
 class CDeviceMessage;
 
-// A received frame on its way, with the device it came for and when it arrived.
+// A received frame on its way, with the device it came for and when it arrived; without a frame, the news that
+// the connection was dropped, which reaches the device behind every frame that arrived before.
 struct CReceivedFrame {
     std::shared_ptr<CDeviceConnection::Anchor> anchor;
     std::shared_ptr<CDeviceConnection> connection;
@@ -26,6 +27,9 @@ public:
     // Queues a copy of a received frame for its device. Any thread.
     void Post(std::shared_ptr<CDeviceConnection::Anchor> anchor, std::shared_ptr<CDeviceConnection> connection,
               std::unique_ptr<CDeviceMessage> frame, CDeviceConnection::Clock::time_point arrival);
+    // Queues the news that the connection dropped; the device's OnConnectionLost runs in turn. Any thread.
+    void PostConnectionLost(std::shared_ptr<CDeviceConnection::Anchor> anchor,
+                            std::shared_ptr<CDeviceConnection> connection);
     // Runs the handlers of every frame waiting now. UI thread only.
     void DeliverPending();
     // Frames not yet delivered. Any thread.

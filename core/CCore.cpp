@@ -43,6 +43,7 @@ CCore::CCore()
     m_log.SetPath(GetLogFilePath());
     m_pinAttempts.SetPath(GetErrorLogPath());
     m_pinAttempts.Load();
+    ScanFirmwareFolder();
 
     // Panels in this order; the right pane starts on the system monitor.
     m_layoutPanel = new CLayoutPanel(this);

@@ -11,6 +11,7 @@
 // may call. Device-reported values reach SetParamValue on the user-interface
 // thread, posted there by the network thread.
 
+#include "comm/CFirmwareFile.h"
 #include "core/CAppPreferences.h"
 #include "core/CClipboard.h"
 #include "core/CFileProperties.h"
@@ -63,16 +64,10 @@ class CUndoRedoObject;
 class CWindow;
 class CXPArchive;
 
-// Newest firmware file found for one family.
-struct CFirmwareEntry {
-    std::filesystem::path path;
-    int32_t version = 0;
-};
-
 class CCore
 {
 public:
-    static constexpr int kFirmwareFamilies = 11;
+    static constexpr int kFirmwareFamilies = kFirmwareTagCount;
 
     // Builds the system panels, starts the network worker thread and becomes
     // the one instance that Get() returns. Throws std::system_error when the
@@ -134,6 +129,20 @@ public:
     // Asks every open panel and the right panel for the rectangles that show
     // the value's address and has them repainted. Does not change the value.
     void NotifyParamChanged(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* panel);
+
+    // ---- firmware files ----
+
+    // Finds the newest firmware file of each family in the "Firmware" folder beside the program. The
+    // constructor calls it once. UI thread only.
+    void ScanFirmwareFolder();
+    void ScanFirmwareFolder(const std::filesystem::path& folder);
+    // The newest version found, 0 when none, and its file.
+    const CFirmwareEntry& GetNewestFirmware(FirmwareTag tag) const { return m_firmware[std::size_t(tag)]; }
+    int32_t GetNewestFirmwareVersionQ5M() const { return GetNewestFirmware(FirmwareTag::Q5M).version; }
+    int32_t GetNewestFirmwareVersionR7A() const { return GetNewestFirmware(FirmwareTag::R7A).version; }
+    int32_t GetNewestFirmwareVersionR7B() const { return GetNewestFirmware(FirmwareTag::R7B).version; }
+    int32_t GetNewestFirmwareVersionR7C() const { return GetNewestFirmware(FirmwareTag::R7C).version; }
+    int32_t GetNewestFirmwareVersionZKN52() const { return GetNewestFirmware(FirmwareTag::ZKN52).version; }
 
     // ---- devices ----
 
