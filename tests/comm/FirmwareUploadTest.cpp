@@ -69,6 +69,7 @@ protected:
     // Uploads the file and waits until the upload ends one way or the other.
     void Upload(const char* name = "R7A_upgrade.bin")
     {
+        m_progress.DrainPostedMessages(); // what the last upload posted is not this one's
         m_progress.progress.clear();
         ASSERT_TRUE(m_device->UploadFile(m_folder / name));
         ASSERT_TRUE(RunUntil([&] { return Ended(); }, 20000));
@@ -104,7 +105,6 @@ TEST_F(FirmwareUploadTest, UploadsChunkByChunkAndCompletesOnlyWhenTheDeviceConfi
     Connect();
     // Watch the device's side at the moment the window learns of completion.
     int endsWhenComplete = -1;
-    m_progress.progress.clear();
     ASSERT_TRUE(m_device->UploadFile(m_folder / "R7A_upgrade.bin"));
     ASSERT_TRUE(RunUntil(
         [&] {
