@@ -11,7 +11,7 @@
 #include "core/archive/CXPArchive.h"
 #include "core/CRack.h"
 #include "core/Messages.h"
-#include "platform/CFakeUsbSpiBackend.h"
+#include "platform/testing/CFakeUsbSpiBackend.h"
 #include "platform/CNetworkSettings.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CWindow.h"
