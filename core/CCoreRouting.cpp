@@ -6,6 +6,7 @@
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
 #include "controls/CBaseControlPanel.h"
+#include "core/CFamilyRegistry.h"
 #include "core/CLink.h"
 #include "core/Messages.h"
 #include "core/types/CMACAddress.h"
@@ -194,14 +195,10 @@ void BroadcastToRemoteControllers(int length, const void* data)
     CCore* core = CCore::Get();
     if (!core)
         return;
-    constexpr int kFamilyW3L = 4;
-    constexpr int kFamilyH8Q = 7;
     for (CDevice* device : core->GetDevices()) {
-        const int32_t model = device->GetType();
-        const int family = device->GetFamilyId();
-        const bool wallController = (model == 401 && family == kFamilyW3L) ||
-                                    (model >= 405 && model <= 407 && family == kFamilyH8Q);
-        if (!wallController)
+        // A wall controller's family with a model code of that family.
+        const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(device->GetFamilyId());
+        if (family == nullptr || !family->wallController || !family->HasModel(device->GetType()))
             continue;
         auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_REMOTE_STATE, length, data);
         message->SetAwaitReply(false);
