@@ -23,8 +23,9 @@ TEST(FileUploadTest, CutsTheFileIntoChunksAndEndsWithAnEmptyOneOnlyWhenItDivides
             std::int32_t size = -1;
             const std::uint8_t* chunk = upload.GetNextChunk(size);
             sizes.push_back(size);
-            if (size > 0)
+            if (size > 0) {
                 EXPECT_EQ(chunk, upload.GetData().data() + offset);
+            }
             offset += size;
         }
         EXPECT_EQ(sizes, c.sizes) << c.length;
