@@ -4,7 +4,7 @@
 #include "platform/CHostWnd.h"
 #include "platform/CInputSimulator.h"
 #include "platform/CPlatformApp.h"
-#include "platform/CScriptedModalService.h"
+#include "platform/testing/CScriptedModalService.h"
 #include "platform/ScreenDpi.h"
 
 #include <gtest/gtest.h>
