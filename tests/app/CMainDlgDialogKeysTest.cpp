@@ -4,7 +4,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CApplicationPrefsDlg.h"
 #include "app/CMainView.h"
-#include "platform/CInputSimulator.h"
+#include "platform/testing/CInputSimulator.h"
 #include "platform/CMenu.h"
 #include "tests/app/MainDlgFixture.h"
 #include "tests/app/ProbePanel.h"

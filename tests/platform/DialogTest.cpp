@@ -2,10 +2,10 @@
 #include "platform/CAcceleratorTable.h"
 #include "platform/CDialogTemplate.h"
 #include "platform/CHostWnd.h"
-#include "platform/CInputSimulator.h"
 #include "platform/CPlatformApp.h"
-#include "platform/testing/CScriptedModalService.h"
 #include "platform/ScreenDpi.h"
+#include "platform/testing/CInputSimulator.h"
+#include "platform/testing/CScriptedModalService.h"
 
 #include <gtest/gtest.h>
 
