@@ -7,7 +7,9 @@
 #include "core/CSnapshot.h"
 #include "core/Messages.h"
 #include "platform/CRecentFileList.h"
+#include "platform/WriteFileAtomically.h"
 #include "tests/support/CScratchFolder.h"
+#include "tests/support/CSmallFileSystem.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <boost/uuid/uuid.hpp>
@@ -489,6 +491,49 @@ TEST_F(SystemFileTest, AFailedSaveKeepsTheOldFileTheModifiedMarkAndThePath)
 
     EXPECT_FALSE(core.SaveSystemFile(""));
     EXPECT_TRUE(core.IsModified());
+}
+
+TEST_F(SystemFileTest, ASaveOnAFullDiskFailsWithTheMessageAndKeepsTheOldFile)
+{
+    CSmallFileSystem disk;
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "no small file system to fill: " << disk.Reason();
+    const std::filesystem::path onDisk = disk / "system.vma";
+    AddNew(301);
+    ASSERT_TRUE(core.SaveSystemFile(onDisk));
+    const std::vector<char> saved = ReadFile(onDisk);
+    AddNew(501);
+    ASSERT_TRUE(disk.Fill());
+    {
+        ScopedModalScript modal;
+        modal->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(core.SaveSystemFile(onDisk));
+        ASSERT_EQ(modal->Asked().size(), 1u);
+        EXPECT_EQ(modal->Asked()[0].text, "Save Failed - Cannot write file " + onDisk.string());
+    }
+    EXPECT_TRUE(core.IsModified());
+    EXPECT_EQ(ReadFile(onDisk), saved);
+}
+
+TEST_F(SystemFileTest, AWriteOrSyncTheDiskRefusesFailsTheSave)
+{
+    AddNew(301);
+    ASSERT_TRUE(core.SaveSystemFile(path));
+    const std::vector<char> saved = ReadFile(path);
+    AddNew(501);
+    for (const auto& [step, error] : {std::pair{AtomicWriteStep::Write, EDQUOT}, std::pair{AtomicWriteStep::Sync, EIO}}) {
+        SetAtomicWriteFaultHook([step = step, error = error](AtomicWriteStep asked, const std::filesystem::path&) {
+            return asked == step ? error : 0;
+        });
+        ScopedModalScript modal;
+        modal->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(core.SaveSystemFile(path));
+        SetAtomicWriteFaultHook({});
+        ASSERT_EQ(modal->Asked().size(), 1u);
+        EXPECT_EQ(modal->Asked()[0].text, "Save Failed - Cannot write file " + path.string());
+        EXPECT_TRUE(core.IsModified());
+        EXPECT_EQ(ReadFile(path), saved);
+    }
 }
 
 TEST_F(SystemFileTest, SaveAsAsksForAVmaFileAndCancelSavesNothing)
