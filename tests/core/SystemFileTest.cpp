@@ -571,6 +571,32 @@ TEST_F(SystemFileTest, OnlyOpensAfterStartUpAndEverySaveEnterTheRecentFiles)
     EXPECT_EQ(CRecentFileList().GetEntry(0), other.string());
 }
 
+TEST_F(SystemFileTest, NewSystemFreesTheCopiedWallControllerPages)
+{
+    // A copied page, as the wall-controller families keep it: it owns its items and texts.
+    class CCopiedPage : public CClipboardContent
+    {
+    public:
+        explicit CCopiedPage(std::shared_ptr<int> freed) : m_freed(std::move(freed)) {}
+        ~CCopiedPage() override { ++*m_freed; }
+
+    private:
+        std::shared_ptr<int> m_freed;
+    };
+    const auto freed = std::make_shared<int>(0);
+    for (ClipboardFamily family : {ClipboardFamily::W3L, ClipboardFamily::H8Q}) {
+        core.GetClipboard(family).kind = 1;
+        core.GetClipboard(family).content = std::make_unique<CCopiedPage>(freed);
+    }
+
+    EXPECT_TRUE(core.NewSystem(false));
+    EXPECT_EQ(*freed, 2);
+    for (ClipboardFamily family : {ClipboardFamily::W3L, ClipboardFamily::H8Q}) {
+        EXPECT_EQ(core.GetClipboard(family).kind, 0);
+        EXPECT_EQ(core.GetClipboard(family).content, nullptr);
+    }
+}
+
 TEST_F(SystemFileTest, NewSystemEmptiesEverythingButTheKeyCounter)
 {
     AddNew(301);
