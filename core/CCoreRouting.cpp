@@ -40,8 +40,7 @@ bool CCore::IsValueChanged(const CParamValue& value, const CParamValue& current)
     return value.GetInt() != current.GetInt();
 }
 
-void CCore::SetParamValue(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* sourcePanel,
-                          bool sendToDevice, bool keepUnmerged, bool propagateToLinks)
+void CCore::SetParamValue(const CParamValue& value, const CParamChange& change)
 {
     assert(CPlatformApp::IsUiThread() && "SetParamValue runs on the UI thread; post device values to the main window");
     const CParamAddress& address = value.GetAddress();
@@ -55,24 +54,23 @@ void CCore::SetParamValue(const CParamValue& value, std::vector<CIntRect>* dirty
     if (!IsValueChanged(value, device->GetValue(address)))
         return;
 
-    device->SetValue(value, sendToDevice, keepUnmerged);
+    device->SetValue(value, change.sendToDevice, change.keepUnmerged);
 
-    if (propagateToLinks && !(address.GetObjectType() == 0 && address.GetParamId() == 2))
-        ApplyLinks(value, dirtyRects, sourcePanel, sendToDevice, keepUnmerged);
+    if (change.propagateToLinks && !(address.GetObjectType() == 0 && address.GetParamId() == 2))
+        ApplyLinks(value, change);
 
     m_modified = true;
-    NotifyParamChanged(value, dirtyRects, sourcePanel);
+    NotifyParamChanged(value, change.dirtyRects, change.sourcePanel);
 }
 
-void CCore::ApplyLinks(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* sourcePanel,
-                       bool sendToDevice, bool keepUnmerged)
+void CCore::ApplyLinks(const CParamValue& value, const CParamChange& change)
 {
     // By index: a link's change cannot add or remove links, but a stale
     // iterator would be the wrong way to find out.
     for (std::size_t i = 0; i < m_links.size(); ++i) {
         const CLink* link = m_links[i];
         if (link->HasMemberFor(value.GetAddress()))
-            link->ApplyValue(value, dirtyRects, sourcePanel, sendToDevice, keepUnmerged);
+            link->ApplyValue(value, change);
     }
 }
 
