@@ -74,7 +74,7 @@ bool Close(int fd, const fs::path& target) {
 
 std::string RandomSuffix() {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937 random{std::random_device{}()};
+    std::random_device random;
     std::uniform_int_distribution<size_t> pick(0, sizeof(kLetters) - 2);
     std::string suffix(8, ' ');
     for (char& c : suffix)
