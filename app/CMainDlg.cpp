@@ -330,6 +330,9 @@ void CMainDlg::OnApplicationSettings() {
     win_sparkle_set_automatic_check_for_updates(prefs.checkForUpdates);
     if (prefs.autosaveMinutes != before.autosaveMinutes)
         RestartAutosaveTimer();
+    // Value fields show Q and delays in the chosen form: every open panel shows them anew.
+    if (prefs.qAsBandwidth != before.qAsBandwidth || prefs.delayUnit != before.delayUnit)
+        RedrawAllPanelWindows();
     m_core.PostMessageToMainWnd(WM_REFRESH_TOOLBAR);
 }
 

@@ -2,6 +2,7 @@
 // and frees its record (ASan checks the freeing), the batch repaint, the drain at close, timer 78
 // with the matching dialog, and timer 77 (autosave).
 
+#include "app/CApplicationPrefsDlg.h"
 #include "app/CMainView.h"
 #include "app/CMatchDeviceOnlineDlg.h"
 #include "comm/CDevice.h"
@@ -16,6 +17,7 @@
 #include "panels/CSysMonPanel.h"
 #include "tests/app/MainDlgFixture.h"
 #include "tests/app/ProbePanel.h"
+#include "tests/support/ScopedModalScript.h"
 
 #include <map>
 #include <tuple>
@@ -154,6 +156,36 @@ TEST_F(MainDlgMessagesTest, RefreshMessagesRefreshTheirViewsAndWindows)
         EXPECT_EQ(m_toolbar.refreshes, c.toolbar) << c.name;
         EXPECT_EQ(m_right.refreshes, c.right) << c.name;
         EXPECT_EQ(m_floating.refreshes, c.floating) << c.name;
+    }
+}
+
+TEST_F(MainDlgMessagesTest, ChangingHowQOrDelaysShowRedrawsEveryPanelWindow)
+{
+    using Dlg = CApplicationPrefsDlg;
+    m_dlg.GetCore().ShowDevicePanel(&m_floating);
+    ASSERT_NE(m_dlg.FindPanelWindow(&m_floating), nullptr);
+    struct Case {
+        const char* name;
+        std::vector<CDialogAction> actions;
+        int button;
+        int refreshes;
+    };
+    const Case cases[] = {
+        {"Q as bandwidth", {CDialogAction::Check(Dlg::IDC_Q_AS_BANDWIDTH, BST_CHECKED)}, IDOK, 1},
+        {"delays in metres", {CDialogAction::Check(Dlg::IDC_DELAY_METRES, BST_CHECKED)}, IDOK, 1},
+        {"delays in feet", {CDialogAction::Check(Dlg::IDC_DELAY_FEET, BST_CHECKED)}, IDOK, 1},
+        {"another setting", {CDialogAction::Check(Dlg::IDC_AUTOSAVE, BST_CHECKED)}, IDOK, 0},
+        {"nothing changed", {}, IDOK, 0},
+        {"cancelled", {CDialogAction::Check(Dlg::IDC_Q_AS_BANDWIDTH, BST_CHECKED)}, IDCANCEL, 0},
+    };
+    for (const Case& c : cases) {
+        m_dlg.GetCore().GetPreferences() = CAppPreferences();
+        m_floating.refreshes = 0;
+        ScopedModalScript modals;
+        modals->ExpectDialog(c.actions, c.button);
+        m_dlg.OnCommand(CMainDlg::ID_APPLICATION_SETTINGS);
+        m_dlg.DrainPostedMessages();
+        EXPECT_EQ(m_floating.refreshes, c.refreshes) << c.name;
     }
 }
 
