@@ -6,6 +6,7 @@
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
 #include "controls/CBaseControlPanel.h"
+#include "core/CFamilyRegistry.h"
 #include "core/CLink.h"
 #include "core/Messages.h"
 #include "core/types/CMACAddress.h"
@@ -120,6 +121,19 @@ void CCore::NotifyParamChanged(const CParamValue& value, std::vector<CIntRect>*,
     RequestRepaint(value.GetAddress(), false);
 }
 
+void CCore::PostPanelRepaint(CBaseControlPanel* panel, const std::vector<CIntRect>& rects)
+{
+    for (const CIntRect& r : rects) {
+        if (r.Width() == 0 || r.Height() == 0)
+            continue;
+        auto heapRect = std::make_unique<RECT>(RECT{r.left, r.top, r.right, r.bottom});
+        // The receiver frees the rectangle; a refused post leaves it ours.
+        if (PostMessageToMainWnd(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(panel),
+                                 reinterpret_cast<LPARAM>(heapRect.get())))
+            heapRect.release();
+    }
+}
+
 void CCore::RequestRepaint(const CParamAddress& address, bool overlay)
 {
     // A copy: a panel's answer cannot close a window, but the list belongs
@@ -131,19 +145,7 @@ void CCore::RequestRepaint(const CParamAddress& address, bool overlay)
             panel->OnOverlayParameterChanged(&address, &rects);
         else
             panel->OnParameterChanged(&address, &rects);
-        for (const CIntRect& r : rects) {
-            if (r.Width() == 0 || r.Height() == 0)
-                continue;
-            auto heapRect = std::make_unique<RECT>();
-            heapRect->left = r.left;
-            heapRect->top = r.top;
-            heapRect->right = r.right;
-            heapRect->bottom = r.bottom;
-            // The receiver frees the rectangle; a refused post leaves it ours.
-            if (PostMessageToMainWnd(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(panel),
-                                     reinterpret_cast<LPARAM>(heapRect.get())))
-                heapRect.release();
-        }
+        PostPanelRepaint(panel, rects);
     }
 
     if (m_rightPanel) {
@@ -193,14 +195,10 @@ void BroadcastToRemoteControllers(int length, const void* data)
     CCore* core = CCore::Get();
     if (!core)
         return;
-    constexpr int kFamilyW3L = 4;
-    constexpr int kFamilyH8Q = 7;
     for (CDevice* device : core->GetDevices()) {
-        const int32_t model = device->GetType();
-        const int family = device->GetFamilyId();
-        const bool wallController = (model == 401 && family == kFamilyW3L) ||
-                                    (model >= 405 && model <= 407 && family == kFamilyH8Q);
-        if (!wallController)
+        // A wall controller's family with a model code of that family.
+        const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(device->GetFamilyId());
+        if (family == nullptr || !family->wallController || !family->HasModel(device->GetType()))
             continue;
         auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_REMOTE_STATE, length, data);
         message->SetAwaitReply(false);
