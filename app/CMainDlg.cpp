@@ -332,10 +332,12 @@ void CMainDlg::OnApplicationSettings() {
     win_sparkle_set_automatic_check_for_updates(prefs.checkForUpdates);
     if (prefs.autosaveMinutes != before.autosaveMinutes)
         RestartAutosaveTimer();
-    // Value fields show Q and delays in the chosen form: every open panel shows them anew.
-    if (prefs.qAsBandwidth != before.qAsBandwidth || prefs.delayUnit != before.delayUnit)
-        RedrawAllPanelWindows();
     m_core.PostMessageToMainWnd(WM_REFRESH_TOOLBAR);
+    // Value fields paint the text they formatted when last refreshed: a new unit or Q form must reach them now.
+    if (prefs.delayUnit != before.delayUnit || prefs.qAsBandwidth != before.qAsBandwidth) {
+        m_core.PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
+        m_core.PostMessageToMainWnd(WM_REFRESH_ALL_PANEL_WINDOWS);
+    }
 }
 
 void CMainDlg::RestartAutosaveTimer() {

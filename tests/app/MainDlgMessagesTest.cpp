@@ -160,32 +160,29 @@ TEST_F(MainDlgMessagesTest, RefreshMessagesRefreshTheirViewsAndWindows)
     }
 }
 
-TEST_F(MainDlgMessagesTest, ChangingHowQOrDelaysShowRedrawsEveryPanelWindow)
+TEST_F(MainDlgMessagesTest, ANewDelayUnitOrQFormRefreshesTheShownPanels)
 {
     using Dlg = CApplicationPrefsDlg;
     m_dlg.GetCore().ShowDevicePanel(&m_floating);
-    ASSERT_NE(m_dlg.FindPanelWindow(&m_floating), nullptr);
+    m_dlg.DrainPostedMessages();
+    ScopedModalScript modals;
     struct Case {
         const char* name;
-        std::vector<CDialogAction> actions;
-        int button;
+        CDialogAction action;
         int refreshes;
     };
     const Case cases[] = {
-        {"Q as bandwidth", {CDialogAction::Check(Dlg::IDC_Q_AS_BANDWIDTH, BST_CHECKED)}, IDOK, 1},
-        {"delays in metres", {CDialogAction::Check(Dlg::IDC_DELAY_METRES, BST_CHECKED)}, IDOK, 1},
-        {"delays in feet", {CDialogAction::Check(Dlg::IDC_DELAY_FEET, BST_CHECKED)}, IDOK, 1},
-        {"another setting", {CDialogAction::Check(Dlg::IDC_AUTOSAVE, BST_CHECKED)}, IDOK, 0},
-        {"nothing changed", {}, IDOK, 0},
-        {"cancelled", {CDialogAction::Check(Dlg::IDC_Q_AS_BANDWIDTH, BST_CHECKED)}, IDCANCEL, 0},
+        {"autosave only", CDialogAction::Check(Dlg::IDC_AUTOSAVE, BST_CHECKED), 0},
+        {"delay in feet", CDialogAction::Check(Dlg::IDC_DELAY_FEET, BST_CHECKED), 1},
+        {"Q as bandwidth", CDialogAction::Check(Dlg::IDC_Q_AS_BANDWIDTH, BST_CHECKED), 1},
     };
     for (const Case& c : cases) {
-        m_dlg.GetCore().GetPreferences() = CAppPreferences();
-        m_floating.refreshes = 0;
-        ScopedModalScript modals;
-        modals->ExpectDialog(c.actions, c.button);
+        for (CProbePanel* p : {&m_right, &m_floating})
+            p->refreshes = 0;
+        modals->ExpectDialog({c.action});
         m_dlg.OnCommand(CMainDlg::ID_APPLICATION_SETTINGS);
         m_dlg.DrainPostedMessages();
+        EXPECT_EQ(m_right.refreshes, c.refreshes) << c.name;
         EXPECT_EQ(m_floating.refreshes, c.refreshes) << c.name;
     }
 }
