@@ -7,7 +7,7 @@
 #include "panels/CSystemPanels.h"
 #include "core/CParamValue.h"
 #include "core/Messages.h"
-#include "platform/CInputSimulator.h"
+#include "platform/testing/CInputSimulator.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CSplitterWnd.h"
 #include "tests/app/MainDlgFixture.h"
