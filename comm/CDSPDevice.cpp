@@ -1,7 +1,6 @@
 #include "comm/CDSPDevice.h"
 
 #include "comm/CFirmwareFile.h"
-#include "core/CCore.h"
 #include "core/Messages.h"
 #include "platform/CWindow.h"
 
@@ -28,6 +27,12 @@ std::int32_t StatusOf(std::int32_t length, const std::uint8_t* payload)
 
 } // namespace
 
+void CDSPDevice::Warn(const std::string& text)
+{
+    if (IDeviceHost* host = GetOwner())
+        host->ShowDeviceWarning(text);
+}
+
 bool CDSPDevice::IsLocked() { return (LockWord() & kPinMask) != 0; }
 
 std::uint32_t CDSPDevice::LockWord() const { return 0; }
@@ -48,7 +53,7 @@ bool CDSPDevice::StartFirmwareUpload(const std::filesystem::path& path, const st
                                      std::int32_t fileKind, bool versionAsStored)
 {
     if (tag.empty() || path.string().find(tag) == std::string::npos) {
-        ShowWarning(0, "Error : Incompatible firmware file, aborting");
+        Warn("Error : Incompatible firmware file, aborting");
         return false;
     }
     if (m_uploadState == UploadState::Running)
@@ -56,14 +61,14 @@ bool CDSPDevice::StartFirmwareUpload(const std::filesystem::path& path, const st
     // The device erases its flash on the start: a file it would refuse half-way must not get that far.
     if (!std::filesystem::is_regular_file(path) || !m_upload.Open(path, kFirmwareChunkSize)) {
         m_upload.Reset();
-        ShowWarning(0, "Error opening firmware file. Aborting.");
+        Warn("Error opening firmware file. Aborting.");
         return false;
     }
     const auto& data = m_upload.GetData();
     const auto version = ParseFirmwareHeader(data.data(), data.size(), versionAsStored);
     if (!version || *version == 0) {
         m_upload.Reset();
-        ShowWarning(0, "Firmware file is does not contain correct signature. Aborting.");
+        Warn("Firmware file is does not contain correct signature. Aborting.");
         return false;
     }
 
@@ -151,7 +156,7 @@ void CDSPDevice::FailUpload(const std::string& text)
     }
     m_uploadState = UploadState::Failed;
     m_upload.Reset();
-    ShowWarning(0, text);
+    Warn(text);
 }
 
 void CDSPDevice::OnConnectionLost()

@@ -81,6 +81,7 @@ private:
     void SendNextChunk();
     void PostFirmwareProgress(int progress);
     void FailUpload(const std::string& text);
+    void Warn(const std::string& text);
 
     CFileUpload m_upload;
     UploadState m_uploadState = UploadState::Idle;
