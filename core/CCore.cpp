@@ -10,6 +10,7 @@
 #include "core/CUndoRedoObject.h"
 #include "core/CRemoteFileBasePage.h"
 #include "core/Messages.h"
+#include "core/types/ErrorLog.h"
 #include "panels/CLayoutPanel.h"
 #include "panels/CLinkingPanel.h"
 #include "panels/CRemoteFileConfigPanel.h"
@@ -41,6 +42,8 @@ CCore::CCore()
 {
     m_log.SetSizeLimit(50);
     m_log.SetPath(GetLogFilePath());
+    // Failures handled quietly below the model (damaged records, dropped connections) go to this log from now on.
+    SetErrorLogWriter([this](const std::string& line) { m_log.WriteLine(line); });
     m_pinAttempts.SetPath(GetErrorLogPath());
     m_pinAttempts.Load();
 
@@ -66,6 +69,7 @@ CCore::CCore()
     } catch (...) {
         m_workGuard.reset();
         g_core.store(nullptr);
+        SetErrorLogWriter({});
         delete m_systemView;
         delete m_sidebar;
         delete m_toolbar;
@@ -110,6 +114,7 @@ CCore::~CCore()
 
     CCore* expected = this;
     g_core.compare_exchange_strong(expected, nullptr);
+    SetErrorLogWriter({});
 }
 
 bool CCore::PostMessageToMainWnd(UINT message, WPARAM wParam, LPARAM lParam)

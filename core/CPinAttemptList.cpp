@@ -99,6 +99,7 @@ void CPinAttemptList::Serialize(CXPArchive& ar) {
             }
         }
     } catch (...) {
+        ar.LogFailedRecord("PIN attempt list");
     }
 }
 
