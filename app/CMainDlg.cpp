@@ -375,9 +375,13 @@ void CMainDlg::OnAutosaveTimer() {
 void CMainDlg::OnWindowPlacementChanged(const CWindowPlacement& placement) {
     if (!m_initialised)
         return;
+    CWindowPlacement normalised = placement;
+    normalised.normalPosition.Normalize();
     CWindowPlacement& stored = m_core.GetPreferences().windowPlacement;
-    stored = placement;
-    stored.normalPosition.Normalize();
+    // The window system confirms where it put the window at start; that is what is stored already.
+    if (normalised == stored)
+        return;
+    stored = normalised;
     if (GetAppPrefsPath().empty())
         return;
     // A dragged window reports a move per pixel; the file is rewritten at most once a second, and
