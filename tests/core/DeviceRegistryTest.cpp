@@ -12,6 +12,8 @@
 #include "devices/zkn52/CZKN52Device.h"
 #include "panels/CSidebarView.h"
 
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -159,7 +161,7 @@ TEST_F(DeviceSystemTest, AddDevicePutsItIntoListRackAndSidebarAndTellsTheWindow)
     window.TakeMessages();
     CDevice* b = AddNew(502);
 
-    EXPECT_EQ(core.GetDevices(), (std::vector<CDevice*>{a, b}));
+    EXPECT_THAT(core.GetDevices(), testing::ElementsAre(a, b));
     EXPECT_EQ(mainRack->GetDevices(), (std::vector<CDevice*>{a, b}));
     EXPECT_EQ(core.GetSidebar()->GetCurrentDeviceIndex(), 1);
     EXPECT_TRUE(core.IsModified());
