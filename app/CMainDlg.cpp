@@ -331,6 +331,11 @@ void CMainDlg::OnApplicationSettings() {
     if (prefs.autosaveMinutes != before.autosaveMinutes)
         RestartAutosaveTimer();
     m_core.PostMessageToMainWnd(WM_REFRESH_TOOLBAR);
+    // Value fields paint the text they formatted when last refreshed: a new unit or Q form must reach them now.
+    if (prefs.delayUnit != before.delayUnit || prefs.qAsBandwidth != before.qAsBandwidth) {
+        m_core.PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
+        m_core.PostMessageToMainWnd(WM_REFRESH_ALL_PANEL_WINDOWS);
+    }
 }
 
 void CMainDlg::RestartAutosaveTimer() {

@@ -142,7 +142,7 @@ void CMainDlg::RefreshPanelWindow(CControlDialog* window)
         return;
     RECT client{};
     window->GetClientRect(&client);
-    panel->OnRefresh();
+    panel->RefreshFromModel();
     const CIntRect all(0, 0, client.right, client.bottom);
     const CIntRect drawn = panel->Redraw(&all, true, true);
     const RECT invalid{drawn.left, drawn.top, drawn.right, drawn.bottom};

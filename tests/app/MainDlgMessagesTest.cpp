@@ -2,6 +2,7 @@
 // and frees its record (ASan checks the freeing), the batch repaint, the drain at close, timer 78
 // with the matching dialog, and timer 77 (autosave).
 
+#include "app/CApplicationPrefsDlg.h"
 #include "app/CMainView.h"
 #include "app/CMatchDeviceOnlineDlg.h"
 #include "comm/CDevice.h"
@@ -16,6 +17,7 @@
 #include "panels/CSysMonPanel.h"
 #include "tests/app/MainDlgFixture.h"
 #include "tests/app/ProbePanel.h"
+#include "tests/support/ScopedModalScript.h"
 
 #include <map>
 #include <tuple>
@@ -154,6 +156,33 @@ TEST_F(MainDlgMessagesTest, RefreshMessagesRefreshTheirViewsAndWindows)
         EXPECT_EQ(m_toolbar.refreshes, c.toolbar) << c.name;
         EXPECT_EQ(m_right.refreshes, c.right) << c.name;
         EXPECT_EQ(m_floating.refreshes, c.floating) << c.name;
+    }
+}
+
+TEST_F(MainDlgMessagesTest, ANewDelayUnitOrQFormRefreshesTheShownPanels)
+{
+    using Dlg = CApplicationPrefsDlg;
+    m_dlg.GetCore().ShowDevicePanel(&m_floating);
+    m_dlg.DrainPostedMessages();
+    ScopedModalScript modals;
+    struct Case {
+        const char* name;
+        CDialogAction action;
+        int refreshes;
+    };
+    const Case cases[] = {
+        {"autosave only", CDialogAction::Check(Dlg::IDC_AUTOSAVE, BST_CHECKED), 0},
+        {"delay in feet", CDialogAction::Check(Dlg::IDC_DELAY_FEET, BST_CHECKED), 1},
+        {"Q as bandwidth", CDialogAction::Check(Dlg::IDC_Q_AS_BANDWIDTH, BST_CHECKED), 1},
+    };
+    for (const Case& c : cases) {
+        for (CProbePanel* p : {&m_right, &m_floating})
+            p->refreshes = 0;
+        modals->ExpectDialog({c.action});
+        m_dlg.OnCommand(CMainDlg::ID_APPLICATION_SETTINGS);
+        m_dlg.DrainPostedMessages();
+        EXPECT_EQ(m_right.refreshes, c.refreshes) << c.name;
+        EXPECT_EQ(m_floating.refreshes, c.refreshes) << c.name;
     }
 }
 
