@@ -79,7 +79,9 @@ public:
 
 protected:
     // Sees every key press meant for this window or one of its children before the window does,
-    // from the focused window up to its top-level window (then the application's accelerators).
+    // from the focused window up to its top-level window and, for a floating window, on to the
+    // windows that own it; a dialog or a menu ends the walk, so an owner's rules never take their
+    // Enter and Esc (then the application's accelerators, unless a modal window is open).
     // Return true to consume the key. message is WM_KEYDOWN, or WM_SYSKEYDOWN for Alt itself
     // and for a key pressed with Alt held.
     virtual bool PreTranslateMessage(UINT message, UINT virtualKey, UINT flags);
