@@ -266,7 +266,9 @@ void CMainDlg::OnDiscoveryTimer()
     if (m_matchDialog->IsShown())
         return;
     m_matchDialog->SetShown(true);
-    if (!m_matchDialog->IsWindow() && !m_matchDialog->Create(nullptr)) {
+    // Owned by the main window, so that it always stays in front of it: a window of its own could open
+    // behind the main window the user is working in, and stay there unseen.
+    if (!m_matchDialog->IsWindow() && !m_matchDialog->Create(this)) {
         m_matchDialog->SetShown(false);
         return;
     }
