@@ -146,7 +146,8 @@ CDevice* CCore::InsertDevice(std::unique_ptr<CDevice> owned, std::int32_t connec
                              const CDevicePlace& place)
 {
     assert(CPlatformApp::IsUiThread() && "AddDevice edits the device list: call it on the UI thread");
-    CDevice* device = m_devices.Insert(place.listIndex, std::move(owned));
+    const std::size_t listIndex = std::min(place.listIndex, m_devices.size());
+    CDevice* device = m_devices.Insert(listIndex, std::move(owned));
     const CObserverSpan<CRack> racks = GetRacks();
     CRack* rack = racks.empty() ? nullptr : racks.front();
     if (place.rack != nullptr && racks.IndexOf(place.rack) < racks.size())
