@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <iterator>
@@ -75,6 +76,12 @@ public:
         while (index < size() && (*m_owners)[index].get() != object)
             ++index;
         return index;
+    }
+
+    // Whether the list holds exactly these objects, in this order.
+    friend bool operator==(const CObserverSpan& span, const std::vector<T*>& objects)
+    {
+        return std::equal(span.begin(), span.end(), objects.begin(), objects.end());
     }
 
 private:
