@@ -18,6 +18,7 @@
 #include "platform/CModalService.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CSplitterWnd.h"
+#include "platform/CursorPos.h"
 #include "platform/OpenDocument.h"
 #include "platform/WinSparkle.h"
 
@@ -285,6 +286,18 @@ void CMainDlg::OnDeviceAdd(UINT id) {
         m_core.AddDevice(std::move(device), 0, true);
 }
 
+void CMainDlg::ShowAddDeviceMenu() {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    for (const CDeviceMenuEntry& entry : GetDeviceAddEntries())
+        menu.AppendMenu(MF_STRING, entry.id, entry.text);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const UINT chosen = menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, cursor.x, cursor.y, nullptr);
+    if (chosen != 0)
+        OnDeviceAdd(chosen);
+}
+
 void CMainDlg::OnEditUndo() {
     if (CanUndo())
         m_core.Undo();
@@ -362,9 +375,13 @@ void CMainDlg::OnAutosaveTimer() {
 void CMainDlg::OnWindowPlacementChanged(const CWindowPlacement& placement) {
     if (!m_initialised)
         return;
+    CWindowPlacement normalised = placement;
+    normalised.normalPosition.Normalize();
     CWindowPlacement& stored = m_core.GetPreferences().windowPlacement;
-    stored = placement;
-    stored.normalPosition.Normalize();
+    // The window system confirms where it put the window at start; that is what is stored already.
+    if (normalised == stored)
+        return;
+    stored = normalised;
     if (GetAppPrefsPath().empty())
         return;
     // A dragged window reports a move per pixel; the file is rewritten at most once a second, and
