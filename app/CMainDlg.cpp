@@ -90,13 +90,16 @@ bool CMainDlg::OnInitDialog() {
     RestartAutosaveTimer();
     SetTimer(kDiscoveryTimer, 1000);
 
-    // The window is on screen before the file at start is opened, so that whatever that asks or
-    // reports shows over it. A window that was minimised when it was stored opens as a normal window.
-    // Applied before the window counts as initialised, the stored placement is not written back.
+    // The window is on screen and active before the file at start is opened, so that whatever that
+    // asks or reports opens over it rather than alone on the screen: the window system may take a
+    // while to activate a window it has just shown. A window that was minimised when it was stored
+    // opens as a normal window. Applied before the window counts as initialised, the stored placement
+    // is not written back.
     CWindowPlacement& placement = m_core.GetPreferences().windowPlacement;
     if (placement.showCommand == 2)
         placement.showCommand = 1;
     ShowAtStoredPlacement();
+    SetFocus();
 
     if (!m_fileToOpen.empty()) {
         NewSystem(false);
