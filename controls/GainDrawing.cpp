@@ -31,6 +31,8 @@ Gdiplus::Pen RoundPen(const Gdiplus::Color& colour, REAL width)
 {
     Gdiplus::Pen pen(colour, width);
     pen.SetLineCap(Gdiplus::LineCapRound, Gdiplus::LineCapRound, Gdiplus::LineCapRound);
+    // An arc starts with a step of almost no length onto the curve; a mitred join would spike out there.
+    pen.SetLineJoin(Gdiplus::LineJoinRound);
     return pen;
 }
 
