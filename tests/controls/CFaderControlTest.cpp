@@ -252,12 +252,12 @@ TEST_F(FaderTest, DisabledLockedAndHiddenFadersDrawTheirState)
     const std::vector<uint32_t> normal = knobPixels();
     const uint32_t normalRed = red();
     EXPECT_GT(normalRed, 100u) << "the knob's red";
-    DumpPanelPng(panel, "fader");
+    DumpPanelPng(panel, "fader-state-normal");
 
     SetEditable(false);
     redraw();
     EXPECT_LT(red(), normalRed * 2 / 3) << "a disabled knob is dimmed";
-    DumpPanelPng(panel, "fader-disabled");
+    DumpPanelPng(panel, "fader-state-disabled");
 
     // A lock record's lock bit: the padlock covers the middle of the knob, which stays where it was.
     SetEditable(true);
@@ -272,7 +272,7 @@ TEST_F(FaderTest, DisabledLockedAndHiddenFadersDrawTheirState)
     for (std::size_t i = 0; i < normal.size(); ++i)
         changed += locked[i] != normal[i] ? 1 : 0;
     EXPECT_GT(changed, 50);
-    DumpPanelPng(panel, "fader-locked");
+    DumpPanelPng(panel, "fader-state-locked");
 
     // Its hide bit: nothing of the fader is drawn, the panel's background shows where the knob was.
     record.flags = 0x10;

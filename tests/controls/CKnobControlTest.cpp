@@ -235,13 +235,13 @@ TEST_F(KnobTest, ArcShowsTheValueRedWhileMutedAndDimmedWhileDisabled)
     EXPECT_EQ(ArcPixel(-90), arcColour);
     EXPECT_EQ(ArcPixel(-10), arcColour);
     EXPECT_EQ(ArcPixel(60) & 0xFFFFFF, 0u) << "past the value only the black track shows";
-    DumpPanelPng(panel, "knob");
+    DumpPanelPng(panel, "knob-state-normal");
 
     SetMuted(true);
     Repaint();
     EXPECT_EQ(ArcPixel(-90), 0xFFFF0000u);
     EXPECT_EQ(ArcPixel(120), 0xFFFF0000u);
-    DumpPanelPng(panel, "knob-muted");
+    DumpPanelPng(panel, "knob-state-muted");
 
     SetMuted(false);
     SetEditable(false);
@@ -249,7 +249,7 @@ TEST_F(KnobTest, ArcShowsTheValueRedWhileMutedAndDimmedWhileDisabled)
     const uint32_t dimmed = ArcPixel(-90);
     EXPECT_LT((dimmed >> 8) & 0xFF, 0xCCu * 2 / 3);
     EXPECT_GT((dimmed >> 8) & 0xFF, 0u);
-    DumpPanelPng(panel, "knob-disabled");
+    DumpPanelPng(panel, "knob-state-disabled");
 
     // The scale with its numbers lies outside the control; its repaint rectangle covers it.
     const CIntRect redraw = knob->GetRedrawRect();
