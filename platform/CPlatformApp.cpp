@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <cassert>
@@ -54,10 +55,14 @@ bool CPlatformApp::ProcessEventsUntil(const std::function<bool()>& done, int tim
     assert(IsUiThread() && "ProcessEventsUntil runs the UI event loop: call it on the UI thread");
     QElapsedTimer clock;
     clock.start();
+    // The loop sleeps until an event comes; the tick wakes it for conditions that other threads change without
+    // posting anything. (With a time limit, processEvents never sleeps, and waiting would keep a core busy.)
+    QTimer tick;
+    tick.start(2);
     while (!done()) {
         if (clock.elapsed() >= timeoutMs)
             return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
