@@ -3,6 +3,7 @@
 #include "platform/CPlatformApp.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -12,7 +13,30 @@
 #include <map>
 #include <mutex>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#define SONDERA_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#include <sanitizer/tsan_interface.h>
+#define SONDERA_THREAD_SANITIZER 1
+#endif
+#endif
+
 namespace {
+
+#ifdef SONDERA_THREAD_SANITIZER
+// Qt's posted-event queue is built without ThreadSanitizer, so it cannot see that a wake-up is delivered after it was
+// posted. One sync point for all of them says so, as Qt's single queue of the user-interface thread does. The
+// messages themselves cross under the window's mutex, which it sees.
+char g_wakeUpHandOff;
+void ReleaseToUiThread() { __tsan_release(&g_wakeUpHandOff); }
+void AcquireOnUiThread() { __tsan_acquire(&g_wakeUpHandOff); }
+#else
+void ReleaseToUiThread() {}
+void AcquireOnUiThread() {}
+#endif
+
 struct PostedMessage {
     UINT message;
     WPARAM wParam;
@@ -25,7 +49,7 @@ struct CWindowImpl {
     mutable std::mutex lock;
     std::deque<PostedMessage> queue;
     CWindow* owner = nullptr;           // null once the window is destroyed
-    QObject* receiver = nullptr;        // lives on the UI thread; carries the wake-up events and the timers
+    QObject* receiver = nullptr;        // a CWakeUpReceiver on the UI thread; carries the wake-ups and the timers
     std::map<UINT, QTimer*> timers;
 
     // Delivers the oldest posted message, if the window still exists. Runs on the UI thread.
@@ -44,9 +68,35 @@ struct CWindowImpl {
     }
 };
 
+namespace {
+
+// Delivers one posted message per wake-up event. The event carries no data of ours, so nothing but the window's
+// mutex-guarded queue passes between the threads.
+class CWakeUpReceiver : public QObject {
+public:
+    static inline const QEvent::Type kWakeUp = QEvent::Type(QEvent::registerEventType());
+
+    explicit CWakeUpReceiver(std::weak_ptr<CWindowImpl> impl) : m_impl(std::move(impl)) {}
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != kWakeUp)
+            return QObject::event(e);
+        AcquireOnUiThread();
+        if (auto self = m_impl.lock())
+            CWindowImpl::DeliverOne(self);
+        return true;
+    }
+
+private:
+    const std::weak_ptr<CWindowImpl> m_impl;
+};
+
+} // namespace
+
 CWindow::CWindow() : m_impl(std::make_shared<CWindowImpl>()) {
     m_impl->owner = this;
-    m_impl->receiver = new QObject();
+    m_impl->receiver = new CWakeUpReceiver(m_impl);
     if (auto* app = QCoreApplication::instance())
         if (m_impl->receiver->thread() != app->thread())
             m_impl->receiver->moveToThread(app->thread());
@@ -68,14 +118,8 @@ bool CWindow::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!m_impl->owner || !m_impl->receiver)
         return false;
     m_impl->queue.push_back({message, wParam, lParam});
-    std::weak_ptr<CWindowImpl> weak = m_impl;
-    QMetaObject::invokeMethod(
-        m_impl->receiver,
-        [weak] {
-            if (auto self = weak.lock())
-                CWindowImpl::DeliverOne(self);
-        },
-        Qt::QueuedConnection);
+    ReleaseToUiThread();
+    QCoreApplication::postEvent(m_impl->receiver, new QEvent(CWakeUpReceiver::kWakeUp));
     return true;
 }
 
