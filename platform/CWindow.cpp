@@ -1,6 +1,7 @@
 #include "platform/CWindow.h"
 
 #include "platform/CPlatformApp.h"
+#include "platform/ThreadHandOff.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -13,29 +14,7 @@
 #include <map>
 #include <mutex>
 
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-#define SONDERA_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#include <sanitizer/tsan_interface.h>
-#define SONDERA_THREAD_SANITIZER 1
-#endif
-#endif
-
 namespace {
-
-#ifdef SONDERA_THREAD_SANITIZER
-// Qt's posted-event queue is built without ThreadSanitizer, so it cannot see that a wake-up is delivered after it was
-// posted. One sync point for all of them says so, as Qt's single queue of the user-interface thread does. The
-// messages themselves cross under the window's mutex, which it sees.
-char g_wakeUpHandOff;
-void ReleaseToUiThread() { __tsan_release(&g_wakeUpHandOff); }
-void AcquireOnUiThread() { __tsan_acquire(&g_wakeUpHandOff); }
-#else
-void ReleaseToUiThread() {}
-void AcquireOnUiThread() {}
-#endif
 
 struct PostedMessage {
     UINT message;
@@ -82,7 +61,6 @@ protected:
     bool event(QEvent* e) override {
         if (e->type() != kWakeUp)
             return QObject::event(e);
-        AcquireOnUiThread();
         if (auto self = m_impl.lock())
             CWindowImpl::DeliverOne(self);
         return true;
@@ -118,8 +96,9 @@ bool CWindow::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!m_impl->owner || !m_impl->receiver)
         return false;
     m_impl->queue.push_back({message, wParam, lParam});
+    auto* wakeUp = new QEvent(CWakeUpReceiver::kWakeUp);
     ReleaseToUiThread();
-    QCoreApplication::postEvent(m_impl->receiver, new QEvent(CWakeUpReceiver::kWakeUp));
+    QCoreApplication::postEvent(m_impl->receiver, wakeUp);
     return true;
 }
 
