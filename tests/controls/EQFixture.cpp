@@ -3,6 +3,8 @@
 #include "core/types/CMACAddress.h"
 #include "platform/CDC.h"
 
+#include <memory>
+
 namespace {
 
 MapDevice::Key KeyOf(const CParamAddress& a)
@@ -63,8 +65,9 @@ bool BlockDevice::IsParamLocked(const CParamAddress& address)
 EQFixture::EQFixture()
 {
     core.SetMainWindow(&window);
-    device = new BlockDevice(&core, kKey);
-    CCoreTestAccess::AddDevice(core, device);
+    auto owned = std::make_unique<BlockDevice>(&core, kKey);
+    device = owned.get();
+    CCoreTestAccess::AddDevice(core, std::move(owned));
 }
 
 EQFixture::~EQFixture()
