@@ -63,11 +63,16 @@ void CEQGraphControl::InvalidateBandCurves()
         curve->dirty = true;
 }
 
-CIntRect CEQGraphControl::GetInnerRect() const
+CIntRect CEQGraphControl::GetPlotOnPanel() const
 {
     CIntRect plot = m_plot;
     plot.Offset(m_rect.left, m_rect.top);
     return plot;
+}
+
+CIntRect CEQGraphControl::GetInnerRect() const
+{
+    return GetPlotOnPanel();
 }
 
 void CEQGraphControl::SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
@@ -143,7 +148,7 @@ void CEQGraphControl::CurvePoints(const std::vector<double>& values, double scal
 CEQGraphControl::PlotScope::PlotScope(const CEQGraphControl& graph, CGraphics* graphics) : m_graphics(graphics)
 {
     m_state = graphics->Get()->Save();
-    const CIntRect plot = graph.GetInnerRect();
+    const CIntRect plot = graph.GetPlotOnPanel();
     graphics->Check(graphics->Get()->IntersectClip(Gdiplus::RectF(Gdiplus::REAL(plot.left), Gdiplus::REAL(plot.top),
                                                                  Gdiplus::REAL(plot.Width()),
                                                                  Gdiplus::REAL(plot.Height()))));
@@ -346,7 +351,7 @@ bool CEQGraphControl::OnHandleMouse(int32_t type, const CIntPoint* point, std::v
         ReleaseCapture();
         return true;
     case MOUSE_MOVE: {
-        if (!m_dragging || IsDisabled() || m_selected < 0)
+        if (!m_dragging || IsDisabled() || m_selected < 0 || m_selected >= GetBandCount())
             return true;
         int32_t gain = 0;
         uint32_t frequency = 0;
@@ -368,7 +373,7 @@ bool CEQGraphControl::OnHandleMouse(int32_t type, const CIntPoint* point, std::v
         return true;
     }
     case MOUSE_WHEEL: {
-        if (!m_dragging || IsDisabled() || m_selected < 0)
+        if (!m_dragging || IsDisabled() || m_selected < 0 || m_selected >= GetBandCount())
             return true;
         const CParamAddress qAddress = BandParam(m_selected, kBandObjectQ);
         const int32_t q = std::max(ParamRouting::GetParamValue(qAddress).GetInt(), 1);

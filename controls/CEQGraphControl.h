@@ -32,8 +32,9 @@ public:
     const EQBandCurve& GetCurve(int32_t band) const { return *m_curves[std::size_t(band)]; }
     // Marks every band to be computed again before it is next drawn; does not repaint.
     void InvalidateBandCurves();
-    // The plot area relative to the control's top-left corner.
+    // The plot area relative to the control's top-left corner, and on the panel.
     const CIntRect& GetPlotRect() const { return m_plot; }
+    CIntRect GetPlotOnPanel() const;
     // The summed magnitude (dB) per column as last drawn.
     const std::vector<double>& GetSumMagnitude() const { return m_sumMagnitude; }
     const Range& GetRange() const { return m_range; }

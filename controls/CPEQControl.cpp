@@ -109,9 +109,8 @@ void CPEQControl::ComputeBand(int32_t band, EQBandCurve& curve)
                                 block.flags == 1);
 }
 
-bool CPEQControl::IsSummed(int32_t band) const
+bool CPEQControl::CountsInChannelSum(const CFilterObj& block)
 {
-    const CFilterObj& block = *m_bands[std::size_t(band)];
     return !(block.lockBits != 0 && IsEqBand(block));
 }
 
@@ -148,7 +147,7 @@ void CPEQControl::SumBands()
     RecomputeDirtyBands();
     std::vector<const EQBandCurve*> summed;
     for (int32_t i = 0; i < GetBandCount(); ++i)
-        if (IsSummed(i))
+        if (CountsInChannelSum(*m_bands[std::size_t(i)]))
             summed.push_back(m_curves[std::size_t(i)].get());
     SumBandCurves(summed, m_sumMagnitude, &m_sumPhase, std::size_t(std::max(PlotWidth(), 0)));
 }
@@ -174,7 +173,7 @@ void CPEQControl::DrawOverlay(CGraphics* graphics)
         }
 
         if (m_bands.empty()) {
-            const CIntRect plot = GetInnerRect();
+            const CIntRect plot = GetPlotOnPanel();
             DrawTextInRect(graphics, &plot, "Oxygen", 20, "No filters - Double click to add one", 0x22, &kWhite);
         } else {
             CurvePoints(m_sumMagnitude, 1.0, m_points);

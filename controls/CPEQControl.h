@@ -36,6 +36,8 @@ public:
     void SetSelectedFillColour(CColour colour) { m_selectedFill = colour; }
     void SetOverlayColour(CColour colour) { m_overlayColour = colour; }
     bool IsPhaseShown() const { return m_showPhase; }
+    // Whether the band counts in a channel's summed curve: a locked EQ band does not, a crossover always does.
+    static bool CountsInChannelSum(const CFilterObj& block);
 
     // Written by the family panels for all graphs of a device: the sample rate limits the Bessel sections'
     // corners, showOverlays draws the other channels' curves.
@@ -66,7 +68,6 @@ private:
     void SumBands();
     // The other graph's summed response, faintly, in its own plot.
     void DrawOverlayCurve(CGraphics* graphics);
-    bool IsSummed(int32_t band) const;
 
     std::vector<const CFilterObj*> m_bands; // not owned; in band order, beside the curves
     std::vector<CPEQControl*> m_overlayGraphs;
