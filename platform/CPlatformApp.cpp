@@ -1,5 +1,7 @@
 #include "platform/CPlatformApp.h"
 
+#include "platform/CNetworkSettings.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -30,6 +32,9 @@ CPlatformApp::CPlatformApp(int& argc, char** argv) {
     QCoreApplication::setApplicationName("Sondera");
     m_impl = std::make_unique<Impl>(argc, argv);
     g_impl = m_impl.get();
+    // The network settings are read once, now, so that a value that does not parse is reported at start and
+    // nothing the environment does later changes where the program looks for devices.
+    CNetworkSettings::Get();
 }
 
 CPlatformApp::~CPlatformApp() { g_impl = nullptr; }
