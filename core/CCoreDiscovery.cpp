@@ -9,6 +9,7 @@
 // and changed there.
 #include "core/CCore.h"
 
+#include "comm/CConnectionTimings.h"
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
 #include "comm/CDiscoveryInbox.h"
@@ -37,8 +38,6 @@ using asio::ip::udp;
 namespace {
 
 constexpr std::size_t kMaxDiscoverySockets = 2;
-constexpr int kFirstTimerMs = 5000;
-constexpr int kTimerMs = 1000;
 
 // The bridge probe: channel 0, its SPI settings, one request and one answer.
 constexpr BYTE kBridgeChannel = 0;
@@ -129,7 +128,7 @@ void CCore::StartDiscovery()
             m_discoverySockets[i] = std::move(socket);
         }
 
-        ArmDiscoveryTimer(kFirstTimerMs);
+        ArmDiscoveryTimer(CConnectionTimings::Get().firstDiscoveryMs);
         // The first broadcast goes out on the network thread: the bridge
         // probe blocks for its transfers.
         asio::post(m_ioService, [this, generation] {
@@ -212,7 +211,7 @@ void CCore::OnDiscoveryTimer(const boost::system::error_code& error, std::uint64
     if (generation != m_discoveryGeneration || !m_online)
         return;
     SendDiscoveryMessageLocked();
-    ArmDiscoveryTimer(kTimerMs);
+    ArmDiscoveryTimer(CConnectionTimings::Get().discoveryIntervalMs);
 }
 
 void CCore::SendDiscoveryMessage()
