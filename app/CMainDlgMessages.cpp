@@ -220,7 +220,7 @@ void CMainDlg::OnApplyParamValues(ValueList* values)
             std::unique_ptr<CParamValue> value(values->front());
             values->erase(values->begin());
             std::vector<CIntRect> dirty;
-            m_core.SetParamValue(*value, &dirty, nullptr, false, false, true);
+            m_core.SetParamValue(*value, CParamChange::NotSent(&dirty));
         }
         // The panels' collected rectangles are repainted once each; the batch's flags stay set
         // until then, so the floating windows know which kind of repaint was deferred.
@@ -342,7 +342,7 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         std::unique_ptr<CParamValue> value(reinterpret_cast<CParamValue*>(wParam));
         if (value) {
             std::vector<CIntRect> dirty;
-            m_core.SetParamValue(*value, &dirty, nullptr, false, false, true);
+            m_core.SetParamValue(*value, CParamChange::NotSent(&dirty));
         }
         return true;
     }

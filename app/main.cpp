@@ -1,5 +1,6 @@
 #include "app/CAboutDlg.h"
 #include "app/CDorvaneApp.h"
+#include "app/ProgramComponents.h"
 #include "platform/CCrashReporter.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CUpdateChecker.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     CCrashReporter::Install();
 
     CPlatformApp app(argc, argv);
+    RegisterProgramComponents();
 
     win_sparkle_set_appcast_url(CUpdateChecker::AppcastUrl().c_str());
     win_sparkle_set_app_details("KRV Audio", "Sondera", CAboutDlg::kVersion);

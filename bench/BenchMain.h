@@ -2,6 +2,7 @@
 // How a benchmark program starts: the platform application on the offscreen platform, so that it runs
 // without a display, then the benchmarks the command line picks.
 
+#include "app/ProgramComponents.h"
 #include "platform/CPlatformApp.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@ inline int RunBenchmarks(int argc, char** argv)
 {
     CPlatformApp::PreferOffscreen();
     CPlatformApp app(argc, argv);
+    RegisterProgramComponents();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 // against writing and reading the same bytes raw, so the cost of the model's
 // own work (records, lookups, the safe replace) shows apart from the disk.
 
+#include "app/ProgramComponents.h"
 #include "comm/CDevice.h"
 #include "core/CCore.h"
 #include "core/CLink.h"
@@ -163,6 +164,7 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", (g_folder / "home").c_str(), 1);
     CPlatformApp::PreferOffscreen();
     CPlatformApp app(argc, argv);
+    RegisterProgramComponents();
     int result = 0;
     {
         CCore core;

@@ -247,6 +247,8 @@ std::string CDevice::GetMuteLabel(int, int, int) { return {}; }
 void CDevice::ListMutes(std::vector<CItemTarget>&) {}
 bool CDevice::AreRemoteTargetsValid() { return true; }
 void CDevice::AssignTargetMAC(std::int32_t, const CMACAddress&, std::int32_t) {}
+bool CDevice::RemoveDeviceFromPages(const CDevice*) { return false; }
+void CDevice::UpdatePanelFromDevice() {}
 void CDevice::BeginRemoteFileStore(const CRemoteFile&, CRemoteFileLoadSaveInfo&) {}
 void CDevice::SendRemoteFile() {}
 bool CDevice::HasRemoteFile() { return false; }

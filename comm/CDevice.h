@@ -235,6 +235,11 @@ public:
     // Tells this device the MAC and model of another device of the system;
     // wall controllers resolve their page targets with it.
     virtual void AssignTargetMAC(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t modelCode);
+    // Wall controllers drop from their pages the entries without MAC address
+    // that refer to the device's key; true when anything was removed.
+    virtual bool RemoveDeviceFromPages(const CDevice* device);
+    // Refreshes the open panel from the device; nothing while none is open.
+    virtual void UpdatePanelFromDevice();
     virtual void BeginRemoteFileStore(const CRemoteFile& file, CRemoteFileLoadSaveInfo& progress);
     virtual void SendRemoteFile();
     virtual bool HasRemoteFile();

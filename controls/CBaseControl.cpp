@@ -120,7 +120,7 @@ bool CBaseControl::ChangeValue(const CParamValue& newValue, std::vector<CIntRect
         auto before = std::make_unique<CParamValue>(core->GetParamValue(m_address));
         core->AddUndo(std::make_unique<CUndoRedoObject>(std::move(before)));
     }
-    core->SetParamValue(newValue, dirty, m_parent, true, false, true);
+    core->SetParamValue(newValue, CParamChange::FromPanel(m_parent, dirty));
     if (dirty)
         dirty->push_back(GetRedrawRect());
     return true;

@@ -20,6 +20,7 @@
 #include "core/CRemoteFile.h"
 #include "core/CRemoteFileLoadSaveInfo.h"
 #include "core/CUndoRedoObject.h"
+#include "core/ParamRouting.h"
 #include "core/types/CIntRect.h"
 #include "platform/CModalService.h"
 #include "platform/WinTypes.h"
@@ -117,11 +118,10 @@ public:
 
     // Routes a new value: a system address runs the system property; a device
     // address reaches the device's SetValue when the value changed, is
-    // repeated on the links (unless propagateToLinks is false), marks the
-    // system modified and asks the open panels to repaint. dirtyRects and
-    // sourcePanel are handed on to the links.
-    void SetParamValue(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* sourcePanel,
-                       bool sendToDevice, bool keepUnmerged, bool propagateToLinks);
+    // repeated on the links (unless the change says not to), marks the
+    // system modified and asks the open panels to repaint. The change's
+    // dirty list and source panel are handed on to the links.
+    void SetParamValue(const CParamValue& value, const CParamChange& change);
     // The current value; the default value when the address names nothing.
     CParamValue GetParamValue(const CParamAddress& address);
     // Whether a control bound to the address is enabled now.
@@ -434,8 +434,7 @@ private:
 
     // Whether a new value differs from the device's current one.
     static bool IsValueChanged(const CParamValue& value, const CParamValue& current);
-    void ApplyLinks(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* sourcePanel,
-                    bool sendToDevice, bool keepUnmerged);
+    void ApplyLinks(const CParamValue& value, const CParamChange& change);
     // Repaint requests for the open panels and the right panel; overlay asks
     // only the panels' overlay controls.
     void RequestRepaint(const CParamAddress& address, bool overlay);

@@ -6,18 +6,11 @@
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
 #include "controls/CBaseControlPanel.h"
+#include "core/CFamilyRegistry.h"
 #include "core/CLink.h"
 #include "core/CRack.h"
 #include "core/CUndoRedoObject.h"
 #include "core/Messages.h"
-#include "devices/q5m/CQ5MDevice.h"
-#include "devices/r7a/CR7ADevice.h"
-#include "devices/r7b/CR7BDevice.h"
-#include "devices/r7c/CR7CDevice.h"
-#include "devices/wall/CH8QDevice.h"
-#include "devices/wall/CW3LDevice.h"
-#include "devices/x9/CX9Device.h"
-#include "devices/zkn52/CZKN52Device.h"
 #include "panels/CLinkingPanel.h"
 #include "panels/CRemoteFileConfigPanel.h"
 #include "panels/CSidebarView.h"
@@ -29,69 +22,14 @@
 
 #include <algorithm>
 #include <cassert>
-#include <initializer_list>
 
 namespace {
 
-enum class Family
+// The family the model code's device class belongs to; null when no
+// registered family is made for it.
+const CFamilyTraits* FamilyOfModel(std::int32_t code)
 {
-    None,
-    Q5M,
-    X9,
-    R7A,
-    R7C,
-    W3L,
-    H8Q,
-    R7B,
-    ZKN52,
-};
-
-bool IsOneOf(std::int32_t code, std::initializer_list<std::int32_t> codes)
-{
-    return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
-
-// The model codes each family's device class is made for; no other code
-// gives a device.
-Family FamilyOfModel(std::int32_t code)
-{
-    if (IsOneOf(code, {201, 202, 204, 206, 207, 209, 210, 211, 213, 214, 215, 216, 217, 218, 220,
-                       221, 222, 224, 225, 228, 230, 231, 232, 233, 236, 237, 239, 242, 243}))
-        return Family::Q5M;
-    if (IsOneOf(code, {203, 205, 208, 219, 223, 226, 227, 229, 234, 238}))
-        return Family::X9;
-    if (IsOneOf(code, {235, 240, 241, 301, 302, 303, 304, 305, 306, 311, 312, 313, 314, 315, 316,
-                       317, 318, 320, 321, 322}))
-        return Family::R7A;
-    if (code == 319)
-        return Family::R7C;
-    if (code == 401)
-        return Family::W3L;
-    if (IsOneOf(code, {405, 406, 407}))
-        return Family::H8Q;
-    if (IsOneOf(code, {501, 506, 508, 511, 512, 513, 514, 521, 522, 523, 524, 525, 526}))
-        return Family::R7B;
-    if (IsOneOf(code, {502, 505, 507}))
-        return Family::ZKN52;
-    return Family::None;
-}
-
-std::unique_ptr<CDevice> MakeFamilyDevice(Family family, CCore* owner, std::int32_t code,
-                                          std::int32_t key, const std::string& name,
-                                          const CMACAddress& mac, UsbBridgeHandle bridge)
-{
-    switch (family) {
-    case Family::Q5M: return std::make_unique<CQ5MDevice>(owner, code, key, name, mac, bridge);
-    case Family::X9: return std::make_unique<CX9Device>(owner, code, key, name, mac);
-    case Family::R7A: return std::make_unique<CR7ADevice>(owner, code, key, name, mac, bridge);
-    case Family::R7C: return std::make_unique<CR7CDevice>(owner, code, key, name, mac, bridge);
-    case Family::W3L: return std::make_unique<CW3LDevice>(owner, code, key, name, mac);
-    case Family::H8Q: return std::make_unique<CH8QDevice>(owner, code, key, name, mac);
-    case Family::R7B: return std::make_unique<CR7BDevice>(owner, code, key, name, mac);
-    case Family::ZKN52: return std::make_unique<CZKN52Device>(owner, code, key, name, mac);
-    case Family::None: break;
-    }
-    return nullptr;
+    return CFamilyRegistry::Instance().FindByModel(code);
 }
 
 // Offsets in the device-information record that the registry reads.
@@ -101,27 +39,8 @@ constexpr std::int32_t INFO_MIN_LENGTH = INFO_MAC_OFFSET + 6;
 
 bool IsWallController(const CDevice* device)
 {
-    const int family = device->GetFamilyId();
-    return family == CW3LDevice::FAMILY_ID || family == CH8QDevice::FAMILY_ID;
-}
-
-// The wall controller's panel drops the entries without MAC that refer to the
-// removed device; true when anything was removed.
-bool RemoveFromWallPages(CDevice* wall, const CDevice* removed)
-{
-    if (auto* w3l = dynamic_cast<CW3LDevice*>(wall))
-        return w3l->RemoveDeviceFromPanelPages(removed);
-    if (auto* h8q = dynamic_cast<CH8QDevice*>(wall))
-        return h8q->RemoveDeviceFromPanelItems(removed);
-    return false;
-}
-
-void RefreshWallPanel(CDevice* wall)
-{
-    if (auto* w3l = dynamic_cast<CW3LDevice*>(wall))
-        w3l->UpdatePanelFromDevice();
-    else if (auto* h8q = dynamic_cast<CH8QDevice*>(wall))
-        h8q->UpdatePanelFromDevice();
+    const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(device->GetFamilyId());
+    return family != nullptr && family->wallController;
 }
 
 } // namespace
@@ -150,7 +69,7 @@ CDevicePlace CCore::PlaceOfDevice(const CDevice* device) const
 
 bool CCore::IsKnownModelCode(std::int32_t modelCode)
 {
-    return FamilyOfModel(modelCode) != Family::None;
+    return FamilyOfModel(modelCode) != nullptr;
 }
 
 std::string CCore::MakeNewDeviceName() const
@@ -167,13 +86,13 @@ std::unique_ptr<CDevice> CCore::CreateDevice(std::int32_t modelCode, std::int32_
                 return nullptr;
         }
     }
-    const Family family = FamilyOfModel(modelCode);
-    if (family == Family::None)
+    const CFamilyTraits* family = FamilyOfModel(modelCode);
+    if (family == nullptr)
         return nullptr;
     if (deviceKey == 0)
         deviceKey = m_fileProperties.TakeNextDeviceKey();
     std::unique_ptr<CDevice> device =
-        MakeFamilyDevice(family, this, modelCode, deviceKey, MakeNewDeviceName(), CMACAddress(), nullptr);
+        family->create(this, modelCode, deviceKey, MakeNewDeviceName(), CMACAddress(), nullptr);
     device->SetAddresses(ip, localIp);
     return device;
 }
@@ -207,12 +126,11 @@ std::unique_ptr<CDevice> CCore::CreateDeviceFromReply(const CDeviceMessage& repl
         }
     }
 
-    const Family family = FamilyOfModel(modelCode);
-    if (family == Family::None)
+    const CFamilyTraits* family = FamilyOfModel(modelCode);
+    if (family == nullptr)
         return nullptr;
     const std::int32_t key = m_fileProperties.TakeNextDeviceKey();
-    std::unique_ptr<CDevice> device =
-        MakeFamilyDevice(family, this, modelCode, key, MakeNewDeviceName(), mac, bridge);
+    std::unique_ptr<CDevice> device = family->create(this, modelCode, key, MakeNewDeviceName(), mac, bridge);
     device->SetAddresses(ip, localIp);
     // The new device reads the information record as if it had received it.
     device->OnDeviceMessage(reply.GetCommand(), reply.GetLength(), payload);
@@ -355,7 +273,8 @@ void CCore::GetOfflineDevicesOfType(std::vector<CDevice*>& out, std::int32_t mod
 void CCore::GetRemoteFileDevices(std::vector<CDevice*>& out) const
 {
     for (CDevice* device : m_devices) {
-        if (device->HasMACAddress() && (device->GetType() == 501 || device->GetType() == 508))
+        const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(device->GetFamilyId());
+        if (device->HasMACAddress() && family != nullptr && family->StoresRemoteFile(device->GetType()))
             out.push_back(device);
     }
 }
@@ -368,7 +287,7 @@ void CCore::RefreshRemoteControllerPanels()
         CBaseControlPanel* panel = device->GetControlPanel();
         if (panel == nullptr || !panel->IsShownInWindow())
             continue;
-        RefreshWallPanel(device);
+        device->UpdatePanelFromDevice();
         PostMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, reinterpret_cast<WPARAM>(panel), 0);
     }
     if (m_remoteFilePanel != nullptr && m_rightPanel == m_remoteFilePanel) {
@@ -382,10 +301,10 @@ void CCore::PurgeDeviceFromRemotes(const CDevice* removed)
     for (CDevice* device : m_devices) {
         if (!IsWallController(device) || device->GetControlPanel() == nullptr)
             continue;
-        if (!RemoveFromWallPages(device, removed))
+        if (!device->RemoveDeviceFromPages(removed))
             continue;
         ShowWarning(0, "The controls for this device will be removed from all remote panels");
-        RefreshWallPanel(device);
+        device->UpdatePanelFromDevice();
         PostMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, reinterpret_cast<WPARAM>(device->GetControlPanel()), 0);
     }
     if (m_remoteFilePanel != nullptr) {

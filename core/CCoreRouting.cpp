@@ -6,6 +6,7 @@
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
 #include "controls/CBaseControlPanel.h"
+#include "core/CFamilyRegistry.h"
 #include "core/CLink.h"
 #include "core/Messages.h"
 #include "core/types/CMACAddress.h"
@@ -40,8 +41,7 @@ bool CCore::IsValueChanged(const CParamValue& value, const CParamValue& current)
     return value.GetInt() != current.GetInt();
 }
 
-void CCore::SetParamValue(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* sourcePanel,
-                          bool sendToDevice, bool keepUnmerged, bool propagateToLinks)
+void CCore::SetParamValue(const CParamValue& value, const CParamChange& change)
 {
     assert(CPlatformApp::IsUiThread() && "SetParamValue runs on the UI thread; post device values to the main window");
     const CParamAddress& address = value.GetAddress();
@@ -55,24 +55,23 @@ void CCore::SetParamValue(const CParamValue& value, std::vector<CIntRect>* dirty
     if (!IsValueChanged(value, device->GetValue(address)))
         return;
 
-    device->SetValue(value, sendToDevice, keepUnmerged);
+    device->SetValue(value, change.sendToDevice, change.keepUnmerged);
 
-    if (propagateToLinks && !(address.GetObjectType() == 0 && address.GetParamId() == 2))
-        ApplyLinks(value, dirtyRects, sourcePanel, sendToDevice, keepUnmerged);
+    if (change.propagateToLinks && !(address.GetObjectType() == 0 && address.GetParamId() == 2))
+        ApplyLinks(value, change);
 
     m_modified = true;
-    NotifyParamChanged(value, dirtyRects, sourcePanel);
+    NotifyParamChanged(value, change.dirtyRects, change.sourcePanel);
 }
 
-void CCore::ApplyLinks(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* sourcePanel,
-                       bool sendToDevice, bool keepUnmerged)
+void CCore::ApplyLinks(const CParamValue& value, const CParamChange& change)
 {
     // By index: a link's change cannot add or remove links, but a stale
     // iterator would be the wrong way to find out.
     for (std::size_t i = 0; i < m_links.size(); ++i) {
         const CLink* link = m_links[i];
         if (link->HasMemberFor(value.GetAddress()))
-            link->ApplyValue(value, dirtyRects, sourcePanel, sendToDevice, keepUnmerged);
+            link->ApplyValue(value, change);
     }
 }
 
@@ -195,14 +194,10 @@ void BroadcastToRemoteControllers(int length, const void* data)
     CCore* core = CCore::Get();
     if (!core)
         return;
-    constexpr int kFamilyW3L = 4;
-    constexpr int kFamilyH8Q = 7;
     for (CDevice* device : core->GetDevices()) {
-        const int32_t model = device->GetType();
-        const int family = device->GetFamilyId();
-        const bool wallController = (model == 401 && family == kFamilyW3L) ||
-                                    (model >= 405 && model <= 407 && family == kFamilyH8Q);
-        if (!wallController)
+        // A wall controller's family with a model code of that family.
+        const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(device->GetFamilyId());
+        if (family == nullptr || !family->wallController || !family->HasModel(device->GetType()))
             continue;
         auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_REMOTE_STATE, length, data);
         message->SetAwaitReply(false);

@@ -13,6 +13,7 @@
 #include "app/CNewSnapshotDlg.h"
 #include "app/CStoreGlobalPresetDlg.h"
 #include "comm/CDevice.h"
+#include "core/CFamilyRegistry.h"
 #include "core/CLink.h"
 #include "core/CRack.h"
 #include "core/CSnapshot.h"
@@ -33,16 +34,6 @@
 #include <cassert>
 
 namespace {
-
-// The family ids whose channel links offer class boxes.
-constexpr int kFamilyQ5M = 1;
-constexpr int kFamilyR7A = 2;
-
-// The class bits a channel link may carry, by the side of its first member.
-constexpr int32_t kQ5MInputClasses = 0x7C;
-constexpr int32_t kQ5MOutputClasses = 0x1F00;
-constexpr int32_t kR7AInputClasses = 0x207C;
-constexpr int32_t kR7AOutputClasses = 0xF00;
 
 const char* const kDeleteSnapshotQuestion =
     "This will delete the currently selected snapshot permanently. Continue?";
@@ -417,11 +408,10 @@ bool CCore::IsLinkClassAvailable(const CParamAddress& address) const
     const uint32_t channel = uint32_t(first.GetChannel());
     const bool input = channel < uint32_t(device->GetInputCount());
     const bool output = !input && channel < uint32_t(device->GetChannelCount());
+    const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(device->GetFamilyId());
     int32_t allowed = 0;
-    if (device->GetFamilyId() == kFamilyQ5M)
-        allowed = input ? kQ5MInputClasses : output ? kQ5MOutputClasses : 0;
-    else if (device->GetFamilyId() == kFamilyR7A)
-        allowed = input ? kR7AInputClasses : output ? kR7AOutputClasses : 0;
+    if (family != nullptr)
+        allowed = input ? family->linkInputClasses : output ? family->linkOutputClasses : 0;
     return (bit & allowed) != 0;
 }
 

@@ -120,7 +120,7 @@ std::unique_ptr<CUndoRedoObject> CCore::ApplyUndoRecord(CUndoRedoObject& record)
         for (const std::unique_ptr<CParamValue>& saved : record.GetValues()) {
             inverse->AddValue(std::make_unique<CParamValue>(GetParamValue(saved->GetAddress())));
             std::vector<CIntRect> dirty;
-            SetParamValue(*saved, &dirty, nullptr, true, false, true);
+            SetParamValue(*saved, {.dirtyRects = &dirty});
         }
         record.Release();
         break;

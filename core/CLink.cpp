@@ -83,8 +83,7 @@ bool CLink::IsClassStopped(int32_t objectType, bool input) const
     return false;
 }
 
-void CLink::ApplyValue(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* sourcePanel,
-                       bool sendToDevice, bool keepUnmerged) const
+void CLink::ApplyValue(const CParamValue& value, const CParamChange& change) const
 {
     CCore* core = CCore::Get();
     if (m_members.empty() || !core)
@@ -121,7 +120,7 @@ void CLink::ApplyValue(const CParamValue& value, std::vector<CIntRect>* dirtyRec
         const CParamAddress target(member.GetDeviceKey(), channel, address.GetObjectType(), address.GetParamId(),
                                    address.GetSubIndex(), address.GetExtra());
         const CParamValue copy = value.WithAddress(target);
-        core->SetParamValue(copy, dirtyRects, sourcePanel, sendToDevice, keepUnmerged, false);
+        core->SetParamValue(copy, change.OnLinkedMember());
     }
 }
 

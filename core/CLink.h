@@ -1,15 +1,14 @@
 #pragma once
 
 #include "core/CParamAddress.h"
-#include "core/types/CIntRect.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class CBaseControlPanel;
 class CDevice;
 class CParamValue;
+struct CParamChange;
 class CXPArchive;
 
 // Ties devices, or channels of devices, together so that a change made on one
@@ -56,8 +55,7 @@ public:
     // Repeats the change on every other member that the class mask and the
     // reference device's link behaviour allow, through CCore::SetParamValue
     // with propagation to links off, so it never spreads further.
-    void ApplyValue(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* sourcePanel,
-                    bool sendToDevice, bool keepUnmerged) const;
+    void ApplyValue(const CParamValue& value, const CParamChange& change) const;
 
     // Version 1: kind, member count, the members, name, class mask. Loaded
     // members are appended to those held. A record of another version reads

@@ -11,7 +11,7 @@ int CH8QDevice::GetFamilyId() const
     return FAMILY_ID;
 }
 
-bool CH8QDevice::RemoveDeviceFromPanelItems(const CDevice*)
+bool CH8QDevice::RemoveDeviceFromPages(const CDevice*)
 {
     return false;
 }

@@ -11,7 +11,7 @@ int CW3LDevice::GetFamilyId() const
     return FAMILY_ID;
 }
 
-bool CW3LDevice::RemoveDeviceFromPanelPages(const CDevice*)
+bool CW3LDevice::RemoveDeviceFromPages(const CDevice*)
 {
     return false;
 }

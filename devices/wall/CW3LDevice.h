@@ -10,15 +10,11 @@ public:
 
     CW3LDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac);
 
-    // Removes from the gain, routing, preset and source pages of the
-    // panel the entries without MAC address that refer to the device's key;
-    // true when anything was removed. Nothing to remove while the controller
-    // holds no pages.
-    bool RemoveDeviceFromPanelPages(const CDevice* device);
-    // Refreshes the open panel from the device; nothing while none is open.
-    void UpdatePanelFromDevice();
-
     // CDevice
     int GetFamilyId() const override;
     void QueueMessage(CDeviceMessage* message) override;
+    // Removes from the gain, routing, preset and source pages of the panel;
+    // nothing to remove while the controller holds no pages.
+    bool RemoveDeviceFromPages(const CDevice* device) override;
+    void UpdatePanelFromDevice() override;
 };

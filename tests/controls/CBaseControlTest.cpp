@@ -178,7 +178,7 @@ TEST_F(ControlTest, AChangeThroughTheModelRepaintsOnlyTheMatchingControls)
     panel.ResetCounts();
 
     std::vector<CIntRect> dirty;
-    core.SetParamValue(CParamValue(Address(2), 42, PVT_INTEGER), &dirty, nullptr, true, false, true);
+    core.SetParamValue(CParamValue(Address(2), 42, PVT_INTEGER), {.dirtyRects = &dirty});
     window.Drain();
     ASSERT_EQ(window.invalidated.size(), 1u);
     EXPECT_EQ(window.invalidated[0].panel, &panel);

@@ -179,11 +179,11 @@ TEST_F(ButtonTest, ButtonAndCheckBoxRepaintWhenTheirParameterChangesElsewhere) {
     core.AddOpenPanel(&panel);
     mainWindow.TakeRects();
 
-    core.SetParamValue(CParamValue(boxAddress, 1, PVT_BOOL), nullptr, nullptr, true, false, true);
+    core.SetParamValue(CParamValue(boxAddress, 1, PVT_BOOL), {});
     std::vector<CIntRect> rects = mainWindow.TakeRects();
     EXPECT_NE(std::find(rects.begin(), rects.end(), box->GetControlRect()), rects.end());
 
-    core.SetParamValue(CParamValue(buttonAddress, 1, PVT_BOOL), nullptr, nullptr, true, false, true);
+    core.SetParamValue(CParamValue(buttonAddress, 1, PVT_BOOL), {});
     rects = mainWindow.TakeRects();
     EXPECT_NE(std::find(rects.begin(), rects.end(), button->GetControlRect()), rects.end());
 

@@ -166,7 +166,7 @@ TEST_F(ControlDialogTest, DeferredRectanglesAreCollectedAndPaintedOnceByTheFlush
     core.SetDeferRedraw(true);
     std::vector<CIntRect> scratch;
     for (int v = 1; v <= 3; ++v)
-        core.SetParamValue(CParamValue(Address(2), v, PVT_INTEGER), &scratch, nullptr, false, false, true);
+        core.SetParamValue(CParamValue(Address(2), v, PVT_INTEGER), {.dirtyRects = &scratch, .sendToDevice = false});
     window.Drain();
     EXPECT_EQ(b->changes, 3);
     EXPECT_EQ(b->draws, 0) << "nothing is painted while the flag is set";
@@ -190,7 +190,7 @@ TEST_F(ControlDialogTest, AChangeThroughTheModelRepaintsOnlyTheMatchingControlIn
         dialog->InvalidateRects(&list);
     };
     std::vector<CIntRect> scratch;
-    core.SetParamValue(CParamValue(Address(3), 9, PVT_INTEGER), &scratch, nullptr, true, false, true);
+    core.SetParamValue(CParamValue(Address(3), 9, PVT_INTEGER), {.dirtyRects = &scratch});
     window.Drain();
     EXPECT_EQ(c->draws, 1);
     EXPECT_EQ(a->draws + b->draws + meter->draws + drag->draws, 0);

@@ -340,7 +340,7 @@ TEST_F(TextControlTest, RepaintsWhenItsValueChangesElsewhere) {
     CTextControl* text = AddDelay(1000);
     core.AddOpenPanel(&panel);
     mainWindow.TakeRects();
-    core.SetParamValue(CParamValue(text->GetAddress(), 2000, PVT_DELAY), nullptr, nullptr, true, false, true);
+    core.SetParamValue(CParamValue(text->GetAddress(), 2000, PVT_DELAY), {});
     const std::vector<CIntRect> rects = mainWindow.TakeRects();
     EXPECT_NE(std::find(rects.begin(), rects.end(), text->GetControlRect()), rects.end());
 

@@ -171,7 +171,7 @@ protected:
 
     void Set(const CParamValue& v, bool propagate = true)
     {
-        core.SetParamValue(v, &dirty, nullptr, true, false, propagate);
+        core.SetParamValue(v, {.dirtyRects = &dirty, .propagateToLinks = propagate});
     }
 
     MainWindow window;
@@ -239,7 +239,7 @@ TEST_F(RoutingTest, UnchangedValuePostsNoRepaint)
 TEST_F(RoutingTest, SendAndKeepUnmergedFlagsReachTheDevice)
 {
     const CParamAddress a(5, 0, 3, 1, 0, 0);
-    core.SetParamValue({a, 9, PVT_INDEX}, nullptr, nullptr, false, true, true);
+    core.SetParamValue({a, 9, PVT_INDEX}, {.sendToDevice = false, .keepUnmerged = true});
     ASSERT_EQ(deviceA->setCalls.size(), 1u);
     EXPECT_FALSE(deviceA->setCalls[0].send);
     EXPECT_TRUE(deviceA->setCalls[0].keepUnmerged);
@@ -406,6 +406,19 @@ TEST_F(LinkRoutingTest, ARepeatedChangeNeverSpreadsThroughAnotherLink)
     Set({{5, 0, 3, 1, 0, 0}, 4, PVT_INDEX});
     EXPECT_EQ(deviceB->setCalls.size(), 1u);
     EXPECT_TRUE(deviceC->setCalls.empty());
+}
+
+TEST_F(LinkRoutingTest, LinkedMembersGetTheChangesSendAndMergeChoice)
+{
+    AddLink(CLink::DeviceLink, {{5, 0, 0, 0, 0, 0}, {6, 0, 0, 0, 0, 0}});
+    // A value the shell applies without sending must not reach the linked device's wire either.
+    core.SetParamValue({{5, 0, 3, 1, 0, 0}, 7, PVT_INDEX}, CParamChange::NotSent(&dirty));
+    core.SetParamValue({{5, 0, 3, 2, 0, 0}, 7, PVT_INDEX}, {.keepUnmerged = true});
+    ASSERT_EQ(deviceB->setCalls.size(), 2u);
+    EXPECT_FALSE(deviceB->setCalls[0].send);
+    EXPECT_FALSE(deviceB->setCalls[0].keepUnmerged);
+    EXPECT_TRUE(deviceB->setCalls[1].send);
+    EXPECT_TRUE(deviceB->setCalls[1].keepUnmerged);
 }
 
 TEST_F(LinkRoutingTest, LinkAllExceptStopsItsClassesOnTheirSideOnly)

@@ -214,8 +214,7 @@ struct World {
     void Set(int32_t id, int32_t value, int32_t sub = 0)
     {
         std::vector<CIntRect> dirty;
-        core.SetParamValue(CParamValue(SystemAddress(id, sub), value, PVT_INDEX), &dirty, nullptr, true, false,
-                           true);
+        core.SetParamValue(CParamValue(SystemAddress(id, sub), value, PVT_INDEX), {.dirtyRects = &dirty});
     }
     void SetOnline(bool online) { CCoreTestAccess::SetOnline(core, online); }
     std::vector<std::string> LinkNames() const
@@ -302,7 +301,7 @@ void RunCase(const PropertyCase& c)
     const CParamValue value = c.text != nullptr ? CParamValue(address, std::string(c.text))
                                                 : CParamValue(address, c.value, PVT_INDEX);
     std::vector<CIntRect> dirty;
-    w.core.SetParamValue(value, &dirty, nullptr, true, false, true);
+    w.core.SetParamValue(value, {.dirtyRects = &dirty});
     EXPECT_EQ(w.dialog.TakePosted(), c.posted);
     EXPECT_TRUE(dirty.empty());
     if (c.check)

@@ -41,7 +41,7 @@ protected:
     {
         core.AddUndo(std::make_unique<CUndoRedoObject>(std::make_unique<CParamValue>(core.GetParamValue(address))));
         std::vector<CIntRect> dirty;
-        core.SetParamValue(CParamValue(address, hundredths), &dirty, nullptr, true, false, true);
+        core.SetParamValue(CParamValue(address, hundredths), {.dirtyRects = &dirty});
     }
 
     std::int32_t Hundredths(const CParamAddress& address) { return core.GetParamValue(address).GetHundredths(); }
@@ -67,9 +67,8 @@ protected:
     {
         std::vector<CIntRect> dirty;
         const auto system = [](std::int32_t id) { return CParamAddress(CParamAddress::kSystemKey, 0, 0, id, 0, 0); };
-        core.SetParamValue(CParamValue(system(SYSPROP_SELECTED_LINK), index, PVT_INDEX), &dirty, nullptr, true, false,
-                           true);
-        core.SetParamValue(CParamValue(system(SYSPROP_DELETE_LINK), 0, PVT_INDEX), &dirty, nullptr, true, false, true);
+        core.SetParamValue(CParamValue(system(SYSPROP_SELECTED_LINK), index, PVT_INDEX), {.dirtyRects = &dirty});
+        core.SetParamValue(CParamValue(system(SYSPROP_DELETE_LINK), 0, PVT_INDEX), {.dirtyRects = &dirty});
     }
 };
 
@@ -167,8 +166,8 @@ TEST_F(UndoRedoTest, ARecordRestoresAllItsValuesInOneStep)
     record->AddValue(std::make_unique<CParamValue>(core.GetParamValue(band2)));
     core.AddUndo(std::move(record));
     std::vector<CIntRect> dirty;
-    core.SetParamValue(CParamValue(band1, 300), &dirty, nullptr, true, false, true);
-    core.SetParamValue(CParamValue(band2, -450), &dirty, nullptr, true, false, true);
+    core.SetParamValue(CParamValue(band1, 300), {.dirtyRects = &dirty});
+    core.SetParamValue(CParamValue(band2, -450), {.dirtyRects = &dirty});
 
     core.Undo();
     EXPECT_EQ(Hundredths(band1), 0);
@@ -280,8 +279,7 @@ TEST_F(UndoRedoTest, UndoingARemovalPutsTheDeviceBackIntoItsLinksAtTheirPlaces)
 
     const auto fansOutToB = [&](std::int32_t hundredths) {
         std::vector<CIntRect> dirty;
-        core.SetParamValue(CParamValue(CParamAddress(a, 1, 1, 3, 0, 0), hundredths), &dirty, nullptr, true, false,
-                           true);
+        core.SetParamValue(CParamValue(CParamAddress(a, 1, 1, 3, 0, 0), hundredths), {.dirtyRects = &dirty});
         return core.FindDevice(b) != nullptr && Hundredths(CParamAddress(b, 1, 1, 3, 0, 0)) == hundredths &&
                Hundredths(CParamAddress(b, 2, 1, 3, 0, 0)) == hundredths &&
                Hundredths(CParamAddress(b, 5, 1, 3, 0, 0)) == hundredths;

@@ -2,6 +2,7 @@
 // either replace the system with what it read or report the damage and keep
 // the system that was open, never crash, hang or allocate beyond the data.
 
+#include "app/ProgramComponents.h"
 #include "comm/CDevice.h"
 #include "core/CCore.h"
 #include "platform/CPlatformApp.h"
@@ -56,6 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static FuzzWorld& world = *new FuzzWorld;
     world.app = std::make_unique<CPlatformApp>(*argc, *argv);
     CModalService::Set(&world.quietModals);
+    RegisterProgramComponents();
     world.core = std::make_unique<CCore>();
     world.core->SetStartupFinished(false); // keep the recent-file list out of it
     world.path = std::filesystem::temp_directory_path() / ("sondera-fuzz-" + std::to_string(getpid()) + ".vma");

@@ -1,3 +1,4 @@
+#include "app/ProgramComponents.h"
 #include "platform/CPlatformApp.h"
 #include "tests/support/ScopedModalScript.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         CPlatformApp app(argc, argv);
+        RegisterProgramComponents();
         testing::InitGoogleTest(&argc, argv);
         InstallUnscriptedModalGuard();
         result = RUN_ALL_TESTS();

@@ -1,0 +1,11 @@
+#pragma once
+
+// Registers everything the model reaches only through the interfaces it
+// declares: every device family. The program calls it once at start, before
+// the first CCore is built; test, fuzz and benchmark programs call it in their
+// main. A second call changes nothing. UI thread only.
+//
+// It is an explicit call rather than static initialisers in each family's
+// object file, because a static library drops an object file that nothing
+// refers to, and its initialiser with it.
+void RegisterProgramComponents();

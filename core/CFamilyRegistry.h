@@ -1,0 +1,67 @@
+#pragma once
+// The device families the model knows, each registered from its own folder
+// (devices/<family>/) by the one registration function of the program, before
+// the first CCore is built. The model asks the registry for a model code's
+// family and never names a family itself.
+//
+// Threads: families are registered on the user-interface thread at start-up;
+// afterwards the registry is only read.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCore;
+class CDevice;
+class CMACAddress;
+struct CP213xOpenDevice;
+
+// What the model knows of one family.
+struct CFamilyTraits {
+    using Factory = std::function<std::unique_ptr<CDevice>(CCore* owner, std::int32_t modelCode, std::int32_t key,
+                                                           const std::string& name, const CMACAddress& mac,
+                                                           CP213xOpenDevice* bridge)>;
+
+    // The value the family's devices answer from CDevice::GetFamilyId; never 0.
+    int familyId = 0;
+    std::string name;
+    // The model codes the family's device class is made for; no two families share one.
+    std::vector<std::int32_t> modelCodes;
+    // Makes an offline device of one of the family's model codes; never null for them.
+    Factory create;
+    // Wall controllers hold pages of other devices' controls and get the remote-state broadcasts.
+    bool wallController = false;
+    // The models of the family that can store the system's remote file.
+    std::vector<std::int32_t> remoteFileModels;
+    // The class bits a channel link offers, by the side of its first member; 0 offers none.
+    std::int32_t linkInputClasses = 0;
+    std::int32_t linkOutputClasses = 0;
+
+    bool HasModel(std::int32_t modelCode) const;
+    bool StoresRemoteFile(std::int32_t modelCode) const;
+};
+
+class CFamilyRegistry
+{
+public:
+    // The program's registry.
+    static CFamilyRegistry& Instance();
+
+    // Adds the family, or replaces the one with the same id, so that
+    // registering twice changes nothing. Asserts that no other family already
+    // claims one of its model codes.
+    void Register(CFamilyTraits traits);
+    // Forgets the family; for tests that register one of their own.
+    void Unregister(int familyId);
+
+    // Null when no registered family is made for the model code.
+    const CFamilyTraits* FindByModel(std::int32_t modelCode) const;
+    // Null for an id no registered family has.
+    const CFamilyTraits* FindById(int familyId) const;
+    const std::vector<CFamilyTraits>& GetFamilies() const { return m_families; }
+
+private:
+    std::vector<CFamilyTraits> m_families;
+};
