@@ -1,11 +1,7 @@
 #include "controls/CBaseControl.h"
 
 #include "controls/CBaseControlPanel.h"
-#include "core/CCore.h"
-#include "core/CParamValue.h"
-#include "core/CUndoRedoObject.h"
-
-#include <memory>
+#include "core/ParamRouting.h"
 
 CBaseControl::CBaseControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
                            const CParamAddress* address, int32_t style)
@@ -91,7 +87,7 @@ void CBaseControl::OnEnterKey()
 
 bool CBaseControl::IsParamAvailable() const
 {
-    return CCore::IsParamAvailable(m_address);
+    return ParamRouting::IsParamAvailable(m_address);
 }
 
 bool CBaseControl::HasCapture() const
@@ -113,14 +109,11 @@ void CBaseControl::ReleaseCapture()
 
 bool CBaseControl::ChangeValue(const CParamValue& newValue, std::vector<CIntRect>* dirty, bool recordUndo)
 {
-    CCore* core = CCore::Get();
-    if (!core || !IsParamAvailable())
+    if (!IsParamAvailable())
         return false;
-    if (recordUndo && !(m_style & kStyleNoUndo)) {
-        auto before = std::make_unique<CParamValue>(core->GetParamValue(m_address));
-        core->AddUndo(std::make_unique<CUndoRedoObject>(std::move(before)));
-    }
-    core->SetParamValue(newValue, CParamChange::FromPanel(m_parent, dirty));
+    if (recordUndo && !(m_style & kStyleNoUndo))
+        ParamRouting::RecordUndoStep(m_address);
+    ParamRouting::SetParamValue(newValue, CParamChange::FromPanel(m_parent, dirty));
     if (dirty)
         dirty->push_back(GetRedrawRect());
     return true;

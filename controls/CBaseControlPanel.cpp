@@ -3,7 +3,7 @@
 #include "controls/CBaseControl.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
-#include "core/CCore.h"
+#include "core/ParamRouting.h"
 #include "platform/CBitmap.h"
 #include "platform/CDC.h"
 #include "platform/CPlatformApp.h"
@@ -326,7 +326,7 @@ void CBaseControlPanel::CollectChanged(const std::vector<CBaseControl*>& list, c
                                        std::vector<CIntRect>* dirty)
 {
     assert(CPlatformApp::IsUiThread() && "model changes reach panels on the UI thread only");
-    const bool defer = m_owner && m_owner->IsDeferRedraw();
+    const bool defer = ParamRouting::IsRedrawDeferred(m_owner);
     for (CBaseControl* control : list) {
         if (!control->Matches(address))
             continue;

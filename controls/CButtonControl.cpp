@@ -3,7 +3,7 @@
 #include "controls/CBaseControlPanel.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
-#include "core/CCore.h"
+#include "core/ParamRouting.h"
 #include "core/CImageHolder.h"
 #include "platform/Graphics.h"
 #include "platform/GraphicsPath.h"
@@ -35,24 +35,14 @@ CButtonControl::CButtonControl(CBaseControlPanel* parent, int32_t left, int32_t 
 
 CButtonControl::~CButtonControl() = default;
 
-CCore* CButtonControl::Core() const {
-    if (m_parent && m_parent->GetOwner())
-        return m_parent->GetOwner();
-    return CCore::Get();
-}
-
 bool CButtonControl::IsLit() const {
-    CCore* core = Core();
-    const bool on = !(m_style & STYLE_NEVER_LIT) && core && core->GetParamValue(m_address).GetInt() == 1;
+    const bool on = !(m_style & STYLE_NEVER_LIT) && ParamRouting::GetParamValue(m_address).GetInt() == 1;
     return (m_style & STYLE_INVERTED) ? !on : on;
 }
 
 void CButtonControl::OnClick(std::vector<CIntRect>* dirty) {
-    CCore* core = Core();
-    if (!core)
-        return;
     // Undo unless the style says otherwise (STYLE_NO_UNDO is the base's no-undo bit).
-    const CParamValue current = core->GetParamValue(m_address);
+    const CParamValue current = ParamRouting::GetParamValue(m_address);
     ChangeValue(CParamValue(m_address, current.GetInt() != 1 ? 1 : 0, PVT_BOOL), dirty);
 }
 

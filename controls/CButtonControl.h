@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-class CCore;
 class CImageHolder;
 
 // The on/off button of every panel: a rounded rectangle in a colour, or a pair of pictures, optionally with a
@@ -54,8 +53,6 @@ public:
     bool Matches(const CParamAddress* address) const override;
 
 protected:
-    CCore* Core() const;
-
     bool m_pressed = false;
     int32_t m_cornerRadius = 5; // at 96 dpi
     CColour m_colour;

@@ -3,7 +3,7 @@
 #include "controls/CBaseControlPanel.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
-#include "core/CCore.h"
+#include "core/ParamRouting.h"
 #include "platform/Graphics.h"
 #include "platform/Pen.h"
 #include "platform/SolidBrush.h"
@@ -18,12 +18,6 @@ CCheckBoxControl::CCheckBoxControl(CBaseControlPanel* parent, const std::string&
       m_caption(caption) {}
 
 CCheckBoxControl::~CCheckBoxControl() = default;
-
-CCore* CCheckBoxControl::Core() const {
-    if (m_parent && m_parent->GetOwner())
-        return m_parent->GetOwner();
-    return CCore::Get();
-}
 
 void CCheckBoxControl::SetFontSize(float points) {
     m_fontSize = static_cast<int32_t>(points * 100.0f);
@@ -45,18 +39,14 @@ CIntRect CCheckBoxControl::GetCaptionRect() const {
 }
 
 bool CCheckBoxControl::IsTicked() const {
-    CCore* core = Core();
-    return core && IsParamAvailable() && core->GetParamValue(m_address).GetInt() == 1;
+    return IsParamAvailable() && ParamRouting::GetParamValue(m_address).GetInt() == 1;
 }
 
 void CCheckBoxControl::OnMouse(int32_t type, const CIntPoint* point, UINT /*flags*/,
                                std::vector<CIntRect>* dirty, int32_t /*wheel*/) {
     if (type != MOUSE_LBUTTONDOWN || !GetBoxRect().PtInRect(*point))
         return;
-    CCore* core = Core();
-    if (!core)
-        return;
-    const CParamValue current = core->GetParamValue(m_address);
+    const CParamValue current = ParamRouting::GetParamValue(m_address);
     ChangeValue(CParamValue(m_address, current.GetInt() != 1 ? 1 : 0, current.GetType()), dirty, false);
 }
 

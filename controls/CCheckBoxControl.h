@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-class CCore;
 
 // A square box with a caption that toggles its parameter between 0 and 1 at once on a press inside the box; the
 // caption takes no clicks. No undo step. UI thread only.
@@ -45,8 +44,6 @@ public:
     CIntRect OnMouseLeave() override;
 
 private:
-    CCore* Core() const;
-
     CColour m_textColour;
     CColour m_frameColour;
     CColour m_fillColour;

@@ -2,7 +2,7 @@
 
 #include "controls/CBaseControl.h"
 #include "controls/CBaseControlPanel.h"
-#include "core/CCore.h"
+#include "core/ParamRouting.h"
 #include "core/Messages.h"
 #include "platform/CDC.h"
 #include "platform/CPlatformApp.h"
@@ -72,8 +72,7 @@ void CControlDialog::InvalidateRects(std::vector<CIntRect>* list)
     if (!m_panel)
         return;
 
-    CCore* core = m_panel->GetOwner();
-    const bool overlayOnly = core && core->IsOverlayRedraw();
+    const bool overlayOnly = ParamRouting::IsOverlayRedraw(m_panel->GetOwner());
     for (const CIntRect& rect : *list) {
         if (rect.Width() == 0 || rect.Height() == 0)
             continue;

@@ -1,15 +1,11 @@
 #include "controls/CTextControl.h"
 
-#include "comm/CDevice.h"
 #include "controls/CBaseControlPanel.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/CAppPreferences.h"
-#include "core/CCore.h"
 #include "core/CImageHolder.h"
-#include "core/CUndoRedoObject.h"
-#include "core/Messages.h"
-#include "platform/CWindow.h"
+#include "core/ParamRouting.h"
 #include "platform/CWnd.h"
 #include "platform/Graphics.h"
 
@@ -47,8 +43,8 @@ CColour Dimmed(const CColour& colour) {
 } // namespace
 
 bool IsQShownAsBandwidth() {
-    CCore* core = CCore::Get();
-    return core && core->GetPreferences().qAsBandwidth;
+    const CAppPreferences* preferences = ParamRouting::GetPreferences();
+    return preferences && preferences->qAsBandwidth;
 }
 
 CTextControl::CTextControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t minimum,
@@ -75,15 +71,8 @@ void CTextControl::SetFontSize(float points) {
     m_fontSize = static_cast<int32_t>(points * 100.0f);
 }
 
-CCore* CTextControl::Core() const {
-    if (m_parent && m_parent->GetOwner())
-        return m_parent->GetOwner();
-    return CCore::Get();
-}
-
 CParamValue CTextControl::CurrentValue() {
-    CCore* core = Core();
-    return core ? core->GetParamValue(m_address) : CParamValue();
+    return ParamRouting::GetParamValue(m_address);
 }
 
 bool CTextControl::HasMuteParam() const {
@@ -92,13 +81,11 @@ bool CTextControl::HasMuteParam() const {
 }
 
 bool CTextControl::IsMuted() {
-    CCore* core = Core();
-    return HasMuteParam() && core && core->GetParamValue(WithParamId(m_address, kMuteParamId)).GetInt() == 1;
+    return HasMuteParam() && ParamRouting::GetParamValue(WithParamId(m_address, kMuteParamId)).GetInt() == 1;
 }
 
 bool CTextControl::IsPhaseBand() {
-    CCore* core = Core();
-    return core && core->GetParamValue(WithParamId(m_address, kFilterTypeParamId)).GetInt() == kPhaseFilterType;
+    return ParamRouting::GetParamValue(WithParamId(m_address, kFilterTypeParamId)).GetInt() == kPhaseFilterType;
 }
 
 int32_t CTextControl::GetValueType() {
@@ -106,8 +93,8 @@ int32_t CTextControl::GetValueType() {
 }
 
 bool CTextControl::CanDrag() const {
-    CCore* core = Core();
-    return (m_style & STYLE_DRAG) && core && core->GetPreferences().textBoxesAsFaders;
+    const CAppPreferences* preferences = ParamRouting::GetPreferences();
+    return (m_style & STYLE_DRAG) && preferences && preferences->textBoxesAsFaders;
 }
 
 CValueText CTextControl::TextForm(const CParamValue& value) {
@@ -119,8 +106,8 @@ CValueText CTextControl::TextForm(const CParamValue& value) {
     form.muted = value.GetType() == PVT_HUNDREDTHS && m_address.GetObjectType() != 0 && IsMuted();
     form.phaseBand = value.GetType() == PVT_Q && IsPhaseBand();
     form.qAsBandwidth = IsQShownAsBandwidth();
-    CCore* core = Core();
-    form.delayUnit = core ? core->GetPreferences().delayUnit : DELAY_UNIT_MS;
+    const CAppPreferences* preferences = ParamRouting::GetPreferences();
+    form.delayUnit = preferences ? preferences->delayUnit : DELAY_UNIT_MS;
     return form;
 }
 
@@ -130,12 +117,9 @@ std::string CTextControl::FormatValueText() {
 }
 
 void CTextControl::ParseValueText(const std::string& text) {
-    CCore* core = Core();
-    if (!core)
-        return;
     // The step is recorded before the text is read, so unreadable text still leaves one.
     const CParamValue current = CurrentValue();
-    core->AddUndo(std::make_unique<CUndoRedoObject>(std::make_unique<CParamValue>(current)));
+    ParamRouting::RecordUndoStep(m_address);
     std::optional<CParamValue> typed = TextForm(current).Parse(current, text);
     if (!typed)
         return;
@@ -145,19 +129,7 @@ void CTextControl::ParseValueText(const std::string& text) {
 }
 
 void CTextControl::PostRepaint(const std::vector<CIntRect>& rects) const {
-    CCore* core = Core();
-    CWindow* mainWindow = core ? core->GetMainWindow() : nullptr;
-    if (!mainWindow)
-        return;
-    for (const CIntRect& rect : rects) {
-        if (rect.Width() == 0 || rect.Height() == 0)
-            continue;
-        // The receiver deletes the copy; a refused post leaves it with us.
-        auto* copy = new RECT{rect.left, rect.top, rect.right, rect.bottom};
-        if (!mainWindow->PostMessage(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(m_parent),
-                                     reinterpret_cast<LPARAM>(copy)))
-            delete copy;
-    }
+    ParamRouting::PostPanelRepaint(m_parent, rects);
 }
 
 void CTextControl::StepValue(bool up, bool fine) {
@@ -283,11 +255,7 @@ CColour CTextControl::GetShownTextColour() {
 }
 
 bool CTextControl::IsLocked() const {
-    if (m_address.GetDeviceKey() == CParamAddress::kSystemKey || m_address.GetDeviceKey() == CParamAddress::kNoDevice)
-        return false;
-    CCore* core = Core();
-    CDevice* device = core ? core->FindDevice(m_address.GetDeviceKey()) : nullptr;
-    return device && device->IsParamLocked(m_address);
+    return ParamRouting::IsParamLocked(m_address);
 }
 
 void CTextControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*region*/) {
@@ -309,7 +277,7 @@ void CTextControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*regi
         const CIntRect inner(m_rect.left + 1, m_rect.top + 1, m_rect.right - 1, m_rect.bottom - 1);
         DrawRoundRect(graphics, &inner, ScaleDpi(3), ScaleDpi(1), &m_frameColour);
     }
-    if (!CCore::IsParamHidden(m_address)) {
+    if (!ParamRouting::IsParamHidden(m_address)) {
         const CColour colour = GetShownTextColour();
         const Gdiplus::GraphicsState state = g->Save();
         graphics->Check(g->SetClip(box, Gdiplus::CombineModeIntersect));

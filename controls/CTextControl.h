@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 
-class CCore;
 class CImageHolder;
 
 // The value field of the device and system panels: a small box that shows its parameter's value as text in the
@@ -84,7 +83,6 @@ public:
     void OnEnterKey() override;
 
 private:
-    CCore* Core() const;
     CParamValue CurrentValue();
     // The text form as this field and the preferences set it for the value at hand.
     CValueText TextForm(const CParamValue& value);

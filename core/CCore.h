@@ -134,6 +134,9 @@ public:
     // Asks every open panel and the right panel for the rectangles that show
     // the value's address and has them repainted. Does not change the value.
     void NotifyParamChanged(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* panel);
+    // Posts each non-empty rectangle to the main window as a repaint of the
+    // panel (WM_INVALIDATE_PANEL_RECT); the receiver frees the copies.
+    void PostPanelRepaint(CBaseControlPanel* panel, const std::vector<CIntRect>& rects);
 
     // ---- devices ----
 

@@ -121,6 +121,19 @@ void CCore::NotifyParamChanged(const CParamValue& value, std::vector<CIntRect>*,
     RequestRepaint(value.GetAddress(), false);
 }
 
+void CCore::PostPanelRepaint(CBaseControlPanel* panel, const std::vector<CIntRect>& rects)
+{
+    for (const CIntRect& r : rects) {
+        if (r.Width() == 0 || r.Height() == 0)
+            continue;
+        auto heapRect = std::make_unique<RECT>(RECT{r.left, r.top, r.right, r.bottom});
+        // The receiver frees the rectangle; a refused post leaves it ours.
+        if (PostMessageToMainWnd(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(panel),
+                                 reinterpret_cast<LPARAM>(heapRect.get())))
+            heapRect.release();
+    }
+}
+
 void CCore::RequestRepaint(const CParamAddress& address, bool overlay)
 {
     // A copy: a panel's answer cannot close a window, but the list belongs
@@ -132,19 +145,7 @@ void CCore::RequestRepaint(const CParamAddress& address, bool overlay)
             panel->OnOverlayParameterChanged(&address, &rects);
         else
             panel->OnParameterChanged(&address, &rects);
-        for (const CIntRect& r : rects) {
-            if (r.Width() == 0 || r.Height() == 0)
-                continue;
-            auto heapRect = std::make_unique<RECT>();
-            heapRect->left = r.left;
-            heapRect->top = r.top;
-            heapRect->right = r.right;
-            heapRect->bottom = r.bottom;
-            // The receiver frees the rectangle; a refused post leaves it ours.
-            if (PostMessageToMainWnd(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(panel),
-                                     reinterpret_cast<LPARAM>(heapRect.get())))
-                heapRect.release();
-        }
+        PostPanelRepaint(panel, rects);
     }
 
     if (m_rightPanel) {

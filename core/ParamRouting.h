@@ -1,13 +1,17 @@
 #pragma once
 // What controls and panels need of parameter routing, without the whole
-// model: the description of one change. Kept free of CCore.h so that widget
-// code does not rebuild whenever the model's members change.
+// model: the description of one change and the few calls a widget makes.
+// Kept free of CCore.h so that widget code neither sees the model's
+// members nor rebuilds whenever they change.
 
+#include "core/CParamValue.h"
 #include "core/types/CIntRect.h"
 
 #include <vector>
 
+class CAppPreferences;
 class CBaseControlPanel;
+class CCore;
 
 // How one new value travels: who made it, whether the device hears of it,
 // whether it may be merged with a waiting message, whether links repeat it.
@@ -44,3 +48,35 @@ struct CParamChange {
         return copy;
     }
 };
+
+// The calls go to the one model instance (CCore::Get) and do nothing, or
+// answer the default, without one. UI thread only.
+namespace ParamRouting {
+
+// CCore::SetParamValue: the one road of a change.
+void SetParamValue(const CParamValue& value, const CParamChange& change);
+// The current value; the default value when the address names nothing.
+CParamValue GetParamValue(const CParamAddress& address);
+// Whether the user may change the parameter now.
+bool IsParamAvailable(const CParamAddress& address);
+// Whether a control bound to the address must not show its value.
+bool IsParamHidden(const CParamAddress& address);
+// Whether the device shows the parameter as locked (a padlock over it);
+// never for the system or an address without a device.
+bool IsParamLocked(const CParamAddress& address);
+// Records one undo step that keeps the parameter's present value.
+void RecordUndoStep(const CParamAddress& address);
+// Asks the open panels to repaint what shows the value's address; changes nothing.
+void NotifyParamChanged(const CParamValue& value);
+// Posts the panel's rectangles to the main window to be repainted there, for
+// changes made outside a host's event handling (whose dirty list no host
+// works through). Empty rectangles are skipped.
+void PostPanelRepaint(CBaseControlPanel* panel, const std::vector<CIntRect>& rects);
+// The preferences values are shown with; null without a model.
+const CAppPreferences* GetPreferences();
+// The owner's batch flags (CCore::IsDeferRedraw, CCore::IsOverlayRedraw);
+// false without an owner.
+bool IsRedrawDeferred(const CCore* owner);
+bool IsOverlayRedraw(const CCore* owner);
+
+} // namespace ParamRouting

@@ -1,0 +1,76 @@
+#include "core/ParamRouting.h"
+
+#include "comm/CDevice.h"
+#include "core/CCore.h"
+#include "core/CUndoRedoObject.h"
+
+#include <memory>
+
+namespace ParamRouting {
+
+void SetParamValue(const CParamValue& value, const CParamChange& change)
+{
+    if (CCore* core = CCore::Get())
+        core->SetParamValue(value, change);
+}
+
+CParamValue GetParamValue(const CParamAddress& address)
+{
+    CCore* core = CCore::Get();
+    return core ? core->GetParamValue(address) : CParamValue();
+}
+
+bool IsParamAvailable(const CParamAddress& address)
+{
+    return CCore::IsParamAvailable(address);
+}
+
+bool IsParamHidden(const CParamAddress& address)
+{
+    return CCore::IsParamHidden(address);
+}
+
+bool IsParamLocked(const CParamAddress& address)
+{
+    if (address.GetDeviceKey() == CParamAddress::kSystemKey || address.GetDeviceKey() == CParamAddress::kNoDevice)
+        return false;
+    CCore* core = CCore::Get();
+    CDevice* device = core ? core->FindDevice(address.GetDeviceKey()) : nullptr;
+    return device && device->IsParamLocked(address);
+}
+
+void RecordUndoStep(const CParamAddress& address)
+{
+    if (CCore* core = CCore::Get())
+        core->AddUndo(std::make_unique<CUndoRedoObject>(std::make_unique<CParamValue>(core->GetParamValue(address))));
+}
+
+void NotifyParamChanged(const CParamValue& value)
+{
+    if (CCore* core = CCore::Get())
+        core->NotifyParamChanged(value, nullptr, nullptr);
+}
+
+void PostPanelRepaint(CBaseControlPanel* panel, const std::vector<CIntRect>& rects)
+{
+    if (CCore* core = CCore::Get())
+        core->PostPanelRepaint(panel, rects);
+}
+
+const CAppPreferences* GetPreferences()
+{
+    CCore* core = CCore::Get();
+    return core ? &core->GetPreferences() : nullptr;
+}
+
+bool IsRedrawDeferred(const CCore* owner)
+{
+    return owner && owner->IsDeferRedraw();
+}
+
+bool IsOverlayRedraw(const CCore* owner)
+{
+    return owner && owner->IsOverlayRedraw();
+}
+
+} // namespace ParamRouting
