@@ -245,7 +245,8 @@ TEST_F(DiscoveryTest, TheEmulatorsDistinctDevicesEachBecomeADeviceOfItsFamilyAtI
         ASSERT_NE(device, nullptr);
         EXPECT_EQ(device->GetType(), models[n]);
         EXPECT_EQ(device->GetIPAddress(), CEmulator::DeviceAddress(n));
-        EXPECT_EQ(m_emulator.Devices()[size_t(n)]->AcceptedConnections(), 1);
+        const CEmulatedDevice& emulated = *m_emulator.Devices()[size_t(n)];
+        EXPECT_TRUE(emulated.WaitFor([&] { return emulated.AcceptedConnections() == 1; }, 3s));
     }
 }
 
