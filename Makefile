@@ -1,5 +1,5 @@
-# make run    build and start the program
-# make test   build and run every test suite
+# make run    build and start the program (optimised with debug information, no sanitizers, no tests; build-run/)
+# make test   build and run every test suite under AddressSanitizer and UndefinedBehaviorSanitizer (build/)
 # make bench  build and run the benchmarks
 # make fuzz   build the libFuzzer targets with clang (build-fuzz/)
 # Each first installs the Debian 12 packages that are missing (apt-get, as root or through sudo).
@@ -7,19 +7,27 @@
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
-PACKAGES   := cmake ninja-build g++ pkg-config qt6-base-dev libboost1.81-all-dev libgtest-dev libgmock-dev \
-              libbenchmark-dev fonts-oxygen ccache xvfb xauth clang libclang-rt-14-dev
+# The program alone needs only these; the tests, benchmarks and fuzzers need the rest.
+RUN_PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libboost1.81-all-dev fonts-oxygen ccache
+PACKAGES     := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
 export CCACHE_BASEDIR ?= $(CURDIR)
 
-.PHONY: deps configure build run test bench fuzz clean
+.PHONY: deps run-deps configure build run test bench fuzz clean
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+define install_missing
+	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing: $$missing"; \
 	  SUDO=$$( [ "$$(id -u)" = 0 ] || echo sudo ); \
 	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+run-deps:
+	$(call install_missing,$(RUN_PACKAGES))
 
 configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DSONDERA_SANITIZE=ON $(CMAKE_ARGS)
@@ -27,8 +35,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	ASAN_OPTIONS=detect_leaks=0 ./$(BUILD)/sondera $(ARGS)
+run: run-deps
+	cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONDERA_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build build-run -j $(JOBS) --target sondera
+	./build-run/sondera $(ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
@@ -43,4 +53,4 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) build-run build-bench build-fuzz

@@ -3,11 +3,15 @@
 set_property(GLOBAL PROPERTY SONDERA_LIBRARIES "")
 
 # sondera_add_folder_library(<target> <folder>): a static library of every .cpp below <folder>, excluding the program's
-# entry point. A folder with no sources yet makes no target.
+# entry point and the test doubles under a testing/ folder. A folder with no sources yet makes no target.
 function(sondera_add_folder_library target folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_SOURCE_DIR}/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/${folder}/*.h")
   list(FILTER sources EXCLUDE REGEX "/app/main\\.cpp$")
+  file(GLOB_RECURSE doubles CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/testing/*")
+  if(doubles)
+    list(REMOVE_ITEM sources ${doubles})
+  endif()
   set(cpp ${sources})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(NOT cpp)

@@ -28,10 +28,10 @@ struct PromptCase {
 
 const PromptCase kPromptCases[] = {
     {"unmodified", false, "", true, {}, true, {}},
-    {"no", true, "/shows/a.vma", true, {IDNO}, true, {}},
-    {"cancel", true, "/shows/a.vma", true, {IDCANCEL}, false, {}},
-    {"yes with a path", true, "/shows/a.vma", true, {IDYES}, true, {"save /shows/a.vma"}},
-    {"yes but the save fails", true, "/shows/a.vma", false, {IDYES}, false, {"save /shows/a.vma"}},
+    {"no", true, "/shows/a.vma", true, {IDNO, std::nullopt, false}, true, {}},
+    {"cancel", true, "/shows/a.vma", true, {IDCANCEL, std::nullopt, false}, false, {}},
+    {"yes with a path", true, "/shows/a.vma", true, {IDYES, std::nullopt, false}, true, {"save /shows/a.vma"}},
+    {"yes but the save fails", true, "/shows/a.vma", false, {IDYES, std::nullopt, false}, false, {"save /shows/a.vma"}},
     {"yes, untitled, saved as", true, "", true, {IDYES, "/shows/b.vma", true}, true, {"save /shows/b.vma"}},
     {"yes, untitled, save as cancelled", true, "", true, {IDYES, std::nullopt, true}, false, {}},
 };
@@ -76,8 +76,9 @@ TEST_F(PromptTest, NewAsksFirstAndStopsUnlessTheWorkIsSavedOrDropped) {
             EXPECT_EQ(m_dlg.GetCore().GetFilePath(), std::filesystem::path(c.path));
         }
     }
-    if (!m_modals->Asked().empty())
+    if (!m_modals->Asked().empty()) {
         EXPECT_EQ(m_modals->Asked()[0].text, kPrompt);
+    }
 }
 
 TEST_F(PromptTest, OpenAsksFirstThenOffersTheFileDialog) {

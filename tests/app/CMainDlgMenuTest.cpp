@@ -2,7 +2,7 @@
 #include "app/CMainView.h"
 #include "platform/CAcceleratorTable.h"
 #include "platform/CEdit.h"
-#include "platform/CInputSimulator.h"
+#include "platform/testing/CInputSimulator.h"
 #include "platform/CMenu.h"
 #include "platform/CRecentFileList.h"
 #include "tests/app/MainDlgFixture.h"

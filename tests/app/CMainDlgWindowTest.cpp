@@ -6,7 +6,7 @@
 #include "panels/CToolbarView.h"
 #include "core/CParamValue.h"
 #include "core/Messages.h"
-#include "platform/CInputSimulator.h"
+#include "platform/testing/CInputSimulator.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CSplitterWnd.h"
 #include "tests/app/MainDlgFixture.h"

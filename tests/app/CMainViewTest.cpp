@@ -5,7 +5,7 @@
 #include "app/CEditHelper.h"
 #include "app/CMainView.h"
 #include "core/Messages.h"
-#include "platform/CInputSimulator.h"
+#include "platform/testing/CInputSimulator.h"
 #include "tests/app/ProbePanel.h"
 
 #include <gtest/gtest.h>

@@ -101,8 +101,9 @@ TEST_F(MainDlgTest, AFileCutInItsFieldsLoadsWhatItHoldsWithoutAWarning) {
         WriteFile(PrefsPath(), full.substr(0, keep));
         CWatchedMainDlg dlg;
         dlg.OnInitDialog(); // the unscripted-modal guard fails the test on any box
-        if (keep >= 12)
+        if (keep >= 12) {
             EXPECT_EQ(dlg.GetCore().GetPreferences().autosaveMinutes, 5) << keep;
+        }
     }
 }
 

@@ -11,7 +11,7 @@
 #include "core/archive/CXPArchive.h"
 #include "core/CRack.h"
 #include "core/Messages.h"
-#include "platform/CFakeUsbSpiBackend.h"
+#include "platform/testing/CFakeUsbSpiBackend.h"
 #include "platform/CNetworkSettings.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CWindow.h"
@@ -293,8 +293,9 @@ TEST_F(DiscoveryTest, WithDevicesAndAskSetTheGoOnlineDialogChoosesTheModeRemembe
         EXPECT_EQ(m_core->IsDiscoveryTimerArmed(), c.online);
         m_window.DrainPostedMessages();
         EXPECT_EQ(m_window.Count(WM_REFRESH_TOOLBAR), c.online ? 1 : 0);
-        if (c.online)
+        if (c.online) {
             EXPECT_EQ(m_core->GetConnectMode(), c.mode);
+        }
         EXPECT_EQ(m_core->GetPreferences().goOnlineMode, c.preference);
 
         // Only a remembered choice is written to the preferences file.
@@ -423,8 +424,9 @@ TEST_F(DiscoveryTest, ANewDeviceIsAddedQueuedOrDroppedByModeLockPlaceholdersAndW
         const bool queued = pending.size() == 1 && pending[0].get() == foundDevice;
         EXPECT_EQ(added, c.expected == Added);
         EXPECT_EQ(queued, c.expected == Queued);
-        if (added)
+        if (added) {
             EXPECT_EQ(foundDevice->GetConnectMode(), 0);
+        }
         core->SetOnline(false);
     }
 }

@@ -5,7 +5,7 @@
 #include "tests/emulator/CEmuFrame.h"
 #include "tests/emulator/CEmuFrameReader.h"
 
-#include "platform/CFakeUsbSpiBackend.h"
+#include "platform/testing/CFakeUsbSpiBackend.h"
 
 #include <gtest/gtest.h>
 

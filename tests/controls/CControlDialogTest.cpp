@@ -3,7 +3,7 @@
 #include "controls/CBaseControlPanel.h"
 #include "core/Messages.h"
 #include "platform/CEdit.h"
-#include "platform/CInputSimulator.h"
+#include "platform/testing/CInputSimulator.h"
 #include "platform/CPlatformApp.h"
 #include "tests/controls/DragControl.h"
 #include "tests/controls/ModelFixture.h"

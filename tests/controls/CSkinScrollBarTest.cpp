@@ -5,7 +5,7 @@
 #include "controls/CSkinScrollWnd.h"
 #include "core/Messages.h"
 #include "platform/Bitmap.h"
-#include "platform/CInputSimulator.h"
+#include "platform/testing/CInputSimulator.h"
 
 #include <gtest/gtest.h>
 

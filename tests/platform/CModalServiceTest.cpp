@@ -1,5 +1,5 @@
 #include "platform/CQtModalService.h"
-#include "platform/CScriptedModalService.h"
+#include "platform/testing/CScriptedModalService.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest-spi.h>

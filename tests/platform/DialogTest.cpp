@@ -1,7 +1,7 @@
 #include "platform/CDialog.h"
 #include "platform/CDialogTemplate.h"
 #include "platform/CPlatformApp.h"
-#include "platform/CScriptedModalService.h"
+#include "platform/testing/CScriptedModalService.h"
 #include "platform/ScreenDpi.h"
 
 #include <gtest/gtest.h>

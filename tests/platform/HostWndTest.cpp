@@ -2,7 +2,7 @@
 #include "platform/CDC.h"
 #include "platform/CEdit.h"
 #include "platform/CHostWnd.h"
-#include "platform/CInputSimulator.h"
+#include "platform/testing/CInputSimulator.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CSplitterWnd.h"
 

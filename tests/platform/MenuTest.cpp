@@ -1,8 +1,8 @@
 #include "platform/CHostWnd.h"
-#include "platform/CInputSimulator.h"
+#include "platform/testing/CInputSimulator.h"
 #include "platform/CMenu.h"
 #include "platform/CPlatformApp.h"
-#include "platform/CScriptedModalService.h"
+#include "platform/testing/CScriptedModalService.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // answered from its script; an unscripted modal, one of the wrong kind, and any answer left unused when it
 // ends fail the current test.
 
-#include "platform/CScriptedModalService.h"
+#include "platform/testing/CScriptedModalService.h"
 
 class ScopedModalScript {
 public:

@@ -12,8 +12,8 @@
 
 namespace {
 
-// CTest runs test programs in parallel, one process per test. Each process gets data and settings folders of its own,
-// so that the recent-file list, the preferences and the log of one test never leak into another running beside it.
+// CTest runs several shards of the test programs in parallel. Each process gets data and settings folders of its own,
+// so that the recent-file list, the preferences and the log of one shard never leak into another running beside it.
 class PrivateHome {
 public:
     PrivateHome() {

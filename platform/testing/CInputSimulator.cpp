@@ -1,4 +1,4 @@
-#include "platform/CInputSimulator.h"
+#include "platform/testing/CInputSimulator.h"
 
 #include "platform/QtMenus.h"
 #include "platform/QtWindows.h"

@@ -1,4 +1,4 @@
-#include "platform/CFakeUsbSpiBackend.h"
+#include "platform/testing/CFakeUsbSpiBackend.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "platform/CScriptedModalService.h"
+#include "platform/testing/CScriptedModalService.h"
 
 #include "platform/CDialog.h"
 #include "platform/CMenu.h"
