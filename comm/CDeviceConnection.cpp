@@ -120,7 +120,8 @@ void CDeviceConnection::DropConnection() {
     // The new session starts on the user-interface thread, where the family's session start runs.
     m_tick.expires_after(std::chrono::milliseconds(m_timings.reconnectDelayMs));
     m_tick.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
-        if (!error)
+        // A wait that completed just before a Detach still sees the anchor cleared.
+        if (!error && self->m_anchor->device.load() != nullptr)
             CReceivedFrameInbox::Instance().PostReconnect(self->m_anchor, self);
     });
 }
