@@ -89,6 +89,14 @@ bool CMainDlg::OnInitDialog() {
     RestartAutosaveTimer();
     SetTimer(kDiscoveryTimer, 1000);
 
+    // The window is on screen before the file at start is opened, so that whatever that asks or
+    // reports shows over it. A window that was minimised when it was stored opens as a normal window.
+    // Applied before the window counts as initialised, the stored placement is not written back.
+    CWindowPlacement& placement = m_core.GetPreferences().windowPlacement;
+    if (placement.showCommand == 2)
+        placement.showCommand = 1;
+    ShowAtStoredPlacement();
+
     if (!m_fileToOpen.empty()) {
         NewSystem(false);
         AskSaveIfModified();
@@ -104,12 +112,6 @@ bool CMainDlg::OnInitDialog() {
     UpdateTitle();
     // Files opened so far were part of the start-up and stay out of the recent-file list.
     m_core.SetStartupFinished(true);
-
-    // The platform window applies the stored placement when it is shown; a window that was
-    // minimised when it was stored opens as a normal window.
-    CWindowPlacement& placement = m_core.GetPreferences().windowPlacement;
-    if (placement.showCommand == 2)
-        placement.showCommand = 1;
 
     m_initialised = true;
     m_core.WriteLogLine("Quorline Started");
@@ -331,6 +333,11 @@ void CMainDlg::OnApplicationSettings() {
     if (prefs.autosaveMinutes != before.autosaveMinutes)
         RestartAutosaveTimer();
     m_core.PostMessageToMainWnd(WM_REFRESH_TOOLBAR);
+    // Value fields paint the text they formatted when last refreshed: a new unit or Q form must reach them now.
+    if (prefs.delayUnit != before.delayUnit || prefs.qAsBandwidth != before.qAsBandwidth) {
+        m_core.PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
+        m_core.PostMessageToMainWnd(WM_REFRESH_ALL_PANEL_WINDOWS);
+    }
 }
 
 void CMainDlg::RestartAutosaveTimer() {

@@ -94,9 +94,10 @@ public:
     // Makes the window (hidden) with its children: the toolbar strip, the splitter with its two
     // panes and the status bar. False when the platform could not make it.
     bool Create();
-    // The window's start-up: preferences, timers, the file at start, placement. Returns true.
+    // The window's start-up: preferences, timers, the window shown where the preferences last left
+    // it, the file at start. Returns true.
     bool OnInitDialog();
-    // Shows the window where the preferences last left it.
+    // Shows the window where the preferences last left it; OnInitDialog does this once.
     void ShowAtStoredPlacement();
     CSplitterWnd* GetSplitter() const { return m_splitter.get(); }
     // The windows of the left and right panes and of the toolbar strip; null before Create.

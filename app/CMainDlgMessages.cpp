@@ -142,7 +142,7 @@ void CMainDlg::RefreshPanelWindow(CControlDialog* window)
         return;
     RECT client{};
     window->GetClientRect(&client);
-    panel->OnRefresh();
+    panel->RefreshFromModel();
     const CIntRect all(0, 0, client.right, client.bottom);
     const CIntRect drawn = panel->Redraw(&all, true, true);
     const RECT invalid{drawn.left, drawn.top, drawn.right, drawn.bottom};
@@ -266,7 +266,9 @@ void CMainDlg::OnDiscoveryTimer()
     if (m_matchDialog->IsShown())
         return;
     m_matchDialog->SetShown(true);
-    if (!m_matchDialog->IsWindow() && !m_matchDialog->Create(nullptr)) {
+    // Owned by the main window, so that it always stays in front of it: a window of its own could open
+    // behind the main window the user is working in, and stay there unseen.
+    if (!m_matchDialog->IsWindow() && !m_matchDialog->Create(this)) {
         m_matchDialog->SetShown(false);
         return;
     }

@@ -97,7 +97,7 @@ void CMainDlg::ShowAtStoredPlacement() {
     // a maximised window still gets its normal rectangle, to return to when it is restored.
     if (r.Width() >= kMinTrackWidth && r.Height() >= kMinTrackHeight)
         wanted.rcNormalPosition = RECT{r.left, r.top, r.right, r.bottom};
-    SetWindowText(m_title);
+    UpdateTitle();
     SetWindowPlacement(&wanted);
 }
 

@@ -79,7 +79,7 @@ void CMainView::RefreshPanel()
         return;
     RECT client{};
     GetClientRect(&client);
-    m_panel->OnRefresh();
+    m_panel->RefreshFromModel();
     const CIntRect all(0, 0, client.right, client.bottom);
     const CIntRect drawn = m_panel->Redraw(&all, true, true);
     const RECT invalid{drawn.left, drawn.top, drawn.right, drawn.bottom};

@@ -20,8 +20,10 @@ CBaseControl::~CBaseControl()
 
 void CBaseControl::SetAddress(const CParamAddress* address)
 {
-    if (address)
-        m_address = *address;
+    if (!address)
+        return;
+    m_address = *address;
+    Refresh();
 }
 
 CIntRect CBaseControl::OnKey(UINT, UINT)
@@ -83,6 +85,19 @@ bool CBaseControl::Matches(const CParamAddress* address) const
 
 void CBaseControl::OnEnterKey()
 {
+}
+
+bool CBaseControl::Refresh()
+{
+    CShownParam now;
+    now.value = ParamRouting::GetParamValue(m_address);
+    now.hidden = ParamRouting::IsParamHidden(m_address);
+    now.available = ParamRouting::IsParamAvailable(m_address);
+    now.locked = ParamRouting::IsParamLocked(m_address);
+    if (now == m_shown)
+        return false;
+    m_shown = std::move(now);
+    return true;
 }
 
 bool CBaseControl::IsParamAvailable() const

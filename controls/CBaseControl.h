@@ -2,6 +2,7 @@
 
 #include "core/CObjectProperties.h"
 #include "core/CParamAddress.h"
+#include "core/CParamValue.h"
 #include "core/types/CIntPoint.h"
 #include "core/types/CIntRect.h"
 #include "platform/WinTypes.h"
@@ -13,7 +14,6 @@
 class CBaseControlPanel;
 class CDC;
 class CGraphics;
-class CParamValue;
 
 // Mouse events that hosts hand to panels and panels to controls.
 enum MouseEventType : int32_t {
@@ -27,11 +27,22 @@ enum MouseEventType : int32_t {
     MOUSE_HOVER = 8,
 };
 
+// What a control shows of its parameter, as the model last told it.
+struct CShownParam {
+    CParamValue value;
+    bool hidden = false;
+    bool available = false;
+    bool locked = false;
+
+    friend bool operator==(const CShownParam&, const CShownParam&) = default;
+};
+
 // A windowless control drawn by its panel into the panel's back buffer and
 // bound to one parameter. It never talks to a device: it reads and changes
-// its value through CCore, and it is told of changes through
-// OnParameterChanged. Handlers never paint; they return or append the
-// rectangles to repaint. UI thread only.
+// its value through the model's routing, and it is told of changes through
+// OnParameterChanged. Draw paints from what Refresh cached and never asks the
+// model. Handlers never paint; they return or append the rectangles to
+// repaint. UI thread only.
 class CBaseControl : public CObjectProperties
 {
 public:
@@ -43,7 +54,8 @@ public:
     // Clears whatever capture, focus or hover pointer of its panel refers to it.
     ~CBaseControl() override;
 
-    // Re-binds the control (panels do it when another channel or band is selected).
+    // Re-binds the control (panels do it when another channel or band is
+    // selected) and reads the new parameter's state; does not repaint.
     virtual void SetAddress(const CParamAddress* address);
     // Paints into the back buffer; region is the rectangle being repainted.
     virtual void Draw(CDC* dc, CGraphics* graphics, const CIntRect* region) = 0;
@@ -52,9 +64,15 @@ public:
                          int32_t wheel) = 0;
     // Esc and the arrow keys; returns the rectangle to repaint (empty by default).
     virtual CIntRect OnKey(UINT key, UINT flags);
-    // Updates what the control caches from the model; returns its redraw
-    // rectangle, or an empty one while invisible.
+    // Updates what the control caches from the model (Refresh); returns its
+    // redraw rectangle, or an empty one while invisible.
     virtual CIntRect OnParameterChanged(const CParamAddress* address) = 0;
+    // Reads from the model everything Draw shows: the bound value, hidden,
+    // available, locked; widgets add what else they paint. Returns whether
+    // any of it changed. Does not repaint. Panels call it when a control is
+    // added and before a full repaint; widgets call it from
+    // OnParameterChanged.
+    virtual bool Refresh();
     virtual std::string GetClassName() const;
     virtual void SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // The control's rectangle; controls that paint outside it return the larger area.
@@ -79,9 +97,11 @@ public:
     CBaseControlPanel* GetParent() const { return m_parent; }
     int32_t GetStyle() const { return m_style; }
     bool IsHovered() const { return m_hover; }
-    // Whether the user may change the bound parameter now; a widget draws
-    // itself disabled while it is not.
+    // Whether the user may change the bound parameter now, asked of the
+    // model: for input. Drawing uses the cached GetShown().available.
     bool IsParamAvailable() const;
+    // What Refresh read last; everything is unset and unavailable before it.
+    const CShownParam& GetShown() const { return m_shown; }
     bool HasCapture() const;
     bool IsDragging() const { return m_dragging; }
 
@@ -122,6 +142,7 @@ protected:
     std::string m_tooltip;
 
 private:
+    CShownParam m_shown;
     bool m_dragging = false;
     bool m_dragUndoRecorded = false;
 };

@@ -117,6 +117,7 @@ void CBaseControlPanel::Resize(int32_t width, int32_t height, CDC* reference)
 
     const CIntRect client(0, 0, width, height);
     Layout(&client);
+    RefreshControls();
     Redraw(&client, true, true);
     // The first full repaint above runs with the default smoothing; every later one with high quality.
     m_graphics->Check(m_graphics->Get()->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality));
@@ -366,6 +367,18 @@ bool CBaseControlPanel::IsEmptyAt(const CIntPoint*) const
 
 void CBaseControlPanel::OnRefresh()
 {
+}
+
+void CBaseControlPanel::RefreshFromModel()
+{
+    OnRefresh();
+    RefreshControls();
+}
+
+void CBaseControlPanel::RefreshControls()
+{
+    for (CBaseControl* control : m_mainList)
+        control->Refresh();
 }
 
 uint32_t CBaseControlPanel::GetAccentColour() const

@@ -92,9 +92,15 @@ public:
     // size; derived panels place their controls here.
     virtual void Layout(const CIntRect* client);
     virtual bool IsEmptyAt(const CIntPoint* point) const;
-    // Main views call it before a full repaint so that a panel can refresh
-    // what it caches. Does nothing here.
+    // Called by RefreshFromModel so that a panel can refresh what it caches
+    // itself. Does nothing here.
     virtual void OnRefresh();
+    // Re-reads the model before a full repaint: OnRefresh, then every
+    // control's Refresh (RefreshControls). Hosts call it. Does not paint.
+    void RefreshFromModel();
+    // Every control of the main list reads its parameter's state again;
+    // Resize does it before it repaints. Does not paint.
+    void RefreshControls();
     // Colours (ARGB) that widgets take from the panel they sit on.
     virtual uint32_t GetAccentColour() const;
     virtual uint32_t GetBackgroundColour() const;
@@ -166,12 +172,14 @@ public:
     const std::vector<CBaseControl*>& GetTabList() const { return m_tabList; }
 
 protected:
-    // Takes ownership: appends the control to the main list and returns it.
+    // Takes ownership: appends the control to the main list, has it read its
+    // parameter's state and returns it.
     template <class T>
     T* AddControl(std::unique_ptr<T> control)
     {
         T* raw = control.release();
         m_mainList.push_back(raw);
+        raw->Refresh();
         return raw;
     }
     // Deletes every control of the main list and empties all lists; for the

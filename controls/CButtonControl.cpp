@@ -36,7 +36,7 @@ CButtonControl::CButtonControl(CBaseControlPanel* parent, int32_t left, int32_t 
 CButtonControl::~CButtonControl() = default;
 
 bool CButtonControl::IsLit() const {
-    const bool on = !(m_style & STYLE_NEVER_LIT) && ParamRouting::GetParamValue(m_address).GetInt() == 1;
+    const bool on = !(m_style & STYLE_NEVER_LIT) && GetShown().value.GetInt() == 1;
     return (m_style & STYLE_INVERTED) ? !on : on;
 }
 
@@ -63,6 +63,7 @@ void CButtonControl::OnMouse(int32_t type, const CIntPoint* /*point*/, UINT /*fl
 }
 
 CIntRect CButtonControl::OnParameterChanged(const CParamAddress* /*address*/) {
+    Refresh();
     return IsVisible() ? GetRedrawRect() : CIntRect();
 }
 
@@ -90,7 +91,7 @@ bool CButtonControl::Matches(const CParamAddress* address) const {
 }
 
 void CButtonControl::DrawHoverHighlight(CGraphics* graphics) {
-    if (!m_hover || !IsParamAvailable())
+    if (!m_hover || !GetShown().available)
         return;
     const int32_t r = ScaleDpi(m_cornerRadius);
     Gdiplus::GraphicsPath path;
@@ -105,7 +106,7 @@ void CButtonControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*re
         return;
     const int32_t r = ScaleDpi(m_cornerRadius);
     const bool lit = IsLit();
-    const bool available = IsParamAvailable();
+    const bool available = GetShown().available;
     auto fillColour = [&] {
         if (lit)
             FillRoundRect(graphics, &m_rect, r, &m_colour);

@@ -35,7 +35,7 @@ public:
     const CColour& GetColour() const { return m_colour; }
     bool IsPressed() const { return m_pressed; }
     // Whether the button shows its lit look now: the value is 1 (and not STYLE_NEVER_LIT), inverted by
-    // STYLE_INVERTED. Reads the model.
+    // STYLE_INVERTED. From the value Refresh read last.
     bool IsLit() const;
 
     // Over the button while the mouse is on it: lighter, or darker while pressed.

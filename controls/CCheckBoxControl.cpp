@@ -39,7 +39,7 @@ CIntRect CCheckBoxControl::GetCaptionRect() const {
 }
 
 bool CCheckBoxControl::IsTicked() const {
-    return IsParamAvailable() && ParamRouting::GetParamValue(m_address).GetInt() == 1;
+    return GetShown().available && GetShown().value.GetInt() == 1;
 }
 
 void CCheckBoxControl::OnMouse(int32_t type, const CIntPoint* point, UINT /*flags*/,
@@ -52,6 +52,7 @@ void CCheckBoxControl::OnMouse(int32_t type, const CIntPoint* point, UINT /*flag
 
 CIntRect CCheckBoxControl::OnParameterChanged(const CParamAddress* /*address*/) {
     // Repaint on every change (undo, another panel, a device report), not only on the box's own clicks.
+    Refresh();
     return IsVisible() ? GetRedrawRect() : CIntRect();
 }
 
@@ -74,7 +75,7 @@ void CCheckBoxControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*
     if (m_style & STYLE_FRAME)
         DrawRoundRect(graphics, &m_rect, 4, 2, &m_frameColour);
 
-    const bool available = IsParamAvailable();
+    const bool available = GetShown().available;
     const CColour colour = available ? m_textColour : CColour(255, m_textColour.r / 2, m_textColour.g / 2,
                                                                m_textColour.b / 2);
     const int32_t flags = AlignmentTextFlags(m_style & STYLE_ALIGN_LEFT, m_style & STYLE_ALIGN_RIGHT,

@@ -32,7 +32,7 @@ public:
     CIntRect GetBoxRect() const;
     // From a small gap beyond the box to the control's other end, over the full height.
     CIntRect GetCaptionRect() const;
-    // Whether the tick shows: the value is 1 and the parameter is available. Reads the model.
+    // Whether the tick shows: the value is 1 and the parameter is available, as Refresh read them last.
     bool IsTicked() const;
 
     // CBaseControl

@@ -67,6 +67,11 @@ CTextControl::~CTextControl() {
         g_lockImage.reset();
 }
 
+void CTextControl::SetTextColour(const CColour& colour) {
+    m_textColour = colour;
+    Refresh();
+}
+
 void CTextControl::SetFontSize(float points) {
     m_fontSize = static_cast<int32_t>(points * 100.0f);
 }
@@ -204,9 +209,23 @@ void CTextControl::OnMouse(int32_t type, const CIntPoint* point, UINT /*flags*/,
 }
 
 CIntRect CTextControl::OnParameterChanged(const CParamAddress* /*address*/) {
-    if (!IsVisible() || GetValueType() == PVT_NONE)
+    Refresh();
+    if (!IsVisible() || GetShown().value.GetType() == PVT_NONE)
         return CIntRect();
     return GetRedrawRect();
+}
+
+bool CTextControl::Refresh() {
+    bool changed = CBaseControl::Refresh();
+    const CParamValue& value = GetShown().value;
+    std::string text = TextForm(value).Format(value);
+    const CColour colour = TextColourFor(value, GetShown().available);
+    if (text != m_shownText || !(colour == m_shownColour)) {
+        m_shownText = std::move(text);
+        m_shownColour = colour;
+        changed = true;
+    }
+    return changed;
 }
 
 std::string CTextControl::GetClassName() const {
@@ -222,10 +241,15 @@ bool CTextControl::Matches(const CParamAddress* address) const {
                                 a.GetChannel() == m_address.GetChannel() &&
                                 a.GetObjectType() == m_address.GetObjectType();
         // A gain of the object shows "Mute" while the object is muted, so it repaints for every parameter of
-        // its object. Other parameters of such an object still repaint for their own changes.
+        // its object. Every other field of the object turns red with the mute, so it hears of the mute too.
         if (m_address.GetParamId() == 0 || m_address.GetParamId() == kMuteParamId)
             return sameObject;
+        if (*address == WithParamId(m_address, kMuteParamId))
+            return true;
     }
+    // A Q shows degrees while its band is a phase filter: the filter type changes its text.
+    if (GetShown().value.GetType() == PVT_Q && *address == WithParamId(m_address, kFilterTypeParamId))
+        return true;
     return CBaseControl::Matches(address);
 }
 
@@ -243,19 +267,15 @@ int32_t CTextControl::TextFlags() const {
     return flags;
 }
 
-CColour CTextControl::GetShownTextColour() {
+CColour CTextControl::TextColourFor(const CParamValue& value, bool available) {
     if (IsMuted())
         return CColour(255, 255, 0, 0);
     // A gain below its range (switched off) shows in yellow.
-    if (HasMuteParam() && CurrentValue().GetHundredths() < m_minimum)
+    if (HasMuteParam() && value.GetHundredths() < m_minimum)
         return CColour(255, 255, 255, 0);
-    if (!IsParamAvailable())
+    if (!available)
         return Dimmed(m_textColour);
     return m_textColour;
-}
-
-bool CTextControl::IsLocked() const {
-    return ParamRouting::IsParamLocked(m_address);
 }
 
 void CTextControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*region*/) {
@@ -277,15 +297,14 @@ void CTextControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*regi
         const CIntRect inner(m_rect.left + 1, m_rect.top + 1, m_rect.right - 1, m_rect.bottom - 1);
         DrawRoundRect(graphics, &inner, ScaleDpi(3), ScaleDpi(1), &m_frameColour);
     }
-    if (!ParamRouting::IsParamHidden(m_address)) {
-        const CColour colour = GetShownTextColour();
+    if (!GetShown().hidden) {
         const Gdiplus::GraphicsState state = g->Save();
         graphics->Check(g->SetClip(box, Gdiplus::CombineModeIntersect));
-        DrawTextInRect(graphics, &m_rect, m_fontFace, static_cast<unsigned>(m_fontSize / 100), FormatValueText(),
-                       TextFlags(), &colour);
+        DrawTextInRect(graphics, &m_rect, m_fontFace, static_cast<unsigned>(m_fontSize / 100), m_shownText,
+                       TextFlags(), &m_shownColour);
         graphics->Check(g->Restore(state));
     }
-    if (g_lockImage && g_lockImage->GetImage() && IsLocked()) {
+    if (g_lockImage && g_lockImage->GetImage() && GetShown().locked) {
         const int32_t dpi = GetScreenDpi();
         const int32_t halfWidth = g_lockImage->GetWidth() * dpi / 192;
         const int32_t halfHeight = g_lockImage->GetHeight() * dpi / 192;

@@ -37,7 +37,7 @@ public:
     ~CTextControl() override;
 
     void SetFontSize(float points);
-    void SetTextColour(const CColour& colour) { m_textColour = colour; }
+    void SetTextColour(const CColour& colour);
     void SetFillColour(const CColour& colour) { m_fillColour = colour; }
     // The editor's length limit; 0 means none.
     void SetMaxTextLength(int32_t length) { m_maxTextLength = length; }
@@ -64,8 +64,10 @@ public:
     int32_t GetValueType();
     bool ShowsUnit() const { return (m_style & VTS_UNIT) != 0; }
     // The colour the text is drawn in now: red while muted, yellow for a gain below its range, dimmed while the
-    // parameter cannot be changed, else the text colour.
-    CColour GetShownTextColour();
+    // parameter cannot be changed, else the text colour. As Refresh found them last.
+    const CColour& GetShownTextColour() const { return m_shownColour; }
+    // The text drawn now, as Refresh formatted it last.
+    const std::string& GetShownText() const { return m_shownText; }
     bool IsEditing() const { return m_editor.IsOpen(); }
     CWinTextEdit& GetEditor() { return m_editor; }
     // Asks the main window to repaint the rectangles of this field's panel: for changes made outside the
@@ -78,6 +80,7 @@ public:
                  int32_t wheel) override;
     CIntRect OnKey(UINT key, UINT flags) override;
     CIntRect OnParameterChanged(const CParamAddress* address) override;
+    bool Refresh() override;
     std::string GetClassName() const override;
     bool Matches(const CParamAddress* address) const override;
     void OnEnterKey() override;
@@ -89,7 +92,7 @@ private:
     bool IsPhaseBand();
     bool CanDrag() const;
     int32_t TextFlags() const;
-    bool IsLocked() const;
+    CColour TextColourFor(const CParamValue& value, bool available);
 
     CColour m_textColour;
     CColour m_frameColour;
@@ -105,6 +108,9 @@ private:
     int32_t m_maxTextLength = 0;
     CIntPoint m_pressPoint;
     CWinTextEdit m_editor;
+    // What Draw paints, made by Refresh.
+    std::string m_shownText;
+    CColour m_shownColour;
 };
 
 // The preference "Display Filter Q as Bandwidth". UI thread only.

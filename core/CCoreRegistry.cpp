@@ -156,8 +156,9 @@ CDevice* CCore::InsertDevice(std::unique_ptr<CDevice> owned, std::int32_t connec
     if (rack != nullptr)
         rack->InsertDevice(place.rackIndex, device);
 
+    // The device put in (at the end, or back where an undone removal took it from) becomes the current one.
     if (m_sidebar != nullptr)
-        m_sidebar->SetCurrentDeviceIndex(static_cast<std::int32_t>(m_devices.size()) - 1);
+        m_sidebar->SetCurrentDeviceIndex(static_cast<std::int32_t>(listIndex));
     PostMessageToMainWnd(WM_DEVICE_LIST_CHANGED, 0, 0);
     if (addUndo)
         AddUndo(std::make_unique<CUndoRedoObject>(CUndoRedoObject::DeviceAdded, device));

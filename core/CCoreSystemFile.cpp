@@ -97,7 +97,11 @@ bool CCore::NewSystem(bool notifyWindows)
         SendMessageToMainWnd(WM_PANEL_DELETED, reinterpret_cast<WPARAM>(panel));
     m_openPanels.clear();
 
+    // The copied wall-controller items and texts belong to the system that
+    // goes; a paste into the new one must find nothing, and nothing may leak.
     ClearClipboards();
+    for (CFamilyClipboard& clipboard : m_clipboards)
+        clipboard.content.reset();
     m_remoteFile.Clear();
 
     {

@@ -1,8 +1,8 @@
 #pragma once
 // Application-wide keyboard accelerators: a table of keys (virtual key with Ctrl, Alt and Shift)
 // and the command ids they send as WM_COMMAND to a target window. An installed table works
-// whatever window has the focus, an in-place edit included; windows' own pre-translation runs
-// first. UI thread only.
+// whatever window has the focus, an in-place edit included, but not while a modal window is open
+// (it blocks the target); windows' own pre-translation runs first. UI thread only.
 
 #include "platform/WinTypes.h"
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,7 +41,10 @@ public:
         Qt::KeyboardModifiers mods = key->modifiers();
         UINT message = PlatformQt::KeyMessage(*key);
         UINT flags = PlatformQt::KeyFlags(*key);
-        // A window with a frame has two widgets (frame and client): it is asked once.
+        // A window with a frame has two widgets (frame and client): it is asked once. From a floating
+        // window of ours the walk goes on to the window that owns it; it ends at a dialog or a menu,
+        // whose keys (Enter for the default button or the item, Esc to cancel) are its own: the rules
+        // of the window below must not take them.
         std::vector<QPointer<QWidget>> chain;
         const CWnd* previous = nullptr;
         for (QWidget* w = static_cast<QWidget*>(watched); w; w = w->parentWidget()) {
@@ -49,6 +53,8 @@ public:
                 chain.emplace_back(w);
             if (wnd)
                 previous = wnd;
+            if (w->isWindow() && (!wnd || qobject_cast<QDialog*>(w)))
+                break;
         }
         for (const QPointer<QWidget>& w : chain) {
             if (!w)
@@ -58,6 +64,10 @@ public:
                     return true;
             }
         }
+        // A modal window blocks the windows below it, and with them their accelerators: Ctrl+Z in a
+        // dialog's text field must not undo a step of the system behind it.
+        if (QApplication::activeModalWidget())
+            return false;
         return CAcceleratorTable::TranslateAccelerator(vk, mods & Qt::ShiftModifier, mods & Qt::ControlModifier,
                                                        mods & Qt::AltModifier);
     }
@@ -230,6 +240,14 @@ bool CWnd::DestroyWindow()
 }
 
 CWnd* CWnd::GetParent() const { return m_impl->parent; }
+
+CWnd* CWnd::GetOwner() const
+{
+    const QWidget* widget = m_impl->widget.data();
+    if (!widget || !widget->isWindow() || !widget->parentWidget())
+        return nullptr;
+    return PlatformQt::WndFromWidget(widget->parentWidget()->window());
+}
 
 CWnd* CWnd::SetParent(CWnd* parent)
 {

@@ -30,6 +30,9 @@ public:
     virtual bool DestroyWindow();
 
     CWnd* GetParent() const;
+    // The window a top-level window belongs to and is kept in front of; null for a child window and
+    // for a top-level window that belongs to none.
+    CWnd* GetOwner() const;
     // Moves the window under another parent's client area, at the same position in it; the window
     // keeps its visibility. Returns the former parent, null when either window does not exist.
     CWnd* SetParent(CWnd* parent);
@@ -79,7 +82,9 @@ public:
 
 protected:
     // Sees every key press meant for this window or one of its children before the window does,
-    // from the focused window up to its top-level window (then the application's accelerators).
+    // from the focused window up to its top-level window and, for a floating window, on to the
+    // windows that own it; a dialog or a menu ends the walk, so an owner's rules never take their
+    // Enter and Esc (then the application's accelerators, unless a modal window is open).
     // Return true to consume the key. message is WM_KEYDOWN, or WM_SYSKEYDOWN for Alt itself
     // and for a key pressed with Alt held.
     virtual bool PreTranslateMessage(UINT message, UINT virtualKey, UINT flags);

@@ -4,11 +4,15 @@
 #include "platform/QtWindows.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWindow>
@@ -122,12 +126,10 @@ void CInputSimulator::Leave(CWnd* window)
     QApplication::sendEvent(target, &event);
 }
 
-void CInputSimulator::KeyDown(CWnd* window, UINT virtualKey, bool shift, bool control, bool alt)
+namespace {
+
+void SendKey(QWindow* target, UINT virtualKey, bool shift, bool control, bool alt)
 {
-    QPointF local, global;
-    QWindow* target = Target(window, POINT{}, &local, &global);
-    if (!target)
-        return;
     int key = PlatformQt::QtKeyFromVirtualKey(virtualKey);
     Qt::KeyboardModifiers mods;
     if (shift)
@@ -151,6 +153,72 @@ void CInputSimulator::KeyDown(CWnd* window, UINT virtualKey, bool shift, bool co
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QApplication::sendEvent(target, &release);
+}
+
+} // namespace
+
+void CInputSimulator::KeyDown(CWnd* window, UINT virtualKey, bool shift, bool control, bool alt)
+{
+    QPointF local, global;
+    if (QWindow* target = Target(window, POINT{}, &local, &global))
+        SendKey(target, virtualKey, shift, control, alt);
+}
+
+namespace {
+
+// The popup menu or modal window that has the input, once it is up; null while there is none.
+QWidget* OpenModal()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->isVisible() ? popup : nullptr;
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible() && QApplication::activeWindow() == modal ? modal : nullptr;
+}
+
+} // namespace
+
+void CInputSimulator::KeyDownToActiveWindow(UINT virtualKey, bool shift, bool control, bool alt)
+{
+    QWidget* top = OpenModal();
+    if (!top)
+        top = QApplication::activeWindow();
+    if (top && top->windowHandle())
+        SendKey(top->windowHandle(), virtualKey, shift, control, alt);
+}
+
+std::shared_ptr<const bool> CInputSimulator::WhenModalOpens(std::function<void()> action, int timeoutMs)
+{
+    auto forced = std::make_shared<bool>(false);
+    // Polls until the window is up and active, since the call that opens it blocks the test.
+    auto* poll = new QTimer(QCoreApplication::instance());
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, waited, forced, timeoutMs, action = std::move(action)] {
+        QWidget* modal = OpenModal();
+        if (!modal) {
+            if (waited->elapsed() > timeoutMs) {
+                poll->stop();
+                poll->deleteLater();
+            }
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        QPointer<QWidget> watched(modal);
+        action();
+        // The safety net: a window the action did not close is closed here, and the test told.
+        QTimer::singleShot(timeoutMs, modal, [watched, forced] {
+            if (!watched || !watched->isVisible())
+                return;
+            *forced = true;
+            if (auto* dialog = qobject_cast<QDialog*>(watched.data()))
+                dialog->done(QDialog::Rejected);
+            else
+                watched->close();
+        });
+    });
+    poll->start(10);
+    return forced;
 }
 
 void CInputSimulator::Type(CWnd* window, const std::string& utf8)

@@ -6,6 +6,8 @@
 
 #include "platform/WinTypes.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 class CWnd;
@@ -23,6 +25,15 @@ public:
     static void Leave(CWnd* window);
     // A key press to whichever window has the focus in the window's top-level window.
     static void KeyDown(CWnd* window, UINT virtualKey, bool shift = false, bool control = false, bool alt = false);
+    // A key press to the open popup menu or modal window, else to the active window: for the windows
+    // that have no CWnd (menus, message boxes, file dialogs).
+    static void KeyDownToActiveWindow(UINT virtualKey, bool shift = false, bool control = false, bool alt = false);
+    // A modal run (a dialog, a message box, a popup menu) blocks its caller, so its input is arranged
+    // beforehand: action runs from the modal loop once the window is open and has the input (it may
+    // send keys with the function above). A window still open timeoutMs after the action is closed by
+    // force and the returned flag set, so a test of a faulty program fails instead of hanging.
+    // Nothing runs if no such window opens within timeoutMs.
+    static std::shared_ptr<const bool> WhenModalOpens(std::function<void()> action, int timeoutMs = 3000);
     // Typed text, one character at a time, to the focused window.
     static void Type(CWnd* window, const std::string& utf8);
     // The mouse rests at the point: the window is asked for its tooltip.

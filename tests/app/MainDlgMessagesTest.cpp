@@ -2,6 +2,7 @@
 // and frees its record (ASan checks the freeing), the batch repaint, the drain at close, timer 78
 // with the matching dialog, and timer 77 (autosave).
 
+#include "app/CApplicationPrefsDlg.h"
 #include "app/CMainView.h"
 #include "app/CMatchDeviceOnlineDlg.h"
 #include "comm/CDevice.h"
@@ -14,8 +15,10 @@
 #include "core/SystemProperties.h"
 #include "core/types/CMACAddress.h"
 #include "panels/CSysMonPanel.h"
+#include "platform/CPlatformApp.h"
 #include "tests/app/MainDlgFixture.h"
 #include "tests/app/ProbePanel.h"
+#include "tests/support/ScopedModalScript.h"
 
 #include <map>
 #include <tuple>
@@ -154,6 +157,33 @@ TEST_F(MainDlgMessagesTest, RefreshMessagesRefreshTheirViewsAndWindows)
         EXPECT_EQ(m_toolbar.refreshes, c.toolbar) << c.name;
         EXPECT_EQ(m_right.refreshes, c.right) << c.name;
         EXPECT_EQ(m_floating.refreshes, c.floating) << c.name;
+    }
+}
+
+TEST_F(MainDlgMessagesTest, ANewDelayUnitOrQFormRefreshesTheShownPanels)
+{
+    using Dlg = CApplicationPrefsDlg;
+    m_dlg.GetCore().ShowDevicePanel(&m_floating);
+    m_dlg.DrainPostedMessages();
+    ScopedModalScript modals;
+    struct Case {
+        const char* name;
+        CDialogAction action;
+        int refreshes;
+    };
+    const Case cases[] = {
+        {"autosave only", CDialogAction::Check(Dlg::IDC_AUTOSAVE, BST_CHECKED), 0},
+        {"delay in feet", CDialogAction::Check(Dlg::IDC_DELAY_FEET, BST_CHECKED), 1},
+        {"Q as bandwidth", CDialogAction::Check(Dlg::IDC_Q_AS_BANDWIDTH, BST_CHECKED), 1},
+    };
+    for (const Case& c : cases) {
+        for (CProbePanel* p : {&m_right, &m_floating})
+            p->refreshes = 0;
+        modals->ExpectDialog({c.action});
+        m_dlg.OnCommand(CMainDlg::ID_APPLICATION_SETTINGS);
+        m_dlg.DrainPostedMessages();
+        EXPECT_EQ(m_right.refreshes, c.refreshes) << c.name;
+        EXPECT_EQ(m_floating.refreshes, c.refreshes) << c.name;
     }
 }
 
@@ -410,6 +440,25 @@ TEST_F(MainDlgMessagesTest, TwoFoundDevicesAreOfferedOneAfterTheOther)
                    CMatchDeviceOnlineDlg::IDC_FLASH_ID})
         dialog->SimulateClick(id);
     EXPECT_EQ(core.GetDevices().size(), 2u);
+}
+
+TEST_F(MainDlgMessagesTest, TheMatchingDialogComesToTheFrontEachTimeItIsShownAgain)
+{
+    CCore& core = m_dlg.GetCore();
+    m_dlg.ShowWindow(SW_SHOW);
+    QueueFound(core, kModel, "Stage Left", 1, "127.0.0.2");
+    for (int round = 0; round < 3; ++round) {
+        // The user works in the main window while the found device waits.
+        m_dlg.SetFocus();
+        ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return CWnd::GetFocus() == &m_dlg; }, 2000)) << round;
+        m_dlg.OnTimer(CMainDlg::kDiscoveryTimer);
+        CMatchDeviceOnlineDlg* dialog = m_dlg.GetMatchDialog();
+        ASSERT_NE(dialog, nullptr);
+        // Owned by the main window, it is never left behind it.
+        EXPECT_EQ(dialog->GetOwner(), &m_dlg) << round;
+        EXPECT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return CWnd::GetFocus() == dialog; }, 2000)) << round;
+        dialog->SimulateClick(IDCANCEL);
+    }
 }
 
 TEST_F(MainDlgMessagesTest, SendSettingsGivesTheFoundIdentityToTheSelectedOfflineDevice)

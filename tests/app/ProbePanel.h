@@ -43,9 +43,11 @@ public:
         keys.push_back(key);
         return GetRedrawRect();
     }
+    void OnEnterKey() override { ++enterPresses; }
     int32_t lastMouse = 0;
     int32_t lastWheel = 0;
     std::vector<UINT> keys;
+    int enterPresses = 0;
 };
 
 // A panel that counts what its hosts ask of it.

@@ -326,7 +326,8 @@ TEST_F(TextControlTest, MatchesItsWholeObjectWhenItShowsAGainThatCanBeMuted) {
         {gain, Address(1, kGainObject, 1), false},  // another channel
         {gain, Address(0, kDelayObject, 0), false},
         {other, Address(0, kGainObject, 5), true},  // its own value still repaints it
-        {other, Address(0, kGainObject, 1), false},
+        {other, Address(0, kGainObject, 1), true},  // its mute turns it red
+        {other, Address(0, kGainObject, 7), false},
         {delay, Address(0, kDelayObject, 2), true},
         {delay, Address(0, kDelayObject, 1), false},
     };

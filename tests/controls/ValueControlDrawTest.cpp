@@ -65,7 +65,7 @@ TEST_F(DrawTest, FieldFillsItsBoxAndDrawsItsTextUnlessTheDeviceHidesIt) {
     EXPECT_EQ(Pixel(12, 25), kBlack); // the fill, left of the centred text
     EXPECT_GT(CountOther(inside, kBlack), 20);
 
-    device->hidden.insert(valuefixture::KeyOf(address));
+    MakeHidden(address);
     Paint();
     EXPECT_EQ(CountOther(inside, kBlack), 0);
 }
@@ -95,7 +95,7 @@ TEST_F(DrawTest, LockedFieldShowsThePadlockInItsMiddle) {
     panel.Add(std::make_unique<CTextControl>(&panel, &address, 0, 0, 0, CTextControl::STYLE_FILL, 10, 10, 50, 40));
     Paint();
     EXPECT_EQ(Pixel(27, 30), kBlack);
-    device->locked.insert(valuefixture::KeyOf(address));
+    MakeLocked(address);
     Paint();
     // The padlock's body fills its lower half; its colour is a warm yellow.
     const uint32_t body = Pixel(27, 30);
@@ -157,6 +157,40 @@ TEST_F(DrawTest, ButtonWithPicturesShowsThePictureOfItsStateFadedWhenUnavailable
         const int expected = int(0.3 * Channel(0xFFE6BE28, shift) + 0.7 * Channel(background, shift));
         EXPECT_NEAR(Channel(faded, shift), expected, 8) << std::hex << faded;
     }
+}
+
+TEST_F(DrawTest, PaintingAsksTheModelNothing) {
+    const CParamAddress gain = Address(0, 1, 0);
+    const CParamAddress button = Address(0, 3, 4);
+    const CParamAddress box = Address(0, 3, 6);
+    Preset(CParamValue(gain, -350));
+    Preset(CParamValue(button, 1, PVT_BOOL));
+    Preset(CParamValue(box, 1, PVT_BOOL));
+    panel.Add(std::make_unique<CTextControl>(&panel, &gain, -8000, 1200, 0, 0x1100, 10, 10, 60, 30), true);
+    panel.Add(std::make_unique<CButtonControl>(&panel, 70, 10, 110, 30, &button, nullptr, nullptr, 0xFF40C080, 0));
+    panel.Add(std::make_unique<CCheckBoxControl>(&panel, "Link", &box, 0, 120, 10, 190, 30));
+    Paint();
+    PanelMouse(MOUSE_MOVE, 80, 20); // hover and focus look come from the panel, not the model
+    PanelMouse(MOUSE_LBUTTONDOWN, 20, 20);
+    PanelMouse(MOUSE_LBUTTONUP, 20, 20);
+    device->queries = 0;
+    Paint();
+    EXPECT_EQ(device->queries, 0);
+}
+
+TEST_F(DrawTest, FieldShowsDegreesOnceItsBandBecomesAPhaseFilter) {
+    const CParamAddress q = Address(1, 20, 5, 2);
+    Preset(CParamValue(q, 90, PVT_Q));
+    auto* text = panel.Add(std::make_unique<CTextControl>(&panel, &q, 25, 12800, 0, 0, 10, 10, 110, 40));
+    EXPECT_EQ(text->GetShownText(), "0.900");
+    mainWindow.TakeRects();
+    Preset(CParamValue(Address(1, 20, 4, 2), 6, PVT_INDEX));
+    EXPECT_EQ(text->GetShownText(), "90\xC2\xB0");
+    const std::vector<CIntRect> rects = mainWindow.TakeRects();
+    EXPECT_NE(std::find(rects.begin(), rects.end(), text->GetRedrawRect()), rects.end());
+    // Another band's filter type is not this field's business.
+    Preset(CParamValue(Address(1, 20, 4, 3), 0, PVT_INDEX));
+    EXPECT_TRUE(mainWindow.TakeRects().empty());
 }
 
 TEST_F(DrawTest, CheckBoxShowsItsTickOnlyWhileOnAndAvailable) {

@@ -40,18 +40,29 @@ public:
     std::set<AddressKey> hidden;
     std::set<AddressKey> locked;
     int sets = 0;
+    int queries = 0; // reads of a value or of its state
 
     void SetValue(const CParamValue& value, bool, bool) override {
         values[KeyOf(value.GetAddress())] = value;
         ++sets;
     }
     CParamValue GetValue(const CParamAddress& address) override {
+        ++queries;
         auto it = values.find(KeyOf(address));
         return it == values.end() ? CParamValue() : it->second;
     }
-    bool IsParamEditable(const CParamAddress& address) override { return !unavailable.count(KeyOf(address)); }
-    bool IsParamHidden(const CParamAddress& address) override { return hidden.count(KeyOf(address)) != 0; }
-    bool IsParamLocked(const CParamAddress& address) override { return locked.count(KeyOf(address)) != 0; }
+    bool IsParamEditable(const CParamAddress& address) override {
+        ++queries;
+        return !unavailable.count(KeyOf(address));
+    }
+    bool IsParamHidden(const CParamAddress& address) override {
+        ++queries;
+        return hidden.count(KeyOf(address)) != 0;
+    }
+    bool IsParamLocked(const CParamAddress& address) override {
+        ++queries;
+        return locked.count(KeyOf(address)) != 0;
+    }
 };
 
 // Records the rectangles posted for repainting.
@@ -115,6 +126,7 @@ protected:
         host.ShowWindow(SW_SHOW);
         panel.SetHost(&host);
         panel.SetShownInWindow(true);
+        core.AddOpenPanel(&panel);
     }
     ~ValueControlTest() override {
         core.RemoveOpenPanel(&panel);
@@ -125,9 +137,20 @@ protected:
     static CParamAddress Address(int32_t channel, int32_t objectType, int32_t paramId, int32_t subIndex = 0) {
         return CParamAddress(kDevice, channel, objectType, paramId, subIndex, 0);
     }
-    void Preset(const CParamValue& value) { device->values[KeyOf(value.GetAddress())] = value; }
+    // The device changes a parameter by itself and tells the model, as a device's receive handler does.
+    void Preset(const CParamValue& value) {
+        device->values[KeyOf(value.GetAddress())] = value;
+        Told(value.GetAddress());
+    }
     CParamValue Value(const CParamAddress& address) { return core.GetParamValue(address); }
-    void MakeUnavailable(const CParamAddress& address) { device->unavailable.insert(KeyOf(address)); }
+    void MakeUnavailable(const CParamAddress& address) { Mark(device->unavailable, address); }
+    void MakeHidden(const CParamAddress& address) { Mark(device->hidden, address); }
+    void MakeLocked(const CParamAddress& address) { Mark(device->locked, address); }
+    void Mark(std::set<AddressKey>& set, const CParamAddress& address) {
+        set.insert(KeyOf(address));
+        Told(address);
+    }
+    void Told(const CParamAddress& address) { core.NotifyParamChanged(CParamValue(address, 0, PVT_NONE), nullptr, nullptr); }
 
     std::vector<CIntRect> Mouse(CBaseControl* control, int32_t type, int x, int y, int32_t wheel = 0) {
         std::vector<CIntRect> dirty;

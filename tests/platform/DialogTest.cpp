@@ -1,8 +1,11 @@
 #include "platform/CDialog.h"
+#include "platform/CAcceleratorTable.h"
 #include "platform/CDialogTemplate.h"
+#include "platform/CHostWnd.h"
 #include "platform/CPlatformApp.h"
-#include "platform/testing/CScriptedModalService.h"
 #include "platform/ScreenDpi.h"
+#include "platform/testing/CInputSimulator.h"
+#include "platform/testing/CScriptedModalService.h"
 
 #include <gtest/gtest.h>
 
@@ -323,6 +326,47 @@ TEST(QtDialogs, TheRealModalLoopEndsWithTheButtonPressed)
         EXPECT_EQ(dialog.DoModal(), button);
         EXPECT_FALSE(dialog.IsWindow());
     }
+    CModalService::Set(previous);
+}
+
+// The commands an accelerator table sends.
+class CommandRecorder : public CWindow {
+public:
+    std::vector<WPARAM> commands;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND)
+            commands.push_back(wParam);
+        return CWindow::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(QtDialogs, AcceleratorsWaitWhileAModalDialogIsOpen)
+{
+    CModalService* previous = CModalService::Set(nullptr);
+    CommandRecorder recorder;
+    CAcceleratorTable accelerators;
+    accelerators.Add(FCONTROL, 'Z', 57643);
+    accelerators.Install(&recorder);
+    CHostWnd owner;
+    ASSERT_TRUE(owner.CreateTopLevel(nullptr, "Owner", 200, 100));
+    CInputSimulator::Activate(&owner);
+
+    // Ctrl+Z in the dialog's name field is the field's own undo, not a command of the window below.
+    ChannelDialog dialog(EveryKind());
+    auto forced = CInputSimulator::WhenModalOpens([] {
+        CInputSimulator::KeyDownToActiveWindow('Z', false, true);
+        CInputSimulator::KeyDownToActiveWindow(VK_ESCAPE);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_FALSE(*forced);
+    EXPECT_TRUE(recorder.commands.empty());
+
+    CInputSimulator::Activate(&owner);
+    CInputSimulator::KeyDown(&owner, 'Z', false, true);
+    EXPECT_EQ(recorder.commands, std::vector<WPARAM>{MAKELONG(57643, 1)}) << "without a dialog the key is a command";
     CModalService::Set(previous);
 }
 
