@@ -103,18 +103,10 @@ class TestPanel : public CBaseControlPanel
 {
 public:
     explicit TestPanel(CCore* owner) : CBaseControlPanel(owner) {}
-    ~TestPanel() override
-    {
-        for (CBaseControl* c : m_mainList)
-            delete c;
-    }
     TestControl* Add(const CIntRect& r, const CParamAddress& address, bool overlay = false)
     {
-        auto* c = new TestControl(this, r, address);
-        m_mainList.push_back(c);
-        if (overlay)
-            m_overlayList.push_back(c);
-        return c;
+        return AddControl(std::make_unique<TestControl>(this, r, address),
+                          overlay ? CControlGroup::kOverlay : CControlGroup::kPlain);
     }
     std::string GetTitle() const override { return "Test"; }
 };
