@@ -18,6 +18,7 @@
 #include "platform/CModalService.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CSplitterWnd.h"
+#include "platform/CursorPos.h"
 #include "platform/OpenDocument.h"
 #include "platform/WinSparkle.h"
 
@@ -283,6 +284,18 @@ void CMainDlg::OnDeviceAdd(UINT id) {
         return;
     if (std::unique_ptr<CDevice> device = m_core.CreateDevice(code, 0, std::string(), std::string()))
         m_core.AddDevice(std::move(device), 0, true);
+}
+
+void CMainDlg::ShowAddDeviceMenu() {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    for (const CDeviceMenuEntry& entry : GetDeviceAddEntries())
+        menu.AppendMenu(MF_STRING, entry.id, entry.text);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const UINT chosen = menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, cursor.x, cursor.y, nullptr);
+    if (chosen != 0)
+        OnDeviceAdd(chosen);
 }
 
 void CMainDlg::OnEditUndo() {

@@ -5,6 +5,7 @@
 // message the model and the network side post. UI thread only, unless a function says otherwise.
 
 #include "core/CCore.h"
+#include "core/IShellCommands.h"
 #include "platform/CHostWnd.h"
 
 #include <chrono>
@@ -39,7 +40,7 @@ struct CDeviceMenuEntry {
     std::string text;
 };
 
-class CMainDlg : public CHostWnd {
+class CMainDlg : public CHostWnd, public IShellCommands {
 public:
     // Commands of menu 128 and accelerator table 128.
     static constexpr UINT ID_FILE_NEW = 57600;
@@ -132,8 +133,8 @@ public:
 
     // File commands. New and Open do nothing while online.
     void OnFileNew();
-    void OnFileOpen();
-    void OnFileSave();
+    void OnFileOpen() override;
+    void OnFileSave() override;
     // Asks for a path and saves there; true when the system was saved.
     bool SaveSystemFileAs();
     void OpenRecentFile(int n);
@@ -142,8 +143,10 @@ public:
     bool AskSaveIfModified();
 
     void OnDeviceAdd(UINT id);
+    // The Device > Add pop-up at the cursor (the toolbar's Add Device button).
+    void ShowAddDeviceMenu() override;
     void OnGoOnline();
-    virtual void OnApplicationSettings();
+    void OnApplicationSettings() override;
     void OnCheckForUpdates();
     void OnQuickStartGuide();
     void OnEditUndo();

@@ -5,7 +5,6 @@
 #include "comm/CReceivedFrameInbox.h"
 #include "comm/CTcpConnection.h"
 #include "comm/CUsbConnection.h"
-#include "core/CCore.h"
 #include "core/Messages.h"
 #include "platform/CPlatformApp.h"
 
@@ -164,7 +163,7 @@ void CDeviceConnection::RefuseOtherDevice(const CDeviceMessage& info) {
                       mac[5]);
         found = std::string("MAC ") + text;
     }
-    if (CCore* owner = Device().GetOwner())
+    if (IDeviceHost* owner = Device().GetOwner())
         owner->WriteLogLine("Connection to " + m_deviceLabel + " closed: another device (" + found +
                             ") answers there");
     DropConnection();

@@ -4,6 +4,7 @@
 #include "controls/DrawingHelpers.h"
 #include "panels/CSidebarView.h"
 #include "panels/CToolbarView.h"
+#include "panels/CSystemPanels.h"
 #include "core/CParamValue.h"
 #include "core/Messages.h"
 #include "platform/testing/CInputSimulator.h"
@@ -65,9 +66,9 @@ TEST_F(MainDlgTest, TheWindowHoldsToolbarSplitterPanesAndStatusBar) {
     EXPECT_EQ(dlg.GetPaneFrame(0)->GetWrapped(), static_cast<CWnd*>(dlg.GetLeftPane()));
     EXPECT_EQ(dlg.GetPaneFrame(1)->GetWrapped(), static_cast<CWnd*>(dlg.GetRightPane()));
     // The model's panels: the sidebar on the left, the current right panel, the toolbar on top.
-    EXPECT_EQ(dlg.GetLeftPane()->GetPanel(), static_cast<CBaseControlPanel*>(dlg.GetCore().GetSidebar()));
+    EXPECT_EQ(dlg.GetLeftPane()->GetPanel(), static_cast<CBaseControlPanel*>(CSystemPanels::Of(dlg.GetCore()).GetSidebar()));
     EXPECT_EQ(dlg.GetRightPane()->GetPanel(), dlg.GetCore().GetRightPanel());
-    EXPECT_EQ(dlg.GetToolbarView()->GetPanel(), static_cast<CBaseControlPanel*>(dlg.GetCore().GetToolbar()));
+    EXPECT_EQ(dlg.GetToolbarView()->GetPanel(), static_cast<CBaseControlPanel*>(CSystemPanels::Of(dlg.GetCore()).GetToolbar()));
     EXPECT_EQ(dlg.GetLeftPane()->GetPanel()->GetHost(), static_cast<CWindow*>(dlg.GetLeftPane()));
     EXPECT_EQ(dlg.GetWindowText(), "Sondera - Untitled");
 

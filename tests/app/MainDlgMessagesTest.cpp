@@ -15,6 +15,7 @@
 #include "core/SystemProperties.h"
 #include "core/types/CMACAddress.h"
 #include "panels/CSysMonPanel.h"
+#include "panels/CSystemPanels.h"
 #include "platform/CPlatformApp.h"
 #include "tests/app/MainDlgFixture.h"
 #include "tests/app/ProbePanel.h"
@@ -96,7 +97,7 @@ protected:
         m_dlg.DrainPostedMessages();
         m_dlg.ClearPanelWindows();
         m_dlg.GetCore().RemoveOpenPanel(&m_floating);
-        m_dlg.GetCore().SetRightPanel(m_dlg.GetCore().GetMonitorPanel());
+        m_dlg.GetCore().SetRightPanel(CSystemPanels::Of(m_dlg.GetCore()).GetMonitorPanel());
         for (CMainView* view : {m_dlg.GetLeftPane(), m_dlg.GetToolbarView(), m_dlg.GetRightPane()})
             view->SetPanel(nullptr);
     }

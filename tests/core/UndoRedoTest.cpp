@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/SystemProperties.h"
 #include "panels/CSidebarView.h"
+#include "panels/CSystemPanels.h"
 
 namespace {
 
@@ -110,12 +111,12 @@ TEST_F(UndoRedoTest, UndoingARemovalMakesTheRestoredDeviceTheCurrentOne)
 {
     const std::vector<CDevice*> devices = {AddNew(301), AddNew(502), AddNew(401)};
     for (std::int32_t index = 0; index < 3; ++index) {
-        core.GetSidebar()->SetCurrentDeviceIndex(index);
+        CSystemPanels::Of(core).GetSidebar()->SetCurrentDeviceIndex(index);
         core.RemoveDevice(devices[std::size_t(index)]->GetKey(), true);
-        core.GetSidebar()->SetCurrentDeviceIndex(0);
+        CSystemPanels::Of(core).GetSidebar()->SetCurrentDeviceIndex(0);
         core.Undo();
         ASSERT_EQ(core.GetDevices(), devices);
-        EXPECT_EQ(core.GetSidebar()->GetCurrentDeviceIndex(), index);
+        EXPECT_EQ(CSystemPanels::Of(core).GetSidebar()->GetCurrentDeviceIndex(), index);
     }
 }
 
