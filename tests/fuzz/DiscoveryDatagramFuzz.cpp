@@ -2,11 +2,12 @@
 // that arrived, and the registry must turn whatever reply it gets into a device of a known model or into nothing,
 // never crash, hang or read past the payload.
 
+#include "app/ProgramComponents.h"
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
 #include "comm/CDiscoveryInbox.h"
 #include "core/CCore.h"
-#include "platform/CPlatformApp.h"
+#include "tests/fuzz/FuzzPlatform.h"
 
 #include <boost/endian/conversion.hpp>
 
@@ -14,38 +15,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-struct FuzzWorld {
-    std::unique_ptr<CPlatformApp> app;
-    std::unique_ptr<CCore> core;
-};
-
-FuzzWorld* g_world = nullptr;
+CCore* g_core = nullptr;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // The model keeps its log and lists in the user's folders: give it its own.
-    const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("sondera-fuzz-home-" + std::to_string(getpid()));
-    std::filesystem::create_directories(home);
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    CPlatformApp::PreferOffscreen();
-    // Never destroyed: tearing the application down in the exit handlers, after Qt's own statics, would crash
-    // the run's last moments.
-    static FuzzWorld& world = *new FuzzWorld;
-    world.app = std::make_unique<CPlatformApp>(*argc, *argv);
-    world.core = std::make_unique<CCore>();
-    g_world = &world;
+    StartFuzzPlatform(argc, argv);
+    RegisterProgramComponents();
+    static CCore& core = *new CCore;
+    g_core = &core;
     return 0;
 }
 
@@ -75,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (size_t(CDeviceMessage::HEADER_SIZE) + size_t(message->GetLength()) > size)
         std::abort(); // a frame longer than the datagram
-    std::unique_ptr<CDevice> device = g_world->core->CreateDeviceFromReply(*message, "127.0.0.9", "127.0.0.1", nullptr);
+    std::unique_ptr<CDevice> device = g_core->CreateDeviceFromReply(*message, "127.0.0.9", "127.0.0.1", nullptr);
     if (device && !CCore::IsKnownModelCode(device->GetType()))
         std::abort();
     return 0;
