@@ -102,7 +102,9 @@ void CNetworkService::StartDiscovery()
         });
         for (std::size_t i = 0; i < count; ++i)
             StartReceive(i);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (m_writeLog)
+            m_writeLog(std::string("Discovery could not start: ") + e.what());
         StopDiscoveryLocked();
     }
 }

@@ -11,6 +11,7 @@
 #include "core/IUserInterface.h"
 #include "core/CRemoteFileBasePage.h"
 #include "core/Messages.h"
+#include "core/types/ErrorLog.h"
 #include "platform/CAppFolders.h"
 #include "platform/CModalService.h"
 #include "platform/CWindow.h"
@@ -37,6 +38,8 @@ CCore::CCore()
                                                   [this](const std::string& line) { WriteLogLine(line); });
     m_log.SetSizeLimit(50);
     m_log.SetPath(GetLogFilePath());
+    // Failures handled quietly below the model (damaged records, dropped connections) go to this log from now on.
+    SetErrorLogWriter([this](const std::string& line) { m_log.WriteLine(line); });
     m_pinAttempts.SetPath(GetErrorLogPath());
     m_pinAttempts.Load();
 
@@ -65,6 +68,7 @@ CCore::~CCore()
 
     CCore* expected = this;
     g_core.compare_exchange_strong(expected, nullptr);
+    SetErrorLogWriter({});
 }
 
 boost::asio::io_context& CCore::GetIoService()
