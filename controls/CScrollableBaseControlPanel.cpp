@@ -192,6 +192,11 @@ CIntRect CScrollableBaseControlPanel::GetHPageRightRect() const
     return Normalized(CIntRect(thumb.right, thumb.top, bar.right - ScaleDpi(kBar), bar.bottom));
 }
 
+bool CScrollableBaseControlPanel::IsOnScrollBar(const CIntPoint& point) const
+{
+    return (m_vBarShown && GetVScrollBarRect().PtInRect(point)) || (m_hBarShown && GetHScrollBarRect().PtInRect(point));
+}
+
 // ---- drawing ----
 
 void CScrollableBaseControlPanel::DrawBackground(const CIntRect* rect)

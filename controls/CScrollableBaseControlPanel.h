@@ -37,6 +37,8 @@ public:
     bool IsVScrollBarShown() const { return m_vBarShown; }
     bool IsHScrollBarShown() const { return m_hBarShown; }
     bool IsDraggingThumb() const { return m_vDragging || m_hDragging; }
+    // Whether the window point lies on a bar that shows.
+    bool IsOnScrollBar(const CIntPoint& point) const;
 
     // Bar geometry in window (view) coordinates, for drawing and for derived panels' own hit tests.
     CIntRect GetVScrollBarRect() const;
@@ -94,6 +96,4 @@ private:
     int32_t m_vDragStartPos = 0;
     CIntPoint m_vDragStartPoint;
     bool m_vBarShown = false;
-
-    friend class CZoomableControlPanel;
 };
