@@ -123,6 +123,7 @@ void CDeviceConnection::Reconnect() {
             return;
         device->Connect(m_io, device->m_connectMode);
     } catch (...) {
+        LogCurrentException("Connecting a dropped device again failed");
         // The next discovery answer connects the device again.
     }
 }

@@ -10,6 +10,8 @@
 // network handlers still pending after a disconnect find it alive; a detached or dropped connection never
 // touches its device from the network thread again.
 
+#include "core/types/ErrorLog.h"
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 
@@ -131,11 +133,13 @@ void CDeviceConnection::RunLocked(Body&& body) {
         std::lock_guard<std::recursive_mutex> deviceLock(DeviceMutex());
         body();
     } catch (...) {
+        LogCurrentException("A device connection's network handler failed; the connection is dropped");
         try {
             std::lock_guard<std::recursive_mutex> deviceLock(DeviceMutex());
             if (!m_closed)
                 DropConnection();
         } catch (...) {
+            LogCurrentException("Dropping a device connection after a failed handler failed too");
         }
     }
 }
