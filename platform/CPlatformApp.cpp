@@ -1,5 +1,6 @@
 #include "platform/CPlatformApp.h"
 
+#include "platform/CNetworkSettings.h"
 #include "platform/ThreadHandOff.h"
 
 #include <QApplication>
@@ -48,6 +49,9 @@ CPlatformApp::CPlatformApp(int& argc, char** argv) {
     QCoreApplication::setApplicationName("Sondera");
     m_impl = std::make_unique<Impl>(argc, argv);
     g_impl = m_impl.get();
+    // The network settings are read once, now, so that a value that does not parse is reported at start and
+    // nothing the environment does later changes where the program looks for devices.
+    CNetworkSettings::Get();
 }
 
 CPlatformApp::~CPlatformApp() { g_impl = nullptr; }
