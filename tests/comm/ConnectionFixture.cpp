@@ -9,9 +9,9 @@ int32_t CReceivedCall::Value() const {
 CRecordingDevice::CRecordingDevice(CCore* core, std::vector<CReceivedCall>* calls)
     : CDevice(core, 201, 1, "Test", CMACAddress()), m_calls(calls) {}
 
-void CRecordingDevice::Queue(CDeviceMessage* message) {
+void CRecordingDevice::Queue(std::unique_ptr<CDeviceMessage> message) {
     std::lock_guard lock(GetMutex());
-    QueueMessage(message);
+    QueueMessage(std::move(message));
 }
 
 void CRecordingDevice::SetTransferBusy(bool busy) {

@@ -35,7 +35,7 @@ public:
     CRecordingDevice(CCore* core, std::vector<CReceivedCall>* calls);
 
     // Queues under the device mutex, as every caller outside the network thread must.
-    void Queue(CDeviceMessage* message);
+    void Queue(std::unique_ptr<CDeviceMessage> message);
     void SetTransferBusy(bool busy);
     size_t QueueLength();
 

@@ -101,9 +101,9 @@ protected:
 
 TEST_F(UsbConnectionTest, WritesQueuedMessagesOneAtATimeAndPollsWhenIdle) {
     m_device->onSessionStart = [](CRecordingDevice& device) {
-        device.QueueMessage(new CDeviceMessage(-1, 0, 201, 1, true));
-        device.QueueMessage(new CDeviceMessage(-1, 0, 202, 2, true));
-        device.QueueMessage(new CDeviceMessage(-1, 0, 203, 3, true));
+        device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 201, 1, true));
+        device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 202, 2, true));
+        device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 203, 3, true));
     };
     Connect();
     ASSERT_TRUE(RunUntil([&] { return CallsOf(202).size() == 1 && Polls() >= 2; }));
@@ -130,7 +130,7 @@ TEST_F(UsbConnectionTest, ReadsALongAnswerInFurtherBlocks) {
         payload[i] = uint8_t(i % 251);
     Answer(119, [&](const CEmuFrame& request) { return CEmuFrame{-1, 0, request.command, payload}.Encode(); });
     m_device->onSessionStart = [](CRecordingDevice& device) {
-        device.QueueMessage(new CDeviceMessage(-1, 0, 119, 0, true));
+        device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 119, 0, true));
     };
     Connect();
     ASSERT_TRUE(RunUntil([&] { return CallsOf(119).size() == 1 && Polls() >= 1; }));
@@ -142,7 +142,7 @@ TEST_F(UsbConnectionTest, WritesAnUnansweredMessageAgainAndDropsAfterFourResends
     Answer(300, [](const CEmuFrame&) { return std::vector<BYTE>{}; });
     m_device->onSessionStart = [](CRecordingDevice& device) {
         if (device.sessionStarts == 1)
-            device.QueueMessage(new CDeviceMessage(-1, 0, 300, 0, true));
+            device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 300, 0, true));
     };
     Connect();
     ASSERT_TRUE(RunUntil([&] { return Disconnected() == 1; }));
@@ -157,7 +157,7 @@ TEST_F(UsbConnectionTest, WritesAnUnansweredMessageAgainAndDropsAfterFourResends
 TEST_F(UsbConnectionTest, AMessageThatAwaitsNoReplyIsDoneOnceWritten) {
     Answer(113, [](const CEmuFrame&) { return std::vector<BYTE>{}; });
     m_device->onSessionStart = [](CRecordingDevice& device) {
-        device.QueueMessage(new CDeviceMessage(-1, 0, 113, 0, false));
+        device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 113, 0, false));
     };
     Connect();
     ASSERT_TRUE(RunUntil([&] { return Polls() >= 2; }));
@@ -178,7 +178,7 @@ TEST_F(UsbConnectionTest, DropsTheLinkOnAnAnswerItCannotFrame) {
         SCOPED_TRACE(c.name);
         Answer(119, [&](const CEmuFrame&) { return c.answer.Encode(); });
         m_device->onSessionStart = [](CRecordingDevice& device) {
-            device.QueueMessage(new CDeviceMessage(-1, 0, 119, 0, true));
+            device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 119, 0, true));
         };
         m_device->Connect(m_core->GetIoService(), 0);
         ASSERT_TRUE(RunUntil([&] { return Disconnected() == drops + 1; }));
