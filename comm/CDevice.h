@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/CDeviceMessage.h"
+#include "comm/CDeviceMutex.h"
 #include "comm/IDeviceHost.h"
 #include "core/CObjectProperties.h"
 #include "core/CParamValue.h"
@@ -99,7 +100,7 @@ public:
     // ---- device mutex ----
     void Lock() { m_mutex.lock(); }
     void Unlock() { m_mutex.unlock(); }
-    std::recursive_mutex& GetMutex() { return m_mutex; }
+    CDeviceMutex& GetMutex() { return m_mutex; }
 
     // Queues {-1, 0, DEVCMD_SET_SYSTEM_FLAG, value as int32, reply awaited}.
     // Takes the device mutex itself.
@@ -131,9 +132,9 @@ public:
     // call it first and then write their own part. Archive errors inside are
     // swallowed, keeping what was read.
     virtual void Serialize(CXPArchive& archive);
-    // A new snapshot entry holding all settings, which the caller takes over;
-    // null when the family keeps no images.
-    virtual CSnapshotEntry* CreateSettingsImage();
+    // A new snapshot entry holding all settings; null when the family keeps
+    // no images.
+    virtual std::unique_ptr<CSnapshotEntry> CreateSettingsImage();
     // Families load the image under the device mutex and queue every block.
     virtual void ApplySettingsImage(const CSnapshotEntry& image);
     // Every received device-level frame (object index -1). Runs on the
@@ -160,7 +161,10 @@ public:
     virtual bool IsParamHidden(const CParamAddress& address);
     virtual bool IsParamLocked(const CParamAddress& address);
     // Opens the connection (connectMode 0 reads the device's settings, 1 sends
-    // the document's). Does nothing while online.
+    // the document's) and runs OnSessionStart, without the device mutex,
+    // before the connection starts. Does nothing while online or while an
+    // attempt to connect is under way. UI thread only, without the device
+    // mutex.
     virtual void Connect(boost::asio::io_context& ioService, int connectMode);
     // Closes the connection; posts WM_DEVICE_DISCONNECTED whether or not the
     // device was online. Families that override it call the base first.
@@ -227,20 +231,22 @@ public:
     virtual void ToggleSampleRate();
     virtual void ResetCurrentSettings();
     virtual void BeginRoutingEdit();
-    // Takes ownership. First drops every waiting message the new one replaces;
-    // the base places it behind the head of a non-empty queue. Mutex held.
-    virtual void QueueMessage(CDeviceMessage* message);
+    // First drops every waiting message the new one replaces; the base
+    // places it behind the head of a non-empty queue. Mutex held.
+    virtual void QueueMessage(std::unique_ptr<CDeviceMessage> message);
     virtual void OnContextCommand(int command, int argument);
     // Every received object frame (index 0 and above); the message is
     // borrowed. True when the frame counts as reception. Runs on the
     // user-interface thread without the device mutex.
     virtual bool OnObjectMessage(CDeviceMessage* message);
     // The connection was dropped (a failed write, unanswered resends or
-    // keep-alives, an unreadable frame); it reconnects by itself. Runs on the
+    // keep-alives, an unreadable frame). Runs on the
     // user-interface thread after every frame received before the drop.
     virtual void OnConnectionLost();
-    // Called once by Connect: families send their first requests or the
-    // document's settings.
+    // Called once by Connect, on the user-interface thread and without the
+    // device mutex: families queue their first requests or the document's
+    // settings, taking the mutex around QueueMessage. Nothing is written
+    // before it returns.
     virtual void OnSessionStart(int connectMode);
     virtual void SetPresetModified(bool modified);
 
@@ -251,16 +257,15 @@ protected:
     // Drops every queued message that `message` replaces (same header and
     // length, not keep-unmerged). The queue rules of all families start here.
     void RemoveReplacedMessages(const CDeviceMessage& message);
-    // Inserts at `position`, clamped to the queue's end. Takes ownership.
-    void InsertMessage(std::size_t position, CDeviceMessage* message);
+    // Inserts at `position`, clamped to the queue's end.
+    void InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage> message);
     // The queue rule of the DSP families: appended, except that while a bulk
     // read runs, any message but a device-level preset-data request goes
     // behind the head, so that the user's changes overtake the long read.
-    // Takes ownership; mutex held.
-    void QueueBehindBulkRead(CDeviceMessage* message);
-    // The wall controllers' queue rule: always appended. Takes ownership;
-    // mutex held.
-    void QueueAppended(CDeviceMessage* message);
+    // Mutex held.
+    void QueueBehindBulkRead(std::unique_ptr<CDeviceMessage> message);
+    // The wall controllers' queue rule: always appended. Mutex held.
+    void QueueAppended(std::unique_ptr<CDeviceMessage> message);
     // Posts to the main window through the owner; nothing without an owner.
     void PostToMainWindow(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 
@@ -283,7 +288,7 @@ protected:
     // null while not connected. Shared so that pending network handlers can
     // hold it past a disconnect.
     std::shared_ptr<CDeviceConnection> m_connection;
-    std::recursive_mutex m_mutex;
+    CDeviceMutex m_mutex;
     std::int32_t m_connectMode = 0;
     std::unique_ptr<CDeviceMessage> m_inFlight;
     std::vector<std::unique_ptr<CDeviceMessage>> m_queue;

@@ -18,9 +18,14 @@ void CReceivedFrameInbox::Post(std::shared_ptr<CDeviceConnection::Anchor> anchor
     PostItem({std::move(anchor), std::move(connection), std::move(frame), arrival});
 }
 
+void CReceivedFrameInbox::PostReconnect(std::shared_ptr<CDeviceConnection::Anchor> anchor,
+                                        std::shared_ptr<CDeviceConnection> connection) {
+    PostItem({std::move(anchor), std::move(connection), nullptr, {}});
+}
+
 void CReceivedFrameInbox::PostConnectionLost(std::shared_ptr<CDeviceConnection::Anchor> anchor,
                                              std::shared_ptr<CDeviceConnection> connection) {
-    PostItem({std::move(anchor), std::move(connection), nullptr, CDeviceConnection::Clock::now()});
+    PostItem({std::move(anchor), std::move(connection), nullptr, CDeviceConnection::Clock::now(), true});
 }
 
 void CReceivedFrameInbox::DeliverPending() {
@@ -37,8 +42,13 @@ void CReceivedFrameInbox::Deliver(CReceivedFrame& envelope) {
     CDevice* device = envelope.anchor->device.load();
     if (device == nullptr)
         return;
-    if (!envelope.frame) {
+    assert(!device->GetMutex().IsHeldByThisThread() && "receive handlers run without the device mutex");
+    if (envelope.connectionLost) {
         device->OnConnectionLost();
+        return;
+    }
+    if (!envelope.frame) {
+        envelope.connection->ReconnectDevice();
         return;
     }
     CDeviceMessage& frame = *envelope.frame;

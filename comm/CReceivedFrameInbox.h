@@ -1,7 +1,7 @@
 #pragma once
 // Carries received frames from the network thread to the user-interface thread, in arrival order over all
-// devices, and runs the device's receive handlers there. A frame whose device was disconnected or deleted
-// before its turn is dropped.
+// devices, and runs the device's receive handlers there, outside every lock of the network side. A frame whose
+// device was disconnected or deleted before its turn is dropped.
 
 #include "comm/CDeviceConnection.h"
 #include "comm/CUiInbox.h"
@@ -10,13 +10,14 @@
 
 class CDeviceMessage;
 
-// A received frame on its way, with the device it came for and when it arrived; without a frame, the news that
-// the connection was dropped, which reaches the device behind every frame that arrived before.
+// A received frame on its way, with the device it came for and when it arrived; or, without a frame, a dropped
+// connection's request to connect its device again, or the news that it dropped.
 struct CReceivedFrame {
     std::shared_ptr<CDeviceConnection::Anchor> anchor;
     std::shared_ptr<CDeviceConnection> connection;
-    std::unique_ptr<CDeviceMessage> frame;
+    std::unique_ptr<CDeviceMessage> frame; // null: connect the device again, or tell it of the drop
     CDeviceConnection::Clock::time_point arrival;
+    bool connectionLost = false;
 };
 
 class CReceivedFrameInbox : public CUiInbox<CReceivedFrame> {
@@ -27,7 +28,12 @@ public:
     // Queues a copy of a received frame for its device. Any thread.
     void Post(std::shared_ptr<CDeviceConnection::Anchor> anchor, std::shared_ptr<CDeviceConnection> connection,
               std::unique_ptr<CDeviceMessage> frame, CDeviceConnection::Clock::time_point arrival);
-    // Queues the news that the connection dropped; the device's OnConnectionLost runs in turn. Any thread.
+    // Queues a dropped connection's request to connect its device again, behind the frames it received. Any
+    // thread.
+    void PostReconnect(std::shared_ptr<CDeviceConnection::Anchor> anchor,
+                       std::shared_ptr<CDeviceConnection> connection);
+    // Queues the news that the connection dropped, behind the frames it received: the device's OnConnectionLost
+    // runs in turn. Any thread.
     void PostConnectionLost(std::shared_ptr<CDeviceConnection::Anchor> anchor,
                             std::shared_ptr<CDeviceConnection> connection);
     // Runs the handlers of every frame waiting now. UI thread only.

@@ -15,6 +15,9 @@ public:
     // The one warning box (exclamation icon, OK only) for what a device
     // operation could not do. UI thread only.
     virtual void ShowDeviceWarning(const std::string& utf8Text) = 0;
+    // Appends a line to the program's log. Any thread. Never pass a PIN, a
+    // password or a lock code.
+    virtual void WriteLogLine(const std::string& text) = 0;
 
 protected:
     ~IDeviceHost() = default;

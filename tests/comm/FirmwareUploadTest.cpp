@@ -214,7 +214,9 @@ TEST_F(FirmwareUploadTest, AChunkAnswerLostForGoodDropsTheConnectionAndEndsTheUp
     const auto order = m_transfer.ChunkOrder();
     EXPECT_EQ(order.back(), 3); // nothing after the chunk whose answer never came
 
-    // The device connects again by itself and takes the next upload.
+    // Connected again, as discovery does when the device answers, it takes the next upload.
+    ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
+    m_device->Connect(m_core->GetIoService(), 0);
     ASSERT_TRUE(RunUntil([&] { return Connected() == 2; }));
     ExpectCleanUpload();
 }
