@@ -35,7 +35,7 @@ CCompGraphControl::CCompGraphControl(CBaseControlPanel* parent, int32_t left, in
                                      int32_t bottom, const CParamAddress* address, int32_t /*unused*/,
                                      int32_t maximum, int32_t minimum, const CColour& curveColour,
                                      const CColour& backgroundColour)
-    : CBaseControl(parent, left, top, right, bottom, address, 1),
+    : CDisplayControl(parent, left, top, right, bottom, address, 1),
       m_maximum(maximum),
       m_minimum(minimum),
       m_plot(0, 0, right - left, bottom - top),
@@ -174,10 +174,6 @@ CMatchScope CCompGraphControl::GetMatchScope() const
 std::string CCompGraphControl::GetClassName() const
 {
     return "CCompGraphControl";
-}
-
-void CCompGraphControl::OnMouse(int32_t, const CIntPoint*, UINT, std::vector<CIntRect>*, int32_t)
-{
 }
 
 void CCompGraphControl::RenderBackground()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/CBaseControl.h"
+#include "controls/CDisplayControl.h"
 #include "core/types/CColour.h"
 #include "platform/GdiplusTypes.h"
 
@@ -18,7 +18,7 @@ class CBitmap;
 // for its mode. The graph takes no mouse input: panels edit the block through other controls and the graph
 // follows their changes. The static background is rendered once per size and copied; the curve is rebuilt only
 // when the block or the size changes. UI thread only.
-class CCompGraphControl : public CBaseControl
+class CCompGraphControl : public CDisplayControl
 {
 public:
     static constexpr int32_t kCompressorObject = 5;
@@ -47,8 +47,6 @@ public:
     // CBaseControl
     void SetAddress(const CParamAddress* address) override;
     void Draw(CDC* dc, CGraphics* graphics, const CIntRect* region) override;
-    void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
-                 int32_t wheel) override;
     CIntRect OnParameterChanged(const CParamAddress* address) override;
     bool Refresh() override;
     std::string GetClassName() const override;
