@@ -119,6 +119,9 @@ public:
     static bool IsParamAvailable(const CParamAddress& address);
     // Whether a control bound to the address must not show its value.
     static bool IsParamHidden(const CParamAddress& address);
+    // Whether the device shows the parameter as locked (a padlock over it, no
+    // picture of its value); never for the system or an address without a device.
+    static bool IsParamLocked(const CParamAddress& address);
     // Applies one value a device reported: no links, not marked modified,
     // only the overlay controls are asked to repaint.
     void ApplyParamToDevice(const CParamValue& value, std::vector<CIntRect>* dirtyRects);
