@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -189,10 +190,13 @@ void CKnobControl::OnMouse(int32_t type, const CIntPoint* point, UINT flags, std
         if (HasMute())
             ToggleMute(dirty);
         break;
-    case MOUSE_WHEEL:
-        if (wheel != 0)
-            Step(wheel > 0, (flags & MK_SHIFT) != 0, dirty);
+    case MOUSE_WHEEL: {
+        // One step a whole notch, in either host; a partial notch of a fine-grained wheel steps nothing.
+        const auto notches = int32_t(m_parent ? m_parent->WheelNotches(wheel) : double(wheel));
+        for (int32_t i = 0; i < std::abs(notches); ++i)
+            Step(notches > 0, (flags & MK_SHIFT) != 0, dirty);
         break;
+    }
     default:
         break;
     }

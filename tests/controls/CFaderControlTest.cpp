@@ -139,15 +139,21 @@ TEST_F(FaderTest, ClicksBesideTheKnobStepWithinTheRange)
 
 TEST_F(FaderTest, WheelAndArrowKeysStepAndShiftStepsFine)
 {
+    // Outside a floating window the wheel comes as the raw delta, 120 a notch.
     AddFader(0, 0, true);
-    Mouse(MOUSE_WHEEL, 30, 150, 0, 1);
+    Mouse(MOUSE_WHEEL, 30, 150, 0, 120);
     EXPECT_EQ(Gain(), 100);
-    Mouse(MOUSE_WHEEL, 30, 150, MK_SHIFT, -1);
+    Mouse(MOUSE_WHEEL, 30, 150, MK_SHIFT, -120);
     EXPECT_EQ(Gain(), 90);
-    Mouse(MOUSE_WHEEL, 30, 150, 0, -240); // a raw delta of two notches counts as one step
-    EXPECT_EQ(Gain(), -10);
+    Mouse(MOUSE_WHEEL, 30, 150, 0, 60);
+    EXPECT_EQ(Gain(), 90) << "half a notch steps nothing";
+    Mouse(MOUSE_WHEEL, 30, 150, 0, -240);
+    EXPECT_EQ(Gain(), -110) << "two notches, two steps";
 
+    // A floating window passes whole notches.
     ShowInWindow();
+    Mouse(MOUSE_WHEEL, 30, 150, 0, 1);
+    EXPECT_EQ(Gain(), -10);
     Mouse(MOUSE_LBUTTONDOWN, 30, 200); // the click that gives it the focus also steps it
     Mouse(MOUSE_LBUTTONUP, 30, 200);
     ASSERT_EQ(panel.GetFocusedControl(), panel.GetMainList()[0]);
@@ -179,7 +185,7 @@ TEST_F(FaderTest, AnUnavailableFaderRefusesInputAndGivesTheCaptureBack)
     Mouse(MOUSE_LBUTTONDOWN, 30, 60);  // on the knob
     EXPECT_EQ(panel.GetCapturedControl(), nullptr);
     Mouse(MOUSE_LBUTTONDOWN, 30, 200); // beside it
-    Mouse(MOUSE_WHEEL, 30, 150, 0, 1);
+    Mouse(MOUSE_WHEEL, 30, 150, 0, 120);
     EXPECT_EQ(device->sets, setsBefore);
     EXPECT_EQ(Gain(), 375);
 }

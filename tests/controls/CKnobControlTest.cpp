@@ -121,7 +121,7 @@ TEST_F(KnobTest, AMutedKnobTakesNoDragAndADoubleClickTogglesTheMute)
     Mouse(MOUSE_LBUTTONDOWN, 130, 90);
     EXPECT_EQ(panel.GetCapturedControl(), nullptr);
     Mouse(MOUSE_MOVE, 130, 20);
-    Mouse(MOUSE_WHEEL, 130, 90, 0, 1);
+    Mouse(MOUSE_WHEEL, 130, 90, 0, 120);
     EXPECT_EQ(Gain(), -2250);
 
     Mouse(MOUSE_LBUTTONDBLCLK, 130, 90);
@@ -170,10 +170,10 @@ TEST_F(KnobTest, WheelAndArrowKeysStepAndShiftStepsFine)
 {
     AddKnob(-2250, 0, true);
     const size_t undoBefore = core.GetUndoCount();
-    Mouse(MOUSE_WHEEL, 130, 90, 0, 1);
+    Mouse(MOUSE_WHEEL, 130, 90, 0, 120);
     EXPECT_EQ(Gain(), -2150);
-    Mouse(MOUSE_WHEEL, 130, 90, MK_SHIFT, -1);
-    EXPECT_EQ(Gain(), -2160);
+    Mouse(MOUSE_WHEEL, 130, 90, MK_SHIFT, -240);
+    EXPECT_EQ(Gain(), -2170);
     Report(CParamValue(GainAddress(), -50));
     Mouse(MOUSE_WHEEL, 130, 90, 0, 120);
     EXPECT_EQ(Gain(), 0) << "steps stop at the maximum";
@@ -195,7 +195,7 @@ TEST_F(KnobTest, WheelAndArrowKeysStepAndShiftStepsFine)
 
     SetEditable(false);
     Key(VK_DOWN);
-    Mouse(MOUSE_WHEEL, 130, 90, 0, -1);
+    Mouse(MOUSE_WHEEL, 130, 90, 0, -1); // a notch in the floating window
     Mouse(MOUSE_LBUTTONDBLCLK, 130, 90);
     EXPECT_EQ(Gain(), 0);
     EXPECT_FALSE(Muted());

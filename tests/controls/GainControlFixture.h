@@ -82,7 +82,7 @@ public:
         if (message) {
             message->SetKeepUnmerged(keepUnmerged);
             std::lock_guard lock(GetMutex());
-            QueueMessage(message.release());
+            QueueMessage(std::move(message));
         }
         for (const CParamValue& other : moved)
             m_core->NotifyParamChanged(other, nullptr, nullptr);
