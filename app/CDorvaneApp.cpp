@@ -24,7 +24,6 @@ int CDorvaneApp::InitInstance(CPlatformApp& app, const std::vector<std::string>&
         const std::unique_ptr<CAcceleratorTable> accelerators = LoadAccelerators();
         accelerators->Install(&dialog);
         dialog.OnInitDialog();
-        dialog.ShowAtStoredPlacement();
         exitCode = dialog.HasEnded() ? 0 : app.Exec();
         accelerators->Uninstall();
         dialog.DestroyWindow();

@@ -1,7 +1,5 @@
 #include "app/CGoOnlineDlg.h"
 
-#include "core/CCore.h"
-
 CGoOnlineDlg::CGoOnlineDlg(CWnd* parent) : CDialog(IDD, parent) {}
 
 bool CGoOnlineDlg::OnInitDialog() {
@@ -14,13 +12,4 @@ void CGoOnlineDlg::OnOK() {
     m_getFromDevices = IsDlgButtonChecked(IDC_GET_FROM_DEVICES) == BST_CHECKED;
     m_remember = IsDlgButtonChecked(IDC_REMEMBER) == BST_CHECKED;
     CDialog::OnOK();
-}
-
-bool AskGoOnlineChoice(bool& readFromDevices, bool& remember) {
-    CGoOnlineDlg dialog;
-    if (dialog.DoModal() != IDOK)
-        return false;
-    readFromDevices = dialog.GetFromDevices();
-    remember = dialog.GetRemember();
-    return true;
 }

@@ -18,6 +18,7 @@
 #include "platform/CModalService.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CSplitterWnd.h"
+#include "platform/CursorPos.h"
 #include "platform/OpenDocument.h"
 #include "platform/WinSparkle.h"
 
@@ -89,6 +90,14 @@ bool CMainDlg::OnInitDialog() {
     RestartAutosaveTimer();
     SetTimer(kDiscoveryTimer, 1000);
 
+    // The window is on screen before the file at start is opened, so that whatever that asks or
+    // reports shows over it. A window that was minimised when it was stored opens as a normal window.
+    // Applied before the window counts as initialised, the stored placement is not written back.
+    CWindowPlacement& placement = m_core.GetPreferences().windowPlacement;
+    if (placement.showCommand == 2)
+        placement.showCommand = 1;
+    ShowAtStoredPlacement();
+
     if (!m_fileToOpen.empty()) {
         NewSystem(false);
         AskSaveIfModified();
@@ -104,12 +113,6 @@ bool CMainDlg::OnInitDialog() {
     UpdateTitle();
     // Files opened so far were part of the start-up and stay out of the recent-file list.
     m_core.SetStartupFinished(true);
-
-    // The platform window applies the stored placement when it is shown; a window that was
-    // minimised when it was stored opens as a normal window.
-    CWindowPlacement& placement = m_core.GetPreferences().windowPlacement;
-    if (placement.showCommand == 2)
-        placement.showCommand = 1;
 
     m_initialised = true;
     m_core.WriteLogLine("Quorline Started");
@@ -281,6 +284,18 @@ void CMainDlg::OnDeviceAdd(UINT id) {
         return;
     if (std::unique_ptr<CDevice> device = m_core.CreateDevice(code, 0, std::string(), std::string()))
         m_core.AddDevice(std::move(device), 0, true);
+}
+
+void CMainDlg::ShowAddDeviceMenu() {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    for (const CDeviceMenuEntry& entry : GetDeviceAddEntries())
+        menu.AppendMenu(MF_STRING, entry.id, entry.text);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const UINT chosen = menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, cursor.x, cursor.y, nullptr);
+    if (chosen != 0)
+        OnDeviceAdd(chosen);
 }
 
 void CMainDlg::OnEditUndo() {

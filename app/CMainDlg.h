@@ -5,6 +5,7 @@
 // message the model and the network side post. UI thread only, unless a function says otherwise.
 
 #include "core/CCore.h"
+#include "core/IShellCommands.h"
 #include "platform/CHostWnd.h"
 
 #include <chrono>
@@ -39,7 +40,7 @@ struct CDeviceMenuEntry {
     std::string text;
 };
 
-class CMainDlg : public CHostWnd {
+class CMainDlg : public CHostWnd, public IShellCommands {
 public:
     // Commands of menu 128 and accelerator table 128.
     static constexpr UINT ID_FILE_NEW = 57600;
@@ -94,9 +95,10 @@ public:
     // Makes the window (hidden) with its children: the toolbar strip, the splitter with its two
     // panes and the status bar. False when the platform could not make it.
     bool Create();
-    // The window's start-up: preferences, timers, the file at start, placement. Returns true.
+    // The window's start-up: preferences, timers, the window shown where the preferences last left
+    // it, the file at start. Returns true.
     bool OnInitDialog();
-    // Shows the window where the preferences last left it.
+    // Shows the window where the preferences last left it; OnInitDialog does this once.
     void ShowAtStoredPlacement();
     CSplitterWnd* GetSplitter() const { return m_splitter.get(); }
     // The windows of the left and right panes and of the toolbar strip; null before Create.
@@ -131,8 +133,8 @@ public:
 
     // File commands. New and Open do nothing while online.
     void OnFileNew();
-    void OnFileOpen();
-    void OnFileSave();
+    void OnFileOpen() override;
+    void OnFileSave() override;
     // Asks for a path and saves there; true when the system was saved.
     bool SaveSystemFileAs();
     void OpenRecentFile(int n);
@@ -141,8 +143,10 @@ public:
     bool AskSaveIfModified();
 
     void OnDeviceAdd(UINT id);
+    // The Device > Add pop-up at the cursor (the toolbar's Add Device button).
+    void ShowAddDeviceMenu() override;
     void OnGoOnline();
-    virtual void OnApplicationSettings();
+    void OnApplicationSettings() override;
     void OnCheckForUpdates();
     void OnQuickStartGuide();
     void OnEditUndo();

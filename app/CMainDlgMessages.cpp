@@ -13,6 +13,7 @@
 #include "core/CParamValue.h"
 #include "core/Messages.h"
 #include "panels/CSysMonPanel.h"
+#include "panels/CSystemPanels.h"
 #include "platform/Bitmap.h"
 #include "platform/CSplitterWnd.h"
 
@@ -248,11 +249,11 @@ void CMainDlg::OnDeviceParamValues(ValueList* values)
 
 void CMainDlg::OnDeviceStatusChanged(CDevice* device, bool full)
 {
-    CBaseControlPanel* monitor = m_core.GetMonitorPanel();
-    if (!monitor || m_core.GetRightPanel() != monitor)
+    CSysMonPanel* monitor = CSystemPanels::Of(m_core).GetMonitorPanel();
+    if (!monitor || m_core.GetRightPanel() != static_cast<CBaseControlPanel*>(monitor))
         return;
     if (device)
-        m_core.GetMonitorPanel()->RedrawDeviceTile(device, full);
+        monitor->RedrawDeviceTile(device, full);
     else
         RefreshRightPane();
 }
@@ -266,7 +267,9 @@ void CMainDlg::OnDiscoveryTimer()
     if (m_matchDialog->IsShown())
         return;
     m_matchDialog->SetShown(true);
-    if (!m_matchDialog->IsWindow() && !m_matchDialog->Create(nullptr)) {
+    // Owned by the main window, so that it always stays in front of it: a window of its own could open
+    // behind the main window the user is working in, and stay there unseen.
+    if (!m_matchDialog->IsWindow() && !m_matchDialog->Create(this)) {
         m_matchDialog->SetShown(false);
         return;
     }
@@ -335,8 +338,9 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_DEVICE_CONNECTED:
     case WM_DEVICE_DISCONNECTED:
         RefreshView(GetLeftPane());
-        if (wParam && m_core.GetRightPanel() == static_cast<CBaseControlPanel*>(m_core.GetMonitorPanel()))
-            m_core.GetMonitorPanel()->RedrawDeviceTile(reinterpret_cast<CDevice*>(wParam), true);
+        if (CSysMonPanel* monitor = CSystemPanels::Of(m_core).GetMonitorPanel();
+            wParam && m_core.GetRightPanel() == static_cast<CBaseControlPanel*>(monitor))
+            monitor->RedrawDeviceTile(reinterpret_cast<CDevice*>(wParam), true);
         return true;
     case WM_APPLY_PARAM_VALUE: {
         std::unique_ptr<CParamValue> value(reinterpret_cast<CParamValue*>(wParam));

@@ -6,6 +6,7 @@
 #include "controls/CBaseControlPanel.h"
 #include "panels/CSidebarView.h"
 #include "panels/CToolbarView.h"
+#include "panels/CSystemPanels.h"
 
 #include "controls/DrawingHelpers.h"
 #include "core/types/CWindowPlacement.h"
@@ -33,7 +34,7 @@ bool CMainDlg::Create() {
         m_splitter->SetColumnInfo(0, ScaleDpi(250), ScaleDpi(150));
         m_splitter->SetPane(0, m_leftPane.get());
         m_splitter->SetPane(1, m_rightPane.get());
-        m_leftPane->SetPanel(m_core.GetSidebar());
+        m_leftPane->SetPanel(CSystemPanels::Of(m_core).GetSidebar());
         m_rightPane->SetPanel(m_core.GetRightPanel());
         WrapPanesInSkinnedScrollBars();
     }
@@ -42,7 +43,7 @@ bool CMainDlg::Create() {
     m_toolbarView = std::make_unique<CMainView>();
     m_toolbarView->CreateChild(this, rect, IDC_TOOLBAR_VIEW);
     m_toolbarView->SetWindowText("Toolbar");
-    m_toolbarView->SetPanel(m_core.GetToolbar());
+    m_toolbarView->SetPanel(CSystemPanels::Of(m_core).GetToolbar());
 
     RECT client{};
     GetClientRect(&client);
@@ -97,7 +98,7 @@ void CMainDlg::ShowAtStoredPlacement() {
     // a maximised window still gets its normal rectangle, to return to when it is restored.
     if (r.Width() >= kMinTrackWidth && r.Height() >= kMinTrackHeight)
         wanted.rcNormalPosition = RECT{r.left, r.top, r.right, r.bottom};
-    SetWindowText(m_title);
+    UpdateTitle();
     SetWindowPlacement(&wanted);
 }
 

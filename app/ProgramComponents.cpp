@@ -1,5 +1,6 @@
 #include "app/ProgramComponents.h"
 
+#include "app/CProgramUserInterface.h"
 #include "core/CFamilyRegistry.h"
 #include "devices/q5m/Q5MFamily.h"
 #include "devices/r7a/R7AFamily.h"
@@ -19,4 +20,7 @@ void RegisterProgramComponents()
     RegisterWallFamilies(families);
     RegisterR7BFamily(families);
     RegisterZKN52Family(families);
+
+    static CProgramUserInterface userInterface;
+    IUserInterface::Install(&userInterface);
 }

@@ -55,7 +55,6 @@ public:
         }
         Resize(kWidth, kHeight, CDC::GetScreenDC());
     }
-    ~BenchPanel() override { DeleteAllControls(); }
     std::string GetTitle() const override { return "Bench"; }
 };
 

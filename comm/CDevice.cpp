@@ -1,7 +1,6 @@
 #include "comm/CDevice.h"
 
 #include "comm/CDeviceConnection.h"
-#include "core/CCore.h"
 #include "core/Messages.h"
 #include "core/archive/CXPArchive.h"
 #include "platform/Graphics.h"
@@ -29,7 +28,7 @@ bool InGroup(std::int32_t code, std::initializer_list<CodeRange> group)
 
 } // namespace
 
-CDevice::CDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
+CDevice::CDevice(IDeviceHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                  const CMACAddress& mac)
     : m_owner(owner)
     , m_name(name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/CDeviceMessage.h"
+#include "comm/IDeviceHost.h"
 #include "core/CObjectProperties.h"
 #include "core/CParamValue.h"
 #include "core/types/CIntRect.h"
@@ -16,7 +17,6 @@
 #include <vector>
 
 class CBaseControlPanel;
-class CCore;
 class CDC;
 class CDeviceConnection;
 class CIntPoint;
@@ -56,7 +56,7 @@ class CDevice : public CObjectProperties
 {
 public:
     // Created offline: nothing connected, empty queue.
-    CDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
+    CDevice(IDeviceHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
             const CMACAddress& mac);
     // Deletes inFlight and the queued messages. Does not disconnect: the owner
     // calls Disconnect before deleting a connected device; a connection still
@@ -68,7 +68,7 @@ public:
     CDevice& operator=(const CDevice&) = delete;
 
     // ---- identity and state ----
-    CCore* GetOwner() const { return m_owner; }
+    IDeviceHost* GetOwner() const { return m_owner; }
     bool IsOnline() const { return m_online; }
     std::int32_t GetType() const { return m_type; }
     std::int32_t GetKey() const { return m_key; }
@@ -279,7 +279,7 @@ protected:
     // Posts to the main window through the owner; nothing without an owner.
     void PostToMainWindow(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 
-    CCore* m_owner = nullptr;
+    IDeviceHost* m_owner = nullptr;
     std::string m_name;
     std::string m_ipAddress;
     std::string m_localAddress;

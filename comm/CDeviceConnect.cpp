@@ -3,7 +3,6 @@
 #include "comm/CDevice.h"
 
 #include "comm/CDeviceConnection.h"
-#include "core/CCore.h"
 #include "core/Messages.h"
 
 void CDevice::Connect(boost::asio::io_context& ioService, int connectMode)

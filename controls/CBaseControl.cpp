@@ -1,6 +1,7 @@
 #include "controls/CBaseControl.h"
 
 #include "controls/CBaseControlPanel.h"
+#include "controls/CControlGroup.h"
 #include "core/ParamRouting.h"
 
 CBaseControl::CBaseControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -23,6 +24,8 @@ void CBaseControl::SetAddress(const CParamAddress* address)
     if (!address)
         return;
     m_address = *address;
+    if (m_parent)
+        m_parent->OnControlRebound(this);
     Refresh();
 }
 
@@ -70,7 +73,7 @@ CIntRect CBaseControl::OnKillFocus()
 
 bool CBaseControl::IsVisible() const
 {
-    return m_visible;
+    return m_visible && (!m_group || m_group->IsShown());
 }
 
 void CBaseControl::SetVisible(bool visible)
@@ -81,6 +84,11 @@ void CBaseControl::SetVisible(bool visible)
 bool CBaseControl::Matches(const CParamAddress* address) const
 {
     return address && *address == m_address;
+}
+
+CMatchScope CBaseControl::GetMatchScope() const
+{
+    return CMatchScope::Of(m_address);
 }
 
 void CBaseControl::OnEnterKey()

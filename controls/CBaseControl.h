@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/CControlIndex.h"
 #include "core/CObjectProperties.h"
 #include "core/CParamAddress.h"
 #include "core/CParamValue.h"
@@ -12,6 +13,7 @@
 #include <vector>
 
 class CBaseControlPanel;
+class CControlGroup;
 class CDC;
 class CGraphics;
 
@@ -55,7 +57,8 @@ public:
     ~CBaseControl() override;
 
     // Re-binds the control (panels do it when another channel or band is
-    // selected) and reads the new parameter's state; does not repaint.
+    // selected), has the panel file it under the new address and reads the
+    // new parameter's state; does not repaint.
     virtual void SetAddress(const CParamAddress* address);
     // Paints into the back buffer; region is the rectangle being repainted.
     virtual void Draw(CDC* dc, CGraphics* graphics, const CIntRect* region) = 0;
@@ -82,11 +85,18 @@ public:
     virtual CIntRect OnMouseLeave();
     virtual CIntRect OnMouseEnter();
     virtual CIntRect OnKillFocus();
+    // Its own visible flag, and its group (if any) is shown.
     virtual bool IsVisible() const;
     virtual void SetVisible(bool visible);
     // Whether a changed address concerns this control: all six words equal
     // by default; widgets may match more loosely.
     virtual bool Matches(const CParamAddress* address) const;
+    // Where every address that Matches accepts lies: the panel's index asks
+    // Matches only inside it. By default the device, channel and object type
+    // of the control's address; a widget that matches beyond them widens
+    // it. A scope that depends on more than the address must not change
+    // without the panel being told (CBaseControlPanel::OnControlRebound).
+    virtual CMatchScope GetMatchScope() const;
     virtual void OnEnterKey();
 
     CIntPoint GetTopLeft() const { return CIntPoint(m_rect.left, m_rect.top); }
@@ -142,6 +152,9 @@ protected:
     std::string m_tooltip;
 
 private:
+    friend class CControlGroup;
+
+    const CControlGroup* m_group = nullptr; // the group that owns it, if any
     CShownParam m_shown;
     bool m_dragging = false;
     bool m_dragUndoRecorded = false;

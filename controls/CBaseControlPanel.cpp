@@ -69,20 +69,16 @@ CBaseControlPanel::CBaseControlPanel(CCore* owner) : m_owner(owner)
 {
 }
 
-// The controls were deleted by the derived panel's destructor, which owns them through the main list.
 CBaseControlPanel::~CBaseControlPanel() = default;
 
-void CBaseControlPanel::DeleteAllControls()
+void CBaseControlPanel::AttachControl(CBaseControl* control, unsigned roles)
 {
-    m_capturedControl = nullptr;
-    m_focusedControl = nullptr;
-    m_hoveredControl = nullptr;
-    m_overlayList.clear();
-    m_tabList.clear();
-    std::vector<CBaseControl*> controls;
-    controls.swap(m_mainList);
-    for (CBaseControl* control : controls)
-        delete control;
+    m_mainList.push_back(control);
+    if (roles & CControlGroup::kOverlay)
+        m_overlayList.push_back(control);
+    if (roles & CControlGroup::kTabStop)
+        m_tabList.push_back(control);
+    m_index.Add(control);
 }
 
 void CBaseControlPanel::ForgetControl(const CBaseControl* control)
@@ -93,8 +89,15 @@ void CBaseControlPanel::ForgetControl(const CBaseControl* control)
         m_focusedControl = nullptr;
     if (m_hoveredControl == control)
         m_hoveredControl = nullptr;
+    Erase(m_mainList, control);
     Erase(m_overlayList, control);
     Erase(m_tabList, control);
+    m_index.Remove(control);
+}
+
+void CBaseControlPanel::OnControlRebound(CBaseControl* control)
+{
+    m_index.Refile(control);
 }
 
 // ---- back buffer and painting ----
@@ -315,20 +318,26 @@ CBaseControl* CBaseControlPanel::GetPrevTabControl(const CBaseControl* c) const
 
 void CBaseControlPanel::OnParameterChanged(const CParamAddress* address, std::vector<CIntRect>* dirty)
 {
-    CollectChanged(m_mainList, address, dirty);
+    CollectChanged(address, false, dirty);
 }
 
 void CBaseControlPanel::OnOverlayParameterChanged(const CParamAddress* address, std::vector<CIntRect>* dirty)
 {
-    CollectChanged(m_overlayList, address, dirty);
+    CollectChanged(address, true, dirty);
 }
 
-void CBaseControlPanel::CollectChanged(const std::vector<CBaseControl*>& list, const CParamAddress* address,
-                                       std::vector<CIntRect>* dirty)
+void CBaseControlPanel::CollectChanged(const CParamAddress* address, bool overlayOnly, std::vector<CIntRect>* dirty)
 {
     assert(CPlatformApp::IsUiThread() && "model changes reach panels on the UI thread only");
+    if (!address)
+        return;
     const bool defer = ParamRouting::IsRedrawDeferred(m_owner);
-    for (CBaseControl* control : list) {
+    // A copy: the index is not to be walked while controls answer.
+    std::vector<CBaseControl*> candidates;
+    m_index.Find(*address, candidates);
+    for (CBaseControl* control : candidates) {
+        if (overlayOnly && !Contains(m_overlayList, control))
+            continue;
         if (!control->Matches(address))
             continue;
         const CIntRect rect = control->OnParameterChanged(address);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/CControlGroup.h"
+#include "controls/CControlIndex.h"
 #include "core/CParamAddress.h"
 #include "core/types/CIntPoint.h"
 #include "core/types/CIntRect.h"
@@ -23,10 +25,13 @@ class CWindow;
 // rectangles, which the host hands to Redraw and then invalidates, and the
 // host's paint handler copies the back buffer to the screen with Blit.
 //
-// It owns its controls through the main list; the overlay, tab and current
-// lists only refer to controls of the main list. A derived panel that takes a
-// control out of its lists or deletes it calls ForgetControl first, so that no
-// capture, focus or hover pointer is left dangling. UI thread only.
+// Its controls are owned by control groups: the panel's own group (AddControl)
+// and the pages a derived panel keeps. The main, overlay, tab and current
+// lists only refer to them, and an index from address to control finds the
+// controls a changed parameter concerns. A group files its controls here as
+// it takes them and takes them out before it deletes them, so no list,
+// index entry or capture, focus or hover pointer is left dangling. UI thread
+// only.
 class CBaseControlPanel
 {
 public:
@@ -35,8 +40,8 @@ public:
 
     // Every field zero or null; the current list is the main list.
     explicit CBaseControlPanel(CCore* owner);
-    // Deletes the back buffer. The derived panel's destructor deletes the
-    // controls first (DeleteAllControls does it).
+    // Deletes the controls the panel holds itself, then the back buffer.
+    // Pages that a derived panel keeps are gone by then.
     virtual ~CBaseControlPanel();
 
     CBaseControlPanel(const CBaseControlPanel&) = delete;
@@ -72,8 +77,9 @@ public:
     // and returns its rectangle (empty without one).
     virtual CIntRect OnMouseLeave();
     // Asks every control of the main list that matches the address for its
-    // rectangle; the rectangles go to the deferred list while the owner's
-    // defer-redraw flag is set, else to dirty. Does not paint.
+    // rectangle, in main-list order; the index spares the controls whose
+    // scope lies elsewhere. The rectangles go to the deferred list while the
+    // owner's defer-redraw flag is set, else to dirty. Does not paint.
     virtual void OnParameterChanged(const CParamAddress* address, std::vector<CIntRect>* dirty);
     // The same over the overlay list (values that devices report by themselves).
     virtual void OnOverlayParameterChanged(const CParamAddress* address, std::vector<CIntRect>* dirty);
@@ -139,9 +145,14 @@ public:
     CBaseControl* GetCapturedControl() const { return m_capturedControl; }
     CBaseControl* GetFocusedControl() const { return m_focusedControl; }
     CBaseControl* GetHoveredControl() const { return m_hoveredControl; }
-    // Clears the capture, focus and hover pointers that refer to the control
-    // and takes it out of the overlay and tab lists (not the main list).
+    // Takes the control out of every list and the index and clears the
+    // capture, focus and hover pointers that refer to it; does not delete it.
+    // Groups call it before they delete a control, and so does a control's
+    // destructor.
     void ForgetControl(const CBaseControl* control);
+    // Files the control again after its address changed; CBaseControl's
+    // SetAddress calls it. A control not in the panel is ignored.
+    void OnControlRebound(CBaseControl* control);
 
     // ---- state ----
 
@@ -172,23 +183,17 @@ public:
     const std::vector<CBaseControl*>& GetTabList() const { return m_tabList; }
 
 protected:
-    // Takes ownership: appends the control to the main list, has it read its
-    // parameter's state and returns it.
+    // The panel holds the control itself (in its own group): it is filed for
+    // the roles (CControlGroup::Role) and reads its parameter's state.
     template <class T>
-    T* AddControl(std::unique_ptr<T> control)
+    T* AddControl(std::unique_ptr<T> control, unsigned roles = CControlGroup::kPlain)
     {
-        T* raw = control.release();
-        m_mainList.push_back(raw);
-        raw->Refresh();
-        return raw;
+        return m_ownControls.Add(std::move(control), roles);
     }
-    // Deletes every control of the main list and empties all lists; for the
-    // derived panel's destructor.
-    void DeleteAllControls();
-
-    // Takes the rectangles of the controls in list that match the address.
-    void CollectChanged(const std::vector<CBaseControl*>& list, const CParamAddress* address,
-                        std::vector<CIntRect>* dirty);
+    // Takes one of the panel's own controls out and deletes it.
+    void DeleteControl(CBaseControl* control) { m_ownControls.Remove(control); }
+    // Deletes every control the panel holds itself; pages keep theirs.
+    void DeleteAllControls() { m_ownControls.Clear(); }
 
     void SetPreferredSize(int32_t width, int32_t height)
     {
@@ -217,16 +222,30 @@ protected:
     CBaseControl* m_capturedControl = nullptr;
     CBaseControl* m_focusedControl = nullptr;
     CBaseControl* m_hoveredControl = nullptr;
-    std::vector<CBaseControl*> m_mainList;    // owns the controls
-    std::vector<CBaseControl*> m_overlayList; // controls of the main list that devices update by themselves
     std::vector<CBaseControl*>* m_currentList = &m_mainList;
-    std::vector<CBaseControl*> m_tabList;
     std::vector<CIntRect> m_deferredRects;
 
 private:
+    friend class CControlGroup;
+
+    // A group took the control: into the main list, the overlay list and
+    // the tab order as the roles say, and into the index.
+    void AttachControl(CBaseControl* control, unsigned roles);
+    // The rectangles of the controls that match the address, overlay
+    // controls only when asked.
+    void CollectChanged(const CParamAddress* address, bool overlayOnly, std::vector<CIntRect>* dirty);
+
+    // Every list only refers; the groups own.
+    std::vector<CBaseControl*> m_mainList;
+    std::vector<CBaseControl*> m_overlayList; // controls that devices update by themselves
+    std::vector<CBaseControl*> m_tabList;
+    CControlIndex m_index;
+
     // Back buffer: the bitmap is selected into the DC and the graphics object
     // draws on the DC; torn down in the reverse order.
     std::unique_ptr<CBitmap> m_backBuffer;
     std::unique_ptr<CDC> m_memDC;
     std::unique_ptr<CGraphics> m_graphics;
+    // Declared last: destroyed first, while the lists above still exist.
+    CControlGroup m_ownControls{*this};
 };

@@ -97,7 +97,12 @@ void SetScreenDpi(int32_t dpi)
 
 int32_t ScaleDpi(int32_t pixels)
 {
-    return pixels * g_screenDpi / 96;
+    return ScaleDpi(pixels, g_screenDpi);
+}
+
+int32_t ScaleDpi(int32_t pixels, int32_t dpi)
+{
+    return pixels * dpi / 96;
 }
 
 uint32_t RoundHalfDown(float x)

@@ -23,6 +23,8 @@ void SetScreenDpi(int32_t dpi);
 
 // pixels * dpi / 96 in integer arithmetic, truncating toward zero: 15 gives 15 at 96 dpi, 18 at 120, 22 at 144.
 int32_t ScaleDpi(int32_t pixels);
+// The same for a given resolution, for laying out at another dpi than the screen's.
+int32_t ScaleDpi(int32_t pixels, int32_t dpi);
 
 // Rounds a non-negative value; an exact half goes down (2.5 -> 2, 2.51 -> 3).
 uint32_t RoundHalfDown(float x);

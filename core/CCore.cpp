@@ -2,22 +2,14 @@
 
 #include "comm/CDevice.h"
 #include "comm/CDiscoveryInbox.h"
-#include "controls/CBaseControlPanel.h"
 #include "core/AppDataPaths.h"
 #include "core/CLink.h"
 #include "core/CRack.h"
 #include "core/CSnapshot.h"
 #include "core/CUndoRedoObject.h"
+#include "core/IUserInterface.h"
 #include "core/CRemoteFileBasePage.h"
 #include "core/Messages.h"
-#include "panels/CLayoutPanel.h"
-#include "panels/CLinkingPanel.h"
-#include "panels/CRemoteFileConfigPanel.h"
-#include "panels/CSidebarView.h"
-#include "panels/CSysMonPanel.h"
-#include "panels/CSystemSnapshotPanel.h"
-#include "panels/CSystemView.h"
-#include "panels/CToolbarView.h"
 #include "platform/CAppFolders.h"
 #include "platform/CModalService.h"
 #include "platform/CWindow.h"
@@ -44,16 +36,10 @@ CCore::CCore()
     m_pinAttempts.SetPath(GetErrorLogPath());
     m_pinAttempts.Load();
 
-    // Panels in this order; the right pane starts on the system monitor.
-    m_layoutPanel = new CLayoutPanel(this);
-    m_monitorPanel = new CSysMonPanel(this);
-    m_linkingPanel = new CLinkingPanel(this);
-    m_snapshotPanel = new CSystemSnapshotPanel(this);
-    m_remoteFilePanel = new CRemoteFileConfigPanel(this);
-    m_toolbar = new CToolbarView(this);
-    m_sidebar = new CSidebarView(this);
-    m_systemView = new CSystemView(this);
-    m_rightPanel = m_monitorPanel;
+    // The right pane starts on the system monitor.
+    if (IUserInterface* ui = IUserInterface::Get())
+        m_panels = ui->CreateSystemPanels(*this);
+    ShowInRightPane(SystemPanel::Monitor);
 
     g_core.store(this);
 
@@ -66,14 +52,8 @@ CCore::CCore()
     } catch (...) {
         m_workGuard.reset();
         g_core.store(nullptr);
-        delete m_systemView;
-        delete m_sidebar;
-        delete m_toolbar;
-        delete m_remoteFilePanel;
-        delete m_snapshotPanel;
-        delete m_linkingPanel;
-        delete m_monitorPanel;
-        delete m_layoutPanel;
+        m_rightPanel = nullptr;
+        m_panels.reset();
         throw;
     }
 
@@ -87,15 +67,8 @@ CCore::~CCore()
         SetOnline(false);
     DeleteContents();
 
-    delete m_layoutPanel;
-    delete m_monitorPanel;
-    delete m_linkingPanel;
-    delete m_snapshotPanel;
-    delete m_remoteFilePanel;
-    delete m_toolbar;
-    delete m_sidebar;
-    delete m_systemView;
     m_rightPanel = nullptr;
+    m_panels.reset();
 
     // Joining from the worker itself could never return.
     assert(std::this_thread::get_id() != m_worker.get_id() && "CCore destroyed on its own network thread");
@@ -134,6 +107,16 @@ void CCore::ShowDevicePanel(CBaseControlPanel* panel)
     }
     SendMessageToMainWnd(WM_OPEN_PANEL_WINDOW, reinterpret_cast<WPARAM>(panel));
     AddOpenPanel(panel);
+}
+
+bool CCore::IsRightPanel(SystemPanel which) const
+{
+    return m_panels && m_rightPanel && m_rightPanel == m_panels->Get(which);
+}
+
+void CCore::ShowInRightPane(SystemPanel which)
+{
+    m_rightPanel = m_panels ? m_panels->Get(which) : nullptr;
 }
 
 void CCore::AddOpenPanel(CBaseControlPanel* panel)
@@ -196,4 +179,10 @@ bool ShowWarning(int kind, const std::string& utf8Text)
 {
     const UINT buttons = kind == 1 ? MB_OKCANCEL : MB_OK;
     return MessageBox(utf8Text, "Sondera", buttons | MB_ICONEXCLAMATION) == IDOK;
+}
+
+bool AskGoOnlineChoice(bool& readFromDevices, bool& remember)
+{
+    IUserInterface* ui = IUserInterface::Get();
+    return ui != nullptr && ui->AskGoOnlineChoice(readFromDevices, remember);
 }

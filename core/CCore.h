@@ -11,6 +11,7 @@
 // may call. Device-reported values reach SetParamValue on the user-interface
 // thread, posted there by the network thread.
 
+#include "comm/IDeviceHost.h"
 #include "core/CAppPreferences.h"
 #include "core/CClipboard.h"
 #include "core/CFileProperties.h"
@@ -20,6 +21,7 @@
 #include "core/CRemoteFile.h"
 #include "core/CRemoteFileLoadSaveInfo.h"
 #include "core/CUndoRedoObject.h"
+#include "core/ISystemPanels.h"
 #include "core/ParamRouting.h"
 #include "core/types/CIntRect.h"
 #include "platform/CModalService.h"
@@ -46,20 +48,12 @@ class CDeviceMessage;
 class CDiscoveryInbox;
 struct CDiscoveredMessage;
 struct CP213xOpenDevice;
-class CLayoutPanel;
 class CLink;
-class CLinkingPanel;
 class CMACAddress;
 class CModuleLibrary;
 class CRack;
 class CRemoteFileBasePage;
-class CRemoteFileConfigPanel;
-class CSidebarView;
 class CSnapshot;
-class CSysMonPanel;
-class CSystemSnapshotPanel;
-class CSystemView;
-class CToolbarView;
 class CUndoRedoObject;
 class CWindow;
 class CXPArchive;
@@ -70,7 +64,7 @@ struct CFirmwareEntry {
     int32_t version = 0;
 };
 
-class CCore
+class CCore : public IDeviceHost
 {
 public:
     static constexpr int kFirmwareFamilies = 11;
@@ -97,7 +91,7 @@ public:
     CWindow* GetMainWindow() const { return m_mainWnd; }
     // Posts to the main window; dropped while there is none. False when the
     // message was dropped: the caller still owns any heap record in it. Any thread.
-    bool PostMessageToMainWnd(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    bool PostMessageToMainWnd(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) override;
     // Sends with lparam 0 and returns the window's answer; 0 without a
     // window. UI thread only.
     LRESULT SendMessageToMainWnd(UINT message, WPARAM wParam = 0);
@@ -394,14 +388,9 @@ public:
 
     CBaseControlPanel* GetRightPanel() const { return m_rightPanel; }
     void SetRightPanel(CBaseControlPanel* panel) { m_rightPanel = panel; }
-    CLayoutPanel* GetLayoutPanel() const { return m_layoutPanel; }
-    CSysMonPanel* GetMonitorPanel() const { return m_monitorPanel; }
-    CSystemView* GetSystemView() const { return m_systemView; }
-    CLinkingPanel* GetLinkingPanel() const { return m_linkingPanel; }
-    CSystemSnapshotPanel* GetSnapshotPanel() const { return m_snapshotPanel; }
-    CRemoteFileConfigPanel* GetRemoteFilePanel() const { return m_remoteFilePanel; }
-    CToolbarView* GetToolbar() const { return m_toolbar; }
-    CSidebarView* GetSidebar() const { return m_sidebar; }
+    // The system panels the installed user interface made for this model;
+    // null when none was installed.
+    ISystemPanels* GetSystemPanels() const { return m_panels.get(); }
 
     // Makes a new, empty file with a unique name in the user's temporary
     // folder; the caller deletes it. Used to turn an archive into an image.
@@ -415,7 +404,6 @@ private:
     CParamValue GetSystemProperty(const CParamAddress& address);
     bool IsSystemPropertyAvailable(const CParamAddress& address);
     // The commands behind the system properties that do more than one step.
-    void ShowAddDeviceMenu();
     void DeleteCurrentDevice();
     void AddLinkOfKind(int32_t kind);
     void SelectLink(const CParamValue& value);
@@ -458,6 +446,11 @@ private:
     // from another address, so that connecting it starts at the new one.
     void DropStaleConnectAttempt(const CDeviceMessage& reply, const std::string& ip);
 
+    // Whether the right pane shows that system panel.
+    bool IsRightPanel(SystemPanel which) const;
+    // Shows the system panel in the right pane (none without panels).
+    void ShowInRightPane(SystemPanel which);
+
     // Deletes what the system holds: devices, pending devices, links.
     void DeleteContents();
 
@@ -493,14 +486,7 @@ private:
     CRemoteFile m_remoteFile;
     CRemoteFileLoadSaveInfo m_remoteFileProgress;
     CLogWriter m_log;                            // limited to 50 KB
-    CLayoutPanel* m_layoutPanel = nullptr;       // owned
-    CSysMonPanel* m_monitorPanel = nullptr;      // owned
-    CSystemView* m_systemView = nullptr;         // owned
-    CLinkingPanel* m_linkingPanel = nullptr;     // owned
-    CSystemSnapshotPanel* m_snapshotPanel = nullptr; // owned
-    CRemoteFileConfigPanel* m_remoteFilePanel = nullptr; // owned
-    CToolbarView* m_toolbar = nullptr;           // owned
-    CSidebarView* m_sidebar = nullptr;           // owned
+    std::unique_ptr<ISystemPanels> m_panels;     // null without a user interface
     CBaseControlPanel* m_rightPanel = nullptr;   // one of the five right-pane panels
     std::vector<CBaseControlPanel*> m_openPanels; // shown in floating windows; not owned, no duplicates
     std::vector<CLink*> m_links;                 // owned, creation order
@@ -554,10 +540,10 @@ bool IsPinLockedOut(const CDevice* device);
 // only. True when OK was pressed. UI thread only.
 bool ShowWarning(int kind, const std::string& utf8Text);
 
-// The "Go Online" dialog: whether the settings are read from the devices
-// (else the document's are sent to them) and whether that choice is to be
-// remembered. False when the user cancelled. Lives with the dialog in the
-// shell. UI thread only.
+// The "Go Online" dialog of the installed user interface: whether the
+// settings are read from the devices (else the document's are sent to them)
+// and whether that choice is to be remembered. False when the user cancelled
+// or there is no user interface. UI thread only.
 bool AskGoOnlineChoice(bool& readFromDevices, bool& remember);
 
 // Queues the payload as a device-level remote-state message, awaiting no

@@ -5,16 +5,12 @@
 
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
-#include "controls/CBaseControlPanel.h"
 #include "core/CFamilyRegistry.h"
 #include "core/CLink.h"
 #include "core/CRack.h"
 #include "core/CUndoRedoObject.h"
+#include "core/IUserInterface.h"
 #include "core/Messages.h"
-#include "panels/CLinkingPanel.h"
-#include "panels/CRemoteFileConfigPanel.h"
-#include "panels/CSidebarView.h"
-#include "panels/CSystemView.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CWindow.h"
 
@@ -156,14 +152,15 @@ CDevice* CCore::InsertDevice(std::unique_ptr<CDevice> owned, std::int32_t connec
     if (rack != nullptr)
         rack->InsertDevice(place.rackIndex, device);
 
-    if (m_sidebar != nullptr)
-        m_sidebar->SetCurrentDeviceIndex(static_cast<std::int32_t>(m_devices.size()) - 1);
+    // The device put in (at the end, or back where an undone removal took it from) becomes the current one.
+    if (m_panels)
+        m_panels->SetCurrentDeviceIndex(static_cast<std::int32_t>(listIndex));
     PostMessageToMainWnd(WM_DEVICE_LIST_CHANGED, 0, 0);
     if (addUndo)
         AddUndo(std::make_unique<CUndoRedoObject>(CUndoRedoObject::DeviceAdded, device));
     PostMessageToMainWnd(WM_DEVICE_ADDED, reinterpret_cast<WPARAM>(device), 0);
-    if (m_linkingPanel != nullptr && m_rightPanel == m_linkingPanel) {
-        m_linkingPanel->RefreshLists();
+    if (IsRightPanel(SystemPanel::Linking)) {
+        m_panels->RefreshLinkLists();
         PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE, 0, 0);
     }
     if (m_online)
@@ -184,8 +181,8 @@ std::unique_ptr<CDevice> CCore::RemoveDevice(std::int32_t deviceKey, bool addUnd
     // pages, so that they work again when it is found.
     if (!device->HasMACAddress())
         PurgeDeviceFromRemotes(device);
-    if (m_systemView != nullptr)
-        m_systemView->RemoveDeviceObjects(deviceKey);
+    if (m_panels)
+        m_panels->RemoveDeviceObjects(deviceKey);
 
     const CDevicePlace place = PlaceOfDevice(device);
     std::vector<CLinkMembership> memberships = LinkMembershipsOf(deviceKey);
@@ -193,11 +190,8 @@ std::unique_ptr<CDevice> CCore::RemoveDevice(std::int32_t deviceKey, bool addUnd
 
     if (CBaseControlPanel* panel = device->GetControlPanel()) {
         SendMessageToMainWnd(WM_PANEL_DELETED, reinterpret_cast<WPARAM>(panel));
-        if (panel->IsShownInWindow()) {
-            panel->SetShownInWindow(false);
-            if (CWindow* host = panel->GetHost())
-                host->PostMessage(WM_CLOSE);
-        }
+        if (IUserInterface* ui = IUserInterface::Get())
+            ui->CloseFloatingWindow(panel);
         RemoveOpenPanel(panel);
     }
     for (CRack* rack : m_racks)
@@ -205,8 +199,8 @@ std::unique_ptr<CDevice> CCore::RemoveDevice(std::int32_t deviceKey, bool addUnd
     RemoveDeviceFromLinks(deviceKey);
 
     // The current row stays on a device that exists.
-    if (m_sidebar != nullptr)
-        m_sidebar->SetCurrentDeviceIndex(m_sidebar->GetCurrentDeviceIndex());
+    if (m_panels)
+        m_panels->SetCurrentDeviceIndex(m_panels->GetCurrentDeviceIndex());
     PostMessageToMainWnd(WM_DEVICE_LIST_CHANGED, 0, 0);
 
     std::unique_ptr<CDevice> owned(device);
@@ -285,13 +279,14 @@ void CCore::RefreshRemoteControllerPanels()
         if (!IsWallController(device))
             continue;
         CBaseControlPanel* panel = device->GetControlPanel();
-        if (panel == nullptr || !panel->IsShownInWindow())
+        IUserInterface* ui = IUserInterface::Get();
+        if (panel == nullptr || ui == nullptr || !ui->IsInFloatingWindow(panel))
             continue;
         device->UpdatePanelFromDevice();
         PostMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, reinterpret_cast<WPARAM>(panel), 0);
     }
-    if (m_remoteFilePanel != nullptr && m_rightPanel == m_remoteFilePanel) {
-        m_remoteFilePanel->RefreshFromModel();
+    if (IsRightPanel(SystemPanel::RemoteFile)) {
+        m_panels->RefreshRemoteFilePanel();
         PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE, 0, 0);
     }
 }
@@ -307,10 +302,10 @@ void CCore::PurgeDeviceFromRemotes(const CDevice* removed)
         device->UpdatePanelFromDevice();
         PostMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, reinterpret_cast<WPARAM>(device->GetControlPanel()), 0);
     }
-    if (m_remoteFilePanel != nullptr) {
-        m_remoteFilePanel->RemoveDeviceGainTargets(removed);
-        if (m_rightPanel == m_remoteFilePanel) {
-            m_remoteFilePanel->RefreshFromModel();
+    if (m_panels) {
+        m_panels->RemoveDeviceGainTargets(removed);
+        if (IsRightPanel(SystemPanel::RemoteFile)) {
+            m_panels->RefreshRemoteFilePanel();
             PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE, 0, 0);
         }
     }

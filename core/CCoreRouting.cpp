@@ -5,9 +5,9 @@
 
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
-#include "controls/CBaseControlPanel.h"
 #include "core/CFamilyRegistry.h"
 #include "core/CLink.h"
+#include "core/IUserInterface.h"
 #include "core/Messages.h"
 #include "core/types/CMACAddress.h"
 #include "platform/CPlatformApp.h"
@@ -136,24 +136,22 @@ void CCore::PostPanelRepaint(CBaseControlPanel* panel, const std::vector<CIntRec
 
 void CCore::RequestRepaint(const CParamAddress& address, bool overlay)
 {
+    // Only the user interface knows what a panel shows.
+    IUserInterface* ui = IUserInterface::Get();
+    if (ui == nullptr)
+        return;
     // A copy: a panel's answer cannot close a window, but the list belongs
     // to the shell, which may change it between two posts.
     const std::vector<CBaseControlPanel*> panels = m_openPanels;
     for (CBaseControlPanel* panel : panels) {
         std::vector<CIntRect> rects;
-        if (overlay)
-            panel->OnOverlayParameterChanged(&address, &rects);
-        else
-            panel->OnParameterChanged(&address, &rects);
+        ui->CollectChangedRects(panel, address, overlay, rects);
         PostPanelRepaint(panel, rects);
     }
 
     if (m_rightPanel) {
         std::vector<CIntRect> rects;
-        if (overlay)
-            m_rightPanel->OnOverlayParameterChanged(&address, &rects);
-        else
-            m_rightPanel->OnParameterChanged(&address, &rects);
+        ui->CollectChangedRects(m_rightPanel, address, overlay, rects);
         if (!rects.empty())
             SendMessageToMainWnd(WM_REDRAW_RIGHT_PANE_RECTS, reinterpret_cast<WPARAM>(&rects));
     }

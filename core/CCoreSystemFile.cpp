@@ -4,14 +4,11 @@
 #include "core/CCore.h"
 
 #include "comm/CDevice.h"
-#include "controls/CBaseControlPanel.h"
 #include "core/CLink.h"
 #include "core/CRack.h"
 #include "core/CSnapshot.h"
 #include "core/Messages.h"
 #include "core/archive/CXPArchive.h"
-#include "panels/CLinkingPanel.h"
-#include "panels/CRemoteFileConfigPanel.h"
 #include "platform/CModalService.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CRecentFileList.h"
@@ -97,7 +94,11 @@ bool CCore::NewSystem(bool notifyWindows)
         SendMessageToMainWnd(WM_PANEL_DELETED, reinterpret_cast<WPARAM>(panel));
     m_openPanels.clear();
 
+    // The copied wall-controller items and texts belong to the system that
+    // goes; a paste into the new one must find nothing, and nothing may leak.
     ClearClipboards();
+    for (CFamilyClipboard& clipboard : m_clipboards)
+        clipboard.content.reset();
     m_remoteFile.Clear();
 
     {
@@ -114,10 +115,10 @@ bool CCore::NewSystem(bool notifyWindows)
     m_filePath.clear();
     m_modified = false;
 
-    if (m_rightPanel && m_rightPanel == m_linkingPanel)
-        m_linkingPanel->RefreshLists();
-    else if (m_rightPanel && m_rightPanel == m_remoteFilePanel)
-        m_remoteFilePanel->RefreshFromModel();
+    if (IsRightPanel(SystemPanel::Linking))
+        m_panels->RefreshLinkLists();
+    else if (IsRightPanel(SystemPanel::RemoteFile))
+        m_panels->RefreshRemoteFilePanel();
 
     m_selectedLink = 0;
     m_selectedSnapshot = 0;

@@ -9,26 +9,18 @@
 
 #include "core/CCore.h"
 
-#include "app/CMainDlg.h"
-#include "app/CNewSnapshotDlg.h"
-#include "app/CStoreGlobalPresetDlg.h"
 #include "comm/CDevice.h"
 #include "core/CFamilyRegistry.h"
 #include "core/CLink.h"
 #include "core/CRack.h"
 #include "core/CSnapshot.h"
+#include "core/IShellCommands.h"
+#include "core/IUserInterface.h"
 #include "core/Messages.h"
 #include "core/SystemProperties.h"
-#include "panels/CLinkingPanel.h"
-#include "panels/CRemoteFileConfigPanel.h"
-#include "panels/CSidebarView.h"
-#include "panels/CSysMonPanel.h"
-#include "panels/CSystemSnapshotPanel.h"
-#include "panels/CSystemView.h"
-#include "platform/CMenu.h"
 #include "platform/CModalService.h"
 #include "platform/CPlatformApp.h"
-#include "platform/CursorPos.h"
+#include "platform/CWindow.h"
 
 #include <algorithm>
 #include <cassert>
@@ -40,11 +32,11 @@ const char* const kDeleteSnapshotQuestion =
 const char* const kRecallSnapshotQuestion =
     "This will overwrite current settings in all devices. Continue snapshot recall?";
 
-// The main dialog that shows this model, null without one (a model run
+// The shell behind the model's main window, null without one (a model run
 // without windows, as in the model tests).
-CMainDlg* MainDialogOf(CWindow* window)
+IShellCommands* ShellOf(CWindow* window)
 {
-    return dynamic_cast<CMainDlg*>(window);
+    return dynamic_cast<IShellCommands*>(window);
 }
 
 // Id 31 carries no name: a switch of the tool bar that works only offline.
@@ -68,15 +60,16 @@ void CCore::SetSystemProperty(const CParamValue& value)
         PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
         break;
     case SYSPROP_SAVE_FILE:
-        if (CMainDlg* dialog = MainDialogOf(m_mainWnd))
-            dialog->OnFileSave();
+        if (IShellCommands* shell = ShellOf(m_mainWnd))
+            shell->OnFileSave();
         break;
     case SYSPROP_OPEN_FILE:
-        if (CMainDlg* dialog = MainDialogOf(m_mainWnd))
-            dialog->OnFileOpen();
+        if (IShellCommands* shell = ShellOf(m_mainWnd))
+            shell->OnFileOpen();
         break;
     case SYSPROP_ADD_DEVICE:
-        ShowAddDeviceMenu();
+        if (IShellCommands* shell = ShellOf(m_mainWnd))
+            shell->ShowAddDeviceMenu();
         break;
     case SYSPROP_DELETE_DEVICE:
         DeleteCurrentDevice();
@@ -99,11 +92,11 @@ void CCore::SetSystemProperty(const CParamValue& value)
             Redo();
         break;
     case SYSPROP_SHOW_SYSTEM_MONITOR:
-        m_rightPanel = m_monitorPanel;
+        ShowInRightPane(SystemPanel::Monitor);
         PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
         break;
     case SYSPROP_SHOW_LINK_MANAGER:
-        m_rightPanel = m_linkingPanel;
+        ShowInRightPane(SystemPanel::Linking);
         PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
         break;
     case SYSPROP_ADD_DEVICE_LINK:
@@ -131,10 +124,10 @@ void CCore::SetSystemProperty(const CParamValue& value)
     case SYSPROP_LINK_ADD_CHANNEL: {
         const CLink* link = GetSelectedLinkPtr();
         const int membersBefore = link != nullptr ? link->GetMemberCount() : 0;
-        if (address.GetParamId() == SYSPROP_LINK_ADD_DEVICE)
-            m_linkingPanel->AddDeviceToLink();
-        else
-            m_linkingPanel->AddChannelToLink();
+        if (m_panels && address.GetParamId() == SYSPROP_LINK_ADD_DEVICE)
+            m_panels->AddSelectedDeviceToLink();
+        else if (m_panels)
+            m_panels->AddSelectedChannelToLink();
         if (link != nullptr && link->GetMemberCount() != membersBefore)
             m_modified = true;
         PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
@@ -173,22 +166,22 @@ void CCore::SetSystemProperty(const CParamValue& value)
             m_selectedSnapshot = value.GetInt();
         break;
     case SYSPROP_SHOW_SNAPSHOT_MANAGER:
-        m_rightPanel = m_snapshotPanel;
+        ShowInRightPane(SystemPanel::Snapshots);
         PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
         break;
     case SYSPROP_APP_PREFERENCES:
-        if (CMainDlg* dialog = MainDialogOf(m_mainWnd))
-            dialog->OnApplicationSettings();
+        if (IShellCommands* shell = ShellOf(m_mainWnd))
+            shell->OnApplicationSettings();
         break;
     case SYSPROP_STORE_GLOBAL_PRESET:
         StoreGlobalPreset();
         break;
     case SYSPROP_SHOW_REMOTE_FILE_PANEL:
-        m_rightPanel = m_remoteFilePanel;
+        ShowInRightPane(SystemPanel::RemoteFile);
         PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
         break;
     case SYSPROP_SHOW_SYSTEM_VIEW:
-        m_rightPanel = m_systemView;
+        ShowInRightPane(SystemPanel::SystemView);
         PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
         break;
     default:
@@ -273,7 +266,7 @@ bool CCore::IsSystemPropertyAvailable(const CParamAddress& address)
         return link != nullptr && link->GetKind() == CLink::ChannelLink;
     }
     case SYSPROP_DELETE_RACK: {
-        const CRack* rack = m_sidebar != nullptr ? m_sidebar->GetCurrentRack() : nullptr;
+        const CRack* rack = m_panels ? m_panels->GetCurrentRack() : nullptr;
         return rack != nullptr && !m_racks.empty() && rack != m_racks.front();
     }
     case SYSPROP_STORE_SNAPSHOT:
@@ -289,32 +282,16 @@ bool CCore::IsSystemPropertyAvailable(const CParamAddress& address)
 
 // ---- devices ----
 
-void CCore::ShowAddDeviceMenu()
-{
-    CMainDlg* dialog = MainDialogOf(m_mainWnd);
-    if (dialog == nullptr)
-        return;
-    CMenu menu;
-    menu.CreatePopupMenu();
-    for (const CDeviceMenuEntry& entry : CMainDlg::GetDeviceAddEntries())
-        menu.AppendMenu(MF_STRING, entry.id, entry.text);
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    const UINT chosen = menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, cursor.x, cursor.y, nullptr);
-    if (chosen != 0)
-        dialog->OnDeviceAdd(chosen);
-}
-
 void CCore::DeleteCurrentDevice()
 {
-    if (m_online || m_devices.empty() || m_sidebar == nullptr)
+    if (m_online || m_devices.empty() || !m_panels)
         return;
-    const int32_t index = m_sidebar->GetCurrentDeviceIndex();
+    const int32_t index = m_panels->GetCurrentDeviceIndex();
     if (index < 0)
         return;
     RemoveDevice(m_devices[std::size_t(index)]->GetKey(), true);
-    if (m_rightPanel == m_linkingPanel)
-        m_linkingPanel->RefreshLists();
+    if (IsRightPanel(SystemPanel::Linking))
+        m_panels->RefreshLinkLists();
     PostMessageToMainWnd(WM_REFRESH_LEFT_PANE);
     PostMessageToMainWnd(WM_DEVICE_TILE_CHANGED);
 }
@@ -334,8 +311,8 @@ void CCore::AddLinkOfKind(int32_t kind)
     PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
     if (m_links.size() == 1) {
         // The selection (0) now names this link: the panel shows it at once.
-        if (carriesClasses)
-            m_linkingPanel->RefreshLists();
+        if (carriesClasses && m_panels)
+            m_panels->RefreshLinkLists();
         PostMessageToMainWnd(WM_REFRESH_TOOLBAR);
     }
 }
@@ -344,7 +321,8 @@ void CCore::SelectLink(const CParamValue& value)
 {
     if (uint32_t(value.GetInt()) < m_links.size())
         m_selectedLink = value.GetInt();
-    m_linkingPanel->RefreshLists();
+    if (m_panels)
+        m_panels->RefreshLinkLists();
     PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
 }
 
@@ -356,7 +334,8 @@ void CCore::DeleteSelectedLink()
     delete m_links[std::size_t(m_selectedLink)];
     m_links.erase(m_links.begin() + m_selectedLink);
     m_modified = true;
-    m_linkingPanel->RefreshLists();
+    if (m_panels)
+        m_panels->RefreshLinkLists();
     PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
     if (m_links.empty())
         PostMessageToMainWnd(WM_REFRESH_TOOLBAR);
@@ -417,18 +396,15 @@ bool CCore::IsLinkClassAvailable(const CParamAddress& address) const
 
 void CCore::RemoveSelectedLinkMember(bool channelList)
 {
-    const int32_t selected = channelList ? m_linkingPanel->GetInLinkChannels().selected
-                                         : m_linkingPanel->GetInLinkDevices().selected;
-    const std::vector<CDevice*>& rows = channelList ? m_linkingPanel->GetInLinkChannels().devices
-                                                    : m_linkingPanel->GetInLinkDevices().devices;
+    const int32_t selected = m_panels ? m_panels->GetSelectedInLinkRow(channelList) : -1;
     CLink* link = GetSelectedLinkPtr();
     // A row stands for the member with the same index; a list left over from
     // another link must not remove a member that is not there.
-    if (link != nullptr && uint32_t(selected) < rows.size() && rows[std::size_t(selected)] != nullptr &&
-        selected < link->GetMemberCount()) {
+    if (link != nullptr && selected >= 0 && selected < link->GetMemberCount()) {
         link->RemoveMember(selected);
         m_modified = true;
-        m_linkingPanel->RefreshLists();
+        if (m_panels)
+            m_panels->RefreshLinkLists();
     }
     PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
 }
@@ -446,7 +422,7 @@ void CCore::AddRackAtEnd()
 
 void CCore::DeleteCurrentRack()
 {
-    CRack* rack = m_sidebar != nullptr ? m_sidebar->GetCurrentRack() : nullptr;
+    CRack* rack = m_panels ? m_panels->GetCurrentRack() : nullptr;
     if (rack == nullptr || m_racks.size() < 2)
         return;
     const auto place = std::find(m_racks.begin(), m_racks.end(), rack);
@@ -473,14 +449,15 @@ void CCore::StoreSnapshotAsked()
         m_modified = true;
         return;
     }
-    CNewSnapshotDlg dialog("Do you want to overwrite '" + GetSnapshotName(uint32_t(m_selectedSnapshot)) +
-                           "' or create a new snapshot?");
-    if (dialog.DoModal() != IDOK)
+    IUserInterface* ui = IUserInterface::Get();
+    if (ui == nullptr)
         return;
-    if (dialog.IsCreateNew()) {
+    const SnapshotStoreChoice choice = ui->AskStoreSnapshot(
+        "Do you want to overwrite '" + GetSnapshotName(uint32_t(m_selectedSnapshot)) + "' or create a new snapshot?");
+    if (choice == SnapshotStoreChoice::CreateNew) {
         StoreNewSnapshot();
         m_modified = true;
-    } else if (dialog.IsOverwrite() && IsSnapshotSelected()) {
+    } else if (choice == SnapshotStoreChoice::Overwrite && IsSnapshotSelected()) {
         OverwriteSnapshot();
         m_modified = true;
     }
@@ -514,9 +491,10 @@ void CCore::RecallSelectedSnapshot()
 
 void CCore::StoreGlobalPreset()
 {
-    CStoreGlobalPresetDlg dialog;
-    if (dialog.DoModal() != IDOK)
+    IUserInterface* ui = IUserInterface::Get();
+    std::int32_t preset = 0;
+    if (ui == nullptr || !ui->AskGlobalPresetIndex(preset))
         return;
     for (CDevice* device : m_devices)
-        device->StorePreset(dialog.GetPresetIndex());
+        device->StorePreset(preset);
 }

@@ -8,6 +8,7 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -49,7 +50,9 @@ void CPinAttemptList::RecordWrongAttempt(const CMACAddress& mac) {
     if (mac.IsZero())
         return;
     if (CPinAttempt* entry = Find(mac)) {
-        ++entry->count;
+        // Only a damaged file holds a count this high; it stays there rather than overflowing.
+        if (entry->count < std::numeric_limits<int32_t>::max())
+            ++entry->count;
         if (entry->count % kAttemptsPerLockOut == 0)
             entry->lockOutTime = SecondsSinceEpoch();
     } else {
@@ -67,7 +70,8 @@ bool CPinAttemptList::IsLockedOut(const CMACAddress& mac) const {
     const CPinAttempt* entry = Find(mac);
     if (!entry || entry->count == 0 || entry->count % kAttemptsPerLockOut != 0)
         return false;
-    return SecondsSinceEpoch() - entry->lockOutTime < kLockOutSeconds;
+    // Compared this way round, a time from a damaged file cannot overflow the subtraction.
+    return entry->lockOutTime > SecondsSinceEpoch() - kLockOutSeconds;
 }
 
 void CPinAttemptList::ResetAttempts(const CMACAddress& mac) {

@@ -40,7 +40,8 @@ void CRecentFileList::Remove(int n) {
 std::string CRecentFileList::GetEntry(int n) const { return n >= 0 && n < Count() ? m_entries[size_t(n)] : std::string(); }
 
 void CRecentFileList::Save() const {
-    CUserRegistry::Remove(kSection);
+    std::vector<std::pair<std::string, std::string>> values;
     for (int n = 0; n < Count(); ++n)
-        CUserRegistry::WriteString(kSection, EntryName(n), m_entries[size_t(n)]);
+        values.emplace_back(EntryName(n), m_entries[size_t(n)]);
+    CUserRegistry::WriteSection(kSection, values);
 }

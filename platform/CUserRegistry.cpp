@@ -49,6 +49,15 @@ void CUserRegistry::WriteBinary(const std::string& section, const std::string& e
                     QByteArray(reinterpret_cast<const char*>(value.data()), qsizetype(value.size())));
 }
 
+void CUserRegistry::WriteSection(const std::string& section,
+                                 const std::vector<std::pair<std::string, std::string>>& values) {
+    // One settings object writes the file once, when it goes.
+    QSettings settings = Open();
+    settings.remove(QString::fromStdString(section));
+    for (const auto& [entry, value] : values)
+        settings.setValue(Key(section, entry), QString::fromStdString(value));
+}
+
 void CUserRegistry::Remove(const std::string& section, const std::string& entry) {
     Open().remove(entry.empty() ? QString::fromStdString(section) : Key(section, entry));
 }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CUserRegistry {
@@ -21,6 +22,10 @@ public:
     static void WriteInt(const std::string& section, const std::string& entry, int value);
     static std::vector<BYTE> GetBinary(const std::string& section, const std::string& entry);
     static void WriteBinary(const std::string& section, const std::string& entry, const std::vector<BYTE>& value);
+    // Replaces every value of the section with these, in one write of the file: a list kept in a section never
+    // shows half old, half new.
+    static void WriteSection(const std::string& section,
+                             const std::vector<std::pair<std::string, std::string>>& values);
     // Removes one value, or the whole section when entry is empty.
     static void Remove(const std::string& section, const std::string& entry = {});
 };

@@ -241,6 +241,14 @@ bool CWnd::DestroyWindow()
 
 CWnd* CWnd::GetParent() const { return m_impl->parent; }
 
+CWnd* CWnd::GetOwner() const
+{
+    const QWidget* widget = m_impl->widget.data();
+    if (!widget || !widget->isWindow() || !widget->parentWidget())
+        return nullptr;
+    return PlatformQt::WndFromWidget(widget->parentWidget()->window());
+}
+
 CWnd* CWnd::SetParent(CWnd* parent)
 {
     QWidget* widget = m_impl->widget.data();

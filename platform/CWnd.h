@@ -30,6 +30,9 @@ public:
     virtual bool DestroyWindow();
 
     CWnd* GetParent() const;
+    // The window a top-level window belongs to and is kept in front of; null for a child window and
+    // for a top-level window that belongs to none.
+    CWnd* GetOwner() const;
     // Moves the window under another parent's client area, at the same position in it; the window
     // keeps its visibility. Returns the former parent, null when either window does not exist.
     CWnd* SetParent(CWnd* parent);

@@ -1,5 +1,7 @@
 #include "devices/q5m/CQ5MDevice.h"
 
+#include "core/CCore.h"
+
 CQ5MDevice::CQ5MDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac, UsbBridgeHandle bridge)
     : CDevice(owner, type, key, name, mac)

@@ -2,6 +2,8 @@
 
 #include "comm/CDevice.h"
 
+class CCore;
+
 // A Q5M processor; also reachable over the USB-to-SPI bridge.
 class CQ5MDevice : public CDevice
 {

@@ -1,5 +1,7 @@
 #include "devices/r7a/CR7ADevice.h"
 
+#include "core/CCore.h"
+
 CR7ADevice::CR7ADevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac, UsbBridgeHandle bridge)
     : CDevice(owner, type, key, name, mac)

@@ -2,6 +2,8 @@
 
 #include "comm/CDevice.h"
 
+class CCore;
+
 // An R7A processor; also reachable over the USB-to-SPI bridge.
 class CR7ADevice : public CDevice
 {

@@ -1,5 +1,7 @@
 #include "devices/r7b/CR7BDevice.h"
 
+#include "core/CCore.h"
+
 CR7BDevice::CR7BDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
     : CDevice(owner, type, key, name, mac)

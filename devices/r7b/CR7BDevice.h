@@ -2,6 +2,8 @@
 
 #include "comm/CDevice.h"
 
+class CCore;
+
 // An R7B processor or a ZKM61 product; models 501 and 508 can store a remote file.
 class CR7BDevice : public CDevice
 {

@@ -2,6 +2,8 @@
 
 #include "comm/CDevice.h"
 
+class CCore;
+
 // The R7C processor (model 319); also reachable over the USB-to-SPI bridge.
 class CR7CDevice : public CDevice
 {

@@ -1,5 +1,7 @@
 #include "devices/wall/CH8QDevice.h"
 
+#include "core/CCore.h"
+
 CH8QDevice::CH8QDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
     : CDevice(owner, type, key, name, mac)

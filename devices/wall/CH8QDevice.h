@@ -2,6 +2,8 @@
 
 #include "comm/CDevice.h"
 
+class CCore;
+
 // The H8Q touch-panel wall controller (models 405 to 407).
 class CH8QDevice : public CDevice
 {

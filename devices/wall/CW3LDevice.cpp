@@ -1,5 +1,7 @@
 #include "devices/wall/CW3LDevice.h"
 
+#include "core/CCore.h"
+
 CW3LDevice::CW3LDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
     : CDevice(owner, type, key, name, mac)

@@ -2,6 +2,8 @@
 
 #include "comm/CDevice.h"
 
+class CCore;
+
 // The W3L wall controller (model 401).
 class CW3LDevice : public CDevice
 {

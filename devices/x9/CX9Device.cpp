@@ -1,5 +1,7 @@
 #include "devices/x9/CX9Device.h"
 
+#include "core/CCore.h"
+
 CX9Device::CX9Device(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
     : CDevice(owner, type, key, name, mac)

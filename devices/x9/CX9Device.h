@@ -2,6 +2,8 @@
 
 #include "comm/CDevice.h"
 
+class CCore;
+
 // An X9 processor.
 class CX9Device : public CDevice
 {

@@ -1,5 +1,7 @@
 #include "devices/zkn52/CZKN52Device.h"
 
+#include "core/CCore.h"
+
 CZKN52Device::CZKN52Device(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
     : CDevice(owner, type, key, name, mac)

@@ -2,6 +2,8 @@
 
 #include "comm/CDevice.h"
 
+class CCore;
+
 // A ZKN52 output processor.
 class CZKN52Device : public CDevice
 {

@@ -15,7 +15,6 @@ protected:
     MainMenuTest() {
         EXPECT_TRUE(m_dlg.Create());
         m_dlg.OnInitDialog();
-        m_dlg.ShowAtStoredPlacement();
     }
     CMenu* TopMenu(int position) { return m_dlg.GetMainMenu()->GetSubMenu(position); }
     std::vector<std::string> Texts(const CMenu* menu) {

@@ -4,15 +4,46 @@
 #include "controls/DrawingHelpers.h"
 #include "panels/CSidebarView.h"
 #include "panels/CToolbarView.h"
+#include "panels/CSystemPanels.h"
 #include "core/CParamValue.h"
 #include "core/Messages.h"
 #include "platform/testing/CInputSimulator.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CSplitterWnd.h"
 #include "tests/app/MainDlgFixture.h"
+#include "tests/support/PreferencesBytes.h"
 #include "tests/support/ScopedModalScript.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Answers message boxes from a script, noting for each whether the main window was on screen under it.
+class CWindowWatchingModals : public CScriptedModalService {
+public:
+    CWindowWatchingModals() : CScriptedModalService([](const std::string& failure) { ADD_FAILURE() << failure; }) {
+        m_previous = CModalService::Set(this);
+    }
+    ~CWindowWatchingModals() override { CModalService::Set(m_previous); }
+
+    std::vector<bool> mainWindowShown;
+
+protected:
+    int DoMessageBox(const std::string& text, const std::string& caption, UINT type) override {
+        const CMainDlg* main = CMainDlg::Get();
+        mainWindowShown.push_back(main && main->IsWindowVisible());
+        return CScriptedModalService::DoMessageBox(text, caption, type);
+    }
+
+private:
+    CModalService* m_previous = nullptr;
+};
 
 RECT ChildRect(const CWnd* parent, const CWnd* child) {
     RECT r{};
@@ -26,7 +57,6 @@ TEST_F(MainDlgTest, TheWindowHoldsToolbarSplitterPanesAndStatusBar) {
     CWatchedMainDlg dlg;
     ASSERT_TRUE(dlg.Create());
     dlg.OnInitDialog();
-    dlg.ShowAtStoredPlacement();
     EXPECT_EQ(dlg.GetDlgItem(CMainDlg::IDC_SPLITTER), dlg.GetSplitter());
     EXPECT_EQ(dlg.GetDlgItem(CMainDlg::IDC_TOOLBAR_VIEW), static_cast<CWnd*>(dlg.GetToolbarView()));
     EXPECT_EQ(dlg.GetDlgItem(CMainDlg::IDC_STATUS_BAR), static_cast<CWnd*>(dlg.GetStatusBar()));
@@ -36,9 +66,9 @@ TEST_F(MainDlgTest, TheWindowHoldsToolbarSplitterPanesAndStatusBar) {
     EXPECT_EQ(dlg.GetPaneFrame(0)->GetWrapped(), static_cast<CWnd*>(dlg.GetLeftPane()));
     EXPECT_EQ(dlg.GetPaneFrame(1)->GetWrapped(), static_cast<CWnd*>(dlg.GetRightPane()));
     // The model's panels: the sidebar on the left, the current right panel, the toolbar on top.
-    EXPECT_EQ(dlg.GetLeftPane()->GetPanel(), static_cast<CBaseControlPanel*>(dlg.GetCore().GetSidebar()));
+    EXPECT_EQ(dlg.GetLeftPane()->GetPanel(), static_cast<CBaseControlPanel*>(CSystemPanels::Of(dlg.GetCore()).GetSidebar()));
     EXPECT_EQ(dlg.GetRightPane()->GetPanel(), dlg.GetCore().GetRightPanel());
-    EXPECT_EQ(dlg.GetToolbarView()->GetPanel(), static_cast<CBaseControlPanel*>(dlg.GetCore().GetToolbar()));
+    EXPECT_EQ(dlg.GetToolbarView()->GetPanel(), static_cast<CBaseControlPanel*>(CSystemPanels::Of(dlg.GetCore()).GetToolbar()));
     EXPECT_EQ(dlg.GetLeftPane()->GetPanel()->GetHost(), static_cast<CWindow*>(dlg.GetLeftPane()));
     EXPECT_EQ(dlg.GetWindowText(), "Sondera - Untitled");
 
@@ -55,12 +85,49 @@ TEST_F(MainDlgTest, TheWindowHoldsToolbarSplitterPanesAndStatusBar) {
     EXPECT_EQ(minWidth, ScaleDpi(150));
 }
 
+TEST_F(MainDlgTest, AStartPutsTheWindowWhereItWasLeftAndLeavesThePreferencesFileAlone) {
+    const GoldenBytes stored = PreferencesOfVersion(7);
+    const std::string bytes(stored.Get().begin(), stored.Get().end());
+    std::filesystem::create_directories(PrefsPath().parent_path());
+    std::ofstream(PrefsPath(), std::ios::binary) << bytes;
+
+    CWatchedMainDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    dlg.OnInitDialog();
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    WINDOWPLACEMENT shown;
+    ASSERT_TRUE(dlg.GetWindowPlacement(&shown));
+    EXPECT_EQ(shown.showCmd, UINT(SW_SHOWNORMAL));
+    EXPECT_EQ(shown.rcNormalPosition, (RECT{10, 20, 810, 620}));
+    // Whatever the window system reports of the move and resize comes after the start.
+    CPlatformApp::ProcessEvents(200);
+    EXPECT_EQ(ReadFile(PrefsPath()), bytes);
+
+    dlg.MoveWindow(140, 90, 800, 600);
+    EXPECT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return ReadFile(PrefsPath()) != bytes; }, 3000))
+        << "a move after the start is stored";
+}
+
+TEST_F(MainDlgTest, AFileOnTheCommandLineThatCannotBeOpenedIsReportedOverTheMainWindow) {
+    const std::filesystem::path broken = m_home / "broken.vma";
+    std::ofstream(broken, std::ios::binary) << "no system file";
+    CWindowWatchingModals modals;
+    modals.ExpectMessageBox(IDOK);
+    CMainDlg dlg;
+    dlg.SetFileToOpen(broken);
+    ASSERT_TRUE(dlg.Create());
+    dlg.OnInitDialog();
+    ASSERT_EQ(modals.Asked().size(), 1u);
+    EXPECT_EQ(modals.mainWindowShown, std::vector<bool>{true});
+    EXPECT_EQ(dlg.GetWindowText(), "Sondera - Untitled");
+    EXPECT_TRUE(modals.Unused().empty());
+}
+
 TEST_F(MainDlgTest, TheCloseBoxAsksBeforeAModifiedSystemGoes) {
     ScopedModalScript modals;
     CWatchedMainDlg dlg;
     ASSERT_TRUE(dlg.Create());
     dlg.OnInitDialog();
-    dlg.ShowAtStoredPlacement();
     dlg.GetCore().SetModified(true);
     modals->ExpectMessageBox(IDCANCEL);
     CInputSimulator::Close(&dlg);
@@ -74,9 +141,8 @@ TEST_F(MainDlgTest, TheCloseBoxAsksBeforeAModifiedSystemGoes) {
 TEST_F(MainDlgTest, ResizingTheWindowStoresItsPlacement) {
     CWatchedMainDlg dlg;
     ASSERT_TRUE(dlg.Create());
-    dlg.OnInitDialog();
     dlg.GetCore().GetPreferences().windowPlacement.showCommand = 1; // a normal window, not maximised
-    dlg.ShowAtStoredPlacement();
+    dlg.OnInitDialog();
     dlg.MoveWindow(20, 30, 900, 640);
     // What is stored is the window's own placement, frame included, so that it reopens exactly there.
     const auto reported = [&] {
@@ -95,9 +161,8 @@ TEST_F(MainDlgTest, ResizingTheWindowStoresItsPlacement) {
 TEST_F(MainDlgTest, MovingTheWindowStoresItsNewPosition) {
     CWatchedMainDlg dlg;
     ASSERT_TRUE(dlg.Create());
-    dlg.OnInitDialog();
     dlg.GetCore().GetPreferences().windowPlacement.showCommand = 1; // a normal window, not maximised
-    dlg.ShowAtStoredPlacement();
+    dlg.OnInitDialog();
     dlg.MoveWindow(20, 30, 900, 640);
     ASSERT_TRUE(CPlatformApp::ProcessEventsUntil(
         [&] { return dlg.GetCore().GetPreferences().windowPlacement.normalPosition.Width() >= 900; }, 2000));
@@ -113,11 +178,10 @@ TEST_F(MainDlgTest, MovingTheWindowStoresItsNewPosition) {
 TEST_F(MainDlgTest, AWindowStoredMaximisedOpensMaximisedAndKeepsItsNormalRectangle) {
     CWatchedMainDlg dlg;
     ASSERT_TRUE(dlg.Create());
-    dlg.OnInitDialog();
     CWindowPlacement& stored = dlg.GetCore().GetPreferences().windowPlacement;
     stored.showCommand = 3;
     stored.normalPosition = CIntRect(50, 60, 850, 660);
-    dlg.ShowAtStoredPlacement();
+    dlg.OnInitDialog();
     WINDOWPLACEMENT shown;
     ASSERT_TRUE(dlg.GetWindowPlacement(&shown));
     EXPECT_EQ(shown.showCmd, UINT(SW_SHOWMAXIMIZED));

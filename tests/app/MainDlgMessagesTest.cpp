@@ -15,6 +15,8 @@
 #include "core/SystemProperties.h"
 #include "core/types/CMACAddress.h"
 #include "panels/CSysMonPanel.h"
+#include "panels/CSystemPanels.h"
+#include "platform/CPlatformApp.h"
 #include "tests/app/MainDlgFixture.h"
 #include "tests/app/ProbePanel.h"
 #include "tests/support/ScopedModalScript.h"
@@ -95,7 +97,7 @@ protected:
         m_dlg.DrainPostedMessages();
         m_dlg.ClearPanelWindows();
         m_dlg.GetCore().RemoveOpenPanel(&m_floating);
-        m_dlg.GetCore().SetRightPanel(m_dlg.GetCore().GetMonitorPanel());
+        m_dlg.GetCore().SetRightPanel(CSystemPanels::Of(m_dlg.GetCore()).GetMonitorPanel());
         for (CMainView* view : {m_dlg.GetLeftPane(), m_dlg.GetToolbarView(), m_dlg.GetRightPane()})
             view->SetPanel(nullptr);
     }
@@ -439,6 +441,25 @@ TEST_F(MainDlgMessagesTest, TwoFoundDevicesAreOfferedOneAfterTheOther)
                    CMatchDeviceOnlineDlg::IDC_FLASH_ID})
         dialog->SimulateClick(id);
     EXPECT_EQ(core.GetDevices().size(), 2u);
+}
+
+TEST_F(MainDlgMessagesTest, TheMatchingDialogComesToTheFrontEachTimeItIsShownAgain)
+{
+    CCore& core = m_dlg.GetCore();
+    m_dlg.ShowWindow(SW_SHOW);
+    QueueFound(core, kModel, "Stage Left", 1, "127.0.0.2");
+    for (int round = 0; round < 3; ++round) {
+        // The user works in the main window while the found device waits.
+        m_dlg.SetFocus();
+        ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return CWnd::GetFocus() == &m_dlg; }, 2000)) << round;
+        m_dlg.OnTimer(CMainDlg::kDiscoveryTimer);
+        CMatchDeviceOnlineDlg* dialog = m_dlg.GetMatchDialog();
+        ASSERT_NE(dialog, nullptr);
+        // Owned by the main window, it is never left behind it.
+        EXPECT_EQ(dialog->GetOwner(), &m_dlg) << round;
+        EXPECT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return CWnd::GetFocus() == dialog; }, 2000)) << round;
+        dialog->SimulateClick(IDCANCEL);
+    }
 }
 
 TEST_F(MainDlgMessagesTest, SendSettingsGivesTheFoundIdentityToTheSelectedOfflineDevice)

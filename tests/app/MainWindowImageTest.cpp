@@ -12,7 +12,6 @@ TEST_F(MainDlgTest, TheMainWindowCanBePictured) {
     CMainDlg dlg;
     ASSERT_TRUE(dlg.Create());
     dlg.OnInitDialog();
-    dlg.ShowAtStoredPlacement();
     CPlatformApp::ProcessEvents(50);
     const char* folder = std::getenv("SONDERA_SCREENSHOT_DIR");
     const std::filesystem::path path =

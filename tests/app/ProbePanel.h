@@ -57,17 +57,12 @@ public:
     {
         SetPreferredSize(300, 200);
     }
-    ~CProbePanel() override { DeleteAllControls(); }
 
     CProbeControl* AddProbe(int32_t left, int32_t top, const CParamAddress& address, bool overlay = false,
                             bool tabStop = false)
     {
-        CProbeControl* control = AddControl(std::make_unique<CProbeControl>(this, left, top, address));
-        if (overlay)
-            m_overlayList.push_back(control);
-        if (tabStop)
-            m_tabList.push_back(control);
-        return control;
+        return AddControl(std::make_unique<CProbeControl>(this, left, top, address),
+                          (overlay ? CControlGroup::kOverlay : 0u) | (tabStop ? CControlGroup::kTabStop : 0u));
     }
     void OnEditEnd(bool commit) override { editEnds.push_back(commit); }
 

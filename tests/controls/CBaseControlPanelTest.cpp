@@ -365,7 +365,12 @@ TEST_F(PanelTest, ForgetControlClearsEveryPointerToIt)
     EXPECT_EQ(panel.GetFocusedControl(), nullptr);
     EXPECT_EQ(panel.GetHoveredControl(), nullptr);
     EXPECT_EQ(panel.GetTabList(), (std::vector<CBaseControl*>{b, c}));
-    EXPECT_EQ(panel.GetMainList().size(), 4u);
+    EXPECT_EQ(panel.GetMainList(), (std::vector<CBaseControl*>{b, c, hidden}));
+    // Nor does a change of its address reach it any more.
+    std::vector<CIntRect> dirty;
+    const CParamAddress address = Address(1);
+    panel.OnParameterChanged(&address, &dirty);
+    EXPECT_EQ(a->changes, 0);
 }
 
 // A system panel's background: the gradient over the whole view.

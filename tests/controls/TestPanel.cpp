@@ -55,20 +55,14 @@ TestPanel::TestPanel(CCore* owner, std::string panelTitle) : CBaseControlPanel(o
 {
 }
 
-TestPanel::~TestPanel()
-{
-    DeleteAllControls();
-}
+TestPanel::~TestPanel() = default;
 
 CountingControl* TestPanel::Add(const CIntRect& rect, const CParamAddress& address, Options options)
 {
+    const unsigned roles = (options.overlay ? CControlGroup::kOverlay : 0u) | (options.tab ? CControlGroup::kTabStop : 0u);
     auto* control =
-        AddControl(std::make_unique<CountingControl>(this, rect, address, options.argb, options.style));
+        AddControl(std::make_unique<CountingControl>(this, rect, address, options.argb, options.style), roles);
     control->drawLog = &drawLog;
-    if (options.overlay)
-        m_overlayList.push_back(control);
-    if (options.tab)
-        m_tabList.push_back(control);
     return control;
 }
 
@@ -76,7 +70,7 @@ void TestPanel::ResetCounts()
 {
     backgrounds = 0;
     drawLog.clear();
-    for (CBaseControl* c : m_mainList) {
+    for (CBaseControl* c : GetMainList()) {
         auto* control = static_cast<CountingControl*>(c);
         control->draws = 0;
         control->mouse.clear();

@@ -94,21 +94,12 @@ class ValuePanel : public CBaseControlPanel
 {
 public:
     explicit ValuePanel(CCore* owner) : CBaseControlPanel(owner) {}
-    ~ValuePanel() override { DeleteAllControls(); }
-
     template <class T>
     T* Add(std::unique_ptr<T> control, bool tab = false) {
-        T* raw = AddControl(std::move(control));
-        if (tab)
-            m_tabList.push_back(raw);
-        return raw;
+        return AddControl(std::move(control), tab ? CControlGroup::kTabStop : CControlGroup::kPlain);
     }
     // Drops a control the way a panel that rebuilds itself does.
-    void Delete(CBaseControl* control) {
-        ForgetControl(control);
-        m_mainList.erase(std::find(m_mainList.begin(), m_mainList.end(), control));
-        delete control;
-    }
+    void Delete(CBaseControl* control) { DeleteControl(control); }
 
     std::string GetTitle() const override { return "Values"; }
 };

@@ -6,12 +6,14 @@
 #include "core/types/CMACAddress.h"
 #include "tests/core/GoldenBytes.h"
 #include "tests/support/CScratchFolder.h"
+#include "tests/support/CSmallFileSystem.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -95,6 +97,32 @@ TEST_F(CCoreAppDataTest, OfflinePlaceholderLeavesTheWrongPinFileAlone) {
     core.ResetPinAttempts(&placeholder);
     EXPECT_FALSE(IsPinLockedOut(&placeholder));
     EXPECT_FALSE(std::filesystem::exists(m_folder / "ErrorLog.bin"));
+}
+
+TEST_F(CCoreAppDataTest, OnAFullDiskPreferencesWrongPinsAndLogKeepTheirOldBytes) {
+    CSmallFileSystem disk;
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "no small file system to fill: " << disk.Reason();
+    m_environment.Set("XDG_DATA_HOME", disk.Path().string());
+    CCore core;
+    const CDevice device(&core, 301, 1, "Amp", CMACAddress(1, 2, 3, 4, 5, 6));
+    ASSERT_TRUE(core.SavePreferences(GetAppPrefsPath()));
+    core.RecordWrongPin(&device);
+    core.WriteLogLine("Quorline Started");
+    const std::filesystem::path files[] = {GetAppPrefsPath(), GetErrorLogPath(), GetLogFilePath()};
+    std::vector<std::string> before;
+    for (const std::filesystem::path& file : files)
+        before.push_back(ReadFile(file));
+    ASSERT_TRUE(disk.Fill());
+
+    core.GetPreferences().delayUnit = CAppPreferences::DelayFeet;
+    EXPECT_FALSE(core.SavePreferences(GetAppPrefsPath()));
+    core.RecordWrongPin(&device);
+    core.WriteLogLine("Quorline Closed");
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_FALSE(before[i].empty()) << files[i];
+        EXPECT_EQ(ReadFile(files[i]), before[i]) << files[i];
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "core/SystemProperties.h"
 #include "panels/CSysMonPanel.h"
 #include "panels/CSystemView.h"
+#include "panels/CSystemPanels.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CWindow.h"
 #include "tests/core/CoreTestAccess.h"
@@ -103,18 +104,10 @@ class TestPanel : public CBaseControlPanel
 {
 public:
     explicit TestPanel(CCore* owner) : CBaseControlPanel(owner) {}
-    ~TestPanel() override
-    {
-        for (CBaseControl* c : m_mainList)
-            delete c;
-    }
     TestControl* Add(const CIntRect& r, const CParamAddress& address, bool overlay = false)
     {
-        auto* c = new TestControl(this, r, address);
-        m_mainList.push_back(c);
-        if (overlay)
-            m_overlayList.push_back(c);
-        return c;
+        return AddControl(std::make_unique<TestControl>(this, r, address),
+                          overlay ? CControlGroup::kOverlay : CControlGroup::kPlain);
     }
     std::string GetTitle() const override { return "Test"; }
 };
@@ -297,8 +290,8 @@ TEST_F(RoutingTest, SystemAddressRunsTheSystemPropertyAndNeverADevice)
         int id;
         CBaseControlPanel* expected;
     } cases[] = {
-        {SYSPROP_SHOW_SYSTEM_VIEW, static_cast<CBaseControlPanel*>(core.GetSystemView())},
-        {SYSPROP_SHOW_SYSTEM_MONITOR, static_cast<CBaseControlPanel*>(core.GetMonitorPanel())},
+        {SYSPROP_SHOW_SYSTEM_VIEW, static_cast<CBaseControlPanel*>(CSystemPanels::Of(core).GetSystemView())},
+        {SYSPROP_SHOW_SYSTEM_MONITOR, static_cast<CBaseControlPanel*>(CSystemPanels::Of(core).GetMonitorPanel())},
     };
     for (const auto& c : cases) {
         window.ids.clear();
@@ -528,7 +521,7 @@ TEST_F(RoutingTest, ReportedValuesRepaintOnlyOverlayControls)
     EXPECT_TRUE(linkedDevice->setCalls.empty());
 
     core.ApplyParamToDevice({{-2, 0, 0, SYSPROP_SHOW_SYSTEM_VIEW, 0, 0}, 1, PVT_BOOL}, &dirty);
-    EXPECT_NE(core.GetRightPanel(), static_cast<CBaseControlPanel*>(core.GetSystemView()));
+    EXPECT_NE(core.GetRightPanel(), static_cast<CBaseControlPanel*>(CSystemPanels::Of(core).GetSystemView()));
 }
 
 // ---- wall controllers ----

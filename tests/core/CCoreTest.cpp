@@ -1,10 +1,14 @@
 #include "core/CCore.h"
 
+#include "comm/CDevice.h"
 #include "controls/CBaseControlPanel.h"
 #include "core/CRemoteFileBasePage.h"
+#include "core/IUserInterface.h"
 #include "core/Messages.h"
+#include "core/SystemProperties.h"
 #include "panels/CLayoutPanel.h"
 #include "panels/CSysMonPanel.h"
+#include "panels/CSystemPanels.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CWindow.h"
 #include "tests/support/ScopedModalScript.h"
@@ -59,15 +63,15 @@ TEST(CCore, ConstructionBuildsThePanelsAndBecomesTheInstance)
     {
         CCore core;
         EXPECT_EQ(CCore::Get(), &core);
-        EXPECT_NE(core.GetLayoutPanel(), nullptr);
-        EXPECT_EQ(core.GetLayoutPanel()->GetTitle(), "Layout");
-        EXPECT_EQ(core.GetRightPanel(), core.GetMonitorPanel());
-        EXPECT_NE(core.GetSystemView(), nullptr);
-        EXPECT_NE(core.GetSidebar(), nullptr);
-        EXPECT_NE(core.GetToolbar(), nullptr);
-        EXPECT_NE(core.GetLinkingPanel(), nullptr);
-        EXPECT_NE(core.GetSnapshotPanel(), nullptr);
-        EXPECT_NE(core.GetRemoteFilePanel(), nullptr);
+        EXPECT_NE(CSystemPanels::Of(core).GetLayoutPanel(), nullptr);
+        EXPECT_EQ(CSystemPanels::Of(core).GetLayoutPanel()->GetTitle(), "Layout");
+        EXPECT_EQ(core.GetRightPanel(), CSystemPanels::Of(core).GetMonitorPanel());
+        EXPECT_NE(CSystemPanels::Of(core).GetSystemView(), nullptr);
+        EXPECT_NE(CSystemPanels::Of(core).GetSidebar(), nullptr);
+        EXPECT_NE(CSystemPanels::Of(core).GetToolbar(), nullptr);
+        EXPECT_NE(CSystemPanels::Of(core).GetLinkingPanel(), nullptr);
+        EXPECT_NE(CSystemPanels::Of(core).GetSnapshotPanel(), nullptr);
+        EXPECT_NE(CSystemPanels::Of(core).GetRemoteFilePanel(), nullptr);
         EXPECT_FALSE(core.IsOnline());
         EXPECT_FALSE(core.IsModified());
         EXPECT_FALSE(core.IsDeferRedraw());
@@ -77,6 +81,28 @@ TEST(CCore, ConstructionBuildsThePanelsAndBecomesTheInstance)
         EXPECT_TRUE(core.GetPreferences().textBoxesAsFaders);
     }
     EXPECT_EQ(CCore::Get(), nullptr);
+}
+
+TEST(CCore, WithoutAUserInterfaceTheModelHasNoPanelsAndAsksNothing)
+{
+    IUserInterface* installed = IUserInterface::Get();
+    IUserInterface::Install(nullptr);
+    {
+        CCore core;
+        EXPECT_EQ(core.GetSystemPanels(), nullptr);
+        EXPECT_EQ(core.GetRightPanel(), nullptr);
+        core.AddDevice(core.CreateDevice(301, 0, "", ""), 0, true);
+        core.SetParamValue({{-2, 0, 0, SYSPROP_SHOW_LINK_MANAGER, 0, 0}, 1, PVT_BOOL}, {});
+        EXPECT_EQ(core.GetRightPanel(), nullptr);
+        // The first snapshot needs no question; the second would ask, and nobody can.
+        core.SetParamValue({{-2, 0, 0, SYSPROP_STORE_SNAPSHOT, 0, 0}, 1, PVT_BOOL}, {});
+        core.SetParamValue({{-2, 0, 0, SYSPROP_STORE_SNAPSHOT, 0, 0}, 1, PVT_BOOL}, {});
+        EXPECT_EQ(core.GetSnapshots().size(), 1u);
+        bool readFromDevices = true;
+        bool remember = true;
+        EXPECT_FALSE(AskGoOnlineChoice(readFromDevices, remember));
+    }
+    IUserInterface::Install(installed);
 }
 
 TEST(CCore, WorkerThreadRunsTheIoServiceUntilDestruction)

@@ -170,6 +170,32 @@ TEST_F(CPinAttemptListTest, DamagedFileGivesAnEmptyList) {
     EXPECT_EQ(m_list.GetEntries().size(), 1u);
 }
 
+TEST_F(CPinAttemptListTest, ExtremeCountsAndTimesOfADamagedFileDoNotOverflow) {
+    struct Case {
+        const char* what;
+        int32_t count;
+        int32_t timeLow, timeHigh;
+        bool locked;
+    };
+    const Case cases[] = {
+        {"a lock-out at the earliest time there is", 3, 0, int32_t(0x80000000), false},
+        {"a lock-out at the latest time there is", 3, -1, 0x7FFFFFFF, true},
+        {"the highest count that locks, at the earliest time", 0x7FFFFFFE, 0, int32_t(0x80000000), false},
+        {"the highest count there is", 0x7FFFFFFF, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        GoldenBytes bytes;
+        bytes.Header().Int(1).Int(1).Int(1).Int(1).Raw({0x00, 0x1B, 0x44, 0x11, 0x3A, 0xB7});
+        bytes.Int(c.count).Int(c.timeLow).Int(c.timeHigh);
+        WriteFile(m_path, AsString(bytes.Get()));
+        m_list.Load();
+        ASSERT_EQ(m_list.GetEntries().size(), 1u) << c.what;
+        EXPECT_EQ(m_list.IsLockedOut(kDevice), c.locked) << c.what;
+        m_list.RecordWrongAttempt(kDevice);
+        EXPECT_GT(m_list.GetEntries()[0].count, 0) << c.what;
+    }
+}
+
 TEST_F(CPinAttemptListTest, MissingFileGivesAnEmptyList) {
     m_list.Load();
     EXPECT_TRUE(m_list.GetEntries().empty());

@@ -11,6 +11,7 @@
 #include "devices/x9/CX9Device.h"
 #include "devices/zkn52/CZKN52Device.h"
 #include "panels/CSidebarView.h"
+#include "panels/CSystemPanels.h"
 
 #include <algorithm>
 #include <functional>
@@ -161,7 +162,7 @@ TEST_F(DeviceSystemTest, AddDevicePutsItIntoListRackAndSidebarAndTellsTheWindow)
 
     EXPECT_EQ(core.GetDevices(), (std::vector<CDevice*>{a, b}));
     EXPECT_EQ(mainRack->GetDevices(), (std::vector<CDevice*>{a, b}));
-    EXPECT_EQ(core.GetSidebar()->GetCurrentDeviceIndex(), 1);
+    EXPECT_EQ(CSystemPanels::Of(core).GetSidebar()->GetCurrentDeviceIndex(), 1);
     EXPECT_TRUE(core.IsModified());
     EXPECT_EQ(core.GetUndoCount(), 2u);
 
@@ -177,14 +178,14 @@ TEST_F(DeviceSystemTest, RemovingTheCurrentLastDeviceMovesTheSidebarToTheNewLast
 {
     AddNew(301);
     CDevice* last = AddNew(302);
-    ASSERT_EQ(core.GetSidebar()->GetCurrentDeviceIndex(), 1);
+    ASSERT_EQ(CSystemPanels::Of(core).GetSidebar()->GetCurrentDeviceIndex(), 1);
 
     std::unique_ptr<CDevice> removed = core.RemoveDevice(last->GetKey(), false);
     EXPECT_EQ(removed.get(), last);
-    EXPECT_EQ(core.GetSidebar()->GetCurrentDeviceIndex(), 0);
+    EXPECT_EQ(CSystemPanels::Of(core).GetSidebar()->GetCurrentDeviceIndex(), 0);
 
     std::unique_ptr<CDevice> other = core.RemoveDevice(core.GetDevices().front()->GetKey(), false);
-    EXPECT_EQ(core.GetSidebar()->GetCurrentDeviceIndex(), -1);
+    EXPECT_EQ(CSystemPanels::Of(core).GetSidebar()->GetCurrentDeviceIndex(), -1);
     EXPECT_TRUE(core.GetDevices().empty());
     EXPECT_TRUE(mainRack->GetDevices().empty());
 }

@@ -7,7 +7,9 @@
 #include "core/CSnapshot.h"
 #include "core/Messages.h"
 #include "platform/CRecentFileList.h"
+#include "platform/WriteFileAtomically.h"
 #include "tests/support/CScratchFolder.h"
+#include "tests/support/CSmallFileSystem.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <boost/uuid/uuid.hpp>
@@ -491,6 +493,49 @@ TEST_F(SystemFileTest, AFailedSaveKeepsTheOldFileTheModifiedMarkAndThePath)
     EXPECT_TRUE(core.IsModified());
 }
 
+TEST_F(SystemFileTest, ASaveOnAFullDiskFailsWithTheMessageAndKeepsTheOldFile)
+{
+    CSmallFileSystem disk;
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "no small file system to fill: " << disk.Reason();
+    const std::filesystem::path onDisk = disk / "system.vma";
+    AddNew(301);
+    ASSERT_TRUE(core.SaveSystemFile(onDisk));
+    const std::vector<char> saved = ReadFile(onDisk);
+    AddNew(501);
+    ASSERT_TRUE(disk.Fill());
+    {
+        ScopedModalScript modal;
+        modal->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(core.SaveSystemFile(onDisk));
+        ASSERT_EQ(modal->Asked().size(), 1u);
+        EXPECT_EQ(modal->Asked()[0].text, "Save Failed - Cannot write file " + onDisk.string());
+    }
+    EXPECT_TRUE(core.IsModified());
+    EXPECT_EQ(ReadFile(onDisk), saved);
+}
+
+TEST_F(SystemFileTest, AWriteOrSyncTheDiskRefusesFailsTheSave)
+{
+    AddNew(301);
+    ASSERT_TRUE(core.SaveSystemFile(path));
+    const std::vector<char> saved = ReadFile(path);
+    AddNew(501);
+    for (const auto& [step, error] : {std::pair{AtomicWriteStep::Write, EDQUOT}, std::pair{AtomicWriteStep::Sync, EIO}}) {
+        SetAtomicWriteFaultHook([step = step, error = error](AtomicWriteStep asked, const std::filesystem::path&) {
+            return asked == step ? error : 0;
+        });
+        ScopedModalScript modal;
+        modal->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(core.SaveSystemFile(path));
+        SetAtomicWriteFaultHook({});
+        ASSERT_EQ(modal->Asked().size(), 1u);
+        EXPECT_EQ(modal->Asked()[0].text, "Save Failed - Cannot write file " + path.string());
+        EXPECT_TRUE(core.IsModified());
+        EXPECT_EQ(ReadFile(path), saved);
+    }
+}
+
 TEST_F(SystemFileTest, SaveAsAsksForAVmaFileAndCancelSavesNothing)
 {
     {
@@ -524,6 +569,32 @@ TEST_F(SystemFileTest, OnlyOpensAfterStartUpAndEverySaveEnterTheRecentFiles)
     core.SetStartupFinished(true);
     ASSERT_TRUE(core.OpenSystemFile(other));
     EXPECT_EQ(CRecentFileList().GetEntry(0), other.string());
+}
+
+TEST_F(SystemFileTest, NewSystemFreesTheCopiedWallControllerPages)
+{
+    // A copied page, as the wall-controller families keep it: it owns its items and texts.
+    class CCopiedPage : public CClipboardContent
+    {
+    public:
+        explicit CCopiedPage(std::shared_ptr<int> freed) : m_freed(std::move(freed)) {}
+        ~CCopiedPage() override { ++*m_freed; }
+
+    private:
+        std::shared_ptr<int> m_freed;
+    };
+    const auto freed = std::make_shared<int>(0);
+    for (ClipboardFamily family : {ClipboardFamily::W3L, ClipboardFamily::H8Q}) {
+        core.GetClipboard(family).kind = 1;
+        core.GetClipboard(family).content = std::make_unique<CCopiedPage>(freed);
+    }
+
+    EXPECT_TRUE(core.NewSystem(false));
+    EXPECT_EQ(*freed, 2);
+    for (ClipboardFamily family : {ClipboardFamily::W3L, ClipboardFamily::H8Q}) {
+        EXPECT_EQ(core.GetClipboard(family).kind, 0);
+        EXPECT_EQ(core.GetClipboard(family).content, nullptr);
+    }
 }
 
 TEST_F(SystemFileTest, NewSystemEmptiesEverythingButTheKeyCounter)

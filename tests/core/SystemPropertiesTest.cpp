@@ -23,6 +23,7 @@
 #include "panels/CSysMonPanel.h"
 #include "panels/CSystemSnapshotPanel.h"
 #include "panels/CSystemView.h"
+#include "panels/CSystemPanels.h"
 #include "tests/core/CoreTestAccess.h"
 #include "platform/CNetworkSettings.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -328,7 +329,7 @@ void OneDeviceLink(World& w)
     w.Add();
     w.Add();
     w.AddLink(CLink::DeviceLink, {Member(1)}, CLink::kLinkAll, "Device Link 1");
-    w.core.GetLinkingPanel()->RefreshLists();
+    CSystemPanels::Of(w.core).GetLinkingPanel()->RefreshLists();
 }
 
 void TwoDevicesInSecondRack(World& w)
@@ -396,7 +397,7 @@ const std::vector<PropertyCase>& Cases()
                  w.Add();
                  w.Add();
                  w.Add();
-                 w.core.GetSidebar()->SetCurrentDeviceIndex(1);
+                 CSystemPanels::Of(w.core).GetSidebar()->SetCurrentDeviceIndex(1);
              },
          .posted = {kListChanged, kToolbar, kLeft, kTiles},
          .check =
@@ -419,13 +420,13 @@ const std::vector<PropertyCase>& Cases()
              [](World& w) {
                  w.Add();
                  w.Add();
-                 w.core.SetRightPanel(w.core.GetLinkingPanel());
-                 w.core.GetLinkingPanel()->RefreshLists();
+                 w.core.SetRightPanel(CSystemPanels::Of(w.core).GetLinkingPanel());
+                 CSystemPanels::Of(w.core).GetLinkingPanel()->RefreshLists();
              },
          .posted = {kListChanged, kToolbar, kLeft, kTiles},
          .check =
              [](World& w) {
-                 const auto& rows = w.core.GetLinkingPanel()->GetAvailableDevices().devices;
+                 const auto& rows = CSystemPanels::Of(w.core).GetLinkingPanel()->GetAvailableDevices().devices;
                  ASSERT_EQ(rows.size(), 1u);
                  EXPECT_EQ(rows[0]->GetKey(), 1);
              }},
@@ -491,26 +492,26 @@ const std::vector<PropertyCase>& Cases()
 
         // ---- right pane ----
         {.name = "system monitor", .id = SYSPROP_SHOW_SYSTEM_MONITOR,
-         .arrange = [](World& w) { w.core.SetRightPanel(w.core.GetSystemView()); }, .posted = {kRight},
-         .check = [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(w.core.GetMonitorPanel())); }},
+         .arrange = [](World& w) { w.core.SetRightPanel(CSystemPanels::Of(w.core).GetSystemView()); }, .posted = {kRight},
+         .check = [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetMonitorPanel())); }},
         {.name = "link manager without links reads 0", .id = SYSPROP_SHOW_LINK_MANAGER, .posted = {kRight},
-         .check = [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(w.core.GetLinkingPanel())); }},
+         .check = [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetLinkingPanel())); }},
         {.name = "link manager with a link reads 1", .id = SYSPROP_SHOW_LINK_MANAGER,
          .arrange = [](World& w) { w.AddLink(CLink::ObjectLink); }, .getValue = 1, .posted = {kRight},
-         .check = [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(w.core.GetLinkingPanel())); }},
+         .check = [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetLinkingPanel())); }},
         {.name = "snapshot manager without snapshots reads 0", .id = SYSPROP_SHOW_SNAPSHOT_MANAGER,
          .posted = {kRight},
          .check =
-             [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(w.core.GetSnapshotPanel())); }},
+             [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetSnapshotPanel())); }},
         {.name = "snapshot manager with a snapshot reads 1", .id = SYSPROP_SHOW_SNAPSHOT_MANAGER,
          .arrange = [](World& w) { w.AddSnapshots({"A"}); }, .getValue = 1, .posted = {kRight},
          .check =
-             [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(w.core.GetSnapshotPanel())); }},
+             [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetSnapshotPanel())); }},
         {.name = "remote-file panel", .id = SYSPROP_SHOW_REMOTE_FILE_PANEL, .posted = {kRight},
          .check =
-             [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(w.core.GetRemoteFilePanel())); }},
+             [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetRemoteFilePanel())); }},
         {.name = "system view", .id = SYSPROP_SHOW_SYSTEM_VIEW, .posted = {kRight},
-         .check = [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(w.core.GetSystemView())); }},
+         .check = [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetSystemView())); }},
 
         // ---- adding links ----
         {.name = "first device link", .id = SYSPROP_ADD_DEVICE_LINK, .arrange = [](World& w) { w.Add(); },
@@ -522,7 +523,7 @@ const std::vector<PropertyCase>& Cases()
                  EXPECT_EQ(w.core.GetLinks()[0]->GetClassMask(), CLink::kLinkAll);
                  EXPECT_EQ(w.core.GetSelectedLink(), 0);
                  // Shown at once: the panel offers the device for it.
-                 EXPECT_EQ(w.core.GetLinkingPanel()->GetAvailableDevices().devices.size(), 1u);
+                 EXPECT_EQ(CSystemPanels::Of(w.core).GetLinkingPanel()->GetAvailableDevices().devices.size(), 1u);
                  EXPECT_TRUE(w.core.IsModified());
              }},
         {.name = "second device link", .id = SYSPROP_ADD_DEVICE_LINK,
@@ -573,7 +574,7 @@ const std::vector<PropertyCase>& Cases()
          .check =
              [](World& w) {
                  EXPECT_EQ(w.core.GetSelectedLink(), 1);
-                 EXPECT_EQ(w.core.GetLinkingPanel()->GetInLinkDevices().devices,
+                 EXPECT_EQ(CSystemPanels::Of(w.core).GetLinkingPanel()->GetInLinkDevices().devices,
                            std::vector<CDevice*>{w.devices[0]});
              }},
         {.name = "select -1 keeps the selection but still rebuilds the lists", .id = SYSPROP_SELECTED_LINK,
@@ -586,7 +587,7 @@ const std::vector<PropertyCase>& Cases()
          .check =
              [](World& w) {
                  EXPECT_EQ(w.core.GetSelectedLink(), 0);
-                 EXPECT_EQ(w.core.GetLinkingPanel()->GetInLinkDevices().devices.size(), 1u);
+                 EXPECT_EQ(CSystemPanels::Of(w.core).GetLinkingPanel()->GetInLinkDevices().devices.size(), 1u);
              }},
         {.name = "select past the end keeps the selection", .id = SYSPROP_SELECTED_LINK,
          .arrange =
@@ -669,7 +670,7 @@ const std::vector<PropertyCase>& Cases()
              [](World& w) {
                  w.Add();
                  w.AddLink(CLink::DeviceLink);
-                 w.core.GetLinkingPanel()->RefreshLists();
+                 CSystemPanels::Of(w.core).GetLinkingPanel()->RefreshLists();
              },
          .posted = {kRight},
          .check =
@@ -677,7 +678,7 @@ const std::vector<PropertyCase>& Cases()
                  ASSERT_EQ(w.core.GetLinks()[0]->GetMemberCount(), 1);
                  EXPECT_EQ(w.core.GetLinks()[0]->GetMember(0), Member(1));
                  EXPECT_TRUE(w.devices[0]->pastes.empty());
-                 EXPECT_TRUE(w.core.GetLinkingPanel()->GetAvailableDevices().devices.empty());
+                 EXPECT_TRUE(CSystemPanels::Of(w.core).GetLinkingPanel()->GetAvailableDevices().devices.empty());
                  EXPECT_TRUE(w.core.IsModified());
              }},
         {.name = "add device to a link with members copies the first member's settings",
@@ -718,15 +719,15 @@ const std::vector<PropertyCase>& Cases()
                  w.Add();
                  w.Add();
                  w.AddLink(CLink::DeviceLink, {Member(1), Member(2)});
-                 w.core.GetLinkingPanel()->RefreshLists();
-                 w.core.GetLinkingPanel()->GetInLinkDevices().selected = 1;
+                 CSystemPanels::Of(w.core).GetLinkingPanel()->RefreshLists();
+                 CSystemPanels::Of(w.core).GetLinkingPanel()->GetInLinkDevices().selected = 1;
              },
          .posted = {kRight},
          .check =
              [](World& w) {
                  ASSERT_EQ(w.core.GetLinks()[0]->GetMemberCount(), 1);
                  EXPECT_EQ(w.core.GetLinks()[0]->GetMember(0), Member(1));
-                 EXPECT_EQ(w.core.GetLinkingPanel()->GetInLinkDevices().devices.size(), 1u);
+                 EXPECT_EQ(CSystemPanels::Of(w.core).GetLinkingPanel()->GetInLinkDevices().devices.size(), 1u);
                  EXPECT_TRUE(w.core.IsModified());
              }},
         {.name = "remove device from an empty link only refreshes", .id = SYSPROP_LINK_REMOVE_DEVICE,
@@ -739,8 +740,8 @@ const std::vector<PropertyCase>& Cases()
              [](World& w) {
                  w.Add(kFamilyQ5M, 2, 4);
                  w.AddLink(CLink::ChannelLink);
-                 w.core.GetLinkingPanel()->RefreshLists();
-                 w.core.GetLinkingPanel()->GetAvailableChannels().selected = 3;
+                 CSystemPanels::Of(w.core).GetLinkingPanel()->RefreshLists();
+                 CSystemPanels::Of(w.core).GetLinkingPanel()->GetAvailableChannels().selected = 3;
              },
          .posted = {kRight},
          .check =
@@ -748,7 +749,7 @@ const std::vector<PropertyCase>& Cases()
                  ASSERT_EQ(w.core.GetLinks()[0]->GetMemberCount(), 1);
                  EXPECT_EQ(w.core.GetLinks()[0]->GetMember(0), Member(1, 3));
                  // Now a link of outputs: only the other outputs are offered.
-                 EXPECT_EQ(w.core.GetLinkingPanel()->GetAvailableChannels().channels,
+                 EXPECT_EQ(CSystemPanels::Of(w.core).GetLinkingPanel()->GetAvailableChannels().channels,
                            (std::vector<int32_t>{2, 4, 5}));
              }},
         {.name = "add channel to a link with members copies the first member's channel",
@@ -758,9 +759,9 @@ const std::vector<PropertyCase>& Cases()
                  w.Add(kFamilyR7A, 2, 2);
                  w.Add(kFamilyR7A, 2, 2);
                  w.AddLink(CLink::ChannelLink, {Member(1, 0)}, CLink::kLinkAll);
-                 w.core.GetLinkingPanel()->RefreshLists();
+                 CSystemPanels::Of(w.core).GetLinkingPanel()->RefreshLists();
                  // Offered: input 1 of the first device, inputs 0 and 1 of the second.
-                 w.core.GetLinkingPanel()->GetAvailableChannels().selected = 2;
+                 CSystemPanels::Of(w.core).GetLinkingPanel()->GetAvailableChannels().selected = 2;
              },
          .script = [](World& w) { w.modal->ExpectMessageBox(IDOK); }, .posted = {kRight},
          .check =
@@ -777,7 +778,7 @@ const std::vector<PropertyCase>& Cases()
              [](World& w) {
                  w.Add();
                  w.AddLink(CLink::ChannelLink, {Member(1, 0), Member(1, 1)});
-                 w.core.GetLinkingPanel()->RefreshLists();
+                 CSystemPanels::Of(w.core).GetLinkingPanel()->RefreshLists();
              },
          .posted = {kRight},
          .check =
@@ -801,14 +802,14 @@ const std::vector<PropertyCase>& Cases()
          .arrange =
              [](World& w) {
                  TwoDevicesInSecondRack(w);
-                 w.core.GetSidebar()->SetCurrentDeviceIndex(0);
+                 CSystemPanels::Of(w.core).GetSidebar()->SetCurrentDeviceIndex(0);
              },
          .available = false, .check = [](World& w) { EXPECT_EQ(w.core.GetRacks().size(), 2u); }},
         {.name = "deleting the second rack moves its devices to the end of the first", .id = SYSPROP_DELETE_RACK,
          .arrange =
              [](World& w) {
                  TwoDevicesInSecondRack(w);
-                 w.core.GetSidebar()->SetCurrentDeviceIndex(2);
+                 CSystemPanels::Of(w.core).GetSidebar()->SetCurrentDeviceIndex(2);
              },
          .posted = {kLeft, kToolbar, kTiles},
          .check =
@@ -1101,7 +1102,7 @@ TEST(SystemProperties, LinkingPanelOffersOnlyDevicesAndChannelsThatMayJoin)
     // the R7A's first output.
     w.AddLink(CLink::DeviceLink, {Member(q1->GetKey())});
     w.AddLink(CLink::ChannelLink, {Member(r->GetKey(), 2)});
-    CLinkingPanel& panel = *w.core.GetLinkingPanel();
+    CLinkingPanel& panel = *CSystemPanels::Of(w.core).GetLinkingPanel();
 
     panel.RefreshLists();
     EXPECT_EQ(panel.GetInLinkDevices().devices, std::vector<CDevice*>{q1});
@@ -1126,13 +1127,13 @@ TEST(SystemProperties, LinkingPanelOffersOnlyDevicesAndChannelsThatMayJoin)
 TEST(SystemProperties, TheSidebarsCurrentRackIsTheRackOfTheCurrentDevice)
 {
     World w;
-    EXPECT_EQ(w.core.GetSidebar()->GetCurrentRack(), nullptr);
+    EXPECT_EQ(CSystemPanels::Of(w.core).GetSidebar()->GetCurrentRack(), nullptr);
     TwoDevicesInSecondRack(w);
-    w.core.GetSidebar()->SetCurrentDeviceIndex(0);
-    EXPECT_EQ(w.core.GetSidebar()->GetCurrentRack(), w.core.GetRacks()[0]);
+    CSystemPanels::Of(w.core).GetSidebar()->SetCurrentDeviceIndex(0);
+    EXPECT_EQ(CSystemPanels::Of(w.core).GetSidebar()->GetCurrentRack(), w.core.GetRacks()[0]);
     // An index past the end is clamped to the last device.
-    w.core.GetSidebar()->SetCurrentDeviceIndex(9);
-    EXPECT_EQ(w.core.GetSidebar()->GetCurrentRack(), w.core.GetRacks()[1]);
+    CSystemPanels::Of(w.core).GetSidebar()->SetCurrentDeviceIndex(9);
+    EXPECT_EQ(CSystemPanels::Of(w.core).GetSidebar()->GetCurrentRack(), w.core.GetRacks()[1]);
 }
 
 } // namespace

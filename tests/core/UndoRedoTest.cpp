@@ -4,23 +4,27 @@
 #include "core/CUndoRedoObject.h"
 #include "core/Messages.h"
 #include "core/SystemProperties.h"
+#include "panels/CSidebarView.h"
+#include "panels/CSystemPanels.h"
 
 namespace {
 
 const CMACAddress kMac(0x00, 0x50, 0xC2, 0x01, 0x02, 0x03);
 
+// Counts its deletions into a counter it shares with the test: a device that is
+// still in the system is deleted with the fixture, after the test body is gone.
 class CCountedDevice : public CValueKeepingDevice
 {
 public:
-    CCountedDevice(CCore* owner, std::int32_t key, int* deleted)
+    CCountedDevice(CCore* owner, std::int32_t key, std::shared_ptr<int> deleted)
         : CValueKeepingDevice(owner, 301, key, "Counted", kMac)
-        , m_deleted(deleted)
+        , m_deleted(std::move(deleted))
     {
     }
     ~CCountedDevice() override { ++*m_deleted; }
 
 private:
-    int* m_deleted;
+    std::shared_ptr<int> m_deleted;
 };
 
 } // namespace
@@ -101,6 +105,19 @@ TEST_F(UndoRedoTest, AddRemoveUndoRedoRestoresDeviceRackPlaceAndKey)
     EXPECT_EQ(core.FindDevice(keyB), b);
     // New keys still come after every key handed out.
     EXPECT_EQ(core.CreateDevice(301, 0, "", "")->GetKey(), 4);
+}
+
+TEST_F(UndoRedoTest, UndoingARemovalMakesTheRestoredDeviceTheCurrentOne)
+{
+    const std::vector<CDevice*> devices = {AddNew(301), AddNew(502), AddNew(401)};
+    for (std::int32_t index = 0; index < 3; ++index) {
+        CSystemPanels::Of(core).GetSidebar()->SetCurrentDeviceIndex(index);
+        core.RemoveDevice(devices[std::size_t(index)]->GetKey(), true);
+        CSystemPanels::Of(core).GetSidebar()->SetCurrentDeviceIndex(0);
+        core.Undo();
+        ASSERT_EQ(core.GetDevices(), devices);
+        EXPECT_EQ(CSystemPanels::Of(core).GetSidebar()->GetCurrentDeviceIndex(), index);
+    }
 }
 
 TEST_F(UndoRedoTest, RemovedDeviceReturnsToItsOwnRack)
@@ -195,32 +212,32 @@ TEST_F(UndoRedoTest, TwoChangesUndoneTwiceAndRedoneOnceLeaveOneOnEachStack)
 
 TEST_F(UndoRedoTest, ANewChangeAfterUndoEmptiesRedoAndDeletesARemovedDevice)
 {
-    int deleted = 0;
+    const auto deleted = std::make_shared<int>(0);
     const std::int32_t key = core.GetFileProperties().TakeNextDeviceKey();
-    core.AddDevice(std::make_unique<CCountedDevice>(&core, key, &deleted), 0, true);
+    core.AddDevice(std::make_unique<CCountedDevice>(&core, key, deleted), 0, true);
     CDevice* amp = AddValueDevice();
 
     core.Undo(); // the addition: the redo stack now owns the device
     EXPECT_EQ(core.FindDevice(key), nullptr);
     ASSERT_EQ(core.GetRedoCount(), 1u);
-    EXPECT_EQ(deleted, 0);
+    EXPECT_EQ(*deleted, 0);
 
     ChangeValue(CParamAddress(amp->GetKey(), 0, 1, 3, 0, 0), 100);
     EXPECT_EQ(core.GetRedoCount(), 0u);
-    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(*deleted, 1);
 }
 
 TEST_F(UndoRedoTest, ClearingTheStacksDeletesOnlyDevicesOutOfTheSystem)
 {
-    int deleted = 0;
+    const auto deleted = std::make_shared<int>(0);
     const std::int32_t inKey = core.GetFileProperties().TakeNextDeviceKey();
-    core.AddDevice(std::make_unique<CCountedDevice>(&core, inKey, &deleted), 0, true);
+    core.AddDevice(std::make_unique<CCountedDevice>(&core, inKey, deleted), 0, true);
     const std::int32_t outKey = core.GetFileProperties().TakeNextDeviceKey();
-    core.AddDevice(std::make_unique<CCountedDevice>(&core, outKey, &deleted), 0, false);
+    core.AddDevice(std::make_unique<CCountedDevice>(&core, outKey, deleted), 0, false);
     core.RemoveDevice(outKey, true);
 
     core.ClearUndoRedo();
-    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(*deleted, 1);
     EXPECT_NE(core.FindDevice(inKey), nullptr);
     EXPECT_FALSE(core.CanUndo());
     EXPECT_FALSE(core.CanRedo());

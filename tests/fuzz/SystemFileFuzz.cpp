@@ -7,6 +7,7 @@
 #include "core/CCore.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CModalService.h"
+#include "tests/fuzz/QuietModals.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,19 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Answers every warning with OK and every dialog with cancel: nobody is there
-// to read them, and nothing is kept per question.
-class CQuietModals : public CModalService
-{
-protected:
-    int DoMessageBox(const std::string&, const std::string&, UINT) override { return IDOK; }
-    std::optional<std::string> DoGetOpenFileName(const CFileDialogOptions&) override { return std::nullopt; }
-    std::optional<std::string> DoGetSaveFileName(const CFileDialogOptions&) override { return std::nullopt; }
-    std::optional<COLORREF> DoChooseColour(COLORREF) override { return std::nullopt; }
-    int DoRunDialog(CDialog&) override { return IDCANCEL; }
-    UINT DoTrackPopupMenu(CMenu&, int, int, CWnd*) override { return 0; }
-};
 
 struct FuzzWorld {
     std::unique_ptr<CPlatformApp> app;

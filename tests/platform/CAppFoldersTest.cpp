@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -27,6 +31,37 @@ protected:
 
     fs::path home;
     ScopedEnvironment env;
+};
+
+// Counts how often a file of a folder is replaced by another moved over it, from the folder's inotify events. The
+// moves away are watched too: the kernel merges an event into an unread one just like it, so two renames onto the
+// file in a row would otherwise count once.
+class FileWriteCounter {
+public:
+    FileWriteCounter(const fs::path& folder, std::string name)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), m_name(std::move(name)) {
+        EXPECT_GE(inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_FROM | IN_MOVED_TO), 0);
+    }
+    ~FileWriteCounter() { close(m_fd); }
+
+    // The writes since the last call.
+    int Take() {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(m_fd, buffer, sizeof(buffer))) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 && m_name == event->name)
+                    ++count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return count;
+    }
+
+private:
+    int m_fd;
+    std::string m_name;
 };
 
 } // namespace
@@ -92,6 +127,20 @@ TEST_F(CAppFoldersTest, TheRecentFileListKeepsFourEntriesNewestFirstAcrossRuns) 
     reopened.Remove(1);
     EXPECT_EQ(CRecentFileList().GetEntry(1), "/s/d.vma");
     EXPECT_EQ(CRecentFileList().Count(), 3);
+}
+
+TEST_F(CAppFoldersTest, EachChangeOfTheRecentFileListWritesTheSettingsFileOnce) {
+    CUserRegistry::WriteString("Workspace", "Name", "kept");
+    FileWriteCounter writes(CUserRegistry::FilePath().parent_path(), CUserRegistry::FilePath().filename().string());
+    CRecentFileList list;
+    for (const char* path : {"/s/a.vma", "/s/b.vma", "/s/c.vma", "/s/d.vma", "/s/e.vma", "/s/c.vma"}) {
+        list.Add(path);
+        EXPECT_EQ(writes.Take(), 1) << path;
+    }
+    list.Remove(0);
+    EXPECT_EQ(writes.Take(), 1);
+    EXPECT_EQ(CRecentFileList().GetEntry(0), "/s/e.vma");
+    EXPECT_EQ(CUserRegistry::GetString("Workspace", "Name"), "kept") << "other sections stay as they were";
 }
 
 TEST_F(CAppFoldersTest, TemporaryFilesAreNewEmptyAndUnique) {

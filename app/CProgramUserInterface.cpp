@@ -1,0 +1,68 @@
+#include "app/CProgramUserInterface.h"
+
+#include "app/CGoOnlineDlg.h"
+#include "app/CNewSnapshotDlg.h"
+#include "app/CStoreGlobalPresetDlg.h"
+#include "controls/CBaseControlPanel.h"
+#include "core/types/CIntRect.h"
+#include "panels/CSystemPanels.h"
+#include "platform/CWindow.h"
+
+std::unique_ptr<ISystemPanels> CProgramUserInterface::CreateSystemPanels(CCore& core)
+{
+    return std::make_unique<CSystemPanels>(core);
+}
+
+void CProgramUserInterface::CollectChangedRects(CBaseControlPanel* panel, const CParamAddress& address, bool overlay,
+                                                std::vector<CIntRect>& rects)
+{
+    if (overlay)
+        panel->OnOverlayParameterChanged(&address, &rects);
+    else
+        panel->OnParameterChanged(&address, &rects);
+}
+
+bool CProgramUserInterface::IsInFloatingWindow(const CBaseControlPanel* panel)
+{
+    return panel->IsShownInWindow();
+}
+
+void CProgramUserInterface::CloseFloatingWindow(CBaseControlPanel* panel)
+{
+    if (!panel->IsShownInWindow())
+        return;
+    panel->SetShownInWindow(false);
+    if (CWindow* host = panel->GetHost())
+        host->PostMessage(WM_CLOSE);
+}
+
+bool CProgramUserInterface::AskGoOnlineChoice(bool& readFromDevices, bool& remember)
+{
+    CGoOnlineDlg dialog;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    readFromDevices = dialog.GetFromDevices();
+    remember = dialog.GetRemember();
+    return true;
+}
+
+SnapshotStoreChoice CProgramUserInterface::AskStoreSnapshot(const std::string& question)
+{
+    CNewSnapshotDlg dialog(question);
+    if (dialog.DoModal() != IDOK)
+        return SnapshotStoreChoice::Cancel;
+    if (dialog.IsCreateNew())
+        return SnapshotStoreChoice::CreateNew;
+    if (dialog.IsOverwrite())
+        return SnapshotStoreChoice::Overwrite;
+    return SnapshotStoreChoice::Cancel;
+}
+
+bool CProgramUserInterface::AskGlobalPresetIndex(std::int32_t& preset)
+{
+    CStoreGlobalPresetDlg dialog;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    preset = dialog.GetPresetIndex();
+    return true;
+}

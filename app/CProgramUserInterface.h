@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/IUserInterface.h"
+
+// The program's answer to what the model asks of the user interface: the
+// system panels, the drawn panels' repaint rectangles and floating windows,
+// and the shared dialogs. UI thread only.
+class CProgramUserInterface : public IUserInterface
+{
+public:
+    // IUserInterface
+    std::unique_ptr<ISystemPanels> CreateSystemPanels(CCore& core) override;
+    void CollectChangedRects(CBaseControlPanel* panel, const CParamAddress& address, bool overlay,
+                             std::vector<CIntRect>& rects) override;
+    bool IsInFloatingWindow(const CBaseControlPanel* panel) override;
+    void CloseFloatingWindow(CBaseControlPanel* panel) override;
+    bool AskGoOnlineChoice(bool& readFromDevices, bool& remember) override;
+    SnapshotStoreChoice AskStoreSnapshot(const std::string& question) override;
+    bool AskGlobalPresetIndex(std::int32_t& preset) override;
+};

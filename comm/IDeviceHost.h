@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/WinTypes.h"
+
+// What a device needs of the model that holds it. The model implements it;
+// comm/ never sees the model itself.
+class IDeviceHost
+{
+public:
+    // Posts to the main window; false when the message was dropped (no
+    // window), so that the caller still owns any heap record in it. Any thread.
+    virtual bool PostMessageToMainWnd(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) = 0;
+
+protected:
+    ~IDeviceHost() = default;
+};

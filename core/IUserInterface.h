@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/ISystemPanels.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCore;
+class CIntRect;
+class CParamAddress;
+
+// The answer to "overwrite the selected snapshot or create a new one?".
+enum class SnapshotStoreChoice
+{
+    Cancel,
+    CreateNew,
+    Overwrite,
+};
+
+// Everything the model asks of the user interface above it: its system
+// panels, what it needs of any panel, and the shared dialogs. The program
+// installs one before the first CCore is built (RegisterProgramComponents);
+// without one the model has no panels and every question is cancelled.
+// UI thread only.
+class IUserInterface
+{
+public:
+    // The one installed, null when none is.
+    static IUserInterface* Get();
+    // Installs the user interface; null removes it. Models built before keep
+    // the panels they have.
+    static void Install(IUserInterface* ui);
+
+    // The system panels of a new model, made while its constructor runs.
+    virtual std::unique_ptr<ISystemPanels> CreateSystemPanels(CCore& core) = 0;
+
+    // Asks the panel for the rectangles of the controls that show the
+    // address (only its overlay controls with overlay). Does not paint.
+    virtual void CollectChangedRects(CBaseControlPanel* panel, const CParamAddress& address, bool overlay,
+                                     std::vector<CIntRect>& rects) = 0;
+    // Whether a floating window shows the panel.
+    virtual bool IsInFloatingWindow(const CBaseControlPanel* panel) = 0;
+    // Closes the floating window that shows the panel, when one does.
+    virtual void CloseFloatingWindow(CBaseControlPanel* panel) = 0;
+
+    // The "Go Online" dialog: whether the settings are read from the devices
+    // (else the document's are sent) and whether to remember the choice.
+    // False when the user cancelled.
+    virtual bool AskGoOnlineChoice(bool& readFromDevices, bool& remember) = 0;
+    // Asks, with the question given, whether to overwrite the selected
+    // snapshot or store a new one.
+    virtual SnapshotStoreChoice AskStoreSnapshot(const std::string& question) = 0;
+    // Asks for the preset number every device stores the global preset in;
+    // false when the user cancelled.
+    virtual bool AskGlobalPresetIndex(std::int32_t& preset) = 0;
+
+protected:
+    ~IUserInterface() = default;
+};
