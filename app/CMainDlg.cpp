@@ -90,13 +90,16 @@ bool CMainDlg::OnInitDialog() {
     RestartAutosaveTimer();
     SetTimer(kDiscoveryTimer, 1000);
 
-    // The window is on screen before the file at start is opened, so that whatever that asks or
-    // reports shows over it. A window that was minimised when it was stored opens as a normal window.
-    // Applied before the window counts as initialised, the stored placement is not written back.
+    // The window is on screen and active before the file at start is opened, so that whatever that
+    // asks or reports opens over it rather than alone on the screen: the window system may take a
+    // while to activate a window it has just shown. A window that was minimised when it was stored
+    // opens as a normal window. Applied before the window counts as initialised, the stored placement
+    // is not written back.
     CWindowPlacement& placement = m_core.GetPreferences().windowPlacement;
     if (placement.showCommand == 2)
         placement.showCommand = 1;
     ShowAtStoredPlacement();
+    SetFocus();
 
     if (!m_fileToOpen.empty()) {
         NewSystem(false);
@@ -375,9 +378,13 @@ void CMainDlg::OnAutosaveTimer() {
 void CMainDlg::OnWindowPlacementChanged(const CWindowPlacement& placement) {
     if (!m_initialised)
         return;
+    CWindowPlacement normalised = placement;
+    normalised.normalPosition.Normalize();
     CWindowPlacement& stored = m_core.GetPreferences().windowPlacement;
-    stored = placement;
-    stored.normalPosition.Normalize();
+    // The window system confirms where it put the window at start; that is what is stored already.
+    if (normalised == stored)
+        return;
+    stored = normalised;
     if (GetAppPrefsPath().empty())
         return;
     // A dragged window reports a move per pixel; the file is rewritten at most once a second, and

@@ -241,6 +241,12 @@ bool CWnd::DestroyWindow()
 
 CWnd* CWnd::GetParent() const { return m_impl->parent; }
 
+bool CWnd::IsActiveWindow() const
+{
+    const QWidget* widget = m_impl->widget.data();
+    return widget && widget->isWindow() && QApplication::activeWindow() == widget;
+}
+
 CWnd* CWnd::GetOwner() const
 {
     const QWidget* widget = m_impl->widget.data();

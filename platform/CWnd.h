@@ -33,6 +33,8 @@ public:
     // The window a top-level window belongs to and is kept in front of; null for a child window and
     // for a top-level window that belongs to none.
     CWnd* GetOwner() const;
+    // Whether this is the window that takes the user's input now; modals open over it.
+    bool IsActiveWindow() const;
     // Moves the window under another parent's client area, at the same position in it; the window
     // keeps its visibility. Returns the former parent, null when either window does not exist.
     CWnd* SetParent(CWnd* parent);

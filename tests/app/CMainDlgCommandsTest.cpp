@@ -5,6 +5,7 @@
 #include "core/archive/CXPArchive.h"
 #include "platform/CPlatformApp.h"
 #include "platform/WinSparkle.h"
+#include "platform/WriteFileAtomically.h"
 #include "tests/app/MainDlgFixture.h"
 #include "tests/support/ScopedModalScript.h"
 
@@ -231,6 +232,22 @@ TEST_F(MainDlgTest, MovingTheWindowWritesThePreferencesAtMostOnceASecond) {
         [&] { return LoadPrefs(PrefsPath()).windowPlacement == PlacementAt(60, 10); }, 3000))
         << "the last placement of the drag is written when the second is over";
     EXPECT_EQ(dlg.GetCore().GetPreferences().windowPlacement, PlacementAt(60, 10));
+}
+
+TEST_F(MainDlgTest, AReportOfThePlacementAlreadyStoredWritesNothing) {
+    CWatchedMainDlg dlg;
+    dlg.OnInitDialog();
+    int writes = 0;
+    SetAtomicWriteFaultHook([&](AtomicWriteStep step, const std::filesystem::path& target) {
+        writes += step == AtomicWriteStep::Create && target.filename() == "AppPrefs.dat";
+        return 0;
+    });
+    // What a window system reports once it has put the window where it was asked to.
+    dlg.OnWindowPlacementChanged(dlg.GetCore().GetPreferences().windowPlacement);
+    EXPECT_EQ(writes, 0);
+    dlg.OnWindowPlacementChanged(PlacementAt(10, 10));
+    EXPECT_EQ(writes, 1);
+    SetAtomicWriteFaultHook({});
 }
 
 TEST_F(MainDlgTest, APlacementWithSwappedEdgesIsStoredNormalised) {

@@ -33,11 +33,13 @@ public:
     ~CWindowWatchingModals() override { CModalService::Set(m_previous); }
 
     std::vector<bool> mainWindowShown;
+    std::vector<bool> mainWindowActive;
 
 protected:
     int DoMessageBox(const std::string& text, const std::string& caption, UINT type) override {
         const CMainDlg* main = CMainDlg::Get();
         mainWindowShown.push_back(main && main->IsWindowVisible());
+        mainWindowActive.push_back(main && main->IsActiveWindow());
         return CScriptedModalService::DoMessageBox(text, caption, type);
     }
 
@@ -119,6 +121,7 @@ TEST_F(MainDlgTest, AFileOnTheCommandLineThatCannotBeOpenedIsReportedOverTheMain
     dlg.OnInitDialog();
     ASSERT_EQ(modals.Asked().size(), 1u);
     EXPECT_EQ(modals.mainWindowShown, std::vector<bool>{true});
+    EXPECT_EQ(modals.mainWindowActive, std::vector<bool>{true}) << "a box opens over the active window";
     EXPECT_EQ(dlg.GetWindowText(), "Sondera - Untitled");
     EXPECT_TRUE(modals.Unused().empty());
 }
