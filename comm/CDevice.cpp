@@ -176,6 +176,7 @@ void CDevice::Serialize(CXPArchive& archive)
             archive.ReadInt(&m_type);
         }
     } catch (...) {
+        archive.LogFailedRecord("Device");
         // A damaged record keeps what was read; the caller goes on.
     }
 }
@@ -228,7 +229,6 @@ std::string CDevice::GetFirmwareStatusText()
     return IsFirmwareUpdateAvailable() ? "Firmware update available" : std::string();
 }
 
-void CDevice::Reserved36() {}
 void CDevice::EndRoutingEdit() {}
 int CDevice::GetFamilyId() const { return 0; }
 std::string CDevice::GetChannelName(int) { return {}; }

@@ -202,7 +202,6 @@ public:
     virtual bool IsFirmwareUpdateAvailable();
     // "Firmware update available" when IsFirmwareUpdateAvailable, else empty.
     virtual std::string GetFirmwareStatusText();
-    virtual void Reserved36();
     virtual void EndRoutingEdit();
     // Q5M 1, R7A 2, X9 3, W3L 4, R7B 5, ZKN52 6, H8Q 7, R7C 8; 0 unknown.
     virtual int GetFamilyId() const;

@@ -87,6 +87,7 @@ bool CAppPreferences::Serialize(CXPArchive& ar) {
             ReadFlag(ar, showGlobalMute);
         return true;
     } catch (...) {
+        ar.LogFailedRecord("Preferences");
         return false;
     }
 }

@@ -10,6 +10,7 @@
 #include "core/IUserInterface.h"
 #include "core/CRemoteFileBasePage.h"
 #include "core/Messages.h"
+#include "core/types/ErrorLog.h"
 #include "platform/CAppFolders.h"
 #include "platform/CModalService.h"
 #include "platform/CWindow.h"
@@ -33,6 +34,8 @@ CCore::CCore()
 {
     m_log.SetSizeLimit(50);
     m_log.SetPath(GetLogFilePath());
+    // Failures handled quietly below the model (damaged records, dropped connections) go to this log from now on.
+    SetErrorLogWriter([this](const std::string& line) { m_log.WriteLine(line); });
     m_pinAttempts.SetPath(GetErrorLogPath());
     m_pinAttempts.Load();
 
@@ -52,6 +55,7 @@ CCore::CCore()
     } catch (...) {
         m_workGuard.reset();
         g_core.store(nullptr);
+        SetErrorLogWriter({});
         m_rightPanel = nullptr;
         m_panels.reset();
         throw;
@@ -83,6 +87,7 @@ CCore::~CCore()
 
     CCore* expected = this;
     g_core.compare_exchange_strong(expected, nullptr);
+    SetErrorLogWriter({});
 }
 
 bool CCore::PostMessageToMainWnd(UINT message, WPARAM wParam, LPARAM lParam)

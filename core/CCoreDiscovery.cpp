@@ -139,7 +139,8 @@ void CCore::StartDiscovery()
         });
         for (std::size_t i = 0; i < count; ++i)
             StartDiscoveryReceive(i);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        WriteLogLine(std::string("Discovery could not start: ") + e.what());
         StopDiscoveryLocked();
     }
 }

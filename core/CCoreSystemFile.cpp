@@ -9,6 +9,7 @@
 #include "core/CSnapshot.h"
 #include "core/Messages.h"
 #include "core/archive/CXPArchive.h"
+#include "core/types/ErrorLog.h"
 #include "platform/CModalService.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CRecentFileList.h"
@@ -183,6 +184,7 @@ bool CCore::Serialize(CXPArchive& archive)
         m_modified = false;
         return true;
     } catch (...) {
+        LogCurrentException(archive.IsLoading() ? "Reading the system file failed" : "Writing the system file failed");
         // Storing reports through its caller, which keeps the old file.
         if (archive.IsLoading())
             ShowWarning(0, kCorruptFileText);

@@ -33,6 +33,7 @@ bool CFileProperties::Serialize(CXPArchive& ar)
             return true;
         }
     } catch (...) {
+        ar.LogFailedRecord("File properties");
     }
     return false;
 }

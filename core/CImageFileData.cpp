@@ -48,5 +48,6 @@ void CImageFileData::Serialize(CXPArchive& ar) {
             bytes.resize(ar.ReadBytes(bytes.data(), bytes.size()));
         }
     } catch (...) {
+        ar.LogFailedRecord("Image file");
     }
 }

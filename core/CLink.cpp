@@ -157,6 +157,7 @@ void CLink::Serialize(CXPArchive& ar)
         m_name = name.GetStdString();
         ar.ReadInt(&m_classMask);
     } catch (...) {
+        ar.LogFailedRecord("Link");
         // A damaged record ends here; the system file goes on with its next field.
     }
 }

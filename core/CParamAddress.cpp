@@ -36,6 +36,7 @@ void CParamAddress::Serialize(CXPArchive& ar)
                 ar.ReadInt(word);
         }
     } catch (...) {
+        ar.LogFailedRecord("Parameter address");
         // A failed record ends here; the words read so far stay.
     }
 }

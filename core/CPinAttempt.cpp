@@ -19,5 +19,6 @@ void CPinAttempt::Serialize(CXPArchive& ar) {
             ar.ReadInt64(&lockOutTime);
         }
     } catch (...) {
+        ar.LogFailedRecord("PIN attempt");
     }
 }

@@ -103,6 +103,7 @@ void CPinAttemptList::Serialize(CXPArchive& ar) {
             }
         }
     } catch (...) {
+        ar.LogFailedRecord("PIN attempt list");
     }
 }
 

@@ -99,6 +99,7 @@ void CRack::Serialize(CXPArchive& ar)
                 m_devices.push_back(device);
         }
     } catch (...) {
+        ar.LogFailedRecord("Rack");
         // A damaged record ends here; the system file goes on with its next field.
     }
 }

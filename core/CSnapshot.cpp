@@ -72,6 +72,7 @@ void CSnapshot::Serialize(CXPArchive& ar)
         name.Serialize(ar);
         m_name = name.GetStdString();
     } catch (...) {
+        ar.LogFailedRecord("Snapshot");
         // A damaged record ends here; the system file goes on with its next field.
     }
 }

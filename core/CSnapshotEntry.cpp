@@ -43,6 +43,7 @@ void CSnapshotEntry::Serialize(CXPArchive& ar)
         ar.ReadBytes(image.data(), image.size());
         m_image = std::move(image);
     } catch (...) {
+        ar.LogFailedRecord("Snapshot entry");
         // A damaged record ends here; the snapshot goes on with its next field.
     }
 }

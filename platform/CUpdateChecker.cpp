@@ -14,6 +14,7 @@
 #include <boost/algorithm/string/classification.hpp>
 
 #include <chrono>
+#include <iostream>
 #include <vector>
 
 namespace {
@@ -157,7 +158,9 @@ bool CUpdateChecker::IsAutomaticCheckDue() {
     int64_t lastSeconds = 0;
     try {
         lastSeconds = last.empty() ? 0 : std::stoll(last);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The platform has no log of its own; a damaged value only makes the check due now.
+        std::cerr << "Update check: unreadable time of the last check \"" << last << "\" (" << e.what() << ")\n";
         lastSeconds = 0;
     }
     const int64_t age = NowSeconds() - lastSeconds;

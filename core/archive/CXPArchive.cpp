@@ -1,5 +1,7 @@
 #include "core/archive/CXPArchive.h"
 
+#include "core/types/ErrorLog.h"
+
 #include <algorithm>
 #include <fstream>
 #include <istream>
@@ -122,6 +124,11 @@ bool CXPArchive::IsGood() const
     if (m_out)
         return !m_out->fail();
     return false;
+}
+
+void CXPArchive::LogFailedRecord(std::string_view record) const
+{
+    LogCurrentException(std::string(record) + " record not " + (IsStoring() ? "written" : "read") + " whole");
 }
 
 bool CXPArchive::ReadRaw(unsigned char* bytes, std::size_t length, std::size_t* got)

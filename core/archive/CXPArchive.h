@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Raised inside a record's Serialize when a stored count or length cannot be
@@ -86,6 +87,9 @@ public:
     std::vector<char> GetData(uint32_t length, uint32_t offset) const;
     // False once a stream could not be opened or a count was refused.
     bool IsGood() const;
+    // Only inside a record's catch-all: logs that the named record was not read (or written) whole, and why. What
+    // the record keeps and whether the stream goes on is the record's own affair.
+    void LogFailedRecord(std::string_view record) const;
 
 private:
     class CMemoryReadBuf;

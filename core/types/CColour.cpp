@@ -54,5 +54,6 @@ void CColour::Serialize(CXPArchive& ar) {
             }
         }
     } catch (...) {
+        ar.LogFailedRecord("Colour");
     }
 }

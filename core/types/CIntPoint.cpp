@@ -29,5 +29,6 @@ void CIntPoint::Serialize(CXPArchive& ar) {
             ar.ReadInt(&y);
         }
     } catch (...) {
+        ar.LogFailedRecord("Point");
     }
 }

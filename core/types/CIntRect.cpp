@@ -115,5 +115,6 @@ void CIntRect::Serialize(CXPArchive& ar) {
             ar.ReadInt(&bottom);
         }
     } catch (...) {
+        ar.LogFailedRecord("Rectangle");
     }
 }

@@ -38,5 +38,6 @@ void CMACAddress::Serialize(CXPArchive& ar)
             }
         }
     } catch (...) {
+        ar.LogFailedRecord("MAC address");
     }
 }

@@ -132,6 +132,7 @@ void CUTF8String::Serialize(CXPArchive& ar)
             m_bytes.resize(ar.ReadBytes(m_bytes.data(), m_bytes.size()));
         }
     } catch (...) {
+        ar.LogFailedRecord("Text");
         // The record ends here.
     }
 }

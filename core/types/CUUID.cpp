@@ -24,5 +24,6 @@ void CUUID::Serialize(CXPArchive& ar)
             ar.ReadBytes(m_value.data, sizeof m_value.data);
         }
     } catch (...) {
+        ar.LogFailedRecord("Identifier");
     }
 }

@@ -28,5 +28,6 @@ void CWindowPlacement::Serialize(CXPArchive& ar)
         maxPosition.Serialize(ar);
         normalPosition.Serialize(ar);
     } catch (...) {
+        ar.LogFailedRecord("Window placement");
     }
 }

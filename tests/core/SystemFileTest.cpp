@@ -634,3 +634,26 @@ TEST_F(SystemFileTest, NewSystemEmptiesEverythingButTheKeyCounter)
     core.NewSystem(false);
     EXPECT_TRUE(window.TakeMessages().empty());
 }
+
+TEST_F(SystemFileTest, ADamagedFileLeavesALogLineNamingTheRecordThatHeldTheBadCount)
+{
+    const int32_t huge = 0x7FFFFFFF;
+    struct Case {
+        GoldenBytes bytes;
+        std::string line;
+    };
+    std::vector<Case> cases(3);
+    FileProperties(cases[0].bytes.Header().Int(4), 2).Int(huge);
+    cases[0].line = "Reading the system file failed: archive count larger than the data left";
+    FileProperties(cases[1].bytes.Header().Int(4), 2).Int(0).Int(1).Int(1).Int(0).Int(huge);
+    cases[1].line = "Link record not read whole: archive count larger than the data left";
+    FileProperties(cases[2].bytes.Header().Int(4), 2).Int(0).Int(0).Int(0).Int(1).Int(1).Int(1);
+    cases[2].bytes.Text(std::string(16, '\0')).Int(1).Int(5).Int(1).Int(5).Byte(1).Int(huge);
+    cases[2].line = "Snapshot entry record not read whole: archive count larger than the data left";
+    for (const Case& c : cases) {
+        const std::size_t before = core.GetLog().GetContent().size();
+        ExpectOpenFails(c.bytes.Get(), kCorrupt, c.line);
+        const std::string added = core.GetLog().GetContent().substr(before);
+        EXPECT_NE(added.find(" - " + c.line + "\r\n"), std::string::npos) << added;
+    }
+}

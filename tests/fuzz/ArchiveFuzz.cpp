@@ -12,10 +12,18 @@
 #include "core/types/CUTF8String.h"
 #include "core/types/CUUID.h"
 #include "core/types/CWindowPlacement.h"
+#include "core/types/ErrorLog.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Nearly every input is damaged and logs a line; on standard error they would bury the fuzzer's own report.
+    SetErrorLogWriter([](const std::string&) {});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

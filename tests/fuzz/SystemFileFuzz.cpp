@@ -48,6 +48,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     RegisterProgramComponents();
     world.core = std::make_unique<CCore>();
     world.core->SetStartupFinished(false); // keep the recent-file list out of it
+    // Nearly every input is damaged and logs a line; rewriting the log file for each would slow the run to a crawl.
+    world.core->GetLog().SetSizeLimit(0);
     world.path = std::filesystem::temp_directory_path() / ("sondera-fuzz-" + std::to_string(getpid()) + ".vma");
     g_world = &world;
     return 0;
