@@ -3,12 +3,20 @@
 #include "app/CProgramUserInterface.h"
 #include "core/CFamilyRegistry.h"
 #include "devices/q5m/Q5MFamily.h"
+#include "devices/q5m/panel/CQ5MTile.h"
 #include "devices/r7a/R7AFamily.h"
+#include "devices/r7a/panel/CR7ATile.h"
 #include "devices/r7b/R7BFamily.h"
+#include "devices/r7b/panel/CR7BTile.h"
 #include "devices/r7c/R7CFamily.h"
+#include "devices/r7c/panel/CR7CTile.h"
 #include "devices/wall/WallFamilies.h"
+#include "devices/wall/panel/CH8QTile.h"
+#include "devices/wall/panel/CW3LTile.h"
 #include "devices/x9/X9Family.h"
+#include "devices/x9/panel/CX9Tile.h"
 #include "devices/zkn52/ZKN52Family.h"
+#include "devices/zkn52/panel/CZKN52Tile.h"
 
 void RegisterProgramComponents()
 {
@@ -20,6 +28,16 @@ void RegisterProgramComponents()
     RegisterWallFamilies(families);
     RegisterR7BFamily(families);
     RegisterZKN52Family(families);
+
+    // Each family draws its devices with its own panel code.
+    CQ5MTile::Register();
+    CX9Tile::Register();
+    CR7ATile::Register();
+    CR7CTile::Register();
+    CW3LTile::Register();
+    CH8QTile::Register();
+    CR7BTile::Register();
+    CZKN52Tile::Register();
 
     static CProgramUserInterface userInterface;
     IUserInterface::Install(&userInterface);

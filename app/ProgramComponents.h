@@ -1,8 +1,8 @@
 #pragma once
 
 // Registers everything the model reaches only through the interfaces it
-// declares: every device family and the user interface (system panels,
-// shared dialogs). The program calls it once at start, before
+// declares: every device family with its tiles, and the user interface
+// (system panels, shared dialogs). The program calls it once at start, before
 // the first CCore is built; test, fuzz and benchmark programs call it in their
 // main. A second call changes nothing. UI thread only.
 //

@@ -54,35 +54,37 @@ CParamAddress Reported(int channels)
     return CParamAddress(kDevice, channels / 2, kObjects / 2, 1, 0, 0);
 }
 
-void BM_ReportLinearScan(benchmark::State& state)
+// Reports the middle parameter of a panel of state.range(0) channels over and over, finding its controls with find.
+template <class Find>
+void Report(benchmark::State& state, Find find)
 {
     ReportPanel panel(int(state.range(0)));
     const CParamAddress reported = Reported(int(state.range(0)));
     std::vector<CIntRect> dirty;
     for (auto _ : state) {
         dirty.clear();
-        for (CBaseControl* control : panel.GetMainList())
-            if (control->Matches(&reported))
-                dirty.push_back(control->OnParameterChanged(&reported));
+        find(panel, reported, dirty);
         benchmark::DoNotOptimize(dirty.data());
     }
     state.counters["controls"] = double(panel.GetMainList().size());
     state.counters["found"] = double(dirty.size());
 }
+
+void BM_ReportLinearScan(benchmark::State& state)
+{
+    Report(state, [](ReportPanel& panel, const CParamAddress& reported, std::vector<CIntRect>& dirty) {
+        for (CBaseControl* control : panel.GetMainList())
+            if (control->Matches(&reported))
+                dirty.push_back(control->OnParameterChanged(&reported));
+    });
+}
 BENCHMARK(BM_ReportLinearScan)->Arg(15)->Arg(60);
 
 void BM_ReportIndexed(benchmark::State& state)
 {
-    ReportPanel panel(int(state.range(0)));
-    const CParamAddress reported = Reported(int(state.range(0)));
-    std::vector<CIntRect> dirty;
-    for (auto _ : state) {
-        dirty.clear();
+    Report(state, [](ReportPanel& panel, const CParamAddress& reported, std::vector<CIntRect>& dirty) {
         panel.OnParameterChanged(&reported, &dirty);
-        benchmark::DoNotOptimize(dirty.data());
-    }
-    state.counters["controls"] = double(panel.GetMainList().size());
-    state.counters["found"] = double(dirty.size());
+    });
 }
 BENCHMARK(BM_ReportIndexed)->Arg(15)->Arg(60);
 

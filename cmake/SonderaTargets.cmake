@@ -1,17 +1,41 @@
 # Helpers shared by the program, tests and benchmarks.
+include("${CMAKE_CURRENT_LIST_DIR}/SonderaLayers.cmake")
 
-set_property(GLOBAL PROPERTY SONDERA_LIBRARIES "")
+# Whether the path relative to the source folder falls under one of the prefixes (see SonderaLayers.cmake).
+function(sondera_path_in path out)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(prefix ${ARGN})
+    string(FIND "${path}" "${prefix}" at)
+    if(at EQUAL 0)
+      set(${out} TRUE PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
 
-# sondera_add_folder_library(<target> <folder>): a static library of every .cpp below <folder>, excluding the program's
-# entry point and the test doubles under a testing/ folder. A folder with no sources yet makes no target.
+# sondera_add_folder_library(<target> <folder> [ONLY <path>...] [EXCEPT <path>...] [USES <library>...]):
+# a static library of every .cpp below <folder> (or only of those under the ONLY paths, or all but those under the
+# EXCEPT paths), excluding the program's entry point and the test doubles under a testing/ folder. USES names the
+# libraries of the layers below that it calls; nothing else is linked, so a call the wrong way fails to link. A
+# folder with no sources yet makes no target.
 function(sondera_add_folder_library target folder)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+  cmake_parse_arguments(arg "" "" "ONLY;EXCEPT;USES" ${ARGN})
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS
        "${CMAKE_SOURCE_DIR}/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/${folder}/*.h")
-  list(FILTER sources EXCLUDE REGEX "/app/main\\.cpp$")
-  file(GLOB_RECURSE doubles CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/testing/*")
-  if(doubles)
-    list(REMOVE_ITEM sources ${doubles})
-  endif()
+  set(sources "")
+  foreach(source ${found})
+    file(RELATIVE_PATH path "${CMAKE_SOURCE_DIR}" "${source}")
+    sondera_path_in("${path}" excluded "${folder}/testing/" app/main.cpp ${arg_EXCEPT})
+    if(excluded)
+      continue()
+    endif()
+    if(arg_ONLY)
+      sondera_path_in("${path}" wanted ${arg_ONLY})
+      if(NOT wanted)
+        continue()
+      endif()
+    endif()
+    list(APPEND sources "${source}")
+  endforeach()
   set(cpp ${sources})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(NOT cpp)
@@ -19,19 +43,22 @@ function(sondera_add_folder_library target folder)
   endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
-  target_link_libraries(${target} PUBLIC Boost::headers Threads::Threads)
+  target_link_libraries(${target} PUBLIC ${arg_USES} Boost::headers Threads::Threads)
   target_compile_definitions(${target} PUBLIC BOOST_ASIO_NO_DEPRECATED)
-  set_property(GLOBAL APPEND PROPERTY SONDERA_LIBRARIES ${target})
+  sondera_add_link_check(${target})
 endfunction()
 
-# sondera_link_all(<target>): links every folder library as one group, so that folders may use each other
-# in both directions (the model constructs panels, panels call the model).
+# sondera_add_link_check(<library>): a program that links every object of the library, used or not, with only the
+# libraries it names, so that a call into a layer above (or into a library it does not name) fails the build even
+# where nothing happens to use the object that makes it.
+function(sondera_add_link_check library)
+  add_executable(${library}_linkcheck "${CMAKE_SOURCE_DIR}/cmake/LinkCheck.cpp")
+  target_link_libraries(${library}_linkcheck PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+endfunction()
+
+# sondera_link_all(<target>): links the whole program (the shell and, through it, every layer below), for test,
+# fuzz and benchmark programs.
 function(sondera_link_all target)
-  get_property(libs GLOBAL PROPERTY SONDERA_LIBRARIES)
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
-  target_link_libraries(${target} PRIVATE Boost::headers Threads::Threads)
-  if(libs)
-    list(JOIN libs "," joined)
-    target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${joined}>")
-  endif()
+  target_link_libraries(${target} PRIVATE sondera_app Boost::headers Threads::Threads)
 endfunction()

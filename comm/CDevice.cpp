@@ -3,9 +3,6 @@
 #include "comm/CDeviceConnection.h"
 #include "core/Messages.h"
 #include "core/archive/CXPArchive.h"
-#include "platform/Graphics.h"
-#include "platform/GraphicsPath.h"
-#include "platform/PathGradientBrush.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -91,30 +88,6 @@ void CDevice::PostToMainWindow(std::uint32_t message, std::uintptr_t wParam, std
         m_owner->PostMessageToMainWnd(message, wParam, lParam);
 }
 
-void CDevice::DrawStatusLed(Gdiplus::Graphics& graphics, int state, const CIntRect& rect)
-{
-    using namespace Gdiplus;
-    ARGB centre = 0x00000000; // any other state: fully transparent, nothing visible
-    switch (state) {
-    case 0: centre = 0xFFFF0000; break;
-    case 1: centre = 0xFF00FF00; break;
-    case 2: centre = 0xFFFFFF00; break;
-    default: break;
-    }
-    const RectF bounds(REAL(rect.left), REAL(rect.top), REAL(rect.Width()), REAL(rect.Height()));
-    GraphicsPath path;
-    path.AddEllipse(bounds);
-    PathGradientBrush brush(&path);
-    brush.SetCenterColor(Color(centre));
-    Color surround(centre & 0x00FFFFFF);
-    int count = 1;
-    brush.SetSurroundColors(&surround, &count);
-    const REAL factors[3] = {0.0f, 0.5f, 1.0f};
-    const REAL positions[3] = {0.0f, 0.3f, 1.0f};
-    brush.SetBlend(factors, positions, 3);
-    graphics.FillEllipse(&brush, bounds);
-}
-
 bool CDevice::IsModelGroupA() const
 {
     return InGroup(m_type, {{201, 201}, {208, 209}, {219, 219}, {223, 223}, {226, 226}, {301, 302},
@@ -196,9 +169,6 @@ int CDevice::GetInputCount() const { return 0; }
 int CDevice::GetOutputCount() const { return 0; }
 CBaseControlPanel* CDevice::GetControlPanel() { return nullptr; }
 void CDevice::ShowControlPanel() {}
-std::int32_t CDevice::DrawTile(CDC*, Gdiplus::Graphics*, const CIntRect*) { return 0; }
-std::int32_t CDevice::DrawTileProgress(Gdiplus::Graphics*, CDC*, bool, const CIntPoint*) { return 0; }
-CIntRect CDevice::DrawTileMeters(CDC*, const CIntRect*) { return CIntRect(); }
 bool CDevice::IsChannelOverload(int) { return false; }
 void CDevice::SetValue(const CParamValue&, bool, bool) {}
 CParamValue CDevice::GetValue(const CParamAddress&) { return CParamValue(); }
@@ -235,7 +205,6 @@ std::string CDevice::GetChannelName(int) { return {}; }
 int CDevice::GetLinkBehaviour(const CParamAddress&) { return 1; }
 void CDevice::RecallPreset(int) {}
 int CDevice::GetCurrentPreset() { return -1; }
-CIntRect CDevice::CalcTileRect(const CIntRect&) { return CIntRect(); }
 void CDevice::PasteDevice(const CDevice*, int) {}
 void CDevice::PasteChannel(const CDevice*, int, int, int) {}
 std::string CDevice::GetPresetLabel(int) { return {}; }

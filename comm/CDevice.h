@@ -17,9 +17,7 @@
 #include <vector>
 
 class CBaseControlPanel;
-class CDC;
 class CDeviceConnection;
-class CIntPoint;
 class CItemTarget;
 class CPresetTarget;
 class CRemoteFile;
@@ -30,9 +28,6 @@ class CXPArchive;
 
 namespace boost::asio {
 class io_context;
-}
-namespace Gdiplus {
-class Graphics;
 }
 
 // Handle of the USB-to-SPI bridge a device was found on (the bridge
@@ -115,10 +110,6 @@ public:
     const std::vector<std::unique_ptr<CDeviceMessage>>& GetQueue() const { return m_queue; }
     const CDeviceMessage* GetInFlight() const { return m_inFlight.get(); }
 
-    // Fills the ellipse inscribed in `rect` with a radial lamp: red for
-    // state 0, green for 1, yellow for 2, nothing visible otherwise.
-    static void DrawStatusLed(Gdiplus::Graphics& graphics, int state, const CIntRect& rect);
-
     // Model groups: the families' panels, tiles and level limits test them.
     bool IsModelGroupA() const;
     bool IsModelGroupB() const;
@@ -159,14 +150,6 @@ public:
     virtual CBaseControlPanel* GetControlPanel();
     // Opens the panel, asking for the PIN first when the device is locked.
     virtual void ShowControlPanel();
-    // The device's row in the rack sidebar; returns the row height. With a
-    // null graphics and an all-zero rectangle it only measures.
-    virtual std::int32_t DrawTile(CDC* dc, Gdiplus::Graphics* graphics, const CIntRect* row);
-    // The device's system-monitor tile; returns its width (0 = no tile).
-    virtual std::int32_t DrawTileProgress(Gdiplus::Graphics* graphics, CDC* dc, bool measureOnly,
-                                          const CIntPoint* topLeft);
-    // Repaints the level part of the monitor tile; returns the rectangle drawn.
-    virtual CIntRect DrawTileMeters(CDC* dc, const CIntRect* tile);
     virtual bool IsChannelOverload(int channel);
     // Applies a value routed by the model. With sendToDevice the family
     // checks its permissions and, while online, queues the message built for
@@ -211,7 +194,6 @@ public:
     virtual void RecallPreset(int preset);
     // -1 when no preset is current.
     virtual int GetCurrentPreset();
-    virtual CIntRect CalcTileRect(const CIntRect& box);
     // Copies the source device's settings into this device; the linking
     // panel passes the option word of its link.
     virtual void PasteDevice(const CDevice* source, int option);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/CControlIndex.h"
+#include "controls/CMatchScope.h"
 #include "core/CObjectProperties.h"
 #include "core/CParamAddress.h"
 #include "core/CParamValue.h"

@@ -81,7 +81,7 @@ void CBaseControlPanel::AttachControl(CBaseControl* control, unsigned roles)
     m_index.Add(control);
 }
 
-void CBaseControlPanel::ForgetControl(const CBaseControl* control)
+void CBaseControlPanel::DropPointersTo(const CBaseControl* control)
 {
     if (m_capturedControl == control)
         m_capturedControl = nullptr;
@@ -89,6 +89,11 @@ void CBaseControlPanel::ForgetControl(const CBaseControl* control)
         m_focusedControl = nullptr;
     if (m_hoveredControl == control)
         m_hoveredControl = nullptr;
+}
+
+void CBaseControlPanel::ForgetControl(const CBaseControl* control)
+{
+    DropPointersTo(control);
     Erase(m_mainList, control);
     Erase(m_overlayList, control);
     Erase(m_tabList, control);

@@ -231,6 +231,8 @@ private:
     // A group took the control: into the main list, the overlay list and
     // the tab order as the roles say, and into the index.
     void AttachControl(CBaseControl* control, unsigned roles);
+    // Clears the capture, focus and hover pointers that refer to the control.
+    void DropPointersTo(const CBaseControl* control);
     // The rectangles of the controls that match the address, overlay
     // controls only when asked.
     void CollectChanged(const CParamAddress* address, bool overlayOnly, std::vector<CIntRect>* dirty);

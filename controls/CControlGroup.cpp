@@ -54,6 +54,8 @@ void CControlGroup::SetShown(bool shown, std::vector<CIntRect>* dirty)
     for (CBaseControl* control : m_order) {
         if (shown)
             control->Refresh();
+        else
+            m_panel.DropPointersTo(control); // keys and drags must not go on reaching a control nobody sees
         if (dirty)
             dirty->push_back(control->GetRedrawRect());
     }

@@ -52,7 +52,8 @@ public:
     void Clear();
 
     // Shows or hides every control of the group at once and appends their
-    // redraw rectangles; shown again, they first read their state anew.
+    // redraw rectangles. Hidden, none of them keeps the panel's capture,
+    // focus or hover; shown again, they first read their state anew.
     void SetShown(bool shown, std::vector<CIntRect>* dirty);
     bool IsShown() const { return m_shown; }
     // Places the controls within the area, every 96-dpi constant scaled to

@@ -15,11 +15,6 @@ constexpr unsigned kAnyObject = 0x4;
 
 } // namespace
 
-CMatchScope CMatchScope::Of(const CParamAddress& address)
-{
-    return CMatchScope{address.GetDeviceKey(), address.GetChannel(), address.GetObjectType()};
-}
-
 std::size_t CControlIndex::ScopeHash::operator()(const CMatchScope& scope) const
 {
     std::size_t seed = 0;

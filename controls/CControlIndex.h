@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/CMatchScope.h"
 #include "core/CParamAddress.h"
 
 #include <boost/unordered/unordered_flat_map.hpp>
@@ -10,22 +11,6 @@
 #include <vector>
 
 class CBaseControl;
-
-// The part of the address space a control may answer to: every address its
-// Matches accepts has this device key, channel and object type. A word set
-// to kAny is not looked at. Widgets that match across channels or object
-// types widen their scope, so that the panel still asks them.
-struct CMatchScope {
-    static constexpr int32_t kAny = INT32_MIN;
-
-    int32_t deviceKey = kAny;
-    int32_t channel = kAny;
-    int32_t objectType = kAny;
-
-    // The device key, channel and object type of the address.
-    static CMatchScope Of(const CParamAddress& address);
-    friend bool operator==(const CMatchScope&, const CMatchScope&) = default;
-};
 
 // Finds the controls of a panel that a changed address may concern without
 // asking every control: each is filed under its match scope, and a lookup

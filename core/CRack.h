@@ -1,23 +1,17 @@
 #pragma once
 
-#include "core/types/CIntRect.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class CCore;
-class CDC;
 class CDevice;
-class CGraphics;
 class CXPArchive;
 
 // A named, ordered group of devices; every device of the system sits in one
-// rack. The rack does not own its devices (CCore does). It draws itself as a
-// collapsible group of the sidebar and as a labelled row of the system
-// monitor, and hit-tests those drawings. Pixel constants are for 96 dpi and
-// scaled to the screen. UI thread only.
+// rack. The rack does not own its devices (CCore does). The panels draw it
+// (CRackView). UI thread only.
 class CRack
 {
 public:
@@ -49,37 +43,7 @@ public:
     // quietly. Never throws.
     void Serialize(CXPArchive& ar);
 
-    // Draws the header and, unless collapsed, every device row under it, and
-    // returns the total height. With a null graphics or an all-zero area it
-    // only measures. Leaves the graphics' clip as it found it.
-    int DrawSidebar(CDC* dc, CGraphics* graphics, const CIntRect& area);
-    // The rack's label in the system monitor: a translucent rounded strip
-    // with the name in white.
-    void DrawMonitorHeader(CGraphics& graphics, const CIntRect& rect) const;
-    // This rack when the point lies in its header strip (edges included) of
-    // the rack drawn with its top edge at rackRect; else null.
-    CRack* HitTestHeader(int x, int y, const CIntRect& rackRect);
-    // The device whose row holds the point. runningRect is the rack's top
-    // edge; its top moves down past the header and every row walked, so a
-    // miss leaves it at the next rack's top. A point on the line between two
-    // rows belongs to the upper one.
-    CDevice* FindDeviceAt(int x, int y, CIntRect& runningRect);
-    // The row rectangle of the device, all zero when it is not in this rack
-    // or the rack is collapsed; runningRect moves as in FindDeviceAt and stays
-    // at the found row's top.
-    void GetDeviceRect(CIntRect& result, const CDevice* device, CIntRect& runningRect);
-
-    // The expand button and the name area within a header rectangle.
-    static void GetExpandButtonRect(CIntRect& result, const CIntRect& headerRect);
-    static void GetNameRect(CIntRect& result, const CIntRect& headerRect);
-    // Height of a rack's header at the screen's resolution.
-    static int GetHeaderHeight();
-
 private:
-    void DrawSidebarHeader(CGraphics& graphics, const CIntRect& header) const;
-    // The device's row height, measured without drawing.
-    static int MeasureRow(CDevice* device);
-
     CCore* m_owner = nullptr;
     std::vector<CDevice*> m_devices;
     std::string m_name = "Rack";

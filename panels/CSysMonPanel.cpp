@@ -4,6 +4,7 @@
 #include "controls/CGraphics.h"
 #include "core/CCore.h"
 #include "core/CRack.h"
+#include "panels/CDeviceTile.h"
 #include "platform/CWnd.h"
 
 CSysMonPanel::CSysMonPanel(CCore* owner) : CBaseControlPanel(owner)
@@ -25,7 +26,7 @@ std::optional<CIntRect> CSysMonPanel::FindDeviceTile(const CDevice* device) cons
     int32_t y = 0;
     for (const CRack* rack : m_owner->GetRacks()) {
         for (CDevice* d : rack->GetDevices()) {
-            const int32_t width = d->DrawTileProgress(nullptr, nullptr, true, nullptr);
+            const int32_t width = CDeviceTile::For(*d).DrawTileProgress(*d, nullptr, nullptr, true, nullptr);
             if (x + width > m_viewWidth) {
                 x = 0;
                 y += kRowHeight;
@@ -49,10 +50,10 @@ void CSysMonPanel::RedrawDeviceTile(CDevice* device, bool full)
         painted = Redraw(&tile, true, true);
         if (GetGraphics()) {
             const CIntPoint topLeft(tile.left, tile.top);
-            device->DrawTileProgress(GetGraphics()->Get(), GetMemoryDC(), false, &topLeft);
+            CDeviceTile::For(*device).DrawTileProgress(*device, GetGraphics()->Get(), GetMemoryDC(), false, &topLeft);
         }
     } else if (GetMemoryDC()) {
-        painted = device->DrawTileMeters(GetMemoryDC(), &tile);
+        painted = CDeviceTile::For(*device).DrawTileMeters(*device, GetMemoryDC(), &tile);
     }
     if (auto* host = dynamic_cast<CWnd*>(GetHost())) {
         const RECT r{painted.left, painted.top, painted.right, painted.bottom};

@@ -210,42 +210,6 @@ TEST(DeviceTest, BaseOperationsAnswerTheirDefaults)
     EXPECT_TRUE(device->AreRemoteTargetsValid());
     EXPECT_EQ(device->GetControlPanel(), nullptr);
     EXPECT_EQ(device->CreateSettingsImage(), nullptr);
-    EXPECT_EQ(device->CalcTileRect(CIntRect(1, 2, 30, 40)), CIntRect());
-}
-
-TEST(DeviceTest, StatusLedFillsItsEllipseWithTheStateColourAndStateThreeDrawsNothing)
-{
-    struct Case
-    {
-        int state;
-        Gdiplus::ARGB centre; // 0: nothing drawn
-    };
-    const Case cases[] = {{0, 0xFFFF0000}, {1, 0xFF00FF00}, {2, 0xFFFFFF00}, {3, 0}, {-1, 0}};
-    const Gdiplus::ARGB background = 0xFF202020;
-    for (const Case& c : cases) {
-        Gdiplus::Bitmap bitmap(40, 40);
-        {
-            Gdiplus::Graphics graphics(&bitmap);
-            graphics.Clear(Gdiplus::Color(background));
-            CDevice::DrawStatusLed(graphics, c.state, CIntRect(10, 10, 30, 30));
-        }
-        Gdiplus::Color middle;
-        Gdiplus::Color corner;
-        Gdiplus::Color outside;
-        bitmap.GetPixel(20, 20, &middle);
-        bitmap.GetPixel(11, 11, &corner); // inside the rectangle, outside the ellipse
-        bitmap.GetPixel(35, 20, &outside);
-        EXPECT_EQ(corner.GetValue(), background) << c.state;
-        EXPECT_EQ(outside.GetValue(), background) << c.state;
-        if (c.centre == 0) {
-            EXPECT_EQ(middle.GetValue(), background) << c.state;
-            continue;
-        }
-        const Gdiplus::Color want(c.centre);
-        EXPECT_NEAR(middle.GetR(), want.GetR(), 24) << c.state;
-        EXPECT_NEAR(middle.GetG(), want.GetG(), 24) << c.state;
-        EXPECT_NEAR(middle.GetB(), want.GetB(), 24) << c.state;
-    }
 }
 
 namespace {

@@ -145,8 +145,13 @@ TEST(ControlGroup, APageIsLaidOutShownAndHiddenAsAWhole)
     page.controls[1]->SetTooltipText("Gain");
     page.controls[2]->SetVisible(false);
     std::vector<CIntRect> dirty;
+    const CIntPoint onFirst(110, 20);
+    panel.OnMouse(MOUSE_LBUTTONDOWN, &onFirst, 0, &dirty, 0);
+    ASSERT_EQ(panel.GetFocusedControl(), page.controls[0]);
+    dirty.clear();
     page.SetShown(false, &dirty);
     EXPECT_EQ(dirty.size(), 3u);
+    EXPECT_EQ(panel.GetFocusedControl(), nullptr);
     EXPECT_FALSE(page.controls[0]->IsVisible());
     EXPECT_EQ(panel.GetTooltipText(CIntPoint(110, 70)), "");
     page.SetShown(true, &dirty);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/types/CIntRect.h"
+
+#include <cstdint>
+#include <memory>
+
+class CDC;
+class CDevice;
+class CIntPoint;
+namespace Gdiplus {
+class Graphics;
+}
+
+// How a family draws its devices: the row in the rack sidebar and the tile of
+// the system monitor. Each family's panel library registers one; a family
+// without one draws nothing and its rows and tiles measure 0. Pixel constants
+// are for 96 dpi. UI thread only.
+class CDeviceTile
+{
+public:
+    virtual ~CDeviceTile() = default;
+
+    // The tile registered for the device's family, else one that draws nothing.
+    static CDeviceTile& For(const CDevice& device);
+    // Takes the family's tile; a second one for the same family replaces the first.
+    static void Register(int familyId, std::unique_ptr<CDeviceTile> tile);
+    // Forgets the family's tile; for tests that register one of their own.
+    static void Unregister(int familyId);
+
+    // The device's row in the rack sidebar; returns the row height. With a
+    // null graphics and an all-zero rectangle it only measures.
+    virtual std::int32_t DrawTile(CDevice& device, CDC* dc, Gdiplus::Graphics* graphics, const CIntRect* row);
+    // The device's system-monitor tile; returns its width (0 = no tile).
+    virtual std::int32_t DrawTileProgress(CDevice& device, Gdiplus::Graphics* graphics, CDC* dc, bool measureOnly,
+                                          const CIntPoint* topLeft);
+    // Repaints the level part of the monitor tile; returns the rectangle drawn.
+    virtual CIntRect DrawTileMeters(CDevice& device, CDC* dc, const CIntRect* tile);
+    virtual CIntRect CalcTileRect(CDevice& device, const CIntRect& box);
+
+    // Fills the ellipse inscribed in `rect` with a radial lamp: red for
+    // state 0, green for 1, yellow for 2, nothing visible otherwise.
+    static void DrawStatusLed(Gdiplus::Graphics& graphics, int state, const CIntRect& rect);
+};

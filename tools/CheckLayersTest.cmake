@@ -1,0 +1,24 @@
+# Runs the include check on a small tree made for it and expects exactly its wrong-way includes, no more:
+#   cmake -P tools/CheckLayersTest.cmake
+set(expected
+    "app/CMainDlg.cpp: app may not include \"platform/testing/CInputSimulator.h\" (testing)"
+    "comm/CLink.cpp: comm may not include \"core/CCore.h\" (core)"
+    "core/CModel.cpp: core may not include \"panels/CSidebarView.h\" (panels)"
+    "core/types/CValue.h: foundation may not include \"core/CCore.h\" (core)"
+    "devices/q5m/CQ5MDevice.cpp: family may not include \"controls/CKnob.h\" (controls)"
+    "devices/q5m/CQ5MDevice.cpp: family may not include \"devices/q5m/panel/CQ5MTile.h\" (familypanel)"
+    "devices/q5m/panel/CQ5MTile.cpp: familypanel may not include \"devices/x9/panel/CX9Tile.h\" (another family's panel)")
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${CMAKE_CURRENT_LIST_DIR}/layercheck-fixture
+          -P "${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake"
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(result EQUAL 0)
+  message(FATAL_ERROR "the check passed a tree with wrong-way includes:\n${output}")
+endif()
+string(REGEX MATCHALL "[^\n]+ may not include [^\n]+" reported "${output}")
+list(SORT reported)
+if(NOT reported STREQUAL expected)
+  string(REPLACE ";" "\n" got "${reported}")
+  string(REPLACE ";" "\n" want "${expected}")
+  message(FATAL_ERROR "reported:\n${got}\nexpected:\n${want}")
+endif()

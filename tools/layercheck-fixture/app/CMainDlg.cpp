@@ -1,0 +1,2 @@
+#include "devices/q5m/panel/CQ5MTile.h"
+#include "platform/testing/CInputSimulator.h"

@@ -1,0 +1,3 @@
+#include "core/Messages.h"
+#include "core/types/CValue.h"
+#include "core/CCore.h"

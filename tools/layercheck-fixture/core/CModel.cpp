@@ -1,0 +1,3 @@
+#include "core/CModel.h"
+#include "comm/CDevice.h"
+#include "panels/CSidebarView.h"

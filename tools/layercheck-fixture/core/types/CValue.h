@@ -1,0 +1,2 @@
+#include "platform/WinTypes.h"
+#include "core/CCore.h"

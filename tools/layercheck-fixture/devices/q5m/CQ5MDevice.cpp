@@ -1,0 +1,3 @@
+#include "core/CCore.h"
+#include "controls/CKnob.h"
+#include "devices/q5m/panel/CQ5MTile.h"
