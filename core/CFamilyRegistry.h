@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class CCore;
@@ -41,6 +42,27 @@ struct CFamilyTraits {
 
     bool HasModel(std::int32_t modelCode) const;
     bool StoresRemoteFile(std::int32_t modelCode) const;
+
+    // The traits of the family whose device class is TDevice: its FAMILY_ID,
+    // the name and codes given, and a factory that hands the bridge on to the
+    // classes that take one.
+    template <class TDevice>
+    static CFamilyTraits Of(std::string name, std::vector<std::int32_t> codes)
+    {
+        CFamilyTraits traits;
+        traits.familyId = TDevice::FAMILY_ID;
+        traits.name = std::move(name);
+        traits.modelCodes = std::move(codes);
+        traits.create = [](CCore* owner, std::int32_t code, std::int32_t key, const std::string& deviceName,
+                           const CMACAddress& mac, CP213xOpenDevice* bridge) -> std::unique_ptr<CDevice> {
+            if constexpr (std::is_constructible_v<TDevice, CCore*, std::int32_t, std::int32_t, const std::string&,
+                                                  const CMACAddress&, CP213xOpenDevice*>)
+                return std::make_unique<TDevice>(owner, code, key, deviceName, mac, bridge);
+            else
+                return std::make_unique<TDevice>(owner, code, key, deviceName, mac);
+        };
+        return traits;
+    }
 };
 
 class CFamilyRegistry

@@ -80,7 +80,8 @@ void CRackView::DrawSidebarHeader(const CRack& rack, CGraphics& wrapper, const C
     const auto r = header.right;
     const auto b = header.bottom;
     const Gdiplus::REAL onePixel = Gdiplus::REAL(GetScreenDpi() / 96);
-    const Gdiplus::RectF strip(Gdiplus::REAL(l), Gdiplus::REAL(t + 1), Gdiplus::REAL(r - l - 1), Gdiplus::REAL(b - t - 2));
+    const Gdiplus::RectF strip(Gdiplus::REAL(l), Gdiplus::REAL(t + 1), Gdiplus::REAL(r - l - 1),
+                               Gdiplus::REAL(b - t - 2));
     const Gdiplus::LinearGradientBrush gradient(strip, ArgbColour(0xFF323232), ArgbColour(0xFF646464),
                                                 Gdiplus::LinearGradientModeVertical);
     graphics.FillRectangle(&gradient, strip);

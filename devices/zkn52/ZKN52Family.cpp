@@ -5,13 +5,6 @@
 
 void RegisterZKN52Family(CFamilyRegistry& registry)
 {
-    CFamilyTraits traits;
-    traits.familyId = CZKN52Device::FAMILY_ID;
-    traits.name = "ZKN52";
-    traits.modelCodes = {502, 505, 507};
-    traits.create = [](CCore* owner, std::int32_t code, std::int32_t key, const std::string& name,
-                       const CMACAddress& mac, CP213xOpenDevice*) -> std::unique_ptr<CDevice> {
-        return std::make_unique<CZKN52Device>(owner, code, key, name, mac);
-    };
+    CFamilyTraits traits = CFamilyTraits::Of<CZKN52Device>("ZKN52", {502, 505, 507});
     registry.Register(std::move(traits));
 }

@@ -12,18 +12,11 @@ protected:
     CDevice* AddTo(CRack* rack)
     {
         const int32_t key = core.GetFileProperties().TakeNextDeviceKey();
-        CDevice* device = core.AddDevice(std::make_unique<CValueKeepingDevice>(&core, 301, key, "Row", CMACAddress()), 0, false);
-        mainRack->RemoveDevice(device);
-        rack->AddDevice(device);
-        return device;
-    }
-    CRack* AddRack(const std::string& name)
-    {
-        auto rack = std::make_unique<CRack>(&core);
-        rack->SetName(name);
-        CRack* raw = rack.get();
-        core.AddRack(std::move(rack));
-        return raw;
+        auto device = std::make_unique<CValueKeepingDevice>(&core, 301, key, "Row", CMACAddress());
+        CDevice* added = core.AddDevice(std::move(device), 0, false);
+        mainRack->RemoveDevice(added);
+        rack->AddDevice(added);
+        return added;
     }
 };
 

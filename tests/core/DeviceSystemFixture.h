@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -89,6 +90,16 @@ protected:
     CDevice* AddNew(std::int32_t modelCode)
     {
         return core.AddDevice(core.CreateDevice(modelCode, 0, "", ""), 0, true);
+    }
+
+    // A new rack, appended behind the others.
+    CRack* AddRack(const std::string& name)
+    {
+        auto rack = std::make_unique<CRack>(&core);
+        rack->SetName(name);
+        CRack* raw = rack.get();
+        core.AddRack(std::move(rack));
+        return raw;
     }
 
     std::vector<std::int32_t> DeviceKeys() const

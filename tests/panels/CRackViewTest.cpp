@@ -65,14 +65,6 @@ protected:
         rack->AddDevice(device);
         return device;
     }
-    CRack* AddRack(const std::string& name)
-    {
-        auto rack = std::make_unique<CRack>(&core);
-        rack->SetName(name);
-        CRack* raw = rack.get();
-        core.AddRack(std::move(rack));
-        return raw;
-    }
 };
 
 } // namespace
