@@ -53,18 +53,16 @@ void BuildSystem(CCore& core)
 
     // 25 device links of five devices and 25 channel links of four channels.
     for (int l = 0; l < 25; ++l) {
-        auto deviceLink = new CLink(CLink::DeviceLink);
+        CLink* deviceLink = core.AddLink(std::make_unique<CLink>(CLink::DeviceLink));
         deviceLink->SetName("Device Link " + std::to_string(l + 1));
         deviceLink->SetClassMask(0x1);
         for (int m = 0; m < 5; ++m)
             deviceLink->AddMember(CParamAddress(devices[std::size_t(l * 5 + m)]->GetKey(), 0, 0, 0, 0, 0));
-        core.AddLink(deviceLink);
-        auto channelLink = new CLink(CLink::ChannelLink);
+        CLink* channelLink = core.AddLink(std::make_unique<CLink>(CLink::ChannelLink));
         channelLink->SetName("Channel Link " + std::to_string(l + 1));
         channelLink->SetClassMask(0x2 | 0x10);
         for (int m = 0; m < 4; ++m)
             channelLink->AddMember(CParamAddress(devices[std::size_t(125 + l * 4 + m)]->GetKey(), m, 0, 0, 0, 0));
-        core.AddLink(channelLink);
     }
 
     for (int s = 0; s < kSnapshots; ++s) {

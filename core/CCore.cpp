@@ -153,25 +153,11 @@ void CCore::DeleteContents()
     // Undo records first: a removed device lives only in its record.
     ClearUndoRedo();
     m_openPanels.clear();
-    for (CLink* link : m_links)
-        delete link;
     m_links.clear();
-    // A device still connected is disconnected before it goes.
-    for (CDevice* device : m_devices) {
-        if (device->IsOnline())
-            device->Disconnect();
-        delete device;
-    }
-    m_devices.clear();
-    for (CRack* rack : m_racks)
-        delete rack;
+    m_devices.Clear();
     m_racks.clear();
-    for (CSnapshot* snapshot : m_snapshots)
-        delete snapshot;
     m_snapshots.clear();
     std::lock_guard<std::mutex> lock(m_pendingLock);
-    for (CDevice* device : m_pendingDevices)
-        delete device;
     m_pendingDevices.clear();
 }
 

@@ -14,6 +14,7 @@
 #include "comm/IDeviceHost.h"
 #include "core/CAppPreferences.h"
 #include "core/CClipboard.h"
+#include "core/CDeviceList.h"
 #include "core/CFileProperties.h"
 #include "core/CLogWriter.h"
 #include "core/CParamValue.h"
@@ -24,6 +25,7 @@
 #include "core/ISystemPanels.h"
 #include "core/ParamRouting.h"
 #include "core/types/CIntRect.h"
+#include "core/types/CObserverSpan.h"
 #include "platform/CModalService.h"
 #include "platform/WinTypes.h"
 
@@ -50,7 +52,6 @@ struct CDiscoveredMessage;
 struct CP213xOpenDevice;
 class CLink;
 class CMACAddress;
-class CModuleLibrary;
 class CRack;
 class CRemoteFileBasePage;
 class CSnapshot;
@@ -135,12 +136,15 @@ public:
     // ---- devices ----
 
     // The first device with that key, null when none (key 0 finds nothing).
+    // Looks the key up; does not walk the list.
     CDevice* FindDevice(int32_t deviceKey) const;
     // The first device with those six MAC bytes; all zero finds the first
     // device that has none.
     CDevice* FindDeviceByMAC(const CMACAddress& mac) const;
-    const std::vector<CDevice*>& GetDevices() const { return m_devices; }
-    const std::vector<CRack*>& GetRacks() const { return m_racks; }
+    // The system owns its devices and racks; these views hand out observers,
+    // valid until the device or rack leaves the system.
+    CObserverSpan<CDevice> GetDevices() const { return m_devices.Observers(); }
+    CObserverSpan<CRack> GetRacks() const { return CObserverSpan<CRack>(m_racks); }
     // Takes ownership and appends the rack. UI thread only.
     void AddRack(std::unique_ptr<CRack> rack);
 
@@ -267,17 +271,17 @@ public:
 
     // ---- links ----
 
-    // Takes ownership of the link and appends it.
-    void AddLink(CLink* link);
+    // Takes ownership of the link and appends it; returns it (null for null).
+    CLink* AddLink(std::unique_ptr<CLink> link);
     // Null when the index is not below the link count.
     CLink* GetLink(uint32_t index) const;
-    const std::vector<CLink*>& GetLinks() const { return m_links; }
+    CObserverSpan<CLink> GetLinks() const { return CObserverSpan<CLink>(m_links); }
     int32_t GetSelectedLink() const { return m_selectedLink; }
     int32_t GetSelectedSnapshot() const { return m_selectedSnapshot; }
 
     // ---- snapshots (UI thread only) ----
 
-    const std::vector<CSnapshot*>& GetSnapshots() const { return m_snapshots; }
+    CObserverSpan<CSnapshot> GetSnapshots() const { return CObserverSpan<CSnapshot>(m_snapshots); }
     // Takes ownership and appends.
     void AddSnapshot(std::unique_ptr<CSnapshot> snapshot);
     // The name of the snapshot at the index; empty when the index is not
@@ -451,7 +455,8 @@ private:
     // Shows the system panel in the right pane (none without panels).
     void ShowInRightPane(SystemPanel which);
 
-    // Deletes what the system holds: devices, pending devices, links.
+    // Empties what the system holds: undo and redo, devices, pending
+    // devices, links, racks, snapshots.
     void DeleteContents();
 
     // What a system file holds, kept aside while another one is read.
@@ -477,9 +482,9 @@ private:
     bool m_globalMute = false;
     // Connect mode used while online: 0 read the devices' settings, 1 send the document's.
     int32_t m_connectMode = 0;
-    std::vector<CDevice*> m_devices;             // owned, in order of addition
-    std::vector<CRack*> m_racks;                 // owned, display order
-    std::vector<CDevice*> m_pendingDevices;      // owned; found by discovery, not yet taken
+    CDeviceList m_devices;                       // in order of addition, indexed by key
+    std::vector<std::unique_ptr<CRack>> m_racks; // display order
+    std::vector<std::unique_ptr<CDevice>> m_pendingDevices; // found by discovery, not yet taken
     std::mutex m_pendingLock;                    // guards m_pendingDevices
     CFileProperties m_fileProperties;
     CAppPreferences m_preferences;
@@ -489,13 +494,12 @@ private:
     std::unique_ptr<ISystemPanels> m_panels;     // null without a user interface
     CBaseControlPanel* m_rightPanel = nullptr;   // one of the five right-pane panels
     std::vector<CBaseControlPanel*> m_openPanels; // shown in floating windows; not owned, no duplicates
-    std::vector<CLink*> m_links;                 // owned, creation order
-    std::vector<CSnapshot*> m_snapshots;         // owned, creation order
-    std::vector<CModuleLibrary*> m_libraries;    // owned
+    std::vector<std::unique_ptr<CLink>> m_links;         // creation order
+    std::vector<std::unique_ptr<CSnapshot>> m_snapshots; // creation order
     bool m_inUndo = false;
     bool m_inRedo = false;
-    std::vector<CUndoRedoObject*> m_undoStack;   // owned
-    std::vector<CUndoRedoObject*> m_redoStack;   // owned
+    std::vector<std::unique_ptr<CUndoRedoObject>> m_undoStack;
+    std::vector<std::unique_ptr<CUndoRedoObject>> m_redoStack;
     std::filesystem::path m_filePath;            // empty for a new system
     CPinAttemptList m_pinAttempts;               // wrong PINs per device
     // While set, panels collect repaint rectangles instead of repainting.

@@ -14,7 +14,7 @@ CDevice* CCore::GetFirstPendingDevice()
 {
     assert(CPlatformApp::IsUiThread() && "pending devices are taken on the UI thread only");
     std::lock_guard lock(m_pendingLock);
-    return m_pendingDevices.empty() ? nullptr : m_pendingDevices.front();
+    return m_pendingDevices.empty() ? nullptr : m_pendingDevices.front().get();
 }
 
 std::unique_ptr<CDevice> CCore::PopFirstPendingDevice()
@@ -23,7 +23,7 @@ std::unique_ptr<CDevice> CCore::PopFirstPendingDevice()
     std::lock_guard lock(m_pendingLock);
     if (m_pendingDevices.empty())
         return nullptr;
-    std::unique_ptr<CDevice> first(m_pendingDevices.front());
+    std::unique_ptr<CDevice> first = std::move(m_pendingDevices.front());
     m_pendingDevices.erase(m_pendingDevices.begin());
     return first;
 }

@@ -43,16 +43,16 @@ bool IsWallController(const CDevice* device)
 
 void CCore::AddRack(std::unique_ptr<CRack> rack)
 {
-    m_racks.push_back(rack.release());
+    m_racks.push_back(std::move(rack));
 }
 
 CDevicePlace CCore::PlaceOfDevice(const CDevice* device) const
 {
     CDevicePlace place;
-    auto it = std::find(m_devices.begin(), m_devices.end(), device);
-    if (it != m_devices.end())
-        place.listIndex = static_cast<std::size_t>(it - m_devices.begin());
-    for (CRack* rack : m_racks) {
+    const std::size_t listIndex = m_devices.Observers().IndexOf(device);
+    if (listIndex < m_devices.size())
+        place.listIndex = listIndex;
+    for (CRack* rack : GetRacks()) {
         const std::int32_t index = rack->IndexOfDevice(device);
         if (index >= 0) {
             place.rack = rack;
@@ -142,12 +142,11 @@ CDevice* CCore::InsertDevice(std::unique_ptr<CDevice> owned, std::int32_t connec
                              const CDevicePlace& place)
 {
     assert(CPlatformApp::IsUiThread() && "AddDevice edits the device list: call it on the UI thread");
-    CDevice* device = owned.release();
-
     const std::size_t listIndex = std::min(place.listIndex, m_devices.size());
-    m_devices.insert(m_devices.begin() + static_cast<std::ptrdiff_t>(listIndex), device);
-    CRack* rack = m_racks.empty() ? nullptr : m_racks.front();
-    if (place.rack != nullptr && std::find(m_racks.begin(), m_racks.end(), place.rack) != m_racks.end())
+    CDevice* device = m_devices.Insert(listIndex, std::move(owned));
+    const CObserverSpan<CRack> racks = GetRacks();
+    CRack* rack = racks.empty() ? nullptr : racks.front();
+    if (place.rack != nullptr && racks.IndexOf(place.rack) < racks.size())
         rack = place.rack;
     if (rack != nullptr)
         rack->InsertDevice(place.rackIndex, device);
@@ -157,7 +156,7 @@ CDevice* CCore::InsertDevice(std::unique_ptr<CDevice> owned, std::int32_t connec
         m_panels->SetCurrentDeviceIndex(static_cast<std::int32_t>(listIndex));
     PostMessageToMainWnd(WM_DEVICE_LIST_CHANGED, 0, 0);
     if (addUndo)
-        AddUndo(std::make_unique<CUndoRedoObject>(CUndoRedoObject::DeviceAdded, device));
+        AddUndo(CUndoRedoObject::DeviceAddedRecord(*device));
     PostMessageToMainWnd(WM_DEVICE_ADDED, reinterpret_cast<WPARAM>(device), 0);
     if (IsRightPanel(SystemPanel::Linking)) {
         m_panels->RefreshLinkLists();
@@ -186,7 +185,7 @@ std::unique_ptr<CDevice> CCore::RemoveDevice(std::int32_t deviceKey, bool addUnd
 
     const CDevicePlace place = PlaceOfDevice(device);
     std::vector<CLinkMembership> memberships = LinkMembershipsOf(deviceKey);
-    m_devices.erase(std::find(m_devices.begin(), m_devices.end(), device));
+    std::unique_ptr<CDevice> owned = m_devices.Take(device);
 
     if (CBaseControlPanel* panel = device->GetControlPanel()) {
         SendMessageToMainWnd(WM_PANEL_DELETED, reinterpret_cast<WPARAM>(panel));
@@ -194,7 +193,7 @@ std::unique_ptr<CDevice> CCore::RemoveDevice(std::int32_t deviceKey, bool addUnd
             ui->CloseFloatingWindow(panel);
         RemoveOpenPanel(panel);
     }
-    for (CRack* rack : m_racks)
+    for (CRack* rack : GetRacks())
         rack->RemoveDevice(device);
     RemoveDeviceFromLinks(deviceKey);
 
@@ -203,9 +202,8 @@ std::unique_ptr<CDevice> CCore::RemoveDevice(std::int32_t deviceKey, bool addUnd
         m_panels->SetCurrentDeviceIndex(m_panels->GetCurrentDeviceIndex());
     PostMessageToMainWnd(WM_DEVICE_LIST_CHANGED, 0, 0);
 
-    std::unique_ptr<CDevice> owned(device);
     if (addUndo) {
-        auto record = std::make_unique<CUndoRedoObject>(CUndoRedoObject::DeviceRemoved, owned.release());
+        std::unique_ptr<CUndoRedoObject> record = CUndoRedoObject::DeviceRemovedRecord(std::move(owned));
         record->SetPlace(place);
         record->SetLinkMemberships(std::move(memberships));
         AddUndo(std::move(record));
@@ -219,25 +217,19 @@ void CCore::QueueDiscoveredDevice(std::unique_ptr<CDevice> device)
 {
     std::lock_guard lock(m_pendingLock);
     const CMACAddress mac = device->GetMACAddress();
-    for (const CDevice* pending : m_pendingDevices) {
+    for (const std::unique_ptr<CDevice>& pending : m_pendingDevices) {
         if (pending->GetMACAddress() == mac)
             return; // the duplicate is deleted here
     }
-    m_pendingDevices.push_back(device.release());
+    m_pendingDevices.push_back(std::move(device));
 }
 
 std::vector<std::unique_ptr<CDevice>> CCore::TakePendingDevices()
 {
-    std::vector<CDevice*> taken;
-    {
-        std::lock_guard lock(m_pendingLock);
-        taken.swap(m_pendingDevices);
-    }
-    std::vector<std::unique_ptr<CDevice>> result;
-    result.reserve(taken.size());
-    for (CDevice* device : taken)
-        result.emplace_back(device);
-    return result;
+    std::vector<std::unique_ptr<CDevice>> taken;
+    std::lock_guard lock(m_pendingLock);
+    taken.swap(m_pendingDevices);
+    return taken;
 }
 
 std::size_t CCore::GetPendingDeviceCount()
@@ -313,7 +305,7 @@ void CCore::PurgeDeviceFromRemotes(const CDevice* removed)
 
 void CCore::RemoveDeviceFromLinks(std::int32_t deviceKey)
 {
-    for (CLink* link : m_links) {
+    for (const std::unique_ptr<CLink>& link : m_links) {
         for (int i = link->GetMemberCount() - 1; i >= 0; --i) {
             if (link->GetMember(static_cast<std::uint32_t>(i)).GetDeviceKey() == deviceKey)
                 link->RemoveMember(i);
@@ -324,7 +316,7 @@ void CCore::RemoveDeviceFromLinks(std::int32_t deviceKey)
 std::vector<CLinkMembership> CCore::LinkMembershipsOf(std::int32_t deviceKey) const
 {
     std::vector<CLinkMembership> memberships;
-    for (const CLink* link : m_links) {
+    for (const std::unique_ptr<CLink>& link : m_links) {
         for (int i = 0; i < link->GetMemberCount(); ++i) {
             const CParamAddress member = link->GetMember(static_cast<std::uint32_t>(i));
             if (member.GetDeviceKey() == deviceKey)
@@ -338,7 +330,7 @@ void CCore::RestoreLinkMemberships(const std::vector<CLinkMembership>& membershi
 {
     for (const CLinkMembership& entry : memberships) {
         auto it = std::find_if(m_links.begin(), m_links.end(),
-                               [&](const CLink* link) { return link->GetSerial() == entry.linkSerial; });
+                               [&](const std::unique_ptr<CLink>& link) { return link->GetSerial() == entry.linkSerial; });
         if (it != m_links.end())
             (*it)->InsertMember(entry.index, entry.member);
     }

@@ -69,7 +69,7 @@ void CCore::ApplyLinks(const CParamValue& value, const CParamChange& change)
     // By index: a link's change cannot add or remove links, but a stale
     // iterator would be the wrong way to find out.
     for (std::size_t i = 0; i < m_links.size(); ++i) {
-        const CLink* link = m_links[i];
+        const CLink* link = m_links[i].get();
         if (link->HasMemberFor(value.GetAddress()))
             link->ApplyValue(value, change);
     }
@@ -161,11 +161,7 @@ CDevice* CCore::FindDevice(int32_t deviceKey) const
 {
     if (deviceKey == 0)
         return nullptr;
-    for (CDevice* device : m_devices) {
-        if (device->GetKey() == deviceKey)
-            return device;
-    }
-    return nullptr;
+    return m_devices.Find(deviceKey);
 }
 
 CDevice* CCore::FindDeviceByMAC(const CMACAddress& mac) const
@@ -177,15 +173,17 @@ CDevice* CCore::FindDeviceByMAC(const CMACAddress& mac) const
     return nullptr;
 }
 
-void CCore::AddLink(CLink* link)
+CLink* CCore::AddLink(std::unique_ptr<CLink> link)
 {
-    if (link)
-        m_links.push_back(link);
+    if (!link)
+        return nullptr;
+    m_links.push_back(std::move(link));
+    return m_links.back().get();
 }
 
 CLink* CCore::GetLink(uint32_t index) const
 {
-    return index < m_links.size() ? m_links[index] : nullptr;
+    return index < m_links.size() ? m_links[index].get() : nullptr;
 }
 
 void BroadcastToRemoteControllers(int length, const void* data)

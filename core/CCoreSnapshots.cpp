@@ -11,7 +11,7 @@
 void CCore::AddSnapshot(std::unique_ptr<CSnapshot> snapshot)
 {
     if (snapshot)
-        m_snapshots.push_back(snapshot.release());
+        m_snapshots.push_back(std::move(snapshot));
 }
 
 std::string CCore::GetSnapshotName(uint32_t index) const
@@ -22,7 +22,7 @@ std::string CCore::GetSnapshotName(uint32_t index) const
 namespace {
 
 // Every device that keeps settings images adds its entry, in device order.
-void FillFromDevices(CSnapshot& snapshot, const std::vector<CDevice*>& devices)
+void FillFromDevices(CSnapshot& snapshot, const CDeviceList& devices)
 {
     for (CDevice* device : devices)
         snapshot.AddEntry(std::unique_ptr<CSnapshotEntry>(device->CreateSettingsImage()));
@@ -34,7 +34,7 @@ void CCore::StoreNewSnapshot()
 {
     auto snapshot = std::make_unique<CSnapshot>("Snapshot " + std::to_string(m_snapshots.size() + 1));
     FillFromDevices(*snapshot, m_devices);
-    m_snapshots.push_back(snapshot.release());
+    m_snapshots.push_back(std::move(snapshot));
     PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
     if (m_snapshots.size() == 1)
         PostMessageToMainWnd(WM_REFRESH_TOOLBAR);
@@ -46,7 +46,7 @@ void CCore::OverwriteSnapshot()
            "OverwriteSnapshot needs a selected snapshot: check the selection first");
     if (m_selectedSnapshot < 0 || std::size_t(m_selectedSnapshot) >= m_snapshots.size())
         return;
-    CSnapshot* selected = m_snapshots[std::size_t(m_selectedSnapshot)];
+    CSnapshot* selected = m_snapshots[std::size_t(m_selectedSnapshot)].get();
     CSnapshot present(selected->GetName());
     FillFromDevices(present, m_devices);
     selected->CopyEntriesFrom(present);

@@ -33,31 +33,14 @@ constexpr std::size_t kMinRecordBytes = 4;
 
 } // namespace
 
+// Dropping it deletes what it holds; a connected device is disconnected
+// first. The racks refer to the devices, so they go before them.
 struct CCore::SystemContents {
-    std::vector<CDevice*> devices;
-    std::vector<CLink*> links;
-    std::vector<CRack*> racks;
-    std::vector<CSnapshot*> snapshots;
+    CDeviceList devices;
+    std::vector<std::unique_ptr<CLink>> links;
+    std::vector<std::unique_ptr<CRack>> racks;
+    std::vector<std::unique_ptr<CSnapshot>> snapshots;
     CFileProperties fileProperties;
-
-    SystemContents() = default;
-    SystemContents(SystemContents&&) = default;
-    SystemContents& operator=(SystemContents&&) = default;
-    // Deletes what it holds; a connected device is disconnected first.
-    ~SystemContents()
-    {
-        for (CLink* link : links)
-            delete link;
-        for (CSnapshot* snapshot : snapshots)
-            delete snapshot;
-        for (CRack* rack : racks)
-            delete rack;
-        for (CDevice* device : devices) {
-            if (device->IsOnline())
-                device->Disconnect();
-            delete device;
-        }
-    }
 };
 
 CCore::SystemContents CCore::TakeContents()
@@ -111,7 +94,7 @@ bool CCore::NewSystem(bool notifyWindows)
 
     auto rack = std::make_unique<CRack>(this);
     rack->SetName(kMainRackName);
-    m_racks.push_back(rack.release());
+    m_racks.push_back(std::move(rack));
 
     m_filePath.clear();
     m_modified = false;
@@ -151,13 +134,13 @@ bool CCore::Serialize(CXPArchive& archive)
                 device->Serialize(archive);
             }
             archive.WriteInt(int32_t(m_links.size()));
-            for (CLink* link : m_links)
+            for (const std::unique_ptr<CLink>& link : m_links)
                 link->Serialize(archive);
             archive.WriteInt(int32_t(m_racks.size()));
-            for (CRack* rack : m_racks)
+            for (const std::unique_ptr<CRack>& rack : m_racks)
                 rack->Serialize(archive);
             archive.WriteInt(int32_t(m_snapshots.size()));
-            for (CSnapshot* snapshot : m_snapshots)
+            for (const std::unique_ptr<CSnapshot>& snapshot : m_snapshots)
                 snapshot->Serialize(archive);
             m_modified = false;
             return true;
@@ -210,7 +193,7 @@ bool CCore::LoadContainer(CXPArchive& archive, int32_t version)
             return false;
         }
         device->Serialize(archive);
-        m_devices.push_back(device.release());
+        m_devices.Append(std::move(device));
     }
 
     if (version >= 2) {
@@ -220,7 +203,7 @@ bool CCore::LoadContainer(CXPArchive& archive, int32_t version)
         for (int32_t i = 0; i < count; ++i) {
             auto link = std::make_unique<CLink>(CLink::DeviceLink);
             link->Serialize(archive);
-            m_links.push_back(link.release());
+            m_links.push_back(std::move(link));
         }
     }
 
@@ -231,21 +214,19 @@ bool CCore::LoadContainer(CXPArchive& archive, int32_t version)
         rack->SetName(kMainRackName);
         for (CDevice* device : m_devices)
             rack->AddDevice(device);
-        m_racks.push_back(rack.release());
+        m_racks.push_back(std::move(rack));
         return true;
     }
 
-    if (!m_racks.empty()) {
-        delete m_racks.front();
+    if (!m_racks.empty())
         m_racks.erase(m_racks.begin());
-    }
     count = 0;
     archive.ReadInt(&count);
     archive.CheckCount(count, kMinRecordBytes);
     for (int32_t i = 0; i < count; ++i) {
         auto rack = std::make_unique<CRack>(this);
         rack->Serialize(archive);
-        m_racks.push_back(rack.release());
+        m_racks.push_back(std::move(rack));
     }
 
     if (version >= 4) {
@@ -255,7 +236,7 @@ bool CCore::LoadContainer(CXPArchive& archive, int32_t version)
         for (int32_t i = 0; i < count; ++i) {
             auto snapshot = std::make_unique<CSnapshot>();
             snapshot->Serialize(archive);
-            m_snapshots.push_back(snapshot.release());
+            m_snapshots.push_back(std::move(snapshot));
         }
     }
     return true;
@@ -276,7 +257,7 @@ bool CCore::OpenSystemFile(const std::filesystem::path& path)
     m_fileProperties = previous.fileProperties;
     auto rack = std::make_unique<CRack>(this);
     rack->SetName(kMainRackName);
-    m_racks.push_back(rack.release());
+    m_racks.push_back(std::move(rack));
 
     bool loaded = false;
     {

@@ -267,7 +267,7 @@ bool CCore::IsSystemPropertyAvailable(const CParamAddress& address)
     }
     case SYSPROP_DELETE_RACK: {
         const CRack* rack = m_panels ? m_panels->GetCurrentRack() : nullptr;
-        return rack != nullptr && !m_racks.empty() && rack != m_racks.front();
+        return rack != nullptr && !m_racks.empty() && rack != m_racks.front().get();
     }
     case SYSPROP_STORE_SNAPSHOT:
     case SYSPROP_STORE_GLOBAL_PRESET:
@@ -287,7 +287,7 @@ void CCore::DeleteCurrentDevice()
     if (m_online || m_devices.empty() || !m_panels)
         return;
     const int32_t index = m_panels->GetCurrentDeviceIndex();
-    if (index < 0)
+    if (index < 0 || std::size_t(index) >= m_devices.size())
         return;
     RemoveDevice(m_devices[std::size_t(index)]->GetKey(), true);
     if (IsRightPanel(SystemPanel::Linking))
@@ -301,8 +301,7 @@ void CCore::DeleteCurrentDevice()
 void CCore::AddLinkOfKind(int32_t kind)
 {
     static const char* const kNames[] = {"Device Link ", "Channel Link ", "Object Link ", "Parameter Link "};
-    auto* link = new CLink(kind);
-    AddLink(link);
+    CLink* link = AddLink(std::make_unique<CLink>(kind));
     link->SetName(kNames[kind] + std::to_string(m_links.size()));
     const bool carriesClasses = kind == CLink::DeviceLink || kind == CLink::ChannelLink;
     if (carriesClasses)
@@ -331,7 +330,6 @@ void CCore::DeleteSelectedLink()
     if (uint32_t(m_selectedLink) >= m_links.size())
         return;
     // The selection stays where it is, also when it is now past the end.
-    delete m_links[std::size_t(m_selectedLink)];
     m_links.erase(m_links.begin() + m_selectedLink);
     m_modified = true;
     if (m_panels)
@@ -425,15 +423,15 @@ void CCore::DeleteCurrentRack()
     CRack* rack = m_panels ? m_panels->GetCurrentRack() : nullptr;
     if (rack == nullptr || m_racks.size() < 2)
         return;
-    const auto place = std::find(m_racks.begin(), m_racks.end(), rack);
+    const auto place = std::find_if(m_racks.begin(), m_racks.end(),
+                                    [rack](const std::unique_ptr<CRack>& r) { return r.get() == rack; });
     if (place == m_racks.end() || place == m_racks.begin())
         return;
     // Every device keeps a rack: the one before takes them, in order.
-    CRack* previous = *(place - 1);
+    CRack* previous = (place - 1)->get();
     for (CDevice* device : rack->GetDevices())
         previous->AddDevice(device);
     m_racks.erase(place);
-    delete rack;
     m_modified = true;
     PostMessageToMainWnd(WM_REFRESH_LEFT_PANE);
     PostMessageToMainWnd(WM_REFRESH_TOOLBAR);
@@ -467,7 +465,6 @@ void CCore::DeleteSelectedSnapshot()
 {
     if (!IsSnapshotSelected() || !ShowWarning(1, kDeleteSnapshotQuestion))
         return;
-    delete m_snapshots[std::size_t(m_selectedSnapshot)];
     m_snapshots.erase(m_snapshots.begin() + m_selectedSnapshot);
     // The selection stays on a snapshot that exists.
     if (std::size_t(m_selectedSnapshot) == m_snapshots.size() && !m_snapshots.empty())

@@ -13,20 +13,11 @@ namespace {
 
 // Undoing or redoing a device addition removes the device, which must not
 // happen to a connected system.
-bool CanApplyTop(const std::vector<CUndoRedoObject*>& stack, bool online)
+bool CanApplyTop(const std::vector<std::unique_ptr<CUndoRedoObject>>& stack, bool online)
 {
     if (stack.empty())
         return false;
     return !(online && stack.back()->GetKind() == CUndoRedoObject::DeviceAdded);
-}
-
-void ReleaseAll(std::vector<CUndoRedoObject*>& stack)
-{
-    for (CUndoRedoObject* record : stack) {
-        record->Release();
-        delete record;
-    }
-    stack.clear();
 }
 
 } // namespace
@@ -36,12 +27,10 @@ void CCore::AddUndo(std::unique_ptr<CUndoRedoObject> record)
     assert(CPlatformApp::IsUiThread() && "AddUndo edits the undo stacks: call it on the UI thread");
     // Applying a record runs SetParamValue, whose device and link code may try
     // to record steps of their own; those are not kept.
-    if (m_inUndo || m_inRedo) {
-        record->Release();
+    if (m_inUndo || m_inRedo)
         return;
-    }
-    m_undoStack.push_back(record.release());
-    ReleaseAll(m_redoStack);
+    m_undoStack.push_back(std::move(record));
+    m_redoStack.clear();
     PostMessageToMainWnd(WM_REFRESH_TOOLBAR, 0, 0);
 }
 
@@ -60,9 +49,9 @@ void CCore::Undo()
     if (!CanUndo())
         return;
     m_inUndo = true;
-    std::unique_ptr<CUndoRedoObject> record(m_undoStack.back());
+    std::unique_ptr<CUndoRedoObject> record = std::move(m_undoStack.back());
     m_undoStack.pop_back();
-    m_redoStack.push_back(ApplyUndoRecord(*record).release());
+    m_redoStack.push_back(ApplyUndoRecord(*record));
     record.reset();
     m_inUndo = false;
     PostMessageToMainWnd(WM_REFRESH_LEFT_PANE, 0, 0);
@@ -75,9 +64,9 @@ void CCore::Redo()
     if (!CanRedo())
         return;
     m_inRedo = true;
-    std::unique_ptr<CUndoRedoObject> record(m_redoStack.back());
+    std::unique_ptr<CUndoRedoObject> record = std::move(m_redoStack.back());
     m_redoStack.pop_back();
-    m_undoStack.push_back(ApplyUndoRecord(*record).release());
+    m_undoStack.push_back(ApplyUndoRecord(*record));
     record.reset();
     m_inRedo = false;
     PostMessageToMainWnd(WM_REFRESH_LEFT_PANE, 0, 0);
@@ -87,8 +76,12 @@ void CCore::Redo()
 
 void CCore::ClearUndoRedo()
 {
-    ReleaseAll(m_undoStack);
-    ReleaseAll(m_redoStack);
+    // Taken out first: a removed device's record disconnects it, and nothing
+    // that reaches the stacks meanwhile may find them half emptied.
+    std::vector<std::unique_ptr<CUndoRedoObject>> undo;
+    std::vector<std::unique_ptr<CUndoRedoObject>> redo;
+    undo.swap(m_undoStack);
+    redo.swap(m_redoStack);
 }
 
 std::unique_ptr<CUndoRedoObject> CCore::ApplyUndoRecord(CUndoRedoObject& record)
@@ -100,17 +93,15 @@ std::unique_ptr<CUndoRedoObject> CCore::ApplyUndoRecord(CUndoRedoObject& record)
         // before the insertion refreshes the linking panel; the record hands
         // it over.
         RestoreLinkMemberships(record.GetLinkMemberships());
-        CDevice* device = record.TakeDevice();
-        InsertDevice(std::unique_ptr<CDevice>(device), m_connectMode, false, record.GetPlace());
-        inverse = std::make_unique<CUndoRedoObject>(CUndoRedoObject::DeviceAdded, device);
+        CDevice* device = InsertDevice(record.TakeDevice(), m_connectMode, false, record.GetPlace());
+        inverse = CUndoRedoObject::DeviceAddedRecord(*device);
         break;
     }
     case CUndoRedoObject::DeviceAdded: {
         CDevice* device = record.GetDevice();
         CDevicePlace place = PlaceOfDevice(device);
         std::vector<CLinkMembership> memberships = LinkMembershipsOf(device->GetKey());
-        std::unique_ptr<CDevice> removed = RemoveDevice(device->GetKey(), false);
-        inverse = std::make_unique<CUndoRedoObject>(CUndoRedoObject::DeviceRemoved, removed.release());
+        inverse = CUndoRedoObject::DeviceRemovedRecord(RemoveDevice(device->GetKey(), false));
         inverse->SetPlace(place);
         inverse->SetLinkMemberships(std::move(memberships));
         break;
@@ -122,7 +113,6 @@ std::unique_ptr<CUndoRedoObject> CCore::ApplyUndoRecord(CUndoRedoObject& record)
             std::vector<CIntRect> dirty;
             SetParamValue(*saved, {.dirtyRects = &dirty});
         }
-        record.Release();
         break;
     }
     }

@@ -2,10 +2,23 @@
 
 #include "comm/CDevice.h"
 
-CUndoRedoObject::CUndoRedoObject(std::int32_t kind, CDevice* device)
-    : m_device(device)
-    , m_kind(kind)
+CUndoRedoObject::CUndoRedoObject(std::int32_t kind)
+    : m_kind(kind)
 {
+}
+
+std::unique_ptr<CUndoRedoObject> CUndoRedoObject::DeviceRemovedRecord(std::unique_ptr<CDevice> device)
+{
+    std::unique_ptr<CUndoRedoObject> record(new CUndoRedoObject(DeviceRemoved));
+    record->m_ownedDevice = std::move(device);
+    return record;
+}
+
+std::unique_ptr<CUndoRedoObject> CUndoRedoObject::DeviceAddedRecord(CDevice& device)
+{
+    std::unique_ptr<CUndoRedoObject> record(new CUndoRedoObject(DeviceAdded));
+    record->m_addedDevice = &device;
+    return record;
 }
 
 CUndoRedoObject::CUndoRedoObject(std::unique_ptr<CParamValue> value)
@@ -15,29 +28,21 @@ CUndoRedoObject::CUndoRedoObject(std::unique_ptr<CParamValue> value)
 
 CUndoRedoObject::CUndoRedoObject() = default;
 
-CUndoRedoObject::~CUndoRedoObject() = default;
+CUndoRedoObject::~CUndoRedoObject()
+{
+    // A device removed while online kept its connection so that undo could
+    // bring it back connected; the device's own destructor only cuts the
+    // connection off, Disconnect also tells the family and the main window.
+    if (m_ownedDevice && m_ownedDevice->IsOnline())
+        m_ownedDevice->Disconnect();
+}
 
 void CUndoRedoObject::AddValue(std::unique_ptr<CParamValue> value)
 {
     m_values.push_back(std::move(value));
 }
 
-CDevice* CUndoRedoObject::TakeDevice()
+std::unique_ptr<CDevice> CUndoRedoObject::TakeDevice()
 {
-    CDevice* device = m_device;
-    m_device = nullptr;
-    return device;
-}
-
-void CUndoRedoObject::Release()
-{
-    if (m_kind == DeviceRemoved && m_device != nullptr) {
-        // A device removed while online kept its connection so that undo could
-        // bring it back connected; it must not be deleted with it still open.
-        if (m_device->IsOnline())
-            m_device->Disconnect();
-        delete m_device;
-        m_device = nullptr;
-    }
-    m_values.clear();
+    return std::move(m_ownedDevice);
 }

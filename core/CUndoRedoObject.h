@@ -34,9 +34,9 @@ struct CLinkMembership
 };
 
 // One undo or redo step. Kind 0: a device was removed; the record owns the
-// device, which lives only here while it is out of the system. Kind 1: a
-// device was added; the device is in the system and not owned. Kind 2: the
-// parameter values to restore, owned by the record.
+// device, which lives only here while it is out of the system, and
+// disconnects it when it goes. Kind 1: a device was added; the device is in
+// the system and only observed. Kind 2: the parameter values to restore.
 class CUndoRedoObject
 {
 public:
@@ -47,25 +47,27 @@ public:
         ParamValues = 2,
     };
 
-    // A device record, without values.
-    CUndoRedoObject(std::int32_t kind, CDevice* device);
+    // A kind 0 record that keeps the removed device.
+    static std::unique_ptr<CUndoRedoObject> DeviceRemovedRecord(std::unique_ptr<CDevice> device);
+    // A kind 1 record of a device that the system holds.
+    static std::unique_ptr<CUndoRedoObject> DeviceAddedRecord(CDevice& device);
     // A value record holding one value.
     explicit CUndoRedoObject(std::unique_ptr<CParamValue> value);
     // An empty value record; the creator appends values (a multi-band change
     // saves several).
     CUndoRedoObject();
-    // Deletes the values, never the device: a kind 0 record's device is
-    // deleted only by Release.
+    // A kind 0 record's device still here is disconnected, then deleted.
     virtual ~CUndoRedoObject();
 
     CUndoRedoObject(const CUndoRedoObject&) = delete;
     CUndoRedoObject& operator=(const CUndoRedoObject&) = delete;
 
     std::int32_t GetKind() const { return m_kind; }
-    CDevice* GetDevice() const { return m_device; }
-    // Hands the device over and forgets it (a kind 0 record gives its device
-    // back to the system).
-    CDevice* TakeDevice();
+    // The device of a kind 0 or 1 record; null for values and once taken.
+    CDevice* GetDevice() const { return m_ownedDevice ? m_ownedDevice.get() : m_addedDevice; }
+    // Hands a kind 0 record's device over (back to the system); null for the
+    // other kinds.
+    std::unique_ptr<CDevice> TakeDevice();
     const std::vector<std::unique_ptr<CParamValue>>& GetValues() const { return m_values; }
     void AddValue(std::unique_ptr<CParamValue> value);
 
@@ -76,12 +78,11 @@ public:
     const std::vector<CLinkMembership>& GetLinkMemberships() const { return m_linkMemberships; }
     void SetLinkMemberships(std::vector<CLinkMembership> memberships) { m_linkMemberships = std::move(memberships); }
 
-    // Disconnects and deletes a kind 0 record's device and clears the
-    // pointer; deletes every value and empties the list.
-    void Release();
-
 private:
-    CDevice* m_device = nullptr;
+    explicit CUndoRedoObject(std::int32_t kind);
+
+    std::unique_ptr<CDevice> m_ownedDevice; // kind 0
+    CDevice* m_addedDevice = nullptr;       // kind 1
     std::vector<std::unique_ptr<CParamValue>> m_values;
     std::int32_t m_kind = ParamValues;
     CDevicePlace m_place;

@@ -96,7 +96,7 @@ TEST_F(MainDlgTest, EveryDeviceAddEntryAddsItsModelAndCanBeUndone) {
     CWatchedMainDlg dlg;
     for (const CDeviceMenuEntry& entry : CMainDlg::GetDeviceAddEntries())
         EXPECT_TRUE(dlg.OnCommand(entry.id));
-    const std::vector<CDevice*>& devices = dlg.GetCore().GetDevices();
+    const CObserverSpan<CDevice> devices = dlg.GetCore().GetDevices();
     ASSERT_EQ(devices.size(), CMainDlg::GetDeviceAddEntries().size());
     for (size_t i = 0; i < devices.size(); ++i)
         EXPECT_EQ(UINT(devices[i]->GetType()) + CMainDlg::ID_DEVICE_ADD_BASE, CMainDlg::GetDeviceAddEntries()[i].id);

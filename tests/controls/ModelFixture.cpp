@@ -4,9 +4,9 @@
 
 #include <memory>
 
-void CCoreTestAccess::AddDevice(CCore& core, CDevice* device)
+void CCoreTestAccess::AddDevice(CCore& core, std::unique_ptr<CDevice> device)
 {
-    core.m_devices.push_back(device);
+    core.m_devices.Append(std::move(device));
 }
 
 namespace {
@@ -60,8 +60,9 @@ LRESULT RecordingMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
 ModelFixture::ModelFixture()
 {
     core.SetMainWindow(&window);
-    device = new MapDevice(&core, kDeviceKey);
-    CCoreTestAccess::AddDevice(core, device);
+    auto owned = std::make_unique<MapDevice>(&core, kDeviceKey);
+    device = owned.get();
+    CCoreTestAccess::AddDevice(core, std::move(owned));
 }
 
 ModelFixture::~ModelFixture()

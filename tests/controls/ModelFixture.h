@@ -19,7 +19,7 @@
 class CCoreTestAccess
 {
 public:
-    static void AddDevice(CCore& core, CDevice* device);
+    static void AddDevice(CCore& core, std::unique_ptr<CDevice> device);
 };
 
 class MapDevice : public CDevice

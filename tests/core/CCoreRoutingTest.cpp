@@ -157,9 +157,7 @@ protected:
 
     TestDevice* AddDevice(int32_t key, int32_t model = 219, int family = 1)
     {
-        auto* d = new TestDevice(&core, key, model, family);
-        CCoreTestAccess::AddDevice(core, d);
-        return d;
+        return CCoreTestAccess::AddDevice(core, std::make_unique<TestDevice>(&core, key, model, family));
     }
 
     void Set(const CParamValue& v, bool propagate = true)
@@ -345,11 +343,10 @@ protected:
     }
     CLink* AddLink(int kind, std::initializer_list<CParamAddress> members, int mask = CLink::kLinkAll)
     {
-        auto* link = new CLink(kind);
+        CLink* link = core.AddLink(std::make_unique<CLink>(kind));
         for (const CParamAddress& m : members)
             link->AddMember(m);
         link->SetClassMask(mask);
-        core.AddLink(link);
         return link;
     }
     TestDevice* deviceB = nullptr;
@@ -502,11 +499,10 @@ TEST_F(RoutingTest, ReportedValuesRepaintOnlyOverlayControls)
     TestControl* plain = panel.Add({20, 0, 40, 10}, a);
     core.AddOpenPanel(&panel);
     TestDevice* linkedDevice = AddDevice(6);
-    auto* link = new CLink(CLink::DeviceLink);
+    CLink* link = core.AddLink(std::make_unique<CLink>(CLink::DeviceLink));
     link->AddMember({5, 0, 0, 0, 0, 0});
     link->AddMember({6, 0, 0, 0, 0, 0});
     link->SetClassMask(CLink::kLinkAll);
-    core.AddLink(link);
 
     core.ApplyParamToDevice({a, -2000}, &dirty);
     window.Drain();

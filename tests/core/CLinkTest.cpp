@@ -72,20 +72,16 @@ TEST_F(DeviceSystemTest, DeviceAndChannelLinksMarkWhatTheyHold)
     CDevice* c = AddNew(501);
     CDevice* d = AddNew(501);
 
-    auto deviceLink = new CLink(CLink::DeviceLink);
+    CLink* deviceLink = core.AddLink(std::make_unique<CLink>(CLink::DeviceLink));
     deviceLink->AddMember(CParamAddress(a->GetKey(), 0, 0, 0, 0, 0));
-    core.AddLink(deviceLink);
-    auto channelLink = new CLink(CLink::ChannelLink);
+    CLink* channelLink = core.AddLink(std::make_unique<CLink>(CLink::ChannelLink));
     channelLink->AddMember(CParamAddress(b->GetKey(), 2, 0, 0, 0, 0));
-    core.AddLink(channelLink);
     // Object and parameter links count for the device, not for its channels.
-    auto objectLink = new CLink(CLink::ObjectLink);
+    CLink* objectLink = core.AddLink(std::make_unique<CLink>(CLink::ObjectLink));
     objectLink->AddMember(CParamAddress(c->GetKey(), 1, 0, 0, 0, 0));
-    core.AddLink(objectLink);
     // A member whose key names no device marks nothing.
-    auto stale = new CLink(CLink::DeviceLink);
+    CLink* stale = core.AddLink(std::make_unique<CLink>(CLink::DeviceLink));
     stale->AddMember(CParamAddress(99, 0, 0, 0, 0, 0));
-    core.AddLink(stale);
 
     struct Case {
         const CDevice* device;

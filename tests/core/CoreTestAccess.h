@@ -8,6 +8,13 @@
 class CCoreTestAccess
 {
 public:
-    static void AddDevice(CCore& core, CDevice* device) { core.m_devices.push_back(device); }
+    // Hands the device to the model and returns it.
+    template <class T>
+    static T* AddDevice(CCore& core, std::unique_ptr<T> device)
+    {
+        T* added = device.get();
+        core.m_devices.Append(std::move(device));
+        return added;
+    }
     static void SetOnline(CCore& core, bool online) { core.m_online = online; }
 };

@@ -13,6 +13,8 @@
 #include "panels/CSidebarView.h"
 #include "panels/CSystemPanels.h"
 
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -160,7 +162,7 @@ TEST_F(DeviceSystemTest, AddDevicePutsItIntoListRackAndSidebarAndTellsTheWindow)
     window.TakeMessages();
     CDevice* b = AddNew(502);
 
-    EXPECT_EQ(core.GetDevices(), (std::vector<CDevice*>{a, b}));
+    EXPECT_THAT(core.GetDevices(), testing::ElementsAre(a, b));
     EXPECT_EQ(mainRack->GetDevices(), (std::vector<CDevice*>{a, b}));
     EXPECT_EQ(CSystemPanels::Of(core).GetSidebar()->GetCurrentDeviceIndex(), 1);
     EXPECT_TRUE(core.IsModified());

@@ -12,6 +12,8 @@
 #include "tests/support/CSmallFileSystem.h"
 #include "tests/support/ScopedModalScript.h"
 
+#include <gmock/gmock.h>
+
 #include <boost/uuid/uuid.hpp>
 
 #include <fstream>
@@ -168,7 +170,7 @@ protected:
     }
     void ExpectPreviousSystem()
     {
-        EXPECT_EQ(core.GetDevices(), (std::vector<CDevice*>{previousA, previousB}));
+        EXPECT_THAT(core.GetDevices(), testing::ElementsAre(previousA, previousB));
         EXPECT_EQ(RackNames(core), (std::vector<std::string>{"Main Rack", "Kept"}));
         EXPECT_EQ(mainRack->GetDevices(), (std::vector<CDevice*>{previousA}));
         EXPECT_TRUE(core.IsModified());
@@ -230,7 +232,7 @@ TEST_F(SystemFileTest, ASmallFileOpensFieldByFieldAndSavesToTheSameBytes)
     const CRack* rack = core.GetRacks()[0];
     EXPECT_EQ(rack->GetName(), "Stage");
     EXPECT_TRUE(rack->IsCollapsed());
-    EXPECT_EQ(rack->GetDevices(), core.GetDevices());
+    EXPECT_THAT(rack->GetDevices(), testing::ElementsAreArray(core.GetDevices().begin(), core.GetDevices().end()));
 
     ASSERT_EQ(core.GetSnapshots().size(), 1u);
     const CSnapshot* snapshot = core.GetSnapshots()[0];
@@ -274,18 +276,16 @@ TEST_F(SystemFileTest, ASystemOfTwoFamiliesRacksLinksAndSnapshotsComesBackEqual)
     core.AddRack(std::move(second));
     core.AddRack(std::move(third));
 
-    auto deviceLink = new CLink(CLink::DeviceLink);
+    CLink* deviceLink = core.AddLink(std::make_unique<CLink>(CLink::DeviceLink));
     deviceLink->SetName("Device Link 1");
     deviceLink->SetClassMask(0x2 | 0x10 | 0x2000);
     deviceLink->AddMember(CParamAddress(a->GetKey(), 0, 0, 0, 0, 0));
     deviceLink->AddMember(CParamAddress(c->GetKey(), 0, 0, 0, 0, 0));
-    core.AddLink(deviceLink);
-    auto channelLink = new CLink(CLink::ChannelLink);
+    CLink* channelLink = core.AddLink(std::make_unique<CLink>(CLink::ChannelLink));
     channelLink->SetName("Channel Link 2 \xC3\xA9");
     channelLink->SetClassMask(0x1);
     channelLink->AddMember(CParamAddress(a->GetKey(), 1, 0, 0, 0, 0));
     channelLink->AddMember(CParamAddress(b->GetKey(), 3, 0, 0, 0, 0));
-    core.AddLink(channelLink);
 
     for (int s = 0; s < 2; ++s) {
         auto snapshot = std::make_unique<CSnapshot>("Snapshot " + std::to_string(s + 1));
@@ -601,9 +601,8 @@ TEST_F(SystemFileTest, NewSystemEmptiesEverythingButTheKeyCounter)
 {
     AddNew(301);
     AddNew(501);
-    auto link = new CLink(CLink::DeviceLink);
+    CLink* link = core.AddLink(std::make_unique<CLink>(CLink::DeviceLink));
     link->AddMember(CParamAddress(1, 0, 0, 0, 0, 0));
-    core.AddLink(link);
     core.AddSnapshot(std::make_unique<CSnapshot>("Snapshot 1"));
     core.AddRack(std::make_unique<CRack>(&core));
     core.SetSelectedSnapshot(1);

@@ -198,12 +198,11 @@ struct World {
     CLink* AddLink(int32_t kind, std::vector<CParamAddress> members = {}, int32_t mask = CLink::kLinkAll,
                    const std::string& name = "Link")
     {
-        auto* link = new CLink(kind);
+        CLink* link = core.AddLink(std::make_unique<CLink>(kind));
         for (const CParamAddress& member : members)
             link->AddMember(member);
         link->SetClassMask(mask);
         link->SetName(name);
-        core.AddLink(link);
         return link;
     }
     void AddSnapshots(std::initializer_list<const char*> names)

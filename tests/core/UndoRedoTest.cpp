@@ -7,6 +7,10 @@
 #include "panels/CSidebarView.h"
 #include "panels/CSystemPanels.h"
 
+#include <gmock/gmock.h>
+
+#include <functional>
+
 namespace {
 
 const CMACAddress kMac(0x00, 0x50, 0xC2, 0x01, 0x02, 0x03);
@@ -25,6 +29,26 @@ public:
 
 private:
     std::shared_ptr<int> m_deleted;
+};
+
+// A device that says it is connected until Disconnect, which it counts.
+class CConnectedDevice : public CValueKeepingDevice
+{
+public:
+    CConnectedDevice(CCore* owner, std::int32_t key, int* disconnects)
+        : CValueKeepingDevice(owner, 301, key, "Connected", kMac)
+        , m_disconnects(disconnects)
+    {
+        m_online = true;
+    }
+    void Disconnect() override
+    {
+        ++*m_disconnects;
+        m_online = false;
+    }
+
+private:
+    int* m_disconnects;
 };
 
 } // namespace
@@ -52,11 +76,10 @@ protected:
 
     CLink* MakeLink(std::int32_t kind, std::initializer_list<CParamAddress> members)
     {
-        auto* link = new CLink(kind);
+        CLink* link = core.AddLink(std::make_unique<CLink>(kind));
         for (const CParamAddress& member : members)
             link->AddMember(member);
         link->SetClassMask(CLink::kLinkAll);
-        core.AddLink(link);
         return link;
     }
     static std::vector<CParamAddress> Members(const CLink* link)
@@ -84,20 +107,20 @@ TEST_F(UndoRedoTest, AddRemoveUndoRedoRestoresDeviceRackPlaceAndKey)
     const std::int32_t keyB = b->GetKey();
 
     EXPECT_EQ(core.RemoveDevice(keyB, true), nullptr); // the undo record keeps it
-    EXPECT_EQ(core.GetDevices(), (std::vector<CDevice*>{a, c}));
+    EXPECT_THAT(core.GetDevices(), testing::ElementsAre(a, c));
     EXPECT_EQ(mainRack->GetDevices(), (std::vector<CDevice*>{a, c}));
     EXPECT_EQ(core.FindDevice(keyB), nullptr);
 
     ASSERT_TRUE(core.CanUndo());
     core.Undo();
-    EXPECT_EQ(core.GetDevices(), (std::vector<CDevice*>{a, b, c}));
+    EXPECT_THAT(core.GetDevices(), testing::ElementsAre(a, b, c));
     EXPECT_EQ(mainRack->GetDevices(), (std::vector<CDevice*>{a, b, c}));
     EXPECT_EQ(core.FindDevice(keyB), b);
     EXPECT_EQ(b->GetKey(), keyB);
 
     ASSERT_TRUE(core.CanRedo());
     core.Redo();
-    EXPECT_EQ(core.GetDevices(), (std::vector<CDevice*>{a, c}));
+    EXPECT_THAT(core.GetDevices(), testing::ElementsAre(a, c));
     EXPECT_EQ(mainRack->GetDevices(), (std::vector<CDevice*>{a, c}));
 
     core.Undo();
@@ -138,7 +161,7 @@ TEST_F(UndoRedoTest, RemovedDeviceReturnsToItsOwnRack)
     core.Undo();
     EXPECT_EQ(other->GetDevices(), (std::vector<CDevice*>{a, c}));
     EXPECT_EQ(mainRack->GetDevices(), (std::vector<CDevice*>{b}));
-    EXPECT_EQ(core.GetDevices(), (std::vector<CDevice*>{a, b, c}));
+    EXPECT_THAT(core.GetDevices(), testing::ElementsAre(a, b, c));
 }
 
 TEST_F(UndoRedoTest, UndoingAnAdditionTakesTheDeviceOutAndRedoBringsItBack)
@@ -243,6 +266,37 @@ TEST_F(UndoRedoTest, ClearingTheStacksDeletesOnlyDevicesOutOfTheSystem)
     EXPECT_FALSE(core.CanRedo());
 }
 
+TEST_F(UndoRedoTest, AConnectedDeviceIsDisconnectedOnceWhenTheModelDropsItAndNotWhenUndoBringsItBack)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CCore&, std::int32_t key)> drop;
+        int disconnects;
+    };
+    const Case cases[] = {
+        {"the undo stack is cleared", [](CCore& c, std::int32_t key) { c.RemoveDevice(key, true); c.ClearUndoRedo(); },
+         1},
+        {"a new step empties the redo stack that holds the undone addition",
+         [](CCore& c, std::int32_t) {
+             c.Undo();
+             c.AddUndo(std::make_unique<CUndoRedoObject>());
+         },
+         1},
+        {"a removal is undone", [](CCore& c, std::int32_t key) { c.RemoveDevice(key, true); c.Undo(); }, 0},
+        {"an addition is undone and redone", [](CCore& c, std::int32_t) { c.Undo(); c.Redo(); }, 0},
+        {"a new system", [](CCore& c, std::int32_t) { c.NewSystem(false); }, 1},
+    };
+    for (const Case& c : cases) {
+        int disconnects = 0;
+        const std::int32_t key = core.GetFileProperties().TakeNextDeviceKey();
+        core.AddDevice(std::make_unique<CConnectedDevice>(&core, key, &disconnects), 0, true);
+        c.drop(core, key);
+        EXPECT_EQ(disconnects, c.disconnects) << c.name;
+        core.NewSystem(false);
+    }
+}
+
 TEST_F(UndoRedoTest, UndoPostsPaneTileAndToolbarRefreshesInOrder)
 {
     AddValueDevice();
@@ -332,7 +386,7 @@ TEST_F(UndoRedoTest, ALinkDeletedAfterTheRemovalIsSkippedByUndo)
 
     core.RemoveDevice(b, true);
     DeleteLink(0);
-    ASSERT_EQ(core.GetLinks(), (std::vector<CLink*>{devices}));
+    ASSERT_THAT(core.GetLinks(), testing::ElementsAre(devices));
     // A link made since never takes the entries of the deleted one.
     CLink* later = MakeLink(CLink::ChannelLink, {a1});
 
