@@ -1,5 +1,6 @@
 # make run    build and start the program (optimised with debug information, no sanitizers, no tests; build-run/)
 # make test   build and run every test suite under AddressSanitizer and UndefinedBehaviorSanitizer (build/)
+# make tsan   build the core and comm test programs with ThreadSanitizer and run them (build-tsan/)
 # make bench  build and run the benchmarks
 # make fuzz   build the libFuzzer targets with clang (build-fuzz/)
 # Each first installs the Debian 12 packages that are missing (apt-get, as root or through sudo).
@@ -12,7 +13,7 @@ RUN_PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libboost1.81-all-d
 PACKAGES     := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
 export CCACHE_BASEDIR ?= $(CURDIR)
 
-.PHONY: deps run-deps configure build run test bench fuzz clean
+.PHONY: deps run-deps configure build run test tsan bench fuzz clean
 
 define install_missing
 	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -43,6 +44,12 @@ run: run-deps
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
 
+# The model and the network layer are where the user-interface and network threads meet.
+tsan: deps
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONDERA_TSAN=ON $(CMAKE_ARGS)
+	cmake --build build-tsan -j $(JOBS) --target tests_core tests_comm
+	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 600 -R '^tests_(core|comm)\.'
+
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSONDERA_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
@@ -53,4 +60,4 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-run build-bench build-fuzz
+	rm -rf $(BUILD) build-run build-tsan build-bench build-fuzz

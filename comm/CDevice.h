@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/CDeviceMessage.h"
+#include "comm/CDeviceMutex.h"
 #include "comm/IDeviceHost.h"
 #include "core/CObjectProperties.h"
 #include "core/CParamValue.h"
@@ -99,7 +100,7 @@ public:
     // ---- device mutex ----
     void Lock() { m_mutex.lock(); }
     void Unlock() { m_mutex.unlock(); }
-    std::recursive_mutex& GetMutex() { return m_mutex; }
+    CDeviceMutex& GetMutex() { return m_mutex; }
 
     // Queues {-1, 0, DEVCMD_SET_SYSTEM_FLAG, value as int32, reply awaited}.
     // Takes the device mutex itself.
@@ -160,7 +161,10 @@ public:
     virtual bool IsParamHidden(const CParamAddress& address);
     virtual bool IsParamLocked(const CParamAddress& address);
     // Opens the connection (connectMode 0 reads the device's settings, 1 sends
-    // the document's). Does nothing while online.
+    // the document's) and runs OnSessionStart, without the device mutex,
+    // before the connection starts. Does nothing while online or while an
+    // attempt to connect is under way. UI thread only, without the device
+    // mutex.
     virtual void Connect(boost::asio::io_context& ioService, int connectMode);
     // Closes the connection; posts WM_DEVICE_DISCONNECTED whether or not the
     // device was online. Families that override it call the base first.
@@ -235,8 +239,10 @@ public:
     // borrowed. True when the frame counts as reception. Runs on the
     // user-interface thread without the device mutex.
     virtual bool OnObjectMessage(CDeviceMessage* message);
-    // Called once by Connect: families send their first requests or the
-    // document's settings.
+    // Called once by Connect, on the user-interface thread and without the
+    // device mutex: families queue their first requests or the document's
+    // settings, taking the mutex around QueueMessage. Nothing is written
+    // before it returns.
     virtual void OnSessionStart(int connectMode);
     virtual void SetPresetModified(bool modified);
 
@@ -279,7 +285,7 @@ protected:
     // null while not connected. Shared so that pending network handlers can
     // hold it past a disconnect.
     std::shared_ptr<CDeviceConnection> m_connection;
-    std::recursive_mutex m_mutex;
+    CDeviceMutex m_mutex;
     std::int32_t m_connectMode = 0;
     std::unique_ptr<CDeviceMessage> m_inFlight;
     std::vector<std::unique_ptr<CDeviceMessage>> m_queue;

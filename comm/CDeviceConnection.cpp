@@ -6,10 +6,18 @@
 #include "comm/CTcpConnection.h"
 #include "comm/CUsbConnection.h"
 #include "core/Messages.h"
+#include "platform/CPlatformApp.h"
 
 #include <boost/asio/post.hpp>
 
+#include <cassert>
 #include <cstdio>
+
+namespace {
+// Where the information answer holds the MAC address.
+constexpr int32_t kInfoMacOffset = 60;
+constexpr int32_t kInfoMinLength = kInfoMacOffset + 6;
+}
 
 std::shared_ptr<CDeviceConnection> CDeviceConnection::Create(CDevice& device, boost::asio::io_context& io,
                                                              const std::shared_ptr<CDeviceConnection>& previous) {
@@ -26,8 +34,9 @@ std::shared_ptr<CDeviceConnection> CDeviceConnection::Create(CDevice& device, bo
 }
 
 CDeviceConnection::CDeviceConnection(CDevice& device, boost::asio::io_context& io, std::shared_ptr<Anchor> anchor)
-    : m_io(io), m_tick(io), m_anchor(std::move(anchor)), m_device(&device), m_lastReceive(Clock::now()),
-      m_lastTick(m_lastReceive) {}
+    : m_io(io), m_timings(CConnectionTimings::Get()), m_tick(io), m_anchor(std::move(anchor)), m_device(&device),
+      m_lastReceive(Clock::now()), m_lastTick(m_lastReceive), m_expectedMac(device.GetMACAddress()),
+      m_deviceLabel(device.GetName() + " at " + device.m_ipAddress) {}
 
 CDeviceConnection::~CDeviceConnection() = default;
 
@@ -98,48 +107,84 @@ void CDeviceConnection::OnTick(const boost::system::error_code& error) {
 
 void CDeviceConnection::DropConnection() {
     m_missedCount = 0;
+    m_checkingIdentity = false;
     Close();
     SetOnline(false);
     InFlight().reset();
     Device().ClearQueue();
     PostToMainWindow(WM_DEVICE_DISCONNECTED);
+    if (!RestartsAfterDrop())
+        return;
 
-    m_tick.expires_after(std::chrono::milliseconds(kReconnectDelayMs));
+    // The new session starts on the user-interface thread, where the family's session start runs.
+    m_tick.expires_after(std::chrono::milliseconds(m_timings.reconnectDelayMs));
     m_tick.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
-        if (!error)
-            self->Reconnect();
+        // A wait that completed just before a Detach still sees the anchor cleared.
+        if (!error && self->m_anchor->device.load() != nullptr)
+            CReceivedFrameInbox::Instance().PostReconnect(self->m_anchor, self);
     });
 }
 
-void CDeviceConnection::Reconnect() {
-    try {
-        std::lock_guard guard(m_guard);
-        CDevice* device = m_anchor->device.load();
-        if (device == nullptr)
-            return;
-        std::lock_guard<std::recursive_mutex> deviceLock(device->GetMutex());
+void CDeviceConnection::ReconnectDevice() {
+    assert(CPlatformApp::IsUiThread() && "a device is connected again on the user-interface thread");
+    CDevice* device = m_anchor->device.load();
+    if (device == nullptr || device->m_ioService == nullptr)
+        return;
+    {
+        std::lock_guard lock(device->GetMutex());
         // Only the device's own dropped connection brings it back, and only when nobody connected it meanwhile.
         if (device->m_connection.get() != this || device->m_online)
             return;
-        device->Connect(m_io, device->m_connectMode);
-    } catch (...) {
-        // The next discovery answer connects the device again.
     }
+    device->Connect(*device->m_ioService, device->m_connectMode);
 }
 
-bool CDeviceConnection::IsHeaderValid(int32_t index, int32_t length) const {
-    if (uint32_t(length) > uint32_t(kMaxPayload))
+bool CDeviceConnection::BeginIdentityCheck() {
+    if (m_expectedMac.IsZero())
         return false;
-    if (index == DEVICE_OBJECT_INDEX || index == UNROUTED_OBJECT_INDEX)
-        return true;
-    const int limit = Device().GetObjectIndexLimit();
-    return limit > 0 && uint32_t(index) < uint32_t(limit);
+    auto& inFlight = InFlight();
+    inFlight = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_INFO, 0, true);
+    m_inFlightSerial = ++m_nextSerial;
+    m_waitTicks = 0;
+    m_checkingIdentity = true;
+    return true;
+}
+
+bool CDeviceConnection::IsExpectedDevice(const CDeviceMessage& info) const {
+    return info.GetLength() >= kInfoMinLength && CMACAddress(info.GetPayload() + kInfoMacOffset) == m_expectedMac;
+}
+
+void CDeviceConnection::RefuseOtherDevice(const CDeviceMessage& info) {
+    std::string found = "no MAC address";
+    if (info.GetLength() >= kInfoMinLength) {
+        const CMACAddress mac(info.GetPayload() + kInfoMacOffset);
+        char text[32];
+        std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3], mac[4],
+                      mac[5]);
+        found = std::string("MAC ") + text;
+    }
+    if (IDeviceHost* owner = Device().GetOwner())
+        owner->WriteLogLine("Connection to " + m_deviceLabel + " closed: another device (" + found +
+                            ") answers there");
+    DropConnection();
 }
 
 void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame) {
     auto& inFlight = InFlight();
-    if (inFlight && inFlight->IsAcknowledgedBy(*frame))
+    const bool acknowledges = inFlight && inFlight->IsAcknowledgedBy(*frame);
+    if (m_checkingIdentity) {
+        // Nothing of a device not yet known to be this one reaches the model, and nothing is written to it.
+        if (!acknowledges)
+            return;
         inFlight.reset();
+        if (!IsExpectedDevice(*frame)) {
+            RefuseOtherDevice(*frame);
+            return;
+        }
+        m_checkingIdentity = false;
+    } else if (acknowledges) {
+        inFlight.reset();
+    }
 
     bool counts = false;
     bool dispatch = false;
@@ -148,7 +193,7 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame) {
     } else if (frame->GetIndex() == DEVICE_OBJECT_INDEX) {
         dispatch = true;
         counts = frame->GetCommand() != DEVCMD_POLL;
-    } else if (frame->GetIndex() == UNROUTED_OBJECT_INDEX) {
+    } else if (frame->GetIndex() == UNROUTED_OBJECT_INDEX && !m_dispatchUnrouted) {
         counts = true;
     } else {
         dispatch = true; // whether an object frame counts is the receive handler's answer
@@ -171,7 +216,7 @@ bool CDeviceConnection::FinishWrittenNoReply(uint64_t serial) {
     return false;
 }
 
-std::recursive_mutex& CDeviceConnection::DeviceMutex() const { return m_device->GetMutex(); }
+CDeviceMutex& CDeviceConnection::DeviceMutex() const { return m_device->GetMutex(); }
 
 std::unique_ptr<CDeviceMessage>& CDeviceConnection::InFlight() const { return m_device->m_inFlight; }
 
@@ -192,6 +237,8 @@ void CDeviceConnection::SetOnline(bool online) { m_device->m_online = online; }
 bool CDeviceConnection::IsOnline() const { return m_device->m_online; }
 
 bool CDeviceConnection::IsTransferBusy() const { return m_device->m_transferBusy; }
+
+int32_t CDeviceConnection::ObjectIndexLimit() const { return m_device->GetObjectIndexLimit(); }
 
 void CDeviceConnection::PostToMainWindow(uint32_t message) {
     m_device->PostToMainWindow(message, reinterpret_cast<std::uintptr_t>(m_device), 0);

@@ -6,9 +6,19 @@
 // device's receive handlers (OnDeviceMessage, OnObjectMessage) run in arrival order, without the device mutex
 // held: a handler that queues a message takes the mutex around QueueMessage itself.
 //
+// The network thread never calls into the family. After a drop a bridge connection asks the user-interface
+// thread to connect the device again; a TCP device stays offline until it answers discovery again, since
+// another device may answer at its address by then. A TCP session of a device with a MAC address first asks the
+// device for its information and compares the MAC: until it matches, nothing is written from the queue and no
+// frame reaches the model; another MAC drops the session for good.
+//
 // Lifetime: CDevice::Connect creates it and CDevice::Disconnect detaches it. The object is shared so that
 // network handlers still pending after a disconnect find it alive; a detached or dropped connection never
 // touches its device from the network thread again.
+
+#include "comm/CConnectionTimings.h"
+#include "comm/CDeviceMutex.h"
+#include "core/types/CMACAddress.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -18,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class CDevice;
 class CDeviceMessage;
@@ -26,11 +37,6 @@ class CDeviceConnection : public std::enable_shared_from_this<CDeviceConnection>
 public:
     using Clock = std::chrono::steady_clock;
 
-    static constexpr int kReplyChecks = 10;          // checks of the reply wait before the message is written again
-    static constexpr int kMaxMissed = 3;             // more missed answers than this drops the connection
-    static constexpr int kIdleTickMs = 100;
-    static constexpr int kConnectTimeoutMs = 3000;
-    static constexpr int kKeepAliveSilenceMs = 1000; // times (missed answers + 1)
     static constexpr int32_t kMaxPayload = 4096;
 
     // What outlives every connection of one device until it is disconnected: the device it serves. Frames
@@ -49,8 +55,6 @@ public:
     CDeviceConnection(const CDeviceConnection&) = delete;
     CDeviceConnection& operator=(const CDeviceConnection&) = delete;
 
-    static constexpr int kReconnectDelayMs = 1000;
-
     // Starts the first connection attempt on the network thread. Any thread.
     void Start();
     // Severs the connection from its device for good: closes the transport, and frames not yet delivered are
@@ -62,6 +66,9 @@ public:
 
     // Called on the user-interface thread after OnObjectMessage said the frame counts as reception.
     void NoteReception(Clock::time_point arrival);
+    // The answer to this connection's request to start again after a drop: connects the device once more, unless
+    // it was disconnected, deleted or connected anew meanwhile. UI thread only.
+    void ReconnectDevice();
 
     // State for diagnostics and tests. Any thread.
     int GetMissedCount() const;
@@ -79,30 +86,35 @@ protected:
     virtual void Begin() = 0;
     virtual void Pump() = 0;
     virtual void CloseTransport() = 0;
+    // Whether the transport starts again by itself after a drop (the bridge), or waits for discovery (TCP).
+    virtual bool RestartsAfterDrop() const { return false; }
     void ArmTick(int milliseconds);
     virtual void OnTick(const boost::system::error_code& error);
-    // Closes the transport after a failure, empties the queue and tells the main window; a second later the
-    // device is connected again (a fresh session), unless it was disconnected or connected anew meanwhile.
+    // Closes the transport after a failure, empties the queue and tells the main window. A transport that
+    // restarts by itself asks the user-interface thread, after the reconnect delay, to connect the device again.
     void DropConnection();
     // Acknowledges the message in flight, counts reception and hands the frame to the user-interface thread.
     void HandleFrame(std::unique_ptr<CDeviceMessage> frame);
-    // A received header is usable: the length fits and the object index is the device's (or -1/-2).
-    bool IsHeaderValid(int32_t index, int32_t length) const;
+    // Puts the information request in flight when the device's identity is to be checked; true when it did, and
+    // the caller writes it.
+    bool BeginIdentityCheck();
     // The message in flight is done when written and no reply is awaited.
     bool FinishWrittenNoReply(uint64_t serial);
 
     // Access to the device's queue state, which the device mutex guards.
     CDevice& Device() const { return *m_device; }
-    std::recursive_mutex& DeviceMutex() const;
+    CDeviceMutex& DeviceMutex() const;
     std::unique_ptr<CDeviceMessage>& InFlight() const;
     bool TakeQueueHead();
     bool IsQueueEmpty() const;
     void SetOnline(bool online);
     bool IsOnline() const;
     bool IsTransferBusy() const;
+    int32_t ObjectIndexLimit() const;
     void PostToMainWindow(uint32_t message);
 
     boost::asio::io_context& m_io;
+    const CConnectionTimings m_timings;      // as they were when the connection was made
     boost::asio::steady_timer m_tick;
     uint64_t m_tickGeneration = 0;
     std::shared_ptr<Anchor> m_anchor;
@@ -115,11 +127,19 @@ protected:
     int m_waitTicks = 0;
     uint64_t m_inFlightSerial = 0;           // names the message in flight for write completions
     uint64_t m_nextSerial = 0;
+    // The bridge hands frames of the unrouted index (-2) to OnObjectMessage; TCP only counts them.
+    bool m_dispatchUnrouted = false;
 
 private:
     void Close();
-    void Reconnect();
+    // Whether an information answer names the device this connection was made for.
+    bool IsExpectedDevice(const CDeviceMessage& info) const;
+    void RefuseOtherDevice(const CDeviceMessage& info);
 
+    // Who the connection was made for, copied on the user-interface thread when it was made.
+    const CMACAddress m_expectedMac;
+    const std::string m_deviceLabel;
+    bool m_checkingIdentity = false;
 };
 
 template <typename Body>
@@ -128,11 +148,11 @@ void CDeviceConnection::RunLocked(Body&& body) {
     if (m_closed || m_anchor->device.load() == nullptr)
         return;
     try {
-        std::lock_guard<std::recursive_mutex> deviceLock(DeviceMutex());
+        std::lock_guard deviceLock(DeviceMutex());
         body();
     } catch (...) {
         try {
-            std::lock_guard<std::recursive_mutex> deviceLock(DeviceMutex());
+            std::lock_guard deviceLock(DeviceMutex());
             if (!m_closed)
                 DropConnection();
         } catch (...) {

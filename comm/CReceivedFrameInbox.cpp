@@ -18,6 +18,11 @@ void CReceivedFrameInbox::Post(std::shared_ptr<CDeviceConnection::Anchor> anchor
     PostItem({std::move(anchor), std::move(connection), std::move(frame), arrival});
 }
 
+void CReceivedFrameInbox::PostReconnect(std::shared_ptr<CDeviceConnection::Anchor> anchor,
+                                        std::shared_ptr<CDeviceConnection> connection) {
+    PostItem({std::move(anchor), std::move(connection), nullptr, {}});
+}
+
 void CReceivedFrameInbox::DeliverPending() {
     assert(CPlatformApp::IsUiThread() && "receive handlers run on the user-interface thread");
     DeliverAll();
@@ -32,6 +37,11 @@ void CReceivedFrameInbox::Deliver(CReceivedFrame& envelope) {
     CDevice* device = envelope.anchor->device.load();
     if (device == nullptr)
         return;
+    assert(!device->GetMutex().IsHeldByThisThread() && "receive handlers run without the device mutex");
+    if (!envelope.frame) {
+        envelope.connection->ReconnectDevice();
+        return;
+    }
     CDeviceMessage& frame = *envelope.frame;
     if (frame.GetIndex() == DEVICE_OBJECT_INDEX) {
         device->OnDeviceMessage(frame.GetCommand(), frame.GetLength(), frame.GetPayload());

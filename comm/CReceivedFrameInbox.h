@@ -1,7 +1,7 @@
 #pragma once
 // Carries received frames from the network thread to the user-interface thread, in arrival order over all
-// devices, and runs the device's receive handlers there. A frame whose device was disconnected or deleted
-// before its turn is dropped.
+// devices, and runs the device's receive handlers there, outside every lock of the network side. A frame whose
+// device was disconnected or deleted before its turn is dropped.
 
 #include "comm/CDeviceConnection.h"
 #include "comm/CUiInbox.h"
@@ -10,11 +10,12 @@
 
 class CDeviceMessage;
 
-// A received frame on its way, with the device it came for and when it arrived.
+// A received frame on its way, with the device it came for and when it arrived; or, without a frame, a dropped
+// connection's request to connect its device again.
 struct CReceivedFrame {
     std::shared_ptr<CDeviceConnection::Anchor> anchor;
     std::shared_ptr<CDeviceConnection> connection;
-    std::unique_ptr<CDeviceMessage> frame;
+    std::unique_ptr<CDeviceMessage> frame; // null: connect the device again
     CDeviceConnection::Clock::time_point arrival;
 };
 
@@ -26,6 +27,10 @@ public:
     // Queues a copy of a received frame for its device. Any thread.
     void Post(std::shared_ptr<CDeviceConnection::Anchor> anchor, std::shared_ptr<CDeviceConnection> connection,
               std::unique_ptr<CDeviceMessage> frame, CDeviceConnection::Clock::time_point arrival);
+    // Queues a dropped connection's request to connect its device again, behind the frames it received. Any
+    // thread.
+    void PostReconnect(std::shared_ptr<CDeviceConnection::Anchor> anchor,
+                       std::shared_ptr<CDeviceConnection> connection);
     // Runs the handlers of every frame waiting now. UI thread only.
     void DeliverPending();
     // Frames not yet delivered. Any thread.

@@ -2,12 +2,12 @@
 
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
+#include "comm/FrameCutter.h"
 #include "core/Messages.h"
 #include "platform/CNetworkSettings.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/write.hpp>
-#include <boost/endian/conversion.hpp>
 
 #include <cstring>
 
@@ -40,7 +40,7 @@ void CTcpConnection::Begin() {
     }
     // The same timer paces the attempts: an attempt that has not completed in time is abandoned for a new one.
     const uint64_t generation = ++m_tickGeneration;
-    m_tick.expires_after(std::chrono::milliseconds(kConnectTimeoutMs));
+    m_tick.expires_after(std::chrono::milliseconds(m_timings.connectRetryMs));
     m_tick.async_wait([self = shared_from_this(), generation](const boost::system::error_code& result) {
         auto* tcp = static_cast<CTcpConnection*>(self.get());
         tcp->RunLocked([&] {
@@ -68,8 +68,13 @@ void CTcpConnection::OnConnected(const boost::system::error_code& error, uint64_
     if (!IsOnline())
         PostToMainWindow(WM_DEVICE_CONNECTED);
     SetOnline(true);
+    // The silence before the first keep-alive counts from here, not from when the connection was made.
     m_lastReceive = Clock::now();
     Read();
+    if (BeginIdentityCheck()) {
+        StartWrite(*InFlight(), m_inFlightSerial);
+        return;
+    }
     Pump();
 }
 
@@ -85,28 +90,20 @@ void CTcpConnection::OnReceive(const boost::system::error_code& error, size_t by
     if (error || !m_connected)
         return; // reading stops; the keep-alive and resend rules find a dead peer
     const size_t available = m_frameCarry + bytes;
-    size_t position = 0;
-    while (available - position >= size_t(CDeviceMessage::HEADER_SIZE)) {
-        const uint8_t* header = m_frameBuffer.data() + position;
-        const int32_t index = boost::endian::load_little_s32(header);
-        const int32_t subIndex = boost::endian::load_little_s32(header + 4);
-        const int32_t command = boost::endian::load_little_s32(header + 8);
-        const int32_t length = boost::endian::load_little_s32(header + 12);
-        if (!IsHeaderValid(index, length)) {
-            // Nothing after a header that cannot be ours can be framed again: start over on a fresh connection.
-            DropConnection();
-            return;
-        }
-        const size_t frameSize = size_t(CDeviceMessage::HEADER_SIZE) + size_t(length);
-        if (available - position < frameSize)
-            break; // the rest of this frame comes with the next read
-        HandleFrame(std::make_unique<CDeviceMessage>(index, subIndex, command, length,
-                                                     header + CDeviceMessage::HEADER_SIZE));
-        position += frameSize;
+    CFrameCut cut = CutFrames(m_frameBuffer.data(), available, ObjectIndexLimit());
+    for (auto& frame : cut.frames) {
+        HandleFrame(std::move(frame));
+        if (m_closed)
+            return; // the frame ended the session: what came with it is not read
     }
-    m_frameCarry = available - position;
-    if (m_frameCarry > 0 && position > 0)
-        std::memmove(m_frameBuffer.data(), m_frameBuffer.data() + position, m_frameCarry);
+    if (cut.broken) {
+        // Nothing after a header that cannot be ours can be framed again: start over on a fresh connection.
+        DropConnection();
+        return;
+    }
+    m_frameCarry = available - cut.consumed;
+    if (m_frameCarry > 0 && cut.consumed > 0)
+        std::memmove(m_frameBuffer.data(), m_frameBuffer.data() + cut.consumed, m_frameCarry);
     if (m_socket.is_open())
         Read();
 }
@@ -117,8 +114,8 @@ void CTcpConnection::Pump() {
         m_lastTick = Clock::now();
         // A write still under way (a resend whose reply came early) must finish before anything else goes out.
         if (!IsTransferBusy() && !m_writing
-            && m_lastTick - m_lastReceive > std::chrono::milliseconds(kKeepAliveSilenceMs * (m_missedCount + 1))) {
-            if (m_missedCount > kMaxMissed && IsOnline()) {
+            && m_lastTick - m_lastReceive > std::chrono::milliseconds(m_timings.keepAliveSilenceMs * (m_missedCount + 1))) {
+            if (m_missedCount > m_timings.maxMissed && IsOnline()) {
                 DropConnection();
                 return;
             }
@@ -127,7 +124,7 @@ void CTcpConnection::Pump() {
             // No message is in flight, so its completion finishes nothing and just pumps again.
             StartWrite(CDeviceMessage(DEVICE_OBJECT_INDEX, 0, DEVCMD_KEEPALIVE, 0, true), kNoMessageSerial);
         }
-        ArmTick(kIdleTickMs);
+        ArmTick(m_timings.idleTickMs);
         return;
     }
     if (!inFlight) {
@@ -141,11 +138,11 @@ void CTcpConnection::Pump() {
     }
     if (!inFlight->AwaitsReply())
         return; // written once its write completes
-    if (++m_waitTicks <= kReplyChecks) {
+    if (++m_waitTicks <= m_timings.replyChecks) {
         ArmTick(inFlight->GetTimeout());
         return;
     }
-    if (m_missedCount > kMaxMissed) {
+    if (m_missedCount > m_timings.maxMissed) {
         DropConnection();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
+#include "comm/FrameCutter.h"
 #include "core/Messages.h"
 #include "platform/CP213x.h"
 
@@ -17,7 +18,9 @@ CP213x_HANDLE Bridge(void* handle) { return static_cast<CP213x_HANDLE>(handle); 
 }
 
 CUsbConnection::CUsbConnection(CDevice& device, boost::asio::io_context& io, std::shared_ptr<Anchor> anchor)
-    : CDeviceConnection(device, io, std::move(anchor)), m_handle(device.GetUsbHandle()) {}
+    : CDeviceConnection(device, io, std::move(anchor)), m_handle(device.GetUsbHandle()) {
+    m_dispatchUnrouted = true;
+}
 
 void CUsbConnection::Begin() {
     SetOnline(true);
@@ -30,7 +33,7 @@ void CUsbConnection::Pump() {
     auto& inFlight = InFlight();
     if (!inFlight && IsQueueEmpty()) {
         Device().QueueMessage(new CDeviceMessage(DEVICE_OBJECT_INDEX, 0, DEVCMD_POLL, 0, true));
-        ArmTick(kTickAfterReadMs);
+        ArmTick(m_timings.usbTickAfterReadMs);
         return;
     }
     int32_t timeout;
@@ -44,8 +47,8 @@ void CUsbConnection::Pump() {
             inFlight.reset(); // done once written
     } else {
         // A reply that never comes is written again and finally drops the link, as over TCP.
-        if (++m_waitTicks > kReplyChecks) {
-            if (m_missedCount > kMaxMissed) {
+        if (++m_waitTicks > m_timings.replyChecks) {
+            if (m_missedCount > m_timings.maxMissed) {
                 DropConnection();
                 return;
             }
@@ -60,7 +63,7 @@ void CUsbConnection::Pump() {
     bool idle = false;
     if (!ReadReply(idle)) {
         if (!m_closed)
-            ArmTick(idle ? kTickAfterIdleMs : kTickAfterReadMs);
+            ArmTick(idle ? m_timings.usbTickAfterIdleMs : m_timings.usbTickAfterReadMs);
         return;
     }
     const uint8_t* frame = m_answer.data();
@@ -68,7 +71,7 @@ void CUsbConnection::Pump() {
         boost::endian::load_little_s32(frame), boost::endian::load_little_s32(frame + 4),
         boost::endian::load_little_s32(frame + 8), boost::endian::load_little_s32(frame + 12),
         frame + CDeviceMessage::HEADER_SIZE));
-    ArmTick(kTickAfterReadMs);
+    ArmTick(m_timings.usbTickAfterReadMs);
 }
 
 void CUsbConnection::Write(const CDeviceMessage& message) {
@@ -92,7 +95,7 @@ bool CUsbConnection::ReadReply(bool& idle) {
         idle = true;
         return false;
     }
-    if (!IsHeaderValid(index, length)) {
+    if (!IsFrameHeaderValid(index, length, ObjectIndexLimit())) {
         DropConnection();
         return false;
     }

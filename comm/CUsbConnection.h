@@ -11,8 +11,6 @@ public:
     static constexpr int kReadBlock = 256;
     static constexpr int kWriteTimeoutMs = 50;
     static constexpr int kReadTimeoutMs = 100;
-    static constexpr int kTickAfterReadMs = 5;
-    static constexpr int kTickAfterIdleMs = 50;
 
     CUsbConnection(CDevice& device, boost::asio::io_context& io, std::shared_ptr<Anchor> anchor);
 
@@ -25,6 +23,7 @@ private:
     void Begin() override;
     void Pump() override;
     void CloseTransport() override {}
+    bool RestartsAfterDrop() const override { return true; }
 
     void* m_handle;
     // Room for the largest frame, read in whole blocks.

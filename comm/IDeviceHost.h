@@ -2,6 +2,8 @@
 
 #include "platform/WinTypes.h"
 
+#include <string>
+
 // What a device needs of the model that holds it. The model implements it;
 // comm/ never sees the model itself.
 class IDeviceHost
@@ -10,6 +12,9 @@ public:
     // Posts to the main window; false when the message was dropped (no
     // window), so that the caller still owns any heap record in it. Any thread.
     virtual bool PostMessageToMainWnd(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) = 0;
+    // Appends a line to the program's log. Any thread. Never pass a PIN, a
+    // password or a lock code.
+    virtual void WriteLogLine(const std::string& text) = 0;
 
 protected:
     ~IDeviceHost() = default;

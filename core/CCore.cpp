@@ -2,6 +2,7 @@
 
 #include "comm/CDevice.h"
 #include "comm/CDiscoveryInbox.h"
+#include "comm/CNetworkService.h"
 #include "core/AppDataPaths.h"
 #include "core/CLink.h"
 #include "core/CRack.h"
@@ -32,6 +33,9 @@ CCore* CCore::Get()
 
 CCore::CCore()
 {
+    // First, so that a network thread that cannot start leaves nothing else to undo.
+    m_network = std::make_unique<CNetworkService>([this](CDiscoveredMessage& m) { OnDiscovered(m); },
+                                                  [this](const std::string& line) { WriteLogLine(line); });
     m_log.SetSizeLimit(50);
     m_log.SetPath(GetLogFilePath());
     // Failures handled quietly below the model (damaged records, dropped connections) go to this log from now on.
@@ -46,21 +50,6 @@ CCore::CCore()
 
     g_core.store(this);
 
-    // The guard keeps run() alive while there is no work yet. A thread that
-    // cannot start leaves through the exception; undo what was built first.
-    m_workGuard = std::make_unique<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>(
-        m_ioService.get_executor());
-    try {
-        m_worker = std::thread([this] { m_ioService.run(); });
-    } catch (...) {
-        m_workGuard.reset();
-        g_core.store(nullptr);
-        SetErrorLogWriter({});
-        m_rightPanel = nullptr;
-        m_panels.reset();
-        throw;
-    }
-
     // The empty system with its first rack.
     NewSystem(false);
 }
@@ -74,20 +63,17 @@ CCore::~CCore()
     m_rightPanel = nullptr;
     m_panels.reset();
 
-    // Joining from the worker itself could never return.
-    assert(std::this_thread::get_id() != m_worker.get_id() && "CCore destroyed on its own network thread");
-    m_ioService.stop();
-    if (m_worker.joinable()) {
-        if (std::this_thread::get_id() == m_worker.get_id())
-            m_worker.detach();
-        else
-            m_worker.join();
-    }
-    m_workGuard.reset();
+    // The network thread stops after the devices are gone; nothing of theirs is left on it.
+    m_network.reset();
 
     CCore* expected = this;
     g_core.compare_exchange_strong(expected, nullptr);
     SetErrorLogWriter({});
+}
+
+boost::asio::io_context& CCore::GetIoService()
+{
+    return m_network->GetIoService();
 }
 
 bool CCore::PostMessageToMainWnd(UINT message, WPARAM wParam, LPARAM lParam)

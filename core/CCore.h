@@ -2,14 +2,14 @@
 // The one model object of the program: the open system (devices, racks,
 // links, snapshots, the edited remote file), the application state that
 // belongs to it (preferences, undo and redo, panel selections, the family
-// clipboards), the system panels, and the network machinery (the I/O
-// service, its worker thread and the discovery state).
+// clipboards), the system panels, and the network service (comm/: the I/O
+// service, its worker thread and discovery).
 //
 // Threads: every member belongs to the user-interface thread except the
-// pending-device list (under its own lock), the discovery state (under the
-// discovery mutex, network thread) and PostMessageToMainWnd, which any thread
-// may call. Device-reported values reach SetParamValue on the user-interface
-// thread, posted there by the network thread.
+// pending-device list (under its own lock), the network service (its own
+// locks) and PostMessageToMainWnd, which any thread may call.
+// Device-reported values reach SetParamValue on the user-interface thread,
+// posted there by the network thread.
 
 #include "comm/IDeviceHost.h"
 #include "core/CAppPreferences.h"
@@ -29,11 +29,6 @@
 #include "platform/CModalService.h"
 #include "platform/WinTypes.h"
 
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/udp.hpp>
-#include <boost/asio/steady_timer.hpp>
-
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -41,13 +36,16 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+namespace boost::asio {
+class io_context;
+}
 
 class CBaseControlPanel;
 class CDevice;
 class CDeviceMessage;
-class CDiscoveryInbox;
+class CNetworkService;
 struct CDiscoveredMessage;
 struct CP213xOpenDevice;
 class CLink;
@@ -223,16 +221,11 @@ public:
     // deleted. Nothing happens when the system is already in that state.
     // UI thread only.
     void SetOnline(bool online);
-    // Binds a socket on each of the first two local addresses, broadcasts at
-    // once, after 5 s and then every second, and receives the answers. A
-    // socket that cannot be bound stops discovery again. UI thread only.
+    // Discovery through the network service (comm/CNetworkService.h says
+    // what each does). UI thread only, except SendDiscoveryMessage, which
+    // blocks for the bridge transfers.
     void StartDiscovery();
-    // Closes the bridge handle, the timer and the sockets; answers still on
-    // their way are dropped. UI thread only.
     void StopDiscovery();
-    // Sends the device-information request on every socket and probes the
-    // bridge once per discovery run. Blocks for the bridge transfers: network
-    // thread only.
     void SendDiscoveryMessage();
     // The connect mode in use while online: 0 read the devices' settings, 1
     // send the document's.
@@ -374,7 +367,7 @@ public:
     CLogWriter& GetLog() { return m_log; }
     // Appends a line to the log file. Any thread. Never pass a PIN, a
     // password or a lock code.
-    void WriteLogLine(const std::string& text) { m_log.WriteLine(text); }
+    void WriteLogLine(const std::string& text) override { m_log.WriteLine(text); }
     // Writes the preferences record to the file; the record's result. UI
     // thread only.
     bool SavePreferences(const std::filesystem::path& path);
@@ -386,7 +379,8 @@ public:
     // A device without MAC address leaves the file untouched. UI thread only.
     void ResetPinAttempts(const CDevice* device);
     const std::filesystem::path& GetFilePath() const { return m_filePath; }
-    boost::asio::io_context& GetIoService() { return m_ioService; }
+    // The service the device connections run on (the network thread).
+    boost::asio::io_context& GetIoService();
 
     // ---- system panels ----
 
@@ -434,16 +428,6 @@ private:
     // only the panels' overlay controls.
     void RequestRepaint(const CParamAddress& address, bool overlay);
 
-    // Discovery, network thread unless said otherwise. The generation names
-    // one discovery run; handlers of an earlier run do nothing.
-    void StopDiscoveryLocked();
-    void ArmDiscoveryTimer(int milliseconds);
-    void OnDiscoveryTimer(const boost::system::error_code& error, std::uint64_t generation);
-    void StartDiscoveryReceive(std::size_t socket);
-    void OnDiscoveryReceive(std::size_t socket, std::uint64_t generation, const boost::system::error_code& error,
-                            std::size_t bytes);
-    void SendDiscoveryMessageLocked();
-    void ProbeBridge();
     // UI thread: what the sockets and the bridge received.
     void OnDiscovered(CDiscoveredMessage& discovered);
     // Ends the connection attempt of an offline known device that answers
@@ -516,24 +500,11 @@ private:
     std::array<CFirmwareEntry, kFirmwareFamilies> m_firmware;
     std::array<CFamilyClipboard, std::size_t(ClipboardFamily::Count)> m_clipboards;
     std::atomic<CWindow*> m_mainWnd{nullptr};    // read by posting threads
-    std::atomic<bool> m_online{false};           // also read by the discovery timer
+    std::atomic<bool> m_online{false};
 
-    // Network machinery. The I/O service outlives the worker that runs it.
-    boost::asio::io_context m_ioService;
-    std::unique_ptr<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> m_workGuard;
-    std::thread m_worker;
-
-    // Discovery state: under m_discoveryMutex, on both threads.
-    std::unique_ptr<boost::asio::steady_timer> m_discoveryTimer;
-    std::array<std::unique_ptr<boost::asio::ip::udp::socket>, 2> m_discoverySockets;
-    std::array<std::array<uint8_t, 4096>, 2> m_discoveryBuffers{};
-    std::array<boost::asio::ip::udp::endpoint, 2> m_senderEndpoints;
-    std::array<std::string, 2> m_localAddresses;
-    std::mutex m_discoveryMutex;
-    std::atomic<std::uint64_t> m_discoveryGeneration{0};
-    CP213xOpenDevice* m_bridgeHandle = nullptr;  // USB-to-SPI bridge, null when none
-    // Hands what discovery received to the UI thread; made by the first StartDiscovery.
-    std::unique_ptr<CDiscoveryInbox> m_discoveryInbox;
+    // The network thread with its I/O service and discovery (comm/): made first in the constructor, stopped
+    // after the devices are gone.
+    std::unique_ptr<CNetworkService> m_network;
 };
 
 // Whether PIN entry for the device is locked after repeated wrong PINs; asks

@@ -4,9 +4,8 @@
 #include "core/CCore.h"
 
 #include "comm/CDevice.h"
+#include "comm/CNetworkService.h"
 #include "platform/CPlatformApp.h"
-
-#include <boost/asio/ip/address_v4.hpp>
 
 #include <cassert>
 
@@ -31,19 +30,5 @@ std::unique_ptr<CDevice> CCore::PopFirstPendingDevice()
 int CCore::SendFromDiscoverySockets(const uint8_t* bytes, size_t size, const std::string& ip, uint16_t port)
 {
     assert(CPlatformApp::IsUiThread() && "SendFromDiscoverySockets: call it on the UI thread");
-    boost::system::error_code error;
-    const boost::asio::ip::address_v4 address = boost::asio::ip::make_address_v4(ip, error);
-    if (error)
-        return 0;
-    const boost::asio::ip::udp::endpoint destination(address, port);
-    int sent = 0;
-    std::lock_guard lock(m_discoveryMutex);
-    for (const auto& socket : m_discoverySockets) {
-        if (!socket || !socket->is_open())
-            continue;
-        socket->send_to(boost::asio::buffer(bytes, size), destination, 0, error);
-        if (!error)
-            ++sent;
-    }
-    return sent;
+    return m_network->SendFromDiscoverySockets(bytes, size, ip, port);
 }

@@ -117,7 +117,7 @@ std::unique_ptr<CDevice> CCore::CreateDeviceFromReply(const CDeviceMessage& repl
             if (bridge != nullptr)
                 device->SetUsbHandle(bridge);
             if (m_online)
-                device->Connect(m_ioService, m_connectMode);
+                device->Connect(GetIoService(), m_connectMode);
             return nullptr;
         }
     }
@@ -163,7 +163,7 @@ CDevice* CCore::InsertDevice(std::unique_ptr<CDevice> owned, std::int32_t connec
         PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE, 0, 0);
     }
     if (m_online)
-        device->Connect(m_ioService, connectMode);
+        device->Connect(GetIoService(), connectMode);
     m_modified = true;
     RefreshRemoteControllerPanels();
     return device;

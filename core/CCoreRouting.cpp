@@ -199,7 +199,7 @@ void BroadcastToRemoteControllers(int length, const void* data)
         auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_REMOTE_STATE, length, data);
         message->SetAwaitReply(false);
         message->SetTimeout(CDeviceMessage::DEFAULT_TIMEOUT);
-        std::lock_guard<std::recursive_mutex> lock(device->GetMutex());
+        std::lock_guard lock(device->GetMutex());
         device->QueueMessage(message.release());
     }
 }

@@ -21,7 +21,8 @@ struct CNetworkSettings {
     // Set when SONDERA_ADAPTERS is set (possibly to no address at all).
     std::optional<std::vector<std::string>> adapters;
 
-    // The settings in force: read from the environment on first use, then kept. Any thread.
+    // The settings in force: read from the environment once, when the platform application starts (or on first
+    // use without one), then kept. Any thread.
     static CNetworkSettings Get();
     // Reads the environment again. Tests only, and never while a network thread is running.
     static void Reload();

@@ -1,8 +1,12 @@
 #include "platform/CPlatformApp.h"
 
+#include "platform/CNetworkSettings.h"
+#include "platform/ThreadHandOff.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <cassert>
@@ -13,8 +17,23 @@ namespace {
 std::thread::id g_uiThread;
 }
 
+namespace {
+
+// Every event reaches its receiver through notify, the application's event filters first of all.
+class CApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        AcquireOnUiThread();
+        return QApplication::notify(receiver, event);
+    }
+};
+
+} // namespace
+
 struct CPlatformApp::Impl {
-    QApplication app;
+    CApplication app;
     std::unique_ptr<QWidget> placeholder;
     Impl(int& argc, char** argv) : app(argc, argv) {}
 };
@@ -30,6 +49,9 @@ CPlatformApp::CPlatformApp(int& argc, char** argv) {
     QCoreApplication::setApplicationName("Sondera");
     m_impl = std::make_unique<Impl>(argc, argv);
     g_impl = m_impl.get();
+    // The network settings are read once, now, so that a value that does not parse is reported at start and
+    // nothing the environment does later changes where the program looks for devices.
+    CNetworkSettings::Get();
 }
 
 CPlatformApp::~CPlatformApp() { g_impl = nullptr; }
@@ -54,10 +76,16 @@ bool CPlatformApp::ProcessEventsUntil(const std::function<bool()>& done, int tim
     assert(IsUiThread() && "ProcessEventsUntil runs the UI event loop: call it on the UI thread");
     QElapsedTimer clock;
     clock.start();
+    // The loop sleeps until an event comes; the tick wakes it for conditions that other threads change without
+    // posting anything. (With a time limit, processEvents never sleeps, and waiting would keep a core busy.) Then
+    // everything pending is handled, what those events posted included, before the condition is looked at.
+    QTimer tick;
+    tick.start(2);
     while (!done()) {
         if (clock.elapsed() >= timeoutMs)
             return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
 }

@@ -1,8 +1,10 @@
 #include "platform/CWindow.h"
 
 #include "platform/CPlatformApp.h"
+#include "platform/ThreadHandOff.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include <mutex>
 
 namespace {
+
 struct PostedMessage {
     UINT message;
     WPARAM wParam;
@@ -25,7 +28,7 @@ struct CWindowImpl {
     mutable std::mutex lock;
     std::deque<PostedMessage> queue;
     CWindow* owner = nullptr;           // null once the window is destroyed
-    QObject* receiver = nullptr;        // lives on the UI thread; carries the wake-up events and the timers
+    QObject* receiver = nullptr;        // a CWakeUpReceiver on the UI thread; carries the wake-ups and the timers
     std::map<UINT, QTimer*> timers;
 
     // Delivers the oldest posted message, if the window still exists. Runs on the UI thread.
@@ -44,9 +47,34 @@ struct CWindowImpl {
     }
 };
 
+namespace {
+
+// Delivers one posted message per wake-up event. The event carries no data of ours, so nothing but the window's
+// mutex-guarded queue passes between the threads.
+class CWakeUpReceiver : public QObject {
+public:
+    static inline const QEvent::Type kWakeUp = QEvent::Type(QEvent::registerEventType());
+
+    explicit CWakeUpReceiver(std::weak_ptr<CWindowImpl> impl) : m_impl(std::move(impl)) {}
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != kWakeUp)
+            return QObject::event(e);
+        if (auto self = m_impl.lock())
+            CWindowImpl::DeliverOne(self);
+        return true;
+    }
+
+private:
+    const std::weak_ptr<CWindowImpl> m_impl;
+};
+
+} // namespace
+
 CWindow::CWindow() : m_impl(std::make_shared<CWindowImpl>()) {
     m_impl->owner = this;
-    m_impl->receiver = new QObject();
+    m_impl->receiver = new CWakeUpReceiver(m_impl);
     if (auto* app = QCoreApplication::instance())
         if (m_impl->receiver->thread() != app->thread())
             m_impl->receiver->moveToThread(app->thread());
@@ -68,14 +96,9 @@ bool CWindow::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!m_impl->owner || !m_impl->receiver)
         return false;
     m_impl->queue.push_back({message, wParam, lParam});
-    std::weak_ptr<CWindowImpl> weak = m_impl;
-    QMetaObject::invokeMethod(
-        m_impl->receiver,
-        [weak] {
-            if (auto self = weak.lock())
-                CWindowImpl::DeliverOne(self);
-        },
-        Qt::QueuedConnection);
+    auto* wakeUp = new QEvent(CWakeUpReceiver::kWakeUp);
+    ReleaseToUiThread();
+    QCoreApplication::postEvent(m_impl->receiver, wakeUp);
     return true;
 }
 

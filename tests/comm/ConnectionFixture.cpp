@@ -1,13 +1,24 @@
 #include "tests/comm/ConnectionFixture.h"
 
+#include "comm/CDeviceConnection.h"
+
 #include <boost/endian/conversion.hpp>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 int32_t CReceivedCall::Value() const {
     return payload.size() >= 4 ? boost::endian::load_little_s32(payload.data()) : 0;
 }
 
-CRecordingDevice::CRecordingDevice(CCore* core, std::vector<CReceivedCall>* calls)
-    : CDevice(core, 201, 1, "Test", CMACAddress()), m_calls(calls) {}
+CRecordingDevice::CRecordingDevice(CCore* core, std::vector<CReceivedCall>* calls, const CMACAddress& mac)
+    : CDevice(core, 201, 1, "Test", mac), m_calls(calls) {}
+
+std::shared_ptr<CDeviceConnection> CRecordingDevice::Connection() {
+    std::lock_guard lock(GetMutex());
+    return m_connection;
+}
 
 void CRecordingDevice::Queue(CDeviceMessage* message) {
     std::lock_guard lock(GetMutex());
@@ -39,6 +50,21 @@ bool CRecordingDevice::OnObjectMessage(CDeviceMessage* message) {
 
 void CRecordingDevice::OnSessionStart(int) {
     ++sessionStarts;
+    bool unlocked = CPlatformApp::IsUiThread() && !GetMutex().IsHeldByThisThread();
+    if (std::shared_ptr<CDeviceConnection> connection = Connection()) {
+        // The connection's lock is a plain mutex: another thread blocks on it while this one holds it. The probe
+        // is left to finish on its own, so that a held lock fails the test instead of hanging it.
+        auto reached = std::make_shared<std::promise<void>>();
+        std::future<void> probe = reached->get_future();
+        std::thread([connection, reached] {
+            connection->GetMissedCount();
+            reached->set_value();
+        }).detach();
+        unlocked = unlocked && probe.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    }
+    if (!unlocked)
+        sessionStartsUnlockedOnUiThread = false;
+    std::lock_guard lock(GetMutex());
     if (onSessionStart)
         onSessionStart(*this);
 }
@@ -54,6 +80,19 @@ LRESULT CRecordingMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM) {
     messages.push_back({message, wParam});
     return 0;
 }
+
+ScopedFastTimings::ScopedFastTimings() {
+    CConnectionTimings fast;
+    fast.connectRetryMs = 300;
+    fast.idleTickMs = 10;
+    fast.keepAliveSilenceMs = 60;
+    fast.reconnectDelayMs = 50;
+    fast.firstDiscoveryMs = 500;
+    fast.discoveryIntervalMs = 100;
+    m_previous = CConnectionTimings::Set(fast);
+}
+
+ScopedFastTimings::~ScopedFastTimings() { CConnectionTimings::Set(m_previous); }
 
 bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
     return CPlatformApp::ProcessEventsUntil(done, timeoutMs);

@@ -2,6 +2,7 @@
 // What the connection tests share: a device that records what reaches its receive handlers, a main window that
 // records what is posted to it, and a model object whose network thread runs the connections.
 
+#include "comm/CConnectionTimings.h"
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
 #include "comm/CReceivedFrameInbox.h"
@@ -32,7 +33,7 @@ class CRecordingDevice : public CDevice {
 public:
     static constexpr int kObjectLimit = 8;
 
-    CRecordingDevice(CCore* core, std::vector<CReceivedCall>* calls);
+    CRecordingDevice(CCore* core, std::vector<CReceivedCall>* calls, const CMACAddress& mac = CMACAddress());
 
     // Queues under the device mutex, as every caller outside the network thread must.
     void Queue(CDeviceMessage* message);
@@ -40,8 +41,13 @@ public:
     size_t QueueLength();
 
     std::atomic<int> sessionStarts{0};
-    // What OnSessionStart queues (mutex held already); runs on whichever thread connects.
+    // Every session start ran on the user-interface thread, with neither the device mutex nor the connection's
+    // lock held (the latter seen from another thread).
+    std::atomic<bool> sessionStartsUnlockedOnUiThread{true};
+    // What OnSessionStart queues; the fixture holds the device mutex around it.
     std::function<void(CRecordingDevice&)> onSessionStart;
+    // The connection, for its diagnostics; null while there is none.
+    std::shared_ptr<CDeviceConnection> Connection();
     // Runs after a receive handler recorded its call (UI thread); it may delete the device.
     std::function<void()> afterReceive;
 
@@ -69,6 +75,19 @@ public:
 protected:
     // CWindow
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// The protocol's intervals shrunk for the tests, so that each rule shows in milliseconds; counts stay as they are.
+// Restores the timings in force before when it ends.
+class ScopedFastTimings {
+public:
+    ScopedFastTimings();
+    ~ScopedFastTimings();
+    ScopedFastTimings(const ScopedFastTimings&) = delete;
+    ScopedFastTimings& operator=(const ScopedFastTimings&) = delete;
+
+private:
+    CConnectionTimings m_previous;
 };
 
 // Runs the event loop until `done` or the time-out; the bound keeps a broken connection from hanging a test.

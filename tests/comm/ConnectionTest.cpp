@@ -1,5 +1,5 @@
-// The device connection over TCP against the loopback emulator. The intervals are the real ones (30 ms reply
-// checks, 1 s keep-alive silence); the tests assert orders and counts, never durations, and every wait is bounded.
+// The device connection over TCP against the loopback emulator. The protocol's intervals are shrunk (except in one
+// test that runs on the real ones); the tests assert orders and counts, never durations, and every wait is bounded.
 
 #include "tests/comm/ConnectionFixture.h"
 #include "tests/emulator/CEmulator.h"
@@ -95,6 +95,7 @@ protected:
         return values;
     }
 
+    ScopedFastTimings m_timings;
     ScopedEnvironment m_env;
     CEmulator m_emulator;
     CEmulatedDevice* m_emulated = nullptr;
@@ -172,11 +173,11 @@ TEST_F(ConnectionTest, RepliesAcknowledgeByIndexSubIndexAndCommandWhateverTheirL
     }
 }
 
-TEST_F(ConnectionTest, WritesAnUnansweredMessageAgainAfterTenChecksAndDropsAfterFourResendsThenReconnects) {
+TEST_F(ConnectionTest, WritesAnUnansweredMessageAgainAfterTenChecksAndDropsAfterFourResendsThenWaitsToBeConnected) {
     m_emulated->SetSilent(true);
     m_device->onSessionStart = [](CRecordingDevice& device) {
-        device.QueueMessage(Message(-1, 0, 300, 5));
-        device.QueueMessage(Message(-1, 0, 301, 6));
+        device.QueueMessage(Message(-1, 0, 300, 5, 5));
+        device.QueueMessage(Message(-1, 0, 301, 6, 5));
     };
     Connect();
     ASSERT_TRUE(RunUntil([&] { return Disconnected() == 1; }));
@@ -189,7 +190,13 @@ TEST_F(ConnectionTest, WritesAnUnansweredMessageAgainAfterTenChecksAndDropsAfter
     EXPECT_FALSE(m_device->IsOnline());
     EXPECT_EQ(m_device->QueueLength(), 0u);
 
+    // Another device may answer at the address by now: only discovery connects the device again.
     m_emulated->SetSilent(false);
+    RunUntil([] { return false; }, 10 * CConnectionTimings::Get().reconnectDelayMs);
+    EXPECT_EQ(m_emulated->AcceptedConnections(), 1);
+    EXPECT_EQ(Connected(), 1);
+
+    m_device->Connect(m_core->GetIoService(), 0);
     ASSERT_TRUE(RunUntil([&] { return Connected() == 2 && m_emulated->CountCommand(301) == 1; }));
     EXPECT_EQ(m_emulated->AcceptedConnections(), 2);
     EXPECT_EQ(m_device->sessionStarts, 2);
@@ -290,7 +297,7 @@ TEST_F(ConnectionTest, HandsFramesToTheReceiveHandlersOnTheUserInterfaceThreadIn
     EXPECT_EQ(m_calls[1].command, 5);
 }
 
-TEST_F(ConnectionTest, DropsAndReconnectsWhenAWriteFails) {
+TEST_F(ConnectionTest, DropsWhenAWriteFails) {
     Connect();
     m_device->SetTransferBusy(true); // no keep-alive: only the queued writes can find the closed link
     m_emulated->CloseConnections();
@@ -302,8 +309,7 @@ TEST_F(ConnectionTest, DropsAndReconnectsWhenAWriteFails) {
     }
     EXPECT_EQ(Disconnected(), 1);
     EXPECT_EQ(m_emulated->CountCommand(500), 0u);
-    ASSERT_TRUE(RunUntil([&] { return Connected() == 2; }));
-    EXPECT_TRUE(m_emulated->WaitFor([&] { return m_emulated->AcceptedConnections() == 2; }, 3s));
+    EXPECT_FALSE(m_device->IsOnline());
 }
 
 TEST_F(ConnectionTest, DropsTheFramesOfADeviceDeletedBeforeTheirTurn) {
@@ -346,6 +352,94 @@ TEST_F(ConnectionTest, AHandlerThatDeletesItsOwnDeviceEndsItsDeliveries) {
     EXPECT_EQ(m_device, nullptr);
 }
 
+TEST_F(ConnectionTest, ASessionOfADeviceWithAMacFirstChecksThatTheDeviceAnsweringIsThatDevice) {
+    const CMACAddress ours(0x00, 0x1C, 0x44, 0x50, 0x60, 0x01);
+    const CMACAddress another(0x00, 0x1C, 0x44, 0x50, 0x60, 0x02);
+    const struct {
+        const char* name;
+        CMACAddress answering;
+        std::vector<int32_t> written; // what the device reads, keep-alives aside
+        bool online;
+    } cases[] = {
+        {"the device itself answers: the session goes on behind the check", ours, {104, 300}, true},
+        {"another device answers at the address: nothing goes out, nothing comes in", another, {104}, false},
+    };
+    int session = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_device->Disconnect();
+        m_emulated->CloseConnections();
+        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
+        m_calls.clear();
+        m_window.messages.clear();
+        const size_t before = m_emulated->Received().size();
+        std::vector<uint8_t> info(92, 0);
+        for (int i = 0; i < 6; ++i)
+            info[60 + size_t(i)] = c.answering[i];
+        m_emulated->SetAnswer(104, info);
+        m_device = std::make_unique<CRecordingDevice>(m_core.get(), &m_calls, ours);
+        m_device->SetAddresses(m_emulated->Address(), "127.0.0.1");
+        m_device->onSessionStart = [](CRecordingDevice& device) { device.QueueMessage(Message(-1, 0, 300, 1)); };
+        m_device->Connect(m_core->GetIoService(), 1);
+        ++session;
+        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->AcceptedConnections() == session; }, 3s));
+        m_emulated->SendNotify(7);
+        if (c.online)
+            ASSERT_TRUE(RunUntil([&] { return DeviceValues(300).size() == 1; }));
+        else
+            ASSERT_TRUE(RunUntil([&] { return Disconnected() == 1; }));
+        RunUntil([] { return false; }, 10 * CConnectionTimings::Get().reconnectDelayMs);
+
+        std::vector<int32_t> written;
+        const auto received = m_emulated->Received();
+        for (size_t i = before; i < received.size(); ++i)
+            if (received[i].frame.command != DEVCMD_KEEPALIVE)
+                written.push_back(received[i].frame.command);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(m_device->IsOnline(), c.online);
+        EXPECT_EQ(m_emulated->AcceptedConnections(), session) << "a refused session is not tried again by itself";
+        const bool logged = m_core->GetLog().GetContent().find("another device (MAC 00:1C:44:50:60:02)")
+                            != std::string::npos;
+        EXPECT_EQ(logged, !c.online);
+        if (c.online) {
+            ASSERT_EQ(DeviceValues(104).size(), 1u);
+            EXPECT_EQ(m_calls.front().command, 104);
+        } else {
+            EXPECT_TRUE(m_calls.empty());
+        }
+    }
+}
+
+TEST_F(ConnectionTest, TheSilenceBeforeTheFirstKeepAliveCountsFromTheMomentTheLinkIsUp) {
+    m_emulated->SetKeepAliveAnswer(EmuKeepAliveAnswer::None);
+    // Nothing listens at this address at first: the attempts go on for longer than the whole keep-alive budget.
+    const std::string address = CEmulator::DeviceAddress(1);
+    m_device->SetAddresses(address, "127.0.0.1");
+    m_device->Connect(m_core->GetIoService(), 0);
+    const CConnectionTimings timings = CConnectionTimings::Get();
+    RunUntil([] { return false; }, 6 * timings.keepAliveSilenceMs);
+    const auto listening = CDeviceConnection::Clock::now();
+    CEmulatedDevice& late = m_emulator.AddDevice({address, {}, true});
+    ASSERT_TRUE(RunUntil([&] { return Connected() == 1; }, 3 * timings.connectRetryMs + 2000));
+
+    // Without an answer nothing moves the clock after the link came up, so it shows where it started.
+    std::shared_ptr<CDeviceConnection> connection = m_device->Connection();
+    ASSERT_NE(connection, nullptr);
+    EXPECT_GE(connection->GetLastReceive(), listening);
+    ASSERT_TRUE(RunUntil([&] { return late.CountCommand(DEVCMD_KEEPALIVE) >= 1; }));
+    EXPECT_EQ(Disconnected(), 0);
+}
+
+TEST_F(ConnectionTest, OnTheProtocolsRealTimingsALinkExchangesMessagesAndKeepAlives) {
+    CConnectionTimings::Set(CConnectionTimings{}); // the fixture puts its own back afterwards
+    m_device->onSessionStart = [](CRecordingDevice& device) { device.QueueMessage(Message(-1, 0, 300, 1)); };
+    Connect();
+    ASSERT_TRUE(RunUntil([&] { return DeviceValues(300).size() == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_KEEPALIVE) >= 1; }, 4000));
+    EXPECT_TRUE(m_device->IsOnline());
+    EXPECT_EQ(Disconnected(), 0);
+}
+
 TEST_F(ConnectionTest, DisconnectPostsDisconnectedEvenWhenTheDeviceWasNeverOnline) {
     m_device->Disconnect();
     EXPECT_TRUE(RunUntil([&] { return Disconnected() == 1; }));
@@ -360,15 +454,17 @@ struct MalformedCase {
 
 class MalformedFrameTest : public ConnectionTest, public ::testing::WithParamInterface<MalformedCase> {};
 
-TEST_P(MalformedFrameTest, DropsTheConnectionCleanlyAndReconnects) {
+TEST_P(MalformedFrameTest, DropsTheConnectionCleanlyAndTheNextOneFramesFromAFreshStart) {
     Connect();
     // A good frame before the bad header in the same read is still delivered; nothing after it is.
     m_emulated->SendRaw(Concat({CEmuFrame::WithValue(-1, 0, 129, 1).Encode(), GetParam().bytes,
                                 CEmuFrame::WithValue(-1, 0, 129, 2).Encode()}));
     ASSERT_TRUE(RunUntil([&] { return Disconnected() == 1; }));
-    ASSERT_TRUE(RunUntil([&] { return Connected() == 2; }));
     EXPECT_EQ(DeviceValues(129), (std::vector<int32_t>{1}));
     EXPECT_EQ(m_calls.size(), 1u);
+    ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
+    m_device->Connect(m_core->GetIoService(), 0); // as discovery does when the device answers again
+    ASSERT_TRUE(RunUntil([&] { return Connected() == 2; }));
     WaitForSession(2);
 
     m_emulated->SendNotify(3); // the new connection frames from a clean start

@@ -15,6 +15,7 @@
 #include "platform/CNetworkSettings.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CWindow.h"
+#include "tests/comm/ConnectionFixture.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -183,6 +184,7 @@ protected:
         });
     }
 
+    ScopedFastTimings m_timings;
     ScopedEnvironment m_env;
     CEmulator m_emulator;
     uint16_t m_localPort = 0;
@@ -211,10 +213,41 @@ TEST_F(DiscoveryTest, GoingOnlineWithAnEmptySystemAsksNothingAndAddsAndConnectsE
     EXPECT_EQ(second->GetIPAddress(), "127.0.0.3");
     EXPECT_EQ(m_core->GetRacks().front()->GetDevices().size(), 2u);
     EXPECT_EQ(m_core->GetUndoCount(), 2u);
+    // Posted, not sent: they arrive once the event loop gets to them.
+    EXPECT_TRUE(RunUntil([&] { return m_window.Count(WM_DEVICE_ADDED) == 2; }));
+    Settle(50);
     EXPECT_EQ(m_window.Count(WM_DEVICE_ADDED), 2);
     EXPECT_EQ(m_core->TakePendingDevices().size(), 0u);
     EXPECT_EQ(r7a.AcceptedConnections(), 1);
     EXPECT_EQ(q5m.AcceptedConnections(), 1);
+}
+
+TEST_F(DiscoveryTest, TheEmulatorsDistinctDevicesEachBecomeADeviceOfItsFamilyAtItsOwnAddress) {
+    constexpr int kCount = 5;
+    for (int n = 0; n < kCount; ++n)
+        m_emulator.AddDevice(CEmulator::DistinctDevice(n));
+    m_env.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(m_emulator.TcpPort()));
+    CNetworkSettings::Reload();
+
+    m_core->SetOnline(true);
+    ASSERT_TRUE(RunUntil([&] {
+        if (m_core->GetDevices().size() != size_t(kCount))
+            return false;
+        for (const CDevice* device : m_core->GetDevices())
+            if (!device->IsOnline())
+                return false;
+        return true;
+    }));
+    const int32_t models[kCount] = {301, 201, 203, 501, 301};
+    for (int n = 0; n < kCount; ++n) {
+        SCOPED_TRACE(n);
+        const CDevice* device = FindByMac(CMACAddress(0x02, 0x53, 0x4E, 0x44, 0x00, uint8_t(n + 2)));
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->GetType(), models[n]);
+        EXPECT_EQ(device->GetIPAddress(), CEmulator::DeviceAddress(n));
+        const CEmulatedDevice& emulated = *m_emulator.Devices()[size_t(n)];
+        EXPECT_TRUE(emulated.WaitFor([&] { return emulated.AcceptedConnections() == 1; }, 3s));
+    }
 }
 
 TEST_F(DiscoveryTest, WithDevicesAndAskSetTheGoOnlineDialogChoosesTheModeRemembersItOrKeepsTheSystemOffline) {
@@ -286,8 +319,8 @@ TEST_F(DiscoveryTest, GoingOnlineBindsOneSocketOnEachOfTheFirstTwoAdaptersAndBro
     EXPECT_EQ(m_core->GetDiscoveryAddresses(), (std::vector<std::string>{"127.0.0.1", "127.0.0.20"}));
     EXPECT_TRUE(m_core->IsDiscoveryTimerArmed());
     ASSERT_TRUE(RunUntil([&] { return m_emulator.DiscoveryRequests() >= 2; }));
-    // The next broadcast is due five seconds after the first, not one.
-    Settle(1200);
+    // The next broadcast is due after the first interval, which is longer than the others.
+    Settle(CConnectionTimings::Get().firstDiscoveryMs / 2);
     EXPECT_EQ(m_emulator.DiscoveryRequests(), 2u);
 }
 
@@ -423,6 +456,32 @@ TEST_F(DiscoveryTest, AKnownDeviceThatAnswersFromANewAddressIsUpdatedAndReconnec
     Settle(200);
     EXPECT_EQ(m_core->GetDevices().size(), 1u);
     EXPECT_EQ(emulated.AcceptedConnections(), 1);
+}
+
+TEST_F(DiscoveryTest, WhenAnotherDeviceAnswersAtADroppedDevicesAddressOnlyThatDeviceIsConnectedThere) {
+    // The devices of this test live in emulators of their own, so that one can go and another take its place.
+    auto before = std::make_unique<CEmulator>();
+    CEmulatedDevice& first = before->AddDevice({CEmulator::DeviceAddress(0), InfoRecord(301, Mac(1)), true});
+    const uint16_t tcpPort = before->TcpPort();
+    const uint16_t discoveryPort = before->DiscoveryPort();
+    m_env.Set("SONDERA_DEVICE_PORT", std::to_string(discoveryPort));
+    m_env.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(tcpPort));
+    CNetworkSettings::Reload();
+    m_core->SetOnline(true);
+    ASSERT_TRUE(WaitConnected(Mac(1), first));
+    CDevice* dropped = FindByMac(Mac(1));
+
+    before.reset();
+    ASSERT_TRUE(RunUntil([&] { return !dropped->IsOnline(); }));
+    CEmulator after(tcpPort, discoveryPort);
+    CEmulatedDevice& second = after.AddDevice({CEmulator::DeviceAddress(0), InfoRecord(301, Mac(2)), true});
+    ASSERT_TRUE(WaitConnected(Mac(2), second));
+    Settle(10 * CConnectionTimings::Get().reconnectDelayMs);
+
+    EXPECT_FALSE(dropped->IsOnline());
+    EXPECT_EQ(dropped->GetMACAddress(), Mac(1));
+    EXPECT_EQ(second.AcceptedConnections(), 1) << "only the device that answers there connects to it";
+    EXPECT_EQ(m_core->GetDevices().size(), 2u);
 }
 
 TEST_F(DiscoveryTest, DatagramsThatDoNotHoldAWholeUsableReplyCreateNothingAndTheSocketKeepsReceiving) {

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -88,6 +90,7 @@ protected:
         return calls;
     }
 
+    ScopedFastTimings m_timings;
     std::shared_ptr<CFakeUsbSpiBackend> m_backend;
     std::shared_ptr<CUsbSpiBackend> m_previousBackend;
     CP213x_HANDLE m_handle = nullptr;
@@ -152,6 +155,43 @@ TEST_F(UsbConnectionTest, WritesAnUnansweredMessageAgainAndDropsAfterFourResends
     ASSERT_TRUE(RunUntil([&] { return Connected() == 2 && Polls() >= 1; }));
     EXPECT_EQ(m_device->sessionStarts, 2);
     EXPECT_EQ(Disconnected(), 1);
+}
+
+TEST_F(UsbConnectionTest, AfterADropTheNewSessionStartsOnTheUserInterfaceThreadOutsideTheLocksWhenThatThreadIsFree) {
+    Answer(300, [](const CEmuFrame&) { return std::vector<BYTE>{}; });
+    m_device->onSessionStart = [](CRecordingDevice& device) {
+        if (device.sessionStarts == 1)
+            device.QueueMessage(new CDeviceMessage(-1, 0, 300, 0, true));
+    };
+    Connect();
+
+    // This thread stays busy (it runs no event loop) while the link drops and the reconnect delay passes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (m_device->IsOnline() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(m_device->IsOnline());
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 * CConnectionTimings::Get().reconnectDelayMs));
+    EXPECT_EQ(m_device->sessionStarts, 1) << "the network thread started a session";
+    EXPECT_EQ(WrittenCommands().size(), 5u);
+
+    ASSERT_TRUE(RunUntil([&] { return Connected() == 2 && Polls() >= 1; }));
+    EXPECT_EQ(m_device->sessionStarts, 2);
+    EXPECT_TRUE(m_device->sessionStartsUnlockedOnUiThread);
+    EXPECT_EQ(Disconnected(), 1);
+}
+
+TEST_F(UsbConnectionTest, AnAnswerToTheUnroutedIndexGoesToTheObjectHandler) {
+    Answer(119, [](const CEmuFrame& request) { return CEmuFrame::WithValue(-2, 4, request.command, 77).Encode(); });
+    m_device->onSessionStart = [](CRecordingDevice& device) {
+        device.QueueMessage(new CDeviceMessage(-1, 0, 119, 0, true));
+    };
+    Connect();
+    ASSERT_TRUE(RunUntil([&] { return CallsOf(119).size() == 1; }));
+    const CReceivedCall call = CallsOf(119).front();
+    EXPECT_EQ(call.index, -2);
+    EXPECT_EQ(call.subIndex, 4);
+    EXPECT_EQ(call.Value(), 77);
+    EXPECT_TRUE(call.onUiThread);
 }
 
 TEST_F(UsbConnectionTest, AMessageThatAwaitsNoReplyIsDoneOnceWritten) {

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 
 #include <gtest/gtest.h>

@@ -4,7 +4,9 @@
 
 #include <boost/asio/post.hpp>
 
+#include <algorithm>
 #include <future>
+#include <iterator>
 #include <stdexcept>
 
 namespace asio = boost::asio;
@@ -58,6 +60,40 @@ std::string CEmulator::DeviceAddress(int n) {
     if (n < 0 || n > 252)
         throw std::out_of_range("emulated device number");
     return "127.0.0." + std::to_string(n + 2);
+}
+
+std::vector<uint8_t> EmuInfoRecord(int32_t modelCode, const std::array<uint8_t, 6>& mac, const std::string& name) {
+    constexpr size_t kRecordStart = 8;
+    const bool longRecord = modelCode >= 500 && modelCode < 600; // R7B and ZKN52 keep the 132-byte record
+    std::vector<uint8_t> payload;
+    EmuPutInt32(payload, modelCode);
+    payload.resize(kRecordStart + (longRecord ? 132 : 84), 0);
+    std::copy_n(name.begin(), std::min<size_t>(name.size(), 49), payload.begin() + kRecordStart);
+    std::copy(mac.begin(), mac.end(), payload.begin() + kRecordStart + 52);
+    auto put = [&](size_t offset, int32_t value) {
+        std::vector<uint8_t> word;
+        EmuPutInt32(word, value);
+        std::copy(word.begin(), word.end(), payload.begin() + std::ptrdiff_t(offset));
+    };
+    put(kRecordStart + 60, 10000100); // firmware 1.0.0.100
+    put(kRecordStart + 64, 96000);
+    if (longRecord)
+        put(kRecordStart + 68, 96000);
+    payload[kRecordStart + (longRecord ? 86 : 82)] = 0x40;
+    return payload;
+}
+
+CEmuDeviceConfig CEmulator::DistinctDevice(int n) {
+    static const struct {
+        int32_t modelCode;
+        const char* family;
+    } kFamilies[] = {{301, "R7A"}, {201, "Q5M"}, {203, "X9"}, {501, "R7B"}};
+    const auto& family = kFamilies[size_t(n) % std::size(kFamilies)];
+    CEmuDeviceConfig config;
+    config.address = DeviceAddress(n);
+    const std::array<uint8_t, 6> mac = {0x02, 0x53, 0x4E, 0x44, 0x00, uint8_t(n + 2)};
+    config.infoRecord = EmuInfoRecord(family.modelCode, mac, std::string(family.family) + " " + std::to_string(n + 1));
+    return config;
 }
 
 uint16_t CEmulator::TcpPort() const {

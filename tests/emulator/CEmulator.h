@@ -18,6 +18,12 @@
 #include <thread>
 #include <vector>
 
+// The answer to the device-information request (104) as the DSP families send it: int32 model code, 4 bytes
+// not read, then the family's record (84 bytes for R7A, Q5M and X9, 132 for R7B): name (50 bytes, zero-padded)
+// at payload offset 8, MAC at 60, firmware version at 68, sample rate at 72; the status byte the devices report
+// (0x40) at 90 (84-byte record) or 94 (132-byte record).
+std::vector<uint8_t> EmuInfoRecord(int32_t modelCode, const std::array<uint8_t, 6>& mac, const std::string& name);
+
 class CEmulator {
 public:
     // A port of 0 is chosen free: the TCP port by the first device, the discovery port at once.
@@ -31,6 +37,10 @@ public:
     CEmulatedDevice& AddDevice(CEmuDeviceConfig config);
     // The address of the n-th device of a set: 127.0.0.(n + 2), n from 0 to 252.
     static std::string DeviceAddress(int n);
+    // The n-th of a set of distinct devices, at DeviceAddress(n): the families R7A (301), Q5M (201), X9 (203)
+    // and R7B (501) in turn, each with a MAC of its own (02:53:4E:44:00:n + 2) and the name "<family> n + 1",
+    // answering discovery with a whole information record of its family (EmuInfoRecord).
+    static CEmuDeviceConfig DistinctDevice(int n);
 
     uint16_t TcpPort() const;
     uint16_t DiscoveryPort() const { return m_discoveryPort; }

@@ -1,7 +1,4 @@
 // sondera-emulator: plays devices on loopback addresses until interrupted, for trying the program by hand.
-//   sondera-emulator [--devices N] [--tcp-port P] [--discovery-port P] [--info HEX]
-// Device n listens at 127.0.0.(n + 2). Point the program at it with SONDERA_DISCOVERY_ADDRESS=127.0.0.1,
-// SONDERA_ADAPTERS=127.0.0.1, SONDERA_DEVICE_PORT and SONDERA_DEVICE_TCP_PORT set to the ports printed.
 
 #include "tests/emulator/CEmulator.h"
 
@@ -14,6 +11,38 @@
 #include <string>
 
 namespace {
+
+const char kHelp[] = R"help(usage: sondera-emulator [--devices N] [--tcp-port P] [--discovery-port P] [--info HEX] [--help]
+
+Plays N devices (1 to 253, default 1) on loopback until interrupted. Device n (from 0) lives at 127.0.0.(n + 2):
+it answers discovery requests sent to 127.0.0.1 at the discovery port from a UDP socket on its own address, and
+accepts TCP connections on its own address at the TCP port.
+
+Options:
+  --devices N          how many devices to play
+  --tcp-port P         the devices' TCP port (default 7077; 0 picks a free one)
+  --discovery-port P   the UDP port discovery requests are received on (default 7076; 0 picks a free one)
+  --info HEX           the payload every device answers the information request (104) with, as hex digits,
+                       instead of the distinct devices below
+  --help               this text
+
+Without --info the devices are distinct: the families R7A (model 301), Q5M (201), X9 (203) and R7B (501) in
+turn, device n with the MAC 02:53:4E:44:00:(n + 2) and the name "<family> (n + 1)". Each answers 104 with:
+  payload offset 0    int32   model code
+  payload offset 4    4 bytes not read
+  payload offset 8    the family's record: 84 bytes (R7A, Q5M, X9) or 132 bytes (R7B)
+    record 0           50 bytes  name, zero-padded
+    record 52          6 bytes   MAC address (payload offset 60, where discovery reads it)
+    record 60          int32     firmware version (10000100 = 1.0.0.100)
+    record 64          int32     sample rate, 96000 (R7B: also record 68)
+    record 82 / 86     byte      status, 0x40 (84-byte / 132-byte record)
+All integers are little-endian. Every other request is acknowledged with its own header and a 4-byte 0;
+keep-alives (1066) are answered with the value 2222.
+
+Point the program at it with SONDERA_DISCOVERY_ADDRESS=127.0.0.1 SONDERA_ADAPTERS=127.0.0.1, and
+SONDERA_DEVICE_PORT and SONDERA_DEVICE_TCP_PORT set to the ports printed at start.
+)help";
+
 std::vector<uint8_t> ParseHex(const std::string& text) {
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i + 1 < text.size(); i += 2)
@@ -22,10 +51,12 @@ std::vector<uint8_t> ParseHex(const std::string& text) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: sondera-emulator [--devices N] [--tcp-port P] [--discovery-port P] [--info HEX]\n");
+    std::fprintf(stderr, "usage: sondera-emulator [--devices N] [--tcp-port P] [--discovery-port P] [--info HEX] "
+                         "[--help]\n");
     return 2;
 }
-}
+
+} // namespace
 
 int main(int argc, char** argv) {
     int devices = 1;
@@ -35,6 +66,10 @@ int main(int argc, char** argv) {
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string arg = argv[i];
+            if (arg == "--help" || arg == "-h") {
+                std::fputs(kHelp, stdout);
+                return 0;
+            }
             if (i + 1 >= argc)
                 return Usage();
             const std::string value = argv[++i];
@@ -55,9 +90,9 @@ int main(int argc, char** argv) {
 
         CEmulator emulator{uint16_t(tcpPort), uint16_t(discoveryPort)};
         for (int n = 0; n < devices; ++n) {
-            CEmuDeviceConfig config;
-            config.address = CEmulator::DeviceAddress(n);
-            config.infoRecord = info;
+            CEmuDeviceConfig config = CEmulator::DistinctDevice(n);
+            if (!info.empty())
+                config.infoRecord = info;
             emulator.AddDevice(config);
         }
         std::printf("%d device(s) from %s, TCP port %u, discovery on 127.0.0.1:%u\n", devices,

@@ -7,6 +7,7 @@
 #include "core/CCore.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CModalService.h"
+#include "tests/fuzz/FuzzPlatform.h"
 #include "tests/fuzz/QuietModals.h"
 
 #include <cstddef>
@@ -21,7 +22,6 @@
 namespace {
 
 struct FuzzWorld {
-    std::unique_ptr<CPlatformApp> app;
     CQuietModals quietModals;
     std::unique_ptr<CCore> core;
     std::filesystem::path path;
@@ -33,17 +33,8 @@ FuzzWorld* g_world = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // The model keeps its log and lists in the user's folders: give it its own.
-    const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("sondera-fuzz-home-" + std::to_string(getpid()));
-    std::filesystem::create_directories(home);
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    CPlatformApp::PreferOffscreen();
-    // Never destroyed: tearing the application down in the exit handlers, after
-    // Qt's own statics, would crash the run's last moments.
     static FuzzWorld& world = *new FuzzWorld;
-    world.app = std::make_unique<CPlatformApp>(*argc, *argv);
+    StartFuzzPlatform(argc, argv);
     CModalService::Set(&world.quietModals);
     RegisterProgramComponents();
     world.core = std::make_unique<CCore>();

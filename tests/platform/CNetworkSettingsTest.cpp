@@ -97,3 +97,12 @@ TEST_F(CNetworkSettingsTest, TheSystemAdapterListHoldsNoLoopbackAddress) {
         EXPECT_NE(address, "0.0.0.0");
     }
 }
+
+TEST(CNetworkSettingsAtStart, TheSettingsAreReadWhenTheProgramStartsNotWhenItFirstGoesOnline) {
+    // The child runs this program from its start with the environment below; starting is all it does here.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScopedEnvironment env;
+    env.Set("SONDERA_DEVICE_PORT", "not-a-port");
+    EXPECT_EXIT(std::_Exit(0), testing::ExitedWithCode(0),
+                "SONDERA_DEVICE_PORT=\"not-a-port\" is not a port number; using 7076");
+}
