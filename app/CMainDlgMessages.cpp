@@ -141,11 +141,8 @@ void CMainDlg::RefreshPanelWindow(CControlDialog* window)
     CBaseControlPanel* panel = window->GetPanel();
     if (!panel || !window->IsWindow())
         return;
-    RECT client{};
-    window->GetClientRect(&client);
     panel->RefreshFromModel();
-    const CIntRect all(0, 0, client.right, client.bottom);
-    const CIntRect drawn = panel->Redraw(&all, true, true);
+    const CIntRect drawn = panel->RedrawVisible();
     const RECT invalid{drawn.left, drawn.top, drawn.right, drawn.bottom};
     window->InvalidateRect(&invalid, true);
 }

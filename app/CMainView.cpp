@@ -77,11 +77,8 @@ void CMainView::RefreshPanel()
 {
     if (!m_panel)
         return;
-    RECT client{};
-    GetClientRect(&client);
     m_panel->RefreshFromModel();
-    const CIntRect all(0, 0, client.right, client.bottom);
-    const CIntRect drawn = m_panel->Redraw(&all, true, true);
+    const CIntRect drawn = m_panel->RedrawVisible();
     const RECT invalid{drawn.left, drawn.top, drawn.right, drawn.bottom};
     InvalidateRect(&invalid, true);
 }

@@ -19,6 +19,7 @@
 #include "comm/CConnectionTimings.h"
 #include "comm/CDeviceMutex.h"
 #include "core/types/CMACAddress.h"
+#include "core/types/ErrorLog.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -151,11 +152,13 @@ void CDeviceConnection::RunLocked(Body&& body) {
         std::lock_guard deviceLock(DeviceMutex());
         body();
     } catch (...) {
+        LogCurrentException("A device connection's network handler failed; the connection is dropped");
         try {
             std::lock_guard deviceLock(DeviceMutex());
             if (!m_closed)
                 DropConnection();
         } catch (...) {
+            LogCurrentException("Dropping a device connection after a failed handler failed too");
         }
     }
 }

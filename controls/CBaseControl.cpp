@@ -29,6 +29,11 @@ void CBaseControl::SetAddress(const CParamAddress* address)
     Refresh();
 }
 
+void CBaseControl::DrawOverlay(CDC* dc, CGraphics* graphics, const CIntRect* region)
+{
+    Draw(dc, graphics, region);
+}
+
 CIntRect CBaseControl::OnKey(UINT, UINT)
 {
     return CIntRect();

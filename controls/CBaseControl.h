@@ -62,7 +62,12 @@ public:
     virtual void SetAddress(const CParamAddress* address);
     // Paints into the back buffer; region is the rectangle being repainted.
     virtual void Draw(CDC* dc, CGraphics* graphics, const CIntRect* region) = 0;
-    // Handles one mouse event and appends the rectangles to repaint.
+    // Paints over what the back buffer holds, without background under it:
+    // the panel's overlay repaint. Draw by default; a control that paints
+    // only what changed since its last drawing (the meters) overrides it.
+    virtual void DrawOverlay(CDC* dc, CGraphics* graphics, const CIntRect* region);
+    // Handles one mouse event (point in panel coordinates) and appends the
+    // rectangles to repaint.
     virtual void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                          int32_t wheel) = 0;
     // Esc and the arrow keys; returns the rectangle to repaint (empty by default).

@@ -46,6 +46,37 @@ CIntRect OnPanel(const CIntRect& region)
     return r;
 }
 
+CIntRect Shifted(CIntRect r, int32_t dx, int32_t dy)
+{
+    r.Offset(dx, dy);
+    return r;
+}
+
+// Draws in panel coordinates on a back buffer whose top-left pixel shows the origin, until it goes out of scope.
+class ScopedOrigin {
+public:
+    ScopedOrigin(CGraphics& graphics, const CIntPoint& origin) : m_graphics(graphics)
+    {
+        if (origin.x == 0 && origin.y == 0)
+            return;
+        m_state = graphics->Save();
+        m_shifted = true;
+        graphics.Check(graphics->TranslateTransform(Gdiplus::REAL(-origin.x), Gdiplus::REAL(-origin.y)));
+    }
+    ~ScopedOrigin()
+    {
+        if (m_shifted)
+            m_graphics.Check(m_graphics->Restore(m_state));
+    }
+    ScopedOrigin(const ScopedOrigin&) = delete;
+    ScopedOrigin& operator=(const ScopedOrigin&) = delete;
+
+private:
+    CGraphics& m_graphics;
+    Gdiplus::GraphicsState m_state{};
+    bool m_shifted = false;
+};
+
 // Keeps drawing on the memory DC inside a region until it goes out of scope.
 class ScopedClip {
 public:
@@ -126,7 +157,7 @@ void CBaseControlPanel::Resize(int32_t width, int32_t height, CDC* reference)
     const CIntRect client(0, 0, width, height);
     Layout(&client);
     RefreshControls();
-    Redraw(&client, true, true);
+    RedrawVisible();
     // The first full repaint above runs with the default smoothing; every later one with high quality.
     m_graphics->Check(m_graphics->Get()->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality));
 }
@@ -135,8 +166,20 @@ void CBaseControlPanel::Blit(CDC* destination, const CIntRect* rect)
 {
     if (!m_memDC || !destination || !rect)
         return;
-    destination->BitBlt(rect->left, rect->top, rect->Width(), rect->Height(), m_memDC.get(), m_scrollX + rect->left,
-                        m_scrollY + rect->top, SRCCOPY);
+    const CIntPoint origin = GetBufferOrigin();
+    destination->BitBlt(rect->left, rect->top, rect->Width(), rect->Height(), m_memDC.get(),
+                        m_scrollX - origin.x + rect->left, m_scrollY - origin.y + rect->top, SRCCOPY);
+}
+
+CIntRect CBaseControlPanel::GetVisibleRect() const
+{
+    return CIntRect(m_scrollX, m_scrollY, m_scrollX + m_viewWidth, m_scrollY + m_viewHeight);
+}
+
+CIntRect CBaseControlPanel::RedrawVisible()
+{
+    const CIntRect visible = GetVisibleRect();
+    return Redraw(&visible, true, true);
 }
 
 CIntRect CBaseControlPanel::Redraw(const CIntRect* region, bool returnRegion, bool drawBackground)
@@ -145,23 +188,29 @@ CIntRect CBaseControlPanel::Redraw(const CIntRect* region, bool returnRegion, bo
     if (!m_graphics || !region)
         return CIntRect();
     const CIntRect r = OnPanel(*region);
-    ScopedClip clip(m_memDC.get(), *region);
+    const CIntPoint origin = GetBufferOrigin();
+    const CIntRect inBuffer = Shifted(r, -origin.x, -origin.y);
+    ScopedClip clip(m_memDC.get(), Shifted(*region, -origin.x, -origin.y));
 
     if (drawBackground)
-        DrawBackground(&r);
-    if (std::vector<CBaseControl*>* controls = GetControls()) {
-        for (CBaseControl* control : *controls) {
-            if (control == m_capturedControl || !control->IsVisible())
-                continue;
-            if (RectIntersects(control->GetRedrawRect(), &r))
-                control->Draw(m_memDC.get(), m_graphics.get(), &r);
+        DrawBackground(&inBuffer);
+    {
+        ScopedOrigin shift(*m_graphics, origin);
+        if (std::vector<CBaseControl*>* controls = GetControls()) {
+            for (CBaseControl* control : *controls) {
+                if (control == m_capturedControl || !control->IsVisible())
+                    continue;
+                if (RectIntersects(control->GetRedrawRect(), &r))
+                    control->Draw(m_memDC.get(), m_graphics.get(), &r);
+            }
         }
+        // The captured control stays on top of everything it is dragged over.
+        if (m_capturedControl && m_capturedControl->IsVisible() &&
+            RectIntersects(m_capturedControl->GetRedrawRect(), &r))
+            m_capturedControl->Draw(m_memDC.get(), m_graphics.get(), &r);
     }
-    // The captured control stays on top of everything it is dragged over.
-    if (m_capturedControl && m_capturedControl->IsVisible() &&
-        RectIntersects(m_capturedControl->GetRedrawRect(), &r))
-        m_capturedControl->Draw(m_memDC.get(), m_graphics.get(), &r);
-    return returnRegion ? r : CIntRect();
+    DrawForeground(&inBuffer);
+    return returnRegion ? Shifted(r, -m_scrollX, -m_scrollY) : CIntRect();
 }
 
 CIntRect CBaseControlPanel::RedrawOverlay(const CIntRect* region, bool returnRegion)
@@ -169,18 +218,33 @@ CIntRect CBaseControlPanel::RedrawOverlay(const CIntRect* region, bool returnReg
     if (!m_graphics || !region)
         return CIntRect();
     const CIntRect r = OnPanel(*region);
-    ScopedClip clip(m_memDC.get(), *region);
-    for (CBaseControl* control : m_overlayList) {
-        if (control->IsVisible() && RectIntersects(control->GetRedrawRect(), &r))
-            control->Draw(m_memDC.get(), m_graphics.get(), &r);
+    const CIntPoint origin = GetBufferOrigin();
+    const CIntRect inBuffer = Shifted(r, -origin.x, -origin.y);
+    ScopedClip clip(m_memDC.get(), Shifted(*region, -origin.x, -origin.y));
+    {
+        ScopedOrigin shift(*m_graphics, origin);
+        for (CBaseControl* control : m_overlayList) {
+            if (control->IsVisible() && RectIntersects(control->GetRedrawRect(), &r))
+                control->DrawOverlay(m_memDC.get(), m_graphics.get(), &r);
+        }
     }
-    return returnRegion ? r : CIntRect();
+    DrawForeground(&inBuffer);
+    return returnRegion ? Shifted(r, -m_scrollX, -m_scrollY) : CIntRect();
 }
 
 void CBaseControlPanel::DrawBackground(const CIntRect* rect)
 {
     if (m_memDC && rect)
         m_memDC->FillSolidRect(rect->left, rect->top, rect->Width(), rect->Height(), kBackgroundColour);
+}
+
+void CBaseControlPanel::DrawForeground(const CIntRect*)
+{
+}
+
+CIntPoint CBaseControlPanel::GetBufferOrigin() const
+{
+    return CIntPoint(0, 0);
 }
 
 void CBaseControlPanel::FillGradient(const CIntRect* rect)
@@ -223,13 +287,14 @@ void CBaseControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags
                                 int32_t wheel)
 {
     assert(CPlatformApp::IsUiThread() && "panels take input on the UI thread only");
+    // Where the panel drew what is under the mouse: every test below and every control works with it.
+    const CIntPoint p(point->x + m_scrollX, point->y + m_scrollY);
     if (m_capturedControl) {
-        m_capturedControl->OnMouse(type, point, flags, dirty, wheel);
+        m_capturedControl->OnMouse(type, &p, flags, dirty, wheel);
         return;
     }
 
     if (type == MOUSE_LBUTTONDOWN && !m_tabList.empty() && m_currentList) {
-        const CIntPoint p(point->x + m_scrollX, point->y + m_scrollY);
         CBaseControl* target = nullptr;
         for (CBaseControl* control : *m_currentList) {
             if (control->IsVisible() && Contains(m_tabList, control) && control->GetControlRect().PtInRect(p)) {
@@ -244,7 +309,7 @@ void CBaseControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags
     }
 
     if (type == MOUSE_MOVE) {
-        CBaseControl* under = FindVisibleAt(m_mainList, *point);
+        CBaseControl* under = FindVisibleAt(m_mainList, p);
         if (under != m_hoveredControl) {
             if (m_hoveredControl)
                 dirty->push_back(m_hoveredControl->OnMouseLeave());
@@ -254,8 +319,8 @@ void CBaseControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags
         }
     }
 
-    if (CBaseControl* hit = FindVisibleAt(m_mainList, *point))
-        hit->OnMouse(type, point, flags, dirty, wheel);
+    if (CBaseControl* hit = FindVisibleAt(m_mainList, p))
+        hit->OnMouse(type, &p, flags, dirty, wheel);
 }
 
 void CBaseControlPanel::OnKeyDown(UINT key, UINT flags, std::vector<CIntRect>* dirty)
@@ -369,7 +434,7 @@ bool CBaseControlPanel::HitTest(int32_t x, int32_t y) const
 {
     if (m_capturedControl)
         return true;
-    const CIntPoint p(x, y);
+    const CIntPoint p(x + m_scrollX, y + m_scrollY);
     return std::any_of(m_mainList.begin(), m_mainList.end(),
                        [&](const CBaseControl* control) { return control->GetControlRect().PtInRect(p); });
 }
@@ -432,4 +497,9 @@ int32_t CBaseControlPanel::GetScrollX() const
 int32_t CBaseControlPanel::GetScrollY() const
 {
     return m_scrollY;
+}
+
+double CBaseControlPanel::WheelNotches(int32_t wheel) const
+{
+    return m_shownInWindow ? double(wheel) : double(wheel) / WHEEL_DELTA;
 }

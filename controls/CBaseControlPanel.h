@@ -53,21 +53,38 @@ public:
     // answers), lays the controls out and repaints everything. Reference is
     // the DC the buffer must be compatible with (hosts pass the screen DC).
     void Resize(int32_t width, int32_t height, CDC* reference);
-    // Copies the rectangle of the back buffer, shifted by the scroll
-    // position, to the same place of the destination. Paints nothing new.
+    // Coordinates. Controls, dirty rectangles and Redraw regions are in panel
+    // coordinates; the host's window shows the panel from the scroll position
+    // on, so a window point is a panel point less the scroll position. Mouse
+    // points arrive in window coordinates and are shifted once, here, before
+    // any control sees them: hover, focus, tooltips and hits use the same
+    // offset as painting.
+
+    // Copies the window rectangle from the back buffer (the part of the panel
+    // the scroll position puts there) to the same place of the destination.
+    // Paints nothing new.
     virtual void Blit(CDC* destination, const CIntRect* rect);
-    // Repaints the region into the back buffer: the background (when asked)
-    // and every visible control of the current list whose redraw rectangle
-    // touches it, the captured control last. Returns the region with left and
-    // top raised to 0 when returnRegion is set, else an empty rectangle; empty
-    // before the first Resize. Does not invalidate any window.
+    // Repaints the region (panel coordinates) into the back buffer: the
+    // background (when asked), every visible control of the current list whose
+    // redraw rectangle touches it, the captured control last, then
+    // DrawForeground. Returns the window rectangle to invalidate (the region
+    // with left and top raised to 0, less the scroll position) when
+    // returnRegion is set, else an empty rectangle; empty before the first
+    // Resize. Does not invalidate any window.
     virtual CIntRect Redraw(const CIntRect* region, bool returnRegion, bool drawBackground);
     // Repaints only the visible overlay controls that touch the region, over
-    // what the back buffer holds, without background.
+    // what the back buffer holds, without background (CBaseControl::DrawOverlay).
     virtual CIntRect RedrawOverlay(const CIntRect* region, bool returnRegion);
-    // Routes one mouse event: to the captured control alone while one holds
-    // the capture, else focus (left button down) and hover (move) tracking,
-    // then the first visible control under the point. Appends what to repaint.
+    // Repaints everything the window shows (GetVisibleRect) and returns the
+    // window rectangle to invalidate. For hosts' full repaints.
+    CIntRect RedrawVisible();
+    // The part of the panel the window shows, in panel coordinates.
+    CIntRect GetVisibleRect() const;
+    // Routes one mouse event (point in window coordinates): to the captured
+    // control alone while one holds the capture, else focus (left button
+    // down) and hover (move) tracking, then the first visible control under
+    // the point. Controls get the point in panel coordinates. Appends what to
+    // repaint.
     virtual void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                          int32_t wheel);
     // Tab and Shift+Tab move the keyboard focus in tab order; Enter, Esc and
@@ -91,9 +108,19 @@ public:
 
     // ---- for derived panels and hosts ----
 
-    // Paints the static background of the rectangle; the base fills it with
-    // kBackgroundColour. Derived panels paint all their static graphics here.
+    // Paints the static background of the rectangle (back-buffer
+    // coordinates); the base fills it with kBackgroundColour. Derived panels
+    // paint all their static graphics here.
     virtual void DrawBackground(const CIntRect* rect);
+    // Paints over the controls within the rectangle (back-buffer
+    // coordinates): what no control may cover, such as scroll bars. Nothing
+    // here.
+    virtual void DrawForeground(const CIntRect* rect);
+    // The panel point the back buffer's top-left pixel shows. (0, 0) here: the
+    // buffer holds the panel from its origin and Blit reads it at the scroll
+    // position. A panel whose buffer holds only the view answers its scroll
+    // position; Redraw then draws its controls shifted by it.
+    virtual CIntPoint GetBufferOrigin() const;
     // Stores the view size and keeps the scroll position inside the total
     // size; derived panels place their controls here.
     virtual void Layout(const CIntRect* client);
@@ -113,8 +140,8 @@ public:
     virtual uint32_t GetHighlightColour() const;
     // A main view calls it when an in-place edit box ends. Does nothing here.
     virtual void OnEditEnd(bool commit);
-    // True while a control holds the capture, or when the point lies in any
-    // control of the main list (edges included, visibility not tested).
+    // True while a control holds the capture, or when the window point lies
+    // in any control of the main list (edges included, visibility not tested).
     virtual bool HitTest(int32_t x, int32_t y) const;
     virtual void SetScrollX(int32_t x);
     virtual void SetScrollY(int32_t y);
@@ -125,6 +152,12 @@ public:
     // Stores the requested back-buffer size and returns it; a derived panel
     // may answer a larger size.
     virtual SIZE SetTotalSize(const SIZE* size);
+
+    // The wheel argument of a mouse event in notches: the floating window
+    // passes whole notches, the main views the raw delta (WHEEL_DELTA a
+    // notch). Widgets that move by a distance per notch go through it, so the
+    // distance is the same in both hosts.
+    double WheelNotches(int32_t wheel) const;
 
     // Fills the rectangle with the system panels' background: a vertical
     // gradient over the view, dark grey at the top and bottom edges and dark

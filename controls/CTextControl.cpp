@@ -199,8 +199,8 @@ void CTextControl::OnMouse(int32_t type, const CIntPoint* point, UINT /*flags*/,
             OnEnterKey();
         break;
     case MOUSE_WHEEL:
-        // A host that divides small deltas by 120 passes 0, which steps down.
-        if (m_parent->GetFocusedControl() == this)
+        // A host that divides small deltas by 120 passes 0 for part of a notch: no step, rather than a step down.
+        if (wheel != 0 && m_parent->GetFocusedControl() == this)
             StepValue(wheel > 0, false);
         break;
     default:

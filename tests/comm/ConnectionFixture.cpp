@@ -87,6 +87,7 @@ ScopedFastTimings::ScopedFastTimings() {
     fast.idleTickMs = 10;
     fast.keepAliveSilenceMs = 60;
     fast.reconnectDelayMs = 50;
+    fast.usbTickAfterIdleMs = 5;
     fast.firstDiscoveryMs = 500;
     fast.discoveryIntervalMs = 100;
     m_previous = CConnectionTimings::Set(fast);

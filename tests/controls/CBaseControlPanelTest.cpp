@@ -347,6 +347,23 @@ TEST_F(PanelTest, TooltipComesFromTheFirstVisibleControlUnderThePoint)
     EXPECT_EQ(panel.GetTooltipText(CIntPoint(0, 30)), "Gain") << "the point is shifted by the scroll position";
 }
 
+TEST_F(PanelTest, HoverHitsAndRepaintsUseTheScrollPositionThatBlitShows)
+{
+    panel.SetScrollX(50); // Blit shows b's green at window x = 30
+    EXPECT_EQ(Mouse(MOUSE_MOVE, 30, 30), (std::vector<CIntRect>{b->GetRedrawRect()}));
+    EXPECT_EQ(panel.GetHoveredControl(), b);
+    Mouse(MOUSE_LBUTTONDOWN, 30, 30);
+    EXPECT_EQ(panel.GetFocusedControl(), b);
+    ASSERT_EQ(b->mouse.size(), 2u);
+    EXPECT_EQ(b->mouse[1].point, CIntPoint(80, 30)) << "the control gets the point where it lies";
+    EXPECT_TRUE(a->mouse.empty());
+    EXPECT_TRUE(panel.HitTest(-40, 10)) << "a lies under window x = -40";
+    EXPECT_FALSE(panel.HitTest(105, 30));
+
+    const CIntRect drawn = b->GetRedrawRect();
+    EXPECT_EQ(panel.Redraw(&drawn, true, true), CIntRect(10, 10, 50, 50)) << "invalidated where the window shows it";
+}
+
 TEST_F(PanelTest, HitTestIgnoresVisibility)
 {
     a->SetVisible(false);

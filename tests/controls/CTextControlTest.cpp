@@ -222,7 +222,7 @@ TEST_F(TextControlTest, ArrowKeysAndWheelStepWithoutUndo) {
     text->OnKey(VK_LEFT, 0);
     EXPECT_EQ(DelayOf(text), 150);
 
-    // The wheel steps only the panel's focused field; a wheel amount of 0 steps down.
+    // The wheel steps only the panel's focused field; a wheel amount of 0 (part of a notch) does not step.
     Mouse(text, MOUSE_WHEEL, 20, 20, 120);
     EXPECT_EQ(DelayOf(text), 150);
     PanelMouse(MOUSE_LBUTTONDOWN, 20, 20);
@@ -230,6 +230,8 @@ TEST_F(TextControlTest, ArrowKeysAndWheelStepWithoutUndo) {
     Mouse(text, MOUSE_WHEEL, 20, 20, 120);
     EXPECT_EQ(DelayOf(text), 160);
     Mouse(text, MOUSE_WHEEL, 20, 20, 0);
+    EXPECT_EQ(DelayOf(text), 160);
+    Mouse(text, MOUSE_WHEEL, 20, 20, -1);
     EXPECT_EQ(DelayOf(text), 150);
     EXPECT_EQ(core.GetUndoCount(), undoBefore);
 }

@@ -98,6 +98,16 @@ public:
     T* Add(std::unique_ptr<T> control, bool tab = false) {
         return AddControl(std::move(control), tab ? CControlGroup::kTabStop : CControlGroup::kPlain);
     }
+    // A control whose values the device reports by itself: repainted by RedrawOverlay.
+    template <class T>
+    T* AddOverlay(std::unique_ptr<T> control) {
+        return AddControl(std::move(control), CControlGroup::kOverlay);
+    }
+    void DrawBackground(const CIntRect* rect) override {
+        ++backgrounds;
+        CBaseControlPanel::DrawBackground(rect);
+    }
+    int backgrounds = 0;
     // Drops a control the way a panel that rebuilds itself does.
     void Delete(CBaseControl* control) { DeleteControl(control); }
 

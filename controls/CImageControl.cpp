@@ -1,0 +1,44 @@
+#include "controls/CImageControl.h"
+
+#include "controls/CGraphics.h"
+#include "core/CImageHolder.h"
+#include "platform/Graphics.h"
+
+CImageControl::CImageControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                             const CParamAddress* address, CImageHolder* image)
+    : CBaseControl(parent, left, top, right, bottom, address, 0), m_image(image)
+{
+}
+
+void CImageControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)
+{
+    if (!IsVisible() || !m_image || !m_image->GetImage())
+        return;
+    graphics->Check((*graphics)->DrawImage(m_image->GetImage(), Gdiplus::REAL(m_rect.left), Gdiplus::REAL(m_rect.top),
+                                           Gdiplus::REAL(m_rect.Width()), Gdiplus::REAL(m_rect.Height())));
+}
+
+void CImageControl::OnMouse(int32_t, const CIntPoint*, UINT, std::vector<CIntRect>*, int32_t)
+{
+}
+
+CIntRect CImageControl::OnParameterChanged(const CParamAddress*)
+{
+    Refresh();
+    return GetRedrawRect();
+}
+
+CIntRect CImageControl::OnMouseLeave()
+{
+    return CIntRect();
+}
+
+CIntRect CImageControl::OnMouseEnter()
+{
+    return CIntRect();
+}
+
+std::string CImageControl::GetClassName() const
+{
+    return "CImageControl";
+}

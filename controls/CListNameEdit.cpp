@@ -1,0 +1,82 @@
+#include "controls/CListNameEdit.h"
+
+#include "controls/CBaseControlPanel.h"
+#include "controls/CScrollableListControl.h"
+#include "core/ParamRouting.h"
+
+#include <string>
+#include <vector>
+
+CListNameEdit::CListNameEdit() = default;
+
+CListNameEdit::~CListNameEdit()
+{
+    Abandon();
+}
+
+bool CListNameEdit::Open(CScrollableListControl* owner, int32_t row)
+{
+    if (m_editing || !owner || !owner->GetParent())
+        return false;
+    CBaseControlPanel* panel = owner->GetParent();
+    CWnd* host = dynamic_cast<CWnd*>(panel->GetHost());
+    if (!host || !host->IsWindow())
+        return false;
+    // Over the row as the window shows it: panel coordinates less the panel's scroll position.
+    const CIntRect r = owner->CalcRowRect(row);
+    const RECT rect{r.left - panel->GetScrollX(), r.top - panel->GetScrollY(), r.right - panel->GetScrollX(),
+                    r.bottom - panel->GetScrollY()};
+    if (!Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, rect, host, IDC_NAME_EDIT))
+        return false;
+    m_owner = owner;
+    m_row = row;
+    m_commit = true;
+    m_editing = true;
+    m_font.CreatePointFont(owner->GetFont().size / 100 * 10, owner->GetFont().face);
+    SetFont(&m_font);
+    SetWindowText(owner->GetRowText(row));
+    SetFocus();
+    SetSel(0, -1);
+    return true;
+}
+
+void CListNameEdit::Abandon()
+{
+    if (!m_editing)
+        return;
+    m_editing = false;
+    m_owner = nullptr;
+    DestroyWindow();
+}
+
+void CListNameEdit::OnKeyDown(UINT virtualKey, UINT /*flags*/)
+{
+    if (virtualKey == VK_RETURN)
+        m_commit = true;
+    else if (virtualKey == VK_ESCAPE)
+        m_commit = false;
+    else
+        return;
+    EndEdit();
+}
+
+void CListNameEdit::OnKillFocus()
+{
+    EndEdit();
+}
+
+void CListNameEdit::EndEdit()
+{
+    if (!m_editing)
+        return;
+    // Closed first, so that the focus change while the window goes finds the edit already over.
+    m_editing = false;
+    CScrollableListControl* owner = m_owner;
+    const std::string name = GetWindowText();
+    DestroyWindow();
+    m_font.DeleteObject();
+    if (m_commit)
+        owner->OnRowRenamed(m_row, name);
+    // No host works through a dirty list here: the list's new look is posted.
+    ParamRouting::PostPanelRepaint(owner->GetParent(), {owner->GetRedrawRect()});
+}

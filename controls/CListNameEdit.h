@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/CEdit.h"
+#include "platform/CFont.h"
+
+#include <cstdint>
+
+class CScrollableListControl;
+
+// The in-place name editor of the drawn lists: a line edit laid over one row, as a child of the panel's host
+// window, for the time of one edit. It holds the row's name, all selected. Enter commits, Esc cancels, losing
+// the focus any other way commits; the edit ends exactly once. Every edit starts committing, whatever ended the
+// one before. The object lives as long as its list; the window only during an edit. UI thread only.
+class CListNameEdit : public CEdit
+{
+public:
+    // Child id by which hosts find an open name editor.
+    static constexpr int IDC_NAME_EDIT = 1067;
+
+    CListNameEdit();
+    ~CListNameEdit() override;
+
+    // Opens the editor over the row as the window shows it. False when the host has no window or an edit is open.
+    bool Open(CScrollableListControl* owner, int32_t row);
+    bool IsOpen() const { return m_editing; }
+    int32_t GetRow() const { return m_row; }
+    bool WillCommit() const { return m_commit; }
+    // Ends an open edit without reading its text and closes the window (the list is going away).
+    void Abandon();
+
+    // CEdit (the platform edit calls these; so may tests)
+    void OnKeyDown(UINT virtualKey, UINT flags) override;
+    void OnKillFocus() override;
+
+private:
+    void EndEdit();
+
+    CScrollableListControl* m_owner = nullptr; // not owned
+    int32_t m_row = -1;
+    bool m_commit = true;
+    bool m_editing = false;
+    CFont m_font;
+};
