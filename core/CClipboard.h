@@ -3,19 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-// The families whose copy and paste commands keep a clipboard in CCore.
-enum class ClipboardFamily : int {
-    Q5M = 0,
-    R7A,
-    R7B,
-    R7C,
-    ZKN52,
-    W3L,
-    H8Q,
-    X9,
-    Count
-};
-
 // The family-specific part of a clipboard: a copied settings record, or a
 // copied page with its items. Each family derives its own and owns what it
 // points to.
@@ -25,7 +12,7 @@ public:
     virtual ~CClipboardContent() = default;
 };
 
-// One family's copy buffer. kind 0 means empty; the other kinds, and what
+// One family's copy buffer, kept in CCore by family id. kind 0 means empty; the other kinds, and what
 // the content holds, are the family's. A paste may read another family's
 // clipboard where the settings formats are shared.
 struct CFamilyClipboard {

@@ -123,7 +123,7 @@ void CCore::RemoveOpenPanel(CBaseControlPanel* panel)
 
 void CCore::ClearClipboards()
 {
-    for (CFamilyClipboard& clipboard : m_clipboards)
+    for (auto& [family, clipboard] : m_clipboards)
         clipboard.kind = 0;
 }
 

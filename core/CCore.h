@@ -33,6 +33,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -328,10 +329,11 @@ public:
 
     // ---- clipboards ----
 
-    // Empties all eight family clipboards, so that a paste never finds an
+    // Empties every family's clipboard, so that a paste never finds an
     // older copy of another family. Families call it before they copy.
     void ClearClipboards();
-    CFamilyClipboard& GetClipboard(ClipboardFamily family) { return m_clipboards[std::size_t(family)]; }
+    // The clipboard of the family with that id (CDevice::GetFamilyId).
+    CFamilyClipboard& GetClipboard(int familyId) { return m_clipboards[familyId]; }
 
     // ---- remote file ----
 
@@ -498,7 +500,7 @@ private:
     int32_t m_selectedItem = 0;
     int32_t m_remoteFileDevice = 0;              // key of the remote-file storage device, 0 none
     std::array<CFirmwareEntry, kFirmwareFamilies> m_firmware;
-    std::array<CFamilyClipboard, std::size_t(ClipboardFamily::Count)> m_clipboards;
+    std::map<int, CFamilyClipboard> m_clipboards; // by family id
     std::atomic<CWindow*> m_mainWnd{nullptr};    // read by posting threads
     std::atomic<bool> m_online{false};
 

@@ -81,7 +81,7 @@ bool CCore::NewSystem(bool notifyWindows)
     // The copied wall-controller items and texts belong to the system that
     // goes; a paste into the new one must find nothing, and nothing may leak.
     ClearClipboards();
-    for (CFamilyClipboard& clipboard : m_clipboards)
+    for (auto& [family, clipboard] : m_clipboards)
         clipboard.content.reset();
     m_remoteFile.Clear();
 

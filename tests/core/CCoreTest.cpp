@@ -3,6 +3,7 @@
 #include "comm/CDevice.h"
 #include "controls/CBaseControlPanel.h"
 #include "core/CRemoteFileBasePage.h"
+#include "core/CFamilyRegistry.h"
 #include "core/IUserInterface.h"
 #include "core/Messages.h"
 #include "core/SystemProperties.h"
@@ -193,11 +194,13 @@ TEST(CCore, OpenPanelListHasNoDuplicatesAndRemoveTakesEveryEntry)
 TEST(CCore, ClearClipboardsEmptiesEveryFamily)
 {
     CCore core;
-    for (int f = 0; f < int(ClipboardFamily::Count); ++f)
-        core.GetClipboard(ClipboardFamily(f)).kind = f + 1;
+    const std::vector<CFamilyTraits>& families = CFamilyRegistry::Instance().GetFamilies();
+    ASSERT_FALSE(families.empty());
+    for (const CFamilyTraits& f : families)
+        core.GetClipboard(f.familyId).kind = f.familyId;
     core.ClearClipboards();
-    for (int f = 0; f < int(ClipboardFamily::Count); ++f)
-        EXPECT_EQ(core.GetClipboard(ClipboardFamily(f)).kind, 0) << "family " << f;
+    for (const CFamilyTraits& f : families)
+        EXPECT_EQ(core.GetClipboard(f.familyId).kind, 0) << f.name;
 }
 
 TEST(CCore, CurrentRemotePageIsNullAtThePageCount)

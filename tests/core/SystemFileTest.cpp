@@ -6,6 +6,9 @@
 #include "core/CLink.h"
 #include "core/CSnapshot.h"
 #include "core/Messages.h"
+#include "devices/r7a/CR7ADevice.h"
+#include "devices/wall/CH8QDevice.h"
+#include "devices/wall/CW3LDevice.h"
 #include "platform/CRecentFileList.h"
 #include "platform/WriteFileAtomically.h"
 #include "tests/support/CScratchFolder.h"
@@ -584,14 +587,14 @@ TEST_F(SystemFileTest, NewSystemFreesTheCopiedWallControllerPages)
         std::shared_ptr<int> m_freed;
     };
     const auto freed = std::make_shared<int>(0);
-    for (ClipboardFamily family : {ClipboardFamily::W3L, ClipboardFamily::H8Q}) {
+    for (int family : {CW3LDevice::FAMILY_ID, CH8QDevice::FAMILY_ID}) {
         core.GetClipboard(family).kind = 1;
         core.GetClipboard(family).content = std::make_unique<CCopiedPage>(freed);
     }
 
     EXPECT_TRUE(core.NewSystem(false));
     EXPECT_EQ(*freed, 2);
-    for (ClipboardFamily family : {ClipboardFamily::W3L, ClipboardFamily::H8Q}) {
+    for (int family : {CW3LDevice::FAMILY_ID, CH8QDevice::FAMILY_ID}) {
         EXPECT_EQ(core.GetClipboard(family).kind, 0);
         EXPECT_EQ(core.GetClipboard(family).content, nullptr);
     }
@@ -607,7 +610,7 @@ TEST_F(SystemFileTest, NewSystemEmptiesEverythingButTheKeyCounter)
     core.AddRack(std::make_unique<CRack>(&core));
     core.SetSelectedSnapshot(1);
     core.SetSelectedPage(2);
-    core.GetClipboard(ClipboardFamily::R7A).kind = 3;
+    core.GetClipboard(CR7ADevice::FAMILY_ID).kind = 3;
     ASSERT_TRUE(core.SaveSystemFile(path));
     core.SetModified(true);
     window.TakeMessages();
@@ -620,7 +623,7 @@ TEST_F(SystemFileTest, NewSystemEmptiesEverythingButTheKeyCounter)
     EXPECT_EQ(core.GetUndoCount(), 0u);
     EXPECT_EQ(core.GetSelectedSnapshot(), 0);
     EXPECT_EQ(core.GetSelectedPage(), 0);
-    EXPECT_EQ(core.GetClipboard(ClipboardFamily::R7A).kind, 0);
+    EXPECT_EQ(core.GetClipboard(CR7ADevice::FAMILY_ID).kind, 0);
     EXPECT_TRUE(core.GetFilePath().empty());
     EXPECT_FALSE(core.IsModified());
     EXPECT_EQ(core.GetFileProperties().PeekNextDeviceKey(), 3);

@@ -43,6 +43,20 @@ public:
     }
 };
 
+// A back buffer of the size given, filled with one colour.
+struct BackBuffer
+{
+    BackBuffer(int width, int height, COLORREF fill)
+    {
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateCompatibleBitmap(nullptr, width, height);
+        dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, width, height, fill);
+    }
+    CDC dc;
+    CBitmap bitmap;
+};
+
 // Sets the screen resolution for one test and puts 96 back.
 class ScopedDpi
 {
@@ -125,11 +139,8 @@ TEST_F(RackTest, RunningRectangleFindsTheRowTheSidebarDraws)
     AddTile(30, last);
     CTileDevice* target = AddTile(36, last);
 
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(nullptr, 200, 300);
-    dc.SelectObject(&bitmap);
+    BackBuffer buffer(200, 300, RGB(0, 0, 0));
+    CDC& dc = buffer.dc;
     CGraphics graphics(&dc);
     int top = 0;
     for (CRack* rack : core.GetRacks())
@@ -174,12 +185,8 @@ TEST_F(RackTest, SidebarDrawsHeaderAndRowsAndLeavesTheClip)
     CTileDevice* a = AddTile(24, rack);
     CTileDevice* b = AddTile(16, rack);
 
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(nullptr, 200, 100);
-    dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, 200, 100, RGB(255, 255, 255));
+    BackBuffer buffer(200, 100, RGB(255, 255, 255));
+    CDC& dc = buffer.dc;
     CGraphics graphics(&dc);
     graphics->SetClip(Gdiplus::Rect(0, 0, 150, 100));
 
@@ -210,12 +217,8 @@ TEST_F(RackTest, SidebarDrawsHeaderAndRowsAndLeavesTheClip)
 TEST_F(RackTest, MonitorLabelIsATranslucentStripAboveItsBottomMargin)
 {
     CRack* rack = AddRack("Flown");
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(nullptr, 200, 40);
-    dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, 200, 40, RGB(0, 0, 0));
+    BackBuffer buffer(200, 40, RGB(0, 0, 0));
+    CDC& dc = buffer.dc;
     CGraphics graphics(&dc);
     CRackView::DrawMonitorHeader(*rack, graphics, CIntRect(0, 0, 200, 30));
 
