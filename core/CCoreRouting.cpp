@@ -200,6 +200,6 @@ void BroadcastToRemoteControllers(int length, const void* data)
         message->SetAwaitReply(false);
         message->SetTimeout(CDeviceMessage::DEFAULT_TIMEOUT);
         std::lock_guard lock(device->GetMutex());
-        device->QueueMessage(message.release());
+        device->QueueMessage(std::move(message));
     }
 }

@@ -61,6 +61,8 @@ public:
         return invalidated;
     }
 
+    using CBaseControlPanel::SetPreferredSize;
+
     SIZE content;
 
     // CScrollableBaseControlPanel
