@@ -253,5 +253,6 @@ void CDevice::QueueAppended(std::unique_ptr<CDeviceMessage> message)
 
 void CDevice::OnContextCommand(int, int) {}
 bool CDevice::OnObjectMessage(CDeviceMessage*) { return false; }
+void CDevice::OnConnectionLost() {}
 void CDevice::OnSessionStart(int) {}
 void CDevice::SetPresetModified(bool) {}

@@ -239,6 +239,10 @@ public:
     // borrowed. True when the frame counts as reception. Runs on the
     // user-interface thread without the device mutex.
     virtual bool OnObjectMessage(CDeviceMessage* message);
+    // The connection was dropped (a failed write, unanswered resends or
+    // keep-alives, an unreadable frame). Runs on the
+    // user-interface thread after every frame received before the drop.
+    virtual void OnConnectionLost();
     // Called once by Connect, on the user-interface thread and without the
     // device mutex: families queue their first requests or the document's
     // settings, taking the mutex around QueueMessage. Nothing is written

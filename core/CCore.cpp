@@ -42,6 +42,7 @@ CCore::CCore()
     SetErrorLogWriter([this](const std::string& line) { m_log.WriteLine(line); });
     m_pinAttempts.SetPath(GetErrorLogPath());
     m_pinAttempts.Load();
+    ScanFirmwareFolder();
 
     // The right pane starts on the system monitor.
     if (IUserInterface* ui = IUserInterface::Get())
@@ -69,6 +70,11 @@ CCore::~CCore()
     CCore* expected = this;
     g_core.compare_exchange_strong(expected, nullptr);
     SetErrorLogWriter({});
+}
+
+void CCore::ShowDeviceWarning(const std::string& utf8Text)
+{
+    ShowWarning(0, utf8Text);
 }
 
 boost::asio::io_context& CCore::GetIoService()

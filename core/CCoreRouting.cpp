@@ -106,6 +106,15 @@ bool CCore::IsParamHidden(const CParamAddress& address)
     return false;
 }
 
+bool CCore::IsParamLocked(const CParamAddress& address)
+{
+    CCore* core = Get();
+    if (!core || address.IsSystem() || address.GetDeviceKey() == CParamAddress::kNoDevice)
+        return false;
+    CDevice* device = core->FindDevice(address.GetDeviceKey());
+    return device && device->IsParamLocked(address);
+}
+
 void CCore::ApplyParamToDevice(const CParamValue& value, std::vector<CIntRect>*)
 {
     assert(CPlatformApp::IsUiThread() && "device values are applied on the UI thread");
