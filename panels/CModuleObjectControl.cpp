@@ -30,6 +30,7 @@ CModuleObjectControl::CModuleObjectControl(CBaseControlPanel* parent, const CInt
 
 CModuleObjectControl::~CModuleObjectControl()
 {
+    m_nameEdit.Detach();
     if (m_nameEdit.IsWindow())
         m_nameEdit.DestroyWindow();
 }
@@ -86,6 +87,8 @@ void CModuleObjectControl::OnMouse(int32_t type, const CIntPoint* point, UINT fl
         if (!m_nameEdit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, NameRectInWindow(),
                                host, kNameEditId, this))
             return;
+        // The focus handler puts the name in as well; set it now so the text is there however focus comes.
+        m_nameEdit.SetWindowText(m_name);
         m_nameEdit.SetFocus();
         m_nameEdit.SetSel(0, -1);
         return;

@@ -4,7 +4,7 @@
 
 CWinModuleObjectNameEdit::~CWinModuleObjectNameEdit()
 {
-    // The box goes first; a focus loss while the window dies must not reach it.
+    // A focus loss while the window dies must not reach the box.
     m_owner = nullptr;
     m_font.DeleteObject();
 }
@@ -23,7 +23,7 @@ void CWinModuleObjectNameEdit::OnKeyDown(UINT virtualKey, UINT flags)
 {
     if (virtualKey == VK_RETURN || virtualKey == VK_ESCAPE) {
         m_commit = virtualKey == VK_RETURN;
-        DestroyWindow();
+        Finish();
         return;
     }
     CEdit::OnKeyDown(virtualKey, flags);
@@ -39,13 +39,18 @@ void CWinModuleObjectNameEdit::OnSetFocus()
 
 void CWinModuleObjectNameEdit::OnKillFocus()
 {
-    // Destroying the window takes the focus away once more.
+    CEdit::OnKillFocus();
+    Finish();
+}
+
+void CWinModuleObjectNameEdit::Finish()
+{
+    // Destroying the window takes the focus away once more; the edit ends only once.
     if (m_closing)
         return;
     m_closing = true;
     if (m_commit && m_owner)
         m_owner->SetName(GetWindowText());
-    CEdit::OnKillFocus();
     if (IsWindow())
         DestroyWindow();
 }

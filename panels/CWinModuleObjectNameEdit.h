@@ -17,6 +17,8 @@ public:
     // Makes the edit window over rect in the parent window for the owner; false when it could not be made.
     bool Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, CModuleObjectControl* owner);
     bool GetCommit() const { return m_commit; }
+    // Forgets the owner, so that closing the window later reaches no box; the box calls it as it goes.
+    void Detach() { m_owner = nullptr; }
 
 protected:
     // CEdit
@@ -25,6 +27,9 @@ protected:
     void OnKillFocus() override;
 
 private:
+    // Ends the edit once: hands the text to the owner when committing and destroys the window.
+    void Finish();
+
     CModuleObjectControl* m_owner = nullptr; // not owned
     bool m_commit = true;
     bool m_closing = false;

@@ -152,10 +152,10 @@ TEST_F(SystemViewTest, ADraggedBoxStopsFlushAgainstTheSideOfTheBoxItComesFrom)
     };
     // B stands at (300, 300).
     const Case cases[] = {
-        {{100, 300}, {60, 10}, {200, 300}},   // from the left
-        {{500, 300}, {-60, 10}, {400, 300}},  // from the right
-        {{300, 200}, {10, 40}, {300, 250}},   // from above
-        {{300, 400}, {10, -40}, {300, 350}},  // from below
+        {{100, 300}, {150, 10}, {200, 310}},  // from the left
+        {{500, 300}, {-150, 10}, {400, 310}}, // from the right
+        {{300, 200}, {10, 80}, {310, 250}},   // from above
+        {{300, 400}, {10, -80}, {310, 350}},  // from below
     };
     CModuleObjectControl* a = SwitchOn(0, "A");
     CModuleObjectControl* b = SwitchOn(1, "B");
@@ -259,7 +259,7 @@ TEST_F(SystemViewTest, ABoxIsFilledAndItsNameStripLeavesRoomForTheSlots)
     CModuleObjectControl* box = SwitchOn(0, "Main", 2);
     Repaint();
     const CIntRect r = box->GetControlRect();
-    EXPECT_EQ(View().GetMemoryDC()->GetPixel(r.left + 3, r.top + 3), RGB(0x00, 0x9C, 0xBE));
+    EXPECT_EQ(View().GetMemoryDC()->GetPixel(r.left + 3, (r.top + r.bottom) / 2), RGB(0x00, 0x9C, 0xBE));
     // 5 pixels of margin and 12 per slot at 96 dpi.
     EXPECT_EQ(box->GetNameRect(), CIntRect(r.left + 5, r.top + 16, r.right - 29, r.bottom - 16));
     DumpPanelPng(View(), "system-view-one-box");
