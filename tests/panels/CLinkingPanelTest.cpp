@@ -208,7 +208,7 @@ TEST_F(LinkingPanelTest, AStaleRowOfADeletedLinkRemovesNothing)
     EXPECT_THAT(Members(core.GetLinks()[0]), ElementsAre(std::pair(front->GetKey(), 0)));
 }
 
-TEST_F(LinkingPanelTest, ADeviceRemovedWhileThePanelIsHiddenIsNotOfferedAfterwards)
+TEST_F(LinkingPanelTest, DevicesRemovedOrAddedWhileThePanelIsHiddenAreShownAsTheyAre)
 {
     AddThreeDevices();
     Show(panel, 760, 520);
@@ -220,6 +220,11 @@ TEST_F(LinkingPanelTest, ADeviceRemovedWhileThePanelIsHiddenIsNotOfferedAfterwar
     core.SetRightPanel(&panel);
     Repaint();
     EXPECT_THAT(Rows(panel.GetAvailableDeviceList()), ElementsAre("Fill", "Sub"));
+    core.SetRightPanel(nullptr);
+    AddDevice<CDeviceB>(kModelB, "Delay");
+    core.SetRightPanel(&panel);
+    Repaint();
+    EXPECT_THAT(Rows(panel.GetAvailableDeviceList()), ElementsAre("Fill", "Sub", "Delay"));
     Click(AddDeviceArrow());
     ASSERT_EQ(core.GetLinks()[0]->GetMemberCount(), 1);
     EXPECT_EQ(core.GetLinks()[0]->GetMember(0).GetDeviceKey(), fill->GetKey());
