@@ -42,6 +42,7 @@ CCore::CCore()
     SetErrorLogWriter([this](const std::string& line) { m_log.WriteLine(line); });
     m_pinAttempts.SetPath(GetErrorLogPath());
     m_pinAttempts.Load();
+    LoadModuleLibraries();
 
     // The right pane starts on the system monitor.
     if (IUserInterface* ui = IUserInterface::Get())
@@ -69,6 +70,15 @@ CCore::~CCore()
     CCore* expected = this;
     g_core.compare_exchange_strong(expected, nullptr);
     SetErrorLogWriter({});
+}
+
+void CCore::LoadModuleLibraries()
+{
+    auto store = std::make_shared<CModuleLibraryStore>();
+    store->LoadFolder(GetModuleLibraryFolder(), GetModuleChannelFormat());
+    for (const std::string& message : store->GetMessages())
+        m_log.WriteLine(message);
+    m_moduleLibraries = std::move(store);
 }
 
 boost::asio::io_context& CCore::GetIoService()
