@@ -36,7 +36,7 @@ std::shared_ptr<CDeviceConnection> CDeviceConnection::Create(CDevice& device, bo
 CDeviceConnection::CDeviceConnection(CDevice& device, boost::asio::io_context& io, std::shared_ptr<Anchor> anchor)
     : m_io(io), m_timings(CConnectionTimings::Get()), m_tick(io), m_anchor(std::move(anchor)), m_device(&device),
       m_lastReceive(Clock::now()), m_lastTick(m_lastReceive), m_expectedMac(device.GetMACAddress()),
-      m_deviceLabel(device.GetName() + " at " + device.m_ipAddress) {}
+      m_deviceLabel(device.GetName() + " at " + device.m_ipAddress), m_objectIndexLimit(device.GetObjectIndexLimit()) {}
 
 CDeviceConnection::~CDeviceConnection() = default;
 
@@ -238,7 +238,7 @@ bool CDeviceConnection::IsOnline() const { return m_device->m_online; }
 
 bool CDeviceConnection::IsTransferBusy() const { return m_device->m_transferBusy; }
 
-int32_t CDeviceConnection::ObjectIndexLimit() const { return m_device->GetObjectIndexLimit(); }
+int32_t CDeviceConnection::ObjectIndexLimit() const { return m_objectIndexLimit; }
 
 void CDeviceConnection::PostToMainWindow(uint32_t message) {
     m_device->PostToMainWindow(message, reinterpret_cast<std::uintptr_t>(m_device), 0);

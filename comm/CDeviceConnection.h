@@ -140,6 +140,10 @@ private:
     // Who the connection was made for, copied on the user-interface thread when it was made.
     const CMACAddress m_expectedMac;
     const std::string m_deviceLabel;
+    // The family's object range, asked while the device is whole: a device deleted with its connection attached
+    // is already in its base destructor when the detach waits for a running handler, so the network thread must
+    // not make virtual calls on it.
+    const int32_t m_objectIndexLimit;
     bool m_checkingIdentity = false;
 };
 

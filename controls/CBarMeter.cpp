@@ -42,7 +42,7 @@ private:
 
 CBarMeter::CBarMeter(CBaseControlPanel* parent, const CParamAddress* address, int32_t style, int32_t range,
                      int32_t majorTicks, int32_t left, int32_t top, int32_t right, int32_t bottom)
-    : CBaseControl(parent, left, top, right, bottom, address, style), m_range(range > 0 ? range : 100),
+    : CDisplayControl(parent, left, top, right, bottom, address, style), m_range(range > 0 ? range : 100),
       m_majorTicks(majorTicks)
 {
 }
@@ -116,19 +116,8 @@ CIntRect CBarMeter::GetInnerRect() const
     return IsSegmented() ? m_rect : BarStrip();
 }
 
-void CBarMeter::OnMouse(int32_t, const CIntPoint*, UINT, std::vector<CIntRect>*, int32_t)
-{
-}
 
-CIntRect CBarMeter::OnMouseLeave()
-{
-    return CIntRect();
-}
 
-CIntRect CBarMeter::OnMouseEnter()
-{
-    return CIntRect();
-}
 
 // ---- geometry ----
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/CBaseControl.h"
+#include "controls/CDisplayControl.h"
 #include "core/types/CColour.h"
 
 #include <array>
@@ -17,7 +17,7 @@ class LinearGradientBrush;
 // now. The meter knows what the back buffer holds: it counts a drawing as done only when the region repainted
 // covered everything that was out of date, so a repaint that paints over part of it, or one clipped short,
 // is made good by the next one. Display only: no mouse, no hover. UI thread only.
-class CBarMeter : public CBaseControl
+class CBarMeter : public CDisplayControl
 {
 public:
     // How the lit part grows.
@@ -41,14 +41,10 @@ public:
     // CBaseControl
     void Draw(CDC* dc, CGraphics* graphics, const CIntRect* region) override;
     void DrawOverlay(CDC* dc, CGraphics* graphics, const CIntRect* region) override;
-    void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
-                 int32_t wheel) override;
     CIntRect OnParameterChanged(const CParamAddress* address) override;
     bool Refresh() override;
     void SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     CIntRect GetInnerRect() const override;
-    CIntRect OnMouseLeave() override;
-    CIntRect OnMouseEnter() override;
     void SetVisible(bool visible) override;
 
 protected:

@@ -104,6 +104,8 @@ void CComboBoxControl::Choose(std::vector<CIntRect>* dirty)
     // The host took the mouse for the press; the pop-up needs it.
     CWnd::ReleaseCapture();
     m_open = true;
+    // The box shows itself open while the pop-up runs the event loop, which repaints what was posted.
+    ParamRouting::PostPanelRepaint(m_parent, {GetRedrawRect()});
     const std::shared_ptr<bool> alive = m_alive;
     const UINT chosen = menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, at.x, at.y, host);
     // The menu ran the event loop: the panel, and this control with it, may be gone.

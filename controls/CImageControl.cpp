@@ -6,7 +6,7 @@
 
 CImageControl::CImageControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
                              const CParamAddress* address, CImageHolder* image)
-    : CBaseControl(parent, left, top, right, bottom, address, 0), m_image(image)
+    : CDisplayControl(parent, left, top, right, bottom, address, 0), m_image(image)
 {
 }
 
@@ -18,9 +18,6 @@ void CImageControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)
                                            Gdiplus::REAL(m_rect.Width()), Gdiplus::REAL(m_rect.Height())));
 }
 
-void CImageControl::OnMouse(int32_t, const CIntPoint*, UINT, std::vector<CIntRect>*, int32_t)
-{
-}
 
 CIntRect CImageControl::OnParameterChanged(const CParamAddress*)
 {
@@ -28,15 +25,7 @@ CIntRect CImageControl::OnParameterChanged(const CParamAddress*)
     return GetRedrawRect();
 }
 
-CIntRect CImageControl::OnMouseLeave()
-{
-    return CIntRect();
-}
 
-CIntRect CImageControl::OnMouseEnter()
-{
-    return CIntRect();
-}
 
 std::string CImageControl::GetClassName() const
 {

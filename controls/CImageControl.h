@@ -1,11 +1,11 @@
 #pragma once
 
-#include "controls/CBaseControl.h"
+#include "controls/CDisplayControl.h"
 
 class CImageHolder;
 
 // A fixed picture stretched over its rectangle. Display only. UI thread only.
-class CImageControl : public CBaseControl
+class CImageControl : public CDisplayControl
 {
 public:
     // The image is not owned and may be null (nothing is drawn then).
@@ -17,11 +17,7 @@ public:
 
     // CBaseControl
     void Draw(CDC* dc, CGraphics* graphics, const CIntRect* region) override;
-    void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
-                 int32_t wheel) override;
     CIntRect OnParameterChanged(const CParamAddress* address) override;
-    CIntRect OnMouseLeave() override;
-    CIntRect OnMouseEnter() override;
     std::string GetClassName() const override;
 
 private:

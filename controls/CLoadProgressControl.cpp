@@ -8,7 +8,7 @@
 
 CLoadProgressControl::CLoadProgressControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right,
                                            int32_t bottom, const CParamAddress* address, uint32_t barArgb)
-    : CBaseControl(parent, left, top, right, bottom, address, 0), m_barColour(barArgb)
+    : CDisplayControl(parent, left, top, right, bottom, address, 0), m_barColour(barArgb)
 {
 }
 
@@ -38,9 +38,6 @@ void CLoadProgressControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)
     }
 }
 
-void CLoadProgressControl::OnMouse(int32_t, const CIntPoint*, UINT, std::vector<CIntRect>*, int32_t)
-{
-}
 
 CIntRect CLoadProgressControl::OnParameterChanged(const CParamAddress*)
 {
@@ -48,15 +45,7 @@ CIntRect CLoadProgressControl::OnParameterChanged(const CParamAddress*)
     return IsVisible() ? GetRedrawRect() : CIntRect();
 }
 
-CIntRect CLoadProgressControl::OnMouseLeave()
-{
-    return CIntRect();
-}
 
-CIntRect CLoadProgressControl::OnMouseEnter()
-{
-    return CIntRect();
-}
 
 std::string CLoadProgressControl::GetClassName() const
 {

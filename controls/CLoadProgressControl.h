@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/CBaseControl.h"
+#include "controls/CDisplayControl.h"
 #include "core/types/CColour.h"
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 // The progress bar of long device operations: a caption over a bar in the bottom third, filled by the bound
 // percentage. Shows nothing at 0 and from 99 on (no operation running, or it is as good as done). It answers
 // every parameter of its object and sub-index, whatever the parameter id. Display only. UI thread only.
-class CLoadProgressControl : public CBaseControl
+class CLoadProgressControl : public CDisplayControl
 {
 public:
     CLoadProgressControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -23,11 +23,7 @@ public:
 
     // CBaseControl
     void Draw(CDC* dc, CGraphics* graphics, const CIntRect* region) override;
-    void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
-                 int32_t wheel) override;
     CIntRect OnParameterChanged(const CParamAddress* address) override;
-    CIntRect OnMouseLeave() override;
-    CIntRect OnMouseEnter() override;
     std::string GetClassName() const override;
     bool Matches(const CParamAddress* address) const override;
 

@@ -108,29 +108,31 @@ CIntRect CScrollableBaseControlPanel::GetVScrollBarRect() const
     return Normalized(CIntRect(m_viewWidth - ScaleDpi(kBar), 0, m_viewWidth, bottom));
 }
 
+CScrollBarParts CScrollableBaseControlPanel::GetVParts() const
+{
+    const int32_t track = m_viewHeight - ScaleDpi(m_hBarShown ? 3 * kBar : 2 * kBar);
+    return GetScrollBarParts(GetVScrollBarRect(), true, m_scrollY, m_viewHeight, GetContentHeight(), track);
+}
+
+CScrollBarParts CScrollableBaseControlPanel::GetHParts() const
+{
+    const int32_t track = m_viewWidth - ScaleDpi(m_vBarShown ? 3 * kBar : 2 * kBar);
+    return GetScrollBarParts(GetHScrollBarRect(), false, m_scrollX, m_viewWidth, GetContentWidth(), track);
+}
+
 CIntRect CScrollableBaseControlPanel::GetUpArrowRect() const
 {
-    CIntRect r = GetVScrollBarRect();
-    r.bottom = r.top + ScaleDpi(kBar);
-    return Normalized(r);
+    return GetVParts().firstArrow;
 }
 
 CIntRect CScrollableBaseControlPanel::GetDownArrowRect() const
 {
-    CIntRect r = GetVScrollBarRect();
-    r.top = r.bottom - ScaleDpi(kBar);
-    return Normalized(r);
+    return GetVParts().secondArrow;
 }
 
 CIntRect CScrollableBaseControlPanel::GetVThumbRect() const
 {
-    const CIntRect bar = GetVScrollBarRect();
-    const float content = float(uint32_t(GetContentHeight()));
-    const float track = float(m_viewHeight - ScaleDpi(m_hBarShown ? 3 * kBar : 2 * kBar));
-    const int32_t s1 = GetScreenDpi() / 96;
-    const int32_t top = bar.top + ScaleDpi(kBar) + int32_t(float(m_scrollY) / content * track);
-    const int32_t bottom = top + int32_t(float(m_viewHeight) / content * track);
-    return Normalized(CIntRect(bar.left + s1, top, bar.right - s1, bottom));
+    return GetVParts().thumb;
 }
 
 CIntRect CScrollableBaseControlPanel::GetVPageUpRect() const
@@ -155,27 +157,17 @@ CIntRect CScrollableBaseControlPanel::GetHScrollBarRect() const
 
 CIntRect CScrollableBaseControlPanel::GetLeftArrowRect() const
 {
-    CIntRect r = GetHScrollBarRect();
-    r.right = r.left + ScaleDpi(kBar);
-    return Normalized(r);
+    return GetHParts().firstArrow;
 }
 
 CIntRect CScrollableBaseControlPanel::GetRightArrowRect() const
 {
-    CIntRect r = GetHScrollBarRect();
-    r.left = r.right - ScaleDpi(kBar);
-    return Normalized(r);
+    return GetHParts().secondArrow;
 }
 
 CIntRect CScrollableBaseControlPanel::GetHThumbRect() const
 {
-    const CIntRect bar = GetHScrollBarRect();
-    const float content = float(uint32_t(GetContentWidth()));
-    const float track = float(m_viewWidth - ScaleDpi(m_vBarShown ? 3 * kBar : 2 * kBar));
-    const int32_t s1 = GetScreenDpi() / 96;
-    const int32_t left = bar.left + ScaleDpi(kBar) + int32_t(float(m_scrollX) / content * track);
-    const int32_t right = left + int32_t(float(m_viewWidth) / content * track);
-    return Normalized(CIntRect(left, bar.top + s1, right, bar.bottom - s1));
+    return GetHParts().thumb;
 }
 
 CIntRect CScrollableBaseControlPanel::GetHPageLeftRect() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/CBaseControlPanel.h"
+#include "controls/DrawingHelpers.h"
 #include "core/CFontSpec.h"
 #include "core/types/CColour.h"
 #include "core/types/CIntPoint.h"
@@ -80,6 +81,8 @@ protected:
     int32_t m_hArrowStep = 24;
 
 private:
+    CScrollBarParts GetVParts() const;
+    CScrollBarParts GetHParts() const;
     // A press on a bar, or a thumb drag's move or release: the bar's alone. True when a bar took it.
     bool BarMouse(int32_t type, const CIntPoint& point, std::vector<CIntRect>* dirty);
     bool VBarPress(const CIntPoint& point, bool doubleClick, std::vector<CIntRect>* dirty);

@@ -114,29 +114,25 @@ CIntRect CScrollableListControl::GetScrollBarRect() const
     return Normalized(CIntRect(m_rect.right - ScaleDpi(kBar), m_rect.top, m_rect.right, m_rect.bottom));
 }
 
+CScrollBarParts CScrollableListControl::GetBarParts() const
+{
+    const int32_t h = m_rect.Height();
+    return GetScrollBarParts(GetScrollBarRect(), true, m_scroll, h, GetContentHeight(), h - ScaleDpi(2 * kBar));
+}
+
 CIntRect CScrollableListControl::GetUpArrowRect() const
 {
-    CIntRect r = GetScrollBarRect();
-    r.bottom = r.top + ScaleDpi(kBar);
-    return Normalized(r);
+    return GetBarParts().firstArrow;
 }
 
 CIntRect CScrollableListControl::GetDownArrowRect() const
 {
-    CIntRect r = GetScrollBarRect();
-    r.top = r.bottom - ScaleDpi(kBar);
-    return Normalized(r);
+    return GetBarParts().secondArrow;
 }
 
 CIntRect CScrollableListControl::GetThumbRect() const
 {
-    const CIntRect bar = GetScrollBarRect();
-    const float content = float(uint32_t(GetContentHeight()));
-    const float track = float(uint32_t(m_rect.Height() - ScaleDpi(2 * kBar)));
-    const int32_t s1 = GetScreenDpi() / 96;
-    const int32_t top = bar.top + ScaleDpi(kBar) + int32_t(float(m_scroll) / content * track);
-    const int32_t bottom = top + int32_t(float(m_rect.Height()) / content * track);
-    return Normalized(CIntRect(bar.left + s1, top, bar.right - s1, bottom));
+    return GetBarParts().thumb;
 }
 
 CIntRect CScrollableListControl::GetPageUpRect() const

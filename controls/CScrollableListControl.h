@@ -2,6 +2,7 @@
 
 #include "controls/CBaseControl.h"
 #include "controls/CListNameEdit.h"
+#include "controls/DrawingHelpers.h"
 #include "core/CFontSpec.h"
 #include "core/types/CColour.h"
 
@@ -93,6 +94,7 @@ protected:
     int32_t m_selectedRow = 0;
 
 private:
+    CScrollBarParts GetBarParts() const;
     // A press on the bar; true when it lay on the bar.
     bool BarPress(const CIntPoint& point, bool doubleClick, std::vector<CIntRect>* dirty);
     // Moves to the position, limited to the rows; appends the rectangle when it moved.

@@ -206,6 +206,34 @@ void DrawTextInRect(CGraphics* graphics, const CIntRect* rect, const std::string
     graphics->Check(g->SetTextRenderingHint(oldHint));
 }
 
+CScrollBarParts GetScrollBarParts(const CIntRect& bar, bool vertical, int32_t position, int32_t view,
+                                  int32_t content, int32_t track)
+{
+    const int32_t arrow = ScaleDpi(15);
+    const int32_t s1 = GetScreenDpi() / 96;
+    // Single precision, content and track taken unsigned, as the thumb has always been placed.
+    const float total = float(uint32_t(content));
+    const float length = float(uint32_t(track));
+    const int32_t start = int32_t(float(position) / total * length);
+    const int32_t size = int32_t(float(view) / total * length);
+    CScrollBarParts parts;
+    if (vertical) {
+        parts.firstArrow = CIntRect(bar.left, bar.top, bar.right, bar.top + arrow);
+        parts.secondArrow = CIntRect(bar.left, bar.bottom - arrow, bar.right, bar.bottom);
+        const int32_t top = bar.top + arrow + start;
+        parts.thumb = CIntRect(bar.left + s1, top, bar.right - s1, top + size);
+    } else {
+        parts.firstArrow = CIntRect(bar.left, bar.top, bar.left + arrow, bar.bottom);
+        parts.secondArrow = CIntRect(bar.right - arrow, bar.top, bar.right, bar.bottom);
+        const int32_t left = bar.left + arrow + start;
+        parts.thumb = CIntRect(left, bar.top + s1, left + size, bar.bottom - s1);
+    }
+    parts.firstArrow.Normalize();
+    parts.secondArrow.Normalize();
+    parts.thumb.Normalize();
+    return parts;
+}
+
 void DrawVScrollBar(CScrollBarInfo info, CGraphics* graphics)
 {
     const BarPaint paint(info);

@@ -47,6 +47,16 @@ struct CScrollBarInfo {
     bool pressed = false;
 };
 
+// The parts of a scroll bar: the arrow box at each end (s(15) long) and the thumb, which runs on a track of the
+// given length (after the first arrow) at the position's share of the content and is as long as the view's share.
+struct CScrollBarParts {
+    CIntRect firstArrow;
+    CIntRect secondArrow;
+    CIntRect thumb;
+};
+CScrollBarParts GetScrollBarParts(const CIntRect& bar, bool vertical, int32_t position, int32_t view,
+                                  int32_t content, int32_t track);
+
 // Colour stops (ARGB) of the compressor graph's level fill, at 0, t - 0.1, t, t + 0.1 and 1 around the threshold
 // position t: red below, yellow at the threshold, green above.
 inline constexpr uint32_t COMPGRAPH_GRADIENT_COLOURS[5] = {0x96FF0000, 0x96FF0000, 0x96FFFF00, 0x9600B400,

@@ -1,5 +1,11 @@
 #include "controls/CScrollableBaseControlPanel.h"
 
+#include "controls/CControlDialog.h"
+#include "platform/Bitmap.h"
+#include "platform/CPlatformApp.h"
+#include "platform/WindowImage.h"
+#include "platform/testing/CInputSimulator.h"
+#include "tests/support/CScratchFolder.h"
 #include "tests/controls/ScopedScreenDpi.h"
 #include "tests/controls/ScrollPanel.h"
 #include "tests/support/PanelPng.h"
@@ -159,6 +165,41 @@ TEST_F(ScrollPanelTest, AClickAfterScrollingReachesTheControlDrawnUnderTheCursor
     // A control's own rectangle comes back as the window rectangle it is shown in.
     EXPECT_EQ(panel.Repaint({lower->GetRedrawRect()}), std::vector<CIntRect>{CIntRect(10, 10, 100, 60)});
     DumpPanelPng(panel, "scrollable-panel");
+}
+
+TEST_F(ScrollPanelTest, InAFloatingWindowTheWheelScrollsWhatTheWindowShowsAndAClickReachesIt)
+{
+    CHostWnd owner;
+    owner.CreateTopLevel(nullptr, "Main", 400, 300);
+    ScrollPanel panel({kW, 1000});
+    panel.SetPreferredSize(kW, kH);
+    CountingControl* top = panel.Add({10, 10, 100, 60}, 0xFFFF0000);
+    CountingControl* lower = panel.Add({10, 130, 100, 180}, 0xFF0000FF);
+    {
+        CControlDialog dialog(&owner);
+        dialog.SetPanel(&panel);
+        ASSERT_TRUE(dialog.Create());
+        dialog.ShowWindow(SW_SHOW);
+        CInputSimulator::Activate(&dialog);
+        CPlatformApp::ProcessEvents();
+
+        CInputSimulator::Wheel(&dialog, POINT{50, 100}, -WHEEL_DELTA); // one notch towards the user
+        CPlatformApp::ProcessEvents();
+        EXPECT_EQ(panel.GetScrollY(), 120);
+        CScratchFolder folder;
+        ASSERT_TRUE(SaveWindowImage(dialog, folder / "window.png"));
+        Gdiplus::Bitmap shown((folder / "window.png").string());
+        Gdiplus::Color colour;
+        shown.GetPixel(50, 30, &colour);
+        EXPECT_EQ(colour.GetValue(), 0xFF0000FFu) << "the window shows the lower control where the top one was";
+
+        CInputSimulator::MouseButton(&dialog, WM_LBUTTONDOWN, POINT{50, 30});
+        CInputSimulator::MouseButton(&dialog, WM_LBUTTONUP, POINT{50, 30});
+        EXPECT_TRUE(top->mouse.empty());
+        ASSERT_FALSE(lower->mouse.empty());
+        EXPECT_EQ(lower->mouse.back().point, CIntPoint(50, 150));
+    }
+    owner.DestroyWindow();
 }
 
 TEST_F(ScrollPanelTest, TheBarsLieOverTheControlsAndTakeTheirPresses)

@@ -2,6 +2,7 @@
 
 #include "platform/CDC.h"
 #include "tests/controls/ScopedScreenDpi.h"
+#include "tests/controls/ScrollPanel.h"
 #include "tests/controls/TestPanel.h"
 #include "tests/support/PanelPng.h"
 
@@ -22,10 +23,7 @@ public:
     void Show(int width, int height) { Resize(width, height, CDC::GetScreenDC()); }
     std::vector<CIntRect> Mouse(int32_t type, int x, int y, int32_t wheel = 0)
     {
-        std::vector<CIntRect> dirty;
-        const CIntPoint p(x, y);
-        OnMouse(type, &p, 0, &dirty, wheel);
-        return dirty;
+        return SendMouse(*this, type, x, y, wheel);
     }
     // The model point shown at the window point.
     std::pair<double, double> ModelAt(int x, int y) const

@@ -245,6 +245,7 @@ TEST_F(MeterTest, ImageIsStretchedOverItsRectangle) {
         for (int x = 10; x < 110; x += 5)
             drawn += Pixel(x, y) != kPanel;
     EXPECT_GT(drawn, 40) << "the picture covers the rectangle, not its own size";
+    DumpPanelPng(panel, "image");
     image->SetImage(nullptr);
     panel.RedrawVisible();
     EXPECT_EQ(Pixel(60, 60), kPanel);

@@ -8,6 +8,15 @@
 
 #include <memory>
 
+// Hands the panel one mouse event at a window point, as a host does; returns what it asks to repaint.
+inline std::vector<CIntRect> SendMouse(CBaseControlPanel& panel, int32_t type, int x, int y, int32_t wheel = 0)
+{
+    std::vector<CIntRect> dirty;
+    const CIntPoint p(x, y);
+    panel.OnMouse(type, &p, 0, &dirty, wheel);
+    return dirty;
+}
+
 class ScrollPanel : public CScrollableBaseControlPanel
 {
 public:
@@ -21,10 +30,7 @@ public:
     void Show(int width, int height) { Resize(width, height, CDC::GetScreenDC()); }
     std::vector<CIntRect> Mouse(int32_t type, int x, int y, int32_t wheel = 0)
     {
-        std::vector<CIntRect> dirty;
-        const CIntPoint p(x, y);
-        OnMouse(type, &p, 0, &dirty, wheel);
-        return dirty;
+        return SendMouse(*this, type, x, y, wheel);
     }
     std::vector<CIntRect> Key(UINT key)
     {
@@ -54,6 +60,8 @@ public:
             invalidated.push_back(Redraw(&r, true, true));
         return invalidated;
     }
+
+    using CBaseControlPanel::SetPreferredSize;
 
     SIZE content;
 
