@@ -47,7 +47,7 @@ public:
     void QueueChange(int32_t sequence) {
         m_queued.push_back(Clock::now());
         std::lock_guard lock(GetMutex());
-        QueueMessage(new CDeviceMessage(0, kGainBlock, kGainParam, sequence, true));
+        QueueMessage(std::make_unique<CDeviceMessage>(0, kGainBlock, kGainParam, sequence, true));
     }
     std::vector<double> latenciesMs;
 

@@ -3,10 +3,11 @@
 #   platform < core foundation < comm < core model < controls < panels < families < family panels < app
 #
 # The core foundation is part of the core/ folder: the parameter address and value, the messages the model and the
-# devices post to the shell, and core/types and core/archive. Paths are relative to the source folder; one ending in
-# "/" names a folder, any other a file name prefix.
+# devices post to the shell, the settings image a device hands to a snapshot, and core/types and core/archive. Paths
+# are relative to the source folder; one ending in "/" names a folder, any other a file name prefix.
 set(SONDERA_FOUNDATION_PATHS
-    core/types/ core/archive/ core/CParamAddress. core/CParamValue. core/CObjectProperties.h core/Messages.h)
+    core/types/ core/archive/ core/CParamAddress. core/CParamValue. core/CObjectProperties.h core/Messages.h
+    core/CSnapshotEntry.)
 
 # What each layer may include, itself first. Families may use each other's model code; a family's panel library
 # sits above its model code and the system panels. The platform's test doubles are for tests only.

@@ -1,6 +1,7 @@
 #include "comm/CDevice.h"
 
 #include "comm/CDeviceConnection.h"
+#include "core/CSnapshotEntry.h"
 #include "core/Messages.h"
 #include "core/archive/CXPArchive.h"
 
@@ -59,8 +60,8 @@ void CDevice::BeginBulkRead(std::int32_t repliesExpected)
 void CDevice::SendSystemFlag(std::uint8_t value)
 {
     std::lock_guard lock(m_mutex);
-    QueueMessage(new CDeviceMessage(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_SYSTEM_FLAG,
-                                    static_cast<std::int32_t>(value), true));
+    QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_SYSTEM_FLAG,
+                                                  static_cast<std::int32_t>(value), true));
 }
 
 void CDevice::ClearQueue()
@@ -75,11 +76,10 @@ void CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
     });
 }
 
-void CDevice::InsertMessage(std::size_t position, CDeviceMessage* message)
+void CDevice::InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage> message)
 {
     position = std::min(position, m_queue.size());
-    m_queue.insert(m_queue.begin() + static_cast<std::ptrdiff_t>(position),
-                   std::unique_ptr<CDeviceMessage>(message));
+    m_queue.insert(m_queue.begin() + static_cast<std::ptrdiff_t>(position), std::move(message));
 }
 
 void CDevice::PostToMainWindow(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
@@ -154,7 +154,7 @@ void CDevice::Serialize(CXPArchive& archive)
     }
 }
 
-CSnapshotEntry* CDevice::CreateSettingsImage()
+std::unique_ptr<CSnapshotEntry> CDevice::CreateSettingsImage()
 {
     return nullptr;
 }
@@ -228,30 +228,31 @@ void CDevice::ToggleSampleRate() {}
 void CDevice::ResetCurrentSettings() {}
 void CDevice::BeginRoutingEdit() {}
 
-void CDevice::QueueMessage(CDeviceMessage* message)
+void CDevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
 {
     RemoveReplacedMessages(*message);
-    InsertMessage(m_queue.empty() ? 0 : 1, message);
+    InsertMessage(m_queue.empty() ? 0 : 1, std::move(message));
 }
 
-void CDevice::QueueBehindBulkRead(CDeviceMessage* message)
+void CDevice::QueueBehindBulkRead(std::unique_ptr<CDeviceMessage> message)
 {
     RemoveReplacedMessages(*message);
     const bool keepsItsPlace = message->GetIndex() == DEVICE_OBJECT_INDEX
         && message->GetCommand() == DEVCMD_GET_PRESET_DATA;
     if (!m_bulkReadBusy || keepsItsPlace || m_queue.empty())
-        InsertMessage(m_queue.size(), message);
+        InsertMessage(m_queue.size(), std::move(message));
     else
-        InsertMessage(1, message);
+        InsertMessage(1, std::move(message));
 }
 
-void CDevice::QueueAppended(CDeviceMessage* message)
+void CDevice::QueueAppended(std::unique_ptr<CDeviceMessage> message)
 {
     RemoveReplacedMessages(*message);
-    InsertMessage(m_queue.size(), message);
+    InsertMessage(m_queue.size(), std::move(message));
 }
 
 void CDevice::OnContextCommand(int, int) {}
 bool CDevice::OnObjectMessage(CDeviceMessage*) { return false; }
+void CDevice::OnConnectionLost() {}
 void CDevice::OnSessionStart(int) {}
 void CDevice::SetPresetModified(bool) {}

@@ -132,9 +132,9 @@ public:
     // call it first and then write their own part. Archive errors inside are
     // swallowed, keeping what was read.
     virtual void Serialize(CXPArchive& archive);
-    // A new snapshot entry holding all settings, which the caller takes over;
-    // null when the family keeps no images.
-    virtual CSnapshotEntry* CreateSettingsImage();
+    // A new snapshot entry holding all settings; null when the family keeps
+    // no images.
+    virtual std::unique_ptr<CSnapshotEntry> CreateSettingsImage();
     // Families load the image under the device mutex and queue every block.
     virtual void ApplySettingsImage(const CSnapshotEntry& image);
     // Every received device-level frame (object index -1). Runs on the
@@ -231,14 +231,18 @@ public:
     virtual void ToggleSampleRate();
     virtual void ResetCurrentSettings();
     virtual void BeginRoutingEdit();
-    // Takes ownership. First drops every waiting message the new one replaces;
-    // the base places it behind the head of a non-empty queue. Mutex held.
-    virtual void QueueMessage(CDeviceMessage* message);
+    // First drops every waiting message the new one replaces; the base
+    // places it behind the head of a non-empty queue. Mutex held.
+    virtual void QueueMessage(std::unique_ptr<CDeviceMessage> message);
     virtual void OnContextCommand(int command, int argument);
     // Every received object frame (index 0 and above); the message is
     // borrowed. True when the frame counts as reception. Runs on the
     // user-interface thread without the device mutex.
     virtual bool OnObjectMessage(CDeviceMessage* message);
+    // The connection was dropped (a failed write, unanswered resends or
+    // keep-alives, an unreadable frame). Runs on the
+    // user-interface thread after every frame received before the drop.
+    virtual void OnConnectionLost();
     // Called once by Connect, on the user-interface thread and without the
     // device mutex: families queue their first requests or the document's
     // settings, taking the mutex around QueueMessage. Nothing is written
@@ -253,16 +257,15 @@ protected:
     // Drops every queued message that `message` replaces (same header and
     // length, not keep-unmerged). The queue rules of all families start here.
     void RemoveReplacedMessages(const CDeviceMessage& message);
-    // Inserts at `position`, clamped to the queue's end. Takes ownership.
-    void InsertMessage(std::size_t position, CDeviceMessage* message);
+    // Inserts at `position`, clamped to the queue's end.
+    void InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage> message);
     // The queue rule of the DSP families: appended, except that while a bulk
     // read runs, any message but a device-level preset-data request goes
     // behind the head, so that the user's changes overtake the long read.
-    // Takes ownership; mutex held.
-    void QueueBehindBulkRead(CDeviceMessage* message);
-    // The wall controllers' queue rule: always appended. Takes ownership;
-    // mutex held.
-    void QueueAppended(CDeviceMessage* message);
+    // Mutex held.
+    void QueueBehindBulkRead(std::unique_ptr<CDeviceMessage> message);
+    // The wall controllers' queue rule: always appended. Mutex held.
+    void QueueAppended(std::unique_ptr<CDeviceMessage> message);
     // Posts to the main window through the owner; nothing without an owner.
     void PostToMainWindow(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 

@@ -113,6 +113,7 @@ void CDeviceConnection::DropConnection() {
     InFlight().reset();
     Device().ClearQueue();
     PostToMainWindow(WM_DEVICE_DISCONNECTED);
+    CReceivedFrameInbox::Instance().PostConnectionLost(m_anchor, shared_from_this());
     if (!RestartsAfterDrop())
         return;
 

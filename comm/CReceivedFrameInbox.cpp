@@ -23,6 +23,11 @@ void CReceivedFrameInbox::PostReconnect(std::shared_ptr<CDeviceConnection::Ancho
     PostItem({std::move(anchor), std::move(connection), nullptr, {}});
 }
 
+void CReceivedFrameInbox::PostConnectionLost(std::shared_ptr<CDeviceConnection::Anchor> anchor,
+                                             std::shared_ptr<CDeviceConnection> connection) {
+    PostItem({std::move(anchor), std::move(connection), nullptr, CDeviceConnection::Clock::now(), true});
+}
+
 void CReceivedFrameInbox::DeliverPending() {
     assert(CPlatformApp::IsUiThread() && "receive handlers run on the user-interface thread");
     DeliverAll();
@@ -38,6 +43,10 @@ void CReceivedFrameInbox::Deliver(CReceivedFrame& envelope) {
     if (device == nullptr)
         return;
     assert(!device->GetMutex().IsHeldByThisThread() && "receive handlers run without the device mutex");
+    if (envelope.connectionLost) {
+        device->OnConnectionLost();
+        return;
+    }
     if (!envelope.frame) {
         envelope.connection->ReconnectDevice();
         return;

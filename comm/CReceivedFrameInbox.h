@@ -11,12 +11,13 @@
 class CDeviceMessage;
 
 // A received frame on its way, with the device it came for and when it arrived; or, without a frame, a dropped
-// connection's request to connect its device again.
+// connection's request to connect its device again, or the news that it dropped.
 struct CReceivedFrame {
     std::shared_ptr<CDeviceConnection::Anchor> anchor;
     std::shared_ptr<CDeviceConnection> connection;
-    std::unique_ptr<CDeviceMessage> frame; // null: connect the device again
+    std::unique_ptr<CDeviceMessage> frame; // null: connect the device again, or tell it of the drop
     CDeviceConnection::Clock::time_point arrival;
+    bool connectionLost = false;
 };
 
 class CReceivedFrameInbox : public CUiInbox<CReceivedFrame> {
@@ -31,6 +32,10 @@ public:
     // thread.
     void PostReconnect(std::shared_ptr<CDeviceConnection::Anchor> anchor,
                        std::shared_ptr<CDeviceConnection> connection);
+    // Queues the news that the connection dropped, behind the frames it received: the device's OnConnectionLost
+    // runs in turn. Any thread.
+    void PostConnectionLost(std::shared_ptr<CDeviceConnection::Anchor> anchor,
+                            std::shared_ptr<CDeviceConnection> connection);
     // Runs the handlers of every frame waiting now. UI thread only.
     void DeliverPending();
     // Frames not yet delivered. Any thread.

@@ -32,7 +32,7 @@ void CUsbConnection::Begin() {
 void CUsbConnection::Pump() {
     auto& inFlight = InFlight();
     if (!inFlight && IsQueueEmpty()) {
-        Device().QueueMessage(new CDeviceMessage(DEVICE_OBJECT_INDEX, 0, DEVCMD_POLL, 0, true));
+        Device().QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_POLL, 0, true));
         ArmTick(m_timings.usbTickAfterReadMs);
         return;
     }

@@ -115,6 +115,9 @@ public:
     // Whether the user may change the bound parameter now, asked of the
     // model: for input. Drawing uses the cached GetShown().available.
     bool IsParamAvailable() const;
+    // The user may not change the parameter now (it is not available); asked
+    // of the model, for input.
+    bool IsDisabled() const { return !IsParamAvailable(); }
     // What Refresh read last; everything is unset and unavailable before it.
     const CShownParam& GetShown() const { return m_shown; }
     bool HasCapture() const;

@@ -42,6 +42,7 @@ CCore::CCore()
     SetErrorLogWriter([this](const std::string& line) { m_log.WriteLine(line); });
     m_pinAttempts.SetPath(GetErrorLogPath());
     m_pinAttempts.Load();
+    ScanFirmwareFolder();
     LoadModuleLibraries();
 
     // The right pane starts on the system monitor.
@@ -79,6 +80,11 @@ void CCore::LoadModuleLibraries()
     for (const std::string& message : store->GetMessages())
         m_log.WriteLine(message);
     m_moduleLibraries = std::move(store);
+}
+
+void CCore::ShowDeviceWarning(const std::string& utf8Text)
+{
+    ShowWarning(0, utf8Text);
 }
 
 boost::asio::io_context& CCore::GetIoService()

@@ -11,6 +11,7 @@
 // Device-reported values reach SetParamValue on the user-interface thread,
 // posted there by the network thread.
 
+#include "comm/CFirmwareFile.h"
 #include "comm/IDeviceHost.h"
 #include "core/CAppPreferences.h"
 #include "core/CClipboard.h"
@@ -59,16 +60,10 @@ class CUndoRedoObject;
 class CWindow;
 class CXPArchive;
 
-// Newest firmware file found for one family.
-struct CFirmwareEntry {
-    std::filesystem::path path;
-    int32_t version = 0;
-};
-
 class CCore : public IDeviceHost
 {
 public:
-    static constexpr int kFirmwareFamilies = 11;
+    static constexpr int kFirmwareFamilies = kFirmwareTagCount;
 
     // Builds the system panels, starts the network worker thread and becomes
     // the one instance that Get() returns. Throws std::system_error when the
@@ -93,6 +88,8 @@ public:
     // Posts to the main window; dropped while there is none. False when the
     // message was dropped: the caller still owns any heap record in it. Any thread.
     bool PostMessageToMainWnd(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) override;
+    // ShowWarning with OK only.
+    void ShowDeviceWarning(const std::string& utf8Text) override;
     // Sends with lparam 0 and returns the window's answer; 0 without a
     // window. UI thread only.
     LRESULT SendMessageToMainWnd(UINT message, WPARAM wParam = 0);
@@ -123,6 +120,9 @@ public:
     static bool IsParamAvailable(const CParamAddress& address);
     // Whether a control bound to the address must not show its value.
     static bool IsParamHidden(const CParamAddress& address);
+    // Whether the device shows the parameter as locked (a padlock over it, no
+    // picture of its value); never for the system or an address without a device.
+    static bool IsParamLocked(const CParamAddress& address);
     // Applies one value a device reported: no links, not marked modified,
     // only the overlay controls are asked to repaint.
     void ApplyParamToDevice(const CParamValue& value, std::vector<CIntRect>* dirtyRects);
@@ -132,6 +132,20 @@ public:
     // Posts each non-empty rectangle to the main window as a repaint of the
     // panel (WM_INVALIDATE_PANEL_RECT); the receiver frees the copies.
     void PostPanelRepaint(CBaseControlPanel* panel, const std::vector<CIntRect>& rects);
+
+    // ---- firmware files ----
+
+    // Finds the newest firmware file of each family in the "Firmware" folder beside the program. The
+    // constructor calls it once. UI thread only.
+    void ScanFirmwareFolder();
+    void ScanFirmwareFolder(const std::filesystem::path& folder);
+    // The newest version found, 0 when none, and its file.
+    const CFirmwareEntry& GetNewestFirmware(FirmwareTag tag) const { return m_firmware[std::size_t(tag)]; }
+    int32_t GetNewestFirmwareVersionQ5M() const { return GetNewestFirmware(FirmwareTag::Q5M).version; }
+    int32_t GetNewestFirmwareVersionR7A() const { return GetNewestFirmware(FirmwareTag::R7A).version; }
+    int32_t GetNewestFirmwareVersionR7B() const { return GetNewestFirmware(FirmwareTag::R7B).version; }
+    int32_t GetNewestFirmwareVersionR7C() const { return GetNewestFirmware(FirmwareTag::R7C).version; }
+    int32_t GetNewestFirmwareVersionZKN52() const { return GetNewestFirmware(FirmwareTag::ZKN52).version; }
 
     // ---- devices ----
 

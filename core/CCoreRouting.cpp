@@ -106,6 +106,15 @@ bool CCore::IsParamHidden(const CParamAddress& address)
     return false;
 }
 
+bool CCore::IsParamLocked(const CParamAddress& address)
+{
+    CCore* core = Get();
+    if (!core || address.IsSystem() || address.GetDeviceKey() == CParamAddress::kNoDevice)
+        return false;
+    CDevice* device = core->FindDevice(address.GetDeviceKey());
+    return device && device->IsParamLocked(address);
+}
+
 void CCore::ApplyParamToDevice(const CParamValue& value, std::vector<CIntRect>*)
 {
     assert(CPlatformApp::IsUiThread() && "device values are applied on the UI thread");
@@ -200,6 +209,6 @@ void BroadcastToRemoteControllers(int length, const void* data)
         message->SetAwaitReply(false);
         message->SetTimeout(CDeviceMessage::DEFAULT_TIMEOUT);
         std::lock_guard lock(device->GetMutex());
-        device->QueueMessage(message.release());
+        device->QueueMessage(std::move(message));
     }
 }

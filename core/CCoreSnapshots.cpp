@@ -25,7 +25,7 @@ namespace {
 void FillFromDevices(CSnapshot& snapshot, const CDeviceList& devices)
 {
     for (CDevice* device : devices)
-        snapshot.AddEntry(std::unique_ptr<CSnapshotEntry>(device->CreateSettingsImage()));
+        snapshot.AddEntry(device->CreateSettingsImage());
 }
 
 } // namespace

@@ -32,17 +32,24 @@ bool IsParamHidden(const CParamAddress& address)
 
 bool IsParamLocked(const CParamAddress& address)
 {
-    if (address.GetDeviceKey() == CParamAddress::kSystemKey || address.GetDeviceKey() == CParamAddress::kNoDevice)
-        return false;
-    CCore* core = CCore::Get();
-    CDevice* device = core ? core->FindDevice(address.GetDeviceKey()) : nullptr;
-    return device && device->IsParamLocked(address);
+    return CCore::IsParamLocked(address);
 }
 
 void RecordUndoStep(const CParamAddress& address)
 {
     if (CCore* core = CCore::Get())
         core->AddUndo(std::make_unique<CUndoRedoObject>(std::make_unique<CParamValue>(core->GetParamValue(address))));
+}
+
+void RecordUndoStep(const std::vector<CParamAddress>& addresses)
+{
+    CCore* core = CCore::Get();
+    if (!core || addresses.empty())
+        return;
+    auto record = std::make_unique<CUndoRedoObject>();
+    for (const CParamAddress& address : addresses)
+        record->AddValue(std::make_unique<CParamValue>(core->GetParamValue(address)));
+    core->AddUndo(std::move(record));
 }
 
 void NotifyParamChanged(const CParamValue& value)

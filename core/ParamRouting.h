@@ -66,6 +66,9 @@ bool IsParamHidden(const CParamAddress& address);
 bool IsParamLocked(const CParamAddress& address);
 // Records one undo step that keeps the parameter's present value.
 void RecordUndoStep(const CParamAddress& address);
+// One undo step that keeps the present values of all of them (a drag that
+// moves several parameters of a band); nothing for an empty list.
+void RecordUndoStep(const std::vector<CParamAddress>& addresses);
 // Asks the open panels to repaint what shows the value's address; changes nothing.
 void NotifyParamChanged(const CParamValue& value);
 // Posts the panel's rectangles to the main window to be repainted there, for

@@ -14,7 +14,7 @@ int CQ5MDevice::GetFamilyId() const
     return FAMILY_ID;
 }
 
-void CQ5MDevice::QueueMessage(CDeviceMessage* message)
+void CQ5MDevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
 {
-    QueueBehindBulkRead(message);
+    QueueBehindBulkRead(std::move(message));
 }

@@ -14,7 +14,7 @@ int CR7ADevice::GetFamilyId() const
     return FAMILY_ID;
 }
 
-void CR7ADevice::QueueMessage(CDeviceMessage* message)
+void CR7ADevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
 {
-    QueueBehindBulkRead(message);
+    QueueBehindBulkRead(std::move(message));
 }

@@ -13,7 +13,7 @@ int CR7BDevice::GetFamilyId() const
     return FAMILY_ID;
 }
 
-void CR7BDevice::QueueMessage(CDeviceMessage* message)
+void CR7BDevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
 {
-    QueueBehindBulkRead(message);
+    QueueBehindBulkRead(std::move(message));
 }

@@ -14,7 +14,7 @@ int CR7CDevice::GetFamilyId() const
     return FAMILY_ID;
 }
 
-void CR7CDevice::QueueMessage(CDeviceMessage* message)
+void CR7CDevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
 {
-    QueueBehindBulkRead(message);
+    QueueBehindBulkRead(std::move(message));
 }

@@ -20,7 +20,7 @@ bool CH8QDevice::RemoveDeviceFromPages(const CDevice*)
 
 void CH8QDevice::UpdatePanelFromDevice() {}
 
-void CH8QDevice::QueueMessage(CDeviceMessage* message)
+void CH8QDevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
 {
-    QueueAppended(message);
+    QueueAppended(std::move(message));
 }

@@ -20,7 +20,7 @@ bool CW3LDevice::RemoveDeviceFromPages(const CDevice*)
 
 void CW3LDevice::UpdatePanelFromDevice() {}
 
-void CW3LDevice::QueueMessage(CDeviceMessage* message)
+void CW3LDevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
 {
-    QueueAppended(message);
+    QueueAppended(std::move(message));
 }

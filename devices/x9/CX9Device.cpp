@@ -13,7 +13,7 @@ int CX9Device::GetFamilyId() const
     return FAMILY_ID;
 }
 
-void CX9Device::QueueMessage(CDeviceMessage* message)
+void CX9Device::QueueMessage(std::unique_ptr<CDeviceMessage> message)
 {
-    QueueBehindBulkRead(message);
+    QueueBehindBulkRead(std::move(message));
 }

@@ -13,7 +13,7 @@ int CZKN52Device::GetFamilyId() const
     return FAMILY_ID;
 }
 
-void CZKN52Device::QueueMessage(CDeviceMessage* message)
+void CZKN52Device::QueueMessage(std::unique_ptr<CDeviceMessage> message)
 {
-    QueueBehindBulkRead(message);
+    QueueBehindBulkRead(std::move(message));
 }

@@ -14,5 +14,5 @@ public:
 
     // CDevice
     int GetFamilyId() const override;
-    void QueueMessage(CDeviceMessage* message) override;
+    void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
 };

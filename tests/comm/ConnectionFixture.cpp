@@ -20,9 +20,9 @@ std::shared_ptr<CDeviceConnection> CRecordingDevice::Connection() {
     return m_connection;
 }
 
-void CRecordingDevice::Queue(CDeviceMessage* message) {
+void CRecordingDevice::Queue(std::unique_ptr<CDeviceMessage> message) {
     std::lock_guard lock(GetMutex());
-    QueueMessage(message);
+    QueueMessage(std::move(message));
 }
 
 void CRecordingDevice::SetTransferBusy(bool busy) {

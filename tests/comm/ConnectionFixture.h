@@ -36,7 +36,7 @@ public:
     CRecordingDevice(CCore* core, std::vector<CReceivedCall>* calls, const CMACAddress& mac = CMACAddress());
 
     // Queues under the device mutex, as every caller outside the network thread must.
-    void Queue(CDeviceMessage* message);
+    void Queue(std::unique_ptr<CDeviceMessage> message);
     void SetTransferBusy(bool busy);
     size_t QueueLength();
 

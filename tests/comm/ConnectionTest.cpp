@@ -18,9 +18,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-CDeviceMessage* Message(int32_t index, int32_t subIndex, int32_t command, int32_t value, int32_t timeout = 30,
-                        bool keepUnmerged = false) {
-    auto* message = new CDeviceMessage(index, subIndex, command, value, true);
+std::unique_ptr<CDeviceMessage> Message(int32_t index, int32_t subIndex, int32_t command, int32_t value,
+                                        int32_t timeout = 30, bool keepUnmerged = false) {
+    auto message = std::make_unique<CDeviceMessage>(index, subIndex, command, value, true);
     message->SetTimeout(timeout);
     message->SetKeepUnmerged(keepUnmerged);
     return message;
@@ -303,8 +303,7 @@ TEST_F(ConnectionTest, DropsWhenAWriteFails) {
     m_emulated->CloseConnections();
     ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
     for (int i = 0; i < 40 && Disconnected() == 0; ++i) {
-        auto* message = new CDeviceMessage(-1, 0, 500, i, false);
-        m_device->Queue(message);
+        m_device->Queue(std::make_unique<CDeviceMessage>(-1, 0, 500, i, false));
         RunUntil([&] { return Disconnected() > 0; }, 50);
     }
     EXPECT_EQ(Disconnected(), 1);

@@ -17,8 +17,8 @@ namespace {
 
 // One queued message: "c<command>" a device-level command, "p<command>" a parameter of object 0; a trailing "*"
 // marks it keep-unmerged (as bulk-read requests are, so that the requests for several blocks stay apart).
-CDeviceMessage* Step(const std::string& step) {
-    auto* message = new CDeviceMessage(step[0] == 'c' ? DEVICE_OBJECT_INDEX : 0, 0, std::stoi(step.substr(1)), 0, true);
+std::unique_ptr<CDeviceMessage> Step(const std::string& step) {
+    auto message = std::make_unique<CDeviceMessage>(step[0] == 'c' ? DEVICE_OBJECT_INDEX : 0, 0, std::stoi(step.substr(1)), 0, true);
     message->SetKeepUnmerged(step.back() == '*');
     return message;
 }

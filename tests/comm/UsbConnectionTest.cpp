@@ -104,9 +104,9 @@ protected:
 
 TEST_F(UsbConnectionTest, WritesQueuedMessagesOneAtATimeAndPollsWhenIdle) {
     m_device->onSessionStart = [](CRecordingDevice& device) {
-        device.QueueMessage(new CDeviceMessage(-1, 0, 201, 1, true));
-        device.QueueMessage(new CDeviceMessage(-1, 0, 202, 2, true));
-        device.QueueMessage(new CDeviceMessage(-1, 0, 203, 3, true));
+        device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 201, 1, true));
+        device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 202, 2, true));
+        device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 203, 3, true));
     };
     Connect();
     ASSERT_TRUE(RunUntil([&] { return CallsOf(202).size() == 1 && Polls() >= 2; }));
@@ -133,7 +133,7 @@ TEST_F(UsbConnectionTest, ReadsALongAnswerInFurtherBlocks) {
         payload[i] = uint8_t(i % 251);
     Answer(119, [&](const CEmuFrame& request) { return CEmuFrame{-1, 0, request.command, payload}.Encode(); });
     m_device->onSessionStart = [](CRecordingDevice& device) {
-        device.QueueMessage(new CDeviceMessage(-1, 0, 119, 0, true));
+        device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 119, 0, true));
     };
     Connect();
     ASSERT_TRUE(RunUntil([&] { return CallsOf(119).size() == 1 && Polls() >= 1; }));
@@ -145,7 +145,7 @@ TEST_F(UsbConnectionTest, WritesAnUnansweredMessageAgainAndDropsAfterFourResends
     Answer(300, [](const CEmuFrame&) { return std::vector<BYTE>{}; });
     m_device->onSessionStart = [](CRecordingDevice& device) {
         if (device.sessionStarts == 1)
-            device.QueueMessage(new CDeviceMessage(-1, 0, 300, 0, true));
+            device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 300, 0, true));
     };
     Connect();
     ASSERT_TRUE(RunUntil([&] { return Disconnected() == 1; }));
@@ -161,7 +161,7 @@ TEST_F(UsbConnectionTest, AfterADropTheNewSessionStartsOnTheUserInterfaceThreadO
     Answer(300, [](const CEmuFrame&) { return std::vector<BYTE>{}; });
     m_device->onSessionStart = [](CRecordingDevice& device) {
         if (device.sessionStarts == 1)
-            device.QueueMessage(new CDeviceMessage(-1, 0, 300, 0, true));
+            device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 300, 0, true));
     };
     Connect();
 
@@ -183,7 +183,7 @@ TEST_F(UsbConnectionTest, AfterADropTheNewSessionStartsOnTheUserInterfaceThreadO
 TEST_F(UsbConnectionTest, AnAnswerToTheUnroutedIndexGoesToTheObjectHandler) {
     Answer(119, [](const CEmuFrame& request) { return CEmuFrame::WithValue(-2, 4, request.command, 77).Encode(); });
     m_device->onSessionStart = [](CRecordingDevice& device) {
-        device.QueueMessage(new CDeviceMessage(-1, 0, 119, 0, true));
+        device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 119, 0, true));
     };
     Connect();
     ASSERT_TRUE(RunUntil([&] { return CallsOf(119).size() == 1; }));
@@ -197,7 +197,7 @@ TEST_F(UsbConnectionTest, AnAnswerToTheUnroutedIndexGoesToTheObjectHandler) {
 TEST_F(UsbConnectionTest, AMessageThatAwaitsNoReplyIsDoneOnceWritten) {
     Answer(113, [](const CEmuFrame&) { return std::vector<BYTE>{}; });
     m_device->onSessionStart = [](CRecordingDevice& device) {
-        device.QueueMessage(new CDeviceMessage(-1, 0, 113, 0, false));
+        device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 113, 0, false));
     };
     Connect();
     ASSERT_TRUE(RunUntil([&] { return Polls() >= 2; }));
@@ -218,7 +218,7 @@ TEST_F(UsbConnectionTest, DropsTheLinkOnAnAnswerItCannotFrame) {
         SCOPED_TRACE(c.name);
         Answer(119, [&](const CEmuFrame&) { return c.answer.Encode(); });
         m_device->onSessionStart = [](CRecordingDevice& device) {
-            device.QueueMessage(new CDeviceMessage(-1, 0, 119, 0, true));
+            device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 119, 0, true));
         };
         m_device->Connect(m_core->GetIoService(), 0);
         ASSERT_TRUE(RunUntil([&] { return Disconnected() == drops + 1; }));

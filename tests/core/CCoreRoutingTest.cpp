@@ -73,7 +73,7 @@ public:
     int GetInputCount() const override { return m_inputs; }
     int GetFamilyId() const override { return m_family; }
     int GetLinkBehaviour(const CParamAddress&) override { return linkBehaviour; }
-    void QueueMessage(CDeviceMessage* message) override { queued.emplace_back(message); }
+    void QueueMessage(std::unique_ptr<CDeviceMessage> message) override { queued.push_back(std::move(message)); }
 
 private:
     int m_family;

@@ -19,10 +19,11 @@ public:
         : CValueKeepingDevice(owner, 301, key, "Imaging", CMACAddress())
     {
     }
-    CSnapshotEntry* CreateSettingsImage() override
+    std::unique_ptr<CSnapshotEntry> CreateSettingsImage() override
     {
         ++generation;
-        return new CSnapshotEntry(GetKey(), 1, {1, 0, 0, 0, uint8_t(GetKey()), uint8_t(generation)});
+        return std::make_unique<CSnapshotEntry>(
+            GetKey(), 1, std::vector<uint8_t>{1, 0, 0, 0, uint8_t(GetKey()), uint8_t(generation)});
     }
     void ApplySettingsImage(const CSnapshotEntry& image) override { applied.push_back(image.GetImage()); }
 

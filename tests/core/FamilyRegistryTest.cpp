@@ -19,7 +19,7 @@ class CTestFamilyDevice : public CValueKeepingDevice
 public:
     using CValueKeepingDevice::CValueKeepingDevice;
     int GetFamilyId() const override { return kFamilyId; }
-    void QueueMessage(CDeviceMessage* message) override { queued.emplace_back(message); }
+    void QueueMessage(std::unique_ptr<CDeviceMessage> message) override { queued.push_back(std::move(message)); }
     void OnDeviceMessage(std::int32_t command, std::int32_t, const std::uint8_t*) override
     {
         receivedCommand = command;

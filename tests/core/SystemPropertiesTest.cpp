@@ -68,11 +68,10 @@ public:
     int GetChannelCount() const override { return m_inputs + m_outputs; }
     bool IsLocked() override { return locked; }
     void StorePreset(int preset) override { storedPresets.push_back(preset); }
-    void QueueMessage(CDeviceMessage* message) override
+    void QueueMessage(std::unique_ptr<CDeviceMessage> message) override
     {
-        std::unique_ptr<CDeviceMessage> owned(message);
-        if (owned->GetCommand() == DEVCMD_SET_SYSTEM_FLAG)
-            systemFlags.push_back(owned->GetPayloadInt());
+        if (message->GetCommand() == DEVCMD_SET_SYSTEM_FLAG)
+            systemFlags.push_back(message->GetPayloadInt());
     }
     void PasteDevice(const CDevice* source, int option) override
     {
@@ -83,7 +82,10 @@ public:
         pastes.push_back("channel " + std::to_string(sourceChannel) + " of " + source->GetName() + " to " +
                          std::to_string(targetChannel) + " mask " + std::to_string(option));
     }
-    CSnapshotEntry* CreateSettingsImage() override { return new CSnapshotEntry(GetKey(), 0, {1, 2, 3}); }
+    std::unique_ptr<CSnapshotEntry> CreateSettingsImage() override
+    {
+        return std::make_unique<CSnapshotEntry>(GetKey(), 0, std::vector<std::uint8_t>{1, 2, 3});
+    }
     void ApplySettingsImage(const CSnapshotEntry&) override { ++appliedImages; }
 
 private:

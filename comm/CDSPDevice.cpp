@@ -1,0 +1,178 @@
+#include "comm/CDSPDevice.h"
+
+#include "comm/CFirmwareFile.h"
+#include "core/Messages.h"
+#include "platform/CWindow.h"
+
+#include <boost/endian/conversion.hpp>
+#include <boost/format.hpp>
+
+#include <array>
+
+namespace {
+
+constexpr std::int32_t kFirmwareChunkSize = 512;
+// Reply waits: the device erases its flash before it answers the start.
+constexpr std::int32_t kStartTimeoutTcp = 1000;
+constexpr std::int32_t kStartTimeoutUsb = 8000;
+constexpr std::int32_t kChunkTimeoutUsb = 500;
+// Progress runs to 10000; that value means the device confirmed the whole file, so chunks stop just below it.
+constexpr int kProgressComplete = 10000;
+constexpr int kProgressLastChunk = kProgressComplete - 1;
+
+std::int32_t StatusOf(std::int32_t length, const std::uint8_t* payload)
+{
+    return length >= 4 && payload != nullptr ? boost::endian::load_little_s32(payload) : 0;
+}
+
+} // namespace
+
+void CDSPDevice::Warn(const std::string& text)
+{
+    if (IDeviceHost* host = GetOwner())
+        host->ShowDeviceWarning(text);
+}
+
+bool CDSPDevice::IsLocked() { return (LockWord() & kPinMask) != 0; }
+
+std::uint32_t CDSPDevice::LockWord() const { return 0; }
+std::uint32_t CDSPDevice::PermissionWord() const { return 0; }
+
+bool CDSPDevice::Restricts(std::uint32_t bits)
+{
+    return IsLocked() && (LockWord() & kRestrictedAccess) != 0 && (PermissionWord() & bits) == bits;
+}
+
+void CDSPDevice::QueueLocked(std::unique_ptr<CDeviceMessage> message)
+{
+    std::lock_guard lock(GetMutex());
+    QueueMessage(message.release());
+}
+
+bool CDSPDevice::StartFirmwareUpload(const std::filesystem::path& path, const std::string& tag,
+                                     std::int32_t fileKind, bool versionAsStored)
+{
+    if (tag.empty() || path.string().find(tag) == std::string::npos) {
+        Warn("Error : Incompatible firmware file, aborting");
+        return false;
+    }
+    if (m_uploadState == UploadState::Running)
+        return false; // one transfer at a time: a second start would interleave two files' chunks
+    // The device erases its flash on the start: a file it would refuse half-way must not get that far.
+    if (!std::filesystem::is_regular_file(path) || !m_upload.Open(path, kFirmwareChunkSize)) {
+        m_upload.Reset();
+        Warn("Error opening firmware file. Aborting.");
+        return false;
+    }
+    const auto& data = m_upload.GetData();
+    const auto version = ParseFirmwareHeader(data.data(), data.size(), versionAsStored);
+    if (!version || *version == 0) {
+        m_upload.Reset();
+        Warn("Firmware file is does not contain correct signature. Aborting.");
+        return false;
+    }
+
+    m_uploadState = UploadState::Running;
+    m_lastProgress = 0;
+    std::array<std::uint8_t, 8> payload{};
+    boost::endian::store_little_s32(payload.data(), m_upload.GetLength());
+    boost::endian::store_little_s32(payload.data() + 4, fileKind);
+    auto start = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_TRANSFER_START,
+                                                  std::int32_t(payload.size()), payload.data());
+    start->SetTimeout(GetUsbHandle() != nullptr ? kStartTimeoutUsb : kStartTimeoutTcp);
+    {
+        std::lock_guard lock(GetMutex());
+        m_transferBusy = true; // no keep-alive between the chunks
+        QueueMessage(start.release());
+    }
+    return true;
+}
+
+bool CDSPDevice::HandleTransferAnswer(std::int32_t command, std::int32_t length, const std::uint8_t* payload)
+{
+    if (command != DEVCMD_TRANSFER_START && command != DEVCMD_TRANSFER_DATA && command != DEVCMD_TRANSFER_END)
+        return false;
+    if (m_uploadState != UploadState::Running)
+        return true; // a late answer of an upload that already ended
+    const std::int32_t status = StatusOf(length, payload);
+    if (command == DEVCMD_TRANSFER_END) {
+        if (status != 0) {
+            FailUpload(str(boost::format("Error : The device did not accept the firmware (status %d). Aborting.")
+                           % status));
+            return true;
+        }
+        {
+            std::lock_guard lock(GetMutex());
+            m_transferBusy = false;
+            QueueMessage(new CDeviceMessage(DEVICE_OBJECT_INDEX, 0, DEVCMD_TRANSFER_FINISH, 0, false));
+        }
+        m_uploadState = UploadState::Complete;
+        m_upload.Reset();
+        PostFirmwareProgress(kProgressComplete);
+        return true;
+    }
+    if (length < 4 || status != 0) {
+        if (command == DEVCMD_TRANSFER_START)
+            FailUpload(str(boost::format("Error : The device refused the firmware file (status %d). Aborting.")
+                           % status));
+        else
+            FailUpload(str(boost::format("Error : The device refused firmware chunk %d (status %d). Aborting.")
+                           % (m_upload.GetNextChunkNumber() - 1) % status));
+        return true;
+    }
+    SendNextChunk();
+    return true;
+}
+
+void CDSPDevice::SendNextChunk()
+{
+    std::int32_t size = 0;
+    const std::uint8_t* chunk = m_upload.GetNextChunk(size);
+    if (size <= 0) {
+        QueueLocked(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_TRANSFER_END, 0, true));
+        return;
+    }
+    auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, m_upload.GetNextChunkNumber() - 1,
+                                                    DEVCMD_TRANSFER_DATA, size, chunk);
+    if (GetUsbHandle() != nullptr)
+        message->SetTimeout(kChunkTimeoutUsb);
+    QueueLocked(std::move(message));
+    PostFirmwareProgress(std::min(int(m_upload.GetProgress() * 100.0f), kProgressLastChunk));
+}
+
+void CDSPDevice::PostFirmwareProgress(int progress)
+{
+    // Never backwards: the window shows one rising bar from the start to the device's confirmation.
+    m_lastProgress = std::max(m_lastProgress, progress);
+    if (CWindow* window = GetFirmwareWindow())
+        window->PostMessage(WM_FIRMWARE_PROGRESS, WPARAM(m_lastProgress), reinterpret_cast<LPARAM>(this));
+}
+
+void CDSPDevice::FailUpload(const std::string& text)
+{
+    {
+        std::lock_guard lock(GetMutex());
+        m_transferBusy = false;
+    }
+    m_uploadState = UploadState::Failed;
+    m_upload.Reset();
+    Warn(text);
+}
+
+void CDSPDevice::OnConnectionLost()
+{
+    if (m_uploadState == UploadState::Running)
+        FailUpload("Error : Connection to the device lost during the firmware upload. Aborting.");
+}
+
+void CDSPDevice::Disconnect()
+{
+    CDevice::Disconnect();
+    // Going offline is the user's own choice: the upload just ends, without a warning.
+    if (m_uploadState == UploadState::Running) {
+        m_uploadState = UploadState::Failed;
+        m_upload.Reset();
+        std::lock_guard lock(GetMutex());
+        m_transferBusy = false;
+    }
+}

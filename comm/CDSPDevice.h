@@ -1,0 +1,89 @@
+#pragma once
+
+#include "comm/CDevice.h"
+#include "comm/CFileUpload.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+// Between CDevice and every family class. It answers the control-panel permission tests the families' panels
+// ask before they show or enable a page or a control, and drives a firmware upload for the families.
+//
+// A device locked with a PIN and with restricted access allowed lets its permission word decide which parts of
+// the panel are disabled. The two words live in each family's device-information record, so the family hands
+// them over through LockWord and PermissionWord.
+class CDSPDevice : public CDevice {
+public:
+    // Lock word bits.
+    static constexpr std::uint32_t kPinMask = 0xFFFF;
+    static constexpr std::uint32_t kRestrictedAccess = 0x20000;
+    // The model whose AES configuration and output DEQ are never offered, whatever its lock state.
+    static constexpr std::int32_t kModelWithoutAesAndOutputDeq = 508;
+
+    using CDevice::CDevice;
+
+    // ---- permission tests: true when locked, restricted access allowed and every named bit set. UI thread.
+    bool IsInputGainsViewDisabled() { return Restricts(0x2); }
+    bool IsInputEQViewDisabled() { return Restricts(0x8); }
+    bool IsInputDEQViewDisabled() { return Restricts(0x20); }
+    bool IsInputDelayViewDisabled() { return Restricts(0x80); }
+    bool IsInputCompressorViewDisabled() { return Restricts(0x200); }
+    bool IsMatrixViewDisabled() { return Restricts(0x800); }
+    bool IsOutputGainsViewDisabled() { return Restricts(0x2000); }
+    bool IsOutputEQViewDisabled() { return Restricts(0x8000); }
+    bool IsOutputDEQViewDisabled() { return IsModelWithoutAes() || Restricts(0x20000); }
+    bool IsOutputDelayViewDisabled() { return Restricts(0x80000); }
+    bool IsOutputLimitersViewDisabled() { return Restricts(0x200000); }
+    bool IsInputPhaseViewDisabled() { return Restricts(0x400000); }
+    bool IsOutputPhaseViewDisabled() { return Restricts(0x800000); }
+    bool IsOutputMutesViewDisabled() { return Restricts(0x2000000); }
+    bool IsAESConfigEditDisabled() { return IsModelWithoutAes() || Restricts(0x40000000); }
+    bool IsFileOpsDisabled() { return Restricts(0x80000000); }
+    bool IsAllEQViewDisabled() { return Restricts(0x8 | 0x8000); }
+    bool IsInputDEQAndGEQViewDisabled() { return Restricts(0x20 | 0x20000); }
+    bool IsPermission0x1000Set() { return Restricts(0x1000); }
+    bool IsPermission0x400Set() { return Restricts(0x400); }
+
+    // ---- firmware upload ----
+
+    // Why an upload ended; Running while chunks are still going out.
+    enum class UploadState { Idle, Running, Complete, Failed };
+    UploadState GetUploadState() const { return m_uploadState; }
+    const CFileUpload& GetUpload() const { return m_upload; }
+
+    // CDevice
+    // The PIN part of the lock word is set.
+    bool IsLocked() override;
+    void OnConnectionLost() override;
+    void Disconnect() override;
+
+protected:
+    // The family's lock word and permission word, as its device-information record holds them; 0 until known.
+    virtual std::uint32_t LockWord() const;
+    virtual std::uint32_t PermissionWord() const;
+
+    // Starts sending a firmware file: `tag` must appear in the path and the file must carry the firmware header
+    // (the version read with each byte's bits reversed unless `versionAsStored`). Anything else is refused with a
+    // warning before a byte is sent. Queues the transfer start {length, fileKind}; the chunks follow from
+    // HandleTransferAnswer. False when refused. UI thread.
+    bool StartFirmwareUpload(const std::filesystem::path& path, const std::string& tag, std::int32_t fileKind,
+                             bool versionAsStored);
+    // Takes the device's answers to the transfer commands (100, 101, 102) while an upload runs; false for any
+    // other frame. Progress goes to the firmware window; completion only once the device confirmed the end.
+    // A refusal ends the upload with a warning. UI thread, from the receive handler.
+    bool HandleTransferAnswer(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
+
+private:
+    bool Restricts(std::uint32_t bits);
+    bool IsModelWithoutAes() const { return m_type == kModelWithoutAesAndOutputDeq; }
+    void QueueLocked(std::unique_ptr<CDeviceMessage> message);
+    void SendNextChunk();
+    void PostFirmwareProgress(int progress);
+    void FailUpload(const std::string& text);
+    void Warn(const std::string& text);
+
+    CFileUpload m_upload;
+    UploadState m_uploadState = UploadState::Idle;
+    int m_lastProgress = 0;
+};

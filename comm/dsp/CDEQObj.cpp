@@ -1,0 +1,207 @@
+#include "comm/dsp/CDEQObj.h"
+
+#include "comm/dsp/BlockArchive.h"
+#include "comm/dsp/BlockBytes.h"
+
+using namespace block_bytes;
+
+namespace {
+constexpr std::uint32_t kModeLowMask = 0x0FFFFFFFu;
+constexpr std::int32_t kMinHighShelf = 10000;
+constexpr std::int32_t kMaxLowShelf = 1000000; // the dynamic band's shelf stops lower than the static one's
+
+bool IsShelf(std::int32_t type) { return type == FT_LOW_SHELF || type == FT_HIGH_SHELF; }
+} // namespace
+
+CDEQObj& CDEQObj::operator=(const CDEQObj& other)
+{
+    const std::int32_t ownMaxLevel = maxLevel;
+    gain = other.gain;
+    frequency = other.frequency;
+    q = other.q;
+    type = other.type;
+    threshold = other.threshold;
+    ratio = other.ratio;
+    attack = other.attack;
+    release = other.release;
+    auxLevel = other.auxLevel;
+    mode = other.mode;
+    bypass = other.bypass;
+    spare1 = other.spare1;
+    spare2 = other.spare2;
+    maxLevel = ownMaxLevel;
+    return *this;
+}
+
+std::unique_ptr<CDeviceMessage> CDEQObj::SetValue(const CParamValue& value, bool buildMessage,
+                                                  CParamChanges* changes)
+{
+    const CParamAddress& address = value.GetAddress();
+    switch (address.GetParamId()) {
+    case kWholeBlock:
+        return CProcObj::SetValue(value, buildMessage, changes);
+    case 1:
+        gain = ClampSigned(value.GetHundredths(), 600, 1800);
+        break;
+    case 2: {
+        std::int32_t f = value.GetInt();
+        if (!IsCrossoverType(type))
+            f = std::max(f, 2000);
+        if (type == FT_HIGH_SHELF)
+            f = std::max(f, kMinHighShelf);
+        if (type == FT_LOW_SHELF)
+            f = std::min(f, kMaxLowShelf);
+        frequency = f;
+        break;
+    }
+    case 3:
+        q = IsShelf(type) ? ClampUnsigned(value.GetInt(), 25, 200) : ClampUnsigned(value.GetInt(), 40, 12800);
+        break;
+    case 4:
+        type = value.GetInt();
+        // A shelf always starts from its own Q, even when the type was already a shelf.
+        if (IsShelf(type)) {
+            q = 70;
+            Report(changes, address, 3);
+            if (type == FT_HIGH_SHELF && frequency < kMinHighShelf) {
+                frequency = kMinHighShelf;
+                Report(changes, address, 2);
+            } else if (type == FT_LOW_SHELF && frequency > kMaxLowShelf) {
+                frequency = kMaxLowShelf;
+                Report(changes, address, 2);
+            }
+        }
+        break;
+    case 5: threshold = value.GetHundredths(); break;
+    case 6: ratio = value.GetInt(); break;
+    case 7: attack = value.GetInt(); break;
+    case 8: release = value.GetInt(); break;
+    case 9: auxLevel = value.GetHundredths(); break;
+    case 10: mode = (mode & ~kModeLowMask) | (std::uint32_t(value.GetInt()) & kModeLowMask); break;
+    case 11: bypass = std::uint8_t(value.GetInt()); break;
+    case 12: mode = (mode & kModeLowMask) | (std::uint32_t(value.GetInt()) << 28); break;
+    default: return nullptr;
+    }
+    if (!buildMessage)
+        return nullptr;
+    std::vector<std::uint8_t> payload;
+    PutInt(payload, address.GetSubIndex());
+    PutInt(payload, gain);
+    PutInt(payload, frequency);
+    PutInt(payload, q);
+    PutInt(payload, type);
+    PutInt(payload, threshold - maxLevel);
+    PutInt(payload, ratio);
+    PutInt(payload, attack);
+    PutInt(payload, release);
+    PutInt(payload, auxLevel);
+    PutInt(payload, std::int32_t(mode));
+    PutByte(payload, bypass);
+    PutByte(payload, spare1);
+    PutByte(payload, spare2);
+    return Frame(address, 0, payload);
+}
+
+CParamValue CDEQObj::GetValue(const CParamAddress& address) const
+{
+    switch (address.GetParamId()) {
+    case 1: return CParamValue(address, gain);
+    case 2: return CParamValue(address, frequency, PVT_FREQUENCY);
+    case 3: return CParamValue(address, q, PVT_Q);
+    case 4: return CParamValue(address, type, PVT_INDEX);
+    case 5: return CParamValue(address, threshold);
+    case 6: return CParamValue(address, ratio, PVT_INTEGER);
+    case 7: return CParamValue(address, attack, PVT_TIME);
+    case 8: return CParamValue(address, release, PVT_TIME);
+    case 9: return CParamValue(address, auxLevel);
+    case 10: return CParamValue(address, std::int32_t(mode & kModeLowMask), PVT_INDEX);
+    case 11: return CParamValue(address, bypass, PVT_BOOL);
+    case 12: return CParamValue(address, std::int32_t(mode >> 28), PVT_INDEX);
+    default: return CParamValue();
+    }
+}
+
+int CDEQObj::ReadBlock(const std::uint8_t* data)
+{
+    threshold = GetInt(data) + maxLevel;
+    attack = GetInt(data + 4);
+    release = GetInt(data + 8);
+    ratio = GetInt(data + 12);
+    auxLevel = GetInt(data + 16);
+    spare2 = data[20];
+    frequency = GetInt(data + 24);
+    gain = GetInt(data + 28);
+    q = GetInt(data + 32);
+    type = data[36];
+    bypass = data[37];
+    spare1 = data[38];
+    mode = std::uint32_t(GetInt(data + 40));
+    return kBlockSize;
+}
+
+int CDEQObj::WriteBlock(std::uint8_t* data) const
+{
+    SetInt(data, threshold - maxLevel);
+    SetInt(data + 4, attack);
+    SetInt(data + 8, release);
+    SetInt(data + 12, ratio);
+    SetInt(data + 16, auxLevel);
+    data[20] = spare2;
+    SetInt(data + 24, frequency);
+    SetInt(data + 28, gain);
+    SetInt(data + 32, q);
+    data[36] = std::uint8_t(type);
+    data[37] = bypass;
+    data[38] = spare1;
+    SetInt(data + 40, std::int32_t(mode));
+    return kBlockSize;
+}
+
+void CDEQObj::SetDefaults()
+{
+    *this = CDEQObj(); // the assignment keeps maxLevel
+}
+
+void CDEQObj::ResetToFrequency(std::int32_t newFrequency)
+{
+    SetDefaults();
+    frequency = newFrequency;
+}
+
+bool CDEQObj::IsValid() const
+{
+    return InRange(gain, 600, 1800) && InRange(frequency, 2000, 2000000) && InRange(q, 40, 12800)
+        && InRange(type, 0, 2) && InRange(threshold, maxLevel - kThresholdSpan, maxLevel) && InRange(ratio, 2, 16)
+        && InRange(attack, 100, 400000) && InRange(release, 200, 3000000);
+}
+
+void CDEQObj::Serialize(CXPArchive& archive)
+{
+    try {
+        if (archive.IsStoring()) {
+            archive.WriteInt(1);
+            for (std::int32_t field : {gain, frequency, q, type, threshold, ratio, attack, release, auxLevel})
+                archive.WriteInt(field);
+            archive.WriteUInt(mode);
+            WriteByteField(archive, bypass);
+            WriteByteField(archive, spare1);
+            WriteByteField(archive, spare2);
+            return;
+        }
+        if (!ReadVersion1(archive))
+            return;
+        for (std::int32_t* field : {&gain, &frequency, &q, &type, &threshold, &ratio, &attack, &release, &auxLevel})
+            archive.ReadInt(field);
+        archive.ReadUInt(&mode);
+        ReadByteField(archive, bypass);
+        ReadByteField(archive, spare1);
+        ReadByteField(archive, spare2);
+    } catch (...) {
+        return; // a damaged record keeps what was read; the caller goes on with its next field
+    }
+    threshold = ClampSigned(threshold, maxLevel - kThresholdSpan, maxLevel);
+    q = ClampSigned(q, 40, 12800);
+    ratio = std::max(ratio, 2);
+    if (!IsValid())
+        SetDefaults();
+}

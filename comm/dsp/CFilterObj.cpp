@@ -1,0 +1,319 @@
+#include "comm/dsp/CFilterObj.h"
+
+#include "comm/dsp/BlockArchive.h"
+#include "comm/dsp/BlockBytes.h"
+
+using namespace block_bytes;
+
+namespace {
+constexpr std::int32_t kMinEqFrequency = 2000;         // 20 Hz
+constexpr std::int32_t kMinCrossoverFrequency = 1000;  // 10 Hz
+constexpr std::int32_t kMaxFrequency = 2000000;        // 20 kHz
+constexpr std::int32_t kMinHighShelf = 10000;          // 100 Hz
+constexpr std::int32_t kMaxLowShelf = 1200000;         // 12 kHz
+constexpr std::int32_t kPassAndShelfQ = 70;
+constexpr std::int32_t kPhaseQ = 90;
+constexpr std::int32_t kDefaultQ = 300;
+
+bool IsShelf(std::int32_t type) { return type == FT_LOW_SHELF || type == FT_HIGH_SHELF; }
+bool IsPass(std::int32_t type) { return type == FT_HIGH_PASS || type == FT_LOW_PASS; }
+} // namespace
+
+CFilterObj& CFilterObj::operator=(const CFilterObj& other)
+{
+    gain = other.gain;
+    frequency = other.frequency;
+    q = other.q;
+    type = other.type;
+    flags = other.flags;
+    lockBits = other.lockBits;
+    lock = nullptr;
+    return *this;
+}
+
+std::int32_t CFilterObj::LimitGainByType(std::int32_t value, std::int32_t bandType)
+{
+    return ClampSigned(value, bandType == FT_PARAMETRIC ? -3000 : -1500, 1500);
+}
+
+std::int32_t CFilterObj::LimitFrequencyByType(std::int32_t value, std::int32_t bandType)
+{
+    if (IsCrossoverType(bandType))
+        return value;
+    value = std::max(value, kMinEqFrequency);
+    if (bandType == FT_HIGH_SHELF)
+        value = std::max(value, kMinHighShelf);
+    if (bandType == FT_LOW_SHELF)
+        value = std::min(value, kMaxLowShelf);
+    return value;
+}
+
+std::int32_t CFilterObj::LimitQByType(std::int32_t value, std::int32_t bandType)
+{
+    if (IsShelf(bandType))
+        return ClampUnsigned(value, 25, 200);
+    if (IsPass(bandType))
+        return ClampUnsigned(value, 25, 300);
+    if (bandType == FT_PHASE)
+        return ClampUnsigned(value, 1, 179);
+    return ClampUnsigned(value, 40, 12800);
+}
+
+void CFilterObj::StoreGain(std::int32_t value) { gain = LimitGainByType(value, type); }
+
+std::int32_t CFilterObj::LimitFrequencyByLock(std::int32_t value) const
+{
+    return lock ? ClampUnsigned(value, lock->minimum, lock->maximum) : value;
+}
+
+bool CFilterObj::StoreExtra(const CParamValue& value)
+{
+    if (value.GetAddress().GetParamId() != 6)
+        return false;
+    lockBits = std::uint8_t(value.GetInt());
+    return true;
+}
+
+void CFilterObj::SetType(std::int32_t newType, const CParamAddress& address, CParamChanges* changes)
+{
+    const std::int32_t oldType = type;
+    type = newType;
+    bool frequencyMoved = false;
+    if (newType != oldType) {
+        if (newType >= FT_LOW_SHELF && newType <= FT_LOW_PASS) {
+            q = kPassAndShelfQ;
+            if (newType == FT_HIGH_SHELF && frequency < kMinHighShelf) {
+                frequency = kMinHighShelf;
+                frequencyMoved = true;
+            } else if (newType == FT_LOW_SHELF && frequency > kMaxLowShelf) {
+                frequency = kMaxLowShelf;
+                frequencyMoved = true;
+            }
+        } else if (newType == FT_PHASE) {
+            q = kPhaseQ;
+        } else if (oldType == FT_PHASE) {
+            q = kDefaultQ;
+        }
+    }
+    StoreGain(gain);
+    Report(changes, address, 1);
+    Report(changes, address, 3);
+    if (frequencyMoved)
+        Report(changes, address, 2);
+}
+
+std::unique_ptr<CDeviceMessage> CFilterObj::SetValue(const CParamValue& value, bool buildMessage,
+                                                     CParamChanges* changes)
+{
+    const CParamAddress& address = value.GetAddress();
+    switch (address.GetParamId()) {
+    case kWholeBlock:
+        return CProcObj::SetValue(value, buildMessage, changes);
+    case 1:
+        StoreGain(value.GetHundredths());
+        break;
+    case 2:
+        frequency = LimitFrequencyByType(LimitFrequencyByLock(value.GetInt()), type);
+        break;
+    case 3:
+        q = LimitQByType(LimitQByLock(value.GetInt()), type);
+        break;
+    case 4:
+        SetType(value.GetInt(), address, changes);
+        break;
+    case 5:
+        flags = std::uint8_t(value.GetInt());
+        break;
+    default:
+        if (!StoreExtra(value))
+            return nullptr;
+        break;
+    }
+    if (!buildMessage)
+        return nullptr;
+    return Frame(address, 0, MessagePayload(address));
+}
+
+std::vector<std::uint8_t> CFilterObj::MessagePayload(const CParamAddress& address) const
+{
+    std::vector<std::uint8_t> payload;
+    PutInt(payload, gain);
+    PutInt(payload, WireFrequency(frequency));
+    PutInt(payload, q);
+    PutInt(payload, type);
+    PutInt(payload, address.GetSubIndex());
+    PutByte(payload, flags);
+    PutByte(payload, lockBits);
+    return payload;
+}
+
+CParamValue CFilterObj::GetValue(const CParamAddress& address) const
+{
+    switch (address.GetParamId()) {
+    case 1: return CParamValue(address, gain);
+    case 2: return CParamValue(address, frequency, PVT_FREQUENCY);
+    case 3: return CParamValue(address, q, PVT_Q);
+    case 4: return CParamValue(address, type, PVT_INDEX);
+    case 5: return CParamValue(address, flags, PVT_BOOL);
+    default: return CParamValue();
+    }
+}
+
+int CFilterObj::ReadBlock(const std::uint8_t* data)
+{
+    frequency = GetInt(data);
+    gain = GetInt(data + 4);
+    q = GetInt(data + 8);
+    type = data[12]; // unsigned: the crossover codes 200 to 211 fit the byte
+    flags = data[13];
+    lockBits = data[14];
+    return kBlockSize;
+}
+
+int CFilterObj::WriteBlock(std::uint8_t* data) const
+{
+    SetInt(data, frequency);
+    SetInt(data + 4, gain);
+    SetInt(data + 8, q);
+    data[12] = std::uint8_t(type);
+    data[13] = flags;
+    data[14] = lockBits;
+    return kBlockSize;
+}
+
+int CFilterObj::ReadShortBlock(const std::uint8_t* data)
+{
+    frequency = GetInt(data);
+    type = data[4];
+    flags = data[5];
+    lockBits = data[6];
+    return kShortBlockSize;
+}
+
+int CFilterObj::WriteShortBlock(std::uint8_t* data) const
+{
+    SetInt(data, frequency);
+    data[4] = std::uint8_t(type);
+    data[5] = flags;
+    data[6] = lockBits;
+    return kShortBlockSize;
+}
+
+void CFilterObj::SetDefaults()
+{
+    gain = 0;
+    frequency = 100000;
+    q = kDefaultQ;
+    type = FT_PARAMETRIC;
+    flags = 0;
+    lockBits = 0;
+}
+
+void CFilterObj::ResetToFrequency(std::int32_t newFrequency)
+{
+    SetDefaults();
+    frequency = newFrequency;
+}
+
+CFilterObj::LockState CFilterObj::LockStateOf(std::int32_t paramId) const
+{
+    const bool crossover = IsCrossoverType(type);
+    const bool byRecord = crossover && lock != nullptr;
+    // One rule for every lockable parameter: editable unless locked.
+    auto byMasks = [](std::uint32_t word, std::uint32_t lockMask, std::uint32_t hideMask) {
+        const bool locked = (word & lockMask) != 0;
+        return LockState{!locked, (word & hideMask) != 0, locked};
+    };
+    auto ownByte = [&](std::uint32_t mask) { return byMasks(lockBits, mask, mask); };
+    // Gain and Q exist only for some types; for the others they are hidden and never editable.
+    auto shownFor = [&](bool exists, std::uint32_t mask) {
+        LockState state = ownByte(mask);
+        if (!exists)
+            state = LockState{false, true, state.locked};
+        return state;
+    };
+    switch (paramId) {
+    case 1:
+        return crossover ? LockState{} : shownFor(type >= FT_PARAMETRIC && type <= FT_HIGH_SHELF, 0x81);
+    case 2:
+        return byRecord ? byMasks(lock->flags, kLockAll | 0x12, kLockAll | 0x10) : ownByte(0x82);
+    case 3:
+        return crossover ? LockState{} : shownFor(type >= 0 && type <= 10, 0x84);
+    case 4:
+        return byRecord ? byMasks(lock->flags, kLockAll | 0x24, kLockAll | 0x20) : ownByte(0x88);
+    case 5:
+        return byRecord ? byMasks(lock->flags, kLockAll | 0x48, kLockAll | 0x40) : ownByte(0x90);
+    case 99:
+        return byRecord ? LockState{true, true, true} : LockState{true, false, false};
+    default:
+        return crossover ? LockState{} : LockState{false, true, true};
+    }
+}
+
+bool CFilterObj::IsParamEditable(const CParamAddress& address) const
+{
+    return LockStateOf(address.GetParamId()).editable;
+}
+
+bool CFilterObj::IsParamHidden(const CParamAddress& address) const
+{
+    return LockStateOf(address.GetParamId()).hidden;
+}
+
+bool CFilterObj::IsParamLocked(const CParamAddress& address) const
+{
+    return LockStateOf(address.GetParamId()).locked;
+}
+
+bool CFilterObj::IsValid() const
+{
+    if (!InRange(gain, type == FT_PARAMETRIC ? -3000 : -1500, 1500))
+        return false;
+    if (type == FT_HIGH_SHELF && frequency < kMinHighShelf)
+        return false;
+    if (type == FT_LOW_SHELF && frequency > kMaxLowShelf)
+        return false;
+    if (!InRange(frequency, IsCrossoverType(type) ? kMinCrossoverFrequency : kMinEqFrequency, kMaxFrequency))
+        return false;
+    return LimitQByType(q, type) == q && IsKnownFilterType(type) && flags <= 1;
+}
+
+void CFilterObj::ApplyLoadLimits()
+{
+    q = LimitQByType(q, type);
+    if (type == FT_HIGH_SHELF)
+        frequency = std::max(frequency, kMinHighShelf);
+    else if (type == FT_LOW_SHELF)
+        frequency = std::min(frequency, kMaxLowShelf);
+    else
+        frequency = ClampSigned(frequency, IsCrossoverType(type) ? kMinCrossoverFrequency : kMinEqFrequency,
+                                kMaxFrequency);
+}
+
+void CFilterObj::Serialize(CXPArchive& archive)
+{
+    try {
+        if (archive.IsStoring()) {
+            archive.WriteInt(1);
+            archive.WriteInt(gain);
+            archive.WriteInt(frequency);
+            archive.WriteInt(q);
+            archive.WriteInt(type);
+            WriteByteField(archive, flags);
+            WriteByteField(archive, lockBits);
+            return;
+        }
+        if (ReadVersion1(archive)) {
+            archive.ReadInt(&gain);
+            archive.ReadInt(&frequency);
+            archive.ReadInt(&q);
+            archive.ReadInt(&type);
+            ReadByteField(archive, flags);
+            ReadByteField(archive, lockBits);
+        }
+    } catch (...) {
+        // A damaged record keeps what was read; the caller goes on with its next field.
+    }
+    if (archive.IsLoading())
+        ApplyLoadLimits();
+}

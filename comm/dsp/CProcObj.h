@@ -1,0 +1,61 @@
+#pragma once
+// Base of the DSP processing blocks: one small object per gain stage, delay, filter band, dynamic EQ band,
+// graphic EQ, meter or source selector of a channel. A block keeps its values in device units, turns a value
+// change into the frame that sets it on the device, answers reads, packs and unpacks itself in the byte layout
+// the device uses for whole-block transfers, checks its values when a file is loaded and says whether a
+// parameter may be edited or shown.
+//
+// Addressing: the address's channel is the frame's object index, its object type the frame's sub-index and its
+// parameter id the parameter inside the block; parameter id -1 names the whole block.
+//
+// Blocks are plain values held by the families' settings records and copied with assignment. They never touch
+// the model: a change that moves other parameters of the block lists them in `changes`, and the caller tells
+// the views. Not thread-safe; the owner's thread only.
+
+#include "comm/CDeviceMessage.h"
+#include "core/CParamValue.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Values a SetValue moved besides the one it was given, with their new contents.
+using CParamChanges = std::vector<CParamValue>;
+
+class CProcObj {
+public:
+    static constexpr std::int32_t kWholeBlock = -1;
+
+    virtual ~CProcObj() = default;
+
+    // Stores the addressed parameter. With buildMessage, returns the frame that sets it on the device (null when
+    // the block sends nothing for it); without, null. Parameter -1 gives the whole-block read request. Other
+    // parameters the change moved are appended to `changes` when it is not null.
+    virtual std::unique_ptr<CDeviceMessage> SetValue(const CParamValue& value, bool buildMessage,
+                                                     CParamChanges* changes);
+    // The value of the addressed parameter; an empty value for an id the block does not answer.
+    virtual CParamValue GetValue(const CParamAddress& address) const = 0;
+    // Unpacks the device's block image; returns the bytes it spans. Filler bytes are ignored.
+    virtual int ReadBlock(const std::uint8_t* data) = 0;
+    // Packs the block image; returns the bytes it spans. Filler bytes of the output are left as they were.
+    virtual int WriteBlock(std::uint8_t* data) const = 0;
+    virtual void SetDefaults() = 0;
+    virtual bool IsParamEditable(const CParamAddress& address) const;
+    virtual bool IsParamHidden(const CParamAddress& address) const;
+    virtual bool IsParamLocked(const CParamAddress& address) const;
+    // The values are within what a device accepts; a loader refuses a settings file holding an invalid block.
+    virtual bool IsValid() const;
+
+protected:
+    CProcObj() = default;
+    CProcObj(const CProcObj&) = default;
+    CProcObj& operator=(const CProcObj&) = default;
+
+    // {channel, object type, -1, 4-byte 0}, no reply awaited.
+    static std::unique_ptr<CDeviceMessage> ReadRequest(const CParamAddress& address);
+    // {channel, object type, command, payload}, reply awaited.
+    static std::unique_ptr<CDeviceMessage> Frame(const CParamAddress& address, std::int32_t command,
+                                                 const std::vector<std::uint8_t>& payload);
+    // Appends the block's current value of `paramId` (same address otherwise) to `changes`, when given.
+    void Report(CParamChanges* changes, const CParamAddress& address, std::int32_t paramId) const;
+};

@@ -1,0 +1,70 @@
+#include "controls/CEQTypeButtonControl.h"
+
+#include "controls/CGraphics.h"
+#include "controls/DrawingHelpers.h"
+#include "core/ParamRouting.h"
+
+namespace {
+
+constexpr int32_t kFilterObject = 3;
+constexpr int32_t kFilterBypassParam = 5;
+constexpr int32_t kDynamicBandObject = 6;
+constexpr int32_t kDynamicBypassParam = 11;
+
+std::vector<int32_t> PaletteTypes(int32_t style)
+{
+    if (style & CEQTypeButtonControl::kStyleShelvesOnly)
+        return {0, 1, 2};
+    return {0, 1, 2, 8, 5, 6, 7, 4, 3};
+}
+
+} // namespace
+
+CEQTypeButtonControl::CEQTypeButtonControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right,
+                                           int32_t bottom, const CParamAddress* address, uint32_t argb,
+                                           int32_t style)
+    : CEQPaletteButton(parent, left, top, right, bottom, address, nullptr, argb, style, PaletteTypes(style),
+                       IconSetForStyle(style))
+{
+}
+
+CEQTypeButtonControl::~CEQTypeButtonControl() = default;
+
+bool CEQTypeButtonControl::IsBandBypassed() const
+{
+    const CParamAddress& a = m_address;
+    int32_t bypassParam = 0;
+    if (a.GetObjectType() == kFilterObject)
+        bypassParam = kFilterBypassParam;
+    else if (a.GetObjectType() == kDynamicBandObject)
+        bypassParam = kDynamicBypassParam;
+    else
+        return false;
+    const CParamAddress bypass(a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(), bypassParam, a.GetSubIndex(), 0);
+    return ParamRouting::GetParamValue(bypass).GetInt() == 1;
+}
+
+std::string CEQTypeButtonControl::RefusalText() const
+{
+    return m_address.GetObjectType() == kFilterObject ? "Bypass filter to change type" : "Bypass filter\nto change type";
+}
+
+void CEQTypeButtonControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)
+{
+    if (!IsVisible())
+        return;
+    const CShownParam& shown = GetShown();
+    DrawSelectorFace(graphics, m_rect, m_cornerRadius, m_colour, m_hover && !shown.locked, m_pressed);
+    const int32_t current = shown.value.GetInt();
+    if (!shown.locked) {
+        for (const EQTypeItem& item : m_items) {
+            if (item.type != current)
+                continue;
+            const bool lit = m_hover && shown.available;
+            const Gdiplus::RectF face(Gdiplus::REAL(m_rect.left), Gdiplus::REAL(m_rect.top),
+                                      Gdiplus::REAL(m_rect.Width()), Gdiplus::REAL(m_rect.Height()));
+            DrawFilterTypeIcon(graphics, face, item.type, lit ? m_hoverSet : EQIconSet::White);
+        }
+    }
+    DrawPalette(graphics);
+}

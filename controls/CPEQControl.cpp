@@ -1,0 +1,259 @@
+#include "controls/CPEQControl.h"
+
+#include "comm/dsp/CFilterObj.h"
+#include "controls/CBaseControlPanel.h"
+#include "controls/CGraphics.h"
+#include "controls/DrawingHelpers.h"
+#include "core/ParamRouting.h"
+#include "platform/Graphics.h"
+#include "platform/Pen.h"
+#include "platform/SolidBrush.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int32_t kFilterObject = 3;
+constexpr double kTwoPi = 6.283185307;
+const CColour kWhite(0xFFFFFFFFu);
+
+CFilterResponse::Rules PeqRules()
+{
+    CFilterResponse::Rules rules;
+    rules.scaleParametricQ = true;
+    rules.pinParametricPeak = true;
+    rules.pinNotch = true;
+    rules.wrapAllpassPhase = true;
+    rules.clampBessel = true;
+    return rules;
+}
+
+Gdiplus::Color ToColor(const CColour& c)
+{
+    return Gdiplus::Color(c.a, c.r, c.g, c.b);
+}
+
+bool IsEqBand(const CFilterObj& block)
+{
+    return block.type <= FT_LAST_EQ;
+}
+
+} // namespace
+
+CPEQControl::CPEQControl(CBaseControlPanel* parent, const CParamAddress* address, CIntRect rect)
+    : CEQGraphControl(parent, rect.left, rect.top, rect.right, rect.bottom, address, Range(), 40, PeqRules())
+{
+}
+
+CPEQControl::~CPEQControl() = default;
+
+void CPEQControl::AddBand(const CFilterObj* band)
+{
+    m_bands.push_back(band);
+    AddCurve();
+}
+
+void CPEQControl::InsertBand(const CFilterObj* band, int32_t fromEnd)
+{
+    if (m_bands.empty() || fromEnd < 0 || std::size_t(fromEnd) > m_bands.size())
+        return;
+    const std::size_t position = m_bands.size() - std::size_t(fromEnd);
+    m_bands.insert(m_bands.begin() + std::ptrdiff_t(position), band);
+    InsertCurve(position);
+}
+
+void CPEQControl::AddOverlayGraph(CPEQControl* other)
+{
+    m_overlayGraphs.push_back(other);
+}
+
+std::string CPEQControl::GetClassName() const
+{
+    return "CPEQControl";
+}
+
+bool CPEQControl::Matches(const CParamAddress* address) const
+{
+    return address && address->GetDeviceKey() == m_address.GetDeviceKey() &&
+           address->GetChannel() == m_address.GetChannel() && address->GetObjectType() == kFilterObject &&
+           address->GetSubIndex() >= 0 && address->GetSubIndex() < GetBandCount();
+}
+
+CIntRect CPEQControl::OnParameterChanged(const CParamAddress* address)
+{
+    if (!Matches(address))
+        return CIntRect();
+    m_curves[std::size_t(address->GetSubIndex())]->dirty = true;
+    Refresh();
+    return IsVisible() ? m_rect : CIntRect();
+}
+
+void CPEQControl::OnMouse(int32_t type, const CIntPoint* point, UINT, std::vector<CIntRect>* dirty, int32_t wheel)
+{
+    OnHandleMouse(type, point, dirty, wheel);
+}
+
+void CPEQControl::OnDoubleClickAway(std::vector<CIntRect>* dirty)
+{
+    m_showPhase = !m_showPhase;
+    InvalidateBackground();
+    dirty->push_back(m_rect);
+}
+
+void CPEQControl::ComputeBand(int32_t band, EQBandCurve& curve)
+{
+    const CFilterObj& block = *m_bands[std::size_t(band)];
+    m_maths.SetSampleRate(sampleRate);
+    m_maths.ComputeBandResponse(curve, block.type, uint32_t(block.frequency), uint32_t(block.q), block.gain,
+                                block.flags == 1);
+}
+
+bool CPEQControl::CountsInChannelSum(const CFilterObj& block)
+{
+    return !(block.lockBits != 0 && IsEqBand(block));
+}
+
+bool CPEQControl::HasHandle(int32_t band) const
+{
+    const CFilterObj& block = *m_bands[std::size_t(band)];
+    return !IsCrossoverType(block.type) && block.lockBits == 0;
+}
+
+uint32_t CPEQControl::HandleFrequency(int32_t band) const
+{
+    return uint32_t(m_bands[std::size_t(band)]->frequency);
+}
+
+int32_t CPEQControl::HandleGain(int32_t band) const
+{
+    const CFilterObj& block = *m_bands[std::size_t(band)];
+    const bool gainShown = block.type == FT_PARAMETRIC || block.type == FT_LOW_SHELF || block.type == FT_HIGH_SHELF;
+    return gainShown ? block.gain : 0;
+}
+
+CParamAddress CPEQControl::BandParam(int32_t band, int32_t paramId) const
+{
+    return CParamAddress(m_address.GetDeviceKey(), m_address.GetChannel(), kFilterObject, paramId, band, 0);
+}
+
+CParamAddress CPEQControl::SelectedBandParam() const
+{
+    return CParamAddress(m_address.GetDeviceKey(), -1, 0, kSelectedBandParam, m_address.GetChannel(), 0);
+}
+
+void CPEQControl::SumBands()
+{
+    RecomputeDirtyBands();
+    std::vector<const EQBandCurve*> summed;
+    for (int32_t i = 0; i < GetBandCount(); ++i)
+        if (CountsInChannelSum(*m_bands[std::size_t(i)]))
+            summed.push_back(m_curves[std::size_t(i)].get());
+    SumBandCurves(summed, m_sumMagnitude, &m_sumPhase, std::size_t(std::max(PlotWidth(), 0)));
+}
+
+void CPEQControl::DrawOverlay(CGraphics* graphics)
+{
+    {
+        PlotScope scope(*this, graphics);
+        SumBands();
+        const double y0 = m_rect.top + ZeroDbY();
+        const float left = float(m_rect.left + m_plot.left);
+        const float right = float(m_rect.left + m_plot.right);
+
+        if (m_selected >= 0 && m_selected < GetBandCount()) {
+            const CFilterObj& block = *m_bands[std::size_t(m_selected)];
+            if (block.flags != 1 && block.lockBits == 0) {
+                CurvePoints(GetCurve(m_selected).magnitude, 1.0, m_fillPoints);
+                m_fillPoints.insert(m_fillPoints.begin(), Gdiplus::PointF(left, float(y0)));
+                m_fillPoints.emplace_back(right, float(y0));
+                const Gdiplus::SolidBrush fill(ToColor(m_selectedFill));
+                graphics->Check(graphics->Get()->FillPolygon(&fill, m_fillPoints.data(), int(m_fillPoints.size())));
+            }
+        }
+
+        if (m_bands.empty()) {
+            const CIntRect plot = GetPlotOnPanel();
+            DrawTextInRect(graphics, &plot, "Oxygen", 20, "No filters - Double click to add one", 0x22, &kWhite);
+        } else {
+            CurvePoints(m_sumMagnitude, 1.0, m_points);
+            const Gdiplus::Pen response(ToColor(m_responseColour), 2.0f);
+            if (m_points.size() > 1)
+                graphics->Check(graphics->Get()->DrawLines(&response, m_points.data(), int(m_points.size())));
+            if (m_showPhase) {
+                m_phasePoints.resize(m_sumPhase.size());
+                for (std::size_t i = 0; i < m_sumPhase.size(); ++i) {
+                    // The summed phase is drawn within +-pi: +-pi spans the plot's height around the 0 dB line.
+                    const double e = std::remainder(m_sumPhase[i], kTwoPi);
+                    m_phasePoints[i] = Gdiplus::PointF(left + float(i), float(y0 - e * PlotHeight() / kTwoPi));
+                }
+                const Gdiplus::Pen phase(ToColor(m_phaseColour), 2.0f);
+                if (m_phasePoints.size() > 1)
+                    graphics->Check(
+                        graphics->Get()->DrawLines(&phase, m_phasePoints.data(), int(m_phasePoints.size())));
+            }
+            if (GetShown().available) {
+                DrawHandles(graphics, m_plotColour);
+                for (int32_t i = 0; i < GetBandCount(); ++i) {
+                    const int32_t type = m_bands[std::size_t(i)]->type;
+                    const CIntRect handle = GetHandleRect(i);
+                    if (handle.IsEmpty() || (type != FT_PHASE && type != FT_ALLPASS))
+                        continue;
+                    CIntRect above = handle;
+                    above.Offset(0, -handle.Height());
+                    DrawTextInRect(graphics, &above, "Oxygen", 8, type == FT_PHASE ? "Ph" : "AP", 0x22, &kWhite);
+                }
+            }
+        }
+    }
+    if (showOverlays)
+        for (CPEQControl* other : m_overlayGraphs)
+            other->DrawOverlayCurve(graphics);
+}
+
+void CPEQControl::DrawOverlayCurve(CGraphics* graphics)
+{
+    PlotScope scope(*this, graphics);
+    SumBands();
+    if (m_bands.empty())
+        return;
+    CurvePoints(m_sumMagnitude, 1.0, m_points);
+    const Gdiplus::Pen pen(ToColor(m_overlayColour), 2.0f);
+    if (m_points.size() > 1)
+        graphics->Check(graphics->Get()->DrawLines(&pen, m_points.data(), int(m_points.size())));
+}
+
+void CPEQControl::RenderBackgroundExtras(CGraphics* g)
+{
+    if (!m_showPhase)
+        return;
+    const CColour labelColour = m_phaseColour;
+    const Gdiplus::Pen white(Gdiplus::Color(0xFFFFFFFFu), 1.0f);
+    const int32_t pr = m_plot.right, pb = m_plot.bottom;
+    const int32_t span = m_range.gainMaximum - m_range.gainMinimum;
+    char text[32];
+    for (int32_t d = m_range.gainMinimum; span > 0 && d <= m_range.gainMaximum; d += 300) {
+        const auto f = int32_t(float(d - m_range.gainMinimum) / float(span) * float(PlotHeight()));
+        const int32_t y = pb - f;
+        if (d % 2 != 0)
+            continue;
+        g->Check(g->Get()->DrawLine(&white, Gdiplus::REAL(pr), Gdiplus::REAL(y), Gdiplus::REAL(pr + ScaleDpi(3)),
+                                    Gdiplus::REAL(y)));
+        std::snprintf(text, sizeof text, d > 0 ? "+%d" : "%d", d / 10);
+        const CIntRect label(pr + ScaleDpi(4), y - ScaleDpi(5), m_rect.Width(), y + ScaleDpi(5));
+        DrawTextInRect(g, &label, "Oxygen", 8, text, TEXT_LEFT, &labelColour);
+    }
+    // The two axis titles run upwards, centred on the plot's middle, in the left and right margins.
+    const int32_t middle = m_plot.top + PlotHeight() / 2;
+    const int32_t length = ScaleDpi(100), thickness = ScaleDpi(15);
+    auto title = [&](int32_t centreX, const char* text, const CColour& colour) {
+        const Gdiplus::GraphicsState state = g->Get()->Save();
+        g->Check(g->Get()->TranslateTransform(Gdiplus::REAL(centreX), Gdiplus::REAL(middle)));
+        g->Check(g->Get()->RotateTransform(270.0f));
+        const CIntRect box(-length / 2, -thickness / 2, length / 2, thickness / 2);
+        DrawTextInRect(g, &box, "Oxygen", 9, text, 0x22, &colour);
+        g->Check(g->Get()->Restore(state));
+    };
+    title(ScaleDpi(8), "Gain / dB", kWhite);
+    title(m_rect.Width() - ScaleDpi(8), "Phase / degrees", labelColour);
+}

@@ -1,0 +1,96 @@
+#include "tests/controls/EQFixture.h"
+
+#include "core/types/CMACAddress.h"
+#include "platform/CDC.h"
+
+#include <memory>
+
+namespace {
+
+MapDevice::Key KeyOf(const CParamAddress& a)
+{
+    return {a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(), a.GetParamId(), a.GetSubIndex(), a.GetExtra()};
+}
+
+} // namespace
+
+BlockDevice::BlockDevice(CCore* owner, int32_t key) : CDevice(owner, 219, key, "EQ", CMACAddress())
+{
+}
+
+CProcObj* BlockDevice::BlockAt(const CParamAddress& a)
+{
+    if (a.GetChannel() != 0 || a.GetSubIndex() < 0)
+        return nullptr;
+    const auto sub = std::size_t(a.GetSubIndex());
+    if (a.GetObjectType() == 3 && sub < filters.size())
+        return &filters[sub];
+    if (a.GetObjectType() == 6 && sub < dynamicBands.size())
+        return &dynamicBands[sub];
+    if (a.GetObjectType() == 11)
+        return &graphic;
+    return nullptr;
+}
+
+void BlockDevice::SetValue(const CParamValue& value, bool sendToDevice, bool)
+{
+    setCalls.push_back(value);
+    if (CProcObj* block = BlockAt(value.GetAddress())) {
+        if (auto frame = block->SetValue(value, sendToDevice, nullptr))
+            frames.push_back(*frame);
+        return;
+    }
+    others[KeyOf(value.GetAddress())] = value;
+}
+
+CParamValue BlockDevice::GetValue(const CParamAddress& address)
+{
+    if (CProcObj* block = BlockAt(address))
+        return block->GetValue(address);
+    const auto it = others.find(KeyOf(address));
+    return it == others.end() ? CParamValue(address, 0, PVT_INTEGER) : it->second;
+}
+
+bool BlockDevice::IsParamEditable(const CParamAddress&)
+{
+    return editable;
+}
+
+bool BlockDevice::IsParamLocked(const CParamAddress& address)
+{
+    CProcObj* block = BlockAt(address);
+    return block && block->IsParamLocked(address);
+}
+
+EQFixture::EQFixture()
+{
+    core.SetMainWindow(&window);
+    auto owned = std::make_unique<BlockDevice>(&core, kKey);
+    device = owned.get();
+    CCoreTestAccess::AddDevice(core, std::move(owned));
+}
+
+EQFixture::~EQFixture()
+{
+    window.Drain();
+    core.SetMainWindow(nullptr);
+}
+
+void EQFixture::Show(int width, int height)
+{
+    panel.Resize(width, height, CDC::GetScreenDC());
+}
+
+std::vector<CIntRect> EQFixture::Mouse(int32_t type, int x, int y, int32_t wheel)
+{
+    std::vector<CIntRect> dirty;
+    const CIntPoint point(x, y);
+    panel.OnMouse(type, &point, 0, &dirty, wheel);
+    return dirty;
+}
+
+void EQFixture::RepaintDirty(const std::vector<CIntRect>& dirty)
+{
+    for (const CIntRect& rect : dirty)
+        panel.Redraw(&rect, false, true);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// A model with one device whose filter, dynamic-EQ and graphic-EQ blocks are real processing blocks, for the EQ
+// graphs' tests: the graphs read the blocks directly, and a value set through the model reaches the block, which
+// builds the frame it would send.
+
+#include "comm/CDevice.h"
+#include "comm/dsp/CDEQObj.h"
+#include "comm/dsp/CFilterObj.h"
+#include "comm/dsp/CGEQObj.h"
+#include "core/CCore.h"
+#include "core/CParamValue.h"
+#include "tests/controls/ModelFixture.h"
+#include "tests/controls/TestPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <vector>
+
+class BlockDevice : public CDevice
+{
+public:
+    BlockDevice(CCore* owner, int32_t key);
+
+    // Channel 0: filter bands at object type 3, dynamic-EQ bands at 6, their live gains at 9, the graphic EQ at 11.
+    std::array<CFilterObj, 8> filters;
+    std::array<CDEQObj, 4> dynamicBands;
+    CGEQObj graphic;
+    std::map<MapDevice::Key, CParamValue> others;
+    // The frames the blocks built for the values that reached them, and every value in order.
+    std::vector<CDeviceMessage> frames;
+    std::vector<CParamValue> setCalls;
+    bool editable = true;
+
+    // CDevice
+    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    CParamValue GetValue(const CParamAddress& address) override;
+    bool IsParamEditable(const CParamAddress& address) override;
+    bool IsParamLocked(const CParamAddress& address) override;
+
+private:
+    CProcObj* BlockAt(const CParamAddress& address);
+};
+
+class EQFixture : public ::testing::Test
+{
+protected:
+    static constexpr int32_t kKey = 9;
+
+    EQFixture();
+    ~EQFixture() override;
+
+    // Lays the panel out and paints it whole, as a host does when it shows the panel.
+    void Show(int width, int height);
+    // One mouse event through the panel's routing; returns the rectangles it asked to repaint.
+    std::vector<CIntRect> Mouse(int32_t type, int x, int y, int32_t wheel = 0);
+    void RepaintDirty(const std::vector<CIntRect>& dirty);
+
+    static CParamAddress Band(int32_t band, int32_t paramId) { return CParamAddress(kKey, 0, 3, paramId, band, 0); }
+
+    RecordingMainWindow window;
+    CCore core;
+    BlockDevice* device = nullptr;
+    TestPanel panel{&core};
+};
