@@ -30,41 +30,20 @@ std::string ReadString(CXPArchive& ar)
     return text;
 }
 
-void SerializeGain(CXPArchive& ar, CLibraryModule::Gain& g)
+// The blocks' own loaders end quietly on a damaged record; a module must be
+// read whole, so a record that did not take its full size refuses it.
+template <typename Block>
+void SerializeBlock(CXPArchive& ar, Block& block, uint32_t storedSize)
 {
-    if (ar.IsStoring()) {
-        ar.WriteInt(1);
-        ar.WriteInt(g.gain);
-        ar.WriteInt(g.gain2);
-        ar.WriteInt(g.gain3);
-        ar.WriteByte(char(g.flags));
-        ar.WriteByte(char(g.lockBits));
-        return;
-    }
-    if (ReadInt(ar) != 1)
-        throw CArchiveError("gain record of an unknown version");
-    g.gain = ReadInt(ar);
-    g.gain2 = ReadInt(ar);
-    g.gain3 = ReadInt(ar);
-    g.flags = ReadByte(ar);
-    g.lockBits = ReadByte(ar);
+    const uint32_t before = ar.GetPosition();
+    block.Serialize(ar);
+    if (ar.IsLoading() && ar.GetPosition() - before != storedSize)
+        throw CArchiveError("gain or delay record not read whole");
 }
 
-void SerializeDelay(CXPArchive& ar, CLibraryModule::Delay& d)
-{
-    if (ar.IsStoring()) {
-        ar.WriteInt(1);
-        ar.WriteInt(d.delay);
-        ar.WriteInt(d.delay2);
-        ar.WriteByte(char(d.lockBits));
-        return;
-    }
-    if (ReadInt(ar) != 1)
-        throw CArchiveError("delay record of an unknown version");
-    d.delay = ReadInt(ar);
-    d.delay2 = ReadInt(ar);
-    d.lockBits = ReadByte(ar);
-}
+// Version word, three gains, flags and lock byte; version word, two delays and lock byte.
+constexpr uint32_t kGainRecordSize = 4 + 12 + 2;
+constexpr uint32_t kDelayRecordSize = 4 + 8 + 1;
 
 void SerializeIdentifier(CXPArchive& ar, CUUID& id)
 {
@@ -102,8 +81,8 @@ void CLibraryModule::Serialize(CXPArchive& ar)
             ar.WriteInt(v);
         ar.WriteByte(char(flag));
         ar.WriteInt(valueI);
-        SerializeGain(ar, gain);
-        SerializeDelay(ar, delay);
+        SerializeBlock(ar, gain, kGainRecordSize);
+        SerializeBlock(ar, delay, kDelayRecordSize);
         SerializeIdentifier(ar, identifier);
         return;
     }
@@ -138,8 +117,8 @@ void CLibraryModule::Serialize(CXPArchive& ar)
         flag = ReadByte(ar);
         valueI = ReadInt(ar);
     }
-    SerializeGain(ar, gain);
-    SerializeDelay(ar, delay);
+    SerializeBlock(ar, gain, kGainRecordSize);
+    SerializeBlock(ar, delay, kDelayRecordSize);
     SerializeIdentifier(ar, identifier);
     if (!ar.IsGood())
         throw CArchiveError("module record cut short");

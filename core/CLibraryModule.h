@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/dsp/CDelayObj.h"
+#include "comm/dsp/CGainObj.h"
 #include "core/types/CUUID.h"
 
 #include <array>
@@ -14,21 +16,6 @@ class CLibraryModule
 {
 public:
     static constexpr int kMaxChannels = 6;
-
-    // The stored form of the module's gain and delay blocks (the gain and
-    // delay processing blocks' own records).
-    struct Gain {
-        int32_t gain = 0;
-        int32_t gain2 = 0;
-        int32_t gain3 = 0;
-        uint8_t flags = 0;
-        uint8_t lockBits = 0;
-    };
-    struct Delay {
-        int32_t delay = 0;
-        int32_t delay2 = 0;
-        uint8_t lockBits = 0;
-    };
 
     // Empty texts, zero numbers and a new random identifier.
     CLibraryModule();
@@ -50,7 +37,7 @@ public:
     std::array<int32_t, 4> valuesEToH{};
     uint8_t flag = 0;
     int32_t valueI = 0;
-    Gain gain;
-    Delay delay;
+    CGainObj gain;
+    CDelayObj delay;
     CUUID identifier;
 };
