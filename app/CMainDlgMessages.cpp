@@ -290,7 +290,7 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     auto* panel = reinterpret_cast<CBaseControlPanel*>(wParam);
     switch (message) {
     case WM_DEVICE_ADDED:
-        if (wParam) {
+        if (m_core.FindDevice(DeviceKeyOf(wParam))) {
             RefreshRightPane();
             RefreshView(GetLeftPane());
         }
@@ -336,8 +336,10 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_DEVICE_DISCONNECTED:
         RefreshView(GetLeftPane());
         if (CSysMonPanel* monitor = CSystemPanels::Of(m_core).GetMonitorPanel();
-            wParam && m_core.GetRightPanel() == static_cast<CBaseControlPanel*>(monitor))
-            monitor->RedrawDeviceTile(reinterpret_cast<CDevice*>(wParam), true);
+            m_core.GetRightPanel() == static_cast<CBaseControlPanel*>(monitor)) {
+            if (CDevice* device = m_core.FindDevice(DeviceKeyOf(wParam)))
+                monitor->RedrawDeviceTile(device, true);
+        }
         return true;
     case WM_APPLY_PARAM_VALUE: {
         std::unique_ptr<CParamValue> value(reinterpret_cast<CParamValue*>(wParam));
@@ -354,7 +356,9 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         OnDeviceParamValues(reinterpret_cast<ValueList*>(wParam));
         return true;
     case WM_DEVICE_TILE_CHANGED:
-        OnDeviceStatusChanged(reinterpret_cast<CDevice*>(wParam), lParam != 0);
+        // Key 0 asks for every tile; the key of a device gone since asks for nothing.
+        if (CDevice* device = m_core.FindDevice(DeviceKeyOf(wParam)); device || wParam == 0)
+            OnDeviceStatusChanged(device, lParam != 0);
         return true;
     case WM_REFRESH_LEFT_PANE:
         RefreshView(GetLeftPane());

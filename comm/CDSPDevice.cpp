@@ -46,7 +46,7 @@ bool CDSPDevice::Restricts(std::uint32_t bits)
 void CDSPDevice::QueueLocked(std::unique_ptr<CDeviceMessage> message)
 {
     std::lock_guard lock(GetMutex());
-    QueueMessage(message.release());
+    QueueMessage(std::move(message));
 }
 
 bool CDSPDevice::StartFirmwareUpload(const std::filesystem::path& path, const std::string& tag,
@@ -83,7 +83,7 @@ bool CDSPDevice::StartFirmwareUpload(const std::filesystem::path& path, const st
     {
         std::lock_guard lock(GetMutex());
         m_transferBusy = true; // no keep-alive between the chunks
-        QueueMessage(start.release());
+        QueueMessage(std::move(start));
     }
     return true;
 }
@@ -104,7 +104,7 @@ bool CDSPDevice::HandleTransferAnswer(std::int32_t command, std::int32_t length,
         {
             std::lock_guard lock(GetMutex());
             m_transferBusy = false;
-            QueueMessage(new CDeviceMessage(DEVICE_OBJECT_INDEX, 0, DEVCMD_TRANSFER_FINISH, 0, false));
+            QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_TRANSFER_FINISH, 0, false));
         }
         m_uploadState = UploadState::Complete;
         m_upload.Reset();

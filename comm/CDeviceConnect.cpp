@@ -59,5 +59,5 @@ void CDevice::Disconnect()
         m_inFlight.reset();
         ClearQueue();
     }
-    PostToMainWindow(WM_DEVICE_DISCONNECTED, reinterpret_cast<std::uintptr_t>(this), 0);
+    PostToMainWindow(WM_DEVICE_DISCONNECTED, DeviceKeyParam(GetKey()), 0);
 }

@@ -242,5 +242,5 @@ bool CDeviceConnection::IsTransferBusy() const { return m_device->m_transferBusy
 int32_t CDeviceConnection::ObjectIndexLimit() const { return m_objectIndexLimit; }
 
 void CDeviceConnection::PostToMainWindow(uint32_t message) {
-    m_device->PostToMainWindow(message, reinterpret_cast<std::uintptr_t>(m_device), 0);
+    m_device->PostToMainWindow(message, DeviceKeyParam(m_device->GetKey()), 0);
 }

@@ -157,7 +157,7 @@ CDevice* CCore::InsertDevice(std::unique_ptr<CDevice> owned, std::int32_t connec
     PostMessageToMainWnd(WM_DEVICE_LIST_CHANGED, 0, 0);
     if (addUndo)
         AddUndo(CUndoRedoObject::DeviceAddedRecord(*device));
-    PostMessageToMainWnd(WM_DEVICE_ADDED, reinterpret_cast<WPARAM>(device), 0);
+    PostMessageToMainWnd(WM_DEVICE_ADDED, DeviceKeyParam(device->GetKey()), 0);
     if (IsRightPanel(SystemPanel::Linking)) {
         m_panels->RefreshLinkLists();
         PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE, 0, 0);

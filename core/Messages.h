@@ -7,7 +7,14 @@
 
 #include "platform/WinTypes.h"
 
-// wparam = CDevice* (the device was added to the system; null changes nothing).
+#include <cstdint>
+
+// A device travels in a posted message as its key, never as a pointer: the receiver looks the key up when the
+// message arrives and drops the message quietly when the device is gone by then.
+constexpr WPARAM DeviceKeyParam(std::int32_t key) { return WPARAM(std::uint32_t(key)); }
+constexpr std::int32_t DeviceKeyOf(WPARAM wParam) { return std::int32_t(std::uint32_t(wParam)); }
+
+// wparam = DeviceKeyParam(key) of the device added to the system (0, or a device gone since, changes nothing).
 constexpr UINT WM_DEVICE_ADDED = WM_USER + 1;
 // wparam = CBaseControlPanel*: forget the panel's floating window; the panel is being deleted. Sent.
 constexpr UINT WM_PANEL_DELETED = WM_USER + 2;
@@ -33,7 +40,7 @@ constexpr UINT WM_REFRESH_PANEL_WINDOW = WM_USER + 13;
 constexpr UINT WM_INVALIDATE_PANEL_RECT = WM_USER + 14;
 // To the device's firmware window: wparam = progress 0..10000, lparam = CDevice*.
 constexpr UINT WM_FIRMWARE_PROGRESS = WM_USER + 15;
-// wparam = CDevice*. Posted by the connection.
+// wparam = DeviceKeyParam(key). Posted by the connection, from the network thread.
 constexpr UINT WM_DEVICE_CONNECTED = WM_USER + 17;
 constexpr UINT WM_DEVICE_DISCONNECTED = WM_USER + 18;
 // wparam = heap CParamValue* that the receiver deletes: one value to apply.
@@ -44,7 +51,7 @@ constexpr UINT WM_APPLY_PARAM_VALUES = WM_USER + 20;
 // The same for values that devices reported by themselves (repainted through the overlay lists). A report
 // that arrives while a batch is being applied is dropped.
 constexpr UINT WM_DEVICE_PARAM_VALUES = WM_USER + 21;
-// wparam = CDevice* or 0, lparam = non-zero for the whole tile (else the meters only).
+// wparam = DeviceKeyParam(key) or 0 for every tile, lparam = non-zero for the whole tile (else the meters only).
 constexpr UINT WM_DEVICE_TILE_CHANGED = WM_USER + 22;
 constexpr UINT WM_REFRESH_LEFT_PANE = WM_USER + 23;
 constexpr UINT WM_REFRESH_TOOLBAR = WM_USER + 24;

@@ -69,10 +69,10 @@ void CRecordingDevice::OnSessionStart(int) {
         onSessionStart(*this);
 }
 
-int CRecordingMainWindow::Count(UINT id, const void* device) const {
+int CRecordingMainWindow::Count(UINT id, const CDevice* device) const {
     int count = 0;
     for (const auto& message : messages)
-        count += message.id == id && message.wParam == reinterpret_cast<WPARAM>(device) ? 1 : 0;
+        count += message.id == id && message.wParam == DeviceKeyParam(device->GetKey()) ? 1 : 0;
     return count;
 }
 

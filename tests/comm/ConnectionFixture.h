@@ -70,7 +70,7 @@ public:
     };
     std::vector<Message> messages;
 
-    int Count(UINT id, const void* device) const;
+    int Count(UINT id, const CDevice* device) const;
 
 protected:
     // CWindow

@@ -30,7 +30,7 @@ public:
     void Queue(std::unique_ptr<CDeviceMessage> message)
     {
         std::lock_guard lock(GetMutex());
-        QueueMessage(message.release());
+        QueueMessage(std::move(message));
     }
 
     // CDevice

@@ -171,7 +171,7 @@ TEST_F(DeviceSystemTest, AddDevicePutsItIntoListRackAndSidebarAndTellsTheWindow)
     const std::vector<RecordingMainWindow::Message> expected = {
         {WM_DEVICE_LIST_CHANGED, 0},
         {WM_REFRESH_TOOLBAR, 0},
-        {WM_DEVICE_ADDED, reinterpret_cast<WPARAM>(b)},
+        {WM_DEVICE_ADDED, DeviceKeyParam(b->GetKey())},
     };
     EXPECT_EQ(window.TakeMessages(), expected);
 }
