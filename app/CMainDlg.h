@@ -222,13 +222,11 @@ private:
     void OnAutosaveTimer();
     void RestartAutosaveTimer();
     void WritePreferences();
-    // Frees the heap records of messages posted to the window (their senders gave them up).
-    static void FreePostedRecord(UINT message, WPARAM wParam, LPARAM lParam);
     void RefreshView(CMainView* view);
     void RefreshRightPane();
     void RefreshPanelWindow(CControlDialog* window);
-    void OnApplyParamValues(std::vector<CParamValue*>* values);
-    void OnDeviceParamValues(std::vector<CParamValue*>* values);
+    void OnApplyParamValues(const std::vector<CParamValue>& values);
+    void OnDeviceParamValues(const std::vector<CParamValue>& values);
     void FlushDeferredRedraws();
     void OnDeviceStatusChanged(CDevice* device, bool full);
     void ClosePanelWindow(CControlDialog* window);
