@@ -131,7 +131,7 @@ protected:
     }
     ~ValueControlTest() override {
         core.RemoveOpenPanel(&panel);
-        mainWindow.TakeRects(); // the receiver frees the posted rectangles
+        mainWindow.TakeRects(); // delivers what is still posted to the window
         core.SetMainWindow(nullptr);
     }
 
