@@ -100,6 +100,11 @@ void CBaseControl::OnEnterKey()
 {
 }
 
+bool CBaseControl::RecordsUndoSteps() const
+{
+    return !(m_style & kStyleNoUndo);
+}
+
 bool CBaseControl::Refresh()
 {
     CShownParam now;
@@ -139,7 +144,7 @@ bool CBaseControl::ChangeValue(const CParamValue& newValue, std::vector<CIntRect
 {
     if (!IsParamAvailable())
         return false;
-    if (recordUndo && !(m_style & kStyleNoUndo))
+    if (recordUndo && RecordsUndoSteps())
         ParamRouting::RecordUndoStep(m_address);
     ParamRouting::SetParamValue(newValue, CParamChange::FromPanel(m_parent, dirty));
     if (dirty)

@@ -103,6 +103,10 @@ public:
     // without the panel being told (CBaseControlPanel::OnControlRebound).
     virtual CMatchScope GetMatchScope() const;
     virtual void OnEnterKey();
+    // Whether ChangeValue records undo steps: unless the style has
+    // kStyleNoUndo. Widgets whose style bit 0x2 means something else, and
+    // that always record, answer for themselves.
+    virtual bool RecordsUndoSteps() const;
 
     CIntPoint GetTopLeft() const { return CIntPoint(m_rect.left, m_rect.top); }
     CIntRect GetControlRect() const { return m_rect; }
@@ -128,7 +132,7 @@ protected:
 
     // Changes the bound parameter as the user asked. While the parameter is
     // unavailable nothing happens and false is returned. Otherwise, unless
-    // recordUndo is false or the style has kStyleNoUndo, one undo step keeps
+    // recordUndo is false or RecordsUndoSteps says no, one undo step keeps
     // the value as it was; the new value goes to CCore (sent to the device,
     // repeated on links) and the control's redraw rectangle is appended.
     // Does not change what the control caches or draws: that comes back

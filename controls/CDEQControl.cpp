@@ -18,7 +18,6 @@ namespace {
 constexpr int32_t kDynamicBandObject = 6;
 constexpr int32_t kLiveGainObject = 9;
 constexpr uint32_t kModeMask = 0x0FFFFFFFu;
-const CColour kWhite(0xFFFFFFFFu);
 
 CFilterResponse::Rules DeqRules()
 {
@@ -205,18 +204,11 @@ void CDEQControl::DrawOverlay(CGraphics* graphics)
     }
 
     if (m_bands.empty()) {
-        const CIntRect plot = GetPlotOnPanel();
-        DrawTextInRect(graphics, &plot, "Oxygen", 20, "No filters - Double click to add one", 0x22, &kWhite);
+        DrawPlotMessage(graphics, kNoBandsText);
         return;
     }
-    std::vector<const EQBandCurve*> all;
-    for (const auto& curve : m_curves)
-        all.push_back(curve.get());
-    SumBandCurves(all, m_sumMagnitude, nullptr, std::size_t(std::max(PlotWidth(), 0)));
-    CurvePoints(m_sumMagnitude, 1.0, m_points);
-    const Gdiplus::Pen response(ToColor(m_responseColour), 2.0f);
-    if (m_points.size() > 1)
-        graphics->Check(graphics->Get()->DrawLines(&response, m_points.data(), int(m_points.size())));
+    SumCurves(nullptr, false);
+    DrawSumCurve(graphics, m_responseColour);
     if (GetShown().available)
         DrawHandles(graphics, m_plotColour);
 }

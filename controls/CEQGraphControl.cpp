@@ -122,6 +122,30 @@ void CEQGraphControl::RecomputeDirtyBands()
     }
 }
 
+void CEQGraphControl::SumCurves(const std::function<bool(int32_t band)>& include, bool withPhase)
+{
+    RecomputeDirtyBands();
+    std::vector<const EQBandCurve*> summed;
+    for (int32_t i = 0; i < GetBandCount(); ++i)
+        if (!include || include(i))
+            summed.push_back(m_curves[std::size_t(i)].get());
+    SumBandCurves(summed, m_sumMagnitude, withPhase ? &m_sumPhase : nullptr, std::size_t(std::max(PlotWidth(), 0)));
+}
+
+void CEQGraphControl::DrawSumCurve(CGraphics* graphics, const CColour& colour)
+{
+    CurvePoints(m_sumMagnitude, 1.0, m_points);
+    const Gdiplus::Pen pen(ToColor(colour), 2.0f);
+    if (m_points.size() > 1)
+        graphics->Check(graphics->Get()->DrawLines(&pen, m_points.data(), int(m_points.size())));
+}
+
+void CEQGraphControl::DrawPlotMessage(CGraphics* graphics, const char* text) const
+{
+    const CIntRect plot = GetPlotOnPanel();
+    DrawTextInRect(graphics, &plot, "Oxygen", 20, text, 0x22, &kWhite);
+}
+
 double CEQGraphControl::PixelsPerDb() const
 {
     const int32_t span = (m_range.gainMaximum - m_range.gainMinimum) / 100;

@@ -6,6 +6,7 @@
 #include "platform/GdiplusTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
         uint32_t frequencyMaximum = 2000000; // hundredths of a hertz
         uint32_t frequencyMinimum = 1000;
     };
+
+    // What a graph without bands says; the panel that owns it adds them.
+    static constexpr const char* kNoBandsText = "No filters - Double click to add one";
 
     ~CEQGraphControl() override;
 
@@ -96,6 +100,13 @@ protected:
     void RemoveAllCurves();
     // Recomputes the dirty curves and clears their flags.
     void RecomputeDirtyBands();
+    // Sums the curves that `include` accepts (all without one) into m_sumMagnitude, and into m_sumPhase when
+    // asked; recomputes the dirty ones first.
+    void SumCurves(const std::function<bool(int32_t band)>& include, bool withPhase);
+    // The summed magnitude as a 2-pixel line in the colour, on the panel.
+    void DrawSumCurve(CGraphics* graphics, const CColour& colour);
+    // A text centred in the plot, 20 pt, white ("No filters ...", "Bypassed").
+    void DrawPlotMessage(CGraphics* graphics, const char* text) const;
     // The background is rendered again at the next Draw.
     void InvalidateBackground() { m_renderedRect = CIntRect(); }
     int32_t PlotWidth() const { return m_plot.Width(); }

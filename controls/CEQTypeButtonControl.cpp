@@ -57,13 +57,13 @@ void CEQTypeButtonControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)
     DrawSelectorFace(graphics, m_rect, m_cornerRadius, m_colour, m_hover && !shown.locked, m_pressed);
     const int32_t current = shown.value.GetInt();
     if (!shown.locked) {
-        for (const EQTypeItem& item : m_items) {
-            if (item.type != current)
+        for (const CPopupChoice& item : m_choices) {
+            if (item.code != current)
                 continue;
             const bool lit = m_hover && shown.available;
             const Gdiplus::RectF face(Gdiplus::REAL(m_rect.left), Gdiplus::REAL(m_rect.top),
                                       Gdiplus::REAL(m_rect.Width()), Gdiplus::REAL(m_rect.Height()));
-            DrawFilterTypeIcon(graphics, face, item.type, lit ? m_hoverSet : EQIconSet::White);
+            DrawFilterTypeIcon(graphics, face, item.code, lit ? m_hoverSet : EQIconSet::White);
         }
     }
     DrawPalette(graphics);

@@ -23,7 +23,7 @@ public:
     void Draw(CDC* dc, CGraphics* graphics, const CIntRect* region) override;
 
 protected:
-    // CEQPaletteButton
-    bool AcceptsTypeChange() const override { return IsBandBypassed(); }
+    // CEQPaletteButton, CPopupChoiceButton
+    bool AcceptsChoice() const override { return IsBandBypassed(); }
     std::string RefusalText() const override;
 };

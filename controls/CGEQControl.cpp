@@ -3,9 +3,6 @@
 #include "comm/dsp/CGEQObj.h"
 #include "comm/dsp/FilterType.h"
 #include "controls/CGraphics.h"
-#include "controls/DrawingHelpers.h"
-#include "platform/Graphics.h"
-#include "platform/Pen.h"
 
 #include <cstdlib>
 
@@ -15,7 +12,6 @@ constexpr int32_t kGraphicEqObject = 11;
 constexpr int32_t kParamBandGain = 0;
 constexpr int32_t kParamBypass = 1;
 constexpr int32_t kParamFlatten = 2;
-const CColour kWhite(0xFFFFFFFFu);
 
 CEQGraphControl::Range GeqRange()
 {
@@ -148,18 +144,9 @@ void CGEQControl::DrawOverlay(CGraphics* graphics)
     PlotScope scope(*this, graphics);
     RecomputeDirtyBands();
     if (m_block && m_block->bypass == 1) {
-        const CIntRect plot = GetPlotOnPanel();
-        DrawTextInRect(graphics, &plot, "Oxygen", 20, "Bypassed", 0x22, &kWhite);
+        DrawPlotMessage(graphics, "Bypassed");
         return;
     }
-    std::vector<const EQBandCurve*> all;
-    for (const auto& curve : m_curves)
-        all.push_back(curve.get());
-    SumBandCurves(all, m_sumMagnitude, nullptr, std::size_t(std::max(PlotWidth(), 0)));
-    CurvePoints(m_sumMagnitude, 1.0, m_points);
-    const Gdiplus::Pen response(Gdiplus::Color(m_responseColour.a, m_responseColour.r, m_responseColour.g,
-                                               m_responseColour.b),
-                                2.0f);
-    if (m_points.size() > 1)
-        graphics->Check(graphics->Get()->DrawLines(&response, m_points.data(), int(m_points.size())));
+    SumCurves(nullptr, false);
+    DrawSumCurve(graphics, m_responseColour);
 }

@@ -144,12 +144,7 @@ CParamAddress CPEQControl::SelectedBandParam() const
 
 void CPEQControl::SumBands()
 {
-    RecomputeDirtyBands();
-    std::vector<const EQBandCurve*> summed;
-    for (int32_t i = 0; i < GetBandCount(); ++i)
-        if (CountsInChannelSum(*m_bands[std::size_t(i)]))
-            summed.push_back(m_curves[std::size_t(i)].get());
-    SumBandCurves(summed, m_sumMagnitude, &m_sumPhase, std::size_t(std::max(PlotWidth(), 0)));
+    SumCurves([this](int32_t band) { return CountsInChannelSum(*m_bands[std::size_t(band)]); }, true);
 }
 
 void CPEQControl::DrawOverlay(CGraphics* graphics)
@@ -173,13 +168,9 @@ void CPEQControl::DrawOverlay(CGraphics* graphics)
         }
 
         if (m_bands.empty()) {
-            const CIntRect plot = GetPlotOnPanel();
-            DrawTextInRect(graphics, &plot, "Oxygen", 20, "No filters - Double click to add one", 0x22, &kWhite);
+            DrawPlotMessage(graphics, kNoBandsText);
         } else {
-            CurvePoints(m_sumMagnitude, 1.0, m_points);
-            const Gdiplus::Pen response(ToColor(m_responseColour), 2.0f);
-            if (m_points.size() > 1)
-                graphics->Check(graphics->Get()->DrawLines(&response, m_points.data(), int(m_points.size())));
+            DrawSumCurve(graphics, m_responseColour);
             if (m_showPhase) {
                 m_phasePoints.resize(m_sumPhase.size());
                 for (std::size_t i = 0; i < m_sumPhase.size(); ++i) {
@@ -215,12 +206,8 @@ void CPEQControl::DrawOverlayCurve(CGraphics* graphics)
 {
     PlotScope scope(*this, graphics);
     SumBands();
-    if (m_bands.empty())
-        return;
-    CurvePoints(m_sumMagnitude, 1.0, m_points);
-    const Gdiplus::Pen pen(ToColor(m_overlayColour), 2.0f);
-    if (m_points.size() > 1)
-        graphics->Check(graphics->Get()->DrawLines(&pen, m_points.data(), int(m_points.size())));
+    if (!m_bands.empty())
+        DrawSumCurve(graphics, m_overlayColour);
 }
 
 void CPEQControl::RenderBackgroundExtras(CGraphics* g)

@@ -30,11 +30,6 @@ constexpr int32_t kPhaseFilterType = 6;
 constexpr int32_t kFilterTypeParamId = 4;
 constexpr int32_t kMuteParamId = 1;
 
-// The padlock drawn over locked fields, shared by all of them: loaded with the first field, freed with the last.
-constexpr uint32_t LOCK_IMAGE_RESOURCE = 4121;
-int g_instanceCount = 0;
-std::unique_ptr<CImageHolder> g_lockImage;
-
 // Half of each colour component, fully opaque: the look of a field that cannot be changed now.
 CColour Dimmed(const CColour& colour) {
     return CColour(255, colour.r / 2, colour.g / 2, colour.b / 2);
@@ -56,15 +51,11 @@ CTextControl::CTextControl(CBaseControlPanel* parent, const CParamAddress* addre
       m_fillColour(255, 0, 0, 0),
       m_maximum(maximum),
       m_minimum(minimum) {
-    if (g_instanceCount++ == 0)
-        g_lockImage = std::make_unique<CImageHolder>(LOCK_IMAGE_RESOURCE);
 }
 
 CTextControl::~CTextControl() {
     // An edit still open when the field goes is dropped, not read: its owner is half gone.
     m_editor.Abandon();
-    if (--g_instanceCount == 0)
-        g_lockImage.reset();
 }
 
 void CTextControl::SetTextColour(const CColour& colour) {
@@ -304,14 +295,6 @@ void CTextControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*regi
                        TextFlags(), &m_shownColour);
         graphics->Check(g->Restore(state));
     }
-    if (g_lockImage && g_lockImage->GetImage() && GetShown().locked) {
-        const int32_t dpi = GetScreenDpi();
-        const int32_t halfWidth = g_lockImage->GetWidth() * dpi / 192;
-        const int32_t halfHeight = g_lockImage->GetHeight() * dpi / 192;
-        const int32_t cx = m_rect.left + (m_rect.right - m_rect.left) / 2;
-        const int32_t cy = m_rect.top + (m_rect.bottom - m_rect.top) / 2;
-        graphics->Check(g->DrawImage(g_lockImage->GetImage(),
-                                     Gdiplus::RectF(Gdiplus::REAL(cx - halfWidth), Gdiplus::REAL(cy - halfHeight),
-                                                    Gdiplus::REAL(2 * halfWidth), Gdiplus::REAL(2 * halfHeight))));
-    }
+    if (GetShown().locked)
+        m_lockImage.DrawCentred(graphics, m_rect);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/CBaseControl.h"
+#include "controls/CLockImage.h"
 #include "controls/CValueText.h"
 #include "controls/CWinTextEdit.h"
 #include "core/types/CColour.h"
@@ -108,6 +109,7 @@ private:
     int32_t m_maxTextLength = 0;
     CIntPoint m_pressPoint;
     CWinTextEdit m_editor;
+    CLockImage m_lockImage;
     // What Draw paints, made by Refresh.
     std::string m_shownText;
     CColour m_shownColour;

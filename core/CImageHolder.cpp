@@ -6,6 +6,10 @@ CImageHolder::CImageHolder(uint32_t resourceId) {
     Keep(Gdiplus::Bitmap::FromResource(resourceId));
 }
 
+CImageHolder::CImageHolder(std::unique_ptr<Gdiplus::Bitmap> bitmap) {
+    Keep(std::move(bitmap));
+}
+
 CImageHolder::CImageHolder(const std::string& utf8Path) {
     LoadFile(utf8Path.c_str());
 }

@@ -16,6 +16,8 @@ public:
     // The PNG resource with that id.
     explicit CImageHolder(uint32_t resourceId);
     explicit CImageHolder(const std::string& utf8Path);
+    // A picture the program drew itself; null leaves the holder empty.
+    explicit CImageHolder(std::unique_ptr<Gdiplus::Bitmap> bitmap);
     CImageHolder(const CImageHolder&) = delete;
     CImageHolder& operator=(const CImageHolder&) = delete;
     ~CImageHolder();

@@ -1,13 +1,65 @@
 #include "panels/CDeviceTile.h"
 
 #include "comm/CDevice.h"
+#include "controls/DrawingHelpers.h"
+#include "core/CFamilyRegistry.h"
+#include "core/types/CIntPoint.h"
+#include "platform/Font.h"
 #include "platform/Graphics.h"
 #include "platform/GraphicsPath.h"
 #include "platform/PathGradientBrush.h"
+#include "platform/Pen.h"
+#include "platform/SolidBrush.h"
+#include "platform/StringFormat.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
+
+// Pixels at 96 dpi of the plain row and tile.
+constexpr int kRowHeight = 40;
+constexpr int kTileHeight = 140;
+constexpr int kTileMinWidth = 120;
+constexpr int kMeterWidth = 10;
+
+// A family without a tile of its own takes no place in the panels.
+class CNoTile : public CDeviceTile
+{
+public:
+    std::int32_t DrawTile(CDevice&, CDC*, Gdiplus::Graphics*, const CIntRect*) override { return 0; }
+    std::int32_t DrawTileProgress(CDevice&, Gdiplus::Graphics*, CDC*, bool, const CIntPoint*) override { return 0; }
+    CIntRect DrawTileMeters(CDevice&, CDC*, const CIntRect*) override { return CIntRect(); }
+};
+
+Gdiplus::RectF RectOf(const CIntRect& r)
+{
+    return Gdiplus::RectF(Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.Width()),
+                          Gdiplus::REAL(r.Height()));
+}
+
+void DrawLine(Gdiplus::Graphics& graphics, const std::string& text, float points, Gdiplus::ARGB colour,
+              const CIntRect& rect)
+{
+    const Gdiplus::Font font("Oxygen", Gdiplus::REAL(points));
+    const Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
+    Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+    graphics.DrawString(text, &font, RectOf(rect), &format, &brush);
+}
+
+std::string FamilyName(const CDevice& device)
+{
+    const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(device.GetFamilyId());
+    return family != nullptr ? family->name : std::string();
+}
+
+// One lamp per channel, at least one for the device itself.
+int MeterCount(CDevice& device)
+{
+    return std::max(1, device.GetChannelCount());
+}
 
 std::map<int, std::unique_ptr<CDeviceTile>>& Tiles()
 {
@@ -19,7 +71,7 @@ std::map<int, std::unique_ptr<CDeviceTile>>& Tiles()
 
 CDeviceTile& CDeviceTile::For(const CDevice& device)
 {
-    static CDeviceTile nothing;
+    static CNoTile nothing;
     auto it = Tiles().find(device.GetFamilyId());
     return it != Tiles().end() ? *it->second : nothing;
 }
@@ -34,19 +86,77 @@ void CDeviceTile::Unregister(int familyId)
     Tiles().erase(familyId);
 }
 
-std::int32_t CDeviceTile::DrawTile(CDevice&, CDC*, Gdiplus::Graphics*, const CIntRect*)
+std::int32_t CDeviceTile::DrawTile(CDevice& device, CDC*, Gdiplus::Graphics* graphics, const CIntRect* row)
 {
-    return 0;
+    const int32_t height = ScaleDpi(kRowHeight);
+    if (graphics == nullptr || row == nullptr)
+        return height;
+    const int32_t l = row->left;
+    const int32_t t = row->top;
+    const int32_t led = ScaleDpi(10);
+    const int32_t ledTop = t + (height - led) / 2;
+    DrawStatusLed(*graphics, device.IsOnline() ? 1 : 0, CIntRect(l + ScaleDpi(8), ledTop, l + ScaleDpi(8) + led, ledTop + led));
+    const int32_t textLeft = l + ScaleDpi(26);
+    DrawLine(*graphics, device.GetName(), 10, 0xFFFFFFFF,
+             CIntRect(textLeft, t + ScaleDpi(3), row->right - ScaleDpi(4), t + ScaleDpi(21)));
+    std::string detail = FamilyName(device);
+    if (!device.GetIPAddress().empty())
+        detail += (detail.empty() ? "" : "  ") + device.GetIPAddress();
+    DrawLine(*graphics, detail, 8, 0xFFA0A0A0,
+             CIntRect(textLeft, t + ScaleDpi(20), row->right - ScaleDpi(4), t + ScaleDpi(36)));
+    const Gdiplus::Pen separator(Gdiplus::Color(0xFF303030), 1.0f);
+    graphics->DrawLine(&separator, Gdiplus::REAL(l), Gdiplus::REAL(row->bottom - 1), Gdiplus::REAL(row->right),
+                       Gdiplus::REAL(row->bottom - 1));
+    return height;
 }
 
-std::int32_t CDeviceTile::DrawTileProgress(CDevice&, Gdiplus::Graphics*, CDC*, bool, const CIntPoint*)
+std::int32_t CDeviceTile::DrawTileProgress(CDevice& device, Gdiplus::Graphics* graphics, CDC* dc, bool measureOnly,
+                                           const CIntPoint* topLeft)
 {
-    return 0;
+    const int32_t width = ScaleDpi(std::max(kTileMinWidth, 16 + MeterCount(device) * kMeterWidth));
+    if (measureOnly || graphics == nullptr || topLeft == nullptr)
+        return width;
+    const CIntRect tile(topLeft->x, topLeft->y, topLeft->x + width, topLeft->y + ScaleDpi(kTileHeight));
+    const CIntRect face(tile.left + ScaleDpi(4), tile.top + ScaleDpi(4), tile.right - ScaleDpi(4),
+                        tile.bottom - ScaleDpi(4));
+    const Gdiplus::SolidBrush fill(Gdiplus::Color(0xFF1C1C1C));
+    graphics->FillRectangle(&fill, RectOf(face));
+    const Gdiplus::Pen frame(Gdiplus::Color(device.IsOnline() ? 0xFF00B400 : 0xFF606060), 1.0f);
+    graphics->DrawRectangle(&frame, Gdiplus::REAL(face.left), Gdiplus::REAL(face.top),
+                            Gdiplus::REAL(face.Width() - 1), Gdiplus::REAL(face.Height() - 1));
+    const int32_t inset = ScaleDpi(8);
+    DrawLine(*graphics, device.GetName(), 10, 0xFFFFFFFF,
+             CIntRect(face.left + inset, face.top + ScaleDpi(4), face.right - inset, face.top + ScaleDpi(22)));
+    DrawLine(*graphics, device.IsOnline() ? FamilyName(device) + "  online" : FamilyName(device) + "  offline", 8,
+             0xFFA0A0A0,
+             CIntRect(face.left + inset, face.top + ScaleDpi(21), face.right - inset, face.top + ScaleDpi(37)));
+    DrawTileMeters(device, dc, &tile);
+    return width;
 }
 
-CIntRect CDeviceTile::DrawTileMeters(CDevice&, CDC*, const CIntRect*)
+CIntRect CDeviceTile::DrawTileMeters(CDevice& device, CDC* dc, const CIntRect* tile)
 {
-    return CIntRect();
+    if (dc == nullptr || tile == nullptr)
+        return CIntRect();
+    Gdiplus::Graphics graphics(dc);
+    // The lamps only: a level report repaints these and nothing else of the tile.
+    const int32_t top = tile->top + ScaleDpi(48);
+    const int32_t bottom = tile->bottom - ScaleDpi(14);
+    const int32_t step = ScaleDpi(kMeterWidth);
+    const int32_t left = tile->left + ScaleDpi(12);
+    const int count = MeterCount(device);
+    const Gdiplus::SolidBrush dark(Gdiplus::Color(0xFF303030));
+    const Gdiplus::SolidBrush lit(Gdiplus::Color(0xFF00B400));
+    const Gdiplus::SolidBrush overload(Gdiplus::Color(0xFFE00000));
+    for (int channel = 0; channel < count; ++channel) {
+        const Gdiplus::SolidBrush* brush = device.IsChannelOverload(channel) ? &overload
+                                           : device.IsOnline()               ? &lit
+                                                                             : &dark;
+        const int32_t x = left + channel * step;
+        graphics.FillRectangle(brush, Gdiplus::REAL(x), Gdiplus::REAL(top), Gdiplus::REAL(step - ScaleDpi(3)),
+                               Gdiplus::REAL(bottom - top));
+    }
+    return CIntRect(left, top, left + count * step - ScaleDpi(3), bottom);
 }
 
 CIntRect CDeviceTile::CalcTileRect(CDevice&, const CIntRect&)

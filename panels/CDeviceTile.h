@@ -14,8 +14,11 @@ class Graphics;
 
 // How a family draws its devices: the row in the rack sidebar and the tile of
 // the system monitor. Each family's panel library registers one; a family
-// without one draws nothing and its rows and tiles measure 0. Pixel constants
-// are for 96 dpi. UI thread only.
+// without one draws nothing and its rows and tiles measure 0. This base draws
+// the plain forms that a family keeps until it draws its own: a 40-pixel row
+// with the status lamp, the name, the family and the address, and a 140-pixel
+// tile with the name, the state and one lamp per channel (red while the
+// channel is overloaded). Pixel constants are for 96 dpi. UI thread only.
 class CDeviceTile
 {
 public:

@@ -41,3 +41,13 @@ struct CFilterDynObjLock {
     std::int32_t frequencyMaximum = 0;
     std::uint32_t flags = 0;
 };
+
+// Two-band output limiter: limits of both thresholds (0.01 dB, absolute) and one lock and one hide bit per
+// parameter (the table is the limiter's own, in CDBLimiterObj.cpp).
+struct CDBLimiterObjLock {
+    std::int32_t threshold2Minimum = 0;
+    std::int32_t threshold2Maximum = 0;
+    std::int32_t threshold1Minimum = 0;
+    std::int32_t threshold1Maximum = 0;
+    std::uint32_t flags = 0;
+};

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "comm/CDevice.h"
+#include "comm/CDSPDevice.h"
 
 class CCore;
 
 // A Q5M processor; also reachable over the USB-to-SPI bridge.
-class CQ5MDevice : public CDevice
+class CQ5MDevice : public CDSPDevice
 {
 public:
     static constexpr int FAMILY_ID = 1;

@@ -4,7 +4,7 @@
 
 CR7ADevice::CR7ADevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac, UsbBridgeHandle bridge)
-    : CDevice(owner, type, key, name, mac)
+    : CDSPDevice(owner, type, key, name, mac)
 {
     m_usbHandle = bridge;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "comm/CDevice.h"
+#include "comm/CDSPDevice.h"
 
 class CCore;
 
 // An R7A processor; also reachable over the USB-to-SPI bridge.
-class CR7ADevice : public CDevice
+class CR7ADevice : public CDSPDevice
 {
 public:
     static constexpr int FAMILY_ID = 2;

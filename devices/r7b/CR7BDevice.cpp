@@ -4,7 +4,7 @@
 
 CR7BDevice::CR7BDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
-    : CDevice(owner, type, key, name, mac)
+    : CDSPDevice(owner, type, key, name, mac)
 {
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "comm/CDevice.h"
+#include "comm/CDSPDevice.h"
 
 class CCore;
 
 // An R7B processor or a ZKM61 product; models 501 and 508 can store a remote file.
-class CR7BDevice : public CDevice
+class CR7BDevice : public CDSPDevice
 {
 public:
     static constexpr int FAMILY_ID = 5;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "comm/CDevice.h"
+#include "comm/CDSPDevice.h"
 
 class CCore;
 
 // The R7C processor (model 319); also reachable over the USB-to-SPI bridge.
-class CR7CDevice : public CDevice
+class CR7CDevice : public CDSPDevice
 {
 public:
     static constexpr int FAMILY_ID = 8;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "comm/CDevice.h"
+#include "comm/CDSPDevice.h"
 
 class CCore;
 
 // The H8Q touch-panel wall controller (models 405 to 407).
-class CH8QDevice : public CDevice
+class CH8QDevice : public CDSPDevice
 {
 public:
     static constexpr int FAMILY_ID = 7;

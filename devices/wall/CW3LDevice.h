@@ -1,11 +1,11 @@
 #pragma once
 
-#include "comm/CDevice.h"
+#include "comm/CDSPDevice.h"
 
 class CCore;
 
 // The W3L wall controller (model 401).
-class CW3LDevice : public CDevice
+class CW3LDevice : public CDSPDevice
 {
 public:
     static constexpr int FAMILY_ID = 4;

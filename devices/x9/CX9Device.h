@@ -1,11 +1,11 @@
 #pragma once
 
-#include "comm/CDevice.h"
+#include "comm/CDSPDevice.h"
 
 class CCore;
 
 // An X9 processor.
-class CX9Device : public CDevice
+class CX9Device : public CDSPDevice
 {
 public:
     static constexpr int FAMILY_ID = 3;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "comm/CDevice.h"
+#include "comm/CDSPDevice.h"
 
 class CCore;
 
 // A ZKN52 output processor.
-class CZKN52Device : public CDevice
+class CZKN52Device : public CDSPDevice
 {
 public:
     static constexpr int FAMILY_ID = 6;

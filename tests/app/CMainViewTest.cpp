@@ -2,7 +2,7 @@
 // repainted, a deferred batch repaints each rectangle once, tooltips are cut without breaking a
 // character, and in-place edit boxes report their end once.
 
-#include "app/CEditHelper.h"
+#include "controls/CEditHelper.h"
 #include "app/CMainView.h"
 #include "core/Messages.h"
 #include "platform/testing/CInputSimulator.h"

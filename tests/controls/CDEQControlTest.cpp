@@ -12,17 +12,8 @@
 namespace {
 
 // The graph fills (0, 0, 600, 260): its plot spans x 40 to 585 and y 10 to 230, 36 dB over 220 pixels.
-constexpr double kPlotLeft = 40.0, kPlotWidth = 545.0, kPxPerDb = 220.0 / 36.0, kZeroY = 10.0 + 18.0 * 220.0 / 36.0;
-
-double XOf(double hertz)
-{
-    return kPlotLeft + (std::log10(hertz) - 1.0) / (std::log10(20000.0) - 1.0) * kPlotWidth;
-}
-
-double YOf(double db)
-{
-    return kZeroY - db * kPxPerDb;
-}
+constexpr double kPxPerDb = 220.0 / 36.0;
+const PlotAxis kAxis{40.0, 545.0, 10.0 + 18.0 * kPxPerDb, kPxPerDb};
 
 class DEQControlTest : public EQFixture
 {
@@ -58,7 +49,7 @@ TEST_F(DEQControlTest, HandleSitsAtTheBandFrequencyAndGainAndACuttingBandBelowTh
     auto centreOf = [&](int32_t band) {
         // The handle is the only thing drawn where a press selects the band: find it by pressing.
         for (int dy = -2; dy <= 2; ++dy) {
-            Mouse(MOUSE_LBUTTONDOWN, int(XOf(band == 0 ? 1000.0 : 100.0)), int(YOf(band == 0 ? 12.0 : -6.0)) + dy);
+            Mouse(MOUSE_LBUTTONDOWN, int(kAxis.X(band == 0 ? 1000.0 : 100.0)), int(kAxis.Y(band == 0 ? 12.0 : -6.0)) + dy);
             Mouse(MOUSE_LBUTTONUP, 0, 0);
             if (graph->GetSelectedBand() != band)
                 return false;
@@ -85,8 +76,8 @@ TEST_F(DEQControlTest, DragGainFollowsTheBandsMode)
         graph->InvalidateBandCurves();
         const double startDb = (c.mode == 2 || c.mode == 8) ? -12.0 : 12.0;
         device->setCalls.clear();
-        Mouse(MOUSE_LBUTTONDOWN, int(XOf(1000.0)), int(YOf(startDb)));
-        Mouse(MOUSE_MOVE, int(XOf(1000.0)), int(std::lround(YOf(c.dragToDb))));
+        Mouse(MOUSE_LBUTTONDOWN, int(kAxis.X(1000.0)), int(kAxis.Y(startDb)));
+        Mouse(MOUSE_MOVE, int(kAxis.X(1000.0)), int(std::lround(kAxis.Y(c.dragToDb))));
         Mouse(MOUSE_LBUTTONUP, 0, 0);
         int32_t sent = INT32_MIN;
         for (const CParamValue& v : device->setCalls)
@@ -98,31 +89,31 @@ TEST_F(DEQControlTest, DragGainFollowsTheBandsMode)
 
 TEST_F(DEQControlTest, LiveGainFillsTheBandAreaInProportion)
 {
-    const double x = XOf(1000.0);
-    const uint32_t lowEmpty = Pixel(x, YOf(3.0));
-    const uint32_t highEmpty = Pixel(x, YOf(9.0));
+    const double x = kAxis.X(1000.0);
+    const uint32_t lowEmpty = Pixel(x, kAxis.Y(3.0));
+    const uint32_t highEmpty = Pixel(x, kAxis.Y(9.0));
     SetLiveGain(0, 600); // half the band's 12 dB
-    EXPECT_NE(Pixel(x, YOf(3.0)), lowEmpty);
-    EXPECT_EQ(Pixel(x, YOf(9.0)), highEmpty);
+    EXPECT_NE(Pixel(x, kAxis.Y(3.0)), lowEmpty);
+    EXPECT_EQ(Pixel(x, kAxis.Y(9.0)), highEmpty);
     SetLiveGain(0, 1200);
-    EXPECT_NE(Pixel(x, YOf(9.0)), highEmpty);
+    EXPECT_NE(Pixel(x, kAxis.Y(9.0)), highEmpty);
     SaveScreenshot(panel, "deq-graph");
 }
 
 TEST_F(DEQControlTest, PressOnEmptyPlotDeselectsAndTellsTheDevice)
 {
-    Mouse(MOUSE_LBUTTONDOWN, int(XOf(1000.0)), int(YOf(12.0)));
+    Mouse(MOUSE_LBUTTONDOWN, int(kAxis.X(1000.0)), int(kAxis.Y(12.0)));
     Mouse(MOUSE_LBUTTONUP, 0, 0);
     const CParamAddress selected(kKey, -1, 0, CDEQControl::kSelectedBandParam, 0, 0);
     EXPECT_EQ(core.GetParamValue(selected).GetInt(), 0);
-    Mouse(MOUSE_LBUTTONDOWN, int(XOf(5000.0)), int(YOf(-15.0)));
+    Mouse(MOUSE_LBUTTONDOWN, int(kAxis.X(5000.0)), int(kAxis.Y(-15.0)));
     EXPECT_EQ(graph->GetSelectedBand(), -1);
     EXPECT_EQ(core.GetParamValue(selected).GetInt(), -1);
 }
 
 TEST_F(DEQControlTest, SelectionBeyondTheBandsAfterRemovingThemMovesNothing)
 {
-    Mouse(MOUSE_LBUTTONDOWN, int(XOf(100.0)), int(YOf(-6.0)));
+    Mouse(MOUSE_LBUTTONDOWN, int(kAxis.X(100.0)), int(kAxis.Y(-6.0)));
     ASSERT_EQ(graph->GetSelectedBand(), 1);
     graph->RemoveAllBands();
     graph->AddBand(&device->dynamicBands[0]);

@@ -48,7 +48,7 @@ TEST_F(EQTypeButtonTest, PaletteLiesAboveTheButtonAndOpensWithTheCapture)
     button->GetPopupRect(&popup);
     EXPECT_EQ(popup, CIntRect(90, 123, 550, 193));
     OpenAndHover(ItemX(4), kItemY);
-    EXPECT_TRUE(button->IsPaletteOpen());
+    EXPECT_TRUE(button->IsPopupOpen());
     EXPECT_EQ(panel.GetCapturedControl(), button);
 }
 
@@ -57,13 +57,13 @@ TEST_F(EQTypeButtonTest, OnABypassedBandAPressOnAPictureSetsTheTypeAsOneUndoStep
     device->filters[0].flags = 1;
     const std::size_t undo = core.GetUndoCount();
     OpenAndHover(ItemX(4), kItemY); // "Notch"
-    EXPECT_EQ(button->GetHoveredItem(), 4);
+    EXPECT_EQ(button->GetHoveredChoice(), 4);
     RepaintDirty({button->GetRedrawRect()});
     SaveScreenshot(panel, "eq-type-button");
     Mouse(MOUSE_LBUTTONDOWN, ItemX(4), kItemY);
     EXPECT_EQ(device->filters[0].type, 5);
     EXPECT_EQ(core.GetUndoCount(), undo + 1);
-    EXPECT_FALSE(button->IsPaletteOpen());
+    EXPECT_FALSE(button->IsPopupOpen());
     EXPECT_EQ(panel.GetCapturedControl(), nullptr);
     core.Undo();
     EXPECT_EQ(device->filters[0].type, 0);
@@ -73,9 +73,9 @@ TEST_F(EQTypeButtonTest, OnABandInUseThePaletteRefusesAndClosesOnAPress)
 {
     device->filters[0].flags = 0;
     OpenAndHover(ItemX(4), kItemY);
-    EXPECT_EQ(button->GetHoveredItem(), -1);
+    EXPECT_EQ(button->GetHoveredChoice(), -1);
     Mouse(MOUSE_LBUTTONDOWN, ItemX(4), kItemY);
-    EXPECT_FALSE(button->IsPaletteOpen());
+    EXPECT_FALSE(button->IsPopupOpen());
     EXPECT_EQ(device->filters[0].type, 0);
 }
 
@@ -84,9 +84,9 @@ TEST_F(EQTypeButtonTest, PressBetweenPicturesLeavesThePaletteOpen)
     device->filters[0].flags = 1;
     OpenAndHover(145, kItemY);
     Mouse(MOUSE_LBUTTONDOWN, 145, kItemY);
-    EXPECT_TRUE(button->IsPaletteOpen());
+    EXPECT_TRUE(button->IsPopupOpen());
     Mouse(MOUSE_LBUTTONDOWN, 10, 10); // outside: closes
-    EXPECT_FALSE(button->IsPaletteOpen());
+    EXPECT_FALSE(button->IsPopupOpen());
     EXPECT_EQ(device->filters[0].type, 0);
 }
 
@@ -114,8 +114,8 @@ TEST_F(EQTypeButtonTest, ShelvesOnlyStyleOffersThreeTypes)
     const CParamAddress address(kKey, 0, 6, 4, 0, 0);
     auto* shelves = panel.AddControl(std::make_unique<CEQTypeButtonControl>(
         &panel, 300, 250, 340, 280, &address, 0xFF30A0D0u, CEQTypeButtonControl::kStyleShelvesOnly));
-    ASSERT_EQ(shelves->GetItems().size(), 3u);
-    EXPECT_EQ(shelves->GetItems()[2].name, "High Shelf");
+    ASSERT_EQ(shelves->GetChoices().size(), 3u);
+    EXPECT_EQ(shelves->GetChoices()[2].name, "High Shelf");
     CIntRect popup;
     shelves->GetPopupRect(&popup);
     EXPECT_EQ(popup.Width(), 160);
@@ -128,11 +128,11 @@ TEST_F(EQTypeButtonTest, AddBandButtonSendsTheChosenType)
     Show(640, 300);
     Mouse(MOUSE_LBUTTONDOWN, 430, 262);
     Mouse(MOUSE_LBUTTONUP, 430, 262);
-    ASSERT_TRUE(adder->IsPaletteOpen());
+    ASSERT_TRUE(adder->IsPopupOpen());
     CIntRect popup;
     adder->GetPopupRect(&popup);
-    const EQTypeItem allpass = adder->GetItems()[6];
-    EXPECT_EQ(allpass.type, 7);
+    const CPopupChoice allpass = adder->GetChoices()[6];
+    EXPECT_EQ(allpass.code, 7);
     const int x = (allpass.rect.left + allpass.rect.right) / 2, y = (allpass.rect.top + allpass.rect.bottom) / 2;
     Mouse(MOUSE_MOVE, x, y);
     RepaintDirty({adder->GetRedrawRect()});
@@ -232,40 +232,40 @@ protected:
 
 TEST_F(XoverButtonTest, SteepTypesAreAddedOnceAndRemovedExactly)
 {
-    ASSERT_EQ(button->GetRows().size(), 9u);
-    EXPECT_EQ(button->GetRows().front().code, 100);
-    EXPECT_EQ(button->GetRows().back().code, 108);
+    ASSERT_EQ(button->GetChoices().size(), 9u);
+    EXPECT_EQ(button->GetChoices().front().code, 100);
+    EXPECT_EQ(button->GetChoices().back().code, 108);
     button->SetSteepSlopeTypes(true);
     button->SetSteepSlopeTypes(true);
-    ASSERT_EQ(button->GetRows().size(), 12u);
-    EXPECT_EQ(button->GetRows().back().description, "48dB Linkwitz-Riley");
+    ASSERT_EQ(button->GetChoices().size(), 12u);
+    EXPECT_EQ(button->GetChoices().back().name, "48dB Linkwitz-Riley");
     button->SetSteepSlopeTypes(false);
-    ASSERT_EQ(button->GetRows().size(), 9u);
-    EXPECT_EQ(button->GetRows().back().code, 108);
+    ASSERT_EQ(button->GetChoices().size(), 9u);
+    EXPECT_EQ(button->GetChoices().back().code, 108);
 
     auto* lowPass = Add(100, CXoverTypeButtonControl::kStyleLowPass);
-    EXPECT_EQ(lowPass->GetRows().front().code, 200);
+    EXPECT_EQ(lowPass->GetChoices().front().code, 200);
     auto* neither = Add(200, 0);
     neither->SetSteepSlopeTypes(true);
-    EXPECT_TRUE(neither->GetRows().empty());
+    EXPECT_TRUE(neither->GetChoices().empty());
 }
 
 TEST_F(XoverButtonTest, ListGeometryAndItsPlaceNearThePanelEdges)
 {
     Mouse(MOUSE_LBUTTONDOWN, 320, 270);
     Mouse(MOUSE_LBUTTONUP, 320, 270);
-    ASSERT_TRUE(button->IsListOpen());
+    ASSERT_TRUE(button->IsPopupOpen());
     CIntRect list;
-    button->GetListRect(&list);
+    button->GetPopupRect(&list);
     EXPECT_EQ(list, CIntRect(210, 250 - 207, 430, 250 - 7));
-    EXPECT_EQ(button->GetRows()[0].rect.top, list.top + 10);
-    EXPECT_EQ(button->GetRows()[8].rect.bottom, list.top + 190);
+    EXPECT_EQ(button->GetChoices()[0].rect.top, list.top + 10);
+    EXPECT_EQ(button->GetChoices()[8].rect.bottom, list.top + 190);
 
     CXoverTypeButtonControl* left = Add(0, CXoverTypeButtonControl::kStyleHighPass);
-    left->GetListRect(&list);
+    left->GetPopupRect(&list);
     EXPECT_EQ(list.left, 0);
     CXoverTypeButtonControl* right = Add(600, CXoverTypeButtonControl::kStyleHighPass);
-    right->GetListRect(&list);
+    right->GetPopupRect(&list);
     EXPECT_EQ(list.right, 640);
 }
 
@@ -280,16 +280,16 @@ TEST_F(XoverButtonTest, PressOnARowSetsItsTypeWithAnUndoStepEvenForThePresentTyp
         Mouse(MOUSE_LBUTTONDOWN, 320, 270);
         Mouse(MOUSE_LBUTTONUP, 320, 270);
         EXPECT_EQ(panel.GetCapturedControl(), button);
-        const CIntRect row = button->GetRows()[std::size_t(c.row)].rect;
+        const CIntRect row = button->GetChoices()[std::size_t(c.row)].rect;
         Mouse(MOUSE_MOVE, row.left + 20, row.top + 10);
-        EXPECT_EQ(button->GetHoveredRow(), c.row);
+        EXPECT_EQ(button->GetHoveredChoice(), c.row);
         if (c.row == 3) {
             RepaintDirty({button->GetRedrawRect()});
             SaveScreenshot(panel, "crossover-type-button");
         }
         Mouse(MOUSE_LBUTTONDOWN, row.left + 20, row.top + 10);
         EXPECT_EQ(device->filters[6].type, c.code);
-        EXPECT_FALSE(button->IsListOpen());
+        EXPECT_FALSE(button->IsPopupOpen());
         EXPECT_EQ(panel.GetCapturedControl(), nullptr);
     }
     EXPECT_EQ(core.GetUndoCount(), undo + 2);
@@ -300,7 +300,7 @@ TEST_F(XoverButtonTest, ClicksDoNothingWhileTheParameterIsUnavailable)
     device->editable = false;
     Mouse(MOUSE_LBUTTONDOWN, 320, 270);
     Mouse(MOUSE_LBUTTONUP, 320, 270);
-    EXPECT_FALSE(button->IsListOpen());
+    EXPECT_FALSE(button->IsPopupOpen());
     EXPECT_FALSE(button->IsPressed());
 }
 

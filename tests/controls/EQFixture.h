@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -41,6 +42,18 @@ public:
 
 private:
     CProcObj* BlockAt(const CParamAddress& address);
+};
+
+// Where a frequency and a gain lie in a graph's plot, from the axes' definitions: log10 of the frequency from
+// 10 Hz to 20 kHz across the plot's width, dB linear around the 0 dB line.
+struct PlotAxis {
+    double left;
+    double width;
+    double zeroY;
+    double pxPerDb;
+
+    double X(double hertz) const { return left + (std::log10(hertz) - 1.0) / (std::log10(20000.0) - 1.0) * width; }
+    double Y(double db) const { return zeroY - db * pxPerDb; }
 };
 
 class EQFixture : public ::testing::Test

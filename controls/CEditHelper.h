@@ -10,6 +10,8 @@
 class CEditHelper : public CEdit {
 public:
     CEditHelper() = default;
+    // Makes the box for a new edit, which will report its end once more; false when it could not be made.
+    bool Open(DWORD style, const RECT& rect, CWnd* parent, int id);
     // Whether the end of the edit was reported.
     bool IsDone() const { return m_done; }
 

@@ -1,6 +1,12 @@
-#include "app/CEditHelper.h"
+#include "controls/CEditHelper.h"
 
 #include "core/Messages.h"
+
+bool CEditHelper::Open(DWORD style, const RECT& rect, CWnd* parent, int id)
+{
+    m_done = false;
+    return Create(style, rect, parent, id);
+}
 
 void CEditHelper::OnKeyDown(UINT virtualKey, UINT flags)
 {

@@ -1,0 +1,128 @@
+#include "comm/dsp/CCompressorObj.h"
+
+#include "comm/dsp/BlockArchive.h"
+#include "comm/dsp/BlockBytes.h"
+#include "comm/dsp/DynamicsLimits.h"
+
+#include <algorithm>
+
+using namespace block_bytes;
+
+namespace {
+constexpr std::int32_t kMinRelease = 200;
+constexpr std::int32_t kMaxRatio = 16;
+constexpr std::int32_t kMaxKnee = 1200;
+} // namespace
+
+std::unique_ptr<CDeviceMessage> CCompressorObj::SetValue(const CParamValue& value, bool buildMessage,
+                                                         CParamChanges* changes)
+{
+    const CParamAddress& address = value.GetAddress();
+    switch (address.GetParamId()) {
+    case kWholeBlock:
+        return CProcObj::SetValue(value, buildMessage, changes);
+    case 0: threshold = value.GetHundredths(); break;
+    case 1: ratio = value.GetInt(); break;
+    case 2:
+        // An attack too long for the release pushes the release up; at its ceiling the attack gives way.
+        if (value.GetInt() < release / 2) {
+            attack = value.GetInt();
+        } else {
+            release = std::min(value.GetInt() * 2, kMaxRelease);
+            attack = release / 2;
+            Report(changes, address, 3);
+        }
+        break;
+    case 3:
+        // A release too short for the attack pulls the attack down, never below the shortest attack.
+        if (attack * 2 < value.GetInt()) {
+            release = value.GetInt();
+        } else {
+            attack = value.GetInt() <= 2 * dynamics::kMinAttack + 1 ? dynamics::kMinAttack : value.GetInt() / 2;
+            release = attack * 2;
+            Report(changes, address, 2);
+        }
+        break;
+    case 4: knee = value.GetHundredths(); break;
+    default: return nullptr;
+    }
+    if (!buildMessage)
+        return nullptr;
+    std::vector<std::uint8_t> payload;
+    PutInt(payload, threshold - maxLevel);
+    PutInt(payload, ratio);
+    PutInt(payload, attack);
+    PutInt(payload, release);
+    PutInt(payload, knee);
+    PutByte(payload, std::uint8_t(spare));
+    return Frame(address, 0, payload);
+}
+
+CParamValue CCompressorObj::GetValue(const CParamAddress& address) const
+{
+    switch (address.GetParamId()) {
+    case 0: return CParamValue(address, threshold);
+    case 1: return CParamValue(address, ratio, PVT_INTEGER);
+    case 2: return CParamValue(address, attack, PVT_TIME);
+    case 3: return CParamValue(address, release, PVT_TIME);
+    case 4: return CParamValue(address, knee);
+    default: return CParamValue();
+    }
+}
+
+int CCompressorObj::ReadBlock(const std::uint8_t* data)
+{
+    threshold = GetInt(data) + maxLevel;
+    attack = GetInt(data + 4);
+    release = GetInt(data + 8);
+    ratio = GetInt(data + 12);
+    knee = GetInt(data + 16);
+    spare = std::int8_t(data[20]);
+    return kBlockSize;
+}
+
+int CCompressorObj::WriteBlock(std::uint8_t* data) const
+{
+    SetInt(data, threshold - maxLevel);
+    SetInt(data + 4, attack);
+    SetInt(data + 8, release);
+    SetInt(data + 12, ratio);
+    SetInt(data + 16, knee);
+    data[20] = std::uint8_t(spare);
+    return kBlockSize;
+}
+
+void CCompressorObj::SetDefaults()
+{
+    const std::int32_t ownMaxLevel = maxLevel;
+    *this = CCompressorObj();
+    maxLevel = ownMaxLevel;
+}
+
+bool CCompressorObj::IsValid() const
+{
+    return InRange(threshold, maxLevel - dynamics::kThresholdSpan, maxLevel) && InRange(ratio, 1, kMaxRatio)
+        && dynamics::IsAttackValid(attack) && InRange(release, kMinRelease, kMaxRelease)
+        && InRange(knee, 0, kMaxKnee);
+}
+
+void CCompressorObj::Serialize(CXPArchive& archive)
+{
+    try {
+        if (archive.IsStoring()) {
+            archive.WriteInt(1);
+            for (std::int32_t field : {threshold, ratio, attack, release, knee, spare})
+                archive.WriteInt(field);
+            return;
+        }
+        if (ReadVersion1(archive)) {
+            for (std::int32_t* field : {&threshold, &ratio, &attack, &release, &knee, &spare})
+                archive.ReadInt(field);
+        }
+    } catch (...) {
+        archive.LogFailedRecord("Compressor");
+        // A damaged record keeps what was read; the caller goes on with its next field.
+    }
+    if (archive.IsLoading())
+        dynamics::LimitLoadedThreshold(threshold, maxLevel);
+}

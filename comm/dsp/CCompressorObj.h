@@ -1,0 +1,36 @@
+#pragma once
+
+#include "comm/dsp/CProcObj.h"
+
+class CXPArchive;
+
+// The input compressor of a channel. Parameters: 0 threshold (0.01 dB, absolute), 1 ratio (n:1), 2 attack and
+// 3 release (microseconds), 4 knee (0.01 dB either side of the threshold). Attack and release hold each other
+// in check: the release always stays above twice the attack. The device takes the threshold relative to its
+// maximum level, which the owning settings record sets in maxLevel.
+class CCompressorObj : public CProcObj {
+public:
+    static constexpr int kBlockSize = 24;
+    static constexpr int kMessageSize = 21;
+    static constexpr std::int32_t kMaxRelease = 720000;
+
+    std::int32_t threshold = 0;
+    std::int32_t ratio = 1;
+    std::int32_t attack = 45000;
+    std::int32_t release = kMaxRelease;
+    std::int32_t knee = 400;
+    std::int32_t spare = 0; // one byte on the wire, carried unchanged through images, messages and files
+    std::int32_t maxLevel = 0;
+
+    // Version 1 record; a loaded threshold is brought within the span below maxLevel whatever the record held.
+    void Serialize(CXPArchive& archive);
+
+    // CProcObj
+    std::unique_ptr<CDeviceMessage> SetValue(const CParamValue& value, bool buildMessage,
+                                             CParamChanges* changes) override;
+    CParamValue GetValue(const CParamAddress& address) const override;
+    int ReadBlock(const std::uint8_t* data) override;
+    int WriteBlock(std::uint8_t* data) const override;
+    void SetDefaults() override;
+    bool IsValid() const override;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// Ranges the dynamics blocks share, and the repairs a loaded file record gets: a value a device never accepts
+// takes its default instead of making the whole settings file unreadable.
+
+#include "comm/dsp/BlockBytes.h"
+
+#include <cstdint>
+
+namespace dynamics {
+
+// Thresholds live in absolute hundredths of a dB; the device sees them relative to its maximum output level.
+// A compressor's threshold, and any threshold read from a file, stays within this span below that maximum.
+constexpr std::int32_t kThresholdSpan = 5200;
+// The lowest limiter threshold a user can set.
+constexpr std::int32_t kLimiterThresholdFloor = -3000;
+
+constexpr std::int32_t kMinAttack = 100;
+constexpr std::int32_t kMaxAttack = 100000;
+constexpr std::int32_t kMinFactor = 2;
+constexpr std::int32_t kMaxFactor = 32;
+constexpr std::int32_t kDefaultFactor = 16;
+constexpr std::int32_t kMinClipThreshold = 200;
+constexpr std::int32_t kMaxClipThreshold = 1200;
+constexpr std::int32_t kDefaultClipThreshold = 400;
+constexpr std::int32_t kDefaultAttack = 45000;
+
+inline void RepairLoadedClipThreshold(std::int32_t& value)
+{
+    if (!block_bytes::InRange(value, kMinClipThreshold, kMaxClipThreshold))
+        value = kDefaultClipThreshold;
+}
+
+inline void RepairLoadedFactor(std::int32_t& value)
+{
+    if (!block_bytes::InRange(value, kMinFactor, kMaxFactor))
+        value = kDefaultFactor;
+}
+
+inline void LimitLoadedThreshold(std::int32_t& value, std::int32_t maxLevel)
+{
+    value = block_bytes::ClampSigned(value, maxLevel - kThresholdSpan, maxLevel);
+}
+
+inline bool IsLimiterThresholdValid(std::int32_t value, std::int32_t maxLevel)
+{
+    return block_bytes::InRange(value, kLimiterThresholdFloor, maxLevel);
+}
+
+inline bool IsAttackValid(std::int32_t value) { return block_bytes::InRange(value, kMinAttack, kMaxAttack); }
+inline bool IsFactorValid(std::int32_t value) { return block_bytes::InRange(value, kMinFactor, kMaxFactor); }
+inline bool IsClipThresholdValid(std::int32_t value)
+{
+    return block_bytes::InRange(value, kMinClipThreshold, kMaxClipThreshold);
+}
+
+} // namespace dynamics
