@@ -7,30 +7,15 @@
 #include "controls/GainTravel.h"
 #include "core/CImageHolder.h"
 #include "core/ParamRouting.h"
-#include "platform/CWnd.h"
 #include "platform/Graphics.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-
-namespace {
-
-// Half of each colour component: the look of a fader that cannot be changed now.
-CColour Dimmed(const CColour& colour)
-{
-    return CColour(colour.a, uint8_t(colour.r / 2), uint8_t(colour.g / 2), uint8_t(colour.b / 2));
-}
-
-} // namespace
 
 CFaderControl::CFaderControl(CBaseControlPanel* parent, CImageHolder* knobImage, const CParamAddress* address,
                              int32_t style, int32_t maximum, int32_t minimum, int32_t left, int32_t top,
                              int32_t right, int32_t bottom)
-    : CBaseControl(parent, left, top, right, bottom, address, style),
-      m_maximum(maximum),
-      m_minimum(minimum),
-      m_knobImage(knobImage)
+    : CGainControl(parent, address, style, minimum, maximum, left, top, right, bottom), m_knobImage(knobImage)
 {
     m_knobRect = KnobRectFor(GetShown().value);
 }
@@ -101,12 +86,6 @@ std::string CFaderControl::GetClassName() const
     return "CFaderControl";
 }
 
-bool CFaderControl::RecordsUndoSteps() const
-{
-    // Style bit 0x2 means nothing to a fader: its drags always leave an undo step.
-    return true;
-}
-
 CIntRect CFaderControl::OnParameterChanged(const CParamAddress*)
 {
     Refresh();
@@ -119,13 +98,10 @@ CIntRect CFaderControl::OnMouseLeave()
     return m_rect;
 }
 
-void CFaderControl::Step(bool up, bool fine, std::vector<CIntRect>* dirty)
+bool CFaderControl::CanStep(const CParamValue& current) const
 {
-    const CParamValue current = ParamRouting::GetParamValue(m_address);
-    if (current.GetType() != PVT_HUNDREDTHS)
-        return;
-    // Steps record no undo step, as the value field's steps do.
-    ChangeValue(SteppedValue(current, up, fine, m_minimum, m_maximum), dirty, false);
+    // Values of other types are drawn, not changed.
+    return current.GetType() == PVT_HUNDREDTHS;
 }
 
 void CFaderControl::DragTo(const CIntPoint& point, std::vector<CIntRect>* dirty)
@@ -189,28 +165,12 @@ void CFaderControl::OnMouse(int32_t type, const CIntPoint* point, UINT flags, st
             Step(point->y <= centreLine, fine, dirty);
         }
         break;
-    case MOUSE_WHEEL: {
-        // One step a whole notch, in either host; a partial notch of a fine-grained wheel steps nothing.
-        const auto notches = int32_t(m_parent ? m_parent->WheelNotches(wheel) : double(wheel));
-        for (int32_t i = 0; i < std::abs(notches); ++i)
-            Step(notches > 0, fine, dirty);
+    case MOUSE_WHEEL:
+        WheelSteps(wheel, fine, dirty);
         break;
-    }
     default:
         break;
     }
-}
-
-CIntRect CFaderControl::OnKey(UINT key, UINT)
-{
-    const bool fine = GetKeyState(VK_SHIFT) < 0;
-    // The model's change notification repaints every view of the value, this one included.
-    std::vector<CIntRect> dirty;
-    if (key == VK_UP || key == VK_RIGHT)
-        Step(true, fine, &dirty);
-    else if (key == VK_DOWN || key == VK_LEFT)
-        Step(false, fine, &dirty);
-    return CIntRect();
 }
 
 void CFaderControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)

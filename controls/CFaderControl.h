@@ -1,7 +1,6 @@
 #pragma once
 
-#include "controls/CBaseControl.h"
-#include "controls/CLockImage.h"
+#include "controls/CGainControl.h"
 #include "core/types/CColour.h"
 #include "core/types/CIntPoint.h"
 
@@ -15,7 +14,7 @@ class CImageHolder;
 // pressing the arrow keys while it has the focus; Shift makes the steps fine. A drag is one undo step and its
 // values go to the device as one stream that merges in the device's queue. Gains (hundredths) are changed;
 // values of other types are drawn but not changed by the mouse. UI thread only.
-class CFaderControl : public CBaseControl
+class CFaderControl : public CGainControl
 {
 public:
     // Style bit: no numbers on the scale (the ticks stay).
@@ -31,8 +30,6 @@ public:
     void SetShowScale(bool show) { m_showScale = show; }
     void SetShowGroove(bool show) { m_showGroove = show; }
     void SetKnobColour(const CColour& colour) { m_knobColour = colour; }
-    int32_t GetMaximum() const { return m_maximum; }
-    int32_t GetMinimum() const { return m_minimum; }
 
     // Where the knob is drawn for the value the control shows now.
     CIntRect GetKnobRect() const { return m_knobRect; }
@@ -44,28 +41,26 @@ public:
     void Draw(CDC* dc, CGraphics* graphics, const CIntRect* region) override;
     void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                  int32_t wheel) override;
-    CIntRect OnKey(UINT key, UINT flags) override;
     CIntRect OnParameterChanged(const CParamAddress* address) override;
     bool Refresh() override;
     std::string GetClassName() const override;
     void SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     CIntRect GetRedrawRect() const override;
     CIntRect OnMouseLeave() override;
-    bool RecordsUndoSteps() const override;
+
+protected:
+    // CGainControl
+    bool CanStep(const CParamValue& current) const override;
 
 private:
     int32_t KnobHeight() const;
     // The rectangle the knob's centre travels over: the control shortened by half the knob at both ends.
     CIntRect TrackRect() const;
-    // One step up or down, clamped to the range; no undo step.
-    void Step(bool up, bool fine, std::vector<CIntRect>* dirty);
     void DragTo(const CIntPoint& point, std::vector<CIntRect>* dirty);
 
     CColour m_knobColour{255, 128, 0, 0};
     CColour m_hoverOutline{255, 176, 176, 176};
     CColour m_scaleColour{255, 255, 255, 255};
-    int32_t m_maximum = 0;
-    int32_t m_minimum = 0;
     bool m_showScale = true;
     bool m_showGroove = true;
     int32_t m_majorTicks = 10;
@@ -75,5 +70,4 @@ private:
     CIntPoint m_grabOffset; // pointer minus the knob's top-left at the press
     CIntPoint m_pressPoint;
     CIntRect m_knobRect;
-    CLockImage m_lockImage;
 };

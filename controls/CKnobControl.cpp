@@ -6,13 +6,11 @@
 #include "controls/GainTravel.h"
 #include "core/CImageHolder.h"
 #include "core/ParamRouting.h"
-#include "platform/CWnd.h"
 #include "platform/Graphics.h"
 #include "platform/Pen.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -25,20 +23,12 @@ bool IsMuteObjectType(int32_t objectType)
     return objectType == 0 || objectType == 1 || (objectType >= 12 && objectType <= 15);
 }
 
-CColour Dimmed(const CColour& colour)
-{
-    return CColour(colour.a, uint8_t(colour.r / 2), uint8_t(colour.g / 2), uint8_t(colour.b / 2));
-}
-
 } // namespace
 
 CKnobControl::CKnobControl(CBaseControlPanel* parent, CImageHolder* capImage, const CParamAddress* address,
                            int32_t style, int32_t minimum, int32_t maximum, int32_t left, int32_t top, int32_t right,
                            int32_t bottom)
-    : CBaseControl(parent, left, top, right, bottom, address, style),
-      m_maximum(maximum),
-      m_minimum(minimum),
-      m_capImage(capImage)
+    : CGainControl(parent, address, style, minimum, maximum, left, top, right, bottom), m_capImage(capImage)
 {
 }
 
@@ -123,18 +113,9 @@ CIntRect CKnobControl::OnMouseLeave()
     return CIntRect();
 }
 
-bool CKnobControl::RecordsUndoSteps() const
+bool CKnobControl::CanStep(const CParamValue&) const
 {
-    // Style bit 0x2 puts numbers on the scale; a knob's drags always leave an undo step.
-    return true;
-}
-
-void CKnobControl::Step(bool up, bool fine, std::vector<CIntRect>* dirty)
-{
-    if (ReadMuted())
-        return;
-    // Steps record no undo step, as the value field's steps do.
-    ChangeValue(SteppedValue(ParamRouting::GetParamValue(m_address), up, fine, m_minimum, m_maximum), dirty, false);
+    return !ReadMuted();
 }
 
 void CKnobControl::ToggleMute(std::vector<CIntRect>* dirty)
@@ -190,28 +171,12 @@ void CKnobControl::OnMouse(int32_t type, const CIntPoint* point, UINT flags, std
         if (HasMute())
             ToggleMute(dirty);
         break;
-    case MOUSE_WHEEL: {
-        // One step a whole notch, in either host; a partial notch of a fine-grained wheel steps nothing.
-        const auto notches = int32_t(m_parent ? m_parent->WheelNotches(wheel) : double(wheel));
-        for (int32_t i = 0; i < std::abs(notches); ++i)
-            Step(notches > 0, (flags & MK_SHIFT) != 0, dirty);
+    case MOUSE_WHEEL:
+        WheelSteps(wheel, (flags & MK_SHIFT) != 0, dirty);
         break;
-    }
     default:
         break;
     }
-}
-
-CIntRect CKnobControl::OnKey(UINT key, UINT)
-{
-    const bool fine = GetKeyState(VK_SHIFT) < 0;
-    // The model's change notification repaints every view of the value, this one included.
-    std::vector<CIntRect> dirty;
-    if (key == VK_UP || key == VK_RIGHT)
-        Step(true, fine, &dirty);
-    else if (key == VK_DOWN || key == VK_LEFT)
-        Step(false, fine, &dirty);
-    return CIntRect();
 }
 
 void CKnobControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "controls/CBaseControl.h"
-#include "controls/CLockImage.h"
+#include "controls/CGainControl.h"
 #include "controls/GainDrawing.h"
 #include "core/types/CColour.h"
 
@@ -15,7 +14,7 @@ class CImageHolder;
 // pixels cover the range; the pointer's rotation plays no part), the wheel and the arrow keys step it (fine
 // with Shift), and a double click toggles the mute of the object it belongs to. A drag is one undo step.
 // UI thread only.
-class CKnobControl : public CBaseControl
+class CKnobControl : public CGainControl
 {
 public:
     enum Style : int32_t {
@@ -31,8 +30,6 @@ public:
     // Pixels at 96 dpi; 8 unless set.
     void SetArcWidth(int32_t width) { m_arcWidth = width; }
     void SetArcColour(const CColour& colour) { m_arcColour = colour; }
-    int32_t GetMinimum() const { return m_minimum; }
-    int32_t GetMaximum() const { return m_maximum; }
 
     // The pointer's angle for the value shown now, degrees clockwise from straight up: the end of the sweep
     // while muted, else the value's share of the sweep (a value below the minimum counts as the minimum).
@@ -46,7 +43,6 @@ public:
     void Draw(CDC* dc, CGraphics* graphics, const CIntRect* region) override;
     void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                  int32_t wheel) override;
-    CIntRect OnKey(UINT key, UINT flags) override;
     CIntRect OnParameterChanged(const CParamAddress* address) override;
     bool Refresh() override;
     std::string GetClassName() const override;
@@ -54,20 +50,20 @@ public:
     bool Matches(const CParamAddress* address) const override;
     CIntRect OnMouseEnter() override;
     CIntRect OnMouseLeave() override;
-    bool RecordsUndoSteps() const override;
+
+protected:
+    // CGainControl
+    bool CanStep(const CParamValue& current) const override;
 
 private:
     CParamAddress MuteAddress() const;
     // Asks the model, for input.
     bool ReadMuted() const;
-    void Step(bool up, bool fine, std::vector<CIntRect>* dirty);
     void ToggleMute(std::vector<CIntRect>* dirty);
 
     CColour m_arcColour{255, 170, 204, 255};
     CColour m_scaleColour{255, 255, 255, 255};
     CKnobSweep m_sweep;
-    int32_t m_maximum = 0;
-    int32_t m_minimum = 0;
     int32_t m_majorTicks = 10;
     int32_t m_minorDivisions = 5;
     int32_t m_arcWidth = 8;
@@ -75,5 +71,4 @@ private:
     int32_t m_dragTop = 0;
     int32_t m_dragBottom = 0;
     bool m_muted = false;
-    CLockImage m_lockImage;
 };

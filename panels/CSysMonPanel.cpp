@@ -1,13 +1,39 @@
 #include "panels/CSysMonPanel.h"
 
 #include "comm/CDevice.h"
+#include "controls/CBaseControl.h"
 #include "controls/CGraphics.h"
+#include "controls/DrawingHelpers.h"
 #include "core/CCore.h"
+#include "core/CImageHolder.h"
 #include "core/CRack.h"
 #include "panels/CDeviceTile.h"
+#include "panels/CRackView.h"
+#include "panels/SystemPictures.h"
+#include "platform/Bitmap.h"
 #include "platform/CWnd.h"
+#include "platform/Graphics.h"
+#include "platform/ImageAttributes.h"
 
-CSysMonPanel::CSysMonPanel(CCore* owner) : CBaseControlPanel(owner)
+namespace {
+
+constexpr uint32_t kWatermarkPicture = 4030;
+
+int32_t TileWidth(CDevice& device)
+{
+    return CDeviceTile::For(device).DrawTileProgress(device, nullptr, nullptr, true, nullptr);
+}
+
+// A band piece with no tile over it (an empty rack, or a rack whose first tile wraps) is not drawn: its
+// name would spill over the tiles of the next rack.
+bool ShowsBand(const CIntRect& band, const CIntRect* region)
+{
+    return band.Width() > 0 && RectIntersects(band, region);
+}
+
+} // namespace
+
+CSysMonPanel::CSysMonPanel(CCore* owner) : CBaseControlPanel(owner), m_watermark(DrawSystemPicture(kWatermarkPicture))
 {
 }
 
@@ -26,37 +52,143 @@ std::optional<CIntRect> CSysMonPanel::FindDeviceTile(const CDevice* device) cons
     int32_t y = 0;
     for (const CRack* rack : m_owner->GetRacks()) {
         for (CDevice* d : rack->GetDevices()) {
-            const int32_t width = CDeviceTile::For(*d).DrawTileProgress(*d, nullptr, nullptr, true, nullptr);
+            const int32_t width = TileWidth(*d);
             if (x + width > m_viewWidth) {
                 x = 0;
-                y += kRowHeight;
+                y += ScaleDpi(kRowHeight);
             }
             if (d == device)
-                return CIntRect(x, y, x + width, y + kTileHeight);
+                return CIntRect(x, y, x + width, y + ScaleDpi(kTileHeight));
             x += width;
         }
     }
     return std::nullopt;
 }
 
-void CSysMonPanel::RedrawDeviceTile(CDevice* device, bool full)
+CIntRect CSysMonPanel::GetDeviceTileRect(int32_t index) const
+{
+    if (!m_owner || index < 0 || std::size_t(index) >= m_owner->GetDevices().size())
+        return CIntRect();
+    const CDevice* device = m_owner->GetDevices()[std::size_t(index)];
+    int32_t x = 0;
+    int32_t y = 0;
+    for (const CRack* rack : m_owner->GetRacks()) {
+        for (CDevice* d : rack->GetDevices()) {
+            const int32_t width = TileWidth(*d);
+            if (width > 0 && x + width > m_viewWidth) {
+                x = 0;
+                y += ScaleDpi(kRowHeight);
+            }
+            if (d == device)
+                return CIntRect(x, y, x + width, y + ScaleDpi(kTileHeight));
+            x += width;
+        }
+    }
+    return CIntRect();
+}
+
+CIntRect CSysMonPanel::RedrawDeviceTile(CDevice* device, bool full)
 {
     const std::optional<CIntRect> found = FindDeviceTile(device);
-    if (!found)
-        return;
+    if (!found || !GetMemoryDC())
+        return CIntRect();
     const CIntRect tile = *found;
     CIntRect painted;
     if (full) {
         painted = Redraw(&tile, true, true);
-        if (GetGraphics()) {
-            const CIntPoint topLeft(tile.left, tile.top);
-            CDeviceTile::For(*device).DrawTileProgress(*device, GetGraphics()->Get(), GetMemoryDC(), false, &topLeft);
-        }
-    } else if (GetMemoryDC()) {
+    } else {
+        // A level report: the device repaints its meters alone and names the part it painted.
         painted = CDeviceTile::For(*device).DrawTileMeters(*device, GetMemoryDC(), &tile);
     }
-    if (auto* host = dynamic_cast<CWnd*>(GetHost())) {
+    if (auto* host = dynamic_cast<CWnd*>(GetHost()); host && host->IsWindow()) {
         const RECT r{painted.left, painted.top, painted.right, painted.bottom};
         host->InvalidateRect(&r, true);
+    }
+    return painted;
+}
+
+void CSysMonPanel::DrawBackground(const CIntRect* rect)
+{
+    CGraphics* graphics = GetGraphics();
+    if (!graphics || !rect)
+        return;
+    FillGradient(rect);
+    DrawWatermark(*rect);
+    Gdiplus::Graphics& g = *graphics->Get();
+    g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    g.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
+    if (!m_owner)
+        return;
+
+    const int32_t tileHeight = ScaleDpi(kTileHeight);
+    const int32_t rowHeight = ScaleDpi(kRowHeight);
+    int32_t x = 0;
+    int32_t y = 0;
+    for (const CRack* rack : m_owner->GetRacks()) {
+        CIntRect band(x, y + tileHeight, x, y + rowHeight);
+        for (CDevice* device : rack->GetDevices()) {
+            const int32_t w = TileWidth(*device);
+            if (x + w > m_viewWidth) {
+                // The rack goes on in the next row: its band so far ends here.
+                band.right = x;
+                if (ShowsBand(band, rect))
+                    CRackView::DrawMonitorHeader(*rack, *graphics, band);
+                x = 0;
+                y += rowHeight;
+                band = CIntRect(0, y + tileHeight, 0, y + rowHeight);
+            }
+            const CIntRect tile(x, y, x + w, y + tileHeight);
+            if (RectIntersects(tile, rect)) {
+                const CIntPoint topLeft(x, y);
+                CDeviceTile::For(*device).DrawTileProgress(*device, &g, GetMemoryDC(), false, &topLeft);
+            }
+            x += w;
+        }
+        band.right = x;
+        if (ShowsBand(band, rect))
+            CRackView::DrawMonitorHeader(*rack, *graphics, band);
+    }
+}
+
+void CSysMonPanel::DrawWatermark(const CIntRect& region)
+{
+    if (!m_watermark || m_watermark->GetImage() == nullptr)
+        return;
+    const int32_t w = m_viewWidth;
+    const int32_t h = m_viewHeight;
+    // One third of the panel wide, centred, its shape kept.
+    const double scale = double(w / 3) / double(m_watermark->GetWidth());
+    const auto halfWidth = int32_t(m_watermark->GetWidth() * scale * 0.5);
+    const auto halfHeight = int32_t(m_watermark->GetHeight() * scale * 0.5);
+    const CIntRect target(w / 2 - halfWidth, h / 2 - halfHeight, w / 2 + halfWidth, h / 2 + halfHeight);
+    if (!RectIntersects(target, &region))
+        return;
+    Gdiplus::ColorMatrix faint;
+    faint.m[3][3] = 0.2f;
+    Gdiplus::ImageAttributes attributes;
+    attributes.SetColorMatrix(&faint);
+    CGraphics& graphics = *GetGraphics();
+    graphics.Check(graphics->DrawImage(
+        m_watermark->GetImage(),
+        Gdiplus::RectF(Gdiplus::REAL(target.left), Gdiplus::REAL(target.top), Gdiplus::REAL(target.Width()),
+                       Gdiplus::REAL(target.Height())),
+        0, 0, Gdiplus::REAL(m_watermark->GetWidth()), Gdiplus::REAL(m_watermark->GetHeight()), Gdiplus::UnitPixel,
+        &attributes));
+}
+
+void CSysMonPanel::OnMouse(int32_t type, const CIntPoint* point, UINT, std::vector<CIntRect>*, int32_t)
+{
+    if (type != MOUSE_LBUTTONDBLCLK || point == nullptr || m_owner == nullptr)
+        return;
+    const auto devices = m_owner->GetDevices();
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const CIntRect tile = GetDeviceTileRect(int32_t(i));
+        const bool inside = tile.left <= point->x && point->x <= tile.right && tile.top <= point->y &&
+                            point->y <= tile.bottom;
+        // A tile without a panel lets the search go on to the tiles after it.
+        if (inside && devices[i]->GetControlPanel() != nullptr) {
+            devices[i]->ShowControlPanel();
+            return;
+        }
     }
 }

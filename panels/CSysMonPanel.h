@@ -2,14 +2,18 @@
 
 #include "controls/CBaseControlPanel.h"
 
+#include <memory>
 #include <optional>
 
 class CDevice;
+class CImageHolder;
 
-// The system monitor: one tile per device, flowing across the racks in rack
-// order and within a rack in device order; each row is 160 pixels high and
-// its tiles 140. CCore creates it with itself as owner and deletes it. UI
-// thread only.
+// The system monitor: every device's tile (drawn by its family), flowing left to right in rows across the
+// panel, rack after rack and within a rack in device order, with each rack's name on a band under its tiles;
+// a faint watermark in the middle. Rows are 160 pixels apart, tiles 140 high, the bands fill the 20 between.
+// A double click on a tile opens that device's panel. The main window asks it to redraw one tile, whole or
+// only its meters, when a device reports a change. It neither scrolls nor holds controls. CCore creates it
+// with itself as owner and deletes it. UI thread only.
 class CSysMonPanel : public CBaseControlPanel
 {
 public:
@@ -19,15 +23,25 @@ public:
     explicit CSysMonPanel(CCore* owner);
     ~CSysMonPanel() override;
 
-    // Where the device's tile lies, walking the flow (every tile, also one
-    // of width 0, closes a row it does not fit in); nothing when the device
-    // is in no rack.
+    // Where the device's tile lies, walking the flow as drawing does (every tile, also one of width 0, closes
+    // a row it does not fit in); nothing when the device is in no rack.
     std::optional<CIntRect> FindDeviceTile(const CDevice* device) const;
-    // Redraws one tile into the back buffer and invalidates it in the host
-    // window: the whole tile with full, else only the part the device paints
-    // for its meters. A device in no rack changes nothing.
-    void RedrawDeviceTile(CDevice* device, bool full);
+    // The tile of the model's device at the index (below the device count), for hit tests: here a tile of
+    // width 0 never closes a row. Empty when the device is in no rack.
+    CIntRect GetDeviceTileRect(int32_t index) const;
+    // Redraws one tile into the back buffer and invalidates it in the host window: the whole tile with full,
+    // else only what the device paints for its meters. Returns the rectangle invalidated (window
+    // coordinates); a device in no rack changes nothing and gives an empty one.
+    CIntRect RedrawDeviceTile(CDevice* device, bool full);
 
     // CBaseControlPanel
+    void DrawBackground(const CIntRect* rect) override;
+    void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
+                 int32_t wheel) override;
     std::string GetTitle() const override;
+
+private:
+    void DrawWatermark(const CIntRect& region);
+
+    std::unique_ptr<CImageHolder> m_watermark;
 };

@@ -133,11 +133,13 @@ std::unique_ptr<Gdiplus::Bitmap> Draw(std::uint32_t id)
         return std::move(c.bitmap);
     }
     case 4030: {
-        Canvas c(900, 384);
+        Canvas c(1000, 384);
         const Gdiplus::Pen ring{Gdiplus::Color(0xFFFFFFFF), 18.0f};
         c.g.DrawEllipse(&ring, 20, 52, 280, 280);
-        c.g.DrawArc(&ring, 90, 122, 140, 140, 200, 140);
-        c.Text("Sondera", 120.0f, 0xFFFFFFFF, Gdiplus::RectF(300, 0, 600, 384));
+        const Gdiplus::Pen wave{Gdiplus::Color(0xFFFFFFFF), 14.0f};
+        c.g.DrawArc(&wave, 80, 112, 160, 160, 300, 120);
+        c.g.DrawArc(&wave, 120, 152, 80, 80, 300, 120);
+        c.Text("Sondera", 80.0f, 0xFFFFFFFF, Gdiplus::RectF(320, 0, 680, 384));
         return std::move(c.bitmap);
     }
     default:
