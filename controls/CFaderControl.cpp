@@ -112,8 +112,6 @@ void CFaderControl::DragTo(const CIntPoint& point, std::vector<CIntRect>* dirty)
         dirty->push_back(GetRedrawRect());
         return;
     }
-    // The knob's own position lies between two values; a movement that has not left the press point changes
-    // nothing.
     if (point == m_pressPoint)
         return;
     const int32_t half = m_knobRect.Height() / 2;

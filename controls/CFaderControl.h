@@ -68,6 +68,5 @@ private:
     unsigned m_fontPoints = 8;
     CImageHolder* m_knobImage = nullptr; // not owned
     CIntPoint m_grabOffset; // pointer minus the knob's top-left at the press
-    CIntPoint m_pressPoint;
     CIntRect m_knobRect;
 };

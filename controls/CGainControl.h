@@ -3,6 +3,7 @@
 #include "controls/CBaseControl.h"
 #include "controls/CLockImage.h"
 #include "core/types/CColour.h"
+#include "core/types/CIntPoint.h"
 
 #include <cstdint>
 #include <vector>
@@ -35,5 +36,8 @@ protected:
 
     int32_t m_minimum = 0;
     int32_t m_maximum = 0;
+    // Where the drag's press was: the drawn position lies between two values, so a movement that has not left
+    // the press point must change nothing.
+    CIntPoint m_pressPoint;
     CLockImage m_lockImage;
 };

@@ -133,6 +133,7 @@ void CKnobControl::OnMouse(int32_t type, const CIntPoint* point, UINT flags, std
         if (ReadMuted() || !IsParamAvailable())
             return;
         BeginDrag();
+        m_pressPoint = *point;
         const CParamValue current = ParamRouting::GetParamValue(m_address);
         const float p = std::clamp(TravelPosition(current, m_minimum, m_maximum, false), 0.0f, 1.0f);
         m_dragTop = point->y - int32_t(std::trunc((1.0f - p) * kDragSpan));
@@ -148,7 +149,7 @@ void CKnobControl::OnMouse(int32_t type, const CIntPoint* point, UINT flags, std
             dirty->push_back(GetRedrawRect());
             return;
         }
-        if (ReadMuted() || m_dragBottom == m_dragTop)
+        if (ReadMuted() || m_dragBottom == m_dragTop || *point == m_pressPoint)
             return;
         const float p = std::clamp(float(m_dragBottom - point->y) / float(m_dragBottom - m_dragTop), 0.0f, 1.0f);
         const CParamValue current = ParamRouting::GetParamValue(m_address);

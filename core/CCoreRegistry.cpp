@@ -196,6 +196,10 @@ std::unique_ptr<CDevice> CCore::RemoveDevice(std::int32_t deviceKey, bool addUnd
     for (CRack* rack : GetRacks())
         rack->RemoveDevice(device);
     RemoveDeviceFromLinks(deviceKey);
+    // The linking panel's rows point at devices, whether or not it is shown:
+    // none may outlive its device.
+    if (m_panels)
+        m_panels->RefreshLinkLists();
 
     // The current row stays on a device that exists.
     if (m_panels)

@@ -78,7 +78,10 @@ void CCore::ApplySnapshot()
     const CSnapshot& snapshot = *m_snapshots[std::size_t(m_selectedSnapshot)];
     for (std::size_t i = 0; i < snapshot.GetEntryCount(); ++i) {
         const CSnapshotEntry* entry = snapshot.GetEntry(i);
-        if (CDevice* device = FindDevice(entry->GetDeviceKey()))
+        if (CDevice* device = FindDevice(entry->GetDeviceKey())) {
             device->ApplySettingsImage(*entry);
+            // The devices' settings are part of the system file.
+            m_modified = true;
+        }
     }
 }

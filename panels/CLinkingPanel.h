@@ -1,28 +1,19 @@
 #pragma once
 
 #include "controls/CBaseControlPanel.h"
+#include "panels/CLinkRows.h"
 
 #include <cstdint>
+#include <array>
 #include <vector>
 
+class CButtonControl;
+class CCheckBoxControl;
 class CDevice;
+class CDeviceListControl;
+class CChannelListControl;
 class CLink;
-
-// Rows of one of the panel's device lists: one device per row, and the
-// selected row. In the in-link list a row stands for the member with the same
-// index; a null row is a member whose device is not in the system.
-struct CLinkDeviceRows {
-    std::vector<CDevice*> devices;
-    int32_t selected = 0;
-};
-
-// Rows of one of the panel's channel lists: a device and a channel index per
-// row, in two parallel vectors, and the selected row.
-struct CLinkChannelRows {
-    std::vector<CDevice*> devices;
-    std::vector<int32_t> channels;
-    int32_t selected = 0;
-};
+class CLinkListControl;
 
 // The linking manager: the links, their members and the devices and channels that can join.
 // CCore creates it with itself as owner and deletes it. UI thread only.
@@ -64,10 +55,22 @@ public:
     CLinkChannelRows& GetInLinkChannels() { return m_inLinkChannels; }
     CLinkChannelRows& GetAvailableChannels() { return m_availableChannels; }
 
+    // The controls, for tests and screenshots.
+    CLinkListControl* GetLinkList() const { return m_linkList; }
+    CDeviceListControl* GetInLinkDeviceList() const { return m_inLinkDeviceList; }
+    CDeviceListControl* GetAvailableDeviceList() const { return m_availableDeviceList; }
+    CChannelListControl* GetInLinkChannelList() const { return m_inLinkChannelList; }
+    CChannelListControl* GetAvailableChannelList() const { return m_availableChannelList; }
+
     // CBaseControlPanel
     std::string GetTitle() const override;
+    void DrawBackground(const CIntRect* rect) override;
+    void Layout(const CIntRect* client) override;
 
 private:
+    // Shows the lists and arrows of one kind of link and hides the other's.
+    void ShowMemberLists(bool devices, bool channels);
+
     // The link that the model's selection names, null when none.
     CLink* GetSelectedLink() const;
 
@@ -75,4 +78,21 @@ private:
     CLinkDeviceRows m_availableDevices;
     CLinkChannelRows m_inLinkChannels;
     CLinkChannelRows m_availableChannels;
+
+    // Owned by the panel's control group, in the order they were added.
+    CButtonControl* m_addDeviceLink = nullptr;
+    CButtonControl* m_addChannelLink = nullptr;
+    CButtonControl* m_deleteLink = nullptr;
+    CLinkListControl* m_linkList = nullptr;
+    CCheckBoxControl* m_linkAll = nullptr;
+    CCheckBoxControl* m_linkAllExcept = nullptr;
+    std::array<CCheckBoxControl*, 12> m_classBoxes{};
+    CDeviceListControl* m_inLinkDeviceList = nullptr;
+    CDeviceListControl* m_availableDeviceList = nullptr;
+    CChannelListControl* m_inLinkChannelList = nullptr;
+    CChannelListControl* m_availableChannelList = nullptr;
+    CButtonControl* m_addDevice = nullptr;
+    CButtonControl* m_removeDevice = nullptr;
+    CButtonControl* m_addChannel = nullptr;
+    CButtonControl* m_removeChannel = nullptr;
 };

@@ -76,7 +76,8 @@ TEST_F(KnobTest, ScaleNumbersStandAtBothEndsAndAtZero)
 
 TEST_F(KnobTest, HundredPixelsUpCoverTheRangeInOneUndoStep)
 {
-    AddKnob(-4500);
+    // Numbers on the scale take style bit 0x2, which is not the framework's no-undo bit here.
+    AddKnob(-4500, CKnobControl::STYLE_NUMBERS);
     const size_t undoBefore = core.GetUndoCount();
     Mouse(MOUSE_LBUTTONDOWN, 130, 90);
     EXPECT_EQ(panel.GetCapturedControl(), knob);
@@ -111,6 +112,15 @@ TEST_F(KnobTest, HundredPixelsUpCoverTheRangeInOneUndoStep)
     EXPECT_EQ(core.GetUndoCount(), undoBefore + 2);
     core.Undo();
     EXPECT_EQ(Gain(), -1125);
+
+    // A value between two pixels of the drag: a movement still at the press point keeps it as it is.
+    Report(CParamValue(GainAddress(), -1001));
+    const size_t undoAfter = core.GetUndoCount();
+    Mouse(MOUSE_LBUTTONDOWN, 130, 90);
+    Mouse(MOUSE_MOVE, 130, 90);
+    Mouse(MOUSE_LBUTTONUP, 130, 90);
+    EXPECT_EQ(Gain(), -1001);
+    EXPECT_EQ(core.GetUndoCount(), undoAfter);
 }
 
 TEST_F(KnobTest, AMutedKnobTakesNoDragAndADoubleClickTogglesTheMute)

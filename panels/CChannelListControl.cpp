@@ -1,0 +1,11 @@
+#include "panels/CChannelListControl.h"
+
+#include "comm/CDevice.h"
+
+std::string CChannelListControl::GetRowText(int32_t row) const
+{
+    CDevice* device = DeviceAt(row);
+    if (device == nullptr)
+        return std::string();
+    return device->GetName() + " - " + device->GetChannelName(m_rows->channels[std::size_t(row)]);
+}
