@@ -115,19 +115,20 @@ void CToolbarView::Layout(const CIntRect* client)
         x = left + w;
     };
     auto after = [&](int32_t gap) { return x + ScaleDpi(gap); };
-    place(SYSPROP_APP_PREFERENCES, ScaleDpi(20));
-    place(SYSPROP_SAVE_FILE, after(4));
-    place(SYSPROP_OPEN_FILE, after(4));
-    place(SYSPROP_UNDO, after(20));
-    place(SYSPROP_REDO, after(4));
-    place(SYSPROP_ADD_DEVICE, after(20));
-    place(SYSPROP_DELETE_DEVICE, after(4));
-    place(SYSPROP_ADD_RACK, after(20));
-    place(SYSPROP_DELETE_RACK, after(4));
-    place(SYSPROP_SHOW_SYSTEM_MONITOR, after(40));
-    place(SYSPROP_SHOW_LINK_MANAGER, after(4));
-    place(SYSPROP_SHOW_SNAPSHOT_MANAGER, after(4));
-    place(SYSPROP_SHOW_REMOTE_FILE_PANEL, after(4));
+    // Each after the gap (96 dpi) from the one before; the first from the strip's left edge.
+    constexpr struct
+    {
+        int32_t property;
+        int32_t gap;
+    } kRow[] = {
+        {SYSPROP_APP_PREFERENCES, 20}, {SYSPROP_SAVE_FILE, 4},           {SYSPROP_OPEN_FILE, 4},
+        {SYSPROP_UNDO, 20},            {SYSPROP_REDO, 4},                {SYSPROP_ADD_DEVICE, 20},
+        {SYSPROP_DELETE_DEVICE, 4},    {SYSPROP_ADD_RACK, 20},           {SYSPROP_DELETE_RACK, 4},
+        {SYSPROP_SHOW_SYSTEM_MONITOR, 40}, {SYSPROP_SHOW_LINK_MANAGER, 4}, {SYSPROP_SHOW_SNAPSHOT_MANAGER, 4},
+        {SYSPROP_SHOW_REMOTE_FILE_PANEL, 4},
+    };
+    for (const auto& step : kRow)
+        place(step.property, after(step.gap));
     // The switches: online in the middle, mute three of its widths from the right; neither ever covers a
     // button before it, even when the strip is too narrow and they go past its edge.
     const int32_t onlineWidth = GetButton(SYSPROP_ONLINE)->GetControlRect().Width();

@@ -159,24 +159,22 @@ std::unique_ptr<Gdiplus::Bitmap> Draw(std::uint32_t id)
         c.Fill(9, 17, 12, 6, kLine);
         break;
     case 4065:
-        c.Unit(3, 11);
-        c.Plus(24, 7, kGreen);
-        break;
     case 4066:
         c.Unit(3, 11);
-        c.Minus(24, 7, kAccent);
+        if (id == 4065)
+            c.Plus(24, 7, kGreen);
+        else
+            c.Minus(24, 7, kAccent);
         break;
     case 4084: // add rack: units stacked in a frame
-        c.Box(3, 5, 18, 21);
-        c.Line(6, 12, 18, 12);
-        c.Line(6, 19, 18, 19);
-        c.Plus(25, 7, kGreen);
-        break;
     case 4085:
         c.Box(3, 5, 18, 21);
         c.Line(6, 12, 18, 12);
         c.Line(6, 19, 18, 19);
-        c.Minus(25, 7, kAccent);
+        if (id == 4084)
+            c.Plus(25, 7, kGreen);
+        else
+            c.Minus(25, 7, kAccent);
         break;
     case 4067:
         c.TurnArrow(true);
