@@ -5,6 +5,7 @@
 #include "platform/QtDrawing.h"
 #include "platform/QtWindows.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QCheckBox>
@@ -22,7 +23,10 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QStyle>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 struct DialogAccess {
@@ -68,6 +72,41 @@ QString LabelText(const std::string& text)
         out += in[i];
     }
     return out;
+}
+
+// The width a control needs to show its whole label on one line, its check mark included; 0 for a
+// control without a label, or with one the template lets wrap over several lines.
+int IdealWidth(const CDialogControlTemplate& c, QWidget* w)
+{
+    if (!w)
+        return 0;
+    switch (c.kind) {
+    case DialogControlKind::Static: {
+        auto* label = qobject_cast<QLabel*>(w);
+        return label && !label->wordWrap() && !label->text().isEmpty() ? label->sizeHint().width() : 0;
+    }
+    case DialogControlKind::Check:
+    case DialogControlKind::Radio: {
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        return button && !button->text().isEmpty() ? button->sizeHint().width() : 0;
+    }
+    case DialogControlKind::Button: {
+        // The text and the frame; the style's own least button width is a look, not a need.
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        if (!button || button->text().isEmpty())
+            return 0;
+        const QStyle* style = button->style();
+        return button->fontMetrics().horizontalAdvance(LabelText(button->text().toStdString())) +
+               style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    }
+    case DialogControlKind::Group: {
+        auto* group = qobject_cast<QGroupBox*>(w);
+        return group && !group->title().isEmpty() ? group->minimumSizeHint().width() : 0;
+    }
+    default:
+        return 0;
+    }
 }
 
 struct Quiet {
@@ -122,11 +161,19 @@ bool CDialog::MakeWindow(CWnd* parent, bool modal)
     if (parent)
         m_parentWnd = parent;
     QWidget* parentWidget = m_parentWnd && m_parentWnd->GetImpl().widget ? m_parentWnd->GetImpl().widget->window() : nullptr;
+    // A modal dialog without a parent belongs to the active window, as on Windows: it opens over
+    // it and, like any dialog it owns, never stands alone in the task bar.
+    if (!parentWidget && modal)
+        parentWidget = QApplication::activeWindow();
     auto* dialog = new DialogWidget(this, parentWidget);
     dialog->setModal(modal);
+    // A dialog keeps the size its template gives: a title, a system menu and a close box, but
+    // nothing to minimise, maximise or resize it with.
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint);
     PlatformQt::AttachWidget(*this, dialog, nullptr, nullptr, int(m_template.id));
     dialog->setWindowTitle(QString::fromStdString(m_template.caption));
-    dialog->setFixedSize(m_template.MapX(m_template.width), m_template.MapY(m_template.height));
+    dialog->setFont(PlatformQt::DialogFont(m_template));
     m_controls = std::make_unique<Controls>();
     m_ended = false;
     m_modal = modal;
@@ -137,9 +184,13 @@ bool CDialog::MakeWindow(CWnd* parent, bool modal)
         QWidget* w = nullptr;
         const int id = c.id;
         switch (c.kind) {
-        case DialogControlKind::Static:
-            w = new QLabel(LabelText(c.text), dialog);
+        case DialogControlKind::Static: {
+            auto* label = new QLabel(LabelText(c.text), dialog);
+            // As on Windows, a static text wraps where its rectangle holds more than one line.
+            label->setWordWrap(c.rect.bottom - c.rect.top >= 16);
+            w = label;
             break;
+        }
         case DialogControlKind::Group:
             w = new QGroupBox(LabelText(c.text), dialog);
             break;
@@ -250,18 +301,40 @@ bool CDialog::MakeWindow(CWnd* parent, bool modal)
         }
         if (c.kind != DialogControlKind::Radio)
             radios = nullptr;
-        RECT px = m_template.MapDialogRect(c.rect);
-        int height = px.bottom - px.top;
-        if (c.kind == DialogControlKind::Combo)
-            height = w->sizeHint().height(); // the template's height is the dropped-down list's
-        w->setGeometry(px.left, px.top, px.right - px.left, height);
         w->setEnabled(!(c.style & DCS_DISABLED));
         w->setVisible(!(c.style & DCS_HIDDEN));
         if (c.kind == DialogControlKind::Group)
             w->lower();
         m_controls->entries.push_back({c, w});
     }
+    LayOut();
     return true;
+}
+
+void CDialog::LayOut()
+{
+    // The font's own base units place the controls. A face whose words run longer than its average
+    // letter suggests (or wider check marks) can still cut a label off; then the whole dialog grows
+    // wider, every control in proportion, so nothing starts to overlap.
+    CDialogUnits units = m_template.Units();
+    const double measured = units.baseX;
+    for (const Controls::Entry& e : m_controls->entries) {
+        const int needed = IdealWidth(e.tpl, e.widget);
+        const int width = e.tpl.rect.right - e.tpl.rect.left;
+        // One pixel more than the need absorbs the rounding of both edges.
+        if (needed > 0 && width > 0)
+            units.baseX = std::max(units.baseX, (needed + 1) * 4.0 / width);
+    }
+    // A template is trusted only so far: a label that needs more than twice its room stays cut.
+    units.baseX = std::min(units.baseX, 2 * measured);
+    for (Controls::Entry& e : m_controls->entries) {
+        const RECT px = units.Map(e.tpl.rect);
+        int height = px.bottom - px.top;
+        if (e.tpl.kind == DialogControlKind::Combo)
+            height = e.widget->sizeHint().height(); // the template's height is the dropped-down list's
+        e.widget->setGeometry(px.left, px.top, px.right - px.left, height);
+    }
+    GetImpl().widget->setFixedSize(units.X(m_template.width), units.Y(m_template.height));
 }
 
 int CDialog::DoModal()
@@ -314,6 +387,18 @@ bool CDialog::DestroyWindow()
 }
 
 bool CDialog::HasControl(int id) const { return m_controls->Find(id) != nullptr; }
+
+RECT CDialog::GetDlgItemRect(int id) const
+{
+    Controls::Entry* e = m_controls->Find(id);
+    return e ? PlatformQt::FromQRect(e->widget->geometry()) : RECT{};
+}
+
+int CDialog::GetDlgItemIdealWidth(int id) const
+{
+    Controls::Entry* e = m_controls->Find(id);
+    return e ? IdealWidth(e->tpl, e->widget) : 0;
+}
 
 void CDialog::SetDlgItemText(int id, const std::string& utf8)
 {

@@ -40,6 +40,12 @@ public:
     int GetResult() const { return m_result; }
     const CDialogTemplate& GetTemplate() const { return m_template; }
     bool HasControl(int id) const;
+    // Where the control lies, in the dialog's client coordinates; empty for no such control.
+    RECT GetDlgItemRect(int id) const;
+    // The width the control needs to show its whole label on one line, its check mark included; 0
+    // for a control without a label or one that wraps. Controls are laid out at least this wide
+    // when the window is made (texts set later are not measured again).
+    int GetDlgItemIdealWidth(int id) const;
 
     // Text of static, group, edit, button, check and radio controls, and of an editable combo box.
     void SetDlgItemText(int id, const std::string& utf8);
@@ -109,6 +115,8 @@ private:
     friend class DialogWidget;
     friend struct DialogAccess;
     bool MakeWindow(CWnd* parent, bool modal);
+    // Places the controls and sizes the window from the template and the dialog font.
+    void LayOut();
 
     CDialogTemplate m_template;
     bool m_hasTemplate = false;

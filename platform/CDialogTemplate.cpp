@@ -1,12 +1,16 @@
 #include "platform/CDialogTemplate.h"
 
 #include "platform/CResources.h"
-#include "platform/ScreenDpi.h"
+#include "platform/QtWindows.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -191,20 +195,37 @@ const CDialogControlTemplate* CDialogTemplate::FindControl(int id) const
     return nullptr;
 }
 
-int CDialogTemplate::MapX(int dialogUnits) const
+int CDialogUnits::X(int dialogUnits) const { return int(std::lround(double(dialogUnits) * baseX / 4.0)); }
+
+int CDialogUnits::Y(int dialogUnits) const { return int(std::lround(double(dialogUnits) * baseY / 8.0)); }
+
+RECT CDialogUnits::Map(const RECT& r) const { return RECT{X(r.left), Y(r.top), X(r.right), Y(r.bottom)}; }
+
+CDialogUnits CDialogTemplate::Units() const
 {
-    // Base width 6 pixels for 8 points at 96 dpi.
-    double base = 6.0 * pointSize / 8.0 * QueryScreenDpi() / 96.0;
-    return int(std::lround(dialogUnits * base / 4.0));
+    // As Windows measures a dialog font: the average width of the 52 Latin letters, rounded, and
+    // the height of a line.
+    const QFontMetrics metrics(PlatformQt::DialogFont(*this));
+    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return CDialogUnits{double(std::max(1, (letters / 26 + 1) / 2)), double(std::max(1, metrics.height()))};
 }
 
-int CDialogTemplate::MapY(int dialogUnits) const
+int CDialogTemplate::MapX(int dialogUnits) const { return Units().X(dialogUnits); }
+
+int CDialogTemplate::MapY(int dialogUnits) const { return Units().Y(dialogUnits); }
+
+RECT CDialogTemplate::MapDialogRect(const RECT& r) const { return Units().Map(r); }
+
+namespace PlatformQt {
+
+QFont DialogFont(const CDialogTemplate& dialogTemplate)
 {
-    double base = 13.0 * pointSize / 8.0 * QueryScreenDpi() / 96.0;
-    return int(std::lround(dialogUnits * base / 8.0));
+    const QString face = QString::fromStdString(dialogTemplate.font);
+    QFont font = QGuiApplication::font();
+    if (face.compare(QLatin1String("MS Shell Dlg"), Qt::CaseInsensitive) != 0 && QFontDatabase::hasFamily(face))
+        font.setFamily(face);
+    font.setPointSize(dialogTemplate.pointSize);
+    return font;
 }
 
-RECT CDialogTemplate::MapDialogRect(const RECT& r) const
-{
-    return RECT{MapX(r.left), MapY(r.top), MapX(r.right), MapY(r.bottom)};
-}
+} // namespace PlatformQt

@@ -51,6 +51,17 @@ struct CDialogControlTemplate {
     int buddy = 0;
 };
 
+// Dialog units to pixels for one font, as Windows maps them: x in quarters of the font's average
+// character width, y in eighths of its height.
+struct CDialogUnits {
+    double baseX = 6;  // pixels
+    double baseY = 13; // pixels
+
+    int X(int dialogUnits) const;
+    int Y(int dialogUnits) const;
+    RECT Map(const RECT& dialogUnits) const;
+};
+
 struct CDialogTemplate {
     std::uint32_t id = 0;
     std::string caption;
@@ -66,8 +77,12 @@ struct CDialogTemplate {
     static std::optional<CDialogTemplate> Parse(const std::string& json, std::string* error = nullptr);
 
     const CDialogControlTemplate* FindControl(int id) const;
-    // Dialog units to pixels at the screen resolution: the template's font sets the base units
-    // (6 x 13 pixels for an 8-point font at 96 dpi); x scales by base width / 4, y by base height / 8.
+    // The base units of the font the dialog shows, measured from that font at the screen resolution
+    // (so a label the template made wide enough for its text stays wide enough in any face). The
+    // font is the template's face at its point size; Windows' logical face "MS Shell Dlg", or any
+    // face that is not installed, stands for the desktop's interface face.
+    CDialogUnits Units() const;
+    // Dialog units to pixels with Units(); each call measures the font again.
     RECT MapDialogRect(const RECT& dialogUnits) const;
     int MapX(int dialogUnits) const;
     int MapY(int dialogUnits) const;

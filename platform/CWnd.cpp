@@ -423,6 +423,28 @@ void CWnd::EnableWindow(bool enable)
 
 bool CWnd::IsWindowEnabled() const { return m_impl->widget && m_impl->widget->isEnabled(); }
 
+DWORD CWnd::GetStyle() const
+{
+    const QWidget* widget = m_impl->widget.data();
+    if (!widget)
+        return 0;
+    DWORD style = widget->isVisible() ? WS_VISIBLE : 0;
+    if (!widget->isWindow())
+        return style | WS_CHILD;
+    const Qt::WindowFlags flags = widget->windowFlags();
+    if (flags & Qt::WindowTitleHint)
+        style |= WS_CAPTION;
+    if (flags & Qt::WindowSystemMenuHint)
+        style |= WS_SYSMENU;
+    if (flags & Qt::WindowMinimizeButtonHint)
+        style |= WS_MINIMIZEBOX;
+    if (flags & Qt::WindowMaximizeButtonHint)
+        style |= WS_MAXIMIZEBOX;
+    if (widget->minimumSize() != widget->maximumSize())
+        style |= WS_THICKFRAME;
+    return style;
+}
+
 void CWnd::SetWindowText(const std::string& utf8)
 {
     QWidget* widget = m_impl->widget.data();

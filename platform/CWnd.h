@@ -61,6 +61,9 @@ public:
     bool IsWindowVisible() const;
     void EnableWindow(bool enable);
     bool IsWindowEnabled() const;
+    // WS_CHILD and WS_VISIBLE; for a top-level window the frame it asks of the window manager:
+    // WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, and WS_THICKFRAME when it can be resized.
+    DWORD GetStyle() const;
     // The title of a top-level window, the text of an edit or a static control.
     void SetWindowText(const std::string& utf8);
     std::string GetWindowText() const;

@@ -4,6 +4,7 @@
 
 #include "platform/CWnd.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include <Qt>
 
 class QKeyEvent;
+struct CDialogTemplate;
 
 struct CWnd::Impl {
     QPointer<QWidget> widget; // the window
@@ -49,6 +51,9 @@ UINT KeyMessage(const QKeyEvent& event);
 // lParam-style flags of a key message: repeat count 1, bit 29 while Alt is held (and on the press of
 // Alt itself), bit 30 on auto-repeat.
 UINT KeyFlags(const QKeyEvent& event);
+
+// The font a template dialog shows its controls in.
+QFont DialogFont(const CDialogTemplate& dialogTemplate);
 
 // Installs, once, the application-wide filter that pre-translates key presses and applies accelerators.
 void InstallKeyFilter();

@@ -3,12 +3,14 @@
 #include "platform/CDialogTemplate.h"
 #include "platform/CHostWnd.h"
 #include "platform/CPlatformApp.h"
+#include "platform/CResources.h"
 #include "platform/ScreenDpi.h"
 #include "platform/testing/CInputSimulator.h"
 #include "platform/testing/CScriptedModalService.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -245,13 +247,19 @@ TEST_F(Dialogs, ValuesSetFromCodeSendNoSelectionOrClickNotifications)
     EXPECT_EQ(dialog.rateChanges, 1);
 }
 
-TEST(DialogTemplates, DialogUnitsScaleWithTheFontAndTheScreen)
+TEST(DialogTemplates, DialogUnitsFollowTheMetricsOfTheDialogFont)
 {
-    CDialogTemplate t = EveryKind();
-    // At 96 dpi an 8-point dialog has base units of 6 x 13 pixels.
-    EXPECT_EQ(t.MapX(4), 6 * t.MapX(400) / 600);
-    EXPECT_EQ(t.MapX(400), 600 * QueryScreenDpi() / 96);
-    EXPECT_EQ(t.MapY(8), 13 * QueryScreenDpi() / 96);
+    CDialogTemplate small = EveryKind();
+    CDialogTemplate large = EveryKind();
+    large.pointSize = 16;
+    const CDialogUnits s = small.Units();
+    const CDialogUnits l = large.Units();
+    EXPECT_NEAR(l.baseX / s.baseX, 2.0, 0.35);
+    EXPECT_NEAR(l.baseY / s.baseY, 2.0, 0.35);
+    // Four units across are one average letter, eight down one line.
+    EXPECT_EQ(small.MapX(400), std::lround(100 * s.baseX));
+    EXPECT_EQ(small.MapY(80), std::lround(10 * s.baseY));
+    EXPECT_EQ(small.MapDialogRect(RECT{4, 8, 8, 16}), (RECT{small.MapX(4), small.MapY(8), small.MapX(8), small.MapY(16)}));
 }
 
 TEST(DialogTemplates, MalformedTemplatesAreRefusedWithAReason)
@@ -367,6 +375,103 @@ TEST(QtDialogs, AcceleratorsWaitWhileAModalDialogIsOpen)
     CInputSimulator::Activate(&owner);
     CInputSimulator::KeyDown(&owner, 'Z', false, true);
     EXPECT_EQ(recorder.commands, std::vector<WPARAM>{MAKELONG(57643, 1)}) << "without a dialog the key is a command";
+    CModalService::Set(previous);
+}
+
+// A template of the resources with a number of its own for every control, the unnamed ones too.
+CDialogTemplate ShippedTemplate(std::uint32_t id)
+{
+    auto t = CDialogTemplate::Load(id);
+    EXPECT_TRUE(t) << id;
+    if (!t)
+        return {};
+    int unnamed = 60000;
+    for (CDialogControlTemplate& c : t->controls)
+        if (c.id == -1)
+            c.id = unnamed++;
+    return *t;
+}
+
+bool Inside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+TEST(DialogLayout, EveryLabelOfTheProgramsDialogsShowsWholeInsideTheWindow)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::uint32_t> ids;
+    for (const auto& entry : fs::directory_iterator(CResources::GetFolder() / "dialogs"))
+        ids.push_back(std::uint32_t(std::stoul(entry.path().stem().string())));
+    ASSERT_FALSE(ids.empty());
+    for (std::uint32_t id : ids) {
+        CDialog dialog(ShippedTemplate(id));
+        ASSERT_TRUE(dialog.Create()) << id;
+        RECT client{};
+        dialog.GetClientRect(&client);
+        for (const CDialogControlTemplate& c : dialog.GetTemplate().controls) {
+            const RECT r = dialog.GetDlgItemRect(c.id);
+            EXPECT_GE(r.right - r.left, dialog.GetDlgItemIdealWidth(c.id))
+                << "dialog " << id << ", " << DialogControlKindName(c.kind) << " \"" << c.text << "\" is cut off";
+            EXPECT_TRUE(Inside(r, client)) << "dialog " << id << ", control " << c.id << " lies outside the window";
+        }
+    }
+}
+
+TEST(DialogLayout, ALabelTooLongForItsRoomWidensTheWholeDialogInProportion)
+{
+    auto t = CDialogTemplate::Parse(R"({ "caption": "Cut", "width": 120, "height": 30, "controls": [
+        { "id": 10, "kind": "static", "text": "A label longer than its room", "rect": [5, 5, 60, 8] },
+        { "id": 11, "kind": "edit", "rect": [70, 4, 45, 12] },
+        { "id": 12, "kind": "static", "text": "A text that may wrap over the two lines it is given", "rect": [5, 14, 20, 16] } ] })");
+    ASSERT_TRUE(t);
+    CDialog dialog(*t);
+    ASSERT_TRUE(dialog.Create());
+    const RECT label = dialog.GetDlgItemRect(10);
+    const RECT edit = dialog.GetDlgItemRect(11);
+    RECT client{};
+    dialog.GetClientRect(&client);
+    EXPECT_GE(label.right - label.left, dialog.GetDlgItemIdealWidth(10));
+    EXPECT_GT(client.right, t->MapX(120)) << "the window grew";
+    EXPECT_GE(edit.left, label.right) << "the edit moved along and still starts after the label";
+    EXPECT_TRUE(Inside(edit, client));
+    EXPECT_EQ(dialog.GetDlgItemIdealWidth(12), 0) << "a text that wraps asks for no width";
+    EXPECT_EQ(client.bottom, t->MapY(30)) << "the height is the template's";
+}
+
+TEST(DialogLayout, DialogsHaveNoMinimiseOrMaximiseBoxAndKeepTheirSize)
+{
+    CDialog dialog(EveryKind());
+    ASSERT_TRUE(dialog.Create());
+    CHostWnd window;
+    ASSERT_TRUE(window.CreateTopLevel(nullptr, "Resizable", 200, 100));
+    const DWORD frame = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME;
+    EXPECT_EQ(dialog.GetStyle() & frame, WS_CAPTION | WS_SYSMENU);
+    EXPECT_EQ(window.GetStyle() & frame, frame) << "an ordinary window keeps all of them";
+}
+
+TEST(QtDialogs, AModalDialogWithoutAParentOpensOverTheActiveWindow)
+{
+    CModalService* previous = CModalService::Set(nullptr);
+    CHostWnd owner;
+    ASSERT_TRUE(owner.CreateTopLevel(nullptr, "Owner", 500, 400));
+    owner.MoveWindow(0, 0, 500, 400);
+    CInputSimulator::Activate(&owner);
+    RECT ownerRect{};
+    owner.GetWindowRect(&ownerRect);
+
+    ChannelDialog dialog(EveryKind());
+    RECT dialogRect{};
+    auto forced = CInputSimulator::WhenModalOpens([&] {
+        dialog.GetWindowRect(&dialogRect);
+        CInputSimulator::KeyDownToActiveWindow(VK_ESCAPE);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_FALSE(*forced);
+    const auto centre = [](const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    EXPECT_NEAR(centre(dialogRect).x, centre(ownerRect).x, 30);
+    EXPECT_NEAR(centre(dialogRect).y, centre(ownerRect).y, 30);
     CModalService::Set(previous);
 }
 
