@@ -277,6 +277,9 @@ bool CDialog::MakeWindow(CWnd* parent, bool modal)
         case DialogControlKind::Spin: {
             auto* spin = new QSpinBox(dialog);
             spin->setRange(c.minimum, c.maximum);
+            // An up-down control steps its buddy and takes no typing.
+            if (auto* field = spin->findChild<QLineEdit*>())
+                field->setReadOnly(true);
             const int buddy = c.buddy;
             QObject::connect(spin, &QSpinBox::valueChanged, [this, buddy](int value) {
                 if (buddy && m_controls->quiet == 0)
@@ -723,6 +726,9 @@ void CDialog::SimulateSelect(int id, int index)
         emit combo->activated(index);
     } else if (auto* list = m_controls->As<QListWidget>(id); list && list->isEnabled()) {
         list->setCurrentRow(index);
+    } else if (auto* spin = m_controls->As<QSpinBox>(id); spin && spin->isEnabled()) {
+        // As many arrow clicks as it takes: the position stays within the range.
+        spin->setValue(index);
     }
 }
 

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-inline constexpr int kPlainFamily = 93;
+inline constexpr int kPlainFamily = 97;
 
 class CPlainDevice : public CValueKeepingDevice
 {
