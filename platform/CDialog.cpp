@@ -460,6 +460,9 @@ int CDialog::GetDlgItemInt(int id, bool* ok) const
 
 void CDialog::CheckDlgButton(int id, UINT check)
 {
+    // A push button shown pushed by the program (a selection it stands for) becomes checkable on first use.
+    if (auto* push = m_controls->As<QPushButton>(id); push && !push->isCheckable())
+        push->setCheckable(true);
     if (auto* button = m_controls->As<QAbstractButton>(id))
         button->setChecked(check == BST_CHECKED);
 }
