@@ -9,7 +9,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 # The program alone needs only these; the tests, benchmarks and fuzzers need the rest.
-RUN_PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libboost1.81-all-dev fonts-oxygen ccache
+RUN_PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libboost1.81-all-dev fonts-oxygen ccache libssl-dev
 PACKAGES     := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
 export CCACHE_BASEDIR ?= $(CURDIR)
 

@@ -157,6 +157,9 @@ void CDSPDevice::FailUpload(const std::string& text)
     m_uploadState = UploadState::Failed;
     m_upload.Reset();
     Warn(text);
+    // After the message, so the window lets the user leave only once they know what failed.
+    if (CWindow* window = GetFirmwareWindow())
+        window->PostMessage(WM_FIRMWARE_PROGRESS, WPARAM(kFirmwareProgressFailed), reinterpret_cast<LPARAM>(this));
 }
 
 void CDSPDevice::OnConnectionLost()
@@ -172,7 +175,12 @@ void CDSPDevice::Disconnect()
     if (m_uploadState == UploadState::Running) {
         m_uploadState = UploadState::Failed;
         m_upload.Reset();
-        std::lock_guard lock(GetMutex());
-        m_transferBusy = false;
+        {
+            std::lock_guard lock(GetMutex());
+            m_transferBusy = false;
+        }
+        if (CWindow* window = GetFirmwareWindow())
+            window->PostMessage(WM_FIRMWARE_PROGRESS, WPARAM(kFirmwareProgressFailed),
+                                reinterpret_cast<LPARAM>(this));
     }
 }

@@ -49,6 +49,8 @@ public:
 
     // Why an upload ended; Running while chunks are still going out.
     enum class UploadState { Idle, Running, Complete, Failed };
+    // Posted to the firmware window, in place of a progress value, when an upload ends without completing.
+    static constexpr int kFirmwareProgressFailed = -1;
     UploadState GetUploadState() const { return m_uploadState; }
     const CFileUpload& GetUpload() const { return m_upload; }
 

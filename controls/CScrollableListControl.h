@@ -50,6 +50,7 @@ public:
     void ClampScroll();
     // Pixels per wheel notch at 96 dpi, scaled when used.
     void SetWheelStep(int32_t pixels) { m_wheelStep = pixels; }
+    int32_t GetWheelStep() const { return m_wheelStep; }
     bool IsDraggingThumb() const { return m_thumbDragging; }
 
     // ---- renaming ----

@@ -17,3 +17,7 @@ std::filesystem::path GetLogFilePath() {
 std::filesystem::path GetErrorLogPath() {
     return GetAppDataFolder() / "ErrorLog.bin";
 }
+
+std::filesystem::path GetModuleLibraryFolder() {
+    return GetAppDataFolder() / "ModuleLibraries";
+}

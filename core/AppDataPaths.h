@@ -13,3 +13,5 @@ std::filesystem::path GetAppPrefsPath();
 std::filesystem::path GetLogFilePath();
 // "ErrorLog.bin": the wrong-PIN list.
 std::filesystem::path GetErrorLogPath();
+// "ModuleLibraries": the folder of the module library files.
+std::filesystem::path GetModuleLibraryFolder();

@@ -43,6 +43,7 @@ CCore::CCore()
     m_pinAttempts.SetPath(GetErrorLogPath());
     m_pinAttempts.Load();
     ScanFirmwareFolder();
+    LoadModuleLibraries();
 
     // The right pane starts on the system monitor.
     if (IUserInterface* ui = IUserInterface::Get())
@@ -70,6 +71,15 @@ CCore::~CCore()
     CCore* expected = this;
     g_core.compare_exchange_strong(expected, nullptr);
     SetErrorLogWriter({});
+}
+
+void CCore::LoadModuleLibraries()
+{
+    auto store = std::make_shared<CModuleLibraryStore>();
+    store->LoadFolder(GetModuleLibraryFolder(), GetModuleChannelFormat());
+    for (const std::string& message : store->GetMessages())
+        m_log.WriteLine(message);
+    m_moduleLibraries = std::move(store);
 }
 
 void CCore::ShowDeviceWarning(const std::string& utf8Text)

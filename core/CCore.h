@@ -18,6 +18,7 @@
 #include "core/CDeviceList.h"
 #include "core/CFileProperties.h"
 #include "core/CLogWriter.h"
+#include "core/CModuleLibrary.h"
 #include "core/CParamValue.h"
 #include "core/CPinAttemptList.h"
 #include "core/CRemoteFile.h"
@@ -398,6 +399,16 @@ public:
     // The service the device connections run on (the network thread).
     boost::asio::io_context& GetIoService();
 
+    // ---- module libraries (UI thread only) ----
+
+    // Reads the module libraries again from the folder "ModuleLibraries" in
+    // the application-data folder, with the channel format the families
+    // registered; each refused library file leaves a line in the log. The
+    // constructor calls it once; views built before a later call keep the
+    // tree they were built from.
+    void LoadModuleLibraries();
+    std::shared_ptr<const CModuleLibraryStore> GetModuleLibraries() const { return m_moduleLibraries; }
+
     // ---- system panels ----
 
     CBaseControlPanel* GetRightPanel() const { return m_rightPanel; }
@@ -515,6 +526,8 @@ private:
     int32_t m_remoteFileDevice = 0;              // key of the remote-file storage device, 0 none
     std::array<CFirmwareEntry, kFirmwareFamilies> m_firmware;
     std::map<int, CFamilyClipboard> m_clipboards; // by family id
+    // Shared, so that a view keeps the tree it shows even when the libraries are read again.
+    std::shared_ptr<const CModuleLibraryStore> m_moduleLibraries = std::make_shared<CModuleLibraryStore>();
     std::atomic<CWindow*> m_mainWnd{nullptr};    // read by posting threads
     std::atomic<bool> m_online{false};
 

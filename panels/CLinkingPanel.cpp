@@ -223,6 +223,11 @@ void CLinkingPanel::Layout(const CIntRect* client)
     CBaseControlPanel::Layout(client);
 }
 
+void CLinkingPanel::OnRefresh()
+{
+    RefreshLists();
+}
+
 void CLinkingPanel::DrawBackground(const CIntRect* rect)
 {
     FillGradient(rect);

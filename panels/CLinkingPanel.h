@@ -66,6 +66,8 @@ public:
     std::string GetTitle() const override;
     void DrawBackground(const CIntRect* rect) override;
     void Layout(const CIntRect* client) override;
+    // Rebuilds the lists: devices added while the panel was not shown appear.
+    void OnRefresh() override;
 
 private:
     // Shows the lists and arrows of one kind of link and hides the other's.

@@ -277,6 +277,9 @@ bool CDialog::MakeWindow(CWnd* parent, bool modal)
         case DialogControlKind::Spin: {
             auto* spin = new QSpinBox(dialog);
             spin->setRange(c.minimum, c.maximum);
+            // An up-down control steps its buddy and takes no typing.
+            if (auto* field = spin->findChild<QLineEdit*>())
+                field->setReadOnly(true);
             const int buddy = c.buddy;
             QObject::connect(spin, &QSpinBox::valueChanged, [this, buddy](int value) {
                 if (buddy && m_controls->quiet == 0)
@@ -457,6 +460,9 @@ int CDialog::GetDlgItemInt(int id, bool* ok) const
 
 void CDialog::CheckDlgButton(int id, UINT check)
 {
+    // A push button shown pushed by the program (a selection it stands for) becomes checkable on first use.
+    if (auto* push = m_controls->As<QPushButton>(id); push && !push->isCheckable())
+        push->setCheckable(true);
     if (auto* button = m_controls->As<QAbstractButton>(id))
         button->setChecked(check == BST_CHECKED);
 }
@@ -723,6 +729,9 @@ void CDialog::SimulateSelect(int id, int index)
         emit combo->activated(index);
     } else if (auto* list = m_controls->As<QListWidget>(id); list && list->isEnabled()) {
         list->setCurrentRow(index);
+    } else if (auto* spin = m_controls->As<QSpinBox>(id); spin && spin->isEnabled()) {
+        // As many arrow clicks as it takes: the position stays within the range.
+        spin->setValue(index);
     }
 }
 

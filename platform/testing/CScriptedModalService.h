@@ -33,7 +33,7 @@ struct CDialogAction {
     Kind kind = Kind::Click;
     int id = 0;
     std::string text; // Text: what is typed (replacing the control's text)
-    int value = 0;    // Check: BST_CHECKED or BST_UNCHECKED; Select: the index
+    int value = 0;    // Check: BST_CHECKED or BST_UNCHECKED; Select: the index (a spin control: its position)
 
     static CDialogAction SetText(int id, std::string text) { return {Kind::Text, id, std::move(text), 0}; }
     static CDialogAction Check(int id, UINT state) { return {Kind::Check, id, {}, int(state)}; }

@@ -206,9 +206,16 @@ TEST_F(LinkingPanelTest, AStaleRowOfADeletedLinkRemovesNothing)
     Click(Button("Delete Link"));
     ASSERT_EQ(core.GetLinks().size(), 1u);
     EXPECT_THAT(Members(core.GetLinks()[0]), ElementsAre(std::pair(front->GetKey(), 0)));
+
+    // Once the link is chosen again, ">>" takes its member out and every device is offered again.
+    ClickRow(panel.GetLinkList(), 0);
+    EXPECT_TRUE(Button("Delete Link")->GetShown().available);
+    Click(RemoveDeviceArrow());
+    EXPECT_TRUE(Members(core.GetLinks()[0]).empty());
+    EXPECT_THAT(Rows(panel.GetAvailableDeviceList()), ElementsAre("Front", "Fill", "Sub"));
 }
 
-TEST_F(LinkingPanelTest, ADeviceRemovedWhileThePanelIsHiddenIsNotOfferedAfterwards)
+TEST_F(LinkingPanelTest, DevicesRemovedOrAddedWhileThePanelIsHiddenAreShownAsTheyAre)
 {
     AddThreeDevices();
     Show(panel, 760, 520);
@@ -220,6 +227,11 @@ TEST_F(LinkingPanelTest, ADeviceRemovedWhileThePanelIsHiddenIsNotOfferedAfterwar
     core.SetRightPanel(&panel);
     Repaint();
     EXPECT_THAT(Rows(panel.GetAvailableDeviceList()), ElementsAre("Fill", "Sub"));
+    core.SetRightPanel(nullptr);
+    AddDevice<CDeviceB>(kModelB, "Delay");
+    core.SetRightPanel(&panel);
+    Repaint();
+    EXPECT_THAT(Rows(panel.GetAvailableDeviceList()), ElementsAre("Fill", "Sub", "Delay"));
     Click(AddDeviceArrow());
     ASSERT_EQ(core.GetLinks()[0]->GetMemberCount(), 1);
     EXPECT_EQ(core.GetLinks()[0]->GetMember(0).GetDeviceKey(), fill->GetKey());

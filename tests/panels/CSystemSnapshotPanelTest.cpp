@@ -167,28 +167,30 @@ TEST_F(SnapshotPanelTest, AGlobalPresetIsStoredInEveryDeviceAfterTheEraseQuestio
     AddThreeDevices();
     Show(panel, 440, 600);
     struct Case {
-        const char* typed; // nothing: the number the dialog opens with; the field takes no typing
+        std::vector<CDialogAction> actions;
         int answer;
         std::vector<int> stored;
         const char* question;
     };
+    const int spin = CStoreGlobalPresetDlg::IDC_NUMBER_SPIN;
     const Case cases[] = {
-        {nullptr, IDOK, {29}, "This will erase all presets at number 30, OK?"},
-        {nullptr, IDCANCEL, {}, "This will erase all presets at number 30, OK?"},
-        {"7", IDOK, {29}, "This will erase all presets at number 30, OK?"},
+        {{}, IDOK, {29}, "This will erase all presets at number 30, OK?"},
+        {{}, IDCANCEL, {}, "This will erase all presets at number 30, OK?"},
+        {{CDialogAction::SetText(CStoreGlobalPresetDlg::IDC_NUMBER, "7")}, IDOK, {29},
+         "This will erase all presets at number 30, OK?"}, // the field takes no typing
+        {{CDialogAction::Select(spin, 7)}, IDOK, {6}, "This will erase all presets at number 7, OK?"},
+        {{CDialogAction::Select(spin, 45)}, IDOK, {29}, "This will erase all presets at number 30, OK?"},
+        {{CDialogAction::Select(spin, 0)}, IDOK, {0}, "This will erase all presets at number 1, OK?"},
     };
     for (const Case& c : cases) {
         front->storedPresets.clear();
         sub->storedPresets.clear();
-        std::vector<CDialogAction> actions;
-        if (c.typed != nullptr)
-            actions.push_back(CDialogAction::SetText(CStoreGlobalPresetDlg::IDC_NUMBER, c.typed));
-        modal->ExpectDialog(actions, IDOK);
+        modal->ExpectDialog(c.actions, IDOK);
         modal->ExpectMessageBox(c.answer);
         Click(Button("Store Global Preset"));
-        EXPECT_EQ(modal->Asked().back().text, c.question) << (c.typed ? c.typed : "-");
-        EXPECT_EQ(front->storedPresets, c.stored) << (c.typed ? c.typed : "-");
-        EXPECT_EQ(sub->storedPresets, c.stored) << (c.typed ? c.typed : "-");
+        EXPECT_EQ(modal->Asked().back().text, c.question) << c.question;
+        EXPECT_EQ(front->storedPresets, c.stored) << c.question;
+        EXPECT_EQ(sub->storedPresets, c.stored) << c.question;
     }
 }
 

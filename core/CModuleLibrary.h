@@ -1,0 +1,122 @@
+#pragma once
+// The loudspeaker-module libraries read at start-up from the folder
+// "ModuleLibraries" in the application-data folder: libraries, their folders
+// and their modules, each module checked against its SHA-256 checksum and
+// decoded once, with the device families that may take it.
+
+#include "core/CLibraryModule.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CXPArchive;
+
+// What the admission rules need of one output channel of a module.
+struct CModuleChannelFir {
+    bool firEnabled = false;
+    int32_t positiveCoefficients = 0; // FIR coefficient words greater than 0
+};
+
+// The layout of the channel records that follow the module record belongs to
+// the R7C device model; it registers this reader so that the model can walk
+// a module's data without naming a family.
+class IModuleChannelFormat
+{
+public:
+    virtual ~IModuleChannelFormat() = default;
+    // Each reads one record and throws CArchiveError when it cannot be read
+    // whole.
+    virtual void ReadLocks(CXPArchive& ar) const = 0;
+    virtual CModuleChannelFir ReadChannel(CXPArchive& ar) const = 0;
+};
+
+// Installs the reader (null removes it); the caller keeps it alive while it is
+// installed. Without one, modules with channels cannot be judged and are
+// offered to no family but R7C. UI thread only.
+void SetModuleChannelFormat(const IModuleChannelFormat* format);
+const IModuleChannelFormat* GetModuleChannelFormat();
+
+// A module's data, decoded: its record and what the admission rules read of
+// its channels.
+struct CDecodedModule {
+    CLibraryModule record;
+    std::vector<CModuleChannelFir> channels; // empty when no channel format was known
+    bool channelsKnown = false;
+};
+
+// Decodes a module file's bytes (archive header, base64 text record): the
+// marker 1, the module record and its channel records. Null, with the reason
+// in *why, when any of it cannot be read.
+std::shared_ptr<const CDecodedModule> DecodeModuleFile(const std::string& fileBytes,
+                                                       const IModuleChannelFormat* format, std::string* why);
+
+// Family mask bits of a module item.
+enum : uint32_t {
+    kModuleForR7A = 1,
+    kModuleForR7B = 2,
+    kModuleForR7C = 4,
+    kModuleForZKN52 = 8,
+};
+
+class CModuleLibraryItem
+{
+public:
+    std::string title;
+    std::string notes; // the module record's third text
+    std::string data;  // the module file's bytes as the library holds them
+    uint32_t familyMask = 0;
+    // Decoded once while the library was read; shared with whoever loads it.
+    std::shared_ptr<const CDecodedModule> module;
+};
+
+class CModuleLibraryFolder
+{
+public:
+    std::string name;
+    std::vector<std::unique_ptr<CModuleLibraryItem>> items;
+};
+
+class CModuleLibrary
+{
+public:
+    std::string manufacturer;
+    std::string version;
+    std::string versionNotes;
+    std::vector<std::unique_ptr<CModuleLibraryFolder>> folders;
+};
+
+// The libraries of one folder. Each library file is read whole or not at
+// all: a file with any fault adds nothing and leaves one message naming the
+// file and the line.
+class CModuleLibraryStore
+{
+public:
+    // Reads every file ending in ".KRVlib" in the folder, in name order; no
+    // subfolders. A missing folder gives no libraries and no message.
+    void LoadFolder(const std::filesystem::path& folder, const IModuleChannelFormat* format);
+    // Reads one library file's text; false (and one message) when it is
+    // refused, in which case nothing of it was added. name goes into the
+    // message.
+    bool LoadText(const std::string& text, const std::string& name, const IModuleChannelFormat* format);
+
+    const std::vector<std::unique_ptr<CModuleLibrary>>& GetLibraries() const { return m_libraries; }
+    const std::vector<std::string>& GetMessages() const { return m_messages; }
+
+private:
+    std::vector<std::unique_ptr<CModuleLibrary>> m_libraries;
+    std::vector<std::string> m_messages;
+};
+
+// The folder part of a relative-path line: the text between its last two
+// backslashes, "Default folder" with only one, empty with none.
+std::string GetModuleFolderName(const std::string& line);
+// The text after the last backslash (empty with none), without a final
+// ".KRVmod" (exact case).
+std::string GetModuleTitle(const std::string& line);
+// Whether a device of the family (CDevice::GetFamilyId) may take the module.
+bool IsModuleAllowedForFamily(const CModuleLibraryItem* item, uint32_t familyId);
+// The family mask of a decoded module.
+uint32_t ModuleFamilyMask(const CDecodedModule& module);

@@ -1,0 +1,280 @@
+#include "core/CModuleLibrary.h"
+
+#include "core/AppDataPaths.h"
+#include "core/CCore.h"
+#include "core/archive/CXPArchive.h"
+#include "core/types/CSHA256.h"
+#include "tests/support/CScratchFolder.h"
+#include "tests/support/ModuleFixture.h"
+#include "tests/support/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+const CTestChannelFormat kFormat;
+
+TEST(ModuleLibraryPaths, FolderNameAndTitleComeFromTheRelativePath)
+{
+    const struct {
+        const char* line;
+        const char* folder;
+        const char* title;
+    } cases[] = {
+        {"// Relative path: \\Speakers\\Top\\ModelA.KRVmod", "Top", "ModelA"},
+        {"// Relative path: \\ModelA.KRVmod", "Default folder", "ModelA"},
+        {"// Relative path: ModelA.KRVmod", "", ""},
+        {"// Relative path: \\Top\\ModelA.krvmod", "Top", "ModelA.krvmod"},
+        {"// Relative path: \\Top\\ModelA.txt", "Top", "ModelA.txt"},
+        {"// Relative path: \\Top\\Sub\\", "Sub", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(GetModuleFolderName(c.line), c.folder);
+        EXPECT_EQ(GetModuleTitle(c.line), c.title);
+    }
+}
+
+TEST(ModuleLibraryStore, ReadsLibrariesFoldersAndModulesInFileOrder)
+{
+    const std::string a = MakeModuleFile("Model A", "Notes of A", {{}});
+    const std::string b = MakeModuleFile("Model B", "Notes of B", {{}, {}});
+    const std::string text = LibraryLines("Acme", "1.2", "First release") +
+                             ModuleLines("\\Speakers\\Top\\ModelA.KRVmod", a) +
+                             ModuleLines("\\Speakers\\Sub\\ModelB.KRVmod", b) +
+                             ModuleLines("\\Speakers\\Top\\ModelC.KRVmod", a) + "an ignored line\n" +
+                             LibraryLines("Borda", "2", "") + ModuleLines("\\ModelD.KRVmod", b);
+    CModuleLibraryStore store;
+    ASSERT_TRUE(store.LoadText(text, "two.KRVlib", &kFormat)) << store.GetMessages().front();
+    EXPECT_TRUE(store.GetMessages().empty());
+
+    const auto& libraries = store.GetLibraries();
+    ASSERT_EQ(libraries.size(), 2u);
+    EXPECT_EQ(libraries[0]->manufacturer, "Acme");
+    EXPECT_EQ(libraries[0]->version, "1.2");
+    EXPECT_EQ(libraries[0]->versionNotes, "First release");
+    // Top, Sub, Top again: folders group consecutive modules only.
+    ASSERT_EQ(libraries[0]->folders.size(), 3u);
+    EXPECT_EQ(libraries[0]->folders[0]->name, "Top");
+    EXPECT_EQ(libraries[0]->folders[1]->name, "Sub");
+    EXPECT_EQ(libraries[0]->folders[2]->name, "Top");
+    const CModuleLibraryItem& item = *libraries[0]->folders[1]->items.at(0);
+    EXPECT_EQ(item.title, "ModelB");
+    EXPECT_EQ(item.notes, "Notes of B");
+    EXPECT_EQ(item.data, b);
+    ASSERT_NE(item.module, nullptr);
+    EXPECT_EQ(item.module->record.displayName, "Model B");
+    EXPECT_EQ(item.module->record.channelCount, 2);
+
+    EXPECT_EQ(libraries[1]->manufacturer, "Borda");
+    ASSERT_EQ(libraries[1]->folders.size(), 1u);
+    EXPECT_EQ(libraries[1]->folders[0]->name, "Default folder");
+    EXPECT_EQ(libraries[1]->folders[0]->items.at(0)->title, "ModelD");
+}
+
+TEST(ModuleLibraryStore, AdmissionMasksFollowTheChannelsFirFilters)
+{
+    const struct {
+        const char* what;
+        std::vector<CTestChannel> channels;
+        uint32_t mask;
+    } cases[] = {
+        {"no channels", {}, 15},
+        {"no FIR", {{}, {}}, 15},
+        {"200 positive words", {{false, 200}}, kModuleForR7A | kModuleForR7C},
+        {"256 positive words", {{false, 256}}, kModuleForR7A | kModuleForR7C},
+        {"300 positive words", {{false, 300}}, kModuleForR7C},
+        {"1 positive word in the second channel", {{}, {false, 1}}, kModuleForR7A | kModuleForR7C},
+        {"negative words are not counted", {{false, 0, 900}}, 15},
+        {"FIR enabled", {{true, 0}}, kModuleForR7C},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CModuleLibraryStore store;
+        ASSERT_TRUE(store.LoadText(LibraryLines("Acme", "1", "") +
+                                       ModuleLines("\\M.KRVmod", MakeModuleFile("M", "", c.channels)),
+                                   "masks.KRVlib", &kFormat));
+        const CModuleLibraryItem* item = store.GetLibraries().at(0)->folders.at(0)->items.at(0).get();
+        EXPECT_EQ(item->familyMask, c.mask);
+        EXPECT_EQ(IsModuleAllowedForFamily(item, 2), (c.mask & kModuleForR7A) != 0);
+        EXPECT_EQ(IsModuleAllowedForFamily(item, 5), (c.mask & kModuleForR7B) != 0);
+        EXPECT_EQ(IsModuleAllowedForFamily(item, 6), (c.mask & kModuleForZKN52) != 0);
+        EXPECT_TRUE(IsModuleAllowedForFamily(item, 8));
+    }
+}
+
+TEST(ModuleLibraryStore, WithoutAChannelFormatModulesWithChannelsGoToR7COnly)
+{
+    CModuleLibraryStore store;
+    ASSERT_TRUE(store.LoadText(LibraryLines("Acme", "1", "") +
+                                   ModuleLines("\\One.KRVmod", MakeModuleFile("One", "", {{}})) +
+                                   ModuleLines("\\None.KRVmod", MakeModuleFile("None", "", {})),
+                               "plain.KRVlib", nullptr));
+    const auto& items = store.GetLibraries().at(0)->folders.at(0)->items;
+    EXPECT_EQ(items.at(0)->familyMask, kModuleForR7C);
+    EXPECT_EQ(items.at(1)->familyMask, 15u);
+}
+
+TEST(ModuleLibraryStore, AFaultyLineRefusesTheWholeFileWithAMessageNamingIt)
+{
+    const std::string good = MakeModuleFile("Good", "", {{}});
+    std::string changed = good;
+    changed[changed.size() - 3] ^= 0x01;
+    std::string upperDigest = CSHA256::HexDigestOf(good);
+    for (char& c : upperDigest)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string head = LibraryLines("Acme", "1", "notes");
+    const std::string firstLibrary = head + ModuleLines("\\Good.KRVmod", good);
+    const struct {
+        const char* what;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"short version line", "// Manufacturer: Acme\n// Version\n// Version Notes: x\n",
+         "line 2: the version line is missing or too short"},
+        {"missing version line", "// Manufacturer: Acme\n", "line 2: the version line is missing or too short"},
+        {"short notes line", "// Manufacturer: Acme\n// Version: 1\n// Notes\n",
+         "line 3: the version notes line is missing or too short"},
+        {"module before the manufacturer", "intro\n" + ModuleLines("\\M.KRVmod", good),
+         "line 2: a module comes before any manufacturer line"},
+        {"one changed byte", firstLibrary + ModuleLines("\\M.KRVmod", changed, CSHA256::HexDigestOf(good)),
+         "line 9: the checksum does not match the module data"},
+        {"upper-case checksum", firstLibrary + ModuleLines("\\M.KRVmod", good, upperDigest), "line 8: the checksum line is missing or malformed"},
+        {"no checksum line", head + "// Relative path: \\M.KRVmod\n",
+         "line 5: the checksum line is missing or malformed"},
+        {"cut data line", head + ModuleLines("\\M.KRVmod", good).substr(0, 120),
+         "line 6: the module data line is missing or cut short"},
+        {"seven channels", head + ModuleLines("\\M.KRVmod", MakeModuleFile("M", "", {{}, {}, {}, {}, {}, {}, {}})),
+         "line 6: the module data cannot be read"},
+        {"wrong marker", head + ModuleLines("\\M.KRVmod", MakeModuleFile("M", "", {{}}, 2)),
+         "line 6: the module data cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CModuleLibraryStore store;
+        EXPECT_FALSE(store.LoadText(c.text, "bad.KRVlib", &kFormat));
+        EXPECT_TRUE(store.GetLibraries().empty());
+        ASSERT_EQ(store.GetMessages().size(), 1u);
+        EXPECT_NE(store.GetMessages()[0].find("Module library \"bad.KRVlib\", " + std::string(c.message)),
+                  std::string::npos)
+            << store.GetMessages()[0];
+    }
+}
+
+TEST(ModuleLibraryStore, ReadsTheLibraryFilesOfAFolderAndSkipsTheRest)
+{
+    CScratchFolder scratch;
+    const std::filesystem::path folder = scratch.Path() / "ModuleLibraries";
+    CModuleLibraryStore missing;
+    missing.LoadFolder(folder, &kFormat);
+    EXPECT_TRUE(missing.GetLibraries().empty());
+    EXPECT_TRUE(missing.GetMessages().empty());
+
+    std::filesystem::create_directories(folder / "sub.KRVlib");
+    auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(folder / name, std::ios::binary) << text;
+    };
+    const std::string library = LibraryLines("Acme", "1", "") + ModuleLines("\\M.KRVmod", MakeModuleFile("M", "", {}));
+    write("b.KRVlib", library);
+    write("a.KRVlib", "// Manufacturer: Broken\n");
+    write("c.krvlib", library);
+    write("d.txt", library);
+
+    CModuleLibraryStore store;
+    store.LoadFolder(folder, &kFormat);
+    ASSERT_EQ(store.GetLibraries().size(), 1u);
+    EXPECT_EQ(store.GetLibraries()[0]->manufacturer, "Acme");
+    ASSERT_EQ(store.GetMessages().size(), 1u);
+    EXPECT_NE(store.GetMessages()[0].find("\"a.KRVlib\", line 2"), std::string::npos);
+}
+
+TEST(LibraryModule, ReadsVersionOneRecordsWithoutTheVersionTwoFields)
+{
+    CXPArchive out;
+    out.WriteInt(1);
+    out.WriteString("first");
+    out.WriteString("Name");
+    out.WriteString("Notes");
+    out.WriteInt(2);
+    out.WriteInt(7);
+    out.WriteInt(1); // password record: base64 of "pw"
+    out.WriteInt(4);
+    out.WriteBytes("cHc=", 4);
+    for (int i = 0; i < 6; ++i)
+        out.WriteByte(char(i + 1));
+    for (const char* name : {"L", "R", "", "", "", ""})
+        out.WriteString(name);
+    out.WriteInt(1); // gain
+    for (int v : {-600, 0, 0})
+        out.WriteInt(v);
+    out.WriteByte(1);
+    out.WriteByte(0);
+    out.WriteInt(1); // delay
+    out.WriteInt(1500);
+    out.WriteInt(0);
+    out.WriteByte(0);
+    CUUID id(false);
+    id.Serialize(out);
+    const std::vector<char> bytes = out.ReadAll();
+
+    CXPArchive in(bytes.data(), int32_t(bytes.size()));
+    CLibraryModule record;
+    record.Serialize(in);
+    EXPECT_EQ(record.displayName, "Name");
+    EXPECT_EQ(record.thirdText, "Notes");
+    EXPECT_EQ(record.channelCount, 2);
+    EXPECT_EQ(record.password, "pw");
+    EXPECT_EQ(record.channelNames[1], "R");
+    EXPECT_EQ(record.channelBytes[5], 6);
+    EXPECT_EQ(record.gain.gain, -600);
+    EXPECT_EQ(record.delay.delay, 1500);
+    EXPECT_EQ(record.identifier, id);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+
+    // Cut anywhere, the record is refused rather than half read.
+    for (size_t cut : {size_t(10), bytes.size() - 1}) {
+        CXPArchive shortIn(bytes.data(), int32_t(cut));
+        CLibraryModule partial;
+        EXPECT_THROW(partial.Serialize(shortIn), CArchiveError);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The model reads the libraries of the application-data folder once, when it
+// is built, and writes each refusal to its log.
+TEST(ModuleLibraryStore, TheModelReadsTheLibrariesOfTheDataFolderWhenBuilt)
+{
+    CScratchFolder home;
+    ScopedEnvironment environment;
+    environment.Set("XDG_DATA_HOME", home.Path().string());
+    const std::filesystem::path folder = GetModuleLibraryFolder();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "good.KRVlib", std::ios::binary)
+        << LibraryLines("Acme", "1", "") + ModuleLines("\\M.KRVmod", MakeModuleFile("M", "", {}));
+    std::ofstream(folder / "bad.KRVlib", std::ios::binary) << "// Relative path: \\M.KRVmod\n";
+
+    CCore core;
+    const auto libraries = core.GetModuleLibraries();
+    ASSERT_EQ(libraries->GetLibraries().size(), 1u);
+    EXPECT_EQ(libraries->GetLibraries()[0]->manufacturer, "Acme");
+    std::ifstream in(GetLogFilePath(), std::ios::binary);
+    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(log.find("Module library \"bad.KRVlib\", line 1: a module comes before any manufacturer line."),
+              std::string::npos)
+        << log;
+
+    // Read again, the model shares a new tree; whoever holds the old one keeps it.
+    std::filesystem::remove(folder / "good.KRVlib");
+    core.LoadModuleLibraries();
+    EXPECT_TRUE(core.GetModuleLibraries()->GetLibraries().empty());
+    EXPECT_EQ(libraries->GetLibraries().size(), 1u);
+}
+
+} // namespace

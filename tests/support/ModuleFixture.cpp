@@ -1,0 +1,84 @@
+#include "tests/support/ModuleFixture.h"
+
+#include "core/archive/CXPArchive.h"
+#include "core/types/CSHA256.h"
+#include "core/types/CUTF8String.h"
+
+namespace {
+
+constexpr int kCoefficients = 1024;
+
+int32_t ReadChecked(CXPArchive& ar)
+{
+    ar.CheckCount(4);
+    int32_t value = 0;
+    ar.ReadInt(&value);
+    return value;
+}
+
+} // namespace
+
+void CTestChannelFormat::ReadLocks(CXPArchive& ar) const
+{
+    if (ReadChecked(ar) != 1)
+        throw CArchiveError("lock record of an unknown version");
+}
+
+CModuleChannelFir CTestChannelFormat::ReadChannel(CXPArchive& ar) const
+{
+    if (ReadChecked(ar) != 1)
+        throw CArchiveError("channel record of an unknown version");
+    CModuleChannelFir fir;
+    ar.CheckCount(1);
+    char enabled = 0;
+    ar.ReadByte(&enabled);
+    fir.firEnabled = enabled != 0;
+    ar.CheckCount(kCoefficients, 4);
+    for (int i = 0; i < kCoefficients; ++i)
+        if (ReadChecked(ar) > 0)
+            ++fir.positiveCoefficients;
+    return fir;
+}
+
+std::string MakeModuleFile(const std::string& displayName, const std::string& notes,
+                           const std::vector<CTestChannel>& channels, int marker, int channelCount)
+{
+    CLibraryModule record;
+    record.displayName = displayName;
+    record.thirdText = notes;
+    record.channelCount = channelCount < 0 ? int32_t(channels.size()) : channelCount;
+    for (size_t i = 0; i < channels.size() && i < record.channelNames.size(); ++i)
+        record.channelNames[i] = channels[i].name;
+
+    CXPArchive data;
+    data.WriteInt(marker);
+    record.Serialize(data);
+    for (size_t i = 0; i < channels.size(); ++i)
+        data.WriteInt(1);
+    for (const CTestChannel& c : channels) {
+        data.WriteInt(1);
+        data.WriteByte(c.firEnabled ? 1 : 0);
+        for (int i = 0; i < kCoefficients; ++i)
+            data.WriteInt(i < c.positiveWords ? 1000 + i : i < c.positiveWords + c.negativeWords ? -1 : 0);
+    }
+    std::vector<char> bytes = data.ReadAll();
+    // The module data carries no archive header of its own.
+    CUTF8String base64;
+    CUTF8String(std::string(bytes.begin() + 4, bytes.end())).ToBase64(base64);
+
+    CXPArchive file;
+    base64.Serialize(file);
+    std::vector<char> fileBytes = file.ReadAll();
+    return std::string(fileBytes.begin(), fileBytes.end());
+}
+
+std::string ModuleLines(const std::string& path, const std::string& fileBytes, const std::string& checksum)
+{
+    return "// Relative path: " + path + "\r\n// SHA256 Checksum: " +
+           (checksum.empty() ? CSHA256::HexDigestOf(fileBytes) : checksum) + "\r\n" + fileBytes + "\r\n";
+}
+
+std::string LibraryLines(const std::string& manufacturer, const std::string& version, const std::string& notes)
+{
+    return "// Manufacturer: " + manufacturer + "\n// Version: " + version + "\n// Version Notes: " + notes + "\n";
+}
