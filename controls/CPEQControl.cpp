@@ -1,5 +1,6 @@
 #include "controls/CPEQControl.h"
 
+#include "comm/CDevice.h"
 #include "comm/dsp/CFilterObj.h"
 #include "controls/CBaseControlPanel.h"
 #include "controls/CGraphics.h"
@@ -87,6 +88,19 @@ CIntRect CPEQControl::OnParameterChanged(const CParamAddress* address)
     m_curves[std::size_t(address->GetSubIndex())]->dirty = true;
     Refresh();
     return IsVisible() ? m_rect : CIntRect();
+}
+
+bool CPEQControl::Refresh()
+{
+    bool changed = CBaseControl::Refresh();
+    const CDevice* device = ParamRouting::FindDevice(m_address.GetDeviceKey());
+    const bool white = device && (device->IsModelGroupB() || device->IsModelGroupD());
+    if (white != m_whitePhaseLabels) {
+        m_whitePhaseLabels = white;
+        InvalidateBackground();
+        changed = true;
+    }
+    return changed;
 }
 
 void CPEQControl::OnMouse(int32_t type, const CIntPoint* point, UINT, std::vector<CIntRect>* dirty, int32_t wheel)
@@ -214,7 +228,7 @@ void CPEQControl::RenderBackgroundExtras(CGraphics* g)
 {
     if (!m_showPhase)
         return;
-    const CColour labelColour = m_phaseColour;
+    const CColour labelColour = m_whitePhaseLabels ? kWhite : m_phaseColour;
     const Gdiplus::Pen white(Gdiplus::Color(0xFFFFFFFFu), 1.0f);
     const int32_t pr = m_plot.right, pb = m_plot.bottom;
     const int32_t span = m_range.gainMaximum - m_range.gainMinimum;

@@ -48,6 +48,7 @@ public:
     void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                  int32_t wheel) override;
     CIntRect OnParameterChanged(const CParamAddress* address) override;
+    bool Refresh() override;
     std::string GetClassName() const override;
     bool Matches(const CParamAddress* address) const override;
 
@@ -77,4 +78,6 @@ private:
     CColour m_selectedFill{0x80FFFFFFu};
     CColour m_overlayColour{48, 175, 255, 205};
     bool m_showPhase = false;
+    // The phase labels are white for the devices whose panels are dark behind them (model groups B and D).
+    bool m_whitePhaseLabels = false;
 };

@@ -35,6 +35,12 @@ bool IsParamLocked(const CParamAddress& address)
     return CCore::IsParamLocked(address);
 }
 
+CDevice* FindDevice(int32_t deviceKey)
+{
+    CCore* core = CCore::Get();
+    return core && deviceKey != CParamAddress::kSystemKey ? core->FindDevice(deviceKey) : nullptr;
+}
+
 void RecordUndoStep(const CParamAddress& address)
 {
     if (CCore* core = CCore::Get())

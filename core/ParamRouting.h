@@ -12,6 +12,7 @@
 class CAppPreferences;
 class CBaseControlPanel;
 class CCore;
+class CDevice;
 
 // How one new value travels: who made it, whether the device hears of it,
 // whether it may be merged with a waiting message, whether links repeat it.
@@ -64,6 +65,9 @@ bool IsParamHidden(const CParamAddress& address);
 // Whether the device shows the parameter as locked (a padlock over it);
 // never for the system or an address without a device.
 bool IsParamLocked(const CParamAddress& address);
+// The device with the key, for what a control shows of the device itself
+// (its model); null for the system, an unknown key or without a model.
+CDevice* FindDevice(int32_t deviceKey);
 // Records one undo step that keeps the parameter's present value.
 void RecordUndoStep(const CParamAddress& address);
 // One undo step that keeps the present values of all of them (a drag that

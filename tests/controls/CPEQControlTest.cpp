@@ -206,6 +206,38 @@ TEST_F(PEQControlTest, DoubleClickAwayFromTheHandlesTogglesThePhaseAndRendersThe
     EXPECT_TRUE(graph->IsPhaseShown()); // on a handle: nothing
 }
 
+// Labels right of the plot: white for devices of model groups B and D, else in the phase colour.
+TEST_F(PEQControlTest, PhaseLabelsAreWhiteOnlyForTheDarkPanelGroups)
+{
+    constexpr int32_t kGroupBKey = 10;
+    CCoreTestAccess::AddDevice(core, std::make_unique<BlockDevice>(&core, kGroupBKey, 202));
+    const CParamAddress groupB(kGroupBKey, 0, 3, 0, 0, 0);
+    auto* other = panel.AddControl(std::make_unique<CPEQControl>(&panel, &groupB, CIntRect(0, 300, 600, 560)));
+    graph->SetPhaseColour(CColour(0xFFFF2020u));
+    other->SetPhaseColour(CColour(0xFFFF2020u));
+    Show(640, 600);
+    RepaintDirty(Mouse(MOUSE_LBUTTONDBLCLK, int(kAxis.X(5000.0)), int(kAxis.Y(-12.0))));
+    RepaintDirty(Mouse(MOUSE_LBUTTONDBLCLK, int(kAxis.X(5000.0)), 300 + int(kAxis.Y(-12.0))));
+    ASSERT_TRUE(graph->IsPhaseShown());
+    ASSERT_TRUE(other->IsPhaseShown());
+    auto labelPixels = [&](const CPEQControl* g, bool white) {
+        const CIntRect c = g->GetControlRect();
+        int count = 0;
+        for (int y = c.top + 5; y < c.top + 235; ++y)
+            for (int x = c.left + 565; x < c.left + 590; ++x) {
+                const uint32_t p = panel.GetMemoryDC()->GetPixelARGB(x, y);
+                const uint32_t r = p >> 16 & 0xFF, gr = p >> 8 & 0xFF, b = p & 0xFF;
+                count += white ? (r > 0xC0 && gr > 0xC0 && b > 0xC0) : (r > 0xC0 && gr < 0x60 && b < 0x60);
+            }
+        return count;
+    };
+    EXPECT_GT(labelPixels(graph, false), 0);
+    EXPECT_EQ(labelPixels(graph, true), 0);
+    EXPECT_GT(labelPixels(other, true), 0);
+    EXPECT_EQ(labelPixels(other, false), 0);
+    SaveScreenshot(panel, "peq-graph-phase");
+}
+
 TEST(PEQControlEmptyTest, GraphWithoutBandsInvitesToAddOne)
 {
     TestPanel panel;

@@ -14,7 +14,7 @@ MapDevice::Key KeyOf(const CParamAddress& a)
 
 } // namespace
 
-BlockDevice::BlockDevice(CCore* owner, int32_t key) : CDevice(owner, 219, key, "EQ", CMACAddress())
+BlockDevice::BlockDevice(CCore* owner, int32_t key, int32_t model) : CDevice(owner, model, key, "EQ", CMACAddress())
 {
 }
 

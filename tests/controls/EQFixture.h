@@ -22,7 +22,7 @@
 class BlockDevice : public CDevice
 {
 public:
-    BlockDevice(CCore* owner, int32_t key);
+    BlockDevice(CCore* owner, int32_t key, int32_t model = 219);
 
     // Channel 0: filter bands at object type 3, dynamic-EQ bands at 6, their live gains at 9, the graphic EQ at 11.
     std::array<CFilterObj, 8> filters;
