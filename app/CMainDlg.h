@@ -175,9 +175,9 @@ public:
     void ClearPanelWindows();
     // Lets every floating panel refresh and repaints it whole.
     void RedrawAllPanelWindows();
-    // Handles a message of the model, the devices or the panels (every one frees its heap record,
-    // whatever it finds to apply it to); false for a message that is none of them. While the window
-    // closes only the parameter-value messages are applied, the others are only freed.
+    // Handles a message of the model, the devices or the panels, borrowing its payload (the window frees
+    // it); false for a message that is none of them. While the window closes only the parameter-value
+    // messages are applied, the others are dropped.
     bool OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // Timer 78: shows the matching dialog for the first device discovery left waiting, unless it is
     // on screen already.
@@ -222,13 +222,11 @@ private:
     void OnAutosaveTimer();
     void RestartAutosaveTimer();
     void WritePreferences();
-    // Frees the heap records of messages posted to the window (their senders gave them up).
-    static void FreePostedRecord(UINT message, WPARAM wParam, LPARAM lParam);
     void RefreshView(CMainView* view);
     void RefreshRightPane();
     void RefreshPanelWindow(CControlDialog* window);
-    void OnApplyParamValues(std::vector<CParamValue*>* values);
-    void OnDeviceParamValues(std::vector<CParamValue*>* values);
+    void OnApplyParamValues(const std::vector<CParamValue>& values);
+    void OnDeviceParamValues(const std::vector<CParamValue>& values);
     void FlushDeferredRedraws();
     void OnDeviceStatusChanged(CDevice* device, bool full);
     void ClosePanelWindow(CControlDialog* window);

@@ -1,6 +1,6 @@
 // The main window's side of the messages that the model, the devices and the panels send or post
 // to it, its floating panel windows, and timer 78 that offers devices found by discovery for
-// matching. Every heap record a message carries is freed here, whatever the handler finds.
+// matching. The records that messages carry are payloads the window owns; handlers only borrow them.
 
 #include "app/CMainDlg.h"
 
@@ -23,21 +23,6 @@
 namespace {
 
 constexpr std::uint32_t kSkinBitmap = 4055;
-
-using ValueList = std::vector<CParamValue*>;
-
-// Owns a posted value list from delivery on, so that it goes whatever happens while it is applied.
-struct ValueListOwner {
-    ValueList* values;
-    ~ValueListOwner()
-    {
-        if (!values)
-            return;
-        for (CParamValue* value : *values)
-            delete value;
-        delete values;
-    }
-};
 
 // Sets the model's two redraw flags for a batch and clears both when the batch ends.
 class CRedrawBatch {
@@ -65,24 +50,6 @@ bool IsValueMessage(UINT message)
 }
 
 } // namespace
-
-void CMainDlg::FreePostedRecord(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_INVALIDATE_PANEL_RECT:
-        delete reinterpret_cast<RECT*>(lParam);
-        break;
-    case WM_APPLY_PARAM_VALUE:
-        delete reinterpret_cast<CParamValue*>(wParam);
-        break;
-    case WM_APPLY_PARAM_VALUES:
-    case WM_DEVICE_PARAM_VALUES:
-        ValueListOwner{reinterpret_cast<ValueList*>(wParam)};
-        break;
-    default:
-        break;
-    }
-}
 
 // ---- floating panel windows ----
 
@@ -206,38 +173,27 @@ void CMainDlg::FlushDeferredRedraws()
         window->FlushDeferredRects();
 }
 
-void CMainDlg::OnApplyParamValues(ValueList* values)
+void CMainDlg::OnApplyParamValues(const std::vector<CParamValue>& values)
 {
-    ValueListOwner owner{values};
-    if (!values)
-        return;
-    {
-        CRedrawBatch batch(m_core, false);
-        // Taken from the front one by one: a value freed as soon as it is applied.
-        while (!values->empty()) {
-            std::unique_ptr<CParamValue> value(values->front());
-            values->erase(values->begin());
-            std::vector<CIntRect> dirty;
-            m_core.SetParamValue(*value, CParamChange::NotSent(&dirty));
-        }
-        // The panels' collected rectangles are repainted once each; the batch's flags stay set
-        // until then, so the floating windows know which kind of repaint was deferred.
-        FlushDeferredRedraws();
+    CRedrawBatch batch(m_core, false);
+    for (const CParamValue& value : values) {
+        std::vector<CIntRect> dirty;
+        m_core.SetParamValue(value, CParamChange::NotSent(&dirty));
     }
+    // The panels' collected rectangles are repainted once each; the batch's flags stay set
+    // until then, so the floating windows know which kind of repaint was deferred.
+    FlushDeferredRedraws();
 }
 
-void CMainDlg::OnDeviceParamValues(ValueList* values)
+void CMainDlg::OnDeviceParamValues(const std::vector<CParamValue>& values)
 {
-    ValueListOwner owner{values};
     // A report that arrives while a batch is being applied is dropped: the batch's values win.
-    if (!values || m_core.IsDeferRedraw() || m_core.IsOverlayRedraw())
+    if (m_core.IsDeferRedraw() || m_core.IsOverlayRedraw())
         return;
     CRedrawBatch batch(m_core, true);
-    while (!values->empty()) {
-        std::unique_ptr<CParamValue> value(values->front());
-        values->erase(values->begin());
+    for (const CParamValue& value : values) {
         std::vector<CIntRect> dirty;
-        m_core.ApplyParamToDevice(*value, &dirty);
+        m_core.ApplyParamToDevice(value, &dirty);
     }
     FlushDeferredRedraws();
 }
@@ -281,9 +237,9 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     if (message < WM_USER || message > WM_USER + 0x7FFF)
         return false;
     result = 1;
-    // While the window closes, what is still queued is dropped; only values reach the model.
+    // While the window closes, what is still queued is dropped (the window frees its payload); only values
+    // reach the model.
     if (m_closing && !IsValueMessage(message)) {
-        FreePostedRecord(message, wParam, lParam);
         result = 0;
         return true;
     }
@@ -324,10 +280,9 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         }
         return true;
     case WM_INVALIDATE_PANEL_RECT: {
-        std::unique_ptr<RECT> rect(reinterpret_cast<RECT*>(lParam));
         CControlDialog* window = FindPanelWindow(panel);
-        if (window && rect) {
-            std::vector<CIntRect> rects{CIntRect(rect->left, rect->top, rect->right, rect->bottom)};
+        if (const CIntRect* rect = GetPayload<CIntRect>(); window && rect) {
+            std::vector<CIntRect> rects{*rect};
             window->InvalidateRects(&rects);
         }
         return true;
@@ -341,19 +296,19 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
                 monitor->RedrawDeviceTile(device, true);
         }
         return true;
-    case WM_APPLY_PARAM_VALUE: {
-        std::unique_ptr<CParamValue> value(reinterpret_cast<CParamValue*>(wParam));
-        if (value) {
+    case WM_APPLY_PARAM_VALUE:
+        if (const CParamValue* value = GetPayload<CParamValue>()) {
             std::vector<CIntRect> dirty;
             m_core.SetParamValue(*value, CParamChange::NotSent(&dirty));
         }
         return true;
-    }
     case WM_APPLY_PARAM_VALUES:
-        OnApplyParamValues(reinterpret_cast<ValueList*>(wParam));
+        if (const auto* values = GetPayload<std::vector<CParamValue>>())
+            OnApplyParamValues(*values);
         return true;
     case WM_DEVICE_PARAM_VALUES:
-        OnDeviceParamValues(reinterpret_cast<ValueList*>(wParam));
+        if (const auto* values = GetPayload<std::vector<CParamValue>>())
+            OnDeviceParamValues(*values);
         return true;
     case WM_DEVICE_TILE_CHANGED:
         // Key 0 asks for every tile; the key of a device gone since asks for nothing.
@@ -390,7 +345,7 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     default:
         if (message >= WM_RESERVED_FIRST && message <= WM_RESERVED_LAST)
             return true;
-        // The replies nobody handles, and whatever else: no record travels with them.
+        // The replies nobody handles, and whatever else.
         result = 0;
         return false;
     }

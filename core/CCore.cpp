@@ -98,6 +98,12 @@ bool CCore::PostMessageToMainWnd(UINT message, WPARAM wParam, LPARAM lParam)
     return window && window->PostMessage(message, wParam, lParam);
 }
 
+bool CCore::PostMessageToMainWnd(UINT message, WPARAM wParam, std::unique_ptr<CMessagePayload> payload)
+{
+    CWindow* window = m_mainWnd.load();
+    return window && window->PostMessage(message, wParam, std::move(payload));
+}
+
 LRESULT CCore::SendMessageToMainWnd(UINT message, WPARAM wParam)
 {
     CWindow* window = m_mainWnd.load();

@@ -85,9 +85,12 @@ public:
     // shell sets it (and again when it goes away).
     void SetMainWindow(CWindow* window) { m_mainWnd = window; }
     CWindow* GetMainWindow() const { return m_mainWnd; }
-    // Posts to the main window; dropped while there is none. False when the
-    // message was dropped: the caller still owns any heap record in it. Any thread.
+    // Posts to the main window; dropped while there is none (false). The
+    // parameters carry plain values only. Any thread.
     bool PostMessageToMainWnd(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) override;
+    // The same with a record: the main window owns it from the call on; a
+    // dropped post frees it at once. Any thread.
+    bool PostMessageToMainWnd(UINT message, WPARAM wParam, std::unique_ptr<CMessagePayload> payload) override;
     // ShowWarning with OK only.
     void ShowDeviceWarning(const std::string& utf8Text) override;
     // Sends with lparam 0 and returns the window's answer; 0 without a
@@ -130,7 +133,7 @@ public:
     // the value's address and has them repainted. Does not change the value.
     void NotifyParamChanged(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* panel);
     // Posts each non-empty rectangle to the main window as a repaint of the
-    // panel (WM_INVALIDATE_PANEL_RECT); the receiver frees the copies.
+    // panel (WM_INVALIDATE_PANEL_RECT), each rectangle a payload of its own.
     void PostPanelRepaint(CBaseControlPanel* panel, const std::vector<CIntRect>& rects);
 
     // ---- firmware files ----

@@ -135,11 +135,8 @@ void CCore::PostPanelRepaint(CBaseControlPanel* panel, const std::vector<CIntRec
     for (const CIntRect& r : rects) {
         if (r.Width() == 0 || r.Height() == 0)
             continue;
-        auto heapRect = std::make_unique<RECT>(RECT{r.left, r.top, r.right, r.bottom});
-        // The receiver frees the rectangle; a refused post leaves it ours.
-        if (PostMessageToMainWnd(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(panel),
-                                 reinterpret_cast<LPARAM>(heapRect.get())))
-            heapRect.release();
+        PostMessageToMainWnd(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(panel),
+                             std::make_unique<CPanelRectPayload>(r));
     }
 }
 

@@ -2,12 +2,22 @@
 // Messages that the model, the devices and the panels send or post to the main
 // window (and a few that other windows receive). One list, so that every sender
 // and the shell agree on the numbers; the numbers are fixed, WM_USER + n.
-// Parameters are zero unless stated. Every record a message carries on the heap
-// is freed by the main window's handler, whatever it finds to apply it to.
+// Parameters are zero unless stated. A message with a record carries it as a
+// payload (CWindow::PostMessage with a std::unique_ptr<CMessagePayload>): the
+// window owns it and frees it, and the handler borrows it with GetPayload<T>.
 
+#include "core/CParamValue.h"
+#include "core/types/CIntRect.h"
+#include "platform/CMessagePayload.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
+#include <vector>
+
+// The payloads of the messages below, by value.
+using CPanelRectPayload = CPayload<CIntRect>;
+using CParamValuePayload = CPayload<CParamValue>;
+using CParamValueListPayload = CPayload<std::vector<CParamValue>>;
 
 // A device travels in a posted message as its key, never as a pointer: the receiver looks the key up when the
 // message arrives and drops the message quietly when the device is gone by then.
@@ -35,18 +45,17 @@ constexpr UINT WM_PANEL_WINDOW_CLOSED = WM_USER + 11;
 constexpr UINT WM_RAISE_PANEL_WINDOW = WM_USER + 12;
 // wparam = CBaseControlPanel*: repaint the whole floating window of that panel.
 constexpr UINT WM_REFRESH_PANEL_WINDOW = WM_USER + 13;
-// wparam = CBaseControlPanel*, lparam = heap RECT* that the receiver deletes: repaint that part of the
-// panel's floating window. Posted.
+// wparam = CBaseControlPanel*, payload CPanelRectPayload: repaint that part of the panel's floating window.
+// Posted.
 constexpr UINT WM_INVALIDATE_PANEL_RECT = WM_USER + 14;
 // To the device's firmware window: wparam = progress 0..10000, lparam = CDevice*.
 constexpr UINT WM_FIRMWARE_PROGRESS = WM_USER + 15;
 // wparam = DeviceKeyParam(key). Posted by the connection, from the network thread.
 constexpr UINT WM_DEVICE_CONNECTED = WM_USER + 17;
 constexpr UINT WM_DEVICE_DISCONNECTED = WM_USER + 18;
-// wparam = heap CParamValue* that the receiver deletes: one value to apply.
+// payload CParamValuePayload: one value to apply. Posted.
 constexpr UINT WM_APPLY_PARAM_VALUE = WM_USER + 19;
-// wparam = heap std::vector<CParamValue*>* whose values and vector the receiver deletes: values to apply
-// with defer-redraw set.
+// payload CParamValueListPayload: values to apply, in order, with defer-redraw set. Posted.
 constexpr UINT WM_APPLY_PARAM_VALUES = WM_USER + 20;
 // The same for values that devices reported by themselves (repainted through the overlay lists). A report
 // that arrives while a batch is being applied is dropped.
@@ -59,7 +68,7 @@ constexpr UINT WM_REFRESH_ALL_PANEL_WINDOWS = WM_USER + 25;
 // wparam = CBaseControlPanel*: as WM_REFRESH_PANEL_WINDOW. Posted.
 constexpr UINT WM_REPAINT_PANEL_WINDOW = WM_USER + 26;
 constexpr UINT WM_REFRESH_RIGHT_PANE = WM_USER + 27;
-// Posted by receive handlers; nobody handles them and they carry no heap record.
+// Posted by receive handlers; nobody handles them and they carry no record.
 constexpr UINT WM_DEVICE_REPLY_128 = WM_USER + 28;
 constexpr UINT WM_DEVICE_REPLY_129 = WM_USER + 29;
 // The update checker asks the program to end (posted by the main window to itself).

@@ -17,9 +17,10 @@
 namespace {
 
 struct PostedMessage {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    std::unique_ptr<CMessagePayload> payload;
 };
 }
 
@@ -30,6 +31,25 @@ struct CWindowImpl {
     CWindow* owner = nullptr;           // null once the window is destroyed
     QObject* receiver = nullptr;        // a CWakeUpReceiver on the UI thread; carries the wake-ups and the timers
     std::map<UINT, QTimer*> timers;
+    // The payload lent to the handler running now. UI thread only, so no lock.
+    CMessagePayload* delivering = nullptr;
+
+    // Lends a payload (or none) for one call of WindowProc and restores the outer one after it, so that a
+    // message sent or drained from inside a handler never sees its caller's payload.
+    class Lend {
+    public:
+        Lend(CWindowImpl& impl, CMessagePayload* payload) : m_impl(impl), m_outer(impl.delivering)
+        {
+            m_impl.delivering = payload;
+        }
+        ~Lend() { m_impl.delivering = m_outer; }
+        Lend(const Lend&) = delete;
+        Lend& operator=(const Lend&) = delete;
+
+    private:
+        CWindowImpl& m_impl;
+        CMessagePayload* const m_outer;
+    };
 
     // Delivers the oldest posted message, if the window still exists. Runs on the UI thread.
     static void DeliverOne(const std::shared_ptr<CWindowImpl>& self) {
@@ -39,10 +59,12 @@ struct CWindowImpl {
             std::lock_guard guard(self->lock);
             if (!self->owner || self->queue.empty())
                 return;
-            m = self->queue.front();
+            m = std::move(self->queue.front());
             self->queue.pop_front();
             target = self->owner;
         }
+        // The payload stays in `m` until WindowProc returns, even if the handler destroys the window.
+        Lend lend(*self, m.payload.get());
         target->WindowProc(m.message, m.wParam, m.lParam);
     }
 };
@@ -81,30 +103,57 @@ CWindow::CWindow() : m_impl(std::make_shared<CWindowImpl>()) {
 }
 
 CWindow::~CWindow() {
-    std::lock_guard guard(m_impl->lock);
-    m_impl->owner = nullptr;
-    m_impl->queue.clear();
-    for (auto& [id, timer] : m_impl->timers)
-        timer->stop();
-    m_impl->timers.clear();
-    delete m_impl->receiver; // its timers are its children; queued wake-ups addressed to it are discarded
-    m_impl->receiver = nullptr;
+    // The undelivered messages' payloads are freed after the lock is let go, so that a payload's destructor
+    // may post without deadlocking on this window.
+    std::deque<PostedMessage> undelivered;
+    {
+        std::lock_guard guard(m_impl->lock);
+        m_impl->owner = nullptr;
+        undelivered.swap(m_impl->queue);
+        for (auto& [id, timer] : m_impl->timers)
+            timer->stop();
+        m_impl->timers.clear();
+        delete m_impl->receiver; // its timers are its children; queued wake-ups addressed to it are discarded
+        m_impl->receiver = nullptr;
+    }
 }
 
-bool CWindow::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    std::lock_guard guard(m_impl->lock);
-    if (!m_impl->owner || !m_impl->receiver)
+namespace {
+
+bool Enqueue(CWindowImpl& impl, PostedMessage&& m) {
+    std::lock_guard guard(impl.lock);
+    if (!impl.owner || !impl.receiver)
         return false;
-    m_impl->queue.push_back({message, wParam, lParam});
+    impl.queue.push_back(std::move(m));
     auto* wakeUp = new QEvent(CWakeUpReceiver::kWakeUp);
     ReleaseToUiThread();
-    QCoreApplication::postEvent(m_impl->receiver, wakeUp);
+    QCoreApplication::postEvent(impl.receiver, wakeUp);
     return true;
+}
+
+} // namespace
+
+bool CWindow::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return Enqueue(*m_impl, {message, wParam, lParam, nullptr});
+}
+
+bool CWindow::PostMessage(UINT message, WPARAM wParam, std::unique_ptr<CMessagePayload> payload) {
+    PostedMessage m{message, wParam, 0, std::move(payload)};
+    // A refused post leaves the payload in `m`, which frees it on return.
+    return Enqueue(*m_impl, std::move(m));
 }
 
 LRESULT CWindow::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     assert(CPlatformApp::IsUiThread() && "SendMessage is for the UI thread; other threads must PostMessage");
+    // Held here: the handler may destroy this window, and the lend is undone after it.
+    const std::shared_ptr<CWindowImpl> self = m_impl;
+    CWindowImpl::Lend none(*self, nullptr);
     return WindowProc(message, wParam, lParam);
+}
+
+CMessagePayload* CWindow::CurrentPayload() const {
+    assert(CPlatformApp::IsUiThread() && "a payload is lent to the handler on the UI thread only");
+    return m_impl->delivering;
 }
 
 void CWindow::SetTimer(UINT id, UINT elapseMs) {

@@ -2,6 +2,7 @@
 // A message target in the manner of a window: it receives posted and sent messages and timer ticks on the
 // user-interface thread. Windows of the platform layer derive from it; the model talks to them only through it.
 
+#include "platform/CMessagePayload.h"
 #include "platform/WinTypes.h"
 
 #include <memory>
@@ -14,9 +15,14 @@ public:
     CWindow& operator=(const CWindow&) = delete;
 
     // Queues a message for WindowProc on the user-interface thread, in posting order. Safe from any thread.
-    // Returns false once the window is destroyed; the caller then still owns any heap record in the parameters.
+    // Returns false once the window is destroyed. The parameters carry plain values only: a record travels
+    // as a payload, through the overload below.
     bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-    // Calls WindowProc at once and returns its result. UI thread only.
+    // The same with a record: the window owns the payload from the call on and frees it after WindowProc
+    // returns, when the window is destroyed with the message undelivered, or at once when the post is refused
+    // (false). WindowProc sees lParam 0 and borrows the payload through GetPayload. Safe from any thread.
+    bool PostMessage(UINT message, WPARAM wParam, std::unique_ptr<CMessagePayload> payload);
+    // Calls WindowProc at once and returns its result; no payload travels with it. UI thread only.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     // Starts or restarts timer `id` with the given period; OnTimer(id) runs on the UI thread. UI thread only.
@@ -35,7 +41,19 @@ protected:
     // Receives timer ticks. The default does nothing.
     virtual void OnTimer(UINT id);
 
+    // The payload of the message WindowProc is handling, if it is a CPayload<T>; null otherwise (no payload,
+    // another type, a sent message). Borrowed: valid until WindowProc returns, never to be kept or freed.
+    // UI thread only, from inside WindowProc.
+    template <class T>
+    T* GetPayload() const
+    {
+        auto* payload = dynamic_cast<CPayload<T>*>(CurrentPayload());
+        return payload ? &payload->value : nullptr;
+    }
+
 private:
+    CMessagePayload* CurrentPayload() const;
+
     friend struct CWindowImpl;
     std::shared_ptr<struct CWindowImpl> m_impl;
 };

@@ -261,13 +261,14 @@ TEST_F(MainDlgTest, APlacementWithSwappedEdgesIsStoredNormalised) {
 
 TEST_F(MainDlgTest, ClosingAppliesQueuedValuesAndDropsTheOtherMessages) {
     CWatchedMainDlg dlg;
-    auto* values = new std::vector<CParamValue*>{new CParamValue(CParamAddress(-2, 0, 0, 9999, 0, 0), 1, 5)};
-    ASSERT_TRUE(dlg.PostMessage(WM_APPLY_PARAM_VALUES, WPARAM(values)));
-    ASSERT_TRUE(dlg.PostMessage(WM_INVALIDATE_PANEL_RECT, 0, LPARAM(new RECT{0, 0, 5, 5})));
+    ASSERT_TRUE(dlg.PostMessage(WM_APPLY_PARAM_VALUES, 0,
+                                std::make_unique<CParamValueListPayload>(
+                                    std::vector{CParamValue(CParamAddress(-2, 0, 0, 9999, 0, 0), 1, 5)})));
+    ASSERT_TRUE(dlg.PostMessage(WM_INVALIDATE_PANEL_RECT, 0, std::make_unique<CPanelRectPayload>(CIntRect(0, 0, 5, 5))));
     ASSERT_TRUE(dlg.PostMessage(WM_REFRESH_TOOLBAR));
     dlg.SendMessage(WM_CLOSE);
     EXPECT_TRUE(dlg.HasEnded());
-    EXPECT_EQ(dlg.PendingMessageCount(), 0u); // and the heap records are freed (the leak checker watches)
+    EXPECT_EQ(dlg.PendingMessageCount(), 0u); // and the payloads are freed (the leak checker watches)
 }
 
 TEST_F(MainDlgTest, TheUpdaterMayEndTheProgramAfterTheUserSaved) {

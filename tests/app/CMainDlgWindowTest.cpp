@@ -195,8 +195,9 @@ TEST_F(MainDlgTest, AWindowStoredMaximisedOpensMaximisedAndKeepsItsNormalRectang
 TEST_F(MainDlgTest, MessagesTheModelPostsReachTheWindow) {
     CWatchedMainDlg dlg;
     ASSERT_TRUE(dlg.Create());
-    auto* values = new std::vector<CParamValue*>{new CParamValue(CParamAddress(-2, 0, 0, 9999, 0, 0), 1, 5)};
-    ASSERT_TRUE(dlg.GetCore().PostMessageToMainWnd(WM_APPLY_PARAM_VALUES, WPARAM(values)));
+    ASSERT_TRUE(dlg.GetCore().PostMessageToMainWnd(
+        WM_APPLY_PARAM_VALUES, 0,
+        std::make_unique<CParamValueListPayload>(std::vector{CParamValue(CParamAddress(-2, 0, 0, 9999, 0, 0), 1, 5)})));
     ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return dlg.PendingMessageCount() == 0; }, 2000));
 }
 

@@ -1,5 +1,5 @@
 // The messages the model, the devices and the panels post to the main window: each has its effect
-// and frees its record (ASan checks the freeing), the batch repaint, the drain at close, timer 78
+// (the window frees the payloads; ASan checks that), the batch repaint, the drain at close, timer 78
 // with the matching dialog, and timer 77 (autosave).
 
 #include "app/CApplicationPrefsDlg.h"
@@ -65,12 +65,14 @@ private:
 
 CParamAddress DeviceAddress(int32_t key, int32_t channel) { return CParamAddress(key, channel, 1, 0, 0, 0); }
 
-auto* NewValues(std::initializer_list<CParamValue> values)
+std::unique_ptr<CMessagePayload> Values(std::initializer_list<CParamValue> values)
 {
-    auto* list = new std::vector<CParamValue*>;
-    for (const CParamValue& v : values)
-        list->push_back(new CParamValue(v));
-    return list;
+    return std::make_unique<CParamValueListPayload>(values);
+}
+
+std::unique_ptr<CMessagePayload> Value(const CParamValue& value)
+{
+    return std::make_unique<CParamValuePayload>(value);
 }
 
 int TotalRedraws(const RectCounts& redraws)
@@ -106,6 +108,11 @@ protected:
     void Deliver(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
     {
         ASSERT_TRUE(m_dlg.PostMessage(message, wParam, lParam));
+        m_dlg.DrainPostedMessages();
+    }
+    void Deliver(UINT message, WPARAM wParam, std::unique_ptr<CMessagePayload> payload)
+    {
+        ASSERT_TRUE(m_dlg.PostMessage(message, wParam, std::move(payload)));
         m_dlg.DrainPostedMessages();
     }
 
@@ -244,42 +251,48 @@ TEST_F(MainDlgMessagesTest, PanelWindowsOpenRaiseRetitleAndClose)
 TEST_F(MainDlgMessagesTest, AnInvalidatedRectangleRepaintsOnlyAPanelWithAWindow)
 {
     const CIntRect rect(10, 10, 40, 30);
-    // No window shows the left pane's panel: the rectangle is freed, nothing is painted.
-    Deliver(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(&m_left),
-            reinterpret_cast<LPARAM>(new RECT{rect.left, rect.top, rect.right, rect.bottom}));
+    // No window shows the left pane's panel: nothing is painted.
+    Deliver(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(&m_left), std::make_unique<CPanelRectPayload>(rect));
     EXPECT_EQ(m_left.redraws.count(rect), 0u);
 
     m_dlg.GetCore().ShowDevicePanel(&m_floating);
     m_floating.redraws.clear();
-    Deliver(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(&m_floating),
-            reinterpret_cast<LPARAM>(new RECT{rect.left, rect.top, rect.right, rect.bottom}));
+    Deliver(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(&m_floating), std::make_unique<CPanelRectPayload>(rect));
     EXPECT_EQ(m_floating.redraws[rect], 1);
+    // Without its rectangle the message paints nothing.
+    m_floating.redraws.clear();
+    Deliver(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(&m_floating));
+    EXPECT_EQ(TotalRedraws(m_floating.redraws), 0);
 }
 
-TEST_F(MainDlgMessagesTest, ValueMessagesApplyTheirValuesAndFreeThem)
+TEST_F(MainDlgMessagesTest, ValueMessagesApplyTheirValues)
 {
     CCore& core = m_dlg.GetCore();
     CProbeDevice* device = AddProbeDevice(5);
 
     // One value.
-    Deliver(WM_APPLY_PARAM_VALUE, reinterpret_cast<WPARAM>(new CParamValue(DeviceAddress(5, 7), 10, PVT_INDEX)));
+    Deliver(WM_APPLY_PARAM_VALUE, 0, Value(CParamValue(DeviceAddress(5, 7), 10, PVT_INDEX)));
     EXPECT_EQ(device->GetValue(DeviceAddress(5, 7)).GetInt(), 10);
 
-    Deliver(WM_APPLY_PARAM_VALUES,
-            reinterpret_cast<WPARAM>(NewValues({CParamValue(DeviceAddress(5, 0), 11, PVT_INDEX),
-                                                CParamValue(DeviceAddress(5, 1), 12, PVT_INDEX)})));
+    Deliver(WM_APPLY_PARAM_VALUES, 0,
+            Values({CParamValue(DeviceAddress(5, 0), 11, PVT_INDEX), CParamValue(DeviceAddress(5, 1), 12, PVT_INDEX)}));
     EXPECT_EQ(device->GetValue(DeviceAddress(5, 1)).GetInt(), 12);
     EXPECT_FALSE(core.IsDeferRedraw());
 
-    Deliver(WM_DEVICE_PARAM_VALUES, reinterpret_cast<WPARAM>(NewValues({CParamValue(DeviceAddress(5, 2), 13, PVT_INDEX)})));
+    Deliver(WM_DEVICE_PARAM_VALUES, 0, Values({CParamValue(DeviceAddress(5, 2), 13, PVT_INDEX)}));
     EXPECT_EQ(device->GetValue(DeviceAddress(5, 2)).GetInt(), 13);
     EXPECT_FALSE(core.IsDeferRedraw());
     EXPECT_FALSE(core.IsOverlayRedraw());
 
-    // Values for a device that is gone are freed all the same.
-    Deliver(WM_APPLY_PARAM_VALUES, reinterpret_cast<WPARAM>(NewValues({CParamValue(DeviceAddress(99, 0), 1, PVT_INDEX)})));
-    Deliver(WM_DEVICE_PARAM_VALUES, reinterpret_cast<WPARAM>(NewValues({CParamValue(DeviceAddress(99, 0), 1, PVT_INDEX)})));
+    // Values for a device that is gone, a payload of the wrong type and none at all change nothing.
+    const int sets = device->sets;
+    Deliver(WM_APPLY_PARAM_VALUES, 0, Values({CParamValue(DeviceAddress(99, 0), 1, PVT_INDEX)}));
+    Deliver(WM_DEVICE_PARAM_VALUES, 0, Values({CParamValue(DeviceAddress(99, 0), 1, PVT_INDEX)}));
+    Deliver(WM_APPLY_PARAM_VALUES, 0, Value(CParamValue(DeviceAddress(5, 3), 1, PVT_INDEX)));
+    Deliver(WM_APPLY_PARAM_VALUE, 0, Values({CParamValue(DeviceAddress(5, 3), 1, PVT_INDEX)}));
     Deliver(WM_APPLY_PARAM_VALUES, 0);
+    EXPECT_EQ(device->sets, sets);
+    EXPECT_FALSE(core.IsDeferRedraw());
 }
 
 TEST_F(MainDlgMessagesTest, ABatchOfAThousandValuesRepaintsEachTouchedRectangleOnce)
@@ -301,10 +314,10 @@ TEST_F(MainDlgMessagesTest, ABatchOfAThousandValuesRepaintsEachTouchedRectangleO
     m_floating.redraws.clear();
     m_right.redraws.clear();
 
-    auto* values = new std::vector<CParamValue*>;
+    auto values = std::make_unique<CParamValueListPayload>();
     for (int i = 0; i < 1000; ++i)
-        values->push_back(new CParamValue(DeviceAddress(3, i % kChannels), i, PVT_INDEX));
-    Deliver(WM_APPLY_PARAM_VALUES, reinterpret_cast<WPARAM>(values));
+        values->value.emplace_back(DeviceAddress(3, i % kChannels), i, PVT_INDEX);
+    Deliver(WM_APPLY_PARAM_VALUES, 0, std::move(values));
 
     for (CProbePanel* panel : {&m_floating, &m_right}) {
         for (const CIntRect& r : touched)
@@ -323,22 +336,25 @@ TEST_F(MainDlgMessagesTest, AReportArrivingDuringABatchIsDiscarded)
     core.ShowDevicePanel(&m_floating);
     m_floating.overlayRedraws.clear();
 
-    // While the batch's first value is applied, the device's report comes in.
+    // While the batch's first value is applied, the device's report comes in and is delivered from inside
+    // the batch's handler.
     bool reported = false;
     device->onSet = [&] {
         if (reported)
             return;
         reported = true;
-        m_dlg.SendMessage(WM_DEVICE_PARAM_VALUES,
-                          reinterpret_cast<WPARAM>(NewValues({CParamValue(DeviceAddress(4, 9), 77, PVT_INDEX)})));
+        ASSERT_TRUE(m_dlg.PostMessage(WM_DEVICE_PARAM_VALUES, 0, Values({CParamValue(DeviceAddress(4, 9), 77, PVT_INDEX)})));
+        m_dlg.DrainPostedMessages();
     };
-    Deliver(WM_APPLY_PARAM_VALUES, reinterpret_cast<WPARAM>(NewValues({CParamValue(DeviceAddress(4, 0), 1, PVT_INDEX)})));
+    Deliver(WM_APPLY_PARAM_VALUES, 0,
+            Values({CParamValue(DeviceAddress(4, 0), 1, PVT_INDEX), CParamValue(DeviceAddress(4, 1), 2, PVT_INDEX)}));
+    EXPECT_EQ(device->GetValue(DeviceAddress(4, 1)).GetInt(), 2) << "the batch went on after the nested delivery";
     EXPECT_TRUE(reported);
     EXPECT_EQ(device->GetValue(DeviceAddress(4, 9)).GetType(), 0) << "the report was applied";
     EXPECT_TRUE(m_floating.overlayRedraws.empty());
 
     // Outside a batch the same report is applied and repaints the overlay control once.
-    Deliver(WM_DEVICE_PARAM_VALUES, reinterpret_cast<WPARAM>(NewValues({CParamValue(DeviceAddress(4, 9), 77, PVT_INDEX)})));
+    Deliver(WM_DEVICE_PARAM_VALUES, 0, Values({CParamValue(DeviceAddress(4, 9), 77, PVT_INDEX)}));
     EXPECT_EQ(device->GetValue(DeviceAddress(4, 9)).GetInt(), 77);
     EXPECT_EQ(TotalRedraws(m_floating.overlayRedraws), 1);
 }
@@ -349,7 +365,7 @@ TEST_F(MainDlgMessagesTest, ASingleValueRepaintsTheRightPanesControlAtOnce)
     m_right.AddProbe(0, 0, DeviceAddress(8, 0));
     m_dlg.DrainPostedMessages();
     m_right.redraws.clear();
-    Deliver(WM_APPLY_PARAM_VALUE, reinterpret_cast<WPARAM>(new CParamValue(DeviceAddress(8, 0), 3, PVT_INDEX)));
+    Deliver(WM_APPLY_PARAM_VALUE, 0, Value(CParamValue(DeviceAddress(8, 0), 3, PVT_INDEX)));
     EXPECT_EQ(m_right.redraws[m_right.GetMainList().back()->GetRedrawRect()], 1);
     EXPECT_EQ(TotalRedraws(m_right.redraws), 1);
 }
@@ -372,10 +388,11 @@ TEST_F(MainDlgMessagesTest, ClosingAppliesQueuedValuesAndDropsTheRest)
     m_dlg.DrainPostedMessages();
     m_left.refreshes = 0;
     m_dlg.PostMessage(WM_REFRESH_LEFT_PANE);
-    m_dlg.PostMessage(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(&m_left), reinterpret_cast<LPARAM>(new RECT{0, 0, 5, 5}));
-    m_dlg.PostMessage(WM_APPLY_PARAM_VALUE, reinterpret_cast<WPARAM>(new CParamValue(DeviceAddress(6, 0), 1, PVT_INDEX)));
-    m_dlg.PostMessage(WM_APPLY_PARAM_VALUES, reinterpret_cast<WPARAM>(NewValues({CParamValue(DeviceAddress(6, 1), 2, PVT_INDEX)})));
-    m_dlg.PostMessage(WM_DEVICE_PARAM_VALUES, reinterpret_cast<WPARAM>(NewValues({CParamValue(DeviceAddress(6, 2), 3, PVT_INDEX)})));
+    m_dlg.PostMessage(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(&m_left),
+                      std::make_unique<CPanelRectPayload>(CIntRect(0, 0, 5, 5)));
+    m_dlg.PostMessage(WM_APPLY_PARAM_VALUE, 0, Value(CParamValue(DeviceAddress(6, 0), 1, PVT_INDEX)));
+    m_dlg.PostMessage(WM_APPLY_PARAM_VALUES, 0, Values({CParamValue(DeviceAddress(6, 1), 2, PVT_INDEX)}));
+    m_dlg.PostMessage(WM_DEVICE_PARAM_VALUES, 0, Values({CParamValue(DeviceAddress(6, 2), 3, PVT_INDEX)}));
     m_dlg.GetCore().SetModified(false);
 
     m_dlg.SendMessage(WM_CLOSE);

@@ -44,15 +44,16 @@ bool MapDevice::IsParamEditable(const CParamAddress&)
     return editable;
 }
 
-LRESULT RecordingMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT RecordingMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM)
 {
     ids.push_back(message);
     if (message == WM_INVALIDATE_PANEL_RECT) {
-        std::unique_ptr<RECT> rect(reinterpret_cast<RECT*>(lParam));
+        const CIntRect* rect = GetPayload<CIntRect>();
+        const RECT copy = rect ? RECT{rect->left, rect->top, rect->right, rect->bottom} : RECT{};
         auto* panel = reinterpret_cast<CBaseControlPanel*>(wParam);
-        invalidated.push_back({panel, *rect});
+        invalidated.push_back({panel, copy});
         if (onInvalidate)
-            onInvalidate(panel, *rect);
+            onInvalidate(panel, copy);
     }
     return 0;
 }

@@ -77,10 +77,10 @@ public:
     }
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM, LPARAM lParam) override {
+    LRESULT WindowProc(UINT message, WPARAM, LPARAM) override {
         if (message == WM_INVALIDATE_PANEL_RECT) {
-            std::unique_ptr<RECT> rect(reinterpret_cast<RECT*>(lParam));
-            m_rects.emplace_back(rect->left, rect->top, rect->right, rect->bottom);
+            if (const CIntRect* rect = GetPayload<CIntRect>())
+                m_rects.push_back(*rect);
         }
         return 0;
     }
@@ -131,7 +131,7 @@ protected:
     }
     ~ValueControlTest() override {
         core.RemoveOpenPanel(&panel);
-        mainWindow.TakeRects(); // the receiver frees the posted rectangles
+        mainWindow.TakeRects(); // delivers what is still posted to the window
         core.SetMainWindow(nullptr);
     }
 

@@ -128,12 +128,13 @@ public:
     void Drain() { DrainPostedMessages(); }
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override
     {
         ids.push_back(message);
         if (message == WM_INVALIDATE_PANEL_RECT) {
-            std::unique_ptr<RECT> rect(reinterpret_cast<RECT*>(lParam));
-            invalidated.push_back({reinterpret_cast<CBaseControlPanel*>(wParam), *rect});
+            const CIntRect* rect = GetPayload<CIntRect>();
+            invalidated.push_back({reinterpret_cast<CBaseControlPanel*>(wParam),
+                                   rect ? RECT{rect->left, rect->top, rect->right, rect->bottom} : RECT{}});
         } else if (message == WM_REDRAW_RIGHT_PANE_RECTS) {
             rightRedraws.push_back(*reinterpret_cast<const std::vector<CIntRect>*>(wParam));
         }

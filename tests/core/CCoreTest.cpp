@@ -37,11 +37,14 @@ public:
         LPARAM lParam;
     };
     std::vector<Message> received;
+    std::vector<std::vector<CParamValue>> valueLists;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         received.push_back({message, wParam, lParam});
+        if (const auto* values = GetPayload<std::vector<CParamValue>>())
+            valueLists.push_back(*values);
         return LRESULT(message) + 1;
     }
 };
@@ -124,6 +127,9 @@ TEST(CCore, MessagesWithoutAMainWindowAreDropped)
     CCore core;
     core.PostMessageToMainWnd(WM_REFRESH_LEFT_PANE);
     EXPECT_EQ(core.SendMessageToMainWnd(WM_REFRESH_TOOLBAR), 0);
+    // The dropped post frees its payload itself (the leak checker watches).
+    EXPECT_FALSE(core.PostMessageToMainWnd(WM_APPLY_PARAM_VALUES, 0,
+                                           std::make_unique<CParamValueListPayload>(std::vector{CParamValue()})));
 }
 
 TEST(CCore, PostFromAnotherThreadArrivesOnTheUiThreadInOrder)
@@ -134,9 +140,15 @@ TEST(CCore, PostFromAnotherThreadArrivesOnTheUiThreadInOrder)
     std::thread sender([&] {
         core.PostMessageToMainWnd(WM_DEVICE_CONNECTED, 7, 0);
         core.PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE, 0, 9);
+        core.PostMessageToMainWnd(WM_DEVICE_PARAM_VALUES, 0,
+                                  std::make_unique<CParamValueListPayload>(
+                                      std::vector{CParamValue(CParamAddress(7, 1, 1, 0, 0, 0), 42, PVT_INDEX)}));
     });
     sender.join();
-    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return window.received.size() == 2; }, 2000));
+    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return window.received.size() == 3; }, 2000));
+    ASSERT_EQ(window.valueLists.size(), 1u);
+    ASSERT_EQ(window.valueLists[0].size(), 1u);
+    EXPECT_EQ(window.valueLists[0][0].GetInt(), 42);
     EXPECT_EQ(window.received[0].id, WM_DEVICE_CONNECTED);
     EXPECT_EQ(window.received[0].wParam, 7u);
     EXPECT_EQ(window.received[1].id, WM_REFRESH_RIGHT_PANE);
