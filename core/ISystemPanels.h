@@ -4,6 +4,7 @@
 
 class CBaseControlPanel;
 class CDevice;
+class CMACAddress;
 class CRack;
 
 // The system panels, each named for the model.
@@ -58,4 +59,7 @@ public:
     // ---- system view ----
     // Drops the drawn objects of the device.
     virtual void RemoveDeviceObjects(std::int32_t deviceKey) = 0;
+    // A module object of the device was switched on (off): its box appears (goes). The MAC is not used.
+    virtual void AddModuleObject(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t objectIndex) = 0;
+    virtual void RemoveModuleObject(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t objectIndex) = 0;
 };

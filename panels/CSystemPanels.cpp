@@ -114,3 +114,13 @@ void CSystemPanels::RemoveDeviceObjects(std::int32_t deviceKey)
 {
     m_systemView->RemoveDeviceObjects(deviceKey);
 }
+
+void CSystemPanels::AddModuleObject(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t objectIndex)
+{
+    m_systemView->AddModuleObject(deviceKey, mac, objectIndex);
+}
+
+void CSystemPanels::RemoveModuleObject(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t objectIndex)
+{
+    m_systemView->RemoveModuleObject(deviceKey, mac, objectIndex);
+}

@@ -48,6 +48,8 @@ public:
     void RefreshRemoteFilePanel() override;
     void RemoveDeviceGainTargets(const CDevice* device) override;
     void RemoveDeviceObjects(std::int32_t deviceKey) override;
+    void AddModuleObject(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t objectIndex) override;
+    void RemoveModuleObject(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t objectIndex) override;
 
 private:
     std::unique_ptr<CLayoutPanel> m_layout;
