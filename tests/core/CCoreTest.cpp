@@ -2,7 +2,7 @@
 
 #include "comm/CDevice.h"
 #include "controls/CBaseControlPanel.h"
-#include "core/CRemoteFileBasePage.h"
+#include "core/CRemoteFileBasicPage.h"
 #include "core/CFamilyRegistry.h"
 #include "core/IUserInterface.h"
 #include "core/Messages.h"
@@ -54,12 +54,6 @@ class TestPanel : public CBaseControlPanel
 public:
     using CBaseControlPanel::CBaseControlPanel;
     std::string GetTitle() const override { return "Test"; }
-};
-
-class TestPage : public CRemoteFileBasePage
-{
-public:
-    int32_t GetKind() const override { return 1; }
 };
 
 TEST(CCore, ConstructionBuildsThePanelsAndBecomesTheInstance)
@@ -219,8 +213,8 @@ TEST(CCore, CurrentRemotePageIsNullAtThePageCount)
 {
     CCore core;
     EXPECT_EQ(core.GetCurrentRemotePage(), nullptr);
-    core.GetRemoteFile().AddPage(std::make_unique<TestPage>());
-    core.GetRemoteFile().AddPage(std::make_unique<TestPage>());
+    core.GetRemoteFile().AddPage(std::make_unique<CRemoteFileBasicPage>());
+    core.GetRemoteFile().AddPage(std::make_unique<CRemoteFileBasicPage>());
     EXPECT_EQ(core.GetCurrentRemotePage(), core.GetRemoteFile().GetPage(0));
     core.SetSelectedPage(1);
     EXPECT_EQ(core.GetCurrentRemotePage(), core.GetRemoteFile().GetPage(1));

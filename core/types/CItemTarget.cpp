@@ -1,0 +1,15 @@
+#include "core/types/CItemTarget.h"
+
+#include "core/archive/CXPArchive.h"
+
+void CItemTarget::Serialize(CXPArchive& ar)
+{
+    mac.Serialize(ar);
+    int32_t* const words[] = {&modelCode, &pointKind, &channel, &secondIndex, &state, &deviceKey};
+    for (int32_t* word : words) {
+        if (ar.IsStoring())
+            ar.WriteInt(*word);
+        else
+            ar.ReadInt(word);
+    }
+}
