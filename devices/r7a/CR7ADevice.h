@@ -57,6 +57,8 @@ public:
 
     // ---- TEMPORARY until the device object lands ----
     bool AreChannelsLinked(int a, int b) const;
+    int GetInputCount() const override { return 4; }
+    int GetOutputCount() const override { return 8; }
     void SendGainReport() {}
     void SendRouting() {}
     std::int32_t GetMaxLevel() const { return 2200; }
