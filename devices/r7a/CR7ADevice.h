@@ -2,6 +2,7 @@
 
 #include "comm/CDSPDevice.h"
 #include "comm/CDeviceInfoRecord.h"
+#include "core/Messages.h"
 #include "devices/r7a/CR7APresetHeader.h"
 #include "devices/r7a/CR7ASettings.h"
 
@@ -134,8 +135,8 @@ private:
     void ApplyInputInfo(int channel, const std::uint8_t* p);
     void ApplyOutputInfo(int channel, const std::uint8_t* p);
     void ApplySingleObject(int channel, int objectType, std::int32_t length, const std::uint8_t* p);
-    // Posts a repaint of this device's panel window, when it has one.
-    void RepaintPanel();
+    // Posts a repaint (or another panel-window message) for this device's panel, when it has one.
+    void RepaintPanel(std::uint32_t message = WM_REPAINT_PANEL_WINDOW);
     // This device's panel is shown on page `page`.
     bool IsPanelOnPage(int page);
 };

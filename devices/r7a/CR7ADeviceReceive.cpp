@@ -91,10 +91,10 @@ bool CR7ADevice::HasBytes(std::int32_t command, std::int32_t length, std::int32_
     return false;
 }
 
-void CR7ADevice::RepaintPanel()
+void CR7ADevice::RepaintPanel(std::uint32_t message)
 {
     if (CBaseControlPanel* panel = GetControlPanel())
-        PostToMainWindow(WM_REPAINT_PANEL_WINDOW, reinterpret_cast<std::uintptr_t>(panel));
+        PostToMainWindow(message, reinterpret_cast<std::uintptr_t>(panel));
 }
 
 bool CR7ADevice::IsPanelOnPage(int)
@@ -291,7 +291,7 @@ void CR7ADevice::OnStoreConfirmed(std::int32_t length, const std::uint8_t* paylo
     m_presetHeaders[s].recallFlags = Int(payload + 4);
     m_presetHeaders[s].SetName(std::string(reinterpret_cast<const char*>(payload + 12), std::size_t(nameLength)));
     m_info.currentPreset = std::uint8_t(slot + 1);
-    RepaintPanel();
+    RepaintPanel(WM_REFRESH_PANEL_WINDOW);
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
 }
 
@@ -305,7 +305,7 @@ void CR7ADevice::OnDeleteConfirmed(std::int32_t slot)
     m_presetHeaders[s].recallFlags = 0;
     if ((m_info.currentPreset & 0x7F) == slot + 1)
         m_info.currentPreset = 0;
-    RepaintPanel();
+    RepaintPanel(WM_REFRESH_PANEL_WINDOW);
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
 }
 
@@ -319,7 +319,7 @@ void CR7ADevice::OnRenameConfirmed(std::int32_t length, const std::uint8_t* payl
     const std::int32_t nameLength = std::clamp(Int(payload + 4), 0, std::min(kPresetNameSize - 1, length - 8));
     m_presetHeaders[std::size_t(slot)].SetName(
         std::string(reinterpret_cast<const char*>(payload + 8), std::size_t(nameLength)));
-    RepaintPanel();
+    RepaintPanel(WM_REFRESH_PANEL_WINDOW);
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
 }
 
@@ -483,7 +483,10 @@ void CR7ADevice::OnFirNames(const std::uint8_t* payload)
     CR7ASettings& settings = preset == 0 ? m_settings : m_presets[std::size_t(preset - 1)];
     for (int c = 0; c < CR7ASettings::kFirChannels; ++c)
         settings.firNames[std::size_t(c)] = CUTF8String(FieldText(payload + 4 + c * kFirNameSize, kFirNameSize));
-    OnBulkReply();
+    // Only the requests for stored presets count towards the bulk read (those for the current settings are not
+    // expected by it), so only their replies may end it.
+    if (preset >= 1)
+        OnBulkReply();
 }
 
 void CR7ADevice::OnRemoteAction(std::int32_t length, const std::uint8_t* payload)
@@ -808,5 +811,5 @@ void CR7ADevice::ApplyStoredPreset(int slot)
         for (int o = 0; o < kOutputs; ++o)
             s.gains[std::size_t(kInputs + o)].flags |= 1;
     m_info.currentPreset = std::uint8_t(slot + 1);
-    RepaintPanel();
+    RepaintPanel(WM_REFRESH_PANEL_WINDOW);
 }

@@ -302,9 +302,16 @@ TEST_F(R7AReceiveTest, FirChunkFillsItsPartOfTheRightEnabledChannel)
         field.resize(64, '\0');
         names.Text(field);
     }
+    device->BeginBulkRead(1);
     Receive(151, names.Get());
     EXPECT_EQ(Settings().firNames[0].GetStdString(), "Horn 0");
     EXPECT_EQ(Settings().firNames[1].GetStdString(), std::string(64, 'L'));
+    // The current settings' names are no part of the preset read; a stored preset's are.
+    EXPECT_TRUE(device->IsBulkReadBusy());
+    names.PutInt(0, 1);
+    Receive(151, names.Get());
+    EXPECT_EQ(Preset(0).firNames[2].GetStdString(), "Horn 2");
+    EXPECT_FALSE(device->IsBulkReadBusy());
 }
 
 // ---- channel answers and object frames ----
