@@ -65,19 +65,6 @@ public:
     std::int32_t GetMaxLevel() const { return 2200; }
     std::int32_t GetModelMaxLevel() const { return m_type == 216 ? 1000 : 2200; }
     void ApplySampleRateToPanel(std::int32_t) {}
-    bool IsInputGainsEditDisabled() { return TempRestricts(0x1); }
-    bool IsInputEQEditDisabled() { return TempRestricts(0x4); }
-    bool IsInputDEQEditDisabled() { return TempRestricts(0x10); }
-    bool IsInputDelayEditDisabled() { return TempRestricts(0x40); }
-    bool IsInputCompressorEditDisabled() { return TempRestricts(0x100); }
-    bool IsMatrixEditDisabled() { return TempRestricts(0x400); }
-    bool IsOutputGainsEditDisabled() { return TempRestricts(0x1000); }
-    bool IsOutputEQEditDisabled() { return TempRestricts(0x4000); }
-    bool IsOutputDEQEditDisabled() { return TempRestricts(0x10000); }
-    bool IsOutputDelayEditDisabled() { return TempRestricts(0x40000); }
-    bool IsOutputLimitersEditDisabled() { return TempRestricts(0x100000); }
-    bool IsOutputMutesEditDisabled() { return TempRestricts(0x1000000); }
-    bool TempRestricts(std::uint32_t bit) { return IsLocked() && (LockWord() & kRestrictedAccess) != 0 && (PermissionWord() & bit) != 0; }
     std::uint32_t LockWord() const override { return m_info.lockWord; }
     std::uint32_t PermissionWord() const override { return m_info.permissionWord; }
     CDeviceInfoRecord m_info;

@@ -431,7 +431,7 @@ void CR7ADevice::OnProgressStep()
     if (CWindow* window = GetProgressWindow()) {
         // Nothing expected shows no progress rather than dividing by zero.
         const int percent = m_progressTotal > 0 ? int(std::int64_t(m_progressDone) * 100 / m_progressTotal) : 0;
-        window->PostMessage(WM_OPERATION_PROGRESS, WPARAM(percent), reinterpret_cast<LPARAM>(this));
+        window->PostMessage(WM_OPERATION_PROGRESS, DeviceKeyParam(GetKey()), LPARAM(percent));
     }
 }
 

@@ -482,10 +482,10 @@ TEST_F(R7AReceiveTest, ProgressWithNothingExpectedIsZero)
         std::vector<WPARAM> percents;
 
     protected:
-        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override
+        LRESULT WindowProc(UINT message, WPARAM, LPARAM lParam) override
         {
             if (message == WM_OPERATION_PROGRESS)
-                percents.push_back(wParam);
+                percents.push_back(WPARAM(lParam));
             return 0;
         }
     } progress;
