@@ -158,6 +158,7 @@ private:
 
     // Applies a value the device already holds, through the model, not sent back, passed on to links.
     void ApplyFromDevice(const CParamValue& value);
+    bool MonitorShown() const;
     bool MetersVisible() const;
     bool PanelOnPage(int page) const;
     void RefreshPanelPage();

@@ -158,12 +158,15 @@ void CQ5MDevice::OnInfo(std::int32_t length, const std::uint8_t* payload)
     RepaintPanel();
 }
 
+bool CQ5MDevice::MonitorShown() const
+{
+    return m_core && m_core->GetSystemPanels() && m_core->GetRightPanel() &&
+           m_core->GetRightPanel() == m_core->GetSystemPanels()->Get(SystemPanel::Monitor);
+}
+
 bool CQ5MDevice::MetersVisible() const
 {
-    if (m_core && m_core->GetSystemPanels() &&
-        m_core->GetRightPanel() == m_core->GetSystemPanels()->Get(SystemPanel::Monitor))
-        return true;
-    return PanelOnPage(0) || PanelOnPage(kMonitorPage);
+    return MonitorShown() || PanelOnPage(0) || PanelOnPage(kMonitorPage);
 }
 
 void CQ5MDevice::OnLevels(std::int32_t length, const std::uint8_t* payload)
@@ -204,8 +207,7 @@ void CQ5MDevice::OnLevels(std::int32_t length, const std::uint8_t* payload)
     if (!values.empty() && m_owner)
         m_owner->PostMessageToMainWnd(WM_DEVICE_PARAM_VALUES, 0,
                                       std::make_unique<CParamValueListPayload>(std::move(values)));
-    if (m_core && m_core->GetSystemPanels() &&
-        m_core->GetRightPanel() == m_core->GetSystemPanels()->Get(SystemPanel::Monitor))
+    if (MonitorShown())
         PostToMainWindow(WM_DEVICE_TILE_CHANGED, DeviceKeyParam(m_key));
 }
 

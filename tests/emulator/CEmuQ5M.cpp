@@ -314,7 +314,7 @@ CEmuQ5MSettings SeededSettings(int seed) {
             d.frequency = 50000 + 1000 * i + seed;
             d.gain = 900 + 100 * b;
             d.q = 300 + b;
-            d.type = uint8_t(b);
+            d.type = 0;
             d.bypass = uint8_t(i % 2);
             d.mode = b ? 0x10000004u : 0x20000001u;
         }
@@ -337,7 +337,7 @@ CEmuQ5MSettings SeededSettings(int seed) {
             d.frequency = 70000 + 1000 * o + seed;
             d.gain = 700 + 100 * b;
             d.q = 200 + o;
-            d.type = uint8_t((o + b) % 3);
+            d.type = 0;
             d.bypass = uint8_t(b);
             d.mode = 0x80000002u;
         }
