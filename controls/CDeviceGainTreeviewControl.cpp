@@ -196,13 +196,18 @@ std::string CDeviceGainTreeviewControl::GetNodeText(int32_t index) const
 {
     if (index < 0 || size_t(index) >= m_nodes.size())
         return std::string();
-    const CDeviceTreeNode& node = *m_nodes[size_t(index)];
-    return node.kind == CDeviceTreeNode::POINT ? GetPointText(node.target) : node.label;
+    return TextOf(*m_nodes[size_t(index)]);
 }
 
 std::string CDeviceGainTreeviewControl::GetRowText(int32_t row) const
 {
-    return GetVisibleNode(row) ? GetNodeText(GetVisibleNodeIndex(row)) : std::string();
+    const CDeviceTreeNode* node = GetVisibleNode(row);
+    return node ? TextOf(*node) : std::string();
+}
+
+std::string CDeviceGainTreeviewControl::TextOf(const CDeviceTreeNode& node) const
+{
+    return node.kind == CDeviceTreeNode::POINT ? GetPointText(node.target) : node.label;
 }
 
 std::string CDeviceGainTreeviewControl::GetGroupLabel(int32_t kind) const

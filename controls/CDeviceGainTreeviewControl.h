@@ -71,6 +71,7 @@ private:
     // The index of the node a point of t hangs under; -1 when it has none.
     int32_t FindParentIndex(const CItemTarget& t, int32_t inputCount) const;
     static void HideBelow(CDeviceTreeNode& node);
+    std::string TextOf(const CDeviceTreeNode& node) const;
 
     std::vector<std::unique_ptr<CDeviceTreeNode>> m_nodes;
 };

@@ -41,14 +41,16 @@ void CDeviceMuteListControl::OnRowPressed(int32_t row, const CIntPoint& point, s
 {
     if (!m_showBoxes || !GetMuteBoxRect(row).PtInRect(point))
         return;
-    CItemTarget& item = m_items[size_t(row)];
-    const int32_t newState = item.state == 1 ? 0 : 1;
+    const int32_t newState = m_items[size_t(row)].state == 1 ? 0 : 1;
     if (dirty)
         dirty->push_back(GetRedrawRect());
     // A mute toggle is no undo step; the box then shows what the device keeps, not what was asked.
     const CParamAddress mute(m_address.GetDeviceKey(), -1, 0, kParamRowMute, row, newState);
     ParamRouting::SetParamValue(CParamValue(mute, newState, PVT_BOOL), CParamChange::FromPanel(m_parent, dirty));
-    item.state = ParamRouting::GetParamValue(mute).GetInt() != 0 ? 1 : 0;
+    const bool kept = ParamRouting::GetParamValue(mute).GetInt() != 0;
+    // The device's panel may have refilled the rows while it took the value.
+    if (size_t(row) < m_items.size())
+        m_items[size_t(row)].state = kept ? 1 : 0;
 }
 
 void CDeviceMuteListControl::DrawRow(CDC* dc, CGraphics* graphics, int32_t row)

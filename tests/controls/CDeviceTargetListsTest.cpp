@@ -223,6 +223,14 @@ TEST_F(TargetListsTest, APressInAMuteBoxSendsTheRowsNewStateAndShowsWhatTheDevic
     // Switching is no document change.
     EXPECT_FALSE(core.CanUndo());
 
+    // The device's panel refills the rows while the device takes the value: the press leaves the new rows alone.
+    wall->onSet = [&] { std::vector<CItemTarget>{Target(Mac(0x11), 0, 0, 7)}.swap(mutes->GetItems()); };
+    Mouse(mutes, MOUSE_LBUTTONDOWN, box.left + 5, RowY(1));
+    Mouse(mutes, MOUSE_LBUTTONUP, box.left + 5, RowY(1));
+    EXPECT_EQ(mutes->GetItems(), std::vector<CItemTarget>{Target(Mac(0x11), 0, 0, 7)});
+    wall->onSet = nullptr;
+    mutes->GetItems() = {Target(Mac(0x11), 0, 0, 1, 0, 1), Target(Mac(0x11), 0, 0, 2)};
+
     // Without boxes the same press only selects.
     mutes->SetShowBoxes(false);
     const int sets = wall->sets;

@@ -11,6 +11,7 @@
 #include "core/types/CItemTarget.h"
 #include "core/types/CMACAddress.h"
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -74,11 +75,15 @@ public:
     using KeepingDevice::KeepingDevice;
 
     std::set<valuefixture::AddressKey> fixed;
+    // Runs when a value arrives, as a family that refreshes its panel from the new value.
+    std::function<void()> onSet;
 
     void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
     {
         if (!fixed.count(valuefixture::KeyOf(value.GetAddress())))
             KeepingDevice::SetValue(value, sendToDevice, keepUnmerged);
+        if (onSet)
+            onSet();
     }
 };
 
