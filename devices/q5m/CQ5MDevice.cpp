@@ -157,6 +157,11 @@ CBaseControlPanel* CQ5MDevice::GetControlPanel()
     return m_panel ? m_panel->GetControlPanel() : nullptr;
 }
 
+bool CQ5MDevice::UploadFile(std::filesystem::path path)
+{
+    return StartFirmwareUpload(path, "Q5M", 7, false);
+}
+
 int CQ5MDevice::GetFirmwareVersion()
 {
     return m_info.firmwareVersion;

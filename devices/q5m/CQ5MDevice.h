@@ -120,6 +120,8 @@ public:
     bool IsParamEditable(const CParamAddress& address) override;
     bool IsParamHidden(const CParamAddress& address) override;
     bool IsParamLocked(const CParamAddress& address) override;
+    // Refused, with a warning, unless the path names the family ("Q5M").
+    bool UploadFile(std::filesystem::path path) override;
     int GetFirmwareVersion() override;
     bool IsFirmwareUpdateAvailable() override;
     void EndRoutingEdit() override;

@@ -4,6 +4,7 @@
 #include "core/archive/CXPArchive.h"
 #include "tests/devices/q5m/Q5MFixture.h"
 #include "tests/devices/q5m/Q5MSettingsBytes.h"
+#include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +322,21 @@ TEST_F(Q5MDeviceTest, InformationTextShowsTheErrorCountOnlyAfterItsFirmware)
                                             "Firmware Version : 0.6.0.302\n");
     device->GetInfo().firmwareVersion = 600303;
     EXPECT_NE(device->GetInformationText().find("Message Error Count : 0\n"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Q5MDeviceTest, FirmwareOfAnotherFamilyIsRefused)
+{
+    ScopedModalScript script;
+    script->ExpectMessageBox(IDOK);
+    CQ5MDevice* device = Add(201);
+    EXPECT_FALSE(device->UploadFile("/tmp/R7A_v6.bin"));
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_EQ(script->Asked()[0].text, "Error : Incompatible firmware file, aborting");
+    EXPECT_TRUE(device->GetQueue().empty());
 }
 
 } // namespace
