@@ -1,5 +1,6 @@
 // sondera-emulator: plays devices on loopback addresses until interrupted, for trying the program by hand.
 
+#include "tests/emulator/CEmuRemoteStorage.h"
 #include "tests/emulator/CEmulator.h"
 
 #include <boost/asio/io_context.hpp>
@@ -38,6 +39,9 @@ turn, device n with the MAC 02:53:4E:44:00:(n + 2) and the name "<family> (n + 1
     record 82 / 86     byte      status, 0x40 (84-byte / 132-byte record)
 All integers are little-endian. Every other request is acknowledged with its own header and a 4-byte 0;
 keep-alives (1066) are answered with the value 2222.
+
+A storage device (model 501 or 508) keeps the remote file it is sent (158 size, 159 chunks of 1024 bytes, 160 end,
+176 info image) and hands it back (161 info image, 162 chunks), for as long as the emulator runs.
 
 Point the program at it with SONDERA_DISCOVERY_ADDRESS=127.0.0.1 SONDERA_ADAPTERS=127.0.0.1, and
 SONDERA_DEVICE_PORT and SONDERA_DEVICE_TCP_PORT set to the ports printed at start.
@@ -93,7 +97,11 @@ int main(int argc, char** argv) {
             CEmuDeviceConfig config = CEmulator::DistinctDevice(n);
             if (!info.empty())
                 config.infoRecord = info;
-            emulator.AddDevice(config);
+            CEmulatedDevice& device = emulator.AddDevice(config);
+            // The storage models keep the remote file they are sent and hand it back.
+            const int32_t model = config.infoRecord.size() >= 4 ? EmuGetInt32(config.infoRecord.data()) : 0;
+            if (model == 501 || model == 508)
+                device.SetRequestHandler(CEmuRemoteStorage().Handler());
         }
         std::printf("%d device(s) from %s, TCP port %u, discovery on 127.0.0.1:%u\n", devices,
                     CEmulator::DeviceAddress(0).c_str(), unsigned(emulator.TcpPort()),
