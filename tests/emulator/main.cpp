@@ -1,5 +1,6 @@
 // sondera-emulator: plays devices on loopback addresses until interrupted, for trying the program by hand.
 
+#include "tests/emulator/CEmuR7ADevice.h"
 #include "tests/emulator/CEmuRemoteStorage.h"
 #include "tests/emulator/CEmulator.h"
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -39,6 +41,11 @@ turn, device n with the MAC 02:53:4E:44:00:(n + 2) and the name "<family> (n + 1
     record 82 / 86     byte      status, 0x40 (84-byte / 132-byte record)
 All integers are little-endian. Every other request is acknowledged with its own header and a 4-byte 0;
 keep-alives (1066) are answered with the value 2222.
+
+A device whose model code is an R7A model (235, 240, 241, 301-306, 311-318, 320-322) plays a whole R7A
+device in its factory state: it answers the information, preset-list, preset-header, preset-data, FIR and
+channel requests from its own settings, keeps what the program sends it (name, headers, parameter blocks,
+FIR configuration, single-object changes, stored presets) and answers polls (111) with silent levels.
 
 A storage device (model 501 or 508) keeps the remote file it is sent (158 size, 159 chunks of 1024 bytes, 160 end,
 176 info image) and hands it back (161 info image, 162 chunks), for as long as the emulator runs.
@@ -93,13 +100,18 @@ int main(int argc, char** argv) {
             return Usage();
 
         CEmulator emulator{uint16_t(tcpPort), uint16_t(discoveryPort)};
+        std::vector<std::unique_ptr<CEmuR7ADevice>> r7aDevices;
         for (int n = 0; n < devices; ++n) {
             CEmuDeviceConfig config = CEmulator::DistinctDevice(n);
             if (!info.empty())
                 config.infoRecord = info;
-            CEmulatedDevice& device = emulator.AddDevice(config);
-            // The storage models keep the remote file they are sent and hand it back.
+            auto& device = emulator.AddDevice(config);
             const int32_t model = config.infoRecord.size() >= 4 ? EmuGetInt32(config.infoRecord.data()) : 0;
+            if (CEmuR7ADevice::IsR7AModel(model)) {
+                r7aDevices.push_back(std::make_unique<CEmuR7ADevice>(config.infoRecord));
+                r7aDevices.back()->Attach(device);
+            }
+            // The storage models keep the remote file they are sent and hand it back.
             if (model == 501 || model == 508)
                 device.SetRequestHandler(CEmuRemoteStorage().Handler());
         }
