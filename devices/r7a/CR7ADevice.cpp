@@ -175,12 +175,6 @@ int CR7ADevice::GetCurrentPreset() { return m_info.GetCurrentPresetIndex(); }
 std::uint32_t CR7ADevice::LockWord() const { return m_info.lockWord; }
 std::uint32_t CR7ADevice::PermissionWord() const { return m_info.permissionWord; }
 
-void CR7ADevice::Disconnect()
-{
-    // The panel shows the offline state once it exists; the base posts the disconnection.
-    CDSPDevice::Disconnect();
-}
-
 CParamAddress CR7ADevice::DeviceAddress(std::int32_t paramId) const
 {
     return CParamAddress(GetKey(), -1, 0, paramId, 0, 0);

@@ -91,7 +91,6 @@ public:
     int GetInputCount() const override;
     int GetOutputCount() const override;
     bool IsChannelOverload(int channel) override;
-    void Disconnect() override;
     void OnBulkReply() override;
     int GetFirmwareVersion() override;
     bool IsFirmwareUpdateAvailable() override;
