@@ -45,6 +45,20 @@ public:
     bool IsPermission0x1000Set() { return Restricts(0x1000); }
     bool IsPermission0x400Set() { return Restricts(0x400); }
 
+    // ---- edit tests, the same rule with each section's Disable Edit bit (the bit below its view bit). UI thread.
+    bool IsInputGainsEditDisabled() { return Restricts(0x1); }
+    bool IsInputEQEditDisabled() { return Restricts(0x4); }
+    bool IsInputDEQEditDisabled() { return Restricts(0x10); }
+    bool IsInputDelayEditDisabled() { return Restricts(0x40); }
+    bool IsInputCompressorEditDisabled() { return Restricts(0x100); }
+    bool IsMatrixEditDisabled() { return Restricts(0x400); }
+    bool IsOutputGainsEditDisabled() { return Restricts(0x1000); }
+    bool IsOutputEQEditDisabled() { return Restricts(0x4000); }
+    bool IsOutputDEQEditDisabled() { return Restricts(0x10000); }
+    bool IsOutputDelayEditDisabled() { return Restricts(0x40000); }
+    bool IsOutputLimitersEditDisabled() { return Restricts(0x100000); }
+    bool IsOutputMutesEditDisabled() { return Restricts(0x1000000); }
+
     // ---- firmware upload ----
 
     // Why an upload ended; Running while chunks are still going out.

@@ -1,5 +1,6 @@
 // sondera-emulator: plays devices on loopback addresses until interrupted, for trying the program by hand.
 
+#include "tests/emulator/CEmuR7ADevice.h"
 #include "tests/emulator/CEmulator.h"
 
 #include <boost/asio/io_context.hpp>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -38,6 +40,11 @@ turn, device n with the MAC 02:53:4E:44:00:(n + 2) and the name "<family> (n + 1
     record 82 / 86     byte      status, 0x40 (84-byte / 132-byte record)
 All integers are little-endian. Every other request is acknowledged with its own header and a 4-byte 0;
 keep-alives (1066) are answered with the value 2222.
+
+A device whose model code is an R7A model (235, 240, 241, 301-306, 311-318, 320-322) plays a whole R7A
+device in its factory state: it answers the information, preset-list, preset-header, preset-data, FIR and
+channel requests from its own settings, keeps what the program sends it (name, headers, parameter blocks,
+FIR configuration, single-object changes, stored presets) and answers polls (111) with silent levels.
 
 Point the program at it with SONDERA_DISCOVERY_ADDRESS=127.0.0.1 SONDERA_ADAPTERS=127.0.0.1, and
 SONDERA_DEVICE_PORT and SONDERA_DEVICE_TCP_PORT set to the ports printed at start.
@@ -89,11 +96,16 @@ int main(int argc, char** argv) {
             return Usage();
 
         CEmulator emulator{uint16_t(tcpPort), uint16_t(discoveryPort)};
+        std::vector<std::unique_ptr<CEmuR7ADevice>> r7aDevices;
         for (int n = 0; n < devices; ++n) {
             CEmuDeviceConfig config = CEmulator::DistinctDevice(n);
             if (!info.empty())
                 config.infoRecord = info;
-            emulator.AddDevice(config);
+            auto& device = emulator.AddDevice(config);
+            if (config.infoRecord.size() >= 4 && CEmuR7ADevice::IsR7AModel(EmuGetInt32(config.infoRecord.data()))) {
+                r7aDevices.push_back(std::make_unique<CEmuR7ADevice>(config.infoRecord));
+                r7aDevices.back()->Attach(device);
+            }
         }
         std::printf("%d device(s) from %s, TCP port %u, discovery on 127.0.0.1:%u\n", devices,
                     CEmulator::DeviceAddress(0).c_str(), unsigned(emulator.TcpPort()),

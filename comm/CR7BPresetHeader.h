@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CXPArchive;
+
+// The 512-byte header of an R7B preset (the ZKM61 products): 0 name (64), 64 sixteen channel names of 12 bytes,
+// 256 four int32 (the third, at 264, the recall flags), 272 four bytes, 276/292/308 three 16-byte arrays, 324 188
+// bytes. A plain value.
+class CR7BPresetHeader
+{
+public:
+    static constexpr int kSize = 512;
+    static constexpr int kChannels = 16;
+    static constexpr int kChannelNameSize = 12;
+    static constexpr std::int32_t kVersion = 1;
+
+    std::array<std::uint8_t, 64> name{};
+    std::array<std::array<std::uint8_t, kChannelNameSize>, kChannels> channelNames{};
+    std::array<std::int32_t, 4> words{}; // words[2] = recall flags
+    std::array<std::uint8_t, 4> bytes{};
+    std::array<std::array<std::uint8_t, 16>, 3> arrays{};
+    std::array<std::uint8_t, 188> rest{};
+
+    bool operator==(const CR7BPresetHeader&) const = default;
+
+    std::int32_t GetRecallFlags() const { return words[2]; }
+    std::string GetName() const;
+    void SetName(const std::string& text);
+    // Empty for a channel outside 0-15.
+    std::string GetChannelName(int channel) const;
+    void SetChannelName(int channel, const std::string& text);
+
+    void ReadFrom(const std::uint8_t* data);
+    void WriteTo(std::uint8_t* data) const;
+
+    // Version 1: name, channel names, the four words and four bytes, then sixteen groups of three bytes (byte k of
+    // each of the three arrays), then the last 188 bytes. Another version changes nothing; an archive failure ends
+    // the record keeping what was read.
+    void Serialize(CXPArchive& archive);
+};
