@@ -37,7 +37,7 @@ void CProgressDialog::OnSetProgress(int percent)
 LRESULT CProgressDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_OPERATION_PROGRESS) {
-        OnSetProgress(int(wParam));
+        OnSetProgress(int(lParam));
         return 0;
     }
     return CDialog::WindowProc(message, wParam, lParam);

@@ -2,6 +2,7 @@
 
 #include "comm/CDSPDevice.h"
 #include "comm/CFirmwareFile.h"
+#include "core/CCore.h"
 #include "core/Messages.h"
 #include "platform/CModalService.h"
 
@@ -16,11 +17,12 @@ constexpr std::size_t kVersionOffset = 20;
 
 } // namespace
 
-CQ5MLoadFirmwareDlg::CQ5MLoadFirmwareDlg(CDevice* device, std::filesystem::path path, CWnd* parent)
-    : CDialog(IDD, parent), m_device(device), m_givenPath(std::move(path))
+CQ5MLoadFirmwareDlg::CQ5MLoadFirmwareDlg(CCore& core, std::int32_t deviceKey, std::filesystem::path path,
+                                         CWnd* parent)
+    : CDialog(IDD, parent), m_core(core), m_deviceKey(deviceKey), m_givenPath(std::move(path))
 {
-    if (m_device)
-        m_device->SetFirmwareWindow(this);
+    if (CDevice* device = Device())
+        device->SetFirmwareWindow(this);
     OnClicked(IDC_SELECT, [this] { OnSelectFile(); });
     OnClicked(IDC_LOAD, [this] { OnLoadFirmware(); });
 }
@@ -28,8 +30,14 @@ CQ5MLoadFirmwareDlg::CQ5MLoadFirmwareDlg(CDevice* device, std::filesystem::path 
 CQ5MLoadFirmwareDlg::~CQ5MLoadFirmwareDlg()
 {
     // Progress posted after this would reach a window that no longer exists.
-    if (m_device && m_device->GetFirmwareWindow() == this)
-        m_device->SetFirmwareWindow(nullptr);
+    CDevice* device = Device();
+    if (device && device->GetFirmwareWindow() == this)
+        device->SetFirmwareWindow(nullptr);
+}
+
+CDevice* CQ5MLoadFirmwareDlg::Device() const
+{
+    return m_core.FindDevice(m_deviceKey);
 }
 
 std::optional<std::uint32_t> CQ5MLoadFirmwareDlg::HeaderVersion(const std::uint8_t* stored, std::size_t size)
@@ -84,7 +92,8 @@ void CQ5MLoadFirmwareDlg::SetUploading(bool uploading)
 
 void CQ5MLoadFirmwareDlg::OnLoadFirmware()
 {
-    if (m_uploading || m_device == nullptr)
+    CDevice* device = Device();
+    if (m_uploading || device == nullptr)
         return;
     const std::filesystem::path path = GetDlgItemText(IDC_FILE);
     std::ifstream file(path, std::ios::binary);
@@ -102,7 +111,7 @@ void CQ5MLoadFirmwareDlg::OnLoadFirmware()
         Warn("Firmware file is does not contain correct signature. Aborting.");
         return;
     }
-    const auto deviceVersion = std::uint32_t(m_device->GetFirmwareVersion());
+    const auto deviceVersion = std::uint32_t(device->GetFirmwareVersion());
     if (deviceVersion == 0 || *version <= deviceVersion) {
         Warn("Firmware file version invalid. Aborting.");
         return;
@@ -114,7 +123,7 @@ void CQ5MLoadFirmwareDlg::OnLoadFirmware()
     m_completionAnnounced = false;
     SetPos(IDC_PROGRESS, 0);
     SetUploading(true);
-    if (!m_device->UploadFile(path)) {
+    if (!device->UploadFile(path)) {
         Warn("Error : Wrong firmware file? Aborting.");
         // Nothing was sent, so nothing can be harmed by leaving: the dialog can be closed again.
         SetUploading(false);
@@ -149,8 +158,9 @@ void CQ5MLoadFirmwareDlg::OnCancel()
 LRESULT CQ5MLoadFirmwareDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_FIRMWARE_PROGRESS) {
-        if (reinterpret_cast<CDevice*>(lParam) == m_device)
-            OnFirmwareProgress(int(wParam));
+        // Progress of another device, or of this one after the model let it go, is dropped.
+        if (DeviceKeyOf(wParam) == m_deviceKey && Device() != nullptr)
+            OnFirmwareProgress(int(lParam));
         return 0;
     }
     return CDialog::WindowProc(message, wParam, lParam);

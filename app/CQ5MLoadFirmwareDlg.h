@@ -3,7 +3,9 @@
 // signature and a version newer than the device's) before a byte is sent, asks for confirmation, starts the
 // upload through the device and shows its progress. "Firmware load complete" shows only when the device posts
 // the confirmed end (10000); a failed upload posts CDSPDevice::kFirmwareProgressFailed, after which the device's
-// own message has been shown and the dialog can be closed again. UI thread only.
+// own message has been shown and the dialog can be closed again. The dialog knows its device by key and looks it
+// up in the model whenever it needs it, so a device removed while the dialog is open is never touched and its late
+// progress is dropped. UI thread only.
 
 #include "platform/CDialog.h"
 
@@ -12,6 +14,7 @@
 #include <optional>
 #include <string>
 
+class CCore;
 class CDevice;
 
 class CQ5MLoadFirmwareDlg : public CDialog {
@@ -23,8 +26,9 @@ public:
     static constexpr int IDC_PROGRESS = 1008;
     static constexpr int IDC_FILE_LABEL = 1179;
 
-    // Registers itself as the device's firmware window until destroyed. An empty path lets the user pick a file.
-    CQ5MLoadFirmwareDlg(CDevice* device, std::filesystem::path path, CWnd* parent = nullptr);
+    // Registers itself as the firmware window of the model's device with that key until destroyed. An empty path
+    // lets the user pick a file.
+    CQ5MLoadFirmwareDlg(CCore& core, std::int32_t deviceKey, std::filesystem::path path, CWnd* parent = nullptr);
     ~CQ5MLoadFirmwareDlg() override;
 
     // The firmware version of a header as stored in a file (each byte bit-reversed), or nothing when the bytes are
@@ -47,8 +51,11 @@ protected:
 private:
     void Warn(const std::string& text);
     void SetUploading(bool uploading);
+    // The device, while the model still holds it.
+    CDevice* Device() const;
 
-    CDevice* m_device;
+    CCore& m_core;
+    std::int32_t m_deviceKey;
     std::filesystem::path m_givenPath;
     bool m_completionAnnounced = false;
     bool m_uploading = false;

@@ -145,7 +145,7 @@ void CDSPDevice::PostFirmwareProgress(int progress)
     // Never backwards: the window shows one rising bar from the start to the device's confirmation.
     m_lastProgress = std::max(m_lastProgress, progress);
     if (CWindow* window = GetFirmwareWindow())
-        window->PostMessage(WM_FIRMWARE_PROGRESS, WPARAM(m_lastProgress), reinterpret_cast<LPARAM>(this));
+        window->PostMessage(WM_FIRMWARE_PROGRESS, DeviceKeyParam(GetKey()), LPARAM(m_lastProgress));
 }
 
 void CDSPDevice::FailUpload(const std::string& text)
@@ -159,7 +159,7 @@ void CDSPDevice::FailUpload(const std::string& text)
     Warn(text);
     // After the message, so the window lets the user leave only once they know what failed.
     if (CWindow* window = GetFirmwareWindow())
-        window->PostMessage(WM_FIRMWARE_PROGRESS, WPARAM(kFirmwareProgressFailed), reinterpret_cast<LPARAM>(this));
+        window->PostMessage(WM_FIRMWARE_PROGRESS, DeviceKeyParam(GetKey()), LPARAM(kFirmwareProgressFailed));
 }
 
 void CDSPDevice::OnConnectionLost()
@@ -180,7 +180,6 @@ void CDSPDevice::Disconnect()
             m_transferBusy = false;
         }
         if (CWindow* window = GetFirmwareWindow())
-            window->PostMessage(WM_FIRMWARE_PROGRESS, WPARAM(kFirmwareProgressFailed),
-                                reinterpret_cast<LPARAM>(this));
+            window->PostMessage(WM_FIRMWARE_PROGRESS, DeviceKeyParam(GetKey()), LPARAM(kFirmwareProgressFailed));
     }
 }

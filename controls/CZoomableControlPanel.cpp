@@ -107,10 +107,10 @@ void CZoomableControlPanel::DrawBackground(const CIntRect* rect)
 {
     CScrollableBaseControlPanel::DrawBackground(rect);
     if (rect && !rect->IsEmpty())
-        DrawGrid(GetMemoryDC());
+        DrawGrid(GetMemoryDC(), *rect);
 }
 
-void CZoomableControlPanel::DrawGrid(CDC* dc) const
+void CZoomableControlPanel::DrawGrid(CDC* dc, const CIntRect& area) const
 {
     if (!m_gridShown || !dc)
         return;
@@ -121,10 +121,16 @@ void CZoomableControlPanel::DrawGrid(CDC* dc) const
     const SIZE view = GetLinkedPanelSize();
     const int32_t xmax = ScaleDpi(int32_t(double(view.cx) / z));
     const int32_t ymax = ScaleDpi(int32_t(double(view.cy) / z));
-    // One dot of margin on each side; the DC's clip keeps the dots inside the repainted region.
+    // One dot of margin on each side. Only the dots inside the area are visited: a drag repaints two small
+    // rectangles, and walking every dot of the canvas for each of them cost more than the boxes themselves.
     for (int32_t x = std::min(0, xmax) / 10 * 10 - 10; x < std::max(0, xmax) + 10; x += 10) {
         const int32_t px = ScaleDpi(int32_t(double(x) * zf - double(m_scrollX)));
-        for (int32_t y = std::min(0, ymax) / 10 * 10 - 10; y < std::max(0, ymax) + 10; y += 10)
-            dc->SetPixel(px, ScaleDpi(int32_t(double(y) * zf - double(m_scrollY))), m_gridColour);
+        if (px < area.left || px >= area.right)
+            continue;
+        for (int32_t y = std::min(0, ymax) / 10 * 10 - 10; y < std::max(0, ymax) + 10; y += 10) {
+            const int32_t py = ScaleDpi(int32_t(double(y) * zf - double(m_scrollY)));
+            if (py >= area.top && py < area.bottom)
+                dc->SetPixel(px, py, m_gridColour);
+        }
     }
 }

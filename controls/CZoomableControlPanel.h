@@ -32,8 +32,9 @@ public:
     virtual void ComputeFitZoom();
     // Fits everything: the fit zoom, at the top-left.
     virtual void ResetZoom();
-    // The dots of the grid over the model area the view shows at the smaller of the fit and the current zoom.
-    void DrawGrid(CDC* dc) const;
+    // The dots of the grid over the model area the view shows at the smaller of the fit and the current zoom,
+    // as far as they fall inside the area (buffer pixels); paints nothing outside it.
+    void DrawGrid(CDC* dc, const CIntRect& area) const;
 
     // CBaseControlPanel
     void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,

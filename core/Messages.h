@@ -48,7 +48,7 @@ constexpr UINT WM_REFRESH_PANEL_WINDOW = WM_USER + 13;
 // wparam = CBaseControlPanel*, payload CPanelRectPayload: repaint that part of the panel's floating window.
 // Posted.
 constexpr UINT WM_INVALIDATE_PANEL_RECT = WM_USER + 14;
-// To the device's firmware window: wparam = progress 0..10000, lparam = CDevice*.
+// To the device's firmware window: wparam = DeviceKeyParam(key), lparam = progress 0..10000.
 constexpr UINT WM_FIRMWARE_PROGRESS = WM_USER + 15;
 // wparam = DeviceKeyParam(key). Posted by the connection, from the network thread.
 constexpr UINT WM_DEVICE_CONNECTED = WM_USER + 17;
@@ -73,7 +73,7 @@ constexpr UINT WM_DEVICE_REPLY_128 = WM_USER + 28;
 constexpr UINT WM_DEVICE_REPLY_129 = WM_USER + 29;
 // The update checker asks the program to end (posted by the main window to itself).
 constexpr UINT WM_UPDATER_SHUTDOWN_REQUEST = WM_USER + 30;
-// To the device's progress window: wparam = percent, lparam = CDevice*.
+// To the device's progress window: wparam = DeviceKeyParam(key), lparam = percent.
 constexpr UINT WM_OPERATION_PROGRESS = WM_USER + 31;
 constexpr UINT WM_DEVICE_REPLY_155 = WM_USER + 32;
 constexpr UINT WM_DEVICE_REPLY_156 = WM_USER + 33;

@@ -115,9 +115,9 @@ TEST(CQ5MLoadFirmwareDlg, ReadsTheSignatureAndVersionFromBitReversedBytes)
 TEST(CQ5MLoadFirmwareDlg, WithAGivenFileOnlyConfirmationIsAskedAndWithoutOneTheFileIsPickedAtOnce)
 {
     CCore core;
-    CVersionedDspDevice device(&core);
+    CDevice& device = *core.AddDevice(std::make_unique<CVersionedDspDevice>(&core), 0, false);
     {
-        Dlg dlg(&device, "/tmp/R7A.bin");
+        Dlg dlg(core, device.GetKey(), "/tmp/R7A.bin");
         ASSERT_TRUE(dlg.Create());
         EXPECT_EQ(device.GetFirmwareWindow(), &dlg);
         for (int id : {Dlg::IDC_SELECT, Dlg::IDC_FILE, Dlg::IDC_FILE_LABEL})
@@ -127,7 +127,7 @@ TEST(CQ5MLoadFirmwareDlg, WithAGivenFileOnlyConfirmationIsAskedAndWithoutOneTheF
     EXPECT_EQ(device.GetFirmwareWindow(), nullptr);
     ScopedModalScript modals;
     modals->ExpectOpenFile("/somewhere/R7A_2.bin");
-    Dlg dlg(&device, {});
+    Dlg dlg(core, device.GetKey(), {});
     ASSERT_TRUE(dlg.Create());
     EXPECT_TRUE(dlg.IsDlgItemVisible(Dlg::IDC_SELECT));
     EXPECT_EQ(dlg.GetDlgItemText(Dlg::IDC_FILE), "/somewhere/R7A_2.bin");
@@ -139,18 +139,44 @@ TEST(CQ5MLoadFirmwareDlg, WithAGivenFileOnlyConfirmationIsAskedAndWithoutOneTheF
 TEST(CQ5MLoadFirmwareDlg, AProgressOfCompleteTwiceAnnouncesOnce)
 {
     CCore core;
-    CVersionedDspDevice device(&core);
+    const std::int32_t key = core.AddDevice(std::make_unique<CVersionedDspDevice>(&core), 0, false)->GetKey();
     ScopedModalScript modals;
     modals->ExpectMessageBox(IDOK);
-    Dlg dlg(&device, "/tmp/R7A.bin");
+    Dlg dlg(core, key, "/tmp/R7A.bin");
     ASSERT_TRUE(dlg.Create());
     for (int p : {5000, 10000, 10000})
-        dlg.PostMessage(WM_FIRMWARE_PROGRESS, WPARAM(p), reinterpret_cast<LPARAM>(&device));
+        dlg.PostMessage(WM_FIRMWARE_PROGRESS, DeviceKeyParam(key), LPARAM(p));
     dlg.DrainPostedMessages();
     EXPECT_EQ(Texts(modals.Service()), std::vector<std::string>{kComplete});
     EXPECT_TRUE(dlg.IsEnded());
     EXPECT_EQ(dlg.GetResult(), IDOK);
     dlg.DestroyWindow();
+}
+
+TEST(CQ5MLoadFirmwareDlg, ProgressCountsOnlyFromItsOwnDeviceAndOnlyWhileTheModelHoldsIt)
+{
+    CCore core;
+    CDevice* device = core.AddDevice(std::make_unique<CVersionedDspDevice>(&core), 0, false);
+    const std::int32_t key = device->GetKey();
+    ScopedModalScript modals; // no message box is expected
+    {
+        Dlg dlg(core, key, "/tmp/R7A.bin");
+        ASSERT_TRUE(dlg.Create());
+        EXPECT_EQ(device->GetFirmwareWindow(), &dlg);
+        dlg.PostMessage(WM_FIRMWARE_PROGRESS, DeviceKeyParam(key), 4000);
+        dlg.PostMessage(WM_FIRMWARE_PROGRESS, DeviceKeyParam(key + 1), 10000);
+        dlg.DrainPostedMessages();
+        EXPECT_EQ(dlg.GetPos(Dlg::IDC_PROGRESS), 4000);
+
+        // Posted while the device was there, delivered after the model deleted it.
+        dlg.PostMessage(WM_FIRMWARE_PROGRESS, DeviceKeyParam(key), 10000);
+        core.RemoveDevice(key, false).reset();
+        dlg.DrainPostedMessages();
+        EXPECT_EQ(dlg.GetPos(Dlg::IDC_PROGRESS), 4000);
+        EXPECT_FALSE(dlg.IsEnded());
+        dlg.DestroyWindow();
+    } // the dialog's end looks for the device again and finds none
+    EXPECT_TRUE(modals->Asked().empty());
 }
 
 namespace {
@@ -165,7 +191,8 @@ protected:
         CNetworkSettings::Reload();
         m_core = std::make_unique<CCore>();
         m_core->SetMainWindow(&m_window);
-        m_device = std::make_unique<CVersionedDspDevice>(m_core.get());
+        m_device = static_cast<CVersionedDspDevice*>(
+            m_core->AddDevice(std::make_unique<CVersionedDspDevice>(m_core.get()), 0, false));
         m_device->SetAddresses(m_emulated->Address(), "127.0.0.1");
         m_file = FirmwareBytes(20 * 1024 + 17, 1001);
         WriteFile(m_folder / "R7A_new.bin", m_file);
@@ -176,7 +203,7 @@ protected:
     ~FirmwareDlgUploadTest() override
     {
         m_device->Disconnect();
-        m_device.reset();
+        m_core->RemoveDevice(m_device->GetKey(), false).reset();
         CReceivedFrameInbox::Instance().DeliverPending();
         m_core->SetMainWindow(nullptr);
         m_core.reset();
@@ -204,7 +231,7 @@ protected:
     CScratchFolder m_folder;
     std::vector<std::uint8_t> m_file;
     std::unique_ptr<CCore> m_core;
-    std::unique_ptr<CVersionedDspDevice> m_device;
+    CVersionedDspDevice* m_device = nullptr; // owned by the model
 };
 
 } // namespace
@@ -220,7 +247,7 @@ TEST_F(FirmwareDlgUploadTest, CompleteShowsOnlyAfterTheDeviceAnsweredTheLastStep
     };
     modals.ExpectMessageBox(IDYES);
     modals.ExpectMessageBox(IDOK);
-    Dlg dlg(m_device.get(), m_folder / "R7A_new.bin");
+    Dlg dlg(*m_core, m_device->GetKey(), m_folder / "R7A_new.bin");
     ASSERT_TRUE(dlg.Create());
     dlg.SimulateClick(Dlg::IDC_LOAD);
     EXPECT_FALSE(dlg.IsDlgItemEnabled(Dlg::IDC_LOAD));
@@ -246,7 +273,7 @@ TEST_F(FirmwareDlgUploadTest, AFaultShowsTheDevicesMessageAndTheDialogCanBeClose
     ScopedModalScript modals;
     modals->ExpectMessageBox(IDYES);
     modals->ExpectMessageBox(IDOK);
-    Dlg dlg(m_device.get(), m_folder / "R7A_new.bin");
+    Dlg dlg(*m_core, m_device->GetKey(), m_folder / "R7A_new.bin");
     Load(dlg);
     EXPECT_FALSE(dlg.IsEnded());
     EXPECT_EQ(Texts(modals.Service()),
@@ -283,7 +310,7 @@ TEST_F(FirmwareDlgUploadTest, AFileThatIsNotFirmwareOrNotNewerIsRefusedBeforeAny
         m_device->version = c.deviceVersion;
         ScopedModalScript modals;
         modals->ExpectMessageBox(IDOK);
-        Dlg dlg(m_device.get(), path);
+        Dlg dlg(*m_core, m_device->GetKey(), path);
         ASSERT_TRUE(dlg.Create());
         dlg.SimulateClick(Dlg::IDC_LOAD);
         EXPECT_EQ(Texts(modals.Service()), std::vector<std::string>{c.message});
@@ -301,7 +328,7 @@ TEST_F(FirmwareDlgUploadTest, NoAnswersTheConfirmationAndSendsNothing)
 {
     ScopedModalScript modals;
     modals->ExpectMessageBox(IDNO);
-    Dlg dlg(m_device.get(), m_folder / "R7A_new.bin");
+    Dlg dlg(*m_core, m_device->GetKey(), m_folder / "R7A_new.bin");
     ASSERT_TRUE(dlg.Create());
     dlg.SimulateClick(Dlg::IDC_LOAD);
     EXPECT_TRUE(dlg.IsDlgItemEnabled(Dlg::IDC_LOAD));

@@ -129,11 +129,11 @@ TEST(CProgressDialog, PiecesCountToOneHundredOnceAndTheBarNeverMovesBack)
     EXPECT_EQ(dlg.GetWindowText(), "Storing preset");
     const std::pair<int, int> steps[] = {{40, 40}, {10, 40}, {99, 99}};
     for (const auto& [percent, shown] : steps) {
-        dlg.SendMessage(WM_OPERATION_PROGRESS, WPARAM(percent), 0);
+        dlg.SendMessage(WM_OPERATION_PROGRESS, DeviceKeyParam(1), LPARAM(percent));
         EXPECT_EQ(dlg.GetPos(CProgressDialog::IDC_PROGRESS), shown) << percent;
         EXPECT_FALSE(dlg.IsEnded()) << percent;
     }
-    dlg.PostMessage(WM_OPERATION_PROGRESS, 100, 0);
+    dlg.PostMessage(WM_OPERATION_PROGRESS, DeviceKeyParam(1), 100);
     dlg.DrainPostedMessages();
     EXPECT_EQ(dlg.GetPos(CProgressDialog::IDC_PROGRESS), 100);
     EXPECT_TRUE(dlg.IsEnded());

@@ -65,7 +65,7 @@ TEST(SharedDialogImages, EachDialogCanBePictured)
     {
         ScopedModalScript modals;
         modals->ExpectOpenFile("/home/user/firmware/R7A_v1-4-2.bin");
-        CQ5MLoadFirmwareDlg dlg(&device, {});
+        CQ5MLoadFirmwareDlg dlg(core, device.GetKey(), {});
         ASSERT_TRUE(dlg.Create());
         dlg.SetPos(CQ5MLoadFirmwareDlg::IDC_PROGRESS, 3700);
         Picture(dlg, "firmware-dialog.png", scratch);

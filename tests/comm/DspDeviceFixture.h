@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <vector>
 
 class CTestDspDevice : public CDSPDevice {
@@ -57,17 +58,20 @@ protected:
     std::uint32_t PermissionWord() const override { return permissionWord; }
 };
 
-// Records the progress a device posts to its firmware window.
+// Records the progress a device posts to its firmware window, and the keys of the devices that posted it.
 class CFirmwareProgressWindow : public CWindow {
 public:
     std::vector<int> progress;
+    std::set<std::int32_t> senders;
 
 protected:
     // CWindow
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_FIRMWARE_PROGRESS)
-            progress.push_back(int(wParam));
+        if (message == WM_FIRMWARE_PROGRESS) {
+            progress.push_back(int(lParam));
+            senders.insert(DeviceKeyOf(wParam));
+        }
         return 0;
     }
 };

@@ -129,6 +129,7 @@ TEST_F(FirmwareUploadTest, UploadsChunkByChunkAndCompletesOnlyWhenTheDeviceConfi
     EXPECT_EQ(progress.front(), 512 * 10000 / int(kFileLength));
     EXPECT_EQ(progress[80], 9999); // the last chunk takes the count past the file's end
     EXPECT_EQ(std::count(progress.begin(), progress.end(), 10000), 1);
+    EXPECT_EQ(m_progress.senders, std::set<std::int32_t>{m_device->GetKey()});
     EXPECT_FALSE(m_device->IsTransferBusy());
     EXPECT_TRUE(m_emulated->WaitFor([&] { return m_transfer.FinishCount() == 1; }, 3s));
 }

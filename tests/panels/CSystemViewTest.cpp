@@ -172,6 +172,39 @@ TEST_F(SystemViewTest, ADraggedBoxStopsFlushAgainstTheSideOfTheBoxItComesFrom)
     }
 }
 
+TEST_F(SystemViewTest, ADragRepaintsOnlyTheBoxsOldAndNewPlaceAndLeavesWhatAFullPaintWould)
+{
+    CModuleObjectControl* box = SwitchOn(0, "Main", 2);
+    Put(box, 200, 200);
+    Put(SwitchOn(1, "Far"), 1000, 500);
+    // A fitted view, so that the grid dots fall on pixels that are not multiples of 10.
+    Key(CSystemView::kKeyFit);
+    ASSERT_LT(View().GetZoom(), 1000);
+    Repaint();
+    const CIntRect before = box->GetControlRect();
+    const CIntPoint press = Centre(box);
+    Mouse(MOUSE_LBUTTONDOWN, press);
+
+    std::vector<CIntRect> dirty;
+    const CIntPoint to(press.x + 23, press.y + 17);
+    View().OnMouse(MOUSE_MOVE, &to, MK_LBUTTON, &dirty, 0);
+    EXPECT_EQ(dirty, (std::vector<CIntRect>{before, box->GetControlRect()}));
+    for (const CIntRect& r : dirty)
+        View().Redraw(&r, true, true);
+    const CDC& buffer = *View().GetMemoryDC();
+    std::vector<COLORREF> partial;
+    for (int y = 0; y < 640; ++y)
+        for (int x = 0; x < 800; ++x)
+            partial.push_back(buffer.GetPixel(x, y));
+    View().RedrawVisible();
+    int differing = 0;
+    for (int y = 0; y < 640; ++y)
+        for (int x = 0; x < 800; ++x)
+            differing += buffer.GetPixel(x, y) != partial[size_t(y * 800 + x)];
+    EXPECT_EQ(differing, 0);
+    Mouse(MOUSE_LBUTTONUP, to);
+}
+
 TEST_F(SystemViewTest, ArrowKeysMoveOnlyAPressedBoxAndKeepItWithinTheKeyBounds)
 {
     struct Case {
