@@ -179,6 +179,9 @@ private:
     void CoupleLimiters(const CParamValue& value, bool sendToDevice);
     void BypassAllEq(int channel);
     void SetCommand(const CParamValue& value);
+    CParamValue GetCommandValue(const CParamAddress& address);
+    void RenamePreset(int slot, const std::string& name);
+    void SetRecallOption(int slot, int option, std::int32_t state);
     void QueueIfOnline(std::unique_ptr<CDeviceMessage> message, bool sendToDevice, bool keepUnmerged);
 
     CCore* m_core = nullptr;
