@@ -17,6 +17,10 @@ constexpr std::int32_t kIdPresetName = 16;
 constexpr std::int32_t kIdPresetList = 17;
 constexpr std::int32_t kIdRecallFlags = 18;
 constexpr std::int32_t kIdUpgradeFirmware = 10;
+constexpr std::int32_t kIdChannelButton = 6;
+constexpr std::int32_t kIdRoutingView = 8;
+constexpr std::int32_t kIdLimitersView = 9;
+constexpr std::int32_t kIdGlobalEq = 32;
 constexpr std::int32_t kIdChannelName = 20;
 constexpr std::int32_t kIdRoutingLabel = 22;
 constexpr std::int32_t kIdIOMode = 26;
@@ -284,11 +288,59 @@ void CQ5MDevice::BypassAllEq(int channel)
     }
 }
 
+// The panel's page and view buttons; each shows the page again and has the panel's window repainted.
+bool CQ5MDevice::SetPanelCommand(const CParamAddress& a)
+{
+    const std::int32_t id = a.GetParamId();
+    const bool pageCommand = (id >= 0 && id <= kIdChannelButton) || id == kIdRoutingView || id == kIdLimitersView ||
+                             id == kIdLinkedChannels;
+    if (!pageCommand)
+        return false;
+    if (!m_panel)
+        return true;
+    switch (id) {
+    case 1:
+        m_panel->SelectChannel(a.GetSubIndex() == 1 ? a.GetExtra() : m_panel->GetSelectedChannel());
+        m_panel->ShowPage(1);
+        break;
+    case 2:
+        m_panel->ShowPage(2);
+        m_panel->SelectChannel(m_panel->GetSelectedChannel());
+        break;
+    case kIdChannelButton:
+        m_panel->SelectChannel(a.GetObjectType());
+        m_panel->ShowPage(m_panel->GetCurrentPage());
+        break;
+    case kIdRoutingView:
+    case kIdLimitersView:
+    case kIdLinkedChannels:
+        m_panel->SetMainView(id);
+        m_panel->ShowPage(0);
+        break;
+    default:
+        m_panel->ShowPage(id);
+        break;
+    }
+    if (m_core)
+        m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
+    return true;
+}
+
 void CQ5MDevice::SetCommand(const CParamValue& value)
 {
     const CParamAddress& a = value.GetAddress();
     const int sub = a.GetSubIndex();
+    if (SetPanelCommand(a))
+        return;
     switch (a.GetParamId()) {
+    case kIdGlobalEq:
+        m_showGlobalEq = !m_showGlobalEq;
+        if (m_panel) {
+            m_panel->ShowGlobalEq(m_showGlobalEq);
+            if (m_core)
+                m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
+        }
+        break;
     case kIdDeviceName:
         SetName(value.GetText().substr(0, CDeviceInfoRecord::kNameSize - 1));
         m_info.SetName(GetName());
@@ -387,7 +439,19 @@ CParamValue CQ5MDevice::GetCommandValue(const CParamAddress& a)
 {
     const int sub = a.GetSubIndex();
     const bool slotIndex = sub >= 0 && sub < kUsedSlots;
-    switch (a.GetParamId()) {
+    const std::int32_t id = a.GetParamId();
+    if (id >= 0 && id <= 5)
+        return CParamValue(a, m_panel && m_panel->GetCurrentPage() == id ? 1 : 0, PVT_BOOL);
+    switch (id) {
+    case kIdChannelButton:
+        return CParamValue(a, m_panel && AreChannelsLinked(a.GetObjectType(), m_panel->GetSelectedChannel()) ? 1 : 0,
+                           PVT_BOOL);
+    case kIdRoutingView:
+    case kIdLimitersView:
+        return CParamValue(a, m_panel && m_panel->GetCurrentPage() == 0 && m_panel->GetMainView() == id ? 1 : 0,
+                           PVT_BOOL);
+    case kIdGlobalEq:
+        return CParamValue(a, m_showGlobalEq ? 1 : 0, PVT_BOOL);
     case kIdDeviceName:
         return CParamValue(a, GetName());
     case kIdPresetList:

@@ -238,4 +238,51 @@ TEST_F(Q5MAccessTest, PresetCommandsChangeTheHeadersAndQueueTheirMessages)
     EXPECT_EQ(device->GetQueue().back()->GetCommand(), DEVCMD_SET_NAME);
 }
 
+TEST_F(Q5MAccessTest, PageAndViewButtonsDriveThePanel)
+{
+    WithPanel();
+    CQ5MDevice* device = Add(201);
+    CQ5MStandInPanel& panel = *LastPanel();
+    const std::int32_t k = device->GetKey();
+    auto command = [&](std::int32_t id, std::int32_t type = -1, std::int32_t sub = 0, std::int32_t extra = 0) {
+        return CParamAddress(k, -1, type, id, sub, extra);
+    };
+    device->GetCurrentHeader().linkMasks[6] = 0x7;
+    device->GetCurrentHeader().linkMasks[5] = 0x7;
+    struct Case {
+        CParamAddress address;
+        int page;
+        int selected;
+        int view;
+    };
+    const Case cases[] = {
+        {command(4), 4, 0, 8},
+        {command(1, -1, 1, 3), 1, 3, 8},  // "EQ" of a given channel
+        {command(2), 2, 3, 8},
+        {command(6, 6), 2, 6, 8},         // a channel button keeps the page
+        {command(9), 0, 6, 9},            // the Limiters view of page 0
+        {command(29), 0, 6, 29},
+        {command(5), 5, 6, 29},
+    };
+    for (const Case& c : cases) {
+        device->SetValue(CParamValue(c.address, 1, PVT_BOOL), true, false);
+        EXPECT_EQ(panel.page, c.page) << c.address.GetParamId();
+        EXPECT_EQ(panel.selected, c.selected) << c.address.GetParamId();
+        EXPECT_EQ(panel.view, c.view) << c.address.GetParamId();
+        for (int page = 0; page < 6; ++page)
+            EXPECT_EQ(device->GetValue(command(page)).GetInt(), page == c.page ? 1 : 0) << page;
+    }
+    // Channel buttons read whether their channel is linked with the selected one (output 3, channel 6).
+    EXPECT_EQ(device->GetValue(command(6, 5)).GetInt(), 1);
+    EXPECT_EQ(device->GetValue(command(6, 8)).GetInt(), 0);
+    panel.page = 0;
+    panel.view = 8;
+    EXPECT_EQ(device->GetValue(command(8)).GetInt(), 1);
+    EXPECT_EQ(device->GetValue(command(9)).GetInt(), 0);
+    device->SetValue(CParamValue(command(32), 1, PVT_BOOL), true, false);
+    EXPECT_TRUE(panel.globalEq);
+    EXPECT_EQ(device->GetValue(command(32)).GetInt(), 1);
+    EXPECT_TRUE(device->GetQueue().empty());
+}
+
 } // namespace
