@@ -9,7 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,35 @@ public:
     // current settings. Takes the device mutex. UI thread.
     void ResetChannelEQ(int channel);
 
+    // ---- files (UI thread) ----
+    // Each reader reads the whole file into temporaries and checks it (complete, of a known version, every record
+    // valid, the password right) before anything of the device changes; a refused file changes nothing and says
+    // why in a warning box. Loaded settings are queued as preset 0 (or their slots) whether or not online.
+    // The preset file: header and settings of the current settings. Takes the device mutex.
+    bool WritePresetFile(const std::filesystem::path& path);
+    // The locked-preset file of `settings` and `header` (copies the caller has set lock and hide bits in) under
+    // `password`, which is kept only in the file, as Base64. The password is never logged.
+    bool WriteLockedPresetFile(const std::filesystem::path& path, const CR7ASettings& settings,
+                               const CR7APresetHeader& header, const std::string& password);
+    // All one hundred preset slots with their stored flags. Does not take the device mutex.
+    bool WriteLibraryFile(const std::filesystem::path& path);
+    // True when the file was loaded into the current settings.
+    bool ReadPresetFile(const std::filesystem::path& path);
+    // Loads a locked-preset file keeping its lock and hide bits.
+    bool ReadLockedPresetFile(const std::filesystem::path& path);
+    // Loads a locked-preset file without its locks once `askPassword` gives the stored password (same bytes);
+    // `askPassword` gives nothing when the user cancelled, which ends the load silently.
+    bool UnlockLockedPresetFile(const std::filesystem::path& path,
+                                const std::function<std::optional<std::string>()>& askPassword);
+    // Loads a library into the preset slots and queues them (deleting the slots it marks empty). True when
+    // something was queued and the caller should show the progress, whose expected count is set here.
+    bool ReadLibraryFile(const std::filesystem::path& path);
+    // The output-channel file of output channel 4-11; false for another channel or a file that cannot be made.
+    bool WriteOutputChannelFile(int channel, const std::filesystem::path& path);
+    // Loads an output-channel file into output channel 4-11 and the outputs linked with it, and queues their
+    // output blocks. True when loaded.
+    bool ReadOutputChannelFile(int channel, const std::filesystem::path& path);
+
     // CDevice (parameter access and receive handling; UI thread)
     void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
     CParamValue GetValue(const CParamAddress& address) override;
@@ -189,6 +220,10 @@ private:
     void ToggleBypassAllEQ(int channel);
     void VisitBypassBands(int channel, bool bypass, bool withMessages);
     void QueueLocked(std::unique_ptr<CDeviceMessage> message);
+
+    // ---- files ----
+    // Replaces the current settings and header with a checked preset, optionally without locks, and queues them.
+    void ApplyLoadedPreset(const CR7APresetHeader& header, const CR7ASettings& settings, bool clearLocks);
 
     // ---- receive handling ----
     // True when the frame holds `needed` bytes; otherwise the frame is logged as damaged and ignored.

@@ -1,0 +1,455 @@
+// Preset, locked-preset, library and output-channel files of an R7A device: what is written, what a load applies
+// and queues, and that a refused file leaves the device as it was.
+
+#include "tests/devices/r7a/R7ADeviceFixture.h"
+#include "tests/support/CScratchFolder.h"
+#include "tests/support/ScopedModalScript.h"
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+
+namespace {
+
+std::vector<char> FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<char>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// A record's stored form without the archive header: what a file holds of it.
+template <typename T>
+std::vector<char> RecordBytes(const T& record)
+{
+    T copy = record;
+    std::vector<char> bytes = StoredBytes(copy);
+    return std::vector<char>(bytes.begin() + 4, bytes.end());
+}
+
+std::int32_t PayloadInt(const QueuedFrame& f, std::size_t at)
+{
+    return at + 4 <= f.payload.size() ? std::int32_t(std::uint32_t(f.payload[at]) | std::uint32_t(f.payload[at + 1]) << 8 |
+                                                     std::uint32_t(f.payload[at + 2]) << 16 |
+                                                     std::uint32_t(f.payload[at + 3]) << 24)
+                                      : -1;
+}
+
+// The header command, or the block number of a block message, in queue order.
+std::vector<std::int32_t> Commands(const std::vector<QueuedFrame>& frames)
+{
+    std::vector<std::int32_t> commands;
+    for (const QueuedFrame& f : frames)
+        commands.push_back(f.command == DEVCMD_SET_BLOCK ? PayloadInt(f, 4) : f.command);
+    return commands;
+}
+
+class R7AFileTest : public R7ADeviceTest
+{
+public:
+    // Settings that differ from the defaults in every kind of block a file carries.
+    void MakeDistinctSettings(CR7ASettings& s, CR7APresetHeader& h, int seed)
+    {
+        h.SetName("Hall " + std::to_string(seed));
+        h.SetChannelName(5, "Sub");
+        h.routingMode = 2;
+        h.linkMasks[4] = 0x03;
+        for (int c = 0; c < kChannels; ++c) {
+            s.gains[std::size_t(c)].gain = -100 * c - seed;
+            s.delays[std::size_t(c)].delay = 10 * c + seed;
+        }
+        s.InputPeq(2, 7).gain = 450;
+        s.inputHighPass[1].frequency = 8000 + seed;
+        s.InputDeq(3, 2).threshold = -1200;
+        s.OutputPeq(6, 15).q = 710;
+        s.outputLowPass[7].frequency = 1800000;
+        s.limiters[3].threshold = -300 - seed;
+        s.compressors[2].ratio = 4;
+        s.Matrix(1, 5).gain = -600;
+        s.firCoefficients[3 * 1024 + 17] = 123456 + seed;
+        s.firNames[3] = CUTF8String("horn.fir");
+    }
+
+    static constexpr int kChannels = CR7ASettings::kChannels;
+
+    // Everything a refused load must leave alone, as bytes.
+    std::vector<char> DeviceState()
+    {
+        std::vector<char> state = RecordBytes(Settings());
+        const std::vector<char> header = RecordBytes(Header());
+        state.insert(state.end(), header.begin(), header.end());
+        for (int slot = 0; slot < CR7ADevice::kPresetSlots; ++slot) {
+            state.push_back(char(PresetStored(slot)));
+            const std::vector<char> preset = RecordBytes(Preset(slot));
+            state.insert(state.end(), preset.begin(), preset.end());
+        }
+        state.push_back(char(Info().currentPreset));
+        return state;
+    }
+
+    CScratchFolder folder;
+};
+
+} // namespace
+
+TEST_F(R7AFileTest, APresetFileRestoresTheCurrentSettingsAndQueuesThemAsPresetZero)
+{
+    MakeDistinctSettings(Settings(), Header(), 1);
+    const std::vector<char> settings = RecordBytes(Settings());
+    const std::vector<char> header = RecordBytes(Header());
+    ASSERT_TRUE(device->WritePresetFile(folder / "a.r7apre"));
+
+    const std::vector<char> file = FileBytes(folder / "a.r7apre");
+    const std::vector<char> expected =
+        [&] {
+            std::vector<char> bytes = GoldenBytes().Header().Get();
+            bytes.insert(bytes.end(), header.begin(), header.end());
+            bytes.insert(bytes.end(), settings.begin(), settings.end());
+            return bytes;
+        }();
+    EXPECT_EQ(file, expected);
+    EXPECT_EQ(header.size(), 260u);
+
+    device->SetDefaultSettings(Settings(), Header(), "Other");
+    device->m_eqBypassAll[3] = 1;
+    Info().currentPreset = 5;
+    TakeQueue();
+    ASSERT_TRUE(device->ReadPresetFile(folder / "a.r7apre"));
+
+    EXPECT_EQ(RecordBytes(Settings()), settings);
+    EXPECT_EQ(RecordBytes(Header()), header);
+    EXPECT_EQ(device->m_eqBypassAll[3], 0);
+    EXPECT_EQ(Info().currentPreset, 0);
+    const std::vector<QueuedFrame> queue = TakeQueue();
+    EXPECT_EQ(Commands(queue), (std::vector<std::int32_t>{DEVCMD_SET_PRESET_HEADER, 0, 1, 3, 4, 2}));
+}
+
+TEST_F(R7AFileTest, ALockedPresetFileHoldsTheBase64PasswordBeforeItsRecords)
+{
+    CR7ASettings locked = Settings();
+    locked.limiters[2].lockBits = 0x80;
+    ASSERT_TRUE(device->WriteLockedPresetFile(folder / "l.r7alpre", locked, Header(), "abc"));
+
+    std::vector<char> expected = GoldenBytes().Header().Int(1).Int(1).Int(4).Text("YWJj").Get();
+    const std::vector<char> header = RecordBytes(Header());
+    const std::vector<char> settings = RecordBytes(locked);
+    expected.insert(expected.end(), header.begin(), header.end());
+    expected.insert(expected.end(), settings.begin(), settings.end());
+    EXPECT_EQ(FileBytes(folder / "l.r7alpre"), expected);
+    EXPECT_FALSE(Settings().HasOutputLocks()) << "the device's own settings keep no locks";
+}
+
+TEST_F(R7AFileTest, ALockedPresetLoadsWithItsLocksOrWithoutThemAfterTheRightPassword)
+{
+    CR7ASettings locked = Settings();
+    locked.limiters[2].lockBits = 0x80;
+    locked.gains[6].gain = -250;
+    ASSERT_TRUE(device->WriteLockedPresetFile(folder / "l.r7alpre", locked, Header(), "Pa55"));
+
+    struct Case {
+        const char* name;
+        bool unlock;
+        std::optional<std::string> typed;
+        const char* warning; // nullptr: none
+        bool loaded;
+        bool locksKept;
+    };
+    const Case cases[] = {
+        {"without the password", false, std::nullopt, nullptr, true, true},
+        {"right password", true, "Pa55", nullptr, true, false},
+        {"same letters in another case", true, "pa55", "Load Failed - Password incorrect", false, false},
+        {"cancelled", true, std::nullopt, nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->SetDefaultSettings(Settings(), Header(), "Before");
+        TakeQueue();
+        const std::vector<char> before = DeviceState();
+        ScopedModalScript script;
+        if (c.warning != nullptr)
+            script->ExpectMessageBox(IDOK);
+        bool asked = false;
+        const bool loaded = c.unlock ? device->UnlockLockedPresetFile(folder / "l.r7alpre", [&] {
+            asked = true;
+            return c.typed;
+        })
+                                     : device->ReadLockedPresetFile(folder / "l.r7alpre");
+        EXPECT_EQ(loaded, c.loaded);
+        EXPECT_EQ(asked, c.unlock);
+        if (c.warning != nullptr) {
+            ASSERT_EQ(script->Asked().size(), 1u);
+            EXPECT_EQ(script->Asked()[0].text, c.warning);
+        }
+        if (!c.loaded) {
+            EXPECT_EQ(DeviceState(), before);
+            EXPECT_TRUE(TakeQueue().empty());
+            continue;
+        }
+        EXPECT_EQ(Settings().gains[6].gain, -250);
+        EXPECT_EQ(Settings().HasOutputLocks(), c.locksKept);
+        EXPECT_EQ(TakeQueue().size(), 6u);
+    }
+}
+
+TEST_F(R7AFileTest, ALibraryRoundTripsAllSlotsAndQueuesTheStoredOnesAndDeletesTheOthers)
+{
+    for (int slot = 0; slot < CR7ADevice::kPresetSlots; ++slot)
+        PresetStored(slot) = 0;
+    MakeDistinctSettings(Preset(0), PresetHeader(0), 2);
+    MakeDistinctSettings(Preset(3), PresetHeader(3), 3);
+    PresetStored(0) = 1;
+    PresetStored(3) = 1;
+    std::vector<char> slots;
+    for (int slot = 0; slot < CR7ADevice::kPresetSlots; ++slot) {
+        for (const std::vector<char>& part : {RecordBytes(PresetHeader(slot)), RecordBytes(Preset(slot))})
+            slots.insert(slots.end(), part.begin(), part.end());
+    }
+    ASSERT_TRUE(device->WriteLibraryFile(folder / "lib.r7alib"));
+    const std::vector<char> file = FileBytes(folder / "lib.r7alib");
+    ASSERT_GT(file.size(), 108u);
+    EXPECT_EQ(std::vector<char>(file.begin(), file.begin() + 8), GoldenBytes().Header().Int(2).Get());
+    EXPECT_EQ(file[8], 1);
+    EXPECT_EQ(file[9], 0);
+    EXPECT_EQ(file[11], 1);
+
+    for (int slot = 0; slot < CR7ADevice::kPresetSlots; ++slot) {
+        PresetStored(slot) = slot == 50 ? 1 : 0;
+        device->SetDefaultSettings(Preset(slot), PresetHeader(slot), "Empty");
+    }
+    TakeQueue();
+    ASSERT_TRUE(device->ReadLibraryFile(folder / "lib.r7alib"));
+
+    std::vector<char> loaded;
+    for (int slot = 0; slot < CR7ADevice::kPresetSlots; ++slot) {
+        for (const std::vector<char>& part : {RecordBytes(PresetHeader(slot)), RecordBytes(Preset(slot))})
+            loaded.insert(loaded.end(), part.begin(), part.end());
+    }
+    EXPECT_TRUE(loaded == slots) << "every slot's header and settings come back";
+    EXPECT_EQ(PresetStored(0), 1);
+    EXPECT_EQ(PresetStored(50), 0);
+    EXPECT_EQ(device->GetProgressTotal(), 10);
+
+    const std::vector<QueuedFrame> queue = TakeQueue();
+    std::vector<std::int32_t> deleted;
+    std::vector<std::int32_t> headersOfPresets;
+    for (const QueuedFrame& f : queue) {
+        if (f.command == DEVCMD_DELETE_PRESET) {
+            deleted.push_back(PayloadInt(f, 0));
+            EXPECT_TRUE(f.keepUnmerged);
+        }
+        if (f.command == DEVCMD_SET_PRESET_HEADER)
+            headersOfPresets.push_back(PayloadInt(f, 0));
+    }
+    EXPECT_EQ(headersOfPresets, (std::vector<std::int32_t>{1, 4}));
+    EXPECT_EQ(deleted.size(), 98u);
+    EXPECT_EQ(queue.size(), 2u * 6u + 98u);
+}
+
+TEST_F(R7AFileTest, AVersionOneLibraryLoadsThirtySlotsAndExpectsOnlyTheRepliesOfThoseItSends)
+{
+    // Built from the layout: version 1, 100 flags (slots 0, 3 and 50 stored), 30 entries.
+    std::vector<char> bytes = GoldenBytes().Header().Int(1).Get();
+    for (int slot = 0; slot < 100; ++slot)
+        bytes.push_back(char(slot == 0 || slot == 3 || slot == 50 ? 1 : 0));
+    CR7ASettings settings;
+    CR7APresetHeader header;
+    for (int slot = 0; slot < 30; ++slot) {
+        device->SetDefaultSettings(settings, header, "Slot " + std::to_string(slot));
+        settings.gains[0].gain = -slot;
+        for (const std::vector<char>& part : {RecordBytes(header), RecordBytes(settings)})
+            bytes.insert(bytes.end(), part.begin(), part.end());
+    }
+    WriteBytes(folder / "v1.r7alib", bytes);
+    Preset(40).gains[0].gain = -4040;
+    TakeQueue();
+
+    ASSERT_TRUE(device->ReadLibraryFile(folder / "v1.r7alib"));
+    EXPECT_EQ(Preset(3).gains[0].gain, -3);
+    EXPECT_EQ(PresetHeader(29).GetName(), "Slot 29");
+    EXPECT_EQ(Preset(40).gains[0].gain, -4040) << "slots past the file's thirty keep theirs";
+    EXPECT_EQ(PresetStored(50), 1);
+    // Slot 50 is flagged but nothing is sent for it: counting it would keep the progress below 100 %.
+    EXPECT_EQ(device->GetProgressTotal(), 10);
+    int deletes = 0;
+    for (const QueuedFrame& f : TakeQueue())
+        deletes += f.command == DEVCMD_DELETE_PRESET ? 1 : 0;
+    EXPECT_EQ(deletes, 28);
+}
+
+TEST_F(R7AFileTest, ALibraryWithNoStoredSlotTakesTheFlagsAndSendsNothing)
+{
+    for (int slot = 0; slot < CR7ADevice::kPresetSlots; ++slot)
+        PresetStored(slot) = 0;
+    ASSERT_TRUE(device->WriteLibraryFile(folder / "none.r7alib"));
+    PresetStored(7) = 1;
+    TakeQueue();
+    EXPECT_FALSE(device->ReadLibraryFile(folder / "none.r7alib"));
+    EXPECT_EQ(PresetStored(7), 0);
+    EXPECT_TRUE(TakeQueue().empty());
+}
+
+TEST_F(R7AFileTest, AnOutputChannelFileLoadsIntoTheChannelAndTheOutputsLinkedWithIt)
+{
+    // Output 2 (channel 6) saved, loaded into output 5 (channel 9), which is linked with output 6.
+    Settings().gains[6].gain = -321;
+    Settings().delays[6].delay = 77;
+    Settings().limiters[2].threshold = -450;
+    Settings().OutputPeq(2, 15).gain = 600;
+    Settings().outputHighPass[2].frequency = 9000;
+    Settings().outputLowPass[2].frequency = 1200000;
+    Settings().firCoefficients[2 * 1024] = 999;
+    Settings().firNames[2] = CUTF8String("cab.fir");
+    ASSERT_TRUE(device->WriteOutputChannelFile(6, folder / "o.r7aopc"));
+
+    const std::vector<char> file = FileBytes(folder / "o.r7aopc");
+    ASSERT_EQ(file.size(), 4568u + 7u);
+    EXPECT_EQ(std::vector<char>(file.begin(), file.begin() + 8), GoldenBytes().Header().Int(3).Get());
+    EXPECT_EQ(std::vector<char>(file.begin() + 464, file.begin() + 468), GoldenBytes().Int(999).Get());
+    EXPECT_EQ(std::vector<char>(file.begin() + 4560, file.end()), GoldenBytes().Int(1).Int(7).Text("cab.fir").Get());
+
+    Header().linkMasks[9] = 0x60;
+    Settings().firCoefficients[5 * 1024] = 5;
+    Settings().gains[11].gain = -10;
+    TakeQueue();
+    ScopedModalScript script;
+    script->ExpectMessageBox(IDOK);
+    ASSERT_TRUE(device->ReadOutputChannelFile(9, folder / "o.r7aopc"));
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_EQ(script->Asked()[0].text, "FIR coefficients not loaded from file");
+
+    for (int o : {5, 6}) {
+        SCOPED_TRACE(o);
+        EXPECT_EQ(Settings().gains[std::size_t(4 + o)].gain, -321);
+        EXPECT_EQ(Settings().delays[std::size_t(4 + o)].delay, 77);
+        EXPECT_EQ(Settings().limiters[std::size_t(o)].threshold, -450);
+        EXPECT_EQ(Settings().OutputPeq(o, 15).gain, 600);
+        EXPECT_EQ(Settings().outputHighPass[std::size_t(o)].frequency, 9000);
+        EXPECT_EQ(Settings().outputLowPass[std::size_t(o)].frequency, 1200000);
+    }
+    EXPECT_EQ(Settings().gains[11].gain, -10) << "output 7 is not in the group";
+    EXPECT_EQ(Settings().firCoefficients[5 * 1024], 5);
+    EXPECT_EQ(Commands(TakeQueue()), (std::vector<std::int32_t>{3, 4, 2}));
+}
+
+TEST_F(R7AFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
+{
+    MakeDistinctSettings(Settings(), Header(), 4);
+    ASSERT_TRUE(device->WritePresetFile(folder / "good.r7apre"));
+    CR7ASettings locked = Settings();
+    locked.limiters[0].lockBits = 1;
+    ASSERT_TRUE(device->WriteLockedPresetFile(folder / "good.r7alpre", locked, Header(), "x"));
+    PresetStored(1) = 1;
+    ASSERT_TRUE(device->WriteLibraryFile(folder / "good.r7alib"));
+    ASSERT_TRUE(device->WriteOutputChannelFile(4, folder / "good.r7aopc"));
+    const auto good = [&](const char* name) { return FileBytes(folder / name); };
+
+    // The damaged variants, each made from a good file.
+    const auto truncated = [](std::vector<char> b) { return std::vector<char>(b.begin(), b.end() - 9); };
+    const auto extended = [](std::vector<char> b) {
+        b.push_back(0);
+        return b;
+    };
+    const auto withInt = [](std::vector<char> b, std::size_t at, std::int32_t v) {
+        const std::vector<char> word = GoldenBytes().Int(v).Get();
+        std::copy(word.begin(), word.end(), b.begin() + std::ptrdiff_t(at));
+        return b;
+    };
+    // Settings record right after the 260-byte header: its first channel gain lies past its version word.
+    const std::size_t presetGain = 4 + 260 + 4 + 4;
+    const std::size_t libraryVersion = 4;
+
+    struct Case {
+        const char* name;
+        std::vector<char> bytes;
+        std::function<bool(const std::filesystem::path&)> read;
+        const char* warning;
+    };
+    const auto preset = [&](const std::filesystem::path& p) { return device->ReadPresetFile(p); };
+    const auto lockedRead = [&](const std::filesystem::path& p) { return device->ReadLockedPresetFile(p); };
+    const auto library = [&](const std::filesystem::path& p) { return device->ReadLibraryFile(p); };
+    const auto output = [&](const std::filesystem::path& p) { return device->ReadOutputChannelFile(5, p); };
+    const char* corrupt = "Load Failed - Settings file corrupt";
+    const char* libraryCorrupt = "Load Failed - Library file corrupt";
+    const char* version = "Load Failed - Unrecognised file version";
+    const Case cases[] = {
+        {"truncated preset", truncated(good("good.r7apre")), preset, corrupt},
+        {"preset with bytes past its records", extended(good("good.r7apre")), preset, corrupt},
+        {"preset with a gain out of range", withInt(good("good.r7apre"), presetGain, 99999), preset, corrupt},
+        {"empty file", {}, preset, corrupt},
+        {"locked preset of version 2", withInt(good("good.r7alpre"), 4, 2), lockedRead, version},
+        {"truncated locked preset", truncated(good("good.r7alpre")), lockedRead, corrupt},
+        {"library of version 3", withInt(good("good.r7alib"), libraryVersion, 3), library, version},
+        {"truncated library", truncated(good("good.r7alib")), library, libraryCorrupt},
+        {"library cut inside its flags", GoldenBytes().Header().Int(2).Byte(1).Get(), library, libraryCorrupt},
+        {"output file of version 4", withInt(good("good.r7aopc"), 4, 4), output, version},
+        {"truncated output file", truncated(good("good.r7aopc")), output, corrupt},
+        {"output file with a gain out of range", withInt(good("good.r7aopc"), 12, -20000), output, corrupt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(folder / "bad", c.bytes);
+        TakeQueue();
+        const std::vector<char> before = DeviceState();
+        ScopedModalScript script;
+        script->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(c.read(folder / "bad"));
+        ASSERT_EQ(script->Asked().size(), 1u);
+        EXPECT_EQ(script->Asked()[0].text, c.warning);
+        EXPECT_EQ(DeviceState(), before);
+        EXPECT_TRUE(TakeQueue().empty());
+    }
+}
+
+TEST_F(R7AFileTest, ALibraryIsCheckedSlotBySlotBeforeAnythingIsLoaded)
+{
+    // Slot 7 corrupt, slot 9 with output locks: only the first finding is told. Without the corrupt slot, the
+    // locks are refused by old firmware only.
+    struct Case {
+        const char* name;
+        bool corruptSlot7;
+        std::int32_t firmware;
+        const char* warning; // nullptr: loads
+    };
+    const Case cases[] = {
+        {"corrupt and locked on old firmware", true, 100120, "Load Failed - Library file corrupt"},
+        {"locked on old firmware", false, 100120,
+         "Cannot load locked settings into this firmware version - update firmware to latest version"},
+        {"locked on unknown firmware", false, 0, nullptr},
+        {"locked on newer firmware", false, 100121, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int slot = 0; slot < CR7ADevice::kPresetSlots; ++slot) {
+            device->SetDefaultSettings(Preset(slot), PresetHeader(slot), "P");
+            PresetStored(slot) = slot == 7 || slot == 9 ? 1 : 0;
+        }
+        Preset(7).gains[4].gain = c.corruptSlot7 ? 5000 : 0;
+        Preset(9).limiters[1].lockBits = 0x80;
+        ASSERT_TRUE(device->WriteLibraryFile(folder / "check.r7alib"));
+        for (int slot = 0; slot < CR7ADevice::kPresetSlots; ++slot)
+            PresetStored(slot) = 0;
+        Preset(9).limiters[1].lockBits = 0;
+        Info().firmwareVersion = c.firmware;
+        TakeQueue();
+        const std::vector<char> before = DeviceState();
+        ScopedModalScript script;
+        if (c.warning != nullptr)
+            script->ExpectMessageBox(IDOK);
+        const bool loaded = device->ReadLibraryFile(folder / "check.r7alib");
+        EXPECT_EQ(loaded, c.warning == nullptr);
+        if (c.warning != nullptr) {
+            ASSERT_EQ(script->Asked().size(), 1u);
+            EXPECT_EQ(script->Asked()[0].text, c.warning);
+            EXPECT_EQ(DeviceState(), before);
+            EXPECT_TRUE(TakeQueue().empty());
+        } else {
+            EXPECT_EQ(Preset(9).limiters[1].lockBits, 0x80);
+            EXPECT_EQ(PresetStored(9), 1);
+        }
+    }
+}
