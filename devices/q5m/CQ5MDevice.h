@@ -3,7 +3,7 @@
 #include "comm/CDSPDevice.h"
 #include "comm/CDeviceInfoRecord.h"
 #include "comm/CQ5MPresetHeader.h"
-#include "devices/q5m/CQ5MSettings.h"
+#include "comm/CQ5MSettings.h"
 
 #include <array>
 #include <cstdint>

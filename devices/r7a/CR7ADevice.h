@@ -17,6 +17,8 @@
 
 class CCore;
 class CFilterObj;
+class CQ5MPresetHeader;
+class CQ5MSettings;
 
 // An R7A processor or amplifier DSP (four inputs, eight outputs), also reachable over the USB-to-SPI bridge. It
 // holds the device's information record, its current settings and header and one hundred preset slots, stores
@@ -109,6 +111,9 @@ public:
     std::string GetMuteLabel(int channel, int secondIndex, int kindWord) override;
     void ListMutes(std::vector<CItemTarget>& list) override;
     void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
+    void PasteDevice(const CDevice* source, int classMask) override;
+    void PasteChannel(const CDevice* source, int sourceChannel, int targetChannel, int classMask) override;
+    void OnContextCommand(int command, int channel) override;
     void OnSessionStart(int connectMode) override;
 
     // ---- records: plain values that the family's code reads and writes directly ----
@@ -177,6 +182,50 @@ public:
     // output blocks. True when loaded.
     bool ReadOutputChannelFile(int channel, const std::filesystem::path& path);
 
+    // Imports of the sibling family's preset and library files, converted block by block; checked like the
+    // family's own files before anything changes. The library goes into slots 0-29 (true: show the progress).
+    bool ImportQ5MPresetFile(const std::filesystem::path& path);
+    bool ImportQ5MLibraryFile(const std::filesystem::path& path);
+    // Sets `header` and `settings` to the defaults named "Name" and takes over what the sibling records hold.
+    void ConvertQ5M(const CQ5MPresetHeader& sourceHeader, const CQ5MSettings& source, CR7APresetHeader& header,
+                    CR7ASettings& settings) const;
+
+    // ---- copy, paste and the channel menu (UI thread) ----
+    // Channel-menu command numbers (menu ids less 35000).
+    static constexpr int kCmdLoadOutput = 1;
+    static constexpr int kCmdSaveOutput = 2;
+    static constexpr int kCmdCopyInput = 3;
+    static constexpr int kCmdCopyOutput = 4;
+    static constexpr int kCmdCopyDevice = 5;
+    static constexpr int kCmdPasteInput = 6;
+    static constexpr int kCmdPasteOutput = 7;
+    static constexpr int kCmdPasteDevice = 8;
+    static constexpr int kCmdPasteInputEQ = 9;
+    static constexpr int kCmdPasteInputDEQ = 10;
+    static constexpr int kCmdPasteOutputEQ = 11;
+    static constexpr int kCmdPasteInputGEQ = 12;
+    // Clipboard kinds.
+    static constexpr int kClipDevice = 1;
+    static constexpr int kClipOutput = 2;
+    static constexpr int kClipInput = 3;
+    // Link class bits: a class is left out of a device or channel paste when the mask holds 0x2 and its bit.
+    static constexpr int kClassInputGains = 0x4;
+    static constexpr int kClassInputCompressors = 0x8;
+    static constexpr int kClassInputEQ = 0x10;
+    static constexpr int kClassInputDelays = 0x20;
+    static constexpr int kClassInputDEQ = 0x40;
+    static constexpr int kClassMatrix = 0x80;
+    static constexpr int kClassOutputGains = 0x100;
+    static constexpr int kClassOutputLimiters = 0x200;
+    static constexpr int kClassOutputEQ = 0x400;
+    static constexpr int kClassOutputDelays = 0x800;
+    static constexpr int kClassInputGEQ = 0x2000;
+    // The channel menu's commands for `channel` in order, 0 for a separator: what the permissions allow and the
+    // family's clipboard can serve. Shows nothing.
+    std::vector<int> ChannelMenuCommands(int channel);
+    // Shows the channel menu at the cursor and runs the chosen command; nothing when the menu would be empty.
+    void ShowChannelMenu(int channel, int x, int y);
+
     // CDevice (parameter access and receive handling; UI thread)
     void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
     CParamValue GetValue(const CParamAddress& address) override;
@@ -224,6 +273,13 @@ private:
     // ---- files ----
     // Replaces the current settings and header with a checked preset, optionally without locks, and queues them.
     void ApplyLoadedPreset(const CR7APresetHeader& header, const CR7ASettings& settings, bool clearLocks);
+
+    void CopyToClipboard(int command, int channel);
+    void PasteDeviceFromClipboard();
+    void PasteChannelFromClipboard(int command, int channel);
+    // Queues the slots 0 to count - 1 the stored flags mark (the others are deleted on the device) and expects
+    // their replies; false when none is stored. Refreshes the panel.
+    bool QueueLoadedLibrary(int count);
 
     // ---- receive handling ----
     // True when the frame holds `needed` bytes; otherwise the frame is logged as damaged and ignored.

@@ -224,27 +224,31 @@ bool CR7ADevice::ReadLibraryFile(const std::filesystem::path& path)
     }
 
     m_presetStored = stored;
-    // Only the slots the file holds are sent, so the expected count is theirs: the progress then reaches 100 %.
-    int sent = 0;
-    for (std::size_t k = 0; k < entries.size(); ++k)
-        sent += stored[k] != 0 ? 1 : 0;
     for (std::size_t k = 0; k < entries.size(); ++k) {
         m_presetHeaders[k] = entries[k].header;
         m_presets[k] = *entries[k].settings;
     }
+    return QueueLoadedLibrary(int(entries.size()));
+}
+
+bool CR7ADevice::QueueLoadedLibrary(int count)
+{
+    // Only the slots the file holds are sent, so the expected count is theirs: the progress then reaches 100 %.
+    int sent = 0;
+    for (int k = 0; k < count; ++k)
+        sent += m_presetStored[std::size_t(k)] != 0 ? 1 : 0;
     if (sent == 0)
         return false;
     m_progressTotal = kBlocksPerPreset * sent;
     m_progressDone = 0;
     {
         std::lock_guard lock(GetMutex());
-        for (std::size_t k = 0; k < entries.size(); ++k) {
-            if (stored[k] != 0) {
-                QueuePresetSettings(int(k) + 1);
+        for (int k = 0; k < count; ++k) {
+            if (m_presetStored[std::size_t(k)] != 0) {
+                QueuePresetSettings(k + 1);
                 continue;
             }
-            auto erase = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_DELETE_PRESET,
-                                                          std::int32_t(k), true);
+            auto erase = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_DELETE_PRESET, k, true);
             erase->SetKeepUnmerged(true);
             erase->SetTimeout(GetUsbHandle() != nullptr ? 250 : 100);
             QueueMessage(std::move(erase));

@@ -1,4 +1,4 @@
-#include "devices/q5m/CQ5MSettings.h"
+#include "comm/CQ5MSettings.h"
 
 #include "core/archive/CXPArchive.h"
 
