@@ -109,6 +109,13 @@ public:
     void ListMutes(std::vector<CItemTarget>& list) override;
     void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
     void OnSessionStart(int connectMode) override;
+    // Loudspeaker modules: the confirmation lists every output a load changes (link groups included) and a load
+    // onto linked outputs is refused with a message. The load writes the assigned outputs and their link-group
+    // members under the device mutex and queues the header and the output blocks; a module with more channels
+    // than the assignment table is not loaded. UI thread.
+    bool CanLoadModule(int channelCount, const ModuleChannels& channels) override;
+    void LoadModule(std::vector<std::uint8_t> moduleData, const ModuleChannels& channels, bool unlocked) override;
+    bool AreChannelsUnlinked(const ModuleChannels& channels) override;
 
     // ---- routing wizard (UI thread) ----
     // Sets the routing-edit flag, runs the wizard through the user interface and clears the flag.
