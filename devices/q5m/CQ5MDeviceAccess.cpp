@@ -1,0 +1,422 @@
+#include "devices/q5m/CQ5MDevice.h"
+
+#include "core/CCore.h"
+#include "core/ParamRouting.h"
+#include "devices/q5m/IQ5MPanel.h"
+
+namespace {
+
+constexpr std::int32_t DEVCMD_SET_RECALL_FLAGS = 134;
+
+// Device-level command ids this model answers.
+constexpr std::int32_t kIdDeviceName = 7;
+constexpr std::int32_t kIdIdentify = 11;
+constexpr std::int32_t kIdRecall = 13;
+constexpr std::int32_t kIdPresetName = 16;
+constexpr std::int32_t kIdPresetList = 17;
+constexpr std::int32_t kIdRecallFlags = 18;
+constexpr std::int32_t kIdUpgradeFirmware = 10;
+constexpr std::int32_t kSelectedRow = 30;
+
+bool IsMeter(std::int32_t type)
+{
+    return type >= 7 && type <= 10;
+}
+
+} // namespace
+
+// ---- addressing ----
+
+CProcObj* CQ5MDevice::FindBlock(const CParamAddress& a)
+{
+    const int c = a.GetChannel();
+    const bool input = c >= 0 && c < kMaxInputs && c < GetInputCount();
+    const int o = c - kMaxInputs;
+    const bool output = o >= 0 && o < GetOutputCount();
+    if (!input && !output)
+        return nullptr;
+    const int sub = a.GetSubIndex();
+    CQ5MSettings& s = m_currentSettings;
+    switch (a.GetObjectType()) {
+    case 0:
+        return &s.gains[std::size_t(c)];
+    case 1: {
+        const int from = a.GetExtra();
+        return output && from >= 0 && from < GetInputCount() ? &s.MatrixGain(from, o) : nullptr;
+    }
+    case 2:
+        return &s.delays[std::size_t(c)];
+    case 3:
+        if (input)
+            return sub >= 0 && sub < CQ5MSettings::kInputBands ? &s.InputBand(c, sub)
+                   : sub == CQ5MSettings::kInputBands           ? &s.inputHighPass[std::size_t(c)]
+                                                                : nullptr;
+        if (sub >= 0 && sub < CQ5MSettings::kOutputBands)
+            return &s.OutputBand(o, sub);
+        if (sub == CQ5MSettings::kOutputBands)
+            return &s.outputHighPass[std::size_t(o)];
+        return sub == CQ5MSettings::kOutputBands + 1 ? &s.outputLowPass[std::size_t(o)] : nullptr;
+    case 4:
+        return output ? &s.limiters[std::size_t(o)] : nullptr;
+    case 5:
+        return input ? &s.compressors[std::size_t(c)] : nullptr;
+    case 6:
+        if (sub < 0 || sub >= CQ5MSettings::kDynamicBands)
+            return nullptr;
+        return input ? &s.InputDynamicBand(c, sub) : &s.OutputDynamicBand(o, sub);
+    case 7:
+        return &s.levelMeters[std::size_t(c)];
+    case 8:
+    case 10:
+        return input ? &s.compressorMeters[std::size_t(c)] : &s.limiterMeters[std::size_t(o)];
+    case 9:
+        if (sub < 0 || sub >= CQ5MSettings::kDynamicBands)
+            return nullptr;
+        return input ? &s.inputDynamicMeters[std::size_t(c * 2 + sub)]
+                     : &s.outputDynamicMeters[std::size_t(o * 2 + sub)];
+    default:
+        return nullptr;
+    }
+}
+
+// The control-panel permission section of a user's change on `channel`: its edit or view test.
+bool CQ5MDevice::EditRefused(const CParamAddress& a, int channel)
+{
+    const bool input = channel < kMaxInputs;
+    const int param = a.GetParamId();
+    switch (a.GetObjectType()) {
+    case 0:
+        if (param == 2)
+            return input ? IsInputPhaseViewDisabled() : IsOutputPhaseViewDisabled();
+        if (input)
+            return IsInputGainsEditDisabled() || IsInputGainsViewDisabled();
+        if (param == 1)
+            return IsOutputMutesEditDisabled() || IsOutputMutesViewDisabled();
+        return IsOutputGainsEditDisabled() || IsOutputGainsViewDisabled();
+    case 1:
+        return IsMatrixEditDisabled() || IsMatrixViewDisabled();
+    case 2:
+        return input ? IsInputDelayEditDisabled() || IsInputDelayViewDisabled()
+                     : IsOutputDelayEditDisabled() || IsOutputDelayViewDisabled();
+    case 3:
+        return input ? IsInputEQEditDisabled() || IsInputEQViewDisabled()
+                     : IsOutputEQEditDisabled() || IsOutputEQViewDisabled();
+    case 4:
+        return IsOutputLimitersEditDisabled() || IsOutputLimitersViewDisabled();
+    case 5:
+        return IsInputCompressorEditDisabled() || IsInputCompressorViewDisabled();
+    case 6:
+        return input ? IsInputDEQEditDisabled() || IsInputDEQViewDisabled()
+                     : IsOutputDEQEditDisabled() || IsOutputDEQViewDisabled();
+    default:
+        return false;
+    }
+}
+
+// ---- set ----
+
+void CQ5MDevice::QueueIfOnline(std::unique_ptr<CDeviceMessage> message, bool sendToDevice, bool keepUnmerged)
+{
+    if (!message || !sendToDevice || !m_core || !m_core->IsOnline())
+        return;
+    if (keepUnmerged)
+        message->SetKeepUnmerged(true);
+    QueueLocked(std::move(message));
+}
+
+void CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
+{
+    const CParamAddress& a = value.GetAddress();
+    const int channel = a.GetChannel();
+    if (channel == -1) {
+        SetCommand(value);
+        return;
+    }
+    if (channel < 0 || channel >= CQ5MSettings::kChannels)
+        return;
+    const std::int32_t type = a.GetObjectType();
+    std::unique_ptr<CDeviceMessage> message;
+    CParamChanges changes;
+    auto notify = [this](const CParamValue& changed) {
+        if (m_core)
+            m_core->NotifyParamChanged(changed, nullptr, nullptr);
+    };
+    // Linked channels change only in this copy: the device applies its own links.
+    auto setLinked = [&](bool outputsOnly) {
+        for (int c = 0; c < CQ5MSettings::kChannels; ++c) {
+            if (!AreChannelsLinked(channel, c) || (outputsOnly && c < kMaxInputs))
+                continue;
+            if (c != channel && type == 0 && (a.GetParamId() == 1 || a.GetParamId() == 2))
+                continue;
+            if (sendToDevice && EditRefused(a, c))
+                continue;
+            const CParamValue copy = value.WithAddress(
+                CParamAddress(a.GetDeviceKey(), c, type, a.GetParamId(), a.GetSubIndex(), a.GetExtra()));
+            CProcObj* block = FindBlock(copy.GetAddress());
+            if (!block)
+                continue;
+            if (c == channel) {
+                message = block->SetValue(copy, true, &changes);
+            } else {
+                block->SetValue(copy, false, nullptr);
+                notify(copy);
+            }
+        }
+    };
+    switch (type) {
+    case 0:
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+        setLinked(false);
+        if (type == 3 && channel >= kMaxInputs && a.GetSubIndex() == CQ5MSettings::kOutputBands &&
+            (a.GetParamId() == 2 || a.GetParamId() == 5))
+            CoupleLimiters(value, sendToDevice);
+        break;
+    case 4:
+        if (a.GetParamId() == 5 && value.GetInt() == 1)
+            CoupleLimiters(value, false);
+        setLinked(true);
+        break;
+    case 1: {
+        if (sendToDevice && EditRefused(a, channel))
+            break;
+        if (m_currentHeader.routingMode > 1 && !m_routingEditActive) {
+            m_currentHeader.routingMode = 1;
+            RefreshPanelPage();
+            RepaintPanel();
+        }
+        if (CProcObj* block = FindBlock(a))
+            message = block->SetValue(value, true, &changes);
+        break;
+    }
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+        if (CProcObj* block = FindBlock(a))
+            block->SetValue(value, false, nullptr);
+        break;
+    case -1:
+        if (a.GetParamId() == kBypassAllEq)
+            BypassAllEq(channel);
+        break;
+    default:
+        break;
+    }
+    for (const CParamValue& changed : changes)
+        notify(changed);
+    if (!(type == 0 && a.GetParamId() == 1) && !IsMeter(type) && !m_applyingDeviceData)
+        SetPresetModified(true);
+    QueueIfOnline(std::move(message), sendToDevice, keepUnmerged);
+}
+
+// An output's limiter in automatic mode follows a high-pass filter: 0 while the filter is bypassed, else its
+// frequency. After a filter change each linked output follows its own (already changed) filter, and only the
+// addressed one is sent; switching a limiter to automatic makes every linked limiter follow the addressed output's
+// filter, unsent.
+void CQ5MDevice::CoupleLimiters(const CParamValue& value, bool sendToDevice)
+{
+    const CParamAddress& a = value.GetAddress();
+    const int channel = a.GetChannel();
+    const bool fromFilter = a.GetObjectType() == 3;
+    if (!m_core || channel < kMaxInputs || channel - kMaxInputs >= GetOutputCount())
+        return;
+    for (int c = kMaxInputs; c < kMaxInputs + GetOutputCount(); ++c) {
+        if (!AreChannelsLinked(channel, c))
+            continue;
+        const int o = c - kMaxInputs;
+        if (fromFilter && m_currentSettings.limiters[std::size_t(o)].autoMode != 1)
+            continue;
+        const CFilterObj& highPass =
+            m_currentSettings.outputHighPass[std::size_t(fromFilter ? o : channel - kMaxInputs)];
+        const std::int32_t follow = highPass.flags == 1 ? 0 : highPass.frequency;
+        CParamChange change = CParamChange::NotSent(nullptr);
+        change.sendToDevice = fromFilter && c == channel && sendToDevice;
+        m_core->SetParamValue(CParamValue(CParamAddress(m_key, c, 4, 6, 0, 0), follow, PVT_FREQUENCY), change);
+    }
+}
+
+void CQ5MDevice::BypassAllEq(int channel)
+{
+    const bool on = m_bypassAll[std::size_t(channel)] == 0;
+    for (int c = 0; c < CQ5MSettings::kChannels; ++c) {
+        if (!AreChannelsLinked(channel, c))
+            continue;
+        m_bypassAll[std::size_t(c)] = on ? 1 : 0;
+        const bool input = c < kMaxInputs;
+        const int bands = input ? CQ5MSettings::kInputBands : CQ5MSettings::kOutputBands;
+        std::uint32_t& restore = m_bypassRestore[std::size_t(c)];
+        for (int b = 0; b < bands; ++b) {
+            const CParamAddress address(m_key, c, 3, 5, b, 0);
+            CProcObj* band = FindBlock(address);
+            if (!band || band->IsParamLocked(address) || band->IsParamHidden(address))
+                continue;
+            const bool bypassed = band->GetValue(address).GetInt() != 0;
+            std::int32_t next = -1;
+            if (on && !bypassed) {
+                restore |= 1u << b;
+                next = 1;
+            } else if (!on && (restore >> b & 1)) {
+                restore &= ~(1u << b);
+                next = 0;
+            }
+            if (next < 0)
+                continue;
+            const CParamValue change(address, next, PVT_BOOL);
+            auto message = band->SetValue(change, c == channel, nullptr);
+            if (message) {
+                // Queued whether or not the system is online: a connection empties the queue when it starts.
+                message->SetKeepUnmerged(true);
+                QueueLocked(std::move(message));
+            }
+            if (m_core)
+                m_core->NotifyParamChanged(change, nullptr, nullptr);
+        }
+    }
+}
+
+void CQ5MDevice::SetCommand(const CParamValue& value)
+{
+    const CParamAddress& a = value.GetAddress();
+    const int sub = a.GetSubIndex();
+    switch (a.GetParamId()) {
+    case kIdDeviceName:
+        SetName(value.GetText().substr(0, CDeviceInfoRecord::kNameSize - 1));
+        m_info.SetName(GetName());
+        if (m_core && m_core->IsOnline())
+            SendName();
+        break;
+    case kIdIdentify:
+        QueueLocked(std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_FLASH_ID, 0, true));
+        break;
+    case kIdRecall:
+        RecallPreset(m_selectedPreset);
+        break;
+    case kIdPresetName:
+        if (sub >= 0 && sub < kUsedSlots)
+            m_presetHeaders[std::size_t(sub)].SetName(value.GetText().substr(0, 63));
+        break;
+    case kIdPresetList:
+        if (sub == kSelectedRow && value.GetInt() >= 0 && value.GetInt() < kUsedSlots)
+            m_selectedPreset = value.GetInt();
+        break;
+    case kIdRecallFlags: {
+        if (sub < 0 || sub >= kUsedSlots)
+            break;
+        m_presetHeaders[std::size_t(sub)].recallFlags = value.GetInt();
+        const std::int32_t words[2] = {sub, value.GetInt()};
+        std::uint8_t bytes[8];
+        for (int w = 0; w < 2; ++w)
+            for (int i = 0; i < 4; ++i)
+                bytes[4 * w + i] = std::uint8_t(std::uint32_t(words[w]) >> (8 * i));
+        QueueLocked(std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_RECALL_FLAGS, 8, bytes));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- get and tests ----
+
+CParamValue CQ5MDevice::GetValue(const CParamAddress& a)
+{
+    const int channel = a.GetChannel();
+    const int sub = a.GetSubIndex();
+    if (channel == -1) {
+        switch (a.GetParamId()) {
+        case kIdDeviceName:
+            return CParamValue(a, GetName());
+        case kIdPresetName:
+            return sub >= 0 && sub < kUsedSlots ? CParamValue(a, m_presetHeaders[std::size_t(sub)].GetName())
+                                                : CParamValue();
+        case kIdPresetList:
+            if (sub == kSelectedRow)
+                return CParamValue(a, m_selectedPreset, PVT_INDEX);
+            return sub >= 0 && sub < kUsedSlots ? CParamValue(a, m_presetValid[std::size_t(sub)], PVT_INDEX)
+                                                : CParamValue();
+        case kIdRecallFlags:
+            return sub >= 0 && sub < kUsedSlots
+                       ? CParamValue(a, m_presetHeaders[std::size_t(sub)].recallFlags, PVT_INDEX)
+                       : CParamValue();
+        case kIdUpgradeFirmware:
+        case kResetEq:
+            return CParamValue(a, 0, PVT_BOOL);
+        default:
+            return CParamValue();
+        }
+    }
+    if (channel < 0 || channel >= CQ5MSettings::kChannels)
+        return CParamValue();
+    const std::int32_t type = a.GetObjectType();
+    if (type == -1) {
+        if (a.GetParamId() == kBypassAllEq)
+            return CParamValue(a, m_bypassAll[std::size_t(channel)], PVT_BOOL);
+        return a.GetParamId() == kResetEq ? CParamValue(a, 0, PVT_BOOL) : CParamValue();
+    }
+    CProcObj* block = FindBlock(a);
+    if (!block)
+        return CParamValue();
+    if (type == 7 && a.GetParamId() == 1) {
+        if (channel < kMaxInputs)
+            return CParamValue(a, 0, PVT_INTEGER);
+        return CParamValue(a, m_currentSettings.limiters[std::size_t(channel - kMaxInputs)].threshold -
+                                  GetLimiterMaxLevel(),
+                           PVT_INTEGER);
+    }
+    if (!IsOnline() && IsMeter(type))
+        return CParamValue(a, type == 7 || type == 10 ? -20000 : 0, PVT_INTEGER);
+    return block->GetValue(a);
+}
+
+bool CQ5MDevice::IsParamEditable(const CParamAddress& a)
+{
+    const int channel = a.GetChannel();
+    const std::int32_t id = a.GetParamId();
+    auto eqEditable = [this](int c) {
+        return c < kMaxInputs ? !IsInputEQEditDisabled() : !IsOutputEQEditDisabled();
+    };
+    if (channel == -1)
+        return id == kBypassAllEq || id == kResetEq ? eqEditable(a.GetSubIndex()) : true;
+    if (a.GetObjectType() == -1)
+        return (id == kBypassAllEq || id == kResetEq) && eqEditable(channel);
+    CProcObj* block = FindBlock(a);
+    if (!block)
+        return false;
+    const bool input = channel < kMaxInputs;
+    bool refused = false;
+    switch (a.GetObjectType()) {
+    case 0:
+        refused = id == 2   ? (input ? IsInputPhaseViewDisabled() : IsOutputPhaseViewDisabled())
+                  : input   ? IsInputGainsEditDisabled()
+                  : id == 1 ? IsOutputMutesEditDisabled()
+                            : IsOutputGainsEditDisabled();
+        break;
+    case 1: refused = IsMatrixEditDisabled(); break;
+    case 2: refused = input ? IsInputDelayEditDisabled() : IsOutputDelayEditDisabled(); break;
+    case 3: refused = input ? IsInputEQEditDisabled() : IsOutputEQEditDisabled(); break;
+    case 4: refused = IsOutputLimitersEditDisabled(); break;
+    case 5: refused = IsInputCompressorEditDisabled(); break;
+    case 6: refused = input ? IsInputDEQEditDisabled() : IsOutputDEQEditDisabled(); break;
+    default: break;
+    }
+    return !refused && block->IsParamEditable(a);
+}
+
+bool CQ5MDevice::IsParamHidden(const CParamAddress& a)
+{
+    if (a.GetChannel() == -1 || a.GetObjectType() == -1)
+        return false;
+    CProcObj* block = FindBlock(a);
+    return block && block->IsParamHidden(a);
+}
+
+bool CQ5MDevice::IsParamLocked(const CParamAddress& a)
+{
+    if (a.GetChannel() == -1 || a.GetObjectType() == -1)
+        return false;
+    CProcObj* block = FindBlock(a);
+    return block && block->IsParamLocked(a);
+}
