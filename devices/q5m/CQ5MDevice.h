@@ -179,6 +179,10 @@ private:
     void CoupleLimiters(const CParamValue& value, bool sendToDevice);
     void BypassAllEq(int channel);
     void SetCommand(const CParamValue& value);
+    bool SetPanelCommand(const CParamAddress& address);
+    CParamValue GetCommandValue(const CParamAddress& address);
+    void RenamePreset(int slot, const std::string& name);
+    void SetRecallOption(int slot, int option, std::int32_t state);
     void QueueIfOnline(std::unique_ptr<CDeviceMessage> message, bool sendToDevice, bool keepUnmerged);
 
     CCore* m_core = nullptr;
@@ -194,6 +198,7 @@ private:
     std::array<std::uint32_t, 12> m_bypassRestore{};
     std::unique_ptr<IQ5MPanel> m_panel;
     std::uint8_t m_routingEditActive = 0;
+    bool m_showGlobalEq = false;
     std::int32_t m_messageErrorCount = 0;
     CQ5MSettings m_currentSettings;
 };

@@ -1,6 +1,7 @@
 #include "devices/q5m/CQ5MDevice.h"
 
 #include "core/CCore.h"
+#include "core/Messages.h"
 #include "core/ParamRouting.h"
 #include "devices/q5m/IQ5MPanel.h"
 
@@ -16,6 +17,16 @@ constexpr std::int32_t kIdPresetName = 16;
 constexpr std::int32_t kIdPresetList = 17;
 constexpr std::int32_t kIdRecallFlags = 18;
 constexpr std::int32_t kIdUpgradeFirmware = 10;
+constexpr std::int32_t kIdChannelButton = 6;
+constexpr std::int32_t kIdRoutingView = 8;
+constexpr std::int32_t kIdLimitersView = 9;
+constexpr std::int32_t kIdGlobalEq = 32;
+constexpr std::int32_t kIdChannelName = 20;
+constexpr std::int32_t kIdRoutingLabel = 22;
+constexpr std::int32_t kIdIOMode = 26;
+constexpr std::int32_t kIdLinkedChannels = 29;
+constexpr std::int32_t kIdPresetLabel = 30;
+constexpr std::int32_t DEVCMD_SET_IO_MODE = 130;
 constexpr std::int32_t kSelectedRow = 30;
 
 bool IsMeter(std::int32_t type)
@@ -277,16 +288,67 @@ void CQ5MDevice::BypassAllEq(int channel)
     }
 }
 
+// The panel's page and view buttons; each shows the page again and has the panel's window repainted.
+bool CQ5MDevice::SetPanelCommand(const CParamAddress& a)
+{
+    const std::int32_t id = a.GetParamId();
+    const bool pageCommand = (id >= 0 && id <= kIdChannelButton) || id == kIdRoutingView || id == kIdLimitersView ||
+                             id == kIdLinkedChannels;
+    if (!pageCommand)
+        return false;
+    if (!m_panel)
+        return true;
+    switch (id) {
+    case 1:
+        m_panel->SelectChannel(a.GetSubIndex() == 1 ? a.GetExtra() : m_panel->GetSelectedChannel());
+        m_panel->ShowPage(1);
+        break;
+    case 2:
+        m_panel->ShowPage(2);
+        m_panel->SelectChannel(m_panel->GetSelectedChannel());
+        break;
+    case kIdChannelButton:
+        m_panel->SelectChannel(a.GetObjectType());
+        m_panel->ShowPage(m_panel->GetCurrentPage());
+        break;
+    case kIdRoutingView:
+    case kIdLimitersView:
+    case kIdLinkedChannels:
+        m_panel->SetMainView(id);
+        m_panel->ShowPage(0);
+        break;
+    default:
+        m_panel->ShowPage(id);
+        break;
+    }
+    if (m_core)
+        m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
+    return true;
+}
+
 void CQ5MDevice::SetCommand(const CParamValue& value)
 {
     const CParamAddress& a = value.GetAddress();
     const int sub = a.GetSubIndex();
+    if (SetPanelCommand(a))
+        return;
     switch (a.GetParamId()) {
+    case kIdGlobalEq:
+        m_showGlobalEq = !m_showGlobalEq;
+        if (m_panel) {
+            m_panel->ShowGlobalEq(m_showGlobalEq);
+            if (m_core)
+                m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
+        }
+        break;
     case kIdDeviceName:
         SetName(value.GetText().substr(0, CDeviceInfoRecord::kNameSize - 1));
         m_info.SetName(GetName());
-        if (m_core && m_core->IsOnline())
-            SendName();
+        SendName();
+        PostToMainWindow(WM_PANEL_TITLE_CHANGED, std::uintptr_t(GetControlPanel()));
+        PostToMainWindow(WM_REFRESH_LEFT_PANE);
+        PostToMainWindow(WM_REFRESH_RIGHT_PANE);
+        PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
         break;
     case kIdIdentify:
         QueueLocked(std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_FLASH_ID, 0, true));
@@ -295,59 +357,170 @@ void CQ5MDevice::SetCommand(const CParamValue& value)
         RecallPreset(m_selectedPreset);
         break;
     case kIdPresetName:
-        if (sub >= 0 && sub < kUsedSlots)
-            m_presetHeaders[std::size_t(sub)].SetName(value.GetText().substr(0, 63));
+        RenamePreset(sub, value.GetText());
         break;
     case kIdPresetList:
         if (sub == kSelectedRow && value.GetInt() >= 0 && value.GetInt() < kUsedSlots)
             m_selectedPreset = value.GetInt();
         break;
-    case kIdRecallFlags: {
-        if (sub < 0 || sub >= kUsedSlots)
-            break;
-        m_presetHeaders[std::size_t(sub)].recallFlags = value.GetInt();
-        const std::int32_t words[2] = {sub, value.GetInt()};
-        std::uint8_t bytes[8];
-        for (int w = 0; w < 2; ++w)
-            for (int i = 0; i < 4; ++i)
-                bytes[4 * w + i] = std::uint8_t(std::uint32_t(words[w]) >> (8 * i));
-        QueueLocked(std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_RECALL_FLAGS, 8, bytes));
+    case kIdRecallFlags:
+        SetRecallOption(sub, a.GetExtra(), value.GetInt());
+        break;
+    case kIdChannelName: {
+        const int channel = a.GetObjectType();
+        // The field keeps 11 characters and its terminator.
+        if (channel >= 0 && channel < CQ5MSettings::kChannels)
+            m_currentHeader.SetChannelName(channel, value.GetText().substr(0, 12));
         break;
     }
+    case kIdIOMode:
+        if (sub >= 0 && sub < 6) {
+            if (value.GetInt() != 0)
+                m_info.inputMode = std::uint8_t(m_info.inputMode | 1 << sub);
+            else
+                m_info.inputMode = std::uint8_t(m_info.inputMode & ~(1 << sub));
+            QueueLocked(std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_IO_MODE, m_info.inputMode, true));
+        }
+        break;
     default:
         break;
     }
 }
 
+void CQ5MDevice::RenamePreset(int slot, const std::string& name)
+{
+    if (slot < 0 || slot >= kUsedSlots)
+        return;
+    m_presetHeaders[std::size_t(slot)].SetName(name.substr(0, 63));
+    // The editor opens on the selected row, so the selected preset is the renamed one.
+    std::uint8_t payload[72] = {};
+    for (int i = 0; i < 4; ++i)
+        payload[i] = std::uint8_t(std::uint32_t(m_selectedPreset) >> (8 * i));
+    payload[4] = 64;
+    const auto& field = m_presetHeaders[std::size_t(m_selectedPreset)].name;
+    std::copy(field.begin(), field.end(), payload + 8);
+    auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_RENAME_PRESET, 72, payload);
+    message->SetKeepUnmerged(true);
+    QueueLocked(std::move(message));
+    if (m_panel && m_core && GetCurrentPreset() == slot) {
+        const CParamAddress label(m_key, -1, -1, kIdPresetLabel, 0, 0);
+        m_core->NotifyParamChanged(GetValue(label), nullptr, nullptr);
+    }
+    if (m_core)
+        m_core->SendMessageToMainWnd(WM_REFRESH_REMOTE_EDITORS);
+}
+
+void CQ5MDevice::SetRecallOption(int slot, int option, std::int32_t state)
+{
+    if (slot < 0 || slot >= kUsedSlots)
+        return;
+    std::int32_t& flags = m_presetHeaders[std::size_t(slot)].recallFlags;
+    if (IsPresetValid(slot)) {
+        // Options 0-3 are "recall ..." boxes over "leave ..." bits; option 4 is its bit itself.
+        if (option >= 0 && option <= 3)
+            flags = state == 1 ? flags & ~(1 << option) : flags | 1 << option;
+        else if (option == 4)
+            flags = state == 1 ? flags | 0x10 : flags & ~0x10;
+    }
+    std::uint8_t payload[8];
+    const std::int32_t words[2] = {slot, flags};
+    for (int w = 0; w < 2; ++w)
+        for (int i = 0; i < 4; ++i)
+            payload[4 * w + i] = std::uint8_t(std::uint32_t(words[w]) >> (8 * i));
+    auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_RECALL_FLAGS, 8, payload);
+    // The slot is in the payload: a waiting message of another slot must not be replaced by this one.
+    message->SetKeepUnmerged(true);
+    QueueLocked(std::move(message));
+}
+
 // ---- get and tests ----
+
+CParamValue CQ5MDevice::GetCommandValue(const CParamAddress& a)
+{
+    const int sub = a.GetSubIndex();
+    const bool slotIndex = sub >= 0 && sub < kUsedSlots;
+    const std::int32_t id = a.GetParamId();
+    if (id >= 0 && id <= 5)
+        return CParamValue(a, m_panel && m_panel->GetCurrentPage() == id ? 1 : 0, PVT_BOOL);
+    switch (id) {
+    case kIdChannelButton:
+        return CParamValue(a, m_panel && AreChannelsLinked(a.GetObjectType(), m_panel->GetSelectedChannel()) ? 1 : 0,
+                           PVT_BOOL);
+    case kIdRoutingView:
+    case kIdLimitersView:
+        return CParamValue(a, m_panel && m_panel->GetCurrentPage() == 0 && m_panel->GetMainView() == id ? 1 : 0,
+                           PVT_BOOL);
+    case kIdGlobalEq:
+        return CParamValue(a, m_showGlobalEq ? 1 : 0, PVT_BOOL);
+    case kIdDeviceName:
+        return CParamValue(a, GetName());
+    case kIdPresetList:
+        if (sub == kSelectedRow)
+            return CParamValue(a, m_selectedPreset, PVT_INDEX);
+        if (!slotIndex)
+            return CParamValue();
+        if (a.GetExtra() != 0)
+            return CParamValue(a, IsPresetValid(sub) ? 1 : 0, PVT_BOOL);
+        return CParamValue(a, IsPresetValid(sub) ? m_presetHeaders[std::size_t(sub)].GetName() : "--");
+    case kIdRecallFlags: {
+        if (!slotIndex || !IsPresetValid(sub))
+            return CParamValue(a, 0, PVT_BOOL);
+        const std::int32_t flags = m_presetHeaders[std::size_t(sub)].recallFlags;
+        const int option = a.GetExtra();
+        const bool on = option >= 0 && option <= 3 ? (flags >> option & 1) == 0 : option == 4 && (flags & 0x10);
+        return CParamValue(a, on ? 1 : 0, PVT_BOOL);
+    }
+    case kIdChannelName: {
+        const int channel = a.GetObjectType();
+        return channel >= 0 && channel < CQ5MSettings::kChannels
+                   ? CParamValue(a, m_currentHeader.GetChannelName(channel))
+                   : CParamValue();
+    }
+    case kIdRoutingLabel: {
+        static const char* const kModes[] = {"Mix Matrix",      "Free Routing",    "1x8 Crossover",
+                                             "2x4 Crossover",   "4x2 Crossover",   "2x3 Crossover + 2 Aux",
+                                             "2x3 Crossover",   "2x2 Crossover + 2 Aux"};
+        const int mode = m_currentHeader.routingMode;
+        return CParamValue(a, mode < 8 ? std::string("Routing Mode : ") + kModes[mode] : std::string());
+    }
+    case kIdIOMode:
+        return sub >= 0 && sub < 6 ? CParamValue(a, m_info.inputMode >> sub & 1, PVT_INDEX) : CParamValue();
+    case kIdLinkedChannels: {
+        const int channel = a.GetObjectType();
+        std::string text;
+        for (int c = 0; c < CQ5MSettings::kChannels; ++c) {
+            if (!AreChannelsLinked(channel, c))
+                continue;
+            if (!text.empty())
+                text += " \\ ";
+            text += m_currentHeader.GetChannelName(c);
+        }
+        return CParamValue(a, text);
+    }
+    case kIdPresetLabel: {
+        const int preset = GetCurrentPreset();
+        if (preset < 0 || preset >= kSlots)
+            return CParamValue(a, std::string());
+        std::string text = m_presetHeaders[std::size_t(preset)].GetName();
+        // The settings changed since the recall.
+        if (m_info.currentPreset & CDeviceInfoRecord::kPresetChanged)
+            text += " *";
+        return CParamValue(a, text);
+    }
+    case kIdUpgradeFirmware:
+    case kResetEq:
+        return CParamValue(a, 0, PVT_BOOL);
+    default:
+        return CParamValue();
+    }
+}
+
 
 CParamValue CQ5MDevice::GetValue(const CParamAddress& a)
 {
     const int channel = a.GetChannel();
-    const int sub = a.GetSubIndex();
-    if (channel == -1) {
-        switch (a.GetParamId()) {
-        case kIdDeviceName:
-            return CParamValue(a, GetName());
-        case kIdPresetName:
-            return sub >= 0 && sub < kUsedSlots ? CParamValue(a, m_presetHeaders[std::size_t(sub)].GetName())
-                                                : CParamValue();
-        case kIdPresetList:
-            if (sub == kSelectedRow)
-                return CParamValue(a, m_selectedPreset, PVT_INDEX);
-            return sub >= 0 && sub < kUsedSlots ? CParamValue(a, m_presetValid[std::size_t(sub)], PVT_INDEX)
-                                                : CParamValue();
-        case kIdRecallFlags:
-            return sub >= 0 && sub < kUsedSlots
-                       ? CParamValue(a, m_presetHeaders[std::size_t(sub)].recallFlags, PVT_INDEX)
-                       : CParamValue();
-        case kIdUpgradeFirmware:
-        case kResetEq:
-            return CParamValue(a, 0, PVT_BOOL);
-        default:
-            return CParamValue();
-        }
-    }
+    if (channel == -1)
+        return GetCommandValue(a);
     if (channel < 0 || channel >= CQ5MSettings::kChannels)
         return CParamValue();
     const std::int32_t type = a.GetObjectType();

@@ -165,4 +165,124 @@ TEST_F(Q5MAccessTest, MetersAndTheLimiterMarkReadAsTheFamilyGivesThem)
     EXPECT_EQ(device->GetValue(CParamAddress(-1, -1, -1, 10, 0, 0)).GetInt(), 0);
 }
 
+TEST_F(Q5MAccessTest, PresetListAndLabelsReadAsThePanelShowsThem)
+{
+    CQ5MDevice* device = Add(201);
+    const std::int32_t k = device->GetKey();
+    device->SetPresetValid(2, true);
+    device->GetPresetHeader(2)->SetName("Hall");
+    device->GetPresetHeader(2)->recallFlags = 0x2 | 0x10;
+    device->GetCurrentHeader().routingMode = 3;
+    device->GetCurrentHeader().linkMasks[5] = 0x7;
+    device->GetInfo().currentPreset = 3 | 0x80;
+    auto get = [&](std::int32_t id, std::int32_t sub, std::int32_t extra = 0, std::int32_t type = -1) {
+        return device->GetValue(CParamAddress(k, -1, type, id, sub, extra));
+    };
+    EXPECT_EQ(get(17, 2).GetText(), "Hall");
+    EXPECT_EQ(get(17, 3).GetText(), "--");
+    EXPECT_EQ(get(17, 2, 1).GetInt(), 1);
+    EXPECT_EQ(get(17, 3, 1).GetInt(), 0);
+    EXPECT_EQ(get(17, 31).GetType(), PVT_NONE);
+    Set(CParamValue(CParamAddress(k, -1, -1, 17, 30, 0), 2, PVT_INDEX));
+    EXPECT_EQ(get(17, 30).GetInt(), 2);
+    // Recall options: "Mute On Recall" (bit 0 clear), inputs (bit 1 clear: no), matrix, outputs, the fifth.
+    const int expected[] = {1, 0, 1, 1, 1};
+    for (int option = 0; option < 5; ++option)
+        EXPECT_EQ(get(18, 2, option).GetInt(), expected[option]) << option;
+    EXPECT_EQ(get(18, 3, 0).GetInt(), 0) << "an empty slot reads false";
+    EXPECT_EQ(get(22, 0).GetText(), "Routing Mode : 2x4 Crossover");
+    EXPECT_EQ(get(29, 0, 0, 5).GetText(), "Output 1 \\ Output 2 \\ Output 3");
+    EXPECT_EQ(get(30, 0).GetText(), "Hall *");
+    EXPECT_EQ(get(20, 0, 0, 9).GetText(), "Output 6");
+}
+
+TEST_F(Q5MAccessTest, PresetCommandsChangeTheHeadersAndQueueTheirMessages)
+{
+    CQ5MDevice* device = Add(201);
+    const std::int32_t k = device->GetKey();
+    device->SetPresetValid(4, true);
+    Set(CParamValue(CParamAddress(k, -1, -1, 17, 30, 0), 4, PVT_INDEX));
+    Set(CParamValue(CParamAddress(k, -1, -1, 16, 4, 0), std::string(70, 'x')));
+    EXPECT_EQ(device->GetPresetHeader(4)->GetName(), std::string(63, 'x'));
+    ASSERT_EQ(device->GetQueue().size(), 1u);
+    const CDeviceMessage& rename = *device->GetQueue()[0];
+    EXPECT_EQ(rename.GetCommand(), DEVCMD_RENAME_PRESET);
+    ASSERT_EQ(rename.GetLength(), 72);
+    EXPECT_EQ(rename.GetPayloadInt(), 4);
+    EXPECT_EQ(rename.GetPayload()[4], 64);
+    EXPECT_EQ(rename.GetPayload()[8], 'x');
+    EXPECT_EQ(rename.GetPayload()[8 + 63], 0);
+    device->ClearQueue();
+
+    // Unticking "Recall Outputs" sets bit 3; the flags go out whether or not anything changed.
+    Set(CParamValue(CParamAddress(k, -1, -1, 18, 4, 3), 0, PVT_BOOL));
+    EXPECT_EQ(device->GetPresetHeader(4)->recallFlags, 0x8);
+    Set(CParamValue(CParamAddress(k, -1, -1, 18, 5, 3), 1, PVT_BOOL));
+    EXPECT_EQ(device->GetPresetHeader(5)->recallFlags, 0);
+    ASSERT_EQ(device->GetQueue().size(), 2u);
+    EXPECT_EQ(device->GetQueue()[0]->GetCommand(), 134);
+    EXPECT_EQ(device->GetQueue()[0]->GetPayload()[4], 0x8);
+    EXPECT_EQ(device->GetQueue()[1]->GetPayloadInt(), 5);
+    device->ClearQueue();
+
+    // The AES switch of input pair 1 and the channel name of output 2.
+    Set(CParamValue(CParamAddress(k, -1, -1, 26, 1, 0), 1, PVT_INDEX));
+    EXPECT_EQ(device->GetInfo().inputMode, 0x2);
+    ASSERT_EQ(device->GetQueue().size(), 1u);
+    EXPECT_EQ(device->GetQueue()[0]->GetCommand(), 130);
+    EXPECT_EQ(device->GetQueue()[0]->GetPayloadInt(), 0x2);
+    Set(CParamValue(CParamAddress(k, -1, 5, 20, 0, 0), std::string("Left Top Long")));
+    EXPECT_EQ(device->GetChannelName(5), "Left Top Lo");
+    Set(CParamValue(CParamAddress(k, -1, -1, 7, 0, 0), std::string(60, 'n')));
+    EXPECT_EQ(device->GetName(), std::string(49, 'n'));
+    EXPECT_EQ(device->GetQueue().back()->GetCommand(), DEVCMD_SET_NAME);
+}
+
+TEST_F(Q5MAccessTest, PageAndViewButtonsDriveThePanel)
+{
+    WithPanel();
+    CQ5MDevice* device = Add(201);
+    CQ5MStandInPanel& panel = *LastPanel();
+    const std::int32_t k = device->GetKey();
+    auto command = [&](std::int32_t id, std::int32_t type = -1, std::int32_t sub = 0, std::int32_t extra = 0) {
+        return CParamAddress(k, -1, type, id, sub, extra);
+    };
+    device->GetCurrentHeader().linkMasks[6] = 0x7;
+    device->GetCurrentHeader().linkMasks[5] = 0x7;
+    struct Case {
+        CParamAddress address;
+        int page;
+        int selected;
+        int view;
+    };
+    const Case cases[] = {
+        {command(4), 4, 0, 8},
+        {command(1, -1, 1, 3), 1, 3, 8},  // "EQ" of a given channel
+        {command(2), 2, 3, 8},
+        {command(6, 6), 2, 6, 8},         // a channel button keeps the page
+        {command(9), 0, 6, 9},            // the Limiters view of page 0
+        {command(29), 0, 6, 29},
+        {command(5), 5, 6, 29},
+    };
+    for (const Case& c : cases) {
+        device->SetValue(CParamValue(c.address, 1, PVT_BOOL), true, false);
+        EXPECT_EQ(panel.page, c.page) << c.address.GetParamId();
+        EXPECT_EQ(panel.selected, c.selected) << c.address.GetParamId();
+        EXPECT_EQ(panel.view, c.view) << c.address.GetParamId();
+        for (int page = 0; page < 6; ++page)
+            EXPECT_EQ(device->GetValue(command(page)).GetInt(), page == c.page ? 1 : 0) << page;
+    }
+    // Channel buttons read whether their channel is linked with the selected one (output 3, channel 6).
+    EXPECT_EQ(device->GetValue(command(6, 5)).GetInt(), 1);
+    EXPECT_EQ(device->GetValue(command(6, 8)).GetInt(), 0);
+    panel.page = 0;
+    panel.view = 8;
+    EXPECT_EQ(device->GetValue(command(8)).GetInt(), 1);
+    EXPECT_EQ(device->GetValue(command(9)).GetInt(), 0);
+    device->SetValue(CParamValue(command(32), 1, PVT_BOOL), true, false);
+    EXPECT_TRUE(panel.globalEq);
+    EXPECT_EQ(device->GetValue(command(32)).GetInt(), 1);
+    EXPECT_TRUE(device->GetQueue().empty());
+}
+
 } // namespace

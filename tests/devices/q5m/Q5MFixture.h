@@ -59,7 +59,10 @@ public:
     bool shown = true;
     int page = 0;
     int selected = 0;
+    int view = 8;
+    bool globalEq = false;
     std::vector<int> pagesShown;
+    std::vector<int> channelsSelected;
     int sampleRate = 0;
     int graphsDirty = 0;
 
@@ -67,7 +70,19 @@ public:
     bool IsShown() const override { return shown; }
     int GetCurrentPage() const override { return page; }
     int GetSelectedChannel() const override { return selected; }
-    void ShowPage(int p) override { pagesShown.push_back(p); }
+    void ShowPage(int p) override
+    {
+        page = p;
+        pagesShown.push_back(p);
+    }
+    void SelectChannel(int channel) override
+    {
+        selected = channel;
+        channelsSelected.push_back(channel);
+    }
+    int GetMainView() const override { return view; }
+    void SetMainView(int v) override { view = v; }
+    void ShowGlobalEq(bool show) override { globalEq = show; }
     void OnSampleRateChanged(int rate) override { sampleRate = rate; }
     void MarkGraphsDirty() override { ++graphsDirty; }
 };
