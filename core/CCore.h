@@ -568,14 +568,6 @@ bool ShowWarning(int kind, const std::string& utf8Text);
 // or there is no user interface. UI thread only.
 bool AskGoOnlineChoice(bool& readFromDevices, bool& remember);
 
-// The text that names a gain (mute) point of a remote item's target: the
-// label its device gives the point, "Device Unavailable" when neither the MAC
-// (unless all zero) nor the key names a device of the system. UI thread only.
-void GetDeviceGainItemName(std::string& out, const CMACAddress& mac, int32_t kindWord, int32_t channel,
-                           int32_t secondIndex, int32_t deviceKey);
-void GetDeviceMuteItemName(std::string& out, const CMACAddress& mac, int32_t kindWord, int32_t channel,
-                           int32_t secondIndex, int32_t deviceKey);
-
 // Queues the payload as a device-level remote-state message, awaiting no
 // reply, to every wall controller of the system, each under its device mutex.
 // The caller keeps its buffer. UI thread only.

@@ -1,12 +1,10 @@
 // Page editing of the edited remote file: new control items on the selected
-// page, and the names the item editors show for their device points.
+// page. The names of the items' device points are core/RemoteTargetNames.
 
 #include "core/CCore.h"
 
-#include "comm/CDevice.h"
 #include "core/CRemoteControlItemData.h"
 #include "core/CRemoteFileBasicPage.h"
-#include "core/types/CMACAddress.h"
 
 #include <memory>
 
@@ -30,17 +28,6 @@ std::unique_ptr<CRemoteControlItemData> MakeNewItem(int32_t code)
     }
 }
 
-// The device a target names: by MAC while it has one that a device of the
-// system carries, else by its key.
-CDevice* FindTargetDevice(const CMACAddress& mac, int32_t deviceKey)
-{
-    CCore* core = CCore::Get();
-    if (core == nullptr)
-        return nullptr;
-    CDevice* device = mac.IsZero() ? nullptr : core->FindDeviceByMAC(mac);
-    return device != nullptr ? device : core->FindDevice(deviceKey);
-}
-
 } // namespace
 
 void CCore::AddRemoteItem(int32_t code)
@@ -55,18 +42,4 @@ void CCore::AddRemoteItem(int32_t code)
     }
     page->AddItem(std::move(item));
     RefreshRemoteFilePanelAndPane();
-}
-
-void GetDeviceGainItemName(std::string& out, const CMACAddress& mac, int32_t kindWord, int32_t channel,
-                           int32_t secondIndex, int32_t deviceKey)
-{
-    CDevice* device = FindTargetDevice(mac, deviceKey);
-    out = device != nullptr ? device->GetGainLabel(channel, secondIndex, kindWord) : "Device Unavailable";
-}
-
-void GetDeviceMuteItemName(std::string& out, const CMACAddress& mac, int32_t kindWord, int32_t channel,
-                           int32_t secondIndex, int32_t deviceKey)
-{
-    CDevice* device = FindTargetDevice(mac, deviceKey);
-    out = device != nullptr ? device->GetMuteLabel(channel, secondIndex, kindWord) : "Device Unavailable";
 }

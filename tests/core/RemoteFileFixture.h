@@ -1,8 +1,7 @@
 #pragma once
 // A model with the program's system panels, whose remote-file panel answers
 // list selections a test chooses and records what the model asks of it; a
-// storage device that holds a remote file of its own; and a recording main
-// window. For the remote-file properties and page editing tests.
+// storage device; and a recording main window. For the remote-file properties and page editing tests.
 
 #include "app/CProgramUserInterface.h"
 #include "core/CCore.h"
@@ -99,35 +98,9 @@ public:
     }
 };
 
-// An R7B device of a model that stores a remote file, holding one of its own.
-// It records what the remote-file properties ask of it instead of talking to
-// a device.
-class StorageDevice : public CR7BDevice
-{
-public:
-    StorageDevice(CCore* owner, int32_t key, const CMACAddress& mac) : CR7BDevice(owner, 501, key, "Store", mac) {}
-
-    CRemoteFile stored;
-    int storesBegun = 0;
-    int deletesSent = 0;
-
-    // CDevice
-    bool HasRemoteFile() override { return !stored.GetInfo().IsDefault(); }
-    CRemoteFile* GetRemoteFile() override { return &stored; }
-    void BeginRemoteFileStore(const CRemoteFile& file, CRemoteFileLoadSaveInfo& progress) override
-    {
-        ++storesBegun;
-        stored.CopyFrom(file);
-        progress.active = 1;
-        progress.total = 3;
-        progress.done = 0;
-    }
-    void SendRemoteFile() override
-    {
-        ++deletesSent;
-        stored.Clear();
-    }
-};
+// The storage device: an R7B of a model that stores a remote file, made by the
+// family registry. Without a connection what it sends waits in its queue.
+using StorageDevice = CR7BDevice;
 
 // The file's archive form, to see whether anything in it changed.
 inline std::vector<char> FileBytes(CRemoteFile& file)
@@ -179,8 +152,7 @@ public:
     }
     StorageDevice* AddStorage(const CMACAddress& mac = CMACAddress(0x00, 0x1B, 0x44, 0x11, 0x3A, 0xB7))
     {
-        const int32_t key = core->GetFileProperties().TakeNextDeviceKey();
-        return static_cast<StorageDevice*>(core->AddDevice(std::make_unique<StorageDevice>(core.get(), key, mac), 0, false));
+        return dynamic_cast<StorageDevice*>(AddFromRegistry(501, mac));
     }
 
     void Set(const CParamValue& value) { core->SetParamValue(value, CParamChange{}); }

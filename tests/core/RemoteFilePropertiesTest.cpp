@@ -154,7 +154,7 @@ StorageDevice* Establish(RemoteFileWorld& w, const Condition& condition)
     if (condition.storageDevice) {
         storage = w.AddStorage();
         if (condition.storedFile)
-            FillStoredFile(storage->stored);
+            FillStoredFile(*storage->GetRemoteFile());
         if (condition.deviceChosen)
             w.core->SetRemoteFileDevice(storage->GetKey());
     } else {
@@ -294,9 +294,12 @@ std::vector<Row> Rows(const std::filesystem::path& logoPath)
              w.SetInt(SYSPROP_STORE_REMOTE_FILE, 1);
          },
          [](RemoteFileWorld& w, StorageDevice& s) {
-             EXPECT_EQ(s.storesBegun, 1);
-             EXPECT_EQ(s.stored.GetInfo().name, "Front desk");
+             // The device took a copy prepared for itself and counts the chunks it sends.
+             const CRemoteFile& stored = *s.GetRemoteFile();
+             EXPECT_EQ(stored.GetInfo().name, "Front desk");
+             EXPECT_EQ(stored.GetInfo().storageDevice, s.GetMACAddress());
              EXPECT_EQ(w.core->GetRemoteFileProgress().active, 1u);
+             EXPECT_EQ(w.core->GetRemoteFileProgress().total, (stored.GetStoreImageSize() + 1023) / 1024);
              EXPECT_GT(w.File().GetStoreImageSize(), 0u);
          },
          {}, Quiet},
@@ -318,7 +321,6 @@ std::vector<Row> Rows(const std::filesystem::path& logoPath)
              w.SetInt(SYSPROP_DELETE_REMOTE_FILE, 1);
          },
          [](RemoteFileWorld& w, StorageDevice& s) {
-             EXPECT_EQ(s.deletesSent, 1);
              EXPECT_FALSE(s.HasRemoteFile());
              EXPECT_EQ(w.File().GetInfo().name, "Front desk");
          },
@@ -777,7 +779,7 @@ TEST_F(RemoteFilePropertiesTest, ALogoLargerThanFiftyKilobytesIsRefused)
 
 TEST_F(RemoteFilePropertiesTest, ALockedStoredFileAsksForItsLockCode)
 {
-    storage->stored.GetInfo().lockCode = 135792;
+    storage->GetRemoteFile()->GetInfo().lockCode = 135792;
     const auto typePin = [](ScopedModalScript& modals, const char* pin, int button = IDOK) {
         modals->ExpectDialog({CDialogAction::SetText(CControlPanelPINDlg::IDC_PIN, pin)}, button);
     };
@@ -787,13 +789,13 @@ TEST_F(RemoteFilePropertiesTest, ALockedStoredFileAsksForItsLockCode)
         modals->ExpectMessageBox(IDOK);
         w.SetInt(SYSPROP_STORE_REMOTE_FILE, 1);
         EXPECT_EQ(modals->Asked().at(0).text, "Cannot overwrite a locked remote file");
-        EXPECT_EQ(storage->storesBegun, 0);
+        EXPECT_EQ(storage->GetRemoteFile()->GetInfo().name, "Stored");
         w.File().GetInfo().lockCode = 135792;
         modals->ExpectMessageBox(IDCANCEL);
         w.SetInt(SYSPROP_STORE_REMOTE_FILE, 1);
         EXPECT_EQ(modals->Asked().at(1).text,
                   "This will overwrite current remote file stored on this devce. Continue file store?");
-        EXPECT_EQ(storage->storesBegun, 0);
+        EXPECT_EQ(storage->GetRemoteFile()->GetInfo().name, "Stored");
     }
     {
         // A wrong code is told and loads nothing; cancelling the PIN dialog neither.
@@ -806,7 +808,7 @@ TEST_F(RemoteFilePropertiesTest, ALockedStoredFileAsksForItsLockCode)
         typePin(modals, "135792", IDCANCEL);
         w.SetInt(SYSPROP_DELETE_REMOTE_FILE, 1);
         EXPECT_EQ(w.File().GetInfo().name, "Front desk");
-        EXPECT_EQ(storage->deletesSent, 0);
+        EXPECT_TRUE(storage->HasRemoteFile());
     }
     {
         ScopedModalScript modals;
@@ -815,7 +817,7 @@ TEST_F(RemoteFilePropertiesTest, ALockedStoredFileAsksForItsLockCode)
         w.SetInt(SYSPROP_DELETE_REMOTE_FILE, 1);
         EXPECT_EQ(modals->Asked().at(1).text,
                   "This will delete remote file stored on this device. Continue remote file delete?");
-        EXPECT_EQ(storage->deletesSent, 0);
+        EXPECT_TRUE(storage->HasRemoteFile());
         modals->ExpectMessageBox(IDOK);
         typePin(modals, "135792");
         w.SetInt(SYSPROP_LOAD_REMOTE_FILE, 1);
@@ -828,7 +830,7 @@ TEST_F(RemoteFilePropertiesTest, ALockedStoredFileAsksForItsLockCode)
 
 TEST_F(RemoteFilePropertiesTest, ThreeWrongLockCodesLockOutTheStorageDevice)
 {
-    storage->stored.GetInfo().lockCode = 135792;
+    storage->GetRemoteFile()->GetInfo().lockCode = 135792;
     w.File().Clear();
     ScopedModalScript modals;
     for (int i = 0; i < 3; ++i) {
@@ -874,7 +876,7 @@ TEST_F(RemoteFilePropertiesTest, SubIndexesOutsideTheirListsReadAndChangeNothing
 
 TEST_F(RemoteFilePropertiesTest, SecretsReachNeitherTheLogNorStandardOutput)
 {
-    storage->stored.GetInfo().lockCode = 246813;
+    storage->GetRemoteFile()->GetInfo().lockCode = 246813;
     ScopedModalScript modals;
     testing::internal::CaptureStdout();
     w.SetInt(SYSPROP_REMOTE_LOCK_CODE, 135792);

@@ -4,6 +4,8 @@
 
 #include "tests/core/RemoteFileFixture.h"
 
+#include "core/RemoteTargetNames.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,15 +202,15 @@ TEST_F(RemotePageEditingTest, PointsAreNamedByTheDeviceTheirMACOrElseTheirKeyFin
     for (const Case& c : cases) {
         std::string gain;
         std::string mute;
-        GetDeviceGainItemName(gain, c.mac, 1, 3, 4, c.key);
-        GetDeviceMuteItemName(mute, c.mac, 1, 3, 4, c.key);
+        GetDeviceGainItemName(*w.core, gain, c.mac, 1, 3, 4, c.key);
+        GetDeviceMuteItemName(*w.core, mute, c.mac, 1, 3, 4, c.key);
         EXPECT_EQ(gain, c.gain) << c.key;
         EXPECT_EQ(mute, c.mute) << c.key;
     }
     // Once the device leaves the system its points are no longer named by it.
     std::unique_ptr<CDevice> removed = w.core->RemoveDevice(byKey->GetKey(), false);
     std::string name;
-    GetDeviceGainItemName(name, CMACAddress(), 1, 3, 4, 5);
+    GetDeviceGainItemName(*w.core, name, CMACAddress(), 1, 3, 4, 5);
     EXPECT_EQ(name, "Device Unavailable");
 }
 
