@@ -117,6 +117,15 @@ inline std::vector<char> FileBytes(const CRemoteFile& file)
     return archive.ReadAll();
 }
 
+// The rows of a list as it shows them.
+inline std::vector<std::string> Rows(const CScrollableListControl* list)
+{
+    std::vector<std::string> rows;
+    for (int32_t i = 0; i < list->GetRowCount(); ++i)
+        rows.push_back(list->GetRowText(i));
+    return rows;
+}
+
 class RemoteFilePanelTest : public SystemPanelTest
 {
 protected:
@@ -178,13 +187,6 @@ protected:
         Mouse(MOUSE_LBUTTONUP, point);
     }
     static CIntPoint Centre(const CIntRect& r) { return CIntPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
-    static std::vector<std::string> Rows(const CScrollableListControl* list)
-    {
-        std::vector<std::string> rows;
-        for (int32_t i = 0; i < list->GetRowCount(); ++i)
-            rows.push_back(list->GetRowText(i));
-        return rows;
-    }
 
     CRemoteFile& File() { return core.GetRemoteFile(); }
     CRemoteFileBasicPage* Page(uint32_t index) { return dynamic_cast<CRemoteFileBasicPage*>(File().GetPage(index)); }
