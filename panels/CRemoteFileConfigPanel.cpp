@@ -34,6 +34,7 @@ namespace {
 
 constexpr uint32_t kAccent = 0xFF811B50;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr int32_t kNoUndo = CBaseControl::kStyleNoUndo;
 constexpr const char* kFace = "Oxygen";
 constexpr std::size_t kMaxStates = 8;
 constexpr int32_t kAddPicture = 4104;    // "Add" under an upward arrow
@@ -95,11 +96,11 @@ CRemoteFileConfigPanel::CRemoteFileConfigPanel(CCore* owner) : CScrollableBaseCo
         g_addImage = DrawSystemPicture(kAddPicture);
         g_removeImage = DrawSystemPicture(kRemovePicture);
     }
-    const auto button = [this](int32_t id, const char* caption, int32_t width, int32_t height, int32_t points,
-                               int32_t style) {
+    // No remote-file action is an undo step: undoing a command button would run its command again.
+    const auto button = [this](int32_t id, const char* caption, int32_t width, int32_t height, int32_t points) {
         const CParamAddress address = SystemAddress(id);
         auto control = std::make_unique<CButtonControl>(this, 0, 0, S(width), S(height), &address, nullptr, nullptr,
-                                                        kAccent, style);
+                                                        kAccent, kNoUndo);
         control->SetCaption(caption);
         if (points > 0)
             control->SetFontSize(points);
@@ -108,12 +109,12 @@ CRemoteFileConfigPanel::CRemoteFileConfigPanel(CCore* owner) : CScrollableBaseCo
     const auto imageButton = [this](int32_t id, CImageHolder* image) {
         const CParamAddress address = SystemAddress(id);
         return AddControl(std::make_unique<CButtonControl>(this, 0, 0, S(image->GetWidth()), S(image->GetHeight()),
-                                                           &address, image, image, kAccent, 0));
+                                                           &address, image, image, kAccent, kNoUndo));
     };
     const auto colourButton = [this]() {
         const CParamAddress address = SystemAddress(SYSPROP_REMOTE_ITEM_COLOUR);
         return AddControl(
-            std::make_unique<CButtonControl>(this, 0, 0, S(30), S(20), &address, nullptr, nullptr, 0, 0));
+            std::make_unique<CButtonControl>(this, 0, 0, S(30), S(20), &address, nullptr, nullptr, 0, kNoUndo));
     };
     const auto textField = [this](int32_t id, int32_t minimum, int32_t maximum, int32_t style, int32_t width,
                                   int32_t height) {
@@ -135,9 +136,9 @@ CRemoteFileConfigPanel::CRemoteFileConfigPanel(CCore* owner) : CScrollableBaseCo
         return list;
     };
 
-    m_store = button(SYSPROP_STORE_REMOTE_FILE, "Store Remote File", 100, 30, 9, CButtonControl::STYLE_NO_UNDO);
-    m_load = button(SYSPROP_LOAD_REMOTE_FILE, "Load Remote File", 100, 30, 9, CButtonControl::STYLE_NO_UNDO);
-    m_delete = button(SYSPROP_DELETE_REMOTE_FILE, "Delete Remote File", 100, 30, 9, CButtonControl::STYLE_NO_UNDO);
+    m_store = button(SYSPROP_STORE_REMOTE_FILE, "Store Remote File", 100, 30, 9);
+    m_load = button(SYSPROP_LOAD_REMOTE_FILE, "Load Remote File", 100, 30, 9);
+    m_delete = button(SYSPROP_DELETE_REMOTE_FILE, "Delete Remote File", 100, 30, 9);
     const CParamAddress deviceAddress = SystemAddress(SYSPROP_REMOTE_FILE_DEVICE);
     m_devicePicker = AddControl(
         std::make_unique<CRemoteDeviceComboBoxControl>(this, 0, 0, S(180), S(15), &deviceAddress, kAccent, 0));
@@ -149,21 +150,21 @@ CRemoteFileConfigPanel::CRemoteFileConfigPanel(CCore* owner) : CScrollableBaseCo
         field->SetTextColour(CColour(kWhite));
     }
     m_lockCode->SetMaxTextLength(6);
-    m_setLogo = button(SYSPROP_SET_REMOTE_IMAGE, "Set Image", 100, 20, 9, CButtonControl::STYLE_NO_UNDO);
-    m_deleteLogo = button(SYSPROP_DELETE_REMOTE_IMAGE, "Delete Image", 100, 20, 9, CButtonControl::STYLE_NO_UNDO);
+    m_setLogo = button(SYSPROP_SET_REMOTE_IMAGE, "Set Image", 100, 20, 9);
+    m_deleteLogo = button(SYSPROP_DELETE_REMOTE_IMAGE, "Delete Image", 100, 20, 9);
 
     const CParamAddress userAddress = SystemAddress(SYSPROP_SELECTED_REMOTE_USER);
     m_users = AddControl(std::make_unique<CUserListControl>(this, &userAddress, 0, 0, S(300), S(100)));
-    m_addUser = button(SYSPROP_ADD_REMOTE_USER, "+", 20, 20, 10, 0);
-    m_deleteUser = button(SYSPROP_DELETE_REMOTE_USER, "-", 20, 20, 10, 0);
+    m_addUser = button(SYSPROP_ADD_REMOTE_USER, "+", 20, 20, 10);
+    m_deleteUser = button(SYSPROP_DELETE_REMOTE_USER, "-", 20, 20, 10);
     const CParamAddress pageAddress = SystemAddress(SYSPROP_SELECTED_REMOTE_PAGE);
     m_pages = AddControl(std::make_unique<CRemotePageListControl>(this, &pageAddress, 0, 0, S(300), S(100)));
-    m_addPage = button(SYSPROP_ADD_REMOTE_PAGE, "+", 20, 20, 10, 0);
-    m_deletePage = button(SYSPROP_DELETE_REMOTE_PAGE, "-", 20, 20, 10, 0);
+    m_addPage = button(SYSPROP_ADD_REMOTE_PAGE, "+", 20, 20, 10);
+    m_deletePage = button(SYSPROP_DELETE_REMOTE_PAGE, "-", 20, 20, 10);
     const CParamAddress itemAddress = SystemAddress(SYSPROP_SELECTED_REMOTE_ITEM);
     m_controls = AddControl(std::make_unique<CRemoteBasicPageListControl>(this, &itemAddress, 0, 0, S(300), S(100)));
-    m_addControl = button(SYSPROP_ADD_REMOTE_ITEM, "+", 20, 20, 10, 0);
-    m_deleteControl = button(SYSPROP_DELETE_REMOTE_ITEM, "-", 20, 20, 10, 0);
+    m_addControl = button(SYSPROP_ADD_REMOTE_ITEM, "+", 20, 20, 10);
+    m_deleteControl = button(SYSPROP_DELETE_REMOTE_ITEM, "-", 20, 20, 10);
     for (CScrollableListControl* list : {static_cast<CScrollableListControl*>(m_users),
                                          static_cast<CScrollableListControl*>(m_pages),
                                          static_cast<CScrollableListControl*>(m_controls)})
@@ -194,19 +195,19 @@ CRemoteFileConfigPanel::CRemoteFileConfigPanel(CCore* owner) : CScrollableBaseCo
     m_displayOffset = textField(SYSPROP_GAIN_ITEM_OFFSET, -3000, 3000, 0x461401, 50, 15);
     const CParamAddress percentAddress = SystemAddress(SYSPROP_GAIN_ITEM_PERCENT);
     m_percentage = AddControl(std::make_unique<CCheckBoxControl>(this, "Display As Percentage", &percentAddress,
-                                                                 0x440000, 0, 0, S(200), S(15)));
+                                                                 0x440000 | kNoUndo, 0, 0, S(200), S(15)));
     m_percentage->SetFontSize(11.0f);
 
     m_outputs = gainList(SYSPROP_SOURCE_OUTPUT_LIST, 0, 150, 100);
     m_outputsAvailable = gainList(SYSPROP_AVAILABLE_OUTPUT_LIST, 0, 150, 100);
-    m_addOutput = button(SYSPROP_ADD_SOURCE_OUTPUT, "<<", 40, 20, 0, 0);
-    m_removeOutput = button(SYSPROP_REMOVE_SOURCE_OUTPUT, ">>", 40, 20, 0, 0);
+    m_addOutput = button(SYSPROP_ADD_SOURCE_OUTPUT, "<<", 40, 20, 0);
+    m_removeOutput = button(SYSPROP_REMOVE_SOURCE_OUTPUT, ">>", 40, 20, 0);
     const CParamAddress statesAddress = SystemAddress(SYSPROP_SOURCE_STATE_LIST);
     m_states = AddControl(std::make_unique<CSourceSelectListControl>(this, &statesAddress, SYSPROP_SOURCE_STATE_NAME,
                                                                      0, 0, S(150), S(75)));
     StyleList(m_states);
-    m_addState = button(SYSPROP_ADD_SOURCE_STATE, "+", 40, 20, 0, 0);
-    m_deleteState = button(SYSPROP_DELETE_SOURCE_STATE, "-", 40, 20, 0, 0);
+    m_addState = button(SYSPROP_ADD_SOURCE_STATE, "+", 40, 20, 0);
+    m_deleteState = button(SYSPROP_DELETE_SOURCE_STATE, "-", 40, 20, 0);
     m_sourcesEnabled = gainList(SYSPROP_STATE_SOURCE_LIST, 0, 150, 80);
     m_sourcesAvailable = gainList(SYSPROP_AVAILABLE_SOURCE_LIST, 0, 150, 250);
     m_addSource = imageButton(SYSPROP_ADD_STATE_SOURCE, g_addImage.get());

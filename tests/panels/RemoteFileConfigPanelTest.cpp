@@ -3,6 +3,7 @@
 #include "tests/panels/RemoteFilePanelFixture.h"
 
 #include "controls/CButtonControl.h"
+#include "controls/CCheckBoxControl.h"
 #include "panels/CRemoteDeviceComboBoxControl.h"
 #include "platform/CDC.h"
 #include "tests/support/CScratchFolder.h"
@@ -210,6 +211,26 @@ TEST_F(RemoteFileConfigPanelTest, TheLogoIsTakenOnlyFromAPictureOfAtMostFiftyKil
             EXPECT_EQ(core.GetRemoteFile().GetLogo().GetLength(), c.bytes.size());
         }
     }
+}
+
+TEST_F(RemoteFileConfigPanelTest, NothingDoneInThePanelIsAnUndoStep)
+{
+    // Undoing a command button would run its command again (another user, another page, a colour dialog).
+    ShowPanel();
+    const size_t before = core.GetUndoCount();
+    Click(Bound(SYSPROP_ADD_REMOTE_USER));
+    AddPage();
+    AddItem(kGainChange);
+    ClickRow(panel.GetControlList(), 0);
+    modal->ExpectColour(RGB(1, 2, 3));
+    Click(Bound(SYSPROP_REMOTE_ITEM_COLOUR, 1));
+    ClickBox(Bound<CCheckBoxControl>(SYSPROP_GAIN_ITEM_PERCENT));
+    auto* item = ItemAt<CRemoteGainChangeItemData>(0, 0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetColour().GetARGB(), 0xFF010203u);
+    EXPECT_EQ(item->flags & 1, 1);
+    EXPECT_EQ(File().GetUserCount(), 1);
+    EXPECT_EQ(core.GetUndoCount(), before);
 }
 
 TEST_F(RemoteFileConfigPanelTest, APictureOfTwoPagesWithTheirControls)
