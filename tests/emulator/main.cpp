@@ -1,11 +1,14 @@
 // sondera-emulator: plays devices on loopback addresses until interrupted, for trying the program by hand.
 
+#include "tests/emulator/CEmuQ5M.h"
 #include "tests/emulator/CEmuR7ADevice.h"
 #include "tests/emulator/CEmulator.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +48,11 @@ A device whose model code is an R7A model (235, 240, 241, 301-306, 311-318, 320-
 device in its factory state: it answers the information, preset-list, preset-header, preset-data, FIR and
 channel requests from its own settings, keeps what the program sends it (name, headers, parameter blocks,
 FIR configuration, single-object changes, stored presets) and answers polls (111) with silent levels.
+
+A device whose model code is a Q5M model with inputs (201, 202, 204, 206, 207, 209-211, 213-218, 220-222, 224,
+225, 228, 230-233, 236, 237, 239, 242, 243) plays a whole Q5M device with three stored presets: it answers the
+information, channel, preset-list, preset-header and preset-data requests from its own settings, keeps the
+name, headers and parameter blocks the program sends and answers polls (111) with silent levels.
 
 Point the program at it with SONDERA_DISCOVERY_ADDRESS=127.0.0.1 SONDERA_ADAPTERS=127.0.0.1, and
 SONDERA_DEVICE_PORT and SONDERA_DEVICE_TCP_PORT set to the ports printed at start.
@@ -97,6 +105,7 @@ int main(int argc, char** argv) {
 
         CEmulator emulator{uint16_t(tcpPort), uint16_t(discoveryPort)};
         std::vector<std::unique_ptr<CEmuR7ADevice>> r7aDevices;
+        std::vector<std::unique_ptr<CEmuQ5M>> q5mDevices;
         for (int n = 0; n < devices; ++n) {
             CEmuDeviceConfig config = CEmulator::DistinctDevice(n);
             if (!info.empty())
@@ -105,6 +114,14 @@ int main(int argc, char** argv) {
             if (config.infoRecord.size() >= 4 && CEmuR7ADevice::IsR7AModel(EmuGetInt32(config.infoRecord.data()))) {
                 r7aDevices.push_back(std::make_unique<CEmuR7ADevice>(config.infoRecord));
                 r7aDevices.back()->Attach(device);
+            } else if (config.infoRecord.size() >= 8 + 84 && CEmuQ5M::IsQ5MModel(EmuGetInt32(config.infoRecord.data()))) {
+                const uint8_t* record = config.infoRecord.data() + 8;
+                std::array<uint8_t, 6> mac{};
+                std::copy_n(record + 52, 6, mac.begin());
+                const std::string name(reinterpret_cast<const char*>(record), strnlen(reinterpret_cast<const char*>(record), 50));
+                q5mDevices.push_back(
+                    std::make_unique<CEmuQ5M>(EmuGetInt32(config.infoRecord.data()), mac, name));
+                q5mDevices.back()->Attach(device);
             }
         }
         std::printf("%d device(s) from %s, TCP port %u, discovery on 127.0.0.1:%u\n", devices,
