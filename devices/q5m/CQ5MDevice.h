@@ -99,6 +99,9 @@ public:
 
     // Queues DEVCMD_SET_NAME with the device's name. Takes the device mutex.
     void SendName();
+    // Queues the channel names and routing mode (DEVCMD_SET_ROUTING), then the link masks (DEVCMD_SET_LINKS), of
+    // the current header. Takes the device mutex.
+    void SendRouting();
 
     // "IP : ...\n" lines of the System page.
     std::string GetInformationText() const;

@@ -195,6 +195,7 @@ void CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keep
             break;
         if (m_currentHeader.routingMode > 1 && !m_routingEditActive) {
             m_currentHeader.routingMode = 1;
+            SendRouting();
             RefreshPanelPage();
             RepaintPanel();
         }
@@ -369,8 +370,10 @@ void CQ5MDevice::SetCommand(const CParamValue& value)
     case kIdChannelName: {
         const int channel = a.GetObjectType();
         // The field keeps 11 characters and its terminator.
-        if (channel >= 0 && channel < CQ5MSettings::kChannels)
+        if (channel >= 0 && channel < CQ5MSettings::kChannels) {
             m_currentHeader.SetChannelName(channel, value.GetText().substr(0, 12));
+            SendRouting();
+        }
         break;
     }
     case kIdIOMode:

@@ -231,8 +231,19 @@ TEST_F(Q5MAccessTest, PresetCommandsChangeTheHeadersAndQueueTheirMessages)
     ASSERT_EQ(device->GetQueue().size(), 1u);
     EXPECT_EQ(device->GetQueue()[0]->GetCommand(), 130);
     EXPECT_EQ(device->GetQueue()[0]->GetPayloadInt(), 0x2);
+    device->ClearQueue();
     Set(CParamValue(CParamAddress(k, -1, 5, 20, 0, 0), std::string("Left Top Long")));
     EXPECT_EQ(device->GetChannelName(5), "Left Top Lo");
+    // The names and the routing mode, then the link masks.
+    ASSERT_EQ(device->GetQueue().size(), 2u);
+    const CDeviceMessage& routing = *device->GetQueue()[0];
+    EXPECT_EQ(routing.GetCommand(), DEVCMD_SET_ROUTING);
+    ASSERT_EQ(routing.GetLength(), 149);
+    EXPECT_EQ(routing.GetPayloadInt(), 145);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(routing.GetPayload() + 4 + 5 * 12)), "Left Top Lo");
+    EXPECT_EQ(device->GetQueue()[1]->GetCommand(), DEVCMD_SET_LINKS);
+    EXPECT_EQ(device->GetQueue()[1]->GetLength(), 12);
+    EXPECT_EQ(device->GetQueue()[1]->GetPayload()[5], 0x2);
     Set(CParamValue(CParamAddress(k, -1, -1, 7, 0, 0), std::string(60, 'n')));
     EXPECT_EQ(device->GetName(), std::string(49, 'n'));
     EXPECT_EQ(device->GetQueue().back()->GetCommand(), DEVCMD_SET_NAME);
@@ -283,6 +294,27 @@ TEST_F(Q5MAccessTest, PageAndViewButtonsDriveThePanel)
     EXPECT_TRUE(panel.globalEq);
     EXPECT_EQ(device->GetValue(command(32)).GetInt(), 1);
     EXPECT_TRUE(device->GetQueue().empty());
+}
+
+TEST_F(Q5MAccessTest, AMatrixEditLeavesACrossoverModeForFreeRoutingUnlessTheWizardRuns)
+{
+    CQ5MDevice* device = Add(201);
+    const std::int32_t k = device->GetKey();
+    const CParamValue gain(CParamAddress(k, 6, 1, 0, k, 1), -700);
+    device->GetCurrentHeader().routingMode = 3;
+    device->BeginRoutingEdit();
+    Set(gain);
+    EXPECT_EQ(device->GetCurrentHeader().routingMode, 3);
+    ASSERT_EQ(device->GetQueue().size(), 1u);
+    device->EndRoutingEdit();
+    device->ClearQueue();
+    Set(CParamValue(CParamAddress(k, 6, 1, 0, k, 1), -800));
+    EXPECT_EQ(device->GetCurrentHeader().routingMode, 1);
+    std::vector<std::int32_t> commands;
+    for (const auto& m : device->GetQueue())
+        commands.push_back(m->GetCommand());
+    EXPECT_EQ(commands, (std::vector<std::int32_t>{DEVCMD_SET_ROUTING, DEVCMD_SET_LINKS, 0}));
+    EXPECT_EQ(device->GetQueue()[0]->GetPayload()[4 + 144], 1);
 }
 
 } // namespace
