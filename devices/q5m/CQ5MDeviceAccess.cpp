@@ -219,6 +219,8 @@ void CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keep
     }
     for (const CParamValue& changed : changes)
         notify(changed);
+    if (sendToDevice && (type == 0 || type == 1) && a.GetParamId() == 0)
+        SendGainReport();
     if (!(type == 0 && a.GetParamId() == 1) && !IsMeter(type) && !m_applyingDeviceData)
         SetPresetModified(true);
     QueueIfOnline(std::move(message), sendToDevice, keepUnmerged);

@@ -318,3 +318,37 @@ TEST_F(Q5MAccessTest, AMatrixEditLeavesACrossoverModeForFreeRoutingUnlessTheWiza
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Q5MAccessTest, AUsersGainChangeIsReportedToTheWallControllers)
+{
+    CQ5MDevice* device = Add(201, 0x45);
+    CDevice* wall = m_core->AddDevice(m_core->CreateDevice(401, 0, "", ""), 0, false);
+    ASSERT_NE(wall, nullptr);
+    const std::int32_t k = device->GetKey();
+    Set(CParamValue(CParamAddress(k, 9, 0, 0, 0, 0), -250));
+    Set(CParamValue(CParamAddress(k, 6, 1, 0, k, 3), -125));
+    // Values from the device itself are not reported back.
+    m_core->SetParamValue(CParamValue(CParamAddress(k, 2, 0, 0, 0, 0), -50), CParamChange::NotSent(nullptr));
+    std::vector<const CDeviceMessage*> reports;
+    for (const auto& message : wall->GetQueue())
+        if (message->GetCommand() == DEVCMD_REMOTE_STATE)
+            reports.push_back(message.get());
+    // A newer report replaces the one still waiting in the controller's queue.
+    ASSERT_EQ(reports.size(), 1u);
+    const CDeviceMessage& last = *reports[0];
+    ASSERT_EQ(last.GetLength(), 192);
+    auto word = [&last](int at) {
+        const std::uint8_t* p = last.GetPayload() + at;
+        return std::int32_t(p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24);
+    };
+    EXPECT_EQ(word(0), 201);
+    EXPECT_EQ(last.GetPayload()[4 + 5], 0x45);
+    EXPECT_EQ(word(16 + 4 * 9), -250);
+    // Matrix gains output by output: output 2 (channel 6) from input 3.
+    EXPECT_EQ(word(16 + 48 + 4 * (2 * 4 + 3)), -125);
+    EXPECT_EQ(word(16 + 4 * 2), 0) << "the device's own change was not reported";
+}
+
+} // namespace
