@@ -2,6 +2,7 @@
 
 #include "comm/CDSPDevice.h"
 #include "comm/CDeviceInfoRecord.h"
+#include "core/Messages.h"
 #include "devices/r7a/CR7APresetHeader.h"
 #include "devices/r7a/CR7ASettings.h"
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 class CCore;
+class CFilterObj;
 
 // An R7A processor or amplifier DSP (four inputs, eight outputs), also reachable over the USB-to-SPI bridge. It
 // holds the device's information record, its current settings and header and one hundred preset slots, stores
@@ -124,6 +126,38 @@ public:
     std::int32_t m_selectedPreset = 0;
     std::filesystem::path m_firmwarePath; // the file last chosen for a firmware upgrade
 
+    // ---- parameter access ----
+    // A new message carrying preset `preset`'s header (selector 125) or parameter block 0-4 (selector 0-4);
+    // preset 0 is the current settings, 1-100 a stored preset. Null for any other selector or preset. The caller
+    // queues it; it waits for the reply and is never merged with a waiting one.
+    std::unique_ptr<CDeviceMessage> NewPresetBlockMessage(int preset, int selector);
+    // The input (0-7 PEQ, 8 high-pass) or output (0-15 PEQ, 16 high-pass, 17 low-pass) filter of a channel of the
+    // current settings, for the panel's graphs; null for anything else.
+    CFilterObj* GetFilterObj(int channel, int index);
+    // Firmware that keeps locked presets (an unknown firmware, 0, counts as one) / takes a FIR configuration.
+    bool IsLockedSettingsSupported() const;
+    bool IsFIRConfigSupported() const;
+    // The program-side recall of a stored slot with its recall flags (mute on recall included); sends nothing.
+    // UI thread.
+    void ApplyStoredPreset(int slot);
+    // Sets the graphic EQ of an input and of the inputs linked with it flat; only the addressed input's message
+    // is queued, the device carries its links along itself. UI thread.
+    void FlattenGEQ(int channel);
+    // Resets the PEQ bands without locks of a channel and of those linked with it and queues their blocks of the
+    // current settings. Takes the device mutex. UI thread.
+    void ResetChannelEQ(int channel);
+
+    // CDevice (parameter access and receive handling; UI thread)
+    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    CParamValue GetValue(const CParamAddress& address) override;
+    bool IsParamEditable(const CParamAddress& address) override;
+    bool IsParamHidden(const CParamAddress& address) override;
+    bool IsParamLocked(const CParamAddress& address) override;
+    void SetPresetModified(bool modified) override;
+    // Frames shorter than what their handler reads are logged and ignored.
+    void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
+    bool OnObjectMessage(CDeviceMessage* message) override;
+
 protected:
     // CDSPDevice
     std::uint32_t LockWord() const override;
@@ -134,6 +168,52 @@ private:
     std::int32_t ConfigurationReplyWait() const;
     // A device-level address of this device.
     CParamAddress DeviceAddress(std::int32_t paramId) const;
+
+    // ---- parameter access ----
+    enum class Section;
+    static Section SectionOf(const CParamAddress& address, int channel);
+    bool IsSectionEditDisabled(Section section);
+    bool IsSectionViewDisabled(Section section);
+    // A user's change of the address on `channel` is refused: its section's edit or view is disabled, or the
+    // parameter is locked in its block (a locked preset).
+    bool IsChangeRefused(const CParamAddress& address, int channel);
+    std::unique_ptr<CDeviceMessage> SetLinkedBlocks(const CParamValue& value, bool sendToDevice);
+    std::unique_ptr<CDeviceMessage> SetLinkedFilters(const CParamValue& value, bool sendToDevice);
+    std::unique_ptr<CDeviceMessage> SetLinkedLimiters(const CParamValue& value, bool sendToDevice);
+    std::unique_ptr<CDeviceMessage> SetMatrixGain(const CParamValue& value, bool sendToDevice);
+    // Sets one block of `channel` to `value` moved onto that channel: with a message for the addressed channel,
+    // without one (the device follows its own links) and with the views told for a linked one.
+    std::unique_ptr<CDeviceMessage> SetOnChannel(const CParamValue& value, int channel, bool addressed);
+    void CoupleLimiterToHighPass(const CParamValue& value, int channel, bool sendToDevice);
+    void ToggleBypassAllEQ(int channel);
+    void VisitBypassBands(int channel, bool bypass, bool withMessages);
+    void QueueLocked(std::unique_ptr<CDeviceMessage> message);
+
+    // ---- receive handling ----
+    // True when the frame holds `needed` bytes; otherwise the frame is logged as damaged and ignored.
+    bool HasBytes(std::int32_t command, std::int32_t length, std::int32_t needed);
+    void OnInfoReply(const std::uint8_t* payload);
+    void OnLevelReport(std::int32_t length, const std::uint8_t* payload);
+    void OnStoreConfirmed(std::int32_t length, const std::uint8_t* payload);
+    void OnDeleteConfirmed(std::int32_t slot);
+    void OnRenameConfirmed(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetDirectory(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetHeader(const std::uint8_t* payload);
+    void OnPresetData(std::int32_t length, const std::uint8_t* payload);
+    void OnProgressStep();
+    void OnSettingsChanged();
+    void OnFirChunk(const std::uint8_t* payload);
+    void OnFirNames(const std::uint8_t* payload);
+    void OnRemoteAction(std::int32_t length, const std::uint8_t* payload);
+    // Queues the FIR coefficient and name requests of preset number `preset`; returns how many were queued.
+    int QueueFirRequests(int preset, const CR7APresetHeader& header, std::int32_t timeout);
+    void ApplyInputInfo(int channel, const std::uint8_t* p);
+    void ApplyOutputInfo(int channel, const std::uint8_t* p);
+    void ApplySingleObject(int channel, int objectType, std::int32_t length, const std::uint8_t* p);
+    // Posts a repaint (or another panel-window message) for this device's panel, when it has one.
+    void RepaintPanel(std::uint32_t message = WM_REPAINT_PANEL_WINDOW);
+    // This device's panel is shown on page `page`.
+    bool IsPanelOnPage(int page);
 
     CCore* m_core = nullptr;
 };
