@@ -9,6 +9,7 @@
 
 #include <boost/endian/conversion.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -142,6 +143,15 @@ TEST_F(R7AReceiveTest, FramesShorterThanTheirHandlerReadsChangeNothing)
             EXPECT_TRUE(window.Take().empty());
         }
     }
+}
+
+TEST_F(R7AReceiveTest, AShortFrameLeavesOneLineInTheLog)
+{
+    const std::string before = core.GetLog().GetContent();
+    Receive(DEVCMD_GET_PRESET_HEADER, Filled(3));
+    const std::string added = core.GetLog().GetContent().substr(before.size());
+    EXPECT_NE(added.find("R7A Stage: frame 119 ignored, 3 of 264 bytes"), std::string::npos) << added;
+    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1);
 }
 
 TEST_F(R7AReceiveTest, ShortChannelAndObjectFramesAreIgnored)
