@@ -62,6 +62,11 @@ public:
     bool HasAESInputs() const;
     bool HasAESOutputs() const;
     bool IsLockedSettingsSupported() const;
+    // Both dynamic-EQ sections are hidden by restricted access.
+    bool IsAllDEQViewDisabled() { return IsInputDEQAndGEQViewDisabled(); }
+    // The filter block of the current settings the panel's EQ graphs draw: inputs bands 0-5 and the high-pass
+    // filter at 6; outputs bands 0-7, the high-pass filter at 8 and the low-pass filter at 9; null otherwise.
+    CFilterObj* GetFilterObject(int channel, int band);
 
     // ---- records ----
     const CDeviceInfoRecord& GetInfo() const { return m_info; }

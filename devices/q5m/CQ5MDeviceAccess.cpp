@@ -90,6 +90,11 @@ CProcObj* CQ5MDevice::FindBlock(const CParamAddress& a)
     }
 }
 
+CFilterObj* CQ5MDevice::GetFilterObject(int channel, int band)
+{
+    return static_cast<CFilterObj*>(FindBlock(CParamAddress(m_key, channel, 3, 0, band, 0)));
+}
+
 // The control-panel permission section of a user's change on `channel`: its edit or view test.
 bool CQ5MDevice::EditRefused(const CParamAddress& a, int channel)
 {

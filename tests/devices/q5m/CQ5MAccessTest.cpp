@@ -352,3 +352,22 @@ TEST_F(Q5MAccessTest, AUsersGainChangeIsReportedToTheWallControllers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Q5MAccessTest, FilterLookupKnowsTheBandsOfEachSide)
+{
+    CQ5MDevice* device = Add(201);
+    CQ5MSettings& s = device->GetCurrentSettings();
+    EXPECT_EQ(device->GetFilterObject(2, 5), &s.InputBand(2, 5));
+    EXPECT_EQ(device->GetFilterObject(2, 6), &s.inputHighPass[2]);
+    EXPECT_EQ(device->GetFilterObject(2, 7), nullptr);
+    EXPECT_EQ(device->GetFilterObject(11, 7), &s.OutputBand(7, 7));
+    EXPECT_EQ(device->GetFilterObject(11, 8), &s.outputHighPass[7]);
+    EXPECT_EQ(device->GetFilterObject(11, 9), &s.outputLowPass[7]);
+    EXPECT_EQ(device->GetFilterObject(11, 10), nullptr);
+    EXPECT_EQ(device->GetFilterObject(12, 0), nullptr);
+    EXPECT_EQ(device->GetFilterObject(-1, 0), nullptr);
+}
+
+} // namespace
