@@ -2,6 +2,7 @@
 
 #include "tests/emulator/CEmuQ5M.h"
 #include "tests/emulator/CEmuR7ADevice.h"
+#include "tests/emulator/CEmuRemoteStorage.h"
 #include "tests/emulator/CEmulator.h"
 
 #include <boost/asio/io_context.hpp>
@@ -53,6 +54,9 @@ A device whose model code is a Q5M model with inputs (201, 202, 204, 206, 207, 2
 225, 228, 230-233, 236, 237, 239, 242, 243) plays a whole Q5M device with three stored presets: it answers the
 information, channel, preset-list, preset-header and preset-data requests from its own settings, keeps the
 name, headers and parameter blocks the program sends and answers polls (111) with silent levels.
+
+A storage device (model 501 or 508) keeps the remote file it is sent (158 size, 159 chunks of 1024 bytes, 160 end,
+176 info image) and hands it back (161 info image, 162 chunks), for as long as the emulator runs.
 
 Point the program at it with SONDERA_DISCOVERY_ADDRESS=127.0.0.1 SONDERA_ADAPTERS=127.0.0.1, and
 SONDERA_DEVICE_PORT and SONDERA_DEVICE_TCP_PORT set to the ports printed at start.
@@ -111,18 +115,21 @@ int main(int argc, char** argv) {
             if (!info.empty())
                 config.infoRecord = info;
             auto& device = emulator.AddDevice(config);
-            if (config.infoRecord.size() >= 4 && CEmuR7ADevice::IsR7AModel(EmuGetInt32(config.infoRecord.data()))) {
+            const int32_t model = config.infoRecord.size() >= 4 ? EmuGetInt32(config.infoRecord.data()) : 0;
+            if (CEmuR7ADevice::IsR7AModel(model)) {
                 r7aDevices.push_back(std::make_unique<CEmuR7ADevice>(config.infoRecord));
                 r7aDevices.back()->Attach(device);
-            } else if (config.infoRecord.size() >= 8 + 84 && CEmuQ5M::IsQ5MModel(EmuGetInt32(config.infoRecord.data()))) {
+            } else if (config.infoRecord.size() >= 8 + 84 && CEmuQ5M::IsQ5MModel(model)) {
                 const uint8_t* record = config.infoRecord.data() + 8;
                 std::array<uint8_t, 6> mac{};
                 std::copy_n(record + 52, 6, mac.begin());
                 const std::string name(reinterpret_cast<const char*>(record), strnlen(reinterpret_cast<const char*>(record), 50));
-                q5mDevices.push_back(
-                    std::make_unique<CEmuQ5M>(EmuGetInt32(config.infoRecord.data()), mac, name));
+                q5mDevices.push_back(std::make_unique<CEmuQ5M>(model, mac, name));
                 q5mDevices.back()->Attach(device);
             }
+            // The storage models keep the remote file they are sent and hand it back.
+            if (model == 501 || model == 508)
+                device.SetRequestHandler(CEmuRemoteStorage().Handler());
         }
         std::printf("%d device(s) from %s, TCP port %u, discovery on 127.0.0.1:%u\n", devices,
                     CEmulator::DeviceAddress(0).c_str(), unsigned(emulator.TcpPort()),
