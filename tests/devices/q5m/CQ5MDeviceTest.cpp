@@ -207,6 +207,8 @@ TEST_F(Q5MDeviceTest, SystemFileRecordHoldsTheValidSlotsInOrder)
 
 TEST_F(Q5MDeviceTest, ASystemFileRecordWithASlotOutsideTheArraysEndsThere)
 {
+    // The refused count is logged; keep the line out of the log file that later tests of this program read.
+    m_core->GetLog().SetSizeLimit(0);
     CQ5MDevice* device = Add(201);
     device->SetPresetValid(2, true);
     CXPArchive out;
