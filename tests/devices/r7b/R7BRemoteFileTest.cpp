@@ -267,12 +267,14 @@ TEST_F(R7BRemoteFileTest, TheFileGoesToTheDeviceInChunksWithProgressAndComesBack
         const size_t chunksBefore = m_storage.ChunksReceived().size();
 
         const int refreshes = Refreshes();
+        const int infos = m_storage.InfoCount();
         CRemoteFileLoadSaveInfo& progress = m_core->GetRemoteFileProgress();
         m_device->BeginRemoteFileStore(edited, progress);
         EXPECT_EQ(progress.active, 1u);
         EXPECT_EQ(progress.total, uint32_t(c.chunks.size()));
         EXPECT_EQ(progress.done, 0u);
-        ASSERT_TRUE(RunUntil([&] { return Refreshes() > refreshes; }));
+        // Each acknowledged chunk repaints the progress too: the store ends with the info image.
+        ASSERT_TRUE(RunUntil([&] { return m_storage.InfoCount() == infos + 1 && Refreshes() > refreshes; }));
 
         // Each chunk once, in order, then the end and the info image of the file as prepared for this device.
         const auto chunks = m_storage.ChunksReceived();
