@@ -299,7 +299,8 @@ TEST_F(R7AOnlineTest, ReadingTheDeviceFillsTheModelWithItsInformationPresetsAndC
 }
 
 // The device's own reports reach the model: a change made on the device itself makes the program read the
-// current header and every channel again, and a status report lands in the device's status record.
+// current header and every channel again, a status report lands in the device's status record and a level
+// report brings the device's message error count.
 TEST_F(R7AOnlineTest, TheDevicesOwnReportsReachTheModel) {
     ArrangeDeviceA();
     device->Connect(core.GetIoService(), 0);
@@ -320,6 +321,13 @@ TEST_F(R7AOnlineTest, TheDevicesOwnReportsReachTheModel) {
     r7aA.SetStatus(status);
     r7aA.SendStatusReport();
     ASSERT_TRUE(RunUntil([&] { return std::equal(status.begin(), status.end(), device->m_status.begin()); }));
+
+    // A level report with its 37th word carries the device's message error count.
+    std::vector<int32_t> levels(CEmuR7ADevice::kLevelWords, 0x400000);
+    levels.back() = 9;
+    r7aA.SetLevelWords(levels);
+    r7aA.SendLevelReport();
+    ASSERT_TRUE(RunUntil([&] { return device->m_messageErrorCount == 9; }));
 }
 
 TEST_F(R7AOnlineTest, SendingTheFilesSettingsLeavesTheDeviceHoldingThemByteForByte) {
