@@ -212,6 +212,8 @@ void CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keep
     case -1:
         if (a.GetParamId() == kBypassAllEq)
             BypassAllEq(channel);
+        else if (a.GetParamId() == kResetEq)
+            ResetChannelEQ(channel);
         break;
     default:
         break;
