@@ -4,6 +4,7 @@
 
 #include "tests/devices/q5m/Q5MMirror.h"
 #include "tests/devices/q5m/Q5MOnlineFixture.h"
+#include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,50 @@ TEST_F(Q5MTest, ResetToDefaultsMutesTheOutputsAndSendsEveryBlock)
                                                                           {DEVCMD_SET_BLOCK, 0},
                                                                           {DEVCMD_SET_BLOCK, 1},
                                                                           {DEVCMD_SET_BLOCK, 2}}));
+}
+
+TEST_F(Q5MTest, PanelCommandsAskFirstAndCancelChangesNothing)
+{
+    struct Case {
+        std::int32_t id;
+        bool slotStored;
+        const char* question; // null: nothing is asked
+        int answer;
+        bool acts;
+    };
+    const char* overwrite = "This will overwrite the currently stored preset. Continue?";
+    const char* remove = "This will permanently delete the currently selected preset. Continue?";
+    const char* rate =
+        "This will halt the device and it will need rebooting for the sample rate change to take effect. Continue?";
+    const char* reset = "This will reset the current settings and mute the device. Continue?";
+    const Case cases[] = {
+        {12, false, nullptr, 0, true},      {12, true, overwrite, IDOK, true}, {12, true, overwrite, IDCANCEL, false},
+        {14, false, nullptr, 0, false},     {14, true, remove, IDOK, true},    {14, true, remove, IDCANCEL, false},
+        {19, false, rate, IDOK, true},      {19, false, rate, IDCANCEL, false}, {25, false, reset, IDOK, true},
+        {25, false, reset, IDCANCEL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " stored " << c.slotStored << " answer " << c.answer);
+        CQ5MDevice* device = Add(201);
+        device->SetPresetValid(2, c.slotStored);
+        device->SetValue(CParamValue(CParamAddress(device->GetKey(), -1, 0, 17, 30, 0), 2, PVT_INDEX), true, false);
+        const std::int32_t rateBefore = device->GetSampleRate();
+        ScopedModalScript modals;
+        if (c.question)
+            modals->ExpectMessageBox(c.answer);
+        device->SetValue(CParamValue(CParamAddress(device->GetKey(), -1, 0, c.id, 0, 0), 1, PVT_BOOL), true, false);
+        if (c.question) {
+            ASSERT_EQ(modals->Asked().size(), 1u);
+            EXPECT_EQ(modals->Asked()[0].text, c.question);
+        }
+        EXPECT_EQ(!device->GetQueue().empty(), c.acts);
+        if (c.id == 12)
+            EXPECT_EQ(device->IsPresetValid(2), c.slotStored || c.acts);
+        if (c.id == 14)
+            EXPECT_EQ(device->IsPresetValid(2), c.slotStored && !c.acts);
+        if (c.id == 19)
+            EXPECT_EQ(device->GetSampleRate() != rateBefore, c.acts);
+    }
 }
 
 } // namespace
