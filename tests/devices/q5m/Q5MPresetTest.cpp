@@ -240,12 +240,13 @@ TEST_F(Q5MTest, PanelCommandsAskFirstAndCancelChangesNothing)
             EXPECT_EQ(modals->Asked()[0].text, c.question);
         }
         EXPECT_EQ(!device->GetQueue().empty(), c.acts);
-        if (c.id == 12)
+        if (c.id == 12) {
             EXPECT_EQ(device->IsPresetValid(2), c.slotStored || c.acts);
-        if (c.id == 14)
+        } else if (c.id == 14) {
             EXPECT_EQ(device->IsPresetValid(2), c.slotStored && !c.acts);
-        if (c.id == 19)
+        } else if (c.id == 19) {
             EXPECT_EQ(device->GetSampleRate() != rateBefore, c.acts);
+        }
     }
 }
 
