@@ -1,0 +1,172 @@
+#include "devices/r7a/R7AParameterBlocks.h"
+
+#include "comm/dsp/CFilterObj.h"
+#include "core/CParamAddress.h"
+#include "devices/r7a/CR7ASettings.h"
+
+#include <array>
+#include <memory>
+#include <type_traits>
+
+namespace r7a {
+
+namespace {
+
+// Calls visit(object, shortForm) for every object of parameter block `block`, in the order the device packs
+// them. shortForm marks the filters that travel in their 8-byte form. False for an unknown block.
+template <class Settings, class Visit>
+bool ForEachBlockObject(Settings& s, int block, Visit&& visit)
+{
+    switch (block) {
+    case 0:
+        for (int i = 0; i < kInputs; ++i) {
+            visit(s.gains[i], false);
+            visit(s.compressors[i], false);
+            for (int b = 0; b < kDeqBands; ++b)
+                visit(s.inputDeq[i * kDeqBands + b], false);
+        }
+        return true;
+    case 1:
+        for (int i = 0; i < kInputs; ++i) {
+            for (int b = 0; b < kInputBands; ++b)
+                visit(s.inputPeq[i * kInputBands + b], false);
+            visit(s.inputHighPass[i], true);
+            visit(s.inputGeq[i], false);
+        }
+        return true;
+    case 2:
+        for (int o = 0; o < kOutputs; ++o)
+            for (int i = 0; i < kInputs; ++i)
+                visit(s.matrix[i * kOutputs + o], false);
+        for (int c = 0; c < kChannels; ++c)
+            visit(s.delays[c], false);
+        return true;
+    case 3:
+    case 4:
+        for (int o = (block - 3) * 4; o < (block - 2) * 4; ++o) {
+            for (int b = 0; b < kOutputBands; ++b)
+                visit(s.outputPeq[o * kOutputBands + b], false);
+            visit(s.outputHighPass[o], true);
+            visit(s.outputLowPass[o], true);
+            visit(s.gains[kInputs + o], false);
+            visit(s.limiters[o], false);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Writes one object's image; the filters named in short form use their 8-byte image.
+template <class Object>
+int WriteObject(const Object& object, bool shortForm, std::uint8_t* out)
+{
+    if constexpr (std::is_base_of_v<CFilterObj, Object>) {
+        if (shortForm)
+            return object.WriteShortBlock(out);
+    }
+    return object.WriteBlock(out);
+}
+
+template <class Object>
+int ReadObject(Object& object, bool shortForm, const std::uint8_t* data)
+{
+    if constexpr (std::is_base_of_v<CFilterObj, Object>) {
+        if (shortForm)
+            return object.ReadShortBlock(data);
+    }
+    return object.ReadBlock(data);
+}
+
+} // namespace
+
+CProcObj* FindBlock(CR7ASettings& s, const CParamAddress& a)
+{
+    const int c = a.GetChannel();
+    const int sub = a.GetSubIndex();
+    if (!IsInput(c) && !IsOutput(c))
+        return nullptr;
+    const int o = c - kInputs;
+    switch (a.GetObjectType()) {
+    case 0:
+        return &s.gains[c];
+    case 1:
+        // The sub-index repeats the device key for the views; the extra word names the input.
+        if (!IsOutput(c) || a.GetExtra() < 0 || a.GetExtra() >= kInputs)
+            return nullptr;
+        return &s.matrix[a.GetExtra() * kOutputs + o];
+    case 2:
+        return &s.delays[c];
+    case 3:
+        return FindFilter(s, c, sub);
+    case 4:
+        return IsOutput(c) ? &s.limiters[o] : nullptr;
+    case 5:
+        return IsInput(c) ? &s.compressors[c] : nullptr;
+    case 6:
+        return IsInput(c) && sub >= 0 && sub < kDeqBands ? &s.inputDeq[c * kDeqBands + sub] : nullptr;
+    case 7:
+        return &s.levelMeters[c];
+    case 8:
+    case 10:
+        return IsInput(c) ? &s.compressorMeters[c] : &s.limiterMeters[o];
+    case 9:
+        return IsInput(c) && sub >= 0 && sub < kDeqBands ? &s.deqMeters[c * kDeqBands + sub] : nullptr;
+    case 11:
+        return IsInput(c) && sub >= 0 && sub < CGEQObj::kBands ? &s.inputGeq[c] : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+CProcObj* FindFilter(CR7ASettings& s, int channel, int index)
+{
+    if (IsInput(channel)) {
+        if (index >= 0 && index < kInputBands)
+            return &s.inputPeq[channel * kInputBands + index];
+        return index == kInputHighPass ? &s.inputHighPass[channel] : nullptr;
+    }
+    if (!IsOutput(channel))
+        return nullptr;
+    const int o = channel - kInputs;
+    if (index >= 0 && index < kOutputBands)
+        return &s.outputPeq[o * kOutputBands + index];
+    if (index == kOutputHighPass)
+        return &s.outputHighPass[o];
+    return index == kOutputLowPass ? &s.outputLowPass[o] : nullptr;
+}
+
+int WriteParameterBlock(const CR7ASettings& settings, int block, std::uint8_t* out)
+{
+    int n = 0;
+    ForEachBlockObject(settings, block, [&](const auto& object, bool shortForm) {
+        n += WriteObject(object, shortForm, out + n);
+    });
+    return n;
+}
+
+int ParameterBlockSize(int block)
+{
+    // Every object's image has a fixed size, so any record measures it.
+    static const std::array<int, kParameterBlocks> sizes = [] {
+        std::array<int, kParameterBlocks> result{};
+        const auto settings = std::make_unique<CR7ASettings>();
+        std::array<std::uint8_t, kBlockPayloadCapacity> scratch{};
+        for (int b = 0; b < kParameterBlocks; ++b)
+            result[std::size_t(b)] = WriteParameterBlock(*settings, b, scratch.data());
+        return result;
+    }();
+    return block >= 0 && block < kParameterBlocks ? sizes[std::size_t(block)] : 0;
+}
+
+bool ReadParameterBlock(CR7ASettings& settings, int block, const std::uint8_t* data, int length)
+{
+    const int size = ParameterBlockSize(block);
+    if (size == 0 || length < size)
+        return false;
+    int n = 0;
+    ForEachBlockObject(settings, block, [&](auto& object, bool shortForm) { n += ReadObject(object, shortForm, data + n); });
+    return true;
+}
+
+} // namespace r7a
