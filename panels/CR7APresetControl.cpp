@@ -35,8 +35,6 @@ CR7APresetControl::CR7APresetControl(CBaseControlPanel* panel, const CParamAddre
     m_backgroundColour = CColour(0xFF000000);
     m_selectionColour = CColour(0xFF811B50);
     m_font.Set("Oxygen", 11.0f, m_textColour);
-    if (const CDevice* device = ParamRouting::FindDevice(m_address.GetDeviceKey()))
-        m_family = device->GetFamilyId();
     m_names.assign(std::size_t(m_rowCount), std::string());
     m_stored.assign(std::size_t(m_rowCount), false);
     m_flags.assign(std::size_t(m_rowCount), {});
@@ -94,7 +92,10 @@ bool CR7APresetControl::IsFlagSet(int32_t row, int32_t box) const
 bool CR7APresetControl::Refresh()
 {
     bool changed = CBaseControl::Refresh();
-    const int32_t key = m_address.GetDeviceKey();
+    // The device may join the model after its panel is built: its family is looked up when first known.
+    if (m_family == 0)
+        if (const CDevice* device = ParamRouting::FindDevice(m_address.GetDeviceKey()))
+            m_family = device->GetFamilyId();
     const int32_t id = m_address.GetParamId();
     const int32_t selected = ParamRouting::GetParamValue(RowParam(id, m_rowCount, 0)).GetInt();
     changed |= selected != m_selectedRow;
@@ -113,7 +114,6 @@ bool CR7APresetControl::Refresh()
         m_stored[std::size_t(row)] = stored;
         m_flags[std::size_t(row)] = flags;
     }
-    (void)key;
     return changed;
 }
 

@@ -9,6 +9,7 @@ CR7ADevice::CR7ADevice(CCore* owner, std::int32_t type, std::int32_t key, const 
     m_usbHandle = bridge;
     m_header.SetDefaultLinkMasks();
     m_info.sampleRate = 96000;
+    CreatePanel();
 }
 
 int CR7ADevice::GetFamilyId() const

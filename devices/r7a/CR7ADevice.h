@@ -5,11 +5,14 @@
 #include "core/Messages.h"
 #include "devices/r7a/CR7APresetHeader.h"
 #include "devices/r7a/CR7ASettings.h"
+#include "devices/r7a/IR7APanel.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class CBaseControlPanel;
 class CCore;
 class CFilterObj;
 
@@ -22,9 +25,23 @@ public:
 
     CR7ADevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac,
                UsbBridgeHandle bridge);
+    ~CR7ADevice() override;
+
+    // ---- control panel ----
+    // How R7A devices make their panel; the panel library sets it once at start-up. Without one devices have
+    // no panel (the model alone, in tests and tools).
+    using PanelFactory = std::function<std::unique_ptr<IR7APanel>(CCore* owner, CR7ADevice& device)>;
+    static void SetPanelFactory(PanelFactory factory);
+    // The device's panel; null without a panel factory.
+    IR7APanel* GetPanel() const { return m_panel.get(); }
+    // Whether the model offers the input / output mode selectors of its channel pairs.
+    bool HasInputModeSelection() const;
+    bool HasOutputModeSelection() const;
 
     // CDevice
     int GetFamilyId() const override;
+    CBaseControlPanel* GetControlPanel() override;
+    void ShowControlPanel() override;
     void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
 
     // ---- parameter access ----
@@ -126,4 +143,10 @@ private:
     void RepaintPanel(std::uint32_t message = WM_REPAINT_PANEL_WINDOW);
     // This device's panel is shown on page `page`.
     bool IsPanelOnPage(int page);
+
+    // ---- control panel ----
+    // Makes the panel through the factory, when one is set; the constructor's last step.
+    void CreatePanel();
+    // Declared last: the panel goes before the records its graphs draw from.
+    std::unique_ptr<IR7APanel> m_panel;
 };

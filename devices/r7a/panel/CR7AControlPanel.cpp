@@ -39,7 +39,7 @@ void CR7AControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags,
             m_moduleLibraryShown = false;
             m_libraryView->SetVisible(false);
             if (m_owner != nullptr)
-                m_owner->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, reinterpret_cast<WPARAM>(GetBasePanel()), 0);
+                m_owner->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, reinterpret_cast<WPARAM>(GetBasePanel()));
         }
     }
 }

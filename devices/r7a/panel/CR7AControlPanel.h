@@ -149,6 +149,8 @@ public:
     // Presets page buttons by command id (13 Store, 14 Recall, 15 Delete, 16 Rename, 24-26, 28, 29 files).
     CButtonControl* GetPresetsButton(int command) const;
     CR7APresetControl* GetPresetList() const { return m_presetList; }
+    // Inputs plus outputs of the device, at most 12.
+    int ChannelCount() const;
     // Column left of a channel's strip (pages 0 and 6) and the strip width, from the view width.
     int32_t ColumnLeft(int channel) const;
     int32_t ColumnWidth() const;

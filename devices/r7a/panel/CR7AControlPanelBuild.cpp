@@ -143,7 +143,7 @@ CR7AControlPanel::CR7AControlPanel(CCore* owner, CR7ADevice* device) : CBaseCont
     R7APanelImages::Acquire();
 
     BuildHeader();
-    for (int ch = 0; ch < m_device->GetChannelCount() && ch < kChannels; ++ch)
+    for (int ch = 0; ch < ChannelCount(); ++ch)
         BuildChannel(ch);
     m_pages[0].push_back(m_libraryView);
     BuildEQPage();
@@ -234,7 +234,7 @@ void CR7AControlPanel::BuildChannel(int ch)
     c.heading->SetFontSize(11.0f);
 
     c.select = MakeButton(Address(-1, ch, kCmdSelectChannel), ScaleDpi(30), ScaleDpi(20), 0, lit, accent, 0, {1, 2, 3});
-    char caption[8];
+    char caption[16];
     if (input)
         std::snprintf(caption, sizeof caption, "%c", 'A' + ch);
     else
@@ -336,7 +336,7 @@ void CR7AControlPanel::BuildEQPage()
     const bool newLook = R7AModelStyle::IsNewLook(*m_device);
     const int inputs = m_device->GetInputCount();
 
-    for (int ch = 0; ch < m_device->GetChannelCount() && ch < kChannels; ++ch) {
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
         Channel& c = m_channels[std::size_t(ch)];
         const bool input = ch < inputs;
         const CParamAddress graph = Address(ch, kFilter, 99);
@@ -409,7 +409,7 @@ void CR7AControlPanel::BuildEQPage()
     }
 
     // Each graph draws the others of its side with it.
-    const int channels = std::min(m_device->GetChannelCount(), kChannels);
+    const int channels = ChannelCount();
     for (int a = 0; a < channels; ++a)
         for (int b = 0; b < channels; ++b)
             if (a != b && (a < inputs) == (b < inputs))

@@ -55,9 +55,14 @@ void Centre(CBaseControl* c, int32_t x, int32_t cw, int32_t top)
 
 } // namespace
 
+int CR7AControlPanel::ChannelCount() const
+{
+    return std::min(m_device->GetInputCount() + m_device->GetOutputCount(), kChannels);
+}
+
 int32_t CR7AControlPanel::ColumnWidth() const
 {
-    const int32_t n = std::max(1, std::min(m_device->GetChannelCount(), kChannels));
+    const int32_t n = std::max(1, ChannelCount());
     return int32_t(uint32_t(m_viewWidth - 2 * S(6) - S(8)) / uint32_t(n));
 }
 
@@ -79,7 +84,7 @@ void CR7AControlPanel::Layout(const CIntRect* client)
     LayoutHeader(width, bottom, client->top);
     if (m_device->GetInputCount() > 0)
         LayoutChannelSelect(width);
-    for (int ch = 0; ch < std::min(m_device->GetChannelCount(), kChannels); ++ch)
+    for (int ch = 0; ch < ChannelCount(); ++ch)
         LayoutStrip(ch, bottom);
     LayoutEQ(width, bottom);
     LayoutDEQ(width, bottom);
@@ -95,6 +100,9 @@ void CR7AControlPanel::Layout(const CIntRect* client)
         InvalidateEQCurves();
     }
     CBaseControlPanel::Layout(client);
+    // Laid out before the host gave it a back buffer (while it is built), the base would scroll it off.
+    m_scrollX = std::max(m_scrollX, 0);
+    m_scrollY = std::max(m_scrollY, 0);
 }
 
 void CR7AControlPanel::LayoutHeader(int32_t width, int32_t bottom, int32_t top)
@@ -157,7 +165,7 @@ void CR7AControlPanel::LayoutHeader(int32_t width, int32_t bottom, int32_t top)
 
 void CR7AControlPanel::LayoutChannelSelect(int32_t width)
 {
-    const int n = std::min(m_device->GetChannelCount(), kChannels);
+    const int n = ChannelCount();
     const int inputs = m_device->GetInputCount();
     const int32_t top = S(6) + H(m_deviceName) + S(40);
     const int32_t bottom = S(6) + H(m_deviceName) + S(60);
@@ -166,6 +174,8 @@ void CR7AControlPanel::LayoutChannelSelect(int32_t width)
         m_channels[std::size_t(ch)].select->SetRect(width - S(6) - S(25 * (n - ch)) - gap, top,
                                                     width - S(6) - S(25 * (n - ch - 1)) - gap, bottom);
     }
+    if (n == 0)
+        return;
     const int32_t headingLeft = S(6) + S(10);
     const int32_t headingRight = m_channels[0].select->GetControlRect().left - S(20);
     for (int ch = 0; ch < n; ++ch)
@@ -208,6 +218,9 @@ void CR7AControlPanel::LayoutStrip(int ch, int32_t bottom)
             Centre(c.limiter[std::size_t(k)], x, cw, previous + gaps[k]);
             previous = c.limiter[std::size_t(k)]->GetControlRect().bottom;
         }
+        // The monitor shows the threshold alone, under its labels and clear of the EQ button there.
+        if (m_currentPage == kPageMonitor)
+            Centre(c.limiter[0], x, cw, S(70) + S(40));
     }
 
     if (m_currentPage == kPageMain) {
@@ -254,7 +267,7 @@ void CR7AControlPanel::LayoutEQ(int32_t width, int32_t bottom)
     const int inputs = m_device->GetInputCount();
     const int32_t c9 = (width - 2 * S(6)) / 9;
     const int32_t c18 = (width - 2 * S(6)) / 18;
-    for (int ch = 0; ch < std::min(m_device->GetChannelCount(), kChannels); ++ch) {
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
         Channel& c = m_channels[std::size_t(ch)];
         const bool input = ch < inputs;
         const int32_t cw = input ? c9 : c18;

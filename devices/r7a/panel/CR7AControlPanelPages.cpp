@@ -167,7 +167,7 @@ std::vector<CIntRect> CR7AControlPanel::RefreshPage()
 void CR7AControlPanel::SelectChannel(int channel)
 {
     assert(CPlatformApp::IsUiThread() && "the panel selects channels on the user-interface thread only");
-    const int channels = std::min(m_device->GetChannelCount(), kChannels);
+    const int channels = ChannelCount();
     if (channel < 0 || channel >= channels)
         return;
     const int inputs = m_device->GetInputCount();
@@ -223,7 +223,7 @@ void CR7AControlPanel::ShowChannelSection(bool show)
     const bool routing = m_mainViewMode == kViewRouting;
     const bool matrix = show && !Restricted(kMatrix) && routing;
     const int inputs = m_device->GetInputCount();
-    const int channels = std::min(m_device->GetChannelCount(), kChannels);
+    const int channels = ChannelCount();
     for (int ch = 0; ch < channels; ++ch) {
         Channel& c = m_channels[std::size_t(ch)];
         if (ch < inputs) {
@@ -260,7 +260,7 @@ void CR7AControlPanel::ShowChannelSection(bool show)
 void CR7AControlPanel::ShowEQSection(bool show)
 {
     const int inputs = m_device->GetInputCount();
-    const int channels = std::min(m_device->GetChannelCount(), kChannels);
+    const int channels = ChannelCount();
     if (Restricted(kInputEQ) && m_selectedChannel < inputs)
         m_selectedChannel = inputs;
     if (Restricted(kOutputEQ) && m_selectedChannel >= inputs)
@@ -296,7 +296,7 @@ void CR7AControlPanel::ShowEQSection(bool show)
 void CR7AControlPanel::ShowDEQSection(bool show)
 {
     const int inputs = m_device->GetInputCount();
-    const int channels = std::min(m_device->GetChannelCount(), kChannels);
+    const int channels = ChannelCount();
     if (Restricted(kInputDEQ) && m_selectedChannel < inputs)
         m_selectedChannel = inputs;
     if (show && m_selectedChannel >= inputs)
@@ -324,7 +324,7 @@ void CR7AControlPanel::ShowGEQSection(bool show)
     for (CBaseControl* control : m_pages[kPageGEQ])
         Show(control, show);
     const int inputs = m_device->GetInputCount();
-    const int channels = std::min(m_device->GetChannelCount(), kChannels);
+    const int channels = ChannelCount();
     if (Restricted(kInputGEQ) && m_selectedChannel < inputs)
         m_selectedChannel = inputs;
     if (show && m_selectedChannel >= inputs)
@@ -375,7 +375,7 @@ void CR7AControlPanel::ShowMonitorSection(bool show)
     for (CBaseControl* control : m_pages[kPageMonitor])
         Show(control, show);
     const int inputs = m_device->GetInputCount();
-    const int channels = std::min(m_device->GetChannelCount(), kChannels);
+    const int channels = ChannelCount();
     for (int ch = 0; ch < channels; ++ch) {
         Channel& c = m_channels[std::size_t(ch)];
         if (ch < inputs) {
@@ -401,7 +401,7 @@ void CR7AControlPanel::BuildTabOrder(int page)
 {
     std::vector<CBaseControl*> order;
     const int inputs = m_device->GetInputCount();
-    const int channels = std::min(m_device->GetChannelCount(), kChannels);
+    const int channels = ChannelCount();
     auto strips = [&] {
         for (int ch = 0; ch < channels; ++ch)
             order.push_back(m_channels[std::size_t(ch)].delay);

@@ -150,7 +150,7 @@ void CR7AControlPanel::PaintHeader(const CIntRect& region)
     viewBox(m_routingButton, m_pageButtons[5], "View", true, 8, accent);
     if (m_currentPage == kPageEQ || m_currentPage == kPageDEQ || m_currentPage == kPageGEQ) {
         const int inputs = m_device->GetInputCount();
-        const int channels = std::min(m_device->GetChannelCount(), kChannels);
+        const int channels = ChannelCount();
         if (inputs > 0)
             viewBox(m_channels[0].select, m_channels[std::size_t(inputs - 1)].select, "Inputs", true, 8, accent);
         if (channels > inputs)
@@ -163,7 +163,7 @@ void CR7AControlPanel::PaintStrips(const CIntRect& region)
 {
     CGraphics* graphics = GetGraphics();
     const int inputs = m_device->GetInputCount();
-    const int channels = std::min(m_device->GetChannelCount(), kChannels);
+    const int channels = ChannelCount();
     const int32_t cw = ColumnWidth();
     const CColour white(kWhite);
     for (int ch = 0; ch < channels; ++ch) {
@@ -179,7 +179,7 @@ void CR7AControlPanel::PaintStrips(const CIntRect& region)
             Box(strip, S(5), 0.8f, 0.8f, 0.8f, 0.5f);
         DrawRoundRect(graphics, &strip, S(5), S(1), &white);
 
-        char caption[8];
+        char caption[16];
         if (input)
             std::snprintf(caption, sizeof caption, "%c", 'A' + ch);
         else
@@ -246,7 +246,8 @@ void CR7AControlPanel::PaintEQ(const CIntRect& region)
     Box(under, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
 
     const CIntRect bypass = c.bypassAll->GetControlRect();
-    const int32_t labelLeft = bypass.left - bypass.Width() - S(15) - S(30);
+    // Wide enough for its words at 9 points.
+    const int32_t labelLeft = bypass.left - bypass.Width() - S(15) - S(90);
     Box(CIntRect(labelLeft, bypass.top, bypass.right, bypass.bottom), S(3), 0.5f, 0.5f, 0.5f, 0.5f);
     Label(CIntRect(labelLeft, bypass.top, bypass.left - S(15), bypass.bottom), 9, "Bypass All EQ", kRightAligned,
           kWhite);
@@ -387,7 +388,7 @@ void CR7AControlPanel::PaintSystem(const CIntRect& region)
         Label(CIntRect(info.left + S(5), info.top + S(5), info.right, info.top + S(5) + S(20)), 12, "Information",
               kLeft, kWhite);
         Label(CIntRect(info.left + S(5), info.top + S(30) + S(5), info.right - S(5), m_lockButton->GetControlRect().top),
-              10, m_device->GetInfoText(), kLeft | TEXT_TOP, kWhite);
+              10, std::string(), kLeft | TEXT_TOP, kWhite);
         if (m_upgradeFirmware->IsVisible()) {
             const int32_t v = m_owner != nullptr ? m_owner->GetNewestFirmwareVersionR7A() : 0;
             char text[64];
