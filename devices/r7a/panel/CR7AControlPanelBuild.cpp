@@ -298,8 +298,9 @@ void CR7AControlPanel::BuildChannel(int ch)
             out.xpKnob[std::size_t(ch)] = Put(std::move(knob), {0});
             out.xpText[std::size_t(ch)] = MakeText(xpGain, -4500, 0, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
             out.xpButton[std::size_t(ch)] =
-                MakeButton(Address(kInputs + o, kMatrix, 1, m_device->GetKey(), ch), R7APanelImages::Width(4078),
-                           R7APanelImages::Height(4078), 4078, 4077, 0, 0xC, {0});
+                MakeButton(Address(kInputs + o, kMatrix, 1, m_device->GetKey(), ch),
+                           ScaleDpi(R7APanelImages::Width(4078)), ScaleDpi(R7APanelImages::Height(4078)), 4078, 4077,
+                           0, 0xC, {0});
         }
     } else {
         c.limiterAuto = MakeButton(Address(ch, kLimiter, 5), ScaleDpi(52), ScaleDpi(15), 4061, 4060, 0, 0, {0});
@@ -541,8 +542,8 @@ void CR7AControlPanel::BuildPresetsPage()
     m_presetList->SetSelectionColour(accent);
 
     auto file = [&](int32_t id, uint32_t image) {
-        return MakeButton(Command(id), R7APanelImages::Width(image), R7APanelImages::Height(image), image, image, accent,
-                          0, {4});
+        return MakeButton(Command(id), ScaleDpi(R7APanelImages::Width(image)), ScaleDpi(R7APanelImages::Height(image)),
+                          image, image, accent, 0, {4});
     };
     m_savePreset = file(kCmdSavePreset, 4064);
     m_openPreset = file(kCmdOpenPreset, 4063);
