@@ -100,7 +100,7 @@ void CR7ADevice::RepaintPanel(std::uint32_t message)
 
 bool CR7ADevice::IsPanelOnPage(int page)
 {
-    return m_panel && m_panel->GetCurrentPage() == page;
+    return m_panel && m_panel->IsShown() && m_panel->GetCurrentPage() == page;
 }
 
 bool CR7ADevice::IsLockedSettingsSupported() const

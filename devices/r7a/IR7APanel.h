@@ -31,6 +31,8 @@ public:
 
     // The panel as its hosts and the model see it.
     virtual CBaseControlPanel* GetBasePanel() = 0;
+    // Whether a window shows the panel now.
+    virtual bool IsShown() const = 0;
     virtual int GetCurrentPage() const = 0;
     virtual int GetSelectedChannel() const = 0;
     virtual int GetMainViewMode() const = 0;

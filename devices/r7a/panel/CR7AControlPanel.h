@@ -157,6 +157,7 @@ public:
 
     // IR7APanel
     CBaseControlPanel* GetBasePanel() override { return this; }
+    bool IsShown() const override { return IsShownInWindow(); }
     int GetCurrentPage() const override { return m_currentPage; }
     int GetSelectedChannel() const override { return m_selectedChannel; }
     int GetMainViewMode() const override { return m_mainViewMode; }
