@@ -29,10 +29,10 @@ public:
 
     // ---- control panel ----
     // How R7A devices make their panel; the panel library sets it once at start-up. Without one devices have
-    // no panel (the model alone, in tests and tools).
-    using PanelFactory = std::function<std::unique_ptr<IR7APanel>(CCore* owner, CR7ADevice& device)>;
-    static void SetPanelFactory(PanelFactory factory);
-    // The device's panel; null without a panel factory.
+    // no panel (the model alone, in tools).
+    using PanelMaker = std::function<std::unique_ptr<IR7APanel>(CR7ADevice& device, CCore* owner)>;
+    static void SetPanelMaker(PanelMaker maker);
+    // The device's panel; null without a panel maker.
     IR7APanel* GetPanel() const { return m_panel.get(); }
     // Whether the model offers the input / output mode selectors of its channel pairs.
     bool HasInputModeSelection() const;
@@ -145,7 +145,7 @@ private:
     bool IsPanelOnPage(int page);
 
     // ---- control panel ----
-    // Makes the panel through the factory, when one is set; the constructor's last step.
+    // Makes the panel through the maker, when one is set; the constructor's last step.
     void CreatePanel();
     // Declared last: the panel goes before the records its graphs draw from.
     std::unique_ptr<IR7APanel> m_panel;

@@ -1,4 +1,4 @@
-// The R7A device's side of its control panel: the factory the panel library hands over, the panel's life and
+// The R7A device's side of its control panel: the maker the panel library hands over, the panel's life and
 // the model tests the panel asks.
 #include "devices/r7a/CR7ADevice.h"
 
@@ -10,32 +10,32 @@
 
 namespace {
 
-CR7ADevice::PanelFactory& Factory()
+CR7ADevice::PanelMaker& Maker()
 {
-    static CR7ADevice::PanelFactory factory;
-    return factory;
+    static CR7ADevice::PanelMaker maker;
+    return maker;
 }
 
 } // namespace
 
-void CR7ADevice::SetPanelFactory(PanelFactory factory) { Factory() = std::move(factory); }
+void CR7ADevice::SetPanelMaker(PanelMaker maker) { Maker() = std::move(maker); }
 
 CR7ADevice::~CR7ADevice() = default;
 
 void CR7ADevice::CreatePanel()
 {
-    if (!Factory())
+    if (!Maker())
         return;
     assert(CPlatformApp::IsUiThread() && "R7A devices are made on the user-interface thread, their panels too");
-    m_panel = Factory()(dynamic_cast<CCore*>(GetOwner()), *this);
+    m_panel = Maker()(*this, dynamic_cast<CCore*>(GetOwner()));
 }
 
-CBaseControlPanel* CR7ADevice::GetControlPanel() { return m_panel ? m_panel->GetBasePanel() : nullptr; }
+CBaseControlPanel* CR7ADevice::GetControlPanel() { return m_panel ? m_panel->GetControlPanel() : nullptr; }
 
 void CR7ADevice::ShowControlPanel()
 {
     if (CCore* core = dynamic_cast<CCore*>(GetOwner()); core != nullptr && m_panel)
-        core->ShowDevicePanel(m_panel->GetBasePanel());
+        core->ShowDevicePanel(m_panel->GetControlPanel());
 }
 
 bool CR7ADevice::HasInputModeSelection() const

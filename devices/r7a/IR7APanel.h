@@ -7,7 +7,7 @@
 class CBaseControlPanel;
 
 // What an R7A device asks of its control panel. The panel library implements it and hands the device a factory
-// (CR7ADevice::SetPanelFactory), so the device model never includes a control. UI thread only.
+// (CR7ADevice::SetPanelMaker), so the device model never includes a control. UI thread only.
 class IR7APanel
 {
 public:
@@ -29,8 +29,8 @@ public:
 
     virtual ~IR7APanel() = default;
 
-    // The panel as its hosts and the model see it.
-    virtual CBaseControlPanel* GetBasePanel() = 0;
+    // The panel the main window shows and repaints; only compared and posted by the model.
+    virtual CBaseControlPanel* GetControlPanel() = 0;
     // Whether a window shows the panel now.
     virtual bool IsShown() const = 0;
     virtual int GetCurrentPage() const = 0;

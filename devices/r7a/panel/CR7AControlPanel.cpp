@@ -16,7 +16,7 @@
 
 void CR7AControlPanel::Register()
 {
-    CR7ADevice::SetPanelFactory([](CCore* owner, CR7ADevice& device) -> std::unique_ptr<IR7APanel> {
+    CR7ADevice::SetPanelMaker([](CR7ADevice& device, CCore* owner) -> std::unique_ptr<IR7APanel> {
         return std::make_unique<CR7AControlPanel>(owner, &device);
     });
 }
@@ -39,7 +39,7 @@ void CR7AControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags,
             m_moduleLibraryShown = false;
             m_libraryView->SetVisible(false);
             if (m_owner != nullptr)
-                m_owner->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, reinterpret_cast<WPARAM>(GetBasePanel()));
+                m_owner->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, reinterpret_cast<WPARAM>(GetControlPanel()));
         }
     }
 }

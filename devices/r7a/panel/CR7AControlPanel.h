@@ -105,7 +105,7 @@ public:
         CComboBoxControl* mode = nullptr;
     };
 
-    // Builds every control of every page and shows page 0. The device calls it (through its panel factory).
+    // Builds every control of every page and shows page 0. The device calls it (through its panel maker).
     CR7AControlPanel(CCore* owner, CR7ADevice* device);
     ~CR7AControlPanel() override;
 
@@ -156,7 +156,7 @@ public:
     int32_t ColumnWidth() const;
 
     // IR7APanel
-    CBaseControlPanel* GetBasePanel() override { return this; }
+    CBaseControlPanel* GetControlPanel() override { return this; }
     bool IsShown() const override { return IsShownInWindow(); }
     int GetCurrentPage() const override { return m_currentPage; }
     int GetSelectedChannel() const override { return m_selectedChannel; }
