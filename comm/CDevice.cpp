@@ -57,6 +57,13 @@ void CDevice::BeginBulkRead(std::int32_t repliesExpected)
     m_bulkReadBusy = true;
 }
 
+int CDevice::GetBulkReadPercent() const
+{
+    if (m_repliesExpected <= 0)
+        return 0;
+    return int(unsigned(double(m_repliesReceived) * 100.0 / double(m_repliesExpected)));
+}
+
 void CDevice::SendSystemFlag(std::uint8_t value)
 {
     std::lock_guard lock(m_mutex);

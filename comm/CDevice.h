@@ -89,6 +89,8 @@ public:
     std::int32_t GetProgressDone() const { return m_progressDone; }
     // Starts counting the replies of a bulk read; OnBulkReply ends it.
     void BeginBulkRead(std::int32_t repliesExpected);
+    // Replies received so far in percent, truncated; 0 while no reply is expected.
+    int GetBulkReadPercent() const;
 
     // Windows that receive transfer progress while they are open; they set and
     // clear themselves.

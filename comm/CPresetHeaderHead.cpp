@@ -43,6 +43,17 @@ void CPresetHeaderHead::SetDefaultLinkMasks()
         linkMasks[std::size_t(c)] = std::uint8_t(1u << (c < kInputs ? c : c - kInputs));
 }
 
+bool CPresetHeaderHead::AreChannelsLinked(std::int32_t a, std::int32_t b) const
+{
+    const auto isInput = [](std::int32_t c) { return c >= 0 && c < kInputs; };
+    const auto isOutput = [](std::int32_t c) { return c >= kInputs && c < kChannels; };
+    if (isInput(a))
+        return isInput(b) && (linkMasks[std::size_t(a)] >> b & 1) != 0;
+    if (isOutput(a))
+        return isOutput(b) && (linkMasks[std::size_t(a)] >> (b - kInputs) & 1) != 0;
+    return false;
+}
+
 void CPresetHeaderHead::ReadHead(const std::uint8_t* data)
 {
     std::memcpy(name.data(), data, kNameSize);

@@ -52,6 +52,9 @@ public:
 
     // Each channel linked only with itself: 1 << i for inputs, 1 << (c - 4) for outputs.
     void SetDefaultLinkMasks();
+    // Whether b is in a's link group: a's mask has b's bit, counted among the inputs for an input and among the
+    // outputs for an output. False across inputs and outputs and outside 0-11.
+    bool AreChannelsLinked(std::int32_t a, std::int32_t b) const;
 
     bool RecallsInputs() const { return (recallFlags & kKeepInputs) == 0; }
     bool RecallsMatrix() const { return (recallFlags & kKeepMatrix) == 0; }

@@ -25,4 +25,8 @@ public:
     // Version 3. Version 2 is read whole; version 1 stops after the byte at 227 and takes the default links.
     // Another version changes nothing; an archive failure ends the record keeping what was read.
     void Serialize(CXPArchive& archive);
+
+    // The header copy of a recall with these recall flags: everything, except that the names and link masks of
+    // the inputs stay when the inputs are not recalled, and those of the outputs when the outputs are not.
+    void AssignForRecall(const CQ5MPresetHeader& source, std::int32_t recallFlags);
 };

@@ -28,14 +28,15 @@ std::unique_ptr<CDeviceMessage> CCompressorObj::SetValue(const CParamValue& valu
         if (value.GetInt() < release / 2) {
             attack = value.GetInt();
         } else {
-            release = std::min(value.GetInt() * 2, kMaxRelease);
+            release = std::int32_t(std::min<std::int64_t>(std::int64_t(value.GetInt()) * 2, kMaxRelease));
             attack = release / 2;
             Report(changes, address, 3);
         }
         break;
     case 3:
         // A release too short for the attack pulls the attack down, never below the shortest attack.
-        if (attack * 2 < value.GetInt()) {
+        // Wide arithmetic: a device or a file may hand over any attack.
+        if (std::int64_t(attack) * 2 < value.GetInt()) {
             release = value.GetInt();
         } else {
             attack = value.GetInt() <= 2 * dynamics::kMinAttack + 1 ? dynamics::kMinAttack : value.GetInt() / 2;

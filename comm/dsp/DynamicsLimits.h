@@ -11,6 +11,10 @@ namespace dynamics {
 // Thresholds live in absolute hundredths of a dB; the device sees them relative to its maximum output level.
 // A compressor's threshold, and any threshold read from a file, stays within this span below that maximum.
 constexpr std::int32_t kThresholdSpan = 5200;
+// The maximum output level of the four-input families, 0.01 dB: the top of the limiter range. Model 216 has a
+// lower one, which its compressor and dynamic-EQ thresholds are counted from.
+constexpr std::int32_t kMaxLevel = 2200;
+inline std::int32_t ModelMaxLevel(std::int32_t modelCode) { return modelCode == 216 ? 1000 : kMaxLevel; }
 // The lowest limiter threshold a user can set.
 constexpr std::int32_t kLimiterThresholdFloor = -3000;
 

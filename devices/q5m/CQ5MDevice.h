@@ -1,19 +1,204 @@
 #pragma once
 
 #include "comm/CDSPDevice.h"
+#include "comm/CDeviceInfoRecord.h"
+#include "comm/CQ5MPresetHeader.h"
+#include "devices/q5m/CQ5MSettings.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 class CCore;
+class IQ5MPanel;
 
-// A Q5M processor; also reachable over the USB-to-SPI bridge.
+// A Q5M processor or amplifier DSP: 4 inputs and 8 or 6 outputs (0 and 0 for a code of the family that names no
+// product), 48 or 96 kHz, current settings plus 30 stored presets. It mirrors what the device holds, writes and
+// reads its record in the system file, builds the parameter-block messages that carry whole settings, drives the
+// first exchange after a connection and handles the device's answers. Also reachable over the USB-to-SPI bridge.
+//
+// Threads: everything runs on the user-interface thread, the receive handlers included (the connection hands
+// every frame over). The device mutex is taken only around QueueMessage.
 class CQ5MDevice : public CDSPDevice
 {
 public:
     static constexpr int FAMILY_ID = 1;
+    static constexpr int kSlots = 100;
+    static constexpr int kUsedSlots = 30;
+    static constexpr int kMaxInputs = CQ5MSettings::kInputs;
+    static constexpr int kMaxOutputs = CQ5MSettings::kOutputs;
+    static constexpr std::int32_t kHeaderBlock = 125;
+    // Firmware versions: settings with output locks are refused up to this one; the message error count is shown
+    // above kErrorCountFirmware.
+    static constexpr std::int32_t kLockedSettingsFirmware = 600371;
+    static constexpr std::int32_t kErrorCountFirmware = 600302;
+    // Command-handler ids whose values the panel binds.
+    static constexpr std::int32_t kBypassAllEq = 33;
+    static constexpr std::int32_t kResetEq = 34;
+
+    using PanelMaker = std::function<std::unique_ptr<IQ5MPanel>(CQ5MDevice& device, CCore* owner)>;
 
     CQ5MDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac,
                UsbBridgeHandle bridge);
+    ~CQ5MDevice() override;
+
+    // The panel library installs the maker of the device's panel; devices built before have none.
+    static void SetPanelMaker(PanelMaker maker);
+
+    // ---- model tables ----
+    static int InputCountOf(std::int32_t model);
+    static int OutputCountOf(std::int32_t model);
+    static std::int32_t GetModelSampleRate(std::int32_t model);
+    std::int32_t GetModelSampleRate() const { return GetModelSampleRate(m_type); }
+    // Top of the compressor and dynamic-EQ threshold ranges: 1000 for model 216, else 2200 (0.01 dB).
+    std::int32_t GetModelMaxLevel() const;
+    // Top of the limiter threshold range: 1400 on the amplifier models, else GetModelMaxLevel.
+    std::int32_t GetLimiterMaxLevel() const;
+    std::int32_t GetOutputMaxLevel() const { return GetLimiterMaxLevel(); }
+    std::int32_t GetSampleRate() const { return m_info.sampleRate; }
+    bool HasAESInputs() const;
+    bool HasAESOutputs() const;
+    bool IsLockedSettingsSupported() const;
+
+    // ---- records ----
+    const CDeviceInfoRecord& GetInfo() const { return m_info; }
+    CDeviceInfoRecord& GetInfo() { return m_info; }
+    CQ5MSettings& GetCurrentSettings() { return m_currentSettings; }
+    CQ5MPresetHeader& GetCurrentHeader() { return m_currentHeader; }
+    // Slots 0-99 (the family uses 0-29); null outside.
+    CQ5MSettings* GetPresetSettings(int slot);
+    CQ5MPresetHeader* GetPresetHeader(int slot);
+    bool IsPresetValid(int slot) const;
+    void SetPresetValid(int slot, bool valid);
+    int GetSelectedPreset() const { return m_selectedPreset; }
+    const std::array<std::int32_t, 15>& GetStatusReport() const { return m_statusReport; }
+    std::int32_t GetMessageErrorCount() const { return m_messageErrorCount; }
+    IQ5MPanel* GetPanel() const { return m_panel.get(); }
+
+    // Resets a settings record and its header to the family's factory defaults, with the given preset name.
+    void SetDefaultSettings(CQ5MSettings& settings, CQ5MPresetHeader& header, const std::string& name) const;
+    void ResetSettings(CQ5MSettings* settings, CQ5MPresetHeader* header, const std::string& name) const
+    {
+        SetDefaultSettings(*settings, *header, name);
+    }
+
+    // The whole header (block 125) or one parameter block (0-3) of the current settings (preset 0) or of stored
+    // preset 1-30; null for anything else. Awaits its reply and is never merged in the queue.
+    std::unique_ptr<CDeviceMessage> NewPresetMessage(int preset, int blockId) const;
+    // Reads one parameter block's data into a settings record, in the order NewPresetMessage writes it; false,
+    // reading nothing, when `length` is short of the block's size.
+    bool ReadPresetBlock(CQ5MSettings& settings, int blockId, const std::uint8_t* data, std::int32_t length) const;
+    // The bytes a block's data spans on this model.
+    int PresetBlockSize(int blockId) const;
+
+    // Copies a stored preset into the current settings as the device does on a recall; nothing for an empty slot.
+    void ApplyStoredPreset(int slot);
+
+    // Queues DEVCMD_SET_NAME with the device's name. Takes the device mutex.
+    void SendName();
+
+    // "IP : ...\n" lines of the System page.
+    std::string GetInformationText() const;
+    void NotifyPanelSampleRate(std::int32_t rate);
 
     // CDevice
+    void Serialize(CXPArchive& archive) override;
+    std::unique_ptr<CSnapshotEntry> CreateSettingsImage() override;
+    void ApplySettingsImage(const CSnapshotEntry& image) override;
+    void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
+    bool OnObjectMessage(CDeviceMessage* message) override;
+    int GetChannelCount() const override;
+    int GetObjectIndexLimit() const override;
+    int GetInputCount() const override;
+    int GetOutputCount() const override;
+    CBaseControlPanel* GetControlPanel() override;
+    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    CParamValue GetValue(const CParamAddress& address) override;
+    bool IsParamEditable(const CParamAddress& address) override;
+    bool IsParamHidden(const CParamAddress& address) override;
+    bool IsParamLocked(const CParamAddress& address) override;
+    // Refused, with a warning, unless the path names the family ("Q5M").
+    bool UploadFile(std::filesystem::path path) override;
+    int GetFirmwareVersion() override;
+    bool IsFirmwareUpdateAvailable() override;
+    void EndRoutingEdit() override;
     int GetFamilyId() const override;
+    std::string GetChannelName(int channel) override;
+    int GetLinkBehaviour(const CParamAddress& address) override;
+    void RecallPreset(int preset) override;
+    int GetCurrentPreset() override;
+    void BeginRoutingEdit() override;
     void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
+    void OnSessionStart(int connectMode) override;
+    void SetPresetModified(bool modified) override;
+
+protected:
+    // CDSPDevice
+    std::uint32_t LockWord() const override { return m_info.lockWord; }
+    std::uint32_t PermissionWord() const override { return m_info.permissionWord; }
+
+private:
+    struct BlockVisitor;
+    template <class Visit>
+    void VisitBlock(CQ5MSettings& settings, int blockId, Visit&& visit) const;
+
+    // Receive handlers, each checking its payload before reading it.
+    void OnInfo(std::int32_t length, const std::uint8_t* payload);
+    void OnLevels(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetList(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetHeader(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetData(std::int32_t length, const std::uint8_t* payload);
+    void OnRemoteAction(std::int32_t length, const std::uint8_t* payload);
+    void OnRemoteReport(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
+    void OnInputInfo(int channel, const std::uint8_t* data);
+    void OnOutputInfo(int channel, const std::uint8_t* data);
+    void OnSingleObject(int channel, const CDeviceMessage& message);
+    void ApplyDynamicBand(int channel, int band, const std::uint8_t* data);
+
+    // Applies a value the device already holds, through the model, not sent back, passed on to links.
+    void ApplyFromDevice(const CParamValue& value);
+    bool MonitorShown() const;
+    bool MetersVisible() const;
+    bool PanelOnPage(int page) const;
+    void RefreshPanelPage();
+    void RepaintPanel();
+    void MarkPanelGraphsDirty();
+    void QueueLocked(std::unique_ptr<CDeviceMessage> message);
+    std::unique_ptr<CDeviceMessage> Request(std::int32_t index, std::int32_t command, std::int32_t value) const;
+    std::int32_t BridgeTimeout(std::int32_t bridge, std::int32_t network) const;
+    void ClearChannelFlags();
+    void WriteSessionSettings();
+
+    // Parameter access.
+    bool AreChannelsLinked(int a, int b) const;
+    bool EditRefused(const CParamAddress& address, int channel);
+    CProcObj* FindBlock(const CParamAddress& address);
+    void CoupleLimiters(const CParamValue& value, bool sendToDevice);
+    void BypassAllEq(int channel);
+    void SetCommand(const CParamValue& value);
+    bool SetPanelCommand(const CParamAddress& address);
+    CParamValue GetCommandValue(const CParamAddress& address);
+    void RenamePreset(int slot, const std::string& name);
+    void SetRecallOption(int slot, int option, std::int32_t state);
+    void QueueIfOnline(std::unique_ptr<CDeviceMessage> message, bool sendToDevice, bool keepUnmerged);
+
+    CCore* m_core = nullptr;
+    std::uint8_t m_applyingDeviceData = 0;
+    CDeviceInfoRecord m_info;
+    CQ5MPresetHeader m_currentHeader;
+    std::vector<CQ5MPresetHeader> m_presetHeaders;
+    std::array<std::uint8_t, kSlots> m_presetValid{};
+    std::vector<CQ5MSettings> m_presetSettings;
+    int m_selectedPreset = 0;
+    std::array<std::int32_t, 15> m_statusReport{};
+    std::array<std::uint8_t, 12> m_bypassAll{};
+    std::array<std::uint32_t, 12> m_bypassRestore{};
+    std::unique_ptr<IQ5MPanel> m_panel;
+    std::uint8_t m_routingEditActive = 0;
+    bool m_showGlobalEq = false;
+    std::int32_t m_messageErrorCount = 0;
+    CQ5MSettings m_currentSettings;
 };

@@ -82,4 +82,12 @@ void CQ5MSettings::ClearLocks()
     clear(outputHighPass);
     clear(outputLowPass);
     clear(limiters);
+    // The dynamic bands keep their 16-bit lock word in the two spare bytes, the compressors theirs in the spare
+    // word, as the four-input families' locked presets write them.
+    for (CDEQObj& band : inputDynamicBands)
+        band.spare1 = band.spare2 = 0;
+    for (CDEQObj& band : outputDynamicBands)
+        band.spare1 = band.spare2 = 0;
+    for (CCompressorObj& compressor : compressors)
+        compressor.spare = 0;
 }

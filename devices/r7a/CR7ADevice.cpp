@@ -1,33 +1,225 @@
 #include "devices/r7a/CR7ADevice.h"
 
 #include "core/CCore.h"
+#include "core/CSnapshotEntry.h"
+#include "core/archive/CXPArchive.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int32_t kInfoVersion = 1;
+constexpr std::int32_t kDefaultSampleRate = 96000;
+constexpr std::uint8_t kDefaultStatus82 = 0x40;
+
+} // namespace
+
+bool CR7ADevice::IsR7AModel(std::int32_t modelCode)
+{
+    return modelCode == 235 || modelCode == 240 || modelCode == 241 || (modelCode >= 301 && modelCode <= 306) ||
+           (modelCode >= 311 && modelCode <= 318) || (modelCode >= 320 && modelCode <= 322);
+}
+
+std::uint32_t CR7ADevice::TilePictureId(std::int32_t modelCode)
+{
+    switch (modelCode) {
+    case 305: case 306: case 313: case 314: return 4074;
+    case 315: case 316: return 4075;
+    case 303: case 304: return 4089;
+    case 318: return 4108;
+    case 235: return 4110;
+    case 240: case 317: return 4114;
+    case 241: return 4116;
+    case 320: return 4131;
+    case 321: return 4132;
+    case 322: return 4133;
+    default: return 4081;
+    }
+}
 
 CR7ADevice::CR7ADevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac, UsbBridgeHandle bridge)
-    : CDSPDevice(owner, type, key, name, mac)
+    : CDSPDevice(owner, type, key, name, mac), m_core(owner)
 {
     m_usbHandle = bridge;
-    m_header.SetDefaultLinkMasks();
-    m_info.sampleRate = 96000;
+    m_info.sampleRate = kDefaultSampleRate;
+    m_info.status82 = kDefaultStatus82;
+    SetDefaultSettings(m_settings, m_header, "Current Settings");
+    for (int slot = 0; slot < kPresetSlots; ++slot)
+        SetDefaultSettings(m_presets[std::size_t(slot)], m_presetHeaders[std::size_t(slot)],
+                           "Preset " + std::to_string(slot + 1));
     CreatePanel();
+    ApplySampleRateToPanel(m_info.sampleRate);
 }
 
-int CR7ADevice::GetFamilyId() const
+CR7ADevice::~CR7ADevice() = default;
+
+// ---- preset slots ----
+
+bool CR7ADevice::IsPresetStored(int slot) const
 {
-    return FAMILY_ID;
+    return slot >= 0 && slot < kPresetSlots && m_presetStored[std::size_t(slot)] != 0;
 }
+
+void CR7ADevice::SetPresetStored(int slot, bool stored)
+{
+    if (slot >= 0 && slot < kPresetSlots)
+        m_presetStored[std::size_t(slot)] = stored ? 1 : 0;
+}
+
+bool CR7ADevice::HasInputModeSelection() const
+{
+    const std::int32_t m = m_type;
+    return m == 235 || m == 301 || (m >= 304 && m <= 306) || (m >= 311 && m <= 318) || (m >= 320 && m <= 322);
+}
+
+bool CR7ADevice::HasOutputModeSelection() const
+{
+    const std::int32_t m = m_type;
+    return m == 235 || m == 301 || m == 304 || m == 305 || (m >= 311 && m <= 318) || (m >= 320 && m <= 322);
+}
+
+// ---- system file and settings images ----
+
+void CR7ADevice::Serialize(CXPArchive& archive)
+{
+    CDevice::Serialize(archive);
+    try {
+        if (archive.IsStoring()) {
+            archive.WriteInt(kInfoVersion);
+            m_info.Serialize(archive);
+            m_settings.Serialize(archive);
+            m_header.Serialize(archive);
+            const auto stored = std::count_if(m_presetStored.begin(), m_presetStored.end(),
+                                              [](std::uint8_t flag) { return flag != 0; });
+            archive.WriteInt(std::int32_t(stored));
+            for (int slot = 0; slot < kPresetSlots; ++slot) {
+                if (!m_presetStored[std::size_t(slot)])
+                    continue;
+                archive.WriteInt(slot);
+                m_presetHeaders[std::size_t(slot)].Serialize(archive);
+                m_presets[std::size_t(slot)].Serialize(archive);
+            }
+            return;
+        }
+        std::int32_t version = 0;
+        archive.ReadInt(&version);
+        if (version != kInfoVersion)
+            return;
+        m_info.Serialize(archive);
+        m_mac = m_info.GetMACAddress();
+        m_settings.Serialize(archive);
+        m_header.Serialize(archive);
+        std::int32_t count = 0;
+        archive.ReadInt(&count);
+        // Each entry holds at least its slot number and the version words of its two records.
+        archive.CheckCount(count, 12);
+        for (std::int32_t entry = 0; entry < count && archive.GetRemaining() > 0; ++entry) {
+            std::int32_t slot = -1;
+            archive.ReadInt(&slot);
+            if (slot >= 0 && slot < kPresetSlots) {
+                m_presetStored[std::size_t(slot)] = 1;
+                m_presetHeaders[std::size_t(slot)].Serialize(archive);
+                m_presets[std::size_t(slot)].Serialize(archive);
+            } else {
+                // A slot no device has: its records are read past and dropped.
+                auto header = std::make_unique<CR7APresetHeader>();
+                auto settings = std::make_unique<CR7ASettings>();
+                header->Serialize(archive);
+                settings->Serialize(archive);
+            }
+        }
+    } catch (...) {
+        archive.LogFailedRecord("R7A device");
+    }
+}
+
+std::unique_ptr<CSnapshotEntry> CR7ADevice::CreateSettingsImage()
+{
+    CXPArchive archive;
+    m_header.Serialize(archive);
+    m_settings.Serialize(archive);
+    const std::vector<char> bytes = archive.ReadAll();
+    return std::make_unique<CSnapshotEntry>(GetKey(), std::uint8_t(1),
+                                            std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+void CR7ADevice::ApplySettingsImage(const CSnapshotEntry& image)
+{
+    const std::vector<std::uint8_t>& bytes = image.GetImage();
+    CXPArchive archive(reinterpret_cast<const char*>(bytes.data()), std::int32_t(bytes.size()));
+    if (archive.GetHeader() == 1) {
+        m_header.Serialize(archive);
+        m_settings.Serialize(archive);
+    }
+    m_eqBypassAll.fill(0);
+    m_eqBypassRestore.fill(0);
+}
+
+// ---- counts and simple answers ----
+
+int CR7ADevice::GetChannelCount() const { return GetInputCount() + GetOutputCount(); }
+int CR7ADevice::GetObjectIndexLimit() const { return kChannels; }
+int CR7ADevice::GetInputCount() const { return IsR7AModel(m_type) ? kInputs : 0; }
+int CR7ADevice::GetOutputCount() const { return IsR7AModel(m_type) ? kOutputs : 0; }
+int CR7ADevice::GetFirmwareVersion() { return m_info.firmwareVersion; }
+
+bool CR7ADevice::IsFirmwareUpdateAvailable()
+{
+    return m_info.firmwareVersion != 0 && m_core != nullptr &&
+           m_info.firmwareVersion < m_core->GetNewestFirmwareVersionR7A();
+}
+
+void CR7ADevice::EndRoutingEdit() { m_routingEdit = false; }
+int CR7ADevice::GetFamilyId() const { return FAMILY_ID; }
+int CR7ADevice::GetCurrentPreset() { return m_info.GetCurrentPresetIndex(); }
+std::uint32_t CR7ADevice::LockWord() const { return m_info.lockWord; }
+std::uint32_t CR7ADevice::PermissionWord() const { return m_info.permissionWord; }
+
+void CR7ADevice::Disconnect()
+{
+    // The panel shows the offline state once it exists; the base posts the disconnection.
+    CDSPDevice::Disconnect();
+}
+
+CParamAddress CR7ADevice::DeviceAddress(std::int32_t paramId) const
+{
+    return CParamAddress(GetKey(), -1, 0, paramId, 0, 0);
+}
+
+// ---- the send queue and the start of a session ----
 
 void CR7ADevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
 {
+    // A running preset read keeps its requests in order; anything else overtakes them.
     QueueBehindBulkRead(std::move(message));
 }
 
-// TEMPORARY until the device object lands.
-bool CR7ADevice::AreChannelsLinked(int a, int b) const
+void CR7ADevice::OnSessionStart(int connectMode)
 {
-    if (a >= 0 && a < 4)
-        return b >= 0 && b < 4 && ((m_header.linkMasks[std::size_t(a)] >> b) & 1) != 0;
-    if (a >= 4 && a < 12)
-        return b >= 4 && b < 12 && ((m_header.linkMasks[std::size_t(a)] >> (b - 4)) & 1) != 0;
-    return false;
+    if (connectMode == 0) {
+        std::lock_guard lock(GetMutex());
+        QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_INFO, 0, true));
+        QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0, true));
+        for (int channel = 0; channel < kChannels; ++channel)
+            QueueMessage(std::make_unique<CDeviceMessage>(channel, -1, DEVCMD_GET_INFO, 0, true));
+        QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_LIST, 0, true));
+        return;
+    }
+
+    const bool locked = m_settings.HasOutputLocks() ||
+                        std::any_of(m_presets.begin(), m_presets.end(),
+                                    [](const CR7ASettings& preset) { return preset.HasOutputLocks(); });
+    if (locked && m_info.firmwareVersion != 0 && m_info.firmwareVersion <= kLastFirmwareWithoutLocks) {
+        ShowWarning(0, "Cannot load locked settings into this firmware version. Getting settings from device instead");
+        OnSessionStart(0);
+        return;
+    }
+    SendName();
+    std::lock_guard lock(GetMutex());
+    QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_INFO, 0, true));
+    auto settingsSent = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, kSettingsSentCommand, 0, true);
+    if (GetUsbHandle() != nullptr)
+        settingsSent->SetTimeout(250);
+    QueueMessage(std::move(settingsSent));
 }

@@ -8,20 +8,40 @@
 #include "devices/r7a/IR7APanel.h"
 
 #include <array>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CBaseControlPanel;
 class CCore;
 class CFilterObj;
 
-// An R7A processor; also reachable over the USB-to-SPI bridge.
+// An R7A processor or amplifier DSP (four inputs, eight outputs), also reachable over the USB-to-SPI bridge. It
+// holds the device's information record, its current settings and header and one hundred preset slots, stores
+// itself in the system file, gives and applies settings images, and decides what a session exchanges first.
+//
+// Threads: the records belong to the user-interface thread, where the receive handlers run too. The device mutex
+// guards the send queue: every QueueMessage is made under it.
 class CR7ADevice : public CDSPDevice
 {
 public:
     static constexpr int FAMILY_ID = 2;
+    static constexpr int kInputs = CR7ASettings::kInputs;
+    static constexpr int kOutputs = CR7ASettings::kOutputs;
+    static constexpr int kChannels = CR7ASettings::kChannels;
     static constexpr int kPresetSlots = 100;
+    static constexpr int kStatusRecordSize = 60;
+    // The top of the level ranges, 0.01 dB.
+    static constexpr std::int32_t kMaxLevel = 2200;
+    // Sent after the document's settings at the start of a session; what the device answers is not used.
+    static constexpr std::int32_t kSettingsSentCommand = 124;
+    // Newest firmware that cannot take settings with output locks.
+    static constexpr std::int32_t kLastFirmwareWithoutLocks = 100120;
+    // Device-level parameter the panel's load progress is bound to.
+    static constexpr std::int32_t kLoadProgressParam = 38;
 
     CR7ADevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac,
                UsbBridgeHandle bridge);
@@ -34,83 +54,147 @@ public:
     static void SetPanelMaker(PanelMaker maker);
     // The device's panel; null without a panel maker.
     IR7APanel* GetPanel() const { return m_panel.get(); }
-    // Whether the model offers the input / output mode selectors of its channel pairs.
+
+    // True for the model codes of the family.
+    static bool IsR7AModel(std::int32_t modelCode);
+    // The PNG resource of the model's picture on the system-view tile.
+    static std::uint32_t TilePictureId(std::int32_t modelCode);
+
+    // ---- model features ----
+    // The model offers the mode selectors of the input pairs ("Inputs A&B", "Inputs C&D").
     bool HasInputModeSelection() const;
+    // The model offers the mode selectors of the output pairs ("Outputs 1&2" to "Outputs 7&8").
     bool HasOutputModeSelection() const;
 
+    // ---- preset slots 0-99; false or nothing outside them ----
+    bool IsPresetStored(int slot) const;
+    void SetPresetStored(int slot, bool stored);
+
+    // ---- channel links, defaults, gain report ----
+    // Whether channels a and b belong to one link group of the current header (a channel with its own bit set is
+    // linked with itself); false across inputs and outputs and outside 0-11.
+    bool AreChannelsLinked(std::int32_t a, std::int32_t b) const;
+    // Fills the records given (not necessarily the device's own) with the family's factory defaults; the
+    // header's int32 at 212, its recall flags and its byte at 224 keep their values.
+    void SetDefaultSettings(CR7ASettings& settings, CR7APresetHeader& header, const std::string& name) const;
+    // Sends the channel and matrix gains to every wall controller of the system; nothing without one. UI thread.
+    void SendGainReport();
+
+    // ---- device messages and texts ----
+    // Queues DEVCMD_SET_NAME with the name cut to 49 bytes. Takes the device mutex.
+    void SendName();
+    // Queues DEVCMD_SET_ROUTING (channel names, routing mode) and DEVCMD_SET_LINKS. Takes the device mutex.
+    void SendRouting();
+    // Gives the rate to the panel's EQ graphs and lays it out again; nothing while the device has no panel.
+    void ApplySampleRateToPanel(std::int32_t rate);
+    // The information text of the panel's system page, one line per item.
+    std::string GetInfoText() const;
+    std::int32_t GetMaxLevel() const { return kMaxLevel; }
+    // The level used for compressor and dynamic-EQ thresholds: 1000 for model 216, else 2200.
+    std::int32_t GetModelMaxLevel() const;
+    // The serial number of the last status report; 0 or -1 when none.
+    std::int32_t GetSerialNumber() const;
+
     // CDevice
+    void Serialize(CXPArchive& archive) override;
+    std::unique_ptr<CSnapshotEntry> CreateSettingsImage() override;
+    void ApplySettingsImage(const CSnapshotEntry& image) override;
+    int GetChannelCount() const override;
+    int GetObjectIndexLimit() const override;
+    int GetInputCount() const override;
+    int GetOutputCount() const override;
+    bool IsChannelOverload(int channel) override;
+    void Disconnect() override;
+    void OnBulkReply() override;
+    int GetFirmwareVersion() override;
+    bool IsFirmwareUpdateAvailable() override;
+    void EndRoutingEdit() override;
     int GetFamilyId() const override;
     CBaseControlPanel* GetControlPanel() override;
     void ShowControlPanel() override;
+    int GetLinkBehaviour(const CParamAddress& address) override;
+    int GetCurrentPreset() override;
+    std::string GetPresetLabel(int preset) override;
+    void ListPresets(std::vector<CPresetTarget>& list) override;
+    std::string GetGainLabel(int channel, int secondIndex, int kindWord) override;
+    int ListGains(std::vector<CItemTarget>& list, int group) override;
+    std::string GetMuteLabel(int channel, int secondIndex, int kindWord) override;
+    void ListMutes(std::vector<CItemTarget>& list) override;
     void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
+    void OnSessionStart(int connectMode) override;
+
+    // ---- records: plain values that the family's code reads and writes directly ----
+    CDeviceInfoRecord m_info;
+    CR7APresetHeader m_header; // of the current settings
+    std::array<CR7APresetHeader, kPresetSlots> m_presetHeaders;
+    std::array<std::uint8_t, kPresetSlots> m_presetStored{};
+    std::vector<CR7ASettings> m_presets = std::vector<CR7ASettings>(kPresetSlots);
+    CR7ASettings m_settings; // what the device runs now
+    bool m_applyingPreset = false;
+    bool m_routingEdit = false;
+    std::array<std::uint8_t, kChannels> m_eqBypassAll{};
+    std::array<std::uint32_t, kChannels> m_eqBypassRestore{};
+    std::array<std::uint8_t, kStatusRecordSize> m_status{}; // last status report; serial number at byte 56
+    std::int32_t m_messageErrorCount = 0;
+    std::int32_t m_selectedPreset = 0;
+    std::filesystem::path m_firmwarePath; // the file last chosen for a firmware upgrade
 
     // ---- parameter access ----
     // A new message carrying preset `preset`'s header (selector 125) or parameter block 0-4 (selector 0-4);
     // preset 0 is the current settings, 1-100 a stored preset. Null for any other selector or preset. The caller
-    // queues it. Reads the records only: the caller holds the device mutex when the network side could write them.
+    // queues it; it waits for the reply and is never merged with a waiting one.
     std::unique_ptr<CDeviceMessage> NewPresetBlockMessage(int preset, int selector);
     // The input (0-7 PEQ, 8 high-pass) or output (0-15 PEQ, 16 high-pass, 17 low-pass) filter of a channel of the
-    // current settings; null for anything else.
+    // current settings, for the panel's graphs; null for anything else.
     CFilterObj* GetFilterObj(int channel, int index);
-    // Firmware that keeps locked presets / takes a FIR configuration; an unknown firmware (0) keeps locks.
+    // Firmware that keeps locked presets (an unknown firmware, 0, counts as one) / takes a FIR configuration.
     bool IsLockedSettingsSupported() const;
     bool IsFIRConfigSupported() const;
-    // The program-side recall of a stored slot with its recall flags; sends nothing.
+    // The program-side recall of a stored slot with its recall flags (mute on recall included); sends nothing.
+    // UI thread.
     void ApplyStoredPreset(int slot);
-    // Sets the graphic EQ of an input and of the inputs linked with it flat; the addressed one's message is
-    // queued, the device carries its links along itself.
+    // Sets the graphic EQ of an input and of the inputs linked with it flat; only the addressed input's message
+    // is queued, the device carries its links along itself. UI thread.
     void FlattenGEQ(int channel);
-    // Resets the PEQ bands without locks of a channel and of those linked with it and queues their blocks.
+    // Resets the PEQ bands without locks of a channel and of those linked with it and queues their blocks of the
+    // current settings. Takes the device mutex. UI thread.
     void ResetChannelEQ(int channel);
 
-    // CDevice (parameter access and receive handling)
+    // CDevice (parameter access and receive handling; UI thread)
     void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
     CParamValue GetValue(const CParamAddress& address) override;
     bool IsParamEditable(const CParamAddress& address) override;
     bool IsParamHidden(const CParamAddress& address) override;
     bool IsParamLocked(const CParamAddress& address) override;
     void SetPresetModified(bool modified) override;
+    // Frames shorter than what their handler reads are logged and ignored.
     void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
     bool OnObjectMessage(CDeviceMessage* message) override;
 
-    // ---- TEMPORARY until the device object lands ----
-    bool AreChannelsLinked(int a, int b) const;
-    int GetInputCount() const override { return 4; }
-    int GetOutputCount() const override { return 8; }
-    void SendGainReport() {}
-    void SendRouting() {}
-    std::int32_t GetMaxLevel() const { return 2200; }
-    std::int32_t GetModelMaxLevel() const { return m_type == 216 ? 1000 : 2200; }
-    void ApplySampleRateToPanel(std::int32_t) {}
-    std::uint32_t LockWord() const override { return m_info.lockWord; }
-    std::uint32_t PermissionWord() const override { return m_info.permissionWord; }
-    CDeviceInfoRecord m_info;
-    CR7APresetHeader m_header;
-    std::array<CR7APresetHeader, kPresetSlots> m_presetHeaders;
-    std::array<std::uint8_t, kPresetSlots> m_presetStored{};
-    std::vector<CR7ASettings> m_presets = std::vector<CR7ASettings>(kPresetSlots);
-    CR7ASettings m_settings;
-    bool m_applyingPreset = false;
-    bool m_routingEdit = false;
-    std::array<std::uint8_t, 12> m_eqBypassAll{};
-    std::array<std::uint32_t, 12> m_eqBypassRestore{};
-    std::array<std::uint8_t, 60> m_status{};
-    std::int32_t m_messageErrorCount = 0;
-    std::int32_t m_selectedPreset = 0;
+protected:
+    // CDSPDevice
+    std::uint32_t LockWord() const override;
+    std::uint32_t PermissionWord() const override;
 
 private:
+    // The reply wait of the name and routing messages: longer over the bridge.
+    std::int32_t ConfigurationReplyWait() const;
+    // A device-level address of this device.
+    CParamAddress DeviceAddress(std::int32_t paramId) const;
+
     // ---- parameter access ----
     enum class Section;
     static Section SectionOf(const CParamAddress& address, int channel);
     bool IsSectionEditDisabled(Section section);
     bool IsSectionViewDisabled(Section section);
-    // The edit or the view of the address's section is disabled for `channel` (a user's change is refused).
+    // A user's change of the address on `channel` is refused: its section's edit or view is disabled, or the
+    // parameter is locked in its block (a locked preset).
     bool IsChangeRefused(const CParamAddress& address, int channel);
     std::unique_ptr<CDeviceMessage> SetLinkedBlocks(const CParamValue& value, bool sendToDevice);
     std::unique_ptr<CDeviceMessage> SetLinkedFilters(const CParamValue& value, bool sendToDevice);
     std::unique_ptr<CDeviceMessage> SetLinkedLimiters(const CParamValue& value, bool sendToDevice);
     std::unique_ptr<CDeviceMessage> SetMatrixGain(const CParamValue& value, bool sendToDevice);
-    // Sets one block of `channel` to `value` moved onto that channel; with a message for the addressed channel,
+    // Sets one block of `channel` to `value` moved onto that channel: with a message for the addressed channel,
     // without one (the device follows its own links) and with the views told for a linked one.
     std::unique_ptr<CDeviceMessage> SetOnChannel(const CParamValue& value, int channel, bool addressed);
     void CoupleLimiterToHighPass(const CParamValue& value, int channel, bool sendToDevice);
@@ -143,6 +227,8 @@ private:
     void RepaintPanel(std::uint32_t message = WM_REPAINT_PANEL_WINDOW);
     // This device's panel is shown on page `page`.
     bool IsPanelOnPage(int page);
+
+    CCore* m_core = nullptr;
 
     // ---- control panel ----
     // Makes the panel through the maker, when one is set; the constructor's last step.

@@ -1,5 +1,5 @@
-// The R7A device's side of its control panel: the maker the panel library hands over, the panel's life and
-// the model tests the panel asks.
+// The R7A device's side of its control panel: the maker the panel library hands over and the panel's life.
+
 #include "devices/r7a/CR7ADevice.h"
 
 #include "core/CCore.h"
@@ -20,8 +20,6 @@ CR7ADevice::PanelMaker& Maker()
 
 void CR7ADevice::SetPanelMaker(PanelMaker maker) { Maker() = std::move(maker); }
 
-CR7ADevice::~CR7ADevice() = default;
-
 void CR7ADevice::CreatePanel()
 {
     if (!Maker())
@@ -36,18 +34,4 @@ void CR7ADevice::ShowControlPanel()
 {
     if (CCore* core = dynamic_cast<CCore*>(GetOwner()); core != nullptr && m_panel)
         core->ShowDevicePanel(m_panel->GetControlPanel());
-}
-
-bool CR7ADevice::HasInputModeSelection() const
-{
-    const int32_t code = m_type;
-    return code == 235 || code == 301 || (code >= 304 && code <= 306) || (code >= 311 && code <= 318) ||
-           (code >= 320 && code <= 322);
-}
-
-bool CR7ADevice::HasOutputModeSelection() const
-{
-    const int32_t code = m_type;
-    return code == 235 || code == 301 || code == 304 || code == 305 || (code >= 311 && code <= 318) ||
-           (code >= 320 && code <= 322);
 }

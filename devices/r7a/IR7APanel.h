@@ -47,6 +47,9 @@ public:
     // changed repaint through their own notifications. Does not paint.
     virtual std::vector<CIntRect> RefreshPage() = 0;
     virtual void SelectChannel(int channel) = 0;
+    // Gives the sample rate to every channel's EQ graph and lays the panel out again at its size. Does not
+    // paint.
+    virtual void ApplySampleRate(int rate) = 0;
     // Marks curves for recomputation after bulk changes of the settings; does not paint.
     virtual void InvalidateEQCurves() = 0;
     virtual void InvalidateDEQCurves() = 0;

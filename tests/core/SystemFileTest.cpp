@@ -3,6 +3,7 @@
 #include "DeviceSystemFixture.h"
 #include "GoldenBytes.h"
 
+#include "core/CFamilyRegistry.h"
 #include "core/CLink.h"
 #include "core/CSnapshot.h"
 #include "core/Messages.h"
@@ -25,6 +26,31 @@
 #include <vector>
 
 namespace {
+
+// A family whose devices write only the head that every device record starts with, so that the container's own
+// fields can be laid out by hand here; each family's record is tested with the family.
+constexpr int32_t kPlainModel = 9001;
+constexpr int kPlainFamilyId = 90;
+
+class CPlainDevice : public CDevice
+{
+public:
+    using CDevice::CDevice;
+    int GetFamilyId() const override { return kPlainFamilyId; }
+};
+
+CFamilyTraits PlainFamily()
+{
+    CFamilyTraits traits;
+    traits.familyId = kPlainFamilyId;
+    traits.name = "Plain";
+    traits.modelCodes = {kPlainModel};
+    traits.create = [](CCore* owner, std::int32_t code, std::int32_t key, const std::string& name,
+                       const CMACAddress& mac, CP213xOpenDevice*) -> std::unique_ptr<CDevice> {
+        return std::make_unique<CPlainDevice>(owner, code, key, name, mac);
+    };
+    return traits;
+}
 
 // ---- the documented records, field by field ----
 
@@ -69,7 +95,7 @@ GoldenBytes SmallFile()
     g.Header().Int(4);
     FileProperties(g, 8);
     g.Int(1);
-    Device(g, 301, 7, "Amp");
+    Device(g, kPlainModel, 7, "Amp");
     g.Int(1);
     g.Int(1).Int(CLink::ChannelLink).Int(2);
     Address(g, 7, 0);
@@ -159,6 +185,9 @@ const char* const kCorrupt = "Load Failed - Settings file corrupt";
 class SystemFileTest : public DeviceSystemTest
 {
 protected:
+    SystemFileTest() { CFamilyRegistry::Instance().Register(PlainFamily()); }
+    ~SystemFileTest() override { CFamilyRegistry::Instance().Unregister(kPlainFamilyId); }
+
     // A system to be kept when an open fails: two devices in two racks.
     void BuildPreviousSystem()
     {
@@ -218,7 +247,7 @@ TEST_F(SystemFileTest, ASmallFileOpensFieldByFieldAndSavesToTheSameBytes)
 
     ASSERT_EQ(core.GetDevices().size(), 1u);
     const CDevice* amp = core.GetDevices()[0];
-    EXPECT_EQ(amp->GetType(), 301);
+    EXPECT_EQ(amp->GetType(), kPlainModel);
     EXPECT_EQ(amp->GetKey(), 7);
     EXPECT_EQ(amp->GetName(), "Amp");
 
@@ -336,7 +365,7 @@ TEST_F(SystemFileTest, OlderContainerVersionsLoad)
         g.Header().Int(c.version);
         FileProperties(g, 12);
         g.Int(2);
-        Device(g, 301, 4, "Left");
+        Device(g, kPlainModel, 4, "Left");
         Device(g, 501, 9, "Sub");
         if (c.links) {
             g.Int(1).Int(1).Int(CLink::DeviceLink).Int(1);

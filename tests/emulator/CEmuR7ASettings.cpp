@@ -129,27 +129,31 @@ void WriteAnswerBand(Writer& w, const EmuR7AFilter& f, bool withLock) {
 } // namespace
 
 CEmuR7ASettings CEmuR7ASettings::Distinct(int seed) {
-    // Crossover filters keep the gain and Q of the factory state: their short form in the blocks does not carry
-    // them, so no round trip could tell them apart.
+    // Every value stays where the program keeps it as it is: band types that neither limit Q nor gain further
+    // (parametric, notch, all-pass, band-pass), crossover codes inside their families, times and ratios inside
+    // their ranges. Crossover filters keep the gain and Q of the factory state, which their short form in the
+    // blocks does not carry; the second gain and delay words and the spare bytes keep theirs too, as the channel
+    // answers do not carry them.
+    static constexpr uint8_t kBandTypes[] = {0, 5, 7, 8};
     CEmuR7ASettings s;
-    const int32_t k = seed % 7; // small so that every value stays inside its range
+    const int32_t k = seed % 7;
     for (int c = 0; c < kChannels; ++c) {
-        s.gains[c] = {-600 - 50 * c - 10 * k, -100 - c, -200 - c, uint8_t(c % 4), 0};
-        s.delays[c] = {1000 + 250 * c + 100 * k, 50 + c, 0};
+        s.gains[c] = {-600 - 50 * c - 10 * k, 0, 0, uint8_t(c % 4), 0};
+        s.delays[c] = {1000 + 250 * c + 100 * k, 0, 0};
     }
     for (int i = 0; i < kInputs; ++i) {
-        s.compressors[i] = {-900 - 100 * i - 10 * k, 4000 + i, 300000 + i, 2 + i + k, 300 + i, int8_t(i)};
+        s.compressors[i] = {-900 - 100 * i - 10 * k, 4000 + i, 300000 + i, 2 + i + k, 300 + i, 0};
         for (int b = 0; b < 3; ++b) {
             const int n = i * 3 + b;
             auto& d = s.dynamicEqs[n];
-            d = {-2000 - 10 * n - k, 5000 + n, 400000 + n, 3 + b, 50 + n, uint8_t(n), 20000 + 1000 * n + 10 * k,
-                 700 + 10 * n, 150 + n, uint8_t(b), uint8_t(n % 2), uint8_t(n + 1), 0x80000004u + uint32_t(b % 2 * 4)};
+            d = {-2000 - 10 * n - k, 5000 + n, 400000 + n, 3 + b, 50 + n, 0, 20000 + 1000 * n + 10 * k,
+                 700 + 10 * n, 150 + n, uint8_t(b), uint8_t(n % 2), 0, 0x80000004u + uint32_t(b % 2 * 4)};
         }
         for (int b = 0; b < 8; ++b) {
             const int n = i * 8 + b;
-            s.inputEqs[n] = {5000 + 700 * n + 10 * k, -1200 + 40 * n, 100 + n, uint8_t(n % 9), uint8_t(n % 2), 0};
+            s.inputEqs[n] = {5000 + 700 * n + 10 * k, -1200 + 40 * n, 100 + n, kBandTypes[n % 4], uint8_t(n % 2), 0};
         }
-        s.inputHighPass[i] = {2500 + 100 * i + k, 0, 300, uint8_t(100 + i + k), uint8_t(i % 2), 0};
+        s.inputHighPass[i] = {2500 + 100 * i + k, 0, 300, uint8_t(100 + (i + k) % 12), uint8_t(i % 2), 0};
         for (int b = 0; b < 28; ++b)
             s.graphicEqs[i].bands[b] = -1200 + 37 * b + 11 * i + k;
         s.graphicEqs[i].bypass = uint8_t(i % 2);
@@ -157,10 +161,12 @@ CEmuR7ASettings CEmuR7ASettings::Distinct(int seed) {
     for (int o = 0; o < kOutputs; ++o) {
         for (int b = 0; b < 16; ++b) {
             const int n = o * 16 + b;
-            s.outputEqs[n] = {3000 + 900 * n + 10 * k, -1400 + 20 * n, 60 + n, uint8_t(n % 8), uint8_t(n % 2), 0};
+            s.outputEqs[n] = {3000 + 900 * n + 10 * k, -1400 + 20 * n, 60 + n, kBandTypes[(n + 1) % 4],
+                              uint8_t(n % 2), 0};
         }
-        s.outputHighPass[o] = {4000 + 200 * o + k, 0, 300, uint8_t(100 + o + k), uint8_t(o % 2), 0};
-        s.outputLowPass[o] = {1500000 - 10000 * o - k, 0, 300, uint8_t(200 + o + k), uint8_t((o + 1) % 2), 0};
+        s.outputHighPass[o] = {4000 + 200 * o + k, 0, 300, uint8_t(100 + (o + k) % 12), uint8_t(o % 2), 0};
+        s.outputLowPass[o] = {1500000 - 10000 * o - k, 0, 300, uint8_t(200 + (o + k + 3) % 12), uint8_t((o + 1) % 2),
+                              0};
         s.limiters[o] = {-300 - 100 * o - 10 * k, 1000 + 100 * o, 4 + o, 300 + 10 * o, 6 + o, 0, 0};
     }
     for (int n = 0; n < kInputs * kOutputs; ++n)

@@ -106,8 +106,8 @@ struct CEmuR7ASettings {
 
     friend bool operator==(const CEmuR7ASettings&, const CEmuR7ASettings&) = default;
 
-    // Values that differ in every block and field from the device's factory state, from a seed, so that a test
-    // can tell any two fields (and any two presets) apart after a round trip.
+    // Values that differ from the factory state in every field the channel answers carry, and from one seed to
+    // the next, so that a test can tell fields and presets apart after a round trip through the program.
     static CEmuR7ASettings Distinct(int seed);
 
     // The block data of parameter block 0-4 (what follows the 12-byte head of a block message).

@@ -167,6 +167,7 @@ public:
     void ShowPage(int page) override;
     std::vector<CIntRect> RefreshPage() override;
     void SelectChannel(int channel) override;
+    void ApplySampleRate(int rate) override;
     void InvalidateEQCurves() override;
     void InvalidateDEQCurves() override;
     void RefreshCompressorGraphs() override;

@@ -99,7 +99,10 @@ void CR7AControlPanel::ShowPage(int page)
     BuildTabOrder(page);
     m_currentPage = page;
     if (page == kPageMain || page == kPageMonitor)
-        Layout(std::make_unique<CIntRect>(0, 0, m_viewWidth, m_viewHeight).get());
+    {
+        const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
+        Layout(&client);
+    }
     ShowPageSections(page);
     m_currentList = &m_pages[std::size_t(page)];
     // What the page shows now is what the model holds now.
@@ -455,6 +458,16 @@ void CR7AControlPanel::BuildTabOrder(int page)
     default: break;
     }
     SetTabOrder(std::move(order));
+}
+
+void CR7AControlPanel::ApplySampleRate(int rate)
+{
+    for (Channel& c : m_channels)
+        if (c.peq != nullptr)
+            c.peq->sampleRate = rate;
+    InvalidateEQCurves();
+    const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
+    Layout(&client);
 }
 
 void CR7AControlPanel::InvalidateEQCurves()

@@ -125,6 +125,9 @@ TEST(CQ5MSettingsTest, OutputLocksLookOnlyAtTheOutputSide)
         {"input delay", [](CQ5MSettings& s) { s.delays[0].lockBits = 1; }, false},
         {"input band", [](CQ5MSettings& s) { s.InputBand(3, 5).lockBits = 1; }, false},
         {"matrix gain", [](CQ5MSettings& s) { s.MatrixGain(1, 1).lockBits = 1; }, false},
+        {"output dynamic band", [](CQ5MSettings& s) { s.OutputDynamicBand(6, 1).spare1 = 1; }, false},
+        {"input dynamic band", [](CQ5MSettings& s) { s.InputDynamicBand(0, 0).spare2 = 3; }, false},
+        {"compressor", [](CQ5MSettings& s) { s.compressors[1].spare = 0x80000000; }, false},
     };
     for (const Case& c : cases) {
         CQ5MSettings settings;

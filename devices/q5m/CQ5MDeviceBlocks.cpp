@@ -1,0 +1,129 @@
+#include "devices/q5m/CQ5MDevice.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kBlockHead = 12;
+constexpr int kBlockBuffer = 1500;
+
+void PutInt(std::uint8_t* at, std::int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = std::uint8_t(std::uint32_t(value) >> (8 * i));
+}
+
+} // namespace
+
+// Walks the blocks of one parameter block in their wire order, telling the visitor whether a filter travels in its
+// short form. Writing, reading and sizing all go through here, so they cannot disagree.
+template <class Visit>
+void CQ5MDevice::VisitBlock(CQ5MSettings& s, int blockId, Visit&& visit) const
+{
+    const int inputs = GetInputCount();
+    auto outputEq = [&](int o) {
+        for (int i = 0; i < inputs; ++i)
+            visit(static_cast<CProcObj&>(s.MatrixGain(i, o)), false);
+        for (int b = 0; b < CQ5MSettings::kOutputBands; ++b)
+            visit(static_cast<CProcObj&>(s.OutputBand(o, b)), false);
+        visit(static_cast<CProcObj&>(s.outputHighPass[std::size_t(o)]), true);
+        visit(static_cast<CProcObj&>(s.outputLowPass[std::size_t(o)]), true);
+        for (int b = 0; b < CQ5MSettings::kDynamicBands; ++b)
+            visit(static_cast<CProcObj&>(s.OutputDynamicBand(o, b)), false);
+    };
+    switch (blockId) {
+    case 0:
+        for (int i = 0; i < inputs; ++i) {
+            visit(static_cast<CProcObj&>(s.gains[std::size_t(i)]), false);
+            for (int b = 0; b < CQ5MSettings::kInputBands; ++b)
+                visit(static_cast<CProcObj&>(s.InputBand(i, b)), false);
+            visit(static_cast<CProcObj&>(s.compressors[std::size_t(i)]), false);
+            visit(static_cast<CProcObj&>(s.delays[std::size_t(i)]), false);
+            visit(static_cast<CProcObj&>(s.inputHighPass[std::size_t(i)]), true);
+            for (int b = 0; b < CQ5MSettings::kDynamicBands; ++b)
+                visit(static_cast<CProcObj&>(s.InputDynamicBand(i, b)), false);
+        }
+        break;
+    case 1:
+    case 2:
+        for (int o = (blockId - 1) * 4; o < blockId * 4; ++o)
+            outputEq(o);
+        break;
+    case 3:
+        for (int o = 0; o < kMaxOutputs; ++o) {
+            visit(static_cast<CProcObj&>(s.gains[std::size_t(inputs + o)]), false);
+            visit(static_cast<CProcObj&>(s.limiters[std::size_t(o)]), false);
+            visit(static_cast<CProcObj&>(s.delays[std::size_t(inputs + o)]), false);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+int CQ5MDevice::PresetBlockSize(int blockId) const
+{
+    // Sizing writes into a scratch buffer: the blocks report the bytes they span only by writing.
+    std::vector<std::uint8_t> scratch(kBlockBuffer);
+    CQ5MSettings settings;
+    int size = 0;
+    VisitBlock(settings, blockId, [&](CProcObj& block, bool isShort) {
+        size += isShort ? static_cast<CFilterObj&>(block).WriteShortBlock(scratch.data())
+                        : block.WriteBlock(scratch.data());
+    });
+    return size;
+}
+
+std::unique_ptr<CDeviceMessage> CQ5MDevice::NewPresetMessage(int preset, int blockId) const
+{
+    if (preset < 0 || preset > kUsedSlots)
+        return nullptr;
+    auto& self = const_cast<CQ5MDevice&>(*this);
+    CQ5MSettings& settings = preset == 0 ? self.m_currentSettings : self.m_presetSettings[std::size_t(preset - 1)];
+    const CQ5MPresetHeader& header = preset == 0 ? m_currentHeader : m_presetHeaders[std::size_t(preset - 1)];
+
+    std::unique_ptr<CDeviceMessage> message;
+    if (blockId == kHeaderBlock) {
+        std::vector<std::uint8_t> payload(8 + CQ5MPresetHeader::kSize);
+        PutInt(payload.data(), preset);
+        PutInt(payload.data() + 4, CQ5MPresetHeader::kSize);
+        header.WriteTo(payload.data() + 8);
+        message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_PRESET_HEADER, std::int32_t(payload.size()),
+                                                   payload.data());
+    } else if (blockId >= 0 && blockId <= 3) {
+        std::vector<std::uint8_t> payload(kBlockBuffer);
+        int used = kBlockHead;
+        VisitBlock(settings, blockId, [&](CProcObj& block, bool isShort) {
+            std::uint8_t* at = payload.data() + used;
+            used += isShort ? static_cast<CFilterObj&>(block).WriteShortBlock(at) : block.WriteBlock(at);
+        });
+        PutInt(payload.data(), preset);
+        PutInt(payload.data() + 4, blockId);
+        PutInt(payload.data() + 8, used - kBlockHead);
+        message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_BLOCK, used, payload.data());
+    } else {
+        return nullptr;
+    }
+    message->SetAwaitReply(true);
+    message->SetKeepUnmerged(true);
+    message->SetTimeout(BridgeTimeout(500, 50));
+    return message;
+}
+
+bool CQ5MDevice::ReadPresetBlock(CQ5MSettings& settings, int blockId, const std::uint8_t* data,
+                                 std::int32_t length) const
+{
+    if (blockId < 0 || blockId > 3 || length < PresetBlockSize(blockId))
+        return false;
+    int used = 0;
+    VisitBlock(settings, blockId, [&](CProcObj& block, bool isShort) {
+        used += isShort ? static_cast<CFilterObj&>(block).ReadShortBlock(data + used) : block.ReadBlock(data + used);
+    });
+    return true;
+}
+
+std::int32_t CQ5MDevice::BridgeTimeout(std::int32_t bridge, std::int32_t network) const
+{
+    return m_usbHandle ? bridge : network;
+}

@@ -1,0 +1,403 @@
+#include "devices/q5m/CQ5MDevice.h"
+
+#include "core/CCore.h"
+#include "core/ISystemPanels.h"
+#include "core/Messages.h"
+#include "core/ParamRouting.h"
+#include "devices/q5m/IQ5MPanel.h"
+#include "platform/CWindow.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr std::int32_t DEVCMD_SET_IO_MODE = 130;
+constexpr std::int32_t DEVCMD_MUTE_REPORT = 139;
+
+constexpr int kSystemPage = 4;
+constexpr int kPresetsPage = 3;
+constexpr int kDynamicEqPage = 2;
+constexpr int kMonitorPage = 5;
+// Words of the level report every answer carries; a longer one adds the message error count.
+constexpr std::int32_t kLevelWords = 56;
+
+std::int32_t Word(const std::uint8_t* at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | at[i];
+    return std::int32_t(v);
+}
+
+// 2000 x log10(x / scale), truncated toward zero; the lowest int32 when the logarithm is not finite.
+std::int32_t Decibels(double x, double scale)
+{
+    if (!(x > 0))
+        return INT_MIN;
+    return std::int32_t(std::trunc(2000.0 * std::log10(x / scale)));
+}
+
+std::int32_t InputLevel(std::int32_t raw)
+{
+    const double x = raw == -1 ? 0.0 : double(std::uint32_t(raw) & 0x3FFFFFFFu);
+    return x > 0 ? 76 + Decibels(x, 8388608.0) : INT_MIN + 76;
+}
+
+std::int32_t OutputLevel(std::int32_t raw)
+{
+    const double x = raw == -1 ? 0.0 : double(std::uint32_t(raw));
+    return x > 0 ? Decibels(x, 8388608.0) - 76 : INT_MIN;
+}
+
+} // namespace
+
+void CQ5MDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload)
+{
+    if (HandleTransferAnswer(command, length, payload))
+        return;
+    if (length < 0 || (length > 0 && !payload))
+        return;
+    switch (command) {
+    case DEVCMD_GET_INFO:
+        OnInfo(length, payload);
+        break;
+    case DEVCMD_POLL:
+        OnLevels(length, payload);
+        break;
+    case DEVCMD_RECALL_PRESET:
+        if (length >= 4) {
+            ApplyStoredPreset(Word(payload));
+            RefreshPanelPage();
+            RepaintPanel();
+        }
+        break;
+    case DEVCMD_GET_PRESET_LIST:
+        OnPresetList(length, payload);
+        break;
+    case DEVCMD_GET_PRESET_HEADER:
+        OnPresetHeader(length, payload);
+        break;
+    case DEVCMD_GET_PRESET_DATA:
+        OnPresetData(length, payload);
+        break;
+    case DEVCMD_SET_BLOCK: {
+        std::int32_t done = 0;
+        std::int32_t total = 0;
+        {
+            std::lock_guard guard(GetMutex());
+            done = ++m_progressDone;
+            total = m_progressTotal;
+        }
+        if (CWindow* window = GetProgressWindow(); window && total > 0)
+            window->PostMessage(WM_OPERATION_PROGRESS, WPARAM(done * 100 / total), reinterpret_cast<LPARAM>(this));
+        break;
+    }
+    case DEVCMD_STATUS_REPORT:
+        if (length >= 4 * 15) {
+            for (std::size_t i = 0; i < m_statusReport.size(); ++i)
+                m_statusReport[i] = Word(payload + 4 * i);
+            PostToMainWindow(WM_DEVICE_REPLY_128);
+        }
+        break;
+    case DEVCMD_NOTIFY:
+        if (length >= 4)
+            PostToMainWindow(WM_DEVICE_REPLY_129, std::uintptr_t(std::uint32_t(Word(payload))));
+        break;
+    case DEVCMD_SET_IO_MODE:
+    case DEVCMD_SET_LOCK:
+        if (length < (command == DEVCMD_SET_IO_MODE ? 1 : 4))
+            break;
+        if (command == DEVCMD_SET_IO_MODE)
+            m_info.inputMode = payload[0];
+        else
+            m_info.lockWord = std::uint32_t(Word(payload));
+        if (PanelOnPage(kSystemPage)) {
+            m_panel->ShowPage(kSystemPage);
+            RepaintPanel();
+        }
+        break;
+    case DEVCMD_SETTINGS_CHANGED: {
+        std::lock_guard guard(GetMutex());
+        QueueMessage(Request(-1, DEVCMD_GET_PRESET_HEADER, 0));
+        for (int channel = 0; channel < GetChannelCount(); ++channel)
+            QueueMessage(Request(channel, DEVCMD_GET_INFO, 0));
+        break;
+    }
+    case DEVCMD_REMOTE_ACTION:
+        OnRemoteAction(length, payload);
+        break;
+    case DEVCMD_REMOTE_STATE:
+    case DEVCMD_MUTE_REPORT:
+        OnRemoteReport(command, length, payload);
+        break;
+    default:
+        break;
+    }
+}
+
+void CQ5MDevice::OnInfo(std::int32_t length, const std::uint8_t* payload)
+{
+    // Two words the family does not read, then the record.
+    if (length < 8 + CDeviceInfoRecord::kSize)
+        return;
+    const std::int32_t oldRate = m_info.sampleRate;
+    m_info.ReadFrom(payload + 8);
+    SetName(m_info.GetName());
+    if (m_info.sampleRate != oldRate) {
+        NotifyPanelSampleRate(m_info.sampleRate);
+        RefreshPanelPage();
+        RepaintPanel();
+    }
+    if (m_core && m_info.systemFlag != std::int32_t(m_core->IsGlobalMute()))
+        SendSystemFlag(m_core->IsGlobalMute() ? 1 : 0);
+    PostToMainWindow(WM_REFRESH_LEFT_PANE);
+    PostToMainWindow(WM_REFRESH_RIGHT_PANE);
+    RefreshPanelPage();
+    RepaintPanel();
+}
+
+bool CQ5MDevice::MonitorShown() const
+{
+    return m_core && m_core->GetSystemPanels() && m_core->GetRightPanel() &&
+           m_core->GetRightPanel() == m_core->GetSystemPanels()->Get(SystemPanel::Monitor);
+}
+
+bool CQ5MDevice::MetersVisible() const
+{
+    return MonitorShown() || PanelOnPage(0) || PanelOnPage(kMonitorPage);
+}
+
+void CQ5MDevice::OnLevels(std::int32_t length, const std::uint8_t* payload)
+{
+    if (length < 4 * kLevelWords)
+        return;
+    auto word = [payload](int n) { return Word(payload + 4 * n); };
+    const bool meters = MetersVisible();
+    const int selected = m_panel ? m_panel->GetSelectedChannel() : -1;
+    const bool dynamicPage = PanelOnPage(kDynamicEqPage);
+    std::vector<CParamValue> values;
+    auto add = [&](int channel, int type, int band, std::int32_t hundredths) {
+        values.emplace_back(CParamAddress(m_key, channel, type, 0, band, 0), hundredths);
+    };
+    for (int d = 0; d < 4; ++d) {
+        if (meters)
+            add(d, 7, 0, InputLevel(word(4 * d)));
+        if (PanelOnPage(0))
+            add(d, 10, 0, Decibels(double(word(4 * d + 1)), 8388608.0));
+        if (dynamicPage && selected == d)
+            for (int band = 0; band < 2; ++band)
+                add(d, 9, band, Decibels(double(word(4 * d + 2 + band)), 16777216.0));
+    }
+    for (int o = 0; o < 8; ++o) {
+        if (meters) {
+            add(4 + o, 8, 0, Decibels(double(std::uint32_t(word(24 + o))), 16777216.0));
+            add(4 + o, 7, 0, OutputLevel(word(32 + o)));
+        }
+        if (dynamicPage && selected == 4 + o)
+            for (int band = 0; band < 2; ++band)
+                add(4 + o, 9, band, Decibels(double(word(40 + 2 * o + band)), 16777216.0));
+    }
+    if (length >= 4 * (kLevelWords + 1) && word(kLevelWords) != m_messageErrorCount) {
+        m_messageErrorCount = word(kLevelWords);
+        if (PanelOnPage(kSystemPage))
+            RepaintPanel();
+    }
+    if (!values.empty() && m_owner)
+        m_owner->PostMessageToMainWnd(WM_DEVICE_PARAM_VALUES, 0,
+                                      std::make_unique<CParamValueListPayload>(std::move(values)));
+    if (MonitorShown())
+        PostToMainWindow(WM_DEVICE_TILE_CHANGED, DeviceKeyParam(m_key));
+}
+
+void CQ5MDevice::OnPresetList(std::int32_t length, const std::uint8_t* payload)
+{
+    if (length < 4)
+        return;
+    const std::int32_t count = Word(payload);
+    // The count must fit the frame and the slots the device object holds.
+    if (count < 0 || count > length - 4 || count > kSlots)
+        return;
+    if (!IsLockedSettingsSupported())
+        m_currentSettings.ClearLocks();
+    for (std::int32_t i = 0; i < count; ++i)
+        m_presetValid[std::size_t(i)] = payload[4 + i];
+    std::lock_guard guard(GetMutex());
+    int queued = 0;
+    for (int preset = 1; preset <= kSlots; ++preset) {
+        if (m_presetValid[std::size_t(preset - 1)] != 1)
+            continue;
+        auto request = Request(-1, DEVCMD_GET_PRESET_HEADER, preset);
+        request->SetKeepUnmerged(true);
+        request->SetTimeout(BridgeTimeout(300, request->GetTimeout()));
+        QueueMessage(std::move(request));
+        ++queued;
+    }
+    if (queued > 0)
+        BeginBulkRead(4 * queued);
+}
+
+void CQ5MDevice::OnPresetHeader(std::int32_t length, const std::uint8_t* payload)
+{
+    if (length < 8 + CQ5MPresetHeader::kSize)
+        return;
+    const std::int32_t preset = Word(payload);
+    const std::uint8_t* header = payload + 8;
+    if (preset == 0) {
+        const std::uint8_t oldMode = m_currentHeader.routingMode;
+        m_currentHeader.ReadFrom(header);
+        if (m_currentHeader.routingMode != oldMode) {
+            RefreshPanelPage();
+            RepaintPanel();
+        }
+        return;
+    }
+    if (preset < 1 || preset > kSlots)
+        return;
+    m_presetHeaders[std::size_t(preset - 1)].ReadFrom(header);
+    {
+        std::lock_guard guard(GetMutex());
+        for (std::int32_t block = 0; block < 4; ++block) {
+            const std::int32_t request[2] = {preset - 1, block};
+            std::uint8_t bytes[8];
+            for (int w = 0; w < 2; ++w)
+                for (int i = 0; i < 4; ++i)
+                    bytes[4 * w + i] = std::uint8_t(std::uint32_t(request[w]) >> (8 * i));
+            auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_GET_PRESET_DATA, 8, bytes);
+            message->SetKeepUnmerged(true);
+            message->SetTimeout(BridgeTimeout(300, message->GetTimeout()));
+            QueueMessage(std::move(message));
+        }
+    }
+    if (PanelOnPage(kPresetsPage)) {
+        m_panel->ShowPage(kPresetsPage);
+        RepaintPanel();
+    }
+}
+
+void CQ5MDevice::OnPresetData(std::int32_t length, const std::uint8_t* payload)
+{
+    if (length < 12)
+        return;
+    const std::int32_t slot = Word(payload);
+    const std::int32_t block = Word(payload + 4);
+    if (block < 0 || block > 3 || slot < 0 || slot >= kSlots)
+        return;
+    CQ5MSettings& settings = m_presetSettings[std::size_t(slot)];
+    // A block answer shorter than the block is left unread but still counts as answered, so that the read ends.
+    ReadPresetBlock(settings, block, payload + 12, length - 12);
+    if (block == 3 && !IsLockedSettingsSupported())
+        settings.ClearLocks();
+    OnBulkReply();
+}
+
+void CQ5MDevice::ApplyFromDevice(const CParamValue& value)
+{
+    if (m_core)
+        m_core->SetParamValue(value, CParamChange::NotSent(nullptr));
+}
+
+void CQ5MDevice::OnRemoteAction(std::int32_t length, const std::uint8_t* payload)
+{
+    if (length < 8)
+        return;
+    const std::int32_t kind = Word(payload + 4);
+    auto ours = [this](const std::uint8_t* mac) { return CMACAddress(mac) == m_mac; };
+    // Entries of `size` bytes from `first`, `count` of them, all inside the payload.
+    auto fits = [length](std::int64_t first, std::int64_t count, std::int64_t size) {
+        return count >= 0 && first + count * size <= length;
+    };
+    switch (kind) {
+    case 1: {
+        if (length < 72)
+            return;
+        const std::int32_t count = Word(payload + 68);
+        if (!fits(72, count, 10))
+            return;
+        for (std::int32_t n = 0; n < count; ++n) {
+            const std::uint8_t* entry = payload + 72 + 10 * n;
+            if (ours(entry))
+                ApplyStoredPreset(Word(entry + 6));
+        }
+        break;
+    }
+    case 2:
+    case 3: {
+        const std::int64_t countAt = kind == 2 ? 80 : 68;
+        if (length < countAt + 4)
+            return;
+        const std::int32_t count = Word(payload + countAt);
+        // A gain change ends with the new gain and one more word after its entries.
+        if (!fits(countAt + 4, count, 26) || (kind == 2 && countAt + 4 + std::int64_t(count) * 26 > length - 8))
+            return;
+        const std::int32_t gain = kind == 2 ? Word(payload + length - 8) : 0;
+        for (std::int32_t n = 0; n < count; ++n) {
+            const std::uint8_t* entry = payload + countAt + 4 + 26 * n;
+            if (!ours(entry))
+                continue;
+            const std::int32_t target = Word(entry + 10);
+            const std::int32_t channel = Word(entry + 14);
+            const std::int32_t input = Word(entry + 18);
+            const std::int32_t param = kind == 2 ? 0 : 1;
+            CParamAddress address;
+            if (target == 0)
+                address = CParamAddress(m_key, channel, 0, param, 0, 0);
+            else if (target == 1)
+                address = CParamAddress(m_key, channel, 1, param, m_key, input);
+            else
+                continue;
+            ApplyFromDevice(kind == 2 ? CParamValue(address, gain) : CParamValue(address, Word(entry + 22), PVT_BOOL));
+        }
+        break;
+    }
+    case 4: {
+        if (length < 72)
+            return;
+        const std::int32_t first = Word(payload + 68);
+        if (!fits(72, first, 22) || 72 + std::int64_t(first) * 22 + 4 > length)
+            return;
+        const std::int64_t secondAt = 72 + std::int64_t(first) * 22;
+        const std::int32_t second = Word(payload + secondAt);
+        if (!fits(secondAt + 4, second, 22))
+            return;
+        for (std::int32_t n = 0; n < first; ++n) {
+            const std::uint8_t* entry = payload + 72 + 22 * n;
+            if (!ours(entry))
+                continue;
+            const std::int32_t channel = Word(entry + 14);
+            for (int input = 0; input < GetInputCount(); ++input) {
+                bool routed = false;
+                for (std::int32_t k = 0; k < second && !routed; ++k) {
+                    const std::uint8_t* point = payload + secondAt + 4 + 22 * k;
+                    routed = ours(point) && Word(point + 14) == channel && Word(point + 18) == input;
+                }
+                ApplyFromDevice(CParamValue(CParamAddress(m_key, channel, 1, 1, m_key, input), routed ? 0 : 1,
+                                            PVT_BOOL));
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CQ5MDevice::OnRemoteReport(std::int32_t command, std::int32_t length, const std::uint8_t* payload)
+{
+    const bool gains = command == DEVCMD_REMOTE_STATE;
+    if (length < (gains ? 192 : 60))
+        return;
+    if (Word(payload) != m_type || !(CMACAddress(payload + 4) == m_mac))
+        return;
+    const std::uint8_t* values = payload + 16;
+    auto value = [&](int n, const CParamAddress& address) {
+        return gains ? CParamValue(address, Word(values + 4 * n)) : CParamValue(address, values[n], PVT_BOOL);
+    };
+    const std::int32_t param = gains ? 0 : 1;
+    for (int channel = 0; channel < 12; ++channel)
+        ApplyFromDevice(value(channel, CParamAddress(m_key, channel, 0, param, 0, 0)));
+    for (int output = 0; output < 8; ++output)
+        for (int input = 0; input < 4; ++input)
+            ApplyFromDevice(value(12 + output * 4 + input, CParamAddress(m_key, 4 + output, 1, param, m_key, input)));
+}

@@ -1,0 +1,144 @@
+#include "devices/q5m/CQ5MDevice.h"
+
+#include "core/CCore.h"
+#include "core/Messages.h"
+#include "devices/q5m/IQ5MPanel.h"
+
+namespace {
+
+constexpr std::int32_t DEVCMD_SETTINGS_WRITTEN = 124;
+
+} // namespace
+
+std::unique_ptr<CDeviceMessage> CQ5MDevice::Request(std::int32_t index, std::int32_t command, std::int32_t value) const
+{
+    return std::make_unique<CDeviceMessage>(index, index == -1 ? 0 : -1, command, value, true);
+}
+
+void CQ5MDevice::QueueLocked(std::unique_ptr<CDeviceMessage> message)
+{
+    if (!message)
+        return;
+    std::lock_guard guard(GetMutex());
+    QueueMessage(std::move(message));
+}
+
+void CQ5MDevice::OnSessionStart(int connectMode)
+{
+    if (connectMode == 0) {
+        std::lock_guard guard(GetMutex());
+        QueueMessage(Request(-1, DEVCMD_GET_INFO, 0));
+        QueueMessage(Request(-1, DEVCMD_GET_PRESET_HEADER, 0));
+        for (int channel = 0; channel < GetChannelCount(); ++channel)
+            QueueMessage(Request(channel, DEVCMD_GET_INFO, 0));
+        auto list = Request(-1, DEVCMD_GET_PRESET_LIST, 0);
+        list->SetTimeout(BridgeTimeout(200, list->GetTimeout()));
+        QueueMessage(std::move(list));
+        return;
+    }
+    bool locked = m_currentSettings.HasOutputLocks();
+    for (int slot = 0; slot < kUsedSlots && !locked; ++slot)
+        locked = m_presetSettings[std::size_t(slot)].HasOutputLocks();
+    const std::int32_t firmware = m_info.firmwareVersion;
+    if (locked && firmware != 0 && firmware <= kLockedSettingsFirmware) {
+        if (m_owner)
+            m_owner->ShowDeviceWarning(
+                "Cannot load locked settings into this firmware version. Getting settings from device instead");
+        OnSessionStart(0);
+        return;
+    }
+    WriteSessionSettings();
+}
+
+void CQ5MDevice::WriteSessionSettings()
+{
+    SendName();
+    std::lock_guard guard(GetMutex());
+    QueueMessage(NewPresetMessage(0, kHeaderBlock));
+    for (int block = 0; block < 4; ++block)
+        QueueMessage(NewPresetMessage(0, block));
+    QueueMessage(Request(-1, DEVCMD_GET_INFO, 0));
+    auto written = Request(-1, DEVCMD_SETTINGS_WRITTEN, 0);
+    written->SetTimeout(BridgeTimeout(250, written->GetTimeout()));
+    QueueMessage(std::move(written));
+    for (int slot = 0; slot < kUsedSlots; ++slot) {
+        if (m_presetValid[std::size_t(slot)] != 1)
+            continue;
+        QueueMessage(NewPresetMessage(slot + 1, kHeaderBlock));
+        for (int block = 0; block < 4; ++block)
+            QueueMessage(NewPresetMessage(slot + 1, block));
+    }
+}
+
+void CQ5MDevice::SendName()
+{
+    // int32 50, then the 50 name bytes; the name field is zero-terminated when shorter, and its last byte is
+    // always 0 so that a full-length name still ends.
+    std::uint8_t payload[54] = {50, 0, 0, 0};
+    const std::string& name = GetName();
+    for (std::size_t i = 0; i < 50 && i < name.size(); ++i)
+        payload[4 + i] = std::uint8_t(name[i]);
+    payload[53] = 0;
+    auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_NAME, 54, payload);
+    message->SetTimeout(BridgeTimeout(500, 50));
+    QueueLocked(std::move(message));
+}
+
+void CQ5MDevice::RecallPreset(int slot)
+{
+    if (!IsPresetValid(slot))
+        return;
+    auto message = Request(-1, DEVCMD_RECALL_PRESET, slot);
+    message->SetTimeout(BridgeTimeout(2000, 200));
+    QueueLocked(std::move(message));
+    ApplyStoredPreset(slot);
+}
+
+void CQ5MDevice::ApplyStoredPreset(int slot)
+{
+    if (!IsPresetValid(slot))
+        return;
+    CQ5MSettings& from = m_presetSettings[std::size_t(slot)];
+    const CQ5MPresetHeader& header = m_presetHeaders[std::size_t(slot)];
+    CQ5MSettings& to = m_currentSettings;
+    const std::int32_t flags = header.recallFlags;
+    if ((flags & CQ5MPresetHeader::kKeepInputs) == 0) {
+        for (int i = 0; i < kMaxInputs; ++i) {
+            const auto c = std::size_t(i);
+            to.gains[c] = from.gains[c];
+            to.delays[c] = from.delays[c];
+            to.compressors[c] = from.compressors[c];
+            for (int b = 0; b < CQ5MSettings::kInputBands; ++b)
+                to.InputBand(i, b) = from.InputBand(i, b);
+            to.inputHighPass[c] = from.inputHighPass[c];
+            for (int b = 0; b < CQ5MSettings::kDynamicBands; ++b)
+                to.InputDynamicBand(i, b) = from.InputDynamicBand(i, b);
+        }
+    }
+    if ((flags & CQ5MPresetHeader::kKeepMatrix) == 0)
+        to.matrixGains = from.matrixGains;
+    if ((flags & CQ5MPresetHeader::kKeepOutputs) == 0) {
+        for (int o = 0; o < kMaxOutputs; ++o) {
+            const auto c = std::size_t(kMaxInputs + o);
+            const auto k = std::size_t(o);
+            to.gains[c] = from.gains[c];
+            to.delays[c] = from.delays[c];
+            to.limiters[k] = from.limiters[k];
+            for (int b = 0; b < CQ5MSettings::kOutputBands; ++b)
+                to.OutputBand(o, b) = from.OutputBand(o, b);
+            to.outputHighPass[k] = from.outputHighPass[k];
+            to.outputLowPass[k] = from.outputLowPass[k];
+            for (int b = 0; b < CQ5MSettings::kDynamicBands; ++b)
+                to.OutputDynamicBand(o, b) = from.OutputDynamicBand(o, b);
+        }
+    }
+    m_currentHeader.AssignForRecall(header, flags);
+    if ((flags & CQ5MPresetHeader::kNoMuteDuringRecall) == 0)
+        for (int o = 0; o < kMaxOutputs; ++o)
+            to.gains[std::size_t(kMaxInputs + o)].flags |= 1;
+    m_info.currentPreset = std::uint8_t(slot + 1);
+    if (m_panel) {
+        m_panel->MarkGraphsDirty();
+        PostToMainWindow(WM_REFRESH_PANEL_WINDOW, std::uintptr_t(m_panel->GetControlPanel()));
+    }
+}

@@ -1,0 +1,168 @@
+// The information text, the wall-controller labels and target lists, the name and routing messages and the level
+// limits of CR7ADevice.
+#include "devices/r7a/CR7ADevice.h"
+
+#include "comm/dsp/BlockBytes.h"
+#include "comm/dsp/DynamicsLimits.h"
+#include "core/types/CItemTarget.h"
+#include "core/types/CPresetTarget.h"
+#include "core/types/FixedText.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kDeviceNameField = 50;
+constexpr std::int32_t kRoutingBytes = 145; // twelve channel names and the routing mode byte
+constexpr int kPointChannel = 0;
+constexpr int kPointMatrix = 1;
+constexpr int kSerialNumberOffset = 56;
+
+} // namespace
+
+std::string CR7ADevice::GetInfoText() const
+{
+    const auto& mac = m_info.mac;
+    char macLine[96];
+    std::snprintf(macLine, sizeof macLine, "MAC : %d:%d:%d:%d:%d:%d / %02X:%02X:%02X:%02X:%02X:%02X\n", mac[0], mac[1],
+                  mac[2], mac[3], mac[4], mac[5], mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+    std::string text = "IP : " + GetIPAddress() + "\n" + macLine;
+    text += "Sample Rate : " + std::to_string(m_info.sampleRate) + "\n";
+    text += "Firmware Version : " + m_info.FirmwareVersionText() + "\n";
+    const std::int32_t serial = GetSerialNumber();
+    if (serial != 0 && serial != -1)
+        text += "Serial Number : " + std::to_string(serial) + "\n";
+    text += "Message Error Count : " + std::to_string(m_messageErrorCount) + "\n";
+    return text;
+}
+
+std::int32_t CR7ADevice::GetSerialNumber() const
+{
+    return block_bytes::GetInt(m_status.data() + kSerialNumberOffset);
+}
+
+std::int32_t CR7ADevice::GetModelMaxLevel() const { return dynamics::ModelMaxLevel(m_type); }
+
+bool CR7ADevice::IsChannelOverload(int channel)
+{
+    return IsOnline() && channel >= 0 && channel < GetInputCount() + GetOutputCount() &&
+           m_settings.levelMeters[std::size_t(channel)].level / 100 > -1;
+}
+
+// ---- wall-controller labels and targets ----
+
+std::string CR7ADevice::GetPresetLabel(int preset)
+{
+    const std::string name = IsPresetStored(preset) ? m_presetHeaders[std::size_t(preset)].GetName()
+                                                    : std::string("Invalid Preset");
+    return GetName() + " - " + name;
+}
+
+void CR7ADevice::ListPresets(std::vector<CPresetTarget>& list)
+{
+    for (int slot = 0; slot < kPresetSlots; ++slot) {
+        if (!IsPresetStored(slot))
+            continue;
+        CPresetTarget target;
+        target.mac = GetMACAddress();
+        target.preset = slot;
+        target.deviceKey = GetKey();
+        list.push_back(target);
+    }
+}
+
+std::string CR7ADevice::GetGainLabel(int channel, int secondIndex, int kindWord)
+{
+    if (kindWord == kPointChannel)
+        return GetName() + " - " + m_header.GetChannelName(channel);
+    if (kindWord == kPointMatrix)
+        return GetName() + " - " + m_header.GetChannelName(channel) + " - Matrix Gain from " +
+               m_header.GetChannelName(secondIndex);
+    return GetName() + " - Invalid Gain";
+}
+
+std::string CR7ADevice::GetMuteLabel(int channel, int secondIndex, int kindWord)
+{
+    if (kindWord == kPointChannel)
+        return GetName() + " - " + m_header.GetChannelName(channel);
+    if (kindWord == kPointMatrix)
+        return GetName() + " - " + m_header.GetChannelName(channel) + " - Matrix Mute from " +
+               m_header.GetChannelName(secondIndex);
+    return GetName() + " - Invalid Mute";
+}
+
+int CR7ADevice::ListGains(std::vector<CItemTarget>& list, int group)
+{
+    const int inputs = GetInputCount();
+    const int outputs = GetOutputCount();
+    const auto target = [this](int kind, int channel, int input) {
+        CItemTarget t;
+        t.mac = GetMACAddress();
+        t.modelCode = GetType();
+        t.pointKind = kind;
+        t.channel = channel;
+        t.secondIndex = input;
+        t.deviceKey = GetKey();
+        return t;
+    };
+    // Group 0 all, 1 outputs, 2 the matrix only, 3 inputs.
+    for (int c = 0; c < kChannels; ++c) {
+        const bool input = c < kInputs;
+        const bool exists = input ? c < inputs : c - kInputs < outputs;
+        const bool wanted = group == 0 || (group == 3 && input) || (group == 1 && !input);
+        if (exists && wanted)
+            list.push_back(target(kPointChannel, c, 0));
+    }
+    if (group == 0 || group == 2)
+        for (int o = 0; o < outputs; ++o)
+            for (int i = 0; i < kInputs; ++i)
+                list.push_back(target(kPointMatrix, kInputs + o, i));
+    return outputs;
+}
+
+void CR7ADevice::ListMutes(std::vector<CItemTarget>& list) { ListGains(list, 0); }
+
+// ---- name and routing messages ----
+
+std::int32_t CR7ADevice::ConfigurationReplyWait() const { return GetUsbHandle() != nullptr ? 100 : 50; }
+
+void CR7ADevice::SendName()
+{
+    std::vector<std::uint8_t> payload;
+    block_bytes::PutInt(payload, kDeviceNameField);
+    const std::size_t start = payload.size();
+    payload.resize(start + kDeviceNameField);
+    WriteFixedText(payload.data() + start, kDeviceNameField, GetName());
+    auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_NAME,
+                                                    std::int32_t(payload.size()), payload.data());
+    message->SetTimeout(ConfigurationReplyWait());
+    std::lock_guard lock(GetMutex());
+    QueueMessage(std::move(message));
+}
+
+void CR7ADevice::SendRouting()
+{
+    std::vector<std::uint8_t> routing;
+    block_bytes::PutInt(routing, kRoutingBytes);
+    for (const auto& name : m_header.channelNames)
+        routing.insert(routing.end(), name.begin(), name.end());
+    routing.push_back(m_header.routingMode);
+    auto routingMessage = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_ROUTING,
+                                                           std::int32_t(routing.size()), routing.data());
+    routingMessage->SetTimeout(ConfigurationReplyWait());
+    const auto& masks = m_header.linkMasks;
+    auto linksMessage = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_LINKS,
+                                                         std::int32_t(masks.size()), masks.data());
+    linksMessage->SetTimeout(ConfigurationReplyWait());
+    std::lock_guard lock(GetMutex());
+    QueueMessage(std::move(routingMessage));
+    QueueMessage(std::move(linksMessage));
+}
+
+void CR7ADevice::ApplySampleRateToPanel(std::int32_t rate)
+{
+    if (!m_panel)
+        return;
+    m_panel->ApplySampleRate(rate);
+    PostToMainWindow(WM_REPAINT_PANEL_WINDOW, reinterpret_cast<std::uintptr_t>(m_panel->GetControlPanel()));
+}

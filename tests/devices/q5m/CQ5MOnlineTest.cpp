@@ -1,0 +1,160 @@
+// A Q5M device goes online against an emulated Q5M on loopback: reading mirrors the emulator's state field by
+// field; sending writes the document's settings, which the emulator takes apart with its own layout knowledge;
+// locked settings on old firmware fall back to reading.
+
+#include "comm/CReceivedFrameInbox.h"
+#include "platform/CNetworkSettings.h"
+#include "platform/CPlatformApp.h"
+#include "tests/devices/q5m/Q5MFixture.h"
+#include "tests/devices/q5m/Q5MMirror.h"
+#include "tests/emulator/CEmuQ5M.h"
+#include "tests/emulator/CEmulator.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedModalScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool RunUntil(const std::function<bool()>& done)
+{
+    return CPlatformApp::ProcessEventsUntil(done, 10000);
+}
+
+class Q5MOnlineTest : public Q5MTest
+{
+protected:
+    Q5MOnlineTest()
+    {
+        m_emulated = &m_emulator.AddDevice(m_emu.Config(CEmulator::DeviceAddress(0)));
+        m_emu.Attach(*m_emulated);
+        m_env.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(m_emulator.TcpPort()));
+        CNetworkSettings::Reload();
+    }
+    ~Q5MOnlineTest() override
+    {
+        if (m_device)
+            m_device->Disconnect();
+        CReceivedFrameInbox::Instance().DeliverPending();
+        m_env.Restore();
+        CNetworkSettings::Reload();
+    }
+
+    CQ5MDevice* Connectable(std::int32_t model)
+    {
+        m_device = Add(model, 0x77);
+        m_device->SetAddresses(m_emulated->Address(), "127.0.0.1");
+        return m_device;
+    }
+    bool Settled()
+    {
+        return !m_device->IsBulkReadBusy() && m_device->GetQueue().empty() && !m_device->GetInFlight();
+    }
+    // The device-level commands the emulator read, keep-alives left out.
+    std::vector<std::int32_t> ReadCommands() const
+    {
+        std::vector<std::int32_t> commands;
+        for (const auto& event : m_emulated->Events())
+            if (!event.sent && event.frame.index == -1 && event.frame.command != DEVCMD_KEEPALIVE)
+                commands.push_back(event.frame.command);
+        return commands;
+    }
+
+    CEmuQ5M m_emu{201, {0x02, 0x51, 0x35, 0x4D, 0x00, 0x77}, "Stage", 3};
+    ScopedEnvironment m_env;
+    CEmulator m_emulator;
+    CEmulatedDevice* m_emulated = nullptr;
+    CQ5MDevice* m_device = nullptr;
+};
+
+TEST_F(Q5MOnlineTest, ReadingMirrorsTheDeviceFieldByField)
+{
+    CQ5MDevice* device = Connectable(201);
+    device->Connect(m_core->GetIoService(), 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 12 && Settled(); }));
+
+    EXPECT_EQ(device->GetName(), "Stage");
+    EXPECT_EQ(device->GetFirmwareVersion(), 600400);
+    EXPECT_EQ(device->GetCurrentHeader().GetName(), "Emu Current");
+    EXPECT_EQ(device->GetCurrentHeader().GetChannelName(5), "Out 2");
+    q5m_test::ExpectMirrors(device->GetCurrentSettings(), m_emu.Settings(0));
+    q5m_test::MirrorOptions blocks;
+    blocks.wholeBlocks = true;
+    for (int slot = 0; slot < 30; ++slot) {
+        ASSERT_EQ(device->IsPresetValid(slot), slot < 3) << slot;
+        if (slot >= 3)
+            continue;
+        EXPECT_EQ(device->GetPresetHeader(slot)->GetName(), "Emu Preset " + std::to_string(slot + 1));
+        q5m_test::ExpectMirrors(*device->GetPresetSettings(slot), m_emu.Settings(slot + 1), blocks);
+    }
+    // The connection's identity check, the information, one answer per channel; the current header and three
+    // stored ones.
+    EXPECT_EQ(m_emulated->CountCommand(DEVCMD_GET_INFO), 2u + 12u);
+    EXPECT_EQ(m_emulated->CountCommand(DEVCMD_GET_PRESET_HEADER), 4u);
+}
+
+TEST_F(Q5MOnlineTest, SendingWritesTheDocumentsSettingsThatTheDeviceReadsBackByteForByte)
+{
+    CQ5MDevice* device = Connectable(201);
+    device->SetName("Front");
+    device->GetInfo().firmwareVersion = 600372; // later than the last firmware that refuses locked settings
+    CQ5MSettings& current = device->GetCurrentSettings();
+    current.gains[2].gain = -321;
+    current.gains[6].lockBits = 1;
+    current.OutputBand(1, 1).frequency = 44444;
+    current.InputDynamicBand(3, 1).spare1 = 5;
+    device->SetPresetValid(4, true);
+    device->GetPresetHeader(4)->SetName("Sent");
+    device->GetPresetSettings(4)->limiters[2].attack = 3333;
+
+    device->Connect(m_core->GetIoService(), 1);
+    ASSERT_TRUE(RunUntil([&] { return m_emu.BlocksWritten(5) == 4 && Settled(); }));
+
+    // After the connection's identity check.
+    EXPECT_EQ(ReadCommands(), (std::vector<std::int32_t>{DEVCMD_GET_INFO, DEVCMD_SET_NAME, DEVCMD_SET_PRESET_HEADER,
+                                                         DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK,
+                                                         DEVCMD_SET_BLOCK, DEVCMD_GET_INFO, 124,
+                                                         DEVCMD_SET_PRESET_HEADER, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK,
+                                                         DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK}));
+    EXPECT_EQ(m_emu.Name(), "Front");
+    EXPECT_EQ(m_emu.BlocksWritten(0), 4);
+    EXPECT_EQ(m_emu.HeadersWritten(5), 1);
+    q5m_test::MirrorOptions blocks;
+    blocks.wholeBlocks = true;
+    const CEmuQ5MSettings written = m_emu.Settings(0);
+    q5m_test::ExpectMirrors(current, written, blocks);
+    EXPECT_EQ(written.outputs[2].gain.lock, 1);
+    q5m_test::ExpectMirrors(*device->GetPresetSettings(4), m_emu.Settings(5), blocks);
+    // Every byte of every block the program wrote is one the emulator understood: encoding what it took gives
+    // the same bytes back.
+    for (const auto& received : m_emulated->Received()) {
+        const CEmuFrame& frame = received.frame;
+        if (frame.command != DEVCMD_SET_BLOCK)
+            continue;
+        const int preset = frame.ValueAt(0);
+        const std::vector<std::uint8_t> data(frame.payload.begin() + 12, frame.payload.end());
+        EXPECT_EQ(data, m_emu.EncodeBlock(m_emu.Settings(preset), frame.ValueAt(4))) << preset;
+    }
+    const auto header = m_emu.Settings(5).header;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(header.data())), "Sent");
+}
+
+TEST_F(Q5MOnlineTest, LockedSettingsOnOldFirmwareAreReadInstead)
+{
+    ScopedModalScript script;
+    script->ExpectMessageBox(IDOK);
+    CQ5MDevice* device = Connectable(201);
+    device->GetInfo().firmwareVersion = 600371;
+    device->GetPresetSettings(12)->outputLowPass[0].lockBits = 1;
+
+    device->Connect(m_core->GetIoService(), 1);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 12 && Settled(); }));
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_EQ(script->Asked()[0].text,
+              "Cannot load locked settings into this firmware version. Getting settings from device instead");
+    EXPECT_EQ(m_emulated->CountCommand(DEVCMD_SET_BLOCK), 0u);
+    EXPECT_EQ(m_emulated->CountCommand(DEVCMD_SET_NAME), 0u);
+    q5m_test::ExpectMirrors(device->GetCurrentSettings(), m_emu.Settings(0));
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#pragma once
+// A system model with a main window that records what is posted to it (with the level vectors), and Q5M devices
+// put straight into the model, optionally with a stand-in panel whose page and channel the test chooses.
+
+#include "core/CCore.h"
+#include "core/Messages.h"
+#include "devices/q5m/CQ5MDevice.h"
+#include "devices/q5m/IQ5MPanel.h"
+#include "platform/CWindow.h"
+#include "tests/core/CoreTestAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+class CQ5MRecordingWindow : public CWindow
+{
+public:
+    struct Posted {
+        UINT id;
+        WPARAM wParam;
+        std::vector<CParamValue> values;
+    };
+
+    std::vector<Posted> Take()
+    {
+        DrainPostedMessages();
+        std::vector<Posted> taken;
+        taken.swap(m_posted);
+        return taken;
+    }
+    static int Count(const std::vector<Posted>& posted, UINT id)
+    {
+        int n = 0;
+        for (const Posted& p : posted)
+            n += p.id == id;
+        return n;
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override
+    {
+        Posted posted{message, wParam, {}};
+        if (auto* values = GetPayload<std::vector<CParamValue>>())
+            posted.values = *values;
+        m_posted.push_back(std::move(posted));
+        return 0;
+    }
+
+private:
+    std::vector<Posted> m_posted;
+};
+
+// Stands in for the control panel: the test sets what the device reads and sees what it asks for.
+class CQ5MStandInPanel : public IQ5MPanel
+{
+public:
+    bool shown = true;
+    int page = 0;
+    int selected = 0;
+    int view = 8;
+    bool globalEq = false;
+    std::vector<int> pagesShown;
+    std::vector<int> channelsSelected;
+    int sampleRate = 0;
+    int graphsDirty = 0;
+
+    CBaseControlPanel* GetControlPanel() override { return nullptr; }
+    bool IsShown() const override { return shown; }
+    int GetCurrentPage() const override { return page; }
+    int GetSelectedChannel() const override { return selected; }
+    void ShowPage(int p) override
+    {
+        page = p;
+        pagesShown.push_back(p);
+    }
+    void SelectChannel(int channel) override
+    {
+        selected = channel;
+        channelsSelected.push_back(channel);
+    }
+    int GetMainView() const override { return view; }
+    void SetMainView(int v) override { view = v; }
+    void ShowGlobalEq(bool show) override { globalEq = show; }
+    void OnSampleRateChanged(int rate) override { sampleRate = rate; }
+    void MarkGraphsDirty() override { ++graphsDirty; }
+};
+
+class Q5MTest : public ::testing::Test
+{
+protected:
+    Q5MTest()
+    {
+        m_core = std::make_unique<CCore>();
+        m_core->SetMainWindow(&m_window);
+    }
+    ~Q5MTest() override
+    {
+        CQ5MDevice::SetPanelMaker(nullptr);
+        m_core->SetMainWindow(nullptr);
+    }
+
+    static CMACAddress Mac(std::uint8_t last) { return CMACAddress(0x02, 0x51, 0x35, 0x4D, 0x00, last); }
+
+    // A device of the model in the system, with key 7 + the number of devices made so far.
+    CQ5MDevice* Add(std::int32_t model, std::uint8_t macLast = 1)
+    {
+        auto device = std::make_unique<CQ5MDevice>(m_core.get(), model, 7 + m_made++, "Q5M", Mac(macLast), nullptr);
+        return CCoreTestAccess::AddDevice(*m_core, std::move(device));
+    }
+    // The devices made from now on get a stand-in panel; LastPanel is the newest one.
+    void WithPanel()
+    {
+        CQ5MDevice::SetPanelMaker([this](CQ5MDevice&, CCore*) {
+            auto made = std::make_unique<CQ5MStandInPanel>();
+            m_lastPanel = made.get();
+            return made;
+        });
+    }
+    CQ5MStandInPanel* LastPanel() const { return m_lastPanel; }
+
+    CQ5MRecordingWindow m_window;
+    std::unique_ptr<CCore> m_core;
+    int m_made = 0;
+    CQ5MStandInPanel* m_lastPanel = nullptr;
+};

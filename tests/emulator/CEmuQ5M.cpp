@@ -1,0 +1,592 @@
+#include "tests/emulator/CEmuQ5M.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+constexpr int32_t kGetInfo = 104;
+constexpr int32_t kPoll = 111;
+constexpr int32_t kSetName = 113;
+constexpr int32_t kRecall = 115;
+constexpr int32_t kPresetList = 118;
+constexpr int32_t kPresetHeader = 119;
+constexpr int32_t kPresetData = 120;
+constexpr int32_t kSetHeader = 125;
+constexpr int32_t kSetBlock = 126;
+
+bool In(int32_t model, std::initializer_list<std::pair<int32_t, int32_t>> ranges) {
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [model](const auto& r) { return model >= r.first && model <= r.second; });
+}
+
+bool IsAmplifier(int32_t model) {
+    return In(model, {{206, 207}, {210, 211}, {213, 214}, {221, 222}, {225, 225}, {228, 228}, {230, 233},
+                      {236, 237}, {242, 243}});
+}
+
+int32_t SampleRateOf(int32_t model) {
+    return In(model, {{202, 202}, {206, 207}, {210, 211}, {213, 216}, {220, 222}, {224, 225}, {228, 228},
+                      {230, 233}, {236, 237}, {242, 243}})
+               ? 48000
+               : 96000;
+}
+
+void PutAt(uint8_t* at, int32_t value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = uint8_t(uint32_t(value) >> (8 * i));
+}
+
+// One description of a layout serves both directions: writing appends the fields (zero filler), reading takes
+// them back from the same places.
+class Cursor {
+public:
+    explicit Cursor(std::vector<uint8_t>& out) : m_out(&out) {}
+    Cursor(const uint8_t* in, size_t size) : m_in(in), m_size(size) {}
+
+    void I32(int32_t& v) {
+        if (m_out) {
+            const size_t at = m_out->size();
+            m_out->resize(at + 4);
+            PutAt(m_out->data() + at, v);
+        } else if (m_pos + 4 <= m_size) {
+            v = EmuGetInt32(m_in + m_pos);
+        }
+        m_pos += 4;
+    }
+    void U32(uint32_t& v) {
+        int32_t w = int32_t(v);
+        I32(w);
+        v = uint32_t(w);
+    }
+    void U8(uint8_t& v) {
+        if (m_out)
+            m_out->push_back(v);
+        else if (m_pos < m_size)
+            v = m_in[m_pos];
+        ++m_pos;
+    }
+    void S8(int8_t& v) {
+        uint8_t b = uint8_t(v);
+        U8(b);
+        v = int8_t(b);
+    }
+    void Skip(size_t n) {
+        if (m_out)
+            m_out->resize(m_out->size() + n, 0);
+        m_pos += n;
+    }
+    size_t Position() const { return m_pos; }
+
+private:
+    std::vector<uint8_t>* m_out = nullptr;
+    const uint8_t* m_in = nullptr;
+    size_t m_size = 0;
+    size_t m_pos = 0;
+};
+
+// Wire blocks.
+void GainBlock(Cursor& c, CEmuQ5MGain& g) {
+    int32_t unused = 0;
+    c.I32(g.gain);
+    c.I32(unused);
+    c.I32(unused);
+    c.U8(g.flags);
+    c.U8(g.lock);
+    c.Skip(2);
+}
+void FilterBlock(Cursor& c, CEmuQ5MFilter& f) {
+    c.I32(f.frequency);
+    c.I32(f.gain);
+    c.I32(f.q);
+    c.U8(f.type);
+    c.U8(f.bypass);
+    c.U8(f.lock);
+    c.Skip(1);
+}
+void ShortFilterBlock(Cursor& c, CEmuQ5MFilter& f) {
+    c.I32(f.frequency);
+    c.U8(f.type);
+    c.U8(f.bypass);
+    c.U8(f.lock);
+    c.Skip(1);
+}
+void DynamicBlock(Cursor& c, CEmuQ5MDynamic& d) {
+    c.I32(d.thresholdRelative);
+    c.I32(d.attack);
+    c.I32(d.release);
+    c.I32(d.ratio);
+    c.I32(d.auxLevel);
+    c.U8(d.spare2);
+    c.Skip(3);
+    c.I32(d.frequency);
+    c.I32(d.gain);
+    c.I32(d.q);
+    c.U8(d.type);
+    c.U8(d.bypass);
+    c.U8(d.spare1);
+    c.Skip(1);
+    c.U32(d.mode);
+}
+void DelayBlock(Cursor& c, int32_t& delay, uint8_t& lock) {
+    int32_t unused = 0;
+    c.I32(delay);
+    c.I32(unused);
+    c.U8(lock);
+    c.Skip(3);
+}
+
+void Block(Cursor& c, CEmuQ5MSettings& s, int inputs, int blockId) {
+    switch (blockId) {
+    case 0:
+        for (int i = 0; i < inputs; ++i) {
+            CEmuQ5MInput& in = s.inputs[size_t(i)];
+            GainBlock(c, in.gain);
+            for (CEmuQ5MFilter& band : in.bands)
+                FilterBlock(c, band);
+            c.I32(in.compThresholdRelative);
+            c.I32(in.compAttack);
+            c.I32(in.compRelease);
+            c.I32(in.compRatio);
+            c.I32(in.compKnee);
+            c.S8(in.compSpare);
+            c.Skip(3);
+            DelayBlock(c, in.delay, in.delayLock);
+            ShortFilterBlock(c, in.highPass);
+            for (CEmuQ5MDynamic& d : in.dynamics)
+                DynamicBlock(c, d);
+        }
+        break;
+    case 1:
+    case 2:
+        for (int o = (blockId - 1) * 4; o < blockId * 4; ++o) {
+            CEmuQ5MOutput& out = s.outputs[size_t(o)];
+            for (int i = 0; i < inputs; ++i)
+                GainBlock(c, out.matrix[size_t(i)]);
+            for (CEmuQ5MFilter& band : out.bands)
+                FilterBlock(c, band);
+            ShortFilterBlock(c, out.highPass);
+            ShortFilterBlock(c, out.lowPass);
+            for (CEmuQ5MDynamic& d : out.dynamics)
+                DynamicBlock(c, d);
+        }
+        break;
+    case 3:
+        for (CEmuQ5MOutput& out : s.outputs) {
+            GainBlock(c, out.gain);
+            c.I32(out.limThresholdRelative);
+            c.I32(out.limAttack);
+            c.I32(out.limReleaseFactor);
+            c.I32(out.limClipThreshold);
+            c.I32(out.limClipReleaseFactor);
+            c.I32(out.limAutoMode);
+            c.U8(out.limLock);
+            c.Skip(3);
+            DelayBlock(c, out.delay, out.delayLock);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// The 43-byte dynamic-EQ part of a channel-information answer.
+void DynamicInfo(Cursor& c, CEmuQ5MDynamic& d) {
+    int32_t type = d.type;
+    c.I32(type);
+    c.I32(d.frequency);
+    c.I32(d.gain);
+    c.I32(d.q);
+    c.U8(d.bypass);
+    c.Skip(1);
+    c.I32(d.thresholdRelative);
+    c.I32(d.attack);
+    c.I32(d.release);
+    c.I32(d.auxLevel);
+    c.I32(d.ratio);
+    c.U32(d.mode);
+    c.Skip(1);
+}
+
+std::vector<uint8_t> InputInfo(CEmuQ5MInput in) {
+    std::vector<uint8_t> out;
+    Cursor c(out);
+    c.I32(in.gain.gain);
+    c.Skip(8);
+    c.U8(in.gain.flags);
+    c.Skip(1);
+    for (CEmuQ5MFilter& band : in.bands) {
+        int32_t type = band.type;
+        c.I32(type);
+        c.I32(band.frequency);
+        c.I32(band.gain);
+        c.I32(band.q);
+        c.U8(band.bypass);
+        c.Skip(1);
+    }
+    c.I32(in.compThresholdRelative); // 122
+    c.I32(in.compAttack);
+    c.I32(in.compRelease);
+    c.I32(in.compKnee);
+    c.I32(in.compRatio);             // 138
+    c.Skip(1);
+    c.I32(in.delay);                 // 143
+    c.Skip(5);
+    int32_t type = in.highPass.type; // 152
+    c.I32(type);
+    c.I32(in.highPass.frequency);
+    c.U8(in.highPass.bypass);        // 160
+    c.Skip(1);
+    for (CEmuQ5MDynamic& d : in.dynamics) // 162
+        DynamicInfo(c, d);
+    return out;                      // 248
+}
+
+std::vector<uint8_t> OutputInfo(CEmuQ5MOutput out) {
+    std::vector<uint8_t> bytes;
+    Cursor c(bytes);
+    for (CEmuQ5MGain& m : out.matrix) {
+        c.I32(m.gain);
+        c.Skip(8);
+        uint8_t mute = m.flags & 1;
+        c.U8(mute);
+        c.Skip(1);
+    }
+    for (CEmuQ5MFilter& band : out.bands) { // 56
+        int32_t type = band.type;
+        c.I32(type);
+        c.I32(band.frequency);
+        c.I32(band.gain);
+        c.I32(band.q);
+        c.U8(band.bypass);
+        c.U8(band.lock);
+    }
+    for (CEmuQ5MFilter* f : {&out.highPass, &out.lowPass}) { // 200, 210
+        int32_t type = f->type;
+        c.I32(type);
+        c.I32(f->frequency);
+        c.U8(f->bypass);
+        c.U8(f->lock);
+    }
+    for (CEmuQ5MDynamic& d : out.dynamics) // 220
+        DynamicInfo(c, d);
+    c.I32(out.gain.gain); // 306
+    c.Skip(8);
+    c.U8(out.gain.flags); // 318
+    c.U8(out.gain.lock);
+    c.I32(out.limThresholdRelative); // 320
+    c.I32(out.limAttack);
+    c.I32(out.limReleaseFactor);
+    c.I32(out.limClipThreshold);
+    c.I32(out.limClipReleaseFactor);
+    c.I32(out.limAutoMode); // 340
+    c.U8(out.limLock);      // 344
+    c.I32(out.delay);       // 345
+    c.Skip(4);
+    c.U8(out.delayLock);    // 353
+    return bytes;           // 354
+}
+
+// Distinct valid values for every field, shifted by `seed` so that presets differ from each other.
+CEmuQ5MSettings SeededSettings(int seed) {
+    CEmuQ5MSettings s;
+    for (int i = 0; i < 4; ++i) {
+        CEmuQ5MInput& in = s.inputs[size_t(i)];
+        in.gain = {-100 * (i + 1) - seed, uint8_t(i == 1 ? 1 : i == 2 ? 2 : 0), 0};
+        for (int b = 0; b < 6; ++b)
+            in.bands[size_t(b)] = {20000 + 1000 * (10 * i + b) + seed, 100 * b - 200, 200 + 10 * b + seed,
+                                   0, uint8_t(b % 2), 0};
+        in.compThresholdRelative = -2000 - 100 * i - seed;
+        in.compAttack = 1000 + 10 * i;
+        in.compRelease = 100000 + seed;
+        in.compRatio = 2 + i;
+        in.compKnee = 400;
+        in.delay = 100 * (i + 1) + seed;
+        in.highPass = {3000 + 100 * i + seed, 0, 100, uint8_t(100 + i), 0, 0};
+        for (int b = 0; b < 2; ++b) {
+            CEmuQ5MDynamic& d = in.dynamics[size_t(b)];
+            d.thresholdRelative = -1000 - 100 * b - seed;
+            d.attack = 1000 + i;
+            d.release = 10000 + i;
+            d.ratio = 4 + b;
+            d.frequency = 50000 + 1000 * i + seed;
+            d.gain = 900 + 100 * b;
+            d.q = 300 + b;
+            d.type = 0;
+            d.bypass = uint8_t(i % 2);
+            d.mode = b ? 0x10000004u : 0x20000001u;
+        }
+    }
+    for (int o = 0; o < 8; ++o) {
+        CEmuQ5MOutput& out = s.outputs[size_t(o)];
+        for (int i = 0; i < 4; ++i)
+            out.matrix[size_t(i)] = {-10 * (i + o) - seed, uint8_t(i % 2 != o % 2 ? 1 : 0), 0};
+        for (int b = 0; b < 8; ++b)
+            out.bands[size_t(b)] = {30000 + 2000 * (10 * o + b) + seed, 50 * b - 150, 150 + 5 * b + seed,
+                                    0, uint8_t((b + o) % 2), 0};
+        out.highPass = {2500 + 100 * o + seed, 0, 100, uint8_t(100 + o % 12), uint8_t(o % 2), 0};
+        out.lowPass = {1500000 - 1000 * o - seed, 0, 100, uint8_t(200 + o % 12), uint8_t((o + 1) % 2), 0};
+        for (int b = 0; b < 2; ++b) {
+            CEmuQ5MDynamic& d = out.dynamics[size_t(b)];
+            d.thresholdRelative = -1500 - 10 * o - seed;
+            d.attack = 2000 + o;
+            d.release = 20000 + o;
+            d.ratio = 2 + b + o % 4;
+            d.frequency = 70000 + 1000 * o + seed;
+            d.gain = 700 + 100 * b;
+            d.q = 200 + o;
+            d.type = 0;
+            d.bypass = uint8_t(b);
+            d.mode = 0x80000002u;
+        }
+        out.gain = {-50 * o - seed, uint8_t(o == 3 ? 1 : o == 5 ? 2 : 0), 0};
+        out.limThresholdRelative = -500 - 100 * o - seed;
+        out.limAttack = 2000 + o;
+        out.limReleaseFactor = 2 + o;
+        out.limClipThreshold = 300 + 10 * o;
+        out.limClipReleaseFactor = 4 + o;
+        out.limAutoMode = 0;
+        out.delay = 1000 + 10 * o + seed;
+    }
+    auto text = [&s](size_t at, const std::string& t, size_t size) {
+        std::copy_n(t.begin(), std::min(t.size(), size - 1), s.header.begin() + std::ptrdiff_t(at));
+    };
+    text(0, seed == 0 ? "Emu Current" : "Emu Preset " + std::to_string(seed), 64);
+    for (int c = 0; c < 12; ++c)
+        text(64 + 12 * size_t(c), (c < 4 ? "In " : "Out ") + std::to_string(c < 4 ? c + 1 : c - 3), 12);
+    PutAt(s.header.data() + 208, 96000);
+    for (int c = 0; c < 12; ++c)
+        s.header[228 + size_t(c)] = uint8_t(1 << (c < 4 ? c : c - 4));
+    return s;
+}
+
+} // namespace
+
+CEmuQ5M::CEmuQ5M(int32_t modelCode, std::array<uint8_t, 6> mac, std::string name, int storedPresets)
+    : m_model(modelCode), m_inputs(InputCount(modelCode)) {
+    std::copy_n(name.begin(), std::min<size_t>(name.size(), 49), m_info.begin());
+    std::copy(mac.begin(), mac.end(), m_info.begin() + 52);
+    PutAt(m_info.data() + 60, 600400);
+    PutAt(m_info.data() + 64, SampleRateOf(modelCode));
+    m_info[82] = 0x40;
+    for (int p = 0; p <= kSlots; ++p)
+        m_settings[size_t(p)] = SeededSettings(p);
+    for (int slot = 0; slot < kSlots; ++slot)
+        m_stored[size_t(slot)] = slot < storedPresets ? 1 : 0;
+    m_levels.assign(57, 0);
+}
+
+int CEmuQ5M::InputCount(int32_t model) {
+    return In(model, {{201, 202}, {204, 204}, {206, 207}, {209, 211}, {213, 218}, {220, 222}, {224, 225},
+                      {228, 228}, {230, 233}, {236, 237}, {239, 239}, {242, 243}})
+               ? 4
+               : 0;
+}
+
+int CEmuQ5M::OutputCount(int32_t model) {
+    if (In(model, {{201, 202}, {204, 204}, {209, 209}, {215, 218}, {220, 220}, {224, 224}, {239, 239}}))
+        return 8;
+    return InputCount(model) ? 6 : 0;
+}
+
+size_t CEmuQ5M::BlockSize(int inputs, int blockId) {
+    switch (blockId) {
+    case 0: return size_t(inputs) * (16 + 6 * 16 + 24 + 12 + 8 + 2 * 44);
+    case 1:
+    case 2: return 4 * (size_t(inputs) * 16 + 8 * 16 + 8 + 8 + 2 * 44);
+    case 3: return 8 * (16 + 28 + 12);
+    default: return 0;
+    }
+}
+
+int32_t CEmuQ5M::MaxLevel() const {
+    return m_model == 216 ? 1000 : 2200;
+}
+
+int32_t CEmuQ5M::LimiterMaxLevel() const {
+    return IsAmplifier(m_model) ? 1400 : MaxLevel();
+}
+
+CEmuDeviceConfig CEmuQ5M::Config(const std::string& address) const {
+    CEmuDeviceConfig config;
+    config.address = address;
+    std::vector<uint8_t> payload;
+    EmuPutInt32(payload, m_model);
+    EmuPutInt32(payload, 0);
+    const std::vector<uint8_t> info = InfoRecord();
+    payload.insert(payload.end(), info.begin(), info.end());
+    config.infoRecord = std::move(payload);
+    return config;
+}
+
+void CEmuQ5M::Attach(CEmulatedDevice& device) {
+    device.SetRequestHandler([this](const CEmuFrame& request) { return Answer(request); });
+}
+
+CEmuQ5MSettings CEmuQ5M::Settings(int preset) const {
+    std::lock_guard guard(m_lock);
+    return m_settings.at(size_t(preset));
+}
+
+void CEmuQ5M::SetSettings(int preset, const CEmuQ5MSettings& settings) {
+    std::lock_guard guard(m_lock);
+    m_settings.at(size_t(preset)) = settings;
+}
+
+bool CEmuQ5M::IsStored(int slot) const {
+    std::lock_guard guard(m_lock);
+    return m_stored.at(size_t(slot)) != 0;
+}
+
+std::vector<uint8_t> CEmuQ5M::InfoRecord() const {
+    std::lock_guard guard(m_lock);
+    return {m_info.begin(), m_info.end()};
+}
+
+void CEmuQ5M::SetFirmware(int32_t version) {
+    std::lock_guard guard(m_lock);
+    PutAt(m_info.data() + 60, version);
+}
+
+void CEmuQ5M::SetLockWord(uint32_t lockWord) {
+    std::lock_guard guard(m_lock);
+    PutAt(m_info.data() + 72, int32_t(lockWord));
+}
+
+std::string CEmuQ5M::Name() const {
+    std::lock_guard guard(m_lock);
+    return std::string(reinterpret_cast<const char*>(m_info.data()),
+                       strnlen(reinterpret_cast<const char*>(m_info.data()), 50));
+}
+
+void CEmuQ5M::SetLevelWords(std::vector<int32_t> words) {
+    std::lock_guard guard(m_lock);
+    m_levels = std::move(words);
+}
+
+int CEmuQ5M::BlocksWritten(int preset) const {
+    std::lock_guard guard(m_lock);
+    return m_blocksWritten.at(size_t(preset));
+}
+
+int CEmuQ5M::HeadersWritten(int preset) const {
+    std::lock_guard guard(m_lock);
+    return m_headersWritten.at(size_t(preset));
+}
+
+std::vector<uint8_t> CEmuQ5M::EncodeBlock(const CEmuQ5MSettings& settings, int blockId) const {
+    CEmuQ5MSettings copy = settings;
+    std::vector<uint8_t> out;
+    Cursor c(out);
+    Block(c, copy, m_inputs, blockId);
+    return out;
+}
+
+bool CEmuQ5M::DecodeBlock(CEmuQ5MSettings& settings, int blockId, const std::vector<uint8_t>& data) const {
+    if (data.size() != BlockSize(m_inputs, blockId))
+        return false;
+    Cursor c(data.data(), data.size());
+    Block(c, settings, m_inputs, blockId);
+    return true;
+}
+
+std::vector<uint8_t> CEmuQ5M::ChannelInfo(int channel) const {
+    std::lock_guard guard(m_lock);
+    const CEmuQ5MSettings& s = m_settings[0];
+    return channel < m_inputs ? InputInfo(s.inputs[size_t(channel)])
+                              : OutputInfo(s.outputs[size_t(channel - m_inputs)]);
+}
+
+std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request) {
+    const auto& p = request.payload;
+    if (request.index >= 0) {
+        if (request.subIndex != -1 || request.command != kGetInfo ||
+            request.index >= m_inputs + OutputCount(m_model))
+            return std::nullopt;
+        return std::vector<CEmuFrame>{{request.index, -1, kGetInfo, ChannelInfo(request.index)}};
+    }
+    CEmuFrame reply{-1, request.subIndex, request.command, {}};
+    std::lock_guard guard(m_lock);
+    switch (request.command) {
+    case kGetInfo:
+        EmuPutInt32(reply.payload, m_model);
+        EmuPutInt32(reply.payload, 0);
+        reply.payload.insert(reply.payload.end(), m_info.begin(), m_info.end());
+        break;
+    case kPoll:
+        for (int32_t w : m_levels)
+            EmuPutInt32(reply.payload, w);
+        break;
+    case kPresetList:
+        EmuPutInt32(reply.payload, kSlots);
+        reply.payload.insert(reply.payload.end(), m_stored.begin(), m_stored.end());
+        break;
+    case kPresetHeader: {
+        const int32_t preset = request.ValueAt(0);
+        EmuPutInt32(reply.payload, preset);
+        EmuPutInt32(reply.payload, 0);
+        std::array<uint8_t, 256> header{};
+        if (preset >= 0 && preset <= kSlots)
+            header = m_settings[size_t(preset)].header;
+        reply.payload.insert(reply.payload.end(), header.begin(), header.end());
+        break;
+    }
+    case kPresetData: {
+        const int32_t slot = request.ValueAt(0);
+        const int32_t block = request.ValueAt(4);
+        if (slot < 0 || slot >= kSlots || block < 0 || block > 3)
+            return std::nullopt;
+        CEmuQ5MSettings copy = m_settings[size_t(slot + 1)];
+        std::vector<uint8_t> data;
+        Cursor c(data);
+        Block(c, copy, m_inputs, block);
+        EmuPutInt32(reply.payload, slot);
+        EmuPutInt32(reply.payload, block);
+        EmuPutInt32(reply.payload, int32_t(data.size()));
+        reply.payload.insert(reply.payload.end(), data.begin(), data.end());
+        break;
+    }
+    case kSetHeader: {
+        const int32_t preset = request.ValueAt(0);
+        if (preset >= 0 && preset <= kSlots && p.size() >= 8 + 256) {
+            std::copy_n(p.begin() + 8, 256, m_settings[size_t(preset)].header.begin());
+            ++m_headersWritten[size_t(preset)];
+            if (preset > 0)
+                m_stored[size_t(preset - 1)] = 1;
+        }
+        return std::nullopt;
+    }
+    case kSetBlock: {
+        const int32_t preset = request.ValueAt(0);
+        const int32_t block = request.ValueAt(4);
+        const int32_t length = request.ValueAt(8);
+        if (preset >= 0 && preset <= kSlots && length >= 0 && p.size() == 12 + size_t(length)) {
+            Cursor c(p.data() + 12, size_t(length));
+            if (size_t(length) == BlockSize(m_inputs, block)) {
+                Block(c, m_settings[size_t(preset)], m_inputs, block);
+                ++m_blocksWritten[size_t(preset)];
+            }
+        }
+        return std::nullopt;
+    }
+    case kSetName:
+        if (p.size() >= 54) {
+            std::fill_n(m_info.begin(), 50, 0);
+            std::copy_n(p.begin() + 4, 49, m_info.begin());
+        }
+        return std::nullopt;
+    case kRecall: {
+        const int32_t slot = request.ValueAt(0);
+        if (slot >= 0 && slot < kSlots && m_stored[size_t(slot)]) {
+            m_settings[0] = m_settings[size_t(slot + 1)];
+            m_info[83] = uint8_t(slot + 1);
+        }
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+    return std::vector<CEmuFrame>{std::move(reply)};
+}

@@ -1,0 +1,133 @@
+#pragma once
+// An emulated Q5M device (processor or amplifier model): the information record, the current settings and 30
+// stored presets with their headers, the per-channel information answers, the preset directory, the four
+// parameter blocks per preset, the level report and the answers to writes. Its bytes come from its own knowledge
+// of the wire layouts, never from the program's classes. Install it on a CEmulatedDevice with Attach; safe from
+// any thread.
+
+#include "tests/emulator/CEmulatedDevice.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct CEmuQ5MFilter {
+    int32_t frequency = 100000;
+    int32_t gain = 0;
+    int32_t q = 300;
+    uint8_t type = 0;
+    uint8_t bypass = 0;
+    uint8_t lock = 0;
+};
+
+struct CEmuQ5MDynamic {
+    int32_t thresholdRelative = 0; // threshold minus the model's level maximum
+    int32_t attack = 45000;
+    int32_t release = 720000;
+    int32_t ratio = 8;
+    int32_t auxLevel = 0;
+    uint8_t spare2 = 0;
+    int32_t frequency = 100000;
+    int32_t gain = 1200;
+    int32_t q = 300;
+    uint8_t type = 0;
+    uint8_t bypass = 1;
+    uint8_t spare1 = 0;
+    uint32_t mode = 0x80000002u;
+};
+
+struct CEmuQ5MGain {
+    int32_t gain = 0;
+    uint8_t flags = 0; // bit 0 mute, bit 1 polarity
+    uint8_t lock = 0;
+};
+
+struct CEmuQ5MInput {
+    CEmuQ5MGain gain;
+    std::array<CEmuQ5MFilter, 6> bands;
+    int32_t compThresholdRelative = 0, compAttack = 45000, compRelease = 720000, compRatio = 1, compKnee = 400;
+    int8_t compSpare = 0;
+    int32_t delay = 0;
+    uint8_t delayLock = 0;
+    CEmuQ5MFilter highPass;
+    std::array<CEmuQ5MDynamic, 2> dynamics;
+};
+
+struct CEmuQ5MOutput {
+    std::array<CEmuQ5MGain, 4> matrix; // from inputs 0-3
+    std::array<CEmuQ5MFilter, 8> bands;
+    CEmuQ5MFilter highPass;
+    CEmuQ5MFilter lowPass;
+    std::array<CEmuQ5MDynamic, 2> dynamics;
+    CEmuQ5MGain gain;
+    int32_t limThresholdRelative = 0, limAttack = 45000, limReleaseFactor = 16, limClipThreshold = 400,
+            limClipReleaseFactor = 16, limAutoMode = 1;
+    uint8_t limLock = 0;
+    int32_t delay = 0;
+    uint8_t delayLock = 0;
+};
+
+struct CEmuQ5MSettings {
+    std::array<CEmuQ5MInput, 4> inputs;
+    std::array<CEmuQ5MOutput, 8> outputs;
+    std::array<uint8_t, 256> header{};
+};
+
+class CEmuQ5M {
+public:
+    static constexpr int kSlots = 30;
+
+    // Every value of the current settings and of each stored preset starts distinct and valid (derived from its
+    // place), the first `storedPresets` slots hold presets.
+    CEmuQ5M(int32_t modelCode, std::array<uint8_t, 6> mac, std::string name, int storedPresets = 3);
+
+    // The model tables the emulated device answers with.
+    static int InputCount(int32_t model);
+    static int OutputCount(int32_t model);
+    // Bytes of parameter block 0-3 for a device with `inputs` inputs.
+    static size_t BlockSize(int inputs, int blockId);
+
+    // A configuration whose discovery answer is this device's information record.
+    CEmuDeviceConfig Config(const std::string& address) const;
+    // Installs the answers on the device (and keeps the device's default answers for everything else).
+    void Attach(CEmulatedDevice& device);
+
+    // --- State (copies; `preset` 0 = current settings, 1-30 = stored slot + 1)
+    CEmuQ5MSettings Settings(int preset) const;
+    void SetSettings(int preset, const CEmuQ5MSettings& settings);
+    bool IsStored(int slot) const;
+    std::vector<uint8_t> InfoRecord() const; // the 84 bytes
+    void SetFirmware(int32_t version);
+    void SetLockWord(uint32_t lockWord);
+    std::string Name() const;
+    // Raw level report words (57: the 56 every report carries, then the message error count).
+    void SetLevelWords(std::vector<int32_t> words);
+    // How many whole blocks (126) and headers (125) the program wrote, per preset number.
+    int BlocksWritten(int preset) const;
+    int HeadersWritten(int preset) const;
+
+    // --- Layouts, for tests that check the bytes
+    std::vector<uint8_t> EncodeBlock(const CEmuQ5MSettings& settings, int blockId) const;
+    // False when the data is not exactly the block's size.
+    bool DecodeBlock(CEmuQ5MSettings& settings, int blockId, const std::vector<uint8_t>& data) const;
+    std::vector<uint8_t> ChannelInfo(int channel) const;
+    // The model's level maximum (dynamic EQ and compressor) and limiter maximum, in 0.01 dB.
+    int32_t MaxLevel() const;
+    int32_t LimiterMaxLevel() const;
+
+private:
+    std::optional<std::vector<CEmuFrame>> Answer(const CEmuFrame& request);
+
+    int32_t m_model;
+    int m_inputs;
+    mutable std::mutex m_lock;
+    std::array<uint8_t, 84> m_info{};
+    std::array<CEmuQ5MSettings, kSlots + 1> m_settings;
+    std::array<uint8_t, kSlots> m_stored{};
+    std::vector<int32_t> m_levels;
+    std::array<int, kSlots + 1> m_blocksWritten{};
+    std::array<int, kSlots + 1> m_headersWritten{};
+};
