@@ -291,7 +291,7 @@ void CR7AControlPanel::ShowEQSection(bool show)
     ShowHeaderTexts(show);
     Show(m_showGlobalEQ, show);
     const CAppPreferences* preferences = ParamRouting::GetPreferences();
-    Show(m_firConfig, show && m_device->m_info.firmwareVersion > kFirFirmware && preferences != nullptr &&
+    Show(m_firConfig, show && m_device->GetFirmwareVersion() > kFirFirmware && preferences != nullptr &&
                           preferences->showFirConfiguration && !Restricted(kFirConfig) &&
                           (m_device->m_header.firParameter & 0x2) == 0 && m_selectedChannel >= inputs);
 }

@@ -388,7 +388,7 @@ void CR7AControlPanel::PaintSystem(const CIntRect& region)
         Label(CIntRect(info.left + S(5), info.top + S(5), info.right, info.top + S(5) + S(20)), 12, "Information",
               kLeft, kWhite);
         Label(CIntRect(info.left + S(5), info.top + S(30) + S(5), info.right - S(5), m_lockButton->GetControlRect().top),
-              10, std::string(), kLeft | TEXT_TOP, kWhite);
+              10, m_device->GetInfoText(), kLeft | TEXT_TOP, kWhite);
         if (m_upgradeFirmware->IsVisible()) {
             const int32_t v = m_owner != nullptr ? m_owner->GetNewestFirmwareVersionR7A() : 0;
             char text[64];
