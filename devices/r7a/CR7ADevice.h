@@ -231,7 +231,8 @@ private:
     CCore* m_core = nullptr;
 
     // ---- control panel ----
-    // Makes the panel through the maker, when one is set; the constructor's last step.
+    // Makes the panel through the maker, when one is set and none is made yet, on the user-interface thread only;
+    // the constructor's last step.
     void CreatePanel();
     // Declared last: the panel goes before the records its graphs draw from.
     std::unique_ptr<IR7APanel> m_panel;

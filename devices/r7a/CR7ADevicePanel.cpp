@@ -6,8 +6,6 @@
 #include "devices/r7a/IR7APanel.h"
 #include "platform/CPlatformApp.h"
 
-#include <cassert>
-
 namespace {
 
 CR7ADevice::PanelMaker& Maker()
@@ -22,16 +20,21 @@ void CR7ADevice::SetPanelMaker(PanelMaker maker) { Maker() = std::move(maker); }
 
 void CR7ADevice::CreatePanel()
 {
-    if (!Maker())
+    // A panel belongs to the user-interface thread. A device made elsewhere (handed over through the pending
+    // list) gets its panel when that thread first asks for it.
+    if (!Maker() || m_panel || !CPlatformApp::IsUiThread())
         return;
-    assert(CPlatformApp::IsUiThread() && "R7A devices are made on the user-interface thread, their panels too");
     m_panel = Maker()(*this, dynamic_cast<CCore*>(GetOwner()));
 }
 
-CBaseControlPanel* CR7ADevice::GetControlPanel() { return m_panel ? m_panel->GetControlPanel() : nullptr; }
+CBaseControlPanel* CR7ADevice::GetControlPanel()
+{
+    CreatePanel();
+    return m_panel ? m_panel->GetControlPanel() : nullptr;
+}
 
 void CR7ADevice::ShowControlPanel()
 {
-    if (CCore* core = dynamic_cast<CCore*>(GetOwner()); core != nullptr && m_panel)
+    if (CCore* core = dynamic_cast<CCore*>(GetOwner()); core != nullptr && GetControlPanel() != nullptr)
         core->ShowDevicePanel(m_panel->GetControlPanel());
 }
