@@ -2,6 +2,7 @@
 
 #include "app/CGoOnlineDlg.h"
 #include "app/CNewSnapshotDlg.h"
+#include "app/DevicePinCheck.h"
 #include "app/CStoreGlobalPresetDlg.h"
 #include "controls/CBaseControlPanel.h"
 #include "core/types/CIntRect.h"
@@ -65,4 +66,10 @@ bool CProgramUserInterface::AskGlobalPresetIndex(std::int32_t& preset)
         return false;
     preset = dialog.GetPresetIndex();
     return true;
+}
+
+bool CProgramUserInterface::CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected,
+                                           int maxDigits)
+{
+    return ::CheckDevicePin(device, prompt, expected, maxDigits);
 }

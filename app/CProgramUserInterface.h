@@ -17,4 +17,6 @@ public:
     bool AskGoOnlineChoice(bool& readFromDevices, bool& remember) override;
     SnapshotStoreChoice AskStoreSnapshot(const std::string& question) override;
     bool AskGlobalPresetIndex(std::int32_t& preset) override;
+    bool CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected,
+                        int maxDigits) override;
 };

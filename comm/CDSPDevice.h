@@ -92,10 +92,11 @@ protected:
     // other frame. Progress goes to the firmware window; completion only once the device confirmed the end.
     // A refusal ends the upload with a warning. UI thread, from the receive handler.
     bool HandleTransferAnswer(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
+    // Queues under the device mutex, for callers that do not hold it (the receive handlers, the UI).
+    void QueueLocked(std::unique_ptr<CDeviceMessage> message);
 
 private:
     bool IsModelWithoutAes() const { return m_type == kModelWithoutAesAndOutputDeq; }
-    void QueueLocked(std::unique_ptr<CDeviceMessage> message);
     void SendNextChunk();
     void PostFirmwareProgress(int progress);
     void FailUpload(const std::string& text);

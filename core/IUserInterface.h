@@ -8,6 +8,7 @@
 #include <vector>
 
 class CCore;
+class CDevice;
 class CIntRect;
 class CParamAddress;
 
@@ -55,6 +56,11 @@ public:
     // Asks for the preset number every device stores the global preset in;
     // false when the user cancelled.
     virtual bool AskGlobalPresetIndex(std::int32_t& preset) = 0;
+    // The program's one PIN check for a device: refused while the device's
+    // PIN entry is locked out, else the PIN dialog with the prompt; a wrong
+    // PIN is told, counted and fails. True only for the expected number.
+    virtual bool CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected,
+                                int maxDigits) = 0;
 
 protected:
     ~IUserInterface() = default;

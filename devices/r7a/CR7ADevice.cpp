@@ -11,6 +11,8 @@ namespace {
 constexpr std::int32_t kInfoVersion = 1;
 constexpr std::int32_t kDefaultSampleRate = 96000;
 constexpr std::uint8_t kDefaultStatus82 = 0x40;
+// The parts of a preset in the order they are sent: the header, then blocks 0, 1, 3, 4, 2.
+constexpr int kPresetSendOrder[] = {DEVCMD_SET_PRESET_HEADER, 0, 1, 3, 4, 2};
 
 } // namespace
 
@@ -154,6 +156,15 @@ void CR7ADevice::ApplySettingsImage(const CSnapshotEntry& image)
     }
     m_eqBypassAll.fill(0);
     m_eqBypassRestore.fill(0);
+    std::lock_guard lock(GetMutex());
+    QueuePresetSettings(0);
+}
+
+void CR7ADevice::QueuePresetSettings(int preset)
+{
+    for (int selector : kPresetSendOrder)
+        if (std::unique_ptr<CDeviceMessage> message = NewPresetBlockMessage(preset, selector))
+            QueueMessage(std::move(message));
 }
 
 // ---- counts and simple answers ----
@@ -175,12 +186,6 @@ int CR7ADevice::GetFamilyId() const { return FAMILY_ID; }
 int CR7ADevice::GetCurrentPreset() { return m_info.GetCurrentPresetIndex(); }
 std::uint32_t CR7ADevice::LockWord() const { return m_info.lockWord; }
 std::uint32_t CR7ADevice::PermissionWord() const { return m_info.permissionWord; }
-
-void CR7ADevice::Disconnect()
-{
-    // The panel shows the offline state once it exists; the base posts the disconnection.
-    CDSPDevice::Disconnect();
-}
 
 CParamAddress CR7ADevice::DeviceAddress(std::int32_t paramId) const
 {
@@ -217,9 +222,13 @@ void CR7ADevice::OnSessionStart(int connectMode)
     }
     SendName();
     std::lock_guard lock(GetMutex());
+    QueuePresetSettings(0);
     QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_INFO, 0, true));
     auto settingsSent = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, kSettingsSentCommand, 0, true);
     if (GetUsbHandle() != nullptr)
         settingsSent->SetTimeout(250);
     QueueMessage(std::move(settingsSent));
+    for (int slot = 0; slot < kPresetSlots; ++slot)
+        if (m_presetStored[std::size_t(slot)])
+            QueuePresetSettings(slot + 1);
 }

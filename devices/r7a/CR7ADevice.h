@@ -104,7 +104,6 @@ public:
     int GetInputCount() const override;
     int GetOutputCount() const override;
     bool IsChannelOverload(int channel) override;
-    void Disconnect() override;
     void OnBulkReply() override;
     int GetFirmwareVersion() override;
     bool IsFirmwareUpdateAvailable() override;
@@ -181,6 +180,8 @@ private:
     std::int32_t ConfigurationReplyWait() const;
     // A device-level address of this device.
     CParamAddress DeviceAddress(std::int32_t paramId) const;
+    // Queues the header and blocks 0, 1, 3, 4, 2 of preset number `preset` (0 = the current settings). Mutex held.
+    void QueuePresetSettings(int preset);
 
     // ---- parameter access ----
     enum class Section;

@@ -245,7 +245,8 @@ void CR7ADevice::OnLevelReport(std::int32_t length, const std::uint8_t* payload)
         }
         if (IsPanelOnPage(kPageMain))
             values.push_back(Hundredths(address(i, 10, 0), LevelOf(word(w + 1), 23)));
-        if (IsPanelOnPage(kPageDeq) /* and the panel's selected channel is i */)
+        // The panel's dynamic-EQ page shows the meters of its selected channel only; without a panel nobody does.
+        if (IsPanelOnPage(kPageDeq))
             for (int b = 0; b < kDeqBands; ++b)
                 values.push_back(Hundredths(address(i, 9, b), LevelOf(word(w + 2 + b), 24)));
     }
@@ -584,12 +585,13 @@ bool CR7ADevice::OnObjectMessage(CDeviceMessage* message)
     if (objectType == -1) {
         if (message->GetCommand() != DEVCMD_GET_INFO || !HasBytes(DEVCMD_GET_INFO, length, kChannelInfoSize))
             return false;
+        const bool wasApplying = m_applyingPreset;
         m_applyingPreset = true;
         if (IsInput(channel))
             ApplyInputInfo(channel, p);
         else
             ApplyOutputInfo(channel, p);
-        m_applyingPreset = false;
+        m_applyingPreset = wasApplying;
         return true;
     }
     ApplySingleObject(channel, objectType, length, p);
@@ -699,6 +701,7 @@ void CR7ADevice::ApplyOutputInfo(int channel, const std::uint8_t* p)
     sink.Apply(4, 5, 0, Int(p + 380), PVT_BOOL);
     sink.Apply(4, 7, 0, p[384], PVT_INDEX);
     // Matrix values from the device must not turn a crossover routing into a free one.
+    const bool wasRoutingEdit = m_routingEdit;
     m_routingEdit = true;
     for (int i = 0; i < GetInputCount() && i < kInputs; ++i) {
         const std::uint8_t* m = p + 388 + 16 * i;
@@ -706,7 +709,7 @@ void CR7ADevice::ApplyOutputInfo(int channel, const std::uint8_t* p)
         sink.Apply(1, 0, key, Int(m), PVT_HUNDREDTHS, i);
         sink.Apply(1, 1, key, m[12] != 0 ? 1 : 0, PVT_BOOL, i);
     }
-    m_routingEdit = false;
+    m_routingEdit = wasRoutingEdit; // the routing wizard may be open
     sink.Apply(2, 0, 0, Int(p + 452), PVT_DELAY);
     sink.Apply(2, 2, 0, p[460], PVT_INDEX);
 }

@@ -1,6 +1,7 @@
 // sondera-emulator: plays devices on loopback addresses until interrupted, for trying the program by hand.
 
 #include "tests/emulator/CEmuR7ADevice.h"
+#include "tests/emulator/CEmuRemoteStorage.h"
 #include "tests/emulator/CEmulator.h"
 
 #include <boost/asio/io_context.hpp>
@@ -45,6 +46,9 @@ A device whose model code is an R7A model (235, 240, 241, 301-306, 311-318, 320-
 device in its factory state: it answers the information, preset-list, preset-header, preset-data, FIR and
 channel requests from its own settings, keeps what the program sends it (name, headers, parameter blocks,
 FIR configuration, single-object changes, stored presets) and answers polls (111) with silent levels.
+
+A storage device (model 501 or 508) keeps the remote file it is sent (158 size, 159 chunks of 1024 bytes, 160 end,
+176 info image) and hands it back (161 info image, 162 chunks), for as long as the emulator runs.
 
 Point the program at it with SONDERA_DISCOVERY_ADDRESS=127.0.0.1 SONDERA_ADAPTERS=127.0.0.1, and
 SONDERA_DEVICE_PORT and SONDERA_DEVICE_TCP_PORT set to the ports printed at start.
@@ -102,10 +106,14 @@ int main(int argc, char** argv) {
             if (!info.empty())
                 config.infoRecord = info;
             auto& device = emulator.AddDevice(config);
-            if (config.infoRecord.size() >= 4 && CEmuR7ADevice::IsR7AModel(EmuGetInt32(config.infoRecord.data()))) {
+            const int32_t model = config.infoRecord.size() >= 4 ? EmuGetInt32(config.infoRecord.data()) : 0;
+            if (CEmuR7ADevice::IsR7AModel(model)) {
                 r7aDevices.push_back(std::make_unique<CEmuR7ADevice>(config.infoRecord));
                 r7aDevices.back()->Attach(device);
             }
+            // The storage models keep the remote file they are sent and hand it back.
+            if (model == 501 || model == 508)
+                device.SetRequestHandler(CEmuRemoteStorage().Handler());
         }
         std::printf("%d device(s) from %s, TCP port %u, discovery on 127.0.0.1:%u\n", devices,
                     CEmulator::DeviceAddress(0).c_str(), unsigned(emulator.TcpPort()),

@@ -2,6 +2,7 @@
 // start of a session in both modes, channel links, link behaviour, bulk-read progress and the gain report.
 #include "R7ADeviceFixture.h"
 
+#include "comm/dsp/BlockBytes.h"
 #include "core/CSnapshotEntry.h"
 #include "core/archive/CXPArchive.h"
 #include "devices/wall/CW3LDevice.h"
@@ -22,12 +23,37 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-// "<command>@<index>" per queued frame, head first.
+// "<command>@<index>" per frame; a preset header or block adds the preset number and the block it carries
+// (payload words 0 and 1), so that the parts of different presets tell apart.
+std::string Describe(std::int32_t command, std::int32_t index, const std::uint8_t* payload, std::int32_t length)
+{
+    std::string text = std::to_string(command) + "@" + std::to_string(index);
+    if ((command == DEVCMD_SET_PRESET_HEADER || command == DEVCMD_SET_BLOCK) && length >= 8) {
+        text += "/p" + std::to_string(block_bytes::GetInt(payload));
+        if (command == DEVCMD_SET_BLOCK)
+            text += "." + std::to_string(block_bytes::GetInt(payload + 4));
+    }
+    return text;
+}
+
 std::vector<std::string> Commands(const std::vector<QueuedFrame>& frames)
 {
     std::vector<std::string> out;
     for (const QueuedFrame& f : frames)
-        out.push_back(std::to_string(f.command) + "@" + std::to_string(f.index));
+        out.push_back(Describe(f.command, f.index, f.payload.data(), std::int32_t(f.payload.size())));
+    return out;
+}
+
+// The frames NewPresetBlockMessage builds for one preset, in the order a preset is sent, with the preset number
+// the header or block carries.
+std::vector<std::string> PresetFrames(CR7ADevice& device, int preset)
+{
+    std::vector<std::string> out;
+    for (int selector : {125, 0, 1, 3, 4, 2}) {
+        auto m = device.NewPresetBlockMessage(preset, selector);
+        if (m)
+            out.push_back(Describe(m->GetCommand(), m->GetIndex(), m->GetPayload(), m->GetLength()));
+    }
     return out;
 }
 
@@ -249,6 +275,7 @@ TEST_F(R7ADeviceTest, SettingsImageCarriesHeaderAndSettingsAndIsSentWhenApplied)
     EXPECT_EQ(StoredSettings(Settings()), settings);
     EXPECT_EQ(device->m_eqBypassAll[3], 0);
     EXPECT_EQ(device->m_eqBypassRestore[3], 0u);
+    EXPECT_EQ(Commands(TakeQueue()), PresetFrames(*device, 0));
 }
 
 TEST_F(R7ADeviceTest, AnImageOfAnotherFormLeavesTheSettings)
@@ -278,7 +305,11 @@ TEST_F(R7ADeviceTest, SendingSessionSendsNameCurrentSettingsAndEveryStoredPreset
     PresetStored(5) = 1;
     device->OnSessionStart(1);
     const auto frames = TakeQueue();
-    const auto expected = Concat({{"113@-1"}, {"104@-1", "124@-1"}});
+    const auto expected = Concat({{"113@-1"},
+                                  PresetFrames(*device, 0),
+                                  {"104@-1", "124@-1"},
+                                  PresetFrames(*device, 1),
+                                  PresetFrames(*device, 6)});
     EXPECT_THAT(Commands(frames), ElementsAreArray(expected));
 }
 

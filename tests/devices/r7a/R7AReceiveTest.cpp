@@ -9,8 +9,10 @@
 
 #include <boost/endian/conversion.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -142,6 +144,15 @@ TEST_F(R7AReceiveTest, FramesShorterThanTheirHandlerReadsChangeNothing)
             EXPECT_TRUE(window.Take().empty());
         }
     }
+}
+
+TEST_F(R7AReceiveTest, AShortFrameLeavesOneLineInTheLog)
+{
+    const std::string before = core.GetLog().GetContent();
+    Receive(DEVCMD_GET_PRESET_HEADER, Filled(3));
+    const std::string added = core.GetLog().GetContent().substr(before.size());
+    EXPECT_NE(added.find("R7A Stage: frame 119 ignored, 3 of 264 bytes"), std::string::npos) << added;
+    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1);
 }
 
 TEST_F(R7AReceiveTest, ShortChannelAndObjectFramesAreIgnored)
@@ -312,6 +323,74 @@ TEST_F(R7AReceiveTest, FirChunkFillsItsPartOfTheRightEnabledChannel)
     Receive(151, names.Get());
     EXPECT_EQ(Preset(0).firNames[2].GetStdString(), "Horn 2");
     EXPECT_FALSE(device->IsBulkReadBusy());
+}
+
+TEST_F(R7AReceiveTest, ADirectoryWithoutStoredPresetsStartsNoRead)
+{
+    Receive(DEVCMD_GET_PRESET_LIST, Bytes().Int(100).Zeros(100).Get());
+    EXPECT_TRUE(TakeQueue().empty());
+    EXPECT_FALSE(device->IsBulkReadBusy());
+}
+
+// ---- small device frames ----
+
+TEST_F(R7AReceiveTest, SmallDeviceFramesUpdateTheirRecordAndTellTheMainWindow)
+{
+    struct Row {
+        std::string name;
+        std::int32_t command;
+        std::vector<std::uint8_t> payload;
+        std::function<void(R7AReceiveTest&)> check;
+        std::vector<UINT> posted;
+        std::vector<std::int32_t> queued; // commands, head first
+    };
+    std::vector<std::uint8_t> status(60);
+    boost::endian::store_little_s32(status.data() + 56, 123456);
+    std::vector<std::uint8_t> info(84);
+    std::memcpy(info.data(), "Balcony", 7);
+    boost::endian::store_little_s32(info.data() + 64, 96000); // the sample rate the device object starts with
+    boost::endian::store_little_s32(info.data() + 68, 1);     // a system flag the system does not have
+    const std::vector<Row> rows = {
+        {"status report", DEVCMD_STATUS_REPORT, status,
+         [](R7AReceiveTest& t) { EXPECT_EQ(t.device->GetSerialNumber(), 123456); }, {WM_DEVICE_REPLY_128}, {}},
+        {"notification", DEVCMD_NOTIFY, Bytes().Int(9).Get(), nullptr, {WM_DEVICE_REPLY_129}, {}},
+        {"reply 156", 156, Bytes().Int(9).Get(), nullptr, {WM_DEVICE_REPLY_156}, {}},
+        {"input mode", 130, {0x05}, [](R7AReceiveTest& t) { EXPECT_EQ(t.Info().inputMode, 0x05); }, {}, {}},
+        {"lock word", DEVCMD_SET_LOCK, Bytes().Int(0x20000 | 77).Get(),
+         [](R7AReceiveTest& t) { EXPECT_TRUE(t.device->IsLocked()); }, {}, {}},
+        {"settings changed", DEVCMD_SETTINGS_CHANGED, {}, nullptr, {},
+         {DEVCMD_GET_PRESET_HEADER, 104, 104, 104, 104, 104, 104, 104, 104, 104, 104, 104, 104}},
+        {"information", DEVCMD_GET_INFO, Bytes().Int(kModel).Int(0).Raw(info.data(), info.size()).Get(),
+         [](R7AReceiveTest& t) { EXPECT_EQ(t.device->GetName(), "Balcony"); },
+         {WM_REFRESH_LEFT_PANE, WM_REFRESH_RIGHT_PANE}, {DEVCMD_SET_SYSTEM_FLAG}},
+        {"delete of the current preset", DEVCMD_DELETE_PRESET, Bytes().Int(4).Get(),
+         [](R7AReceiveTest& t) {
+             EXPECT_EQ(t.Info().currentPreset, 0);
+             EXPECT_EQ(t.PresetStored(4), 0);
+             EXPECT_EQ(t.PresetHeader(4).GetName(), "Preset 5");
+             EXPECT_EQ(t.PresetHeader(4).recallFlags, 0);
+         },
+         {WM_REFRESH_REMOTE_EDITORS}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PresetStored(4) = 1;
+        PresetHeader(4).SetName("Loud");
+        PresetHeader(4).recallFlags = 0x6;
+        Info().currentPreset = 0x85;
+        window.Take();
+        Receive(row.command, row.payload);
+        if (row.check)
+            row.check(*this);
+        std::vector<UINT> posted;
+        for (const auto& p : window.Take())
+            posted.push_back(p.id);
+        EXPECT_EQ(posted, row.posted);
+        std::vector<std::int32_t> queued;
+        for (const QueuedFrame& f : TakeQueue())
+            queued.push_back(f.command);
+        EXPECT_EQ(queued, row.queued);
+    }
 }
 
 // ---- channel answers and object frames ----
