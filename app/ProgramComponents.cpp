@@ -5,6 +5,7 @@
 #include "devices/q5m/Q5MFamily.h"
 #include "devices/q5m/panel/CQ5MTile.h"
 #include "devices/r7a/R7AFamily.h"
+#include "devices/r7a/panel/CR7AControlPanel.h"
 #include "devices/r7a/panel/CR7ATile.h"
 #include "devices/r7b/R7BFamily.h"
 #include "devices/r7b/panel/CR7BTile.h"
@@ -33,6 +34,7 @@ void RegisterProgramComponents()
     CQ5MTile::Register();
     CX9Tile::Register();
     CR7ATile::Register();
+    CR7AControlPanel::Register();
     CR7CTile::Register();
     CW3LTile::Register();
     CH8QTile::Register();

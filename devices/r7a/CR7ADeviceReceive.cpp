@@ -9,6 +9,7 @@
 #include "core/CCore.h"
 #include "core/Messages.h"
 #include "core/ParamRouting.h"
+#include "devices/r7a/IR7APanel.h"
 #include "devices/r7a/R7AParameterBlocks.h"
 #include "platform/CWindow.h"
 
@@ -97,10 +98,9 @@ void CR7ADevice::RepaintPanel(std::uint32_t message)
         PostToMainWindow(message, reinterpret_cast<std::uintptr_t>(panel));
 }
 
-bool CR7ADevice::IsPanelOnPage(int)
+bool CR7ADevice::IsPanelOnPage(int page)
 {
-    // The control panel tells its page once it exists; until then no page is shown.
-    return false;
+    return m_panel && m_panel->IsShown() && m_panel->GetCurrentPage() == page;
 }
 
 bool CR7ADevice::IsLockedSettingsSupported() const
