@@ -5,6 +5,7 @@
 #include "devices/q5m/Q5MFamily.h"
 #include "devices/q5m/panel/CQ5MTile.h"
 #include "devices/r7a/R7AFamily.h"
+#include "devices/q5m/panel/CQ5MControlPanel.h"
 #include "devices/r7a/panel/CR7AControlPanel.h"
 #include "devices/r7a/panel/CR7ATile.h"
 #include "devices/r7b/R7BFamily.h"
@@ -32,6 +33,7 @@ void RegisterProgramComponents()
 
     // Each family draws its devices with its own panel code.
     CQ5MTile::Register();
+    CQ5MControlPanel::Register();
     CX9Tile::Register();
     CR7ATile::Register();
     CR7AControlPanel::Register();

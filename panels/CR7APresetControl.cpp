@@ -16,6 +16,8 @@ constexpr int32_t kNameParamR7A = 17;
 constexpr int32_t kNameParamZKN52 = 15;
 constexpr int32_t kFlagParamR7A = 19;
 constexpr int32_t kFlagParamZKN52 = 17;
+constexpr int32_t kNameParamQ5M = 16;
+constexpr int32_t kFlagParamQ5M = 18;
 
 Gdiplus::RectF ToRectF(const CIntRect& r)
 {
@@ -44,10 +46,22 @@ CR7APresetControl::~CR7APresetControl() = default;
 
 bool CR7APresetControl::HasFlagBoxes() const
 {
-    return m_family == kFamilyR7A || m_family == kFamilyR7B || m_family == kFamilyZKN52;
+    return m_family == kFamilyQ5M || m_family == kFamilyR7A || m_family == kFamilyR7B || m_family == kFamilyZKN52;
 }
 
-int32_t CR7APresetControl::FlagParam() const { return m_family == kFamilyZKN52 ? kFlagParamZKN52 : kFlagParamR7A; }
+int32_t CR7APresetControl::FlagParam() const
+{
+    if (m_family == kFamilyQ5M)
+        return kFlagParamQ5M;
+    return m_family == kFamilyZKN52 ? kFlagParamZKN52 : kFlagParamR7A;
+}
+
+int32_t CR7APresetControl::NameParam() const
+{
+    if (m_family == kFamilyQ5M)
+        return kNameParamQ5M;
+    return m_family == kFamilyZKN52 ? kNameParamZKN52 : kNameParamR7A;
+}
 
 int32_t CR7APresetControl::FlagExtra(int32_t box) const
 {
@@ -124,7 +138,7 @@ bool CR7APresetControl::Matches(const CParamAddress* address) const
         return false;
     const int32_t id = address->GetParamId();
     return id == m_address.GetParamId() || (HasFlagBoxes() && id == FlagParam()) ||
-           id == (m_family == kFamilyZKN52 ? kNameParamZKN52 : kNameParamR7A);
+           id == NameParam();
 }
 
 CIntRect CR7APresetControl::OnParameterChanged(const CParamAddress* /*address*/)
@@ -216,7 +230,7 @@ bool CR7APresetControl::CanRenameRow(int32_t row) const
 {
     if (row < 0 || row >= m_rowCount)
         return false;
-    if (m_family != kFamilyR7A && m_family != kFamilyR7B && m_family != kFamilyZKN52)
+    if (!HasFlagBoxes())
         return false;
     return ParamRouting::GetParamValue(RowParam(m_address.GetParamId(), row, 1)).GetInt() == 1;
 }
@@ -231,7 +245,7 @@ void CR7APresetControl::CommitRename(const std::string& name)
 {
     if (m_editRow < 0 || m_editRow >= m_rowCount)
         return;
-    const CParamAddress target = RowParam(m_family == kFamilyZKN52 ? kNameParamZKN52 : kNameParamR7A, m_editRow, 0);
+    const CParamAddress target = RowParam(NameParam(), m_editRow, 0);
     std::vector<CIntRect> rects;
     ParamRouting::RecordUndoStep(target);
     ParamRouting::SetParamValue(CParamValue(target, name), CParamChange::FromPanel(m_parent, &rects));

@@ -8,16 +8,17 @@
 #include <vector>
 
 // The drawn list of a device's preset slots: one row per slot with its name ("--" for an empty one), the
-// selected slot highlighted, and on R7A, R7B and ZKN52 devices four flag boxes at the right end of each row
+// selected slot highlighted, and on Q5M, R7A, R7B and ZKN52 devices four flag boxes at the right end of each row
 // (the recall options of the slot) that a click toggles. A double click on the selected stored slot renames it
 // in place. It reads and writes only parameters of its device (device level, object type 0): the bound id with
 // the row as sub-index names the row (extra 1: the slot is stored), with the row count as sub-index the
-// selected slot. Shared by the R7A, R7B, R7C and ZKN52 panels; an R7C device's rows have no boxes. UI thread
+// selected slot. Shared by the Q5M, R7A, R7B, R7C and ZKN52 panels; an R7C device's rows have no boxes. UI thread
 // only.
 class CR7APresetControl : public CScrollableListControl
 {
 public:
     // Families whose rows carry flag boxes and where a new name goes.
+    static constexpr int kFamilyQ5M = 1;
     static constexpr int kFamilyR7A = 2;
     static constexpr int kFamilyR7B = 5;
     static constexpr int kFamilyZKN52 = 6;
@@ -62,6 +63,8 @@ private:
     // The parameter and extra word of box i of the family.
     int32_t FlagParam() const;
     int32_t FlagExtra(int32_t box) const;
+    // The parameter that takes a row's new name.
+    int32_t NameParam() const;
     // Toggles box i of the row through the model.
     void ToggleFlag(int32_t row, int32_t box, std::vector<CIntRect>* dirty);
 
