@@ -371,7 +371,8 @@ void CQ5MControlPanel::OnSampleRateChanged(int rate)
     Show(m_pageButtons[1], m_device->GetSampleRate() == kDeqRate && !Restricted(kInputDEQ | kOutputDEQ));
     const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
     Layout(&client);
-    if (m_owner != nullptr)
+    // Only a panel in a window has anything to repaint (the device tells its panel the rate when it is built).
+    if (m_owner != nullptr && IsShownInWindow())
         m_owner->PostMessageToMainWnd(WM_REPAINT_PANEL_WINDOW, reinterpret_cast<WPARAM>(GetControlPanel()), 0);
 }
 

@@ -6,7 +6,7 @@
 #include "controls/CGraphics.h"
 #include "controls/CPEQControl.h"
 #include "controls/CTextControl.h"
-#include "devices/r7a/panel/R7APanelImages.h"
+#include "devices/q5m/panel/Q5MPanelImages.h"
 #include "panels/CR7APresetControl.h"
 
 #include <cstdlib>
@@ -88,12 +88,12 @@ TEST_F(Q5MPanelTest, ChannelButtonsNameOutputsByLettersOnAmplifiersAndByNumbersE
 
 TEST_F(Q5MPanelTest, PanelsShareOnePictureSetThatGoesWithTheLast)
 {
-    const int before = R7APanelImages::GetHolderCount();
+    const int before = Q5MPanelImages::GetHolderCount();
     CQ5MDevice* first = Make(201);
-    EXPECT_EQ(R7APanelImages::GetHolderCount(), before + 1);
+    EXPECT_EQ(Q5MPanelImages::GetHolderCount(), before + 1);
     CQ5MDevice* second = Make(216);
-    EXPECT_EQ(R7APanelImages::GetHolderCount(), before + 2);
-    EXPECT_NE(R7APanelImages::Get(4023), nullptr);
+    EXPECT_EQ(Q5MPanelImages::GetHolderCount(), before + 2);
+    EXPECT_NE(Q5MPanelImages::Get(4023), nullptr);
     (void)first;
     (void)second;
 }
