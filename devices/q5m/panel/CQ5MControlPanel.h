@@ -201,8 +201,6 @@ private:
     void BuildDEQPage();
     void BuildDEQBands(DeqBandControls& bands);
     void BuildSystemAndPresets();
-    // The filter block of a channel's band (inputs 0-5 and 6 the high-pass; outputs 0-7, 8 high-, 9 low-pass).
-    const CFilterObj* FilterBlock(int channel, int band) const;
     void AddChannelDEQBands(int channel);
 
     // ---- visibility (CQ5MControlPanelPages.cpp) ----

@@ -288,25 +288,6 @@ void CQ5MControlPanel::BuildChannel(int ch)
     c.eqSummary->SetCurveColour(CColour(kCurveGrey));
 }
 
-const CFilterObj* CQ5MControlPanel::FilterBlock(int channel, int band) const
-{
-    CQ5MSettings& s = m_device->GetCurrentSettings();
-    const int inputs = m_device->GetInputCount();
-    if (channel < 0 || channel >= ChannelCount())
-        return nullptr;
-    if (channel < inputs) {
-        if (band >= 0 && band < CQ5MSettings::kInputBands)
-            return &s.InputBand(channel, band);
-        return band == CQ5MSettings::kInputBands ? &s.inputHighPass[std::size_t(channel)] : nullptr;
-    }
-    const int o = channel - inputs;
-    if (band >= 0 && band < CQ5MSettings::kOutputBands)
-        return &s.OutputBand(o, band);
-    if (band == CQ5MSettings::kOutputBands)
-        return &s.outputHighPass[std::size_t(o)];
-    return band == CQ5MSettings::kOutputBands + 1 ? &s.outputLowPass[std::size_t(o)] : nullptr;
-}
-
 void CQ5MControlPanel::BuildEQPage()
 {
     const uint32_t accent = GetAccentColour();
@@ -342,7 +323,7 @@ void CQ5MControlPanel::BuildEQPage()
                 MakeText(Address(ch, kFilter, 3, b), 40, 12800, kValueStyle, ScaleDpi(70), ScaleDpi(15), {1});
             c.bandBypass[std::size_t(b)] =
                 MakeButton(Address(ch, kFilter, 5, b), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
-            if (const CFilterObj* block = FilterBlock(ch, b)) {
+            if (const CFilterObj* block = m_device->GetFilterObject(ch, b)) {
                 c.peq->AddBand(block);
                 c.eqSummary->AddBand(block);
             }
@@ -351,10 +332,10 @@ void CQ5MControlPanel::BuildEQPage()
         const int hp = c.bands;
         const int last = input ? hp : hp + 1;
         for (int band = hp; band <= last; ++band)
-            if (const CFilterObj* block = FilterBlock(ch, band))
+            if (const CFilterObj* block = m_device->GetFilterObject(ch, band))
                 c.peq->AddBand(block);
         for (int band = hp; band <= last; ++band)
-            if (const CFilterObj* block = FilterBlock(ch, band))
+            if (const CFilterObj* block = m_device->GetFilterObject(ch, band))
                 c.eqSummary->AddBand(block);
 
         const CParamAddress hpType = Address(ch, kFilter, 4, hp);

@@ -85,7 +85,7 @@ void CQ5MControlPanel::ApplyTabRow(bool show)
     Show(m_limitersButton, show && !Restricted(kOutputLimiters));
     Show(m_pageButtons[0], show && !m_device->IsAllEQViewDisabled());
     Show(m_pageButtons[1],
-         show && m_device->GetSampleRate() == kDeqRate && !Restricted(kInputDEQ | kOutputDEQ));
+         show && m_device->GetSampleRate() == kDeqRate && !m_device->IsAllDEQViewDisabled());
     for (CBaseControl* control : std::initializer_list<CBaseControl*>{
              m_idButton, m_pageButtons[2], m_pageButtons[3], m_pageButtons[4], m_routingButton, m_logo, m_deviceName,
              m_routingModeText, m_presetNameText})
@@ -368,7 +368,7 @@ void CQ5MControlPanel::OnSampleRateChanged(int rate)
             if (type != nullptr && c.lpType != nullptr)
                 type->SetSteepSlopeTypes(rate == kDeqRate);
     }
-    Show(m_pageButtons[1], m_device->GetSampleRate() == kDeqRate && !Restricted(kInputDEQ | kOutputDEQ));
+    Show(m_pageButtons[1], m_device->GetSampleRate() == kDeqRate && !m_device->IsAllDEQViewDisabled());
     const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
     Layout(&client);
     // Only a panel in a window has anything to repaint (the device tells its panel the rate when it is built).

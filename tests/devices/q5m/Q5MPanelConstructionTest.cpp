@@ -46,6 +46,7 @@ TEST_F(Q5MPanelTest, PicturesOfEveryPage)
     static const char* const kNames[CQ5MControlPanel::kPages] = {"routing", "eq",     "deq",
                                                                  "presets", "system", "monitor"};
     CQ5MDevice* d = Make(201);
+    d->GetInfo().sampleRate = 48000;
     Show(d, 1000, 760);
     const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR");
     for (int page = 0; page < CQ5MControlPanel::kPages; ++page) {
