@@ -1,6 +1,7 @@
 #include "app/CProgramUserInterface.h"
 
 #include "app/CGoOnlineDlg.h"
+#include "app/CRoutingWizardSheet.h"
 #include "app/CNewSnapshotDlg.h"
 #include "app/DevicePinCheck.h"
 #include "app/CStoreGlobalPresetDlg.h"
@@ -72,4 +73,9 @@ bool CProgramUserInterface::CheckDevicePin(CDevice* device, const std::string& p
                                            int maxDigits)
 {
     return ::CheckDevicePin(device, prompt, expected, maxDigits);
+}
+
+void CProgramUserInterface::RunRoutingWizard(IRoutingWizardTarget& device)
+{
+    CRoutingWizardSheet::Run(device);
 }

@@ -19,4 +19,5 @@ public:
     bool AskGlobalPresetIndex(std::int32_t& preset) override;
     bool CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected,
                         int maxDigits) override;
+    void RunRoutingWizard(IRoutingWizardTarget& device) override;
 };
