@@ -32,16 +32,6 @@ CQ5MDevice::PanelMaker& PanelMakerSlot()
 constexpr std::int32_t kInputBandFrequencies[] = {6350, 12500, 25000, 50000, 100000, 200000};
 constexpr std::int32_t kOutputBandFrequencies[] = {6350, 12500, 25000, 50000, 100000, 200000, 400000, 800000};
 
-void SetCrossover(CFilterObj& filter, std::int32_t frequency, std::int32_t type, std::uint8_t bypass)
-{
-    filter.gain = 0;
-    filter.frequency = frequency;
-    filter.q = 100;
-    filter.type = type;
-    filter.flags = bypass;
-    filter.lockBits = 0;
-}
-
 } // namespace
 
 CQ5MDevice::CQ5MDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
@@ -266,7 +256,7 @@ void CQ5MDevice::SetDefaultSettings(CQ5MSettings& settings, CQ5MPresetHeader& he
     for (int i = 0; i < kMaxInputs; ++i) {
         for (int b = 0; b < CQ5MSettings::kInputBands; ++b)
             settings.InputBand(i, b).ResetToFrequency(kInputBandFrequencies[b]);
-        SetCrossover(settings.inputHighPass[std::size_t(i)], 1000, 108, 0);
+        settings.inputHighPass[std::size_t(i)].ResetToCrossover(1000, 108, false);
         for (int b = 0; b < CQ5MSettings::kDynamicBands; ++b)
             dynamicDefaults(settings.InputDynamicBand(i, b));
         CCompressorObj& compressor = settings.compressors[std::size_t(i)];
@@ -278,8 +268,8 @@ void CQ5MDevice::SetDefaultSettings(CQ5MSettings& settings, CQ5MPresetHeader& he
     for (int o = 0; o < kMaxOutputs; ++o) {
         for (int b = 0; b < CQ5MSettings::kOutputBands; ++b)
             settings.OutputBand(o, b).ResetToFrequency(kOutputBandFrequencies[b]);
-        SetCrossover(settings.outputHighPass[std::size_t(o)], 1000, 108, 0);
-        SetCrossover(settings.outputLowPass[std::size_t(o)], 2000000, 208, 1);
+        settings.outputHighPass[std::size_t(o)].ResetToCrossover(1000, 108, false);
+        settings.outputLowPass[std::size_t(o)].ResetToCrossover(2000000, 208, true);
         for (int b = 0; b < CQ5MSettings::kDynamicBands; ++b)
             dynamicDefaults(settings.OutputDynamicBand(o, b));
         CLimiterObj& limiter = settings.limiters[std::size_t(o)];

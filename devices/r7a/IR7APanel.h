@@ -42,9 +42,9 @@ public:
     // Shows the page: visibility of its sections, its controls current; pages 0 and 6 are laid out again.
     // Does not paint.
     virtual void ShowPage(int page) = 0;
-    // Applies the device's state (lock, permissions, routing and FIR settings) to the current page and returns
-    // what to repaint: nothing when no control was shown or hidden, the whole view otherwise. Values that
-    // changed repaint through their own notifications. Does not paint.
+    // Applies the device's state (lock, permissions, routing and FIR settings) and values to the current page
+    // and returns what to repaint: the whole view when a control was shown or hidden, else the controls whose
+    // values changed (nothing when none did). Does not paint.
     virtual std::vector<CIntRect> RefreshPage() = 0;
     virtual void SelectChannel(int channel) = 0;
     // Gives the sample rate to every channel's EQ graph and lays the panel out again at its size. Does not

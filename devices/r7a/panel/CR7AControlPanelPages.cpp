@@ -105,9 +105,15 @@ void CR7AControlPanel::ShowPage(int page)
     }
     ShowPageSections(page);
     m_currentList = &m_pages[std::size_t(page)];
+    RefreshCurrentList(nullptr);
+}
+
+void CR7AControlPanel::RefreshCurrentList(std::vector<CIntRect>* changed)
+{
     // What the page shows now is what the model holds now.
     for (CBaseControl* control : *m_currentList)
-        control->Refresh();
+        if (control->Refresh() && changed != nullptr && control->IsVisible())
+            changed->push_back(control->GetRedrawRect());
 }
 
 void CR7AControlPanel::ShowPageSections(int page)
@@ -155,16 +161,23 @@ std::vector<CIntRect> CR7AControlPanel::RefreshPage()
     const std::string lockCaption = m_lockButton->GetCaption();
 
     // The page is shown again over itself: sections, keyboard order and layout as the device's state says.
-    ShowPage(m_currentPage);
+    BuildTabOrder(m_currentPage);
+    if (m_currentPage == kPageMain || m_currentPage == kPageMonitor) {
+        const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
+        Layout(&client);
+    }
+    ShowPageSections(m_currentPage);
+    std::vector<CIntRect> values;
+    RefreshCurrentList(&values);
 
-    bool changed = channel != m_selectedChannel || lockCaption != m_lockButton->GetCaption();
-    for (std::size_t i = 0; i < list.size() && !changed; ++i)
-        changed = before[i].visible != list[i]->IsVisible() ||
-                  (before[i].visible && before[i].rect != list[i]->GetControlRect());
+    bool shownOrHidden = channel != m_selectedChannel || lockCaption != m_lockButton->GetCaption();
+    for (std::size_t i = 0; i < list.size() && !shownOrHidden; ++i)
+        shownOrHidden = before[i].visible != list[i]->IsVisible() ||
+                        (before[i].visible && before[i].rect != list[i]->GetControlRect());
     // A shown or hidden control changes the frames and labels painted around it as well.
-    if (!changed)
-        return {};
-    return {CIntRect(0, 0, m_viewWidth, m_viewHeight)};
+    if (shownOrHidden)
+        return {CIntRect(0, 0, m_viewWidth, m_viewHeight)};
+    return values;
 }
 
 void CR7AControlPanel::SelectChannel(int channel)
