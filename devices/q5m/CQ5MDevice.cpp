@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/archive/CXPArchive.h"
 #include "devices/q5m/IQ5MPanel.h"
+#include "platform/CPlatformApp.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -57,11 +58,18 @@ CQ5MDevice::CQ5MDevice(CCore* owner, std::int32_t type, std::int32_t key, const 
                            "Preset " + std::to_string(slot + 1));
     m_info.sampleRate = GetModelSampleRate();
     m_info.lockWord = 0;
-    if (PanelMakerSlot()) {
-        m_panel = PanelMakerSlot()(*this, owner);
-        if (m_panel)
-            m_panel->OnSampleRateChanged(m_info.sampleRate);
-    }
+    CreatePanel();
+}
+
+void CQ5MDevice::CreatePanel()
+{
+    // A panel belongs to the user-interface thread: its pages and layout change only there. A device made
+    // elsewhere (handed over through the pending list) gets its panel when that thread first asks for it.
+    if (!PanelMakerSlot() || m_panel || !CPlatformApp::IsUiThread())
+        return;
+    m_panel = PanelMakerSlot()(*this, m_core);
+    if (m_panel)
+        m_panel->OnSampleRateChanged(m_info.sampleRate);
 }
 
 CQ5MDevice::~CQ5MDevice() = default;
@@ -146,6 +154,7 @@ int CQ5MDevice::GetObjectIndexLimit() const
 
 CBaseControlPanel* CQ5MDevice::GetControlPanel()
 {
+    CreatePanel();
     return m_panel ? m_panel->GetControlPanel() : nullptr;
 }
 

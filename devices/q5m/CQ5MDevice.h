@@ -196,6 +196,8 @@ private:
     void ApplyFromDevice(const CParamValue& value);
     bool MonitorShown() const;
     bool MetersVisible() const;
+    // Makes the panel when a maker is installed and the caller is the user-interface thread.
+    void CreatePanel();
     bool PanelOnPage(int page) const;
     void RefreshPanelPage();
     void RepaintPanel();
