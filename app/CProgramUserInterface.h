@@ -17,4 +17,5 @@ public:
     bool AskGoOnlineChoice(bool& readFromDevices, bool& remember) override;
     SnapshotStoreChoice AskStoreSnapshot(const std::string& question) override;
     bool AskGlobalPresetIndex(std::int32_t& preset) override;
+    bool AskPin(CPinRequest& request) override;
 };

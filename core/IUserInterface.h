@@ -8,6 +8,7 @@
 #include <vector>
 
 class CCore;
+class CDevice;
 class CIntRect;
 class CParamAddress;
 
@@ -17,6 +18,23 @@ enum class SnapshotStoreChoice
     Cancel,
     CreateNew,
     Overwrite,
+};
+
+// A PIN question: the prompt, the two lock options (shown or not, ticked or not), the permission word that the
+// options' "Edit" button edits, the device asked about and the number of digits. The answers come back in the
+// same record.
+struct CPinRequest
+{
+    std::string prompt;
+    bool showRecallOption = false;
+    bool showRestrictedOption = false;
+    bool recallAllowed = false;
+    bool restrictedAllowed = false;
+    std::uint32_t permissions = 0;
+    CDevice* device = nullptr;
+    int maxDigits = 4;
+    // After OK: the PIN typed (never 0).
+    std::int32_t pin = 0;
 };
 
 // Everything the model asks of the user interface above it: its system
@@ -55,6 +73,12 @@ public:
     // Asks for the preset number every device stores the global preset in;
     // false when the user cancelled.
     virtual bool AskGlobalPresetIndex(std::int32_t& preset) = 0;
+    // The "Enter PIN" dialog; false when the user cancelled (or nothing can ask).
+    virtual bool AskPin(CPinRequest& request)
+    {
+        (void)request;
+        return false;
+    }
 
 protected:
     ~IUserInterface() = default;
