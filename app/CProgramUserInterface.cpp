@@ -3,6 +3,7 @@
 #include "app/CControlPanelPINDlg.h"
 #include "app/CGoOnlineDlg.h"
 #include "app/CNewSnapshotDlg.h"
+#include "app/DevicePinCheck.h"
 #include "app/CStoreGlobalPresetDlg.h"
 #include "controls/CBaseControlPanel.h"
 #include "core/types/CIntRect.h"
@@ -80,4 +81,10 @@ bool CProgramUserInterface::AskPin(CPinRequest& request)
     request.restrictedAllowed = dialog.IsRestrictedAccessAllowed();
     request.permissions = dialog.GetPermissions();
     return true;
+}
+
+bool CProgramUserInterface::CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected,
+                                           int maxDigits)
+{
+    return ::CheckDevicePin(device, prompt, expected, maxDigits);
 }

@@ -18,4 +18,6 @@ public:
     SnapshotStoreChoice AskStoreSnapshot(const std::string& question) override;
     bool AskGlobalPresetIndex(std::int32_t& preset) override;
     bool AskPin(CPinRequest& request) override;
+    bool CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected,
+                        int maxDigits) override;
 };

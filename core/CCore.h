@@ -369,6 +369,12 @@ public:
     int32_t GetRemoteFileDevice() const { return m_remoteFileDevice; }
     void SetRemoteFileDevice(int32_t key) { m_remoteFileDevice = key; }
     CRemoteFileLoadSaveInfo& GetRemoteFileProgress() { return m_remoteFileProgress; }
+    // Adds a new item to the selected page: code 63 a preset-recall button,
+    // 64 a gain change, 66 a source select, 68 meters (the add-item menu's
+    // command ids less 35000). Any other code, and a selection that names no
+    // basic page, add nothing. A page that already holds 20 items gets none,
+    // and the user is told. The item selection does not move. UI thread only.
+    void AddRemoteItem(int32_t code);
 
     // ---- state ----
 
@@ -432,6 +438,15 @@ private:
     void SetSystemProperty(const CParamValue& value);
     CParamValue GetSystemProperty(const CParamAddress& address);
     bool IsSystemPropertyAvailable(const CParamAddress& address);
+    // The remote-file properties, ids 37 to 101 of the system address.
+    void SetRemoteFileProperty(const CParamValue& value);
+    CParamValue GetRemoteFileProperty(const CParamAddress& address);
+    bool IsRemoteFilePropertyAvailable(const CParamAddress& address);
+    // Online, with at least one device that can store the remote file.
+    bool IsOnlineWithStorage() const;
+    // The remote-file panel rebuilds itself from the model, then the right
+    // pane is asked to repaint.
+    void RefreshRemoteFilePanelAndPane();
     // The commands behind the system properties that do more than one step.
     void DeleteCurrentDevice();
     void AddLinkOfKind(int32_t kind);

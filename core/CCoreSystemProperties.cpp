@@ -39,6 +39,12 @@ IShellCommands* ShellOf(CWindow* window)
     return dynamic_cast<IShellCommands*>(window);
 }
 
+// The remote-file panel's properties have a file of their own.
+bool IsRemoteFileId(int32_t id)
+{
+    return id >= SYSPROP_STORE_REMOTE_FILE && id <= SYSPROP_STORE_PROGRESS;
+}
+
 // Id 31 carries no name: a switch of the tool bar that works only offline.
 // Id 27, the other unnamed one, is never available.
 constexpr int32_t kOfflineOnlyId = 31;
@@ -54,6 +60,10 @@ void CCore::SetSystemProperty(const CParamValue& value)
 {
     assert(CPlatformApp::IsUiThread() && "system properties open dialogs and menus: set them on the UI thread");
     const CParamAddress& address = value.GetAddress();
+    if (IsRemoteFileId(address.GetParamId())) {
+        SetRemoteFileProperty(value);
+        return;
+    }
     switch (address.GetParamId()) {
     case SYSPROP_ONLINE:
         SetOnline(value.GetInt() != 0);
@@ -194,6 +204,8 @@ void CCore::SetSystemProperty(const CParamValue& value)
 CParamValue CCore::GetSystemProperty(const CParamAddress& address)
 {
     const int32_t id = address.GetParamId();
+    if (IsRemoteFileId(id))
+        return GetRemoteFileProperty(address);
     switch (id) {
     case SYSPROP_ONLINE:
         return BoolValue(address, m_online);
@@ -222,6 +234,8 @@ CParamValue CCore::GetSystemProperty(const CParamAddress& address)
 
 bool CCore::IsSystemPropertyAvailable(const CParamAddress& address)
 {
+    if (IsRemoteFileId(address.GetParamId()))
+        return IsRemoteFilePropertyAvailable(address);
     switch (address.GetParamId()) {
     case SYSPROP_ONLINE:
     case SYSPROP_SAVE_FILE:

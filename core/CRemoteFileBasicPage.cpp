@@ -4,6 +4,8 @@
 #include "core/CRemoteControlItemData.h"
 #include "core/archive/CXPArchive.h"
 
+#include <algorithm>
+
 namespace {
 // An item record is at least its kind word and its base record (version,
 // name length, colour record), so a count can be bounded before the loop.
@@ -23,6 +25,23 @@ void CRemoteFileBasicPage::AddItem(std::unique_ptr<CRemoteControlItemData> item)
 {
     if (item)
         m_items.push_back(std::move(item));
+}
+
+std::unique_ptr<CRemoteControlItemData> CRemoteFileBasicPage::TakeItem(unsigned index)
+{
+    if (index >= m_items.size())
+        return nullptr;
+    std::unique_ptr<CRemoteControlItemData> item = std::move(m_items[index]);
+    m_items.erase(m_items.begin() + index);
+    return item;
+}
+
+void CRemoteFileBasicPage::InsertItem(unsigned position, std::unique_ptr<CRemoteControlItemData> item)
+{
+    if (!item)
+        return;
+    const std::size_t at = std::min<std::size_t>(position, m_items.size());
+    m_items.insert(m_items.begin() + std::ptrdiff_t(at), std::move(item));
 }
 
 bool CRemoteFileBasicPage::Serialize(CXPArchive& ar)

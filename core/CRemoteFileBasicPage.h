@@ -22,6 +22,12 @@ public:
     CRemoteControlItemData* GetItem(unsigned index) const;
     // Takes ownership and appends; does not enforce the editor's limit.
     void AddItem(std::unique_ptr<CRemoteControlItemData> item);
+    // Takes the item out and hands it over; null when the index is not below
+    // the count.
+    std::unique_ptr<CRemoteControlItemData> TakeItem(unsigned index);
+    // Takes ownership and inserts before the position; a position past the
+    // end appends.
+    void InsertItem(unsigned position, std::unique_ptr<CRemoteControlItemData> item);
 
     // CRemoteFileBasePage
     bool Serialize(CXPArchive& ar) override;

@@ -4,7 +4,9 @@
 
 class CBaseControlPanel;
 class CDevice;
+class CItemTarget;
 class CMACAddress;
+class CPresetTarget;
 class CRack;
 
 // The system panels, each named for the model.
@@ -18,6 +20,19 @@ enum class SystemPanel
     Toolbar,
     Sidebar,
     SystemView,
+};
+
+// The editor lists of the remote-file panel, for the selected item of their kind.
+enum class RemoteEditorList
+{
+    PresetsRecalled,  // "Presets Recalled": the preset-recall item's targets
+    PresetsAvailable, // "Presets Available"
+    OutputsAvailable, // the outputs a source-select item may switch
+    States,           // the source-select item's states
+    SourcesAvailable, // the sources a state may take
+    StateSources,     // the selected state's sources
+    MetersVisible,    // "Meters Visible": the meters item's targets
+    MetersAvailable,  // "Meters Available"
 };
 
 // The system panels as the model drives them. The user interface makes them
@@ -55,6 +70,26 @@ public:
     virtual void RefreshRemoteFilePanel() = 0;
     // Drops the gain targets that refer to the device.
     virtual void RemoveDeviceGainTargets(const CDevice* device) = 0;
+    // The selected row of an editor list, -1 when it has no selection.
+    virtual std::int32_t GetRemoteListSelection(RemoteEditorList list) const = 0;
+    // The entry selected in "Presets Available"; false when none is.
+    virtual bool GetSelectedAvailablePreset(CPresetTarget& out) const = 0;
+    // The point selected in an available list (outputs, sources, meters);
+    // false when none is or the list holds no points.
+    virtual bool GetSelectedAvailablePoint(RemoteEditorList list, CItemTarget& out) const = 0;
+    // Refill the editor lists of the selected item of the kind named.
+    virtual void FillPresetRecallLists() = 0;
+    virtual void FillSourceSelectLists() = 0;
+    virtual void FillMetersLists() = 0;
+    // Edit the selected gain-change (source-select) item from the panel's
+    // own lists, then refill them.
+    virtual void AddSelectedGain() = 0;
+    virtual void RemoveSelectedGain() = 0;
+    virtual void RemoveSelectedOutput() = 0;
+    virtual void AddSourceSelectState() = 0;
+    // Index of the selected control item of the current page; -1 when the
+    // control list is empty.
+    virtual std::int32_t GetSelectedControlIndex() const = 0;
 
     // ---- system view ----
     // Drops the drawn objects of the device.

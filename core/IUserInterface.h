@@ -79,6 +79,11 @@ public:
         (void)request;
         return false;
     }
+    // The program's one PIN check for a device: refused while the device's
+    // PIN entry is locked out, else the PIN dialog with the prompt; a wrong
+    // PIN is told, counted and fails. True only for the expected number.
+    virtual bool CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected,
+                                int maxDigits) = 0;
 
 protected:
     ~IUserInterface() = default;

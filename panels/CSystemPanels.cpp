@@ -110,6 +110,61 @@ void CSystemPanels::RemoveDeviceGainTargets(const CDevice* device)
     m_remoteFile->RemoveDeviceGainTargets(device);
 }
 
+std::int32_t CSystemPanels::GetRemoteListSelection(RemoteEditorList list) const
+{
+    return m_remoteFile->GetListSelection(list);
+}
+
+bool CSystemPanels::GetSelectedAvailablePreset(CPresetTarget& out) const
+{
+    return m_remoteFile->GetSelectedAvailablePreset(out);
+}
+
+bool CSystemPanels::GetSelectedAvailablePoint(RemoteEditorList list, CItemTarget& out) const
+{
+    return m_remoteFile->GetSelectedAvailablePoint(list, out);
+}
+
+void CSystemPanels::FillPresetRecallLists()
+{
+    m_remoteFile->FillPresetRecallLists();
+}
+
+void CSystemPanels::FillSourceSelectLists()
+{
+    m_remoteFile->FillSourceSelectLists();
+}
+
+void CSystemPanels::FillMetersLists()
+{
+    m_remoteFile->FillMetersLists();
+}
+
+void CSystemPanels::AddSelectedGain()
+{
+    m_remoteFile->AddSelectedGain();
+}
+
+void CSystemPanels::RemoveSelectedGain()
+{
+    m_remoteFile->RemoveSelectedGain();
+}
+
+void CSystemPanels::RemoveSelectedOutput()
+{
+    m_remoteFile->RemoveSelectedOutput();
+}
+
+void CSystemPanels::AddSourceSelectState()
+{
+    m_remoteFile->AddSourceSelectState();
+}
+
+std::int32_t CSystemPanels::GetSelectedControlIndex() const
+{
+    return m_remoteFile->GetSelectedControlIndex();
+}
+
 void CSystemPanels::RemoveDeviceObjects(std::int32_t deviceKey)
 {
     m_systemView->RemoveDeviceObjects(deviceKey);

@@ -47,6 +47,17 @@ public:
     std::int32_t GetSelectedInLinkRow(bool channelList) const override;
     void RefreshRemoteFilePanel() override;
     void RemoveDeviceGainTargets(const CDevice* device) override;
+    std::int32_t GetRemoteListSelection(RemoteEditorList list) const override;
+    bool GetSelectedAvailablePreset(CPresetTarget& out) const override;
+    bool GetSelectedAvailablePoint(RemoteEditorList list, CItemTarget& out) const override;
+    void FillPresetRecallLists() override;
+    void FillSourceSelectLists() override;
+    void FillMetersLists() override;
+    void AddSelectedGain() override;
+    void RemoveSelectedGain() override;
+    void RemoveSelectedOutput() override;
+    void AddSourceSelectState() override;
+    std::int32_t GetSelectedControlIndex() const override;
     void RemoveDeviceObjects(std::int32_t deviceKey) override;
     void AddModuleObject(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t objectIndex) override;
     void RemoveModuleObject(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t objectIndex) override;

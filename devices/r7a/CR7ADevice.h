@@ -227,6 +227,8 @@ private:
     CParamValue GetDeviceCommand(const CParamAddress& address);
     bool IsDeviceCommandEditable(const CParamAddress& address);
     void UnlockWithPin();
+    // The shared PIN check against the lock word's PIN, under the wrong-PIN lock-out.
+    bool CheckPin(const std::string& prompt);
     void LockWithNewPin();
 
     // ---- parameter access ----

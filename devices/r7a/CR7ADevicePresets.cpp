@@ -31,8 +31,6 @@ constexpr std::uint32_t kAllowRecall = 0x10000;
 constexpr std::int32_t kPinDigits = 4;
 constexpr std::int32_t kModelWithFrontPanelRecall = 301;
 
-const char* const kLockOutText = "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.";
-
 std::unique_ptr<CDeviceMessage> NewDeviceMessage(std::int32_t command, const std::uint8_t* payload,
                                                  std::int32_t length, std::int32_t timeout)
 {
@@ -211,28 +209,17 @@ void CR7ADevice::RunLockCommand()
 
 void CR7ADevice::UnlockWithPin()
 {
-    if (IsPinLockedOut(this)) {
-        ShowWarning(0, kLockOutText);
+    if (!CheckPin("Enter PIN to unlock device"))
         return;
-    }
-    CPinRequest request;
-    request.prompt = "Enter PIN to unlock device";
-    request.permissions = m_info.permissionWord;
-    request.device = this;
-    request.maxDigits = kPinDigits;
-    if (!AskDevicePin(request))
-        return;
-    if (std::uint32_t(request.pin) != (m_info.lockWord & kPinMask)) {
-        ShowWarning(0, "Wrong PIN number");
-        if (m_core != nullptr)
-            m_core->RecordWrongPin(this);
-        return;
-    }
     m_info.lockWord &= ~kPinMask;
     QueueLocked(NewWordMessage(DEVCMD_SET_LOCK, std::int32_t(m_info.lockWord), 200));
     RepaintPanel(WM_REPAINT_PANEL_WINDOW);
-    if (m_core != nullptr)
-        m_core->ResetPinAttempts(this);
+}
+
+bool CR7ADevice::CheckPin(const std::string& prompt)
+{
+    IUserInterface* ui = IUserInterface::Get();
+    return ui != nullptr && ui->CheckDevicePin(this, prompt, std::int32_t(m_info.lockWord & kPinMask), kPinDigits);
 }
 
 void CR7ADevice::LockWithNewPin()
@@ -279,26 +266,7 @@ bool CR7ADevice::CheckPanelAccess()
 {
     if (!IsLocked() || (m_info.lockWord & kRestrictedAccess) != 0)
         return true;
-    if (IsPinLockedOut(this)) {
-        ShowWarning(0, kLockOutText);
-        return false;
-    }
-    CPinRequest request;
-    request.prompt = "Enter PIN number to open control panel";
-    request.permissions = m_info.permissionWord;
-    request.device = this;
-    request.maxDigits = kPinDigits;
-    if (!AskDevicePin(request))
-        return false;
-    if (std::uint32_t(request.pin) != (m_info.lockWord & kPinMask)) {
-        ShowWarning(0, "Wrong PIN number");
-        if (m_core != nullptr)
-            m_core->RecordWrongPin(this);
-        return false;
-    }
-    if (m_core != nullptr)
-        m_core->ResetPinAttempts(this);
-    return true;
+    return CheckPin("Enter PIN number to open control panel");
 }
 
 bool CR7ADevice::UploadFile(std::filesystem::path path)

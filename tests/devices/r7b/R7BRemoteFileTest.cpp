@@ -267,12 +267,14 @@ TEST_F(R7BRemoteFileTest, TheFileGoesToTheDeviceInChunksWithProgressAndComesBack
         const size_t chunksBefore = m_storage.ChunksReceived().size();
 
         const int refreshes = Refreshes();
+        const int infos = m_storage.InfoCount();
         CRemoteFileLoadSaveInfo& progress = m_core->GetRemoteFileProgress();
         m_device->BeginRemoteFileStore(edited, progress);
         EXPECT_EQ(progress.active, 1u);
         EXPECT_EQ(progress.total, uint32_t(c.chunks.size()));
         EXPECT_EQ(progress.done, 0u);
-        ASSERT_TRUE(RunUntil([&] { return Refreshes() > refreshes; }));
+        // Each acknowledged chunk repaints the progress too: the store ends with the info image.
+        ASSERT_TRUE(RunUntil([&] { return m_storage.InfoCount() == infos + 1 && Refreshes() > refreshes; }));
 
         // Each chunk once, in order, then the end and the info image of the file as prepared for this device.
         const auto chunks = m_storage.ChunksReceived();
@@ -281,6 +283,10 @@ TEST_F(R7BRemoteFileTest, TheFileGoesToTheDeviceInChunksWithProgressAndComesBack
         EXPECT_EQ(m_storage.Image(), StoreImage(edited));
         EXPECT_EQ(m_storage.Image().size(), c.imageBytes);
         EXPECT_EQ(m_storage.Info(), InfoImage(edited));
+        // Every acknowledged chunk was counted; the whole file is 100 %, which the progress keeps.
+        EXPECT_EQ(progress.active, 1u);
+        EXPECT_EQ(progress.done, uint32_t(c.chunks.size()));
+        EXPECT_EQ(progress.GetPercent(), 100u);
         EXPECT_TRUE(m_device->HasRemoteFile());
         const CRemoteFileInfo& held = m_device->GetRemoteFile()->GetInfo();
         EXPECT_EQ(held.storageDevice, kMac);
@@ -321,6 +327,7 @@ TEST_F(R7BRemoteFileTest, ARefusedChunkEndsTheStoreWhereItIs)
     EXPECT_EQ(m_storage.InfoCount(), 0);
     EXPECT_TRUE(m_storage.Image().empty());
     EXPECT_EQ(m_core->GetRemoteFileProgress().total, 3u);
+    EXPECT_EQ(m_core->GetRemoteFileProgress().done, 1u); // chunk 0 was taken, chunk 1 was not
 }
 
 TEST_F(R7BRemoteFileTest, ASecondAnswerToTheSameRequestMovesNothing)
