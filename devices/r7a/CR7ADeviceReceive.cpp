@@ -671,7 +671,8 @@ void CR7ADevice::ApplyInputInfo(int channel, const std::uint8_t* p)
         sink.Apply(6, 6, b, Int(d + 36), PVT_INTEGER);
         const auto mode = std::uint32_t(Int(d + 40));
         sink.Apply(6, 10, b, std::int32_t(mode & 0xFF), PVT_INDEX);
-        sink.Apply(6, 12, b, std::int32_t(mode & 0xF0000000u), PVT_INDEX);
+        // The band takes and reports its top four mode bits as a number 0-15, not in place.
+        sink.Apply(6, 12, b, std::int32_t(mode >> 28), PVT_INDEX);
     }
     for (int b = 0; b < kInputBands; ++b)
         sink.ApplyBand(b, p + 172 + 20 * b, false);

@@ -1,7 +1,8 @@
 // An R7A device of the model goes online against an emulated R7A device on loopback. Reading the device fills
 // the model with the device's information, presets and channel settings, and the device's own reports reach the
-// model. The emulator builds and reads its bytes from its own knowledge of the layouts, so these tests
-// cross-check the program's.
+// model; sending the file's settings leaves a second device holding exactly what the first one held. The
+// emulator builds and reads its bytes from its own knowledge of the layouts, so these tests cross-check the
+// program's.
 
 #include "comm/CReceivedFrameInbox.h"
 #include "core/CCore.h"
@@ -80,6 +81,7 @@ std::vector<Expected> ExpectedValues(const CEmuR7ASettings& s) {
             add(i, 6, 8, b, d.release);
             add(i, 6, 9, b, d.auxLevel);
             add(i, 6, 10, b, int32_t(d.mode & 0xFF));
+            add(i, 6, 12, b, int32_t(d.mode >> 28));
             flag(i, 6, 11, b, d.bypass != 0);
         }
         for (int b = 0; b < 8; ++b)
@@ -159,7 +161,9 @@ class R7AOnlineTest : public ::testing::Test {
 protected:
     R7AOnlineTest()
         : r7aA(kModel, kMac, "Stage Left"),
-          deviceA(Emulate(0, r7aA, kMac, "Stage Left")) {
+          r7aB(kModel, kMac, "Spare"),
+          deviceA(Emulate(0, r7aA, kMac, "Stage Left")),
+          deviceB(Emulate(1, r7aB, kMac, "Spare")) {
         m_environment.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(emulator.TcpPort()));
         CNetworkSettings::Reload();
         core.SetMainWindow(&window);
@@ -243,7 +247,9 @@ protected:
     ScopedEnvironment m_environment;
     CEmulator emulator;
     CEmuR7ADevice r7aA;
+    CEmuR7ADevice r7aB; // stands in for A's unit, at an address of its own
     CEmulatedDevice& deviceA;
+    CEmulatedDevice& deviceB;
     CCore core;
     CWindow window;
     CR7ADevice* device = nullptr;
@@ -293,7 +299,8 @@ TEST_F(R7AOnlineTest, ReadingTheDeviceFillsTheModelWithItsInformationPresetsAndC
 }
 
 // The device's own reports reach the model: a change made on the device itself makes the program read the
-// current header and every channel again, and a status report lands in the device's status record.
+// current header and every channel again, a status report lands in the device's status record and a level
+// report brings the device's message error count.
 TEST_F(R7AOnlineTest, TheDevicesOwnReportsReachTheModel) {
     ArrangeDeviceA();
     device->Connect(core.GetIoService(), 0);
@@ -314,6 +321,44 @@ TEST_F(R7AOnlineTest, TheDevicesOwnReportsReachTheModel) {
     r7aA.SetStatus(status);
     r7aA.SendStatusReport();
     ASSERT_TRUE(RunUntil([&] { return std::equal(status.begin(), status.end(), device->m_status.begin()); }));
+
+    // A level report with its 37th word carries the device's message error count.
+    std::vector<int32_t> levels(CEmuR7ADevice::kLevelWords, 0x400000);
+    levels.back() = 9;
+    r7aA.SetLevelWords(levels);
+    r7aA.SendLevelReport();
+    ASSERT_TRUE(RunUntil([&] { return device->m_messageErrorCount == 9; }));
+}
+
+TEST_F(R7AOnlineTest, SendingTheFilesSettingsLeavesTheDeviceHoldingThemByteForByte) {
+    ArrangeDeviceA();
+    device->Connect(core.GetIoService(), 0);
+    ASSERT_TRUE(RunUntil([&] { return ModelHoldsDeviceA(); })) << "the model never held device A's state";
+    device->Disconnect();
+    ASSERT_TRUE(RunUntil([&] { return deviceA.OpenConnections() == 0; }));
+
+    // The same model now goes online to device B and sends what it holds.
+    device->SetAddresses(deviceB.Address(), "127.0.0.1");
+    device->Connect(core.GetIoService(), 1);
+    auto holdsA = [&] {
+        for (int number : {0, 4, 58})
+            for (int b = 0; b < 5; ++b)
+                if (r7aB.Settings(number).WriteBlock(b) != r7aA.Settings(number).WriteBlock(b))
+                    return false;
+        return deviceB.CountCommand(124) == 1;
+    };
+    ASSERT_TRUE(RunUntil(holdsA)) << "device B never held device A's settings";
+
+    for (int number : {0, 4, 58}) {
+        EXPECT_EQ(r7aB.Header(number), r7aA.Header(number)) << "preset " << number;
+        for (int b = 0; b < 5; ++b)
+            EXPECT_EQ(r7aB.Settings(number).WriteBlock(b), r7aA.Settings(number).WriteBlock(b))
+                << "preset " << number << " block " << b;
+    }
+    for (int slot = 0; slot < CEmuR7ADevice::kPresetSlots; ++slot)
+        EXPECT_EQ(r7aB.IsStored(slot), slot == 3 || slot == 57) << slot;
+    const auto info = r7aB.Info();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(info.data())), "Stage Left");
 }
 
 } // namespace

@@ -148,6 +148,9 @@ TEST_F(R7AReceiveTest, FramesShorterThanTheirHandlerReadsChangeNothing)
 
 TEST_F(R7AReceiveTest, AShortFrameLeavesOneLineInTheLog)
 {
+    // The log reads its file, with what earlier tests of this process left there, on its first line; one line
+    // before the frame makes `before` hold all of that.
+    core.GetLog().WriteLine("Before the short frame");
     const std::string before = core.GetLog().GetContent();
     Receive(DEVCMD_GET_PRESET_HEADER, Filled(3));
     const std::string added = core.GetLog().GetContent().substr(before.size());
