@@ -6,6 +6,7 @@
 
 #include "core/CCore.h"
 #include "core/Messages.h"
+#include "devices/r7a/CR7AFIRConfigDlg.h"
 #include "devices/r7a/R7AParameterBlocks.h"
 
 #include <boost/endian/conversion.hpp>
@@ -34,6 +35,7 @@ enum Command : int {
     kLock = 32,
     kForceFlat = 35,
     kResetPeq = 36,
+    kFirConfig = 37,
     kLoadProgress = 38,
 };
 
@@ -148,6 +150,11 @@ void CR7ADevice::SetDeviceCommand(const CParamValue& value)
                               CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
         break;
     }
+    case kFirConfig: {
+        CR7AFIRConfigDlg dialog(this);
+        dialog.DoModal();
+        break;
+    }
     default:
         break;
     }
@@ -201,7 +208,8 @@ CParamValue CR7ADevice::GetDeviceCommand(const CParamAddress& a)
         return CParamValue(a, text);
     }
     case kForceFlat:
-    case kResetPeq: return CParamValue(a, 0, PVT_BOOL);
+    case kResetPeq:
+    case kFirConfig: return CParamValue(a, 0, PVT_BOOL);
     case kLoadProgress: return CParamValue(a, GetBulkReadPercent(), PVT_INDEX);
     default: return CParamValue();
     }
