@@ -27,6 +27,7 @@ public:
     void SetSmallFont(int32_t points) { m_fontSize = points; }
     int32_t GetItemCount() const { return int32_t(m_texts.size()); }
     const std::string& GetItemText(int32_t item) const { return m_texts.at(size_t(item)); }
+    int32_t GetItemValue(int32_t item) const { return m_values.at(size_t(item)); }
 
     // The item the current value selects: the first whose value (index parameter) or text (text parameter)
     // equals it; -1 for none. From the value Refresh read last.

@@ -16,25 +16,33 @@ CListNameEdit::~CListNameEdit()
 
 bool CListNameEdit::Open(CScrollableListControl* owner, int32_t row)
 {
+    return owner != nullptr && Open(owner, row, owner->CalcRowRect(row), owner->GetRowEditText(row));
+}
+
+bool CListNameEdit::Open(CScrollableListControl* owner, int32_t row, const CIntRect& r, const std::string& text,
+                         DWORD extraStyle, int maxChars)
+{
     if (m_editing || !owner || !owner->GetParent())
         return false;
     CBaseControlPanel* panel = owner->GetParent();
     CWnd* host = dynamic_cast<CWnd*>(panel->GetHost());
     if (!host || !host->IsWindow())
         return false;
-    // Over the row as the window shows it: panel coordinates less the panel's scroll position.
-    const CIntRect r = owner->CalcRowRect(row);
+    // Over the rectangle as the window shows it: panel coordinates less the panel's scroll position.
     const RECT rect{r.left - panel->GetScrollX(), r.top - panel->GetScrollY(), r.right - panel->GetScrollX(),
                     r.bottom - panel->GetScrollY()};
-    if (!Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, rect, host, IDC_NAME_EDIT))
+    if (!Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | extraStyle, rect, host,
+                IDC_NAME_EDIT))
         return false;
+    if (maxChars > 0)
+        SetLimitText(maxChars);
     m_owner = owner;
     m_row = row;
     m_commit = true;
     m_editing = true;
     m_font.CreatePointFont(owner->GetFont().size / 100 * 10, owner->GetFont().face);
     SetFont(&m_font);
-    SetWindowText(owner->GetRowText(row));
+    SetWindowText(text);
     SetFocus();
     SetSel(0, -1);
     return true;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/types/CIntRect.h"
 #include "platform/CEdit.h"
 #include "platform/CFont.h"
 
 #include <cstdint>
+#include <string>
 
 class CScrollableListControl;
 
@@ -22,6 +24,10 @@ public:
 
     // Opens the editor over the row as the window shows it. False when the host has no window or an edit is open.
     bool Open(CScrollableListControl* owner, int32_t row);
+    // The same over a rectangle of the list (panel coordinates) with the text given; extraStyle adds edit styles
+    // (ES_NUMBER for digits only) and maxChars, when not 0, limits the length.
+    bool Open(CScrollableListControl* owner, int32_t row, const CIntRect& rect, const std::string& text,
+              DWORD extraStyle = 0, int maxChars = 0);
     bool IsOpen() const { return m_editing; }
     int32_t GetRow() const { return m_row; }
     bool WillCommit() const { return m_commit; }

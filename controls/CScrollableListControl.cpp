@@ -56,6 +56,11 @@ std::string CScrollableListControl::GetRowText(int32_t) const
     return std::string();
 }
 
+std::string CScrollableListControl::GetRowEditText(int32_t row) const
+{
+    return GetRowText(row);
+}
+
 CIntRect CScrollableListControl::GetRowRect(int32_t row) const
 {
     return CalcRowRect(row);

@@ -26,6 +26,9 @@ public:
 
     virtual int32_t GetRowCount() const;
     virtual std::string GetRowText(int32_t row) const;
+    // What the name editor starts with for the row; GetRowText by default (lists that number their rows answer
+    // the name alone).
+    virtual std::string GetRowEditText(int32_t row) const;
     // Where the row's text goes; CalcRowRect by default.
     virtual CIntRect GetRowRect(int32_t row) const;
     // Paints one row: the selection behind the selected row, then its text.

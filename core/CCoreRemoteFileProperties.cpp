@@ -10,6 +10,7 @@
 #include "core/CCore.h"
 
 #include "comm/CDevice.h"
+#include "core/CImageHolder.h"
 #include "core/CRemoteControlItemData.h"
 #include "core/CRemoteFileBasicPage.h"
 #include "core/CUserInfo.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -66,6 +68,18 @@ bool ReadTypedPin(const std::string& text, int32_t& pin)
         return false;
     pin = int32_t(number);
     return true;
+}
+
+// Whether the file holds a picture the wall controller can show: a PNG or
+// JPEG that reads as an image, or an SVG document. The wall controller is
+// handed the bytes as they are, so a file that is neither must not reach it.
+bool IsReadableLogo(const std::string& path)
+{
+    if (CImageHolder(path).GetImage() != nullptr)
+        return true;
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.find("<svg") != std::string::npos;
 }
 
 // The lock code of the file a storage device holds, 0 when it holds none.
@@ -195,10 +209,12 @@ void CCore::SetRemoteFileProperty(const CParamValue& value)
         std::error_code error;
         const std::uintmax_t size = std::filesystem::file_size(*path, error);
         const bool opens = std::ifstream(*path, std::ios::binary).is_open();
-        if (opens && !error && size <= kMaxLogoBytes)
-            m_remoteFile.GetLogo().LoadFromFile(*path);
-        else
+        if (!opens || error || size > kMaxLogoBytes)
             ShowWarning(0, "Logo file cannot exceed " + std::to_string(kMaxLogoBytes / 1024) + "kB");
+        else if (!IsReadableLogo(*path))
+            ShowWarning(0, "Logo file is not a PNG, JPG or SVG image");
+        else
+            m_remoteFile.GetLogo().LoadFromFile(*path);
         post();
         break;
     }

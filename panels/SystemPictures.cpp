@@ -127,6 +127,17 @@ std::unique_ptr<Gdiplus::Bitmap> Draw(std::uint32_t id)
         c.Switch("MUTE", 0xFF3A3A3A, 0xFFC0C0C0);
         return std::move(c.bitmap);
     }
+    case 4104:   // "Add" under an upward arrow
+    case 4105: { // "Remove" over a downward arrow
+        Canvas c(60, 24);
+        const bool add = id == 4104;
+        const REAL tip = add ? 2.0f : 22.0f, base = add ? 9.0f : 15.0f;
+        const Gdiplus::PointF arrow[3] = {{24, base}, {36, base}, {30, tip}};
+        const Gdiplus::SolidBrush brush{Gdiplus::Color(kLine)};
+        c.g.FillPolygon(&brush, arrow, 3);
+        c.Text(add ? "Add" : "Remove", 6.5f, 0xFFFFFFFF, Gdiplus::RectF(0, add ? 9.0f : 0.0f, 60, 15));
+        return std::move(c.bitmap);
+    }
     case 4074: {
         Canvas c(47, 20);
         c.Text("SONDERA", 7.0f, 0xFFFFFFFF, Gdiplus::RectF(0, 0, 47, 20));

@@ -551,7 +551,10 @@ TEST(RemoteFileProperties, EachPropertyIsAvailableReadsAndSetsAsThePanelExpects)
 {
     CScratchFolder folder;
     const std::filesystem::path logo = folder / "new-logo.png";
-    std::ofstream(logo, std::ios::binary) << std::string(51200, 'L');
+    // A picture of exactly the largest size a logo may have: an SVG document padded with blanks.
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\">";
+    svg += std::string(51200 - svg.size() - 6, ' ') + "</svg>";
+    std::ofstream(logo, std::ios::binary) << svg;
     const std::vector<Row> rows = Rows(logo);
 
     // Every id of the remote-file panel has its row, once.

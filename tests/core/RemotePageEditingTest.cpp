@@ -165,7 +165,8 @@ TEST_F(RemotePageEditingTest, MovingAnItemPutsItWhereAskedAndSelectsThatPlace)
         {3, 0, {"A", "B", "C", "D"}, 0},
         {1, 2, {"A", "C", "B", "D"}, 2},
         {9, 1, {"A", "C", "B", "D"}, 1},      // nothing selected: only the selection moves
-        {3, 50, {"A", "C", "B", "D"}, 50},    // past the end: the item stays last
+        {3, 50, {"A", "C", "B", "D"}, 3},     // past the end: the item stays last, and the panel's
+                                              // refresh pulls the selection back to it
         {0, -4, {"A", "C", "B", "D"}, -4},    // before the start: it stays first
     };
     for (const Case& c : cases) {

@@ -1,0 +1,87 @@
+#include "panels/CRemotePageListControl.h"
+
+#include "controls/CBaseControlPanel.h"
+#include "controls/CGraphics.h"
+#include "core/CCore.h"
+#include "core/SystemProperties.h"
+#include "platform/Graphics.h"
+#include "platform/Pen.h"
+#include "platform/SolidBrush.h"
+
+namespace {
+
+constexpr int32_t kBox = 14; // access box width at 96 dpi
+
+CParamAddress AccessAddress(int32_t page, int32_t user)
+{
+    return CParamAddress(CParamAddress::kSystemKey, 0, 0, SYSPROP_PAGE_USER_ACCESS, page, user);
+}
+
+} // namespace
+
+CRemotePageListControl::CRemotePageListControl(CBaseControlPanel* parent, const CParamAddress* selectionAddress,
+                                               int32_t left, int32_t top, int32_t right, int32_t bottom)
+    : CRemoteNameListControl(parent, selectionAddress, SYSPROP_REMOTE_PAGE_LIST, SYSPROP_REMOTE_PAGE_NAME, 0, left,
+                             top, right, bottom)
+{
+}
+
+CRemotePageListControl::~CRemotePageListControl() = default;
+
+int32_t CRemotePageListControl::GetRowCount() const
+{
+    CCore* core = GetCore();
+    return core != nullptr ? core->GetRemoteFile().GetPageCount() : 0;
+}
+
+int32_t CRemotePageListControl::GetUserCount() const
+{
+    CCore* core = GetCore();
+    return core != nullptr ? core->GetRemoteFile().GetUserCount() : 0;
+}
+
+CIntRect CRemotePageListControl::GetRowRect(int32_t row) const
+{
+    CIntRect r = CalcRowRect(row);
+    r.right -= ScaleDpi(1) + GetUserCount() * ScaleDpi(kBox);
+    r.Normalize();
+    return r;
+}
+
+CIntRect CRemotePageListControl::GetAccessBoxRect(int32_t row, int32_t user) const
+{
+    const CIntRect r = CalcRowRect(row);
+    const int32_t left = r.right - ScaleDpi(1) - (GetUserCount() - user) * ScaleDpi(kBox);
+    return CIntRect(left, r.top, left + ScaleDpi(kBox), r.bottom);
+}
+
+bool CRemotePageListControl::HasAccess(int32_t row, int32_t user) const
+{
+    CCore* core = GetCore();
+    return core != nullptr && core->GetParamValue(AccessAddress(row, user)).GetInt() == 1;
+}
+
+void CRemotePageListControl::DrawRow(CDC* dc, CGraphics* graphics, int32_t row)
+{
+    CScrollableListControl::DrawRow(dc, graphics, row);
+    Gdiplus::Graphics* g = graphics->Get();
+    Gdiplus::Pen pen(Gdiplus::Color(m_textColour.GetARGB()), 1.0f);
+    pen.SetAlignment(Gdiplus::PenAlignmentInset);
+    pen.SetLineCap(Gdiplus::LineCapRound, Gdiplus::LineCapRound);
+    const Gdiplus::SolidBrush fill(Gdiplus::Color(m_textColour.GetARGB()));
+    for (int32_t user = 0; user < GetUserCount(); ++user) {
+        const CIntRect box = GetAccessBoxRect(row, user);
+        graphics->Check(g->DrawRectangle(&pen, Gdiplus::REAL(box.left), Gdiplus::REAL(box.top),
+                                         Gdiplus::REAL(box.Width()), Gdiplus::REAL(box.Height())));
+        if (HasAccess(row, user))
+            graphics->Check(g->FillRectangle(&fill, Gdiplus::REAL(box.left + 2), Gdiplus::REAL(box.top + 2),
+                                             Gdiplus::REAL(box.Width() - 4), Gdiplus::REAL(box.Height() - 4)));
+    }
+}
+
+void CRemotePageListControl::OnRowPress(int32_t row, const CIntPoint& point, std::vector<CIntRect>* dirty)
+{
+    for (int32_t user = 0; user < GetUserCount(); ++user)
+        if (GetAccessBoxRect(row, user).PtInRect(point))
+            ChangeValue(CParamValue(AccessAddress(row, user), HasAccess(row, user) ? 0 : 1, PVT_BOOL), dirty, false);
+}
