@@ -2,6 +2,7 @@
 
 #include "app/CControlPanelPINDlg.h"
 #include "app/CGoOnlineDlg.h"
+#include "app/CRoutingWizardSheet.h"
 #include "app/CNewSnapshotDlg.h"
 #include "app/DevicePinCheck.h"
 #include "app/CStoreGlobalPresetDlg.h"
@@ -87,4 +88,9 @@ bool CProgramUserInterface::CheckDevicePin(CDevice* device, const std::string& p
                                            int maxDigits)
 {
     return ::CheckDevicePin(device, prompt, expected, maxDigits);
+}
+
+void CProgramUserInterface::RunRoutingWizard(IRoutingWizardTarget& device)
+{
+    CRoutingWizardSheet::Run(device);
 }

@@ -20,4 +20,5 @@ public:
     bool AskPin(CPinRequest& request) override;
     bool CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected,
                         int maxDigits) override;
+    void RunRoutingWizard(IRoutingWizardTarget& device) override;
 };

@@ -11,6 +11,7 @@ class CCore;
 class CDevice;
 class CIntRect;
 class CParamAddress;
+class IRoutingWizardTarget;
 
 // The answer to "overwrite the selected snapshot or create a new one?".
 enum class SnapshotStoreChoice
@@ -84,6 +85,8 @@ public:
     // PIN is told, counted and fails. True only for the expected number.
     virtual bool CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected,
                                 int maxDigits) = 0;
+    // The routing wizard of a device, run modally; the device takes the result itself.
+    virtual void RunRoutingWizard(IRoutingWizardTarget& device) = 0;
 
 protected:
     ~IUserInterface() = default;

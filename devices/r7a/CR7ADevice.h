@@ -2,6 +2,7 @@
 
 #include "comm/CDSPDevice.h"
 #include "comm/CDeviceInfoRecord.h"
+#include "core/IRoutingWizardTarget.h"
 #include "core/Messages.h"
 #include "devices/r7a/CR7APresetHeader.h"
 #include "devices/r7a/CR7ASettings.h"
@@ -24,7 +25,7 @@ class CFilterObj;
 //
 // Threads: the records belong to the user-interface thread, where the receive handlers run too. The device mutex
 // guards the send queue: every QueueMessage is made under it.
-class CR7ADevice : public CDSPDevice
+class CR7ADevice : public CDSPDevice, public IRoutingWizardTarget
 {
 public:
     static constexpr int FAMILY_ID = 2;
@@ -110,6 +111,33 @@ public:
     void ListMutes(std::vector<CItemTarget>& list) override;
     void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
     void OnSessionStart(int connectMode) override;
+    // Loudspeaker modules: the confirmation lists every output a load changes (link groups included) and a load
+    // onto linked outputs is refused with a message. The load writes the assigned outputs and their link-group
+    // members under the device mutex and queues the header and the output blocks; a module with more channels
+    // than the assignment table is not loaded. UI thread.
+    bool CanLoadModule(int channelCount, const ModuleChannels& channels) override;
+    void LoadModule(std::vector<std::uint8_t> moduleData, const ModuleChannels& channels, bool unlocked) override;
+    bool AreChannelsUnlinked(const ModuleChannels& channels) override;
+
+    // ---- routing wizard (UI thread) ----
+    // Sets the routing-edit flag, runs the wizard through the user interface and clears the flag.
+    void OpenRoutingWizard();
+    // Copies one channel's blocks onto another of the same side in the current settings, without messages;
+    // matrix gains, FIR coefficients and names stay. Nothing for channels of different sides or outside 0-11.
+    void CopyChannelSettings(int source, int target);
+
+    // IRoutingWizardTarget
+    CDevice& GetWizardDevice() override { return *this; }
+    std::int32_t GetRoutingMode() const override { return m_header.routingMode; }
+    RoutingLinkMasks GetLinkMasks() const override { return m_header.linkMasks; }
+    bool IsSixOutputAmplifier() const override { return false; }
+    int GetFilterTypeCount() const override { return 12; }
+    void SetRoutingEdit(bool editing) override { m_routingEdit = editing; }
+    // Mutes every output at once, then rewrites the current settings (reset, crossover, matrix, mode, links,
+    // link-group copies) and sends them whole. Outputs stay muted.
+    void ApplyRoutingWizard(std::int32_t mode, const RoutingLinkMasks& masks, const CRoutingWizardData& data,
+                            bool applyCrossover, bool reset) override;
+    void NameChannelsForRoutingMode() override;
 
     // ---- records: plain values that the family's code reads and writes directly ----
     CDeviceInfoRecord m_info;

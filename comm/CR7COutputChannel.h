@@ -1,0 +1,46 @@
+#pragma once
+// One output channel of the family whose outputs carry their own source slots and FIR filter: EQ bands,
+// crossover filters, two-band limiter, gain, delay, source slots and 1024 FIR taps. Loudspeaker modules carry
+// one per module channel, whichever family loads them, so it lives beside the device base. A plain value (about
+// 4 KB: prefer the heap for many).
+
+#include "comm/dsp/CDBLimiterObj.h"
+#include "comm/dsp/CDelayObj.h"
+#include "comm/dsp/CFilterDynObj.h"
+#include "comm/dsp/CFilterObj.h"
+#include "comm/dsp/CGainObj.h"
+#include "comm/dsp/CMeterObj.h"
+#include "comm/dsp/CSourceSelectObj.h"
+#include "core/types/CUTF8String.h"
+
+#include <array>
+#include <cstdint>
+
+class CXPArchive;
+
+class CR7COutputChannel
+{
+public:
+    static constexpr int kBands = 16;
+    static constexpr int kSources = 8;
+    static constexpr int kFirTaps = 1024;
+
+    CR7COutputChannel();
+    // The channel's defaults; FIR taps, FIR name and lock bindings stay.
+    void SetDefaults();
+    // Version 1: bands, high-pass, low-pass, limiter, gain, delay, source gains, source selects, FIR taps, FIR
+    // name. Another version reads nothing further; a short archive keeps what was read.
+    void Serialize(CXPArchive& archive);
+
+    std::array<CFilterDynObj, kBands> bands;
+    CFilterObj highPass;
+    CFilterObj lowPass;
+    CDBLimiterObj limiter;
+    CGainObj gain;
+    CDelayObj delay;
+    std::array<CGainObj, kSources> sourceGains;
+    std::array<CSourceSelectObj, kSources> sourceSelects;
+    std::array<std::int32_t, kFirTaps> firCoefficients{};
+    CUTF8String firName;
+    CMeterObj levelMeter;
+};

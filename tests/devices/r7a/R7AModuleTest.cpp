@@ -1,0 +1,184 @@
+// Loudspeaker modules loaded into an R7A device: the assignment dialog, the device's confirmation and refusal, and
+// what lands in the assigned outputs and their link groups.
+
+#include "app/CChannelAssignmentDlg.h"
+#include "comm/CR7COutputChannel.h"
+#include "comm/CR7COutputLocks.h"
+#include "core/CLibraryModule.h"
+#include "core/archive/CXPArchive.h"
+#include "tests/devices/r7a/R7ADeviceFixture.h"
+#include "tests/support/ScopedModalScript.h"
+
+namespace {
+
+// One channel of a test module: its record, lock record and name.
+struct ModuleChannel {
+    CR7COutputChannel channel;
+    CR7COutputLocks locks;
+    std::string name;
+};
+
+ModuleChannel Channel(int seed, const std::string& name)
+{
+    ModuleChannel m;
+    m.channel.SetDefaults();
+    m.channel.gain.gain = -100 * seed;
+    m.channel.delay.delay = 1000 * seed;
+    m.channel.highPass.frequency = 4000 * seed;
+    m.channel.lowPass.frequency = 100000 * seed;
+    m.channel.lowPass.flags = 0;
+    m.channel.bands[3].gain = 50 * seed;
+    m.channel.bands[3].frequency = 50000 + seed;
+    m.channel.limiter.maxLevel = 2200;
+    m.channel.limiter.threshold1 = 2200 - 300 * seed;
+    m.channel.limiter.attack1 = 20000 + seed;
+    for (int t = 0; t < CR7COutputChannel::kFirTaps; ++t)
+        m.channel.firCoefficients[std::size_t(t)] = seed * 100000 + t;
+    m.name = name;
+    return m;
+}
+
+// The bytes the module loader hands over: the loader's two words, then the module's archive image.
+std::vector<std::uint8_t> ModuleData(std::vector<ModuleChannel> channels, int statedCount = -1)
+{
+    CLibraryModule record;
+    record.displayName = "Cabinet";
+    record.channelCount = statedCount < 0 ? int(channels.size()) : statedCount;
+    for (std::size_t k = 0; k < channels.size() && k < record.channelNames.size(); ++k)
+        record.channelNames[k] = channels[k].name;
+    CXPArchive image;
+    record.Serialize(image);
+    for (ModuleChannel& c : channels)
+        c.locks.Serialize(image);
+    for (ModuleChannel& c : channels)
+        c.channel.Serialize(image);
+    const std::vector<char> bytes = image.ReadAll();
+    std::vector<std::uint8_t> data(8);
+    data[0] = 1;
+    const auto n = std::uint32_t(bytes.size());
+    for (int b = 0; b < 4; ++b)
+        data[std::size_t(4 + b)] = std::uint8_t(n >> (8 * b));
+    data.insert(data.end(), bytes.begin(), bytes.end());
+    return data;
+}
+
+ModuleChannels Assign(std::initializer_list<int> outputs)
+{
+    ModuleChannels channels;
+    channels.fill(-1);
+    std::size_t k = 0;
+    for (int o : outputs)
+        channels[k++] = o;
+    return channels;
+}
+
+using R7AModuleTest = R7ADeviceTest;
+
+TEST_F(R7AModuleTest, AModuleFromTheAssignmentDialogLandsInItsOutputsWithLocksFirAndNames)
+{
+    ModuleChannel low = Channel(1, "Low frequency driver");
+    ModuleChannel high = Channel(2, "High");
+    low.locks.limiter.flags = 0x80000000u;
+    low.locks.gain.flags = 0x2;
+    high.locks.bands[3].flags = 0x20;
+    Settings().OutputPeq(6, 2).lockBits = 0x80; // an earlier lock a module without one clears
+    TakeQueue();
+
+    CLibraryModule record;
+    record.displayName = "Cabinet";
+    record.channelCount = 2;
+    record.channelNames[0] = low.name;
+    record.channelNames[1] = high.name;
+    {
+        ScopedModalScript script;
+        script->ExpectDialog({CDialogAction::Select(CChannelAssignmentDlg::IDC_FIRST_LIST, 3),
+                              CDialogAction::Select(CChannelAssignmentDlg::IDC_FIRST_LIST + 1, 6)});
+        script->ExpectMessageBox(IDOK);
+        CChannelAssignmentDlg dialog(device, ModuleData({low, high}), record, true);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        ASSERT_EQ(script->Asked().size(), 2u);
+        EXPECT_EQ(script->Asked()[1].text, "Loading this module will overwrite any changes made to the following "
+                                           "output channels:\nChannel 3\nChannel 7\n");
+    }
+
+    struct Row {
+        int output;
+        const ModuleChannel& module;
+        int seed;
+    };
+    for (const Row& row : {Row{2, low, 1}, Row{6, high, 2}}) {
+        SCOPED_TRACE(row.output);
+        const auto c = std::size_t(4 + row.output);
+        const auto o = std::size_t(row.output);
+        EXPECT_EQ(Settings().gains[c].gain, -100 * row.seed);
+        EXPECT_EQ(Settings().gains[c].layout, CGainObj::kFullLayout);
+        EXPECT_EQ(Settings().delays[c].delay, 1000 * row.seed);
+        EXPECT_EQ(Settings().outputHighPass[o].frequency, 4000 * row.seed);
+        EXPECT_EQ(Settings().outputLowPass[o].frequency, 100000 * row.seed);
+        EXPECT_EQ(Settings().OutputPeq(row.output, 3).gain, 50 * row.seed);
+        EXPECT_EQ(Settings().limiters[o].threshold, 2200 - 300 * row.seed);
+        EXPECT_EQ(Settings().limiters[o].attack, 20000 + row.seed);
+        EXPECT_EQ(Settings().firCoefficients[o * 1024 + 1023], row.seed * 100000 + 1023);
+    }
+    EXPECT_EQ(Header().GetChannelName(6), "Low frequen") << "eleven characters at most";
+    EXPECT_EQ(Header().GetChannelName(10), "High");
+    EXPECT_EQ(Settings().limiters[2].lockBits, 0x80);
+    EXPECT_EQ(Settings().gains[6].lockBits, 0x1);
+    EXPECT_EQ(Settings().limiters[6].lockBits, 0);
+    EXPECT_EQ(Settings().OutputPeq(6, 3).lockBits, 0x80);
+    EXPECT_EQ(Settings().OutputPeq(6, 2).lockBits, 0) << "a lock word of 0 clears the earlier lock";
+    EXPECT_EQ(Settings().gains[4].gain, 0) << "outputs without a module channel stay";
+
+    std::vector<std::int32_t> sent;
+    for (const QueuedFrame& frame : TakeQueue())
+        sent.push_back(frame.command == DEVCMD_SET_BLOCK ? frame.payload[4] : frame.command);
+    EXPECT_EQ(sent, (std::vector<std::int32_t>{DEVCMD_SET_PRESET_HEADER, 3, 4, 2}));
+}
+
+TEST_F(R7AModuleTest, AnOutputsLinkGroupTakesTheModuleToo)
+{
+    Header().linkMasks[5] = 0x22; // outputs 2 and 6
+    Header().linkMasks[9] = 0x22;
+    {
+        ScopedModalScript script;
+        script->ExpectMessageBox(IDCANCEL);
+        EXPECT_FALSE(device->CanLoadModule(1, Assign({1})));
+        EXPECT_EQ(script->Asked()[0].text, "Loading this module will overwrite any changes made to the following "
+                                           "output channels:\nChannel 2\nChannel 6\n");
+    }
+    device->LoadModule(ModuleData({Channel(3, "Mid")}), Assign({1}), true);
+    EXPECT_EQ(Settings().gains[9].gain, -300);
+    EXPECT_EQ(Settings().outputHighPass[5].frequency, 12000);
+    EXPECT_EQ(Settings().limiters[5].threshold, Settings().limiters[1].threshold);
+    EXPECT_EQ(Header().GetChannelName(9), "Mid");
+    EXPECT_EQ(Settings().firCoefficients[5 * 1024], 0) << "FIR taps stay with the assigned output";
+}
+
+TEST_F(R7AModuleTest, LinkedAssignedOutputsAndOversizedModulesAreRefused)
+{
+    Header().linkMasks[5] = 0x22;
+    Header().linkMasks[9] = 0x22;
+    {
+        ScopedModalScript script;
+        script->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(device->CanLoadModule(2, Assign({1, 5})));
+        EXPECT_EQ(script->Asked()[0].text,
+                  "Cannot load module as 2 or more of the selected channels are linked together.\n");
+        EXPECT_EQ(script->Asked()[0].type & MB_TYPEMASK, MB_OK);
+    }
+    EXPECT_FALSE(device->AreChannelsUnlinked(Assign({1, 5})));
+    EXPECT_TRUE(device->AreChannelsUnlinked(Assign({1, 2})));
+
+    EXPECT_FALSE(device->CanLoadModule(7, Assign({0, 1, 2, 3, 4, 6})));
+    std::vector<ModuleChannel> seven;
+    for (int k = 0; k < 7; ++k)
+        seven.push_back(Channel(k + 1, "C"));
+    const CR7ASettings before = Settings();
+    TakeQueue();
+    device->LoadModule(ModuleData(seven, 7), Assign({0, 2, 3, 4, 6, 7}), true);
+    for (int o = 0; o < 8; ++o)
+        EXPECT_EQ(Settings().gains[std::size_t(4 + o)].gain, before.gains[std::size_t(4 + o)].gain) << o;
+    EXPECT_TRUE(TakeQueue().empty());
+}
+
+} // namespace
