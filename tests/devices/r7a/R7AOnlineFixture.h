@@ -68,13 +68,23 @@ protected:
         ASSERT_TRUE(Settle());
     }
     bool RunUntil(const std::function<bool()>& done) { return CPlatformApp::ProcessEventsUntil(done, 20000); }
-    // Every queued message sent and answered.
+    bool Idle()
+    {
+        std::lock_guard lock(device->GetMutex());
+        return !device->IsBulkReadBusy() && device->GetQueue().empty() && !device->GetInFlight();
+    }
+    // Every queued message sent and answered, and every answer handled: an answer can wait in the inbox after
+    // the connection let go of its request, and handling it may queue more.
     bool Settle()
     {
-        return RunUntil([&] {
-            std::lock_guard lock(device->GetMutex());
-            return !device->IsBulkReadBusy() && device->GetQueue().empty() && !device->GetInFlight();
-        });
+        for (int round = 0; round < 100; ++round) {
+            if (!RunUntil([&] { return Idle(); }))
+                return false;
+            CReceivedFrameInbox::Instance().DeliverPending();
+            if (Idle())
+                return true;
+        }
+        return false;
     }
     // The device-level commands the emulator received, keep-alives and polls left out.
     std::vector<std::int32_t> ReceivedCommands() const
