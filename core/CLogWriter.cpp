@@ -10,6 +10,7 @@
 void CLogWriter::SetPath(const std::filesystem::path& path) {
     std::lock_guard lock(m_mutex);
     m_path = path;
+    m_loaded = false;
 }
 
 void CLogWriter::SetSizeLimit(uint32_t kilobytes) {
@@ -24,7 +25,21 @@ void CLogWriter::SetClock(LocalClock clock) {
 
 std::string CLogWriter::GetContent() const {
     std::lock_guard lock(m_mutex);
+    LoadOnce();
     return m_content;
+}
+
+// The file is read once, when the log is first read or written in this run, and goes before any line written while
+// there was no path yet; from then on the memory copy is the truth and the file follows it.
+void CLogWriter::LoadOnce() const {
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    if (m_path.empty())
+        return;
+    std::ifstream in(m_path, std::ios::binary);
+    if (in)
+        m_content.insert(0, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
 void CLogWriter::WriteLine(const std::string& text) {
@@ -32,13 +47,7 @@ void CLogWriter::WriteLine(const std::string& text) {
     if (m_sizeLimitKB == 0)
         return;
 
-    // The file is read once, on the first line of this run; from then on the
-    // memory copy is the truth and the file follows it.
-    if (m_content.empty() && !m_path.empty()) {
-        std::ifstream in(m_path, std::ios::binary);
-        if (in)
-            m_content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    LoadOnce();
 
     // "2024-Jan-05 14:03:07": the simple form, whole seconds only.
     const boost::posix_time::ptime now = m_clock();

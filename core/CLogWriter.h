@@ -36,9 +36,11 @@ public:
 
 private:
     void TrimToLimit();
+    void LoadOnce() const;
 
     mutable std::mutex m_mutex;
-    std::string m_content;
+    mutable std::string m_content;
+    mutable bool m_loaded = false;
     uint32_t m_sizeLimitKB = kDefaultSizeLimitKB;
     std::filesystem::path m_path;
     LocalClock m_clock = CurrentLocalTime;

@@ -1,5 +1,7 @@
 #include "devices/q5m/CQ5MDevice.h"
 
+#include "comm/GainReport.h"
+#include "comm/dsp/DynamicsLimits.h"
 #include "core/CCore.h"
 #include "core/CSnapshotEntry.h"
 #include "core/Messages.h"
@@ -109,7 +111,7 @@ std::int32_t CQ5MDevice::GetModelSampleRate(std::int32_t model)
 
 std::int32_t CQ5MDevice::GetModelMaxLevel() const
 {
-    return m_type == 216 ? 1000 : 2200;
+    return dynamics::ModelMaxLevel(m_type);
 }
 
 std::int32_t CQ5MDevice::GetLimiterMaxLevel() const
@@ -309,14 +311,20 @@ int CQ5MDevice::GetLinkBehaviour(const CParamAddress& address)
 
 bool CQ5MDevice::AreChannelsLinked(int a, int b) const
 {
-    const bool bothInputs = a >= 0 && a < kMaxInputs && b >= 0 && b < kMaxInputs;
-    const bool bothOutputs = a >= kMaxInputs && a < CQ5MSettings::kChannels && b >= kMaxInputs &&
-                             b < CQ5MSettings::kChannels;
-    if (bothInputs)
-        return (m_currentHeader.linkMasks[std::size_t(a)] >> b & 1) != 0;
-    if (bothOutputs)
-        return (m_currentHeader.linkMasks[std::size_t(a)] >> (b - kMaxInputs) & 1) != 0;
-    return false;
+    return m_currentHeader.AreChannelsLinked(a, b);
+}
+
+void CQ5MDevice::SendGainReport()
+{
+    std::array<std::int32_t, 12> channelGains{};
+    for (int c = 0; c < CQ5MSettings::kChannels; ++c)
+        channelGains[std::size_t(c)] = m_currentSettings.gains[std::size_t(c)].gain;
+    std::array<std::int32_t, 32> matrixGains{};
+    for (int o = 0; o < kMaxOutputs; ++o)
+        for (int i = 0; i < kMaxInputs; ++i)
+            matrixGains[std::size_t(o * kMaxInputs + i)] = m_currentSettings.MatrixGain(i, o).gain;
+    const std::vector<std::uint8_t> report = BuildGainReport(m_type, m_mac, channelGains, matrixGains);
+    BroadcastToRemoteControllers(int(report.size()), report.data());
 }
 
 // ---- information text ----

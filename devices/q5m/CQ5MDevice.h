@@ -62,6 +62,11 @@ public:
     bool HasAESInputs() const;
     bool HasAESOutputs() const;
     bool IsLockedSettingsSupported() const;
+    // Both dynamic-EQ sections are hidden by restricted access.
+    bool IsAllDEQViewDisabled() { return IsInputDEQAndGEQViewDisabled(); }
+    // The filter block of the current settings the panel's EQ graphs draw: inputs bands 0-5 and the high-pass
+    // filter at 6; outputs bands 0-7, the high-pass filter at 8 and the low-pass filter at 9; null otherwise.
+    CFilterObj* GetFilterObject(int channel, int band);
 
     // ---- records ----
     const CDeviceInfoRecord& GetInfo() const { return m_info; }
@@ -99,6 +104,11 @@ public:
 
     // Queues DEVCMD_SET_NAME with the device's name. Takes the device mutex.
     void SendName();
+    // Queues the channel names and routing mode (DEVCMD_SET_ROUTING), then the link masks (DEVCMD_SET_LINKS), of
+    // the current header. Takes the device mutex.
+    void SendRouting();
+    // Tells the wall controllers the channel and matrix gains. UI thread.
+    void SendGainReport();
 
     // "IP : ...\n" lines of the System page.
     std::string GetInformationText() const;
@@ -127,6 +137,14 @@ public:
     void EndRoutingEdit() override;
     int GetFamilyId() const override;
     std::string GetChannelName(int channel) override;
+    bool IsChannelOverload(int channel) override;
+    void Disconnect() override;
+    std::string GetPresetLabel(int preset) override;
+    void ListPresets(std::vector<CPresetTarget>& list) override;
+    std::string GetGainLabel(int channel, int secondIndex, int kindWord) override;
+    int ListGains(std::vector<CItemTarget>& list, int group) override;
+    std::string GetMuteLabel(int channel, int secondIndex, int kindWord) override;
+    void ListMutes(std::vector<CItemTarget>& list) override;
     int GetLinkBehaviour(const CParamAddress& address) override;
     void RecallPreset(int preset) override;
     int GetCurrentPreset() override;
@@ -170,6 +188,7 @@ private:
     std::unique_ptr<CDeviceMessage> Request(std::int32_t index, std::int32_t command, std::int32_t value) const;
     std::int32_t BridgeTimeout(std::int32_t bridge, std::int32_t network) const;
     void ClearChannelFlags();
+    std::string PointLabel(int channel, int input, int kind, const char* matrix, const char* invalid);
     void WriteSessionSettings();
 
     // Parameter access.

@@ -90,6 +90,11 @@ CProcObj* CQ5MDevice::FindBlock(const CParamAddress& a)
     }
 }
 
+CFilterObj* CQ5MDevice::GetFilterObject(int channel, int band)
+{
+    return static_cast<CFilterObj*>(FindBlock(CParamAddress(m_key, channel, 3, 0, band, 0)));
+}
+
 // The control-panel permission section of a user's change on `channel`: its edit or view test.
 bool CQ5MDevice::EditRefused(const CParamAddress& a, int channel)
 {
@@ -195,6 +200,7 @@ void CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keep
             break;
         if (m_currentHeader.routingMode > 1 && !m_routingEditActive) {
             m_currentHeader.routingMode = 1;
+            SendRouting();
             RefreshPanelPage();
             RepaintPanel();
         }
@@ -218,6 +224,8 @@ void CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keep
     }
     for (const CParamValue& changed : changes)
         notify(changed);
+    if (sendToDevice && (type == 0 || type == 1) && a.GetParamId() == 0)
+        SendGainReport();
     if (!(type == 0 && a.GetParamId() == 1) && !IsMeter(type) && !m_applyingDeviceData)
         SetPresetModified(true);
     QueueIfOnline(std::move(message), sendToDevice, keepUnmerged);
@@ -369,8 +377,10 @@ void CQ5MDevice::SetCommand(const CParamValue& value)
     case kIdChannelName: {
         const int channel = a.GetObjectType();
         // The field keeps 11 characters and its terminator.
-        if (channel >= 0 && channel < CQ5MSettings::kChannels)
+        if (channel >= 0 && channel < CQ5MSettings::kChannels) {
             m_currentHeader.SetChannelName(channel, value.GetText().substr(0, 12));
+            SendRouting();
+        }
         break;
     }
     case kIdIOMode:

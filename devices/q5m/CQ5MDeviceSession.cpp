@@ -4,6 +4,8 @@
 #include "core/Messages.h"
 #include "devices/q5m/IQ5MPanel.h"
 
+#include <vector>
+
 namespace {
 
 constexpr std::int32_t DEVCMD_SETTINGS_WRITTEN = 124;
@@ -82,6 +84,25 @@ void CQ5MDevice::SendName()
     auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_NAME, 54, payload);
     message->SetTimeout(BridgeTimeout(500, 50));
     QueueLocked(std::move(message));
+}
+
+void CQ5MDevice::SendRouting()
+{
+    // int32 145 (the bytes that follow), the twelve 12-byte channel names, the routing mode.
+    std::vector<std::uint8_t> routing = {145, 0, 0, 0};
+    for (const auto& name : m_currentHeader.channelNames)
+        routing.insert(routing.end(), name.begin(), name.end());
+    routing.push_back(m_currentHeader.routingMode);
+    auto routingMessage = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_ROUTING, std::int32_t(routing.size()),
+                                                           routing.data());
+    routingMessage->SetTimeout(BridgeTimeout(500, 50));
+    const auto& masks = m_currentHeader.linkMasks;
+    auto linksMessage =
+        std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_LINKS, std::int32_t(masks.size()), masks.data());
+    linksMessage->SetTimeout(BridgeTimeout(500, 50));
+    std::lock_guard guard(GetMutex());
+    QueueMessage(std::move(routingMessage));
+    QueueMessage(std::move(linksMessage));
 }
 
 void CQ5MDevice::RecallPreset(int slot)

@@ -134,4 +134,28 @@ TEST_F(CLogWriterTest, LinesFromSeveralThreadsArriveWhole) {
     EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), kThreads * kLines);
 }
 
+TEST_F(CLogWriterTest, ContentShowsAnEarlierRunsLinesBeforeAnythingIsWritten) {
+    {
+        std::ofstream out(m_path, std::ios::binary);
+        out << "old line\r\n";
+    }
+    EXPECT_EQ(m_log.GetContent(), "old line\r\n");
+    m_log.WriteLine("new line");
+    EXPECT_EQ(m_log.GetContent(), "old line\r\n2024-Jan-05 14:03:07 - new line\r\n");
+    EXPECT_EQ(ReadFile(m_path), m_log.GetContent());
+}
+
+TEST_F(CLogWriterTest, LinesWrittenBeforeThePathIsSetFollowTheFilesLines) {
+    {
+        std::ofstream out(m_path, std::ios::binary);
+        out << "old line\r\n";
+    }
+    CLogWriter log;
+    log.SetClock([] { return time_from_string("2024-01-05 14:03:07"); });
+    log.WriteLine("early");
+    log.SetPath(m_path);
+    log.WriteLine("late");
+    EXPECT_EQ(ReadFile(m_path), "old line\r\n2024-Jan-05 14:03:07 - early\r\n2024-Jan-05 14:03:07 - late\r\n");
+}
+
 } // namespace

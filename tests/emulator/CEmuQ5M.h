@@ -84,6 +84,8 @@ public:
     // place), the first `storedPresets` slots hold presets.
     CEmuQ5M(int32_t modelCode, std::array<uint8_t, 6> mac, std::string name, int storedPresets = 3);
 
+    // A model of the family with inputs (a code of the family without inputs names no product).
+    static bool IsQ5MModel(int32_t model) { return InputCount(model) > 0; }
     // The model tables the emulated device answers with.
     static int InputCount(int32_t model);
     static int OutputCount(int32_t model);

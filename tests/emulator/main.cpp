@@ -1,5 +1,6 @@
 // sondera-emulator: plays devices on loopback addresses until interrupted, for trying the program by hand.
 
+#include "tests/emulator/CEmuQ5M.h"
 #include "tests/emulator/CEmuR7ADevice.h"
 #include "tests/emulator/CEmuRemoteStorage.h"
 #include "tests/emulator/CEmulator.h"
@@ -7,6 +8,8 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +49,11 @@ A device whose model code is an R7A model (235, 240, 241, 301-306, 311-318, 320-
 device in its factory state: it answers the information, preset-list, preset-header, preset-data, FIR and
 channel requests from its own settings, keeps what the program sends it (name, headers, parameter blocks,
 FIR configuration, single-object changes, stored presets) and answers polls (111) with silent levels.
+
+A device whose model code is a Q5M model with inputs (201, 202, 204, 206, 207, 209-211, 213-218, 220-222, 224,
+225, 228, 230-233, 236, 237, 239, 242, 243) plays a whole Q5M device with three stored presets: it answers the
+information, channel, preset-list, preset-header and preset-data requests from its own settings, keeps the
+name, headers and parameter blocks the program sends and answers polls (111) with silent levels.
 
 A storage device (model 501 or 508) keeps the remote file it is sent (158 size, 159 chunks of 1024 bytes, 160 end,
 176 info image) and hands it back (161 info image, 162 chunks), for as long as the emulator runs.
@@ -101,6 +109,7 @@ int main(int argc, char** argv) {
 
         CEmulator emulator{uint16_t(tcpPort), uint16_t(discoveryPort)};
         std::vector<std::unique_ptr<CEmuR7ADevice>> r7aDevices;
+        std::vector<std::unique_ptr<CEmuQ5M>> q5mDevices;
         for (int n = 0; n < devices; ++n) {
             CEmuDeviceConfig config = CEmulator::DistinctDevice(n);
             if (!info.empty())
@@ -110,6 +119,13 @@ int main(int argc, char** argv) {
             if (CEmuR7ADevice::IsR7AModel(model)) {
                 r7aDevices.push_back(std::make_unique<CEmuR7ADevice>(config.infoRecord));
                 r7aDevices.back()->Attach(device);
+            } else if (config.infoRecord.size() >= 8 + 84 && CEmuQ5M::IsQ5MModel(model)) {
+                const uint8_t* record = config.infoRecord.data() + 8;
+                std::array<uint8_t, 6> mac{};
+                std::copy_n(record + 52, 6, mac.begin());
+                const std::string name(reinterpret_cast<const char*>(record), strnlen(reinterpret_cast<const char*>(record), 50));
+                q5mDevices.push_back(std::make_unique<CEmuQ5M>(model, mac, name));
+                q5mDevices.back()->Attach(device);
             }
             // The storage models keep the remote file they are sent and hand it back.
             if (model == 501 || model == 508)

@@ -231,8 +231,19 @@ TEST_F(Q5MAccessTest, PresetCommandsChangeTheHeadersAndQueueTheirMessages)
     ASSERT_EQ(device->GetQueue().size(), 1u);
     EXPECT_EQ(device->GetQueue()[0]->GetCommand(), 130);
     EXPECT_EQ(device->GetQueue()[0]->GetPayloadInt(), 0x2);
+    device->ClearQueue();
     Set(CParamValue(CParamAddress(k, -1, 5, 20, 0, 0), std::string("Left Top Long")));
     EXPECT_EQ(device->GetChannelName(5), "Left Top Lo");
+    // The names and the routing mode, then the link masks.
+    ASSERT_EQ(device->GetQueue().size(), 2u);
+    const CDeviceMessage& routing = *device->GetQueue()[0];
+    EXPECT_EQ(routing.GetCommand(), DEVCMD_SET_ROUTING);
+    ASSERT_EQ(routing.GetLength(), 149);
+    EXPECT_EQ(routing.GetPayloadInt(), 145);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(routing.GetPayload() + 4 + 5 * 12)), "Left Top Lo");
+    EXPECT_EQ(device->GetQueue()[1]->GetCommand(), DEVCMD_SET_LINKS);
+    EXPECT_EQ(device->GetQueue()[1]->GetLength(), 12);
+    EXPECT_EQ(device->GetQueue()[1]->GetPayload()[5], 0x2);
     Set(CParamValue(CParamAddress(k, -1, -1, 7, 0, 0), std::string(60, 'n')));
     EXPECT_EQ(device->GetName(), std::string(49, 'n'));
     EXPECT_EQ(device->GetQueue().back()->GetCommand(), DEVCMD_SET_NAME);
@@ -283,6 +294,80 @@ TEST_F(Q5MAccessTest, PageAndViewButtonsDriveThePanel)
     EXPECT_TRUE(panel.globalEq);
     EXPECT_EQ(device->GetValue(command(32)).GetInt(), 1);
     EXPECT_TRUE(device->GetQueue().empty());
+}
+
+TEST_F(Q5MAccessTest, AMatrixEditLeavesACrossoverModeForFreeRoutingUnlessTheWizardRuns)
+{
+    CQ5MDevice* device = Add(201);
+    const std::int32_t k = device->GetKey();
+    const CParamValue gain(CParamAddress(k, 6, 1, 0, k, 1), -700);
+    device->GetCurrentHeader().routingMode = 3;
+    device->BeginRoutingEdit();
+    Set(gain);
+    EXPECT_EQ(device->GetCurrentHeader().routingMode, 3);
+    ASSERT_EQ(device->GetQueue().size(), 1u);
+    device->EndRoutingEdit();
+    device->ClearQueue();
+    Set(CParamValue(CParamAddress(k, 6, 1, 0, k, 1), -800));
+    EXPECT_EQ(device->GetCurrentHeader().routingMode, 1);
+    std::vector<std::int32_t> commands;
+    for (const auto& m : device->GetQueue())
+        commands.push_back(m->GetCommand());
+    EXPECT_EQ(commands, (std::vector<std::int32_t>{DEVCMD_SET_ROUTING, DEVCMD_SET_LINKS, 0}));
+    EXPECT_EQ(device->GetQueue()[0]->GetPayload()[4 + 144], 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Q5MAccessTest, AUsersGainChangeIsReportedToTheWallControllers)
+{
+    CQ5MDevice* device = Add(201, 0x45);
+    CDevice* wall = m_core->AddDevice(m_core->CreateDevice(401, 0, "", ""), 0, false);
+    ASSERT_NE(wall, nullptr);
+    const std::int32_t k = device->GetKey();
+    Set(CParamValue(CParamAddress(k, 9, 0, 0, 0, 0), -250));
+    Set(CParamValue(CParamAddress(k, 6, 1, 0, k, 3), -125));
+    // Values from the device itself are not reported back.
+    m_core->SetParamValue(CParamValue(CParamAddress(k, 2, 0, 0, 0, 0), -50), CParamChange::NotSent(nullptr));
+    std::vector<const CDeviceMessage*> reports;
+    for (const auto& message : wall->GetQueue())
+        if (message->GetCommand() == DEVCMD_REMOTE_STATE)
+            reports.push_back(message.get());
+    // A newer report replaces the one still waiting in the controller's queue.
+    ASSERT_EQ(reports.size(), 1u);
+    const CDeviceMessage& last = *reports[0];
+    ASSERT_EQ(last.GetLength(), 192);
+    auto word = [&last](int at) {
+        const std::uint8_t* p = last.GetPayload() + at;
+        return std::int32_t(p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24);
+    };
+    EXPECT_EQ(word(0), 201);
+    EXPECT_EQ(last.GetPayload()[4 + 5], 0x45);
+    EXPECT_EQ(word(16 + 4 * 9), -250);
+    // Matrix gains output by output: output 2 (channel 6) from input 3.
+    EXPECT_EQ(word(16 + 48 + 4 * (2 * 4 + 3)), -125);
+    EXPECT_EQ(word(16 + 4 * 2), 0) << "the device's own change was not reported";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Q5MAccessTest, FilterLookupKnowsTheBandsOfEachSide)
+{
+    CQ5MDevice* device = Add(201);
+    CQ5MSettings& s = device->GetCurrentSettings();
+    EXPECT_EQ(device->GetFilterObject(2, 5), &s.InputBand(2, 5));
+    EXPECT_EQ(device->GetFilterObject(2, 6), &s.inputHighPass[2]);
+    EXPECT_EQ(device->GetFilterObject(2, 7), nullptr);
+    EXPECT_EQ(device->GetFilterObject(11, 7), &s.OutputBand(7, 7));
+    EXPECT_EQ(device->GetFilterObject(11, 8), &s.outputHighPass[7]);
+    EXPECT_EQ(device->GetFilterObject(11, 9), &s.outputLowPass[7]);
+    EXPECT_EQ(device->GetFilterObject(11, 10), nullptr);
+    EXPECT_EQ(device->GetFilterObject(12, 0), nullptr);
+    EXPECT_EQ(device->GetFilterObject(-1, 0), nullptr);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "tests/devices/q5m/Q5MFixture.h"
 #include "tests/devices/q5m/Q5MSettingsBytes.h"
 #include "tests/support/ScopedModalScript.h"
+#include "core/types/CItemTarget.h"
+#include "core/types/CPresetTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +207,8 @@ TEST_F(Q5MDeviceTest, SystemFileRecordHoldsTheValidSlotsInOrder)
 
 TEST_F(Q5MDeviceTest, ASystemFileRecordWithASlotOutsideTheArraysEndsThere)
 {
+    // The refused count is logged; keep the line out of the log file that later tests of this program read.
+    m_core->GetLog().SetSizeLimit(0);
     CQ5MDevice* device = Add(201);
     device->SetPresetValid(2, true);
     CXPArchive out;
@@ -337,6 +341,49 @@ TEST_F(Q5MDeviceTest, FirmwareOfAnotherFamilyIsRefused)
     ASSERT_EQ(script->Asked().size(), 1u);
     EXPECT_EQ(script->Asked()[0].text, "Error : Incompatible firmware file, aborting");
     EXPECT_TRUE(device->GetQueue().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Q5MDeviceTest, WallControllerLabelsAndTargetsFollowTheModel)
+{
+    CQ5MDevice* device = Add(206, 0x33); // six outputs
+    device->SetName("Amp");
+    device->SetPresetValid(1, true);
+    device->SetPresetValid(7, true);
+    EXPECT_EQ(device->GetPresetLabel(1), "Amp - Preset 2");
+    EXPECT_EQ(device->GetPresetLabel(2), "Amp - Invalid Preset");
+    std::vector<CPresetTarget> presets;
+    device->ListPresets(presets);
+    ASSERT_EQ(presets.size(), 2u);
+    EXPECT_EQ(presets[1].preset, 7);
+    EXPECT_EQ(presets[1].mac, Mac(0x33));
+    EXPECT_EQ(device->GetGainLabel(5, 0, 0), "Amp - Output B");
+    EXPECT_EQ(device->GetGainLabel(5, 2, 1), "Amp - Output B - Matrix Gain from Input C");
+    EXPECT_EQ(device->GetMuteLabel(5, 2, 1), "Amp - Output B - Matrix Mute from Input C");
+    EXPECT_EQ(device->GetMuteLabel(5, 2, 4), "Amp - Invalid Mute");
+
+    struct Case {
+        int group;
+        std::size_t channels, matrix;
+    };
+    for (const Case c : {Case{0, 10, 24}, Case{1, 6, 0}, Case{2, 0, 24}, Case{3, 4, 0}}) {
+        std::vector<CItemTarget> targets;
+        EXPECT_EQ(device->ListGains(targets, c.group), 6);
+        std::size_t channels = 0;
+        std::size_t matrix = 0;
+        for (const CItemTarget& t : targets) {
+            (t.pointKind == 0 ? channels : matrix) += 1;
+            EXPECT_LT(t.channel, 10) << "no output past the model's six";
+        }
+        EXPECT_EQ(channels, c.channels) << c.group;
+        EXPECT_EQ(matrix, c.matrix) << c.group;
+    }
+    // Overload only while online.
+    device->GetCurrentSettings().levelMeters[4].level = 50;
+    EXPECT_FALSE(device->IsChannelOverload(4));
 }
 
 } // namespace
