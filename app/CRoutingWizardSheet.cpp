@@ -67,18 +67,6 @@ std::int32_t Truncate(float value)
     return std::int32_t(std::clamp(value, -1.0e9f, 1.0e9f));
 }
 
-int BandsOfMode(std::int32_t mode)
-{
-    switch (mode) {
-    case 3: return 4;
-    case 5:
-    case 6: return 3;
-    case 4:
-    case 7: return 2;
-    default: return 0;
-    }
-}
-
 } // namespace
 
 CRoutingWizardSheet::CRoutingWizardSheet(IRoutingWizardTarget& target, CWnd* parent)
@@ -334,7 +322,7 @@ void CRoutingWizardSheet::OnLinkClicked(int firstCell, int first, int count, int
 
 // ---- crossover page ----
 
-int CRoutingWizardSheet::BandCount() const { return BandsOfMode(m_mode); }
+int CRoutingWizardSheet::BandCount() const { return CRoutingWizardData::BandsOfMode(m_mode); }
 
 void CRoutingWizardSheet::InitCrossoverPage()
 {

@@ -5,6 +5,8 @@
 #include "devices/q5m/Q5MFamily.h"
 #include "devices/q5m/panel/CQ5MTile.h"
 #include "devices/r7a/R7AFamily.h"
+#include "devices/q5m/panel/CQ5MControlPanel.h"
+#include "devices/r7a/panel/CR7AControlPanel.h"
 #include "devices/r7a/panel/CR7ATile.h"
 #include "devices/r7b/R7BFamily.h"
 #include "devices/r7b/panel/CR7BTile.h"
@@ -31,8 +33,10 @@ void RegisterProgramComponents()
 
     // Each family draws its devices with its own panel code.
     CQ5MTile::Register();
+    CQ5MControlPanel::Register();
     CX9Tile::Register();
     CR7ATile::Register();
+    CR7AControlPanel::Register();
     CR7CTile::Register();
     CW3LTile::Register();
     CH8QTile::Register();

@@ -41,6 +41,9 @@ public:
     bool IsAESConfigEditDisabled() { return IsModelWithoutAes() || Restricts(0x40000000); }
     bool IsFileOpsDisabled() { return Restricts(0x80000000); }
     bool IsAllEQViewDisabled() { return Restricts(0x8 | 0x8000); }
+    // The device is locked with restricted panel access and every one of the permission bits is set: what the
+    // view and edit tests above ask, for the permissions they do not name.
+    bool Restricts(std::uint32_t bits);
     bool IsInputDEQAndGEQViewDisabled() { return Restricts(0x20 | 0x20000); }
     bool IsPermission0x1000Set() { return Restricts(0x1000); }
     bool IsPermission0x400Set() { return Restricts(0x400); }
@@ -93,7 +96,6 @@ protected:
     void QueueLocked(std::unique_ptr<CDeviceMessage> message);
 
 private:
-    bool Restricts(std::uint32_t bits);
     bool IsModelWithoutAes() const { return m_type == kModelWithoutAesAndOutputDeq; }
     void SendNextChunk();
     void PostFirmwareProgress(int progress);

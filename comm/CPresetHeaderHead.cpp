@@ -124,3 +124,14 @@ void CPresetHeaderHead::StoreLinkMasks(CXPArchive& archive) const
 }
 
 void CPresetHeaderHead::LoadLinkMasks(CXPArchive& archive) { LoadBytes(archive, linkMasks); }
+
+void CPresetHeaderHead::KeepChannelsOf(const CPresetHeaderHead& kept, std::int32_t flags)
+{
+    for (int c = 0; c < kChannels; ++c) {
+        const bool input = c < kInputs;
+        if ((input && (flags & kKeepInputs)) || (!input && (flags & kKeepOutputs))) {
+            channelNames[std::size_t(c)] = kept.channelNames[std::size_t(c)];
+            linkMasks[std::size_t(c)] = kept.linkMasks[std::size_t(c)];
+        }
+    }
+}

@@ -67,6 +67,9 @@ protected:
     // Archive pieces in their stored order: name and channel names, the four int32 and four bytes, link masks.
     void StoreTexts(CXPArchive& archive) const;
     void LoadTexts(CXPArchive& archive);
+    // After a whole header was copied over this one: gives back the input names and links from `kept` when `flags`
+    // has kKeepInputs, the output ones when it has kKeepOutputs.
+    void KeepChannelsOf(const CPresetHeaderHead& kept, std::int32_t flags);
     void StoreWords(CXPArchive& archive) const;
     void LoadWords(CXPArchive& archive);
     void StoreLinkMasks(CXPArchive& archive) const;

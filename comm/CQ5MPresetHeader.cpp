@@ -49,11 +49,5 @@ void CQ5MPresetHeader::AssignForRecall(const CQ5MPresetHeader& source, std::int3
     const CQ5MPresetHeader copy = source; // the source may be this header
     const CQ5MPresetHeader kept = *this;
     *this = copy;
-    for (int c = 0; c < kChannels; ++c) {
-        const bool input = c < kInputs;
-        if ((input && (recallFlags & kKeepInputs)) || (!input && (recallFlags & kKeepOutputs))) {
-            channelNames[std::size_t(c)] = kept.channelNames[std::size_t(c)];
-            linkMasks[std::size_t(c)] = kept.linkMasks[std::size_t(c)];
-        }
-    }
+    KeepChannelsOf(kept, recallFlags);
 }

@@ -34,6 +34,8 @@ public:
     int32_t GetLitAmount() const { return m_lit; }
     int32_t GetDrawnAmount() const { return m_drawn; }
     bool IsFullRepaintPending() const { return m_fullPending; }
+    // The next drawing paints the whole meter (scale and background), not only what changed. Does not repaint.
+    void RequestFullRepaint() { m_fullPending = true; }
     virtual bool IsSegmented() const = 0;
     int32_t GetSegmentCount() const { return m_range / 100; }
     void SetShowScale(bool show) { m_showScale = show; }

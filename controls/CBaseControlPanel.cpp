@@ -503,3 +503,10 @@ double CBaseControlPanel::WheelNotches(int32_t wheel) const
 {
     return m_shownInWindow ? double(wheel) : double(wheel) / WHEEL_DELTA;
 }
+
+void CBaseControlPanel::SetTabOrder(std::vector<CBaseControl*> order)
+{
+    order.erase(std::remove(order.begin(), order.end(), nullptr), order.end());
+    m_tabList = std::move(order);
+    m_focusedControl = nullptr;
+}

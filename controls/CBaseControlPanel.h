@@ -228,6 +228,10 @@ protected:
     // Deletes every control the panel holds itself; pages keep theirs.
     void DeleteAllControls() { m_ownControls.Clear(); }
 
+    // Replaces the keyboard order (Tab and Shift+Tab) by the controls given, in that order, and clears the
+    // focus. Null entries are skipped; every control must be one of the panel's.
+    void SetTabOrder(std::vector<CBaseControl*> order);
+
     void SetPreferredSize(int32_t width, int32_t height)
     {
         m_preferredWidth = width;

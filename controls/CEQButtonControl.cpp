@@ -125,3 +125,9 @@ void CEQButtonControl::DrawCurve(CGraphics* graphics, const CIntRect* inner)
     }
     graphics->Check(graphics->Get()->Restore(state));
 }
+
+void CEQButtonControl::InvalidateBandCurves()
+{
+    for (auto& curve : m_curves)
+        curve->dirty = true;
+}

@@ -22,6 +22,9 @@ public:
     // The block belongs to the device's settings and must outlive the button.
     void AddBand(const CFilterObj* band);
     void SetCurveColour(CColour colour) { m_curveColour = colour; }
+    // Marks every band curve for recomputation at the next drawing (after the bands changed in bulk). Does not
+    // repaint.
+    void InvalidateBandCurves();
     int32_t GetBandCount() const { return int32_t(m_bands.size()); }
     const std::vector<double>& GetSum() const { return m_sum; }
     const EQBandCurve& GetCurve(int32_t band) const { return *m_curves[std::size_t(band)]; }

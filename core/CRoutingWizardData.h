@@ -24,6 +24,19 @@ struct CRoutingWizardData {
                                             2000000, 108,   108,    108,    108,    108,  0,     0,
                                             0,      0,      0,      0,      0,      0};
 
+    // The bands a crossover routing mode splits the signal into; 0 for a mode without crossover.
+    static int BandsOfMode(std::int32_t mode)
+    {
+        switch (mode) {
+        case 3: return 4;
+        case 5:
+        case 6: return 3;
+        case 4:
+        case 7: return 2;
+        default: return 0;
+        }
+    }
+
     std::int32_t Delay(int band) const { return values[std::size_t(kDelay + band)]; }
     std::int32_t Frequency(int point) const { return values[std::size_t(kFrequency + point)]; }
     std::int32_t FilterType(int point) const { return values[std::size_t(kFilterType + point)]; }

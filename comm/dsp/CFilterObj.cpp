@@ -317,3 +317,13 @@ void CFilterObj::Serialize(CXPArchive& archive)
     if (archive.IsLoading())
         ApplyLoadLimits();
 }
+
+void CFilterObj::ResetToCrossover(std::int32_t newFrequency, std::int32_t newType, bool bypassed)
+{
+    gain = 0;
+    frequency = newFrequency;
+    q = 100;
+    type = newType;
+    flags = bypassed ? 1 : 0;
+    lockBits = 0;
+}

@@ -30,6 +30,8 @@ public:
 
     // The defaults, then the given frequency.
     virtual void ResetToFrequency(std::int32_t newFrequency);
+    // A crossover filter at its factory state: no gain, Q 1.00, unlocked, the given frequency, type and bypass.
+    void ResetToCrossover(std::int32_t newFrequency, std::int32_t newType, bool bypassed);
     // Version 1 record. Whatever was read, Q and frequency are then brought within their type's range.
     virtual void Serialize(CXPArchive& archive);
     // The 8-byte image without gain and Q.

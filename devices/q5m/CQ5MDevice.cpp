@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/archive/CXPArchive.h"
 #include "devices/q5m/IQ5MPanel.h"
+#include "platform/CPlatformApp.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -30,16 +31,6 @@ CQ5MDevice::PanelMaker& PanelMakerSlot()
 
 constexpr std::int32_t kInputBandFrequencies[] = {6350, 12500, 25000, 50000, 100000, 200000};
 constexpr std::int32_t kOutputBandFrequencies[] = {6350, 12500, 25000, 50000, 100000, 200000, 400000, 800000};
-
-void SetCrossover(CFilterObj& filter, std::int32_t frequency, std::int32_t type, std::uint8_t bypass)
-{
-    filter.gain = 0;
-    filter.frequency = frequency;
-    filter.q = 100;
-    filter.type = type;
-    filter.flags = bypass;
-    filter.lockBits = 0;
-}
 
 } // namespace
 
@@ -67,11 +58,18 @@ CQ5MDevice::CQ5MDevice(CCore* owner, std::int32_t type, std::int32_t key, const 
                            "Preset " + std::to_string(slot + 1));
     m_info.sampleRate = GetModelSampleRate();
     m_info.lockWord = 0;
-    if (PanelMakerSlot()) {
-        m_panel = PanelMakerSlot()(*this, owner);
-        if (m_panel)
-            m_panel->OnSampleRateChanged(m_info.sampleRate);
-    }
+    CreatePanel();
+}
+
+void CQ5MDevice::CreatePanel()
+{
+    // A panel belongs to the user-interface thread: its pages and layout change only there. A device made
+    // elsewhere (handed over through the pending list) gets its panel when that thread first asks for it.
+    if (!PanelMakerSlot() || m_panel || !CPlatformApp::IsUiThread())
+        return;
+    m_panel = PanelMakerSlot()(*this, m_core);
+    if (m_panel)
+        m_panel->OnSampleRateChanged(m_info.sampleRate);
 }
 
 CQ5MDevice::~CQ5MDevice() = default;
@@ -156,6 +154,7 @@ int CQ5MDevice::GetObjectIndexLimit() const
 
 CBaseControlPanel* CQ5MDevice::GetControlPanel()
 {
+    CreatePanel();
     return m_panel ? m_panel->GetControlPanel() : nullptr;
 }
 
@@ -257,7 +256,7 @@ void CQ5MDevice::SetDefaultSettings(CQ5MSettings& settings, CQ5MPresetHeader& he
     for (int i = 0; i < kMaxInputs; ++i) {
         for (int b = 0; b < CQ5MSettings::kInputBands; ++b)
             settings.InputBand(i, b).ResetToFrequency(kInputBandFrequencies[b]);
-        SetCrossover(settings.inputHighPass[std::size_t(i)], 1000, 108, 0);
+        settings.inputHighPass[std::size_t(i)].ResetToCrossover(1000, 108, false);
         for (int b = 0; b < CQ5MSettings::kDynamicBands; ++b)
             dynamicDefaults(settings.InputDynamicBand(i, b));
         CCompressorObj& compressor = settings.compressors[std::size_t(i)];
@@ -269,8 +268,8 @@ void CQ5MDevice::SetDefaultSettings(CQ5MSettings& settings, CQ5MPresetHeader& he
     for (int o = 0; o < kMaxOutputs; ++o) {
         for (int b = 0; b < CQ5MSettings::kOutputBands; ++b)
             settings.OutputBand(o, b).ResetToFrequency(kOutputBandFrequencies[b]);
-        SetCrossover(settings.outputHighPass[std::size_t(o)], 1000, 108, 0);
-        SetCrossover(settings.outputLowPass[std::size_t(o)], 2000000, 208, 1);
+        settings.outputHighPass[std::size_t(o)].ResetToCrossover(1000, 108, false);
+        settings.outputLowPass[std::size_t(o)].ResetToCrossover(2000000, 208, true);
         for (int b = 0; b < CQ5MSettings::kDynamicBands; ++b)
             dynamicDefaults(settings.OutputDynamicBand(o, b));
         CLimiterObj& limiter = settings.limiters[std::size_t(o)];

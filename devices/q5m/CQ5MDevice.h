@@ -125,6 +125,12 @@ public:
     int GetInputCount() const override;
     int GetOutputCount() const override;
     CBaseControlPanel* GetControlPanel() override;
+    // A device locked without restricted access asks for its PIN first (the program's one PIN check, with its
+    // lock-out after wrong attempts); the device stays locked.
+    void ShowControlPanel() override;
+    // Whether the panel may open now: true when the device is not locked, restricted access is allowed or the
+    // right PIN was typed.
+    bool CheckPanelAccess();
     void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
     CParamValue GetValue(const CParamAddress& address) override;
     bool IsParamEditable(const CParamAddress& address) override;
@@ -152,6 +158,16 @@ public:
     void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
     void OnSessionStart(int connectMode) override;
     void SetPresetModified(bool modified) override;
+    void StorePreset(int slot) override;
+    void StoreSelectedPreset() override;
+    void DeleteSelectedPreset() override;
+    // Switches the information record between 48 and 96 kHz (any other rate counts as 96 kHz) and tells the
+    // device, which halts until it is rebooted; the panel follows at once, without waiting for an answer.
+    void ToggleSampleRate() override;
+    void ResetCurrentSettings() override;
+    // Puts the unlocked PEQ bands of a channel and of the channels linked with it back to their defaults and
+    // sends the blocks that hold them; nothing for a channel outside 0-11.
+    void ResetChannelEQ(int channel);
 
 protected:
     // CDSPDevice
@@ -180,6 +196,8 @@ private:
     void ApplyFromDevice(const CParamValue& value);
     bool MonitorShown() const;
     bool MetersVisible() const;
+    // Makes the panel when a maker is installed and the caller is the user-interface thread.
+    void CreatePanel();
     bool PanelOnPage(int page) const;
     void RefreshPanelPage();
     void RepaintPanel();
@@ -202,6 +220,8 @@ private:
     CParamValue GetCommandValue(const CParamAddress& address);
     void RenamePreset(int slot, const std::string& name);
     void SetRecallOption(int slot, int option, std::int32_t state);
+    std::unique_ptr<CDeviceMessage> NewStoreMessage(int slot) const;
+    void NotifyPresetLabel();
     void QueueIfOnline(std::unique_ptr<CDeviceMessage> message, bool sendToDevice, bool keepUnmerged);
 
     CCore* m_core = nullptr;

@@ -12,7 +12,11 @@ constexpr std::int32_t DEVCMD_SET_RECALL_FLAGS = 134;
 // Device-level command ids this model answers.
 constexpr std::int32_t kIdDeviceName = 7;
 constexpr std::int32_t kIdIdentify = 11;
+constexpr std::int32_t kIdStore = 12;
 constexpr std::int32_t kIdRecall = 13;
+constexpr std::int32_t kIdDelete = 14;
+constexpr std::int32_t kIdSampleRate = 19;
+constexpr std::int32_t kIdResetSettings = 25;
 constexpr std::int32_t kIdPresetName = 16;
 constexpr std::int32_t kIdPresetList = 17;
 constexpr std::int32_t kIdRecallFlags = 18;
@@ -218,6 +222,8 @@ void CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keep
     case -1:
         if (a.GetParamId() == kBypassAllEq)
             BypassAllEq(channel);
+        else if (a.GetParamId() == kResetEq)
+            ResetChannelEQ(channel);
         break;
     default:
         break;
@@ -363,6 +369,31 @@ void CQ5MDevice::SetCommand(const CParamValue& value)
         break;
     case kIdRecall:
         RecallPreset(m_selectedPreset);
+        break;
+    case kIdStore:
+        if (IsPresetValid(m_selectedPreset) &&
+            !ShowWarning(1, "This will overwrite the currently stored preset. Continue?"))
+            break;
+        StoreSelectedPreset();
+        if (m_core)
+            m_core->SendMessageToMainWnd(WM_REFRESH_REMOTE_EDITORS);
+        break;
+    case kIdDelete:
+        if (!IsPresetValid(m_selectedPreset) ||
+            !ShowWarning(1, "This will permanently delete the currently selected preset. Continue?"))
+            break;
+        DeleteSelectedPreset();
+        if (m_core)
+            m_core->SendMessageToMainWnd(WM_REFRESH_REMOTE_EDITORS);
+        break;
+    case kIdSampleRate:
+        if (ShowWarning(1, "This will halt the device and it will need rebooting for the sample rate change to "
+                           "take effect. Continue?"))
+            ToggleSampleRate();
+        break;
+    case kIdResetSettings:
+        if (ShowWarning(1, "This will reset the current settings and mute the device. Continue?"))
+            ResetCurrentSettings();
         break;
     case kIdPresetName:
         RenamePreset(sub, value.GetText());

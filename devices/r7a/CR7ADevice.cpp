@@ -50,6 +50,7 @@ CR7ADevice::CR7ADevice(CCore* owner, std::int32_t type, std::int32_t key, const 
     for (int slot = 0; slot < kPresetSlots; ++slot)
         SetDefaultSettings(m_presets[std::size_t(slot)], m_presetHeaders[std::size_t(slot)],
                            "Preset " + std::to_string(slot + 1));
+    CreatePanel();
     ApplySampleRateToPanel(m_info.sampleRate);
 }
 

@@ -6,16 +6,19 @@
 #include "core/Messages.h"
 #include "devices/r7a/CR7APresetHeader.h"
 #include "devices/r7a/CR7ASettings.h"
+#include "devices/r7a/IR7APanel.h"
 #include "devices/r7a/R7AFir.h"
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CBaseControlPanel;
 class CCore;
 class CFilterObj;
 
@@ -46,6 +49,14 @@ public:
     CR7ADevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac,
                UsbBridgeHandle bridge);
     ~CR7ADevice() override;
+
+    // ---- control panel ----
+    // How R7A devices make their panel; the panel library sets it once at start-up. Without one devices have
+    // no panel (the model alone, in tools).
+    using PanelMaker = std::function<std::unique_ptr<IR7APanel>(CR7ADevice& device, CCore* owner)>;
+    static void SetPanelMaker(PanelMaker maker);
+    // The device's panel; null without a panel maker.
+    IR7APanel* GetPanel() const { return m_panel.get(); }
 
     // True for the model codes of the family.
     static bool IsR7AModel(std::int32_t modelCode);
@@ -101,6 +112,8 @@ public:
     bool IsFirmwareUpdateAvailable() override;
     void EndRoutingEdit() override;
     int GetFamilyId() const override;
+    CBaseControlPanel* GetControlPanel() override;
+    void ShowControlPanel() override;
     int GetLinkBehaviour(const CParamAddress& address) override;
     int GetCurrentPreset() override;
     std::string GetPresetLabel(int preset) override;
@@ -306,4 +319,11 @@ private:
     bool IsPanelOnPage(int page);
 
     CCore* m_core = nullptr;
+
+    // ---- control panel ----
+    // Makes the panel through the maker, when one is set and none is made yet, on the user-interface thread only;
+    // the constructor's last step.
+    void CreatePanel();
+    // Declared last: the panel goes before the records its graphs draw from.
+    std::unique_ptr<IR7APanel> m_panel;
 };

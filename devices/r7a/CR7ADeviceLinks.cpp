@@ -19,16 +19,6 @@ constexpr std::array<std::int32_t, 16> kOutputPeqFrequencies = {3175,   4375,   
 constexpr std::int32_t kDefaultMeterLevel = -6000;
 constexpr std::uint8_t kMuteFlag = 0x1;
 
-void SetCrossover(CFilterObj& filter, std::int32_t frequency, std::int32_t type, std::uint8_t bypass)
-{
-    filter.gain = 0;
-    filter.frequency = frequency;
-    filter.q = 100;
-    filter.type = type;
-    filter.flags = bypass;
-    filter.lockBits = 0;
-}
-
 std::string Formatted(const char* format, int value)
 {
     char text[16];
@@ -98,7 +88,7 @@ void CR7ADevice::SetDefaultSettings(CR7ASettings& settings, CR7APresetHeader& he
     for (int i = 0; i < kInputs; ++i) {
         for (int b = 0; b < CR7ASettings::kInputPeqBands; ++b)
             settings.InputPeq(i, b).ResetToFrequency(kInputPeqFrequencies[std::size_t(b)]);
-        SetCrossover(settings.inputHighPass[std::size_t(i)], 1000, FT_CROSSOVER_HIGH_PASS + 8, 0);
+        settings.inputHighPass[std::size_t(i)].ResetToCrossover(1000, FT_CROSSOVER_HIGH_PASS + 8, false);
         for (int b = 0; b < CR7ASettings::kDeqBands; ++b) {
             CDEQObj& band = settings.InputDeq(i, b);
             band.SetDefaults();
@@ -115,8 +105,8 @@ void CR7ADevice::SetDefaultSettings(CR7ASettings& settings, CR7APresetHeader& he
     for (int o = 0; o < kOutputs; ++o) {
         for (int b = 0; b < CR7ASettings::kOutputPeqBands; ++b)
             settings.OutputPeq(o, b).ResetToFrequency(kOutputPeqFrequencies[std::size_t(b)]);
-        SetCrossover(settings.outputHighPass[std::size_t(o)], 1000, FT_CROSSOVER_HIGH_PASS + 8, 0);
-        SetCrossover(settings.outputLowPass[std::size_t(o)], 2000000, FT_CROSSOVER_LOW_PASS + 8, 1);
+        settings.outputHighPass[std::size_t(o)].ResetToCrossover(1000, FT_CROSSOVER_HIGH_PASS + 8, false);
+        settings.outputLowPass[std::size_t(o)].ResetToCrossover(2000000, FT_CROSSOVER_LOW_PASS + 8, true);
         CLimiterObj& limiter = settings.limiters[std::size_t(o)];
         limiter.SetDefaults();
         limiter.threshold += dynamics::kMaxLevel;

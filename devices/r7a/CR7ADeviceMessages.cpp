@@ -159,7 +159,10 @@ void CR7ADevice::SendRouting()
     QueueMessage(std::move(linksMessage));
 }
 
-void CR7ADevice::ApplySampleRateToPanel(std::int32_t)
+void CR7ADevice::ApplySampleRateToPanel(std::int32_t rate)
 {
-    // The control panel takes the rate once the family has one; the record keeps it meanwhile.
+    if (!m_panel)
+        return;
+    m_panel->ApplySampleRate(rate);
+    PostToMainWindow(WM_REPAINT_PANEL_WINDOW, reinterpret_cast<std::uintptr_t>(m_panel->GetControlPanel()));
 }

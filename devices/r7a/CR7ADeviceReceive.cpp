@@ -9,6 +9,7 @@
 #include "core/CCore.h"
 #include "core/Messages.h"
 #include "core/ParamRouting.h"
+#include "devices/r7a/IR7APanel.h"
 #include "devices/r7a/R7AParameterBlocks.h"
 #include "platform/CWindow.h"
 
@@ -93,14 +94,22 @@ bool CR7ADevice::HasBytes(std::int32_t command, std::int32_t length, std::int32_
 
 void CR7ADevice::RepaintPanel(std::uint32_t message)
 {
-    if (CBaseControlPanel* panel = GetControlPanel())
-        PostToMainWindow(message, reinterpret_cast<std::uintptr_t>(panel));
+    if (!m_panel)
+        return;
+    if (message == WM_REPAINT_PANEL_WINDOW) {
+        // The current page is shown again over itself and only what changed on it is repainted, so a report
+        // does not repaint the whole window.
+        const std::vector<CIntRect> changed = m_panel->RefreshPage();
+        if (m_core != nullptr && m_panel->IsShown())
+            m_core->PostPanelRepaint(m_panel->GetControlPanel(), changed);
+        return;
+    }
+    PostToMainWindow(message, reinterpret_cast<std::uintptr_t>(m_panel->GetControlPanel()));
 }
 
-bool CR7ADevice::IsPanelOnPage(int)
+bool CR7ADevice::IsPanelOnPage(int page)
 {
-    // The control panel tells its page once it exists; until then no page is shown.
-    return false;
+    return m_panel && m_panel->IsShown() && m_panel->GetCurrentPage() == page;
 }
 
 bool CR7ADevice::IsLockedSettingsSupported() const

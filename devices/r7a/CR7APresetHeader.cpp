@@ -70,11 +70,5 @@ void CR7APresetHeader::CopyMasked(const CR7APresetHeader& source, std::int32_t f
     const CR7APresetHeader copy = source; // the source may be this header
     const CR7APresetHeader kept = *this;
     *this = copy;
-    for (int c = 0; c < kChannels; ++c) {
-        const bool input = c < kInputs;
-        if ((input && (flags & kKeepInputs)) || (!input && (flags & kKeepOutputs))) {
-            channelNames[std::size_t(c)] = kept.channelNames[std::size_t(c)];
-            linkMasks[std::size_t(c)] = kept.linkMasks[std::size_t(c)];
-        }
-    }
+    KeepChannelsOf(kept, flags);
 }

@@ -23,18 +23,6 @@ constexpr std::int32_t kLimiterObject = 4;
 constexpr std::int32_t kHighPass = 16;
 constexpr std::int32_t kLowPass = 17;
 
-int BandsOfMode(std::int32_t mode)
-{
-    switch (mode) {
-    case 3: return 4;
-    case 5:
-    case 6: return 3;
-    case 4:
-    case 7: return 2;
-    default: return 0;
-    }
-}
-
 // Whether input `input` (0-3) feeds output `output` (0-7) in a routing mode with a fixed matrix (2-7).
 bool Feeds(std::int32_t mode, int input, int output)
 {
@@ -91,7 +79,7 @@ void CR7ADevice::ApplyRoutingWizard(std::int32_t mode, const RoutingLinkMasks& m
     for (int c = inputs; c < inputs + outputs; ++c)
         set(CParamValue(CParamAddress(key, c, kGainObject, 1, 0, 0), 1, PVT_BOOL), true, true);
 
-    if (const int bands = BandsOfMode(mode); applyCrossover && bands > 0) {
+    if (const int bands = CRoutingWizardData::BandsOfMode(mode); applyCrossover && bands > 0) {
         auto address = [&](int band, std::int32_t object, std::int32_t param, std::int32_t sub) {
             return CParamAddress(key, inputs + band, object, param, sub, 0);
         };

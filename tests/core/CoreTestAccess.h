@@ -17,4 +17,5 @@ public:
         return added;
     }
     static void SetOnline(CCore& core, bool online) { core.m_online = online; }
+    static void SetGlobalMute(CCore& core, bool on) { core.m_globalMute = on; }
 };

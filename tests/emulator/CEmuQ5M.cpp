@@ -10,6 +10,9 @@ namespace {
 constexpr int32_t kGetInfo = 104;
 constexpr int32_t kPoll = 111;
 constexpr int32_t kSetName = 113;
+constexpr int32_t kStore = 114;
+constexpr int32_t kDelete = 116;
+constexpr int32_t kSetSampleRate = 121;
 constexpr int32_t kRecall = 115;
 constexpr int32_t kPresetList = 118;
 constexpr int32_t kPresetHeader = 119;
@@ -455,6 +458,12 @@ void CEmuQ5M::SetLockWord(uint32_t lockWord) {
     PutAt(m_info.data() + 72, int32_t(lockWord));
 }
 
+int32_t CEmuQ5M::SampleRate() const {
+    std::lock_guard guard(m_lock);
+    return int32_t(uint32_t(m_info[64]) | uint32_t(m_info[65]) << 8 | uint32_t(m_info[66]) << 16 |
+                   uint32_t(m_info[67]) << 24);
+}
+
 std::string CEmuQ5M::Name() const {
     std::lock_guard guard(m_lock);
     return std::string(reinterpret_cast<const char*>(m_info.data()),
@@ -577,13 +586,44 @@ std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request) 
             std::copy_n(p.begin() + 4, 49, m_info.begin());
         }
         return std::nullopt;
+    case kStore: {
+        // slot, 221, the slot's name, 12 channel names, 12 link masks, routing mode: the current settings become
+        // the slot's, under the header the payload describes.
+        const int32_t slot = request.ValueAt(0);
+        if (slot >= 0 && slot < kSlots && p.size() >= 229) {
+            CEmuQ5MSettings& stored = m_settings[size_t(slot + 1)];
+            stored = m_settings[0];
+            std::copy_n(p.begin() + 8, 64 + 144, stored.header.begin());
+            std::copy_n(p.begin() + 216, 12, stored.header.begin() + 228);
+            stored.header[225] = p[228];
+            m_stored[size_t(slot)] = 1;
+            m_info[83] = uint8_t(slot + 1);
+        }
+        return std::nullopt;
+    }
+    case kDelete: {
+        const int32_t slot = request.ValueAt(0);
+        if (slot >= 0 && slot < kSlots)
+            m_stored[size_t(slot)] = 0;
+        return std::nullopt;
+    }
+    case kSetSampleRate:
+        if (p.size() >= 4)
+            PutAt(m_info.data() + 64, request.ValueAt(0));
+        return std::nullopt;
     case kRecall: {
         const int32_t slot = request.ValueAt(0);
         if (slot >= 0 && slot < kSlots && m_stored[size_t(slot)]) {
             m_settings[0] = m_settings[size_t(slot + 1)];
             m_info[83] = uint8_t(slot + 1);
+            // Recall flag 0x1 clear: the outputs come back muted.
+            if ((m_settings[0].header[216] & 1) == 0)
+                for (CEmuQ5MOutput& output : m_settings[0].outputs)
+                    output.gain.flags |= 1;
         }
-        return std::nullopt;
+        // The confirmation names the slot recalled.
+        EmuPutInt32(reply.payload, slot);
+        break;
     }
     default:
         return std::nullopt;

@@ -105,6 +105,7 @@ public:
     void SetFirmware(int32_t version);
     void SetLockWord(uint32_t lockWord);
     std::string Name() const;
+    int32_t SampleRate() const;
     // Raw level report words (57: the 56 every report carries, then the message error count).
     void SetLevelWords(std::vector<int32_t> words);
     // How many whole blocks (126) and headers (125) the program wrote, per preset number.

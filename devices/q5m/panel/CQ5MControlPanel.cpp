@@ -1,0 +1,75 @@
+// The Q5M panel's title, colours, right-click channel menu and refresh, and its registration with the device.
+#include "devices/q5m/panel/CQ5MControlPanel.h"
+
+#include "controls/CButtonControl.h"
+#include "controls/CDEQControl.h"
+#include "controls/CGRMeterControl.h"
+#include "controls/CMeterControl.h"
+#include "controls/CPEQControl.h"
+#include "controls/DrawingHelpers.h"
+#include "core/CCore.h"
+#include "devices/q5m/CQ5MDevice.h"
+#include "devices/q5m/panel/Q5MModelStyle.h"
+
+void CQ5MControlPanel::Register()
+{
+    CQ5MDevice::SetPanelMaker([](CQ5MDevice& device, CCore* owner) -> std::unique_ptr<IQ5MPanel> {
+        return std::make_unique<CQ5MControlPanel>(owner, &device);
+    });
+}
+
+std::string CQ5MControlPanel::GetTitle() const { return Q5MModelStyle::TitlePrefix(*m_device) + m_device->GetName(); }
+
+uint32_t CQ5MControlPanel::GetAccentColour() const { return Q5MModelStyle::AccentColour(*m_device); }
+
+uint32_t CQ5MControlPanel::GetBackgroundColour() const { return Q5MModelStyle::BackgroundColour(*m_device); }
+
+uint32_t CQ5MControlPanel::GetHighlightColour() const { return Q5MModelStyle::HighlightColour(*m_device); }
+
+int CQ5MControlPanel::ChannelMenuTarget(const CIntPoint& p) const
+{
+    if (ChannelCount() == 0)
+        return -1;
+    const int32_t m = ScaleDpi(6);
+    const int32_t g = GetScreenDpi() / 12;
+    const int32_t top = ScaleDpi(70);
+    const int32_t bottom = m_viewHeight - m;
+    const int32_t w = (m_viewWidth - 2 * m - g) / ChannelCount();
+    const int inputs = m_device->GetInputCount();
+    auto inside = [&](int32_t left, int32_t t, int32_t right, int32_t b) {
+        return p.x >= left && p.x <= right && p.y >= t && p.y <= b;
+    };
+    if (m_currentPage == kPageMain || m_currentPage == kPageMonitor) {
+        for (int i = 0; i < ChannelCount(); ++i) {
+            const int32_t shift = i < inputs ? 0 : g;
+            if (inside(i * w + ScaleDpi(3) + shift + m, top, (i + 1) * w + shift + m - ScaleDpi(3), bottom))
+                // Outputs are numbered from 4 whatever the model's input count.
+                return i < inputs ? i : i - inputs + kInputs;
+        }
+        return -1;
+    }
+    const CBaseControl* graph = nullptr;
+    if (m_currentPage == kPageEQ)
+        graph = m_channels[std::size_t(m_selectedChannel)].peq;
+    else if (m_currentPage == kPageDEQ)
+        graph = m_deqGraph;
+    if (graph != nullptr && inside(m, graph->GetControlRect().top, m_viewWidth - ScaleDpi(3), bottom))
+        return m_selectedChannel < inputs ? m_selectedChannel : m_selectedChannel - inputs + kInputs;
+    return -1;
+}
+
+void CQ5MControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
+                               int32_t wheel)
+{
+    // The channel's copy and paste menu belongs to the device's context commands, which are not built yet: a
+    // right click only goes to the control under the pointer, as every other event does.
+    CBaseControlPanel::OnMouse(type, point, flags, dirty, wheel);
+}
+
+void CQ5MControlPanel::OnRefresh()
+{
+    for (Channel& c : m_channels)
+        for (CBarMeter* meter : std::initializer_list<CBarMeter*>{c.meter, c.monitorMeter, c.grMeter, c.monitorGrMeter})
+            if (meter != nullptr)
+                meter->RequestFullRepaint();
+}

@@ -1,0 +1,272 @@
+#pragma once
+
+#include "controls/CBaseControlPanel.h"
+#include "core/CFontSpec.h"
+#include "devices/q5m/IQ5MPanel.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CButtonControl;
+class CComboBoxControl;
+class CCompGraphControl;
+class CDEQControl;
+class CEQButtonControl;
+class CEQTypeButtonControl;
+class CFaderControl;
+class CFilterObj;
+class CGRMeterControl;
+class CImageControl;
+class CKnobControl;
+class CMeterControl;
+class CPEQControl;
+class CQ5MDevice;
+class CR7APresetControl;
+class CTextControl;
+class CXoverTypeButtonControl;
+
+// The drawn control panel of one Q5M device (4 inputs, 8 or 6 outputs): a main page with the channel strips and
+// the routing matrix or the limiters, the EQ and dynamic-EQ pages of one selected channel, presets, system
+// information and a monitor page. Every control of every page is built up front and bound to one parameter of the
+// device; showing a page makes that page's list the one drawn and shows or hides controls in it by model, sample
+// rate, lock and permissions. Controls never talk to the device: they go through the model's routing. The device
+// owns the panel; the panel never deletes the device. UI thread only.
+class CQ5MControlPanel : public CBaseControlPanel, public IQ5MPanel
+{
+public:
+    static constexpr int kChannels = 12;
+    static constexpr int kInputs = 4;
+    static constexpr int kOutputs = 8;
+    static constexpr int kPages = 6;
+    static constexpr int kDeqBands = 2;
+    static constexpr int kPageMain = 0;
+    static constexpr int kPageEQ = 1;
+    static constexpr int kPageDEQ = 2;
+    static constexpr int kPagePresets = 3;
+    static constexpr int kPageSystem = 4;
+    static constexpr int kPageMonitor = 5;
+    static constexpr int kViewRouting = 8;
+    static constexpr int kViewLimiters = 9;
+    static constexpr int kViewLinkNames = 29;
+
+    // The controls of one channel. Entries a channel side lacks stay null (compressor on outputs, limiter,
+    // gain-reduction meters, low-pass filter on inputs, the output high-pass bypass).
+    struct Channel {
+        CTextControl* linkGroup = nullptr;
+        CButtonControl* select = nullptr;
+        CTextControl* gainText = nullptr;
+        CFaderControl* fader = nullptr;
+        CMeterControl* meter = nullptr;
+        CMeterControl* monitorMeter = nullptr;
+        CGRMeterControl* grMeter = nullptr;
+        CGRMeterControl* monitorGrMeter = nullptr;
+        CTextControl* name = nullptr;
+        CButtonControl* mute = nullptr;
+        CTextControl* delay = nullptr;
+        CButtonControl* phase = nullptr;
+        CEQButtonControl* eqSummary = nullptr;
+        // inputs: compressor graph and threshold, attack, release, ratio, knee
+        CCompGraphControl* compGraph = nullptr;
+        std::array<CTextControl*, 5> comp{};
+        // outputs: the crosspoints of inputs 0-3
+        std::array<CKnobControl*, kInputs> xpKnob{};
+        std::array<CTextControl*, kInputs> xpText{};
+        std::array<CButtonControl*, kInputs> xpButton{};
+        // outputs: automatic mode, then threshold, attack, release, clip threshold, clip release
+        CButtonControl* limiterAuto = nullptr;
+        std::array<CTextControl*, 5> limiter{};
+        // EQ page
+        CPEQControl* peq = nullptr;
+        CButtonControl* bypassAll = nullptr;
+        CButtonControl* forceFlat = nullptr;
+        int bands = 0; // 6 for an input, 8 for an output
+        std::array<CEQTypeButtonControl*, 8> bandType{};
+        std::array<CTextControl*, 8> bandGain{};
+        std::array<CTextControl*, 8> bandFreq{};
+        std::array<CTextControl*, 8> bandQ{};
+        std::array<CButtonControl*, 8> bandBypass{};
+        CXoverTypeButtonControl* hpType = nullptr;
+        CTextControl* hpFreq = nullptr;
+        CButtonControl* hpBypass = nullptr; // inputs only
+        CXoverTypeButtonControl* lpType = nullptr;
+        CTextControl* lpFreq = nullptr;
+        CButtonControl* lpBypass = nullptr;
+    };
+
+    // The controls of the two dynamic-EQ bands of one channel side; index = band.
+    struct DeqBandControls {
+        std::array<CTextControl*, kDeqBands> maxEffectTexts{};
+        std::array<CTextControl*, kDeqBands> qTexts{};
+        std::array<CTextControl*, kDeqBands> freqTexts{};
+        std::array<CButtonControl*, kDeqBands> bypassButtons{};
+        std::array<CEQTypeButtonControl*, kDeqBands> typeButtons{};
+        std::array<CTextControl*, kDeqBands> thresholdTexts{};
+        std::array<CTextControl*, kDeqBands> attackTexts{};
+        std::array<CTextControl*, kDeqBands> releaseTexts{};
+        std::array<CTextControl*, kDeqBands> ratioTexts{};
+        std::array<CComboBoxControl*, kDeqBands> modeCombos{};
+        std::array<CCompGraphControl*, kDeqBands> compGraphs{};
+        // Every control of the record, band 0 first.
+        std::vector<CBaseControl*> All() const;
+    };
+
+    // Builds every control of every page and shows page 0. The device calls it (through its panel maker).
+    CQ5MControlPanel(CCore* owner, CQ5MDevice* device);
+    ~CQ5MControlPanel() override;
+
+    // Makes Q5M devices build this panel.
+    static void Register();
+
+    // ---- page visibility (each ends with the tab-row rule) ----
+    void ShowMainPage(bool show);
+    void ShowEQPage(bool show);
+    void ShowDEQPage(bool show);
+    void ShowPresetsPage(bool show);
+    void ShowSystemPage(bool show);
+    void ShowMonitorPage(bool show);
+    // The keyboard order of the page's value fields; clears the focus.
+    void BuildTabOrder(int page);
+    void MarkEQCurvesDirty();
+    void InvalidateDEQCurves();
+    void RebuildCompressorCurves();
+
+    // ---- for tests and the painter ----
+    CQ5MDevice* GetDevice() const { return m_device; }
+    const Channel& GetChannel(int channel) const { return m_channels[std::size_t(channel)]; }
+    const DeqBandControls& GetDeqBands(bool outputs) const { return outputs ? m_outDeqBands : m_inDeqBands; }
+    const std::vector<CBaseControl*>& GetPageList(int page) const { return m_pages[std::size_t(page)]; }
+    // Header buttons by their device-level command id (1-5 pages, 8 Routing, 9 Limiters, 11 ID, 21 Routing
+    // Wizard, 32 Show Global EQ).
+    CButtonControl* GetHeaderButton(int command) const;
+    // System and Presets page buttons by command id (10, 19, 31; 12-15, 23-25, 27, 28).
+    CButtonControl* GetPageButton(int command) const;
+    CTextControl* GetDeviceNameText() const { return m_deviceName; }
+    CTextControl* GetRoutingModeText() const { return m_routingModeText; }
+    CTextControl* GetPresetNameText() const { return m_presetNameText; }
+    CImageControl* GetLogo() const { return m_logo; }
+    CDEQControl* GetDEQGraph() const { return m_deqGraph; }
+    CComboBoxControl* GetModeCombo(int pair) const { return m_ioModeCombos[std::size_t(pair)]; }
+    CR7APresetControl* GetPresetList() const { return m_presetList; }
+    // Inputs plus outputs of the device, at most 12.
+    int ChannelCount() const;
+    // The channel whose copy and paste menu a right click at the panel point opens (inputs 0-3, outputs from 4),
+    // or -1 where it opens none.
+    int ChannelMenuTarget(const CIntPoint& point) const;
+    // Column left of a channel's strip (pages 0 and 5) and the strip width, from the view width.
+    int32_t ColumnLeft(int channel) const;
+    int32_t ColumnWidth() const;
+
+    // IQ5MPanel
+    CBaseControlPanel* GetControlPanel() override { return this; }
+    bool IsShown() const override { return IsShownInWindow(); }
+    int GetCurrentPage() const override { return m_currentPage; }
+    int GetSelectedChannel() const override { return m_selectedChannel; }
+    void ShowPage(int page) override;
+    void SelectChannel(int channel) override;
+    int GetMainView() const override { return m_mainPageView; }
+    void SetMainView(int view) override { m_mainPageView = view; }
+    void ShowGlobalEq(bool show) override;
+    void OnSampleRateChanged(int rate) override;
+    void MarkGraphsDirty() override;
+
+    // CBaseControlPanel
+    std::string GetTitle() const override;
+    uint32_t GetAccentColour() const override;
+    uint32_t GetBackgroundColour() const override;
+    uint32_t GetHighlightColour() const override;
+    void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
+                 int32_t wheel) override;
+    void OnRefresh() override;
+    void Layout(const CIntRect* client) override;
+    void DrawBackground(const CIntRect* region) override;
+
+private:
+    // ---- construction (CQ5MControlPanelBuild.cpp) ----
+    CParamAddress Address(int32_t channel, int32_t objectType, int32_t paramId, int32_t subIndex = 0,
+                          int32_t extra = 0) const;
+    CParamAddress Command(int32_t id, int32_t subIndex = 0, int32_t extra = 0) const;
+    template <class T>
+    T* Put(std::unique_ptr<T> control, std::initializer_list<int> pages, bool overlay = false);
+    CButtonControl* MakeButton(const CParamAddress& address, int32_t width, int32_t height, uint32_t offImage,
+                               uint32_t onImage, uint32_t argb, int32_t style, std::initializer_list<int> pages);
+    CTextControl* MakeText(const CParamAddress& address, int32_t minimum, int32_t maximum, int32_t style,
+                           int32_t width, int32_t height, std::initializer_list<int> pages);
+    void BuildHeader();
+    void BuildChannel(int channel);
+    void BuildEQPage();
+    void BuildDEQPage();
+    void BuildDEQBands(DeqBandControls& bands);
+    void BuildSystemAndPresets();
+    void AddChannelDEQBands(int channel);
+
+    // ---- visibility (CQ5MControlPanelPages.cpp) ----
+    bool Restricted(uint32_t bit) const;
+    void ApplyTabRow(bool show);
+    void ShowPageControls(int page, bool show);
+    void ShowChannelButtons(bool show, uint32_t inputBit, uint32_t outputBit);
+
+    // ---- layout (CQ5MControlPanelLayout.cpp) ----
+    void LayoutHeader(int32_t width, int32_t top);
+    void LayoutChannelSelect(int32_t width);
+    void LayoutStrip(int channel, int32_t bottom);
+    void LayoutEQ(int32_t width, int32_t bottom);
+    void LayoutDEQ(int32_t width, int32_t bottom);
+    void LayoutSystemAndPresets(int32_t bottom);
+
+    // ---- painting (CQ5MControlPanelPaint.cpp) ----
+    bool IsSelfPaintingRegion(const CIntRect& region) const;
+    void PaintHeader(const CIntRect& region);
+    void PaintStrips(const CIntRect& region);
+    void PaintEQ(const CIntRect& region);
+    void PaintDEQ(const CIntRect& region);
+    void PaintPresets(const CIntRect& region);
+    void PaintSystem(const CIntRect& region);
+    void Label(const CIntRect& rect, float points, const std::string& text, int32_t flags, uint32_t argb);
+    void Box(const CIntRect& rect, int32_t radius, float red, float green, float blue, float alpha);
+
+    CQ5MDevice* m_device = nullptr; // owns the panel
+    int m_selectedChannel = 0;
+    int m_currentPage = 0;
+    int m_mainPageView = kViewRouting;
+    std::array<std::vector<CBaseControl*>, kPages> m_pages;
+    CFontSpec m_font;
+
+    CImageControl* m_logo = nullptr;
+    CButtonControl* m_idButton = nullptr;
+    std::array<CButtonControl*, 5> m_pageButtons{}; // commands 1-5: EQ, DEQ, Presets, System, Monitor
+    CTextControl* m_routingModeText = nullptr;
+    CTextControl* m_presetNameText = nullptr;
+    CButtonControl* m_routingButton = nullptr;
+    CButtonControl* m_limitersButton = nullptr;
+    CButtonControl* m_routingWizard = nullptr;
+    CButtonControl* m_showGlobalEq = nullptr;
+    CTextControl* m_deviceName = nullptr;
+
+    std::array<Channel, kChannels> m_channels;
+
+    CDEQControl* m_deqGraph = nullptr;
+    DeqBandControls m_inDeqBands;
+    DeqBandControls m_outDeqBands;
+
+    // system page
+    CButtonControl* m_upgradeFirmware = nullptr;
+    CButtonControl* m_switchSampleRate = nullptr;
+    CButtonControl* m_lockButton = nullptr;
+    std::array<CComboBoxControl*, 6> m_ioModeCombos{}; // by channel pair
+
+    // presets page
+    CButtonControl* m_store = nullptr;
+    CButtonControl* m_recall = nullptr;
+    CButtonControl* m_delete = nullptr;
+    CButtonControl* m_rename = nullptr;
+    CR7APresetControl* m_presetList = nullptr;
+    CButtonControl* m_savePreset = nullptr;
+    CButtonControl* m_openPreset = nullptr;
+    CButtonControl* m_reset = nullptr;
+    CButtonControl* m_openLibrary = nullptr;
+    CButtonControl* m_saveLibrary = nullptr;
+};

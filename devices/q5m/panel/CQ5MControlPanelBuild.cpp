@@ -1,0 +1,518 @@
+// Construction of the Q5M panel: every control of every page, its binding, range, style and pictures, and the
+// page lists it belongs to.
+#include "devices/q5m/panel/CQ5MControlPanel.h"
+
+#include "controls/CButtonControl.h"
+#include "controls/CComboBoxControl.h"
+#include "controls/CCompGraphControl.h"
+#include "controls/CDEQControl.h"
+#include "controls/CEQButtonControl.h"
+#include "controls/CEQTypeButtonControl.h"
+#include "controls/CFaderControl.h"
+#include "controls/CGRMeterControl.h"
+#include "controls/CImageControl.h"
+#include "controls/CKnobControl.h"
+#include "controls/CMeterControl.h"
+#include "controls/CPEQControl.h"
+#include "controls/CTextControl.h"
+#include "controls/CXoverTypeButtonControl.h"
+#include "controls/DrawingHelpers.h"
+#include "core/CImageHolder.h"
+#include "devices/q5m/CQ5MDevice.h"
+#include "devices/q5m/panel/Q5MModelStyle.h"
+#include "devices/q5m/panel/Q5MPanelImages.h"
+#include "panels/CR7APresetControl.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr std::initializer_list<int> kAllPages = {0, 1, 2, 3, 4, 5};
+
+// Device-level command and property ids the panel binds.
+enum Command : int32_t {
+    kCmdEQPage = 1,
+    kCmdEQSummary = 1, // with sub-index 1 and the channel in the extra word
+    kCmdSelectChannel = 6,
+    kCmdDeviceName = 7,
+    kCmdRouting = 8,
+    kCmdLimiters = 9,
+    kCmdUpgradeFirmware = 10,
+    kCmdIdentify = 11,
+    kCmdStore = 12,
+    kCmdRecall = 13,
+    kCmdDelete = 14,
+    kCmdRename = 15,
+    kCmdPresetList = 17,
+    kCmdSwitchSampleRate = 19,
+    kCmdChannelName = 20,
+    kCmdRoutingWizard = 21,
+    kCmdRoutingMode = 22,
+    kCmdOpenPreset = 23,
+    kCmdSavePreset = 24,
+    kCmdResetSettings = 25,
+    kCmdInputOutputMode = 26,
+    kCmdSaveLibrary = 27,
+    kCmdOpenLibrary = 28,
+    kCmdLinkGroup = 29,
+    kCmdCurrentPreset = 30,
+    kCmdLock = 31,
+    kCmdShowGlobalEQ = 32,
+    kCmdBypassAllEQ = 33,
+    kCmdForceFlat = 34,
+};
+
+// Object types of the channel blocks.
+enum Object : int32_t {
+    kGain = 0,
+    kMatrix = 1,
+    kDelay = 2,
+    kFilter = 3,
+    kLimiter = 4,
+    kCompressor = 5,
+    kDeq = 6,
+    kLevel = 7,
+    kReduction = 8,
+};
+
+constexpr int32_t kValueStyle = 0x4A3101;
+constexpr uint32_t kSummaryColour = 0xFF008000;
+constexpr uint32_t kCurveGrey = 0xFFD0D0D0;
+// Meter spans: the level meter covers the fader from 0 dB down to -30 dB, the reduction meter 10 dB.
+constexpr int32_t kLevelRange = 3000;
+constexpr int32_t kReductionRange = 1000;
+
+CImageHolder* Image(uint32_t id) { return id == 0 ? nullptr : Q5MPanelImages::Get(id); }
+
+} // namespace
+
+std::vector<CBaseControl*> CQ5MControlPanel::DeqBandControls::All() const
+{
+    std::vector<CBaseControl*> all;
+    for (int b = 0; b < kDeqBands; ++b) {
+        const std::size_t i = std::size_t(b);
+        for (CBaseControl* c : std::initializer_list<CBaseControl*>{
+                 maxEffectTexts[i], qTexts[i], freqTexts[i], bypassButtons[i], typeButtons[i], thresholdTexts[i],
+                 attackTexts[i], releaseTexts[i], ratioTexts[i], modeCombos[i], compGraphs[i]})
+            all.push_back(c);
+    }
+    return all;
+}
+
+CParamAddress CQ5MControlPanel::Address(int32_t channel, int32_t objectType, int32_t paramId, int32_t subIndex,
+                                        int32_t extra) const
+{
+    return CParamAddress(m_device->GetKey(), channel, objectType, paramId, subIndex, extra);
+}
+
+CParamAddress CQ5MControlPanel::Command(int32_t id, int32_t subIndex, int32_t extra) const
+{
+    return Address(-1, 0, id, subIndex, extra);
+}
+
+template <class T>
+T* CQ5MControlPanel::Put(std::unique_ptr<T> control, std::initializer_list<int> pages, bool overlay)
+{
+    T* raw = AddControl(std::move(control), overlay ? CControlGroup::kOverlay : CControlGroup::kPlain);
+    for (int page : pages)
+        m_pages[std::size_t(page)].push_back(raw);
+    return raw;
+}
+
+CButtonControl* CQ5MControlPanel::MakeButton(const CParamAddress& address, int32_t width, int32_t height,
+                                             uint32_t offImage, uint32_t onImage, uint32_t argb, int32_t style,
+                                             std::initializer_list<int> pages)
+{
+    return Put(std::make_unique<CButtonControl>(this, 0, 0, width, height, &address, Image(offImage),
+                                                Image(onImage), argb, style),
+               pages);
+}
+
+CTextControl* CQ5MControlPanel::MakeText(const CParamAddress& address, int32_t minimum, int32_t maximum,
+                                         int32_t style, int32_t width, int32_t height,
+                                         std::initializer_list<int> pages)
+{
+    return Put(std::make_unique<CTextControl>(this, &address, minimum, maximum, 0, style, 0, 0, width, height),
+               pages);
+}
+
+CQ5MControlPanel::CQ5MControlPanel(CCore* owner, CQ5MDevice* device) : CBaseControlPanel(owner), m_device(device)
+{
+    m_font.Set("Oxygen", 8.0f, CColour(0xFFFFFFFF));
+    SetDesignSize(ScaleDpi(840), ScaleDpi(700));
+    SetPreferredSize(ScaleDpi(840), ScaleDpi(700));
+    m_viewWidth = ScaleDpi(840);
+    m_viewHeight = ScaleDpi(700);
+
+    Q5MPanelImages::Acquire();
+
+    BuildHeader();
+    for (int ch = 0; ch < ChannelCount(); ++ch)
+        BuildChannel(ch);
+    BuildEQPage();
+    BuildDEQPage();
+    BuildSystemAndPresets();
+
+    ShowPage(kPageMain);
+    BuildTabOrder(kPageMain);
+}
+
+CQ5MControlPanel::~CQ5MControlPanel()
+{
+    // The controls go before the pictures they draw.
+    DeleteAllControls();
+    Q5MPanelImages::Release();
+}
+
+void CQ5MControlPanel::BuildHeader()
+{
+    const uint32_t accent = GetAccentColour();
+    const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
+    auto tab = [&](int32_t id, const char* caption) {
+        CButtonControl* button = MakeButton(Command(id), ScaleDpi(50), ScaleDpi(20), 0, lit, accent, 0, kAllPages);
+        button->SetCaption(caption);
+        button->SetFontSize(9);
+        return button;
+    };
+    m_idButton = MakeButton(Command(kCmdIdentify), ScaleDpi(50), ScaleDpi(20), 0, 0, accent, 0, kAllPages);
+    m_idButton->SetCaption("ID");
+    m_idButton->SetFontSize(9);
+    static const char* const kPageCaptions[5] = {"EQ", "DEQ", "Presets", "System", "Monitor"};
+    for (int i = 0; i < 5; ++i)
+        m_pageButtons[std::size_t(i)] = tab(kCmdEQPage + i, kPageCaptions[i]);
+    m_routingModeText = MakeText(Command(kCmdRoutingMode), 0, 0, 0x440004, ScaleDpi(300), ScaleDpi(15), kAllPages);
+    m_presetNameText = MakeText(Command(kCmdCurrentPreset), 0, 0, 0x440004, ScaleDpi(300), ScaleDpi(15), kAllPages);
+    m_routingButton = tab(kCmdRouting, "Routing");
+    m_limitersButton = tab(kCmdLimiters, "Limiters");
+
+    m_routingWizard = MakeButton(Command(kCmdRoutingWizard), ScaleDpi(100), ScaleDpi(15), 0, 0, accent, 0, {0});
+    m_routingWizard->SetCaption("Routing Wizard");
+    m_routingWizard->SetFontSize(8);
+    m_showGlobalEq = MakeButton(Command(kCmdShowGlobalEQ), ScaleDpi(100), ScaleDpi(15), 0, lit, accent, 0, {1});
+    m_showGlobalEq->SetCaption("Show Global EQ");
+    m_showGlobalEq->SetFontSize(8);
+}
+
+void CQ5MControlPanel::BuildChannel(int ch)
+{
+    Channel& c = m_channels[std::size_t(ch)];
+    const int inputs = m_device->GetInputCount();
+    const bool input = ch < inputs;
+    const uint32_t accent = GetAccentColour();
+    const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
+
+    c.linkGroup = MakeText(Address(-1, ch, kCmdLinkGroup), 0, 0, 0x840004, ScaleDpi(250), ScaleDpi(25), {1, 2});
+    c.linkGroup->SetFontSize(11.0f);
+
+    c.select = MakeButton(Address(-1, ch, kCmdSelectChannel), ScaleDpi(30), ScaleDpi(20), 0, lit, accent, 0, {1, 2});
+    char caption[16];
+    if (input)
+        std::snprintf(caption, sizeof caption, "%c", 'A' + ch);
+    else if (m_device->IsModelGroupC())
+        std::snprintf(caption, sizeof caption, "%c", 'A' + (ch - inputs));
+    else
+        std::snprintf(caption, sizeof caption, "%d", ch - inputs + 1);
+    c.select->SetCaption(caption);
+
+    c.gainText = MakeText(Address(ch, kGain, 0), -3000, 1500, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0, 5});
+    const uint32_t knob = input ? 4022 : 4029;
+    const CParamAddress gain = Address(ch, kGain, 0);
+    c.fader = Put(std::make_unique<CFaderControl>(this, Image(knob), &gain, 0, 1500, -3000, 0, 0,
+                                                  Q5MPanelImages::Width(4022), 200),
+                  {0, 5});
+
+    const CParamAddress level = Address(ch, kLevel, 0);
+    c.meter = Put(std::make_unique<CMeterControl>(this, &level, 0, kLevelRange, 0, 0, ScaleDpi(12), ScaleDpi(200)),
+                  {0}, true);
+    c.monitorMeter = Put(std::make_unique<CMeterControl>(this, &level, CMeterControl::STYLE_SEGMENTED, kLevelRange,
+                                                         0, 0, ScaleDpi(15), ScaleDpi(200)),
+                         {5}, true);
+    if (!input) {
+        const CParamAddress reduction = Address(ch, kReduction, 0);
+        c.grMeter = Put(std::make_unique<CGRMeterControl>(this, &reduction, 0, kReductionRange, 0, 0, ScaleDpi(12),
+                                                          ScaleDpi(30)),
+                        {0}, true);
+        c.monitorGrMeter = Put(std::make_unique<CGRMeterControl>(this, &reduction, CGRMeterControl::STYLE_SEGMENTED,
+                                                                 kReductionRange, 0, 0, ScaleDpi(15), ScaleDpi(200)),
+                               {5}, true);
+    }
+
+    c.name = MakeText(Address(-1, ch, kCmdChannelName), 0, 0, kValueStyle, ScaleDpi(60), ScaleDpi(15), {0, 5});
+    c.name->SetFillColour(CColour(0xFFDDDDDD));
+    c.name->SetFontSize(8.0f);
+    c.name->SetTextColour(CColour(0xFF000000));
+
+    c.mute = MakeButton(Address(ch, kGain, 1), ScaleDpi(52), ScaleDpi(15), 4024, 4023, 0xFF800000, 0, {0, 5});
+    c.delay = MakeText(Address(ch, kDelay, 0), 0, 1300000, kValueStyle, ScaleDpi(60), ScaleDpi(15), {0, 5});
+    c.phase = MakeButton(Address(ch, kGain, 2), ScaleDpi(52), ScaleDpi(15), 4059, 4058, 0xFFD0D000, 0, {0, 5});
+
+    if (input) {
+        const int32_t max = m_device->GetModelMaxLevel();
+        const CParamAddress comp = Address(ch, kCompressor, 0);
+        c.compGraph = Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &comp, 1, max,
+                                                              max - 5200, CColour(0xFFCCCCCC),
+                                                              CColour(Q5MModelStyle::GraphColour(*m_device))),
+                          {0}, true);
+        c.comp[0] = MakeText(comp, max - 5200, max, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.comp[1] = MakeText(Address(ch, kCompressor, 2), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.comp[2] = MakeText(Address(ch, kCompressor, 3), 200, 720000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.comp[3] = MakeText(Address(ch, kCompressor, 1), 1, 16, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.comp[4] = MakeText(Address(ch, kCompressor, 4), 0, 1200, 0x14A3101, ScaleDpi(52), ScaleDpi(15), {0});
+
+        // The crosspoints of this input, one per output; they live in the output strips.
+        for (int o = 0; o < m_device->GetOutputCount() && o < kOutputs; ++o) {
+            Channel& out = m_channels[std::size_t(inputs + o)];
+            const CParamAddress xpGain = Address(inputs + o, kMatrix, 0, m_device->GetKey(), ch);
+            auto knob = std::make_unique<CKnobControl>(this, Image(4045), &xpGain, 0, -4500, 0, 0, 0, ScaleDpi(34),
+                                                       ScaleDpi(34));
+            knob->SetArcWidth(6);
+            out.xpKnob[std::size_t(ch)] = Put(std::move(knob), {0});
+            out.xpText[std::size_t(ch)] = MakeText(xpGain, -4500, 0, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+            out.xpButton[std::size_t(ch)] =
+                MakeButton(Address(inputs + o, kMatrix, 1, m_device->GetKey(), ch),
+                           ScaleDpi(Q5MPanelImages::Width(4078)), ScaleDpi(Q5MPanelImages::Height(4078)), 4078, 4077,
+                           0, 0xC, {0});
+        }
+    } else {
+        c.limiterAuto = MakeButton(Address(ch, kLimiter, 5), ScaleDpi(52), ScaleDpi(15), 4061, 4060, 0, 0, {0});
+        c.limiter[0] = MakeText(Address(ch, kLimiter, 0), -3000, m_device->GetOutputMaxLevel(), kValueStyle,
+                                ScaleDpi(52), ScaleDpi(15), {0, 5});
+        c.limiter[1] = MakeText(Address(ch, kLimiter, 1), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.limiter[2] = MakeText(Address(ch, kLimiter, 2), 2, 32, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.limiter[3] = MakeText(Address(ch, kLimiter, 3), 200, 1200, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.limiter[4] = MakeText(Address(ch, kLimiter, 4), 2, 32, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+    }
+    const CParamAddress summary = Command(kCmdEQSummary, 1, ch);
+    c.eqSummary = Put(std::make_unique<CEQButtonControl>(this, 0, 0, ScaleDpi(50), ScaleDpi(30), &summary), {0, 5});
+    c.eqSummary->SetColour(kSummaryColour);
+    c.eqSummary->SetCurveColour(CColour(kCurveGrey));
+}
+
+void CQ5MControlPanel::BuildEQPage()
+{
+    const uint32_t accent = GetAccentColour();
+    const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
+    const bool altIcons = Q5MModelStyle::HasAlternateIcons(*m_device);
+    const int inputs = m_device->GetInputCount();
+
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
+        Channel& c = m_channels[std::size_t(ch)];
+        const bool input = ch < inputs;
+        const CParamAddress graph = Address(ch, kFilter, 99);
+        c.peq = Put(std::make_unique<CPEQControl>(this, &graph, CIntRect(0, 0, ScaleDpi(15), ScaleDpi(15))), {1});
+        c.peq->SetBackgroundColour(CColour(Q5MModelStyle::GraphColour(*m_device)));
+        c.peq->SetOverlayColour(CColour(Q5MModelStyle::GraphLightColour(*m_device)));
+        c.peq->SetResponseColour(CColour(kCurveGrey));
+        c.bypassAll = MakeButton(Address(ch, -1, kCmdBypassAllEQ), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
+        c.forceFlat = MakeButton(Command(kCmdForceFlat, ch), ScaleDpi(50), ScaleDpi(30), 0, lit, 0, 0, {1});
+        c.forceFlat->SetCaption("Force Flat");
+        c.forceFlat->SetFontSize(7);
+
+        c.bands = input ? CQ5MSettings::kInputBands : CQ5MSettings::kOutputBands;
+        for (int b = 0; b < c.bands; ++b) {
+            const CParamAddress type = Address(ch, kFilter, 4, b);
+            c.bandType[std::size_t(b)] = Put(std::make_unique<CEQTypeButtonControl>(
+                                                 this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type, accent,
+                                                 altIcons ? 0x2000 : 0x1000),
+                                             {1});
+            c.bandGain[std::size_t(b)] =
+                MakeText(Address(ch, kFilter, 1, b), -3000, 1500, kValueStyle, ScaleDpi(70), ScaleDpi(15), {1});
+            c.bandFreq[std::size_t(b)] =
+                MakeText(Address(ch, kFilter, 2, b), 2000, 2000000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {1});
+            c.bandQ[std::size_t(b)] =
+                MakeText(Address(ch, kFilter, 3, b), 40, 12800, kValueStyle, ScaleDpi(70), ScaleDpi(15), {1});
+            c.bandBypass[std::size_t(b)] =
+                MakeButton(Address(ch, kFilter, 5, b), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
+            if (const CFilterObj* block = m_device->GetFilterObject(ch, b)) {
+                c.peq->AddBand(block);
+                c.eqSummary->AddBand(block);
+            }
+        }
+        // The crossover filters follow the bands, in the graph and the summary alike.
+        const int hp = c.bands;
+        const int last = input ? hp : hp + 1;
+        for (int band = hp; band <= last; ++band)
+            if (const CFilterObj* block = m_device->GetFilterObject(ch, band))
+                c.peq->AddBand(block);
+        for (int band = hp; band <= last; ++band)
+            if (const CFilterObj* block = m_device->GetFilterObject(ch, band))
+                c.eqSummary->AddBand(block);
+
+        const CParamAddress hpType = Address(ch, kFilter, 4, hp);
+        c.hpType = Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &hpType,
+                                                                 nullptr, nullptr, CColour(accent),
+                                                                 altIcons ? 0xA000 : 0x3000),
+                       {1});
+        if (!input) {
+            const CParamAddress lpType = Address(ch, kFilter, 4, hp + 1);
+            c.lpType = Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &lpType,
+                                                                     nullptr, nullptr, CColour(accent),
+                                                                     altIcons ? 0xC000 : 0x5000),
+                           {1});
+        }
+        c.hpFreq = MakeText(Address(ch, kFilter, 2, hp), 1000, 2000000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {1});
+        if (input) {
+            c.hpBypass = MakeButton(Address(ch, kFilter, 5, hp), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
+        } else {
+            c.lpFreq =
+                MakeText(Address(ch, kFilter, 2, hp + 1), 2000, 2000000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {1});
+            c.lpBypass =
+                MakeButton(Address(ch, kFilter, 5, hp + 1), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
+        }
+    }
+
+    // Each graph draws the others of its side with it while "Show Global EQ" is on.
+    const int channels = ChannelCount();
+    for (int a = 0; a < channels; ++a)
+        for (int b = 0; b < channels; ++b)
+            if (a != b && (a < inputs) == (b < inputs))
+                m_channels[std::size_t(a)].peq->AddOverlayGraph(m_channels[std::size_t(b)].peq);
+}
+
+void CQ5MControlPanel::BuildDEQPage()
+{
+    const CParamAddress graph = Address(0, kDeq, 5);
+    m_deqGraph = Put(std::make_unique<CDEQControl>(this, 0, 0, ScaleDpi(15), ScaleDpi(15), &graph), {2}, true);
+    m_deqGraph->SetColour1(CColour(Q5MModelStyle::GraphColour(*m_device)));
+    m_deqGraph->SetColour2(CColour(kCurveGrey));
+    m_deqGraph->SetColour3(CColour(GetBackgroundColour()));
+    BuildDEQBands(m_inDeqBands);
+    BuildDEQBands(m_outDeqBands);
+    AddChannelDEQBands(0);
+}
+
+void CQ5MControlPanel::BuildDEQBands(DeqBandControls& d)
+{
+    const uint32_t accent = GetAccentColour();
+    const bool altIcons = Q5MModelStyle::HasAlternateIcons(*m_device);
+    const int32_t max = m_device->GetModelMaxLevel();
+    for (int k = 0; k < kDeqBands; ++k) {
+        const std::size_t b = std::size_t(k);
+        const CParamAddress type = Address(0, kDeq, 4, k);
+        d.typeButtons[b] = Put(std::make_unique<CEQTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type,
+                                                                      accent, altIcons ? 0x6000 : 0x5000),
+                               {2});
+        d.maxEffectTexts[b] = MakeText(Address(0, kDeq, 1, k), 600, 1800, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
+        d.freqTexts[b] = MakeText(Address(0, kDeq, 2, k), 2000, 2000000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
+        d.qTexts[b] = MakeText(Address(0, kDeq, 3, k), 40, 12800, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
+        d.bypassButtons[b] = MakeButton(Address(0, kDeq, 11, k), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {2});
+        d.thresholdTexts[b] =
+            MakeText(Address(0, kDeq, 5, k), max - 5200, max, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
+        d.attackTexts[b] = MakeText(Address(0, kDeq, 7, k), 100, 100000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
+        d.releaseTexts[b] = MakeText(Address(0, kDeq, 8, k), 200, 720000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
+        d.ratioTexts[b] = MakeText(Address(0, kDeq, 6, k), 2, 16, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
+        const CParamAddress dynamics = Address(0, kDeq, 0, k);
+        d.compGraphs[b] = Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &dynamics, 1,
+                                                                  max, max - 5200, CColour(0xFFCCCCCC),
+                                                                  CColour(Q5MModelStyle::GraphColour(*m_device))),
+                              {2});
+        const CParamAddress mode = Address(0, kDeq, 10, k);
+        d.modeCombos[b] =
+            Put(std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(70), ScaleDpi(15), &mode, accent, 0), {2});
+        d.modeCombos[b]->AddItem("Boost Above", 1);
+        d.modeCombos[b]->AddItem("Cut Above", 2);
+        d.modeCombos[b]->AddItem("Boost Below", 4);
+        d.modeCombos[b]->AddItem("Cut Below", 8);
+    }
+}
+
+void CQ5MControlPanel::AddChannelDEQBands(int channel)
+{
+    CQ5MSettings& s = m_device->GetCurrentSettings();
+    const int inputs = m_device->GetInputCount();
+    for (int k = 0; k < kDeqBands; ++k) {
+        if (channel < inputs)
+            m_deqGraph->AddBand(&s.InputDynamicBand(channel, k));
+        else if (channel - inputs < kOutputs)
+            m_deqGraph->AddBand(&s.OutputDynamicBand(channel - inputs, k));
+    }
+}
+
+void CQ5MControlPanel::BuildSystemAndPresets()
+{
+    const uint32_t accent = GetAccentColour();
+    const CParamAddress blank = Address(0, 0, 0);
+    m_logo = Put(std::make_unique<CImageControl>(this, 0, 0, Q5MPanelImages::Width(4030) / 4,
+                                                 Q5MPanelImages::Height(4030) / 4, &blank,
+                                                 Image(Q5MModelStyle::LogoId(*m_device))),
+                 kAllPages);
+    m_deviceName = MakeText(Command(kCmdDeviceName), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), kAllPages);
+    m_deviceName->SetFontSize(14.0f);
+    m_deviceName->SetMaxTextLength(49);
+
+    auto captioned = [&](int32_t id, int32_t width, int32_t height, const char* caption, int page) {
+        CButtonControl* button =
+            MakeButton(Command(id), ScaleDpi(width), ScaleDpi(height), 0, 0, accent, 0, {page});
+        if (caption != nullptr)
+            button->SetCaption(caption);
+        button->SetFontSize(8);
+        return button;
+    };
+    m_upgradeFirmware = captioned(kCmdUpgradeFirmware, 120, 15, "Upgrade Firmware", kPageSystem);
+    m_switchSampleRate = captioned(kCmdSwitchSampleRate, 120, 15, "Switch Sample Rate", kPageSystem);
+    m_lockButton = captioned(kCmdLock, 120, 15, nullptr, kPageSystem);
+    m_store = captioned(kCmdStore, 60, 20, "Store", kPagePresets);
+    m_recall = captioned(kCmdRecall, 60, 20, "Recall", kPagePresets);
+    m_delete = captioned(kCmdDelete, 60, 20, "Delete", kPagePresets);
+    m_rename = captioned(kCmdRename, 60, 20, "Rename", kPagePresets);
+
+    const CParamAddress list = Command(kCmdPresetList);
+    m_presetList = Put(std::make_unique<CR7APresetControl>(this, &list, CQ5MDevice::kUsedSlots, 0,
+                                                           CIntRect(0, 0, ScaleDpi(300), ScaleDpi(250))),
+                       {kPagePresets});
+    m_presetList->SetSelectionColour(accent);
+
+    auto file = [&](int32_t id, uint32_t image) {
+        return MakeButton(Command(id), ScaleDpi(Q5MPanelImages::Width(image)), ScaleDpi(Q5MPanelImages::Height(image)),
+                          image, image, accent, 0, {kPagePresets});
+    };
+    m_savePreset = file(kCmdSavePreset, 4064);
+    m_openPreset = file(kCmdOpenPreset, 4063);
+    m_reset = captioned(kCmdResetSettings, 200, 30, "Reset Current Settings to Default", kPagePresets);
+    m_openLibrary = file(kCmdOpenLibrary, 4063);
+    m_saveLibrary = file(kCmdSaveLibrary, 4064);
+
+    for (int n = 5; n >= 0; --n) {
+        const CParamAddress mode = Command(kCmdInputOutputMode, n);
+        auto combo = std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(100), ScaleDpi(15), &mode, accent, 0);
+        combo->AddItem("Analogue", 0);
+        combo->AddItem("AES", 1);
+        m_ioModeCombos[std::size_t(n)] = Put(std::move(combo), {kPageSystem});
+    }
+}
+
+CButtonControl* CQ5MControlPanel::GetHeaderButton(int command) const
+{
+    switch (command) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5: return m_pageButtons[std::size_t(command - 1)];
+    case kCmdRouting: return m_routingButton;
+    case kCmdLimiters: return m_limitersButton;
+    case kCmdIdentify: return m_idButton;
+    case kCmdRoutingWizard: return m_routingWizard;
+    case kCmdShowGlobalEQ: return m_showGlobalEq;
+    default: return nullptr;
+    }
+}
+
+CButtonControl* CQ5MControlPanel::GetPageButton(int command) const
+{
+    switch (command) {
+    case kCmdUpgradeFirmware: return m_upgradeFirmware;
+    case kCmdSwitchSampleRate: return m_switchSampleRate;
+    case kCmdLock: return m_lockButton;
+    case kCmdStore: return m_store;
+    case kCmdRecall: return m_recall;
+    case kCmdDelete: return m_delete;
+    case kCmdRename: return m_rename;
+    case kCmdOpenPreset: return m_openPreset;
+    case kCmdSavePreset: return m_savePreset;
+    case kCmdResetSettings: return m_reset;
+    case kCmdSaveLibrary: return m_saveLibrary;
+    case kCmdOpenLibrary: return m_openLibrary;
+    default: return nullptr;
+    }
+}

@@ -1,0 +1,340 @@
+// Placement of every control of every page of the Q5M panel from the client size. Every 96-dpi length goes
+// through ScaleDpi on its own, so sums of scaled terms round as the terms do.
+#include "devices/q5m/panel/CQ5MControlPanel.h"
+
+#include "controls/CButtonControl.h"
+#include "controls/CComboBoxControl.h"
+#include "controls/CCompGraphControl.h"
+#include "controls/CDEQControl.h"
+#include "controls/CEQButtonControl.h"
+#include "controls/CEQTypeButtonControl.h"
+#include "controls/CFaderControl.h"
+#include "controls/CGRMeterControl.h"
+#include "controls/CImageControl.h"
+#include "controls/CKnobControl.h"
+#include "controls/CMeterControl.h"
+#include "controls/CPEQControl.h"
+#include "controls/CTextControl.h"
+#include "controls/CXoverTypeButtonControl.h"
+#include "controls/DrawingHelpers.h"
+#include "devices/q5m/CQ5MDevice.h"
+#include "devices/q5m/panel/Q5MModelStyle.h"
+#include "devices/q5m/panel/Q5MPanelImages.h"
+#include "panels/CR7APresetControl.h"
+
+#include <algorithm>
+
+namespace {
+
+int32_t S(int32_t pixels) { return ScaleDpi(pixels); }
+int32_t W(const CBaseControl* c) { return c->GetControlRect().Width(); }
+int32_t H(const CBaseControl* c) { return c->GetControlRect().Height(); }
+// A shared picture's size at the screen's resolution.
+int32_t IW(uint32_t id) { return ScaleDpi(Q5MPanelImages::Width(id)); }
+int32_t IH(uint32_t id) { return ScaleDpi(Q5MPanelImages::Height(id)); }
+
+void Place(CBaseControl* c, int32_t left, int32_t top)
+{
+    if (c != nullptr)
+        c->SetRect(left, top, left + W(c), top + H(c));
+}
+
+void PlaceSized(CBaseControl* c, int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    if (c != nullptr)
+        c->SetRect(left, top, left + width, top + height);
+}
+
+// Centred in a column of width cw starting at x, keeping its size.
+void Centre(CBaseControl* c, int32_t x, int32_t cw, int32_t top)
+{
+    if (c != nullptr)
+        Place(c, x + cw / 2 - W(c) / 2, top);
+}
+
+bool IsWideLogoModel(int32_t code)
+{
+    return code == 204 || code == 205 || code == 210 || code == 211 || code == 227 || code == 230 || code == 231 ||
+           code == 315 || code == 316;
+}
+
+bool IsNaturalLogoModel(int32_t code)
+{
+    return (code >= 220 && code <= 222) || (code >= 236 && code <= 238) || code == 318;
+}
+
+} // namespace
+
+int CQ5MControlPanel::ChannelCount() const
+{
+    return std::min(m_device->GetInputCount() + m_device->GetOutputCount(), kChannels);
+}
+
+int32_t CQ5MControlPanel::ColumnWidth() const
+{
+    const int32_t n = std::max(1, ChannelCount());
+    return (m_viewWidth - 2 * S(6) - S(8)) / n;
+}
+
+int32_t CQ5MControlPanel::ColumnLeft(int channel) const
+{
+    const int32_t cw = ColumnWidth();
+    return channel < m_device->GetInputCount() ? S(6) + channel * cw : S(6) + S(8) + channel * cw;
+}
+
+void CQ5MControlPanel::Layout(const CIntRect* client)
+{
+    const CIntRect area(client->left, client->top, client->right, client->bottom);
+    const int32_t width = std::abs(area.right - area.left);
+    const int32_t bottom = std::max(area.bottom, area.top);
+    m_viewWidth = width;
+    m_viewHeight = std::abs(area.bottom - area.top);
+
+    LayoutHeader(width, std::min(area.top, area.bottom));
+    if (ChannelCount() > 0)
+        LayoutChannelSelect(width);
+    for (int ch = 0; ch < ChannelCount(); ++ch)
+        LayoutStrip(ch, bottom);
+    LayoutEQ(width, bottom);
+    LayoutDEQ(width, bottom);
+    LayoutSystemAndPresets(bottom);
+
+    RebuildCompressorCurves();
+    InvalidateDEQCurves();
+    MarkEQCurvesDirty();
+    CBaseControlPanel::Layout(client);
+    // Laid out before the host gave it a back buffer (while it is built), the base would scroll it off.
+    m_scrollX = std::max(m_scrollX, 0);
+    m_scrollY = std::max(m_scrollY, 0);
+}
+
+void CQ5MControlPanel::LayoutHeader(int32_t width, int32_t top)
+{
+    const uint32_t logo = Q5MModelStyle::LogoId(*m_device);
+    const int32_t code = m_device->GetType();
+    int32_t logoWidth = S(100);
+    if (IsWideLogoModel(code))
+        logoWidth = S(200);
+    else if (IsNaturalLogoModel(code))
+        logoWidth = IW(logo);
+    const int32_t pictureWidth = std::max(1, Q5MPanelImages::Width(logo));
+    const int32_t logoHeight = logoWidth * Q5MPanelImages::Height(logo) / pictureWidth;
+    int32_t logoTop = top;
+    if (!m_device->IsModelGroupA())
+        logoTop += S(6);
+    if (IsNaturalLogoModel(code))
+        logoTop += S(15);
+    PlaceSized(m_logo, S(6), logoTop, logoWidth, logoHeight);
+    const int32_t logoRight = S(6) + logoWidth;
+
+    m_deviceName->SetRect(logoRight + S(5), S(6) - S(2), width - S(5) - S(6) - W(m_idButton),
+                          S(6) - S(2) + H(m_deviceName));
+    Place(m_idButton, width - S(6) - W(m_idButton), S(6) - S(2));
+
+    // The page buttons in one row; a button whose page is not available takes no room.
+    const int32_t y = m_deviceName->GetControlRect().bottom + S(2);
+    int32_t x = logoRight + S(5) + S(2);
+    const std::pair<CButtonControl*, bool> row[] = {
+        {m_routingButton, false},
+        {m_limitersButton, m_device->IsOutputLimitersViewDisabled()},
+        {m_pageButtons[0], m_device->IsInputEQViewDisabled() && m_device->IsOutputEQViewDisabled()},
+        {m_pageButtons[1], m_device->GetSampleRate() != 48000 ||
+                               (m_device->IsInputDEQViewDisabled() && m_device->IsOutputDEQViewDisabled())},
+        {m_pageButtons[2], false},
+        {m_pageButtons[3], false},
+        {m_pageButtons[4], false}};
+    for (const auto& [button, skipped] : row) {
+        if (skipped)
+            continue;
+        Place(button, x, y);
+        x += W(button) + S(5);
+    }
+
+    Place(m_routingWizard, width - S(2) - S(6) - W(m_routingWizard), y);
+    Place(m_showGlobalEq, width - S(2) - S(6) - W(m_showGlobalEq), y);
+    const int32_t textLeft = m_pageButtons[4]->GetControlRect().right + S(5);
+    const int32_t presetTop = m_routingWizard->GetControlRect().bottom;
+    m_presetNameText->SetRect(textLeft, presetTop, width - S(2) - S(6), presetTop + H(m_presetNameText));
+    m_routingModeText->SetRect(textLeft, presetTop - H(m_routingModeText),
+                               m_routingWizard->GetControlRect().left - S(2), presetTop);
+}
+
+void CQ5MControlPanel::LayoutChannelSelect(int32_t width)
+{
+    const int n = ChannelCount();
+    const int32_t top = m_pageButtons[3]->GetControlRect().top + S(40);
+    const int32_t bottom = m_pageButtons[3]->GetControlRect().top + S(60);
+    for (int c = 0; c < n; ++c) {
+        const int32_t right = width - S(6) - (n - 1 - c) * S(25) - (n + 1 - c) * S(5);
+        m_channels[std::size_t(c)].select->SetRect(right - S(25), top, right, bottom);
+    }
+    const int32_t left = S(6) + S(10);
+    const int32_t right = m_channels[0].select->GetControlRect().left - S(20);
+    for (int c = 0; c < n; ++c)
+        m_channels[std::size_t(c)].linkGroup->SetRect(left, top - S(3), right, bottom + S(3));
+}
+
+void CQ5MControlPanel::LayoutStrip(int ch, int32_t bottom)
+{
+    Channel& c = m_channels[std::size_t(ch)];
+    const bool input = ch < m_device->GetInputCount();
+    const int32_t x = ColumnLeft(ch);
+    const int32_t cw = ColumnWidth();
+
+    PlaceSized(c.mute, x + cw / 2 - W(c.mute) / 2, bottom - S(40), W(c.mute), IH(4023));
+    const int32_t inset = GetScreenDpi() / 24;
+    PlaceSized(c.name, x + inset, c.mute->GetControlRect().bottom + S(5), cw - 2 * inset, H(c.name));
+    Centre(c.gainText, x, cw, c.mute->GetControlRect().top - S(5) - H(c.gainText));
+
+    if (input) {
+        const int32_t g = cw - S(20);
+        PlaceSized(c.compGraph, x + cw / 2 - g / 2, S(70) + S(30), g, g);
+        int32_t top = c.compGraph->GetControlRect().bottom + S(28);
+        for (CTextControl* text : c.comp) {
+            Centre(text, x, cw, top);
+            top = text->GetControlRect().bottom + S(20);
+        }
+    } else {
+        for (int i = 0; i < m_device->GetInputCount() && i < kInputs; ++i) {
+            CKnobControl* knob = c.xpKnob[std::size_t(i)];
+            CTextControl* text = c.xpText[std::size_t(i)];
+            Centre(knob, x, cw, S(70) + S(20) + i * (H(knob) + H(text) + S(17)));
+            Centre(c.xpButton[std::size_t(i)], x, cw, knob->GetControlRect().top);
+            Centre(text, x, cw, knob->GetControlRect().bottom + S(10));
+        }
+        PlaceSized(c.limiterAuto, x + cw / 2 - IW(4061) / 2, S(70) + S(40), IW(4061), IH(4061));
+        const int32_t gaps[5] = {S(30), S(20), S(20), S(35), S(25)};
+        int32_t previous = c.limiterAuto->GetControlRect().bottom;
+        for (int k = 0; k < 5; ++k) {
+            Centre(c.limiter[std::size_t(k)], x, cw, previous + gaps[k]);
+            previous = c.limiter[std::size_t(k)]->GetControlRect().bottom;
+        }
+        // The Monitor page shows the threshold alone, under its labels.
+        if (m_currentPage == kPageMonitor)
+            Centre(c.limiter[0], x, cw, S(70) + S(40));
+    }
+
+    if (m_currentPage == kPageMonitor) {
+        Centre(c.eqSummary, x, cw, S(70) + S(70));
+    } else if (input) {
+        Centre(c.eqSummary, x, cw, c.comp[4]->GetControlRect().bottom + S(27));
+    } else {
+        const int rows = std::min(m_device->GetInputCount(), kInputs);
+        const int32_t above = rows > 0 ? c.xpText[std::size_t(rows - 1)]->GetControlRect().bottom : S(70);
+        Centre(c.eqSummary, x, cw, above + S(15));
+    }
+    PlaceSized(c.phase, x + cw / 2 - W(c.phase) / 2, c.eqSummary->GetControlRect().bottom + S(5), W(c.phase),
+               IH(4058));
+    Centre(c.delay, x, cw, c.phase->GetControlRect().bottom + S(15));
+
+    const uint32_t knob = input ? 4022 : 4029;
+    const int32_t knobHeight = IH(knob);
+    const int32_t faderLeft = x + cw / 2 - IW(knob) / 2;
+    const int32_t faderBottom = c.gainText->GetControlRect().top - S(5);
+    if (m_currentPage == kPageMonitor)
+        c.fader->SetRect(faderLeft, faderBottom - S(320) - knobHeight, faderLeft + IW(knob), faderBottom);
+    else
+        c.fader->SetRect(faderLeft, c.delay->GetControlRect().bottom + S(5), faderLeft + IW(knob), faderBottom);
+
+    // The meters begin a third of the fader's travel below its top.
+    const CIntRect f = c.fader->GetControlRect();
+    const int32_t travel = f.Height() - knobHeight;
+    const int32_t meterTop = f.top + knobHeight / 2 + travel / 3;
+    const int32_t meterBottom = f.bottom - knobHeight / 2;
+    c.meter->SetRect(x + S(3), meterTop, x + S(3) + W(c.meter), meterBottom);
+    c.monitorMeter->SetRect(x + S(4), meterTop, x + S(4) + W(c.monitorMeter), meterBottom);
+    if (c.grMeter != nullptr) {
+        c.grMeter->SetRect(x + S(3), c.delay->GetControlRect().bottom + S(20), x + S(3) + W(c.meter),
+                           meterTop - S(20));
+        const int32_t grTop = f.top + knobHeight / 2;
+        c.monitorGrMeter->SetRect(x + S(4), grTop, x + S(4) + W(c.monitorGrMeter), grTop + travel * 10 / 45);
+    }
+}
+
+void CQ5MControlPanel::LayoutEQ(int32_t width, int32_t bottom)
+{
+    const int inputs = m_device->GetInputCount();
+    const int32_t c7 = (width - 2 * S(6)) / 7;
+    const int32_t c10 = (width - 2 * S(6)) / 10;
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
+        Channel& c = m_channels[std::size_t(ch)];
+        const int32_t cw = ch < inputs ? c7 : c10;
+        auto column = [&](int k) { return S(6) + k * cw; };
+        auto crossover = [&](int k, CBaseControl* type, CBaseControl* freq, CBaseControl* bypass) {
+            PlaceSized(type, column(k) + cw / 2 - S(30), bottom - S(130), S(60), S(60));
+            if (freq != nullptr)
+                freq->SetRect(column(k) + S(15), bottom - S(55), column(k) + cw - S(15), bottom - S(40));
+            PlaceSized(bypass, column(k) + cw / 2 - IW(4044) / 2, bottom - S(35), IW(4044), IH(4044));
+        };
+        crossover(0, c.hpType, c.hpFreq, c.hpBypass);
+        if (c.lpType != nullptr)
+            crossover(9, c.lpType, c.lpFreq, c.lpBypass);
+        for (int b = 0; b < c.bands; ++b) {
+            const int32_t xc = column(b + 1);
+            const std::size_t i = std::size_t(b);
+            c.bandType[i]->SetRect(xc + cw / 2 - S(15), bottom - S(160), xc + cw / 2 + S(15), bottom - S(130));
+            c.bandGain[i]->SetRect(xc + S(15), bottom - S(115), xc + cw - S(15), bottom - S(100));
+            c.bandQ[i]->SetRect(xc + S(15), bottom - S(85), xc + cw - S(15), bottom - S(70));
+            c.bandFreq[i]->SetRect(xc + S(15), bottom - S(55), xc + cw - S(15), bottom - S(40));
+            PlaceSized(c.bandBypass[i], xc + cw / 2 - IW(4044) / 2, bottom - S(35), IW(4044), IH(4044));
+        }
+        Place(c.forceFlat, S(6), bottom - S(202));
+        PlaceSized(c.bypassAll, width - S(6) - IW(4044), bottom - S(202), IW(4044), IH(4044));
+        c.peq->SetRect(S(6), S(70) + S(40), width - S(6), bottom - S(200));
+    }
+}
+
+void CQ5MControlPanel::LayoutDEQ(int32_t width, int32_t bottom)
+{
+    m_deqGraph->SetRect(S(6), S(70) + S(40), width - S(6), bottom - S(6) - S(200));
+    const int32_t half = (width - 2 * S(6) - S(8)) / 2;
+    for (DeqBandControls* d : {&m_inDeqBands, &m_outDeqBands})
+        for (int k = 0; k < kDeqBands; ++k) {
+            const std::size_t b = std::size_t(k);
+            const int32_t l = S(6) + k * half + S(20);
+            const int32_t r = S(6) + k * half + half - S(20);
+            d->modeCombos[b]->SetRect(l + S(6), bottom - S(145), l + S(120), bottom - S(130));
+            CEQTypeButtonControl* type = d->typeButtons[b];
+            type->SetRect(r - W(type), bottom - S(125) - H(type), r, bottom - S(125));
+            d->compGraphs[b]->SetRect(r - S(90), bottom - S(115), r, bottom - S(25));
+            const int32_t g = d->compGraphs[b]->GetControlRect().left - S(12);
+            const int32_t m = l + (g - l) / 2;
+            const int32_t rows[4] = {S(115), S(90), S(65), S(40)};
+            CTextControl* left[4] = {d->thresholdTexts[b], d->attackTexts[b], d->releaseTexts[b], d->ratioTexts[b]};
+            for (int i = 0; i < 4; ++i)
+                left[i]->SetRect(l, bottom - rows[i], m - S(6), bottom - rows[i] + S(15));
+            CTextControl* right[3] = {d->maxEffectTexts[b], d->freqTexts[b], d->qTexts[b]};
+            for (int i = 0; i < 3; ++i)
+                right[i]->SetRect(m + S(6), bottom - rows[i], g, bottom - rows[i] + S(15));
+            const int32_t centre = (m + S(6) + g) / 2;
+            PlaceSized(d->bypassButtons[b], centre - IW(4044) / 2, bottom - S(43), IW(4044), IH(4044));
+        }
+}
+
+void CQ5MControlPanel::LayoutSystemAndPresets(int32_t bottom)
+{
+    Place(m_store, 2 * S(6), S(100));
+    int32_t x = m_store->GetControlRect().right;
+    for (CButtonControl* button : {m_recall, m_rename, m_delete}) {
+        Place(button, x + S(20), S(100));
+        x = button->GetControlRect().right;
+    }
+    m_presetList->SetRect(2 * S(6), m_store->GetControlRect().bottom + S(80), 2 * S(6) + W(m_presetList),
+                          bottom - S(20));
+    Place(m_savePreset, S(400) + 2 * S(6), S(100));
+    Place(m_openPreset, m_savePreset->GetControlRect().right + S(20), S(100));
+    Place(m_reset, m_openPreset->GetControlRect().right + S(20), S(100));
+    Place(m_saveLibrary, S(400) + 2 * S(6), S(180) + S(6));
+    Place(m_openLibrary, m_saveLibrary->GetControlRect().right + S(20), S(180) + S(6));
+
+    // The System page's controls sit below the header like its boxes (the channel area's top, 70).
+    Place(m_lockButton, S(6) + S(10), S(70) + S(145));
+    Place(m_switchSampleRate, S(6) + S(10), m_lockButton->GetControlRect().bottom + S(10));
+    Place(m_upgradeFirmware, S(6) + S(10), m_switchSampleRate->GetControlRect().bottom + S(10));
+    int32_t top = S(70) + S(290);
+    for (int n = 0; n < 6; ++n) {
+        CComboBoxControl* combo = m_ioModeCombos[std::size_t(n)];
+        Place(combo, S(6) + S(100), top);
+        top = combo->GetControlRect().bottom + H(combo);
+    }
+}

@@ -1,0 +1,414 @@
+// Which controls the Q5M panel shows: the page switch, channel selection, one show/hide operation per page (model,
+// main view, routing mode, sample rate, lock and the device's permissions), the lock caption, the keyboard order
+// and the curve refreshes after bulk changes.
+#include "devices/q5m/panel/CQ5MControlPanel.h"
+
+#include "controls/CButtonControl.h"
+#include "controls/CComboBoxControl.h"
+#include "controls/CCompGraphControl.h"
+#include "controls/CDEQControl.h"
+#include "controls/CEQButtonControl.h"
+#include "controls/CEQTypeButtonControl.h"
+#include "controls/CFaderControl.h"
+#include "controls/CGRMeterControl.h"
+#include "controls/CImageControl.h"
+#include "controls/CKnobControl.h"
+#include "controls/CMeterControl.h"
+#include "controls/CPEQControl.h"
+#include "controls/CTextControl.h"
+#include "controls/CXoverTypeButtonControl.h"
+#include "core/CCore.h"
+#include "core/Messages.h"
+#include "devices/q5m/CQ5MDevice.h"
+#include "panels/CR7APresetControl.h"
+#include "platform/CPlatformApp.h"
+
+#include <cassert>
+
+namespace {
+
+// Permission bits that hide a control while the device is locked with restricted access.
+enum Permission : uint32_t {
+    kInputGains = 0x2,
+    kInputEQ = 0x8,
+    kInputDEQ = 0x20,
+    kInputDelay = 0x80,
+    kInputCompressor = 0x200,
+    kMatrix = 0x800,
+    kOutputGains = 0x2000,
+    kOutputEQ = 0x8000,
+    kOutputDEQ = 0x20000,
+    kOutputDelay = 0x80000,
+    kOutputLimiters = 0x200000,
+    kInputPhase = 0x400000,
+    kOutputPhase = 0x800000,
+    kOutputMutes = 0x2000000,
+    kPresetStore = 0x4000000,
+    kPresetRecall = 0x8000000,
+    kRoutingWizard = 0x10000000,
+    kSampleRateChange = 0x20000000,
+    kFilesAndReset = 0x80000000,
+};
+
+constexpr int32_t kDeqRate = 48000;
+
+// Models whose sample rate is fixed: they never offer the switch.
+bool HasFixedSampleRate(int32_t code)
+{
+    static constexpr int32_t kFixed[] = {202, 203, 205, 206, 207, 210, 211, 213, 214, 220,
+                                         221, 222, 225, 228, 230, 231, 232, 233, 242, 243};
+    for (int32_t fixed : kFixed)
+        if (fixed == code)
+            return true;
+    return false;
+}
+
+void Show(CBaseControl* control, bool visible)
+{
+    if (control != nullptr)
+        control->SetVisible(visible);
+}
+
+template <class Array>
+void ShowAll(const Array& controls, bool visible)
+{
+    for (CBaseControl* control : controls)
+        Show(control, visible);
+}
+
+} // namespace
+
+bool CQ5MControlPanel::Restricted(uint32_t bit) const { return m_device->Restricts(bit); }
+
+void CQ5MControlPanel::ApplyTabRow(bool show)
+{
+    Show(m_limitersButton, show && !Restricted(kOutputLimiters));
+    Show(m_pageButtons[0], show && !m_device->IsAllEQViewDisabled());
+    Show(m_pageButtons[1],
+         show && m_device->GetSampleRate() == kDeqRate && !m_device->IsAllDEQViewDisabled());
+    for (CBaseControl* control : std::initializer_list<CBaseControl*>{
+             m_idButton, m_pageButtons[2], m_pageButtons[3], m_pageButtons[4], m_routingButton, m_logo, m_deviceName,
+             m_routingModeText, m_presetNameText})
+        Show(control, show);
+}
+
+void CQ5MControlPanel::ShowPage(int page)
+{
+    assert(CPlatformApp::IsUiThread() && "the panel's pages change on the user-interface thread only");
+    if (page < 0 || page >= kPages)
+        return;
+    BuildTabOrder(page);
+    m_currentPage = page;
+    if (page == kPageMain || page == kPageMonitor) {
+        const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
+        Layout(&client);
+    }
+    // Every other page is hidden first, in this order; the target page is shown last, since pages share controls.
+    static const int kHideOrder[kPages][kPages - 1] = {
+        {1, 2, 3, 4, 5}, {0, 3, 4, 2, 5}, {0, 3, 4, 1, 5}, {0, 1, 2, 4, 5}, {0, 1, 2, 3, 5}, {0, 1, 2, 3, 4}};
+    for (int other : kHideOrder[page])
+        ShowPageControls(other, false);
+    ShowPageControls(page, true);
+    m_currentList = &m_pages[std::size_t(page)];
+    // What the page shows now is what the model holds now.
+    for (CBaseControl* control : *m_currentList)
+        control->Refresh();
+}
+
+void CQ5MControlPanel::ShowPageControls(int page, bool show)
+{
+    switch (page) {
+    case kPageMain: ShowMainPage(show); break;
+    case kPageEQ: ShowEQPage(show); break;
+    case kPageDEQ: ShowDEQPage(show); break;
+    case kPagePresets: ShowPresetsPage(show); break;
+    case kPageSystem: ShowSystemPage(show); break;
+    default: ShowMonitorPage(show); break;
+    }
+}
+
+void CQ5MControlPanel::SelectChannel(int channel)
+{
+    assert(CPlatformApp::IsUiThread() && "the panel selects channels on the user-interface thread only");
+    const int channels = ChannelCount();
+    if (channel < 0 || channel >= channels)
+        return;
+    const int inputs = m_device->GetInputCount();
+    if (m_currentPage == kPageDEQ) {
+        m_deqGraph->RemoveAllBands();
+        const CParamAddress graph = Address(channel, 6, 5);
+        m_deqGraph->SetAddress(&graph);
+        for (DeqBandControls* bands : {&m_inDeqBands, &m_outDeqBands})
+            for (int k = 0; k < kDeqBands; ++k) {
+                const std::size_t b = std::size_t(k);
+                const std::pair<CBaseControl*, int32_t> rebinds[] = {
+                    {bands->maxEffectTexts[b], 1}, {bands->qTexts[b], 3},       {bands->freqTexts[b], 2},
+                    {bands->bypassButtons[b], 11}, {bands->typeButtons[b], 4},  {bands->thresholdTexts[b], 5},
+                    {bands->attackTexts[b], 7},    {bands->releaseTexts[b], 8}, {bands->ratioTexts[b], 6},
+                    {bands->modeCombos[b], 10},    {bands->compGraphs[b], 0}};
+                for (const auto& [control, param] : rebinds) {
+                    const CParamAddress address = Address(channel, 6, param, k);
+                    control->SetAddress(&address);
+                }
+            }
+        AddChannelDEQBands(channel);
+        m_deqGraph->InvalidateBandCurves();
+        for (int i = 0; i < inputs; ++i)
+            Show(m_channels[std::size_t(i)].linkGroup, i == channel && !Restricted(kInputDEQ));
+    }
+    m_selectedChannel = channel;
+    BuildTabOrder(m_currentPage);
+}
+
+void CQ5MControlPanel::ShowMainPage(bool show)
+{
+    for (CBaseControl* control : m_pages[kPageMain])
+        Show(control, show);
+    const bool mixMatrix = m_device->GetCurrentHeader().routingMode == 0;
+    const bool matrix = show && !Restricted(kMatrix) && m_mainPageView == kViewRouting;
+    const bool limiters = show && !Restricted(kOutputLimiters) && m_mainPageView == kViewLimiters;
+    const int inputs = m_device->GetInputCount();
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
+        Channel& c = m_channels[std::size_t(ch)];
+        if (ch < inputs) {
+            for (CBaseControl* control : std::initializer_list<CBaseControl*>{c.mute, c.gainText, c.fader})
+                Show(control, show && !Restricted(kInputGains));
+            Show(c.phase, show && !Restricted(kInputPhase));
+            Show(c.delay, show && !Restricted(kInputDelay));
+            ShowAll(c.comp, show && !Restricted(kInputCompressor));
+            Show(c.eqSummary, show && !Restricted(kInputEQ));
+        } else {
+            for (int i = 0; i < inputs && i < kInputs; ++i) {
+                Show(c.xpKnob[std::size_t(i)], matrix && mixMatrix);
+                Show(c.xpText[std::size_t(i)], matrix && mixMatrix);
+                Show(c.xpButton[std::size_t(i)], matrix && !mixMatrix);
+            }
+            Show(c.limiterAuto, limiters);
+            for (int k = 0; k < 3; ++k)
+                Show(c.limiter[std::size_t(k)], limiters);
+            // The clipper runs only at 48 kHz.
+            Show(c.limiter[3], limiters && m_device->GetSampleRate() == kDeqRate);
+            Show(c.limiter[4], limiters && m_device->GetSampleRate() == kDeqRate);
+            Show(c.mute, show && !Restricted(kOutputMutes));
+            Show(c.phase, show && !Restricted(kOutputPhase));
+            Show(c.gainText, show && !Restricted(kOutputGains));
+            Show(c.fader, show && !Restricted(kOutputGains));
+            Show(c.delay, show && !Restricted(kOutputDelay));
+            Show(c.eqSummary, show && !Restricted(kOutputEQ));
+        }
+    }
+    Show(m_routingWizard, show && !Restricted(kRoutingWizard));
+    ApplyTabRow(show);
+}
+
+void CQ5MControlPanel::ShowChannelButtons(bool show, uint32_t inputBit, uint32_t outputBit)
+{
+    const int inputs = m_device->GetInputCount();
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
+        Channel& c = m_channels[std::size_t(ch)];
+        const bool input = ch < inputs;
+        const bool side = show && !Restricted(input ? inputBit : outputBit);
+        Show(c.select, side);
+        Show(c.linkGroup, side && ch == m_selectedChannel);
+        // A selection the permissions hide moves to the other side.
+        if (show && input && Restricted(inputBit) && m_selectedChannel < inputs)
+            m_selectedChannel = inputs;
+        if (show && !input && Restricted(outputBit) && m_selectedChannel >= inputs)
+            m_selectedChannel = 0;
+    }
+}
+
+void CQ5MControlPanel::ShowEQPage(bool show)
+{
+    ShowChannelButtons(show, kInputEQ, kOutputEQ);
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
+        Channel& c = m_channels[std::size_t(ch)];
+        const bool selected = show && ch == m_selectedChannel;
+        ShowAll(c.bandType, selected);
+        ShowAll(c.bandGain, selected);
+        ShowAll(c.bandFreq, selected);
+        ShowAll(c.bandQ, selected);
+        ShowAll(c.bandBypass, selected);
+        for (CBaseControl* control : std::initializer_list<CBaseControl*>{
+                 c.peq, c.hpType, c.hpFreq, c.hpBypass, c.lpType, c.lpFreq, c.lpBypass, c.bypassAll, c.forceFlat})
+            Show(control, selected);
+    }
+    ApplyTabRow(show);
+    Show(m_showGlobalEq, show);
+}
+
+void CQ5MControlPanel::ShowDEQPage(bool show)
+{
+    ShowChannelButtons(show, kInputDEQ, kOutputDEQ);
+    const bool input = m_selectedChannel < m_device->GetInputCount();
+    for (CBaseControl* control : m_inDeqBands.All())
+        Show(control, show && input);
+    for (CBaseControl* control : m_outDeqBands.All())
+        Show(control, show && !input);
+    Show(m_deqGraph, show);
+    ApplyTabRow(show);
+}
+
+void CQ5MControlPanel::ShowPresetsPage(bool show)
+{
+    for (CBaseControl* control : m_pages[kPagePresets])
+        Show(control, show);
+    ApplyTabRow(show);
+    const bool store = show && !Restricted(kPresetStore);
+    Show(m_store, store);
+    Show(m_delete, store);
+    Show(m_rename, store);
+    Show(m_recall, show && !Restricted(kPresetRecall));
+    for (CBaseControl* control :
+         std::initializer_list<CBaseControl*>{m_openLibrary, m_saveLibrary, m_openPreset, m_savePreset, m_reset})
+        Show(control, show && !Restricted(kFilesAndReset));
+}
+
+void CQ5MControlPanel::ShowSystemPage(bool show)
+{
+    for (CBaseControl* control : m_pages[kPageSystem])
+        Show(control, show);
+    const bool aes = show && !m_device->IsAESConfigEditDisabled();
+    for (int n = 0; n < 6; ++n)
+        Show(m_ioModeCombos[std::size_t(n)], aes && (n < 2 ? m_device->HasAESInputs() : m_device->HasAESOutputs()));
+    Show(m_switchSampleRate,
+         show && !HasFixedSampleRate(m_device->GetType()) && !Restricted(kSampleRateChange));
+    // The caption follows the lock state whether or not the page is shown.
+    m_lockButton->SetCaption(m_device->IsLocked() ? "Unlock Device" : "Lock Device");
+    Show(m_upgradeFirmware, show && m_device->IsFirmwareUpdateAvailable() && m_device->IsOnline());
+    ApplyTabRow(show);
+}
+
+void CQ5MControlPanel::ShowMonitorPage(bool show)
+{
+    for (CBaseControl* control : m_pages[kPageMonitor])
+        Show(control, show);
+    const int inputs = m_device->GetInputCount();
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
+        Channel& c = m_channels[std::size_t(ch)];
+        if (ch < inputs) {
+            for (CBaseControl* control : std::initializer_list<CBaseControl*>{c.mute, c.gainText, c.fader})
+                Show(control, show && !Restricted(kInputGains));
+            Show(c.phase, show && !Restricted(kInputPhase));
+            Show(c.delay, show && !Restricted(kInputDelay));
+            Show(c.eqSummary, show && !Restricted(kInputEQ));
+        } else {
+            Show(c.mute, show && !Restricted(kOutputMutes));
+            Show(c.phase, show && !Restricted(kOutputPhase));
+            Show(c.gainText, show && !Restricted(kOutputGains));
+            Show(c.fader, show && !Restricted(kOutputGains));
+            Show(c.delay, show && !Restricted(kOutputDelay));
+            Show(c.limiter[0], show && !Restricted(kOutputLimiters));
+            Show(c.eqSummary, show && !Restricted(kOutputEQ));
+        }
+    }
+    ApplyTabRow(show);
+}
+
+void CQ5MControlPanel::BuildTabOrder(int page)
+{
+    std::vector<CBaseControl*> order;
+    const int inputs = m_device->GetInputCount();
+    const int channels = ChannelCount();
+    auto strips = [&] {
+        for (int ch = 0; ch < channels; ++ch)
+            order.push_back(m_channels[std::size_t(ch)].delay);
+        for (int ch = 0; ch < channels; ++ch)
+            order.push_back(m_channels[std::size_t(ch)].gainText);
+        for (int ch = 0; ch < channels; ++ch)
+            order.push_back(m_channels[std::size_t(ch)].name);
+    };
+    auto limiterThresholds = [&] {
+        for (int ch = inputs; ch < channels; ++ch)
+            order.push_back(m_channels[std::size_t(ch)].limiter[0]);
+    };
+    switch (page) {
+    case kPageMain:
+        for (int ch = 0; ch < inputs; ++ch)
+            order.push_back(m_channels[std::size_t(ch)].comp[0]);
+        if (m_mainPageView == kViewRouting) {
+            for (int i = 0; i < inputs; ++i)
+                for (int ch = inputs; ch < channels; ++ch)
+                    order.push_back(m_channels[std::size_t(ch)].xpText[std::size_t(i)]);
+        } else {
+            limiterThresholds();
+        }
+        strips();
+        break;
+    case kPageEQ: {
+        if (m_selectedChannel >= channels)
+            break;
+        const Channel& c = m_channels[std::size_t(m_selectedChannel)];
+        order.push_back(c.hpFreq);
+        for (int b = 0; b < c.bands; ++b) {
+            order.push_back(c.bandGain[std::size_t(b)]);
+            order.push_back(c.bandQ[std::size_t(b)]);
+            order.push_back(c.bandFreq[std::size_t(b)]);
+        }
+        if (c.lpFreq != nullptr)
+            order.push_back(c.lpFreq);
+        break;
+    }
+    case kPageMonitor:
+        limiterThresholds();
+        strips();
+        break;
+    default: break;
+    }
+    SetTabOrder(std::move(order));
+}
+
+void CQ5MControlPanel::OnSampleRateChanged(int rate)
+{
+    assert(CPlatformApp::IsUiThread() && "the panel lays out on the user-interface thread only");
+    for (Channel& c : m_channels) {
+        if (c.peq != nullptr)
+            c.peq->sampleRate = rate;
+        for (CXoverTypeButtonControl* type : {c.hpType, c.lpType})
+            if (type != nullptr && c.lpType != nullptr)
+                type->SetSteepSlopeTypes(rate == kDeqRate);
+    }
+    Show(m_pageButtons[1], m_device->GetSampleRate() == kDeqRate && !m_device->IsAllDEQViewDisabled());
+    const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
+    Layout(&client);
+    // Only a panel in a window has anything to repaint (the device tells its panel the rate when it is built).
+    if (m_owner != nullptr && IsShownInWindow())
+        m_owner->PostMessageToMainWnd(WM_REPAINT_PANEL_WINDOW, reinterpret_cast<WPARAM>(GetControlPanel()), 0);
+}
+
+void CQ5MControlPanel::ShowGlobalEq(bool show)
+{
+    for (Channel& c : m_channels)
+        if (c.peq != nullptr) {
+            c.peq->showOverlays = show;
+            c.peq->InvalidateBandCurves();
+        }
+}
+
+void CQ5MControlPanel::MarkGraphsDirty()
+{
+    MarkEQCurvesDirty();
+    InvalidateDEQCurves();
+    RebuildCompressorCurves();
+}
+
+void CQ5MControlPanel::MarkEQCurvesDirty()
+{
+    for (Channel& c : m_channels) {
+        if (c.peq != nullptr)
+            c.peq->InvalidateBandCurves();
+        if (c.eqSummary != nullptr)
+            c.eqSummary->InvalidateBandCurves();
+    }
+}
+
+void CQ5MControlPanel::InvalidateDEQCurves() { m_deqGraph->InvalidateBandCurves(); }
+
+void CQ5MControlPanel::RebuildCompressorCurves()
+{
+    for (Channel& c : m_channels)
+        if (c.compGraph != nullptr) {
+            c.compGraph->BuildCurve();
+            c.compGraph->Refresh();
+        }
+}

@@ -1,0 +1,447 @@
+// The static graphics of the Q5M panel: background, frames, section boxes, headings and labels around the
+// controls. Positions come from the control rectangles, so the labels follow the layout.
+#include "devices/q5m/panel/CQ5MControlPanel.h"
+
+#include "controls/CButtonControl.h"
+#include "controls/CComboBoxControl.h"
+#include "controls/CCompGraphControl.h"
+#include "controls/CDEQControl.h"
+#include "controls/CEQButtonControl.h"
+#include "controls/CEQTypeButtonControl.h"
+#include "controls/CGRMeterControl.h"
+#include "controls/CGraphics.h"
+#include "controls/CImageControl.h"
+#include "controls/CMeterControl.h"
+#include "controls/CPEQControl.h"
+#include "controls/CTextControl.h"
+#include "controls/CXoverTypeButtonControl.h"
+#include "controls/DrawingHelpers.h"
+#include "core/CCore.h"
+#include "core/CImageHolder.h"
+#include "devices/q5m/CQ5MDevice.h"
+#include "devices/q5m/panel/Q5MModelStyle.h"
+#include "devices/q5m/panel/Q5MPanelImages.h"
+#include "panels/CR7APresetControl.h"
+#include "platform/Font.h"
+#include "platform/Graphics.h"
+#include "platform/Pen.h"
+#include "platform/SolidBrush.h"
+#include "platform/StringFormat.h"
+
+#include <cstdio>
+
+namespace {
+
+int32_t S(int32_t pixels) { return ScaleDpi(pixels); }
+
+constexpr uint32_t kDark = 0x7F191919;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kNotice = 0xFFFFFF00;
+constexpr int32_t kCentred = 0;
+constexpr int32_t kLeft = TEXT_LEFT;
+constexpr int32_t kRight = TEXT_RIGHT;
+constexpr int32_t kCentredTop = TEXT_TOP;
+constexpr int32_t kCentredBottom = TEXT_BOTTOM;
+
+// The rectangle of the given height directly above the control, widened on both sides.
+CIntRect Above(const CBaseControl* c, int32_t height, int32_t widen = 0)
+{
+    const CIntRect r = c->GetControlRect();
+    return CIntRect(r.left - widen, r.top - height, r.right + widen, r.top);
+}
+
+CIntRect Moved(CIntRect r, int32_t dx, int32_t dy)
+{
+    r.Offset(dx, dy);
+    return r;
+}
+
+} // namespace
+
+void CQ5MControlPanel::Label(const CIntRect& rect, float points, const std::string& text, int32_t flags,
+                             uint32_t argb)
+{
+    SetFontSpecSize(&m_font, points);
+    const CColour colour(argb);
+    DrawTextInRect(GetGraphics(), &rect, "Oxygen", unsigned(points), text, flags, &colour);
+}
+
+void CQ5MControlPanel::Box(const CIntRect& rect, int32_t radius, float red, float green, float blue, float alpha)
+{
+    FillRoundRectF(GetGraphics(), &rect, radius, red, green, blue, alpha);
+}
+
+bool CQ5MControlPanel::IsSelfPaintingRegion(const CIntRect& region) const
+{
+    auto matches = [&](const CBaseControl* control) {
+        return control != nullptr && region == control->GetControlRect();
+    };
+    switch (m_currentPage) {
+    case kPageEQ: return matches(m_channels[0].peq);
+    case kPageDEQ: return matches(m_deqGraph) || region == m_deqGraph->GetInnerRect();
+    case kPageMain:
+        for (const Channel& c : m_channels)
+            if (matches(c.meter) || matches(c.grMeter) || matches(c.monitorGrMeter) || matches(c.compGraph))
+                return true;
+        return false;
+    case kPageMonitor:
+        for (const Channel& c : m_channels)
+            if (matches(c.monitorMeter) || matches(c.monitorGrMeter))
+                return true;
+        return false;
+    default: return false;
+    }
+}
+
+void CQ5MControlPanel::DrawBackground(const CIntRect* region)
+{
+    // A meter's or graph's own repaint leaves the page under it alone: it paints its whole rectangle itself.
+    if (GetGraphics() == nullptr || IsSelfPaintingRegion(*region))
+        return;
+    const Gdiplus::SolidBrush background{Gdiplus::Color(GetBackgroundColour())};
+    GetGraphics()->Check(GetGraphics()->Get()->FillRectangle(
+        &background, Gdiplus::REAL(region->left), Gdiplus::REAL(region->top), Gdiplus::REAL(region->Width() + 1),
+        Gdiplus::REAL(region->Height() + 1)));
+    if (m_owner != nullptr && m_owner->IsGlobalMute()) {
+        const Gdiplus::Pen red{Gdiplus::Color(0xFFFF0000), Gdiplus::REAL(6)};
+        GetGraphics()->Check(GetGraphics()->Get()->DrawRectangle(&red, Gdiplus::REAL(2), Gdiplus::REAL(2),
+                                                                 Gdiplus::REAL(m_viewWidth - 4),
+                                                                 Gdiplus::REAL(m_viewHeight - 4)));
+    }
+
+    PaintHeader(*region);
+    switch (m_currentPage) {
+    case kPageMain:
+    case kPageMonitor: PaintStrips(*region); break;
+    case kPageEQ: PaintEQ(*region); break;
+    case kPageDEQ: PaintDEQ(*region); break;
+    case kPagePresets: PaintPresets(*region); break;
+    default: PaintSystem(*region); break;
+    }
+}
+
+void CQ5MControlPanel::PaintHeader(const CIntRect& region)
+{
+    CGraphics* graphics = GetGraphics();
+    const CColour dark(kDark);
+
+    CIntRect title = m_deviceName->GetControlRect();
+    title.bottom -= S(2);
+    if (RectIntersects(title, &region))
+        FillRoundRect(graphics, &title, S(5), &dark);
+    if (m_device->IsOnline() && m_device->IsFirmwareUpdateAvailable()) {
+        const int32_t iw = S(Q5MPanelImages::Width(4093));
+        const int32_t ih = S(Q5MPanelImages::Height(4093));
+        const int32_t right = title.right - S(2);
+        const int32_t top = title.top + (title.Height() - ih) / 2;
+        if (CImageHolder* image = Q5MPanelImages::Get(4093))
+            graphics->Check(graphics->Get()->DrawImage(image->GetImage(), Gdiplus::REAL(right - iw),
+                                                       Gdiplus::REAL(top), Gdiplus::REAL(iw), Gdiplus::REAL(ih)));
+        Label(CIntRect(right - iw - S(300), top, right - iw, top + ih), 10, "Firmware Update Available", kRight,
+              kNotice);
+    }
+
+    const CIntRect logo = m_logo->GetControlRect();
+    const CIntRect model(logo.left, logo.bottom, logo.right, logo.bottom + S(10));
+    if (RectIntersects(model, &region))
+        Label(model, 9, Q5MModelStyle::DisplayName(*m_device),
+              m_device->GetType() == 224 ? kCentredBottom : kLeft, kWhite);
+
+    auto captionBox = [&](CBaseControl* first, CBaseControl* last, const char* caption) {
+        const CIntRect a = first->GetControlRect();
+        const CIntRect b = last->GetControlRect();
+        const CIntRect box(a.left - S(2), a.top - S(2), b.right + S(2), a.bottom + S(15));
+        if (!RectIntersects(box, &region))
+            return;
+        FillRoundRect(graphics, &box, S(5), &dark);
+        Label(CIntRect(box.left, box.top, box.right, box.bottom - 3), 9, caption, kCentredBottom, kWhite);
+    };
+    captionBox(m_routingButton, m_pageButtons[4], "View");
+    if (m_currentPage != kPageEQ && m_currentPage != kPageDEQ)
+        return;
+    const bool eq = m_currentPage == kPageEQ;
+    const int inputs = m_device->GetInputCount();
+    const int channels = ChannelCount();
+    if (inputs > 0 && !(eq ? m_device->IsInputEQViewDisabled() : m_device->IsInputDEQViewDisabled()))
+        captionBox(m_channels[0].select, m_channels[std::size_t(inputs - 1)].select, "Inputs");
+    if (channels > inputs && !(eq ? m_device->IsOutputEQViewDisabled() : m_device->IsOutputDEQViewDisabled()))
+        captionBox(m_channels[std::size_t(inputs)].select, m_channels[std::size_t(channels - 1)].select, "Outputs");
+    if (channels > inputs) {
+        const CIntRect first = m_channels[std::size_t(inputs)].select->GetControlRect();
+        const CIntRect backdrop(S(6), first.top - S(2), m_channels[0].select->GetControlRect().left - S(2) - 10,
+                                first.bottom + S(15));
+        if (RectIntersects(backdrop, &region))
+            FillRoundRect(graphics, &backdrop, S(5), &dark);
+    }
+}
+
+void CQ5MControlPanel::PaintStrips(const CIntRect& region)
+{
+    CGraphics* graphics = GetGraphics();
+    const int inputs = m_device->GetInputCount();
+    const int channels = ChannelCount();
+    const int32_t cw = ColumnWidth();
+    const bool main = m_currentPage == kPageMain;
+    for (int ch = 0; ch < channels; ++ch) {
+        const Channel& c = m_channels[std::size_t(ch)];
+        const bool input = ch < inputs;
+        const int32_t x = ColumnLeft(ch);
+        const CIntRect column(x + S(3), S(70), x + cw - S(3), m_viewHeight - S(6));
+        if (!RectIntersects(column, &region))
+            continue;
+        const int32_t left = column.left;
+        const int32_t right = column.right;
+        auto line = [&](int32_t top, int32_t height, const char* text) {
+            Label(CIntRect(left, top, right, top + height), 8, text, kCentred, kWhite);
+        };
+        char caption[16];
+        if (input) {
+            const bool red = main && m_device->GetType() == 224;
+            const CColour outline(red ? 0xFFB00000 : kWhite);
+            DrawRoundRect(graphics, &column, S(5), red ? S(3) : S(1), &outline);
+            std::snprintf(caption, sizeof caption, "%c", 'A' + ch);
+        } else {
+            Box(column, S(5), 0.8f, 0.8f, 0.8f, 0.5f);
+            if (m_device->IsModelGroupC())
+                std::snprintf(caption, sizeof caption, "%c", 'A' + (ch - inputs));
+            else
+                std::snprintf(caption, sizeof caption, "%d", ch - inputs + 1);
+        }
+        Label(CIntRect(left, S(70) + S(1), right, S(70) + S(11)), 9, caption, kCentred, kWhite);
+
+        if (main && input) {
+            Box(CIntRect(x + S(6), S(70) + S(10), x + cw - S(6), m_channels[0].comp[4]->GetControlRect().bottom + S(10)),
+                S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+            line(S(70) + S(18), S(10), "Compressor");
+            if (!m_device->IsInputCompressorViewDisabled()) {
+                static const char* const kCompLabels[5] = {"Threshold", "Attack", "Release", "Ratio", "Knee"};
+                for (int k = 0; k < 5; ++k)
+                    Label(Moved(c.comp[std::size_t(k)]->GetControlRect(), 0, -S(15)), 8, kCompLabels[k], kCentred,
+                          kWhite);
+            }
+        }
+        if (main && !input && !m_device->IsMatrixViewDisabled()) {
+            Box(CIntRect(x + S(6), S(70) + S(10), x + cw - S(6), S(70) + S(70) * inputs + S(2)), S(3), 0.1f, 0.1f,
+                0.1f, 0.3f);
+            if (m_mainPageView == kViewRouting)
+                for (int j = 0; j < inputs; ++j) {
+                    const char letter[2] = {char('A' + j), 0};
+                    Label(CIntRect(x + S(5), S(70) + S(13) + S(66) * j, x + S(14), S(70) + S(25) + S(66) * j), 8,
+                          letter, kLeft, kWhite);
+                }
+        }
+        if (!input && !m_device->IsOutputLimitersViewDisabled()) {
+            const int32_t head = S(70) + S(18);
+            if (main && m_mainPageView != kViewRouting) {
+                int32_t top = head;
+                line(top, S(10), "Limiter");
+                line(top += S(60), S(10), "Threshold");
+                line(top += S(35), S(10), "Attack");
+                line(top += S(35), S(10), "Release");
+                if (m_device->GetSampleRate() == 48000) {
+                    line(top += S(50), S(10), "Threshold");
+                    line(top - S(10), S(10), "Clip");
+                    line(top += S(40), S(10), "Release");
+                    line(top - S(10), S(10), "Clip");
+                }
+            } else if (!main) {
+                line(head, S(10), "Limiter");
+                line(head + S(10), S(10), "Threshold");
+            }
+        }
+        if (!(input ? m_device->IsInputEQViewDisabled() : m_device->IsOutputEQViewDisabled()))
+            Label(Above(c.eqSummary, S(10)), 8, "EQ", kCentred, kWhite);
+        if (!(input ? m_device->IsInputDelayViewDisabled() : m_device->IsOutputDelayViewDisabled()))
+            Label(Above(c.delay, S(12)), 8, "Delay", kCentred, kWhite);
+    }
+}
+
+void CQ5MControlPanel::PaintEQ(const CIntRect& region)
+{
+    const int inputs = m_device->GetInputCount();
+    if (ChannelCount() == 0)
+        return;
+    const bool input = m_selectedChannel < inputs;
+    const Channel& c = m_channels[std::size_t(input ? 0 : std::min(inputs, ChannelCount() - 1))];
+    const CIntRect graph = c.peq->GetControlRect();
+    const CIntRect area(graph.left, graph.bottom, graph.right, m_viewHeight - S(6));
+    if (!RectIntersects(area, &region))
+        return;
+    Box(area, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+
+    const CIntRect bypass = c.bypassAll->GetControlRect();
+    // Wide enough for its words at 9 points.
+    const CIntRect label(bypass.left - bypass.Width() - S(15) - S(90), bypass.top, bypass.left - S(15),
+                         bypass.bottom);
+    Box(CIntRect(label.left, label.top, bypass.right, label.bottom), S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+    Label(label, 9, "Bypass All EQ", kRight, kWhite);
+
+    const int boxes = input ? 7 : 10;
+    const int32_t u = (m_viewWidth - 2 * S(6)) / boxes;
+    for (int n = 0; n < boxes; ++n) {
+        const CIntRect box(S(6) + n * u + S(5), area.top + S(6) + S(20), S(6) + (n + 1) * u - S(5),
+                           area.bottom - S(5));
+        if (!RectIntersects(box, &region))
+            continue;
+        Box(box, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+        const CIntRect heading(box.left + S(5), box.top + S(5), box.left + S(50), box.top + S(20));
+        if (n == 0)
+            Label(heading, 12, "HPF", kCentred, kWhite);
+        else if (!input && n == boxes - 1)
+            Label(heading, 12, "LPF", kCentred, kWhite);
+        else
+            Label(heading, 12, std::string(1, char('0' + n)), kLeft, kWhite);
+    }
+
+    const bool bandwidth = IsQShownAsBandwidth();
+    auto typeLabel = [&](const CBaseControl* type) {
+        Label(Above(type, S(15), S(10)), 10, "Type", kCentredTop, kWhite);
+    };
+    auto frequencyLabel = [&](const CBaseControl* text) {
+        CIntRect r = text->GetControlRect();
+        const int32_t height = r.Height() + S(20);
+        // Written at the bottom of its rectangle, so that it stays clear of the Q field above.
+        Label(CIntRect(r.left - S(10), r.top - height, r.right - S(10), r.top), 10, "Frequency", kCentredBottom,
+              kWhite);
+    };
+    for (int b = 0; b < c.bands; ++b) {
+        const std::size_t i = std::size_t(b);
+        typeLabel(c.bandType[i]);
+        Label(Above(c.bandGain[i], c.bandGain[i]->GetControlRect().Height()), 10, "Gain", kCentred, kWhite);
+        Label(Above(c.bandQ[i], c.bandQ[i]->GetControlRect().Height()), 10, bandwidth ? "BW" : "Q", kCentred, kWhite);
+        frequencyLabel(c.bandFreq[i]);
+    }
+    for (const CBaseControl* type : std::initializer_list<const CBaseControl*>{c.hpType, c.lpType})
+        if (type != nullptr)
+            typeLabel(type);
+    for (const CBaseControl* freq : std::initializer_list<const CBaseControl*>{c.hpFreq, c.lpFreq})
+        if (freq != nullptr)
+            frequencyLabel(freq);
+}
+
+void CQ5MControlPanel::PaintDEQ(const CIntRect& region)
+{
+    const CIntRect graph = m_deqGraph->GetControlRect();
+    const CIntRect area(graph.left, graph.bottom + S(6), graph.right, m_viewHeight - S(6));
+    if (!RectIntersects(area, &region))
+        return;
+    Box(area, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+    const int32_t u = (m_viewWidth - 2 * S(6) - S(8)) / 2;
+    for (int b = 0; b < kDeqBands; ++b) {
+        const CIntRect box(S(6) + b * u + S(5), area.top + S(25), S(6) + (b + 1) * u - S(5), area.bottom - S(10));
+        if (!RectIntersects(box, &region))
+            continue;
+        Box(box, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+        Label(CIntRect(box.left + S(5), box.top + S(5), box.left + S(20), box.top + S(20)), 12, std::to_string(b + 1),
+              kCentred, kWhite);
+    }
+    const DeqBandControls& d = m_selectedChannel < m_device->GetInputCount() ? m_inDeqBands : m_outDeqBands;
+    const char* q = IsQShownAsBandwidth() ? "BW" : "Q";
+    for (int k = 0; k < kDeqBands; ++k) {
+        const std::size_t b = std::size_t(k);
+        auto over = [&](const CBaseControl* control, const char* text, int32_t widen) {
+            const CIntRect r = control->GetControlRect();
+            Label(CIntRect(r.left - widen, r.top - (r.Height() - 1), r.right + widen, r.bottom - (r.Height() - 1)) ,
+                  8, text, kCentred, kWhite);
+        };
+        over(d.maxEffectTexts[b], "Max Effect", S(10));
+        over(d.qTexts[b], q, 0);
+        over(d.freqTexts[b], "Frequency", S(10));
+        over(d.thresholdTexts[b], "Threshold", 0);
+        over(d.attackTexts[b], "Attack", 0);
+        over(d.releaseTexts[b], "Release", 0);
+        over(d.ratioTexts[b], "Ratio", 0);
+        over(d.modeCombos[b], "Mode", 0);
+        const CIntRect type = Moved(d.typeButtons[b]->GetControlRect(), -d.typeButtons[b]->GetControlRect().Width(), 0);
+        const int32_t middle = type.top + type.Height() / 2;
+        Label(CIntRect(type.left, type.top, type.right, middle), 8, "Filter", kLeft, kWhite);
+        Label(CIntRect(type.left, middle + 1, type.right, type.bottom + 1), 8, "Type", kLeft, kWhite);
+    }
+}
+
+void CQ5MControlPanel::PaintPresets(const CIntRect& region)
+{
+    const CIntRect presets(S(6), S(70), S(6) + S(400), m_viewHeight - S(6));
+    if (RectIntersects(presets, &region)) {
+        Box(presets, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+        Label(CIntRect(presets.left + S(5), presets.top + S(5), presets.right - S(20), presets.top + S(22)), 12,
+              "Presets", kLeft | TEXT_TOP, kWhite);
+        // The recall options of the list's boxes, written upwards over their columns.
+        SetFontSpecSize(&m_font, 8);
+        Gdiplus::Graphics* g = GetGraphics()->Get();
+        const Gdiplus::SolidBrush white{Gdiplus::Color(kWhite)};
+        const CIntRect list = m_presetList->GetControlRect();
+        static const char* const kOptions[4] = {"Mute On Recall", "Recall Inputs", "Recall Matrix", "Recall Outputs"};
+        static const int32_t kOffsets[4] = {56, 42, 28, 14};
+        Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
+        format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+        for (int i = 0; i < 4; ++i) {
+            GetGraphics()->Check(g->TranslateTransform(Gdiplus::REAL(list.right - S(kOffsets[i])),
+                                                       Gdiplus::REAL(list.top)));
+            GetGraphics()->Check(g->RotateTransform(270));
+            if (m_font.GetFont() != nullptr)
+                GetGraphics()->Check(g->DrawString(kOptions[i], m_font.GetFont(),
+                                                   Gdiplus::RectF(0, 0, Gdiplus::REAL(S(90)), Gdiplus::REAL(S(14))),
+                                                   &format, &white));
+            GetGraphics()->Check(g->ResetTransform());
+        }
+    }
+    // Their titles take 12 points, as the page's own title.
+    const CIntRect boxes[2] = {CIntRect(presets.right + S(6), S(70), m_viewWidth - S(6), S(70) + S(80)),
+                               CIntRect(presets.right + S(6), S(70) + S(80) + S(6), m_viewWidth - S(6),
+                                        S(70) + S(160) + S(6))};
+    static const char* const kTitles[2] = {"Current Settings", "Preset Library"};
+    for (int k = 0; k < 2; ++k) {
+        if (!RectIntersects(boxes[k], &region))
+            continue;
+        Box(boxes[k], S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+        Label(CIntRect(boxes[k].left + S(5), boxes[k].top + S(5), boxes[k].right - S(20), boxes[k].top + S(22)), 12,
+              kTitles[k], kLeft | TEXT_TOP, kWhite);
+    }
+}
+
+void CQ5MControlPanel::PaintSystem(const CIntRect& region)
+{
+    const CIntRect info(S(6), S(70), S(6) + S(400), S(70) + S(220));
+    if (RectIntersects(info, &region)) {
+        Box(info, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+        CIntRect line(info.left + S(5), info.top + S(5), info.right - S(20), info.top + S(22));
+        Label(line, 12, "Information", kLeft, kWhite);
+        line.Offset(0, S(30));
+        const std::string text = m_device->GetInformationText();
+        std::size_t start = 0;
+        for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+            Label(line, 10, text.substr(start, end - start), kLeft, kWhite);
+            line.Offset(0, S(15));
+            start = end + 1;
+        }
+    }
+    if (m_upgradeFirmware->IsVisible()) {
+        // The notice takes 10 points, as the information lines.
+        const int32_t v = m_owner != nullptr ? m_owner->GetNewestFirmwareVersionQ5M() : 0;
+        char text[64];
+        std::snprintf(text, sizeof text, "v%d.%d.%d.%d available", v / 10000000, v % 10000000 / 100000,
+                      v % 100000 / 1000, v % 1000);
+        const CIntRect button = m_upgradeFirmware->GetControlRect();
+        Label(CIntRect(button.right + S(5), button.top, button.right + S(5) + S(250), button.bottom), 10, text, kLeft,
+              kNotice);
+    }
+    const bool inputsSwitch = m_device->HasAESInputs();
+    const bool outputsSwitch = m_device->HasAESOutputs();
+    if ((!inputsSwitch && !outputsSwitch) || m_device->IsAESConfigEditDisabled())
+        return;
+    const CIntRect modes(S(6), info.bottom + S(20), S(6) + S(400), info.bottom + S(320));
+    if (!RectIntersects(modes, &region))
+        return;
+    Box(modes, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+    Label(CIntRect(modes.left + S(5), modes.top + S(5), modes.right - S(20), modes.top + S(22)), 12,
+          "Input / Output Mode", kLeft, kWhite);
+    static const char* const kPairs[6] = {"Inputs A&B",  "Inputs C&D",  "Outputs 1&2",
+                                          "Outputs 3&4", "Outputs 5&6", "Outputs 7&8"};
+    for (int n = 0; n < 6; ++n) {
+        if (!(n < 2 ? inputsSwitch : outputsSwitch))
+            continue;
+        const CIntRect combo = m_ioModeCombos[std::size_t(n)]->GetControlRect();
+        Label(CIntRect(modes.left + S(5), combo.top, combo.left - S(5), combo.bottom), 10, kPairs[n], kLeft, kWhite);
+    }
+}

@@ -1,0 +1,53 @@
+// The R7A panel's title, colours, mouse handling and refresh, and its registration with the device.
+#include "devices/r7a/panel/CR7AControlPanel.h"
+
+#include "controls/CButtonControl.h"
+#include "controls/CDEQControl.h"
+#include "controls/CGEQControl.h"
+#include "controls/CGRMeterControl.h"
+#include "controls/CMeterControl.h"
+#include "controls/CPEQControl.h"
+#include "controls/DrawingHelpers.h"
+#include "core/CCore.h"
+#include "core/Messages.h"
+#include "devices/r7a/CR7ADevice.h"
+#include "devices/r7a/panel/R7AModelStyle.h"
+#include "panels/CLibraryView.h"
+
+void CR7AControlPanel::Register()
+{
+    CR7ADevice::SetPanelMaker([](CR7ADevice& device, CCore* owner) -> std::unique_ptr<IR7APanel> {
+        return std::make_unique<CR7AControlPanel>(owner, &device);
+    });
+}
+
+std::string CR7AControlPanel::GetTitle() const { return R7AModelStyle::TitlePrefix(*m_device) + m_device->GetName(); }
+
+uint32_t CR7AControlPanel::GetAccentColour() const { return R7AModelStyle::AccentColour(*m_device); }
+
+uint32_t CR7AControlPanel::GetBackgroundColour() const { return R7AModelStyle::BackgroundColour(*m_device); }
+
+uint32_t CR7AControlPanel::GetHighlightColour() const { return R7AModelStyle::HighlightColour(*m_device); }
+
+void CR7AControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
+                               int32_t wheel)
+{
+    CBaseControlPanel::OnMouse(type, point, flags, dirty, wheel);
+    if (type == MOUSE_LBUTTONDOWN && m_currentPage == kPageMain && m_moduleLibraryShown) {
+        const CIntPoint p(point->x + m_scrollX, point->y + m_scrollY);
+        if (!m_libraryView->GetControlRect().PtInRect(p) && !m_moduleLibraryButton->GetControlRect().PtInRect(p)) {
+            m_moduleLibraryShown = false;
+            m_libraryView->SetVisible(false);
+            if (m_owner != nullptr)
+                m_owner->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, reinterpret_cast<WPARAM>(GetControlPanel()));
+        }
+    }
+}
+
+void CR7AControlPanel::OnRefresh()
+{
+    for (Channel& c : m_channels)
+        for (CBarMeter* meter : std::initializer_list<CBarMeter*>{c.meter, c.monitorMeter, c.grMeter, c.monitorGrMeter})
+            if (meter != nullptr)
+                meter->RequestFullRepaint();
+}

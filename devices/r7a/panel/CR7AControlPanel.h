@@ -1,0 +1,292 @@
+#pragma once
+
+#include "controls/CBaseControlPanel.h"
+#include "core/CFontSpec.h"
+#include "devices/r7a/IR7APanel.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CButtonControl;
+class CComboBoxControl;
+class CCompGraphControl;
+class CDEQControl;
+class CEQButtonControl;
+class CEQTypeButtonControl;
+class CFaderControl;
+class CGEQControl;
+class CGRMeterControl;
+class CImageControl;
+class CKnobControl;
+class CLibraryView;
+class CLoadProgressControl;
+class CMeterControl;
+class CPEQControl;
+class CR7ADevice;
+class CR7APresetControl;
+class CTextControl;
+class CXoverTypeButtonControl;
+
+// The drawn control panel of one R7A device (4 inputs, 8 outputs). Every control of every page is built up
+// front and bound to one parameter of the device; showing a page makes that page's list the one drawn and
+// shows or hides sections in it by model, lock and permissions. Controls never talk to the device: they go
+// through the model's routing. The device owns the panel; the panel never deletes the device. UI thread only.
+class CR7AControlPanel : public CBaseControlPanel, public IR7APanel
+{
+public:
+    static constexpr int kChannels = 12;
+    static constexpr int kInputs = 4;
+    static constexpr int kOutputs = 8;
+    static constexpr int kPages = 7;
+    static constexpr int kDeqBands = 3;
+    static constexpr int kGeqBands = 28;
+
+    // The controls of one channel. Entries a channel side lacks stay null (compressor and matrix on outputs,
+    // limiter, gain-reduction meters, low-pass and EQ pane picture on inputs).
+    struct Channel {
+        CTextControl* heading = nullptr;
+        CButtonControl* select = nullptr;
+        CTextControl* gainText = nullptr;
+        CFaderControl* fader = nullptr;
+        CMeterControl* meter = nullptr;
+        CMeterControl* monitorMeter = nullptr;
+        CGRMeterControl* grMeter = nullptr;
+        CGRMeterControl* monitorGrMeter = nullptr;
+        CTextControl* name = nullptr;
+        CButtonControl* mute = nullptr;
+        CTextControl* delay = nullptr;
+        CButtonControl* polarity = nullptr;
+        CEQButtonControl* eqSummary = nullptr;
+        // inputs: compressor graph and threshold, attack, release, ratio, knee
+        CCompGraphControl* compGraph = nullptr;
+        std::array<CTextControl*, 5> comp{};
+        // outputs: the crosspoints of inputs 0-3
+        std::array<CKnobControl*, kInputs> xpKnob{};
+        std::array<CTextControl*, kInputs> xpText{};
+        std::array<CButtonControl*, kInputs> xpButton{};
+        // outputs: automatic mode, threshold and limiter parameters 1-4
+        CButtonControl* limiterAuto = nullptr;
+        std::array<CTextControl*, 5> limiter{};
+        // EQ page
+        CPEQControl* peq = nullptr;
+        CButtonControl* bypassAll = nullptr;
+        CButtonControl* forceFlat = nullptr;
+        CImageControl* eqPane = nullptr;
+        int bands = 0; // 8 for an input, 16 for an output
+        std::array<CEQTypeButtonControl*, 16> bandType{};
+        std::array<CTextControl*, 16> bandGain{};
+        std::array<CTextControl*, 16> bandFreq{};
+        std::array<CTextControl*, 16> bandQ{};
+        std::array<CButtonControl*, 16> bandBypass{};
+        CXoverTypeButtonControl* hpType = nullptr;
+        CTextControl* hpFreq = nullptr;
+        CButtonControl* hpBypass = nullptr; // inputs only
+        CXoverTypeButtonControl* lpType = nullptr;
+        CTextControl* lpFreq = nullptr;
+        CButtonControl* lpBypass = nullptr;
+    };
+
+    // The controls of one band of the dynamic EQ page.
+    struct DeqBand {
+        CEQTypeButtonControl* type = nullptr;
+        CTextControl* maxEffect = nullptr;
+        CTextControl* frequency = nullptr;
+        CTextControl* q = nullptr;
+        CButtonControl* bypass = nullptr;
+        CTextControl* threshold = nullptr;
+        CTextControl* attack = nullptr;
+        CTextControl* release = nullptr;
+        CTextControl* ratio = nullptr;
+        CCompGraphControl* graph = nullptr;
+        CComboBoxControl* mode = nullptr;
+    };
+
+    // Builds every control of every page and shows page 0. The device calls it (through its panel maker).
+    CR7AControlPanel(CCore* owner, CR7ADevice* device);
+    ~CR7AControlPanel() override;
+
+    // Makes R7A devices build this panel.
+    static void Register();
+
+    // ---- section visibility (each ends with the page-button rule) ----
+    void ShowChannelSection(bool show);
+    void ShowEQSection(bool show);
+    void ShowDEQSection(bool show);
+    void ShowGEQSection(bool show);
+    void ShowPresetsSection(bool show);
+    void ShowSystemSection(bool show);
+    void ShowMonitorSection(bool show);
+    // The keyboard order of the page's value fields; clears the focus.
+    void BuildTabOrder(int page);
+
+    // ---- for tests and the painter ----
+    CR7ADevice* GetDevice() const { return m_device; }
+    const Channel& GetChannel(int channel) const { return m_channels[std::size_t(channel)]; }
+    const DeqBand& GetDeqBand(int band) const { return m_deqBands[std::size_t(band)]; }
+    const std::vector<CBaseControl*>& GetPageList(int page) const { return m_pages[std::size_t(page)]; }
+    // Header buttons by their device-level command id (1-6 pages, 9 Routing, 10 Limiters, 12 ID, 22 Routing
+    // Wizard, 33 Show Global EQ, 37 FIR Config, 39 Module Library).
+    CButtonControl* GetHeaderButton(int command) const;
+    CTextControl* GetDeviceNameText() const { return m_deviceName; }
+    CTextControl* GetRoutingModeText() const { return m_routingModeText; }
+    CTextControl* GetCurrentPresetText() const { return m_currentPresetText; }
+    CImageControl* GetModelPicture() const { return m_modelPicture; }
+    CLoadProgressControl* GetLoadProgress() const { return m_loadProgress; }
+    CLibraryView* GetLibraryView() const { return m_libraryView; }
+    CDEQControl* GetDEQGraph() const { return m_deqGraph; }
+    CGEQControl* GetGEQGraph() const { return m_geqGraph; }
+    CButtonControl* GetGEQBypass() const { return m_geqBypass; }
+    CButtonControl* GetGEQForceFlat() const { return m_geqForceFlat; }
+    CFaderControl* GetGEQFader(int band) const { return m_geqFaders[std::size_t(band)]; }
+    CTextControl* GetGEQText(int band) const { return m_geqTexts[std::size_t(band)]; }
+    CButtonControl* GetUpgradeFirmwareButton() const { return m_upgradeFirmware; }
+    CButtonControl* GetLockButton() const { return m_lockButton; }
+    CComboBoxControl* GetModeSelector(int subIndex) const { return m_modeSelectors[std::size_t(subIndex)]; }
+    // Presets page buttons by command id (13 Store, 14 Recall, 15 Delete, 16 Rename, 24-26, 28, 29 files).
+    CButtonControl* GetPresetsButton(int command) const;
+    CR7APresetControl* GetPresetList() const { return m_presetList; }
+    // Inputs plus outputs of the device, at most 12.
+    int ChannelCount() const;
+    // Column left of a channel's strip (pages 0 and 6) and the strip width, from the view width.
+    int32_t ColumnLeft(int channel) const;
+    int32_t ColumnWidth() const;
+
+    // IR7APanel
+    CBaseControlPanel* GetControlPanel() override { return this; }
+    bool IsShown() const override { return IsShownInWindow(); }
+    int GetCurrentPage() const override { return m_currentPage; }
+    int GetSelectedChannel() const override { return m_selectedChannel; }
+    int GetMainViewMode() const override { return m_mainViewMode; }
+    void SetMainViewMode(int mode) override { m_mainViewMode = mode; }
+    bool IsModuleLibraryShown() const override { return m_moduleLibraryShown; }
+    void SetModuleLibraryShown(bool shown) override { m_moduleLibraryShown = shown; }
+    void ShowPage(int page) override;
+    std::vector<CIntRect> RefreshPage() override;
+    void SelectChannel(int channel) override;
+    void ApplySampleRate(int rate) override;
+    void InvalidateEQCurves() override;
+    void InvalidateDEQCurves() override;
+    void RefreshCompressorGraphs() override;
+
+    // CBaseControlPanel
+    std::string GetTitle() const override;
+    uint32_t GetAccentColour() const override;
+    uint32_t GetBackgroundColour() const override;
+    uint32_t GetHighlightColour() const override;
+    void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
+                 int32_t wheel) override;
+    void OnRefresh() override;
+    void Layout(const CIntRect* client) override;
+    void DrawBackground(const CIntRect* region) override;
+
+private:
+    // ---- construction (CR7AControlPanelBuild.cpp) ----
+    CParamAddress Address(int32_t channel, int32_t objectType, int32_t paramId, int32_t subIndex = 0,
+                          int32_t extra = 0) const;
+    CParamAddress Command(int32_t id, int32_t subIndex = 0, int32_t extra = 0) const;
+    // Files the control in the panel (overlay when asked) and in the pages named.
+    template <class T>
+    T* Put(std::unique_ptr<T> control, std::initializer_list<int> pages, bool overlay = false);
+    CButtonControl* MakeButton(const CParamAddress& address, int32_t width, int32_t height, uint32_t offImage,
+                               uint32_t onImage, uint32_t argb, int32_t style, std::initializer_list<int> pages);
+    CTextControl* MakeText(const CParamAddress& address, int32_t minimum, int32_t maximum, int32_t style,
+                           int32_t width, int32_t height, std::initializer_list<int> pages);
+    void BuildHeader();
+    void BuildChannel(int channel);
+    void BuildEQPage();
+    void BuildDEQPage();
+    void BuildGEQPage();
+    void BuildPictures();
+    void BuildSystemPage();
+    void BuildPresetsPage();
+    void ColourGraph(CPEQControl* graph) const;
+
+    // ---- visibility (CR7AControlPanelPages.cpp) ----
+    bool Restricted(uint32_t bit) const;
+    void ApplyPageButtons(bool show);
+    void ShowHeaderTexts(bool show);
+    void ShowPageSections(int page);
+    // Every control of the current list reads its parameter again; the rectangles of the visible ones whose
+    // state changed go to changed.
+    void RefreshCurrentList(std::vector<CIntRect>* changed);
+
+    // ---- layout (CR7AControlPanelLayout.cpp) ----
+    void LayoutHeader(int32_t width, int32_t bottom, int32_t top);
+    void LayoutChannelSelect(int32_t width);
+    void LayoutStrip(int channel, int32_t bottom);
+    void LayoutEQ(int32_t width, int32_t bottom);
+    void LayoutDEQ(int32_t width, int32_t bottom);
+    void LayoutGEQ(int32_t width, int32_t bottom);
+    void LayoutSystem();
+    void LayoutPresets(int32_t bottom);
+
+    // ---- painting (CR7AControlPanelPaint.cpp) ----
+    bool IsSelfPaintingRegion(const CIntRect& region) const;
+    void PaintHeader(const CIntRect& region);
+    void PaintStrips(const CIntRect& region);
+    void PaintEQ(const CIntRect& region);
+    void PaintDEQ(const CIntRect& region);
+    void PaintGEQ(const CIntRect& region);
+    void PaintPresets(const CIntRect& region);
+    void PaintSystem(const CIntRect& region);
+    void Label(const CIntRect& rect, float points, const std::string& text, int32_t flags, uint32_t argb);
+    void Box(const CIntRect& rect, int32_t radius, float red, float green, float blue, float alpha);
+
+    CR7ADevice* m_device = nullptr; // owns the panel
+    bool m_moduleLibraryShown = false;
+    int m_selectedChannel = 0;
+    int m_currentPage = 0;
+    int m_mainViewMode = kViewRouting;
+    std::array<std::vector<CBaseControl*>, kPages> m_pages;
+    CFontSpec m_font;
+
+    // header
+    CButtonControl* m_idButton = nullptr;
+    std::array<CButtonControl*, 6> m_pageButtons{}; // commands 1-6: EQ, DEQ, GEQ, Presets, System, Monitor
+    CTextControl* m_routingModeText = nullptr;
+    CTextControl* m_currentPresetText = nullptr;
+    CButtonControl* m_routingButton = nullptr;
+    CButtonControl* m_limitersButton = nullptr;
+    CButtonControl* m_routingWizard = nullptr;
+    CLoadProgressControl* m_loadProgress = nullptr;
+    CButtonControl* m_showGlobalEQ = nullptr;
+    CButtonControl* m_firConfig = nullptr;
+    CButtonControl* m_moduleLibraryButton = nullptr;
+    CLibraryView* m_libraryView = nullptr;
+    CImageControl* m_modelPicture = nullptr;
+    CTextControl* m_deviceName = nullptr;
+
+    std::array<Channel, kChannels> m_channels;
+
+    // dynamic EQ page
+    CDEQControl* m_deqGraph = nullptr;
+    std::array<DeqBand, kDeqBands> m_deqBands;
+
+    // graphic EQ page
+    CGEQControl* m_geqGraph = nullptr;
+    CButtonControl* m_geqBypass = nullptr;
+    CButtonControl* m_geqForceFlat = nullptr;
+    std::array<CFaderControl*, kGeqBands> m_geqFaders{};
+    std::array<CTextControl*, kGeqBands> m_geqTexts{};
+
+    // system page
+    CButtonControl* m_upgradeFirmware = nullptr;
+    CButtonControl* m_lockButton = nullptr;
+    std::array<CComboBoxControl*, 6> m_modeSelectors{}; // by sub-index
+
+    // presets page
+    CButtonControl* m_store = nullptr;
+    CButtonControl* m_recall = nullptr;
+    CButtonControl* m_delete = nullptr;
+    CButtonControl* m_rename = nullptr;
+    CR7APresetControl* m_presetList = nullptr;
+    CButtonControl* m_savePreset = nullptr;
+    CButtonControl* m_openPreset = nullptr;
+    CButtonControl* m_reset = nullptr;
+    CButtonControl* m_openLibrary = nullptr;
+    CButtonControl* m_saveLibrary = nullptr;
+};

@@ -1,0 +1,591 @@
+// Construction of the R7A panel: every control of every page, its binding, range, style and pictures, and the
+// page lists it belongs to.
+#include "devices/r7a/panel/CR7AControlPanel.h"
+
+#include "controls/CButtonControl.h"
+#include "controls/CComboBoxControl.h"
+#include "controls/CCompGraphControl.h"
+#include "controls/CDEQControl.h"
+#include "controls/CEQButtonControl.h"
+#include "controls/CEQTypeButtonControl.h"
+#include "controls/CFaderControl.h"
+#include "controls/CGEQControl.h"
+#include "controls/CGRMeterControl.h"
+#include "controls/CImageControl.h"
+#include "controls/CKnobControl.h"
+#include "controls/CLoadProgressControl.h"
+#include "controls/CMeterControl.h"
+#include "controls/CPEQControl.h"
+#include "controls/CTextControl.h"
+#include "controls/CXoverTypeButtonControl.h"
+#include "controls/DrawingHelpers.h"
+#include "core/CImageHolder.h"
+#include "devices/r7a/CR7ADevice.h"
+#include "devices/r7a/panel/R7AModelStyle.h"
+#include "devices/r7a/panel/R7APanelImages.h"
+#include "panels/CLibraryView.h"
+#include "panels/CR7APresetControl.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr std::initializer_list<int> kAllPages = {0, 1, 2, 3, 4, 5, 6};
+
+// Device-level command and property ids the panel binds.
+enum Command : int32_t {
+    kCmdEQPage = 1,
+    kCmdEQSummary = 1, // with sub-index 1 and the channel in the extra word
+    kCmdSelectChannel = 7,
+    kCmdDeviceName = 8,
+    kCmdRouting = 9,
+    kCmdLimiters = 10,
+    kCmdUpgradeFirmware = 11,
+    kCmdIdentify = 12,
+    kCmdStore = 13,
+    kCmdRecall = 14,
+    kCmdDelete = 15,
+    kCmdRename = 16,
+    kCmdPresetList = 18,
+    kCmdChannelName = 21,
+    kCmdRoutingWizard = 22,
+    kCmdRoutingMode = 23,
+    kCmdOpenPreset = 24,
+    kCmdSavePreset = 25,
+    kCmdResetSettings = 26,
+    kCmdInputOutputMode = 27,
+    kCmdSaveLibrary = 28,
+    kCmdOpenLibrary = 29,
+    kCmdChannelHeading = 30,
+    kCmdCurrentPreset = 31,
+    kCmdLock = 32,
+    kCmdShowGlobalEQ = 33,
+    kCmdBypassAllEQ = 34,
+    kCmdGEQForceFlat = 35,
+    kCmdPEQForceFlat = 36,
+    kCmdFIRConfig = 37,
+    kCmdLoadProgress = 38,
+    kCmdModuleLibrary = 39,
+    kCmdLibraryView = 40,
+};
+
+// Object types of the channel blocks.
+enum Object : int32_t {
+    kGain = 0,
+    kMatrix = 1,
+    kDelay = 2,
+    kFilter = 3,
+    kLimiter = 4,
+    kCompressor = 5,
+    kDeq = 6,
+    kLevel = 7,
+    kReduction = 8,
+    kGeq = 11,
+};
+
+constexpr int32_t kValueStyle = 0x4A3101;
+constexpr uint32_t kSummaryColour = 0xFF008000;
+constexpr uint32_t kCurveGrey = 0xFFD0D0D0;
+constexpr uint32_t kModel322Blue = 0xFF03A0FF;
+// Meter spans: the level meter covers the fader from 0 dB down to -30 dB, the reduction meter 10 dB.
+constexpr int32_t kLevelRange = 3000;
+constexpr int32_t kReductionRange = 1000;
+
+CImageHolder* Image(uint32_t id) { return id == 0 ? nullptr : R7APanelImages::Get(id); }
+
+} // namespace
+
+CParamAddress CR7AControlPanel::Address(int32_t channel, int32_t objectType, int32_t paramId, int32_t subIndex,
+                                        int32_t extra) const
+{
+    return CParamAddress(m_device->GetKey(), channel, objectType, paramId, subIndex, extra);
+}
+
+CParamAddress CR7AControlPanel::Command(int32_t id, int32_t subIndex, int32_t extra) const
+{
+    return Address(-1, 0, id, subIndex, extra);
+}
+
+template <class T>
+T* CR7AControlPanel::Put(std::unique_ptr<T> control, std::initializer_list<int> pages, bool overlay)
+{
+    T* raw = AddControl(std::move(control), overlay ? CControlGroup::kOverlay : CControlGroup::kPlain);
+    for (int page : pages)
+        m_pages[std::size_t(page)].push_back(raw);
+    return raw;
+}
+
+CButtonControl* CR7AControlPanel::MakeButton(const CParamAddress& address, int32_t width, int32_t height,
+                                             uint32_t offImage, uint32_t onImage, uint32_t argb, int32_t style,
+                                             std::initializer_list<int> pages)
+{
+    return Put(std::make_unique<CButtonControl>(this, 0, 0, width, height, &address, Image(offImage),
+                                                Image(onImage), argb, style),
+               pages);
+}
+
+CTextControl* CR7AControlPanel::MakeText(const CParamAddress& address, int32_t minimum, int32_t maximum,
+                                         int32_t style, int32_t width, int32_t height,
+                                         std::initializer_list<int> pages)
+{
+    return Put(std::make_unique<CTextControl>(this, &address, minimum, maximum, 0, style, 0, 0, width, height),
+               pages);
+}
+
+CR7AControlPanel::CR7AControlPanel(CCore* owner, CR7ADevice* device) : CBaseControlPanel(owner), m_device(device)
+{
+    m_font.Set("Oxygen", 8.0f, CColour(0xFFFFFFFF));
+    SetDesignSize(ScaleDpi(840), ScaleDpi(700));
+    SetPreferredSize(ScaleDpi(840), ScaleDpi(700));
+    m_viewWidth = ScaleDpi(840);
+    m_viewHeight = ScaleDpi(700);
+
+    R7APanelImages::Acquire();
+
+    BuildHeader();
+    for (int ch = 0; ch < ChannelCount(); ++ch)
+        BuildChannel(ch);
+    m_pages[0].push_back(m_libraryView);
+    BuildEQPage();
+    BuildDEQPage();
+    BuildGEQPage();
+    BuildPictures();
+    BuildSystemPage();
+    BuildPresetsPage();
+
+    ShowPage(kPageMain);
+    BuildTabOrder(kPageMain);
+}
+
+CR7AControlPanel::~CR7AControlPanel()
+{
+    // The controls go before the pictures they draw.
+    DeleteAllControls();
+    R7APanelImages::Release();
+}
+
+void CR7AControlPanel::BuildHeader()
+{
+    const uint32_t accent = GetAccentColour();
+    const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
+
+    m_idButton = MakeButton(Command(kCmdIdentify), ScaleDpi(50), ScaleDpi(20), 0, 0, accent, 0, kAllPages);
+    m_idButton->SetCaption("ID");
+    m_idButton->SetFontSize(9);
+
+    static const char* const kPageCaptions[6] = {"EQ", "DEQ", "GEQ", "Presets", "System", "Monitor"};
+    for (int i = 0; i < 6; ++i) {
+        m_pageButtons[std::size_t(i)] =
+            MakeButton(Command(kCmdEQPage + i), ScaleDpi(50), ScaleDpi(20), 0, lit, accent, 0, kAllPages);
+        m_pageButtons[std::size_t(i)]->SetCaption(kPageCaptions[i]);
+        m_pageButtons[std::size_t(i)]->SetFontSize(9);
+    }
+    m_routingModeText = MakeText(Command(kCmdRoutingMode), 0, 0, 0x440004, ScaleDpi(300), ScaleDpi(15), kAllPages);
+    m_currentPresetText =
+        MakeText(Command(kCmdCurrentPreset), 0, 0, 0x440004, ScaleDpi(100), ScaleDpi(15), kAllPages);
+    m_routingButton = MakeButton(Command(kCmdRouting), ScaleDpi(50), ScaleDpi(20), 0, lit, accent, 0, kAllPages);
+    m_routingButton->SetCaption("Routing");
+    m_routingButton->SetFontSize(9);
+    m_limitersButton = MakeButton(Command(kCmdLimiters), ScaleDpi(50), ScaleDpi(20), 0, lit, accent, 0, kAllPages);
+    m_limitersButton->SetCaption("Limiters");
+    m_limitersButton->SetFontSize(9);
+
+    m_routingWizard = MakeButton(Command(kCmdRoutingWizard), ScaleDpi(100), ScaleDpi(15), 0, 0, accent, 0, {0});
+    m_routingWizard->SetCaption("Routing Wizard");
+    m_routingWizard->SetFontSize(8);
+
+    const CParamAddress progress = Command(kCmdLoadProgress);
+    m_loadProgress = Put(std::make_unique<CLoadProgressControl>(this, 0, 0, ScaleDpi(100), ScaleDpi(15), &progress,
+                                                                accent),
+                         kAllPages);
+    m_loadProgress->SetText("Load Progress");
+    m_loadProgress->SetSmallFont(8);
+
+    m_showGlobalEQ = MakeButton(Command(kCmdShowGlobalEQ), ScaleDpi(100), ScaleDpi(15), 0, lit, accent, 0, {1});
+    m_showGlobalEQ->SetCaption("Show Global EQ");
+    m_showGlobalEQ->SetFontSize(8);
+
+    m_firConfig = MakeButton(Command(kCmdFIRConfig), ScaleDpi(60), R7APanelImages::Height(4044), 0, lit, accent, 0,
+                             {1});
+    m_firConfig->SetCaption("FIR Config");
+    m_firConfig->SetFontSize(8);
+
+    m_moduleLibraryButton = MakeButton(Command(kCmdModuleLibrary), ScaleDpi(100), ScaleDpi(15), 0, 0, accent,
+                                       CButtonControl::STYLE_NO_UNDO, {0});
+    m_moduleLibraryButton->SetCaption("Module Library");
+    m_moduleLibraryButton->SetFontSize(8);
+
+    // Filed in page 0's list after the channel strips, so that it draws over them.
+    const CParamAddress library = Command(kCmdLibraryView);
+    m_libraryView = AddControl(std::make_unique<CLibraryView>(this, &library, m_device,
+                                                              CIntRect(0, 0, ScaleDpi(100), ScaleDpi(15))));
+    m_libraryView->SetSelectionColour(0xFF811B50);
+    m_libraryView->SetWheelStep(20);
+}
+
+void CR7AControlPanel::BuildChannel(int ch)
+{
+    Channel& c = m_channels[std::size_t(ch)];
+    const bool input = ch < m_device->GetInputCount();
+    const uint32_t accent = GetAccentColour();
+    const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
+
+    c.heading = MakeText(Address(-1, ch, kCmdChannelHeading), 0, 0, 0x840004, ScaleDpi(250), ScaleDpi(25), {1, 2, 3});
+    c.heading->SetFontSize(11.0f);
+
+    c.select = MakeButton(Address(-1, ch, kCmdSelectChannel), ScaleDpi(30), ScaleDpi(20), 0, lit, accent, 0, {1, 2, 3});
+    char caption[16];
+    if (input)
+        std::snprintf(caption, sizeof caption, "%c", 'A' + ch);
+    else
+        std::snprintf(caption, sizeof caption, "%d", ch - m_device->GetInputCount() + 1);
+    c.select->SetCaption(caption);
+
+    c.gainText = MakeText(Address(ch, kGain, 0), -3000, 1500, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0, 6});
+    const uint32_t knob = input ? 4022 : 4029;
+    const CParamAddress gain = Address(ch, kGain, 0);
+    c.fader = Put(std::make_unique<CFaderControl>(this, Image(knob), &gain, 0, 1500, -3000, 0, 0,
+                                                  R7APanelImages::Width(4022), 200),
+                  {0, 6});
+
+    const CParamAddress level = Address(ch, kLevel, 0);
+    c.meter = Put(std::make_unique<CMeterControl>(this, &level, 0, kLevelRange, 0, 0, ScaleDpi(12), ScaleDpi(200)),
+                  {0}, true);
+    c.monitorMeter = Put(std::make_unique<CMeterControl>(this, &level, CMeterControl::STYLE_SEGMENTED, kLevelRange,
+                                                         0, 0, ScaleDpi(15), ScaleDpi(200)),
+                         {6}, true);
+    if (!input) {
+        const CParamAddress reduction = Address(ch, kReduction, 0);
+        c.grMeter = Put(std::make_unique<CGRMeterControl>(this, &reduction, 0, kReductionRange, 0, 0, ScaleDpi(12),
+                                                          ScaleDpi(30)),
+                        {0}, true);
+        c.monitorGrMeter = Put(std::make_unique<CGRMeterControl>(this, &reduction, CGRMeterControl::STYLE_SEGMENTED,
+                                                                 kReductionRange, 0, 0, ScaleDpi(15), ScaleDpi(200)),
+                               {6}, true);
+    }
+
+    c.name = MakeText(Address(-1, ch, kCmdChannelName), 0, 1300000, kValueStyle, ScaleDpi(60), ScaleDpi(15), {0, 6});
+    c.name->SetFillColour(CColour(0xFFDDDDDD));
+    c.name->SetFontSize(8.0f);
+    c.name->SetTextColour(CColour(0xFF000000));
+    c.name->SetMaxTextLength(12);
+
+    c.mute = MakeButton(Address(ch, kGain, 1), ScaleDpi(52), ScaleDpi(15), 4024, 4023, 0xFF800000, 0, {0, 6});
+    c.delay = MakeText(Address(ch, kDelay, 0), 0, 1300000, kValueStyle, ScaleDpi(60), ScaleDpi(15), {0, 6});
+    c.polarity = MakeButton(Address(ch, kGain, 2), ScaleDpi(52), ScaleDpi(15), 4059, 4058, 0xFFD0D000, 0, {0, 6});
+
+    if (input) {
+        const int32_t max = m_device->GetModelMaxLevel();
+        const CParamAddress comp = Address(ch, kCompressor, 0);
+        const CColour curve(m_device->IsModel322() ? kModel322Blue : 0xFFCCCCCC);
+        c.compGraph = Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &comp, 0, max,
+                                                              max - 5200, curve,
+                                                              CColour(R7AModelStyle::GraphDarkColour(*m_device))),
+                          {0}, true);
+        c.comp[0] = MakeText(comp, max - 5200, max, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.comp[1] = MakeText(Address(ch, kCompressor, 2), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.comp[2] = MakeText(Address(ch, kCompressor, 3), 200, 720000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.comp[3] = MakeText(Address(ch, kCompressor, 1), 1, 16, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.comp[4] = MakeText(Address(ch, kCompressor, 4), 0, 1200, 0x14A3101, ScaleDpi(52), ScaleDpi(15), {0});
+
+        // The crosspoints of this input, one per output; they live in the output strips.
+        for (int o = 0; o < m_device->GetOutputCount() && o < kOutputs; ++o) {
+            Channel& out = m_channels[std::size_t(kInputs + o)];
+            const CParamAddress xpGain = Address(kInputs + o, kMatrix, 0, m_device->GetKey(), ch);
+            auto knob = std::make_unique<CKnobControl>(this, Image(4045), &xpGain, 0, -4500, 0, 0, 0, ScaleDpi(34),
+                                                       ScaleDpi(34));
+            knob->SetArcWidth(6);
+            out.xpKnob[std::size_t(ch)] = Put(std::move(knob), {0});
+            out.xpText[std::size_t(ch)] = MakeText(xpGain, -4500, 0, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+            out.xpButton[std::size_t(ch)] =
+                MakeButton(Address(kInputs + o, kMatrix, 1, m_device->GetKey(), ch),
+                           ScaleDpi(R7APanelImages::Width(4078)), ScaleDpi(R7APanelImages::Height(4078)), 4078, 4077,
+                           0, 0xC, {0});
+        }
+    } else {
+        c.limiterAuto = MakeButton(Address(ch, kLimiter, 5), ScaleDpi(52), ScaleDpi(15), 4061, 4060, 0, 0, {0});
+        c.limiter[0] =
+            MakeText(Address(ch, kLimiter, 0), -3000, m_device->GetMaxLevel(), kValueStyle, ScaleDpi(52), ScaleDpi(15),
+                     {0, 6});
+        c.limiter[1] = MakeText(Address(ch, kLimiter, 1), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.limiter[2] = MakeText(Address(ch, kLimiter, 2), 2, 32, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.limiter[3] = MakeText(Address(ch, kLimiter, 3), 200, 1200, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.limiter[4] = MakeText(Address(ch, kLimiter, 4), 2, 32, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+    }
+
+    const CParamAddress summary = Command(kCmdEQSummary, 1, ch);
+    c.eqSummary = Put(std::make_unique<CEQButtonControl>(this, 0, 0, ScaleDpi(50), ScaleDpi(30), &summary), {0, 6});
+    c.eqSummary->SetColour(kSummaryColour);
+    c.eqSummary->SetCurveColour(CColour(kCurveGrey));
+}
+
+void CR7AControlPanel::ColourGraph(CPEQControl* graph) const
+{
+    graph->SetResponseColour(CColour(kCurveGrey));
+    graph->SetBackgroundColour(CColour(R7AModelStyle::GraphDarkColour(*m_device)));
+    graph->SetOverlayColour(CColour(R7AModelStyle::GraphLightColour(*m_device)));
+    if (m_device->IsModel322()) {
+        graph->SetResponseColour(CColour(kModel322Blue));
+        graph->SetSelectedFillColour(CColour(0x8003A0FF));
+    }
+}
+
+void CR7AControlPanel::BuildEQPage()
+{
+    const uint32_t accent = GetAccentColour();
+    const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
+    const bool newLook = R7AModelStyle::IsNewLook(*m_device);
+    const int inputs = m_device->GetInputCount();
+
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
+        Channel& c = m_channels[std::size_t(ch)];
+        const bool input = ch < inputs;
+        const CParamAddress graph = Address(ch, kFilter, 99);
+        c.peq = Put(std::make_unique<CPEQControl>(this, &graph, CIntRect(0, 0, ScaleDpi(15), ScaleDpi(15))), {1});
+        ColourGraph(c.peq);
+        c.bypassAll = MakeButton(Address(ch, -1, kCmdBypassAllEQ), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
+        c.forceFlat = MakeButton(Command(kCmdPEQForceFlat, ch), ScaleDpi(50), ScaleDpi(30), 0, lit, 0, 0, {1});
+        c.forceFlat->SetCaption("Force Flat");
+        c.forceFlat->SetFontSize(7);
+        if (!input) {
+            const CParamAddress blank = Address(0, 0, 0);
+            const uint32_t pane = m_device->IsModelGroupB() ? 4120 : 4119;
+            c.eqPane = Put(std::make_unique<CImageControl>(this, 0, 0, R7APanelImages::Width(4119),
+                                                           R7APanelImages::Height(4119), &blank, Image(pane)),
+                           {1});
+        }
+
+        c.bands = input ? 8 : 16;
+        const uint32_t bypassOff = input ? 4044 : 4101;
+        const uint32_t bypassOn = input ? 4043 : 4100;
+        for (int b = 0; b < c.bands; ++b) {
+            const CParamAddress type = Address(ch, kFilter, 4, b);
+            c.bandType[std::size_t(b)] = Put(std::make_unique<CEQTypeButtonControl>(
+                                                 this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type, accent,
+                                                 newLook ? 0x2000 : 0x1000),
+                                             {1});
+            c.bandGain[std::size_t(b)] = MakeText(Address(ch, kFilter, 1, b), -3000, 1500,
+                                                  input ? kValueStyle : 0x4A0101, ScaleDpi(70), ScaleDpi(15), {1});
+            c.bandFreq[std::size_t(b)] = MakeText(Address(ch, kFilter, 2, b), 2000, 2000000,
+                                                  input ? kValueStyle : 0x024A0101, ScaleDpi(70), ScaleDpi(15), {1});
+            c.bandQ[std::size_t(b)] =
+                MakeText(Address(ch, kFilter, 3, b), 40, 12800, kValueStyle, ScaleDpi(70), ScaleDpi(15), {1});
+            c.bandBypass[std::size_t(b)] =
+                MakeButton(Address(ch, kFilter, 5, b), ScaleDpi(15), ScaleDpi(15), bypassOff, bypassOn, 0, 0, {1});
+            if (const CFilterObj* block = m_device->GetFilterObj(ch, b)) {
+                c.peq->AddBand(block);
+                c.eqSummary->AddBand(block);
+            }
+        }
+
+        const int hp = input ? 8 : 16;
+        if (const CFilterObj* block = m_device->GetFilterObj(ch, hp)) {
+            c.peq->AddBand(block);
+            c.eqSummary->AddBand(block);
+        }
+        if (!input)
+            if (const CFilterObj* block = m_device->GetFilterObj(ch, 17)) {
+                c.peq->AddBand(block);
+                c.eqSummary->AddBand(block);
+            }
+        const CParamAddress hpType = Address(ch, kFilter, 4, hp);
+        c.hpType = Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &hpType,
+                                                                 nullptr, nullptr, CColour(accent),
+                                                                 newLook ? 0xA000 : 0x3000),
+                       {1});
+        c.hpFreq = MakeText(Address(ch, kFilter, 2, hp), 1000, 2000000, input ? kValueStyle : 0x02480101, ScaleDpi(70),
+                            ScaleDpi(15), {1});
+        if (input) {
+            c.hpBypass = MakeButton(Address(ch, kFilter, 5, hp), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
+        } else {
+            const CParamAddress lpType = Address(ch, kFilter, 4, 17);
+            c.lpType = Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &lpType,
+                                                                     nullptr, nullptr, CColour(accent),
+                                                                     newLook ? 0xC000 : 0x5000),
+                           {1});
+            c.lpFreq =
+                MakeText(Address(ch, kFilter, 2, 17), 2000, 2000000, 0x02480101, ScaleDpi(70), ScaleDpi(15), {1});
+            c.lpBypass = MakeButton(Address(ch, kFilter, 5, 17), ScaleDpi(15), ScaleDpi(15), 4101, 4100, 0, 0, {1});
+        }
+    }
+
+    // Each graph draws the others of its side with it.
+    const int channels = ChannelCount();
+    for (int a = 0; a < channels; ++a)
+        for (int b = 0; b < channels; ++b)
+            if (a != b && (a < inputs) == (b < inputs))
+                m_channels[std::size_t(a)].peq->AddOverlayGraph(m_channels[std::size_t(b)].peq);
+}
+
+void CR7AControlPanel::BuildDEQPage()
+{
+    const uint32_t accent = GetAccentColour();
+    const bool newLook = R7AModelStyle::IsNewLook(*m_device);
+    const int32_t max = m_device->GetModelMaxLevel();
+
+    const CParamAddress graph = Address(0, kDeq, 5);
+    m_deqGraph = Put(std::make_unique<CDEQControl>(this, 0, 0, ScaleDpi(15), ScaleDpi(15), &graph), {2}, true);
+    m_deqGraph->SetColour2(CColour(kCurveGrey));
+    m_deqGraph->SetColour3(CColour(GetBackgroundColour()));
+    m_deqGraph->SetColour1(CColour(R7AModelStyle::GraphDarkColour(*m_device)));
+    if (m_device->IsModel322()) {
+        m_deqGraph->SetColour2(CColour(kModel322Blue));
+        m_deqGraph->SetColour4(CColour(0x8003A0FF));
+    }
+
+    for (int k = 0; k < kDeqBands; ++k) {
+        DeqBand& d = m_deqBands[std::size_t(k)];
+        const CParamAddress type = Address(0, kDeq, 4, k);
+        d.type = Put(std::make_unique<CEQTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type, accent,
+                                                            newLook ? 0x6000 : 0x5000),
+                     {2});
+        d.maxEffect = MakeText(Address(0, kDeq, 1, k), 600, 1800, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
+        d.frequency = MakeText(Address(0, kDeq, 2, k), 2000, 2000000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
+        d.q = MakeText(Address(0, kDeq, 3, k), 40, 12800, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
+        d.bypass = MakeButton(Address(0, kDeq, 11, k), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {2});
+        d.threshold = MakeText(Address(0, kDeq, 5, k), max - 5200, max, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
+        d.attack = MakeText(Address(0, kDeq, 7, k), 100, 400000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
+        d.release = MakeText(Address(0, kDeq, 8, k), 200, 3000000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
+        d.ratio = MakeText(Address(0, kDeq, 6, k), 2, 16, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
+        const CParamAddress dynamics = Address(0, kDeq, 0, k);
+        const CColour curve(m_device->IsModel322() ? kModel322Blue : 0xFFCCCCCC);
+        d.graph = Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &dynamics, 0, max,
+                                                          max - 5200, curve,
+                                                          CColour(R7AModelStyle::GraphDarkColour(*m_device))),
+                      {2});
+        const CParamAddress mode = Address(0, kDeq, 10, k);
+        d.mode = Put(std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(70), ScaleDpi(15), &mode, accent, 0), {2});
+        d.mode->AddItem("Boost Above", 1);
+        d.mode->AddItem("Cut Above", 2);
+        d.mode->AddItem("Boost Below", 4);
+        d.mode->AddItem("Cut Below", 8);
+        m_deqGraph->AddBand(&m_device->m_settings.InputDeq(0, k));
+    }
+}
+
+void CR7AControlPanel::BuildGEQPage()
+{
+    const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
+    const CParamAddress graph = Address(0, kGeq, 5);
+    m_geqGraph = Put(std::make_unique<CGEQControl>(this, 0, 0, ScaleDpi(15), ScaleDpi(15), &graph), {3});
+    m_geqGraph->SetColour2(CColour(kCurveGrey));
+    m_geqGraph->SetColour4(CColour(GetBackgroundColour()));
+    m_geqGraph->SetColour1(CColour(R7AModelStyle::GraphDarkColour(*m_device)));
+    if (m_device->IsModel322())
+        m_geqGraph->SetColour2(CColour(kModel322Blue));
+    m_geqGraph->SetGEQBlock(&m_device->m_settings.inputGeq[0]);
+
+    m_geqBypass = MakeButton(Address(0, kGeq, 1), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {3});
+    m_geqForceFlat = MakeButton(Command(kCmdGEQForceFlat), ScaleDpi(50), ScaleDpi(30), 0, lit, 0, 0, {3});
+    m_geqForceFlat->SetCaption("Force Flat");
+    m_geqForceFlat->SetFontSize(7);
+
+    for (int k = 0; k < kGeqBands; ++k) {
+        const CParamAddress band = Address(0, kGeq, 0, k);
+        auto fader = std::make_unique<CFaderControl>(this, Image(4099), &band, CFaderControl::STYLE_NO_NUMBERS, 1200,
+                                                     -1200, 0, 0, R7APanelImages::Width(4099), 200);
+        fader->SetMajorTicks(9);
+        fader->SetMinorTicks(4);
+        m_geqFaders[std::size_t(k)] = Put(std::move(fader), {3});
+        m_geqTexts[std::size_t(k)] = MakeText(band, -3000, 1500, 0x4A0100, ScaleDpi(52), ScaleDpi(15), {3});
+        m_geqTexts[std::size_t(k)]->SetFontSize(7.5f);
+    }
+}
+
+void CR7AControlPanel::BuildPictures()
+{
+    const CParamAddress blank = Address(0, 0, 0);
+    m_modelPicture = Put(std::make_unique<CImageControl>(this, 0, 0, R7APanelImages::Width(4030) / 4,
+                                                         R7APanelImages::Height(4030) / 4, &blank,
+                                                         Image(R7AModelStyle::ModelPictureId(*m_device))),
+                         kAllPages);
+    m_deviceName = MakeText(Command(kCmdDeviceName), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), kAllPages);
+    m_deviceName->SetFontSize(14.0f);
+    m_deviceName->SetMaxTextLength(49);
+}
+
+void CR7AControlPanel::BuildSystemPage()
+{
+    const uint32_t accent = GetAccentColour();
+    m_upgradeFirmware = MakeButton(Command(kCmdUpgradeFirmware), ScaleDpi(120), ScaleDpi(15), 0, 0, accent, 0, {5});
+    m_upgradeFirmware->SetCaption("Upgrade Firmware");
+    m_upgradeFirmware->SetFontSize(8);
+    m_lockButton = MakeButton(Command(kCmdLock), ScaleDpi(120), ScaleDpi(15), 0, 0, accent, 0, {5});
+    m_lockButton->SetFontSize(8);
+    for (int s = 5; s >= 0; --s) {
+        const CParamAddress mode = Command(kCmdInputOutputMode, s);
+        auto selector = std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(100), ScaleDpi(15), &mode, accent, 0);
+        selector->AddItem("Analogue", 0);
+        selector->AddItem("AES", 1);
+        m_modeSelectors[std::size_t(s)] = Put(std::move(selector), {5});
+    }
+}
+
+void CR7AControlPanel::BuildPresetsPage()
+{
+    const uint32_t accent = GetAccentColour();
+    auto captioned = [&](int32_t id, const char* caption) {
+        CButtonControl* button = MakeButton(Command(id), ScaleDpi(60), ScaleDpi(20), 0, 0, accent, 0, {4});
+        button->SetCaption(caption);
+        button->SetFontSize(8);
+        return button;
+    };
+    m_store = captioned(kCmdStore, "Store");
+    m_recall = captioned(kCmdRecall, "Recall");
+    m_delete = captioned(kCmdDelete, "Delete");
+    m_rename = captioned(kCmdRename, "Rename");
+
+    const CParamAddress list = Command(kCmdPresetList);
+    m_presetList = Put(std::make_unique<CR7APresetControl>(this, &list, 100, 0,
+                                                           CIntRect(0, 0, ScaleDpi(300), ScaleDpi(250))),
+                       {4});
+    m_presetList->SetSelectionColour(accent);
+
+    auto file = [&](int32_t id, uint32_t image) {
+        return MakeButton(Command(id), ScaleDpi(R7APanelImages::Width(image)), ScaleDpi(R7APanelImages::Height(image)),
+                          image, image, accent, 0, {4});
+    };
+    m_savePreset = file(kCmdSavePreset, 4064);
+    m_openPreset = file(kCmdOpenPreset, 4063);
+    m_reset = MakeButton(Command(kCmdResetSettings), ScaleDpi(200), ScaleDpi(30), 0, 0, accent, 0, {4});
+    m_reset->SetCaption("Reset Current Settings to Default");
+    m_reset->SetFontSize(8);
+    m_openLibrary = file(kCmdOpenLibrary, 4063);
+    m_saveLibrary = file(kCmdSaveLibrary, 4064);
+}
+
+CButtonControl* CR7AControlPanel::GetHeaderButton(int command) const
+{
+    switch (command) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6: return m_pageButtons[std::size_t(command - 1)];
+    case kCmdRouting: return m_routingButton;
+    case kCmdLimiters: return m_limitersButton;
+    case kCmdIdentify: return m_idButton;
+    case kCmdRoutingWizard: return m_routingWizard;
+    case kCmdShowGlobalEQ: return m_showGlobalEQ;
+    case kCmdFIRConfig: return m_firConfig;
+    case kCmdModuleLibrary: return m_moduleLibraryButton;
+    default: return nullptr;
+    }
+}
+
+CButtonControl* CR7AControlPanel::GetPresetsButton(int command) const
+{
+    switch (command) {
+    case kCmdStore: return m_store;
+    case kCmdRecall: return m_recall;
+    case kCmdDelete: return m_delete;
+    case kCmdRename: return m_rename;
+    case kCmdOpenPreset: return m_openPreset;
+    case kCmdSavePreset: return m_savePreset;
+    case kCmdResetSettings: return m_reset;
+    case kCmdSaveLibrary: return m_saveLibrary;
+    case kCmdOpenLibrary: return m_openLibrary;
+    default: return nullptr;
+    }
+}

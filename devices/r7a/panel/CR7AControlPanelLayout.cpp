@@ -1,0 +1,386 @@
+// Placement of every control of every page of the R7A panel from the client size. Every 96-dpi length goes
+// through ScaleDpi on its own, so sums of scaled terms round as the terms do.
+#include "devices/r7a/panel/CR7AControlPanel.h"
+
+#include "controls/CButtonControl.h"
+#include "controls/CComboBoxControl.h"
+#include "controls/CCompGraphControl.h"
+#include "controls/CDEQControl.h"
+#include "controls/CEQButtonControl.h"
+#include "controls/CEQTypeButtonControl.h"
+#include "controls/CFaderControl.h"
+#include "controls/CGEQControl.h"
+#include "controls/CGRMeterControl.h"
+#include "controls/CImageControl.h"
+#include "controls/CKnobControl.h"
+#include "controls/CLoadProgressControl.h"
+#include "controls/CMeterControl.h"
+#include "controls/CPEQControl.h"
+#include "controls/CTextControl.h"
+#include "controls/CXoverTypeButtonControl.h"
+#include "controls/DrawingHelpers.h"
+#include "devices/r7a/CR7ADevice.h"
+#include "devices/r7a/panel/R7AModelStyle.h"
+#include "devices/r7a/panel/R7APanelImages.h"
+#include "panels/CLibraryView.h"
+#include "panels/CR7APresetControl.h"
+
+namespace {
+
+int32_t S(int32_t pixels) { return ScaleDpi(pixels); }
+int32_t W(const CBaseControl* c) { return c->GetControlRect().Width(); }
+int32_t H(const CBaseControl* c) { return c->GetControlRect().Height(); }
+// A shared picture's size at the screen's resolution.
+int32_t IW(uint32_t id) { return ScaleDpi(R7APanelImages::Width(id)); }
+int32_t IH(uint32_t id) { return ScaleDpi(R7APanelImages::Height(id)); }
+
+void Place(CBaseControl* c, int32_t left, int32_t top)
+{
+    if (c != nullptr)
+        c->SetRect(left, top, left + W(c), top + H(c));
+}
+
+void PlaceSized(CBaseControl* c, int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    if (c != nullptr)
+        c->SetRect(left, top, left + width, top + height);
+}
+
+// Centred in a column of width cw starting at x, keeping its size.
+void Centre(CBaseControl* c, int32_t x, int32_t cw, int32_t top)
+{
+    if (c != nullptr)
+        Place(c, x + cw / 2 - W(c) / 2, top);
+}
+
+} // namespace
+
+int CR7AControlPanel::ChannelCount() const
+{
+    return std::min(m_device->GetInputCount() + m_device->GetOutputCount(), kChannels);
+}
+
+int32_t CR7AControlPanel::ColumnWidth() const
+{
+    const int32_t n = std::max(1, ChannelCount());
+    return int32_t(uint32_t(m_viewWidth - 2 * S(6) - S(8)) / uint32_t(n));
+}
+
+int32_t CR7AControlPanel::ColumnLeft(int channel) const
+{
+    const int32_t cw = ColumnWidth();
+    return channel < m_device->GetInputCount() ? S(6) + channel * cw : S(6) + S(8) + channel * cw;
+}
+
+void CR7AControlPanel::Layout(const CIntRect* client)
+{
+    const int32_t width = client->right - client->left;
+    const int32_t bottom = client->bottom;
+    const bool resized = width != m_viewWidth || client->Height() != m_viewHeight;
+    // The strips read the view width; it is the client's from here on.
+    m_viewWidth = width;
+    m_viewHeight = client->Height();
+
+    LayoutHeader(width, bottom, client->top);
+    if (m_device->GetInputCount() > 0)
+        LayoutChannelSelect(width);
+    for (int ch = 0; ch < ChannelCount(); ++ch)
+        LayoutStrip(ch, bottom);
+    LayoutEQ(width, bottom);
+    LayoutDEQ(width, bottom);
+    LayoutGEQ(width, bottom);
+    LayoutSystem();
+    LayoutPresets(bottom);
+
+    if (resized) {
+        for (Channel& c : m_channels)
+            if (c.compGraph != nullptr)
+                c.compGraph->BuildCurve();
+        InvalidateDEQCurves();
+        InvalidateEQCurves();
+    }
+    CBaseControlPanel::Layout(client);
+    // Laid out before the host gave it a back buffer (while it is built), the base would scroll it off.
+    m_scrollX = std::max(m_scrollX, 0);
+    m_scrollY = std::max(m_scrollY, 0);
+}
+
+void CR7AControlPanel::LayoutHeader(int32_t width, int32_t bottom, int32_t top)
+{
+    // The model picture, scaled to a width by the model.
+    const uint32_t picture = R7AModelStyle::ModelPictureId(*m_device);
+    const int32_t code = m_device->GetType();
+    int32_t p = S(100);
+    if (code == 315 || code == 316)
+        p = S(200);
+    else if (code == 318)
+        p = IW(picture);
+    const int32_t iw = std::max(1, R7APanelImages::Width(picture));
+    const int32_t ph = int32_t(double(R7APanelImages::Height(picture)) * (double(p) / double(iw)));
+    int32_t pictureTop = top;
+    if (!m_device->IsModelGroupA() && !m_device->IsModel322())
+        pictureTop += S(6);
+    if (code == 318)
+        pictureTop += S(15);
+    PlaceSized(m_modelPicture, S(6), pictureTop, p, ph);
+
+    m_deviceName->SetRect(S(6) + S(100) + S(5), S(6) - S(2), width - S(6) - W(m_idButton) - S(5),
+                          S(6) - S(2) + H(m_deviceName));
+    Place(m_idButton, width - S(6) - W(m_idButton), S(6) - S(2));
+
+    // The page buttons in a row; a button the permissions hide takes no room.
+    const int32_t y = S(6) + H(m_deviceName);
+    int32_t x = S(6) + S(100) + S(2) + S(5);
+    const std::pair<CButtonControl*, bool> row[] = {
+        {m_routingButton, false},
+        {m_limitersButton, m_device->IsOutputLimitersViewDisabled()},
+        {m_pageButtons[0], m_device->IsInputEQViewDisabled() && m_device->IsOutputEQViewDisabled()},
+        {m_pageButtons[1], m_device->IsInputDEQViewDisabled()},
+        {m_pageButtons[2], m_device->IsOutputDEQViewDisabled()},
+        {m_pageButtons[3], false},
+        {m_pageButtons[4], false},
+        {m_pageButtons[5], false}};
+    for (const auto& [button, skipped] : row) {
+        if (skipped)
+            continue;
+        Place(button, x, y);
+        x += W(button) + S(5);
+    }
+
+    const int32_t wizardWidth = W(m_routingWizard);
+    const int32_t wizardHeight = H(m_routingWizard);
+    Place(m_routingWizard, width - S(6) - S(2) - wizardWidth, y);
+    m_loadProgress->SetRect(width - S(6) - S(5) - wizardWidth, S(6) - S(2), width - S(6) - W(m_idButton),
+                            S(6) - S(2) + H(m_deviceName));
+    Place(m_showGlobalEQ, width - S(6) - S(2) - W(m_showGlobalEQ), y);
+    PlaceSized(m_currentPresetText, x, y + wizardHeight, S(100), H(m_currentPresetText));
+    const int32_t modeTop = y + wizardHeight - H(m_currentPresetText);
+    m_routingModeText->SetRect(x, modeTop, width - S(6) - S(2) - S(2) - wizardWidth,
+                               modeTop + H(m_routingModeText));
+    PlaceSized(m_moduleLibraryButton, width - S(6) - S(2) - wizardWidth, y + wizardHeight + S(2), wizardWidth,
+               S(17) - S(2));
+    m_libraryView->SetRect(width - S(250), y + wizardHeight + S(7) + S(17), width - S(2), bottom - S(302));
+    m_libraryView->ClampScroll(CLibraryView::kUpperArea);
+}
+
+void CR7AControlPanel::LayoutChannelSelect(int32_t width)
+{
+    const int n = ChannelCount();
+    const int inputs = m_device->GetInputCount();
+    const int32_t top = S(6) + H(m_deviceName) + S(40);
+    const int32_t bottom = S(6) + H(m_deviceName) + S(60);
+    for (int ch = 0; ch < n; ++ch) {
+        const int32_t gap = ch < inputs ? S(5 * (n - ch + 1)) : S(5 * (n - ch - 1));
+        m_channels[std::size_t(ch)].select->SetRect(width - S(6) - S(25 * (n - ch)) - gap, top,
+                                                    width - S(6) - S(25 * (n - ch - 1)) - gap, bottom);
+    }
+    if (n == 0)
+        return;
+    const int32_t headingLeft = S(6) + S(10);
+    const int32_t headingRight = m_channels[0].select->GetControlRect().left - S(20);
+    for (int ch = 0; ch < n; ++ch)
+        m_channels[std::size_t(ch)].heading->SetRect(headingLeft, top - S(3), headingRight, bottom + S(3));
+}
+
+void CR7AControlPanel::LayoutStrip(int ch, int32_t bottom)
+{
+    Channel& c = m_channels[std::size_t(ch)];
+    const bool input = ch < m_device->GetInputCount();
+    const int32_t x = ColumnLeft(ch);
+    const int32_t cw = ColumnWidth();
+
+    PlaceSized(c.mute, x + cw / 2 - W(c.mute) / 2, bottom - S(40), W(c.mute), IH(4023));
+    PlaceSized(c.name, x + S(4), bottom - S(40) + IH(4023) + S(5), cw - S(4) - S(4), H(c.name));
+    Centre(c.gainText, x, cw, bottom - S(40) - S(5) - H(c.gainText));
+
+    if (input) {
+        const int32_t g = cw - S(20);
+        PlaceSized(c.compGraph, x + cw / 2 - g / 2, S(70) + S(30), g, g);
+        int32_t top = c.compGraph->GetControlRect().bottom + S(28);
+        for (CTextControl* text : c.comp) {
+            Centre(text, x, cw, top);
+            top = text->GetControlRect().bottom + S(20);
+        }
+    } else {
+        for (int i = 0; i < m_device->GetInputCount() && i < kInputs; ++i) {
+            CKnobControl* knob = c.xpKnob[std::size_t(i)];
+            CTextControl* text = c.xpText[std::size_t(i)];
+            const int32_t top = S(70) + S(20) + i * (H(knob) + H(text) + S(17));
+            Centre(knob, x, cw, top);
+            c.xpButton[std::size_t(i)]->SetRect(knob->GetControlRect().left, knob->GetControlRect().top,
+                                                knob->GetControlRect().right, knob->GetControlRect().bottom);
+            Centre(text, x, cw, knob->GetControlRect().bottom + S(10));
+        }
+        PlaceSized(c.limiterAuto, x + cw / 2 - IW(4061) / 2, S(70) + S(40), IW(4061), IH(4061));
+        const int32_t gaps[5] = {S(30), S(20), S(20), S(35), S(25)};
+        int32_t previous = c.limiterAuto->GetControlRect().bottom;
+        for (int k = 0; k < 5; ++k) {
+            Centre(c.limiter[std::size_t(k)], x, cw, previous + gaps[k]);
+            previous = c.limiter[std::size_t(k)]->GetControlRect().bottom;
+        }
+        // The monitor shows the threshold alone, under its labels and clear of the EQ button there.
+        if (m_currentPage == kPageMonitor)
+            Centre(c.limiter[0], x, cw, S(70) + S(40));
+    }
+
+    if (m_currentPage == kPageMain) {
+        const int32_t above = input ? c.comp[4]->GetControlRect().bottom + S(27)
+                                    : c.xpText[std::size_t(std::max(0, std::min(m_device->GetInputCount(), kInputs) - 1))]
+                                              ->GetControlRect()
+                                              .bottom +
+                                          S(15);
+        Centre(c.eqSummary, x, cw, above);
+    } else if (m_currentPage == kPageMonitor) {
+        Centre(c.eqSummary, x, cw, S(70) + S(70));
+    }
+    PlaceSized(c.polarity, x + cw / 2 - W(c.polarity) / 2, c.eqSummary->GetControlRect().bottom + S(5),
+               W(c.polarity), IH(4058));
+    Centre(c.delay, x, cw, c.polarity->GetControlRect().bottom + S(15));
+
+    const uint32_t knob = input ? 4022 : 4029;
+    const int32_t knobHeight = IH(knob);
+    const int32_t faderLeft = x + cw / 2 - IW(knob) / 2;
+    const int32_t faderBottom = c.gainText->GetControlRect().top - S(5);
+    if (m_currentPage == kPageMain)
+        c.fader->SetRect(faderLeft, c.delay->GetControlRect().bottom + S(5), faderLeft + IW(knob), faderBottom);
+    else if (m_currentPage == kPageMonitor)
+        c.fader->SetRect(faderLeft, c.delay->GetControlRect().bottom + S(60) - knobHeight, faderLeft + IW(knob),
+                         faderBottom);
+
+    // The meters run along the fader's travel below its 0 dB point (a third of the way down -30..+15 dB).
+    const CIntRect f = c.fader->GetControlRect();
+    const int32_t travel = f.Height() - knobHeight;
+    const int32_t meterTop = f.top + knobHeight / 2 + travel / 3;
+    const int32_t meterBottom = f.bottom - knobHeight / 2;
+    c.meter->SetRect(x + S(3), meterTop, x + S(3) + W(c.meter), meterBottom);
+    c.monitorMeter->SetRect(x + S(4), meterTop, x + S(4) + W(c.monitorMeter), meterBottom);
+    if (c.grMeter != nullptr) {
+        const int32_t grTop = f.top + knobHeight / 2;
+        const int32_t grHeight = 2 * travel / 9 - knobHeight / 2;
+        c.grMeter->SetRect(x + S(3), grTop, x + S(3) + W(c.grMeter), grTop + grHeight);
+        c.monitorGrMeter->SetRect(x + S(4), grTop, x + S(4) + W(c.monitorGrMeter), grTop + grHeight);
+    }
+}
+
+void CR7AControlPanel::LayoutEQ(int32_t width, int32_t bottom)
+{
+    const int inputs = m_device->GetInputCount();
+    const int32_t c9 = (width - 2 * S(6)) / 9;
+    const int32_t c18 = (width - 2 * S(6)) / 18;
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
+        Channel& c = m_channels[std::size_t(ch)];
+        const bool input = ch < inputs;
+        const int32_t cw = input ? c9 : c18;
+        const int32_t inset = input ? S(15) : S(5);
+        const uint32_t bypassImage = input ? 4044 : 4101;
+        auto column = [&](int k) { return S(6) + k * cw; };
+
+        if (input) {
+            c.hpType->SetRect(S(6) + c9 / 2 - S(30), bottom - S(126), S(6) + c9 / 2 - S(30) + 2 * S(30),
+                              bottom - S(66));
+            c.hpFreq->SetRect(S(6) + S(15), bottom - S(53), S(6) + S(15) + c9 - 2 * S(15), bottom - S(38));
+            PlaceSized(c.hpBypass, S(6) + c9 / 2 - IW(4044) / 2, bottom - S(35), IW(4044), IH(4044));
+        } else {
+            for (const auto& [type, freq, k] : {std::tuple{c.hpType, c.hpFreq, 0}, std::tuple{c.lpType, c.lpFreq, 17}}) {
+                PlaceSized(type, column(k) + c18 / 2 - S(19), bottom - S(120), 2 * S(19), S(120) - S(80));
+                freq->SetRect(column(k) + S(5), bottom - S(53), column(k) + S(5) + c18 - 2 * S(5), bottom - S(38));
+            }
+            PlaceSized(c.lpBypass, column(17) + c18 / 2 - IW(4101) / 2, bottom - S(35), IW(4101), IH(4101));
+            const uint32_t pane = m_device->IsModelGroupB() ? 4120 : 4119;
+            PlaceSized(c.eqPane, width - S(160) - IW(pane), bottom - S(202), IW(pane), IH(pane));
+        }
+        // The force-flat button keeps its own size, so that its caption fits.
+        Place(c.forceFlat, 2 * S(6), bottom - S(202));
+        PlaceSized(c.bypassAll, width - 2 * S(6) - IW(4044), bottom - S(202), IW(4044), IH(4044));
+
+        for (int b = 0; b < c.bands; ++b) {
+            const int32_t xc = column(b + 1);
+            PlaceSized(c.bandType[std::size_t(b)], xc + cw / 2 - S(15), bottom - S(152), 2 * S(15), S(152) - S(122));
+            PlaceSized(c.bandGain[std::size_t(b)], xc + inset, bottom - S(109), cw - 2 * inset, S(109) - S(94));
+            PlaceSized(c.bandQ[std::size_t(b)], xc + inset, bottom - S(81), cw - 2 * inset, S(81) - S(66));
+            PlaceSized(c.bandFreq[std::size_t(b)], xc + inset, bottom - S(53), cw - 2 * inset, S(53) - S(38));
+            PlaceSized(c.bandBypass[std::size_t(b)], xc + cw / 2 - IW(bypassImage) / 2, bottom - S(35),
+                       IW(bypassImage), IH(bypassImage));
+        }
+        c.peq->SetRect(S(6), S(70) + S(40), width - S(6), bottom - S(200) - S(6));
+    }
+    // FIR Config sits beside the force-flat button of the selected output.
+    Place(m_firConfig, 2 * S(6) + S(50) + S(10), bottom - S(202));
+}
+
+void CR7AControlPanel::LayoutDEQ(int32_t width, int32_t bottom)
+{
+    m_deqGraph->SetRect(S(6), S(70) + S(40), width - S(6), bottom - S(200) - S(6));
+    const int32_t c3 = (width - 2 * S(6) - S(8)) / 3;
+    const int32_t q = (c3 - S(90) - 2 * S(20) - 2 * S(6)) / 2;
+    for (int k = 0; k < kDeqBands; ++k) {
+        DeqBand& d = m_deqBands[std::size_t(k)];
+        const int32_t x0 = S(6) + k * c3;
+        PlaceSized(d.mode, x0 + 2 * S(6) + S(20), bottom - S(145), S(120) - S(6), S(145) - S(130));
+        const int32_t typeRight = x0 + c3 - S(20);
+        const int32_t typeBottom = bottom - S(125);
+        d.type->SetRect(typeRight - W(d.type), typeBottom - H(d.type), typeRight, typeBottom);
+        d.graph->SetRect(x0 + c3 - S(20) - S(90), bottom - S(115), x0 + c3 - S(20), bottom - S(25));
+        const int32_t leftColumn = x0 + S(20);
+        const int32_t tops[4] = {S(115), S(90), S(65), S(40)};
+        CTextControl* left[4] = {d.threshold, d.attack, d.release, d.ratio};
+        for (int i = 0; i < 4; ++i)
+            PlaceSized(left[i], leftColumn, bottom - tops[i], q - S(6), S(15));
+        const int32_t rightLeft = x0 + 2 * S(6) + q + S(20);
+        const int32_t rightRight = x0 + c3 - S(90) - S(6) - S(20);
+        CTextControl* right[3] = {d.maxEffect, d.frequency, d.q};
+        for (int i = 0; i < 3; ++i)
+            right[i]->SetRect(rightLeft, bottom - tops[i], rightRight, bottom - tops[i] + S(15));
+        PlaceSized(d.bypass, rightLeft + (rightRight - rightLeft) / 2 - IW(4044) / 2, bottom - S(43), IW(4044),
+                   IH(4044));
+    }
+}
+
+void CR7AControlPanel::LayoutGEQ(int32_t width, int32_t bottom)
+{
+    m_geqGraph->SetRect(S(6), S(70) + S(40), width - S(6), bottom - S(300) - S(6));
+    CIntRect plot = m_geqGraph->GetPlotOnPanel();
+    plot.left += S(50);
+    plot.right += S(5);
+    const int32_t bw = plot.Width() / kGeqBands;
+    for (int k = 0; k < kGeqBands; ++k) {
+        const int32_t faderLeft = plot.left + k * bw + bw / 2 - IW(4099) / 2;
+        m_geqFaders[std::size_t(k)]->SetRect(faderLeft, bottom - S(300) - S(6) + S(20), faderLeft + IW(4099),
+                                             bottom - S(30));
+        PlaceSized(m_geqTexts[std::size_t(k)], plot.left + k * bw, bottom - S(20), bw, H(m_geqTexts[std::size_t(k)]));
+    }
+    PlaceSized(m_geqBypass, S(6) + S(10), bottom - S(300) - S(6) + S(30), IW(4044), IH(4044));
+    Place(m_geqForceFlat, S(6) + S(10), m_geqBypass->GetControlRect().bottom + S(10));
+}
+
+void CR7AControlPanel::LayoutSystem()
+{
+    Place(m_lockButton, S(6) + S(10), S(70) + S(145));
+    Place(m_upgradeFirmware, S(6) + S(10), m_lockButton->GetControlRect().bottom + S(10));
+    int32_t top = S(70) + S(290);
+    int32_t previousHeight = 0;
+    for (int s = 0; s < 6; ++s) {
+        CComboBoxControl* selector = m_modeSelectors[std::size_t(s)];
+        if (s == 0)
+            PlaceSized(selector, S(6) + S(100), top, W(selector), H(m_routingWizard));
+        else
+            Place(selector, S(6) + S(100), top += previousHeight + H(selector));
+        previousHeight = H(selector);
+    }
+}
+
+void CR7AControlPanel::LayoutPresets(int32_t bottom)
+{
+    Place(m_store, 2 * S(6), S(100));
+    int32_t x = m_store->GetControlRect().right;
+    for (CButtonControl* button : {m_recall, m_rename, m_delete}) {
+        Place(button, x + S(20), S(100));
+        x = button->GetControlRect().right;
+    }
+    m_presetList->SetRect(2 * S(6), S(100) + H(m_store) + S(80), 2 * S(6) + W(m_presetList), bottom - S(20));
+    Place(m_savePreset, 3 * S(6) + S(400), S(100));
+    Place(m_openPreset, m_savePreset->GetControlRect().right + S(20), S(100));
+    Place(m_reset, m_openPreset->GetControlRect().right + S(20), S(100));
+    Place(m_saveLibrary, 3 * S(6) + S(400), S(100) + S(6) + S(80));
+    Place(m_openLibrary, m_saveLibrary->GetControlRect().right + S(20), S(100) + S(6) + S(80));
+}

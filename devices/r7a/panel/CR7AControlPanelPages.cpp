@@ -1,0 +1,505 @@
+// Which controls the R7A panel shows: the page switch, channel selection, one show/hide operation per page
+// section (model, main view, routing mode and the device's permissions), the lock caption, the keyboard order
+// and the curve refreshes after bulk changes.
+#include "devices/r7a/panel/CR7AControlPanel.h"
+
+#include "controls/CButtonControl.h"
+#include "controls/CComboBoxControl.h"
+#include "controls/CCompGraphControl.h"
+#include "controls/CDEQControl.h"
+#include "controls/CEQButtonControl.h"
+#include "controls/CEQTypeButtonControl.h"
+#include "controls/CFaderControl.h"
+#include "controls/CGEQControl.h"
+#include "controls/CGRMeterControl.h"
+#include "controls/CImageControl.h"
+#include "controls/CKnobControl.h"
+#include "controls/CLoadProgressControl.h"
+#include "controls/CMeterControl.h"
+#include "controls/CPEQControl.h"
+#include "controls/CTextControl.h"
+#include "controls/CXoverTypeButtonControl.h"
+#include "core/CAppPreferences.h"
+#include "core/ParamRouting.h"
+#include "devices/r7a/CR7ADevice.h"
+#include "panels/CLibraryView.h"
+#include "panels/CR7APresetControl.h"
+#include "platform/CPlatformApp.h"
+
+#include <cassert>
+
+namespace {
+
+// Permission bits that hide a section while the device is locked with restricted access.
+enum Permission : uint32_t {
+    kInputGains = 0x2,
+    kInputEQ = 0x8,
+    kInputDEQ = 0x20,
+    kInputDelay = 0x80,
+    kInputCompressor = 0x200,
+    kMatrix = 0x800,
+    kOutputGains = 0x2000,
+    kOutputEQ = 0x8000,
+    kInputGEQ = 0x20000,
+    kOutputDelay = 0x80000,
+    kOutputLimiters = 0x200000,
+    kInputPolarity = 0x400000,
+    kOutputPolarity = 0x800000,
+    kOutputMutes = 0x2000000,
+    kPresetStore = 0x4000000,
+    kPresetRecall = 0x8000000,
+    kRoutingWizard = 0x10000000,
+    kFirConfig = 0x20000000,
+    kInputOutputMode = 0x40000000,
+    kFilesAndReset = 0x80000000,
+};
+
+// Firmware from which the device takes a FIR configuration.
+constexpr int kFirFirmware = 100169;
+
+void Show(CBaseControl* control, bool visible)
+{
+    if (control != nullptr)
+        control->SetVisible(visible);
+}
+
+template <class Array>
+void ShowAll(const Array& controls, bool visible)
+{
+    for (CBaseControl* control : controls)
+        Show(control, visible);
+}
+
+} // namespace
+
+bool CR7AControlPanel::Restricted(uint32_t bit) const { return m_device->Restricts(bit); }
+
+void CR7AControlPanel::ApplyPageButtons(bool show)
+{
+    Show(m_limitersButton, show && !Restricted(kOutputLimiters));
+    Show(m_pageButtons[0], show && !m_device->IsAllEQViewDisabled());
+    Show(m_pageButtons[1], show && !Restricted(kInputDEQ));
+    Show(m_pageButtons[2], show && !Restricted(kInputGEQ));
+}
+
+void CR7AControlPanel::ShowHeaderTexts(bool show)
+{
+    for (CBaseControl* control :
+         std::initializer_list<CBaseControl*>{m_pageButtons[3], m_pageButtons[4], m_pageButtons[5], m_idButton,
+                                              m_modelPicture, m_deviceName, m_loadProgress, m_routingModeText,
+                                              m_currentPresetText, m_routingButton})
+        Show(control, show);
+}
+
+void CR7AControlPanel::ShowPage(int page)
+{
+    assert(CPlatformApp::IsUiThread() && "the panel's pages change on the user-interface thread only");
+    if (page < 0 || page >= kPages)
+        return;
+    BuildTabOrder(page);
+    m_currentPage = page;
+    if (page == kPageMain || page == kPageMonitor)
+    {
+        const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
+        Layout(&client);
+    }
+    ShowPageSections(page);
+    m_currentList = &m_pages[std::size_t(page)];
+    RefreshCurrentList(nullptr);
+}
+
+void CR7AControlPanel::RefreshCurrentList(std::vector<CIntRect>* changed)
+{
+    // What the page shows now is what the model holds now.
+    for (CBaseControl* control : *m_currentList)
+        if (control->Refresh() && changed != nullptr && control->IsVisible())
+            changed->push_back(control->GetRedrawRect());
+}
+
+void CR7AControlPanel::ShowPageSections(int page)
+{
+    // Every other section is hidden first; the page's own section is shown last, since it shares header
+    // controls with the others.
+    if (page != kPageMain)
+        ShowChannelSection(false);
+    if (page != kPageEQ)
+        ShowEQSection(false);
+    if (page != kPageDEQ)
+        ShowDEQSection(false);
+    if (page != kPageGEQ)
+        ShowGEQSection(false);
+    if (page != kPagePresets)
+        ShowPresetsSection(false);
+    if (page != kPageSystem)
+        ShowSystemSection(false);
+    if (page != kPageMonitor)
+        ShowMonitorSection(false);
+    switch (page) {
+    case kPageMain: ShowChannelSection(true); break;
+    case kPageEQ: ShowEQSection(true); break;
+    case kPageDEQ: ShowDEQSection(true); break;
+    case kPageGEQ: ShowGEQSection(true); break;
+    case kPagePresets: ShowPresetsSection(true); break;
+    case kPageSystem: ShowSystemSection(true); break;
+    default: ShowMonitorSection(true); break;
+    }
+}
+
+std::vector<CIntRect> CR7AControlPanel::RefreshPage()
+{
+    assert(CPlatformApp::IsUiThread() && "the panel refreshes on the user-interface thread only");
+    struct Seen {
+        bool visible;
+        CIntRect rect;
+    };
+    std::vector<Seen> before;
+    const std::vector<CBaseControl*>& list = m_pages[std::size_t(m_currentPage)];
+    before.reserve(list.size());
+    for (const CBaseControl* control : list)
+        before.push_back({control->IsVisible(), control->GetControlRect()});
+    const int channel = m_selectedChannel;
+    const std::string lockCaption = m_lockButton->GetCaption();
+
+    // The page is shown again over itself: sections, keyboard order and layout as the device's state says.
+    BuildTabOrder(m_currentPage);
+    if (m_currentPage == kPageMain || m_currentPage == kPageMonitor) {
+        const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
+        Layout(&client);
+    }
+    ShowPageSections(m_currentPage);
+    std::vector<CIntRect> values;
+    RefreshCurrentList(&values);
+
+    bool shownOrHidden = channel != m_selectedChannel || lockCaption != m_lockButton->GetCaption();
+    for (std::size_t i = 0; i < list.size() && !shownOrHidden; ++i)
+        shownOrHidden = before[i].visible != list[i]->IsVisible() ||
+                        (before[i].visible && before[i].rect != list[i]->GetControlRect());
+    // A shown or hidden control changes the frames and labels painted around it as well.
+    if (shownOrHidden)
+        return {CIntRect(0, 0, m_viewWidth, m_viewHeight)};
+    return values;
+}
+
+void CR7AControlPanel::SelectChannel(int channel)
+{
+    assert(CPlatformApp::IsUiThread() && "the panel selects channels on the user-interface thread only");
+    const int channels = ChannelCount();
+    if (channel < 0 || channel >= channels)
+        return;
+    const int inputs = m_device->GetInputCount();
+    const bool input = channel < inputs;
+    if (m_currentPage == kPageDEQ) {
+        m_deqGraph->RemoveAllBands();
+        const CParamAddress graph = Address(channel, 6, 5);
+        m_deqGraph->SetAddress(&graph);
+        for (int k = 0; k < kDeqBands; ++k) {
+            DeqBand& d = m_deqBands[std::size_t(k)];
+            const std::pair<CBaseControl*, int32_t> rebinds[] = {
+                {d.type, 4},      {d.maxEffect, 1}, {d.frequency, 2}, {d.q, 3},     {d.bypass, 11}, {d.threshold, 5},
+                {d.attack, 7},    {d.release, 8},   {d.ratio, 6},     {d.mode, 10}, {d.graph, 0}};
+            for (const auto& [control, param] : rebinds) {
+                const CParamAddress address = Address(channel, 6, param, k);
+                control->SetAddress(&address);
+            }
+            if (input)
+                m_deqGraph->AddBand(&m_device->m_settings.InputDeq(channel, k));
+        }
+        for (int i = 0; i < inputs; ++i)
+            Show(m_channels[std::size_t(i)].heading, i == channel && !Restricted(kInputDEQ));
+        m_deqGraph->InvalidateBandCurves();
+    } else if (m_currentPage == kPageGEQ) {
+        m_geqGraph->RemoveAllBands();
+        for (int k = 0; k < kGeqBands; ++k)
+            m_geqGraph->AddBand();
+        m_geqGraph->SetGEQBlock(input ? &m_device->m_settings.inputGeq[std::size_t(channel)] : nullptr);
+        const CParamAddress graph = Address(channel, 11, 5);
+        m_geqGraph->SetAddress(&graph);
+        for (int k = 0; k < kGeqBands; ++k) {
+            const CParamAddress band = Address(channel, 11, 0, k);
+            m_geqFaders[std::size_t(k)]->SetAddress(&band);
+            m_geqTexts[std::size_t(k)]->SetAddress(&band);
+        }
+        for (int i = 0; i < inputs; ++i)
+            Show(m_channels[std::size_t(i)].heading, i == channel && !Restricted(kInputGEQ));
+        const CParamAddress bypass = Address(channel, 11, 1);
+        m_geqBypass->SetAddress(&bypass);
+        const CParamAddress flat = Command(35, channel);
+        m_geqForceFlat->SetAddress(&flat);
+        m_geqGraph->InvalidateBandCurves();
+    }
+    m_selectedChannel = channel;
+    BuildTabOrder(m_currentPage);
+}
+
+void CR7AControlPanel::ShowChannelSection(bool show)
+{
+    for (CBaseControl* control : m_pages[kPageMain])
+        Show(control, show);
+    const bool mixMatrix = m_device->m_header.routingMode == 0;
+    const bool routing = m_mainViewMode == kViewRouting;
+    const bool matrix = show && !Restricted(kMatrix) && routing;
+    const int inputs = m_device->GetInputCount();
+    const int channels = ChannelCount();
+    for (int ch = 0; ch < channels; ++ch) {
+        Channel& c = m_channels[std::size_t(ch)];
+        if (ch < inputs) {
+            Show(c.mute, show && !Restricted(kInputGains));
+            Show(c.gainText, show && !Restricted(kInputGains));
+            Show(c.fader, show && !Restricted(kInputGains));
+            Show(c.polarity, show && !Restricted(kInputPolarity));
+            Show(c.delay, show && !Restricted(kInputDelay));
+            ShowAll(c.comp, show && !Restricted(kInputCompressor));
+            Show(c.eqSummary, show && !Restricted(kInputEQ));
+        } else {
+            for (int i = 0; i < inputs && i < kInputs; ++i) {
+                Show(c.xpKnob[std::size_t(i)], matrix && mixMatrix);
+                Show(c.xpText[std::size_t(i)], matrix && mixMatrix);
+                Show(c.xpButton[std::size_t(i)], matrix && !mixMatrix);
+            }
+            const bool limiters = show && !Restricted(kOutputLimiters) && m_mainViewMode == kViewLimiters;
+            Show(c.limiterAuto, limiters);
+            ShowAll(c.limiter, limiters);
+            Show(c.mute, show && !Restricted(kOutputMutes));
+            Show(c.polarity, show && !Restricted(kOutputPolarity));
+            Show(c.gainText, show && !Restricted(kOutputGains));
+            Show(c.fader, show && !Restricted(kOutputGains));
+            Show(c.delay, show && !Restricted(kOutputDelay));
+            Show(c.eqSummary, show && !Restricted(kOutputEQ));
+        }
+    }
+    ApplyPageButtons(show);
+    Show(m_routingWizard, show && !Restricted(kRoutingWizard));
+    Show(m_libraryView, show && m_moduleLibraryShown);
+    Show(m_moduleLibraryButton, m_device->IsModelGroupA() || m_device->IsModelGroupB());
+}
+
+void CR7AControlPanel::ShowEQSection(bool show)
+{
+    const int inputs = m_device->GetInputCount();
+    const int channels = ChannelCount();
+    if (Restricted(kInputEQ) && m_selectedChannel < inputs)
+        m_selectedChannel = inputs;
+    if (Restricted(kOutputEQ) && m_selectedChannel >= inputs)
+        m_selectedChannel = 0;
+    for (int ch = 0; ch < channels; ++ch) {
+        Channel& c = m_channels[std::size_t(ch)];
+        const bool side = show && !Restricted(ch < inputs ? kInputEQ : kOutputEQ);
+        Show(c.select, side);
+        Show(c.heading, side && ch == m_selectedChannel);
+        const bool selected = show && ch == m_selectedChannel;
+        ShowAll(c.bandType, selected);
+        ShowAll(c.bandGain, selected);
+        ShowAll(c.bandFreq, selected);
+        ShowAll(c.bandQ, selected);
+        ShowAll(c.bandBypass, selected);
+        for (CBaseControl* control : std::initializer_list<CBaseControl*>{c.hpType, c.hpFreq, c.hpBypass, c.lpType,
+                                                                          c.lpFreq, c.lpBypass, c.forceFlat,
+                                                                          c.bypassAll, c.peq})
+            Show(control, selected);
+        if (c.eqPane != nullptr)
+            Show(c.eqPane, selected && (m_device->m_header.firChannelMask >> (ch - inputs) & 1) != 0);
+    }
+    Show(m_routingButton, show);
+    ApplyPageButtons(show);
+    ShowHeaderTexts(show);
+    Show(m_showGlobalEQ, show);
+    const CAppPreferences* preferences = ParamRouting::GetPreferences();
+    Show(m_firConfig, show && m_device->GetFirmwareVersion() > kFirFirmware && preferences != nullptr &&
+                          preferences->showFirConfiguration && !Restricted(kFirConfig) &&
+                          (m_device->m_header.firParameter & 0x2) == 0 && m_selectedChannel >= inputs);
+}
+
+void CR7AControlPanel::ShowDEQSection(bool show)
+{
+    const int inputs = m_device->GetInputCount();
+    const int channels = ChannelCount();
+    if (Restricted(kInputDEQ) && m_selectedChannel < inputs)
+        m_selectedChannel = inputs;
+    if (show && m_selectedChannel >= inputs)
+        m_selectedChannel = 0;
+    for (int ch = 0; ch < channels; ++ch) {
+        Channel& c = m_channels[std::size_t(ch)];
+        const bool side = ch < inputs && show && !Restricted(kInputDEQ);
+        Show(c.select, side);
+        Show(c.heading, side && ch == m_selectedChannel);
+    }
+    const bool bands = show && m_selectedChannel < inputs;
+    for (const DeqBand& d : m_deqBands)
+        for (CBaseControl* control : std::initializer_list<CBaseControl*>{d.type, d.maxEffect, d.frequency, d.q,
+                                                                          d.bypass, d.threshold, d.attack, d.release,
+                                                                          d.ratio, d.graph, d.mode})
+            Show(control, bands);
+    Show(m_deqGraph, show);
+    Show(m_routingButton, show);
+    ApplyPageButtons(show);
+    ShowHeaderTexts(show);
+}
+
+void CR7AControlPanel::ShowGEQSection(bool show)
+{
+    for (CBaseControl* control : m_pages[kPageGEQ])
+        Show(control, show);
+    const int inputs = m_device->GetInputCount();
+    const int channels = ChannelCount();
+    if (Restricted(kInputGEQ) && m_selectedChannel < inputs)
+        m_selectedChannel = inputs;
+    if (show && m_selectedChannel >= inputs)
+        m_selectedChannel = 0;
+    for (int ch = 0; ch < channels; ++ch) {
+        Channel& c = m_channels[std::size_t(ch)];
+        const bool side = ch < inputs && show && !Restricted(kInputGEQ);
+        Show(c.select, side);
+        Show(c.heading, side && ch == m_selectedChannel);
+    }
+    Show(m_geqGraph, show);
+    Show(m_routingButton, show);
+    ApplyPageButtons(show);
+    ShowHeaderTexts(show);
+}
+
+void CR7AControlPanel::ShowPresetsSection(bool show)
+{
+    for (CBaseControl* control : m_pages[kPagePresets])
+        Show(control, show);
+    ApplyPageButtons(show);
+    const bool store = show && !Restricted(kPresetStore);
+    Show(m_store, store);
+    Show(m_delete, store);
+    Show(m_rename, store);
+    Show(m_recall, show && !Restricted(kPresetRecall));
+    const bool files = show && !Restricted(kFilesAndReset);
+    for (CBaseControl* control :
+         std::initializer_list<CBaseControl*>{m_openLibrary, m_saveLibrary, m_openPreset, m_savePreset, m_reset})
+        Show(control, files);
+}
+
+void CR7AControlPanel::ShowSystemSection(bool show)
+{
+    for (CBaseControl* control : m_pages[kPageSystem])
+        Show(control, show);
+    const bool modes = show && !Restricted(kInputOutputMode);
+    for (int s = 0; s < 6; ++s)
+        Show(m_modeSelectors[std::size_t(s)],
+             modes && (s < 2 ? m_device->HasInputModeSelection() : m_device->HasOutputModeSelection()));
+    m_lockButton->SetCaption(m_device->IsLocked() ? "Unlock Device" : "Lock Device");
+    Show(m_upgradeFirmware, show && m_device->IsFirmwareUpdateAvailable() && m_device->IsOnline());
+    ApplyPageButtons(show);
+}
+
+void CR7AControlPanel::ShowMonitorSection(bool show)
+{
+    for (CBaseControl* control : m_pages[kPageMonitor])
+        Show(control, show);
+    const int inputs = m_device->GetInputCount();
+    const int channels = ChannelCount();
+    for (int ch = 0; ch < channels; ++ch) {
+        Channel& c = m_channels[std::size_t(ch)];
+        if (ch < inputs) {
+            const bool gains = show && !Restricted(kInputGains);
+            for (CBaseControl* control : std::initializer_list<CBaseControl*>{c.mute, c.polarity, c.gainText, c.fader})
+                Show(control, gains);
+            Show(c.delay, show && !Restricted(kInputDelay));
+            Show(c.eqSummary, show && !Restricted(kInputEQ));
+        } else {
+            Show(c.mute, show && !Restricted(kOutputMutes));
+            Show(c.polarity, show && !Restricted(kOutputPolarity));
+            Show(c.gainText, show && !Restricted(kOutputGains));
+            Show(c.fader, show && !Restricted(kOutputGains));
+            Show(c.delay, show && !Restricted(kOutputDelay));
+            Show(c.limiter[0], show && !Restricted(kOutputLimiters));
+            Show(c.eqSummary, show && !Restricted(kOutputEQ));
+        }
+    }
+    ApplyPageButtons(show);
+}
+
+void CR7AControlPanel::BuildTabOrder(int page)
+{
+    std::vector<CBaseControl*> order;
+    const int inputs = m_device->GetInputCount();
+    const int channels = ChannelCount();
+    auto strips = [&] {
+        for (int ch = 0; ch < channels; ++ch)
+            order.push_back(m_channels[std::size_t(ch)].delay);
+        for (int ch = 0; ch < channels; ++ch)
+            order.push_back(m_channels[std::size_t(ch)].gainText);
+        for (int ch = 0; ch < channels; ++ch)
+            order.push_back(m_channels[std::size_t(ch)].name);
+    };
+    auto limiterThresholds = [&] {
+        for (int ch = inputs; ch < channels; ++ch)
+            order.push_back(m_channels[std::size_t(ch)].limiter[0]);
+    };
+    switch (page) {
+    case kPageMain:
+        for (int ch = 0; ch < inputs; ++ch)
+            order.push_back(m_channels[std::size_t(ch)].comp[0]);
+        if (m_mainViewMode == kViewRouting) {
+            for (int i = 0; i < inputs; ++i)
+                for (int ch = inputs; ch < channels; ++ch)
+                    order.push_back(m_channels[std::size_t(ch)].xpText[std::size_t(i)]);
+        } else {
+            limiterThresholds();
+        }
+        strips();
+        break;
+    case kPageEQ: {
+        const Channel& c = m_channels[std::size_t(m_selectedChannel)];
+        order.push_back(c.hpFreq);
+        for (int b = 0; b < c.bands; ++b) {
+            order.push_back(c.bandGain[std::size_t(b)]);
+            order.push_back(c.bandQ[std::size_t(b)]);
+            order.push_back(c.bandFreq[std::size_t(b)]);
+        }
+        if (c.lpFreq != nullptr)
+            order.push_back(c.lpFreq);
+        break;
+    }
+    case kPageDEQ:
+        if (m_selectedChannel < inputs)
+            for (const DeqBand& d : m_deqBands) {
+                order.push_back(d.threshold);
+                order.push_back(d.maxEffect);
+                order.push_back(d.frequency);
+                order.push_back(d.q);
+            }
+        break;
+    case kPageMonitor:
+        limiterThresholds();
+        strips();
+        break;
+    default: break;
+    }
+    SetTabOrder(std::move(order));
+}
+
+void CR7AControlPanel::ApplySampleRate(int rate)
+{
+    for (Channel& c : m_channels)
+        if (c.peq != nullptr)
+            c.peq->sampleRate = rate;
+    InvalidateEQCurves();
+    const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
+    Layout(&client);
+}
+
+void CR7AControlPanel::InvalidateEQCurves()
+{
+    for (Channel& c : m_channels) {
+        if (c.peq != nullptr)
+            c.peq->InvalidateBandCurves();
+        if (c.eqSummary != nullptr)
+            c.eqSummary->InvalidateBandCurves();
+    }
+}
+
+void CR7AControlPanel::InvalidateDEQCurves() { m_deqGraph->InvalidateBandCurves(); }
+
+void CR7AControlPanel::RefreshCompressorGraphs()
+{
+    for (Channel& c : m_channels)
+        if (c.compGraph != nullptr) {
+            c.compGraph->BuildCurve();
+            c.compGraph->Refresh();
+        }
+}

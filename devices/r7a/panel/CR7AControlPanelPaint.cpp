@@ -1,0 +1,418 @@
+// The static graphics of the R7A panel: background, frames, section boxes, headings and labels around the
+// controls. Positions come from the control rectangles, so the labels follow the layout.
+#include "devices/r7a/panel/CR7AControlPanel.h"
+
+#include "controls/CButtonControl.h"
+#include "controls/CComboBoxControl.h"
+#include "controls/CCompGraphControl.h"
+#include "controls/CDEQControl.h"
+#include "controls/CEQButtonControl.h"
+#include "controls/CEQTypeButtonControl.h"
+#include "controls/CFaderControl.h"
+#include "controls/CGEQControl.h"
+#include "controls/CGRMeterControl.h"
+#include "controls/CGraphics.h"
+#include "controls/CImageControl.h"
+#include "controls/CKnobControl.h"
+#include "controls/CMeterControl.h"
+#include "controls/CPEQControl.h"
+#include "controls/CTextControl.h"
+#include "controls/CXoverTypeButtonControl.h"
+#include "controls/DrawingHelpers.h"
+#include "core/CCore.h"
+#include "core/CImageHolder.h"
+#include "devices/r7a/CR7ADevice.h"
+#include "devices/r7a/panel/R7AModelStyle.h"
+#include "devices/r7a/panel/R7APanelImages.h"
+#include "panels/CR7APresetControl.h"
+#include "platform/Font.h"
+#include "platform/Graphics.h"
+#include "platform/SolidBrush.h"
+
+#include <cstdio>
+
+namespace {
+
+int32_t S(int32_t pixels) { return ScaleDpi(pixels); }
+
+constexpr uint32_t kDarkFrame = 0x7F191919;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kNotice = 0xFFFFFF00;
+// Text flags as the painter passes them (bit 0x20 changes nothing).
+constexpr int32_t kCentred = 34;
+constexpr int32_t kLeft = 33;
+constexpr int32_t kLeftTop = 17;
+constexpr int32_t kRightAligned = 36;
+constexpr int32_t kCentredBottom = 66;
+constexpr int32_t kCentredTop = 18;
+
+CIntRect Above(const CBaseControl* c, int32_t height, int32_t widen = 0)
+{
+    const CIntRect r = c->GetControlRect();
+    return CIntRect(r.left - widen, r.top - height, r.right + widen, r.top);
+}
+
+} // namespace
+
+void CR7AControlPanel::Label(const CIntRect& rect, float points, const std::string& text, int32_t flags,
+                             uint32_t argb)
+{
+    SetFontSpecSize(&m_font, points);
+    const CColour colour(argb);
+    DrawTextInRect(GetGraphics(), &rect, "Oxygen", unsigned(points), text, flags, &colour);
+}
+
+void CR7AControlPanel::Box(const CIntRect& rect, int32_t radius, float red, float green, float blue, float alpha)
+{
+    FillRoundRectF(GetGraphics(), &rect, radius, red, green, blue, alpha);
+}
+
+bool CR7AControlPanel::IsSelfPaintingRegion(const CIntRect& region) const
+{
+    if (m_currentPage == kPageEQ && m_channels[0].peq != nullptr && region == m_channels[0].peq->GetControlRect())
+        return true;
+    if (m_currentPage == kPageDEQ && region == m_deqGraph->GetControlRect())
+        return true;
+    if (m_currentPage == kPageGEQ && region == m_geqGraph->GetControlRect())
+        return true;
+    for (const Channel& c : m_channels)
+        for (const CBaseControl* control : std::initializer_list<const CBaseControl*>{
+                 c.meter, c.monitorMeter, c.grMeter, c.monitorGrMeter, c.compGraph})
+            if (control != nullptr && region == control->GetControlRect())
+                return true;
+    return false;
+}
+
+void CR7AControlPanel::DrawBackground(const CIntRect* region)
+{
+    if (GetGraphics() == nullptr || IsSelfPaintingRegion(*region))
+        return;
+    const Gdiplus::SolidBrush background{Gdiplus::Color(GetBackgroundColour())};
+    GetGraphics()->Check(GetGraphics()->Get()->FillRectangle(
+        &background, Gdiplus::REAL(region->left), Gdiplus::REAL(region->top), Gdiplus::REAL(region->Width() + 1),
+        Gdiplus::REAL(region->Height() + 1)));
+
+    PaintHeader(*region);
+    switch (m_currentPage) {
+    case kPageMain:
+    case kPageMonitor: PaintStrips(*region); break;
+    case kPageEQ: PaintEQ(*region); break;
+    case kPageDEQ: PaintDEQ(*region); break;
+    case kPageGEQ: PaintGEQ(*region); break;
+    case kPagePresets: PaintPresets(*region); break;
+    default: PaintSystem(*region); break;
+    }
+}
+
+void CR7AControlPanel::PaintHeader(const CIntRect& region)
+{
+    CGraphics* graphics = GetGraphics();
+    const uint32_t accent = GetAccentColour();
+    const CColour accentColour(accent);
+    const CColour dark(kDarkFrame);
+
+    CIntRect frame = m_deviceName->GetControlRect();
+    frame.bottom -= S(2);
+    if (RectIntersects(frame, &region)) {
+        FillRoundRect(graphics, &frame, S(5), &dark);
+        DrawRoundRect(graphics, &frame, S(5), S(1), &accentColour);
+        if (m_device->IsOnline() && m_device->IsFirmwareUpdateAvailable()) {
+            const int32_t iw = S(R7APanelImages::Width(4093));
+            const int32_t ih = S(R7APanelImages::Height(4093));
+            const int32_t right = frame.right - S(2);
+            const int32_t top = frame.top + (frame.Height() - ih) / 2;
+            if (CImageHolder* image = R7APanelImages::Get(4093))
+                graphics->Check(graphics->Get()->DrawImage(image->GetImage(), Gdiplus::REAL(right - iw),
+                                                           Gdiplus::REAL(top), Gdiplus::REAL(iw), Gdiplus::REAL(ih)));
+            Label(CIntRect(right - iw - S(300), top, right - iw, top + ih), 10, "Firmware Update Available",
+                  kRightAligned, kNotice);
+        }
+    }
+
+    const CIntRect picture = m_modelPicture->GetControlRect();
+    const CIntRect model(picture.left, picture.bottom, picture.right, picture.bottom + S(10));
+    if (RectIntersects(model, &region))
+        Label(model, 8, R7AModelStyle::ShortName(*m_device), kLeft, accent);
+
+    auto viewBox = [&](CBaseControl* first, CBaseControl* last, const char* caption, bool darkFill, float points,
+                       uint32_t captionColour) {
+        const CIntRect a = first->GetControlRect();
+        const CIntRect b = last->GetControlRect();
+        const CIntRect box(a.left - S(2), a.top - S(2), b.right + S(2), a.bottom + S(15));
+        if (!RectIntersects(box, &region))
+            return;
+        if (darkFill)
+            FillRoundRect(graphics, &box, S(5), &dark);
+        else
+            Box(box, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+        Label(CIntRect(box.left, a.bottom, box.right, box.bottom), points, caption, kCentredBottom, captionColour);
+    };
+    viewBox(m_routingButton, m_pageButtons[5], "View", true, 8, accent);
+    if (m_currentPage == kPageEQ || m_currentPage == kPageDEQ || m_currentPage == kPageGEQ) {
+        const int inputs = m_device->GetInputCount();
+        const int channels = ChannelCount();
+        if (inputs > 0)
+            viewBox(m_channels[0].select, m_channels[std::size_t(inputs - 1)].select, "Inputs", true, 8, accent);
+        if (channels > inputs)
+            viewBox(m_channels[std::size_t(inputs)].select, m_channels[std::size_t(channels - 1)].select, "Outputs",
+                    false, 9, kWhite);
+    }
+}
+
+void CR7AControlPanel::PaintStrips(const CIntRect& region)
+{
+    CGraphics* graphics = GetGraphics();
+    const int inputs = m_device->GetInputCount();
+    const int channels = ChannelCount();
+    const int32_t cw = ColumnWidth();
+    const CColour white(kWhite);
+    for (int ch = 0; ch < channels; ++ch) {
+        const Channel& c = m_channels[std::size_t(ch)];
+        const bool input = ch < inputs;
+        const int32_t x = ColumnLeft(ch);
+        const CIntRect strip(x + S(3), S(70), x + S(3) + cw - 2 * S(3), m_viewHeight - S(6));
+        if (!RectIntersects(strip, &region))
+            continue;
+        if (input)
+            Box(strip, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+        else
+            Box(strip, S(5), 0.8f, 0.8f, 0.8f, 0.5f);
+        DrawRoundRect(graphics, &strip, S(5), S(1), &white);
+
+        char caption[16];
+        if (input)
+            std::snprintf(caption, sizeof caption, "%c", 'A' + ch);
+        else
+            std::snprintf(caption, sizeof caption, "%d", ch - inputs + 1);
+        const int32_t left = strip.left;
+        const int32_t right = strip.right;
+        Label(CIntRect(left, S(70) + S(1), right, S(70) + S(1) + S(10)), 9, caption, kCentred, kWhite);
+
+        if (m_currentPage == kPageMain && input && !m_device->IsInputCompressorViewDisabled()) {
+            Box(CIntRect(x + S(6), S(70) + S(10), x + S(6) + cw - 2 * S(6), c.comp[4]->GetControlRect().bottom + S(10)),
+                S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+            Label(CIntRect(left, S(70) + S(18), right, S(70) + S(18) + S(10)), 8, "Compressor", kCentred, kWhite);
+            static const char* const kCompLabels[5] = {"Threshold", "Attack", "Release", "Ratio", "Knee"};
+            for (int k = 0; k < 5; ++k) {
+                CIntRect r = c.comp[std::size_t(k)]->GetControlRect();
+                r.Offset(0, -S(15));
+                Label(r, 8, kCompLabels[k], kCentred, kWhite);
+            }
+        }
+        if (m_currentPage == kPageMain && !input && m_mainViewMode == kViewRouting) {
+            if (!m_device->IsMatrixViewDisabled())
+                Box(CIntRect(x + S(6), S(70) + S(10), x + S(6) + cw - 2 * S(6),
+                             S(70) + S(10) + inputs * S(70) + S(2) - S(10)),
+                    S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+            for (int i = 0; i < inputs; ++i) {
+                const char letter[2] = {char('A' + i), 0};
+                const int32_t top = S(70) + S(13) + i * S(66);
+                Label(CIntRect(x + S(5), top, x + S(5) + S(14) - S(5), top + S(25) - S(13)), 8, letter, kLeft, kWhite);
+            }
+        }
+        if (!input && !m_device->IsOutputLimitersViewDisabled()) {
+            const int32_t head = S(70) + S(18);
+            auto row = [&](int32_t top, const char* text) {
+                Label(CIntRect(left, top, right, top + S(10)), 8, text, kCentred, kWhite);
+            };
+            if (m_currentPage == kPageMain && m_mainViewMode == kViewLimiters) {
+                row(head, "Limiter");
+                row(head + S(60), "Threshold");
+                row(head + S(60) + S(35), "Attack");
+                row(head + S(60) + 2 * S(35), "Release");
+                row(head + S(60) + 2 * S(35) + S(50) - S(10), "Clip");
+            } else if (m_currentPage == kPageMonitor) {
+                row(head, "Limiter");
+                row(head + S(10), "Threshold");
+            }
+        }
+        const bool eqHidden = input ? m_device->IsInputEQViewDisabled() : m_device->IsOutputEQViewDisabled();
+        if (!eqHidden)
+            Label(Above(c.eqSummary, S(10)), 8, "EQ", kCentred, kWhite);
+        const bool delayHidden = input ? m_device->IsInputDelayViewDisabled() : m_device->IsOutputDelayViewDisabled();
+        if (!delayHidden)
+            Label(Above(c.delay, S(12)), 8, "Delay", kCentred, kWhite);
+    }
+}
+
+void CR7AControlPanel::PaintEQ(const CIntRect& region)
+{
+    const Channel& c = m_channels[std::size_t(m_selectedChannel)];
+    const bool input = m_selectedChannel < m_device->GetInputCount();
+    const CIntRect graph = c.peq->GetControlRect();
+    const CIntRect under(graph.left, graph.bottom, graph.right, m_viewHeight - S(6));
+    if (!RectIntersects(under, &region))
+        return;
+    Box(under, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+
+    const CIntRect bypass = c.bypassAll->GetControlRect();
+    // Wide enough for its words at 9 points.
+    const int32_t labelLeft = bypass.left - bypass.Width() - S(15) - S(90);
+    Box(CIntRect(labelLeft, bypass.top, bypass.right, bypass.bottom), S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+    Label(CIntRect(labelLeft, bypass.top, bypass.left - S(15), bypass.bottom), 9, "Bypass All EQ", kRightAligned,
+          kWhite);
+
+    const int columns = input ? 9 : 18;
+    const int32_t cw = (m_viewWidth - 2 * S(6)) / columns;
+    for (int k = 0; k < columns; ++k) {
+        const int32_t left = S(6) + k * cw + S(5);
+        const CIntRect box(left, graph.bottom + S(20) + S(6), left + cw - 2 * S(5), m_viewHeight - S(6) - S(5));
+        Box(box, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+        std::string heading = std::to_string(k);
+        if (k == 0)
+            heading = "HPF";
+        else if (k == 17)
+            heading = "LPF";
+        Label(CIntRect(box.left, box.top, box.right, box.top + S(12)), 10, heading, kCentred, kWhite);
+    }
+
+    const bool bandwidth = IsQShownAsBandwidth();
+    auto freqLabel = input ? "Frequency" : "Freq";
+    for (int b = 0; b < c.bands; ++b) {
+        Label(Above(c.bandType[std::size_t(b)], S(15), S(10)), 10, "Type", kCentredTop, kWhite);
+        Label(Above(c.bandGain[std::size_t(b)], c.bandGain[std::size_t(b)]->GetControlRect().Height()), 10, "Gain",
+              kCentred, kWhite);
+        Label(Above(c.bandQ[std::size_t(b)], c.bandQ[std::size_t(b)]->GetControlRect().Height()), 10,
+              bandwidth ? "BW" : "Q", kCentred, kWhite);
+        Label(Above(c.bandFreq[std::size_t(b)], c.bandFreq[std::size_t(b)]->GetControlRect().Height(), S(10)), 10,
+              freqLabel, kCentred, kWhite);
+    }
+    for (CXoverTypeButtonControl* type : {c.hpType, c.lpType})
+        if (type != nullptr)
+            Label(Above(type, S(15), S(10)), 10, "Type", kCentredTop, kWhite);
+    for (CTextControl* freq : {c.hpFreq, c.lpFreq})
+        if (freq != nullptr)
+            Label(Above(freq, freq->GetControlRect().Height(), S(10)), 10, freqLabel, kCentred, kWhite);
+}
+
+void CR7AControlPanel::PaintDEQ(const CIntRect& region)
+{
+    const CIntRect graph = m_deqGraph->GetControlRect();
+    const CIntRect under(graph.left, graph.bottom + S(6), graph.right, m_viewHeight - S(6));
+    if (!RectIntersects(under, &region))
+        return;
+    Box(under, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+    const int32_t c3 = (m_viewWidth - 2 * S(6) - S(8)) / 3;
+    for (int k = 0; k < kDeqBands; ++k) {
+        const DeqBand& d = m_deqBands[std::size_t(k)];
+        const int32_t x0 = S(6) + k * c3 + S(5);
+        const CIntRect box(x0, graph.bottom + S(25) + S(6), x0 + c3 - 2 * S(5), m_viewHeight - S(6) - S(10));
+        Box(box, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+        Label(CIntRect(box.left + S(5), box.top + S(5), box.left + S(5) + S(20) - S(5), box.top + S(5) + S(20) - S(5)),
+              12, std::to_string(k + 1), kCentred, kWhite);
+        if (!d.threshold->IsVisible())
+            continue;
+        const std::pair<CBaseControl*, const char*> labels[] = {
+            {d.maxEffect, "Max Effect"}, {d.q, "Q"},           {d.frequency, "Frequency"}, {d.threshold, "Threshold"},
+            {d.attack, "Attack"},        {d.release, "Release"}, {d.ratio, "Ratio"},         {d.mode, "Mode"}};
+        for (const auto& [control, text] : labels)
+            Label(Above(control, S(10)), 8, text, kCentred, kWhite);
+        const CIntRect type = d.type->GetControlRect();
+        Label(CIntRect(type.left - S(40), type.top, type.left - S(2), type.top + type.Height() / 2), 8, "Filter",
+              kRightAligned, kWhite);
+        Label(CIntRect(type.left - S(40), type.top + type.Height() / 2, type.left - S(2), type.bottom), 8, "Type",
+              kRightAligned, kWhite);
+    }
+}
+
+void CR7AControlPanel::PaintGEQ(const CIntRect& region)
+{
+    const CIntRect graph = m_geqGraph->GetControlRect();
+    const CIntRect under(graph.left, graph.bottom + S(6), graph.right, m_viewHeight - S(6));
+    if (!RectIntersects(under, &region))
+        return;
+    Box(under, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+
+    const CIntRect first = m_geqFaders[0]->GetControlRect();
+    CIntRect range = first;
+    range.Offset(-first.Width(), 0);
+    range.top += (first.Width() + S(5)) / 2;
+    range.bottom -= (first.Width() + S(8)) / 2;
+    float value = 12.0f;
+    for (int k = 0; k < 9; ++k, value -= 3.0f) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%d", int(value));
+        const int32_t centre = range.top + int32_t(float(k) * (float(range.Height()) * 0.125f));
+        Label(CIntRect(range.left - S(20), centre - S(10) / 2, first.left - S(2), centre - S(10) / 2 + S(10)), 9, text,
+              kRightAligned, kWhite);
+    }
+    static const char* const kBands[kGeqBands] = {"31",  "40",  "50",  "63",  "80",   "100", "125",
+                                                   "160", "200", "250", "315", "400",  "500", "630",
+                                                   "800", "1k",  "1k25", "1k6", "2k",  "2k5", "3k15",
+                                                   "4k",  "5k",  "6k3", "8k",  "10k", "12k5", "16k"};
+    for (int k = 0; k < kGeqBands; ++k) {
+        const CIntRect fader = m_geqFaders[std::size_t(k)]->GetControlRect();
+        Label(CIntRect(fader.left - S(7), under.top, fader.right + S(7), fader.top), 8, kBands[k], kCentred, kWhite);
+    }
+}
+
+void CR7AControlPanel::PaintPresets(const CIntRect& region)
+{
+    const CIntRect presets(S(6), S(70), S(6) + S(400), m_viewHeight - S(6));
+    if (RectIntersects(presets, &region)) {
+        Box(presets, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+        Label(CIntRect(presets.left + S(5), presets.top + S(5), presets.right, presets.top + S(5) + S(17)), 12,
+              "Presets", kLeftTop, kWhite);
+        // The recall options of the list's flag boxes, written upwards over their columns.
+        SetFontSpecSize(&m_font, 8);
+        Gdiplus::Graphics* g = GetGraphics()->Get();
+        const Gdiplus::SolidBrush white{Gdiplus::Color(kWhite)};
+        const CIntRect list = m_presetList->GetControlRect();
+        static const char* const kOptions[4] = {"Mute On Recall", "Recall Inputs", "Recall Matrix",
+                                                "Recall Outputs"};
+        for (int i = 0; i < 4; ++i) {
+            GetGraphics()->Check(
+                g->TranslateTransform(Gdiplus::REAL(list.right - S(15) - S(56) + i * S(14)), Gdiplus::REAL(list.top)));
+            GetGraphics()->Check(g->RotateTransform(270));
+            if (m_font.GetFont() != nullptr)
+                GetGraphics()->Check(g->DrawString(kOptions[i], m_font.GetFont(), Gdiplus::PointF(0, 0), &white));
+            GetGraphics()->Check(g->ResetTransform());
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        const int32_t top = S(70) + k * (S(6) + S(80));
+        const CIntRect box(2 * S(6) + S(400), top, m_viewWidth - S(6), top + S(80));
+        if (!RectIntersects(box, &region))
+            continue;
+        Box(box, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+        Label(CIntRect(box.left + S(5), box.top + S(5), box.right, box.top + S(5) + S(15)), 8,
+              k == 0 ? "Current Settings" : "Preset Library", kLeftTop, kWhite);
+    }
+}
+
+void CR7AControlPanel::PaintSystem(const CIntRect& region)
+{
+    const CIntRect info(S(6), S(70), S(6) + S(400), S(70) + S(220));
+    if (RectIntersects(info, &region)) {
+        Box(info, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+        Label(CIntRect(info.left + S(5), info.top + S(5), info.right, info.top + S(5) + S(20)), 12, "Information",
+              kLeft, kWhite);
+        Label(CIntRect(info.left + S(5), info.top + S(30) + S(5), info.right - S(5), m_lockButton->GetControlRect().top),
+              10, m_device->GetInfoText(), kLeft | TEXT_TOP, kWhite);
+        if (m_upgradeFirmware->IsVisible()) {
+            const int32_t v = m_owner != nullptr ? m_owner->GetNewestFirmwareVersionR7A() : 0;
+            char text[64];
+            std::snprintf(text, sizeof text, "v%d.%d.%d.%d available", v / 10000000, v / 100000 % 100, v / 1000 % 100,
+                          v % 1000);
+            const CIntRect button = m_upgradeFirmware->GetControlRect();
+            Label(CIntRect(button.right + S(5), button.top, button.right + S(5) + S(250), button.bottom), 10, text,
+                  kLeft, kNotice);
+        }
+    }
+    if (!m_device->HasInputModeSelection() || m_device->IsAESConfigEditDisabled())
+        return;
+    const CIntRect modes(S(6), S(70) + S(220) + S(20), S(6) + S(400), S(70) + S(220) + S(20) + S(320) - S(20));
+    if (!RectIntersects(modes, &region))
+        return;
+    Box(modes, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+    Label(CIntRect(modes.left + S(5), modes.top + S(5), modes.right, modes.top + S(5) + S(15)), 12,
+          "Input / Output Mode", kLeft, kWhite);
+    static const char* const kModeLabels[6] = {"Inputs A&B",  "Inputs C&D",  "Outputs 1&2",
+                                               "Outputs 3&4", "Outputs 5&6", "Outputs 7&8"};
+    for (int s = 0; s < 6; ++s) {
+        if (s >= 2 && !m_device->HasOutputModeSelection())
+            break;
+        const CIntRect selector = m_modeSelectors[std::size_t(s)]->GetControlRect();
+        Label(CIntRect(S(6), selector.top, selector.left - S(5), selector.bottom), 10, kModeLabels[s], kLeft, kWhite);
+    }
+}

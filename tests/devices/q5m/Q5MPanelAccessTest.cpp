@@ -1,0 +1,109 @@
+// Opening a Q5M device's panel asks for the PIN only when the device is locked without restricted access, through
+// the program's one PIN check (scripted dialogs, wrong PINs counted in a scratch application-data folder); a
+// firmware file must name the family.
+
+#include "app/CControlPanelPINDlg.h"
+#include "app/CProgramUserInterface.h"
+#include "tests/devices/q5m/Q5MFixture.h"
+#include "tests/support/CScratchFolder.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedModalScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint32_t kPinDialog = 335;
+constexpr const char* kLockedOut = "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.";
+
+// Wrong PINs are counted in the application-data folder the model reads when it is made, so the folder is set
+// before the model exists.
+struct ScratchAppData {
+    ScratchAppData() { m_env.Set("XDG_DATA_HOME", m_home.Path().string()); }
+    CScratchFolder m_home;
+    ScopedEnvironment m_env;
+};
+
+class Q5MPanelAccessTest : protected ScratchAppData, public Q5MTest
+{
+protected:
+    Q5MPanelAccessTest() { IUserInterface::Install(&m_ui); }
+    ~Q5MPanelAccessTest() override
+    {
+        IUserInterface::Install(m_previous);
+    }
+    static void AnswerPin(ScopedModalScript& modals, const char* pin)
+    {
+        modals->ExpectDialog({CDialogAction::SetText(CControlPanelPINDlg::IDC_PIN, pin)}, IDOK);
+    }
+
+    CProgramUserInterface m_ui;
+    IUserInterface* m_previous = IUserInterface::Get();
+};
+
+TEST_F(Q5MPanelAccessTest, ThePinIsAskedOnlyWhenLockedWithoutRestrictedAccess)
+{
+    struct Case {
+        std::uint32_t lockWord;
+        const char* pin; // null: no dialog expected; "" cancels it
+        bool opens;
+        const char* told;
+    };
+    const Case cases[] = {
+        {0, nullptr, true, nullptr},
+        {0x20000 | 1234, nullptr, true, nullptr},
+        {1234, "1234", true, nullptr},
+        {1234, "4321", false, "Wrong PIN number"},
+        {1234, "", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lockWord << " " << (c.pin ? c.pin : "-"));
+        CQ5MDevice* device = Add(201, std::uint8_t(m_made + 1));
+        device->GetInfo().lockWord = c.lockWord;
+        ScopedModalScript modals;
+        if (c.pin && *c.pin)
+            AnswerPin(modals, c.pin);
+        else if (c.pin)
+            modals->ExpectDialog({}, IDCANCEL);
+        if (c.told)
+            modals->ExpectMessageBox(IDOK);
+        EXPECT_EQ(device->CheckPanelAccess(), c.opens);
+        if (c.pin) {
+            EXPECT_EQ(modals->Asked().at(0).dialogTemplate, kPinDialog);
+        }
+        if (c.told) {
+            EXPECT_EQ(modals->Asked().back().text, c.told);
+        }
+    }
+}
+
+TEST_F(Q5MPanelAccessTest, ThreeWrongPinsLockOutThePanel)
+{
+    CQ5MDevice* device = Add(201, 0x31);
+    device->GetInfo().lockWord = 77;
+    for (int i = 0; i < 3; ++i) {
+        ScopedModalScript modals;
+        AnswerPin(modals, "12");
+        modals->ExpectMessageBox(IDOK);
+        device->ShowControlPanel();
+        EXPECT_EQ(modals->Asked().size(), 2u);
+    }
+    // Not even asked now: the right PIN is no use until the lock-out ends.
+    ScopedModalScript modals;
+    modals->ExpectMessageBox(IDOK);
+    EXPECT_FALSE(device->CheckPanelAccess());
+    EXPECT_EQ(modals->Asked().back().text, kLockedOut);
+    m_core->ResetPinAttempts(device);
+}
+
+TEST_F(Q5MPanelAccessTest, AFirmwareFileMustNameTheFamily)
+{
+    CQ5MDevice* device = Add(201);
+    ScopedModalScript modals;
+    modals->ExpectMessageBox(IDOK);
+    EXPECT_FALSE(device->UploadFile(m_home.Path() / "R7A_600400.bin"));
+    EXPECT_EQ(modals->Asked().at(0).text, "Error : Incompatible firmware file, aborting");
+    EXPECT_FALSE(device->IsTransferBusy());
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+// The panel of a Q5M device online against an emulated Q5M on loopback: it shows the values read from the device,
+// and a click on one of its controls reaches the device.
+
+#include "comm/CReceivedFrameInbox.h"
+#include "controls/CButtonControl.h"
+#include "controls/CTextControl.h"
+#include "platform/CNetworkSettings.h"
+#include "platform/CPlatformApp.h"
+#include "tests/devices/q5m/Q5MPanelFixture.h"
+#include "tests/emulator/CEmuQ5M.h"
+#include "tests/emulator/CEmulator.h"
+#include "tests/support/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Q5MPanelOnlineTest : public Q5MPanelTest
+{
+protected:
+    Q5MPanelOnlineTest()
+    {
+        m_emulated = &m_emulator.AddDevice(m_emu.Config(CEmulator::DeviceAddress(0)));
+        m_emu.Attach(*m_emulated);
+        m_env.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(m_emulator.TcpPort()));
+        CNetworkSettings::Reload();
+    }
+    ~Q5MPanelOnlineTest() override
+    {
+        if (m_device)
+            m_device->Disconnect();
+        CReceivedFrameInbox::Instance().DeliverPending();
+        m_env.Restore();
+        CNetworkSettings::Reload();
+    }
+    bool Settled()
+    {
+        return !m_device->IsBulkReadBusy() && m_device->GetQueue().empty() && !m_device->GetInFlight();
+    }
+    // Frames the emulator received, keep-alives and polls left out.
+    std::size_t Received() const
+    {
+        std::size_t count = 0;
+        for (const auto& event : m_emulated->Events())
+            if (!event.sent && event.frame.command != DEVCMD_KEEPALIVE && event.frame.command != DEVCMD_POLL)
+                ++count;
+        return count;
+    }
+
+    CEmuQ5M m_emu{201, {0x02, 0x51, 0x35, 0x4D, 0x00, 0x77}, "Stage", 3};
+    ScopedEnvironment m_env;
+    CEmulator m_emulator;
+    CEmulatedDevice* m_emulated = nullptr;
+    CQ5MDevice* m_device = nullptr;
+};
+
+TEST_F(Q5MPanelOnlineTest, ThePanelShowsTheDevicesValuesAndAClickReachesTheDevice)
+{
+    CEmuQ5MSettings settings = m_emu.Settings(0);
+    settings.inputs[1].gain.gain = -750;
+    settings.outputs[2].gain.flags = 1; // muted
+    m_emu.SetSettings(0, settings);
+
+    m_device = Add(201, 0x77);
+    made.push_back(m_device);
+    m_device->SetAddresses(m_emulated->Address(), "127.0.0.1");
+    Show(m_device, 1000, 760);
+    m_device->Connect(m_core->GetIoService(), 0);
+    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil(
+        [&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) > 0 && Settled(); }, 10000));
+
+    CQ5MControlPanel& panel = Panel(m_device);
+    ShowPage(m_device, 0);
+    EXPECT_EQ(panel.GetDeviceNameText()->GetShownText(), "Stage");
+    EXPECT_NE(panel.GetChannel(1).gainText->GetShownText().find("-7.5"), std::string::npos)
+        << panel.GetChannel(1).gainText->GetShownText();
+    EXPECT_TRUE(panel.GetChannel(6).mute->IsLit());
+    EXPECT_FALSE(panel.GetChannel(5).mute->IsLit());
+
+    // A click on output 1's mute button (channel 5) mutes it on the device.
+    CCoreTestAccess::SetOnline(*m_core, true);
+    const std::size_t before = Received();
+    const CIntRect mute = panel.GetChannel(5).mute->GetControlRect();
+    const CIntPoint centre((mute.left + mute.right) / 2, (mute.top + mute.bottom) / 2);
+    std::vector<CIntRect> dirty;
+    panel.OnMouse(MOUSE_LBUTTONDOWN, &centre, 0, &dirty, 0);
+    panel.OnMouse(MOUSE_LBUTTONUP, &centre, 0, &dirty, 0);
+    EXPECT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return Received() > before && Settled(); }, 10000));
+    EXPECT_EQ(m_device->GetCurrentSettings().gains[5].flags & 1, 1);
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// What the Q5M panel paints around its controls: a repaint of exactly a self-painting control's rectangle paints
+// no background under it, any other region gets the background first.
+#include "tests/devices/q5m/Q5MPanelFixture.h"
+
+#include "controls/CCompGraphControl.h"
+#include "controls/CFaderControl.h"
+#include "controls/CGRMeterControl.h"
+#include "controls/CMeterControl.h"
+#include "controls/CPEQControl.h"
+#include "controls/CDEQControl.h"
+#include "platform/CDC.h"
+
+#include <functional>
+
+namespace {
+
+using C = CQ5MControlPanel;
+
+TEST_F(Q5MPanelTest, ARepaintOfExactlyAMeterOrGraphPaintsNoBackgroundUnderIt)
+{
+    struct Row {
+        const char* what;
+        int page;
+        std::function<const CBaseControl*(const C&)> control;
+        bool shortcut;
+    };
+    const Row rows[] = {
+        {"level meter", 0, [](const C& p) -> const CBaseControl* { return p.GetChannel(2).meter; }, true},
+        {"reduction meter", 0, [](const C& p) -> const CBaseControl* { return p.GetChannel(9).grMeter; }, true},
+        {"monitor meter", 5, [](const C& p) -> const CBaseControl* { return p.GetChannel(11).monitorMeter; }, true},
+        {"monitor reduction meter", 5,
+         [](const C& p) -> const CBaseControl* { return p.GetChannel(7).monitorGrMeter; }, true},
+        {"main meter's rectangle on the monitor page", 5,
+         [](const C& p) -> const CBaseControl* { return p.GetChannel(2).meter; }, false},
+        {"compressor graph", 0, [](const C& p) -> const CBaseControl* { return p.GetChannel(3).compGraph; }, true},
+        {"EQ graph on the EQ page", 1, [](const C& p) -> const CBaseControl* { return p.GetChannel(0).peq; }, true},
+        {"DEQ graph on the DEQ page", 2, [](const C& p) -> const CBaseControl* { return p.GetDEQGraph(); }, true},
+        {"a fader", 0, [](const C& p) -> const CBaseControl* { return p.GetChannel(2).fader; }, false},
+    };
+    CQ5MDevice* d = Make(201);
+    d->GetInfo().sampleRate = 48000;
+    Show(d, 1000, 760);
+    auto Panel = [&] () -> CQ5MControlPanel& { return Q5MPanelTest::Panel(d); };
+    CDC* dc = Panel().GetMemoryDC();
+    const COLORREF marker = RGB(1, 2, 3);
+    for (const Row& row : rows) {
+        Panel().ShowPage(row.page);
+        const CIntRect r = row.control(Panel())->GetControlRect();
+        dc->SetPixel(r.left + 1, r.top + 1, marker);
+        Panel().DrawBackground(&r);
+        EXPECT_EQ(dc->GetPixel(r.left + 1, r.top + 1) == marker, row.shortcut) << row.what;
+
+        // One pixel more is an ordinary region: the background goes under it.
+        CIntRect larger = r;
+        larger.Inflate(0, 0, 1, 0);
+        dc->SetPixel(r.left + 1, r.top + 1, marker);
+        Panel().DrawBackground(&larger);
+        EXPECT_NE(dc->GetPixel(r.left + 1, r.top + 1), marker) << row.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Q5MPanelTest, TheGlobalMuteFramesEveryPageInRed)
+{
+    CQ5MDevice* d = Make(201);
+    Show(d, 1000, 760);
+    CDC* dc = Panel(d).GetMemoryDC();
+    for (bool mute : {false, true}) {
+        CCoreTestAccess::SetGlobalMute(*m_core, mute);
+        for (int page = 0; page < CQ5MControlPanel::kPages; ++page) {
+            ShowPage(d, page);
+            EXPECT_EQ(dc->GetPixel(3, 400) == RGB(255, 0, 0), mute) << page;
+        }
+    }
+}
+
+} // namespace

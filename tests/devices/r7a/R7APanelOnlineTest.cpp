@@ -1,0 +1,146 @@
+// The R7A panel online against an emulated R7A on loopback: once the device is read the panel shows its values,
+// a drag on a fader reaches the device as the gain it sets, and the device's level report moves the meters of a
+// shown panel.
+
+#include "comm/CReceivedFrameInbox.h"
+#include "controls/CFaderControl.h"
+#include "controls/CMeterControl.h"
+#include "controls/CTextControl.h"
+#include "core/CCore.h"
+#include "devices/r7a/CR7ADevice.h"
+#include "devices/r7a/panel/CR7AControlPanel.h"
+#include "platform/CDC.h"
+#include "platform/CHostWnd.h"
+#include "platform/CNetworkSettings.h"
+#include "platform/CPlatformApp.h"
+#include "tests/core/CoreTestAccess.h"
+#include "tests/devices/r7a/R7ADeviceFixture.h"
+#include "tests/emulator/CEmuR7ADevice.h"
+#include "tests/emulator/CEmulator.h"
+#include "tests/support/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int32_t kKey = 21;
+constexpr int32_t kModel = 301;
+const std::array<uint8_t, 6> kMac = {0x02, 0x52, 0x37, 0x41, 0x00, 0x2B};
+constexpr int kChannel = 6; // output 3
+
+class R7APanelOnlineTest : public ::testing::Test
+{
+protected:
+    R7APanelOnlineTest() : r7a(kModel, kMac, "Stage Left")
+    {
+        CEmuR7ASettings settings;
+        settings.gains[kChannel].gain = -650;
+        r7a.SetSettings(0, settings);
+        emulated = &emulator.AddDevice({CEmulator::DeviceAddress(0), EmuInfoRecord(kModel, kMac, "Stage Left"), true});
+        r7a.Attach(*emulated);
+        environment.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(emulator.TcpPort()));
+        CNetworkSettings::Reload();
+        core.SetMainWindow(&window);
+        device = CCoreTestAccess::AddDevice(
+            core, std::make_unique<CR7ADevice>(&core, kModel, kKey, "Stage Left", CMACAddress(kMac.data()), nullptr));
+        device->SetAddresses(emulated->Address(), "127.0.0.1");
+        panel = dynamic_cast<CR7AControlPanel*>(device->GetControlPanel());
+        host.CreateTopLevel(nullptr, "R7A", 1000, 760);
+    }
+    ~R7APanelOnlineTest() override
+    {
+        CCoreTestAccess::SetOnline(core, false);
+        core.RemoveOpenPanel(panel);
+        panel->SetShownInWindow(false);
+        panel->SetHost(nullptr);
+        device->Disconnect();
+        CReceivedFrameInbox::Instance().DeliverPending();
+        window.Take();
+        core.SetMainWindow(nullptr);
+        environment.Restore();
+        CNetworkSettings::Reload();
+    }
+
+    static bool RunUntil(const std::function<bool()>& done)
+    {
+        return CPlatformApp::ProcessEventsUntil(done, 20000);
+    }
+    // Reads the device and opens its panel on the routing page, as its floating window does.
+    void ConnectAndOpen()
+    {
+        // Online, the model hands the user's changes to the device.
+        CCoreTestAccess::SetOnline(core, true);
+        device->Connect(core.GetIoService(), 0);
+        ASSERT_TRUE(RunUntil([&] { return device->m_settings.gains[kChannel].gain == -650; }))
+            << "the device was never read";
+        panel->SetHost(&host);
+        panel->SetShownInWindow(true);
+        core.AddOpenPanel(panel);
+        panel->Resize(1000, 760, CDC::GetScreenDC());
+        panel->ShowPage(0);
+        panel->RedrawVisible();
+    }
+    // What the main window does with reported values: the model takes them and the panels repaint.
+    void ApplyReportedValues()
+    {
+        for (const auto& posted : window.Take())
+            if (posted.id == WM_DEVICE_PARAM_VALUES)
+                for (const CParamValue& value : posted.values)
+                    core.ApplyParamToDevice(value, nullptr);
+    }
+
+    ScopedEnvironment environment;
+    CEmulator emulator;
+    CEmuR7ADevice r7a;
+    CEmulatedDevice* emulated = nullptr;
+    CCore core;
+    R7AMainWindow window;
+    CHostWnd host;
+    CR7ADevice* device = nullptr;
+    CR7AControlPanel* panel = nullptr;
+};
+
+TEST_F(R7APanelOnlineTest, TheOpenedPanelShowsTheDevicesValuesAndADragReachesTheDevice)
+{
+    ConnectAndOpen();
+    CFaderControl* fader = panel->GetChannel(kChannel).fader;
+    EXPECT_EQ(fader->GetShown().value.GetHundredths(), -650);
+    EXPECT_EQ(panel->GetChannel(kChannel).gainText->GetShownText(), "-6.5 dB");
+
+    const CIntRect knob = fader->GetKnobRect();
+    const CIntPoint press((knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2);
+    const CIntPoint up(press.x, press.y - 40);
+    std::vector<CIntRect> dirty;
+    panel->OnMouse(MOUSE_LBUTTONDOWN, &press, MK_LBUTTON, &dirty, 0);
+    panel->OnMouse(MOUSE_MOVE, &up, MK_LBUTTON, &dirty, 0);
+    panel->OnMouse(MOUSE_LBUTTONUP, &up, 0, &dirty, 0);
+    const int32_t dragged = device->m_settings.gains[kChannel].gain;
+    ASSERT_GT(dragged, -650) << "the drag moved the gain up";
+    ASSERT_TRUE(RunUntil([&] { return r7a.Settings(0).gains[kChannel].gain == dragged; }))
+        << "the device never took the gain the drag set";
+    // The gain went as one frame for the channel's gain block, not as a whole parameter block.
+    bool blockSent = false;
+    for (const auto& received : emulated->Received())
+        blockSent |= received.frame.command == DEVCMD_SET_BLOCK;
+    EXPECT_FALSE(blockSent);
+}
+
+TEST_F(R7APanelOnlineTest, TheDevicesLevelReportMovesTheMetersOfTheShownPanel)
+{
+    ConnectAndOpen();
+    CMeterControl* meter = panel->GetChannel(0).meter;
+    const float silent = meter->GetLevel();
+
+    std::vector<int32_t> words(CEmuR7ADevice::kLevelWords, 0);
+    words[0] = 1 << 22; // input A at half scale
+    r7a.SetLevelWords(words);
+    window.Take();
+    r7a.SendLevelReport();
+    ASSERT_TRUE(RunUntil([&] {
+        ApplyReportedValues();
+        return meter->GetLevel() != silent;
+    })) << "the meter never moved";
+    EXPECT_EQ(meter->GetShown().value.GetHundredths(), 76 - 602);
+}
+
+} // namespace
