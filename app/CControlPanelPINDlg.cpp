@@ -1,5 +1,7 @@
 #include "app/CControlPanelPINDlg.h"
 
+#include "devices/r7a/CR7ADevice.h"
+#include "devices/r7a/CR7AEditControlPanelAccessDlg.h"
 #include "platform/CModalService.h"
 
 #include <limits>
@@ -45,8 +47,12 @@ bool CControlPanelPINDlg::OnInitDialog()
 
 void CControlPanelPINDlg::OnEditPermissions()
 {
-    // The families' permission editors are not built yet; until they register, the mask passes through.
-    (void)m_device;
+    // Each family edits its own permission word; a family without an editor keeps the word as it is.
+    if (m_device == nullptr || m_device->GetFamilyId() != CR7ADevice::FAMILY_ID)
+        return;
+    CR7AEditControlPanelAccessDlg dialog(m_permissions, m_device, this);
+    if (dialog.DoModal() == IDOK)
+        m_permissions = dialog.GetPermissions();
 }
 
 void CControlPanelPINDlg::OnOK()

@@ -1,5 +1,6 @@
 #include "app/CProgramUserInterface.h"
 
+#include "app/CControlPanelPINDlg.h"
 #include "app/CGoOnlineDlg.h"
 #include "app/CRoutingWizardSheet.h"
 #include "app/CNewSnapshotDlg.h"
@@ -66,6 +67,20 @@ bool CProgramUserInterface::AskGlobalPresetIndex(std::int32_t& preset)
     if (dialog.DoModal() != IDOK)
         return false;
     preset = dialog.GetPresetIndex();
+    return true;
+}
+
+bool CProgramUserInterface::AskPin(CPinRequest& request)
+{
+    CControlPanelPINDlg dialog(request.prompt, request.showRecallOption, request.showRestrictedOption,
+                               request.recallAllowed, request.restrictedAllowed, request.permissions, request.device,
+                               request.maxDigits);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    request.pin = dialog.GetEnteredPin();
+    request.recallAllowed = dialog.IsRecallAllowed();
+    request.restrictedAllowed = dialog.IsRestrictedAccessAllowed();
+    request.permissions = dialog.GetPermissions();
     return true;
 }
 

@@ -17,6 +17,7 @@ public:
     bool AskGoOnlineChoice(bool& readFromDevices, bool& remember) override;
     SnapshotStoreChoice AskStoreSnapshot(const std::string& question) override;
     bool AskGlobalPresetIndex(std::int32_t& preset) override;
+    bool AskPin(CPinRequest& request) override;
     bool CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected,
                         int maxDigits) override;
     void RunRoutingWizard(IRoutingWizardTarget& device) override;

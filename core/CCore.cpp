@@ -180,6 +180,12 @@ bool ShowWarning(int kind, const std::string& utf8Text)
     return MessageBox(utf8Text, "Sondera", buttons | MB_ICONEXCLAMATION) == IDOK;
 }
 
+bool AskDevicePin(CPinRequest& request)
+{
+    IUserInterface* ui = IUserInterface::Get();
+    return ui != nullptr && ui->AskPin(request);
+}
+
 bool AskGoOnlineChoice(bool& readFromDevices, bool& remember)
 {
     IUserInterface* ui = IUserInterface::Get();

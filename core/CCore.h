@@ -46,6 +46,7 @@ class io_context;
 }
 
 class CBaseControlPanel;
+struct CPinRequest;
 class CDevice;
 class CDeviceMessage;
 class CNetworkService;
@@ -567,6 +568,10 @@ bool ShowWarning(int kind, const std::string& utf8Text);
 // and whether that choice is to be remembered. False when the user cancelled
 // or there is no user interface. UI thread only.
 bool AskGoOnlineChoice(bool& readFromDevices, bool& remember);
+
+// The "Enter PIN" dialog of the installed user interface; false when the user
+// cancelled or there is no user interface. UI thread only.
+bool AskDevicePin(CPinRequest& request);
 
 // Queues the payload as a device-level remote-state message, awaiting no
 // reply, to every wall controller of the system, each under its device mutex.

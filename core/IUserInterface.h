@@ -21,6 +21,23 @@ enum class SnapshotStoreChoice
     Overwrite,
 };
 
+// A PIN question: the prompt, the two lock options (shown or not, ticked or not), the permission word that the
+// options' "Edit" button edits, the device asked about and the number of digits. The answers come back in the
+// same record.
+struct CPinRequest
+{
+    std::string prompt;
+    bool showRecallOption = false;
+    bool showRestrictedOption = false;
+    bool recallAllowed = false;
+    bool restrictedAllowed = false;
+    std::uint32_t permissions = 0;
+    CDevice* device = nullptr;
+    int maxDigits = 4;
+    // After OK: the PIN typed (never 0).
+    std::int32_t pin = 0;
+};
+
 // Everything the model asks of the user interface above it: its system
 // panels, what it needs of any panel, and the shared dialogs. The program
 // installs one before the first CCore is built (RegisterProgramComponents);
@@ -57,6 +74,12 @@ public:
     // Asks for the preset number every device stores the global preset in;
     // false when the user cancelled.
     virtual bool AskGlobalPresetIndex(std::int32_t& preset) = 0;
+    // The "Enter PIN" dialog; false when the user cancelled (or nothing can ask).
+    virtual bool AskPin(CPinRequest& request)
+    {
+        (void)request;
+        return false;
+    }
     // The program's one PIN check for a device: refused while the device's
     // PIN entry is locked out, else the PIN dialog with the prompt; a wrong
     // PIN is told, counted and fails. True only for the expected number.

@@ -158,6 +158,7 @@ void CR7ADevice::ApplySettingsImage(const CSnapshotEntry& image)
     m_eqBypassRestore.fill(0);
     std::lock_guard lock(GetMutex());
     QueuePresetSettings(0);
+    QueueFirConfigOf(0);
 }
 
 void CR7ADevice::QueuePresetSettings(int preset)
@@ -202,6 +203,7 @@ void CR7ADevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
 
 void CR7ADevice::OnSessionStart(int connectMode)
 {
+    m_recallsAwaitingReply.clear(); // the queue of the last connection is gone
     if (connectMode == 0) {
         std::lock_guard lock(GetMutex());
         QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_INFO, 0, true));
@@ -223,12 +225,15 @@ void CR7ADevice::OnSessionStart(int connectMode)
     SendName();
     std::lock_guard lock(GetMutex());
     QueuePresetSettings(0);
+    QueueFirConfigOf(0);
     QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_INFO, 0, true));
     auto settingsSent = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, kSettingsSentCommand, 0, true);
     if (GetUsbHandle() != nullptr)
         settingsSent->SetTimeout(250);
     QueueMessage(std::move(settingsSent));
     for (int slot = 0; slot < kPresetSlots; ++slot)
-        if (m_presetStored[std::size_t(slot)])
+        if (m_presetStored[std::size_t(slot)]) {
             QueuePresetSettings(slot + 1);
+            QueueFirConfigOf(slot + 1);
+        }
 }

@@ -7,9 +7,11 @@
 #include "devices/r7a/CR7APresetHeader.h"
 #include "devices/r7a/CR7ASettings.h"
 #include "devices/r7a/IR7APanel.h"
+#include "devices/r7a/R7AFir.h"
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -171,6 +173,8 @@ public:
     std::int32_t m_messageErrorCount = 0;
     std::int32_t m_selectedPreset = 0;
     std::filesystem::path m_firmwarePath; // the file last chosen for a firmware upgrade
+    // Slots this program recalled whose confirmation has not come back: the confirmation applies nothing again.
+    std::deque<int> m_recallsAwaitingReply;
 
     // ---- parameter access ----
     // A new message carrying preset `preset`'s header (selector 125) or parameter block 0-4 (selector 0-4);
@@ -265,6 +269,49 @@ public:
     std::vector<int> ChannelMenuCommands(int channel);
     // Shows the channel menu at the cursor and runs the chosen command; nothing when the menu would be empty.
     void ShowChannelMenu(int channel, int x, int y);
+    // ---- presets (slots 0-99; callers keep to them). UI thread.
+    // Recalls a stored slot on the device and applies it here at once; the device's confirmation of this recall
+    // is not applied a second time. Nothing for an empty slot.
+    void RecallPreset(int slot);
+    // Stores the current settings and header into the slot (its name and, when occupied, its recall options
+    // stay) and tells the device.
+    void StorePreset(int slot);
+    void StoreSelectedPreset() { StorePreset(m_selectedPreset); }
+    // Empties the selected slot (its settings stay in memory) and tells the device.
+    void DeleteSelectedPreset();
+    // Factory defaults, every output muted, all of it sent; no preset is current afterwards. Takes the mutex.
+    void ResetCurrentSettings();
+    // Renames a slot (at most 63 bytes) and sends the new name for that slot.
+    void RenamePreset(int slot, const std::string& name);
+    // Sets recall option 0-4 of a stored slot (0-3: on = the recall-flag bit clear; 4: on = bit 4 set) and sends
+    // the slot's recall-flag word, changed or not.
+    void SetRecallOption(int slot, int option, bool on);
+    void BeginRoutingEdit() { m_routingEdit = true; }
+
+    // ---- FIR configuration
+    // Queues the FIR configuration of preset number `preset` (0 = current settings): the coefficient chunks of the
+    // enabled outputs, the file names, then the configuration. For preset 0 the configuration also becomes the
+    // current one; offline it is only kept (the session start sends it). Nothing with firmware known too old.
+    void SendFIRConfig(std::uint8_t mode, std::uint8_t channelMask, const r7a::FirRows& coefficients,
+                       std::int32_t flags, const r7a::FirDelays& delays, const r7a::FirNames& names, int preset);
+    // Queues "FIR not used" for a preset number when the firmware takes it; stores nothing.
+    void SendFIRConfigOff(int preset);
+    // The current FIR rows and names, as the configuration dialog starts from them.
+    r7a::FirRows CurrentFirRows() const;
+    r7a::FirNames CurrentFirNames() const;
+
+    // ---- lock, panel access, firmware
+    // Locks with the lock word (PIN in bits 0-15) and permission word: both sent, undo history cleared.
+    void SetLock(std::uint32_t lockWord, std::uint32_t permissions);
+    // The lock command: unlocks with the PIN (under the wrong-PIN lock-out) when locked, else asks for a new PIN
+    // twice with the lock options and locks. Dialogs through the installed user interface.
+    void RunLockCommand();
+    // Whether the panel may open: true unless locked without restricted access and the right PIN is not given.
+    bool CheckPanelAccess();
+    // Name check for the family, then the shared firmware upload. False when refused or the file is unusable.
+    bool UploadFile(std::filesystem::path path) override;
+    // The name of channel 0-11 in the current header; empty for any other channel.
+    std::string GetChannelName(int channel) override;
 
     // CDevice (parameter access and receive handling; UI thread)
     void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
@@ -289,6 +336,19 @@ private:
     CParamAddress DeviceAddress(std::int32_t paramId) const;
     // Queues the header and blocks 0, 1, 3, 4, 2 of preset number `preset` (0 = the current settings). Mutex held.
     void QueuePresetSettings(int preset);
+    // Queues the FIR configuration (or "not used") of preset number `preset` (0 = the current settings) when the
+    // firmware takes one. Mutex held.
+    void QueueFirConfigOf(int preset);
+    void QueueFirMessages(std::uint8_t mode, std::uint8_t channelMask, const r7a::FirRows& coefficients,
+                          std::int32_t flags, const r7a::FirDelays& delays, const r7a::FirNames& names, int preset);
+    // Device-level commands (channel -1).
+    void SetDeviceCommand(const CParamValue& value);
+    CParamValue GetDeviceCommand(const CParamAddress& address);
+    bool IsDeviceCommandEditable(const CParamAddress& address);
+    void UnlockWithPin();
+    // The shared PIN check against the lock word's PIN, under the wrong-PIN lock-out.
+    bool CheckPin(const std::string& prompt);
+    void LockWithNewPin();
 
     // ---- parameter access ----
     enum class Section;

@@ -35,6 +35,9 @@ CBaseControlPanel* CR7ADevice::GetControlPanel()
 
 void CR7ADevice::ShowControlPanel()
 {
+    // A device locked without restricted access opens only with its PIN (it stays locked).
+    if (!CheckPanelAccess())
+        return;
     if (CCore* core = dynamic_cast<CCore*>(GetOwner()); core != nullptr && GetControlPanel() != nullptr)
         core->ShowDevicePanel(m_panel->GetControlPanel());
 }

@@ -173,7 +173,10 @@ void CR7ADevice::SetValue(const CParamValue& value, bool sendToDevice, bool keep
 {
     const CParamAddress& a = value.GetAddress();
     const int channel = a.GetChannel();
-    // Device-level commands (channel -1) belong to the panel commands, which this device does not offer yet.
+    if (channel == -1) {
+        SetDeviceCommand(value);
+        return;
+    }
     if (!IsInput(channel) && !IsOutput(channel))
         return;
     const int type = a.GetObjectType();
@@ -463,6 +466,8 @@ void CR7ADevice::SetPresetModified(bool modified)
 CParamValue CR7ADevice::GetValue(const CParamAddress& a)
 {
     const int channel = a.GetChannel();
+    if (channel == -1)
+        return GetDeviceCommand(a);
     if (!IsInput(channel) && !IsOutput(channel))
         return CParamValue();
     const int type = a.GetObjectType();
@@ -491,6 +496,8 @@ CParamValue CR7ADevice::GetValue(const CParamAddress& a)
 bool CR7ADevice::IsParamEditable(const CParamAddress& a)
 {
     const int channel = a.GetChannel();
+    if (channel == -1)
+        return IsDeviceCommandEditable(a);
     if (!IsInput(channel) && !IsOutput(channel))
         return false;
     if (a.GetObjectType() == -1) {

@@ -140,6 +140,13 @@ void CR7ADevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         break;
     case DEVCMD_RECALL_PRESET:
         if (HasBytes(command, length, 4)) {
+            // A recall this program made was applied when it was sent; applying it again would undo what the
+            // user changed since.
+            const auto mine = std::find(m_recallsAwaitingReply.begin(), m_recallsAwaitingReply.end(), Int(payload));
+            if (mine != m_recallsAwaitingReply.end()) {
+                m_recallsAwaitingReply.erase(mine);
+                break;
+            }
             ApplyStoredPreset(Int(payload));
             RepaintPanel();
         }

@@ -28,6 +28,7 @@ constexpr int32_t kSetBlock = 126;
 constexpr int32_t kSetInputMode = 130;
 constexpr int32_t kSetLock = 131;
 constexpr int32_t kSetPermissions = 133;
+constexpr int32_t kSetRecallFlags = 134;
 constexpr int32_t kSetFirConfig = 146;
 constexpr int32_t kFirCoefficients = 147;
 constexpr int32_t kGetFirCoefficients = 149;
@@ -268,6 +269,12 @@ std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::AnswerDevice(const C
             return answer();
         }
         return std::nullopt;
+    case kSetRecallFlags:
+        // {slot, recall-flag word}: kept in the slot's header
+        if (first >= 0 && first < kPresetSlots && p.size() >= 8)
+            PutWord(headers[size_t(first) + 1], kHeaderRecallFlags, second);
+        put(0);
+        return answer();
     case kFirCoefficients:
         // {preset number, chunk, 256 coefficients}
         if (IsPresetNumber(first) && second >= 0 && p.size() >= 8 + 4 * kCoefficientsPerChunk) {

@@ -4,8 +4,8 @@
 // status record, all settable by a test. Installed on a CEmulatedDevice it answers what the program asks of an
 // R7A device (information, preset list, headers, parameter blocks, channel answers, FIR chunks and names, polls),
 // takes what the program sends (name, system flag, lock, permissions, input mode, headers, blocks, FIR
-// configuration, single-object sets, preset store, recall, delete and rename) into its state, and sends its own
-// reports (levels, status, notifications, settings changed). The device's own faults (lost, delayed or split
+// configuration, single-object sets, preset store, recall, delete, rename, recall flags) into its state, and sends
+// its own reports (levels, status, notifications, settings changed). The device's own faults (lost, delayed or split
 // replies, dropped connections, malformed frames) stay those of CEmulatedDevice. Safe from any thread.
 
 #include "tests/emulator/CEmuR7ASettings.h"

@@ -275,7 +275,8 @@ TEST_F(R7ADeviceTest, SettingsImageCarriesHeaderAndSettingsAndIsSentWhenApplied)
     EXPECT_EQ(StoredSettings(Settings()), settings);
     EXPECT_EQ(device->m_eqBypassAll[3], 0);
     EXPECT_EQ(device->m_eqBypassRestore[3], 0u);
-    EXPECT_EQ(Commands(TakeQueue()), PresetFrames(*device, 0));
+    // The image's FIR configuration follows its blocks: here none ("not used").
+    EXPECT_EQ(Commands(TakeQueue()), Concat({PresetFrames(*device, 0), {"146@-1"}}));
 }
 
 TEST_F(R7ADeviceTest, AnImageOfAnotherFormLeavesTheSettings)
@@ -311,6 +312,21 @@ TEST_F(R7ADeviceTest, SendingSessionSendsNameCurrentSettingsAndEveryStoredPreset
                                   PresetFrames(*device, 1),
                                   PresetFrames(*device, 6)});
     EXPECT_THAT(Commands(frames), ElementsAreArray(expected));
+
+    // Firmware that takes FIR configurations gets each preset's after its blocks: the current one with its
+    // coefficient chunk and names, the stored ones (FIR not used) as "not used".
+    Info().firmwareVersion = 100170;
+    Header().firMode = 1;
+    Header().firChannelMask = 0x01;
+    device->OnSessionStart(1);
+    const auto withFir = Concat({{"113@-1"},
+                                 PresetFrames(*device, 0),
+                                 {"147@-1", "150@-1", "146@-1", "104@-1", "124@-1"},
+                                 PresetFrames(*device, 1),
+                                 {"146@-1"},
+                                 PresetFrames(*device, 6),
+                                 {"146@-1"}});
+    EXPECT_THAT(Commands(TakeQueue()), ElementsAreArray(withFir));
 }
 
 TEST_F(R7ADeviceTest, LockedSettingsFallBackToReadingOnOldFirmwareOnly)

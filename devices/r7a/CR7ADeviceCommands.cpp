@@ -1,0 +1,230 @@
+// Device-level commands of the R7A device (channel -1): the panel's buttons, lists and labels that are no DSP
+// parameter. A click arrives as a value change; the control reads its state and texts back through GetValue.
+// Commands that only move the panel between pages and views belong to the panel.
+
+#include "devices/r7a/CR7ADevice.h"
+
+#include "core/CCore.h"
+#include "core/Messages.h"
+#include "devices/r7a/CR7AFIRConfigDlg.h"
+#include "devices/r7a/R7AParameterBlocks.h"
+
+#include <boost/endian/conversion.hpp>
+
+#include <array>
+#include <mutex>
+
+using namespace r7a;
+
+namespace {
+
+enum Command : int {
+    kName = 8,
+    kFlashId = 12,
+    kStore = 13,
+    kRecall = 14,
+    kDelete = 15,
+    kRenameTyped = 17,
+    kPresetList = 18,
+    kRecallOptions = 19,
+    kChannelName = 21,
+    kRoutingLabel = 23,
+    kReset = 26,
+    kInputMode = 27,
+    kCurrentPresetLabel = 31,
+    kLock = 32,
+    kForceFlat = 35,
+    kResetPeq = 36,
+    kFirConfig = 37,
+    kLoadProgress = 38,
+};
+
+constexpr std::int32_t kSetInputModeCommand = 130;
+constexpr int kListSelection = 100;
+constexpr std::size_t kMaxDeviceName = 49;
+constexpr std::size_t kMaxChannelName = 12;
+
+const std::array<const char*, 8> kRoutingLabels = {
+    "Routing Mode : Mix Matrix",           "Routing Mode : Free Routing",
+    "Routing Mode : 1x8 Crossover",        "Routing Mode : 2x4 Crossover",
+    "Routing Mode : 4x2 Crossover",        "Routing Mode : 2x3 Crossover + 2 Aux",
+    "Routing Mode : 2x3 Crossover",        "Routing Mode : 2x2 Crossover + 2 Aux",
+};
+
+bool IsSlot(int slot) { return slot >= 0 && slot < CR7ADevice::kPresetSlots; }
+
+// A name cut to `size` bytes without splitting a UTF-8 character.
+std::string CutText(const std::string& text, std::size_t size)
+{
+    if (text.size() <= size)
+        return text;
+    std::size_t end = size;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+} // namespace
+
+void CR7ADevice::SetDeviceCommand(const CParamValue& value)
+{
+    const CParamAddress& a = value.GetAddress();
+    const int sub = a.GetSubIndex();
+    switch (a.GetParamId()) {
+    case kName:
+        SetName(CutText(value.GetText(), kMaxDeviceName));
+        SendName();
+        if (m_core != nullptr) {
+            if (CBaseControlPanel* panel = GetControlPanel())
+                m_core->PostMessageToMainWnd(WM_PANEL_TITLE_CHANGED, WPARAM(panel));
+            m_core->PostMessageToMainWnd(WM_REFRESH_LEFT_PANE);
+            m_core->PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
+            m_core->PostMessageToMainWnd(WM_REFRESH_REMOTE_EDITORS);
+        }
+        break;
+    case kFlashId:
+        QueueLocked(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_FLASH_ID, 0, true));
+        break;
+    case kStore:
+        if (m_presetStored[std::size_t(m_selectedPreset)] == 1 &&
+            !ShowWarning(1, "This will overwrite the currently stored preset. Continue?"))
+            break;
+        StoreSelectedPreset();
+        if (m_core != nullptr)
+            m_core->SendMessageToMainWnd(WM_REFRESH_REMOTE_EDITORS);
+        break;
+    case kRecall:
+        RecallPreset(m_selectedPreset);
+        break;
+    case kDelete:
+        if (m_presetStored[std::size_t(m_selectedPreset)] != 1 ||
+            !ShowWarning(1, "This will permanently delete the currently selected preset. Continue?"))
+            break;
+        DeleteSelectedPreset();
+        if (m_core != nullptr)
+            m_core->SendMessageToMainWnd(WM_REFRESH_REMOTE_EDITORS);
+        break;
+    case kRenameTyped:
+        RenamePreset(sub, value.GetText());
+        break;
+    case kPresetList:
+        if (sub == kListSelection && IsSlot(value.GetInt()))
+            m_selectedPreset = value.GetInt();
+        break;
+    case kRecallOptions:
+        SetRecallOption(sub, a.GetExtra(), value.GetInt() == 1);
+        break;
+    case kChannelName: {
+        const int channel = a.GetObjectType();
+        if (channel < 0 || channel >= kChannels)
+            break;
+        m_header.SetChannelName(channel, CutText(value.GetText(), kMaxChannelName));
+        SendRouting();
+        break;
+    }
+    case kReset:
+        if (ShowWarning(1, "This will reset the current settings and mute the device. Continue?"))
+            ResetCurrentSettings();
+        break;
+    case kInputMode: {
+        if (sub < 0 || sub > 7)
+            break;
+        const auto bit = std::uint8_t(1u << sub);
+        m_info.inputMode = std::uint8_t(value.GetInt() != 0 ? (m_info.inputMode | bit) : (m_info.inputMode & ~bit));
+        QueueLocked(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, kSetInputModeCommand,
+                                                     std::int32_t(m_info.inputMode), true));
+        break;
+    }
+    case kLock:
+        RunLockCommand();
+        break;
+    case kForceFlat:
+    case kResetPeq: {
+        const char* question = a.GetParamId() == kForceFlat
+                                   ? "This will force all faders to 0dB. Are you sure you want to continue?"
+                                   : "This will reset all PEQ to default settings. Are you sure you want to continue?";
+        if (sub < 0 || sub >= kChannels || !ShowWarning(1, question) || m_core == nullptr)
+            break;
+        std::vector<CIntRect> dirty;
+        m_core->SetParamValue(CParamValue(CParamAddress(GetKey(), sub, -1, a.GetParamId(), 0, 0), 1, PVT_BOOL),
+                              CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
+        break;
+    }
+    case kFirConfig: {
+        CR7AFIRConfigDlg dialog(this);
+        dialog.DoModal();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+CParamValue CR7ADevice::GetDeviceCommand(const CParamAddress& a)
+{
+    const int sub = a.GetSubIndex();
+    switch (a.GetParamId()) {
+    case kName: return CParamValue(a, GetName());
+    case kPresetList:
+        if (sub == kListSelection)
+            return CParamValue(a, m_selectedPreset, PVT_INDEX);
+        if (!IsSlot(sub))
+            return CParamValue();
+        if (a.GetExtra() != 0)
+            return CParamValue(a, m_presetStored[std::size_t(sub)] == 1 ? 1 : 0, PVT_BOOL);
+        return CParamValue(a, m_presetStored[std::size_t(sub)] == 1 ? m_presetHeaders[std::size_t(sub)].GetName()
+                                                                      : std::string("--"));
+    case kRecallOptions: {
+        if (!IsSlot(sub) || m_presetStored[std::size_t(sub)] != 1)
+            return CParamValue(a, 0, PVT_BOOL);
+        const CR7APresetHeader& header = m_presetHeaders[std::size_t(sub)];
+        bool on = false;
+        switch (a.GetExtra()) {
+        case 0: on = (header.recallFlags & CPresetHeaderHead::kNoMuteDuringRecall) == 0; break;
+        case 1: on = header.RecallsInputs(); break;
+        case 2: on = header.RecallsMatrix(); break;
+        case 3: on = header.RecallsOutputs(); break;
+        case 4: on = (header.recallFlags & 0x10) != 0; break;
+        default: break;
+        }
+        return CParamValue(a, on ? 1 : 0, PVT_BOOL);
+    }
+    case kChannelName: return CParamValue(a, m_header.GetChannelName(a.GetObjectType()));
+    case kRoutingLabel:
+        return CParamValue(a, m_header.routingMode < kRoutingLabels.size()
+                                  ? std::string(kRoutingLabels[m_header.routingMode])
+                                  : std::string());
+    case kInputMode:
+        if (sub < 0 || sub > 7)
+            return CParamValue();
+        return CParamValue(a, (m_info.inputMode >> sub) & 1, PVT_INDEX);
+    case kCurrentPresetLabel: {
+        const int number = m_info.currentPreset & 0x7F;
+        if (number == 0 || number > kPresetSlots)
+            return CParamValue(a, std::string());
+        std::string text = m_presetHeaders[std::size_t(number - 1)].GetName();
+        if ((m_info.currentPreset & CDeviceInfoRecord::kPresetChanged) != 0)
+            text += " *";
+        return CParamValue(a, text);
+    }
+    case kForceFlat:
+    case kResetPeq:
+    case kFirConfig: return CParamValue(a, 0, PVT_BOOL);
+    case kLoadProgress: return CParamValue(a, GetBulkReadPercent(), PVT_INDEX);
+    default: return CParamValue();
+    }
+}
+
+bool CR7ADevice::IsDeviceCommandEditable(const CParamAddress& a)
+{
+    if (a.GetParamId() == kResetPeq) {
+        const int channel = a.GetSubIndex();
+        if (IsInput(channel))
+            return !IsInputEQEditDisabled();
+        if (IsOutput(channel))
+            return !IsOutputEQEditDisabled();
+    }
+    if (a.GetParamId() == kForceFlat)
+        return !IsOutputDEQEditDisabled();
+    return true;
+}
