@@ -43,6 +43,28 @@ bool CDSPDevice::Restricts(std::uint32_t bits)
     return IsLocked() && (LockWord() & kRestrictedAccess) != 0 && (PermissionWord() & bits) == bits;
 }
 
+CDSPDevice::ChannelMenuRights CDSPDevice::GetChannelMenuRights(bool sixteenIsInputGeq)
+{
+    const bool restricted = IsLocked() && (LockWord() & kRestrictedAccess) != 0;
+    const std::uint32_t permissions = PermissionWord();
+    // Unlike Restricts, any one of the bits is enough: each pair is a section's edit and view bit.
+    const auto off = [&](std::uint32_t bits) { return restricted && (permissions & bits) != 0; };
+    ChannelMenuRights r;
+    r.inputEQ = !off(0x4 | 0x8);
+    r.inputDEQ = !off(0x10 | 0x20);
+    r.inputGEQ = !sixteenIsInputGeq || !off(0x10000 | 0x20000);
+    r.outputDEQ = sixteenIsInputGeq || !off(0x10000 | 0x20000);
+    r.inputCopy = !off(0x20 | 0x8 | 0x2 | 0x400000 | 0x200 | 0x80) && !(sixteenIsInputGeq && off(0x20000));
+    r.inputPaste = r.inputEQ && r.inputDEQ && r.inputGEQ && !off(0x1 | 0x2 | 0x400000 | 0x100 | 0x200 | 0x40 | 0x80);
+    r.outputEQ = !off(0x4000 | 0x8000);
+    r.outputCopy = !off(0x8000 | 0x2000 | 0x2000000 | 0x800000 | 0x200000 | 0x80000);
+    r.outputPaste = r.outputEQ && r.outputDEQ &&
+                    !off(0x1000 | 0x2000 | 0x1000000 | 0x2000000 | 0x800000 | 0x100000 | 0x200000 | 0x40000 | 0x80000);
+    r.deviceCopy = r.inputCopy && r.outputCopy && !off(0x800);
+    r.devicePaste = r.inputPaste && r.outputPaste && !off(0x400 | 0x800);
+    return r;
+}
+
 void CDSPDevice::QueueLocked(std::unique_ptr<CDeviceMessage> message)
 {
     std::lock_guard lock(GetMutex());

@@ -62,6 +62,24 @@ public:
     bool IsOutputLimitersEditDisabled() { return Restricts(0x100000); }
     bool IsOutputMutesEditDisabled() { return Restricts(0x1000000); }
 
+    // ---- what the channel menu may offer: a section is allowed unless restricted access disables its edit or its
+    // view, and a copy or paste needs every section it carries. The permission bits 0x10000/0x20000 belong to the
+    // input graphic EQ of a family that has one (`sixteenIsInputGeq`), else to the output dynamic EQ.
+    struct ChannelMenuRights {
+        bool inputEQ = true;
+        bool inputDEQ = true;
+        bool inputGEQ = true;
+        bool inputCopy = true;
+        bool inputPaste = true;
+        bool outputEQ = true;
+        bool outputDEQ = true;
+        bool outputCopy = true;
+        bool outputPaste = true;
+        bool deviceCopy = true;
+        bool devicePaste = true;
+    };
+    ChannelMenuRights GetChannelMenuRights(bool sixteenIsInputGeq);
+
     // ---- firmware upload ----
 
     // Why an upload ended; Running while chunks are still going out.

@@ -54,6 +54,24 @@ bool CPresetHeaderHead::AreChannelsLinked(std::int32_t a, std::int32_t b) const
     return false;
 }
 
+std::vector<int> CPresetHeaderHead::LinkGroup(std::int32_t channel) const
+{
+    std::vector<int> group;
+    for (int c = 0; c < kChannels; ++c)
+        if (AreChannelsLinked(channel, c))
+            group.push_back(c);
+    return group;
+}
+
+void CPresetHeaderHead::TakeForPaste(const CPresetHeaderHead& from)
+{
+    const std::int32_t rate = sampleRate;
+    const std::uint8_t routing = routingMode;
+    *this = from;
+    sampleRate = rate;
+    routingMode = routing;
+}
+
 void CPresetHeaderHead::ReadHead(const std::uint8_t* data)
 {
     std::memcpy(name.data(), data, kNameSize);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CXPArchive;
 
@@ -55,6 +56,13 @@ public:
     // Whether b is in a's link group: a's mask has b's bit, counted among the inputs for an input and among the
     // outputs for an output. False across inputs and outputs and outside 0-11.
     bool AreChannelsLinked(std::int32_t a, std::int32_t b) const;
+
+    // The channels a paste onto `channel` writes: those of its link mask, among the inputs for an input and among
+    // the outputs for an output, in channel order. Empty outside 0-11.
+    std::vector<int> LinkGroup(std::int32_t channel) const;
+    // A device paste's header: everything of `from` but the sample rate and the routing mode, which stay. A derived
+    // header's own bytes past the head stay too.
+    void TakeForPaste(const CPresetHeaderHead& from);
 
     bool RecallsInputs() const { return (recallFlags & kKeepInputs) == 0; }
     bool RecallsMatrix() const { return (recallFlags & kKeepMatrix) == 0; }

@@ -23,6 +23,26 @@ public:
     // Class-mask bits that choose which parameter classes a link repeats.
     static constexpr int32_t kLinkAll = 0x1;
     static constexpr int32_t kLinkAllExcept = 0x2;
+    // The parameter classes, one bit each.
+    static constexpr int32_t kInputGains = 0x4;
+    static constexpr int32_t kInputCompressors = 0x8;
+    static constexpr int32_t kInputEQ = 0x10;
+    static constexpr int32_t kInputDelays = 0x20;
+    static constexpr int32_t kInputDEQ = 0x40;
+    static constexpr int32_t kMatrix = 0x80;
+    static constexpr int32_t kOutputGains = 0x100;
+    static constexpr int32_t kOutputLimiters = 0x200;
+    static constexpr int32_t kOutputEQ = 0x400;
+    static constexpr int32_t kOutputDelays = 0x800;
+    static constexpr int32_t kOutputDEQ = 0x1000;
+    static constexpr int32_t kInputGEQ = 0x2000;
+
+    // Whether a paste filtered by the class mask copies the class with that bit: a class is left out only under
+    // "Link All Except" with its bit set; "Link All" and a mask without "Link All Except" copy everything.
+    static bool CopiesClass(int32_t classMask, int32_t classBit)
+    {
+        return (classMask & kLinkAllExcept) == 0 || (classMask & classBit) == 0;
+    }
 
     explicit CLink(int32_t kind);
     // A copy would share the serial that tells links apart.

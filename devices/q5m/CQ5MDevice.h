@@ -8,11 +8,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CCore;
+class CQ5MClipboardContent;
+class CR7AClipboardContent;
 class IQ5MPanel;
 
 // A Q5M processor or amplifier DSP: 4 inputs and 8 or 6 outputs (0 and 0 for a code of the family that names no
@@ -26,6 +29,8 @@ class CQ5MDevice : public CDSPDevice
 {
 public:
     static constexpr int FAMILY_ID = 1;
+    // The sibling family whose output a channel paste may take.
+    static constexpr int kR7AFamilyId = 2;
     static constexpr int kSlots = 100;
     static constexpr int kUsedSlots = 30;
     static constexpr int kMaxInputs = CQ5MSettings::kInputs;
@@ -169,6 +174,24 @@ public:
     // sends the blocks that hold them; nothing for a channel outside 0-11.
     void ResetChannelEQ(int channel);
 
+    // ---- copy, paste and the channel menu (UI thread) ----
+    // The family's own channel-menu commands beside the shared ones (ChannelMenu::Command).
+    static constexpr int kCmdPasteOutputDEQ = 12;
+    static constexpr int kCmdPasteR7AOutput = 13;
+    // The channel menu's commands for `channel` in order, 0 for a separator: what the permissions allow and the
+    // clipboards can serve. Empty for a channel the model does not have. Shows nothing.
+    std::vector<int> ChannelMenuCommands(int channel);
+    // Shows the channel menu at the cursor and runs the chosen command; nothing when the menu would be empty.
+    void ShowChannelMenu(int channel, int x, int y);
+    // Commands 1-13 of the channel menu on the channel; a paste writes the channel and those linked with it and
+    // trusts the menu to have offered it only when allowed. Any other command or channel does nothing.
+    void OnContextCommand(int command, int channel) override;
+    // The classes of the source device of the family that the link's class mask lets through, the bypass-all
+    // state and the header but its sample rate and routing mode; nothing from a device of another family.
+    void PasteDevice(const CDevice* source, int classMask) override;
+    // One channel's classes of a source device of the family into a channel of the same kind; nothing otherwise.
+    void PasteChannel(const CDevice* source, int sourceChannel, int targetChannel, int classMask) override;
+
 protected:
     // CDSPDevice
     std::uint32_t LockWord() const override { return m_info.lockWord; }
@@ -208,6 +231,21 @@ private:
     void ClearChannelFlags();
     std::string PointLabel(int channel, int input, int kind, const char* matrix, const char* invalid);
     void WriteSessionSettings();
+
+    // Copy and paste.
+    void CopyToClipboard(int command, int channel);
+    void PasteDeviceFromClipboard();
+    void PasteChannelFromClipboard(int command, int channel);
+    void PasteR7AOutputFromClipboard(int channel);
+    // The copy in this family's (or the R7A family's) clipboard when it holds that kind, else null.
+    const CQ5MClipboardContent* ClipboardHolding(int kind) const;
+    const CR7AClipboardContent* R7AClipboardHolding(int kind) const;
+    // At 96 kHz brings an output's crossover filters back to the steepest types the rate allows, through the model
+    // (not sent: the blocks queued after a paste carry it).
+    void LimitFilterTypes(int channel);
+    // Queues header (kHeaderBlock) and parameter blocks of the current settings under the device mutex.
+    void QueueBlocks(std::initializer_list<int> blocks);
+    void RefreshPanelAfterPaste(bool showPageAgain);
 
     // Parameter access.
     bool AreChannelsLinked(int a, int b) const;

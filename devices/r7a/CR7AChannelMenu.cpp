@@ -3,9 +3,7 @@
 #include "core/CCore.h"
 #include "core/CClipboard.h"
 #include "core/CLink.h"
-#include "platform/CMenu.h"
 #include "platform/CModalService.h"
-#include "platform/CursorPos.h"
 
 #include <mutex>
 
@@ -13,25 +11,9 @@
 
 namespace {
 
-constexpr UINT kMenuIdBase = 35000;
-
 const char* CommandText(int command)
 {
-    switch (command) {
-    case CR7ADevice::kCmdLoadOutput: return "Load Output Channel Settings";
-    case CR7ADevice::kCmdSaveOutput: return "Save Output Channel Settings";
-    case CR7ADevice::kCmdCopyInput: return "Copy Input Channel";
-    case CR7ADevice::kCmdCopyOutput: return "Copy Output Channel";
-    case CR7ADevice::kCmdCopyDevice: return "Copy Device";
-    case CR7ADevice::kCmdPasteInput: return "Paste Input Channel";
-    case CR7ADevice::kCmdPasteOutput: return "Paste Output Channel";
-    case CR7ADevice::kCmdPasteDevice: return "Paste Device";
-    case CR7ADevice::kCmdPasteInputEQ: return "Paste Input Channel EQ Only";
-    case CR7ADevice::kCmdPasteInputDEQ: return "Paste Input Channel DEQ Only";
-    case CR7ADevice::kCmdPasteOutputEQ: return "Paste Output Channel EQ + Xover Only";
-    case CR7ADevice::kCmdPasteInputGEQ: return "Paste Input Channel GEQ Only";
-    default: return "";
-    }
+    return command == CR7ADevice::kCmdPasteInputGEQ ? "Paste Input Channel GEQ Only" : ChannelMenu::CommandText(command);
 }
 
 // The text after the last ".", compared as it is.
@@ -48,20 +30,11 @@ std::vector<int> CR7ADevice::ChannelMenuCommands(int channel)
     std::vector<int> items;
     if (channel < 0 || channel >= kChannels || m_core == nullptr)
         return items;
-    // A section is off when the device is locked with restricted access and the section's permission bit is set.
-    const bool restricted = IsLocked() && (LockWord() & 0x20000) != 0;
-    const auto off = [&](std::uint32_t bits) { return restricted && (PermissionWord() & bits) != 0; };
-    const bool inputEQ = !off(0x4 | 0x8);
-    const bool inputDEQ = !off(0x10 | 0x20);
-    const bool inputGEQ = !off(0x10000 | 0x20000);
-    const bool inputCopy = !off(0x20 | 0x8 | 0x20000 | 0x2 | 0x400000 | 0x200 | 0x80);
-    const bool inputPaste = inputEQ && inputDEQ && inputGEQ && !off(0x1 | 0x2 | 0x400000 | 0x100 | 0x200 | 0x40 | 0x80);
-    const bool outputEQ = !off(0x4000 | 0x8000);
-    const bool outputCopy = !off(0x8000 | 0x2000 | 0x2000000 | 0x800000 | 0x200000 | 0x80000);
-    const bool outputPaste =
-        outputEQ && !off(0x1000 | 0x2000 | 0x1000000 | 0x2000000 | 0x800000 | 0x100000 | 0x200000 | 0x40000 | 0x80000);
-    const bool deviceCopy = inputCopy && outputCopy && !off(0x800);
-    const bool devicePaste = inputPaste && outputPaste && !off(0x400 | 0x800);
+    const ChannelMenuRights rights = GetChannelMenuRights(true);
+    const bool inputEQ = rights.inputEQ, inputDEQ = rights.inputDEQ, inputGEQ = rights.inputGEQ;
+    const bool inputCopy = rights.inputCopy, inputPaste = rights.inputPaste;
+    const bool outputEQ = rights.outputEQ, outputCopy = rights.outputCopy, outputPaste = rights.outputPaste;
+    const bool deviceCopy = rights.deviceCopy, devicePaste = rights.devicePaste;
     const CFamilyClipboard& clipboard = m_core->GetClipboard(FAMILY_ID);
     const bool filled = clipboard.content != nullptr;
     const bool fits = clipboard.modelCode == GetType() || IsModelGroupA() || IsModelGroupB();
@@ -108,22 +81,8 @@ std::vector<int> CR7ADevice::ChannelMenuCommands(int channel)
 
 void CR7ADevice::ShowChannelMenu(int channel, int, int)
 {
-    const std::vector<int> items = ChannelMenuCommands(channel);
-    if (items.empty() || m_core == nullptr)
-        return;
-    CMenu menu;
-    menu.CreatePopupMenu();
-    for (int command : items) {
-        if (command == 0)
-            menu.AppendMenu(MF_SEPARATOR);
-        else
-            menu.AppendMenu(MF_STRING, kMenuIdBase + UINT(command), CommandText(command));
-    }
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    const UINT chosen = CModalService::Get().TrackPopupMenu(menu, cursor.x, cursor.y, nullptr);
-    if (chosen > kMenuIdBase)
-        OnContextCommand(int(chosen - kMenuIdBase), channel);
+    if (const int command = ChannelMenu::Run(ChannelMenuCommands(channel), CommandText); command != 0)
+        OnContextCommand(command, channel);
 }
 
 void CR7ADevice::OnContextCommand(int command, int channel)

@@ -21,29 +21,26 @@ public:
     CR7APresetHeader header;
 };
 
-// A class is left out only under "Link All Except" (0x2) with its bit set.
-bool Copies(int classMask, int classBit) { return !((classMask & 0x2) != 0 && (classMask & classBit) != 0); }
-
 void CopyInputClasses(CR7ASettings& to, const CR7ASettings& from, int a, int b, int mask)
 {
     const auto sa = std::size_t(a), sb = std::size_t(b);
-    if (Copies(mask, CR7ADevice::kClassInputGains))
+    if (CLink::CopiesClass(mask, CR7ADevice::kClassInputGains))
         to.gains[sb] = from.gains[sa];
-    if (Copies(mask, CR7ADevice::kClassInputCompressors))
+    if (CLink::CopiesClass(mask, CR7ADevice::kClassInputCompressors))
         to.compressors[sb] = from.compressors[sa];
-    if (Copies(mask, CR7ADevice::kClassInputEQ)) {
+    if (CLink::CopiesClass(mask, CR7ADevice::kClassInputEQ)) {
         for (int band = 0; band < CR7ASettings::kInputPeqBands; ++band)
             to.inputPeq[std::size_t(b * CR7ASettings::kInputPeqBands + band)] =
                 from.inputPeq[std::size_t(a * CR7ASettings::kInputPeqBands + band)];
         to.inputHighPass[sb] = from.inputHighPass[sa];
     }
-    if (Copies(mask, CR7ADevice::kClassInputDelays))
+    if (CLink::CopiesClass(mask, CR7ADevice::kClassInputDelays))
         to.delays[sb] = from.delays[sa];
-    if (Copies(mask, CR7ADevice::kClassInputDEQ))
+    if (CLink::CopiesClass(mask, CR7ADevice::kClassInputDEQ))
         for (int band = 0; band < CR7ASettings::kDeqBands; ++band)
             to.inputDeq[std::size_t(b * CR7ASettings::kDeqBands + band)] =
                 from.inputDeq[std::size_t(a * CR7ASettings::kDeqBands + band)];
-    if (Copies(mask, CR7ADevice::kClassInputGEQ))
+    if (CLink::CopiesClass(mask, CR7ADevice::kClassInputGEQ))
         to.inputGeq[sb] = from.inputGeq[sa];
 }
 
@@ -52,11 +49,11 @@ void CopyOutputClasses(CR7ASettings& to, const CR7ASettings& from, int a, int b,
 {
     const auto ca = std::size_t(CR7ASettings::kInputs + a), cb = std::size_t(CR7ASettings::kInputs + b);
     const auto sa = std::size_t(a), sb = std::size_t(b);
-    if (Copies(mask, CR7ADevice::kClassOutputGains))
+    if (CLink::CopiesClass(mask, CR7ADevice::kClassOutputGains))
         to.gains[cb] = from.gains[ca];
-    if (Copies(mask, CR7ADevice::kClassOutputLimiters))
+    if (CLink::CopiesClass(mask, CR7ADevice::kClassOutputLimiters))
         to.limiters[sb] = from.limiters[sa];
-    if (Copies(mask, CR7ADevice::kClassOutputEQ)) {
+    if (CLink::CopiesClass(mask, CR7ADevice::kClassOutputEQ)) {
         for (int band = 0; band < CR7ASettings::kOutputPeqBands; ++band)
             to.outputPeq[std::size_t(b * CR7ASettings::kOutputPeqBands + band)] =
                 from.outputPeq[std::size_t(a * CR7ASettings::kOutputPeqBands + band)];
@@ -69,9 +66,9 @@ void CopyOutputClasses(CR7ASettings& to, const CR7ASettings& from, int a, int b,
             to.firNames[sb] = from.firNames[sa];
         }
     }
-    if (Copies(mask, CR7ADevice::kClassOutputDelays))
+    if (CLink::CopiesClass(mask, CR7ADevice::kClassOutputDelays))
         to.delays[cb] = from.delays[ca];
-    if (withMatrixAndFir && Copies(mask, CR7ADevice::kClassMatrix))
+    if (withMatrixAndFir && CLink::CopiesClass(mask, CR7ADevice::kClassMatrix))
         for (int input = 0; input < CR7ASettings::kInputs; ++input)
             to.Matrix(input, b) = from.Matrix(input, a);
 }
@@ -79,11 +76,8 @@ void CopyOutputClasses(CR7ASettings& to, const CR7ASettings& from, int a, int b,
 // The current header takes everything of `from` but the sample rate and the routing mode.
 void TakeHeaderButRateAndRouting(CR7APresetHeader& to, const CR7APresetHeader& from)
 {
-    const std::int32_t rate = to.sampleRate;
-    const std::uint8_t routing = to.routingMode;
-    to = from;
-    to.sampleRate = rate;
-    to.routingMode = routing;
+    to.TakeForPaste(from);
+    to.firValues = from.firValues;
 }
 
 } // namespace
@@ -189,10 +183,7 @@ void CR7ADevice::PasteChannelFromClipboard(int command, int channel)
 
     // The link group of the channel; a paste reaches this device only, so channels in links are warned about.
     const unsigned mask = m_header.linkMasks[std::size_t(channel)];
-    std::vector<int> targets;
-    for (int bit = 0; bit < (toInput ? kInputs : kOutputs); ++bit)
-        if ((mask >> bit) & 1u)
-            targets.push_back(toInput ? bit : kInputs + bit);
+    const std::vector<int> targets = m_header.LinkGroup(channel);
     for (int bit = 0; bit < 8; ++bit) {
         const int member = toInput ? bit : kInputs + bit;
         if (((mask >> bit) & 1u) && member < kChannels && IsChannelInAnyLink(this, member)) {

@@ -2,6 +2,8 @@
 
 #include "comm/CDSPDevice.h"
 #include "comm/CDeviceInfoRecord.h"
+#include "core/CLink.h"
+#include "core/ChannelMenu.h"
 #include "core/IRoutingWizardTarget.h"
 #include "core/Messages.h"
 #include "devices/r7a/CR7APresetHeader.h"
@@ -235,35 +237,35 @@ public:
                     CR7ASettings& settings) const;
 
     // ---- copy, paste and the channel menu (UI thread) ----
-    // Channel-menu command numbers (menu ids less 35000).
-    static constexpr int kCmdLoadOutput = 1;
-    static constexpr int kCmdSaveOutput = 2;
-    static constexpr int kCmdCopyInput = 3;
-    static constexpr int kCmdCopyOutput = 4;
-    static constexpr int kCmdCopyDevice = 5;
-    static constexpr int kCmdPasteInput = 6;
-    static constexpr int kCmdPasteOutput = 7;
-    static constexpr int kCmdPasteDevice = 8;
-    static constexpr int kCmdPasteInputEQ = 9;
-    static constexpr int kCmdPasteInputDEQ = 10;
-    static constexpr int kCmdPasteOutputEQ = 11;
+    // Channel-menu command numbers (menu ids less 35000): the shared ones and the family's own.
+    static constexpr int kCmdLoadOutput = ChannelMenu::kLoadOutput;
+    static constexpr int kCmdSaveOutput = ChannelMenu::kSaveOutput;
+    static constexpr int kCmdCopyInput = ChannelMenu::kCopyInput;
+    static constexpr int kCmdCopyOutput = ChannelMenu::kCopyOutput;
+    static constexpr int kCmdCopyDevice = ChannelMenu::kCopyDevice;
+    static constexpr int kCmdPasteInput = ChannelMenu::kPasteInput;
+    static constexpr int kCmdPasteOutput = ChannelMenu::kPasteOutput;
+    static constexpr int kCmdPasteDevice = ChannelMenu::kPasteDevice;
+    static constexpr int kCmdPasteInputEQ = ChannelMenu::kPasteInputEQ;
+    static constexpr int kCmdPasteInputDEQ = ChannelMenu::kPasteInputDEQ;
+    static constexpr int kCmdPasteOutputEQ = ChannelMenu::kPasteOutputEQ;
     static constexpr int kCmdPasteInputGEQ = 12;
     // Clipboard kinds.
-    static constexpr int kClipDevice = 1;
-    static constexpr int kClipOutput = 2;
-    static constexpr int kClipInput = 3;
+    static constexpr int kClipDevice = ChannelMenu::kClipDevice;
+    static constexpr int kClipOutput = ChannelMenu::kClipOutput;
+    static constexpr int kClipInput = ChannelMenu::kClipInput;
     // Link class bits: a class is left out of a device or channel paste when the mask holds 0x2 and its bit.
-    static constexpr int kClassInputGains = 0x4;
-    static constexpr int kClassInputCompressors = 0x8;
-    static constexpr int kClassInputEQ = 0x10;
-    static constexpr int kClassInputDelays = 0x20;
-    static constexpr int kClassInputDEQ = 0x40;
-    static constexpr int kClassMatrix = 0x80;
-    static constexpr int kClassOutputGains = 0x100;
-    static constexpr int kClassOutputLimiters = 0x200;
-    static constexpr int kClassOutputEQ = 0x400;
-    static constexpr int kClassOutputDelays = 0x800;
-    static constexpr int kClassInputGEQ = 0x2000;
+    static constexpr int kClassInputGains = CLink::kInputGains;
+    static constexpr int kClassInputCompressors = CLink::kInputCompressors;
+    static constexpr int kClassInputEQ = CLink::kInputEQ;
+    static constexpr int kClassInputDelays = CLink::kInputDelays;
+    static constexpr int kClassInputDEQ = CLink::kInputDEQ;
+    static constexpr int kClassMatrix = CLink::kMatrix;
+    static constexpr int kClassOutputGains = CLink::kOutputGains;
+    static constexpr int kClassOutputLimiters = CLink::kOutputLimiters;
+    static constexpr int kClassOutputEQ = CLink::kOutputEQ;
+    static constexpr int kClassOutputDelays = CLink::kOutputDelays;
+    static constexpr int kClassInputGEQ = CLink::kInputGEQ;
     // The channel menu's commands for `channel` in order, 0 for a separator: what the permissions allow and the
     // family's clipboard can serve. Shows nothing.
     std::vector<int> ChannelMenuCommands(int channel);

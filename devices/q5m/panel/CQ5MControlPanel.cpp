@@ -61,9 +61,14 @@ int CQ5MControlPanel::ChannelMenuTarget(const CIntPoint& p) const
 void CQ5MControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                                int32_t wheel)
 {
-    // The channel's copy and paste menu belongs to the device's context commands, which are not built yet: a
-    // right click only goes to the control under the pointer, as every other event does.
     CBaseControlPanel::OnMouse(type, point, flags, dirty, wheel);
+    if (type != MOUSE_RBUTTONDOWN || point == nullptr)
+        return;
+    // The menu opens at the cursor; its command may replace the settings and lay the page out again, so nothing
+    // of this panel is used after it.
+    const int channel = ChannelMenuTarget(CIntPoint(point->x + m_scrollX, point->y + m_scrollY));
+    if (channel >= 0)
+        m_device->ShowChannelMenu(channel, point->x, point->y);
 }
 
 void CQ5MControlPanel::OnRefresh()

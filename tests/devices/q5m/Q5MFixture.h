@@ -12,7 +12,29 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
+
+namespace q5m_test {
+
+// (command, block) of each waiting message of the device; the block is the payload's second word for a block
+// message, -1 for anything else.
+inline std::vector<std::pair<std::int32_t, std::int32_t>> QueuedBlocks(const CQ5MDevice& device)
+{
+    std::vector<std::pair<std::int32_t, std::int32_t>> out;
+    for (const auto& message : device.GetQueue()) {
+        std::int32_t block = -1;
+        if (message->GetCommand() == DEVCMD_SET_BLOCK && message->GetLength() >= 8) {
+            const std::uint8_t* p = message->GetPayload() + 4;
+            block = std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                                 std::uint32_t(p[3]) << 24);
+        }
+        out.emplace_back(message->GetCommand(), block);
+    }
+    return out;
+}
+
+} // namespace q5m_test
 
 class CQ5MRecordingWindow : public CWindow
 {

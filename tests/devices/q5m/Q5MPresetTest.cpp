@@ -10,21 +10,7 @@
 
 namespace {
 
-std::vector<std::pair<std::int32_t, std::int32_t>> QueuedBlocks(const CQ5MDevice& device)
-{
-    // (command, block) of each waiting message; the block is the payload's second word for a block message.
-    std::vector<std::pair<std::int32_t, std::int32_t>> out;
-    for (const auto& message : device.GetQueue()) {
-        std::int32_t block = -1;
-        if (message->GetCommand() == DEVCMD_SET_BLOCK && message->GetLength() >= 8) {
-            const std::uint8_t* p = message->GetPayload() + 4;
-            block = std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                                 std::uint32_t(p[3]) << 24);
-        }
-        out.emplace_back(message->GetCommand(), block);
-    }
-    return out;
-}
+using q5m_test::QueuedBlocks;
 
 TEST_F(Q5MOnlineTest, StoreRecallAndDeleteReachTheDevice)
 {
