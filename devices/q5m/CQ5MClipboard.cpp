@@ -85,14 +85,16 @@ void CQ5MDevice::LimitFilterTypes(int channel)
         return;
     const int output = channel - kInputs;
     // The steepest crossover slopes do not run at 96 kHz: 48 dB high-pass (109-111) and low-pass (209-211).
+    constexpr std::int32_t kLastHighPass = 108;
+    constexpr std::int32_t kLastLowPass = 208;
     const std::int32_t highPass = m_currentSettings.outputHighPass[std::size_t(output)].type;
     const std::int32_t lowPass = m_currentSettings.outputLowPass[std::size_t(output)].type;
-    // Sent with the blocks the paste queues afterwards, not on its own; the system's links follow.
+    // Sent with the blocks the caller queues afterwards, not on its own; the system's links and the views follow.
     const CParamChange change = CParamChange::NotSent(nullptr);
-    if (highPass >= 109)
-        m_core->SetParamValue(CParamValue(CParamAddress(m_key, channel, 3, 4, 8, 0), 108, PVT_INDEX), change);
-    if (lowPass > 208)
-        m_core->SetParamValue(CParamValue(CParamAddress(m_key, channel, 3, 4, 9, 0), 208, PVT_INDEX), change);
+    if (highPass > kLastHighPass)
+        m_core->SetParamValue(CParamValue(CParamAddress(m_key, channel, 3, 4, 8, 0), kLastHighPass, PVT_INDEX), change);
+    if (lowPass > kLastLowPass)
+        m_core->SetParamValue(CParamValue(CParamAddress(m_key, channel, 3, 4, 9, 0), kLastLowPass, PVT_INDEX), change);
 }
 
 // ---- pastes from another device (a member joining a link) ----

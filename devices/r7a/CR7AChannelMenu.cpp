@@ -3,6 +3,7 @@
 #include "core/CCore.h"
 #include "core/CClipboard.h"
 #include "core/CLink.h"
+#include "core/PresetFiles.h"
 #include "platform/CModalService.h"
 
 #include <mutex>
@@ -14,13 +15,6 @@ namespace {
 const char* CommandText(int command)
 {
     return command == CR7ADevice::kCmdPasteInputGEQ ? "Paste Input Channel GEQ Only" : ChannelMenu::CommandText(command);
-}
-
-// The text after the last ".", compared as it is.
-std::string ExtensionOf(const std::string& path)
-{
-    const std::size_t dot = path.find_last_of('.');
-    return dot == std::string::npos ? std::string() : path.substr(dot + 1);
 }
 
 } // namespace
@@ -99,7 +93,7 @@ void CR7ADevice::OnContextCommand(int command, int channel)
                          "*.r7aopc;*.q5mopc;*.zkm61opc||";
         options.defaultExtension = "r7aopc";
         const std::optional<std::string> path = CModalService::Get().GetOpenFileName(options);
-        if (path && ExtensionOf(*path) == "r7aopc")
+        if (path && preset_files::ExtensionOf(*path) == "r7aopc")
             ReadOutputChannelFile(channel, *path);
         return;
     }

@@ -5,8 +5,10 @@
 #include "core/ChannelMenu.h"
 #include "tests/devices/q5m/Q5MMirror.h"
 #include "tests/devices/q5m/Q5MOnlineFixture.h"
+#include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -517,4 +519,27 @@ TEST_F(Q5MOnlineTest, APastedOutputReachesTheDeviceWithinTheCrossoverTypesOfItsR
     q5m_test::ExpectMirrors(device->GetCurrentSettings(), m_emu.Settings(0), blocks);
     const auto& header = m_emu.Settings(0).header;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(header.data() + 64 + 12 * 9)), "Fill");
+}
+
+TEST_F(Q5MCopyPasteTest, SaveAndLoadCarryAnOutputThroughItsFile)
+{
+    CScratchFolder folder;
+    const std::string path = (folder / "Sub.q5mopc").string();
+    Mine().gains[5].gain = -420;
+    Mine().OutputBand(1, 6).frequency = 31500;
+    {
+        ScopedModalScript script;
+        script->ExpectSaveFile(path);
+        device->OnContextCommand(ChannelMenu::kSaveOutput, 5);
+    }
+    {
+        // The family's reader takes the file whatever its name says.
+        const std::string renamed = (folder / "Sub.txt").string();
+        std::filesystem::rename(path, renamed);
+        ScopedModalScript script;
+        script->ExpectOpenFile(renamed);
+        device->OnContextCommand(ChannelMenu::kLoadOutput, 10);
+    }
+    EXPECT_EQ(Mine().gains[10].gain, -420);
+    EXPECT_EQ(Mine().OutputBand(6, 6).frequency, 31500);
 }
