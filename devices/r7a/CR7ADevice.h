@@ -24,6 +24,8 @@ class CCore;
 class CFilterObj;
 class CQ5MPresetHeader;
 class CQ5MSettings;
+class CR7BPresetHeader;
+class CR7BSettings;
 
 // An R7A processor or amplifier DSP (four inputs, eight outputs), also reachable over the USB-to-SPI bridge. It
 // holds the device's information record, its current settings and header and one hundred preset slots, stores
@@ -233,6 +235,13 @@ public:
     // Sets `header` and `settings` to the defaults named "Name" and takes over what the sibling records hold.
     void ConvertQ5M(const CQ5MPresetHeader& sourceHeader, const CQ5MSettings& source, CR7APresetHeader& header,
                     CR7ASettings& settings) const;
+    // A preset file of the eight-input family (ZKM61 products): its inputs 0-3 and its eight outputs, converted
+    // into the current settings; checked like the family's own files before anything changes.
+    bool ImportZKM61PresetFile(const std::filesystem::path& path);
+    // Sets `header` and `settings` to the defaults named "Name" and takes over the eight-input record's inputs
+    // 0-3, outputs, local matrix of those inputs, names and links.
+    void ConvertZKM61(const CR7BPresetHeader& sourceHeader, const CR7BSettings& source, CR7APresetHeader& header,
+                      CR7ASettings& settings) const;
 
     // ---- copy, paste and the channel menu (UI thread) ----
     // Channel-menu command numbers (menu ids less 35000).
