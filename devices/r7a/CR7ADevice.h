@@ -224,6 +224,12 @@ public:
     // Loads an output-channel file into output channel 4-11 and the outputs linked with it, and queues their
     // output blocks. True when loaded.
     bool ReadOutputChannelFile(int channel, const std::filesystem::path& path);
+    // The same for the sibling's output-channel file (its eight PEQ bands; bands 8-15 take the band's defaults)
+    // and for the eight-input family's (its offset gain is not taken).
+    bool ImportQ5MOutputChannelFile(int channel, const std::filesystem::path& path);
+    bool ImportZKM61OutputChannelFile(int channel, const std::filesystem::path& path);
+    // The output-channel file kinds, by the extension the user chose.
+    enum class OutputFileKind { R7A, Q5M, ZKM61 };
 
     // Imports of the sibling family's preset and library files, converted block by block; checked like the
     // family's own files before anything changes. The library goes into slots 0-29 (true: show the progress).
@@ -375,6 +381,8 @@ private:
     void QueueLocked(std::unique_ptr<CDeviceMessage> message);
 
     // ---- files ----
+    // Reads an output-channel file of `kind` whole, checks it and copies it onto the channel's link group.
+    bool LoadOutputChannelFile(int channel, const std::filesystem::path& path, OutputFileKind kind);
     // Replaces the current settings and header with a checked preset, optionally without locks, and queues them.
     void ApplyLoadedPreset(const CR7APresetHeader& header, const CR7ASettings& settings, bool clearLocks);
 

@@ -6,6 +6,7 @@
 #include "comm/CR7BSettings.h"
 #include "comm/dsp/DynamicsLimits.h"
 #include "core/CCore.h"
+#include "core/PresetFiles.h"
 #include "core/archive/CXPArchive.h"
 
 #include <memory>
@@ -20,12 +21,7 @@ namespace {
 constexpr std::int32_t kQ5MLibraryVersion = 1;
 constexpr int kQ5MLibrarySlots = 30;
 
-struct Q5MEntry {
-    CQ5MPresetHeader header;
-    std::unique_ptr<CQ5MSettings> settings = std::make_unique<CQ5MSettings>();
-};
-
-bool ReadToTheEnd(const CXPArchive& archive) { return archive.IsGood() && archive.GetRemaining() == 0; }
+using Q5MEntry = preset_files::Entry<CQ5MPresetHeader, CQ5MSettings>;
 
 // The source record's dynamics blocks count their thresholds from the other family's maximum level, which
 // their file reading limits them to; the file does not say the model, so the level of the common models.
@@ -104,15 +100,8 @@ bool CR7ADevice::ImportQ5MPresetFile(const std::filesystem::path& path)
 {
     Q5MEntry entry;
     GiveSourceMaxLevels(*entry.settings);
-    {
-        CXPArchive archive(path, CXPArchive::ModeLoad);
-        entry.header.Serialize(archive);
-        entry.settings->Serialize(archive);
-        if (!ReadToTheEnd(archive) || !entry.settings->IsValid()) {
-            ShowWarning(0, "Load Failed - Settings file corrupt");
-            return false;
-        }
-    }
+    if (!preset_files::ReadPreset(path, entry))
+        return false;
     CR7APresetHeader header;
     auto settings = std::make_unique<CR7ASettings>();
     ConvertQ5M(entry.header, *entry.settings, header, *settings);
@@ -165,58 +154,28 @@ void CR7ADevice::ConvertZKM61(const CR7BPresetHeader& sourceHeader, const CR7BSe
 
 bool CR7ADevice::ImportZKM61PresetFile(const std::filesystem::path& path)
 {
-    CR7BPresetHeader sourceHeader;
-    auto source = std::make_unique<CR7BSettings>();
-    r7b::SetDefaultSettings(*source, sourceHeader, "Name", false);
-    {
-        CXPArchive archive(path, CXPArchive::ModeLoad);
-        sourceHeader.Serialize(archive);
-        source->Serialize(archive);
-        if (!ReadToTheEnd(archive) || !source->IsValid()) {
-            ShowWarning(0, "Load Failed - Settings file corrupt");
-            return false;
-        }
-    }
+    // The eight-input family's defaults (of its processor models; the file does not say the model) under what a
+    // record of an unknown version would leave.
+    preset_files::Entry<CR7BPresetHeader, CR7BSettings> entry;
+    r7b::SetDefaultSettings(*entry.settings, entry.header, "Name", false);
+    if (!preset_files::ReadPreset(path, entry))
+        return false;
     CR7APresetHeader header;
     auto settings = std::make_unique<CR7ASettings>();
-    ConvertZKM61(sourceHeader, *source, header, *settings);
+    ConvertZKM61(entry.header, *entry.settings, header, *settings);
     ApplyLoadedPreset(header, *settings, false);
     return true;
 }
 
 bool CR7ADevice::ImportQ5MLibraryFile(const std::filesystem::path& path)
 {
-    std::array<std::uint8_t, kPresetSlots> stored{};
-    std::vector<Q5MEntry> entries(kQ5MLibrarySlots);
-    {
-        CXPArchive archive(path, CXPArchive::ModeLoad);
-        std::int32_t version = 0;
-        archive.ReadInt(&version);
-        if (!archive.IsGood()) {
-            ShowWarning(0, "Load Failed - Library file corrupt");
-            return false;
-        }
-        if (version != kQ5MLibraryVersion) {
-            ShowWarning(0, "Load Failed - Unrecognised file version");
-            return false;
-        }
-        if (archive.ReadBytes(stored.data(), stored.size()) != stored.size()) {
-            ShowWarning(0, "Load Failed - Library file corrupt");
-            return false;
-        }
-        for (Q5MEntry& entry : entries) {
-            GiveSourceMaxLevels(*entry.settings);
-            entry.header.Serialize(archive);
-            entry.settings->Serialize(archive);
-        }
-        bool good = ReadToTheEnd(archive);
-        for (std::size_t k = 0; good && k < entries.size(); ++k)
-            good = stored[k] == 0 || entries[k].settings->IsValid();
-        if (!good) {
-            ShowWarning(0, "Load Failed - Library file corrupt");
-            return false;
-        }
-    }
+    preset_files::StoredFlags stored{};
+    std::vector<Q5MEntry> entries;
+    const auto entriesOf = [](std::int32_t version) { return version == kQ5MLibraryVersion ? kQ5MLibrarySlots : 0; };
+    const auto reset = [](CQ5MPresetHeader&, CQ5MSettings& settings) { GiveSourceMaxLevels(settings); };
+    // The sibling's locked presets carry their locks over; no firmware test is made for them.
+    if (!preset_files::ReadLibrary<CQ5MPresetHeader, CQ5MSettings>(path, entriesOf, reset, true, stored, entries))
+        return false;
     m_presetStored = stored;
     for (std::size_t k = 0; k < entries.size(); ++k)
         ConvertQ5M(entries[k].header, *entries[k].settings, m_presetHeaders[k], m_presets[k]);

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0 || size > (1u << 20))
         return 0;
     const std::uint8_t selector = data[0];
-    constexpr int kReaders = 9;
+    constexpr int kReaders = 11;
     const int reader = selector % kReaders;
     {
         std::ofstream out(FilePath(), std::ios::binary | std::ios::trunc);
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // file), so that the records behind them are reached too.
         if ((selector / kReaders) % 2 == 1) {
             Put(out, 1);
-            static constexpr std::int32_t kVersions[kReaders] = {4, 1, 1, 2, 3, 3, 1, 3, 1};
+            static constexpr std::int32_t kVersions[kReaders] = {4, 1, 1, 2, 3, 3, 1, 3, 1, 1, 2};
             Put(out, kVersions[reader]);
         }
         out.write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
@@ -77,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 5: device.ReadOutputChannelFile(4 + selector % 8, FilePath()); break;
     case 6: device.ImportZKM61PresetFile(FilePath()); break;
     case 7: device.ImportQ5MPresetFile(FilePath()); break;
-    default: device.ImportQ5MLibraryFile(FilePath()); break;
+    case 8: device.ImportQ5MLibraryFile(FilePath()); break;
+    case 9: device.ImportQ5MOutputChannelFile(4 + selector % 8, FilePath()); break;
+    default: device.ImportZKM61OutputChannelFile(4 + selector % 8, FilePath()); break;
     }
     device.ClearQueue();
     std::error_code ignored;
