@@ -24,9 +24,6 @@ enum Command : int {
 };
 constexpr unsigned kIdBase = 35000;
 
-// What a family clipboard holds.
-enum ClipKind : int { kClipEmpty = 0, kClipDevice = 1, kClipOutput = 2, kClipInput = 3 };
-
 // The text of a shared command; empty for any other number (the families name their own further commands).
 const char* CommandText(int command);
 

@@ -46,7 +46,7 @@ std::vector<int> CQ5MDevice::ChannelMenuCommands(int channel)
     if (input) {
         if (rights.inputCopy)
             items.push_back(kCopyInput);
-        if (holds(kClipInput)) {
+        if (holds(CFamilyClipboard::kInputChannel)) {
             if (rights.inputPaste)
                 items.push_back(kPasteInput);
             if (rights.inputEQ)
@@ -64,19 +64,19 @@ std::vector<int> CQ5MDevice::ChannelMenuCommands(int channel)
         }
         if (rights.outputPaste) {
             // Any R7A output serves, whatever its model.
-            if (holds(kClipOutput))
+            if (holds(CFamilyClipboard::kOutputChannel))
                 items.push_back(kPasteOutput);
-            else if (R7AClipboardHolding(kClipOutput) != nullptr)
+            else if (R7AClipboardHolding(CFamilyClipboard::kOutputChannel) != nullptr)
                 items.push_back(kCmdPasteR7AOutput);
         }
-        if (rights.outputEQ && holds(kClipOutput))
+        if (rights.outputEQ && holds(CFamilyClipboard::kOutputChannel))
             items.push_back(kPasteOutputEQ);
-        if (rights.outputDEQ && at48k && holds(kClipOutput))
+        if (rights.outputDEQ && at48k && holds(CFamilyClipboard::kOutputChannel))
             items.push_back(kCmdPasteOutputDEQ);
     }
     if (rights.deviceCopy)
         items.push_back(kCopyDevice);
-    if (rights.devicePaste && holds(kClipDevice))
+    if (rights.devicePaste && holds(CFamilyClipboard::kDevice))
         items.push_back(kPasteDevice);
     return items;
 }

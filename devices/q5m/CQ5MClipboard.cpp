@@ -151,9 +151,9 @@ void CQ5MDevice::CopyToClipboard(int command, int channel)
         return;
     m_core->ClearClipboards();
     CFamilyClipboard& clipboard = m_core->GetClipboard(FAMILY_ID);
-    clipboard.kind = command == ChannelMenu::kCopyInput    ? ChannelMenu::kClipInput
-                     : command == ChannelMenu::kCopyOutput ? ChannelMenu::kClipOutput
-                                                           : ChannelMenu::kClipDevice;
+    clipboard.kind = command == ChannelMenu::kCopyInput    ? CFamilyClipboard::kInputChannel
+                     : command == ChannelMenu::kCopyOutput ? CFamilyClipboard::kOutputChannel
+                                                           : CFamilyClipboard::kDevice;
     clipboard.modelCode = GetType();
     // As in every family: `channel` the input, `secondChannel` the output copied.
     if (command == ChannelMenu::kCopyInput)
@@ -186,7 +186,7 @@ void CQ5MDevice::PasteDeviceFromClipboard()
 {
     if (m_core == nullptr)
         return;
-    const CQ5MClipboardContent* clipboard = ClipboardHolding(ChannelMenu::kClipDevice);
+    const CQ5MClipboardContent* clipboard = ClipboardHolding(CFamilyClipboard::kDevice);
     if (clipboard == nullptr)
         return;
     m_currentSettings = clipboard->settings;
@@ -208,7 +208,7 @@ void CQ5MDevice::PasteChannelFromClipboard(int command, int channel)
     if (toInput != (channel < kInputs))
         return;
     const CQ5MClipboardContent* clipboard =
-        ClipboardHolding(toInput ? ChannelMenu::kClipInput : ChannelMenu::kClipOutput);
+        ClipboardHolding(toInput ? CFamilyClipboard::kInputChannel : CFamilyClipboard::kOutputChannel);
     const CFamilyClipboard& held = m_core->GetClipboard(FAMILY_ID);
     const int source = toInput ? held.channel : held.secondChannel;
     // A clipboard that holds no channel of the kind has no source to take; nothing is pasted then.
@@ -265,7 +265,7 @@ void CQ5MDevice::PasteR7AOutputFromClipboard(int channel)
 {
     if (m_core == nullptr || channel < kInputs || channel >= kChannels)
         return;
-    const CR7AClipboardContent* clipboard = R7AClipboardHolding(ChannelMenu::kClipOutput);
+    const CR7AClipboardContent* clipboard = R7AClipboardHolding(CFamilyClipboard::kOutputChannel);
     const int source = m_core->GetClipboard(kR7AFamilyId).secondChannel;
     if (clipboard == nullptr || source < kInputs || source >= kChannels)
         return;

@@ -2,12 +2,13 @@
 
 #include "comm/CDSPDevice.h"
 #include "comm/CDeviceInfoRecord.h"
+#include "comm/CR7APresetHeader.h"
+#include "comm/CR7ASettings.h"
+#include "core/CClipboard.h"
 #include "core/CLink.h"
 #include "core/ChannelMenu.h"
 #include "core/IRoutingWizardTarget.h"
 #include "core/Messages.h"
-#include "devices/r7a/CR7APresetHeader.h"
-#include "devices/r7a/CR7ASettings.h"
 #include "devices/r7a/IR7APanel.h"
 #include "devices/r7a/R7AFir.h"
 
@@ -263,9 +264,9 @@ public:
     static constexpr int kCmdPasteOutputEQ = ChannelMenu::kPasteOutputEQ;
     static constexpr int kCmdPasteInputGEQ = 12;
     // Clipboard kinds.
-    static constexpr int kClipDevice = ChannelMenu::kClipDevice;
-    static constexpr int kClipOutput = ChannelMenu::kClipOutput;
-    static constexpr int kClipInput = ChannelMenu::kClipInput;
+    static constexpr int kClipDevice = CFamilyClipboard::kDevice;
+    static constexpr int kClipOutput = CFamilyClipboard::kOutputChannel;
+    static constexpr int kClipInput = CFamilyClipboard::kInputChannel;
     // Link class bits: a class is left out of a device or channel paste when the mask holds 0x2 and its bit.
     static constexpr int kClassInputGains = CLink::kInputGains;
     static constexpr int kClassInputCompressors = CLink::kInputCompressors;

@@ -83,7 +83,7 @@ protected:
     CR7AClipboardContent& CopyR7AOutput(int channel)
     {
         m_core->ClearClipboards();
-        R7AClipboard().kind = ChannelMenu::kClipOutput;
+        R7AClipboard().kind = CFamilyClipboard::kOutputChannel;
         R7AClipboard().secondChannel = channel;
         R7AClipboard().content = std::make_unique<CR7AClipboardContent>();
         return static_cast<CR7AClipboardContent&>(*R7AClipboard().content);
@@ -289,7 +289,7 @@ TEST_F(Q5MCopyPasteTest, ACopyEmptiesEveryOtherClipboard)
     CopyR7AOutput(5);
     device->OnContextCommand(ChannelMenu::kCopyInput, 2);
     EXPECT_EQ(R7AClipboard().kind, 0);
-    EXPECT_EQ(Q5MClipboard().kind, ChannelMenu::kClipInput);
+    EXPECT_EQ(Q5MClipboard().kind, CFamilyClipboard::kInputChannel);
     EXPECT_EQ(Q5MClipboard().channel, 2);
 }
 
@@ -376,7 +376,7 @@ TEST_F(Q5MCopyPasteTest, AnR7AOutputPastesItsStripAndFirstEightBandsAndNothingMo
     EXPECT_EQ(QueuedBlocks(*device), (Blocks{{kBlock, 1}, {kBlock, 2}, {kBlock, 3}}));
 
     // An R7A clipboard without an output pastes nothing.
-    R7AClipboard().kind = ChannelMenu::kClipInput;
+    R7AClipboard().kind = CFamilyClipboard::kInputChannel;
     ClearQueue();
     Mine() = before;
     device->OnContextCommand(CQ5MDevice::kCmdPasteR7AOutput, 9);
@@ -465,14 +465,14 @@ TEST_F(Q5MCopyPasteTest, TheChosenMenuItemRunsAsAContextCommand)
         script->ExpectPopupMenu(ChannelMenu::kIdBase + ChannelMenu::kCopyOutput);
         device->ShowChannelMenu(7, 0, 0);
     }
-    EXPECT_EQ(Q5MClipboard().kind, ChannelMenu::kClipOutput);
+    EXPECT_EQ(Q5MClipboard().kind, CFamilyClipboard::kOutputChannel);
     EXPECT_EQ(Q5MClipboard().secondChannel, 7);
     {
         ScopedModalScript script;
         script->ExpectPopupMenu(0); // dismissed
         device->ShowChannelMenu(7, 0, 0);
     }
-    EXPECT_EQ(Q5MClipboard().kind, ChannelMenu::kClipOutput);
+    EXPECT_EQ(Q5MClipboard().kind, CFamilyClipboard::kOutputChannel);
 }
 
 TEST_F(Q5MCopyPasteTest, TheFileCommandsAskWithTheFamilysTitlesAndFilter)

@@ -27,9 +27,9 @@ TEST_F(Q5MPanelTest, ARightClickOnAStripOrTheEQGraphOpensThatChannelsMenu)
         int channel;
     };
     const Case cases[] = {
-        {1, ChannelMenu::kIdBase + ChannelMenu::kCopyInput, ChannelMenu::kClipInput, 1},
-        {6, ChannelMenu::kIdBase + ChannelMenu::kCopyOutput, ChannelMenu::kClipOutput, 6},
-        {11, ChannelMenu::kIdBase + ChannelMenu::kCopyOutput, ChannelMenu::kClipOutput, 11},
+        {1, ChannelMenu::kIdBase + ChannelMenu::kCopyInput, CFamilyClipboard::kInputChannel, 1},
+        {6, ChannelMenu::kIdBase + ChannelMenu::kCopyOutput, CFamilyClipboard::kOutputChannel, 6},
+        {11, ChannelMenu::kIdBase + ChannelMenu::kCopyOutput, CFamilyClipboard::kOutputChannel, 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.strip);
@@ -37,7 +37,7 @@ TEST_F(Q5MPanelTest, ARightClickOnAStripOrTheEQGraphOpensThatChannelsMenu)
         script->ExpectPopupMenu(c.chosen);
         rightClick(middle(c.strip), y);
         EXPECT_EQ(clipboard.kind, c.kind);
-        EXPECT_EQ(c.kind == ChannelMenu::kClipInput ? clipboard.channel : clipboard.secondChannel, c.channel);
+        EXPECT_EQ(c.kind == CFamilyClipboard::kInputChannel ? clipboard.channel : clipboard.secondChannel, c.channel);
     }
     {
         // Between the last input and the first output, and above the strips, no menu opens (an unscripted one
