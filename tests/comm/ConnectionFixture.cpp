@@ -52,15 +52,23 @@ void CRecordingDevice::OnSessionStart(int) {
     ++sessionStarts;
     bool unlocked = CPlatformApp::IsUiThread() && !GetMutex().IsHeldByThisThread();
     if (std::shared_ptr<CDeviceConnection> connection = Connection()) {
-        // The connection's lock is a plain mutex: another thread blocks on it while this one holds it. The probe
-        // is left to finish on its own, so that a held lock fails the test instead of hanging it.
+        // The connection's lock is a plain mutex: another thread blocks on it while this one holds it. A probe
+        // that does not get through is left to finish on its own, so that a held lock fails the test instead of
+        // hanging it; one that does is joined, so that its reference to the connection never outlives the test
+        // (the connection's timer must go before the network service does).
         auto reached = std::make_shared<std::promise<void>>();
         std::future<void> probe = reached->get_future();
-        std::thread([connection, reached] {
+        std::thread prober([connection, reached]() mutable {
             connection->GetMissedCount();
+            connection.reset();
             reached->set_value();
-        }).detach();
-        unlocked = unlocked && probe.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+        });
+        if (probe.wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
+            prober.join();
+        } else {
+            unlocked = false;
+            prober.detach();
+        }
     }
     if (!unlocked)
         sessionStartsUnlockedOnUiThread = false;

@@ -3,6 +3,7 @@
 
 #include "tests/comm/ConnectionFixture.h"
 #include "tests/emulator/CEmulator.h"
+#include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include "platform/CNetworkSettings.h"
@@ -46,6 +47,8 @@ protected:
     ConnectionTest() {
         m_emulated = &m_emulator.AddDevice({CEmulator::DeviceAddress(0), {}, true});
         m_env.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(m_emulator.TcpPort()));
+        // The log a test reads holds its own lines only, not those of a test run before it in this process.
+        m_env.Set("XDG_DATA_HOME", m_home.Path().string());
         CNetworkSettings::Reload();
         m_core = std::make_unique<CCore>();
         m_core->SetMainWindow(&m_window);
@@ -96,6 +99,7 @@ protected:
     }
 
     ScopedFastTimings m_timings;
+    CScratchFolder m_home;
     ScopedEnvironment m_env;
     CEmulator m_emulator;
     CEmulatedDevice* m_emulated = nullptr;
@@ -222,6 +226,8 @@ TEST_F(ConnectionTest, DropsALinkWhoseKeepAlivesGoUnansweredAfterTheFourth) {
     m_emulated->SetKeepAliveAnswer(EmuKeepAliveAnswer::None);
     Connect();
     ASSERT_TRUE(RunUntil([&] { return Disconnected() == 1; }));
+    // The emulator reads on its own thread: once it has seen the link close, it has read all that was written.
+    ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 5s));
     EXPECT_EQ(m_emulated->CountCommand(1066), 4u);
     EXPECT_EQ(m_emulated->Received().size(), 4u);
 }
@@ -366,7 +372,11 @@ TEST_F(ConnectionTest, ASessionOfADeviceWithAMacFirstChecksThatTheDeviceAnswerin
     int session = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The next device has the same key: the notice of this disconnect must arrive before the counting starts,
+        // or it reads as the next session's refusal.
+        const int disconnects = Disconnected();
         m_device->Disconnect();
+        ASSERT_TRUE(RunUntil([&] { return Disconnected() == disconnects + 1; }));
         m_emulated->CloseConnections();
         ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
         m_calls.clear();
@@ -387,6 +397,7 @@ TEST_F(ConnectionTest, ASessionOfADeviceWithAMacFirstChecksThatTheDeviceAnswerin
             ASSERT_TRUE(RunUntil([&] { return DeviceValues(300).size() == 1; }));
         else
             ASSERT_TRUE(RunUntil([&] { return Disconnected() == 1; }));
+        // What must not follow (another attempt, a late frame) has its chance.
         RunUntil([] { return false; }, 10 * CConnectionTimings::Get().reconnectDelayMs);
 
         // A loaded machine may let a reply check run out and the same frame go out again; a resend is not a new
