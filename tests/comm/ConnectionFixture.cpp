@@ -89,19 +89,28 @@ LRESULT CRecordingMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM) {
     return 0;
 }
 
-ScopedFastTimings::ScopedFastTimings() {
+ScopedFastTimings::ScopedFastTimings(const std::function<void(CConnectionTimings&)>& adjust) {
     CConnectionTimings fast;
-    fast.connectRetryMs = 300;
+    fast.connectRetryMs = 5000;     // a loopback connect completes at once; only a test without a listener retries
     fast.idleTickMs = 10;
-    fast.keepAliveSilenceMs = 60;
+    fast.replyChecks = 100;         // 3 s at the 30 ms a message waits by default before it is written again
+    fast.keepAliveSilenceMs = 500;  // a link of an answering emulator drops only after 2.5 s without a byte
     fast.reconnectDelayMs = 50;
     fast.usbTickAfterIdleMs = 5;
     fast.firstDiscoveryMs = 500;
     fast.discoveryIntervalMs = 100;
+    if (adjust)
+        adjust(fast);
     m_previous = CConnectionTimings::Set(fast);
 }
 
 ScopedFastTimings::~ScopedFastTimings() { CConnectionTimings::Set(m_previous); }
+
+void ScopedFastTimings::Change(const std::function<void(CConnectionTimings&)>& adjust) {
+    CConnectionTimings timings = CConnectionTimings::Get();
+    adjust(timings);
+    CConnectionTimings::Set(timings);
+}
 
 bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
     return CPlatformApp::ProcessEventsUntil(done, timeoutMs);

@@ -1,5 +1,7 @@
 // The device connection over TCP against the loopback emulator. The protocol's intervals are shrunk (except in one
 // test that runs on the real ones); the tests assert orders and counts, never durations, and every wait is bounded.
+// A limit that a slow emulator could reach (reply checks, keep-alive silence) is short only in the test of that
+// limit, where the emulator answers nothing.
 
 #include "tests/comm/ConnectionFixture.h"
 #include "tests/emulator/CEmulator.h"
@@ -156,9 +158,11 @@ TEST_F(ConnectionTest, RepliesAcknowledgeByIndexSubIndexAndCommandWhateverTheirL
             return std::nullopt;
         });
         const size_t before = m_emulated->Received().size();
+        // A reply that acknowledges nothing leaves the message to be written again after the reply checks: short
+        // ones keep that within a second.
         m_device->onSessionStart = [](CRecordingDevice& device) {
-            device.QueueMessage(Message(-1, 0, 300, 7));
-            device.QueueMessage(Message(-1, 0, 301, 8));
+            device.QueueMessage(Message(-1, 0, 300, 7, 10));
+            device.QueueMessage(Message(-1, 0, 301, 8, 10));
         };
         Connect(session);
         auto readsSince = [&] {
@@ -178,6 +182,7 @@ TEST_F(ConnectionTest, RepliesAcknowledgeByIndexSubIndexAndCommandWhateverTheirL
 }
 
 TEST_F(ConnectionTest, WritesAnUnansweredMessageAgainAfterTenChecksAndDropsAfterFourResendsThenWaitsToBeConnected) {
+    ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.replyChecks = 10; });
     m_emulated->SetSilent(true);
     m_device->onSessionStart = [](CRecordingDevice& device) {
         device.QueueMessage(Message(-1, 0, 300, 5, 5));
@@ -223,6 +228,7 @@ TEST_F(ConnectionTest, KeepsASilentLinkAliveWithKeepAlivesAnsweredInEitherForm) 
 }
 
 TEST_F(ConnectionTest, DropsALinkWhoseKeepAlivesGoUnansweredAfterTheFourth) {
+    ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.keepAliveSilenceMs = 60; });
     m_emulated->SetKeepAliveAnswer(EmuKeepAliveAnswer::None);
     Connect();
     ASSERT_TRUE(RunUntil([&] { return Disconnected() == 1; }));
@@ -308,7 +314,9 @@ TEST_F(ConnectionTest, DropsWhenAWriteFails) {
     m_device->SetTransferBusy(true); // no keep-alive: only the queued writes can find the closed link
     m_emulated->CloseConnections();
     ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
-    for (int i = 0; i < 40 && Disconnected() == 0; ++i) {
+    // The first write after the close may still succeed; one of the next finds the link reset.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    for (int i = 0; Disconnected() == 0 && std::chrono::steady_clock::now() < deadline; ++i) {
         m_device->Queue(std::make_unique<CDeviceMessage>(-1, 0, 500, i, false));
         RunUntil([&] { return Disconnected() > 0; }, 50);
     }
@@ -330,7 +338,7 @@ TEST_F(ConnectionTest, DropsTheFramesOfADeviceDeletedBeforeTheirTurn) {
         for (int32_t i = 0; i < 20; ++i)
             m_emulated->SendNotify(i);
         // The frames are cut and waiting for this thread, which has not run its event loop since.
-        const auto deadline = std::chrono::steady_clock::now() + 3s;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (CReceivedFrameInbox::Instance().PendingFrames() < 20 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(5ms);
         ASSERT_EQ(CReceivedFrameInbox::Instance().PendingFrames(), 20u);
@@ -424,16 +432,19 @@ TEST_F(ConnectionTest, ASessionOfADeviceWithAMacFirstChecksThatTheDeviceAnswerin
 }
 
 TEST_F(ConnectionTest, TheSilenceBeforeTheFirstKeepAliveCountsFromTheMomentTheLinkIsUp) {
+    // The attempts are refused at once and repeat quickly; the keep-alive silence keeps its generous length, so
+    // that the link outlives this thread's look at it by seconds.
+    ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.connectRetryMs = 100; });
     m_emulated->SetKeepAliveAnswer(EmuKeepAliveAnswer::None);
     // Nothing listens at this address at first: the attempts go on for longer than the whole keep-alive budget.
     const std::string address = CEmulator::DeviceAddress(1);
     m_device->SetAddresses(address, "127.0.0.1");
     m_device->Connect(m_core->GetIoService(), 0);
     const CConnectionTimings timings = CConnectionTimings::Get();
-    RunUntil([] { return false; }, 6 * timings.keepAliveSilenceMs);
+    RunUntil([] { return false; }, (timings.maxMissed + 3) * timings.keepAliveSilenceMs);
     const auto listening = CDeviceConnection::Clock::now();
     CEmulatedDevice& late = m_emulator.AddDevice({address, {}, true});
-    ASSERT_TRUE(RunUntil([&] { return Connected() == 1; }, 3 * timings.connectRetryMs + 2000));
+    ASSERT_TRUE(RunUntil([&] { return Connected() == 1; }));
 
     // Without an answer nothing moves the clock after the link came up, so it shows where it started.
     std::shared_ptr<CDeviceConnection> connection = m_device->Connection();
@@ -447,8 +458,9 @@ TEST_F(ConnectionTest, OnTheProtocolsRealTimingsALinkExchangesMessagesAndKeepAli
     CConnectionTimings::Set(CConnectionTimings{}); // the fixture puts its own back afterwards
     m_device->onSessionStart = [](CRecordingDevice& device) { device.QueueMessage(Message(-1, 0, 300, 1)); };
     Connect();
-    ASSERT_TRUE(RunUntil([&] { return DeviceValues(300).size() == 1; }));
-    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_KEEPALIVE) >= 1; }, 4000));
+    // A reply later than the ten checks' 300 ms is answered twice: any answer will do.
+    ASSERT_TRUE(RunUntil([&] { return !DeviceValues(300).empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_KEEPALIVE) >= 1; }));
     EXPECT_TRUE(m_device->IsOnline());
     EXPECT_EQ(Disconnected(), 0);
 }

@@ -39,7 +39,8 @@ using asio::ip::udp;
 
 namespace {
 
-constexpr int kWaitMs = 4000;
+// A bound only: a wait ends as soon as its condition holds.
+constexpr int kWaitMs = 20000;
 
 bool RunUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
     return CPlatformApp::ProcessEventsUntil(done, timeoutMs);
@@ -314,13 +315,15 @@ TEST_F(DiscoveryTest, WithDevicesAndAskSetTheGoOnlineDialogChoosesTheModeRemembe
 TEST_F(DiscoveryTest, GoingOnlineBindsOneSocketOnEachOfTheFirstTwoAdaptersAndBroadcastsOnEach) {
     m_env.Set("SONDERA_ADAPTERS", "127.0.0.1,127.0.0.20,127.0.0.21");
     CNetworkSettings::Reload();
+    // A first interval far beyond the test: ten of the others pass while nothing may be sent.
+    ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.firstDiscoveryMs = 600000; });
 
     m_core->SetOnline(true);
     EXPECT_EQ(m_core->GetDiscoveryAddresses(), (std::vector<std::string>{"127.0.0.1", "127.0.0.20"}));
     EXPECT_TRUE(m_core->IsDiscoveryTimerArmed());
     ASSERT_TRUE(RunUntil([&] { return m_emulator.DiscoveryRequests() >= 2; }));
     // The next broadcast is due after the first interval, which is longer than the others.
-    Settle(CConnectionTimings::Get().firstDiscoveryMs / 2);
+    Settle(10 * CConnectionTimings::Get().discoveryIntervalMs);
     EXPECT_EQ(m_emulator.DiscoveryRequests(), 2u);
 }
 

@@ -90,7 +90,9 @@ protected:
         return calls;
     }
 
-    ScopedFastTimings m_timings;
+    // The bridge answers within the transfer, on the network thread itself: no reply can be late, and the
+    // protocol's count of reply checks holds.
+    ScopedFastTimings m_timings{[](CConnectionTimings& timings) { timings.replyChecks = CConnectionTimings().replyChecks; }};
     std::shared_ptr<CFakeUsbSpiBackend> m_backend;
     std::shared_ptr<CUsbSpiBackend> m_previousBackend;
     CP213x_HANDLE m_handle = nullptr;
