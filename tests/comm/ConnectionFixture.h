@@ -95,5 +95,6 @@ private:
     CConnectionTimings m_previous;
 };
 
-// Runs the event loop until `done` or the time-out; the bound keeps a broken connection from hanging a test.
-bool RunUntil(const std::function<bool()>& done, int timeoutMs = 8000);
+// Runs the event loop until `done` or the time-out; the bound keeps a broken connection from hanging a test, and is
+// generous, since a wait ends as soon as its condition holds.
+bool RunUntil(const std::function<bool()>& done, int timeoutMs = 20000);

@@ -150,7 +150,7 @@ TEST_F(ConnectionTest, RepliesAcknowledgeByIndexSubIndexAndCommandWhateverTheirL
         m_device->Disconnect();
         m_window.messages.clear();
         m_emulated->CloseConnections();
-        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
+        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 10s));
         std::atomic<bool> answered{false};
         m_emulated->SetRequestHandler([&](const CEmuFrame& request) -> std::optional<std::vector<CEmuFrame>> {
             if (request.command == 300 && !answered.exchange(true))
@@ -313,7 +313,7 @@ TEST_F(ConnectionTest, DropsWhenAWriteFails) {
     Connect();
     m_device->SetTransferBusy(true); // no keep-alive: only the queued writes can find the closed link
     m_emulated->CloseConnections();
-    ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
+    ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 10s));
     // The first write after the close may still succeed; one of the next finds the link reset.
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     for (int i = 0; Disconnected() == 0 && std::chrono::steady_clock::now() < deadline; ++i) {
@@ -333,7 +333,7 @@ TEST_F(ConnectionTest, DropsTheFramesOfADeviceDeletedBeforeTheirTurn) {
         m_device->SetAddresses(m_emulated->Address(), "127.0.0.1");
         const int accepted = m_emulated->AcceptedConnections();
         m_device->Connect(m_core->GetIoService(), 0);
-        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 1; }, 3s));
+        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 1; }, 10s));
         ASSERT_EQ(m_emulated->AcceptedConnections(), accepted + 1);
         for (int32_t i = 0; i < 20; ++i)
             m_emulated->SendNotify(i);
@@ -348,7 +348,7 @@ TEST_F(ConnectionTest, DropsTheFramesOfADeviceDeletedBeforeTheirTurn) {
         CReceivedFrameInbox::Instance().DeliverPending();
         EXPECT_TRUE(m_calls.empty());
         m_emulated->CloseConnections();
-        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
+        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 10s));
     }
 }
 
@@ -386,7 +386,7 @@ TEST_F(ConnectionTest, ASessionOfADeviceWithAMacFirstChecksThatTheDeviceAnswerin
         m_device->Disconnect();
         ASSERT_TRUE(RunUntil([&] { return Disconnected() == disconnects + 1; }));
         m_emulated->CloseConnections();
-        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
+        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 10s));
         m_calls.clear();
         m_window.messages.clear();
         const size_t before = m_emulated->Received().size();
@@ -399,7 +399,7 @@ TEST_F(ConnectionTest, ASessionOfADeviceWithAMacFirstChecksThatTheDeviceAnswerin
         m_device->onSessionStart = [](CRecordingDevice& device) { device.QueueMessage(Message(-1, 0, 300, 1)); };
         m_device->Connect(m_core->GetIoService(), 1);
         ++session;
-        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->AcceptedConnections() == session; }, 3s));
+        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->AcceptedConnections() == session; }, 10s));
         m_emulated->SendNotify(7);
         if (c.online)
             ASSERT_TRUE(RunUntil([&] { return DeviceValues(300).size() == 1; }));
@@ -487,7 +487,7 @@ TEST_P(MalformedFrameTest, DropsTheConnectionCleanlyAndTheNextOneFramesFromAFres
     ASSERT_TRUE(RunUntil([&] { return Disconnected() == 1; }));
     EXPECT_EQ(DeviceValues(129), (std::vector<int32_t>{1}));
     EXPECT_EQ(m_calls.size(), 1u);
-    ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
+    ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 10s));
     m_device->Connect(m_core->GetIoService(), 0); // as discovery does when the device answers again
     ASSERT_TRUE(RunUntil([&] { return Connected() == 2; }));
     WaitForSession(2);

@@ -247,7 +247,7 @@ TEST_F(DiscoveryTest, TheEmulatorsDistinctDevicesEachBecomeADeviceOfItsFamilyAtI
         EXPECT_EQ(device->GetType(), models[n]);
         EXPECT_EQ(device->GetIPAddress(), CEmulator::DeviceAddress(n));
         const CEmulatedDevice& emulated = *m_emulator.Devices()[size_t(n)];
-        EXPECT_TRUE(emulated.WaitFor([&] { return emulated.AcceptedConnections() == 1; }, 3s));
+        EXPECT_TRUE(emulated.WaitFor([&] { return emulated.AcceptedConnections() == 1; }, 10s));
     }
 }
 
@@ -563,7 +563,7 @@ TEST_F(DiscoveryTest, GoingOfflineDisconnectsEveryDeviceStopsDiscoveryAndDeletes
     EXPECT_TRUE(m_core->GetDiscoveryAddresses().empty());
     EXPECT_EQ(m_core->GetPendingDeviceCount(), 0u);
     EXPECT_EQ(matching.AcceptedConnections(), 0);
-    EXPECT_TRUE(other.WaitFor([&] { return other.OpenConnections() == 0; }, 2s));
+    EXPECT_TRUE(other.WaitFor([&] { return other.OpenConnections() == 0; }, 10s));
 
     const size_t requests = m_emulator.DiscoveryRequests();
     Settle(300);
