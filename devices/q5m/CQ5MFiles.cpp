@@ -254,19 +254,23 @@ bool CQ5MDevice::ReadOutputChannelFile(int channel, const std::filesystem::path&
         loadedOutputs.push_back(target);
     }
     // At 96 kHz the device offers fewer crossover types; the views hear of each change.
-    if (m_currentHeader.sampleRate == 96000 && m_core) {
+    if (m_currentHeader.sampleRate == 96000) {
         std::vector<CIntRect> dirty;
         for (int target : loadedOutputs) {
             const auto t = std::size_t(target);
-            const auto clamp = [&](std::int32_t type, std::int32_t last, int sub) {
-                if (type <= last)
+            const auto clamp = [&](CFilterObj& filter, std::int32_t last, int sub) {
+                if (filter.type <= last)
                     return;
+                if (!m_core) {
+                    filter.type = last;
+                    return;
+                }
                 m_core->SetParamValue(
                     CParamValue(CParamAddress(m_key, kMaxInputs + target, 3, 4, sub, 0), last, PVT_INDEX),
                     CParamChange{.dirtyRects = &dirty, .sendToDevice = false});
             };
-            clamp(m_currentSettings.outputHighPass[t].type, kLastHighPassAt96k, CQ5MSettings::kOutputBands);
-            clamp(m_currentSettings.outputLowPass[t].type, kLastLowPassAt96k, CQ5MSettings::kOutputBands + 1);
+            clamp(m_currentSettings.outputHighPass[t], kLastHighPassAt96k, CQ5MSettings::kOutputBands);
+            clamp(m_currentSettings.outputLowPass[t], kLastLowPassAt96k, CQ5MSettings::kOutputBands + 1);
         }
     }
     {
