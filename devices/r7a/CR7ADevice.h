@@ -349,10 +349,13 @@ private:
     // Queues the header and blocks 0, 1, 3, 4, 2 of preset number `preset` (0 = the current settings). Mutex held.
     void QueuePresetSettings(int preset);
     // Queues the FIR configuration (or "not used") of preset number `preset` (0 = the current settings) when the
-    // firmware takes one. Mutex held.
-    void QueueFirConfigOf(int preset);
-    void QueueFirMessages(std::uint8_t mode, std::uint8_t channelMask, const r7a::FirRows& coefficients,
-                          std::int32_t flags, const r7a::FirDelays& delays, const r7a::FirNames& names, int preset);
+    // firmware takes one. Returns how many of the queued messages answer with a reply that advances the load
+    // progress (coefficient chunks and names). Mutex held.
+    int QueueFirConfigOf(int preset);
+    // Queues the coefficient chunks of the enabled channels, the names and the configuration; returns the number
+    // of chunk and name messages (their replies advance the load progress).
+    int QueueFirMessages(std::uint8_t mode, std::uint8_t channelMask, const r7a::FirRows& coefficients,
+                         std::int32_t flags, const r7a::FirDelays& delays, const r7a::FirNames& names, int preset);
     // Device-level commands (channel -1).
     void SetDeviceCommand(const CParamValue& value);
     CParamValue GetDeviceCommand(const CParamAddress& address);
