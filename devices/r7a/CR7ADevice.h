@@ -232,6 +232,21 @@ public:
     // The output-channel file kinds, by the extension the user chose.
     enum class OutputFileKind { R7A, Q5M, ZKM61 };
 
+    // ---- the panel's file commands (UI thread); `shiftHeld`: Shift was down at the click ----
+    // Open: the reader by the chosen file's extension (exactly, case included): an R7A preset, a locked preset
+    // (with Shift through the password), a sibling's or an eight-input family's preset.
+    void OpenPresetFileCommand(bool shiftHeld);
+    // Save: the preset file; with Shift, a locked preset made in "Create Locked Settings" from copies of the
+    // current settings (refused while they carry output locks).
+    void SavePresetFileCommand(bool shiftHeld);
+    void SaveLibraryFileCommand();
+    // Leaves no preset current, reads an R7A or a sibling's library and, online, runs the transfer progress.
+    void OpenLibraryFileCommand();
+    // The readers chosen by extension; false for any other extension (nothing read) or a refused file.
+    bool OpenPresetFileOfKind(const std::string& path, bool shiftHeld);
+    bool OpenLibraryFileOfKind(const std::string& path);
+    bool LoadOutputChannelFileOfKind(int channel, const std::string& path);
+
     // Imports of the sibling family's preset and library files, converted block by block; checked like the
     // family's own files before anything changes. The library goes into slots 0-29 (true: show the progress).
     bool ImportQ5MPresetFile(const std::filesystem::path& path);
