@@ -4,6 +4,7 @@
 #include "app/CGoOnlineDlg.h"
 #include "app/CRoutingWizardSheet.h"
 #include "app/CNewSnapshotDlg.h"
+#include "app/CQ5MLoadFirmwareDlg.h"
 #include "app/DevicePinCheck.h"
 #include "app/CStoreGlobalPresetDlg.h"
 #include "controls/CBaseControlPanel.h"
@@ -93,4 +94,11 @@ bool CProgramUserInterface::CheckDevicePin(CDevice* device, const std::string& p
 void CProgramUserInterface::RunRoutingWizard(IRoutingWizardTarget& device)
 {
     CRoutingWizardSheet::Run(device);
+}
+
+bool CProgramUserInterface::RunFirmwareUpgrade(CCore& core, std::int32_t deviceKey, const std::filesystem::path& file)
+{
+    // The dialog ends with OK only after the device confirmed the whole file.
+    CQ5MLoadFirmwareDlg dialog(core, deviceKey, file);
+    return dialog.DoModal() == IDOK;
 }

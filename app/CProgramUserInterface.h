@@ -21,4 +21,5 @@ public:
     bool CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected,
                         int maxDigits) override;
     void RunRoutingWizard(IRoutingWizardTarget& device) override;
+    bool RunFirmwareUpgrade(CCore& core, std::int32_t deviceKey, const std::filesystem::path& file) override;
 };

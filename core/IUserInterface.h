@@ -3,6 +3,7 @@
 #include "core/ISystemPanels.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,15 @@ public:
                                 int maxDigits) = 0;
     // The routing wizard of a device, run modally; the device takes the result itself.
     virtual void RunRoutingWizard(IRoutingWizardTarget& device) = 0;
+    // The firmware-upgrade dialog of the model's device with that key, run modally, offering the file given
+    // (empty: the user picks one). True only when an upload through it completed; false when nothing can ask.
+    virtual bool RunFirmwareUpgrade(CCore& core, std::int32_t deviceKey, const std::filesystem::path& file)
+    {
+        (void)core;
+        (void)deviceKey;
+        (void)file;
+        return false;
+    }
 
 protected:
     ~IUserInterface() = default;

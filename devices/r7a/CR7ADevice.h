@@ -167,6 +167,7 @@ public:
     CR7ASettings m_settings; // what the device runs now
     bool m_applyingPreset = false;
     bool m_routingEdit = false;
+    bool m_showGlobalEQ = false; // every channel's EQ graph shows the other channels' curves too
     std::array<std::uint8_t, kChannels> m_eqBypassAll{};
     std::array<std::uint32_t, kChannels> m_eqBypassRestore{};
     std::array<std::uint8_t, kStatusRecordSize> m_status{}; // last status report; serial number at byte 56
@@ -343,6 +344,10 @@ private:
                           std::int32_t flags, const r7a::FirDelays& delays, const r7a::FirNames& names, int preset);
     // Device-level commands (channel -1).
     void SetDeviceCommand(const CParamValue& value);
+    // The page, view and channel buttons: true for one of their ids, which does nothing without a panel.
+    bool SetPanelCommand(const CParamAddress& address);
+    // The firmware dialog for the newest family file found; the version changes only when the upload completed.
+    void UpgradeFirmware();
     CParamValue GetDeviceCommand(const CParamAddress& address);
     bool IsDeviceCommandEditable(const CParamAddress& address);
     void UnlockWithPin();

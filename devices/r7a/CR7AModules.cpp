@@ -7,6 +7,7 @@
 #include "comm/CR7COutputLocks.h"
 #include "comm/CDeviceMessage.h"
 #include "core/CLibraryModule.h"
+#include "core/CCore.h"
 #include "core/archive/CXPArchive.h"
 #include "platform/CModalService.h"
 
@@ -149,6 +150,21 @@ void CR7ADevice::LoadModule(std::vector<std::uint8_t> moduleData, const ModuleCh
     for (int selector : {int(DEVCMD_SET_PRESET_HEADER), 3, 4, 2})
         if (std::unique_ptr<CDeviceMessage> message = NewPresetBlockMessage(0, selector))
             QueueMessage(std::move(message));
+    // The module's FIR coefficients take effect through the FIR configuration, sent after the blocks.
+    if (m_header.firMode != r7a::FIR_MODE_NOT_USED) {
+        const auto rows = std::make_unique<r7a::FirRows>(CurrentFirRows());
+        r7a::FirDelays delays{};
+        std::copy(m_header.firValues.begin(), m_header.firValues.end(), delays.begin());
+        SendFIRConfig(m_header.firMode, m_header.firChannelMask, *rows, m_header.firParameter, delays,
+                      CurrentFirNames(), 0);
+    } else {
+        SendFIRConfigOff(0);
+    }
     lock.unlock();
-    RepaintPanel(WM_REFRESH_PANEL_WINDOW);
+    if (m_panel) {
+        m_panel->InvalidateEQCurves();
+        m_panel->ShowPage(m_panel->GetCurrentPage());
+        if (m_core != nullptr)
+            m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
+    }
 }

@@ -6,7 +6,9 @@
 #include "comm/CR7COutputLocks.h"
 #include "core/CLibraryModule.h"
 #include "core/archive/CXPArchive.h"
+#include "devices/r7a/R7AFir.h"
 #include "tests/devices/r7a/R7ADeviceFixture.h"
+#include "tests/devices/r7a/R7AOnlineFixture.h"
 #include "tests/support/ScopedModalScript.h"
 
 namespace {
@@ -179,6 +181,54 @@ TEST_F(R7AModuleTest, LinkedAssignedOutputsAndOversizedModulesAreRefused)
     for (int o = 0; o < 8; ++o)
         EXPECT_EQ(Settings().gains[std::size_t(4 + o)].gain, before.gains[std::size_t(4 + o)].gain) << o;
     EXPECT_TRUE(TakeQueue().empty());
+}
+
+TEST_F(R7AModuleTest, WithoutFIRTheLoadEndsWithFIRNotUsedForTheCurrentSettings)
+{
+    Info().firmwareVersion = 100180;
+    TakeQueue();
+    device->LoadModule(ModuleData({Channel(1, "Sub")}), Assign({0}), true);
+    const std::vector<QueuedFrame> frames = TakeQueue();
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(frames[0].command, DEVCMD_SET_PRESET_HEADER);
+    const QueuedFrame& off = frames.back();
+    EXPECT_EQ(off.command, r7a::kSetFirConfigCommand);
+    EXPECT_EQ(off.payload, std::vector<std::uint8_t>(std::size_t(r7a::kFirConfigSize), 0)) << "slot 0, mode 0";
+    EXPECT_TRUE(off.keepUnmerged);
+}
+
+class R7AModuleOnlineTest : public R7AOnlineFixture
+{
+};
+
+TEST_F(R7AModuleOnlineTest, AfterTheBlocksTheFIRConfigurationCarriesTheModulesCoefficientsToTheDevice)
+{
+    GoOnline();
+    device->m_header.firMode = r7a::FIR_MODE_4X512;
+    device->m_header.firChannelMask = 0x05; // outputs 1 and 3
+    device->m_settings.firNames[0] = CUTF8String("main.txt");
+    const std::size_t before = ReceivedCommands().size();
+
+    device->LoadModule(ModuleData({Channel(2, "Top")}), Assign({2}), true);
+    ASSERT_TRUE(Settle());
+
+    const auto all = ReceivedCommands();
+    const std::vector<std::int32_t> sent(all.begin() + std::ptrdiff_t(before), all.end());
+    const std::vector<std::int32_t> expected = {DEVCMD_SET_PRESET_HEADER, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK,
+                                                DEVCMD_SET_BLOCK, r7a::kFirCoefficientsCommand,
+                                                r7a::kFirCoefficientsCommand, r7a::kFirCoefficientsCommand,
+                                                r7a::kFirCoefficientsCommand, r7a::kFirNamesCommand,
+                                                r7a::kSetFirConfigCommand};
+    EXPECT_EQ(sent, expected) << "two chunks of 256 taps for each of the two outputs, names, then the configuration";
+
+    const CEmuR7ADevice::Fir fir = r7a.FirData(0);
+    EXPECT_EQ(fir.coefficients[2 * 1024 + 0], 200000) << "the module's taps, as they are";
+    EXPECT_EQ(fir.coefficients[2 * 1024 + 511], 200511);
+    EXPECT_EQ(fir.coefficients[2 * 1024 + 512], 0) << "a 512-tap mode sends 512 taps";
+    EXPECT_EQ(fir.names[0], "main.txt");
+    const auto header = r7a.Header(0);
+    EXPECT_EQ(header[CEmuR7ADevice::kHeaderFirMode], r7a::FIR_MODE_4X512);
+    EXPECT_EQ(header[CEmuR7ADevice::kHeaderFirMask], 0x05);
 }
 
 } // namespace
