@@ -1,9 +1,11 @@
 #include "app/CProgramUserInterface.h"
 
+#include "app/CChannelAssignmentDlg.h"
 #include "app/CControlPanelPINDlg.h"
 #include "app/CGoOnlineDlg.h"
 #include "app/CRoutingWizardSheet.h"
 #include "app/CNewSnapshotDlg.h"
+#include "app/CPasswordDlg.h"
 #include "app/CQ5MLoadFirmwareDlg.h"
 #include "app/DevicePinCheck.h"
 #include "app/CStoreGlobalPresetDlg.h"
@@ -94,6 +96,22 @@ bool CProgramUserInterface::CheckDevicePin(CDevice* device, const std::string& p
 void CProgramUserInterface::RunRoutingWizard(IRoutingWizardTarget& device)
 {
     CRoutingWizardSheet::Run(device);
+}
+
+bool CProgramUserInterface::AskPassword(const std::string& prompt, std::string& password)
+{
+    CPasswordDlg dialog(prompt);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    password = dialog.GetPassword();
+    return true;
+}
+
+void CProgramUserInterface::RunChannelAssignment(CDevice& device, std::vector<std::uint8_t> moduleData,
+                                                 const CLibraryModule& module, bool unlocked)
+{
+    CChannelAssignmentDlg dialog(&device, std::move(moduleData), module, unlocked);
+    dialog.DoModal();
 }
 
 bool CProgramUserInterface::RunFirmwareUpgrade(CCore& core, std::int32_t deviceKey, const std::filesystem::path& file)

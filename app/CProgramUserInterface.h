@@ -21,5 +21,8 @@ public:
     bool CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected,
                         int maxDigits) override;
     void RunRoutingWizard(IRoutingWizardTarget& device) override;
+    bool AskPassword(const std::string& prompt, std::string& password) override;
+    void RunChannelAssignment(CDevice& device, std::vector<std::uint8_t> moduleData, const CLibraryModule& module,
+                              bool unlocked) override;
     bool RunFirmwareUpgrade(CCore& core, std::int32_t deviceKey, const std::filesystem::path& file) override;
 };

@@ -12,6 +12,7 @@ class CCore;
 class CDevice;
 class CIntRect;
 class CParamAddress;
+class CLibraryModule;
 class IRoutingWizardTarget;
 
 // The answer to "overwrite the selected snapshot or create a new one?".
@@ -88,6 +89,24 @@ public:
                                 int maxDigits) = 0;
     // The routing wizard of a device, run modally; the device takes the result itself.
     virtual void RunRoutingWizard(IRoutingWizardTarget& device) = 0;
+    // "Enter Password" with the prompt; false when the user cancelled (or nothing can ask). The password typed is
+    // never logged or shown.
+    virtual bool AskPassword(const std::string& prompt, std::string& password)
+    {
+        (void)prompt;
+        (void)password;
+        return false;
+    }
+    // The channel-assignment dialog of a module for the device, run modally: on OK the device loads the module
+    // (its data, archive header and byte count first) into the outputs chosen. Nothing when nothing can ask.
+    virtual void RunChannelAssignment(CDevice& device, std::vector<std::uint8_t> moduleData,
+                                      const CLibraryModule& module, bool unlocked)
+    {
+        (void)device;
+        (void)moduleData;
+        (void)module;
+        (void)unlocked;
+    }
     // The firmware-upgrade dialog of the model's device with that key, run modally, offering the file given
     // (empty: the user picks one). True only when an upload through it completed; false when nothing can ask.
     virtual bool RunFirmwareUpgrade(CCore& core, std::int32_t deviceKey, const std::filesystem::path& file)

@@ -137,6 +137,10 @@ public:
     bool CanLoadModule(int channelCount, const ModuleChannels& channels) override;
     void LoadModule(std::vector<std::uint8_t> moduleData, const ModuleChannels& channels, bool unlocked) override;
     bool AreChannelsUnlinked(const ModuleChannels& channels) override;
+    // A module-library entry (the module file's bytes) through the channel-assignment dialog. A password-protected
+    // module asks for its password only with Shift held and then loads unlocked; without Shift it loads with its
+    // locks. Closes the panel's module library afterwards. UI thread.
+    void LoadLibraryModule(const std::string& moduleFile, bool shiftHeld);
 
     // ---- routing wizard (UI thread) ----
     // Sets the routing-edit flag, runs the wizard through the user interface and clears the flag.

@@ -10,6 +10,7 @@
 #include "core/Messages.h"
 #include "devices/r7a/CR7AFIRConfigDlg.h"
 #include "devices/r7a/R7AParameterBlocks.h"
+#include "platform/CWnd.h"
 
 #include <boost/endian/conversion.hpp>
 
@@ -53,6 +54,7 @@ enum Command : int {
     kFirConfig = 37,
     kLoadProgress = 38,
     kModuleLibrary = 39,
+    kModuleLibraryEntry = 40,
 };
 
 constexpr std::int32_t kSetInputModeCommand = 130;
@@ -262,8 +264,16 @@ void CR7ADevice::SetDeviceCommand(const CParamValue& value)
     case kFirConfig: {
         CR7AFIRConfigDlg dialog(this);
         dialog.DoModal();
+        if (m_panel) {
+            m_panel->ShowPage(m_panel->GetCurrentPage());
+            if (m_core != nullptr)
+                m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
+        }
         break;
     }
+    case kModuleLibraryEntry:
+        LoadLibraryModule(value.GetText(), (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+        break;
     default:
         break;
     }

@@ -7,6 +7,8 @@
 #include "comm/CR7COutputLocks.h"
 #include "comm/CDeviceMessage.h"
 #include "core/CLibraryModule.h"
+#include "core/CModuleLibrary.h"
+#include "core/IUserInterface.h"
 #include "core/CCore.h"
 #include "core/archive/CXPArchive.h"
 #include "platform/CModalService.h"
@@ -163,6 +165,48 @@ void CR7ADevice::LoadModule(std::vector<std::uint8_t> moduleData, const ModuleCh
     lock.unlock();
     if (m_panel) {
         m_panel->InvalidateEQCurves();
+        m_panel->ShowPage(m_panel->GetCurrentPage());
+        if (m_core != nullptr)
+            m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
+    }
+}
+
+void CR7ADevice::LoadLibraryModule(const std::string& moduleFile, bool shiftHeld)
+{
+    std::string why;
+    const std::shared_ptr<const CDecodedModule> decoded = DecodeModuleFile(moduleFile, nullptr, &why);
+    std::optional<std::string> image = DecodeModuleImage(moduleFile, &why);
+    IUserInterface* ui = IUserInterface::Get();
+    if (decoded && image && ui != nullptr) {
+        bool unlocked = decoded->record.password.empty();
+        bool go = true;
+        if (shiftHeld && !unlocked) {
+            std::string typed;
+            go = ui->AskPassword("Enter Password", typed);
+            if (go && typed != decoded->record.password) {
+                ShowWarning(0, "Load Failed - Password incorrect");
+                go = false;
+            }
+            unlocked = go;
+        }
+        if (go) {
+            // What LoadModule takes: an archive header and the byte count, then the module's own data.
+            std::vector<std::uint8_t> data(8, 0);
+            data[0] = 1;
+            const auto size = std::uint32_t(image->size());
+            for (int b = 0; b < 4; ++b)
+                data[std::size_t(4 + b)] = std::uint8_t(size >> (8 * b));
+            data.insert(data.end(), image->begin(), image->end());
+            image.reset();
+            CCore* core = m_core;
+            const std::int32_t key = GetKey();
+            ui->RunChannelAssignment(*this, std::move(data), decoded->record, unlocked);
+            if (core != nullptr && core->FindDevice(key) != this)
+                return; // removed while the dialog was open
+        }
+    }
+    if (m_panel) {
+        m_panel->SetModuleLibraryShown(false);
         m_panel->ShowPage(m_panel->GetCurrentPage());
         if (m_core != nullptr)
             m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
