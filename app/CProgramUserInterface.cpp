@@ -3,11 +3,14 @@
 #include "app/CChannelAssignmentDlg.h"
 #include "app/CControlPanelPINDlg.h"
 #include "app/CGoOnlineDlg.h"
+#include "app/CLockedSettingsDlg.h"
 #include "app/CRoutingWizardSheet.h"
 #include "app/CNewSnapshotDlg.h"
 #include "app/CPasswordDlg.h"
+#include "app/CProgressDialog.h"
 #include "app/CQ5MLoadFirmwareDlg.h"
 #include "app/DevicePinCheck.h"
+#include "comm/CDevice.h"
 #include "app/CStoreGlobalPresetDlg.h"
 #include "controls/CBaseControlPanel.h"
 #include "core/types/CIntRect.h"
@@ -98,15 +101,6 @@ void CProgramUserInterface::RunRoutingWizard(IRoutingWizardTarget& device)
     CRoutingWizardSheet::Run(device);
 }
 
-bool CProgramUserInterface::AskPassword(const std::string& prompt, std::string& password)
-{
-    CPasswordDlg dialog(prompt);
-    if (dialog.DoModal() != IDOK)
-        return false;
-    password = dialog.GetPassword();
-    return true;
-}
-
 void CProgramUserInterface::RunChannelAssignment(CDevice& device, std::vector<std::uint8_t> moduleData,
                                                  const CLibraryModule& module, bool unlocked)
 {
@@ -119,4 +113,34 @@ bool CProgramUserInterface::RunFirmwareUpgrade(CCore& core, std::int32_t deviceK
     // The dialog ends with OK only after the device confirmed the whole file.
     CQ5MLoadFirmwareDlg dialog(core, deviceKey, file);
     return dialog.DoModal() == IDOK;
+}
+
+std::optional<std::string> CProgramUserInterface::AskPassword(const std::string& caption)
+{
+    CPasswordDlg dialog(caption);
+    if (dialog.DoModal() != IDOK)
+        return std::nullopt;
+    return dialog.GetPassword();
+}
+
+std::optional<std::string> CProgramUserInterface::EditLockedSettings(CDevice& device, LockedSettingsFamily family,
+                                                                     std::vector<std::uint8_t>& settings,
+                                                                     std::vector<std::uint8_t>& header)
+{
+    const CLockLayout& layout = family == LockedSettingsFamily::R7B   ? CLockLayout::R7B
+                                : family == LockedSettingsFamily::R7A ? CLockLayout::R7A
+                                : family == LockedSettingsFamily::Q5M ? CLockLayout::Q5M
+                                                                      : CLockLayout::X9;
+    CLockedSettingsDlg dialog(&device, layout, settings, header);
+    if (dialog.DoModal() != IDOK)
+        return std::nullopt;
+    return dialog.GetPassword();
+}
+
+void CProgramUserInterface::RunDeviceProgress(CDevice& device, const std::string& caption)
+{
+    CProgressDialog dialog(caption);
+    device.SetProgressWindow(&dialog);
+    dialog.DoModal();
+    device.SetProgressWindow(nullptr);
 }

@@ -20,8 +20,12 @@ public:
     bool AskPin(CPinRequest& request) override;
     bool CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected,
                         int maxDigits) override;
+    std::optional<std::string> AskPassword(const std::string& caption) override;
+    std::optional<std::string> EditLockedSettings(CDevice& device, LockedSettingsFamily family,
+                                                  std::vector<std::uint8_t>& settings,
+                                                  std::vector<std::uint8_t>& header) override;
+    void RunDeviceProgress(CDevice& device, const std::string& caption) override;
     void RunRoutingWizard(IRoutingWizardTarget& device) override;
-    bool AskPassword(const std::string& prompt, std::string& password) override;
     void RunChannelAssignment(CDevice& device, std::vector<std::uint8_t> moduleData, const CLibraryModule& module,
                               bool unlocked) override;
     bool RunFirmwareUpgrade(CCore& core, std::int32_t deviceKey, const std::filesystem::path& file) override;

@@ -181,9 +181,9 @@ void CR7ADevice::LoadLibraryModule(const std::string& moduleFile, bool shiftHeld
         bool unlocked = decoded->record.password.empty();
         bool go = true;
         if (shiftHeld && !unlocked) {
-            std::string typed;
-            go = ui->AskPassword("Enter Password", typed);
-            if (go && typed != decoded->record.password) {
+            const std::optional<std::string> typed = ui->AskPassword("Enter Password");
+            go = typed.has_value();
+            if (go && *typed != decoded->record.password) {
                 ShowWarning(0, "Load Failed - Password incorrect");
                 go = false;
             }
