@@ -139,6 +139,10 @@ public:
     bool CanLoadModule(int channelCount, const ModuleChannels& channels) override;
     void LoadModule(std::vector<std::uint8_t> moduleData, const ModuleChannels& channels, bool unlocked) override;
     bool AreChannelsUnlinked(const ModuleChannels& channels) override;
+    // A module-library entry (the module file's bytes) through the channel-assignment dialog. A password-protected
+    // module asks for its password only with Shift held and then loads unlocked; without Shift it loads with its
+    // locks. Closes the panel's module library afterwards. UI thread.
+    void LoadLibraryModule(const std::string& moduleFile, bool shiftHeld);
 
     // ---- routing wizard (UI thread) ----
     // Sets the routing-edit flag, runs the wizard through the user interface and clears the flag.
@@ -169,6 +173,7 @@ public:
     CR7ASettings m_settings; // what the device runs now
     bool m_applyingPreset = false;
     bool m_routingEdit = false;
+    bool m_showGlobalEQ = false; // every channel's EQ graph shows the other channels' curves too
     std::array<std::uint8_t, kChannels> m_eqBypassAll{};
     std::array<std::uint32_t, kChannels> m_eqBypassRestore{};
     std::array<std::uint8_t, kStatusRecordSize> m_status{}; // last status report; serial number at byte 56
@@ -374,6 +379,10 @@ private:
                          std::int32_t flags, const r7a::FirDelays& delays, const r7a::FirNames& names, int preset);
     // Device-level commands (channel -1).
     void SetDeviceCommand(const CParamValue& value);
+    // The page, view and channel buttons: true for one of their ids, which does nothing without a panel.
+    bool SetPanelCommand(const CParamAddress& address);
+    // The firmware dialog for the newest family file found; the version changes only when the upload completed.
+    void UpgradeFirmware();
     CParamValue GetDeviceCommand(const CParamAddress& address);
     bool IsDeviceCommandEditable(const CParamAddress& address);
     // The shared PIN check against the lock word's PIN, under the wrong-PIN lock-out.

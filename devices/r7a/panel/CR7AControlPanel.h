@@ -171,6 +171,8 @@ public:
     void InvalidateEQCurves() override;
     void InvalidateDEQCurves() override;
     void RefreshCompressorGraphs() override;
+    void ShowGlobalEQ(bool show) override;
+    bool BeginPresetRename(int row) override;
 
     // CBaseControlPanel
     std::string GetTitle() const override;

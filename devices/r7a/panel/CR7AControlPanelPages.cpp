@@ -503,3 +503,17 @@ void CR7AControlPanel::RefreshCompressorGraphs()
             c.compGraph->Refresh();
         }
 }
+
+void CR7AControlPanel::ShowGlobalEQ(bool show)
+{
+    for (Channel& c : m_channels)
+        if (c.peq != nullptr) {
+            c.peq->showOverlays = show;
+            c.peq->InvalidateBandCurves();
+        }
+}
+
+bool CR7AControlPanel::BeginPresetRename(int row)
+{
+    return m_presetList->BeginRename(row);
+}
