@@ -28,6 +28,7 @@ enum Command : int {
     kPresetList = 18,
     kRecallOptions = 19,
     kChannelName = 21,
+    kRoutingWizard = 22,
     kRoutingLabel = 23,
     kReset = 26,
     kInputMode = 27,
@@ -122,6 +123,9 @@ void CR7ADevice::SetDeviceCommand(const CParamValue& value)
         SendRouting();
         break;
     }
+    case kRoutingWizard:
+        OpenRoutingWizard();
+        break;
     case kReset:
         if (ShowWarning(1, "This will reset the current settings and mute the device. Continue?"))
             ResetCurrentSettings();
