@@ -127,9 +127,16 @@ TEST_F(Q5MWizardTest, TheWizardCommandSetsUpAThreeWayStereoAmplifier)
 
 TEST_F(Q5MWizardTest, ModeSevenOnAnAmplifierFeedsItsAuxOutputsFromInputsCAndD)
 {
+    WithPanel();
     CQ5MDevice* device = Add(230);
+    LastPanel()->page = 2;
+    m_window.Take();
     device->ApplyRoutingWizard(7, Sheet::DefaultLinks(7, device->GetLinkMasks()), CRoutingWizardData(), false,
                                false);
+    ASSERT_FALSE(LastPanel()->pagesShown.empty());
+    EXPECT_EQ(LastPanel()->pagesShown.back(), 2) << "the panel shows its page again";
+    EXPECT_EQ(LastPanel()->graphsDirty, 1);
+    EXPECT_EQ(CQ5MRecordingWindow::Count(m_window.Take(), WM_REPAINT_PANEL_WINDOW), 1);
     const int feeder[] = {0, 0, 1, 1, 2, 3};
     for (int o = 0; o < 6; ++o)
         for (int i = 0; i < 4; ++i)
