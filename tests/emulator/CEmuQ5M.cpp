@@ -19,6 +19,8 @@ constexpr int32_t kPresetHeader = 119;
 constexpr int32_t kPresetData = 120;
 constexpr int32_t kSetHeader = 125;
 constexpr int32_t kSetBlock = 126;
+constexpr int32_t kSetRouting = 122;
+constexpr int32_t kSetLinks = 127;
 constexpr int32_t kSetLock = 131;
 constexpr int32_t kSetPermissions = 133;
 
@@ -528,6 +530,17 @@ std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request) 
         }
         return std::nullopt;
     }
+    case kSetRouting:
+        // int32 145, the twelve 12-byte channel names, the routing mode: into the current header.
+        if (p.size() >= 4 + 144 + 1 && request.ValueAt(0) == 145) {
+            std::copy_n(p.begin() + 4, 144, m_settings[0].header.begin() + 64);
+            m_settings[0].header[225] = p[4 + 144];
+        }
+        return std::nullopt;
+    case kSetLinks:
+        if (p.size() >= 12)
+            std::copy_n(p.begin(), 12, m_settings[0].header.begin() + 228);
+        return std::nullopt;
     case kSetName:
         if (p.size() >= 54) {
             std::fill_n(m_info.begin(), 50, 0);
