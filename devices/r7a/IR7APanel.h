@@ -53,5 +53,6 @@ public:
     // Marks curves for recomputation after bulk changes of the settings; does not paint.
     virtual void InvalidateEQCurves() = 0;
     virtual void InvalidateDEQCurves() = 0;
+    virtual void InvalidateGEQCurves() = 0;
     virtual void RefreshCompressorGraphs() = 0;
 };

@@ -173,6 +173,7 @@ public:
     void ApplySampleRate(int rate) override;
     void InvalidateEQCurves() override;
     void InvalidateDEQCurves() override;
+    void InvalidateGEQCurves() override;
     void RefreshCompressorGraphs() override;
 
     // CBaseControlPanel
