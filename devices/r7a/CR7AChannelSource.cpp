@@ -3,6 +3,7 @@
 #include "comm/CQ5MSettings.h"
 #include "comm/CR7BPresetHeader.h"
 #include "comm/CR7BSettings.h"
+#include "comm/dsp/DynamicsLimits.h"
 
 CR7AChannelSource CR7AChannelSource::FromR7A(const CR7ASettings& settings, const CR7APresetHeader& header,
                                              int channel)
@@ -84,11 +85,22 @@ void CR7AChannelSource::ApplyTo(CR7ASettings& settings, CR7APresetHeader& header
         settings.gains[c] = *gain;
     if ((parts & kDelay) != 0)
         settings.delays[c] = *delay;
+    // Dynamics thresholds are absolute; the maximum level they are counted from is the target device's and stays,
+    // and a threshold from a device with another maximum is brought within this one's range.
     if ((parts & kDynamics) != 0) {
-        if (input)
-            settings.compressors[index] = *compressor;
-        else
-            settings.limiters[index] = *limiter;
+        if (input) {
+            CCompressorObj& to = settings.compressors[index];
+            const std::int32_t level = to.maxLevel;
+            to = *compressor;
+            to.maxLevel = level;
+            dynamics::LimitLoadedThreshold(to.threshold, level);
+        } else {
+            CLimiterObj& to = settings.limiters[index];
+            const std::int32_t level = to.maxLevel;
+            to = *limiter;
+            to.maxLevel = level;
+            to.threshold = block_bytes::ClampSigned(to.threshold, dynamics::kLimiterThresholdFloor, level);
+        }
     }
     if ((parts & kEQ) != 0) {
         const int bands = input ? CR7ASettings::kInputPeqBands : CR7ASettings::kOutputPeqBands;
@@ -110,9 +122,10 @@ void CR7AChannelSource::ApplyTo(CR7ASettings& settings, CR7APresetHeader& header
     if (input && (parts & kDEQ) != 0)
         for (int b = 0; b < CR7ASettings::kDeqBands; ++b) {
             CDEQObj& band = settings.inputDeq[index * CR7ASettings::kDeqBands + std::size_t(b)];
-            if (const CDEQObj* from = deq[std::size_t(b)])
+            if (const CDEQObj* from = deq[std::size_t(b)]) {
                 band = *from;
-            else
+                dynamics::LimitLoadedThreshold(band.threshold, band.maxLevel);
+            } else
                 band.SetDefaults();
         }
     if (input && (parts & kGEQ) != 0 && geq != nullptr)

@@ -9,6 +9,7 @@
 #include "core/CLink.h"
 #include "devices/r7a/CR7AChannelSource.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -30,56 +31,30 @@ public:
 // A class is left out only under "Link All Except" (0x2) with its bit set.
 bool Copies(int classMask, int classBit) { return !((classMask & 0x2) != 0 && (classMask & classBit) != 0); }
 
-void CopyInputClasses(CR7ASettings& to, const CR7ASettings& from, int a, int b, int mask)
+// The parts of a channel the link class mask lets a device or channel paste copy.
+unsigned PartsOfClassMask(int mask, bool input)
 {
-    const auto sa = std::size_t(a), sb = std::size_t(b);
-    if (Copies(mask, CR7ADevice::kClassInputGains))
-        to.gains[sb] = from.gains[sa];
-    if (Copies(mask, CR7ADevice::kClassInputCompressors))
-        to.compressors[sb] = from.compressors[sa];
-    if (Copies(mask, CR7ADevice::kClassInputEQ)) {
-        for (int band = 0; band < CR7ASettings::kInputPeqBands; ++band)
-            to.inputPeq[std::size_t(b * CR7ASettings::kInputPeqBands + band)] =
-                from.inputPeq[std::size_t(a * CR7ASettings::kInputPeqBands + band)];
-        to.inputHighPass[sb] = from.inputHighPass[sa];
+    using S = CR7AChannelSource;
+    using D = CR7ADevice;
+    unsigned parts = 0;
+    const auto take = [&](int classBit, unsigned part) {
+        if (Copies(mask, classBit))
+            parts |= part;
+    };
+    if (input) {
+        take(D::kClassInputGains, S::kGain);
+        take(D::kClassInputCompressors, S::kDynamics);
+        take(D::kClassInputEQ, S::kEQ);
+        take(D::kClassInputDelays, S::kDelay);
+        take(D::kClassInputDEQ, S::kDEQ);
+        take(D::kClassInputGEQ, S::kGEQ);
+    } else {
+        take(D::kClassOutputGains, S::kGain);
+        take(D::kClassOutputLimiters, S::kDynamics);
+        take(D::kClassOutputEQ, S::kEQ);
+        take(D::kClassOutputDelays, S::kDelay);
     }
-    if (Copies(mask, CR7ADevice::kClassInputDelays))
-        to.delays[sb] = from.delays[sa];
-    if (Copies(mask, CR7ADevice::kClassInputDEQ))
-        for (int band = 0; band < CR7ASettings::kDeqBands; ++band)
-            to.inputDeq[std::size_t(b * CR7ASettings::kDeqBands + band)] =
-                from.inputDeq[std::size_t(a * CR7ASettings::kDeqBands + band)];
-    if (Copies(mask, CR7ADevice::kClassInputGEQ))
-        to.inputGeq[sb] = from.inputGeq[sa];
-}
-
-// Outputs by output number 0-7.
-void CopyOutputClasses(CR7ASettings& to, const CR7ASettings& from, int a, int b, int mask, bool withMatrixAndFir)
-{
-    const auto ca = std::size_t(CR7ASettings::kInputs + a), cb = std::size_t(CR7ASettings::kInputs + b);
-    const auto sa = std::size_t(a), sb = std::size_t(b);
-    if (Copies(mask, CR7ADevice::kClassOutputGains))
-        to.gains[cb] = from.gains[ca];
-    if (Copies(mask, CR7ADevice::kClassOutputLimiters))
-        to.limiters[sb] = from.limiters[sa];
-    if (Copies(mask, CR7ADevice::kClassOutputEQ)) {
-        for (int band = 0; band < CR7ASettings::kOutputPeqBands; ++band)
-            to.outputPeq[std::size_t(b * CR7ASettings::kOutputPeqBands + band)] =
-                from.outputPeq[std::size_t(a * CR7ASettings::kOutputPeqBands + band)];
-        to.outputHighPass[sb] = from.outputHighPass[sa];
-        to.outputLowPass[sb] = from.outputLowPass[sa];
-        if (withMatrixAndFir) {
-            for (int tap = 0; tap < CR7ASettings::kFirTaps; ++tap)
-                to.firCoefficients[std::size_t(b * CR7ASettings::kFirTaps + tap)] =
-                    from.firCoefficients[std::size_t(a * CR7ASettings::kFirTaps + tap)];
-            to.firNames[sb] = from.firNames[sa];
-        }
-    }
-    if (Copies(mask, CR7ADevice::kClassOutputDelays))
-        to.delays[cb] = from.delays[ca];
-    if (withMatrixAndFir && Copies(mask, CR7ADevice::kClassMatrix))
-        for (int input = 0; input < CR7ASettings::kInputs; ++input)
-            to.Matrix(input, b) = from.Matrix(input, a);
+    return parts;
 }
 
 // The current header takes everything of `from` but the sample rate and the routing mode.
@@ -101,10 +76,21 @@ void CR7ADevice::PasteDevice(const CDevice* source, int classMask)
         return;
     {
         std::lock_guard lock(GetMutex());
-        for (int input = 0; input < kInputs; ++input)
-            CopyInputClasses(m_settings, from->m_settings, input, input, classMask);
-        for (int output = 0; output < kOutputs; ++output)
-            CopyOutputClasses(m_settings, from->m_settings, output, output, classMask, true);
+        for (int channel = 0; channel < kChannels; ++channel)
+            CR7AChannelSource::FromR7A(from->m_settings, from->m_header, channel)
+                .ApplyTo(m_settings, m_header, channel, PartsOfClassMask(classMask, channel < kInputs));
+        // A device paste also takes the outputs' FIR filters with their EQ, and the matrix.
+        for (int output = 0; output < kOutputs; ++output) {
+            const auto o = std::size_t(output);
+            if (Copies(classMask, kClassOutputEQ)) {
+                std::copy_n(from->m_settings.firCoefficients.begin() + output * CR7ASettings::kFirTaps,
+                            CR7ASettings::kFirTaps, m_settings.firCoefficients.begin() + output * CR7ASettings::kFirTaps);
+                m_settings.firNames[o] = from->m_settings.firNames[o];
+            }
+            if (Copies(classMask, kClassMatrix))
+                for (int input = 0; input < kInputs; ++input)
+                    m_settings.Matrix(input, output) = from->m_settings.Matrix(input, output);
+        }
         m_eqBypassAll = from->m_eqBypassAll;
         m_eqBypassRestore = from->m_eqBypassRestore;
         TakeHeaderButRateAndRouting(m_header, from->m_header);
@@ -124,11 +110,8 @@ void CR7ADevice::PasteChannel(const CDevice* source, int sourceChannel, int targ
     {
         std::lock_guard lock(GetMutex());
         const bool input = sourceChannel < kInputs;
-        if (input)
-            CopyInputClasses(m_settings, from->m_settings, sourceChannel, targetChannel, classMask);
-        else
-            CopyOutputClasses(m_settings, from->m_settings, sourceChannel - kInputs, targetChannel - kInputs,
-                              classMask, false);
+        CR7AChannelSource::FromR7A(from->m_settings, from->m_header, sourceChannel)
+            .ApplyTo(m_settings, m_header, targetChannel, PartsOfClassMask(classMask, input));
         m_eqBypassAll[std::size_t(targetChannel)] = from->m_eqBypassAll[std::size_t(sourceChannel)];
         m_eqBypassRestore[std::size_t(targetChannel)] = from->m_eqBypassRestore[std::size_t(sourceChannel)];
         static constexpr int kInputBlocks[] = {0, 1, 2};
