@@ -5,7 +5,7 @@
 #include "comm/CR7BPresetHeader.h"
 #include "comm/CR7BSettings.h"
 #include "core/CCore.h"
-#include "core/CClipboard.h"
+#include "core/CFamilyClipboards.h"
 #include "core/CLink.h"
 #include "devices/r7a/CR7AChannelSource.h"
 
@@ -19,14 +19,6 @@
 namespace {
 
 constexpr const char* kLinkedWarning = "This paste operation will not paste to channels and devices in link objects";
-
-// A copied device: the whole current settings and header.
-class CR7AClipboardContent : public CClipboardContent
-{
-public:
-    CR7ASettings settings;
-    CR7APresetHeader header;
-};
 
 // A class is left out only under "Link All Except" (0x2) with its bit set.
 bool Copies(int classMask, int classBit) { return !((classMask & 0x2) != 0 && (classMask & classBit) != 0); }
