@@ -1,7 +1,7 @@
 #pragma once
 
-#include "devices/r7a/CR7APresetHeader.h"
-#include "devices/r7a/CR7ASettings.h"
+#include "comm/CR7APresetHeader.h"
+#include "comm/CR7ASettings.h"
 
 #include <array>
 #include <cstdint>

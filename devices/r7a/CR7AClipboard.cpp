@@ -18,6 +18,10 @@
 
 namespace {
 
+// Family ids of the clipboards read across families.
+constexpr int kQ5MFamilyId = 1;
+constexpr int kR7BFamilyId = 5;
+
 constexpr const char* kLinkedWarning = "This paste operation will not paste to channels and devices in link objects";
 
 // A class is left out only under "Link All Except" (0x2) with its bit set.
@@ -172,20 +176,46 @@ struct CR7BHeld {
     int channel = 0;
 };
 
+// What a family's clipboard holds of `kind`, when it is filled by that family's copy; in every family `channel`
+// is the input and `secondChannel` the output copied.
+template <class Content>
+const Content* Holding(CCore& core, int familyId, int kind, int& channel)
+{
+    const CFamilyClipboard& clipboard = core.GetClipboard(familyId);
+    channel = kind == CFamilyClipboard::kInputChannel ? clipboard.channel : clipboard.secondChannel;
+    return clipboard.kind == kind ? dynamic_cast<const Content*>(clipboard.content.get()) : nullptr;
+}
+
 CR7AHeld HeldR7A(CCore& core, int kind)
 {
-    const CFamilyClipboard& clipboard = core.GetClipboard(CR7ADevice::FAMILY_ID);
-    const auto* content = dynamic_cast<const CR7AClipboardContent*>(clipboard.content.get());
-    if (content == nullptr || clipboard.kind != kind)
-        return {};
-    const int channel = kind == CR7ADevice::kClipInput ? clipboard.channel : clipboard.secondChannel;
-    if (kind != CR7ADevice::kClipDevice && !IsChannelOfKind(channel, kind, CR7ASettings::kInputs, CR7ASettings::kChannels))
+    int channel = 0;
+    const auto* content = Holding<CR7AClipboardContent>(core, CR7ADevice::FAMILY_ID, kind, channel);
+    if (content == nullptr ||
+        (kind != CR7ADevice::kClipDevice && !IsChannelOfKind(channel, kind, CR7ASettings::kInputs, CR7ASettings::kChannels)))
         return {};
     return {&content->settings, &content->header, channel};
 }
 
-CQ5MHeld HeldQ5M(CCore&, int) { return {}; }
-CR7BHeld HeldR7B(CCore&, int) { return {}; }
+CQ5MHeld HeldQ5M(CCore& core, int kind)
+{
+    int channel = 0;
+    const auto* content = Holding<CQ5MClipboardContent>(core, kQ5MFamilyId, kind, channel);
+    if (content == nullptr ||
+        (kind != CR7ADevice::kClipDevice && !IsChannelOfKind(channel, kind, CQ5MSettings::kInputs, CQ5MSettings::kChannels)))
+        return {};
+    return {&content->settings, &content->header, channel};
+}
+
+// Only its outputs are ever pasted here.
+CR7BHeld HeldR7B(CCore& core, int kind)
+{
+    int channel = 0;
+    const auto* content = Holding<CR7BClipboardContent>(core, kR7BFamilyId, kind, channel);
+    if (content == nullptr || kind != CR7ADevice::kClipOutput ||
+        !IsChannelOfKind(channel, kind, CR7BSettings::kInputs, CR7BSettings::kChannels))
+        return {};
+    return {&content->settings, &content->header, channel};
+}
 
 } // namespace
 
@@ -204,6 +234,16 @@ void CR7ADevice::RefreshPanelAfterPaste(unsigned graphs, bool showPage)
             m_panel->ShowPage(m_panel->GetCurrentPage());
     }
     RepaintPanel(WM_REFRESH_PANEL_WINDOW);
+}
+
+unsigned CR7ADevice::HeldClipboards(int kind, std::int32_t& modelCode)
+{
+    if (m_core == nullptr)
+        return 0;
+    modelCode = m_core->GetClipboard(FAMILY_ID).modelCode;
+    return (HeldR7A(*m_core, kind).settings != nullptr ? 1u : 0u) |
+           (HeldQ5M(*m_core, kind).settings != nullptr ? 2u : 0u) |
+           (HeldR7B(*m_core, kind).settings != nullptr ? 4u : 0u);
 }
 
 void CR7ADevice::CopyToClipboard(int command, int channel)

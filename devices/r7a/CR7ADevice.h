@@ -393,6 +393,9 @@ private:
     void ApplyLoadedPreset(const CR7APresetHeader& header, const CR7ASettings& settings, bool clearLocks);
 
     void CopyToClipboard(int command, int channel);
+    // Which families' clipboards hold something of `kind` this family can paste: bit 0 this family's (with the
+    // model code copied from in `modelCode`), bit 1 the Q5M one, bit 2 the R7B one (output channels only).
+    unsigned HeldClipboards(int kind, std::int32_t& modelCode);
     void PasteDeviceFromClipboard();
     void PasteChannelFromClipboard(int command, int channel);
     // After a paste: marks the panel graphs named (kGraph bits) for recomputation, shows the current page again
