@@ -27,6 +27,7 @@ public:
     CQ5MPresetHeader header;
 };
 
+// The eight-input family (ZKM61): its channels are numbered 0-15, outputs 8-15, in `channel`/`secondChannel` too.
 class CR7BClipboardContent : public CClipboardContent
 {
 public:

@@ -297,6 +297,11 @@ public:
     static constexpr int kClassOutputEQ = 0x400;
     static constexpr int kClassOutputDelays = 0x800;
     static constexpr int kClassInputGEQ = 0x2000;
+    // Panel graphs a paste changes.
+    static constexpr unsigned kGraphEQ = 0x1;
+    static constexpr unsigned kGraphDEQ = 0x2;
+    static constexpr unsigned kGraphGEQ = 0x4;
+    static constexpr unsigned kGraphCompressor = 0x8;
     // The channel menu's commands for `channel` in order, 0 for a separator: what the permissions allow and the
     // family's clipboard can serve. Shows nothing.
     std::vector<int> ChannelMenuCommands(int channel);
@@ -415,8 +420,14 @@ private:
     void ApplyLoadedPreset(const CR7APresetHeader& header, const CR7ASettings& settings, bool clearLocks);
 
     void CopyToClipboard(int command, int channel);
+    // Which families' clipboards hold something of `kind` this family can paste: bit 0 this family's (with the
+    // model code copied from in `modelCode`), bit 1 the Q5M one, bit 2 the R7B one (output channels only).
+    unsigned HeldClipboards(int kind, std::int32_t& modelCode);
     void PasteDeviceFromClipboard();
     void PasteChannelFromClipboard(int command, int channel);
+    // After a paste: marks the panel graphs named (kGraph bits) for recomputation, shows the current page again
+    // when asked and has the panel window refreshed. Nothing but the refresh message without a panel.
+    void RefreshPanelAfterPaste(unsigned graphs, bool showPage);
     // Queues the slots 0 to count - 1 the stored flags mark (the others are deleted on the device) and expects
     // their replies; false when none is stored. Refreshes the panel.
     bool QueueLoadedLibrary(int count);

@@ -154,6 +154,9 @@ public:
     // Column left of a channel's strip (pages 0 and 6) and the strip width, from the view width.
     int32_t ColumnLeft(int channel) const;
     int32_t ColumnWidth() const;
+    // The channel whose menu a right click at the panel point opens on the current page: a channel strip
+    // (pages 0 and 6), or the selected channel below the top of the EQ, DEQ or GEQ graph; -1 for none.
+    int ChannelMenuChannelAt(const CIntPoint& point) const;
 
     // IR7APanel
     CBaseControlPanel* GetControlPanel() override { return this; }
@@ -170,6 +173,7 @@ public:
     void ApplySampleRate(int rate) override;
     void InvalidateEQCurves() override;
     void InvalidateDEQCurves() override;
+    void InvalidateGEQCurves() override;
     void RefreshCompressorGraphs() override;
     void ShowGlobalEQ(bool show) override;
     bool BeginPresetRename(int row) override;

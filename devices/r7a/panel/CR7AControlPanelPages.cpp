@@ -495,6 +495,8 @@ void CR7AControlPanel::InvalidateEQCurves()
 
 void CR7AControlPanel::InvalidateDEQCurves() { m_deqGraph->InvalidateBandCurves(); }
 
+void CR7AControlPanel::InvalidateGEQCurves() { m_geqGraph->InvalidateBandCurves(); }
+
 void CR7AControlPanel::RefreshCompressorGraphs()
 {
     for (Channel& c : m_channels)
