@@ -82,7 +82,7 @@ constexpr uint32_t kCurveGrey = 0xFFD0D0D0;
 constexpr int32_t kLevelRange = 3000;
 constexpr int32_t kReductionRange = 1000;
 
-CImageHolder* Image(uint32_t id) { return id == 0 ? nullptr : Q5MPanelImages::Get(id); }
+CImageHolder* Image(uint32_t id) { return id == 0 ? nullptr : Q5MPanelImages().Get(id); }
 
 } // namespace
 
@@ -144,7 +144,7 @@ CQ5MControlPanel::CQ5MControlPanel(CCore* owner, CQ5MDevice* device) : CBaseCont
     m_viewWidth = ScaleDpi(840);
     m_viewHeight = ScaleDpi(700);
 
-    Q5MPanelImages::Acquire();
+    Q5MPanelImages().Acquire();
 
     BuildHeader();
     for (int ch = 0; ch < ChannelCount(); ++ch)
@@ -161,7 +161,7 @@ CQ5MControlPanel::~CQ5MControlPanel()
 {
     // The controls go before the pictures they draw.
     DeleteAllControls();
-    Q5MPanelImages::Release();
+    Q5MPanelImages().Release();
 }
 
 void CQ5MControlPanel::BuildHeader()
@@ -218,7 +218,7 @@ void CQ5MControlPanel::BuildChannel(int ch)
     const uint32_t knob = input ? 4022 : 4029;
     const CParamAddress gain = Address(ch, kGain, 0);
     c.fader = Put(std::make_unique<CFaderControl>(this, Image(knob), &gain, 0, 1500, -3000, 0, 0,
-                                                  Q5MPanelImages::Width(4022), 200),
+                                                  Q5MPanelImages().Width(4022), 200),
                   {0, 5});
 
     const CParamAddress level = Address(ch, kLevel, 0);
@@ -270,7 +270,7 @@ void CQ5MControlPanel::BuildChannel(int ch)
             out.xpText[std::size_t(ch)] = MakeText(xpGain, -4500, 0, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
             out.xpButton[std::size_t(ch)] =
                 MakeButton(Address(inputs + o, kMatrix, 1, m_device->GetKey(), ch),
-                           ScaleDpi(Q5MPanelImages::Width(4078)), ScaleDpi(Q5MPanelImages::Height(4078)), 4078, 4077,
+                           ScaleDpi(Q5MPanelImages().Width(4078)), ScaleDpi(Q5MPanelImages().Height(4078)), 4078, 4077,
                            0, 0xC, {0});
         }
     } else {
@@ -432,8 +432,8 @@ void CQ5MControlPanel::BuildSystemAndPresets()
 {
     const uint32_t accent = GetAccentColour();
     const CParamAddress blank = Address(0, 0, 0);
-    m_logo = Put(std::make_unique<CImageControl>(this, 0, 0, Q5MPanelImages::Width(4030) / 4,
-                                                 Q5MPanelImages::Height(4030) / 4, &blank,
+    m_logo = Put(std::make_unique<CImageControl>(this, 0, 0, Q5MPanelImages().Width(4030) / 4,
+                                                 Q5MPanelImages().Height(4030) / 4, &blank,
                                                  Image(Q5MModelStyle::LogoId(*m_device))),
                  kAllPages);
     m_deviceName = MakeText(Command(kCmdDeviceName), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), kAllPages);
@@ -463,7 +463,7 @@ void CQ5MControlPanel::BuildSystemAndPresets()
     m_presetList->SetSelectionColour(accent);
 
     auto file = [&](int32_t id, uint32_t image) {
-        return MakeButton(Command(id), ScaleDpi(Q5MPanelImages::Width(image)), ScaleDpi(Q5MPanelImages::Height(image)),
+        return MakeButton(Command(id), ScaleDpi(Q5MPanelImages().Width(image)), ScaleDpi(Q5MPanelImages().Height(image)),
                           image, image, accent, 0, {kPagePresets});
     };
     m_savePreset = file(kCmdSavePreset, 4064);

@@ -30,8 +30,8 @@ int32_t S(int32_t pixels) { return ScaleDpi(pixels); }
 int32_t W(const CBaseControl* c) { return c->GetControlRect().Width(); }
 int32_t H(const CBaseControl* c) { return c->GetControlRect().Height(); }
 // A shared picture's size at the screen's resolution.
-int32_t IW(uint32_t id) { return ScaleDpi(Q5MPanelImages::Width(id)); }
-int32_t IH(uint32_t id) { return ScaleDpi(Q5MPanelImages::Height(id)); }
+int32_t IW(uint32_t id) { return ScaleDpi(Q5MPanelImages().Width(id)); }
+int32_t IH(uint32_t id) { return ScaleDpi(Q5MPanelImages().Height(id)); }
 
 void Place(CBaseControl* c, int32_t left, int32_t top)
 {
@@ -117,8 +117,8 @@ void CQ5MControlPanel::LayoutHeader(int32_t width, int32_t top)
         logoWidth = S(200);
     else if (IsNaturalLogoModel(code))
         logoWidth = IW(logo);
-    const int32_t pictureWidth = std::max(1, Q5MPanelImages::Width(logo));
-    const int32_t logoHeight = logoWidth * Q5MPanelImages::Height(logo) / pictureWidth;
+    const int32_t pictureWidth = std::max(1, Q5MPanelImages().Width(logo));
+    const int32_t logoHeight = logoWidth * Q5MPanelImages().Height(logo) / pictureWidth;
     int32_t logoTop = top;
     if (!m_device->IsModelGroupA())
         logoTop += S(6);

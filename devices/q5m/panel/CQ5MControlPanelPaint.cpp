@@ -130,11 +130,11 @@ void CQ5MControlPanel::PaintHeader(const CIntRect& region)
     if (RectIntersects(title, &region))
         FillRoundRect(graphics, &title, S(5), &dark);
     if (m_device->IsOnline() && m_device->IsFirmwareUpdateAvailable()) {
-        const int32_t iw = S(Q5MPanelImages::Width(4093));
-        const int32_t ih = S(Q5MPanelImages::Height(4093));
+        const int32_t iw = S(Q5MPanelImages().Width(4093));
+        const int32_t ih = S(Q5MPanelImages().Height(4093));
         const int32_t right = title.right - S(2);
         const int32_t top = title.top + (title.Height() - ih) / 2;
-        if (CImageHolder* image = Q5MPanelImages::Get(4093))
+        if (CImageHolder* image = Q5MPanelImages().Get(4093))
             graphics->Check(graphics->Get()->DrawImage(image->GetImage(), Gdiplus::REAL(right - iw),
                                                        Gdiplus::REAL(top), Gdiplus::REAL(iw), Gdiplus::REAL(ih)));
         Label(CIntRect(right - iw - S(300), top, right - iw, top + ih), 10, "Firmware Update Available", kRight,

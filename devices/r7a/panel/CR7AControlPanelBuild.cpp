@@ -91,7 +91,7 @@ constexpr uint32_t kModel322Blue = 0xFF03A0FF;
 constexpr int32_t kLevelRange = 3000;
 constexpr int32_t kReductionRange = 1000;
 
-CImageHolder* Image(uint32_t id) { return id == 0 ? nullptr : R7APanelImages::Get(id); }
+CImageHolder* Image(uint32_t id) { return id == 0 ? nullptr : R7APanelImages().Get(id); }
 
 } // namespace
 
@@ -140,7 +140,7 @@ CR7AControlPanel::CR7AControlPanel(CCore* owner, CR7ADevice* device) : CBaseCont
     m_viewWidth = ScaleDpi(840);
     m_viewHeight = ScaleDpi(700);
 
-    R7APanelImages::Acquire();
+    R7APanelImages().Acquire();
 
     BuildHeader();
     for (int ch = 0; ch < ChannelCount(); ++ch)
@@ -161,7 +161,7 @@ CR7AControlPanel::~CR7AControlPanel()
 {
     // The controls go before the pictures they draw.
     DeleteAllControls();
-    R7APanelImages::Release();
+    R7APanelImages().Release();
 }
 
 void CR7AControlPanel::BuildHeader()
@@ -205,7 +205,7 @@ void CR7AControlPanel::BuildHeader()
     m_showGlobalEQ->SetCaption("Show Global EQ");
     m_showGlobalEQ->SetFontSize(8);
 
-    m_firConfig = MakeButton(Command(kCmdFIRConfig), ScaleDpi(60), R7APanelImages::Height(4044), 0, lit, accent, 0,
+    m_firConfig = MakeButton(Command(kCmdFIRConfig), ScaleDpi(60), R7APanelImages().Height(4044), 0, lit, accent, 0,
                              {1});
     m_firConfig->SetCaption("FIR Config");
     m_firConfig->SetFontSize(8);
@@ -245,7 +245,7 @@ void CR7AControlPanel::BuildChannel(int ch)
     const uint32_t knob = input ? 4022 : 4029;
     const CParamAddress gain = Address(ch, kGain, 0);
     c.fader = Put(std::make_unique<CFaderControl>(this, Image(knob), &gain, 0, 1500, -3000, 0, 0,
-                                                  R7APanelImages::Width(4022), 200),
+                                                  R7APanelImages().Width(4022), 200),
                   {0, 6});
 
     const CParamAddress level = Address(ch, kLevel, 0);
@@ -299,7 +299,7 @@ void CR7AControlPanel::BuildChannel(int ch)
             out.xpText[std::size_t(ch)] = MakeText(xpGain, -4500, 0, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
             out.xpButton[std::size_t(ch)] =
                 MakeButton(Address(kInputs + o, kMatrix, 1, m_device->GetKey(), ch),
-                           ScaleDpi(R7APanelImages::Width(4078)), ScaleDpi(R7APanelImages::Height(4078)), 4078, 4077,
+                           ScaleDpi(R7APanelImages().Width(4078)), ScaleDpi(R7APanelImages().Height(4078)), 4078, 4077,
                            0, 0xC, {0});
         }
     } else {
@@ -350,8 +350,8 @@ void CR7AControlPanel::BuildEQPage()
         if (!input) {
             const CParamAddress blank = Address(0, 0, 0);
             const uint32_t pane = m_device->IsModelGroupB() ? 4120 : 4119;
-            c.eqPane = Put(std::make_unique<CImageControl>(this, 0, 0, R7APanelImages::Width(4119),
-                                                           R7APanelImages::Height(4119), &blank, Image(pane)),
+            c.eqPane = Put(std::make_unique<CImageControl>(this, 0, 0, R7APanelImages().Width(4119),
+                                                           R7APanelImages().Height(4119), &blank, Image(pane)),
                            {1});
         }
 
@@ -483,7 +483,7 @@ void CR7AControlPanel::BuildGEQPage()
     for (int k = 0; k < kGeqBands; ++k) {
         const CParamAddress band = Address(0, kGeq, 0, k);
         auto fader = std::make_unique<CFaderControl>(this, Image(4099), &band, CFaderControl::STYLE_NO_NUMBERS, 1200,
-                                                     -1200, 0, 0, R7APanelImages::Width(4099), 200);
+                                                     -1200, 0, 0, R7APanelImages().Width(4099), 200);
         fader->SetMajorTicks(9);
         fader->SetMinorTicks(4);
         m_geqFaders[std::size_t(k)] = Put(std::move(fader), {3});
@@ -495,8 +495,8 @@ void CR7AControlPanel::BuildGEQPage()
 void CR7AControlPanel::BuildPictures()
 {
     const CParamAddress blank = Address(0, 0, 0);
-    m_modelPicture = Put(std::make_unique<CImageControl>(this, 0, 0, R7APanelImages::Width(4030) / 4,
-                                                         R7APanelImages::Height(4030) / 4, &blank,
+    m_modelPicture = Put(std::make_unique<CImageControl>(this, 0, 0, R7APanelImages().Width(4030) / 4,
+                                                         R7APanelImages().Height(4030) / 4, &blank,
                                                          Image(R7AModelStyle::ModelPictureId(*m_device))),
                          kAllPages);
     m_deviceName = MakeText(Command(kCmdDeviceName), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), kAllPages);
@@ -542,7 +542,7 @@ void CR7AControlPanel::BuildPresetsPage()
     m_presetList->SetSelectionColour(accent);
 
     auto file = [&](int32_t id, uint32_t image) {
-        return MakeButton(Command(id), ScaleDpi(R7APanelImages::Width(image)), ScaleDpi(R7APanelImages::Height(image)),
+        return MakeButton(Command(id), ScaleDpi(R7APanelImages().Width(image)), ScaleDpi(R7APanelImages().Height(image)),
                           image, image, accent, 0, {4});
     };
     m_savePreset = file(kCmdSavePreset, 4064);

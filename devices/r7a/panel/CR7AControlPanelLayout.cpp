@@ -31,8 +31,8 @@ int32_t S(int32_t pixels) { return ScaleDpi(pixels); }
 int32_t W(const CBaseControl* c) { return c->GetControlRect().Width(); }
 int32_t H(const CBaseControl* c) { return c->GetControlRect().Height(); }
 // A shared picture's size at the screen's resolution.
-int32_t IW(uint32_t id) { return ScaleDpi(R7APanelImages::Width(id)); }
-int32_t IH(uint32_t id) { return ScaleDpi(R7APanelImages::Height(id)); }
+int32_t IW(uint32_t id) { return ScaleDpi(R7APanelImages().Width(id)); }
+int32_t IH(uint32_t id) { return ScaleDpi(R7APanelImages().Height(id)); }
 
 void Place(CBaseControl* c, int32_t left, int32_t top)
 {
@@ -115,8 +115,8 @@ void CR7AControlPanel::LayoutHeader(int32_t width, int32_t bottom, int32_t top)
         p = S(200);
     else if (code == 318)
         p = IW(picture);
-    const int32_t iw = std::max(1, R7APanelImages::Width(picture));
-    const int32_t ph = int32_t(double(R7APanelImages::Height(picture)) * (double(p) / double(iw)));
+    const int32_t iw = std::max(1, R7APanelImages().Width(picture));
+    const int32_t ph = int32_t(double(R7APanelImages().Height(picture)) * (double(p) / double(iw)));
     int32_t pictureTop = top;
     if (!m_device->IsModelGroupA() && !m_device->IsModel322())
         pictureTop += S(6);

@@ -117,11 +117,11 @@ void CR7AControlPanel::PaintHeader(const CIntRect& region)
         FillRoundRect(graphics, &frame, S(5), &dark);
         DrawRoundRect(graphics, &frame, S(5), S(1), &accentColour);
         if (m_device->IsOnline() && m_device->IsFirmwareUpdateAvailable()) {
-            const int32_t iw = S(R7APanelImages::Width(4093));
-            const int32_t ih = S(R7APanelImages::Height(4093));
+            const int32_t iw = S(R7APanelImages().Width(4093));
+            const int32_t ih = S(R7APanelImages().Height(4093));
             const int32_t right = frame.right - S(2);
             const int32_t top = frame.top + (frame.Height() - ih) / 2;
-            if (CImageHolder* image = R7APanelImages::Get(4093))
+            if (CImageHolder* image = R7APanelImages().Get(4093))
                 graphics->Check(graphics->Get()->DrawImage(image->GetImage(), Gdiplus::REAL(right - iw),
                                                            Gdiplus::REAL(top), Gdiplus::REAL(iw), Gdiplus::REAL(ih)));
             Label(CIntRect(right - iw - S(300), top, right - iw, top + ih), 10, "Firmware Update Available",
