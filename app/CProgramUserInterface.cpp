@@ -2,9 +2,13 @@
 
 #include "app/CControlPanelPINDlg.h"
 #include "app/CGoOnlineDlg.h"
+#include "app/CLockedSettingsDlg.h"
 #include "app/CRoutingWizardSheet.h"
 #include "app/CNewSnapshotDlg.h"
+#include "app/CPasswordDlg.h"
+#include "app/CProgressDialog.h"
 #include "app/DevicePinCheck.h"
+#include "comm/CDevice.h"
 #include "app/CStoreGlobalPresetDlg.h"
 #include "controls/CBaseControlPanel.h"
 #include "core/types/CIntRect.h"
@@ -93,4 +97,34 @@ bool CProgramUserInterface::CheckDevicePin(CDevice* device, const std::string& p
 void CProgramUserInterface::RunRoutingWizard(IRoutingWizardTarget& device)
 {
     CRoutingWizardSheet::Run(device);
+}
+
+std::optional<std::string> CProgramUserInterface::AskPassword(const std::string& caption)
+{
+    CPasswordDlg dialog(caption);
+    if (dialog.DoModal() != IDOK)
+        return std::nullopt;
+    return dialog.GetPassword();
+}
+
+std::optional<std::string> CProgramUserInterface::EditLockedSettings(CDevice& device, LockedSettingsFamily family,
+                                                                     std::vector<std::uint8_t>& settings,
+                                                                     std::vector<std::uint8_t>& header)
+{
+    const CLockLayout& layout = family == LockedSettingsFamily::R7B   ? CLockLayout::R7B
+                                : family == LockedSettingsFamily::R7A ? CLockLayout::R7A
+                                : family == LockedSettingsFamily::Q5M ? CLockLayout::Q5M
+                                                                      : CLockLayout::X9;
+    CLockedSettingsDlg dialog(&device, layout, settings, header);
+    if (dialog.DoModal() != IDOK)
+        return std::nullopt;
+    return dialog.GetPassword();
+}
+
+void CProgramUserInterface::RunDeviceProgress(CDevice& device, const std::string& caption)
+{
+    CProgressDialog dialog(caption);
+    device.SetProgressWindow(&dialog);
+    dialog.DoModal();
+    device.SetProgressWindow(nullptr);
 }

@@ -7,6 +7,7 @@
 #include <boost/endian/conversion.hpp>
 #include <boost/format.hpp>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -160,6 +161,15 @@ void CDSPDevice::FailUpload(const std::string& text)
     // After the message, so the window lets the user leave only once they know what failed.
     if (CWindow* window = GetFirmwareWindow())
         window->PostMessage(WM_FIRMWARE_PROGRESS, DeviceKeyParam(GetKey()), LPARAM(kFirmwareProgressFailed));
+}
+
+bool CDSPDevice::TakeOwnRecallConfirmation(int slot)
+{
+    const auto mine = std::find(m_recallsSent.begin(), m_recallsSent.end(), slot);
+    if (mine == m_recallsSent.end())
+        return false;
+    m_recallsSent.erase(mine);
+    return true;
 }
 
 void CDSPDevice::OnConnectionLost()

@@ -4,6 +4,7 @@
 #include "comm/CFileUpload.h"
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <string>
 
@@ -62,6 +63,17 @@ public:
     bool IsOutputLimitersEditDisabled() { return Restricts(0x100000); }
     bool IsOutputMutesEditDisabled() { return Restricts(0x1000000); }
 
+    // ---- recalls this program sent ----
+    // The device confirms every recall, also one this program made and applied when it sent it; applying such a
+    // confirmation again would undo what the user changed meanwhile. The family notes each recall it sends and
+    // asks at each confirmation. UI thread.
+    void NoteRecallSent(int slot) { m_recallsSent.push_back(slot); }
+    // True, and that recall forgotten, when a confirmation of `slot` answers a recall this program sent.
+    bool TakeOwnRecallConfirmation(int slot);
+    // A new session: the queue of the last connection is gone, and no confirmation of it will come.
+    void ForgetRecallsSent() { m_recallsSent.clear(); }
+    bool IsRecallAwaitingReply() const { return !m_recallsSent.empty(); }
+
     // ---- firmware upload ----
 
     // Why an upload ended; Running while chunks are still going out.
@@ -102,6 +114,7 @@ private:
     void FailUpload(const std::string& text);
     void Warn(const std::string& text);
 
+    std::deque<int> m_recallsSent;
     CFileUpload m_upload;
     UploadState m_uploadState = UploadState::Idle;
     int m_lastProgress = 0;

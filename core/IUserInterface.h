@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,15 @@ struct CPinRequest
     int maxDigits = 4;
     // After OK: the PIN typed (never 0).
     std::int32_t pin = 0;
+};
+
+// The families whose settings records the "Create Locked Settings" dialog knows the lock bytes of.
+enum class LockedSettingsFamily
+{
+    R7B,
+    R7A,
+    Q5M,
+    X9,
 };
 
 // Everything the model asks of the user interface above it: its system
@@ -85,6 +95,29 @@ public:
     // PIN is told, counted and fails. True only for the expected number.
     virtual bool CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected,
                                 int maxDigits) = 0;
+    // The "Enter Password" dialog with the caption; nothing when cancelled (or nothing can ask). The password is
+    // never logged or shown.
+    virtual std::optional<std::string> AskPassword(const std::string& caption)
+    {
+        (void)caption;
+        return std::nullopt;
+    }
+    // "Create Locked Settings": edits the lock bytes of images of a family's settings record and preset header
+    // (the caller's copies, at the family's places) and collects the file's password, which it returns after OK;
+    // nothing when cancelled.
+    virtual std::optional<std::string> EditLockedSettings(CDevice& device, LockedSettingsFamily family,
+                                                          std::vector<std::uint8_t>& settings,
+                                                          std::vector<std::uint8_t>& header)
+    {
+        (void)device, (void)family, (void)settings, (void)header;
+        return std::nullopt;
+    }
+    // The "Load Library File" kind of progress dialog with the caption, run modally as the device's progress
+    // window until the device reports 100 %.
+    virtual void RunDeviceProgress(CDevice& device, const std::string& caption)
+    {
+        (void)device, (void)caption;
+    }
     // The routing wizard of a device, run modally; the device takes the result itself.
     virtual void RunRoutingWizard(IRoutingWizardTarget& device) = 0;
 

@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,11 @@ public:
     // Whether the panel may open now: true when the device is not locked, restricted access is allowed or the
     // right PIN was typed.
     bool CheckPanelAccess();
+    // The lock command: unlocks with the PIN (under the wrong-PIN lock-out) when locked, else asks for a new PIN
+    // twice with the lock options and locks. UI thread.
+    void RunLockCommand();
+    // Locks with the lock word (PIN in bits 0-15) and permission word: both sent, undo history cleared.
+    void SetLock(std::uint32_t lockWord, std::uint32_t permissions);
     void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
     CParamValue GetValue(const CParamAddress& address) override;
     bool IsParamEditable(const CParamAddress& address) override;
@@ -165,6 +172,45 @@ public:
     // device, which halts until it is rebooted; the panel follows at once, without waiting for an answer.
     void ToggleSampleRate() override;
     void ResetCurrentSettings() override;
+    // ---- files (UI thread) ----
+    // Each reader reads the whole file into temporaries and checks it (complete, of a known version, every record
+    // valid, the password right) before anything of the device changes; a refused file changes nothing and says
+    // why in a warning box. Loaded settings are queued as preset 0 (or their slots) whether or not online.
+    // The preset file: header and settings of the current settings. Takes the device mutex.
+    bool WritePresetFile(const std::filesystem::path& path);
+    // The locked-preset file of `settings` and `header` (copies the caller has set lock and hide bits in) under
+    // `password`, which is kept only in the file, as Base64. The password is never logged.
+    bool WriteLockedPresetFile(const std::filesystem::path& path, const CQ5MSettings& settings,
+                               const CQ5MPresetHeader& header, const std::string& password);
+    // The 100 stored flags and the 30 slots the family uses. Does not take the device mutex.
+    bool WriteLibraryFile(const std::filesystem::path& path);
+    // True when the file was loaded into the current settings.
+    bool ReadPresetFile(const std::filesystem::path& path);
+    // Loads a locked-preset file keeping its lock and hide bits.
+    bool ReadLockedPresetFile(const std::filesystem::path& path);
+    // Loads a locked-preset file without its locks once `askPassword` gives the stored password (same bytes);
+    // `askPassword` gives nothing when the user cancelled, which ends the load silently.
+    bool UnlockLockedPresetFile(const std::filesystem::path& path,
+                                const std::function<std::optional<std::string>()>& askPassword);
+    // Loads a library into slots 0-29 and queues them (deleting on the device the slots it marks empty). True
+    // when something was queued and the caller should show the progress, whose expected count is set here to the
+    // replies of what was queued.
+    bool ReadLibraryFile(const std::filesystem::path& path);
+    // The output-channel file of output channel 4-11; false for another channel or a file that cannot be made.
+    bool WriteOutputChannelFile(int channel, const std::filesystem::path& path);
+    // Loads an output-channel file into output channel 4-11 and the outputs linked with it (at 96 kHz within the
+    // crossover types offered there) and queues the output blocks. True when loaded.
+    bool ReadOutputChannelFile(int channel, const std::filesystem::path& path);
+
+    // The panel's file commands: the file dialogs, then the readers and writers above. Opening a preset reads
+    // "q5mpre" files, and "q5mlpre" files with their locks or, with Shift held, through the password; saving with
+    // Shift held makes a locked preset. Opening a library leaves no preset current and shows the transfer's
+    // progress while online.
+    void OpenPresetFileCommand(bool shiftHeld);
+    void SavePresetFileCommand(bool shiftHeld);
+    void SaveLibraryFileCommand();
+    void OpenLibraryFileCommand();
+
     // Puts the unlocked PEQ bands of a channel and of the channels linked with it back to their defaults and
     // sends the blocks that hold them; nothing for a channel outside 0-11.
     void ResetChannelEQ(int channel);
@@ -222,6 +268,12 @@ private:
     void SetRecallOption(int slot, int option, std::int32_t state);
     std::unique_ptr<CDeviceMessage> NewStoreMessage(int slot) const;
     void NotifyPresetLabel();
+    // Replaces the current settings and header with a checked preset, optionally without locks, and queues them.
+    void ApplyLoadedPreset(const CQ5MPresetHeader& header, const CQ5MSettings& settings, bool clearLocks);
+    // Queues the stored slots 0-29 (deleting the empty ones on the device) and expects their replies; false when
+    // none is stored.
+    bool QueueLoadedLibrary();
+    void RefreshPanelAfterLoad();
     void QueueIfOnline(std::unique_ptr<CDeviceMessage> message, bool sendToDevice, bool keepUnmerged);
 
     CCore* m_core = nullptr;

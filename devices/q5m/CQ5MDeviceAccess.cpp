@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/ParamRouting.h"
 #include "devices/q5m/IQ5MPanel.h"
+#include "platform/CWnd.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ constexpr std::int32_t kIdRoutingLabel = 22;
 constexpr std::int32_t kIdIOMode = 26;
 constexpr std::int32_t kIdLinkedChannels = 29;
 constexpr std::int32_t kIdPresetLabel = 30;
+constexpr std::int32_t kIdLock = 31;
+constexpr std::int32_t kIdOpenPreset = 23;
+constexpr std::int32_t kIdSavePreset = 24;
+constexpr std::int32_t kIdSaveLibrary = 27;
+constexpr std::int32_t kIdOpenLibrary = 28;
 constexpr std::int32_t DEVCMD_SET_IO_MODE = 130;
 constexpr std::int32_t kSelectedRow = 30;
 
@@ -390,6 +396,21 @@ void CQ5MDevice::SetCommand(const CParamValue& value)
         if (ShowWarning(1, "This will halt the device and it will need rebooting for the sample rate change to "
                            "take effect. Continue?"))
             ToggleSampleRate();
+        break;
+    case kIdLock:
+        RunLockCommand();
+        break;
+    case kIdOpenPreset:
+        OpenPresetFileCommand(GetKeyState(VK_SHIFT) < 0);
+        break;
+    case kIdSavePreset:
+        SavePresetFileCommand(GetKeyState(VK_SHIFT) < 0);
+        break;
+    case kIdSaveLibrary:
+        SaveLibraryFileCommand();
+        break;
+    case kIdOpenLibrary:
+        OpenLibraryFileCommand();
         break;
     case kIdResetSettings:
         if (ShowWarning(1, "This will reset the current settings and mute the device. Continue?"))

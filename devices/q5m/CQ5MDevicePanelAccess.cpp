@@ -1,12 +1,20 @@
+// The PIN: the check before the panel opens and the lock command that locks and unlocks the device.
+
 #include "devices/q5m/CQ5MDevice.h"
 
 #include "core/CCore.h"
+#include "core/DeviceLockCommand.h"
 #include "core/IUserInterface.h"
+#include "core/Messages.h"
+#include "devices/q5m/IQ5MPanel.h"
 
 namespace {
 
 constexpr std::uint32_t kPinBits = 0xFFFF;
 constexpr std::uint32_t kRestrictedAccessAllowed = 0x20000;
+constexpr std::int32_t kSetPermissionsCommand = 133;
+// The one model whose front panel offers the recall of presets while locked.
+constexpr std::int32_t kModelWithFrontPanelRecall = 201;
 
 } // namespace
 
@@ -25,4 +33,41 @@ void CQ5MDevice::ShowControlPanel()
         return;
     if (m_core)
         m_core->ShowDevicePanel(GetControlPanel());
+}
+
+void CQ5MDevice::RunLockCommand()
+{
+    const CLockCommandResult result =
+        RunDeviceLockCommand(*this, m_info.lockWord, m_info.permissionWord, m_type == kModelWithFrontPanelRecall);
+    switch (result.action) {
+    case CLockCommandResult::Action::Unlock:
+        // No permission message: the device keeps the permissions it has.
+        m_info.lockWord = result.lockWord;
+        QueueLocked(Request(-1, DEVCMD_SET_LOCK, std::int32_t(m_info.lockWord)));
+        RefreshPanelPage();
+        RepaintPanel();
+        break;
+    case CLockCommandResult::Action::Lock:
+        SetLock(result.lockWord, result.permissions);
+        break;
+    case CLockCommandResult::Action::None:
+        break;
+    }
+}
+
+void CQ5MDevice::SetLock(std::uint32_t lockWord, std::uint32_t permissions)
+{
+    if (m_core)
+        m_core->ClearUndoRedo();
+    {
+        std::lock_guard guard(GetMutex());
+        QueueMessage(Request(-1, DEVCMD_SET_LOCK, std::int32_t(lockWord)));
+        QueueMessage(Request(-1, kSetPermissionsCommand, std::int32_t(permissions)));
+    }
+    m_info.lockWord = lockWord;
+    m_info.permissionWord = permissions;
+    RefreshPanelPage();
+    RepaintPanel();
+    if (m_core)
+        m_core->SendMessageToMainWnd(WM_REFRESH_TOOLBAR);
 }

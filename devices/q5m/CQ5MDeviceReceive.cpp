@@ -67,7 +67,9 @@ void CQ5MDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         OnLevels(length, payload);
         break;
     case DEVCMD_RECALL_PRESET:
-        if (length >= 4) {
+        // A recall this program made was applied when it was sent; applying it again would undo what the user
+        // changed since.
+        if (length >= 4 && !TakeOwnRecallConfirmation(Word(payload))) {
             ApplyStoredPreset(Word(payload));
             RefreshPanelPage();
             RepaintPanel();

@@ -3,6 +3,7 @@
 #include "core/CCore.h"
 #include "core/CClipboard.h"
 #include "core/CLink.h"
+#include "core/PresetFiles.h"
 #include "platform/CMenu.h"
 #include "platform/CModalService.h"
 #include "platform/CursorPos.h"
@@ -32,13 +33,6 @@ const char* CommandText(int command)
     case CR7ADevice::kCmdPasteInputGEQ: return "Paste Input Channel GEQ Only";
     default: return "";
     }
-}
-
-// The text after the last ".", compared as it is.
-std::string ExtensionOf(const std::string& path)
-{
-    const std::size_t dot = path.find_last_of('.');
-    return dot == std::string::npos ? std::string() : path.substr(dot + 1);
 }
 
 } // namespace
@@ -140,7 +134,7 @@ void CR7ADevice::OnContextCommand(int command, int channel)
                          "*.r7aopc;*.q5mopc;*.zkm61opc||";
         options.defaultExtension = "r7aopc";
         const std::optional<std::string> path = CModalService::Get().GetOpenFileName(options);
-        if (path && ExtensionOf(*path) == "r7aopc")
+        if (path && preset_files::ExtensionOf(*path) == "r7aopc")
             ReadOutputChannelFile(channel, *path);
         return;
     }

@@ -203,7 +203,7 @@ void CR7ADevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
 
 void CR7ADevice::OnSessionStart(int connectMode)
 {
-    m_recallsAwaitingReply.clear(); // the queue of the last connection is gone
+    ForgetRecallsSent();
     if (connectMode == 0) {
         std::lock_guard lock(GetMutex());
         QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_INFO, 0, true));

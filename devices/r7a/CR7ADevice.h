@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -173,8 +172,6 @@ public:
     std::int32_t m_messageErrorCount = 0;
     std::int32_t m_selectedPreset = 0;
     std::filesystem::path m_firmwarePath; // the file last chosen for a firmware upgrade
-    // Slots this program recalled whose confirmation has not come back: the confirmation applies nothing again.
-    std::deque<int> m_recallsAwaitingReply;
 
     // ---- parameter access ----
     // A new message carrying preset `preset`'s header (selector 125) or parameter block 0-4 (selector 0-4);
@@ -345,10 +342,8 @@ private:
     void SetDeviceCommand(const CParamValue& value);
     CParamValue GetDeviceCommand(const CParamAddress& address);
     bool IsDeviceCommandEditable(const CParamAddress& address);
-    void UnlockWithPin();
     // The shared PIN check against the lock word's PIN, under the wrong-PIN lock-out.
     bool CheckPin(const std::string& prompt);
-    void LockWithNewPin();
 
     // ---- parameter access ----
     enum class Section;

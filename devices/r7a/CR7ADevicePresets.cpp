@@ -6,7 +6,7 @@
 #include "comm/CDeviceMessage.h"
 #include "comm/dsp/CFilterObj.h"
 #include "core/CCore.h"
-#include "core/CLink.h"
+#include "core/DeviceLockCommand.h"
 #include "core/IUserInterface.h"
 #include "core/Messages.h"
 #include "devices/r7a/R7AParameterBlocks.h"
@@ -27,7 +27,6 @@ constexpr std::int32_t kStorePayloadSize = 229;
 constexpr std::int32_t kRenamePayloadSize = 72;
 constexpr std::size_t kNameField = 64;
 constexpr std::int32_t kRecallOptionBit4 = 0x10;
-constexpr std::uint32_t kAllowRecall = 0x10000;
 constexpr std::int32_t kPinDigits = 4;
 constexpr std::int32_t kModelWithFrontPanelRecall = 301;
 
@@ -56,7 +55,7 @@ void CR7ADevice::RecallPreset(int slot)
 {
     if (!IsSlot(slot) || m_presetStored[std::size_t(slot)] != 1)
         return;
-    m_recallsAwaitingReply.push_back(slot);
+    NoteRecallSent(slot);
     QueueLocked(NewWordMessage(DEVCMD_RECALL_PRESET, slot, GetUsbHandle() != nullptr ? 400 : 200));
     ApplyStoredPreset(slot);
     m_eqBypassAll.fill(0);
@@ -201,65 +200,27 @@ void CR7ADevice::SetLock(std::uint32_t lockWord, std::uint32_t permissions)
 
 void CR7ADevice::RunLockCommand()
 {
-    if (IsLocked())
-        UnlockWithPin();
-    else
-        LockWithNewPin();
-}
-
-void CR7ADevice::UnlockWithPin()
-{
-    if (!CheckPin("Enter PIN to unlock device"))
-        return;
-    m_info.lockWord &= ~kPinMask;
-    QueueLocked(NewWordMessage(DEVCMD_SET_LOCK, std::int32_t(m_info.lockWord), 200));
-    RepaintPanel(WM_REPAINT_PANEL_WINDOW);
+    const CLockCommandResult result =
+        RunDeviceLockCommand(*this, m_info.lockWord, m_info.permissionWord, m_type == kModelWithFrontPanelRecall);
+    switch (result.action) {
+    case CLockCommandResult::Action::Unlock:
+        // No permission message: the device keeps the permissions it has.
+        m_info.lockWord = result.lockWord;
+        QueueLocked(NewWordMessage(DEVCMD_SET_LOCK, std::int32_t(m_info.lockWord), 200));
+        RepaintPanel(WM_REPAINT_PANEL_WINDOW);
+        break;
+    case CLockCommandResult::Action::Lock:
+        SetLock(result.lockWord, result.permissions);
+        break;
+    case CLockCommandResult::Action::None:
+        break;
+    }
 }
 
 bool CR7ADevice::CheckPin(const std::string& prompt)
 {
     IUserInterface* ui = IUserInterface::Get();
     return ui != nullptr && ui->CheckDevicePin(this, prompt, std::int32_t(m_info.lockWord & kPinMask), kPinDigits);
-}
-
-void CR7ADevice::LockWithNewPin()
-{
-    if (IsDeviceInAnyLink(this)) {
-        ShowWarning(0, "Cannot lock devices in link groups");
-        return;
-    }
-    CPinRequest first;
-    first.prompt = "Enter PIN to lock device";
-    first.showRecallOption = m_type == kModelWithFrontPanelRecall;
-    first.showRestrictedOption = true;
-    first.recallAllowed = (m_info.lockWord & kAllowRecall) != 0;
-    first.restrictedAllowed = (m_info.lockWord & kRestrictedAccess) != 0;
-    first.permissions = m_info.permissionWord;
-    first.device = this;
-    first.maxDigits = kPinDigits;
-    if (!AskDevicePin(first))
-        return;
-    // A PIN is 16 bits in the lock word; anything else could never be typed again to unlock.
-    if ((std::uint32_t(first.pin) & kPinMask) == 0 || std::uint32_t(first.pin) > kPinMask) {
-        ShowWarning(0, "Cannot lock device with a PIN of 0000");
-        return;
-    }
-    CPinRequest confirm;
-    confirm.prompt = "Confirm PIN to lock device";
-    confirm.device = this;
-    confirm.maxDigits = kPinDigits;
-    if (!AskDevicePin(confirm))
-        return;
-    if (confirm.pin != first.pin) {
-        ShowWarning(0, "Confirmation PIN does not match");
-        return;
-    }
-    std::uint32_t lockWord = std::uint32_t(first.pin);
-    if (first.recallAllowed)
-        lockWord |= kAllowRecall;
-    if (first.restrictedAllowed)
-        lockWord |= kRestrictedAccess;
-    SetLock(lockWord, first.restrictedAllowed ? first.permissions : 0);
 }
 
 bool CR7ADevice::CheckPanelAccess()

@@ -142,11 +142,8 @@ void CR7ADevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         if (HasBytes(command, length, 4)) {
             // A recall this program made was applied when it was sent; applying it again would undo what the
             // user changed since.
-            const auto mine = std::find(m_recallsAwaitingReply.begin(), m_recallsAwaitingReply.end(), Int(payload));
-            if (mine != m_recallsAwaitingReply.end()) {
-                m_recallsAwaitingReply.erase(mine);
+            if (TakeOwnRecallConfirmation(Int(payload)))
                 break;
-            }
             ApplyStoredPreset(Int(payload));
             RepaintPanel();
         }

@@ -2,72 +2,22 @@
 
 #include "comm/CDeviceMessage.h"
 #include "core/CCore.h"
-#include "core/archive/CXPArchive.h"
-#include "core/types/CUTF8String.h"
+#include "core/PresetFiles.h"
 
 #include <memory>
 #include <mutex>
 #include <vector>
 
-// Preset, locked-preset and library files. Every reader reads the whole file once into temporaries and applies
-// them only when the file was read to its last byte, every record is of a known version and valid (and the
-// password right): a damaged file must never leave the device half loaded.
+// Preset, locked-preset and library files, in the form the four-input families share (core/PresetFiles.h): a
+// damaged file must never leave the device half loaded.
 
 namespace {
 
-constexpr std::int32_t kLockedFileVersion = 1;
 constexpr std::int32_t kLibraryVersion = 2;
 constexpr int kVersion1LibrarySlots = 30;
 constexpr int kBlocksPerPreset = 5;
 
-constexpr const char* kSettingsCorrupt = "Load Failed - Settings file corrupt";
-constexpr const char* kLibraryCorrupt = "Load Failed - Library file corrupt";
-constexpr const char* kUnknownVersion = "Load Failed - Unrecognised file version";
-constexpr const char* kPasswordIncorrect = "Load Failed - Password incorrect";
-constexpr const char* kLockedNotSupported =
-    "Cannot load locked settings into this firmware version - update firmware to latest version";
-
-// A header and settings pair read from a file; the settings are large, so they live on the heap.
-struct PresetEntry {
-    CR7APresetHeader header;
-    std::unique_ptr<CR7ASettings> settings = std::make_unique<CR7ASettings>();
-};
-
-// The file was read whole: no read fell short and nothing is left over (a record of an unknown version reads
-// only its version word, so its body is left over).
-bool ReadToTheEnd(const CXPArchive& archive) { return archive.IsGood() && archive.GetRemaining() == 0; }
-
-// A header with its version word: an unknown one would leave the defaults and read on in the wrong place.
-bool IsKnownRecordVersion(std::int32_t version, std::int32_t newest) { return version >= 1 && version <= newest; }
-
-void WarnBox(const char* text) { ShowWarning(0, text); }
-
-// The locked-preset content after the archive header: version, password record, header, settings. False with
-// the warning shown when the file is not a complete locked preset.
-bool ReadLockedContent(const std::filesystem::path& path, const CR7ADevice& device, PresetEntry& entry,
-                       CUTF8String& storedPassword)
-{
-    CXPArchive archive(path, CXPArchive::ModeLoad);
-    device.SetDefaultSettings(*entry.settings, entry.header, "Name");
-    std::int32_t version = 0;
-    archive.ReadInt(&version);
-    if (!archive.IsGood()) {
-        WarnBox(kSettingsCorrupt);
-        return false;
-    }
-    if (version != kLockedFileVersion) {
-        WarnBox(kUnknownVersion);
-        return false;
-    }
-    storedPassword.Serialize(archive);
-    entry.header.Serialize(archive);
-    entry.settings->Serialize(archive);
-    if (!ReadToTheEnd(archive) || !entry.settings->IsValid()) {
-        WarnBox(kSettingsCorrupt);
-        return false;
-    }
-    return true;
-}
+using Entry = preset_files::Entry<CR7APresetHeader, CR7ASettings>;
 
 } // namespace
 
@@ -76,10 +26,7 @@ bool ReadLockedContent(const std::filesystem::path& path, const CR7ADevice& devi
 bool CR7ADevice::WritePresetFile(const std::filesystem::path& path)
 {
     std::lock_guard lock(GetMutex());
-    CXPArchive archive(path, CXPArchive::ModeStore);
-    m_header.Serialize(archive);
-    m_settings.Serialize(archive);
-    return archive.IsGood();
+    return preset_files::WritePreset(path, m_header, m_settings);
 }
 
 bool CR7ADevice::WriteLockedPresetFile(const std::filesystem::path& path, const CR7ASettings& settings,
@@ -88,53 +35,34 @@ bool CR7ADevice::WriteLockedPresetFile(const std::filesystem::path& path, const 
     // The records' Serialize is not const; the caller's copies stay as they are.
     CR7APresetHeader headerCopy = header;
     auto settingsCopy = std::make_unique<CR7ASettings>(settings);
-    CUTF8String encoded;
-    CUTF8String(password).ToBase64(encoded);
     std::lock_guard lock(GetMutex());
-    CXPArchive archive(path, CXPArchive::ModeStore);
-    archive.WriteInt(kLockedFileVersion);
-    encoded.Serialize(archive);
-    headerCopy.Serialize(archive);
-    settingsCopy->Serialize(archive);
-    return archive.IsGood();
+    return preset_files::WriteLocked(path, headerCopy, *settingsCopy, password);
 }
 
 bool CR7ADevice::WriteLibraryFile(const std::filesystem::path& path)
 {
-    CXPArchive archive(path, CXPArchive::ModeStore);
-    archive.WriteInt(kLibraryVersion);
-    archive.WriteBytes(m_presetStored.data(), m_presetStored.size());
-    for (int slot = 0; slot < kPresetSlots; ++slot) {
-        m_presetHeaders[std::size_t(slot)].Serialize(archive);
-        m_presets[std::size_t(slot)].Serialize(archive);
-    }
-    return archive.IsGood();
+    return preset_files::WriteLibrary(path, kLibraryVersion, m_presetStored, m_presetHeaders, m_presets,
+                                      kPresetSlots);
 }
 
 // ---- presets ----
 
 bool CR7ADevice::ReadPresetFile(const std::filesystem::path& path)
 {
-    PresetEntry entry;
+    Entry entry;
     SetDefaultSettings(*entry.settings, entry.header, "Name");
-    {
-        CXPArchive archive(path, CXPArchive::ModeLoad);
-        entry.header.Serialize(archive);
-        entry.settings->Serialize(archive);
-        if (!ReadToTheEnd(archive) || !entry.settings->IsValid()) {
-            WarnBox(kSettingsCorrupt);
-            return false;
-        }
-    }
+    if (!preset_files::ReadPreset(path, entry))
+        return false;
     ApplyLoadedPreset(entry.header, *entry.settings, false);
     return true;
 }
 
 bool CR7ADevice::ReadLockedPresetFile(const std::filesystem::path& path)
 {
-    PresetEntry entry;
+    Entry entry;
+    SetDefaultSettings(*entry.settings, entry.header, "Name");
     CUTF8String storedPassword;
-    if (!ReadLockedContent(path, *this, entry, storedPassword))
+    if (!preset_files::ReadLocked(path, entry, storedPassword))
         return false;
     ApplyLoadedPreset(entry.header, *entry.settings, false);
     return true;
@@ -143,17 +71,16 @@ bool CR7ADevice::ReadLockedPresetFile(const std::filesystem::path& path)
 bool CR7ADevice::UnlockLockedPresetFile(const std::filesystem::path& path,
                                         const std::function<std::optional<std::string>()>& askPassword)
 {
-    PresetEntry entry;
+    Entry entry;
+    SetDefaultSettings(*entry.settings, entry.header, "Name");
     CUTF8String storedPassword;
-    if (!ReadLockedContent(path, *this, entry, storedPassword))
+    if (!preset_files::ReadLocked(path, entry, storedPassword))
         return false;
     const std::optional<std::string> typed = askPassword ? askPassword() : std::nullopt;
     if (!typed)
         return false;
-    CUTF8String decoded;
-    storedPassword.FromBase64(decoded);
-    if (decoded.Bytes() != *typed) {
-        WarnBox(kPasswordIncorrect);
+    if (!preset_files::PasswordMatches(storedPassword, *typed)) {
+        preset_files::Warn(preset_files::kPasswordIncorrect);
         return false;
     }
     ApplyLoadedPreset(entry.header, *entry.settings, true);
@@ -180,48 +107,17 @@ void CR7ADevice::ApplyLoadedPreset(const CR7APresetHeader& header, const CR7ASet
 
 bool CR7ADevice::ReadLibraryFile(const std::filesystem::path& path)
 {
-    std::array<std::uint8_t, kPresetSlots> stored{};
-    std::vector<PresetEntry> entries;
-    {
-        CXPArchive archive(path, CXPArchive::ModeLoad);
-        std::int32_t version = 0;
-        archive.ReadInt(&version);
-        if (!archive.IsGood()) {
-            WarnBox(kLibraryCorrupt);
-            return false;
-        }
-        if (!IsKnownRecordVersion(version, kLibraryVersion)) {
-            WarnBox(kUnknownVersion);
-            return false;
-        }
-        if (archive.ReadBytes(stored.data(), stored.size()) != stored.size()) {
-            WarnBox(kLibraryCorrupt);
-            return false;
-        }
-        const int count = version == 1 ? kVersion1LibrarySlots : kPresetSlots;
-        entries.resize(std::size_t(count));
-        for (PresetEntry& entry : entries) {
-            SetDefaultSettings(*entry.settings, entry.header, "Name");
-            entry.header.Serialize(archive);
-            entry.settings->Serialize(archive);
-        }
-        if (!ReadToTheEnd(archive)) {
-            WarnBox(kLibraryCorrupt);
-            return false;
-        }
-    }
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        if (stored[k] == 0)
-            continue;
-        if (!entries[k].settings->IsValid()) {
-            WarnBox(kLibraryCorrupt);
-            return false;
-        }
-        if (entries[k].settings->HasOutputLocks() && !IsLockedSettingsSupported()) {
-            WarnBox(kLockedNotSupported);
-            return false;
-        }
-    }
+    preset_files::StoredFlags stored{};
+    std::vector<Entry> entries;
+    const auto entriesOf = [](std::int32_t version) {
+        return version == 1 ? kVersion1LibrarySlots : version == kLibraryVersion ? kPresetSlots : 0;
+    };
+    const auto reset = [this](CR7APresetHeader& header, CR7ASettings& settings) {
+        SetDefaultSettings(settings, header, "Name");
+    };
+    if (!preset_files::ReadLibrary<CR7APresetHeader, CR7ASettings>(path, entriesOf, reset,
+                                                                   IsLockedSettingsSupported(), stored, entries))
+        return false;
 
     m_presetStored = stored;
     for (std::size_t k = 0; k < entries.size(); ++k) {

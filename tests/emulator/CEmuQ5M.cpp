@@ -19,6 +19,8 @@ constexpr int32_t kPresetHeader = 119;
 constexpr int32_t kPresetData = 120;
 constexpr int32_t kSetHeader = 125;
 constexpr int32_t kSetBlock = 126;
+constexpr int32_t kSetLock = 131;
+constexpr int32_t kSetPermissions = 133;
 
 bool In(int32_t model, std::initializer_list<std::pair<int32_t, int32_t>> ranges) {
     return std::any_of(ranges.begin(), ranges.end(),
@@ -607,6 +609,14 @@ std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request) 
             m_stored[size_t(slot)] = 0;
         return std::nullopt;
     }
+    case kSetLock:
+    case kSetPermissions:
+        // The device keeps the word in its information record and confirms it.
+        if (p.size() < 4)
+            return std::nullopt;
+        PutAt(m_info.data() + (request.command == kSetLock ? 72 : 76), request.ValueAt(0));
+        EmuPutInt32(reply.payload, request.ValueAt(0));
+        break;
     case kSetSampleRate:
         if (p.size() >= 4)
             PutAt(m_info.data() + 64, request.ValueAt(0));

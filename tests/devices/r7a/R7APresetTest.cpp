@@ -88,7 +88,7 @@ TEST_F(R7APresetOnlineTest, RecallIsAppliedOnceSoAChangeMadeBeforeTheDeviceConfi
     EXPECT_EQ(r7a.Info()[CEmuR7ADevice::kInfoCurrentPreset], 4);
     EXPECT_EQ(device->m_settings.gains[2].gain, -777);
     EXPECT_EQ(r7a.Settings(0).gains[2].gain, -777);
-    EXPECT_TRUE(device->m_recallsAwaitingReply.empty());
+    EXPECT_FALSE(device->IsRecallAwaitingReply());
     EXPECT_EQ(device->m_info.currentPreset & 0x7F, 4);
 }
 

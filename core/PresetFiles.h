@@ -1,0 +1,188 @@
+#pragma once
+// The preset, locked-preset and library files that the four-input DSP families share in form: a family gives its
+// header and settings records (each with Serialize, the settings also with IsValid and HasOutputLocks), its
+// versions and its defaults. Every reader reads the whole file into temporaries and accepts it only when it was
+// read to its last byte, every record is of a known version and every record that counts is valid; a refused file
+// changes nothing and says why in a warning box with the texts below. Applying an accepted file is the family's.
+// UI thread only (the warnings).
+
+#include "core/CCore.h"
+#include "core/archive/CXPArchive.h"
+#include "core/types/CUTF8String.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace preset_files {
+
+inline constexpr const char* kSettingsCorrupt = "Load Failed - Settings file corrupt";
+inline constexpr const char* kLibraryCorrupt = "Load Failed - Library file corrupt";
+inline constexpr const char* kUnknownVersion = "Load Failed - Unrecognised file version";
+inline constexpr const char* kPasswordIncorrect = "Load Failed - Password incorrect";
+inline constexpr const char* kLockedNotSupported =
+    "Cannot load locked settings into this firmware version - update firmware to latest version";
+// The version word of a locked-preset file, the only one written and read.
+inline constexpr std::int32_t kLockedFileVersion = 1;
+inline constexpr int kLibrarySlots = 100;
+
+using StoredFlags = std::array<std::uint8_t, kLibrarySlots>;
+
+// A header and settings pair read from a file; settings records are large, so they live on the heap.
+template <class Header, class Settings>
+struct Entry {
+    Header header;
+    std::unique_ptr<Settings> settings = std::make_unique<Settings>();
+};
+
+// The file was read whole: no read fell short and nothing is left over (a record of an unknown version reads
+// only its version word, so its body is left over).
+bool IsReadWhole(const CXPArchive& archive);
+// The typed password is the one stored (Base64 in the file): the same bytes, case and spaces included.
+bool PasswordMatches(const CUTF8String& stored, const std::string& typed);
+// The text after the last "." of a chosen path, compared as it is (case matters); empty without one.
+std::string ExtensionOf(const std::string& path);
+// Shows the warning box (OK only) with one of the texts above.
+void Warn(const char* text);
+
+// ---- reading ----
+
+// A preset file: the header record, then the settings record, into `entry`, which the caller has set to the
+// family's defaults.
+template <class Header, class Settings>
+bool ReadPreset(const std::filesystem::path& path, Entry<Header, Settings>& entry)
+{
+    CXPArchive archive(path, CXPArchive::ModeLoad);
+    entry.header.Serialize(archive);
+    entry.settings->Serialize(archive);
+    if (!IsReadWhole(archive) || !entry.settings->IsValid()) {
+        Warn(kSettingsCorrupt);
+        return false;
+    }
+    return true;
+}
+
+// A locked-preset file: version 1, the password record (Base64 text), the header, the settings with their locks.
+// The password is only handed back, never shown or logged.
+template <class Header, class Settings>
+bool ReadLocked(const std::filesystem::path& path, Entry<Header, Settings>& entry, CUTF8String& storedPassword)
+{
+    CXPArchive archive(path, CXPArchive::ModeLoad);
+    std::int32_t version = 0;
+    archive.ReadInt(&version);
+    if (!archive.IsGood()) {
+        Warn(kSettingsCorrupt);
+        return false;
+    }
+    if (version != kLockedFileVersion) {
+        Warn(kUnknownVersion);
+        return false;
+    }
+    storedPassword.Serialize(archive);
+    entry.header.Serialize(archive);
+    entry.settings->Serialize(archive);
+    if (!IsReadWhole(archive) || !entry.settings->IsValid()) {
+        Warn(kSettingsCorrupt);
+        return false;
+    }
+    return true;
+}
+
+// A library file: the version word (`entriesOf` gives the number of slot entries a version holds, 0 for a
+// version the family does not read), the 100 stored flags, then the entries, each first set by `reset` to the
+// family's defaults. Only the stored slots are checked: valid, and without output locks unless
+// `lockedSupported`; the first failing one is told.
+template <class Header, class Settings>
+bool ReadLibrary(const std::filesystem::path& path, const std::function<int(std::int32_t)>& entriesOf,
+                 const std::function<void(Header&, Settings&)>& reset, bool lockedSupported, StoredFlags& stored,
+                 std::vector<Entry<Header, Settings>>& entries)
+{
+    {
+        CXPArchive archive(path, CXPArchive::ModeLoad);
+        std::int32_t version = 0;
+        archive.ReadInt(&version);
+        if (!archive.IsGood()) {
+            Warn(kLibraryCorrupt);
+            return false;
+        }
+        const int count = entriesOf(version);
+        if (count <= 0) {
+            Warn(kUnknownVersion);
+            return false;
+        }
+        if (archive.ReadBytes(stored.data(), stored.size()) != stored.size()) {
+            Warn(kLibraryCorrupt);
+            return false;
+        }
+        entries.clear();
+        entries.resize(std::size_t(count));
+        for (Entry<Header, Settings>& entry : entries) {
+            reset(entry.header, *entry.settings);
+            entry.header.Serialize(archive);
+            entry.settings->Serialize(archive);
+        }
+        if (!IsReadWhole(archive)) {
+            Warn(kLibraryCorrupt);
+            return false;
+        }
+    }
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        if (stored[k] == 0)
+            continue;
+        if (!entries[k].settings->IsValid()) {
+            Warn(kLibraryCorrupt);
+            return false;
+        }
+        if (entries[k].settings->HasOutputLocks() && !lockedSupported) {
+            Warn(kLockedNotSupported);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- writing (the records' Serialize is not const, so the writers take the records to write) ----
+
+template <class Header, class Settings>
+bool WritePreset(const std::filesystem::path& path, Header& header, Settings& settings)
+{
+    CXPArchive archive(path, CXPArchive::ModeStore);
+    header.Serialize(archive);
+    settings.Serialize(archive);
+    return archive.IsGood();
+}
+
+// The password is kept only in the file, as Base64 text.
+template <class Header, class Settings>
+bool WriteLocked(const std::filesystem::path& path, Header& header, Settings& settings, const std::string& password)
+{
+    CUTF8String encoded;
+    CUTF8String(password).ToBase64(encoded);
+    CXPArchive archive(path, CXPArchive::ModeStore);
+    archive.WriteInt(kLockedFileVersion);
+    encoded.Serialize(archive);
+    header.Serialize(archive);
+    settings.Serialize(archive);
+    return archive.IsGood();
+}
+
+// The version word, the 100 stored flags, then the first `count` slots' header and settings records.
+template <class Headers, class SettingsList>
+bool WriteLibrary(const std::filesystem::path& path, std::int32_t version, const StoredFlags& stored,
+                  Headers& headers, SettingsList& settings, int count)
+{
+    CXPArchive archive(path, CXPArchive::ModeStore);
+    archive.WriteInt(version);
+    archive.WriteBytes(stored.data(), stored.size());
+    for (int slot = 0; slot < count; ++slot) {
+        headers[std::size_t(slot)].Serialize(archive);
+        settings[std::size_t(slot)].Serialize(archive);
+    }
+    return archive.IsGood();
+}
+
+} // namespace preset_files

@@ -1,0 +1,217 @@
+// The PIN lock command of a Q5M device and the recall it makes, against the emulated Q5M: locking and unlocking
+// through the PIN dialogs, the wrong-PIN lock-out shared by unlocking and opening the panel, and a recall that is
+// applied once although the device confirms it.
+
+#include "app/CControlPanelPINDlg.h"
+#include "app/CProgramUserInterface.h"
+#include "core/IUserInterface.h"
+#include "tests/devices/q5m/Q5MOnlineFixture.h"
+#include "tests/support/CScratchFolder.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedModalScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kLockCommand = 31;
+constexpr int kRecallCommand = 13;
+constexpr int kPresetList = 17;
+const char* const kLockedOut = "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.";
+
+// The wrong-PIN list lives in a scratch folder made before the model reads its path; the program's user
+// interface runs the PIN dialogs that the test scripts.
+struct ScratchHome {
+    ScratchHome()
+    {
+        env.Set("XDG_DATA_HOME", home.Path().string());
+        previous = IUserInterface::Get();
+        IUserInterface::Install(&ui);
+    }
+    ~ScratchHome()
+    {
+        IUserInterface::Install(previous);
+        env.Restore();
+    }
+    CScratchFolder home;
+    ScopedEnvironment env;
+    CProgramUserInterface ui;
+    IUserInterface* previous = nullptr;
+};
+
+class Q5MLockTest : private ScratchHome, public Q5MOnlineTest
+{
+protected:
+    CQ5MDevice* GoOnline()
+    {
+        CQ5MDevice* device = Connectable(201);
+        CCoreTestAccess::SetOnline(*m_core, true);
+        device->Connect(m_core->GetIoService(), 0);
+        EXPECT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 12 && Settled(); }));
+        return device;
+    }
+    bool Settle()
+    {
+        for (int round = 0; round < 50; ++round) {
+            if (!RunUntil([&] { return Settled(); }))
+                return false;
+            CReceivedFrameInbox::Instance().DeliverPending();
+            if (Settled())
+                return true;
+        }
+        return false;
+    }
+    void Command(int id, std::int32_t value = 1, int sub = 0)
+    {
+        std::vector<CIntRect> dirty;
+        m_core->SetParamValue(CParamValue(CParamAddress(m_device->GetKey(), -1, 0, id, sub, 0), value, PVT_INTEGER),
+                              CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
+    }
+    static void AnswerPin(ScopedModalScript& modals, const char* pin, bool restricted = false)
+    {
+        std::vector<CDialogAction> actions = {CDialogAction::SetText(CControlPanelPINDlg::IDC_PIN, pin)};
+        actions.push_back(CDialogAction::Check(CControlPanelPINDlg::IDC_ALLOW_RESTRICTED,
+                                               restricted ? BST_CHECKED : BST_UNCHECKED));
+        modals->ExpectDialog(actions, IDOK);
+    }
+    static void AnswerPinOnly(ScopedModalScript& modals, const char* pin)
+    {
+        modals->ExpectDialog({CDialogAction::SetText(CControlPanelPINDlg::IDC_PIN, pin)}, IDOK);
+    }
+    std::vector<std::int32_t> CommandsSince(std::size_t from) const
+    {
+        const auto all = ReadCommands();
+        std::vector<std::int32_t> since(all.begin() + std::ptrdiff_t(std::min(from, all.size())), all.end());
+        std::erase(since, DEVCMD_POLL);
+        return since;
+    }
+    std::int32_t EmuWord(std::size_t offset) const
+    {
+        const auto info = m_emu.InfoRecord();
+        return std::int32_t(std::uint32_t(info[offset]) | std::uint32_t(info[offset + 1]) << 8 |
+                            std::uint32_t(info[offset + 2]) << 16 | std::uint32_t(info[offset + 3]) << 24);
+    }
+};
+
+TEST_F(Q5MLockTest, LockingSendsLockAndPermissionsAndUnlockingOnlyTheLockWord)
+{
+    CQ5MDevice* device = GoOnline();
+    device->GetInfo().permissionWord = 0x0C00;
+    std::size_t before = ReadCommands().size();
+    {
+        ScopedModalScript modals;
+        AnswerPin(modals, "4321", true);
+        AnswerPinOnly(modals, "4321");
+        Command(kLockCommand);
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(CommandsSince(before), (std::vector<std::int32_t>{DEVCMD_SET_LOCK, 133}));
+    EXPECT_EQ(EmuWord(72), 4321 | 0x20000);
+    EXPECT_EQ(EmuWord(76), 0x0C00);
+    EXPECT_TRUE(device->IsLocked()) << "the device's confirmation keeps the lock";
+    EXPECT_EQ(m_window.Count(m_window.Take(), WM_REFRESH_TOOLBAR), 1);
+
+    before = ReadCommands().size();
+    {
+        ScopedModalScript modals;
+        AnswerPinOnly(modals, "4321");
+        Command(kLockCommand);
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(CommandsSince(before), (std::vector<std::int32_t>{DEVCMD_SET_LOCK}));
+    EXPECT_EQ(EmuWord(72), 0x20000) << "the option bits stay";
+    EXPECT_FALSE(device->IsLocked());
+
+    // Without restricted access the permissions sent are 0.
+    {
+        ScopedModalScript modals;
+        AnswerPin(modals, "77");
+        AnswerPinOnly(modals, "77");
+        Command(kLockCommand);
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(EmuWord(72), 77);
+    EXPECT_EQ(EmuWord(76), 0);
+}
+
+TEST_F(Q5MLockTest, ThreeWrongPinsLockPinEntryOutForUnlockingAndForThePanel)
+{
+    m_emu.SetLockWord(1234);
+    CQ5MDevice* device = GoOnline();
+    ASSERT_TRUE(device->IsLocked());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ScopedModalScript modals;
+        AnswerPinOnly(modals, "1111");
+        modals->ExpectMessageBox(IDOK);
+        Command(kLockCommand);
+        ASSERT_EQ(modals->Asked().size(), 2u);
+        EXPECT_EQ(modals->Asked()[1].text, "Wrong PIN number");
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // No PIN dialog any more, not even for the right PIN: only the lock-out warning.
+        ScopedModalScript modals;
+        modals->ExpectMessageBox(IDOK);
+        if (attempt == 0)
+            Command(kLockCommand);
+        else
+            EXPECT_FALSE(device->CheckPanelAccess());
+        ASSERT_EQ(modals->Asked().size(), 1u);
+        EXPECT_EQ(modals->Asked()[0].text, kLockedOut);
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(EmuWord(72), 1234);
+    EXPECT_TRUE(device->IsLocked());
+}
+
+TEST_F(Q5MLockTest, AMismatchedConfirmationOrACancelLocksNothing)
+{
+    CQ5MDevice* device = GoOnline();
+    {
+        ScopedModalScript modals;
+        AnswerPin(modals, "1234");
+        AnswerPinOnly(modals, "1243");
+        modals->ExpectMessageBox(IDOK);
+        Command(kLockCommand);
+        ASSERT_EQ(modals->Asked().size(), 3u);
+        EXPECT_EQ(modals->Asked()[2].text, "Confirmation PIN does not match");
+    }
+    {
+        ScopedModalScript modals;
+        AnswerPin(modals, "1234");
+        modals->ExpectDialog({}, IDCANCEL);
+        Command(kLockCommand);
+    }
+    EXPECT_FALSE(device->IsLocked());
+    EXPECT_TRUE(device->GetQueue().empty());
+}
+
+TEST_F(Q5MLockTest, ARecallIsAppliedOnceSoAChangeMadeBeforeTheDeviceConfirmsStays)
+{
+    CQ5MDevice* device = GoOnline();
+    ASSERT_TRUE(device->IsPresetValid(1));
+    const std::int32_t stored = device->GetPresetSettings(1)->gains[2].gain;
+    ASSERT_NE(stored, -777);
+    Command(kPresetList, 1, 30);
+    Command(kRecallCommand);
+    EXPECT_EQ(device->GetCurrentSettings().gains[2].gain, stored) << "applied when sent";
+    EXPECT_TRUE(device->IsRecallAwaitingReply());
+    // The user changes the gain before the device's confirmation is handled.
+    std::vector<CIntRect> dirty;
+    m_core->SetParamValue(CParamValue(CParamAddress(device->GetKey(), 2, 0, 0, 0, 0), -777),
+                          CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
+    ASSERT_TRUE(Settle());
+
+    EXPECT_EQ(m_emu.InfoRecord()[83], 2);
+    EXPECT_EQ(device->GetCurrentSettings().gains[2].gain, -777);
+    EXPECT_FALSE(device->IsRecallAwaitingReply());
+    EXPECT_EQ(device->GetCurrentPreset(), 1);
+
+    // A recall made on the device itself is still applied when it reports it.
+    const std::int32_t other = device->GetPresetSettings(0)->gains[2].gain;
+    const std::uint8_t confirm[4] = {0, 0, 0, 0};
+    device->OnDeviceMessage(DEVCMD_RECALL_PRESET, 4, confirm);
+    EXPECT_EQ(device->GetCurrentSettings().gains[2].gain, other);
+    EXPECT_EQ(device->GetCurrentPreset(), 0);
+}
+
+} // namespace
