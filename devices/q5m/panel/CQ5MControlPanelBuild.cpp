@@ -249,9 +249,9 @@ void CQ5MControlPanel::BuildChannel(int ch)
     if (input) {
         const int32_t max = m_device->GetModelMaxLevel();
         const CParamAddress comp = Address(ch, kCompressor, 0);
-        c.compGraph = Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &comp, 1, max,
-                                                              max - 5200, CColour(0xFFCCCCCC),
-                                                              CColour(Q5MModelStyle::GraphColour(*m_device))),
+        c.compGraph = Put(std::make_unique<CCompGraphControl>(
+                              this, 0, 0, ScaleDpi(52), ScaleDpi(52), &comp, 1, max, max - 5200, CColour(0xFFCCCCCC),
+                              CColour(Q5MModelStyle::Looks().GraphDarkColour(*m_device))),
                           {0}, true);
         c.comp[0] = MakeText(comp, max - 5200, max, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
         c.comp[1] = MakeText(Address(ch, kCompressor, 2), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
@@ -292,7 +292,7 @@ void CQ5MControlPanel::BuildEQPage()
 {
     const uint32_t accent = GetAccentColour();
     const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
-    const bool altIcons = Q5MModelStyle::HasAlternateIcons(*m_device);
+    const bool altIcons = Q5MModelStyle::Looks().IsNewLook(*m_device);
     const int inputs = m_device->GetInputCount();
 
     for (int ch = 0; ch < ChannelCount(); ++ch) {
@@ -300,8 +300,8 @@ void CQ5MControlPanel::BuildEQPage()
         const bool input = ch < inputs;
         const CParamAddress graph = Address(ch, kFilter, 99);
         c.peq = Put(std::make_unique<CPEQControl>(this, &graph, CIntRect(0, 0, ScaleDpi(15), ScaleDpi(15))), {1});
-        c.peq->SetBackgroundColour(CColour(Q5MModelStyle::GraphColour(*m_device)));
-        c.peq->SetOverlayColour(CColour(Q5MModelStyle::GraphLightColour(*m_device)));
+        c.peq->SetBackgroundColour(CColour(Q5MModelStyle::Looks().GraphDarkColour(*m_device)));
+        c.peq->SetOverlayColour(CColour(Q5MModelStyle::Looks().GraphLightColour(*m_device)));
         c.peq->SetResponseColour(CColour(kCurveGrey));
         c.bypassAll = MakeButton(Address(ch, -1, kCmdBypassAllEQ), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
         c.forceFlat = MakeButton(Command(kCmdForceFlat, ch), ScaleDpi(50), ScaleDpi(30), 0, lit, 0, 0, {1});
@@ -373,7 +373,7 @@ void CQ5MControlPanel::BuildDEQPage()
 {
     const CParamAddress graph = Address(0, kDeq, 5);
     m_deqGraph = Put(std::make_unique<CDEQControl>(this, 0, 0, ScaleDpi(15), ScaleDpi(15), &graph), {2}, true);
-    m_deqGraph->SetColour1(CColour(Q5MModelStyle::GraphColour(*m_device)));
+    m_deqGraph->SetColour1(CColour(Q5MModelStyle::Looks().GraphDarkColour(*m_device)));
     m_deqGraph->SetColour2(CColour(kCurveGrey));
     m_deqGraph->SetColour3(CColour(GetBackgroundColour()));
     BuildDEQBands(m_inDeqBands);
@@ -384,7 +384,7 @@ void CQ5MControlPanel::BuildDEQPage()
 void CQ5MControlPanel::BuildDEQBands(DeqBandControls& d)
 {
     const uint32_t accent = GetAccentColour();
-    const bool altIcons = Q5MModelStyle::HasAlternateIcons(*m_device);
+    const bool altIcons = Q5MModelStyle::Looks().IsNewLook(*m_device);
     const int32_t max = m_device->GetModelMaxLevel();
     for (int k = 0; k < kDeqBands; ++k) {
         const std::size_t b = std::size_t(k);
@@ -402,9 +402,9 @@ void CQ5MControlPanel::BuildDEQBands(DeqBandControls& d)
         d.releaseTexts[b] = MakeText(Address(0, kDeq, 8, k), 200, 720000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
         d.ratioTexts[b] = MakeText(Address(0, kDeq, 6, k), 2, 16, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
         const CParamAddress dynamics = Address(0, kDeq, 0, k);
-        d.compGraphs[b] = Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &dynamics, 1,
-                                                                  max, max - 5200, CColour(0xFFCCCCCC),
-                                                                  CColour(Q5MModelStyle::GraphColour(*m_device))),
+        d.compGraphs[b] = Put(std::make_unique<CCompGraphControl>(
+                                  this, 0, 0, ScaleDpi(52), ScaleDpi(52), &dynamics, 1, max, max - 5200,
+                                  CColour(0xFFCCCCCC), CColour(Q5MModelStyle::Looks().GraphDarkColour(*m_device))),
                               {2});
         const CParamAddress mode = Address(0, kDeq, 10, k);
         d.modeCombos[b] =
@@ -434,7 +434,7 @@ void CQ5MControlPanel::BuildSystemAndPresets()
     const CParamAddress blank = Address(0, 0, 0);
     m_logo = Put(std::make_unique<CImageControl>(this, 0, 0, Q5MPanelImages().Width(4030) / 4,
                                                  Q5MPanelImages().Height(4030) / 4, &blank,
-                                                 Image(Q5MModelStyle::LogoId(*m_device))),
+                                                 Image(Q5MModelStyle::Looks().PictureId(*m_device))),
                  kAllPages);
     m_deviceName = MakeText(Command(kCmdDeviceName), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), kAllPages);
     m_deviceName->SetFontSize(14.0f);

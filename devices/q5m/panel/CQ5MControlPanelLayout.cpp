@@ -110,7 +110,7 @@ void CQ5MControlPanel::Layout(const CIntRect* client)
 
 void CQ5MControlPanel::LayoutHeader(int32_t width, int32_t top)
 {
-    const uint32_t logo = Q5MModelStyle::LogoId(*m_device);
+    const uint32_t logo = Q5MModelStyle::Looks().PictureId(*m_device);
     const int32_t code = m_device->GetType();
     int32_t logoWidth = S(100);
     if (IsWideLogoModel(code))

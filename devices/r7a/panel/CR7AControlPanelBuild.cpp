@@ -278,10 +278,10 @@ void CR7AControlPanel::BuildChannel(int ch)
         const int32_t max = m_device->GetModelMaxLevel();
         const CParamAddress comp = Address(ch, kCompressor, 0);
         const CColour curve(m_device->IsModel322() ? kModel322Blue : 0xFFCCCCCC);
-        c.compGraph = Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &comp, 0, max,
-                                                              max - 5200, curve,
-                                                              CColour(R7AModelStyle::GraphDarkColour(*m_device))),
-                          {0}, true);
+        c.compGraph =
+            Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &comp, 0, max, max - 5200,
+                                                    curve, CColour(R7AModelStyle::Looks().GraphDarkColour(*m_device))),
+                {0}, true);
         c.comp[0] = MakeText(comp, max - 5200, max, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
         c.comp[1] = MakeText(Address(ch, kCompressor, 2), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
         c.comp[2] = MakeText(Address(ch, kCompressor, 3), 200, 720000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
@@ -322,8 +322,8 @@ void CR7AControlPanel::BuildChannel(int ch)
 void CR7AControlPanel::ColourGraph(CPEQControl* graph) const
 {
     graph->SetResponseColour(CColour(kCurveGrey));
-    graph->SetBackgroundColour(CColour(R7AModelStyle::GraphDarkColour(*m_device)));
-    graph->SetOverlayColour(CColour(R7AModelStyle::GraphLightColour(*m_device)));
+    graph->SetBackgroundColour(CColour(R7AModelStyle::Looks().GraphDarkColour(*m_device)));
+    graph->SetOverlayColour(CColour(R7AModelStyle::Looks().GraphLightColour(*m_device)));
     if (m_device->IsModel322()) {
         graph->SetResponseColour(CColour(kModel322Blue));
         graph->SetSelectedFillColour(CColour(0x8003A0FF));
@@ -334,7 +334,7 @@ void CR7AControlPanel::BuildEQPage()
 {
     const uint32_t accent = GetAccentColour();
     const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
-    const bool newLook = R7AModelStyle::IsNewLook(*m_device);
+    const bool newLook = R7AModelStyle::Looks().IsNewLook(*m_device);
     const int inputs = m_device->GetInputCount();
 
     for (int ch = 0; ch < ChannelCount(); ++ch) {
@@ -420,14 +420,14 @@ void CR7AControlPanel::BuildEQPage()
 void CR7AControlPanel::BuildDEQPage()
 {
     const uint32_t accent = GetAccentColour();
-    const bool newLook = R7AModelStyle::IsNewLook(*m_device);
+    const bool newLook = R7AModelStyle::Looks().IsNewLook(*m_device);
     const int32_t max = m_device->GetModelMaxLevel();
 
     const CParamAddress graph = Address(0, kDeq, 5);
     m_deqGraph = Put(std::make_unique<CDEQControl>(this, 0, 0, ScaleDpi(15), ScaleDpi(15), &graph), {2}, true);
     m_deqGraph->SetColour2(CColour(kCurveGrey));
     m_deqGraph->SetColour3(CColour(GetBackgroundColour()));
-    m_deqGraph->SetColour1(CColour(R7AModelStyle::GraphDarkColour(*m_device)));
+    m_deqGraph->SetColour1(CColour(R7AModelStyle::Looks().GraphDarkColour(*m_device)));
     if (m_device->IsModel322()) {
         m_deqGraph->SetColour2(CColour(kModel322Blue));
         m_deqGraph->SetColour4(CColour(0x8003A0FF));
@@ -451,7 +451,7 @@ void CR7AControlPanel::BuildDEQPage()
         const CColour curve(m_device->IsModel322() ? kModel322Blue : 0xFFCCCCCC);
         d.graph = Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &dynamics, 0, max,
                                                           max - 5200, curve,
-                                                          CColour(R7AModelStyle::GraphDarkColour(*m_device))),
+                                                          CColour(R7AModelStyle::Looks().GraphDarkColour(*m_device))),
                       {2});
         const CParamAddress mode = Address(0, kDeq, 10, k);
         d.mode = Put(std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(70), ScaleDpi(15), &mode, accent, 0), {2});
@@ -470,7 +470,7 @@ void CR7AControlPanel::BuildGEQPage()
     m_geqGraph = Put(std::make_unique<CGEQControl>(this, 0, 0, ScaleDpi(15), ScaleDpi(15), &graph), {3});
     m_geqGraph->SetColour2(CColour(kCurveGrey));
     m_geqGraph->SetColour4(CColour(GetBackgroundColour()));
-    m_geqGraph->SetColour1(CColour(R7AModelStyle::GraphDarkColour(*m_device)));
+    m_geqGraph->SetColour1(CColour(R7AModelStyle::Looks().GraphDarkColour(*m_device)));
     if (m_device->IsModel322())
         m_geqGraph->SetColour2(CColour(kModel322Blue));
     m_geqGraph->SetGEQBlock(&m_device->m_settings.inputGeq[0]);
@@ -497,7 +497,7 @@ void CR7AControlPanel::BuildPictures()
     const CParamAddress blank = Address(0, 0, 0);
     m_modelPicture = Put(std::make_unique<CImageControl>(this, 0, 0, R7APanelImages().Width(4030) / 4,
                                                          R7APanelImages().Height(4030) / 4, &blank,
-                                                         Image(R7AModelStyle::ModelPictureId(*m_device))),
+                                                         Image(R7AModelStyle::Looks().PictureId(*m_device))),
                          kAllPages);
     m_deviceName = MakeText(Command(kCmdDeviceName), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), kAllPages);
     m_deviceName->SetFontSize(14.0f);

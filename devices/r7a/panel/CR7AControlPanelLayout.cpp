@@ -108,7 +108,7 @@ void CR7AControlPanel::Layout(const CIntRect* client)
 void CR7AControlPanel::LayoutHeader(int32_t width, int32_t bottom, int32_t top)
 {
     // The model picture, scaled to a width by the model.
-    const uint32_t picture = R7AModelStyle::ModelPictureId(*m_device);
+    const uint32_t picture = R7AModelStyle::Looks().PictureId(*m_device);
     const int32_t code = m_device->GetType();
     int32_t p = S(100);
     if (code == 315 || code == 316)
