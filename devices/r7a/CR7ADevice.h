@@ -23,6 +23,8 @@ class CCore;
 class CFilterObj;
 class CQ5MPresetHeader;
 class CQ5MSettings;
+class CR7BPresetHeader;
+class CR7BSettings;
 
 // An R7A processor or amplifier DSP (four inputs, eight outputs), also reachable over the USB-to-SPI bridge. It
 // holds the device's information record, its current settings and header and one hundred preset slots, stores
@@ -222,6 +224,12 @@ public:
     // Loads an output-channel file into output channel 4-11 and the outputs linked with it, and queues their
     // output blocks. True when loaded.
     bool ReadOutputChannelFile(int channel, const std::filesystem::path& path);
+    // The same for the sibling's output-channel file (its eight PEQ bands; bands 8-15 take the band's defaults)
+    // and for the eight-input family's (its offset gain is not taken).
+    bool ImportQ5MOutputChannelFile(int channel, const std::filesystem::path& path);
+    bool ImportZKM61OutputChannelFile(int channel, const std::filesystem::path& path);
+    // The output-channel file kinds, by the extension the user chose.
+    enum class OutputFileKind { R7A, Q5M, ZKM61 };
 
     // Imports of the sibling family's preset and library files, converted block by block; checked like the
     // family's own files before anything changes. The library goes into slots 0-29 (true: show the progress).
@@ -230,6 +238,13 @@ public:
     // Sets `header` and `settings` to the defaults named "Name" and takes over what the sibling records hold.
     void ConvertQ5M(const CQ5MPresetHeader& sourceHeader, const CQ5MSettings& source, CR7APresetHeader& header,
                     CR7ASettings& settings) const;
+    // A preset file of the eight-input family (ZKM61 products): its inputs 0-3 and its eight outputs, converted
+    // into the current settings; checked like the family's own files before anything changes.
+    bool ImportZKM61PresetFile(const std::filesystem::path& path);
+    // Sets `header` and `settings` to the defaults named "Name" and takes over the eight-input record's inputs
+    // 0-3, outputs, local matrix of those inputs, names and links.
+    void ConvertZKM61(const CR7BPresetHeader& sourceHeader, const CR7BSettings& source, CR7APresetHeader& header,
+                      CR7ASettings& settings) const;
 
     // ---- copy, paste and the channel menu (UI thread) ----
     // Channel-menu command numbers (menu ids less 35000).
@@ -366,6 +381,8 @@ private:
     void QueueLocked(std::unique_ptr<CDeviceMessage> message);
 
     // ---- files ----
+    // Reads an output-channel file of `kind` whole, checks it and copies it onto the channel's link group.
+    bool LoadOutputChannelFile(int channel, const std::filesystem::path& path, OutputFileKind kind);
     // Replaces the current settings and header with a checked preset, optionally without locks, and queues them.
     void ApplyLoadedPreset(const CR7APresetHeader& header, const CR7ASettings& settings, bool clearLocks);
 

@@ -1,19 +1,30 @@
 #include "devices/r7a/CR7ADevice.h"
 
+#include "comm/dsp/DynamicsLimits.h"
 #include "core/CCore.h"
+#include "core/PresetFiles.h"
 #include "core/archive/CXPArchive.h"
 
 #include <memory>
 #include <mutex>
 
-// Output-channel files: one output's gain, delay, limiter, PEQ bands, crossover filters and FIR coefficients.
+// Output-channel files: one output's gain, delay, limiter, PEQ bands, crossover filters and FIR coefficients; and
+// the output-channel files of the four-input sibling and of the eight-input family, which carry the same blocks
+// (the sibling's with eight PEQ bands).
 
 namespace {
 
 constexpr std::int32_t kOutputFileVersion = 3;
 // The first version that carries the FIR coefficients and their set's name.
 constexpr std::int32_t kFirstVersionWithFir = 3;
+constexpr std::int32_t kQ5MOutputFileVersion = 1;
+constexpr int kQ5MOutputPeqBands = 8;
+constexpr int kQ5MOutputDeqBands = 2;
+constexpr std::int32_t kZKM61OutputFileVersion = 2;
+constexpr std::int32_t kZKM61VersionWithOffsetGain = 2;
 constexpr int kOutputBlocks[] = {3, 4, 2};
+
+using OutputFileKind = CR7ADevice::OutputFileKind;
 
 bool IsOutputChannel(int channel)
 {
@@ -45,6 +56,67 @@ void CopyOutput(CR7ASettings& target, const CR7ASettings& source, int from, int 
     target.outputLowPass[std::size_t(to)] = source.outputLowPass[std::size_t(from)];
 }
 
+// Reads the body of an output-channel file of `kind` into output `o` of `loaded`, the FIR coefficient-set name of an
+// R7A file into `firName`. False with the warning shown when the file is not one complete, valid channel of a
+// version the kind knows.
+bool ReadOutputChannel(const std::filesystem::path& path, OutputFileKind kind, CR7ASettings& loaded, int o,
+                       CUTF8String& firName)
+{
+    CXPArchive archive(path, CXPArchive::ModeLoad);
+    std::int32_t version = 0;
+    archive.ReadInt(&version);
+    if (!archive.IsGood()) {
+        preset_files::Warn(preset_files::kSettingsCorrupt);
+        return false;
+    }
+    const std::int32_t newest = kind == OutputFileKind::R7A ? kOutputFileVersion
+                                : kind == OutputFileKind::ZKM61 ? kZKM61OutputFileVersion
+                                                                : kQ5MOutputFileVersion;
+    if (version < 1 || version > newest) {
+        preset_files::Warn(preset_files::kUnknownVersion);
+        return false;
+    }
+    if (kind == OutputFileKind::Q5M) {
+        // The sibling's outputs have eight PEQ bands: the others start from the band's own defaults. Its two
+        // dynamic-EQ bands close the file; the outputs here have none.
+        loaded.gains[std::size_t(CR7ADevice::kInputs + o)].Serialize(archive);
+        loaded.delays[std::size_t(CR7ADevice::kInputs + o)].Serialize(archive);
+        loaded.limiters[std::size_t(o)].Serialize(archive);
+        for (int band = 0; band < CR7ASettings::kOutputPeqBands; ++band) {
+            if (band < kQ5MOutputPeqBands)
+                loaded.OutputPeq(o, band).Serialize(archive);
+            else
+                loaded.OutputPeq(o, band).SetDefaults();
+        }
+        loaded.outputHighPass[std::size_t(o)].Serialize(archive);
+        loaded.outputLowPass[std::size_t(o)].Serialize(archive);
+        for (int band = 0; band < kQ5MOutputDeqBands; ++band) {
+            CDEQObj unused;
+            unused.maxLevel = dynamics::kMaxLevel;
+            unused.Serialize(archive);
+        }
+    } else {
+        SerializeOutput(archive, loaded, o);
+        if (kind == OutputFileKind::R7A && version >= kFirstVersionWithFir) {
+            // Carried by the file only: the coefficients never reach a channel from here.
+            std::int32_t coefficient = 0;
+            for (int tap = 0; tap < CR7ASettings::kFirTaps; ++tap)
+                archive.ReadInt(&coefficient);
+            firName.Serialize(archive);
+        }
+        if (kind == OutputFileKind::ZKM61 && version >= kZKM61VersionWithOffsetGain) {
+            // The eight-input family's output offset gain: no such block here.
+            CGainObj unused;
+            unused.Serialize(archive);
+        }
+    }
+    if (!preset_files::IsReadWhole(archive) || !loaded.IsValid()) {
+        preset_files::Warn(preset_files::kSettingsCorrupt);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool CR7ADevice::WriteOutputChannelFile(int channel, const std::filesystem::path& path)
@@ -63,6 +135,21 @@ bool CR7ADevice::WriteOutputChannelFile(int channel, const std::filesystem::path
 
 bool CR7ADevice::ReadOutputChannelFile(int channel, const std::filesystem::path& path)
 {
+    return LoadOutputChannelFile(channel, path, OutputFileKind::R7A);
+}
+
+bool CR7ADevice::ImportQ5MOutputChannelFile(int channel, const std::filesystem::path& path)
+{
+    return LoadOutputChannelFile(channel, path, OutputFileKind::Q5M);
+}
+
+bool CR7ADevice::ImportZKM61OutputChannelFile(int channel, const std::filesystem::path& path)
+{
+    return LoadOutputChannelFile(channel, path, OutputFileKind::ZKM61);
+}
+
+bool CR7ADevice::LoadOutputChannelFile(int channel, const std::filesystem::path& path, OutputFileKind kind)
+{
     if (!IsOutputChannel(channel))
         return false;
     const int o = channel - kInputs;
@@ -70,31 +157,8 @@ bool CR7ADevice::ReadOutputChannelFile(int channel, const std::filesystem::path&
     // refused file leaves the device as it was.
     auto loaded = std::make_unique<CR7ASettings>(m_settings);
     CUTF8String firName;
-    {
-        CXPArchive archive(path, CXPArchive::ModeLoad);
-        std::int32_t version = 0;
-        archive.ReadInt(&version);
-        if (!archive.IsGood()) {
-            ShowWarning(0, "Load Failed - Settings file corrupt");
-            return false;
-        }
-        if (version < 1 || version > kOutputFileVersion) {
-            ShowWarning(0, "Load Failed - Unrecognised file version");
-            return false;
-        }
-        SerializeOutput(archive, *loaded, o);
-        if (version >= kFirstVersionWithFir) {
-            // Carried by the file only: the coefficients never reach a channel from here.
-            std::int32_t coefficient = 0;
-            for (int tap = 0; tap < CR7ASettings::kFirTaps; ++tap)
-                archive.ReadInt(&coefficient);
-            firName.Serialize(archive);
-        }
-        if (!archive.IsGood() || archive.GetRemaining() != 0 || !loaded->IsValid()) {
-            ShowWarning(0, "Load Failed - Settings file corrupt");
-            return false;
-        }
-    }
+    if (!ReadOutputChannel(path, kind, *loaded, o, firName))
+        return false;
 
     // The channel itself always takes the file, also when its link mask lacks its own bit.
     const unsigned mask = unsigned(m_header.linkMasks[std::size_t(channel)]) | (1u << o);

@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes, as a file, to the R7A device's preset, locked-preset, library and output-channel readers:
-// each must refuse or load quietly, never crash, index outside its arrays or allocate beyond the data.
+// Feeds arbitrary bytes, as a file, to the R7A device's preset, locked-preset, library and output-channel readers
+// and to its imports of the sibling families' files: each must refuse or load quietly, never crash, index outside
+// its arrays or allocate beyond the data.
 
 #include "core/archive/CXPArchive.h"
 #include "core/types/ErrorLog.h"
@@ -53,14 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0 || size > (1u << 20))
         return 0;
     const std::uint8_t selector = data[0];
-    const int reader = selector % 6;
+    constexpr int kReaders = 11;
+    const int reader = selector % kReaders;
     {
         std::ofstream out(FilePath(), std::ios::binary | std::ios::trunc);
-        // Half of the inputs start with a right archive header and file version (the header record's for a preset file), so that the records behind them
-        // are reached too.
-        if ((selector / 6) % 2 == 1) {
+        // Half of the inputs start with a right archive header and file version (the header record's for a preset
+        // file), so that the records behind them are reached too.
+        if ((selector / kReaders) % 2 == 1) {
             Put(out, 1);
-            static constexpr std::int32_t kVersions[] = {4, 1, 1, 2, 3, 3};
+            static constexpr std::int32_t kVersions[kReaders] = {4, 1, 1, 2, 3, 3, 1, 3, 1, 1, 2};
             Put(out, kVersions[reader]);
         }
         out.write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
@@ -71,7 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 1: device.ReadLockedPresetFile(FilePath()); break;
     case 2: device.UnlockLockedPresetFile(FilePath(), [] { return std::optional<std::string>("pw"); }); break;
     case 3: device.ReadLibraryFile(FilePath()); break;
-    default: device.ReadOutputChannelFile(4 + selector % 8, FilePath()); break;
+    case 4:
+    case 5: device.ReadOutputChannelFile(4 + selector % 8, FilePath()); break;
+    case 6: device.ImportZKM61PresetFile(FilePath()); break;
+    case 7: device.ImportQ5MPresetFile(FilePath()); break;
+    case 8: device.ImportQ5MLibraryFile(FilePath()); break;
+    case 9: device.ImportQ5MOutputChannelFile(4 + selector % 8, FilePath()); break;
+    default: device.ImportZKM61OutputChannelFile(4 + selector % 8, FilePath()); break;
     }
     device.ClearQueue();
     std::error_code ignored;

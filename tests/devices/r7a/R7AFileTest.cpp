@@ -49,6 +49,46 @@ std::vector<std::int32_t> Commands(const std::vector<QueuedFrame>& frames)
     return commands;
 }
 
+// An output-channel file of the sibling (`bands` 8, two dynamic-EQ bands at the end) or of the eight-input family
+// (`bands` 16, version 2 with its offset gain at the end), every block off its default.
+std::vector<char> ForeignOutputFile(std::int32_t version, int bands, bool dynamicBands, bool offsetGain)
+{
+    std::vector<char> bytes = GoldenBytes().Header().Int(version).Get();
+    const auto add = [&bytes](auto block) {
+        const std::vector<char> record = RecordBytes(block);
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    };
+    CGainObj gain;
+    gain.gain = -321;
+    add(gain);
+    CDelayObj delay;
+    delay.delay = 77;
+    add(delay);
+    CLimiterObj limiter;
+    limiter.threshold = -450;
+    add(limiter);
+    for (int b = 0; b < bands; ++b) {
+        CFilterObj band;
+        band.gain = 100 + b;
+        add(band);
+    }
+    CFilterObj highPass;
+    highPass.ResetToCrossover(9000, 104, false);
+    add(highPass);
+    CFilterObj lowPass;
+    lowPass.ResetToCrossover(1200000, 204, false);
+    add(lowPass);
+    if (dynamicBands)
+        for (int b = 0; b < 2; ++b)
+            add(CDEQObj());
+    if (offsetGain) {
+        CGainObj offset;
+        offset.gain = -99;
+        add(offset);
+    }
+    return bytes;
+}
+
 class R7AFileTest : public R7ADeviceTest
 {
 public:
@@ -336,6 +376,52 @@ TEST_F(R7AFileTest, AnOutputChannelFileLoadsIntoTheChannelAndTheOutputsLinkedWit
     EXPECT_EQ(Commands(TakeQueue()), (std::vector<std::int32_t>{3, 4, 2}));
 }
 
+TEST_F(R7AFileTest, TheSiblingsAndTheEightInputFamilysOutputFilesLoadIntoTheLinkGroup)
+{
+    struct Case {
+        const char* name;
+        std::vector<char> bytes;
+        std::function<bool(const std::filesystem::path&)> read;
+        int bandsFromFile;
+    };
+    const auto q5m = [&](const std::filesystem::path& p) { return device->ImportQ5MOutputChannelFile(9, p); };
+    const auto zkm = [&](const std::filesystem::path& p) { return device->ImportZKM61OutputChannelFile(9, p); };
+    const Case cases[] = {
+        {"sibling", ForeignOutputFile(1, 8, true, false), q5m, 8},
+        {"eight-input, version 1", ForeignOutputFile(1, 16, false, false), zkm, 16},
+        {"eight-input, version 2", ForeignOutputFile(2, 16, false, true), zkm, 16},
+    };
+    const CFilterObj bandDefaults;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->SetDefaultSettings(Settings(), Header(), "Current"); // a fresh start per row
+        WriteBytes(folder / "o", c.bytes);
+        Header().linkMasks[9] = 0x60; // output 5 (channel 9) is linked with output 6
+        Settings().OutputPeq(5, 12).gain = 1111;
+        Settings().OutputPeq(6, 12).gain = 1111;
+        Settings().gains[11].gain = -10;
+        Settings().firCoefficients[5 * 1024] = 5;
+        TakeQueue();
+        ScopedModalScript script;
+        ASSERT_TRUE(c.read(folder / "o"));
+        EXPECT_TRUE(script->Asked().empty());
+        for (int o : {5, 6}) {
+            SCOPED_TRACE(o);
+            EXPECT_EQ(Settings().gains[std::size_t(4 + o)].gain, -321);
+            EXPECT_EQ(Settings().delays[std::size_t(4 + o)].delay, 77);
+            EXPECT_EQ(Settings().limiters[std::size_t(o)].threshold, -450);
+            EXPECT_EQ(Settings().OutputPeq(o, 7).gain, 107);
+            EXPECT_EQ(Settings().OutputPeq(o, 12).gain, c.bandsFromFile == 16 ? 112 : bandDefaults.gain);
+            EXPECT_EQ(Settings().OutputPeq(o, 12).frequency, c.bandsFromFile == 16 ? 100000 : bandDefaults.frequency);
+            EXPECT_EQ(Settings().outputHighPass[std::size_t(o)].frequency, 9000);
+            EXPECT_EQ(Settings().outputLowPass[std::size_t(o)].type, 204);
+        }
+        EXPECT_EQ(Settings().gains[11].gain, -10) << "output 7 is not in the group";
+        EXPECT_EQ(Settings().firCoefficients[5 * 1024], 5);
+        EXPECT_EQ(Commands(TakeQueue()), (std::vector<std::int32_t>{3, 4, 2}));
+    }
+}
+
 TEST_F(R7AFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
 {
     MakeDistinctSettings(Settings(), Header(), 4);
@@ -373,6 +459,10 @@ TEST_F(R7AFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
     const auto lockedRead = [&](const std::filesystem::path& p) { return device->ReadLockedPresetFile(p); };
     const auto library = [&](const std::filesystem::path& p) { return device->ReadLibraryFile(p); };
     const auto output = [&](const std::filesystem::path& p) { return device->ReadOutputChannelFile(5, p); };
+    const auto q5mOutput = [&](const std::filesystem::path& p) { return device->ImportQ5MOutputChannelFile(5, p); };
+    const auto zkmOutput = [&](const std::filesystem::path& p) { return device->ImportZKM61OutputChannelFile(5, p); };
+    const std::vector<char> q5mFile = ForeignOutputFile(1, 8, true, false);
+    const std::vector<char> zkmFile = ForeignOutputFile(2, 16, false, true);
     const char* corrupt = "Load Failed - Settings file corrupt";
     const char* libraryCorrupt = "Load Failed - Library file corrupt";
     const char* version = "Load Failed - Unrecognised file version";
@@ -389,6 +479,16 @@ TEST_F(R7AFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
         {"output file of version 4", withInt(good("good.r7aopc"), 4, 4), output, version},
         {"truncated output file", truncated(good("good.r7aopc")), output, corrupt},
         {"output file with a gain out of range", withInt(good("good.r7aopc"), 12, -20000), output, corrupt},
+        {"sibling output file of version 2", withInt(q5mFile, 4, 2), q5mOutput, version},
+        {"truncated sibling output file", truncated(q5mFile), q5mOutput, corrupt},
+        {"sibling output file with bytes past its records", extended(q5mFile), q5mOutput, corrupt},
+        {"sibling output file with a gain out of range", withInt(q5mFile, 12, -20000), q5mOutput, corrupt},
+        {"eight-input output file of version 3", withInt(zkmFile, 4, 3), zkmOutput, version},
+        {"eight-input output file of version 0", withInt(zkmFile, 4, 0), zkmOutput, version},
+        {"eight-input version 2 without its offset gain", ForeignOutputFile(2, 16, false, false), zkmOutput,
+         corrupt},
+        {"eight-input version 1 with an offset gain", ForeignOutputFile(1, 16, false, true), zkmOutput, corrupt},
+        {"eight-input output file with a gain out of range", withInt(zkmFile, 12, -20000), zkmOutput, corrupt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

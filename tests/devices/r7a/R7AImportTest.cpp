@@ -3,6 +3,8 @@
 
 #include "comm/CQ5MPresetHeader.h"
 #include "comm/CQ5MSettings.h"
+#include "comm/CR7BPresetHeader.h"
+#include "comm/CR7BSettings.h"
 #include "tests/devices/r7a/R7ADeviceFixture.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
@@ -45,6 +47,7 @@ void MakeQ5M(CQ5MPresetHeader& h, CQ5MSettings& s, int seed)
     s.inputHighPass[1].frequency = 4000;
     s.inputDynamicBands[std::size_t(3 * CQ5MSettings::kDynamicBands + 1)].threshold = -900;
     s.compressors[0].ratio = 3;
+    s.compressors[1].threshold = 1500; // absolute, below the maximum level of 22 dB
     s.outputBands[std::size_t(6 * CQ5MSettings::kOutputBands + 7)].q = 555;
     s.outputHighPass[4].frequency = 12000;
     s.outputLowPass[4].frequency = 900000;
@@ -52,6 +55,66 @@ void MakeQ5M(CQ5MPresetHeader& h, CQ5MSettings& s, int seed)
     s.matrixGains[std::size_t(2 * 8 + 3)].gain = -700;
     s.outputDynamicBands[0].threshold = -1500; // not taken
 }
+
+// An eight-input preset off its defaults wherever the conversion takes something, with input 5, the second gain
+// array and the network matrix marked too (never taken).
+struct ZKM61Preset {
+    CR7BPresetHeader header;
+    std::unique_ptr<CR7BSettings> settings = std::make_unique<CR7BSettings>();
+
+    ZKM61Preset()
+    {
+        r7b::SetDefaultSettings(*settings, header, "Name", false);
+        CR7BSettings& s = *settings;
+        header.SetName("Arena");
+        header.SetChannelName(3, "Vox");
+        header.SetChannelName(8, "Sub L");
+        header.SetChannelName(15, "Fill");
+        header.words[0] = 48000;
+        header.words[2] = 0x6;
+        header.bytes[1] = 3;
+        header.arrays[0][2] = 0x0c;
+        header.arrays[0][3] = 0x0c;
+        header.arrays[0][8] = 0x03; // output 0 linked with output 1
+        header.arrays[0][9] = 0x03;
+        for (int c = 0; c < 16; ++c) {
+            s.gains[std::size_t(c)].gain = -10 * c - 5;
+            s.delays[std::size_t(c)].delay = 7 * c + 3;
+        }
+        s.InputPeq(3, 7).gain = 350;
+        s.inputHighPass[2].frequency = 4000;
+        s.InputDeq(1, 1).ratio = 5;
+        s.compressors[0].threshold = 1500;
+        s.compressors[3].knee = 300;
+        s.OutputPeq(7, 15).q = 555;
+        s.outputHighPass[6].frequency = 8000;
+        s.outputLowPass[0].flags = 0;
+        s.limiters[7].attack = 2000;
+        s.Matrix(3, 6).gain = -500;
+        s.Matrix(0, 1).flags = 0;
+        MarkInputFive(s);
+        s.Matrix(6, 2).gain = -800;
+        s.offsetGains[0].gain = -300;
+        s.NetworkMatrix(1, 1).gain = -900;
+    }
+
+    static void MarkInputFive(CR7BSettings& s)
+    {
+        s.InputPeq(5, 0).gain = 900;
+        s.inputHighPass[5].frequency = 9000;
+        s.InputDeq(5, 0).ratio = 7;
+        s.compressors[5].ratio = 9;
+        s.Matrix(5, 5).gain = -1200;
+    }
+
+    std::vector<char> FileBytes()
+    {
+        std::vector<char> bytes = GoldenBytes().Header().Get();
+        Append(bytes, header);
+        Append(bytes, *settings);
+        return bytes;
+    }
+};
 
 class R7AImportTest : public R7ADeviceTest
 {
@@ -92,6 +155,8 @@ TEST_F(R7AImportTest, ASiblingPresetArrivesConvertedWithTheMissingBandsAtTheirDe
     EXPECT_EQ(Settings().InputDeq(3, 1).threshold, -900);
     EXPECT_EQ(Settings().InputDeq(3, 2).threshold, defaults.InputDeq(3, 2).threshold);
     EXPECT_EQ(Settings().compressors[0].ratio, 3);
+    EXPECT_EQ(Settings().compressors[1].threshold, 1500);
+    EXPECT_EQ(Settings().compressors[1].maxLevel, defaults.compressors[1].maxLevel);
     EXPECT_EQ(Settings().OutputPeq(6, 7).q, 555);
     EXPECT_EQ(Settings().OutputPeq(6, 12).gain, defaults.OutputPeq(6, 12).gain);
     EXPECT_EQ(Settings().outputHighPass[4].frequency, 12000);
@@ -146,6 +211,90 @@ TEST_F(R7AImportTest, ASiblingLibraryFillsTheFirstThirtySlotsAndExpectsTheReplie
     EXPECT_EQ(deletes, 27);
 }
 
+TEST_F(R7AImportTest, AnEightInputPresetArrivesAsItsFirstFourInputsAndItsEightOutputs)
+{
+    ZKM61Preset source;
+    WriteBytes(folder / "p.zkm61pre", source.FileBytes());
+    Settings().InputPeq(0, 0).gain = 777;
+    Settings().inputGeq[0].bypass = 1;
+    Header().firMode = 1;
+    Info().currentPreset = 4;
+    TakeQueue();
+    ASSERT_TRUE(device->ImportZKM61PresetFile(folder / "p.zkm61pre"));
+
+    CR7ASettings defaults;
+    CR7APresetHeader defaultHeader;
+    device->SetDefaultSettings(defaults, defaultHeader, "Name");
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Settings().gains[std::size_t(i)].gain, -10 * i - 5);
+        EXPECT_EQ(Settings().delays[std::size_t(i)].delay, 7 * i + 3);
+    }
+    for (int o = 0; o < 8; ++o) {
+        EXPECT_EQ(Settings().gains[std::size_t(4 + o)].gain, -10 * (8 + o) - 5);
+        EXPECT_EQ(Settings().delays[std::size_t(4 + o)].delay, 7 * (8 + o) + 3);
+    }
+    EXPECT_EQ(Settings().InputPeq(3, 7).gain, 350);
+    EXPECT_EQ(Settings().InputPeq(0, 0).gain, defaults.InputPeq(0, 0).gain);
+    EXPECT_EQ(Settings().inputHighPass[2].frequency, 4000);
+    EXPECT_EQ(Settings().InputDeq(1, 1).ratio, 5);
+    EXPECT_EQ(Settings().InputDeq(1, 2).ratio, defaults.InputDeq(1, 2).ratio);
+    EXPECT_EQ(Settings().compressors[0].threshold, 1500);
+    EXPECT_EQ(Settings().compressors[0].maxLevel, defaults.compressors[0].maxLevel);
+    EXPECT_EQ(Settings().compressors[3].knee, 300);
+    EXPECT_EQ(Settings().OutputPeq(7, 15).q, 555);
+    EXPECT_EQ(Settings().outputHighPass[6].frequency, 8000);
+    EXPECT_EQ(Settings().outputLowPass[0].flags, 0);
+    EXPECT_EQ(Settings().limiters[7].attack, 2000);
+    EXPECT_EQ(Settings().Matrix(3, 6).gain, -500);
+    EXPECT_EQ(Settings().Matrix(0, 1).flags, 0);
+    EXPECT_EQ(Settings().inputGeq[0].bypass, defaults.inputGeq[0].bypass);
+
+    EXPECT_EQ(Header().GetName(), "Arena");
+    EXPECT_EQ(Header().GetChannelName(3), "Vox");
+    EXPECT_EQ(Header().GetChannelName(4), "Sub L");
+    EXPECT_EQ(Header().GetChannelName(11), "Fill");
+    EXPECT_EQ(Header().linkMasks[2], 0x0c);
+    EXPECT_EQ(Header().linkMasks[4], 0x03);
+    EXPECT_EQ(Header().linkMasks[5], 0x03);
+    EXPECT_EQ(Header().linkMasks[6], 0x04);
+    EXPECT_TRUE(device->AreChannelsLinked(4, 5));
+    // The rest of the header keeps the defaults.
+    EXPECT_EQ(Header().sampleRate, 96000);
+    EXPECT_EQ(Header().recallFlags, defaultHeader.recallFlags);
+    EXPECT_EQ(Header().routingMode, 0);
+    EXPECT_EQ(Header().firMode, 0);
+    EXPECT_EQ(Info().currentPreset, 0);
+    EXPECT_EQ(TakeQueue().size(), 6u);
+}
+
+TEST_F(R7AImportTest, NothingOfTheEightInputPresetsFurtherInputsSecondGainsOrNetworkMatrixArrives)
+{
+    ZKM61Preset marked;
+    ZKM61Preset plain;
+    CR7BPresetHeader header;
+    CR7BSettings defaults;
+    r7b::SetDefaultSettings(defaults, header, "Name", false);
+    // The plain source has input 5, the second gain array and the network matrix at their defaults.
+    for (int b = 0; b < 8; ++b)
+        plain.settings->InputPeq(5, b) = defaults.InputPeq(5, b);
+    plain.settings->inputHighPass[5] = defaults.inputHighPass[5];
+    plain.settings->InputDeq(5, 0) = defaults.InputDeq(5, 0);
+    plain.settings->compressors[5] = defaults.compressors[5];
+    plain.settings->Matrix(5, 5) = defaults.Matrix(5, 5);
+    plain.settings->Matrix(6, 2) = defaults.Matrix(6, 2);
+    plain.settings->offsetGains = defaults.offsetGains;
+    plain.settings->networkMatrix = defaults.networkMatrix;
+
+    CR7APresetHeader fromMarked;
+    CR7APresetHeader fromPlain;
+    auto a = std::make_unique<CR7ASettings>();
+    auto b = std::make_unique<CR7ASettings>();
+    device->ConvertZKM61(marked.header, *marked.settings, fromMarked, *a);
+    device->ConvertZKM61(plain.header, *plain.settings, fromPlain, *b);
+    EXPECT_EQ(StoredBytes(*a), StoredBytes(*b));
+    EXPECT_EQ(fromMarked, fromPlain);
+}
+
 TEST_F(R7AImportTest, ARefusedSiblingFileChangesNothingAndSaysWhy)
 {
     CQ5MPresetHeader qh;
@@ -166,18 +315,40 @@ TEST_F(R7AImportTest, ARefusedSiblingFileChangesNothingAndSaysWhy)
     std::vector<char> library2 = library;
     library2[4] = 2;
 
+    ZKM61Preset zkm;
+    zkm.settings->gains[15].gain = 99999; // the last output
+    const std::vector<char> zkmOutOfRange = zkm.FileBytes();
+    zkm.settings->gains[15].gain = 0;
+    zkm.settings->gains[7].gain = 99999; // an input the import does not take, still checked
+    const std::vector<char> zkmHiddenInput = zkm.FileBytes();
+    zkm.settings->gains[7].gain = 0;
+    const std::vector<char> zkmGood = zkm.FileBytes();
+    std::vector<char> zkmHeaderVersion = zkmGood;
+    zkmHeaderVersion[4] = 2;
+
+    enum Kind { kPreset, kLibrary, kZKM61 };
     struct Case {
         const char* name;
         std::vector<char> bytes;
-        bool isLibrary;
+        Kind kind;
         const char* warning;
     };
     const Case cases[] = {
-        {"preset with a gain out of range", preset, false, "Load Failed - Settings file corrupt"},
-        {"truncated preset", std::vector<char>(preset.begin(), preset.end() - 3), false,
+        {"preset with a gain out of range", preset, kPreset, "Load Failed - Settings file corrupt"},
+        {"truncated preset", std::vector<char>(preset.begin(), preset.end() - 3), kPreset,
          "Load Failed - Settings file corrupt"},
-        {"library with two corrupt stored slots", library, true, "Load Failed - Library file corrupt"},
-        {"library of version 2", library2, true, "Load Failed - Unrecognised file version"},
+        {"library with two corrupt stored slots", library, kLibrary, "Load Failed - Library file corrupt"},
+        {"library of version 2", library2, kLibrary, "Load Failed - Unrecognised file version"},
+        {"eight-input preset with an output gain out of range", zkmOutOfRange, kZKM61,
+         "Load Failed - Settings file corrupt"},
+        {"eight-input preset with an invalid gain on input 7", zkmHiddenInput, kZKM61,
+         "Load Failed - Settings file corrupt"},
+        {"truncated eight-input preset", std::vector<char>(zkmGood.begin(), zkmGood.end() - 1), kZKM61,
+         "Load Failed - Settings file corrupt"},
+        {"eight-input preset with a longer tail", [&] { auto v = zkmGood; v.push_back(0); return v; }(), kZKM61,
+         "Load Failed - Settings file corrupt"},
+        {"eight-input header of another version", zkmHeaderVersion, kZKM61, "Load Failed - Settings file corrupt"},
+        {"a sibling preset given as an eight-input one", preset, kZKM61, "Load Failed - Settings file corrupt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,13 +356,17 @@ TEST_F(R7AImportTest, ARefusedSiblingFileChangesNothingAndSaysWhy)
         TakeQueue();
         const std::vector<char> before = StoredBytes(Settings());
         const std::vector<char> slot4 = StoredBytes(Preset(4));
+        const std::string headerName = Header().GetName();
         ScopedModalScript script;
         script->ExpectMessageBox(IDOK);
-        EXPECT_FALSE(c.isLibrary ? device->ImportQ5MLibraryFile(folder / "bad")
-                                 : device->ImportQ5MPresetFile(folder / "bad"));
+        const std::filesystem::path bad = folder / "bad";
+        EXPECT_FALSE(c.kind == kLibrary ? device->ImportQ5MLibraryFile(bad)
+                     : c.kind == kPreset ? device->ImportQ5MPresetFile(bad)
+                                         : device->ImportZKM61PresetFile(bad));
         ASSERT_EQ(script->Asked().size(), 1u);
         EXPECT_EQ(script->Asked()[0].text, c.warning);
         EXPECT_EQ(StoredBytes(Settings()), before);
+        EXPECT_EQ(Header().GetName(), headerName);
         EXPECT_EQ(StoredBytes(Preset(4)), slot4);
         EXPECT_TRUE(TakeQueue().empty());
     }
