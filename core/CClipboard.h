@@ -16,7 +16,13 @@ public:
 // the content holds, are the family's. A paste may read another family's
 // clipboard where the settings formats are shared.
 struct CFamilyClipboard {
-    int32_t kind = 0;
+    // The kinds every device family uses; a family may add its own above them.
+    static constexpr int32_t kEmpty = 0;
+    static constexpr int32_t kDevice = 1;
+    static constexpr int32_t kOutputChannel = 2;
+    static constexpr int32_t kInputChannel = 3;
+
+    int32_t kind = kEmpty;
     int32_t modelCode = 0;      // model copied from
     int32_t channel = 0;        // channel copied (R7A: the input index)
     int32_t secondChannel = 0;  // R7A: the output index

@@ -1,7 +1,7 @@
 #include "devices/r7a/CR7ADevice.h"
 
 #include "core/CCore.h"
-#include "core/CClipboard.h"
+#include "core/CFamilyClipboards.h"
 #include "core/CLink.h"
 
 #include <mutex>
@@ -12,14 +12,6 @@
 namespace {
 
 constexpr const char* kLinkedWarning = "This paste operation will not paste to channels and devices in link objects";
-
-// A copied device: the whole current settings and header.
-class CR7AClipboardContent : public CClipboardContent
-{
-public:
-    CR7ASettings settings;
-    CR7APresetHeader header;
-};
 
 // A class is left out only under "Link All Except" (0x2) with its bit set.
 bool Copies(int classMask, int classBit) { return !((classMask & 0x2) != 0 && (classMask & classBit) != 0); }

@@ -2,10 +2,11 @@
 
 #include "comm/CDSPDevice.h"
 #include "comm/CDeviceInfoRecord.h"
+#include "comm/CR7APresetHeader.h"
+#include "comm/CR7ASettings.h"
+#include "core/CClipboard.h"
 #include "core/IRoutingWizardTarget.h"
 #include "core/Messages.h"
-#include "devices/r7a/CR7APresetHeader.h"
-#include "devices/r7a/CR7ASettings.h"
 #include "devices/r7a/IR7APanel.h"
 #include "devices/r7a/R7AFir.h"
 
@@ -261,9 +262,9 @@ public:
     static constexpr int kCmdPasteOutputEQ = 11;
     static constexpr int kCmdPasteInputGEQ = 12;
     // Clipboard kinds.
-    static constexpr int kClipDevice = 1;
-    static constexpr int kClipOutput = 2;
-    static constexpr int kClipInput = 3;
+    static constexpr int kClipDevice = CFamilyClipboard::kDevice;
+    static constexpr int kClipOutput = CFamilyClipboard::kOutputChannel;
+    static constexpr int kClipInput = CFamilyClipboard::kInputChannel;
     // Link class bits: a class is left out of a device or channel paste when the mask holds 0x2 and its bit.
     static constexpr int kClassInputGains = 0x4;
     static constexpr int kClassInputCompressors = 0x8;

@@ -2,7 +2,7 @@
 
 #include "comm/dsp/CFilterObj.h"
 #include "core/CParamAddress.h"
-#include "devices/r7a/CR7ASettings.h"
+#include "comm/CR7ASettings.h"
 
 #include <array>
 #include <memory>

@@ -8,8 +8,8 @@
 #include "core/archive/CXPArchive.h"
 #include "core/types/ErrorLog.h"
 #include "devices/r7a/CR7ADevice.h"
-#include "devices/r7a/CR7APresetHeader.h"
-#include "devices/r7a/CR7ASettings.h"
+#include "comm/CR7APresetHeader.h"
+#include "comm/CR7ASettings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 #include "comm/CDeviceInfoRecord.h"
 #include "comm/CQ5MPresetHeader.h"
 #include "comm/CR7BPresetHeader.h"
-#include "devices/r7a/CR7APresetHeader.h"
-#include "devices/r7a/CR7ASettings.h"
+#include "comm/CR7APresetHeader.h"
+#include "comm/CR7ASettings.h"
 #include "tests/core/GoldenBytes.h"
 
 #include <gtest/gtest.h>

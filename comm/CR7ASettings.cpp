@@ -1,4 +1,4 @@
-#include "devices/r7a/CR7ASettings.h"
+#include "comm/CR7ASettings.h"
 
 #include "core/archive/CXPArchive.h"
 

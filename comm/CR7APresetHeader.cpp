@@ -1,4 +1,4 @@
-#include "devices/r7a/CR7APresetHeader.h"
+#include "comm/CR7APresetHeader.h"
 
 #include "core/archive/CXPArchive.h"
 

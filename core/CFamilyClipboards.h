@@ -1,0 +1,26 @@
+#pragma once
+
+#include "comm/CQ5MPresetHeader.h"
+#include "comm/CQ5MSettings.h"
+#include "comm/CR7APresetHeader.h"
+#include "comm/CR7ASettings.h"
+#include "core/CClipboard.h"
+
+// What each family's copy leaves in its clipboard: the whole current settings and header of the device copied
+// from; the clipboard's kind and channels say which part of them a paste may take. They are kept together, below
+// the families, because a paste may read another family's clipboard (an R7A output takes a Q5M or ZKM61 output,
+// a Q5M channel takes an R7A one) and one family's library may not include another's.
+
+class CR7AClipboardContent : public CClipboardContent
+{
+public:
+    CR7ASettings settings;
+    CR7APresetHeader header;
+};
+
+class CQ5MClipboardContent : public CClipboardContent
+{
+public:
+    CQ5MSettings settings;
+    CQ5MPresetHeader header;
+};
