@@ -23,12 +23,6 @@ void CR7AControlPanel::Register()
 
 std::string CR7AControlPanel::GetTitle() const { return R7AModelStyle::TitlePrefix(*m_device) + m_device->GetName(); }
 
-uint32_t CR7AControlPanel::GetAccentColour() const { return R7AModelStyle::AccentColour(*m_device); }
-
-uint32_t CR7AControlPanel::GetBackgroundColour() const { return R7AModelStyle::BackgroundColour(*m_device); }
-
-uint32_t CR7AControlPanel::GetHighlightColour() const { return R7AModelStyle::HighlightColour(*m_device); }
-
 void CR7AControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                                int32_t wheel)
 {

@@ -57,22 +57,7 @@ enum Permission : uint32_t {
 // Firmware from which the device takes a FIR configuration.
 constexpr int kFirFirmware = 100169;
 
-void Show(CBaseControl* control, bool visible)
-{
-    if (control != nullptr)
-        control->SetVisible(visible);
-}
-
-template <class Array>
-void ShowAll(const Array& controls, bool visible)
-{
-    for (CBaseControl* control : controls)
-        Show(control, visible);
-}
-
 } // namespace
-
-bool CR7AControlPanel::Restricted(uint32_t bit) const { return m_device->Restricts(bit); }
 
 void CR7AControlPanel::ApplyPageButtons(bool show)
 {
