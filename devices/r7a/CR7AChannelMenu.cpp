@@ -134,8 +134,8 @@ void CR7ADevice::OnContextCommand(int command, int channel)
                          "*.r7aopc;*.q5mopc;*.zkm61opc||";
         options.defaultExtension = "r7aopc";
         const std::optional<std::string> path = CModalService::Get().GetOpenFileName(options);
-        if (path && preset_files::ExtensionOf(*path) == "r7aopc")
-            ReadOutputChannelFile(channel, *path);
+        if (path)
+            LoadOutputChannelFileOfKind(channel, *path);
         return;
     }
     case kCmdSaveOutput: {

@@ -232,6 +232,21 @@ public:
     // The output-channel file kinds, by the extension the user chose.
     enum class OutputFileKind { R7A, Q5M, ZKM61 };
 
+    // ---- the panel's file commands (UI thread); `shiftHeld`: Shift was down at the click ----
+    // Open: the reader by the chosen file's extension (exactly, case included): an R7A preset, a locked preset
+    // (with Shift through the password), a sibling's or an eight-input family's preset.
+    void OpenPresetFileCommand(bool shiftHeld);
+    // Save: the preset file; with Shift, a locked preset made in "Create Locked Settings" from copies of the
+    // current settings (refused while they carry output locks).
+    void SavePresetFileCommand(bool shiftHeld);
+    void SaveLibraryFileCommand();
+    // Leaves no preset current, reads an R7A or a sibling's library and, online, runs the transfer progress.
+    void OpenLibraryFileCommand();
+    // The readers chosen by extension; false for any other extension (nothing read) or a refused file.
+    bool OpenPresetFileOfKind(const std::string& path, bool shiftHeld);
+    bool OpenLibraryFileOfKind(const std::string& path);
+    bool LoadOutputChannelFileOfKind(int channel, const std::string& path);
+
     // Imports of the sibling family's preset and library files, converted block by block; checked like the
     // family's own files before anything changes. The library goes into slots 0-29 (true: show the progress).
     bool ImportQ5MPresetFile(const std::filesystem::path& path);
@@ -350,10 +365,13 @@ private:
     // Queues the header and blocks 0, 1, 3, 4, 2 of preset number `preset` (0 = the current settings). Mutex held.
     void QueuePresetSettings(int preset);
     // Queues the FIR configuration (or "not used") of preset number `preset` (0 = the current settings) when the
-    // firmware takes one. Mutex held.
-    void QueueFirConfigOf(int preset);
-    void QueueFirMessages(std::uint8_t mode, std::uint8_t channelMask, const r7a::FirRows& coefficients,
-                          std::int32_t flags, const r7a::FirDelays& delays, const r7a::FirNames& names, int preset);
+    // firmware takes one. Returns how many of the queued messages answer with a reply that advances the load
+    // progress (coefficient chunks and names). Mutex held.
+    int QueueFirConfigOf(int preset);
+    // Queues the coefficient chunks of the enabled channels, the names and the configuration; returns the number
+    // of chunk and name messages (their replies advance the load progress).
+    int QueueFirMessages(std::uint8_t mode, std::uint8_t channelMask, const r7a::FirRows& coefficients,
+                         std::int32_t flags, const r7a::FirDelays& delays, const r7a::FirNames& names, int preset);
     // Device-level commands (channel -1).
     void SetDeviceCommand(const CParamValue& value);
     CParamValue GetDeviceCommand(const CParamAddress& address);

@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "devices/r7a/CR7AFIRConfigDlg.h"
 #include "devices/r7a/R7AParameterBlocks.h"
+#include "platform/CWnd.h"
 
 #include <boost/endian/conversion.hpp>
 
@@ -29,8 +30,12 @@ enum Command : int {
     kRecallOptions = 19,
     kChannelName = 21,
     kRoutingLabel = 23,
+    kOpenPreset = 24,
+    kSavePreset = 25,
     kReset = 26,
     kInputMode = 27,
+    kSaveLibrary = 28,
+    kOpenLibrary = 29,
     kCurrentPresetLabel = 31,
     kLock = 32,
     kForceFlat = 35,
@@ -122,6 +127,18 @@ void CR7ADevice::SetDeviceCommand(const CParamValue& value)
         SendRouting();
         break;
     }
+    case kOpenPreset:
+        OpenPresetFileCommand(GetKeyState(VK_SHIFT) < 0);
+        break;
+    case kSavePreset:
+        SavePresetFileCommand(GetKeyState(VK_SHIFT) < 0);
+        break;
+    case kSaveLibrary:
+        SaveLibraryFileCommand();
+        break;
+    case kOpenLibrary:
+        OpenLibraryFileCommand();
+        break;
     case kReset:
         if (ShowWarning(1, "This will reset the current settings and mute the device. Continue?"))
             ResetCurrentSettings();
