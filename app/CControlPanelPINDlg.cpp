@@ -1,10 +1,13 @@
 #include "app/CControlPanelPINDlg.h"
 
+#include "devices/q5m/CQ5MDevice.h"
+#include "devices/q5m/panel/CQ5MEditControlPanelAccessDlg.h"
 #include "devices/r7a/CR7ADevice.h"
-#include "devices/r7a/CR7AEditControlPanelAccessDlg.h"
+#include "devices/r7a/panel/CR7AEditControlPanelAccessDlg.h"
 #include "platform/CModalService.h"
 
 #include <limits>
+#include <memory>
 
 CControlPanelPINDlg::CControlPanelPINDlg(std::string prompt, bool showRecallOption, bool showRestrictedOption,
                                          bool recallAllowed, bool restrictedAllowed, std::uint32_t permissions,
@@ -48,11 +51,15 @@ bool CControlPanelPINDlg::OnInitDialog()
 void CControlPanelPINDlg::OnEditPermissions()
 {
     // Each family edits its own permission word; a family without an editor keeps the word as it is.
-    if (m_device == nullptr || m_device->GetFamilyId() != CR7ADevice::FAMILY_ID)
+    if (m_device == nullptr)
         return;
-    CR7AEditControlPanelAccessDlg dialog(m_permissions, m_device, this);
-    if (dialog.DoModal() == IDOK)
-        m_permissions = dialog.GetPermissions();
+    std::unique_ptr<CEditControlPanelAccessDlg> dialog;
+    if (m_device->GetFamilyId() == CR7ADevice::FAMILY_ID)
+        dialog = std::make_unique<CR7AEditControlPanelAccessDlg>(m_permissions, m_device, this);
+    else if (m_device->GetFamilyId() == CQ5MDevice::FAMILY_ID)
+        dialog = std::make_unique<CQ5MEditControlPanelAccessDlg>(m_permissions, m_device, this);
+    if (dialog && dialog->DoModal() == IDOK)
+        m_permissions = dialog->GetPermissions();
 }
 
 void CControlPanelPINDlg::OnOK()

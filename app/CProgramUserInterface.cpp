@@ -1,5 +1,6 @@
 #include "app/CProgramUserInterface.h"
 
+#include "app/CChannelAssignmentDlg.h"
 #include "app/CControlPanelPINDlg.h"
 #include "app/CGoOnlineDlg.h"
 #include "app/CLockedSettingsDlg.h"
@@ -7,6 +8,7 @@
 #include "app/CNewSnapshotDlg.h"
 #include "app/CPasswordDlg.h"
 #include "app/CProgressDialog.h"
+#include "app/CQ5MLoadFirmwareDlg.h"
 #include "app/DevicePinCheck.h"
 #include "comm/CDevice.h"
 #include "app/CStoreGlobalPresetDlg.h"
@@ -97,6 +99,20 @@ bool CProgramUserInterface::CheckDevicePin(CDevice* device, const std::string& p
 void CProgramUserInterface::RunRoutingWizard(IRoutingWizardTarget& device)
 {
     CRoutingWizardSheet::Run(device);
+}
+
+void CProgramUserInterface::RunChannelAssignment(CDevice& device, std::vector<std::uint8_t> moduleData,
+                                                 const CLibraryModule& module, bool unlocked)
+{
+    CChannelAssignmentDlg dialog(&device, std::move(moduleData), module, unlocked);
+    dialog.DoModal();
+}
+
+bool CProgramUserInterface::RunFirmwareUpgrade(CCore& core, std::int32_t deviceKey, const std::filesystem::path& file)
+{
+    // The dialog ends with OK only after the device confirmed the whole file.
+    CQ5MLoadFirmwareDlg dialog(core, deviceKey, file);
+    return dialog.DoModal() == IDOK;
 }
 
 std::optional<std::string> CProgramUserInterface::AskPassword(const std::string& caption)

@@ -26,4 +26,7 @@ public:
                                                   std::vector<std::uint8_t>& header) override;
     void RunDeviceProgress(CDevice& device, const std::string& caption) override;
     void RunRoutingWizard(IRoutingWizardTarget& device) override;
+    void RunChannelAssignment(CDevice& device, std::vector<std::uint8_t> moduleData, const CLibraryModule& module,
+                              bool unlocked) override;
+    bool RunFirmwareUpgrade(CCore& core, std::int32_t deviceKey, const std::filesystem::path& file) override;
 };

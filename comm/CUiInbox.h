@@ -2,6 +2,10 @@
 // Carries items from any thread to the user-interface thread in posting order. Items are delivered one at a
 // time and outside the lock, so a delivery may run the event loop (a warning box) or post again and later
 // items still follow earlier ones. However many items wait, one wake-up message is outstanding.
+//
+// One delivery round takes only the items that wait when it starts; those posted meanwhile wait for the next
+// round, one event-loop turn later. Items that keep coming faster than they are handled (every discovery answer
+// builds a device) thus never hold the event loop: painting, input and timers run between rounds.
 
 #include "platform/CWindow.h"
 
@@ -21,17 +25,24 @@ public:
             m_wakePosted = PostMessage(WM_ITEMS_WAITING);
     }
 
-    // Delivers every item waiting now, oldest first. UI thread only.
+    // Delivers the items waiting now, oldest first; items posted meanwhile are left to the next wake-up. UI
+    // thread only.
     void DeliverAll()
     {
-        for (;;) {
+        size_t count = 0;
+        {
+            std::lock_guard guard(m_lock);
+            count = m_items.size();
+            // From here on a new item asks for a round of its own.
+            m_wakePosted = false;
+        }
+        for (; count > 0; --count) {
             Item item;
             {
                 std::lock_guard guard(m_lock);
-                if (m_items.empty()) {
-                    m_wakePosted = false;
+                // A delivery that ran the event loop may have delivered the rest already.
+                if (m_items.empty())
                     return;
-                }
                 item = std::move(m_items.front());
                 m_items.pop_front();
             }

@@ -4,6 +4,8 @@
 #include "comm/CQ5MSettings.h"
 #include "comm/CR7APresetHeader.h"
 #include "comm/CR7ASettings.h"
+#include "comm/CR7BPresetHeader.h"
+#include "comm/CR7BSettings.h"
 #include "core/CClipboard.h"
 
 // What each family's copy leaves in its clipboard: the whole current settings and header of the device copied
@@ -23,4 +25,12 @@ class CQ5MClipboardContent : public CClipboardContent
 public:
     CQ5MSettings settings;
     CQ5MPresetHeader header;
+};
+
+// The eight-input family (ZKM61): its channels are numbered 0-15, outputs 8-15, in `channel`/`secondChannel` too.
+class CR7BClipboardContent : public CClipboardContent
+{
+public:
+    CR7BSettings settings;
+    CR7BPresetHeader header;
 };

@@ -138,13 +138,12 @@ const IModuleChannelFormat* GetModuleChannelFormat()
     return g_channelFormat;
 }
 
-std::shared_ptr<const CDecodedModule> DecodeModuleFile(const std::string& fileBytes,
-                                                       const IModuleChannelFormat* format, std::string* why)
+std::optional<std::string> DecodeModuleImage(const std::string& fileBytes, std::string* why)
 {
-    auto fail = [why](const char* reason) -> std::shared_ptr<const CDecodedModule> {
+    auto fail = [why](const char* reason) -> std::optional<std::string> {
         if (why)
             *why = reason;
-        return nullptr;
+        return std::nullopt;
     };
     if (fileBytes.size() < kModuleFileHeaderLength || ReadLittleEndian32(fileBytes, 0) != 1 ||
         ReadLittleEndian32(fileBytes, 4) != 1)
@@ -156,11 +155,25 @@ std::shared_ptr<const CDecodedModule> DecodeModuleFile(const std::string& fileBy
         return fail("the module text is cut short");
     CUTF8String decoded;
     text.FromBase64(decoded);
+    return decoded.Bytes();
+}
+
+std::shared_ptr<const CDecodedModule> DecodeModuleFile(const std::string& fileBytes,
+                                                       const IModuleChannelFormat* format, std::string* why)
+{
+    auto fail = [why](const char* reason) -> std::shared_ptr<const CDecodedModule> {
+        if (why)
+            *why = reason;
+        return nullptr;
+    };
+    const std::optional<std::string> image = DecodeModuleImage(fileBytes, why);
+    if (!image)
+        return nullptr;
 
     // The decoded data has no archive header of its own; the memory-read
     // archive expects one.
     std::string data("\x01\0\0\0", 4);
-    data += decoded.Bytes();
+    data += *image;
     CXPArchive ar(data.data(), int32_t(data.size()));
     auto module = std::make_shared<CDecodedModule>();
     try {

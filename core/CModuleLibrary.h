@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,12 @@ struct CDecodedModule {
     std::vector<CModuleChannelFir> channels; // empty when no channel format was known
     bool channelsKnown = false;
 };
+
+// The module data a module file's bytes (archive header, base64 text record)
+// carry, decoded: the marker 1, the module record and its channel records.
+// Nothing, with the reason in *why, when the head or the text record cannot be
+// read; the data itself is not checked.
+std::optional<std::string> DecodeModuleImage(const std::string& fileBytes, std::string* why);
 
 // Decodes a module file's bytes (archive header, base64 text record): the
 // marker 1, the module record and its channel records. Null, with the reason

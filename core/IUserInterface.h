@@ -3,6 +3,7 @@
 #include "core/ISystemPanels.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@ class CCore;
 class CDevice;
 class CIntRect;
 class CParamAddress;
+class CLibraryModule;
 class IRoutingWizardTarget;
 
 // The answer to "overwrite the selected snapshot or create a new one?".
@@ -120,6 +122,25 @@ public:
     }
     // The routing wizard of a device, run modally; the device takes the result itself.
     virtual void RunRoutingWizard(IRoutingWizardTarget& device) = 0;
+    // The channel-assignment dialog of a module for the device, run modally: on OK the device loads the module
+    // (its data, archive header and byte count first) into the outputs chosen. Nothing when nothing can ask.
+    virtual void RunChannelAssignment(CDevice& device, std::vector<std::uint8_t> moduleData,
+                                      const CLibraryModule& module, bool unlocked)
+    {
+        (void)device;
+        (void)moduleData;
+        (void)module;
+        (void)unlocked;
+    }
+    // The firmware-upgrade dialog of the model's device with that key, run modally, offering the file given
+    // (empty: the user picks one). True only when an upload through it completed; false when nothing can ask.
+    virtual bool RunFirmwareUpgrade(CCore& core, std::int32_t deviceKey, const std::filesystem::path& file)
+    {
+        (void)core;
+        (void)deviceKey;
+        (void)file;
+        return false;
+    }
 
 protected:
     ~IUserInterface() = default;

@@ -4,6 +4,7 @@
 #include "comm/CDeviceInfoRecord.h"
 #include "comm/CQ5MPresetHeader.h"
 #include "comm/CQ5MSettings.h"
+#include "core/IRoutingWizardTarget.h"
 
 #include <array>
 #include <cstdint>
@@ -27,7 +28,7 @@ class IQ5MPanel;
 //
 // Threads: everything runs on the user-interface thread, the receive handlers included (the connection hands
 // every frame over). The device mutex is taken only around QueueMessage.
-class CQ5MDevice : public CDSPDevice
+class CQ5MDevice : public CDSPDevice, public IRoutingWizardTarget
 {
 public:
     static constexpr int FAMILY_ID = 1;
@@ -237,6 +238,27 @@ public:
     void PasteDevice(const CDevice* source, int classMask) override;
     // One channel's classes of a source device of the family into a channel of the same kind; nothing otherwise.
     void PasteChannel(const CDevice* source, int sourceChannel, int targetChannel, int classMask) override;
+
+    // ---- routing wizard (UI thread) ----
+    // Runs the wizard through the user interface, which sets the routing-edit flag while it is open.
+    void OpenRoutingWizard();
+    // Copies one channel's blocks onto another of the same side in the current settings, without messages; matrix
+    // gains and names stay. Nothing for channels of different sides or outside 0-11.
+    void CopyChannelSettings(int source, int target);
+
+    // IRoutingWizardTarget
+    CDevice& GetWizardDevice() override { return *this; }
+    std::int32_t GetRoutingMode() const override { return m_currentHeader.routingMode; }
+    RoutingLinkMasks GetLinkMasks() const override { return m_currentHeader.linkMasks; }
+    bool IsSixOutputAmplifier() const override { return IsModelGroupC(); }
+    // The 48 dB slopes are offered at 48 kHz only.
+    int GetFilterTypeCount() const override { return GetSampleRate() == 48000 ? 12 : 9; }
+    void SetRoutingEdit(bool editing) override { m_routingEditActive = editing ? 1 : 0; }
+    // Mutes every output at once, then rewrites the current settings (reset, crossover, matrix, mode, links,
+    // link-group copies) and sends them whole. Outputs stay muted.
+    void ApplyRoutingWizard(std::int32_t mode, const RoutingLinkMasks& masks, const CRoutingWizardData& data,
+                            bool applyCrossover, bool reset) override;
+    void NameChannelsForRoutingMode() override;
 
 protected:
     // CDSPDevice

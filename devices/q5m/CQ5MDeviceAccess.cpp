@@ -27,6 +27,7 @@ constexpr std::int32_t kIdRoutingView = 8;
 constexpr std::int32_t kIdLimitersView = 9;
 constexpr std::int32_t kIdGlobalEq = 32;
 constexpr std::int32_t kIdChannelName = 20;
+constexpr std::int32_t kIdRoutingWizard = 21;
 constexpr std::int32_t kIdRoutingLabel = 22;
 constexpr std::int32_t kIdIOMode = 26;
 constexpr std::int32_t kIdLinkedChannels = 29;
@@ -396,6 +397,9 @@ void CQ5MDevice::SetCommand(const CParamValue& value)
         if (ShowWarning(1, "This will halt the device and it will need rebooting for the sample rate change to "
                            "take effect. Continue?"))
             ToggleSampleRate();
+        break;
+    case kIdRoutingWizard:
+        OpenRoutingWizard();
         break;
     case kIdLock:
         RunLockCommand();

@@ -1,7 +1,6 @@
 #include "devices/r7a/CR7ADevice.h"
 
 #include "core/CCore.h"
-#include "core/CClipboard.h"
 #include "core/CLink.h"
 #include "core/PresetFiles.h"
 #include "platform/CModalService.h"
@@ -29,27 +28,31 @@ std::vector<int> CR7ADevice::ChannelMenuCommands(int channel)
     const bool inputCopy = rights.inputCopy, inputPaste = rights.inputPaste;
     const bool outputEQ = rights.outputEQ, outputCopy = rights.outputCopy, outputPaste = rights.outputPaste;
     const bool deviceCopy = rights.deviceCopy, devicePaste = rights.devicePaste;
-    const CFamilyClipboard& clipboard = m_core->GetClipboard(FAMILY_ID);
-    const bool filled = clipboard.content != nullptr;
-    const bool fits = clipboard.modelCode == GetType() || IsModelGroupA() || IsModelGroupB();
-    const auto holds = [&](int kind) { return filled && clipboard.kind == kind; };
+    // Outputs and whole devices take this family's clipboard only from a fitting model; inputs from any.
+    const auto holds = [&](int kind, bool needsFit) {
+        std::int32_t modelCode = 0;
+        const unsigned held = HeldClipboards(kind, modelCode);
+        const bool fits = modelCode == GetType() || IsModelGroupA() || IsModelGroupB();
+        return ((held & 1u) != 0 && (fits || !needsFit)) || (held & ~1u) != 0;
+    };
 
     if (channel < GetInputCount()) {
         if (inputCopy)
             items.push_back(kCmdCopyInput);
-        if (holds(kClipInput)) {
+        if (holds(kClipInput, false)) {
+            std::int32_t modelCode = 0;
             if (inputPaste)
                 items.push_back(kCmdPasteInput);
             if (inputEQ)
                 items.push_back(kCmdPasteInputEQ);
             if (inputDEQ)
                 items.push_back(kCmdPasteInputDEQ);
-            if (inputGEQ)
+            if (inputGEQ && (HeldClipboards(kClipInput, modelCode) & 1u) != 0)
                 items.push_back(kCmdPasteInputGEQ);
         }
         if (deviceCopy)
             items.push_back(kCmdCopyDevice);
-        if (devicePaste && holds(kClipDevice))
+        if (devicePaste && holds(kClipDevice, false))
             items.push_back(kCmdPasteDevice);
         return items;
     }
@@ -60,7 +63,7 @@ std::vector<int> CR7ADevice::ChannelMenuCommands(int channel)
         items.push_back(0);
         items.push_back(kCmdCopyOutput);
     }
-    if (holds(kClipOutput) && fits) {
+    if (holds(kClipOutput, true)) {
         if (outputPaste)
             items.push_back(kCmdPasteOutput);
         if (outputEQ)
@@ -68,7 +71,7 @@ std::vector<int> CR7ADevice::ChannelMenuCommands(int channel)
     }
     if (deviceCopy)
         items.push_back(kCmdCopyDevice);
-    if (devicePaste && holds(kClipDevice) && fits)
+    if (devicePaste && holds(kClipDevice, true))
         items.push_back(kCmdPasteDevice);
     return items;
 }
@@ -93,8 +96,8 @@ void CR7ADevice::OnContextCommand(int command, int channel)
                          "*.r7aopc;*.q5mopc;*.zkm61opc||";
         options.defaultExtension = "r7aopc";
         const std::optional<std::string> path = CModalService::Get().GetOpenFileName(options);
-        if (path && preset_files::ExtensionOf(*path) == "r7aopc")
-            ReadOutputChannelFile(channel, *path);
+        if (path)
+            LoadOutputChannelFileOfKind(channel, *path);
         return;
     }
     case kCmdSaveOutput: {

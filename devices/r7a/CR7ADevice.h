@@ -141,6 +141,10 @@ public:
     bool CanLoadModule(int channelCount, const ModuleChannels& channels) override;
     void LoadModule(std::vector<std::uint8_t> moduleData, const ModuleChannels& channels, bool unlocked) override;
     bool AreChannelsUnlinked(const ModuleChannels& channels) override;
+    // A module-library entry (the module file's bytes) through the channel-assignment dialog. A password-protected
+    // module asks for its password only with Shift held and then loads unlocked; without Shift it loads with its
+    // locks. Closes the panel's module library afterwards. UI thread.
+    void LoadLibraryModule(const std::string& moduleFile, bool shiftHeld);
 
     // ---- routing wizard (UI thread) ----
     // Sets the routing-edit flag, runs the wizard through the user interface and clears the flag.
@@ -171,6 +175,7 @@ public:
     CR7ASettings m_settings; // what the device runs now
     bool m_applyingPreset = false;
     bool m_routingEdit = false;
+    bool m_showGlobalEQ = false; // every channel's EQ graph shows the other channels' curves too
     std::array<std::uint8_t, kChannels> m_eqBypassAll{};
     std::array<std::uint32_t, kChannels> m_eqBypassRestore{};
     std::array<std::uint8_t, kStatusRecordSize> m_status{}; // last status report; serial number at byte 56
@@ -234,6 +239,21 @@ public:
     // The output-channel file kinds, by the extension the user chose.
     enum class OutputFileKind { R7A, Q5M, ZKM61 };
 
+    // ---- the panel's file commands (UI thread); `shiftHeld`: Shift was down at the click ----
+    // Open: the reader by the chosen file's extension (exactly, case included): an R7A preset, a locked preset
+    // (with Shift through the password), a sibling's or an eight-input family's preset.
+    void OpenPresetFileCommand(bool shiftHeld);
+    // Save: the preset file; with Shift, a locked preset made in "Create Locked Settings" from copies of the
+    // current settings (refused while they carry output locks).
+    void SavePresetFileCommand(bool shiftHeld);
+    void SaveLibraryFileCommand();
+    // Leaves no preset current, reads an R7A or a sibling's library and, online, runs the transfer progress.
+    void OpenLibraryFileCommand();
+    // The readers chosen by extension; false for any other extension (nothing read) or a refused file.
+    bool OpenPresetFileOfKind(const std::string& path, bool shiftHeld);
+    bool OpenLibraryFileOfKind(const std::string& path);
+    bool LoadOutputChannelFileOfKind(int channel, const std::string& path);
+
     // Imports of the sibling family's preset and library files, converted block by block; checked like the
     // family's own files before anything changes. The library goes into slots 0-29 (true: show the progress).
     bool ImportQ5MPresetFile(const std::filesystem::path& path);
@@ -279,6 +299,11 @@ public:
     static constexpr int kClassOutputEQ = CLink::kOutputEQ;
     static constexpr int kClassOutputDelays = CLink::kOutputDelays;
     static constexpr int kClassInputGEQ = CLink::kInputGEQ;
+    // Panel graphs a paste changes.
+    static constexpr unsigned kGraphEQ = 0x1;
+    static constexpr unsigned kGraphDEQ = 0x2;
+    static constexpr unsigned kGraphGEQ = 0x4;
+    static constexpr unsigned kGraphCompressor = 0x8;
     // The channel menu's commands for `channel` in order, 0 for a separator: what the permissions allow and the
     // family's clipboard can serve. Shows nothing.
     std::vector<int> ChannelMenuCommands(int channel);
@@ -352,12 +377,19 @@ private:
     // Queues the header and blocks 0, 1, 3, 4, 2 of preset number `preset` (0 = the current settings). Mutex held.
     void QueuePresetSettings(int preset);
     // Queues the FIR configuration (or "not used") of preset number `preset` (0 = the current settings) when the
-    // firmware takes one. Mutex held.
-    void QueueFirConfigOf(int preset);
-    void QueueFirMessages(std::uint8_t mode, std::uint8_t channelMask, const r7a::FirRows& coefficients,
-                          std::int32_t flags, const r7a::FirDelays& delays, const r7a::FirNames& names, int preset);
+    // firmware takes one. Returns how many of the queued messages answer with a reply that advances the load
+    // progress (coefficient chunks and names). Mutex held.
+    int QueueFirConfigOf(int preset);
+    // Queues the coefficient chunks of the enabled channels, the names and the configuration; returns the number
+    // of chunk and name messages (their replies advance the load progress).
+    int QueueFirMessages(std::uint8_t mode, std::uint8_t channelMask, const r7a::FirRows& coefficients,
+                         std::int32_t flags, const r7a::FirDelays& delays, const r7a::FirNames& names, int preset);
     // Device-level commands (channel -1).
     void SetDeviceCommand(const CParamValue& value);
+    // The page, view and channel buttons: true for one of their ids, which does nothing without a panel.
+    bool SetPanelCommand(const CParamAddress& address);
+    // The firmware dialog for the newest family file found; the version changes only when the upload completed.
+    void UpgradeFirmware();
     CParamValue GetDeviceCommand(const CParamAddress& address);
     bool IsDeviceCommandEditable(const CParamAddress& address);
     // The shared PIN check against the lock word's PIN, under the wrong-PIN lock-out.
@@ -390,8 +422,14 @@ private:
     void ApplyLoadedPreset(const CR7APresetHeader& header, const CR7ASettings& settings, bool clearLocks);
 
     void CopyToClipboard(int command, int channel);
+    // Which families' clipboards hold something of `kind` this family can paste: bit 0 this family's (with the
+    // model code copied from in `modelCode`), bit 1 the Q5M one, bit 2 the R7B one (output channels only).
+    unsigned HeldClipboards(int kind, std::int32_t& modelCode);
     void PasteDeviceFromClipboard();
     void PasteChannelFromClipboard(int command, int channel);
+    // After a paste: marks the panel graphs named (kGraph bits) for recomputation, shows the current page again
+    // when asked and has the panel window refreshed. Nothing but the refresh message without a panel.
+    void RefreshPanelAfterPaste(unsigned graphs, bool showPage);
     // Queues the slots 0 to count - 1 the stored flags mark (the others are deleted on the device) and expects
     // their replies; false when none is stored. Refreshes the panel.
     bool QueueLoadedLibrary(int count);

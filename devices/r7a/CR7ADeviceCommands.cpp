@@ -1,13 +1,16 @@
 // Device-level commands of the R7A device (channel -1): the panel's buttons, lists and labels that are no DSP
 // parameter. A click arrives as a value change; the control reads its state and texts back through GetValue.
-// Commands that only move the panel between pages and views belong to the panel.
+// Commands that only move the panel between pages and views do nothing while the device has no panel.
 
 #include "devices/r7a/CR7ADevice.h"
 
+#include "comm/CFirmwareFile.h"
 #include "core/CCore.h"
+#include "core/IUserInterface.h"
 #include "core/Messages.h"
 #include "devices/r7a/CR7AFIRConfigDlg.h"
 #include "devices/r7a/R7AParameterBlocks.h"
+#include "platform/CWnd.h"
 
 #include <boost/endian/conversion.hpp>
 
@@ -19,24 +22,43 @@ using namespace r7a;
 namespace {
 
 enum Command : int {
+    kMainPage = 0,
+    kEQPage = 1,
+    kDEQPage = 2,
+    kGEQPage = 3,
+    kMonitorPage = 6,
+    kChannelButton = 7,
     kName = 8,
+    kRoutingView = 9,
+    kLimitersView = 10,
+    kUpgradeFirmware = 11,
     kFlashId = 12,
     kStore = 13,
     kRecall = 14,
     kDelete = 15,
+    kRename = 16,
     kRenameTyped = 17,
     kPresetList = 18,
     kRecallOptions = 19,
     kChannelName = 21,
+    kRoutingWizard = 22,
     kRoutingLabel = 23,
+    kOpenPreset = 24,
+    kSavePreset = 25,
     kReset = 26,
     kInputMode = 27,
+    kSaveLibrary = 28,
+    kOpenLibrary = 29,
+    kLinkedChannels = 30,
     kCurrentPresetLabel = 31,
     kLock = 32,
+    kShowGlobalEQ = 33,
     kForceFlat = 35,
     kResetPeq = 36,
     kFirConfig = 37,
     kLoadProgress = 38,
+    kModuleLibrary = 39,
+    kModuleLibraryEntry = 40,
 };
 
 constexpr std::int32_t kSetInputModeCommand = 130;
@@ -64,12 +86,86 @@ std::string CutText(const std::string& text, std::size_t size)
     return text.substr(0, end);
 }
 
+bool IsPanelCommand(int id)
+{
+    return (id >= kMainPage && id <= kChannelButton) || id == kRoutingView || id == kLimitersView ||
+           id == kLinkedChannels || id == kModuleLibrary;
+}
+
 } // namespace
+
+bool CR7ADevice::SetPanelCommand(const CParamAddress& a)
+{
+    const int id = a.GetParamId();
+    if (!IsPanelCommand(id))
+        return false;
+    if (!m_panel)
+        return true;
+    switch (id) {
+    case kEQPage:
+        if (a.GetSubIndex() == 1)
+            m_panel->SelectChannel(a.GetExtra());
+        m_panel->ShowPage(IR7APanel::kPageEQ);
+        break;
+    case kDEQPage:
+    case kGEQPage:
+        // The page decides which channels it can show; the selection is bound to the page's controls after.
+        m_panel->ShowPage(id);
+        m_panel->SelectChannel(m_panel->GetSelectedChannel());
+        break;
+    case kChannelButton:
+        m_panel->SelectChannel(a.GetObjectType());
+        m_panel->ShowPage(m_panel->GetCurrentPage());
+        break;
+    case kRoutingView:
+    case kLimitersView:
+    case kLinkedChannels:
+        // The linked-channels label shows neither the matrix nor the limiters.
+        m_panel->SetMainViewMode(id);
+        m_panel->ShowPage(IR7APanel::kPageMain);
+        break;
+    case kModuleLibrary:
+        m_panel->SetModuleLibraryShown(!m_panel->IsModuleLibraryShown());
+        m_panel->ShowPage(IR7APanel::kPageMain);
+        break;
+    default:
+        m_panel->ShowPage(id);
+        break;
+    }
+    if (m_core != nullptr)
+        m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
+    return true;
+}
+
+void CR7ADevice::UpgradeFirmware()
+{
+    IUserInterface* ui = IUserInterface::Get();
+    if (ui == nullptr || m_core == nullptr)
+        return;
+    CCore* core = m_core;
+    const std::int32_t key = GetKey();
+    const bool completed = ui->RunFirmwareUpgrade(*core, key, core->GetNewestFirmware(FirmwareTag::R7A).path);
+    if (core->FindDevice(key) != this)
+        return; // removed while the dialog was open
+    // The device runs the new firmware only once the whole file went through: a refused or cancelled upload
+    // leaves the version the device reported.
+    if (completed) {
+        const std::uint32_t version = ReadFirmwareFileVersion(m_firmwarePath);
+        if (version != 0)
+            m_info.firmwareVersion = std::int32_t(version);
+    }
+    if (m_panel && m_panel->GetCurrentPage() == IR7APanel::kPageSystem) {
+        m_panel->ShowPage(IR7APanel::kPageSystem);
+        RepaintPanel(WM_REFRESH_PANEL_WINDOW);
+    }
+}
 
 void CR7ADevice::SetDeviceCommand(const CParamValue& value)
 {
     const CParamAddress& a = value.GetAddress();
     const int sub = a.GetSubIndex();
+    if (SetPanelCommand(a))
+        return;
     switch (a.GetParamId()) {
     case kName:
         SetName(CutText(value.GetText(), kMaxDeviceName));
@@ -81,6 +177,9 @@ void CR7ADevice::SetDeviceCommand(const CParamValue& value)
             m_core->PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
             m_core->PostMessageToMainWnd(WM_REFRESH_REMOTE_EDITORS);
         }
+        break;
+    case kUpgradeFirmware:
+        UpgradeFirmware();
         break;
     case kFlashId:
         QueueLocked(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_FLASH_ID, 0, true));
@@ -104,6 +203,11 @@ void CR7ADevice::SetDeviceCommand(const CParamValue& value)
         if (m_core != nullptr)
             m_core->SendMessageToMainWnd(WM_REFRESH_REMOTE_EDITORS);
         break;
+    case kRename:
+        if (m_panel && m_panel->GetCurrentPage() == IR7APanel::kPagePresets &&
+            m_presetStored[std::size_t(m_selectedPreset)] == 1)
+            m_panel->BeginPresetRename(m_selectedPreset);
+        break;
     case kRenameTyped:
         RenamePreset(sub, value.GetText());
         break;
@@ -122,6 +226,21 @@ void CR7ADevice::SetDeviceCommand(const CParamValue& value)
         SendRouting();
         break;
     }
+    case kOpenPreset:
+        OpenPresetFileCommand(GetKeyState(VK_SHIFT) < 0);
+        break;
+    case kSavePreset:
+        SavePresetFileCommand(GetKeyState(VK_SHIFT) < 0);
+        break;
+    case kSaveLibrary:
+        SaveLibraryFileCommand();
+        break;
+    case kOpenLibrary:
+        OpenLibraryFileCommand();
+        break;
+    case kRoutingWizard:
+        OpenRoutingWizard();
+        break;
     case kReset:
         if (ShowWarning(1, "This will reset the current settings and mute the device. Continue?"))
             ResetCurrentSettings();
@@ -138,6 +257,14 @@ void CR7ADevice::SetDeviceCommand(const CParamValue& value)
     case kLock:
         RunLockCommand();
         break;
+    case kShowGlobalEQ:
+        m_showGlobalEQ = !m_showGlobalEQ;
+        if (m_panel) {
+            m_panel->ShowGlobalEQ(m_showGlobalEQ);
+            if (m_core != nullptr)
+                m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
+        }
+        break;
     case kForceFlat:
     case kResetPeq: {
         const char* question = a.GetParamId() == kForceFlat
@@ -153,8 +280,16 @@ void CR7ADevice::SetDeviceCommand(const CParamValue& value)
     case kFirConfig: {
         CR7AFIRConfigDlg dialog(this);
         dialog.DoModal();
+        if (m_panel) {
+            m_panel->ShowPage(m_panel->GetCurrentPage());
+            if (m_core != nullptr)
+                m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
+        }
         break;
     }
+    case kModuleLibraryEntry:
+        LoadLibraryModule(value.GetText(), (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+        break;
     default:
         break;
     }
@@ -163,7 +298,33 @@ void CR7ADevice::SetDeviceCommand(const CParamValue& value)
 CParamValue CR7ADevice::GetDeviceCommand(const CParamAddress& a)
 {
     const int sub = a.GetSubIndex();
-    switch (a.GetParamId()) {
+    const int id = a.GetParamId();
+    if (id >= kMainPage && id <= kMonitorPage)
+        return CParamValue(a, m_panel && m_panel->GetCurrentPage() == id ? 1 : 0, PVT_BOOL);
+    switch (id) {
+    case kChannelButton:
+        return CParamValue(a, m_panel && AreChannelsLinked(a.GetObjectType(), m_panel->GetSelectedChannel()) ? 1 : 0,
+                           PVT_BOOL);
+    case kRoutingView:
+    case kLimitersView:
+        return CParamValue(a,
+                           m_panel && m_panel->GetCurrentPage() == IR7APanel::kPageMain &&
+                                   m_panel->GetMainViewMode() == id
+                               ? 1
+                               : 0,
+                           PVT_BOOL);
+    case kLinkedChannels: {
+        std::string text;
+        for (int c = 0; c < kChannels; ++c) {
+            if (!AreChannelsLinked(a.GetObjectType(), c))
+                continue;
+            if (!text.empty())
+                text += " \\ ";
+            text += m_header.GetChannelName(c);
+        }
+        return CParamValue(a, text);
+    }
+    case kShowGlobalEQ: return CParamValue(a, m_showGlobalEQ ? 1 : 0, PVT_BOOL);
     case kName: return CParamValue(a, GetName());
     case kPresetList:
         if (sub == kListSelection)
@@ -207,6 +368,7 @@ CParamValue CR7ADevice::GetDeviceCommand(const CParamAddress& a)
             text += " *";
         return CParamValue(a, text);
     }
+    case kUpgradeFirmware:
     case kForceFlat:
     case kResetPeq:
     case kFirConfig: return CParamValue(a, 0, PVT_BOOL);

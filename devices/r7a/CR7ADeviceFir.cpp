@@ -51,8 +51,8 @@ r7a::FirNames CR7ADevice::CurrentFirNames() const
     return names;
 }
 
-void CR7ADevice::QueueFirMessages(std::uint8_t mode, std::uint8_t channelMask, const FirRows& coefficients,
-                                  std::int32_t flags, const FirDelays& delays, const FirNames& names, int preset)
+int CR7ADevice::QueueFirMessages(std::uint8_t mode, std::uint8_t channelMask, const FirRows& coefficients,
+                                 std::int32_t flags, const FirDelays& delays, const FirNames& names, int preset)
 {
     const bool bridge = GetUsbHandle() != nullptr;
     const int taps = GetFIRTapCount(mode);
@@ -85,6 +85,7 @@ void CR7ADevice::QueueFirMessages(std::uint8_t mode, std::uint8_t channelMask, c
     for (int c = 0; c < kFirChannels; ++c)
         boost::endian::store_little_s16(config.data() + 10 + 2 * c, delays[std::size_t(c)]);
     QueueMessage(NewFirMessage(kSetFirConfigCommand, config, kConfigTimeout));
+    return chunk + 1;
 }
 
 void CR7ADevice::SendFIRConfig(std::uint8_t mode, std::uint8_t channelMask, const FirRows& coefficients,
@@ -126,17 +127,17 @@ void CR7ADevice::SendFIRConfigOff(int preset)
     QueueLocked(NewFirMessage(kSetFirConfigCommand, config, kConfigTimeout));
 }
 
-void CR7ADevice::QueueFirConfigOf(int preset)
+int CR7ADevice::QueueFirConfigOf(int preset)
 {
     if (preset < 0 || preset > kPresetSlots || m_info.firmwareVersion < kFirstFirmwareWithFir)
-        return;
+        return 0;
     const CR7APresetHeader& header = preset == 0 ? m_header : m_presetHeaders[std::size_t(preset - 1)];
     const CR7ASettings& settings = preset == 0 ? m_settings : m_presets[std::size_t(preset - 1)];
     if (header.firMode == FIR_MODE_NOT_USED) {
         std::vector<std::uint8_t> config(std::size_t(kFirConfigSize), 0);
         boost::endian::store_little_s32(config.data(), preset);
         QueueMessage(NewFirMessage(kSetFirConfigCommand, config, kConfigTimeout));
-        return;
+        return 0;
     }
     auto rows = std::make_unique<FirRows>();
     FirNames names;
@@ -146,5 +147,5 @@ void CR7ADevice::QueueFirConfigOf(int preset)
     }
     FirDelays delays{};
     std::copy(header.firValues.begin(), header.firValues.end(), delays.begin());
-    QueueFirMessages(header.firMode, header.firChannelMask, *rows, header.firParameter, delays, names, preset);
+    return QueueFirMessages(header.firMode, header.firChannelMask, *rows, header.firParameter, delays, names, preset);
 }

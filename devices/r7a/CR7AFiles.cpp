@@ -98,8 +98,14 @@ void CR7ADevice::ApplyLoadedPreset(const CR7APresetHeader& header, const CR7ASet
         m_eqBypassAll.fill(0);
         m_eqBypassRestore.fill(0);
         QueuePresetSettings(0);
+        QueueFirConfigOf(0);
     }
     m_info.currentPreset = 0;
+    if (m_panel) {
+        m_panel->InvalidateEQCurves();
+        m_panel->InvalidateDEQCurves();
+        m_panel->RefreshCompressorGraphs();
+    }
     RepaintPanel(WM_REFRESH_PANEL_WINDOW);
 }
 
@@ -135,13 +141,16 @@ bool CR7ADevice::QueueLoadedLibrary(int count)
         sent += m_presetStored[std::size_t(k)] != 0 ? 1 : 0;
     if (sent == 0)
         return false;
-    m_progressTotal = kBlocksPerPreset * sent;
+    // The replies that advance the progress: the five blocks of each stored preset, and the coefficient chunks
+    // and names of its FIR configuration, counted as they are queued.
+    int expected = kBlocksPerPreset * sent;
     m_progressDone = 0;
     {
         std::lock_guard lock(GetMutex());
         for (int k = 0; k < count; ++k) {
             if (m_presetStored[std::size_t(k)] != 0) {
                 QueuePresetSettings(k + 1);
+                expected += QueueFirConfigOf(k + 1);
                 continue;
             }
             auto erase = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_DELETE_PRESET, k, true);
@@ -149,6 +158,8 @@ bool CR7ADevice::QueueLoadedLibrary(int count)
             erase->SetTimeout(GetUsbHandle() != nullptr ? 250 : 100);
             QueueMessage(std::move(erase));
         }
+        // Set under the lock the queue is sent under: no reply can be counted against a total it is not part of.
+        m_progressTotal = expected;
     }
     RepaintPanel(WM_REFRESH_PANEL_WINDOW);
     return true;

@@ -173,6 +173,8 @@ bool CR7ADevice::LoadOutputChannelFile(int channel, const std::filesystem::path&
             if (std::unique_ptr<CDeviceMessage> message = NewPresetBlockMessage(0, selector))
                 QueueMessage(std::move(message));
     }
+    if (m_panel)
+        m_panel->InvalidateEQCurves();
     RepaintPanel(WM_REFRESH_PANEL_WINDOW);
     return true;
 }

@@ -7,6 +7,9 @@
 #include "comm/CR7COutputLocks.h"
 #include "comm/CDeviceMessage.h"
 #include "core/CLibraryModule.h"
+#include "core/CModuleLibrary.h"
+#include "core/IUserInterface.h"
+#include "core/CCore.h"
 #include "core/archive/CXPArchive.h"
 #include "platform/CModalService.h"
 
@@ -149,6 +152,63 @@ void CR7ADevice::LoadModule(std::vector<std::uint8_t> moduleData, const ModuleCh
     for (int selector : {int(DEVCMD_SET_PRESET_HEADER), 3, 4, 2})
         if (std::unique_ptr<CDeviceMessage> message = NewPresetBlockMessage(0, selector))
             QueueMessage(std::move(message));
+    // The module's FIR coefficients take effect through the FIR configuration, sent after the blocks.
+    if (m_header.firMode != r7a::FIR_MODE_NOT_USED) {
+        const auto rows = std::make_unique<r7a::FirRows>(CurrentFirRows());
+        r7a::FirDelays delays{};
+        std::copy(m_header.firValues.begin(), m_header.firValues.end(), delays.begin());
+        SendFIRConfig(m_header.firMode, m_header.firChannelMask, *rows, m_header.firParameter, delays,
+                      CurrentFirNames(), 0);
+    } else {
+        SendFIRConfigOff(0);
+    }
     lock.unlock();
-    RepaintPanel(WM_REFRESH_PANEL_WINDOW);
+    if (m_panel) {
+        m_panel->InvalidateEQCurves();
+        m_panel->ShowPage(m_panel->GetCurrentPage());
+        if (m_core != nullptr)
+            m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
+    }
+}
+
+void CR7ADevice::LoadLibraryModule(const std::string& moduleFile, bool shiftHeld)
+{
+    std::string why;
+    const std::shared_ptr<const CDecodedModule> decoded = DecodeModuleFile(moduleFile, nullptr, &why);
+    std::optional<std::string> image = DecodeModuleImage(moduleFile, &why);
+    IUserInterface* ui = IUserInterface::Get();
+    if (decoded && image && ui != nullptr) {
+        bool unlocked = decoded->record.password.empty();
+        bool go = true;
+        if (shiftHeld && !unlocked) {
+            const std::optional<std::string> typed = ui->AskPassword("Enter Password");
+            go = typed.has_value();
+            if (go && *typed != decoded->record.password) {
+                ShowWarning(0, "Load Failed - Password incorrect");
+                go = false;
+            }
+            unlocked = go;
+        }
+        if (go) {
+            // What LoadModule takes: an archive header and the byte count, then the module's own data.
+            std::vector<std::uint8_t> data(8, 0);
+            data[0] = 1;
+            const auto size = std::uint32_t(image->size());
+            for (int b = 0; b < 4; ++b)
+                data[std::size_t(4 + b)] = std::uint8_t(size >> (8 * b));
+            data.insert(data.end(), image->begin(), image->end());
+            image.reset();
+            CCore* core = m_core;
+            const std::int32_t key = GetKey();
+            ui->RunChannelAssignment(*this, std::move(data), decoded->record, unlocked);
+            if (core != nullptr && core->FindDevice(key) != this)
+                return; // removed while the dialog was open
+        }
+    }
+    if (m_panel) {
+        m_panel->SetModuleLibraryShown(false);
+        m_panel->ShowPage(m_panel->GetCurrentPage());
+        if (m_core != nullptr)
+            m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
+    }
 }

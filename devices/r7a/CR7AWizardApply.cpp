@@ -7,37 +7,11 @@
 #include "core/CCore.h"
 #include "core/IUserInterface.h"
 #include "core/ParamRouting.h"
+#include "core/RoutingWizardSteps.h"
 #include "core/types/CIntRect.h"
 
-#include <cstdio>
 #include <memory>
 #include <vector>
-
-namespace {
-
-constexpr std::int32_t kGainObject = 0;
-constexpr std::int32_t kMatrixObject = 1;
-constexpr std::int32_t kDelayObject = 2;
-constexpr std::int32_t kFilterObject = 3;
-constexpr std::int32_t kLimiterObject = 4;
-constexpr std::int32_t kHighPass = 16;
-constexpr std::int32_t kLowPass = 17;
-
-// Whether input `input` (0-3) feeds output `output` (0-7) in a routing mode with a fixed matrix (2-7).
-bool Feeds(std::int32_t mode, int input, int output)
-{
-    switch (mode) {
-    case 2: return input == 0;
-    case 3: return input == output / 4;
-    case 4: return input == output / 2;
-    case 5: return output < 6 ? input == output / 3 : input == output - 4;
-    case 6: return input == (output < 3 ? 0 : 1);
-    case 7: return output < 4 ? input == output / 2 : input == 2 + (output % 2);
-    default: return false;
-    }
-}
-
-} // namespace
 
 void CR7ADevice::OpenRoutingWizard()
 {
@@ -64,7 +38,8 @@ void CR7ADevice::ApplyRoutingWizard(std::int32_t mode, const RoutingLinkMasks& m
         m_settings = *defaults;
     }
 
-    auto set = [&](const CParamValue& value, bool send, bool keepUnmerged) {
+    routing_wizard::Target target;
+    target.set = [&](const CParamValue& value, bool send, bool keepUnmerged) {
         if (m_core == nullptr)
             SetValue(value, send, keepUnmerged);
         else
@@ -73,62 +48,22 @@ void CR7ADevice::ApplyRoutingWizard(std::int32_t mode, const RoutingLinkMasks& m
                                                       .keepUnmerged = keepUnmerged,
                                                       .propagateToLinks = true});
     };
-    auto setQuiet = [&](const CParamValue& value) { set(value, false, false); };
-
-    // The mutes go out at once and are never merged away by the blocks that follow.
-    for (int c = inputs; c < inputs + outputs; ++c)
-        set(CParamValue(CParamAddress(key, c, kGainObject, 1, 0, 0), 1, PVT_BOOL), true, true);
-
-    if (const int bands = CRoutingWizardData::BandsOfMode(mode); applyCrossover && bands > 0) {
-        auto address = [&](int band, std::int32_t object, std::int32_t param, std::int32_t sub) {
-            return CParamAddress(key, inputs + band, object, param, sub, 0);
-        };
-        for (int b = 0; b < bands; ++b) {
-            setQuiet(CParamValue(address(b, kFilterObject, 2, kHighPass), data.Frequency(b), PVT_FREQUENCY));
-            setQuiet(CParamValue(address(b, kFilterObject, 2, kLowPass), data.Frequency(b + 1), PVT_FREQUENCY));
-        }
-        for (int b = 0; b < bands; ++b) {
-            setQuiet(CParamValue(address(b, kFilterObject, 4, kHighPass), data.FilterType(b), PVT_INDEX));
-            setQuiet(CParamValue(address(b, kFilterObject, 4, kLowPass), data.FilterType(b + 1) + 100, PVT_INDEX));
-        }
-        for (int b = 0; b < bands; ++b)
-            setQuiet(CParamValue(address(b, kFilterObject, 5, kLowPass), 0, PVT_BOOL));
-        for (int b = 0; b < bands; ++b)
-            setQuiet(CParamValue(address(b, kDelayObject, 0, 0), data.Delay(b), PVT_DELAY));
-        for (int b = 0; b < bands; ++b)
-            setQuiet(CParamValue(address(b, kGainObject, 0, 0), data.Gain(b)));
-        for (int b = 0; b < bands; ++b)
-            setQuiet(CParamValue(address(b, kLimiterObject, 0, 0), data.Limiter(b)));
-    }
-
-    if (mode >= 1 && mode <= 7) {
-        for (int o = 0; o < outputs; ++o) {
-            for (int i = 0; i < inputs; ++i) {
-                if (mode != 1)
-                    setQuiet(CParamValue(CParamAddress(key, inputs + o, kMatrixObject, 1, key, i),
-                                         Feeds(mode, i, o) ? 0 : 1, PVT_BOOL));
-                setQuiet(CParamValue(CParamAddress(key, inputs + o, kMatrixObject, 0, key, i), 0));
-            }
-        }
-    }
+    target.key = key;
+    target.inputs = inputs;
+    target.outputs = outputs;
+    target.highPass = 16;
+    target.lowPass = 17;
+    routing_wizard::MuteOutputs(target);
+    if (applyCrossover)
+        routing_wizard::WriteCrossover(target, mode, data);
+    routing_wizard::WriteMatrix(target, mode);
 
     m_header.routingMode = std::uint8_t(mode);
     m_header.linkMasks = masks;
     SendRouting();
 
-    auto copyGroups = [&](int first, int count) {
-        for (int k = 0; k < count; ++k) {
-            const unsigned mask = masks[std::size_t(first + k)];
-            const bool firstOfGroup = (mask & ((1u << k) - 1)) == 0;
-            if (!firstOfGroup || (mask >> (k + 1)) == 0)
-                continue;
-            for (int j = k + 1; j < count; ++j)
-                if ((mask >> j) & 1u)
-                    CopyChannelSettings(first + k, first + j);
-        }
-    };
-    copyGroups(0, inputs);
-    copyGroups(kInputs, outputs);
+    routing_wizard::ForEachLinkCopy(masks, inputs, outputs,
+                                    [this](int from, int to) { CopyChannelSettings(from, to); });
 
     {
         std::lock_guard lock(GetMutex());
@@ -172,39 +107,10 @@ void CR7ADevice::CopyChannelSettings(int source, int target)
 
 void CR7ADevice::NameChannelsForRoutingMode()
 {
-    static const char* const kNames[6][kChannels] = {
-        // 3
-        {"In Left", "In Right", "Unused", "Unused", "Left LF", "Left LMF", "Left HMF", "Left HF", "Right LF",
-         "Right LMF", "Right HMF", "Right HF"},
-        // 4
-        {nullptr, nullptr, nullptr, nullptr, "A LF", "A HF", "B LF", "B HF", "C LF", "C HF", "D LF", "D HF"},
-        // 5
-        {"In Left", "In Right", "Aux In 1", "Aux In 2", "Left LF", "Left MF", "Left HF", "Right LF", "Right MF",
-         "Right HF", "Aux Out 1", "Aux Out 2"},
-        // 6
-        {"In Left", "In Right", "Unused", "Unused", "Left LF", "Left MF", "Left HF", "Right LF", "Right MF",
-         "Right HF", "Unused", "Unused"},
-        // 7
-        {"In Left", "In Right", "Aux In 1", "Aux In 2", "Left LF", "Left HF", "Right LF", "Right HF", "Aux Out 1",
-         "Aux Out 2", "Unused", "Unused"},
-        {},
-    };
     const int mode = m_header.routingMode;
-    if (mode <= 7) {
-        for (int c = 0; c < kChannels; ++c) {
-            const char* fixed = mode >= 3 ? kNames[mode - 3][c] : nullptr;
-            if (mode == 2 && c >= 1 && c < kInputs)
-                fixed = "Unused";
-            char generic[16];
-            if (c < kInputs)
-                std::snprintf(generic, sizeof generic, "Input %c", 'A' + c);
-            else if (IsModelGroupC())
-                std::snprintf(generic, sizeof generic, "Output %c", 'A' + (c - kInputs));
-            else
-                std::snprintf(generic, sizeof generic, "Output %d", c - kInputs + 1);
-            m_header.SetChannelName(c, fixed != nullptr ? fixed : generic);
-        }
-    }
+    if (mode <= 7)
+        for (int c = 0; c < kChannels; ++c)
+            m_header.SetChannelName(c, routing_wizard::ChannelName(mode, c, IsModelGroupC()));
     {
         std::lock_guard lock(GetMutex());
         if (std::unique_ptr<CDeviceMessage> message = NewPresetBlockMessage(0, DEVCMD_SET_PRESET_HEADER))

@@ -53,5 +53,10 @@ public:
     // Marks curves for recomputation after bulk changes of the settings; does not paint.
     virtual void InvalidateEQCurves() = 0;
     virtual void InvalidateDEQCurves() = 0;
+    virtual void InvalidateGEQCurves() = 0;
     virtual void RefreshCompressorGraphs() = 0;
+    // Every channel's EQ graph draws the other channels' curves as well, or stops; does not paint.
+    virtual void ShowGlobalEQ(bool show) = 0;
+    // Opens the preset list's name editor on the row; false when no window shows the list.
+    virtual bool BeginPresetRename(int row) = 0;
 };

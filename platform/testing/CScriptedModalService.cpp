@@ -208,6 +208,8 @@ void OpenSubMenus(CMenu& menu, CWnd* owner) {
 UINT CScriptedModalService::DoTrackPopupMenu(CMenu& menu, int, int, CWnd* owner) {
     CModalRequest request;
     request.kind = ModalKind::PopupMenu;
+    for (const CMenu::Item& item : menu.GetItems())
+        request.menuItems.push_back(item.separator ? std::string("-") : item.text);
     auto answer = Take(request);
     if (!answer)
         return 0;

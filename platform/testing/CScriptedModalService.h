@@ -25,6 +25,7 @@ struct CModalRequest {
     CFileDialogOptions file;
     COLORREF colour = 0; // colour the picker starts with
     std::uint32_t dialogTemplate = 0; // template dialog: its template id (caption holds its caption)
+    std::vector<std::string> menuItems; // pop-up menu: the top-level item texts in order, "-" for a separator
 };
 
 // One thing the user does in a template dialog before pressing its button.

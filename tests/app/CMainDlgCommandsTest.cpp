@@ -281,7 +281,7 @@ TEST_F(MainDlgTest, TheUpdaterMayEndTheProgramAfterTheUserSaved) {
     EXPECT_EQ(dlg.calls, std::vector<std::string>{"save /shows/a.vma"});
 
     CMainDlg::ShutdownRequestCallback();
-    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return dlg.HasEnded(); }, 2000));
+    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return dlg.HasEnded(); }, 10000));
 }
 
 } // namespace

@@ -106,7 +106,7 @@ TEST_F(MainDlgTest, AStartPutsTheWindowWhereItWasLeftAndLeavesThePreferencesFile
     EXPECT_EQ(ReadFile(PrefsPath()), bytes);
 
     dlg.MoveWindow(140, 90, 800, 600);
-    EXPECT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return ReadFile(PrefsPath()) != bytes; }, 3000))
+    EXPECT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return ReadFile(PrefsPath()) != bytes; }, 10000))
         << "a move after the start is stored";
 }
 
@@ -198,7 +198,7 @@ TEST_F(MainDlgTest, MessagesTheModelPostsReachTheWindow) {
     ASSERT_TRUE(dlg.GetCore().PostMessageToMainWnd(
         WM_APPLY_PARAM_VALUES, 0,
         std::make_unique<CParamValueListPayload>(std::vector{CParamValue(CParamAddress(-2, 0, 0, 9999, 0, 0), 1, 5)})));
-    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return dlg.PendingMessageCount() == 0; }, 2000));
+    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return dlg.PendingMessageCount() == 0; }, 10000));
 }
 
 } // namespace

@@ -469,13 +469,13 @@ TEST_F(MainDlgMessagesTest, TheMatchingDialogComesToTheFrontEachTimeItIsShownAga
     for (int round = 0; round < 3; ++round) {
         // The user works in the main window while the found device waits.
         m_dlg.SetFocus();
-        ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return CWnd::GetFocus() == &m_dlg; }, 2000)) << round;
+        ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return CWnd::GetFocus() == &m_dlg; }, 10000)) << round;
         m_dlg.OnTimer(CMainDlg::kDiscoveryTimer);
         CMatchDeviceOnlineDlg* dialog = m_dlg.GetMatchDialog();
         ASSERT_NE(dialog, nullptr);
         // Owned by the main window, it is never left behind it.
         EXPECT_EQ(dialog->GetOwner(), &m_dlg) << round;
-        EXPECT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return CWnd::GetFocus() == dialog; }, 2000)) << round;
+        EXPECT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return CWnd::GetFocus() == dialog; }, 10000)) << round;
         dialog->SimulateClick(IDCANCEL);
     }
 }

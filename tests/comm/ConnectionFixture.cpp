@@ -52,15 +52,23 @@ void CRecordingDevice::OnSessionStart(int) {
     ++sessionStarts;
     bool unlocked = CPlatformApp::IsUiThread() && !GetMutex().IsHeldByThisThread();
     if (std::shared_ptr<CDeviceConnection> connection = Connection()) {
-        // The connection's lock is a plain mutex: another thread blocks on it while this one holds it. The probe
-        // is left to finish on its own, so that a held lock fails the test instead of hanging it.
+        // The connection's lock is a plain mutex: another thread blocks on it while this one holds it. A probe
+        // that does not get through is left to finish on its own, so that a held lock fails the test instead of
+        // hanging it; one that does is joined, so that its reference to the connection never outlives the test
+        // (the connection's timer must go before the network service does).
         auto reached = std::make_shared<std::promise<void>>();
         std::future<void> probe = reached->get_future();
-        std::thread([connection, reached] {
+        std::thread prober([connection, reached]() mutable {
             connection->GetMissedCount();
+            connection.reset();
             reached->set_value();
-        }).detach();
-        unlocked = unlocked && probe.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+        });
+        if (probe.wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
+            prober.join();
+        } else {
+            unlocked = false;
+            prober.detach();
+        }
     }
     if (!unlocked)
         sessionStartsUnlockedOnUiThread = false;
@@ -81,19 +89,28 @@ LRESULT CRecordingMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM) {
     return 0;
 }
 
-ScopedFastTimings::ScopedFastTimings() {
+ScopedFastTimings::ScopedFastTimings(const std::function<void(CConnectionTimings&)>& adjust) {
     CConnectionTimings fast;
-    fast.connectRetryMs = 300;
+    fast.connectRetryMs = 5000;     // a loopback connect completes at once; only a test without a listener retries
     fast.idleTickMs = 10;
-    fast.keepAliveSilenceMs = 60;
+    fast.replyChecks = 100;         // 3 s at the 30 ms a message waits by default before it is written again
+    fast.keepAliveSilenceMs = 500;  // a link of an answering emulator drops only after 2.5 s without a byte
     fast.reconnectDelayMs = 50;
     fast.usbTickAfterIdleMs = 5;
     fast.firstDiscoveryMs = 500;
     fast.discoveryIntervalMs = 100;
+    if (adjust)
+        adjust(fast);
     m_previous = CConnectionTimings::Set(fast);
 }
 
 ScopedFastTimings::~ScopedFastTimings() { CConnectionTimings::Set(m_previous); }
+
+void ScopedFastTimings::Change(const std::function<void(CConnectionTimings&)>& adjust) {
+    CConnectionTimings timings = CConnectionTimings::Get();
+    adjust(timings);
+    CConnectionTimings::Set(timings);
+}
 
 bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
     return CPlatformApp::ProcessEventsUntil(done, timeoutMs);

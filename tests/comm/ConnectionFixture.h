@@ -77,12 +77,17 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-// The protocol's intervals shrunk for the tests, so that each rule shows in milliseconds; counts stay as they are.
-// Restores the timings in force before when it ends.
+// The protocol's intervals shrunk for the tests, so that each rule shows in milliseconds. The limits that a loaded
+// machine could reach by accident stay seconds long: a connect attempt given up, the reply checks before a message
+// is written again, the silence that drops a link. A test of one of those rules shortens just that one, where the
+// emulator gives the program no answer to race. Restores the timings in force before when it ends.
 class ScopedFastTimings {
 public:
-    ScopedFastTimings();
+    explicit ScopedFastTimings(const std::function<void(CConnectionTimings&)>& adjust = {});
     ~ScopedFastTimings();
+    // Changes the timings in force for the rest of the test; connections and discovery runs started before keep
+    // theirs.
+    static void Change(const std::function<void(CConnectionTimings&)>& adjust);
     ScopedFastTimings(const ScopedFastTimings&) = delete;
     ScopedFastTimings& operator=(const ScopedFastTimings&) = delete;
 
@@ -90,5 +95,6 @@ private:
     CConnectionTimings m_previous;
 };
 
-// Runs the event loop until `done` or the time-out; the bound keeps a broken connection from hanging a test.
-bool RunUntil(const std::function<bool()>& done, int timeoutMs = 8000);
+// Runs the event loop until `done` or the time-out; the bound keeps a broken connection from hanging a test, and is
+// generous, since a wait ends as soon as its condition holds.
+bool RunUntil(const std::function<bool()>& done, int timeoutMs = 20000);

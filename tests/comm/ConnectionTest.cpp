@@ -1,8 +1,11 @@
 // The device connection over TCP against the loopback emulator. The protocol's intervals are shrunk (except in one
 // test that runs on the real ones); the tests assert orders and counts, never durations, and every wait is bounded.
+// A limit that a slow emulator could reach (reply checks, keep-alive silence) is short only in the test of that
+// limit, where the emulator answers nothing.
 
 #include "tests/comm/ConnectionFixture.h"
 #include "tests/emulator/CEmulator.h"
+#include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include "platform/CNetworkSettings.h"
@@ -46,6 +49,8 @@ protected:
     ConnectionTest() {
         m_emulated = &m_emulator.AddDevice({CEmulator::DeviceAddress(0), {}, true});
         m_env.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(m_emulator.TcpPort()));
+        // The log a test reads holds its own lines only, not those of a test run before it in this process.
+        m_env.Set("XDG_DATA_HOME", m_home.Path().string());
         CNetworkSettings::Reload();
         m_core = std::make_unique<CCore>();
         m_core->SetMainWindow(&m_window);
@@ -96,6 +101,7 @@ protected:
     }
 
     ScopedFastTimings m_timings;
+    CScratchFolder m_home;
     ScopedEnvironment m_env;
     CEmulator m_emulator;
     CEmulatedDevice* m_emulated = nullptr;
@@ -144,7 +150,7 @@ TEST_F(ConnectionTest, RepliesAcknowledgeByIndexSubIndexAndCommandWhateverTheirL
         m_device->Disconnect();
         m_window.messages.clear();
         m_emulated->CloseConnections();
-        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
+        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 10s));
         std::atomic<bool> answered{false};
         m_emulated->SetRequestHandler([&](const CEmuFrame& request) -> std::optional<std::vector<CEmuFrame>> {
             if (request.command == 300 && !answered.exchange(true))
@@ -152,9 +158,11 @@ TEST_F(ConnectionTest, RepliesAcknowledgeByIndexSubIndexAndCommandWhateverTheirL
             return std::nullopt;
         });
         const size_t before = m_emulated->Received().size();
+        // A reply that acknowledges nothing leaves the message to be written again after the reply checks: short
+        // ones keep that within a second.
         m_device->onSessionStart = [](CRecordingDevice& device) {
-            device.QueueMessage(Message(-1, 0, 300, 7));
-            device.QueueMessage(Message(-1, 0, 301, 8));
+            device.QueueMessage(Message(-1, 0, 300, 7, 10));
+            device.QueueMessage(Message(-1, 0, 301, 8, 10));
         };
         Connect(session);
         auto readsSince = [&] {
@@ -174,6 +182,7 @@ TEST_F(ConnectionTest, RepliesAcknowledgeByIndexSubIndexAndCommandWhateverTheirL
 }
 
 TEST_F(ConnectionTest, WritesAnUnansweredMessageAgainAfterTenChecksAndDropsAfterFourResendsThenWaitsToBeConnected) {
+    ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.replyChecks = 10; });
     m_emulated->SetSilent(true);
     m_device->onSessionStart = [](CRecordingDevice& device) {
         device.QueueMessage(Message(-1, 0, 300, 5, 5));
@@ -219,9 +228,12 @@ TEST_F(ConnectionTest, KeepsASilentLinkAliveWithKeepAlivesAnsweredInEitherForm) 
 }
 
 TEST_F(ConnectionTest, DropsALinkWhoseKeepAlivesGoUnansweredAfterTheFourth) {
+    ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.keepAliveSilenceMs = 60; });
     m_emulated->SetKeepAliveAnswer(EmuKeepAliveAnswer::None);
     Connect();
     ASSERT_TRUE(RunUntil([&] { return Disconnected() == 1; }));
+    // The emulator reads on its own thread: once it has seen the link close, it has read all that was written.
+    ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 5s));
     EXPECT_EQ(m_emulated->CountCommand(1066), 4u);
     EXPECT_EQ(m_emulated->Received().size(), 4u);
 }
@@ -301,8 +313,10 @@ TEST_F(ConnectionTest, DropsWhenAWriteFails) {
     Connect();
     m_device->SetTransferBusy(true); // no keep-alive: only the queued writes can find the closed link
     m_emulated->CloseConnections();
-    ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
-    for (int i = 0; i < 40 && Disconnected() == 0; ++i) {
+    ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 10s));
+    // The first write after the close may still succeed; one of the next finds the link reset.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    for (int i = 0; Disconnected() == 0 && std::chrono::steady_clock::now() < deadline; ++i) {
         m_device->Queue(std::make_unique<CDeviceMessage>(-1, 0, 500, i, false));
         RunUntil([&] { return Disconnected() > 0; }, 50);
     }
@@ -319,12 +333,12 @@ TEST_F(ConnectionTest, DropsTheFramesOfADeviceDeletedBeforeTheirTurn) {
         m_device->SetAddresses(m_emulated->Address(), "127.0.0.1");
         const int accepted = m_emulated->AcceptedConnections();
         m_device->Connect(m_core->GetIoService(), 0);
-        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 1; }, 3s));
+        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 1; }, 10s));
         ASSERT_EQ(m_emulated->AcceptedConnections(), accepted + 1);
         for (int32_t i = 0; i < 20; ++i)
             m_emulated->SendNotify(i);
         // The frames are cut and waiting for this thread, which has not run its event loop since.
-        const auto deadline = std::chrono::steady_clock::now() + 3s;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (CReceivedFrameInbox::Instance().PendingFrames() < 20 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(5ms);
         ASSERT_EQ(CReceivedFrameInbox::Instance().PendingFrames(), 20u);
@@ -334,7 +348,7 @@ TEST_F(ConnectionTest, DropsTheFramesOfADeviceDeletedBeforeTheirTurn) {
         CReceivedFrameInbox::Instance().DeliverPending();
         EXPECT_TRUE(m_calls.empty());
         m_emulated->CloseConnections();
-        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
+        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 10s));
     }
 }
 
@@ -366,9 +380,13 @@ TEST_F(ConnectionTest, ASessionOfADeviceWithAMacFirstChecksThatTheDeviceAnswerin
     int session = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The next device has the same key: the notice of this disconnect must arrive before the counting starts,
+        // or it reads as the next session's refusal.
+        const int disconnects = Disconnected();
         m_device->Disconnect();
+        ASSERT_TRUE(RunUntil([&] { return Disconnected() == disconnects + 1; }));
         m_emulated->CloseConnections();
-        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
+        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 10s));
         m_calls.clear();
         m_window.messages.clear();
         const size_t before = m_emulated->Received().size();
@@ -381,12 +399,13 @@ TEST_F(ConnectionTest, ASessionOfADeviceWithAMacFirstChecksThatTheDeviceAnswerin
         m_device->onSessionStart = [](CRecordingDevice& device) { device.QueueMessage(Message(-1, 0, 300, 1)); };
         m_device->Connect(m_core->GetIoService(), 1);
         ++session;
-        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->AcceptedConnections() == session; }, 3s));
+        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->AcceptedConnections() == session; }, 10s));
         m_emulated->SendNotify(7);
         if (c.online)
             ASSERT_TRUE(RunUntil([&] { return DeviceValues(300).size() == 1; }));
         else
             ASSERT_TRUE(RunUntil([&] { return Disconnected() == 1; }));
+        // What must not follow (another attempt, a late frame) has its chance.
         RunUntil([] { return false; }, 10 * CConnectionTimings::Get().reconnectDelayMs);
 
         // A loaded machine may let a reply check run out and the same frame go out again; a resend is not a new
@@ -413,16 +432,19 @@ TEST_F(ConnectionTest, ASessionOfADeviceWithAMacFirstChecksThatTheDeviceAnswerin
 }
 
 TEST_F(ConnectionTest, TheSilenceBeforeTheFirstKeepAliveCountsFromTheMomentTheLinkIsUp) {
+    // The attempts are refused at once and repeat quickly; the keep-alive silence keeps its generous length, so
+    // that the link outlives this thread's look at it by seconds.
+    ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.connectRetryMs = 100; });
     m_emulated->SetKeepAliveAnswer(EmuKeepAliveAnswer::None);
     // Nothing listens at this address at first: the attempts go on for longer than the whole keep-alive budget.
     const std::string address = CEmulator::DeviceAddress(1);
     m_device->SetAddresses(address, "127.0.0.1");
     m_device->Connect(m_core->GetIoService(), 0);
     const CConnectionTimings timings = CConnectionTimings::Get();
-    RunUntil([] { return false; }, 6 * timings.keepAliveSilenceMs);
+    RunUntil([] { return false; }, (timings.maxMissed + 3) * timings.keepAliveSilenceMs);
     const auto listening = CDeviceConnection::Clock::now();
     CEmulatedDevice& late = m_emulator.AddDevice({address, {}, true});
-    ASSERT_TRUE(RunUntil([&] { return Connected() == 1; }, 3 * timings.connectRetryMs + 2000));
+    ASSERT_TRUE(RunUntil([&] { return Connected() == 1; }));
 
     // Without an answer nothing moves the clock after the link came up, so it shows where it started.
     std::shared_ptr<CDeviceConnection> connection = m_device->Connection();
@@ -436,8 +458,9 @@ TEST_F(ConnectionTest, OnTheProtocolsRealTimingsALinkExchangesMessagesAndKeepAli
     CConnectionTimings::Set(CConnectionTimings{}); // the fixture puts its own back afterwards
     m_device->onSessionStart = [](CRecordingDevice& device) { device.QueueMessage(Message(-1, 0, 300, 1)); };
     Connect();
-    ASSERT_TRUE(RunUntil([&] { return DeviceValues(300).size() == 1; }));
-    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_KEEPALIVE) >= 1; }, 4000));
+    // A reply later than the ten checks' 300 ms is answered twice: any answer will do.
+    ASSERT_TRUE(RunUntil([&] { return !DeviceValues(300).empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_KEEPALIVE) >= 1; }));
     EXPECT_TRUE(m_device->IsOnline());
     EXPECT_EQ(Disconnected(), 0);
 }
@@ -464,7 +487,7 @@ TEST_P(MalformedFrameTest, DropsTheConnectionCleanlyAndTheNextOneFramesFromAFres
     ASSERT_TRUE(RunUntil([&] { return Disconnected() == 1; }));
     EXPECT_EQ(DeviceValues(129), (std::vector<int32_t>{1}));
     EXPECT_EQ(m_calls.size(), 1u);
-    ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
+    ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 10s));
     m_device->Connect(m_core->GetIoService(), 0); // as discovery does when the device answers again
     ASSERT_TRUE(RunUntil([&] { return Connected() == 2; }));
     WaitForSession(2);

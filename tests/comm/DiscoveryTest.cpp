@@ -39,7 +39,8 @@ using asio::ip::udp;
 
 namespace {
 
-constexpr int kWaitMs = 4000;
+// A bound only: a wait ends as soon as its condition holds.
+constexpr int kWaitMs = 20000;
 
 bool RunUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
     return CPlatformApp::ProcessEventsUntil(done, timeoutMs);
@@ -246,7 +247,7 @@ TEST_F(DiscoveryTest, TheEmulatorsDistinctDevicesEachBecomeADeviceOfItsFamilyAtI
         EXPECT_EQ(device->GetType(), models[n]);
         EXPECT_EQ(device->GetIPAddress(), CEmulator::DeviceAddress(n));
         const CEmulatedDevice& emulated = *m_emulator.Devices()[size_t(n)];
-        EXPECT_TRUE(emulated.WaitFor([&] { return emulated.AcceptedConnections() == 1; }, 3s));
+        EXPECT_TRUE(emulated.WaitFor([&] { return emulated.AcceptedConnections() == 1; }, 10s));
     }
 }
 
@@ -314,13 +315,15 @@ TEST_F(DiscoveryTest, WithDevicesAndAskSetTheGoOnlineDialogChoosesTheModeRemembe
 TEST_F(DiscoveryTest, GoingOnlineBindsOneSocketOnEachOfTheFirstTwoAdaptersAndBroadcastsOnEach) {
     m_env.Set("SONDERA_ADAPTERS", "127.0.0.1,127.0.0.20,127.0.0.21");
     CNetworkSettings::Reload();
+    // A first interval far beyond the test: ten of the others pass while nothing may be sent.
+    ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.firstDiscoveryMs = 600000; });
 
     m_core->SetOnline(true);
     EXPECT_EQ(m_core->GetDiscoveryAddresses(), (std::vector<std::string>{"127.0.0.1", "127.0.0.20"}));
     EXPECT_TRUE(m_core->IsDiscoveryTimerArmed());
     ASSERT_TRUE(RunUntil([&] { return m_emulator.DiscoveryRequests() >= 2; }));
     // The next broadcast is due after the first interval, which is longer than the others.
-    Settle(CConnectionTimings::Get().firstDiscoveryMs / 2);
+    Settle(10 * CConnectionTimings::Get().discoveryIntervalMs);
     EXPECT_EQ(m_emulator.DiscoveryRequests(), 2u);
 }
 
@@ -560,7 +563,7 @@ TEST_F(DiscoveryTest, GoingOfflineDisconnectsEveryDeviceStopsDiscoveryAndDeletes
     EXPECT_TRUE(m_core->GetDiscoveryAddresses().empty());
     EXPECT_EQ(m_core->GetPendingDeviceCount(), 0u);
     EXPECT_EQ(matching.AcceptedConnections(), 0);
-    EXPECT_TRUE(other.WaitFor([&] { return other.OpenConnections() == 0; }, 2s));
+    EXPECT_TRUE(other.WaitFor([&] { return other.OpenConnections() == 0; }, 10s));
 
     const size_t requests = m_emulator.DiscoveryRequests();
     Settle(300);

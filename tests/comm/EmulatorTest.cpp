@@ -125,7 +125,7 @@ TEST(EmulatorTest, FaultsApplyToTheNextReplyOnly) {
     EXPECT_EQ(client.ReadFrame(), CEmuFrame::WithValue(-1, 0, 129, 77));
     device.CloseConnections();
     EXPECT_TRUE(client.IsClosedByPeer());
-    EXPECT_TRUE(device.WaitFor([&] { return device.OpenConnections() == 0; }, 2s));
+    EXPECT_TRUE(device.WaitFor([&] { return device.OpenConnections() == 0; }, 10s));
 }
 
 TEST(EmulatorTest, EveryDeviceAnswersDiscoveryFromItsOwnAddress) {

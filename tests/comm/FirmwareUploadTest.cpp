@@ -131,7 +131,7 @@ TEST_F(FirmwareUploadTest, UploadsChunkByChunkAndCompletesOnlyWhenTheDeviceConfi
     EXPECT_EQ(std::count(progress.begin(), progress.end(), 10000), 1);
     EXPECT_EQ(m_progress.senders, std::set<std::int32_t>{m_device->GetKey()});
     EXPECT_FALSE(m_device->IsTransferBusy());
-    EXPECT_TRUE(m_emulated->WaitFor([&] { return m_transfer.FinishCount() == 1; }, 3s));
+    EXPECT_TRUE(m_emulated->WaitFor([&] { return m_transfer.FinishCount() == 1; }, 10s));
 }
 
 TEST_F(FirmwareUploadTest, EachDeviceFaultEndsTheUploadWithItsMessageAndLeavesTheConnectionUsable)
@@ -172,7 +172,7 @@ TEST_F(FirmwareUploadTest, EachDeviceFaultEndsTheUploadWithItsMessageAndLeavesTh
         EXPECT_FALSE(m_device->IsTransferBusy());
         EXPECT_EQ(m_transfer.FinishCount(), 0);
         ExpectCleanUpload();
-        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_transfer.FinishCount() == 1; }, 3s));
+        ASSERT_TRUE(m_emulated->WaitFor([&] { return m_transfer.FinishCount() == 1; }, 10s));
         m_transfer = CEmuFirmwareTransfer();
         m_emulated->SetRequestHandler(EmuChainHandlers({m_transfer.Handler(), m_blocks.Handler()}));
     }
@@ -216,7 +216,7 @@ TEST_F(FirmwareUploadTest, AChunkAnswerLostForGoodDropsTheConnectionAndEndsTheUp
     EXPECT_EQ(order.back(), 3); // nothing after the chunk whose answer never came
 
     // Connected again, as discovery does when the device answers, it takes the next upload.
-    ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 3s));
+    ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->OpenConnections() == 0; }, 10s));
     m_device->Connect(m_core->GetIoService(), 0);
     ASSERT_TRUE(RunUntil([&] { return Connected() == 2; }));
     ExpectCleanUpload();

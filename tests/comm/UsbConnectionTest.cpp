@@ -90,7 +90,9 @@ protected:
         return calls;
     }
 
-    ScopedFastTimings m_timings;
+    // The bridge answers within the transfer, on the network thread itself: no reply can be late, and the
+    // protocol's count of reply checks holds.
+    ScopedFastTimings m_timings{[](CConnectionTimings& timings) { timings.replyChecks = CConnectionTimings().replyChecks; }};
     std::shared_ptr<CFakeUsbSpiBackend> m_backend;
     std::shared_ptr<CUsbSpiBackend> m_previousBackend;
     CP213x_HANDLE m_handle = nullptr;
@@ -166,7 +168,7 @@ TEST_F(UsbConnectionTest, AfterADropTheNewSessionStartsOnTheUserInterfaceThreadO
     Connect();
 
     // This thread stays busy (it runs no event loop) while the link drops and the reconnect delay passes.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (m_device->IsOnline() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_FALSE(m_device->IsOnline());

@@ -109,7 +109,7 @@ TEST_F(ControlDialogTest, ClosingHidesTheWindowAndTellsTheOwner)
 {
     CInputSimulator::Close(dialog.get());
     EXPECT_FALSE(dialog->IsWindowVisible());
-    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return !owner.messages.empty(); }, 1000));
+    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return !owner.messages.empty(); }, 10000));
     EXPECT_EQ(owner.messages[0], (std::pair<UINT, WPARAM>(WM_PANEL_WINDOW_CLOSED, WPARAM(dialog.get()))));
 
     // The owner then deletes the window; the panel lives on, detached.

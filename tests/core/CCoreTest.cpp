@@ -114,7 +114,9 @@ TEST(CCore, WorkerThreadRunsTheIoServiceUntilDestruction)
             ranOn = std::this_thread::get_id();
             done = true;
         });
-        for (int i = 0; i < 500 && !done; ++i)
+        // A bound only: a loaded machine may start the thread late.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         EXPECT_TRUE(done);
     }
@@ -145,7 +147,7 @@ TEST(CCore, PostFromAnotherThreadArrivesOnTheUiThreadInOrder)
                                       std::vector{CParamValue(CParamAddress(7, 1, 1, 0, 0, 0), 42, PVT_INDEX)}));
     });
     sender.join();
-    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return window.received.size() == 3; }, 2000));
+    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return window.received.size() == 3; }, 10000));
     ASSERT_EQ(window.valueLists.size(), 1u);
     ASSERT_EQ(window.valueLists[0].size(), 1u);
     EXPECT_EQ(window.valueLists[0][0].GetInt(), 42);

@@ -19,6 +19,8 @@ constexpr int32_t kPresetHeader = 119;
 constexpr int32_t kPresetData = 120;
 constexpr int32_t kSetHeader = 125;
 constexpr int32_t kSetBlock = 126;
+constexpr int32_t kSetRouting = 122;
+constexpr int32_t kSetLinks = 127;
 constexpr int32_t kSetLock = 131;
 constexpr int32_t kSetPermissions = 133;
 
@@ -44,254 +46,200 @@ void PutAt(uint8_t* at, int32_t value) {
         at[i] = uint8_t(uint32_t(value) >> (8 * i));
 }
 
-// One description of a layout serves both directions: writing appends the fields (zero filler), reading takes
-// them back from the same places.
-class Cursor {
-public:
-    explicit Cursor(std::vector<uint8_t>& out) : m_out(&out) {}
-    Cursor(const uint8_t* in, size_t size) : m_in(in), m_size(size) {}
+// Where a field sits in one layout of its record: offset and width (1 or 4 bytes), or nowhere in that layout. A
+// mask keeps only some of the bits.
+struct Place {
+    int at = -1;
+    int width = 0;
+    uint32_t mask = 0xFFFFFFFFu;
+};
+constexpr Place Word(int at) { return {at, 4}; }
+constexpr Place Byte(int at, uint32_t mask = 0xFFu) { return {at, 1, mask}; }
+constexpr Place Nowhere{};
 
-    void I32(int32_t& v) {
+// The two layouts of a channel's settings: the parameter blocks (read and written) and the channel-information
+// answer (written only).
+enum class Layout { Block, Answer };
+
+// Writes or reads records of one layout one after the other. Each record lists its fields once, with their places
+// in both layouts; the codec uses the places of its own layout, from the record's start, and moves on by the
+// record's size in that layout. Writing fills the bytes no field covers with zeros.
+class RecordCodec {
+public:
+    RecordCodec(Layout layout, std::vector<uint8_t>& out) : m_layout(layout), m_out(&out) {}
+    RecordCodec(Layout layout, const uint8_t* in, size_t size) : m_layout(layout), m_in(in), m_size(size) {}
+
+    template <typename Fields>
+    void Record(size_t blockSize, size_t answerSize, Fields&& fields) {
+        const size_t size = m_layout == Layout::Block ? blockSize : answerSize;
+        if (m_out)
+            m_out->resize(m_base + size, 0);
+        fields();
+        m_base += size;
+    }
+
+    template <typename T>
+    void operator()(T& value, Place block, Place answer) {
+        const Place& place = m_layout == Layout::Block ? block : answer;
+        if (place.at < 0)
+            return;
+        const size_t at = m_base + size_t(place.at);
         if (m_out) {
-            const size_t at = m_out->size();
-            m_out->resize(at + 4);
-            PutAt(m_out->data() + at, v);
-        } else if (m_pos + 4 <= m_size) {
-            v = EmuGetInt32(m_in + m_pos);
+            const uint32_t bits = uint32_t(int32_t(value)) & place.mask;
+            if (place.width == 4)
+                PutAt(m_out->data() + at, int32_t(bits));
+            else
+                (*m_out)[at] = uint8_t(bits);
+        } else if (at + size_t(place.width) <= m_size) {
+            value = T(place.width == 4 ? EmuGetInt32(m_in + at) : int32_t(int8_t(m_in[at])));
         }
-        m_pos += 4;
     }
-    void U32(uint32_t& v) {
-        int32_t w = int32_t(v);
-        I32(w);
-        v = uint32_t(w);
-    }
-    void U8(uint8_t& v) {
-        if (m_out)
-            m_out->push_back(v);
-        else if (m_pos < m_size)
-            v = m_in[m_pos];
-        ++m_pos;
-    }
-    void S8(int8_t& v) {
-        uint8_t b = uint8_t(v);
-        U8(b);
-        v = int8_t(b);
-    }
-    void Skip(size_t n) {
-        if (m_out)
-            m_out->resize(m_out->size() + n, 0);
-        m_pos += n;
-    }
-    size_t Position() const { return m_pos; }
 
 private:
+    Layout m_layout;
     std::vector<uint8_t>* m_out = nullptr;
     const uint8_t* m_in = nullptr;
     size_t m_size = 0;
-    size_t m_pos = 0;
+    size_t m_base = 0;
 };
 
-// Wire blocks.
-void GainBlock(Cursor& c, CEmuQ5MGain& g) {
-    int32_t unused = 0;
-    c.I32(g.gain);
-    c.I32(unused);
-    c.I32(unused);
-    c.U8(g.flags);
-    c.U8(g.lock);
-    c.Skip(2);
+// What a channel answer carries of a record that both the inputs and the outputs have.
+enum class Answered { WithoutLock, WithLock, MuteOnly };
+
+// The records, each field once with its place in the parameter block and in the channel answer.
+void Gain(RecordCodec& c, CEmuQ5MGain& g, Answered answered) {
+    c.Record(16, 14, [&] {
+        c(g.gain, Word(0), Word(0));
+        c(g.flags, Byte(12), Byte(12, answered == Answered::MuteOnly ? 0x01u : 0xFFu));
+        c(g.lock, Byte(13), answered == Answered::WithLock ? Byte(13) : Nowhere);
+    });
 }
-void FilterBlock(Cursor& c, CEmuQ5MFilter& f) {
-    c.I32(f.frequency);
-    c.I32(f.gain);
-    c.I32(f.q);
-    c.U8(f.type);
-    c.U8(f.bypass);
-    c.U8(f.lock);
-    c.Skip(1);
+void Filter(RecordCodec& c, CEmuQ5MFilter& f, Answered answered) {
+    c.Record(16, 18, [&] {
+        c(f.type, Byte(12), Word(0));
+        c(f.frequency, Word(0), Word(4));
+        c(f.gain, Word(4), Word(8));
+        c(f.q, Word(8), Word(12));
+        c(f.bypass, Byte(13), Byte(16));
+        c(f.lock, Byte(14), answered == Answered::WithLock ? Byte(17) : Nowhere);
+    });
 }
-void ShortFilterBlock(Cursor& c, CEmuQ5MFilter& f) {
-    c.I32(f.frequency);
-    c.U8(f.type);
-    c.U8(f.bypass);
-    c.U8(f.lock);
-    c.Skip(1);
+// A high- or low-pass: type and frequency only.
+void ShortFilter(RecordCodec& c, CEmuQ5MFilter& f, Answered answered) {
+    c.Record(8, 10, [&] {
+        c(f.type, Byte(4), Word(0));
+        c(f.frequency, Word(0), Word(4));
+        c(f.bypass, Byte(5), Byte(8));
+        c(f.lock, Byte(6), answered == Answered::WithLock ? Byte(9) : Nowhere);
+    });
 }
-void DynamicBlock(Cursor& c, CEmuQ5MDynamic& d) {
-    c.I32(d.thresholdRelative);
-    c.I32(d.attack);
-    c.I32(d.release);
-    c.I32(d.ratio);
-    c.I32(d.auxLevel);
-    c.U8(d.spare2);
-    c.Skip(3);
-    c.I32(d.frequency);
-    c.I32(d.gain);
-    c.I32(d.q);
-    c.U8(d.type);
-    c.U8(d.bypass);
-    c.U8(d.spare1);
-    c.Skip(1);
-    c.U32(d.mode);
+void Dynamic(RecordCodec& c, CEmuQ5MDynamic& d) {
+    c.Record(44, 43, [&] {
+        c(d.thresholdRelative, Word(0), Word(18));
+        c(d.attack, Word(4), Word(22));
+        c(d.release, Word(8), Word(26));
+        c(d.ratio, Word(12), Word(34));
+        c(d.auxLevel, Word(16), Word(30));
+        c(d.spare2, Byte(20), Nowhere);
+        c(d.frequency, Word(24), Word(4));
+        c(d.gain, Word(28), Word(8));
+        c(d.q, Word(32), Word(12));
+        c(d.type, Byte(36), Word(0));
+        c(d.bypass, Byte(37), Byte(16));
+        c(d.spare1, Byte(38), Nowhere);
+        c(d.mode, Word(40), Word(38));
+    });
 }
-void DelayBlock(Cursor& c, int32_t& delay, uint8_t& lock) {
-    int32_t unused = 0;
-    c.I32(delay);
-    c.I32(unused);
-    c.U8(lock);
-    c.Skip(3);
+void Delay(RecordCodec& c, int32_t& delay, uint8_t& lock, Answered answered) {
+    c.Record(12, 9, [&] {
+        c(delay, Word(0), Word(0));
+        c(lock, Byte(8), answered == Answered::WithLock ? Byte(8) : Nowhere);
+    });
+}
+void Compressor(RecordCodec& c, CEmuQ5MInput& in) {
+    c.Record(24, 21, [&] {
+        c(in.compThresholdRelative, Word(0), Word(0));
+        c(in.compAttack, Word(4), Word(4));
+        c(in.compRelease, Word(8), Word(8));
+        c(in.compRatio, Word(12), Word(16));
+        c(in.compKnee, Word(16), Word(12));
+        c(in.compSpare, Byte(20), Nowhere);
+    });
+}
+void Limiter(RecordCodec& c, CEmuQ5MOutput& out) {
+    c.Record(28, 25, [&] {
+        c(out.limThresholdRelative, Word(0), Word(0));
+        c(out.limAttack, Word(4), Word(4));
+        c(out.limReleaseFactor, Word(8), Word(8));
+        c(out.limClipThreshold, Word(12), Word(12));
+        c(out.limClipReleaseFactor, Word(16), Word(16));
+        c(out.limAutoMode, Word(20), Word(20));
+        c(out.limLock, Byte(24), Byte(24));
+    });
 }
 
-void Block(Cursor& c, CEmuQ5MSettings& s, int inputs, int blockId) {
+// A channel's records in the order both layouts keep them. An input's all sit in parameter block 0; an output's
+// filters in block 1 or 2 and its levels in block 3, and its answer holds both parts in that order.
+void Input(RecordCodec& c, CEmuQ5MInput& in) {
+    Gain(c, in.gain, Answered::WithoutLock);
+    for (CEmuQ5MFilter& band : in.bands)
+        Filter(c, band, Answered::WithoutLock);
+    Compressor(c, in);
+    Delay(c, in.delay, in.delayLock, Answered::WithoutLock);
+    ShortFilter(c, in.highPass, Answered::WithoutLock);
+    for (CEmuQ5MDynamic& d : in.dynamics)
+        Dynamic(c, d);
+}
+void OutputFilters(RecordCodec& c, CEmuQ5MOutput& out, int inputs) {
+    for (int i = 0; i < inputs; ++i)
+        Gain(c, out.matrix[size_t(i)], Answered::MuteOnly);
+    for (CEmuQ5MFilter& band : out.bands)
+        Filter(c, band, Answered::WithLock);
+    ShortFilter(c, out.highPass, Answered::WithLock);
+    ShortFilter(c, out.lowPass, Answered::WithLock);
+    for (CEmuQ5MDynamic& d : out.dynamics)
+        Dynamic(c, d);
+}
+void OutputLevels(RecordCodec& c, CEmuQ5MOutput& out) {
+    Gain(c, out.gain, Answered::WithLock);
+    Limiter(c, out);
+    Delay(c, out.delay, out.delayLock, Answered::WithLock);
+}
+
+void Block(RecordCodec& c, CEmuQ5MSettings& s, int inputs, int blockId) {
     switch (blockId) {
     case 0:
-        for (int i = 0; i < inputs; ++i) {
-            CEmuQ5MInput& in = s.inputs[size_t(i)];
-            GainBlock(c, in.gain);
-            for (CEmuQ5MFilter& band : in.bands)
-                FilterBlock(c, band);
-            c.I32(in.compThresholdRelative);
-            c.I32(in.compAttack);
-            c.I32(in.compRelease);
-            c.I32(in.compRatio);
-            c.I32(in.compKnee);
-            c.S8(in.compSpare);
-            c.Skip(3);
-            DelayBlock(c, in.delay, in.delayLock);
-            ShortFilterBlock(c, in.highPass);
-            for (CEmuQ5MDynamic& d : in.dynamics)
-                DynamicBlock(c, d);
-        }
+        for (int i = 0; i < inputs; ++i)
+            Input(c, s.inputs[size_t(i)]);
         break;
     case 1:
     case 2:
-        for (int o = (blockId - 1) * 4; o < blockId * 4; ++o) {
-            CEmuQ5MOutput& out = s.outputs[size_t(o)];
-            for (int i = 0; i < inputs; ++i)
-                GainBlock(c, out.matrix[size_t(i)]);
-            for (CEmuQ5MFilter& band : out.bands)
-                FilterBlock(c, band);
-            ShortFilterBlock(c, out.highPass);
-            ShortFilterBlock(c, out.lowPass);
-            for (CEmuQ5MDynamic& d : out.dynamics)
-                DynamicBlock(c, d);
-        }
+        for (int o = (blockId - 1) * 4; o < blockId * 4; ++o)
+            OutputFilters(c, s.outputs[size_t(o)], inputs);
         break;
     case 3:
-        for (CEmuQ5MOutput& out : s.outputs) {
-            GainBlock(c, out.gain);
-            c.I32(out.limThresholdRelative);
-            c.I32(out.limAttack);
-            c.I32(out.limReleaseFactor);
-            c.I32(out.limClipThreshold);
-            c.I32(out.limClipReleaseFactor);
-            c.I32(out.limAutoMode);
-            c.U8(out.limLock);
-            c.Skip(3);
-            DelayBlock(c, out.delay, out.delayLock);
-        }
+        for (CEmuQ5MOutput& out : s.outputs)
+            OutputLevels(c, out);
         break;
     default:
         break;
     }
 }
 
-// The 43-byte dynamic-EQ part of a channel-information answer.
-void DynamicInfo(Cursor& c, CEmuQ5MDynamic& d) {
-    int32_t type = d.type;
-    c.I32(type);
-    c.I32(d.frequency);
-    c.I32(d.gain);
-    c.I32(d.q);
-    c.U8(d.bypass);
-    c.Skip(1);
-    c.I32(d.thresholdRelative);
-    c.I32(d.attack);
-    c.I32(d.release);
-    c.I32(d.auxLevel);
-    c.I32(d.ratio);
-    c.U32(d.mode);
-    c.Skip(1);
-}
-
 std::vector<uint8_t> InputInfo(CEmuQ5MInput in) {
-    std::vector<uint8_t> out;
-    Cursor c(out);
-    c.I32(in.gain.gain);
-    c.Skip(8);
-    c.U8(in.gain.flags);
-    c.Skip(1);
-    for (CEmuQ5MFilter& band : in.bands) {
-        int32_t type = band.type;
-        c.I32(type);
-        c.I32(band.frequency);
-        c.I32(band.gain);
-        c.I32(band.q);
-        c.U8(band.bypass);
-        c.Skip(1);
-    }
-    c.I32(in.compThresholdRelative); // 122
-    c.I32(in.compAttack);
-    c.I32(in.compRelease);
-    c.I32(in.compKnee);
-    c.I32(in.compRatio);             // 138
-    c.Skip(1);
-    c.I32(in.delay);                 // 143
-    c.Skip(5);
-    int32_t type = in.highPass.type; // 152
-    c.I32(type);
-    c.I32(in.highPass.frequency);
-    c.U8(in.highPass.bypass);        // 160
-    c.Skip(1);
-    for (CEmuQ5MDynamic& d : in.dynamics) // 162
-        DynamicInfo(c, d);
-    return out;                      // 248
+    std::vector<uint8_t> bytes;
+    RecordCodec c(Layout::Answer, bytes);
+    Input(c, in);
+    return bytes; // 248
 }
 
 std::vector<uint8_t> OutputInfo(CEmuQ5MOutput out) {
     std::vector<uint8_t> bytes;
-    Cursor c(bytes);
-    for (CEmuQ5MGain& m : out.matrix) {
-        c.I32(m.gain);
-        c.Skip(8);
-        uint8_t mute = m.flags & 1;
-        c.U8(mute);
-        c.Skip(1);
-    }
-    for (CEmuQ5MFilter& band : out.bands) { // 56
-        int32_t type = band.type;
-        c.I32(type);
-        c.I32(band.frequency);
-        c.I32(band.gain);
-        c.I32(band.q);
-        c.U8(band.bypass);
-        c.U8(band.lock);
-    }
-    for (CEmuQ5MFilter* f : {&out.highPass, &out.lowPass}) { // 200, 210
-        int32_t type = f->type;
-        c.I32(type);
-        c.I32(f->frequency);
-        c.U8(f->bypass);
-        c.U8(f->lock);
-    }
-    for (CEmuQ5MDynamic& d : out.dynamics) // 220
-        DynamicInfo(c, d);
-    c.I32(out.gain.gain); // 306
-    c.Skip(8);
-    c.U8(out.gain.flags); // 318
-    c.U8(out.gain.lock);
-    c.I32(out.limThresholdRelative); // 320
-    c.I32(out.limAttack);
-    c.I32(out.limReleaseFactor);
-    c.I32(out.limClipThreshold);
-    c.I32(out.limClipReleaseFactor);
-    c.I32(out.limAutoMode); // 340
-    c.U8(out.limLock);      // 344
-    c.I32(out.delay);       // 345
-    c.Skip(4);
-    c.U8(out.delayLock);    // 353
-    return bytes;           // 354
+    RecordCodec c(Layout::Answer, bytes);
+    // The answer has room for the four inputs' matrix gains whatever the model has.
+    OutputFilters(c, out, int(out.matrix.size()));
+    OutputLevels(c, out);
+    return bytes; // 354
 }
 
 // Distinct valid values for every field, shifted by `seed` so that presets differ from each other.
@@ -490,7 +438,7 @@ int CEmuQ5M::HeadersWritten(int preset) const {
 std::vector<uint8_t> CEmuQ5M::EncodeBlock(const CEmuQ5MSettings& settings, int blockId) const {
     CEmuQ5MSettings copy = settings;
     std::vector<uint8_t> out;
-    Cursor c(out);
+    RecordCodec c(Layout::Block, out);
     Block(c, copy, m_inputs, blockId);
     return out;
 }
@@ -498,7 +446,7 @@ std::vector<uint8_t> CEmuQ5M::EncodeBlock(const CEmuQ5MSettings& settings, int b
 bool CEmuQ5M::DecodeBlock(CEmuQ5MSettings& settings, int blockId, const std::vector<uint8_t>& data) const {
     if (data.size() != BlockSize(m_inputs, blockId))
         return false;
-    Cursor c(data.data(), data.size());
+    RecordCodec c(Layout::Block, data.data(), data.size());
     Block(c, settings, m_inputs, blockId);
     return true;
 }
@@ -551,7 +499,7 @@ std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request) 
             return std::nullopt;
         CEmuQ5MSettings copy = m_settings[size_t(slot + 1)];
         std::vector<uint8_t> data;
-        Cursor c(data);
+        RecordCodec c(Layout::Block, data);
         Block(c, copy, m_inputs, block);
         EmuPutInt32(reply.payload, slot);
         EmuPutInt32(reply.payload, block);
@@ -574,7 +522,7 @@ std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request) 
         const int32_t block = request.ValueAt(4);
         const int32_t length = request.ValueAt(8);
         if (preset >= 0 && preset <= kSlots && length >= 0 && p.size() == 12 + size_t(length)) {
-            Cursor c(p.data() + 12, size_t(length));
+            RecordCodec c(Layout::Block, p.data() + 12, size_t(length));
             if (size_t(length) == BlockSize(m_inputs, block)) {
                 Block(c, m_settings[size_t(preset)], m_inputs, block);
                 ++m_blocksWritten[size_t(preset)];
@@ -582,6 +530,17 @@ std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request) 
         }
         return std::nullopt;
     }
+    case kSetRouting:
+        // int32 145, the twelve 12-byte channel names, the routing mode: into the current header.
+        if (p.size() >= 4 + 144 + 1 && request.ValueAt(0) == 145) {
+            std::copy_n(p.begin() + 4, 144, m_settings[0].header.begin() + 64);
+            m_settings[0].header[225] = p[4 + 144];
+        }
+        return std::nullopt;
+    case kSetLinks:
+        if (p.size() >= 12)
+            std::copy_n(p.begin(), 12, m_settings[0].header.begin() + 228);
+        return std::nullopt;
     case kSetName:
         if (p.size() >= 54) {
             std::fill_n(m_info.begin(), 50, 0);

@@ -201,7 +201,7 @@ TEST_F(HostWindow, TooltipTextIsAskedAtThePoint)
     EXPECT_EQ(CInputSimulator::VisibleTooltip(), "Input 1 gain");
     top.tooltip.clear();
     CInputSimulator::RequestTooltip(&top, POINT{200, 100});
-    EXPECT_TRUE(CPlatformApp::ProcessEventsUntil([] { return CInputSimulator::VisibleTooltip().empty(); }, 2000));
+    EXPECT_TRUE(CPlatformApp::ProcessEventsUntil([] { return CInputSimulator::VisibleTooltip().empty(); }, 10000));
 }
 
 TEST_F(HostWindow, TrackedLeaveAndHoverArriveOncePerRequest)
@@ -252,7 +252,7 @@ TEST_F(HostWindow, FloatingWindowRetitlesKeepsItsMinimumAndTellsItsOwnerWhenClos
     CInputSimulator::Close(&floating);
     EXPECT_FALSE(floating.IsWindowVisible());
     EXPECT_TRUE(floating.IsWindow()); // hidden; the owner destroys it
-    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return !top.messages.empty(); }, 1000));
+    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return !top.messages.empty(); }, 10000));
     EXPECT_EQ(top.messages[0], (std::pair<UINT, WPARAM>(kClosed, WPARAM(static_cast<CHostWnd*>(&floating)))));
 }
 

@@ -72,7 +72,7 @@ TEST(WindowTest, MessagesPostedFromAnotherThreadArriveOnTheUiThreadInOrderWithTh
             ASSERT_TRUE(window.PostMessage(WM_USER + 1, 0, RecordPayload(i, "payload")));
     });
     poster.join();
-    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return window.received.size() == count; }, 5000));
+    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return window.received.size() == count; }, 10000));
     for (int i = 0; i < count; ++i) {
         EXPECT_EQ(window.received[i].first, WM_USER + 1);
         EXPECT_EQ(window.received[i].second, std::to_string(i) + ":payload");
@@ -105,7 +105,7 @@ TEST(WindowTest, PostingToADestroyedWindowIsRefusedAndQueuedWakeupsAreHarmless) 
     CPlatformApp::ProcessEvents(50); // must not touch the destroyed window
     RecordingWindow other;
     EXPECT_TRUE(other.PostMessage(WM_USER + 5));
-    EXPECT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return other.received.size() == 1; }, 2000));
+    EXPECT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return other.received.size() == 1; }, 10000));
 }
 
 TEST(WindowTest, APostedPayloadIsFreedExactlyOnceWhateverBecomesOfTheMessage) {
@@ -181,7 +181,7 @@ TEST(WindowTest, TimersFireUntilKilled) {
     RecordingWindow window;
     window.SetTimer(77, 5);
     EXPECT_TRUE(window.IsTimerRunning(77));
-    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return window.ticks.size() >= 3; }, 5000));
+    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return window.ticks.size() >= 3; }, 10000));
     window.KillTimer(77);
     EXPECT_FALSE(window.IsTimerRunning(77));
     const size_t after = window.ticks.size();

@@ -20,12 +20,6 @@ void CQ5MControlPanel::Register()
 
 std::string CQ5MControlPanel::GetTitle() const { return Q5MModelStyle::TitlePrefix(*m_device) + m_device->GetName(); }
 
-uint32_t CQ5MControlPanel::GetAccentColour() const { return Q5MModelStyle::AccentColour(*m_device); }
-
-uint32_t CQ5MControlPanel::GetBackgroundColour() const { return Q5MModelStyle::BackgroundColour(*m_device); }
-
-uint32_t CQ5MControlPanel::GetHighlightColour() const { return Q5MModelStyle::HighlightColour(*m_device); }
-
 int CQ5MControlPanel::ChannelMenuTarget(const CIntPoint& p) const
 {
     if (ChannelCount() == 0)

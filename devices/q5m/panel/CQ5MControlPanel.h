@@ -1,8 +1,7 @@
 #pragma once
 
-#include "controls/CBaseControlPanel.h"
-#include "core/CFontSpec.h"
 #include "devices/q5m/IQ5MPanel.h"
+#include "panels/CFourInputControlPanel.h"
 
 #include <array>
 #include <cstdint>
@@ -35,12 +34,8 @@ class CXoverTypeButtonControl;
 // device; showing a page makes that page's list the one drawn and shows or hides controls in it by model, sample
 // rate, lock and permissions. Controls never talk to the device: they go through the model's routing. The device
 // owns the panel; the panel never deletes the device. UI thread only.
-class CQ5MControlPanel : public CBaseControlPanel, public IQ5MPanel
-{
+class CQ5MControlPanel : public CFourInputControlPanel, public IQ5MPanel {
 public:
-    static constexpr int kChannels = 12;
-    static constexpr int kInputs = 4;
-    static constexpr int kOutputs = 8;
     static constexpr int kPages = 6;
     static constexpr int kDeqBands = 2;
     static constexpr int kPageMain = 0;
@@ -138,7 +133,6 @@ public:
     CQ5MDevice* GetDevice() const { return m_device; }
     const Channel& GetChannel(int channel) const { return m_channels[std::size_t(channel)]; }
     const DeqBandControls& GetDeqBands(bool outputs) const { return outputs ? m_outDeqBands : m_inDeqBands; }
-    const std::vector<CBaseControl*>& GetPageList(int page) const { return m_pages[std::size_t(page)]; }
     // Header buttons by their device-level command id (1-5 pages, 8 Routing, 9 Limiters, 11 ID, 21 Routing
     // Wizard, 32 Show Global EQ).
     CButtonControl* GetHeaderButton(int command) const;
@@ -151,8 +145,6 @@ public:
     CDEQControl* GetDEQGraph() const { return m_deqGraph; }
     CComboBoxControl* GetModeCombo(int pair) const { return m_ioModeCombos[std::size_t(pair)]; }
     CR7APresetControl* GetPresetList() const { return m_presetList; }
-    // Inputs plus outputs of the device, at most 12.
-    int ChannelCount() const;
     // The channel whose copy and paste menu a right click at the panel point opens (inputs 0-3, outputs from 4),
     // or -1 where it opens none.
     int ChannelMenuTarget(const CIntPoint& point) const;
@@ -175,9 +167,6 @@ public:
 
     // CBaseControlPanel
     std::string GetTitle() const override;
-    uint32_t GetAccentColour() const override;
-    uint32_t GetBackgroundColour() const override;
-    uint32_t GetHighlightColour() const override;
     void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                  int32_t wheel) override;
     void OnRefresh() override;
@@ -186,15 +175,6 @@ public:
 
 private:
     // ---- construction (CQ5MControlPanelBuild.cpp) ----
-    CParamAddress Address(int32_t channel, int32_t objectType, int32_t paramId, int32_t subIndex = 0,
-                          int32_t extra = 0) const;
-    CParamAddress Command(int32_t id, int32_t subIndex = 0, int32_t extra = 0) const;
-    template <class T>
-    T* Put(std::unique_ptr<T> control, std::initializer_list<int> pages, bool overlay = false);
-    CButtonControl* MakeButton(const CParamAddress& address, int32_t width, int32_t height, uint32_t offImage,
-                               uint32_t onImage, uint32_t argb, int32_t style, std::initializer_list<int> pages);
-    CTextControl* MakeText(const CParamAddress& address, int32_t minimum, int32_t maximum, int32_t style,
-                           int32_t width, int32_t height, std::initializer_list<int> pages);
     void BuildHeader();
     void BuildChannel(int channel);
     void BuildEQPage();
@@ -204,7 +184,6 @@ private:
     void AddChannelDEQBands(int channel);
 
     // ---- visibility (CQ5MControlPanelPages.cpp) ----
-    bool Restricted(uint32_t bit) const;
     void ApplyTabRow(bool show);
     void ShowPageControls(int page, bool show);
     void ShowChannelButtons(bool show, uint32_t inputBit, uint32_t outputBit);
@@ -225,15 +204,11 @@ private:
     void PaintDEQ(const CIntRect& region);
     void PaintPresets(const CIntRect& region);
     void PaintSystem(const CIntRect& region);
-    void Label(const CIntRect& rect, float points, const std::string& text, int32_t flags, uint32_t argb);
-    void Box(const CIntRect& rect, int32_t radius, float red, float green, float blue, float alpha);
 
     CQ5MDevice* m_device = nullptr; // owns the panel
     int m_selectedChannel = 0;
     int m_currentPage = 0;
     int m_mainPageView = kViewRouting;
-    std::array<std::vector<CBaseControl*>, kPages> m_pages;
-    CFontSpec m_font;
 
     CImageControl* m_logo = nullptr;
     CButtonControl* m_idButton = nullptr;

@@ -82,8 +82,6 @@ constexpr uint32_t kCurveGrey = 0xFFD0D0D0;
 constexpr int32_t kLevelRange = 3000;
 constexpr int32_t kReductionRange = 1000;
 
-CImageHolder* Image(uint32_t id) { return id == 0 ? nullptr : Q5MPanelImages::Get(id); }
-
 } // namespace
 
 std::vector<CBaseControl*> CQ5MControlPanel::DeqBandControls::All() const
@@ -99,53 +97,9 @@ std::vector<CBaseControl*> CQ5MControlPanel::DeqBandControls::All() const
     return all;
 }
 
-CParamAddress CQ5MControlPanel::Address(int32_t channel, int32_t objectType, int32_t paramId, int32_t subIndex,
-                                        int32_t extra) const
+CQ5MControlPanel::CQ5MControlPanel(CCore* owner, CQ5MDevice* device)
+    : CFourInputControlPanel(owner, device, kPages, Q5MPanelImages(), Q5MModelStyle::Looks()), m_device(device)
 {
-    return CParamAddress(m_device->GetKey(), channel, objectType, paramId, subIndex, extra);
-}
-
-CParamAddress CQ5MControlPanel::Command(int32_t id, int32_t subIndex, int32_t extra) const
-{
-    return Address(-1, 0, id, subIndex, extra);
-}
-
-template <class T>
-T* CQ5MControlPanel::Put(std::unique_ptr<T> control, std::initializer_list<int> pages, bool overlay)
-{
-    T* raw = AddControl(std::move(control), overlay ? CControlGroup::kOverlay : CControlGroup::kPlain);
-    for (int page : pages)
-        m_pages[std::size_t(page)].push_back(raw);
-    return raw;
-}
-
-CButtonControl* CQ5MControlPanel::MakeButton(const CParamAddress& address, int32_t width, int32_t height,
-                                             uint32_t offImage, uint32_t onImage, uint32_t argb, int32_t style,
-                                             std::initializer_list<int> pages)
-{
-    return Put(std::make_unique<CButtonControl>(this, 0, 0, width, height, &address, Image(offImage),
-                                                Image(onImage), argb, style),
-               pages);
-}
-
-CTextControl* CQ5MControlPanel::MakeText(const CParamAddress& address, int32_t minimum, int32_t maximum,
-                                         int32_t style, int32_t width, int32_t height,
-                                         std::initializer_list<int> pages)
-{
-    return Put(std::make_unique<CTextControl>(this, &address, minimum, maximum, 0, style, 0, 0, width, height),
-               pages);
-}
-
-CQ5MControlPanel::CQ5MControlPanel(CCore* owner, CQ5MDevice* device) : CBaseControlPanel(owner), m_device(device)
-{
-    m_font.Set("Oxygen", 8.0f, CColour(0xFFFFFFFF));
-    SetDesignSize(ScaleDpi(840), ScaleDpi(700));
-    SetPreferredSize(ScaleDpi(840), ScaleDpi(700));
-    m_viewWidth = ScaleDpi(840);
-    m_viewHeight = ScaleDpi(700);
-
-    Q5MPanelImages::Acquire();
-
     BuildHeader();
     for (int ch = 0; ch < ChannelCount(); ++ch)
         BuildChannel(ch);
@@ -159,9 +113,8 @@ CQ5MControlPanel::CQ5MControlPanel(CCore* owner, CQ5MDevice* device) : CBaseCont
 
 CQ5MControlPanel::~CQ5MControlPanel()
 {
-    // The controls go before the pictures they draw.
+    // The controls go while the whole panel still stands; the base gives back the pictures after them.
     DeleteAllControls();
-    Q5MPanelImages::Release();
 }
 
 void CQ5MControlPanel::BuildHeader()
@@ -217,9 +170,8 @@ void CQ5MControlPanel::BuildChannel(int ch)
     c.gainText = MakeText(Address(ch, kGain, 0), -3000, 1500, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0, 5});
     const uint32_t knob = input ? 4022 : 4029;
     const CParamAddress gain = Address(ch, kGain, 0);
-    c.fader = Put(std::make_unique<CFaderControl>(this, Image(knob), &gain, 0, 1500, -3000, 0, 0,
-                                                  Q5MPanelImages::Width(4022), 200),
-                  {0, 5});
+    c.fader = Put(
+        std::make_unique<CFaderControl>(this, Image(knob), &gain, 0, 1500, -3000, 0, 0, ImageWidth(4022), 200), {0, 5});
 
     const CParamAddress level = Address(ch, kLevel, 0);
     c.meter = Put(std::make_unique<CMeterControl>(this, &level, 0, kLevelRange, 0, 0, ScaleDpi(12), ScaleDpi(200)),
@@ -249,10 +201,10 @@ void CQ5MControlPanel::BuildChannel(int ch)
     if (input) {
         const int32_t max = m_device->GetModelMaxLevel();
         const CParamAddress comp = Address(ch, kCompressor, 0);
-        c.compGraph = Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &comp, 1, max,
-                                                              max - 5200, CColour(0xFFCCCCCC),
-                                                              CColour(Q5MModelStyle::GraphColour(*m_device))),
-                          {0}, true);
+        c.compGraph =
+            Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &comp, 1, max, max - 5200,
+                                                    CColour(0xFFCCCCCC), CColour(Style().GraphDarkColour(*m_device))),
+                {0}, true);
         c.comp[0] = MakeText(comp, max - 5200, max, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
         c.comp[1] = MakeText(Address(ch, kCompressor, 2), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
         c.comp[2] = MakeText(Address(ch, kCompressor, 3), 200, 720000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
@@ -269,9 +221,8 @@ void CQ5MControlPanel::BuildChannel(int ch)
             out.xpKnob[std::size_t(ch)] = Put(std::move(knob), {0});
             out.xpText[std::size_t(ch)] = MakeText(xpGain, -4500, 0, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
             out.xpButton[std::size_t(ch)] =
-                MakeButton(Address(inputs + o, kMatrix, 1, m_device->GetKey(), ch),
-                           ScaleDpi(Q5MPanelImages::Width(4078)), ScaleDpi(Q5MPanelImages::Height(4078)), 4078, 4077,
-                           0, 0xC, {0});
+                MakeButton(Address(inputs + o, kMatrix, 1, m_device->GetKey(), ch), ScaleDpi(ImageWidth(4078)),
+                           ScaleDpi(ImageHeight(4078)), 4078, 4077, 0, 0xC, {0});
         }
     } else {
         c.limiterAuto = MakeButton(Address(ch, kLimiter, 5), ScaleDpi(52), ScaleDpi(15), 4061, 4060, 0, 0, {0});
@@ -292,7 +243,7 @@ void CQ5MControlPanel::BuildEQPage()
 {
     const uint32_t accent = GetAccentColour();
     const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
-    const bool altIcons = Q5MModelStyle::HasAlternateIcons(*m_device);
+    const bool altIcons = Style().IsNewLook(*m_device);
     const int inputs = m_device->GetInputCount();
 
     for (int ch = 0; ch < ChannelCount(); ++ch) {
@@ -300,8 +251,8 @@ void CQ5MControlPanel::BuildEQPage()
         const bool input = ch < inputs;
         const CParamAddress graph = Address(ch, kFilter, 99);
         c.peq = Put(std::make_unique<CPEQControl>(this, &graph, CIntRect(0, 0, ScaleDpi(15), ScaleDpi(15))), {1});
-        c.peq->SetBackgroundColour(CColour(Q5MModelStyle::GraphColour(*m_device)));
-        c.peq->SetOverlayColour(CColour(Q5MModelStyle::GraphLightColour(*m_device)));
+        c.peq->SetBackgroundColour(CColour(Style().GraphDarkColour(*m_device)));
+        c.peq->SetOverlayColour(CColour(Style().GraphLightColour(*m_device)));
         c.peq->SetResponseColour(CColour(kCurveGrey));
         c.bypassAll = MakeButton(Address(ch, -1, kCmdBypassAllEQ), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
         c.forceFlat = MakeButton(Command(kCmdForceFlat, ch), ScaleDpi(50), ScaleDpi(30), 0, lit, 0, 0, {1});
@@ -373,7 +324,7 @@ void CQ5MControlPanel::BuildDEQPage()
 {
     const CParamAddress graph = Address(0, kDeq, 5);
     m_deqGraph = Put(std::make_unique<CDEQControl>(this, 0, 0, ScaleDpi(15), ScaleDpi(15), &graph), {2}, true);
-    m_deqGraph->SetColour1(CColour(Q5MModelStyle::GraphColour(*m_device)));
+    m_deqGraph->SetColour1(CColour(Style().GraphDarkColour(*m_device)));
     m_deqGraph->SetColour2(CColour(kCurveGrey));
     m_deqGraph->SetColour3(CColour(GetBackgroundColour()));
     BuildDEQBands(m_inDeqBands);
@@ -384,7 +335,7 @@ void CQ5MControlPanel::BuildDEQPage()
 void CQ5MControlPanel::BuildDEQBands(DeqBandControls& d)
 {
     const uint32_t accent = GetAccentColour();
-    const bool altIcons = Q5MModelStyle::HasAlternateIcons(*m_device);
+    const bool altIcons = Style().IsNewLook(*m_device);
     const int32_t max = m_device->GetModelMaxLevel();
     for (int k = 0; k < kDeqBands; ++k) {
         const std::size_t b = std::size_t(k);
@@ -404,7 +355,7 @@ void CQ5MControlPanel::BuildDEQBands(DeqBandControls& d)
         const CParamAddress dynamics = Address(0, kDeq, 0, k);
         d.compGraphs[b] = Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &dynamics, 1,
                                                                   max, max - 5200, CColour(0xFFCCCCCC),
-                                                                  CColour(Q5MModelStyle::GraphColour(*m_device))),
+                                                                  CColour(Style().GraphDarkColour(*m_device))),
                               {2});
         const CParamAddress mode = Address(0, kDeq, 10, k);
         d.modeCombos[b] =
@@ -432,9 +383,8 @@ void CQ5MControlPanel::BuildSystemAndPresets()
 {
     const uint32_t accent = GetAccentColour();
     const CParamAddress blank = Address(0, 0, 0);
-    m_logo = Put(std::make_unique<CImageControl>(this, 0, 0, Q5MPanelImages::Width(4030) / 4,
-                                                 Q5MPanelImages::Height(4030) / 4, &blank,
-                                                 Image(Q5MModelStyle::LogoId(*m_device))),
+    m_logo = Put(std::make_unique<CImageControl>(this, 0, 0, ImageWidth(4030) / 4, ImageHeight(4030) / 4, &blank,
+                                                 Image(Style().PictureId(*m_device))),
                  kAllPages);
     m_deviceName = MakeText(Command(kCmdDeviceName), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), kAllPages);
     m_deviceName->SetFontSize(14.0f);
@@ -463,8 +413,8 @@ void CQ5MControlPanel::BuildSystemAndPresets()
     m_presetList->SetSelectionColour(accent);
 
     auto file = [&](int32_t id, uint32_t image) {
-        return MakeButton(Command(id), ScaleDpi(Q5MPanelImages::Width(image)), ScaleDpi(Q5MPanelImages::Height(image)),
-                          image, image, accent, 0, {kPagePresets});
+        return MakeButton(Command(id), ScaleDpi(ImageWidth(image)), ScaleDpi(ImageHeight(image)), image, image, accent,
+                          0, {kPagePresets});
     };
     m_savePreset = file(kCmdSavePreset, 4064);
     m_openPreset = file(kCmdOpenPreset, 4063);

@@ -18,39 +18,12 @@
 #include "controls/CXoverTypeButtonControl.h"
 #include "controls/DrawingHelpers.h"
 #include "devices/q5m/CQ5MDevice.h"
-#include "devices/q5m/panel/Q5MModelStyle.h"
-#include "devices/q5m/panel/Q5MPanelImages.h"
+#include "panels/FourInputModelStyle.h"
 #include "panels/CR7APresetControl.h"
 
 #include <algorithm>
 
 namespace {
-
-int32_t S(int32_t pixels) { return ScaleDpi(pixels); }
-int32_t W(const CBaseControl* c) { return c->GetControlRect().Width(); }
-int32_t H(const CBaseControl* c) { return c->GetControlRect().Height(); }
-// A shared picture's size at the screen's resolution.
-int32_t IW(uint32_t id) { return ScaleDpi(Q5MPanelImages::Width(id)); }
-int32_t IH(uint32_t id) { return ScaleDpi(Q5MPanelImages::Height(id)); }
-
-void Place(CBaseControl* c, int32_t left, int32_t top)
-{
-    if (c != nullptr)
-        c->SetRect(left, top, left + W(c), top + H(c));
-}
-
-void PlaceSized(CBaseControl* c, int32_t left, int32_t top, int32_t width, int32_t height)
-{
-    if (c != nullptr)
-        c->SetRect(left, top, left + width, top + height);
-}
-
-// Centred in a column of width cw starting at x, keeping its size.
-void Centre(CBaseControl* c, int32_t x, int32_t cw, int32_t top)
-{
-    if (c != nullptr)
-        Place(c, x + cw / 2 - W(c) / 2, top);
-}
 
 bool IsWideLogoModel(int32_t code)
 {
@@ -64,11 +37,6 @@ bool IsNaturalLogoModel(int32_t code)
 }
 
 } // namespace
-
-int CQ5MControlPanel::ChannelCount() const
-{
-    return std::min(m_device->GetInputCount() + m_device->GetOutputCount(), kChannels);
-}
 
 int32_t CQ5MControlPanel::ColumnWidth() const
 {
@@ -110,15 +78,15 @@ void CQ5MControlPanel::Layout(const CIntRect* client)
 
 void CQ5MControlPanel::LayoutHeader(int32_t width, int32_t top)
 {
-    const uint32_t logo = Q5MModelStyle::LogoId(*m_device);
+    const uint32_t logo = Style().PictureId(*m_device);
     const int32_t code = m_device->GetType();
     int32_t logoWidth = S(100);
     if (IsWideLogoModel(code))
         logoWidth = S(200);
     else if (IsNaturalLogoModel(code))
         logoWidth = IW(logo);
-    const int32_t pictureWidth = std::max(1, Q5MPanelImages::Width(logo));
-    const int32_t logoHeight = logoWidth * Q5MPanelImages::Height(logo) / pictureWidth;
+    const int32_t pictureWidth = std::max(1, ImageWidth(logo));
+    const int32_t logoHeight = logoWidth * ImageHeight(logo) / pictureWidth;
     int32_t logoTop = top;
     if (!m_device->IsModelGroupA())
         logoTop += S(6);

@@ -63,22 +63,7 @@ bool HasFixedSampleRate(int32_t code)
     return false;
 }
 
-void Show(CBaseControl* control, bool visible)
-{
-    if (control != nullptr)
-        control->SetVisible(visible);
-}
-
-template <class Array>
-void ShowAll(const Array& controls, bool visible)
-{
-    for (CBaseControl* control : controls)
-        Show(control, visible);
-}
-
 } // namespace
-
-bool CQ5MControlPanel::Restricted(uint32_t bit) const { return m_device->Restricts(bit); }
 
 void CQ5MControlPanel::ApplyTabRow(bool show)
 {

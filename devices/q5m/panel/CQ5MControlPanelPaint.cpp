@@ -20,7 +20,6 @@
 #include "core/CImageHolder.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "devices/q5m/panel/Q5MModelStyle.h"
-#include "devices/q5m/panel/Q5MPanelImages.h"
 #include "panels/CR7APresetControl.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
@@ -32,8 +31,6 @@
 
 namespace {
 
-int32_t S(int32_t pixels) { return ScaleDpi(pixels); }
-
 constexpr uint32_t kDark = 0x7F191919;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kNotice = 0xFFFFFF00;
@@ -43,13 +40,6 @@ constexpr int32_t kRight = TEXT_RIGHT;
 constexpr int32_t kCentredTop = TEXT_TOP;
 constexpr int32_t kCentredBottom = TEXT_BOTTOM;
 
-// The rectangle of the given height directly above the control, widened on both sides.
-CIntRect Above(const CBaseControl* c, int32_t height, int32_t widen = 0)
-{
-    const CIntRect r = c->GetControlRect();
-    return CIntRect(r.left - widen, r.top - height, r.right + widen, r.top);
-}
-
 CIntRect Moved(CIntRect r, int32_t dx, int32_t dy)
 {
     r.Offset(dx, dy);
@@ -57,19 +47,6 @@ CIntRect Moved(CIntRect r, int32_t dx, int32_t dy)
 }
 
 } // namespace
-
-void CQ5MControlPanel::Label(const CIntRect& rect, float points, const std::string& text, int32_t flags,
-                             uint32_t argb)
-{
-    SetFontSpecSize(&m_font, points);
-    const CColour colour(argb);
-    DrawTextInRect(GetGraphics(), &rect, "Oxygen", unsigned(points), text, flags, &colour);
-}
-
-void CQ5MControlPanel::Box(const CIntRect& rect, int32_t radius, float red, float green, float blue, float alpha)
-{
-    FillRoundRectF(GetGraphics(), &rect, radius, red, green, blue, alpha);
-}
 
 bool CQ5MControlPanel::IsSelfPaintingRegion(const CIntRect& region) const
 {
@@ -98,10 +75,7 @@ void CQ5MControlPanel::DrawBackground(const CIntRect* region)
     // A meter's or graph's own repaint leaves the page under it alone: it paints its whole rectangle itself.
     if (GetGraphics() == nullptr || IsSelfPaintingRegion(*region))
         return;
-    const Gdiplus::SolidBrush background{Gdiplus::Color(GetBackgroundColour())};
-    GetGraphics()->Check(GetGraphics()->Get()->FillRectangle(
-        &background, Gdiplus::REAL(region->left), Gdiplus::REAL(region->top), Gdiplus::REAL(region->Width() + 1),
-        Gdiplus::REAL(region->Height() + 1)));
+    FillBackground(*region);
     if (m_owner != nullptr && m_owner->IsGlobalMute()) {
         const Gdiplus::Pen red{Gdiplus::Color(0xFFFF0000), Gdiplus::REAL(6)};
         GetGraphics()->Check(GetGraphics()->Get()->DrawRectangle(&red, Gdiplus::REAL(2), Gdiplus::REAL(2),
@@ -130,11 +104,11 @@ void CQ5MControlPanel::PaintHeader(const CIntRect& region)
     if (RectIntersects(title, &region))
         FillRoundRect(graphics, &title, S(5), &dark);
     if (m_device->IsOnline() && m_device->IsFirmwareUpdateAvailable()) {
-        const int32_t iw = S(Q5MPanelImages::Width(4093));
-        const int32_t ih = S(Q5MPanelImages::Height(4093));
+        const int32_t iw = IW(4093);
+        const int32_t ih = IH(4093);
         const int32_t right = title.right - S(2);
         const int32_t top = title.top + (title.Height() - ih) / 2;
-        if (CImageHolder* image = Q5MPanelImages::Get(4093))
+        if (CImageHolder* image = Image(4093))
             graphics->Check(graphics->Get()->DrawImage(image->GetImage(), Gdiplus::REAL(right - iw),
                                                        Gdiplus::REAL(top), Gdiplus::REAL(iw), Gdiplus::REAL(ih)));
         Label(CIntRect(right - iw - S(300), top, right - iw, top + ih), 10, "Firmware Update Available", kRight,

@@ -44,104 +44,16 @@ const char* ModelName(int32_t code)
 
 } // namespace
 
-uint32_t AccentColour(const CDevice& device)
+const FourInputModelStyle& Looks()
 {
-    if (device.IsModelGroupB())
-        return 0xFF811B50;
-    if (device.IsModelGroupD())
-        return 0xFF6B006B;
-    if (device.IsModelGroupG())
-        return 0xFF929191;
-    if (device.IsModelGroupH())
-        return 0xFF006D85;
-    if (device.IsModelGroupE() || device.IsModelGroupF())
-        return 0xFF2B2B2B;
-    if (device.GetType() == 224)
-        return 0xFFB00000;
-    return 0xFF009CBE;
-}
-
-uint32_t BackgroundColour(const CDevice& device)
-{
-    const uint32_t accent = AccentColour(device);
-    const int32_t code = device.GetType();
-    if (code == 201)
-        return 0xFF606060;
-    if (code == 209 || code == 216 || code == 224)
-        return 0xFF202020;
-    if (device.IsModelGroupG() || device.IsModelGroupH())
-        return 0xFF202020;
-    return accent;
-}
-
-uint32_t HighlightColour(const CDevice& device)
-{
-    if (device.IsModelGroupA())
-        return 0xFF009CBE;
-    if (device.IsModelGroupB())
-        return 0xFFC12978;
-    if (device.IsModelGroupF())
-        return 0xFF8BA18B;
-    if (device.IsModelGroupH())
-        return 0xFF009CBE;
-    return 0xFFFFFFFF;
-}
-
-uint32_t GraphColour(const CDevice& device)
-{
-    if (device.IsModelGroupB())
-        return 0xFF60123A;
-    if (device.IsModelGroupD())
-        return 0xFF600060;
-    if (device.IsModelGroupG())
-        return 0xFF929191;
-    if (device.IsModelGroupH())
-        return 0xFF006D85;
-    if (device.GetType() == 224)
-        return 0xFF600000;
-    return 0xFF006D85;
-}
-
-uint32_t GraphLightColour(const CDevice& device)
-{
-    if (device.IsModelGroupB())
-        return 0xFF811B50;
-    if (device.IsModelGroupD())
-        return 0xFF8C008C;
-    if (device.IsModelGroupG())
-        return 0xFFC2C1C1;
-    if (device.IsModelGroupH())
-        return 0xFF009CBE;
-    if (device.GetType() == 224)
-        return 0xFFB00000;
-    return 0xFF009CBE;
-}
-
-uint32_t LogoId(const CDevice& device)
-{
-    if (device.IsModelGroupB())
-        return 4030;
-    if (device.IsModelGroupD())
-        return 4072;
-    if (device.IsModelGroupG())
-        return 4107;
-    if (device.IsModelGroupH())
-        return 4113;
-    if (device.IsModelGroupF())
-        return 4115;
-    if (device.IsModelGroupE())
-        return 4089;
-    if (device.GetType() == 216)
-        return 4090;
-    if (device.GetType() == 224)
-        return 4102;
-    return 4076;
-}
-
-bool HasAlternateIcons(const CDevice& device)
-{
-    return device.IsModelGroupA() || device.IsModelGroupH() || device.IsModelGroupG() || device.IsModelGroupE() ||
-           device.IsModelGroupF();
+    // code, accent, background, highlight, graph dark, graph light, picture, new look
+    static const FourInputModelStyle looks({
+        {224, 0xFFB00000, 0xFF202020, 0, 0xFF600000, 0xFFB00000, 4102, false},
+        {216, 0, 0xFF202020, 0, 0, 0, 4090, false},
+        {201, 0, 0xFF606060, 0, 0, 0, 0, false},
+        {209, 0, 0xFF202020, 0, 0, 0, 0, false},
+    });
+    return looks;
 }
 
 std::string TitlePrefix(const CDevice& device)

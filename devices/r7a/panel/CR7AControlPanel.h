@@ -1,8 +1,7 @@
 #pragma once
 
-#include "controls/CBaseControlPanel.h"
-#include "core/CFontSpec.h"
 #include "devices/r7a/IR7APanel.h"
+#include "panels/CFourInputControlPanel.h"
 
 #include <array>
 #include <cstdint>
@@ -35,12 +34,8 @@ class CXoverTypeButtonControl;
 // front and bound to one parameter of the device; showing a page makes that page's list the one drawn and
 // shows or hides sections in it by model, lock and permissions. Controls never talk to the device: they go
 // through the model's routing. The device owns the panel; the panel never deletes the device. UI thread only.
-class CR7AControlPanel : public CBaseControlPanel, public IR7APanel
-{
+class CR7AControlPanel : public CFourInputControlPanel, public IR7APanel {
 public:
-    static constexpr int kChannels = 12;
-    static constexpr int kInputs = 4;
-    static constexpr int kOutputs = 8;
     static constexpr int kPages = 7;
     static constexpr int kDeqBands = 3;
     static constexpr int kGeqBands = 28;
@@ -127,7 +122,6 @@ public:
     CR7ADevice* GetDevice() const { return m_device; }
     const Channel& GetChannel(int channel) const { return m_channels[std::size_t(channel)]; }
     const DeqBand& GetDeqBand(int band) const { return m_deqBands[std::size_t(band)]; }
-    const std::vector<CBaseControl*>& GetPageList(int page) const { return m_pages[std::size_t(page)]; }
     // Header buttons by their device-level command id (1-6 pages, 9 Routing, 10 Limiters, 12 ID, 22 Routing
     // Wizard, 33 Show Global EQ, 37 FIR Config, 39 Module Library).
     CButtonControl* GetHeaderButton(int command) const;
@@ -149,11 +143,12 @@ public:
     // Presets page buttons by command id (13 Store, 14 Recall, 15 Delete, 16 Rename, 24-26, 28, 29 files).
     CButtonControl* GetPresetsButton(int command) const;
     CR7APresetControl* GetPresetList() const { return m_presetList; }
-    // Inputs plus outputs of the device, at most 12.
-    int ChannelCount() const;
     // Column left of a channel's strip (pages 0 and 6) and the strip width, from the view width.
     int32_t ColumnLeft(int channel) const;
     int32_t ColumnWidth() const;
+    // The channel whose menu a right click at the panel point opens on the current page: a channel strip
+    // (pages 0 and 6), or the selected channel below the top of the EQ, DEQ or GEQ graph; -1 for none.
+    int ChannelMenuChannelAt(const CIntPoint& point) const;
 
     // IR7APanel
     CBaseControlPanel* GetControlPanel() override { return this; }
@@ -170,13 +165,13 @@ public:
     void ApplySampleRate(int rate) override;
     void InvalidateEQCurves() override;
     void InvalidateDEQCurves() override;
+    void InvalidateGEQCurves() override;
     void RefreshCompressorGraphs() override;
+    void ShowGlobalEQ(bool show) override;
+    bool BeginPresetRename(int row) override;
 
     // CBaseControlPanel
     std::string GetTitle() const override;
-    uint32_t GetAccentColour() const override;
-    uint32_t GetBackgroundColour() const override;
-    uint32_t GetHighlightColour() const override;
     void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                  int32_t wheel) override;
     void OnRefresh() override;
@@ -185,16 +180,6 @@ public:
 
 private:
     // ---- construction (CR7AControlPanelBuild.cpp) ----
-    CParamAddress Address(int32_t channel, int32_t objectType, int32_t paramId, int32_t subIndex = 0,
-                          int32_t extra = 0) const;
-    CParamAddress Command(int32_t id, int32_t subIndex = 0, int32_t extra = 0) const;
-    // Files the control in the panel (overlay when asked) and in the pages named.
-    template <class T>
-    T* Put(std::unique_ptr<T> control, std::initializer_list<int> pages, bool overlay = false);
-    CButtonControl* MakeButton(const CParamAddress& address, int32_t width, int32_t height, uint32_t offImage,
-                               uint32_t onImage, uint32_t argb, int32_t style, std::initializer_list<int> pages);
-    CTextControl* MakeText(const CParamAddress& address, int32_t minimum, int32_t maximum, int32_t style,
-                           int32_t width, int32_t height, std::initializer_list<int> pages);
     void BuildHeader();
     void BuildChannel(int channel);
     void BuildEQPage();
@@ -206,7 +191,6 @@ private:
     void ColourGraph(CPEQControl* graph) const;
 
     // ---- visibility (CR7AControlPanelPages.cpp) ----
-    bool Restricted(uint32_t bit) const;
     void ApplyPageButtons(bool show);
     void ShowHeaderTexts(bool show);
     void ShowPageSections(int page);
@@ -233,16 +217,12 @@ private:
     void PaintGEQ(const CIntRect& region);
     void PaintPresets(const CIntRect& region);
     void PaintSystem(const CIntRect& region);
-    void Label(const CIntRect& rect, float points, const std::string& text, int32_t flags, uint32_t argb);
-    void Box(const CIntRect& rect, int32_t radius, float red, float green, float blue, float alpha);
 
     CR7ADevice* m_device = nullptr; // owns the panel
     bool m_moduleLibraryShown = false;
     int m_selectedChannel = 0;
     int m_currentPage = 0;
     int m_mainViewMode = kViewRouting;
-    std::array<std::vector<CBaseControl*>, kPages> m_pages;
-    CFontSpec m_font;
 
     // header
     CButtonControl* m_idButton = nullptr;

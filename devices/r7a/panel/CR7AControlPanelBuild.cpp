@@ -91,57 +91,11 @@ constexpr uint32_t kModel322Blue = 0xFF03A0FF;
 constexpr int32_t kLevelRange = 3000;
 constexpr int32_t kReductionRange = 1000;
 
-CImageHolder* Image(uint32_t id) { return id == 0 ? nullptr : R7APanelImages::Get(id); }
-
 } // namespace
 
-CParamAddress CR7AControlPanel::Address(int32_t channel, int32_t objectType, int32_t paramId, int32_t subIndex,
-                                        int32_t extra) const
+CR7AControlPanel::CR7AControlPanel(CCore* owner, CR7ADevice* device)
+    : CFourInputControlPanel(owner, device, kPages, R7APanelImages(), R7AModelStyle::Looks()), m_device(device)
 {
-    return CParamAddress(m_device->GetKey(), channel, objectType, paramId, subIndex, extra);
-}
-
-CParamAddress CR7AControlPanel::Command(int32_t id, int32_t subIndex, int32_t extra) const
-{
-    return Address(-1, 0, id, subIndex, extra);
-}
-
-template <class T>
-T* CR7AControlPanel::Put(std::unique_ptr<T> control, std::initializer_list<int> pages, bool overlay)
-{
-    T* raw = AddControl(std::move(control), overlay ? CControlGroup::kOverlay : CControlGroup::kPlain);
-    for (int page : pages)
-        m_pages[std::size_t(page)].push_back(raw);
-    return raw;
-}
-
-CButtonControl* CR7AControlPanel::MakeButton(const CParamAddress& address, int32_t width, int32_t height,
-                                             uint32_t offImage, uint32_t onImage, uint32_t argb, int32_t style,
-                                             std::initializer_list<int> pages)
-{
-    return Put(std::make_unique<CButtonControl>(this, 0, 0, width, height, &address, Image(offImage),
-                                                Image(onImage), argb, style),
-               pages);
-}
-
-CTextControl* CR7AControlPanel::MakeText(const CParamAddress& address, int32_t minimum, int32_t maximum,
-                                         int32_t style, int32_t width, int32_t height,
-                                         std::initializer_list<int> pages)
-{
-    return Put(std::make_unique<CTextControl>(this, &address, minimum, maximum, 0, style, 0, 0, width, height),
-               pages);
-}
-
-CR7AControlPanel::CR7AControlPanel(CCore* owner, CR7ADevice* device) : CBaseControlPanel(owner), m_device(device)
-{
-    m_font.Set("Oxygen", 8.0f, CColour(0xFFFFFFFF));
-    SetDesignSize(ScaleDpi(840), ScaleDpi(700));
-    SetPreferredSize(ScaleDpi(840), ScaleDpi(700));
-    m_viewWidth = ScaleDpi(840);
-    m_viewHeight = ScaleDpi(700);
-
-    R7APanelImages::Acquire();
-
     BuildHeader();
     for (int ch = 0; ch < ChannelCount(); ++ch)
         BuildChannel(ch);
@@ -159,9 +113,8 @@ CR7AControlPanel::CR7AControlPanel(CCore* owner, CR7ADevice* device) : CBaseCont
 
 CR7AControlPanel::~CR7AControlPanel()
 {
-    // The controls go before the pictures they draw.
+    // The controls go while the whole panel still stands; the base gives back the pictures after them.
     DeleteAllControls();
-    R7APanelImages::Release();
 }
 
 void CR7AControlPanel::BuildHeader()
@@ -205,8 +158,7 @@ void CR7AControlPanel::BuildHeader()
     m_showGlobalEQ->SetCaption("Show Global EQ");
     m_showGlobalEQ->SetFontSize(8);
 
-    m_firConfig = MakeButton(Command(kCmdFIRConfig), ScaleDpi(60), R7APanelImages::Height(4044), 0, lit, accent, 0,
-                             {1});
+    m_firConfig = MakeButton(Command(kCmdFIRConfig), ScaleDpi(60), ImageHeight(4044), 0, lit, accent, 0, {1});
     m_firConfig->SetCaption("FIR Config");
     m_firConfig->SetFontSize(8);
 
@@ -244,9 +196,8 @@ void CR7AControlPanel::BuildChannel(int ch)
     c.gainText = MakeText(Address(ch, kGain, 0), -3000, 1500, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0, 6});
     const uint32_t knob = input ? 4022 : 4029;
     const CParamAddress gain = Address(ch, kGain, 0);
-    c.fader = Put(std::make_unique<CFaderControl>(this, Image(knob), &gain, 0, 1500, -3000, 0, 0,
-                                                  R7APanelImages::Width(4022), 200),
-                  {0, 6});
+    c.fader = Put(
+        std::make_unique<CFaderControl>(this, Image(knob), &gain, 0, 1500, -3000, 0, 0, ImageWidth(4022), 200), {0, 6});
 
     const CParamAddress level = Address(ch, kLevel, 0);
     c.meter = Put(std::make_unique<CMeterControl>(this, &level, 0, kLevelRange, 0, 0, ScaleDpi(12), ScaleDpi(200)),
@@ -278,10 +229,10 @@ void CR7AControlPanel::BuildChannel(int ch)
         const int32_t max = m_device->GetModelMaxLevel();
         const CParamAddress comp = Address(ch, kCompressor, 0);
         const CColour curve(m_device->IsModel322() ? kModel322Blue : 0xFFCCCCCC);
-        c.compGraph = Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &comp, 0, max,
-                                                              max - 5200, curve,
-                                                              CColour(R7AModelStyle::GraphDarkColour(*m_device))),
-                          {0}, true);
+        c.compGraph =
+            Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &comp, 0, max, max - 5200,
+                                                    curve, CColour(Style().GraphDarkColour(*m_device))),
+                {0}, true);
         c.comp[0] = MakeText(comp, max - 5200, max, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
         c.comp[1] = MakeText(Address(ch, kCompressor, 2), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
         c.comp[2] = MakeText(Address(ch, kCompressor, 3), 200, 720000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
@@ -298,9 +249,8 @@ void CR7AControlPanel::BuildChannel(int ch)
             out.xpKnob[std::size_t(ch)] = Put(std::move(knob), {0});
             out.xpText[std::size_t(ch)] = MakeText(xpGain, -4500, 0, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
             out.xpButton[std::size_t(ch)] =
-                MakeButton(Address(kInputs + o, kMatrix, 1, m_device->GetKey(), ch),
-                           ScaleDpi(R7APanelImages::Width(4078)), ScaleDpi(R7APanelImages::Height(4078)), 4078, 4077,
-                           0, 0xC, {0});
+                MakeButton(Address(kInputs + o, kMatrix, 1, m_device->GetKey(), ch), ScaleDpi(ImageWidth(4078)),
+                           ScaleDpi(ImageHeight(4078)), 4078, 4077, 0, 0xC, {0});
         }
     } else {
         c.limiterAuto = MakeButton(Address(ch, kLimiter, 5), ScaleDpi(52), ScaleDpi(15), 4061, 4060, 0, 0, {0});
@@ -322,8 +272,8 @@ void CR7AControlPanel::BuildChannel(int ch)
 void CR7AControlPanel::ColourGraph(CPEQControl* graph) const
 {
     graph->SetResponseColour(CColour(kCurveGrey));
-    graph->SetBackgroundColour(CColour(R7AModelStyle::GraphDarkColour(*m_device)));
-    graph->SetOverlayColour(CColour(R7AModelStyle::GraphLightColour(*m_device)));
+    graph->SetBackgroundColour(CColour(Style().GraphDarkColour(*m_device)));
+    graph->SetOverlayColour(CColour(Style().GraphLightColour(*m_device)));
     if (m_device->IsModel322()) {
         graph->SetResponseColour(CColour(kModel322Blue));
         graph->SetSelectedFillColour(CColour(0x8003A0FF));
@@ -334,7 +284,7 @@ void CR7AControlPanel::BuildEQPage()
 {
     const uint32_t accent = GetAccentColour();
     const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
-    const bool newLook = R7AModelStyle::IsNewLook(*m_device);
+    const bool newLook = Style().IsNewLook(*m_device);
     const int inputs = m_device->GetInputCount();
 
     for (int ch = 0; ch < ChannelCount(); ++ch) {
@@ -350,9 +300,9 @@ void CR7AControlPanel::BuildEQPage()
         if (!input) {
             const CParamAddress blank = Address(0, 0, 0);
             const uint32_t pane = m_device->IsModelGroupB() ? 4120 : 4119;
-            c.eqPane = Put(std::make_unique<CImageControl>(this, 0, 0, R7APanelImages::Width(4119),
-                                                           R7APanelImages::Height(4119), &blank, Image(pane)),
-                           {1});
+            c.eqPane = Put(
+                std::make_unique<CImageControl>(this, 0, 0, ImageWidth(4119), ImageHeight(4119), &blank, Image(pane)),
+                {1});
         }
 
         c.bands = input ? 8 : 16;
@@ -420,14 +370,14 @@ void CR7AControlPanel::BuildEQPage()
 void CR7AControlPanel::BuildDEQPage()
 {
     const uint32_t accent = GetAccentColour();
-    const bool newLook = R7AModelStyle::IsNewLook(*m_device);
+    const bool newLook = Style().IsNewLook(*m_device);
     const int32_t max = m_device->GetModelMaxLevel();
 
     const CParamAddress graph = Address(0, kDeq, 5);
     m_deqGraph = Put(std::make_unique<CDEQControl>(this, 0, 0, ScaleDpi(15), ScaleDpi(15), &graph), {2}, true);
     m_deqGraph->SetColour2(CColour(kCurveGrey));
     m_deqGraph->SetColour3(CColour(GetBackgroundColour()));
-    m_deqGraph->SetColour1(CColour(R7AModelStyle::GraphDarkColour(*m_device)));
+    m_deqGraph->SetColour1(CColour(Style().GraphDarkColour(*m_device)));
     if (m_device->IsModel322()) {
         m_deqGraph->SetColour2(CColour(kModel322Blue));
         m_deqGraph->SetColour4(CColour(0x8003A0FF));
@@ -449,10 +399,10 @@ void CR7AControlPanel::BuildDEQPage()
         d.ratio = MakeText(Address(0, kDeq, 6, k), 2, 16, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
         const CParamAddress dynamics = Address(0, kDeq, 0, k);
         const CColour curve(m_device->IsModel322() ? kModel322Blue : 0xFFCCCCCC);
-        d.graph = Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &dynamics, 0, max,
-                                                          max - 5200, curve,
-                                                          CColour(R7AModelStyle::GraphDarkColour(*m_device))),
-                      {2});
+        d.graph =
+            Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &dynamics, 0, max,
+                                                    max - 5200, curve, CColour(Style().GraphDarkColour(*m_device))),
+                {2});
         const CParamAddress mode = Address(0, kDeq, 10, k);
         d.mode = Put(std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(70), ScaleDpi(15), &mode, accent, 0), {2});
         d.mode->AddItem("Boost Above", 1);
@@ -470,7 +420,7 @@ void CR7AControlPanel::BuildGEQPage()
     m_geqGraph = Put(std::make_unique<CGEQControl>(this, 0, 0, ScaleDpi(15), ScaleDpi(15), &graph), {3});
     m_geqGraph->SetColour2(CColour(kCurveGrey));
     m_geqGraph->SetColour4(CColour(GetBackgroundColour()));
-    m_geqGraph->SetColour1(CColour(R7AModelStyle::GraphDarkColour(*m_device)));
+    m_geqGraph->SetColour1(CColour(Style().GraphDarkColour(*m_device)));
     if (m_device->IsModel322())
         m_geqGraph->SetColour2(CColour(kModel322Blue));
     m_geqGraph->SetGEQBlock(&m_device->m_settings.inputGeq[0]);
@@ -483,7 +433,7 @@ void CR7AControlPanel::BuildGEQPage()
     for (int k = 0; k < kGeqBands; ++k) {
         const CParamAddress band = Address(0, kGeq, 0, k);
         auto fader = std::make_unique<CFaderControl>(this, Image(4099), &band, CFaderControl::STYLE_NO_NUMBERS, 1200,
-                                                     -1200, 0, 0, R7APanelImages::Width(4099), 200);
+                                                     -1200, 0, 0, ImageWidth(4099), 200);
         fader->SetMajorTicks(9);
         fader->SetMinorTicks(4);
         m_geqFaders[std::size_t(k)] = Put(std::move(fader), {3});
@@ -495,9 +445,8 @@ void CR7AControlPanel::BuildGEQPage()
 void CR7AControlPanel::BuildPictures()
 {
     const CParamAddress blank = Address(0, 0, 0);
-    m_modelPicture = Put(std::make_unique<CImageControl>(this, 0, 0, R7APanelImages::Width(4030) / 4,
-                                                         R7APanelImages::Height(4030) / 4, &blank,
-                                                         Image(R7AModelStyle::ModelPictureId(*m_device))),
+    m_modelPicture = Put(std::make_unique<CImageControl>(this, 0, 0, ImageWidth(4030) / 4, ImageHeight(4030) / 4,
+                                                         &blank, Image(Style().PictureId(*m_device))),
                          kAllPages);
     m_deviceName = MakeText(Command(kCmdDeviceName), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), kAllPages);
     m_deviceName->SetFontSize(14.0f);
@@ -542,8 +491,8 @@ void CR7AControlPanel::BuildPresetsPage()
     m_presetList->SetSelectionColour(accent);
 
     auto file = [&](int32_t id, uint32_t image) {
-        return MakeButton(Command(id), ScaleDpi(R7APanelImages::Width(image)), ScaleDpi(R7APanelImages::Height(image)),
-                          image, image, accent, 0, {4});
+        return MakeButton(Command(id), ScaleDpi(ImageWidth(image)), ScaleDpi(ImageHeight(image)), image, image, accent,
+                          0, {4});
     };
     m_savePreset = file(kCmdSavePreset, 4064);
     m_openPreset = file(kCmdOpenPreset, 4063);

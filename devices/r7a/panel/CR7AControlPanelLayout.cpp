@@ -20,45 +20,9 @@
 #include "controls/CXoverTypeButtonControl.h"
 #include "controls/DrawingHelpers.h"
 #include "devices/r7a/CR7ADevice.h"
-#include "devices/r7a/panel/R7AModelStyle.h"
-#include "devices/r7a/panel/R7APanelImages.h"
+#include "panels/FourInputModelStyle.h"
 #include "panels/CLibraryView.h"
 #include "panels/CR7APresetControl.h"
-
-namespace {
-
-int32_t S(int32_t pixels) { return ScaleDpi(pixels); }
-int32_t W(const CBaseControl* c) { return c->GetControlRect().Width(); }
-int32_t H(const CBaseControl* c) { return c->GetControlRect().Height(); }
-// A shared picture's size at the screen's resolution.
-int32_t IW(uint32_t id) { return ScaleDpi(R7APanelImages::Width(id)); }
-int32_t IH(uint32_t id) { return ScaleDpi(R7APanelImages::Height(id)); }
-
-void Place(CBaseControl* c, int32_t left, int32_t top)
-{
-    if (c != nullptr)
-        c->SetRect(left, top, left + W(c), top + H(c));
-}
-
-void PlaceSized(CBaseControl* c, int32_t left, int32_t top, int32_t width, int32_t height)
-{
-    if (c != nullptr)
-        c->SetRect(left, top, left + width, top + height);
-}
-
-// Centred in a column of width cw starting at x, keeping its size.
-void Centre(CBaseControl* c, int32_t x, int32_t cw, int32_t top)
-{
-    if (c != nullptr)
-        Place(c, x + cw / 2 - W(c) / 2, top);
-}
-
-} // namespace
-
-int CR7AControlPanel::ChannelCount() const
-{
-    return std::min(m_device->GetInputCount() + m_device->GetOutputCount(), kChannels);
-}
 
 int32_t CR7AControlPanel::ColumnWidth() const
 {
@@ -108,15 +72,15 @@ void CR7AControlPanel::Layout(const CIntRect* client)
 void CR7AControlPanel::LayoutHeader(int32_t width, int32_t bottom, int32_t top)
 {
     // The model picture, scaled to a width by the model.
-    const uint32_t picture = R7AModelStyle::ModelPictureId(*m_device);
+    const uint32_t picture = Style().PictureId(*m_device);
     const int32_t code = m_device->GetType();
     int32_t p = S(100);
     if (code == 315 || code == 316)
         p = S(200);
     else if (code == 318)
         p = IW(picture);
-    const int32_t iw = std::max(1, R7APanelImages::Width(picture));
-    const int32_t ph = int32_t(double(R7APanelImages::Height(picture)) * (double(p) / double(iw)));
+    const int32_t iw = std::max(1, ImageWidth(picture));
+    const int32_t ph = int32_t(double(ImageHeight(picture)) * (double(p) / double(iw)));
     int32_t pictureTop = top;
     if (!m_device->IsModelGroupA() && !m_device->IsModel322())
         pictureTop += S(6);

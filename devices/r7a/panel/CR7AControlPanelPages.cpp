@@ -57,22 +57,7 @@ enum Permission : uint32_t {
 // Firmware from which the device takes a FIR configuration.
 constexpr int kFirFirmware = 100169;
 
-void Show(CBaseControl* control, bool visible)
-{
-    if (control != nullptr)
-        control->SetVisible(visible);
-}
-
-template <class Array>
-void ShowAll(const Array& controls, bool visible)
-{
-    for (CBaseControl* control : controls)
-        Show(control, visible);
-}
-
 } // namespace
-
-bool CR7AControlPanel::Restricted(uint32_t bit) const { return m_device->Restricts(bit); }
 
 void CR7AControlPanel::ApplyPageButtons(bool show)
 {
@@ -495,6 +480,8 @@ void CR7AControlPanel::InvalidateEQCurves()
 
 void CR7AControlPanel::InvalidateDEQCurves() { m_deqGraph->InvalidateBandCurves(); }
 
+void CR7AControlPanel::InvalidateGEQCurves() { m_geqGraph->InvalidateBandCurves(); }
+
 void CR7AControlPanel::RefreshCompressorGraphs()
 {
     for (Channel& c : m_channels)
@@ -502,4 +489,18 @@ void CR7AControlPanel::RefreshCompressorGraphs()
             c.compGraph->BuildCurve();
             c.compGraph->Refresh();
         }
+}
+
+void CR7AControlPanel::ShowGlobalEQ(bool show)
+{
+    for (Channel& c : m_channels)
+        if (c.peq != nullptr) {
+            c.peq->showOverlays = show;
+            c.peq->InvalidateBandCurves();
+        }
+}
+
+bool CR7AControlPanel::BeginPresetRename(int row)
+{
+    return m_presetList->BeginRename(row);
 }

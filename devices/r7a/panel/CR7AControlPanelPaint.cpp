@@ -23,7 +23,6 @@
 #include "core/CImageHolder.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "devices/r7a/panel/R7AModelStyle.h"
-#include "devices/r7a/panel/R7APanelImages.h"
 #include "panels/CR7APresetControl.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
@@ -32,8 +31,6 @@
 #include <cstdio>
 
 namespace {
-
-int32_t S(int32_t pixels) { return ScaleDpi(pixels); }
 
 constexpr uint32_t kDarkFrame = 0x7F191919;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
@@ -46,26 +43,7 @@ constexpr int32_t kRightAligned = 36;
 constexpr int32_t kCentredBottom = 66;
 constexpr int32_t kCentredTop = 18;
 
-CIntRect Above(const CBaseControl* c, int32_t height, int32_t widen = 0)
-{
-    const CIntRect r = c->GetControlRect();
-    return CIntRect(r.left - widen, r.top - height, r.right + widen, r.top);
-}
-
 } // namespace
-
-void CR7AControlPanel::Label(const CIntRect& rect, float points, const std::string& text, int32_t flags,
-                             uint32_t argb)
-{
-    SetFontSpecSize(&m_font, points);
-    const CColour colour(argb);
-    DrawTextInRect(GetGraphics(), &rect, "Oxygen", unsigned(points), text, flags, &colour);
-}
-
-void CR7AControlPanel::Box(const CIntRect& rect, int32_t radius, float red, float green, float blue, float alpha)
-{
-    FillRoundRectF(GetGraphics(), &rect, radius, red, green, blue, alpha);
-}
 
 bool CR7AControlPanel::IsSelfPaintingRegion(const CIntRect& region) const
 {
@@ -87,10 +65,7 @@ void CR7AControlPanel::DrawBackground(const CIntRect* region)
 {
     if (GetGraphics() == nullptr || IsSelfPaintingRegion(*region))
         return;
-    const Gdiplus::SolidBrush background{Gdiplus::Color(GetBackgroundColour())};
-    GetGraphics()->Check(GetGraphics()->Get()->FillRectangle(
-        &background, Gdiplus::REAL(region->left), Gdiplus::REAL(region->top), Gdiplus::REAL(region->Width() + 1),
-        Gdiplus::REAL(region->Height() + 1)));
+    FillBackground(*region);
 
     PaintHeader(*region);
     switch (m_currentPage) {
@@ -117,11 +92,11 @@ void CR7AControlPanel::PaintHeader(const CIntRect& region)
         FillRoundRect(graphics, &frame, S(5), &dark);
         DrawRoundRect(graphics, &frame, S(5), S(1), &accentColour);
         if (m_device->IsOnline() && m_device->IsFirmwareUpdateAvailable()) {
-            const int32_t iw = S(R7APanelImages::Width(4093));
-            const int32_t ih = S(R7APanelImages::Height(4093));
+            const int32_t iw = IW(4093);
+            const int32_t ih = IH(4093);
             const int32_t right = frame.right - S(2);
             const int32_t top = frame.top + (frame.Height() - ih) / 2;
-            if (CImageHolder* image = R7APanelImages::Get(4093))
+            if (CImageHolder* image = Image(4093))
                 graphics->Check(graphics->Get()->DrawImage(image->GetImage(), Gdiplus::REAL(right - iw),
                                                            Gdiplus::REAL(top), Gdiplus::REAL(iw), Gdiplus::REAL(ih)));
             Label(CIntRect(right - iw - S(300), top, right - iw, top + ih), 10, "Firmware Update Available",

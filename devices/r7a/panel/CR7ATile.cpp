@@ -1,40 +1,31 @@
 #include "devices/r7a/panel/CR7ATile.h"
 
-#include "controls/DrawingHelpers.h"
-#include "core/types/CIntPoint.h"
 #include "devices/r7a/CR7ADevice.h"
-#include "platform/Font.h"
-#include "platform/Graphics.h"
-#include "platform/GraphicsPath.h"
-#include "platform/LinearGradientBrush.h"
-#include "platform/Pen.h"
-#include "platform/SolidBrush.h"
-#include "platform/StringFormat.h"
 
-#include <algorithm>
-#include <cstdio>
+#include <memory>
 
-namespace {
+void CR7ATile::Register()
+{
+    CDeviceTile::Register(CR7ADevice::FAMILY_ID, std::make_unique<CR7ATile>());
+}
 
-constexpr int kRowHeight = 40;
-constexpr int kTileHeight = 140;
-constexpr COLORREF kDark = 0x323232;
-constexpr COLORREF kRed = 0x0000FF;
-// The device picture drawn in code, at 96 dpi and scale 1.
-constexpr int kPictureWidth = 64;
-constexpr int kPictureHeight = 24;
+std::string CR7ATile::ModelLabel(int modelCode)
+{
+    switch (modelCode) {
+    case 301: case 311: return "Sondera R7A Processor";
+    case 302: case 312: return "Sondera R7A Amplifier";
+    case 303: case 304: return "R7A Install";
+    case 305: case 306: case 313: case 314: return "R7A Touring";
+    case 315: case 316: return "R7A Compact";
+    case 318: return "R7A Studio";
+    case 240: case 317: return "R7A Power";
+    case 320: return "R7A Line";
+    case 321: return "R7A Marine";
+    default: return {};
+    }
+}
 
-struct SidebarStyle {
-    bool fill;
-    Gdiplus::ARGB stops[3];
-    double scale; // 0: half the row high
-    int top;      // picture offset at 96 dpi
-    bool label;
-    Gdiplus::ARGB labelColour;
-    bool textBelow; // the name under the picture, the label beside it
-};
-
-SidebarStyle StyleOf(const CDevice& d)
+CFourInputTile::SidebarStyle CR7ATile::StyleOf(const CDevice& d) const
 {
     const int m = d.GetType();
     if (d.IsModelGroupB())
@@ -60,290 +51,24 @@ SidebarStyle StyleOf(const CDevice& d)
     return {false, {0, 0, 0}, 1, 8, false, 0, false};
 }
 
-Gdiplus::RectF RectOf(const CIntRect& r)
+std::string CR7ATile::LabelOf(const CDevice& device) const
 {
-    return Gdiplus::RectF(Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.Width()),
-                          Gdiplus::REAL(r.Height()));
+    return ModelLabel(device.GetType());
 }
 
-void DrawText(Gdiplus::Graphics& g, const std::string& text, float points, Gdiplus::ARGB colour, const CIntRect& r,
-              Gdiplus::StringAlignment vertical)
-{
-    const Gdiplus::Font font("Oxygen", Gdiplus::REAL(points));
-    const Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
-    Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
-    format.SetLineAlignment(vertical);
-    format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-    g.DrawString(text, &font, RectOf(r), &format, &brush);
-}
-
-// The device's picture, drawn in code: a rack front with a display and a row of channel lamps.
-void DrawPicture(Gdiplus::Graphics& g, const CIntRect& r)
-{
-    const Gdiplus::SolidBrush body(Gdiplus::Color(0xFF2A2A2A));
-    g.FillRectangle(&body, RectOf(r));
-    const Gdiplus::Pen edge(Gdiplus::Color(0xFF8C8C8C), 1.0f);
-    g.DrawRectangle(&edge, Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.Width() - 1),
-                    Gdiplus::REAL(r.Height() - 1));
-    const int w = r.Width();
-    const int h = r.Height();
-    const Gdiplus::SolidBrush display(Gdiplus::Color(0xFF2F6F9F));
-    g.FillRectangle(&display, Gdiplus::REAL(r.left + w / 10), Gdiplus::REAL(r.top + h / 4), Gdiplus::REAL(w / 5),
-                    Gdiplus::REAL(h / 2));
-    const Gdiplus::SolidBrush lamp(Gdiplus::Color(0xFF50C850));
-    for (int k = 0; k < 12; ++k)
-        g.FillRectangle(&lamp, Gdiplus::REAL(r.left + w * 4 / 10 + k * w / 22), Gdiplus::REAL(r.top + h * 2 / 5),
-                        Gdiplus::REAL(std::max(1, w / 40)), Gdiplus::REAL(std::max(1, h / 5)));
-}
-
-// The "update available" mark: a yellow square with a dark upward arrow.
-void DrawUpdateMark(Gdiplus::Graphics& g, const CIntRect& r)
-{
-    const Gdiplus::SolidBrush back(Gdiplus::Color(0xFFE8C000));
-    g.FillRectangle(&back, RectOf(r));
-    const Gdiplus::Pen arrow(Gdiplus::Color(0xFF202020), Gdiplus::REAL(std::max(1, r.Width() / 8)));
-    const float cx = float(r.left + r.right) / 2;
-    g.DrawLine(&arrow, cx, float(r.top + r.Height() / 5), cx, float(r.bottom - r.Height() / 5));
-    g.DrawLine(&arrow, cx, float(r.top + r.Height() / 5), float(r.left + r.Width() / 4), float(r.top + r.Height() / 2));
-    g.DrawLine(&arrow, cx, float(r.top + r.Height() / 5), float(r.right - r.Width() / 4), float(r.top + r.Height() / 2));
-}
-
-} // namespace
-
-void CR7ATile::Register()
-{
-    CDeviceTile::Register(CR7ADevice::FAMILY_ID, std::make_unique<CR7ATile>());
-}
-
-std::string CR7ATile::ModelLabel(int modelCode)
-{
-    switch (modelCode) {
-    case 301: case 311: return "Sondera R7A Processor";
-    case 302: case 312: return "Sondera R7A Amplifier";
-    case 303: case 304: return "R7A Install";
-    case 305: case 306: case 313: case 314: return "R7A Touring";
-    case 315: case 316: return "R7A Compact";
-    case 318: return "R7A Studio";
-    case 240: case 317: return "R7A Power";
-    case 320: return "R7A Line";
-    case 321: return "R7A Marine";
-    default: return {};
-    }
-}
-
-std::int32_t CR7ATile::DrawTile(CDevice& device, CDC*, Gdiplus::Graphics* graphics, const CIntRect* rect)
-{
-    const std::int32_t height = ScaleDpi(kRowHeight);
-    if (graphics == nullptr || rect == nullptr)
-        return height;
-    Gdiplus::Graphics& g = *graphics;
-    const SidebarStyle style = StyleOf(device);
-    const int s5 = ScaleDpi(5);
-    const int H = rect->Height();
-    if (style.fill) {
-        Gdiplus::LinearGradientBrush fill(Gdiplus::PointF(0, Gdiplus::REAL(rect->top - 1)),
-                                          Gdiplus::PointF(0, Gdiplus::REAL(rect->bottom + 1)),
-                                          Gdiplus::Color(style.stops[0]), Gdiplus::Color(style.stops[2]));
-        const Gdiplus::Color colours[3] = {Gdiplus::Color(style.stops[0]), Gdiplus::Color(style.stops[1]),
-                                           Gdiplus::Color(style.stops[2])};
-        const Gdiplus::REAL positions[3] = {0.0f, 0.5f, 1.0f};
-        fill.SetInterpolationColors(colours, positions, 3);
-        g.FillRectangle(&fill, Gdiplus::REAL(rect->left), Gdiplus::REAL(rect->top), Gdiplus::REAL(rect->Width() - 1),
-                        Gdiplus::REAL(H));
-        const Gdiplus::Pen frame(Gdiplus::Color(0xFFC8C8C8), Gdiplus::REAL(ScaleDpi(1)));
-        g.DrawRectangle(&frame, Gdiplus::REAL(rect->left), Gdiplus::REAL(rect->top),
-                        Gdiplus::REAL(rect->Width() - 1), Gdiplus::REAL(H - 1));
-    }
-
-    CIntRect picture;
-    if (style.scale == 0) {
-        const int ph = H / 2;
-        const int pw = ph * kPictureWidth / kPictureHeight;
-        picture = CIntRect(rect->left + s5, rect->top + H / 4, rect->left + s5 + pw, rect->top + H / 4 + ph);
-    } else {
-        const int pw = int(ScaleDpi(kPictureWidth) * style.scale);
-        const int ph = int(ScaleDpi(kPictureHeight) * style.scale);
-        const int top = rect->top + ScaleDpi(style.top);
-        picture = CIntRect(rect->left + s5, top, rect->left + s5 + pw, top + ph);
-    }
-    DrawPicture(g, picture);
-
-    const std::string label = style.label ? ModelLabel(device.GetType()) : std::string();
-    if (style.textBelow) {
-        DrawText(g, device.GetName(), 10, 0xFFC8C8C8,
-                 CIntRect(rect->left + s5, picture.bottom + s5, rect->right - s5, rect->bottom),
-                 Gdiplus::StringAlignmentCenter);
-        if (!label.empty())
-            DrawText(g, label, 8, style.labelColour,
-                     CIntRect(picture.right, rect->top + s5, rect->right, picture.bottom),
-                     Gdiplus::StringAlignmentCenter);
-    } else {
-        const CIntRect name(picture.right + s5, rect->top, rect->right - s5, rect->top + H / 2 + ScaleDpi(3));
-        DrawText(g, device.GetName(), 10, 0xFFC8C8C8, name, Gdiplus::StringAlignmentFar);
-        if (!label.empty()) {
-            CIntRect line = name;
-            line.Offset(0, name.Height() - ScaleDpi(3));
-            DrawText(g, label, 8, style.labelColour, line, Gdiplus::StringAlignmentNear);
-        }
-    }
-
-    const int unit = ScaleDpi(10);
-    const CIntRect lamp(rect->right - ScaleDpi(20), rect->bottom - int(1.5 * unit), rect->right - ScaleDpi(10),
-                        rect->bottom - int(0.5 * unit));
-    const bool update = device.IsOnline() && device.IsFirmwareUpdateAvailable();
-    DrawStatusLed(g, !device.IsOnline() ? 0 : update ? 2 : 1, lamp);
-    if (update) {
-        const int side = ScaleDpi(16);
-        DrawUpdateMark(g, CIntRect(lamp.left - ScaleDpi(2) - side, rect->bottom - 1 - side, lamp.left - ScaleDpi(2),
-                                   rect->bottom - 1));
-    }
-    return height;
-}
-
-CIntRect CR7ATile::CalcTileRect(CDevice& device, const CIntRect& tile)
-{
-    const int n = device.GetInputCount() + device.GetOutputCount();
-    const int u = ScaleDpi(8);
-    const int left = tile.left + int(2.5 * u);
-    const int right = tile.left + int((1.5 * n + 3) * u);
-    const int top = tile.top + ScaleDpi(10);
-    const int bottom = top + std::max(0, tile.Height() - ScaleDpi(40));
-    return CIntRect(left, top, right, bottom);
-}
-
-CIntRect CR7ATile::DrawTileMeters(CDevice& device, CDC* dc, const CIntRect* tile)
+bool CR7ATile::ReadMeters(CDevice& device, ChannelMeters& meters) const
 {
     auto* r7a = dynamic_cast<CR7ADevice*>(&device);
-    if (dc == nullptr || tile == nullptr || r7a == nullptr)
-        return CIntRect();
-    const CIntRect area = CalcTileRect(device, *tile);
-    const double u = ScaleDpi(8);
+    if (r7a == nullptr)
+        return false;
     const CR7ASettings& s = r7a->m_settings;
-    const bool online = device.IsOnline();
-    CIntRect drawn;
-    bool any = false;
-    auto add = [&](const CIntRect& r) {
-        drawn = any ? CIntRect(std::min(drawn.left, r.left), std::min(drawn.top, r.top),
-                               std::max(drawn.right, r.right), std::max(drawn.bottom, r.bottom))
-                    : r;
-        any = true;
-    };
-    for (int i = 0; i < device.GetInputCount(); ++i) {
-        const int x = tile->left + int(2.5 * u + 1.5 * u * i);
-        const bool muted = s.gains[std::size_t(i)].flags & 1;
-        const double level = online && !muted ? s.levelMeters[std::size_t(i)].level / 100.0 : -60.0;
-        add(DrawMeterBar(dc, CIntRect(x, area.top, x + int(u), area.bottom), level, 0, -40, level >= -1, muted));
+    for (std::size_t c = 0; c < meters.size(); ++c) {
+        meters[c].muted = s.gains[c].flags & 1;
+        meters[c].level = s.levelMeters[c].level;
     }
-    for (int j = 0; j < device.GetOutputCount(); ++j) {
-        const int x = tile->left + int((9.5 + 1.5 * j) * u);
-        const auto c = std::size_t(CR7ADevice::kInputs + j);
-        const bool muted = s.gains[c].flags & 1;
-        const double threshold = s.limiters[std::size_t(j)].threshold / 100.0;
-        const double level =
-            !online || muted ? threshold - 61 : std::min(threshold, s.levelMeters[c].level / 100.0);
-        const bool full = online && s.limiterMeters[std::size_t(j)].level < -50;
-        add(DrawMeterBar(dc, CIntRect(x, area.top, x + int(u), area.bottom), level, threshold, threshold - 40, full,
-                         muted));
+    for (std::size_t j = 0; j < s.limiters.size(); ++j) {
+        meters[std::size_t(CR7ADevice::kInputs) + j].limiterThreshold = s.limiters[j].threshold;
+        meters[std::size_t(CR7ADevice::kInputs) + j].limiterReduction = s.limiterMeters[j].level;
     }
-    return drawn;
-}
-
-CIntRect CR7ATile::DrawMeterBar(CDC* dc, const CIntRect& r, double level, double maximum, double minimum, bool full,
-                                bool alert)
-{
-    const int u = ScaleDpi(8);
-    const int h = u / 2;
-    const int barTop = r.top + 2 * h;
-    const int bar = std::max(0, r.bottom - u - barTop);
-    if (!m_meterBitmap)
-        CreateMeterBitmap(r.Height());
-    int unlit = full ? 0 : int((maximum - level) / (maximum - minimum) * bar);
-    unlit = std::clamp(unlit, 0, bar);
-    dc->FillSolidRect(r.left, barTop, u, unlit, kDark);
-    dc->BitBlt(r.left, barTop + unlit, u, bar - unlit, m_meterDC.get(), 0, unlit);
-    if (level > maximum - 60)
-        dc->BitBlt(r.left, r.bottom - h, u, h, m_meterDC.get(), 0, m_meterHeight - h);
-    else
-        dc->FillSolidRect(r.left, r.bottom - h, u, h, kDark);
-    dc->FillSolidRect(r.left, r.top, u, h, full || alert ? kRed : kDark);
-    return r;
-}
-
-void CR7ATile::CreateMeterBitmap(int height)
-{
-    const int u = ScaleDpi(8);
-    if (m_meterDC)
-        m_meterDC->SelectObject(nullptr);
-    m_meterBitmap = std::make_unique<CBitmap>();
-    if (!m_meterDC) {
-        m_meterDC = std::make_unique<CDC>();
-        m_meterDC->CreateCompatibleDC(nullptr);
-    }
-    m_meterBitmap->CreateCompatibleBitmap(CDC::GetScreenDC(), u, height);
-    m_meterDC->SelectObject(m_meterBitmap.get());
-    m_meterHeight = height;
-    Gdiplus::Graphics g(m_meterDC.get());
-    Gdiplus::LinearGradientBrush brush(Gdiplus::PointF(0, 0), Gdiplus::PointF(0, Gdiplus::REAL(height + 1)),
-                                       Gdiplus::Color(0xFFFF0000), Gdiplus::Color(0xFF008000));
-    const Gdiplus::Color colours[3] = {Gdiplus::Color(0xFFFF0000), Gdiplus::Color(0xFFFFFF00),
-                                       Gdiplus::Color(0xFF008000)};
-    const Gdiplus::REAL positions[3] = {0.0f, 0.25f, 1.0f};
-    brush.SetInterpolationColors(colours, positions, 3);
-    g.FillRectangle(&brush, 0.0f, 0.0f, Gdiplus::REAL(u), Gdiplus::REAL(height));
-}
-
-std::int32_t CR7ATile::DrawTileProgress(CDevice& device, Gdiplus::Graphics* graphics, CDC* dc, bool measureOnly,
-                                        const CIntPoint* origin)
-{
-    const int n = device.GetInputCount() + device.GetOutputCount();
-    const int k = int(1.5 * n + 6);
-    const std::int32_t width = (8 * k + 10) * GetScreenDpi() / 96;
-    if (measureOnly || graphics == nullptr || origin == nullptr)
-        return width;
-    Gdiplus::Graphics& g = *graphics;
-    const Gdiplus::TextRenderingHint hint = g.GetTextRenderingHint();
-    g.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
-    if (m_meterHeight != ScaleDpi(84))
-        CreateMeterBitmap(ScaleDpi(84));
-    const int x = origin->x;
-    const int y = origin->y;
-    const CIntRect tile(x, y, x + width, y + ScaleDpi(kTileHeight));
-    DrawTileMeters(device, dc, &tile);
-
-    const int px = ScaleDpi(1);
-    const Gdiplus::Pen white(Gdiplus::Color(0xFFFFFFFF), 1.0f);
-    const Gdiplus::Font small("Oxygen", 6.0f);
-    const Gdiplus::SolidBrush whiteBrush(Gdiplus::Color(0xFFFFFFFF));
-    for (int m = 0; m <= 40; m += 10) {
-        const int lineY = y + ScaleDpi(10) + ScaleDpi(8) + int(m / 40.0 * ScaleDpi(84));
-        const int x1 = x + ScaleDpi(24) + int(12 * n) * GetScreenDpi() / 96;
-        g.DrawLine(&white, Gdiplus::REAL(x1), Gdiplus::REAL(lineY), Gdiplus::REAL(x1 + ScaleDpi(3)),
-                   Gdiplus::REAL(lineY));
-        char text[8];
-        std::snprintf(text, sizeof text, "%d", -m);
-        Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
-        g.DrawString(text, &small,
-                     Gdiplus::RectF(Gdiplus::REAL(x1 + ScaleDpi(3) + px), Gdiplus::REAL(lineY - ScaleDpi(3)),
-                                    Gdiplus::REAL(ScaleDpi(24)), Gdiplus::REAL(ScaleDpi(10))),
-                     &format, &whiteBrush);
-    }
-
-    const CIntRect name(x + ScaleDpi(16), y + ScaleDpi(114), x + width - ScaleDpi(32), y + ScaleDpi(138));
-    g.SetClip(RectOf(name));
-    DrawText(g, device.GetName(), 8, 0xFFFFFFFF, name, Gdiplus::StringAlignmentNear);
-    g.ResetClip();
-
-    Gdiplus::GraphicsPath frame;
-    AddRoundRectPath(&frame, ScaleDpi(6), x + ScaleDpi(3), y + ScaleDpi(3), x + width - ScaleDpi(6),
-                     y + ScaleDpi(134));
-    const Gdiplus::Pen status(Gdiplus::Color(device.IsOnline() ? 0xFF00A000 : 0xFFA00000),
-                              Gdiplus::REAL(ScaleDpi(4)));
-    g.DrawPath(&status, &frame);
-    Gdiplus::GraphicsPath outer;
-    AddRoundRectPath(&outer, ScaleDpi(8), x + ScaleDpi(3) - px, y + ScaleDpi(3) - px, x + width - ScaleDpi(6) + px,
-                     y + ScaleDpi(134) + px);
-    const Gdiplus::Pen rim(Gdiplus::Color(0xFFDDDDDD), Gdiplus::REAL(px));
-    g.DrawPath(&rim, &outer);
-    g.SetTextRenderingHint(hint);
-    return width;
+    return true;
 }

@@ -8,10 +8,12 @@
 #include "core/IUserInterface.h"
 #include "tests/core/GoldenBytes.h"
 #include "tests/devices/q5m/Q5MFixture.h"
+#include "tests/devices/q5m/Q5MOnlineFixture.h"
 #include "tests/devices/q5m/Q5MSettingsBytes.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -669,6 +671,45 @@ TEST_F(Q5MFileCommandTest, OpeningALibraryLeavesNoPresetCurrentAndReadsAnyChosen
     device->OpenLibraryFileCommand(); // offline: no progress dialog
     EXPECT_EQ(device->GetPresetSettings(3)->gains[0].gain, -303);
     EXPECT_EQ(device->GetProgressTotal(), 4);
+}
+
+TEST_F(Q5MOnlineTest, ALibraryLoadedOnlineReachesTheDeviceAndItsProgressReaches100)
+{
+    CQ5MDevice* device = Connectable(201);
+    device->Connect(m_core->GetIoService(), 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 12 && Settled(); }));
+    ASSERT_TRUE(m_emu.IsStored(0));
+
+    // A library of slots 4, 5 and 29 (slot 0 empty in it), with slot 5's output gain changed.
+    CScratchFolder folder;
+    for (int slot = 0; slot < CQ5MDevice::kSlots; ++slot)
+        device->SetPresetValid(slot, slot == 4 || slot == 5 || slot == 29);
+    device->GetPresetSettings(5)->gains[6].gain = -654;
+    ASSERT_TRUE(device->WriteLibraryFile(folder / "lib.q5mlib"));
+    device->GetPresetSettings(5)->gains[6].gain = 0;
+
+    CQ5MRecordingWindow progress;
+    device->SetProgressWindow(&progress);
+    ASSERT_TRUE(device->ReadLibraryFile(folder / "lib.q5mlib"));
+    EXPECT_EQ(device->GetProgressTotal(), 12);
+    std::vector<WPARAM> percents;
+    ASSERT_TRUE(RunUntil([&] {
+        for (const auto& posted : progress.Take())
+            if (posted.id == WM_OPERATION_PROGRESS)
+                percents.push_back(posted.wParam);
+        return Settled() && !percents.empty() && percents.back() == 100;
+    }));
+    device->SetProgressWindow(nullptr);
+    EXPECT_EQ(percents.size(), 12u);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+
+    for (int preset : {5, 6, 30}) {
+        EXPECT_EQ(m_emu.BlocksWritten(preset), 4) << preset;
+        EXPECT_EQ(m_emu.HeadersWritten(preset), 1) << preset;
+    }
+    EXPECT_EQ(m_emu.Settings(6).outputs[2].gain.gain, -654);
+    EXPECT_FALSE(m_emu.IsStored(0)) << "a slot the library leaves empty is deleted on the device";
+    EXPECT_TRUE(m_emu.IsStored(29));
 }
 
 } // namespace

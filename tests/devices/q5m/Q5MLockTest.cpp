@@ -214,4 +214,81 @@ TEST_F(Q5MLockTest, ARecallIsAppliedOnceSoAChangeMadeBeforeTheDeviceConfirmsStay
     EXPECT_EQ(device->GetCurrentPreset(), 0);
 }
 
+// The PIN questions themselves, answered by the test: which options each one offers and what the lock word and
+// permissions become. Offline: the messages stay queued.
+class CAnsweringUserInterface : public CProgramUserInterface
+{
+public:
+    struct Answer {
+        std::int32_t pin;
+        bool recall = false;
+        bool restricted = false;
+    };
+    bool AskPin(CPinRequest& request) override
+    {
+        asked.push_back(request);
+        if (answers.empty())
+            return false;
+        request.pin = answers.front().pin;
+        request.recallAllowed = answers.front().recall;
+        request.restrictedAllowed = answers.front().restricted;
+        answers.erase(answers.begin());
+        return true;
+    }
+    std::vector<CPinRequest> asked;
+    std::vector<Answer> answers;
+};
+
+class Q5MLockQuestionsTest : public Q5MTest
+{
+protected:
+    Q5MLockQuestionsTest()
+    {
+        m_previous = IUserInterface::Get();
+        IUserInterface::Install(&m_ui);
+    }
+    ~Q5MLockQuestionsTest() override { IUserInterface::Install(m_previous); }
+
+    CAnsweringUserInterface m_ui;
+    IUserInterface* m_previous = nullptr;
+};
+
+TEST_F(Q5MLockQuestionsTest, OnlyModel201OffersFrontPanelRecallAndTheLockWordCarriesTheOptionsTicked)
+{
+    struct Case {
+        std::int32_t model;
+        bool recallOffered;
+        bool recall, restricted;
+        std::uint32_t lockWord, permissions;
+    };
+    const Case cases[] = {
+        {201, true, true, false, 0x10000 | 42, 0},
+        {201, true, false, true, 0x20000 | 42, 0x0C00},
+        {216, false, false, true, 0x20000 | 42, 0x0C00},
+        {230, false, false, false, 42, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        CQ5MDevice* device = Add(c.model, std::uint8_t(m_made + 1));
+        device->GetInfo().permissionWord = 0x0C00;
+        m_ui.asked.clear();
+        m_ui.answers = {{42, c.recall, c.restricted}, {42}};
+        device->RunLockCommand();
+        ASSERT_EQ(m_ui.asked.size(), 2u);
+        EXPECT_EQ(m_ui.asked[0].prompt, "Enter PIN to lock device");
+        EXPECT_EQ(m_ui.asked[0].showRecallOption, c.recallOffered);
+        EXPECT_TRUE(m_ui.asked[0].showRestrictedOption);
+        EXPECT_EQ(m_ui.asked[1].prompt, "Confirm PIN to lock device");
+        EXPECT_FALSE(m_ui.asked[1].showRecallOption);
+        EXPECT_FALSE(m_ui.asked[1].showRestrictedOption);
+        EXPECT_EQ(device->GetInfo().lockWord, c.lockWord);
+        EXPECT_EQ(device->GetInfo().permissionWord, c.permissions);
+        ASSERT_EQ(device->GetQueue().size(), 2u);
+        EXPECT_EQ(device->GetQueue()[0]->GetCommand(), DEVCMD_SET_LOCK);
+        EXPECT_EQ(std::uint32_t(device->GetQueue()[0]->GetPayloadInt()), c.lockWord);
+        EXPECT_EQ(device->GetQueue()[1]->GetCommand(), 133);
+        EXPECT_EQ(std::uint32_t(device->GetQueue()[1]->GetPayloadInt()), c.permissions);
+    }
+}
+
 } // namespace

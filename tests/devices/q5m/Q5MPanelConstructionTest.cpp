@@ -89,12 +89,12 @@ TEST_F(Q5MPanelTest, ChannelButtonsNameOutputsByLettersOnAmplifiersAndByNumbersE
 
 TEST_F(Q5MPanelTest, PanelsShareOnePictureSetThatGoesWithTheLast)
 {
-    const int before = Q5MPanelImages::GetHolderCount();
+    const int before = Q5MPanelImages().GetHolderCount();
     CQ5MDevice* first = Make(201);
-    EXPECT_EQ(Q5MPanelImages::GetHolderCount(), before + 1);
+    EXPECT_EQ(Q5MPanelImages().GetHolderCount(), before + 1);
     CQ5MDevice* second = Make(216);
-    EXPECT_EQ(Q5MPanelImages::GetHolderCount(), before + 2);
-    EXPECT_NE(Q5MPanelImages::Get(4023), nullptr);
+    EXPECT_EQ(Q5MPanelImages().GetHolderCount(), before + 2);
+    EXPECT_NE(Q5MPanelImages().Get(4023), nullptr);
     (void)first;
     (void)second;
 }

@@ -4,7 +4,20 @@
 #include "tests/devices/r7a/R7ADeviceFixture.h"
 #include "tests/support/ScopedModalScript.h"
 
+#include "core/CLink.h"
+#include "devices/r7a/R7AFir.h"
+
 namespace {
+
+std::int32_t Int32At(const std::vector<std::uint8_t>& bytes, std::size_t at)
+{
+    return std::int32_t(std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
+                        std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24);
+}
+std::int16_t Int16At(const std::vector<std::uint8_t>& bytes, std::size_t at)
+{
+    return std::int16_t(std::uint16_t(bytes[at] | bytes[at + 1] << 8));
+}
 
 // One value per class, so that a test can tell which classes arrived.
 struct ClassProbe {
@@ -180,4 +193,76 @@ TEST_F(R7ACopyPasteTest, TheLoadCommandReadsOnlyTheExactExtension)
     device->OnContextCommand(CR7ADevice::kCmdLoadOutput, 5);
     EXPECT_EQ(script->Asked()[0].file.title, "Load R7A Output Channel Settings");
     EXPECT_EQ(script->Asked().size(), 1u) << "no warning: the file is not read at all";
+}
+
+TEST_F(R7ACopyPasteTest, DevicePastesSendTheBlocksAndThenTheSourcesFirConfiguration)
+{
+    // Outputs 1 and 3 run 512-tap filters on the source: two chunks each, then the names, then the configuration.
+    other->m_header.firMode = r7a::FIR_MODE_4X512;
+    other->m_header.firChannelMask = 0x5;
+    other->m_header.firParameter = r7a::FIR_FLAG_AUTO_DELAY;
+    other->m_header.firValues = {7, 0, 3, 0, 0, 0, 0, 0};
+    other->m_settings.firCoefficients[0 * 1024 + 256] = 11; // output 1, second chunk
+    other->m_settings.firCoefficients[2 * 1024 + 0] = 22;   // output 3, first chunk
+    other->m_settings.firNames[2] = CUTF8String("horn.txt");
+    Info().firmwareVersion = 100170;
+
+    const std::vector<std::pair<const char*, std::function<void()>>> pastes = {
+        {"Paste Device",
+         [&] {
+             other->OnContextCommand(CR7ADevice::kCmdCopyDevice, 0);
+             device->OnContextCommand(CR7ADevice::kCmdPasteDevice, 0);
+         }},
+        {"link paste", [&] { device->PasteDevice(other, 0x1); }},
+    };
+    for (const auto& [what, paste] : pastes) {
+        SCOPED_TRACE(what);
+        device->SetDefaultSettings(Settings(), Header(), "Mine");
+        Info().currentPreset = 7;
+        TakeQueue();
+        paste();
+        const std::vector<QueuedFrame> queue = TakeQueue();
+        ASSERT_EQ(queue.size(), 6u + 4u + 2u);
+        EXPECT_EQ(queue[0].command, DEVCMD_SET_PRESET_HEADER);
+        for (std::size_t k = 1; k < 6; ++k)
+            EXPECT_EQ(queue[k].command, DEVCMD_SET_BLOCK) << k;
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(queue[6 + k].command, r7a::kFirCoefficientsCommand);
+            EXPECT_EQ(Int32At(queue[6 + k].payload, 0), 0) << "preset 0";
+            EXPECT_EQ(Int32At(queue[6 + k].payload, 4), std::int32_t(k)) << "chunk number";
+        }
+        EXPECT_EQ(Int32At(queue[7].payload, 8), 11);
+        EXPECT_EQ(Int32At(queue[8].payload, 8), 22);
+        EXPECT_EQ(queue[10].command, r7a::kFirNamesCommand);
+        EXPECT_EQ(queue[10].payload[4 + 2 * 64], 'h');
+        const std::vector<std::uint8_t>& config = queue[11].payload;
+        EXPECT_EQ(queue[11].command, r7a::kSetFirConfigCommand);
+        ASSERT_EQ(config.size(), 26u);
+        EXPECT_EQ(Int32At(config, 0), 0);
+        EXPECT_EQ(config[4], r7a::FIR_MODE_4X512);
+        EXPECT_EQ(config[5], 0x5);
+        EXPECT_EQ(Int32At(config, 6), r7a::FIR_FLAG_AUTO_DELAY);
+        EXPECT_EQ(Int16At(config, 10), 7);
+        EXPECT_EQ(Int16At(config, 14), 3);
+        EXPECT_EQ(Header().firChannelMask, 0x5);
+        EXPECT_EQ(Settings().firCoefficients[2 * 1024], 22);
+        EXPECT_EQ(Info().currentPreset, 0) << "no preset is current after a device paste";
+    }
+}
+
+TEST_F(R7ACopyPasteTest, PasteDeviceOntoALinkedDeviceOnlyWarns)
+{
+    core.AddLink(std::make_unique<CLink>(CLink::DeviceLink))->AddMember(CParamAddress(kKey, 0, 0, 0, 0, 0));
+    other->OnContextCommand(CR7ADevice::kCmdCopyDevice, 0);
+    Info().currentPreset = 7;
+    const CR7ASettings before = Settings();
+    TakeQueue();
+    ScopedModalScript script;
+    script->ExpectMessageBox(IDOK);
+    device->OnContextCommand(CR7ADevice::kCmdPasteDevice, 0);
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_EQ(script->Asked()[0].text, "This paste operation will not paste to channels and devices in link objects");
+    EXPECT_EQ(Settings().gains[1].gain, before.gains[1].gain);
+    EXPECT_EQ(Info().currentPreset, 7);
+    EXPECT_TRUE(TakeQueue().empty());
 }

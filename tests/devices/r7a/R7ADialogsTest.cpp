@@ -3,7 +3,7 @@
 // SONDERA_SCREENSHOT_DIR naming a folder, pictures of both are written there.
 
 #include "app/CControlPanelPINDlg.h"
-#include "devices/r7a/CR7AEditControlPanelAccessDlg.h"
+#include "devices/r7a/panel/CR7AEditControlPanelAccessDlg.h"
 #include "devices/r7a/CR7AFIRConfigDlg.h"
 #include "platform/CPlatformApp.h"
 #include "platform/WindowImage.h"

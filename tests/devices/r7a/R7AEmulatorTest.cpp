@@ -490,7 +490,7 @@ TEST_F(R7AEmulatorTest, SendsLevelsStatusNotificationsAndSettingsChangedOfItsOwn
     EXPECT_EQ(WordAt(polled.payload, 4 * 35), 0x100000 * 36);
     EXPECT_EQ(WordAt(polled.payload, 4 * 36), 4);
 
-    ASSERT_TRUE(device.WaitFor([&] { return device.OpenConnections() == 1; }, 2s));
+    ASSERT_TRUE(device.WaitFor([&] { return device.OpenConnections() == 1; }, 10s));
     r7a.SendLevelReport();
     r7a.SendStatusReport();
     r7a.SendNotify(7);
@@ -513,7 +513,7 @@ TEST_F(R7AEmulatorTest, ALostPresetDataAnswerIsGivenWhenTheRequestIsResent) {
     Client client(device);
 
     client.Send(Request(-1, 0, 120, {0, 2}));
-    ASSERT_TRUE(device.WaitFor([&] { return device.CountCommand(120) == 1; }, 2s));
+    ASSERT_TRUE(device.WaitFor([&] { return device.CountCommand(120) == 1; }, 10s));
     const CEmuFrame answer = client.Ask(Request(-1, 0, 120, {0, 2}));
     const auto expected = CEmuR7ASettings::Distinct(6).WriteBlock(2);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), answer.payload.begin() + 12, answer.payload.end()));

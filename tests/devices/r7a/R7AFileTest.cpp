@@ -290,6 +290,52 @@ TEST_F(R7AFileTest, ALibraryRoundTripsAllSlotsAndQueuesTheStoredOnesAndDeletesTh
     EXPECT_EQ(queue.size(), 2u * 6u + 98u);
 }
 
+TEST_F(R7AFileTest, LoadsSendTheFirConfigurationAndALibraryExpectsEveryReplyItsMessagesBring)
+{
+    Info().firmwareVersion = 100170; // takes a FIR configuration
+    // Slot 0 with FIR mode 1 (256 taps) on FIR channels 0 and 2: two coefficient chunks, the names, the
+    // configuration. Slot 4 without FIR: "not used".
+    for (int slot = 0; slot < CR7ADevice::kPresetSlots; ++slot)
+        PresetStored(slot) = slot == 0 || slot == 4 ? 1 : 0;
+    PresetHeader(0).firMode = 1;
+    PresetHeader(0).firChannelMask = 0x05;
+    Preset(0).firCoefficients[2 * 1024 + 255] = 77;
+    PresetHeader(4).firMode = 0;
+    ASSERT_TRUE(device->WriteLibraryFile(folder / "fir.r7alib"));
+    TakeQueue();
+    ASSERT_TRUE(device->ReadLibraryFile(folder / "fir.r7alib"));
+    EXPECT_EQ(device->GetProgressTotal(), 2 * 5 + 2 + 1);
+
+    std::vector<std::int32_t> firOfPreset1;
+    std::vector<std::int32_t> firOfPreset5;
+    std::int32_t counted = 0;
+    for (const QueuedFrame& f : TakeQueue()) {
+        if (f.command == 146 || f.command == 147 || f.command == 150)
+            (PayloadInt(f, 0) == 1 ? firOfPreset1 : firOfPreset5).push_back(f.command);
+        if (f.command == DEVCMD_SET_BLOCK || f.command == 147 || f.command == 150) {
+            ++counted;
+            device->OnDeviceMessage(f.command, std::int32_t(f.payload.size()), f.payload.data());
+        }
+    }
+    EXPECT_EQ(firOfPreset1, (std::vector<std::int32_t>{147, 147, 150, 146}));
+    EXPECT_EQ(firOfPreset5, (std::vector<std::int32_t>{146}));
+    EXPECT_EQ(counted, device->GetProgressTotal());
+    EXPECT_EQ(device->GetProgressDone(), device->GetProgressTotal()) << "the progress reaches 100 %";
+
+    // A preset file queues the header, the five blocks and the FIR configuration of preset 0.
+    Header().firMode = 3;
+    Header().firChannelMask = 0x01;
+    ASSERT_TRUE(device->WritePresetFile(folder / "fir.r7apre"));
+    TakeQueue();
+    ASSERT_TRUE(device->ReadPresetFile(folder / "fir.r7apre"));
+    std::vector<std::int32_t> commands;
+    for (const QueuedFrame& f : TakeQueue())
+        commands.push_back(f.command);
+    EXPECT_EQ(commands, (std::vector<std::int32_t>{DEVCMD_SET_PRESET_HEADER, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK,
+                                                   DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK, 147, 147, 147,
+                                                   147, 150, 146}));
+}
+
 TEST_F(R7AFileTest, AVersionOneLibraryLoadsThirtySlotsAndExpectsOnlyTheRepliesOfThoseItSends)
 {
     // Built from the layout: version 1, 100 flags (slots 0, 3 and 50 stored), 30 entries.

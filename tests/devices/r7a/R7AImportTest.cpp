@@ -265,6 +265,14 @@ TEST_F(R7AImportTest, AnEightInputPresetArrivesAsItsFirstFourInputsAndItsEightOu
     EXPECT_EQ(Header().firMode, 0);
     EXPECT_EQ(Info().currentPreset, 0);
     EXPECT_EQ(TakeQueue().size(), 6u);
+
+    // On firmware that takes a FIR configuration the queue ends with "FIR not used" for preset 0.
+    Info().firmwareVersion = 100170;
+    ASSERT_TRUE(device->ImportZKM61PresetFile(folder / "p.zkm61pre"));
+    const std::vector<QueuedFrame> queue = TakeQueue();
+    ASSERT_EQ(queue.size(), 7u);
+    EXPECT_EQ(queue.back().command, 146);
+    EXPECT_EQ(queue.back().payload, std::vector<std::uint8_t>(26, 0));
 }
 
 TEST_F(R7AImportTest, NothingOfTheEightInputPresetsFurtherInputsSecondGainsOrNetworkMatrixArrives)

@@ -2,11 +2,15 @@
 // what lands in the assigned outputs and their link groups.
 
 #include "app/CChannelAssignmentDlg.h"
+#include "app/CPasswordDlg.h"
 #include "comm/CR7COutputChannel.h"
 #include "comm/CR7COutputLocks.h"
 #include "core/CLibraryModule.h"
 #include "core/archive/CXPArchive.h"
+#include "core/types/CUTF8String.h"
+#include "devices/r7a/R7AFir.h"
 #include "tests/devices/r7a/R7ADeviceFixture.h"
+#include "tests/devices/r7a/R7AOnlineFixture.h"
 #include "tests/support/ScopedModalScript.h"
 
 namespace {
@@ -39,10 +43,12 @@ ModuleChannel Channel(int seed, const std::string& name)
 }
 
 // The bytes the module loader hands over: the loader's two words, then the module's archive image.
-std::vector<std::uint8_t> ModuleData(std::vector<ModuleChannel> channels, int statedCount = -1)
+std::vector<std::uint8_t> ModuleData(std::vector<ModuleChannel> channels, int statedCount = -1,
+                                     const std::string& password = "")
 {
     CLibraryModule record;
     record.displayName = "Cabinet";
+    record.password = password;
     record.channelCount = statedCount < 0 ? int(channels.size()) : statedCount;
     for (std::size_t k = 0; k < channels.size() && k < record.channelNames.size(); ++k)
         record.channelNames[k] = channels[k].name;
@@ -60,6 +66,17 @@ std::vector<std::uint8_t> ModuleData(std::vector<ModuleChannel> channels, int st
         data[std::size_t(4 + b)] = std::uint8_t(n >> (8 * b));
     data.insert(data.end(), bytes.begin(), bytes.end());
     return data;
+}
+
+// A module file as a module library holds it: an archive of one text record, the Base64 form of the module's data.
+std::string ModuleFile(const std::vector<std::uint8_t>& moduleData)
+{
+    CUTF8String base64;
+    CUTF8String(std::string(moduleData.begin() + 8, moduleData.end())).ToBase64(base64);
+    CXPArchive file;
+    base64.Serialize(file);
+    const std::vector<char> bytes = file.ReadAll();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 ModuleChannels Assign(std::initializer_list<int> outputs)
@@ -179,6 +196,108 @@ TEST_F(R7AModuleTest, LinkedAssignedOutputsAndOversizedModulesAreRefused)
     for (int o = 0; o < 8; ++o)
         EXPECT_EQ(Settings().gains[std::size_t(4 + o)].gain, before.gains[std::size_t(4 + o)].gain) << o;
     EXPECT_TRUE(TakeQueue().empty());
+}
+
+TEST_F(R7AModuleTest, WithoutFIRTheLoadEndsWithFIRNotUsedForTheCurrentSettings)
+{
+    Info().firmwareVersion = 100180;
+    TakeQueue();
+    device->LoadModule(ModuleData({Channel(1, "Sub")}), Assign({0}), true);
+    const std::vector<QueuedFrame> frames = TakeQueue();
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(frames[0].command, DEVCMD_SET_PRESET_HEADER);
+    const QueuedFrame& off = frames.back();
+    EXPECT_EQ(off.command, r7a::kSetFirConfigCommand);
+    EXPECT_EQ(off.payload, std::vector<std::uint8_t>(std::size_t(r7a::kFirConfigSize), 0)) << "slot 0, mode 0";
+    EXPECT_TRUE(off.keepUnmerged);
+}
+
+class R7AModuleOnlineTest : public R7AOnlineFixture
+{
+};
+
+TEST_F(R7AModuleOnlineTest, AfterTheBlocksTheFIRConfigurationCarriesTheModulesCoefficientsToTheDevice)
+{
+    GoOnline();
+    device->m_header.firMode = r7a::FIR_MODE_4X512;
+    device->m_header.firChannelMask = 0x05; // outputs 1 and 3
+    device->m_settings.firNames[0] = CUTF8String("main.txt");
+    const std::size_t before = ReceivedCommands().size();
+
+    device->LoadModule(ModuleData({Channel(2, "Top")}), Assign({2}), true);
+    ASSERT_TRUE(Settle());
+
+    const auto all = ReceivedCommands();
+    const std::vector<std::int32_t> sent(all.begin() + std::ptrdiff_t(before), all.end());
+    const std::vector<std::int32_t> expected = {DEVCMD_SET_PRESET_HEADER, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK,
+                                                DEVCMD_SET_BLOCK, r7a::kFirCoefficientsCommand,
+                                                r7a::kFirCoefficientsCommand, r7a::kFirCoefficientsCommand,
+                                                r7a::kFirCoefficientsCommand, r7a::kFirNamesCommand,
+                                                r7a::kSetFirConfigCommand};
+    EXPECT_EQ(sent, expected) << "two chunks of 256 taps for each of the two outputs, names, then the configuration";
+
+    const CEmuR7ADevice::Fir fir = r7a.FirData(0);
+    EXPECT_EQ(fir.coefficients[2 * 1024 + 0], 200000) << "the module's taps, as they are";
+    EXPECT_EQ(fir.coefficients[2 * 1024 + 511], 200511);
+    EXPECT_EQ(fir.coefficients[2 * 1024 + 512], 0) << "a 512-tap mode sends 512 taps";
+    EXPECT_EQ(fir.names[0], "main.txt");
+    const auto header = r7a.Header(0);
+    EXPECT_EQ(header[CEmuR7ADevice::kHeaderFirMode], r7a::FIR_MODE_4X512);
+    EXPECT_EQ(header[CEmuR7ADevice::kHeaderFirMask], 0x05);
+}
+
+TEST_F(R7AModuleTest, ALibraryEntryGoesThroughTheAssignmentDialogAndClosesTheLibrary)
+{
+    device->GetPanel()->SetModuleLibraryShown(true);
+    {
+        ScopedModalScript script;
+        script->ExpectDialog({CDialogAction::Select(CChannelAssignmentDlg::IDC_FIRST_LIST, 5)}); // output 5
+        script->ExpectMessageBox(IDOK);
+        Set(CParamValue(Address(-1, 0, 40), ModuleFile(ModuleData({Channel(2, "Horn")}))));
+        EXPECT_EQ(script->Asked().size(), 2u);
+    }
+    EXPECT_EQ(Header().GetChannelName(8), "Horn");
+    EXPECT_EQ(Settings().gains[8].gain, -200);
+    EXPECT_FALSE(device->GetPanel()->IsModuleLibraryShown());
+}
+
+TEST_F(R7AModuleTest, AProtectedLibraryEntryAsksItsPasswordOnlyWithShift)
+{
+    struct Case {
+        const char* what;
+        bool shift;
+        const char* typed; // null: no password dialog
+        bool loads;
+    } cases[] = {
+        {"without Shift, locked", false, nullptr, true},
+        {"with Shift, right password", true, "s3cret", true},
+        {"with Shift, wrong password", true, "guess", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings().gains[5].gain = 0;
+        ScopedModalScript script;
+        if (c.typed != nullptr)
+            script->ExpectDialog({CDialogAction::SetText(CPasswordDlg::IDC_PASSWORD, c.typed)});
+        if (c.loads) {
+            script->ExpectDialog({CDialogAction::Select(CChannelAssignmentDlg::IDC_FIRST_LIST, 2)}); // output 2
+            script->ExpectMessageBox(IDOK);
+        } else {
+            script->ExpectMessageBox(IDOK);
+        }
+        device->LoadLibraryModule(ModuleFile(ModuleData({Channel(3, "Sub")}, -1, "s3cret")), c.shift);
+        EXPECT_EQ(Settings().gains[5].gain, c.loads ? -300 : 0);
+        if (!c.loads) {
+            EXPECT_EQ(script->Asked().back().text, "Load Failed - Password incorrect");
+        }
+    }
+}
+
+TEST_F(R7AModuleTest, ALibraryEntryThatCannotBeDecodedLoadsNothing)
+{
+    ScopedModalScript script; // no dialog
+    device->LoadLibraryModule("not a module", false);
+    EXPECT_TRUE(script->Asked().empty());
 }
 
 } // namespace

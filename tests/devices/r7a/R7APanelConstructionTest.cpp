@@ -186,7 +186,7 @@ TEST_F(R7APanelTest, TheModelChoosesColoursTitlePictureAndFilterPictures)
             EXPECT_EQ(panel.GetTitle(), "R7A-" + std::to_string(row.model) + " - Other") << row.model;
         else
             EXPECT_EQ(panel.GetTitle(), "Other") << row.model;
-        EXPECT_EQ(panel.GetModelPicture()->GetImage(), R7APanelImages::Get(row.picture)) << row.model;
+        EXPECT_EQ(panel.GetModelPicture()->GetImage(), R7APanelImages().Get(row.picture)) << row.model;
         EXPECT_EQ(panel.GetChannel(2).bandType[0]->GetStyle(), row.bandTypeStyle) << row.model;
         core.RemoveDevice(d->GetKey(), false);
         other = nullptr;
@@ -195,18 +195,18 @@ TEST_F(R7APanelTest, TheModelChoosesColoursTitlePictureAndFilterPictures)
 
 TEST_F(R7APanelTest, OneSetOfPicturesServesEveryPanelUntilTheLastOneCloses)
 {
-    const int before = R7APanelImages::GetHolderCount();
-    CImageHolder* knob = R7APanelImages::Get(4022);
+    const int before = R7APanelImages().GetHolderCount();
+    CImageHolder* knob = R7APanelImages().Get(4022);
     ASSERT_NE(knob, nullptr);
     {
         CR7ADevice second(&core, 305, 99, "Second", CMACAddress(), nullptr);
-        EXPECT_EQ(R7APanelImages::GetHolderCount(), before + 1);
-        EXPECT_EQ(R7APanelImages::Get(4022), knob);
+        EXPECT_EQ(R7APanelImages().GetHolderCount(), before + 1);
+        EXPECT_EQ(R7APanelImages().Get(4022), knob);
         EXPECT_EQ(Panel(&second).GetChannel(0).fader->GetAddress().GetDeviceKey(), 99);
     }
     // Closing one of two panels keeps the pictures for the other.
-    EXPECT_EQ(R7APanelImages::GetHolderCount(), before);
-    EXPECT_EQ(R7APanelImages::Get(4022), knob);
+    EXPECT_EQ(R7APanelImages().GetHolderCount(), before);
+    EXPECT_EQ(R7APanelImages().Get(4022), knob);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The routing wizard on an R7A device: the sheet run through the scripted modal service, the result written into
 // the current settings and header, and the frames that follow.
 
+#include "app/CProgramUserInterface.h"
 #include "app/CRoutingWizardSheet.h"
+#include "core/IUserInterface.h"
 #include "tests/devices/r7a/R7ADeviceFixture.h"
 #include "tests/support/ScopedModalScript.h"
 
@@ -79,6 +81,22 @@ TEST_F(R7AWizardTest, FourWayCrossoverRunsThroughTheSheetAndReachesTheDeviceInOr
                                                 DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK,
                                                 DEVCMD_SET_BLOCK, DEVCMD_SET_PRESET_HEADER}));
     EXPECT_EQ(blocks, (std::vector<std::int32_t>{0, 1, 3, 4, 2}));
+}
+
+TEST_F(R7AWizardTest, ThePanelsWizardCommandOpensTheWizard)
+{
+    CProgramUserInterface ui;
+    IUserInterface* previous = IUserInterface::Get();
+    IUserInterface::Install(&ui);
+    {
+        ScopedModalScript script;
+        script->ExpectDialog({CDialogAction::Click(Sheet::IDC_MODE_FIRST + 4)});
+        Set(CParamValue(Address(-1, -1, 22), 1, PVT_BOOL));
+        ASSERT_EQ(script->Asked().size(), 1u);
+        EXPECT_EQ(script->Asked()[0].dialogTemplate, Sheet::kRoutingPage);
+    }
+    IUserInterface::Install(previous);
+    EXPECT_EQ(Header().routingMode, 4);
 }
 
 TEST_F(R7AWizardTest, EachModeSetsItsMatrix)

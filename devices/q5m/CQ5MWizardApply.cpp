@@ -1,0 +1,116 @@
+// The routing wizard's result written into a Q5M device, channel naming after the routing mode, and the copy of one
+// channel's settings onto another that link groups use.
+
+#include "devices/q5m/CQ5MDevice.h"
+
+#include "comm/CDeviceMessage.h"
+#include "core/CCore.h"
+#include "core/IUserInterface.h"
+#include "core/ParamRouting.h"
+#include "core/RoutingWizardSteps.h"
+#include "core/types/CIntRect.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+void CQ5MDevice::OpenRoutingWizard()
+{
+    if (IUserInterface* ui = IUserInterface::Get())
+        ui->RunRoutingWizard(*this);
+}
+
+void CQ5MDevice::ApplyRoutingWizard(std::int32_t mode, const RoutingLinkMasks& masks, const CRoutingWizardData& data,
+                                    bool applyCrossover, bool reset)
+{
+    std::vector<CIntRect> dirty;
+    if (reset) {
+        // Matrix gains survive a reset; the header (names, links) is not touched.
+        const auto matrix = m_currentSettings.matrixGains;
+        CQ5MPresetHeader header = m_currentHeader;
+        SetDefaultSettings(m_currentSettings, header, GetName());
+        m_currentSettings.matrixGains = matrix;
+    }
+
+    routing_wizard::Target target;
+    target.set = [&](const CParamValue& value, bool send, bool keepUnmerged) {
+        if (m_core == nullptr)
+            SetValue(value, send, keepUnmerged);
+        else
+            m_core->SetParamValue(value, CParamChange{.dirtyRects = &dirty,
+                                                      .sendToDevice = send,
+                                                      .keepUnmerged = keepUnmerged,
+                                                      .propagateToLinks = true});
+    };
+    target.key = GetKey();
+    target.inputs = GetInputCount();
+    target.outputs = GetOutputCount();
+    target.highPass = CQ5MSettings::kOutputBands;
+    target.lowPass = CQ5MSettings::kOutputBands + 1;
+    routing_wizard::MuteOutputs(target);
+    if (applyCrossover)
+        routing_wizard::WriteCrossover(target, mode, data);
+    routing_wizard::WriteMatrix(target, mode);
+
+    m_currentHeader.routingMode = std::uint8_t(mode);
+    m_currentHeader.linkMasks = masks;
+    SendRouting();
+
+    routing_wizard::ForEachLinkCopy(masks, target.inputs, target.outputs,
+                                    [this](int from, int to) { CopyChannelSettings(from, to); });
+
+    {
+        std::lock_guard lock(GetMutex());
+        for (int block = 0; block < 4; ++block)
+            if (std::unique_ptr<CDeviceMessage> message = NewPresetMessage(0, block))
+                QueueMessage(std::move(message));
+    }
+    RefreshPanelPage();
+    MarkPanelGraphsDirty();
+    RepaintPanel();
+}
+
+void CQ5MDevice::CopyChannelSettings(int source, int target)
+{
+    constexpr int kChannels = CQ5MSettings::kChannels;
+    if (source == target || source < 0 || target < 0 || source >= kChannels || target >= kChannels ||
+        (source < kMaxInputs) != (target < kMaxInputs))
+        return;
+    CQ5MSettings& s = m_currentSettings;
+    const auto src = std::size_t(source);
+    const auto dst = std::size_t(target);
+    s.gains[dst] = s.gains[src];
+    s.gains[dst].lock = s.gains[src].lock;
+    s.delays[dst] = s.delays[src];
+    s.levelMeters[dst] = s.levelMeters[src];
+    // A filter band's assignment copies its values and leaves the target outside any lock record.
+    if (source < kMaxInputs) {
+        for (int b = 0; b < CQ5MSettings::kInputBands; ++b)
+            s.InputBand(target, b) = s.InputBand(source, b);
+        s.inputHighPass[dst] = s.inputHighPass[src];
+        for (int b = 0; b < CQ5MSettings::kDynamicBands; ++b)
+            s.InputDynamicBand(target, b) = s.InputDynamicBand(source, b);
+        s.compressors[dst] = s.compressors[src];
+        return;
+    }
+    const int so = source - kMaxInputs;
+    const int to = target - kMaxInputs;
+    for (int b = 0; b < CQ5MSettings::kOutputBands; ++b)
+        s.OutputBand(to, b) = s.OutputBand(so, b);
+    s.outputHighPass[std::size_t(to)] = s.outputHighPass[std::size_t(so)];
+    s.outputLowPass[std::size_t(to)] = s.outputLowPass[std::size_t(so)];
+    for (int b = 0; b < CQ5MSettings::kDynamicBands; ++b)
+        s.OutputDynamicBand(to, b) = s.OutputDynamicBand(so, b);
+    s.limiters[std::size_t(to)] = s.limiters[std::size_t(so)];
+}
+
+void CQ5MDevice::NameChannelsForRoutingMode()
+{
+    const int mode = m_currentHeader.routingMode;
+    // Amplifier models name all eight output fields, the two they do not have as well.
+    if (mode <= 7)
+        for (int c = 0; c < CQ5MSettings::kChannels; ++c)
+            m_currentHeader.SetChannelName(c, routing_wizard::ChannelName(mode, c, IsModelGroupC()));
+    QueueLocked(NewPresetMessage(0, kHeaderBlock));
+    RepaintPanel();
+}

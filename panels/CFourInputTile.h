@@ -1,0 +1,66 @@
+#pragma once
+
+#include "panels/CDeviceTile.h"
+#include "platform/CBitmap.h"
+#include "platform/CDC.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// How the families of four-input processors and amplifiers (up to eight outputs) draw their devices: a
+// model-coloured row in the rack sidebar (the device's picture, name, product label, status lamp and the update
+// mark) and a system-monitor tile (one meter bar per channel under a dB scale, the name and a status frame: green
+// online, red offline). The family says how each model looks and reads the meters of its settings. The meter bars
+// are cut from one cached gradient picture so that a level report costs one fill and two copies per bar. Pixel
+// constants are for 96 dpi. UI thread only.
+class CFourInputTile : public CDeviceTile
+{
+public:
+    // How a model's sidebar row looks.
+    struct SidebarStyle {
+        bool fill;
+        std::uint32_t stops[3]; // ARGB at 0, 0.5 and 1 of the row's height
+        double scale;           // of the picture; 0: half the row high, a quarter down
+        int top;                // picture offset at 96 dpi
+        bool label;
+        std::uint32_t labelColour;
+        bool textBelow; // the name under the picture, the label beside it
+    };
+
+    // What the tile shows of one channel, in 0.01 dB as the settings hold it.
+    struct ChannelMeter {
+        bool muted = false;
+        std::int32_t level = -6000;
+        std::int32_t limiterThreshold = 0; // outputs
+        std::int32_t limiterReduction = 0; // outputs; negative while limiting
+    };
+
+    // CDeviceTile
+    std::int32_t DrawTile(CDevice& device, CDC* dc, Gdiplus::Graphics* graphics, const CIntRect* row) override;
+    std::int32_t DrawTileProgress(CDevice& device, Gdiplus::Graphics* graphics, CDC* dc, bool measureOnly,
+                                  const CIntPoint* topLeft) override;
+    CIntRect DrawTileMeters(CDevice& device, CDC* dc, const CIntRect* tile) override;
+    CIntRect CalcTileRect(CDevice& device, const CIntRect& box) override;
+
+protected:
+    virtual SidebarStyle StyleOf(const CDevice& device) const = 0;
+    // The product label of the device's model; empty for none.
+    virtual std::string LabelOf(const CDevice& device) const = 0;
+    // Channels 0-11: inputs 0-3, outputs from 4.
+    using ChannelMeters = std::array<ChannelMeter, 12>;
+    // Reads what the meters show; false for a device the family does not draw.
+    virtual bool ReadMeters(CDevice& device, ChannelMeters& meters) const = 0;
+
+private:
+    // Draws one bar (top lamp, bar, bottom lamp) into r; returns r.
+    CIntRect DrawMeterBar(CDC* dc, const CIntRect& r, double level, double maximum, double minimum, bool full,
+                          bool alert);
+    // The gradient (red at the top, yellow at a quarter, green at the bottom), one bar wide and `height` high.
+    void CreateMeterBitmap(int height);
+
+    std::unique_ptr<CDC> m_meterDC;
+    std::unique_ptr<CBitmap> m_meterBitmap;
+    int m_meterHeight = 0;
+};
