@@ -140,6 +140,8 @@ std::optional<std::string> CProgramUserInterface::EditLockedSettings(CDevice& de
 void CProgramUserInterface::RunDeviceProgress(CDevice& device, const std::string& caption)
 {
     CProgressDialog dialog(caption);
+    // A device that drops its connection mid-way sends no more replies: the dialog must not wait for them.
+    dialog.CloseWhen([&device] { return !device.IsOnline(); });
     device.SetProgressWindow(&dialog);
     dialog.DoModal();
     device.SetProgressWindow(nullptr);

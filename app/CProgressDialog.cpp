@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+namespace {
+constexpr UINT kStopTimer = 1;
+}
+
 CProgressDialog::CProgressDialog(std::string caption, CWnd* parent) : CDialog(IDD, parent), m_caption(std::move(caption))
 {
 }
@@ -21,7 +25,21 @@ bool CProgressDialog::OnInitDialog()
     SetRange(IDC_PROGRESS, 0, 100);
     SetPos(IDC_PROGRESS, 0);
     SetWindowText(m_caption);
+    if (m_stopped)
+        SetTimer(kStopTimer, kStopCheckMs);
     return true;
+}
+
+void CProgressDialog::OnTimer(UINT id)
+{
+    if (id != kStopTimer) {
+        CDialog::OnTimer(id);
+        return;
+    }
+    if (!IsEnded() && m_stopped && m_stopped()) {
+        KillTimer(kStopTimer);
+        EndDialog(IDCANCEL);
+    }
 }
 
 void CProgressDialog::OnSetProgress(int percent)

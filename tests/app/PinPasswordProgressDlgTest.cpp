@@ -141,6 +141,22 @@ TEST(CProgressDialog, PiecesCountToOneHundredOnceAndTheBarNeverMovesBack)
     dlg.DestroyWindow();
 }
 
+TEST(CProgressDialog, ClosesAsCancelledWhenItsOperationStopsAndNotBefore)
+{
+    // The dialog has no button: an operation that ends without reaching 100 % (its device went offline) must close
+    // it, or the program waits behind it for good.
+    CProgressDialog dlg("Load Library File");
+    int checks = 0;
+    dlg.CloseWhen([&checks] { return ++checks >= 3; });
+    ASSERT_TRUE(dlg.Create());
+    dlg.SendMessage(WM_OPERATION_PROGRESS, DeviceKeyParam(1), LPARAM(40));
+    EXPECT_TRUE(CPlatformApp::ProcessEventsUntil([&dlg] { return dlg.IsEnded(); }, 20000));
+    EXPECT_EQ(checks, 3);
+    EXPECT_EQ(dlg.GetResult(), IDCANCEL);
+    EXPECT_EQ(dlg.GetPos(CProgressDialog::IDC_PROGRESS), 40);
+    dlg.DestroyWindow();
+}
+
 namespace {
 
 class DevicePinCheckTest : public ::testing::Test {
