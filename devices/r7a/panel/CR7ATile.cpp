@@ -67,8 +67,12 @@ bool CR7ATile::ReadMeters(CDevice& device, ChannelMeters& meters) const
         meters[c].level = s.levelMeters[c].level;
     }
     for (std::size_t j = 0; j < s.limiters.size(); ++j) {
-        meters[std::size_t(CR7ADevice::kInputs) + j].limiterThreshold = s.limiters[j].threshold;
-        meters[std::size_t(CR7ADevice::kInputs) + j].limiterReduction = s.limiterMeters[j].level;
+        const int c = CR7ADevice::kInputs + int(j);
+        // The level meter's threshold mark: where the limiter starts, on the scale of the reported levels (the
+        // limiter's own threshold counts from the device maximum and would put the bars that much too low).
+        const CParamAddress mark(r7a->GetKey(), c, 7, 1, 0, 0);
+        meters[std::size_t(c)].limiterThreshold = r7a->GetValue(mark).GetInt();
+        meters[std::size_t(c)].limiterReduction = s.limiterMeters[j].level;
     }
     return true;
 }

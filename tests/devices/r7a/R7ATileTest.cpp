@@ -152,6 +152,21 @@ TEST_F(R7ATileTest, OutputsShowTheirLimiterAndAnOfflineDeviceShowsNothing)
     Save("r7a-monitor-tile-offline.png");
 }
 
+TEST_F(R7ATileTest, AnOutputBarIsScaledFromItsLimitersThresholdBelowTheDeviceMaximum)
+{
+    // A limiter at the device maximum (2200) starts limiting at 0 dB on the reported levels' scale: an output at
+    // 0 dB reaches the top of its bar. Read as +22 dB the bar's scale would sit 22 dB too high and stay short.
+    device->SetOnline(true);
+    for (auto& meter : device->m_settings.levelMeters)
+        meter.level = -6100;
+    device->m_settings.limiters[1].threshold = 2200;
+    device->m_settings.limiterMeters[1].level = 0;
+    device->m_settings.levelMeters[5].level = 0;
+    DrawMonitor();
+    EXPECT_FALSE(IsDark(BarX(5), BarTopY()));
+    EXPECT_FALSE(IsRed(BarX(5), TopLampY())) << "no gain reduction";
+}
+
 TEST_F(R7ATileTest, SidebarRowShowsTheStatusLampAndTheModelsColours)
 {
     const int lampX = 260 - ScaleDpi(15);
