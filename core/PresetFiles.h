@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,25 @@ bool ReadLocked(const std::filesystem::path& path, Entry<Header, Settings>& entr
     entry.settings->Serialize(archive);
     if (!IsReadWhole(archive) || !entry.settings->IsValid()) {
         Warn(kSettingsCorrupt);
+        return false;
+    }
+    return true;
+}
+
+// A locked-preset file opened with its password: read and checked as above, then the password asked (nothing
+// happens when the user cancels) and compared; a wrong one is told. True when the entry may be applied unlocked.
+template <class Header, class Settings>
+bool ReadLockedWithPassword(const std::filesystem::path& path, Entry<Header, Settings>& entry,
+                            const std::function<std::optional<std::string>()>& askPassword)
+{
+    CUTF8String storedPassword;
+    if (!ReadLocked(path, entry, storedPassword))
+        return false;
+    const std::optional<std::string> typed = askPassword ? askPassword() : std::nullopt;
+    if (!typed)
+        return false;
+    if (!PasswordMatches(storedPassword, *typed)) {
+        Warn(kPasswordIncorrect);
         return false;
     }
     return true;

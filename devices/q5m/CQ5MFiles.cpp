@@ -109,16 +109,8 @@ bool CQ5MDevice::UnlockLockedPresetFile(const std::filesystem::path& path,
 {
     Entry entry;
     SetDefaultSettings(*entry.settings, entry.header, "Name");
-    CUTF8String storedPassword;
-    if (!preset_files::ReadLocked(path, entry, storedPassword))
+    if (!preset_files::ReadLockedWithPassword(path, entry, askPassword))
         return false;
-    const std::optional<std::string> typed = askPassword ? askPassword() : std::nullopt;
-    if (!typed)
-        return false;
-    if (!preset_files::PasswordMatches(storedPassword, *typed)) {
-        preset_files::Warn(preset_files::kPasswordIncorrect);
-        return false;
-    }
     ApplyLoadedPreset(entry.header, *entry.settings, true);
     return true;
 }
