@@ -16,6 +16,7 @@
 class CR7AClipboardContent : public CClipboardContent
 {
 public:
+    static constexpr int kFamilyId = 2; // the clipboard's key in CCore (the family's id)
     CR7ASettings settings;
     CR7APresetHeader header;
 };
@@ -23,6 +24,7 @@ public:
 class CQ5MClipboardContent : public CClipboardContent
 {
 public:
+    static constexpr int kFamilyId = 1; // the clipboard's key in CCore (the family's id)
     CQ5MSettings settings;
     CQ5MPresetHeader header;
 };
@@ -31,6 +33,7 @@ public:
 class CR7BClipboardContent : public CClipboardContent
 {
 public:
+    static constexpr int kFamilyId = 5; // the clipboard's key in CCore (the family's id)
     CR7BSettings settings;
     CR7BPresetHeader header;
 };

@@ -9,6 +9,8 @@
 
 #include <mutex>
 
+static_assert(CQ5MClipboardContent::kFamilyId == CQ5MDevice::FAMILY_ID);
+
 // Copy and paste between channels and devices of the family: through the system model's clipboard (the channel
 // menu's commands, one of which takes an output of the sibling R7A family) and straight from another device (the
 // linking panel, filtered by the link's class mask). Pastes write the program's copy of the current settings and
@@ -178,7 +180,7 @@ const CR7AClipboardContent* CQ5MDevice::R7AClipboardHolding(int kind) const
 {
     if (m_core == nullptr)
         return nullptr;
-    const CFamilyClipboard& clipboard = m_core->GetClipboard(kR7AFamilyId);
+    const CFamilyClipboard& clipboard = m_core->GetClipboard(CR7AClipboardContent::kFamilyId);
     return clipboard.kind == kind ? dynamic_cast<const CR7AClipboardContent*>(clipboard.content.get()) : nullptr;
 }
 
@@ -266,7 +268,7 @@ void CQ5MDevice::PasteR7AOutputFromClipboard(int channel)
     if (m_core == nullptr || channel < kInputs || channel >= kChannels)
         return;
     const CR7AClipboardContent* clipboard = R7AClipboardHolding(CFamilyClipboard::kOutputChannel);
-    const int source = m_core->GetClipboard(kR7AFamilyId).secondChannel;
+    const int source = m_core->GetClipboard(CR7AClipboardContent::kFamilyId).secondChannel;
     if (clipboard == nullptr || source < kInputs || source >= kChannels)
         return;
     const CR7ASettings& from = clipboard->settings;

@@ -32,8 +32,6 @@ class CQ5MDevice : public CDSPDevice, public IRoutingWizardTarget
 {
 public:
     static constexpr int FAMILY_ID = 1;
-    // The sibling family whose output a channel paste may take.
-    static constexpr int kR7AFamilyId = 2;
     static constexpr int kSlots = 100;
     static constexpr int kUsedSlots = 30;
     static constexpr int kMaxInputs = CQ5MSettings::kInputs;

@@ -18,9 +18,7 @@
 
 namespace {
 
-// Family ids of the clipboards read across families.
-constexpr int kQ5MFamilyId = 1;
-constexpr int kR7BFamilyId = 5;
+static_assert(CR7AClipboardContent::kFamilyId == CR7ADevice::FAMILY_ID);
 
 constexpr const char* kLinkedWarning = "This paste operation will not paste to channels and devices in link objects";
 
@@ -194,7 +192,7 @@ CR7AHeld HeldR7A(CCore& core, int kind)
 CQ5MHeld HeldQ5M(CCore& core, int kind)
 {
     int channel = 0;
-    const auto* content = Holding<CQ5MClipboardContent>(core, kQ5MFamilyId, kind, channel);
+    const auto* content = Holding<CQ5MClipboardContent>(core, CQ5MClipboardContent::kFamilyId, kind, channel);
     if (content == nullptr ||
         (kind != CR7ADevice::kClipDevice && !IsChannelOfKind(channel, kind, CQ5MSettings::kInputs, CQ5MSettings::kChannels)))
         return {};
@@ -205,7 +203,7 @@ CQ5MHeld HeldQ5M(CCore& core, int kind)
 CR7BHeld HeldR7B(CCore& core, int kind)
 {
     int channel = 0;
-    const auto* content = Holding<CR7BClipboardContent>(core, kR7BFamilyId, kind, channel);
+    const auto* content = Holding<CR7BClipboardContent>(core, CR7BClipboardContent::kFamilyId, kind, channel);
     if (content == nullptr || kind != CR7ADevice::kClipOutput ||
         !IsChannelOfKind(channel, kind, CR7BSettings::kInputs, CR7BSettings::kChannels))
         return {};

@@ -78,7 +78,7 @@ protected:
         device->ClearQueue();
     }
     CFamilyClipboard& Q5MClipboard() { return m_core->GetClipboard(CQ5MDevice::FAMILY_ID); }
-    CFamilyClipboard& R7AClipboard() { return m_core->GetClipboard(CQ5MDevice::kR7AFamilyId); }
+    CFamilyClipboard& R7AClipboard() { return m_core->GetClipboard(CR7AClipboardContent::kFamilyId); }
     // The R7A clipboard as an R7A device's "Copy Output Channel" of the channel leaves it.
     CR7AClipboardContent& CopyR7AOutput(int channel)
     {
