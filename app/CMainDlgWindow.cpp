@@ -9,7 +9,7 @@
 #include "panels/CSystemPanels.h"
 
 #include "controls/DrawingHelpers.h"
-#include "core/types/CWindowPlacement.h"
+#include "foundation/types/CWindowPlacement.h"
 #include "platform/CDC.h"
 #include "platform/CMenu.h"
 #include "platform/CSplitterWnd.h"

@@ -6,7 +6,7 @@
 // panel's Redraw, for the rectangles that changed. Without a panel it shows the window's
 // background colour and ignores input. UI thread only.
 
-#include "core/types/CIntRect.h"
+#include "foundation/types/CIntRect.h"
 #include "platform/CHostWnd.h"
 
 #include <string>

@@ -13,7 +13,7 @@
 #include "comm/CDevice.h"
 #include "app/CStoreGlobalPresetDlg.h"
 #include "controls/CBaseControlPanel.h"
-#include "core/types/CIntRect.h"
+#include "foundation/types/CIntRect.h"
 #include "panels/CSystemPanels.h"
 #include "platform/CWindow.h"
 

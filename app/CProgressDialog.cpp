@@ -1,6 +1,6 @@
 #include "app/CProgressDialog.h"
 
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 
 #include <algorithm>
 

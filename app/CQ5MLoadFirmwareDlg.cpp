@@ -3,7 +3,7 @@
 #include "comm/CDSPDevice.h"
 #include "comm/CFirmwareFile.h"
 #include "core/CCore.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "platform/CModalService.h"
 
 #include <array>

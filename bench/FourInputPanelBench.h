@@ -6,7 +6,7 @@
 
 #include "bench/BenchMain.h"
 #include "core/CCore.h"
-#include "core/types/CMACAddress.h"
+#include "foundation/types/CMACAddress.h"
 #include "platform/CDC.h"
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@
 #include "controls/CBaseControlPanel.h"
 #include "controls/CMeterControl.h"
 #include "core/CCore.h"
-#include "core/types/CMACAddress.h"
+#include "foundation/types/CMACAddress.h"
 #include "platform/CDC.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include "comm/CDevice.h"
 #include "core/CCore.h"
 #include "core/CModuleObjectList.h"
-#include "core/types/CMACAddress.h"
+#include "foundation/types/CMACAddress.h"
 #include "panels/CModuleObjectControl.h"
 #include "panels/CSystemPanels.h"
 #include "panels/CSystemView.h"

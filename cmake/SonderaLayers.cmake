@@ -1,13 +1,10 @@
 # The layers of the program, bottom to top, shared by the library definitions and the include check.
 #
-#   platform < core foundation < comm < core model < controls < panels < families < family panels < app
+#   platform < foundation < comm < core < controls < panels < families < family panels < app
 #
-# The core foundation is part of the core/ folder: the parameter address and value, the messages the model and the
-# devices post to the shell, the settings image a device hands to a snapshot, and core/types and core/archive. Paths
-# are relative to the source folder; one ending in "/" names a folder, any other a file name prefix.
-set(SONDERA_FOUNDATION_PATHS
-    core/types/ core/archive/ core/CParamAddress. core/CParamValue. core/CObjectProperties.h core/Messages.h
-    core/CSnapshotEntry.)
+# Each layer is one folder and one library. The foundation holds the parameter address and value, the messages the
+# model and the devices post to the shell, the settings image a device hands to a snapshot, the basic types and the
+# archive. Paths are relative to the source folder.
 
 # What each layer may include, itself first. Families may use each other's model code; a family's panel library
 # sits above its model code and the system panels. The platform's test doubles are for tests only.
@@ -30,14 +27,10 @@ function(sondera_layer_of path out)
     set(layer testing)
   elseif(path MATCHES "^platform/")
     set(layer platform)
+  elseif(path MATCHES "^foundation/")
+    set(layer foundation)
   elseif(path MATCHES "^core/")
     set(layer core)
-    foreach(prefix ${SONDERA_FOUNDATION_PATHS})
-      string(FIND "${path}" "${prefix}" at)
-      if(at EQUAL 0)
-        set(layer foundation)
-      endif()
-    endforeach()
   elseif(path MATCHES "^comm/")
     set(layer comm)
   elseif(path MATCHES "^controls/")

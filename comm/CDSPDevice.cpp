@@ -1,7 +1,7 @@
 #include "comm/CDSPDevice.h"
 
 #include "comm/CFirmwareFile.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "platform/CWindow.h"
 
 #include <boost/endian/conversion.hpp>

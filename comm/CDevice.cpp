@@ -1,9 +1,9 @@
 #include "comm/CDevice.h"
 
 #include "comm/CDeviceConnection.h"
-#include "core/CSnapshotEntry.h"
-#include "core/Messages.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/CSnapshotEntry.h"
+#include "foundation/Messages.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <algorithm>
 #include <initializer_list>

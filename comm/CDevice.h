@@ -3,10 +3,10 @@
 #include "comm/CDeviceMessage.h"
 #include "comm/CDeviceMutex.h"
 #include "comm/IDeviceHost.h"
-#include "core/CObjectProperties.h"
-#include "core/CParamValue.h"
-#include "core/types/CIntRect.h"
-#include "core/types/CMACAddress.h"
+#include "foundation/CObjectProperties.h"
+#include "foundation/CParamValue.h"
+#include "foundation/types/CIntRect.h"
+#include "foundation/types/CMACAddress.h"
 
 #include <array>
 #include <atomic>

@@ -3,7 +3,7 @@
 #include "comm/CDevice.h"
 
 #include "comm/CDeviceConnection.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "platform/CPlatformApp.h"
 
 #include <cassert>

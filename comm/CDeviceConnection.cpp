@@ -5,7 +5,7 @@
 #include "comm/CReceivedFrameInbox.h"
 #include "comm/CTcpConnection.h"
 #include "comm/CUsbConnection.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "platform/CPlatformApp.h"
 
 #include <boost/asio/post.hpp>

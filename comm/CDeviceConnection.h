@@ -18,8 +18,8 @@
 
 #include "comm/CConnectionTimings.h"
 #include "comm/CDeviceMutex.h"
-#include "core/types/CMACAddress.h"
-#include "core/types/ErrorLog.h"
+#include "foundation/types/CMACAddress.h"
+#include "foundation/types/ErrorLog.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>

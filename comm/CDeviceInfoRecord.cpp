@@ -1,8 +1,8 @@
 #include "comm/CDeviceInfoRecord.h"
 
 #include "comm/dsp/BlockBytes.h"
-#include "core/archive/CXPArchive.h"
-#include "core/types/FixedText.h"
+#include "foundation/archive/CXPArchive.h"
+#include "foundation/types/FixedText.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 
 #include "comm/dsp/BlockArchive.h"
 #include "comm/dsp/BlockBytes.h"
-#include "core/archive/CXPArchive.h"
-#include "core/types/FixedText.h"
+#include "foundation/archive/CXPArchive.h"
+#include "foundation/types/FixedText.h"
 
 #include <cstring>
 

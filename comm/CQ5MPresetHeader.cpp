@@ -1,6 +1,6 @@
 #include "comm/CQ5MPresetHeader.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <cstring>
 

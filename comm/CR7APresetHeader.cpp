@@ -1,6 +1,6 @@
 #include "comm/CR7APresetHeader.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 void CR7APresetHeader::ReadFrom(const std::uint8_t* data)
 {

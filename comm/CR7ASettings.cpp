@@ -1,6 +1,6 @@
 #include "comm/CR7ASettings.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 void CR7ASettings::Serialize(CXPArchive& archive)
 {

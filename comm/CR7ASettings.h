@@ -8,7 +8,7 @@
 #include "comm/dsp/CGainObj.h"
 #include "comm/dsp/CLimiterObj.h"
 #include "comm/dsp/CMeterObj.h"
-#include "core/types/CUTF8String.h"
+#include "foundation/types/CUTF8String.h"
 
 #include <array>
 #include <cstdint>

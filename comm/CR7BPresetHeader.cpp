@@ -1,8 +1,8 @@
 #include "comm/CR7BPresetHeader.h"
 
 #include "comm/dsp/BlockArchive.h"
-#include "core/archive/CXPArchive.h"
-#include "core/types/FixedText.h"
+#include "foundation/archive/CXPArchive.h"
+#include "foundation/types/FixedText.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 
 #include "comm/CR7BPresetHeader.h"
 #include "comm/dsp/FilterType.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "comm/CR7COutputChannel.h"
 
 #include "comm/dsp/BlockArchive.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 CR7COutputChannel::CR7COutputChannel()
 {

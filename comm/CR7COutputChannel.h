@@ -11,7 +11,7 @@
 #include "comm/dsp/CGainObj.h"
 #include "comm/dsp/CMeterObj.h"
 #include "comm/dsp/CSourceSelectObj.h"
-#include "core/types/CUTF8String.h"
+#include "foundation/types/CUTF8String.h"
 
 #include <array>
 #include <cstdint>

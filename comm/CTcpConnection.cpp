@@ -3,7 +3,7 @@
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
 #include "comm/FrameCutter.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "platform/CNetworkSettings.h"
 
 #include <boost/asio/connect.hpp>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "controls/CMatchScope.h"
-#include "core/CObjectProperties.h"
-#include "core/CParamAddress.h"
-#include "core/CParamValue.h"
-#include "core/types/CIntPoint.h"
-#include "core/types/CIntRect.h"
+#include "foundation/CObjectProperties.h"
+#include "foundation/CParamAddress.h"
+#include "foundation/CParamValue.h"
+#include "foundation/types/CIntPoint.h"
+#include "foundation/types/CIntRect.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "controls/CControlGroup.h"
 #include "controls/CControlIndex.h"
-#include "core/CParamAddress.h"
-#include "core/types/CIntPoint.h"
-#include "core/types/CIntRect.h"
+#include "foundation/CParamAddress.h"
+#include "foundation/types/CIntPoint.h"
+#include "foundation/types/CIntRect.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/CBaseControl.h"
-#include "core/types/CColour.h"
+#include "foundation/types/CColour.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/CDisplayControl.h"
-#include "core/types/CColour.h"
+#include "foundation/types/CColour.h"
 #include "platform/GdiplusTypes.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "controls/CBaseControl.h"
 #include "controls/CBaseControlPanel.h"
 #include "core/ParamRouting.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "platform/CDC.h"
 #include "platform/CPlatformApp.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/types/CIntRect.h"
+#include "foundation/types/CIntRect.h"
 #include "platform/CHostWnd.h"
 
 #include <vector>

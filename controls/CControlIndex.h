@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/CMatchScope.h"
-#include "core/CParamAddress.h"
+#include "foundation/CParamAddress.h"
 
 #include <boost/unordered/unordered_flat_map.hpp>
 

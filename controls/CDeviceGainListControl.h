@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/CTargetListControl.h"
-#include "core/types/CItemTarget.h"
+#include "foundation/types/CItemTarget.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/CTargetListControl.h"
-#include "core/types/CPresetTarget.h"
+#include "foundation/types/CPresetTarget.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/types/CItemTarget.h"
-#include "core/types/CMACAddress.h"
+#include "foundation/types/CItemTarget.h"
+#include "foundation/types/CMACAddress.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "controls/CBaseControl.h"
 #include "controls/FilterResponse.h"
-#include "core/types/CColour.h"
+#include "foundation/types/CColour.h"
 #include "platform/GdiplusTypes.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "controls/CEditHelper.h"
 
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 
 bool CEditHelper::Open(DWORD style, const RECT& rect, CWnd* parent, int id)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/CGainControl.h"
-#include "core/types/CColour.h"
-#include "core/types/CIntPoint.h"
+#include "foundation/types/CColour.h"
+#include "foundation/types/CIntPoint.h"
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "controls/CBaseControl.h"
 #include "controls/CLockImage.h"
-#include "core/types/CColour.h"
-#include "core/types/CIntPoint.h"
+#include "foundation/types/CColour.h"
+#include "foundation/types/CIntPoint.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "controls/CGainControl.h"
 #include "controls/GainDrawing.h"
-#include "core/types/CColour.h"
+#include "foundation/types/CColour.h"
 
 #include <cstdint>
 #include <string>

@@ -3,9 +3,9 @@
 #include "controls/CBaseControlPanel.h"
 #include "controls/DrawingHelpers.h"
 #include "core/CFontSpec.h"
-#include "core/types/CColour.h"
-#include "core/types/CIntPoint.h"
-#include "core/types/CIntRect.h"
+#include "foundation/types/CColour.h"
+#include "foundation/types/CIntPoint.h"
+#include "foundation/types/CIntRect.h"
 
 #include <cstdint>
 

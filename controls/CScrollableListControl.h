@@ -4,7 +4,7 @@
 #include "controls/CListNameEdit.h"
 #include "controls/DrawingHelpers.h"
 #include "core/CFontSpec.h"
-#include "core/types/CColour.h"
+#include "foundation/types/CColour.h"
 
 #include <cstdint>
 #include <string>

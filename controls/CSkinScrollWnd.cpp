@@ -1,7 +1,7 @@
 #include "controls/CSkinScrollWnd.h"
 
 #include "controls/CSkinScrollBar.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "platform/Bitmap.h"
 #include "platform/CDC.h"
 #include "platform/Graphics.h"

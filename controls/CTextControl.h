@@ -4,8 +4,8 @@
 #include "controls/CLockImage.h"
 #include "controls/CValueText.h"
 #include "controls/CWinTextEdit.h"
-#include "core/types/CColour.h"
-#include "core/types/CIntPoint.h"
+#include "foundation/types/CColour.h"
+#include "foundation/types/CIntPoint.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CParamValue.h"
+#include "foundation/CParamValue.h"
 
 #include <array>
 #include <cstdint>

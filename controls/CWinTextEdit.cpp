@@ -2,7 +2,7 @@
 
 #include "controls/CBaseControlPanel.h"
 #include "controls/CTextControl.h"
-#include "core/CParamValue.h"
+#include "foundation/CParamValue.h"
 
 #include <string_view>
 #include <vector>

@@ -3,8 +3,8 @@
 // screen's resolution. Every pixel constant of the drawn interface is written for 96 dpi and goes through
 // ScaleDpi before use.
 
-#include "core/types/CColour.h"
-#include "core/types/CIntRect.h"
+#include "foundation/types/CColour.h"
+#include "foundation/types/CIntRect.h"
 
 #include <cstdint>
 #include <string>

@@ -3,8 +3,8 @@
 // the pop-up bubble that points down at its button, the pop-up's place within the panel, and the filter-type
 // pictures, drawn from the filter response itself rather than from bitmaps.
 
-#include "core/types/CColour.h"
-#include "core/types/CIntRect.h"
+#include "foundation/types/CColour.h"
+#include "foundation/types/CIntRect.h"
 #include "platform/GdiplusTypes.h"
 
 #include <cstdint>

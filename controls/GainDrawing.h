@@ -2,8 +2,8 @@
 // Drawing of the fader and the knob, as free functions so that each part can be drawn and pixel-tested alone.
 // Every pixel constant is for 96 dpi and scaled with ScaleDpi. UI thread only.
 
-#include "core/types/CColour.h"
-#include "core/types/CIntRect.h"
+#include "foundation/types/CColour.h"
+#include "foundation/types/CIntRect.h"
 
 #include <cstdint>
 #include <string>

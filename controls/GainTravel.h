@@ -3,7 +3,7 @@
 // wheel, the arrow keys or a click. Both controls take the same parameters (gains in hundredths of a dB, and
 // integer values read as unsigned), so their value conversions live here. Pure: reads no model.
 
-#include "core/CParamValue.h"
+#include "foundation/CParamValue.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "core/CAppPreferences.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 #include "platform/CModalService.h"
 
 namespace {

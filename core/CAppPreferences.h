@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/types/CWindowPlacement.h"
+#include "foundation/types/CWindowPlacement.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include "core/CCore.h"
 
 #include "comm/CDevice.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 #include "platform/WriteFileAtomically.h"
 
 bool CCore::SavePreferences(const std::filesystem::path& path) {

@@ -14,8 +14,8 @@
 #include "comm/CDiscoveryInbox.h"
 #include "comm/CNetworkService.h"
 #include "core/AppDataPaths.h"
-#include "core/Messages.h"
-#include "core/types/CMACAddress.h"
+#include "foundation/Messages.h"
+#include "foundation/types/CMACAddress.h"
 #include "platform/CNetworkSettings.h"
 #include "platform/CPlatformApp.h"
 

@@ -10,7 +10,7 @@
 #include "core/CRack.h"
 #include "core/CUndoRedoObject.h"
 #include "core/IUserInterface.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CWindow.h"
 

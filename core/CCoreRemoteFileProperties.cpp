@@ -15,7 +15,7 @@
 #include "core/CRemoteFileBasicPage.h"
 #include "core/CUserInfo.h"
 #include "core/IUserInterface.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "core/SystemProperties.h"
 #include "platform/CMenu.h"
 #include "platform/CModalService.h"

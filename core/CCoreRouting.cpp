@@ -8,8 +8,8 @@
 #include "core/CFamilyRegistry.h"
 #include "core/CLink.h"
 #include "core/IUserInterface.h"
-#include "core/Messages.h"
-#include "core/types/CMACAddress.h"
+#include "foundation/Messages.h"
+#include "foundation/types/CMACAddress.h"
 #include "platform/CPlatformApp.h"
 
 #include <cassert>

@@ -4,7 +4,7 @@
 
 #include "comm/CDevice.h"
 #include "core/CSnapshot.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 
 #include <cassert>
 

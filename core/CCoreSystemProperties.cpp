@@ -16,7 +16,7 @@
 #include "core/CSnapshot.h"
 #include "core/IShellCommands.h"
 #include "core/IUserInterface.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "core/SystemProperties.h"
 #include "platform/CModalService.h"
 #include "platform/CPlatformApp.h"

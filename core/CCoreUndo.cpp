@@ -4,7 +4,7 @@
 
 #include "comm/CDevice.h"
 #include "core/CUndoRedoObject.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "platform/CPlatformApp.h"
 
 #include <cassert>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/types/CObserverSpan.h"
+#include "foundation/types/CObserverSpan.h"
 
 #include <cstddef>
 #include <cstdint>

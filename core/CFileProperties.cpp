@@ -1,6 +1,6 @@
 #include "core/CFileProperties.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 bool CFileProperties::Serialize(CXPArchive& ar)
 {

@@ -1,6 +1,6 @@
 #include "core/CFontSpec.h"
 
-#include "core/types/CUTF8String.h"
+#include "foundation/types/CUTF8String.h"
 #include "platform/CDC.h"
 #include "platform/Font.h"
 

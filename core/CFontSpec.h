@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/types/CColour.h"
+#include "foundation/types/CColour.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "core/CImageFileData.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <fstream>
 #include <iterator>

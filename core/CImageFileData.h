@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/types/CUTF8String.h"
+#include "foundation/types/CUTF8String.h"
 
 #include <cstdint>
 #include <filesystem>

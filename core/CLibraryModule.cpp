@@ -1,7 +1,7 @@
 #include "core/CLibraryModule.h"
 
-#include "core/archive/CXPArchive.h"
-#include "core/types/CUTF8String.h"
+#include "foundation/archive/CXPArchive.h"
+#include "foundation/types/CUTF8String.h"
 
 namespace {
 

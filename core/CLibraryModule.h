@@ -2,7 +2,7 @@
 
 #include "comm/dsp/CDelayObj.h"
 #include "comm/dsp/CGainObj.h"
-#include "core/types/CUUID.h"
+#include "foundation/types/CUUID.h"
 
 #include <array>
 #include <cstdint>

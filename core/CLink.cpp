@@ -2,9 +2,9 @@
 
 #include "comm/CDevice.h"
 #include "core/CCore.h"
-#include "core/CParamValue.h"
-#include "core/archive/CXPArchive.h"
-#include "core/types/CUTF8String.h"
+#include "foundation/CParamValue.h"
+#include "foundation/archive/CXPArchive.h"
+#include "foundation/types/CUTF8String.h"
 
 #include <algorithm>
 #include <atomic>

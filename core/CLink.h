@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CParamAddress.h"
+#include "foundation/CParamAddress.h"
 
 #include <cstdint>
 #include <string>

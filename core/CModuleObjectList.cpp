@@ -1,7 +1,7 @@
 #include "core/CModuleObjectList.h"
 
 #include "core/ISystemPanels.h"
-#include "core/types/CMACAddress.h"
+#include "foundation/types/CMACAddress.h"
 
 CModuleObjectList::CModuleObjectList(int32_t count)
 {

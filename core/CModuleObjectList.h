@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CParamAddress.h"
-#include "core/CParamValue.h"
+#include "foundation/CParamAddress.h"
+#include "foundation/CParamValue.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "core/CPinAttempt.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 void CPinAttempt::Serialize(CXPArchive& ar) {
     try {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/types/CMACAddress.h"
+#include "foundation/types/CMACAddress.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "core/CPinAttemptList.h"
 
-#include "core/archive/CXPArchive.h"
-#include "core/types/CMACAddress.h"
+#include "foundation/archive/CXPArchive.h"
+#include "foundation/types/CMACAddress.h"
 #include "platform/WriteFileAtomically.h"
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>

@@ -2,8 +2,8 @@
 
 #include "comm/CDevice.h"
 #include "core/CCore.h"
-#include "core/archive/CXPArchive.h"
-#include "core/types/CUTF8String.h"
+#include "foundation/archive/CXPArchive.h"
+#include "foundation/types/CUTF8String.h"
 
 #include <algorithm>
 

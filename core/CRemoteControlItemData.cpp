@@ -1,6 +1,6 @@
 #include "core/CRemoteControlItemData.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <algorithm>
 #include <cstring>

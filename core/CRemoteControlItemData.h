@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/CSourceSelectState.h"
-#include "core/types/CColour.h"
-#include "core/types/CItemTarget.h"
-#include "core/types/CPresetTarget.h"
+#include "foundation/types/CColour.h"
+#include "foundation/types/CItemTarget.h"
+#include "foundation/types/CPresetTarget.h"
 
 #include <array>
 #include <cstdint>

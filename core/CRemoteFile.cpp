@@ -2,7 +2,7 @@
 
 #include "core/CRemoteFileBasicPage.h"
 #include "core/CUserInfo.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "core/CRemoteFileBasePage.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 CRemoteFileBasePage::CRemoteFileBasePage() : m_id(false) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/types/CUUID.h"
+#include "foundation/types/CUUID.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #include "core/CRemoteFileBasicPage.h"
 
-#include "core/CParamValue.h"
+#include "foundation/CParamValue.h"
 #include "core/CRemoteControlItemData.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "core/CRemoteFileInfo.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 CRemoteFileInfo::CRemoteFileInfo() : id(false) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/types/CMACAddress.h"
-#include "core/types/CUUID.h"
+#include "foundation/types/CMACAddress.h"
+#include "foundation/types/CUUID.h"
 
 #include <cstdint>
 #include <string>

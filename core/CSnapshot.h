@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CSnapshotEntry.h"
-#include "core/types/CUUID.h"
+#include "foundation/CSnapshotEntry.h"
+#include "foundation/types/CUUID.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/types/CItemTarget.h"
+#include "foundation/types/CItemTarget.h"
 
 #include <string>
 #include <vector>

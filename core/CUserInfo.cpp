@@ -1,6 +1,6 @@
 #include "core/CUserInfo.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 bool CUserInfo::Serialize(CXPArchive& ar)
 {

@@ -4,8 +4,8 @@
 // Kept free of CCore.h so that widget code neither sees the model's
 // members nor rebuilds whenever they change.
 
-#include "core/CParamValue.h"
-#include "core/types/CIntRect.h"
+#include "foundation/CParamValue.h"
+#include "foundation/types/CIntRect.h"
 
 #include <vector>
 

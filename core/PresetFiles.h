@@ -7,8 +7,8 @@
 // UI thread only (the warnings).
 
 #include "core/CCore.h"
-#include "core/archive/CXPArchive.h"
-#include "core/types/CUTF8String.h"
+#include "foundation/archive/CXPArchive.h"
+#include "foundation/types/CUTF8String.h"
 
 #include <array>
 #include <cstdint>

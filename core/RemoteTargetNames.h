@@ -2,7 +2,7 @@
 // How the remote-file editors and the wall-controller panels name the device points and presets their items
 // target: the device is looked up by MAC address while one is known, else by its system key.
 
-#include "core/types/CMACAddress.h"
+#include "foundation/types/CMACAddress.h"
 
 #include <cstdint>
 #include <string>

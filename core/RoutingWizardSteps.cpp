@@ -1,6 +1,6 @@
 #include "core/RoutingWizardSteps.h"
 
-#include "core/CParamValue.h"
+#include "foundation/CParamValue.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include "comm/CDevice.h"
 #include "controls/DrawingHelpers.h"
 #include "core/CFamilyRegistry.h"
-#include "core/types/CIntPoint.h"
+#include "foundation/types/CIntPoint.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 #include "platform/GraphicsPath.h"

@@ -1,7 +1,7 @@
 #include "panels/CFourInputTile.h"
 
 #include "controls/DrawingHelpers.h"
-#include "core/types/CIntPoint.h"
+#include "foundation/types/CIntPoint.h"
 #include "comm/CDevice.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/CScrollableListControl.h"
-#include "core/types/CIntRect.h"
+#include "foundation/types/CIntRect.h"
 
 #include <cstdint>
 #include <memory>

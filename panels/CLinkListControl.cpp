@@ -3,7 +3,7 @@
 #include "controls/CBaseControlPanel.h"
 #include "core/CCore.h"
 #include "core/CLink.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 
 CLinkListControl::CLinkListControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t left,
                                    int32_t top, int32_t right, int32_t bottom)

@@ -4,7 +4,7 @@
 #include "controls/DrawingHelpers.h"
 #include "core/CCore.h"
 #include "core/CModuleObjectList.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "core/ParamRouting.h"
 #include "comm/CDevice.h"
 #include "platform/CWnd.h"

@@ -4,7 +4,7 @@
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/CRack.h"
-#include "core/types/CColour.h"
+#include "foundation/types/CColour.h"
 #include "panels/CDeviceTile.h"
 #include "platform/Graphics.h"
 #include "platform/LinearGradientBrush.h"

@@ -6,7 +6,7 @@
 #include "controls/DrawingHelpers.h"
 #include "core/CCore.h"
 #include "core/CRack.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "panels/CRackView.h"
 #include "platform/CDC.h"
 #include "platform/CWnd.h"

@@ -3,7 +3,7 @@
 #include "controls/DrawingHelpers.h"
 #include "core/CCore.h"
 #include "core/CModuleObjectList.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "panels/CModuleObjectControl.h"
 #include "platform/CWnd.h"
 

@@ -9,7 +9,8 @@ endif()
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/SonderaLayers.cmake")
 
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
-     "${SOURCE_DIR}/platform/*" "${SOURCE_DIR}/core/*" "${SOURCE_DIR}/comm/*" "${SOURCE_DIR}/controls/*"
+     "${SOURCE_DIR}/platform/*" "${SOURCE_DIR}/foundation/*" "${SOURCE_DIR}/core/*" "${SOURCE_DIR}/comm/*"
+     "${SOURCE_DIR}/controls/*"
      "${SOURCE_DIR}/panels/*" "${SOURCE_DIR}/devices/*" "${SOURCE_DIR}/app/*")
 list(FILTER files INCLUDE REGEX "\\.(h|cpp)$")
 

@@ -4,10 +4,10 @@ set(expected
     "app/CMainDlg.cpp: app may not include \"platform/testing/CInputSimulator.h\" (testing)"
     "comm/CLink.cpp: comm may not include \"core/CCore.h\" (core)"
     "core/CModel.cpp: core may not include \"panels/CSidebarView.h\" (panels)"
-    "core/types/CValue.h: foundation may not include \"core/CCore.h\" (core)"
     "devices/q5m/CQ5MDevice.cpp: family may not include \"controls/CKnob.h\" (controls)"
     "devices/q5m/CQ5MDevice.cpp: family may not include \"devices/q5m/panel/CQ5MTile.h\" (familypanel)"
-    "devices/q5m/panel/CQ5MTile.cpp: familypanel may not include \"devices/x9/panel/CX9Tile.h\" (another family's panel)")
+    "devices/q5m/panel/CQ5MTile.cpp: familypanel may not include \"devices/x9/panel/CX9Tile.h\" (another family's panel)"
+    "foundation/types/CValue.h: foundation may not include \"core/CCore.h\" (core)")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${CMAKE_CURRENT_LIST_DIR}/layercheck-fixture
           -P "${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake"

@@ -2,7 +2,7 @@
 // Byte fields of the blocks' file records: read into a uint8_t member, which keeps its value when the archive
 // runs short, as every other field does.
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <cstdint>
 

@@ -13,7 +13,7 @@
 // the views. Not thread-safe; the owner's thread only.
 
 #include "comm/CDeviceMessage.h"
-#include "core/CParamValue.h"
+#include "foundation/CParamValue.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "core/CFamilyClipboards.h"
 #include "core/CLink.h"
 #include "core/ChannelMenu.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "devices/q5m/IQ5MPanel.h"
 
 #include <mutex>

@@ -3,9 +3,9 @@
 #include "comm/GainReport.h"
 #include "comm/dsp/DynamicsLimits.h"
 #include "core/CCore.h"
-#include "core/CSnapshotEntry.h"
-#include "core/Messages.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/CSnapshotEntry.h"
+#include "foundation/Messages.h"
+#include "foundation/archive/CXPArchive.h"
 #include "devices/q5m/IQ5MPanel.h"
 #include "platform/CPlatformApp.h"
 

@@ -1,8 +1,8 @@
 #include "devices/q5m/CQ5MDevice.h"
 
-#include "core/Messages.h"
-#include "core/types/CItemTarget.h"
-#include "core/types/CPresetTarget.h"
+#include "foundation/Messages.h"
+#include "foundation/types/CItemTarget.h"
+#include "foundation/types/CPresetTarget.h"
 #include "devices/q5m/IQ5MPanel.h"
 
 // ---- what the wall-controller editors offer of this device ----

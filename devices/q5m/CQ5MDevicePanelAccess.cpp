@@ -5,7 +5,7 @@
 #include "core/CCore.h"
 #include "core/DeviceLockCommand.h"
 #include "core/IUserInterface.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "devices/q5m/IQ5MPanel.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/CCore.h"
 #include "core/ISystemPanels.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "core/ParamRouting.h"
 #include "devices/q5m/IQ5MPanel.h"
 #include "platform/CWindow.h"

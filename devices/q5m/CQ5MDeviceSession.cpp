@@ -1,7 +1,7 @@
 #include "devices/q5m/CQ5MDevice.h"
 
 #include "core/CCore.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "devices/q5m/IQ5MPanel.h"
 
 #include <vector>

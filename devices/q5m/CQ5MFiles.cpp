@@ -5,7 +5,7 @@
 
 #include "comm/CDeviceMessage.h"
 #include "core/CCore.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "core/PresetFiles.h"
 #include "devices/q5m/IQ5MPanel.h"
 

@@ -8,7 +8,7 @@
 #include "core/IUserInterface.h"
 #include "core/ParamRouting.h"
 #include "core/RoutingWizardSteps.h"
-#include "core/types/CIntRect.h"
+#include "foundation/types/CIntRect.h"
 
 #include <memory>
 #include <mutex>

@@ -1,8 +1,8 @@
 #include "devices/r7a/CR7ADevice.h"
 
 #include "core/CCore.h"
-#include "core/CSnapshotEntry.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/CSnapshotEntry.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <algorithm>
 

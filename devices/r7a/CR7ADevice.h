@@ -8,7 +8,7 @@
 #include "core/CLink.h"
 #include "core/ChannelMenu.h"
 #include "core/IRoutingWizardTarget.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "devices/r7a/IR7APanel.h"
 #include "devices/r7a/R7AFir.h"
 

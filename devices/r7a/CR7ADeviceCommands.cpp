@@ -7,7 +7,7 @@
 #include "comm/CFirmwareFile.h"
 #include "core/CCore.h"
 #include "core/IUserInterface.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "devices/r7a/CR7AFIRConfigDlg.h"
 #include "devices/r7a/R7AParameterBlocks.h"
 #include "platform/CWnd.h"

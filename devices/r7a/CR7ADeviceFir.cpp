@@ -5,8 +5,8 @@
 
 #include "comm/CDeviceMessage.h"
 #include "core/CCore.h"
-#include "core/Messages.h"
-#include "core/types/FixedText.h"
+#include "foundation/Messages.h"
+#include "foundation/types/FixedText.h"
 
 #include <boost/endian/conversion.hpp>
 

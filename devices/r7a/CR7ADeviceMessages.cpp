@@ -4,9 +4,9 @@
 
 #include "comm/dsp/BlockBytes.h"
 #include "comm/dsp/DynamicsLimits.h"
-#include "core/types/CItemTarget.h"
-#include "core/types/CPresetTarget.h"
-#include "core/types/FixedText.h"
+#include "foundation/types/CItemTarget.h"
+#include "foundation/types/CPresetTarget.h"
+#include "foundation/types/FixedText.h"
 
 #include <cstdio>
 

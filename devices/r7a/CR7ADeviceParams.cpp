@@ -6,7 +6,7 @@
 
 #include "comm/dsp/CFilterObj.h"
 #include "core/CCore.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "core/ParamRouting.h"
 #include "devices/r7a/R7AParameterBlocks.h"
 

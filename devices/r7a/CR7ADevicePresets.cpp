@@ -8,7 +8,7 @@
 #include "core/CCore.h"
 #include "core/DeviceLockCommand.h"
 #include "core/IUserInterface.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "devices/r7a/R7AParameterBlocks.h"
 
 #include <boost/endian/conversion.hpp>

@@ -7,7 +7,7 @@
 #include "devices/r7a/CR7ADevice.h"
 
 #include "core/CCore.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "core/ParamRouting.h"
 #include "devices/r7a/IR7APanel.h"
 #include "devices/r7a/R7AParameterBlocks.h"

@@ -7,7 +7,7 @@
 #include "comm/dsp/DynamicsLimits.h"
 #include "core/CCore.h"
 #include "core/PresetFiles.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <memory>
 #include <vector>

@@ -10,7 +10,7 @@
 #include "core/CModuleLibrary.h"
 #include "core/IUserInterface.h"
 #include "core/CCore.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 #include "platform/CModalService.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "devices/r7a/R7AParameterBlocks.h"
 
 #include "comm/dsp/CFilterObj.h"
-#include "core/CParamAddress.h"
+#include "foundation/CParamAddress.h"
 #include "comm/CR7ASettings.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "comm/CDeviceMessage.h"
 #include "core/CCore.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "devices/r7b/R7BCommands.h"
 
 CR7BDevice::CR7BDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,

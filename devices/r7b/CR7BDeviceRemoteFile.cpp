@@ -7,9 +7,9 @@
 #include "comm/CDeviceMessage.h"
 #include "core/CCore.h"
 #include "core/CRemoteFileLoadSaveInfo.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "core/SystemProperties.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 #include "devices/r7b/R7BCommands.h"
 
 #include <boost/endian/conversion.hpp>

@@ -1,6 +1,6 @@
 #include "app/CChannelAssignmentDlg.h"
 
-#include "core/types/CMACAddress.h"
+#include "foundation/types/CMACAddress.h"
 #include "platform/WindowImage.h"
 #include "tests/support/ScopedModalScript.h"
 

@@ -4,7 +4,7 @@
 
 #include "controls/CEditHelper.h"
 #include "app/CMainView.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "platform/testing/CInputSimulator.h"
 #include "tests/app/ProbePanel.h"
 

@@ -1,7 +1,7 @@
 #include "app/CRoutingWizardSheet.h"
 
 #include "comm/CDevice.h"
-#include "core/types/CMACAddress.h"
+#include "foundation/types/CMACAddress.h"
 #include "platform/WindowImage.h"
 #include "tests/support/ScopedModalScript.h"
 

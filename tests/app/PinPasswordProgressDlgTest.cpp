@@ -4,7 +4,7 @@
 #include "app/DevicePinCheck.h"
 #include "comm/CDevice.h"
 #include "core/CCore.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "platform/CPlatformApp.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedEnvironment.h"

@@ -1,5 +1,5 @@
 #include "core/CCore.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 #include "tests/app/MainDlgFixture.h"
 #include "tests/support/PreferencesBytes.h"
 #include "tests/support/ScopedModalScript.h"

@@ -5,7 +5,7 @@
 
 #include "controls/CBaseControl.h"
 #include "controls/CBaseControlPanel.h"
-#include "core/CParamAddress.h"
+#include "foundation/CParamAddress.h"
 
 #include <map>
 #include <memory>

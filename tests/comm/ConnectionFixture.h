@@ -7,7 +7,7 @@
 #include "comm/CDeviceMessage.h"
 #include "comm/CReceivedFrameInbox.h"
 #include "core/CCore.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CWindow.h"
 

@@ -1,9 +1,9 @@
 #include "comm/CDevice.h"
 
 #include "core/CCore.h"
-#include "core/CSnapshotEntry.h"
-#include "core/Messages.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/CSnapshotEntry.h"
+#include "foundation/Messages.h"
+#include "foundation/archive/CXPArchive.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "platform/Bitmap.h"
 #include "platform/CWindow.h"

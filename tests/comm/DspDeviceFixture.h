@@ -4,7 +4,7 @@
 
 #include "comm/CDSPDevice.h"
 #include "comm/CFirmwareFile.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "platform/CWindow.h"
 
 #include <boost/endian/conversion.hpp>

@@ -1,6 +1,6 @@
 #include "comm/CR7COutputChannel.h"
 #include "comm/CR7COutputLocks.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "controls/CControlDialog.h"
 
 #include "controls/CBaseControlPanel.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "platform/CEdit.h"
 #include "platform/testing/CInputSimulator.h"
 #include "platform/CPlatformApp.h"

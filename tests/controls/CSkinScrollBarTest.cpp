@@ -3,7 +3,7 @@
 
 #include "controls/CSkinScrollBar.h"
 #include "controls/CSkinScrollWnd.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "platform/Bitmap.h"
 #include "platform/testing/CInputSimulator.h"
 

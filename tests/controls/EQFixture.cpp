@@ -1,6 +1,6 @@
 #include "tests/controls/EQFixture.h"
 
-#include "core/types/CMACAddress.h"
+#include "foundation/types/CMACAddress.h"
 #include "platform/CDC.h"
 
 #include <memory>

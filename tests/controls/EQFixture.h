@@ -8,7 +8,7 @@
 #include "comm/dsp/CFilterObj.h"
 #include "comm/dsp/CGEQObj.h"
 #include "core/CCore.h"
-#include "core/CParamValue.h"
+#include "foundation/CParamValue.h"
 #include "tests/controls/ModelFixture.h"
 #include "tests/controls/TestPanel.h"
 

@@ -12,7 +12,7 @@
 #include "controls/CBaseControlPanel.h"
 #include "controls/CControlDialog.h"
 #include "core/CCore.h"
-#include "core/types/CMACAddress.h"
+#include "foundation/types/CMACAddress.h"
 #include "platform/CPlatformApp.h"
 #include "platform/testing/CInputSimulator.h"
 #include "tests/controls/ValueControlFixture.h"

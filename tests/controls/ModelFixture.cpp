@@ -1,6 +1,6 @@
 #include "tests/controls/ModelFixture.h"
 
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 
 #include <memory>
 

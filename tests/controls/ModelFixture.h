@@ -4,8 +4,8 @@
 
 #include "comm/CDevice.h"
 #include "core/CCore.h"
-#include "core/CParamValue.h"
-#include "core/types/CMACAddress.h"
+#include "foundation/CParamValue.h"
+#include "foundation/types/CMACAddress.h"
 #include "platform/CWindow.h"
 
 #include <gtest/gtest.h>

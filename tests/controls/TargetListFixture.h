@@ -8,8 +8,8 @@
 #include "tests/controls/ValueControlFixture.h"
 
 #include "comm/CDevice.h"
-#include "core/types/CItemTarget.h"
-#include "core/types/CMACAddress.h"
+#include "foundation/types/CItemTarget.h"
+#include "foundation/types/CMACAddress.h"
 
 #include <functional>
 #include <set>

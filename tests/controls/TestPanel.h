@@ -5,7 +5,7 @@
 
 #include "controls/CBaseControl.h"
 #include "controls/CBaseControlPanel.h"
-#include "core/CParamValue.h"
+#include "foundation/CParamValue.h"
 
 #include <memory>
 #include <string>

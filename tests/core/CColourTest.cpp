@@ -1,4 +1,4 @@
-#include "core/types/CColour.h"
+#include "foundation/types/CColour.h"
 
 #include "platform/GdiplusTypes.h"
 #include "tests/core/GoldenBytes.h"

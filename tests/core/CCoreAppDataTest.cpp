@@ -2,8 +2,8 @@
 
 #include "comm/CDevice.h"
 #include "core/AppDataPaths.h"
-#include "core/archive/CXPArchive.h"
-#include "core/types/CMACAddress.h"
+#include "foundation/archive/CXPArchive.h"
+#include "foundation/types/CMACAddress.h"
 #include "tests/core/GoldenBytes.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/CSmallFileSystem.h"

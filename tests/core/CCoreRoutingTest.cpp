@@ -5,7 +5,7 @@
 #include "controls/CBaseControl.h"
 #include "controls/CBaseControlPanel.h"
 #include "core/CLink.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "core/SystemProperties.h"
 #include "panels/CSysMonPanel.h"
 #include "panels/CSystemView.h"

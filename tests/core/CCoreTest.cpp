@@ -5,7 +5,7 @@
 #include "core/CRemoteFileBasicPage.h"
 #include "core/CFamilyRegistry.h"
 #include "core/IUserInterface.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "core/SystemProperties.h"
 #include "panels/CLayoutPanel.h"
 #include "panels/CSysMonPanel.h"

@@ -1,4 +1,4 @@
-#include "core/types/CIntRect.h"
+#include "foundation/types/CIntRect.h"
 
 #include "tests/core/GoldenBytes.h"
 

@@ -1,5 +1,5 @@
-#include "core/CParamAddress.h"
-#include "core/CParamValue.h"
+#include "foundation/CParamAddress.h"
+#include "foundation/CParamValue.h"
 
 #include "tests/core/GoldenBytes.h"
 

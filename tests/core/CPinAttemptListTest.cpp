@@ -1,6 +1,6 @@
 #include "core/CPinAttemptList.h"
 
-#include "core/types/CMACAddress.h"
+#include "foundation/types/CMACAddress.h"
 #include "tests/core/GoldenBytes.h"
 #include "tests/support/CScratchFolder.h"
 

@@ -1,6 +1,6 @@
 #include "core/CRemoteControlItemData.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 #include "tests/core/GoldenBytes.h"
 
 #include <gtest/gtest.h>

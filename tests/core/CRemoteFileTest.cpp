@@ -4,7 +4,7 @@
 #include "core/CRemoteFileBasicPage.h"
 #include "core/CRemoteFileLoadSaveInfo.h"
 #include "core/CUserInfo.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 #include "tests/core/GoldenBytes.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "GoldenBytes.h"
 
 #include "core/CSnapshot.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "core/types/CUTF8String.h"
+#include "foundation/types/CUTF8String.h"
 
 #include <gtest/gtest.h>
 

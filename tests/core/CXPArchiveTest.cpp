@@ -1,8 +1,8 @@
-#include "core/archive/CXPArchive.h"
-#include "core/types/CMACAddress.h"
-#include "core/types/CUTF8String.h"
-#include "core/types/CUUID.h"
-#include "core/types/CWindowPlacement.h"
+#include "foundation/archive/CXPArchive.h"
+#include "foundation/types/CMACAddress.h"
+#include "foundation/types/CUTF8String.h"
+#include "foundation/types/CUUID.h"
+#include "foundation/types/CWindowPlacement.h"
 #include "core/CFileProperties.h"
 
 #include "tests/core/GoldenBytes.h"

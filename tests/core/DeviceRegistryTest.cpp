@@ -1,7 +1,7 @@
 #include "DeviceSystemFixture.h"
 
 #include "comm/CDeviceMessage.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "devices/r7b/CR7BDevice.h"

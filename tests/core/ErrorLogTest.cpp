@@ -1,8 +1,8 @@
-#include "core/types/ErrorLog.h"
+#include "foundation/types/ErrorLog.h"
 
 #include "core/CCore.h"
-#include "core/types/CUTF8String.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/types/CUTF8String.h"
+#include "foundation/archive/CXPArchive.h"
 #include "tests/core/GoldenBytes.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "comm/CDeviceMessage.h"
 #include "core/CFamilyRegistry.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 
 #include <vector>
 

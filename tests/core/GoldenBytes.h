@@ -2,7 +2,7 @@
 // Builds expected archive bytes field by field from the documented layouts, so
 // tests compare against the format, not against the program's own output.
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <cstdint>
 #include <initializer_list>

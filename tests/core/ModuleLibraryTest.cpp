@@ -2,8 +2,8 @@
 
 #include "core/AppDataPaths.h"
 #include "core/CCore.h"
-#include "core/archive/CXPArchive.h"
-#include "core/types/CSHA256.h"
+#include "foundation/archive/CXPArchive.h"
+#include "foundation/types/CSHA256.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ModuleFixture.h"
 #include "tests/support/ScopedEnvironment.h"

@@ -7,7 +7,7 @@
 #include "tests/core/RemoteFileFixture.h"
 
 #include "app/CControlPanelPINDlg.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "core/CFamilyRegistry.h"
 #include "core/CLink.h"
 #include "core/CSnapshot.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "devices/wall/CH8QDevice.h"
 #include "devices/wall/CW3LDevice.h"

@@ -2,7 +2,7 @@
 
 #include "core/CLink.h"
 #include "core/CUndoRedoObject.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "core/SystemProperties.h"
 #include "panels/CSidebarView.h"
 #include "panels/CSystemPanels.h"

@@ -3,16 +3,16 @@
 // crash, hang or allocate beyond the data.
 
 #include "core/CFileProperties.h"
-#include "core/CParamAddress.h"
-#include "core/archive/CXPArchive.h"
-#include "core/types/CColour.h"
-#include "core/types/CIntPoint.h"
-#include "core/types/CIntRect.h"
-#include "core/types/CMACAddress.h"
-#include "core/types/CUTF8String.h"
-#include "core/types/CUUID.h"
-#include "core/types/CWindowPlacement.h"
-#include "core/types/ErrorLog.h"
+#include "foundation/CParamAddress.h"
+#include "foundation/archive/CXPArchive.h"
+#include "foundation/types/CColour.h"
+#include "foundation/types/CIntPoint.h"
+#include "foundation/types/CIntRect.h"
+#include "foundation/types/CMACAddress.h"
+#include "foundation/types/CUTF8String.h"
+#include "foundation/types/CUUID.h"
+#include "foundation/types/CWindowPlacement.h"
+#include "foundation/types/ErrorLog.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // time; and what it loaded must store and load again to the same bytes.
 
 #include "core/CPinAttemptList.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>

@@ -3,7 +3,7 @@
 // loaded must store and load again to the same bytes.
 
 #include "core/CAppPreferences.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 #include "tests/fuzz/QuietModals.h"
 
 #include <cstddef>

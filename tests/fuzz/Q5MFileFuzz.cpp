@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes, as a file, to the Q5M device's preset, locked-preset, library and output-channel readers:
 // each must refuse or load quietly, never crash, index outside its arrays or allocate beyond the data.
 
-#include "core/archive/CXPArchive.h"
-#include "core/types/ErrorLog.h"
+#include "foundation/archive/CXPArchive.h"
+#include "foundation/types/ErrorLog.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "platform/CModalService.h"
 #include "tests/fuzz/QuietModals.h"

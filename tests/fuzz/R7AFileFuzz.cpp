@@ -2,8 +2,8 @@
 // and to its imports of the sibling families' files: each must refuse or load quietly, never crash, index outside
 // its arrays or allocate beyond the data.
 
-#include "core/archive/CXPArchive.h"
-#include "core/types/ErrorLog.h"
+#include "foundation/archive/CXPArchive.h"
+#include "foundation/types/ErrorLog.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "platform/CModalService.h"
 #include "tests/fuzz/QuietModals.h"

@@ -3,7 +3,7 @@
 #include "tests/panels/SidebarFixture.h"
 
 #include "app/CMainView.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "panels/CSidebarView.h"
 #include "platform/CDC.h"
 #include "platform/CHostWnd.h"

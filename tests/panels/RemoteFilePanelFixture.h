@@ -14,7 +14,7 @@
 #include "core/CRemoteFileBasicPage.h"
 #include "core/CUserInfo.h"
 #include "core/SystemProperties.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 #include "devices/r7b/CR7BDevice.h"
 #include "panels/CRemoteBasicPageListControl.h"
 #include "panels/CRemoteFileConfigPanel.h"

@@ -1,8 +1,8 @@
 #include "tests/support/ModuleFixture.h"
 
-#include "core/archive/CXPArchive.h"
-#include "core/types/CSHA256.h"
-#include "core/types/CUTF8String.h"
+#include "foundation/archive/CXPArchive.h"
+#include "foundation/types/CSHA256.h"
+#include "foundation/types/CUTF8String.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "tests/support/PanelPng.h"
 
 #include "controls/CBaseControlPanel.h"
-#include "core/types/CIntRect.h"
+#include "foundation/types/CIntRect.h"
 #include "platform/CDC.h"
 
 #include <cstdlib>

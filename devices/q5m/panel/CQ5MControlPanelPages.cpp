@@ -18,7 +18,7 @@
 #include "controls/CTextControl.h"
 #include "controls/CXoverTypeButtonControl.h"
 #include "core/CCore.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "panels/CR7APresetControl.h"
 #include "platform/CPlatformApp.h"

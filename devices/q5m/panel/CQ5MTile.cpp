@@ -1,6 +1,6 @@
 #include "devices/q5m/panel/CQ5MTile.h"
 
-#include "core/CParamAddress.h"
+#include "foundation/CParamAddress.h"
 #include "devices/q5m/CQ5MDevice.h"
 
 #include <memory>

@@ -9,7 +9,7 @@
 #include "controls/CPEQControl.h"
 #include "controls/DrawingHelpers.h"
 #include "core/CCore.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "devices/r7a/panel/R7AModelStyle.h"
 #include "panels/CLibraryView.h"

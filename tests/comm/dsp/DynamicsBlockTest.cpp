@@ -2,7 +2,7 @@
 #include "comm/dsp/CCompressorObj.h"
 #include "comm/dsp/CDBLimiterObj.h"
 #include "comm/dsp/CLimiterObj.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 #include "tests/comm/dsp/WireBytes.h"
 
 #include <gtest/gtest.h>

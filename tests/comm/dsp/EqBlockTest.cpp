@@ -2,7 +2,7 @@
 #include "comm/dsp/CDEQObj.h"
 #include "comm/dsp/CGEQObj.h"
 #include "comm/dsp/CSourceSelectObj.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 #include "tests/comm/dsp/WireBytes.h"
 
 #include <gtest/gtest.h>

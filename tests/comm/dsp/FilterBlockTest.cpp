@@ -1,6 +1,6 @@
 #include "comm/dsp/CFilterDynObj.h"
 #include "comm/dsp/CFilterObj.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 #include "tests/comm/dsp/WireBytes.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // blocks' own packing.
 
 #include "comm/CDeviceMessage.h"
-#include "core/CParamAddress.h"
-#include "core/CParamValue.h"
+#include "foundation/CParamAddress.h"
+#include "foundation/CParamValue.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "devices/q5m/CQ5MDevice.h"
 
-#include "core/CSnapshotEntry.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/CSnapshotEntry.h"
+#include "foundation/archive/CXPArchive.h"
 #include "tests/devices/q5m/Q5MFixture.h"
 #include "tests/devices/q5m/Q5MSettingsBytes.h"
 #include "tests/support/ScopedModalScript.h"
-#include "core/types/CItemTarget.h"
-#include "core/types/CPresetTarget.h"
+#include "foundation/types/CItemTarget.h"
+#include "foundation/types/CPresetTarget.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // put straight into the model, optionally with a stand-in panel whose page and channel the test chooses.
 
 #include "core/CCore.h"
-#include "core/Messages.h"
+#include "foundation/Messages.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "devices/q5m/IQ5MPanel.h"
 #include "platform/CWindow.h"

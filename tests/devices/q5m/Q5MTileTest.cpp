@@ -3,8 +3,8 @@
 
 #include "controls/DrawingHelpers.h"
 #include "core/CCore.h"
-#include "core/types/CIntPoint.h"
-#include "core/types/CMACAddress.h"
+#include "foundation/types/CIntPoint.h"
+#include "foundation/types/CMACAddress.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "devices/q5m/panel/CQ5MTile.h"
 #include "platform/CBitmap.h"

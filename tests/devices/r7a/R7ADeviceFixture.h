@@ -4,8 +4,8 @@
 
 #include "comm/CDeviceMessage.h"
 #include "core/CCore.h"
-#include "core/Messages.h"
-#include "core/types/CMACAddress.h"
+#include "foundation/Messages.h"
+#include "foundation/types/CMACAddress.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "platform/CWindow.h"
 #include "tests/core/CoreTestAccess.h"

@@ -3,8 +3,8 @@
 #include "R7ADeviceFixture.h"
 
 #include "comm/dsp/BlockBytes.h"
-#include "core/types/CItemTarget.h"
-#include "core/types/CPresetTarget.h"
+#include "foundation/types/CItemTarget.h"
+#include "foundation/types/CPresetTarget.h"
 
 #include <gmock/gmock.h>
 

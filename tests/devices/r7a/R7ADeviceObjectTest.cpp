@@ -3,8 +3,8 @@
 #include "R7ADeviceFixture.h"
 
 #include "comm/dsp/BlockBytes.h"
-#include "core/CSnapshotEntry.h"
-#include "core/archive/CXPArchive.h"
+#include "foundation/CSnapshotEntry.h"
+#include "foundation/archive/CXPArchive.h"
 #include "devices/wall/CW3LDevice.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"

@@ -6,7 +6,7 @@
 
 #include "comm/CReceivedFrameInbox.h"
 #include "core/CCore.h"
-#include "core/CParamValue.h"
+#include "foundation/CParamValue.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "platform/CNetworkSettings.h"
 #include "platform/CPlatformApp.h"

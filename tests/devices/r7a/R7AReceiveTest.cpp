@@ -3,7 +3,7 @@
 // handler reads, which are ignored without touching anything.
 
 #include "core/ISystemPanels.h"
-#include "core/types/CUTF8String.h"
+#include "foundation/types/CUTF8String.h"
 #include "devices/r7a/R7AParameterBlocks.h"
 #include "tests/devices/r7a/R7ADeviceFixture.h"
 

@@ -2,8 +2,8 @@
 
 #include "controls/DrawingHelpers.h"
 #include "core/CCore.h"
-#include "core/types/CIntPoint.h"
-#include "core/types/CMACAddress.h"
+#include "foundation/types/CIntPoint.h"
+#include "foundation/types/CMACAddress.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "devices/r7a/panel/CR7ATile.h"
 #include "platform/CBitmap.h"

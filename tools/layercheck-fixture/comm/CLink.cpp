@@ -1,3 +1,3 @@
-#include "core/Messages.h"
-#include "core/types/CValue.h"
+#include "foundation/Messages.h"
+#include "foundation/types/CValue.h"
 #include "core/CCore.h"

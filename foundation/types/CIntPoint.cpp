@@ -1,6 +1,6 @@
-#include "core/types/CIntPoint.h"
+#include "foundation/types/CIntPoint.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 CIntPoint::CIntPoint(int32_t x, int32_t y) : x(x), y(y) {}
 

@@ -1,4 +1,4 @@
-#include "core/types/FixedText.h"
+#include "foundation/types/FixedText.h"
 
 #include <algorithm>
 #include <cstring>

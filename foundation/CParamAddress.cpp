@@ -1,6 +1,6 @@
-#include "core/CParamAddress.h"
+#include "foundation/CParamAddress.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 CParamAddress::CParamAddress(int32_t deviceKey, int32_t channel, int32_t objectType, int32_t paramId,
                              int32_t subIndex, int32_t extra)

@@ -1,6 +1,6 @@
-#include "core/types/CIntRect.h"
+#include "foundation/types/CIntRect.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/types/CIntPoint.h"
+#include "foundation/types/CIntPoint.h"
 
 #include <cstdint>
 

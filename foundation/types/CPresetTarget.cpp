@@ -1,6 +1,6 @@
-#include "core/types/CPresetTarget.h"
+#include "foundation/types/CPresetTarget.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 void CPresetTarget::Serialize(CXPArchive& ar, bool withKey)
 {

@@ -1,6 +1,6 @@
-#include "core/types/CUUID.h"
+#include "foundation/types/CUUID.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <boost/uuid/random_generator.hpp>
 

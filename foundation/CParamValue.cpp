@@ -1,4 +1,4 @@
-#include "core/CParamValue.h"
+#include "foundation/CParamValue.h"
 
 #include <utility>
 

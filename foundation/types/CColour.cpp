@@ -1,6 +1,6 @@
-#include "core/types/CColour.h"
+#include "foundation/types/CColour.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 #include "platform/GdiplusTypes.h"
 
 CColour::CColour(uint32_t argb) {

@@ -1,6 +1,6 @@
-#include "core/types/CUTF8String.h"
+#include "foundation/types/CUTF8String.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <boost/locale/utf.hpp>
 

@@ -1,4 +1,4 @@
-#include "core/types/ParseInt.h"
+#include "foundation/types/ParseInt.h"
 
 #include <stdexcept>
 

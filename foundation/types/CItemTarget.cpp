@@ -1,6 +1,6 @@
-#include "core/types/CItemTarget.h"
+#include "foundation/types/CItemTarget.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 void CItemTarget::Serialize(CXPArchive& ar)
 {

@@ -1,6 +1,6 @@
-#include "core/types/CWindowPlacement.h"
+#include "foundation/types/CWindowPlacement.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 CWindowPlacement::CWindowPlacement()
     : minPosition(-1, -1), maxPosition(-1, -1), normalPosition(-1, -1, 500, 500)

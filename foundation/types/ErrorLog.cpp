@@ -1,4 +1,4 @@
-#include "core/types/ErrorLog.h"
+#include "foundation/types/ErrorLog.h"
 
 #include <exception>
 #include <iostream>

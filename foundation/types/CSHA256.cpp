@@ -1,4 +1,4 @@
-#include "core/types/CSHA256.h"
+#include "foundation/types/CSHA256.h"
 
 #include <openssl/evp.h>
 

@@ -6,8 +6,8 @@
 // payload (CWindow::PostMessage with a std::unique_ptr<CMessagePayload>): the
 // window owns it and frees it, and the handler borrows it with GetPayload<T>.
 
-#include "core/CParamValue.h"
-#include "core/types/CIntRect.h"
+#include "foundation/CParamValue.h"
+#include "foundation/types/CIntRect.h"
 #include "platform/CMessagePayload.h"
 #include "platform/WinTypes.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/types/CIntPoint.h"
-#include "core/types/CIntRect.h"
+#include "foundation/types/CIntPoint.h"
+#include "foundation/types/CIntRect.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "core/CSnapshotEntry.h"
+#include "foundation/CSnapshotEntry.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 namespace {
 

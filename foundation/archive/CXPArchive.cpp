@@ -1,6 +1,6 @@
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
-#include "core/types/ErrorLog.h"
+#include "foundation/types/ErrorLog.h"
 
 #include <algorithm>
 #include <fstream>

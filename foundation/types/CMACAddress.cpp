@@ -1,6 +1,6 @@
-#include "core/types/CMACAddress.h"
+#include "foundation/types/CMACAddress.h"
 
-#include "core/archive/CXPArchive.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <algorithm>
 
