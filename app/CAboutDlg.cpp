@@ -7,15 +7,20 @@
 #include <fstream>
 #include <iterator>
 
-std::string CAboutDlg::GetVersionText() { return std::string("v") + kVersion; }
+std::string CAboutDlg::GetVersionText()
+{
+    return std::string("v") + kVersion;
+}
 
-std::string CAboutDlg::GetBuildText() {
+std::string CAboutDlg::GetBuildText()
+{
     char text[64];
     std::snprintf(text, sizeof(text), "%s, Res=%d", kBuildId, int(GetScreenDpi()));
     return text;
 }
 
-std::string CAboutDlg::ReadCredits(const std::filesystem::path& folder) {
+std::string CAboutDlg::ReadCredits(const std::filesystem::path& folder)
+{
     if (folder.empty())
         return {};
     std::ifstream in(folder / "Credits.txt", std::ios::binary);
@@ -26,7 +31,8 @@ std::string CAboutDlg::ReadCredits(const std::filesystem::path& folder) {
 
 CAboutDlg::CAboutDlg(CWnd* parent) : CDialog(IDD, parent) {}
 
-bool CAboutDlg::OnInitDialog() {
+bool CAboutDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     SetDlgItemText(IDC_VERSION, GetVersionText());
     SetDlgItemText(IDC_BUILD, GetBuildText());

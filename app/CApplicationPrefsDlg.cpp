@@ -1,13 +1,14 @@
 #include "app/CApplicationPrefsDlg.h"
 
-CApplicationPrefsDlg::CApplicationPrefsDlg(const CAppPreferences& prefs, CWnd* parent) : CDialog(IDD, parent) {
+CApplicationPrefsDlg::CApplicationPrefsDlg(const CAppPreferences& prefs, CWnd* parent) : CDialog(IDD, parent)
+{
     m_prefs = prefs;
-    OnClicked(IDC_AUTOSAVE, [this] {
-        EnableDlgItem(IDC_AUTOSAVE_MINUTES, IsDlgButtonChecked(IDC_AUTOSAVE) == BST_CHECKED);
-    });
+    OnClicked(IDC_AUTOSAVE,
+              [this] { EnableDlgItem(IDC_AUTOSAVE_MINUTES, IsDlgButtonChecked(IDC_AUTOSAVE) == BST_CHECKED); });
 }
 
-bool CApplicationPrefsDlg::OnInitDialog() {
+bool CApplicationPrefsDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     const auto check = [this](int id, bool on) { CheckDlgButton(id, on ? BST_CHECKED : BST_UNCHECKED); };
     check(IDC_LOAD_LAST_FILE, m_prefs.loadLastFile == 1);
@@ -38,7 +39,8 @@ bool CApplicationPrefsDlg::OnInitDialog() {
     return true;
 }
 
-void CApplicationPrefsDlg::OnOK() {
+void CApplicationPrefsDlg::OnOK()
+{
     const auto checked = [this](int id) { return IsDlgButtonChecked(id) == BST_CHECKED; };
     m_prefs.loadLastFile = checked(IDC_LOAD_LAST_FILE) ? 1 : 0;
     if (!checked(IDC_AUTOSAVE)) {

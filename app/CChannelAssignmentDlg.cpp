@@ -17,11 +17,11 @@ std::uintptr_t EntryData(int output)
 
 CChannelAssignmentDlg::CChannelAssignmentDlg(CDevice* device, std::vector<std::uint8_t> moduleData,
                                              CLibraryModule module, bool unlocked, CWnd* parent)
-    : CDialog(kTemplateId, parent)
-    , m_device(device)
-    , m_data(std::move(moduleData))
-    , m_module(std::move(module))
-    , m_unlocked(unlocked)
+    : CDialog(kTemplateId, parent),
+      m_device(device),
+      m_data(std::move(moduleData)),
+      m_module(std::move(module)),
+      m_unlocked(unlocked)
 {
     m_choices.fill(-1);
     for (int row = 0; row < kRows; ++row)
@@ -55,9 +55,8 @@ void CChannelAssignmentDlg::FillList(int row)
     SetItemData(id, AddString(id, "Unassigned"), EntryData(-1));
     const int outputs = m_device ? m_device->GetOutputCount() : 0;
     for (int output = 0; output < outputs; ++output) {
-        const bool takenElsewhere = std::any_of(m_choices.begin(), m_choices.begin() + ShownRows(), [&](int32_t c) {
-            return c == output && c != m_choices[size_t(row)];
-        });
+        const bool takenElsewhere = std::any_of(m_choices.begin(), m_choices.begin() + ShownRows(),
+                                                [&](int32_t c) { return c == output && c != m_choices[size_t(row)]; });
         if (takenElsewhere)
             continue;
         char text[32];

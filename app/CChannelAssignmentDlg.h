@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-class CChannelAssignmentDlg : public CDialog
-{
+class CChannelAssignmentDlg : public CDialog {
 public:
     static constexpr std::uint32_t kTemplateId = 349;
     static constexpr int IDC_HEADING = 1758;
@@ -25,8 +24,8 @@ public:
 
     // Without module data only an R7C device can load (from its slots, by
     // the path). unlocked: the module has no password or it was given.
-    CChannelAssignmentDlg(CDevice* device, std::vector<std::uint8_t> moduleData, CLibraryModule module,
-                          bool unlocked, CWnd* parent = nullptr);
+    CChannelAssignmentDlg(CDevice* device, std::vector<std::uint8_t> moduleData, CLibraryModule module, bool unlocked,
+                          CWnd* parent = nullptr);
 
     void SetModulePath(std::string path) { m_path = std::move(path); }
     // The device output chosen for each module channel, -1 unassigned.

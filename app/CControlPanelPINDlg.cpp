@@ -12,9 +12,15 @@
 CControlPanelPINDlg::CControlPanelPINDlg(std::string prompt, bool showRecallOption, bool showRestrictedOption,
                                          bool recallAllowed, bool restrictedAllowed, std::uint32_t permissions,
                                          CDevice* device, int maxDigits, CWnd* parent)
-    : CDialog(IDD, parent), m_prompt(std::move(prompt)), m_showRecallOption(showRecallOption),
-      m_showRestrictedOption(showRestrictedOption), m_recallAllowed(recallAllowed),
-      m_restrictedAllowed(restrictedAllowed), m_permissions(permissions), m_device(device), m_maxDigits(maxDigits)
+    : CDialog(IDD, parent),
+      m_prompt(std::move(prompt)),
+      m_showRecallOption(showRecallOption),
+      m_showRestrictedOption(showRestrictedOption),
+      m_recallAllowed(recallAllowed),
+      m_restrictedAllowed(restrictedAllowed),
+      m_permissions(permissions),
+      m_device(device),
+      m_maxDigits(maxDigits)
 {
     OnClicked(IDC_ALLOW_RECALL, [this] { m_recallAllowed = IsDlgButtonChecked(IDC_ALLOW_RECALL) == BST_CHECKED; });
     OnClicked(IDC_ALLOW_RESTRICTED,

@@ -8,7 +8,8 @@
 #include "platform/CRecentFileList.h"
 #include "platform/ScreenDpi.h"
 
-int CDorvaneApp::InitInstance(CPlatformApp& app, const std::vector<std::string>& arguments) {
+int CDorvaneApp::InitInstance(CPlatformApp& app, const std::vector<std::string>& arguments)
+{
     // Every pixel constant of the interface is scaled by this, so it is read before anything is built.
     SetScreenDpi(QueryScreenDpi());
 
@@ -31,7 +32,8 @@ int CDorvaneApp::InitInstance(CPlatformApp& app, const std::vector<std::string>&
     return exitCode;
 }
 
-std::string CDorvaneApp::ParseCommandLine(const std::vector<std::string>& arguments) {
+std::string CDorvaneApp::ParseCommandLine(const std::vector<std::string>& arguments)
+{
     for (size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument.empty() || argument[0] == '-')
@@ -41,17 +43,20 @@ std::string CDorvaneApp::ParseCommandLine(const std::vector<std::string>& argume
     return {};
 }
 
-std::string CDorvaneApp::GetRecentFileName(int n) {
+std::string CDorvaneApp::GetRecentFileName(int n)
+{
     // Read afresh: the model adds to the list whenever it opens or saves a file.
     return CRecentFileList().GetEntry(n);
 }
 
-void CDorvaneApp::OnAppAbout() {
+void CDorvaneApp::OnAppAbout()
+{
     CAboutDlg dialog(CMainDlg::Get());
     dialog.DoModal();
 }
 
-std::unique_ptr<CAcceleratorTable> CDorvaneApp::LoadAccelerators() {
+std::unique_ptr<CAcceleratorTable> CDorvaneApp::LoadAccelerators()
+{
     auto table = std::make_unique<CAcceleratorTable>();
     table->Add(FCONTROL, 'N', CMainDlg::ID_FILE_NEW);
     table->Add(FCONTROL, 'O', CMainDlg::ID_FILE_OPEN);

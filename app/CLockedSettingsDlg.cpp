@@ -22,9 +22,8 @@ const CLockLayout CLockLayout::R7A{232, 2721, 640, 16, 8716, 8540, 129, 7841, 81
 const CLockLayout CLockLayout::Q5M{232, 2161, 320, 8, 6556, 6380, 129, 4721, 5041, -1, -1, false};
 const CLockLayout CLockLayout::X9{152, 1985, 320, 8, 4220, 4044, 17, 3265, 3425, -1, -1, true};
 
-CLockedSettingsDlg::CLockedSettingsDlg(CDevice* device, const CLockLayout& layout,
-                                       std::vector<std::uint8_t>& settings, std::vector<std::uint8_t>& header,
-                                       CWnd* parent)
+CLockedSettingsDlg::CLockedSettingsDlg(CDevice* device, const CLockLayout& layout, std::vector<std::uint8_t>& settings,
+                                       std::vector<std::uint8_t>& header, CWnd* parent)
     : CDialog(IDD, parent), m_device(device), m_layout(layout), m_settings(settings), m_header(header)
 {
     for (int n = 0; n < kChannels; ++n)
@@ -64,14 +63,22 @@ std::pair<int, std::uint8_t> CLockedSettingsDlg::BitOf(int id, int k, int band) 
     const CLockLayout& l = m_layout;
     const int inputs = l.afterInputs && m_device ? std::max(m_device->GetInputCount(), 0) : 0;
     switch (id) {
-    case IDC_LOCK_LIMITER: return {l.limiterBase + 36 * k, kBlockLock};
-    case IDC_LOCK_DELAY: return {l.delayBase + 20 * (inputs + k), kBlockLock};
-    case IDC_LOCK_PHASE: return {l.gainBase + 28 * (inputs + k), kPhaseLock};
-    case IDC_LOCK_MUTE: return {l.gainBase + 28 * (inputs + k), kMuteLock};
-    case IDC_LOCK_GAIN: return {l.gainBase + 28 * (inputs + k), kGainLock};
-    case IDC_LOCK_HPF: return {l.highPassBase + 40 * k, kBlockLock};
-    case IDC_LOCK_LPF: return {l.lowPassBase + 40 * k, kBlockLock};
-    case IDC_LOCK_BAND_GAIN: return {l.bandGainBase < 0 ? -1 : l.bandGainBase + 28 * k, 0x01};
+    case IDC_LOCK_LIMITER:
+        return {l.limiterBase + 36 * k, kBlockLock};
+    case IDC_LOCK_DELAY:
+        return {l.delayBase + 20 * (inputs + k), kBlockLock};
+    case IDC_LOCK_PHASE:
+        return {l.gainBase + 28 * (inputs + k), kPhaseLock};
+    case IDC_LOCK_MUTE:
+        return {l.gainBase + 28 * (inputs + k), kMuteLock};
+    case IDC_LOCK_GAIN:
+        return {l.gainBase + 28 * (inputs + k), kGainLock};
+    case IDC_LOCK_HPF:
+        return {l.highPassBase + 40 * k, kBlockLock};
+    case IDC_LOCK_LPF:
+        return {l.lowPassBase + 40 * k, kBlockLock};
+    case IDC_LOCK_BAND_GAIN:
+        return {l.bandGainBase < 0 ? -1 : l.bandGainBase + 28 * k, 0x01};
     default:
         if (band >= 0 && band < l.peqBands)
             return {l.peqBase + l.peqStride * k + 40 * band, kBlockLock};

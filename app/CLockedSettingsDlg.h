@@ -14,18 +14,18 @@ class CDevice;
 
 // Where each lock byte sits in a family's settings record and preset header.
 struct CLockLayout {
-    int linkHeader;      // header: outputs linked to output c, at linkHeader + c
-    int peqBase;         // record: PEQ band b of output c at peqBase + peqStride * c + 40 * b
+    int linkHeader; // header: outputs linked to output c, at linkHeader + c
+    int peqBase;    // record: PEQ band b of output c at peqBase + peqStride * c + 40 * b
     int peqStride;
-    int peqBands;        // bands with a box: 16 or 8
-    int limiterBase;     // + 36c
-    int delayBase;       // + 20c (or 20(i + c) when delayAfterInputs)
-    int gainBase;        // + 28c (or 28(i + c) when gainAfterInputs)
-    int highPassBase;    // + 40c
-    int lowPassBase;     // + 40c
-    int bandGainBase;    // + 28c; -1 when the family has none
-    int firHeader;       // header byte of the whole-device FIR lock; -1 when the family has none
-    bool afterInputs;    // delay and gain blocks of the outputs follow the inputs' (X9)
+    int peqBands;     // bands with a box: 16 or 8
+    int limiterBase;  // + 36c
+    int delayBase;    // + 20c (or 20(i + c) when delayAfterInputs)
+    int gainBase;     // + 28c (or 28(i + c) when gainAfterInputs)
+    int highPassBase; // + 40c
+    int lowPassBase;  // + 40c
+    int bandGainBase; // + 28c; -1 when the family has none
+    int firHeader;    // header byte of the whole-device FIR lock; -1 when the family has none
+    bool afterInputs; // delay and gain blocks of the outputs follow the inputs' (X9)
 
     static const CLockLayout R7B;
     static const CLockLayout R7A;
@@ -44,8 +44,8 @@ public:
     static constexpr int IDC_LOCK_GAIN = 1311;
     static constexpr int IDC_LOCK_HPF = 1312;
     static constexpr int IDC_LOCK_LPF = 1313;
-    static constexpr int IDC_PEQ_BAND_1 = 1314;   // to 1329
-    static constexpr int IDC_CHANNEL_1 = 1330;    // to 1337
+    static constexpr int IDC_PEQ_BAND_1 = 1314; // to 1329
+    static constexpr int IDC_CHANNEL_1 = 1330;  // to 1337
     static constexpr int IDC_LOCK_ALL_FIR = 1729;
     static constexpr int IDC_SELECT_ALL = 1741;
     static constexpr int IDC_SELECT_NONE = 1742;

@@ -32,18 +32,22 @@ CMainDlg* g_mainDlg = nullptr;
 const char* const kModifiedPrompt = "This file has been modified, do you want to save it?";
 
 // The value of an autosave interval in milliseconds.
-UINT AutosaveIntervalMs(int32_t minutes) { return UINT(minutes) * 60000u; }
-
+UINT AutosaveIntervalMs(int32_t minutes)
+{
+    return UINT(minutes) * 60000u;
+}
 
 } // namespace
 
-CMainDlg::CMainDlg() {
+CMainDlg::CMainDlg()
+{
     assert(CPlatformApp::IsUiThread() && "the main dialog belongs to the user-interface thread");
     g_mainDlg = this;
     m_core.SetMainWindow(this);
 }
 
-CMainDlg::~CMainDlg() {
+CMainDlg::~CMainDlg()
+{
     if (IsWindow())
         SetMenu(nullptr);
     // Floating windows and the matching dialog let their panels and devices go first.
@@ -68,15 +72,20 @@ CMainDlg::~CMainDlg() {
         g_mainDlg = nullptr;
 }
 
-CMainDlg* CMainDlg::Get() { return g_mainDlg; }
+CMainDlg* CMainDlg::Get()
+{
+    return g_mainDlg;
+}
 
-std::filesystem::path CMainDlg::GetAppPrefsPath() {
+std::filesystem::path CMainDlg::GetAppPrefsPath()
+{
     if (CAppFolders::AppDataFolder().empty())
         return {};
     return ::GetAppPrefsPath();
 }
 
-bool CMainDlg::OnInitDialog() {
+bool CMainDlg::OnInitDialog()
+{
     win_sparkle_set_can_shutdown_callback(&CMainDlg::CanShutdownCallback);
     win_sparkle_set_shutdown_request_callback(&CMainDlg::ShutdownRequestCallback);
 
@@ -122,14 +131,16 @@ bool CMainDlg::OnInitDialog() {
     return true;
 }
 
-void CMainDlg::UpdateTitle() {
+void CMainDlg::UpdateTitle()
+{
     const std::filesystem::path& path = m_core.GetFilePath();
     m_title = "Sondera - " + (path.empty() ? std::string("Untitled") : path.filename().string());
     if (IsWindow())
         SetWindowText(m_title);
 }
 
-bool CMainDlg::AskSaveIfModified() {
+bool CMainDlg::AskSaveIfModified()
+{
     if (!m_core.IsModified())
         return true;
     switch (MessageBox(kModifiedPrompt, "Close File", MB_YESNOCANCEL | MB_ICONQUESTION)) {
@@ -149,8 +160,10 @@ bool CMainDlg::AskSaveIfModified() {
     }
 }
 
-bool CMainDlg::SaveSystemFileAs() {
-    const std::optional<std::string> path = CModalService::Get().GetSaveFileName(m_core.SystemFileDialogOptions("Save System File"));
+bool CMainDlg::SaveSystemFileAs()
+{
+    const std::optional<std::string> path =
+        CModalService::Get().GetSaveFileName(m_core.SystemFileDialogOptions("Save System File"));
     if (!path)
         return false;
     const bool saved = SaveSystemFile(*path);
@@ -158,7 +171,8 @@ bool CMainDlg::SaveSystemFileAs() {
     return saved;
 }
 
-void CMainDlg::OnFileSave() {
+void CMainDlg::OnFileSave()
+{
     if (m_core.GetFilePath().empty()) {
         SaveSystemFileAs();
         return;
@@ -167,10 +181,12 @@ void CMainDlg::OnFileSave() {
     UpdateTitle();
 }
 
-void CMainDlg::OnFileOpen() {
+void CMainDlg::OnFileOpen()
+{
     if (m_core.IsOnline() || !AskSaveIfModified())
         return;
-    const std::optional<std::string> path = CModalService::Get().GetOpenFileName(m_core.SystemFileDialogOptions("Open System File"));
+    const std::optional<std::string> path =
+        CModalService::Get().GetOpenFileName(m_core.SystemFileDialogOptions("Open System File"));
     if (!path)
         return;
     // The model replaces the open system only once the file has been read whole: a damaged file loses nothing.
@@ -180,14 +196,16 @@ void CMainDlg::OnFileOpen() {
     }
 }
 
-void CMainDlg::OnFileNew() {
+void CMainDlg::OnFileNew()
+{
     if (m_core.IsOnline() || !AskSaveIfModified())
         return;
     NewSystem(true);
     UpdateTitle();
 }
 
-void CMainDlg::OpenRecentFile(int n) {
+void CMainDlg::OpenRecentFile(int n)
+{
     if (!AskSaveIfModified())
         return;
     if (OpenSystemFile(CDorvaneApp::GetRecentFileName(n))) {
@@ -196,7 +214,8 @@ void CMainDlg::OpenRecentFile(int n) {
     }
 }
 
-std::vector<std::string> CMainDlg::GetRecentFileMenuTexts() const {
+std::vector<std::string> CMainDlg::GetRecentFileMenuTexts() const
+{
     std::vector<std::string> texts;
     for (int n = 0; n < CDorvaneApp::kRecentFileCount; ++n) {
         const std::string path = CDorvaneApp::GetRecentFileName(n);
@@ -207,7 +226,8 @@ std::vector<std::string> CMainDlg::GetRecentFileMenuTexts() const {
     return texts;
 }
 
-void CMainDlg::OnInitMenuPopup(CMenu* menu) {
+void CMainDlg::OnInitMenuPopup(CMenu* menu)
+{
     if (!menu)
         return;
     if (menu->GetMenuItemCount() > 0 && menu->GetMenuItemID(0) == ID_DEVICE_ADD_PLACEHOLDER) {
@@ -231,7 +251,8 @@ void CMainDlg::OnInitMenuPopup(CMenu* menu) {
         if (texts.empty())
             menu->InsertMenu(UINT(recentAt), MF_BYPOSITION | MF_STRING | MF_GRAYED, ID_FILE_MRU_FIRST, "Recent File");
         for (size_t n = 0; n < texts.size(); ++n)
-            menu->InsertMenu(UINT(recentAt) + UINT(n), MF_BYPOSITION | MF_STRING, ID_FILE_MRU_FIRST + UINT(n), texts[n]);
+            menu->InsertMenu(UINT(recentAt) + UINT(n), MF_BYPOSITION | MF_STRING, ID_FILE_MRU_FIRST + UINT(n),
+                             texts[n]);
     }
 
     for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
@@ -242,13 +263,14 @@ void CMainDlg::OnInitMenuPopup(CMenu* menu) {
         menu->EnableMenuItem(UINT(i), MF_BYPOSITION | (state.enabled ? MF_ENABLED : MF_GRAYED));
         menu->CheckMenuItem(UINT(i), MF_BYPOSITION | (state.checked ? MF_CHECKED : MF_UNCHECKED));
         if (!state.text.empty())
-            menu->ModifyMenu(UINT(i), MF_BYPOSITION | MF_STRING | (state.checked ? MF_CHECKED : 0) |
-                                          (state.enabled ? 0 : MF_GRAYED),
-                             id, state.text);
+            menu->ModifyMenu(
+                UINT(i), MF_BYPOSITION | MF_STRING | (state.checked ? MF_CHECKED : 0) | (state.enabled ? 0 : MF_GRAYED),
+                id, state.text);
     }
 }
 
-const std::vector<CDeviceMenuEntry>& CMainDlg::GetDeviceAddEntries() {
+const std::vector<CDeviceMenuEntry>& CMainDlg::GetDeviceAddEntries()
+{
     // The models offered for adding by hand, in the order the maker lists them.
     static const std::vector<CDeviceMenuEntry> entries = [] {
         struct Model {
@@ -256,10 +278,10 @@ const std::vector<CDeviceMenuEntry>& CMainDlg::GetDeviceAddEntries() {
             const char* text;
         };
         static const Model models[] = {
-            {313, "VMA R7A-313 Processor"},  {314, "VMA R7A-314 Processor"},  {202, "VMA Q5M-202 Amplifier"},
-            {305, "VMA R7A-305 Processor"},  {225, "VMA Q5M-225 Amplifier"},  {206, "VMA Q5M-206 Amplifier"},
-            {207, "VMA Q5M-207 Amplifier"},  {228, "VMA Q5M-228 Amplifier"},  {524, "VMA R7B-524 Amplifier"},
-            {522, "VMA R7B-522 Amplifier"},  {521, "VMA R7B-521 Amplifier"},  {407, "VMA H8Q-407 Wall Panel"},
+            {313, "VMA R7A-313 Processor"}, {314, "VMA R7A-314 Processor"}, {202, "VMA Q5M-202 Amplifier"},
+            {305, "VMA R7A-305 Processor"}, {225, "VMA Q5M-225 Amplifier"}, {206, "VMA Q5M-206 Amplifier"},
+            {207, "VMA Q5M-207 Amplifier"}, {228, "VMA Q5M-228 Amplifier"}, {524, "VMA R7B-524 Amplifier"},
+            {522, "VMA R7B-522 Amplifier"}, {521, "VMA R7B-521 Amplifier"}, {407, "VMA H8Q-407 Wall Panel"},
         };
         std::vector<CDeviceMenuEntry> list;
         for (const Model& m : models)
@@ -269,7 +291,8 @@ const std::vector<CDeviceMenuEntry>& CMainDlg::GetDeviceAddEntries() {
     return entries;
 }
 
-bool CMainDlg::IsAddableModelCode(int32_t code) {
+bool CMainDlg::IsAddableModelCode(int32_t code)
+{
     struct Range {
         int32_t first, last;
     };
@@ -281,7 +304,8 @@ bool CMainDlg::IsAddableModelCode(int32_t code) {
     return false;
 }
 
-void CMainDlg::OnDeviceAdd(UINT id) {
+void CMainDlg::OnDeviceAdd(UINT id)
+{
     const int32_t code = int32_t(id) - int32_t(ID_DEVICE_ADD_BASE);
     if (!IsAddableModelCode(code))
         return;
@@ -289,7 +313,8 @@ void CMainDlg::OnDeviceAdd(UINT id) {
         m_core.AddDevice(std::move(device), 0, true);
 }
 
-void CMainDlg::ShowAddDeviceMenu() {
+void CMainDlg::ShowAddDeviceMenu()
+{
     CMenu menu;
     menu.CreatePopupMenu();
     for (const CDeviceMenuEntry& entry : GetDeviceAddEntries())
@@ -301,28 +326,55 @@ void CMainDlg::ShowAddDeviceMenu() {
         OnDeviceAdd(chosen);
 }
 
-void CMainDlg::OnEditUndo() {
+void CMainDlg::OnEditUndo()
+{
     if (CanUndo())
         m_core.Undo();
 }
 
-void CMainDlg::OnEditRedo() {
+void CMainDlg::OnEditRedo()
+{
     if (CanRedo())
         m_core.Redo();
 }
 
-bool CMainDlg::NewSystem(bool notifyWindows) { return m_core.NewSystem(notifyWindows); }
-bool CMainDlg::OpenSystemFile(const std::filesystem::path& path) { return m_core.OpenSystemFile(path); }
-bool CMainDlg::SaveSystemFile(const std::filesystem::path& path) { return m_core.SaveSystemFile(path); }
-void CMainDlg::SetOnline(bool online) { m_core.SetOnline(online); }
-bool CMainDlg::CanUndo() const { return m_core.CanUndo(); }
-bool CMainDlg::CanRedo() const { return m_core.CanRedo(); }
+bool CMainDlg::NewSystem(bool notifyWindows)
+{
+    return m_core.NewSystem(notifyWindows);
+}
+bool CMainDlg::OpenSystemFile(const std::filesystem::path& path)
+{
+    return m_core.OpenSystemFile(path);
+}
+bool CMainDlg::SaveSystemFile(const std::filesystem::path& path)
+{
+    return m_core.SaveSystemFile(path);
+}
+void CMainDlg::SetOnline(bool online)
+{
+    m_core.SetOnline(online);
+}
+bool CMainDlg::CanUndo() const
+{
+    return m_core.CanUndo();
+}
+bool CMainDlg::CanRedo() const
+{
+    return m_core.CanRedo();
+}
 
-void CMainDlg::OnGoOnline() { SetOnline(!m_core.IsOnline()); }
+void CMainDlg::OnGoOnline()
+{
+    SetOnline(!m_core.IsOnline());
+}
 
-void CMainDlg::OnCheckForUpdates() { win_sparkle_check_update_with_ui(); }
+void CMainDlg::OnCheckForUpdates()
+{
+    win_sparkle_check_update_with_ui();
+}
 
-void CMainDlg::OnQuickStartGuide() {
+void CMainDlg::OnQuickStartGuide()
+{
     const int result = OpenDocumentWithDesktop(CAppFolders::ExecutableFolder() / "QuickStartGuide.pdf");
     if (result <= 32) {
         char text[96];
@@ -331,7 +383,8 @@ void CMainDlg::OnQuickStartGuide() {
     }
 }
 
-void CMainDlg::OnApplicationSettings() {
+void CMainDlg::OnApplicationSettings()
+{
     CAppPreferences& prefs = m_core.GetPreferences();
     CAppPreferences shown(prefs);
     // The box shows what the updater will really do, whatever the record last said.
@@ -356,7 +409,8 @@ void CMainDlg::OnApplicationSettings() {
     }
 }
 
-void CMainDlg::RestartAutosaveTimer() {
+void CMainDlg::RestartAutosaveTimer()
+{
     const int32_t minutes = m_core.GetPreferences().autosaveMinutes;
     if (minutes == 0)
         KillTimer(kAutosaveTimer);
@@ -364,7 +418,8 @@ void CMainDlg::RestartAutosaveTimer() {
         SetTimer(kAutosaveTimer, AutosaveIntervalMs(minutes));
 }
 
-void CMainDlg::OnAutosaveTimer() {
+void CMainDlg::OnAutosaveTimer()
+{
     const std::filesystem::path path = m_core.GetFilePath();
     if (path.empty())
         return;
@@ -375,7 +430,8 @@ void CMainDlg::OnAutosaveTimer() {
     UpdateTitle();
 }
 
-void CMainDlg::OnWindowPlacementChanged(const CWindowPlacement& placement) {
+void CMainDlg::OnWindowPlacementChanged(const CWindowPlacement& placement)
+{
     if (!m_initialised)
         return;
     CWindowPlacement normalised = placement;
@@ -401,7 +457,8 @@ void CMainDlg::OnWindowPlacementChanged(const CWindowPlacement& placement) {
     }
 }
 
-void CMainDlg::WritePreferences() {
+void CMainDlg::WritePreferences()
+{
     m_prefsWritePending = false;
     KillTimer(kPreferencesTimer);
     m_lastPrefsWrite = std::chrono::steady_clock::now();
@@ -410,7 +467,8 @@ void CMainDlg::WritePreferences() {
         m_core.SavePreferences(path);
 }
 
-void CMainDlg::OnPowerBroadcast(UINT event) {
+void CMainDlg::OnPowerBroadcast(UINT event)
+{
     switch (event) {
     case 0: // query suspend
     case 4: // suspend
@@ -450,7 +508,8 @@ void CMainDlg::OnPowerBroadcast(UINT event) {
     }
 }
 
-void CMainDlg::OnClose() {
+void CMainDlg::OnClose()
+{
     if (!AskSaveIfModified())
         return;
     SetOnline(false);
@@ -463,7 +522,8 @@ void CMainDlg::OnClose() {
     EndDialog(IDCANCEL);
 }
 
-void CMainDlg::EndDialog(int result) {
+void CMainDlg::EndDialog(int result)
+{
     KillTimer(kAutosaveTimer);
     KillTimer(kDiscoveryTimer);
     if (m_prefsWritePending)
@@ -475,7 +535,8 @@ void CMainDlg::EndDialog(int result) {
         m_endHandler(result);
 }
 
-int CMainDlg::CanShutdownCallback() {
+int CMainDlg::CanShutdownCallback()
+{
     CMainDlg* dlg = Get();
     if (dlg && dlg->m_core.IsModified() &&
         MessageBox(kModifiedPrompt, "Sondera", MB_YESNO | MB_ICONQUESTION) == IDYES) {
@@ -487,12 +548,14 @@ int CMainDlg::CanShutdownCallback() {
     return 1;
 }
 
-void CMainDlg::ShutdownRequestCallback() {
+void CMainDlg::ShutdownRequestCallback()
+{
     if (CMainDlg* dlg = Get())
         dlg->PostMessage(WM_UPDATER_SHUTDOWN_REQUEST);
 }
 
-CCommandState CMainDlg::GetCommandState(UINT id) const {
+CCommandState CMainDlg::GetCommandState(UINT id) const
+{
     CCommandState state;
     const bool online = m_core.IsOnline();
     switch (id) {
@@ -520,7 +583,8 @@ CCommandState CMainDlg::GetCommandState(UINT id) const {
     return state;
 }
 
-bool CMainDlg::OnCommand(UINT id) {
+bool CMainDlg::OnCommand(UINT id)
+{
     switch (id) {
     case ID_FILE_NEW:
         OnFileNew();
@@ -573,7 +637,8 @@ bool CMainDlg::OnCommand(UINT id) {
     return false;
 }
 
-LRESULT CMainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CMainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
     case WM_COMMAND:
         return OnCommand(LOWORD(wParam)) ? 0 : 1;
@@ -597,7 +662,8 @@ LRESULT CMainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CHostWnd::WindowProc(message, wParam, lParam);
 }
 
-void CMainDlg::OnTimer(UINT id) {
+void CMainDlg::OnTimer(UINT id)
+{
     switch (id) {
     case kAutosaveTimer:
         OnAutosaveTimer();

@@ -152,7 +152,6 @@ public:
     void OnEditUndo();
     void OnEditRedo();
 
-
     // The window moved or was resized: its placement is stored in the preferences and written
     // (at most once per second; the last one of a burst follows when the burst ends).
     void OnWindowPlacementChanged(const CWindowPlacement& placement);

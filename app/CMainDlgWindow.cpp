@@ -14,7 +14,8 @@
 #include "platform/CMenu.h"
 #include "platform/CSplitterWnd.h"
 
-bool CMainDlg::Create() {
+bool CMainDlg::Create()
+{
     if (IsWindow())
         return false;
     if (!CreateTopLevel(nullptr, m_title.empty() ? "Sondera - Untitled" : m_title, 1024, 700))
@@ -51,7 +52,8 @@ bool CMainDlg::Create() {
     return true;
 }
 
-void CMainDlg::OnSize(int width, int height) {
+void CMainDlg::OnSize(int width, int height)
+{
     const int statusHeight = ScaleDpi(20);
     const int toolbarHeight = ScaleDpi(50);
     if (m_statusBar && m_statusBar->IsWindow()) {
@@ -72,9 +74,13 @@ void CMainDlg::OnSize(int width, int height) {
     RecordWindowPlacement();
 }
 
-void CMainDlg::OnMove(int, int) { RecordWindowPlacement(); }
+void CMainDlg::OnMove(int, int)
+{
+    RecordWindowPlacement();
+}
 
-void CMainDlg::RecordWindowPlacement() {
+void CMainDlg::RecordWindowPlacement()
+{
     WINDOWPLACEMENT current;
     if (!IsWindow() || !m_initialised || !GetWindowPlacement(&current))
         return;
@@ -85,9 +91,13 @@ void CMainDlg::RecordWindowPlacement() {
     OnWindowPlacementChanged(placement);
 }
 
-void CMainDlg::OnPaint(CDC* dc, const RECT& clipBox) { dc->FillSolidRect(&clipBox, kBackground); }
+void CMainDlg::OnPaint(CDC* dc, const RECT& clipBox)
+{
+    dc->FillSolidRect(&clipBox, kBackground);
+}
 
-void CMainDlg::ShowAtStoredPlacement() {
+void CMainDlg::ShowAtStoredPlacement()
+{
     if (!IsWindow())
         return;
     const CWindowPlacement& placement = m_core.GetPreferences().windowPlacement;
@@ -102,7 +112,8 @@ void CMainDlg::ShowAtStoredPlacement() {
     SetWindowPlacement(&wanted);
 }
 
-bool CMainDlg::PreTranslateMessage(UINT message, UINT virtualKey, UINT /*flags*/) {
+bool CMainDlg::PreTranslateMessage(UINT message, UINT virtualKey, UINT /*flags*/)
+{
     CWnd* focus = CWnd::GetFocus();
     const bool editing =
         focus && (focus->GetDlgCtrlID() == IDC_VALUE_EDITOR || focus->GetDlgCtrlID() == IDC_NAME_EDITOR);

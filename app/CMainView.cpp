@@ -132,8 +132,7 @@ LRESULT CMainView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 bool CMainView::PreTranslateMessage(UINT message, UINT virtualKey, UINT flags)
 {
     // Tab and the arrows move the panel's own focus, never the dialog's.
-    if (message == WM_KEYDOWN &&
-        (virtualKey == VK_TAB || (virtualKey >= VK_LEFT && virtualKey <= VK_DOWN))) {
+    if (message == WM_KEYDOWN && (virtualKey == VK_TAB || (virtualKey >= VK_LEFT && virtualKey <= VK_DOWN))) {
         OnKeyDown(virtualKey, flags);
         return true;
     }

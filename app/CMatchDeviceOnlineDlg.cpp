@@ -42,7 +42,8 @@ void CMatchDeviceOnlineDlg::RefreshList()
     SetDlgItemText(IDC_FOUND_DEVICE, found->GetName());
     for (const CDevice* device : offline) {
         const int index = AddString(IDC_OFFLINE_DEVICES, device->GetName());
-        SetItemData(IDC_OFFLINE_DEVICES, index, static_cast<std::uintptr_t>(static_cast<std::uint32_t>(device->GetKey())));
+        SetItemData(IDC_OFFLINE_DEVICES, index,
+                    static_cast<std::uintptr_t>(static_cast<std::uint32_t>(device->GetKey())));
     }
     if (!offline.empty())
         SetCurSel(IDC_OFFLINE_DEVICES, 0);

@@ -5,8 +5,7 @@
 // The program's answer to what the model asks of the user interface: the
 // system panels, the drawn panels' repaint rectangles and floating windows,
 // and the shared dialogs. UI thread only.
-class CProgramUserInterface : public IUserInterface
-{
+class CProgramUserInterface : public IUserInterface {
 public:
     // IUserInterface
     std::unique_ptr<ISystemPanels> CreateSystemPanels(CCore& core) override;
@@ -18,8 +17,7 @@ public:
     SnapshotStoreChoice AskStoreSnapshot(const std::string& question) override;
     bool AskGlobalPresetIndex(std::int32_t& preset) override;
     bool AskPin(CPinRequest& request) override;
-    bool CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected,
-                        int maxDigits) override;
+    bool CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected, int maxDigits) override;
     std::optional<std::string> AskPassword(const std::string& caption) override;
     std::optional<std::string> EditLockedSettings(CDevice& device, LockedSettingsFamily family,
                                                   std::vector<std::uint8_t>& settings,

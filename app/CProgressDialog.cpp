@@ -8,9 +8,9 @@ namespace {
 constexpr UINT kStopTimer = 1;
 }
 
-CProgressDialog::CProgressDialog(std::string caption, CWnd* parent) : CDialog(IDD, parent), m_caption(std::move(caption))
-{
-}
+CProgressDialog::CProgressDialog(std::string caption, CWnd* parent)
+    : CDialog(IDD, parent), m_caption(std::move(caption))
+{}
 
 int CProgressDialog::PercentOf(std::int64_t done, std::int64_t total)
 {

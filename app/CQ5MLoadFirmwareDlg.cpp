@@ -17,8 +17,7 @@ constexpr std::size_t kVersionOffset = 20;
 
 } // namespace
 
-CQ5MLoadFirmwareDlg::CQ5MLoadFirmwareDlg(CCore& core, std::int32_t deviceKey, std::filesystem::path path,
-                                         CWnd* parent)
+CQ5MLoadFirmwareDlg::CQ5MLoadFirmwareDlg(CCore& core, std::int32_t deviceKey, std::filesystem::path path, CWnd* parent)
     : CDialog(IDD, parent), m_core(core), m_deviceKey(deviceKey), m_givenPath(std::move(path))
 {
     if (CDevice* device = Device())
@@ -80,7 +79,10 @@ void CQ5MLoadFirmwareDlg::OnSelectFile()
         SetDlgItemText(IDC_FILE, *path);
 }
 
-void CQ5MLoadFirmwareDlg::Warn(const std::string& text) { MessageBox(text, "Sondera", MB_OK | MB_ICONEXCLAMATION); }
+void CQ5MLoadFirmwareDlg::Warn(const std::string& text)
+{
+    MessageBox(text, "Sondera", MB_OK | MB_ICONEXCLAMATION);
+}
 
 void CQ5MLoadFirmwareDlg::SetUploading(bool uploading)
 {

@@ -18,10 +18,9 @@ struct FilterType {
     std::int32_t code;
 };
 constexpr FilterType kFilterTypes[] = {
-    {"6dB First Order", 100},   {"12dB Bessel", 101},         {"12dB Butterworth", 102},
-    {"12dB Linkwitz-Riley", 103}, {"18dB Bessel", 104},       {"18dB Butterworth", 105},
-    {"24dB Bessel", 106},       {"24dB Butterworth", 107},    {"24dB Linkwitz-Riley", 108},
-    {"48dB Bessel", 109},       {"48dB Butterworth", 110},    {"48dB Linkwitz-Riley", 111},
+    {"6dB First Order", 100},     {"12dB Bessel", 101},      {"12dB Butterworth", 102}, {"12dB Linkwitz-Riley", 103},
+    {"18dB Bessel", 104},         {"18dB Butterworth", 105}, {"24dB Bessel", 106},      {"24dB Butterworth", 107},
+    {"24dB Linkwitz-Riley", 108}, {"48dB Bessel", 109},      {"48dB Butterworth", 110}, {"48dB Linkwitz-Riley", 111},
 };
 
 std::string Format(const char* format, double value)
@@ -70,7 +69,9 @@ std::int32_t Truncate(float value)
 } // namespace
 
 CRoutingWizardSheet::CRoutingWizardSheet(IRoutingWizardTarget& target, CWnd* parent)
-    : CDialog(ComposeTemplate(), parent), m_target(target), m_masks(target.GetLinkMasks()),
+    : CDialog(ComposeTemplate(), parent),
+      m_target(target),
+      m_masks(target.GetLinkMasks()),
       m_mode(target.GetRoutingMode())
 {
     for (const CDialogControlTemplate& control : GetTemplate().controls) {
@@ -146,9 +147,15 @@ CDialogTemplate CRoutingWizardSheet::ComposeTemplate()
     return sheet;
 }
 
-int CRoutingWizardSheet::GetPageCount() const { return m_hasCrossoverPage ? 3 : 2; }
+int CRoutingWizardSheet::GetPageCount() const
+{
+    return m_hasCrossoverPage ? 3 : 2;
+}
 
-bool CRoutingWizardSheet::HaveLinksChanged() const { return m_masks != m_target.GetLinkMasks(); }
+bool CRoutingWizardSheet::HaveLinksChanged() const
+{
+    return m_masks != m_target.GetLinkMasks();
+}
 
 bool CRoutingWizardSheet::OnInitDialog()
 {
@@ -180,10 +187,17 @@ void CRoutingWizardSheet::ShowPage(int page)
         return;
     m_activePage = page;
     switch (page) {
-    case 0: CheckDlgButton(IDC_RESET, m_reset ? BST_CHECKED : BST_UNCHECKED); break;
-    case 1: LinkingSetActive(); break;
-    case 2: CrossoverSetActive(); break;
-    default: break;
+    case 0:
+        CheckDlgButton(IDC_RESET, m_reset ? BST_CHECKED : BST_UNCHECKED);
+        break;
+    case 1:
+        LinkingSetActive();
+        break;
+    case 2:
+        CrossoverSetActive();
+        break;
+    default:
+        break;
     }
     ApplyVisibility();
 }
@@ -249,13 +263,24 @@ RoutingLinkMasks CRoutingWizardSheet::DefaultLinks(std::int32_t mode, const Rout
             m[first++] = std::uint8_t(v);
     };
     switch (mode) {
-    case 2: set({1, 2, 4, 8, 1, 2, 4, 8, 16, 32, 64, 128}, 0); break;
-    case 3: set({3, 3, 4, 8, 17, 34, 68, 136, 17, 34, 68, 136}, 0); break;
-    case 4: set({1, 2, 4, 8, 85, 170, 85, 170, 85, 170, 85, 170}, 0); break;
+    case 2:
+        set({1, 2, 4, 8, 1, 2, 4, 8, 16, 32, 64, 128}, 0);
+        break;
+    case 3:
+        set({3, 3, 4, 8, 17, 34, 68, 136, 17, 34, 68, 136}, 0);
+        break;
+    case 4:
+        set({1, 2, 4, 8, 85, 170, 85, 170, 85, 170, 85, 170}, 0);
+        break;
     case 5:
-    case 6: set({3, 3, 4, 8, 9, 18, 36, 9, 18, 36, 64, 128}, 0); break;
-    case 7: set({3, 3, 4, 8, 5, 10, 5, 10, 16, 32}, 0); break;
-    default: break;
+    case 6:
+        set({3, 3, 4, 8, 9, 18, 36, 9, 18, 36, 64, 128}, 0);
+        break;
+    case 7:
+        set({3, 3, 4, 8, 5, 10, 5, 10, 16, 32}, 0);
+        break;
+    default:
+        break;
     }
     return m;
 }
@@ -322,7 +347,10 @@ void CRoutingWizardSheet::OnLinkClicked(int firstCell, int first, int count, int
 
 // ---- crossover page ----
 
-int CRoutingWizardSheet::BandCount() const { return CRoutingWizardData::BandsOfMode(m_mode); }
+int CRoutingWizardSheet::BandCount() const
+{
+    return CRoutingWizardData::BandsOfMode(m_mode);
+}
 
 void CRoutingWizardSheet::InitCrossoverPage()
 {
@@ -349,10 +377,9 @@ void CRoutingWizardSheet::CrossoverSetActive()
     if (bands > 0) {
         static const char* const bandNames[3][4] = {
             {"LF", "HF", "", ""}, {"LF", "MF", "HF", ""}, {"LF", "LMF", "HMF", "HF"}};
-        static const char* const pointNames[3][5] = {
-            {"HPF", "LF/HF Xover", "LPF", "", ""},
-            {"HPF", "LF/MF Xover", "MF/HF Xover", "LPF", ""},
-            {"HPF", "LF/LMF Xover", "LMF/HMF Xover", "HMF/HF Xover", "LPF"}};
+        static const char* const pointNames[3][5] = {{"HPF", "LF/HF Xover", "LPF", "", ""},
+                                                     {"HPF", "LF/MF Xover", "MF/HF Xover", "LPF", ""},
+                                                     {"HPF", "LF/LMF Xover", "LMF/HMF Xover", "HMF/HF Xover", "LPF"}};
         for (int b = 0; b < CRoutingWizardData::kBands; ++b) {
             const bool shown = b < bands;
             if (shown)

@@ -105,6 +105,6 @@ private:
     bool m_applyCrossover = false;
     bool m_hasCrossoverPage = false;
     int m_activePage = 0;
-    std::map<int, int> m_pageOf;    // control id -> page 0-2
-    std::map<int, bool> m_wanted;   // control id -> shown by its page
+    std::map<int, int> m_pageOf;  // control id -> page 0-2
+    std::map<int, bool> m_wanted; // control id -> shown by its page
 };

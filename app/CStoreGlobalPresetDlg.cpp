@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-CStoreGlobalPresetDlg::CStoreGlobalPresetDlg(CWnd* parent) : CDialog(kTemplateId, parent)
-{
-}
+CStoreGlobalPresetDlg::CStoreGlobalPresetDlg(CWnd* parent) : CDialog(kTemplateId, parent) {}
 
 bool CStoreGlobalPresetDlg::OnInitDialog()
 {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // Before anything else, so that a fault during start-up leaves a report too.
     CCrashReporter::Install();
 

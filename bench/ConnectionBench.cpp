@@ -44,7 +44,8 @@ class CBenchDevice : public CDevice {
 public:
     CBenchDevice(CCore* core, int32_t key) : CDevice(core, 201, key, "Bench", CMACAddress()) {}
 
-    void QueueChange(int32_t sequence) {
+    void QueueChange(int32_t sequence)
+    {
         m_queued.push_back(Clock::now());
         std::lock_guard lock(GetMutex());
         QueueMessage(std::make_unique<CDeviceMessage>(0, kGainBlock, kGainParam, sequence, true));
@@ -52,7 +53,8 @@ public:
     std::vector<double> latenciesMs;
 
     // CDevice
-    bool OnObjectMessage(CDeviceMessage* message) override {
+    bool OnObjectMessage(CDeviceMessage* message) override
+    {
         const auto sequence = size_t(message->GetPayloadInt());
         if (sequence < m_queued.size())
             latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - m_queued[sequence]).count());
@@ -64,27 +66,31 @@ private:
     std::vector<Clock::time_point> m_queued;
 };
 
-double Percentile(std::vector<double> values, double p) {
+double Percentile(std::vector<double> values, double p)
+{
     if (values.empty())
         return 0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
 }
 
-double ThreadCpuSeconds() {
+double ThreadCpuSeconds()
+{
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-double NetworkThreadCpuSeconds(asio::io_context& io) {
+double NetworkThreadCpuSeconds(asio::io_context& io)
+{
     std::promise<double> result;
     asio::post(io, [&] { result.set_value(ThreadCpuSeconds()); });
     return result.get_future().get();
 }
 
 // Round trips of one 20-byte frame through a plain loopback echo, in microseconds.
-std::vector<double> EchoRoundTrips(int count) {
+std::vector<double> EchoRoundTrips(int count)
+{
     asio::io_context io;
     asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
     std::thread server([&] {
@@ -114,7 +120,8 @@ std::vector<double> EchoRoundTrips(int count) {
     return trips;
 }
 
-void BM_HundredDevicesChangingEvery50ms(benchmark::State& state) {
+void BM_HundredDevicesChangingEvery50ms(benchmark::State& state)
+{
     for (auto _ : state) {
         CEmulator emulator;
         for (int n = 0; n < kDevices; ++n) {
@@ -137,8 +144,7 @@ void BM_HundredDevicesChangingEvery50ms(benchmark::State& state) {
             devices.back()->Connect(core.GetIoService(), 0);
         }
         const bool online = CPlatformApp::ProcessEventsUntil(
-            [&] { return std::all_of(devices.begin(), devices.end(), [](auto& d) { return d->IsOnline(); }); },
-            15000);
+            [&] { return std::all_of(devices.begin(), devices.end(), [](auto& d) { return d->IsOnline(); }); }, 15000);
         if (!online) {
             state.SkipWithError("devices did not come online");
             break;

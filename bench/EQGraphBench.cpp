@@ -21,8 +21,7 @@ constexpr int kPlotWidth = 1000;
 constexpr int kGraphWidth = kPlotWidth + 80;
 constexpr int kGraphHeight = 300;
 
-class BenchPanel : public CBaseControlPanel
-{
+class BenchPanel : public CBaseControlPanel {
 public:
     BenchPanel() : CBaseControlPanel(nullptr) {}
     using CBaseControlPanel::AddControl;

@@ -46,8 +46,8 @@ std::filesystem::path WriteFirmwareFile()
     std::copy(magic, magic + 4, bytes.begin());
     bytes[20] = 0x80; // version 1 with the bit order reversed
     const auto path = std::filesystem::temp_directory_path() / ("R7A_bench_" + std::to_string(getpid()) + ".bin");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
 
@@ -92,7 +92,8 @@ void BM_FirmwareUpload40KB(benchmark::State& state)
     state.counters["upload_KBps"] = bytesPerSecond / 1024.0;
     state.counters["tick_bound_KBps"] = boundBytesPerSecond / 1024.0;
     state.counters["ratio_to_bound"] = bytesPerSecond / boundBytesPerSecond;
-    state.counters["ms_per_chunk"] = uploads ? seconds * 1000.0 / (double(uploads) * double(kFileLength) / kChunkBytes) : 0;
+    state.counters["ms_per_chunk"] =
+        uploads ? seconds * 1000.0 / (double(uploads) * double(kFileLength) / kChunkBytes) : 0;
 }
 BENCHMARK(BM_FirmwareUpload40KB)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
 

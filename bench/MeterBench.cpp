@@ -28,8 +28,7 @@ constexpr int32_t kDevice = 3;
 constexpr int32_t kMeterObject = 9;
 
 // Keeps the levels the benchmark sets.
-class LevelDevice : public CDevice
-{
+class LevelDevice : public CDevice {
 public:
     explicit LevelDevice(CCore* owner) : CDevice(owner, 219, kDevice, "Bench", CMACAddress()) {}
 
@@ -50,8 +49,7 @@ CParamAddress LevelOf(int channel)
     return CParamAddress(kDevice, channel, kMeterObject, 3, 0, 0);
 }
 
-class MeterPanel : public CBaseControlPanel
-{
+class MeterPanel : public CBaseControlPanel {
 public:
     explicit MeterPanel(CCore* core) : CBaseControlPanel(core)
     {
@@ -104,8 +102,7 @@ void BM_MetersOverlayUpdate(benchmark::State& state)
         }
     }
     state.counters["meters"] = double(kColumns * kRows);
-    state.counters["pixels_per_update"] =
-        benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
+    state.counters["pixels_per_update"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MetersOverlayUpdate)->Unit(benchmark::kMicrosecond);
 

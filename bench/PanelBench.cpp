@@ -20,14 +20,12 @@ constexpr int kHeight = 700;
 constexpr int kColumns = 20;
 constexpr int kRows = 15;
 
-class FieldControl : public CBaseControl
-{
+class FieldControl : public CBaseControl {
 public:
     FieldControl(CBaseControlPanel* parent, const CIntRect& r, int index)
         : CBaseControl(parent, r.left, r.top, r.right, r.bottom, nullptr, 0),
           m_text(std::to_string(-index / 10) + "." + std::to_string(index % 10) + " dB")
-    {
-    }
+    {}
 
     void Draw(CDC*, CGraphics* graphics, const CIntRect*) override
     {
@@ -43,8 +41,7 @@ private:
     std::string m_text;
 };
 
-class BenchPanel : public CBaseControlPanel
-{
+class BenchPanel : public CBaseControlPanel {
 public:
     BenchPanel() : CBaseControlPanel(nullptr)
     {

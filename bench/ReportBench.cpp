@@ -19,20 +19,17 @@ constexpr int kObjects = 5;
 constexpr int kParams = 4;
 constexpr int32_t kDevice = 3;
 
-class BoundControl : public CBaseControl
-{
+class BoundControl : public CBaseControl {
 public:
     BoundControl(CBaseControlPanel* parent, const CIntRect& r, const CParamAddress& address)
         : CBaseControl(parent, r.left, r.top, r.right, r.bottom, &address, 0)
-    {
-    }
+    {}
     void Draw(CDC*, CGraphics*, const CIntRect*) override {}
     void OnMouse(int32_t, const CIntPoint*, UINT, std::vector<CIntRect>*, int32_t) override {}
     CIntRect OnParameterChanged(const CParamAddress*) override { return GetRedrawRect(); }
 };
 
-class ReportPanel : public CBaseControlPanel
-{
+class ReportPanel : public CBaseControlPanel {
 public:
     explicit ReportPanel(int channels) : CBaseControlPanel(nullptr)
     {

@@ -29,8 +29,7 @@ constexpr int kObjects = kColumns * kRows;
 constexpr int32_t kDevice = 4;
 
 // A device that keeps module objects, as the families with modules do; everything else answers 0.
-class ModuleDevice : public CDevice
-{
+class ModuleDevice : public CDevice {
 public:
     explicit ModuleDevice(CCore* owner) : CDevice(owner, 219, kDevice, "Bench", CMACAddress()), m_owner(owner) {}
 

@@ -5,15 +5,15 @@
 // a copy when they start, so a change reaches only those started after it.
 
 struct CConnectionTimings {
-    int connectRetryMs = 3000;     // a TCP connect attempt not completed by then is abandoned for a new one
-    int idleTickMs = 100;          // tick of an idle TCP connection
-    int replyChecks = 10;          // checks of the reply wait before a message is written again
-    int maxMissed = 3;             // more missed answers than this (writes again, keep-alives) drops the link
-    int keepAliveSilenceMs = 1000; // silence before a keep-alive, times (missed answers + 1)
-    int reconnectDelayMs = 1000;   // a dropped bridge connection starts again after this
-    int usbTickAfterReadMs = 5;    // tick of a bridge connection after a read
-    int usbTickAfterIdleMs = 50;   // ... after an idle (all-zero) answer
-    int firstDiscoveryMs = 5000;   // the second discovery request, after the one sent at once
+    int connectRetryMs = 3000;      // a TCP connect attempt not completed by then is abandoned for a new one
+    int idleTickMs = 100;           // tick of an idle TCP connection
+    int replyChecks = 10;           // checks of the reply wait before a message is written again
+    int maxMissed = 3;              // more missed answers than this (writes again, keep-alives) drops the link
+    int keepAliveSilenceMs = 1000;  // silence before a keep-alive, times (missed answers + 1)
+    int reconnectDelayMs = 1000;    // a dropped bridge connection starts again after this
+    int usbTickAfterReadMs = 5;     // tick of a bridge connection after a read
+    int usbTickAfterIdleMs = 50;    // ... after an idle (all-zero) answer
+    int firstDiscoveryMs = 5000;    // the second discovery request, after the one sent at once
     int discoveryIntervalMs = 1000; // every further discovery request
 
     // The timings in force. Any thread.

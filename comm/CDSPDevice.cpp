@@ -34,10 +34,19 @@ void CDSPDevice::Warn(const std::string& text)
         host->ShowDeviceWarning(text);
 }
 
-bool CDSPDevice::IsLocked() { return (LockWord() & kPinMask) != 0; }
+bool CDSPDevice::IsLocked()
+{
+    return (LockWord() & kPinMask) != 0;
+}
 
-std::uint32_t CDSPDevice::LockWord() const { return 0; }
-std::uint32_t CDSPDevice::PermissionWord() const { return 0; }
+std::uint32_t CDSPDevice::LockWord() const
+{
+    return 0;
+}
+std::uint32_t CDSPDevice::PermissionWord() const
+{
+    return 0;
+}
 
 bool CDSPDevice::Restricts(std::uint32_t bits)
 {
@@ -72,8 +81,8 @@ void CDSPDevice::QueueLocked(std::unique_ptr<CDeviceMessage> message)
     QueueMessage(std::move(message));
 }
 
-bool CDSPDevice::StartFirmwareUpload(const std::filesystem::path& path, const std::string& tag,
-                                     std::int32_t fileKind, bool versionAsStored)
+bool CDSPDevice::StartFirmwareUpload(const std::filesystem::path& path, const std::string& tag, std::int32_t fileKind,
+                                     bool versionAsStored)
 {
     if (tag.empty() || path.string().find(tag) == std::string::npos) {
         Warn("Error : Incompatible firmware file, aborting");
@@ -120,8 +129,8 @@ bool CDSPDevice::HandleTransferAnswer(std::int32_t command, std::int32_t length,
     const std::int32_t status = StatusOf(length, payload);
     if (command == DEVCMD_TRANSFER_END) {
         if (status != 0) {
-            FailUpload(str(boost::format("Error : The device did not accept the firmware (status %d). Aborting.")
-                           % status));
+            FailUpload(
+                str(boost::format("Error : The device did not accept the firmware (status %d). Aborting.") % status));
             return true;
         }
         {
@@ -136,11 +145,11 @@ bool CDSPDevice::HandleTransferAnswer(std::int32_t command, std::int32_t length,
     }
     if (length < 4 || status != 0) {
         if (command == DEVCMD_TRANSFER_START)
-            FailUpload(str(boost::format("Error : The device refused the firmware file (status %d). Aborting.")
-                           % status));
+            FailUpload(
+                str(boost::format("Error : The device refused the firmware file (status %d). Aborting.") % status));
         else
-            FailUpload(str(boost::format("Error : The device refused firmware chunk %d (status %d). Aborting.")
-                           % (m_upload.GetNextChunkNumber() - 1) % status));
+            FailUpload(str(boost::format("Error : The device refused firmware chunk %d (status %d). Aborting.") %
+                           (m_upload.GetNextChunkNumber() - 1) % status));
         return true;
     }
     SendNextChunk();

@@ -12,8 +12,7 @@
 namespace {
 
 // A model group is a list of single codes and inclusive ranges.
-struct CodeRange
-{
+struct CodeRange {
     std::int32_t first;
     std::int32_t last;
 };
@@ -28,13 +27,8 @@ bool InGroup(std::int32_t code, std::initializer_list<CodeRange> group)
 
 CDevice::CDevice(IDeviceHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                  const CMACAddress& mac)
-    : m_owner(owner)
-    , m_name(name)
-    , m_mac(mac)
-    , m_type(type)
-    , m_key(key)
-{
-}
+    : m_owner(owner), m_name(name), m_mac(mac), m_type(type), m_key(key)
+{}
 
 CDevice::~CDevice()
 {
@@ -78,9 +72,8 @@ void CDevice::ClearQueue()
 
 void CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
 {
-    std::erase_if(m_queue, [&message](const std::unique_ptr<CDeviceMessage>& waiting) {
-        return waiting->IsReplacedBy(message);
-    });
+    std::erase_if(
+        m_queue, [&message](const std::unique_ptr<CDeviceMessage>& waiting) { return waiting->IsReplacedBy(message); });
 }
 
 void CDevice::InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage> message)
@@ -97,20 +90,47 @@ void CDevice::PostToMainWindow(std::uint32_t message, std::uintptr_t wParam, std
 
 bool CDevice::IsModelGroupA() const
 {
-    return InGroup(m_type, {{201, 201}, {208, 209}, {219, 219}, {223, 223}, {226, 226}, {301, 302},
-                            {311, 312}, {319, 319}, {401, 401}, {405, 405}, {501, 504}, {508, 508}});
+    return InGroup(m_type, {{201, 201},
+                            {208, 209},
+                            {219, 219},
+                            {223, 223},
+                            {226, 226},
+                            {301, 302},
+                            {311, 312},
+                            {319, 319},
+                            {401, 401},
+                            {405, 405},
+                            {501, 504},
+                            {508, 508}});
 }
 
 bool CDevice::IsModelGroupB() const
 {
-    return InGroup(m_type, {{202, 203}, {206, 207}, {217, 217}, {225, 225}, {228, 228}, {305, 306},
-                            {313, 314}, {407, 407}, {511, 514}, {521, 524}});
+    return InGroup(m_type, {{202, 203},
+                            {206, 207},
+                            {217, 217},
+                            {225, 225},
+                            {228, 228},
+                            {305, 306},
+                            {313, 314},
+                            {407, 407},
+                            {511, 514},
+                            {521, 524}});
 }
 
 bool CDevice::IsModelGroupC() const
 {
-    return InGroup(m_type, {{206, 207}, {210, 211}, {213, 214}, {221, 222}, {225, 225}, {228, 228},
-                            {230, 233}, {236, 237}, {242, 243}, {511, 514}, {521, 526}});
+    return InGroup(m_type, {{206, 207},
+                            {210, 211},
+                            {213, 214},
+                            {221, 222},
+                            {225, 225},
+                            {228, 228},
+                            {230, 233},
+                            {236, 237},
+                            {242, 243},
+                            {511, 514},
+                            {521, 526}});
 }
 
 bool CDevice::IsModelGroupD() const
@@ -168,20 +188,56 @@ std::unique_ptr<CSnapshotEntry> CDevice::CreateSettingsImage()
 
 void CDevice::ApplySettingsImage(const CSnapshotEntry&) {}
 void CDevice::OnDeviceMessage(std::int32_t, std::int32_t, const std::uint8_t*) {}
-int CDevice::GetNetworkInputCount() const { return 0; }
-int CDevice::GetNetworkOutputCount() const { return 0; }
-int CDevice::GetChannelCount() const { return 0; }
-int CDevice::GetObjectIndexLimit() const { return 0; }
-int CDevice::GetInputCount() const { return 0; }
-int CDevice::GetOutputCount() const { return 0; }
-CBaseControlPanel* CDevice::GetControlPanel() { return nullptr; }
+int CDevice::GetNetworkInputCount() const
+{
+    return 0;
+}
+int CDevice::GetNetworkOutputCount() const
+{
+    return 0;
+}
+int CDevice::GetChannelCount() const
+{
+    return 0;
+}
+int CDevice::GetObjectIndexLimit() const
+{
+    return 0;
+}
+int CDevice::GetInputCount() const
+{
+    return 0;
+}
+int CDevice::GetOutputCount() const
+{
+    return 0;
+}
+CBaseControlPanel* CDevice::GetControlPanel()
+{
+    return nullptr;
+}
 void CDevice::ShowControlPanel() {}
-bool CDevice::IsChannelOverload(int) { return false; }
+bool CDevice::IsChannelOverload(int)
+{
+    return false;
+}
 void CDevice::SetValue(const CParamValue&, bool, bool) {}
-CParamValue CDevice::GetValue(const CParamAddress&) { return CParamValue(); }
-bool CDevice::IsParamEditable(const CParamAddress&) { return false; }
-bool CDevice::IsParamHidden(const CParamAddress&) { return false; }
-bool CDevice::IsParamLocked(const CParamAddress&) { return false; }
+CParamValue CDevice::GetValue(const CParamAddress&)
+{
+    return CParamValue();
+}
+bool CDevice::IsParamEditable(const CParamAddress&)
+{
+    return false;
+}
+bool CDevice::IsParamHidden(const CParamAddress&)
+{
+    return false;
+}
+bool CDevice::IsParamLocked(const CParamAddress&)
+{
+    return false;
+}
 
 void CDevice::OnBulkReply()
 {
@@ -192,14 +248,32 @@ void CDevice::OnBulkReply()
     }
 }
 
-bool CDevice::CanLoadModule(int, const ModuleChannels&) { return false; }
+bool CDevice::CanLoadModule(int, const ModuleChannels&)
+{
+    return false;
+}
 void CDevice::LoadModule(std::vector<std::uint8_t>, const ModuleChannels&, bool) {}
 void CDevice::LoadModuleToSlots(const std::string&, const ModuleChannels&, bool) {}
-bool CDevice::AreChannelsUnlinked(const ModuleChannels&) { return false; }
-bool CDevice::IsLocked() { return false; }
-bool CDevice::UploadFile(std::filesystem::path) { return false; }
-int CDevice::GetFirmwareVersion() { return 0; }
-bool CDevice::IsFirmwareUpdateAvailable() { return false; }
+bool CDevice::AreChannelsUnlinked(const ModuleChannels&)
+{
+    return false;
+}
+bool CDevice::IsLocked()
+{
+    return false;
+}
+bool CDevice::UploadFile(std::filesystem::path)
+{
+    return false;
+}
+int CDevice::GetFirmwareVersion()
+{
+    return 0;
+}
+bool CDevice::IsFirmwareUpdateAvailable()
+{
+    return false;
+}
 
 std::string CDevice::GetFirmwareStatusText()
 {
@@ -207,27 +281,63 @@ std::string CDevice::GetFirmwareStatusText()
 }
 
 void CDevice::EndRoutingEdit() {}
-int CDevice::GetFamilyId() const { return 0; }
-std::string CDevice::GetChannelName(int) { return {}; }
-int CDevice::GetLinkBehaviour(const CParamAddress&) { return 1; }
+int CDevice::GetFamilyId() const
+{
+    return 0;
+}
+std::string CDevice::GetChannelName(int)
+{
+    return {};
+}
+int CDevice::GetLinkBehaviour(const CParamAddress&)
+{
+    return 1;
+}
 void CDevice::RecallPreset(int) {}
-int CDevice::GetCurrentPreset() { return -1; }
+int CDevice::GetCurrentPreset()
+{
+    return -1;
+}
 void CDevice::PasteDevice(const CDevice*, int) {}
 void CDevice::PasteChannel(const CDevice*, int, int, int) {}
-std::string CDevice::GetPresetLabel(int) { return {}; }
+std::string CDevice::GetPresetLabel(int)
+{
+    return {};
+}
 void CDevice::ListPresets(std::vector<CPresetTarget>&) {}
-std::string CDevice::GetGainLabel(int, int, int) { return {}; }
-int CDevice::ListGains(std::vector<CItemTarget>&, int) { return 0; }
-std::string CDevice::GetMuteLabel(int, int, int) { return {}; }
+std::string CDevice::GetGainLabel(int, int, int)
+{
+    return {};
+}
+int CDevice::ListGains(std::vector<CItemTarget>&, int)
+{
+    return 0;
+}
+std::string CDevice::GetMuteLabel(int, int, int)
+{
+    return {};
+}
 void CDevice::ListMutes(std::vector<CItemTarget>&) {}
-bool CDevice::AreRemoteTargetsValid() { return true; }
+bool CDevice::AreRemoteTargetsValid()
+{
+    return true;
+}
 void CDevice::AssignTargetMAC(std::int32_t, const CMACAddress&, std::int32_t) {}
-bool CDevice::RemoveDeviceFromPages(const CDevice*) { return false; }
+bool CDevice::RemoveDeviceFromPages(const CDevice*)
+{
+    return false;
+}
 void CDevice::UpdatePanelFromDevice() {}
 void CDevice::BeginRemoteFileStore(const CRemoteFile&, CRemoteFileLoadSaveInfo&) {}
 void CDevice::SendRemoteFile() {}
-bool CDevice::HasRemoteFile() { return false; }
-CRemoteFile* CDevice::GetRemoteFile() { return nullptr; }
+bool CDevice::HasRemoteFile()
+{
+    return false;
+}
+CRemoteFile* CDevice::GetRemoteFile()
+{
+    return nullptr;
+}
 void CDevice::StorePreset(int) {}
 void CDevice::StoreSelectedPreset() {}
 void CDevice::DeleteSelectedPreset() {}
@@ -244,8 +354,8 @@ void CDevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
 void CDevice::QueueBehindBulkRead(std::unique_ptr<CDeviceMessage> message)
 {
     RemoveReplacedMessages(*message);
-    const bool keepsItsPlace = message->GetIndex() == DEVICE_OBJECT_INDEX
-        && message->GetCommand() == DEVCMD_GET_PRESET_DATA;
+    const bool keepsItsPlace =
+        message->GetIndex() == DEVICE_OBJECT_INDEX && message->GetCommand() == DEVCMD_GET_PRESET_DATA;
     if (!m_bulkReadBusy || keepsItsPlace || m_queue.empty())
         InsertMessage(m_queue.size(), std::move(message));
     else
@@ -259,7 +369,10 @@ void CDevice::QueueAppended(std::unique_ptr<CDeviceMessage> message)
 }
 
 void CDevice::OnContextCommand(int, int) {}
-bool CDevice::OnObjectMessage(CDeviceMessage*) { return false; }
+bool CDevice::OnObjectMessage(CDeviceMessage*)
+{
+    return false;
+}
 void CDevice::OnConnectionLost() {}
 void CDevice::OnSessionStart(int) {}
 void CDevice::SetPresetModified(bool) {}

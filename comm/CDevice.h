@@ -48,12 +48,10 @@ using ModuleChannels = std::array<std::int32_t, 6>;
 // mutex. QueueMessage takes no lock itself: every caller outside the
 // connection handlers holds the mutex (Lock/Unlock) around it. The mutex is
 // recursive so that family code holding it may call helpers that lock again.
-class CDevice : public CObjectProperties
-{
+class CDevice : public CObjectProperties {
 public:
     // Created offline: nothing connected, empty queue.
-    CDevice(IDeviceHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
-            const CMACAddress& mac);
+    CDevice(IDeviceHost* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac);
     // Deletes inFlight and the queued messages. Does not disconnect: the owner
     // calls Disconnect before deleting a connected device; a connection still
     // open is only cut off from the device, so the network thread never
@@ -178,10 +176,8 @@ public:
     virtual void OnBulkReply();
     virtual bool CanLoadModule(int channelCount, const ModuleChannels& channels);
     // Takes over the module bytes.
-    virtual void LoadModule(std::vector<std::uint8_t> moduleData, const ModuleChannels& channels,
-                            bool unlocked);
-    virtual void LoadModuleToSlots(const std::string& modulePath, const ModuleChannels& channels,
-                                   bool unlocked);
+    virtual void LoadModule(std::vector<std::uint8_t> moduleData, const ModuleChannels& channels, bool unlocked);
+    virtual void LoadModuleToSlots(const std::string& modulePath, const ModuleChannels& channels, bool unlocked);
     virtual bool AreChannelsUnlinked(const ModuleChannels& channels);
     // The device is locked with a PIN.
     virtual bool IsLocked();

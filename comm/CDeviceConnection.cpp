@@ -20,7 +20,8 @@ constexpr int32_t kInfoMinLength = kInfoMacOffset + 6;
 }
 
 std::shared_ptr<CDeviceConnection> CDeviceConnection::Create(CDevice& device, boost::asio::io_context& io,
-                                                             const std::shared_ptr<CDeviceConnection>& previous) {
+                                                             const std::shared_ptr<CDeviceConnection>& previous)
+{
     std::shared_ptr<Anchor> anchor;
     if (previous && previous->m_anchor->device.load() == &device)
         anchor = previous->m_anchor;
@@ -34,17 +35,27 @@ std::shared_ptr<CDeviceConnection> CDeviceConnection::Create(CDevice& device, bo
 }
 
 CDeviceConnection::CDeviceConnection(CDevice& device, boost::asio::io_context& io, std::shared_ptr<Anchor> anchor)
-    : m_io(io), m_timings(CConnectionTimings::Get()), m_tick(io), m_anchor(std::move(anchor)), m_device(&device),
-      m_lastReceive(Clock::now()), m_lastTick(m_lastReceive), m_expectedMac(device.GetMACAddress()),
-      m_deviceLabel(device.GetName() + " at " + device.m_ipAddress), m_objectIndexLimit(device.GetObjectIndexLimit()) {}
+    : m_io(io),
+      m_timings(CConnectionTimings::Get()),
+      m_tick(io),
+      m_anchor(std::move(anchor)),
+      m_device(&device),
+      m_lastReceive(Clock::now()),
+      m_lastTick(m_lastReceive),
+      m_expectedMac(device.GetMACAddress()),
+      m_deviceLabel(device.GetName() + " at " + device.m_ipAddress),
+      m_objectIndexLimit(device.GetObjectIndexLimit())
+{}
 
 CDeviceConnection::~CDeviceConnection() = default;
 
-void CDeviceConnection::Start() {
+void CDeviceConnection::Start()
+{
     boost::asio::post(m_io, [self = shared_from_this()] { self->RunLocked([&] { self->Begin(); }); });
 }
 
-void CDeviceConnection::Detach() {
+void CDeviceConnection::Detach()
+{
     std::lock_guard guard(m_guard);
     m_anchor->device.store(nullptr);
     if (!m_closed)
@@ -52,16 +63,21 @@ void CDeviceConnection::Detach() {
     m_tick.cancel(); // a reconnect still pending
 }
 
-bool CDeviceConnection::IsActive() const { return !m_closed; }
+bool CDeviceConnection::IsActive() const
+{
+    return !m_closed;
+}
 
-void CDeviceConnection::Close() {
+void CDeviceConnection::Close()
+{
     m_closed = true;
     ++m_tickGeneration;
     m_tick.cancel();
     CloseTransport();
 }
 
-void CDeviceConnection::NoteReception(Clock::time_point arrival) {
+void CDeviceConnection::NoteReception(Clock::time_point arrival)
+{
     std::lock_guard guard(m_guard);
     if (m_closed)
         return;
@@ -70,17 +86,20 @@ void CDeviceConnection::NoteReception(Clock::time_point arrival) {
     m_missedCount = 0;
 }
 
-int CDeviceConnection::GetMissedCount() const {
+int CDeviceConnection::GetMissedCount() const
+{
     std::lock_guard guard(m_guard);
     return m_missedCount;
 }
 
-CDeviceConnection::Clock::time_point CDeviceConnection::GetLastReceive() const {
+CDeviceConnection::Clock::time_point CDeviceConnection::GetLastReceive() const
+{
     std::lock_guard guard(m_guard);
     return m_lastReceive;
 }
 
-void CDeviceConnection::ArmTick(int milliseconds) {
+void CDeviceConnection::ArmTick(int milliseconds)
+{
     const uint64_t generation = ++m_tickGeneration;
     m_tick.expires_after(std::chrono::milliseconds(std::max(milliseconds, 1)));
     // A wait that expired just before it was re-armed still completes with success: the generation tells it
@@ -93,7 +112,8 @@ void CDeviceConnection::ArmTick(int milliseconds) {
     });
 }
 
-void CDeviceConnection::OnTick(const boost::system::error_code& error) {
+void CDeviceConnection::OnTick(const boost::system::error_code& error)
+{
     if (error == boost::asio::error::operation_aborted)
         return;
     if (error) {
@@ -105,7 +125,8 @@ void CDeviceConnection::OnTick(const boost::system::error_code& error) {
     Pump();
 }
 
-void CDeviceConnection::DropConnection() {
+void CDeviceConnection::DropConnection()
+{
     m_missedCount = 0;
     m_checkingIdentity = false;
     Close();
@@ -126,7 +147,8 @@ void CDeviceConnection::DropConnection() {
     });
 }
 
-void CDeviceConnection::ReconnectDevice() {
+void CDeviceConnection::ReconnectDevice()
+{
     assert(CPlatformApp::IsUiThread() && "a device is connected again on the user-interface thread");
     CDevice* device = m_anchor->device.load();
     if (device == nullptr || device->m_ioService == nullptr)
@@ -140,7 +162,8 @@ void CDeviceConnection::ReconnectDevice() {
     device->Connect(*device->m_ioService, device->m_connectMode);
 }
 
-bool CDeviceConnection::BeginIdentityCheck() {
+bool CDeviceConnection::BeginIdentityCheck()
+{
     if (m_expectedMac.IsZero())
         return false;
     auto& inFlight = InFlight();
@@ -151,11 +174,13 @@ bool CDeviceConnection::BeginIdentityCheck() {
     return true;
 }
 
-bool CDeviceConnection::IsExpectedDevice(const CDeviceMessage& info) const {
+bool CDeviceConnection::IsExpectedDevice(const CDeviceMessage& info) const
+{
     return info.GetLength() >= kInfoMinLength && CMACAddress(info.GetPayload() + kInfoMacOffset) == m_expectedMac;
 }
 
-void CDeviceConnection::RefuseOtherDevice(const CDeviceMessage& info) {
+void CDeviceConnection::RefuseOtherDevice(const CDeviceMessage& info)
+{
     std::string found = "no MAC address";
     if (info.GetLength() >= kInfoMinLength) {
         const CMACAddress mac(info.GetPayload() + kInfoMacOffset);
@@ -165,12 +190,12 @@ void CDeviceConnection::RefuseOtherDevice(const CDeviceMessage& info) {
         found = std::string("MAC ") + text;
     }
     if (IDeviceHost* owner = Device().GetOwner())
-        owner->WriteLogLine("Connection to " + m_deviceLabel + " closed: another device (" + found +
-                            ") answers there");
+        owner->WriteLogLine("Connection to " + m_deviceLabel + " closed: another device (" + found + ") answers there");
     DropConnection();
 }
 
-void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame) {
+void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
+{
     auto& inFlight = InFlight();
     const bool acknowledges = inFlight && inFlight->IsAcknowledgedBy(*frame);
     if (m_checkingIdentity) {
@@ -208,7 +233,8 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame) {
         CReceivedFrameInbox::Instance().Post(m_anchor, shared_from_this(), std::move(frame), now);
 }
 
-bool CDeviceConnection::FinishWrittenNoReply(uint64_t serial) {
+bool CDeviceConnection::FinishWrittenNoReply(uint64_t serial)
+{
     auto& inFlight = InFlight();
     if (inFlight && serial == m_inFlightSerial && !inFlight->AwaitsReply()) {
         inFlight.reset();
@@ -217,11 +243,18 @@ bool CDeviceConnection::FinishWrittenNoReply(uint64_t serial) {
     return false;
 }
 
-CDeviceMutex& CDeviceConnection::DeviceMutex() const { return m_device->GetMutex(); }
+CDeviceMutex& CDeviceConnection::DeviceMutex() const
+{
+    return m_device->GetMutex();
+}
 
-std::unique_ptr<CDeviceMessage>& CDeviceConnection::InFlight() const { return m_device->m_inFlight; }
+std::unique_ptr<CDeviceMessage>& CDeviceConnection::InFlight() const
+{
+    return m_device->m_inFlight;
+}
 
-bool CDeviceConnection::TakeQueueHead() {
+bool CDeviceConnection::TakeQueueHead()
+{
     auto& queue = m_device->m_queue;
     if (queue.empty())
         return false;
@@ -231,16 +264,32 @@ bool CDeviceConnection::TakeQueueHead() {
     return true;
 }
 
-bool CDeviceConnection::IsQueueEmpty() const { return m_device->m_queue.empty(); }
+bool CDeviceConnection::IsQueueEmpty() const
+{
+    return m_device->m_queue.empty();
+}
 
-void CDeviceConnection::SetOnline(bool online) { m_device->m_online = online; }
+void CDeviceConnection::SetOnline(bool online)
+{
+    m_device->m_online = online;
+}
 
-bool CDeviceConnection::IsOnline() const { return m_device->m_online; }
+bool CDeviceConnection::IsOnline() const
+{
+    return m_device->m_online;
+}
 
-bool CDeviceConnection::IsTransferBusy() const { return m_device->m_transferBusy; }
+bool CDeviceConnection::IsTransferBusy() const
+{
+    return m_device->m_transferBusy;
+}
 
-int32_t CDeviceConnection::ObjectIndexLimit() const { return m_objectIndexLimit; }
+int32_t CDeviceConnection::ObjectIndexLimit() const
+{
+    return m_objectIndexLimit;
+}
 
-void CDeviceConnection::PostToMainWindow(uint32_t message) {
+void CDeviceConnection::PostToMainWindow(uint32_t message)
+{
     m_device->PostToMainWindow(message, DeviceKeyParam(m_device->GetKey()), 0);
 }

@@ -115,18 +115,18 @@ protected:
     void PostToMainWindow(uint32_t message);
 
     boost::asio::io_context& m_io;
-    const CConnectionTimings m_timings;      // as they were when the connection was made
+    const CConnectionTimings m_timings; // as they were when the connection was made
     boost::asio::steady_timer m_tick;
     uint64_t m_tickGeneration = 0;
     std::shared_ptr<Anchor> m_anchor;
-    CDevice* m_device;                       // valid while !m_closed; read under m_guard
+    CDevice* m_device; // valid while !m_closed; read under m_guard
     mutable std::mutex m_guard;
     std::atomic<bool> m_closed{false};
     Clock::time_point m_lastReceive;
     Clock::time_point m_lastTick;
     int m_missedCount = 0;
     int m_waitTicks = 0;
-    uint64_t m_inFlightSerial = 0;           // names the message in flight for write completions
+    uint64_t m_inFlightSerial = 0; // names the message in flight for write completions
     uint64_t m_nextSerial = 0;
     // The bridge hands frames of the unrouted index (-2) to OnObjectMessage; TCP only counts them.
     bool m_dispatchUnrouted = false;
@@ -148,7 +148,8 @@ private:
 };
 
 template <typename Body>
-void CDeviceConnection::RunLocked(Body&& body) {
+void CDeviceConnection::RunLocked(Body&& body)
+{
     std::lock_guard guard(m_guard);
     if (m_closed || m_anchor->device.load() == nullptr)
         return;

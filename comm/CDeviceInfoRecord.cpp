@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-
 void CDeviceInfoRecord::ReadFrom(const std::uint8_t* data)
 {
     std::memcpy(name.data(), data, name.size());
@@ -74,9 +73,15 @@ void CDeviceInfoRecord::Serialize(CXPArchive& archive)
     }
 }
 
-std::string CDeviceInfoRecord::GetName() const { return ReadFixedText(name.data(), name.size()); }
+std::string CDeviceInfoRecord::GetName() const
+{
+    return ReadFixedText(name.data(), name.size());
+}
 
-void CDeviceInfoRecord::SetName(const std::string& text) { WriteFixedText(name.data(), name.size(), text); }
+void CDeviceInfoRecord::SetName(const std::string& text)
+{
+    WriteFixedText(name.data(), name.size(), text);
+}
 
 void CDeviceInfoRecord::SetMACAddress(const CMACAddress& address)
 {

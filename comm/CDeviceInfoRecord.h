@@ -14,8 +14,7 @@ class CXPArchive;
 //   64 sample rate   68 system flag   72 lock word   76 permission word
 //   80 status byte   81 input-mode byte   82 status byte   83 current-preset byte
 // A plain value; the device owning it decides the defaults. Not thread-safe.
-class CDeviceInfoRecord
-{
+class CDeviceInfoRecord {
 public:
     static constexpr int kSize = 84;
     static constexpr int kNameSize = 50;
@@ -30,11 +29,11 @@ public:
     std::int32_t firmwareVersion = 0; // a.b.c.d as a*10000000 + b*100000 + c*1000 + d; 0 not known
     std::int32_t sampleRate = 0;
     std::int32_t systemFlag = 0;
-    std::uint32_t lockWord = 0;       // low 16 bits: PIN lock; 0x20000 restricted panel access
+    std::uint32_t lockWord = 0; // low 16 bits: PIN lock; 0x20000 restricted panel access
     std::uint32_t permissionWord = 0;
-    std::uint8_t status80 = 0;        // kept as reported
-    std::uint8_t inputMode = 0;       // bit n: mode pair n uses AES
-    std::uint8_t status82 = 0;        // kept as reported
+    std::uint8_t status80 = 0;  // kept as reported
+    std::uint8_t inputMode = 0; // bit n: mode pair n uses AES
+    std::uint8_t status82 = 0;  // kept as reported
     std::uint8_t currentPreset = 0;
 
     bool operator==(const CDeviceInfoRecord&) const = default;

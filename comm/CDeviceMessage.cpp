@@ -4,22 +4,22 @@
 
 #include <algorithm>
 
-CDeviceMessage::CDeviceMessage(std::int32_t index, std::int32_t subIndex, std::int32_t command,
-                               std::int32_t length, const void* payload)
+CDeviceMessage::CDeviceMessage(std::int32_t index, std::int32_t subIndex, std::int32_t command, std::int32_t length,
+                               const void* payload)
 {
     Set(index, subIndex, command, length, payload, true);
 }
 
-CDeviceMessage::CDeviceMessage(std::int32_t index, std::int32_t subIndex, std::int32_t command,
-                               std::int32_t value, bool awaitReply)
+CDeviceMessage::CDeviceMessage(std::int32_t index, std::int32_t subIndex, std::int32_t command, std::int32_t value,
+                               bool awaitReply)
 {
     std::uint8_t payload[4];
     boost::endian::store_little_s32(payload, value);
     Set(index, subIndex, command, 4, payload, awaitReply);
 }
 
-std::int32_t CDeviceMessage::Set(std::int32_t index, std::int32_t subIndex, std::int32_t command,
-                                 std::int32_t length, const void* payload, bool awaitReply)
+std::int32_t CDeviceMessage::Set(std::int32_t index, std::int32_t subIndex, std::int32_t command, std::int32_t length,
+                                 const void* payload, bool awaitReply)
 {
     length = std::max(length, 0);
     m_data.assign(static_cast<std::size_t>(HEADER_SIZE) + static_cast<std::size_t>(length), 0);
@@ -50,14 +50,13 @@ std::int32_t CDeviceMessage::GetPayloadInt() const
 
 bool CDeviceMessage::IsAcknowledgedBy(const CDeviceMessage& reply) const
 {
-    return m_awaitReply && reply.m_index == m_index && reply.m_subIndex == m_subIndex
-        && reply.m_command == m_command;
+    return m_awaitReply && reply.m_index == m_index && reply.m_subIndex == m_subIndex && reply.m_command == m_command;
 }
 
 bool CDeviceMessage::IsReplacedBy(const CDeviceMessage& newer) const
 {
-    return !m_keepUnmerged && newer.m_index == m_index && newer.m_subIndex == m_subIndex
-        && newer.m_command == m_command && newer.m_length == m_length;
+    return !m_keepUnmerged && newer.m_index == m_index && newer.m_subIndex == m_subIndex &&
+           newer.m_command == m_command && newer.m_length == m_length;
 }
 
 bool CDeviceMessage::IsKeepAliveAnswer() const

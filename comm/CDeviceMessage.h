@@ -5,8 +5,7 @@
 
 // Command codes of device-level frames (object index -1). Codes that only one
 // family uses are declared with that family.
-enum DeviceCommand : std::int32_t
-{
+enum DeviceCommand : std::int32_t {
     DEVCMD_TRANSFER_START = 100,
     DEVCMD_TRANSFER_DATA = 101,
     DEVCMD_TRANSFER_END = 102,
@@ -53,8 +52,7 @@ constexpr std::int32_t KEEPALIVE_ANSWER = 2222;
 // the payload, plus the flags that steer the connection's send queue.
 // Plain value type without virtual operations; one owner at a time. A queued
 // message belongs to the device's connection from QueueMessage on.
-class CDeviceMessage
-{
+class CDeviceMessage {
 public:
     static constexpr std::int32_t HEADER_SIZE = 16;
     static constexpr std::int32_t MAX_PAYLOAD = 4096;
@@ -64,16 +62,16 @@ public:
     // Awaits a reply, may be merged, default reply wait. Every received frame
     // becomes a message through this constructor. A negative length is taken
     // as 0.
-    CDeviceMessage(std::int32_t index, std::int32_t subIndex, std::int32_t command,
-                   std::int32_t length, const void* payload);
+    CDeviceMessage(std::int32_t index, std::int32_t subIndex, std::int32_t command, std::int32_t length,
+                   const void* payload);
     // 20-byte frame whose payload is one little-endian int32 value.
-    CDeviceMessage(std::int32_t index, std::int32_t subIndex, std::int32_t command,
-                   std::int32_t value, bool awaitReply);
+    CDeviceMessage(std::int32_t index, std::int32_t subIndex, std::int32_t command, std::int32_t value,
+                   bool awaitReply);
 
     // Replaces the whole frame; clears keepUnmerged, keeps the reply wait.
     // Returns the new frame size (16 + length).
-    std::int32_t Set(std::int32_t index, std::int32_t subIndex, std::int32_t command,
-                     std::int32_t length, const void* payload, bool awaitReply);
+    std::int32_t Set(std::int32_t index, std::int32_t subIndex, std::int32_t command, std::int32_t length,
+                     const void* payload, bool awaitReply);
 
     std::int32_t GetSize() const { return m_size; }
     // The complete frame as it goes on the wire.

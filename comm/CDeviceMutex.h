@@ -8,17 +8,20 @@
 
 class CDeviceMutex {
 public:
-    void lock() {
+    void lock()
+    {
         m_mutex.lock();
         Enter();
     }
-    bool try_lock() {
+    bool try_lock()
+    {
         if (!m_mutex.try_lock())
             return false;
         Enter();
         return true;
     }
-    void unlock() {
+    void unlock()
+    {
         if (--m_depth == 0)
             m_owner.store(std::thread::id());
         m_mutex.unlock();
@@ -27,7 +30,8 @@ public:
     bool IsHeldByThisThread() const { return m_owner.load() == std::this_thread::get_id(); }
 
 private:
-    void Enter() {
+    void Enter()
+    {
         if (m_depth++ == 0)
             m_owner.store(std::this_thread::get_id());
     }

@@ -12,7 +12,8 @@ CDiscoveredMessage::CDiscoveredMessage(CDiscoveredMessage&&) noexcept = default;
 CDiscoveredMessage& CDiscoveredMessage::operator=(CDiscoveredMessage&&) noexcept = default;
 CDiscoveredMessage::~CDiscoveredMessage() = default;
 
-std::unique_ptr<CDeviceMessage> ReadDiscoveryDatagram(const uint8_t* bytes, size_t size) {
+std::unique_ptr<CDeviceMessage> ReadDiscoveryDatagram(const uint8_t* bytes, size_t size)
+{
     constexpr size_t header = size_t(CDeviceMessage::HEADER_SIZE);
     if (bytes == nullptr || size < header)
         return nullptr;
@@ -29,20 +30,24 @@ CDiscoveryInbox::CDiscoveryInbox(Handler handler) : m_handler(std::move(handler)
 
 CDiscoveryInbox::~CDiscoveryInbox() = default;
 
-void CDiscoveryInbox::Post(CDiscoveredMessage message) {
+void CDiscoveryInbox::Post(CDiscoveredMessage message)
+{
     PostItem(std::move(message));
 }
 
-void CDiscoveryInbox::DeliverPending() {
+void CDiscoveryInbox::DeliverPending()
+{
     assert(CPlatformApp::IsUiThread() && "discovery results are handled on the user-interface thread");
     DeliverAll();
 }
 
-size_t CDiscoveryInbox::PendingCount() const {
+size_t CDiscoveryInbox::PendingCount() const
+{
     return WaitingCount();
 }
 
-void CDiscoveryInbox::Deliver(CDiscoveredMessage& message) {
+void CDiscoveryInbox::Deliver(CDiscoveredMessage& message)
+{
     if (m_handler)
         m_handler(message);
 }

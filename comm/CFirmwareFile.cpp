@@ -32,7 +32,10 @@ std::string FirmwareTagText(FirmwareTag tag)
     return index >= 0 && index < kFirmwareTagCount ? kTagTexts[index] : "";
 }
 
-bool IsVersionAsStored(FirmwareTag tag) { return tag == FirmwareTag::R7C; }
+bool IsVersionAsStored(FirmwareTag tag)
+{
+    return tag == FirmwareTag::R7C;
+}
 
 std::optional<FirmwareTag> FirmwareTagOfName(const std::string& fileName)
 {
@@ -55,7 +58,8 @@ std::uint8_t ReverseBits(std::uint8_t byte)
 
 std::optional<std::uint32_t> ParseFirmwareHeader(const std::uint8_t* data, std::size_t size, bool versionAsStored)
 {
-    if (data == nullptr || size < kFirmwareHeaderSize || !std::equal(kFirmwareMagic.begin(), kFirmwareMagic.end(), data))
+    if (data == nullptr || size < kFirmwareHeaderSize ||
+        !std::equal(kFirmwareMagic.begin(), kFirmwareMagic.end(), data))
         return std::nullopt;
     std::array<std::uint8_t, 4> version{};
     std::copy_n(data + kVersionOffset, 4, version.begin());
@@ -64,9 +68,15 @@ std::optional<std::uint32_t> ParseFirmwareHeader(const std::uint8_t* data, std::
     return boost::endian::load_little_u32(version.data());
 }
 
-std::uint32_t ReadFirmwareFileVersion(const std::filesystem::path& path) { return ReadVersion(path, false); }
+std::uint32_t ReadFirmwareFileVersion(const std::filesystem::path& path)
+{
+    return ReadVersion(path, false);
+}
 
-std::uint32_t ReadFirmwareFileVersionAsStored(const std::filesystem::path& path) { return ReadVersion(path, true); }
+std::uint32_t ReadFirmwareFileVersionAsStored(const std::filesystem::path& path)
+{
+    return ReadVersion(path, true);
+}
 
 CFirmwareTable ScanFirmwareFolder(const std::filesystem::path& folder)
 {
@@ -85,8 +95,8 @@ CFirmwareTable ScanFirmwareFolder(const std::filesystem::path& folder)
         const auto tag = FirmwareTagOfName(file.filename().string());
         if (!tag)
             continue;
-        const std::uint32_t version = IsVersionAsStored(*tag) ? ReadFirmwareFileVersionAsStored(file)
-                                                              : ReadFirmwareFileVersion(file);
+        const std::uint32_t version =
+            IsVersionAsStored(*tag) ? ReadFirmwareFileVersionAsStored(file) : ReadFirmwareFileVersion(file);
         CFirmwareEntry& entry = table[std::size_t(*tag)];
         if (version > std::uint32_t(entry.version)) {
             entry.version = std::int32_t(version);

@@ -42,8 +42,7 @@ void Pause(int milliseconds)
 } // namespace
 
 CNetworkService::CNetworkService(DiscoveryHandler onDiscovered, LogWriter writeLog)
-    : m_workGuard(asio::make_work_guard(m_io)), m_onDiscovered(std::move(onDiscovered)),
-      m_writeLog(std::move(writeLog))
+    : m_workGuard(asio::make_work_guard(m_io)), m_onDiscovered(std::move(onDiscovered)), m_writeLog(std::move(writeLog))
 {
     // The guard keeps run() alive while there is no work yet.
     m_worker = std::thread([this] { m_io.run(); });
@@ -283,8 +282,7 @@ void CNetworkService::OnReceive(std::size_t socket, std::uint64_t generation, co
     StartReceive(socket);
 }
 
-int CNetworkService::SendFromDiscoverySockets(const uint8_t* bytes, size_t size, const std::string& ip,
-                                              uint16_t port)
+int CNetworkService::SendFromDiscoverySockets(const uint8_t* bytes, size_t size, const std::string& ip, uint16_t port)
 {
     boost::system::error_code error;
     const asio::ip::address_v4 address = asio::ip::make_address_v4(ip, error);

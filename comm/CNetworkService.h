@@ -91,7 +91,7 @@ private:
     // Discovery state: under m_mutex, on both threads.
     std::mutex m_mutex;
     std::atomic<std::uint64_t> m_generation{0};
-    CConnectionTimings m_timings;   // as they were when the run started
+    CConnectionTimings m_timings; // as they were when the run started
     std::unique_ptr<boost::asio::steady_timer> m_timer;
     std::array<std::unique_ptr<boost::asio::ip::udp::socket>, 2> m_sockets;
     std::array<std::array<uint8_t, 4096>, 2> m_buffers{};

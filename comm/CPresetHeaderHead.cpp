@@ -17,9 +17,15 @@ void LoadBytes(CXPArchive& archive, std::array<std::uint8_t, N>& field)
 
 } // namespace
 
-std::string CPresetHeaderHead::GetName() const { return ReadFixedText(name.data(), name.size()); }
+std::string CPresetHeaderHead::GetName() const
+{
+    return ReadFixedText(name.data(), name.size());
+}
 
-void CPresetHeaderHead::SetName(const std::string& text) { WriteFixedText(name.data(), name.size(), text); }
+void CPresetHeaderHead::SetName(const std::string& text)
+{
+    WriteFixedText(name.data(), name.size(), text);
+}
 
 std::string CPresetHeaderHead::GetChannelName(int channel) const
 {
@@ -76,8 +82,7 @@ void CPresetHeaderHead::ReadHead(const std::uint8_t* data)
 {
     std::memcpy(name.data(), data, kNameSize);
     for (int c = 0; c < kChannels; ++c)
-        std::memcpy(channelNames[std::size_t(c)].data(), data + kNameSize + c * kChannelNameSize,
-                    kChannelNameSize);
+        std::memcpy(channelNames[std::size_t(c)].data(), data + kNameSize + c * kChannelNameSize, kChannelNameSize);
     sampleRate = block_bytes::GetInt(data + 208);
     reserved212 = block_bytes::GetInt(data + 212);
     recallFlags = block_bytes::GetInt(data + 216);
@@ -93,8 +98,7 @@ void CPresetHeaderHead::WriteHead(std::uint8_t* data) const
 {
     std::memcpy(data, name.data(), kNameSize);
     for (int c = 0; c < kChannels; ++c)
-        std::memcpy(data + kNameSize + c * kChannelNameSize, channelNames[std::size_t(c)].data(),
-                    kChannelNameSize);
+        std::memcpy(data + kNameSize + c * kChannelNameSize, channelNames[std::size_t(c)].data(), kChannelNameSize);
     block_bytes::SetInt(data + 208, sampleRate);
     block_bytes::SetInt(data + 212, reserved212);
     block_bytes::SetInt(data + 216, recallFlags);
@@ -141,7 +145,10 @@ void CPresetHeaderHead::StoreLinkMasks(CXPArchive& archive) const
     archive.WriteBytes(linkMasks.data(), linkMasks.size());
 }
 
-void CPresetHeaderHead::LoadLinkMasks(CXPArchive& archive) { LoadBytes(archive, linkMasks); }
+void CPresetHeaderHead::LoadLinkMasks(CXPArchive& archive)
+{
+    LoadBytes(archive, linkMasks);
+}
 
 void CPresetHeaderHead::KeepChannelsOf(const CPresetHeaderHead& kept, std::int32_t flags)
 {

@@ -12,8 +12,7 @@ class CXPArchive;
 // 208 sample rate, 212 carried unchanged, 216 recall flags, 220 FIR parameter word, 224 carried unchanged,
 // 225 routing mode, 226 FIR mode, 227 FIR channel mask, 228 twelve channel link masks.
 // Texts are zero-padded and always kept terminated when set here.
-class CPresetHeaderHead
-{
+class CPresetHeaderHead {
 public:
     static constexpr int kHeadSize = 240;
     static constexpr int kNameSize = 64;

@@ -9,8 +9,7 @@ class CXPArchive;
 
 // The 256-byte header of a Q5M preset: the head shared with the R7A header, then 16 bytes at 240 carried
 // without meaning. A plain value.
-class CQ5MPresetHeader : public CPresetHeaderHead
-{
+class CQ5MPresetHeader : public CPresetHeaderHead {
 public:
     static constexpr int kSize = 256;
     static constexpr std::int32_t kVersion = 3;

@@ -16,8 +16,7 @@ class CXPArchive;
 // channels 0-3 the inputs and 4-11 the outputs. It is the current settings and each stored preset of a device and
 // the body of the family's files. A plain value: copying copies every block (a filter's lock pointer included on
 // copy construction, as the block's own copy does). Not thread-safe.
-class CQ5MSettings
-{
+class CQ5MSettings {
 public:
     static constexpr int kInputs = 4;
     static constexpr int kOutputs = 8;
@@ -27,23 +26,23 @@ public:
     static constexpr int kDynamicBands = 2;
     static constexpr std::int32_t kArchiveVersion = 2;
 
-    std::array<CGainObj, kChannels> gains;                                    // object type 0
-    std::array<CMeterObj, kChannels> levelMeters;                             // 7
-    std::array<CMeterObj, kInputs> compressorMeters;                          // 8 on inputs
-    std::array<CMeterObj, kOutputs> limiterMeters;                            // 8 on outputs
-    std::array<CFilterObj, kInputs * kInputBands> inputBands;                 // 3, sub-index 0-5; input i band b at i*6+b
-    std::array<CFilterObj, kInputs> inputHighPass;                            // 3, sub-index 6
-    std::array<CDEQObj, kInputs * kDynamicBands> inputDynamicBands;           // 6, sub-index 0-1
-    std::array<CMeterObj, kInputs * kDynamicBands> inputDynamicMeters;        // 9
-    std::array<CFilterObj, kOutputs * kOutputBands> outputBands;              // 3, sub-index 0-7; output o band b at o*8+b
-    std::array<CFilterObj, kOutputs> outputHighPass;                          // 3, sub-index 8
-    std::array<CFilterObj, kOutputs> outputLowPass;                           // 3, sub-index 9
-    std::array<CDEQObj, kOutputs * kDynamicBands> outputDynamicBands;         // 6, sub-index 0-1
-    std::array<CMeterObj, kOutputs * kDynamicBands> outputDynamicMeters;      // 9
-    std::array<CDelayObj, kChannels> delays;                                  // 2
-    std::array<CLimiterObj, kOutputs> limiters;                               // 4
-    std::array<CCompressorObj, kInputs> compressors;                          // 5
-    std::array<CGainObj, kInputs * kOutputs> matrixGains;                     // 1; input i to output o at i*8+o
+    std::array<CGainObj, kChannels> gains;                               // object type 0
+    std::array<CMeterObj, kChannels> levelMeters;                        // 7
+    std::array<CMeterObj, kInputs> compressorMeters;                     // 8 on inputs
+    std::array<CMeterObj, kOutputs> limiterMeters;                       // 8 on outputs
+    std::array<CFilterObj, kInputs * kInputBands> inputBands;            // 3, sub-index 0-5; input i band b at i*6+b
+    std::array<CFilterObj, kInputs> inputHighPass;                       // 3, sub-index 6
+    std::array<CDEQObj, kInputs * kDynamicBands> inputDynamicBands;      // 6, sub-index 0-1
+    std::array<CMeterObj, kInputs * kDynamicBands> inputDynamicMeters;   // 9
+    std::array<CFilterObj, kOutputs * kOutputBands> outputBands;         // 3, sub-index 0-7; output o band b at o*8+b
+    std::array<CFilterObj, kOutputs> outputHighPass;                     // 3, sub-index 8
+    std::array<CFilterObj, kOutputs> outputLowPass;                      // 3, sub-index 9
+    std::array<CDEQObj, kOutputs * kDynamicBands> outputDynamicBands;    // 6, sub-index 0-1
+    std::array<CMeterObj, kOutputs * kDynamicBands> outputDynamicMeters; // 9
+    std::array<CDelayObj, kChannels> delays;                             // 2
+    std::array<CLimiterObj, kOutputs> limiters;                          // 4
+    std::array<CCompressorObj, kInputs> compressors;                     // 5
+    std::array<CGainObj, kInputs * kOutputs> matrixGains;                // 1; input i to output o at i*8+o
 
     // Every block with its class defaults; the family's defaults come from the device.
     CQ5MSettings() = default;

@@ -10,8 +10,7 @@ class CXPArchive;
 // The 256-byte header of an R7A preset: the shared head (name, channel names, sample rate, recall flags, FIR
 // configuration, routing mode, channel links) and at 240 eight int16 sent with the FIR configuration. The same
 // layout in memory, in the preset-header message and in its reply. A plain value.
-class CR7APresetHeader : public CPresetHeaderHead
-{
+class CR7APresetHeader : public CPresetHeaderHead {
 public:
     static constexpr int kSize = 256;
     static constexpr std::int32_t kVersion = 4;

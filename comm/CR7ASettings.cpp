@@ -61,8 +61,8 @@ bool CR7ASettings::IsValid() const
 {
     for (int i = 0; i < kInputs; ++i) {
         const std::size_t n = std::size_t(i);
-        if (!gains[n].IsValid() || !delays[n].IsValid() || !compressors[n].IsValid() ||
-            !inputHighPass[n].IsValid() || !inputGeq[n].IsValid())
+        if (!gains[n].IsValid() || !delays[n].IsValid() || !compressors[n].IsValid() || !inputHighPass[n].IsValid() ||
+            !inputGeq[n].IsValid())
             return false;
         for (int b = 0; b < kInputPeqBands; ++b)
             if (!inputPeq[std::size_t(i * kInputPeqBands + b)].IsValid())

@@ -21,8 +21,7 @@ class CXPArchive;
 // A plain value: copying copies every block, the FIR area and the names (assignment leaves a filter's external
 // lock record behind, as the block's own assignment does). Meters are copied but never stored.
 // Not thread-safe: the owning device guards it.
-class CR7ASettings
-{
+class CR7ASettings {
 public:
     static constexpr int kInputs = 4;
     static constexpr int kOutputs = 8;
@@ -35,24 +34,24 @@ public:
     static constexpr std::int32_t kVersion = 4;
 
     // In declaration order; the object type each has in an address is in the comment.
-    std::array<CGainObj, kChannels> gains;                            // 0
-    std::array<CMeterObj, kChannels> levelMeters;                     // 7
-    std::array<CMeterObj, kInputs> compressorMeters;                  // 8, channels 0-3
-    std::array<CMeterObj, kOutputs> limiterMeters;                    // 8, channels 4-11
-    std::array<CFilterObj, kInputs * kInputPeqBands> inputPeq;        // 3, band 0-7 at i*8+b
-    std::array<CFilterObj, kInputs> inputHighPass;                    // 3, sub-index 8
-    std::array<CDEQObj, kInputs * kDeqBands> inputDeq;                // 6, band 0-2 at i*3+b
-    std::array<CMeterObj, kInputs * kDeqBands> deqMeters;             // 9
-    std::array<CFilterObj, kOutputs * kOutputPeqBands> outputPeq;     // 3, band 0-15 at o*16+b
-    std::array<CFilterObj, kOutputs> outputHighPass;                  // 3, sub-index 16
-    std::array<CFilterObj, kOutputs> outputLowPass;                   // 3, sub-index 17
-    std::array<CDelayObj, kChannels> delays;                          // 2
-    std::array<CLimiterObj, kOutputs> limiters;                       // 4
-    std::array<CCompressorObj, kInputs> compressors;                  // 5
-    std::array<CGainObj, kInputs * kOutputs> matrix;                  // 1, input i to output o at i*8+o
-    std::array<CGEQObj, kInputs> inputGeq;                            // 11, band 0-27
+    std::array<CGainObj, kChannels> gains;                               // 0
+    std::array<CMeterObj, kChannels> levelMeters;                        // 7
+    std::array<CMeterObj, kInputs> compressorMeters;                     // 8, channels 0-3
+    std::array<CMeterObj, kOutputs> limiterMeters;                       // 8, channels 4-11
+    std::array<CFilterObj, kInputs * kInputPeqBands> inputPeq;           // 3, band 0-7 at i*8+b
+    std::array<CFilterObj, kInputs> inputHighPass;                       // 3, sub-index 8
+    std::array<CDEQObj, kInputs * kDeqBands> inputDeq;                   // 6, band 0-2 at i*3+b
+    std::array<CMeterObj, kInputs * kDeqBands> deqMeters;                // 9
+    std::array<CFilterObj, kOutputs * kOutputPeqBands> outputPeq;        // 3, band 0-15 at o*16+b
+    std::array<CFilterObj, kOutputs> outputHighPass;                     // 3, sub-index 16
+    std::array<CFilterObj, kOutputs> outputLowPass;                      // 3, sub-index 17
+    std::array<CDelayObj, kChannels> delays;                             // 2
+    std::array<CLimiterObj, kOutputs> limiters;                          // 4
+    std::array<CCompressorObj, kInputs> compressors;                     // 5
+    std::array<CGainObj, kInputs * kOutputs> matrix;                     // 1, input i to output o at i*8+o
+    std::array<CGEQObj, kInputs> inputGeq;                               // 11, band 0-27
     std::array<std::int32_t, kFirChannels * kFirTaps> firCoefficients{}; // channel c, tap t at c*1024+t
-    std::array<CUTF8String, kFirChannels> firNames;                   // the file each FIR channel was loaded from
+    std::array<CUTF8String, kFirChannels> firNames;                      // the file each FIR channel was loaded from
 
     CFilterObj& InputPeq(int input, int band) { return inputPeq[std::size_t(input * kInputPeqBands + band)]; }
     CFilterObj& OutputPeq(int output, int band) { return outputPeq[std::size_t(output * kOutputPeqBands + band)]; }

@@ -6,9 +6,15 @@
 
 #include <cstring>
 
-std::string CR7BPresetHeader::GetName() const { return ReadFixedText(name.data(), name.size()); }
+std::string CR7BPresetHeader::GetName() const
+{
+    return ReadFixedText(name.data(), name.size());
+}
 
-void CR7BPresetHeader::SetName(const std::string& text) { WriteFixedText(name.data(), name.size(), text); }
+void CR7BPresetHeader::SetName(const std::string& text)
+{
+    WriteFixedText(name.data(), name.size(), text);
+}
 
 std::string CR7BPresetHeader::GetChannelName(int channel) const
 {

@@ -9,8 +9,7 @@ class CXPArchive;
 // The 512-byte header of an R7B preset (the ZKM61 products): 0 name (64), 64 sixteen channel names of 12 bytes,
 // 256 four int32 (the third, at 264, the recall flags), 272 four bytes, 276/292/308 three 16-byte arrays, 324 188
 // bytes. A plain value.
-class CR7BPresetHeader
-{
+class CR7BPresetHeader {
 public:
     static constexpr int kSize = 512;
     static constexpr int kChannels = 16;

@@ -91,9 +91,8 @@ bool CR7BSettings::IsValid() const
 {
     for (int i = 0; i < kInputs; ++i) {
         const std::size_t n = std::size_t(i);
-        if (!gains[n].IsValid() || !delays[n].IsValid() || !compressors[n].IsValid() ||
-            !inputHighPass[n].IsValid() || !AllValid(inputPeq, n * kInputPeqBands, kInputPeqBands) ||
-            !AllValid(inputDeq, n * kDeqBands, kDeqBands))
+        if (!gains[n].IsValid() || !delays[n].IsValid() || !compressors[n].IsValid() || !inputHighPass[n].IsValid() ||
+            !AllValid(inputPeq, n * kInputPeqBands, kInputPeqBands) || !AllValid(inputDeq, n * kDeqBands, kDeqBands))
             return false;
     }
     for (int o = 0; o < kOutputs; ++o) {
@@ -137,13 +136,12 @@ void CR7BSettings::ClearLocks()
 
 namespace r7b {
 
-const std::array<std::int32_t, CR7BSettings::kInputPeqBands> kInputPeqFrequencies = {
-    3175, 6250, 12500, 25000, 50000, 100000, 200000, 400000};
+const std::array<std::int32_t, CR7BSettings::kInputPeqBands> kInputPeqFrequencies = {3175,  6250,   12500,  25000,
+                                                                                     50000, 100000, 200000, 400000};
 const std::array<std::int32_t, CR7BSettings::kOutputPeqBands> kOutputPeqFrequencies = {
     3175, 4375, 6250, 8750, 12500, 17500, 25000, 35000, 50000, 70000, 100000, 140000, 200000, 280000, 400000, 560000};
 
-void SetDefaultSettings(CR7BSettings& settings, CR7BPresetHeader& header, const std::string& name,
-                        bool amplifierModel)
+void SetDefaultSettings(CR7BSettings& settings, CR7BPresetHeader& header, const std::string& name, bool amplifierModel)
 {
     using S = CR7BSettings;
     for (int c = 0; c < S::kChannels; ++c) {

@@ -21,8 +21,7 @@ class CXPArchive;
 // indexed by output number (channel - 8). A matrix gain from source s to output o sits at 8 x s + o.
 // A plain value: copying copies every block (assignment leaves a filter's external lock record behind, as the
 // block's own assignment does). Meters hold readings only and are never stored. Not thread-safe.
-class CR7BSettings
-{
+class CR7BSettings {
 public:
     static constexpr int kInputs = 8;
     static constexpr int kOutputs = 8;
@@ -34,23 +33,23 @@ public:
     static constexpr std::int32_t kVersion = 1;
 
     // In declaration order; the object type each has in an address is in the comment.
-    std::array<CGainObj, kChannels> gains;                         // 0: gain, mute, polarity
-    std::array<CGainObj, kOutputs> offsetGains;                    // 13
-    std::array<CMeterObj, kChannels> levelMeters;                  // 7
-    std::array<CMeterObj, kInputs> compressorMeters;               // 10
-    std::array<CMeterObj, kOutputs> limiterMeters;                 // 8
-    std::array<CFilterObj, kInputs * kInputPeqBands> inputPeq;     // 3, band 0-7 at i*8+b
-    std::array<CFilterObj, kInputs> inputHighPass;                 // 3, band 8
-    std::array<CDEQObj, kInputs * kDeqBands> inputDeq;             // 6, band 0-1 at i*2+b
-    std::array<CMeterObj, kInputs * kDeqBands> deqMeters;          // 9
-    std::array<CFilterObj, kOutputs * kOutputPeqBands> outputPeq;  // 3, band 0-15 at o*16+b
-    std::array<CFilterObj, kOutputs> outputHighPass;               // 3, band 16
-    std::array<CFilterObj, kOutputs> outputLowPass;                // 3, band 17
-    std::array<CDelayObj, kChannels> delays;                       // 2
-    std::array<CLimiterObj, kOutputs> limiters;                    // 4
-    std::array<CCompressorObj, kInputs> compressors;               // 5
-    std::array<CGainObj, kMatrixGains> matrix;                     // 1: analogue input i to output o at i*8+o
-    std::array<CGainObj, kMatrixGains> networkMatrix;              // 12: network input n to output o at n*8+o
+    std::array<CGainObj, kChannels> gains;                        // 0: gain, mute, polarity
+    std::array<CGainObj, kOutputs> offsetGains;                   // 13
+    std::array<CMeterObj, kChannels> levelMeters;                 // 7
+    std::array<CMeterObj, kInputs> compressorMeters;              // 10
+    std::array<CMeterObj, kOutputs> limiterMeters;                // 8
+    std::array<CFilterObj, kInputs * kInputPeqBands> inputPeq;    // 3, band 0-7 at i*8+b
+    std::array<CFilterObj, kInputs> inputHighPass;                // 3, band 8
+    std::array<CDEQObj, kInputs * kDeqBands> inputDeq;            // 6, band 0-1 at i*2+b
+    std::array<CMeterObj, kInputs * kDeqBands> deqMeters;         // 9
+    std::array<CFilterObj, kOutputs * kOutputPeqBands> outputPeq; // 3, band 0-15 at o*16+b
+    std::array<CFilterObj, kOutputs> outputHighPass;              // 3, band 16
+    std::array<CFilterObj, kOutputs> outputLowPass;               // 3, band 17
+    std::array<CDelayObj, kChannels> delays;                      // 2
+    std::array<CLimiterObj, kOutputs> limiters;                   // 4
+    std::array<CCompressorObj, kInputs> compressors;              // 5
+    std::array<CGainObj, kMatrixGains> matrix;                    // 1: analogue input i to output o at i*8+o
+    std::array<CGainObj, kMatrixGains> networkMatrix;             // 12: network input n to output o at n*8+o
 
     // Every block with its class defaults; the family's defaults are SetDefaultSettings' (below).
     CR7BSettings() = default;
@@ -96,7 +95,6 @@ extern const std::array<std::int32_t, CR7BSettings::kOutputPeqBands> kOutputPeqF
 // with itself only, mix-matrix routing, 96 kHz, and the channel names ("Input A".."Output H" for the amplifier
 // models, "Input 1".."Output 8" otherwise) and `name`. The header's recall flags and other fields keep their
 // values. The amplifier models' outputs 0-3 have the lower limiter maximum.
-void SetDefaultSettings(CR7BSettings& settings, CR7BPresetHeader& header, const std::string& name,
-                        bool amplifierModel);
+void SetDefaultSettings(CR7BSettings& settings, CR7BPresetHeader& header, const std::string& name, bool amplifierModel);
 
 } // namespace r7b

@@ -18,8 +18,7 @@
 
 class CXPArchive;
 
-class CR7COutputChannel
-{
+class CR7COutputChannel {
 public:
     static constexpr int kBands = 16;
     static constexpr int kSources = 8;

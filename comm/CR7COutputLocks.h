@@ -9,8 +9,7 @@
 
 class CXPArchive;
 
-class CR7COutputLocks
-{
+class CR7COutputLocks {
 public:
     static constexpr int kBands = 16;
 

@@ -6,7 +6,8 @@
 
 #include <cassert>
 
-CReceivedFrameInbox& CReceivedFrameInbox::Instance() {
+CReceivedFrameInbox& CReceivedFrameInbox::Instance()
+{
     // Never destroyed: frames may still be posted while the program shuts down.
     static CReceivedFrameInbox* inbox = new CReceivedFrameInbox();
     return *inbox;
@@ -14,30 +15,36 @@ CReceivedFrameInbox& CReceivedFrameInbox::Instance() {
 
 void CReceivedFrameInbox::Post(std::shared_ptr<CDeviceConnection::Anchor> anchor,
                                std::shared_ptr<CDeviceConnection> connection, std::unique_ptr<CDeviceMessage> frame,
-                               CDeviceConnection::Clock::time_point arrival) {
+                               CDeviceConnection::Clock::time_point arrival)
+{
     PostItem({std::move(anchor), std::move(connection), std::move(frame), arrival});
 }
 
 void CReceivedFrameInbox::PostReconnect(std::shared_ptr<CDeviceConnection::Anchor> anchor,
-                                        std::shared_ptr<CDeviceConnection> connection) {
+                                        std::shared_ptr<CDeviceConnection> connection)
+{
     PostItem({std::move(anchor), std::move(connection), nullptr, {}});
 }
 
 void CReceivedFrameInbox::PostConnectionLost(std::shared_ptr<CDeviceConnection::Anchor> anchor,
-                                             std::shared_ptr<CDeviceConnection> connection) {
+                                             std::shared_ptr<CDeviceConnection> connection)
+{
     PostItem({std::move(anchor), std::move(connection), nullptr, CDeviceConnection::Clock::now(), true});
 }
 
-void CReceivedFrameInbox::DeliverPending() {
+void CReceivedFrameInbox::DeliverPending()
+{
     assert(CPlatformApp::IsUiThread() && "receive handlers run on the user-interface thread");
     DeliverAll();
 }
 
-size_t CReceivedFrameInbox::PendingFrames() const {
+size_t CReceivedFrameInbox::PendingFrames() const
+{
     return WaitingCount();
 }
 
-void CReceivedFrameInbox::Deliver(CReceivedFrame& envelope) {
+void CReceivedFrameInbox::Deliver(CReceivedFrame& envelope)
+{
     // Disconnect and deletion happen on this thread too, so a device seen here stays alive for the call.
     CDevice* device = envelope.anchor->device.load();
     if (device == nullptr)

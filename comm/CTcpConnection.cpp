@@ -15,10 +15,14 @@ namespace asio = boost::asio;
 using asio::ip::tcp;
 
 CTcpConnection::CTcpConnection(CDevice& device, asio::io_context& io, std::shared_ptr<Anchor> anchor)
-    : CDeviceConnection(device, io, std::move(anchor)), m_socket(io), m_address(device.GetIPAddress()),
-      m_port(CNetworkSettings::Get().deviceTcpPort) {}
+    : CDeviceConnection(device, io, std::move(anchor)),
+      m_socket(io),
+      m_address(device.GetIPAddress()),
+      m_port(CNetworkSettings::Get().deviceTcpPort)
+{}
 
-void CTcpConnection::Begin() {
+void CTcpConnection::Begin()
+{
     boost::system::error_code error;
     if (m_socket.is_open()) {
         m_socket.close(error);
@@ -50,13 +54,15 @@ void CTcpConnection::Begin() {
     });
 }
 
-void CTcpConnection::OnConnectTimeout(const boost::system::error_code& error) {
+void CTcpConnection::OnConnectTimeout(const boost::system::error_code& error)
+{
     if (error || m_connected)
         return;
     Begin();
 }
 
-void CTcpConnection::OnConnected(const boost::system::error_code& error, uint64_t attempt) {
+void CTcpConnection::OnConnected(const boost::system::error_code& error, uint64_t attempt)
+{
     if (attempt != m_attempt || !m_connecting)
         return;
     m_connecting = false;
@@ -78,7 +84,8 @@ void CTcpConnection::OnConnected(const boost::system::error_code& error, uint64_
     Pump();
 }
 
-void CTcpConnection::Read() {
+void CTcpConnection::Read()
+{
     m_socket.async_read_some(asio::buffer(m_frameBuffer.data() + m_frameCarry, kMaxPayload),
                              [self = shared_from_this()](const boost::system::error_code& error, size_t bytes) {
                                  auto* tcp = static_cast<CTcpConnection*>(self.get());
@@ -86,7 +93,8 @@ void CTcpConnection::Read() {
                              });
 }
 
-void CTcpConnection::OnReceive(const boost::system::error_code& error, size_t bytes) {
+void CTcpConnection::OnReceive(const boost::system::error_code& error, size_t bytes)
+{
     if (error || !m_connected)
         return; // reading stops; the keep-alive and resend rules find a dead peer
     const size_t available = m_frameCarry + bytes;
@@ -108,13 +116,15 @@ void CTcpConnection::OnReceive(const boost::system::error_code& error, size_t by
         Read();
 }
 
-void CTcpConnection::Pump() {
+void CTcpConnection::Pump()
+{
     auto& inFlight = InFlight();
     if (!inFlight && IsQueueEmpty()) {
         m_lastTick = Clock::now();
         // A write still under way (a resend whose reply came early) must finish before anything else goes out.
-        if (!IsTransferBusy() && !m_writing
-            && m_lastTick - m_lastReceive > std::chrono::milliseconds(m_timings.keepAliveSilenceMs * (m_missedCount + 1))) {
+        if (!IsTransferBusy() && !m_writing &&
+            m_lastTick - m_lastReceive >
+                std::chrono::milliseconds(m_timings.keepAliveSilenceMs * (m_missedCount + 1))) {
             if (m_missedCount > m_timings.maxMissed && IsOnline()) {
                 DropConnection();
                 return;
@@ -154,7 +164,8 @@ void CTcpConnection::Pump() {
         StartWrite(*inFlight, m_inFlightSerial);
 }
 
-void CTcpConnection::StartWrite(const CDeviceMessage& message, uint64_t serial) {
+void CTcpConnection::StartWrite(const CDeviceMessage& message, uint64_t serial)
+{
     // The write owns a copy: the message may be acknowledged, and deleted, before the write completes.
     auto bytes = std::make_shared<std::vector<uint8_t>>(message.GetData(), message.GetData() + message.GetSize());
     m_writing = true;
@@ -165,7 +176,8 @@ void CTcpConnection::StartWrite(const CDeviceMessage& message, uint64_t serial) 
                       });
 }
 
-void CTcpConnection::OnWriteDone(const boost::system::error_code& error, uint64_t serial) {
+void CTcpConnection::OnWriteDone(const boost::system::error_code& error, uint64_t serial)
+{
     m_writing = false;
     if (error) {
         DropConnection();
@@ -175,7 +187,8 @@ void CTcpConnection::OnWriteDone(const boost::system::error_code& error, uint64_
     Pump();
 }
 
-void CTcpConnection::OnTick(const boost::system::error_code& error) {
+void CTcpConnection::OnTick(const boost::system::error_code& error)
+{
     if (!error && !(m_socket.is_open() && m_connected)) {
         Begin();
         return;
@@ -183,7 +196,8 @@ void CTcpConnection::OnTick(const boost::system::error_code& error) {
     CDeviceConnection::OnTick(error);
 }
 
-void CTcpConnection::CloseTransport() {
+void CTcpConnection::CloseTransport()
+{
     boost::system::error_code ignored;
     m_connected = false;
     m_connecting = false;

@@ -34,10 +34,10 @@ private:
     boost::asio::ip::tcp::socket m_socket;
     std::string m_address;
     uint16_t m_port;
-    uint64_t m_attempt = 0;          // names the connect attempt, so a late completion of an old one is ignored
+    uint64_t m_attempt = 0; // names the connect attempt, so a late completion of an old one is ignored
     bool m_connected = false;
     bool m_connecting = false;
-    bool m_writing = false;          // one write at a time keeps frames whole on the wire
+    bool m_writing = false; // one write at a time keeps frames whole on the wire
     // Reads land here, after the start of a frame cut at the end of the previous read: room for the largest
     // frame plus one read.
     std::array<uint8_t, 16 + kMaxPayload + kMaxPayload> m_frameBuffer{};

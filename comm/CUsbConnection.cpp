@@ -14,22 +14,28 @@ namespace {
 // Every transfer lets go of the bus when it ends.
 constexpr BOOL kReleaseBus = 1;
 
-CP213x_HANDLE Bridge(void* handle) { return static_cast<CP213x_HANDLE>(handle); }
+CP213x_HANDLE Bridge(void* handle)
+{
+    return static_cast<CP213x_HANDLE>(handle);
+}
 }
 
 CUsbConnection::CUsbConnection(CDevice& device, boost::asio::io_context& io, std::shared_ptr<Anchor> anchor)
-    : CDeviceConnection(device, io, std::move(anchor)), m_handle(device.GetUsbHandle()) {
+    : CDeviceConnection(device, io, std::move(anchor)), m_handle(device.GetUsbHandle())
+{
     m_dispatchUnrouted = true;
 }
 
-void CUsbConnection::Begin() {
+void CUsbConnection::Begin()
+{
     SetOnline(true);
     m_lastReceive = Clock::now();
     Pump();
     PostToMainWindow(WM_DEVICE_CONNECTED);
 }
 
-void CUsbConnection::Pump() {
+void CUsbConnection::Pump()
+{
     auto& inFlight = InFlight();
     if (!inFlight && IsQueueEmpty()) {
         Device().QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_POLL, 0, true));
@@ -74,17 +80,19 @@ void CUsbConnection::Pump() {
     ArmTick(m_timings.usbTickAfterReadMs);
 }
 
-void CUsbConnection::Write(const CDeviceMessage& message) {
+void CUsbConnection::Write(const CDeviceMessage& message)
+{
     DWORD written = 0;
     CP213x_TransferWrite(Bridge(m_handle), message.GetData(), DWORD(message.GetSize()), kReleaseBus, kWriteTimeoutMs,
                          &written);
 }
 
-bool CUsbConnection::ReadReply(bool& idle) {
+bool CUsbConnection::ReadReply(bool& idle)
+{
     DWORD got = 0;
-    if (CP213x_TransferReadSync(Bridge(m_handle), m_answer.data(), kReadBlock, kReleaseBus, kReadTimeoutMs, &got)
-            != USB_SPI_ERRCODE_SUCCESS
-        || got < DWORD(CDeviceMessage::HEADER_SIZE))
+    if (CP213x_TransferReadSync(Bridge(m_handle), m_answer.data(), kReadBlock, kReleaseBus, kReadTimeoutMs, &got) !=
+            USB_SPI_ERRCODE_SUCCESS ||
+        got < DWORD(CDeviceMessage::HEADER_SIZE))
         return false;
     const uint8_t* header = m_answer.data();
     const int32_t index = boost::endian::load_little_s32(header);
@@ -106,9 +114,8 @@ bool CUsbConnection::ReadReply(bool& idle) {
         DWORD more = 0;
         const size_t block = std::min<size_t>(kReadBlock, m_answer.size() - have);
         if (CP213x_TransferReadSync(Bridge(m_handle), m_answer.data() + have, DWORD(block), kReleaseBus, kReadTimeoutMs,
-                                    &more)
-                != USB_SPI_ERRCODE_SUCCESS
-            || more == 0)
+                                    &more) != USB_SPI_ERRCODE_SUCCESS ||
+            more == 0)
             return false; // the answer broke off; the resend rule asks again
         have += more;
     }

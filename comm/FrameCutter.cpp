@@ -4,7 +4,8 @@
 
 #include <boost/endian/conversion.hpp>
 
-bool IsFrameHeaderValid(int32_t index, int32_t length, int32_t objectIndexLimit) {
+bool IsFrameHeaderValid(int32_t index, int32_t length, int32_t objectIndexLimit)
+{
     if (uint32_t(length) > uint32_t(CDeviceMessage::MAX_PAYLOAD))
         return false;
     if (index == DEVICE_OBJECT_INDEX || index == UNROUTED_OBJECT_INDEX)
@@ -12,7 +13,8 @@ bool IsFrameHeaderValid(int32_t index, int32_t length, int32_t objectIndexLimit)
     return objectIndexLimit > 0 && uint32_t(index) < uint32_t(objectIndexLimit);
 }
 
-CFrameCut CutFrames(const uint8_t* bytes, size_t size, int32_t objectIndexLimit) {
+CFrameCut CutFrames(const uint8_t* bytes, size_t size, int32_t objectIndexLimit)
+{
     constexpr size_t header = size_t(CDeviceMessage::HEADER_SIZE);
     CFrameCut cut;
     while (bytes != nullptr && size - cut.consumed >= header) {

@@ -8,8 +8,7 @@
 
 // What a device needs of the model that holds it. The model implements it;
 // comm/ never sees the model itself.
-class IDeviceHost
-{
+class IDeviceHost {
 public:
     // Posts to the main window; false when the message was dropped (no
     // window). The parameters carry plain values only. Any thread.

@@ -42,10 +42,10 @@ private:
 
 CBarMeter::CBarMeter(CBaseControlPanel* parent, const CParamAddress* address, int32_t style, int32_t range,
                      int32_t majorTicks, int32_t left, int32_t top, int32_t right, int32_t bottom)
-    : CDisplayControl(parent, left, top, right, bottom, address, style), m_range(range > 0 ? range : 100),
+    : CDisplayControl(parent, left, top, right, bottom, address, style),
+      m_range(range > 0 ? range : 100),
       m_majorTicks(majorTicks)
-{
-}
+{}
 
 CBarMeter::~CBarMeter() = default;
 
@@ -116,9 +116,6 @@ CIntRect CBarMeter::GetInnerRect() const
     return IsSegmented() ? m_rect : BarStrip();
 }
 
-
-
-
 // ---- geometry ----
 
 int32_t CBarMeter::AxisLength() const
@@ -138,7 +135,8 @@ CIntRect CBarMeter::SegmentRect(int32_t index) const
 {
     const int32_t n = GetSegmentCount();
     const int32_t s = (m_rect.Height() - n) / n;
-    const int32_t y = GetGrowth() == Growth::Down ? m_rect.top + index * (s + 1) : m_rect.bottom - (index + 1) * (s + 1);
+    const int32_t y =
+        GetGrowth() == Growth::Down ? m_rect.top + index * (s + 1) : m_rect.bottom - (index + 1) * (s + 1);
     return CIntRect(m_rect.left, y, m_rect.right - 1, y + s);
 }
 

@@ -17,15 +17,14 @@ class LinearGradientBrush;
 // now. The meter knows what the back buffer holds: it counts a drawing as done only when the region repainted
 // covered everything that was out of date, so a repaint that paints over part of it, or one clipped short,
 // is made good by the next one. Display only: no mouse, no hover. UI thread only.
-class CBarMeter : public CDisplayControl
-{
+class CBarMeter : public CDisplayControl {
 public:
     // How the lit part grows.
     enum class Growth { Up, Down, Left };
 
     // range: the hundredths of a dB the meter spans; majorTicks: the scale's major lines.
-    CBarMeter(CBaseControlPanel* parent, const CParamAddress* address, int32_t style, int32_t range,
-              int32_t majorTicks, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    CBarMeter(CBaseControlPanel* parent, const CParamAddress* address, int32_t style, int32_t range, int32_t majorTicks,
+              int32_t left, int32_t top, int32_t right, int32_t bottom);
     ~CBarMeter() override;
 
     // The lit fraction (0..1) shown now, as Refresh computed it.

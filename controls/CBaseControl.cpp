@@ -96,9 +96,7 @@ CMatchScope CBaseControl::GetMatchScope() const
     return CMatchScope::Of(m_address);
 }
 
-void CBaseControl::OnEnterKey()
-{
-}
+void CBaseControl::OnEnterKey() {}
 
 bool CBaseControl::RecordsUndoSteps() const
 {

@@ -45,8 +45,7 @@ struct CShownParam {
 // OnParameterChanged. Draw paints from what Refresh cached and never asks the
 // model. Handlers never paint; they return or append the rectangles to
 // repaint. UI thread only.
-class CBaseControl : public CObjectProperties
-{
+class CBaseControl : public CObjectProperties {
 public:
     // Style bit: the control records no undo step for its changes.
     static constexpr int32_t kStyleNoUndo = 0x2;

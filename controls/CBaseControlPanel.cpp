@@ -96,9 +96,7 @@ private:
 
 } // namespace
 
-CBaseControlPanel::CBaseControlPanel(CCore* owner) : m_owner(owner)
-{
-}
+CBaseControlPanel::CBaseControlPanel(CCore* owner) : m_owner(owner) {}
 
 CBaseControlPanel::~CBaseControlPanel() = default;
 
@@ -238,9 +236,7 @@ void CBaseControlPanel::DrawBackground(const CIntRect* rect)
         m_memDC->FillSolidRect(rect->left, rect->top, rect->Width(), rect->Height(), kBackgroundColour);
 }
 
-void CBaseControlPanel::DrawForeground(const CIntRect*)
-{
-}
+void CBaseControlPanel::DrawForeground(const CIntRect*) {}
 
 CIntPoint CBaseControlPanel::GetBufferOrigin() const
 {
@@ -257,8 +253,7 @@ void CBaseControlPanel::FillGradient(const CIntRect* rect)
     brush.SetWrapMode(Gdiplus::WrapModeTile);
     brush.SetBlendTriangularShape(0.5f, 1.0f);
     m_graphics->Check(m_graphics->Get()->FillRectangle(&brush, Gdiplus::REAL(rect->left), Gdiplus::REAL(rect->top),
-                                                       Gdiplus::REAL(rect->Width()),
-                                                       Gdiplus::REAL(rect->Height())));
+                                                       Gdiplus::REAL(rect->Width()), Gdiplus::REAL(rect->Height())));
 }
 
 void CBaseControlPanel::Layout(const CIntRect* client)
@@ -330,8 +325,7 @@ void CBaseControlPanel::OnKeyDown(UINT key, UINT flags, std::vector<CIntRect>* d
     switch (key) {
     case VK_TAB: {
         const bool backwards = GetKeyState(VK_SHIFT) < 0;
-        CBaseControl* next =
-            backwards ? GetPrevTabControl(m_focusedControl) : GetNextTabControl(m_focusedControl);
+        CBaseControl* next = backwards ? GetPrevTabControl(m_focusedControl) : GetNextTabControl(m_focusedControl);
         dirty->push_back(m_focusedControl->GetRedrawRect());
         m_focusedControl->OnKillFocus();
         m_focusedControl = next;
@@ -444,9 +438,7 @@ bool CBaseControlPanel::IsEmptyAt(const CIntPoint*) const
     return false;
 }
 
-void CBaseControlPanel::OnRefresh()
-{
-}
+void CBaseControlPanel::OnRefresh() {}
 
 void CBaseControlPanel::RefreshFromModel()
 {
@@ -475,9 +467,7 @@ uint32_t CBaseControlPanel::GetHighlightColour() const
     return 0xFFFFFFFF;
 }
 
-void CBaseControlPanel::OnEditEnd(bool)
-{
-}
+void CBaseControlPanel::OnEditEnd(bool) {}
 
 void CBaseControlPanel::SetScrollX(int32_t x)
 {

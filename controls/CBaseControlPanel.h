@@ -32,8 +32,7 @@ class CWindow;
 // it takes them and takes them out before it deletes them, so no list,
 // index entry or capture, focus or hover pointer is left dangling. UI thread
 // only.
-class CBaseControlPanel
-{
+class CBaseControlPanel {
 public:
     // The background colour of DrawBackground (red 20, green 20, blue 100).
     static constexpr COLORREF kBackgroundColour = RGB(20, 20, 100);
@@ -85,8 +84,7 @@ public:
     // down) and hover (move) tracking, then the first visible control under
     // the point. Controls get the point in panel coordinates. Appends what to
     // repaint.
-    virtual void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
-                         int32_t wheel);
+    virtual void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty, int32_t wheel);
     // Tab and Shift+Tab move the keyboard focus in tab order; Enter, Esc and
     // the arrow keys go to the focused control. Nothing without a focus.
     virtual void OnKeyDown(UINT key, UINT flags, std::vector<CIntRect>* dirty);

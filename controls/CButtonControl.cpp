@@ -9,7 +9,6 @@
 #include "platform/GraphicsPath.h"
 #include "platform/ImageAttributes.h"
 
-
 namespace {
 
 // A button bound to parameter 1 of an object of type 1 lights for the whole object.
@@ -31,23 +30,27 @@ CButtonControl::CButtonControl(CBaseControlPanel* parent, int32_t left, int32_t 
       m_colour(argb),
       m_textColour(255, 255, 255, 255),
       m_offImage(offImage),
-      m_onImage(onImage) {}
+      m_onImage(onImage)
+{}
 
 CButtonControl::~CButtonControl() = default;
 
-bool CButtonControl::IsLit() const {
+bool CButtonControl::IsLit() const
+{
     const bool on = !(m_style & STYLE_NEVER_LIT) && GetShown().value.GetInt() == 1;
     return (m_style & STYLE_INVERTED) ? !on : on;
 }
 
-void CButtonControl::OnClick(std::vector<CIntRect>* dirty) {
+void CButtonControl::OnClick(std::vector<CIntRect>* dirty)
+{
     // Undo unless the style says otherwise (STYLE_NO_UNDO is the base's no-undo bit).
     const CParamValue current = ParamRouting::GetParamValue(m_address);
     ChangeValue(CParamValue(m_address, current.GetInt() != 1 ? 1 : 0, PVT_BOOL), dirty);
 }
 
-void CButtonControl::OnMouse(int32_t type, const CIntPoint* /*point*/, UINT /*flags*/,
-                             std::vector<CIntRect>* dirty, int32_t /*wheel*/) {
+void CButtonControl::OnMouse(int32_t type, const CIntPoint* /*point*/, UINT /*flags*/, std::vector<CIntRect>* dirty,
+                             int32_t /*wheel*/)
+{
     if (type == MOUSE_LBUTTONDOWN) {
         if (IsParamAvailable()) {
             m_pressed = true;
@@ -62,16 +65,19 @@ void CButtonControl::OnMouse(int32_t type, const CIntPoint* /*point*/, UINT /*fl
     }
 }
 
-CIntRect CButtonControl::OnParameterChanged(const CParamAddress* /*address*/) {
+CIntRect CButtonControl::OnParameterChanged(const CParamAddress* /*address*/)
+{
     Refresh();
     return IsVisible() ? GetRedrawRect() : CIntRect();
 }
 
-std::string CButtonControl::GetClassName() const {
+std::string CButtonControl::GetClassName() const
+{
     return "CButtonControl";
 }
 
-CIntRect CButtonControl::OnMouseLeave() {
+CIntRect CButtonControl::OnMouseLeave()
+{
     m_pressed = false;
     m_hover = false;
     CIntRect both;
@@ -79,18 +85,20 @@ CIntRect CButtonControl::OnMouseLeave() {
     return both;
 }
 
-bool CButtonControl::Matches(const CParamAddress* address) const {
+bool CButtonControl::Matches(const CParamAddress* address) const
+{
     if (!address)
         return false;
     if (m_address.GetObjectType() == kObjectWideType) {
-        return address->GetDeviceKey() == m_address.GetDeviceKey() &&
-               address->GetChannel() == m_address.GetChannel() && address->GetObjectType() == kObjectWideType &&
-               m_address.GetParamId() == kObjectWideParamId && address->GetExtra() == m_address.GetExtra();
+        return address->GetDeviceKey() == m_address.GetDeviceKey() && address->GetChannel() == m_address.GetChannel() &&
+               address->GetObjectType() == kObjectWideType && m_address.GetParamId() == kObjectWideParamId &&
+               address->GetExtra() == m_address.GetExtra();
     }
     return CBaseControl::Matches(address);
 }
 
-void CButtonControl::DrawHoverHighlight(CGraphics* graphics) {
+void CButtonControl::DrawHoverHighlight(CGraphics* graphics)
+{
     if (!m_hover || !GetShown().available)
         return;
     const int32_t r = ScaleDpi(m_cornerRadius);
@@ -101,7 +109,8 @@ void CButtonControl::DrawHoverHighlight(CGraphics* graphics) {
     graphics->Check(graphics->Get()->ResetClip());
 }
 
-void CButtonControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*region*/) {
+void CButtonControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*region*/)
+{
     if (!IsVisible())
         return;
     const int32_t r = ScaleDpi(m_cornerRadius);
@@ -130,8 +139,7 @@ void CButtonControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*re
             attributes.SetColorMatrix(&matrix);
             const Gdiplus::RectF dest(Gdiplus::REAL(m_rect.left), Gdiplus::REAL(m_rect.top),
                                       Gdiplus::REAL(m_rect.Width()), Gdiplus::REAL(m_rect.Height()));
-            graphics->Check(graphics->Get()->DrawImage(image->GetImage(), dest, 0, 0,
-                                                       Gdiplus::REAL(image->GetWidth()),
+            graphics->Check(graphics->Get()->DrawImage(image->GetImage(), dest, 0, 0, Gdiplus::REAL(image->GetWidth()),
                                                        Gdiplus::REAL(image->GetHeight()), Gdiplus::UnitPixel,
                                                        &attributes));
         }
@@ -139,6 +147,5 @@ void CButtonControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*re
     if (!(m_style & STYLE_NO_HOVER))
         DrawHoverHighlight(graphics);
     if (!m_caption.empty())
-        DrawTextInRect(graphics, &m_rect, "Oxygen", static_cast<unsigned>(m_fontSize), m_caption, 0x22,
-                       &m_textColour);
+        DrawTextInRect(graphics, &m_rect, "Oxygen", static_cast<unsigned>(m_fontSize), m_caption, 0x22, &m_textColour);
 }

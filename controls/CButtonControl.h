@@ -12,14 +12,13 @@ class CImageHolder;
 // caption, bound to a boolean parameter that a click toggles. A click is a press and a release on the button; the
 // button takes no mouse capture, so releasing elsewhere clicks nothing. Base of the EQ and crossover buttons.
 // UI thread only.
-class CButtonControl : public CBaseControl
-{
+class CButtonControl : public CBaseControl {
 public:
     enum Style : int32_t {
-        STYLE_NEVER_LIT = 0x1,  // the value never lights the button
+        STYLE_NEVER_LIT = 0x1,        // the value never lights the button
         STYLE_NO_UNDO = kStyleNoUndo, // a click records no undo step
-        STYLE_INVERTED = 0x4,   // lit while the value is off
-        STYLE_NO_HOVER = 0x8,   // no hover highlight
+        STYLE_INVERTED = 0x4,         // lit while the value is off
+        STYLE_NO_HOVER = 0x8,         // no hover highlight
     };
 
     // The pictures are not owned and either may be null; without both the button is drawn in the colour.
@@ -58,7 +57,7 @@ protected:
     CColour m_colour;
     CColour m_textColour;
     std::string m_caption;
-    int32_t m_fontSize = 10; // points
+    int32_t m_fontSize = 10;            // points
     CImageHolder* m_offImage = nullptr; // not owned
     CImageHolder* m_onImage = nullptr;  // not owned
 };

@@ -6,24 +6,22 @@
 #include <cstdint>
 #include <string>
 
-
 // A square box with a caption that toggles its parameter between 0 and 1 at once on a press inside the box; the
 // caption takes no clicks. No undo step. UI thread only.
-class CCheckBoxControl : public CBaseControl
-{
+class CCheckBoxControl : public CBaseControl {
 public:
     enum Style : int32_t {
-        STYLE_BOX_RIGHT = 0x1,          // box at the right end, caption to its left
+        STYLE_BOX_RIGHT = 0x1, // box at the right end, caption to its left
         STYLE_FRAME = 0x10000,
         STYLE_FILL = 0x20000,
-        STYLE_ALIGN_LEFT = 0x40000,     // caption alignment; centred without either, left wins
+        STYLE_ALIGN_LEFT = 0x40000, // caption alignment; centred without either, left wins
         STYLE_ALIGN_RIGHT = 0x100000,
-        STYLE_ALIGN_TOP = 0x200000,     // top wins; vertically centred without either
+        STYLE_ALIGN_TOP = 0x200000, // top wins; vertically centred without either
         STYLE_ALIGN_BOTTOM = 0x800000,
     };
 
-    CCheckBoxControl(CBaseControlPanel* parent, const std::string& caption, const CParamAddress* address,
-                     int32_t style, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    CCheckBoxControl(CBaseControlPanel* parent, const std::string& caption, const CParamAddress* address, int32_t style,
+                     int32_t left, int32_t top, int32_t right, int32_t bottom);
     ~CCheckBoxControl() override;
 
     void SetFontSize(float points);

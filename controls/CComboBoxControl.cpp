@@ -26,12 +26,10 @@ Gdiplus::RectF ToRectF(const CIntRect& r)
 
 } // namespace
 
-CComboBoxControl::CComboBoxControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right,
-                                   int32_t bottom, const CParamAddress* address, uint32_t highlightArgb,
-                                   int32_t style)
+CComboBoxControl::CComboBoxControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                   const CParamAddress* address, uint32_t highlightArgb, int32_t style)
     : CBaseControl(parent, left, top, right, bottom, address, style), m_highlightColour(highlightArgb)
-{
-}
+{}
 
 CComboBoxControl::~CComboBoxControl()
 {

@@ -15,8 +15,7 @@ class CMenu;
 // ticked); the item chosen is applied, without an undo step. It binds an index parameter, matched against the
 // items' values, or a text parameter, which takes the chosen item's text. Keys, the wheel, the right button
 // and double clicks are not handled. UI thread only.
-class CComboBoxControl : public CBaseControl
-{
+class CComboBoxControl : public CBaseControl {
 public:
     CComboBoxControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
                      const CParamAddress* address, uint32_t highlightArgb, int32_t style);

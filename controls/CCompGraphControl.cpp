@@ -27,14 +27,16 @@ constexpr int32_t kBandThreshold = 5;
 constexpr int32_t kBandRatio = 6;
 constexpr int32_t kBandMode = 10;
 
-float Decibels(const CParamValue& value) { return float(value.GetHundredths()) / 100.0f; }
+float Decibels(const CParamValue& value)
+{
+    return float(value.GetHundredths()) / 100.0f;
+}
 
 } // namespace
 
 CCompGraphControl::CCompGraphControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right,
-                                     int32_t bottom, const CParamAddress* address, int32_t /*unused*/,
-                                     int32_t maximum, int32_t minimum, const CColour& curveColour,
-                                     const CColour& backgroundColour)
+                                     int32_t bottom, const CParamAddress* address, int32_t /*unused*/, int32_t maximum,
+                                     int32_t minimum, const CColour& curveColour, const CColour& backgroundColour)
     : CDisplayControl(parent, left, top, right, bottom, address, 1),
       m_maximum(maximum),
       m_minimum(minimum),
@@ -68,14 +70,14 @@ CParamAddress CCompGraphControl::BlockParam(int32_t paramId) const
 
 bool CCompGraphControl::IsOwnBlock(const CParamAddress& a) const
 {
-    return a.GetDeviceKey() == m_address.GetDeviceKey() && a.GetChannel() == m_address.GetChannel()
-        && a.GetObjectType() == m_address.GetObjectType() && a.GetSubIndex() == m_address.GetSubIndex();
+    return a.GetDeviceKey() == m_address.GetDeviceKey() && a.GetChannel() == m_address.GetChannel() &&
+           a.GetObjectType() == m_address.GetObjectType() && a.GetSubIndex() == m_address.GetSubIndex();
 }
 
 bool CCompGraphControl::IsOwnLevel(const CParamAddress& a) const
 {
-    return a.GetDeviceKey() == m_address.GetDeviceKey() && a.GetChannel() == m_address.GetChannel()
-        && a.GetObjectType() == kLevelObject;
+    return a.GetDeviceKey() == m_address.GetDeviceKey() && a.GetChannel() == m_address.GetChannel() &&
+           a.GetObjectType() == kLevelObject;
 }
 
 void CCompGraphControl::BuildCurve()
@@ -200,8 +202,8 @@ void CCompGraphControl::RenderBackground()
 
     const REAL pl = REAL(m_plot.left), pt = REAL(m_plot.top), pr = REAL(m_plot.right), pb = REAL(m_plot.bottom);
     const REAL w = pr - pl;
-    Gdiplus::LinearGradientBrush brush(Gdiplus::RectF(pl - 2, pt - 2, w + 4, pb - pt + 4),
-                                       Gdiplus::Color(0xFF000000), Gdiplus::Color(m_backgroundColour.GetARGB()),
+    Gdiplus::LinearGradientBrush brush(Gdiplus::RectF(pl - 2, pt - 2, w + 4, pb - pt + 4), Gdiplus::Color(0xFF000000),
+                                       Gdiplus::Color(m_backgroundColour.GetARGB()),
                                        Gdiplus::LinearGradientModeForwardDiagonal);
     brush.SetBlendTriangularShape(0.5f, 1.0f);
     brush.SetWrapMode(Gdiplus::WrapModeTile);

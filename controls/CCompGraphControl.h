@@ -18,8 +18,7 @@ class CBitmap;
 // for its mode. The graph takes no mouse input: panels edit the block through other controls and the graph
 // follows their changes. The static background is rendered once per size and copied; the curve is rebuilt only
 // when the block or the size changes. UI thread only.
-class CCompGraphControl : public CDisplayControl
-{
+class CCompGraphControl : public CDisplayControl {
 public:
     static constexpr int32_t kCompressorObject = 5;
     static constexpr int32_t kDynamicBandObject = 6;

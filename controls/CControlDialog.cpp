@@ -18,9 +18,7 @@ constexpr int kDefaultHeight = 323;
 
 } // namespace
 
-CControlDialog::CControlDialog(CWnd* parent) : m_parent(parent)
-{
-}
+CControlDialog::CControlDialog(CWnd* parent) : m_parent(parent) {}
 
 CControlDialog::~CControlDialog()
 {

@@ -12,8 +12,7 @@ class CBaseControlPanel;
 // screen, forwards the mouse and the keys, and repaints the rectangles the panel's handlers report. When the
 // user closes it, it hides and posts WM_PANEL_WINDOW_CLOSED (wparam = this) to its parent; the parent then
 // forgets the panel and deletes this object. The panel lives on with its device. UI thread only.
-class CControlDialog : public CHostWnd
-{
+class CControlDialog : public CHostWnd {
 public:
     // Child ids of the in-place editors that a panel's value and name fields open over the window.
     static constexpr int kValueEditorId = 1066;
@@ -56,6 +55,6 @@ private:
     void Forward(int32_t type, POINT point, UINT flags, int32_t wheel);
     CWnd* FindEditor() const;
 
-    CWnd* m_parent = nullptr;               // not owned
-    CBaseControlPanel* m_panel = nullptr;   // not owned: the device owns its panel
+    CWnd* m_parent = nullptr;             // not owned
+    CBaseControlPanel* m_panel = nullptr; // not owned: the device owns its panel
 };

@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cassert>
 
-CControlGroup::CControlGroup(CBaseControlPanel& panel) : m_panel(panel)
-{
-}
+CControlGroup::CControlGroup(CBaseControlPanel& panel) : m_panel(panel) {}
 
 CControlGroup::~CControlGroup()
 {
@@ -61,6 +59,4 @@ void CControlGroup::SetShown(bool shown, std::vector<CIntRect>* dirty)
     }
 }
 
-void CControlGroup::Layout(const CIntRect&, int32_t)
-{
-}
+void CControlGroup::Layout(const CIntRect&, int32_t) {}

@@ -17,8 +17,7 @@ class CBaseControlPanel;
 // them first. A hidden group hides its controls without touching their own
 // visible flags. A family panel can thus be a few page classes derived from
 // this, each building and laying out its own controls. UI thread only.
-class CControlGroup
-{
+class CControlGroup {
 public:
     // What a control does in its panel besides being drawn and hit.
     enum Role : unsigned {

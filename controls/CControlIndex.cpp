@@ -65,8 +65,8 @@ void CControlIndex::File(CBaseControl* control, const CMatchScope& scope, uint64
 {
     std::vector<Entry>& bucket = m_buckets[scope];
     // Kept sorted by order: a refiled control goes back to its place.
-    const auto at = std::upper_bound(bucket.begin(), bucket.end(), order,
-                                     [](uint64_t o, const Entry& e) { return o < e.order; });
+    const auto at =
+        std::upper_bound(bucket.begin(), bucket.end(), order, [](uint64_t o, const Entry& e) { return o < e.order; });
     bucket.insert(at, Entry{order, control});
     m_filed.emplace(control, Filed{scope, order});
     ++m_patternCounts[PatternOf(scope)];

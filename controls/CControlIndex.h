@@ -17,8 +17,7 @@ class CBaseControl;
 // probes only the scopes in use. Controls come out in the order they were
 // filed, which is the panel's main-list order. Does not call Matches; the
 // panel does. UI thread only.
-class CControlIndex
-{
+class CControlIndex {
 public:
     // Files the control under its present scope, after every control filed
     // so far. Filing a control twice is a caller's error.

@@ -37,8 +37,7 @@ Gdiplus::Color ToColor(const CColour& c)
 CDEQControl::CDEQControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
                          const CParamAddress* address)
     : CEQGraphControl(parent, left, top, right, bottom, address, Range(), 15, DeqRules())
-{
-}
+{}
 
 CDEQControl::~CDEQControl() = default;
 

@@ -12,8 +12,7 @@ class CDEQObj;
 // to red at the band's full gain. Band i is the block at {device, channel, 6, p, i, 0}; its live gain comes at
 // {device, channel, 9, 0, i, 0}. Handles drag a band's frequency and gain (one undo step per drag) and take the
 // wheel for its Q. Bands that cut (modes 2 and 8) are drawn with their gain negated. UI thread only.
-class CDEQControl : public CEQGraphControl
-{
+class CDEQControl : public CEQGraphControl {
 public:
     // Device-level parameter {device, -1, 0, 1001, channel, 0} that tells the device which band is selected.
     static constexpr int32_t kSelectedBandParam = 1001;

@@ -4,19 +4,16 @@
 #include "core/ParamRouting.h"
 #include "core/RemoteTargetNames.h"
 
-CDeviceGainListControl::CDeviceGainListControl(CBaseControlPanel* parent, const CParamAddress* address,
-                                               int32_t style, int32_t left, int32_t top, int32_t right,
-                                               int32_t bottom)
+CDeviceGainListControl::CDeviceGainListControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t style,
+                                               int32_t left, int32_t top, int32_t right, int32_t bottom)
     : CTargetListControl(parent, address, style, left, top, right, bottom)
-{
-}
+{}
 
 bool CDeviceGainListControl::ContainsItem(const CItemTarget& t) const
 {
     for (const CItemTarget& row : m_items) {
         const bool sameDevice = t.mac.IsZero() ? row.deviceKey == t.deviceKey : row.mac == t.mac;
-        if (sameDevice && row.pointKind == t.pointKind && row.channel == t.channel &&
-            row.secondIndex == t.secondIndex)
+        if (sameDevice && row.pointKind == t.pointKind && row.channel == t.channel && row.secondIndex == t.secondIndex)
             return true;
     }
     return false;
@@ -38,8 +35,7 @@ std::string CDeviceGainListControl::GetItemName(const CItemTarget& item) const
 {
     std::string name;
     if (const CCore* core = m_parent ? m_parent->GetOwner() : nullptr)
-        GetDeviceGainItemName(*core, name, item.mac, item.pointKind, item.channel, item.secondIndex,
-                              item.deviceKey);
+        GetDeviceGainItemName(*core, name, item.mac, item.pointKind, item.channel, item.secondIndex, item.deviceKey);
     return name;
 }
 
@@ -47,8 +43,7 @@ void CDeviceGainListControl::OnMouse(int32_t type, const CIntPoint* point, UINT 
                                      int32_t wheel)
 {
     CTargetListControl::OnMouse(type, point, flags, dirty, wheel);
-    if (type != MOUSE_MOVE || !IsPressed() || !(m_style & kStyleDragMoves) || !m_rect.PtInRect(*point) ||
-        !IsVisible())
+    if (type != MOUSE_MOVE || !IsPressed() || !(m_style & kStyleDragMoves) || !m_rect.PtInRect(*point) || !IsVisible())
         return;
     const int32_t row = RowUnder(*point);
     if (row < 0 || row == m_selectedRow)

@@ -11,8 +11,7 @@
 // bit kStyleDragMoves a drag over the rows asks the list's device to move the selected entry to the row under the
 // mouse (parameter kParamMoveEntry of the list's device, the list's own parameter id as sub-index); a list bound
 // to the system only moves its selection. UI thread only.
-class CDeviceGainListControl : public CTargetListControl
-{
+class CDeviceGainListControl : public CTargetListControl {
 public:
     static constexpr int32_t kStyleDragMoves = 0x1;
     // The device parameter that moves the selected entry of the list named by its sub-index.

@@ -18,8 +18,7 @@ constexpr int32_t kNetworkMatrixPoint = 12;
 CDeviceGainTreeviewControl::CDeviceGainTreeviewControl(CBaseControlPanel* parent, const CParamAddress* address,
                                                        int32_t left, int32_t top, int32_t right, int32_t bottom)
     : CTargetListControl(parent, address, 0, left, top, right, bottom)
-{
-}
+{}
 
 CDeviceGainTreeviewControl::~CDeviceGainTreeviewControl() = default;
 
@@ -61,8 +60,8 @@ void CDeviceGainTreeviewControl::AddDeviceNodes(const CDevice& device)
         CDeviceTreeNode* matrix =
             AppendNode(CDeviceTreeNode::MATRIX_GROUP, GetGroupLabel(CDeviceTreeNode::MATRIX_GROUP), device, -1, root);
         for (int32_t n = 1; n <= outputs; ++n)
-            AppendNode(CDeviceTreeNode::MATRIX_OUTPUT, "        Output " + std::to_string(n), device,
-                       inputs + n - 1, matrix);
+            AppendNode(CDeviceTreeNode::MATRIX_OUTPUT, "        Output " + std::to_string(n), device, inputs + n - 1,
+                       matrix);
     }
     if (networkInputs > 0) {
         CDeviceTreeNode* network = AppendNode(CDeviceTreeNode::NETWORK_MATRIX_GROUP,

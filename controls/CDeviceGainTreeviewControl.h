@@ -15,8 +15,7 @@ class CDevice;
 // A press on a node with children opens it (its children show) or closes it (everything below it hides). Only
 // the device nodes show after a fill; a panel that refills the tree keeps what was open with GetVisibleFlags and
 // SetVisibleFlags. UI thread only.
-class CDeviceGainTreeviewControl : public CTargetListControl
-{
+class CDeviceGainTreeviewControl : public CTargetListControl {
 public:
     CDeviceGainTreeviewControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t left, int32_t top,
                                int32_t right, int32_t bottom);

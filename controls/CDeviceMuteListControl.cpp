@@ -15,11 +15,10 @@ constexpr uint32_t kMutedFill = 0xFFFF0000;
 
 } // namespace
 
-CDeviceMuteListControl::CDeviceMuteListControl(CBaseControlPanel* parent, const CParamAddress* address,
-                                               int32_t left, int32_t top, int32_t right, int32_t bottom)
+CDeviceMuteListControl::CDeviceMuteListControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t left,
+                                               int32_t top, int32_t right, int32_t bottom)
     : CDeviceGainListControl(parent, address, 0, left, top, right, bottom)
-{
-}
+{}
 
 CIntRect CDeviceMuteListControl::GetMuteBoxRect(int32_t row) const
 {
@@ -32,8 +31,7 @@ std::string CDeviceMuteListControl::GetItemName(const CItemTarget& item) const
 {
     std::string name;
     if (const CCore* core = m_parent ? m_parent->GetOwner() : nullptr)
-        GetDeviceMuteItemName(*core, name, item.mac, item.pointKind, item.channel, item.secondIndex,
-                              item.deviceKey);
+        GetDeviceMuteItemName(*core, name, item.mac, item.pointKind, item.channel, item.secondIndex, item.deviceKey);
     return name;
 }
 
@@ -63,13 +61,13 @@ void CDeviceMuteListControl::DrawRow(CDC* dc, CGraphics* graphics, int32_t row)
     Gdiplus::Pen outline(Gdiplus::Color(m_textColour.GetARGB()), 1.0f);
     outline.SetAlignment(Gdiplus::PenAlignmentInset);
     outline.SetLineCap(Gdiplus::LineCapRound, Gdiplus::LineCapRound);
-    graphics->Check(g->DrawRectangle(&outline, Gdiplus::RectF(Gdiplus::REAL(box.left), Gdiplus::REAL(box.top),
-                                                              Gdiplus::REAL(box.Width()),
-                                                              Gdiplus::REAL(box.Height()))));
+    graphics->Check(
+        g->DrawRectangle(&outline, Gdiplus::RectF(Gdiplus::REAL(box.left), Gdiplus::REAL(box.top),
+                                                  Gdiplus::REAL(box.Width()), Gdiplus::REAL(box.Height()))));
     if (m_items[size_t(row)].state != 0) {
         const Gdiplus::SolidBrush fill{Gdiplus::Color(kMutedFill)};
-        graphics->Check(g->FillRectangle(&fill, Gdiplus::RectF(Gdiplus::REAL(box.left + 2), Gdiplus::REAL(box.top + 2),
-                                                               Gdiplus::REAL(box.Width() - 4),
-                                                               Gdiplus::REAL(box.Height() - 4))));
+        graphics->Check(
+            g->FillRectangle(&fill, Gdiplus::RectF(Gdiplus::REAL(box.left + 2), Gdiplus::REAL(box.top + 2),
+                                                   Gdiplus::REAL(box.Width() - 4), Gdiplus::REAL(box.Height() - 4))));
     }
 }

@@ -6,8 +6,7 @@
 // box at its right end that shows the row's on/off state (a target's state word) in red. A press in a box asks the
 // list's device to switch that row (parameter kParamRowMute, the row as sub-index and the new state as extra) and
 // shows what the device then answers. UI thread only.
-class CDeviceMuteListControl : public CDeviceGainListControl
-{
+class CDeviceMuteListControl : public CDeviceGainListControl {
 public:
     // The device parameter holding the mute state of one row of its mute list.
     static constexpr int32_t kParamRowMute = 26;

@@ -4,8 +4,7 @@
 
 // The mute points that devices offer: the gain tree with the devices' mute labels and its own group names. UI
 // thread only.
-class CDeviceMuteTreeviewControl : public CDeviceGainTreeviewControl
-{
+class CDeviceMuteTreeviewControl : public CDeviceGainTreeviewControl {
 public:
     using CDeviceGainTreeviewControl::CDeviceGainTreeviewControl;
 

@@ -6,8 +6,7 @@
 CDevicePresetListControl::CDevicePresetListControl(CBaseControlPanel* parent, const CParamAddress* address,
                                                    int32_t left, int32_t top, int32_t right, int32_t bottom)
     : CTargetListControl(parent, address, 0, left, top, right, bottom)
-{
-}
+{}
 
 bool CDevicePresetListControl::ContainsDevice(const CMACAddress& mac, int32_t deviceKey) const
 {

@@ -9,8 +9,7 @@
 
 // The presets a remote-control item recalls, one row each: "1. " and the device's label of the preset. UI thread
 // only.
-class CDevicePresetListControl : public CTargetListControl
-{
+class CDevicePresetListControl : public CTargetListControl {
 public:
     CDevicePresetListControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t left, int32_t top,
                              int32_t right, int32_t bottom);

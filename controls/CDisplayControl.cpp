@@ -1,8 +1,6 @@
 #include "controls/CDisplayControl.h"
 
-void CDisplayControl::OnMouse(int32_t, const CIntPoint*, UINT, std::vector<CIntRect>*, int32_t)
-{
-}
+void CDisplayControl::OnMouse(int32_t, const CIntPoint*, UINT, std::vector<CIntRect>*, int32_t) {}
 
 CIntRect CDisplayControl::OnMouseLeave()
 {

@@ -4,8 +4,7 @@
 
 // A control that only shows its parameter (meters, progress, pictures): the mouse does nothing to it and it
 // shows no hover, so entering and leaving it repaint nothing. UI thread only.
-class CDisplayControl : public CBaseControl
-{
+class CDisplayControl : public CBaseControl {
 public:
     using CBaseControl::CBaseControl;
 

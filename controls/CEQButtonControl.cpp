@@ -25,8 +25,8 @@ CFilterResponse::Rules SummaryRules()
 
 } // namespace
 
-CEQButtonControl::CEQButtonControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right,
-                                   int32_t bottom, const CParamAddress* address)
+CEQButtonControl::CEQButtonControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                   const CParamAddress* address)
     : CButtonControl(parent, left, top, right, bottom, address, nullptr, nullptr, kButtonColour, kButtonStyle),
       m_maths(SummaryRules())
 {
@@ -90,9 +90,9 @@ void CEQButtonControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)
 void CEQButtonControl::DrawCurve(CGraphics* graphics, const CIntRect* inner)
 {
     const Gdiplus::GraphicsState state = graphics->Get()->Save();
-    graphics->Check(graphics->Get()->IntersectClip(Gdiplus::RectF(Gdiplus::REAL(inner->left), Gdiplus::REAL(inner->top),
-                                                                 Gdiplus::REAL(inner->Width()),
-                                                                 Gdiplus::REAL(inner->Height()))));
+    graphics->Check(
+        graphics->Get()->IntersectClip(Gdiplus::RectF(Gdiplus::REAL(inner->left), Gdiplus::REAL(inner->top),
+                                                      Gdiplus::REAL(inner->Width()), Gdiplus::REAL(inner->Height()))));
     graphics->Check(graphics->Get()->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality));
     std::vector<const EQBandCurve*> summed;
     for (std::size_t i = 0; i < m_bands.size(); ++i) {
@@ -116,9 +116,8 @@ void CEQButtonControl::DrawCurve(CGraphics* graphics, const CIntRect* inner)
         const double pxPerDb = span > 0 ? double(inner->Height()) / span : 0.0;
         const double y0 = inner->top + (m_gainMaximum / 100) * pxPerDb;
         for (int32_t k = 0; k < m_columns; ++k)
-            m_points[std::size_t(k)] =
-                Gdiplus::PointF(Gdiplus::REAL(inner->left + k * inner->Width() / m_columns),
-                                Gdiplus::REAL(y0 - m_sum[std::size_t(k)] * pxPerDb));
+            m_points[std::size_t(k)] = Gdiplus::PointF(Gdiplus::REAL(inner->left + k * inner->Width() / m_columns),
+                                                       Gdiplus::REAL(y0 - m_sum[std::size_t(k)] * pxPerDb));
         const Gdiplus::Pen pen(Gdiplus::Color(m_curveColour.a, m_curveColour.r, m_curveColour.g, m_curveColour.b),
                                2.0f);
         graphics->Check(graphics->Get()->DrawLines(&pen, m_points.data(), m_columns));

@@ -12,8 +12,7 @@ class CFilterObj;
 // A channel strip's small button that shows the channel's summed EQ curve in miniature instead of a caption and
 // clicks like any button on its own parameter (a device-level one carrying the channel in its extra word). Band i
 // is the filter block at {device, extra, 3, p, i, 0}; a change of any of them repaints the button. UI thread only.
-class CEQButtonControl : public CButtonControl
-{
+class CEQButtonControl : public CButtonControl {
 public:
     CEQButtonControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
                      const CParamAddress* address);

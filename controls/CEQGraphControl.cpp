@@ -37,9 +37,9 @@ void Line(CGraphics* g, const Gdiplus::Pen& pen, int32_t x1, int32_t y1, int32_t
 
 } // namespace
 
-CEQGraphControl::CEQGraphControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right,
-                                 int32_t bottom, const CParamAddress* address, const Range& range,
-                                 int32_t rightMargin, const CFilterResponse::Rules& rules)
+CEQGraphControl::CEQGraphControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                 const CParamAddress* address, const Range& range, int32_t rightMargin,
+                                 const CFilterResponse::Rules& rules)
     : CBaseControl(parent, left, top, right, bottom, address, 0),
       m_maths(rules),
       m_range(range),
@@ -173,9 +173,8 @@ CEQGraphControl::PlotScope::PlotScope(const CEQGraphControl& graph, CGraphics* g
 {
     m_state = graphics->Get()->Save();
     const CIntRect plot = graph.GetPlotOnPanel();
-    graphics->Check(graphics->Get()->IntersectClip(Gdiplus::RectF(Gdiplus::REAL(plot.left), Gdiplus::REAL(plot.top),
-                                                                 Gdiplus::REAL(plot.Width()),
-                                                                 Gdiplus::REAL(plot.Height()))));
+    graphics->Check(graphics->Get()->IntersectClip(Gdiplus::RectF(
+        Gdiplus::REAL(plot.left), Gdiplus::REAL(plot.top), Gdiplus::REAL(plot.Width()), Gdiplus::REAL(plot.Height()))));
     graphics->Check(graphics->Get()->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality));
 }
 
@@ -302,8 +301,7 @@ int32_t CEQGraphControl::HandleGain(int32_t) const
 
 CParamAddress CEQGraphControl::BandParam(int32_t band, int32_t paramId) const
 {
-    return CParamAddress(m_address.GetDeviceKey(), m_address.GetChannel(), m_address.GetObjectType(), paramId, band,
-                         0);
+    return CParamAddress(m_address.GetDeviceKey(), m_address.GetChannel(), m_address.GetObjectType(), paramId, band, 0);
 }
 
 CParamAddress CEQGraphControl::SelectedBandParam() const
@@ -344,12 +342,11 @@ void CEQGraphControl::PointToGainAndFrequency(int32_t x, int32_t y, int32_t* gai
     const double l1 = std::log10(m_range.frequencyMaximum / 100.0);
     const int32_t plotW = std::max(PlotWidth(), 1);
     const double hz = std::pow(10.0, double(x - m_rect.left - m_plot.left) / plotW * (l1 - l0) + l0);
-    *frequency = uint32_t(std::clamp(std::trunc(hz * 100.0), double(m_range.frequencyMinimum),
-                                     double(m_range.frequencyMaximum)));
+    *frequency = uint32_t(
+        std::clamp(std::trunc(hz * 100.0), double(m_range.frequencyMinimum), double(m_range.frequencyMaximum)));
 }
 
-bool CEQGraphControl::OnHandleMouse(int32_t type, const CIntPoint* point, std::vector<CIntRect>* dirty,
-                                    int32_t wheel)
+bool CEQGraphControl::OnHandleMouse(int32_t type, const CIntPoint* point, std::vector<CIntRect>* dirty, int32_t wheel)
 {
     switch (type) {
     case MOUSE_LBUTTONDOWN: {
@@ -401,8 +398,7 @@ bool CEQGraphControl::OnHandleMouse(int32_t type, const CIntPoint* point, std::v
             return true;
         const CParamAddress qAddress = BandParam(m_selected, kBandObjectQ);
         const int32_t q = std::max(ParamRouting::GetParamValue(qAddress).GetInt(), 1);
-        const auto stepped =
-            int64_t(RoundHalfDown(float(std::pow(2.0f, std::log2(float(q)) + 0.1f * float(wheel)))));
+        const auto stepped = int64_t(RoundHalfDown(float(std::pow(2.0f, std::log2(float(q)) + 0.1f * float(wheel)))));
         const auto newQ = int32_t(std::clamp<int64_t>(stepped, kQMinimum, kQMaximum));
         ParamRouting::SetParamValue(CParamValue(qAddress, newQ, PVT_Q), CParamChange::FromPanel(m_parent, dirty));
         return true;

@@ -17,11 +17,10 @@ class CBitmap;
 // curve per band recomputed only when the band changed, and, for the graphs whose bands have handles, the
 // handle hit test and the drag that moves a band's frequency and gain (one undo step per drag) with the wheel
 // changing its Q. UI thread only.
-class CEQGraphControl : public CBaseControl
-{
+class CEQGraphControl : public CBaseControl {
 public:
     struct Range {
-        int32_t gainMaximum = 1800;      // hundredths of a dB
+        int32_t gainMaximum = 1800; // hundredths of a dB
         int32_t gainMinimum = -1800;
         uint32_t frequencyMaximum = 2000000; // hundredths of a hertz
         uint32_t frequencyMinimum = 1000;
@@ -118,8 +117,7 @@ protected:
     void CurvePoints(const std::vector<double>& values, double scale, std::vector<Gdiplus::PointF>& points) const;
     // Clips to the plot on the panel (within the clip already set) and turns smoothing on; the destructor puts
     // both back.
-    class PlotScope
-    {
+    class PlotScope {
     public:
         PlotScope(const CEQGraphControl& graph, CGraphics* graphics);
         ~PlotScope();
@@ -138,7 +136,7 @@ protected:
     std::vector<double> m_sumMagnitude;
     std::vector<double> m_sumPhase;
     std::vector<Gdiplus::PointF> m_points;
-    CColour m_plotColour{0xFF4B5A4Bu};   // the middle of the plot gradient
+    CColour m_plotColour{0xFF4B5A4Bu}; // the middle of the plot gradient
     CColour m_responseColour{255, 175, 255, 205};
     int32_t m_selected = -1;
     bool m_dragging = false;

@@ -12,12 +12,10 @@ const CColour kWhite(0xFFFFFFFFu);
 
 } // namespace
 
-CEQPaletteButton::CEQPaletteButton(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right,
-                                   int32_t bottom, const CParamAddress* address, CImageHolder* picture,
-                                   uint32_t argb, int32_t style, const std::vector<int32_t>& types,
-                                   EQIconSet hoverSet)
-    : CPopupChoiceButton(parent, left, top, right, bottom, address, picture, picture, argb, style),
-      m_hoverSet(hoverSet)
+CEQPaletteButton::CEQPaletteButton(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                   const CParamAddress* address, CImageHolder* picture, uint32_t argb, int32_t style,
+                                   const std::vector<int32_t>& types, EQIconSet hoverSet)
+    : CPopupChoiceButton(parent, left, top, right, bottom, address, picture, picture, argb, style), m_hoverSet(hoverSet)
 {
     for (int32_t type : types)
         m_choices.push_back(CPopupChoice{type, CIntRect(), FilterTypes::EqTypeName(type), std::string()});

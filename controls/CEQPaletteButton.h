@@ -10,8 +10,7 @@
 // A button whose pop-up is a palette of filter-type pictures (the choices' codes are filter types and their names
 // show under the pictures while hovered). The EQ type button and the add-band button are made of it. UI thread
 // only.
-class CEQPaletteButton : public CPopupChoiceButton
-{
+class CEQPaletteButton : public CPopupChoiceButton {
 public:
     ~CEQPaletteButton() override;
 

@@ -21,12 +21,10 @@ std::vector<int32_t> PaletteTypes(int32_t style)
 } // namespace
 
 CEQTypeButtonControl::CEQTypeButtonControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right,
-                                           int32_t bottom, const CParamAddress* address, uint32_t argb,
-                                           int32_t style)
+                                           int32_t bottom, const CParamAddress* address, uint32_t argb, int32_t style)
     : CEQPaletteButton(parent, left, top, right, bottom, address, nullptr, argb, style, PaletteTypes(style),
                        IconSetForStyle(style))
-{
-}
+{}
 
 CEQTypeButtonControl::~CEQTypeButtonControl() = default;
 
@@ -46,7 +44,8 @@ bool CEQTypeButtonControl::IsBandBypassed() const
 
 std::string CEQTypeButtonControl::RefusalText() const
 {
-    return m_address.GetObjectType() == kFilterObject ? "Bypass filter to change type" : "Bypass filter\nto change type";
+    return m_address.GetObjectType() == kFilterObject ? "Bypass filter to change type"
+                                                      : "Bypass filter\nto change type";
 }
 
 void CEQTypeButtonControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)

@@ -6,8 +6,7 @@
 // while the band is bypassed; otherwise the palette says so and a press in it changes nothing. Bound to the band's
 // type parameter, e.g. {device, channel, 3, 4, band, 0}, or a dynamic-EQ band's {device, channel, 6, 4, band, 0}.
 // UI thread only.
-class CEQTypeButtonControl : public CEQPaletteButton
-{
+class CEQTypeButtonControl : public CEQPaletteButton {
 public:
     // Only Parametric, Low Shelf and High Shelf (the dynamic-EQ bands' types).
     static constexpr int32_t kStyleShelvesOnly = 0x4000;

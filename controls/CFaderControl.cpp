@@ -13,8 +13,8 @@
 #include <cmath>
 
 CFaderControl::CFaderControl(CBaseControlPanel* parent, CImageHolder* knobImage, const CParamAddress* address,
-                             int32_t style, int32_t maximum, int32_t minimum, int32_t left, int32_t top,
-                             int32_t right, int32_t bottom)
+                             int32_t style, int32_t maximum, int32_t minimum, int32_t left, int32_t top, int32_t right,
+                             int32_t bottom)
     : CGainControl(parent, address, style, minimum, maximum, left, top, right, bottom), m_knobImage(knobImage)
 {
     m_knobRect = KnobRectFor(GetShown().value);
@@ -198,9 +198,9 @@ void CFaderControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)
     if (m_knobImage && m_knobImage->GetImage()) {
         DrawFaderKnobShadow(graphics, m_knobRect);
         graphics->Check(graphics->Get()->DrawImage(
-            m_knobImage->GetImage(), Gdiplus::RectF(Gdiplus::REAL(m_knobRect.left), Gdiplus::REAL(m_knobRect.top),
-                                                    Gdiplus::REAL(m_knobRect.Width()),
-                                                    Gdiplus::REAL(m_knobRect.Height()))));
+            m_knobImage->GetImage(),
+            Gdiplus::RectF(Gdiplus::REAL(m_knobRect.left), Gdiplus::REAL(m_knobRect.top),
+                           Gdiplus::REAL(m_knobRect.Width()), Gdiplus::REAL(m_knobRect.Height()))));
         if (!available) {
             const CColour veil(128, 0, 0, 0);
             FillRoundRect(graphics, &m_knobRect, ScaleDpi(4), &veil);

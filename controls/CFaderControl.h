@@ -14,8 +14,7 @@ class CImageHolder;
 // pressing the arrow keys while it has the focus; Shift makes the steps fine. A drag is one undo step and its
 // values go to the device as one stream that merges in the device's queue. Gains (hundredths) are changed;
 // values of other types are drawn but not changed by the mouse. UI thread only.
-class CFaderControl : public CGainControl
-{
+class CFaderControl : public CGainControl {
 public:
     // Style bit: no numbers on the scale (the ticks stay).
     static constexpr int32_t STYLE_NO_NUMBERS = 0x1;
@@ -67,6 +66,6 @@ private:
     int32_t m_minorDivisions = 5;
     unsigned m_fontPoints = 8;
     CImageHolder* m_knobImage = nullptr; // not owned
-    CIntPoint m_grabOffset; // pointer minus the knob's top-left at the press
+    CIntPoint m_grabOffset;              // pointer minus the knob's top-left at the press
     CIntRect m_knobRect;
 };

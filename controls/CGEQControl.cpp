@@ -39,12 +39,11 @@ std::array<uint16_t, 121> BuildBandQ()
         uint16_t q;
     };
     static const Run runs[] = {
-        {9, 71},    {14, 75},   {16, 79},   {17, 84},   {18, 89},   {19, 94},   {21, 100},  {22, 106},
-        {24, 112},  {25, 119},  {26, 126},  {27, 130},  {28, 140},  {29, 150},  {31, 160},  {34, 170},
-        {37, 180},  {39, 190},  {42, 200},  {45, 210},  {47, 220},  {49, 240},  {51, 250},  {53, 270},
-        {55, 280},  {57, 300},  {59, 320},  {62, 340},  {65, 360},  {69, 380},  {72, 400},  {75, 430},
-        {79, 450},  {82, 480},  {85, 500},  {89, 530},  {92, 570},  {95, 600},  {99, 640},  {104, 670},
-        {109, 710}, {114, 760}, {119, 800}, {120, 850},
+        {9, 71},   {14, 75},  {16, 79},  {17, 84},   {18, 89},   {19, 94},   {21, 100},  {22, 106},  {24, 112},
+        {25, 119}, {26, 126}, {27, 130}, {28, 140},  {29, 150},  {31, 160},  {34, 170},  {37, 180},  {39, 190},
+        {42, 200}, {45, 210}, {47, 220}, {49, 240},  {51, 250},  {53, 270},  {55, 280},  {57, 300},  {59, 320},
+        {62, 340}, {65, 360}, {69, 380}, {72, 400},  {75, 430},  {79, 450},  {82, 480},  {85, 500},  {89, 530},
+        {92, 570}, {95, 600}, {99, 640}, {104, 670}, {109, 710}, {114, 760}, {119, 800}, {120, 850},
     };
     std::array<uint16_t, 121> table{};
     int k = 0;
@@ -57,9 +56,8 @@ std::array<uint16_t, 121> BuildBandQ()
 } // namespace
 
 const std::array<uint32_t, CGEQControl::kBands> CGEQControl::kBandFrequencies = {
-    3125,   4000,   5000,   6300,   8000,   10000,  12500,  16000,  20000,   25000,
-    31500,  40000,  50000,  63000,  80000,  100000, 125000, 160000, 200000,  250000,
-    315000, 400000, 500000, 630000, 800000, 1000000, 1250000, 1600000,
+    3125,  4000,   5000,   6300,   8000,   10000,  12500,  16000,  20000,  25000,  31500,  40000,   50000,   63000,
+    80000, 100000, 125000, 160000, 200000, 250000, 315000, 400000, 500000, 630000, 800000, 1000000, 1250000, 1600000,
 };
 
 const std::array<uint16_t, 121> CGEQControl::kBandQ = BuildBandQ();
@@ -74,8 +72,7 @@ uint32_t CGEQControl::BandQ(int32_t gain)
 CGEQControl::CGEQControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
                          const CParamAddress* address)
     : CEQGraphControl(parent, left, top, right, bottom, address, GeqRange(), 15, GeqRules())
-{
-}
+{}
 
 CGEQControl::~CGEQControl() = default;
 
@@ -95,9 +92,7 @@ CIntRect CGEQControl::GetInnerRect() const
     return m_rect;
 }
 
-void CGEQControl::OnMouse(int32_t, const CIntPoint*, UINT, std::vector<CIntRect>*, int32_t)
-{
-}
+void CGEQControl::OnMouse(int32_t, const CIntPoint*, UINT, std::vector<CIntRect>*, int32_t) {}
 
 bool CGEQControl::Matches(const CParamAddress* address) const
 {

@@ -10,8 +10,7 @@ class CGEQObj;
 // The response of a channel's 28-band graphic EQ: each band one peaking section at its centre frequency, its Q
 // widening with its gain; the sum is drawn, or "Bypassed" while the block is bypassed. No mouse input: the panel's
 // faders under the graph edit the gains. UI thread only.
-class CGEQControl : public CEQGraphControl
-{
+class CGEQControl : public CEQGraphControl {
 public:
     static constexpr int32_t kBands = 28;
     // Centre frequencies, hundredths of a hertz (the lowest is 31.25 Hz).

@@ -10,8 +10,7 @@
 CGainControl::CGainControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t style, int32_t minimum,
                            int32_t maximum, int32_t left, int32_t top, int32_t right, int32_t bottom)
     : CBaseControl(parent, left, top, right, bottom, address, style), m_minimum(minimum), m_maximum(maximum)
-{
-}
+{}
 
 bool CGainControl::RecordsUndoSteps() const
 {

@@ -11,8 +11,7 @@
 // What the fader and the knob share: a range in the value's units, steps from the wheel and the arrow keys (1 dB,
 // a tenth with Shift, within the range, without an undo step), drags that always leave one undo step whatever
 // style bit 0x2 means to the widget, and the padlock of a locked parameter. UI thread only.
-class CGainControl : public CBaseControl
-{
+class CGainControl : public CBaseControl {
 public:
     int32_t GetMinimum() const { return m_minimum; }
     int32_t GetMaximum() const { return m_maximum; }

@@ -2,9 +2,7 @@
 
 #include "platform/Graphics.h"
 
-CGraphics::CGraphics(CDC* dc) : m_graphics(std::make_unique<Gdiplus::Graphics>(dc))
-{
-}
+CGraphics::CGraphics(CDC* dc) : m_graphics(std::make_unique<Gdiplus::Graphics>(dc)) {}
 
 CGraphics::~CGraphics() = default;
 

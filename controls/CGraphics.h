@@ -13,8 +13,7 @@ namespace Gdiplus {
 class Graphics;
 }
 
-class CGraphics
-{
+class CGraphics {
 public:
     // Draws on the DC (its clip region applies). The DC must outlive this object.
     explicit CGraphics(CDC* dc);

@@ -7,8 +7,7 @@
 CImageControl::CImageControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
                              const CParamAddress* address, CImageHolder* image)
     : CDisplayControl(parent, left, top, right, bottom, address, 0), m_image(image)
-{
-}
+{}
 
 void CImageControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)
 {
@@ -18,14 +17,11 @@ void CImageControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)
                                            Gdiplus::REAL(m_rect.Width()), Gdiplus::REAL(m_rect.Height())));
 }
 
-
 CIntRect CImageControl::OnParameterChanged(const CParamAddress*)
 {
     Refresh();
     return GetRedrawRect();
 }
-
-
 
 std::string CImageControl::GetClassName() const
 {

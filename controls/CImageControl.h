@@ -5,8 +5,7 @@
 class CImageHolder;
 
 // A fixed picture stretched over its rectangle. Display only. UI thread only.
-class CImageControl : public CDisplayControl
-{
+class CImageControl : public CDisplayControl {
 public:
     // The image is not owned and may be null (nothing is drawn then).
     CImageControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,

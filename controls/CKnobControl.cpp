@@ -29,8 +29,7 @@ CKnobControl::CKnobControl(CBaseControlPanel* parent, CImageHolder* capImage, co
                            int32_t style, int32_t minimum, int32_t maximum, int32_t left, int32_t top, int32_t right,
                            int32_t bottom)
     : CGainControl(parent, address, style, minimum, maximum, left, top, right, bottom), m_capImage(capImage)
-{
-}
+{}
 
 CParamAddress CKnobControl::MuteAddress() const
 {
@@ -95,10 +94,10 @@ bool CKnobControl::Matches(const CParamAddress* address) const
     if (IsMuteObjectType(m_address.GetObjectType())) {
         // A gain or mute knob follows every parameter of its object: the mute colours and turns it.
         const CParamAddress& a = *address;
-        return a.GetDeviceKey() == m_address.GetDeviceKey() && a.GetChannel() == m_address.GetChannel()
-            && a.GetObjectType() == m_address.GetObjectType()
-            && (m_address.GetParamId() == 0 || m_address.GetParamId() == kMuteParamId)
-            && a.GetExtra() == m_address.GetExtra();
+        return a.GetDeviceKey() == m_address.GetDeviceKey() && a.GetChannel() == m_address.GetChannel() &&
+               a.GetObjectType() == m_address.GetObjectType() &&
+               (m_address.GetParamId() == 0 || m_address.GetParamId() == kMuteParamId) &&
+               a.GetExtra() == m_address.GetExtra();
     }
     return CBaseControl::Matches(address);
 }

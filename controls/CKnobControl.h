@@ -14,8 +14,7 @@ class CImageHolder;
 // pixels cover the range; the pointer's rotation plays no part), the wheel and the arrow keys step it (fine
 // with Shift), and a double click toggles the mute of the object it belongs to. A drag is one undo step.
 // UI thread only.
-class CKnobControl : public CGainControl
-{
+class CKnobControl : public CGainControl {
 public:
     enum Style : int32_t {
         STYLE_NO_SCALE = 0x1,    // neither ticks nor numbers

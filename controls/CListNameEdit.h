@@ -13,8 +13,7 @@ class CScrollableListControl;
 // window, for the time of one edit. It holds the row's name, all selected. Enter commits, Esc cancels, losing
 // the focus any other way commits; the edit ends exactly once. Every edit starts committing, whatever ended the
 // one before. The object lives as long as its list; the window only during an edit. UI thread only.
-class CListNameEdit : public CEdit
-{
+class CListNameEdit : public CEdit {
 public:
     // Child id by which hosts find an open name editor.
     static constexpr int IDC_NAME_EDIT = 1067;

@@ -9,8 +9,7 @@
 // The progress bar of long device operations: a caption over a bar in the bottom third, filled by the bound
 // percentage. Shows nothing at 0 and from 99 on (no operation running, or it is as good as done). It answers
 // every parameter of its object and sub-index, whatever the parameter id. Display only. UI thread only.
-class CLoadProgressControl : public CDisplayControl
-{
+class CLoadProgressControl : public CDisplayControl {
 public:
     CLoadProgressControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
                          const CParamAddress* address, uint32_t barArgb);

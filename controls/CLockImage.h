@@ -7,8 +7,7 @@ class CGraphics;
 // The padlock drawn over a control whose parameter is locked. Every control that draws it holds one of these;
 // the picture is loaded with the first holder and freed with the last, so it never outlives the platform the
 // way a static picture freed at program exit would. UI thread only.
-class CLockImage
-{
+class CLockImage {
 public:
     CLockImage();
     ~CLockImage();

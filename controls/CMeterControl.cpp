@@ -18,8 +18,8 @@ CMeterControl::CMeterControl(CBaseControlPanel* parent, const CParamAddress* add
 
 CParamAddress CMeterControl::GetReferenceAddress() const
 {
-    return CParamAddress(m_address.GetDeviceKey(), m_address.GetChannel(), m_address.GetObjectType(),
-                         kReferenceParamId, 0, 0);
+    return CParamAddress(m_address.GetDeviceKey(), m_address.GetChannel(), m_address.GetObjectType(), kReferenceParamId,
+                         0, 0);
 }
 
 bool CMeterControl::Refresh()

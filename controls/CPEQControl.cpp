@@ -44,8 +44,7 @@ bool IsEqBand(const CFilterObj& block)
 
 CPEQControl::CPEQControl(CBaseControlPanel* parent, const CParamAddress* address, CIntRect rect)
     : CEQGraphControl(parent, rect.left, rect.top, rect.right, rect.bottom, address, Range(), 40, PeqRules())
-{
-}
+{}
 
 CPEQControl::~CPEQControl() = default;
 

@@ -13,8 +13,7 @@ class CFilterObj;
 // band order. EQ bands (types 0 to 12) have numbered handles: a press selects one, a drag moves its frequency and
 // gain (one undo step per drag), the wheel while the button is held changes its Q. A double click away from the
 // handles shows or hides the phase. The graph never adds bands itself. UI thread only.
-class CPEQControl : public CEQGraphControl
-{
+class CPEQControl : public CEQGraphControl {
 public:
     // Device-level parameter {device, -1, 0, 1000, channel, 0} that tells the device which band is selected.
     static constexpr int32_t kSelectedBandParam = 1000;

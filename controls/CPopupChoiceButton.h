@@ -20,8 +20,7 @@ struct CPopupChoice {
 // parameter to its code (value type 5, one undo step whatever the style says), a press elsewhere closes it, a
 // press inside it but beside the choices leaves it open. Base of the EQ type palettes and the crossover type
 // list. UI thread only.
-class CPopupChoiceButton : public CButtonControl
-{
+class CPopupChoiceButton : public CButtonControl {
 public:
     ~CPopupChoiceButton() override;
 

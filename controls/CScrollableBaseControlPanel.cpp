@@ -197,7 +197,8 @@ void CScrollableBaseControlPanel::DrawBackground(const CIntRect* rect)
     if (!dc || !rect)
         return;
     const CColour background(GetBackgroundColour());
-    dc->FillSolidRect(rect->left, rect->top, rect->Width(), rect->Height(), RGB(background.r, background.g, background.b));
+    dc->FillSolidRect(rect->left, rect->top, rect->Width(), rect->Height(),
+                      RGB(background.r, background.g, background.b));
 }
 
 void CScrollableBaseControlPanel::DrawForeground(const CIntRect* rect)
@@ -211,8 +212,8 @@ void CScrollableBaseControlPanel::DrawForeground(const CIntRect* rect)
                         m_barFrameColour, m_vDragging},
                        graphics);
     if (m_hBarShown && RectIntersects(GetHScrollBarRect(), rect))
-        DrawHScrollBar({GetHScrollBarRect(), GetLeftArrowRect(), GetRightArrowRect(), GetHThumbRect(),
-                        m_barFillColour, m_barFrameColour, m_hDragging},
+        DrawHScrollBar({GetHScrollBarRect(), GetLeftArrowRect(), GetRightArrowRect(), GetHThumbRect(), m_barFillColour,
+                        m_barFrameColour, m_hDragging},
                        graphics);
 }
 

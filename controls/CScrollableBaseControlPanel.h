@@ -16,8 +16,7 @@
 // only the view, the panel's controls live in content coordinates and are drawn and hit shifted by it. Derived
 // panels report their content size (GetContentSize) and paint what is not a control in DrawBackground, shifted
 // by the scroll position themselves. UI thread only.
-class CScrollableBaseControlPanel : public CBaseControlPanel
-{
+class CScrollableBaseControlPanel : public CBaseControlPanel {
 public:
     explicit CScrollableBaseControlPanel(CCore* owner);
     ~CScrollableBaseControlPanel() override;

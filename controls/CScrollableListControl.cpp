@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int32_t kRow = 14;    // row height at 96 dpi
-constexpr int32_t kFooter = 5;  // below the last row
+constexpr int32_t kRow = 14;   // row height at 96 dpi
+constexpr int32_t kFooter = 5; // below the last row
 constexpr int32_t kBar = 15;
 // The wheel moves a list three rows per notch, in a floating window as in a main view.
 constexpr int32_t kWheelRowsPerNotch = 3;
@@ -31,12 +31,10 @@ Gdiplus::RectF ToRectF(const CIntRect& r)
 
 } // namespace
 
-CScrollableListControl::CScrollableListControl(CBaseControlPanel* parent, const CParamAddress* address,
-                                               int32_t style, int32_t left, int32_t top, int32_t right,
-                                               int32_t bottom)
+CScrollableListControl::CScrollableListControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t style,
+                                               int32_t left, int32_t top, int32_t right, int32_t bottom)
     : CBaseControl(parent, left, top, right, bottom, address, style), m_wheelStep(kWheelRowsPerNotch * kRow)
-{
-}
+{}
 
 CScrollableListControl::~CScrollableListControl()
 {
@@ -66,18 +64,14 @@ CIntRect CScrollableListControl::GetRowRect(int32_t row) const
     return CalcRowRect(row);
 }
 
-void CScrollableListControl::OnRowSelected(int32_t, std::vector<CIntRect>*)
-{
-}
+void CScrollableListControl::OnRowSelected(int32_t, std::vector<CIntRect>*) {}
 
 bool CScrollableListControl::CanRenameRow(int32_t) const
 {
     return false;
 }
 
-void CScrollableListControl::OnRowRenamed(int32_t, const std::string&)
-{
-}
+void CScrollableListControl::OnRowRenamed(int32_t, const std::string&) {}
 
 bool CScrollableListControl::BeginRename(int32_t row)
 {

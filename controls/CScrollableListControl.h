@@ -15,8 +15,7 @@
 // A press on a row selects it; a double click on a row that may be renamed opens the name editor over it. A
 // derived list supplies the rows (count, text), says what selecting and renaming a row mean, and answers
 // OnParameterChanged; it calls ClampScroll after its rows change. UI thread only.
-class CScrollableListControl : public CBaseControl
-{
+class CScrollableListControl : public CBaseControl {
 public:
     CScrollableListControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t style, int32_t left,
                            int32_t top, int32_t right, int32_t bottom);

@@ -289,7 +289,10 @@ void CSkinScrollBar::StopRepeating()
     m_repeatTimer = 0;
 }
 
-void CSkinScrollBar::OnPaint(CDC* dc, const RECT&) { Draw(dc); }
+void CSkinScrollBar::OnPaint(CDC* dc, const RECT&)
+{
+    Draw(dc);
+}
 
 void CSkinScrollBar::Draw(CDC* dc) const
 {

@@ -197,7 +197,10 @@ void CSkinScrollWnd::OnTimer(UINT id)
         SyncScrollInfo();
 }
 
-void CSkinScrollWnd::OnSize(int, int) { OnRelayout(m_hasVertical, m_leftSide); }
+void CSkinScrollWnd::OnSize(int, int)
+{
+    OnRelayout(m_hasVertical, m_leftSide);
+}
 
 void CSkinScrollWnd::OnPaint(CDC* dc, const RECT& clipBox)
 {
@@ -209,8 +212,8 @@ void CSkinScrollWnd::OnPaint(CDC* dc, const RECT& clipBox)
     const int t = m_thickness;
     const int x = m_corner == CornerLeft ? 0 : client.right - t;
     Gdiplus::Graphics graphics(dc);
-    graphics.DrawImage(const_cast<Gdiplus::Bitmap*>(m_skin),
-                       Gdiplus::RectF(Gdiplus::REAL(x), Gdiplus::REAL(client.bottom - t), Gdiplus::REAL(t),
-                                      Gdiplus::REAL(t)),
-                       Gdiplus::REAL(kCornerColumn * t), 0, Gdiplus::REAL(t), Gdiplus::REAL(t));
+    graphics.DrawImage(
+        const_cast<Gdiplus::Bitmap*>(m_skin),
+        Gdiplus::RectF(Gdiplus::REAL(x), Gdiplus::REAL(client.bottom - t), Gdiplus::REAL(t), Gdiplus::REAL(t)),
+        Gdiplus::REAL(kCornerColumn * t), 0, Gdiplus::REAL(t), Gdiplus::REAL(t));
 }

@@ -61,9 +61,7 @@ void CTargetListControl::OnMouse(int32_t type, const CIntPoint* point, UINT flag
     }
 }
 
-void CTargetListControl::OnRowPressed(int32_t, const CIntPoint&, std::vector<CIntRect>*)
-{
-}
+void CTargetListControl::OnRowPressed(int32_t, const CIntPoint&, std::vector<CIntRect>*) {}
 
 CIntRect CTargetListControl::OnParameterChanged(const CParamAddress*)
 {

@@ -10,8 +10,7 @@
 // and frame on black, the accent colour behind the selected row, "Oxygen" 11 points), the pressed state between a
 // left press inside the list and the release, and a redraw only for a bound value that says something. The
 // panels that own a list fill its rows; the list reads the model only to name them. UI thread only.
-class CTargetListControl : public CScrollableListControl
-{
+class CTargetListControl : public CScrollableListControl {
 public:
     CTargetListControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t style, int32_t left,
                        int32_t top, int32_t right, int32_t bottom);

@@ -16,13 +16,14 @@
 namespace {
 
 // Object types whose blocks carry a mute as parameter 1.
-bool IsMuteObjectType(int32_t objectType) {
+bool IsMuteObjectType(int32_t objectType)
+{
     return objectType == 0 || objectType == 1 || (objectType >= 12 && objectType <= 15);
 }
 
-CParamAddress WithParamId(const CParamAddress& a, int32_t paramId) {
-    return CParamAddress(a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(), paramId, a.GetSubIndex(),
-                         a.GetExtra());
+CParamAddress WithParamId(const CParamAddress& a, int32_t paramId)
+{
+    return CParamAddress(a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(), paramId, a.GetSubIndex(), a.GetExtra());
 }
 
 // Filter type of an EQ band whose Q is shown in degrees.
@@ -31,69 +32,80 @@ constexpr int32_t kFilterTypeParamId = 4;
 constexpr int32_t kMuteParamId = 1;
 
 // Half of each colour component, fully opaque: the look of a field that cannot be changed now.
-CColour Dimmed(const CColour& colour) {
+CColour Dimmed(const CColour& colour)
+{
     return CColour(255, colour.r / 2, colour.g / 2, colour.b / 2);
 }
 
 } // namespace
 
-bool IsQShownAsBandwidth() {
+bool IsQShownAsBandwidth()
+{
     const CAppPreferences* preferences = ParamRouting::GetPreferences();
     return preferences && preferences->qAsBandwidth;
 }
 
-CTextControl::CTextControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t minimum,
-                           int32_t maximum, int32_t /*unused*/, int32_t style, int32_t left, int32_t top,
-                           int32_t right, int32_t bottom)
+CTextControl::CTextControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t minimum, int32_t maximum,
+                           int32_t /*unused*/, int32_t style, int32_t left, int32_t top, int32_t right, int32_t bottom)
     : CBaseControl(parent, left, top, right, bottom, address, style),
       m_textColour(255, 255, 255, 255),
       m_frameColour(parent ? parent->GetHighlightColour() : 0xFFFFFFFFu),
       m_fillColour(255, 0, 0, 0),
       m_maximum(maximum),
-      m_minimum(minimum) {
-}
+      m_minimum(minimum)
+{}
 
-CTextControl::~CTextControl() {
+CTextControl::~CTextControl()
+{
     // An edit still open when the field goes is dropped, not read: its owner is half gone.
     m_editor.Abandon();
 }
 
-void CTextControl::SetTextColour(const CColour& colour) {
+void CTextControl::SetTextColour(const CColour& colour)
+{
     m_textColour = colour;
     Refresh();
 }
 
-void CTextControl::SetFontSize(float points) {
+void CTextControl::SetFontSize(float points)
+{
     m_fontSize = static_cast<int32_t>(points * 100.0f);
 }
 
-CParamValue CTextControl::CurrentValue() {
+CParamValue CTextControl::CurrentValue()
+{
     return ParamRouting::GetParamValue(m_address);
 }
 
-bool CTextControl::HasMuteParam() const {
+bool CTextControl::HasMuteParam() const
+{
     return IsMuteObjectType(m_address.GetObjectType()) && m_address.GetChannel() != CParamAddress::kDeviceLevel &&
            m_address.GetDeviceKey() != CParamAddress::kSystemKey;
 }
 
-bool CTextControl::IsMuted() {
+bool CTextControl::IsMuted()
+{
     return HasMuteParam() && ParamRouting::GetParamValue(WithParamId(m_address, kMuteParamId)).GetInt() == 1;
 }
 
-bool CTextControl::IsPhaseBand() {
+bool CTextControl::IsPhaseBand()
+{
     return ParamRouting::GetParamValue(WithParamId(m_address, kFilterTypeParamId)).GetInt() == kPhaseFilterType;
 }
 
-int32_t CTextControl::GetValueType() {
+int32_t CTextControl::GetValueType()
+{
     return CurrentValue().GetType();
 }
 
-bool CTextControl::CanDrag() const {
+bool CTextControl::CanDrag() const
+{
     const CAppPreferences* preferences = ParamRouting::GetPreferences();
     return (m_style & STYLE_DRAG) && preferences && preferences->textBoxesAsFaders;
 }
 
-CValueText CTextControl::TextForm(const CParamValue& value) {
+CValueText CTextControl::TextForm(const CParamValue& value)
+{
     CValueText form;
     form.style = m_style;
     form.minimum = m_minimum;
@@ -107,12 +119,14 @@ CValueText CTextControl::TextForm(const CParamValue& value) {
     return form;
 }
 
-std::string CTextControl::FormatValueText() {
+std::string CTextControl::FormatValueText()
+{
     const CParamValue value = CurrentValue();
     return TextForm(value).Format(value);
 }
 
-void CTextControl::ParseValueText(const std::string& text) {
+void CTextControl::ParseValueText(const std::string& text)
+{
     // The step is recorded before the text is read, so unreadable text still leaves one.
     const CParamValue current = CurrentValue();
     ParamRouting::RecordUndoStep(m_address);
@@ -124,11 +138,13 @@ void CTextControl::ParseValueText(const std::string& text) {
     PostRepaint(dirty);
 }
 
-void CTextControl::PostRepaint(const std::vector<CIntRect>& rects) const {
+void CTextControl::PostRepaint(const std::vector<CIntRect>& rects) const
+{
     ParamRouting::PostPanelRepaint(m_parent, rects);
 }
 
-void CTextControl::StepValue(bool up, bool fine) {
+void CTextControl::StepValue(bool up, bool fine)
+{
     const CParamValue current = CurrentValue();
     std::optional<CParamValue> next = TextForm(current).Step(current, up, fine);
     if (!next)
@@ -139,14 +155,16 @@ void CTextControl::StepValue(bool up, bool fine) {
     ChangeValue(*next, &dirty, false);
 }
 
-CIntRect CTextControl::OnKey(UINT key, UINT /*flags*/) {
+CIntRect CTextControl::OnKey(UINT key, UINT /*flags*/)
+{
     if (key == VK_UP || key == VK_DOWN)
         StepValue(key == VK_UP, GetKeyState(VK_SHIFT) < 0);
     return CIntRect();
 }
 
 void CTextControl::OnMouse(int32_t type, const CIntPoint* point, UINT /*flags*/, std::vector<CIntRect>* dirty,
-                           int32_t wheel) {
+                           int32_t wheel)
+{
     switch (type) {
     case MOUSE_LBUTTONDOWN: {
         if (IsMuted() || !IsParamAvailable())
@@ -185,8 +203,7 @@ void CTextControl::OnMouse(int32_t type, const CIntPoint* point, UINT /*flags*/,
         dirty->push_back(m_rect);
         break;
     case MOUSE_LBUTTONDBLCLK:
-        if (m_rect.PtInRect(*point) && IsVisible() && IsParamAvailable() &&
-            !(m_style & STYLE_READ_ONLY))
+        if (m_rect.PtInRect(*point) && IsVisible() && IsParamAvailable() && !(m_style & STYLE_READ_ONLY))
             OnEnterKey();
         break;
     case MOUSE_WHEEL:
@@ -199,14 +216,16 @@ void CTextControl::OnMouse(int32_t type, const CIntPoint* point, UINT /*flags*/,
     }
 }
 
-CIntRect CTextControl::OnParameterChanged(const CParamAddress* /*address*/) {
+CIntRect CTextControl::OnParameterChanged(const CParamAddress* /*address*/)
+{
     Refresh();
     if (!IsVisible() || GetShown().value.GetType() == PVT_NONE)
         return CIntRect();
     return GetRedrawRect();
 }
 
-bool CTextControl::Refresh() {
+bool CTextControl::Refresh()
+{
     bool changed = CBaseControl::Refresh();
     const CParamValue& value = GetShown().value;
     std::string text = TextForm(value).Format(value);
@@ -219,11 +238,13 @@ bool CTextControl::Refresh() {
     return changed;
 }
 
-std::string CTextControl::GetClassName() const {
+std::string CTextControl::GetClassName() const
+{
     return "CTextControl";
 }
 
-bool CTextControl::Matches(const CParamAddress* address) const {
+bool CTextControl::Matches(const CParamAddress* address) const
+{
     if (!address)
         return false;
     if (HasMuteParam()) {
@@ -244,13 +265,15 @@ bool CTextControl::Matches(const CParamAddress* address) const {
     return CBaseControl::Matches(address);
 }
 
-void CTextControl::OnEnterKey() {
+void CTextControl::OnEnterKey()
+{
     if (!IsParamAvailable() || (m_style & STYLE_READ_ONLY) || m_editor.IsOpen())
         return;
     m_editor.Open(this);
 }
 
-int32_t CTextControl::TextFlags() const {
+int32_t CTextControl::TextFlags() const
+{
     int32_t flags = AlignmentTextFlags(m_style & STYLE_ALIGN_LEFT, m_style & STYLE_ALIGN_RIGHT,
                                        m_style & STYLE_ALIGN_TOP, m_style & STYLE_ALIGN_BOTTOM);
     if (m_style & STYLE_WRAP)
@@ -258,7 +281,8 @@ int32_t CTextControl::TextFlags() const {
     return flags;
 }
 
-CColour CTextControl::TextColourFor(const CParamValue& value, bool available) {
+CColour CTextControl::TextColourFor(const CParamValue& value, bool available)
+{
     if (IsMuted())
         return CColour(255, 255, 0, 0);
     // A gain below its range (switched off) shows in yellow.
@@ -269,7 +293,8 @@ CColour CTextControl::TextColourFor(const CParamValue& value, bool available) {
     return m_textColour;
 }
 
-void CTextControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*region*/) {
+void CTextControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*region*/)
+{
     if (!IsVisible())
         return;
     Gdiplus::Graphics* g = graphics->Get();
@@ -291,8 +316,8 @@ void CTextControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*regi
     if (!GetShown().hidden) {
         const Gdiplus::GraphicsState state = g->Save();
         graphics->Check(g->SetClip(box, Gdiplus::CombineModeIntersect));
-        DrawTextInRect(graphics, &m_rect, m_fontFace, static_cast<unsigned>(m_fontSize / 100), m_shownText,
-                       TextFlags(), &m_shownColour);
+        DrawTextInRect(graphics, &m_rect, m_fontFace, static_cast<unsigned>(m_fontSize / 100), m_shownText, TextFlags(),
+                       &m_shownColour);
         graphics->Check(g->Restore(state));
     }
     if (GetShown().locked)

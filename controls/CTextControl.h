@@ -16,17 +16,16 @@ class CImageHolder;
 // unit of the value's type, and changes it by typing into an in-place editor, by the arrow keys, by the wheel
 // (while it has the panel's focus) or by dragging vertically like a fader. The text form itself is CValueText's.
 // UI thread only.
-class CTextControl : public CBaseControl
-{
+class CTextControl : public CBaseControl {
 public:
     // Style bits of the field; the bits of the text form are ValueTextStyle's.
     enum Style : int32_t {
-        STYLE_DRAG = 0x1,              // dragging changes the value (while the preference allows it)
-        STYLE_READ_ONLY = 0x4,         // the editor never opens
+        STYLE_DRAG = 0x1,      // dragging changes the value (while the preference allows it)
+        STYLE_READ_ONLY = 0x4, // the editor never opens
         STYLE_FRAME = 0x10000,
         STYLE_FILL = 0x20000,
-        STYLE_ALIGN_LEFT = 0x40000,    // text and editor left-aligned
-        STYLE_ALIGN_RIGHT = 0x100000,  // text and editor right-aligned; with both bits the text goes left
+        STYLE_ALIGN_LEFT = 0x40000,   // text and editor left-aligned
+        STYLE_ALIGN_RIGHT = 0x100000, // text and editor right-aligned; with both bits the text goes left
         STYLE_ALIGN_TOP = 0x200000,
         STYLE_ALIGN_BOTTOM = 0x800000, // the top bit wins
         STYLE_WRAP = 0x10000000,
@@ -99,7 +98,7 @@ private:
     CColour m_frameColour;
     CColour m_fillColour;
     std::string m_fontFace = "Oxygen";
-    int32_t m_fontSize = 1000; // hundredths of a point
+    int32_t m_fontSize = 1000;       // hundredths of a point
     CImageHolder* m_image = nullptr; // not owned
     int32_t m_maximum = 0;
     int32_t m_minimum = 0;

@@ -25,14 +25,16 @@ constexpr float kShownFeetPerMs = 1.1265483f;
 constexpr uint32_t kUnsignedMax = std::numeric_limits<uint32_t>::max();
 
 // Boost.Format in the "C" locale, so that a German desktop still writes "1.5".
-boost::format Fmt(const char* form) {
+boost::format Fmt(const char* form)
+{
     return boost::format(form, std::locale::classic());
 }
 
 // A float to unsigned conversion that never leaves the defined range: values from -1 down give the largest
 // unsigned value (which the clamps turn into the maximum), values between -1 and 0 give 0, too large ones the
 // largest value.
-uint32_t ToUnsignedTruncated(double x) {
+uint32_t ToUnsignedTruncated(double x)
+{
     if (x <= -1.0 || x >= 4294967296.0)
         return kUnsignedMax;
     if (x < 0.0)
@@ -40,7 +42,8 @@ uint32_t ToUnsignedTruncated(double x) {
     return static_cast<uint32_t>(x);
 }
 
-int32_t ToIntTruncated(double x) {
+int32_t ToIntTruncated(double x)
+{
     if (x <= -2147483648.0)
         return std::numeric_limits<int32_t>::min();
     if (x >= 2147483647.0)
@@ -50,18 +53,21 @@ int32_t ToIntTruncated(double x) {
 
 // Truncation toward zero of a typed number already scaled to the stored unit. The tolerance absorbs the binary
 // representation of decimal text, so that "2.3" dB is 230 hundredths and "1.004ms" 1004 us, not one less.
-double TruncateTyped(double x) {
+double TruncateTyped(double x)
+{
     return std::trunc(x + std::copysign(1e-6, x));
 }
 
 // Keeps a value to round into the range an unsigned conversion can take; not-a-number gives 0.
-float ClampForUnsigned(float x) {
+float ClampForUnsigned(float x)
+{
     if (std::isnan(x))
         return 0.0f;
     return std::clamp(x, 0.0f, 4294967040.0f); // the largest float below 2^32
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view tail) {
+bool EndsWithNoCase(std::string_view text, std::string_view tail)
+{
     if (text.size() < tail.size())
         return false;
     std::string_view end = text.substr(text.size() - tail.size());
@@ -69,14 +75,16 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
-std::string_view TrimTrailingBlanks(std::string_view text) {
+std::string_view TrimTrailingBlanks(std::string_view text)
+{
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
     return text;
 }
 
 // A number as typed: nothing for unreadable text and for "nan", which has no value to apply.
-std::optional<double> ReadNumber(std::string_view text) {
+std::optional<double> ReadNumber(std::string_view text)
+{
     size_t consumed = 0;
     std::optional<double> number = ReadLeadingNumber(text, consumed);
     if (number && std::isnan(*number))
@@ -85,7 +93,8 @@ std::optional<double> ReadNumber(std::string_view text) {
 }
 
 // "%.3f" below 9.99, "%.2f" below 99.99, else "%.1f"; the thresholds compare in double precision.
-std::string FormatThreeFigures(float x) {
+std::string FormatThreeFigures(float x)
+{
     double d = x;
     if (d < 9.99)
         return (Fmt("%.3f") % x).str();
@@ -94,7 +103,8 @@ std::string FormatThreeFigures(float x) {
     return (Fmt("%.1f") % x).str();
 }
 
-std::array<uint32_t, CValueText::kFrequencySteps> BuildFrequencySteps() {
+std::array<uint32_t, CValueText::kFrequencySteps> BuildFrequencySteps()
+{
     // 30 steps per octave, 1 kHz at index 169.
     std::array<uint32_t, CValueText::kFrequencySteps> table{};
     for (int k = 0; k < CValueText::kFrequencySteps; ++k)
@@ -104,12 +114,14 @@ std::array<uint32_t, CValueText::kFrequencySteps> BuildFrequencySteps() {
 
 // Index of the first entry >= v, or the table size.
 template <size_t N>
-size_t FirstAtOrAbove(const std::array<uint32_t, N>& table, uint32_t v) {
+size_t FirstAtOrAbove(const std::array<uint32_t, N>& table, uint32_t v)
+{
     return std::lower_bound(table.begin(), table.end(), v) - table.begin();
 }
 
 template <size_t N>
-std::optional<uint32_t> StepInTable(const std::array<uint32_t, N>& table, uint32_t v, bool up) {
+std::optional<uint32_t> StepInTable(const std::array<uint32_t, N>& table, uint32_t v, bool up)
+{
     size_t i = FirstAtOrAbove(table, v);
     if (up) {
         if (i + 1 >= N)
@@ -123,7 +135,8 @@ std::optional<uint32_t> StepInTable(const std::array<uint32_t, N>& table, uint32
 
 } // namespace
 
-std::optional<double> ReadLeadingNumber(std::string_view text, size_t& consumed) {
+std::optional<double> ReadLeadingNumber(std::string_view text, size_t& consumed)
+{
     // strtod follows the process locale, which the desktop may have set to one with a decimal comma.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
     const std::string copy(text);
@@ -135,24 +148,27 @@ std::optional<double> ReadLeadingNumber(std::string_view text, size_t& consumed)
     return value;
 }
 
-const std::array<uint32_t, CValueText::kFrequencySteps>& CValueText::FrequencyStepTable() {
+const std::array<uint32_t, CValueText::kFrequencySteps>& CValueText::FrequencyStepTable()
+{
     static const std::array<uint32_t, kFrequencySteps> table = BuildFrequencySteps();
     return table;
 }
 
-const std::array<uint32_t, CValueText::kQSteps>& CValueText::QStepTable() {
+const std::array<uint32_t, CValueText::kQSteps>& CValueText::QStepTable()
+{
     static const std::array<uint32_t, kQSteps> table = {
-        25,   26,   28,   30,   31,   33,   35,   37,   40,    42,    45,    47,    50,    53,    56,    59,
-        63,   67,   71,   75,   79,   84,   89,   94,   100,   106,   112,   119,   126,   130,   140,   150,
-        160,  170,  180,  190,  200,  210,  220,  240,  250,   270,   280,   300,   320,   340,   360,   380,
-        400,  430,  450,  480,  500,  530,  570,  600,  640,   670,   710,   760,   800,   850,   900,   950,
-        1010, 1070, 1130, 1200, 1270, 1350, 1400, 1500, 1600,  1700,  1800,  1900,  2000,  2100,  2300,  2400,
-        2500, 2700, 2900, 3000, 3200, 3400, 3600, 3800, 4000,  4300,  4500,  4800,  5100,  5400,  5700,  6000,
+        25,   26,   28,   30,   31,   33,   35,   37,   40,    42,    45,    47,    50,   53,   56,   59,
+        63,   67,   71,   75,   79,   84,   89,   94,   100,   106,   112,   119,   126,  130,  140,  150,
+        160,  170,  180,  190,  200,  210,  220,  240,  250,   270,   280,   300,   320,  340,  360,  380,
+        400,  430,  450,  480,  500,  530,  570,  600,  640,   670,   710,   760,   800,  850,  900,  950,
+        1010, 1070, 1130, 1200, 1270, 1350, 1400, 1500, 1600,  1700,  1800,  1900,  2000, 2100, 2300, 2400,
+        2500, 2700, 2900, 3000, 3200, 3400, 3600, 3800, 4000,  4300,  4500,  4800,  5100, 5400, 5700, 6000,
         6400, 6800, 7200, 7600, 8100, 8500, 9100, 9600, 10200, 10800, 11400, 12100, 12800};
     return table;
 }
 
-uint32_t CValueText::ClampUnsigned(uint32_t v) const {
+uint32_t CValueText::ClampUnsigned(uint32_t v) const
+{
     uint32_t lo = static_cast<uint32_t>(minimum);
     uint32_t hi = static_cast<uint32_t>(maximum);
     if (v < lo)
@@ -165,7 +181,8 @@ uint32_t CValueText::ClampUnsigned(uint32_t v) const {
 // ---------------------------------------------------------------------------------------------------------------
 // Display
 
-std::string CValueText::Format(const CParamValue& value) const {
+std::string CValueText::Format(const CParamValue& value) const
+{
     const int32_t v = value.GetInt();
     switch (value.GetType()) {
     case PVT_HUNDREDTHS:
@@ -197,7 +214,8 @@ std::string CValueText::Format(const CParamValue& value) const {
     }
 }
 
-std::string CValueText::FormatHundredths(const CParamValue& value) const {
+std::string CValueText::FormatHundredths(const CParamValue& value) const
+{
     const int32_t hundredths = value.GetHundredths();
     const float h = static_cast<float>(hundredths) / 100.0f;
     std::string text;
@@ -229,7 +247,8 @@ std::string CValueText::FormatHundredths(const CParamValue& value) const {
     return text;
 }
 
-std::string CValueText::FormatFrequency(uint32_t f) const {
+std::string CValueText::FormatFrequency(uint32_t f) const
+{
     if (f <= 1000)
         return "Out";
     const float hz = static_cast<float>(f) / 100.0f;
@@ -245,7 +264,8 @@ std::string CValueText::FormatFrequency(uint32_t f) const {
     return unit ? text + "kHz" : text;
 }
 
-std::string CValueText::FormatQ(int32_t value) const {
+std::string CValueText::FormatQ(int32_t value) const
+{
     if (phaseBand)
         return (Fmt("%d") % value).str() + "\xC2\xB0";
     const float q = static_cast<float>(value) / 100.0f;
@@ -259,7 +279,8 @@ std::string CValueText::FormatQ(int32_t value) const {
     return (Fmt(form) % x).str();
 }
 
-std::string CValueText::FormatDelay(uint32_t v, int32_t unit) const {
+std::string CValueText::FormatDelay(uint32_t v, int32_t unit) const
+{
     const float ms = static_cast<float>(v) / 1000.0f;
     switch (unit) {
     case DELAY_UNIT_MS:
@@ -282,13 +303,14 @@ std::string CValueText::FormatDelay(uint32_t v, int32_t unit) const {
 // ---------------------------------------------------------------------------------------------------------------
 // Typed entry
 
-std::optional<CParamValue> CValueText::Parse(const CParamValue& current, std::string_view text) const {
+std::optional<CParamValue> CValueText::Parse(const CParamValue& current, std::string_view text) const
+{
     const CParamAddress& address = current.GetAddress();
     const int32_t type = current.GetType();
     // Text left as it was shown means the value as it is. Read back through a unit conversion it could come out
     // a microsecond lower, and every Enter on an unchanged field would creep the value down.
-    const bool converted = type == PVT_HUNDREDTHS || type == PVT_FREQUENCY || type == PVT_Q || type == PVT_DELAY ||
-                           type == PVT_TIME;
+    const bool converted =
+        type == PVT_HUNDREDTHS || type == PVT_FREQUENCY || type == PVT_Q || type == PVT_DELAY || type == PVT_TIME;
     if (converted && text == Format(current))
         return current;
     switch (type) {
@@ -340,7 +362,8 @@ std::optional<CParamValue> CValueText::Parse(const CParamValue& current, std::st
     }
 }
 
-std::optional<CParamValue> CValueText::ParseFrequency(const CParamValue& current, std::string_view text) const {
+std::optional<CParamValue> CValueText::ParseFrequency(const CParamValue& current, std::string_view text) const
+{
     size_t consumed = 0;
     std::optional<double> read = ReadLeadingNumber(text, consumed);
     if (!read || std::isnan(*read))
@@ -362,7 +385,8 @@ std::optional<CParamValue> CValueText::ParseFrequency(const CParamValue& current
     return CParamValue(current.GetAddress(), static_cast<int32_t>(v), PVT_FREQUENCY);
 }
 
-std::optional<CParamValue> CValueText::ParseQ(const CParamValue& current, std::string_view text) const {
+std::optional<CParamValue> CValueText::ParseQ(const CParamValue& current, std::string_view text) const
+{
     std::optional<double> read = ReadNumber(text);
     if (!read)
         return std::nullopt;
@@ -382,7 +406,8 @@ std::optional<CParamValue> CValueText::ParseQ(const CParamValue& current, std::s
     return CParamValue(current.GetAddress(), static_cast<int32_t>(v), PVT_Q);
 }
 
-std::optional<CParamValue> CValueText::ParseMicroseconds(const CParamValue& current, std::string_view text) const {
+std::optional<CParamValue> CValueText::ParseMicroseconds(const CParamValue& current, std::string_view text) const
+{
     std::optional<double> read = ReadNumber(text);
     if (!read)
         return std::nullopt;
@@ -394,7 +419,8 @@ std::optional<CParamValue> CValueText::ParseMicroseconds(const CParamValue& curr
     return CParamValue(current.GetAddress(), static_cast<int32_t>(v), type);
 }
 
-double CValueText::DelayMicroseconds(double number, std::string_view tail) const {
+double CValueText::DelayMicroseconds(double number, std::string_view tail) const
+{
     if (EndsWithNoCase(tail, "us"))
         return number;
     if (EndsWithNoCase(tail, "ms"))
@@ -419,7 +445,8 @@ double CValueText::DelayMicroseconds(double number, std::string_view tail) const
     return number;
 }
 
-double CValueText::TimeMicroseconds(double number, std::string_view tail) {
+double CValueText::TimeMicroseconds(double number, std::string_view tail)
+{
     if (tail.size() < 2 || EndsWithNoCase(tail, "ms"))
         return number * 1000.0;
     if (EndsWithNoCase(tail, "us"))
@@ -432,7 +459,8 @@ double CValueText::TimeMicroseconds(double number, std::string_view tail) {
 // ---------------------------------------------------------------------------------------------------------------
 // Steps and drags
 
-std::optional<CParamValue> CValueText::Step(const CParamValue& current, bool up, bool fine) const {
+std::optional<CParamValue> CValueText::Step(const CParamValue& current, bool up, bool fine) const
+{
     const CParamAddress& address = current.GetAddress();
     const int32_t v = current.GetInt();
     switch (current.GetType()) {
@@ -460,7 +488,11 @@ std::optional<CParamValue> CValueText::Step(const CParamValue& current, bool up,
     }
     case PVT_DELAY: {
         // Coarse and fine steps by decade; going down, a decade's own power of ten still takes its smaller step.
-        struct DelayStep { int32_t upTo; int32_t step; int32_t fineStep; };
+        struct DelayStep {
+            int32_t upTo;
+            int32_t step;
+            int32_t fineStep;
+        };
         static constexpr DelayStep kSteps[] = {
             {99, 1, 1}, {999, 10, 1}, {9999, 100, 10}, {99999, 1000, 100}, {999999, 10000, 1000}};
         int32_t step = 100000;
@@ -481,7 +513,8 @@ std::optional<CParamValue> CValueText::Step(const CParamValue& current, bool up,
     }
 }
 
-float CValueText::DragPosition(const CParamValue& value) const {
+float CValueText::DragPosition(const CParamValue& value) const
+{
     const uint32_t v = static_cast<uint32_t>(value.GetInt());
     float p = 0.0f;
     switch (value.GetType()) {
@@ -506,7 +539,8 @@ float CValueText::DragPosition(const CParamValue& value) const {
     return std::clamp(p, 0.0f, 1.0f);
 }
 
-std::optional<CParamValue> CValueText::DragValue(const CParamValue& current, float p) const {
+std::optional<CParamValue> CValueText::DragValue(const CParamValue& current, float p) const
+{
     const CParamAddress& address = current.GetAddress();
     const int32_t type = current.GetType();
     const float span = static_cast<float>(int64_t(maximum) - minimum);
@@ -534,7 +568,10 @@ std::optional<CParamValue> CValueText::DragValue(const CParamValue& current, flo
     case PVT_INTEGER:
         return CParamValue(address, ToIntTruncated(double(minimum) + ToIntTruncated(span * p)), type);
     case PVT_INDEX:
-        return CParamValue(address, ToIntTruncated(double(minimum) + RoundToNearest(std::clamp(span * p, -2147483520.0f, 2147483520.0f))), type);
+        return CParamValue(
+            address,
+            ToIntTruncated(double(minimum) + RoundToNearest(std::clamp(span * p, -2147483520.0f, 2147483520.0f))),
+            type);
     default:
         return std::nullopt;
     }

@@ -11,15 +11,15 @@
 // Style bits of a value field that decide its text form (the other bits of a value field's style are drawing and
 // input bits, listed in controls/CTextControl.h).
 enum ValueTextStyle : int32_t {
-    VTS_FORM_MASK = 0xF00,            // number form of a hundredths value:
-    VTS_FORM_ONE_DECIMAL = 0x100,     //   "%.1f"
-    VTS_FORM_TWO_DIGITS = 0x200,      //   "%.2d" of the whole units
-    VTS_FORM_WHOLE = 0x400,           //   "%.1d" of the whole units
-    VTS_UNIT = 0x1000,                // " dB" after hundredths, "Hz"/"kHz" after frequencies
-    VTS_WHOLE_UNITS = 0x1000000,      // typed or dragged hundredths rounded to multiples of 100
-    VTS_K_FOR_POINT = 0x2000000,      // 1 kHz and more written 1k50 instead of 1.50
-    VTS_DISPLAY_OFFSET = 0x4000000,   // the display offset is added to a "%.1f" hundredths text
-    VTS_PERCENT = 0x8000000,          // hundredths without a number form shown as a percentage of the range
+    VTS_FORM_MASK = 0xF00,          // number form of a hundredths value:
+    VTS_FORM_ONE_DECIMAL = 0x100,   //   "%.1f"
+    VTS_FORM_TWO_DIGITS = 0x200,    //   "%.2d" of the whole units
+    VTS_FORM_WHOLE = 0x400,         //   "%.1d" of the whole units
+    VTS_UNIT = 0x1000,              // " dB" after hundredths, "Hz"/"kHz" after frequencies
+    VTS_WHOLE_UNITS = 0x1000000,    // typed or dragged hundredths rounded to multiples of 100
+    VTS_K_FOR_POINT = 0x2000000,    // 1 kHz and more written 1k50 instead of 1.50
+    VTS_DISPLAY_OFFSET = 0x4000000, // the display offset is added to a "%.1f" hundredths text
+    VTS_PERCENT = 0x8000000,        // hundredths without a number form shown as a percentage of the range
 };
 
 // Delay units of the preferences.
@@ -29,18 +29,17 @@ enum DelayUnit : int32_t { DELAY_UNIT_MS = 0, DELAY_UNIT_METRES = 1, DELAY_UNIT_
 // and down and how a vertical drag maps onto it. The value field, the panels and the tests share this one place.
 // Everything besides the value itself that changes the form is a field here, filled by the caller from the field's
 // own settings, the model and the preferences. Pure: reads nothing else, changes nothing.
-class CValueText
-{
+class CValueText {
 public:
     int32_t style = 0;
     // Bounds of typed, stepped and dragged values, in the unit of the value's number (0.01 dB, 0.01 Hz, Q
     // hundredths, microseconds, plain integers). Hundredths and delays compare signed, the others unsigned.
     int32_t minimum = 0;
     int32_t maximum = 0;
-    int32_t displayOffset = 0;   // hundredths, see VTS_DISPLAY_OFFSET
-    bool muted = false;          // a hundredths value of a muted object (object type not 0) reads "Mute"
-    bool phaseBand = false;      // a Q value of a band whose filter type is Phase: whole degrees
-    bool qAsBandwidth = false;   // preference: Q shown and typed as bandwidth in octaves
+    int32_t displayOffset = 0; // hundredths, see VTS_DISPLAY_OFFSET
+    bool muted = false;        // a hundredths value of a muted object (object type not 0) reads "Mute"
+    bool phaseBand = false;    // a Q value of a band whose filter type is Phase: whole degrees
+    bool qAsBandwidth = false; // preference: Q shown and typed as bandwidth in octaves
     int32_t delayUnit = DELAY_UNIT_MS;
 
     // The display text (UTF-8). Types without a text form (none, boolean, unknown tags) give "".

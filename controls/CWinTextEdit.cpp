@@ -9,11 +9,13 @@
 
 namespace {
 
-bool IsDigit(UINT c) {
+bool IsDigit(UINT c)
+{
     return c >= '0' && c <= '9';
 }
 
-bool IsOneOf(UINT c, std::string_view set) {
+bool IsOneOf(UINT c, std::string_view set)
+{
     return c < 0x80 && set.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
@@ -21,11 +23,13 @@ bool IsOneOf(UINT c, std::string_view set) {
 
 CWinTextEdit::CWinTextEdit() = default;
 
-CWinTextEdit::~CWinTextEdit() {
+CWinTextEdit::~CWinTextEdit()
+{
     Abandon();
 }
 
-DWORD CWinTextEdit::EditStyleFor(int32_t ownerStyle) {
+DWORD CWinTextEdit::EditStyleFor(int32_t ownerStyle)
+{
     const DWORD base = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
     if (ownerStyle & CTextControl::STYLE_ALIGN_RIGHT)
         return base | ES_RIGHT;
@@ -34,7 +38,8 @@ DWORD CWinTextEdit::EditStyleFor(int32_t ownerStyle) {
     return base | ES_CENTER;
 }
 
-bool CWinTextEdit::AcceptsCharacter(int32_t valueType, UINT c) {
+bool CWinTextEdit::AcceptsCharacter(int32_t valueType, UINT c)
+{
     // Backspace, Enter and Escape always pass; so does everything for types without a filter.
     const bool control = c == 8 || c == 13 || c == 27;
     switch (valueType) {
@@ -53,7 +58,8 @@ bool CWinTextEdit::AcceptsCharacter(int32_t valueType, UINT c) {
     }
 }
 
-bool CWinTextEdit::Open(CTextControl* owner) {
+bool CWinTextEdit::Open(CTextControl* owner)
+{
     if (m_editing || !owner || !owner->GetParent())
         return false;
     CWnd* host = dynamic_cast<CWnd*>(owner->GetParent()->GetHost());
@@ -82,7 +88,8 @@ bool CWinTextEdit::Open(CTextControl* owner) {
     return true;
 }
 
-void CWinTextEdit::Abandon() {
+void CWinTextEdit::Abandon()
+{
     if (!m_editing)
         return;
     m_editing = false;
@@ -90,7 +97,8 @@ void CWinTextEdit::Abandon() {
     DestroyWindow();
 }
 
-void CWinTextEdit::OnKeyDown(UINT virtualKey, UINT /*flags*/) {
+void CWinTextEdit::OnKeyDown(UINT virtualKey, UINT /*flags*/)
+{
     switch (virtualKey) {
     case VK_TAB:
         m_moveOn = true;
@@ -110,15 +118,18 @@ void CWinTextEdit::OnKeyDown(UINT virtualKey, UINT /*flags*/) {
     EndEdit();
 }
 
-bool CWinTextEdit::OnChar(UINT character) {
+bool CWinTextEdit::OnChar(UINT character)
+{
     return !m_owner || AcceptsCharacter(m_owner->GetValueType(), character);
 }
 
-void CWinTextEdit::OnKillFocus() {
+void CWinTextEdit::OnKillFocus()
+{
     EndEdit();
 }
 
-void CWinTextEdit::EndEdit() {
+void CWinTextEdit::EndEdit()
+{
     if (!m_editing)
         return;
     // Closed first, so that the focus change while the window goes, and whatever the commit sets off, find the

@@ -12,8 +12,7 @@ class CTextControl;
 // Enter commits, Esc cancels, Tab commits and opens the next field of the panel's tab order (Shift+Tab the
 // previous one); losing the focus any other way commits. The edit ends exactly once, whichever comes first.
 // The object lives as long as its field; the window only during an edit. UI thread only.
-class CWinTextEdit : public CEdit
-{
+class CWinTextEdit : public CEdit {
 public:
     // Child id by which hosts find an open value editor.
     static constexpr int IDC_VALUE_EDIT = 1066;

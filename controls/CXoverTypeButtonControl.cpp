@@ -19,9 +19,9 @@ constexpr int32_t kFallingIcon = 208;
 
 } // namespace
 
-CXoverTypeButtonControl::CXoverTypeButtonControl(CBaseControlPanel* parent, int32_t left, int32_t top,
-                                                 int32_t right, int32_t bottom, const CParamAddress* address,
-                                                 CImageHolder*, CImageHolder*, CColour colour, int32_t style)
+CXoverTypeButtonControl::CXoverTypeButtonControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right,
+                                                 int32_t bottom, const CParamAddress* address, CImageHolder*,
+                                                 CImageHolder*, CColour colour, int32_t style)
     : CPopupChoiceButton(parent, left, top, right, bottom, address, nullptr, nullptr, colour.GetARGB(), style),
       m_hoverSet(IconSetForStyle(style))
 {
@@ -44,8 +44,8 @@ void CXoverTypeButtonControl::AddRows(int32_t firstK, int32_t lastK)
     if (Base() < 0)
         return;
     for (int32_t k = firstK; k <= lastK; ++k)
-        m_choices.push_back(CPopupChoice{Base() + k, CIntRect(), FilterTypes::CrossoverDescription(k),
-                                         FilterTypes::CrossoverLabel(k)});
+        m_choices.push_back(
+            CPopupChoice{Base() + k, CIntRect(), FilterTypes::CrossoverDescription(k), FilterTypes::CrossoverLabel(k)});
 }
 
 void CXoverTypeButtonControl::SetSteepSlopeTypes(bool on)
@@ -65,8 +65,8 @@ void CXoverTypeButtonControl::GetPopupRect(CIntRect* rect) const
 {
     const auto n = int32_t(m_choices.size());
     const int32_t viewWidth = m_parent ? m_parent->GetViewSize().cx : 0;
-    *rect = PlacePopup(m_rect, ScaleDpi(220) / 2, m_rect.top - ScaleDpi(20 * n + 27), m_rect.top - ScaleDpi(7),
-                       viewWidth);
+    *rect =
+        PlacePopup(m_rect, ScaleDpi(220) / 2, m_rect.top - ScaleDpi(20 * n + 27), m_rect.top - ScaleDpi(7), viewWidth);
 }
 
 void CXoverTypeButtonControl::LayoutChoices(const CIntRect& list)

@@ -9,16 +9,15 @@
 // the short name of the present type ("LR-24"); a click opens a list of the long names above it, and a press on a
 // row sets the filter type (one undo step). Style 0x2000 offers the high-pass types (100 + k), 0x4000 the
 // low-pass ones (200 + k). UI thread only.
-class CXoverTypeButtonControl : public CPopupChoiceButton
-{
+class CXoverTypeButtonControl : public CPopupChoiceButton {
 public:
     static constexpr int32_t kStyleHighPass = 0x2000;
     static constexpr int32_t kStyleLowPass = 0x4000;
 
     // The two pictures are not used: the slopes are drawn.
     CXoverTypeButtonControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                            const CParamAddress* address, CImageHolder* unused1, CImageHolder* unused2,
-                            CColour colour, int32_t style);
+                            const CParamAddress* address, CImageHolder* unused1, CImageHolder* unused2, CColour colour,
+                            int32_t style);
     ~CXoverTypeButtonControl() override;
 
     // Adds or removes the three 48 dB alignments; the panels call it once the device's capability is known.

@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-CZoomableControlPanel::CZoomableControlPanel(CCore* owner) : CScrollableBaseControlPanel(owner)
-{
-}
+CZoomableControlPanel::CZoomableControlPanel(CCore* owner) : CScrollableBaseControlPanel(owner) {}
 
 CZoomableControlPanel::~CZoomableControlPanel() = default;
 
@@ -59,8 +57,7 @@ void CZoomableControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT f
         break;
     case MOUSE_MOVE:
         if (m_panning && !IsDraggingThumb())
-            ScrollTo(m_panStartX - (point->x - m_panStartPoint.x), m_panStartY - (point->y - m_panStartPoint.y),
-                     dirty);
+            ScrollTo(m_panStartX - (point->x - m_panStartPoint.x), m_panStartY - (point->y - m_panStartPoint.y), dirty);
         break;
     case MOUSE_WHEEL:
         // The wheel zooms instead of scrolling.

@@ -12,8 +12,7 @@
 // the zoom shifted by the scroll position, and computes the zoom at which everything fits (ComputeFitZoom).
 // The wheel never zooms out below the fit zoom while a bar shows, never out at all while everything is in view,
 // and never to 30000 or beyond. UI thread only.
-class CZoomableControlPanel : public CScrollableBaseControlPanel
-{
+class CZoomableControlPanel : public CScrollableBaseControlPanel {
 public:
     static constexpr int32_t kMaxZoom = 30000;
 

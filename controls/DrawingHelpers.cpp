@@ -43,8 +43,7 @@ void Fill(CGraphics* graphics, const Gdiplus::Color& colour, int x, int y, int w
                                                    Gdiplus::REAL(height)));
 }
 
-void Triangle(CGraphics* graphics, const Gdiplus::Color& colour, Gdiplus::Point a, Gdiplus::Point b,
-              Gdiplus::Point c)
+void Triangle(CGraphics* graphics, const Gdiplus::Color& colour, Gdiplus::Point a, Gdiplus::Point b, Gdiplus::Point c)
 {
     const Gdiplus::Point points[3] = {a, b, c};
     Gdiplus::SolidBrush brush(colour);
@@ -70,10 +69,10 @@ struct BarPaint {
 
     explicit BarPaint(const CScrollBarInfo& info)
         : framePen(ToColor(info.frame), Gdiplus::REAL(GetScreenDpi() / 96)),
-          fillPen(ToColor(info.fill), Gdiplus::REAL(GetScreenDpi() / 96)), frame(ToColor(info.frame)),
+          fillPen(ToColor(info.fill), Gdiplus::REAL(GetScreenDpi() / 96)),
+          frame(ToColor(info.frame)),
           a(ScaleDpi(4))
-    {
-    }
+    {}
 };
 
 void DrawThumb(const CScrollBarInfo& info, const BarPaint& paint, CGraphics* graphics)
@@ -155,8 +154,7 @@ void FillRoundRectF(CGraphics* graphics, const CIntRect* rect, int32_t radius, f
     FillRoundRect(graphics, rect, radius, &colour);
 }
 
-void DrawRoundRect(CGraphics* graphics, const CIntRect* rect, int32_t radius, int32_t penWidth,
-                   const CColour* colour)
+void DrawRoundRect(CGraphics* graphics, const CIntRect* rect, int32_t radius, int32_t penWidth, const CColour* colour)
 {
     Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
     AddRoundRectPath(&path, radius, rect->left, rect->top, rect->right, rect->bottom);
@@ -195,8 +193,7 @@ void DrawTextInRect(CGraphics* graphics, const CIntRect* rect, const std::string
     format.SetLineAlignment((flags & TEXT_TOP)      ? Gdiplus::StringAlignmentNear
                             : (flags & TEXT_BOTTOM) ? Gdiplus::StringAlignmentFar
                                                     : Gdiplus::StringAlignmentCenter);
-    const Gdiplus::Font font(face, Gdiplus::REAL(double(points) * 0.85), Gdiplus::FontStyleRegular,
-                             Gdiplus::UnitPoint);
+    const Gdiplus::Font font(face, Gdiplus::REAL(double(points) * 0.85), Gdiplus::FontStyleRegular, Gdiplus::UnitPoint);
     const Gdiplus::SolidBrush brush(ToColor(*colour));
     const Gdiplus::RectF layout(Gdiplus::REAL(rect->left), Gdiplus::REAL(rect->top), Gdiplus::REAL(rect->Width()),
                                 Gdiplus::REAL(rect->Height()));
@@ -206,8 +203,8 @@ void DrawTextInRect(CGraphics* graphics, const CIntRect* rect, const std::string
     graphics->Check(g->SetTextRenderingHint(oldHint));
 }
 
-CScrollBarParts GetScrollBarParts(const CIntRect& bar, bool vertical, int32_t position, int32_t view,
-                                  int32_t content, int32_t track)
+CScrollBarParts GetScrollBarParts(const CIntRect& bar, bool vertical, int32_t position, int32_t view, int32_t content,
+                                  int32_t track)
 {
     const int32_t arrow = ScaleDpi(15);
     const int32_t s1 = GetScreenDpi() / 96;

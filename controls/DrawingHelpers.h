@@ -54,13 +54,12 @@ struct CScrollBarParts {
     CIntRect secondArrow;
     CIntRect thumb;
 };
-CScrollBarParts GetScrollBarParts(const CIntRect& bar, bool vertical, int32_t position, int32_t view,
-                                  int32_t content, int32_t track);
+CScrollBarParts GetScrollBarParts(const CIntRect& bar, bool vertical, int32_t position, int32_t view, int32_t content,
+                                  int32_t track);
 
 // Colour stops (ARGB) of the compressor graph's level fill, at 0, t - 0.1, t, t + 0.1 and 1 around the threshold
 // position t: red below, yellow at the threshold, green above.
-inline constexpr uint32_t COMPGRAPH_GRADIENT_COLOURS[5] = {0x96FF0000, 0x96FF0000, 0x96FFFF00, 0x9600B400,
-                                                           0x9600B400};
+inline constexpr uint32_t COMPGRAPH_GRADIENT_COLOURS[5] = {0x96FF0000, 0x96FF0000, 0x96FFFF00, 0x9600B400, 0x9600B400};
 // Colour stops of the dynamic-EQ graph's band fills, at 0, 0.3, 0.5, 0.7 and 1: red, yellow, green, yellow, red.
 inline constexpr uint32_t DEQ_GRADIENT_COLOURS[5] = {0x96FF0000, 0x96FFFF00, 0x9600B400, 0x96FFFF00, 0x96FF0000};
 
@@ -74,8 +73,7 @@ void FillRoundRect(CGraphics* graphics, const CIntRect* rect, int32_t radius, co
 void FillRoundRectF(CGraphics* graphics, const CIntRect* rect, int32_t radius, float red, float green, float blue,
                     float alpha);
 // Outlines the rounded rectangle with a pen that stays inside the outline.
-void DrawRoundRect(CGraphics* graphics, const CIntRect* rect, int32_t radius, int32_t penWidth,
-                   const CColour* colour);
+void DrawRoundRect(CGraphics* graphics, const CIntRect* rect, int32_t radius, int32_t penWidth, const CColour* colour);
 
 // Text alignment flags of DrawTextInRect. Centre is the default both ways; other bits are ignored.
 enum TextInRectFlags : int32_t {

@@ -39,8 +39,8 @@ const std::vector<std::pair<double, double>>& IconCurve(int32_t type)
     maths.ComputeBandResponse(curve, type, kIconFrequency, q, kIconGain, false);
     std::vector<std::pair<double, double>> points;
     for (int32_t i = 0; i < kIconColumns; ++i) {
-        const double value = phase ? curve.phase[std::size_t(i)] / 3.1415926535 * kIconRangeDb
-                                   : curve.magnitude[std::size_t(i)];
+        const double value =
+            phase ? curve.phase[std::size_t(i)] / 3.1415926535 * kIconRangeDb : curve.magnitude[std::size_t(i)];
         const double y = 0.5 - std::clamp(value, -kIconRangeDb, kIconRangeDb) / (2.0 * kIconRangeDb);
         points.emplace_back(double(i) / (kIconColumns - 1), y);
     }

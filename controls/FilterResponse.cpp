@@ -62,7 +62,10 @@ const std::array<Alignment, FilterTypes::kCrossoverCount>& Alignments()
         {"BE-24", "24dB Bessel", {{{2, 1.916, 1.4192}, {2, 1.241, 1.5912}}}, 2},
         {"BW-24", "24dB Butterworth", {{{2, bw24a, 0.0}, {2, bw24b, 0.0}}}, 2},
         {"LR-24", "24dB Linkwitz-Riley", {{{2, r2, 0.0}, {2, r2, 0.0}}}, 2},
-        {"BE-48", "48dB Bessel", {{{2, 1.9763, 1.7837}, {2, 1.787, 1.8376}, {2, 1.4067, 1.9591}, {2, 0.8158, 2.1953}}}, 4},
+        {"BE-48",
+         "48dB Bessel",
+         {{{2, 1.9763, 1.7837}, {2, 1.787, 1.8376}, {2, 1.4067, 1.9591}, {2, 0.8158, 2.1953}}},
+         4},
         {"BW-48",
          "48dB Butterworth",
          {{{2, std::sqrt(2.0 + std::sqrt(2.0 + r2)), 0.0},
@@ -99,8 +102,8 @@ namespace FilterTypes {
 
 std::string EqTypeName(int32_t type)
 {
-    static const char* const names[] = {"Parametric", "Low Shelf", "High Shelf",      "High Pass Filter", "Low Pass Filter",
-                                        "Notch",      "Phase",     "Allpass",         "Band Pass"};
+    static const char* const names[] = {"Parametric", "Low Shelf", "High Shelf", "High Pass Filter", "Low Pass Filter",
+                                        "Notch",      "Phase",     "Allpass",    "Band Pass"};
     return type >= 0 && type < int32_t(std::size(names)) ? names[type] : std::string();
 }
 
@@ -156,8 +159,8 @@ double CFilterResponse::GuardFrequency(double f0) const
     return std::min(f0, nyquist);
 }
 
-void CFilterResponse::EvalSection(EQBandCurve& curve, double b2, double b1, double b0, double a2, double a1,
-                                  double a0, double f0) const
+void CFilterResponse::EvalSection(EQBandCurve& curve, double b2, double b1, double b0, double a2, double a1, double a0,
+                                  double f0) const
 {
     AddSection(curve, {b2, b1, b0}, {a2, a1, a0}, f0, nullptr);
 }
@@ -183,8 +186,8 @@ void CFilterResponse::AddSection(EQBandCurve& curve, const double (&b)[3], const
             magnitude = -kMagnitudeFloorDb;
         if (!std::isfinite(phase))
             phase = 0.0;
-        const bool holdsBand = band && i >= 1 && m_columns[i - 1] < band->bandFrequency &&
-                               band->bandFrequency < m_columns[i];
+        const bool holdsBand =
+            band && i >= 1 && m_columns[i - 1] < band->bandFrequency && band->bandFrequency < m_columns[i];
         if (holdsBand && pinPeak)
             magnitude = band->gainDb;
         else if (holdsBand && pinNotch)

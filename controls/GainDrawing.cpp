@@ -19,7 +19,10 @@ using Gdiplus::REAL;
 
 constexpr double kPi = 3.1415926535;
 
-Gdiplus::Color ToColor(const CColour& colour) { return Gdiplus::Color(colour.GetARGB()); }
+Gdiplus::Color ToColor(const CColour& colour)
+{
+    return Gdiplus::Color(colour.GetARGB());
+}
 
 CColour Lighter(const CColour& colour, int amount)
 {
@@ -89,8 +92,8 @@ void DrawFaderScale(CGraphics* graphics, const CIntRect& control, const CIntRect
         if (i == m - 1 || scale.minorDivisions < 1)
             continue;
         for (int32_t j = 1; j < scale.minorDivisions; ++j) {
-            const auto yMinor = REAL(std::trunc(float(track.top) + float(i) * pixelStep
-                                                + float(j) * pixelStep / float(scale.minorDivisions)));
+            const auto yMinor = REAL(std::trunc(float(track.top) + float(i) * pixelStep +
+                                                float(j) * pixelStep / float(scale.minorDivisions)));
             Line(graphics, pen, REAL(control.left + width / 4), yMinor, REAL(control.right - width / 4), yMinor);
         }
     }
@@ -190,8 +193,8 @@ void DrawKnobScale(CGraphics* graphics, const CIntRect& control, const CKnobSwee
         const Gdiplus::PointF to = OnCircle(cx, cy, a, r + REAL(ScaleDpi(outer)));
         Line(graphics, pen, from.X, from.Y, to.X, to.Y);
     };
-    const std::vector<CKnobLabel> labels = scale.numbers ? KnobScaleLabels(scale.minimum, scale.maximum, majors)
-                                                          : std::vector<CKnobLabel>();
+    const std::vector<CKnobLabel> labels =
+        scale.numbers ? KnobScaleLabels(scale.minimum, scale.maximum, majors) : std::vector<CKnobLabel>();
     const CColour white(255, 255, 255, 255);
     float u = float(scale.minimum);
     for (int32_t i = 0; i < majors; ++i, u += majorStep) {
@@ -203,8 +206,8 @@ void DrawKnobScale(CGraphics* graphics, const CIntRect& control, const CKnobSwee
             if (label.tick != i)
                 continue;
             const Gdiplus::PointF at = OnCircle(cx, cy, angleOf(u), r + REAL(ScaleDpi(20)));
-            const CIntRect box(int32_t(at.X) - ScaleDpi(15), int32_t(at.Y) - ScaleDpi(6),
-                               int32_t(at.X) + ScaleDpi(15), int32_t(at.Y) + ScaleDpi(6));
+            const CIntRect box(int32_t(at.X) - ScaleDpi(15), int32_t(at.Y) - ScaleDpi(6), int32_t(at.X) + ScaleDpi(15),
+                               int32_t(at.Y) + ScaleDpi(6));
             DrawTextInRect(graphics, &box, "Oxygen", 11, label.text, 0, &white);
         }
     }
@@ -253,8 +256,8 @@ void DrawKnobCap(CGraphics* graphics, const CIntRect& control, int32_t arcWidth,
                                      REAL(ScaleDpi(w)), REAL(ScaleDpi(h))));
     } else {
         // No cap picture: a dark dome lit from the top left, with a pointer from the centre towards the value.
-        const REAL radius = REAL(std::min(control.Width(), control.Height())) * 0.5f
-                            - REAL(ScaleDpi(arcWidth)) - REAL(ScaleDpi(3));
+        const REAL radius =
+            REAL(std::min(control.Width(), control.Height())) * 0.5f - REAL(ScaleDpi(arcWidth)) - REAL(ScaleDpi(3));
         if (radius > 0) {
             const Gdiplus::RectF dome(-radius, -radius, 2 * radius, 2 * radius);
             Gdiplus::LinearGradientBrush brush(dome, Gdiplus::Color(0xFF5A5A64), Gdiplus::Color(0xFF18181E),

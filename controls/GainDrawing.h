@@ -75,7 +75,7 @@ void DrawKnobValueArc(CGraphics* graphics, const CIntRect& control, int32_t arcW
                       float valueAngle, const CColour& colour);
 // The cap: the picture rotated to the angle at the control's centre; without a picture a round cap with a
 // pointer line, drawn inside the arcs.
-void DrawKnobCap(CGraphics* graphics, const CIntRect& control, int32_t arcWidth, float angle,
-                 Gdiplus::Bitmap* image, const CColour& pointerColour);
+void DrawKnobCap(CGraphics* graphics, const CIntRect& control, int32_t arcWidth, float angle, Gdiplus::Bitmap* image,
+                 const CColour& pointerColour);
 // How far the knob's scale reaches beyond the control on each side (numbers included when drawn).
 int32_t KnobScaleReach(bool numbers);

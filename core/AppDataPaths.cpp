@@ -2,22 +2,27 @@
 
 #include "platform/CAppFolders.h"
 
-std::filesystem::path GetAppDataFolder() {
+std::filesystem::path GetAppDataFolder()
+{
     return CAppFolders::AppDataFolder();
 }
 
-std::filesystem::path GetAppPrefsPath() {
+std::filesystem::path GetAppPrefsPath()
+{
     return GetAppDataFolder() / "AppPrefs.dat";
 }
 
-std::filesystem::path GetLogFilePath() {
+std::filesystem::path GetLogFilePath()
+{
     return GetAppDataFolder() / "Logfile.txt";
 }
 
-std::filesystem::path GetErrorLogPath() {
+std::filesystem::path GetErrorLogPath()
+{
     return GetAppDataFolder() / "ErrorLog.bin";
 }
 
-std::filesystem::path GetModuleLibraryFolder() {
+std::filesystem::path GetModuleLibraryFolder()
+{
     return GetAppDataFolder() / "ModuleLibraries";
 }

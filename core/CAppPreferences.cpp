@@ -7,11 +7,13 @@ namespace {
 
 constexpr int32_t kNewestVersion = 7;
 
-void WriteFlag(CXPArchive& ar, bool value) {
+void WriteFlag(CXPArchive& ar, bool value)
+{
     ar.WriteByte(value ? 1 : 0);
 }
 
-void ReadFlag(CXPArchive& ar, bool& value) {
+void ReadFlag(CXPArchive& ar, bool& value)
+{
     char c = value ? 1 : 0;
     ar.ReadByte(&c);
     value = c != 0;
@@ -19,7 +21,8 @@ void ReadFlag(CXPArchive& ar, bool& value) {
 
 } // namespace
 
-CAppPreferences& CAppPreferences::operator=(const CAppPreferences& other) {
+CAppPreferences& CAppPreferences::operator=(const CAppPreferences& other)
+{
     autosaveMinutes = other.autosaveMinutes;
     loadLastFile = other.loadLastFile;
     checkForUpdates = other.checkForUpdates;
@@ -32,7 +35,8 @@ CAppPreferences& CAppPreferences::operator=(const CAppPreferences& other) {
     return *this;
 }
 
-bool CAppPreferences::Serialize(CXPArchive& ar) {
+bool CAppPreferences::Serialize(CXPArchive& ar)
+{
     try {
         if (ar.IsStoring()) {
             ar.WriteInt(kNewestVersion);

@@ -8,8 +8,7 @@ class CXPArchive;
 
 // The per-user preferences record that CCore holds; the file form and the
 // dialog that edits it belong to the shell.
-class CAppPreferences
-{
+class CAppPreferences {
 public:
     CAppPreferences() = default;
     virtual ~CAppPreferences() = default;

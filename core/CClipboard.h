@@ -6,8 +6,7 @@
 // The family-specific part of a clipboard: a copied settings record, or a
 // copied page with its items. Each family derives its own and owns what it
 // points to.
-class CClipboardContent
-{
+class CClipboardContent {
 public:
     virtual ~CClipboardContent() = default;
 };
@@ -23,8 +22,8 @@ struct CFamilyClipboard {
     static constexpr int32_t kInputChannel = 3;
 
     int32_t kind = kEmpty;
-    int32_t modelCode = 0;      // model copied from
-    int32_t channel = 0;        // channel copied (R7A: the input index)
-    int32_t secondChannel = 0;  // R7A: the output index
+    int32_t modelCode = 0;     // model copied from
+    int32_t channel = 0;       // channel copied (R7A: the input index)
+    int32_t secondChannel = 0; // R7A: the output index
     std::unique_ptr<CClipboardContent> content;
 };

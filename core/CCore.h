@@ -61,8 +61,7 @@ class CUndoRedoObject;
 class CWindow;
 class CXPArchive;
 
-class CCore : public IDeviceHost
-{
+class CCore : public IDeviceHost {
 public:
     static constexpr int kFirmwareFamilies = kFirmwareTagCount;
 
@@ -512,26 +511,26 @@ private:
     bool m_globalMute = false;
     // Connect mode used while online: 0 read the devices' settings, 1 send the document's.
     int32_t m_connectMode = 0;
-    CDeviceList m_devices;                       // in order of addition, indexed by key
-    std::vector<std::unique_ptr<CRack>> m_racks; // display order
+    CDeviceList m_devices;                                  // in order of addition, indexed by key
+    std::vector<std::unique_ptr<CRack>> m_racks;            // display order
     std::vector<std::unique_ptr<CDevice>> m_pendingDevices; // found by discovery, not yet taken
-    std::mutex m_pendingLock;                    // guards m_pendingDevices
+    std::mutex m_pendingLock;                               // guards m_pendingDevices
     CFileProperties m_fileProperties;
     CAppPreferences m_preferences;
     CRemoteFile m_remoteFile;
     CRemoteFileLoadSaveInfo m_remoteFileProgress;
-    CLogWriter m_log;                            // limited to 50 KB
-    std::unique_ptr<ISystemPanels> m_panels;     // null without a user interface
-    CBaseControlPanel* m_rightPanel = nullptr;   // one of the five right-pane panels
-    std::vector<CBaseControlPanel*> m_openPanels; // shown in floating windows; not owned, no duplicates
+    CLogWriter m_log;                                    // limited to 50 KB
+    std::unique_ptr<ISystemPanels> m_panels;             // null without a user interface
+    CBaseControlPanel* m_rightPanel = nullptr;           // one of the five right-pane panels
+    std::vector<CBaseControlPanel*> m_openPanels;        // shown in floating windows; not owned, no duplicates
     std::vector<std::unique_ptr<CLink>> m_links;         // creation order
     std::vector<std::unique_ptr<CSnapshot>> m_snapshots; // creation order
     bool m_inUndo = false;
     bool m_inRedo = false;
     std::vector<std::unique_ptr<CUndoRedoObject>> m_undoStack;
     std::vector<std::unique_ptr<CUndoRedoObject>> m_redoStack;
-    std::filesystem::path m_filePath;            // empty for a new system
-    CPinAttemptList m_pinAttempts;               // wrong PINs per device
+    std::filesystem::path m_filePath; // empty for a new system
+    CPinAttemptList m_pinAttempts;    // wrong PINs per device
     // While set, panels collect repaint rectangles instead of repainting.
     bool m_deferRedraw = false;
     // While set (with m_deferRedraw), floating windows repaint only overlay controls.
@@ -542,12 +541,12 @@ private:
     int32_t m_selectedUser = 0;
     int32_t m_selectedPage = 0;
     int32_t m_selectedItem = 0;
-    int32_t m_remoteFileDevice = 0;              // key of the remote-file storage device, 0 none
+    int32_t m_remoteFileDevice = 0; // key of the remote-file storage device, 0 none
     std::array<CFirmwareEntry, kFirmwareFamilies> m_firmware;
     std::map<int, CFamilyClipboard> m_clipboards; // by family id
     // Shared, so that a view keeps the tree it shows even when the libraries are read again.
     std::shared_ptr<const CModuleLibraryStore> m_moduleLibraries = std::make_shared<CModuleLibraryStore>();
-    std::atomic<CWindow*> m_mainWnd{nullptr};    // read by posting threads
+    std::atomic<CWindow*> m_mainWnd{nullptr}; // read by posting threads
     std::atomic<bool> m_online{false};
 
     // The network thread with its I/O service and discovery (comm/): made first in the constructor, stopped

@@ -6,7 +6,8 @@
 #include "foundation/archive/CXPArchive.h"
 #include "platform/WriteFileAtomically.h"
 
-bool CCore::SavePreferences(const std::filesystem::path& path) {
+bool CCore::SavePreferences(const std::filesystem::path& path)
+{
     // The record is built in memory and replaces the file in one step, so a
     // crash or a full disk during one of the frequent writes (every window
     // move) never leaves a torn file that the next start would refuse.
@@ -17,17 +18,20 @@ bool CCore::SavePreferences(const std::filesystem::path& path) {
     return WriteFileAtomically(path, std::string_view(bytes.data(), bytes.size()));
 }
 
-void CCore::RecordWrongPin(const CDevice* device) {
+void CCore::RecordWrongPin(const CDevice* device)
+{
     if (device)
         m_pinAttempts.RecordWrongAttempt(device->GetMACAddress());
 }
 
-void CCore::ResetPinAttempts(const CDevice* device) {
+void CCore::ResetPinAttempts(const CDevice* device)
+{
     if (device && device->HasMACAddress())
         m_pinAttempts.ResetAttempts(device->GetMACAddress());
 }
 
-bool IsPinLockedOut(const CDevice* device) {
+bool IsPinLockedOut(const CDevice* device)
+{
     CCore* core = CCore::Get();
     return core && device && core->GetPinAttempts().IsLockedOut(device->GetMACAddress());
 }

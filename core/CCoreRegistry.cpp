@@ -73,8 +73,8 @@ std::string CCore::MakeNewDeviceName() const
     return "Device " + std::to_string(m_devices.size() + 1);
 }
 
-std::unique_ptr<CDevice> CCore::CreateDevice(std::int32_t modelCode, std::int32_t deviceKey,
-                                             const std::string& ip, const std::string& localIp)
+std::unique_ptr<CDevice> CCore::CreateDevice(std::int32_t modelCode, std::int32_t deviceKey, const std::string& ip,
+                                             const std::string& localIp)
 {
     if (!ip.empty()) {
         for (const CDevice* device : m_devices) {
@@ -333,8 +333,9 @@ std::vector<CLinkMembership> CCore::LinkMembershipsOf(std::int32_t deviceKey) co
 void CCore::RestoreLinkMemberships(const std::vector<CLinkMembership>& memberships)
 {
     for (const CLinkMembership& entry : memberships) {
-        auto it = std::find_if(m_links.begin(), m_links.end(),
-                               [&](const std::unique_ptr<CLink>& link) { return link->GetSerial() == entry.linkSerial; });
+        auto it = std::find_if(m_links.begin(), m_links.end(), [&](const std::unique_ptr<CLink>& link) {
+            return link->GetSerial() == entry.linkSerial;
+        });
         if (it != m_links.end())
             (*it)->InsertMember(entry.index, entry.member);
     }

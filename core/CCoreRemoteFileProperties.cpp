@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int32_t kLockCodeLimit = 1000000;   // lock codes and PINs have six digits
+constexpr int32_t kLockCodeLimit = 1000000; // lock codes and PINs have six digits
 constexpr std::uintmax_t kMaxLogoBytes = 51200;
 constexpr int32_t kMinGainItemMinimum = -3000;
 constexpr int32_t kMaxGainItemMaximum = 1500;

@@ -275,7 +275,9 @@ bool CCore::OpenSystemFile(const std::filesystem::path& path)
     SystemContents opened = TakeContents();
     PutContents(std::move(previous));
     NewSystem(false);
-    { SystemContents emptied = TakeContents(); }
+    {
+        SystemContents emptied = TakeContents();
+    }
     PutContents(std::move(opened));
     m_filePath = path;
 
@@ -308,8 +310,7 @@ bool CCore::SaveSystemFile(const std::filesystem::path& path)
     CXPArchive archive;
     const bool stored = Serialize(archive);
     const std::vector<char> bytes = archive.ReadAll();
-    if (!stored || !archive.IsGood() ||
-        !WriteFileAtomically(path, std::string_view(bytes.data(), bytes.size()))) {
+    if (!stored || !archive.IsGood() || !WriteFileAtomically(path, std::string_view(bytes.data(), bytes.size()))) {
         m_modified = wasModified;
         ShowWarning(0, "Save Failed - Cannot write file " + path.string());
         return false;

@@ -27,8 +27,7 @@
 
 namespace {
 
-const char* const kDeleteSnapshotQuestion =
-    "This will delete the currently selected snapshot permanently. Continue?";
+const char* const kDeleteSnapshotQuestion = "This will delete the currently selected snapshot permanently. Continue?";
 const char* const kRecallSnapshotQuestion =
     "This will overwrite current settings in all devices. Continue snapshot recall?";
 

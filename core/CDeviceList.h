@@ -15,8 +15,7 @@ class CDevice;
 // walk the list. A device's key never changes while it is listed. Two devices
 // may share a key (a file can hold them); Find then answers the first in list
 // order, as a walk would. UI thread only.
-class CDeviceList
-{
+class CDeviceList {
 public:
     using value_type = CDevice*;
     using iterator = CObserverSpan<CDevice>::Iterator;

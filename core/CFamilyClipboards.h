@@ -13,16 +13,14 @@
 // the families, because a paste may read another family's clipboard (an R7A output takes a Q5M or ZKM61 output,
 // a Q5M channel takes an R7A one) and one family's library may not include another's.
 
-class CR7AClipboardContent : public CClipboardContent
-{
+class CR7AClipboardContent : public CClipboardContent {
 public:
     static constexpr int kFamilyId = 2; // the clipboard's key in CCore (the family's id)
     CR7ASettings settings;
     CR7APresetHeader header;
 };
 
-class CQ5MClipboardContent : public CClipboardContent
-{
+class CQ5MClipboardContent : public CClipboardContent {
 public:
     static constexpr int kFamilyId = 1; // the clipboard's key in CCore (the family's id)
     CQ5MSettings settings;
@@ -30,8 +28,7 @@ public:
 };
 
 // The eight-input family (ZKM61): its channels are numbered 0-15, outputs 8-15, in `channel`/`secondChannel` too.
-class CR7BClipboardContent : public CClipboardContent
-{
+class CR7BClipboardContent : public CClipboardContent {
 public:
     static constexpr int kFamilyId = 5; // the clipboard's key in CCore (the family's id)
     CR7BSettings settings;

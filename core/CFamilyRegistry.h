@@ -65,8 +65,7 @@ struct CFamilyTraits {
     }
 };
 
-class CFamilyRegistry
-{
+class CFamilyRegistry {
 public:
     // The program's registry.
     static CFamilyRegistry& Instance();

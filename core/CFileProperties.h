@@ -6,8 +6,7 @@ class CXPArchive;
 
 // Properties of the system file; among them the counter that gives every new
 // device its key, so that keys stay unique across saving and loading.
-class CFileProperties
-{
+class CFileProperties {
 public:
     virtual ~CFileProperties() = default;
 

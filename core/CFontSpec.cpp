@@ -7,23 +7,24 @@
 #include <algorithm>
 #include <cmath>
 
-CFontSpec::CFontSpec() {
+CFontSpec::CFontSpec()
+{
     CreateFont();
 }
 
-CFontSpec::CFontSpec(float points, const CColour& colour) {
+CFontSpec::CFontSpec(float points, const CColour& colour)
+{
     Set(points, colour);
 }
 
-CFontSpec::CFontSpec(const CFontSpec& other) :
-    colour(other.colour),
-    face(other.face),
-    style(other.style),
-    size(other.size) {
+CFontSpec::CFontSpec(const CFontSpec& other)
+    : colour(other.colour), face(other.face), style(other.style), size(other.size)
+{
     CreateFont();
 }
 
-CFontSpec& CFontSpec::operator=(const CFontSpec& other) {
+CFontSpec& CFontSpec::operator=(const CFontSpec& other)
+{
     if (this != &other) {
         colour = other.colour;
         face = other.face;
@@ -36,11 +37,13 @@ CFontSpec& CFontSpec::operator=(const CFontSpec& other) {
 
 CFontSpec::~CFontSpec() = default;
 
-void CFontSpec::Set(float points, const CColour& newColour) {
+void CFontSpec::Set(float points, const CColour& newColour)
+{
     Set(kDefaultFace, points, newColour);
 }
 
-void CFontSpec::Set(const std::string& newFace, float points, const CColour& newColour) {
+void CFontSpec::Set(const std::string& newFace, float points, const CColour& newColour)
+{
     face = newFace;
     colour = newColour;
     style = 0;
@@ -48,12 +51,14 @@ void CFontSpec::Set(const std::string& newFace, float points, const CColour& new
     CreateFont();
 }
 
-void CFontSpec::GetLogFont(LOGFONT& logFont) const {
+void CFontSpec::GetLogFont(LOGFONT& logFont) const
+{
     // Read on every call, like the desktop DC it stands for.
     GetLogFont(logFont, CDC::GetScreenDC()->GetDeviceCaps(LOGPIXELSY));
 }
 
-void CFontSpec::GetLogFont(LOGFONT& logFont, int dpi) const {
+void CFontSpec::GetLogFont(LOGFONT& logFont, int dpi) const
+{
     logFont = LOGFONT();
     // Negative: the character height in pixels. Single precision and halves
     // away from zero, so sizes land on the same pixel heights everywhere.
@@ -77,7 +82,8 @@ void CFontSpec::GetLogFont(LOGFONT& logFont, int dpi) const {
     logFont.lfFaceName[length] = 0;
 }
 
-void CFontSpec::CreateFont() {
+void CFontSpec::CreateFont()
+{
     m_font.reset();
     LOGFONT logFont;
     GetLogFont(logFont);

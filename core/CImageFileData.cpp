@@ -5,7 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-void CImageFileData::LoadFromFile(const std::filesystem::path& path) {
+void CImageFileData::LoadFromFile(const std::filesystem::path& path)
+{
     Clear();
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -20,13 +21,15 @@ void CImageFileData::LoadFromFile(const std::filesystem::path& path) {
     name = CUTF8String(slash == std::string::npos ? full : full.substr(slash + 1));
 }
 
-void CImageFileData::Clear() {
+void CImageFileData::Clear()
+{
     name = CUTF8String();
     bytes.clear();
     bytes.shrink_to_fit();
 }
 
-void CImageFileData::Serialize(CXPArchive& ar) {
+void CImageFileData::Serialize(CXPArchive& ar)
+{
     try {
         if (ar.IsStoring()) {
             ar.WriteInt(1);

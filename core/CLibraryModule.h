@@ -12,8 +12,7 @@ class CXPArchive;
 
 // The record at the head of a module's data: names, the channel count and
 // the module's own gain and delay. Versions 1 and 2 are read, 2 is written.
-class CLibraryModule
-{
+class CLibraryModule {
 public:
     static constexpr int kMaxChannels = 6;
 
@@ -31,7 +30,7 @@ public:
     std::string thirdText;    // the notes the library view shows
     int32_t channelCount = 0; // 0 to kMaxChannels
     int32_t valueD = 0;
-    std::string password;     // plain UTF-8; stored as base64; empty = none
+    std::string password; // plain UTF-8; stored as base64; empty = none
     std::array<uint8_t, kMaxChannels> channelBytes{};
     std::array<std::string, kMaxChannels> channelNames;
     std::array<int32_t, 4> valuesEToH{};

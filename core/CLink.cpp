@@ -26,9 +26,7 @@ const CDevice* DeviceOfMember(const CCore& core, const CParamAddress& member)
 
 } // namespace
 
-CLink::CLink(int32_t kind) : m_kind(kind), m_serial(g_nextSerial++)
-{
-}
+CLink::CLink(int32_t kind) : m_kind(kind), m_serial(g_nextSerial++) {}
 
 void CLink::InsertMember(int index, const CParamAddress& member)
 {
@@ -72,8 +70,8 @@ bool CLink::IsClassStopped(int32_t objectType, bool input) const
         int side; // 1 inputs, 2 outputs, 3 any channel
     };
     static constexpr ClassBit kClasses[] = {
-        {0x4, 0, 1},  {0x8, 5, 1},  {0x10, 3, 1},  {0x20, 2, 1},  {0x40, 6, 1},    {0x80, 1, 3},   {0x100, 0, 2},
-        {0x200, 4, 2}, {0x400, 3, 2}, {0x800, 2, 2}, {0x1000, 6, 2}, {0x2000, 11, 1},
+        {0x4, 0, 1},   {0x8, 5, 1},   {0x10, 3, 1},  {0x20, 2, 1},  {0x40, 6, 1},   {0x80, 1, 3},
+        {0x100, 0, 2}, {0x200, 4, 2}, {0x400, 3, 2}, {0x800, 2, 2}, {0x1000, 6, 2}, {0x2000, 11, 1},
     };
     const int side = input ? 1 : 2;
     for (const ClassBit& c : kClasses) {

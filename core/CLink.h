@@ -15,8 +15,7 @@ class CXPArchive;
 // member is repeated on the others. The first member is the reference: its
 // device decides the input count and the link behaviour for every member.
 // UI thread only.
-class CLink
-{
+class CLink {
 public:
     enum Kind : int32_t { DeviceLink = 0, ChannelLink = 1, ObjectLink = 2, ParameterLink = 3 };
 

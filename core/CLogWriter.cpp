@@ -7,23 +7,27 @@
 #include <fstream>
 #include <iterator>
 
-void CLogWriter::SetPath(const std::filesystem::path& path) {
+void CLogWriter::SetPath(const std::filesystem::path& path)
+{
     std::lock_guard lock(m_mutex);
     m_path = path;
     m_loaded = false;
 }
 
-void CLogWriter::SetSizeLimit(uint32_t kilobytes) {
+void CLogWriter::SetSizeLimit(uint32_t kilobytes)
+{
     std::lock_guard lock(m_mutex);
     m_sizeLimitKB = kilobytes;
 }
 
-void CLogWriter::SetClock(LocalClock clock) {
+void CLogWriter::SetClock(LocalClock clock)
+{
     std::lock_guard lock(m_mutex);
     m_clock = std::move(clock);
 }
 
-std::string CLogWriter::GetContent() const {
+std::string CLogWriter::GetContent() const
+{
     std::lock_guard lock(m_mutex);
     LoadOnce();
     return m_content;
@@ -31,7 +35,8 @@ std::string CLogWriter::GetContent() const {
 
 // The file is read once, when the log is first read or written in this run, and goes before any line written while
 // there was no path yet; from then on the memory copy is the truth and the file follows it.
-void CLogWriter::LoadOnce() const {
+void CLogWriter::LoadOnce() const
+{
     if (m_loaded)
         return;
     m_loaded = true;
@@ -42,7 +47,8 @@ void CLogWriter::LoadOnce() const {
         m_content.insert(0, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
-void CLogWriter::WriteLine(const std::string& text) {
+void CLogWriter::WriteLine(const std::string& text)
+{
     std::lock_guard lock(m_mutex);
     if (m_sizeLimitKB == 0)
         return;
@@ -70,7 +76,8 @@ void CLogWriter::WriteLine(const std::string& text) {
         WriteFileAtomically(m_path, m_content);
 }
 
-void CLogWriter::TrimToLimit() {
+void CLogWriter::TrimToLimit()
+{
     const size_t limit = size_t{m_sizeLimitKB} * 1024;
     // Drop whole lines from the front, oldest first, until below the limit;
     // one erase at the end keeps a large trim linear.

@@ -31,9 +31,8 @@ bool StartsWith(const std::string& text, std::string_view prefix)
 
 bool IsLowerHexDigest(std::string_view text)
 {
-    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
+    return text.size() == 64 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 uint32_t ReadLittleEndian32(const std::string& bytes, size_t at)
@@ -45,8 +44,7 @@ uint32_t ReadLittleEndian32(const std::string& bytes, size_t at)
 }
 
 // Walks a library file's text line by line; either line-break form.
-class CLineReader
-{
+class CLineReader {
 public:
     explicit CLineReader(const std::string& text) : m_text(text) {}
 
@@ -158,8 +156,8 @@ std::optional<std::string> DecodeModuleImage(const std::string& fileBytes, std::
     return decoded.Bytes();
 }
 
-std::shared_ptr<const CDecodedModule> DecodeModuleFile(const std::string& fileBytes,
-                                                       const IModuleChannelFormat* format, std::string* why)
+std::shared_ptr<const CDecodedModule> DecodeModuleFile(const std::string& fileBytes, const IModuleChannelFormat* format,
+                                                       std::string* why)
 {
     auto fail = [why](const char* reason) -> std::shared_ptr<const CDecodedModule> {
         if (why)
@@ -245,8 +243,7 @@ std::string GetModuleTitle(const std::string& line)
     return title;
 }
 
-bool CModuleLibraryStore::LoadText(const std::string& text, const std::string& name,
-                                   const IModuleChannelFormat* format)
+bool CModuleLibraryStore::LoadText(const std::string& text, const std::string& name, const IModuleChannelFormat* format)
 {
     std::vector<std::unique_ptr<CModuleLibrary>> read;
     CLineReader lines(text);
@@ -269,8 +266,7 @@ bool CModuleLibraryStore::LoadText(const std::string& text, const std::string& n
             made->version = version->substr(kVersionPrefixLength);
             const std::optional<std::string> notes = lines.Next();
             if (!notes || notes->size() < kVersionNotesPrefixLength)
-                return refuse(lines.LineNumber() + (notes ? 0 : 1),
-                              "the version notes line is missing or too short");
+                return refuse(lines.LineNumber() + (notes ? 0 : 1), "the version notes line is missing or too short");
             made->versionNotes = notes->substr(kVersionNotesPrefixLength);
             library = made.get();
             folder = nullptr;

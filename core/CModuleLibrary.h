@@ -24,8 +24,7 @@ struct CModuleChannelFir {
 // The layout of the channel records that follow the module record belongs to
 // the R7C device model; it registers this reader so that the model can walk
 // a module's data without naming a family.
-class IModuleChannelFormat
-{
+class IModuleChannelFormat {
 public:
     virtual ~IModuleChannelFormat() = default;
     // Each reads one record and throws CArchiveError when it cannot be read
@@ -57,8 +56,8 @@ std::optional<std::string> DecodeModuleImage(const std::string& fileBytes, std::
 // Decodes a module file's bytes (archive header, base64 text record): the
 // marker 1, the module record and its channel records. Null, with the reason
 // in *why, when any of it cannot be read.
-std::shared_ptr<const CDecodedModule> DecodeModuleFile(const std::string& fileBytes,
-                                                       const IModuleChannelFormat* format, std::string* why);
+std::shared_ptr<const CDecodedModule> DecodeModuleFile(const std::string& fileBytes, const IModuleChannelFormat* format,
+                                                       std::string* why);
 
 // Family mask bits of a module item.
 enum : uint32_t {
@@ -68,8 +67,7 @@ enum : uint32_t {
     kModuleForZKN52 = 8,
 };
 
-class CModuleLibraryItem
-{
+class CModuleLibraryItem {
 public:
     std::string title;
     std::string notes; // the module record's third text
@@ -79,15 +77,13 @@ public:
     std::shared_ptr<const CDecodedModule> module;
 };
 
-class CModuleLibraryFolder
-{
+class CModuleLibraryFolder {
 public:
     std::string name;
     std::vector<std::unique_ptr<CModuleLibraryItem>> items;
 };
 
-class CModuleLibrary
-{
+class CModuleLibrary {
 public:
     std::string manufacturer;
     std::string version;
@@ -98,8 +94,7 @@ public:
 // The libraries of one folder. Each library file is read whole or not at
 // all: a file with any fault adds nothing and leaves one message naming the
 // file and the line.
-class CModuleLibraryStore
-{
+class CModuleLibraryStore {
 public:
     // Reads every file ending in ".KRVlib" in the folder, in name order; no
     // subfolders. A missing folder gives no libraries and no message.

@@ -35,9 +35,12 @@ CParamValue CModuleObjectList::GetValue(const CParamAddress& address) const
         return CParamValue();
     const Object& object = At(address.GetSubIndex());
     switch (address.GetParamId()) {
-    case kPropName: return CParamValue(address, object.name);
-    case kPropSwitchedOn: return CParamValue(address, object.switchedOn ? 1 : 0, PVT_BOOL);
-    default: return CParamValue(address, object.slotCount, PVT_INTEGER);
+    case kPropName:
+        return CParamValue(address, object.name);
+    case kPropSwitchedOn:
+        return CParamValue(address, object.switchedOn ? 1 : 0, PVT_BOOL);
+    default:
+        return CParamValue(address, object.slotCount, PVT_INTEGER);
     }
 }
 
@@ -49,8 +52,12 @@ bool CModuleObjectList::SetValue(const CParamValue& value, ISystemPanels* panels
     const int32_t index = address.GetSubIndex();
     Object& object = m_objects[size_t(index)];
     switch (address.GetParamId()) {
-    case kPropName: object.name = value.GetText(); break;
-    case kPropSlotCount: object.slotCount = value.GetInt(); break;
+    case kPropName:
+        object.name = value.GetText();
+        break;
+    case kPropSlotCount:
+        object.slotCount = value.GetInt();
+        break;
     default: {
         const bool on = value.GetInt() != 0;
         if (on == object.switchedOn)

@@ -14,8 +14,7 @@ class ISystemPanels;
 // and a switched-on flag. A device that has module objects keeps one list, answers their object-level
 // properties from it and hands it their new values; switching an object on or off adds or removes its box on
 // the system view. The list neither sends anything to the device nor reads it. UI thread only.
-class CModuleObjectList
-{
+class CModuleObjectList {
 public:
     // {device key, kObjectChannel, kObjectType, property, object index, 0}
     static constexpr int32_t kObjectChannel = -2;

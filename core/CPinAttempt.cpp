@@ -2,7 +2,8 @@
 
 #include "foundation/archive/CXPArchive.h"
 
-void CPinAttempt::Serialize(CXPArchive& ar) {
+void CPinAttempt::Serialize(CXPArchive& ar)
+{
     try {
         if (ar.IsStoring()) {
             ar.WriteInt(1);

@@ -22,15 +22,18 @@ constexpr std::size_t kStoredEntryBytes = 4 + (4 + 6) + 4 + 8;
 
 } // namespace
 
-void CPinAttemptList::SetPath(const std::filesystem::path& path) {
+void CPinAttemptList::SetPath(const std::filesystem::path& path)
+{
     m_path = path;
 }
 
-void CPinAttemptList::SetClock(LocalClock clock) {
+void CPinAttemptList::SetClock(LocalClock clock)
+{
     m_clock = std::move(clock);
 }
 
-void CPinAttemptList::Load() {
+void CPinAttemptList::Load()
+{
     m_entries.clear();
     std::error_code error;
     if (m_path.empty() || !std::filesystem::is_regular_file(m_path, error))
@@ -39,14 +42,16 @@ void CPinAttemptList::Load() {
     Serialize(ar);
 }
 
-void CPinAttemptList::Save() {
+void CPinAttemptList::Save()
+{
     CXPArchive ar;
     Serialize(ar);
     const std::vector<char> bytes = ar.ReadAll();
     WriteFileAtomically(m_path, std::string_view(bytes.data(), bytes.size()));
 }
 
-void CPinAttemptList::RecordWrongAttempt(const CMACAddress& mac) {
+void CPinAttemptList::RecordWrongAttempt(const CMACAddress& mac)
+{
     if (mac.IsZero())
         return;
     if (CPinAttempt* entry = Find(mac)) {
@@ -64,7 +69,8 @@ void CPinAttemptList::RecordWrongAttempt(const CMACAddress& mac) {
     Save();
 }
 
-bool CPinAttemptList::IsLockedOut(const CMACAddress& mac) const {
+bool CPinAttemptList::IsLockedOut(const CMACAddress& mac) const
+{
     if (mac.IsZero())
         return false;
     const CPinAttempt* entry = Find(mac);
@@ -74,13 +80,15 @@ bool CPinAttemptList::IsLockedOut(const CMACAddress& mac) const {
     return entry->lockOutTime > SecondsSinceEpoch() - kLockOutSeconds;
 }
 
-void CPinAttemptList::ResetAttempts(const CMACAddress& mac) {
+void CPinAttemptList::ResetAttempts(const CMACAddress& mac)
+{
     const auto removed = std::erase_if(m_entries, [&](const CPinAttempt& e) { return e.mac == mac; });
     if (removed > 0)
         Save();
 }
 
-void CPinAttemptList::Serialize(CXPArchive& ar) {
+void CPinAttemptList::Serialize(CXPArchive& ar)
+{
     try {
         if (ar.IsStoring()) {
             ar.WriteInt(1);
@@ -107,16 +115,19 @@ void CPinAttemptList::Serialize(CXPArchive& ar) {
     }
 }
 
-int64_t CPinAttemptList::SecondsSinceEpoch() const {
+int64_t CPinAttemptList::SecondsSinceEpoch() const
+{
     return (m_clock() - kEpoch).total_seconds();
 }
 
-CPinAttempt* CPinAttemptList::Find(const CMACAddress& mac) {
+CPinAttempt* CPinAttemptList::Find(const CMACAddress& mac)
+{
     const auto it =
         std::find_if(m_entries.begin(), m_entries.end(), [&](const CPinAttempt& e) { return e.mac == mac; });
     return it == m_entries.end() ? nullptr : &*it;
 }
 
-const CPinAttempt* CPinAttemptList::Find(const CMACAddress& mac) const {
+const CPinAttempt* CPinAttemptList::Find(const CMACAddress& mac) const
+{
     return const_cast<CPinAttemptList*>(this)->Find(mac);
 }

@@ -13,10 +13,7 @@ constexpr int32_t kRackVersion = 1;
 
 } // namespace
 
-CRack::CRack(CCore* owner)
-    : m_owner(owner)
-{
-}
+CRack::CRack(CCore* owner) : m_owner(owner) {}
 
 void CRack::AddDevice(CDevice* device)
 {

@@ -12,8 +12,7 @@ class CXPArchive;
 // A named, ordered group of devices; every device of the system sits in one
 // rack. The rack does not own its devices (CCore does). The panels draw it
 // (CRackView). UI thread only.
-class CRack
-{
+class CRack {
 public:
     // Named "Rack", empty, expanded. The owner is asked for devices by key
     // when a rack is loaded.

@@ -50,8 +50,7 @@ int32_t ReadCount(CXPArchive& ar, std::size_t itemBytes)
 
 CRemoteControlItemData::CRemoteControlItemData(std::string name, uint32_t argb)
     : m_name(std::move(name)), m_colour(argb)
-{
-}
+{}
 
 std::unique_ptr<CRemoteControlItemData> CRemoteControlItemData::CreateForLoad(int32_t kind)
 {

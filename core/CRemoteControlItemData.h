@@ -16,8 +16,7 @@ class CXPArchive;
 
 // One control of a wall-controller page and the device points it acts on.
 // The kinds are small and always read together, so they share this header.
-class CRemoteControlItemData
-{
+class CRemoteControlItemData {
 public:
     enum Kind : int32_t {
         KindPresetRecall = 1,
@@ -71,8 +70,7 @@ private:
     CColour m_colour;
 };
 
-class CRemotePresetRecallItemData : public CRemoteControlItemData
-{
+class CRemotePresetRecallItemData : public CRemoteControlItemData {
 public:
     CRemotePresetRecallItemData() : CRemoteControlItemData("Preset Recall", 0xFF009CBE) {}
     explicit CRemotePresetRecallItemData(EmptyForLoad) {}
@@ -88,8 +86,7 @@ protected:
     void SerializeKind(CXPArchive& ar) override;
 };
 
-class CRemoteGainChangeItemData : public CRemoteControlItemData
-{
+class CRemoteGainChangeItemData : public CRemoteControlItemData {
 public:
     CRemoteGainChangeItemData() : CRemoteControlItemData("Gain Change", 0xFF009CBE) {}
     explicit CRemoteGainChangeItemData(EmptyForLoad) {}
@@ -114,8 +111,7 @@ protected:
 };
 
 // Only ever read from a file; the page editor does not offer it.
-class CRemoteRoutingChangeItemData : public CRemoteControlItemData
-{
+class CRemoteRoutingChangeItemData : public CRemoteControlItemData {
 public:
     std::vector<CItemTarget> targets;
 
@@ -128,8 +124,7 @@ protected:
     void SerializeKind(CXPArchive& ar) override;
 };
 
-class CRemoteSourceSelectItemData : public CRemoteControlItemData
-{
+class CRemoteSourceSelectItemData : public CRemoteControlItemData {
 public:
     CRemoteSourceSelectItemData() : CRemoteControlItemData("Source Select", 0xFF009CBE) {}
     explicit CRemoteSourceSelectItemData(EmptyForLoad) {}
@@ -148,16 +143,15 @@ protected:
 };
 
 // Only ever read from a file; the page editor does not offer it.
-class CRemoteIPCommandItemData : public CRemoteControlItemData
-{
+class CRemoteIPCommandItemData : public CRemoteControlItemData {
 public:
     CRemoteIPCommandItemData();
 
-    uint8_t flag = 0;                  // not stored
-    std::array<char, 16> label{};      // NUL-padded
-    std::array<char, 300> command{};   // NUL-padded
+    uint8_t flag = 0;                // not stored
+    std::array<char, 16> label{};    // NUL-padded
+    std::array<char, 300> command{}; // NUL-padded
     int32_t w1 = 0;
-    uint32_t address = 0xC0A80064;     // first octet in the top byte: 192.168.0.100
+    uint32_t address = 0xC0A80064; // first octet in the top byte: 192.168.0.100
     int32_t w3 = 1;
     int32_t w4 = 0;
     int32_t w5 = 0;
@@ -171,8 +165,7 @@ protected:
     void SerializeKind(CXPArchive& ar) override;
 };
 
-class CRemoteMetersItemData : public CRemoteControlItemData
-{
+class CRemoteMetersItemData : public CRemoteControlItemData {
 public:
     CRemoteMetersItemData() : CRemoteControlItemData("Meters", 0xFF009CBE) {}
     explicit CRemoteMetersItemData(EmptyForLoad) {}

@@ -16,8 +16,7 @@ class CXPArchive;
 // and logo, and the two images that carry it to the device in chunks.
 // User interface thread only, except a storage device's own copy, which its
 // network handlers read while chunks are requested.
-class CRemoteFile
-{
+class CRemoteFile {
 public:
     static constexpr uint32_t kChunkBytes = 1024;
     static constexpr int32_t kMaxUsers = 10;

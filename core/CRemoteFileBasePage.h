@@ -11,8 +11,7 @@ class CXPArchive;
 
 // One page of a wall-controller layout: a name, an id and the users who may
 // see it. Page kinds derive from it; the basic page is the only one written.
-class CRemoteFileBasePage
-{
+class CRemoteFileBasePage {
 public:
     CRemoteFileBasePage();
     virtual ~CRemoteFileBasePage() = default;

@@ -8,8 +8,7 @@
 class CRemoteControlItemData;
 
 // A page of control items, in the order the wall controller shows them.
-class CRemoteFileBasicPage : public CRemoteFileBasePage
-{
+class CRemoteFileBasicPage : public CRemoteFileBasePage {
 public:
     static constexpr int32_t kKind = 1;
     // The page editor refuses more; a file may still hold more and is read whole.

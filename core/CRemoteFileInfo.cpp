@@ -6,8 +6,8 @@ CRemoteFileInfo::CRemoteFileInfo() : id(false) {}
 
 bool CRemoteFileInfo::operator==(const CRemoteFileInfo& other) const
 {
-    return name == other.name && id == other.id && storageDevice == other.storageDevice &&
-           lockCode == other.lockCode && imageSize == other.imageSize;
+    return name == other.name && id == other.id && storageDevice == other.storageDevice && lockCode == other.lockCode &&
+           imageSize == other.imageSize;
 }
 
 bool CRemoteFileInfo::IsDefault() const

@@ -10,8 +10,7 @@ class CXPArchive;
 
 // The summary that identifies a stored remote file. The lock code is a
 // secret: never log or print it.
-class CRemoteFileInfo
-{
+class CRemoteFileInfo {
 public:
     CRemoteFileInfo();
     virtual ~CRemoteFileInfo() = default;
@@ -28,7 +27,7 @@ public:
     bool Serialize(CXPArchive& ar);
 
     std::string name;
-    CUUID id;                 // random when constructed; clearing a file keeps it
+    CUUID id;                  // random when constructed; clearing a file keeps it
     CMACAddress storageDevice; // the device the file was last prepared for
     int32_t lockCode = 0;      // 0 not locked, else up to six digits
     int32_t imageSize = 0;     // byte length of the store image last prepared

@@ -3,8 +3,7 @@
 #include <cstdint>
 
 // Progress of a remote-file transfer to or from the storage device.
-class CRemoteFileLoadSaveInfo
-{
+class CRemoteFileLoadSaveInfo {
 public:
     void Reset()
     {

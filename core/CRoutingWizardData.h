@@ -20,20 +20,23 @@ struct CRoutingWizardData {
     // Band delays in microseconds; frequency points in 0.01 Hz (point 1 is the high-pass of band 1, each later one
     // the crossover after a band, the one after the last crossover the low-pass of the last band); high-pass
     // filter-type codes 100-111 at the points; band gains and limiter thresholds in 0.01 dB.
-    std::array<std::int32_t, kCount> values{0,      0,      0,      0,      1000,   5000, 20000, 400000,
-                                            2000000, 108,   108,    108,    108,    108,  0,     0,
-                                            0,      0,      0,      0,      0,      0};
+    std::array<std::int32_t, kCount> values{0,   0,   0,   0, 1000, 5000, 20000, 400000, 2000000, 108, 108,
+                                            108, 108, 108, 0, 0,    0,    0,     0,      0,       0,   0};
 
     // The bands a crossover routing mode splits the signal into; 0 for a mode without crossover.
     static int BandsOfMode(std::int32_t mode)
     {
         switch (mode) {
-        case 3: return 4;
+        case 3:
+            return 4;
         case 5:
-        case 6: return 3;
+        case 6:
+            return 3;
         case 4:
-        case 7: return 2;
-        default: return 0;
+        case 7:
+            return 2;
+        default:
+            return 0;
         }
     }
 

@@ -11,11 +11,7 @@ constexpr std::size_t kMinEntryBytes = 4 + 4;
 
 } // namespace
 
-CSnapshot::CSnapshot(const std::string& name)
-    : m_name(name)
-    , m_id(false)
-{
-}
+CSnapshot::CSnapshot(const std::string& name) : m_name(name), m_id(false) {}
 
 const CSnapshotEntry* CSnapshot::GetEntry(std::size_t index) const
 {

@@ -13,8 +13,7 @@ class CXPArchive;
 // A stored copy of the settings of every device of the system that keeps
 // settings images, taken at one moment and written back on recall. Owns its
 // entries, in the order of the device list when it was stored. UI thread only.
-class CSnapshot
-{
+class CSnapshot {
 public:
     // That name, a new random identifier, no entries.
     explicit CSnapshot(const std::string& name = {});

@@ -6,8 +6,7 @@
 #include <vector>
 
 // One state of a source-select item: a name and the points it switches on.
-class CSourceSelectState
-{
+class CSourceSelectState {
 public:
     bool operator==(const CSourceSelectState& other) const = default;
 

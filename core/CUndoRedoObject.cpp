@@ -2,10 +2,7 @@
 
 #include "comm/CDevice.h"
 
-CUndoRedoObject::CUndoRedoObject(std::int32_t kind)
-    : m_kind(kind)
-{
-}
+CUndoRedoObject::CUndoRedoObject(std::int32_t kind) : m_kind(kind) {}
 
 std::unique_ptr<CUndoRedoObject> CUndoRedoObject::DeviceRemovedRecord(std::unique_ptr<CDevice> device)
 {

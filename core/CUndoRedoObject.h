@@ -14,8 +14,7 @@ class CRack;
 
 // Where a removed device stood, so that undoing the removal puts it back
 // there. The rack is only compared with the racks still in the system.
-struct CDevicePlace
-{
+struct CDevicePlace {
     static constexpr std::size_t END = static_cast<std::size_t>(-1);
 
     CRack* rack = nullptr;
@@ -26,8 +25,7 @@ struct CDevicePlace
 // One member entry a removed device had in a link, and where in the member
 // list it stood. The link is named by its serial, so a link deleted since is
 // recognised as gone.
-struct CLinkMembership
-{
+struct CLinkMembership {
     std::uint64_t linkSerial = 0;
     int index = 0;
     CParamAddress member;
@@ -37,11 +35,9 @@ struct CLinkMembership
 // device, which lives only here while it is out of the system, and
 // disconnects it when it goes. Kind 1: a device was added; the device is in
 // the system and only observed. Kind 2: the parameter values to restore.
-class CUndoRedoObject
-{
+class CUndoRedoObject {
 public:
-    enum Kind : std::int32_t
-    {
+    enum Kind : std::int32_t {
         DeviceRemoved = 0,
         DeviceAdded = 1,
         ParamValues = 2,

@@ -7,8 +7,7 @@ class CXPArchive;
 
 // One user of a wall controller or remote file. The PIN and the level are
 // secrets: never log or print them.
-class CUserInfo
-{
+class CUserInfo {
 public:
     bool operator==(const CUserInfo& other) const = default;
 

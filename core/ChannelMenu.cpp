@@ -9,18 +9,30 @@ namespace ChannelMenu {
 const char* CommandText(int command)
 {
     switch (command) {
-    case kLoadOutput: return "Load Output Channel Settings";
-    case kSaveOutput: return "Save Output Channel Settings";
-    case kCopyInput: return "Copy Input Channel";
-    case kCopyOutput: return "Copy Output Channel";
-    case kCopyDevice: return "Copy Device";
-    case kPasteInput: return "Paste Input Channel";
-    case kPasteOutput: return "Paste Output Channel";
-    case kPasteDevice: return "Paste Device";
-    case kPasteInputEQ: return "Paste Input Channel EQ Only";
-    case kPasteInputDEQ: return "Paste Input Channel DEQ Only";
-    case kPasteOutputEQ: return "Paste Output Channel EQ + Xover Only";
-    default: return "";
+    case kLoadOutput:
+        return "Load Output Channel Settings";
+    case kSaveOutput:
+        return "Save Output Channel Settings";
+    case kCopyInput:
+        return "Copy Input Channel";
+    case kCopyOutput:
+        return "Copy Output Channel";
+    case kCopyDevice:
+        return "Copy Device";
+    case kPasteInput:
+        return "Paste Input Channel";
+    case kPasteOutput:
+        return "Paste Output Channel";
+    case kPasteDevice:
+        return "Paste Device";
+    case kPasteInputEQ:
+        return "Paste Input Channel EQ Only";
+    case kPasteInputDEQ:
+        return "Paste Input Channel DEQ Only";
+    case kPasteOutputEQ:
+        return "Paste Output Channel EQ + Xover Only";
+    default:
+        return "";
     }
 }
 

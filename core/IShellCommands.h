@@ -4,8 +4,7 @@
 // them; the model finds them behind its main window, and without such a
 // window (a model run without a shell) the properties do nothing.
 // UI thread only.
-class IShellCommands
-{
+class IShellCommands {
 public:
     virtual void OnFileSave() = 0;
     virtual void OnFileOpen() = 0;

@@ -10,8 +10,7 @@ class CPresetTarget;
 class CRack;
 
 // The system panels, each named for the model.
-enum class SystemPanel
-{
+enum class SystemPanel {
     Layout,
     Monitor,
     Linking,
@@ -23,8 +22,7 @@ enum class SystemPanel
 };
 
 // The editor lists of the remote-file panel, for the selected item of their kind.
-enum class RemoteEditorList
-{
+enum class RemoteEditorList {
     PresetsRecalled,  // "Presets Recalled": the preset-recall item's targets
     PresetsAvailable, // "Presets Available"
     OutputsAvailable, // the outputs a source-select item may switch
@@ -39,8 +37,7 @@ enum class RemoteEditorList
 // for each model (IUserInterface::CreateSystemPanels) and the model owns
 // them; the model never calls a panel itself, only what is declared here.
 // UI thread only.
-class ISystemPanels
-{
+class ISystemPanels {
 public:
     virtual ~ISystemPanels() = default;
 

@@ -17,8 +17,7 @@ class CLibraryModule;
 class IRoutingWizardTarget;
 
 // The answer to "overwrite the selected snapshot or create a new one?".
-enum class SnapshotStoreChoice
-{
+enum class SnapshotStoreChoice {
     Cancel,
     CreateNew,
     Overwrite,
@@ -27,8 +26,7 @@ enum class SnapshotStoreChoice
 // A PIN question: the prompt, the two lock options (shown or not, ticked or not), the permission word that the
 // options' "Edit" button edits, the device asked about and the number of digits. The answers come back in the
 // same record.
-struct CPinRequest
-{
+struct CPinRequest {
     std::string prompt;
     bool showRecallOption = false;
     bool showRestrictedOption = false;
@@ -42,8 +40,7 @@ struct CPinRequest
 };
 
 // The families whose settings records the "Create Locked Settings" dialog knows the lock bytes of.
-enum class LockedSettingsFamily
-{
+enum class LockedSettingsFamily {
     R7B,
     R7A,
     Q5M,
@@ -55,8 +52,7 @@ enum class LockedSettingsFamily
 // installs one before the first CCore is built (RegisterProgramComponents);
 // without one the model has no panels and every question is cancelled.
 // UI thread only.
-class IUserInterface
-{
+class IUserInterface {
 public:
     // The one installed, null when none is.
     static IUserInterface* Get();
@@ -95,8 +91,7 @@ public:
     // The program's one PIN check for a device: refused while the device's
     // PIN entry is locked out, else the PIN dialog with the prompt; a wrong
     // PIN is told, counted and fails. True only for the expected number.
-    virtual bool CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected,
-                                int maxDigits) = 0;
+    virtual bool CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected, int maxDigits) = 0;
     // The "Enter Password" dialog with the caption; nothing when cancelled (or nothing can ask). The password is
     // never logged or shown.
     virtual std::optional<std::string> AskPassword(const std::string& caption)
@@ -116,10 +111,7 @@ public:
     }
     // The "Load Library File" kind of progress dialog with the caption, run modally as the device's progress
     // window until the device reports 100 %.
-    virtual void RunDeviceProgress(CDevice& device, const std::string& caption)
-    {
-        (void)device, (void)caption;
-    }
+    virtual void RunDeviceProgress(CDevice& device, const std::string& caption) { (void)device, (void)caption; }
     // The routing wizard of a device, run modally; the device takes the result itself.
     virtual void RunRoutingWizard(IRoutingWizardTarget& device) = 0;
     // The channel-assignment dialog of a module for the device, run modally: on OK the device loads the module

@@ -2,6 +2,7 @@
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
-boost::posix_time::ptime CurrentLocalTime() {
+boost::posix_time::ptime CurrentLocalTime()
+{
     return boost::posix_time::second_clock::local_time();
 }

@@ -2,7 +2,10 @@
 
 namespace preset_files {
 
-bool IsReadWhole(const CXPArchive& archive) { return archive.IsGood() && archive.GetRemaining() == 0; }
+bool IsReadWhole(const CXPArchive& archive)
+{
+    return archive.IsGood() && archive.GetRemaining() == 0;
+}
 
 bool PasswordMatches(const CUTF8String& stored, const std::string& typed)
 {
@@ -17,6 +20,9 @@ std::string ExtensionOf(const std::string& path)
     return dot == std::string::npos ? std::string() : path.substr(dot + 1);
 }
 
-void Warn(const char* text) { ShowWarning(0, text); }
+void Warn(const char* text)
+{
+    ShowWarning(0, text);
+}
 
 } // namespace preset_files

@@ -192,8 +192,8 @@ bool WriteLocked(const std::filesystem::path& path, Header& header, Settings& se
 
 // The version word, the 100 stored flags, then the first `count` slots' header and settings records.
 template <class Headers, class SettingsList>
-bool WriteLibrary(const std::filesystem::path& path, std::int32_t version, const StoredFlags& stored,
-                  Headers& headers, SettingsList& settings, int count)
+bool WriteLibrary(const std::filesystem::path& path, std::int32_t version, const StoredFlags& stored, Headers& headers,
+                  SettingsList& settings, int count)
 {
     CXPArchive archive(path, CXPArchive::ModeStore);
     archive.WriteInt(version);

@@ -51,13 +51,20 @@ void WriteCrossover(const Target& t, std::int32_t mode, const CRoutingWizardData
 bool InputFeedsOutput(std::int32_t mode, int input, int output)
 {
     switch (mode) {
-    case 2: return input == 0;
-    case 3: return input == output / 4;
-    case 4: return input == output / 2;
-    case 5: return output < 6 ? input == output / 3 : input == output - 4;
-    case 6: return input == (output < 3 ? 0 : 1);
-    case 7: return output < 4 ? input == output / 2 : input == 2 + (output % 2);
-    default: return false;
+    case 2:
+        return input == 0;
+    case 3:
+        return input == output / 4;
+    case 4:
+        return input == output / 2;
+    case 5:
+        return output < 6 ? input == output / 3 : input == output - 4;
+    case 6:
+        return input == (output < 3 ? 0 : 1);
+    case 7:
+        return output < 4 ? input == output / 2 : input == 2 + (output % 2);
+    default:
+        return false;
     }
 }
 
@@ -106,8 +113,8 @@ std::string ChannelName(std::int32_t mode, int channel, bool letteredOutputs)
         {"In Left", "In Right", "Aux In 1", "Aux In 2", "Left LF", "Left MF", "Left HF", "Right LF", "Right MF",
          "Right HF", "Aux Out 1", "Aux Out 2"},
         // 6
-        {"In Left", "In Right", "Unused", "Unused", "Left LF", "Left MF", "Left HF", "Right LF", "Right MF",
-         "Right HF", "Unused", "Unused"},
+        {"In Left", "In Right", "Unused", "Unused", "Left LF", "Left MF", "Left HF", "Right LF", "Right MF", "Right HF",
+         "Unused", "Unused"},
         // 7
         {"In Left", "In Right", "Aux In 1", "Aux In 2", "Left LF", "Left HF", "Right LF", "Right HF", "Aux Out 1",
          "Aux Out 2", "Unused", "Unused"},

@@ -2,8 +2,8 @@
 
 #include "foundation/archive/CXPArchive.h"
 
-CParamAddress::CParamAddress(int32_t deviceKey, int32_t channel, int32_t objectType, int32_t paramId,
-                             int32_t subIndex, int32_t extra)
+CParamAddress::CParamAddress(int32_t deviceKey, int32_t channel, int32_t objectType, int32_t paramId, int32_t subIndex,
+                             int32_t extra)
 {
     Set(deviceKey, channel, objectType, paramId, subIndex, extra);
 }

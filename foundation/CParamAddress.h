@@ -8,8 +8,7 @@ class CXPArchive;
 // (-2 the system itself, 0 bound to nothing), word 1 the channel or object
 // index (-1 the device level), then object type, parameter id, sub-index
 // (band, bit, row, page) and an extra index. A plain value type.
-class CParamAddress
-{
+class CParamAddress {
 public:
     static constexpr int32_t kSystemKey = -2;
     static constexpr int32_t kNoDevice = 0;
@@ -19,8 +18,7 @@ public:
     CParamAddress(int32_t deviceKey, int32_t channel, int32_t objectType, int32_t paramId, int32_t subIndex,
                   int32_t extra);
 
-    void Set(int32_t deviceKey, int32_t channel, int32_t objectType, int32_t paramId, int32_t subIndex,
-             int32_t extra);
+    void Set(int32_t deviceKey, int32_t channel, int32_t objectType, int32_t paramId, int32_t subIndex, int32_t extra);
 
     int32_t GetDeviceKey() const { return m_deviceKey; }
     int32_t GetChannel() const { return m_channel; }

@@ -7,26 +7,25 @@
 
 // What a value's number means and which field holds it. Tag 10 is unused.
 enum ParamValueType : int32_t {
-    PVT_NONE = 0,        // empty value: nothing answered
-    PVT_HUNDREDTHS = 1,  // hundredths field: 0.01 dB, percent, gain limits
-    PVT_FREQUENCY = 2,   // 0.01 Hz
-    PVT_Q = 3,           // Q in hundredths
-    PVT_BOOL = 4,        // 0 off, non-zero on
-    PVT_INDEX = 5,       // list selection, count, percent
-    PVT_STRING = 6,      // text field
-    PVT_DELAY = 7,       // microseconds
-    PVT_TIME = 8,        // microseconds
+    PVT_NONE = 0,       // empty value: nothing answered
+    PVT_HUNDREDTHS = 1, // hundredths field: 0.01 dB, percent, gain limits
+    PVT_FREQUENCY = 2,  // 0.01 Hz
+    PVT_Q = 3,          // Q in hundredths
+    PVT_BOOL = 4,       // 0 off, non-zero on
+    PVT_INDEX = 5,      // list selection, count, percent
+    PVT_STRING = 6,     // text field
+    PVT_DELAY = 7,      // microseconds
+    PVT_TIME = 8,       // microseconds
     PVT_INTEGER = 9,
-    PVT_IPV4 = 11,       // first octet in the most significant byte
+    PVT_IPV4 = 11, // first octet in the most significant byte
     PVT_TWO_DIGITS = 12,
-    PVT_PIN = 13,        // shown with six digits
+    PVT_PIN = 13, // shown with six digits
 };
 
 // One parameter value with the address it belongs to: the unit exchanged
 // between views, CCore, devices, links and undo records. A plain value type;
 // the default one (type 0, all-zero address) means "no value".
-class CParamValue
-{
+class CParamValue {
 public:
     CParamValue() = default;
     CParamValue(const CParamAddress& address, int32_t value, int32_t type);

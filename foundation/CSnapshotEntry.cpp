@@ -9,11 +9,8 @@ constexpr int32_t kEntryVersion = 1;
 } // namespace
 
 CSnapshotEntry::CSnapshotEntry(int32_t deviceKey, uint8_t flag, std::vector<uint8_t> image)
-    : m_deviceKey(deviceKey)
-    , m_flag(flag)
-    , m_image(std::move(image))
-{
-}
+    : m_deviceKey(deviceKey), m_flag(flag), m_image(std::move(image))
+{}
 
 void CSnapshotEntry::Serialize(CXPArchive& ar)
 {

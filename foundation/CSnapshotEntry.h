@@ -7,8 +7,7 @@ class CXPArchive;
 
 // One device's part of a snapshot: the device's key and the image of all its
 // settings, which only the device's family reads. Owned by its snapshot.
-class CSnapshotEntry
-{
+class CSnapshotEntry {
 public:
     CSnapshotEntry() = default;
     CSnapshotEntry(int32_t deviceKey, uint8_t flag, std::vector<uint8_t> image);

@@ -21,8 +21,14 @@ using CParamValueListPayload = CPayload<std::vector<CParamValue>>;
 
 // A device travels in a posted message as its key, never as a pointer: the receiver looks the key up when the
 // message arrives and drops the message quietly when the device is gone by then.
-constexpr WPARAM DeviceKeyParam(std::int32_t key) { return WPARAM(std::uint32_t(key)); }
-constexpr std::int32_t DeviceKeyOf(WPARAM wParam) { return std::int32_t(std::uint32_t(wParam)); }
+constexpr WPARAM DeviceKeyParam(std::int32_t key)
+{
+    return WPARAM(std::uint32_t(key));
+}
+constexpr std::int32_t DeviceKeyOf(WPARAM wParam)
+{
+    return std::int32_t(std::uint32_t(wParam));
+}
 
 // wparam = DeviceKeyParam(key) of the device added to the system (0, or a device gone since, changes nothing).
 constexpr UINT WM_DEVICE_ADDED = WM_USER + 1;

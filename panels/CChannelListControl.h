@@ -5,8 +5,7 @@
 
 // A list of the linking panel that shows device channels as "device - channel".
 // UI thread only.
-class CChannelListControl : public CLinkRowsList<CLinkChannelRows>
-{
+class CChannelListControl : public CLinkRowsList<CLinkChannelRows> {
 public:
     using CLinkRowsList::CLinkRowsList;
 

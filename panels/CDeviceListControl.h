@@ -4,8 +4,7 @@
 #include "panels/CLinkRowsList.h"
 
 // A list of the linking panel that shows devices by name. UI thread only.
-class CDeviceListControl : public CLinkRowsList<CLinkDeviceRows>
-{
+class CDeviceListControl : public CLinkRowsList<CLinkDeviceRows> {
 public:
     using CLinkRowsList::CLinkRowsList;
 

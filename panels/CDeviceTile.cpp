@@ -24,8 +24,7 @@ constexpr int kTileMinWidth = 120;
 constexpr int kMeterWidth = 10;
 
 // A family without a tile of its own takes no place in the panels.
-class CNoTile : public CDeviceTile
-{
+class CNoTile : public CDeviceTile {
 public:
     std::int32_t DrawTile(CDevice&, CDC*, Gdiplus::Graphics*, const CIntRect*) override { return 0; }
     std::int32_t DrawTileProgress(CDevice&, Gdiplus::Graphics*, CDC*, bool, const CIntPoint*) override { return 0; }
@@ -95,7 +94,8 @@ std::int32_t CDeviceTile::DrawTile(CDevice& device, CDC*, Gdiplus::Graphics* gra
     const int32_t t = row->top;
     const int32_t led = ScaleDpi(10);
     const int32_t ledTop = t + (height - led) / 2;
-    DrawStatusLed(*graphics, device.IsOnline() ? 1 : 0, CIntRect(l + ScaleDpi(8), ledTop, l + ScaleDpi(8) + led, ledTop + led));
+    DrawStatusLed(*graphics, device.IsOnline() ? 1 : 0,
+                  CIntRect(l + ScaleDpi(8), ledTop, l + ScaleDpi(8) + led, ledTop + led));
     const int32_t textLeft = l + ScaleDpi(26);
     DrawLine(*graphics, device.GetName(), 10, 0xFFFFFFFF,
              CIntRect(textLeft, t + ScaleDpi(3), row->right - ScaleDpi(4), t + ScaleDpi(21)));
@@ -122,8 +122,8 @@ std::int32_t CDeviceTile::DrawTileProgress(CDevice& device, Gdiplus::Graphics* g
     const Gdiplus::SolidBrush fill(Gdiplus::Color(0xFF1C1C1C));
     graphics->FillRectangle(&fill, RectOf(face));
     const Gdiplus::Pen frame(Gdiplus::Color(device.IsOnline() ? 0xFF00B400 : 0xFF606060), 1.0f);
-    graphics->DrawRectangle(&frame, Gdiplus::REAL(face.left), Gdiplus::REAL(face.top),
-                            Gdiplus::REAL(face.Width() - 1), Gdiplus::REAL(face.Height() - 1));
+    graphics->DrawRectangle(&frame, Gdiplus::REAL(face.left), Gdiplus::REAL(face.top), Gdiplus::REAL(face.Width() - 1),
+                            Gdiplus::REAL(face.Height() - 1));
     const int32_t inset = ScaleDpi(8);
     DrawLine(*graphics, device.GetName(), 10, 0xFFFFFFFF,
              CIntRect(face.left + inset, face.top + ScaleDpi(4), face.right - inset, face.top + ScaleDpi(22)));
@@ -169,10 +169,17 @@ void CDeviceTile::DrawStatusLed(Gdiplus::Graphics& graphics, int state, const CI
     using namespace Gdiplus;
     ARGB centre = 0x00000000; // any other state: fully transparent, nothing visible
     switch (state) {
-    case 0: centre = 0xFFFF0000; break;
-    case 1: centre = 0xFF00FF00; break;
-    case 2: centre = 0xFFFFFF00; break;
-    default: break;
+    case 0:
+        centre = 0xFFFF0000;
+        break;
+    case 1:
+        centre = 0xFF00FF00;
+        break;
+    case 2:
+        centre = 0xFFFFFF00;
+        break;
+    default:
+        break;
     }
     const RectF bounds(REAL(rect.left), REAL(rect.top), REAL(rect.Width()), REAL(rect.Height()));
     GraphicsPath path;

@@ -19,8 +19,7 @@ class Graphics;
 // with the status lamp, the name, the family and the address, and a 140-pixel
 // tile with the name, the state and one lamp per channel (red while the
 // channel is overloaded). Pixel constants are for 96 dpi. UI thread only.
-class CDeviceTile
-{
+class CDeviceTile {
 public:
     virtual ~CDeviceTile() = default;
 

@@ -22,8 +22,8 @@ public:
     std::uint32_t GetPermissions() const { return m_permissions; }
 
 protected:
-    CEditControlPanelAccessDlg(std::uint32_t templateId, const std::array<int, 32>& boxOfBit,
-                               std::uint32_t permissions, CDevice* device, CWnd* parent);
+    CEditControlPanelAccessDlg(std::uint32_t templateId, const std::array<int, 32>& boxOfBit, std::uint32_t permissions,
+                               CDevice* device, CWnd* parent);
 
     // Whether the device's model offers the box; every box by default.
     virtual bool IsBoxShown(int box) const;

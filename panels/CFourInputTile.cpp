@@ -73,7 +73,8 @@ void DrawUpdateMark(Gdiplus::Graphics& g, const CIntRect& r)
     const float cx = float(r.left + r.right) / 2;
     g.DrawLine(&arrow, cx, float(r.top + r.Height() / 5), cx, float(r.bottom - r.Height() / 5));
     g.DrawLine(&arrow, cx, float(r.top + r.Height() / 5), float(r.left + r.Width() / 4), float(r.top + r.Height() / 2));
-    g.DrawLine(&arrow, cx, float(r.top + r.Height() / 5), float(r.right - r.Width() / 4), float(r.top + r.Height() / 2));
+    g.DrawLine(&arrow, cx, float(r.top + r.Height() / 5), float(r.right - r.Width() / 4),
+               float(r.top + r.Height() / 2));
 }
 
 } // namespace
@@ -98,8 +99,8 @@ std::int32_t CFourInputTile::DrawTile(CDevice& device, CDC*, Gdiplus::Graphics* 
         g.FillRectangle(&fill, Gdiplus::REAL(rect->left), Gdiplus::REAL(rect->top), Gdiplus::REAL(rect->Width() - 1),
                         Gdiplus::REAL(H));
         const Gdiplus::Pen frame(Gdiplus::Color(0xFFC8C8C8), Gdiplus::REAL(ScaleDpi(1)));
-        g.DrawRectangle(&frame, Gdiplus::REAL(rect->left), Gdiplus::REAL(rect->top),
-                        Gdiplus::REAL(rect->Width() - 1), Gdiplus::REAL(H - 1));
+        g.DrawRectangle(&frame, Gdiplus::REAL(rect->left), Gdiplus::REAL(rect->top), Gdiplus::REAL(rect->Width() - 1),
+                        Gdiplus::REAL(H - 1));
     }
 
     CIntRect picture;
@@ -177,8 +178,8 @@ CIntRect CFourInputTile::DrawTileMeters(CDevice& device, CDC* dc, const CIntRect
     CIntRect drawn;
     bool any = false;
     auto add = [&](const CIntRect& r) {
-        drawn = any ? CIntRect(std::min(drawn.left, r.left), std::min(drawn.top, r.top),
-                               std::max(drawn.right, r.right), std::max(drawn.bottom, r.bottom))
+        drawn = any ? CIntRect(std::min(drawn.left, r.left), std::min(drawn.top, r.top), std::max(drawn.right, r.right),
+                               std::max(drawn.bottom, r.bottom))
                     : r;
         any = true;
     };
@@ -200,8 +201,8 @@ CIntRect CFourInputTile::DrawTileMeters(CDevice& device, CDC* dc, const CIntRect
     return drawn;
 }
 
-CIntRect CFourInputTile::DrawMeterBar(CDC* dc, const CIntRect& r, double level, double maximum, double minimum, bool full,
-                                bool alert)
+CIntRect CFourInputTile::DrawMeterBar(CDC* dc, const CIntRect& r, double level, double maximum, double minimum,
+                                      bool full, bool alert)
 {
     const int u = ScaleDpi(8);
     const int h = u / 2;
@@ -245,7 +246,7 @@ void CFourInputTile::CreateMeterBitmap(int height)
 }
 
 std::int32_t CFourInputTile::DrawTileProgress(CDevice& device, Gdiplus::Graphics* graphics, CDC* dc, bool measureOnly,
-                                        const CIntPoint* origin)
+                                              const CIntPoint* origin)
 {
     const int n = device.GetInputCount() + device.GetOutputCount();
     const int k = int(1.5 * n + 6);
@@ -286,10 +287,8 @@ std::int32_t CFourInputTile::DrawTileProgress(CDevice& device, Gdiplus::Graphics
     g.ResetClip();
 
     Gdiplus::GraphicsPath frame;
-    AddRoundRectPath(&frame, ScaleDpi(6), x + ScaleDpi(3), y + ScaleDpi(3), x + width - ScaleDpi(6),
-                     y + ScaleDpi(134));
-    const Gdiplus::Pen status(Gdiplus::Color(device.IsOnline() ? 0xFF00A000 : 0xFFA00000),
-                              Gdiplus::REAL(ScaleDpi(4)));
+    AddRoundRectPath(&frame, ScaleDpi(6), x + ScaleDpi(3), y + ScaleDpi(3), x + width - ScaleDpi(6), y + ScaleDpi(134));
+    const Gdiplus::Pen status(Gdiplus::Color(device.IsOnline() ? 0xFF00A000 : 0xFFA00000), Gdiplus::REAL(ScaleDpi(4)));
     g.DrawPath(&status, &frame);
     Gdiplus::GraphicsPath outer;
     AddRoundRectPath(&outer, ScaleDpi(8), x + ScaleDpi(3) - px, y + ScaleDpi(3) - px, x + width - ScaleDpi(6) + px,

@@ -15,8 +15,7 @@
 // online, red offline). The family says how each model looks and reads the meters of its settings. The meter bars
 // are cut from one cached gradient picture so that a level report costs one fill and two copies per bar. Pixel
 // constants are for 96 dpi. UI thread only.
-class CFourInputTile : public CDeviceTile
-{
+class CFourInputTile : public CDeviceTile {
 public:
     // How a model's sidebar row looks.
     struct SidebarStyle {

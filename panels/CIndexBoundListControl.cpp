@@ -1,10 +1,9 @@
 #include "panels/CIndexBoundListControl.h"
 
-CIndexBoundListControl::CIndexBoundListControl(CBaseControlPanel* parent, const CParamAddress* address,
-                                               int32_t left, int32_t top, int32_t right, int32_t bottom)
+CIndexBoundListControl::CIndexBoundListControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t left,
+                                               int32_t top, int32_t right, int32_t bottom)
     : CScrollableListControl(parent, address, 0, left, top, right, bottom)
-{
-}
+{}
 
 CIndexBoundListControl::~CIndexBoundListControl() = default;
 

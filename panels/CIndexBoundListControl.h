@@ -7,8 +7,7 @@
 // index (no undo step), the highlighted row is the index the model answers,
 // none while it lies beyond the rows, and every row may be renamed in place.
 // Derived lists supply the rows and store a new name. UI thread only.
-class CIndexBoundListControl : public CScrollableListControl
-{
+class CIndexBoundListControl : public CScrollableListControl {
 public:
     CIndexBoundListControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t left, int32_t top,
                            int32_t right, int32_t bottom);

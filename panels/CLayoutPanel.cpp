@@ -1,8 +1,6 @@
 #include "panels/CLayoutPanel.h"
 
-CLayoutPanel::CLayoutPanel(CCore* owner) : CBaseControlPanel(owner)
-{
-}
+CLayoutPanel::CLayoutPanel(CCore* owner) : CBaseControlPanel(owner) {}
 
 CLayoutPanel::~CLayoutPanel() = default;
 

@@ -4,8 +4,7 @@
 
 // An empty panel titled "Layout".
 // CCore creates it with itself as owner and deletes it. UI thread only.
-class CLayoutPanel : public CBaseControlPanel
-{
+class CLayoutPanel : public CBaseControlPanel {
 public:
     explicit CLayoutPanel(CCore* owner);
     ~CLayoutPanel() override;

@@ -21,7 +21,7 @@ namespace {
 
 // 96-dpi constants, scaled where used.
 constexpr int32_t kRow = 14;
-constexpr int32_t kIndent = 20;   // per tree level
+constexpr int32_t kIndent = 20; // per tree level
 constexpr int32_t kLowerHeight = 102;
 constexpr int32_t kBar = 15;
 constexpr int32_t kFooter = 5;
@@ -97,10 +97,11 @@ void CLibraryView::BuildRows()
     // takes every module.
     const uint32_t bit = m_device ? FamilyBit(m_device->GetFamilyId()) : 0;
     for (const auto& library : m_libraries->GetLibraries()) {
-        auto& libraryRow = *m_rows.emplace_back(std::make_unique<Row>(Row{kLibraryRow, true, true, library.get(), nullptr, nullptr, {}}));
+        auto& libraryRow = *m_rows.emplace_back(
+            std::make_unique<Row>(Row{kLibraryRow, true, true, library.get(), nullptr, nullptr, {}}));
         for (const auto& folder : library->folders) {
-            auto& folderRow =
-                *m_rows.emplace_back(std::make_unique<Row>(Row{kFolderRow, false, true, library.get(), folder.get(), nullptr, {}}));
+            auto& folderRow = *m_rows.emplace_back(
+                std::make_unique<Row>(Row{kFolderRow, false, true, library.get(), folder.get(), nullptr, {}}));
             libraryRow.children.push_back(&folderRow);
             for (const auto& item : folder->items) {
                 const bool compatible = bit == 0 || (item->familyMask & bit) != 0;
@@ -245,8 +246,7 @@ CIntRect CLibraryView::NotesHeadingRect() const
 
 CIntRect CLibraryView::NotesRect() const
 {
-    const int32_t top =
-        m_rect.bottom - ScaleDpi(kLowerHeight) + ScaleDpi(kHeadingSpace) + ScaleDpi(2) - m_lower.scroll;
+    const int32_t top = m_rect.bottom - ScaleDpi(kLowerHeight) + ScaleDpi(kHeadingSpace) + ScaleDpi(2) - m_lower.scroll;
     // As tall as the notes need, so that scrolling the area reaches their end.
     const int32_t height = std::max(ScaleDpi(kLowerHeight), MeasureNotes());
     return CIntRect(m_rect.left + ScaleDpi(8) + ScaleDpi(2), top,

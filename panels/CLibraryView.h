@@ -23,8 +23,7 @@ class CModuleLibraryStore;
 // area scrolls on its own. A double click on a module sends its data to the
 // device on the view's address. The tree is the one the model had read when
 // the view was built. UI thread only.
-class CLibraryView : public CScrollableListControl
-{
+class CLibraryView : public CScrollableListControl {
 public:
     enum RowKind : int32_t { kLibraryRow = 0, kFolderRow = 1, kModuleRow = 2 };
     enum Area : int { kUpperArea = 1, kLowerArea = 2 };

@@ -5,11 +5,10 @@
 #include "core/CLink.h"
 #include "foundation/Messages.h"
 
-CLinkListControl::CLinkListControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t left,
-                                   int32_t top, int32_t right, int32_t bottom)
+CLinkListControl::CLinkListControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t left, int32_t top,
+                                   int32_t right, int32_t bottom)
     : CIndexBoundListControl(parent, address, left, top, right, bottom)
-{
-}
+{}
 
 CLinkListControl::~CLinkListControl() = default;
 
@@ -38,4 +37,3 @@ void CLinkListControl::OnRowRenamed(int32_t row, const std::string& name)
     core->SetModified(true);
     core->PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
 }
-

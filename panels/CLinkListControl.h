@@ -7,12 +7,11 @@
 // link in the model (the panel then shows it); a double click renames it in
 // place. The highlighted row is the model's selected link, none while that
 // index lies beyond the links. UI thread only.
-class CLinkListControl : public CIndexBoundListControl
-{
+class CLinkListControl : public CIndexBoundListControl {
 public:
     // Bound to the model's selected-link index.
-    CLinkListControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t left, int32_t top,
-                     int32_t right, int32_t bottom);
+    CLinkListControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t left, int32_t top, int32_t right,
+                     int32_t bottom);
     ~CLinkListControl() override;
 
     // CScrollableListControl

@@ -11,15 +11,13 @@ class CDevice;
 // CLinkChannelRows), which the panel fills; the list only selects a row on a
 // press and never sends a value. UI thread only.
 template <class Rows>
-class CLinkRowsList : public CScrollableListControl
-{
+class CLinkRowsList : public CScrollableListControl {
 public:
     // The rows are not owned and must outlive the list.
     CLinkRowsList(CBaseControlPanel* parent, const CParamAddress* address, Rows* rows, int32_t left, int32_t top,
                   int32_t right, int32_t bottom)
         : CScrollableListControl(parent, address, 0, left, top, right, bottom), m_rows(rows)
-    {
-    }
+    {}
 
     // Takes the selection from the rows after the panel refilled them, keeps
     // the scroll position within them, and writes a selection that fell off

@@ -52,9 +52,9 @@ struct ClassBox {
     int32_t bit;
 };
 constexpr ClassBox kClassBoxes[12] = {
-    {"Input Gains", 4},     {"Input Delays", 32},   {"Input Compressors", 8}, {"Input EQ", 16},
-    {"Input DEQ", 64},      {"Input GEQ", 8192},    {"Matrix", 128},          {"Output Gains", 256},
-    {"Output Delays", 2048}, {"Output Limiters", 512}, {"Output EQ", 1024},   {"Output DEQ", 4096},
+    {"Input Gains", 4},      {"Input Delays", 32},     {"Input Compressors", 8}, {"Input EQ", 16},
+    {"Input DEQ", 64},       {"Input GEQ", 8192},      {"Matrix", 128},          {"Output Gains", 256},
+    {"Output Delays", 2048}, {"Output Limiters", 512}, {"Output EQ", 1024},      {"Output DEQ", 4096},
 };
 constexpr std::size_t kLeftColumn = 7;
 
@@ -100,25 +100,23 @@ CLinkingPanel::CLinkingPanel(CCore* owner) : CBaseControlPanel(owner)
     const auto button = [this](int32_t id, const char* caption, int32_t width, int32_t height, int32_t points) {
         const CParamAddress address = SystemAddress(id);
         auto control = std::make_unique<CButtonControl>(this, 0, 0, ScaleDpi(width), ScaleDpi(height), &address,
-                                                        nullptr, nullptr, kButtonColour,
-                                                        CButtonControl::STYLE_NO_UNDO);
+                                                        nullptr, nullptr, kButtonColour, CButtonControl::STYLE_NO_UNDO);
         control->SetCaption(caption);
         control->SetFontSize(points);
         return AddControl(std::move(control));
     };
     const auto checkBox = [this](const char* caption, int32_t bit) {
         const CParamAddress address = SystemAddress(SYSPROP_LINK_CLASS_MASK, bit);
-        return AddControl(std::make_unique<CCheckBoxControl>(this, caption, &address,
-                                                             CCheckBoxControl::STYLE_ALIGN_LEFT, 0, 0,
-                                                             ScaleDpi(150), ScaleDpi(15)));
+        return AddControl(std::make_unique<CCheckBoxControl>(
+            this, caption, &address, CCheckBoxControl::STYLE_ALIGN_LEFT, 0, 0, ScaleDpi(150), ScaleDpi(15)));
     };
 
     m_addDeviceLink = button(SYSPROP_ADD_DEVICE_LINK, "Add Device Link", 120, 20, 9);
     m_addChannelLink = button(SYSPROP_ADD_CHANNEL_LINK, "Add Channel Link", 120, 20, 9);
     m_deleteLink = button(SYSPROP_DELETE_LINK, "Delete Link", 120, 20, 9);
     const CParamAddress selectedLink = SystemAddress(SYSPROP_SELECTED_LINK);
-    m_linkList = AddControl(
-        std::make_unique<CLinkListControl>(this, &selectedLink, 0, 0, ScaleDpi(200), ScaleDpi(250)));
+    m_linkList =
+        AddControl(std::make_unique<CLinkListControl>(this, &selectedLink, 0, 0, ScaleDpi(200), ScaleDpi(250)));
     StyleList(m_linkList);
     m_linkAll = checkBox("Link All", CLink::kLinkAll);
     m_linkAllExcept = checkBox("Link All Except", CLink::kLinkAllExcept);
@@ -138,9 +136,10 @@ CLinkingPanel::CLinkingPanel(CCore* owner) : CBaseControlPanel(owner)
         AddControl(std::make_unique<CChannelListControl>(this, &channelLists, &m_inLinkChannels, 0, 0, w, h));
     m_availableChannelList =
         AddControl(std::make_unique<CChannelListControl>(this, &channelLists, &m_availableChannels, 0, 0, w, h));
-    for (CScrollableListControl* list :
-         {static_cast<CScrollableListControl*>(m_inLinkDeviceList), static_cast<CScrollableListControl*>(m_availableDeviceList),
-          static_cast<CScrollableListControl*>(m_inLinkChannelList), static_cast<CScrollableListControl*>(m_availableChannelList)})
+    for (CScrollableListControl* list : {static_cast<CScrollableListControl*>(m_inLinkDeviceList),
+                                         static_cast<CScrollableListControl*>(m_availableDeviceList),
+                                         static_cast<CScrollableListControl*>(m_inLinkChannelList),
+                                         static_cast<CScrollableListControl*>(m_availableChannelList)})
         StyleList(list);
 
     m_addDevice = button(SYSPROP_LINK_ADD_DEVICE, "<<", 30, 30, 10);
@@ -160,13 +159,13 @@ std::string CLinkingPanel::GetTitle() const
 
 void CLinkingPanel::ShowMemberLists(bool devices, bool channels)
 {
-    for (CBaseControl* control : {static_cast<CBaseControl*>(m_inLinkDeviceList),
-                                  static_cast<CBaseControl*>(m_availableDeviceList), static_cast<CBaseControl*>(m_addDevice),
-                                  static_cast<CBaseControl*>(m_removeDevice)})
+    for (CBaseControl* control :
+         {static_cast<CBaseControl*>(m_inLinkDeviceList), static_cast<CBaseControl*>(m_availableDeviceList),
+          static_cast<CBaseControl*>(m_addDevice), static_cast<CBaseControl*>(m_removeDevice)})
         control->SetVisible(devices);
-    for (CBaseControl* control : {static_cast<CBaseControl*>(m_inLinkChannelList),
-                                  static_cast<CBaseControl*>(m_availableChannelList), static_cast<CBaseControl*>(m_addChannel),
-                                  static_cast<CBaseControl*>(m_removeChannel)})
+    for (CBaseControl* control :
+         {static_cast<CBaseControl*>(m_inLinkChannelList), static_cast<CBaseControl*>(m_availableChannelList),
+          static_cast<CBaseControl*>(m_addChannel), static_cast<CBaseControl*>(m_removeChannel)})
         control->SetVisible(channels);
 }
 
@@ -176,8 +175,8 @@ void CLinkingPanel::Layout(const CIntRect* client)
     MoveTo(m_addDeviceLink, ScaleDpi(30), ScaleDpi(50));
     MoveTo(m_addChannelLink, ScaleDpi(30), m_addDeviceLink->GetControlRect().bottom + gap);
     MoveTo(m_deleteLink, ScaleDpi(30), m_addChannelLink->GetControlRect().bottom + gap);
-    m_linkList->SetRect(ScaleDpi(30), m_deleteLink->GetControlRect().bottom + ScaleDpi(30), ScaleDpi(180) - ScaleDpi(15),
-                        ScaleDpi(500));
+    m_linkList->SetRect(ScaleDpi(30), m_deleteLink->GetControlRect().bottom + ScaleDpi(30),
+                        ScaleDpi(180) - ScaleDpi(15), ScaleDpi(500));
 
     const int32_t boxX = ScaleDpi(180) + 2 * ScaleDpi(15);
     MoveTo(m_linkAll, boxX, ScaleDpi(50) + ScaleDpi(20));

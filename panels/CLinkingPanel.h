@@ -17,8 +17,7 @@ class CLinkListControl;
 
 // The linking manager: the links, their members and the devices and channels that can join.
 // CCore creates it with itself as owner and deletes it. UI thread only.
-class CLinkingPanel : public CBaseControlPanel
-{
+class CLinkingPanel : public CBaseControlPanel {
 public:
     explicit CLinkingPanel(CCore* owner);
     ~CLinkingPanel() override;

@@ -21,12 +21,11 @@ CParamAddress BoxAddress(int32_t deviceKey, int32_t objectIndex)
 
 CModuleObjectControl::CModuleObjectControl(CBaseControlPanel* parent, const CIntRect& rect, int32_t deviceKey,
                                            int32_t objectIndex)
-    : CMoveableObjectControl(parent, rect, std::data({BoxAddress(deviceKey, objectIndex)}))
-    , m_deviceKey(deviceKey)
-    , m_objectIndex(objectIndex)
-    , m_font(11.0f, CColour(0xFFFFFFFF))
-{
-}
+    : CMoveableObjectControl(parent, rect, std::data({BoxAddress(deviceKey, objectIndex)})),
+      m_deviceKey(deviceKey),
+      m_objectIndex(objectIndex),
+      m_font(11.0f, CColour(0xFFFFFFFF))
+{}
 
 CModuleObjectControl::~CModuleObjectControl()
 {
@@ -109,8 +108,7 @@ void CModuleObjectControl::SetName(const std::string& nameUtf8)
     CCore* core = m_parent ? m_parent->GetOwner() : nullptr;
     if (!core)
         return;
-    const CParamAddress address =
-        CModuleObjectList::Address(m_deviceKey, CModuleObjectList::kPropName, m_objectIndex);
+    const CParamAddress address = CModuleObjectList::Address(m_deviceKey, CModuleObjectList::kPropName, m_objectIndex);
     core->SetParamValue(CParamValue(address, nameUtf8), CParamChange::FromPanel(nullptr, &dirty));
     // The editor closes inside a window message; the panel repaints on its own turn.
     for (const CIntRect& r : dirty)

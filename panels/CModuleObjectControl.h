@@ -12,8 +12,7 @@
 // its middle and, right of the strip, room for the device's slot indicators (12 pixels per slot at 96 dpi).
 // A double-click on the strip opens the name editor; elsewhere it opens the device's control panel.
 // UI thread only.
-class CModuleObjectControl : public CMoveableObjectControl
-{
+class CModuleObjectControl : public CMoveableObjectControl {
 public:
     // Bound to {deviceKey, -2, 0, 0, objectIndex, 0}.
     CModuleObjectControl(CBaseControlPanel* parent, const CIntRect& rect, int32_t deviceKey, int32_t objectIndex);

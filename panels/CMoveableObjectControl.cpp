@@ -9,8 +9,8 @@
 
 CMoveableObjectControl::CMoveableObjectControl(CBaseControlPanel* parent, const CIntRect& rect,
                                                const CParamAddress* address)
-    : CBaseControl(parent, rect.left, rect.top, rect.right, rect.bottom, address, 0)
-    , m_view(dynamic_cast<CZoomableControlPanel*>(parent))
+    : CBaseControl(parent, rect.left, rect.top, rect.right, rect.bottom, address, 0),
+      m_view(dynamic_cast<CZoomableControlPanel*>(parent))
 {
     assert(m_view && "a movable box lives on a zoomable panel");
 }

@@ -13,8 +13,7 @@ class CZoomableControlPanel;
 // kHeight model units) and is drawn where the panel's zoom puts it. It is pressed by the left button, moved by
 // the arrow keys while pressed and re-placed by 'S'; dragging it is the panel's business. Positions are signed
 // so that a move past the left or top edge is seen as negative instead of wrapping. UI thread only.
-class CMoveableObjectControl : public CBaseControl
-{
+class CMoveableObjectControl : public CBaseControl {
 public:
     static constexpr int32_t kWidth = 100;
     static constexpr int32_t kHeight = 50;
@@ -34,7 +33,11 @@ public:
     int32_t GetX() const { return m_x; }
     int32_t GetY() const { return m_y; }
     // Stores the position; does not move the rectangle (see PlaceAtPosition).
-    void SetPosition(int32_t x, int32_t y) { m_x = x; m_y = y; }
+    void SetPosition(int32_t x, int32_t y)
+    {
+        m_x = x;
+        m_y = y;
+    }
     // The rectangle of a box at the model position under the parent's current zoom, in content pixels.
     CIntRect RectAt(int32_t x, int32_t y) const;
     // The same at a given zoom factor, for a box that does not exist yet.

@@ -96,7 +96,10 @@ std::string CR7APresetControl::GetRowText(int32_t row) const
     return row >= 0 && row < m_rowCount ? m_names[std::size_t(row)] : std::string();
 }
 
-bool CR7APresetControl::IsStored(int32_t row) const { return row >= 0 && row < m_rowCount && m_stored[std::size_t(row)]; }
+bool CR7APresetControl::IsStored(int32_t row) const
+{
+    return row >= 0 && row < m_rowCount && m_stored[std::size_t(row)];
+}
 
 bool CR7APresetControl::IsFlagSet(int32_t row, int32_t box) const
 {
@@ -137,8 +140,7 @@ bool CR7APresetControl::Matches(const CParamAddress* address) const
         address->GetObjectType() != m_address.GetObjectType())
         return false;
     const int32_t id = address->GetParamId();
-    return id == m_address.GetParamId() || (HasFlagBoxes() && id == FlagParam()) ||
-           id == NameParam();
+    return id == m_address.GetParamId() || (HasFlagBoxes() && id == FlagParam()) || id == NameParam();
 }
 
 CIntRect CR7APresetControl::OnParameterChanged(const CParamAddress* /*address*/)
@@ -171,8 +173,8 @@ void CR7APresetControl::DrawRow(CDC* /*dc*/, CGraphics* graphics, int32_t row)
         graphics->Check(g->DrawRectangle(&outline, Gdiplus::REAL(r.left) + 0.5f, Gdiplus::REAL(r.top) + 0.5f,
                                          Gdiplus::REAL(r.Width() - 1), Gdiplus::REAL(r.Height() - 1)));
         if (m_flags[std::size_t(row)][std::size_t(box)])
-            graphics->Check(g->FillRectangle(&fill, ToRectF(CIntRect(r.left + inset, r.top + inset,
-                                                                    r.right - inset, r.bottom - inset))));
+            graphics->Check(g->FillRectangle(
+                &fill, ToRectF(CIntRect(r.left + inset, r.top + inset, r.right - inset, r.bottom - inset))));
     }
 }
 
@@ -199,7 +201,8 @@ void CR7APresetControl::OnMouse(int32_t type, const CIntPoint* point, UINT flags
                 continue;
             const CParamAddress selected = RowParam(m_address.GetParamId(), m_rowCount, 0);
             ParamRouting::RecordUndoStep(selected);
-            ParamRouting::SetParamValue(CParamValue(selected, row, PVT_INDEX), CParamChange::FromPanel(m_parent, dirty));
+            ParamRouting::SetParamValue(CParamValue(selected, row, PVT_INDEX),
+                                        CParamChange::FromPanel(m_parent, dirty));
             if (HasFlagBoxes())
                 for (int32_t box = 0; box < kBoxes; ++box)
                     if (GetFlagBoxRect(row, box).PtInRect(*point))

@@ -14,8 +14,7 @@
 // the row as sub-index names the row (extra 1: the slot is stored), with the row count as sub-index the
 // selected slot. Shared by the Q5M, R7A, R7B, R7C and ZKN52 panels; an R7C device's rows have no boxes. UI thread
 // only.
-class CR7APresetControl : public CScrollableListControl
-{
+class CR7APresetControl : public CScrollableListControl {
 public:
     // Families whose rows carry flag boxes and where a new name goes.
     static constexpr int kFamilyQ5M = 1;

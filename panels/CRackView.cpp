@@ -139,8 +139,8 @@ CDevice* CRackView::FindDeviceAt(const CRack& rack, int x, int y, CIntRect& runn
     for (CDevice* device : rack.GetDevices()) {
         const int rowTop = runningRect.top;
         const int rowBottom = rowTop + MeasureRow(device);
-        const bool inX = std::min(runningRect.left, runningRect.right) <= x &&
-                         x <= std::max(runningRect.left, runningRect.right);
+        const bool inX =
+            std::min(runningRect.left, runningRect.right) <= x && x <= std::max(runningRect.left, runningRect.right);
         const bool inY = std::min(rowTop, rowBottom) <= y && y <= std::max(rowTop, rowBottom);
         if (inX && inY)
             return device;

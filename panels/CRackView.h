@@ -11,8 +11,7 @@ class CRack;
 // of device rows (each row drawn by its family's tile) under a header strip,
 // a labelled row of the monitor, and the hit tests that follow that drawing.
 // Pixel constants are for 96 dpi and scaled to the screen. UI thread only.
-class CRackView
-{
+class CRackView {
 public:
     // Draws the header and, unless collapsed, every device row under it, and
     // returns the total height. With a null graphics or an all-zero area it

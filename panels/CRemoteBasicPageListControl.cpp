@@ -9,8 +9,7 @@ CRemoteBasicPageListControl::CRemoteBasicPageListControl(CBaseControlPanel* pare
                                                          int32_t top, int32_t right, int32_t bottom)
     : CRemoteNameListControl(parent, selectionAddress, SYSPROP_REMOTE_ITEM_LIST, SYSPROP_REMOTE_ITEM_NAME,
                              SYSPROP_MOVE_REMOTE_ITEM, left, top, right, bottom)
-{
-}
+{}
 
 CRemoteBasicPageListControl::~CRemoteBasicPageListControl() = default;
 

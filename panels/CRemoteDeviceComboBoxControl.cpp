@@ -28,8 +28,7 @@ CRemoteDeviceComboBoxControl::CRemoteDeviceComboBoxControl(CBaseControlPanel* pa
                                                            int32_t right, int32_t bottom, const CParamAddress* address,
                                                            uint32_t highlightArgb, int32_t style)
     : CComboBoxControl(parent, left, top, right, bottom, address, highlightArgb, style)
-{
-}
+{}
 
 CRemoteDeviceComboBoxControl::~CRemoteDeviceComboBoxControl() = default;
 
@@ -80,8 +79,8 @@ void CRemoteDeviceComboBoxControl::DrawList(CDC*, CGraphics* graphics, int32_t i
         if (HoldsLockedFile(item)) {
             const CIntRect lock = LockRect(rect);
             const int32_t half = lock.Height() / 2;
-            graphics->Check(g->FillRectangle(&brush, ToRectF(CIntRect(lock.left, lock.top + half, lock.right,
-                                                                      lock.top + 2 * half))));
+            graphics->Check(g->FillRectangle(
+                &brush, ToRectF(CIntRect(lock.left, lock.top + half, lock.right, lock.top + 2 * half))));
             Gdiplus::Pen pen(Gdiplus::Color(colour.GetARGB()), Gdiplus::REAL(ScaleDpi(kInset)));
             pen.SetLineCap(Gdiplus::LineCapRound, Gdiplus::LineCapRound);
             graphics->Check(g->DrawArc(&pen, ToRectF(lock), -180.0f, 180.0f));

@@ -5,8 +5,7 @@
 // The picker of the device that stores the remote file: one entry per storage device (its name, its device key as
 // value). Besides the name an entry shows a dot when that device holds a remote file and a padlock left of the dot
 // when that file is locked with a lock code; the room for both stays free either way. UI thread only.
-class CRemoteDeviceComboBoxControl : public CComboBoxControl
-{
+class CRemoteDeviceComboBoxControl : public CComboBoxControl {
 public:
     CRemoteDeviceComboBoxControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
                                  const CParamAddress* address, uint32_t highlightArgb, int32_t style);

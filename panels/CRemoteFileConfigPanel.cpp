@@ -119,13 +119,13 @@ CRemoteFileConfigPanel::CRemoteFileConfigPanel(CCore* owner) : CScrollableBaseCo
     const auto textField = [this](int32_t id, int32_t minimum, int32_t maximum, int32_t style, int32_t width,
                                   int32_t height) {
         const CParamAddress address = SystemAddress(id);
-        return AddControl(std::make_unique<CTextControl>(this, &address, minimum, maximum, 0, style, 0, 0, S(width),
-                                                         S(height)));
+        return AddControl(
+            std::make_unique<CTextControl>(this, &address, minimum, maximum, 0, style, 0, 0, S(width), S(height)));
     };
     const auto gainList = [this](int32_t id, int32_t style, int32_t width, int32_t height) {
         const CParamAddress address = SystemAddress(id);
-        auto* list = AddControl(std::make_unique<CDeviceGainListControl>(this, &address, style, 0, 0, S(width),
-                                                                         S(height)));
+        auto* list =
+            AddControl(std::make_unique<CDeviceGainListControl>(this, &address, style, 0, 0, S(width), S(height)));
         list->SetSelectionColour(kAccent);
         return list;
     };
@@ -165,13 +165,13 @@ CRemoteFileConfigPanel::CRemoteFileConfigPanel(CCore* owner) : CScrollableBaseCo
     m_controls = AddControl(std::make_unique<CRemoteBasicPageListControl>(this, &itemAddress, 0, 0, S(300), S(100)));
     m_addControl = button(SYSPROP_ADD_REMOTE_ITEM, "+", 20, 20, 10);
     m_deleteControl = button(SYSPROP_DELETE_REMOTE_ITEM, "-", 20, 20, 10);
-    for (CScrollableListControl* list : {static_cast<CScrollableListControl*>(m_users),
-                                         static_cast<CScrollableListControl*>(m_pages),
-                                         static_cast<CScrollableListControl*>(m_controls)})
+    for (CScrollableListControl* list :
+         {static_cast<CScrollableListControl*>(m_users), static_cast<CScrollableListControl*>(m_pages),
+          static_cast<CScrollableListControl*>(m_controls)})
         StyleList(list);
     const CParamAddress progressAddress = SystemAddress(SYSPROP_STORE_PROGRESS);
-    m_progress = AddControl(
-        std::make_unique<CLoadProgressControl>(this, 0, 0, S(100), S(20), &progressAddress, kAccent));
+    m_progress =
+        AddControl(std::make_unique<CLoadProgressControl>(this, 0, 0, S(100), S(20), &progressAddress, kAccent));
     m_progress->SetText("Store Progress");
     m_progress->SetSmallFont(8);
 
@@ -203,8 +203,8 @@ CRemoteFileConfigPanel::CRemoteFileConfigPanel(CCore* owner) : CScrollableBaseCo
     m_addOutput = button(SYSPROP_ADD_SOURCE_OUTPUT, "<<", 40, 20, 0);
     m_removeOutput = button(SYSPROP_REMOVE_SOURCE_OUTPUT, ">>", 40, 20, 0);
     const CParamAddress statesAddress = SystemAddress(SYSPROP_SOURCE_STATE_LIST);
-    m_states = AddControl(std::make_unique<CSourceSelectListControl>(this, &statesAddress, SYSPROP_SOURCE_STATE_NAME,
-                                                                     0, 0, S(150), S(75)));
+    m_states = AddControl(std::make_unique<CSourceSelectListControl>(this, &statesAddress, SYSPROP_SOURCE_STATE_NAME, 0,
+                                                                     0, S(150), S(75)));
     StyleList(m_states);
     m_addState = button(SYSPROP_ADD_SOURCE_STATE, "+", 40, 20, 0);
     m_deleteState = button(SYSPROP_DELETE_SOURCE_STATE, "-", 40, 20, 0);
@@ -245,11 +245,11 @@ std::vector<CBaseControl*> CRemoteFileConfigPanel::GetEditorControls(int32_t kin
     case CRemoteControlItemData::KindPresetRecall:
         return {m_presetColour, m_presetsRecalled, m_presetsAvailable, m_addPreset, m_removePreset};
     case CRemoteControlItemData::KindGainChange:
-        return {m_gainColour, m_gainsChanged, m_gainsTree, m_addGain,      m_removeGain,
+        return {m_gainColour, m_gainsChanged, m_gainsTree,     m_addGain,   m_removeGain,
                 m_minGain,    m_maxGain,      m_displayOffset, m_percentage};
     case CRemoteControlItemData::KindSourceSelect:
-        return {m_sourceColour, m_outputs,        m_outputsAvailable, m_addOutput, m_removeOutput, m_states,
-                m_addState,     m_deleteState,    m_sourcesEnabled,   m_sourcesAvailable, m_addSource, m_removeSource};
+        return {m_sourceColour, m_outputs,     m_outputsAvailable, m_addOutput,        m_removeOutput, m_states,
+                m_addState,     m_deleteState, m_sourcesEnabled,   m_sourcesAvailable, m_addSource,    m_removeSource};
     case CRemoteControlItemData::KindMeters:
         return {m_metersVisible, m_metersAvailable, m_addMeter, m_removeMeter};
     default:
@@ -398,8 +398,8 @@ void CRemoteFileConfigPanel::PositionControls(int32_t viewWidth, int32_t viewHei
         Place(list, XE, top, RE, top + RectOf(list).Height());
         const CIntRect l = RectOf(list);
         MoveTo(add, l.left + l.Width() / 2 - RectOf(add).Width() - S(5), l.bottom + S(5));
-        Place(remove, l.left + l.Width() / 2 + S(5), l.bottom + S(5), l.left + l.Width() / 2 + S(5) +
-              RectOf(remove).Width(), l.bottom + S(5) + RectOf(add).Height());
+        Place(remove, l.left + l.Width() / 2 + S(5), l.bottom + S(5),
+              l.left + l.Width() / 2 + S(5) + RectOf(remove).Width(), l.bottom + S(5) + RectOf(add).Height());
         Place(filling, XE, RectOf(remove).bottom + S(5), RE, BE);
     };
 
@@ -425,7 +425,8 @@ void CRemoteFileConfigPanel::PositionControls(int32_t viewWidth, int32_t viewHei
     Place(m_outputsAvailable, o.right + 2 * S(5) + w, o.top, RE, o.top + o.Height());
     const int32_t addOutputBottom = o.top + o.Height() / 2 - S(5);
     MoveTo(m_addOutput, o.right + S(5), addOutputBottom - RectOf(m_addOutput).Height());
-    Place(m_removeOutput, o.right + S(5), o.top + o.Height() / 2 + S(5), o.right + S(5) + RectOf(m_removeOutput).Width(),
+    Place(m_removeOutput, o.right + S(5), o.top + o.Height() / 2 + S(5),
+          o.right + S(5) + RectOf(m_removeOutput).Width(),
           o.top + o.Height() / 2 + S(5) + RectOf(m_addOutput).Height());
     Place(m_states, XE, o.bottom + S(30), XE + RectOf(m_states).Width(), o.bottom + S(30) + o.Height());
     const CIntRect st = RectOf(m_states);
@@ -509,8 +510,8 @@ void CRemoteFileConfigPanel::DrawLabels(const CIntRect& clip)
     label(m_deleteLogo, note, 8, "Image shown on User/Page Selection Screen", TEXT_LEFT | TEXT_TOP);
     label(m_deleteLogo, note, 8, "Max size 50kB, PNG, JPG or SVG format", TEXT_LEFT | TEXT_BOTTOM);
 
-    for (const auto& [list, text] : {std::pair<CBaseControl*, const char*>{m_users, "Users"},
-                                     {m_pages, "Pages"}, {m_controls, "Controls"}}) {
+    for (const auto& [list, text] :
+         {std::pair<CBaseControl*, const char*>{m_users, "Users"}, {m_pages, "Pages"}, {m_controls, "Controls"}}) {
         const CIntRect r = RectOf(list);
         label(list, CIntRect(r.left, r.top - S(40), r.left + S(150), r.top - S(10)), 14, text);
     }
@@ -518,9 +519,10 @@ void CRemoteFileConfigPanel::DrawLabels(const CIntRect& clip)
     label(m_users, CIntRect(u.left, u.top - S(10), u.left + u.Width() / 2, u.top), 9, "Username");
     label(m_users, CIntRect(u.left + u.Width() / 2, u.top - S(10), u.right, u.top), 9, "PIN");
 
-    for (const auto& [list, text] :
-         {std::pair<CBaseControl*, const char*>{m_presetsRecalled, "Preset Recall"}, {m_gainsChanged, "Gain Change"},
-          {m_outputs, "Source Select"}, {m_metersVisible, "Meters"}}) {
+    for (const auto& [list, text] : {std::pair<CBaseControl*, const char*>{m_presetsRecalled, "Preset Recall"},
+                                     {m_gainsChanged, "Gain Change"},
+                                     {m_outputs, "Source Select"},
+                                     {m_metersVisible, "Meters"}}) {
         const CIntRect r = RectOf(list);
         label(list, CIntRect(r.left, S(50), r.left + S(150), S(20) + S(50)), 14, text);
     }
@@ -748,7 +750,8 @@ void CRemoteFileConfigPanel::RemoveSelectedGain()
     if (took && !nodes.empty()) {
         // The point comes back hidden in its place; the nodes around it keep what they showed.
         const int32_t index = m_gainsTree->FindNode(removed);
-        const bool found = std::size_t(index) < nodes.size() && nodes[std::size_t(index)]->kind == CDeviceTreeNode::POINT &&
+        const bool found = std::size_t(index) < nodes.size() &&
+                           nodes[std::size_t(index)]->kind == CDeviceTreeNode::POINT &&
                            nodes[std::size_t(index)]->target.pointKind == removed.pointKind &&
                            nodes[std::size_t(index)]->target.channel == removed.channel &&
                            nodes[std::size_t(index)]->target.secondIndex == removed.secondIndex;
@@ -805,14 +808,30 @@ std::int32_t CRemoteFileConfigPanel::GetListSelection(RemoteEditorList list) con
 {
     const CScrollableListControl* control = nullptr;
     switch (list) {
-    case RemoteEditorList::PresetsRecalled: control = m_presetsRecalled; break;
-    case RemoteEditorList::PresetsAvailable: control = m_presetsAvailable; break;
-    case RemoteEditorList::OutputsAvailable: control = m_outputsAvailable; break;
-    case RemoteEditorList::States: control = m_states; break;
-    case RemoteEditorList::SourcesAvailable: control = m_sourcesAvailable; break;
-    case RemoteEditorList::StateSources: control = m_sourcesEnabled; break;
-    case RemoteEditorList::MetersVisible: control = m_metersVisible; break;
-    case RemoteEditorList::MetersAvailable: control = m_metersAvailable; break;
+    case RemoteEditorList::PresetsRecalled:
+        control = m_presetsRecalled;
+        break;
+    case RemoteEditorList::PresetsAvailable:
+        control = m_presetsAvailable;
+        break;
+    case RemoteEditorList::OutputsAvailable:
+        control = m_outputsAvailable;
+        break;
+    case RemoteEditorList::States:
+        control = m_states;
+        break;
+    case RemoteEditorList::SourcesAvailable:
+        control = m_sourcesAvailable;
+        break;
+    case RemoteEditorList::StateSources:
+        control = m_sourcesEnabled;
+        break;
+    case RemoteEditorList::MetersVisible:
+        control = m_metersVisible;
+        break;
+    case RemoteEditorList::MetersAvailable:
+        control = m_metersAvailable;
+        break;
     }
     if (control == nullptr || control->GetRowCount() == 0)
         return -1;
@@ -832,10 +851,17 @@ bool CRemoteFileConfigPanel::GetSelectedAvailablePoint(RemoteEditorList list, CI
 {
     const CDeviceGainListControl* control = nullptr;
     switch (list) {
-    case RemoteEditorList::OutputsAvailable: control = m_outputsAvailable; break;
-    case RemoteEditorList::SourcesAvailable: control = m_sourcesAvailable; break;
-    case RemoteEditorList::MetersAvailable: control = m_metersAvailable; break;
-    default: return false;
+    case RemoteEditorList::OutputsAvailable:
+        control = m_outputsAvailable;
+        break;
+    case RemoteEditorList::SourcesAvailable:
+        control = m_sourcesAvailable;
+        break;
+    case RemoteEditorList::MetersAvailable:
+        control = m_metersAvailable;
+        break;
+    default:
+        return false;
     }
     if (GetListSelection(list) < 0)
         return false;

@@ -32,8 +32,7 @@ class CUserListControl;
 // right column one editor for the selected control item, chosen by its kind. Every control is bound to a system
 // property and acts through the model; the panel keeps no model state, only copies in its lists that every
 // rebuild refills. CCore creates it with itself as owner and deletes it. UI thread only.
-class CRemoteFileConfigPanel : public CScrollableBaseControlPanel
-{
+class CRemoteFileConfigPanel : public CScrollableBaseControlPanel {
 public:
     explicit CRemoteFileConfigPanel(CCore* owner);
     ~CRemoteFileConfigPanel() override;

@@ -6,12 +6,11 @@
 CRemoteNameListControl::CRemoteNameListControl(CBaseControlPanel* parent, const CParamAddress* selectionAddress,
                                                int32_t nameId, int32_t renameId, int32_t moveId, int32_t left,
                                                int32_t top, int32_t right, int32_t bottom)
-    : CIndexBoundListControl(parent, selectionAddress, left, top, right, bottom)
-    , m_nameId(nameId)
-    , m_renameId(renameId)
-    , m_moveId(moveId)
-{
-}
+    : CIndexBoundListControl(parent, selectionAddress, left, top, right, bottom),
+      m_nameId(nameId),
+      m_renameId(renameId),
+      m_moveId(moveId)
+{}
 
 CRemoteNameListControl::~CRemoteNameListControl() = default;
 
@@ -60,9 +59,7 @@ void CRemoteNameListControl::OnRowRenamed(int32_t row, const std::string& name)
                 nullptr, false);
 }
 
-void CRemoteNameListControl::OnRowPress(int32_t, const CIntPoint&, std::vector<CIntRect>*)
-{
-}
+void CRemoteNameListControl::OnRowPress(int32_t, const CIntPoint&, std::vector<CIntRect>*) {}
 
 bool CRemoteNameListControl::IsOnBar(const CIntPoint& point) const
 {

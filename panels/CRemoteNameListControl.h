@@ -13,14 +13,12 @@ class CCore;
 // Enter gives the model the new name (Esc keeps the old one). With a move id, dragging the pressed mouse over
 // the rows asks the model to move the selected entry to the row under the pointer, one row at a time. The model
 // renames and moves its selected entry, so the list only ever edits the selected row. UI thread only.
-class CRemoteNameListControl : public CIndexBoundListControl
-{
+class CRemoteNameListControl : public CIndexBoundListControl {
 public:
     // nameId: the model's name of row r at sub-index r; renameId: where a new name goes (sub-index = the row);
     // moveId: 0 for a list whose entries are not reordered.
     CRemoteNameListControl(CBaseControlPanel* parent, const CParamAddress* selectionAddress, int32_t nameId,
-                           int32_t renameId, int32_t moveId, int32_t left, int32_t top, int32_t right,
-                           int32_t bottom);
+                           int32_t renameId, int32_t moveId, int32_t left, int32_t top, int32_t right, int32_t bottom);
     ~CRemoteNameListControl() override;
 
     // The model's name of the row; empty past the rows.

@@ -21,10 +21,9 @@ CParamAddress AccessAddress(int32_t page, int32_t user)
 
 CRemotePageListControl::CRemotePageListControl(CBaseControlPanel* parent, const CParamAddress* selectionAddress,
                                                int32_t left, int32_t top, int32_t right, int32_t bottom)
-    : CRemoteNameListControl(parent, selectionAddress, SYSPROP_REMOTE_PAGE_LIST, SYSPROP_REMOTE_PAGE_NAME, 0, left,
-                             top, right, bottom)
-{
-}
+    : CRemoteNameListControl(parent, selectionAddress, SYSPROP_REMOTE_PAGE_LIST, SYSPROP_REMOTE_PAGE_NAME, 0, left, top,
+                             right, bottom)
+{}
 
 CRemotePageListControl::~CRemotePageListControl() = default;
 

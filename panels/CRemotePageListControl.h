@@ -5,11 +5,10 @@
 // The pages of the edited remote file, with one access box per user at the right end of each row: a filled box
 // lets that user see the page, and a press on it gives or takes that access (the press also selects the page).
 // The names never run under the boxes. Pages are not reordered by dragging. UI thread only.
-class CRemotePageListControl : public CRemoteNameListControl
-{
+class CRemotePageListControl : public CRemoteNameListControl {
 public:
-    CRemotePageListControl(CBaseControlPanel* parent, const CParamAddress* selectionAddress, int32_t left,
-                           int32_t top, int32_t right, int32_t bottom);
+    CRemotePageListControl(CBaseControlPanel* parent, const CParamAddress* selectionAddress, int32_t left, int32_t top,
+                           int32_t right, int32_t bottom);
     ~CRemotePageListControl() override;
 
     int32_t GetUserCount() const;

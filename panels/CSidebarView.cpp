@@ -410,8 +410,7 @@ void CSidebarView::OnEditEnd(bool commit)
 {
     if (!m_nameEditor.IsWindow())
         return;
-    if (commit && m_renameIndex >= 0 && m_owner != nullptr &&
-        std::size_t(m_renameIndex) < m_owner->GetRacks().size()) {
+    if (commit && m_renameIndex >= 0 && m_owner != nullptr && std::size_t(m_renameIndex) < m_owner->GetRacks().size()) {
         CRack* rack = m_owner->GetRacks()[std::size_t(m_renameIndex)];
         const std::string old = rack->GetName();
         rack->SetName(m_nameEditor.GetWindowText());

@@ -16,8 +16,7 @@ class CRack;
 // collapses and expands racks, renames a rack in place and opens a device's panel on a double click. It holds
 // no controls. Content coordinates run from the top of the first rack; the scroll position shifts them into
 // the view. CCore creates it with itself as owner and deletes it. UI thread only.
-class CSidebarView : public CScrollableBaseControlPanel
-{
+class CSidebarView : public CScrollableBaseControlPanel {
 public:
     explicit CSidebarView(CCore* owner);
     ~CSidebarView() override;
@@ -65,8 +64,7 @@ public:
 
 private:
     // What lies under a content point: a rack's header strip, a device's row, or neither.
-    struct Hit
-    {
+    struct Hit {
         CRack* header = nullptr;
         CDevice* device = nullptr;
     };

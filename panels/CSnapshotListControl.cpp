@@ -7,8 +7,7 @@
 CSnapshotListControl::CSnapshotListControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t left,
                                            int32_t top, int32_t right, int32_t bottom)
     : CIndexBoundListControl(parent, address, left, top, right, bottom)
-{
-}
+{}
 
 CSnapshotListControl::~CSnapshotListControl() = default;
 
@@ -34,4 +33,3 @@ void CSnapshotListControl::OnRowRenamed(int32_t row, const std::string& name)
     const CParamAddress nameAddress(CParamAddress::kSystemKey, 0, 0, SYSPROP_SNAPSHOT_NAME, 0, 0);
     ChangeValue(CParamValue(nameAddress, name), nullptr, false);
 }
-

@@ -7,8 +7,7 @@
 // that snapshot in the model; a double click renames it in place. The
 // highlighted row is the model's selected snapshot. Rows that do not fit
 // scroll, as in every other list. UI thread only.
-class CSnapshotListControl : public CIndexBoundListControl
-{
+class CSnapshotListControl : public CIndexBoundListControl {
 public:
     // Bound to the model's selected-snapshot index.
     CSnapshotListControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t left, int32_t top,

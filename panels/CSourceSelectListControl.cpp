@@ -4,8 +4,7 @@ CSourceSelectListControl::CSourceSelectListControl(CBaseControlPanel* parent, co
                                                    int32_t renameId, int32_t left, int32_t top, int32_t right,
                                                    int32_t bottom)
     : CScrollableListControl(parent, selectionAddress, 0, left, top, right, bottom), m_renameId(renameId)
-{
-}
+{}
 
 CSourceSelectListControl::~CSourceSelectListControl() = default;
 
@@ -35,8 +34,8 @@ void CSourceSelectListControl::OnRowRenamed(int32_t row, const std::string& name
 {
     if (!CanRenameRow(row))
         return;
-    const CParamAddress address(m_address.GetDeviceKey(), m_address.GetChannel(), m_address.GetObjectType(),
-                                m_renameId, row, 0);
+    const CParamAddress address(m_address.GetDeviceKey(), m_address.GetChannel(), m_address.GetObjectType(), m_renameId,
+                                row, 0);
     ChangeValue(CParamValue(address, name), nullptr, false);
 }
 

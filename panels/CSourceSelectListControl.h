@@ -9,8 +9,7 @@
 // selection is its own (it survives a refill while it stays below the row count); a press on a row also tells the
 // model, so that the panel shows that state's sources. A double click on a row renames that state in place:
 // Enter sends the new name for that row to the model (sub-index = the row), Esc keeps the old one. UI thread only.
-class CSourceSelectListControl : public CScrollableListControl
-{
+class CSourceSelectListControl : public CScrollableListControl {
 public:
     // renameId: the parameter a new name goes to, on the list's device (the list's address with that id and the
     // row as sub-index).

@@ -34,8 +34,7 @@ bool ShowsBand(const CIntRect& band, const CIntRect* region)
 } // namespace
 
 CSysMonPanel::CSysMonPanel(CCore* owner) : CBaseControlPanel(owner), m_watermark(DrawSystemPicture(kWatermarkPicture))
-{
-}
+{}
 
 CSysMonPanel::~CSysMonPanel() = default;
 
@@ -168,12 +167,11 @@ void CSysMonPanel::DrawWatermark(const CIntRect& region)
     Gdiplus::ImageAttributes attributes;
     attributes.SetColorMatrix(&faint);
     CGraphics& graphics = *GetGraphics();
-    graphics.Check(graphics->DrawImage(
-        m_watermark->GetImage(),
-        Gdiplus::RectF(Gdiplus::REAL(target.left), Gdiplus::REAL(target.top), Gdiplus::REAL(target.Width()),
-                       Gdiplus::REAL(target.Height())),
-        0, 0, Gdiplus::REAL(m_watermark->GetWidth()), Gdiplus::REAL(m_watermark->GetHeight()), Gdiplus::UnitPixel,
-        &attributes));
+    graphics.Check(graphics->DrawImage(m_watermark->GetImage(),
+                                       Gdiplus::RectF(Gdiplus::REAL(target.left), Gdiplus::REAL(target.top),
+                                                      Gdiplus::REAL(target.Width()), Gdiplus::REAL(target.Height())),
+                                       0, 0, Gdiplus::REAL(m_watermark->GetWidth()),
+                                       Gdiplus::REAL(m_watermark->GetHeight()), Gdiplus::UnitPixel, &attributes));
 }
 
 void CSysMonPanel::OnMouse(int32_t type, const CIntPoint* point, UINT, std::vector<CIntRect>*, int32_t)
@@ -183,8 +181,8 @@ void CSysMonPanel::OnMouse(int32_t type, const CIntPoint* point, UINT, std::vect
     const auto devices = m_owner->GetDevices();
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const CIntRect tile = GetDeviceTileRect(int32_t(i));
-        const bool inside = tile.left <= point->x && point->x <= tile.right && tile.top <= point->y &&
-                            point->y <= tile.bottom;
+        const bool inside =
+            tile.left <= point->x && point->x <= tile.right && tile.top <= point->y && point->y <= tile.bottom;
         // A tile without a panel lets the search go on to the tiles after it.
         if (inside && devices[i]->GetControlPanel() != nullptr) {
             devices[i]->ShowControlPanel();

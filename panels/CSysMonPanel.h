@@ -14,8 +14,7 @@ class CImageHolder;
 // A double click on a tile opens that device's panel. The main window asks it to redraw one tile, whole or
 // only its meters, when a device reports a change. It neither scrolls nor holds controls. CCore creates it
 // with itself as owner and deletes it. UI thread only.
-class CSysMonPanel : public CBaseControlPanel
-{
+class CSysMonPanel : public CBaseControlPanel {
 public:
     static constexpr int32_t kTileHeight = 140;
     static constexpr int32_t kRowHeight = 160;

@@ -13,16 +13,15 @@
 #include <cassert>
 
 CSystemPanels::CSystemPanels(CCore& core)
-    : m_layout(std::make_unique<CLayoutPanel>(&core))
-    , m_monitor(std::make_unique<CSysMonPanel>(&core))
-    , m_linking(std::make_unique<CLinkingPanel>(&core))
-    , m_snapshots(std::make_unique<CSystemSnapshotPanel>(&core))
-    , m_remoteFile(std::make_unique<CRemoteFileConfigPanel>(&core))
-    , m_toolbar(std::make_unique<CToolbarView>(&core))
-    , m_sidebar(std::make_unique<CSidebarView>(&core))
-    , m_systemView(std::make_unique<CSystemView>(&core))
-{
-}
+    : m_layout(std::make_unique<CLayoutPanel>(&core)),
+      m_monitor(std::make_unique<CSysMonPanel>(&core)),
+      m_linking(std::make_unique<CLinkingPanel>(&core)),
+      m_snapshots(std::make_unique<CSystemSnapshotPanel>(&core)),
+      m_remoteFile(std::make_unique<CRemoteFileConfigPanel>(&core)),
+      m_toolbar(std::make_unique<CToolbarView>(&core)),
+      m_sidebar(std::make_unique<CSidebarView>(&core)),
+      m_systemView(std::make_unique<CSystemView>(&core))
+{}
 
 CSystemPanels::~CSystemPanels()
 {
@@ -47,14 +46,22 @@ CSystemPanels& CSystemPanels::Of(const CCore& core)
 CBaseControlPanel* CSystemPanels::Get(SystemPanel which) const
 {
     switch (which) {
-    case SystemPanel::Layout: return m_layout.get();
-    case SystemPanel::Monitor: return m_monitor.get();
-    case SystemPanel::Linking: return m_linking.get();
-    case SystemPanel::Snapshots: return m_snapshots.get();
-    case SystemPanel::RemoteFile: return m_remoteFile.get();
-    case SystemPanel::Toolbar: return m_toolbar.get();
-    case SystemPanel::Sidebar: return m_sidebar.get();
-    case SystemPanel::SystemView: return m_systemView.get();
+    case SystemPanel::Layout:
+        return m_layout.get();
+    case SystemPanel::Monitor:
+        return m_monitor.get();
+    case SystemPanel::Linking:
+        return m_linking.get();
+    case SystemPanel::Snapshots:
+        return m_snapshots.get();
+    case SystemPanel::RemoteFile:
+        return m_remoteFile.get();
+    case SystemPanel::Toolbar:
+        return m_toolbar.get();
+    case SystemPanel::Sidebar:
+        return m_sidebar.get();
+    case SystemPanel::SystemView:
+        return m_systemView.get();
     }
     return nullptr;
 }

@@ -16,8 +16,7 @@ class CToolbarView;
 
 // The system panels of one model, made by the program's user interface when
 // the model is built and owned by the model. UI thread only.
-class CSystemPanels : public ISystemPanels
-{
+class CSystemPanels : public ISystemPanels {
 public:
     // Builds every panel with the model as owner.
     explicit CSystemPanels(CCore& core);

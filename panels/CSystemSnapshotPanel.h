@@ -10,8 +10,7 @@ class CSnapshotListControl;
 // device. Its controls act through the model's system properties; it holds no
 // snapshot state. CCore creates it with itself as owner and deletes it. UI
 // thread only.
-class CSystemSnapshotPanel : public CBaseControlPanel
-{
+class CSystemSnapshotPanel : public CBaseControlPanel {
 public:
     explicit CSystemSnapshotPanel(CCore* owner);
     ~CSystemSnapshotPanel() override;

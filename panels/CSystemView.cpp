@@ -214,8 +214,7 @@ void CSystemView::MoveDraggedBox(const CIntPoint& point, std::vector<CIntRect>* 
     Send(WM_REDRAW_MODULE_OBJECTS);
 }
 
-void CSystemView::OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
-                          int32_t wheel)
+void CSystemView::OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty, int32_t wheel)
 {
     if (!point || !dirty)
         return;

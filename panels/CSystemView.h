@@ -14,8 +14,7 @@ class CModuleObjectControl;
 // within the model bounds (0..2900 x 0..1900 after a drag). The boxes live as long as the model's module
 // objects, whether or not the view is shown. CCore creates it with itself as owner and deletes it. UI thread
 // only.
-class CSystemView : public CZoomableControlPanel
-{
+class CSystemView : public CZoomableControlPanel {
 public:
     static constexpr UINT kKeyGrid = 'G';
     static constexpr UINT kKeySnap = 'L';

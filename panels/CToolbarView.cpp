@@ -20,8 +20,7 @@ constexpr uint32_t kPictureIds[20] = {4056, 4057, 4063, 4064, 4065, 4066, 4084, 
                                       4068, 4069, 4070, 4098, 4124, 4079, 4080, 4087, 4086, 4092};
 constexpr uint32_t kNamePicture = 4074;
 
-struct ButtonSpec
-{
+struct ButtonSpec {
     int32_t property;
     uint32_t off;
     uint32_t on;
@@ -67,10 +66,9 @@ CToolbarView::CToolbarView(CCore* owner) : CBaseControlPanel(owner)
         const CImageHolder* size =
             spec.property == SYSPROP_SHOW_REMOTE_FILE_PANEL ? m_images[PictureIndex(4086)].get() : off;
         const CParamAddress address(CParamAddress::kSystemKey, 0, 0, spec.property, 0, 0);
-        auto button = std::make_unique<CButtonControl>(this, 0, 0, ScaleDpi(size->GetWidth()),
-                                                       ScaleDpi(size->GetHeight()), &address, off,
-                                                       m_images[PictureIndex(spec.on)].get(), kButtonColour,
-                                                       CButtonControl::STYLE_NO_UNDO);
+        auto button = std::make_unique<CButtonControl>(
+            this, 0, 0, ScaleDpi(size->GetWidth()), ScaleDpi(size->GetHeight()), &address, off,
+            m_images[PictureIndex(spec.on)].get(), kButtonColour, CButtonControl::STYLE_NO_UNDO);
         button->SetTooltipText(spec.tooltip);
         m_buttons[i] = AddControl(std::move(button));
     }
@@ -116,15 +114,22 @@ void CToolbarView::Layout(const CIntRect* client)
     };
     auto after = [&](int32_t gap) { return x + ScaleDpi(gap); };
     // Each after the gap (96 dpi) from the one before; the first from the strip's left edge.
-    constexpr struct
-    {
+    constexpr struct {
         int32_t property;
         int32_t gap;
     } kRow[] = {
-        {SYSPROP_APP_PREFERENCES, 20}, {SYSPROP_SAVE_FILE, 4},           {SYSPROP_OPEN_FILE, 4},
-        {SYSPROP_UNDO, 20},            {SYSPROP_REDO, 4},                {SYSPROP_ADD_DEVICE, 20},
-        {SYSPROP_DELETE_DEVICE, 4},    {SYSPROP_ADD_RACK, 20},           {SYSPROP_DELETE_RACK, 4},
-        {SYSPROP_SHOW_SYSTEM_MONITOR, 40}, {SYSPROP_SHOW_LINK_MANAGER, 4}, {SYSPROP_SHOW_SNAPSHOT_MANAGER, 4},
+        {SYSPROP_APP_PREFERENCES, 20},
+        {SYSPROP_SAVE_FILE, 4},
+        {SYSPROP_OPEN_FILE, 4},
+        {SYSPROP_UNDO, 20},
+        {SYSPROP_REDO, 4},
+        {SYSPROP_ADD_DEVICE, 20},
+        {SYSPROP_DELETE_DEVICE, 4},
+        {SYSPROP_ADD_RACK, 20},
+        {SYSPROP_DELETE_RACK, 4},
+        {SYSPROP_SHOW_SYSTEM_MONITOR, 40},
+        {SYSPROP_SHOW_LINK_MANAGER, 4},
+        {SYSPROP_SHOW_SNAPSHOT_MANAGER, 4},
         {SYSPROP_SHOW_REMOTE_FILE_PANEL, 4},
     };
     for (const auto& step : kRow)

@@ -17,8 +17,7 @@ class CImageHolder;
 // follows the model's answers when the strip is refreshed. Clicks record no undo step. The panel places the
 // buttons, paints the background (dark red while the system is muted) and the small name picture beside the
 // mute switch. CCore creates it with itself as owner and deletes it. UI thread only.
-class CToolbarView : public CBaseControlPanel
-{
+class CToolbarView : public CBaseControlPanel {
 public:
     explicit CToolbarView(CCore* owner);
     ~CToolbarView() override;

@@ -26,8 +26,7 @@ Gdiplus::RectF ToRectF(const CIntRect& r)
 CUserListControl::CUserListControl(CBaseControlPanel* parent, const CParamAddress* selectionAddress, int32_t left,
                                    int32_t top, int32_t right, int32_t bottom)
     : CIndexBoundListControl(parent, selectionAddress, left, top, right, bottom)
-{
-}
+{}
 
 CUserListControl::~CUserListControl() = default;
 

@@ -10,8 +10,7 @@
 // an in-place editor for that field (the PIN editor takes digits only, six at most). Enter gives the model the
 // new text, Esc keeps the old one. The list offers no editor while the selection names no user, and an editor only
 // ever holds the selected user's own name or PIN. UI thread only.
-class CUserListControl : public CIndexBoundListControl
-{
+class CUserListControl : public CIndexBoundListControl {
 public:
     CUserListControl(CBaseControlPanel* parent, const CParamAddress* selectionAddress, int32_t left, int32_t top,
                      int32_t right, int32_t bottom);

@@ -9,8 +9,7 @@ CWinModuleObjectNameEdit::~CWinModuleObjectNameEdit()
     m_font.DeleteObject();
 }
 
-bool CWinModuleObjectNameEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id,
-                                      CModuleObjectControl* owner)
+bool CWinModuleObjectNameEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, CModuleObjectControl* owner)
 {
     m_owner = owner;
     if (owner)

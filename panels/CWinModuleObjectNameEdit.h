@@ -8,8 +8,7 @@ class CModuleObjectControl;
 // The in-place editor that renames a module from its box. Enter commits and closes it, Escape closes it without
 // a change; losing the focus closes it and commits unless the last Enter/Escape was an Escape, so an edit after
 // an Escape that ends by a click elsewhere is dropped until Enter is used again. UI thread only.
-class CWinModuleObjectNameEdit : public CEdit
-{
+class CWinModuleObjectNameEdit : public CEdit {
 public:
     CWinModuleObjectNameEdit() = default;
     ~CWinModuleObjectNameEdit() override;

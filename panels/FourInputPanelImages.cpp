@@ -73,8 +73,10 @@ Size SizeOf(uint32_t id)
 
 struct Canvas {
     explicit Canvas(Size size)
-        : bitmap(std::make_unique<Gdiplus::Bitmap>(size.width, size.height)), g(bitmap.get()),
-          w(REAL(size.width)), h(REAL(size.height))
+        : bitmap(std::make_unique<Gdiplus::Bitmap>(size.width, size.height)),
+          g(bitmap.get()),
+          w(REAL(size.width)),
+          h(REAL(size.height))
     {
         g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
         g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
@@ -148,19 +150,43 @@ std::unique_ptr<CImageHolder> Draw(uint32_t id)
         return DrawSystemPicture(id);
     Canvas c(SizeOf(id));
     switch (id) {
-    case 4022: c.FaderCap(0xFF8A8A8A); break;
-    case 4029: c.FaderCap(0xFF6A7A9A); break;
-    case 4099: c.FaderCap(0xFF909090); break;
-    case 4024: c.Face("MUTE", 0xFFE02020, false); break;
-    case 4023: c.Face("MUTE", 0xFFE02020, true); break;
-    case 4059: c.Face("\xC3\x98", 0xFFE0E020, false); break; // the polarity sign
-    case 4058: c.Face("\xC3\x98", 0xFFE0E020, true); break;
-    case 4078: c.Face("OFF", 0xFF20C040, false); break;
-    case 4077: c.Face("ON", 0xFF20C040, true); break;
-    case 4061: c.Face("AUTO", 0xFF20A0E0, false); break;
-    case 4060: c.Face("AUTO", 0xFF20A0E0, true); break;
+    case 4022:
+        c.FaderCap(0xFF8A8A8A);
+        break;
+    case 4029:
+        c.FaderCap(0xFF6A7A9A);
+        break;
+    case 4099:
+        c.FaderCap(0xFF909090);
+        break;
+    case 4024:
+        c.Face("MUTE", 0xFFE02020, false);
+        break;
+    case 4023:
+        c.Face("MUTE", 0xFFE02020, true);
+        break;
+    case 4059:
+        c.Face("\xC3\x98", 0xFFE0E020, false);
+        break; // the polarity sign
+    case 4058:
+        c.Face("\xC3\x98", 0xFFE0E020, true);
+        break;
+    case 4078:
+        c.Face("OFF", 0xFF20C040, false);
+        break;
+    case 4077:
+        c.Face("ON", 0xFF20C040, true);
+        break;
+    case 4061:
+        c.Face("AUTO", 0xFF20A0E0, false);
+        break;
+    case 4060:
+        c.Face("AUTO", 0xFF20A0E0, true);
+        break;
     case 4044:
-    case 4101: c.Round(0.5f, 0.5f, c.w - 1, c.h - 1, 3, 0xFF3A3A3A, 0xFFA0A0A0); break;
+    case 4101:
+        c.Round(0.5f, 0.5f, c.w - 1, c.h - 1, 3, 0xFF3A3A3A, 0xFFA0A0A0);
+        break;
     case 4043:
     case 4100:
         c.Round(0.5f, 0.5f, c.w - 1, c.h - 1, 3, 0xFFE0A020, 0xFFA0A0A0);
@@ -173,7 +199,9 @@ std::unique_ptr<CImageHolder> Draw(uint32_t id)
         c.g.DrawEllipse(&rim, 7, 7, 20, 20);
         break;
     }
-    case 4062: c.Round(0.5f, 0.5f, c.w - 1, c.h - 1, 5, 0xFFC12978, 0xFFE0E0E0); break;
+    case 4062:
+        c.Round(0.5f, 0.5f, c.w - 1, c.h - 1, 5, 0xFFC12978, 0xFFE0E0E0);
+        break;
     case 4093: {
         const Gdiplus::PointF triangle[3] = {{9, 1}, {17, 16}, {1, 16}};
         const Gdiplus::SolidBrush yellow{Gdiplus::Color(0xFFFFD000)};
@@ -188,8 +216,11 @@ std::unique_ptr<CImageHolder> Draw(uint32_t id)
         break;
     case 4039:
     case 4040:
-    case 4090: c.Round(0.5f, 0.5f, c.w - 1, c.h - 1, 3, 0xFF404040, 0xFF808080); break;
-    default: break;
+    case 4090:
+        c.Round(0.5f, 0.5f, c.w - 1, c.h - 1, 3, 0xFF404040, 0xFF808080);
+        break;
+    default:
+        break;
     }
     return std::make_unique<CImageHolder>(std::move(c.bitmap));
 }
@@ -199,8 +230,7 @@ std::unique_ptr<CImageHolder> Draw(uint32_t id)
 FourInputPanelImages::FourInputPanelImages(std::initializer_list<uint32_t> ids,
                                            std::initializer_list<ModelPicture> models)
     : m_ids(ids), m_models(models)
-{
-}
+{}
 
 FourInputPanelImages::~FourInputPanelImages() = default;
 
@@ -239,7 +269,10 @@ int32_t FourInputPanelImages::Height(uint32_t id) const
     return ModelName(id) != nullptr ? kModelPictureSize.height : SizeOf(id).height;
 }
 
-bool FourInputPanelImages::InSet(uint32_t id) const { return std::find(m_ids.begin(), m_ids.end(), id) != m_ids.end(); }
+bool FourInputPanelImages::InSet(uint32_t id) const
+{
+    return std::find(m_ids.begin(), m_ids.end(), id) != m_ids.end();
+}
 
 const char* FourInputPanelImages::ModelName(uint32_t id) const
 {

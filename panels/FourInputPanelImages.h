@@ -15,8 +15,7 @@ class CImageHolder;
 // the product name), so one id may be a model picture in one family and a small face in another. One set
 // serves every panel of its family: the first panel that acquires it draws it, the last one that releases it
 // frees it. UI thread only.
-class FourInputPanelImages
-{
+class FourInputPanelImages {
 public:
     // A model picture of the family and the product name it shows.
     struct ModelPicture {

@@ -17,8 +17,7 @@ constexpr Gdiplus::ARGB kLine = 0xFFE0E0E0;
 constexpr Gdiplus::ARGB kAccent = 0xFFD0306E;
 constexpr Gdiplus::ARGB kGreen = 0xFF2EC040;
 
-struct Canvas
-{
+struct Canvas {
     Canvas(int width, int height) : bitmap(std::make_unique<Gdiplus::Bitmap>(width, height)), g(bitmap.get())
     {
         g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
@@ -215,8 +214,8 @@ std::unique_ptr<Gdiplus::Bitmap> Draw(std::uint32_t id)
         const Gdiplus::Pen pen{Gdiplus::Color(kLine), 2.0f};
         c.g.DrawEllipse(&pen, 9, 9, 12, 12);
         c.g.DrawEllipse(&pen, 13, 13, 4, 4);
-        const REAL ends[8][4] = {{15, 3, 15, 8},   {15, 22, 15, 27}, {3, 15, 8, 15},   {22, 15, 27, 15},
-                                 {7, 7, 10, 10},  {20, 20, 23, 23}, {23, 7, 20, 10}, {7, 23, 10, 20}};
+        const REAL ends[8][4] = {{15, 3, 15, 8}, {15, 22, 15, 27}, {3, 15, 8, 15},  {22, 15, 27, 15},
+                                 {7, 7, 10, 10}, {20, 20, 23, 23}, {23, 7, 20, 10}, {7, 23, 10, 20}};
         for (const auto& e : ends)
             c.Line(e[0], e[1], e[2], e[3], kLine, 3.0f);
         break;

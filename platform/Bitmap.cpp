@@ -57,9 +57,15 @@ std::unique_ptr<Bitmap> Bitmap::FromResource(std::uint32_t resourceId)
     return FromMemory(bytes->data(), bytes->size());
 }
 
-unsigned Bitmap::GetWidth() const { return unsigned(std::max(0, m_impl->surface.image.width())); }
+unsigned Bitmap::GetWidth() const
+{
+    return unsigned(std::max(0, m_impl->surface.image.width()));
+}
 
-unsigned Bitmap::GetHeight() const { return unsigned(std::max(0, m_impl->surface.image.height())); }
+unsigned Bitmap::GetHeight() const
+{
+    return unsigned(std::max(0, m_impl->surface.image.height()));
+}
 
 Status Bitmap::GetPixel(int x, int y, Color* color) const
 {
@@ -101,9 +107,8 @@ Status Bitmap::Save(const std::string& utf8Path) const
         return InvalidParameter;
     // The format follows the extension (".jpg" writes JPEG); anything else is PNG.
     QString path = QString::fromStdString(utf8Path);
-    const char* format = path.endsWith(".jpg", Qt::CaseInsensitive) || path.endsWith(".jpeg", Qt::CaseInsensitive)
-                             ? "JPEG"
-                             : "PNG";
+    const char* format =
+        path.endsWith(".jpg", Qt::CaseInsensitive) || path.endsWith(".jpeg", Qt::CaseInsensitive) ? "JPEG" : "PNG";
     return m_impl->surface.image.save(path, format) ? Ok : Win32Error;
 }
 

@@ -12,7 +12,10 @@ std::vector<CAcceleratorTable*>& Installed()
 }
 } // namespace
 
-CAcceleratorTable::~CAcceleratorTable() { Uninstall(); }
+CAcceleratorTable::~CAcceleratorTable()
+{
+    Uninstall();
+}
 
 std::optional<WORD> CAcceleratorTable::Find(UINT virtualKey, bool shift, bool control, bool alt) const
 {

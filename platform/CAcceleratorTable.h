@@ -25,7 +25,10 @@ public:
     CAcceleratorTable(const CAcceleratorTable&) = delete;
     CAcceleratorTable& operator=(const CAcceleratorTable&) = delete;
 
-    void Add(BYTE modifiers, WORD key, WORD command) { m_entries.push_back({BYTE(modifiers | FVIRTKEY), key, command}); }
+    void Add(BYTE modifiers, WORD key, WORD command)
+    {
+        m_entries.push_back({BYTE(modifiers | FVIRTKEY), key, command});
+    }
     // The command of the key with exactly these modifiers, if any.
     std::optional<WORD> Find(UINT virtualKey, bool shift, bool control, bool alt) const;
 

@@ -8,19 +8,27 @@
 
 namespace {
 
-std::filesystem::path ToPath(const QString& text) { return std::filesystem::path(text.toStdString()); }
+std::filesystem::path ToPath(const QString& text)
+{
+    return std::filesystem::path(text.toStdString());
+}
 
 } // namespace
 
-std::filesystem::path CAppFolders::ExecutablePath() {
+std::filesystem::path CAppFolders::ExecutablePath()
+{
     std::error_code error;
     auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::path() : path;
 }
 
-std::filesystem::path CAppFolders::ExecutableFolder() { return ExecutablePath().parent_path(); }
+std::filesystem::path CAppFolders::ExecutableFolder()
+{
+    return ExecutablePath().parent_path();
+}
 
-std::filesystem::path CAppFolders::AppDataFolder() {
+std::filesystem::path CAppFolders::AppDataFolder()
+{
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
         return {};
@@ -32,11 +40,13 @@ std::filesystem::path CAppFolders::AppDataFolder() {
     return folder;
 }
 
-std::filesystem::path CAppFolders::ConfigFolder() {
+std::filesystem::path CAppFolders::ConfigFolder()
+{
     return ToPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
-std::filesystem::path CAppFolders::MakeTempFile(const std::string& prefix) {
+std::filesystem::path CAppFolders::MakeTempFile(const std::string& prefix)
+{
     QTemporaryFile file(QDir::temp().filePath(QString::fromStdString(prefix) + "XXXXXX"));
     file.setAutoRemove(false);
     if (!file.open())

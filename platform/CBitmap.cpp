@@ -24,11 +24,20 @@ bool CBitmap::DeleteObject()
     return true;
 }
 
-bool CBitmap::IsNull() const { return m_impl->surface.image.isNull(); }
+bool CBitmap::IsNull() const
+{
+    return m_impl->surface.image.isNull();
+}
 
-int CBitmap::GetWidth() const { return m_impl->surface.image.width(); }
+int CBitmap::GetWidth() const
+{
+    return m_impl->surface.image.width();
+}
 
-int CBitmap::GetHeight() const { return m_impl->surface.image.height(); }
+int CBitmap::GetHeight() const
+{
+    return m_impl->surface.image.height();
+}
 
 SIZE CBitmap::SetBitmapDimension(int width, int height)
 {

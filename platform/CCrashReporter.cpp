@@ -31,12 +31,14 @@ struct Text {
     size_t capacity;
     size_t size = 0;
 
-    void Add(const char* text) {
+    void Add(const char* text)
+    {
         while (*text && size + 1 < capacity)
             data[size++] = *text++;
         data[size] = '\0';
     }
-    void AddNumber(unsigned long long value, int minDigits = 1) {
+    void AddNumber(unsigned long long value, int minDigits = 1)
+    {
         char digits[24];
         int count = 0;
         do {
@@ -51,7 +53,8 @@ struct Text {
         out[count] = '\0';
         Add(out);
     }
-    void AddHex(uintptr_t value) {
+    void AddHex(uintptr_t value)
+    {
         char out[2 + 2 * sizeof(uintptr_t) + 1] = "0x";
         for (size_t i = 0; i < 2 * sizeof(uintptr_t); ++i)
             out[2 + i] = "0123456789abcdef"[(value >> (4 * (2 * sizeof(uintptr_t) - 1 - i))) & 0xF];
@@ -66,7 +69,8 @@ struct UtcTime {
 };
 
 // Days since 1970-01-01 to a civil date (proleptic Gregorian), without the C library's time zone code.
-UtcTime ToUtc(std::time_t time) {
+UtcTime ToUtc(std::time_t time)
+{
     long long seconds = static_cast<long long>(time);
     long long days = seconds / 86400;
     long long rest = seconds % 86400;
@@ -90,7 +94,8 @@ UtcTime ToUtc(std::time_t time) {
     return utc;
 }
 
-void AddStamp(Text& text, std::time_t time) {
+void AddStamp(Text& text, std::time_t time)
+{
     const UtcTime utc = ToUtc(time);
     text.Add("_");
     text.AddNumber(static_cast<unsigned long long>(utc.year < 0 ? 0 : utc.year), 4);
@@ -103,18 +108,26 @@ void AddStamp(Text& text, std::time_t time) {
     text.Add(".dmp");
 }
 
-const char* SignalName(int signal) {
+const char* SignalName(int signal)
+{
     switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    case SIGABRT: return "SIGABRT";
-    default: return "signal";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGILL:
+        return "SIGILL";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "signal";
     }
 }
 
-void WriteAll(int fd, const char* data, size_t size) {
+void WriteAll(int fd, const char* data, size_t size)
+{
     while (size > 0) {
         const ssize_t written = write(fd, data, size);
         if (written <= 0)
@@ -124,7 +137,8 @@ void WriteAll(int fd, const char* data, size_t size) {
     }
 }
 
-void WriteReport(int signal, const siginfo_t* info) {
+void WriteReport(int signal, const siginfo_t* info)
+{
     const std::time_t now = time(nullptr);
     char path[kPathCapacity + 32];
     Text pathText{path, sizeof(path)};
@@ -171,7 +185,8 @@ void WriteReport(int signal, const siginfo_t* info) {
     close(fd);
 }
 
-void OnFatalSignal(int signal, siginfo_t* info, void*) {
+void OnFatalSignal(int signal, siginfo_t* info, void*)
+{
     if (!g_handling) {
         g_handling = 1;
         WriteReport(signal, info);
@@ -186,7 +201,8 @@ void OnFatalSignal(int signal, siginfo_t* info, void*) {
 
 } // namespace
 
-std::string CCrashReporter::ReportPath(const std::string& programPath, std::time_t time) {
+std::string CCrashReporter::ReportPath(const std::string& programPath, std::time_t time)
+{
     std::filesystem::path base(programPath);
     if (base.has_extension())
         base.replace_extension();
@@ -197,7 +213,8 @@ std::string CCrashReporter::ReportPath(const std::string& programPath, std::time
     return base.string() + stamp;
 }
 
-bool CCrashReporter::Install(const std::filesystem::path& programPath) {
+bool CCrashReporter::Install(const std::filesystem::path& programPath)
+{
     const std::filesystem::path program = programPath.empty() ? CAppFolders::ExecutablePath() : programPath;
     std::filesystem::path base = program;
     if (base.has_extension())
@@ -213,7 +230,7 @@ bool CCrashReporter::Install(const std::filesystem::path& programPath) {
     backtrace(warmUp, 2);
 
     // A separate stack, so that a stack overflow can still be reported.
-    stack_t stack {};
+    stack_t stack{};
     stack.ss_sp = g_altStack.data();
     stack.ss_size = g_altStack.size();
     sigaltstack(&stack, nullptr);

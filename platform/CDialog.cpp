@@ -49,7 +49,8 @@ struct CDialog::Controls {
                 return &e;
         return nullptr;
     }
-    template <class T> T* As(int id)
+    template <class T>
+    T* As(int id)
     {
         Entry* e = Find(id);
         return e ? qobject_cast<T*>(e->widget.data()) : nullptr;
@@ -147,12 +148,16 @@ CDialog::CDialog(std::uint32_t templateId, CWnd* parent) : m_parentWnd(parent), 
 }
 
 CDialog::CDialog(CDialogTemplate dialogTemplate, CWnd* parent)
-    : m_template(std::move(dialogTemplate)), m_hasTemplate(true), m_parentWnd(parent),
+    : m_template(std::move(dialogTemplate)),
+      m_hasTemplate(true),
+      m_parentWnd(parent),
       m_controls(std::make_unique<Controls>())
-{
-}
+{}
 
-CDialog::~CDialog() { DestroyWindow(); }
+CDialog::~CDialog()
+{
+    DestroyWindow();
+}
 
 bool CDialog::MakeWindow(CWnd* parent, bool modal)
 {
@@ -160,7 +165,8 @@ bool CDialog::MakeWindow(CWnd* parent, bool modal)
         return false;
     if (parent)
         m_parentWnd = parent;
-    QWidget* parentWidget = m_parentWnd && m_parentWnd->GetImpl().widget ? m_parentWnd->GetImpl().widget->window() : nullptr;
+    QWidget* parentWidget =
+        m_parentWnd && m_parentWnd->GetImpl().widget ? m_parentWnd->GetImpl().widget->window() : nullptr;
     // A modal dialog without a parent belongs to the active window, as on Windows: it opens over
     // it and, like any dialog it owns, never stands alone in the task bar.
     if (!parentWidget && modal)
@@ -389,7 +395,10 @@ bool CDialog::DestroyWindow()
     return CWnd::DestroyWindow();
 }
 
-bool CDialog::HasControl(int id) const { return m_controls->Find(id) != nullptr; }
+bool CDialog::HasControl(int id) const
+{
+    return m_controls->Find(id) != nullptr;
+}
 
 RECT CDialog::GetDlgItemRect(int id) const
 {
@@ -447,7 +456,10 @@ std::string CDialog::GetDlgItemText(int id) const
     return {};
 }
 
-void CDialog::SetDlgItemInt(int id, int value) { SetDlgItemText(id, std::to_string(value)); }
+void CDialog::SetDlgItemInt(int id, int value)
+{
+    SetDlgItemText(id, std::to_string(value));
+}
 
 int CDialog::GetDlgItemInt(int id, bool* ok) const
 {
@@ -757,11 +769,20 @@ void CDialog::SimulateText(int id, const std::string& utf8)
     }
 }
 
-bool CDialog::OnInitDialog() { return true; }
+bool CDialog::OnInitDialog()
+{
+    return true;
+}
 
-void CDialog::OnOK() { EndDialog(IDOK); }
+void CDialog::OnOK()
+{
+    EndDialog(IDOK);
+}
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
 
 void CDialog::OnCommand(int id, UINT code)
 {

@@ -20,10 +20,12 @@ struct KindName {
     const char* name;
 };
 constexpr KindName kKinds[] = {
-    {DialogControlKind::Static, "static"}, {DialogControlKind::Group, "group"},   {DialogControlKind::Edit, "edit"},
-    {DialogControlKind::Button, "button"}, {DialogControlKind::Check, "check"},   {DialogControlKind::Radio, "radio"},
-    {DialogControlKind::Combo, "combo"},   {DialogControlKind::List, "list"},     {DialogControlKind::Progress, "progress"},
-    {DialogControlKind::Spin, "spin"},     {DialogControlKind::Picture, "picture"},
+    {DialogControlKind::Static, "static"},     {DialogControlKind::Group, "group"},
+    {DialogControlKind::Edit, "edit"},         {DialogControlKind::Button, "button"},
+    {DialogControlKind::Check, "check"},       {DialogControlKind::Radio, "radio"},
+    {DialogControlKind::Combo, "combo"},       {DialogControlKind::List, "list"},
+    {DialogControlKind::Progress, "progress"}, {DialogControlKind::Spin, "spin"},
+    {DialogControlKind::Picture, "picture"},
 };
 
 struct StyleName {
@@ -31,10 +33,9 @@ struct StyleName {
     const char* name;
 };
 constexpr StyleName kStyles[] = {
-    {DCS_READONLY, "readonly"}, {DCS_MULTILINE, "multiline"}, {DCS_PASSWORD, "password"},
-    {DCS_NUMBER, "number"},     {DCS_DEFAULT, "default"},     {DCS_DISABLED, "disabled"},
-    {DCS_HIDDEN, "hidden"},     {DCS_GROUP, "group"},         {DCS_SORT, "sort"},
-    {DCS_EDITABLE, "editable"},
+    {DCS_READONLY, "readonly"}, {DCS_MULTILINE, "multiline"}, {DCS_PASSWORD, "password"}, {DCS_NUMBER, "number"},
+    {DCS_DEFAULT, "default"},   {DCS_DISABLED, "disabled"},   {DCS_HIDDEN, "hidden"},     {DCS_GROUP, "group"},
+    {DCS_SORT, "sort"},         {DCS_EDITABLE, "editable"},
 };
 
 // A whole number that fits an int, or nothing.
@@ -195,26 +196,45 @@ const CDialogControlTemplate* CDialogTemplate::FindControl(int id) const
     return nullptr;
 }
 
-int CDialogUnits::X(int dialogUnits) const { return int(std::lround(double(dialogUnits) * baseX / 4.0)); }
+int CDialogUnits::X(int dialogUnits) const
+{
+    return int(std::lround(double(dialogUnits) * baseX / 4.0));
+}
 
-int CDialogUnits::Y(int dialogUnits) const { return int(std::lround(double(dialogUnits) * baseY / 8.0)); }
+int CDialogUnits::Y(int dialogUnits) const
+{
+    return int(std::lround(double(dialogUnits) * baseY / 8.0));
+}
 
-RECT CDialogUnits::Map(const RECT& r) const { return RECT{X(r.left), Y(r.top), X(r.right), Y(r.bottom)}; }
+RECT CDialogUnits::Map(const RECT& r) const
+{
+    return RECT{X(r.left), Y(r.top), X(r.right), Y(r.bottom)};
+}
 
 CDialogUnits CDialogTemplate::Units() const
 {
     // As Windows measures a dialog font: the average width of the 52 Latin letters, rounded, and
     // the height of a line.
     const QFontMetrics metrics(PlatformQt::DialogFont(*this));
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return CDialogUnits{double(std::max(1, (letters / 26 + 1) / 2)), double(std::max(1, metrics.height()))};
 }
 
-int CDialogTemplate::MapX(int dialogUnits) const { return Units().X(dialogUnits); }
+int CDialogTemplate::MapX(int dialogUnits) const
+{
+    return Units().X(dialogUnits);
+}
 
-int CDialogTemplate::MapY(int dialogUnits) const { return Units().Y(dialogUnits); }
+int CDialogTemplate::MapY(int dialogUnits) const
+{
+    return Units().Y(dialogUnits);
+}
 
-RECT CDialogTemplate::MapDialogRect(const RECT& r) const { return Units().Map(r); }
+RECT CDialogTemplate::MapDialogRect(const RECT& r) const
+{
+    return Units().Map(r);
+}
 
 namespace PlatformQt {
 

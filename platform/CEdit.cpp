@@ -44,7 +44,8 @@ protected:
                 ch = 27;
             else if (vk == VK_BACK)
                 ch = 8;
-            else if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            else if (!text.isEmpty() && text.at(0).isPrint() &&
+                     !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
                 ch = text.at(0).unicode();
             if (ch != 0 && !EditAccess::Char(*owner, ch))
                 return true;
@@ -172,6 +173,9 @@ void CEdit::SetReadOnly(bool readOnly)
 }
 
 void CEdit::OnKeyDown(UINT, UINT) {}
-bool CEdit::OnChar(UINT) { return true; }
+bool CEdit::OnChar(UINT)
+{
+    return true;
+}
 void CEdit::OnSetFocus() {}
 void CEdit::OnKillFocus() {}

@@ -98,8 +98,14 @@ protected:
             HostAccess::Size(*owner, width(), height());
     }
 
-    void mousePressEvent(QMouseEvent* e) override { Mouse(e, e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN); }
-    void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e, e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP); }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        Mouse(e, e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        Mouse(e, e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP);
+    }
     void mouseDoubleClickEvent(QMouseEvent* e) override
     {
         Mouse(e, e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDBLCLK);
@@ -282,7 +288,10 @@ void CHostWnd::SetMenu(CMenu* menu)
     DrawMenuBar();
 }
 
-CMenu* CHostWnd::GetMenu() const { return m_host->menu; }
+CMenu* CHostWnd::GetMenu() const
+{
+    return m_host->menu;
+}
 
 void CHostWnd::DrawMenuBar()
 {
@@ -319,7 +328,10 @@ void CHostWnd::OnMouse(UINT, UINT, POINT, int) {}
 void CHostWnd::OnKeyDown(UINT, UINT) {}
 void CHostWnd::OnSetFocus() {}
 void CHostWnd::OnKillFocus() {}
-std::string CHostWnd::GetTooltipText(POINT) { return {}; }
+std::string CHostWnd::GetTooltipText(POINT)
+{
+    return {};
+}
 
 void CHostWnd::OnClose()
 {

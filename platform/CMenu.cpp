@@ -149,7 +149,10 @@ CMenu::Item* CMenu::Find(UINT item, UINT flags, CMenu** owner)
     return nullptr;
 }
 
-const CMenu::Item* CMenu::Find(UINT item, UINT flags) const { return const_cast<CMenu*>(this)->Find(item, flags, nullptr); }
+const CMenu::Item* CMenu::Find(UINT item, UINT flags) const
+{
+    return const_cast<CMenu*>(this)->Find(item, flags, nullptr);
+}
 
 bool CMenu::DeleteMenu(UINT item, UINT flags)
 {
@@ -161,9 +164,15 @@ bool CMenu::DeleteMenu(UINT item, UINT flags)
     return true;
 }
 
-void CMenu::RemoveAll() { m_items.clear(); }
+void CMenu::RemoveAll()
+{
+    m_items.clear();
+}
 
-int CMenu::GetMenuItemCount() const { return int(m_items.size()); }
+int CMenu::GetMenuItemCount() const
+{
+    return int(m_items.size());
+}
 
 UINT CMenu::GetMenuItemID(int position) const
 {

@@ -21,7 +21,6 @@ class CPayload final : public CMessagePayload {
 public:
     template <class... Args>
     explicit CPayload(Args&&... args) : value(std::forward<Args>(args)...)
-    {
-    }
+    {}
     T value;
 };

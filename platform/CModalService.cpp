@@ -13,45 +13,58 @@ CModalService* g_service = nullptr;
 
 CModalService::~CModalService() = default;
 
-CModalService& CModalService::Get() {
+CModalService& CModalService::Get()
+{
     if (g_service)
         return *g_service;
     static CQtModalService qtService;
     return qtService;
 }
 
-CModalService* CModalService::Set(CModalService* service) {
+CModalService* CModalService::Set(CModalService* service)
+{
     CModalService* previous = g_service;
     g_service = service;
     return previous;
 }
 
-int CModalService::MessageBox(const std::string& text, const std::string& caption, UINT type) {
+int CModalService::MessageBox(const std::string& text, const std::string& caption, UINT type)
+{
     return DoMessageBox(text, caption, type);
 }
 
-std::optional<std::string> CModalService::GetOpenFileName(const CFileDialogOptions& options) {
+std::optional<std::string> CModalService::GetOpenFileName(const CFileDialogOptions& options)
+{
     return DoGetOpenFileName(options);
 }
 
-std::optional<std::string> CModalService::GetSaveFileName(const CFileDialogOptions& options) {
+std::optional<std::string> CModalService::GetSaveFileName(const CFileDialogOptions& options)
+{
     auto path = DoGetSaveFileName(options);
     if (path && !path->empty())
         *path = WithDefaultExtension(*path, options.defaultExtension);
     return path;
 }
 
-std::optional<COLORREF> CModalService::ChooseColour(COLORREF initial) { return DoChooseColour(initial); }
+std::optional<COLORREF> CModalService::ChooseColour(COLORREF initial)
+{
+    return DoChooseColour(initial);
+}
 
-int CModalService::RunDialog(CDialog& dialog) { return DoRunDialog(dialog); }
+int CModalService::RunDialog(CDialog& dialog)
+{
+    return DoRunDialog(dialog);
+}
 
-UINT CModalService::TrackPopupMenu(CMenu& menu, int x, int y, CWnd* owner) {
+UINT CModalService::TrackPopupMenu(CMenu& menu, int x, int y, CWnd* owner)
+{
     if (owner)
         owner->SendMessage(WM_INITMENUPOPUP, WPARAM(&menu), 0);
     return DoTrackPopupMenu(menu, x, y, owner);
 }
 
-std::vector<CFileFilterEntry> CModalService::ParseFilter(const std::string& filter) {
+std::vector<CFileFilterEntry> CModalService::ParseFilter(const std::string& filter)
+{
     std::vector<std::string> parts;
     boost::split(parts, filter, boost::is_any_of("|"));
     std::vector<CFileFilterEntry> entries;
@@ -72,7 +85,8 @@ std::vector<CFileFilterEntry> CModalService::ParseFilter(const std::string& filt
     return entries;
 }
 
-std::string CModalService::WithDefaultExtension(const std::string& path, const std::string& extension) {
+std::string CModalService::WithDefaultExtension(const std::string& path, const std::string& extension)
+{
     if (extension.empty() || path.empty())
         return path;
     if (std::filesystem::path(path).filename().has_extension())
@@ -83,7 +97,8 @@ std::string CModalService::WithDefaultExtension(const std::string& path, const s
     return path + "." + ext;
 }
 
-int CModalService::DismissAnswer(UINT type) {
+int CModalService::DismissAnswer(UINT type)
+{
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
     case MB_YESNOCANCEL:
@@ -95,6 +110,7 @@ int CModalService::DismissAnswer(UINT type) {
     }
 }
 
-int MessageBox(const std::string& text, const std::string& caption, UINT type) {
+int MessageBox(const std::string& text, const std::string& caption, UINT type)
+{
     return CModalService::Get().MessageBox(text, caption, type);
 }

@@ -15,13 +15,15 @@ namespace {
 std::mutex g_mutex;
 std::optional<CNetworkSettings> g_settings;
 
-bool IsIPv4(const std::string& text) {
+bool IsIPv4(const std::string& text)
+{
     boost::system::error_code error;
     boost::asio::ip::make_address_v4(text, error);
     return !error;
 }
 
-void ReadPort(const char* name, uint16_t& port, std::vector<std::string>& problems) {
+void ReadPort(const char* name, uint16_t& port, std::vector<std::string>& problems)
+{
     const char* text = std::getenv(name);
     if (!text)
         return;
@@ -37,15 +39,16 @@ void ReadPort(const char* name, uint16_t& port, std::vector<std::string>& proble
 
 } // namespace
 
-CNetworkSettings CNetworkSettings::FromEnvironment(std::vector<std::string>* problems) {
+CNetworkSettings CNetworkSettings::FromEnvironment(std::vector<std::string>* problems)
+{
     std::vector<std::string> found;
     CNetworkSettings settings;
     if (const char* address = std::getenv("SONDERA_DISCOVERY_ADDRESS")) {
         if (IsIPv4(address))
             settings.discoveryAddress = address;
         else
-            found.push_back(std::string("SONDERA_DISCOVERY_ADDRESS=\"") + address + "\" is not an IPv4 address; using " +
-                            settings.discoveryAddress);
+            found.push_back(std::string("SONDERA_DISCOVERY_ADDRESS=\"") + address +
+                            "\" is not an IPv4 address; using " + settings.discoveryAddress);
     }
     ReadPort("SONDERA_DEVICE_PORT", settings.devicePort, found);
     ReadPort("SONDERA_LOCAL_PORT", settings.localPort, found);
@@ -69,7 +72,8 @@ CNetworkSettings CNetworkSettings::FromEnvironment(std::vector<std::string>* pro
     return settings;
 }
 
-CNetworkSettings CNetworkSettings::Get() {
+CNetworkSettings CNetworkSettings::Get()
+{
     std::lock_guard lock(g_mutex);
     if (!g_settings) {
         std::vector<std::string> problems;
@@ -80,7 +84,8 @@ CNetworkSettings CNetworkSettings::Get() {
     return *g_settings;
 }
 
-void CNetworkSettings::Reload() {
+void CNetworkSettings::Reload()
+{
     {
         std::lock_guard lock(g_mutex);
         g_settings.reset();
@@ -88,13 +93,15 @@ void CNetworkSettings::Reload() {
     Get();
 }
 
-std::vector<std::string> CNetworkSettings::LocalAddresses() {
+std::vector<std::string> CNetworkSettings::LocalAddresses()
+{
     if (auto settings = Get(); settings.adapters)
         return *settings.adapters;
     return SystemAdapterAddresses();
 }
 
-std::vector<std::string> CNetworkSettings::SystemAdapterAddresses() {
+std::vector<std::string> CNetworkSettings::SystemAdapterAddresses()
+{
     std::vector<std::string> addresses;
     for (const QNetworkInterface& adapter : QNetworkInterface::allInterfaces()) {
         const auto flags = adapter.flags();

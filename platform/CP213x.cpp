@@ -20,7 +20,8 @@ std::shared_ptr<CUsbSpiBackend> g_backend;
 std::map<uintptr_t, std::shared_ptr<CUsbSpiDevice>> g_open;
 uintptr_t g_nextHandle = 1;
 
-std::shared_ptr<CUsbSpiDevice> Find(CP213x_HANDLE handle) {
+std::shared_ptr<CUsbSpiDevice> Find(CP213x_HANDLE handle)
+{
     std::lock_guard lock(g_mutex);
     auto it = g_open.find(reinterpret_cast<uintptr_t>(handle));
     return it == g_open.end() ? nullptr : it->second;
@@ -31,28 +32,32 @@ std::shared_ptr<CUsbSpiDevice> Find(CP213x_HANDLE handle) {
 CUsbSpiDevice::~CUsbSpiDevice() = default;
 CUsbSpiBackend::~CUsbSpiBackend() = default;
 
-std::shared_ptr<CUsbSpiBackend> CUsbSpiBackend::Get() {
+std::shared_ptr<CUsbSpiBackend> CUsbSpiBackend::Get()
+{
     std::lock_guard lock(g_mutex);
     if (!g_backend)
         g_backend = std::make_shared<CNoUsbSpiBackend>();
     return g_backend;
 }
 
-std::shared_ptr<CUsbSpiBackend> CUsbSpiBackend::Set(std::shared_ptr<CUsbSpiBackend> backend) {
+std::shared_ptr<CUsbSpiBackend> CUsbSpiBackend::Set(std::shared_ptr<CUsbSpiBackend> backend)
+{
     std::lock_guard lock(g_mutex);
     auto previous = std::move(g_backend);
     g_backend = std::move(backend);
     return previous;
 }
 
-USB_SPI_STATUS CP213x_GetNumDevices(DWORD* numDevices) {
+USB_SPI_STATUS CP213x_GetNumDevices(DWORD* numDevices)
+{
     if (!numDevices)
         return USB_SPI_ERRCODE_NULL_POINTER;
     *numDevices = CUsbSpiBackend::Get()->GetNumDevices();
     return USB_SPI_ERRCODE_SUCCESS;
 }
 
-USB_SPI_STATUS CP213x_OpenByIndex(DWORD deviceIndex, CP213x_HANDLE* handle) {
+USB_SPI_STATUS CP213x_OpenByIndex(DWORD deviceIndex, CP213x_HANDLE* handle)
+{
     if (!handle)
         return USB_SPI_ERRCODE_NULL_POINTER;
     *handle = nullptr;
@@ -69,7 +74,8 @@ USB_SPI_STATUS CP213x_OpenByIndex(DWORD deviceIndex, CP213x_HANDLE* handle) {
     return USB_SPI_ERRCODE_SUCCESS;
 }
 
-USB_SPI_STATUS CP213x_Close(CP213x_HANDLE handle) {
+USB_SPI_STATUS CP213x_Close(CP213x_HANDLE handle)
+{
     std::shared_ptr<CUsbSpiDevice> device;
     {
         std::lock_guard lock(g_mutex);
@@ -83,7 +89,8 @@ USB_SPI_STATUS CP213x_Close(CP213x_HANDLE handle) {
     return USB_SPI_ERRCODE_SUCCESS;
 }
 
-USB_SPI_STATUS CP213x_SetSpiControlByte(CP213x_HANDLE handle, BYTE channel, BYTE controlByte) {
+USB_SPI_STATUS CP213x_SetSpiControlByte(CP213x_HANDLE handle, BYTE channel, BYTE controlByte)
+{
     auto device = Find(handle);
     if (!device)
         return USB_SPI_ERRCODE_INVALID_HANDLE;
@@ -92,7 +99,8 @@ USB_SPI_STATUS CP213x_SetSpiControlByte(CP213x_HANDLE handle, BYTE channel, BYTE
     return device->SetSpiControlByte(channel, controlByte);
 }
 
-USB_SPI_STATUS CP213x_SetChipSelect(CP213x_HANDLE handle, BYTE channel, BYTE mode) {
+USB_SPI_STATUS CP213x_SetChipSelect(CP213x_HANDLE handle, BYTE channel, BYTE mode)
+{
     auto device = Find(handle);
     if (!device)
         return USB_SPI_ERRCODE_INVALID_HANDLE;
@@ -104,7 +112,8 @@ USB_SPI_STATUS CP213x_SetChipSelect(CP213x_HANDLE handle, BYTE channel, BYTE mod
 }
 
 USB_SPI_STATUS CP213x_SetSpiDelay(CP213x_HANDLE handle, BYTE channel, BYTE delayMode, WORD interByteDelay,
-                                  WORD postAssertDelay, WORD preDeassertDelay) {
+                                  WORD postAssertDelay, WORD preDeassertDelay)
+{
     auto device = Find(handle);
     if (!device)
         return USB_SPI_ERRCODE_INVALID_HANDLE;
@@ -114,7 +123,8 @@ USB_SPI_STATUS CP213x_SetSpiDelay(CP213x_HANDLE handle, BYTE channel, BYTE delay
 }
 
 USB_SPI_STATUS CP213x_TransferWrite(CP213x_HANDLE handle, const BYTE* buffer, DWORD length,
-                                    BOOL releaseBusAfterTransfer, DWORD timeoutMs, DWORD* bytesWritten) {
+                                    BOOL releaseBusAfterTransfer, DWORD timeoutMs, DWORD* bytesWritten)
+{
     if (!buffer || !bytesWritten)
         return USB_SPI_ERRCODE_NULL_POINTER;
     *bytesWritten = 0;
@@ -124,8 +134,9 @@ USB_SPI_STATUS CP213x_TransferWrite(CP213x_HANDLE handle, const BYTE* buffer, DW
     return device->TransferWrite(buffer, length, releaseBusAfterTransfer != 0, timeoutMs, *bytesWritten);
 }
 
-USB_SPI_STATUS CP213x_TransferReadSync(CP213x_HANDLE handle, BYTE* buffer, DWORD length,
-                                       BOOL releaseBusAfterTransfer, DWORD timeoutMs, DWORD* bytesRead) {
+USB_SPI_STATUS CP213x_TransferReadSync(CP213x_HANDLE handle, BYTE* buffer, DWORD length, BOOL releaseBusAfterTransfer,
+                                       DWORD timeoutMs, DWORD* bytesRead)
+{
     if (!buffer || !bytesRead)
         return USB_SPI_ERRCODE_NULL_POINTER;
     *bytesRead = 0;

@@ -35,5 +35,5 @@ USB_SPI_STATUS CP213x_SetSpiDelay(CP213x_HANDLE handle, BYTE channel, BYTE delay
 USB_SPI_STATUS CP213x_TransferWrite(CP213x_HANDLE handle, const BYTE* buffer, DWORD length,
                                     BOOL releaseBusAfterTransfer, DWORD timeoutMs, DWORD* bytesWritten);
 // Clocks in up to `length` bytes and waits for them; *bytesRead is 0 when nothing came.
-USB_SPI_STATUS CP213x_TransferReadSync(CP213x_HANDLE handle, BYTE* buffer, DWORD length,
-                                       BOOL releaseBusAfterTransfer, DWORD timeoutMs, DWORD* bytesRead);
+USB_SPI_STATUS CP213x_TransferReadSync(CP213x_HANDLE handle, BYTE* buffer, DWORD length, BOOL releaseBusAfterTransfer,
+                                       DWORD timeoutMs, DWORD* bytesRead);

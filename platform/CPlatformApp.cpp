@@ -24,7 +24,8 @@ class CApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
-    bool notify(QObject* receiver, QEvent* event) override {
+    bool notify(QObject* receiver, QEvent* event) override
+    {
         AcquireOnUiThread();
         return QApplication::notify(receiver, event);
     }
@@ -42,7 +43,8 @@ namespace {
 CPlatformApp::Impl* g_impl = nullptr;
 }
 
-CPlatformApp::CPlatformApp(int& argc, char** argv) {
+CPlatformApp::CPlatformApp(int& argc, char** argv)
+{
     assert(!QCoreApplication::instance() && "only one CPlatformApp may exist");
     g_uiThread = std::this_thread::get_id();
     QCoreApplication::setOrganizationName("KRV Audio");
@@ -54,25 +56,37 @@ CPlatformApp::CPlatformApp(int& argc, char** argv) {
     CNetworkSettings::Get();
 }
 
-CPlatformApp::~CPlatformApp() { g_impl = nullptr; }
+CPlatformApp::~CPlatformApp()
+{
+    g_impl = nullptr;
+}
 
-int CPlatformApp::Exec() { return QApplication::exec(); }
+int CPlatformApp::Exec()
+{
+    return QApplication::exec();
+}
 
-void CPlatformApp::Quit(int exitCode) { QCoreApplication::exit(exitCode); }
+void CPlatformApp::Quit(int exitCode)
+{
+    QCoreApplication::exit(exitCode);
+}
 
-bool CPlatformApp::IsUiThread() {
+bool CPlatformApp::IsUiThread()
+{
     if (auto* app = QCoreApplication::instance())
         return QThread::currentThread() == app->thread();
     return std::this_thread::get_id() == g_uiThread;
 }
 
-void CPlatformApp::ProcessEvents(int maxMs) {
+void CPlatformApp::ProcessEvents(int maxMs)
+{
     assert(IsUiThread() && "ProcessEvents runs the UI event loop: call it on the UI thread");
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents, maxMs);
 }
 
-bool CPlatformApp::ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
+bool CPlatformApp::ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs)
+{
     assert(IsUiThread() && "ProcessEventsUntil runs the UI event loop: call it on the UI thread");
     QElapsedTimer clock;
     clock.start();
@@ -90,12 +104,14 @@ bool CPlatformApp::ProcessEventsUntil(const std::function<bool()>& done, int tim
     return true;
 }
 
-void CPlatformApp::PreferOffscreen() {
+void CPlatformApp::PreferOffscreen()
+{
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
 }
 
-void CPlatformApp::ShowPlaceholderMainWindow(const char* title, int width, int height) {
+void CPlatformApp::ShowPlaceholderMainWindow(const char* title, int width, int height)
+{
     assert(g_impl && IsUiThread() && "create the CPlatformApp first, on the UI thread");
     g_impl->placeholder = std::make_unique<QWidget>();
     g_impl->placeholder->setWindowTitle(QString::fromUtf8(title));

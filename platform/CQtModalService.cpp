@@ -16,11 +16,18 @@
 
 namespace {
 
-QWidget* DialogParent() { return QApplication::activeWindow(); }
+QWidget* DialogParent()
+{
+    return QApplication::activeWindow();
+}
 
-QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+QString ToQt(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
-std::optional<std::string> RunFileDialog(const CFileDialogOptions& options, QFileDialog::AcceptMode mode) {
+std::optional<std::string> RunFileDialog(const CFileDialogOptions& options, QFileDialog::AcceptMode mode)
+{
     QFileDialog dialog(DialogParent(), ToQt(options.title), ToQt(options.initialName));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -36,7 +43,8 @@ std::optional<std::string> RunFileDialog(const CFileDialogOptions& options, QFil
 
 } // namespace
 
-std::string CQtModalService::QtNameFilters(const std::string& windowsFilter) {
+std::string CQtModalService::QtNameFilters(const std::string& windowsFilter)
+{
     std::vector<std::string> qtFilters;
     for (const auto& entry : ParseFilter(windowsFilter)) {
         // The description often repeats the patterns in brackets; Qt reads the patterns from the last
@@ -52,28 +60,48 @@ std::string CQtModalService::QtNameFilters(const std::string& windowsFilter) {
     return boost::join(qtFilters, ";;");
 }
 
-int CQtModalService::DoMessageBox(const std::string& text, const std::string& caption, UINT type) {
+int CQtModalService::DoMessageBox(const std::string& text, const std::string& caption, UINT type)
+{
     QMessageBox box(DialogParent());
     box.setWindowTitle(ToQt(caption));
     box.setText(ToQt(text));
     switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case MB_ICONHAND:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONEXCLAMATION:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONASTERISK:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
     std::vector<std::pair<QAbstractButton*, int>> answers;
     auto add = [&](QMessageBox::StandardButton button, int answer) {
         answers.emplace_back(box.addButton(button), answer);
     };
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: add(QMessageBox::Ok, IDOK); add(QMessageBox::Cancel, IDCANCEL); break;
-    case MB_YESNOCANCEL:
-        add(QMessageBox::Yes, IDYES); add(QMessageBox::No, IDNO); add(QMessageBox::Cancel, IDCANCEL);
+    case MB_OKCANCEL:
+        add(QMessageBox::Ok, IDOK);
+        add(QMessageBox::Cancel, IDCANCEL);
         break;
-    case MB_YESNO: add(QMessageBox::Yes, IDYES); add(QMessageBox::No, IDNO); break;
-    default: add(QMessageBox::Ok, IDOK); break;
+    case MB_YESNOCANCEL:
+        add(QMessageBox::Yes, IDYES);
+        add(QMessageBox::No, IDNO);
+        add(QMessageBox::Cancel, IDCANCEL);
+        break;
+    case MB_YESNO:
+        add(QMessageBox::Yes, IDYES);
+        add(QMessageBox::No, IDNO);
+        break;
+    default:
+        add(QMessageBox::Ok, IDOK);
+        break;
     }
     box.setDefaultButton(qobject_cast<QPushButton*>(answers.front().first));
     box.exec();
@@ -83,15 +111,18 @@ int CQtModalService::DoMessageBox(const std::string& text, const std::string& ca
     return DismissAnswer(type);
 }
 
-std::optional<std::string> CQtModalService::DoGetOpenFileName(const CFileDialogOptions& options) {
+std::optional<std::string> CQtModalService::DoGetOpenFileName(const CFileDialogOptions& options)
+{
     return RunFileDialog(options, QFileDialog::AcceptOpen);
 }
 
-std::optional<std::string> CQtModalService::DoGetSaveFileName(const CFileDialogOptions& options) {
+std::optional<std::string> CQtModalService::DoGetSaveFileName(const CFileDialogOptions& options)
+{
     return RunFileDialog(options, QFileDialog::AcceptSave);
 }
 
-std::optional<COLORREF> CQtModalService::DoChooseColour(COLORREF initial) {
+std::optional<COLORREF> CQtModalService::DoChooseColour(COLORREF initial)
+{
     const QColor start(GetRValue(initial), GetGValue(initial), GetBValue(initial));
     const QColor chosen = QColorDialog::getColor(start, DialogParent());
     if (!chosen.isValid())
@@ -99,7 +130,8 @@ std::optional<COLORREF> CQtModalService::DoChooseColour(COLORREF initial) {
     return RGB(BYTE(chosen.red()), BYTE(chosen.green()), BYTE(chosen.blue()));
 }
 
-int CQtModalService::DoRunDialog(CDialog& dialog) {
+int CQtModalService::DoRunDialog(CDialog& dialog)
+{
     auto* widget = qobject_cast<QDialog*>(dialog.GetImpl().widget.data());
     if (!widget)
         return IDCANCEL;
@@ -107,7 +139,8 @@ int CQtModalService::DoRunDialog(CDialog& dialog) {
     return dialog.IsEnded() ? dialog.GetResult() : IDCANCEL;
 }
 
-UINT CQtModalService::DoTrackPopupMenu(CMenu& menu, int x, int y, CWnd* owner) {
+UINT CQtModalService::DoTrackPopupMenu(CMenu& menu, int x, int y, CWnd* owner)
+{
     QMenu popup(DialogParent());
     PlatformQt::FillQMenu(&popup, &menu, owner);
     return PlatformQt::CommandOf(popup.exec(QPoint(x, y)));

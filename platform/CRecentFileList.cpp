@@ -8,11 +8,15 @@ namespace {
 
 const char* const kSection = "Recent File List";
 
-std::string EntryName(int n) { return "File" + std::to_string(n + 1); }
+std::string EntryName(int n)
+{
+    return "File" + std::to_string(n + 1);
+}
 
 } // namespace
 
-CRecentFileList::CRecentFileList() {
+CRecentFileList::CRecentFileList()
+{
     for (int n = 0; n < kSize; ++n) {
         std::string path = CUserRegistry::GetString(kSection, EntryName(n));
         if (!path.empty())
@@ -20,7 +24,8 @@ CRecentFileList::CRecentFileList() {
     }
 }
 
-void CRecentFileList::Add(const std::string& path) {
+void CRecentFileList::Add(const std::string& path)
+{
     if (path.empty())
         return;
     std::erase(m_entries, path);
@@ -30,16 +35,21 @@ void CRecentFileList::Add(const std::string& path) {
     Save();
 }
 
-void CRecentFileList::Remove(int n) {
+void CRecentFileList::Remove(int n)
+{
     if (n < 0 || n >= Count())
         return;
     m_entries.erase(m_entries.begin() + n);
     Save();
 }
 
-std::string CRecentFileList::GetEntry(int n) const { return n >= 0 && n < Count() ? m_entries[size_t(n)] : std::string(); }
+std::string CRecentFileList::GetEntry(int n) const
+{
+    return n >= 0 && n < Count() ? m_entries[size_t(n)] : std::string();
+}
 
-void CRecentFileList::Save() const {
+void CRecentFileList::Save() const
+{
     std::vector<std::pair<std::string, std::string>> values;
     for (int n = 0; n < Count(); ++n)
         values.emplace_back(EntryName(n), m_entries[size_t(n)]);

@@ -38,7 +38,7 @@ std::filesystem::path CResources::GetPath(const std::string& kind, std::uint32_t
 }
 
 std::optional<std::vector<std::uint8_t>> CResources::Load(const std::string& kind, std::uint32_t id,
-                                                           const std::string& extension)
+                                                          const std::string& extension)
 {
     std::filesystem::path path = GetPath(kind, id, extension);
     if (path.empty())

@@ -18,5 +18,5 @@ public:
     static std::filesystem::path GetPath(const std::string& kind, std::uint32_t id, const std::string& extension);
     // The bytes of a resource file; nothing when it is missing or empty.
     static std::optional<std::vector<std::uint8_t>> Load(const std::string& kind, std::uint32_t id,
-                                                          const std::string& extension);
+                                                         const std::string& extension);
 };

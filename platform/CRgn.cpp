@@ -61,7 +61,10 @@ int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode)
     return m_impl->region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-bool CRgn::PtInRegion(int x, int y) const { return m_impl->region.contains(QPoint(x, y)); }
+bool CRgn::PtInRegion(int x, int y) const
+{
+    return m_impl->region.contains(QPoint(x, y));
+}
 
 int CRgn::GetRgnBox(RECT* rect) const
 {

@@ -6,7 +6,10 @@
 #include <QSplitter>
 
 namespace {
-QSplitter* Splitter(const CWnd& wnd) { return qobject_cast<QSplitter*>(wnd.GetImpl().widget.data()); }
+QSplitter* Splitter(const CWnd& wnd)
+{
+    return qobject_cast<QSplitter*>(wnd.GetImpl().widget.data());
+}
 } // namespace
 
 CSplitterWnd::CSplitterWnd() = default;

@@ -27,12 +27,15 @@ constexpr int kTimeoutMs = 15000;
 constexpr qint64 kMaxFeedBytes = 1 << 20;
 constexpr int64_t kCheckIntervalSeconds = 24 * 60 * 60;
 
-int64_t NowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+int64_t NowSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 // Compares two runs of digits as numbers of any length.
-int CompareDigits(std::string a, std::string b) {
+int CompareDigits(std::string a, std::string b)
+{
     a.erase(0, std::min(a.find_first_not_of('0'), a.size()));
     b.erase(0, std::min(b.find_first_not_of('0'), b.size()));
     if (a.size() != b.size())
@@ -40,7 +43,8 @@ int CompareDigits(std::string a, std::string b) {
     return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
 }
 
-int ComparePart(const std::string& a, const std::string& b) {
+int ComparePart(const std::string& a, const std::string& b)
+{
     const size_t aDigits = std::min(a.find_first_not_of("0123456789"), a.size());
     const size_t bDigits = std::min(b.find_first_not_of("0123456789"), b.size());
     if (int c = CompareDigits(a.substr(0, aDigits), b.substr(0, bDigits)))
@@ -56,7 +60,8 @@ int ComparePart(const std::string& a, const std::string& b) {
     return aRest < bRest ? -1 : 1;
 }
 
-bool IsSparkle(const QXmlStreamAttribute& attribute, QStringView name) {
+bool IsSparkle(const QXmlStreamAttribute& attribute, QStringView name)
+{
     return attribute.name() == name && !attribute.namespaceUri().isEmpty();
 }
 
@@ -69,15 +74,20 @@ struct CUpdateChecker::Impl {
 
 CUpdateChecker::CUpdateChecker() : m_impl(std::make_unique<Impl>()) {}
 
-CUpdateChecker::~CUpdateChecker() { Cancel(); }
+CUpdateChecker::~CUpdateChecker()
+{
+    Cancel();
+}
 
-CUpdateChecker& CUpdateChecker::Instance() {
+CUpdateChecker& CUpdateChecker::Instance()
+{
     // Never destroyed: the toolkit's network objects must not outlive its application object at exit.
     static CUpdateChecker* instance = new CUpdateChecker;
     return *instance;
 }
 
-std::string CUpdateChecker::AppcastUrl() {
+std::string CUpdateChecker::AppcastUrl()
+{
     std::string server = CUserRegistry::GetString(kSection, "Server", kDefaultServer);
     if (server.empty())
         server = kDefaultServer;
@@ -86,15 +96,20 @@ std::string CUpdateChecker::AppcastUrl() {
     return server + kFeedPath;
 }
 
-void CUpdateChecker::SetAppDetails(const std::string& appName, const std::string& version) {
+void CUpdateChecker::SetAppDetails(const std::string& appName, const std::string& version)
+{
     if (!appName.empty())
         m_appName = appName;
     m_version = version;
 }
 
-bool CUpdateChecker::IsChecking() const { return !m_impl->reply.isNull(); }
+bool CUpdateChecker::IsChecking() const
+{
+    return !m_impl->reply.isNull();
+}
 
-void CUpdateChecker::Check(bool withUi) {
+void CUpdateChecker::Check(bool withUi)
+{
     if (IsChecking())
         return;
     if (!m_impl->manager)
@@ -118,14 +133,16 @@ void CUpdateChecker::Check(bool withUi) {
     });
 }
 
-void CUpdateChecker::Cancel() {
+void CUpdateChecker::Cancel()
+{
     QPointer<QNetworkReply> reply = m_impl->reply;
     m_impl->reply = nullptr;
     if (reply)
         reply->abort();
 }
 
-void CUpdateChecker::Finish(bool withUi, bool ok, const std::string& body) {
+void CUpdateChecker::Finish(bool withUi, bool ok, const std::string& body)
+{
     const auto release = ok ? ParseAppcast(body) : std::nullopt;
     if (!release) {
         if (withUi)
@@ -147,11 +164,18 @@ void CUpdateChecker::Finish(bool withUi, bool ok, const std::string& body) {
     }
 }
 
-bool CUpdateChecker::AutomaticCheck() { return CUserRegistry::GetInt(kSection, "CheckAutomatically", 0) != 0; }
+bool CUpdateChecker::AutomaticCheck()
+{
+    return CUserRegistry::GetInt(kSection, "CheckAutomatically", 0) != 0;
+}
 
-void CUpdateChecker::SetAutomaticCheck(bool on) { CUserRegistry::WriteInt(kSection, "CheckAutomatically", on ? 1 : 0); }
+void CUpdateChecker::SetAutomaticCheck(bool on)
+{
+    CUserRegistry::WriteInt(kSection, "CheckAutomatically", on ? 1 : 0);
+}
 
-bool CUpdateChecker::IsAutomaticCheckDue() {
+bool CUpdateChecker::IsAutomaticCheckDue()
+{
     if (!AutomaticCheck())
         return false;
     const std::string last = CUserRegistry::GetString(kSection, "LastCheck");
@@ -168,7 +192,8 @@ bool CUpdateChecker::IsAutomaticCheckDue() {
     return age < 0 || age >= kCheckIntervalSeconds;
 }
 
-std::optional<CAppcastRelease> CUpdateChecker::ParseAppcast(const std::string& text) {
+std::optional<CAppcastRelease> CUpdateChecker::ParseAppcast(const std::string& text)
+{
     QXmlStreamReader xml(QByteArray::fromStdString(text));
     if (!xml.readNextStartElement() || xml.name() != u"rss")
         return std::nullopt;
@@ -218,7 +243,8 @@ std::optional<CAppcastRelease> CUpdateChecker::ParseAppcast(const std::string& t
     return newest;
 }
 
-int CUpdateChecker::CompareVersions(const std::string& a, const std::string& b) {
+int CUpdateChecker::CompareVersions(const std::string& a, const std::string& b)
+{
     std::vector<std::string> aParts, bParts;
     boost::split(aParts, a, boost::is_any_of("."));
     boost::split(bParts, b, boost::is_any_of("."));

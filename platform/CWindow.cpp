@@ -28,8 +28,8 @@ struct PostedMessage {
 struct CWindowImpl {
     mutable std::mutex lock;
     std::deque<PostedMessage> queue;
-    CWindow* owner = nullptr;           // null once the window is destroyed
-    QObject* receiver = nullptr;        // a CWakeUpReceiver on the UI thread; carries the wake-ups and the timers
+    CWindow* owner = nullptr;    // null once the window is destroyed
+    QObject* receiver = nullptr; // a CWakeUpReceiver on the UI thread; carries the wake-ups and the timers
     std::map<UINT, QTimer*> timers;
     // The payload lent to the handler running now. UI thread only, so no lock.
     CMessagePayload* delivering = nullptr;
@@ -52,7 +52,8 @@ struct CWindowImpl {
     };
 
     // Delivers the oldest posted message, if the window still exists. Runs on the UI thread.
-    static void DeliverOne(const std::shared_ptr<CWindowImpl>& self) {
+    static void DeliverOne(const std::shared_ptr<CWindowImpl>& self)
+    {
         PostedMessage m;
         CWindow* target;
         {
@@ -80,7 +81,8 @@ public:
     explicit CWakeUpReceiver(std::weak_ptr<CWindowImpl> impl) : m_impl(std::move(impl)) {}
 
 protected:
-    bool event(QEvent* e) override {
+    bool event(QEvent* e) override
+    {
         if (e->type() != kWakeUp)
             return QObject::event(e);
         if (auto self = m_impl.lock())
@@ -94,7 +96,8 @@ private:
 
 } // namespace
 
-CWindow::CWindow() : m_impl(std::make_shared<CWindowImpl>()) {
+CWindow::CWindow() : m_impl(std::make_shared<CWindowImpl>())
+{
     m_impl->owner = this;
     m_impl->receiver = new CWakeUpReceiver(m_impl);
     if (auto* app = QCoreApplication::instance())
@@ -102,7 +105,8 @@ CWindow::CWindow() : m_impl(std::make_shared<CWindowImpl>()) {
             m_impl->receiver->moveToThread(app->thread());
 }
 
-CWindow::~CWindow() {
+CWindow::~CWindow()
+{
     // The undelivered messages' payloads are freed after the lock is let go, so that a payload's destructor
     // may post without deadlocking on this window.
     std::deque<PostedMessage> undelivered;
@@ -120,7 +124,8 @@ CWindow::~CWindow() {
 
 namespace {
 
-bool Enqueue(CWindowImpl& impl, PostedMessage&& m) {
+bool Enqueue(CWindowImpl& impl, PostedMessage&& m)
+{
     std::lock_guard guard(impl.lock);
     if (!impl.owner || !impl.receiver)
         return false;
@@ -133,17 +138,20 @@ bool Enqueue(CWindowImpl& impl, PostedMessage&& m) {
 
 } // namespace
 
-bool CWindow::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+bool CWindow::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
     return Enqueue(*m_impl, {message, wParam, lParam, nullptr});
 }
 
-bool CWindow::PostMessage(UINT message, WPARAM wParam, std::unique_ptr<CMessagePayload> payload) {
+bool CWindow::PostMessage(UINT message, WPARAM wParam, std::unique_ptr<CMessagePayload> payload)
+{
     PostedMessage m{message, wParam, 0, std::move(payload)};
     // A refused post leaves the payload in `m`, which frees it on return.
     return Enqueue(*m_impl, std::move(m));
 }
 
-LRESULT CWindow::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CWindow::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
     assert(CPlatformApp::IsUiThread() && "SendMessage is for the UI thread; other threads must PostMessage");
     // Held here: the handler may destroy this window, and the lend is undone after it.
     const std::shared_ptr<CWindowImpl> self = m_impl;
@@ -151,12 +159,14 @@ LRESULT CWindow::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return WindowProc(message, wParam, lParam);
 }
 
-CMessagePayload* CWindow::CurrentPayload() const {
+CMessagePayload* CWindow::CurrentPayload() const
+{
     assert(CPlatformApp::IsUiThread() && "a payload is lent to the handler on the UI thread only");
     return m_impl->delivering;
 }
 
-void CWindow::SetTimer(UINT id, UINT elapseMs) {
+void CWindow::SetTimer(UINT id, UINT elapseMs)
+{
     assert(CPlatformApp::IsUiThread() && "timers belong to the UI thread");
     QTimer*& timer = m_impl->timers[id];
     if (!timer) {
@@ -171,7 +181,8 @@ void CWindow::SetTimer(UINT id, UINT elapseMs) {
     timer->start(int(elapseMs));
 }
 
-void CWindow::KillTimer(UINT id) {
+void CWindow::KillTimer(UINT id)
+{
     assert(CPlatformApp::IsUiThread() && "timers belong to the UI thread");
     auto it = m_impl->timers.find(id);
     if (it == m_impl->timers.end())
@@ -181,12 +192,14 @@ void CWindow::KillTimer(UINT id) {
     m_impl->timers.erase(it);
 }
 
-bool CWindow::IsTimerRunning(UINT id) const {
+bool CWindow::IsTimerRunning(UINT id) const
+{
     auto it = m_impl->timers.find(id);
     return it != m_impl->timers.end() && it->second->isActive();
 }
 
-void CWindow::DrainPostedMessages() {
+void CWindow::DrainPostedMessages()
+{
     assert(CPlatformApp::IsUiThread() && "DrainPostedMessages runs handlers: call it on the UI thread");
     // Deliver directly rather than through the event loop, so that the queue is empty on return even when no loop
     // runs any more; the stale wake-up events find an empty queue later and do nothing.
@@ -194,11 +207,15 @@ void CWindow::DrainPostedMessages() {
         CWindowImpl::DeliverOne(m_impl);
 }
 
-size_t CWindow::PendingMessageCount() const {
+size_t CWindow::PendingMessageCount() const
+{
     std::lock_guard guard(m_impl->lock);
     return m_impl->queue.size();
 }
 
-LRESULT CWindow::WindowProc(UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CWindow::WindowProc(UINT, WPARAM, LPARAM)
+{
+    return 0;
+}
 
 void CWindow::OnTimer(UINT) {}

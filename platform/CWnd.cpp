@@ -156,13 +156,11 @@ struct KeyPair {
     UINT vk;
 };
 constexpr KeyPair kKeys[] = {
-    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},         {Qt::Key_Backtab, VK_TAB},
-    {Qt::Key_Return, VK_RETURN},  {Qt::Key_Enter, VK_RETURN},    {Qt::Key_Shift, VK_SHIFT},
-    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},       {Qt::Key_Escape, VK_ESCAPE},
-    {Qt::Key_Space, VK_SPACE},    {Qt::Key_PageUp, VK_PRIOR},    {Qt::Key_PageDown, VK_NEXT},
-    {Qt::Key_End, VK_END},        {Qt::Key_Home, VK_HOME},       {Qt::Key_Left, VK_LEFT},
-    {Qt::Key_Up, VK_UP},          {Qt::Key_Right, VK_RIGHT},     {Qt::Key_Down, VK_DOWN},
-    {Qt::Key_Insert, VK_INSERT},  {Qt::Key_Delete, VK_DELETE},
+    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},     {Qt::Key_Backtab, VK_TAB},     {Qt::Key_Return, VK_RETURN},
+    {Qt::Key_Enter, VK_RETURN},   {Qt::Key_Shift, VK_SHIFT}, {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
+    {Qt::Key_Escape, VK_ESCAPE},  {Qt::Key_Space, VK_SPACE}, {Qt::Key_PageUp, VK_PRIOR},    {Qt::Key_PageDown, VK_NEXT},
+    {Qt::Key_End, VK_END},        {Qt::Key_Home, VK_HOME},   {Qt::Key_Left, VK_LEFT},       {Qt::Key_Up, VK_UP},
+    {Qt::Key_Right, VK_RIGHT},    {Qt::Key_Down, VK_DOWN},   {Qt::Key_Insert, VK_INSERT},   {Qt::Key_Delete, VK_DELETE},
 };
 } // namespace
 
@@ -193,10 +191,16 @@ int QtKeyFromVirtualKey(UINT virtualKey)
 
 namespace {
 // The press of Alt itself comes without Alt among the modifiers on X11; it is a system key all the same.
-bool AltDown(const QKeyEvent& event) { return (event.modifiers() & Qt::AltModifier) || event.key() == Qt::Key_Alt; }
+bool AltDown(const QKeyEvent& event)
+{
+    return (event.modifiers() & Qt::AltModifier) || event.key() == Qt::Key_Alt;
+}
 } // namespace
 
-UINT KeyMessage(const QKeyEvent& event) { return AltDown(event) ? WM_SYSKEYDOWN : WM_KEYDOWN; }
+UINT KeyMessage(const QKeyEvent& event)
+{
+    return AltDown(event) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+}
 
 UINT KeyFlags(const QKeyEvent& event)
 {
@@ -221,7 +225,10 @@ CWnd::~CWnd()
     }
 }
 
-bool CWnd::IsWindow() const { return !m_impl->widget.isNull(); }
+bool CWnd::IsWindow() const
+{
+    return !m_impl->widget.isNull();
+}
 
 bool CWnd::DestroyWindow()
 {
@@ -239,7 +246,10 @@ bool CWnd::DestroyWindow()
     return true;
 }
 
-CWnd* CWnd::GetParent() const { return m_impl->parent; }
+CWnd* CWnd::GetParent() const
+{
+    return m_impl->parent;
+}
 
 bool CWnd::IsActiveWindow() const
 {
@@ -272,9 +282,15 @@ CWnd* CWnd::SetParent(CWnd* parent)
     return former;
 }
 
-int CWnd::GetDlgCtrlID() const { return m_impl->id; }
+int CWnd::GetDlgCtrlID() const
+{
+    return m_impl->id;
+}
 
-void CWnd::SetDlgCtrlID(int id) { m_impl->id = id; }
+void CWnd::SetDlgCtrlID(int id)
+{
+    m_impl->id = id;
+}
 
 CWnd* CWnd::GetDlgItem(int id) const
 {
@@ -387,7 +403,7 @@ bool CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const
     if (!placement || !widget || !widget->isWindow())
         return false;
     *placement = WINDOWPLACEMENT();
-    placement->showCmd = widget->isMinimized() ? SW_SHOWMINIMIZED
+    placement->showCmd = widget->isMinimized()   ? SW_SHOWMINIMIZED
                          : widget->isMaximized() ? SW_SHOWMAXIMIZED
                                                  : SW_SHOWNORMAL;
     // Like Windows, the normal rectangle includes the frame.
@@ -413,7 +429,10 @@ bool CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement)
     return true;
 }
 
-bool CWnd::IsWindowVisible() const { return m_impl->widget && m_impl->widget->isVisible(); }
+bool CWnd::IsWindowVisible() const
+{
+    return m_impl->widget && m_impl->widget->isVisible();
+}
 
 void CWnd::EnableWindow(bool enable)
 {
@@ -421,7 +440,10 @@ void CWnd::EnableWindow(bool enable)
         m_impl->widget->setEnabled(enable);
 }
 
-bool CWnd::IsWindowEnabled() const { return m_impl->widget && m_impl->widget->isEnabled(); }
+bool CWnd::IsWindowEnabled() const
+{
+    return m_impl->widget && m_impl->widget->isEnabled();
+}
 
 DWORD CWnd::GetStyle() const
 {
@@ -514,7 +536,10 @@ void CWnd::ReleaseCapture()
         grabber->releaseMouse();
 }
 
-CWnd* CWnd::GetCapture() { return PlatformQt::WndFromWidget(QWidget::mouseGrabber()); }
+CWnd* CWnd::GetCapture()
+{
+    return PlatformQt::WndFromWidget(QWidget::mouseGrabber());
+}
 
 void CWnd::Invalidate(bool /*erase*/)
 {
@@ -549,7 +574,10 @@ void CWnd::UpdateWindow()
         client->repaint(region);
 }
 
-bool CWnd::PreTranslateMessage(UINT /*message*/, UINT /*virtualKey*/, UINT /*flags*/) { return false; }
+bool CWnd::PreTranslateMessage(UINT /*message*/, UINT /*virtualKey*/, UINT /*flags*/)
+{
+    return false;
+}
 
 short GetKeyState(int virtualKey)
 {

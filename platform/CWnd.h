@@ -93,6 +93,7 @@ protected:
     // Return true to consume the key. message is WM_KEYDOWN, or WM_SYSKEYDOWN for Alt itself
     // and for a key pressed with Alt held.
     virtual bool PreTranslateMessage(UINT message, UINT virtualKey, UINT flags);
+
 private:
     friend struct CWndAccess;
     std::unique_ptr<Impl> m_impl;

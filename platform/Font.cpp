@@ -88,10 +88,8 @@ Font::Font(const LOGFONT& logFont)
 }
 
 Font::Font(const Font& other)
-    : m_size(other.m_size), m_style(other.m_style), m_unit(other.m_unit),
-      m_impl(std::make_unique<Impl>(*other.m_impl))
-{
-}
+    : m_size(other.m_size), m_style(other.m_style), m_unit(other.m_unit), m_impl(std::make_unique<Impl>(*other.m_impl))
+{}
 
 Font& Font::operator=(const Font& other)
 {
@@ -106,10 +104,19 @@ Font& Font::operator=(const Font& other)
 
 Font::~Font() = default;
 
-std::string Font::GetFamilyName() const { return m_impl->font.family().toStdString(); }
+std::string Font::GetFamilyName() const
+{
+    return m_impl->font.family().toStdString();
+}
 
-REAL Font::GetPixelSize() const { return REAL(m_impl->font.pointSizeF() * PlatformQt::ScreenDpi() / 72.0); }
+REAL Font::GetPixelSize() const
+{
+    return REAL(m_impl->font.pointSizeF() * PlatformQt::ScreenDpi() / 72.0);
+}
 
-REAL Font::GetHeight() const { return REAL(QFontMetricsF(m_impl->font).lineSpacing()); }
+REAL Font::GetHeight() const
+{
+    return REAL(QFontMetricsF(m_impl->font).lineSpacing());
+}
 
 } // namespace Gdiplus

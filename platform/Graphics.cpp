@@ -175,8 +175,7 @@ struct Graphics::Impl {
         painter->setPen(Qt::NoPen);
         // Smoothed vector drawing is shifted by half a pixel so that integer coordinates are pixel
         // centres, as in GDI+; aliased drawing already fills and strokes the same pixels GDI+ does.
-        painter->setTransform(kind == Kind::Vector && aa ? transform * QTransform::fromTranslate(0.5, 0.5)
-                                                         : transform);
+        painter->setTransform(kind == Kind::Vector && aa ? transform * QTransform::fromTranslate(0.5, 0.5) : transform);
         return painter;
     }
 
@@ -247,8 +246,14 @@ Status Graphics::GetLastStatus() const
     return status;
 }
 
-REAL Graphics::GetDpiX() const { return REAL(PlatformQt::ScreenDpi()); }
-REAL Graphics::GetDpiY() const { return REAL(PlatformQt::ScreenDpi()); }
+REAL Graphics::GetDpiX() const
+{
+    return REAL(PlatformQt::ScreenDpi());
+}
+REAL Graphics::GetDpiY() const
+{
+    return REAL(PlatformQt::ScreenDpi());
+}
 
 Status Graphics::SetSmoothingMode(SmoothingMode mode)
 {
@@ -258,7 +263,10 @@ Status Graphics::SetSmoothingMode(SmoothingMode mode)
     return Record(Ok);
 }
 
-SmoothingMode Graphics::GetSmoothingMode() const { return m_impl->smoothing; }
+SmoothingMode Graphics::GetSmoothingMode() const
+{
+    return m_impl->smoothing;
+}
 
 Status Graphics::SetTextRenderingHint(TextRenderingHint hint)
 {
@@ -266,7 +274,10 @@ Status Graphics::SetTextRenderingHint(TextRenderingHint hint)
     return Record(Ok);
 }
 
-TextRenderingHint Graphics::GetTextRenderingHint() const { return m_impl->hint; }
+TextRenderingHint Graphics::GetTextRenderingHint() const
+{
+    return m_impl->hint;
+}
 
 Status Graphics::SetInterpolationMode(InterpolationMode mode)
 {
@@ -274,7 +285,10 @@ Status Graphics::SetInterpolationMode(InterpolationMode mode)
     return Record(Ok);
 }
 
-InterpolationMode Graphics::GetInterpolationMode() const { return m_impl->interpolation; }
+InterpolationMode Graphics::GetInterpolationMode() const
+{
+    return m_impl->interpolation;
+}
 
 Status Graphics::TranslateTransform(REAL dx, REAL dy)
 {
@@ -370,8 +384,8 @@ bool Graphics::IsClipEmpty() const
 GraphicsState Graphics::Save()
 {
     GraphicsState id = m_impl->nextState++;
-    m_impl->saved.push_back({id, m_impl->transform, m_impl->hasClip, m_impl->clip, m_impl->smoothing, m_impl->hint,
-                             m_impl->interpolation});
+    m_impl->saved.push_back(
+        {id, m_impl->transform, m_impl->hasClip, m_impl->clip, m_impl->smoothing, m_impl->hint, m_impl->interpolation});
     return id;
 }
 
@@ -479,8 +493,7 @@ Status Graphics::DrawPie(const Pen* pen, REAL x, REAL y, REAL width, REAL height
     return DrawPath(pen, &path);
 }
 
-Status Graphics::FillPie(const Brush* brush, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
-                         REAL sweepAngle)
+Status Graphics::FillPie(const Brush* brush, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle)
 {
     if (!brush)
         return Record(InvalidParameter);
@@ -541,9 +554,8 @@ Status Graphics::DrawBeziers(const Pen* pen, const PointF* points, int count)
 
 Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path)
 {
-    return m_impl->Paint(pen && path, Kind::Vector, [&](QPainter* painter) {
-        m_impl->StrokeClosed(painter, *pen, path->GetImpl().path);
-    });
+    return m_impl->Paint(pen && path, Kind::Vector,
+                         [&](QPainter* painter) { m_impl->StrokeClosed(painter, *pen, path->GetImpl().path); });
 }
 
 Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path)
@@ -553,8 +565,8 @@ Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path)
     });
 }
 
-Status Graphics::DrawString(const std::string& text, const Font* font, const RectF& layout,
-                            const StringFormat* format, const Brush* brush)
+Status Graphics::DrawString(const std::string& text, const Font* font, const RectF& layout, const StringFormat* format,
+                            const Brush* brush)
 {
     if (!font || !brush)
         return Record(InvalidParameter);
@@ -587,8 +599,8 @@ Status Graphics::DrawString(const std::string& text, const Font* font, const Poi
     return DrawString(text, font, origin, nullptr, brush);
 }
 
-Status Graphics::DrawString(const std::string& text, const Font* font, const PointF& origin,
-                            const StringFormat* format, const Brush* brush)
+Status Graphics::DrawString(const std::string& text, const Font* font, const PointF& origin, const StringFormat* format,
+                            const Brush* brush)
 {
     if (!font || !brush)
         return Record(InvalidParameter);
@@ -611,8 +623,8 @@ Status Graphics::DrawString(const std::string& text, const Font* font, const Poi
         y -= size.height();
     painter->setFont(qfont);
     painter->setPen(QPen(PlatformQt::ToQBrush(*brush), 0));
-    painter->drawText(QRectF(x, y, size.width() + 1, size.height() + 1), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                      qtext);
+    painter->drawText(QRectF(x, y, size.width() + 1, size.height() + 1),
+                      Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, qtext);
     return Record(Ok);
 }
 

@@ -66,13 +66,19 @@ public:
     Status Clear(const Color& color);
 
     Status DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
-    Status DrawLine(const Pen* pen, const PointF& p1, const PointF& p2) { return DrawLine(pen, p1.X, p1.Y, p2.X, p2.Y); }
+    Status DrawLine(const Pen* pen, const PointF& p1, const PointF& p2)
+    {
+        return DrawLine(pen, p1.X, p1.Y, p2.X, p2.Y);
+    }
     Status DrawLines(const Pen* pen, const PointF* points, int count);
     Status DrawLines(const Pen* pen, const Point* points, int count);
     Status DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL height);
     Status DrawRectangle(const Pen* pen, const RectF& r) { return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height); }
     Status FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height);
-    Status FillRectangle(const Brush* brush, const RectF& r) { return FillRectangle(brush, r.X, r.Y, r.Width, r.Height); }
+    Status FillRectangle(const Brush* brush, const RectF& r)
+    {
+        return FillRectangle(brush, r.X, r.Y, r.Width, r.Height);
+    }
     Status DrawEllipse(const Pen* pen, REAL x, REAL y, REAL width, REAL height);
     Status DrawEllipse(const Pen* pen, const RectF& r) { return DrawEllipse(pen, r.X, r.Y, r.Width, r.Height); }
     Status FillEllipse(const Brush* brush, REAL x, REAL y, REAL width, REAL height);
@@ -105,16 +111,19 @@ public:
                       const Brush* brush);
     // The rectangle the text takes laid out as DrawString lays it out; with a layout width the
     // text wraps at it (unless no-wrap) and the height is that of the wrapped lines.
-    Status MeasureString(const std::string& text, const Font* font, const RectF& layout,
-                         const StringFormat* format, RectF* bounds) const;
-    Status MeasureString(const std::string& text, const Font* font, const PointF& origin,
-                         const StringFormat* format, RectF* bounds) const;
+    Status MeasureString(const std::string& text, const Font* font, const RectF& layout, const StringFormat* format,
+                         RectF* bounds) const;
+    Status MeasureString(const std::string& text, const Font* font, const PointF& origin, const StringFormat* format,
+                         RectF* bounds) const;
 
     // At its own size in pixels, or scaled into a rectangle; attributes may carry an alpha factor
     // or other colour matrix. The source rectangle is in the image's pixels.
     Status DrawImage(Bitmap* image, REAL x, REAL y);
     Status DrawImage(Bitmap* image, REAL x, REAL y, REAL width, REAL height);
-    Status DrawImage(Bitmap* image, const RectF& dest) { return DrawImage(image, dest.X, dest.Y, dest.Width, dest.Height); }
+    Status DrawImage(Bitmap* image, const RectF& dest)
+    {
+        return DrawImage(image, dest.X, dest.Y, dest.Width, dest.Height);
+    }
     Status DrawImage(Bitmap* image, const RectF& dest, REAL srcX, REAL srcY, REAL srcWidth, REAL srcHeight,
                      Unit srcUnit = UnitPixel, const ImageAttributes* attributes = nullptr);
 

@@ -213,8 +213,14 @@ Status GraphicsPath::GetBounds(RectF* bounds) const
     return Ok;
 }
 
-int GraphicsPath::GetPointCount() const { return m_impl->path.elementCount(); }
+int GraphicsPath::GetPointCount() const
+{
+    return m_impl->path.elementCount();
+}
 
-bool GraphicsPath::IsVisible(REAL x, REAL y) const { return m_impl->path.contains(QPointF(x, y)); }
+bool GraphicsPath::IsVisible(REAL x, REAL y) const
+{
+    return m_impl->path.contains(QPointF(x, y));
+}
 
 } // namespace Gdiplus

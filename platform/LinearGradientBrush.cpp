@@ -6,7 +6,6 @@
 
 namespace Gdiplus {
 
-
 std::vector<GradientStop> ClipGradientStops(std::vector<GradientStop> stops)
 {
     std::stable_sort(stops.begin(), stops.end(),
@@ -60,8 +59,7 @@ LinearGradientBrush::LinearGradientBrush(const Point& point1, const Point& point
                                          const Color& color2)
     : LinearGradientBrush(PointF(REAL(point1.X), REAL(point1.Y)), PointF(REAL(point2.X), REAL(point2.Y)), color1,
                           color2)
-{
-}
+{}
 
 LinearGradientBrush::LinearGradientBrush(const RectF& rect, const Color& color1, const Color& color2,
                                          LinearGradientMode mode)
@@ -89,8 +87,7 @@ LinearGradientBrush::LinearGradientBrush(const RectF& rect, const Color& color1,
 LinearGradientBrush::LinearGradientBrush(const Rect& rect, const Color& color1, const Color& color2,
                                          LinearGradientMode mode)
     : LinearGradientBrush(RectF(rect), color1, color2, mode)
-{
-}
+{}
 
 LinearGradientBrush::LinearGradientBrush(const RectF& rect, const Color& color1, const Color& color2, REAL angle,
                                          bool /*isAngleScalable*/)
@@ -99,10 +96,8 @@ LinearGradientBrush::LinearGradientBrush(const RectF& rect, const Color& color1,
     double radians = double(angle) * std::numbers::pi / 180.0;
     double ux = std::cos(radians);
     double uy = std::sin(radians);
-    const PointF corners[4] = {{rect.X, rect.Y},
-                               {rect.GetRight(), rect.Y},
-                               {rect.X, rect.GetBottom()},
-                               {rect.GetRight(), rect.GetBottom()}};
+    const PointF corners[4] = {
+        {rect.X, rect.Y}, {rect.GetRight(), rect.Y}, {rect.X, rect.GetBottom()}, {rect.GetRight(), rect.GetBottom()}};
     double lo = 0, hi = 0;
     PointF origin = corners[0];
     for (int i = 0; i < 4; ++i) {

@@ -3,7 +3,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-int OpenDocumentWithDesktop(const std::filesystem::path& path) {
+int OpenDocumentWithDesktop(const std::filesystem::path& path)
+{
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return kOpenDocumentFileNotFound;

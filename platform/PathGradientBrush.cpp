@@ -3,7 +3,6 @@
 #include "platform/GraphicsPath.h"
 #include "platform/LinearGradientBrush.h"
 
-
 namespace Gdiplus {
 
 PathGradientBrush::PathGradientBrush(const GraphicsPath* path) : Brush(BrushTypePathGradient)

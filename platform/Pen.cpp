@@ -10,11 +10,15 @@ Pen::Pen(const Brush* brush, REAL width) : m_width(width)
 }
 
 Pen::Pen(const Pen& other)
-    : m_color(other.m_color), m_brush(other.m_brush ? other.m_brush->Clone() : nullptr), m_width(other.m_width),
-      m_alignment(other.m_alignment), m_startCap(other.m_startCap), m_endCap(other.m_endCap),
-      m_lineJoin(other.m_lineJoin), m_dashStyle(other.m_dashStyle)
-{
-}
+    : m_color(other.m_color),
+      m_brush(other.m_brush ? other.m_brush->Clone() : nullptr),
+      m_width(other.m_width),
+      m_alignment(other.m_alignment),
+      m_startCap(other.m_startCap),
+      m_endCap(other.m_endCap),
+      m_lineJoin(other.m_lineJoin),
+      m_dashStyle(other.m_dashStyle)
+{}
 
 Pen& Pen::operator=(const Pen& other)
 {

@@ -12,7 +12,10 @@
 
 namespace PlatformQt {
 
-int ScreenDpi() { return QueryScreenDpi(); }
+int ScreenDpi()
+{
+    return QueryScreenDpi();
+}
 
 QImage MakeImage(int width, int height)
 {
@@ -51,7 +54,10 @@ void Surface::Flush()
     }
 }
 
-Surface::~Surface() { Flush(); }
+Surface::~Surface()
+{
+    Flush();
+}
 
 namespace {
 
@@ -170,6 +176,9 @@ QPen ToQPen(const Gdiplus::Pen& pen)
     return out;
 }
 
-QFont ToQFont(const Gdiplus::Font& font) { return font.GetImpl().font; }
+QFont ToQFont(const Gdiplus::Font& font)
+{
+    return font.GetImpl().font;
+}
 
 } // namespace PlatformQt

@@ -41,13 +41,34 @@ struct Surface {
 // A 32-bit premultiplied image of the given size at the screen's resolution.
 QImage MakeImage(int width, int height);
 
-inline QColor ToQColor(const Gdiplus::Color& c) { return QColor(c.GetR(), c.GetG(), c.GetB(), c.GetA()); }
-inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-inline Gdiplus::Color FromQRgb(QRgb rgb) { return Gdiplus::Color(Gdiplus::ARGB(rgb)); }
-inline QRectF ToQRectF(const Gdiplus::RectF& r) { return QRectF(r.X, r.Y, r.Width, r.Height); }
-inline QPointF ToQPointF(const Gdiplus::PointF& p) { return QPointF(p.X, p.Y); }
-inline QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
-inline RECT FromQRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+inline QColor ToQColor(const Gdiplus::Color& c)
+{
+    return QColor(c.GetR(), c.GetG(), c.GetB(), c.GetA());
+}
+inline QColor ToQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+inline Gdiplus::Color FromQRgb(QRgb rgb)
+{
+    return Gdiplus::Color(Gdiplus::ARGB(rgb));
+}
+inline QRectF ToQRectF(const Gdiplus::RectF& r)
+{
+    return QRectF(r.X, r.Y, r.Width, r.Height);
+}
+inline QPointF ToQPointF(const Gdiplus::PointF& p)
+{
+    return QPointF(p.X, p.Y);
+}
+inline QRect ToQRect(const RECT& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+inline RECT FromQRect(const QRect& r)
+{
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
 QBrush ToQBrush(const Gdiplus::Brush& brush);
 QPen ToQPen(const Gdiplus::Pen& pen);

@@ -56,7 +56,8 @@ void FillQMenu(QMenu* qmenu, CMenu* menu, CWnd* owner, bool sendCommands)
         action->setProperty(kCommandProperty, item.id);
         if (sendCommands && owner) {
             const UINT id = item.id;
-            QObject::connect(action, &QAction::triggered, qmenu, [owner, id] { owner->SendMessage(WM_COMMAND, id, 0); });
+            QObject::connect(action, &QAction::triggered, qmenu,
+                             [owner, id] { owner->SendMessage(WM_COMMAND, id, 0); });
         }
         action->setEnabled(!(item.state & (MF_GRAYED | MF_DISABLED)));
         action->setCheckable(item.state & MF_CHECKED);
@@ -75,14 +76,16 @@ void FillMenuBar(QMenuBar* bar, CMenu* menu, CWnd* owner)
             action->setProperty(kCommandProperty, item.id);
             if (owner) {
                 const UINT id = item.id;
-                QObject::connect(action, &QAction::triggered, bar, [owner, id] { owner->SendMessage(WM_COMMAND, id, 0); });
+                QObject::connect(action, &QAction::triggered, bar,
+                                 [owner, id] { owner->SendMessage(WM_COMMAND, id, 0); });
             }
             continue;
         }
         QMenu* sub = bar->addMenu(QString::fromStdString(item.text));
         CMenu* model = item.subMenu.get();
         const int position = int(i);
-        QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, model, owner, position] { Refill(sub, model, owner, position, true); });
+        QObject::connect(sub, &QMenu::aboutToShow, sub,
+                         [sub, model, owner, position] { Refill(sub, model, owner, position, true); });
         FillQMenu(sub, model, owner, true);
     }
 }

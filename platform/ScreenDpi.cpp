@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-int QueryScreenDpi() {
+int QueryScreenDpi()
+{
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return 96;
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -19,8 +19,14 @@
 // One sync point for every post, as the user-interface thread has one queue of posted events.
 inline char g_uiThreadHandOff;
 
-inline void ReleaseToUiThread() { __tsan_release(&g_uiThreadHandOff); }
-inline void AcquireOnUiThread() { __tsan_acquire(&g_uiThreadHandOff); }
+inline void ReleaseToUiThread()
+{
+    __tsan_release(&g_uiThreadHandOff);
+}
+inline void AcquireOnUiThread()
+{
+    __tsan_acquire(&g_uiThreadHandOff);
+}
 #else
 inline void ReleaseToUiThread() {}
 inline void AcquireOnUiThread() {}

@@ -7,7 +7,8 @@
 #include <QString>
 #include <QWidget>
 
-bool SaveWindowImage(const CWnd& window, const std::filesystem::path& path) {
+bool SaveWindowImage(const CWnd& window, const std::filesystem::path& path)
+{
     QWidget* widget = window.GetImpl().widget.data();
     if (!widget)
         return false;

@@ -22,7 +22,8 @@ std::mutex g_hookMutex;
 AtomicWriteFaultHook g_hook;
 
 // The errno value of an injected failure of the step; 0 when there is none.
-int InjectedFault(AtomicWriteStep step, const fs::path& target) {
+int InjectedFault(AtomicWriteStep step, const fs::path& target)
+{
     AtomicWriteFaultHook hook;
     {
         std::lock_guard lock(g_hookMutex);
@@ -34,7 +35,8 @@ int InjectedFault(AtomicWriteStep step, const fs::path& target) {
 // Runs the system call of a step, or fails it with the injected error; a call
 // cut short by a signal is made again. The call's result, with errno set.
 template <class Call>
-auto RunStep(AtomicWriteStep step, const fs::path& target, Call call) -> decltype(call()) {
+auto RunStep(AtomicWriteStep step, const fs::path& target, Call call) -> decltype(call())
+{
     if (const int error = InjectedFault(step, target)) {
         errno = error;
         return -1;
@@ -46,10 +48,11 @@ auto RunStep(AtomicWriteStep step, const fs::path& target, Call call) -> decltyp
     return result;
 }
 
-bool WriteAll(int fd, std::string_view bytes, const fs::path& target) {
+bool WriteAll(int fd, std::string_view bytes, const fs::path& target)
+{
     while (!bytes.empty()) {
-        const ssize_t written = RunStep(AtomicWriteStep::Write, target,
-                                        [&] { return ::write(fd, bytes.data(), bytes.size()); });
+        const ssize_t written =
+            RunStep(AtomicWriteStep::Write, target, [&] { return ::write(fd, bytes.data(), bytes.size()); });
         if (written < 0)
             return false;
         if (written == 0) {
@@ -63,7 +66,8 @@ bool WriteAll(int fd, std::string_view bytes, const fs::path& target) {
 
 // Closes the descriptor whatever happens; false when the close reported an
 // error (a network file system reports a failed write-back only there).
-bool Close(int fd, const fs::path& target) {
+bool Close(int fd, const fs::path& target)
+{
     const int error = InjectedFault(AtomicWriteStep::Close, target);
     // Never retried: on Linux the descriptor is gone even when close fails.
     const bool closed = ::close(fd) == 0;
@@ -72,7 +76,8 @@ bool Close(int fd, const fs::path& target) {
     return closed && error == 0;
 }
 
-std::string RandomSuffix() {
+std::string RandomSuffix()
+{
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
     std::uniform_int_distribution<size_t> pick(0, sizeof(kLetters) - 2);
@@ -83,7 +88,8 @@ std::string RandomSuffix() {
 }
 
 // A new, empty file beside the target that nobody else uses; -1 on failure.
-int CreateTemporary(const fs::path& target, fs::path& temporary) {
+int CreateTemporary(const fs::path& target, fs::path& temporary)
+{
     const fs::path folder = target.parent_path();
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporary = folder / (target.filename().string() + "." + RandomSuffix());
@@ -98,7 +104,8 @@ int CreateTemporary(const fs::path& target, fs::path& temporary) {
 
 // Makes the rename durable. A folder that cannot be opened or a file system
 // that cannot sync folders leaves the rename as durable as it gets.
-bool SyncFolder(const fs::path& folder, const fs::path& target) {
+bool SyncFolder(const fs::path& folder, const fs::path& target)
+{
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return true;
@@ -110,7 +117,8 @@ bool SyncFolder(const fs::path& folder, const fs::path& target) {
 
 } // namespace
 
-bool WriteFileAtomically(const fs::path& path, std::string_view bytes) {
+bool WriteFileAtomically(const fs::path& path, std::string_view bytes)
+{
     if (path.empty())
         return false;
     std::error_code error;
@@ -127,8 +135,8 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes) {
     if (::stat(target.c_str(), &old) == 0)
         ::fchmod(fd, old.st_mode & 07777);
 
-    const bool written = WriteAll(fd, bytes, target) &&
-                         RunStep(AtomicWriteStep::Sync, target, [&] { return ::fsync(fd); }) == 0;
+    const bool written =
+        WriteAll(fd, bytes, target) && RunStep(AtomicWriteStep::Sync, target, [&] { return ::fsync(fd); }) == 0;
     const bool closed = Close(fd, target);
     if (!written || !closed ||
         RunStep(AtomicWriteStep::Rename, target, [&] { return ::rename(temporary.c_str(), target.c_str()); }) != 0) {
@@ -140,7 +148,8 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes) {
     return SyncFolder(target.parent_path(), target);
 }
 
-void SetAtomicWriteFaultHook(AtomicWriteFaultHook hook) {
+void SetAtomicWriteFaultHook(AtomicWriteFaultHook hook)
+{
     std::lock_guard lock(g_hookMutex);
     g_hook = std::move(hook);
 }

@@ -15,7 +15,10 @@ inline void ReadByteField(CXPArchive& archive, std::uint8_t& field)
     field = std::uint8_t(byte);
 }
 
-inline void WriteByteField(CXPArchive& archive, std::uint8_t field) { archive.WriteByte(char(field)); }
+inline void WriteByteField(CXPArchive& archive, std::uint8_t field)
+{
+    archive.WriteByte(char(field));
+}
 
 // Reads the record's version word; true when it is the one version the blocks know.
 inline bool ReadVersion1(CXPArchive& archive)

@@ -17,10 +17,19 @@ inline void PutInt(std::vector<std::uint8_t>& out, std::int32_t value)
     out.insert(out.end(), bytes, bytes + 4);
 }
 
-inline void PutByte(std::vector<std::uint8_t>& out, std::uint8_t value) { out.push_back(value); }
+inline void PutByte(std::vector<std::uint8_t>& out, std::uint8_t value)
+{
+    out.push_back(value);
+}
 
-inline std::int32_t GetInt(const std::uint8_t* p) { return boost::endian::load_little_s32(p); }
-inline void SetInt(std::uint8_t* p, std::int32_t value) { boost::endian::store_little_s32(p, value); }
+inline std::int32_t GetInt(const std::uint8_t* p)
+{
+    return boost::endian::load_little_s32(p);
+}
+inline void SetInt(std::uint8_t* p, std::int32_t value)
+{
+    boost::endian::store_little_s32(p, value);
+}
 
 // Limits compared as unsigned words: a negative value counts as a very large one.
 inline std::int32_t ClampUnsigned(std::int32_t value, std::int32_t low, std::int32_t high)
@@ -38,6 +47,9 @@ inline std::int32_t ClampSigned(std::int32_t value, std::int32_t low, std::int32
     return std::max(low, std::min(value, high));
 }
 
-inline bool InRange(std::int32_t value, std::int32_t low, std::int32_t high) { return value >= low && value <= high; }
+inline bool InRange(std::int32_t value, std::int32_t low, std::int32_t high)
+{
+    return value >= low && value <= high;
+}
 
 } // namespace block_bytes

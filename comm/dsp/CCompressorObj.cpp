@@ -21,8 +21,12 @@ std::unique_ptr<CDeviceMessage> CCompressorObj::SetValue(const CParamValue& valu
     switch (address.GetParamId()) {
     case kWholeBlock:
         return CProcObj::SetValue(value, buildMessage, changes);
-    case 0: threshold = value.GetHundredths(); break;
-    case 1: ratio = value.GetInt(); break;
+    case 0:
+        threshold = value.GetHundredths();
+        break;
+    case 1:
+        ratio = value.GetInt();
+        break;
     case 2:
         // An attack too long for the release pushes the release up; at its ceiling the attack gives way.
         if (value.GetInt() < release / 2) {
@@ -44,8 +48,11 @@ std::unique_ptr<CDeviceMessage> CCompressorObj::SetValue(const CParamValue& valu
             Report(changes, address, 2);
         }
         break;
-    case 4: knee = value.GetHundredths(); break;
-    default: return nullptr;
+    case 4:
+        knee = value.GetHundredths();
+        break;
+    default:
+        return nullptr;
     }
     if (!buildMessage)
         return nullptr;
@@ -62,12 +69,18 @@ std::unique_ptr<CDeviceMessage> CCompressorObj::SetValue(const CParamValue& valu
 CParamValue CCompressorObj::GetValue(const CParamAddress& address) const
 {
     switch (address.GetParamId()) {
-    case 0: return CParamValue(address, threshold);
-    case 1: return CParamValue(address, ratio, PVT_INTEGER);
-    case 2: return CParamValue(address, attack, PVT_TIME);
-    case 3: return CParamValue(address, release, PVT_TIME);
-    case 4: return CParamValue(address, knee);
-    default: return CParamValue();
+    case 0:
+        return CParamValue(address, threshold);
+    case 1:
+        return CParamValue(address, ratio, PVT_INTEGER);
+    case 2:
+        return CParamValue(address, attack, PVT_TIME);
+    case 3:
+        return CParamValue(address, release, PVT_TIME);
+    case 4:
+        return CParamValue(address, knee);
+    default:
+        return CParamValue();
     }
 }
 
@@ -102,9 +115,8 @@ void CCompressorObj::SetDefaults()
 
 bool CCompressorObj::IsValid() const
 {
-    return InRange(threshold, maxLevel - dynamics::kThresholdSpan, maxLevel) && InRange(ratio, 1, kMaxRatio)
-        && dynamics::IsAttackValid(attack) && InRange(release, kMinRelease, kMaxRelease)
-        && InRange(knee, 0, kMaxKnee);
+    return InRange(threshold, maxLevel - dynamics::kThresholdSpan, maxLevel) && InRange(ratio, 1, kMaxRatio) &&
+           dynamics::IsAttackValid(attack) && InRange(release, kMinRelease, kMaxRelease) && InRange(knee, 0, kMaxKnee);
 }
 
 void CCompressorObj::Serialize(CXPArchive& archive)

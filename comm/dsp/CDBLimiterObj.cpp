@@ -20,13 +20,16 @@ struct Bits {
     std::uint32_t hide;
 };
 constexpr Bits kBits[] = {
-    {0x10, 0x20000},    {0x40, 0x80000},     {0x100, 0x200000},  {0x400, 0x800000},  {0x20, 0x40000},
-    {0x80, 0x100000},   {0x200, 0x400000},   {0x1000, 0x2000000}, {0x4000, 0x8000000}, {0x800, 0x1000000},
-    {0x2000, 0x4000000}, {0x4, 0x8000},      {0x8, 0x10000},
+    {0x10, 0x20000},     {0x40, 0x80000},   {0x100, 0x200000},   {0x400, 0x800000},   {0x20, 0x40000},
+    {0x80, 0x100000},    {0x200, 0x400000}, {0x1000, 0x2000000}, {0x4000, 0x8000000}, {0x800, 0x1000000},
+    {0x2000, 0x4000000}, {0x4, 0x8000},     {0x8, 0x10000},
 };
 constexpr std::int32_t kLockableCount = std::int32_t(std::size(kBits));
 
-bool IsLockable(std::int32_t paramId) { return paramId >= 0 && paramId < kLockableCount; }
+bool IsLockable(std::int32_t paramId)
+{
+    return paramId >= 0 && paramId < kLockableCount;
+}
 
 } // namespace
 
@@ -61,23 +64,41 @@ std::unique_ptr<CDeviceMessage> CDBLimiterObj::SetValue(const CParamValue& value
     switch (address.GetParamId()) {
     case kWholeBlock:
         return CProcObj::SetValue(value, buildMessage, changes);
-    case 0: splitFrequency = value.GetInt(); break;
+    case 0:
+        splitFrequency = value.GetInt();
+        break;
     case 1:
         threshold1 = lock ? ClampSigned(value.GetHundredths(), lock->threshold1Minimum, lock->threshold1Maximum)
                           : value.GetHundredths();
         break;
-    case 2: attack1 = value.GetInt(); break;
-    case 3: releaseFactor1 = value.GetInt(); break;
+    case 2:
+        attack1 = value.GetInt();
+        break;
+    case 3:
+        releaseFactor1 = value.GetInt();
+        break;
     case 4:
         threshold2 = lock ? ClampSigned(value.GetHundredths(), lock->threshold2Minimum, lock->threshold2Maximum)
                           : value.GetHundredths();
         break;
-    case 5: attack2 = value.GetInt(); break;
-    case 6: releaseFactor2 = value.GetInt(); break;
-    case 7: clipThreshold1 = value.GetHundredths(); break;
-    case 8: clipReleaseFactor1 = value.GetInt(); break;
-    case 9: clipThreshold2 = value.GetHundredths(); break;
-    case 10: clipReleaseFactor2 = value.GetInt(); break;
+    case 5:
+        attack2 = value.GetInt();
+        break;
+    case 6:
+        releaseFactor2 = value.GetInt();
+        break;
+    case 7:
+        clipThreshold1 = value.GetHundredths();
+        break;
+    case 8:
+        clipReleaseFactor1 = value.GetInt();
+        break;
+    case 9:
+        clipThreshold2 = value.GetHundredths();
+        break;
+    case 10:
+        clipReleaseFactor2 = value.GetInt();
+        break;
     case 11:
         autoMode = std::uint8_t(value.GetInt());
         if (autoMode == 1) {
@@ -101,7 +122,8 @@ std::unique_ptr<CDeviceMessage> CDBLimiterObj::SetValue(const CParamValue& value
         attack2 = AttackFromFrequency(value.GetInt());
         report({5});
         break;
-    default: return nullptr;
+    default:
+        return nullptr;
     }
     if (!buildMessage)
         return nullptr;
@@ -115,20 +137,34 @@ std::unique_ptr<CDeviceMessage> CDBLimiterObj::SetValue(const CParamValue& value
 CParamValue CDBLimiterObj::GetValue(const CParamAddress& address) const
 {
     switch (address.GetParamId()) {
-    case 0: return CParamValue(address, splitFrequency, PVT_FREQUENCY);
-    case 1: return CParamValue(address, threshold1);
-    case 2: return CParamValue(address, attack1, PVT_TIME);
-    case 3: return CParamValue(address, releaseFactor1, PVT_INDEX);
-    case 4: return CParamValue(address, threshold2);
-    case 5: return CParamValue(address, attack2, PVT_TIME);
-    case 6: return CParamValue(address, releaseFactor2, PVT_INDEX);
-    case 7: return CParamValue(address, clipThreshold1);
-    case 8: return CParamValue(address, clipReleaseFactor1, PVT_INDEX);
-    case 9: return CParamValue(address, clipThreshold2);
-    case 10: return CParamValue(address, clipReleaseFactor2, PVT_INDEX);
-    case 11: return CParamValue(address, autoMode, PVT_BOOL);
-    case 12: return CParamValue(address, bandMode, PVT_INDEX);
-    default: return CParamValue();
+    case 0:
+        return CParamValue(address, splitFrequency, PVT_FREQUENCY);
+    case 1:
+        return CParamValue(address, threshold1);
+    case 2:
+        return CParamValue(address, attack1, PVT_TIME);
+    case 3:
+        return CParamValue(address, releaseFactor1, PVT_INDEX);
+    case 4:
+        return CParamValue(address, threshold2);
+    case 5:
+        return CParamValue(address, attack2, PVT_TIME);
+    case 6:
+        return CParamValue(address, releaseFactor2, PVT_INDEX);
+    case 7:
+        return CParamValue(address, clipThreshold1);
+    case 8:
+        return CParamValue(address, clipReleaseFactor1, PVT_INDEX);
+    case 9:
+        return CParamValue(address, clipThreshold2);
+    case 10:
+        return CParamValue(address, clipReleaseFactor2, PVT_INDEX);
+    case 11:
+        return CParamValue(address, autoMode, PVT_BOOL);
+    case 12:
+        return CParamValue(address, bandMode, PVT_INDEX);
+    default:
+        return CParamValue();
     }
 }
 
@@ -198,33 +234,38 @@ bool CDBLimiterObj::IsParamEditable(const CParamAddress& address) const
     const bool manual = autoMode == 0;
     const bool twoBands = bandMode == 1;
     switch (id) {
-    case 0: return twoBands;
+    case 0:
+        return twoBands;
     case 2:
     case 3:
-    case 8: return manual;
+    case 8:
+        return manual;
     case 4:
-    case 9: return bandMode != 0;
+    case 9:
+        return bandMode != 0;
     case 5:
     case 6:
-    case 10: return manual && twoBands;
-    default: return true;
+    case 10:
+        return manual && twoBands;
+    default:
+        return true;
     }
 }
 
 bool CDBLimiterObj::IsValid() const
 {
     using namespace dynamics;
-    return InRange(splitFrequency, kMinSplitFrequency, kMaxSplitFrequency)
-        && IsLimiterThresholdValid(threshold1, maxLevel) && IsLimiterThresholdValid(threshold2, maxLevel)
-        && IsAttackValid(attack1) && IsAttackValid(attack2) && IsFactorValid(releaseFactor1)
-        && IsFactorValid(releaseFactor2) && IsFactorValid(clipReleaseFactor1) && IsFactorValid(clipReleaseFactor2)
-        && IsClipThresholdValid(clipThreshold1) && IsClipThresholdValid(clipThreshold2);
+    return InRange(splitFrequency, kMinSplitFrequency, kMaxSplitFrequency) &&
+           IsLimiterThresholdValid(threshold1, maxLevel) && IsLimiterThresholdValid(threshold2, maxLevel) &&
+           IsAttackValid(attack1) && IsAttackValid(attack2) && IsFactorValid(releaseFactor1) &&
+           IsFactorValid(releaseFactor2) && IsFactorValid(clipReleaseFactor1) && IsFactorValid(clipReleaseFactor2) &&
+           IsClipThresholdValid(clipThreshold1) && IsClipThresholdValid(clipThreshold2);
 }
 
 void CDBLimiterObj::Serialize(CXPArchive& archive)
 {
-    std::int32_t* const fields[] = {&splitFrequency, &threshold1,     &attack1,        &releaseFactor1,
-                                    &threshold2,     &attack2,        &releaseFactor2, &clipThreshold1,
+    std::int32_t* const fields[] = {&splitFrequency,     &threshold1,     &attack1,           &releaseFactor1,
+                                    &threshold2,         &attack2,        &releaseFactor2,    &clipThreshold1,
                                     &clipReleaseFactor1, &clipThreshold2, &clipReleaseFactor2};
     try {
         if (archive.IsStoring()) {

@@ -10,7 +10,10 @@ constexpr std::uint32_t kModeLowMask = 0x0FFFFFFFu;
 constexpr std::int32_t kMinHighShelf = 10000;
 constexpr std::int32_t kMaxLowShelf = 1000000; // the dynamic band's shelf stops lower than the static one's
 
-bool IsShelf(std::int32_t type) { return type == FT_LOW_SHELF || type == FT_HIGH_SHELF; }
+bool IsShelf(std::int32_t type)
+{
+    return type == FT_LOW_SHELF || type == FT_HIGH_SHELF;
+}
 } // namespace
 
 CDEQObj& CDEQObj::operator=(const CDEQObj& other)
@@ -33,8 +36,7 @@ CDEQObj& CDEQObj::operator=(const CDEQObj& other)
     return *this;
 }
 
-std::unique_ptr<CDeviceMessage> CDEQObj::SetValue(const CParamValue& value, bool buildMessage,
-                                                  CParamChanges* changes)
+std::unique_ptr<CDeviceMessage> CDEQObj::SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes)
 {
     const CParamAddress& address = value.GetAddress();
     switch (address.GetParamId()) {
@@ -72,15 +74,32 @@ std::unique_ptr<CDeviceMessage> CDEQObj::SetValue(const CParamValue& value, bool
             }
         }
         break;
-    case 5: threshold = value.GetHundredths(); break;
-    case 6: ratio = value.GetInt(); break;
-    case 7: attack = value.GetInt(); break;
-    case 8: release = value.GetInt(); break;
-    case 9: auxLevel = value.GetHundredths(); break;
-    case 10: mode = (mode & ~kModeLowMask) | (std::uint32_t(value.GetInt()) & kModeLowMask); break;
-    case 11: bypass = std::uint8_t(value.GetInt()); break;
-    case 12: mode = (mode & kModeLowMask) | (std::uint32_t(value.GetInt()) << 28); break;
-    default: return nullptr;
+    case 5:
+        threshold = value.GetHundredths();
+        break;
+    case 6:
+        ratio = value.GetInt();
+        break;
+    case 7:
+        attack = value.GetInt();
+        break;
+    case 8:
+        release = value.GetInt();
+        break;
+    case 9:
+        auxLevel = value.GetHundredths();
+        break;
+    case 10:
+        mode = (mode & ~kModeLowMask) | (std::uint32_t(value.GetInt()) & kModeLowMask);
+        break;
+    case 11:
+        bypass = std::uint8_t(value.GetInt());
+        break;
+    case 12:
+        mode = (mode & kModeLowMask) | (std::uint32_t(value.GetInt()) << 28);
+        break;
+    default:
+        return nullptr;
     }
     if (!buildMessage)
         return nullptr;
@@ -105,19 +124,32 @@ std::unique_ptr<CDeviceMessage> CDEQObj::SetValue(const CParamValue& value, bool
 CParamValue CDEQObj::GetValue(const CParamAddress& address) const
 {
     switch (address.GetParamId()) {
-    case 1: return CParamValue(address, gain);
-    case 2: return CParamValue(address, frequency, PVT_FREQUENCY);
-    case 3: return CParamValue(address, q, PVT_Q);
-    case 4: return CParamValue(address, type, PVT_INDEX);
-    case 5: return CParamValue(address, threshold);
-    case 6: return CParamValue(address, ratio, PVT_INTEGER);
-    case 7: return CParamValue(address, attack, PVT_TIME);
-    case 8: return CParamValue(address, release, PVT_TIME);
-    case 9: return CParamValue(address, auxLevel);
-    case 10: return CParamValue(address, std::int32_t(mode & kModeLowMask), PVT_INDEX);
-    case 11: return CParamValue(address, bypass, PVT_BOOL);
-    case 12: return CParamValue(address, std::int32_t(mode >> 28), PVT_INDEX);
-    default: return CParamValue();
+    case 1:
+        return CParamValue(address, gain);
+    case 2:
+        return CParamValue(address, frequency, PVT_FREQUENCY);
+    case 3:
+        return CParamValue(address, q, PVT_Q);
+    case 4:
+        return CParamValue(address, type, PVT_INDEX);
+    case 5:
+        return CParamValue(address, threshold);
+    case 6:
+        return CParamValue(address, ratio, PVT_INTEGER);
+    case 7:
+        return CParamValue(address, attack, PVT_TIME);
+    case 8:
+        return CParamValue(address, release, PVT_TIME);
+    case 9:
+        return CParamValue(address, auxLevel);
+    case 10:
+        return CParamValue(address, std::int32_t(mode & kModeLowMask), PVT_INDEX);
+    case 11:
+        return CParamValue(address, bypass, PVT_BOOL);
+    case 12:
+        return CParamValue(address, std::int32_t(mode >> 28), PVT_INDEX);
+    default:
+        return CParamValue();
     }
 }
 
@@ -170,9 +202,9 @@ void CDEQObj::ResetToFrequency(std::int32_t newFrequency)
 
 bool CDEQObj::IsValid() const
 {
-    return InRange(gain, 600, 1800) && InRange(frequency, 2000, 2000000) && InRange(q, 40, 12800)
-        && InRange(type, 0, 2) && InRange(threshold, maxLevel - kThresholdSpan, maxLevel) && InRange(ratio, 2, 16)
-        && InRange(attack, 100, 400000) && InRange(release, 200, 3000000);
+    return InRange(gain, 600, 1800) && InRange(frequency, 2000, 2000000) && InRange(q, 40, 12800) &&
+           InRange(type, 0, 2) && InRange(threshold, maxLevel - kThresholdSpan, maxLevel) && InRange(ratio, 2, 16) &&
+           InRange(attack, 100, 400000) && InRange(release, 200, 3000000);
 }
 
 void CDEQObj::Serialize(CXPArchive& archive)

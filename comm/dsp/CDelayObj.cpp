@@ -5,8 +5,7 @@
 
 using namespace block_bytes;
 
-std::unique_ptr<CDeviceMessage> CDelayObj::SetValue(const CParamValue& value, bool buildMessage,
-                                                    CParamChanges* changes)
+std::unique_ptr<CDeviceMessage> CDelayObj::SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes)
 {
     const CParamAddress& address = value.GetAddress();
     switch (address.GetParamId()) {
@@ -15,9 +14,14 @@ std::unique_ptr<CDeviceMessage> CDelayObj::SetValue(const CParamValue& value, bo
     case 0:
         delay = lock ? ClampUnsigned(value.GetInt(), lock->minimum, lock->maximum) : value.GetInt();
         break;
-    case 1: delay2 = value.GetInt(); break;
-    case 2: lockBits = std::uint8_t(value.GetInt()); break;
-    default: return nullptr;
+    case 1:
+        delay2 = value.GetInt();
+        break;
+    case 2:
+        lockBits = std::uint8_t(value.GetInt());
+        break;
+    default:
+        return nullptr;
     }
     if (!buildMessage)
         return nullptr;
@@ -31,9 +35,12 @@ std::unique_ptr<CDeviceMessage> CDelayObj::SetValue(const CParamValue& value, bo
 CParamValue CDelayObj::GetValue(const CParamAddress& address) const
 {
     switch (address.GetParamId()) {
-    case 0: return CParamValue(address, delay, PVT_DELAY);
-    case 1: return CParamValue(address, delay2, PVT_DELAY);
-    default: return CParamValue();
+    case 0:
+        return CParamValue(address, delay, PVT_DELAY);
+    case 1:
+        return CParamValue(address, delay2, PVT_DELAY);
+    default:
+        return CParamValue();
     }
 }
 

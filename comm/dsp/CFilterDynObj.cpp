@@ -27,8 +27,14 @@ CFilterDynObj& CFilterDynObj::operator=(const CFilterDynObj& other)
     return *this;
 }
 
-bool CFilterDynObj::IsFullyUnlocked() const { return !bandLock || (bandLock->flags & 0x80001FF8u) == 0; }
-bool CFilterDynObj::IsParam5Editable() const { return !bandLock || (bandLock->flags & 0x80001080u) == 0; }
+bool CFilterDynObj::IsFullyUnlocked() const
+{
+    return !bandLock || (bandLock->flags & 0x80001FF8u) == 0;
+}
+bool CFilterDynObj::IsParam5Editable() const
+{
+    return !bandLock || (bandLock->flags & 0x80001080u) == 0;
+}
 
 void CFilterDynObj::StoreGain(std::int32_t value)
 {
@@ -56,9 +62,14 @@ std::int32_t CFilterDynObj::LimitQByLock(std::int32_t value) const
 bool CFilterDynObj::StoreExtra(const CParamValue& value)
 {
     switch (value.GetAddress().GetParamId()) {
-    case 7: bandState = value.GetHundredths(); return true;
-    case 8: bandNumber = std::int8_t(value.GetHundredths()); return true;
-    default: return false;
+    case 7:
+        bandState = value.GetHundredths();
+        return true;
+    case 8:
+        bandNumber = std::int8_t(value.GetHundredths());
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -79,9 +90,12 @@ std::vector<std::uint8_t> CFilterDynObj::MessagePayload(const CParamAddress& add
 CParamValue CFilterDynObj::GetValue(const CParamAddress& address) const
 {
     switch (address.GetParamId()) {
-    case 7: return CParamValue(address, bandState, PVT_INDEX);
-    case 8: return CParamValue(address, bandNumber, PVT_INDEX);
-    default: return CFilterObj::GetValue(address);
+    case 7:
+        return CParamValue(address, bandState, PVT_INDEX);
+    case 8:
+        return CParamValue(address, bandNumber, PVT_INDEX);
+    default:
+        return CFilterObj::GetValue(address);
     }
 }
 
@@ -138,13 +152,17 @@ CFilterObj::LockState CFilterDynObj::LockStateOf(std::int32_t paramId) const
     const bool hasQ = type >= 0 && type <= 10;
     if (!bandLock) {
         switch (paramId) {
-        case 1: return hasGain ? LockState{true, false, false} : LockState{false, true, false};
-        case 3: return hasQ ? LockState{true, false, false} : LockState{false, true, false};
+        case 1:
+            return hasGain ? LockState{true, false, false} : LockState{false, true, false};
+        case 3:
+            return hasQ ? LockState{true, false, false} : LockState{false, true, false};
         case 2:
         case 4:
         case 5:
-        case 99: return LockState{true, false, false};
-        default: return LockState{false, true, false};
+        case 99:
+            return LockState{true, false, false};
+        default:
+            return LockState{false, true, false};
         }
     }
     const std::uint32_t word = bandLock->flags;
@@ -158,13 +176,20 @@ CFilterObj::LockState CFilterDynObj::LockStateOf(std::int32_t paramId) const
         return exists ? state : LockState{false, true, state.locked};
     };
     switch (paramId) {
-    case 1: return onlyFor(hasGain, kGain);
-    case 2: return byBits(kFrequency);
-    case 3: return onlyFor(hasQ, kQ);
-    case 4: return byBits(kType);
-    case 5: return byBits(kFlags);
-    case 99: return LockState{true, false, false};
-    default: return LockState{};
+    case 1:
+        return onlyFor(hasGain, kGain);
+    case 2:
+        return byBits(kFrequency);
+    case 3:
+        return onlyFor(hasQ, kQ);
+    case 4:
+        return byBits(kType);
+    case 5:
+        return byBits(kFlags);
+    case 99:
+        return LockState{true, false, false};
+    default:
+        return LockState{};
     }
 }
 

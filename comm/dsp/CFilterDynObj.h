@@ -8,7 +8,7 @@
 class CFilterDynObj : public CFilterObj {
 public:
     std::int32_t bandState = -1;
-    std::int8_t bandNumber = -1;          // -1: no number given
+    std::int8_t bandNumber = -1;           // -1: no number given
     CFilterDynObjLock* bandLock = nullptr; // not owned
 
     CFilterDynObj() = default;

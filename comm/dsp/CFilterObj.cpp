@@ -6,17 +6,23 @@
 using namespace block_bytes;
 
 namespace {
-constexpr std::int32_t kMinEqFrequency = 2000;         // 20 Hz
-constexpr std::int32_t kMinCrossoverFrequency = 1000;  // 10 Hz
-constexpr std::int32_t kMaxFrequency = 2000000;        // 20 kHz
-constexpr std::int32_t kMinHighShelf = 10000;          // 100 Hz
-constexpr std::int32_t kMaxLowShelf = 1200000;         // 12 kHz
+constexpr std::int32_t kMinEqFrequency = 2000;        // 20 Hz
+constexpr std::int32_t kMinCrossoverFrequency = 1000; // 10 Hz
+constexpr std::int32_t kMaxFrequency = 2000000;       // 20 kHz
+constexpr std::int32_t kMinHighShelf = 10000;         // 100 Hz
+constexpr std::int32_t kMaxLowShelf = 1200000;        // 12 kHz
 constexpr std::int32_t kPassAndShelfQ = 70;
 constexpr std::int32_t kPhaseQ = 90;
 constexpr std::int32_t kDefaultQ = 300;
 
-bool IsShelf(std::int32_t type) { return type == FT_LOW_SHELF || type == FT_HIGH_SHELF; }
-bool IsPass(std::int32_t type) { return type == FT_HIGH_PASS || type == FT_LOW_PASS; }
+bool IsShelf(std::int32_t type)
+{
+    return type == FT_LOW_SHELF || type == FT_HIGH_SHELF;
+}
+bool IsPass(std::int32_t type)
+{
+    return type == FT_HIGH_PASS || type == FT_LOW_PASS;
+}
 } // namespace
 
 CFilterObj& CFilterObj::operator=(const CFilterObj& other)
@@ -59,7 +65,10 @@ std::int32_t CFilterObj::LimitQByType(std::int32_t value, std::int32_t bandType)
     return ClampUnsigned(value, 40, 12800);
 }
 
-void CFilterObj::StoreGain(std::int32_t value) { gain = LimitGainByType(value, type); }
+void CFilterObj::StoreGain(std::int32_t value)
+{
+    gain = LimitGainByType(value, type);
+}
 
 std::int32_t CFilterObj::LimitFrequencyByLock(std::int32_t value) const
 {
@@ -150,12 +159,18 @@ std::vector<std::uint8_t> CFilterObj::MessagePayload(const CParamAddress& addres
 CParamValue CFilterObj::GetValue(const CParamAddress& address) const
 {
     switch (address.GetParamId()) {
-    case 1: return CParamValue(address, gain);
-    case 2: return CParamValue(address, frequency, PVT_FREQUENCY);
-    case 3: return CParamValue(address, q, PVT_Q);
-    case 4: return CParamValue(address, type, PVT_INDEX);
-    case 5: return CParamValue(address, flags, PVT_BOOL);
-    default: return CParamValue();
+    case 1:
+        return CParamValue(address, gain);
+    case 2:
+        return CParamValue(address, frequency, PVT_FREQUENCY);
+    case 3:
+        return CParamValue(address, q, PVT_Q);
+    case 4:
+        return CParamValue(address, type, PVT_INDEX);
+    case 5:
+        return CParamValue(address, flags, PVT_BOOL);
+    default:
+        return CParamValue();
     }
 }
 
@@ -286,8 +301,8 @@ void CFilterObj::ApplyLoadLimits()
     else if (type == FT_LOW_SHELF)
         frequency = std::min(frequency, kMaxLowShelf);
     else
-        frequency = ClampSigned(frequency, IsCrossoverType(type) ? kMinCrossoverFrequency : kMinEqFrequency,
-                                kMaxFrequency);
+        frequency =
+            ClampSigned(frequency, IsCrossoverType(type) ? kMinCrossoverFrequency : kMinEqFrequency, kMaxFrequency);
 }
 
 void CFilterObj::Serialize(CXPArchive& archive)

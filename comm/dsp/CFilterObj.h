@@ -18,9 +18,9 @@ public:
     std::int32_t frequency = 100000;
     std::int32_t q = 300;
     std::int32_t type = FT_PARAMETRIC;
-    std::uint8_t flags = 0;          // 1: the band is bypassed
-    std::uint8_t lockBits = 0;       // bit 0 gain, 1 frequency, 2 Q, 3 type, 4 flags, 7 everything
-    CFilterObjLock* lock = nullptr;  // not owned; its limits bind any type, its flags only crossovers
+    std::uint8_t flags = 0;         // 1: the band is bypassed
+    std::uint8_t lockBits = 0;      // bit 0 gain, 1 frequency, 2 Q, 3 type, 4 flags, 7 everything
+    CFilterObjLock* lock = nullptr; // not owned; its limits bind any type, its flags only crossovers
 
     CFilterObj() = default;
     // Copies everything, the lock pointer included.

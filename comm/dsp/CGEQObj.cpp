@@ -9,8 +9,7 @@ namespace {
 constexpr std::int32_t kGeqTimeout = 250;
 }
 
-std::unique_ptr<CDeviceMessage> CGEQObj::SetValue(const CParamValue& value, bool buildMessage,
-                                                  CParamChanges* changes)
+std::unique_ptr<CDeviceMessage> CGEQObj::SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes)
 {
     const CParamAddress& address = value.GetAddress();
     std::vector<std::uint8_t> payload;
@@ -62,8 +61,10 @@ CParamValue CGEQObj::GetValue(const CParamAddress& address) const
     case 0:
         return IsBand(address.GetSubIndex()) ? CParamValue(address, band[std::size_t(address.GetSubIndex())])
                                              : CParamValue();
-    case 1: return CParamValue(address, bypass, PVT_INTEGER);
-    default: return CParamValue();
+    case 1:
+        return CParamValue(address, bypass, PVT_INTEGER);
+    default:
+        return CParamValue();
     }
 }
 
@@ -92,7 +93,10 @@ void CGEQObj::SetDefaults()
     spare = 0;
 }
 
-bool CGEQObj::IsValid() const { return true; }
+bool CGEQObj::IsValid() const
+{
+    return true;
+}
 
 void CGEQObj::Serialize(CXPArchive& archive)
 {

@@ -11,8 +11,7 @@ namespace {
 constexpr std::uint8_t kDefinedFlags = 0x07;
 } // namespace
 
-std::unique_ptr<CDeviceMessage> CGainObj::SetValue(const CParamValue& value, bool buildMessage,
-                                                   CParamChanges* changes)
+std::unique_ptr<CDeviceMessage> CGainObj::SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes)
 {
     const CParamAddress& address = value.GetAddress();
     switch (address.GetParamId()) {
@@ -28,10 +27,17 @@ std::unique_ptr<CDeviceMessage> CGainObj::SetValue(const CParamValue& value, boo
         flags = value.GetInt() == 1 ? std::uint8_t(flags | bit) : std::uint8_t(flags & ~bit);
         break;
     }
-    case 4: gain2 = value.GetHundredths(); break;
-    case 5: gain3 = value.GetHundredths(); break;
-    case 6: lockBits = std::uint8_t(value.GetInt()); break;
-    default: return nullptr;
+    case 4:
+        gain2 = value.GetHundredths();
+        break;
+    case 5:
+        gain3 = value.GetHundredths();
+        break;
+    case 6:
+        lockBits = std::uint8_t(value.GetInt());
+        break;
+    default:
+        return nullptr;
     }
     if (!buildMessage)
         return nullptr;
@@ -72,13 +78,18 @@ std::unique_ptr<CDeviceMessage> CGainObj::SetValue(const CParamValue& value, boo
 CParamValue CGainObj::GetValue(const CParamAddress& address) const
 {
     switch (address.GetParamId()) {
-    case 0: return CParamValue(address, gain);
-    case 4: return CParamValue(address, gain2);
-    case 5: return CParamValue(address, gain3);
+    case 0:
+        return CParamValue(address, gain);
+    case 4:
+        return CParamValue(address, gain2);
+    case 5:
+        return CParamValue(address, gain3);
     case 1:
     case 2:
-    case 3: return CParamValue(address, (flags >> (address.GetParamId() - 1)) & 1, PVT_BOOL);
-    default: return CParamValue();
+    case 3:
+        return CParamValue(address, (flags >> (address.GetParamId() - 1)) & 1, PVT_BOOL);
+    default:
+        return CParamValue();
     }
 }
 
@@ -160,8 +171,8 @@ bool CGainObj::IsParamLocked(const CParamAddress& address) const
 
 bool CGainObj::IsValid() const
 {
-    return InRange(gain, -10000, 1500) && InRange(gain2, -3000, 1500) && InRange(gain3, -3000, 1500)
-        && (flags & ~kDefinedFlags) == 0;
+    return InRange(gain, -10000, 1500) && InRange(gain2, -3000, 1500) && InRange(gain3, -3000, 1500) &&
+           (flags & ~kDefinedFlags) == 0;
 }
 
 void CGainObj::Serialize(CXPArchive& archive)

@@ -17,7 +17,7 @@ public:
     std::int32_t gain2 = 0;
     std::int32_t gain3 = 0;
     std::uint8_t flags = 0;
-    std::uint8_t lockBits = 0;  // bit 0 gain, 1 switch 1, 2 switch 2, 7 everything
+    std::uint8_t lockBits = 0;    // bit 0 gain, 1 switch 1, 2 switch 2, 7 everything
     CGainObjLock* lock = nullptr; // not owned; limits the gain and replaces the own lock byte
     std::int32_t layout = kFullLayout;
 

@@ -12,7 +12,7 @@ std::int32_t AttackFromFrequency(std::int32_t frequency)
         std::uint32_t below;
         std::int32_t attack;
     };
-    static constexpr Step kSteps[] = {{3100, 45000}, {6300, 16000},   {12500, 8000},  {25000, 4000},
+    static constexpr Step kSteps[] = {{3100, 45000}, {6300, 16000},  {12500, 8000}, {25000, 4000},
                                       {50000, 2000}, {100000, 1000}, {200000, 500}};
     const auto f = std::uint32_t(frequency);
     for (const Step& step : kSteps) {
@@ -33,11 +33,21 @@ std::unique_ptr<CDeviceMessage> CLimiterObj::SetValue(const CParamValue& value, 
     switch (address.GetParamId()) {
     case kWholeBlock:
         return CProcObj::SetValue(value, buildMessage, changes);
-    case 0: threshold = value.GetHundredths(); break;
-    case 1: attack = value.GetInt(); break;
-    case 2: releaseFactor = value.GetInt(); break;
-    case 3: clipThreshold = value.GetHundredths(); break;
-    case 4: clipReleaseFactor = value.GetInt(); break;
+    case 0:
+        threshold = value.GetHundredths();
+        break;
+    case 1:
+        attack = value.GetInt();
+        break;
+    case 2:
+        releaseFactor = value.GetInt();
+        break;
+    case 3:
+        clipThreshold = value.GetHundredths();
+        break;
+    case 4:
+        clipReleaseFactor = value.GetInt();
+        break;
     case 5:
         autoMode = value.GetInt();
         if (autoMode == 1) {
@@ -51,8 +61,11 @@ std::unique_ptr<CDeviceMessage> CLimiterObj::SetValue(const CParamValue& value, 
         attack = AttackFromFrequency(value.GetInt());
         reportAttackToClipRelease();
         break;
-    case 7: lockBits = std::uint8_t(value.GetInt()); break;
-    default: return nullptr;
+    case 7:
+        lockBits = std::uint8_t(value.GetInt());
+        break;
+    default:
+        return nullptr;
     }
     if (!buildMessage)
         return nullptr;
@@ -70,13 +83,20 @@ std::unique_ptr<CDeviceMessage> CLimiterObj::SetValue(const CParamValue& value, 
 CParamValue CLimiterObj::GetValue(const CParamAddress& address) const
 {
     switch (address.GetParamId()) {
-    case 0: return CParamValue(address, threshold);
-    case 1: return CParamValue(address, attack, PVT_TIME);
-    case 2: return CParamValue(address, releaseFactor, PVT_INDEX);
-    case 3: return CParamValue(address, clipThreshold);
-    case 4: return CParamValue(address, clipReleaseFactor, PVT_INDEX);
-    case 5: return CParamValue(address, autoMode, PVT_BOOL);
-    default: return CParamValue();
+    case 0:
+        return CParamValue(address, threshold);
+    case 1:
+        return CParamValue(address, attack, PVT_TIME);
+    case 2:
+        return CParamValue(address, releaseFactor, PVT_INDEX);
+    case 3:
+        return CParamValue(address, clipThreshold);
+    case 4:
+        return CParamValue(address, clipReleaseFactor, PVT_INDEX);
+    case 5:
+        return CParamValue(address, autoMode, PVT_BOOL);
+    default:
+        return CParamValue();
     }
 }
 
@@ -138,9 +158,9 @@ bool CLimiterObj::IsParamLocked(const CParamAddress& address) const
 
 bool CLimiterObj::IsValid() const
 {
-    return dynamics::IsLimiterThresholdValid(threshold, maxLevel) && dynamics::IsAttackValid(attack)
-        && dynamics::IsFactorValid(releaseFactor) && dynamics::IsClipThresholdValid(clipThreshold)
-        && dynamics::IsFactorValid(clipReleaseFactor);
+    return dynamics::IsLimiterThresholdValid(threshold, maxLevel) && dynamics::IsAttackValid(attack) &&
+           dynamics::IsFactorValid(releaseFactor) && dynamics::IsClipThresholdValid(clipThreshold) &&
+           dynamics::IsFactorValid(clipReleaseFactor);
 }
 
 void CLimiterObj::Serialize(CXPArchive& archive)

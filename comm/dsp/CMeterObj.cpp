@@ -15,7 +15,19 @@ CParamValue CMeterObj::GetValue(const CParamAddress& address) const
     return address.GetParamId() == 0 ? CParamValue(address, level) : CParamValue();
 }
 
-int CMeterObj::ReadBlock(const std::uint8_t*) { return 0; }
-int CMeterObj::WriteBlock(std::uint8_t*) const { return 0; }
-void CMeterObj::SetDefaults() { level = 0; }
-bool CMeterObj::IsValid() const { return true; }
+int CMeterObj::ReadBlock(const std::uint8_t*)
+{
+    return 0;
+}
+int CMeterObj::WriteBlock(std::uint8_t*) const
+{
+    return 0;
+}
+void CMeterObj::SetDefaults()
+{
+    level = 0;
+}
+bool CMeterObj::IsValid() const
+{
+    return true;
+}

@@ -7,10 +7,22 @@ std::unique_ptr<CDeviceMessage> CProcObj::SetValue(const CParamValue& value, boo
     return nullptr;
 }
 
-bool CProcObj::IsParamEditable(const CParamAddress&) const { return true; }
-bool CProcObj::IsParamHidden(const CParamAddress&) const { return false; }
-bool CProcObj::IsParamLocked(const CParamAddress&) const { return false; }
-bool CProcObj::IsValid() const { return false; }
+bool CProcObj::IsParamEditable(const CParamAddress&) const
+{
+    return true;
+}
+bool CProcObj::IsParamHidden(const CParamAddress&) const
+{
+    return false;
+}
+bool CProcObj::IsParamLocked(const CParamAddress&) const
+{
+    return false;
+}
+bool CProcObj::IsValid() const
+{
+    return false;
+}
 
 std::unique_ptr<CDeviceMessage> CProcObj::ReadRequest(const CParamAddress& address)
 {

@@ -37,9 +37,12 @@ std::unique_ptr<CDeviceMessage> CSourceSelectObj::SetValue(const CParamValue& va
 CParamValue CSourceSelectObj::GetValue(const CParamAddress& address) const
 {
     switch (address.GetParamId()) {
-    case 0: return CParamValue(address, source, PVT_INDEX);
-    case 1: return CParamValue(address, enable, PVT_INDEX);
-    default: return CParamValue();
+    case 0:
+        return CParamValue(address, source, PVT_INDEX);
+    case 1:
+        return CParamValue(address, enable, PVT_INDEX);
+    default:
+        return CParamValue();
     }
 }
 

@@ -14,7 +14,10 @@ constexpr std::int32_t kThresholdSpan = 5200;
 // The maximum output level of the four-input families, 0.01 dB: the top of the limiter range. Model 216 has a
 // lower one, which its compressor and dynamic-EQ thresholds are counted from.
 constexpr std::int32_t kMaxLevel = 2200;
-inline std::int32_t ModelMaxLevel(std::int32_t modelCode) { return modelCode == 216 ? 1000 : kMaxLevel; }
+inline std::int32_t ModelMaxLevel(std::int32_t modelCode)
+{
+    return modelCode == 216 ? 1000 : kMaxLevel;
+}
 // The lowest limiter threshold a user can set.
 constexpr std::int32_t kLimiterThresholdFloor = -3000;
 
@@ -50,8 +53,14 @@ inline bool IsLimiterThresholdValid(std::int32_t value, std::int32_t maxLevel)
     return block_bytes::InRange(value, kLimiterThresholdFloor, maxLevel);
 }
 
-inline bool IsAttackValid(std::int32_t value) { return block_bytes::InRange(value, kMinAttack, kMaxAttack); }
-inline bool IsFactorValid(std::int32_t value) { return block_bytes::InRange(value, kMinFactor, kMaxFactor); }
+inline bool IsAttackValid(std::int32_t value)
+{
+    return block_bytes::InRange(value, kMinAttack, kMaxAttack);
+}
+inline bool IsFactorValid(std::int32_t value)
+{
+    return block_bytes::InRange(value, kMinFactor, kMaxFactor);
+}
 inline bool IsClipThresholdValid(std::int32_t value)
 {
     return block_bytes::InRange(value, kMinClipThreshold, kMaxClipThreshold);

@@ -22,11 +22,14 @@ enum FilterType : std::int32_t {
 };
 
 // Every code above 99 is a crossover filter: its frequency has no lower EQ bound and it has no gain or Q.
-inline bool IsCrossoverType(std::int32_t type) { return type > 99; }
+inline bool IsCrossoverType(std::int32_t type)
+{
+    return type > 99;
+}
 
 inline bool IsKnownFilterType(std::int32_t type)
 {
-    return (type >= FT_PARAMETRIC && type <= FT_LAST_EQ)
-        || (type >= FT_CROSSOVER_HIGH_PASS && type <= FT_CROSSOVER_HIGH_PASS_LAST)
-        || (type >= FT_CROSSOVER_LOW_PASS && type <= FT_CROSSOVER_LOW_PASS_LAST);
+    return (type >= FT_PARAMETRIC && type <= FT_LAST_EQ) ||
+           (type >= FT_CROSSOVER_HIGH_PASS && type <= FT_CROSSOVER_HIGH_PASS_LAST) ||
+           (type >= FT_CROSSOVER_LOW_PASS && type <= FT_CROSSOVER_LOW_PASS_LAST);
 }

@@ -12,9 +12,12 @@ namespace {
 const char* CommandText(int command)
 {
     switch (command) {
-    case CQ5MDevice::kCmdPasteOutputDEQ: return "Paste Output Channel DEQ Only";
-    case CQ5MDevice::kCmdPasteR7AOutput: return "Paste R7A Output Channel";
-    default: return ChannelMenu::CommandText(command);
+    case CQ5MDevice::kCmdPasteOutputDEQ:
+        return "Paste Output Channel DEQ Only";
+    case CQ5MDevice::kCmdPasteR7AOutput:
+        return "Paste R7A Output Channel";
+    default:
+        return ChannelMenu::CommandText(command);
     }
 }
 

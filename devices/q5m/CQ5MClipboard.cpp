@@ -131,8 +131,8 @@ void CQ5MDevice::PasteChannel(const CDevice* source, int sourceChannel, int targ
     if (input) {
         CopyInputClasses(m_currentSettings, from->m_currentSettings, sourceChannel, targetChannel, classMask);
     } else {
-        CopyOutputClasses(m_currentSettings, from->m_currentSettings, sourceChannel - kInputs,
-                          targetChannel - kInputs, classMask, false);
+        CopyOutputClasses(m_currentSettings, from->m_currentSettings, sourceChannel - kInputs, targetChannel - kInputs,
+                          classMask, false);
         if (CLink::CopiesClass(classMask, CLink::kOutputEQ))
             LimitFilterTypes(targetChannel);
     }
@@ -214,8 +214,7 @@ void CQ5MDevice::PasteChannelFromClipboard(int command, int channel)
     const CFamilyClipboard& held = m_core->GetClipboard(FAMILY_ID);
     const int source = toInput ? held.channel : held.secondChannel;
     // A clipboard that holds no channel of the kind has no source to take; nothing is pasted then.
-    if (clipboard == nullptr ||
-        !(toInput ? source >= 0 && source < kInputs : source >= kInputs && source < kChannels))
+    if (clipboard == nullptr || !(toInput ? source >= 0 && source < kInputs : source >= kInputs && source < kChannels))
         return;
     const CQ5MSettings& from = clipboard->settings;
     for (int target : m_currentHeader.LinkGroup(channel)) {
@@ -231,10 +230,10 @@ void CQ5MDevice::PasteChannelFromClipboard(int command, int channel)
             CopyInputClasses(m_currentSettings, from, source, target, OnlyClasses(CLink::kInputDEQ));
             break;
         case ChannelMenu::kPasteOutput:
-            CopyOutputClasses(m_currentSettings, from, source - kInputs, target - kInputs,
-                              OnlyClasses(CLink::kOutputGains | CLink::kOutputDelays | CLink::kOutputLimiters |
-                                          CLink::kOutputEQ),
-                              false);
+            CopyOutputClasses(
+                m_currentSettings, from, source - kInputs, target - kInputs,
+                OnlyClasses(CLink::kOutputGains | CLink::kOutputDelays | CLink::kOutputLimiters | CLink::kOutputEQ),
+                false);
             m_currentHeader.channelNames[std::size_t(target)] = clipboard->header.channelNames[std::size_t(source)];
             LimitFilterTypes(target);
             CopyOutputClasses(m_currentSettings, from, source - kInputs, target - kInputs,
@@ -254,11 +253,19 @@ void CQ5MDevice::PasteChannelFromClipboard(int command, int channel)
         }
     }
     switch (command) {
-    case ChannelMenu::kPasteInput: QueueBlocks({kHeaderBlock, 0}); break;
+    case ChannelMenu::kPasteInput:
+        QueueBlocks({kHeaderBlock, 0});
+        break;
     case ChannelMenu::kPasteInputEQ:
-    case ChannelMenu::kPasteInputDEQ: QueueBlocks({0}); break;
-    case ChannelMenu::kPasteOutput: QueueBlocks({kHeaderBlock, 1, 2, 3}); break;
-    default: QueueBlocks({1, 2}); break;
+    case ChannelMenu::kPasteInputDEQ:
+        QueueBlocks({0});
+        break;
+    case ChannelMenu::kPasteOutput:
+        QueueBlocks({kHeaderBlock, 1, 2, 3});
+        break;
+    default:
+        QueueBlocks({1, 2});
+        break;
     }
     RefreshPanelAfterPaste(false);
 }
@@ -280,7 +287,8 @@ void CQ5MDevice::PasteR7AOutputFromClipboard(int channel)
         m_currentSettings.limiters[std::size_t(b)] = from.limiters[std::size_t(a)];
         // The R7A output has sixteen PEQ bands; the eight of a Q5M output take the first eight.
         for (int band = 0; band < CQ5MSettings::kOutputBands; ++band)
-            m_currentSettings.OutputBand(b, band) = from.outputPeq[std::size_t(a * CR7ASettings::kOutputPeqBands + band)];
+            m_currentSettings.OutputBand(b, band) =
+                from.outputPeq[std::size_t(a * CR7ASettings::kOutputPeqBands + band)];
         m_currentSettings.outputHighPass[std::size_t(b)] = from.outputHighPass[std::size_t(a)];
         m_currentSettings.outputLowPass[std::size_t(b)] = from.outputLowPass[std::size_t(a)];
         LimitFilterTypes(target);

@@ -83,8 +83,18 @@ void CQ5MDevice::SetPanelMaker(PanelMaker maker)
 
 int CQ5MDevice::InputCountOf(std::int32_t model)
 {
-    return InRanges(model, {{201, 202}, {204, 204}, {206, 207}, {209, 211}, {213, 218}, {220, 222}, {224, 225},
-                            {228, 228}, {230, 233}, {236, 237}, {239, 239}, {242, 243}})
+    return InRanges(model, {{201, 202},
+                            {204, 204},
+                            {206, 207},
+                            {209, 211},
+                            {213, 218},
+                            {220, 222},
+                            {224, 225},
+                            {228, 228},
+                            {230, 233},
+                            {236, 237},
+                            {239, 239},
+                            {242, 243}})
                ? kMaxInputs
                : 0;
 }
@@ -93,16 +103,31 @@ int CQ5MDevice::OutputCountOf(std::int32_t model)
 {
     if (InRanges(model, {{201, 202}, {204, 204}, {209, 209}, {215, 218}, {220, 220}, {224, 224}, {239, 239}}))
         return 8;
-    if (InRanges(model, {{206, 207}, {210, 211}, {213, 214}, {221, 222}, {225, 225}, {228, 228}, {230, 233},
-                         {236, 237}, {242, 243}}))
+    if (InRanges(model, {{206, 207},
+                         {210, 211},
+                         {213, 214},
+                         {221, 222},
+                         {225, 225},
+                         {228, 228},
+                         {230, 233},
+                         {236, 237},
+                         {242, 243}}))
         return 6;
     return 0;
 }
 
 std::int32_t CQ5MDevice::GetModelSampleRate(std::int32_t model)
 {
-    return InRanges(model, {{202, 202}, {206, 207}, {210, 211}, {213, 216}, {220, 222}, {224, 225}, {228, 228},
-                            {230, 233}, {236, 237}, {242, 243}})
+    return InRanges(model, {{202, 202},
+                            {206, 207},
+                            {210, 211},
+                            {213, 216},
+                            {220, 222},
+                            {224, 225},
+                            {228, 228},
+                            {230, 233},
+                            {236, 237},
+                            {242, 243}})
                ? 48000
                : 96000;
 }
@@ -291,8 +316,8 @@ void CQ5MDevice::SetDefaultSettings(CQ5MSettings& settings, CQ5MPresetHeader& he
     for (int i = 0; i < kMaxInputs; ++i)
         header.SetChannelName(i, std::string("Input ") + char('A' + i));
     for (int o = 0; o < kMaxOutputs; ++o)
-        header.SetChannelName(kMaxInputs + o, lettered ? std::string("Output ") + char('A' + o)
-                                                       : "Output " + std::to_string(o + 1));
+        header.SetChannelName(kMaxInputs + o,
+                              lettered ? std::string("Output ") + char('A' + o) : "Output " + std::to_string(o + 1));
     header.SetName(name);
 }
 

@@ -28,8 +28,7 @@ class IQ5MPanel;
 //
 // Threads: everything runs on the user-interface thread, the receive handlers included (the connection hands
 // every frame over). The device mutex is taken only around QueueMessage.
-class CQ5MDevice : public CDSPDevice, public IRoutingWizardTarget
-{
+class CQ5MDevice : public CDSPDevice, public IRoutingWizardTarget {
 public:
     static constexpr int FAMILY_ID = 1;
     static constexpr int kSlots = 100;

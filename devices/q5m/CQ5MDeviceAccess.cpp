@@ -71,8 +71,8 @@ CProcObj* CQ5MDevice::FindBlock(const CParamAddress& a)
     case 3:
         if (input)
             return sub >= 0 && sub < CQ5MSettings::kInputBands ? &s.InputBand(c, sub)
-                   : sub == CQ5MSettings::kInputBands           ? &s.inputHighPass[std::size_t(c)]
-                                                                : nullptr;
+                   : sub == CQ5MSettings::kInputBands          ? &s.inputHighPass[std::size_t(c)]
+                                                               : nullptr;
         if (sub >= 0 && sub < CQ5MSettings::kOutputBands)
             return &s.OutputBand(o, sub);
         if (sub == CQ5MSettings::kOutputBands)
@@ -313,8 +313,8 @@ void CQ5MDevice::BypassAllEq(int channel)
 bool CQ5MDevice::SetPanelCommand(const CParamAddress& a)
 {
     const std::int32_t id = a.GetParamId();
-    const bool pageCommand = (id >= 0 && id <= kIdChannelButton) || id == kIdRoutingView || id == kIdLimitersView ||
-                             id == kIdLinkedChannels;
+    const bool pageCommand =
+        (id >= 0 && id <= kIdChannelButton) || id == kIdRoutingView || id == kIdLimitersView || id == kIdLinkedChannels;
     if (!pageCommand)
         return false;
     if (!m_panel)
@@ -543,9 +543,9 @@ CParamValue CQ5MDevice::GetCommandValue(const CParamAddress& a)
                    : CParamValue();
     }
     case kIdRoutingLabel: {
-        static const char* const kModes[] = {"Mix Matrix",      "Free Routing",    "1x8 Crossover",
-                                             "2x4 Crossover",   "4x2 Crossover",   "2x3 Crossover + 2 Aux",
-                                             "2x3 Crossover",   "2x2 Crossover + 2 Aux"};
+        static const char* const kModes[] = {"Mix Matrix",    "Free Routing",         "1x8 Crossover",
+                                             "2x4 Crossover", "4x2 Crossover",        "2x3 Crossover + 2 Aux",
+                                             "2x3 Crossover", "2x2 Crossover + 2 Aux"};
         const int mode = m_currentHeader.routingMode;
         return CParamValue(a, mode < 8 ? std::string("Routing Mode : ") + kModes[mode] : std::string());
     }
@@ -581,7 +581,6 @@ CParamValue CQ5MDevice::GetCommandValue(const CParamAddress& a)
     }
 }
 
-
 CParamValue CQ5MDevice::GetValue(const CParamAddress& a)
 {
     const int channel = a.GetChannel();
@@ -601,9 +600,9 @@ CParamValue CQ5MDevice::GetValue(const CParamAddress& a)
     if (type == 7 && a.GetParamId() == 1) {
         if (channel < kMaxInputs)
             return CParamValue(a, 0, PVT_INTEGER);
-        return CParamValue(a, m_currentSettings.limiters[std::size_t(channel - kMaxInputs)].threshold -
-                                  GetLimiterMaxLevel(),
-                           PVT_INTEGER);
+        return CParamValue(
+            a, m_currentSettings.limiters[std::size_t(channel - kMaxInputs)].threshold - GetLimiterMaxLevel(),
+            PVT_INTEGER);
     }
     if (!IsOnline() && IsMeter(type))
         return CParamValue(a, type == 7 || type == 10 ? -20000 : 0, PVT_INTEGER);
@@ -614,9 +613,7 @@ bool CQ5MDevice::IsParamEditable(const CParamAddress& a)
 {
     const int channel = a.GetChannel();
     const std::int32_t id = a.GetParamId();
-    auto eqEditable = [this](int c) {
-        return c < kMaxInputs ? !IsInputEQEditDisabled() : !IsOutputEQEditDisabled();
-    };
+    auto eqEditable = [this](int c) { return c < kMaxInputs ? !IsInputEQEditDisabled() : !IsOutputEQEditDisabled(); };
     if (channel == -1)
         return id == kBypassAllEq || id == kResetEq ? eqEditable(a.GetSubIndex()) : true;
     if (a.GetObjectType() == -1)
@@ -633,13 +630,26 @@ bool CQ5MDevice::IsParamEditable(const CParamAddress& a)
                   : id == 1 ? IsOutputMutesEditDisabled()
                             : IsOutputGainsEditDisabled();
         break;
-    case 1: refused = IsMatrixEditDisabled(); break;
-    case 2: refused = input ? IsInputDelayEditDisabled() : IsOutputDelayEditDisabled(); break;
-    case 3: refused = input ? IsInputEQEditDisabled() : IsOutputEQEditDisabled(); break;
-    case 4: refused = IsOutputLimitersEditDisabled(); break;
-    case 5: refused = IsInputCompressorEditDisabled(); break;
-    case 6: refused = input ? IsInputDEQEditDisabled() : IsOutputDEQEditDisabled(); break;
-    default: break;
+    case 1:
+        refused = IsMatrixEditDisabled();
+        break;
+    case 2:
+        refused = input ? IsInputDelayEditDisabled() : IsOutputDelayEditDisabled();
+        break;
+    case 3:
+        refused = input ? IsInputEQEditDisabled() : IsOutputEQEditDisabled();
+        break;
+    case 4:
+        refused = IsOutputLimitersEditDisabled();
+        break;
+    case 5:
+        refused = IsInputCompressorEditDisabled();
+        break;
+    case 6:
+        refused = input ? IsInputDEQEditDisabled() : IsOutputDEQEditDisabled();
+        break;
+    default:
+        break;
     }
     return !refused && block->IsParamEditable(a);
 }

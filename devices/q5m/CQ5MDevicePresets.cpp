@@ -14,7 +14,7 @@ constexpr std::size_t kStoreSize = 8 + kStoreCount;
 
 // Default centre frequencies of the PEQ bands, in hundredths of a Hz, band 0 first.
 constexpr std::array<std::int32_t, CQ5MSettings::kInputBands> kInputBandFrequencies = {6350,  12500,  25000,
-                                                                                        50000, 100000, 200000};
+                                                                                       50000, 100000, 200000};
 constexpr std::array<std::int32_t, CQ5MSettings::kOutputBands> kOutputBandFrequencies = {
     6350, 12500, 25000, 50000, 100000, 200000, 400000, 800000};
 
@@ -39,8 +39,7 @@ std::unique_ptr<CDeviceMessage> CQ5MDevice::NewStoreMessage(int slot) const
         std::copy(channelName.begin(), channelName.end(), payload.begin() + std::ptrdiff_t(at));
         at += channelName.size();
     }
-    std::copy(m_currentHeader.linkMasks.begin(), m_currentHeader.linkMasks.end(),
-              payload.begin() + std::ptrdiff_t(at));
+    std::copy(m_currentHeader.linkMasks.begin(), m_currentHeader.linkMasks.end(), payload.begin() + std::ptrdiff_t(at));
     payload[kStoreSize - 1] = m_currentHeader.routingMode;
     auto message =
         std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_STORE_PRESET, std::int32_t(payload.size()), payload.data());
@@ -74,8 +73,7 @@ void CQ5MDevice::StorePreset(int slot)
         for (int b = 0; b < bands; ++b) {
             CFilterObj& band = input ? stored.InputBand(c, b) : stored.OutputBand(c - kMaxInputs, b);
             const bool restore = (m_bypassRestore[std::size_t(c)] >> b & 1) != 0;
-            band.SetValue(CParamValue(CParamAddress(m_key, c, 3, 5, b, 0), restore ? 0 : 1, PVT_BOOL), false,
-                          nullptr);
+            band.SetValue(CParamValue(CParamAddress(m_key, c, 3, 5, b, 0), restore ? 0 : 1, PVT_BOOL), false, nullptr);
         }
     }
     QueueLocked(std::move(message));

@@ -374,8 +374,8 @@ void CQ5MDevice::OnRemoteAction(std::int32_t length, const std::uint8_t* payload
                     const std::uint8_t* point = payload + secondAt + 4 + 22 * k;
                     routed = ours(point) && Word(point + 14) == channel && Word(point + 18) == input;
                 }
-                ApplyFromDevice(CParamValue(CParamAddress(m_key, channel, 1, 1, m_key, input), routed ? 0 : 1,
-                                            PVT_BOOL));
+                ApplyFromDevice(
+                    CParamValue(CParamAddress(m_key, channel, 1, 1, m_key, input), routed ? 0 : 1, PVT_BOOL));
             }
         }
         break;

@@ -94,8 +94,8 @@ void CQ5MDevice::SendRouting()
     for (const auto& name : m_currentHeader.channelNames)
         routing.insert(routing.end(), name.begin(), name.end());
     routing.push_back(m_currentHeader.routingMode);
-    auto routingMessage = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_ROUTING, std::int32_t(routing.size()),
-                                                           routing.data());
+    auto routingMessage =
+        std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_ROUTING, std::int32_t(routing.size()), routing.data());
     routingMessage->SetTimeout(BridgeTimeout(500, 50));
     const auto& masks = m_currentHeader.linkMasks;
     auto linksMessage =

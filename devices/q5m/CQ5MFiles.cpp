@@ -44,8 +44,7 @@ void SerializeOutput(CXPArchive& archive, CQ5MSettings& settings, int o)
 void CopyOutput(CQ5MSettings& target, CQ5MSettings& source, int from, int to)
 {
     target.gains[std::size_t(CQ5MSettings::kInputs + to)] = source.gains[std::size_t(CQ5MSettings::kInputs + from)];
-    target.delays[std::size_t(CQ5MSettings::kInputs + to)] =
-        source.delays[std::size_t(CQ5MSettings::kInputs + from)];
+    target.delays[std::size_t(CQ5MSettings::kInputs + to)] = source.delays[std::size_t(CQ5MSettings::kInputs + from)];
     target.limiters[std::size_t(to)] = source.limiters[std::size_t(from)];
     for (int band = 0; band < CQ5MSettings::kOutputBands; ++band)
         target.OutputBand(to, band) = source.OutputBand(from, band);
@@ -151,8 +150,8 @@ bool CQ5MDevice::ReadLibraryFile(const std::filesystem::path& path)
     const auto reset = [this](CQ5MPresetHeader& header, CQ5MSettings& settings) {
         SetDefaultSettings(settings, header, "Name");
     };
-    if (!preset_files::ReadLibrary<CQ5MPresetHeader, CQ5MSettings>(path, entriesOf, reset,
-                                                                   IsLockedSettingsSupported(), stored, entries))
+    if (!preset_files::ReadLibrary<CQ5MPresetHeader, CQ5MSettings>(path, entriesOf, reset, IsLockedSettingsSupported(),
+                                                                   stored, entries))
         return false;
 
     // The family uses slots 0-29 only: the flags the file carries for the others are not taken.

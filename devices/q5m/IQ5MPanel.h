@@ -7,8 +7,7 @@ class CCore;
 // What a Q5M device asks of its control panel. The panel library (devices/q5m/panel/) implements it and installs
 // its maker with CQ5MDevice::SetPanelMaker; until then a device has no panel and every panel condition is false.
 // UI thread only.
-class IQ5MPanel
-{
+class IQ5MPanel {
 public:
     virtual ~IQ5MPanel() = default;
 

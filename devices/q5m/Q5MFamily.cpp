@@ -5,9 +5,8 @@
 
 void RegisterQ5MFamily(CFamilyRegistry& registry)
 {
-    const std::vector<std::int32_t> codes = {
-        201, 202, 204, 206, 207, 209, 210, 211, 213, 214, 215, 216, 217, 218, 220, 221, 222, 224, 225, 228, 230, 231,
-        232, 233, 236, 237, 239, 242, 243};
+    const std::vector<std::int32_t> codes = {201, 202, 204, 206, 207, 209, 210, 211, 213, 214, 215, 216, 217, 218, 220,
+                                             221, 222, 224, 225, 228, 230, 231, 232, 233, 236, 237, 239, 242, 243};
     CFamilyTraits traits = CFamilyTraits::Of<CQ5MDevice>("Q5M", codes);
     traits.linkInputClasses = 0x7C;
     traits.linkOutputClasses = 0x1F00;

@@ -13,7 +13,8 @@ namespace {
 
 const char* CommandText(int command)
 {
-    return command == CR7ADevice::kCmdPasteInputGEQ ? "Paste Input Channel GEQ Only" : ChannelMenu::CommandText(command);
+    return command == CR7ADevice::kCmdPasteInputGEQ ? "Paste Input Channel GEQ Only"
+                                                    : ChannelMenu::CommandText(command);
 }
 
 } // namespace

@@ -5,8 +5,7 @@
 #include "comm/CR7BSettings.h"
 #include "comm/dsp/DynamicsLimits.h"
 
-CR7AChannelSource CR7AChannelSource::FromR7A(const CR7ASettings& settings, const CR7APresetHeader& header,
-                                             int channel)
+CR7AChannelSource CR7AChannelSource::FromR7A(const CR7ASettings& settings, const CR7APresetHeader& header, int channel)
 {
     CR7AChannelSource source;
     const auto c = std::size_t(channel);
@@ -46,8 +45,7 @@ CR7AChannelSource CR7AChannelSource::FromQ5M(const CQ5MSettings& settings, int c
             source.peq[std::size_t(b)] = &settings.inputBands[c * CQ5MSettings::kInputBands + std::size_t(b)];
         source.highPass = &settings.inputHighPass[c];
         for (int b = 0; b < CQ5MSettings::kDynamicBands; ++b)
-            source.deq[std::size_t(b)] =
-                &settings.inputDynamicBands[c * CQ5MSettings::kDynamicBands + std::size_t(b)];
+            source.deq[std::size_t(b)] = &settings.inputDynamicBands[c * CQ5MSettings::kDynamicBands + std::size_t(b)];
     } else {
         const auto o = c - CQ5MSettings::kInputs;
         source.limiter = &settings.limiters[o];
@@ -59,8 +57,7 @@ CR7AChannelSource CR7AChannelSource::FromQ5M(const CQ5MSettings& settings, int c
     return source;
 }
 
-CR7AChannelSource CR7AChannelSource::FromR7B(const CR7BSettings& settings, const CR7BPresetHeader& header,
-                                             int channel)
+CR7AChannelSource CR7AChannelSource::FromR7B(const CR7BSettings& settings, const CR7BPresetHeader& header, int channel)
 {
     CR7AChannelSource source;
     const auto c = std::size_t(channel);

@@ -22,7 +22,6 @@ static_assert(CR7AClipboardContent::kFamilyId == CR7ADevice::FAMILY_ID);
 
 constexpr const char* kLinkedWarning = "This paste operation will not paste to channels and devices in link objects";
 
-
 // The parts of a channel the link class mask lets a device or channel paste copy.
 unsigned PartsOfClassMask(int mask, bool input)
 {
@@ -73,7 +72,8 @@ void CR7ADevice::PasteDevice(const CDevice* source, int classMask)
             const auto o = std::size_t(output);
             if (CLink::CopiesClass(classMask, kClassOutputEQ)) {
                 std::copy_n(from->m_settings.firCoefficients.begin() + output * CR7ASettings::kFirTaps,
-                            CR7ASettings::kFirTaps, m_settings.firCoefficients.begin() + output * CR7ASettings::kFirTaps);
+                            CR7ASettings::kFirTaps,
+                            m_settings.firCoefficients.begin() + output * CR7ASettings::kFirTaps);
                 m_settings.firNames[o] = from->m_settings.firNames[o];
             }
             if (CLink::CopiesClass(classMask, kClassMatrix))
@@ -121,13 +121,19 @@ unsigned PartsOf(int command)
 {
     using S = CR7AChannelSource;
     switch (command) {
-    case CR7ADevice::kCmdPasteInput: return S::kGain | S::kDelay | S::kDynamics | S::kEQ | S::kDEQ | S::kGEQ | S::kName;
-    case CR7ADevice::kCmdPasteOutput: return S::kGain | S::kDelay | S::kDynamics | S::kEQ | S::kName;
+    case CR7ADevice::kCmdPasteInput:
+        return S::kGain | S::kDelay | S::kDynamics | S::kEQ | S::kDEQ | S::kGEQ | S::kName;
+    case CR7ADevice::kCmdPasteOutput:
+        return S::kGain | S::kDelay | S::kDynamics | S::kEQ | S::kName;
     case CR7ADevice::kCmdPasteInputEQ:
-    case CR7ADevice::kCmdPasteOutputEQ: return S::kEQ;
-    case CR7ADevice::kCmdPasteInputDEQ: return S::kDEQ;
-    case CR7ADevice::kCmdPasteInputGEQ: return S::kGEQ;
-    default: return 0;
+    case CR7ADevice::kCmdPasteOutputEQ:
+        return S::kEQ;
+    case CR7ADevice::kCmdPasteInputDEQ:
+        return S::kDEQ;
+    case CR7ADevice::kCmdPasteInputGEQ:
+        return S::kGEQ;
+    default:
+        return 0;
     }
 }
 
@@ -137,12 +143,17 @@ unsigned GraphsOf(int command)
     switch (command) {
     case CR7ADevice::kCmdPasteInput:
         return CR7ADevice::kGraphEQ | CR7ADevice::kGraphDEQ | CR7ADevice::kGraphGEQ | CR7ADevice::kGraphCompressor;
-    case CR7ADevice::kCmdPasteOutput: return CR7ADevice::kGraphEQ | CR7ADevice::kGraphDEQ;
+    case CR7ADevice::kCmdPasteOutput:
+        return CR7ADevice::kGraphEQ | CR7ADevice::kGraphDEQ;
     case CR7ADevice::kCmdPasteInputEQ:
-    case CR7ADevice::kCmdPasteOutputEQ: return CR7ADevice::kGraphEQ;
-    case CR7ADevice::kCmdPasteInputDEQ: return CR7ADevice::kGraphDEQ;
-    case CR7ADevice::kCmdPasteInputGEQ: return CR7ADevice::kGraphGEQ;
-    default: return 0;
+    case CR7ADevice::kCmdPasteOutputEQ:
+        return CR7ADevice::kGraphEQ;
+    case CR7ADevice::kCmdPasteInputDEQ:
+        return CR7ADevice::kGraphDEQ;
+    case CR7ADevice::kCmdPasteInputGEQ:
+        return CR7ADevice::kGraphGEQ;
+    default:
+        return 0;
     }
 }
 
@@ -183,8 +194,8 @@ CR7AHeld HeldR7A(CCore& core, int kind)
 {
     int channel = 0;
     const auto* content = Holding<CR7AClipboardContent>(core, CR7ADevice::FAMILY_ID, kind, channel);
-    if (content == nullptr ||
-        (kind != CR7ADevice::kClipDevice && !IsChannelOfKind(channel, kind, CR7ASettings::kInputs, CR7ASettings::kChannels)))
+    if (content == nullptr || (kind != CR7ADevice::kClipDevice &&
+                               !IsChannelOfKind(channel, kind, CR7ASettings::kInputs, CR7ASettings::kChannels)))
         return {};
     return {&content->settings, &content->header, channel};
 }
@@ -193,8 +204,8 @@ CQ5MHeld HeldQ5M(CCore& core, int kind)
 {
     int channel = 0;
     const auto* content = Holding<CQ5MClipboardContent>(core, CQ5MClipboardContent::kFamilyId, kind, channel);
-    if (content == nullptr ||
-        (kind != CR7ADevice::kClipDevice && !IsChannelOfKind(channel, kind, CQ5MSettings::kInputs, CQ5MSettings::kChannels)))
+    if (content == nullptr || (kind != CR7ADevice::kClipDevice &&
+                               !IsChannelOfKind(channel, kind, CQ5MSettings::kInputs, CQ5MSettings::kChannels)))
         return {};
     return {&content->settings, &content->header, channel};
 }
@@ -305,8 +316,8 @@ void CR7ADevice::PasteChannelFromClipboard(int command, int channel)
 {
     if (m_core == nullptr)
         return;
-    const bool toInput = command == kCmdPasteInput || command == kCmdPasteInputEQ ||
-                         command == kCmdPasteInputDEQ || command == kCmdPasteInputGEQ;
+    const bool toInput = command == kCmdPasteInput || command == kCmdPasteInputEQ || command == kCmdPasteInputDEQ ||
+                         command == kCmdPasteInputGEQ;
     if (toInput != (channel < kInputs))
         return;
     const int kind = toInput ? kClipInput : kClipOutput;
@@ -349,12 +360,22 @@ void CR7ADevice::PasteChannelFromClipboard(int command, int channel)
     {
         std::vector<int> selectors;
         switch (command) {
-        case kCmdPasteInput: selectors = {DEVCMD_SET_PRESET_HEADER, 0, 1, 2}; break;
-        case kCmdPasteOutput: selectors = {DEVCMD_SET_PRESET_HEADER, 3, 4, 2}; break;
+        case kCmdPasteInput:
+            selectors = {DEVCMD_SET_PRESET_HEADER, 0, 1, 2};
+            break;
+        case kCmdPasteOutput:
+            selectors = {DEVCMD_SET_PRESET_HEADER, 3, 4, 2};
+            break;
         case kCmdPasteInputEQ:
-        case kCmdPasteInputDEQ: selectors = {0, 1}; break;
-        case kCmdPasteOutputEQ: selectors = {3, 4}; break;
-        default: selectors = {1}; break;
+        case kCmdPasteInputDEQ:
+            selectors = {0, 1};
+            break;
+        case kCmdPasteOutputEQ:
+            selectors = {3, 4};
+            break;
+        default:
+            selectors = {1};
+            break;
         }
         std::lock_guard lock(GetMutex());
         for (int selector : selectors)

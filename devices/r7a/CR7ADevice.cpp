@@ -25,17 +25,34 @@ bool CR7ADevice::IsR7AModel(std::int32_t modelCode)
 std::uint32_t CR7ADevice::TilePictureId(std::int32_t modelCode)
 {
     switch (modelCode) {
-    case 305: case 306: case 313: case 314: return 4074;
-    case 315: case 316: return 4075;
-    case 303: case 304: return 4089;
-    case 318: return 4108;
-    case 235: return 4110;
-    case 240: case 317: return 4114;
-    case 241: return 4116;
-    case 320: return 4131;
-    case 321: return 4132;
-    case 322: return 4133;
-    default: return 4081;
+    case 305:
+    case 306:
+    case 313:
+    case 314:
+        return 4074;
+    case 315:
+    case 316:
+        return 4075;
+    case 303:
+    case 304:
+        return 4089;
+    case 318:
+        return 4108;
+    case 235:
+        return 4110;
+    case 240:
+    case 317:
+        return 4114;
+    case 241:
+        return 4116;
+    case 320:
+        return 4131;
+    case 321:
+        return 4132;
+    case 322:
+        return 4133;
+    default:
+        return 4081;
     }
 }
 
@@ -170,11 +187,26 @@ void CR7ADevice::QueuePresetSettings(int preset)
 
 // ---- counts and simple answers ----
 
-int CR7ADevice::GetChannelCount() const { return GetInputCount() + GetOutputCount(); }
-int CR7ADevice::GetObjectIndexLimit() const { return kChannels; }
-int CR7ADevice::GetInputCount() const { return IsR7AModel(m_type) ? kInputs : 0; }
-int CR7ADevice::GetOutputCount() const { return IsR7AModel(m_type) ? kOutputs : 0; }
-int CR7ADevice::GetFirmwareVersion() { return m_info.firmwareVersion; }
+int CR7ADevice::GetChannelCount() const
+{
+    return GetInputCount() + GetOutputCount();
+}
+int CR7ADevice::GetObjectIndexLimit() const
+{
+    return kChannels;
+}
+int CR7ADevice::GetInputCount() const
+{
+    return IsR7AModel(m_type) ? kInputs : 0;
+}
+int CR7ADevice::GetOutputCount() const
+{
+    return IsR7AModel(m_type) ? kOutputs : 0;
+}
+int CR7ADevice::GetFirmwareVersion()
+{
+    return m_info.firmwareVersion;
+}
 
 bool CR7ADevice::IsFirmwareUpdateAvailable()
 {
@@ -182,11 +214,26 @@ bool CR7ADevice::IsFirmwareUpdateAvailable()
            m_info.firmwareVersion < m_core->GetNewestFirmwareVersionR7A();
 }
 
-void CR7ADevice::EndRoutingEdit() { m_routingEdit = false; }
-int CR7ADevice::GetFamilyId() const { return FAMILY_ID; }
-int CR7ADevice::GetCurrentPreset() { return m_info.GetCurrentPresetIndex(); }
-std::uint32_t CR7ADevice::LockWord() const { return m_info.lockWord; }
-std::uint32_t CR7ADevice::PermissionWord() const { return m_info.permissionWord; }
+void CR7ADevice::EndRoutingEdit()
+{
+    m_routingEdit = false;
+}
+int CR7ADevice::GetFamilyId() const
+{
+    return FAMILY_ID;
+}
+int CR7ADevice::GetCurrentPreset()
+{
+    return m_info.GetCurrentPresetIndex();
+}
+std::uint32_t CR7ADevice::LockWord() const
+{
+    return m_info.lockWord;
+}
+std::uint32_t CR7ADevice::PermissionWord() const
+{
+    return m_info.permissionWord;
+}
 
 CParamAddress CR7ADevice::DeviceAddress(std::int32_t paramId) const
 {
@@ -214,9 +261,9 @@ void CR7ADevice::OnSessionStart(int connectMode)
         return;
     }
 
-    const bool locked = m_settings.HasOutputLocks() ||
-                        std::any_of(m_presets.begin(), m_presets.end(),
-                                    [](const CR7ASettings& preset) { return preset.HasOutputLocks(); });
+    const bool locked =
+        m_settings.HasOutputLocks() || std::any_of(m_presets.begin(), m_presets.end(),
+                                                   [](const CR7ASettings& preset) { return preset.HasOutputLocks(); });
     if (locked && m_info.firmwareVersion != 0 && m_info.firmwareVersion <= kLastFirmwareWithoutLocks) {
         ShowWarning(0, "Cannot load locked settings into this firmware version. Getting settings from device instead");
         OnSessionStart(0);

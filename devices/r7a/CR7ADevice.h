@@ -35,8 +35,7 @@ class CR7BSettings;
 //
 // Threads: the records belong to the user-interface thread, where the receive handlers run too. The device mutex
 // guards the send queue: every QueueMessage is made under it.
-class CR7ADevice : public CDSPDevice, public IRoutingWizardTarget
-{
+class CR7ADevice : public CDSPDevice, public IRoutingWizardTarget {
 public:
     static constexpr int FAMILY_ID = 2;
     static constexpr int kInputs = CR7ASettings::kInputs;

@@ -67,13 +67,15 @@ constexpr std::size_t kMaxDeviceName = 49;
 constexpr std::size_t kMaxChannelName = 12;
 
 const std::array<const char*, 8> kRoutingLabels = {
-    "Routing Mode : Mix Matrix",           "Routing Mode : Free Routing",
-    "Routing Mode : 1x8 Crossover",        "Routing Mode : 2x4 Crossover",
-    "Routing Mode : 4x2 Crossover",        "Routing Mode : 2x3 Crossover + 2 Aux",
-    "Routing Mode : 2x3 Crossover",        "Routing Mode : 2x2 Crossover + 2 Aux",
+    "Routing Mode : Mix Matrix",    "Routing Mode : Free Routing",          "Routing Mode : 1x8 Crossover",
+    "Routing Mode : 2x4 Crossover", "Routing Mode : 4x2 Crossover",         "Routing Mode : 2x3 Crossover + 2 Aux",
+    "Routing Mode : 2x3 Crossover", "Routing Mode : 2x2 Crossover + 2 Aux",
 };
 
-bool IsSlot(int slot) { return slot >= 0 && slot < CR7ADevice::kPresetSlots; }
+bool IsSlot(int slot)
+{
+    return slot >= 0 && slot < CR7ADevice::kPresetSlots;
+}
 
 // A name cut to `size` bytes without splitting a UTF-8 character.
 std::string CutText(const std::string& text, std::size_t size)
@@ -307,12 +309,9 @@ CParamValue CR7ADevice::GetDeviceCommand(const CParamAddress& a)
                            PVT_BOOL);
     case kRoutingView:
     case kLimitersView:
-        return CParamValue(a,
-                           m_panel && m_panel->GetCurrentPage() == IR7APanel::kPageMain &&
-                                   m_panel->GetMainViewMode() == id
-                               ? 1
-                               : 0,
-                           PVT_BOOL);
+        return CParamValue(
+            a, m_panel && m_panel->GetCurrentPage() == IR7APanel::kPageMain && m_panel->GetMainViewMode() == id ? 1 : 0,
+            PVT_BOOL);
     case kLinkedChannels: {
         std::string text;
         for (int c = 0; c < kChannels; ++c) {
@@ -324,8 +323,10 @@ CParamValue CR7ADevice::GetDeviceCommand(const CParamAddress& a)
         }
         return CParamValue(a, text);
     }
-    case kShowGlobalEQ: return CParamValue(a, m_showGlobalEQ ? 1 : 0, PVT_BOOL);
-    case kName: return CParamValue(a, GetName());
+    case kShowGlobalEQ:
+        return CParamValue(a, m_showGlobalEQ ? 1 : 0, PVT_BOOL);
+    case kName:
+        return CParamValue(a, GetName());
     case kPresetList:
         if (sub == kListSelection)
             return CParamValue(a, m_selectedPreset, PVT_INDEX);
@@ -334,23 +335,35 @@ CParamValue CR7ADevice::GetDeviceCommand(const CParamAddress& a)
         if (a.GetExtra() != 0)
             return CParamValue(a, m_presetStored[std::size_t(sub)] == 1 ? 1 : 0, PVT_BOOL);
         return CParamValue(a, m_presetStored[std::size_t(sub)] == 1 ? m_presetHeaders[std::size_t(sub)].GetName()
-                                                                      : std::string("--"));
+                                                                    : std::string("--"));
     case kRecallOptions: {
         if (!IsSlot(sub) || m_presetStored[std::size_t(sub)] != 1)
             return CParamValue(a, 0, PVT_BOOL);
         const CR7APresetHeader& header = m_presetHeaders[std::size_t(sub)];
         bool on = false;
         switch (a.GetExtra()) {
-        case 0: on = (header.recallFlags & CPresetHeaderHead::kNoMuteDuringRecall) == 0; break;
-        case 1: on = header.RecallsInputs(); break;
-        case 2: on = header.RecallsMatrix(); break;
-        case 3: on = header.RecallsOutputs(); break;
-        case 4: on = (header.recallFlags & 0x10) != 0; break;
-        default: break;
+        case 0:
+            on = (header.recallFlags & CPresetHeaderHead::kNoMuteDuringRecall) == 0;
+            break;
+        case 1:
+            on = header.RecallsInputs();
+            break;
+        case 2:
+            on = header.RecallsMatrix();
+            break;
+        case 3:
+            on = header.RecallsOutputs();
+            break;
+        case 4:
+            on = (header.recallFlags & 0x10) != 0;
+            break;
+        default:
+            break;
         }
         return CParamValue(a, on ? 1 : 0, PVT_BOOL);
     }
-    case kChannelName: return CParamValue(a, m_header.GetChannelName(a.GetObjectType()));
+    case kChannelName:
+        return CParamValue(a, m_header.GetChannelName(a.GetObjectType()));
     case kRoutingLabel:
         return CParamValue(a, m_header.routingMode < kRoutingLabels.size()
                                   ? std::string(kRoutingLabels[m_header.routingMode])
@@ -371,9 +384,12 @@ CParamValue CR7ADevice::GetDeviceCommand(const CParamAddress& a)
     case kUpgradeFirmware:
     case kForceFlat:
     case kResetPeq:
-    case kFirConfig: return CParamValue(a, 0, PVT_BOOL);
-    case kLoadProgress: return CParamValue(a, GetBulkReadPercent(), PVT_INDEX);
-    default: return CParamValue();
+    case kFirConfig:
+        return CParamValue(a, 0, PVT_BOOL);
+    case kLoadProgress:
+        return CParamValue(a, GetBulkReadPercent(), PVT_INDEX);
+    default:
+        return CParamValue();
     }
 }
 

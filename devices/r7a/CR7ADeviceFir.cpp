@@ -23,15 +23,18 @@ constexpr std::int32_t kConfigTimeout = 250;
 std::unique_ptr<CDeviceMessage> NewFirMessage(std::int32_t command, const std::vector<std::uint8_t>& payload,
                                               std::int32_t timeout)
 {
-    auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, command, std::int32_t(payload.size()),
-                                                    payload.data());
+    auto message =
+        std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, command, std::int32_t(payload.size()), payload.data());
     message->SetTimeout(timeout);
     // Chunks and configurations of one kind share their header: none may replace another while it waits.
     message->SetKeepUnmerged(true);
     return message;
 }
 
-bool IsOnlineNow(const CCore* core) { return core != nullptr && core->IsOnline(); }
+bool IsOnlineNow(const CCore* core)
+{
+    return core != nullptr && core->IsOnline();
+}
 
 } // namespace
 

@@ -13,9 +13,8 @@
 namespace {
 
 constexpr std::array<std::int32_t, 8> kInputPeqFrequencies = {3175, 6250, 12500, 25000, 50000, 100000, 200000, 400000};
-constexpr std::array<std::int32_t, 16> kOutputPeqFrequencies = {3175,   4375,   6250,   8750,   12500,  17500,
-                                                                25000,  35000,  50000,  70000,  100000, 140000,
-                                                                200000, 280000, 400000, 560000};
+constexpr std::array<std::int32_t, 16> kOutputPeqFrequencies = {
+    3175, 4375, 6250, 8750, 12500, 17500, 25000, 35000, 50000, 70000, 100000, 140000, 200000, 280000, 400000, 560000};
 constexpr std::int32_t kDefaultMeterLevel = -6000;
 constexpr std::uint8_t kMuteFlag = 0x1;
 
@@ -42,8 +41,19 @@ int CR7ADevice::GetLinkBehaviour(const CParamAddress& address)
     case 35: // force the graphic EQ flat
     case 36: // reset the PEQ
         return 1;
-    case 13: case 14: case 15: // store, recall, delete
-    case 20: case 21: case 22: case 23: case 24: case 25: case 26: case 27: case 28: case 29:
+    case 13:
+    case 14:
+    case 15: // store, recall, delete
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
     case 31: // current-preset label
     case 32: // lock
     case 37: // FIR configuration
@@ -60,8 +70,8 @@ void CR7ADevice::OnBulkReply()
         return;
     // The panel's load-progress display follows the count; nothing repaints while no panel shows it.
     std::vector<CIntRect> dirty;
-    m_core->NotifyParamChanged(CParamValue(DeviceAddress(kLoadProgressParam), GetBulkReadPercent(), PVT_INDEX),
-                               &dirty, nullptr);
+    m_core->NotifyParamChanged(CParamValue(DeviceAddress(kLoadProgressParam), GetBulkReadPercent(), PVT_INDEX), &dirty,
+                               nullptr);
 }
 
 void CR7ADevice::SendGainReport()

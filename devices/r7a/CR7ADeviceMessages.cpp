@@ -41,7 +41,10 @@ std::int32_t CR7ADevice::GetSerialNumber() const
     return block_bytes::GetInt(m_status.data() + kSerialNumberOffset);
 }
 
-std::int32_t CR7ADevice::GetModelMaxLevel() const { return dynamics::ModelMaxLevel(m_type); }
+std::int32_t CR7ADevice::GetModelMaxLevel() const
+{
+    return dynamics::ModelMaxLevel(m_type);
+}
 
 bool CR7ADevice::IsChannelOverload(int channel)
 {
@@ -53,8 +56,8 @@ bool CR7ADevice::IsChannelOverload(int channel)
 
 std::string CR7ADevice::GetPresetLabel(int preset)
 {
-    const std::string name = IsPresetStored(preset) ? m_presetHeaders[std::size_t(preset)].GetName()
-                                                    : std::string("Invalid Preset");
+    const std::string name =
+        IsPresetStored(preset) ? m_presetHeaders[std::size_t(preset)].GetName() : std::string("Invalid Preset");
     return GetName() + " - " + name;
 }
 
@@ -120,11 +123,17 @@ int CR7ADevice::ListGains(std::vector<CItemTarget>& list, int group)
     return outputs;
 }
 
-void CR7ADevice::ListMutes(std::vector<CItemTarget>& list) { ListGains(list, 0); }
+void CR7ADevice::ListMutes(std::vector<CItemTarget>& list)
+{
+    ListGains(list, 0);
+}
 
 // ---- name and routing messages ----
 
-std::int32_t CR7ADevice::ConfigurationReplyWait() const { return GetUsbHandle() != nullptr ? 100 : 50; }
+std::int32_t CR7ADevice::ConfigurationReplyWait() const
+{
+    return GetUsbHandle() != nullptr ? 100 : 50;
+}
 
 void CR7ADevice::SendName()
 {

@@ -16,7 +16,10 @@ CR7ADevice::PanelMaker& Maker()
 
 } // namespace
 
-void CR7ADevice::SetPanelMaker(PanelMaker maker) { Maker() = std::move(maker); }
+void CR7ADevice::SetPanelMaker(PanelMaker maker)
+{
+    Maker() = std::move(maker);
+}
 
 void CR7ADevice::CreatePanel()
 {

@@ -41,7 +41,10 @@ constexpr int kThreshold = 0;
 constexpr int kAutoMode = 5;
 constexpr int kAttackFromFrequency = 6;
 
-bool IsMeter(int objectType) { return objectType >= 7 && objectType <= 10; }
+bool IsMeter(int objectType)
+{
+    return objectType >= 7 && objectType <= 10;
+}
 
 CParamValue OnChannel(const CParamValue& value, int channel)
 {
@@ -87,41 +90,64 @@ CR7ADevice::Section CR7ADevice::SectionOf(const CParamAddress& a, int channel)
         if (input)
             return Section::InputGains;
         return a.GetParamId() == kMute ? Section::OutputMutes : Section::OutputGains;
-    case 1: return Section::Matrix;
-    case 2: return input ? Section::InputDelay : Section::OutputDelay;
-    case 3: return input ? Section::InputEQ : Section::OutputEQ;
-    case 4: return Section::Limiters;
-    case 5: return Section::Compressors;
-    case 6: return Section::InputDEQ;
-    case 11: return Section::InputGEQ;
+    case 1:
+        return Section::Matrix;
+    case 2:
+        return input ? Section::InputDelay : Section::OutputDelay;
+    case 3:
+        return input ? Section::InputEQ : Section::OutputEQ;
+    case 4:
+        return Section::Limiters;
+    case 5:
+        return Section::Compressors;
+    case 6:
+        return Section::InputDEQ;
+    case 11:
+        return Section::InputGEQ;
     case -1:
         if (a.GetParamId() == kFlattenGEQ)
             return Section::InputGEQ;
         return input ? Section::InputEQ : Section::OutputEQ;
-    default: return Section::None;
+    default:
+        return Section::None;
     }
 }
 
 bool CR7ADevice::IsSectionEditDisabled(Section section)
 {
     switch (section) {
-    case Section::InputGains: return IsInputGainsEditDisabled();
-    case Section::OutputGains: return IsOutputGainsEditDisabled();
-    case Section::OutputMutes: return IsOutputMutesEditDisabled();
-    case Section::Matrix: return IsMatrixEditDisabled();
-    case Section::InputDelay: return IsInputDelayEditDisabled();
-    case Section::OutputDelay: return IsOutputDelayEditDisabled();
-    case Section::InputEQ: return IsInputEQEditDisabled();
-    case Section::OutputEQ: return IsOutputEQEditDisabled();
-    case Section::Limiters: return IsOutputLimitersEditDisabled();
-    case Section::Compressors: return IsInputCompressorEditDisabled();
-    case Section::InputDEQ: return IsInputDEQEditDisabled();
+    case Section::InputGains:
+        return IsInputGainsEditDisabled();
+    case Section::OutputGains:
+        return IsOutputGainsEditDisabled();
+    case Section::OutputMutes:
+        return IsOutputMutesEditDisabled();
+    case Section::Matrix:
+        return IsMatrixEditDisabled();
+    case Section::InputDelay:
+        return IsInputDelayEditDisabled();
+    case Section::OutputDelay:
+        return IsOutputDelayEditDisabled();
+    case Section::InputEQ:
+        return IsInputEQEditDisabled();
+    case Section::OutputEQ:
+        return IsOutputEQEditDisabled();
+    case Section::Limiters:
+        return IsOutputLimitersEditDisabled();
+    case Section::Compressors:
+        return IsInputCompressorEditDisabled();
+    case Section::InputDEQ:
+        return IsInputDEQEditDisabled();
     // On this family the output DEQ bits guard the input graphic EQ.
-    case Section::InputGEQ: return IsOutputDEQEditDisabled();
+    case Section::InputGEQ:
+        return IsOutputDEQEditDisabled();
     // Polarity has a single permission bit, its view bit.
-    case Section::InputPhase: return IsInputPhaseViewDisabled();
-    case Section::OutputPhase: return IsOutputPhaseViewDisabled();
-    case Section::None: return false;
+    case Section::InputPhase:
+        return IsInputPhaseViewDisabled();
+    case Section::OutputPhase:
+        return IsOutputPhaseViewDisabled();
+    case Section::None:
+        return false;
     }
     return false;
 }
@@ -129,21 +155,36 @@ bool CR7ADevice::IsSectionEditDisabled(Section section)
 bool CR7ADevice::IsSectionViewDisabled(Section section)
 {
     switch (section) {
-    case Section::InputGains: return IsInputGainsViewDisabled();
-    case Section::InputPhase: return IsInputPhaseViewDisabled();
-    case Section::OutputGains: return IsOutputGainsViewDisabled();
-    case Section::OutputMutes: return IsOutputMutesViewDisabled();
-    case Section::OutputPhase: return IsOutputPhaseViewDisabled();
-    case Section::Matrix: return IsMatrixViewDisabled();
-    case Section::InputDelay: return IsInputDelayViewDisabled();
-    case Section::OutputDelay: return IsOutputDelayViewDisabled();
-    case Section::InputEQ: return IsInputEQViewDisabled();
-    case Section::OutputEQ: return IsOutputEQViewDisabled();
-    case Section::Limiters: return IsOutputLimitersViewDisabled();
-    case Section::Compressors: return IsInputCompressorViewDisabled();
-    case Section::InputDEQ: return IsInputDEQViewDisabled();
-    case Section::InputGEQ: return IsOutputDEQViewDisabled();
-    case Section::None: return false;
+    case Section::InputGains:
+        return IsInputGainsViewDisabled();
+    case Section::InputPhase:
+        return IsInputPhaseViewDisabled();
+    case Section::OutputGains:
+        return IsOutputGainsViewDisabled();
+    case Section::OutputMutes:
+        return IsOutputMutesViewDisabled();
+    case Section::OutputPhase:
+        return IsOutputPhaseViewDisabled();
+    case Section::Matrix:
+        return IsMatrixViewDisabled();
+    case Section::InputDelay:
+        return IsInputDelayViewDisabled();
+    case Section::OutputDelay:
+        return IsOutputDelayViewDisabled();
+    case Section::InputEQ:
+        return IsInputEQViewDisabled();
+    case Section::OutputEQ:
+        return IsOutputEQViewDisabled();
+    case Section::Limiters:
+        return IsOutputLimitersViewDisabled();
+    case Section::Compressors:
+        return IsInputCompressorViewDisabled();
+    case Section::InputDEQ:
+        return IsInputDEQViewDisabled();
+    case Section::InputGEQ:
+        return IsOutputDEQViewDisabled();
+    case Section::None:
+        return false;
     }
     return false;
 }
@@ -420,7 +461,8 @@ void CR7ADevice::ResetChannelEQ(int channel)
     static constexpr std::array<std::int32_t, kInputBands> kInputFrequencies = {3175,  6250,   12500,  25000,
                                                                                 50000, 100000, 200000, 400000};
     static constexpr std::array<std::int32_t, kOutputBands> kOutputFrequencies = {
-        3175, 4375, 6250, 8750, 12500, 17500, 25000, 35000, 50000, 70000, 100000, 140000, 200000, 280000, 400000, 560000};
+        3175,  4375,  6250,   8750,   12500,  17500,  25000,  35000,
+        50000, 70000, 100000, 140000, 200000, 280000, 400000, 560000};
     std::lock_guard lock(GetMutex());
     if (IsInput(channel)) {
         for (int i = 0; i < kInputs; ++i) {

@@ -30,8 +30,8 @@ constexpr std::int32_t kRecallOptionBit4 = 0x10;
 constexpr std::int32_t kPinDigits = 4;
 constexpr std::int32_t kModelWithFrontPanelRecall = 301;
 
-std::unique_ptr<CDeviceMessage> NewDeviceMessage(std::int32_t command, const std::uint8_t* payload,
-                                                 std::int32_t length, std::int32_t timeout)
+std::unique_ptr<CDeviceMessage> NewDeviceMessage(std::int32_t command, const std::uint8_t* payload, std::int32_t length,
+                                                 std::int32_t timeout)
 {
     auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, command, length, payload);
     message->SetTimeout(timeout);
@@ -47,7 +47,10 @@ std::unique_ptr<CDeviceMessage> NewWordMessage(std::int32_t command, std::int32_
     return NewDeviceMessage(command, payload.data(), std::int32_t(payload.size()), timeout);
 }
 
-bool IsSlot(int slot) { return slot >= 0 && slot < CR7ADevice::kPresetSlots; }
+bool IsSlot(int slot)
+{
+    return slot >= 0 && slot < CR7ADevice::kPresetSlots;
+}
 
 } // namespace
 

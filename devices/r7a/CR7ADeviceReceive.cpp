@@ -61,7 +61,10 @@ constexpr int kPagePresets = 4;
 constexpr int kPageSystem = 5;
 constexpr int kPageMeters = 6;
 
-std::int32_t Int(const std::uint8_t* p) { return boost::endian::load_little_s32(p); }
+std::int32_t Int(const std::uint8_t* p)
+{
+    return boost::endian::load_little_s32(p);
+}
 
 // Text of a zero-padded field: up to the first zero, never past the field.
 std::string FieldText(const std::uint8_t* p, std::size_t size)
@@ -78,7 +81,10 @@ std::int32_t LevelOf(std::uint32_t word, int shift)
     return std::int32_t(2000.0 * std::log10(std::ldexp(w, -shift)));
 }
 
-CParamValue Hundredths(const CParamAddress& address, std::int32_t value) { return CParamValue(address, value); }
+CParamValue Hundredths(const CParamAddress& address, std::int32_t value)
+{
+    return CParamValue(address, value);
+}
 
 } // namespace
 
@@ -87,8 +93,8 @@ bool CR7ADevice::HasBytes(std::int32_t command, std::int32_t length, std::int32_
     if (length >= needed)
         return true;
     if (IDeviceHost* host = GetOwner())
-        host->WriteLogLine(str(boost::format("R7A %s: frame %d ignored, %d of %d bytes") % GetName() % command
-                               % length % needed));
+        host->WriteLogLine(
+            str(boost::format("R7A %s: frame %d ignored, %d of %d bytes") % GetName() % command % length % needed));
     return false;
 }
 
@@ -118,7 +124,10 @@ bool CR7ADevice::IsLockedSettingsSupported() const
     return version == 0 || version > 100120;
 }
 
-bool CR7ADevice::IsFIRConfigSupported() const { return std::uint32_t(m_info.firmwareVersion) > 100169; }
+bool CR7ADevice::IsFIRConfigSupported() const
+{
+    return std::uint32_t(m_info.firmwareVersion) > 100169;
+}
 
 void CR7ADevice::OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload)
 {
@@ -242,7 +251,8 @@ void CR7ADevice::OnInfoReply(const std::uint8_t* payload)
 void CR7ADevice::OnLevelReport(std::int32_t length, const std::uint8_t* payload)
 {
     const CCore* core = CCore::Get();
-    const bool monitorShown = core != nullptr && core->GetSystemPanels() != nullptr && core->GetRightPanel() != nullptr &&
+    const bool monitorShown = core != nullptr && core->GetSystemPanels() != nullptr &&
+                              core->GetRightPanel() != nullptr &&
                               core->GetRightPanel() == core->GetSystemPanels()->Get(SystemPanel::Monitor);
     const bool meters = monitorShown || IsPanelOnPage(kPageMain) || IsPanelOnPage(kPageMeters);
     const int key = GetKey();
@@ -374,8 +384,8 @@ int CR7ADevice::QueueFirRequests(int preset, const CR7APresetHeader& header, std
         std::vector<std::uint8_t> bytes(words.size() * 4);
         for (std::size_t i = 0; i < words.size(); ++i)
             boost::endian::store_little_s32(bytes.data() + i * 4, words[i]);
-        auto request = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, command, std::int32_t(bytes.size()),
-                                                        bytes.data());
+        auto request =
+            std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, command, std::int32_t(bytes.size()), bytes.data());
         request->SetKeepUnmerged(true);
         request->SetTimeout(timeout);
         QueueMessage(std::move(request));
@@ -615,16 +625,15 @@ namespace {
 
 // Applies the values of one channel of a received frame through the model, as the device reported them: not
 // sent back, carried over the links.
-class CValueSink
-{
+class CValueSink {
 public:
     CValueSink(int key, int channel) : m_key(key), m_channel(channel) {}
 
     void Apply(int type, int param, int sub, std::int32_t value, std::int32_t valueType, int extra = 0)
     {
         const CParamAddress address(m_key, m_channel, type, param, sub, extra);
-        const CParamValue v = valueType == PVT_HUNDREDTHS ? CParamValue(address, value)
-                                                          : CParamValue(address, value, valueType);
+        const CParamValue v =
+            valueType == PVT_HUNDREDTHS ? CParamValue(address, value) : CParamValue(address, value, valueType);
         ParamRouting::SetParamValue(v, CParamChange::NotSent(&m_dirty));
     }
     // A 20-byte PEQ band; an output band carries its lock byte at +17, applied first.

@@ -18,10 +18,10 @@ public:
     static constexpr int IDC_MODE_2X1024 = 1693;
     static constexpr int IDC_MODE_4X512 = 1694;
     static constexpr int IDC_MODE_8X256 = 1695;
-    static constexpr int IDC_ENABLE = 1696;    // + row
-    static constexpr int IDC_LOAD = 1704;      // + row
-    static constexpr int IDC_LOADED = 1712;    // + row
-    static constexpr int IDC_CHANNEL = 1720;   // + row
+    static constexpr int IDC_ENABLE = 1696;  // + row
+    static constexpr int IDC_LOAD = 1704;    // + row
+    static constexpr int IDC_LOADED = 1712;  // + row
+    static constexpr int IDC_CHANNEL = 1720; // + row
     static constexpr int IDC_AUTO_DELAY = 1728;
     static constexpr int IDC_FILE_NAME = 1730; // + row
 

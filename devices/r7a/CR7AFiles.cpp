@@ -41,8 +41,7 @@ bool CR7ADevice::WriteLockedPresetFile(const std::filesystem::path& path, const 
 
 bool CR7ADevice::WriteLibraryFile(const std::filesystem::path& path)
 {
-    return preset_files::WriteLibrary(path, kLibraryVersion, m_presetStored, m_presetHeaders, m_presets,
-                                      kPresetSlots);
+    return preset_files::WriteLibrary(path, kLibraryVersion, m_presetStored, m_presetHeaders, m_presets, kPresetSlots);
 }
 
 // ---- presets ----
@@ -113,8 +112,8 @@ bool CR7ADevice::ReadLibraryFile(const std::filesystem::path& path)
     const auto reset = [this](CR7APresetHeader& header, CR7ASettings& settings) {
         SetDefaultSettings(settings, header, "Name");
     };
-    if (!preset_files::ReadLibrary<CR7APresetHeader, CR7ASettings>(path, entriesOf, reset,
-                                                                   IsLockedSettingsSupported(), stored, entries))
+    if (!preset_files::ReadLibrary<CR7APresetHeader, CR7ASettings>(path, entriesOf, reset, IsLockedSettingsSupported(),
+                                                                   stored, entries))
         return false;
 
     m_presetStored = stored;

@@ -69,7 +69,7 @@ bool ReadOutputChannel(const std::filesystem::path& path, OutputFileKind kind, C
         preset_files::Warn(preset_files::kSettingsCorrupt);
         return false;
     }
-    const std::int32_t newest = kind == OutputFileKind::R7A ? kOutputFileVersion
+    const std::int32_t newest = kind == OutputFileKind::R7A     ? kOutputFileVersion
                                 : kind == OutputFileKind::ZKM61 ? kZKM61OutputFileVersion
                                                                 : kQ5MOutputFileVersion;
     if (version < 1 || version > newest) {

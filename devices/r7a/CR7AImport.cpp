@@ -63,8 +63,8 @@ void AssignDynamics(CLimiterObj& target, const CLimiterObj& source)
 
 } // namespace
 
-void CR7ADevice::ConvertQ5M(const CQ5MPresetHeader& sourceHeader, const CQ5MSettings& source,
-                            CR7APresetHeader& header, CR7ASettings& settings) const
+void CR7ADevice::ConvertQ5M(const CQ5MPresetHeader& sourceHeader, const CQ5MSettings& source, CR7APresetHeader& header,
+                            CR7ASettings& settings) const
 {
     SetDefaultSettings(settings, header, "Name");
     // Names, sample rate, recall flags, routing mode and link masks share one layout; the FIR fields do not exist

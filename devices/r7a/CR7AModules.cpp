@@ -30,7 +30,10 @@ std::vector<int> AssignedOutputs(const ModuleChannels& channels)
     return outputs;
 }
 
-std::uint8_t LockByte(std::uint32_t lockWord, std::uint32_t bits) { return (lockWord & bits) != 0 ? 0x80 : 0; }
+std::uint8_t LockByte(std::uint32_t lockWord, std::uint32_t bits)
+{
+    return (lockWord & bits) != 0 ? 0x80 : 0;
+}
 
 } // namespace
 

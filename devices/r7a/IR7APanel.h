@@ -8,8 +8,7 @@ class CBaseControlPanel;
 
 // What an R7A device asks of its control panel. The panel library implements it and hands the device a factory
 // (CR7ADevice::SetPanelMaker), so the device model never includes a control. UI thread only.
-class IR7APanel
-{
+class IR7APanel {
 public:
     // The pages, in the order of the page buttons' commands.
     enum Page : int {

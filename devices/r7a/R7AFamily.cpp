@@ -5,8 +5,8 @@
 
 void RegisterR7AFamily(CFamilyRegistry& registry)
 {
-    const std::vector<std::int32_t> codes = {
-        235, 240, 241, 301, 302, 303, 304, 305, 306, 311, 312, 313, 314, 315, 316, 317, 318, 320, 321, 322};
+    const std::vector<std::int32_t> codes = {235, 240, 241, 301, 302, 303, 304, 305, 306, 311,
+                                             312, 313, 314, 315, 316, 317, 318, 320, 321, 322};
     CFamilyTraits traits = CFamilyTraits::Of<CR7ADevice>("R7A", codes);
     traits.linkInputClasses = 0x207C;
     traits.linkOutputClasses = 0xF00;

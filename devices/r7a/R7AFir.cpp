@@ -14,40 +14,59 @@ namespace r7a {
 int GetFIRTapCount(std::uint8_t mode)
 {
     switch (mode) {
-    case FIR_MODE_8X256: return 256;
-    case FIR_MODE_4X512: return 512;
-    case FIR_MODE_2X1024: return 1024;
-    default: return 0;
+    case FIR_MODE_8X256:
+        return 256;
+    case FIR_MODE_4X512:
+        return 512;
+    case FIR_MODE_2X1024:
+        return 1024;
+    default:
+        return 0;
     }
 }
 
 int GetFIRMaxChannels(std::uint8_t mode)
 {
     switch (mode) {
-    case FIR_MODE_8X256: return 8;
-    case FIR_MODE_4X512: return 4;
-    case FIR_MODE_2X1024: return 2;
-    default: return 0;
+    case FIR_MODE_8X256:
+        return 8;
+    case FIR_MODE_4X512:
+        return 4;
+    case FIR_MODE_2X1024:
+        return 2;
+    default:
+        return 0;
     }
 }
 
-int CountSetBits8(std::uint8_t mask) { return std::popcount(mask); }
+int CountSetBits8(std::uint8_t mask)
+{
+    return std::popcount(mask);
+}
 
 std::string FirReadMessage(FirReadResult result)
 {
     switch (result) {
-    case FirReadResult::Ok: return {};
-    case FirReadResult::CannotOpen: return "Error Reading FIR coefficients file - cannot open the file";
-    case FirReadResult::Empty: return "Error Reading FIR coefficients file - the file is empty";
-    case FirReadResult::TooMany: return "Error Reading FIR coefficients file - too many coefficients";
-    case FirReadResult::GainTooHigh: return "Error Reading FIR coefficients file - filter gain too high";
+    case FirReadResult::Ok:
+        return {};
+    case FirReadResult::CannotOpen:
+        return "Error Reading FIR coefficients file - cannot open the file";
+    case FirReadResult::Empty:
+        return "Error Reading FIR coefficients file - the file is empty";
+    case FirReadResult::TooMany:
+        return "Error Reading FIR coefficients file - too many coefficients";
+    case FirReadResult::GainTooHigh:
+        return "Error Reading FIR coefficients file - filter gain too high";
     }
     return {};
 }
 
 namespace {
 
-bool IsSeparator(char c) { return c == ',' || c == '\n'; }
+bool IsSeparator(char c)
+{
+    return c == ',' || c == '\n';
+}
 
 // A value of magnitude 128 or more does not fit; it is held at the nearest end of the range.
 std::int32_t ToFixedPoint(double value)

@@ -139,9 +139,8 @@ CProcObj* FindFilter(CR7ASettings& s, int channel, int index)
 int WriteParameterBlock(const CR7ASettings& settings, int block, std::uint8_t* out)
 {
     int n = 0;
-    ForEachBlockObject(settings, block, [&](const auto& object, bool shortForm) {
-        n += WriteObject(object, shortForm, out + n);
-    });
+    ForEachBlockObject(settings, block,
+                       [&](const auto& object, bool shortForm) { n += WriteObject(object, shortForm, out + n); });
     return n;
 }
 
@@ -165,7 +164,8 @@ bool ReadParameterBlock(CR7ASettings& settings, int block, const std::uint8_t* d
     if (size == 0 || length < size)
         return false;
     int n = 0;
-    ForEachBlockObject(settings, block, [&](auto& object, bool shortForm) { n += ReadObject(object, shortForm, data + n); });
+    ForEachBlockObject(settings, block,
+                       [&](auto& object, bool shortForm) { n += ReadObject(object, shortForm, data + n); });
     return true;
 }
 

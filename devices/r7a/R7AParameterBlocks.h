@@ -26,8 +26,14 @@ constexpr int kBlockPayloadCapacity = 1500;
 // The head of a block payload: preset number, block id, byte count.
 constexpr int kBlockHeadSize = 12;
 
-inline bool IsInput(int channel) { return channel >= 0 && channel < kInputs; }
-inline bool IsOutput(int channel) { return channel >= kInputs && channel < kChannels; }
+inline bool IsInput(int channel)
+{
+    return channel >= 0 && channel < kInputs;
+}
+inline bool IsOutput(int channel)
+{
+    return channel >= kInputs && channel < kChannels;
+}
 
 // The block of `settings` that the address's channel, object type, sub-index and extra word name; null when they
 // name nothing (a channel, band or input out of range, an unknown object type). The parameter id is not looked at.

@@ -7,10 +7,8 @@
 
 CR7BDevice::CR7BDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
-    : CDSPDevice(owner, type, key, name, mac)
-    , m_core(owner)
-{
-}
+    : CDSPDevice(owner, type, key, name, mac), m_core(owner)
+{}
 
 int CR7BDevice::GetFamilyId() const
 {

@@ -10,8 +10,7 @@
 class CCore;
 
 // An R7B processor or a ZKM61 product; models 501 and 508 can store a remote file.
-class CR7BDevice : public CDSPDevice
-{
+class CR7BDevice : public CDSPDevice {
 public:
     static constexpr int FAMILY_ID = 5;
     // The first firmware that can hand its stored remote file back.
@@ -51,8 +50,7 @@ private:
 
     // Where a read of the device's stored file stands: the image put together
     // chunk by chunk, and the info it was announced with.
-    struct RemoteFileRead
-    {
+    struct RemoteFileRead {
         bool active = false;
         CRemoteFileInfo info;
         std::vector<char> image;

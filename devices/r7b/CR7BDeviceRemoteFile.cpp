@@ -37,8 +37,8 @@ std::unique_ptr<CDeviceMessage> ValueRequest(std::int32_t subIndex, std::int32_t
 std::unique_ptr<CDeviceMessage> BytesRequest(std::int32_t subIndex, std::int32_t command,
                                              const std::vector<char>& bytes, std::int32_t replyWait)
 {
-    auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, subIndex, command,
-                                                    std::int32_t(bytes.size()), bytes.data());
+    auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, subIndex, command, std::int32_t(bytes.size()),
+                                                    bytes.data());
     message->SetTimeout(replyWait);
     return message;
 }

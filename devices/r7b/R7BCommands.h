@@ -4,8 +4,7 @@
 
 // Device-level command codes that only the R7B family uses. The codes shared
 // by the families are in comm/CDeviceMessage.h.
-enum R7BCommand : std::int32_t
-{
+enum R7BCommand : std::int32_t {
     // Storing the remote file: the size, the chunks of the store image, the
     // end, then the info image (which alone also clears the stored file).
     DEVCMD_REMOTE_FILE_BEGIN = 158,

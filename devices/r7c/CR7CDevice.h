@@ -5,8 +5,7 @@
 class CCore;
 
 // The R7C processor (model 319); also reachable over the USB-to-SPI bridge.
-class CR7CDevice : public CDSPDevice
-{
+class CR7CDevice : public CDSPDevice {
 public:
     static constexpr int FAMILY_ID = 8;
 

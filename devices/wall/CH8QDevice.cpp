@@ -5,8 +5,7 @@
 CH8QDevice::CH8QDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
     : CDSPDevice(owner, type, key, name, mac)
-{
-}
+{}
 
 int CH8QDevice::GetFamilyId() const
 {

@@ -5,8 +5,7 @@
 class CCore;
 
 // The H8Q touch-panel wall controller (models 405 to 407).
-class CH8QDevice : public CDSPDevice
-{
+class CH8QDevice : public CDSPDevice {
 public:
     static constexpr int FAMILY_ID = 7;
 

@@ -5,8 +5,7 @@
 CW3LDevice::CW3LDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
     : CDSPDevice(owner, type, key, name, mac)
-{
-}
+{}
 
 int CW3LDevice::GetFamilyId() const
 {

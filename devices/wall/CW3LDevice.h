@@ -5,8 +5,7 @@
 class CCore;
 
 // The W3L wall controller (model 401).
-class CW3LDevice : public CDSPDevice
-{
+class CW3LDevice : public CDSPDevice {
 public:
     static constexpr int FAMILY_ID = 4;
 

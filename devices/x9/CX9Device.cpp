@@ -2,11 +2,9 @@
 
 #include "core/CCore.h"
 
-CX9Device::CX9Device(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
-                       const CMACAddress& mac)
+CX9Device::CX9Device(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac)
     : CDSPDevice(owner, type, key, name, mac)
-{
-}
+{}
 
 int CX9Device::GetFamilyId() const
 {

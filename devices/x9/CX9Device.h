@@ -5,8 +5,7 @@
 class CCore;
 
 // An X9 processor.
-class CX9Device : public CDSPDevice
-{
+class CX9Device : public CDSPDevice {
 public:
     static constexpr int FAMILY_ID = 3;
 

@@ -3,10 +3,9 @@
 #include "core/CCore.h"
 
 CZKN52Device::CZKN52Device(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
-                       const CMACAddress& mac)
+                           const CMACAddress& mac)
     : CDSPDevice(owner, type, key, name, mac)
-{
-}
+{}
 
 int CZKN52Device::GetFamilyId() const
 {

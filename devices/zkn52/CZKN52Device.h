@@ -5,8 +5,7 @@
 class CCore;
 
 // A ZKN52 output processor.
-class CZKN52Device : public CDSPDevice
-{
+class CZKN52Device : public CDSPDevice {
 public:
     static constexpr int FAMILY_ID = 6;
 

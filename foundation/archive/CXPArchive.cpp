@@ -10,8 +10,7 @@
 
 // A get area over the caller's bytes, seekable so that positions and sizes
 // can be asked without copying the data.
-class CXPArchive::CMemoryReadBuf : public std::streambuf
-{
+class CXPArchive::CMemoryReadBuf : public std::streambuf {
 public:
     CMemoryReadBuf(const char* data, std::size_t length)
     {
@@ -57,8 +56,7 @@ uint64_t StreamSize(std::istream& in)
 
 } // namespace
 
-CXPArchive::CXPArchive(const std::filesystem::path& path, int32_t mode)
-    : m_mode(mode)
+CXPArchive::CXPArchive(const std::filesystem::path& path, int32_t mode) : m_mode(mode)
 {
     if (mode == ModeLoad) {
         auto file = std::make_unique<std::ifstream>(path, std::ios_base::in | std::ios_base::binary);
@@ -68,8 +66,8 @@ CXPArchive::CXPArchive(const std::filesystem::path& path, int32_t mode)
             m_inSize = StreamSize(*m_in);
         ReadInt(&m_header);
     } else if (mode == ModeStore) {
-        auto file = std::make_unique<std::ofstream>(
-            path, std::ios_base::out | std::ios_base::binary | std::ios_base::trunc);
+        auto file =
+            std::make_unique<std::ofstream>(path, std::ios_base::out | std::ios_base::binary | std::ios_base::trunc);
         m_out = file.get();
         m_stream = std::move(file);
         m_header = kHeaderWord;
@@ -77,8 +75,7 @@ CXPArchive::CXPArchive(const std::filesystem::path& path, int32_t mode)
     }
 }
 
-CXPArchive::CXPArchive(const char* data, int32_t length)
-    : m_mode(ModeLoad)
+CXPArchive::CXPArchive(const char* data, int32_t length) : m_mode(ModeLoad)
 {
     const std::size_t size = (data && length > 0) ? std::size_t(length) : 0;
     m_memoryBuf = std::make_unique<CMemoryReadBuf>(data ? data : "", size);
@@ -89,11 +86,9 @@ CXPArchive::CXPArchive(const char* data, int32_t length)
     ReadInt(&m_header);
 }
 
-CXPArchive::CXPArchive()
-    : m_mode(ModeStore)
+CXPArchive::CXPArchive() : m_mode(ModeStore)
 {
-    auto memory = std::make_unique<std::stringstream>(
-        std::ios_base::in | std::ios_base::out | std::ios_base::binary);
+    auto memory = std::make_unique<std::stringstream>(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
     m_memoryOut = memory.get();
     m_out = memory.get();
     m_stream = std::move(memory);

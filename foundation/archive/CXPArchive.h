@@ -13,8 +13,7 @@
 // Raised inside a record's Serialize when a stored count or length cannot be
 // right (negative, or more than the bytes left). The record's catch-all ends
 // the record there; the archive is left failed, so nothing after it is read.
-class CArchiveError : public std::runtime_error
-{
+class CArchiveError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -24,8 +23,7 @@ public:
 // little-endian, each starting with its own int32 version. Reads past the end
 // leave the unread part of their target unchanged and raise nothing; writes to
 // a failed stream are dropped. Not thread-safe: one archive, one thread.
-class CXPArchive
-{
+class CXPArchive {
 public:
     enum Mode : int32_t { ModeStore = 0, ModeLoad = 1 };
 

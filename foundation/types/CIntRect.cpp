@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <utility>
 
-CIntRect::CIntRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+CIntRect::CIntRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
     Set(left, top, right, bottom);
 }
 
-void CIntRect::Set(int32_t newLeft, int32_t newTop, int32_t newRight, int32_t newBottom) {
+void CIntRect::Set(int32_t newLeft, int32_t newTop, int32_t newRight, int32_t newBottom)
+{
     left = newLeft;
     top = newTop;
     right = newRight;
@@ -17,52 +19,62 @@ void CIntRect::Set(int32_t newLeft, int32_t newTop, int32_t newRight, int32_t ne
     Normalize();
 }
 
-void CIntRect::Normalize() {
+void CIntRect::Normalize()
+{
     if (right < left)
         std::swap(left, right);
     if (bottom < top)
         std::swap(top, bottom);
 }
 
-void CIntRect::SetEmpty() {
+void CIntRect::SetEmpty()
+{
     left = top = right = bottom = 0;
 }
 
-bool CIntRect::IsEmpty() const {
+bool CIntRect::IsEmpty() const
+{
     return left == right || top == bottom;
 }
 
-int32_t CIntRect::Width() const {
+int32_t CIntRect::Width() const
+{
     return right - left;
 }
 
-int32_t CIntRect::Height() const {
+int32_t CIntRect::Height() const
+{
     return bottom - top;
 }
 
-void CIntRect::TopRight(CIntPoint& result) const {
+void CIntRect::TopRight(CIntPoint& result) const
+{
     result.Set(right, top);
 }
 
-bool CIntRect::PtInRect(const CIntPoint& p) const {
+bool CIntRect::PtInRect(const CIntPoint& p) const
+{
     return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom;
 }
 
-void CIntRect::Offset(int32_t dx, int32_t dy) {
+void CIntRect::Offset(int32_t dx, int32_t dy)
+{
     left += dx;
     right += dx;
     top += dy;
     bottom += dy;
 }
 
-void CIntRect::Inflate(int32_t dl, int32_t dt, int32_t dr, int32_t db) {
+void CIntRect::Inflate(int32_t dl, int32_t dt, int32_t dr, int32_t db)
+{
     left -= dl;
     top -= dt;
     right += dr;
     bottom += db;
 }
 
-bool CIntRect::UnionRect(const CIntRect& a, const CIntRect& b) {
+bool CIntRect::UnionRect(const CIntRect& a, const CIntRect& b)
+{
     // Copy first: a or b may be this rectangle.
     const CIntRect first = a;
     const CIntRect second = b;
@@ -80,7 +92,8 @@ bool CIntRect::UnionRect(const CIntRect& a, const CIntRect& b) {
     return !IsEmpty();
 }
 
-bool CIntRect::IntersectRect(const CIntRect& a, const CIntRect& b) {
+bool CIntRect::IntersectRect(const CIntRect& a, const CIntRect& b)
+{
     const CIntRect first = a;
     const CIntRect second = b;
     const bool overlap = second.left <= first.right && first.left <= second.right && second.top <= first.bottom &&
@@ -96,7 +109,8 @@ bool CIntRect::IntersectRect(const CIntRect& a, const CIntRect& b) {
     return true;
 }
 
-void CIntRect::Serialize(CXPArchive& ar) {
+void CIntRect::Serialize(CXPArchive& ar)
+{
     try {
         if (ar.IsStoring()) {
             ar.WriteInt(1);

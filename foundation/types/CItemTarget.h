@@ -9,8 +9,7 @@ class CXPArchive;
 // One gain, mute, routing or meter point of a device that a wall-controller
 // item acts on. The five words are kept as named fields in their stored order,
 // so that no caller has to agree on whether the words count from 0 or from 1.
-class CItemTarget
-{
+class CItemTarget {
 public:
     bool operator==(const CItemTarget& other) const = default;
 

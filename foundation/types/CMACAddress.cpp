@@ -6,8 +6,7 @@
 
 CMACAddress::CMACAddress(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5)
     : m_bytes{b0, b1, b2, b3, b4, b5}
-{
-}
+{}
 
 CMACAddress::CMACAddress(const uint8_t bytes[6])
 {

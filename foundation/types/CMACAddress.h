@@ -7,8 +7,7 @@ class CXPArchive;
 
 // A device's Ethernet address, six bytes in address order. All zero marks a
 // device that has never been online (an offline placeholder).
-class CMACAddress
-{
+class CMACAddress {
 public:
     CMACAddress() = default;
     CMACAddress(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5);

@@ -12,13 +12,11 @@
 // change the list, and is valid only until the list changes; keep the
 // pointers, not the view, and only for as long as the owner keeps the objects.
 template <class T>
-class CObserverSpan
-{
+class CObserverSpan {
 public:
     using Owners = std::vector<std::unique_ptr<T>>;
 
-    class Iterator
-    {
+    class Iterator {
     public:
         // Dereferencing yields a pointer by value, so to the older algorithms
         // this is an input iterator; ranges see it as random access.
@@ -34,12 +32,38 @@ public:
 
         T* operator*() const { return m_at->get(); }
         T* operator[](difference_type n) const { return m_at[n].get(); }
-        Iterator& operator++() { ++m_at; return *this; }
-        Iterator operator++(int) { Iterator old = *this; ++m_at; return old; }
-        Iterator& operator--() { --m_at; return *this; }
-        Iterator operator--(int) { Iterator old = *this; --m_at; return old; }
-        Iterator& operator+=(difference_type n) { m_at += n; return *this; }
-        Iterator& operator-=(difference_type n) { m_at -= n; return *this; }
+        Iterator& operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator old = *this;
+            ++m_at;
+            return old;
+        }
+        Iterator& operator--()
+        {
+            --m_at;
+            return *this;
+        }
+        Iterator operator--(int)
+        {
+            Iterator old = *this;
+            --m_at;
+            return old;
+        }
+        Iterator& operator+=(difference_type n)
+        {
+            m_at += n;
+            return *this;
+        }
+        Iterator& operator-=(difference_type n)
+        {
+            m_at -= n;
+            return *this;
+        }
         friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
         friend Iterator operator+(difference_type n, Iterator it) { return it += n; }
         friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }

@@ -7,8 +7,7 @@
 class CXPArchive;
 
 // One preset of one device that a preset-recall item recalls.
-class CPresetTarget
-{
+class CPresetTarget {
 public:
     bool operator==(const CPresetTarget& other) const = default;
 

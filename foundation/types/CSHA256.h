@@ -7,8 +7,7 @@
 // SHA-256 (FIPS 180-4) of a message fed in pieces, digest as 64 lower-case
 // hexadecimal digits. The compression itself is the system's libcrypto.
 // Not thread-safe: one hash, one thread.
-class CSHA256
-{
+class CSHA256 {
 public:
     // Ready for a new message; Init is only needed to start over.
     CSHA256();

@@ -30,13 +30,9 @@ int Base64Value(char c)
 
 } // namespace
 
-CUTF8String::CUTF8String(const char* text) : m_bytes(text ? text : "")
-{
-}
+CUTF8String::CUTF8String(const char* text) : m_bytes(text ? text : "") {}
 
-CUTF8String::CUTF8String(std::string bytes) : m_bytes(std::move(bytes))
-{
-}
+CUTF8String::CUTF8String(std::string bytes) : m_bytes(std::move(bytes)) {}
 
 CUTF8String::CUTF8String(const std::u16string& text)
 {

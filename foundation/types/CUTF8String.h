@@ -8,8 +8,7 @@ class CXPArchive;
 // UTF-8 text as bytes. Lengths and indices count bytes. It converts to and
 // from UTF-16 (char16_t) at the boundaries that need it and carries the
 // base64 form used for passwords and module data.
-class CUTF8String
-{
+class CUTF8String {
 public:
     CUTF8String() = default;
     CUTF8String(const char* text);

@@ -5,8 +5,7 @@
 class CXPArchive;
 
 // A 16-byte identifier of snapshots, remote files, pages, modules and boxes.
-class CUUID
-{
+class CUUID {
 public:
     // Nil (all zero) when nil is true, else a random version-4 identifier
     // from the system's cryptographic random source.

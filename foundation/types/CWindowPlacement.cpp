@@ -2,10 +2,7 @@
 
 #include "foundation/archive/CXPArchive.h"
 
-CWindowPlacement::CWindowPlacement()
-    : minPosition(-1, -1), maxPosition(-1, -1), normalPosition(-1, -1, 500, 500)
-{
-}
+CWindowPlacement::CWindowPlacement() : minPosition(-1, -1), maxPosition(-1, -1), normalPosition(-1, -1, 500, 500) {}
 
 void CWindowPlacement::Serialize(CXPArchive& ar)
 {

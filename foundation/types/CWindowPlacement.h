@@ -9,8 +9,7 @@ class CXPArchive;
 
 // The main window's placement as kept in the preferences: the fields of the
 // platform's window-placement record without its length word.
-class CWindowPlacement
-{
+class CWindowPlacement {
 public:
     CWindowPlacement();
 

@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-int32_t ParseInt(const std::string& text) {
+int32_t ParseInt(const std::string& text)
+{
     // std::stoi's own messages differ between standard libraries; callers and
     // logs see one wording everywhere.
     try {

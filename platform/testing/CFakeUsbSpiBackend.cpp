@@ -3,65 +3,77 @@
 #include <algorithm>
 #include <cassert>
 
-void CFakeUsbSpiDevice::QueueReply(std::vector<BYTE> reply) {
+void CFakeUsbSpiDevice::QueueReply(std::vector<BYTE> reply)
+{
     std::lock_guard lock(m_mutex);
     m_replies.push_back(std::move(reply));
 }
 
-void CFakeUsbSpiDevice::SetResponder(Responder responder) {
+void CFakeUsbSpiDevice::SetResponder(Responder responder)
+{
     std::lock_guard lock(m_mutex);
     m_responder = std::move(responder);
 }
 
-void CFakeUsbSpiDevice::FailNextWrite(USB_SPI_STATUS status) {
+void CFakeUsbSpiDevice::FailNextWrite(USB_SPI_STATUS status)
+{
     std::lock_guard lock(m_mutex);
     m_failWrite = status;
 }
 
-void CFakeUsbSpiDevice::FailNextRead(USB_SPI_STATUS status) {
+void CFakeUsbSpiDevice::FailNextRead(USB_SPI_STATUS status)
+{
     std::lock_guard lock(m_mutex);
     m_failRead = status;
 }
 
-bool CFakeUsbSpiDevice::IsOpen() const {
+bool CFakeUsbSpiDevice::IsOpen() const
+{
     std::lock_guard lock(m_mutex);
     return m_open;
 }
 
-int CFakeUsbSpiDevice::OpenCount() const {
+int CFakeUsbSpiDevice::OpenCount() const
+{
     std::lock_guard lock(m_mutex);
     return m_openCount;
 }
 
-std::optional<BYTE> CFakeUsbSpiDevice::ControlByte(BYTE channel) const {
+std::optional<BYTE> CFakeUsbSpiDevice::ControlByte(BYTE channel) const
+{
     std::lock_guard lock(m_mutex);
     auto it = m_controlBytes.find(channel);
     return it == m_controlBytes.end() ? std::nullopt : std::optional<BYTE>(it->second);
 }
 
-std::optional<BYTE> CFakeUsbSpiDevice::ChipSelect(BYTE channel) const {
+std::optional<BYTE> CFakeUsbSpiDevice::ChipSelect(BYTE channel) const
+{
     std::lock_guard lock(m_mutex);
     auto it = m_chipSelects.find(channel);
     return it == m_chipSelects.end() ? std::nullopt : std::optional<BYTE>(it->second);
 }
 
-std::optional<CFakeUsbSpiDevice::Delays> CFakeUsbSpiDevice::Delay(BYTE channel) const {
+std::optional<CFakeUsbSpiDevice::Delays> CFakeUsbSpiDevice::Delay(BYTE channel) const
+{
     std::lock_guard lock(m_mutex);
     auto it = m_delays.find(channel);
     return it == m_delays.end() ? std::nullopt : std::optional<Delays>(it->second);
 }
 
-std::vector<CFakeUsbSpiDevice::Transfer> CFakeUsbSpiDevice::Writes() const {
+std::vector<CFakeUsbSpiDevice::Transfer> CFakeUsbSpiDevice::Writes() const
+{
     std::lock_guard lock(m_mutex);
     return m_writes;
 }
 
-std::vector<CFakeUsbSpiDevice::Transfer> CFakeUsbSpiDevice::Reads() const {
+std::vector<CFakeUsbSpiDevice::Transfer> CFakeUsbSpiDevice::Reads() const
+{
     std::lock_guard lock(m_mutex);
     return m_reads;
 }
 
-size_t CFakeUsbSpiDevice::PendingReplyBytes() const {
+size_t CFakeUsbSpiDevice::PendingReplyBytes() const
+{
     std::lock_guard lock(m_mutex);
     size_t total = 0;
     for (const auto& reply : m_replies)
@@ -69,27 +81,31 @@ size_t CFakeUsbSpiDevice::PendingReplyBytes() const {
     return total - m_replyOffset;
 }
 
-USB_SPI_STATUS CFakeUsbSpiDevice::SetSpiControlByte(BYTE channel, BYTE controlByte) {
+USB_SPI_STATUS CFakeUsbSpiDevice::SetSpiControlByte(BYTE channel, BYTE controlByte)
+{
     std::lock_guard lock(m_mutex);
     m_controlBytes[channel] = controlByte;
     return USB_SPI_ERRCODE_SUCCESS;
 }
 
-USB_SPI_STATUS CFakeUsbSpiDevice::SetChipSelect(BYTE channel, BYTE mode) {
+USB_SPI_STATUS CFakeUsbSpiDevice::SetChipSelect(BYTE channel, BYTE mode)
+{
     std::lock_guard lock(m_mutex);
     m_chipSelects[channel] = mode;
     return USB_SPI_ERRCODE_SUCCESS;
 }
 
-USB_SPI_STATUS CFakeUsbSpiDevice::SetSpiDelay(BYTE channel, BYTE delayMode, WORD interByteDelay,
-                                              WORD postAssertDelay, WORD preDeassertDelay) {
+USB_SPI_STATUS CFakeUsbSpiDevice::SetSpiDelay(BYTE channel, BYTE delayMode, WORD interByteDelay, WORD postAssertDelay,
+                                              WORD preDeassertDelay)
+{
     std::lock_guard lock(m_mutex);
     m_delays[channel] = {delayMode, interByteDelay, postAssertDelay, preDeassertDelay};
     return USB_SPI_ERRCODE_SUCCESS;
 }
 
 USB_SPI_STATUS CFakeUsbSpiDevice::TransferWrite(const BYTE* buffer, DWORD length, bool releaseBus, DWORD timeoutMs,
-                                                DWORD& bytesWritten) {
+                                                DWORD& bytesWritten)
+{
     Responder responder;
     std::vector<BYTE> written(buffer, buffer + length);
     {
@@ -114,7 +130,8 @@ USB_SPI_STATUS CFakeUsbSpiDevice::TransferWrite(const BYTE* buffer, DWORD length
 }
 
 USB_SPI_STATUS CFakeUsbSpiDevice::TransferReadSync(BYTE* buffer, DWORD length, bool releaseBus, DWORD timeoutMs,
-                                                   DWORD& bytesRead) {
+                                                   DWORD& bytesRead)
+{
     std::lock_guard lock(m_mutex);
     bytesRead = 0;
     if (m_failRead) {
@@ -144,33 +161,39 @@ USB_SPI_STATUS CFakeUsbSpiDevice::TransferReadSync(BYTE* buffer, DWORD length, b
     return USB_SPI_ERRCODE_SUCCESS;
 }
 
-void CFakeUsbSpiDevice::Close() {
+void CFakeUsbSpiDevice::Close()
+{
     std::lock_guard lock(m_mutex);
     m_open = false;
 }
 
-CFakeUsbSpiBackend::CFakeUsbSpiBackend(DWORD deviceCount) {
+CFakeUsbSpiBackend::CFakeUsbSpiBackend(DWORD deviceCount)
+{
     for (DWORD i = 0; i < deviceCount; ++i)
         m_devices.push_back(std::make_shared<CFakeUsbSpiDevice>());
 }
 
-CFakeUsbSpiDevice& CFakeUsbSpiBackend::Device(DWORD index) {
+CFakeUsbSpiDevice& CFakeUsbSpiBackend::Device(DWORD index)
+{
     std::lock_guard lock(m_mutex);
     assert(index < m_devices.size() && "the fake backend has fewer devices");
     return *m_devices[index];
 }
 
-void CFakeUsbSpiBackend::SetOpenFails(bool fails) {
+void CFakeUsbSpiBackend::SetOpenFails(bool fails)
+{
     std::lock_guard lock(m_mutex);
     m_openFails = fails;
 }
 
-DWORD CFakeUsbSpiBackend::GetNumDevices() {
+DWORD CFakeUsbSpiBackend::GetNumDevices()
+{
     std::lock_guard lock(m_mutex);
     return DWORD(m_devices.size());
 }
 
-std::shared_ptr<CUsbSpiDevice> CFakeUsbSpiBackend::Open(DWORD index) {
+std::shared_ptr<CUsbSpiDevice> CFakeUsbSpiBackend::Open(DWORD index)
+{
     std::lock_guard lock(m_mutex);
     if (m_openFails || index >= m_devices.size())
         return nullptr;

@@ -31,7 +31,10 @@ Qt::KeyboardModifiers Modifiers(UINT modifiers)
     return out;
 }
 
-QWidget* Client(CWnd* window) { return window ? window->GetImpl().client.data() : nullptr; }
+QWidget* Client(CWnd* window)
+{
+    return window ? window->GetImpl().client.data() : nullptr;
+}
 
 // The top-level window's handle and the point in its coordinates.
 QWindow* Target(CWnd* window, POINT point, QPointF* local, QPointF* global)
@@ -66,9 +69,9 @@ void CInputSimulator::MouseButton(CWnd* window, UINT message, POINT point, UINT 
     QWindow* target = Target(window, point, &local, &global);
     if (!target)
         return;
-    Qt::MouseButton button =
-        (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP || message == WM_RBUTTONDBLCLK) ? Qt::RightButton
-                                                                                              : Qt::LeftButton;
+    Qt::MouseButton button = (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP || message == WM_RBUTTONDBLCLK)
+                                 ? Qt::RightButton
+                                 : Qt::LeftButton;
     QEvent::Type type;
     switch (message) {
     case WM_LBUTTONUP:

@@ -23,8 +23,8 @@ struct CModalRequest {
     std::string caption; // message box caption
     UINT type = 0;       // message box MB_ buttons and icon
     CFileDialogOptions file;
-    COLORREF colour = 0; // colour the picker starts with
-    std::uint32_t dialogTemplate = 0; // template dialog: its template id (caption holds its caption)
+    COLORREF colour = 0;                // colour the picker starts with
+    std::uint32_t dialogTemplate = 0;   // template dialog: its template id (caption holds its caption)
     std::vector<std::string> menuItems; // pop-up menu: the top-level item texts in order, "-" for a separator
 };
 
@@ -44,9 +44,9 @@ struct CDialogAction {
 
 // The scripted answer; only the field of its kind is used.
 struct CModalAnswer {
-    int button = IDOK;                // message box
-    std::optional<std::string> path;  // file dialogs; nothing = cancelled
-    std::optional<COLORREF> colour;   // colour picker; nothing = cancelled
+    int button = IDOK;                  // message box
+    std::optional<std::string> path;    // file dialogs; nothing = cancelled
+    std::optional<COLORREF> colour;     // colour picker; nothing = cancelled
     std::vector<CDialogAction> actions; // template dialog: done in order, as a user would
     int dialogButton = IDOK;            // template dialog: then this button is pressed
     UINT command = 0;                   // pop-up menu: the chosen command id, 0 = dismissed

@@ -18,7 +18,8 @@ private:
 };
 
 // Runs the dialog on prefs with the user's actions and button; the record the caller reads back.
-CAppPreferences RunDialog(const CAppPreferences& prefs, std::vector<CDialogAction> actions, int button = IDOK) {
+CAppPreferences RunDialog(const CAppPreferences& prefs, std::vector<CDialogAction> actions, int button = IDOK)
+{
     ScopedModalScript modals;
     modals->ExpectDialog(std::move(actions), button);
     Dlg dlg(prefs);
@@ -26,7 +27,8 @@ CAppPreferences RunDialog(const CAppPreferences& prefs, std::vector<CDialogActio
     return dlg.GetPreferences();
 }
 
-TEST(CApplicationPrefsDlg, ShowsTheIntervalAsItsListItemAndAnUnknownOneAsTheFirst) {
+TEST(CApplicationPrefsDlg, ShowsTheIntervalAsItsListItemAndAnUnknownOneAsTheFirst)
+{
     const std::pair<int32_t, int> cases[] = {{1, 0}, {2, 1}, {5, 2}, {10, 3}, {20, 4}, {3, 0}, {0, 0}, {-7, 0}};
     for (const auto& [minutes, item] : cases) {
         CAppPreferences prefs;
@@ -40,13 +42,15 @@ TEST(CApplicationPrefsDlg, ShowsTheIntervalAsItsListItemAndAnUnknownOneAsTheFirs
     }
 }
 
-TEST(CApplicationPrefsDlg, AnIntervalOfThreeMinutesIsSavedAsOne) {
+TEST(CApplicationPrefsDlg, AnIntervalOfThreeMinutesIsSavedAsOne)
+{
     CAppPreferences prefs;
     prefs.autosaveMinutes = 3;
     EXPECT_EQ(RunDialog(prefs, {}).autosaveMinutes, 1);
 }
 
-TEST(CApplicationPrefsDlg, TheAutosaveBoxSwitchesTheIntervalOnAndOff) {
+TEST(CApplicationPrefsDlg, TheAutosaveBoxSwitchesTheIntervalOnAndOff)
+{
     CAppPreferences prefs;
     prefs.autosaveMinutes = 10;
     {
@@ -60,12 +64,13 @@ TEST(CApplicationPrefsDlg, TheAutosaveBoxSwitchesTheIntervalOnAndOff) {
     EXPECT_EQ(RunDialog(prefs, {CDialogAction::Select(Dlg::IDC_AUTOSAVE_MINUTES, 4)}).autosaveMinutes, 20);
     prefs.autosaveMinutes = 0;
     EXPECT_EQ(RunDialog(prefs, {CDialogAction::Check(Dlg::IDC_AUTOSAVE, BST_CHECKED),
-                          CDialogAction::Select(Dlg::IDC_AUTOSAVE_MINUTES, 1)})
+                                CDialogAction::Select(Dlg::IDC_AUTOSAVE_MINUTES, 1)})
                   .autosaveMinutes,
               2);
 }
 
-TEST(CApplicationPrefsDlg, RadioGroupsMapToTheirFieldsBothWays) {
+TEST(CApplicationPrefsDlg, RadioGroupsMapToTheirFieldsBothWays)
+{
     struct Case {
         int32_t value;
         int delayRadio, goOnlineRadio;
@@ -92,12 +97,13 @@ TEST(CApplicationPrefsDlg, RadioGroupsMapToTheirFieldsBothWays) {
     }
     CAppPreferences prefs;
     const CAppPreferences chosen = RunDialog(prefs, {CDialogAction::Check(Dlg::IDC_DELAY_METRES, BST_CHECKED),
-                                               CDialogAction::Check(Dlg::IDC_GO_ONLINE_READ, BST_CHECKED)});
+                                                     CDialogAction::Check(Dlg::IDC_GO_ONLINE_READ, BST_CHECKED)});
     EXPECT_EQ(chosen.delayUnit, 1);
     EXPECT_EQ(chosen.goOnlineMode, 0);
 }
 
-TEST(CApplicationPrefsDlg, CheckBoxesRoundTripEveryFlag) {
+TEST(CApplicationPrefsDlg, CheckBoxesRoundTripEveryFlag)
+{
     struct Box {
         int id;
         bool CAppPreferences::*flag;
@@ -122,12 +128,13 @@ TEST(CApplicationPrefsDlg, CheckBoxesRoundTripEveryFlag) {
     prefs.loadLastFile = 1;
     prefs.checkForUpdates = 0;
     const CAppPreferences saved = RunDialog(prefs, {CDialogAction::Check(Dlg::IDC_LOAD_LAST_FILE, BST_UNCHECKED),
-                                              CDialogAction::Check(Dlg::IDC_CHECK_FOR_UPDATES, BST_CHECKED)});
+                                                    CDialogAction::Check(Dlg::IDC_CHECK_FOR_UPDATES, BST_CHECKED)});
     EXPECT_EQ(saved.loadLastFile, 0);
     EXPECT_EQ(saved.checkForUpdates, 1);
 }
 
-TEST(CApplicationPrefsDlg, CancelKeepsTheRecordAndThePlacementIsNeverTaken) {
+TEST(CApplicationPrefsDlg, CancelKeepsTheRecordAndThePlacementIsNeverTaken)
+{
     CAppPreferences prefs;
     prefs.autosaveMinutes = 5;
     prefs.windowPlacement.showCommand = 1;

@@ -14,13 +14,11 @@ namespace {
 using Dlg = CChannelAssignmentDlg;
 
 // A device with a number of outputs that records what the dialog asks of it.
-class CModuleDevice : public CDevice
-{
+class CModuleDevice : public CDevice {
 public:
     CModuleDevice(int outputs, int family = 2)
         : CDevice(nullptr, 301, 1, "Amp", CMACAddress()), outputs(outputs), family(family)
-    {
-    }
+    {}
     int GetOutputCount() const override { return outputs; }
     int GetFamilyId() const override { return family; }
     bool CanLoadModule(int channelCount, const ModuleChannels& channels) override
@@ -151,8 +149,7 @@ TEST(CChannelAssignmentDlg, OkLoadsOnlyACompleteAssignmentTheDeviceAccepts)
         CModuleDevice device(8);
         device.accept = false;
         ScopedModalScript script;
-        script->ExpectDialog({A::Select(Dlg::IDC_FIRST_LIST, 3), A::Select(Dlg::IDC_FIRST_LIST + 1, 1),
-                              A::Click(IDOK)},
+        script->ExpectDialog({A::Select(Dlg::IDC_FIRST_LIST, 3), A::Select(Dlg::IDC_FIRST_LIST + 1, 1), A::Click(IDOK)},
                              IDCANCEL);
         Dlg dlg(&device, {7, 8}, Module(2), true);
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);

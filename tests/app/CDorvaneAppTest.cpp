@@ -9,7 +9,8 @@
 
 namespace {
 
-TEST(CDorvaneApp, TheCommandLineNamesTheFileToOpen) {
+TEST(CDorvaneApp, TheCommandLineNamesTheFileToOpen)
+{
     using Args = std::vector<std::string>;
     const std::pair<Args, std::string> cases[] = {
         {{"sondera"}, ""},
@@ -22,7 +23,8 @@ TEST(CDorvaneApp, TheCommandLineNamesTheFileToOpen) {
         EXPECT_EQ(CDorvaneApp::ParseCommandLine(args), file);
 }
 
-TEST_F(MainDlgTest, RecentFileNamesOutsideTheListAreEmpty) {
+TEST_F(MainDlgTest, RecentFileNamesOutsideTheListAreEmpty)
+{
     CRecentFileList().Add("/s/one.vma");
     CRecentFileList().Add("/s/two.vma");
     const std::pair<int, std::string> cases[] = {
@@ -32,7 +34,8 @@ TEST_F(MainDlgTest, RecentFileNamesOutsideTheListAreEmpty) {
         EXPECT_EQ(CDorvaneApp::GetRecentFileName(n), name) << n;
 }
 
-TEST(CAboutDlg, ShowsVersionBuildAndResolution) {
+TEST(CAboutDlg, ShowsVersionBuildAndResolution)
+{
     EXPECT_EQ(CAboutDlg::GetVersionText(), "v2.2.0.3184");
     const int32_t dpi = GetScreenDpi();
     SetScreenDpi(120);
@@ -40,7 +43,8 @@ TEST(CAboutDlg, ShowsVersionBuildAndResolution) {
     SetScreenDpi(dpi);
 }
 
-TEST_F(MainDlgTest, HelpAboutShowsTheBoxWithVersionAndBuild) {
+TEST_F(MainDlgTest, HelpAboutShowsTheBoxWithVersionAndBuild)
+{
     {
         CAboutDlg box;
         ASSERT_TRUE(box.Create());
@@ -56,7 +60,8 @@ TEST_F(MainDlgTest, HelpAboutShowsTheBoxWithVersionAndBuild) {
     EXPECT_EQ(modals->Asked()[0].dialogTemplate, 100u);
 }
 
-TEST(CAboutDlg, CreditsComeFromTheFileBesideTheProgram) {
+TEST(CAboutDlg, CreditsComeFromTheFileBesideTheProgram)
+{
     CScratchFolder folder;
     EXPECT_EQ(CAboutDlg::ReadCredits(folder.Path()), "") << "a missing file leaves the field empty";
     EXPECT_EQ(CAboutDlg::ReadCredits({}), "");

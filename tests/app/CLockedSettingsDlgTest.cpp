@@ -13,8 +13,7 @@ class CCountedDevice : public CDevice {
 public:
     CCountedDevice(CCore* core, int inputs, int outputs)
         : CDevice(core, 301, 1, "DSP", CMACAddress()), m_inputs(inputs), m_outputs(outputs)
-    {
-    }
+    {}
     int GetInputCount() const override { return m_inputs; }
     int GetOutputCount() const override { return m_outputs; }
 
@@ -33,12 +32,12 @@ struct Family {
     int inputs; // only the X9 places output delay and gain blocks after its inputs'
 };
 const Family kFamilies[] = {
-    {"R7B", CLockLayout::R7B, 284, 16, [](int c, int b) { return 4801 + 640 * c + 40 * b; }, 10876, 10700, 241,
-     9921, 10241, 465, -1, 0},
+    {"R7B", CLockLayout::R7B, 284, 16, [](int c, int b) { return 4801 + 640 * c + 40 * b; }, 10876, 10700, 241, 9921,
+     10241, 465, -1, 0},
     {"R7A", CLockLayout::R7A, 232, 16, [](int c, int b) { return 2721 + 640 * c + 40 * b; }, 8716, 8540, 129, 7841,
      8161, -1, 220, 0},
-    {"Q5M", CLockLayout::Q5M, 232, 8, [](int c, int b) { return 2161 + 320 * c + 40 * b; }, 6556, 6380, 129, 4721,
-     5041, -1, -1, 0},
+    {"Q5M", CLockLayout::Q5M, 232, 8, [](int c, int b) { return 2161 + 320 * c + 40 * b; }, 6556, 6380, 129, 4721, 5041,
+     -1, -1, 0},
     {"X9", CLockLayout::X9, 152, 8, [](int c, int b) { return 1985 + 320 * c + 40 * b; }, 4220, 4044, 17, 3265, 3425,
      -1, -1, 4},
 };
@@ -62,10 +61,7 @@ const Box kBoxes[] = {
 
 // A settings record and header of a family with output 3 linked to outputs 3 and 4 (0-based 2 and 3).
 struct Records {
-    explicit Records(const Family& f) : settings(12000, 0), header(300, 0)
-    {
-        header[std::size_t(f.links + 2)] = 0x0C;
-    }
+    explicit Records(const Family& f) : settings(12000, 0), header(300, 0) { header[std::size_t(f.links + 2)] = 0x0C; }
     std::vector<std::uint8_t> settings;
     std::vector<std::uint8_t> header;
 };

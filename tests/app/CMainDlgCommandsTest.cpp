@@ -16,36 +16,44 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
+std::string ReadFile(const std::filesystem::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-CAppPreferences LoadPrefs(const std::filesystem::path& path) {
+CAppPreferences LoadPrefs(const std::filesystem::path& path)
+{
     CAppPreferences prefs;
     CXPArchive ar(path, CXPArchive::ModeLoad);
     prefs.Serialize(ar);
     return prefs;
 }
 
-CWindowPlacement PlacementAt(int left, int top) {
+CWindowPlacement PlacementAt(int left, int top)
+{
     CWindowPlacement p;
     p.showCommand = 1;
     p.normalPosition = CIntRect(left, top, left + 800, top + 600);
     return p;
 }
 
-TEST_F(MainDlgTest, MenuItemsFollowTheOnlineState) {
+TEST_F(MainDlgTest, MenuItemsFollowTheOnlineState)
+{
     CWatchedMainDlg dlg;
     struct Expect {
         UINT id;
         bool enabledOffline, enabledOnline;
     };
     const Expect expects[] = {
-        {CMainDlg::ID_FILE_NEW, true, false},          {CMainDlg::ID_FILE_OPEN, true, false},
-        {CMainDlg::ID_FILE_SAVE, true, true},          {CMainDlg::ID_FILE_SAVE_AS, true, true},
-        {CMainDlg::ID_APPLICATION_SETTINGS, true, true}, {CMainDlg::ID_CHECK_FOR_UPDATES, true, true},
-        {CMainDlg::ID_EDIT_UNDO, false, false},        {CMainDlg::ID_EDIT_REDO, false, false},
+        {CMainDlg::ID_FILE_NEW, true, false},
+        {CMainDlg::ID_FILE_OPEN, true, false},
+        {CMainDlg::ID_FILE_SAVE, true, true},
+        {CMainDlg::ID_FILE_SAVE_AS, true, true},
+        {CMainDlg::ID_APPLICATION_SETTINGS, true, true},
+        {CMainDlg::ID_CHECK_FOR_UPDATES, true, true},
+        {CMainDlg::ID_EDIT_UNDO, false, false},
+        {CMainDlg::ID_EDIT_REDO, false, false},
     };
     for (bool online : {false, true}) {
         CCoreTestAccess::SetOnline(dlg.GetCore(), online);
@@ -58,7 +66,8 @@ TEST_F(MainDlgTest, MenuItemsFollowTheOnlineState) {
     }
 }
 
-TEST(MainDlgDeviceAdd, OffersTwelveModelsWithIdsFromTheirModelCodes) {
+TEST(MainDlgDeviceAdd, OffersTwelveModelsWithIdsFromTheirModelCodes)
+{
     const int32_t codes[] = {313, 314, 202, 305, 225, 206, 207, 228, 524, 522, 521, 407};
     const std::vector<CDeviceMenuEntry>& entries = CMainDlg::GetDeviceAddEntries();
     ASSERT_EQ(entries.size(), std::size(codes));
@@ -71,20 +80,21 @@ TEST(MainDlgDeviceAdd, OffersTwelveModelsWithIdsFromTheirModelCodes) {
     EXPECT_EQ(texts.size(), entries.size()) << "every entry has its own text";
 }
 
-TEST(MainDlgDeviceAdd, RefusesTheCodesNoFamilyMakesByHand) {
+TEST(MainDlgDeviceAdd, RefusesTheCodesNoFamilyMakesByHand)
+{
     const std::pair<int32_t, bool> cases[] = {
-        {200, false}, {201, true},  {211, true},  {212, false}, {213, true},  {238, true},  {239, false},
-        {240, true},  {241, false}, {243, true},  {244, false}, {300, false}, {301, true},  {306, true},
-        {307, false}, {311, true},  {322, true},  {323, false}, {401, true},  {402, false}, {405, true},
-        {407, true},  {501, true},  {502, true},  {503, false}, {504, false}, {505, true},  {508, true},
-        {509, false}, {511, true},  {514, true},  {515, false}, {521, true},  {526, true},  {527, false},
-        {0, false},   {-1, false},  {602, false},
+        {200, false}, {201, true},  {211, true},  {212, false}, {213, true},  {238, true},  {239, false}, {240, true},
+        {241, false}, {243, true},  {244, false}, {300, false}, {301, true},  {306, true},  {307, false}, {311, true},
+        {322, true},  {323, false}, {401, true},  {402, false}, {405, true},  {407, true},  {501, true},  {502, true},
+        {503, false}, {504, false}, {505, true},  {508, true},  {509, false}, {511, true},  {514, true},  {515, false},
+        {521, true},  {526, true},  {527, false}, {0, false},   {-1, false},  {602, false},
     };
     for (const auto& [code, addable] : cases)
         EXPECT_EQ(CMainDlg::IsAddableModelCode(code), addable) << code;
 }
 
-TEST_F(MainDlgTest, ARefusedDeviceAddCommandAddsNothing) {
+TEST_F(MainDlgTest, ARefusedDeviceAddCommandAddsNothing)
+{
     CWatchedMainDlg dlg;
     for (UINT code : {239u, 241u, 212u, 602u})
         EXPECT_TRUE(dlg.OnCommand(CMainDlg::ID_DEVICE_ADD_BASE + code));
@@ -92,7 +102,8 @@ TEST_F(MainDlgTest, ARefusedDeviceAddCommandAddsNothing) {
     EXPECT_FALSE(dlg.GetCore().IsModified());
 }
 
-TEST_F(MainDlgTest, EveryDeviceAddEntryAddsItsModelAndCanBeUndone) {
+TEST_F(MainDlgTest, EveryDeviceAddEntryAddsItsModelAndCanBeUndone)
+{
     CWatchedMainDlg dlg;
     for (const CDeviceMenuEntry& entry : CMainDlg::GetDeviceAddEntries())
         EXPECT_TRUE(dlg.OnCommand(entry.id));
@@ -111,7 +122,8 @@ TEST_F(MainDlgTest, EveryDeviceAddEntryAddsItsModelAndCanBeUndone) {
     EXPECT_EQ(devices.size(), CMainDlg::GetDeviceAddEntries().size());
 }
 
-TEST_F(MainDlgTest, CommandsArriveAsWindowMessages) {
+TEST_F(MainDlgTest, CommandsArriveAsWindowMessages)
+{
     ScopedModalScript modals;
     modals->ExpectSaveFile(std::nullopt);
     CWatchedMainDlg dlg;
@@ -120,17 +132,18 @@ TEST_F(MainDlgTest, CommandsArriveAsWindowMessages) {
     EXPECT_EQ(dlg.SendMessage(WM_COMMAND, 12345), 1) << "not a command of the main window";
 }
 
-TEST_F(MainDlgTest, SuspendTakesTheSystemOfflineAndResumeBringsItBack) {
+TEST_F(MainDlgTest, SuspendTakesTheSystemOfflineAndResumeBringsItBack)
+{
     struct Case {
         bool onlineBefore;
         std::vector<UINT> events;
         bool onlineAfter;
     };
     const Case cases[] = {
-        {false, {4, 7}, false},     // offline stays offline
-        {true, {0, 4}, false},      // a second suspend event changes nothing
-        {true, {0, 4, 18}, true},   // online again after the resume
-        {true, {4, 7, 7}, true},    // a second resume is harmless
+        {false, {4, 7}, false},              // offline stays offline
+        {true, {0, 4}, false},               // a second suspend event changes nothing
+        {true, {0, 4, 18}, true},            // online again after the resume
+        {true, {4, 7, 7}, true},             // a second resume is harmless
         {true, {9, 10, 11, 2, 6, 99}, true}, // informational events only log
     };
     for (const Case& c : cases) {
@@ -142,7 +155,8 @@ TEST_F(MainDlgTest, SuspendTakesTheSystemOfflineAndResumeBringsItBack) {
     }
 }
 
-TEST_F(MainDlgTest, PreferencesAreReadAtStartAndTheAutosaveTimerFollowsThem) {
+TEST_F(MainDlgTest, PreferencesAreReadAtStartAndTheAutosaveTimerFollowsThem)
+{
     {
         CWatchedMainDlg writer;
         CAppPreferences& p = writer.GetCore().GetPreferences();
@@ -164,7 +178,8 @@ TEST_F(MainDlgTest, PreferencesAreReadAtStartAndTheAutosaveTimerFollowsThem) {
     EXPECT_EQ(fresh.GetCore().GetPreferences().windowPlacement.showCommand, 3) << "maximised by default";
 }
 
-TEST_F(MainDlgTest, AutosaveSavesATitledSystemOnlyAndShowsItInTheTitle) {
+TEST_F(MainDlgTest, AutosaveSavesATitledSystemOnlyAndShowsItInTheTitle)
+{
     CWatchedMainDlg dlg;
     dlg.OnTimer(CMainDlg::kAutosaveTimer);
     EXPECT_TRUE(dlg.calls.empty());
@@ -174,7 +189,8 @@ TEST_F(MainDlgTest, AutosaveSavesATitledSystemOnlyAndShowsItInTheTitle) {
     EXPECT_EQ(dlg.GetTitle(), "Sondera - a.vma");
 }
 
-TEST_F(MainDlgTest, ApplicationSettingsTakeTheEditsButNeverThePlacement) {
+TEST_F(MainDlgTest, ApplicationSettingsTakeTheEditsButNeverThePlacement)
+{
     using Dlg = CApplicationPrefsDlg;
     ScopedModalScript modals;
     CWatchedMainDlg dlg;
@@ -185,7 +201,8 @@ TEST_F(MainDlgTest, ApplicationSettingsTakeTheEditsButNeverThePlacement) {
     win_sparkle_set_automatic_check_for_updates(0);
 
     // The box shows the updater's own setting (off), and the user leaves it so.
-    modals->ExpectDialog({CDialogAction::Check(Dlg::IDC_AUTOSAVE, BST_CHECKED), CDialogAction::Select(Dlg::IDC_AUTOSAVE_MINUTES, 3),
+    modals->ExpectDialog({CDialogAction::Check(Dlg::IDC_AUTOSAVE, BST_CHECKED),
+                          CDialogAction::Select(Dlg::IDC_AUTOSAVE_MINUTES, 3),
                           CDialogAction::Check(Dlg::IDC_DELAY_FEET, BST_CHECKED)});
     dlg.OnCommand(CMainDlg::ID_APPLICATION_SETTINGS);
     ASSERT_EQ(modals->Asked().size(), 1u);
@@ -213,7 +230,8 @@ TEST_F(MainDlgTest, ApplicationSettingsTakeTheEditsButNeverThePlacement) {
     win_sparkle_set_automatic_check_for_updates(0);
 }
 
-TEST_F(MainDlgTest, MovingTheWindowWritesThePreferencesAtMostOnceASecond) {
+TEST_F(MainDlgTest, MovingTheWindowWritesThePreferencesAtMostOnceASecond)
+{
     CWatchedMainDlg dlg;
     dlg.OnWindowPlacementChanged(PlacementAt(1, 1));
     EXPECT_FALSE(std::filesystem::exists(PrefsPath())) << "nothing is stored before the start-up is over";
@@ -234,7 +252,8 @@ TEST_F(MainDlgTest, MovingTheWindowWritesThePreferencesAtMostOnceASecond) {
     EXPECT_EQ(dlg.GetCore().GetPreferences().windowPlacement, PlacementAt(60, 10));
 }
 
-TEST_F(MainDlgTest, AReportOfThePlacementAlreadyStoredWritesNothing) {
+TEST_F(MainDlgTest, AReportOfThePlacementAlreadyStoredWritesNothing)
+{
     CWatchedMainDlg dlg;
     dlg.OnInitDialog();
     int writes = 0;
@@ -250,7 +269,8 @@ TEST_F(MainDlgTest, AReportOfThePlacementAlreadyStoredWritesNothing) {
     SetAtomicWriteFaultHook({});
 }
 
-TEST_F(MainDlgTest, APlacementWithSwappedEdgesIsStoredNormalised) {
+TEST_F(MainDlgTest, APlacementWithSwappedEdgesIsStoredNormalised)
+{
     CWatchedMainDlg dlg;
     dlg.OnInitDialog();
     CWindowPlacement p;
@@ -259,19 +279,22 @@ TEST_F(MainDlgTest, APlacementWithSwappedEdgesIsStoredNormalised) {
     EXPECT_EQ(dlg.GetCore().GetPreferences().windowPlacement.normalPosition, CIntRect(0, 0, 800, 600));
 }
 
-TEST_F(MainDlgTest, ClosingAppliesQueuedValuesAndDropsTheOtherMessages) {
+TEST_F(MainDlgTest, ClosingAppliesQueuedValuesAndDropsTheOtherMessages)
+{
     CWatchedMainDlg dlg;
-    ASSERT_TRUE(dlg.PostMessage(WM_APPLY_PARAM_VALUES, 0,
-                                std::make_unique<CParamValueListPayload>(
-                                    std::vector{CParamValue(CParamAddress(-2, 0, 0, 9999, 0, 0), 1, 5)})));
-    ASSERT_TRUE(dlg.PostMessage(WM_INVALIDATE_PANEL_RECT, 0, std::make_unique<CPanelRectPayload>(CIntRect(0, 0, 5, 5))));
+    ASSERT_TRUE(dlg.PostMessage(
+        WM_APPLY_PARAM_VALUES, 0,
+        std::make_unique<CParamValueListPayload>(std::vector{CParamValue(CParamAddress(-2, 0, 0, 9999, 0, 0), 1, 5)})));
+    ASSERT_TRUE(
+        dlg.PostMessage(WM_INVALIDATE_PANEL_RECT, 0, std::make_unique<CPanelRectPayload>(CIntRect(0, 0, 5, 5))));
     ASSERT_TRUE(dlg.PostMessage(WM_REFRESH_TOOLBAR));
     dlg.SendMessage(WM_CLOSE);
     EXPECT_TRUE(dlg.HasEnded());
     EXPECT_EQ(dlg.PendingMessageCount(), 0u); // and the payloads are freed (the leak checker watches)
 }
 
-TEST_F(MainDlgTest, TheUpdaterMayEndTheProgramAfterTheUserSaved) {
+TEST_F(MainDlgTest, TheUpdaterMayEndTheProgramAfterTheUserSaved)
+{
     ScopedModalScript modals;
     CWatchedMainDlg dlg;
     CCoreTestAccess::SetFilePath(dlg.GetCore(), "/shows/a.vma");

@@ -17,7 +17,8 @@ namespace {
 
 class MainDlgDialogKeysTest : public MainDlgTest {
 protected:
-    MainDlgDialogKeysTest() {
+    MainDlgDialogKeysTest()
+    {
         EXPECT_TRUE(m_dlg.Create());
         m_dlg.OnInitDialog();
         m_dlg.ShowAtStoredPlacement();
@@ -27,7 +28,8 @@ protected:
     ~MainDlgDialogKeysTest() override { CModalService::Set(m_previous); }
 
     // Opens a modal window with open() and presses the key in it once it is up; the result of open.
-    int PressInModal(UINT key, const std::function<int()>& open) {
+    int PressInModal(UINT key, const std::function<int()>& open)
+    {
         auto forced = CInputSimulator::WhenModalOpens([key] { CInputSimulator::KeyDownToActiveWindow(key); });
         const int result = open();
         EXPECT_FALSE(*forced) << "the key left the window open";
@@ -38,14 +40,17 @@ protected:
     CModalService* m_previous = nullptr;
 };
 
-TEST_F(MainDlgDialogKeysTest, EnterPressesADialogsDefaultButtonAndEscapeCancelsIt) {
+TEST_F(MainDlgDialogKeysTest, EnterPressesADialogsDefaultButtonAndEscapeCancelsIt)
+{
     const struct {
         const char* dialog;
         UINT key;
         int result;
     } cases[] = {
-        {"preferences", VK_RETURN, IDOK}, {"preferences", VK_ESCAPE, IDCANCEL},
-        {"about", VK_RETURN, IDOK},       {"about", VK_ESCAPE, IDCANCEL},
+        {"preferences", VK_RETURN, IDOK},
+        {"preferences", VK_ESCAPE, IDCANCEL},
+        {"about", VK_RETURN, IDOK},
+        {"about", VK_ESCAPE, IDCANCEL},
     };
     for (const auto& c : cases) {
         std::unique_ptr<CDialog> dialog;
@@ -58,7 +63,8 @@ TEST_F(MainDlgDialogKeysTest, EnterPressesADialogsDefaultButtonAndEscapeCancelsI
     }
 }
 
-TEST_F(MainDlgDialogKeysTest, EnterAnswersAMessageBoxWithItsDefaultButtonAndEscapeDismissesIt) {
+TEST_F(MainDlgDialogKeysTest, EnterAnswersAMessageBoxWithItsDefaultButtonAndEscapeDismissesIt)
+{
     const struct {
         UINT type;
         UINT key;
@@ -74,7 +80,8 @@ TEST_F(MainDlgDialogKeysTest, EnterAnswersAMessageBoxWithItsDefaultButtonAndEsca
             << "type " << c.type << " key " << c.key;
 }
 
-TEST_F(MainDlgDialogKeysTest, EnterChoosesTheHighlightedItemOfAPopupMenuAndEscapeClosesIt) {
+TEST_F(MainDlgDialogKeysTest, EnterChoosesTheHighlightedItemOfAPopupMenuAndEscapeClosesIt)
+{
     CMenu menu;
     menu.CreatePopupMenu();
     menu.AppendMenu(MF_STRING, 40001, "Rename");
@@ -93,7 +100,8 @@ TEST_F(MainDlgDialogKeysTest, EnterChoosesTheHighlightedItemOfAPopupMenuAndEscap
     }
 }
 
-TEST_F(MainDlgDialogKeysTest, TheMainWindowStillSwallowsEnterAndEscapeAfterADialogClosed) {
+TEST_F(MainDlgDialogKeysTest, TheMainWindowStillSwallowsEnterAndEscapeAfterADialogClosed)
+{
     probe::CProbePanel panel(&m_dlg.GetCore());
     probe::CProbeControl* control = panel.AddProbe(10, 10, CParamAddress(1, 0, 1, 0, 0, 0), false, true);
     m_dlg.GetRightPane()->SetPanel(&panel);

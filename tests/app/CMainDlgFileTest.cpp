@@ -11,8 +11,8 @@ const char* const kPrompt = "This file has been modified, do you want to save it
 
 // How the user answers "save changes?" and, when it comes, the Save As dialog.
 struct Answers {
-    int save = 0;                       // 0: no prompt expected
-    std::optional<std::string> saveAs;  // asked only after Yes on an untitled system
+    int save = 0;                      // 0: no prompt expected
+    std::optional<std::string> saveAs; // asked only after Yes on an untitled system
     bool saveAsAsked = false;
 };
 
@@ -22,7 +22,7 @@ struct PromptCase {
     const char* path; // current file, "" untitled
     bool saveWorks;
     Answers answers;
-    bool proceeds;             // the command went on
+    bool proceeds; // the command went on
     std::vector<std::string> saves;
 };
 
@@ -40,7 +40,8 @@ enum class Command { New, Open, Close };
 
 class PromptTest : public MainDlgTest {
 protected:
-    void Prepare(const PromptCase& c) {
+    void Prepare(const PromptCase& c)
+    {
         CCoreTestAccess::SetFilePath(m_dlg.GetCore(), c.path);
         m_dlg.GetCore().SetModified(c.modified);
         m_dlg.saveSucceeds = c.saveWorks;
@@ -49,7 +50,8 @@ protected:
         if (c.answers.saveAsAsked)
             m_modals->ExpectSaveFile(c.answers.saveAs);
     }
-    std::vector<std::string> Saves() const {
+    std::vector<std::string> Saves() const
+    {
         std::vector<std::string> saves;
         for (const std::string& call : m_dlg.calls)
             if (call.rfind("save ", 0) == 0)
@@ -61,7 +63,8 @@ protected:
     CWatchedMainDlg m_dlg;
 };
 
-TEST_F(PromptTest, NewAsksFirstAndStopsUnlessTheWorkIsSavedOrDropped) {
+TEST_F(PromptTest, NewAsksFirstAndStopsUnlessTheWorkIsSavedOrDropped)
+{
     for (const PromptCase& c : kPromptCases) {
         SCOPED_TRACE(c.name);
         m_dlg.calls.clear();
@@ -81,7 +84,8 @@ TEST_F(PromptTest, NewAsksFirstAndStopsUnlessTheWorkIsSavedOrDropped) {
     }
 }
 
-TEST_F(PromptTest, OpenAsksFirstThenOffersTheFileDialog) {
+TEST_F(PromptTest, OpenAsksFirstThenOffersTheFileDialog)
+{
     for (const PromptCase& c : kPromptCases) {
         SCOPED_TRACE(c.name);
         m_dlg.calls.clear();
@@ -104,7 +108,8 @@ TEST_F(PromptTest, OpenAsksFirstThenOffersTheFileDialog) {
     }
 }
 
-TEST_F(PromptTest, CloseAsksFirstAndEndsOnlyWhenNothingWouldBeLost) {
+TEST_F(PromptTest, CloseAsksFirstAndEndsOnlyWhenNothingWouldBeLost)
+{
     for (const PromptCase& c : kPromptCases) {
         SCOPED_TRACE(c.name);
         CWatchedMainDlg dlg;
@@ -123,7 +128,8 @@ TEST_F(PromptTest, CloseAsksFirstAndEndsOnlyWhenNothingWouldBeLost) {
     }
 }
 
-TEST_F(PromptTest, OpenWithTheFileDialogCancelledKeepsTheSystem) {
+TEST_F(PromptTest, OpenWithTheFileDialogCancelledKeepsTheSystem)
+{
     m_modals->ExpectOpenFile(std::nullopt);
     m_dlg.OnCommand(CMainDlg::ID_FILE_OPEN);
     EXPECT_TRUE(m_dlg.calls.empty());
@@ -133,7 +139,8 @@ TEST_F(PromptTest, OpenWithTheFileDialogCancelledKeepsTheSystem) {
     EXPECT_EQ(m_modals->Asked()[0].file.defaultExtension, "vma");
 }
 
-TEST_F(PromptTest, AFailedOpenKeepsTheTitleAndTheModifiedMark) {
+TEST_F(PromptTest, AFailedOpenKeepsTheTitleAndTheModifiedMark)
+{
     m_dlg.UpdateTitle();
     m_dlg.openSucceeds = false;
     m_modals->ExpectOpenFile("/shows/broken.vma");
@@ -141,7 +148,8 @@ TEST_F(PromptTest, AFailedOpenKeepsTheTitleAndTheModifiedMark) {
     EXPECT_EQ(m_dlg.GetTitle(), "Sondera - Untitled");
 }
 
-TEST_F(PromptTest, SaveUsesTheCurrentPathElseAsksWhere) {
+TEST_F(PromptTest, SaveUsesTheCurrentPathElseAsksWhere)
+{
     m_modals->ExpectSaveFile("/shows/new.vma");
     m_dlg.OnCommand(CMainDlg::ID_FILE_SAVE);
     EXPECT_EQ(m_dlg.calls, std::vector<std::string>{"save /shows/new.vma"});
@@ -157,7 +165,8 @@ TEST_F(PromptTest, SaveUsesTheCurrentPathElseAsksWhere) {
     EXPECT_EQ(m_dlg.GetTitle(), "Sondera - copy.vma");
 }
 
-TEST_F(PromptTest, NewAndOpenDoNothingWhileOnlineButSavingStillWorks) {
+TEST_F(PromptTest, NewAndOpenDoNothingWhileOnlineButSavingStillWorks)
+{
     CCoreTestAccess::SetOnline(m_dlg.GetCore(), true);
     CCoreTestAccess::SetFilePath(m_dlg.GetCore(), "/shows/live.vma");
     m_dlg.GetCore().SetModified(true);
@@ -168,7 +177,8 @@ TEST_F(PromptTest, NewAndOpenDoNothingWhileOnlineButSavingStillWorks) {
     EXPECT_EQ(m_dlg.calls, std::vector<std::string>{"save /shows/live.vma"});
 }
 
-TEST(MainDlgTitle, NamesTheFileWithoutItsFolder) {
+TEST(MainDlgTitle, NamesTheFileWithoutItsFolder)
+{
     const std::pair<const char*, const char*> cases[] = {
         {"", "Sondera - Untitled"},
         {"/home/eng/shows/Main Hall.vma", "Sondera - Main Hall.vma"},
@@ -182,7 +192,8 @@ TEST(MainDlgTitle, NamesTheFileWithoutItsFolder) {
     }
 }
 
-TEST_F(MainDlgTest, RecentFilesAreTheFourNewestAndOpenThroughTheMenu) {
+TEST_F(MainDlgTest, RecentFilesAreTheFourNewestAndOpenThroughTheMenu)
+{
     CWatchedMainDlg dlg;
     EXPECT_FALSE(dlg.GetCommandState(CMainDlg::ID_FILE_MRU_FIRST).enabled);
     for (const char* path : {"/s/1.vma", "/s/2.vma", "/s/3.vma", "/s/4.vma", "/s/5.vma"})
@@ -204,7 +215,8 @@ TEST_F(MainDlgTest, RecentFilesAreTheFourNewestAndOpenThroughTheMenu) {
     EXPECT_TRUE(dlg.calls.empty());
 }
 
-TEST_F(MainDlgTest, ACommandLineFileIsOpenedAtStartWithoutAsking) {
+TEST_F(MainDlgTest, ACommandLineFileIsOpenedAtStartWithoutAsking)
+{
     ScopedModalScript modals; // nothing may be asked
     CWatchedMainDlg dlg;
     dlg.SetFileToOpen("/shows/tonight.vma");
@@ -216,7 +228,8 @@ TEST_F(MainDlgTest, ACommandLineFileIsOpenedAtStartWithoutAsking) {
     EXPECT_TRUE(dlg.IsInitialised());
 }
 
-TEST_F(MainDlgTest, WithoutACommandLineFileTheLastFileIsReopenedWhenTheUserWantsIt) {
+TEST_F(MainDlgTest, WithoutACommandLineFileTheLastFileIsReopenedWhenTheUserWantsIt)
+{
     CRecentFileList().Add("/shows/last.vma");
     for (int32_t loadLast : {0, 1}) {
         CWatchedMainDlg dlg;

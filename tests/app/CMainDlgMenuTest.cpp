@@ -12,12 +12,14 @@ namespace {
 
 class MainMenuTest : public MainDlgTest {
 protected:
-    MainMenuTest() {
+    MainMenuTest()
+    {
         EXPECT_TRUE(m_dlg.Create());
         m_dlg.OnInitDialog();
     }
     CMenu* TopMenu(int position) { return m_dlg.GetMainMenu()->GetSubMenu(position); }
-    std::vector<std::string> Texts(const CMenu* menu) {
+    std::vector<std::string> Texts(const CMenu* menu)
+    {
         std::vector<std::string> texts;
         for (const CMenu::Item& item : menu->GetItems())
             texts.push_back(item.separator ? "-" : item.text);
@@ -28,40 +30,44 @@ protected:
     CWatchedMainDlg m_dlg;
 };
 
-TEST_F(MainMenuTest, TheMenuBarHoldsEveryCommandInItsPlace) {
+TEST_F(MainMenuTest, TheMenuBarHoldsEveryCommandInItsPlace)
+{
     ASSERT_NE(m_dlg.GetMainMenu(), nullptr);
     EXPECT_EQ(Texts(m_dlg.GetMainMenu()), (std::vector<std::string>{"&File", "&Edit", "Device", "&Tools", "&Help"}));
-    EXPECT_EQ(Texts(TopMenu(0)), (std::vector<std::string>{"New\tCtrl+N", "Save\tCtrl+S", "Save As...", "Open\tCtrl+O", "-",
-                                                           "Recent File", "-", "E&xit"}));
+    EXPECT_EQ(Texts(TopMenu(0)), (std::vector<std::string>{"New\tCtrl+N", "Save\tCtrl+S", "Save As...", "Open\tCtrl+O",
+                                                           "-", "Recent File", "-", "E&xit"}));
     EXPECT_EQ(Texts(TopMenu(1)), (std::vector<std::string>{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y"}));
     EXPECT_EQ(Texts(TopMenu(2)), (std::vector<std::string>{"Add", "-", "Go Online"}));
     EXPECT_EQ(Texts(TopMenu(3)), (std::vector<std::string>{"Application Settings..."}));
     EXPECT_EQ(Texts(TopMenu(4)), (std::vector<std::string>{"Check for updates...", "-", "&About Sondera..."}));
 }
 
-TEST_F(MainMenuTest, TheFileMenuListsTheRecentFilesWhenItOpens) {
+TEST_F(MainMenuTest, TheFileMenuListsTheRecentFilesWhenItOpens)
+{
     ASSERT_TRUE(CInputSimulator::OpenMenuBarPopup(&m_dlg, 0));
     EXPECT_EQ(TopMenu(0)->GetMenuState(CMainDlg::ID_FILE_MRU_FIRST, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
 
     for (const char* path : {"/s/a.vma", "/s/b.vma", "/s/c.vma", "/s/d.vma", "/s/e.vma"})
         CRecentFileList().Add(path);
     ASSERT_TRUE(CInputSimulator::OpenMenuBarPopup(&m_dlg, 0));
-    EXPECT_EQ(Texts(TopMenu(0)), (std::vector<std::string>{"New\tCtrl+N", "Save\tCtrl+S", "Save As...", "Open\tCtrl+O", "-",
-                                                           "&1 /s/e.vma", "&2 /s/d.vma", "&3 /s/c.vma", "&4 /s/b.vma",
-                                                           "-", "E&xit"}));
+    EXPECT_EQ(Texts(TopMenu(0)),
+              (std::vector<std::string>{"New\tCtrl+N", "Save\tCtrl+S", "Save As...", "Open\tCtrl+O", "-", "&1 /s/e.vma",
+                                        "&2 /s/d.vma", "&3 /s/c.vma", "&4 /s/b.vma", "-", "E&xit"}));
     EXPECT_TRUE(CInputSimulator::ChooseMenuBarCommand(&m_dlg, CMainDlg::ID_FILE_MRU_FIRST + 1));
     EXPECT_EQ(m_dlg.calls.back(), "open /s/d.vma");
 
     CCoreTestAccess::SetOnline(m_dlg.GetCore(), true);
     ASSERT_TRUE(CInputSimulator::OpenMenuBarPopup(&m_dlg, 0));
-    for (UINT id : {CMainDlg::ID_FILE_NEW, CMainDlg::ID_FILE_OPEN, CMainDlg::ID_FILE_MRU_FIRST, CMainDlg::ID_FILE_MRU_FIRST + 3})
+    for (UINT id :
+         {CMainDlg::ID_FILE_NEW, CMainDlg::ID_FILE_OPEN, CMainDlg::ID_FILE_MRU_FIRST, CMainDlg::ID_FILE_MRU_FIRST + 3})
         EXPECT_FALSE(CInputSimulator::ChooseMenuBarCommand(&m_dlg, id)) << id << " is greyed while online";
     ASSERT_TRUE(CInputSimulator::OpenMenuBarPopup(&m_dlg, 2));
     EXPECT_EQ(TopMenu(2)->GetMenuString(CMainDlg::ID_GO_ONLINE, MF_BYCOMMAND), "Go Offline");
     EXPECT_EQ(TopMenu(2)->GetMenuState(CMainDlg::ID_GO_ONLINE, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
 }
 
-TEST_F(MainMenuTest, DeviceAddAndTheToolbarsAddPopupListTheSameModels) {
+TEST_F(MainMenuTest, DeviceAddAndTheToolbarsAddPopupListTheSameModels)
+{
     CMenu* add = TopMenu(2)->GetSubMenu(0);
     ASSERT_NE(add, nullptr);
     m_dlg.SendMessage(WM_INITMENUPOPUP, WPARAM(add), 0);
@@ -89,7 +95,8 @@ TEST_F(MainMenuTest, DeviceAddAndTheToolbarsAddPopupListTheSameModels) {
     ASSERT_EQ(m_dlg.GetCore().GetDevices().size(), 1u);
 }
 
-TEST_F(MainMenuTest, AcceleratorsReachTheirCommandsWhateverHasTheFocus) {
+TEST_F(MainMenuTest, AcceleratorsReachTheirCommandsWhateverHasTheFocus)
+{
     const std::unique_ptr<CAcceleratorTable> table = CDorvaneApp::LoadAccelerators();
     table->Install(&m_dlg);
     CInputSimulator::Activate(&m_dlg);
@@ -130,17 +137,20 @@ public:
     int focusLost = 0;
 
 protected:
-    void OnKeyDown(UINT virtualKey, UINT flags) override {
+    void OnKeyDown(UINT virtualKey, UINT flags) override
+    {
         keys.push_back(virtualKey);
         CEdit::OnKeyDown(virtualKey, flags);
     }
-    void OnKillFocus() override {
+    void OnKillFocus() override
+    {
         ++focusLost;
         CEdit::OnKillFocus();
     }
 };
 
-TEST_F(MainMenuTest, EnterAndEscapeGoToAnOpenEditorAndAreSwallowedElsewhere) {
+TEST_F(MainMenuTest, EnterAndEscapeGoToAnOpenEditorAndAreSwallowedElsewhere)
+{
     for (int id : {CMainDlg::IDC_VALUE_EDITOR, CMainDlg::IDC_NAME_EDITOR}) {
         CRecordingEditor editor;
         ASSERT_TRUE(editor.Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 120, 30}, m_dlg.GetRightPane(), id));

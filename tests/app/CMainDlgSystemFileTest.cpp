@@ -16,7 +16,8 @@ protected:
     CMainDlg m_dlg;
 };
 
-TEST_F(SystemFileRoundTrip, SaveAsNewAndOpenKeepTheSystemAndTheTitle) {
+TEST_F(SystemFileRoundTrip, SaveAsNewAndOpenKeepTheSystemAndTheTitle)
+{
     m_dlg.OnInitDialog();
     AddDevice(313);
     AddDevice(202);
@@ -37,7 +38,8 @@ TEST_F(SystemFileRoundTrip, SaveAsNewAndOpenKeepTheSystemAndTheTitle) {
     EXPECT_EQ(m_dlg.GetRecentFileMenuTexts(), std::vector<std::string>{"&1 " + Show("hall.vma")});
 }
 
-TEST_F(SystemFileRoundTrip, YesThenACancelledSaveAsLosesNothing) {
+TEST_F(SystemFileRoundTrip, YesThenACancelledSaveAsLosesNothing)
+{
     m_dlg.OnInitDialog();
     AddDevice(305);
     for (UINT command : {CMainDlg::ID_FILE_NEW, CMainDlg::ID_FILE_OPEN, UINT(CMainDlg::ID_APP_EXIT)}) {
@@ -50,7 +52,8 @@ TEST_F(SystemFileRoundTrip, YesThenACancelledSaveAsLosesNothing) {
     }
 }
 
-TEST_F(SystemFileRoundTrip, YesSavesBeforeNewAndTheSavedFileReopens) {
+TEST_F(SystemFileRoundTrip, YesSavesBeforeNewAndTheSavedFileReopens)
+{
     m_dlg.OnInitDialog();
     AddDevice(524);
     m_modals->ExpectMessageBox(IDYES);
@@ -63,7 +66,8 @@ TEST_F(SystemFileRoundTrip, YesSavesBeforeNewAndTheSavedFileReopens) {
     EXPECT_EQ(m_dlg.GetCore().GetDevices()[0]->GetType(), 524);
 }
 
-TEST_F(MainDlgTest, ASystemFileNamedOnTheCommandLineOpensAtStartAndStaysOutOfTheRecentList) {
+TEST_F(MainDlgTest, ASystemFileNamedOnTheCommandLineOpensAtStartAndStaysOutOfTheRecentList)
+{
     ScopedModalScript modals;
     const std::string path = (m_home / "cli.vma").string();
     {

@@ -19,7 +19,8 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
+std::string ReadFile(const std::filesystem::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -27,7 +28,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 // Answers message boxes from a script, noting for each whether the main window was on screen under it.
 class CWindowWatchingModals : public CScriptedModalService {
 public:
-    CWindowWatchingModals() : CScriptedModalService([](const std::string& failure) { ADD_FAILURE() << failure; }) {
+    CWindowWatchingModals() : CScriptedModalService([](const std::string& failure) { ADD_FAILURE() << failure; })
+    {
         m_previous = CModalService::Set(this);
     }
     ~CWindowWatchingModals() override { CModalService::Set(m_previous); }
@@ -36,7 +38,8 @@ public:
     std::vector<bool> mainWindowActive;
 
 protected:
-    int DoMessageBox(const std::string& text, const std::string& caption, UINT type) override {
+    int DoMessageBox(const std::string& text, const std::string& caption, UINT type) override
+    {
         const CMainDlg* main = CMainDlg::Get();
         mainWindowShown.push_back(main && main->IsWindowVisible());
         mainWindowActive.push_back(main && main->IsActiveWindow());
@@ -47,7 +50,8 @@ private:
     CModalService* m_previous = nullptr;
 };
 
-RECT ChildRect(const CWnd* parent, const CWnd* child) {
+RECT ChildRect(const CWnd* parent, const CWnd* child)
+{
     RECT r{};
     child->GetWindowRect(&r);
     POINT topLeft{r.left, r.top};
@@ -55,7 +59,8 @@ RECT ChildRect(const CWnd* parent, const CWnd* child) {
     return RECT{topLeft.x, topLeft.y, topLeft.x + (r.right - r.left), topLeft.y + (r.bottom - r.top)};
 }
 
-TEST_F(MainDlgTest, TheWindowHoldsToolbarSplitterPanesAndStatusBar) {
+TEST_F(MainDlgTest, TheWindowHoldsToolbarSplitterPanesAndStatusBar)
+{
     CWatchedMainDlg dlg;
     ASSERT_TRUE(dlg.Create());
     dlg.OnInitDialog();
@@ -68,9 +73,11 @@ TEST_F(MainDlgTest, TheWindowHoldsToolbarSplitterPanesAndStatusBar) {
     EXPECT_EQ(dlg.GetPaneFrame(0)->GetWrapped(), static_cast<CWnd*>(dlg.GetLeftPane()));
     EXPECT_EQ(dlg.GetPaneFrame(1)->GetWrapped(), static_cast<CWnd*>(dlg.GetRightPane()));
     // The model's panels: the sidebar on the left, the current right panel, the toolbar on top.
-    EXPECT_EQ(dlg.GetLeftPane()->GetPanel(), static_cast<CBaseControlPanel*>(CSystemPanels::Of(dlg.GetCore()).GetSidebar()));
+    EXPECT_EQ(dlg.GetLeftPane()->GetPanel(),
+              static_cast<CBaseControlPanel*>(CSystemPanels::Of(dlg.GetCore()).GetSidebar()));
     EXPECT_EQ(dlg.GetRightPane()->GetPanel(), dlg.GetCore().GetRightPanel());
-    EXPECT_EQ(dlg.GetToolbarView()->GetPanel(), static_cast<CBaseControlPanel*>(CSystemPanels::Of(dlg.GetCore()).GetToolbar()));
+    EXPECT_EQ(dlg.GetToolbarView()->GetPanel(),
+              static_cast<CBaseControlPanel*>(CSystemPanels::Of(dlg.GetCore()).GetToolbar()));
     EXPECT_EQ(dlg.GetLeftPane()->GetPanel()->GetHost(), static_cast<CWindow*>(dlg.GetLeftPane()));
     EXPECT_EQ(dlg.GetWindowText(), "Sondera - Untitled");
 
@@ -87,7 +94,8 @@ TEST_F(MainDlgTest, TheWindowHoldsToolbarSplitterPanesAndStatusBar) {
     EXPECT_EQ(minWidth, ScaleDpi(150));
 }
 
-TEST_F(MainDlgTest, AStartPutsTheWindowWhereItWasLeftAndLeavesThePreferencesFileAlone) {
+TEST_F(MainDlgTest, AStartPutsTheWindowWhereItWasLeftAndLeavesThePreferencesFileAlone)
+{
     const GoldenBytes stored = PreferencesOfVersion(7);
     const std::string bytes(stored.Get().begin(), stored.Get().end());
     std::filesystem::create_directories(PrefsPath().parent_path());
@@ -110,7 +118,8 @@ TEST_F(MainDlgTest, AStartPutsTheWindowWhereItWasLeftAndLeavesThePreferencesFile
         << "a move after the start is stored";
 }
 
-TEST_F(MainDlgTest, AFileOnTheCommandLineThatCannotBeOpenedIsReportedOverTheMainWindow) {
+TEST_F(MainDlgTest, AFileOnTheCommandLineThatCannotBeOpenedIsReportedOverTheMainWindow)
+{
     const std::filesystem::path broken = m_home / "broken.vma";
     std::ofstream(broken, std::ios::binary) << "no system file";
     CWindowWatchingModals modals;
@@ -126,7 +135,8 @@ TEST_F(MainDlgTest, AFileOnTheCommandLineThatCannotBeOpenedIsReportedOverTheMain
     EXPECT_TRUE(modals.Unused().empty());
 }
 
-TEST_F(MainDlgTest, TheCloseBoxAsksBeforeAModifiedSystemGoes) {
+TEST_F(MainDlgTest, TheCloseBoxAsksBeforeAModifiedSystemGoes)
+{
     ScopedModalScript modals;
     CWatchedMainDlg dlg;
     ASSERT_TRUE(dlg.Create());
@@ -141,7 +151,8 @@ TEST_F(MainDlgTest, TheCloseBoxAsksBeforeAModifiedSystemGoes) {
     EXPECT_TRUE(dlg.HasEnded());
 }
 
-TEST_F(MainDlgTest, ResizingTheWindowStoresItsPlacement) {
+TEST_F(MainDlgTest, ResizingTheWindowStoresItsPlacement)
+{
     CWatchedMainDlg dlg;
     ASSERT_TRUE(dlg.Create());
     dlg.GetCore().GetPreferences().windowPlacement.showCommand = 1; // a normal window, not maximised
@@ -161,7 +172,8 @@ TEST_F(MainDlgTest, ResizingTheWindowStoresItsPlacement) {
     EXPECT_TRUE(std::filesystem::exists(PrefsPath()));
 }
 
-TEST_F(MainDlgTest, MovingTheWindowStoresItsNewPosition) {
+TEST_F(MainDlgTest, MovingTheWindowStoresItsNewPosition)
+{
     CWatchedMainDlg dlg;
     ASSERT_TRUE(dlg.Create());
     dlg.GetCore().GetPreferences().windowPlacement.showCommand = 1; // a normal window, not maximised
@@ -178,7 +190,8 @@ TEST_F(MainDlgTest, MovingTheWindowStoresItsNewPosition) {
     EXPECT_EQ(after.Width(), before.Width());
 }
 
-TEST_F(MainDlgTest, AWindowStoredMaximisedOpensMaximisedAndKeepsItsNormalRectangle) {
+TEST_F(MainDlgTest, AWindowStoredMaximisedOpensMaximisedAndKeepsItsNormalRectangle)
+{
     CWatchedMainDlg dlg;
     ASSERT_TRUE(dlg.Create());
     CWindowPlacement& stored = dlg.GetCore().GetPreferences().windowPlacement;
@@ -192,7 +205,8 @@ TEST_F(MainDlgTest, AWindowStoredMaximisedOpensMaximisedAndKeepsItsNormalRectang
     EXPECT_EQ(shown.rcNormalPosition.bottom - shown.rcNormalPosition.top, 600);
 }
 
-TEST_F(MainDlgTest, MessagesTheModelPostsReachTheWindow) {
+TEST_F(MainDlgTest, MessagesTheModelPostsReachTheWindow)
+{
     CWatchedMainDlg dlg;
     ASSERT_TRUE(dlg.Create());
     ASSERT_TRUE(dlg.GetCore().PostMessageToMainWnd(

@@ -103,10 +103,10 @@ TEST(CQ5MLoadFirmwareDlg, ReadsTheSignatureAndVersionFromBitReversedBytes)
     unreversed[0] = 0xDE;
     unreversed[1] = 0x51;
     const Case cases[] = {
-        {header(0x80, 0), 1},             // 0x80 reversed is 1
-        {header(0x01, 0x80), 0x0180},     // byte 20 is the least significant
+        {header(0x80, 0), 1},                // 0x80 reversed is 1
+        {header(0x01, 0x80), 0x0180},        // byte 20 is the least significant
         {header(0x80, 0, 29), std::nullopt}, // one byte short
-        {unreversed, std::nullopt},       // signature written without reversing
+        {unreversed, std::nullopt},          // signature written without reversing
     };
     for (const Case& c : cases)
         EXPECT_EQ(Dlg::HeaderVersion(c.stored.data(), c.stored.size()), c.version);
@@ -217,10 +217,12 @@ protected:
     {
         ASSERT_TRUE(dlg.Create());
         dlg.SimulateClick(Dlg::IDC_LOAD);
-        RunUntil([&] {
-            dlg.DrainPostedMessages();
-            return dlg.IsEnded() || !dlg.IsUploading();
-        }, 20000);
+        RunUntil(
+            [&] {
+                dlg.DrainPostedMessages();
+                return dlg.IsEnded() || !dlg.IsUploading();
+            },
+            20000);
     }
 
     ScopedEnvironment m_env;
@@ -276,8 +278,9 @@ TEST_F(FirmwareDlgUploadTest, AFaultShowsTheDevicesMessageAndTheDialogCanBeClose
     Dlg dlg(*m_core, m_device->GetKey(), m_folder / "R7A_new.bin");
     Load(dlg);
     EXPECT_FALSE(dlg.IsEnded());
-    EXPECT_EQ(Texts(modals.Service()),
-              (std::vector<std::string>{kConfirm, "Error : The device refused firmware chunk 3 (status 9). Aborting."}));
+    EXPECT_EQ(
+        Texts(modals.Service()),
+        (std::vector<std::string>{kConfirm, "Error : The device refused firmware chunk 3 (status 9). Aborting."}));
     EXPECT_TRUE(dlg.IsDlgItemEnabled(IDCANCEL));
     dlg.SimulateClick(IDCANCEL);
     EXPECT_TRUE(dlg.IsEnded());

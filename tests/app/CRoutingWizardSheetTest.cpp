@@ -16,8 +16,7 @@ namespace {
 using Sheet = CRoutingWizardSheet;
 
 // A device that offers the wizard what the test sets and records what the wizard hands it.
-class CWizardDevice : public CDevice, public IRoutingWizardTarget
-{
+class CWizardDevice : public CDevice, public IRoutingWizardTarget {
 public:
     explicit CWizardDevice(int outputs = 8, std::int32_t model = 301)
         : CDevice(nullptr, model, 1, "Amp", CMACAddress()), outputs(outputs)
@@ -68,7 +67,10 @@ RoutingLinkMasks Masks(std::initializer_list<int> values)
     return m;
 }
 
-int OutputCell(int row, int column) { return Sheet::IDC_OUTPUT_CELL + 8 * row + column; }
+int OutputCell(int row, int column)
+{
+    return Sheet::IDC_OUTPUT_CELL + 8 * row + column;
+}
 
 void Save(const CDialog& dialog, const char* name)
 {
@@ -214,12 +216,12 @@ TEST(CRoutingWizardSheet, TextsShowAndReadTheCrossoverValues)
         std::int32_t value;
     };
     const Read read[] = {
-        {"5", Sheet::ParseFrequency, 2000},         {"25000", Sheet::ParseFrequency, 2000000},
-        {"1k5", Sheet::ParseFrequency, 150000},     {"2k", Sheet::ParseFrequency, 200000},
-        {"1K 2", Sheet::ParseFrequency, 120000},    {"80.5Hz", Sheet::ParseFrequency, 8050},
-        {"", Sheet::ParseFrequency, 2000},          {"2000", Sheet::ParseDelay, 1300000},
-        {"-1.5", Sheet::ParseDelay, 1500},          {"abc", Sheet::ParseDelay, 0},
-        {"-40", Sheet::ParseGain, -3000},           {"20", Sheet::ParseGain, 1500},
+        {"5", Sheet::ParseFrequency, 2000},      {"25000", Sheet::ParseFrequency, 2000000},
+        {"1k5", Sheet::ParseFrequency, 150000},  {"2k", Sheet::ParseFrequency, 200000},
+        {"1K 2", Sheet::ParseFrequency, 120000}, {"80.5Hz", Sheet::ParseFrequency, 8050},
+        {"", Sheet::ParseFrequency, 2000},       {"2000", Sheet::ParseDelay, 1300000},
+        {"-1.5", Sheet::ParseDelay, 1500},       {"abc", Sheet::ParseDelay, 0},
+        {"-40", Sheet::ParseGain, -3000},        {"20", Sheet::ParseGain, 1500},
         {"-3.25", Sheet::ParseGain, -325},
     };
     for (const Read& row : read)
@@ -259,14 +261,12 @@ TEST(CRoutingWizardSheet, OkHandsOverOnlyWhatChanged)
         CWizardDevice device;
         device.mode = 3;
         ScopedModalScript script;
-        script->ExpectDialog({CDialogAction::Click(Sheet::IDC_PAGE_CROSSOVER),
-                              CDialogAction::SetText(Sheet::IDC_FREQUENCY + 1, "1k5"),
-                              CDialogAction::SetText(Sheet::IDC_DELAY + 3, "2.5"),
-                              CDialogAction::SetText(Sheet::IDC_LIMITER, "30"),
-                              CDialogAction::Select(Sheet::IDC_FILTER_TYPE + 2, 11),
-                              CDialogAction::Check(Sheet::IDC_APPLY_CROSSOVER, BST_CHECKED),
-                              CDialogAction::Check(Sheet::IDC_XOVER_RESET, BST_CHECKED),
-                              CDialogAction::Click(Sheet::IDC_PAGE_ROUTING)});
+        script->ExpectDialog(
+            {CDialogAction::Click(Sheet::IDC_PAGE_CROSSOVER), CDialogAction::SetText(Sheet::IDC_FREQUENCY + 1, "1k5"),
+             CDialogAction::SetText(Sheet::IDC_DELAY + 3, "2.5"), CDialogAction::SetText(Sheet::IDC_LIMITER, "30"),
+             CDialogAction::Select(Sheet::IDC_FILTER_TYPE + 2, 11),
+             CDialogAction::Check(Sheet::IDC_APPLY_CROSSOVER, BST_CHECKED),
+             CDialogAction::Check(Sheet::IDC_XOVER_RESET, BST_CHECKED), CDialogAction::Click(Sheet::IDC_PAGE_ROUTING)});
         Sheet::Run(device);
         ASSERT_TRUE(device.applied);
         EXPECT_TRUE(device.applied->applyCrossover);

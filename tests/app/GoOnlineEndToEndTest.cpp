@@ -28,7 +28,10 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs)
     return CPlatformApp::ProcessEventsUntil(done, timeoutMs);
 }
 
-CMACAddress Mac(uint8_t last) { return CMACAddress(0x00, 0x1C, 0x44, 0x30, 0x40, last); }
+CMACAddress Mac(uint8_t last)
+{
+    return CMACAddress(0x00, 0x1C, 0x44, 0x30, 0x40, last);
+}
 
 std::vector<uint8_t> InfoRecord(int32_t modelCode, const CMACAddress& mac)
 {

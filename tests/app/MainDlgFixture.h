@@ -28,19 +28,22 @@ public:
     using CMainDlg::OnTimer;
 
 protected:
-    bool NewSystem(bool notifyWindows) override {
+    bool NewSystem(bool notifyWindows) override
+    {
         calls.push_back(notifyWindows ? "new+notify" : "new");
         CCoreTestAccess::SetFilePath(GetCore(), {});
         GetCore().SetModified(false);
         return true;
     }
-    bool OpenSystemFile(const std::filesystem::path& path) override {
+    bool OpenSystemFile(const std::filesystem::path& path) override
+    {
         calls.push_back("open " + path.string());
         if (openSucceeds)
             CCoreTestAccess::SetFilePath(GetCore(), path);
         return openSucceeds;
     }
-    bool SaveSystemFile(const std::filesystem::path& path) override {
+    bool SaveSystemFile(const std::filesystem::path& path) override
+    {
         calls.push_back("save " + path.string());
         if (!saveSucceeds)
             return false;
@@ -53,7 +56,8 @@ protected:
 
 class MainDlgTest : public testing::Test {
 protected:
-    MainDlgTest() {
+    MainDlgTest()
+    {
         m_environment.Set("XDG_DATA_HOME", (m_home / "data").string());
         m_environment.Set("XDG_CONFIG_HOME", (m_home / "config").string());
     }

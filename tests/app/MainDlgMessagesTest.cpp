@@ -33,7 +33,7 @@ struct AddressLess {
     {
         return std::make_tuple(a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(), a.GetParamId(), a.GetSubIndex(),
                                a.GetExtra()) < std::make_tuple(b.GetDeviceKey(), b.GetChannel(), b.GetObjectType(),
-                                                              b.GetParamId(), b.GetSubIndex(), b.GetExtra());
+                                                               b.GetParamId(), b.GetSubIndex(), b.GetExtra());
     }
 };
 
@@ -42,8 +42,7 @@ class CProbeDevice : public CDevice {
 public:
     CProbeDevice(CCore* core, int32_t key, const CMACAddress& mac = {})
         : CDevice(core, kModel, key, "Probe " + std::to_string(key), mac)
-    {
-    }
+    {}
     void SetValue(const CParamValue& value, bool, bool) override
     {
         ++sets;
@@ -63,7 +62,10 @@ private:
     std::map<CParamAddress, CParamValue, AddressLess> m_values;
 };
 
-CParamAddress DeviceAddress(int32_t key, int32_t channel) { return CParamAddress(key, channel, 1, 0, 0, 0); }
+CParamAddress DeviceAddress(int32_t key, int32_t channel)
+{
+    return CParamAddress(key, channel, 1, 0, 0, 0);
+}
 
 std::unique_ptr<CMessagePayload> Values(std::initializer_list<CParamValue> values)
 {
@@ -203,9 +205,15 @@ TEST_F(MainDlgMessagesTest, HandledMessagesAnswerOneAndOthersZero)
         LRESULT result;
     };
     const Case cases[] = {
-        {WM_USER + 3, 1},          {WM_USER + 4, 1},         {WM_USER + 5, 1},           {WM_REFRESH_LEFT_PANE, 1},
-        {WM_REFRESH_REMOTE_EDITORS, 1}, {WM_REDRAW_MODULE_OBJECTS, 1}, {WM_DEVICE_REPLY_129, 0},
-        {WM_DEVICE_LIST_CHANGED, 0}, {WM_MODULE_OBJECT_MOVED, 0},
+        {WM_USER + 3, 1},
+        {WM_USER + 4, 1},
+        {WM_USER + 5, 1},
+        {WM_REFRESH_LEFT_PANE, 1},
+        {WM_REFRESH_REMOTE_EDITORS, 1},
+        {WM_REDRAW_MODULE_OBJECTS, 1},
+        {WM_DEVICE_REPLY_129, 0},
+        {WM_DEVICE_LIST_CHANGED, 0},
+        {WM_MODULE_OBJECT_MOVED, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(m_dlg.SendMessage(c.message), c.result) << c.message;
@@ -343,7 +351,8 @@ TEST_F(MainDlgMessagesTest, AReportArrivingDuringABatchIsDiscarded)
         if (reported)
             return;
         reported = true;
-        ASSERT_TRUE(m_dlg.PostMessage(WM_DEVICE_PARAM_VALUES, 0, Values({CParamValue(DeviceAddress(4, 9), 77, PVT_INDEX)})));
+        ASSERT_TRUE(
+            m_dlg.PostMessage(WM_DEVICE_PARAM_VALUES, 0, Values({CParamValue(DeviceAddress(4, 9), 77, PVT_INDEX)})));
         m_dlg.DrainPostedMessages();
     };
     Deliver(WM_APPLY_PARAM_VALUES, 0,

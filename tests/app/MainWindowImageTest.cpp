@@ -8,7 +8,8 @@ namespace {
 
 // With SONDERA_SCREENSHOT_DIR set, writes "main-window.png" there: the main window as the program
 // starts it, with an empty system. Otherwise it only checks that the window can be pictured.
-TEST_F(MainDlgTest, TheMainWindowCanBePictured) {
+TEST_F(MainDlgTest, TheMainWindowCanBePictured)
+{
     CMainDlg dlg;
     ASSERT_TRUE(dlg.Create());
     dlg.OnInitDialog();

@@ -35,8 +35,7 @@ PinRun RunPinDialog(std::vector<CDialogAction> actions, int button, bool showRec
     modals->ExpectDialog(std::move(actions), button);
     PinDlg dlg("Enter PIN to lock device", showRecall, showRestricted, true, false, 0x1234, nullptr, 4);
     const int result = dlg.DoModal();
-    return {result, dlg.GetEnteredPin(), dlg.IsRecallAllowed(), dlg.IsRestrictedAccessAllowed(),
-            dlg.GetPermissions()};
+    return {result, dlg.GetEnteredPin(), dlg.IsRecallAllowed(), dlg.IsRestrictedAccessAllowed(), dlg.GetPermissions()};
 }
 
 } // namespace

@@ -10,21 +10,25 @@
 namespace {
 
 // The bytes as the file holds them.
-std::string Stored(const GoldenBytes& bytes) {
+std::string Stored(const GoldenBytes& bytes)
+{
     return std::string(bytes.Get().begin(), bytes.Get().end());
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
+std::string ReadFile(const std::filesystem::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-TEST_F(MainDlgTest, TheFileIsVersionSevenInEightyEightBytes) {
+TEST_F(MainDlgTest, TheFileIsVersionSevenInEightyEightBytes)
+{
     CWatchedMainDlg dlg;
     CAppPreferences& prefs = dlg.GetCore().GetPreferences();
     prefs = SamplePreferences();
@@ -39,10 +43,12 @@ TEST_F(MainDlgTest, TheFileIsVersionSevenInEightyEightBytes) {
                             std::filesystem::directory_iterator()),
               std::count_if(std::filesystem::directory_iterator(PrefsPath().parent_path()),
                             std::filesystem::directory_iterator(),
-                            [](const auto& e) { return e.path().filename() != "AppPrefs.dat"; }) + 1);
+                            [](const auto& e) { return e.path().filename() != "AppPrefs.dat"; }) +
+                  1);
 }
 
-TEST_F(MainDlgTest, OlderFilesLoadAtStartWithDefaultsForWhatTheyLack) {
+TEST_F(MainDlgTest, OlderFilesLoadAtStartWithDefaultsForWhatTheyLack)
+{
     struct Case {
         int32_t version;
         bool qAsBandwidth;
@@ -51,9 +57,8 @@ TEST_F(MainDlgTest, OlderFilesLoadAtStartWithDefaultsForWhatTheyLack) {
     };
     // Written fields are all off their defaults, so a default shows where a version stops.
     const Case cases[] = {
-        {1, false, 2, 0, true, false, true}, {2, true, 2, 0, true, false, true},
-        {3, true, 1, 0, true, false, true},  {4, true, 1, 2, true, false, true},
-        {5, true, 1, 2, false, false, true}, {6, true, 1, 2, false, true, true},
+        {1, false, 2, 0, true, false, true}, {2, true, 2, 0, true, false, true},  {3, true, 1, 0, true, false, true},
+        {4, true, 1, 2, true, false, true},  {5, true, 1, 2, false, false, true}, {6, true, 1, 2, false, true, true},
         {7, true, 1, 2, false, true, false},
     };
     for (const Case& c : cases) {
@@ -72,7 +77,8 @@ TEST_F(MainDlgTest, OlderFilesLoadAtStartWithDefaultsForWhatTheyLack) {
     }
 }
 
-TEST_F(MainDlgTest, AnUnknownVersionOrACutHeaderWarnsAndStartsWithDefaults) {
+TEST_F(MainDlgTest, AnUnknownVersionOrACutHeaderWarnsAndStartsWithDefaults)
+{
     const std::string full = Stored(PreferencesOfVersion(7));
     std::string newer = full;
     newer[4] = 8;
@@ -95,7 +101,8 @@ TEST_F(MainDlgTest, AnUnknownVersionOrACutHeaderWarnsAndStartsWithDefaults) {
     }
 }
 
-TEST_F(MainDlgTest, AFileCutInItsFieldsLoadsWhatItHoldsWithoutAWarning) {
+TEST_F(MainDlgTest, AFileCutInItsFieldsLoadsWhatItHoldsWithoutAWarning)
+{
     const std::string full = Stored(PreferencesOfVersion(7));
     for (size_t keep = 5; keep < full.size(); ++keep) {
         WriteFile(PrefsPath(), full.substr(0, keep));

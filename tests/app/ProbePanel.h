@@ -23,14 +23,12 @@ struct RectLess {
 };
 using RectCounts = std::map<CIntRect, int, RectLess>;
 
-
 // A control bound to one address that reports its rectangle when the value changes.
 class CProbeControl : public CBaseControl {
 public:
     CProbeControl(CBaseControlPanel* panel, int32_t left, int32_t top, const CParamAddress& address)
         : CBaseControl(panel, left, top, left + 20, top + 20, &address, 0)
-    {
-    }
+    {}
     void Draw(CDC*, CGraphics*, const CIntRect*) override {}
     void OnMouse(int32_t type, const CIntPoint*, UINT, std::vector<CIntRect>*, int32_t wheel) override
     {
@@ -88,7 +86,6 @@ public:
 private:
     std::string m_title;
 };
-
 
 } // namespace probe
 

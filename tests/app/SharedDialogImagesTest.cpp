@@ -30,8 +30,7 @@ void Picture(CDialog& dlg, const char* name, const CScratchFolder& scratch)
     dlg.ShowWindow(SW_SHOWNORMAL);
     CPlatformApp::ProcessEvents(50);
     const char* folder = std::getenv("SONDERA_SCREENSHOT_DIR");
-    const std::filesystem::path path =
-        folder && *folder ? std::filesystem::path(folder) / name : scratch.Path() / name;
+    const std::filesystem::path path = folder && *folder ? std::filesystem::path(folder) / name : scratch.Path() / name;
     ASSERT_TRUE(SaveWindowImage(dlg, path)) << name;
     EXPECT_GT(std::filesystem::file_size(path), 0u);
     dlg.DestroyWindow();

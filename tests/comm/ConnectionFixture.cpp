@@ -8,47 +8,56 @@
 #include <future>
 #include <thread>
 
-int32_t CReceivedCall::Value() const {
+int32_t CReceivedCall::Value() const
+{
     return payload.size() >= 4 ? boost::endian::load_little_s32(payload.data()) : 0;
 }
 
 CRecordingDevice::CRecordingDevice(CCore* core, std::vector<CReceivedCall>* calls, const CMACAddress& mac)
-    : CDevice(core, 201, 1, "Test", mac), m_calls(calls) {}
+    : CDevice(core, 201, 1, "Test", mac), m_calls(calls)
+{}
 
-std::shared_ptr<CDeviceConnection> CRecordingDevice::Connection() {
+std::shared_ptr<CDeviceConnection> CRecordingDevice::Connection()
+{
     std::lock_guard lock(GetMutex());
     return m_connection;
 }
 
-void CRecordingDevice::Queue(std::unique_ptr<CDeviceMessage> message) {
+void CRecordingDevice::Queue(std::unique_ptr<CDeviceMessage> message)
+{
     std::lock_guard lock(GetMutex());
     QueueMessage(std::move(message));
 }
 
-void CRecordingDevice::SetTransferBusy(bool busy) {
+void CRecordingDevice::SetTransferBusy(bool busy)
+{
     std::lock_guard lock(GetMutex());
     m_transferBusy = busy;
 }
 
-size_t CRecordingDevice::QueueLength() {
+size_t CRecordingDevice::QueueLength()
+{
     std::lock_guard lock(GetMutex());
     return GetQueue().size();
 }
 
-void CRecordingDevice::OnDeviceMessage(int32_t command, int32_t length, const uint8_t* payload) {
+void CRecordingDevice::OnDeviceMessage(int32_t command, int32_t length, const uint8_t* payload)
+{
     m_calls->push_back({-1, 0, command, std::vector<uint8_t>(payload, payload + length), CPlatformApp::IsUiThread()});
     if (auto hook = afterReceive) // a copy: the hook may delete the device that holds it
         hook();
 }
 
-bool CRecordingDevice::OnObjectMessage(CDeviceMessage* message) {
+bool CRecordingDevice::OnObjectMessage(CDeviceMessage* message)
+{
     m_calls->push_back({message->GetIndex(), message->GetSubIndex(), message->GetCommand(),
                         std::vector<uint8_t>(message->GetPayload(), message->GetPayload() + message->GetLength()),
                         CPlatformApp::IsUiThread()});
     return true;
 }
 
-void CRecordingDevice::OnSessionStart(int) {
+void CRecordingDevice::OnSessionStart(int)
+{
     ++sessionStarts;
     bool unlocked = CPlatformApp::IsUiThread() && !GetMutex().IsHeldByThisThread();
     if (std::shared_ptr<CDeviceConnection> connection = Connection()) {
@@ -77,24 +86,27 @@ void CRecordingDevice::OnSessionStart(int) {
         onSessionStart(*this);
 }
 
-int CRecordingMainWindow::Count(UINT id, const CDevice* device) const {
+int CRecordingMainWindow::Count(UINT id, const CDevice* device) const
+{
     int count = 0;
     for (const auto& message : messages)
         count += message.id == id && message.wParam == DeviceKeyParam(device->GetKey()) ? 1 : 0;
     return count;
 }
 
-LRESULT CRecordingMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM) {
+LRESULT CRecordingMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM)
+{
     messages.push_back({message, wParam});
     return 0;
 }
 
-ScopedFastTimings::ScopedFastTimings(const std::function<void(CConnectionTimings&)>& adjust) {
+ScopedFastTimings::ScopedFastTimings(const std::function<void(CConnectionTimings&)>& adjust)
+{
     CConnectionTimings fast;
-    fast.connectRetryMs = 5000;     // a loopback connect completes at once; only a test without a listener retries
+    fast.connectRetryMs = 5000; // a loopback connect completes at once; only a test without a listener retries
     fast.idleTickMs = 10;
-    fast.replyChecks = 100;         // 3 s at the 30 ms a message waits by default before it is written again
-    fast.keepAliveSilenceMs = 500;  // a link of an answering emulator drops only after 2.5 s without a byte
+    fast.replyChecks = 100;        // 3 s at the 30 ms a message waits by default before it is written again
+    fast.keepAliveSilenceMs = 500; // a link of an answering emulator drops only after 2.5 s without a byte
     fast.reconnectDelayMs = 50;
     fast.usbTickAfterIdleMs = 5;
     fast.firstDiscoveryMs = 500;
@@ -104,14 +116,19 @@ ScopedFastTimings::ScopedFastTimings(const std::function<void(CConnectionTimings
     m_previous = CConnectionTimings::Set(fast);
 }
 
-ScopedFastTimings::~ScopedFastTimings() { CConnectionTimings::Set(m_previous); }
+ScopedFastTimings::~ScopedFastTimings()
+{
+    CConnectionTimings::Set(m_previous);
+}
 
-void ScopedFastTimings::Change(const std::function<void(CConnectionTimings&)>& adjust) {
+void ScopedFastTimings::Change(const std::function<void(CConnectionTimings&)>& adjust)
+{
     CConnectionTimings timings = CConnectionTimings::Get();
     adjust(timings);
     CConnectionTimings::Set(timings);
 }
 
-bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+bool RunUntil(const std::function<bool()>& done, int timeoutMs)
+{
     return CPlatformApp::ProcessEventsUntil(done, timeoutMs);
 }

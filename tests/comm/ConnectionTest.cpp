@@ -22,14 +22,16 @@ using namespace std::chrono_literals;
 namespace {
 
 std::unique_ptr<CDeviceMessage> Message(int32_t index, int32_t subIndex, int32_t command, int32_t value,
-                                        int32_t timeout = 30, bool keepUnmerged = false) {
+                                        int32_t timeout = 30, bool keepUnmerged = false)
+{
     auto message = std::make_unique<CDeviceMessage>(index, subIndex, command, value, true);
     message->SetTimeout(timeout);
     message->SetKeepUnmerged(keepUnmerged);
     return message;
 }
 
-std::vector<uint8_t> Header(int32_t index, int32_t subIndex, int32_t command, int32_t length) {
+std::vector<uint8_t> Header(int32_t index, int32_t subIndex, int32_t command, int32_t length)
+{
     CEmuFrame frame{index, subIndex, command, {}};
     auto bytes = frame.Encode();
     for (int shift = 0; shift < 32; shift += 8)
@@ -37,7 +39,8 @@ std::vector<uint8_t> Header(int32_t index, int32_t subIndex, int32_t command, in
     return bytes;
 }
 
-std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts) {
+std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts)
+{
     std::vector<uint8_t> all;
     for (const auto& part : parts)
         all.insert(all.end(), part.begin(), part.end());
@@ -46,7 +49,8 @@ std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts) {
 
 class ConnectionTest : public ::testing::Test {
 protected:
-    ConnectionTest() {
+    ConnectionTest()
+    {
         m_emulated = &m_emulator.AddDevice({CEmulator::DeviceAddress(0), {}, true});
         m_env.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(m_emulator.TcpPort()));
         // The log a test reads holds its own lines only, not those of a test run before it in this process.
@@ -58,7 +62,8 @@ protected:
         m_device->SetAddresses(m_emulated->Address(), "127.0.0.1");
     }
 
-    ~ConnectionTest() override {
+    ~ConnectionTest() override
+    {
         if (m_device)
             m_device->Disconnect();
         m_device.reset();
@@ -70,13 +75,15 @@ protected:
     }
 
     // Connects for the n-th time in this test.
-    void Connect(int session = 1) {
+    void Connect(int session = 1)
+    {
         m_device->Connect(m_core->GetIoService(), 0);
         ASSERT_TRUE(RunUntil([&] { return Connected() == 1; }));
         WaitForSession(session);
     }
     // The emulator has taken the n-th connection as its only open one: what it sends now reaches the program.
-    void WaitForSession(int n) {
+    void WaitForSession(int n)
+    {
         ASSERT_TRUE(m_emulated->WaitFor(
             [&] { return m_emulated->AcceptedConnections() == n && m_emulated->OpenConnections() == 1; }, 3s));
     }
@@ -84,15 +91,17 @@ protected:
     int Disconnected() const { return m_window.Count(WM_DEVICE_DISCONNECTED, m_device.get()); }
 
     // The emulator's reads and writes of the given commands, as "R<command>:<value>" / "S<command>:<value>".
-    std::vector<std::string> Trace(const std::set<int32_t>& commands) const {
+    std::vector<std::string> Trace(const std::set<int32_t>& commands) const
+    {
         std::vector<std::string> trace;
         for (const auto& event : m_emulated->Events())
             if (commands.count(event.frame.command))
-                trace.push_back((event.sent ? "S" : "R") + std::to_string(event.frame.command) + ":"
-                                + std::to_string(event.frame.ValueAt()));
+                trace.push_back((event.sent ? "S" : "R") + std::to_string(event.frame.command) + ":" +
+                                std::to_string(event.frame.ValueAt()));
         return trace;
     }
-    std::vector<int32_t> DeviceValues(int32_t command) const {
+    std::vector<int32_t> DeviceValues(int32_t command) const
+    {
         std::vector<int32_t> values;
         for (const auto& call : m_calls)
             if (call.index == -1 && call.command == command)
@@ -111,7 +120,8 @@ protected:
     std::unique_ptr<CRecordingDevice> m_device;
 };
 
-TEST_F(ConnectionTest, WritesEachQueuedMessageOnlyAfterThePreviousOneIsAcknowledged) {
+TEST_F(ConnectionTest, WritesEachQueuedMessageOnlyAfterThePreviousOneIsAcknowledged)
+{
     m_emulated->SetReplyDelay(40ms);
     m_device->onSessionStart = [](CRecordingDevice& device) {
         // Behind the head of a non-empty queue: 201, then 203, then 202.
@@ -133,7 +143,8 @@ TEST_F(ConnectionTest, WritesEachQueuedMessageOnlyAfterThePreviousOneIsAcknowled
     EXPECT_TRUE(RunUntil([&] { return DeviceValues(202).size() == 1; }));
 }
 
-TEST_F(ConnectionTest, RepliesAcknowledgeByIndexSubIndexAndCommandWhateverTheirLength) {
+TEST_F(ConnectionTest, RepliesAcknowledgeByIndexSubIndexAndCommandWhateverTheirLength)
+{
     struct Case {
         const char* name;
         CEmuFrame reply;
@@ -170,8 +181,8 @@ TEST_F(ConnectionTest, RepliesAcknowledgeByIndexSubIndexAndCommandWhateverTheirL
             const auto received = m_emulated->Received();
             for (size_t i = before; i < received.size(); ++i)
                 if (received[i].frame.command == 300 || received[i].frame.command == 301)
-                    trace.push_back("R" + std::to_string(received[i].frame.command) + ":"
-                                    + std::to_string(received[i].frame.ValueAt()));
+                    trace.push_back("R" + std::to_string(received[i].frame.command) + ":" +
+                                    std::to_string(received[i].frame.ValueAt()));
             return trace;
         };
         ASSERT_TRUE(RunUntil([&] { return !readsSince().empty() && readsSince().back() == "R301:8"; }));
@@ -181,7 +192,8 @@ TEST_F(ConnectionTest, RepliesAcknowledgeByIndexSubIndexAndCommandWhateverTheirL
     }
 }
 
-TEST_F(ConnectionTest, WritesAnUnansweredMessageAgainAfterTenChecksAndDropsAfterFourResendsThenWaitsToBeConnected) {
+TEST_F(ConnectionTest, WritesAnUnansweredMessageAgainAfterTenChecksAndDropsAfterFourResendsThenWaitsToBeConnected)
+{
     ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.replyChecks = 10; });
     m_emulated->SetSilent(true);
     m_device->onSessionStart = [](CRecordingDevice& device) {
@@ -213,7 +225,8 @@ TEST_F(ConnectionTest, WritesAnUnansweredMessageAgainAfterTenChecksAndDropsAfter
     EXPECT_EQ(Disconnected(), 1);
 }
 
-TEST_F(ConnectionTest, KeepsASilentLinkAliveWithKeepAlivesAnsweredInEitherForm) {
+TEST_F(ConnectionTest, KeepsASilentLinkAliveWithKeepAlivesAnsweredInEitherForm)
+{
     Connect();
     for (EmuKeepAliveAnswer form : {EmuKeepAliveAnswer::PayloadValue, EmuKeepAliveAnswer::Command}) {
         m_emulated->SetKeepAliveAnswer(form);
@@ -227,7 +240,8 @@ TEST_F(ConnectionTest, KeepsASilentLinkAliveWithKeepAlivesAnsweredInEitherForm) 
     EXPECT_TRUE(m_calls.empty());
 }
 
-TEST_F(ConnectionTest, DropsALinkWhoseKeepAlivesGoUnansweredAfterTheFourth) {
+TEST_F(ConnectionTest, DropsALinkWhoseKeepAlivesGoUnansweredAfterTheFourth)
+{
     ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.keepAliveSilenceMs = 60; });
     m_emulated->SetKeepAliveAnswer(EmuKeepAliveAnswer::None);
     Connect();
@@ -238,18 +252,19 @@ TEST_F(ConnectionTest, DropsALinkWhoseKeepAlivesGoUnansweredAfterTheFourth) {
     EXPECT_EQ(m_emulated->Received().size(), 4u);
 }
 
-TEST_F(ConnectionTest, MergesAWaitingMessageButNeverOneKeptUnmergedNorTheOneInFlight) {
+TEST_F(ConnectionTest, MergesAWaitingMessageButNeverOneKeptUnmergedNorTheOneInFlight)
+{
     m_emulated->DelayNextReply(400ms);
     m_device->onSessionStart = [](CRecordingDevice& device) { device.QueueMessage(Message(-1, 0, 400, 1, 200)); };
     Connect();
     ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(400) == 1; }));
     {
         std::lock_guard lock(m_device->GetMutex());
-        m_device->QueueMessage(Message(-1, 0, 400, 2));         // same as the one in flight: kept
+        m_device->QueueMessage(Message(-1, 0, 400, 2)); // same as the one in flight: kept
         m_device->QueueMessage(Message(-1, 0, 401, 1));
-        m_device->QueueMessage(Message(-1, 0, 401, 2));         // replaces 401:1
+        m_device->QueueMessage(Message(-1, 0, 401, 2)); // replaces 401:1
         m_device->QueueMessage(Message(-1, 0, 402, 1, 30, true));
-        m_device->QueueMessage(Message(-1, 0, 402, 2));         // 402:1 was kept unmerged
+        m_device->QueueMessage(Message(-1, 0, 402, 2)); // 402:1 was kept unmerged
     }
     ASSERT_TRUE(RunUntil([&] { return Trace({400, 401, 402}).size() == 10; }));
     std::vector<std::string> reads;
@@ -259,7 +274,8 @@ TEST_F(ConnectionTest, MergesAWaitingMessageButNeverOneKeptUnmergedNorTheOneInFl
     EXPECT_EQ(reads, (std::vector<std::string>{"R400:1", "R400:2", "R402:2", "R402:1", "R401:2"}));
 }
 
-TEST_F(ConnectionTest, CompletesAFrameSplitAcrossReadsAndDeliversEachFrameOnce) {
+TEST_F(ConnectionTest, CompletesAFrameSplitAcrossReadsAndDeliversEachFrameOnce)
+{
     Connect();
     const auto first = CEmuFrame::WithValue(-1, 0, 129, 10).Encode();
     const auto second = CEmuFrame{-1, 0, 129, {11, 0, 0, 0, 0xAA, 0xBB}}.Encode();
@@ -284,7 +300,8 @@ TEST_F(ConnectionTest, CompletesAFrameSplitAcrossReadsAndDeliversEachFrameOnce) 
     EXPECT_EQ(Disconnected(), 0);
 }
 
-TEST_F(ConnectionTest, HandsFramesToTheReceiveHandlersOnTheUserInterfaceThreadInArrivalOrder) {
+TEST_F(ConnectionTest, HandsFramesToTheReceiveHandlersOnTheUserInterfaceThreadInArrivalOrder)
+{
     Connect();
     std::vector<uint8_t> burst;
     for (int32_t i = 0; i < 60; ++i) {
@@ -309,7 +326,8 @@ TEST_F(ConnectionTest, HandsFramesToTheReceiveHandlersOnTheUserInterfaceThreadIn
     EXPECT_EQ(m_calls[1].command, 5);
 }
 
-TEST_F(ConnectionTest, DropsWhenAWriteFails) {
+TEST_F(ConnectionTest, DropsWhenAWriteFails)
+{
     Connect();
     m_device->SetTransferBusy(true); // no keep-alive: only the queued writes can find the closed link
     m_emulated->CloseConnections();
@@ -325,7 +343,8 @@ TEST_F(ConnectionTest, DropsWhenAWriteFails) {
     EXPECT_FALSE(m_device->IsOnline());
 }
 
-TEST_F(ConnectionTest, DropsTheFramesOfADeviceDeletedBeforeTheirTurn) {
+TEST_F(ConnectionTest, DropsTheFramesOfADeviceDeletedBeforeTheirTurn)
+{
     for (bool disconnectFirst : {true, false}) {
         SCOPED_TRACE(disconnectFirst);
         m_calls.clear();
@@ -352,7 +371,8 @@ TEST_F(ConnectionTest, DropsTheFramesOfADeviceDeletedBeforeTheirTurn) {
     }
 }
 
-TEST_F(ConnectionTest, AHandlerThatDeletesItsOwnDeviceEndsItsDeliveries) {
+TEST_F(ConnectionTest, AHandlerThatDeletesItsOwnDeviceEndsItsDeliveries)
+{
     Connect();
     m_device->afterReceive = [this] { m_device.reset(); };
     for (int32_t i = 0; i < 10; ++i)
@@ -365,7 +385,8 @@ TEST_F(ConnectionTest, AHandlerThatDeletesItsOwnDeviceEndsItsDeliveries) {
     EXPECT_EQ(m_device, nullptr);
 }
 
-TEST_F(ConnectionTest, ASessionOfADeviceWithAMacFirstChecksThatTheDeviceAnsweringIsThatDevice) {
+TEST_F(ConnectionTest, ASessionOfADeviceWithAMacFirstChecksThatTheDeviceAnsweringIsThatDevice)
+{
     const CMACAddress ours(0x00, 0x1C, 0x44, 0x50, 0x60, 0x01);
     const CMACAddress another(0x00, 0x1C, 0x44, 0x50, 0x60, 0x02);
     const struct {
@@ -413,14 +434,14 @@ TEST_F(ConnectionTest, ASessionOfADeviceWithAMacFirstChecksThatTheDeviceAnswerin
         std::vector<int32_t> written;
         const auto received = m_emulated->Received();
         for (size_t i = before; i < received.size(); ++i)
-            if (received[i].frame.command != DEVCMD_KEEPALIVE
-                && (written.empty() || written.back() != received[i].frame.command))
+            if (received[i].frame.command != DEVCMD_KEEPALIVE &&
+                (written.empty() || written.back() != received[i].frame.command))
                 written.push_back(received[i].frame.command);
         EXPECT_EQ(written, c.written);
         EXPECT_EQ(m_device->IsOnline(), c.online);
         EXPECT_EQ(m_emulated->AcceptedConnections(), session) << "a refused session is not tried again by itself";
-        const bool logged = m_core->GetLog().GetContent().find("another device (MAC 00:1C:44:50:60:02)")
-                            != std::string::npos;
+        const bool logged =
+            m_core->GetLog().GetContent().find("another device (MAC 00:1C:44:50:60:02)") != std::string::npos;
         EXPECT_EQ(logged, !c.online);
         if (c.online) {
             ASSERT_EQ(DeviceValues(104).size(), 1u);
@@ -431,7 +452,8 @@ TEST_F(ConnectionTest, ASessionOfADeviceWithAMacFirstChecksThatTheDeviceAnswerin
     }
 }
 
-TEST_F(ConnectionTest, TheSilenceBeforeTheFirstKeepAliveCountsFromTheMomentTheLinkIsUp) {
+TEST_F(ConnectionTest, TheSilenceBeforeTheFirstKeepAliveCountsFromTheMomentTheLinkIsUp)
+{
     // The attempts are refused at once and repeat quickly; the keep-alive silence keeps its generous length, so
     // that the link outlives this thread's look at it by seconds.
     ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.connectRetryMs = 100; });
@@ -454,7 +476,8 @@ TEST_F(ConnectionTest, TheSilenceBeforeTheFirstKeepAliveCountsFromTheMomentTheLi
     EXPECT_EQ(Disconnected(), 0);
 }
 
-TEST_F(ConnectionTest, OnTheProtocolsRealTimingsALinkExchangesMessagesAndKeepAlives) {
+TEST_F(ConnectionTest, OnTheProtocolsRealTimingsALinkExchangesMessagesAndKeepAlives)
+{
     CConnectionTimings::Set(CConnectionTimings{}); // the fixture puts its own back afterwards
     m_device->onSessionStart = [](CRecordingDevice& device) { device.QueueMessage(Message(-1, 0, 300, 1)); };
     Connect();
@@ -465,7 +488,8 @@ TEST_F(ConnectionTest, OnTheProtocolsRealTimingsALinkExchangesMessagesAndKeepAli
     EXPECT_EQ(Disconnected(), 0);
 }
 
-TEST_F(ConnectionTest, DisconnectPostsDisconnectedEvenWhenTheDeviceWasNeverOnline) {
+TEST_F(ConnectionTest, DisconnectPostsDisconnectedEvenWhenTheDeviceWasNeverOnline)
+{
     m_device->Disconnect();
     EXPECT_TRUE(RunUntil([&] { return Disconnected() == 1; }));
     EXPECT_EQ(Connected(), 0);
@@ -479,7 +503,8 @@ struct MalformedCase {
 
 class MalformedFrameTest : public ConnectionTest, public ::testing::WithParamInterface<MalformedCase> {};
 
-TEST_P(MalformedFrameTest, DropsTheConnectionCleanlyAndTheNextOneFramesFromAFreshStart) {
+TEST_P(MalformedFrameTest, DropsTheConnectionCleanlyAndTheNextOneFramesFromAFreshStart)
+{
     Connect();
     // A good frame before the bad header in the same read is still delivered; nothing after it is.
     m_emulated->SendRaw(Concat({CEmuFrame::WithValue(-1, 0, 129, 1).Encode(), GetParam().bytes,
@@ -499,12 +524,12 @@ TEST_P(MalformedFrameTest, DropsTheConnectionCleanlyAndTheNextOneFramesFromAFres
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, MalformedFrameTest,
-    ::testing::Values(
-        MalformedCase{"LengthOver4096", Concat({Header(-1, 0, 129, 4097), std::vector<uint8_t>(64, 0)})},
-        MalformedCase{"NegativeLength", Header(-1, 0, 129, -1)},
-        MalformedCase{"IndexAtTheLimit", Concat({Header(CRecordingDevice::kObjectLimit, 3, 5, 4), {0, 0, 0, 0}})},
-        MalformedCase{"NegativeIndex", Concat({Header(-5, 3, 5, 4), {0, 0, 0, 0}})},
-        MalformedCase{"HugeIndex", Concat({Header(0x7FFFFFFF, 3, 5, 4), {0, 0, 0, 0}})}),
+    ::testing::Values(MalformedCase{"LengthOver4096", Concat({Header(-1, 0, 129, 4097), std::vector<uint8_t>(64, 0)})},
+                      MalformedCase{"NegativeLength", Header(-1, 0, 129, -1)},
+                      MalformedCase{"IndexAtTheLimit",
+                                    Concat({Header(CRecordingDevice::kObjectLimit, 3, 5, 4), {0, 0, 0, 0}})},
+                      MalformedCase{"NegativeIndex", Concat({Header(-5, 3, 5, 4), {0, 0, 0, 0}})},
+                      MalformedCase{"HugeIndex", Concat({Header(0x7FFFFFFF, 3, 5, 4), {0, 0, 0, 0}})}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -13,8 +13,7 @@ TEST(DSPDeviceTest, PermissionTestsNeedThePinRestrictedAccessAndEveryBit)
         bool inputEq, allEq, outputDeq;
     } cases[] = {
         {0x20000, 0xFFFFFFFF, false, false, false}, // restricted access without a PIN
-        {0x20001, 0x8, true, false, false},
-        {0x20001, 0x8008, true, true, false},
+        {0x20001, 0x8, true, false, false},         {0x20001, 0x8008, true, true, false},
         {0x00001, 0xFFFFFFFF, false, false, false}, // fully locked: the panel asks for the PIN instead
         {0x21234, 0x20000, false, false, true},
     };

@@ -70,8 +70,7 @@ TEST(DeviceMessageTest, ValueConstructorWritesLeastSignificantByteFirst)
     EXPECT_EQ(m.GetPayloadInt(), 0x11223344);
 
     // Header words too are little-endian, including negative ones.
-    EXPECT_EQ(std::vector<std::uint8_t>(m.GetData(), m.GetData() + 16),
-              LittleEndianWords({-1, 0, 104, 4}));
+    EXPECT_EQ(std::vector<std::uint8_t>(m.GetData(), m.GetData() + 16), LittleEndianWords({-1, 0, 104, 4}));
 }
 
 TEST(DeviceMessageTest, SetReplacesFrameClearsKeepUnmergedAndKeepsTimeout)
@@ -107,20 +106,16 @@ TEST(DeviceMessageTest, NegativeLengthIsTakenAsEmptyPayload)
 
 TEST(DeviceMessageTest, ReplacementInQueueNeedsSameHeaderAndLength)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::int32_t index, subIndex, command, length;
         bool waitingKeepsUnmerged;
         bool replaced;
     };
     const Case cases[] = {
-        {"same header and length", 4, 2, 9, 4, false, true},
-        {"other payload length", 4, 2, 9, 8, false, false},
-        {"other object index", 5, 2, 9, 4, false, false},
-        {"other sub-index", 4, 3, 9, 4, false, false},
-        {"other command", 4, 2, 10, 4, false, false},
-        {"waiting one keeps unmerged", 4, 2, 9, 4, true, false},
+        {"same header and length", 4, 2, 9, 4, false, true}, {"other payload length", 4, 2, 9, 8, false, false},
+        {"other object index", 5, 2, 9, 4, false, false},    {"other sub-index", 4, 3, 9, 4, false, false},
+        {"other command", 4, 2, 10, 4, false, false},        {"waiting one keeps unmerged", 4, 2, 9, 4, true, false},
     };
     for (const Case& c : cases) {
         CDeviceMessage waiting(4, 2, 9, 4, nullptr);
@@ -132,8 +127,7 @@ TEST(DeviceMessageTest, ReplacementInQueueNeedsSameHeaderAndLength)
 
 TEST(DeviceMessageTest, AcknowledgementIgnoresPayloadLength)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         bool awaitReply;
         std::int32_t index, subIndex, command, length;

@@ -25,8 +25,7 @@ std::unique_ptr<CDevice> MakeDevice(std::int32_t type = 301, const std::string& 
 }
 
 // A device whose family reports a newer firmware.
-class CUpdatableDevice : public CDevice
-{
+class CUpdatableDevice : public CDevice {
 public:
     using CDevice::CDevice;
     bool IsFirmwareUpdateAvailable() override { return true; }
@@ -70,8 +69,8 @@ TEST(DeviceTest, RecordHeadRoundTripsNameAndModelCode)
 
     // Version 1, then the name as byte count and bytes, then the model code.
     const std::vector<char> bytes = store.GetData(store.GetPosition() - 4, 4);
-    const std::vector<char> expected = {1, 0, 0, 0, 10, 0, 0, 0, 'F', 'r', 'o', 'n', 't', ' ',
-                                        'F', 'i', 'l', 'l', 0x3F, 0x01, 0, 0, 0x5A, 0x5A, 0x5A, 0x5A};
+    const std::vector<char> expected = {1,   0,   0,   0,   10,  0,    0,    0, 'F', 'r',  'o',  'n',  't',
+                                        ' ', 'F', 'i', 'l', 'l', 0x3F, 0x01, 0, 0,   0x5A, 0x5A, 0x5A, 0x5A};
     EXPECT_EQ(bytes, expected);
 
     std::vector<char> all = store.ReadAll();
@@ -126,19 +125,24 @@ TEST(DeviceTest, FirmwareStatusTextFollowsTheFamilysAnswer)
 TEST(DeviceTest, ModelGroupsMatchTheirCodeLists)
 {
     using Predicate = bool (CDevice::*)() const;
-    struct Case
-    {
+    struct Case {
         const char* group;
         Predicate predicate;
         std::vector<std::int32_t> members;
         std::vector<std::int32_t> outsiders;
     };
     const Case cases[] = {
-        {"A", &CDevice::IsModelGroupA, {201, 208, 209, 219, 223, 226, 301, 302, 311, 312, 319, 401, 405, 501, 502, 503, 504, 508},
+        {"A",
+         &CDevice::IsModelGroupA,
+         {201, 208, 209, 219, 223, 226, 301, 302, 311, 312, 319, 401, 405, 501, 502, 503, 504, 508},
          {202, 210, 303, 402, 505, 509}},
-        {"B", &CDevice::IsModelGroupB, {202, 203, 206, 207, 217, 225, 228, 305, 306, 313, 314, 407, 511, 514, 521, 524},
+        {"B",
+         &CDevice::IsModelGroupB,
+         {202, 203, 206, 207, 217, 225, 228, 305, 306, 313, 314, 407, 511, 514, 521, 524},
          {204, 510, 515, 520, 525}},
-        {"C", &CDevice::IsModelGroupC, {206, 207, 210, 211, 213, 214, 221, 222, 225, 228, 230, 233, 236, 237, 242, 243, 511, 514, 521, 526},
+        {"C",
+         &CDevice::IsModelGroupC,
+         {206, 207, 210, 211, 213, 214, 221, 222, 225, 228, 230, 233, 236, 237, 242, 243, 511, 514, 521, 526},
          {205, 212, 215, 234, 241, 510, 527}},
         {"D", &CDevice::IsModelGroupD, {204, 205, 210, 211, 227, 230, 231, 315, 316}, {206, 232, 317}},
         {"E", &CDevice::IsModelGroupE, {213, 214, 215, 218, 232, 233, 234, 303, 304}, {216, 235, 305}},
@@ -215,8 +219,7 @@ TEST(DeviceTest, BaseOperationsAnswerTheirDefaults)
 
 namespace {
 
-class CountingWindow : public CWindow
-{
+class CountingWindow : public CWindow {
 public:
     int CountOf(UINT id)
     {

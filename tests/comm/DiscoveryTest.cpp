@@ -42,21 +42,25 @@ namespace {
 // A bound only: a wait ends as soon as its condition holds.
 constexpr int kWaitMs = 20000;
 
-bool RunUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
+bool RunUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs)
+{
     return CPlatformApp::ProcessEventsUntil(done, timeoutMs);
 }
 
 // Runs the event loop for a while, so that what should not happen has had its chance.
-void Settle(int milliseconds) {
+void Settle(int milliseconds)
+{
     CPlatformApp::ProcessEventsUntil([] { return false; }, milliseconds);
 }
 
-CMACAddress Mac(uint8_t last) {
+CMACAddress Mac(uint8_t last)
+{
     return CMACAddress(0x00, 0x1C, 0x44, 0x10, 0x20, last);
 }
 
 // A device-information record as the devices send it: the model code at offset 0, the MAC at offset 60.
-std::vector<uint8_t> InfoRecord(int32_t modelCode, const CMACAddress& mac, size_t size = 128) {
+std::vector<uint8_t> InfoRecord(int32_t modelCode, const CMACAddress& mac, size_t size = 128)
+{
     std::vector<uint8_t> record;
     EmuPutInt32(record, modelCode);
     record.resize(size, 0);
@@ -65,18 +69,21 @@ std::vector<uint8_t> InfoRecord(int32_t modelCode, const CMACAddress& mac, size_
     return record;
 }
 
-std::vector<uint8_t> Datagram(int32_t command, const std::vector<uint8_t>& payload) {
+std::vector<uint8_t> Datagram(int32_t command, const std::vector<uint8_t>& payload)
+{
     return CEmuFrame{-1, 0, command, payload}.Encode();
 }
 
 // A datagram whose length word says `length` whatever follows it.
-std::vector<uint8_t> WithLengthWord(std::vector<uint8_t> datagram, int32_t length) {
+std::vector<uint8_t> WithLengthWord(std::vector<uint8_t> datagram, int32_t length)
+{
     for (int i = 0; i < 4; ++i)
         datagram[12 + size_t(i)] = uint8_t(uint32_t(length) >> (8 * i));
     return datagram;
 }
 
-uint16_t FreeUdpPort() {
+uint16_t FreeUdpPort()
+{
     asio::io_context io;
     udp::socket socket(io, udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
     return socket.local_endpoint().port();
@@ -94,14 +101,16 @@ public:
 
     CScriptedDevice(CCore* core, int32_t type, int32_t key, const CMACAddress& mac, bool locked = false,
                     bool targetsValid = true)
-        : CDevice(core, type, key, "Scripted", mac), m_locked(locked), m_targetsValid(targetsValid) {}
+        : CDevice(core, type, key, "Scripted", mac), m_locked(locked), m_targetsValid(targetsValid)
+    {}
 
     std::vector<Call> calls;
 
     // CDevice
     bool IsLocked() override { return m_locked; }
     bool AreRemoteTargetsValid() override { return m_targetsValid; }
-    void OnDeviceMessage(int32_t command, int32_t length, const uint8_t* payload) override {
+    void OnDeviceMessage(int32_t command, int32_t length, const uint8_t* payload) override
+    {
         calls.push_back({command, std::vector<uint8_t>(payload, payload + length), CPlatformApp::IsUiThread()});
     }
 
@@ -112,7 +121,8 @@ private:
 
 class CountingMainWindow : public CWindow {
 public:
-    int Count(UINT id) const {
+    int Count(UINT id) const
+    {
         int n = 0;
         for (UINT m : messages)
             n += m == id ? 1 : 0;
@@ -121,7 +131,8 @@ public:
     std::vector<UINT> messages;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM, LPARAM) override {
+    LRESULT WindowProc(UINT message, WPARAM, LPARAM) override
+    {
         messages.push_back(message);
         return 0;
     }
@@ -129,7 +140,8 @@ protected:
 
 class DiscoveryTest : public ::testing::Test {
 protected:
-    DiscoveryTest() {
+    DiscoveryTest()
+    {
         m_localPort = FreeUdpPort();
         m_env.Set("SONDERA_DISCOVERY_ADDRESS", "127.0.0.1");
         m_env.Set("SONDERA_DEVICE_PORT", std::to_string(m_emulator.DiscoveryPort()));
@@ -143,7 +155,8 @@ protected:
         m_core->SetMainWindow(&m_window);
     }
 
-    ~DiscoveryTest() override {
+    ~DiscoveryTest() override
+    {
         m_core->SetOnline(false);
         m_core->SetMainWindow(nullptr);
         m_core.reset();
@@ -152,7 +165,8 @@ protected:
     }
 
     // An emulated device at 127.0.0.(n + 2); the devices' TCP port becomes the one the first device took.
-    CEmulatedDevice& Emulate(int n, int32_t modelCode, const CMACAddress& mac) {
+    CEmulatedDevice& Emulate(int n, int32_t modelCode, const CMACAddress& mac)
+    {
         CEmulatedDevice& device = m_emulator.AddDevice({CEmulator::DeviceAddress(n), InfoRecord(modelCode, mac), true});
         m_env.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(m_emulator.TcpPort()));
         CNetworkSettings::Reload();
@@ -160,7 +174,8 @@ protected:
     }
 
     // Sends raw datagrams to the program's discovery socket from another loopback address, in order.
-    void SendFrom(const std::string& address, const std::vector<std::vector<uint8_t>>& datagrams) {
+    void SendFrom(const std::string& address, const std::vector<std::vector<uint8_t>>& datagrams)
+    {
         asio::io_context io;
         udp::socket socket(io, udp::endpoint(asio::ip::make_address_v4(address), 0));
         const udp::endpoint program(asio::ip::make_address_v4("127.0.0.1"), m_localPort);
@@ -171,14 +186,16 @@ protected:
     CDevice* Add(std::unique_ptr<CDevice> device) { return m_core->AddDevice(std::move(device), 0, false); }
     CDevice* AddPlaceholder(int32_t modelCode) { return Add(m_core->CreateDevice(modelCode, 0, "", "")); }
 
-    CDevice* FindByMac(const CMACAddress& mac) const {
+    CDevice* FindByMac(const CMACAddress& mac) const
+    {
         for (CDevice* device : m_core->GetDevices())
             if (device->GetMACAddress() == mac)
                 return device;
         return nullptr;
     }
     // Waits until the device with that MAC is in the system and connected, and the emulator holds its session.
-    bool WaitConnected(const CMACAddress& mac, CEmulatedDevice& emulated) {
+    bool WaitConnected(const CMACAddress& mac, CEmulatedDevice& emulated)
+    {
         return RunUntil([&] {
             const CDevice* device = FindByMac(mac);
             return device && device->IsOnline() && emulated.OpenConnections() == 1;
@@ -193,7 +210,8 @@ protected:
     std::unique_ptr<CCore> m_core;
 };
 
-TEST_F(DiscoveryTest, GoingOnlineWithAnEmptySystemAsksNothingAndAddsAndConnectsEveryDeviceThatAnswers) {
+TEST_F(DiscoveryTest, GoingOnlineWithAnEmptySystemAsksNothingAndAddsAndConnectsEveryDeviceThatAnswers)
+{
     ASSERT_EQ(m_core->GetPreferences().goOnlineMode, CAppPreferences::GoOnlineAsk);
     CEmulatedDevice& r7a = Emulate(0, 301, Mac(1));
     CEmulatedDevice& q5m = Emulate(1, 201, Mac(2));
@@ -223,7 +241,8 @@ TEST_F(DiscoveryTest, GoingOnlineWithAnEmptySystemAsksNothingAndAddsAndConnectsE
     EXPECT_EQ(q5m.AcceptedConnections(), 1);
 }
 
-TEST_F(DiscoveryTest, TheEmulatorsDistinctDevicesEachBecomeADeviceOfItsFamilyAtItsOwnAddress) {
+TEST_F(DiscoveryTest, TheEmulatorsDistinctDevicesEachBecomeADeviceOfItsFamilyAtItsOwnAddress)
+{
     constexpr int kCount = 5;
     for (int n = 0; n < kCount; ++n)
         m_emulator.AddDevice(CEmulator::DistinctDevice(n));
@@ -251,7 +270,8 @@ TEST_F(DiscoveryTest, TheEmulatorsDistinctDevicesEachBecomeADeviceOfItsFamilyAtI
     }
 }
 
-TEST_F(DiscoveryTest, WithDevicesAndAskSetTheGoOnlineDialogChoosesTheModeRemembersItOrKeepsTheSystemOffline) {
+TEST_F(DiscoveryTest, WithDevicesAndAskSetTheGoOnlineDialogChoosesTheModeRemembersItOrKeepsTheSystemOffline)
+{
     struct Case {
         const char* name;
         std::vector<CDialogAction> actions;
@@ -263,15 +283,25 @@ TEST_F(DiscoveryTest, WithDevicesAndAskSetTheGoOnlineDialogChoosesTheModeRemembe
     const Case cases[] = {
         {"the first choice is selected at first", {}, IDOK, true, 0, CAppPreferences::GoOnlineAsk},
         {"the second choice sends the document's settings",
-         {CDialogAction::Click(CGoOnlineDlg::IDC_SEND_FROM_FILE)}, IDOK, true, 1, CAppPreferences::GoOnlineAsk},
+         {CDialogAction::Click(CGoOnlineDlg::IDC_SEND_FROM_FILE)},
+         IDOK,
+         true,
+         1,
+         CAppPreferences::GoOnlineAsk},
         {"a remembered choice becomes the preference",
          {CDialogAction::Click(CGoOnlineDlg::IDC_SEND_FROM_FILE),
           CDialogAction::Check(CGoOnlineDlg::IDC_REMEMBER, BST_CHECKED)},
-         IDOK, true, 1, CAppPreferences::GoOnlineSendDocument},
+         IDOK,
+         true,
+         1,
+         CAppPreferences::GoOnlineSendDocument},
         {"cancel stays offline and changes nothing",
          {CDialogAction::Click(CGoOnlineDlg::IDC_SEND_FROM_FILE),
           CDialogAction::Check(CGoOnlineDlg::IDC_REMEMBER, BST_CHECKED)},
-         IDCANCEL, false, 0, CAppPreferences::GoOnlineAsk},
+         IDCANCEL,
+         false,
+         0,
+         CAppPreferences::GoOnlineAsk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,7 +342,8 @@ TEST_F(DiscoveryTest, WithDevicesAndAskSetTheGoOnlineDialogChoosesTheModeRemembe
     }
 }
 
-TEST_F(DiscoveryTest, GoingOnlineBindsOneSocketOnEachOfTheFirstTwoAdaptersAndBroadcastsOnEach) {
+TEST_F(DiscoveryTest, GoingOnlineBindsOneSocketOnEachOfTheFirstTwoAdaptersAndBroadcastsOnEach)
+{
     m_env.Set("SONDERA_ADAPTERS", "127.0.0.1,127.0.0.20,127.0.0.21");
     CNetworkSettings::Reload();
     // A first interval far beyond the test: ten of the others pass while nothing may be sent.
@@ -327,7 +358,8 @@ TEST_F(DiscoveryTest, GoingOnlineBindsOneSocketOnEachOfTheFirstTwoAdaptersAndBro
     EXPECT_EQ(m_emulator.DiscoveryRequests(), 2u);
 }
 
-TEST_F(DiscoveryTest, ASocketThatCannotBeBoundStopsDiscoveryButTheDevicesAreStillConnected) {
+TEST_F(DiscoveryTest, ASocketThatCannotBeBoundStopsDiscoveryButTheDevicesAreStillConnected)
+{
     CEmulatedDevice& emulated = Emulate(0, 301, Mac(1));
     m_core->GetPreferences().goOnlineMode = CAppPreferences::GoOnlineReadDevices;
     CDevice* known = Add(m_core->CreateDevice(301, 0, emulated.Address(), "127.0.0.1"));
@@ -345,7 +377,8 @@ TEST_F(DiscoveryTest, ASocketThatCannotBeBoundStopsDiscoveryButTheDevicesAreStil
     EXPECT_EQ(m_emulator.DiscoveryRequests(), 0u);
 }
 
-TEST_F(DiscoveryTest, WithoutAQualifyingAdapterNoSocketIsOpenedButTheTimerKeepsProbingTheBridge) {
+TEST_F(DiscoveryTest, WithoutAQualifyingAdapterNoSocketIsOpenedButTheTimerKeepsProbingTheBridge)
+{
     m_env.Set("SONDERA_ADAPTERS", "");
     CNetworkSettings::Reload();
     m_core->SetOnline(true);
@@ -353,7 +386,8 @@ TEST_F(DiscoveryTest, WithoutAQualifyingAdapterNoSocketIsOpenedButTheTimerKeepsP
     EXPECT_TRUE(m_core->IsDiscoveryTimerArmed());
 }
 
-TEST_F(DiscoveryTest, WithConnectModeOneAFoundDeviceOfAPlaceholdersModelWaitsForMatchingAndOthersAreAdded) {
+TEST_F(DiscoveryTest, WithConnectModeOneAFoundDeviceOfAPlaceholdersModelWaitsForMatchingAndOthersAreAdded)
+{
     CEmulatedDevice& matching = Emulate(0, 301, Mac(1));
     CEmulatedDevice& other = Emulate(1, 201, Mac(2));
     m_core->GetPreferences().goOnlineMode = CAppPreferences::GoOnlineSendDocument;
@@ -380,7 +414,8 @@ TEST_F(DiscoveryTest, WithConnectModeOneAFoundDeviceOfAPlaceholdersModelWaitsFor
     EXPECT_EQ(FindByMac(Mac(2))->GetConnectMode(), 0);
 }
 
-TEST_F(DiscoveryTest, ANewDeviceIsAddedQueuedOrDroppedByModeLockPlaceholdersAndWhatTheSystemKnows) {
+TEST_F(DiscoveryTest, ANewDeviceIsAddedQueuedOrDroppedByModeLockPlaceholdersAndWhatTheSystemKnows)
+{
     enum Outcome { Added, Queued, Dropped };
     struct Case {
         const char* name;
@@ -407,9 +442,9 @@ TEST_F(DiscoveryTest, ANewDeviceIsAddedQueuedOrDroppedByModeLockPlaceholdersAndW
         CCore* core = m_core.get();
         core->GetPreferences().goOnlineMode = c.mode;
         if (c.placeholder)
-            core->AddDevice(std::make_unique<CScriptedDevice>(core, 301, ++key, CMACAddress(), false,
-                                                              c.placeholderTargetsValid),
-                            0, false);
+            core->AddDevice(
+                std::make_unique<CScriptedDevice>(core, 301, ++key, CMACAddress(), false, c.placeholderTargetsValid), 0,
+                false);
         if (c.alreadyKnown)
             core->AddDevice(std::make_unique<CScriptedDevice>(core, 301, ++key, Mac(9)), 0, false);
         // A device without addresses is not connected by going online.
@@ -434,7 +469,8 @@ TEST_F(DiscoveryTest, ANewDeviceIsAddedQueuedOrDroppedByModeLockPlaceholdersAndW
     }
 }
 
-TEST_F(DiscoveryTest, AKnownDeviceThatAnswersFromANewAddressIsUpdatedAndReconnectedNotAddedAgain) {
+TEST_F(DiscoveryTest, AKnownDeviceThatAnswersFromANewAddressIsUpdatedAndReconnectedNotAddedAgain)
+{
     CEmulatedDevice& emulated = Emulate(0, 301, Mac(1));
     m_core->GetPreferences().goOnlineMode = CAppPreferences::GoOnlineReadDevices;
     CDevice* known = Add(m_core->CreateDevice(301, 0, "127.0.0.99", "127.0.0.1"));
@@ -461,7 +497,8 @@ TEST_F(DiscoveryTest, AKnownDeviceThatAnswersFromANewAddressIsUpdatedAndReconnec
     EXPECT_EQ(emulated.AcceptedConnections(), 1);
 }
 
-TEST_F(DiscoveryTest, WhenAnotherDeviceAnswersAtADroppedDevicesAddressOnlyThatDeviceIsConnectedThere) {
+TEST_F(DiscoveryTest, WhenAnotherDeviceAnswersAtADroppedDevicesAddressOnlyThatDeviceIsConnectedThere)
+{
     // The devices of this test live in emulators of their own, so that one can go and another take its place.
     auto before = std::make_unique<CEmulator>();
     CEmulatedDevice& first = before->AddDevice({CEmulator::DeviceAddress(0), InfoRecord(301, Mac(1)), true});
@@ -487,7 +524,8 @@ TEST_F(DiscoveryTest, WhenAnotherDeviceAnswersAtADroppedDevicesAddressOnlyThatDe
     EXPECT_EQ(m_core->GetDevices().size(), 2u);
 }
 
-TEST_F(DiscoveryTest, DatagramsThatDoNotHoldAWholeUsableReplyCreateNothingAndTheSocketKeepsReceiving) {
+TEST_F(DiscoveryTest, DatagramsThatDoNotHoldAWholeUsableReplyCreateNothingAndTheSocketKeepsReceiving)
+{
     // Each bad datagram follows a whole reply of another device, so that a reader going past the bytes that
     // arrived would find that reply's bytes still in its buffer and make a device of them.
     const std::vector<uint8_t> stale = Datagram(DEVCMD_GET_INFO, InfoRecord(301, Mac(4)));
@@ -495,13 +533,13 @@ TEST_F(DiscoveryTest, DatagramsThatDoNotHoldAWholeUsableReplyCreateNothingAndThe
     std::vector<uint8_t> withTrailingBytes = good;
     withTrailingBytes.resize(good.size() + 32, 0xEE);
     const std::vector<std::vector<uint8_t>> bad = {
-        Datagram(DEVCMD_GET_INFO, {}),                             // 0-length reply
-        std::vector<uint8_t>(stale.begin(), stale.begin() + 40),   // length word beyond the datagram
-        std::vector<uint8_t>(stale.begin(), stale.begin() + 10),   // shorter than a header
-        WithLengthWord(stale, 5000),                               // beyond any payload
-        WithLengthWord(stale, -8),                                 // negative
-        Datagram(DEVCMD_GET_INFO, InfoRecord(301, Mac(5), 40)),    // too short for the MAC
-        Datagram(DEVCMD_GET_INFO, InfoRecord(9999, Mac(6))),       // no such model
+        Datagram(DEVCMD_GET_INFO, {}),                           // 0-length reply
+        std::vector<uint8_t>(stale.begin(), stale.begin() + 40), // length word beyond the datagram
+        std::vector<uint8_t>(stale.begin(), stale.begin() + 10), // shorter than a header
+        WithLengthWord(stale, 5000),                             // beyond any payload
+        WithLengthWord(stale, -8),                               // negative
+        Datagram(DEVCMD_GET_INFO, InfoRecord(301, Mac(5), 40)),  // too short for the MAC
+        Datagram(DEVCMD_GET_INFO, InfoRecord(9999, Mac(6))),     // no such model
     };
     std::vector<std::vector<uint8_t>> sent;
     for (const auto& datagram : bad) {
@@ -520,7 +558,8 @@ TEST_F(DiscoveryTest, DatagramsThatDoNotHoldAWholeUsableReplyCreateNothingAndThe
     EXPECT_EQ(m_core->GetDevices().front()->GetIPAddress(), "127.0.0.5");
 }
 
-TEST_F(DiscoveryTest, AWallControllersActionReachesEveryDeviceOnTheUiThreadWithThePayloadFromItsFifthByte) {
+TEST_F(DiscoveryTest, AWallControllersActionReachesEveryDeviceOnTheUiThreadWithThePayloadFromItsFifthByte)
+{
     m_core->GetPreferences().goOnlineMode = CAppPreferences::GoOnlineReadDevices;
     auto* first = static_cast<CScriptedDevice*>(Add(std::make_unique<CScriptedDevice>(m_core.get(), 301, 1, Mac(1))));
     auto* second = static_cast<CScriptedDevice*>(Add(std::make_unique<CScriptedDevice>(m_core.get(), 201, 2, Mac(2))));
@@ -528,7 +567,7 @@ TEST_F(DiscoveryTest, AWallControllersActionReachesEveryDeviceOnTheUiThreadWithT
 
     const std::vector<uint8_t> action = {0x0A, 0x0B, 0x0C, 0x0D, 1, 2, 3, 4};
     SendFrom("127.0.0.7", {
-                              Datagram(DEVCMD_REMOTE_ACTION, {0x0A, 0x0B}),         // no fifth byte: ignored
+                              Datagram(DEVCMD_REMOTE_ACTION, {0x0A, 0x0B}),               // no fifth byte: ignored
                               WithLengthWord(Datagram(DEVCMD_REMOTE_ACTION, action), 12), // beyond the datagram
                               Datagram(DEVCMD_REMOTE_ACTION, action),
                           });
@@ -543,7 +582,8 @@ TEST_F(DiscoveryTest, AWallControllersActionReachesEveryDeviceOnTheUiThreadWithT
     }
 }
 
-TEST_F(DiscoveryTest, GoingOfflineDisconnectsEveryDeviceStopsDiscoveryAndDeletesTheDevicesWaitingForMatching) {
+TEST_F(DiscoveryTest, GoingOfflineDisconnectsEveryDeviceStopsDiscoveryAndDeletesTheDevicesWaitingForMatching)
+{
     CEmulatedDevice& matching = Emulate(0, 301, Mac(1));
     CEmulatedDevice& other = Emulate(1, 201, Mac(2));
     m_core->GetPreferences().goOnlineMode = CAppPreferences::GoOnlineSendDocument;
@@ -572,7 +612,8 @@ TEST_F(DiscoveryTest, GoingOfflineDisconnectsEveryDeviceStopsDiscoveryAndDeletes
         EXPECT_EQ(m_window.Count(id), 1) << id;
 }
 
-TEST_F(DiscoveryTest, AnAnswerThatArrivesAfterGoingOfflineIsDropped) {
+TEST_F(DiscoveryTest, AnAnswerThatArrivesAfterGoingOfflineIsDropped)
+{
     m_core->SetOnline(true);
     SendFrom("127.0.0.5", {Datagram(DEVCMD_GET_INFO, InfoRecord(301, Mac(3)))});
     // Let the network thread take the datagram, but not the UI thread.
@@ -582,7 +623,8 @@ TEST_F(DiscoveryTest, AnAnswerThatArrivesAfterGoingOfflineIsDropped) {
     EXPECT_TRUE(m_core->GetDevices().empty());
 }
 
-TEST_F(DiscoveryTest, TheBridgeIsProbedOnceAndTheDeviceOnItIsAddedAndClosedWithDiscovery) {
+TEST_F(DiscoveryTest, TheBridgeIsProbedOnceAndTheDeviceOnItIsAddedAndClosedWithDiscovery)
+{
     auto backend = std::make_shared<CFakeUsbSpiBackend>();
     CFakeUsbSpiDevice& bridge = backend->Device();
     bridge.QueueReply(Datagram(DEVCMD_GET_INFO, InfoRecord(301, Mac(6))));
@@ -611,7 +653,8 @@ TEST_F(DiscoveryTest, TheBridgeIsProbedOnceAndTheDeviceOnItIsAddedAndClosedWithD
     CUsbSpiBackend::Set(previous);
 }
 
-TEST_F(DiscoveryTest, ABridgeAnswerThatAnnouncesMoreThanWasReadCreatesNothing) {
+TEST_F(DiscoveryTest, ABridgeAnswerThatAnnouncesMoreThanWasReadCreatesNothing)
+{
     auto backend = std::make_shared<CFakeUsbSpiBackend>();
     backend->Device().QueueReply(WithLengthWord(Datagram(DEVCMD_GET_INFO, InfoRecord(301, Mac(6))), 400));
     const auto previous = CUsbSpiBackend::Set(backend);
@@ -624,7 +667,8 @@ TEST_F(DiscoveryTest, ABridgeAnswerThatAnnouncesMoreThanWasReadCreatesNothing) {
     CUsbSpiBackend::Set(previous);
 }
 
-TEST_F(DiscoveryTest, AnAddressIsFreeUnlessItIsNoAddressOrADevicesOrALocalAdapters) {
+TEST_F(DiscoveryTest, AnAddressIsFreeUnlessItIsNoAddressOrADevicesOrALocalAdapters)
+{
     m_env.Set("SONDERA_ADAPTERS", "127.0.0.1,10.20.30.40");
     CNetworkSettings::Reload();
     Add(m_core->CreateDevice(301, 0, "10.20.30.50", ""));
@@ -632,8 +676,8 @@ TEST_F(DiscoveryTest, AnAddressIsFreeUnlessItIsNoAddressOrADevicesOrALocalAdapte
         const char* ip;
         bool free;
     } cases[] = {
-        {"0.0.0.0", false},     {"", false},           {"not an address", false}, {"10.20.30", false},
-        {"10.20.30.40", false}, {"127.0.0.1", false},  {"10.20.30.50", false},    {"10.20.30.51", true},
+        {"0.0.0.0", false},     {"", false},          {"not an address", false}, {"10.20.30", false},
+        {"10.20.30.40", false}, {"127.0.0.1", false}, {"10.20.30.50", false},    {"10.20.30.51", true},
         {"192.168.1.77", true}, {"256.1.1.1", false},
     };
     for (const auto& c : cases)

@@ -23,7 +23,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::vector<uint8_t> Header(int32_t index, int32_t subIndex, int32_t command, int32_t length) {
+std::vector<uint8_t> Header(int32_t index, int32_t subIndex, int32_t command, int32_t length)
+{
     std::vector<uint8_t> bytes;
     for (int32_t word : {index, subIndex, command, length})
         for (int shift = 0; shift < 32; shift += 8)
@@ -33,12 +34,14 @@ std::vector<uint8_t> Header(int32_t index, int32_t subIndex, int32_t command, in
 
 class Client {
 public:
-    Client(const CEmulatedDevice& device) : m_socket(m_io) {
+    Client(const CEmulatedDevice& device) : m_socket(m_io)
+    {
         m_socket.connect(tcp::endpoint(asio::ip::make_address_v4(device.Address()), device.TcpPort()));
     }
     void Write(const std::vector<uint8_t>& bytes) { asio::write(m_socket, asio::buffer(bytes)); }
     // Reads until one frame is complete; counts the reads it took.
-    CEmuFrame ReadFrame(int* reads = nullptr) {
+    CEmuFrame ReadFrame(int* reads = nullptr)
+    {
         for (;;) {
             if (auto frame = m_reader.Next())
                 return *frame;
@@ -49,7 +52,8 @@ public:
                 ++*reads;
         }
     }
-    bool IsClosedByPeer() {
+    bool IsClosedByPeer()
+    {
         uint8_t byte;
         boost::system::error_code error;
         m_socket.read_some(asio::buffer(&byte, 1), error);
@@ -62,7 +66,8 @@ private:
     CEmuFrameReader m_reader;
 };
 
-TEST(EmulatorTest, AcknowledgesEachRequestWithItsOwnHeader) {
+TEST(EmulatorTest, AcknowledgesEachRequestWithItsOwnHeader)
+{
     CEmulator emulator;
     auto& device = emulator.AddDevice({CEmulator::DeviceAddress(0), {1, 2, 3}, true});
     device.SetAnswer(118, {9, 9});
@@ -72,9 +77,9 @@ TEST(EmulatorTest, AcknowledgesEachRequestWithItsOwnHeader) {
         CEmuFrame request;
         CEmuFrame reply;
     } cases[] = {
-        {CEmuFrame::WithValue(3, 7, 12, 500), CEmuFrame::WithValue(3, 7, 12, 0)},  // object frame: 4-byte 0
-        {CEmuFrame::WithValue(-1, 0, 104, 0), CEmuFrame{-1, 0, 104, {1, 2, 3}}},   // information record
-        {CEmuFrame::WithValue(-1, 0, 118, 0), CEmuFrame{-1, 0, 118, {9, 9}}},      // scripted answer
+        {CEmuFrame::WithValue(3, 7, 12, 500), CEmuFrame::WithValue(3, 7, 12, 0)}, // object frame: 4-byte 0
+        {CEmuFrame::WithValue(-1, 0, 104, 0), CEmuFrame{-1, 0, 104, {1, 2, 3}}},  // information record
+        {CEmuFrame::WithValue(-1, 0, 118, 0), CEmuFrame{-1, 0, 118, {9, 9}}},     // scripted answer
         {CEmuFrame::WithValue(-1, 0, 1066, 0), CEmuFrame::WithValue(-1, 0, 1066, 2222)},
     };
     for (const auto& c : cases) {
@@ -85,7 +90,8 @@ TEST(EmulatorTest, AcknowledgesEachRequestWithItsOwnHeader) {
     EXPECT_EQ(device.Received()[0].frame, cases[0].request);
 }
 
-TEST(EmulatorTest, ReassemblesARequestSplitAcrossWritesAndClosesOnAnOverLongOne) {
+TEST(EmulatorTest, ReassemblesARequestSplitAcrossWritesAndClosesOnAnOverLongOne)
+{
     CEmulator emulator;
     auto& device = emulator.AddDevice({CEmulator::DeviceAddress(0), {}, true});
     Client client(device);
@@ -100,7 +106,8 @@ TEST(EmulatorTest, ReassemblesARequestSplitAcrossWritesAndClosesOnAnOverLongOne)
     EXPECT_EQ(device.Received().size(), 1u);
 }
 
-TEST(EmulatorTest, FaultsApplyToTheNextReplyOnly) {
+TEST(EmulatorTest, FaultsApplyToTheNextReplyOnly)
+{
     CEmulator emulator;
     auto& device = emulator.AddDevice({CEmulator::DeviceAddress(0), {}, true});
     Client client(device);
@@ -128,7 +135,8 @@ TEST(EmulatorTest, FaultsApplyToTheNextReplyOnly) {
     EXPECT_TRUE(device.WaitFor([&] { return device.OpenConnections() == 0; }, 10s));
 }
 
-TEST(EmulatorTest, EveryDeviceAnswersDiscoveryFromItsOwnAddress) {
+TEST(EmulatorTest, EveryDeviceAnswersDiscoveryFromItsOwnAddress)
+{
     CEmulator emulator;
     emulator.AddDevice({CEmulator::DeviceAddress(0), {0xA1}, true});
     emulator.AddDevice({CEmulator::DeviceAddress(1), {0xB2}, true});

@@ -82,7 +82,7 @@ TEST(FirmwareFileTest, ScanKeepsTheNewestFileOfEachFamily)
     WriteFile(folder / "R7A_3.bin", std::vector<std::uint8_t>(64, 0)); // no header: never the newest
     WriteFile(folder / "R7C_main.bin", FirmwareBytes(64, 1234, true));
     WriteFile(folder / "ZKM61.bin", FirmwareBytes(64, 77));
-    WriteFile(folder / "W3L.bin", FirmwareBytes(64, 99));  // shorter than its tag "W3L1"
+    WriteFile(folder / "W3L.bin", FirmwareBytes(64, 99)); // shorter than its tag "W3L1"
     WriteFile(folder / "Notes.bin", FirmwareBytes(64, 500));
     std::filesystem::create_directory(folder / "Q5M_folder");
 

@@ -142,8 +142,7 @@ TEST(R7BSettingsTest, OutputLocksAreTheOutputSidesOnlyAndClearingKeepsTheNetwork
     EXPECT_FALSE(settings->IsAnyOutputLocked());
 
     for (auto lock : std::initializer_list<void (*)(CR7BSettings&)>{
-             [](CR7BSettings& s) { s.gains[8].lockBits = 1; },
-             [](CR7BSettings& s) { s.offsetGains[7].lockBits = 1; },
+             [](CR7BSettings& s) { s.gains[8].lockBits = 1; }, [](CR7BSettings& s) { s.offsetGains[7].lockBits = 1; },
              [](CR7BSettings& s) { s.delays[15].lockBits = 1; },
              [](CR7BSettings& s) { s.OutputPeq(7, 15).lockBits = 1; },
              [](CR7BSettings& s) { s.outputHighPass[0].lockBits = 1; },

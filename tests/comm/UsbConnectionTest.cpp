@@ -15,7 +15,8 @@
 
 namespace {
 
-CEmuFrame Parse(const std::vector<BYTE>& bytes) {
+CEmuFrame Parse(const std::vector<BYTE>& bytes)
+{
     CEmuFrameReader reader;
     reader.Append(bytes.data(), bytes.size());
     auto frame = reader.Next();
@@ -24,7 +25,8 @@ CEmuFrame Parse(const std::vector<BYTE>& bytes) {
 
 class UsbConnectionTest : public ::testing::Test {
 protected:
-    UsbConnectionTest() : m_backend(std::make_shared<CFakeUsbSpiBackend>()) {
+    UsbConnectionTest() : m_backend(std::make_shared<CFakeUsbSpiBackend>())
+    {
         m_previousBackend = CUsbSpiBackend::Set(m_backend);
         EXPECT_EQ(CP213x_OpenByIndex(0, &m_handle), USB_SPI_ERRCODE_SUCCESS);
         // Acknowledges every frame with its own header and a 4-byte 0, unless the test scripts that command.
@@ -47,7 +49,8 @@ protected:
         m_device->SetUsbHandle(m_handle);
     }
 
-    ~UsbConnectionTest() override {
+    ~UsbConnectionTest() override
+    {
         m_device->Disconnect();
         m_device.reset();
         CReceivedFrameInbox::Instance().DeliverPending();
@@ -58,31 +61,36 @@ protected:
     }
 
     CFakeUsbSpiDevice& Bridge() { return m_backend->Device(0); }
-    void Answer(int32_t command, std::function<std::vector<BYTE>(const CEmuFrame&)> answer) {
+    void Answer(int32_t command, std::function<std::vector<BYTE>(const CEmuFrame&)> answer)
+    {
         std::lock_guard lock(m_answersLock);
         m_answers[command] = std::move(answer);
     }
-    void Connect() {
+    void Connect()
+    {
         m_device->Connect(m_core->GetIoService(), 0);
         ASSERT_TRUE(RunUntil([&] { return Connected() == 1; }));
     }
     int Connected() const { return m_window.Count(WM_DEVICE_CONNECTED, m_device.get()); }
     int Disconnected() const { return m_window.Count(WM_DEVICE_DISCONNECTED, m_device.get()); }
     // Commands written to the bridge, in order, without the idle polls.
-    std::vector<int32_t> WrittenCommands() const {
+    std::vector<int32_t> WrittenCommands() const
+    {
         std::vector<int32_t> commands;
         for (const auto& write : const_cast<UsbConnectionTest*>(this)->Bridge().Writes())
             if (Parse(write.bytes).command != DEVCMD_POLL)
                 commands.push_back(Parse(write.bytes).command);
         return commands;
     }
-    size_t Polls() const {
+    size_t Polls() const
+    {
         size_t polls = 0;
         for (const auto& write : const_cast<UsbConnectionTest*>(this)->Bridge().Writes())
             polls += Parse(write.bytes) == CEmuFrame::WithValue(-1, 0, DEVCMD_POLL, 0) ? 1 : 0;
         return polls;
     }
-    std::vector<CReceivedCall> CallsOf(int32_t command) const {
+    std::vector<CReceivedCall> CallsOf(int32_t command) const
+    {
         std::vector<CReceivedCall> calls;
         for (const auto& call : m_calls)
             if (call.command == command)
@@ -92,7 +100,8 @@ protected:
 
     // The bridge answers within the transfer, on the network thread itself: no reply can be late, and the
     // protocol's count of reply checks holds.
-    ScopedFastTimings m_timings{[](CConnectionTimings& timings) { timings.replyChecks = CConnectionTimings().replyChecks; }};
+    ScopedFastTimings m_timings{
+        [](CConnectionTimings& timings) { timings.replyChecks = CConnectionTimings().replyChecks; }};
     std::shared_ptr<CFakeUsbSpiBackend> m_backend;
     std::shared_ptr<CUsbSpiBackend> m_previousBackend;
     CP213x_HANDLE m_handle = nullptr;
@@ -104,7 +113,8 @@ protected:
     std::unique_ptr<CRecordingDevice> m_device;
 };
 
-TEST_F(UsbConnectionTest, WritesQueuedMessagesOneAtATimeAndPollsWhenIdle) {
+TEST_F(UsbConnectionTest, WritesQueuedMessagesOneAtATimeAndPollsWhenIdle)
+{
     m_device->onSessionStart = [](CRecordingDevice& device) {
         device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 201, 1, true));
         device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 202, 2, true));
@@ -129,7 +139,8 @@ TEST_F(UsbConnectionTest, WritesQueuedMessagesOneAtATimeAndPollsWhenIdle) {
     EXPECT_EQ(Disconnected(), 0);
 }
 
-TEST_F(UsbConnectionTest, ReadsALongAnswerInFurtherBlocks) {
+TEST_F(UsbConnectionTest, ReadsALongAnswerInFurtherBlocks)
+{
     std::vector<uint8_t> payload(600);
     for (size_t i = 0; i < payload.size(); ++i)
         payload[i] = uint8_t(i % 251);
@@ -143,7 +154,8 @@ TEST_F(UsbConnectionTest, ReadsALongAnswerInFurtherBlocks) {
     EXPECT_EQ(WrittenCommands(), (std::vector<int32_t>{119}));
 }
 
-TEST_F(UsbConnectionTest, WritesAnUnansweredMessageAgainAndDropsAfterFourResendsThenStartsAgain) {
+TEST_F(UsbConnectionTest, WritesAnUnansweredMessageAgainAndDropsAfterFourResendsThenStartsAgain)
+{
     Answer(300, [](const CEmuFrame&) { return std::vector<BYTE>{}; });
     m_device->onSessionStart = [](CRecordingDevice& device) {
         if (device.sessionStarts == 1)
@@ -159,7 +171,8 @@ TEST_F(UsbConnectionTest, WritesAnUnansweredMessageAgainAndDropsAfterFourResends
     EXPECT_EQ(Disconnected(), 1);
 }
 
-TEST_F(UsbConnectionTest, AfterADropTheNewSessionStartsOnTheUserInterfaceThreadOutsideTheLocksWhenThatThreadIsFree) {
+TEST_F(UsbConnectionTest, AfterADropTheNewSessionStartsOnTheUserInterfaceThreadOutsideTheLocksWhenThatThreadIsFree)
+{
     Answer(300, [](const CEmuFrame&) { return std::vector<BYTE>{}; });
     m_device->onSessionStart = [](CRecordingDevice& device) {
         if (device.sessionStarts == 1)
@@ -182,7 +195,8 @@ TEST_F(UsbConnectionTest, AfterADropTheNewSessionStartsOnTheUserInterfaceThreadO
     EXPECT_EQ(Disconnected(), 1);
 }
 
-TEST_F(UsbConnectionTest, AnAnswerToTheUnroutedIndexGoesToTheObjectHandler) {
+TEST_F(UsbConnectionTest, AnAnswerToTheUnroutedIndexGoesToTheObjectHandler)
+{
     Answer(119, [](const CEmuFrame& request) { return CEmuFrame::WithValue(-2, 4, request.command, 77).Encode(); });
     m_device->onSessionStart = [](CRecordingDevice& device) {
         device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 119, 0, true));
@@ -196,7 +210,8 @@ TEST_F(UsbConnectionTest, AnAnswerToTheUnroutedIndexGoesToTheObjectHandler) {
     EXPECT_TRUE(call.onUiThread);
 }
 
-TEST_F(UsbConnectionTest, AMessageThatAwaitsNoReplyIsDoneOnceWritten) {
+TEST_F(UsbConnectionTest, AMessageThatAwaitsNoReplyIsDoneOnceWritten)
+{
     Answer(113, [](const CEmuFrame&) { return std::vector<BYTE>{}; });
     m_device->onSessionStart = [](CRecordingDevice& device) {
         device.QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 113, 0, false));
@@ -207,7 +222,8 @@ TEST_F(UsbConnectionTest, AMessageThatAwaitsNoReplyIsDoneOnceWritten) {
     EXPECT_EQ(Disconnected(), 0);
 }
 
-TEST_F(UsbConnectionTest, DropsTheLinkOnAnAnswerItCannotFrame) {
+TEST_F(UsbConnectionTest, DropsTheLinkOnAnAnswerItCannotFrame)
+{
     struct Case {
         const char* name;
         CEmuFrame answer;

@@ -25,8 +25,7 @@ bool Has(const std::vector<CIntRect>& list, const CIntRect& r)
 }
 
 // Three controls in a row, a hidden one on top of the middle one, and a 400 x 200 back buffer.
-class PanelTest : public ::testing::Test
-{
+class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -87,12 +86,10 @@ TEST_F(PanelTest, RedrawPaintsOnlyTheControlsTouchingTheRegion)
         int drawsA, drawsB, drawsC;
     };
     const Case cases[] = {
-        {{0, 0, 400, 200}, 1, 1, 1},
-        {{20, 20, 30, 30}, 1, 0, 0},   // inside a only
-        {{50, 0, 55, 10}, 1, 0, 0},    // touches a corner a's right edge: edges count
-        {{51, 0, 59, 200}, 0, 0, 0},   // the gap between a and b
-        {{90, 40, 120, 45}, 0, 1, 1},
-        {{0, 60, 400, 200}, 0, 0, 0},  // below every control
+        {{0, 0, 400, 200}, 1, 1, 1},  {{20, 20, 30, 30}, 1, 0, 0},  // inside a only
+        {{50, 0, 55, 10}, 1, 0, 0},                                 // touches a corner a's right edge: edges count
+        {{51, 0, 59, 200}, 0, 0, 0},                                // the gap between a and b
+        {{90, 40, 120, 45}, 0, 1, 1}, {{0, 60, 400, 200}, 0, 0, 0}, // below every control
     };
     for (const Case& k : cases) {
         panel.ResetCounts();
@@ -212,8 +209,8 @@ TEST_F(PanelTest, MouseGoesToTheFirstVisibleControlUnderThePoint)
 TEST_F(PanelTest, TheCapturedControlGetsEveryEventWhereverTheMouseIs)
 {
     panel.SetCapturedControl(a);
-    Mouse(MOUSE_MOVE, 80, 30);     // over b
-    Mouse(MOUSE_MOVE, -40, 900);   // outside the window
+    Mouse(MOUSE_MOVE, 80, 30);   // over b
+    Mouse(MOUSE_MOVE, -40, 900); // outside the window
     Mouse(MOUSE_LBUTTONUP, -40, 900);
     ASSERT_EQ(a->mouse.size(), 3u);
     EXPECT_EQ(a->mouse[1].point, CIntPoint(-40, 900));
@@ -305,8 +302,8 @@ TEST_F(PanelTest, AParameterChangeAsksOnlyTheMatchingControls)
     EXPECT_EQ(a->changes + c->changes + hidden->changes, 0);
 
     // One word differs in each case: nothing matches.
-    const CParamAddress nearMisses[] = {{6, 0, 1, 2, 0, 0}, {5, 1, 1, 2, 0, 0}, {5, 0, 2, 2, 0, 0},
-                                        {5, 0, 1, 2, 1, 0}, {5, 0, 1, 2, 0, 1}};
+    const CParamAddress nearMisses[] = {
+        {6, 0, 1, 2, 0, 0}, {5, 1, 1, 2, 0, 0}, {5, 0, 2, 2, 0, 0}, {5, 0, 1, 2, 1, 0}, {5, 0, 1, 2, 0, 1}};
     for (const CParamAddress& miss : nearMisses) {
         dirty.clear();
         panel.OnParameterChanged(&miss, &dirty);
@@ -391,8 +388,7 @@ TEST_F(PanelTest, ForgetControlClearsEveryPointerToIt)
 }
 
 // A system panel's background: the gradient over the whole view.
-class GradientPanel : public TestPanel
-{
+class GradientPanel : public TestPanel {
 public:
     void DrawBackground(const CIntRect* rect) override { FillGradient(rect); }
 };

@@ -44,8 +44,7 @@ TEST(CBaseControl, MatchesOnlyWhenAllSixWordsAreEqual)
 }
 
 // A panel with a drag control and a plain neighbour, over a model with one device.
-class ControlTest : public ModelFixture
-{
+class ControlTest : public ModelFixture {
 protected:
     ControlTest()
     {
@@ -73,8 +72,8 @@ TEST_F(ControlTest, ADragReachesTheCapturedControlEvenOutsideTheWindow)
 {
     Mouse(MOUSE_LBUTTONDOWN, 20, 50);
     EXPECT_EQ(panel.GetCapturedControl(), drag);
-    Mouse(MOUSE_MOVE, 50, 60);      // over the neighbour
-    Mouse(MOUSE_MOVE, 500, 450);    // far outside the 200 x 150 window
+    Mouse(MOUSE_MOVE, 50, 60);   // over the neighbour
+    Mouse(MOUSE_MOVE, 500, 450); // far outside the 200 x 150 window
     EXPECT_EQ(DeviceValue(1), 400);
     const std::vector<CIntRect> dirty = Mouse(MOUSE_LBUTTONUP, -30, 450);
     EXPECT_EQ(panel.GetCapturedControl(), nullptr);
@@ -199,7 +198,8 @@ TEST_F(ControlTest, DeferredRectanglesAreCollectedWhileTheFlagIsSet)
     panel.OnParameterChanged(&second, &dirty);
     core.SetDeferRedraw(false);
     EXPECT_TRUE(dirty.empty());
-    EXPECT_EQ(panel.GetDeferredRects(), (std::vector<CIntRect>{neighbour->GetRedrawRect(), neighbour->GetRedrawRect()}));
+    EXPECT_EQ(panel.GetDeferredRects(),
+              (std::vector<CIntRect>{neighbour->GetRedrawRect(), neighbour->GetRedrawRect()}));
 }
 
 } // namespace

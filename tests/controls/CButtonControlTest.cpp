@@ -11,26 +11,28 @@ namespace {
 
 using valuefixture::ValueControlTest;
 
-class ButtonTest : public ValueControlTest
-{
+class ButtonTest : public ValueControlTest {
 protected:
-    CButtonControl* AddButton(const CParamAddress& address, int32_t style = 0,
-                              const CIntRect& rect = {10, 10, 50, 30}) {
+    CButtonControl* AddButton(const CParamAddress& address, int32_t style = 0, const CIntRect& rect = {10, 10, 50, 30})
+    {
         return panel.Add(std::make_unique<CButtonControl>(&panel, rect.left, rect.top, rect.right, rect.bottom,
                                                           &address, nullptr, nullptr, 0xFF2080C0, style));
     }
     CCheckBoxControl* AddCheckBox(const CParamAddress& address, int32_t style = 0,
-                                  const CIntRect& rect = {10, 40, 110, 60}) {
+                                  const CIntRect& rect = {10, 40, 110, 60})
+    {
         return panel.Add(std::make_unique<CCheckBoxControl>(&panel, "Link", &address, style, rect.left, rect.top,
                                                             rect.right, rect.bottom));
     }
-    void Click(CBaseControl* control, int x, int y) {
+    void Click(CBaseControl* control, int x, int y)
+    {
         Mouse(control, MOUSE_LBUTTONDOWN, x, y);
         Mouse(control, MOUSE_LBUTTONUP, x, y);
     }
 };
 
-TEST_F(ButtonTest, AClickTogglesWithOneUndoStepAndAnythingButOneCountsAsOff) {
+TEST_F(ButtonTest, AClickTogglesWithOneUndoStepAndAnythingButOneCountsAsOff)
+{
     const CParamAddress address = Address(0, 3, 4);
     Preset(CParamValue(address, 0, PVT_BOOL));
     CButtonControl* button = AddButton(address);
@@ -53,7 +55,8 @@ TEST_F(ButtonTest, AClickTogglesWithOneUndoStepAndAnythingButOneCountsAsOff) {
     EXPECT_EQ(Value(address).GetInt(), 2);
 }
 
-TEST_F(ButtonTest, StyleBitSuppressesTheUndoStep) {
+TEST_F(ButtonTest, StyleBitSuppressesTheUndoStep)
+{
     const CParamAddress address = Address(0, 3, 4);
     Preset(CParamValue(address, 0, PVT_BOOL));
     CButtonControl* button = AddButton(address, CButtonControl::STYLE_NO_UNDO);
@@ -63,7 +66,8 @@ TEST_F(ButtonTest, StyleBitSuppressesTheUndoStep) {
     EXPECT_EQ(core.GetUndoCount(), undoBefore);
 }
 
-TEST_F(ButtonTest, OnlyAPressAndReleaseOnTheSameButtonClicks) {
+TEST_F(ButtonTest, OnlyAPressAndReleaseOnTheSameButtonClicks)
+{
     const CParamAddress a = Address(0, 3, 4);
     const CParamAddress b = Address(1, 3, 4);
     Preset(CParamValue(a, 0, PVT_BOOL));
@@ -84,8 +88,13 @@ TEST_F(ButtonTest, OnlyAPressAndReleaseOnTheSameButtonClicks) {
     EXPECT_EQ(Value(b).GetInt(), 0);
 }
 
-TEST_F(ButtonTest, LitLookFollowsTheValueAndTheStyleBits) {
-    struct { int32_t value; int32_t style; bool lit; } cases[] = {
+TEST_F(ButtonTest, LitLookFollowsTheValueAndTheStyleBits)
+{
+    struct {
+        int32_t value;
+        int32_t style;
+        bool lit;
+    } cases[] = {
         {1, 0, true},
         {0, 0, false},
         {2, 0, false},
@@ -102,7 +111,8 @@ TEST_F(ButtonTest, LitLookFollowsTheValueAndTheStyleBits) {
     }
 }
 
-TEST_F(ButtonTest, UnavailableButtonIgnoresClicks) {
+TEST_F(ButtonTest, UnavailableButtonIgnoresClicks)
+{
     const CParamAddress address = Address(0, 3, 4);
     Preset(CParamValue(address, 0, PVT_BOOL));
     CButtonControl* button = AddButton(address);
@@ -114,11 +124,16 @@ TEST_F(ButtonTest, UnavailableButtonIgnoresClicks) {
     EXPECT_EQ(device->sets, 0);
 }
 
-TEST_F(ButtonTest, ButtonOfAnObjectWideSwitchMatchesEveryParameterOfItsObject) {
+TEST_F(ButtonTest, ButtonOfAnObjectWideSwitchMatchesEveryParameterOfItsObject)
+{
     CButtonControl* wide = AddButton(Address(2, 1, 1));
     CButtonControl* narrow = AddButton(Address(2, 1, 3));
     CButtonControl* plain = AddButton(Address(2, 4, 1));
-    struct { CButtonControl* button; CParamAddress changed; bool matches; } cases[] = {
+    struct {
+        CButtonControl* button;
+        CParamAddress changed;
+        bool matches;
+    } cases[] = {
         {wide, Address(2, 1, 1), true},
         {wide, Address(2, 1, 9, 5), true},
         {wide, Address(3, 1, 1), false},
@@ -134,7 +149,8 @@ TEST_F(ButtonTest, ButtonOfAnObjectWideSwitchMatchesEveryParameterOfItsObject) {
             << c.changed.GetObjectType() << "/" << c.changed.GetParamId();
 }
 
-TEST_F(ButtonTest, CheckBoxTogglesOnAPressInItsBoxKeepingTheTypeAndWithoutUndo) {
+TEST_F(ButtonTest, CheckBoxTogglesOnAPressInItsBoxKeepingTheTypeAndWithoutUndo)
+{
     const CParamAddress address = Address(0, 3, 6);
     Preset(CParamValue(address, 0, PVT_INDEX));
     CCheckBoxControl* box = AddCheckBox(address);
@@ -159,7 +175,8 @@ TEST_F(ButtonTest, CheckBoxTogglesOnAPressInItsBoxKeepingTheTypeAndWithoutUndo) 
     EXPECT_EQ(right->GetCaptionRect(), CIntRect(10, 40, 87, 60));
 }
 
-TEST_F(ButtonTest, UnavailableCheckBoxNeitherTogglesNorShowsItsTick) {
+TEST_F(ButtonTest, UnavailableCheckBoxNeitherTogglesNorShowsItsTick)
+{
     const CParamAddress address = Address(0, 3, 6);
     Preset(CParamValue(address, 1, PVT_BOOL));
     CCheckBoxControl* box = AddCheckBox(address);
@@ -169,7 +186,8 @@ TEST_F(ButtonTest, UnavailableCheckBoxNeitherTogglesNorShowsItsTick) {
     EXPECT_EQ(Value(address).GetInt(), 1);
 }
 
-TEST_F(ButtonTest, ButtonAndCheckBoxRepaintWhenTheirParameterChangesElsewhere) {
+TEST_F(ButtonTest, ButtonAndCheckBoxRepaintWhenTheirParameterChangesElsewhere)
+{
     const CParamAddress boxAddress = Address(0, 3, 6);
     const CParamAddress buttonAddress = Address(1, 3, 4);
     Preset(CParamValue(boxAddress, 0, PVT_BOOL));

@@ -12,24 +12,25 @@ namespace {
 
 using valuefixture::ValueControlTest;
 
-class ComboTest : public ValueControlTest
-{
+class ComboTest : public ValueControlTest {
 protected:
     ComboTest() : dpi(96) {}
 
     CComboBoxControl* AddCombo(const CParamValue& value, std::vector<std::pair<std::string, int32_t>> items,
-                               const CIntRect& r = {10, 10, 130, 30}) {
+                               const CIntRect& r = {10, 10, 130, 30})
+    {
         Preset(value);
         const CParamAddress address = value.GetAddress();
-        auto* combo = panel.Add(std::make_unique<CComboBoxControl>(&panel, r.left, r.top, r.right, r.bottom, &address,
-                                                                   0xFF3060A0, 0));
+        auto* combo = panel.Add(
+            std::make_unique<CComboBoxControl>(&panel, r.left, r.top, r.right, r.bottom, &address, 0xFF3060A0, 0));
         for (const auto& [text, itemValue] : items)
             combo->AddItem(text, itemValue);
         combo->Refresh();
         return combo;
     }
     // The pop-up's rows as "text" or "text*" for the ticked one.
-    static std::vector<std::string> Rows(const CComboBoxControl& combo) {
+    static std::vector<std::string> Rows(const CComboBoxControl& combo)
+    {
         CMenu menu;
         combo.FillMenu(menu);
         std::vector<std::string> rows;
@@ -43,7 +44,8 @@ protected:
 
 const std::vector<std::pair<std::string, int32_t>> kSlopes = {{"6 dB", 6}, {"12 dB", 12}, {"24 dB", 24}};
 
-TEST_F(ComboTest, ThePopUpChoiceSetsTheItemsValueWithoutAnUndoStep) {
+TEST_F(ComboTest, ThePopUpChoiceSetsTheItemsValueWithoutAnUndoStep)
+{
     const CParamAddress slope = Address(0, 4, 2);
     CComboBoxControl* combo = AddCombo(CParamValue(slope, 12, PVT_INDEX), kSlopes);
     EXPECT_EQ(Rows(*combo), (std::vector<std::string>{"6 dB", "12 dB*", "24 dB"}));
@@ -60,7 +62,8 @@ TEST_F(ComboTest, ThePopUpChoiceSetsTheItemsValueWithoutAnUndoStep) {
     EXPECT_EQ(combo->GetRedrawRect(), CIntRect(9, 9, 131, 31)) << "one pixel round the box";
 }
 
-TEST_F(ComboTest, ADismissedPopUpChangesNothing) {
+TEST_F(ComboTest, ADismissedPopUpChangesNothing)
+{
     const CParamAddress slope = Address(0, 4, 2);
     AddCombo(CParamValue(slope, 12, PVT_INDEX), kSlopes);
     ScopedModalScript script;
@@ -70,7 +73,8 @@ TEST_F(ComboTest, ADismissedPopUpChangesNothing) {
     EXPECT_EQ(device->sets, 0);
 }
 
-TEST_F(ComboTest, AnUnavailableComboOpensNothing) {
+TEST_F(ComboTest, AnUnavailableComboOpensNothing)
+{
     const CParamAddress slope = Address(0, 4, 2);
     AddCombo(CParamValue(slope, 12, PVT_INDEX), kSlopes);
     MakeUnavailable(slope);
@@ -79,8 +83,12 @@ TEST_F(ComboTest, AnUnavailableComboOpensNothing) {
     EXPECT_TRUE(script->Asked().empty());
 }
 
-TEST_F(ComboTest, TheBoxShowsTheItemOfTheValue) {
-    struct { CParamValue value; const char* shown; } cases[] = {
+TEST_F(ComboTest, TheBoxShowsTheItemOfTheValue)
+{
+    struct {
+        CParamValue value;
+        const char* shown;
+    } cases[] = {
         {CParamValue(Address(0, 4, 2), 24, PVT_INDEX), "24 dB"},
         {CParamValue(Address(1, 4, 2), 18, PVT_INDEX), ""}, // no item has it
         {CParamValue(Address(2, 4, 2), -1, PVT_INDEX), ""},
@@ -90,7 +98,8 @@ TEST_F(ComboTest, TheBoxShowsTheItemOfTheValue) {
         EXPECT_EQ(AddCombo(c.value, kSlopes)->GetBoxText(), c.shown) << c.shown;
 }
 
-TEST_F(ComboTest, ATextComboShowsAndAppliesEveryRowsOwnTextTheFirstIncluded) {
+TEST_F(ComboTest, ATextComboShowsAndAppliesEveryRowsOwnTextTheFirstIncluded)
+{
     const CParamAddress source = Address(0, 6, 1);
     CComboBoxControl* combo = AddCombo(CParamValue(source, "Aux"), {{"Main", 0}, {"Aux", 1}, {"Backup", 2}});
     EXPECT_EQ(Rows(*combo), (std::vector<std::string>{"Main", "Aux*", "Backup"}));
@@ -103,7 +112,8 @@ TEST_F(ComboTest, ATextComboShowsAndAppliesEveryRowsOwnTextTheFirstIncluded) {
     EXPECT_EQ(combo->GetBoxText(), "Main");
 }
 
-TEST_F(ComboTest, DrawsTheBoxTheArrowAndTheChoice) {
+TEST_F(ComboTest, DrawsTheBoxTheArrowAndTheChoice)
+{
     const CParamAddress slope = Address(0, 4, 2);
     AddCombo(CParamValue(slope, 12, PVT_INDEX), kSlopes);
     panel.Resize(140, 40, CDC::GetScreenDC());

@@ -74,8 +74,7 @@ TEST(TransferCurveTest, DynamicBandsMoveTheLevelByTheRatioUpToTheirGain)
 
 // A graph 100 pixels square from -50 dB to 0 dB: 2 pixels per dB, the minimum at the bottom-left corner
 // (20, 120), the maximum at the top-right (120, 20).
-class CompGraphTest : public GainControlTest
-{
+class CompGraphTest : public GainControlTest {
 protected:
     CCompGraphControl* AddGraph(const CParamAddress& address)
     {

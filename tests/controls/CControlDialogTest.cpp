@@ -16,8 +16,7 @@
 namespace {
 
 // The main window as far as a floating window sees it: it owns the window and hears when it closes.
-class OwnerWindow : public CHostWnd
-{
+class OwnerWindow : public CHostWnd {
 public:
     std::vector<std::pair<UINT, WPARAM>> messages;
 
@@ -31,8 +30,7 @@ protected:
 
 // A floating window showing a panel of three tab-order controls, an overlay control and a drag control, over
 // a model with one device.
-class ControlDialogTest : public ModelFixture
-{
+class ControlDialogTest : public ModelFixture {
 protected:
     ControlDialogTest()
     {
@@ -213,8 +211,8 @@ TEST_F(ControlDialogTest, ADragThroughTheWindowStaysWithItsControlOutsideTheWind
 {
     CInputSimulator::MouseButton(dialog.get(), WM_LBUTTONDOWN, POINT{20, 120});
     EXPECT_EQ(panel.GetCapturedControl(), drag);
-    CInputSimulator::MouseMove(dialog.get(), POINT{80, 30});     // over b
-    CInputSimulator::MouseMove(dialog.get(), POINT{-50, 520});   // outside the window
+    CInputSimulator::MouseMove(dialog.get(), POINT{80, 30});   // over b
+    CInputSimulator::MouseMove(dialog.get(), POINT{-50, 520}); // outside the window
     CInputSimulator::MouseButton(dialog.get(), WM_LBUTTONUP, POINT{-50, 520});
     EXPECT_EQ(panel.GetCapturedControl(), nullptr);
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
@@ -259,8 +257,7 @@ TEST_F(ControlDialogTest, EnterWithoutAnEditorReachesTheFocusedControlAndKeepsTh
 }
 
 // An in-place editor as a value field opens it: it records its keys and whether it lost the focus.
-class RecordingEditor : public CEdit
-{
+class RecordingEditor : public CEdit {
 public:
     std::vector<UINT> keys;
     int killFocus = 0;
@@ -275,8 +272,8 @@ TEST_F(ControlDialogTest, KeysGoToAnOpenEditorNotToThePanel)
     CInputSimulator::MouseButton(dialog.get(), WM_LBUTTONDOWN, POINT{30, 30});
     CInputSimulator::MouseButton(dialog.get(), WM_LBUTTONUP, POINT{30, 30});
     RecordingEditor editor;
-    ASSERT_TRUE(editor.Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 50, 30}, dialog.get(),
-                              CControlDialog::kValueEditorId));
+    ASSERT_TRUE(
+        editor.Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 50, 30}, dialog.get(), CControlDialog::kValueEditorId));
     editor.SetFocus();
     CPlatformApp::ProcessEvents();
 

@@ -18,13 +18,11 @@ constexpr int32_t kAny = CMatchScope::kAny;
 
 // A control with a scope of its own choosing and a Matches that accepts anything inside it, like the graphs that
 // listen to every band of a channel.
-class ScopedControl : public CountingControl
-{
+class ScopedControl : public CountingControl {
 public:
     ScopedControl(CBaseControlPanel* parent, const CIntRect& rect, const CParamAddress& address, CMatchScope scope)
         : CountingControl(parent, rect, address), scope(scope)
-    {
-    }
+    {}
     CMatchScope scope;
 
     CMatchScope GetMatchScope() const override { return scope; }
@@ -36,8 +34,7 @@ public:
     }
 };
 
-class GroupPanel : public TestPanel
-{
+class GroupPanel : public TestPanel {
 public:
     using TestPanel::DeleteControl;
 
@@ -65,10 +62,10 @@ TEST(ControlIndex, AChangeReachesTheControlsOfItsScopeInTheOrderTheyWereAdded)
 {
     GroupPanel panel;
     const CParamAddress gain(5, 2, 1, 0, 0, 0);
-    auto* channelGraph = panel.AddScoped({5, 2, 3, 0, 0, 0}, {5, 2, kAny});       // every object of channel 2
-    auto* exact = panel.AddScoped(gain, CMatchScope::Of(gain));                    // the gain's object
-    auto* deviceWide = panel.AddScoped({5, -1, 0, 0, 0, 0}, {5, kAny, kAny});     // everything of device 5
-    auto* everyGain = panel.AddScoped({5, 0, 1, 0, 0, 0}, {kAny, kAny, 1});       // object 1 anywhere
+    auto* channelGraph = panel.AddScoped({5, 2, 3, 0, 0, 0}, {5, 2, kAny});   // every object of channel 2
+    auto* exact = panel.AddScoped(gain, CMatchScope::Of(gain));               // the gain's object
+    auto* deviceWide = panel.AddScoped({5, -1, 0, 0, 0, 0}, {5, kAny, kAny}); // everything of device 5
+    auto* everyGain = panel.AddScoped({5, 0, 1, 0, 0, 0}, {kAny, kAny, 1});   // object 1 anywhere
     auto* otherChannel = panel.AddScoped({5, 3, 1, 0, 0, 0}, {5, 3, 1});
     auto* otherDevice = panel.AddScoped({6, 2, 1, 0, 0, 0}, {6, 2, 1});
 
@@ -115,14 +112,14 @@ TEST(ControlIndex, ADeletedControlIsNeverAskedAgain)
 }
 
 // A page of a family panel: builds its controls, lays them out for a dpi.
-class StripPage : public CControlGroup
-{
+class StripPage : public CControlGroup {
 public:
     StripPage(CBaseControlPanel& panel, int32_t channel) : CControlGroup(panel)
     {
         for (int32_t id = 0; id < 3; ++id)
-            controls.push_back(Add(std::make_unique<CountingControl>(&panel, CIntRect(), CParamAddress(5, channel, 1, id, 0, 0)),
-                                   id == 0 ? kTabStop : kPlain));
+            controls.push_back(
+                Add(std::make_unique<CountingControl>(&panel, CIntRect(), CParamAddress(5, channel, 1, id, 0, 0)),
+                    id == 0 ? kTabStop : kPlain));
     }
     void Layout(const CIntRect& area, int32_t dpi) override
     {

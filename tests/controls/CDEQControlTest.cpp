@@ -15,8 +15,7 @@ namespace {
 constexpr double kPxPerDb = 220.0 / 36.0;
 const PlotAxis kAxis{40.0, 545.0, 10.0 + 18.0 * kPxPerDb, kPxPerDb};
 
-class DEQControlTest : public EQFixture
-{
+class DEQControlTest : public EQFixture {
 protected:
     DEQControlTest()
     {
@@ -39,7 +38,10 @@ protected:
         RepaintDirty({rect});
     }
 
-    uint32_t Pixel(double x, double y) { return panel.GetMemoryDC()->GetPixelARGB(int(std::lround(x)), int(std::lround(y))); }
+    uint32_t Pixel(double x, double y)
+    {
+        return panel.GetMemoryDC()->GetPixelARGB(int(std::lround(x)), int(std::lround(y)));
+    }
 
     CDEQControl* graph = nullptr;
 };
@@ -49,7 +51,8 @@ TEST_F(DEQControlTest, HandleSitsAtTheBandFrequencyAndGainAndACuttingBandBelowTh
     auto centreOf = [&](int32_t band) {
         // The handle is the only thing drawn where a press selects the band: find it by pressing.
         for (int dy = -2; dy <= 2; ++dy) {
-            Mouse(MOUSE_LBUTTONDOWN, int(kAxis.X(band == 0 ? 1000.0 : 100.0)), int(kAxis.Y(band == 0 ? 12.0 : -6.0)) + dy);
+            Mouse(MOUSE_LBUTTONDOWN, int(kAxis.X(band == 0 ? 1000.0 : 100.0)),
+                  int(kAxis.Y(band == 0 ? 12.0 : -6.0)) + dy);
             Mouse(MOUSE_LBUTTONUP, 0, 0);
             if (graph->GetSelectedBand() != band)
                 return false;

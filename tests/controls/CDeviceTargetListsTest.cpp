@@ -14,8 +14,7 @@ namespace {
 
 using namespace targetfixture;
 
-class TargetListsTest : public TargetListTest
-{
+class TargetListsTest : public TargetListTest {
 protected:
     // Ten rows fit: 10 x 14 + 5 = 145 in 150, rows from y = 12, 14 high.
     template <class List, class... Args>

@@ -21,8 +21,7 @@ namespace {
 using namespace targetfixture;
 using Node = CDeviceTreeNode;
 
-class TreeviewTest : public TargetListTest
-{
+class TreeviewTest : public TargetListTest {
 protected:
     template <class Tree = CDeviceGainTreeviewControl>
     Tree* AddTree(const CIntRect& r = {10, 10, 300, 190})
@@ -76,12 +75,32 @@ TEST_F(TreeviewTest, ADeviceGetsItsGroupsAndOneNodePerMatrixOutputShowingOnlyIts
     tree->AddTarget(Target(CMACAddress(), kSub, 12, 2));
     AddLabelDevice(13, "Amp", CMACAddress(), 0, 4, 0);
     tree->AddTarget(Target(CMACAddress(), 13, 0, 1));
-    EXPECT_EQ(Kinds(*tree), (std::vector<int32_t>{
-                                Node::DEVICE, Node::INPUT_GROUP, Node::POINT, Node::OUTPUT_GROUP, Node::MATRIX_GROUP,
-                                6, 6, 6, 6, 6, 6, 6, 6,                                               // Front
-                                Node::DEVICE, Node::INPUT_GROUP, Node::OUTPUT_GROUP, Node::MATRIX_GROUP, 6, 6,
-                                Node::NETWORK_MATRIX_GROUP, 7, Node::POINT, 7,                        // Sub
-                                Node::DEVICE, Node::OUTPUT_GROUP, Node::POINT}));                     // Amp
+    EXPECT_EQ(Kinds(*tree), (std::vector<int32_t>{Node::DEVICE,
+                                                  Node::INPUT_GROUP,
+                                                  Node::POINT,
+                                                  Node::OUTPUT_GROUP,
+                                                  Node::MATRIX_GROUP,
+                                                  6,
+                                                  6,
+                                                  6,
+                                                  6,
+                                                  6,
+                                                  6,
+                                                  6,
+                                                  6, // Front
+                                                  Node::DEVICE,
+                                                  Node::INPUT_GROUP,
+                                                  Node::OUTPUT_GROUP,
+                                                  Node::MATRIX_GROUP,
+                                                  6,
+                                                  6,
+                                                  Node::NETWORK_MATRIX_GROUP,
+                                                  7,
+                                                  Node::POINT,
+                                                  7, // Sub
+                                                  Node::DEVICE,
+                                                  Node::OUTPUT_GROUP,
+                                                  Node::POINT})); // Amp
     EXPECT_EQ(tree->GetNodes()[20]->label, "        Output 1");
     EXPECT_EQ(tree->GetNodes()[20]->channel, 2);
     EXPECT_EQ(tree->GetNodes()[22]->channel, 3);

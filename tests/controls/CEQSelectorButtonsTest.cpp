@@ -15,8 +15,7 @@ namespace {
 
 // ---- the EQ filter-type buttons ----
 
-class EQTypeButtonTest : public EQFixture
-{
+class EQTypeButtonTest : public EQFixture {
 protected:
     EQTypeButtonTest()
     {
@@ -145,8 +144,7 @@ TEST_F(EQTypeButtonTest, AddBandButtonSendsTheChosenType)
 
 // ---- the EQ summary button ----
 
-class EQSummaryButtonTest : public EQFixture
-{
+class EQSummaryButtonTest : public EQFixture {
 protected:
     EQSummaryButtonTest()
     {
@@ -173,7 +171,7 @@ TEST_F(EQSummaryButtonTest, FullScaleBoostPeaksAtTheTopOfTheInnerRectangle)
     auto& f = device->filters;
     f[0].type = 0, f[0].frequency = 100000, f[0].q = 200, f[0].gain = 1800;
     f[1].type = 0, f[1].frequency = 500000, f[1].q = 200, f[1].gain = 900, f[1].flags = 1; // bypassed
-    f[2].type = 1, f[2].frequency = 10000, f[2].q = 100, f[2].gain = 0;                   // flat
+    f[2].type = 1, f[2].frequency = 10000, f[2].q = 100, f[2].gain = 0;                    // flat
     for (int i = 0; i < 3; ++i)
         button->AddBand(&f[std::size_t(i)]);
     Show(320, 200);
@@ -210,8 +208,7 @@ TEST_F(EQSummaryButtonTest, OnlyItsOwnChannelsBandsRepaintIt)
 
 // ---- the crossover type button ----
 
-class XoverButtonTest : public EQFixture
-{
+class XoverButtonTest : public EQFixture {
 protected:
     XoverButtonTest()
     {

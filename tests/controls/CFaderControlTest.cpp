@@ -15,16 +15,14 @@ using namespace gainfixture;
 
 // A fader 20 pixels wide and 200 high: its drawn knob is 40 high, so its centre travels 160 pixels, from y 40
 // (+15 dB) down to y 200 (-30 dB).
-class FaderTest : public GainControlTest
-{
+class FaderTest : public GainControlTest {
 protected:
     CFaderControl* AddFader(int32_t gain, int32_t style = 0, bool tab = false)
     {
         Report(CParamValue(GainAddress(), gain));
         const CParamAddress address = GainAddress();
-        return panel.Add(std::make_unique<CFaderControl>(&panel, nullptr, &address, style, 1500, -3000, 20, 20, 40,
-                                                         220),
-                         tab);
+        return panel.Add(
+            std::make_unique<CFaderControl>(&panel, nullptr, &address, style, 1500, -3000, 20, 20, 40, 220), tab);
     }
 };
 
@@ -35,7 +33,7 @@ TEST_F(FaderTest, KnobSitsOnTheTravelByTheValuesShareOfTheRange)
         CParamValue value;
         CIntRect knob;
     } cases[] = {
-        {CParamValue(GainAddress(), 1500), {20, 20, 40, 60}},   // the top of the travel
+        {CParamValue(GainAddress(), 1500), {20, 20, 40, 60}},    // the top of the travel
         {CParamValue(GainAddress(), -3000), {20, 180, 40, 220}}, // the bottom
         {CParamValue(GainAddress(), -6000), {20, 180, 40, 220}}, // below the range: at the minimum
         {CParamValue(GainAddress(), 0), {20, 74, 40, 114}},      // 2/3 of 160 is 106.67: 106 up
@@ -66,12 +64,12 @@ TEST_F(FaderTest, DragMapsTheKnobCentreOntoTheRangeAndIsOneUndoStep)
         int y;
         int32_t gain;
     } moves[] = {
-        {76, 375},      // centre 80: three quarters of the travel
-        {36, 1500},     // centre 40: the top
-        {-300, 1500},   // beyond the top: exactly the maximum
-        {196, -3000},   // centre 200: the bottom
-        {900, -3000},   // beyond the bottom: exactly the minimum
-        {156, -1875},   // centre 160: a quarter
+        {76, 375},    // centre 80: three quarters of the travel
+        {36, 1500},   // centre 40: the top
+        {-300, 1500}, // beyond the top: exactly the maximum
+        {196, -3000}, // centre 200: the bottom
+        {900, -3000}, // beyond the bottom: exactly the minimum
+        {156, -1875}, // centre 160: a quarter
     };
     for (const auto& m : moves) {
         Mouse(MOUSE_MOVE, 300, m.y); // the capture keeps the events coming wherever the pointer goes
@@ -182,7 +180,7 @@ TEST_F(FaderTest, AnUnavailableFaderRefusesInputAndGivesTheCaptureBack)
     EXPECT_EQ(panel.GetCapturedControl(), nullptr);
 
     const int setsBefore = device->sets;
-    Mouse(MOUSE_LBUTTONDOWN, 30, 60);  // on the knob
+    Mouse(MOUSE_LBUTTONDOWN, 30, 60); // on the knob
     EXPECT_EQ(panel.GetCapturedControl(), nullptr);
     Mouse(MOUSE_LBUTTONDOWN, 30, 200); // beside it
     Mouse(MOUSE_WHEEL, 30, 150, 0, 120);

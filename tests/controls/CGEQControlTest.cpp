@@ -12,8 +12,7 @@
 
 namespace {
 
-class GEQControlTest : public EQFixture
-{
+class GEQControlTest : public EQFixture {
 protected:
     GEQControlTest()
     {
@@ -72,8 +71,8 @@ TEST_F(GEQControlTest, PeakNarrowsAsTheGainGrowsAndACutMirrorsIt)
 TEST(GEQBandQTest, QFollowsTheGainTableAndHoldsItsLastEntryBeyondIt)
 {
     const std::pair<int32_t, uint32_t> cases[] = {
-        {0, 71},     {99, 71},    {100, 75},    {-100, 75},  {170, 84},   {340, 170}, {630, 360},
-        {1199, 800}, {1200, 850}, {1500, 850},  {-1800, 850}, {INT32_MIN, 850},
+        {0, 71},    {99, 71},    {100, 75},   {-100, 75},  {170, 84},    {340, 170},
+        {630, 360}, {1199, 800}, {1200, 850}, {1500, 850}, {-1800, 850}, {INT32_MIN, 850},
     };
     for (auto [gain, q] : cases)
         EXPECT_EQ(CGEQControl::BandQ(gain), q) << gain;

@@ -14,15 +14,14 @@ namespace {
 using namespace gainfixture;
 
 // A knob 60 pixels square at (100, 60) for a gain from -45 dB to 0 dB; its arcs circle (130, 90).
-class KnobTest : public GainControlTest
-{
+class KnobTest : public GainControlTest {
 protected:
     CKnobControl* AddKnob(int32_t gain, int32_t style = 0, bool tab = false)
     {
         Report(CParamValue(GainAddress(), gain));
         const CParamAddress address = GainAddress();
-        knob = panel.Add(
-            std::make_unique<CKnobControl>(&panel, nullptr, &address, style, -4500, 0, 100, 60, 160, 120), tab);
+        knob = panel.Add(std::make_unique<CKnobControl>(&panel, nullptr, &address, style, -4500, 0, 100, 60, 160, 120),
+                         tab);
         return knob;
     }
     void SetMuted(bool muted) { Report(CParamValue(MuteAddress(), muted ? 1 : 0, PVT_BOOL)); }
@@ -221,7 +220,7 @@ TEST_F(KnobTest, MatchesEveryParameterOfAMuteBearingObject)
         {GainAddress(), true},
         {MuteAddress(), true},
         {Address(kGainObject, 5), true},
-        {Address(kGainObject, 0, 3), true},           // the sub-index is not compared
+        {Address(kGainObject, 0, 3), true},                       // the sub-index is not compared
         {CParamAddress(kDevice, 0, kGainObject, 0, 0, 1), false}, // the extra word is
         {CParamAddress(kDevice, 1, kGainObject, 0, 0, 0), false},
         {Address(kCompressorObject, 0), false},

@@ -19,8 +19,7 @@ namespace {
 constexpr double kPlotWidth = 520.0, kPxPerDb = 220.0 / 36.0;
 const PlotAxis kAxis{40.0, kPlotWidth, 10.0 + 18.0 * kPxPerDb, kPxPerDb};
 
-class PEQControlTest : public EQFixture
-{
+class PEQControlTest : public EQFixture {
 protected:
     PEQControlTest()
     {
@@ -186,8 +185,8 @@ TEST_F(PEQControlTest, SumLeavesOutLockedEqBandsButKeepsCrossovers)
     const std::vector<double>& sum = graph->GetSumMagnitude();
     ASSERT_EQ(int(sum.size()), graph->GetPlotRect().Width());
     for (std::size_t i = 0; i < sum.size(); ++i) {
-        const double expected = graph->GetCurve(0).magnitude[i] + graph->GetCurve(2).magnitude[i] +
-                                graph->GetCurve(3).magnitude[i];
+        const double expected =
+            graph->GetCurve(0).magnitude[i] + graph->GetCurve(2).magnitude[i] + graph->GetCurve(3).magnitude[i];
         ASSERT_NEAR(sum[i], expected, 1e-9) << i;
     }
     // The curve the panel shows at 1 kHz lies 6 dB above the 0 dB line, in the response colour.

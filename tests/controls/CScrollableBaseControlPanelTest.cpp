@@ -24,8 +24,7 @@ bool Has(const std::vector<CIntRect>& list, const CIntRect& r)
     return std::find(list.begin(), list.end(), r) != list.end();
 }
 
-class ScrollPanelTest : public ::testing::Test
-{
+class ScrollPanelTest : public ::testing::Test {
 protected:
     ScrollPanelTest() : dpi(96) {}
 
@@ -34,7 +33,11 @@ protected:
 
 TEST_F(ScrollPanelTest, BarsShowOnlyForContentLargerThanTheView)
 {
-    struct { SIZE content; bool vertical; bool horizontal; } cases[] = {
+    struct {
+        SIZE content;
+        bool vertical;
+        bool horizontal;
+    } cases[] = {
         {{kW, kH}, false, false}, // exactly as large as the view
         {{kW, kH + 1}, true, false},
         {{kW + 1, kH}, false, true},
@@ -60,7 +63,12 @@ TEST_F(ScrollPanelTest, BarsShowOnlyForContentLargerThanTheView)
 TEST_F(ScrollPanelTest, BarPressesScrollWithinTheContent)
 {
     // Content 1000 high in a 300 high view: the thumb runs on a 270 pixel track and is 81 pixels long.
-    struct { int start; CIntPoint press; int expected; const char* what; } cases[] = {
+    struct {
+        int start;
+        CIntPoint press;
+        int expected;
+        const char* what;
+    } cases[] = {
         {10, {190, 5}, 0, "up arrow near the top stops at 0, not -14"},
         {100, {190, 5}, 76, "up arrow"},
         {100, {190, 295}, 124, "down arrow"},
@@ -103,9 +111,14 @@ TEST_F(ScrollPanelTest, DraggingTheThumbMovesTheContentByTheTrackScaleAndStopsAt
 TEST_F(ScrollPanelTest, TheWheelMovesTheSameDistancePerNotchInBothHostsWithinTheContent)
 {
     // The floating window passes notches, a main view the raw delta of 120 a notch.
-    struct { bool floating; int32_t wheel; int start; int expected; } cases[] = {
-        {true, -1, 0, 120},   {false, -120, 0, 120}, {true, 2, 300, 60},  {false, 240, 300, 60},
-        {false, -60, 0, 60},  {true, 0, 100, 100},   {true, -9, 0, 700},  {false, 900, 300, 0},
+    struct {
+        bool floating;
+        int32_t wheel;
+        int start;
+        int expected;
+    } cases[] = {
+        {true, -1, 0, 120},  {false, -120, 0, 120}, {true, 2, 300, 60}, {false, 240, 300, 60},
+        {false, -60, 0, 60}, {true, 0, 100, 100},   {true, -9, 0, 700}, {false, 900, 300, 0},
     };
     for (const auto& c : cases) {
         ScrollPanel panel({kW, 1000});
@@ -121,9 +134,13 @@ TEST_F(ScrollPanelTest, KeysScrollWithinTheContentAndLeaveTheFocusedControlItsKe
 {
     ScrollPanel panel({kW + 300, 1000});
     panel.Show(kW, kH);
-    struct { UINT key; int x; int y; } steps[] = {
-        {VK_DOWN, 0, 24}, {VK_NEXT, 0, 324}, {VK_END, 0, 700}, {VK_DOWN, 0, 700}, {VK_PRIOR, 0, 400},
-        {VK_RIGHT, 24, 400}, {VK_LEFT, 0, 400}, {VK_LEFT, 0, 400}, {VK_HOME, 0, 0}, {VK_UP, 0, 0},
+    struct {
+        UINT key;
+        int x;
+        int y;
+    } steps[] = {
+        {VK_DOWN, 0, 24},    {VK_NEXT, 0, 324}, {VK_END, 0, 700},  {VK_DOWN, 0, 700}, {VK_PRIOR, 0, 400},
+        {VK_RIGHT, 24, 400}, {VK_LEFT, 0, 400}, {VK_LEFT, 0, 400}, {VK_HOME, 0, 0},   {VK_UP, 0, 0},
     };
     for (const auto& s : steps) {
         panel.Key(s.key);

@@ -14,8 +14,7 @@ namespace {
 using valuefixture::ValueControlTest;
 
 // A list of names that may be selected and renamed.
-class NameList : public CScrollableListControl
-{
+class NameList : public CScrollableListControl {
 public:
     NameList(CBaseControlPanel* parent, const CIntRect& r, int rows)
         : CScrollableListControl(parent, nullptr, 0, r.left, r.top, r.right, r.bottom)
@@ -39,20 +38,21 @@ public:
     CIntRect OnParameterChanged(const CParamAddress*) override { return GetRedrawRect(); }
 };
 
-class ListTest : public ValueControlTest
-{
+class ListTest : public ValueControlTest {
 protected:
     ListTest() : dpi(96) {}
 
     // 20 rows (content 20 x 14 + 5 = 285) in a list 100 high at (10, 10).
-    NameList* AddList(int rows = 20, const CIntRect& r = {10, 10, 130, 110}) {
+    NameList* AddList(int rows = 20, const CIntRect& r = {10, 10, 130, 110})
+    {
         return panel.Add(std::make_unique<NameList>(&panel, r, rows), true);
     }
 
     ScopedScreenDpi dpi;
 };
 
-TEST_F(ListTest, ABarShowsOnlyWhenTheRowsDoNotFitAndNarrowsThem) {
+TEST_F(ListTest, ABarShowsOnlyWhenTheRowsDoNotFitAndNarrowsThem)
+{
     NameList* fits = AddList(10, {10, 10, 130, 155}); // 10 x 14 + 5 = 145
     NameList* tight = AddList(10, {140, 10, 260, 154});
     EXPECT_FALSE(fits->NeedsScrollBar());
@@ -66,9 +66,15 @@ TEST_F(ListTest, ABarShowsOnlyWhenTheRowsDoNotFitAndNarrowsThem) {
     EXPECT_EQ(empty->GetScrollPos(), 0);
 }
 
-TEST_F(ListTest, TheBarScrollsWithinTheRows) {
+TEST_F(ListTest, TheBarScrollsWithinTheRows)
+{
     // Content 285 in 100: the end is at 185; the thumb is 70 / 285 * 100 long on a 70 pixel track.
-    struct { int start; CIntPoint press; int expected; const char* what; } cases[] = {
+    struct {
+        int start;
+        CIntPoint press;
+        int expected;
+        const char* what;
+    } cases[] = {
         {10, {125, 15}, 0, "up arrow near the top stops at 0"},
         {50, {125, 15}, 36, "up arrow: one row"},
         {50, {125, 105}, 64, "down arrow: one row"},
@@ -88,8 +94,14 @@ TEST_F(ListTest, TheBarScrollsWithinTheRows) {
     }
 }
 
-TEST_F(ListTest, TheWheelMovesThreeRowsANotchInBothHosts) {
-    struct { bool floating; int32_t wheel; int start; int expected; } cases[] = {
+TEST_F(ListTest, TheWheelMovesThreeRowsANotchInBothHosts)
+{
+    struct {
+        bool floating;
+        int32_t wheel;
+        int start;
+        int expected;
+    } cases[] = {
         {true, -1, 0, 42},   {false, -120, 0, 42}, {true, 1, 100, 58}, {false, 120, 100, 58},
         {false, -60, 0, 21}, {true, 0, 100, 100},  {true, -9, 0, 185}, {false, 600, 100, 0},
     };
@@ -106,7 +118,8 @@ TEST_F(ListTest, TheWheelMovesThreeRowsANotchInBothHosts) {
     EXPECT_EQ(shortList->GetScrollPos(), 0) << "a list without a bar does not scroll";
 }
 
-TEST_F(ListTest, DraggingTheThumbFollowsTheMouseOutsideTheListUntilTheRelease) {
+TEST_F(ListTest, DraggingTheThumbFollowsTheMouseOutsideTheListUntilTheRelease)
+{
     NameList* list = AddList();
     const CIntRect thumb = list->GetThumbRect();
     PanelMouse(MOUSE_LBUTTONDOWN, thumb.left + 2, thumb.top + 2);
@@ -121,7 +134,8 @@ TEST_F(ListTest, DraggingTheThumbFollowsTheMouseOutsideTheListUntilTheRelease) {
     EXPECT_EQ(panel.GetCapturedControl(), nullptr);
 }
 
-TEST_F(ListTest, APressSelectsTheRowUnderTheCursorAfterScrollingAndKeysKeepTheSelectionInView) {
+TEST_F(ListTest, APressSelectsTheRowUnderTheCursorAfterScrollingAndKeysKeepTheSelectionInView)
+{
     NameList* list = AddList();
     Mouse(list, MOUSE_WHEEL, 50, 50, -1); // 42 down: row 3 is the first in view
     PanelMouse(MOUSE_LBUTTONDOWN, 40, 14);
@@ -142,7 +156,8 @@ TEST_F(ListTest, APressSelectsTheRowUnderTheCursorAfterScrollingAndKeysKeepTheSe
     EXPECT_EQ(list->selected.size(), 19u);
 }
 
-TEST_F(ListTest, ADoubleClickRenamesTheRowInPlace) {
+TEST_F(ListTest, ADoubleClickRenamesTheRowInPlace)
+{
     NameList* list = AddList();
     panel.SetScrollY(5); // the window shows the panel from y = 5: the editor lies where the row is shown
     Mouse(list, MOUSE_WHEEL, 50, 50, -1);

@@ -46,10 +46,12 @@ TEST(SkinScrollBarGeometry, HitTestNamesThePartUnderACoordinate)
     // Thumb from 15 + 76 = 91 to 108.
     const CSkinScrollBar::Geometry g = CSkinScrollBar::ComputeGeometry(200, 15, 99, 10, 45);
     const std::pair<int, Part> cases[] = {
-        {-1, CSkinScrollBar::PartNone},      {0, CSkinScrollBar::PartFirstArrow}, {14, CSkinScrollBar::PartFirstArrow},
-        {15, CSkinScrollBar::PartPageBefore}, {90, CSkinScrollBar::PartPageBefore}, {91, CSkinScrollBar::PartThumb},
-        {107, CSkinScrollBar::PartThumb},    {108, CSkinScrollBar::PartPageAfter}, {184, CSkinScrollBar::PartPageAfter},
-        {185, CSkinScrollBar::PartLastArrow}, {200, CSkinScrollBar::PartLastArrow}, {500, CSkinScrollBar::PartLastArrow},
+        {-1, CSkinScrollBar::PartNone},       {0, CSkinScrollBar::PartFirstArrow},
+        {14, CSkinScrollBar::PartFirstArrow}, {15, CSkinScrollBar::PartPageBefore},
+        {90, CSkinScrollBar::PartPageBefore}, {91, CSkinScrollBar::PartThumb},
+        {107, CSkinScrollBar::PartThumb},     {108, CSkinScrollBar::PartPageAfter},
+        {184, CSkinScrollBar::PartPageAfter}, {185, CSkinScrollBar::PartLastArrow},
+        {200, CSkinScrollBar::PartLastArrow}, {500, CSkinScrollBar::PartLastArrow},
     };
     for (const auto& [coordinate, part] : cases)
         EXPECT_EQ(g.HitTest(coordinate), part) << coordinate;

@@ -11,34 +11,37 @@ namespace {
 
 using valuefixture::ValueControlTest;
 
-constexpr int32_t kDelayObject = 3;  // an object without a mute
-constexpr int32_t kGainObject = 1;   // an object whose parameter 1 is its mute
+constexpr int32_t kDelayObject = 3; // an object without a mute
+constexpr int32_t kGainObject = 1;  // an object whose parameter 1 is its mute
 
-class TextControlTest : public ValueControlTest
-{
+class TextControlTest : public ValueControlTest {
 protected:
     CTextControl* AddText(const CParamAddress& address, int32_t minimum, int32_t maximum, int32_t style,
-                          const CIntRect& rect = {10, 10, 70, 30}, bool tab = false) {
+                          const CIntRect& rect = {10, 10, 70, 30}, bool tab = false)
+    {
         return panel.Add(std::make_unique<CTextControl>(&panel, &address, minimum, maximum, 0, style, rect.left,
                                                         rect.top, rect.right, rect.bottom),
                          tab);
     }
     CTextControl* AddDelay(int32_t microseconds, int32_t style = 0, const CIntRect& rect = {10, 10, 70, 30},
-                           bool tab = false) {
+                           bool tab = false)
+    {
         const CParamAddress address = Address(static_cast<int32_t>(panel.GetMainList().size()), kDelayObject, 2);
         Preset(CParamValue(address, microseconds, PVT_DELAY));
         return AddText(address, 0, 2000000, style, rect, tab);
     }
     int32_t DelayOf(CTextControl* text) { return Value(text->GetAddress()).GetInt(); }
     // Types into an open editor and ends the edit with the key.
-    void TypeAndEnd(CTextControl* text, const std::string& typed, UINT key) {
+    void TypeAndEnd(CTextControl* text, const std::string& typed, UINT key)
+    {
         ASSERT_TRUE(text->IsEditing());
         text->GetEditor().SetWindowText(typed);
         text->GetEditor().OnKeyDown(key, 0);
     }
 };
 
-TEST_F(TextControlTest, TypedEntryCommitsThroughTheModelWithExactlyOneUndoStep) {
+TEST_F(TextControlTest, TypedEntryCommitsThroughTheModelWithExactlyOneUndoStep)
+{
     CTextControl* text = AddDelay(1000);
     const size_t undoBefore = core.GetUndoCount();
 
@@ -57,7 +60,8 @@ TEST_F(TextControlTest, TypedEntryCommitsThroughTheModelWithExactlyOneUndoStep) 
     EXPECT_EQ(DelayOf(text), 1000);
 }
 
-TEST_F(TextControlTest, SecondsShownForLongDelaysReadBackAsSeconds) {
+TEST_F(TextControlTest, SecondsShownForLongDelaysReadBackAsSeconds)
+{
     CTextControl* text = AddDelay(1200000);
     text->OnEnterKey();
     EXPECT_EQ(text->GetEditor().GetWindowText(), "1.200s");
@@ -65,7 +69,8 @@ TEST_F(TextControlTest, SecondsShownForLongDelaysReadBackAsSeconds) {
     EXPECT_EQ(DelayOf(text), 1500000);
 }
 
-TEST_F(TextControlTest, EscapeKeepsTheShownValueAndRecordsNoUndoStep) {
+TEST_F(TextControlTest, EscapeKeepsTheShownValueAndRecordsNoUndoStep)
+{
     CTextControl* text = AddDelay(1000);
     const size_t undoBefore = core.GetUndoCount();
     text->OnEnterKey();
@@ -76,7 +81,8 @@ TEST_F(TextControlTest, EscapeKeepsTheShownValueAndRecordsNoUndoStep) {
     EXPECT_EQ(core.GetUndoCount(), undoBefore);
 }
 
-TEST_F(TextControlTest, AnEditAfterAnEscapeCommitsWhenTheFocusGoes) {
+TEST_F(TextControlTest, AnEditAfterAnEscapeCommitsWhenTheFocusGoes)
+{
     CTextControl* text = AddDelay(1000);
     text->OnEnterKey();
     TypeAndEnd(text, "9ms", VK_ESCAPE);
@@ -92,7 +98,8 @@ TEST_F(TextControlTest, AnEditAfterAnEscapeCommitsWhenTheFocusGoes) {
     EXPECT_EQ(DelayOf(text), 3000);
 }
 
-TEST_F(TextControlTest, TabCommitsAndOpensTheNextFieldOfTheTabOrder) {
+TEST_F(TextControlTest, TabCommitsAndOpensTheNextFieldOfTheTabOrder)
+{
     CTextControl* first = AddDelay(1000, 0, {10, 10, 70, 30}, true);
     CTextControl* second = AddDelay(2000, 0, {80, 10, 140, 30}, true);
     PanelMouse(MOUSE_LBUTTONDOWN, 20, 20);
@@ -118,7 +125,8 @@ TEST_F(TextControlTest, TabCommitsAndOpensTheNextFieldOfTheTabOrder) {
     EXPECT_FALSE(second->IsEditing());
 }
 
-TEST_F(TextControlTest, UnreadableTextChangesNothingButLeavesOneUndoStep) {
+TEST_F(TextControlTest, UnreadableTextChangesNothingButLeavesOneUndoStep)
+{
     CTextControl* text = AddDelay(1000);
     const size_t undoBefore = core.GetUndoCount();
     text->OnEnterKey();
@@ -127,7 +135,8 @@ TEST_F(TextControlTest, UnreadableTextChangesNothingButLeavesOneUndoStep) {
     EXPECT_EQ(core.GetUndoCount(), undoBefore + 1);
 }
 
-TEST_F(TextControlTest, EditorTakesTheLengthLimitAndTheFieldsAlignment) {
+TEST_F(TextControlTest, EditorTakesTheLengthLimitAndTheFieldsAlignment)
+{
     CTextControl* text = AddDelay(1000, CTextControl::STYLE_ALIGN_RIGHT);
     text->SetMaxTextLength(10);
     text->OnEnterKey();
@@ -137,7 +146,10 @@ TEST_F(TextControlTest, EditorTakesTheLengthLimitAndTheFieldsAlignment) {
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 7); // "1.000ms", all selected
 
-    struct { int32_t style; DWORD edit; } cases[] = {
+    struct {
+        int32_t style;
+        DWORD edit;
+    } cases[] = {
         {0, 0x50810081},
         {CTextControl::STYLE_ALIGN_LEFT, 0x50810080},
         {CTextControl::STYLE_ALIGN_RIGHT, 0x50810082},
@@ -147,7 +159,8 @@ TEST_F(TextControlTest, EditorTakesTheLengthLimitAndTheFieldsAlignment) {
         EXPECT_EQ(CWinTextEdit::EditStyleFor(c.style), c.edit) << std::hex << c.style;
 }
 
-TEST_F(TextControlTest, EditorLiesOverTheFieldAsTheHostShowsIt) {
+TEST_F(TextControlTest, EditorLiesOverTheFieldAsTheHostShowsIt)
+{
     CTextControl* text = AddDelay(1000, 0, {30, 40, 90, 60});
     panel.SetScrollX(20);
     panel.SetScrollY(10);
@@ -161,8 +174,13 @@ TEST_F(TextControlTest, EditorLiesOverTheFieldAsTheHostShowsIt) {
     EXPECT_EQ(onScreen.right - onScreen.left, 60);
 }
 
-TEST_F(TextControlTest, TypedCharactersAreFilteredByTheValueType) {
-    struct { int32_t type; const char* accepted; const char* refused; } cases[] = {
+TEST_F(TextControlTest, TypedCharactersAreFilteredByTheValueType)
+{
+    struct {
+        int32_t type;
+        const char* accepted;
+        const char* refused;
+    } cases[] = {
         {PVT_FREQUENCY, "0123456789.HKZhkz", "-bmsx "},
         {PVT_HUNDREDTHS, "0123456789-.BDbd", "kmx+ "},
         {PVT_DELAY, "0123456789-.FMSTUfmstu", "c'x "},
@@ -181,7 +199,8 @@ TEST_F(TextControlTest, TypedCharactersAreFilteredByTheValueType) {
     }
 }
 
-TEST_F(TextControlTest, InputWhileUnavailableChangesNothing) {
+TEST_F(TextControlTest, InputWhileUnavailableChangesNothing)
+{
     CTextControl* text = AddDelay(1000, CTextControl::STYLE_DRAG, {10, 10, 70, 30}, true);
     PanelMouse(MOUSE_LBUTTONDOWN, 20, 20);
     PanelMouse(MOUSE_LBUTTONUP, 20, 20);
@@ -205,14 +224,16 @@ TEST_F(TextControlTest, InputWhileUnavailableChangesNothing) {
     EXPECT_EQ(device->sets, 0);
 }
 
-TEST_F(TextControlTest, ReadOnlyFieldNeverOpensItsEditor) {
+TEST_F(TextControlTest, ReadOnlyFieldNeverOpensItsEditor)
+{
     CTextControl* text = AddDelay(1000, CTextControl::STYLE_READ_ONLY);
     text->OnEnterKey();
     Mouse(text, MOUSE_LBUTTONDBLCLK, 20, 20);
     EXPECT_FALSE(text->IsEditing());
 }
 
-TEST_F(TextControlTest, ArrowKeysAndWheelStepWithoutUndo) {
+TEST_F(TextControlTest, ArrowKeysAndWheelStepWithoutUndo)
+{
     CTextControl* text = AddDelay(150, 0, {10, 10, 70, 30}, true);
     const size_t undoBefore = core.GetUndoCount();
     EXPECT_TRUE(text->OnKey(VK_UP, 0).IsEmpty());
@@ -236,7 +257,8 @@ TEST_F(TextControlTest, ArrowKeysAndWheelStepWithoutUndo) {
     EXPECT_EQ(core.GetUndoCount(), undoBefore);
 }
 
-TEST_F(TextControlTest, ADragIsOneUndoStepAndAPressWithoutMovementNone) {
+TEST_F(TextControlTest, ADragIsOneUndoStepAndAPressWithoutMovementNone)
+{
     const CParamAddress address = Address(0, kGainObject, 0);
     Preset(CParamValue(address, 0));
     Preset(CParamValue(Address(0, kGainObject, 1), 0, PVT_BOOL));
@@ -265,7 +287,8 @@ TEST_F(TextControlTest, ADragIsOneUndoStepAndAPressWithoutMovementNone) {
     EXPECT_EQ(Value(address).GetHundredths(), 0);
 }
 
-TEST_F(TextControlTest, DraggingNeedsTheStyleBitAndThePreference) {
+TEST_F(TextControlTest, DraggingNeedsTheStyleBitAndThePreference)
+{
     const CParamAddress address = Address(0, kDelayObject, 2);
     Preset(CParamValue(address, 500, PVT_DELAY));
     AddText(address, 0, 1000, 0);
@@ -290,7 +313,8 @@ TEST_F(TextControlTest, DraggingNeedsTheStyleBitAndThePreference) {
     EXPECT_EQ(Value(address).GetInt(), 700);
 }
 
-TEST_F(TextControlTest, ShowsTheModelsValueWithMutePhaseAndPreferences) {
+TEST_F(TextControlTest, ShowsTheModelsValueWithMutePhaseAndPreferences)
+{
     const CParamAddress gain = Address(0, kGainObject, 0);
     Preset(CParamValue(gain, -350));
     Preset(CParamValue(Address(0, kGainObject, 1), 0, PVT_BOOL));
@@ -318,28 +342,34 @@ TEST_F(TextControlTest, ShowsTheModelsValueWithMutePhaseAndPreferences) {
     EXPECT_EQ(delayText->FormatValueText(), "1.127ft");
 }
 
-TEST_F(TextControlTest, MatchesItsWholeObjectWhenItShowsAGainThatCanBeMuted) {
+TEST_F(TextControlTest, MatchesItsWholeObjectWhenItShowsAGainThatCanBeMuted)
+{
     CTextControl* gain = AddText(Address(0, kGainObject, 0), -8000, 1200, 0x100);
     CTextControl* other = AddText(Address(0, kGainObject, 5), 0, 100, 0);
     CTextControl* delay = AddText(Address(0, kDelayObject, 2), 0, 1000, 0);
-    struct { CTextControl* text; CParamAddress changed; bool matches; } cases[] = {
-        {gain, Address(0, kGainObject, 1), true},   // its mute
-        {gain, Address(0, kGainObject, 7), true},   // any parameter of the object
-        {gain, Address(1, kGainObject, 1), false},  // another channel
+    struct {
+        CTextControl* text;
+        CParamAddress changed;
+        bool matches;
+    } cases[] = {
+        {gain, Address(0, kGainObject, 1), true},  // its mute
+        {gain, Address(0, kGainObject, 7), true},  // any parameter of the object
+        {gain, Address(1, kGainObject, 1), false}, // another channel
         {gain, Address(0, kDelayObject, 0), false},
-        {other, Address(0, kGainObject, 5), true},  // its own value still repaints it
-        {other, Address(0, kGainObject, 1), true},  // its mute turns it red
+        {other, Address(0, kGainObject, 5), true}, // its own value still repaints it
+        {other, Address(0, kGainObject, 1), true}, // its mute turns it red
         {other, Address(0, kGainObject, 7), false},
         {delay, Address(0, kDelayObject, 2), true},
         {delay, Address(0, kDelayObject, 1), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.text->Matches(&c.changed), c.matches)
-            << c.text->GetAddress().GetParamId() << " vs " << c.changed.GetChannel() << "/"
-            << c.changed.GetObjectType() << "/" << c.changed.GetParamId();
+            << c.text->GetAddress().GetParamId() << " vs " << c.changed.GetChannel() << "/" << c.changed.GetObjectType()
+            << "/" << c.changed.GetParamId();
 }
 
-TEST_F(TextControlTest, RepaintsWhenItsValueChangesElsewhere) {
+TEST_F(TextControlTest, RepaintsWhenItsValueChangesElsewhere)
+{
     CTextControl* text = AddDelay(1000);
     core.AddOpenPanel(&panel);
     mainWindow.TakeRects();
@@ -352,7 +382,8 @@ TEST_F(TextControlTest, RepaintsWhenItsValueChangesElsewhere) {
     EXPECT_TRUE(text->OnParameterChanged(&address).IsEmpty());
 }
 
-TEST_F(TextControlTest, AFieldDeletedWhileEditingDropsTheEdit) {
+TEST_F(TextControlTest, AFieldDeletedWhileEditingDropsTheEdit)
+{
     CTextControl* text = AddDelay(1000);
     const CParamAddress address = text->GetAddress();
     text->OnEnterKey();

@@ -11,15 +11,18 @@ namespace {
 
 const CParamAddress kAddress(5, 2, 12, 3, 1, 0);
 
-CParamValue Int(int32_t value, int32_t type) {
+CParamValue Int(int32_t value, int32_t type)
+{
     return CParamValue(kAddress, value, type);
 }
 
-CParamValue Hundredths(int32_t hundredths) {
+CParamValue Hundredths(int32_t hundredths)
+{
     return CParamValue(kAddress, hundredths);
 }
 
-CValueText Range(int32_t minimum, int32_t maximum, int32_t style = 0) {
+CValueText Range(int32_t minimum, int32_t maximum, int32_t style = 0)
+{
     CValueText text;
     text.minimum = minimum;
     text.maximum = maximum;
@@ -27,27 +30,32 @@ CValueText Range(int32_t minimum, int32_t maximum, int32_t style = 0) {
     return text;
 }
 
-CValueText WithDelayUnit(CValueText text, int32_t unit) {
+CValueText WithDelayUnit(CValueText text, int32_t unit)
+{
     text.delayUnit = unit;
     return text;
 }
 
-CValueText Phase(CValueText text) {
+CValueText Phase(CValueText text)
+{
     text.phaseBand = true;
     return text;
 }
 
-CValueText Bandwidth(CValueText text) {
+CValueText Bandwidth(CValueText text)
+{
     text.qAsBandwidth = true;
     return text;
 }
 
-CValueText Muted(CValueText text) {
+CValueText Muted(CValueText text)
+{
     text.muted = true;
     return text;
 }
 
-CValueText Offset(CValueText text, int32_t offset) {
+CValueText Offset(CValueText text, int32_t offset)
+{
     text.displayOffset = offset;
     return text;
 }
@@ -59,7 +67,8 @@ struct DisplayCase {
     std::string shown;
 };
 
-TEST(ValueTextDisplay, ShowsEveryTypeInItsUnit) {
+TEST(ValueTextDisplay, ShowsEveryTypeInItsUnit)
+{
     const std::vector<DisplayCase> cases = {
         // Frequencies: 10 Hz and below are "Out"; three figures below 1 kHz, then kHz with a point or a k.
         {"freq out", Int(1000, PVT_FREQUENCY), Range(0, 0, VTS_UNIT), "Out"},
@@ -126,7 +135,8 @@ struct ParseCase {
     std::optional<CParamValue> applied;
 };
 
-TEST(ValueTextParse, ReadsTypedTextWithUnitsAndClamps) {
+TEST(ValueTextParse, ReadsTypedTextWithUnitsAndClamps)
+{
     const CValueText freq = Range(2000, 2000000);
     const CValueText delay = Range(0, 2000000);
     const CValueText time = Range(0, 5000000);
@@ -219,7 +229,8 @@ TEST(ValueTextParse, ReadsTypedTextWithUnitsAndClamps) {
         EXPECT_EQ(c.text.Parse(c.current, c.typed), c.applied) << c.name;
 }
 
-TEST(ValueTextParse, ReadsNumbersTheSameWhateverTheLocale) {
+TEST(ValueTextParse, ReadsNumbersTheSameWhateverTheLocale)
+{
     size_t consumed = 0;
     EXPECT_EQ(ReadLeadingNumber(" +1.5kHz", consumed), 1.5);
     EXPECT_EQ(consumed, 5u);
@@ -239,7 +250,8 @@ struct StepCase {
     std::optional<CParamValue> next;
 };
 
-TEST(ValueTextStep, StepsAlongTablesAndDecades) {
+TEST(ValueTextStep, StepsAlongTablesAndDecades)
+{
     const CValueText any = Range(0, 10000000);
     const CValueText q = Range(25, 12800);
     const std::vector<StepCase> cases = {
@@ -251,8 +263,7 @@ TEST(ValueTextStep, StepsAlongTablesAndDecades) {
         {"freq top stays", Int(1969831, PVT_FREQUENCY), any, true, false, std::nullopt},
         {"freq above last but one stays", Int(1950000, PVT_FREQUENCY), any, true, false, std::nullopt},
         {"freq bottom stays", Int(2015, PVT_FREQUENCY), any, false, false, std::nullopt},
-        {"freq below table steps to first entry", Int(100, PVT_FREQUENCY), any, true, false,
-         Int(2062, PVT_FREQUENCY)},
+        {"freq below table steps to first entry", Int(100, PVT_FREQUENCY), any, true, false, Int(2062, PVT_FREQUENCY)},
         {"q up", Int(100, PVT_Q), q, true, false, Int(106, PVT_Q)},
         {"q top stays", Int(12800, PVT_Q), q, true, false, std::nullopt},
         {"q down", Int(12800, PVT_Q), q, false, false, Int(12100, PVT_Q)},
@@ -275,8 +286,7 @@ TEST(ValueTextStep, StepsAlongTablesAndDecades) {
         {"delay 1000000 down", Int(1000000, PVT_DELAY), any, false, false, Int(990000, PVT_DELAY)},
         {"delay 1000001 down", Int(1000001, PVT_DELAY), any, false, false, Int(900001, PVT_DELAY)},
         {"delay large up fine", Int(2000000, PVT_DELAY), any, true, true, Int(2010000, PVT_DELAY)},
-        {"delay clamps to maximum", Int(1999990, PVT_DELAY), Range(500, 2000000), true, false,
-         Int(2000000, PVT_DELAY)},
+        {"delay clamps to maximum", Int(1999990, PVT_DELAY), Range(500, 2000000), true, false, Int(2000000, PVT_DELAY)},
         {"delay ignores minimum", Int(500, PVT_DELAY), Range(500, 2000000), false, false, Int(490, PVT_DELAY)},
         {"index does not step", Int(3, PVT_INDEX), any, true, false, std::nullopt},
     };
@@ -284,7 +294,8 @@ TEST(ValueTextStep, StepsAlongTablesAndDecades) {
         EXPECT_EQ(c.text.Step(c.current, c.up, c.fine), c.next) << c.name;
 }
 
-TEST(ValueTextStep, FrequencyTableRunsThirtyStepsPerOctave) {
+TEST(ValueTextStep, FrequencyTableRunsThirtyStepsPerOctave)
+{
     const auto& table = CValueText::FrequencyStepTable();
     EXPECT_EQ(table.front(), 2015u);
     EXPECT_EQ(table[169], 100000u);
@@ -300,11 +311,12 @@ TEST(ValueTextStep, FrequencyTableRunsThirtyStepsPerOctave) {
 // Typed into a field that held another value, the text of v must give a value shown as v is. Delays typed in metres
 // or feet are truncated to whole microseconds, which may land just below the shown figure: there the text may come
 // out one in its last digit lower.
-void ExpectStableRoundTrip(const CValueText& text, const CParamValue& value, bool lastDigitMayDrop = false) {
+void ExpectStableRoundTrip(const CValueText& text, const CParamValue& value, bool lastDigitMayDrop = false)
+{
     const std::string shown = text.Format(value);
-    CParamValue other = value.GetType() == PVT_HUNDREDTHS ? CParamValue(value.GetAddress(), value.GetHundredths() + 1)
-                                                           : CParamValue(value.GetAddress(), value.GetInt() + 1,
-                                                                         value.GetType());
+    CParamValue other = value.GetType() == PVT_HUNDREDTHS
+                            ? CParamValue(value.GetAddress(), value.GetHundredths() + 1)
+                            : CParamValue(value.GetAddress(), value.GetInt() + 1, value.GetType());
     std::optional<CParamValue> parsed = text.Parse(other, shown);
     ASSERT_TRUE(parsed.has_value()) << "'" << shown << "' does not read back";
     const std::string again = text.Format(*parsed);
@@ -322,7 +334,8 @@ void ExpectStableRoundTrip(const CValueText& text, const CParamValue& value, boo
     EXPECT_EQ(text.Parse(value, shown), value) << shown;
 }
 
-TEST(ValueTextRoundTrip, DisplayParseDisplayIsStableForEveryType) {
+TEST(ValueTextRoundTrip, DisplayParseDisplayIsStableForEveryType)
+{
     for (int32_t h = -8000; h <= 1200; h += 7) {
         ExpectStableRoundTrip(Range(-8000, 1200, 0x1100), Hundredths(h));
         ExpectStableRoundTrip(Range(-8000, 1200, 0x200), Hundredths(h));
@@ -355,7 +368,8 @@ TEST(ValueTextRoundTrip, DisplayParseDisplayIsStableForEveryType) {
     ExpectStableRoundTrip(Range(0, 0), CParamValue(kAddress, std::string("Sub left")));
 }
 
-TEST(ValueTextRoundTrip, TypedDecimalsKeepTheirLastDigit) {
+TEST(ValueTextRoundTrip, TypedDecimalsKeepTheirLastDigit)
+{
     // Decimal text has no exact binary form; 2.3 is 2.2999..., which must still give 230 hundredths.
     EXPECT_EQ(Range(-8000, 1200).Parse(Hundredths(0), "2.3"), Hundredths(230));
     EXPECT_EQ(Range(-8000, 1200).Parse(Hundredths(0), "-2.3"), Hundredths(-230));
@@ -363,7 +377,8 @@ TEST(ValueTextRoundTrip, TypedDecimalsKeepTheirLastDigit) {
     EXPECT_EQ(Range(0, 2000000).Parse(Int(0, PVT_TIME), "4.35"), Int(4350, PVT_TIME));
 }
 
-TEST(ValueTextRoundTrip, PinReadsBackAsTheSameNumber) {
+TEST(ValueTextRoundTrip, PinReadsBackAsTheSameNumber)
+{
     // A typed PIN goes to the model as a plain integer; the model keeps showing it as a PIN.
     const CValueText text = Range(0, 0);
     for (int32_t pin : {0, 42, 123456, 999999}) {
@@ -373,7 +388,8 @@ TEST(ValueTextRoundTrip, PinReadsBackAsTheSameNumber) {
     }
 }
 
-TEST(ValueTextDrag, PositionAndValueFollowTheRange) {
+TEST(ValueTextDrag, PositionAndValueFollowTheRange)
+{
     const CValueText gain = Range(-1000, 1000);
     EXPECT_FLOAT_EQ(gain.DragPosition(Hundredths(0)), 0.5f);
     EXPECT_FLOAT_EQ(gain.DragPosition(Hundredths(5000)), 1.0f);

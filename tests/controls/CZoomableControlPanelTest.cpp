@@ -13,8 +13,7 @@
 namespace {
 
 // A model of 1000 x 800 units shown at the zoom, with a fit zoom the test chooses.
-class ZoomPanel : public CZoomableControlPanel
-{
+class ZoomPanel : public CZoomableControlPanel {
 public:
     explicit ZoomPanel(int32_t fit = 100) : CZoomableControlPanel(nullptr), fit(fit) {}
 
@@ -43,12 +42,10 @@ public:
 };
 
 // Takes the capture on a press, as a dragging widget does.
-class CapturingControl : public CountingControl
-{
+class CapturingControl : public CountingControl {
 public:
     using CountingControl::CountingControl;
-    void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
-                 int32_t wheel) override
+    void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty, int32_t wheel) override
     {
         CountingControl::OnMouse(type, point, flags, dirty, wheel);
         if (type == MOUSE_LBUTTONDOWN)
@@ -58,8 +55,7 @@ public:
     }
 };
 
-class ZoomTest : public ::testing::Test
-{
+class ZoomTest : public ::testing::Test {
 protected:
     ZoomTest() : dpi(96) {}
     ScopedScreenDpi dpi;
@@ -67,7 +63,14 @@ protected:
 
 TEST_F(ZoomTest, NotchesZoomByATenthWithinTheLimits)
 {
-    struct { SIZE view; int32_t fit; int32_t zoom; std::vector<int32_t> notches; std::vector<int32_t> zooms; const char* what; } cases[] = {
+    struct {
+        SIZE view;
+        int32_t fit;
+        int32_t zoom;
+        std::vector<int32_t> notches;
+        std::vector<int32_t> zooms;
+        const char* what;
+    } cases[] = {
         {{1200, 900}, 100, 1000, {-1, 1}, {1000, 1100}, "everything in view: only in"},
         {{500, 400}, 800, 1000, {-1, -1, -1, -1}, {900, 810, 800, 800}, "with bars: out to the fit zoom"},
         {{500, 400}, 100, 29000, {1}, {29000}, "never to 30000"},
@@ -93,7 +96,11 @@ TEST_F(ZoomTest, NotchesZoomByATenthWithinTheLimits)
 
 TEST_F(ZoomTest, ZoomingKeepsTheModelPointUnderTheCursor)
 {
-    struct { int x; int y; int32_t notches; } cases[] = {
+    struct {
+        int x;
+        int y;
+        int32_t notches;
+    } cases[] = {
         {200, 150, 1}, {200, 150, 3}, {10, 390, 2}, {480, 20, -1}, {250, 200, -2},
     };
     for (const auto& c : cases) {

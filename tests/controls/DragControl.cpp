@@ -2,14 +2,11 @@
 
 #include "core/CCore.h"
 
-DragControl::DragControl(CBaseControlPanel* parent, const CIntRect& rect, const CParamAddress& address,
-                         int32_t style)
+DragControl::DragControl(CBaseControlPanel* parent, const CIntRect& rect, const CParamAddress& address, int32_t style)
     : CountingControl(parent, rect, address, 0xFFC08000, style)
-{
-}
+{}
 
-void DragControl::OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
-                          int32_t wheel)
+void DragControl::OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty, int32_t wheel)
 {
     CountingControl::OnMouse(type, point, flags, dirty, wheel);
     switch (type) {
@@ -41,4 +38,3 @@ CIntRect DragControl::OnParameterChanged(const CParamAddress* address)
         value = core->GetParamValue(GetAddress()).GetInt();
     return CountingControl::OnParameterChanged(address);
 }
-

@@ -4,8 +4,7 @@
 
 // A fader-like control: a left-button drag sets its integer parameter to the distance the mouse moved down from
 // where the drag started. It takes the capture for the drag, as every dragging widget does.
-class DragControl : public CountingControl
-{
+class DragControl : public CountingControl {
 public:
     DragControl(CBaseControlPanel* parent, const CIntRect& rect, const CParamAddress& address, int32_t style = 0);
 
@@ -21,4 +20,3 @@ private:
     CIntPoint m_dragStart;
     int32_t m_valueAtStart = 0;
 };
-

@@ -19,14 +19,13 @@ namespace {
 
 TEST(DrawingHelpers, ScaleDpiTruncatesTowardZeroAtEveryResolution)
 {
-    struct Case
-    {
+    struct Case {
         int32_t dpi;
         int32_t in;
         int32_t out;
     };
     const Case cases[] = {
-        {96, 15, 15}, {120, 15, 18}, {144, 15, 22}, {120, 1, 1},  {144, 1, 1},
+        {96, 15, 15},    {120, 15, 18}, {144, 15, 22}, {120, 1, 1}, {144, 1, 1},
         {120, -15, -18}, {144, -5, -7}, {192, 24, 48}, {96, 0, 0},
     };
     for (const Case& c : cases) {
@@ -44,8 +43,8 @@ TEST(DrawingHelpers, RoundHalfDownSendsExactHalvesDown)
 
 TEST(DrawingHelpers, RoundToNearestSendsExactHalvesTowardMinusInfinity)
 {
-    const std::pair<float, int32_t> cases[] = {{2.5f, 2},   {2.6f, 3},   {-2.5f, -3}, {-2.49f, -2},
-                                               {-2.4f, -2}, {0.0f, 0},   {-0.5f, -1}, {3.0f, 3}};
+    const std::pair<float, int32_t> cases[] = {{2.5f, 2},   {2.6f, 3}, {-2.5f, -3}, {-2.49f, -2},
+                                               {-2.4f, -2}, {0.0f, 0}, {-0.5f, -1}, {3.0f, 3}};
     for (auto [in, out] : cases)
         EXPECT_EQ(RoundToNearest(in), out) << in;
 }
@@ -53,8 +52,7 @@ TEST(DrawingHelpers, RoundToNearestSendsExactHalvesTowardMinusInfinity)
 TEST(DrawingHelpers, RectIntersectsCountsSharedEdgesAsOverlap)
 {
     const CIntRect base(0, 0, 10, 10);
-    struct Case
-    {
+    struct Case {
         CIntRect other;
         bool overlaps;
     };
@@ -69,8 +67,7 @@ TEST(DrawingHelpers, RectIntersectsCountsSharedEdgesAsOverlap)
 }
 
 // A back buffer to draw on, black to start with, and the bounding box of whatever is not black.
-class Canvas
-{
+class Canvas {
 public:
     Canvas(int width, int height) : m_width(width), m_height(height)
     {
@@ -169,9 +166,12 @@ TEST(DrawingHelpers, DrawTextInRectPlacesTextByItsFlags)
         bool left, right, top, bottom; // which edge the ink hugs (centre when neither)
     };
     const Case cases[] = {
-        {0, false, false, false, false},       {TEXT_LEFT, true, false, false, false},
-        {TEXT_RIGHT, false, true, false, false}, {TEXT_TOP, false, false, true, false},
-        {TEXT_BOTTOM, false, false, false, true}, {0x2 | 0x20, false, false, false, false},
+        {0, false, false, false, false},
+        {TEXT_LEFT, true, false, false, false},
+        {TEXT_RIGHT, false, true, false, false},
+        {TEXT_TOP, false, false, true, false},
+        {TEXT_BOTTOM, false, false, false, true},
+        {0x2 | 0x20, false, false, false, false},
         {TEXT_LEFT | TEXT_TOP, true, false, true, false},
     };
     for (const Case& c : cases) {
@@ -248,8 +248,8 @@ TEST(DrawingHelpers, ScrollBarThumbIsADarkenedFrameColourAtRestAndADarkFillColou
     Canvas resting(200, 240), dragged(200, 240);
     DrawVScrollBar(VerticalBar(false), resting.graphics.get());
     DrawVScrollBar(VerticalBar(true), dragged.graphics.get());
-    EXPECT_EQ(resting.Pixel(107, 60), 0xFF999999u);                  // white x 0.6
-    EXPECT_EQ(dragged.Pixel(107, 60), 0xFF260818u);                  // 0x81 0x1B 0x50 x 0.3
+    EXPECT_EQ(resting.Pixel(107, 60), 0xFF999999u); // white x 0.6
+    EXPECT_EQ(dragged.Pixel(107, 60), 0xFF260818u); // 0x81 0x1B 0x50 x 0.3
     EXPECT_EQ(resting.Pixel(107, 120), 0xFF101010u) << "the track shows the dark backing";
     EXPECT_EQ(resting.Pixel(107, 215), 0xFF101010u) << "the backing runs 30 pixels past the bar";
     EXPECT_EQ(resting.Pixel(107, 232), 0xFF000000u);

@@ -14,9 +14,7 @@ MapDevice::Key KeyOf(const CParamAddress& a)
 
 } // namespace
 
-BlockDevice::BlockDevice(CCore* owner, int32_t key, int32_t model) : CDevice(owner, model, key, "EQ", CMACAddress())
-{
-}
+BlockDevice::BlockDevice(CCore* owner, int32_t key, int32_t model) : CDevice(owner, model, key, "EQ", CMACAddress()) {}
 
 CProcObj* BlockDevice::BlockAt(const CParamAddress& a)
 {

@@ -19,8 +19,7 @@
 #include <map>
 #include <vector>
 
-class BlockDevice : public CDevice
-{
+class BlockDevice : public CDevice {
 public:
     BlockDevice(CCore* owner, int32_t key, int32_t model = 219);
 
@@ -56,8 +55,7 @@ struct PlotAxis {
     double Y(double db) const { return zeroY - db * pxPerDb; }
 };
 
-class EQFixture : public ::testing::Test
-{
+class EQFixture : public ::testing::Test {
 protected:
     static constexpr int32_t kKey = 9;
 

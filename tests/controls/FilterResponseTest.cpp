@@ -15,8 +15,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Magnitude in dB of the response at the given frequencies, one band alone.
-std::vector<double> Magnitudes(const CFilterResponse& maths, int32_t type, uint32_t frequency, uint32_t q,
-                               int32_t gain)
+std::vector<double> Magnitudes(const CFilterResponse& maths, int32_t type, uint32_t frequency, uint32_t q, int32_t gain)
 {
     EQBandCurve curve;
     curve.Resize(maths.GetColumns().size());
@@ -44,7 +43,8 @@ std::vector<double> BesselPolynomial(int n)
 {
     std::vector<double> c(std::size_t(n) + 1);
     for (int k = 0; k <= n; ++k)
-        c[std::size_t(k)] = std::tgamma(2 * n - k + 1) / (std::pow(2.0, n - k) * std::tgamma(k + 1) * std::tgamma(n - k + 1));
+        c[std::size_t(k)] =
+            std::tgamma(2 * n - k + 1) / (std::pow(2.0, n - k) * std::tgamma(k + 1) * std::tgamma(n - k + 1));
     return c;
 }
 
@@ -159,7 +159,8 @@ TEST(FilterResponseTest, ParametricBandReachesItsGainAtTheFrequencyAndHalfOfItAt
         bool scaleQ;
     };
     const std::vector<Case> cases = {
-        {600, 141, true}, {-600, 141, true}, {1200, 400, true}, {-1800, 70, true}, {600, 141, false}, {300, 1000, false},
+        {600, 141, true},  {-600, 141, true}, {1200, 400, true},
+        {-1800, 70, true}, {600, 141, false}, {300, 1000, false},
     };
     const double f = 2500.0;
     for (const Case& c : cases) {
@@ -188,12 +189,12 @@ TEST(FilterResponseTest, FlatCasesLeaveTheCurveAllZero)
         bool bypass;
     };
     const std::vector<Case> cases = {
-        {"parametric at 0 dB", 0, 100000, 0, false}, {"low shelf at 0 dB", 1, 100000, 0, false},
-        {"high shelf at 0 dB", 2, 100000, 0, false}, {"crossover at 10 Hz", 108, 1000, 0, false},
+        {"parametric at 0 dB", 0, 100000, 0, false},   {"low shelf at 0 dB", 1, 100000, 0, false},
+        {"high shelf at 0 dB", 2, 100000, 0, false},   {"crossover at 10 Hz", 108, 1000, 0, false},
         {"crossover below 10 Hz", 208, 500, 0, false}, {"bypassed notch", 5, 100000, 0, true},
-        {"code 13", 13, 100000, 600, false},          {"code 99", 99, 100000, 600, false},
-        {"code 112", 112, 100000, 600, false},        {"code 199", 199, 100000, 600, false},
-        {"code 212", 212, 100000, 600, false},        {"negative code", -1, 100000, 600, false},
+        {"code 13", 13, 100000, 600, false},           {"code 99", 99, 100000, 600, false},
+        {"code 112", 112, 100000, 600, false},         {"code 199", 199, 100000, 600, false},
+        {"code 212", 212, 100000, 600, false},         {"negative code", -1, 100000, 600, false},
     };
     CFilterResponse maths;
     maths.SetAxis(1000, 2000000, 200);
@@ -221,8 +222,8 @@ TEST(FilterResponseTest, TheColumnThatHoldsAParametricBandShowsItsGainExactly)
         expected[std::size_t(i)] = std::pow(10.0, 1.0 + i * (std::log10(20000.0) - 1.0) / n);
     for (int i = 0; i < n; ++i)
         ASSERT_NEAR(maths.GetColumns()[std::size_t(i)], expected[std::size_t(i)], 1e-9 * expected[std::size_t(i)]);
-    const auto holding = std::size_t(std::find_if(expected.begin(), expected.end(), [](double f) { return f > 1000.0; }) -
-                                     expected.begin());
+    const auto holding = std::size_t(
+        std::find_if(expected.begin(), expected.end(), [](double f) { return f > 1000.0; }) - expected.begin());
 
     const std::vector<double> m = Magnitudes(maths, 0, 100000, 300, 600);
     EXPECT_EQ(m[holding], 6.0);
@@ -305,7 +306,12 @@ TEST(FilterResponseTest, BesselCornersStayWithinTheLimitOfTheGraphsSampleRate)
     const std::vector<Case> cases = {
         {"48 kHz, 20 kHz low-pass", 209, 2000000, 48000, true, {22000, 22000, 22000, 22000}},
         {"96 kHz, 20 kHz low-pass", 209, 2000000, 96000, true, {35674, 36752, 39182, 43906}},
-        {"96 kHz, 20.1 kHz low-pass", 209, 2010000, 96000, true, {20100 * 1.7837, 20100 * 1.8376, 20100 * 1.9591, 44000}},
+        {"96 kHz, 20.1 kHz low-pass",
+         209,
+         2010000,
+         96000,
+         true,
+         {20100 * 1.7837, 20100 * 1.8376, 20100 * 1.9591, 44000}},
         {"11 Hz high-pass", 109, 1100, 96000, true, {10, 10, 10, 10}},
         {"11 Hz high-pass, no limit", 109, 1100, 96000, false, {11 / 1.7837, 11 / 1.8376, 11 / 1.9591, 11 / 2.1953}},
     };
@@ -343,11 +349,11 @@ TEST(FilterResponseTest, DegenerateBandsStayFiniteEverywhere)
         int32_t gain;
     };
     const std::vector<Case> cases = {
-        {"parametric at 0 Hz", 0, 0, 300, 600},       {"high-pass at 0 Hz", 3, 0, 70, 0},
-        {"parametric with Q 0", 0, 100000, 0, 600},   {"low shelf with Q 0", 1, 100000, 0, -600},
-        {"notch with Q 0", 5, 100000, 0, 0},          {"band pass with Q 0", 8, 100000, 0, 0},
-        {"phase of 0 degrees", 6, 100000, 0, 0},      {"phase of 360 degrees", 6, 100000, 360, 0},
-        {"phase of 180 degrees", 6, 100000, 180, 0},  {"low-pass far above Nyquist", 4, 4000000000u, 70, 0},
+        {"parametric at 0 Hz", 0, 0, 300, 600},        {"high-pass at 0 Hz", 3, 0, 70, 0},
+        {"parametric with Q 0", 0, 100000, 0, 600},    {"low shelf with Q 0", 1, 100000, 0, -600},
+        {"notch with Q 0", 5, 100000, 0, 0},           {"band pass with Q 0", 8, 100000, 0, 0},
+        {"phase of 0 degrees", 6, 100000, 0, 0},       {"phase of 360 degrees", 6, 100000, 360, 0},
+        {"phase of 180 degrees", 6, 100000, 180, 0},   {"low-pass far above Nyquist", 4, 4000000000u, 70, 0},
         {"LR-48 above Nyquist", 211, 900000000, 0, 0}, {"parametric above Nyquist", 0, 900000000, 300, 1800},
         {"notch on a column", 5, 100000, 300, 0},      {"notched low-pass zero on a column", 11, 50000, 0, 0},
     };

@@ -24,13 +24,12 @@
 
 namespace gainfixture {
 
-constexpr int32_t kGainObject = 1;       // parameter 0 the gain, 1 the mute (switch 1 of the gain stage)
+constexpr int32_t kGainObject = 1; // parameter 0 the gain, 1 the mute (switch 1 of the gain stage)
 constexpr int32_t kCompressorObject = 5;
 constexpr int32_t kBandObject = 6;
 constexpr int32_t kLevelObject = 10;
 
-class BlockDevice : public CDevice
-{
+class BlockDevice : public CDevice {
 public:
     BlockDevice(CCore* owner, int32_t key) : CDevice(owner, 219, key, "Blocks", CMACAddress()), m_core(owner) {}
 
@@ -47,11 +46,16 @@ public:
         if (address.GetChannel() != 0)
             return nullptr;
         switch (address.GetObjectType()) {
-        case kGainObject: return &gain;
-        case kCompressorObject: return &compressor;
-        case kBandObject: return &band;
-        case kLevelObject: return &level;
-        default: return nullptr;
+        case kGainObject:
+            return &gain;
+        case kCompressorObject:
+            return &compressor;
+        case kBandObject:
+            return &band;
+        case kLevelObject:
+            return &level;
+        default:
+            return nullptr;
         }
     }
     std::size_t QueueLength()
@@ -112,8 +116,7 @@ private:
     CCore* m_core;
 };
 
-class GainPanel : public CBaseControlPanel
-{
+class GainPanel : public CBaseControlPanel {
 public:
     explicit GainPanel(CCore* owner) : CBaseControlPanel(owner) {}
     template <class T>
@@ -127,8 +130,7 @@ public:
     std::string GetTitle() const override { return "Gains"; }
 };
 
-class GainControlTest : public ::testing::Test
-{
+class GainControlTest : public ::testing::Test {
 protected:
     static constexpr int32_t kDevice = 9;
 

@@ -17,8 +17,7 @@ namespace {
 
 using namespace gainfixture;
 
-class GainControlsPictureTest : public GainControlTest
-{
+class GainControlsPictureTest : public GainControlTest {
 protected:
     // Renders a panel of the size holding only the control the maker builds on it, and checks that it drew
     // without a failure.
@@ -49,8 +48,8 @@ TEST_F(GainControlsPictureTest, FaderKnobAndCompressorGraph)
         return fader;
     });
     Picture(170, 160, "knob", [&](CBaseControlPanel* panel) {
-        return std::make_unique<CKnobControl>(panel, nullptr, &gain, CKnobControl::STYLE_NUMBERS, -3000, 1500, 45,
-                                              35, 125, 115);
+        return std::make_unique<CKnobControl>(panel, nullptr, &gain, CKnobControl::STYLE_NUMBERS, -3000, 1500, 45, 35,
+                                              125, 115);
     });
     const CParamAddress compressor = Address(kCompressorObject, 0);
     Picture(220, 220, "compressor-graph", [&](CBaseControlPanel* panel) {

@@ -24,14 +24,14 @@ constexpr int32_t kMeterObject = 9;
 // A 16 x 100 meter at (20, 10): its bar strip runs from x = 24 to 32, so x = 28 is its middle column.
 const CIntRect kMeterRect(20, 10, 36, 110);
 
-class MeterTest : public ValueControlTest
-{
+class MeterTest : public ValueControlTest {
 protected:
     MeterTest() : dpi(96) {}
 
     CParamAddress Level(int32_t channel = 0) const { return Address(channel, kMeterObject, 3); }
     CMeterControl* AddMeter(int32_t style = 0, int32_t level = -3000, const CIntRect& r = kMeterRect,
-                            int32_t channel = 0) {
+                            int32_t channel = 0)
+    {
         Preset(CParamValue(Level(channel), level));
         const CParamAddress address = Level(channel);
         return panel.AddOverlay(
@@ -40,26 +40,30 @@ protected:
     void Show() { panel.Resize(200, 130, CDC::GetScreenDC()); }
     uint32_t Pixel(int x, int y) const { return panel.GetMemoryDC()->GetPixelARGB(x, y); }
     // The rows of the column from top to bottom that show a lit colour.
-    std::vector<int> LitRows(int x, int top, int bottom) const {
+    std::vector<int> LitRows(int x, int top, int bottom) const
+    {
         std::vector<int> rows;
         for (int y = top; y < bottom; ++y)
             if (Pixel(x, y) != kUnlit && Pixel(x, y) != kPanel)
                 rows.push_back(y);
         return rows;
     }
-    static std::vector<int> Rows(int from, int to) {
+    static std::vector<int> Rows(int from, int to)
+    {
         std::vector<int> rows;
         for (int y = from; y < to; ++y)
             rows.push_back(y);
         return rows;
     }
     // A device reports a level by itself: only overlay controls hear of it; returns the rectangles posted.
-    std::vector<CIntRect> Report(const CParamAddress& address, int32_t hundredths) {
+    std::vector<CIntRect> Report(const CParamAddress& address, int32_t hundredths)
+    {
         core.ApplyParamToDevice(CParamValue(address, hundredths), nullptr);
         return mainWindow.TakeRects();
     }
     // What a floating window does with them while the overlay flag is set.
-    void RepaintOverlay(const std::vector<CIntRect>& rects) {
+    void RepaintOverlay(const std::vector<CIntRect>& rects)
+    {
         for (const CIntRect& r : rects)
             panel.RedrawOverlay(&r, true);
     }
@@ -67,18 +71,26 @@ protected:
     ScopedScreenDpi dpi;
 };
 
-TEST_F(MeterTest, MetersLightTheirLevelBelowTheReference) {
-    struct { bool gainReduction; int32_t style; int32_t range; int32_t reference; int32_t value; int32_t lit; } cases[] = {
-        {false, 0, 3000, 0, -1500, 50},   // the lower half
+TEST_F(MeterTest, MetersLightTheirLevelBelowTheReference)
+{
+    struct {
+        bool gainReduction;
+        int32_t style;
+        int32_t range;
+        int32_t reference;
+        int32_t value;
+        int32_t lit;
+    } cases[] = {
+        {false, 0, 3000, 0, -1500, 50}, // the lower half
         {false, 0, 3000, 0, -3000, 0},
         {false, 0, 3000, 0, -4000, 0},
         {false, 0, 3000, 0, 0, 100},
         {false, 0, 3000, 0, 600, 100},
-        {false, 0, 3000, 600, -900, 50},  // the span hangs from the reference
+        {false, 0, 3000, 600, -900, 50},                             // the span hangs from the reference
         {false, CMeterControl::STYLE_SEGMENTED, 3000, 0, -1450, 16}, // of 30 segments
         {false, CMeterControl::STYLE_SEGMENTED, 3000, 0, -3100, 0},
-        {false, CMeterControl::STYLE_HORIZONTAL, 3000, 0, -1500, 8},  // of 16 pixels, from the right
-        {true, 0, 1000, 0, -500, 50},     // the upper half
+        {false, CMeterControl::STYLE_HORIZONTAL, 3000, 0, -1500, 8}, // of 16 pixels, from the right
+        {true, 0, 1000, 0, -500, 50},                                // the upper half
         {true, 0, 1000, 0, 300, 0},
         {true, CGRMeterControl::STYLE_SEGMENTED, 1000, 0, -500, 5},
     };
@@ -90,16 +102,17 @@ TEST_F(MeterTest, MetersLightTheirLevelBelowTheReference) {
         std::unique_ptr<CBarMeter> meter;
         const CIntRect& r = kMeterRect;
         if (c.gainReduction)
-            meter = std::make_unique<CGRMeterControl>(&panel, &address, c.style, c.range, r.left, r.top, r.right,
-                                                      r.bottom);
+            meter =
+                std::make_unique<CGRMeterControl>(&panel, &address, c.style, c.range, r.left, r.top, r.right, r.bottom);
         else
-            meter = std::make_unique<CMeterControl>(&panel, &address, c.style, c.range, r.left, r.top, r.right,
-                                                    r.bottom);
+            meter =
+                std::make_unique<CMeterControl>(&panel, &address, c.style, c.range, r.left, r.top, r.right, r.bottom);
         EXPECT_EQ(meter->GetLitAmount(), c.lit) << c.gainReduction << " " << c.style << " " << c.value;
     }
 }
 
-TEST_F(MeterTest, FullDrawingsLightTheBarFromItsFoot) {
+TEST_F(MeterTest, FullDrawingsLightTheBarFromItsFoot)
+{
     AddMeter(0, -1500);
     const CParamAddress reduction = Address(0, 5, 3);
     Preset(CParamValue(reduction, -500));
@@ -108,12 +121,14 @@ TEST_F(MeterTest, FullDrawingsLightTheBarFromItsFoot) {
     EXPECT_EQ(LitRows(28, 10, 110), Rows(60, 110)) << "level: lit from the bottom";
     EXPECT_EQ(LitRows(68, 10, 110), Rows(10, 60)) << "gain reduction: lit from the top";
     const uint32_t foot = Pixel(28, 108), top = Pixel(68, 11);
-    EXPECT_TRUE(((foot >> 8) & 0xFF) > 0xB0 && ((foot >> 16) & 0xFF) < 0x20) << std::hex << foot << ": green at the foot";
+    EXPECT_TRUE(((foot >> 8) & 0xFF) > 0xB0 && ((foot >> 16) & 0xFF) < 0x20)
+        << std::hex << foot << ": green at the foot";
     EXPECT_TRUE(((top >> 16) & 0xFF) == 0xFF && ((top >> 8) & 0xFF) > 0xF0) << std::hex << top << ": yellow at the top";
     DumpPanelPng(panel, "meters");
 }
 
-TEST_F(MeterTest, AnUpdateRepaintsOnlyTheStripBetweenTheOldAndTheNewLevel) {
+TEST_F(MeterTest, AnUpdateRepaintsOnlyTheStripBetweenTheOldAndTheNewLevel)
+{
     CMeterControl* meter = AddMeter(0, -1800); // 40 %
     CMeterControl* other = AddMeter(0, -1800, {60, 10, 76, 110}, 1);
     Show();
@@ -136,7 +151,8 @@ TEST_F(MeterTest, AnUpdateRepaintsOnlyTheStripBetweenTheOldAndTheNewLevel) {
     EXPECT_EQ(meter->GetDrawnAmount(), 10);
 }
 
-TEST_F(MeterTest, AFullRepaintOverAMeterDoesNotLoseItsLevel) {
+TEST_F(MeterTest, AFullRepaintOverAMeterDoesNotLoseItsLevel)
+{
     CMeterControl* meter = AddMeter(0, -1800); // 40 % drawn
     Show();
     // The level rises, but before its strip is repainted a neighbour's repaint paints the upper part of the panel,
@@ -161,7 +177,8 @@ TEST_F(MeterTest, AFullRepaintOverAMeterDoesNotLoseItsLevel) {
     EXPECT_FALSE(meter->IsFullRepaintPending());
 }
 
-TEST_F(MeterTest, SegmentedMeterLightsAndClearsWholeSegments) {
+TEST_F(MeterTest, SegmentedMeterLightsAndClearsWholeSegments)
+{
     CMeterControl* meter = AddMeter(CMeterControl::STYLE_SEGMENTED, -1450); // 16 of 30
     Show();
     // 30 segments in 100 pixels: each 2 high with a 1 pixel gap, counted from the bottom.
@@ -179,7 +196,8 @@ TEST_F(MeterTest, SegmentedMeterLightsAndClearsWholeSegments) {
     EXPECT_EQ(meter->GetDrawnAmount(), 1);
 }
 
-TEST_F(MeterTest, HorizontalMeterFollowsTheValueBetweenFullDrawings) {
+TEST_F(MeterTest, HorizontalMeterFollowsTheValueBetweenFullDrawings)
+{
     AddMeter(CMeterControl::STYLE_HORIZONTAL, -1500, {20, 40, 120, 56}); // 100 wide, the strip y = 44..52
     Show();
     const auto litColumns = [&] {
@@ -195,7 +213,8 @@ TEST_F(MeterTest, HorizontalMeterFollowsTheValueBetweenFullDrawings) {
     EXPECT_EQ(Pixel(20, 48), kUnlit);
 }
 
-TEST_F(MeterTest, AMovedOrShownMeterPaintsInFullOnItsNextUpdate) {
+TEST_F(MeterTest, AMovedOrShownMeterPaintsInFullOnItsNextUpdate)
+{
     CMeterControl* meter = AddMeter(0, -1800);
     Show();
     meter->SetVisible(false);
@@ -209,7 +228,8 @@ TEST_F(MeterTest, AMovedOrShownMeterPaintsInFullOnItsNextUpdate) {
     EXPECT_FALSE(meter->IsFullRepaintPending());
 }
 
-TEST_F(MeterTest, ProgressShowsOnlyWhileAnOperationRuns) {
+TEST_F(MeterTest, ProgressShowsOnlyWhileAnOperationRuns)
+{
     const CParamAddress percent = Address(0, 20, 4, 2);
     const CParamAddress bar(kDevice, 0, 20, 7, 2, 5);
     auto* progress = panel.Add(std::make_unique<CLoadProgressControl>(&panel, 20, 10, 120, 40, &bar, 0xFF3080FF));
@@ -220,7 +240,10 @@ TEST_F(MeterTest, ProgressShowsOnlyWhileAnOperationRuns) {
     const CParamAddress otherBand = Address(0, 20, 4, 3);
     EXPECT_FALSE(progress->Matches(&otherBand));
 
-    struct { int32_t percent; bool shown; } cases[] = {{0, false}, {1, true}, {50, true}, {98, true}, {99, false}, {100, false}};
+    struct {
+        int32_t percent;
+        bool shown;
+    } cases[] = {{0, false}, {1, true}, {50, true}, {98, true}, {99, false}, {100, false}};
     for (const auto& c : cases) {
         device->values[valuefixture::KeyOf(bar)] = CParamValue(bar, c.percent, PVT_INTEGER);
         progress->OnParameterChanged(&bar);
@@ -235,7 +258,8 @@ TEST_F(MeterTest, ProgressShowsOnlyWhileAnOperationRuns) {
     DumpPanelPng(panel, "progress");
 }
 
-TEST_F(MeterTest, ImageIsStretchedOverItsRectangle) {
+TEST_F(MeterTest, ImageIsStretchedOverItsRectangle)
+{
     CImageHolder picture(4121u);
     ASSERT_NE(picture.GetImage(), nullptr);
     auto* image = panel.Add(std::make_unique<CImageControl>(&panel, 10, 10, 110, 110, nullptr, &picture));

@@ -18,9 +18,7 @@ MapDevice::Key KeyOf(const CParamAddress& a)
 
 } // namespace
 
-MapDevice::MapDevice(CCore* owner, int32_t key) : CDevice(owner, 219, key, "Test", CMACAddress())
-{
-}
+MapDevice::MapDevice(CCore* owner, int32_t key) : CDevice(owner, 219, key, "Test", CMACAddress()) {}
 
 void MapDevice::Store(const CParamValue& value)
 {

@@ -16,14 +16,12 @@
 #include <vector>
 
 // Puts a device straight into the model, so the controls are tested without the registry.
-class CCoreTestAccess
-{
+class CCoreTestAccess {
 public:
     static void AddDevice(CCore& core, std::unique_ptr<CDevice> device);
 };
 
-class MapDevice : public CDevice
-{
+class MapDevice : public CDevice {
 public:
     MapDevice(CCore* owner, int32_t key);
 
@@ -42,8 +40,7 @@ public:
 };
 
 // The main window as the model sees it: keeps the messages and the rectangles posted for floating panels.
-class RecordingMainWindow : public CWindow
-{
+class RecordingMainWindow : public CWindow {
 public:
     struct Invalidate {
         CBaseControlPanel* panel;
@@ -61,8 +58,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-class ModelFixture : public ::testing::Test
-{
+class ModelFixture : public ::testing::Test {
 protected:
     static constexpr int32_t kDeviceKey = 7;
 

@@ -3,8 +3,7 @@
 #include "controls/DrawingHelpers.h"
 
 // Sets the screen resolution for one test and puts the old one back afterwards.
-class ScopedScreenDpi
-{
+class ScopedScreenDpi {
 public:
     explicit ScopedScreenDpi(int32_t dpi) : m_old(GetScreenDpi()) { SetScreenDpi(dpi); }
     ~ScopedScreenDpi() { SetScreenDpi(m_old); }

@@ -17,8 +17,7 @@ inline std::vector<CIntRect> SendMouse(CBaseControlPanel& panel, int32_t type, i
     return dirty;
 }
 
-class ScrollPanel : public CScrollableBaseControlPanel
-{
+class ScrollPanel : public CScrollableBaseControlPanel {
 public:
     explicit ScrollPanel(SIZE content, CCore* owner = nullptr) : CScrollableBaseControlPanel(owner), content(content) {}
 

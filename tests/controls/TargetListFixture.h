@@ -17,14 +17,12 @@
 
 namespace targetfixture {
 
-class LabelDevice : public CDevice
-{
+class LabelDevice : public CDevice {
 public:
     LabelDevice(CCore* owner, int32_t key, const std::string& name, const CMACAddress& mac, int inputs, int outputs,
                 int networkInputs)
         : CDevice(owner, 9501, key, name, mac), m_inputs(inputs), m_outputs(outputs), m_network(networkInputs)
-    {
-    }
+    {}
 
     int GetInputCount() const override { return m_inputs; }
     int GetOutputCount() const override { return m_outputs; }
@@ -69,8 +67,7 @@ inline CItemTarget Target(const CMACAddress& mac, int32_t key, int32_t kind, int
 }
 
 // Keeps what it is sent, except the parameters it holds fixed.
-class WallDevice : public valuefixture::KeepingDevice
-{
+class WallDevice : public valuefixture::KeepingDevice {
 public:
     using KeepingDevice::KeepingDevice;
 
@@ -87,8 +84,7 @@ public:
     }
 };
 
-class TargetListTest : public valuefixture::ValueControlTest
-{
+class TargetListTest : public valuefixture::ValueControlTest {
 protected:
     // Keys and MACs of the DSP devices.
     static constexpr int32_t kFront = 11, kSub = 12, kWall = 20;
@@ -100,8 +96,8 @@ protected:
         sub = AddLabelDevice(kSub, "Sub", CMACAddress(), 2, 2, 2);
     }
 
-    LabelDevice* AddLabelDevice(int32_t key, const std::string& name, const CMACAddress& mac, int inputs,
-                                int outputs, int networkInputs)
+    LabelDevice* AddLabelDevice(int32_t key, const std::string& name, const CMACAddress& mac, int inputs, int outputs,
+                                int networkInputs)
     {
         return static_cast<LabelDevice*>(core.AddDevice(
             std::make_unique<LabelDevice>(&core, key, name, mac, inputs, outputs, networkInputs), 0, false));

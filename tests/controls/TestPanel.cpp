@@ -8,8 +8,7 @@
 CountingControl::CountingControl(CBaseControlPanel* parent, const CIntRect& rect, const CParamAddress& address,
                                  uint32_t argb, int32_t style)
     : CBaseControl(parent, rect.left, rect.top, rect.right, rect.bottom, &address, style), colour(argb)
-{
-}
+{}
 
 void CountingControl::Draw(CDC*, CGraphics* graphics, const CIntRect* region)
 {
@@ -51,15 +50,14 @@ void CountingControl::OnEnterKey()
     ++enterKeys;
 }
 
-TestPanel::TestPanel(CCore* owner, std::string panelTitle) : CBaseControlPanel(owner), title(std::move(panelTitle))
-{
-}
+TestPanel::TestPanel(CCore* owner, std::string panelTitle) : CBaseControlPanel(owner), title(std::move(panelTitle)) {}
 
 TestPanel::~TestPanel() = default;
 
 CountingControl* TestPanel::Add(const CIntRect& rect, const CParamAddress& address, Options options)
 {
-    const unsigned roles = (options.overlay ? CControlGroup::kOverlay : 0u) | (options.tab ? CControlGroup::kTabStop : 0u);
+    const unsigned roles =
+        (options.overlay ? CControlGroup::kOverlay : 0u) | (options.tab ? CControlGroup::kTabStop : 0u);
     auto* control =
         AddControl(std::make_unique<CountingControl>(this, rect, address, options.argb, options.style), roles);
     control->drawLog = &drawLog;

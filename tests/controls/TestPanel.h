@@ -17,8 +17,7 @@ struct MouseCall {
     int32_t wheel = 0;
 };
 
-class CountingControl : public CBaseControl
-{
+class CountingControl : public CBaseControl {
 public:
     CountingControl(CBaseControlPanel* parent, const CIntRect& rect, const CParamAddress& address,
                     uint32_t argb = 0xFF00C000, int32_t style = 0);
@@ -45,8 +44,7 @@ public:
     std::string GetClassName() const override { return "CountingControl"; }
 };
 
-class TestPanel : public CBaseControlPanel
-{
+class TestPanel : public CBaseControlPanel {
 public:
     explicit TestPanel(CCore* owner = nullptr, std::string title = "Test Panel");
     ~TestPanel() override;

@@ -18,24 +18,26 @@ using valuefixture::ValueControlTest;
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-int Channel(uint32_t argb, int shift) {
+int Channel(uint32_t argb, int shift)
+{
     return int((argb >> shift) & 0xFF);
 }
 
 // Close enough for anti-aliased edges and rounding in blends.
-bool Near(uint32_t a, uint32_t b, int tolerance = 3) {
+bool Near(uint32_t a, uint32_t b, int tolerance = 3)
+{
     for (int shift : {0, 8, 16, 24})
         if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance)
             return false;
     return true;
 }
 
-class DrawTest : public ValueControlTest
-{
+class DrawTest : public ValueControlTest {
 protected:
     DrawTest() : dpi(96) {}
 
-    void Paint() {
+    void Paint()
+    {
         if (!panel.GetMemoryDC())
             panel.Resize(200, 100, CDC::GetScreenDC());
         const CIntRect all(0, 0, 200, 100);
@@ -43,7 +45,8 @@ protected:
     }
     uint32_t Pixel(int x, int y) const { return panel.GetMemoryDC()->GetPixelARGB(x, y); }
     // Pixels of the rectangle that are not the given colour: the text drawn over a plain fill.
-    int CountOther(const CIntRect& r, uint32_t colour) const {
+    int CountOther(const CIntRect& r, uint32_t colour) const
+    {
         int n = 0;
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
@@ -54,11 +57,12 @@ protected:
     ScopedScreenDpi dpi;
 };
 
-TEST_F(DrawTest, FieldFillsItsBoxAndDrawsItsTextUnlessTheDeviceHidesIt) {
+TEST_F(DrawTest, FieldFillsItsBoxAndDrawsItsTextUnlessTheDeviceHidesIt)
+{
     const CParamAddress address = Address(0, 3, 2);
     Preset(CParamValue(address, 12340, PVT_DELAY));
-    auto* text = panel.Add(std::make_unique<CTextControl>(&panel, &address, 0, 2000000, 0,
-                                                          CTextControl::STYLE_FILL, 10, 10, 110, 40));
+    auto* text = panel.Add(
+        std::make_unique<CTextControl>(&panel, &address, 0, 2000000, 0, CTextControl::STYLE_FILL, 10, 10, 110, 40));
     text->SetFontSize(14.0f);
     Paint();
     const CIntRect inside(14, 14, 106, 36);
@@ -70,7 +74,8 @@ TEST_F(DrawTest, FieldFillsItsBoxAndDrawsItsTextUnlessTheDeviceHidesIt) {
     EXPECT_EQ(CountOther(inside, kBlack), 0);
 }
 
-TEST_F(DrawTest, FieldTextColourShowsMuteRangeAndAvailability) {
+TEST_F(DrawTest, FieldTextColourShowsMuteRangeAndAvailability)
+{
     const CParamAddress gain = Address(0, 1, 0);
     const CParamAddress mute = Address(0, 1, 1);
     Preset(CParamValue(gain, -350));
@@ -89,7 +94,8 @@ TEST_F(DrawTest, FieldTextColourShowsMuteRangeAndAvailability) {
     EXPECT_EQ(text->GetShownTextColour(), CColour(255, 100, 50, 25));
 }
 
-TEST_F(DrawTest, LockedFieldShowsThePadlockInItsMiddle) {
+TEST_F(DrawTest, LockedFieldShowsThePadlockInItsMiddle)
+{
     const CParamAddress address = Address(0, 3, 2);
     Preset(CParamValue(address, 0, PVT_STRING));
     panel.Add(std::make_unique<CTextControl>(&panel, &address, 0, 0, 0, CTextControl::STYLE_FILL, 10, 10, 50, 40));
@@ -102,7 +108,8 @@ TEST_F(DrawTest, LockedFieldShowsThePadlockInItsMiddle) {
     EXPECT_TRUE(Near(body, 0xFFE6BE28, 8)) << std::hex << body;
 }
 
-TEST_F(DrawTest, FocusedFieldIsOutlinedInTheFrameColour) {
+TEST_F(DrawTest, FocusedFieldIsOutlinedInTheFrameColour)
+{
     const CParamAddress address = Address(0, 3, 2);
     Preset(CParamValue(address, 0, PVT_STRING));
     auto* text = panel.Add(std::make_unique<CTextControl>(&panel, &address, 0, 0, 0, 0, 10, 10, 110, 40), true);
@@ -115,7 +122,8 @@ TEST_F(DrawTest, FocusedFieldIsOutlinedInTheFrameColour) {
     EXPECT_TRUE(Near(Pixel(60, 10), kWhite, 40)) << std::hex << Pixel(60, 10);
 }
 
-TEST_F(DrawTest, ButtonIsFullColourWhenLitHalfWhenNotAndVeiledWhenUnavailable) {
+TEST_F(DrawTest, ButtonIsFullColourWhenLitHalfWhenNotAndVeiledWhenUnavailable)
+{
     const CParamAddress address = Address(0, 3, 4);
     Preset(CParamValue(address, 1, PVT_BOOL));
     panel.Add(std::make_unique<CButtonControl>(&panel, 10, 10, 60, 40, &address, nullptr, nullptr, 0xFF40C080,
@@ -131,7 +139,8 @@ TEST_F(DrawTest, ButtonIsFullColourWhenLitHalfWhenNotAndVeiledWhenUnavailable) {
     EXPECT_TRUE(Near(Pixel(35, 25), 0xFF507060, 4)) << std::hex << Pixel(35, 25);
 }
 
-TEST_F(DrawTest, ButtonWithPicturesShowsThePictureOfItsStateFadedWhenUnavailable) {
+TEST_F(DrawTest, ButtonWithPicturesShowsThePictureOfItsStateFadedWhenUnavailable)
+{
     const CParamAddress address = Address(0, 3, 4);
     Preset(CParamValue(address, 1, PVT_BOOL));
     CImageHolder padlock(4121);
@@ -159,7 +168,8 @@ TEST_F(DrawTest, ButtonWithPicturesShowsThePictureOfItsStateFadedWhenUnavailable
     }
 }
 
-TEST_F(DrawTest, PaintingAsksTheModelNothing) {
+TEST_F(DrawTest, PaintingAsksTheModelNothing)
+{
     const CParamAddress gain = Address(0, 1, 0);
     const CParamAddress button = Address(0, 3, 4);
     const CParamAddress box = Address(0, 3, 6);
@@ -178,7 +188,8 @@ TEST_F(DrawTest, PaintingAsksTheModelNothing) {
     EXPECT_EQ(device->queries, 0);
 }
 
-TEST_F(DrawTest, FieldShowsDegreesOnceItsBandBecomesAPhaseFilter) {
+TEST_F(DrawTest, FieldShowsDegreesOnceItsBandBecomesAPhaseFilter)
+{
     const CParamAddress q = Address(1, 20, 5, 2);
     Preset(CParamValue(q, 90, PVT_Q));
     auto* text = panel.Add(std::make_unique<CTextControl>(&panel, &q, 25, 12800, 0, 0, 10, 10, 110, 40));
@@ -193,11 +204,12 @@ TEST_F(DrawTest, FieldShowsDegreesOnceItsBandBecomesAPhaseFilter) {
     EXPECT_TRUE(mainWindow.TakeRects().empty());
 }
 
-TEST_F(DrawTest, CheckBoxShowsItsTickOnlyWhileOnAndAvailable) {
+TEST_F(DrawTest, CheckBoxShowsItsTickOnlyWhileOnAndAvailable)
+{
     const CParamAddress address = Address(0, 3, 6);
     Preset(CParamValue(address, 0, PVT_BOOL));
-    panel.Add(std::make_unique<CCheckBoxControl>(&panel, "Link", &address, CCheckBoxControl::STYLE_FILL, 10, 10,
-                                                 110, 30));
+    panel.Add(
+        std::make_unique<CCheckBoxControl>(&panel, "Link", &address, CCheckBoxControl::STYLE_FILL, 10, 10, 110, 30));
     Paint();
     EXPECT_EQ(Pixel(20, 20), kBlack);
     EXPECT_TRUE(Near(Pixel(10, 20), kWhite, 60)) << std::hex << Pixel(10, 20); // the box's outline

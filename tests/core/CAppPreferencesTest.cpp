@@ -18,7 +18,8 @@ struct Tail {
     uint8_t showGlobalMute;
 };
 
-TEST(CAppPreferences, StoresVersionSevenInEightyEightBytes) {
+TEST(CAppPreferences, StoresVersionSevenInEightyEightBytes)
+{
     CAppPreferences prefs = SamplePreferences();
     GoldenBytes expected = PreferencesOfVersion(7);
     CXPArchive ar;
@@ -28,7 +29,8 @@ TEST(CAppPreferences, StoresVersionSevenInEightyEightBytes) {
     EXPECT_EQ(stored, expected.Get());
 }
 
-TEST(CAppPreferences, OlderVersionsReadTheirFieldsAndDefaultTheRest) {
+TEST(CAppPreferences, OlderVersionsReadTheirFieldsAndDefaultTheRest)
+{
     struct Case {
         int32_t version;
         Tail expected; // showFir 9 marks "kept as it was"
@@ -65,7 +67,8 @@ TEST(CAppPreferences, OlderVersionsReadTheirFieldsAndDefaultTheRest) {
     }
 }
 
-TEST(CAppPreferences, UnknownVersionWarnsAndLeavesTheRecordUnchanged) {
+TEST(CAppPreferences, UnknownVersionWarnsAndLeavesTheRecordUnchanged)
+{
     for (int32_t version : {0, 8, -1}) {
         ScopedModalScript modals;
         modals->ExpectMessageBox(IDOK);

@@ -7,12 +7,14 @@
 
 namespace {
 
-TEST(CColour, DefaultIsOpaqueBlack) {
+TEST(CColour, DefaultIsOpaqueBlack)
+{
     const CColour c;
     EXPECT_EQ(c.GetARGB(), 0xFF000000u);
 }
 
-TEST(CColour, PackedFormPutsAlphaInTheTopByte) {
+TEST(CColour, PackedFormPutsAlphaInTheTopByte)
+{
     struct Case {
         uint32_t argb;
         uint8_t a, r, g, b;
@@ -40,7 +42,8 @@ TEST(CColour, PackedFormPutsAlphaInTheTopByte) {
     EXPECT_EQ(reused, CColour(0xA0, 0xB0, 0xC0, 0xD0));
 }
 
-TEST(CColour, ComponentsScaleToUnitRange) {
+TEST(CColour, ComponentsScaleToUnitRange)
+{
     const CColour c(0x80FF0000u);
     EXPECT_DOUBLE_EQ(c.GetRedF(), 1.0);
     EXPECT_DOUBLE_EQ(c.GetGreenF(), 0.0);
@@ -48,7 +51,8 @@ TEST(CColour, ComponentsScaleToUnitRange) {
     EXPECT_DOUBLE_EQ(grey.GetBlueF(), 0.2);
 }
 
-TEST(CColour, RecordStoresAlphaRedGreenBlueBytes) {
+TEST(CColour, RecordStoresAlphaRedGreenBlueBytes)
+{
     CColour c(0x80, 0x11, 0x22, 0x33);
     const auto golden = GoldenBytes().Header().Int(1).Raw({0x80, 0x11, 0x22, 0x33}).Get();
     EXPECT_EQ(StoredBytes(c), golden);

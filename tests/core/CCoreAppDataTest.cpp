@@ -17,7 +17,8 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
+std::string ReadFile(const std::filesystem::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -32,7 +33,8 @@ protected:
     std::filesystem::path m_folder = m_home / "VMA" / "Sondera";
 };
 
-TEST_F(CCoreAppDataTest, FilesLiveInTheSonderaFolderOfTheUsersData) {
+TEST_F(CCoreAppDataTest, FilesLiveInTheSonderaFolderOfTheUsersData)
+{
     EXPECT_EQ(GetAppDataFolder(), m_folder);
     EXPECT_TRUE(std::filesystem::is_directory(m_folder));
     EXPECT_EQ(GetAppPrefsPath(), m_folder / "AppPrefs.dat");
@@ -40,7 +42,8 @@ TEST_F(CCoreAppDataTest, FilesLiveInTheSonderaFolderOfTheUsersData) {
     EXPECT_EQ(GetErrorLogPath(), m_folder / "ErrorLog.bin");
 }
 
-TEST_F(CCoreAppDataTest, ModelReadsTheWrongPinListWhenBuilt) {
+TEST_F(CCoreAppDataTest, ModelReadsTheWrongPinListWhenBuilt)
+{
     std::filesystem::create_directories(m_folder);
     GoldenBytes bytes;
     bytes.Header().Int(1).Int(1).Int(1).Int(1).Raw({1, 2, 3, 4, 5, 6}).Int(2).Int(0).Int(0);
@@ -54,14 +57,16 @@ TEST_F(CCoreAppDataTest, ModelReadsTheWrongPinListWhenBuilt) {
     EXPECT_EQ(core.GetPinAttempts().GetEntries()[0].count, 2);
 }
 
-TEST_F(CCoreAppDataTest, LogLinesGoToTheLogFile) {
+TEST_F(CCoreAppDataTest, LogLinesGoToTheLogFile)
+{
     CCore core;
     core.WriteLogLine("Quorline Started");
     const std::string log = ReadFile(m_folder / "Logfile.txt");
     EXPECT_NE(log.find(" - Quorline Started\r\n"), std::string::npos) << log;
 }
 
-TEST_F(CCoreAppDataTest, SavedPreferencesReadBack) {
+TEST_F(CCoreAppDataTest, SavedPreferencesReadBack)
+{
     CCore core;
     core.GetPreferences().delayUnit = CAppPreferences::DelayMetres;
     core.GetPreferences().windowPlacement.normalPosition = CIntRect(1, 2, 3, 4);
@@ -75,7 +80,8 @@ TEST_F(CCoreAppDataTest, SavedPreferencesReadBack) {
     EXPECT_EQ(loaded.windowPlacement.normalPosition, CIntRect(1, 2, 3, 4));
 }
 
-TEST_F(CCoreAppDataTest, WrongPinsOfADeviceLockItAndARightPinUnlocks) {
+TEST_F(CCoreAppDataTest, WrongPinsOfADeviceLockItAndARightPinUnlocks)
+{
     CCore core;
     const CDevice device(&core, 301, 1, "Amp", CMACAddress(1, 2, 3, 4, 5, 6));
     for (int i = 0; i < 3; ++i)
@@ -90,7 +96,8 @@ TEST_F(CCoreAppDataTest, WrongPinsOfADeviceLockItAndARightPinUnlocks) {
     EXPECT_FALSE(std::filesystem::exists(m_folder / "Logfile.txt"));
 }
 
-TEST_F(CCoreAppDataTest, OfflinePlaceholderLeavesTheWrongPinFileAlone) {
+TEST_F(CCoreAppDataTest, OfflinePlaceholderLeavesTheWrongPinFileAlone)
+{
     CCore core;
     const CDevice placeholder(&core, 301, 1, "Amp", CMACAddress());
     core.RecordWrongPin(&placeholder);
@@ -99,7 +106,8 @@ TEST_F(CCoreAppDataTest, OfflinePlaceholderLeavesTheWrongPinFileAlone) {
     EXPECT_FALSE(std::filesystem::exists(m_folder / "ErrorLog.bin"));
 }
 
-TEST_F(CCoreAppDataTest, OnAFullDiskPreferencesWrongPinsAndLogKeepTheirOldBytes) {
+TEST_F(CCoreAppDataTest, OnAFullDiskPreferencesWrongPinsAndLogKeepTheirOldBytes)
+{
     CSmallFileSystem disk;
     if (!disk.IsMounted())
         GTEST_SKIP() << "no small file system to fill: " << disk.Reason();

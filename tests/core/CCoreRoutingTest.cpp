@@ -22,7 +22,6 @@
 #include <tuple>
 #include <vector>
 
-
 namespace {
 
 using AddressKey = std::tuple<int, int, int, int, int, int>;
@@ -33,13 +32,11 @@ AddressKey KeyOf(const CParamAddress& a)
 }
 
 // A device that keeps its values in a map and records what routing asks of it.
-class TestDevice : public CDevice
-{
+class TestDevice : public CDevice {
 public:
     TestDevice(CCore* owner, int32_t key, int32_t model = 219, int family = 1, int inputs = 4)
         : CDevice(owner, model, key, "Test", CMACAddress()), m_family(family), m_inputs(inputs)
-    {
-    }
+    {}
     ~TestDevice() override = default;
 
     struct SetCall {
@@ -81,13 +78,11 @@ private:
 };
 
 // A control that answers its rectangle when its address changes.
-class TestControl : public CBaseControl
-{
+class TestControl : public CBaseControl {
 public:
     TestControl(CBaseControlPanel* parent, const CIntRect& r, const CParamAddress& address)
         : CBaseControl(parent, r.left, r.top, r.right, r.bottom, &address, 0)
-    {
-    }
+    {}
     int changes = 0;
 
     // CBaseControl
@@ -100,8 +95,7 @@ public:
     }
 };
 
-class TestPanel : public CBaseControlPanel
-{
+class TestPanel : public CBaseControlPanel {
 public:
     explicit TestPanel(CCore* owner) : CBaseControlPanel(owner) {}
     TestControl* Add(const CIntRect& r, const CParamAddress& address, bool overlay = false)
@@ -114,8 +108,7 @@ public:
 
 // The main window: records messages, frees posted rectangles, copies the
 // rectangles the right view is asked to repaint.
-class MainWindow : public CWindow
-{
+class MainWindow : public CWindow {
 public:
     struct Invalidate {
         CBaseControlPanel* panel;
@@ -142,8 +135,7 @@ protected:
     }
 };
 
-class RoutingTest : public testing::Test
-{
+class RoutingTest : public testing::Test {
 protected:
     RoutingTest()
     {
@@ -334,8 +326,7 @@ TEST_F(RoutingTest, UnknownSystemIdsAnswerNothing)
 
 // ---- links ----
 
-class LinkRoutingTest : public RoutingTest
-{
+class LinkRoutingTest : public RoutingTest {
 protected:
     LinkRoutingTest()
     {
@@ -445,10 +436,10 @@ TEST_F(RoutingTest, OpenPanelsGetOnePostedRectanglePerMatchingControl)
     TestPanel panel(&core), other(&core);
     const CParamAddress a(5, 0, 3, 1, 0, 0);
     panel.Add({10, 20, 30, 40}, a);
-    panel.Add({50, 50, 50, 60}, a);               // empty: skipped
-    panel.Add({0, 0, 5, 5}, {5, 0, 3, 1, 1, 0});  // another band: not asked
+    panel.Add({50, 50, 50, 60}, a);              // empty: skipped
+    panel.Add({0, 0, 5, 5}, {5, 0, 3, 1, 1, 0}); // another band: not asked
     TestControl* hidden = panel.Add({1, 1, 9, 9}, a);
-    hidden->SetVisible(false);                    // answers an empty rectangle
+    hidden->SetVisible(false); // answers an empty rectangle
     other.Add({1, 2, 3, 4}, a);
     core.ShowDevicePanel(&panel);
     core.ShowDevicePanel(&other);
@@ -487,7 +478,7 @@ TEST_F(RoutingTest, RightPanelRepaintsAtOnceThroughTheMainWindow)
     Set({a, 3, PVT_INDEX});
     ASSERT_EQ(window.rightRedraws.size(), 1u); // sent, not posted
     EXPECT_EQ(window.rightRedraws[0], std::vector<CIntRect>{CIntRect(10, 20, 30, 40)});
-    Set({{5, 0, 3, 2, 0, 0}, 3, PVT_INDEX});   // nothing shows it: nothing sent
+    Set({{5, 0, 3, 2, 0, 0}, 3, PVT_INDEX}); // nothing shows it: nothing sent
     EXPECT_EQ(window.rightRedraws.size(), 1u);
     core.SetRightPanel(nullptr);
 }
@@ -540,8 +531,7 @@ TEST_F(RoutingTest, BroadcastQueuesOneUnansweredMessagePerWallController)
         EXPECT_EQ(m.GetSubIndex(), 0);
         EXPECT_EQ(m.GetCommand(), DEVCMD_REMOTE_STATE);
         EXPECT_EQ(m.GetLength(), 5);
-        EXPECT_EQ(std::vector<uint8_t>(m.GetPayload(), m.GetPayload() + 5),
-                  std::vector<uint8_t>(payload, payload + 5));
+        EXPECT_EQ(std::vector<uint8_t>(m.GetPayload(), m.GetPayload() + 5), std::vector<uint8_t>(payload, payload + 5));
         EXPECT_FALSE(m.AwaitsReply());
         EXPECT_EQ(m.GetTimeout(), 30);
     }

@@ -28,8 +28,7 @@
 namespace {
 
 // Records every message that reaches it, in order.
-class RecordingWindow : public CWindow
-{
+class RecordingWindow : public CWindow {
 public:
     struct Message {
         UINT id;
@@ -49,8 +48,7 @@ protected:
     }
 };
 
-class TestPanel : public CBaseControlPanel
-{
+class TestPanel : public CBaseControlPanel {
 public:
     using CBaseControlPanel::CBaseControlPanel;
     std::string GetTitle() const override { return "Test"; }

@@ -8,11 +8,13 @@
 
 namespace {
 
-std::u16string FaceOf(const LOGFONT& logFont) {
+std::u16string FaceOf(const LOGFONT& logFont)
+{
     return std::u16string(logFont.lfFaceName);
 }
 
-TEST(CFontSpec, HeightIsMinusPixelsOfTheSizeAtTheGivenResolution) {
+TEST(CFontSpec, HeightIsMinusPixelsOfTheSizeAtTheGivenResolution)
+{
     struct Case {
         int32_t size;
         int dpi;
@@ -39,7 +41,8 @@ TEST(CFontSpec, HeightIsMinusPixelsOfTheSizeAtTheGivenResolution) {
     }
 }
 
-TEST(CFontSpec, DefaultIsTenPointOxygenRegularOpaqueBlack) {
+TEST(CFontSpec, DefaultIsTenPointOxygenRegularOpaqueBlack)
+{
     const CFontSpec font;
     EXPECT_EQ(font.size, 1000);
     EXPECT_EQ(font.style, 0);
@@ -55,7 +58,8 @@ TEST(CFontSpec, DefaultIsTenPointOxygenRegularOpaqueBlack) {
     ASSERT_NE(font.GetFont(), nullptr);
 }
 
-TEST(CFontSpec, StyleBitsGiveWeightAndItalic) {
+TEST(CFontSpec, StyleBitsGiveWeightAndItalic)
+{
     CFontSpec font;
     struct Case {
         int32_t style;
@@ -71,7 +75,8 @@ TEST(CFontSpec, StyleBitsGiveWeightAndItalic) {
     }
 }
 
-TEST(CFontSpec, SetCutsTheSizeTowardZeroAndResetsTheStyle) {
+TEST(CFontSpec, SetCutsTheSizeTowardZeroAndResetsTheStyle)
+{
     CFontSpec font;
     font.style = CFontSpec::kStyleBold;
     font.Set(9.5f, CColour(0xFFFFFFFFu));
@@ -85,7 +90,8 @@ TEST(CFontSpec, SetCutsTheSizeTowardZeroAndResetsTheStyle) {
     EXPECT_EQ(font.size, 1200);
 }
 
-TEST(CFontSpec, FaceNameIsCutToThirtyOneCharacters) {
+TEST(CFontSpec, FaceNameIsCutToThirtyOneCharacters)
+{
     CFontSpec font;
     font.face = std::string(40, 'x');
     LOGFONT logFont;
@@ -96,7 +102,8 @@ TEST(CFontSpec, FaceNameIsCutToThirtyOneCharacters) {
     EXPECT_EQ(FaceOf(logFont), u"Ünïcode");
 }
 
-TEST(CFontSpec, DrawingFontFollowsTheSpecAndCopiesOwnTheirs) {
+TEST(CFontSpec, DrawingFontFollowsTheSpecAndCopiesOwnTheirs)
+{
     CFontSpec font(12.0f, CColour());
     font.style = CFontSpec::kStyleBold;
     font.CreateFont();

@@ -9,7 +9,8 @@
 
 namespace {
 
-TEST(CImageFileData, LoadsTheWholeFileAndItsNameWithoutFolders) {
+TEST(CImageFileData, LoadsTheWholeFileAndItsNameWithoutFolders)
+{
     CScratchFolder folder;
     const std::string content("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     {
@@ -29,7 +30,8 @@ TEST(CImageFileData, LoadsTheWholeFileAndItsNameWithoutFolders) {
     EXPECT_EQ(data.name, "b.png");
 }
 
-TEST(CImageFileData, MissingFileLeavesItEmptyAndStoresAnEmptyRecord) {
+TEST(CImageFileData, MissingFileLeavesItEmptyAndStoresAnEmptyRecord)
+{
     CImageFileData data;
     data.name = "old.png";
     data.bytes = {1, 2, 3};
@@ -41,7 +43,8 @@ TEST(CImageFileData, MissingFileLeavesItEmptyAndStoresAnEmptyRecord) {
     EXPECT_EQ(StoredBytes(data), GoldenBytes().Header().Int(1).Int(1).Int(0).Int(0).Get());
 }
 
-TEST(CImageFileData, RecordHoldsNameLengthAndBytes) {
+TEST(CImageFileData, RecordHoldsNameLengthAndBytes)
+{
     CImageFileData data;
     data.name = "a.png";
     data.bytes = {0x89, 0x50, 0x00, 0xFF};
@@ -55,7 +58,8 @@ TEST(CImageFileData, RecordHoldsNameLengthAndBytes) {
     EXPECT_EQ(loaded.bytes, data.bytes);
 }
 
-TEST(CImageFileData, LoadingClearsFirstAndRefusesALengthBeyondTheData) {
+TEST(CImageFileData, LoadingClearsFirstAndRefusesALengthBeyondTheData)
+{
     struct Case {
         const char* what;
         std::vector<char> bytes;

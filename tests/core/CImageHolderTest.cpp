@@ -13,12 +13,14 @@
 
 namespace {
 
-void PutBigEndian(std::string& out, uint32_t v) {
+void PutBigEndian(std::string& out, uint32_t v)
+{
     for (int shift = 24; shift >= 0; shift -= 8)
         out += char(v >> shift);
 }
 
-void PutChunk(std::string& out, const char* type, const std::string& data) {
+void PutChunk(std::string& out, const char* type, const std::string& data)
+{
     PutBigEndian(out, uint32_t(data.size()));
     const std::string typed = std::string(type, 4) + data;
     out += typed;
@@ -29,7 +31,8 @@ void PutChunk(std::string& out, const char* type, const std::string& data) {
 
 // A PNG of 8-bit RGBA pixels, rows top to bottom, built by hand: signature,
 // IHDR, one IDAT holding a zlib stream of stored (uncompressed) blocks, IEND.
-std::string MakePng(int width, int height, const std::vector<uint32_t>& rgba) {
+std::string MakePng(int width, int height, const std::vector<uint32_t>& rgba)
+{
     std::string raw;
     for (int y = 0; y < height; ++y) {
         raw += '\0'; // filter: none
@@ -62,12 +65,14 @@ std::string MakePng(int width, int height, const std::vector<uint32_t>& rgba) {
     return png;
 }
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
 
-TEST(CImageHolder, LoadsAPngFileWithItsSizeAndPixels) {
+TEST(CImageHolder, LoadsAPngFileWithItsSizeAndPixels)
+{
     CScratchFolder folder;
     // 3 x 2: red, green, blue / white, black, half-transparent red.
     WriteFile(folder / "picture.png", MakePng(3, 2,
@@ -90,7 +95,8 @@ TEST(CImageHolder, LoadsAPngFileWithItsSizeAndPixels) {
     EXPECT_EQ(image.GetWidth(), 3);
 }
 
-TEST(CImageHolder, UnreadableFileEmptiesTheHolder) {
+TEST(CImageHolder, UnreadableFileEmptiesTheHolder)
+{
     CScratchFolder folder;
     WriteFile(folder / "good.png", MakePng(1, 1, {0x11223344}));
     WriteFile(folder / "bad.png", "not a picture at all");
@@ -107,7 +113,8 @@ TEST(CImageHolder, UnreadableFileEmptiesTheHolder) {
     }
 }
 
-TEST(CImageHolder, ResourcePicturesAreFoundByTheirNumber) {
+TEST(CImageHolder, ResourcePicturesAreFoundByTheirNumber)
+{
     CScratchFolder resources;
     ScopedEnvironment environment;
     environment.Set("SONDERA_RESOURCES", resources.Path().string());

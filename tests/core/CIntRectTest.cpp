@@ -6,14 +6,16 @@
 
 namespace {
 
-void ExpectRect(const CIntRect& r, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+void ExpectRect(const CIntRect& r, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
     EXPECT_EQ(r.left, left);
     EXPECT_EQ(r.top, top);
     EXPECT_EQ(r.right, right);
     EXPECT_EQ(r.bottom, bottom);
 }
 
-TEST(CIntRect, ConstructorAndSetSwapReversedCorners) {
+TEST(CIntRect, ConstructorAndSetSwapReversedCorners)
+{
     ExpectRect(CIntRect(10, 20, 0, 5), 0, 5, 10, 20);
     CIntRect r;
     r.Set(3, 1, 1, 3);
@@ -27,7 +29,8 @@ TEST(CIntRect, ConstructorAndSetSwapReversedCorners) {
     ExpectRect(r, 2, 1, 9, 8);
 }
 
-TEST(CIntRect, HitTestIncludesAllFourEdges) {
+TEST(CIntRect, HitTestIncludesAllFourEdges)
+{
     const CIntRect r(0, 0, 10, 10);
     struct Case {
         CIntPoint p;
@@ -43,7 +46,8 @@ TEST(CIntRect, HitTestIncludesAllFourEdges) {
     EXPECT_EQ(r.Height(), 10);
 }
 
-TEST(CIntRect, EmptyMeansZeroWidthOrHeight) {
+TEST(CIntRect, EmptyMeansZeroWidthOrHeight)
+{
     EXPECT_TRUE(CIntRect(5, 5, 5, 9).IsEmpty());
     EXPECT_TRUE(CIntRect(1, 4, 9, 4).IsEmpty());
     EXPECT_FALSE(CIntRect(0, 0, 1, 1).IsEmpty());
@@ -51,27 +55,31 @@ TEST(CIntRect, EmptyMeansZeroWidthOrHeight) {
     EXPECT_TRUE(CIntRect(5, 5, 5, 9).PtInRect(CIntPoint(5, 7)));
 }
 
-TEST(CIntRect, IntersectionOfTouchingRectanglesIsTheSharedEdge) {
+TEST(CIntRect, IntersectionOfTouchingRectanglesIsTheSharedEdge)
+{
     CIntRect r;
     EXPECT_TRUE(r.IntersectRect(CIntRect(0, 0, 10, 10), CIntRect(10, 0, 20, 10)));
     ExpectRect(r, 10, 0, 10, 10);
     EXPECT_TRUE(r.IsEmpty());
 }
 
-TEST(CIntRect, IntersectionOfDisjointRectanglesIsAllZeros) {
+TEST(CIntRect, IntersectionOfDisjointRectanglesIsAllZeros)
+{
     CIntRect r(7, 7, 9, 9);
     EXPECT_FALSE(r.IntersectRect(CIntRect(0, 0, 10, 10), CIntRect(11, 0, 20, 10)));
     ExpectRect(r, 0, 0, 0, 0);
     EXPECT_FALSE(r.IntersectRect(CIntRect(0, 0, 10, 10), CIntRect(0, 11, 10, 20)));
 }
 
-TEST(CIntRect, IntersectionOfOverlappingRectangles) {
+TEST(CIntRect, IntersectionOfOverlappingRectangles)
+{
     CIntRect r;
     EXPECT_TRUE(r.IntersectRect(CIntRect(0, 0, 10, 10), CIntRect(5, -5, 20, 7)));
     ExpectRect(r, 5, 0, 10, 7);
 }
 
-TEST(CIntRect, UnionIgnoresAnEmptyOperand) {
+TEST(CIntRect, UnionIgnoresAnEmptyOperand)
+{
     struct Case {
         CIntRect a, b;
         bool result;
@@ -90,7 +98,8 @@ TEST(CIntRect, UnionIgnoresAnEmptyOperand) {
     }
 }
 
-TEST(CIntRect, UnionAndIntersectionMayUseThisRectangleAsOperand) {
+TEST(CIntRect, UnionAndIntersectionMayUseThisRectangleAsOperand)
+{
     CIntRect r(0, 0, 4, 4);
     EXPECT_TRUE(r.UnionRect(r, CIntRect(2, 2, 6, 6)));
     ExpectRect(r, 0, 0, 6, 6);
@@ -98,7 +107,8 @@ TEST(CIntRect, UnionAndIntersectionMayUseThisRectangleAsOperand) {
     ExpectRect(r, 3, 3, 6, 6);
 }
 
-TEST(CIntRect, OffsetInflateAndTopRight) {
+TEST(CIntRect, OffsetInflateAndTopRight)
+{
     CIntRect r(1, 2, 3, 4);
     r.Offset(10, -2);
     ExpectRect(r, 11, 0, 13, 2);
@@ -116,7 +126,8 @@ TEST(CIntRect, OffsetInflateAndTopRight) {
     EXPECT_NE(r, CIntRect(0, 0, 0, 1));
 }
 
-TEST(CIntPoint, OffsetLeavesThePointUnmoved) {
+TEST(CIntPoint, OffsetLeavesThePointUnmoved)
+{
     const CIntPoint p(3, -4);
     CIntPoint result;
     p.Offset(result, CIntPoint(10, 20));
@@ -124,7 +135,8 @@ TEST(CIntPoint, OffsetLeavesThePointUnmoved) {
     EXPECT_EQ(p, CIntPoint(3, -4));
 }
 
-TEST(CIntRect, RecordStoresLeftRightTopBottom) {
+TEST(CIntRect, RecordStoresLeftRightTopBottom)
+{
     CIntRect r(1, 2, 3, 4);
     const auto golden = GoldenBytes().Header().Int(1).Int(1).Int(3).Int(2).Int(4).Get();
     EXPECT_EQ(StoredBytes(r), golden);
@@ -134,7 +146,8 @@ TEST(CIntRect, RecordStoresLeftRightTopBottom) {
     EXPECT_EQ(loaded, CIntRect(1, 2, 3, 4));
 }
 
-TEST(CIntPoint, RecordStoresXThenY) {
+TEST(CIntPoint, RecordStoresXThenY)
+{
     CIntPoint p(-7, 9);
     const auto golden = GoldenBytes().Header().Int(1).Int(-7).Int(9).Get();
     EXPECT_EQ(StoredBytes(p), golden);
@@ -144,7 +157,8 @@ TEST(CIntPoint, RecordStoresXThenY) {
     EXPECT_EQ(loaded, CIntPoint(-7, 9));
 }
 
-TEST(CIntRect, RecordOfUnknownVersionLeavesTheValuesAsTheyWere) {
+TEST(CIntRect, RecordOfUnknownVersionLeavesTheValuesAsTheyWere)
+{
     CIntRect r(5, 6, 7, 8);
     LoadFrom(GoldenBytes().Header().Int(2).Int(1).Int(3).Int(2).Int(4).Get(), r);
     EXPECT_EQ(r, CIntRect(5, 6, 7, 8));

@@ -90,7 +90,7 @@ TEST_F(DeviceSystemTest, DeviceAndChannelLinksMarkWhatTheyHold)
         bool channelLinked;
     };
     const Case cases[] = {
-        {a, 0, true, true}, {a, 5, true, true},    {b, 2, true, true},      {b, 1, true, false},
+        {a, 0, true, true},  {a, 5, true, true},   {b, 2, true, true},         {b, 1, true, false},
         {c, 1, true, false}, {d, 0, false, false}, {nullptr, 0, false, false},
     };
     for (const Case& k : cases) {

@@ -17,14 +17,16 @@ namespace {
 using boost::posix_time::ptime;
 using boost::posix_time::time_from_string;
 
-std::string ReadFile(const std::filesystem::path& path) {
+std::string ReadFile(const std::filesystem::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class CLogWriterTest : public testing::Test {
 protected:
-    CLogWriterTest() {
+    CLogWriterTest()
+    {
         m_log.SetPath(m_path);
         m_log.SetClock([] { return time_from_string("2024-01-05 14:03:07.250"); });
     }
@@ -34,21 +36,24 @@ protected:
     CLogWriter m_log;
 };
 
-TEST_F(CLogWriterTest, LineIsLocalTimeDashTextAndCrLf) {
+TEST_F(CLogWriterTest, LineIsLocalTimeDashTextAndCrLf)
+{
     m_log.WriteLine("Quorline Started");
     const std::string expected = "2024-Jan-05 14:03:07 - Quorline Started\r\n";
     EXPECT_EQ(m_log.GetContent(), expected);
     EXPECT_EQ(ReadFile(m_path), expected);
 }
 
-TEST_F(CLogWriterTest, LineFeedsInTheTextGetACarriageReturn) {
+TEST_F(CLogWriterTest, LineFeedsInTheTextGetACarriageReturn)
+{
     m_log.WriteLine("first\nsecond");
     m_log.WriteLine("");
     EXPECT_EQ(ReadFile(m_path), "2024-Jan-05 14:03:07 - first\r\nsecond\r\n"
                                 "2024-Jan-05 14:03:07 - \r\n");
 }
 
-TEST_F(CLogWriterTest, LinesFromAnEarlierRunAreKept) {
+TEST_F(CLogWriterTest, LinesFromAnEarlierRunAreKept)
+{
     {
         std::ofstream out(m_path, std::ios::binary);
         out << "old line\r\n";
@@ -57,7 +62,8 @@ TEST_F(CLogWriterTest, LinesFromAnEarlierRunAreKept) {
     EXPECT_EQ(ReadFile(m_path), "old line\r\n2024-Jan-05 14:03:07 - new line\r\n");
 }
 
-TEST_F(CLogWriterTest, FileOverTheLimitLosesItsOldestLinesOnTheNextWrite) {
+TEST_F(CLogWriterTest, FileOverTheLimitLosesItsOldestLinesOnTheNextWrite)
+{
     // About 60 KB of numbered lines from earlier runs.
     std::string old;
     int lines = 0;
@@ -87,14 +93,16 @@ TEST_F(CLogWriterTest, FileOverTheLimitLosesItsOldestLinesOnTheNextWrite) {
     EXPECT_GE(withOneMore, 50u * 1024);
 }
 
-TEST_F(CLogWriterTest, SizeLimitZeroWritesNothing) {
+TEST_F(CLogWriterTest, SizeLimitZeroWritesNothing)
+{
     m_log.SetSizeLimit(0);
     m_log.WriteLine("ignored");
     EXPECT_EQ(m_log.GetContent(), "");
     EXPECT_FALSE(std::filesystem::exists(m_path));
 }
 
-TEST_F(CLogWriterTest, UnwritableFileKeepsTheLinesForTheNextWrite) {
+TEST_F(CLogWriterTest, UnwritableFileKeepsTheLinesForTheNextWrite)
+{
     m_log.SetPath(m_folder / "missing-folder" / "Logfile.txt");
     m_log.WriteLine("kept in memory");
     EXPECT_FALSE(std::filesystem::exists(m_folder / "missing-folder"));
@@ -108,7 +116,8 @@ TEST_F(CLogWriterTest, UnwritableFileKeepsTheLinesForTheNextWrite) {
         std::distance(std::filesystem::directory_iterator(m_folder.Path()), std::filesystem::directory_iterator()), 1);
 }
 
-TEST_F(CLogWriterTest, LinesFromSeveralThreadsArriveWhole) {
+TEST_F(CLogWriterTest, LinesFromSeveralThreadsArriveWhole)
+{
     constexpr int kThreads = 4;
     constexpr int kLines = 20;
     std::vector<std::thread> threads;
@@ -134,7 +143,8 @@ TEST_F(CLogWriterTest, LinesFromSeveralThreadsArriveWhole) {
     EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), kThreads * kLines);
 }
 
-TEST_F(CLogWriterTest, ContentShowsAnEarlierRunsLinesBeforeAnythingIsWritten) {
+TEST_F(CLogWriterTest, ContentShowsAnEarlierRunsLinesBeforeAnythingIsWritten)
+{
     {
         std::ofstream out(m_path, std::ios::binary);
         out << "old line\r\n";
@@ -145,7 +155,8 @@ TEST_F(CLogWriterTest, ContentShowsAnEarlierRunsLinesBeforeAnythingIsWritten) {
     EXPECT_EQ(ReadFile(m_path), m_log.GetContent());
 }
 
-TEST_F(CLogWriterTest, LinesWrittenBeforeThePathIsSetFollowTheFilesLines) {
+TEST_F(CLogWriterTest, LinesWrittenBeforeThePathIsSetFollowTheFilesLines)
+{
     {
         std::ofstream out(m_path, std::ios::binary);
         out << "old line\r\n";

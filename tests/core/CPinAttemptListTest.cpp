@@ -21,12 +21,14 @@ using boost::posix_time::time_from_string;
 const CMACAddress kDevice(0x00, 0x1B, 0x44, 0x11, 0x3A, 0xB7);
 const CMACAddress kOtherDevice(0x00, 0x1B, 0x44, 0x11, 0x3A, 0xB8);
 
-std::string ReadFile(const std::filesystem::path& path) {
+std::string ReadFile(const std::filesystem::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
@@ -36,12 +38,14 @@ protected:
     CPinAttemptListTest() { Attach(m_list); }
 
     // Every list in a test shares the file and the test's clock.
-    void Attach(CPinAttemptList& list) {
+    void Attach(CPinAttemptList& list)
+    {
         list.SetPath(m_path);
         list.SetClock([this] { return m_now; });
     }
 
-    void WrongPins(int n, const CMACAddress& mac = kDevice) {
+    void WrongPins(int n, const CMACAddress& mac = kDevice)
+    {
         for (int i = 0; i < n; ++i)
             m_list.RecordWrongAttempt(mac);
     }
@@ -52,7 +56,8 @@ protected:
     CPinAttemptList m_list;
 };
 
-TEST_F(CPinAttemptListTest, EveryThirdWrongPinLocksForFiveMinutes) {
+TEST_F(CPinAttemptListTest, EveryThirdWrongPinLocksForFiveMinutes)
+{
     WrongPins(2);
     EXPECT_FALSE(m_list.IsLockedOut(kDevice));
 
@@ -75,7 +80,8 @@ TEST_F(CPinAttemptListTest, EveryThirdWrongPinLocksForFiveMinutes) {
     EXPECT_EQ(m_list.GetEntries()[0].count, 6);
 }
 
-TEST_F(CPinAttemptListTest, LockOutOutlastsAReloadOfTheList) {
+TEST_F(CPinAttemptListTest, LockOutOutlastsAReloadOfTheList)
+{
     WrongPins(3);
     m_now += seconds(120);
 
@@ -87,13 +93,15 @@ TEST_F(CPinAttemptListTest, LockOutOutlastsAReloadOfTheList) {
     EXPECT_FALSE(restarted.IsLockedOut(kDevice));
 }
 
-TEST_F(CPinAttemptListTest, ClockSetBackKeepsTheLock) {
+TEST_F(CPinAttemptListTest, ClockSetBackKeepsTheLock)
+{
     WrongPins(3);
     m_now -= seconds(3600);
     EXPECT_TRUE(m_list.IsLockedOut(kDevice));
 }
 
-TEST_F(CPinAttemptListTest, RightPinForgetsTheWrongOnes) {
+TEST_F(CPinAttemptListTest, RightPinForgetsTheWrongOnes)
+{
     WrongPins(2);
     WrongPins(1, kOtherDevice);
     m_list.ResetAttempts(kDevice);
@@ -109,7 +117,8 @@ TEST_F(CPinAttemptListTest, RightPinForgetsTheWrongOnes) {
     EXPECT_EQ(reloaded.GetEntries()[1].count, 2);
 }
 
-TEST_F(CPinAttemptListTest, OfflinePlaceholderIsNeverCountedNorSaved) {
+TEST_F(CPinAttemptListTest, OfflinePlaceholderIsNeverCountedNorSaved)
+{
     const CMACAddress none;
     WrongPins(3, none);
     EXPECT_FALSE(m_list.IsLockedOut(none));
@@ -118,15 +127,18 @@ TEST_F(CPinAttemptListTest, OfflinePlaceholderIsNeverCountedNorSaved) {
 }
 
 // The stored bytes of one entry: version, MAC record, count, 64-bit time.
-GoldenBytes& Entry(GoldenBytes& bytes, int32_t count, int32_t lockOutTime) {
+GoldenBytes& Entry(GoldenBytes& bytes, int32_t count, int32_t lockOutTime)
+{
     return bytes.Int(1).Int(1).Raw({0x00, 0x1B, 0x44, 0x11, 0x3A, 0xB7}).Int(count).Int(lockOutTime).Int(0);
 }
 
-std::string AsString(const std::vector<char>& bytes) {
+std::string AsString(const std::vector<char>& bytes)
+{
     return std::string(bytes.begin(), bytes.end());
 }
 
-TEST_F(CPinAttemptListTest, FileHoldsMacCountAndLockOutSecondsSinceTheTenthOfJanuary2000) {
+TEST_F(CPinAttemptListTest, FileHoldsMacCountAndLockOutSecondsSinceTheTenthOfJanuary2000)
+{
     m_now = time_from_string("2000-01-10 00:01:40");
     WrongPins(3);
     GoldenBytes expected;
@@ -135,7 +147,8 @@ TEST_F(CPinAttemptListTest, FileHoldsMacCountAndLockOutSecondsSinceTheTenthOfJan
     EXPECT_EQ(ReadFile(m_path), AsString(expected.Get()));
 }
 
-TEST_F(CPinAttemptListTest, DamagedFileGivesAnEmptyList) {
+TEST_F(CPinAttemptListTest, DamagedFileGivesAnEmptyList)
+{
     struct Case {
         const char* what;
         std::string bytes;
@@ -170,7 +183,8 @@ TEST_F(CPinAttemptListTest, DamagedFileGivesAnEmptyList) {
     EXPECT_EQ(m_list.GetEntries().size(), 1u);
 }
 
-TEST_F(CPinAttemptListTest, ExtremeCountsAndTimesOfADamagedFileDoNotOverflow) {
+TEST_F(CPinAttemptListTest, ExtremeCountsAndTimesOfADamagedFileDoNotOverflow)
+{
     struct Case {
         const char* what;
         int32_t count;
@@ -196,7 +210,8 @@ TEST_F(CPinAttemptListTest, ExtremeCountsAndTimesOfADamagedFileDoNotOverflow) {
     }
 }
 
-TEST_F(CPinAttemptListTest, MissingFileGivesAnEmptyList) {
+TEST_F(CPinAttemptListTest, MissingFileGivesAnEmptyList)
+{
     m_list.Load();
     EXPECT_TRUE(m_list.GetEntries().empty());
 }

@@ -6,8 +6,7 @@
 
 namespace {
 
-class RackTest : public DeviceSystemTest
-{
+class RackTest : public DeviceSystemTest {
 protected:
     CDevice* AddTo(CRack* rack)
     {

@@ -59,15 +59,31 @@ TEST(CRemoteControlItemData, AssignTargetMACBindsOnlyOfflineTargetsOfThatDevice)
     recall.presets = {{CMACAddress(), 1, 7}, {CMACAddress(), 2, 8}, {kOtherMAC, 3, 7}};
 
     const std::vector<std::pair<CRemoteControlItemData*, std::function<std::vector<CMACAddress>()>>> items = {
-        {&gain, [&] { return std::vector{gain.targets[0].mac, gain.targets[1].mac, gain.targets[2].mac}; }},
-        {&meters, [&] { return std::vector{meters.targets[0].mac, meters.targets[1].mac, meters.targets[2].mac}; }},
-        {&routing, [&] { return std::vector{routing.targets[0].mac, routing.targets[1].mac, routing.targets[2].mac}; }},
-        {&source, [&] { return std::vector{source.outputs[0].mac, source.outputs[1].mac, source.outputs[2].mac}; }},
-        {&source, [&] {
+        {&gain,
+         [&] {
+             return std::vector{gain.targets[0].mac, gain.targets[1].mac, gain.targets[2].mac};
+         }},
+        {&meters,
+         [&] {
+             return std::vector{meters.targets[0].mac, meters.targets[1].mac, meters.targets[2].mac};
+         }},
+        {&routing,
+         [&] {
+             return std::vector{routing.targets[0].mac, routing.targets[1].mac, routing.targets[2].mac};
+         }},
+        {&source,
+         [&] {
+             return std::vector{source.outputs[0].mac, source.outputs[1].mac, source.outputs[2].mac};
+         }},
+        {&source,
+         [&] {
              const auto& p = source.states[0].points;
              return std::vector{p[0].mac, p[1].mac, p[2].mac};
          }},
-        {&recall, [&] { return std::vector{recall.presets[0].mac, recall.presets[1].mac, recall.presets[2].mac}; }},
+        {&recall,
+         [&] {
+             return std::vector{recall.presets[0].mac, recall.presets[1].mac, recall.presets[2].mac};
+         }},
     };
     for (const auto& [item, macs] : items) {
         EXPECT_FALSE(item->AreTargetsValid()) << item->GetKind();

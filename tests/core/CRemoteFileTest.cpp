@@ -210,12 +210,12 @@ TEST(CRemoteFile, AFileOf2500BytesGoesOutInThreeChunksAndComesBackEqual)
     ASSERT_EQ(loaded.GetPageCount(), 2);
     EXPECT_EQ(loaded.GetPage(1)->GetUserMask(), 0b011u);
     EXPECT_EQ(loaded.GetPage(1)->GetId(), file.GetPage(1)->GetId());
-    auto* source = dynamic_cast<CRemoteSourceSelectItemData*>(
-        static_cast<CRemoteFileBasicPage*>(loaded.GetPage(0))->GetItem(2));
+    auto* source =
+        dynamic_cast<CRemoteSourceSelectItemData*>(static_cast<CRemoteFileBasicPage*>(loaded.GetPage(0))->GetItem(2));
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->states[1].points[1], Target(1, 2, 6));
-    auto* ip = dynamic_cast<CRemoteIPCommandItemData*>(
-        static_cast<CRemoteFileBasicPage*>(loaded.GetPage(1))->GetItem(1));
+    auto* ip =
+        dynamic_cast<CRemoteIPCommandItemData*>(static_cast<CRemoteFileBasicPage*>(loaded.GetPage(1))->GetItem(1));
     ASSERT_NE(ip, nullptr);
     EXPECT_STREQ(ip->label.data(), "Button");
     EXPECT_STREQ(ip->command.data(), "DOWN\r\n");
@@ -229,8 +229,7 @@ TEST(CRemoteFile, RoundTripsThroughAFileArchive)
 {
     CRemoteFile file;
     FillFileOfSize(file, 2500);
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("sondera-remote-" + std::to_string(getpid()) + ".vma");
+    const auto path = std::filesystem::temp_directory_path() / ("sondera-remote-" + std::to_string(getpid()) + ".vma");
     {
         CXPArchive out(path, CXPArchive::ModeStore);
         ASSERT_TRUE(file.Serialize(out));

@@ -12,13 +12,9 @@ namespace {
 
 // A device that keeps settings images: its image is its key and a counter,
 // and it remembers the images it was given back.
-class CImageDevice : public CValueKeepingDevice
-{
+class CImageDevice : public CValueKeepingDevice {
 public:
-    CImageDevice(CCore* owner, int32_t key)
-        : CValueKeepingDevice(owner, 301, key, "Imaging", CMACAddress())
-    {
-    }
+    CImageDevice(CCore* owner, int32_t key) : CValueKeepingDevice(owner, 301, key, "Imaging", CMACAddress()) {}
     std::unique_ptr<CSnapshotEntry> CreateSettingsImage() override
     {
         ++generation;
@@ -31,8 +27,7 @@ public:
     std::vector<std::vector<uint8_t>> applied;
 };
 
-class SnapshotTest : public DeviceSystemTest
-{
+class SnapshotTest : public DeviceSystemTest {
 protected:
     CImageDevice* AddImaging()
     {

@@ -27,9 +27,16 @@ TEST(Base64, MatchesTheRfcTestVectors)
         const char* plain;
         const char* encoded;
     } vectors[] = {
-        {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"abc", "YWJj"},
-        {"ab", "YWI="},     {"a", "YQ=="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"abc", "YWJj"},
+        {"ab", "YWI="},
+        {"a", "YQ=="},
     };
     for (const auto& v : vectors) {
         SCOPED_TRACE(v.plain);
@@ -63,8 +70,8 @@ TEST(Base64, InvalidInputStopsDecodingCleanly)
         {"YWJj ZGVm", "abc"},
         {"=YWJj", ""},
         {"", ""},
-        {"Y", ""},          // a single leftover character gives nothing
-        {"YWJjZ", "abc"},   // nor after a complete group
+        {"Y", ""},        // a single leftover character gives nothing
+        {"YWJjZ", "abc"}, // nor after a complete group
         {"YW", "a"},
         {"YWI", "ab"},
         {"YW*Jj", "a"},
@@ -92,9 +99,13 @@ TEST(CUTF8String, WideRoundTripAndInvalidSequencesBecomeReplacement)
     CUTF8String s;
     s.AssignWide(text);
     EXPECT_EQ(s.ToWide(), text);
-    EXPECT_EQ(CUTF8String(text).GetStdString(), "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x94\x8A");
+    EXPECT_EQ(CUTF8String(text).GetStdString(), "Gr\xC3\xBC\xC3\x9F"
+                                                "e \xF0\x9F\x94\x8A");
 
-    EXPECT_EQ(CUTF8String("a\xFF" "b").ToWide(), std::u16string(u"a\uFFFDb"));
+    EXPECT_EQ(CUTF8String("a\xFF"
+                          "b")
+                  .ToWide(),
+              std::u16string(u"a\uFFFDb"));
     EXPECT_EQ(CUTF8String("\xE2\x82").ToWide().front(), u'\uFFFD');
 
     std::u16string lone;

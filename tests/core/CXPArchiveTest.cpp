@@ -18,8 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir
-{
+class TempDir {
 public:
     TempDir()
     {
@@ -261,10 +260,20 @@ TEST(ValueRecords, WindowPlacementNestsPointAndRectangleRecords)
     p.normalPosition = CIntRect(1, 2, 3, 4);
     const auto expected = GoldenBytes()
                               .Header()
-                              .Int(1).Int(2).Int(1)
-                              .Int(1).Int(-32000).Int(-32000)
-                              .Int(1).Int(-1).Int(-1)
-                              .Int(1).Int(1).Int(3).Int(2).Int(4) // left, right, top, bottom
+                              .Int(1)
+                              .Int(2)
+                              .Int(1)
+                              .Int(1)
+                              .Int(-32000)
+                              .Int(-32000)
+                              .Int(1)
+                              .Int(-1)
+                              .Int(-1)
+                              .Int(1)
+                              .Int(1)
+                              .Int(3)
+                              .Int(2)
+                              .Int(4) // left, right, top, bottom
                               .Get();
     EXPECT_EQ(StoredBytes(p), expected);
     CWindowPlacement back;

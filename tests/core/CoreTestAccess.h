@@ -5,8 +5,7 @@
 
 #include "core/CCore.h"
 
-class CCoreTestAccess
-{
+class CCoreTestAccess {
 public:
     // Hands the device to the model and returns it.
     template <class T>

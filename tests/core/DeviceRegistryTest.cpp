@@ -45,19 +45,14 @@ CDeviceMessage InfoReply(std::int32_t modelCode, const CMACAddress& mac, std::in
 }
 
 // A wall controller that records the MAC assignments it is given.
-class CRecordingW3LDevice : public CW3LDevice
-{
+class CRecordingW3LDevice : public CW3LDevice {
 public:
-    CRecordingW3LDevice(CCore* owner, std::int32_t key)
-        : CW3LDevice(owner, 401, key, "Wall", CMACAddress())
-    {
-    }
+    CRecordingW3LDevice(CCore* owner, std::int32_t key) : CW3LDevice(owner, 401, key, "Wall", CMACAddress()) {}
     void AssignTargetMAC(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t modelCode) override
     {
         assigned.push_back({deviceKey, mac, modelCode});
     }
-    struct Assignment
-    {
+    struct Assignment {
         std::int32_t key;
         CMACAddress mac;
         std::int32_t model;
@@ -66,14 +61,11 @@ public:
 };
 
 // Counts destructions, to see which of two devices was deleted.
-class CCountedDevice : public CR7ADevice
-{
+class CCountedDevice : public CR7ADevice {
 public:
     CCountedDevice(const CMACAddress& mac, int* deleted)
-        : CR7ADevice(nullptr, 301, 1, "Found", mac, nullptr)
-        , m_deleted(deleted)
-    {
-    }
+        : CR7ADevice(nullptr, 301, 1, "Found", mac, nullptr), m_deleted(deleted)
+    {}
     ~CCountedDevice() override { ++*m_deleted; }
 
 private:
@@ -84,8 +76,7 @@ private:
 
 TEST_F(DeviceSystemTest, EveryFamilysModelCodesCreateItsClass)
 {
-    struct Family
-    {
+    struct Family {
         const char* name;
         int familyId;
         IsFamily is;
@@ -95,8 +86,8 @@ TEST_F(DeviceSystemTest, EveryFamilysModelCodesCreateItsClass)
         {"Q5M", 1, Is<CQ5MDevice>(), {201, 202, 204, 206, 207, 209, 210, 211, 213, 214, 215, 216, 217, 218, 220,
                                       221, 222, 224, 225, 228, 230, 231, 232, 233, 236, 237, 239, 242, 243}},
         {"X9", 3, Is<CX9Device>(), {203, 205, 208, 219, 223, 226, 227, 229, 234, 238}},
-        {"R7A", 2, Is<CR7ADevice>(), {235, 240, 241, 301, 302, 303, 304, 305, 306, 311, 312, 313, 314, 315, 316,
-                                      317, 318, 320, 321, 322}},
+        {"R7A", 2, Is<CR7ADevice>(), {235, 240, 241, 301, 302, 303, 304, 305, 306, 311,
+                                      312, 313, 314, 315, 316, 317, 318, 320, 321, 322}},
         {"R7C", 8, Is<CR7CDevice>(), {319}},
         {"W3L", 4, Is<CW3LDevice>(), {401}},
         {"H8Q", 7, Is<CH8QDevice>(), {405, 406, 407}},
@@ -205,8 +196,7 @@ TEST_F(DeviceSystemTest, RemovingAnUnknownKeyChangesNothing)
 
 TEST_F(DeviceSystemTest, ShortOrMalformedRepliesCreateNothing)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         CDeviceMessage reply;
     };
@@ -224,7 +214,8 @@ TEST_F(DeviceSystemTest, ShortOrMalformedRepliesCreateNothing)
 
 TEST_F(DeviceSystemTest, ReplyOfANewDeviceMakesItWithMacAddressesAndNextKey)
 {
-    std::unique_ptr<CDevice> found = core.CreateDeviceFromReply(InfoReply(319, kMacA, 66), "127.0.0.9", "127.0.0.1", nullptr);
+    std::unique_ptr<CDevice> found =
+        core.CreateDeviceFromReply(InfoReply(319, kMacA, 66), "127.0.0.9", "127.0.0.1", nullptr);
     ASSERT_NE(found, nullptr);
     EXPECT_NE(dynamic_cast<CR7CDevice*>(found.get()), nullptr);
     EXPECT_EQ(found->GetMACAddress(), kMacA);
@@ -236,7 +227,8 @@ TEST_F(DeviceSystemTest, ReplyOfANewDeviceMakesItWithMacAddressesAndNextKey)
 
 TEST_F(DeviceSystemTest, ReplyOfAKnownOfflineDeviceUpdatesItsAddressAndCreatesNothing)
 {
-    CDevice* known = core.AddDevice(core.CreateDeviceFromReply(InfoReply(301, kMacA), "127.0.0.9", "127.0.0.1", nullptr), 0, false);
+    CDevice* known =
+        core.AddDevice(core.CreateDeviceFromReply(InfoReply(301, kMacA), "127.0.0.9", "127.0.0.1", nullptr), 0, false);
     ASSERT_NE(known, nullptr);
 
     EXPECT_EQ(core.CreateDeviceFromReply(InfoReply(301, kMacA), "127.0.0.12", "127.0.0.1", nullptr), nullptr);
@@ -250,7 +242,8 @@ TEST_F(DeviceSystemTest, ReplyOfAKnownOfflineDeviceUpdatesItsAddressAndCreatesNo
 TEST_F(DeviceSystemTest, ReplyWithAZeroMacNeverMatchesAnOfflinePlaceholder)
 {
     CDevice* placeholder = AddNew(301);
-    std::unique_ptr<CDevice> found = core.CreateDeviceFromReply(InfoReply(301, CMACAddress()), "127.0.0.9", "127.0.0.1", nullptr);
+    std::unique_ptr<CDevice> found =
+        core.CreateDeviceFromReply(InfoReply(301, CMACAddress()), "127.0.0.9", "127.0.0.1", nullptr);
     ASSERT_NE(found, nullptr);
     EXPECT_NE(found.get(), placeholder);
     EXPECT_TRUE(placeholder->GetIPAddress().empty());
@@ -292,8 +285,10 @@ TEST_F(DeviceSystemTest, PendingListAcceptsDevicesFromAnotherThread)
 TEST_F(DeviceSystemTest, DeviceQueriesLookAtModelAndMac)
 {
     CDevice* placeholder = AddNew(501);
-    CDevice* storage = core.AddDevice(core.CreateDeviceFromReply(InfoReply(501, kMacA), "127.0.0.2", "127.0.0.1", nullptr), 0, false);
-    CDevice* storage508 = core.AddDevice(core.CreateDeviceFromReply(InfoReply(508, kMacB), "127.0.0.3", "127.0.0.1", nullptr), 0, false);
+    CDevice* storage =
+        core.AddDevice(core.CreateDeviceFromReply(InfoReply(501, kMacA), "127.0.0.2", "127.0.0.1", nullptr), 0, false);
+    CDevice* storage508 =
+        core.AddDevice(core.CreateDeviceFromReply(InfoReply(508, kMacB), "127.0.0.3", "127.0.0.1", nullptr), 0, false);
     AddNew(502);
 
     std::vector<CDevice*> offline;

@@ -15,11 +15,9 @@
 #include <tuple>
 #include <vector>
 
-class RecordingMainWindow : public CWindow
-{
+class RecordingMainWindow : public CWindow {
 public:
-    struct Message
-    {
+    struct Message {
         UINT id;
         WPARAM wParam;
         friend bool operator==(const Message&, const Message&) = default;
@@ -46,15 +44,11 @@ private:
 };
 
 // A device that keeps the values routed to it, so value changes can be seen.
-class CValueKeepingDevice : public CDevice
-{
+class CValueKeepingDevice : public CDevice {
 public:
     using CDevice::CDevice;
 
-    void SetValue(const CParamValue& value, bool, bool) override
-    {
-        m_values[Key(value.GetAddress())] = value;
-    }
+    void SetValue(const CParamValue& value, bool, bool) override { m_values[Key(value.GetAddress())] = value; }
     CParamValue GetValue(const CParamAddress& address) override
     {
         auto it = m_values.find(Key(address));
@@ -69,14 +63,12 @@ private:
     using AddressKey = std::tuple<int, int, int, int, int, int>;
     static AddressKey Key(const CParamAddress& a)
     {
-        return {a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(), a.GetParamId(), a.GetSubIndex(),
-                a.GetExtra()};
+        return {a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(), a.GetParamId(), a.GetSubIndex(), a.GetExtra()};
     }
     std::map<AddressKey, CParamValue> m_values;
 };
 
-class DeviceSystemTest : public ::testing::Test
-{
+class DeviceSystemTest : public ::testing::Test {
 protected:
     DeviceSystemTest()
     {
@@ -87,10 +79,7 @@ protected:
     ~DeviceSystemTest() override { core.SetMainWindow(nullptr); }
 
     // Creates a device by model code and adds it with an undo record.
-    CDevice* AddNew(std::int32_t modelCode)
-    {
-        return core.AddDevice(core.CreateDevice(modelCode, 0, "", ""), 0, true);
-    }
+    CDevice* AddNew(std::int32_t modelCode) { return core.AddDevice(core.CreateDevice(modelCode, 0, "", ""), 0, true); }
 
     // A new rack, appended behind the others.
     CRack* AddRack(const std::string& name)

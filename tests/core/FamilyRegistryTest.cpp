@@ -14,8 +14,7 @@ constexpr std::int32_t kStorage = 991;
 
 // A device of a family that exists only in this test, so that what the model
 // does with it can only come from the traits it registered.
-class CTestFamilyDevice : public CValueKeepingDevice
-{
+class CTestFamilyDevice : public CValueKeepingDevice {
 public:
     using CValueKeepingDevice::CValueKeepingDevice;
     int GetFamilyId() const override { return kFamilyId; }
@@ -43,8 +42,7 @@ CFamilyTraits TestFamily(std::vector<std::int32_t> codes)
     return traits;
 }
 
-class FamilyRegistryTest : public DeviceSystemTest
-{
+class FamilyRegistryTest : public DeviceSystemTest {
 protected:
     FamilyRegistryTest() { CFamilyRegistry::Instance().Register(TestFamily({kController, kStorage})); }
     ~FamilyRegistryTest() override { CFamilyRegistry::Instance().Unregister(kFamilyId); }
@@ -71,8 +69,8 @@ TEST_F(FamilyRegistryTest, ARegisteredFamilyIsWhatTheModelMakesForItsCodes)
     EXPECT_TRUE(CCore::IsKnownModelCode(kStorage));
 
     const CMACAddress mac(0x00, 0x50, 0xC2, 0x01, 0x02, 0x03);
-    std::unique_ptr<CDevice> found = core.CreateDeviceFromReply(InfoReply(kStorage, mac), "127.0.0.2", "127.0.0.1",
-                                                                nullptr);
+    std::unique_ptr<CDevice> found =
+        core.CreateDeviceFromReply(InfoReply(kStorage, mac), "127.0.0.2", "127.0.0.1", nullptr);
     auto* device = dynamic_cast<CTestFamilyDevice*>(found.get());
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->GetMACAddress(), mac);

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-class GoldenBytes
-{
+class GoldenBytes {
 public:
     GoldenBytes& Int(int32_t v)
     {

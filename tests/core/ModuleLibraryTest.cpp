@@ -43,11 +43,10 @@ TEST(ModuleLibraryStore, ReadsLibrariesFoldersAndModulesInFileOrder)
 {
     const std::string a = MakeModuleFile("Model A", "Notes of A", {{}});
     const std::string b = MakeModuleFile("Model B", "Notes of B", {{}, {}});
-    const std::string text = LibraryLines("Acme", "1.2", "First release") +
-                             ModuleLines("\\Speakers\\Top\\ModelA.KRVmod", a) +
-                             ModuleLines("\\Speakers\\Sub\\ModelB.KRVmod", b) +
-                             ModuleLines("\\Speakers\\Top\\ModelC.KRVmod", a) + "an ignored line\n" +
-                             LibraryLines("Borda", "2", "") + ModuleLines("\\ModelD.KRVmod", b);
+    const std::string text =
+        LibraryLines("Acme", "1.2", "First release") + ModuleLines("\\Speakers\\Top\\ModelA.KRVmod", a) +
+        ModuleLines("\\Speakers\\Sub\\ModelB.KRVmod", b) + ModuleLines("\\Speakers\\Top\\ModelC.KRVmod", a) +
+        "an ignored line\n" + LibraryLines("Borda", "2", "") + ModuleLines("\\ModelD.KRVmod", b);
     CModuleLibraryStore store;
     ASSERT_TRUE(store.LoadText(text, "two.KRVlib", &kFormat)) << store.GetMessages().front();
     EXPECT_TRUE(store.GetMessages().empty());
@@ -143,7 +142,8 @@ TEST(ModuleLibraryStore, AFaultyLineRefusesTheWholeFileWithAMessageNamingIt)
          "line 2: a module comes before any manufacturer line"},
         {"one changed byte", firstLibrary + ModuleLines("\\M.KRVmod", changed, CSHA256::HexDigestOf(good)),
          "line 9: the checksum does not match the module data"},
-        {"upper-case checksum", firstLibrary + ModuleLines("\\M.KRVmod", good, upperDigest), "line 8: the checksum line is missing or malformed"},
+        {"upper-case checksum", firstLibrary + ModuleLines("\\M.KRVmod", good, upperDigest),
+         "line 8: the checksum line is missing or malformed"},
         {"no checksum line", head + "// Relative path: \\M.KRVmod\n",
          "line 5: the checksum line is missing or malformed"},
         {"cut data line", head + ModuleLines("\\M.KRVmod", good).substr(0, 120),

@@ -6,7 +6,8 @@
 
 namespace {
 
-TEST(ParseInt, ReadsTheLeadingDecimalNumber) {
+TEST(ParseInt, ReadsTheLeadingDecimalNumber)
+{
     struct Case {
         const char* text;
         int32_t value;
@@ -19,7 +20,8 @@ TEST(ParseInt, ReadsTheLeadingDecimalNumber) {
         EXPECT_EQ(ParseInt(c.text), c.value) << c.text;
 }
 
-TEST(ParseInt, NoDigitRaisesInvalidArgument) {
+TEST(ParseInt, NoDigitRaisesInvalidArgument)
+{
     for (const char* text : {"abc", "", "  ", "-", "+x"}) {
         try {
             ParseInt(text);
@@ -30,7 +32,8 @@ TEST(ParseInt, NoDigitRaisesInvalidArgument) {
     }
 }
 
-TEST(ParseInt, ValueOutsideInt32RaisesOutOfRange) {
+TEST(ParseInt, ValueOutsideInt32RaisesOutOfRange)
+{
     for (const char* text : {"2147483648", "-2147483649", "99999999999999999999999"}) {
         try {
             ParseInt(text);

@@ -26,8 +26,7 @@
 #include <vector>
 
 // The remote-file panel's lists as a user left them; what the model asked.
-class ScriptedRemotePanels : public CSystemPanels
-{
+class ScriptedRemotePanels : public CSystemPanels {
 public:
     explicit ScriptedRemotePanels(CCore& core) : CSystemPanels(core), m_core(core) {}
 
@@ -85,8 +84,7 @@ private:
     CCore& m_core;
 };
 
-class ScriptedPanelsUserInterface : public CProgramUserInterface
-{
+class ScriptedPanelsUserInterface : public CProgramUserInterface {
 public:
     ScriptedRemotePanels* panels = nullptr;
 
@@ -117,8 +115,7 @@ inline CParamAddress RemoteAddress(int32_t id, int32_t sub = 0, int32_t extra = 
 
 // One model with the scripted panels installed, its application data in a
 // folder of its own (wrong PINs are counted there), and a main window.
-class RemoteFileWorld
-{
+class RemoteFileWorld {
 public:
     RemoteFileWorld()
     {

@@ -99,8 +99,10 @@ void BuildLayout(RemoteFileWorld& w)
 
     ScriptedRemotePanels& panels = *w.panels;
     panels.availablePreset = Preset(9);
-    panels.rows = {{RemoteEditorList::PresetsRecalled, 0}, {RemoteEditorList::States, 0},
-                   {RemoteEditorList::StateSources, 1}, {RemoteEditorList::MetersVisible, 0}};
+    panels.rows = {{RemoteEditorList::PresetsRecalled, 0},
+                   {RemoteEditorList::States, 0},
+                   {RemoteEditorList::StateSources, 1},
+                   {RemoteEditorList::MetersVisible, 0}};
     panels.availablePoints = {{RemoteEditorList::OutputsAvailable, Point(0, 7)},
                               {RemoteEditorList::SourcesAvailable, Point(0, 8)},
                               {RemoteEditorList::MetersAvailable, Point(0, 9)}};
@@ -118,8 +120,7 @@ void FillStoredFile(CRemoteFile& stored)
     stored.AddPage(std::move(page));
 }
 
-struct Condition
-{
+struct Condition {
     const char* name;
     bool online;
     bool storageDevice;
@@ -172,8 +173,7 @@ StorageDevice* Establish(RemoteFileWorld& w, const Condition& condition)
 }
 
 // What a get answers, built for the requested address.
-struct Answer
-{
+struct Answer {
     bool none = true;
     int32_t type = PVT_NONE;
     int32_t value = 0;
@@ -190,25 +190,41 @@ struct Answer
         return CParamValue(address, value, type);
     }
 };
-Answer None() { return {}; }
-Answer Bool(int32_t v) { return {false, PVT_BOOL, v, {}}; }
-Answer Index(int32_t v) { return {false, PVT_INDEX, v, {}}; }
-Answer Hundredths(int32_t v) { return {false, PVT_HUNDREDTHS, v, {}}; }
-Answer Text(std::string t) { return {false, PVT_STRING, 0, std::move(t)}; }
-Answer Pin(int32_t v) { return {false, PVT_PIN, v, {}}; }
+Answer None()
+{
+    return {};
+}
+Answer Bool(int32_t v)
+{
+    return {false, PVT_BOOL, v, {}};
+}
+Answer Index(int32_t v)
+{
+    return {false, PVT_INDEX, v, {}};
+}
+Answer Hundredths(int32_t v)
+{
+    return {false, PVT_HUNDREDTHS, v, {}};
+}
+Answer Text(std::string t)
+{
+    return {false, PVT_STRING, 0, std::move(t)};
+}
+Answer Pin(int32_t v)
+{
+    return {false, PVT_PIN, v, {}};
+}
 
 using Act = std::function<void(RemoteFileWorld&, StorageDevice&, ScopedModalScript&)>;
 using Check = std::function<void(RemoteFileWorld&, StorageDevice&)>;
 
-enum Notice
-{
+enum Notice {
     Quiet,   // the main window hears nothing
     Post,    // the right pane repaints
     Refresh, // the remote-file panel rebuilds, then the right pane repaints
 };
 
-struct Row
-{
+struct Row {
     int32_t id;
     int32_t sub;
     int32_t extra;
@@ -288,7 +304,11 @@ std::vector<Row> Rows(const std::filesystem::path& logoPath)
 {
     const std::vector<std::string> rebuild = {"rebuild"};
     std::vector<Row> rows = {
-        {SYSPROP_STORE_REMOTE_FILE, 0, 0, "0001011", Bool(0),
+        {SYSPROP_STORE_REMOTE_FILE,
+         0,
+         0,
+         "0001011",
+         Bool(0),
          [](RemoteFileWorld& w, StorageDevice&, ScopedModalScript& m) {
              m->ExpectMessageBox(IDOK); // overwrite the file the device holds
              w.SetInt(SYSPROP_STORE_REMOTE_FILE, 1);
@@ -302,7 +322,8 @@ std::vector<Row> Rows(const std::filesystem::path& logoPath)
              EXPECT_EQ(w.core->GetRemoteFileProgress().total, (stored.GetStoreImageSize() + 1023) / 1024);
              EXPECT_GT(w.File().GetStoreImageSize(), 0u);
          },
-         {}, Quiet},
+         {},
+         Quiet},
         {SYSPROP_LOAD_REMOTE_FILE, 0, 0, "0001001", Bool(0),
          [](RemoteFileWorld& w, StorageDevice&, ScopedModalScript& m) {
              m->ExpectMessageBox(IDOK); // drop the file being edited; the stored one has no lock code
@@ -315,7 +336,11 @@ std::vector<Row> Rows(const std::filesystem::path& logoPath)
              EXPECT_EQ(w.File().GetPage(0)->GetName(), "Remote");
          },
          rebuild, Refresh},
-        {SYSPROP_DELETE_REMOTE_FILE, 0, 0, "0001001", Bool(0),
+        {SYSPROP_DELETE_REMOTE_FILE,
+         0,
+         0,
+         "0001001",
+         Bool(0),
          [](RemoteFileWorld& w, StorageDevice&, ScopedModalScript& m) {
              m->ExpectMessageBox(IDOK);
              w.SetInt(SYSPROP_DELETE_REMOTE_FILE, 1);
@@ -324,56 +349,124 @@ std::vector<Row> Rows(const std::filesystem::path& logoPath)
              EXPECT_FALSE(s.HasRemoteFile());
              EXPECT_EQ(w.File().GetInfo().name, "Front desk");
          },
-         {}, Post},
-        {SYSPROP_REMOTE_FILE_NAME, 0, 0, kWithFileEdited, Text("Front desk"), SetText(SYSPROP_REMOTE_FILE_NAME, "Reception"),
-         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(w.File().GetInfo().name, "Reception"); }, {}, Post},
-        {SYSPROP_REMOTE_LOCK_CODE, 0, 0, kWithFileEdited, Pin(4321), SetInt(SYSPROP_REMOTE_LOCK_CODE, 999999),
-         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(w.File().GetInfo().lockCode, 999999); }, {}, Post},
-        {SYSPROP_SET_REMOTE_IMAGE, 0, 0, kWithStorage, Bool(0),
+         {},
+         Post},
+        {SYSPROP_REMOTE_FILE_NAME,
+         0,
+         0,
+         kWithFileEdited,
+         Text("Front desk"),
+         SetText(SYSPROP_REMOTE_FILE_NAME, "Reception"),
+         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(w.File().GetInfo().name, "Reception"); },
+         {},
+         Post},
+        {SYSPROP_REMOTE_LOCK_CODE,
+         0,
+         0,
+         kWithFileEdited,
+         Pin(4321),
+         SetInt(SYSPROP_REMOTE_LOCK_CODE, 999999),
+         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(w.File().GetInfo().lockCode, 999999); },
+         {},
+         Post},
+        {SYSPROP_SET_REMOTE_IMAGE,
+         0,
+         0,
+         kWithStorage,
+         Bool(0),
          [logoPath](RemoteFileWorld& w, StorageDevice&, ScopedModalScript& m) {
              m->ExpectOpenFile(logoPath.string());
              w.SetInt(SYSPROP_SET_REMOTE_IMAGE, 1);
              const CFileDialogOptions& asked = m->Asked().at(0).file;
              EXPECT_EQ(asked.title, "Open PNG / JPEG / SVG File");
-             EXPECT_EQ(CModalService::ParseFilter(asked.filter),
-                       (std::vector<CFileFilterEntry>{{"PNG, JPEG, SVG Files", {"*.png", "*.jpg", "*.jpeg", "*.svg"}}}));
+             EXPECT_EQ(
+                 CModalService::ParseFilter(asked.filter),
+                 (std::vector<CFileFilterEntry>{{"PNG, JPEG, SVG Files", {"*.png", "*.jpg", "*.jpeg", "*.svg"}}}));
              EXPECT_EQ(asked.defaultExtension, "jpg");
          },
          [](RemoteFileWorld& w, StorageDevice&) {
              EXPECT_EQ(w.File().GetLogo().name.Bytes(), "new-logo.png");
              EXPECT_EQ(w.File().GetLogo().bytes.size(), 51200u);
          },
-         {}, Post},
-        {SYSPROP_DELETE_REMOTE_IMAGE, 0, 0, kWithStorage, Bool(0), SetInt(SYSPROP_DELETE_REMOTE_IMAGE, 1),
+         {},
+         Post},
+        {SYSPROP_DELETE_REMOTE_IMAGE,
+         0,
+         0,
+         kWithStorage,
+         Bool(0),
+         SetInt(SYSPROP_DELETE_REMOTE_IMAGE, 1),
          [](RemoteFileWorld& w, StorageDevice&) {
              EXPECT_EQ(w.File().GetLogo().GetLength(), 0u);
              EXPECT_TRUE(w.File().GetLogo().name.Bytes().empty());
          },
-         {}, Post},
-        {SYSPROP_REMOTE_FILE_DEVICE, 0, 0, kWithStorage, Index(-1), SetInt(SYSPROP_REMOTE_FILE_DEVICE, 0),
-         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(w.core->GetRemoteFileDevice(), 0); }, {}, Quiet},
-        {SYSPROP_SELECTED_REMOTE_USER, 0, 0, kWithStorage, Index(1), SetInt(SYSPROP_SELECTED_REMOTE_USER, 0),
-         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(w.core->GetSelectedUser(), 0); }, {}, Post},
-        {SYSPROP_ADD_REMOTE_USER, 0, 0, kWithStorage, Index(0), SetInt(SYSPROP_ADD_REMOTE_USER, 1),
+         {},
+         Post},
+        {SYSPROP_REMOTE_FILE_DEVICE,
+         0,
+         0,
+         kWithStorage,
+         Index(-1),
+         SetInt(SYSPROP_REMOTE_FILE_DEVICE, 0),
+         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(w.core->GetRemoteFileDevice(), 0); },
+         {},
+         Quiet},
+        {SYSPROP_SELECTED_REMOTE_USER,
+         0,
+         0,
+         kWithStorage,
+         Index(1),
+         SetInt(SYSPROP_SELECTED_REMOTE_USER, 0),
+         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(w.core->GetSelectedUser(), 0); },
+         {},
+         Post},
+        {SYSPROP_ADD_REMOTE_USER,
+         0,
+         0,
+         kWithStorage,
+         Index(0),
+         SetInt(SYSPROP_ADD_REMOTE_USER, 1),
          [](RemoteFileWorld& w, StorageDevice&) {
              EXPECT_EQ(UserNames(w), (std::vector<std::string>{"Ann", "Bob", "User 3"}));
              EXPECT_EQ(w.File().GetUser(2)->pin, 0);
              EXPECT_EQ(w.File().GetPage(0)->GetUserMask(), 0b101u);
              EXPECT_EQ(w.File().GetPage(1)->GetUserMask(), 0b111u);
          },
-         {}, Post},
-        {SYSPROP_DELETE_REMOTE_USER, 0, 0, kWithStorage, Index(0), SetInt(SYSPROP_DELETE_REMOTE_USER, 1),
+         {},
+         Post},
+        {SYSPROP_DELETE_REMOTE_USER,
+         0,
+         0,
+         kWithStorage,
+         Index(0),
+         SetInt(SYSPROP_DELETE_REMOTE_USER, 1),
          [](RemoteFileWorld& w, StorageDevice&) {
              EXPECT_EQ(UserNames(w), (std::vector<std::string>{"Ann"}));
              EXPECT_EQ(w.core->GetSelectedUser(), 0);
              EXPECT_EQ(w.File().GetPage(1)->GetUserMask(), 0b1u);
          },
-         {}, Post},
-        {SYSPROP_REMOTE_USER_NAME, 0, 0, kNever, None(), SetText(SYSPROP_REMOTE_USER_NAME, "Bea"),
-         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(UserNames(w), (std::vector<std::string>{"Ann", "Bea"})); },
-         {}, Post},
-        {SYSPROP_REMOTE_USER_PIN, 0, 0, kNever, None(), SetText(SYSPROP_REMOTE_USER_PIN, "017"),
-         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(w.File().GetUser(1)->pin, 17); }, {}, Post},
+         {},
+         Post},
+        {SYSPROP_REMOTE_USER_NAME,
+         0,
+         0,
+         kNever,
+         None(),
+         SetText(SYSPROP_REMOTE_USER_NAME, "Bea"),
+         [](RemoteFileWorld& w, StorageDevice&) {
+             EXPECT_EQ(UserNames(w), (std::vector<std::string>{"Ann", "Bea"}));
+         },
+         {},
+         Post},
+        {SYSPROP_REMOTE_USER_PIN,
+         0,
+         0,
+         kNever,
+         None(),
+         SetText(SYSPROP_REMOTE_USER_PIN, "017"),
+         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(w.File().GetUser(1)->pin, 17); },
+         {},
+         Post},
         {SYSPROP_PAGE_USER_ACCESS, 0, 0, kNever, Bool(1), SetInt(SYSPROP_PAGE_USER_ACCESS, 1, 0, 1),
          [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(w.File().GetPage(0)->GetUserMask(), 0b11u); }, rebuild,
          Refresh},
@@ -385,8 +478,15 @@ std::vector<Row> Rows(const std::filesystem::path& logoPath)
          },
          rebuild, Refresh},
         Unchanged(SYSPROP_REMOTE_PAGE_LIST, 1, kNever, Text("Hall"), SetText(SYSPROP_REMOTE_PAGE_LIST, "x", 1)),
-        {SYSPROP_REMOTE_PAGE_NAME, 0, 0, kNever, None(), SetText(SYSPROP_REMOTE_PAGE_NAME, "Foyer"),
-         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(w.File().GetPage(0)->GetName(), "Foyer"); }, {}, Post},
+        {SYSPROP_REMOTE_PAGE_NAME,
+         0,
+         0,
+         kNever,
+         None(),
+         SetText(SYSPROP_REMOTE_PAGE_NAME, "Foyer"),
+         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(w.File().GetPage(0)->GetName(), "Foyer"); },
+         {},
+         Post},
         {SYSPROP_SELECTED_REMOTE_PAGE, 0, 0, kWithStorage, Index(0), SetInt(SYSPROP_SELECTED_REMOTE_PAGE, 1),
          [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(w.core->GetSelectedPage(), 1); }, rebuild, Refresh},
         {SYSPROP_ADD_REMOTE_PAGE, 0, 0, kWithStorage, Index(0), SetInt(SYSPROP_ADD_REMOTE_PAGE, 1),
@@ -440,87 +540,190 @@ std::vector<Row> Rows(const std::filesystem::path& logoPath)
              EXPECT_EQ(w.Page(0)->GetItem(0)->GetColour(), CColour(0xFF009CBE));
          },
          rebuild, Refresh},
-        {SYSPROP_GAIN_ITEM_MIN, 0, 0, kWithStorage, Hundredths(-2000), SetHundredths(SYSPROP_GAIN_ITEM_MIN, -3500),
-         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(GainItem(w).minimum, -3000); }, {}, Post},
-        {SYSPROP_GAIN_ITEM_MAX, 0, 0, kWithStorage, Hundredths(600), SetHundredths(SYSPROP_GAIN_ITEM_MAX, 2000),
-         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(GainItem(w).maximum, 1500); }, {}, Post},
+        {SYSPROP_GAIN_ITEM_MIN,
+         0,
+         0,
+         kWithStorage,
+         Hundredths(-2000),
+         SetHundredths(SYSPROP_GAIN_ITEM_MIN, -3500),
+         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(GainItem(w).minimum, -3000); },
+         {},
+         Post},
+        {SYSPROP_GAIN_ITEM_MAX,
+         0,
+         0,
+         kWithStorage,
+         Hundredths(600),
+         SetHundredths(SYSPROP_GAIN_ITEM_MAX, 2000),
+         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(GainItem(w).maximum, 1500); },
+         {},
+         Post},
         Unchanged(SYSPROP_GAIN_ITEM_STEP, 0, kWithStorage, Index(100), SetInt(SYSPROP_GAIN_ITEM_STEP, 50)),
-        {SYSPROP_GAIN_ITEM_OFFSET, 0, 0, kWithStorage, Hundredths(50), SetHundredths(SYSPROP_GAIN_ITEM_OFFSET, -250),
-         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(GainItem(w).offset, -250); }, {}, Post},
-        {SYSPROP_GAIN_ITEM_PERCENT, 0, 0, kWithStorage, Bool(0), SetInt(SYSPROP_GAIN_ITEM_PERCENT, 1),
-         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(GainItem(w).flags, 0b11); }, {}, Post},
+        {SYSPROP_GAIN_ITEM_OFFSET,
+         0,
+         0,
+         kWithStorage,
+         Hundredths(50),
+         SetHundredths(SYSPROP_GAIN_ITEM_OFFSET, -250),
+         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(GainItem(w).offset, -250); },
+         {},
+         Post},
+        {SYSPROP_GAIN_ITEM_PERCENT,
+         0,
+         0,
+         kWithStorage,
+         Bool(0),
+         SetInt(SYSPROP_GAIN_ITEM_PERCENT, 1),
+         [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(GainItem(w).flags, 0b11); },
+         {},
+         Post},
         Unchanged(SYSPROP_GAIN_ITEM_MIN_MUTES, 0, kWithStorage, Bool(1), SetInt(SYSPROP_GAIN_ITEM_MIN_MUTES, 0)),
         Unchanged(SYSPROP_RECALLED_PRESET_LIST, 0, kWithStorage, None(), SetInt(SYSPROP_RECALLED_PRESET_LIST, 1)),
         Unchanged(SYSPROP_AVAILABLE_PRESET_LIST, 0, kWithStorage, None(), SetInt(SYSPROP_AVAILABLE_PRESET_LIST, 1)),
-        {SYSPROP_ADD_RECALL_PRESET, 0, 0, kWithStorage, None(), OnItem(1, SetInt(SYSPROP_ADD_RECALL_PRESET, 1)),
+        {SYSPROP_ADD_RECALL_PRESET,
+         0,
+         0,
+         kWithStorage,
+         None(),
+         OnItem(1, SetInt(SYSPROP_ADD_RECALL_PRESET, 1)),
          [](RemoteFileWorld& w, StorageDevice&) {
              EXPECT_EQ(PresetItem(w).presets, (std::vector<CPresetTarget>{Preset(1), Preset(2), Preset(9)}));
          },
-         {"fill presets", "rebuild"}, Refresh},
-        {SYSPROP_REMOVE_RECALL_PRESET, 0, 0, kWithStorage, None(), OnItem(1, SetInt(SYSPROP_REMOVE_RECALL_PRESET, 1)),
+         {"fill presets", "rebuild"},
+         Refresh},
+        {SYSPROP_REMOVE_RECALL_PRESET,
+         0,
+         0,
+         kWithStorage,
+         None(),
+         OnItem(1, SetInt(SYSPROP_REMOVE_RECALL_PRESET, 1)),
          [](RemoteFileWorld& w, StorageDevice&) {
              EXPECT_EQ(PresetItem(w).presets, (std::vector<CPresetTarget>{Preset(2)}));
          },
-         {"fill presets", "rebuild"}, Refresh},
+         {"fill presets", "rebuild"},
+         Refresh},
         Unchanged(SYSPROP_CHANGED_GAIN_LIST, 0, kWithStorage, None(), SetInt(SYSPROP_CHANGED_GAIN_LIST, 1)),
         Unchanged(SYSPROP_AVAILABLE_GAIN_LIST, 0, kWithStorage, None(), SetInt(SYSPROP_AVAILABLE_GAIN_LIST, 1)),
-        {SYSPROP_ADD_CHANGED_GAIN, 0, 0, kWithStorage, None(), SetInt(SYSPROP_ADD_CHANGED_GAIN, 1),
+        {SYSPROP_ADD_CHANGED_GAIN,
+         0,
+         0,
+         kWithStorage,
+         None(),
+         SetInt(SYSPROP_ADD_CHANGED_GAIN, 1),
          [](RemoteFileWorld& w, StorageDevice&) {
              // The panel added a matrix point: the item may now only attenuate.
              EXPECT_EQ(Channels(GainItem(w).targets), (std::vector<int32_t>{3, 2}));
              EXPECT_EQ(GainItem(w).maximum, 0);
          },
-         {"add gain", "rebuild"}, Refresh},
-        {SYSPROP_REMOVE_CHANGED_GAIN, 0, 0, kWithStorage, None(), SetInt(SYSPROP_REMOVE_CHANGED_GAIN, 1),
-         nullptr, {"remove gain", "rebuild"}, Refresh},
+         {"add gain", "rebuild"},
+         Refresh},
+        {SYSPROP_REMOVE_CHANGED_GAIN,
+         0,
+         0,
+         kWithStorage,
+         None(),
+         SetInt(SYSPROP_REMOVE_CHANGED_GAIN, 1),
+         nullptr,
+         {"remove gain", "rebuild"},
+         Refresh},
         Unchanged(SYSPROP_SOURCE_OUTPUT_LIST, 0, kWithStorage, None(), SetInt(SYSPROP_SOURCE_OUTPUT_LIST, 1)),
         Unchanged(SYSPROP_AVAILABLE_OUTPUT_LIST, 0, kWithStorage, None(), SetInt(SYSPROP_AVAILABLE_OUTPUT_LIST, 1)),
-        {SYSPROP_ADD_SOURCE_OUTPUT, 0, 0, kWithStorage, None(), OnItem(2, SetInt(SYSPROP_ADD_SOURCE_OUTPUT, 1)),
+        {SYSPROP_ADD_SOURCE_OUTPUT,
+         0,
+         0,
+         kWithStorage,
+         None(),
+         OnItem(2, SetInt(SYSPROP_ADD_SOURCE_OUTPUT, 1)),
          [](RemoteFileWorld& w, StorageDevice&) {
              EXPECT_EQ(Channels(SourceItem(w).outputs), (std::vector<int32_t>{4, 7}));
          },
-         {"fill sources", "rebuild"}, Refresh},
-        {SYSPROP_REMOVE_SOURCE_OUTPUT, 0, 0, kWithStorage, None(), SetInt(SYSPROP_REMOVE_SOURCE_OUTPUT, 1),
-         nullptr, {"remove output", "rebuild"}, Refresh},
-        {SYSPROP_SOURCE_STATE_LIST, 0, 0, kWithStorage, None(), SetInt(SYSPROP_SOURCE_STATE_LIST, 1),
-         nullptr, rebuild, Refresh},
-        {SYSPROP_ADD_SOURCE_STATE, 0, 0, kWithStorage, None(), SetInt(SYSPROP_ADD_SOURCE_STATE, 1),
-         nullptr, {"add state", "rebuild"}, Refresh},
+         {"fill sources", "rebuild"},
+         Refresh},
+        {SYSPROP_REMOVE_SOURCE_OUTPUT,
+         0,
+         0,
+         kWithStorage,
+         None(),
+         SetInt(SYSPROP_REMOVE_SOURCE_OUTPUT, 1),
+         nullptr,
+         {"remove output", "rebuild"},
+         Refresh},
+        {SYSPROP_SOURCE_STATE_LIST, 0, 0, kWithStorage, None(), SetInt(SYSPROP_SOURCE_STATE_LIST, 1), nullptr, rebuild,
+         Refresh},
+        {SYSPROP_ADD_SOURCE_STATE,
+         0,
+         0,
+         kWithStorage,
+         None(),
+         SetInt(SYSPROP_ADD_SOURCE_STATE, 1),
+         nullptr,
+         {"add state", "rebuild"},
+         Refresh},
         {SYSPROP_SOURCE_STATE_NAME, 1, 0, kNever, None(), OnItem(2, SetText(SYSPROP_SOURCE_STATE_NAME, "Stage", 1)),
          [](RemoteFileWorld& w, StorageDevice&) { EXPECT_EQ(SourceItem(w).states.at(1).name, "Stage"); }, rebuild,
          Refresh},
-        {SYSPROP_DELETE_SOURCE_STATE, 0, 0, kWithStorage, None(), OnItem(2, SetInt(SYSPROP_DELETE_SOURCE_STATE, 1)),
+        {SYSPROP_DELETE_SOURCE_STATE,
+         0,
+         0,
+         kWithStorage,
+         None(),
+         OnItem(2, SetInt(SYSPROP_DELETE_SOURCE_STATE, 1)),
          [](RemoteFileWorld& w, StorageDevice&) {
              ASSERT_EQ(SourceItem(w).states.size(), 1u);
              EXPECT_EQ(SourceItem(w).states[0].name, "B");
          },
-         {"fill sources", "rebuild"}, Refresh},
-        {SYSPROP_STATE_SOURCE_LIST, 0, 0, kWithStorage, None(), SetInt(SYSPROP_STATE_SOURCE_LIST, 1),
-         nullptr, rebuild, Refresh},
-        {SYSPROP_AVAILABLE_SOURCE_LIST, 0, 0, kWithStorage, None(), SetInt(SYSPROP_AVAILABLE_SOURCE_LIST, 1),
-         nullptr, rebuild, Refresh},
-        {SYSPROP_ADD_STATE_SOURCE, 0, 0, kWithStorage, None(), OnItem(2, SetInt(SYSPROP_ADD_STATE_SOURCE, 1)),
+         {"fill sources", "rebuild"},
+         Refresh},
+        {SYSPROP_STATE_SOURCE_LIST, 0, 0, kWithStorage, None(), SetInt(SYSPROP_STATE_SOURCE_LIST, 1), nullptr, rebuild,
+         Refresh},
+        {SYSPROP_AVAILABLE_SOURCE_LIST, 0, 0, kWithStorage, None(), SetInt(SYSPROP_AVAILABLE_SOURCE_LIST, 1), nullptr,
+         rebuild, Refresh},
+        {SYSPROP_ADD_STATE_SOURCE,
+         0,
+         0,
+         kWithStorage,
+         None(),
+         OnItem(2, SetInt(SYSPROP_ADD_STATE_SOURCE, 1)),
          [](RemoteFileWorld& w, StorageDevice&) {
              EXPECT_EQ(Channels(SourceItem(w).states.at(0).points), (std::vector<int32_t>{0, 1, 8}));
          },
-         {"fill sources", "rebuild"}, Refresh},
-        {SYSPROP_REMOVE_STATE_SOURCE, 0, 0, kWithStorage, None(), OnItem(2, SetInt(SYSPROP_REMOVE_STATE_SOURCE, 1)),
+         {"fill sources", "rebuild"},
+         Refresh},
+        {SYSPROP_REMOVE_STATE_SOURCE,
+         0,
+         0,
+         kWithStorage,
+         None(),
+         OnItem(2, SetInt(SYSPROP_REMOVE_STATE_SOURCE, 1)),
          [](RemoteFileWorld& w, StorageDevice&) {
              EXPECT_EQ(Channels(SourceItem(w).states.at(0).points), (std::vector<int32_t>{0}));
          },
-         {"fill sources", "rebuild"}, Refresh},
+         {"fill sources", "rebuild"},
+         Refresh},
         Unchanged(SYSPROP_VISIBLE_METER_LIST, 0, kWithStorage, None(), SetInt(SYSPROP_VISIBLE_METER_LIST, 1)),
         Unchanged(SYSPROP_AVAILABLE_METER_LIST, 0, kWithStorage, None(), SetInt(SYSPROP_AVAILABLE_METER_LIST, 1)),
-        {SYSPROP_ADD_METER, 0, 0, kWithStorage, None(), OnItem(3, SetInt(SYSPROP_ADD_METER, 1)),
+        {SYSPROP_ADD_METER,
+         0,
+         0,
+         kWithStorage,
+         None(),
+         OnItem(3, SetInt(SYSPROP_ADD_METER, 1)),
          [](RemoteFileWorld& w, StorageDevice&) {
              EXPECT_EQ(Channels(MetersItem(w).targets), (std::vector<int32_t>{5, 6, 9}));
          },
-         {"fill meters", "rebuild"}, Refresh},
-        {SYSPROP_REMOVE_METER, 0, 0, kWithStorage, None(), OnItem(3, SetInt(SYSPROP_REMOVE_METER, 1)),
+         {"fill meters", "rebuild"},
+         Refresh},
+        {SYSPROP_REMOVE_METER,
+         0,
+         0,
+         kWithStorage,
+         None(),
+         OnItem(3, SetInt(SYSPROP_REMOVE_METER, 1)),
          [](RemoteFileWorld& w, StorageDevice&) {
              EXPECT_EQ(Channels(MetersItem(w).targets), (std::vector<int32_t>{6}));
          },
-         {"fill meters", "rebuild"}, Refresh},
+         {"fill meters", "rebuild"},
+         Refresh},
         // A basic page keeps no page-level values: it answers the empty value.
         Unchanged(SYSPROP_PAGE_VALUE, 0, kAlways, None(), SetInt(SYSPROP_PAGE_VALUE, 5)),
         {SYSPROP_STORE_PROGRESS, 0, 0, kAlways, Index(25), SetInt(SYSPROP_STORE_PROGRESS, 4),
@@ -534,8 +737,7 @@ std::vector<Row> Rows(const std::filesystem::path& logoPath)
     return rows;
 }
 
-struct Selections
-{
+struct Selections {
     int32_t user, page, item, device;
     bool operator==(const Selections&) const = default;
 };
@@ -585,9 +787,8 @@ TEST(RemoteFileProperties, EachPropertyIsAvailableReadsAndSetsAsThePanelExpects)
         ASSERT_NE(storage, nullptr);
         const CParamAddress address = RemoteAddress(row.id, row.sub, row.extra);
         // A fixed device key is not known before the device is made.
-        const CParamValue expected = row.id == SYSPROP_REMOTE_FILE_DEVICE
-                                         ? Index(storage->GetKey()).For(address)
-                                         : row.get.For(address);
+        const CParamValue expected =
+            row.id == SYSPROP_REMOTE_FILE_DEVICE ? Index(storage->GetKey()).For(address) : row.get.For(address);
         EXPECT_EQ(w.core->GetParamValue(address), expected);
 
         const std::vector<char> before = FileBytes(w.File());
@@ -611,8 +812,7 @@ TEST(RemoteFileProperties, EachPropertyIsAvailableReadsAndSetsAsThePanelExpects)
 namespace {
 
 // A world in the standard condition, for the cases below.
-class RemoteFilePropertiesTest : public ::testing::Test
-{
+class RemoteFilePropertiesTest : public ::testing::Test {
 protected:
     RemoteFilePropertiesTest() : storage(Establish(w, kConditions[kStandard])) {}
 
@@ -624,8 +824,7 @@ protected:
 
 TEST_F(RemoteFilePropertiesTest, TypedLockCodesAndPinsKeepToSixDecimalDigits)
 {
-    struct Case
-    {
+    struct Case {
         int32_t id;
         int32_t value;
         std::string text;
@@ -634,12 +833,18 @@ TEST_F(RemoteFilePropertiesTest, TypedLockCodesAndPinsKeepToSixDecimalDigits)
     // A PIN is typed text read as decimal digits only: no octal for a leading
     // 0, no hexadecimal, no sign, nothing after the number.
     const Case cases[] = {
-        {SYSPROP_REMOTE_LOCK_CODE, 999999, "", 999999}, {SYSPROP_REMOTE_LOCK_CODE, 1000000, "", 4321},
-        {SYSPROP_REMOTE_LOCK_CODE, -1, "", 4321},       {SYSPROP_REMOTE_LOCK_CODE, 0, "", 0},
-        {SYSPROP_REMOTE_USER_PIN, 0, "017", 17},        {SYSPROP_REMOTE_USER_PIN, 0, " 42 ", 42},
-        {SYSPROP_REMOTE_USER_PIN, 0, "999999", 999999}, {SYSPROP_REMOTE_USER_PIN, 0, "1000000", 7},
-        {SYSPROP_REMOTE_USER_PIN, 0, "0x1F", 7},        {SYSPROP_REMOTE_USER_PIN, 0, "", 7},
-        {SYSPROP_REMOTE_USER_PIN, 0, "-5", 7},          {SYSPROP_REMOTE_USER_PIN, 0, "12a", 7},
+        {SYSPROP_REMOTE_LOCK_CODE, 999999, "", 999999},
+        {SYSPROP_REMOTE_LOCK_CODE, 1000000, "", 4321},
+        {SYSPROP_REMOTE_LOCK_CODE, -1, "", 4321},
+        {SYSPROP_REMOTE_LOCK_CODE, 0, "", 0},
+        {SYSPROP_REMOTE_USER_PIN, 0, "017", 17},
+        {SYSPROP_REMOTE_USER_PIN, 0, " 42 ", 42},
+        {SYSPROP_REMOTE_USER_PIN, 0, "999999", 999999},
+        {SYSPROP_REMOTE_USER_PIN, 0, "1000000", 7},
+        {SYSPROP_REMOTE_USER_PIN, 0, "0x1F", 7},
+        {SYSPROP_REMOTE_USER_PIN, 0, "", 7},
+        {SYSPROP_REMOTE_USER_PIN, 0, "-5", 7},
+        {SYSPROP_REMOTE_USER_PIN, 0, "12a", 7},
         {SYSPROP_REMOTE_USER_PIN, 0, "99999999999999999999", 7},
     };
     for (const Case& c : cases) {
@@ -650,7 +855,8 @@ TEST_F(RemoteFilePropertiesTest, TypedLockCodesAndPinsKeepToSixDecimalDigits)
             w.SetInt(c.id, c.value);
         else
             w.SetText(c.id, c.text);
-        const int32_t stored = c.id == SYSPROP_REMOTE_LOCK_CODE ? w.File().GetInfo().lockCode : w.File().GetUser(1)->pin;
+        const int32_t stored =
+            c.id == SYSPROP_REMOTE_LOCK_CODE ? w.File().GetInfo().lockCode : w.File().GetUser(1)->pin;
         EXPECT_EQ(stored, c.stored);
         EXPECT_EQ(w.TakeRightPaneRepaints(), c.stored != (c.id == SYSPROP_REMOTE_LOCK_CODE ? 4321 : 7) ? 1 : 0);
     }
@@ -658,8 +864,7 @@ TEST_F(RemoteFilePropertiesTest, TypedLockCodesAndPinsKeepToSixDecimalDigits)
 
 TEST_F(RemoteFilePropertiesTest, GainItemLimitsKeepMinimumBelowMaximumWithinTheirBounds)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         bool matrixTarget;
         int32_t id;
@@ -738,8 +943,7 @@ TEST_F(RemoteFilePropertiesTest, ElevenUsersAreRefused)
 
 TEST_F(RemoteFilePropertiesTest, ProgressKeepsAFinishedStoreAndResetsPastTheEnd)
 {
-    struct Case
-    {
+    struct Case {
         uint32_t total;
         int32_t done;
         bool kept;
@@ -841,8 +1045,7 @@ TEST_F(RemoteFilePropertiesTest, ThreeWrongLockCodesLockOutTheStorageDevice)
     // Now not even asked: the time-out message, and the file stays.
     modals->ExpectMessageBox(IDOK);
     w.SetInt(SYSPROP_DELETE_REMOTE_FILE, 1);
-    EXPECT_EQ(modals->Asked().back().text,
-              "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.");
+    EXPECT_EQ(modals->Asked().back().text, "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.");
     EXPECT_TRUE(storage->HasRemoteFile());
     EXPECT_TRUE(w.File().IsEmpty());
     w.core->ResetPinAttempts(storage);
@@ -853,8 +1056,7 @@ TEST_F(RemoteFilePropertiesTest, SubIndexesOutsideTheirListsReadAndChangeNothing
     w.core->SetSelectedItem(2);
     const std::vector<char> before = FileBytes(w.File());
     // Two pages, two users, four items on the page, two states of the item.
-    struct Case
-    {
+    struct Case {
         int32_t page, user, item, state;
     };
     const Case cases[] = {{2, 2, 4, 2}, {-1, -1, -1, -1}, {1000, 33, 1000, 1000}};

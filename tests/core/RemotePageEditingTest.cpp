@@ -11,13 +11,11 @@
 namespace {
 
 // A device that names its points after their words.
-class LabelledDevice : public CDevice
-{
+class LabelledDevice : public CDevice {
 public:
     LabelledDevice(CCore* owner, int32_t key, const std::string& name, const CMACAddress& mac)
         : CDevice(owner, 202, key, name, mac)
-    {
-    }
+    {}
 
     // CDevice
     std::string GetGainLabel(int channel, int secondIndex, int kindWord) override
@@ -36,8 +34,7 @@ private:
     }
 };
 
-class RemotePageEditingTest : public ::testing::Test
-{
+class RemotePageEditingTest : public ::testing::Test {
 protected:
     RemotePageEditingTest()
     {
@@ -62,8 +59,7 @@ protected:
 
 TEST_F(RemotePageEditingTest, EachMenuCodeAddsItsItemWithItsDefaults)
 {
-    struct Case
-    {
+    struct Case {
         int32_t code;
         int32_t kind; // 0: nothing is added
         const char* name;
@@ -154,8 +150,7 @@ TEST_F(RemotePageEditingTest, MovingAnItemPutsItWhereAskedAndSelectsThatPlace)
         item->SetName(name);
         w.Page(0)->AddItem(std::move(item));
     }
-    struct Case
-    {
+    struct Case {
         int32_t selected, to;
         std::vector<std::string> order;
         int32_t selectedAfter;
@@ -164,10 +159,10 @@ TEST_F(RemotePageEditingTest, MovingAnItemPutsItWhereAskedAndSelectsThatPlace)
         {0, 3, {"B", "C", "D", "A"}, 3}, // to the end: the remaining count
         {3, 0, {"A", "B", "C", "D"}, 0},
         {1, 2, {"A", "C", "B", "D"}, 2},
-        {9, 1, {"A", "C", "B", "D"}, 1},      // nothing selected: only the selection moves
-        {3, 50, {"A", "C", "B", "D"}, 3},     // past the end: the item stays last, and the panel's
-                                              // refresh pulls the selection back to it
-        {0, -4, {"A", "C", "B", "D"}, -4},    // before the start: it stays first
+        {9, 1, {"A", "C", "B", "D"}, 1},   // nothing selected: only the selection moves
+        {3, 50, {"A", "C", "B", "D"}, 3},  // past the end: the item stays last, and the panel's
+                                           // refresh pulls the selection back to it
+        {0, -4, {"A", "C", "B", "D"}, -4}, // before the start: it stays first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.selected) + " to " + std::to_string(c.to));
@@ -185,8 +180,7 @@ TEST_F(RemotePageEditingTest, PointsAreNamedByTheDeviceTheirMACOrElseTheirKeyFin
     auto* byKey = static_cast<LabelledDevice*>(
         w.core->AddDevice(std::make_unique<LabelledDevice>(w.core.get(), 5, "Amp5", CMACAddress()), 0, false));
     w.core->AddDevice(std::make_unique<LabelledDevice>(w.core.get(), 6, "Amp6", amp1), 0, false);
-    struct Case
-    {
+    struct Case {
         CMACAddress mac;
         int32_t key;
         const char* gain;

@@ -32,8 +32,7 @@ namespace {
 constexpr int32_t kPlainModel = 9001;
 constexpr int kPlainFamilyId = 90;
 
-class CPlainDevice : public CDevice
-{
+class CPlainDevice : public CDevice {
 public:
     using CDevice::CDevice;
     int GetFamilyId() const override { return kPlainFamilyId; }
@@ -182,8 +181,7 @@ SystemImage Capture(const CCore& model)
 
 const char* const kCorrupt = "Load Failed - Settings file corrupt";
 
-class SystemFileTest : public DeviceSystemTest
-{
+class SystemFileTest : public DeviceSystemTest {
 protected:
     SystemFileTest() { CFamilyRegistry::Instance().Register(PlainFamily()); }
     ~SystemFileTest() override { CFamilyRegistry::Instance().Unregister(kPlainFamilyId); }
@@ -321,7 +319,8 @@ TEST_F(SystemFileTest, ASystemOfTwoFamiliesRacksLinksAndSnapshotsComesBackEqual)
 
     for (int s = 0; s < 2; ++s) {
         auto snapshot = std::make_unique<CSnapshot>("Snapshot " + std::to_string(s + 1));
-        snapshot->AddEntry(std::make_unique<CSnapshotEntry>(a->GetKey(), 1, std::vector<uint8_t>{1, 0, 0, 0, uint8_t(s)}));
+        snapshot->AddEntry(
+            std::make_unique<CSnapshotEntry>(a->GetKey(), 1, std::vector<uint8_t>{1, 0, 0, 0, uint8_t(s)}));
         snapshot->AddEntry(std::make_unique<CSnapshotEntry>(b->GetKey(), 1, std::vector<uint8_t>(300, uint8_t(s + 7))));
         core.AddSnapshot(std::move(snapshot));
     }
@@ -519,7 +518,8 @@ TEST_F(SystemFileTest, AFailedSaveKeepsTheOldFileTheModifiedMarkAndThePath)
     EXPECT_EQ(ReadFile(path), saved);
     EXPECT_FALSE(std::filesystem::exists(unwritable));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()),
-              2) << "no temporary file is left behind";
+              2)
+        << "no temporary file is left behind";
 
     EXPECT_FALSE(core.SaveSystemFile(""));
     EXPECT_TRUE(core.IsModified());
@@ -553,7 +553,8 @@ TEST_F(SystemFileTest, AWriteOrSyncTheDiskRefusesFailsTheSave)
     ASSERT_TRUE(core.SaveSystemFile(path));
     const std::vector<char> saved = ReadFile(path);
     AddNew(501);
-    for (const auto& [step, error] : {std::pair{AtomicWriteStep::Write, EDQUOT}, std::pair{AtomicWriteStep::Sync, EIO}}) {
+    for (const auto& [step, error] :
+         {std::pair{AtomicWriteStep::Write, EDQUOT}, std::pair{AtomicWriteStep::Sync, EIO}}) {
         SetAtomicWriteFaultHook([step = step, error = error](AtomicWriteStep asked, const std::filesystem::path&) {
             return asked == step ? error : 0;
         });
@@ -606,8 +607,7 @@ TEST_F(SystemFileTest, OnlyOpensAfterStartUpAndEverySaveEnterTheRecentFiles)
 TEST_F(SystemFileTest, NewSystemFreesTheCopiedWallControllerPages)
 {
     // A copied page, as the wall-controller families keep it: it owns its items and texts.
-    class CCopiedPage : public CClipboardContent
-    {
+    class CCopiedPage : public CClipboardContent {
     public:
         explicit CCopiedPage(std::shared_ptr<int> freed) : m_freed(std::move(freed)) {}
         ~CCopiedPage() override { ++*m_freed; }

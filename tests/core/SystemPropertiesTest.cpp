@@ -46,14 +46,14 @@ constexpr int kFamilyR7A = 2;
 
 // A device whose family, channel counts and lock state a test chooses, and
 // which records what the system properties ask of it.
-class ProbeDevice : public CDevice
-{
+class ProbeDevice : public CDevice {
 public:
     ProbeDevice(CCore* owner, int32_t key, int family, int inputs, int outputs)
         : CDevice(owner, family == kFamilyR7A ? 313 : 202, key, "Probe " + std::to_string(key), CMACAddress()),
-          m_family(family), m_inputs(inputs), m_outputs(outputs)
-    {
-    }
+          m_family(family),
+          m_inputs(inputs),
+          m_outputs(outputs)
+    {}
 
     bool locked = false;
     std::vector<int> storedPresets;
@@ -96,8 +96,7 @@ private:
 
 // The main dialog that hosts the model: it records what it is posted and
 // which document commands reach the model.
-class WatchedMainDlg : public CMainDlg
-{
+class WatchedMainDlg : public CMainDlg {
 public:
     std::vector<std::string> calls;
 
@@ -148,8 +147,7 @@ CParamAddress SystemAddress(int32_t id, int32_t sub = 0)
 
 // Keeps going online on loopback: discovery asks 127.0.0.1 only, from a port
 // that no other test uses, and finds nobody.
-class LoopbackNetwork
-{
+class LoopbackNetwork {
 public:
     LoopbackNetwork()
     {
@@ -300,8 +298,8 @@ void RunCase(const PropertyCase& c)
 
     if (c.script)
         c.script(w);
-    const CParamValue value = c.text != nullptr ? CParamValue(address, std::string(c.text))
-                                                : CParamValue(address, c.value, PVT_INDEX);
+    const CParamValue value =
+        c.text != nullptr ? CParamValue(address, std::string(c.text)) : CParamValue(address, c.value, PVT_INDEX);
     std::vector<CIntRect> dirty;
     w.core.SetParamValue(value, {.dirtyRects = &dirty});
     EXPECT_EQ(w.dialog.TakePosted(), c.posted);
@@ -352,33 +350,43 @@ const std::vector<PropertyCase>& Cases()
     static const std::vector<PropertyCase> cases = {
         // ---- online and files ----
         {.name = "setting 0 while offline only refreshes", .id = SYSPROP_ONLINE, .value = 0, .posted = {kRight}},
-        {.name = "going online with an empty system asks nothing", .id = SYSPROP_ONLINE, .value = 1,
+        {.name = "going online with an empty system asks nothing",
+         .id = SYSPROP_ONLINE,
+         .value = 1,
          .posted = {kLeft, kToolbar, kTiles, WM_REDRAW_MODULE_OBJECTS, kRight},
          .check = [](World& w) { EXPECT_TRUE(w.core.IsOnline()); }},
-        {.name = "going online with devices asks; Cancel stays offline", .id = SYSPROP_ONLINE,
-         .arrange = [](World& w) { w.Add(); }, .value = 1,
-         .script = [](World& w) { w.modal->ExpectDialog({}, IDCANCEL); }, .posted = {kRight},
+        {.name = "going online with devices asks; Cancel stays offline",
+         .id = SYSPROP_ONLINE,
+         .arrange = [](World& w) { w.Add(); },
+         .value = 1,
+         .script = [](World& w) { w.modal->ExpectDialog({}, IDCANCEL); },
+         .posted = {kRight},
          .check = [](World& w) { EXPECT_FALSE(w.core.IsOnline()); }},
-        {.name = "going offline", .id = SYSPROP_ONLINE, .arrange = [](World& w) { w.core.SetOnline(true); },
-         .getValue = 1, .value = 0, .posted = {kLeft, kToolbar, kTiles, WM_REDRAW_MODULE_OBJECTS, kRight},
+        {.name = "going offline",
+         .id = SYSPROP_ONLINE,
+         .arrange = [](World& w) { w.core.SetOnline(true); },
+         .getValue = 1,
+         .value = 0,
+         .posted = {kLeft, kToolbar, kTiles, WM_REDRAW_MODULE_OBJECTS, kRight},
          .check = [](World& w) { EXPECT_FALSE(w.core.IsOnline()); }},
-        {.name = "save runs the main window's save command", .id = SYSPROP_SAVE_FILE, .arrange = Online,
+        {.name = "save runs the main window's save command",
+         .id = SYSPROP_SAVE_FILE,
+         .arrange = Online,
          .script = [](World& w) { w.modal->ExpectSaveFile("/tmp/props.vma"); },
-         .check =
-             [](World& w) {
-                 EXPECT_EQ(w.dialog.calls, std::vector<std::string>{"save /tmp/props.vma"});
-             }},
-        {.name = "open runs the main window's open command", .id = SYSPROP_OPEN_FILE,
+         .check = [](World& w) { EXPECT_EQ(w.dialog.calls, std::vector<std::string>{"save /tmp/props.vma"}); }},
+        {.name = "open runs the main window's open command",
+         .id = SYSPROP_OPEN_FILE,
          .script = [](World& w) { w.modal->ExpectOpenFile("/tmp/props.vma"); },
-         .check =
-             [](World& w) {
-                 EXPECT_EQ(w.dialog.calls, (std::vector<std::string>{"open /tmp/props.vma"}));
-             }},
-        {.name = "open is not offered online", .id = SYSPROP_OPEN_FILE, .arrange = Online, .available = false,
+         .check = [](World& w) { EXPECT_EQ(w.dialog.calls, (std::vector<std::string>{"open /tmp/props.vma"})); }},
+        {.name = "open is not offered online",
+         .id = SYSPROP_OPEN_FILE,
+         .arrange = Online,
+         .available = false,
          .check = [](World& w) { EXPECT_TRUE(w.dialog.calls.empty()); }},
 
         // ---- devices ----
-        {.name = "add device opens the device menu; the choice adds that model", .id = SYSPROP_ADD_DEVICE,
+        {.name = "add device opens the device menu; the choice adds that model",
+         .id = SYSPROP_ADD_DEVICE,
          .script = [](World& w) { w.modal->ExpectPopupMenu(CMainDlg::ID_DEVICE_ADD_BASE + 202); },
          .posted = {kListChanged, kToolbar, kAdded},
          .check =
@@ -387,7 +395,8 @@ const std::vector<PropertyCase>& Cases()
                  EXPECT_EQ(w.core.GetDevices()[0]->GetType(), 202);
                  EXPECT_EQ(w.core.GetUndoCount(), 1u);
              }},
-        {.name = "add device menu dismissed adds nothing", .id = SYSPROP_ADD_DEVICE,
+        {.name = "add device menu dismissed adds nothing",
+         .id = SYSPROP_ADD_DEVICE,
          .script = [](World& w) { w.modal->ExpectPopupMenu(0); },
          .check = [](World& w) { EXPECT_TRUE(w.core.GetDevices().empty()); }},
         {.name = "delete device without devices", .id = SYSPROP_DELETE_DEVICE, .available = false},
@@ -409,14 +418,17 @@ const std::vector<PropertyCase>& Cases()
                  EXPECT_TRUE(w.core.CanUndo());
                  EXPECT_TRUE(w.core.IsModified());
              }},
-        {.name = "delete device while online does nothing", .id = SYSPROP_DELETE_DEVICE,
+        {.name = "delete device while online does nothing",
+         .id = SYSPROP_DELETE_DEVICE,
          .arrange =
              [](World& w) {
                  w.Add();
                  w.SetOnline(true);
              },
-         .available = false, .check = [](World& w) { EXPECT_EQ(w.core.GetDevices().size(), 1u); }},
-        {.name = "delete device rebuilds the linking panel's lists when it is shown", .id = SYSPROP_DELETE_DEVICE,
+         .available = false,
+         .check = [](World& w) { EXPECT_EQ(w.core.GetDevices().size(), 1u); }},
+        {.name = "delete device rebuilds the linking panel's lists when it is shown",
+         .id = SYSPROP_DELETE_DEVICE,
          .arrange =
              [](World& w) {
                  w.Add();
@@ -433,26 +445,30 @@ const std::vector<PropertyCase>& Cases()
              }},
 
         // ---- global mute ----
-        {.name = "global mute set with 0 still turns it on and tells every device", .id = SYSPROP_GLOBAL_MUTE,
+        {.name = "global mute set with 0 still turns it on and tells every device",
+         .id = SYSPROP_GLOBAL_MUTE,
          .arrange =
              [](World& w) {
                  w.Add();
                  w.Add();
              },
-         .value = 0, .posted = {kToolbar, kLeft, kRight},
+         .value = 0,
+         .posted = {kToolbar, kLeft, kRight},
          .check =
              [](World& w) {
                  EXPECT_TRUE(w.core.IsGlobalMute());
                  EXPECT_EQ(w.devices[0]->systemFlags, std::vector<int32_t>{1});
                  EXPECT_EQ(w.devices[1]->systemFlags, std::vector<int32_t>{1});
              }},
-        {.name = "global mute on reads 1 and turns off", .id = SYSPROP_GLOBAL_MUTE,
+        {.name = "global mute on reads 1 and turns off",
+         .id = SYSPROP_GLOBAL_MUTE,
          .arrange =
              [](World& w) {
                  w.Add();
                  w.Set(SYSPROP_GLOBAL_MUTE, 1);
              },
-         .getValue = 1, .posted = {kToolbar, kLeft, kRight},
+         .getValue = 1,
+         .posted = {kToolbar, kLeft, kRight},
          .check =
              [](World& w) {
                  EXPECT_FALSE(w.core.IsGlobalMute());
@@ -461,7 +477,8 @@ const std::vector<PropertyCase>& Cases()
 
         // ---- undo and redo ----
         {.name = "undo with nothing to undo", .id = SYSPROP_UNDO, .available = false},
-        {.name = "undo takes the added device out again", .id = SYSPROP_UNDO,
+        {.name = "undo takes the added device out again",
+         .id = SYSPROP_UNDO,
          .arrange = [](World& w) { w.core.AddDevice(w.core.CreateDevice(202, 0, "", ""), 0, true); },
          .posted = {kListChanged, kToolbar, kLeft, kTiles, kToolbar},
          .check =
@@ -469,15 +486,18 @@ const std::vector<PropertyCase>& Cases()
                  EXPECT_TRUE(w.core.GetDevices().empty());
                  EXPECT_TRUE(w.core.CanRedo());
              }},
-        {.name = "undo of an added device is not offered online", .id = SYSPROP_UNDO,
+        {.name = "undo of an added device is not offered online",
+         .id = SYSPROP_UNDO,
          .arrange =
              [](World& w) {
                  w.core.AddDevice(w.core.CreateDevice(202, 0, "", ""), 0, true);
                  w.SetOnline(true);
              },
-         .available = false, .check = [](World& w) { EXPECT_EQ(w.core.GetDevices().size(), 1u); }},
+         .available = false,
+         .check = [](World& w) { EXPECT_EQ(w.core.GetDevices().size(), 1u); }},
         {.name = "redo with nothing to redo", .id = SYSPROP_REDO, .available = false},
-        {.name = "redo puts the device back", .id = SYSPROP_REDO,
+        {.name = "redo puts the device back",
+         .id = SYSPROP_REDO,
          .arrange =
              [](World& w) {
                  w.core.AddDevice(w.core.CreateDevice(202, 0, "", ""), 0, true);
@@ -492,30 +512,57 @@ const std::vector<PropertyCase>& Cases()
              }},
 
         // ---- right pane ----
-        {.name = "system monitor", .id = SYSPROP_SHOW_SYSTEM_MONITOR,
-         .arrange = [](World& w) { w.core.SetRightPanel(CSystemPanels::Of(w.core).GetSystemView()); }, .posted = {kRight},
-         .check = [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetMonitorPanel())); }},
-        {.name = "link manager without links reads 0", .id = SYSPROP_SHOW_LINK_MANAGER, .posted = {kRight},
-         .check = [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetLinkingPanel())); }},
-        {.name = "link manager with a link reads 1", .id = SYSPROP_SHOW_LINK_MANAGER,
-         .arrange = [](World& w) { w.AddLink(CLink::ObjectLink); }, .getValue = 1, .posted = {kRight},
-         .check = [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetLinkingPanel())); }},
-        {.name = "snapshot manager without snapshots reads 0", .id = SYSPROP_SHOW_SNAPSHOT_MANAGER,
+        {.name = "system monitor",
+         .id = SYSPROP_SHOW_SYSTEM_MONITOR,
+         .arrange = [](World& w) { w.core.SetRightPanel(CSystemPanels::Of(w.core).GetSystemView()); },
          .posted = {kRight},
          .check =
-             [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetSnapshotPanel())); }},
-        {.name = "snapshot manager with a snapshot reads 1", .id = SYSPROP_SHOW_SNAPSHOT_MANAGER,
-         .arrange = [](World& w) { w.AddSnapshots({"A"}); }, .getValue = 1, .posted = {kRight},
+             [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetMonitorPanel())); }},
+        {.name = "link manager without links reads 0",
+         .id = SYSPROP_SHOW_LINK_MANAGER,
+         .posted = {kRight},
          .check =
-             [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetSnapshotPanel())); }},
-        {.name = "remote-file panel", .id = SYSPROP_SHOW_REMOTE_FILE_PANEL, .posted = {kRight},
+             [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetLinkingPanel())); }},
+        {.name = "link manager with a link reads 1",
+         .id = SYSPROP_SHOW_LINK_MANAGER,
+         .arrange = [](World& w) { w.AddLink(CLink::ObjectLink); },
+         .getValue = 1,
+         .posted = {kRight},
          .check =
-             [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetRemoteFilePanel())); }},
-        {.name = "system view", .id = SYSPROP_SHOW_SYSTEM_VIEW, .posted = {kRight},
-         .check = [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetSystemView())); }},
+             [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetLinkingPanel())); }},
+        {.name = "snapshot manager without snapshots reads 0",
+         .id = SYSPROP_SHOW_SNAPSHOT_MANAGER,
+         .posted = {kRight},
+         .check =
+             [](World& w) {
+                 EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetSnapshotPanel()));
+             }},
+        {.name = "snapshot manager with a snapshot reads 1",
+         .id = SYSPROP_SHOW_SNAPSHOT_MANAGER,
+         .arrange = [](World& w) { w.AddSnapshots({"A"}); },
+         .getValue = 1,
+         .posted = {kRight},
+         .check =
+             [](World& w) {
+                 EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetSnapshotPanel()));
+             }},
+        {.name = "remote-file panel",
+         .id = SYSPROP_SHOW_REMOTE_FILE_PANEL,
+         .posted = {kRight},
+         .check =
+             [](World& w) {
+                 EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetRemoteFilePanel()));
+             }},
+        {.name = "system view",
+         .id = SYSPROP_SHOW_SYSTEM_VIEW,
+         .posted = {kRight},
+         .check =
+             [](World& w) { EXPECT_EQ(w.core.GetRightPanel(), AsPanel(CSystemPanels::Of(w.core).GetSystemView())); }},
 
         // ---- adding links ----
-        {.name = "first device link", .id = SYSPROP_ADD_DEVICE_LINK, .arrange = [](World& w) { w.Add(); },
+        {.name = "first device link",
+         .id = SYSPROP_ADD_DEVICE_LINK,
+         .arrange = [](World& w) { w.Add(); },
          .posted = {kRight, kToolbar},
          .check =
              [](World& w) {
@@ -527,28 +574,35 @@ const std::vector<PropertyCase>& Cases()
                  EXPECT_EQ(CSystemPanels::Of(w.core).GetLinkingPanel()->GetAvailableDevices().devices.size(), 1u);
                  EXPECT_TRUE(w.core.IsModified());
              }},
-        {.name = "second device link", .id = SYSPROP_ADD_DEVICE_LINK,
-         .arrange = [](World& w) { w.AddLink(CLink::ChannelLink, {}, 1, "Channel Link 1"); }, .posted = {kRight},
+        {.name = "second device link",
+         .id = SYSPROP_ADD_DEVICE_LINK,
+         .arrange = [](World& w) { w.AddLink(CLink::ChannelLink, {}, 1, "Channel Link 1"); },
+         .posted = {kRight},
          .check =
              [](World& w) {
                  EXPECT_EQ(w.LinkNames(), (std::vector<std::string>{"Channel Link 1", "Device Link 2"}));
                  EXPECT_EQ(w.core.GetSelectedLink(), 0);
              }},
-        {.name = "first channel link", .id = SYSPROP_ADD_CHANNEL_LINK, .posted = {kRight, kToolbar},
+        {.name = "first channel link",
+         .id = SYSPROP_ADD_CHANNEL_LINK,
+         .posted = {kRight, kToolbar},
          .check =
              [](World& w) {
                  EXPECT_EQ(w.LinkNames(), std::vector<std::string>{"Channel Link 1"});
                  EXPECT_EQ(w.core.GetLinks()[0]->GetKind(), CLink::ChannelLink);
                  EXPECT_EQ(w.core.GetLinks()[0]->GetClassMask(), CLink::kLinkAll);
              }},
-        {.name = "first object link keeps mask 0", .id = SYSPROP_ADD_OBJECT_LINK, .posted = {kRight, kToolbar},
+        {.name = "first object link keeps mask 0",
+         .id = SYSPROP_ADD_OBJECT_LINK,
+         .posted = {kRight, kToolbar},
          .check =
              [](World& w) {
                  EXPECT_EQ(w.LinkNames(), std::vector<std::string>{"Object Link 1"});
                  EXPECT_EQ(w.core.GetLinks()[0]->GetKind(), CLink::ObjectLink);
                  EXPECT_EQ(w.core.GetLinks()[0]->GetClassMask(), 0);
              }},
-        {.name = "third link is a parameter link", .id = SYSPROP_ADD_PARAMETER_LINK,
+        {.name = "third link is a parameter link",
+         .id = SYSPROP_ADD_PARAMETER_LINK,
          .arrange =
              [](World& w) {
                  w.AddLink(CLink::DeviceLink);
@@ -564,51 +618,64 @@ const std::vector<PropertyCase>& Cases()
              }},
 
         // ---- selecting and deleting links ----
-        {.name = "select the second link; its members fill the in-link list", .id = SYSPROP_SELECTED_LINK,
+        {.name = "select the second link; its members fill the in-link list",
+         .id = SYSPROP_SELECTED_LINK,
          .arrange =
              [](World& w) {
                  w.Add();
                  w.AddLink(CLink::DeviceLink);
                  w.AddLink(CLink::DeviceLink, {Member(1)});
              },
-         .getType = PVT_INDEX, .value = 1, .posted = {kRight},
+         .getType = PVT_INDEX,
+         .value = 1,
+         .posted = {kRight},
          .check =
              [](World& w) {
                  EXPECT_EQ(w.core.GetSelectedLink(), 1);
                  EXPECT_EQ(CSystemPanels::Of(w.core).GetLinkingPanel()->GetInLinkDevices().devices,
                            std::vector<CDevice*>{w.devices[0]});
              }},
-        {.name = "select -1 keeps the selection but still rebuilds the lists", .id = SYSPROP_SELECTED_LINK,
+        {.name = "select -1 keeps the selection but still rebuilds the lists",
+         .id = SYSPROP_SELECTED_LINK,
          .arrange =
              [](World& w) {
                  w.Add();
                  w.AddLink(CLink::DeviceLink, {Member(1)});
              },
-         .getType = PVT_INDEX, .value = -1, .posted = {kRight},
+         .getType = PVT_INDEX,
+         .value = -1,
+         .posted = {kRight},
          .check =
              [](World& w) {
                  EXPECT_EQ(w.core.GetSelectedLink(), 0);
                  EXPECT_EQ(CSystemPanels::Of(w.core).GetLinkingPanel()->GetInLinkDevices().devices.size(), 1u);
              }},
-        {.name = "select past the end keeps the selection", .id = SYSPROP_SELECTED_LINK,
+        {.name = "select past the end keeps the selection",
+         .id = SYSPROP_SELECTED_LINK,
          .arrange =
              [](World& w) {
                  w.AddLink(CLink::DeviceLink);
                  w.AddLink(CLink::DeviceLink);
                  w.Set(SYSPROP_SELECTED_LINK, 1);
              },
-         .getType = PVT_INDEX, .getValue = 1, .value = 2, .posted = {kRight},
+         .getType = PVT_INDEX,
+         .getValue = 1,
+         .value = 2,
+         .posted = {kRight},
          .check = [](World& w) { EXPECT_EQ(w.core.GetSelectedLink(), 1); }},
         {.name = "delete link without links", .id = SYSPROP_DELETE_LINK, .available = false},
-        {.name = "delete the only link", .id = SYSPROP_DELETE_LINK,
-         .arrange = [](World& w) { w.AddLink(CLink::DeviceLink); }, .posted = {kRight, kToolbar},
+        {.name = "delete the only link",
+         .id = SYSPROP_DELETE_LINK,
+         .arrange = [](World& w) { w.AddLink(CLink::DeviceLink); },
+         .posted = {kRight, kToolbar},
          .check =
              [](World& w) {
                  EXPECT_TRUE(w.core.GetLinks().empty());
                  EXPECT_EQ(w.core.GetSelectedLink(), 0);
                  EXPECT_TRUE(w.core.IsModified());
              }},
-        {.name = "delete the last of two links leaves the selection past the end", .id = SYSPROP_DELETE_LINK,
+        {.name = "delete the last of two links leaves the selection past the end",
+         .id = SYSPROP_DELETE_LINK,
          .arrange =
              [](World& w) {
                  w.AddLink(CLink::DeviceLink, {}, 1, "A");
@@ -625,48 +692,72 @@ const std::vector<PropertyCase>& Cases()
 
         // ---- link class mask ----
         {.name = "class mask without a link", .id = SYSPROP_LINK_CLASS_MASK, .available = false, .sub = 0x4},
-        {.name = "Link All set with value 0 still sets it", .id = SYSPROP_LINK_CLASS_MASK,
+        {.name = "Link All set with value 0 still sets it",
+         .id = SYSPROP_LINK_CLASS_MASK,
          .arrange = [](World& w) { w.AddLink(CLink::DeviceLink, {}, CLink::kLinkAllExcept | 0x8); },
-         .value = 0, .sub = CLink::kLinkAll, .posted = {kRight},
+         .value = 0,
+         .sub = CLink::kLinkAll,
+         .posted = {kRight},
          .check =
              [](World& w) {
                  // The class bits survive the switch to "Link All".
                  EXPECT_EQ(w.core.GetLinks()[0]->GetClassMask(), CLink::kLinkAll | 0x8);
                  EXPECT_TRUE(w.core.IsModified());
              }},
-        {.name = "Link All reads 1 while set and stays set", .id = SYSPROP_LINK_CLASS_MASK,
-         .arrange = [](World& w) { w.AddLink(CLink::DeviceLink); }, .getValue = 1, .value = 0,
-         .sub = CLink::kLinkAll, .posted = {kRight},
+        {.name = "Link All reads 1 while set and stays set",
+         .id = SYSPROP_LINK_CLASS_MASK,
+         .arrange = [](World& w) { w.AddLink(CLink::DeviceLink); },
+         .getValue = 1,
+         .value = 0,
+         .sub = CLink::kLinkAll,
+         .posted = {kRight},
          .check = [](World& w) { EXPECT_EQ(w.core.GetLinks()[0]->GetClassMask(), CLink::kLinkAll); }},
-        {.name = "Link All Except clears Link All", .id = SYSPROP_LINK_CLASS_MASK,
-         .arrange = [](World& w) { w.AddLink(CLink::DeviceLink); }, .value = 0, .sub = CLink::kLinkAllExcept,
+        {.name = "Link All Except clears Link All",
+         .id = SYSPROP_LINK_CLASS_MASK,
+         .arrange = [](World& w) { w.AddLink(CLink::DeviceLink); },
+         .value = 0,
+         .sub = CLink::kLinkAllExcept,
          .posted = {kRight},
          .check =
              [](World& w) {
                  EXPECT_EQ(w.core.GetLinks()[0]->GetClassMask(), CLink::kLinkAllExcept);
                  EXPECT_TRUE(w.core.IsModified());
              }},
-        {.name = "a class box ticked sets its bit", .id = SYSPROP_LINK_CLASS_MASK,
-         .arrange = [](World& w) { w.AddLink(CLink::DeviceLink, {}, CLink::kLinkAllExcept); }, .value = 1,
-         .sub = 0x200, .posted = {kRight},
-         .check =
-             [](World& w) { EXPECT_EQ(w.core.GetLinks()[0]->GetClassMask(), CLink::kLinkAllExcept | 0x200); }},
-        {.name = "a class box set with 2 clears its bit", .id = SYSPROP_LINK_CLASS_MASK,
+        {.name = "a class box ticked sets its bit",
+         .id = SYSPROP_LINK_CLASS_MASK,
+         .arrange = [](World& w) { w.AddLink(CLink::DeviceLink, {}, CLink::kLinkAllExcept); },
+         .value = 1,
+         .sub = 0x200,
+         .posted = {kRight},
+         .check = [](World& w) { EXPECT_EQ(w.core.GetLinks()[0]->GetClassMask(), CLink::kLinkAllExcept | 0x200); }},
+        {.name = "a class box set with 2 clears its bit",
+         .id = SYSPROP_LINK_CLASS_MASK,
          .arrange = [](World& w) { w.AddLink(CLink::DeviceLink, {}, CLink::kLinkAllExcept | 0x200); },
-         .getValue = 1, .value = 2, .sub = 0x200, .posted = {kRight},
+         .getValue = 1,
+         .value = 2,
+         .sub = 0x200,
+         .posted = {kRight},
          .check = [](World& w) { EXPECT_EQ(w.core.GetLinks()[0]->GetClassMask(), CLink::kLinkAllExcept); }},
 
         // ---- link lists ----
-        {.name = "device lists are never sent", .id = SYSPROP_LINK_DEVICE_LISTS, .arrange = OneDeviceLink,
+        {.name = "device lists are never sent",
+         .id = SYSPROP_LINK_DEVICE_LISTS,
+         .arrange = OneDeviceLink,
          .available = false},
-        {.name = "channel lists are never sent", .id = SYSPROP_LINK_CHANNEL_LISTS,
-         .arrange = [](World& w) { w.AddLink(CLink::ChannelLink); }, .available = false},
+        {.name = "channel lists are never sent",
+         .id = SYSPROP_LINK_CHANNEL_LISTS,
+         .arrange = [](World& w) { w.AddLink(CLink::ChannelLink); },
+         .available = false},
 
         // ---- adding to and removing from links ----
-        {.name = "add device without a link", .id = SYSPROP_LINK_ADD_DEVICE, .arrange = [](World& w) { w.Add(); },
-         .available = false, .posted = {kRight},
+        {.name = "add device without a link",
+         .id = SYSPROP_LINK_ADD_DEVICE,
+         .arrange = [](World& w) { w.Add(); },
+         .available = false,
+         .posted = {kRight},
          .check = [](World& w) { EXPECT_TRUE(w.core.GetLinks().empty()); }},
-        {.name = "add device to an empty link asks nothing and copies nothing", .id = SYSPROP_LINK_ADD_DEVICE,
+        {.name = "add device to an empty link asks nothing and copies nothing",
+         .id = SYSPROP_LINK_ADD_DEVICE,
          .arrange =
              [](World& w) {
                  w.Add();
@@ -683,8 +774,10 @@ const std::vector<PropertyCase>& Cases()
                  EXPECT_TRUE(w.core.IsModified());
              }},
         {.name = "add device to a link with members copies the first member's settings",
-         .id = SYSPROP_LINK_ADD_DEVICE, .arrange = OneDeviceLink,
-         .script = [](World& w) { w.modal->ExpectMessageBox(IDOK); }, .posted = {kRight},
+         .id = SYSPROP_LINK_ADD_DEVICE,
+         .arrange = OneDeviceLink,
+         .script = [](World& w) { w.modal->ExpectMessageBox(IDOK); },
+         .posted = {kRight},
          .check =
              [](World& w) {
                  EXPECT_EQ(w.AskedTexts(), std::vector<std::string>{"This will copy current settings from Probe 1 "
@@ -692,21 +785,26 @@ const std::vector<PropertyCase>& Cases()
                  EXPECT_EQ(w.devices[1]->pastes, std::vector<std::string>{"device from Probe 1 mask 1"});
                  EXPECT_EQ(w.core.GetLinks()[0]->GetMemberCount(), 2);
              }},
-        {.name = "add device cancelled changes nothing", .id = SYSPROP_LINK_ADD_DEVICE, .arrange = OneDeviceLink,
-         .script = [](World& w) { w.modal->ExpectMessageBox(IDCANCEL); }, .posted = {kRight},
+        {.name = "add device cancelled changes nothing",
+         .id = SYSPROP_LINK_ADD_DEVICE,
+         .arrange = OneDeviceLink,
+         .script = [](World& w) { w.modal->ExpectMessageBox(IDCANCEL); },
+         .posted = {kRight},
          .check =
              [](World& w) {
                  EXPECT_TRUE(w.devices[1]->pastes.empty());
                  EXPECT_EQ(w.core.GetLinks()[0]->GetMemberCount(), 1);
                  EXPECT_FALSE(w.core.IsModified());
              }},
-        {.name = "a locked device is refused", .id = SYSPROP_LINK_ADD_DEVICE,
+        {.name = "a locked device is refused",
+         .id = SYSPROP_LINK_ADD_DEVICE,
          .arrange =
              [](World& w) {
                  OneDeviceLink(w);
                  w.devices[1]->locked = true;
              },
-         .script = [](World& w) { w.modal->ExpectMessageBox(IDOK); }, .posted = {kRight},
+         .script = [](World& w) { w.modal->ExpectMessageBox(IDOK); },
+         .posted = {kRight},
          .check =
              [](World& w) {
                  EXPECT_EQ(w.AskedTexts(),
@@ -714,7 +812,8 @@ const std::vector<PropertyCase>& Cases()
                  EXPECT_EQ(w.modal->Asked()[0].type & MB_TYPEMASK, MB_OK);
                  EXPECT_EQ(w.core.GetLinks()[0]->GetMemberCount(), 1);
              }},
-        {.name = "remove device takes out the member at the selected row", .id = SYSPROP_LINK_REMOVE_DEVICE,
+        {.name = "remove device takes out the member at the selected row",
+         .id = SYSPROP_LINK_REMOVE_DEVICE,
          .arrange =
              [](World& w) {
                  w.Add();
@@ -731,12 +830,18 @@ const std::vector<PropertyCase>& Cases()
                  EXPECT_EQ(CSystemPanels::Of(w.core).GetLinkingPanel()->GetInLinkDevices().devices.size(), 1u);
                  EXPECT_TRUE(w.core.IsModified());
              }},
-        {.name = "remove device from an empty link only refreshes", .id = SYSPROP_LINK_REMOVE_DEVICE,
-         .arrange = [](World& w) { w.AddLink(CLink::DeviceLink); }, .posted = {kRight},
+        {.name = "remove device from an empty link only refreshes",
+         .id = SYSPROP_LINK_REMOVE_DEVICE,
+         .arrange = [](World& w) { w.AddLink(CLink::DeviceLink); },
+         .posted = {kRight},
          .check = [](World& w) { EXPECT_FALSE(w.core.IsModified()); }},
-        {.name = "remove device is not offered for a channel link", .id = SYSPROP_LINK_REMOVE_DEVICE,
-         .arrange = [](World& w) { w.AddLink(CLink::ChannelLink); }, .available = false, .posted = {kRight}},
-        {.name = "add channel to an empty channel link", .id = SYSPROP_LINK_ADD_CHANNEL,
+        {.name = "remove device is not offered for a channel link",
+         .id = SYSPROP_LINK_REMOVE_DEVICE,
+         .arrange = [](World& w) { w.AddLink(CLink::ChannelLink); },
+         .available = false,
+         .posted = {kRight}},
+        {.name = "add channel to an empty channel link",
+         .id = SYSPROP_LINK_ADD_CHANNEL,
          .arrange =
              [](World& w) {
                  w.Add(kFamilyQ5M, 2, 4);
@@ -764,17 +869,22 @@ const std::vector<PropertyCase>& Cases()
                  // Offered: input 1 of the first device, inputs 0 and 1 of the second.
                  CSystemPanels::Of(w.core).GetLinkingPanel()->GetAvailableChannels().selected = 2;
              },
-         .script = [](World& w) { w.modal->ExpectMessageBox(IDOK); }, .posted = {kRight},
+         .script = [](World& w) { w.modal->ExpectMessageBox(IDOK); },
+         .posted = {kRight},
          .check =
              [](World& w) {
                  EXPECT_EQ(w.devices[1]->pastes, std::vector<std::string>{"channel 0 of Probe 1 to 1 mask 1"});
                  ASSERT_EQ(w.core.GetLinks()[0]->GetMemberCount(), 2);
                  EXPECT_EQ(w.core.GetLinks()[0]->GetMember(1), Member(2, 1));
              }},
-        {.name = "add channel is not offered for a device link", .id = SYSPROP_LINK_ADD_CHANNEL,
-         .arrange = OneDeviceLink, .available = false, .posted = {kRight},
+        {.name = "add channel is not offered for a device link",
+         .id = SYSPROP_LINK_ADD_CHANNEL,
+         .arrange = OneDeviceLink,
+         .available = false,
+         .posted = {kRight},
          .check = [](World& w) { EXPECT_EQ(w.core.GetLinks()[0]->GetMemberCount(), 1); }},
-        {.name = "remove channel takes out the member at the selected row", .id = SYSPROP_LINK_REMOVE_CHANNEL,
+        {.name = "remove channel takes out the member at the selected row",
+         .id = SYSPROP_LINK_REMOVE_CHANNEL,
          .arrange =
              [](World& w) {
                  w.Add();
@@ -789,24 +899,31 @@ const std::vector<PropertyCase>& Cases()
              }},
 
         // ---- racks ----
-        {.name = "add rack", .id = SYSPROP_ADD_RACK, .posted = {kLeft},
+        {.name = "add rack",
+         .id = SYSPROP_ADD_RACK,
+         .posted = {kLeft},
          .check =
              [](World& w) {
                  ASSERT_EQ(w.core.GetRacks().size(), 2u);
                  EXPECT_EQ(w.core.GetRacks()[1]->GetName(), "Rack 2");
                  EXPECT_TRUE(w.core.IsModified());
              }},
-        {.name = "delete rack without devices", .id = SYSPROP_DELETE_RACK,
-         .arrange = [](World& w) { w.Set(SYSPROP_ADD_RACK, 1); }, .available = false,
+        {.name = "delete rack without devices",
+         .id = SYSPROP_DELETE_RACK,
+         .arrange = [](World& w) { w.Set(SYSPROP_ADD_RACK, 1); },
+         .available = false,
          .check = [](World& w) { EXPECT_EQ(w.core.GetRacks().size(), 2u); }},
-        {.name = "the first rack is never deleted", .id = SYSPROP_DELETE_RACK,
+        {.name = "the first rack is never deleted",
+         .id = SYSPROP_DELETE_RACK,
          .arrange =
              [](World& w) {
                  TwoDevicesInSecondRack(w);
                  CSystemPanels::Of(w.core).GetSidebar()->SetCurrentDeviceIndex(0);
              },
-         .available = false, .check = [](World& w) { EXPECT_EQ(w.core.GetRacks().size(), 2u); }},
-        {.name = "deleting the second rack moves its devices to the end of the first", .id = SYSPROP_DELETE_RACK,
+         .available = false,
+         .check = [](World& w) { EXPECT_EQ(w.core.GetRacks().size(), 2u); }},
+        {.name = "deleting the second rack moves its devices to the end of the first",
+         .id = SYSPROP_DELETE_RACK,
          .arrange =
              [](World& w) {
                  TwoDevicesInSecondRack(w);
@@ -821,18 +938,23 @@ const std::vector<PropertyCase>& Cases()
              }},
 
         // ---- snapshots ----
-        {.name = "store snapshot without devices", .id = SYSPROP_STORE_SNAPSHOT, .available = false,
+        {.name = "store snapshot without devices",
+         .id = SYSPROP_STORE_SNAPSHOT,
+         .available = false,
          .posted = {kRight, kToolbar},
          .check = [](World& w) { EXPECT_EQ(w.SnapshotNames(), std::vector<std::string>{"Snapshot 1"}); }},
-        {.name = "the first snapshot is stored without asking", .id = SYSPROP_STORE_SNAPSHOT,
-         .arrange = [](World& w) { w.Add(); }, .posted = {kRight, kToolbar},
+        {.name = "the first snapshot is stored without asking",
+         .id = SYSPROP_STORE_SNAPSHOT,
+         .arrange = [](World& w) { w.Add(); },
+         .posted = {kRight, kToolbar},
          .check =
              [](World& w) {
                  EXPECT_EQ(w.SnapshotNames(), std::vector<std::string>{"Snapshot 1"});
                  EXPECT_EQ(w.core.GetSnapshots()[0]->GetEntryCount(), 1u);
                  EXPECT_TRUE(w.core.IsModified());
              }},
-        {.name = "Create New stores another snapshot", .id = SYSPROP_STORE_SNAPSHOT,
+        {.name = "Create New stores another snapshot",
+         .id = SYSPROP_STORE_SNAPSHOT,
          .arrange =
              [](World& w) {
                  w.Add();
@@ -846,7 +968,8 @@ const std::vector<PropertyCase>& Cases()
                  EXPECT_EQ(w.modal->Asked()[0].dialogTemplate, CNewSnapshotDlg::kTemplateId);
                  EXPECT_EQ(w.SnapshotNames(), (std::vector<std::string>{"Front", "Snapshot 2"}));
              }},
-        {.name = "Overwrite replaces the selected snapshot's settings", .id = SYSPROP_STORE_SNAPSHOT,
+        {.name = "Overwrite replaces the selected snapshot's settings",
+         .id = SYSPROP_STORE_SNAPSHOT,
          .arrange =
              [](World& w) {
                  w.Add();
@@ -862,7 +985,8 @@ const std::vector<PropertyCase>& Cases()
                  EXPECT_EQ(w.core.GetSnapshots()[1]->GetEntryCount(), 1u);
                  EXPECT_TRUE(w.core.IsModified());
              }},
-        {.name = "Cancel stores nothing", .id = SYSPROP_STORE_SNAPSHOT,
+        {.name = "Cancel stores nothing",
+         .id = SYSPROP_STORE_SNAPSHOT,
          .arrange =
              [](World& w) {
                  w.Add();
@@ -874,22 +998,25 @@ const std::vector<PropertyCase>& Cases()
                  EXPECT_EQ(w.SnapshotNames(), std::vector<std::string>{"Front"});
                  EXPECT_EQ(w.core.GetSnapshots()[0]->GetEntryCount(), 0u);
              }},
-        {.name = "delete snapshot without snapshots asks nothing", .id = SYSPROP_DELETE_SNAPSHOT,
-         .available = false},
-        {.name = "delete snapshot with the selection past the end", .id = SYSPROP_DELETE_SNAPSHOT,
+        {.name = "delete snapshot without snapshots asks nothing", .id = SYSPROP_DELETE_SNAPSHOT, .available = false},
+        {.name = "delete snapshot with the selection past the end",
+         .id = SYSPROP_DELETE_SNAPSHOT,
          .arrange =
              [](World& w) {
                  w.AddSnapshots({"A"});
                  w.core.SetSelectedSnapshot(1);
              },
-         .available = false, .check = [](World& w) { EXPECT_EQ(w.core.GetSnapshots().size(), 1u); }},
-        {.name = "deleting the last of three selects the one before", .id = SYSPROP_DELETE_SNAPSHOT,
+         .available = false,
+         .check = [](World& w) { EXPECT_EQ(w.core.GetSnapshots().size(), 1u); }},
+        {.name = "deleting the last of three selects the one before",
+         .id = SYSPROP_DELETE_SNAPSHOT,
          .arrange =
              [](World& w) {
                  w.AddSnapshots({"A", "B", "C"});
                  w.core.SetSelectedSnapshot(2);
              },
-         .script = [](World& w) { w.modal->ExpectMessageBox(IDOK); }, .posted = {kRight},
+         .script = [](World& w) { w.modal->ExpectMessageBox(IDOK); },
+         .posted = {kRight},
          .check =
              [](World& w) {
                  EXPECT_EQ(w.AskedTexts(), std::vector<std::string>{"This will delete the currently selected "
@@ -899,42 +1026,55 @@ const std::vector<PropertyCase>& Cases()
                  EXPECT_EQ(w.core.GetSelectedSnapshot(), 1);
                  EXPECT_TRUE(w.core.IsModified());
              }},
-        {.name = "deleting the first of three keeps selection 0", .id = SYSPROP_DELETE_SNAPSHOT,
-         .arrange = [](World& w) { w.AddSnapshots({"A", "B", "C"}); },
-         .script = [](World& w) { w.modal->ExpectMessageBox(IDOK); }, .posted = {kRight},
+        {.name = "deleting the first of three keeps selection 0",
+         .id = SYSPROP_DELETE_SNAPSHOT,
+         .arrange =
+             [](World& w) {
+                 w.AddSnapshots({"A", "B", "C"});
+             },
+         .script = [](World& w) { w.modal->ExpectMessageBox(IDOK); },
+         .posted = {kRight},
          .check =
              [](World& w) {
                  EXPECT_EQ(w.SnapshotNames(), (std::vector<std::string>{"B", "C"}));
                  EXPECT_EQ(w.core.GetSelectedSnapshot(), 0);
              }},
-        {.name = "deleting the only snapshot refreshes the tool bar first", .id = SYSPROP_DELETE_SNAPSHOT,
+        {.name = "deleting the only snapshot refreshes the tool bar first",
+         .id = SYSPROP_DELETE_SNAPSHOT,
          .arrange = [](World& w) { w.AddSnapshots({"A"}); },
-         .script = [](World& w) { w.modal->ExpectMessageBox(IDOK); }, .posted = {kToolbar, kRight},
+         .script = [](World& w) { w.modal->ExpectMessageBox(IDOK); },
+         .posted = {kToolbar, kRight},
          .check =
              [](World& w) {
                  EXPECT_TRUE(w.core.GetSnapshots().empty());
                  EXPECT_EQ(w.core.GetSelectedSnapshot(), 0);
              }},
-        {.name = "delete snapshot cancelled", .id = SYSPROP_DELETE_SNAPSHOT,
+        {.name = "delete snapshot cancelled",
+         .id = SYSPROP_DELETE_SNAPSHOT,
          .arrange = [](World& w) { w.AddSnapshots({"A"}); },
          .script = [](World& w) { w.modal->ExpectMessageBox(IDCANCEL); },
          .check = [](World& w) { EXPECT_EQ(w.SnapshotNames(), std::vector<std::string>{"A"}); }},
-        {.name = "rename the selected snapshot", .id = SYSPROP_SNAPSHOT_NAME,
-         .arrange = [](World& w) { w.AddSnapshots({"A"}); }, .text = "Matinee", .posted = {kRight},
+        {.name = "rename the selected snapshot",
+         .id = SYSPROP_SNAPSHOT_NAME,
+         .arrange = [](World& w) { w.AddSnapshots({"A"}); },
+         .text = "Matinee",
+         .posted = {kRight},
          .check =
              [](World& w) {
                  EXPECT_EQ(w.SnapshotNames(), std::vector<std::string>{"Matinee"});
                  EXPECT_TRUE(w.core.IsModified());
              }},
         {.name = "rename without snapshots", .id = SYSPROP_SNAPSHOT_NAME, .text = "Matinee"},
-        {.name = "recall writes the snapshot back to the devices", .id = SYSPROP_RECALL_SNAPSHOT,
+        {.name = "recall writes the snapshot back to the devices",
+         .id = SYSPROP_RECALL_SNAPSHOT,
          .arrange =
              [](World& w) {
                  w.Add();
                  w.Add();
                  w.Set(SYSPROP_STORE_SNAPSHOT, 1);
              },
-         .script = [](World& w) { w.modal->ExpectMessageBox(IDOK); }, .posted = {kRight},
+         .script = [](World& w) { w.modal->ExpectMessageBox(IDOK); },
+         .posted = {kRight},
          .check =
              [](World& w) {
                  EXPECT_EQ(w.AskedTexts(), std::vector<std::string>{"This will overwrite current settings in all "
@@ -942,7 +1082,8 @@ const std::vector<PropertyCase>& Cases()
                  EXPECT_EQ(w.devices[0]->appliedImages, 1);
                  EXPECT_EQ(w.devices[1]->appliedImages, 1);
              }},
-        {.name = "recall cancelled posts nothing", .id = SYSPROP_RECALL_SNAPSHOT,
+        {.name = "recall cancelled posts nothing",
+         .id = SYSPROP_RECALL_SNAPSHOT,
          .arrange =
              [](World& w) {
                  w.Add();
@@ -951,33 +1092,47 @@ const std::vector<PropertyCase>& Cases()
          .script = [](World& w) { w.modal->ExpectMessageBox(IDCANCEL); },
          .check = [](World& w) { EXPECT_EQ(w.devices[0]->appliedImages, 0); }},
         {.name = "recall without a selected snapshot", .id = SYSPROP_RECALL_SNAPSHOT, .available = false},
-        {.name = "select a snapshot", .id = SYSPROP_SELECTED_SNAPSHOT,
-         .arrange = [](World& w) { w.AddSnapshots({"A", "B"}); }, .getType = PVT_INDEX, .value = 1,
+        {.name = "select a snapshot",
+         .id = SYSPROP_SELECTED_SNAPSHOT,
+         .arrange =
+             [](World& w) {
+                 w.AddSnapshots({"A", "B"});
+             },
+         .getType = PVT_INDEX,
+         .value = 1,
          .check = [](World& w) { EXPECT_EQ(w.core.GetSelectedSnapshot(), 1); }},
-        {.name = "select past the end keeps the snapshot selection", .id = SYSPROP_SELECTED_SNAPSHOT,
+        {.name = "select past the end keeps the snapshot selection",
+         .id = SYSPROP_SELECTED_SNAPSHOT,
          .arrange =
              [](World& w) {
                  w.AddSnapshots({"A", "B"});
                  w.core.SetSelectedSnapshot(1);
              },
-         .getType = PVT_INDEX, .getValue = 1, .value = 2,
+         .getType = PVT_INDEX,
+         .getValue = 1,
+         .value = 2,
          .check = [](World& w) { EXPECT_EQ(w.core.GetSelectedSnapshot(), 1); }},
 
         // ---- preferences, global preset, the unnamed ids ----
-        {.name = "preferences run the main window's preferences command", .id = SYSPROP_APP_PREFERENCES,
-         .arrange = Online, .script = [](World& w) { w.modal->ExpectDialog({}, IDCANCEL); },
+        {.name = "preferences run the main window's preferences command",
+         .id = SYSPROP_APP_PREFERENCES,
+         .arrange = Online,
+         .script = [](World& w) { w.modal->ExpectDialog({}, IDCANCEL); },
          .check =
              [](World& w) {
                  ASSERT_EQ(w.modal->Asked().size(), 1u);
                  EXPECT_EQ(w.modal->Asked()[0].dialogTemplate, uint32_t(CApplicationPrefsDlg::IDD));
              }},
-        {.name = "store global preset without devices", .id = SYSPROP_STORE_GLOBAL_PRESET, .available = false,
+        {.name = "store global preset without devices",
+         .id = SYSPROP_STORE_GLOBAL_PRESET,
+         .available = false,
          .script =
              [](World& w) {
                  w.modal->ExpectDialog({}, IDOK);
                  w.modal->ExpectMessageBox(IDOK);
              }},
-        {.name = "every device stores the global preset, in list order", .id = SYSPROP_STORE_GLOBAL_PRESET,
+        {.name = "every device stores the global preset, in list order",
+         .id = SYSPROP_STORE_GLOBAL_PRESET,
          .arrange =
              [](World& w) {
                  w.Add();
@@ -996,7 +1151,8 @@ const std::vector<PropertyCase>& Cases()
                  EXPECT_EQ(w.devices[0]->storedPresets, std::vector<int>{29});
                  EXPECT_EQ(w.devices[1]->storedPresets, std::vector<int>{29});
              }},
-        {.name = "global preset: Cancel to the erase question stores nothing", .id = SYSPROP_STORE_GLOBAL_PRESET,
+        {.name = "global preset: Cancel to the erase question stores nothing",
+         .id = SYSPROP_STORE_GLOBAL_PRESET,
          .arrange = [](World& w) { w.Add(); },
          .script =
              [](World& w) {
@@ -1004,8 +1160,10 @@ const std::vector<PropertyCase>& Cases()
                  w.modal->ExpectMessageBox(IDCANCEL);
              },
          .check = [](World& w) { EXPECT_TRUE(w.devices[0]->storedPresets.empty()); }},
-        {.name = "global preset dialog cancelled", .id = SYSPROP_STORE_GLOBAL_PRESET,
-         .arrange = [](World& w) { w.Add(); }, .script = [](World& w) { w.modal->ExpectDialog({}, IDCANCEL); },
+        {.name = "global preset dialog cancelled",
+         .id = SYSPROP_STORE_GLOBAL_PRESET,
+         .arrange = [](World& w) { w.Add(); },
+         .script = [](World& w) { w.modal->ExpectDialog({}, IDCANCEL); },
          .check = [](World& w) { EXPECT_TRUE(w.devices[0]->storedPresets.empty()); }},
         {.name = "id 27 is never available", .id = 27, .arrange = [](World& w) { w.Add(); }, .available = false},
         {.name = "id 31 offline", .id = 31},

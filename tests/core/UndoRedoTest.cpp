@@ -17,14 +17,11 @@ const CMACAddress kMac(0x00, 0x50, 0xC2, 0x01, 0x02, 0x03);
 
 // Counts its deletions into a counter it shares with the test: a device that is
 // still in the system is deleted with the fixture, after the test body is gone.
-class CCountedDevice : public CValueKeepingDevice
-{
+class CCountedDevice : public CValueKeepingDevice {
 public:
     CCountedDevice(CCore* owner, std::int32_t key, std::shared_ptr<int> deleted)
-        : CValueKeepingDevice(owner, 301, key, "Counted", kMac)
-        , m_deleted(std::move(deleted))
-    {
-    }
+        : CValueKeepingDevice(owner, 301, key, "Counted", kMac), m_deleted(std::move(deleted))
+    {}
     ~CCountedDevice() override { ++*m_deleted; }
 
 private:
@@ -32,12 +29,10 @@ private:
 };
 
 // A device that says it is connected until Disconnect, which it counts.
-class CConnectedDevice : public CValueKeepingDevice
-{
+class CConnectedDevice : public CValueKeepingDevice {
 public:
     CConnectedDevice(CCore* owner, std::int32_t key, int* disconnects)
-        : CValueKeepingDevice(owner, 301, key, "Connected", kMac)
-        , m_disconnects(disconnects)
+        : CValueKeepingDevice(owner, 301, key, "Connected", kMac), m_disconnects(disconnects)
     {
         m_online = true;
     }
@@ -53,8 +48,7 @@ private:
 
 } // namespace
 
-class UndoRedoTest : public DeviceSystemTest
-{
+class UndoRedoTest : public DeviceSystemTest {
 protected:
     // A device that keeps values, added without an undo record.
     CDevice* AddValueDevice()
@@ -268,14 +262,17 @@ TEST_F(UndoRedoTest, ClearingTheStacksDeletesOnlyDevicesOutOfTheSystem)
 
 TEST_F(UndoRedoTest, AConnectedDeviceIsDisconnectedOnceWhenTheModelDropsItAndNotWhenUndoBringsItBack)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::function<void(CCore&, std::int32_t key)> drop;
         int disconnects;
     };
     const Case cases[] = {
-        {"the undo stack is cleared", [](CCore& c, std::int32_t key) { c.RemoveDevice(key, true); c.ClearUndoRedo(); },
+        {"the undo stack is cleared",
+         [](CCore& c, std::int32_t key) {
+             c.RemoveDevice(key, true);
+             c.ClearUndoRedo();
+         },
          1},
         {"a new step empties the redo stack that holds the undone addition",
          [](CCore& c, std::int32_t) {
@@ -283,8 +280,18 @@ TEST_F(UndoRedoTest, AConnectedDeviceIsDisconnectedOnceWhenTheModelDropsItAndNot
              c.AddUndo(std::make_unique<CUndoRedoObject>());
          },
          1},
-        {"a removal is undone", [](CCore& c, std::int32_t key) { c.RemoveDevice(key, true); c.Undo(); }, 0},
-        {"an addition is undone and redone", [](CCore& c, std::int32_t) { c.Undo(); c.Redo(); }, 0},
+        {"a removal is undone",
+         [](CCore& c, std::int32_t key) {
+             c.RemoveDevice(key, true);
+             c.Undo();
+         },
+         0},
+        {"an addition is undone and redone",
+         [](CCore& c, std::int32_t) {
+             c.Undo();
+             c.Redo();
+         },
+         0},
         {"a new system", [](CCore& c, std::int32_t) { c.NewSystem(false); }, 1},
     };
     for (const Case& c : cases) {

@@ -2,17 +2,20 @@
 
 CEmuDspBlocks::CEmuDspBlocks() : m_state(std::make_shared<State>()) {}
 
-void CEmuDspBlocks::SetImage(int32_t index, int32_t objectType, std::vector<uint8_t> image) {
+void CEmuDspBlocks::SetImage(int32_t index, int32_t objectType, std::vector<uint8_t> image)
+{
     std::lock_guard guard(m_state->lock);
     m_state->images[{index, objectType}] = std::move(image);
 }
 
-std::vector<CEmuFrame> CEmuDspBlocks::Sets() const {
+std::vector<CEmuFrame> CEmuDspBlocks::Sets() const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->sets;
 }
 
-CEmulatedDevice::RequestHandler CEmuDspBlocks::Handler() const {
+CEmulatedDevice::RequestHandler CEmuDspBlocks::Handler() const
+{
     return [state = m_state](const CEmuFrame& request) -> std::optional<std::vector<CEmuFrame>> {
         if (request.index < 0)
             return std::nullopt;
@@ -28,7 +31,8 @@ CEmulatedDevice::RequestHandler CEmuDspBlocks::Handler() const {
     };
 }
 
-CEmulatedDevice::RequestHandler EmuChainHandlers(std::vector<CEmulatedDevice::RequestHandler> handlers) {
+CEmulatedDevice::RequestHandler EmuChainHandlers(std::vector<CEmulatedDevice::RequestHandler> handlers)
+{
     return [handlers = std::move(handlers)](const CEmuFrame& request) -> std::optional<std::vector<CEmuFrame>> {
         for (const auto& handler : handlers)
             if (auto answer = handler(request))

@@ -2,18 +2,21 @@
 
 CEmuFirmwareTransfer::CEmuFirmwareTransfer() : m_state(std::make_shared<State>()) {}
 
-void CEmuFirmwareTransfer::SetFaults(const CEmuTransferFaults& faults) {
+void CEmuFirmwareTransfer::SetFaults(const CEmuTransferFaults& faults)
+{
     std::lock_guard guard(m_state->lock);
     m_state->faults = faults;
     m_state->lostSoFar = 0;
 }
 
-std::pair<int32_t, int32_t> CEmuFirmwareTransfer::Announced() const {
+std::pair<int32_t, int32_t> CEmuFirmwareTransfer::Announced() const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->announced;
 }
 
-std::vector<uint8_t> CEmuFirmwareTransfer::File() const {
+std::vector<uint8_t> CEmuFirmwareTransfer::File() const
+{
     std::lock_guard guard(m_state->lock);
     std::vector<uint8_t> file;
     for (const auto& chunk : m_state->chunks)
@@ -21,22 +24,26 @@ std::vector<uint8_t> CEmuFirmwareTransfer::File() const {
     return file;
 }
 
-std::vector<int32_t> CEmuFirmwareTransfer::ChunkOrder() const {
+std::vector<int32_t> CEmuFirmwareTransfer::ChunkOrder() const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->order;
 }
 
-int CEmuFirmwareTransfer::EndCount() const {
+int CEmuFirmwareTransfer::EndCount() const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->ends;
 }
 
-int CEmuFirmwareTransfer::FinishCount() const {
+int CEmuFirmwareTransfer::FinishCount() const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->finishes;
 }
 
-CEmulatedDevice::RequestHandler CEmuFirmwareTransfer::Handler() const {
+CEmulatedDevice::RequestHandler CEmuFirmwareTransfer::Handler() const
+{
     return [state = m_state](const CEmuFrame& request) -> std::optional<std::vector<CEmuFrame>> {
         if (request.index != -1)
             return std::nullopt;

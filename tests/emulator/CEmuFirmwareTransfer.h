@@ -16,7 +16,7 @@ struct CEmuTransferFaults {
     int32_t endStatus = 0;
     std::optional<int32_t> refuseChunk; // answered with refuseStatus instead of 0
     int32_t refuseStatus = 5;
-    std::optional<int32_t> loseChunk;   // its answer is lost loseCount times; a resend after that is answered
+    std::optional<int32_t> loseChunk; // its answer is lost loseCount times; a resend after that is answered
     int loseCount = 1;
 };
 

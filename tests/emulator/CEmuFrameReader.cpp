@@ -1,6 +1,7 @@
 #include "tests/emulator/CEmuFrameReader.h"
 
-void CEmuFrameReader::Append(const uint8_t* data, size_t size) {
+void CEmuFrameReader::Append(const uint8_t* data, size_t size)
+{
     if (m_start > 0 && m_start == m_buffer.size()) {
         m_buffer.clear();
         m_start = 0;
@@ -8,7 +9,8 @@ void CEmuFrameReader::Append(const uint8_t* data, size_t size) {
     m_buffer.insert(m_buffer.end(), data, data + size);
 }
 
-std::optional<CEmuFrame> CEmuFrameReader::Next() {
+std::optional<CEmuFrame> CEmuFrameReader::Next()
+{
     if (m_broken || BufferedBytes() < size_t(CEmuFrame::kHeaderSize))
         return std::nullopt;
     const uint8_t* p = m_buffer.data() + m_start;

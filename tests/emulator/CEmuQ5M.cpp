@@ -24,24 +24,37 @@ constexpr int32_t kSetLinks = 127;
 constexpr int32_t kSetLock = 131;
 constexpr int32_t kSetPermissions = 133;
 
-bool In(int32_t model, std::initializer_list<std::pair<int32_t, int32_t>> ranges) {
+bool In(int32_t model, std::initializer_list<std::pair<int32_t, int32_t>> ranges)
+{
     return std::any_of(ranges.begin(), ranges.end(),
                        [model](const auto& r) { return model >= r.first && model <= r.second; });
 }
 
-bool IsAmplifier(int32_t model) {
-    return In(model, {{206, 207}, {210, 211}, {213, 214}, {221, 222}, {225, 225}, {228, 228}, {230, 233},
-                      {236, 237}, {242, 243}});
+bool IsAmplifier(int32_t model)
+{
+    return In(
+        model,
+        {{206, 207}, {210, 211}, {213, 214}, {221, 222}, {225, 225}, {228, 228}, {230, 233}, {236, 237}, {242, 243}});
 }
 
-int32_t SampleRateOf(int32_t model) {
-    return In(model, {{202, 202}, {206, 207}, {210, 211}, {213, 216}, {220, 222}, {224, 225}, {228, 228},
-                      {230, 233}, {236, 237}, {242, 243}})
+int32_t SampleRateOf(int32_t model)
+{
+    return In(model, {{202, 202},
+                      {206, 207},
+                      {210, 211},
+                      {213, 216},
+                      {220, 222},
+                      {224, 225},
+                      {228, 228},
+                      {230, 233},
+                      {236, 237},
+                      {242, 243}})
                ? 48000
                : 96000;
 }
 
-void PutAt(uint8_t* at, int32_t value) {
+void PutAt(uint8_t* at, int32_t value)
+{
     for (int i = 0; i < 4; ++i)
         at[i] = uint8_t(uint32_t(value) >> (8 * i));
 }
@@ -53,8 +66,14 @@ struct Place {
     int width = 0;
     uint32_t mask = 0xFFFFFFFFu;
 };
-constexpr Place Word(int at) { return {at, 4}; }
-constexpr Place Byte(int at, uint32_t mask = 0xFFu) { return {at, 1, mask}; }
+constexpr Place Word(int at)
+{
+    return {at, 4};
+}
+constexpr Place Byte(int at, uint32_t mask = 0xFFu)
+{
+    return {at, 1, mask};
+}
 constexpr Place Nowhere{};
 
 // The two layouts of a channel's settings: the parameter blocks (read and written) and the channel-information
@@ -70,7 +89,8 @@ public:
     RecordCodec(Layout layout, const uint8_t* in, size_t size) : m_layout(layout), m_in(in), m_size(size) {}
 
     template <typename Fields>
-    void Record(size_t blockSize, size_t answerSize, Fields&& fields) {
+    void Record(size_t blockSize, size_t answerSize, Fields&& fields)
+    {
         const size_t size = m_layout == Layout::Block ? blockSize : answerSize;
         if (m_out)
             m_out->resize(m_base + size, 0);
@@ -79,7 +99,8 @@ public:
     }
 
     template <typename T>
-    void operator()(T& value, Place block, Place answer) {
+    void operator()(T& value, Place block, Place answer)
+    {
         const Place& place = m_layout == Layout::Block ? block : answer;
         if (place.at < 0)
             return;
@@ -107,14 +128,16 @@ private:
 enum class Answered { WithoutLock, WithLock, MuteOnly };
 
 // The records, each field once with its place in the parameter block and in the channel answer.
-void Gain(RecordCodec& c, CEmuQ5MGain& g, Answered answered) {
+void Gain(RecordCodec& c, CEmuQ5MGain& g, Answered answered)
+{
     c.Record(16, 14, [&] {
         c(g.gain, Word(0), Word(0));
         c(g.flags, Byte(12), Byte(12, answered == Answered::MuteOnly ? 0x01u : 0xFFu));
         c(g.lock, Byte(13), answered == Answered::WithLock ? Byte(13) : Nowhere);
     });
 }
-void Filter(RecordCodec& c, CEmuQ5MFilter& f, Answered answered) {
+void Filter(RecordCodec& c, CEmuQ5MFilter& f, Answered answered)
+{
     c.Record(16, 18, [&] {
         c(f.type, Byte(12), Word(0));
         c(f.frequency, Word(0), Word(4));
@@ -125,7 +148,8 @@ void Filter(RecordCodec& c, CEmuQ5MFilter& f, Answered answered) {
     });
 }
 // A high- or low-pass: type and frequency only.
-void ShortFilter(RecordCodec& c, CEmuQ5MFilter& f, Answered answered) {
+void ShortFilter(RecordCodec& c, CEmuQ5MFilter& f, Answered answered)
+{
     c.Record(8, 10, [&] {
         c(f.type, Byte(4), Word(0));
         c(f.frequency, Word(0), Word(4));
@@ -133,7 +157,8 @@ void ShortFilter(RecordCodec& c, CEmuQ5MFilter& f, Answered answered) {
         c(f.lock, Byte(6), answered == Answered::WithLock ? Byte(9) : Nowhere);
     });
 }
-void Dynamic(RecordCodec& c, CEmuQ5MDynamic& d) {
+void Dynamic(RecordCodec& c, CEmuQ5MDynamic& d)
+{
     c.Record(44, 43, [&] {
         c(d.thresholdRelative, Word(0), Word(18));
         c(d.attack, Word(4), Word(22));
@@ -150,13 +175,15 @@ void Dynamic(RecordCodec& c, CEmuQ5MDynamic& d) {
         c(d.mode, Word(40), Word(38));
     });
 }
-void Delay(RecordCodec& c, int32_t& delay, uint8_t& lock, Answered answered) {
+void Delay(RecordCodec& c, int32_t& delay, uint8_t& lock, Answered answered)
+{
     c.Record(12, 9, [&] {
         c(delay, Word(0), Word(0));
         c(lock, Byte(8), answered == Answered::WithLock ? Byte(8) : Nowhere);
     });
 }
-void Compressor(RecordCodec& c, CEmuQ5MInput& in) {
+void Compressor(RecordCodec& c, CEmuQ5MInput& in)
+{
     c.Record(24, 21, [&] {
         c(in.compThresholdRelative, Word(0), Word(0));
         c(in.compAttack, Word(4), Word(4));
@@ -166,7 +193,8 @@ void Compressor(RecordCodec& c, CEmuQ5MInput& in) {
         c(in.compSpare, Byte(20), Nowhere);
     });
 }
-void Limiter(RecordCodec& c, CEmuQ5MOutput& out) {
+void Limiter(RecordCodec& c, CEmuQ5MOutput& out)
+{
     c.Record(28, 25, [&] {
         c(out.limThresholdRelative, Word(0), Word(0));
         c(out.limAttack, Word(4), Word(4));
@@ -180,7 +208,8 @@ void Limiter(RecordCodec& c, CEmuQ5MOutput& out) {
 
 // A channel's records in the order both layouts keep them. An input's all sit in parameter block 0; an output's
 // filters in block 1 or 2 and its levels in block 3, and its answer holds both parts in that order.
-void Input(RecordCodec& c, CEmuQ5MInput& in) {
+void Input(RecordCodec& c, CEmuQ5MInput& in)
+{
     Gain(c, in.gain, Answered::WithoutLock);
     for (CEmuQ5MFilter& band : in.bands)
         Filter(c, band, Answered::WithoutLock);
@@ -190,7 +219,8 @@ void Input(RecordCodec& c, CEmuQ5MInput& in) {
     for (CEmuQ5MDynamic& d : in.dynamics)
         Dynamic(c, d);
 }
-void OutputFilters(RecordCodec& c, CEmuQ5MOutput& out, int inputs) {
+void OutputFilters(RecordCodec& c, CEmuQ5MOutput& out, int inputs)
+{
     for (int i = 0; i < inputs; ++i)
         Gain(c, out.matrix[size_t(i)], Answered::MuteOnly);
     for (CEmuQ5MFilter& band : out.bands)
@@ -200,13 +230,15 @@ void OutputFilters(RecordCodec& c, CEmuQ5MOutput& out, int inputs) {
     for (CEmuQ5MDynamic& d : out.dynamics)
         Dynamic(c, d);
 }
-void OutputLevels(RecordCodec& c, CEmuQ5MOutput& out) {
+void OutputLevels(RecordCodec& c, CEmuQ5MOutput& out)
+{
     Gain(c, out.gain, Answered::WithLock);
     Limiter(c, out);
     Delay(c, out.delay, out.delayLock, Answered::WithLock);
 }
 
-void Block(RecordCodec& c, CEmuQ5MSettings& s, int inputs, int blockId) {
+void Block(RecordCodec& c, CEmuQ5MSettings& s, int inputs, int blockId)
+{
     switch (blockId) {
     case 0:
         for (int i = 0; i < inputs; ++i)
@@ -226,14 +258,16 @@ void Block(RecordCodec& c, CEmuQ5MSettings& s, int inputs, int blockId) {
     }
 }
 
-std::vector<uint8_t> InputInfo(CEmuQ5MInput in) {
+std::vector<uint8_t> InputInfo(CEmuQ5MInput in)
+{
     std::vector<uint8_t> bytes;
     RecordCodec c(Layout::Answer, bytes);
     Input(c, in);
     return bytes; // 248
 }
 
-std::vector<uint8_t> OutputInfo(CEmuQ5MOutput out) {
+std::vector<uint8_t> OutputInfo(CEmuQ5MOutput out)
+{
     std::vector<uint8_t> bytes;
     RecordCodec c(Layout::Answer, bytes);
     // The answer has room for the four inputs' matrix gains whatever the model has.
@@ -243,14 +277,15 @@ std::vector<uint8_t> OutputInfo(CEmuQ5MOutput out) {
 }
 
 // Distinct valid values for every field, shifted by `seed` so that presets differ from each other.
-CEmuQ5MSettings SeededSettings(int seed) {
+CEmuQ5MSettings SeededSettings(int seed)
+{
     CEmuQ5MSettings s;
     for (int i = 0; i < 4; ++i) {
         CEmuQ5MInput& in = s.inputs[size_t(i)];
         in.gain = {-100 * (i + 1) - seed, uint8_t(i == 1 ? 1 : i == 2 ? 2 : 0), 0};
         for (int b = 0; b < 6; ++b)
-            in.bands[size_t(b)] = {20000 + 1000 * (10 * i + b) + seed, 100 * b - 200, 200 + 10 * b + seed,
-                                   0, uint8_t(b % 2), 0};
+            in.bands[size_t(b)] = {
+                20000 + 1000 * (10 * i + b) + seed, 100 * b - 200, 200 + 10 * b + seed, 0, uint8_t(b % 2), 0};
         in.compThresholdRelative = -2000 - 100 * i - seed;
         in.compAttack = 1000 + 10 * i;
         in.compRelease = 100000 + seed;
@@ -277,8 +312,8 @@ CEmuQ5MSettings SeededSettings(int seed) {
         for (int i = 0; i < 4; ++i)
             out.matrix[size_t(i)] = {-10 * (i + o) - seed, uint8_t(i % 2 != o % 2 ? 1 : 0), 0};
         for (int b = 0; b < 8; ++b)
-            out.bands[size_t(b)] = {30000 + 2000 * (10 * o + b) + seed, 50 * b - 150, 150 + 5 * b + seed,
-                                    0, uint8_t((b + o) % 2), 0};
+            out.bands[size_t(b)] = {
+                30000 + 2000 * (10 * o + b) + seed, 50 * b - 150, 150 + 5 * b + seed, 0, uint8_t((b + o) % 2), 0};
         out.highPass = {2500 + 100 * o + seed, 0, 100, uint8_t(100 + o % 12), uint8_t(o % 2), 0};
         out.lowPass = {1500000 - 1000 * o - seed, 0, 100, uint8_t(200 + o % 12), uint8_t((o + 1) % 2), 0};
         for (int b = 0; b < 2; ++b) {
@@ -318,7 +353,8 @@ CEmuQ5MSettings SeededSettings(int seed) {
 } // namespace
 
 CEmuQ5M::CEmuQ5M(int32_t modelCode, std::array<uint8_t, 6> mac, std::string name, int storedPresets)
-    : m_model(modelCode), m_inputs(InputCount(modelCode)) {
+    : m_model(modelCode), m_inputs(InputCount(modelCode))
+{
     std::copy_n(name.begin(), std::min<size_t>(name.size(), 49), m_info.begin());
     std::copy(mac.begin(), mac.end(), m_info.begin() + 52);
     PutAt(m_info.data() + 60, 600400);
@@ -331,38 +367,58 @@ CEmuQ5M::CEmuQ5M(int32_t modelCode, std::array<uint8_t, 6> mac, std::string name
     m_levels.assign(57, 0);
 }
 
-int CEmuQ5M::InputCount(int32_t model) {
-    return In(model, {{201, 202}, {204, 204}, {206, 207}, {209, 211}, {213, 218}, {220, 222}, {224, 225},
-                      {228, 228}, {230, 233}, {236, 237}, {239, 239}, {242, 243}})
+int CEmuQ5M::InputCount(int32_t model)
+{
+    return In(model, {{201, 202},
+                      {204, 204},
+                      {206, 207},
+                      {209, 211},
+                      {213, 218},
+                      {220, 222},
+                      {224, 225},
+                      {228, 228},
+                      {230, 233},
+                      {236, 237},
+                      {239, 239},
+                      {242, 243}})
                ? 4
                : 0;
 }
 
-int CEmuQ5M::OutputCount(int32_t model) {
+int CEmuQ5M::OutputCount(int32_t model)
+{
     if (In(model, {{201, 202}, {204, 204}, {209, 209}, {215, 218}, {220, 220}, {224, 224}, {239, 239}}))
         return 8;
     return InputCount(model) ? 6 : 0;
 }
 
-size_t CEmuQ5M::BlockSize(int inputs, int blockId) {
+size_t CEmuQ5M::BlockSize(int inputs, int blockId)
+{
     switch (blockId) {
-    case 0: return size_t(inputs) * (16 + 6 * 16 + 24 + 12 + 8 + 2 * 44);
+    case 0:
+        return size_t(inputs) * (16 + 6 * 16 + 24 + 12 + 8 + 2 * 44);
     case 1:
-    case 2: return 4 * (size_t(inputs) * 16 + 8 * 16 + 8 + 8 + 2 * 44);
-    case 3: return 8 * (16 + 28 + 12);
-    default: return 0;
+    case 2:
+        return 4 * (size_t(inputs) * 16 + 8 * 16 + 8 + 8 + 2 * 44);
+    case 3:
+        return 8 * (16 + 28 + 12);
+    default:
+        return 0;
     }
 }
 
-int32_t CEmuQ5M::MaxLevel() const {
+int32_t CEmuQ5M::MaxLevel() const
+{
     return m_model == 216 ? 1000 : 2200;
 }
 
-int32_t CEmuQ5M::LimiterMaxLevel() const {
+int32_t CEmuQ5M::LimiterMaxLevel() const
+{
     return IsAmplifier(m_model) ? 1400 : MaxLevel();
 }
 
-CEmuDeviceConfig CEmuQ5M::Config(const std::string& address) const {
+CEmuDeviceConfig CEmuQ5M::Config(const std::string& address) const
+{
     CEmuDeviceConfig config;
     config.address = address;
     std::vector<uint8_t> payload;
@@ -374,68 +430,81 @@ CEmuDeviceConfig CEmuQ5M::Config(const std::string& address) const {
     return config;
 }
 
-void CEmuQ5M::Attach(CEmulatedDevice& device) {
+void CEmuQ5M::Attach(CEmulatedDevice& device)
+{
     device.SetRequestHandler([this](const CEmuFrame& request) { return Answer(request); });
 }
 
-CEmuQ5MSettings CEmuQ5M::Settings(int preset) const {
+CEmuQ5MSettings CEmuQ5M::Settings(int preset) const
+{
     std::lock_guard guard(m_lock);
     return m_settings.at(size_t(preset));
 }
 
-void CEmuQ5M::SetSettings(int preset, const CEmuQ5MSettings& settings) {
+void CEmuQ5M::SetSettings(int preset, const CEmuQ5MSettings& settings)
+{
     std::lock_guard guard(m_lock);
     m_settings.at(size_t(preset)) = settings;
 }
 
-bool CEmuQ5M::IsStored(int slot) const {
+bool CEmuQ5M::IsStored(int slot) const
+{
     std::lock_guard guard(m_lock);
     return m_stored.at(size_t(slot)) != 0;
 }
 
-std::vector<uint8_t> CEmuQ5M::InfoRecord() const {
+std::vector<uint8_t> CEmuQ5M::InfoRecord() const
+{
     std::lock_guard guard(m_lock);
     return {m_info.begin(), m_info.end()};
 }
 
-void CEmuQ5M::SetFirmware(int32_t version) {
+void CEmuQ5M::SetFirmware(int32_t version)
+{
     std::lock_guard guard(m_lock);
     PutAt(m_info.data() + 60, version);
 }
 
-void CEmuQ5M::SetLockWord(uint32_t lockWord) {
+void CEmuQ5M::SetLockWord(uint32_t lockWord)
+{
     std::lock_guard guard(m_lock);
     PutAt(m_info.data() + 72, int32_t(lockWord));
 }
 
-int32_t CEmuQ5M::SampleRate() const {
+int32_t CEmuQ5M::SampleRate() const
+{
     std::lock_guard guard(m_lock);
     return int32_t(uint32_t(m_info[64]) | uint32_t(m_info[65]) << 8 | uint32_t(m_info[66]) << 16 |
                    uint32_t(m_info[67]) << 24);
 }
 
-std::string CEmuQ5M::Name() const {
+std::string CEmuQ5M::Name() const
+{
     std::lock_guard guard(m_lock);
     return std::string(reinterpret_cast<const char*>(m_info.data()),
                        strnlen(reinterpret_cast<const char*>(m_info.data()), 50));
 }
 
-void CEmuQ5M::SetLevelWords(std::vector<int32_t> words) {
+void CEmuQ5M::SetLevelWords(std::vector<int32_t> words)
+{
     std::lock_guard guard(m_lock);
     m_levels = std::move(words);
 }
 
-int CEmuQ5M::BlocksWritten(int preset) const {
+int CEmuQ5M::BlocksWritten(int preset) const
+{
     std::lock_guard guard(m_lock);
     return m_blocksWritten.at(size_t(preset));
 }
 
-int CEmuQ5M::HeadersWritten(int preset) const {
+int CEmuQ5M::HeadersWritten(int preset) const
+{
     std::lock_guard guard(m_lock);
     return m_headersWritten.at(size_t(preset));
 }
 
-std::vector<uint8_t> CEmuQ5M::EncodeBlock(const CEmuQ5MSettings& settings, int blockId) const {
+std::vector<uint8_t> CEmuQ5M::EncodeBlock(const CEmuQ5MSettings& settings, int blockId) const
+{
     CEmuQ5MSettings copy = settings;
     std::vector<uint8_t> out;
     RecordCodec c(Layout::Block, out);
@@ -443,7 +512,8 @@ std::vector<uint8_t> CEmuQ5M::EncodeBlock(const CEmuQ5MSettings& settings, int b
     return out;
 }
 
-bool CEmuQ5M::DecodeBlock(CEmuQ5MSettings& settings, int blockId, const std::vector<uint8_t>& data) const {
+bool CEmuQ5M::DecodeBlock(CEmuQ5MSettings& settings, int blockId, const std::vector<uint8_t>& data) const
+{
     if (data.size() != BlockSize(m_inputs, blockId))
         return false;
     RecordCodec c(Layout::Block, data.data(), data.size());
@@ -451,18 +521,19 @@ bool CEmuQ5M::DecodeBlock(CEmuQ5MSettings& settings, int blockId, const std::vec
     return true;
 }
 
-std::vector<uint8_t> CEmuQ5M::ChannelInfo(int channel) const {
+std::vector<uint8_t> CEmuQ5M::ChannelInfo(int channel) const
+{
     std::lock_guard guard(m_lock);
     const CEmuQ5MSettings& s = m_settings[0];
     return channel < m_inputs ? InputInfo(s.inputs[size_t(channel)])
                               : OutputInfo(s.outputs[size_t(channel - m_inputs)]);
 }
 
-std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request) {
+std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request)
+{
     const auto& p = request.payload;
     if (request.index >= 0) {
-        if (request.subIndex != -1 || request.command != kGetInfo ||
-            request.index >= m_inputs + OutputCount(m_model))
+        if (request.subIndex != -1 || request.command != kGetInfo || request.index >= m_inputs + OutputCount(m_model))
             return std::nullopt;
         return std::vector<CEmuFrame>{{request.index, -1, kGetInfo, ChannelInfo(request.index)}};
     }

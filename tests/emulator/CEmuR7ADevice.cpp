@@ -35,13 +35,14 @@ constexpr int32_t kGetFirCoefficients = 149;
 constexpr int32_t kFirNames = 150;
 constexpr int32_t kGetFirNames = 151;
 
-constexpr size_t kInfoAnswerRecord = 8;    // the record's offset in the answer to 104
+constexpr size_t kInfoAnswerRecord = 8; // the record's offset in the answer to 104
 constexpr size_t kDeviceNameSize = 50;
 constexpr size_t kPresetNameSize = 64;
 constexpr size_t kChannelNameSize = 12;
 constexpr int kCoefficientsPerChunk = 256;
 
-int FirTaps(uint8_t mode) {
+int FirTaps(uint8_t mode)
+{
     switch (mode) {
     case 1:
         return 256;
@@ -54,23 +55,29 @@ int FirTaps(uint8_t mode) {
     }
 }
 
-void PutWord(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
+void PutWord(std::vector<uint8_t>& bytes, size_t offset, int32_t value)
+{
     std::vector<uint8_t> word;
     EmuPutInt32(word, value);
     std::copy(word.begin(), word.end(), bytes.begin() + std::ptrdiff_t(offset));
 }
 
 // Writes text into a zero-padded field, cut so that a zero byte always ends it.
-void PutText(std::vector<uint8_t>& bytes, size_t offset, size_t size, const std::string& text) {
+void PutText(std::vector<uint8_t>& bytes, size_t offset, size_t size, const std::string& text)
+{
     std::fill_n(bytes.begin() + std::ptrdiff_t(offset), size, 0);
     std::copy_n(text.begin(), std::min(text.size(), size - 1), bytes.begin() + std::ptrdiff_t(offset));
 }
 
-std::string TextAt(const uint8_t* p, size_t size) {
+std::string TextAt(const uint8_t* p, size_t size)
+{
     return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), size));
 }
 
-bool IsPresetNumber(int32_t preset) { return preset >= 0 && preset <= CEmuR7ADevice::kPresetSlots; }
+bool IsPresetNumber(int32_t preset)
+{
+    return preset >= 0 && preset <= CEmuR7ADevice::kPresetSlots;
+}
 
 } // namespace
 
@@ -94,15 +101,18 @@ struct CEmuR7ADevice::State {
     void PlaceFirChunks(int32_t preset);
 };
 
-bool CEmuR7ADevice::IsR7AModel(int32_t code) {
-    return code == 235 || code == 240 || code == 241 || (code >= 301 && code <= 306) || (code >= 311 && code <= 318)
-        || (code >= 320 && code <= 322);
+bool CEmuR7ADevice::IsR7AModel(int32_t code)
+{
+    return code == 235 || code == 240 || code == 241 || (code >= 301 && code <= 306) || (code >= 311 && code <= 318) ||
+           (code >= 320 && code <= 322);
 }
 
 CEmuR7ADevice::CEmuR7ADevice(int32_t modelCode, const std::array<uint8_t, 6>& mac, const std::string& name)
-    : CEmuR7ADevice(EmuInfoRecord(modelCode, mac, name)) {}
+    : CEmuR7ADevice(EmuInfoRecord(modelCode, mac, name))
+{}
 
-CEmuR7ADevice::CEmuR7ADevice(const std::vector<uint8_t>& infoAnswer) : m_state(std::make_shared<State>()) {
+CEmuR7ADevice::CEmuR7ADevice(const std::vector<uint8_t>& infoAnswer) : m_state(std::make_shared<State>())
+{
     if (infoAnswer.size() >= kInfoAnswerRecord + kInfoSize) {
         m_state->modelCode = EmuGetInt32(infoAnswer.data());
         std::copy_n(infoAnswer.begin() + kInfoAnswerRecord, kInfoSize, m_state->info.begin());
@@ -112,7 +122,8 @@ CEmuR7ADevice::CEmuR7ADevice(const std::vector<uint8_t>& infoAnswer) : m_state(s
         m_state->headers[size_t(slot) + 1] = FactoryHeader("Preset " + std::to_string(slot + 1));
 }
 
-std::vector<uint8_t> CEmuR7ADevice::FactoryHeader(const std::string& name) {
+std::vector<uint8_t> CEmuR7ADevice::FactoryHeader(const std::string& name)
+{
     std::vector<uint8_t> header(kHeaderSize, 0);
     PutText(header, kHeaderName, kPresetNameSize, name);
     for (int c = 0; c < CEmuR7ASettings::kChannels; ++c) {
@@ -129,16 +140,19 @@ std::vector<uint8_t> CEmuR7ADevice::FactoryHeader(const std::string& name) {
     return header;
 }
 
-void CEmuR7ADevice::Attach(CEmulatedDevice& device) {
+void CEmuR7ADevice::Attach(CEmulatedDevice& device)
+{
     m_device = &device;
     device.SetRequestHandler(Handler());
 }
 
-CEmulatedDevice::RequestHandler CEmuR7ADevice::Handler() const {
+CEmulatedDevice::RequestHandler CEmuR7ADevice::Handler() const
+{
     return [state = m_state](const CEmuFrame& request) { return state->Answer(request); };
 }
 
-std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::Answer(const CEmuFrame& request) {
+std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::Answer(const CEmuFrame& request)
+{
     std::lock_guard guard(lock);
     if (request.index == kDeviceIndex)
         return AnswerDevice(request);
@@ -151,7 +165,8 @@ std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::Answer(const CEmuFra
     return std::nullopt;
 }
 
-std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::AnswerDevice(const CEmuFrame& request) {
+std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::AnswerDevice(const CEmuFrame& request)
+{
     const auto& p = request.payload;
     const int32_t first = request.ValueAt(0);
     const int32_t second = request.ValueAt(4);
@@ -339,7 +354,8 @@ std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::AnswerDevice(const C
     }
 }
 
-void CEmuR7ADevice::State::PlaceFirChunks(int32_t preset) {
+void CEmuR7ADevice::State::PlaceFirChunks(int32_t preset)
+{
     const auto& header = headers[size_t(preset)];
     const int perChannel = FirTaps(header[kHeaderFirMode]) / kCoefficientsPerChunk;
     auto& target = fir[size_t(preset)].coefficients;
@@ -361,7 +377,8 @@ void CEmuR7ADevice::State::PlaceFirChunks(int32_t preset) {
     }
 }
 
-CEmuFrame CEmuR7ADevice::State::InfoAnswer() const {
+CEmuFrame CEmuR7ADevice::State::InfoAnswer() const
+{
     CEmuFrame frame{kDeviceIndex, 0, kGetInfo, {}};
     EmuPutInt32(frame.payload, modelCode);
     EmuPutInt32(frame.payload, 0);
@@ -369,94 +386,111 @@ CEmuFrame CEmuR7ADevice::State::InfoAnswer() const {
     return frame;
 }
 
-CEmuFrame CEmuR7ADevice::State::LevelReport() const {
+CEmuFrame CEmuR7ADevice::State::LevelReport() const
+{
     CEmuFrame frame{kDeviceIndex, 0, kPoll, {}};
     for (int32_t word : levels)
         EmuPutInt32(frame.payload, word);
     return frame;
 }
 
-int32_t CEmuR7ADevice::ModelCode() const {
+int32_t CEmuR7ADevice::ModelCode() const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->modelCode;
 }
 
-std::vector<uint8_t> CEmuR7ADevice::Info() const {
+std::vector<uint8_t> CEmuR7ADevice::Info() const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->info;
 }
 
-void CEmuR7ADevice::SetInfoWord(size_t offset, int32_t value) {
+void CEmuR7ADevice::SetInfoWord(size_t offset, int32_t value)
+{
     std::lock_guard guard(m_state->lock);
     if (offset + 4 <= kInfoSize)
         PutWord(m_state->info, offset, value);
 }
 
-void CEmuR7ADevice::SetInfoByte(size_t offset, uint8_t value) {
+void CEmuR7ADevice::SetInfoByte(size_t offset, uint8_t value)
+{
     std::lock_guard guard(m_state->lock);
     if (offset < kInfoSize)
         m_state->info[offset] = value;
 }
 
-CEmuR7ASettings CEmuR7ADevice::Settings(int preset) const {
+CEmuR7ASettings CEmuR7ADevice::Settings(int preset) const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->settings.at(size_t(preset));
 }
 
-void CEmuR7ADevice::SetSettings(int preset, const CEmuR7ASettings& settings) {
+void CEmuR7ADevice::SetSettings(int preset, const CEmuR7ASettings& settings)
+{
     std::lock_guard guard(m_state->lock);
     m_state->settings.at(size_t(preset)) = settings;
 }
 
-std::vector<uint8_t> CEmuR7ADevice::Header(int preset) const {
+std::vector<uint8_t> CEmuR7ADevice::Header(int preset) const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->headers.at(size_t(preset));
 }
 
-void CEmuR7ADevice::SetHeader(int preset, std::vector<uint8_t> header) {
+void CEmuR7ADevice::SetHeader(int preset, std::vector<uint8_t> header)
+{
     header.resize(kHeaderSize, 0);
     std::lock_guard guard(m_state->lock);
     m_state->headers.at(size_t(preset)) = std::move(header);
 }
 
-bool CEmuR7ADevice::IsStored(int slot) const {
+bool CEmuR7ADevice::IsStored(int slot) const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->stored.at(size_t(slot));
 }
 
-void CEmuR7ADevice::SetStored(int slot, bool stored) {
+void CEmuR7ADevice::SetStored(int slot, bool stored)
+{
     std::lock_guard guard(m_state->lock);
     m_state->stored.at(size_t(slot)) = stored;
 }
 
-CEmuR7ADevice::Fir CEmuR7ADevice::FirData(int preset) const {
+CEmuR7ADevice::Fir CEmuR7ADevice::FirData(int preset) const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->fir.at(size_t(preset));
 }
 
-void CEmuR7ADevice::SetFirData(int preset, Fir fir) {
+void CEmuR7ADevice::SetFirData(int preset, Fir fir)
+{
     fir.coefficients.resize(size_t(kFirChannels) * kFirTaps, 0);
     std::lock_guard guard(m_state->lock);
     m_state->fir.at(size_t(preset)) = std::move(fir);
 }
 
-std::vector<uint8_t> CEmuR7ADevice::Status() const {
+std::vector<uint8_t> CEmuR7ADevice::Status() const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->status;
 }
 
-void CEmuR7ADevice::SetStatus(std::vector<uint8_t> status) {
+void CEmuR7ADevice::SetStatus(std::vector<uint8_t> status)
+{
     status.resize(kStatusSize, 0);
     std::lock_guard guard(m_state->lock);
     m_state->status = std::move(status);
 }
 
-void CEmuR7ADevice::SetLevelWords(std::vector<int32_t> words) {
+void CEmuR7ADevice::SetLevelWords(std::vector<int32_t> words)
+{
     std::lock_guard guard(m_state->lock);
     m_state->levels = std::move(words);
 }
 
-void CEmuR7ADevice::SendLevelReport() const {
+void CEmuR7ADevice::SendLevelReport() const
+{
     CEmuFrame frame;
     {
         std::lock_guard guard(m_state->lock);
@@ -466,17 +500,20 @@ void CEmuR7ADevice::SendLevelReport() const {
         m_device->SendFrame(frame);
 }
 
-void CEmuR7ADevice::SendStatusReport() const {
+void CEmuR7ADevice::SendStatusReport() const
+{
     if (m_device)
         m_device->SendStatusReport(Status());
 }
 
-void CEmuR7ADevice::SendNotify(int32_t value) const {
+void CEmuR7ADevice::SendNotify(int32_t value) const
+{
     if (m_device)
         m_device->SendNotify(value);
 }
 
-void CEmuR7ADevice::SendSettingsChanged() const {
+void CEmuR7ADevice::SendSettingsChanged() const
+{
     if (m_device)
         m_device->SendSettingsChanged();
 }

@@ -20,14 +20,14 @@
 
 class CEmuR7ADevice {
 public:
-    static constexpr int kPresetSlots = 100;       // slots 0-99; preset numbers 1-100 on the wire, 0 = current
+    static constexpr int kPresetSlots = 100; // slots 0-99; preset numbers 1-100 on the wire, 0 = current
     static constexpr size_t kInfoSize = 84;
     static constexpr size_t kHeaderSize = 256;
     static constexpr size_t kStatusSize = 60;
     static constexpr int kFirChannels = 8;
     static constexpr int kFirTaps = 1024;
     static constexpr size_t kFirNameSize = 64;
-    static constexpr int kLevelWords = 37;         // 36 level words, then the message error count
+    static constexpr int kLevelWords = 37; // 36 level words, then the message error count
 
     // Offsets in the information record.
     static constexpr size_t kInfoName = 0;
@@ -49,8 +49,8 @@ public:
     static constexpr size_t kHeaderRoutingMode = 225;
     static constexpr size_t kHeaderFirMode = 226;
     static constexpr size_t kHeaderFirMask = 227;
-    static constexpr size_t kHeaderLinks = 228;       // 12 bytes
-    static constexpr size_t kHeaderFirDelays = 240;   // 8 x int16
+    static constexpr size_t kHeaderLinks = 228;     // 12 bytes
+    static constexpr size_t kHeaderFirDelays = 240; // 8 x int16
 
     struct Fir {
         std::vector<int32_t> coefficients = std::vector<int32_t>(size_t(kFirChannels) * kFirTaps, 0);
@@ -95,10 +95,10 @@ public:
     static std::vector<uint8_t> FactoryHeader(const std::string& name);
 
     // --- Reports sent on the device's own initiative (after Attach)
-    void SendLevelReport() const;        // 111 with the level words
-    void SendStatusReport() const;       // 128 with the status record
-    void SendNotify(int32_t value) const;// 129
-    void SendSettingsChanged() const;    // 132
+    void SendLevelReport() const;         // 111 with the level words
+    void SendStatusReport() const;        // 128 with the status record
+    void SendNotify(int32_t value) const; // 129
+    void SendSettingsChanged() const;     // 132
 
 private:
     struct State;

@@ -45,7 +45,8 @@ struct Writer {
 // Reads little-endian fields in order; the caller has checked the size.
 struct Reader {
     const uint8_t* p;
-    int32_t Int() {
+    int32_t Int()
+    {
         const int32_t value = EmuGetInt32(p);
         p += 4;
         return value;
@@ -56,64 +57,84 @@ struct Reader {
 
 // --- Objects in block data
 
-void WriteGain(Writer& w, const EmuR7AGain& g) {
+void WriteGain(Writer& w, const EmuR7AGain& g)
+{
     w.Int(g.gain), w.Int(g.gain2), w.Int(g.gain3), w.Byte(g.flags), w.Byte(g.lock), w.Fill(2);
 }
-void ReadGain(Reader& r, EmuR7AGain& g) {
+void ReadGain(Reader& r, EmuR7AGain& g)
+{
     g.gain = r.Int(), g.gain2 = r.Int(), g.gain3 = r.Int(), g.flags = r.Byte(), g.lock = r.Byte(), r.Skip(2);
 }
-void WriteDelay(Writer& w, const EmuR7ADelay& d) { w.Int(d.delay), w.Int(d.delay2), w.Byte(d.lock), w.Fill(3); }
-void ReadDelay(Reader& r, EmuR7ADelay& d) { d.delay = r.Int(), d.delay2 = r.Int(), d.lock = r.Byte(), r.Skip(3); }
-void WriteFilter(Writer& w, const EmuR7AFilter& f) {
+void WriteDelay(Writer& w, const EmuR7ADelay& d)
+{
+    w.Int(d.delay), w.Int(d.delay2), w.Byte(d.lock), w.Fill(3);
+}
+void ReadDelay(Reader& r, EmuR7ADelay& d)
+{
+    d.delay = r.Int(), d.delay2 = r.Int(), d.lock = r.Byte(), r.Skip(3);
+}
+void WriteFilter(Writer& w, const EmuR7AFilter& f)
+{
     w.Int(f.frequency), w.Int(f.gain), w.Int(f.q), w.Byte(f.type), w.Byte(f.bypass), w.Byte(f.lock), w.Fill(1);
 }
-void ReadFilter(Reader& r, EmuR7AFilter& f) {
+void ReadFilter(Reader& r, EmuR7AFilter& f)
+{
     f.frequency = r.Int(), f.gain = r.Int(), f.q = r.Int();
     f.type = r.Byte(), f.bypass = r.Byte(), f.lock = r.Byte(), r.Skip(1);
 }
 // The short form keeps only the frequency and the bytes; gain and Q stay as the device holds them.
-void WriteShortFilter(Writer& w, const EmuR7AFilter& f) {
+void WriteShortFilter(Writer& w, const EmuR7AFilter& f)
+{
     w.Int(f.frequency), w.Byte(f.type), w.Byte(f.bypass), w.Byte(f.lock), w.Fill(1);
 }
-void ReadShortFilter(Reader& r, EmuR7AFilter& f) {
+void ReadShortFilter(Reader& r, EmuR7AFilter& f)
+{
     f.frequency = r.Int(), f.type = r.Byte(), f.bypass = r.Byte(), f.lock = r.Byte(), r.Skip(1);
 }
-void WriteDynamicEq(Writer& w, const EmuR7ADynamicEq& d) {
+void WriteDynamicEq(Writer& w, const EmuR7ADynamicEq& d)
+{
     w.Int(d.threshold), w.Int(d.attack), w.Int(d.release), w.Int(d.ratio), w.Int(d.auxLevel);
     w.Byte(d.spare2), w.Fill(3);
     w.Int(d.frequency), w.Int(d.gain), w.Int(d.q);
     w.Byte(d.type), w.Byte(d.bypass), w.Byte(d.spare1), w.Fill(1);
     w.Int(int32_t(d.mode));
 }
-void ReadDynamicEq(Reader& r, EmuR7ADynamicEq& d) {
+void ReadDynamicEq(Reader& r, EmuR7ADynamicEq& d)
+{
     d.threshold = r.Int(), d.attack = r.Int(), d.release = r.Int(), d.ratio = r.Int(), d.auxLevel = r.Int();
     d.spare2 = r.Byte(), r.Skip(3);
     d.frequency = r.Int(), d.gain = r.Int(), d.q = r.Int();
     d.type = r.Byte(), d.bypass = r.Byte(), d.spare1 = r.Byte(), r.Skip(1);
     d.mode = uint32_t(r.Int());
 }
-void WriteCompressor(Writer& w, const EmuR7ACompressor& c) {
+void WriteCompressor(Writer& w, const EmuR7ACompressor& c)
+{
     w.Int(c.threshold), w.Int(c.attack), w.Int(c.release), w.Int(c.ratio), w.Int(c.knee);
     w.Byte(uint8_t(c.spare)), w.Fill(3);
 }
-void ReadCompressor(Reader& r, EmuR7ACompressor& c) {
+void ReadCompressor(Reader& r, EmuR7ACompressor& c)
+{
     c.threshold = r.Int(), c.attack = r.Int(), c.release = r.Int(), c.ratio = r.Int(), c.knee = r.Int();
     c.spare = int8_t(r.Byte()), r.Skip(3);
 }
-void WriteLimiter(Writer& w, const EmuR7ALimiter& l) {
+void WriteLimiter(Writer& w, const EmuR7ALimiter& l)
+{
     w.Int(l.threshold), w.Int(l.attack), w.Int(l.releaseFactor), w.Int(l.clipThreshold);
     w.Int(l.clipReleaseFactor), w.Int(l.autoMode), w.Byte(l.lock), w.Fill(3);
 }
-void ReadLimiter(Reader& r, EmuR7ALimiter& l) {
+void ReadLimiter(Reader& r, EmuR7ALimiter& l)
+{
     l.threshold = r.Int(), l.attack = r.Int(), l.releaseFactor = r.Int(), l.clipThreshold = r.Int();
     l.clipReleaseFactor = r.Int(), l.autoMode = r.Int(), l.lock = r.Byte(), r.Skip(3);
 }
-void WriteGraphicEq(Writer& w, const EmuR7AGraphicEq& g) {
+void WriteGraphicEq(Writer& w, const EmuR7AGraphicEq& g)
+{
     for (int32_t band : g.bands)
         w.Int(band);
     w.Byte(g.bypass), w.Byte(g.spare), w.Fill(2);
 }
-void ReadGraphicEq(Reader& r, EmuR7AGraphicEq& g) {
+void ReadGraphicEq(Reader& r, EmuR7AGraphicEq& g)
+{
     for (int32_t& band : g.bands)
         band = r.Int();
     g.bypass = r.Byte(), g.spare = r.Byte(), r.Skip(2);
@@ -121,14 +142,16 @@ void ReadGraphicEq(Reader& r, EmuR7AGraphicEq& g) {
 
 // One filter band as the channel answers carry it: type, frequency, gain, Q as int32, then the bypass byte and
 // (outputs only) the lock byte, in 20 bytes.
-void WriteAnswerBand(Writer& w, const EmuR7AFilter& f, bool withLock) {
+void WriteAnswerBand(Writer& w, const EmuR7AFilter& f, bool withLock)
+{
     w.Int(f.type), w.Int(f.frequency), w.Int(f.gain), w.Int(f.q), w.Byte(f.bypass);
     w.Byte(withLock ? f.lock : 0), w.Fill(2);
 }
 
 } // namespace
 
-CEmuR7ASettings CEmuR7ASettings::Distinct(int seed) {
+CEmuR7ASettings CEmuR7ASettings::Distinct(int seed)
+{
     // Every value stays where the program keeps it as it is: band types that neither limit Q nor gain further
     // (parametric, notch, all-pass, band-pass), crossover codes inside their families, times and ratios inside
     // their ranges. Crossover filters keep the gain and Q of the factory state, which their short form in the
@@ -146,8 +169,19 @@ CEmuR7ASettings CEmuR7ASettings::Distinct(int seed) {
         for (int b = 0; b < 3; ++b) {
             const int n = i * 3 + b;
             auto& d = s.dynamicEqs[n];
-            d = {-2000 - 10 * n - k, 5000 + n, 400000 + n, 3 + b, 50 + n, 0, 20000 + 1000 * n + 10 * k,
-                 700 + 10 * n, 150 + n, uint8_t(b), uint8_t(n % 2), 0, 0x80000004u + uint32_t(b % 2 * 4)};
+            d = {-2000 - 10 * n - k,
+                 5000 + n,
+                 400000 + n,
+                 3 + b,
+                 50 + n,
+                 0,
+                 20000 + 1000 * n + 10 * k,
+                 700 + 10 * n,
+                 150 + n,
+                 uint8_t(b),
+                 uint8_t(n % 2),
+                 0,
+                 0x80000004u + uint32_t(b % 2 * 4)};
         }
         for (int b = 0; b < 8; ++b) {
             const int n = i * 8 + b;
@@ -161,12 +195,12 @@ CEmuR7ASettings CEmuR7ASettings::Distinct(int seed) {
     for (int o = 0; o < kOutputs; ++o) {
         for (int b = 0; b < 16; ++b) {
             const int n = o * 16 + b;
-            s.outputEqs[n] = {3000 + 900 * n + 10 * k, -1400 + 20 * n, 60 + n, kBandTypes[(n + 1) % 4],
-                              uint8_t(n % 2), 0};
+            s.outputEqs[n] = {3000 + 900 * n + 10 * k, -1400 + 20 * n, 60 + n,
+                              kBandTypes[(n + 1) % 4], uint8_t(n % 2), 0};
         }
         s.outputHighPass[o] = {4000 + 200 * o + k, 0, 300, uint8_t(100 + (o + k) % 12), uint8_t(o % 2), 0};
-        s.outputLowPass[o] = {1500000 - 10000 * o - k, 0, 300, uint8_t(200 + (o + k + 3) % 12), uint8_t((o + 1) % 2),
-                              0};
+        s.outputLowPass[o] = {1500000 - 10000 * o - k, 0, 300, uint8_t(200 + (o + k + 3) % 12),
+                              uint8_t((o + 1) % 2),    0};
         s.limiters[o] = {-300 - 100 * o - 10 * k, 1000 + 100 * o, 4 + o, 300 + 10 * o, 6 + o, 0, 0};
     }
     for (int n = 0; n < kInputs * kOutputs; ++n)
@@ -174,7 +208,8 @@ CEmuR7ASettings CEmuR7ASettings::Distinct(int seed) {
     return s;
 }
 
-size_t CEmuR7ASettings::BlockSize(int block) {
+size_t CEmuR7ASettings::BlockSize(int block)
+{
     switch (block) {
     case 0:
         return kInputs * (kGainSize + kCompressorSize + 3 * kDynamicEqSize);
@@ -190,7 +225,8 @@ size_t CEmuR7ASettings::BlockSize(int block) {
     }
 }
 
-std::vector<uint8_t> CEmuR7ASettings::WriteBlock(int block) const {
+std::vector<uint8_t> CEmuR7ASettings::WriteBlock(int block) const
+{
     std::vector<uint8_t> out;
     Writer w{out};
     switch (block) {
@@ -234,7 +270,8 @@ std::vector<uint8_t> CEmuR7ASettings::WriteBlock(int block) const {
     return out;
 }
 
-bool CEmuR7ASettings::ReadBlock(int block, const uint8_t* data, size_t size) {
+bool CEmuR7ASettings::ReadBlock(int block, const uint8_t* data, size_t size)
+{
     if (BlockSize(block) == 0 || size < BlockSize(block))
         return false;
     Reader r{data};
@@ -276,7 +313,8 @@ bool CEmuR7ASettings::ReadBlock(int block, const uint8_t* data, size_t size) {
     return true;
 }
 
-std::vector<uint8_t> CEmuR7ASettings::ChannelAnswer(int channel) const {
+std::vector<uint8_t> CEmuR7ASettings::ChannelAnswer(int channel) const
+{
     std::vector<uint8_t> out;
     if (channel < 0 || channel >= kChannels)
         return out;
@@ -284,7 +322,7 @@ std::vector<uint8_t> CEmuR7ASettings::ChannelAnswer(int channel) const {
     if (channel < kInputs) {
         const int i = channel;
         const auto& g = gains[i];
-        w.Int(g.gain), w.Int(g.gain2), w.Int(g.gain3), w.Byte(g.flags), w.Fill(3);           // 0-15
+        w.Int(g.gain), w.Int(g.gain2), w.Int(g.gain3), w.Byte(g.flags), w.Fill(3); // 0-15
         const auto& c = compressors[i];
         w.Int(c.threshold), w.Int(c.attack), w.Int(c.release), w.Int(c.knee), w.Int(c.ratio); // 16-35
         w.Fill(4);                                                                            // 36-39
@@ -294,37 +332,38 @@ std::vector<uint8_t> CEmuR7ASettings::ChannelAnswer(int channel) const {
             w.Int(d.threshold), w.Int(d.attack), w.Int(d.release), w.Int(d.auxLevel), w.Int(d.ratio);
             w.Int(int32_t(d.mode));
         }
-        for (int b = 0; b < 8; ++b)                                                           // 172-331
+        for (int b = 0; b < 8; ++b) // 172-331
             WriteAnswerBand(w, inputEqs[i * 8 + b], false);
         const auto& hp = inputHighPass[i];
-        w.Int(hp.type), w.Int(hp.frequency), w.Byte(hp.bypass), w.Fill(3);                    // 332-343
-        for (int32_t band : graphicEqs[i].bands)                                              // 344-455
+        w.Int(hp.type), w.Int(hp.frequency), w.Byte(hp.bypass), w.Fill(3); // 332-343
+        for (int32_t band : graphicEqs[i].bands)                           // 344-455
             w.Int(band);
-        w.Byte(graphicEqs[i].bypass), w.Fill(3);                                              // 456-459
-        w.Int(delays[i].delay);                                                               // 460-463
+        w.Byte(graphicEqs[i].bypass), w.Fill(3); // 456-459
+        w.Int(delays[i].delay);                  // 460-463
     } else {
         const int o = channel - kInputs;
-        for (int b = 0; b < 16; ++b)                                                          // 0-319
+        for (int b = 0; b < 16; ++b) // 0-319
             WriteAnswerBand(w, outputEqs[o * 16 + b], true);
-        for (const auto* f : {&outputHighPass[o], &outputLowPass[o]}) {                       // 320-343
+        for (const auto* f : {&outputHighPass[o], &outputLowPass[o]}) { // 320-343
             w.Int(f->type), w.Int(f->frequency), w.Byte(f->bypass), w.Byte(f->lock), w.Fill(2);
         }
         const auto& g = gains[channel];
         w.Int(g.gain), w.Int(g.gain2), w.Int(g.gain3), w.Byte(g.flags), w.Byte(g.lock), w.Fill(2); // 344-359
-        const auto& l = limiters[o];                                                          // 360-387
+        const auto& l = limiters[o];                                                               // 360-387
         w.Int(l.threshold), w.Int(l.attack), w.Int(l.releaseFactor), w.Int(l.clipThreshold);
         w.Int(l.clipReleaseFactor), w.Int(l.autoMode), w.Byte(l.lock), w.Fill(3);
-        for (int i = 0; i < kInputs; ++i) {                                                   // 388-451
+        for (int i = 0; i < kInputs; ++i) { // 388-451
             const auto& m = matrix[i * kOutputs + o];
             w.Int(m.gain), w.Int(m.gain2), w.Int(m.gain3), w.Byte(m.flags & 1), w.Fill(3);
         }
         const auto& d = delays[channel];
-        w.Int(d.delay), w.Int(d.delay2), w.Byte(d.lock), w.Fill(3);                           // 452-463
+        w.Int(d.delay), w.Int(d.delay2), w.Byte(d.lock), w.Fill(3); // 452-463
     }
     return out;
 }
 
-std::optional<CEmuFrame> CEmuR7ASettings::ObjectReport(int channel, int objectType, int band) const {
+std::optional<CEmuFrame> CEmuR7ASettings::ObjectReport(int channel, int objectType, int band) const
+{
     if (channel < 0 || channel >= kChannels)
         return std::nullopt;
     CEmuFrame frame{channel, objectType, 0, {}};
@@ -369,7 +408,8 @@ std::optional<CEmuFrame> CEmuR7ASettings::ObjectReport(int channel, int objectTy
     }
 }
 
-std::optional<CEmuFrame> CEmuR7ASettings::ApplyObjectSet(const CEmuFrame& request) {
+std::optional<CEmuFrame> CEmuR7ASettings::ApplyObjectSet(const CEmuFrame& request)
+{
     // The answer carries the request's header, so that the program can match it; its payload is the report.
     auto answer = Apply(request);
     if (answer)
@@ -377,7 +417,8 @@ std::optional<CEmuFrame> CEmuR7ASettings::ApplyObjectSet(const CEmuFrame& reques
     return answer;
 }
 
-std::optional<CEmuFrame> CEmuR7ASettings::Apply(const CEmuFrame& request) {
+std::optional<CEmuFrame> CEmuR7ASettings::Apply(const CEmuFrame& request)
+{
     const int channel = request.index;
     if (channel < 0 || channel >= kChannels)
         return std::nullopt;

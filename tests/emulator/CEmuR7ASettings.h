@@ -94,15 +94,15 @@ struct CEmuR7ASettings {
     std::array<EmuR7AGain, kChannels> gains{};
     std::array<EmuR7ADelay, kChannels> delays{};
     std::array<EmuR7ACompressor, kInputs> compressors{};
-    std::array<EmuR7ADynamicEq, kInputs * 3> dynamicEqs{};  // input i, band b at i * 3 + b
-    std::array<EmuR7AFilter, kInputs * 8> inputEqs{};       // input i, band b at i * 8 + b
+    std::array<EmuR7ADynamicEq, kInputs * 3> dynamicEqs{}; // input i, band b at i * 3 + b
+    std::array<EmuR7AFilter, kInputs * 8> inputEqs{};      // input i, band b at i * 8 + b
     std::array<EmuR7AFilter, kInputs> inputHighPass{};
     std::array<EmuR7AGraphicEq, kInputs> graphicEqs{};
-    std::array<EmuR7AFilter, kOutputs * 16> outputEqs{};    // output o, band b at o * 16 + b
+    std::array<EmuR7AFilter, kOutputs * 16> outputEqs{}; // output o, band b at o * 16 + b
     std::array<EmuR7AFilter, kOutputs> outputHighPass{};
     std::array<EmuR7AFilter, kOutputs> outputLowPass{};
     std::array<EmuR7ALimiter, kOutputs> limiters{};
-    std::array<EmuR7AGain, kInputs * kOutputs> matrix{};     // input i to output o at i * 8 + o
+    std::array<EmuR7AGain, kInputs * kOutputs> matrix{}; // input i to output o at i * 8 + o
 
     friend bool operator==(const CEmuR7ASettings&, const CEmuR7ASettings&) = default;
 

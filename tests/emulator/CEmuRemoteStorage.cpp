@@ -9,54 +9,64 @@ constexpr int32_t kMaxChunks = 1 << 16;
 
 CEmuRemoteStorage::CEmuRemoteStorage() : m_state(std::make_shared<State>()) {}
 
-void CEmuRemoteStorage::RefuseChunk(std::optional<int32_t> chunk, int32_t status) {
+void CEmuRemoteStorage::RefuseChunk(std::optional<int32_t> chunk, int32_t status)
+{
     std::lock_guard guard(m_state->lock);
     m_state->refuseChunk = chunk;
     m_state->refuseStatus = status;
 }
 
-void CEmuRemoteStorage::SetStored(std::vector<uint8_t> image, std::vector<uint8_t> info) {
+void CEmuRemoteStorage::SetStored(std::vector<uint8_t> image, std::vector<uint8_t> info)
+{
     std::lock_guard guard(m_state->lock);
     m_state->image = std::move(image);
     m_state->info = std::move(info);
 }
 
-int32_t CEmuRemoteStorage::Announced() const {
+int32_t CEmuRemoteStorage::Announced() const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->announced;
 }
 
-std::vector<uint8_t> CEmuRemoteStorage::Image() const {
+std::vector<uint8_t> CEmuRemoteStorage::Image() const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->image;
 }
 
-std::vector<uint8_t> CEmuRemoteStorage::Info() const {
+std::vector<uint8_t> CEmuRemoteStorage::Info() const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->info;
 }
 
-std::vector<std::pair<int32_t, size_t>> CEmuRemoteStorage::ChunksReceived() const {
+std::vector<std::pair<int32_t, size_t>> CEmuRemoteStorage::ChunksReceived() const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->chunkOrder;
 }
 
-std::vector<std::pair<int32_t, int32_t>> CEmuRemoteStorage::ReadsReceived() const {
+std::vector<std::pair<int32_t, int32_t>> CEmuRemoteStorage::ReadsReceived() const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->reads;
 }
 
-int CEmuRemoteStorage::EndCount() const {
+int CEmuRemoteStorage::EndCount() const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->ends;
 }
 
-int CEmuRemoteStorage::InfoCount() const {
+int CEmuRemoteStorage::InfoCount() const
+{
     std::lock_guard guard(m_state->lock);
     return m_state->infos;
 }
 
-CEmulatedDevice::RequestHandler CEmuRemoteStorage::Handler() const {
+CEmulatedDevice::RequestHandler CEmuRemoteStorage::Handler() const
+{
     return [state = m_state](const CEmuFrame& request) -> std::optional<std::vector<CEmuFrame>> {
         if (request.index != -1)
             return std::nullopt;

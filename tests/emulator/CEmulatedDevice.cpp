@@ -32,7 +32,8 @@ struct CEmulatedDevice::Session : std::enable_shared_from_this<Session> {
     };
 
     Session(CEmulatedDevice& owner, asio::io_context& io, int sessionId)
-        : device(owner), socket(io), timer(io), id(sessionId) {}
+        : device(owner), socket(io), timer(io), id(sessionId)
+    {}
 
     CEmulatedDevice& device;
 
@@ -44,7 +45,8 @@ struct CEmulatedDevice::Session : std::enable_shared_from_this<Session> {
     std::deque<Out> outbox;
     bool writing = false;
 
-    void Close() {
+    void Close()
+    {
         boost::system::error_code ignored;
         timer.cancel();
         socket.shutdown(tcp::socket::shutdown_both, ignored);
@@ -53,7 +55,8 @@ struct CEmulatedDevice::Session : std::enable_shared_from_this<Session> {
             outbox.clear(); // a write under way still reads its buffer; its completion clears the rest
     }
 
-    void WriteNext() {
+    void WriteNext()
+    {
         if (writing || outbox.empty() || !socket.is_open())
             return;
         writing = true;
@@ -95,7 +98,8 @@ struct CEmulatedDevice::Session : std::enable_shared_from_this<Session> {
 };
 
 CEmulatedDevice::CEmulatedDevice(asio::io_context& io, CEmuDeviceConfig config, uint16_t tcpPort)
-    : m_io(io), m_config(std::move(config)), m_tcpPort(tcpPort), m_acceptor(io), m_udp(io) {
+    : m_io(io), m_config(std::move(config)), m_tcpPort(tcpPort), m_acceptor(io), m_udp(io)
+{
     const auto address = asio::ip::make_address_v4(m_config.address);
     tcp::endpoint endpoint(address, tcpPort);
     m_acceptor.open(tcp::v4());
@@ -109,9 +113,13 @@ CEmulatedDevice::CEmulatedDevice(asio::io_context& io, CEmuDeviceConfig config, 
 
 CEmulatedDevice::~CEmulatedDevice() = default;
 
-void CEmulatedDevice::Start() { Accept(); }
+void CEmulatedDevice::Start()
+{
+    Accept();
+}
 
-void CEmulatedDevice::Stop() {
+void CEmulatedDevice::Stop()
+{
     std::vector<std::shared_ptr<Session>> sessions;
     {
         std::lock_guard guard(m_lock);
@@ -126,7 +134,8 @@ void CEmulatedDevice::Stop() {
     Notify();
 }
 
-void CEmulatedDevice::Accept() {
+void CEmulatedDevice::Accept()
+{
     {
         std::lock_guard guard(m_lock);
         if (m_stopped)
@@ -184,7 +193,8 @@ void CEmulatedDevice::Accept() {
     });
 }
 
-void CEmulatedDevice::OnFrame(const std::shared_ptr<Session>& session, const CEmuFrame& frame) {
+void CEmulatedDevice::OnFrame(const std::shared_ptr<Session>& session, const CEmuFrame& frame)
+{
     RequestHandler handler;
     {
         std::lock_guard guard(m_lock);
@@ -242,12 +252,14 @@ void CEmulatedDevice::OnFrame(const std::shared_ptr<Session>& session, const CEm
 }
 
 void CEmulatedDevice::Send(const std::shared_ptr<Session>& session, const CEmuFrame& frame,
-                           std::chrono::milliseconds delay) {
+                           std::chrono::milliseconds delay)
+{
     SendBytes(session, frame.Encode(), delay, frame);
 }
 
 void CEmulatedDevice::SendBytes(const std::shared_ptr<Session>& session, std::vector<uint8_t> bytes,
-                                std::chrono::milliseconds delay, std::optional<CEmuFrame> frame) {
+                                std::chrono::milliseconds delay, std::optional<CEmuFrame> frame)
+{
     std::optional<std::pair<size_t, std::chrono::milliseconds>> split;
     {
         std::lock_guard guard(m_lock);
@@ -264,7 +276,8 @@ void CEmulatedDevice::SendBytes(const std::shared_ptr<Session>& session, std::ve
     session->WriteNext();
 }
 
-void CEmulatedDevice::SendToAll(std::vector<uint8_t> bytes, std::optional<CEmuFrame> frame) {
+void CEmulatedDevice::SendToAll(std::vector<uint8_t> bytes, std::optional<CEmuFrame> frame)
+{
     asio::post(m_io, [this, bytes = std::move(bytes), frame = std::move(frame)]() mutable {
         std::vector<std::shared_ptr<Session>> sessions;
         {
@@ -276,7 +289,8 @@ void CEmulatedDevice::SendToAll(std::vector<uint8_t> bytes, std::optional<CEmuFr
     });
 }
 
-void CEmulatedDevice::AnswerDiscovery(const udp::endpoint& requester) {
+void CEmulatedDevice::AnswerDiscovery(const udp::endpoint& requester)
+{
     if (!m_config.answersDiscovery || !m_udp.is_open())
         return;
     CEmuFrame reply{kDeviceIndex, 0, kGetInfo, m_config.infoRecord};
@@ -284,59 +298,81 @@ void CEmulatedDevice::AnswerDiscovery(const udp::endpoint& requester) {
     m_udp.send_to(asio::buffer(reply.Encode()), requester, 0, ignored);
 }
 
-void CEmulatedDevice::SetAnswer(int32_t command, std::vector<uint8_t> payload) {
+void CEmulatedDevice::SetAnswer(int32_t command, std::vector<uint8_t> payload)
+{
     std::lock_guard guard(m_lock);
     m_answers[command] = std::move(payload);
 }
 
-void CEmulatedDevice::SetRequestHandler(RequestHandler handler) {
+void CEmulatedDevice::SetRequestHandler(RequestHandler handler)
+{
     std::lock_guard guard(m_lock);
     m_handler = std::move(handler);
 }
 
-void CEmulatedDevice::SetKeepAliveAnswer(EmuKeepAliveAnswer answer) {
+void CEmulatedDevice::SetKeepAliveAnswer(EmuKeepAliveAnswer answer)
+{
     std::lock_guard guard(m_lock);
     m_keepAliveAnswer = answer;
 }
 
-void CEmulatedDevice::SetReplyDelay(std::chrono::milliseconds delay) {
+void CEmulatedDevice::SetReplyDelay(std::chrono::milliseconds delay)
+{
     std::lock_guard guard(m_lock);
     m_replyDelay = delay;
 }
 
-void CEmulatedDevice::SetSilent(bool silent) {
+void CEmulatedDevice::SetSilent(bool silent)
+{
     std::lock_guard guard(m_lock);
     m_silent = silent;
 }
 
-void CEmulatedDevice::LoseNextReplies(int count) {
+void CEmulatedDevice::LoseNextReplies(int count)
+{
     std::lock_guard guard(m_lock);
     m_loseReplies = count;
 }
 
-void CEmulatedDevice::DelayNextReply(std::chrono::milliseconds delay) {
+void CEmulatedDevice::DelayNextReply(std::chrono::milliseconds delay)
+{
     std::lock_guard guard(m_lock);
     m_delayNext = delay;
 }
 
-void CEmulatedDevice::SplitNextFrame(size_t firstBytes, std::chrono::milliseconds pause) {
+void CEmulatedDevice::SplitNextFrame(size_t firstBytes, std::chrono::milliseconds pause)
+{
     std::lock_guard guard(m_lock);
     m_splitNext = std::make_pair(firstBytes, pause);
 }
 
-void CEmulatedDevice::SendFrame(const CEmuFrame& frame) { SendToAll(frame.Encode(), frame); }
+void CEmulatedDevice::SendFrame(const CEmuFrame& frame)
+{
+    SendToAll(frame.Encode(), frame);
+}
 
-void CEmulatedDevice::SendRaw(std::vector<uint8_t> bytes) { SendToAll(std::move(bytes), std::nullopt); }
+void CEmulatedDevice::SendRaw(std::vector<uint8_t> bytes)
+{
+    SendToAll(std::move(bytes), std::nullopt);
+}
 
-void CEmulatedDevice::SendStatusReport(std::vector<uint8_t> payload) {
+void CEmulatedDevice::SendStatusReport(std::vector<uint8_t> payload)
+{
     SendFrame(CEmuFrame{kDeviceIndex, 0, kStatusReport, std::move(payload)});
 }
 
-void CEmulatedDevice::SendNotify(int32_t value) { SendFrame(CEmuFrame::WithValue(kDeviceIndex, 0, kNotify, value)); }
+void CEmulatedDevice::SendNotify(int32_t value)
+{
+    SendFrame(CEmuFrame::WithValue(kDeviceIndex, 0, kNotify, value));
+}
 
-void CEmulatedDevice::SendSettingsChanged() { SendFrame(CEmuFrame::WithValue(kDeviceIndex, 0, kSettingsChanged, 0)); }
+void CEmulatedDevice::SendSettingsChanged()
+{
+    SendFrame(CEmuFrame::WithValue(kDeviceIndex, 0, kSettingsChanged, 0));
+}
 
-void CEmulatedDevice::CloseConnections() {
+void CEmulatedDevice::CloseConnections()
+{
     asio::post(m_io, [this] {
         std::vector<std::shared_ptr<Session>> sessions;
         {
@@ -348,17 +384,20 @@ void CEmulatedDevice::CloseConnections() {
     });
 }
 
-std::vector<CEmuReceived> CEmulatedDevice::Received() const {
+std::vector<CEmuReceived> CEmulatedDevice::Received() const
+{
     std::lock_guard guard(m_lock);
     return m_received;
 }
 
-std::vector<CEmuEvent> CEmulatedDevice::Events() const {
+std::vector<CEmuEvent> CEmulatedDevice::Events() const
+{
     std::lock_guard guard(m_lock);
     return m_events;
 }
 
-size_t CEmulatedDevice::CountReceived(const std::function<bool(const CEmuFrame&)>& match) const {
+size_t CEmulatedDevice::CountReceived(const std::function<bool(const CEmuFrame&)>& match) const
+{
     std::lock_guard guard(m_lock);
     size_t count = 0;
     for (const auto& received : m_received)
@@ -366,21 +405,25 @@ size_t CEmulatedDevice::CountReceived(const std::function<bool(const CEmuFrame&)
     return count;
 }
 
-size_t CEmulatedDevice::CountCommand(int32_t command) const {
+size_t CEmulatedDevice::CountCommand(int32_t command) const
+{
     return CountReceived([command](const CEmuFrame& frame) { return frame.command == command; });
 }
 
-int CEmulatedDevice::AcceptedConnections() const {
+int CEmulatedDevice::AcceptedConnections() const
+{
     std::lock_guard guard(m_lock);
     return m_accepted;
 }
 
-int CEmulatedDevice::OpenConnections() const {
+int CEmulatedDevice::OpenConnections() const
+{
     std::lock_guard guard(m_lock);
     return int(m_sessions.size());
 }
 
-bool CEmulatedDevice::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) const {
+bool CEmulatedDevice::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) const
+{
     // `done` may call the accessors above, so it runs without the lock; the short waits cover a change that lands
     // between its check and the wait.
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -393,4 +436,7 @@ bool CEmulatedDevice::WaitFor(const std::function<bool()>& done, std::chrono::mi
     return true;
 }
 
-void CEmulatedDevice::Notify() const { m_changed.notify_all(); }
+void CEmulatedDevice::Notify() const
+{
+    m_changed.notify_all();
+}

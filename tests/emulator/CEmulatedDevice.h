@@ -22,21 +22,21 @@
 #include <vector>
 
 struct CEmuDeviceConfig {
-    std::string address = "127.0.0.2";   // each device at its own loopback address
-    std::vector<uint8_t> infoRecord;     // payload of the answer to the device-information request (104)
+    std::string address = "127.0.0.2"; // each device at its own loopback address
+    std::vector<uint8_t> infoRecord;   // payload of the answer to the device-information request (104)
     bool answersDiscovery = true;
 };
 
 // How the device answers a keep-alive (1066).
 enum class EmuKeepAliveAnswer {
-    PayloadValue,   // {-1, 0, 1066} with the 4-byte payload 2222
-    Command,        // {-1, 0, 2222} with a 4-byte 0
-    None,           // never answers
+    PayloadValue, // {-1, 0, 1066} with the 4-byte payload 2222
+    Command,      // {-1, 0, 2222} with a 4-byte 0
+    None,         // never answers
 };
 
 struct CEmuReceived {
     CEmuFrame frame;
-    int session = 0;   // 1 for the first accepted connection, 2 for the next, ...
+    int session = 0; // 1 for the first accepted connection, 2 for the next, ...
 };
 
 // One frame read or written, in the order it happened; a frame counts as written once its last byte went out.
@@ -79,9 +79,9 @@ public:
     // --- Sent on the device's own initiative, to every open connection
     void SendFrame(const CEmuFrame& frame);
     void SendRaw(std::vector<uint8_t> bytes);
-    void SendStatusReport(std::vector<uint8_t> payload);   // 128
-    void SendNotify(int32_t value);                         // 129
-    void SendSettingsChanged();                             // 132
+    void SendStatusReport(std::vector<uint8_t> payload); // 128
+    void SendNotify(int32_t value);                      // 129
+    void SendSettingsChanged();                          // 132
     // Closes every open connection; the device keeps listening for the next one.
     void CloseConnections();
 

@@ -13,7 +13,8 @@ namespace asio = boost::asio;
 using asio::ip::udp;
 
 CEmulator::CEmulator(uint16_t tcpPort, uint16_t discoveryPort, std::string discoveryAddress)
-    : m_work(asio::make_work_guard(m_io)), m_discovery(m_io), m_tcpPort(tcpPort) {
+    : m_work(asio::make_work_guard(m_io)), m_discovery(m_io), m_tcpPort(tcpPort)
+{
     m_discovery.open(udp::v4());
     m_discovery.bind(udp::endpoint(asio::ip::make_address_v4(discoveryAddress), discoveryPort));
     m_discoveryPort = m_discovery.local_endpoint().port();
@@ -26,7 +27,8 @@ CEmulator::CEmulator(uint16_t tcpPort, uint16_t discoveryPort, std::string disco
     });
 }
 
-CEmulator::~CEmulator() {
+CEmulator::~CEmulator()
+{
     std::promise<void> stopped;
     asio::post(m_io, [this, &stopped] {
         boost::system::error_code ignored;
@@ -46,7 +48,8 @@ CEmulator::~CEmulator() {
     m_devices.clear();
 }
 
-CEmulatedDevice& CEmulator::AddDevice(CEmuDeviceConfig config) {
+CEmulatedDevice& CEmulator::AddDevice(CEmuDeviceConfig config)
+{
     std::lock_guard guard(m_lock);
     auto device = std::make_unique<CEmulatedDevice>(m_io, std::move(config), m_tcpPort);
     m_tcpPort = device->TcpPort();
@@ -56,13 +59,15 @@ CEmulatedDevice& CEmulator::AddDevice(CEmuDeviceConfig config) {
     return added;
 }
 
-std::string CEmulator::DeviceAddress(int n) {
+std::string CEmulator::DeviceAddress(int n)
+{
     if (n < 0 || n > 252)
         throw std::out_of_range("emulated device number");
     return "127.0.0." + std::to_string(n + 2);
 }
 
-std::vector<uint8_t> EmuInfoRecord(int32_t modelCode, const std::array<uint8_t, 6>& mac, const std::string& name) {
+std::vector<uint8_t> EmuInfoRecord(int32_t modelCode, const std::array<uint8_t, 6>& mac, const std::string& name)
+{
     constexpr size_t kRecordStart = 8;
     const bool longRecord = modelCode >= 500 && modelCode < 600; // R7B and ZKN52 keep the 132-byte record
     std::vector<uint8_t> payload;
@@ -83,7 +88,8 @@ std::vector<uint8_t> EmuInfoRecord(int32_t modelCode, const std::array<uint8_t, 
     return payload;
 }
 
-CEmuDeviceConfig CEmulator::DistinctDevice(int n) {
+CEmuDeviceConfig CEmulator::DistinctDevice(int n)
+{
     static const struct {
         int32_t modelCode;
         const char* family;
@@ -96,17 +102,20 @@ CEmuDeviceConfig CEmulator::DistinctDevice(int n) {
     return config;
 }
 
-uint16_t CEmulator::TcpPort() const {
+uint16_t CEmulator::TcpPort() const
+{
     std::lock_guard guard(m_lock);
     return m_tcpPort;
 }
 
-size_t CEmulator::DiscoveryRequests() const {
+size_t CEmulator::DiscoveryRequests() const
+{
     std::lock_guard guard(m_lock);
     return m_discoveryRequests;
 }
 
-std::vector<CEmulatedDevice*> CEmulator::Devices() const {
+std::vector<CEmulatedDevice*> CEmulator::Devices() const
+{
     std::lock_guard guard(m_lock);
     std::vector<CEmulatedDevice*> devices;
     for (auto& device : m_devices)
@@ -114,13 +123,14 @@ std::vector<CEmulatedDevice*> CEmulator::Devices() const {
     return devices;
 }
 
-void CEmulator::ReceiveDiscovery() {
+void CEmulator::ReceiveDiscovery()
+{
     m_discovery.async_receive_from(
         asio::buffer(m_datagram), m_requester, [this](const boost::system::error_code& error, size_t bytes) {
             if (error == asio::error::operation_aborted || !m_discovery.is_open())
                 return;
-            if (!error && bytes >= size_t(CEmuFrame::kHeaderSize)
-                && EmuGetInt32(m_datagram.data()) == -1 && EmuGetInt32(m_datagram.data() + 8) == 104) {
+            if (!error && bytes >= size_t(CEmuFrame::kHeaderSize) && EmuGetInt32(m_datagram.data()) == -1 &&
+                EmuGetInt32(m_datagram.data() + 8) == 104) {
                 std::vector<CEmulatedDevice*> devices;
                 {
                     std::lock_guard guard(m_lock);

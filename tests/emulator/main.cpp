@@ -18,7 +18,8 @@
 
 namespace {
 
-const char kHelp[] = R"help(usage: sondera-emulator [--devices N] [--tcp-port P] [--discovery-port P] [--info HEX] [--help]
+const char kHelp[] =
+    R"help(usage: sondera-emulator [--devices N] [--tcp-port P] [--discovery-port P] [--info HEX] [--help]
 
 Plays N devices (1 to 253, default 1) on loopback until interrupted. Device n (from 0) lives at 127.0.0.(n + 2):
 it answers discovery requests sent to 127.0.0.1 at the discovery port from a UDP socket on its own address, and
@@ -62,14 +63,16 @@ Point the program at it with SONDERA_DISCOVERY_ADDRESS=127.0.0.1 SONDERA_ADAPTER
 SONDERA_DEVICE_PORT and SONDERA_DEVICE_TCP_PORT set to the ports printed at start.
 )help";
 
-std::vector<uint8_t> ParseHex(const std::string& text) {
+std::vector<uint8_t> ParseHex(const std::string& text)
+{
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i + 1 < text.size(); i += 2)
         bytes.push_back(uint8_t(std::stoul(text.substr(i, 2), nullptr, 16)));
     return bytes;
 }
 
-int Usage() {
+int Usage()
+{
     std::fprintf(stderr, "usage: sondera-emulator [--devices N] [--tcp-port P] [--discovery-port P] [--info HEX] "
                          "[--help]\n");
     return 2;
@@ -77,7 +80,8 @@ int Usage() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     int devices = 1;
     int tcpPort = 7077;
     int discoveryPort = 7076;
@@ -103,8 +107,8 @@ int main(int argc, char** argv) {
             else
                 return Usage();
         }
-        if (devices < 1 || devices > 253 || tcpPort < 0 || tcpPort > 65535 || discoveryPort < 0
-            || discoveryPort > 65535)
+        if (devices < 1 || devices > 253 || tcpPort < 0 || tcpPort > 65535 || discoveryPort < 0 ||
+            discoveryPort > 65535)
             return Usage();
 
         CEmulator emulator{uint16_t(tcpPort), uint16_t(discoveryPort)};
@@ -123,7 +127,8 @@ int main(int argc, char** argv) {
                 const uint8_t* record = config.infoRecord.data() + 8;
                 std::array<uint8_t, 6> mac{};
                 std::copy_n(record + 52, 6, mac.begin());
-                const std::string name(reinterpret_cast<const char*>(record), strnlen(reinterpret_cast<const char*>(record), 50));
+                const std::string name(reinterpret_cast<const char*>(record),
+                                       strnlen(reinterpret_cast<const char*>(record), 50));
                 q5mDevices.push_back(std::make_unique<CEmuQ5M>(model, mac, name));
                 q5mDevices.back()->Attach(device);
             }

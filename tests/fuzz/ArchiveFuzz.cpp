@@ -37,16 +37,56 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ar.ReadByte(&selector);
         try {
             switch (uint8_t(selector) % 12) {
-            case 0: { CParamAddress a; a.Serialize(ar); break; }
-            case 1: { CMACAddress m; m.Serialize(ar); break; }
-            case 2: { CUUID u; u.Serialize(ar); break; }
-            case 3: { CUTF8String s; s.Serialize(ar); break; }
-            case 4: { CWindowPlacement p; p.Serialize(ar); break; }
-            case 5: { CIntRect r; r.Serialize(ar); break; }
-            case 6: { CIntPoint p; p.Serialize(ar); break; }
-            case 7: { CColour c; c.Serialize(ar); break; }
-            case 8: { CFileProperties f; f.Serialize(ar); break; }
-            case 9: { std::string s; ar.ReadString(s); break; }
+            case 0: {
+                CParamAddress a;
+                a.Serialize(ar);
+                break;
+            }
+            case 1: {
+                CMACAddress m;
+                m.Serialize(ar);
+                break;
+            }
+            case 2: {
+                CUUID u;
+                u.Serialize(ar);
+                break;
+            }
+            case 3: {
+                CUTF8String s;
+                s.Serialize(ar);
+                break;
+            }
+            case 4: {
+                CWindowPlacement p;
+                p.Serialize(ar);
+                break;
+            }
+            case 5: {
+                CIntRect r;
+                r.Serialize(ar);
+                break;
+            }
+            case 6: {
+                CIntPoint p;
+                p.Serialize(ar);
+                break;
+            }
+            case 7: {
+                CColour c;
+                c.Serialize(ar);
+                break;
+            }
+            case 8: {
+                CFileProperties f;
+                f.Serialize(ar);
+                break;
+            }
+            case 9: {
+                std::string s;
+                ar.ReadString(s);
+                break;
+            }
             case 10: {
                 int32_t i = 0;
                 int64_t l = 0;

@@ -67,11 +67,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CQ5MDevice& device = Device();
     switch (reader) {
-    case 0: device.ReadPresetFile(FilePath()); break;
-    case 1: device.ReadLockedPresetFile(FilePath()); break;
-    case 2: device.UnlockLockedPresetFile(FilePath(), [] { return std::optional<std::string>("pw"); }); break;
-    case 3: device.ReadLibraryFile(FilePath()); break;
-    default: device.ReadOutputChannelFile(selector % 14 - 1, FilePath()); break;
+    case 0:
+        device.ReadPresetFile(FilePath());
+        break;
+    case 1:
+        device.ReadLockedPresetFile(FilePath());
+        break;
+    case 2:
+        device.UnlockLockedPresetFile(FilePath(), [] { return std::optional<std::string>("pw"); });
+        break;
+    case 3:
+        device.ReadLibraryFile(FilePath());
+        break;
+    default:
+        device.ReadOutputChannelFile(selector % 14 - 1, FilePath());
+        break;
     }
     device.ClearQueue();
     std::error_code ignored;

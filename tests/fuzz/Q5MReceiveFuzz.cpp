@@ -25,8 +25,8 @@ struct FuzzWorld {
 FuzzWorld* g_world = nullptr;
 
 // The commands a Q5M device answers, plus one it does not.
-constexpr std::int32_t kCommands[] = {100, 101, 102, 104, 111, 115, 118, 119, 120, 126, 128,
-                                      129, 130, 131, 132, 135, 136, 139, 140};
+constexpr std::int32_t kCommands[] = {100, 101, 102, 104, 111, 115, 118, 119, 120, 126,
+                                      128, 129, 130, 131, 132, 135, 136, 139, 140};
 
 } // namespace
 
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     CQ5MDevice& device = *g_world->devices[data[0] & 1];
     const std::int32_t command = kCommands[(data[0] >> 1) % std::size(kCommands)];
-    const std::int32_t index = std::int32_t(data[1] % 14) - 1; // -1 to 12
+    const std::int32_t index = std::int32_t(data[1] % 14) - 1;   // -1 to 12
     const std::int32_t subIndex = std::int32_t(data[2] % 7) - 1; // -1 to 5
     const size_t length = size - 3;
     const std::unique_ptr<uint8_t[]> payload(new uint8_t[length ? length : 1]);

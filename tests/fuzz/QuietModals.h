@@ -7,8 +7,7 @@
 #include <string>
 
 // Answers every warning with OK and every dialog with cancel; nothing is kept per question.
-class CQuietModals : public CModalService
-{
+class CQuietModals : public CModalService {
 protected:
     int DoMessageBox(const std::string&, const std::string&, UINT) override { return IDOK; }
     std::optional<std::string> DoGetOpenFileName(const CFileDialogOptions&) override { return std::nullopt; }

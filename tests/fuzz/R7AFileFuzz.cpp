@@ -69,17 +69,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CR7ADevice& device = Device();
     switch (reader) {
-    case 0: device.ReadPresetFile(FilePath()); break;
-    case 1: device.ReadLockedPresetFile(FilePath()); break;
-    case 2: device.UnlockLockedPresetFile(FilePath(), [] { return std::optional<std::string>("pw"); }); break;
-    case 3: device.ReadLibraryFile(FilePath()); break;
+    case 0:
+        device.ReadPresetFile(FilePath());
+        break;
+    case 1:
+        device.ReadLockedPresetFile(FilePath());
+        break;
+    case 2:
+        device.UnlockLockedPresetFile(FilePath(), [] { return std::optional<std::string>("pw"); });
+        break;
+    case 3:
+        device.ReadLibraryFile(FilePath());
+        break;
     case 4:
-    case 5: device.ReadOutputChannelFile(4 + selector % 8, FilePath()); break;
-    case 6: device.ImportZKM61PresetFile(FilePath()); break;
-    case 7: device.ImportQ5MPresetFile(FilePath()); break;
-    case 8: device.ImportQ5MLibraryFile(FilePath()); break;
-    case 9: device.ImportQ5MOutputChannelFile(4 + selector % 8, FilePath()); break;
-    default: device.ImportZKM61OutputChannelFile(4 + selector % 8, FilePath()); break;
+    case 5:
+        device.ReadOutputChannelFile(4 + selector % 8, FilePath());
+        break;
+    case 6:
+        device.ImportZKM61PresetFile(FilePath());
+        break;
+    case 7:
+        device.ImportQ5MPresetFile(FilePath());
+        break;
+    case 8:
+        device.ImportQ5MLibraryFile(FilePath());
+        break;
+    case 9:
+        device.ImportQ5MOutputChannelFile(4 + selector % 8, FilePath());
+        break;
+    default:
+        device.ImportZKM61OutputChannelFile(4 + selector % 8, FilePath());
+        break;
     }
     device.ClearQueue();
     std::error_code ignored;

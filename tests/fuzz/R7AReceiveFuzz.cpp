@@ -34,12 +34,30 @@ FuzzWorld* g_world = nullptr;
 
 // The device-level commands the family handles, and a few it ignores.
 constexpr std::array<std::int32_t, 24> kCommands = {
-    DEVCMD_GET_INFO,         DEVCMD_POLL,           DEVCMD_STORE_PRESET,     DEVCMD_RECALL_PRESET,
-    DEVCMD_DELETE_PRESET,    DEVCMD_RENAME_PRESET,  DEVCMD_GET_PRESET_LIST,  DEVCMD_GET_PRESET_HEADER,
-    DEVCMD_GET_PRESET_DATA,  DEVCMD_SET_BLOCK,      DEVCMD_STATUS_REPORT,    DEVCMD_NOTIFY,
-    130,                     DEVCMD_SET_LOCK,       DEVCMD_SETTINGS_CHANGED, DEVCMD_REMOTE_ACTION,
-    147,                     149,                   150,                     151,
-    155,                     DEVCMD_TRANSFER_DATA,  DEVCMD_TRANSFER_END,     99,
+    DEVCMD_GET_INFO,
+    DEVCMD_POLL,
+    DEVCMD_STORE_PRESET,
+    DEVCMD_RECALL_PRESET,
+    DEVCMD_DELETE_PRESET,
+    DEVCMD_RENAME_PRESET,
+    DEVCMD_GET_PRESET_LIST,
+    DEVCMD_GET_PRESET_HEADER,
+    DEVCMD_GET_PRESET_DATA,
+    DEVCMD_SET_BLOCK,
+    DEVCMD_STATUS_REPORT,
+    DEVCMD_NOTIFY,
+    130,
+    DEVCMD_SET_LOCK,
+    DEVCMD_SETTINGS_CHANGED,
+    DEVCMD_REMOTE_ACTION,
+    147,
+    149,
+    150,
+    151,
+    155,
+    DEVCMD_TRANSFER_DATA,
+    DEVCMD_TRANSFER_END,
+    99,
 };
 
 } // namespace

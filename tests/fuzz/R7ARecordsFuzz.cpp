@@ -43,12 +43,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ar.ReadByte(&selector);
         try {
             switch (uint8_t(selector) % 6) {
-            case 0: { CDeviceInfoRecord r; r.Serialize(ar); (void)r.GetName(); break; }
-            case 1: { CR7APresetHeader h; h.Serialize(ar); (void)h.GetChannelName(11); break; }
-            case 2: { CQ5MPresetHeader h; h.Serialize(ar); (void)h.GetName(); break; }
-            case 3: { CR7BPresetHeader h; h.Serialize(ar); (void)h.GetChannelName(15); break; }
-            case 4: { auto s = std::make_unique<CR7ASettings>(); s->Serialize(ar); (void)s->IsValid(); break; }
-            default: Device().Serialize(ar); (void)Device().GetInfoText(); break;
+            case 0: {
+                CDeviceInfoRecord r;
+                r.Serialize(ar);
+                (void)r.GetName();
+                break;
+            }
+            case 1: {
+                CR7APresetHeader h;
+                h.Serialize(ar);
+                (void)h.GetChannelName(11);
+                break;
+            }
+            case 2: {
+                CQ5MPresetHeader h;
+                h.Serialize(ar);
+                (void)h.GetName();
+                break;
+            }
+            case 3: {
+                CR7BPresetHeader h;
+                h.Serialize(ar);
+                (void)h.GetChannelName(15);
+                break;
+            }
+            case 4: {
+                auto s = std::make_unique<CR7ASettings>();
+                s->Serialize(ar);
+                (void)s->IsValid();
+                break;
+            }
+            default:
+                Device().Serialize(ar);
+                (void)Device().GetInfoText();
+                break;
             }
         } catch (const CArchiveError&) {
             // Raw reads report a refused count this way; records absorb it.

@@ -8,8 +8,7 @@
 
 namespace {
 
-class CFamilyDevice : public CDevice
-{
+class CFamilyDevice : public CDevice {
 public:
     explicit CFamilyDevice(int family) : CDevice(nullptr, 301, 1, "Tile", CMACAddress()), m_family(family) {}
     int GetFamilyId() const override { return m_family; }
@@ -18,8 +17,7 @@ private:
     int m_family;
 };
 
-class CWideTile : public CDeviceTile
-{
+class CWideTile : public CDeviceTile {
 public:
     std::int32_t DrawTileProgress(CDevice&, Gdiplus::Graphics*, CDC*, bool, const CIntPoint*) override { return 120; }
 };
@@ -46,8 +44,7 @@ TEST(CDeviceTile, EachFamilyDrawsWithItsOwnTileAndAFamilyWithoutOneDrawsNothing)
 
 TEST(CDeviceTile, StatusLedFillsItsEllipseWithTheStateColourAndStateThreeDrawsNothing)
 {
-    struct Case
-    {
+    struct Case {
         int state;
         Gdiplus::ARGB centre; // 0: nothing drawn
     };

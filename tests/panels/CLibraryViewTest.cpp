@@ -26,27 +26,23 @@ CIntPoint Centre(const CIntRect& r)
 constexpr int kR7AFamily = 2;
 constexpr int kLoadModule = 40;
 
-class CFamilyDevice : public CValueKeepingDevice
-{
+class CFamilyDevice : public CValueKeepingDevice {
 public:
     CFamilyDevice(CCore* owner, int32_t key, int family)
         : CValueKeepingDevice(owner, 301, key, "Amp", CMACAddress()), family(family)
-    {
-    }
+    {}
     int GetFamilyId() const override { return family; }
     int family;
 };
 
-class ViewPanel : public CBaseControlPanel
-{
+class ViewPanel : public CBaseControlPanel {
 public:
     using CBaseControlPanel::AddControl;
     using CBaseControlPanel::CBaseControlPanel;
     std::string GetTitle() const override { return "Module Library"; }
 };
 
-class LibraryViewTest : public DeviceSystemTest
-{
+class LibraryViewTest : public DeviceSystemTest {
 protected:
     LibraryViewTest()
     {
@@ -67,10 +63,9 @@ protected:
         core.LoadModuleLibraries();
         SetModuleChannelFormat(nullptr);
 
-        device = static_cast<CFamilyDevice*>(
-            core.AddDevice(std::make_unique<CFamilyDevice>(&core, core.GetFileProperties().TakeNextDeviceKey(),
-                                                           kR7AFamily),
-                           0, false));
+        device = static_cast<CFamilyDevice*>(core.AddDevice(
+            std::make_unique<CFamilyDevice>(&core, core.GetFileProperties().TakeNextDeviceKey(), kR7AFamily), 0,
+            false));
         address = CParamAddress(device->GetKey(), -1, 0, kLoadModule, 0, 0);
     }
 

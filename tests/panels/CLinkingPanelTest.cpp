@@ -18,8 +18,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class LinkingPanelTest : public SystemPanelTest
-{
+class LinkingPanelTest : public SystemPanelTest {
 protected:
     LinkingPanelTest() : panel(*Panels().GetLinkingPanel()) {}
 
@@ -58,7 +57,8 @@ protected:
     {
         std::vector<std::pair<int32_t, int32_t>> members;
         for (int i = 0; i < link->GetMemberCount(); ++i)
-            members.emplace_back(link->GetMember(uint32_t(i)).GetDeviceKey(), link->GetMember(uint32_t(i)).GetChannel());
+            members.emplace_back(link->GetMember(uint32_t(i)).GetDeviceKey(),
+                                 link->GetMember(uint32_t(i)).GetChannel());
         return members;
     }
 
@@ -68,10 +68,14 @@ protected:
 TEST_F(LinkingPanelTest, AnEmptySystemShowsNoMemberListsAndVeilsWhatNeedsALink)
 {
     Show(panel, 760, 520);
-    const std::vector<CBaseControl*> memberControls{
-        panel.GetInLinkDeviceList(), panel.GetAvailableDeviceList(), panel.GetInLinkChannelList(),
-        panel.GetAvailableChannelList(), AddDeviceArrow(), RemoveDeviceArrow(), AddChannelArrow(),
-        RemoveChannelArrow()};
+    const std::vector<CBaseControl*> memberControls{panel.GetInLinkDeviceList(),
+                                                    panel.GetAvailableDeviceList(),
+                                                    panel.GetInLinkChannelList(),
+                                                    panel.GetAvailableChannelList(),
+                                                    AddDeviceArrow(),
+                                                    RemoveDeviceArrow(),
+                                                    AddChannelArrow(),
+                                                    RemoveChannelArrow()};
     for (CBaseControl* control : memberControls)
         EXPECT_FALSE(control->IsVisible());
     EXPECT_FALSE(Button("Delete Link")->GetShown().available);

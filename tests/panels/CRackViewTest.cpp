@@ -18,21 +18,17 @@ constexpr int kTileFamily = 91;
 
 // A device of a family whose tile gives each row a fixed height and
 // remembers where it was asked to draw.
-class CTileDevice : public CValueKeepingDevice
-{
+class CTileDevice : public CValueKeepingDevice {
 public:
     CTileDevice(CCore* owner, int32_t key, int32_t rowHeight)
-        : CValueKeepingDevice(owner, 301, key, "Tile", CMACAddress())
-        , rowHeight(rowHeight)
-    {
-    }
+        : CValueKeepingDevice(owner, 301, key, "Tile", CMACAddress()), rowHeight(rowHeight)
+    {}
     int GetFamilyId() const override { return kTileFamily; }
     int32_t rowHeight;
     std::vector<CIntRect> drawnRows;
 };
 
-class CRecordingTile : public CDeviceTile
-{
+class CRecordingTile : public CDeviceTile {
 public:
     int32_t DrawTile(CDevice& device, CDC*, Gdiplus::Graphics* graphics, const CIntRect* row) override
     {
@@ -44,8 +40,7 @@ public:
 };
 
 // A back buffer of the size given, filled with one colour.
-struct BackBuffer
-{
+struct BackBuffer {
     BackBuffer(int width, int height, COLORREF fill)
     {
         dc.CreateCompatibleDC(nullptr);
@@ -58,15 +53,13 @@ struct BackBuffer
 };
 
 // Sets the screen resolution for one test and puts 96 back.
-class ScopedDpi
-{
+class ScopedDpi {
 public:
     explicit ScopedDpi(int32_t dpi) { SetScreenDpi(dpi); }
     ~ScopedDpi() { SetScreenDpi(96); }
 };
 
-class RackTest : public DeviceSystemTest
-{
+class RackTest : public DeviceSystemTest {
 protected:
     RackTest() { CDeviceTile::Register(kTileFamily, std::make_unique<CRecordingTile>()); }
     ~RackTest() override { CDeviceTile::Unregister(kTileFamily); }
@@ -74,7 +67,8 @@ protected:
     CTileDevice* AddTile(int32_t rowHeight, CRack* rack)
     {
         const int32_t key = core.GetFileProperties().TakeNextDeviceKey();
-        auto* device = static_cast<CTileDevice*>(core.AddDevice(std::make_unique<CTileDevice>(&core, key, rowHeight), 0, false));
+        auto* device =
+            static_cast<CTileDevice*>(core.AddDevice(std::make_unique<CTileDevice>(&core, key, rowHeight), 0, false));
         mainRack->RemoveDevice(device);
         rack->AddDevice(device);
         return device;
@@ -163,8 +157,15 @@ TEST_F(RackTest, RunningRectangleFindsTheRowTheSidebarDraws)
         int y;
         CDevice* device;
     };
-    const Hit hits[] = {{20, first}, {44, first}, {45, mainRack->GetDevices()[1]}, {84, mainRack->GetDevices()[1]},
-                        {85, nullptr}, {105, nullptr}, {160, target}, {190, target}, {191, nullptr}};
+    const Hit hits[] = {{20, first},
+                        {44, first},
+                        {45, mainRack->GetDevices()[1]},
+                        {84, mainRack->GetDevices()[1]},
+                        {85, nullptr},
+                        {105, nullptr},
+                        {160, target},
+                        {190, target},
+                        {191, nullptr}};
     for (const Hit& h : hits) {
         CDevice* at = nullptr;
         CIntRect walk{0, 0, 200, 0};

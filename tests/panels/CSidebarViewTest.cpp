@@ -13,8 +13,7 @@
 namespace {
 
 // Main Rack: A (rows 20-60), B (60-100); "Rack 2" header at 100-120: C (120-160). 200 x 300 view.
-class SidebarTest : public PlainDeviceTest
-{
+class SidebarTest : public PlainDeviceTest {
 protected:
     SidebarTest()
     {
@@ -49,7 +48,10 @@ protected:
                 ids.push_back(m.id);
         return ids;
     }
-    static bool Has(const std::vector<UINT>& ids, UINT id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+    static bool Has(const std::vector<UINT>& ids, UINT id)
+    {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
 
     CSidebarView* sidebar = panels.GetSidebar();
     CPlainDevice* a = nullptr;
@@ -174,8 +176,7 @@ TEST_F(SidebarTest, TheExpandButtonCollapsesAndExpandsTheRack)
 
 TEST_F(SidebarTest, ARackIsRenamedWithEnterAndKeptWithEscape)
 {
-    struct Case
-    {
+    struct Case {
         const char* typed;
         UINT key;
         const char* name;

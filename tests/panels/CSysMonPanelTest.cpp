@@ -12,8 +12,7 @@
 namespace {
 
 // The plain tile at a width given per device, counting how often each tile is drawn whole.
-class CSizedTile : public CDeviceTile
-{
+class CSizedTile : public CDeviceTile {
 public:
     std::int32_t DrawTileProgress(CDevice& device, Gdiplus::Graphics* graphics, CDC* dc, bool measureOnly,
                                   const CIntPoint* topLeft) override
@@ -29,8 +28,7 @@ public:
     std::map<const CDevice*, int> wholeDraws;
 };
 
-class MonitorTest : public PlainDeviceTest
-{
+class MonitorTest : public PlainDeviceTest {
 protected:
     MonitorTest()
     {
@@ -89,14 +87,14 @@ TEST_F(MonitorTest, ATileWiderThanThePanelStartsARowOfItsOwn)
 
 TEST_F(MonitorTest, ADoubleClickOpensThePanelOfTheTileUnderThePointer)
 {
-    struct CPanelDevice : CPlainDevice
-    {
+    struct CPanelDevice : CPlainDevice {
         using CPlainDevice::CPlainDevice;
         CBaseControlPanel* GetControlPanel() override { return panel; }
         CBaseControlPanel* panel = nullptr;
     };
     const int32_t key = core.GetFileProperties().TakeNextDeviceKey();
-    auto* device = static_cast<CPanelDevice*>(core.AddDevice(std::make_unique<CPanelDevice>(&core, key, "p"), 0, false));
+    auto* device =
+        static_cast<CPanelDevice*>(core.AddDevice(std::make_unique<CPanelDevice>(&core, key, "p"), 0, false));
     tile->widths[device] = 200;
     monitor->Resize(500, 400, nullptr);
     std::vector<CIntRect> dirty;

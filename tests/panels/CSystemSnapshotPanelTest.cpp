@@ -19,8 +19,7 @@ using ::testing::ElementsAre;
 const char* const kRecallQuestion = "This will overwrite current settings in all devices. Continue snapshot recall?";
 const char* const kDeleteQuestion = "This will delete the currently selected snapshot permanently. Continue?";
 
-class SnapshotPanelTest : public SystemPanelTest
-{
+class SnapshotPanelTest : public SystemPanelTest {
 protected:
     SnapshotPanelTest() : panel(*Panels().GetSnapshotPanel()) {}
 
@@ -176,7 +175,9 @@ TEST_F(SnapshotPanelTest, AGlobalPresetIsStoredInEveryDeviceAfterTheEraseQuestio
     const Case cases[] = {
         {{}, IDOK, {29}, "This will erase all presets at number 30, OK?"},
         {{}, IDCANCEL, {}, "This will erase all presets at number 30, OK?"},
-        {{CDialogAction::SetText(CStoreGlobalPresetDlg::IDC_NUMBER, "7")}, IDOK, {29},
+        {{CDialogAction::SetText(CStoreGlobalPresetDlg::IDC_NUMBER, "7")},
+         IDOK,
+         {29},
          "This will erase all presets at number 30, OK?"}, // the field takes no typing
         {{CDialogAction::Select(spin, 7)}, IDOK, {6}, "This will erase all presets at number 7, OK?"},
         {{CDialogAction::Select(spin, 45)}, IDOK, {29}, "This will erase all presets at number 30, OK?"},

@@ -17,8 +17,7 @@ constexpr int32_t kModuleModel = 9501;
 
 // A device with module objects, as the family that owns them keeps them: the list answers and takes their
 // properties; everything else is kept like any test device.
-class CModuleDevice : public CPanelTestDevice<kModuleFamily>
-{
+class CModuleDevice : public CPanelTestDevice<kModuleFamily> {
 public:
     using CPanelTestDevice<kModuleFamily>::CPanelTestDevice;
 
@@ -36,8 +35,7 @@ public:
     }
 };
 
-class SystemViewTest : public SystemPanelTest
-{
+class SystemViewTest : public SystemPanelTest {
 protected:
     SystemViewTest()
     {
@@ -124,7 +122,7 @@ TEST_F(SystemViewTest, ADragStaysWithinTheBoundsAndSnapsToTheGridWhenSnapIsOn)
     };
     const Case cases[] = {
         {false, {3500, 100}, {2900, 100}}, {false, {100, 2500}, {100, 1900}}, {false, {-20, 100}, {0, 100}},
-        {false, {-115, -65}, {0, 0}},      {true, {37, 58}, {30, 50}},         {false, {37, 58}, {37, 58}},
+        {false, {-115, -65}, {0, 0}},      {true, {37, 58}, {30, 50}},        {false, {37, 58}, {37, 58}},
     };
     CModuleObjectControl* box = SwitchOn(0, "Main");
     for (const Case& c : cases) {
@@ -325,8 +323,8 @@ TEST_F(SystemViewTest, RenamingFromTheEditorStoresTheNameOnEnterAndNotOnEscape)
 
 TEST_F(SystemViewTest, ADozenBoxesForThePicture)
 {
-    const char* names[] = {"Main L", "Main R", "Front fill", "Sub array", "Delay 1", "Delay 2",
-                           "Balcony", "Stage mon", "Side fill", "Lobby", "Foyer", "Control room"};
+    const char* names[] = {"Main L",  "Main R",    "Front fill", "Sub array", "Delay 1", "Delay 2",
+                           "Balcony", "Stage mon", "Side fill",  "Lobby",     "Foyer",   "Control room"};
     int i = 0;
     for (const char* n : names) {
         CModuleObjectControl* box = SwitchOn(i, n, i % 4);

@@ -12,8 +12,7 @@
 
 namespace {
 
-class ToolbarTest : public PlainDeviceTest
-{
+class ToolbarTest : public PlainDeviceTest {
 protected:
     ToolbarTest() { toolbar->Resize(1000, 50, nullptr); }
 
@@ -39,17 +38,26 @@ protected:
 TEST_F(ToolbarTest, ButtonsLineUpFromTheLeftAndTheSwitchesNeverCoverThem)
 {
     EXPECT_EQ(toolbar->GetTitle(), "Toolbar View");
-    struct Case
-    {
+    struct Case {
         int32_t property;
         int32_t left;
     };
     const Case cases[] = {
-        {SYSPROP_APP_PREFERENCES, 20},     {SYSPROP_SAVE_FILE, 54},          {SYSPROP_OPEN_FILE, 88},
-        {SYSPROP_UNDO, 138},               {SYSPROP_REDO, 172},              {SYSPROP_ADD_DEVICE, 222},
-        {SYSPROP_DELETE_DEVICE, 256},      {SYSPROP_ADD_RACK, 306},          {SYSPROP_DELETE_RACK, 340},
-        {SYSPROP_SHOW_SYSTEM_MONITOR, 410}, {SYSPROP_SHOW_LINK_MANAGER, 444}, {SYSPROP_SHOW_SNAPSHOT_MANAGER, 478},
-        {SYSPROP_SHOW_REMOTE_FILE_PANEL, 512}, {SYSPROP_ONLINE, 562},     {SYSPROP_GLOBAL_MUTE, 850},
+        {SYSPROP_APP_PREFERENCES, 20},
+        {SYSPROP_SAVE_FILE, 54},
+        {SYSPROP_OPEN_FILE, 88},
+        {SYSPROP_UNDO, 138},
+        {SYSPROP_REDO, 172},
+        {SYSPROP_ADD_DEVICE, 222},
+        {SYSPROP_DELETE_DEVICE, 256},
+        {SYSPROP_ADD_RACK, 306},
+        {SYSPROP_DELETE_RACK, 340},
+        {SYSPROP_SHOW_SYSTEM_MONITOR, 410},
+        {SYSPROP_SHOW_LINK_MANAGER, 444},
+        {SYSPROP_SHOW_SNAPSHOT_MANAGER, 478},
+        {SYSPROP_SHOW_REMOTE_FILE_PANEL, 512},
+        {SYSPROP_ONLINE, 562},
+        {SYSPROP_GLOBAL_MUTE, 850},
     };
     for (const Case& c : cases) {
         const CIntRect r = Button(c.property)->GetControlRect();

@@ -18,16 +18,15 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class RemoteFileConfigPanelTest : public RemoteFilePanelTest
-{
+class RemoteFileConfigPanelTest : public RemoteFilePanelTest {
 protected:
     // Every control of the kind's editor is shown, and none of the other editors'.
     void ExpectEditorShown(int32_t kind)
     {
         for (int32_t editor : {1, 2, 4, 6})
             for (CBaseControl* control : panel.GetEditorControls(editor))
-                EXPECT_EQ(control->IsVisible(), editor == kind) << "editor " << editor << " control "
-                                                                << control->GetAddress().GetParamId();
+                EXPECT_EQ(control->IsVisible(), editor == kind)
+                    << "editor " << editor << " control " << control->GetAddress().GetParamId();
     }
     CDevice* AddFromRegistry(int32_t model, const std::string& name, const CMACAddress& mac)
     {

@@ -13,8 +13,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class RemoteFileItemEditingTest : public RemoteFilePanelTest
-{
+class RemoteFileItemEditingTest : public RemoteFilePanelTest {
 protected:
     // A page with one item of the kind, selected.
     template <class Item>
@@ -38,8 +37,9 @@ protected:
     int32_t TreeRow(int32_t kind, int32_t deviceKey, int32_t channel = -1)
     {
         return TreeRow([&](const CDeviceTreeNode& n) {
-            return n.kind == kind && n.deviceKey == deviceKey && (channel < 0 || n.channel == channel ||
-                                                                   (kind == CDeviceTreeNode::POINT && n.target.channel == channel));
+            return n.kind == kind && n.deviceKey == deviceKey &&
+                   (channel < 0 || n.channel == channel ||
+                    (kind == CDeviceTreeNode::POINT && n.target.channel == channel));
         });
     }
     void PressTreeRow(int32_t row)

@@ -11,8 +11,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class RemoteFileNameListsTest : public RemoteFilePanelTest
-{
+class RemoteFileNameListsTest : public RemoteFilePanelTest {
 protected:
     std::vector<std::string> ItemNames(uint32_t page)
     {

@@ -29,14 +29,12 @@ namespace remotepanel {
 
 // A DSP device that lists its stored presets and its gain points: inputs, outputs, and a matrix point per
 // output and input.
-class PointDevice : public CDevice
-{
+class PointDevice : public CDevice {
 public:
     PointDevice(CCore* owner, int32_t key, const std::string& name, const CMACAddress& mac, int inputs, int outputs,
                 int presets)
         : CDevice(owner, 9601, key, name, mac), m_inputs(inputs), m_outputs(outputs), m_presets(presets)
-    {
-    }
+    {}
 
     int GetInputCount() const override { return m_inputs; }
     int GetOutputCount() const override { return m_outputs; }
@@ -84,8 +82,7 @@ private:
 };
 
 // An R7B of a storing model that keeps the file it is given.
-class HeldStorageDevice : public CR7BDevice
-{
+class HeldStorageDevice : public CR7BDevice {
 public:
     HeldStorageDevice(CCore* owner, int32_t key, const CMACAddress& mac) : CR7BDevice(owner, 501, key, "Store", mac) {}
 
@@ -126,8 +123,7 @@ inline std::vector<std::string> Rows(const CScrollableListControl* list)
     return rows;
 }
 
-class RemoteFilePanelTest : public SystemPanelTest
-{
+class RemoteFilePanelTest : public SystemPanelTest {
 protected:
     RemoteFilePanelTest() : panel(*Panels().GetRemoteFilePanel())
     {

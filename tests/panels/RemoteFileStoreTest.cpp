@@ -28,8 +28,7 @@ bool RunUntil(const std::function<bool()>& done)
     return CPlatformApp::ProcessEventsUntil(done, 8000);
 }
 
-class RemoteFileStoreTest : public SystemPanelTest
-{
+class RemoteFileStoreTest : public SystemPanelTest {
 protected:
     RemoteFileStoreTest() : panel(*Panels().GetRemoteFilePanel())
     {
@@ -42,14 +41,14 @@ protected:
         device = dynamic_cast<CR7BDevice*>(
             core.AddDevice(core.CreateDeviceFromReply(reply, m_emulated->Address(), "127.0.0.1", nullptr), 0, false));
         device->SetName("Store");
-        front = static_cast<PointDevice*>(core.AddDevice(
-            std::make_unique<PointDevice>(&core, core.GetFileProperties().TakeNextDeviceKey(), "Front",
-                                          CMACAddress(0x00, 0x1B, 0x22, 0, 0, 0x11), 2, 2, 3),
-            0, false));
-        sub = static_cast<PointDevice*>(core.AddDevice(
-            std::make_unique<PointDevice>(&core, core.GetFileProperties().TakeNextDeviceKey(), "Sub", CMACAddress(),
-                                          1, 2, 2),
-            0, false));
+        front = static_cast<PointDevice*>(
+            core.AddDevice(std::make_unique<PointDevice>(&core, core.GetFileProperties().TakeNextDeviceKey(), "Front",
+                                                         CMACAddress(0x00, 0x1B, 0x22, 0, 0, 0x11), 2, 2, 3),
+                           0, false));
+        sub = static_cast<PointDevice*>(
+            core.AddDevice(std::make_unique<PointDevice>(&core, core.GetFileProperties().TakeNextDeviceKey(), "Sub",
+                                                         CMACAddress(), 1, 2, 2),
+                           0, false));
         CCoreTestAccess::SetOnline(core, true);
         Connect();
     }
@@ -160,7 +159,8 @@ TEST_F(RemoteFileStoreTest, TwoPagesStoredClearedAndLoadedBackAreTheSameFileAndT
     ASSERT_EQ(edited.GetPageCount(), 2);
     ASSERT_EQ(dynamic_cast<CRemoteFileBasicPage*>(edited.GetPage(0))->GetItemCount(), 2);
     EXPECT_EQ(edited.GetPage(1)->GetUserMask(), 0b10u);
-    auto* gain = dynamic_cast<CRemoteGainChangeItemData*>(dynamic_cast<CRemoteFileBasicPage*>(edited.GetPage(0))->GetItem(1));
+    auto* gain =
+        dynamic_cast<CRemoteGainChangeItemData*>(dynamic_cast<CRemoteFileBasicPage*>(edited.GetPage(0))->GetItem(1));
     ASSERT_NE(gain, nullptr);
     ASSERT_THAT(gain->targets, ::testing::ElementsAre(front->Point(0, 0, 0)));
     // The file as the storage device is to hold it: prepared for that device.

@@ -12,8 +12,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class RemoteFileUserListTest : public RemoteFilePanelTest
-{
+class RemoteFileUserListTest : public RemoteFilePanelTest {
 protected:
     RemoteFileUserListTest()
     {
@@ -26,8 +25,8 @@ protected:
     void EditField(CUserListControl::Field field, const std::string& text, UINT endKey = VK_RETURN)
     {
         const int32_t row = list->GetSelectedRow();
-        DoubleClickAt(Centre(field == CUserListControl::Field::Name ? list->GetUserNameRect(row)
-                                                                    : list->GetUserPinRect(row)));
+        DoubleClickAt(
+            Centre(field == CUserListControl::Field::Name ? list->GetUserNameRect(row) : list->GetUserPinRect(row)));
         ASSERT_TRUE(list->GetNameEditor().IsOpen());
         ASSERT_EQ(list->GetEditedField(), field);
         list->GetNameEditor().SetWindowText(text);

@@ -11,13 +11,11 @@
 
 inline constexpr int kPlainFamily = 97;
 
-class CPlainDevice : public CValueKeepingDevice
-{
+class CPlainDevice : public CValueKeepingDevice {
 public:
     CPlainDevice(CCore* owner, int32_t key, const std::string& name)
         : CValueKeepingDevice(owner, 301, key, name, CMACAddress())
-    {
-    }
+    {}
     int GetFamilyId() const override { return kPlainFamily; }
     void ShowControlPanel() override { ++panelShown; }
     bool IsFirmwareUpdateAvailable() override { return newerFirmware; }
@@ -30,8 +28,7 @@ public:
     int channels = 4;
 };
 
-class PlainDeviceTest : public DeviceSystemTest
-{
+class PlainDeviceTest : public DeviceSystemTest {
 protected:
     PlainDeviceTest() { CDeviceTile::Register(kPlainFamily, std::make_unique<CDeviceTile>()); }
     ~PlainDeviceTest() override { CDeviceTile::Unregister(kPlainFamily); }
@@ -40,8 +37,8 @@ protected:
     CPlainDevice* AddPlain(const std::string& name, CRack* rack)
     {
         const int32_t key = core.GetFileProperties().TakeNextDeviceKey();
-        auto* device = static_cast<CPlainDevice*>(
-            core.AddDevice(std::make_unique<CPlainDevice>(&core, key, name), 0, false));
+        auto* device =
+            static_cast<CPlainDevice*>(core.AddDevice(std::make_unique<CPlainDevice>(&core, key, name), 0, false));
         mainRack->RemoveDevice(device);
         rack->AddDevice(device);
         return device;

@@ -24,15 +24,13 @@
 // Two inputs and two outputs; remembers what was pasted into it, which images it was given and which presets
 // it stored. Its settings image is one byte that tests change to tell images apart.
 template <int Family>
-class CPanelTestDevice : public CValueKeepingDevice
-{
+class CPanelTestDevice : public CValueKeepingDevice {
 public:
     static constexpr int FAMILY_ID = Family;
 
     CPanelTestDevice(CCore* owner, int32_t modelCode, int32_t key, const std::string& name, const CMACAddress& mac)
         : CValueKeepingDevice(owner, modelCode, key, name, mac)
-    {
-    }
+    {}
 
     bool locked = false;
     uint8_t setting = 0;
@@ -71,8 +69,7 @@ public:
 
 // The main window as far as the system panels need it: takes the posts and frees the rectangles that
 // repaint requests carry.
-class PanelMainWindow : public CWindow
-{
+class PanelMainWindow : public CWindow {
 public:
     std::vector<UINT> TakePosted()
     {
@@ -102,8 +99,7 @@ constexpr int32_t kModelB = 9401;
 using CDeviceA = CPanelTestDevice<kFamilyA>;
 using CDeviceB = CPanelTestDevice<kFamilyB>;
 
-class SystemPanelTest : public DeviceSystemTest
-{
+class SystemPanelTest : public DeviceSystemTest {
 protected:
     SystemPanelTest()
     {

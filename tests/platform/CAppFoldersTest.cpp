@@ -19,7 +19,8 @@ namespace {
 // A fresh temporary HOME; the XDG folders are cleared so that everything falls back to it.
 class CAppFoldersTest : public testing::Test {
 protected:
-    CAppFoldersTest() {
+    CAppFoldersTest()
+    {
         home = CAppFolders::MakeTempFile("home");
         fs::remove(home);
         fs::create_directories(home);
@@ -39,13 +40,15 @@ protected:
 class FileWriteCounter {
 public:
     FileWriteCounter(const fs::path& folder, std::string name)
-        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), m_name(std::move(name)) {
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), m_name(std::move(name))
+    {
         EXPECT_GE(inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_FROM | IN_MOVED_TO), 0);
     }
     ~FileWriteCounter() { close(m_fd); }
 
     // The writes since the last call.
-    int Take() {
+    int Take()
+    {
         int count = 0;
         alignas(inotify_event) char buffer[4096];
         for (ssize_t got; (got = read(m_fd, buffer, sizeof(buffer))) > 0;) {
@@ -66,7 +69,8 @@ private:
 
 } // namespace
 
-TEST_F(CAppFoldersTest, TheAppDataFolderIsCreatedUnderTheUsersDataFolder) {
+TEST_F(CAppFoldersTest, TheAppDataFolderIsCreatedUnderTheUsersDataFolder)
+{
     const fs::path expected = home / ".local" / "share" / "VMA" / "Sondera";
     ASSERT_FALSE(fs::exists(expected));
     EXPECT_EQ(CAppFolders::AppDataFolder(), expected);
@@ -77,13 +81,15 @@ TEST_F(CAppFoldersTest, TheAppDataFolderIsCreatedUnderTheUsersDataFolder) {
     EXPECT_TRUE(fs::is_directory(home / "data" / "VMA" / "Sondera"));
 }
 
-TEST_F(CAppFoldersTest, AnAppDataFolderThatCannotBeCreatedGivesAnEmptyPath) {
+TEST_F(CAppFoldersTest, AnAppDataFolderThatCannotBeCreatedGivesAnEmptyPath)
+{
     std::ofstream(home / "blocked") << "a file where the folder should go";
     env.Set("XDG_DATA_HOME", (home / "blocked").string());
     EXPECT_EQ(CAppFolders::AppDataFolder(), fs::path());
 }
 
-TEST_F(CAppFoldersTest, RegistryValuesLiveInASettingsFileUnderTheConfigFolder) {
+TEST_F(CAppFoldersTest, RegistryValuesLiveInASettingsFileUnderTheConfigFolder)
+{
     env.Set("XDG_CONFIG_HOME", (home / "config").string());
     EXPECT_EQ(CUserRegistry::FilePath(), home / "config" / "KRV Audio" / "Sondera.ini");
 
@@ -106,7 +112,8 @@ TEST_F(CAppFoldersTest, RegistryValuesLiveInASettingsFileUnderTheConfigFolder) {
     EXPECT_EQ(CUserRegistry::GetString("Workspace", "Name"), "");
 }
 
-TEST_F(CAppFoldersTest, TheRecentFileListKeepsFourEntriesNewestFirstAcrossRuns) {
+TEST_F(CAppFoldersTest, TheRecentFileListKeepsFourEntriesNewestFirstAcrossRuns)
+{
     {
         CRecentFileList list;
         EXPECT_EQ(list.Count(), 0);
@@ -129,7 +136,8 @@ TEST_F(CAppFoldersTest, TheRecentFileListKeepsFourEntriesNewestFirstAcrossRuns) 
     EXPECT_EQ(CRecentFileList().Count(), 3);
 }
 
-TEST_F(CAppFoldersTest, EachChangeOfTheRecentFileListWritesTheSettingsFileOnce) {
+TEST_F(CAppFoldersTest, EachChangeOfTheRecentFileListWritesTheSettingsFileOnce)
+{
     CUserRegistry::WriteString("Workspace", "Name", "kept");
     FileWriteCounter writes(CUserRegistry::FilePath().parent_path(), CUserRegistry::FilePath().filename().string());
     CRecentFileList list;
@@ -143,7 +151,8 @@ TEST_F(CAppFoldersTest, EachChangeOfTheRecentFileListWritesTheSettingsFileOnce) 
     EXPECT_EQ(CUserRegistry::GetString("Workspace", "Name"), "kept") << "other sections stay as they were";
 }
 
-TEST_F(CAppFoldersTest, TemporaryFilesAreNewEmptyAndUnique) {
+TEST_F(CAppFoldersTest, TemporaryFilesAreNewEmptyAndUnique)
+{
     env.Set("TMPDIR", home.string());
     const fs::path first = CAppFolders::MakeTempFile();
     const fs::path second = CAppFolders::MakeTempFile();
@@ -155,14 +164,16 @@ TEST_F(CAppFoldersTest, TemporaryFilesAreNewEmptyAndUnique) {
     EXPECT_EQ(fs::file_size(first), 0u);
 }
 
-TEST(CAppFoldersPlainTest, TheExecutableFolderHoldsTheRunningProgram) {
+TEST(CAppFoldersPlainTest, TheExecutableFolderHoldsTheRunningProgram)
+{
     const fs::path exe = CAppFolders::ExecutablePath();
     EXPECT_TRUE(fs::is_regular_file(exe));
     EXPECT_EQ(exe.filename(), "tests_platform");
     EXPECT_EQ(CAppFolders::ExecutableFolder(), exe.parent_path());
 }
 
-TEST(CAppFoldersPlainTest, TheOffscreenScreenReportsAPositiveDpi) {
+TEST(CAppFoldersPlainTest, TheOffscreenScreenReportsAPositiveDpi)
+{
     const int dpi = QueryScreenDpi();
     EXPECT_GE(dpi, 72);
     EXPECT_LE(dpi, 600);

@@ -14,7 +14,8 @@ namespace {
 // 14:03:09 UTC on 2 March 2024.
 constexpr std::time_t kMarch2024 = 1709388189;
 
-std::vector<fs::path> Reports(const fs::path& folder) {
+std::vector<fs::path> Reports(const fs::path& folder)
+{
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.path().extension() == ".dmp")
@@ -22,7 +23,8 @@ std::vector<fs::path> Reports(const fs::path& folder) {
     return found;
 }
 
-std::string ReadAll(const fs::path& path) {
+std::string ReadAll(const fs::path& path)
+{
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -31,7 +33,8 @@ std::string ReadAll(const fs::path& path) {
 
 } // namespace
 
-TEST(CCrashReporterTest, TheReportIsNamedAfterTheProgramAndTheUtcTime) {
+TEST(CCrashReporterTest, TheReportIsNamedAfterTheProgramAndTheUtcTime)
+{
     const struct {
         const char* program;
         std::time_t time;
@@ -47,11 +50,13 @@ TEST(CCrashReporterTest, TheReportIsNamedAfterTheProgramAndTheUtcTime) {
         EXPECT_EQ(CCrashReporter::ReportPath(c.program, c.time), c.expected);
 }
 
-TEST(CCrashReporterTest, APathTooLongForAReportIsRefused) {
+TEST(CCrashReporterTest, APathTooLongForAReportIsRefused)
+{
     EXPECT_FALSE(CCrashReporter::Install("/tmp/" + std::string(5000, 'a')));
 }
 
-TEST(CCrashReporterTest, AFatalSignalLeavesAReportWithABacktraceBesideTheProgram) {
+TEST(CCrashReporterTest, AFatalSignalLeavesAReportWithABacktraceBesideTheProgram)
+{
     const struct {
         int signal;
         const char* name;

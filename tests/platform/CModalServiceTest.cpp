@@ -15,7 +15,8 @@ struct CollectingService {
 
 } // namespace
 
-TEST(CModalServiceTest, ScriptedAnswersAreReturnedInOrderAndTheRequestsAreRecorded) {
+TEST(CModalServiceTest, ScriptedAnswersAreReturnedInOrderAndTheRequestsAreRecorded)
+{
     ScopedModalScript modals;
     modals->ExpectMessageBox(IDNO);
     modals->ExpectSaveFile("/tmp/out/system");
@@ -42,7 +43,8 @@ TEST(CModalServiceTest, ScriptedAnswersAreReturnedInOrderAndTheRequestsAreRecord
     EXPECT_EQ(asked[3].colour, RGB(1, 2, 3));
 }
 
-TEST(CModalServiceTest, AnUnscriptedModalFailsTheCurrentTest) {
+TEST(CModalServiceTest, AnUnscriptedModalFailsTheCurrentTest)
+{
     auto showUnscripted = [] {
         ScopedModalScript modals;
         EXPECT_EQ(MessageBox("Error opening file, aborting", "Sondera", MB_OK | MB_ICONHAND), IDOK);
@@ -50,7 +52,8 @@ TEST(CModalServiceTest, AnUnscriptedModalFailsTheCurrentTest) {
     EXPECT_NONFATAL_FAILURE(showUnscripted(), "Unscripted message box \"Sondera\": \"Error opening file, aborting\"");
 }
 
-TEST(CModalServiceTest, AScriptedAnswerLeftUnusedFailsTheCurrentTest) {
+TEST(CModalServiceTest, AScriptedAnswerLeftUnusedFailsTheCurrentTest)
+{
     auto scriptUnused = [] {
         ScopedModalScript modals;
         modals->ExpectSaveFile("/tmp/x.vma");
@@ -58,7 +61,8 @@ TEST(CModalServiceTest, AScriptedAnswerLeftUnusedFailsTheCurrentTest) {
     EXPECT_NONFATAL_FAILURE(scriptUnused(), "A scripted save-file dialog was never shown");
 }
 
-TEST(CModalServiceTest, AModalOfAnotherKindOrAnImpossibleButtonIsReportedAndDismissed) {
+TEST(CModalServiceTest, AModalOfAnotherKindOrAnImpossibleButtonIsReportedAndDismissed)
+{
     CollectingService collect;
     CModalService* previous = CModalService::Set(&collect.service);
 
@@ -78,38 +82,39 @@ TEST(CModalServiceTest, AModalOfAnotherKindOrAnImpossibleButtonIsReportedAndDism
     CModalService::Set(previous);
 }
 
-TEST(CModalServiceTest, WithoutAReporterAFailureThrows) {
+TEST(CModalServiceTest, WithoutAReporterAFailureThrows)
+{
     CScriptedModalService service;
     CModalService* previous = CModalService::Set(&service);
     EXPECT_THROW(CModalService::Get().ChooseColour(0), std::logic_error);
     CModalService::Set(previous);
 }
 
-TEST(CModalServiceTest, ADismissedBoxAnswersCancelWhereThereIsOne) {
+TEST(CModalServiceTest, ADismissedBoxAnswersCancelWhereThereIsOne)
+{
     const std::pair<UINT, int> cases[] = {
         {MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNOCANCEL | MB_ICONQUESTION, IDCANCEL}, {MB_YESNO, IDNO}};
     for (const auto& [type, answer] : cases)
         EXPECT_EQ(CModalService::DismissAnswer(type), answer) << "type " << type;
 }
 
-TEST(CModalServiceTest, TheDefaultExtensionIsAddedOnlyToANameWithoutOne) {
+TEST(CModalServiceTest, TheDefaultExtensionIsAddedOnlyToANameWithoutOne)
+{
     const struct {
         const char* path;
         const char* extension;
         const char* expected;
     } cases[] = {
-        {"/home/u/system", "vma", "/home/u/system.vma"},
-        {"/home/u/v1.2/system", "vma", "/home/u/v1.2/system.vma"},
-        {"/home/u/system.VMA", "vma", "/home/u/system.VMA"},
-        {"/home/u/system.bak", "vma", "/home/u/system.bak"},
-        {"/home/u/system", ".vma", "/home/u/system.vma"},
-        {"/home/u/system", "", "/home/u/system"},
+        {"/home/u/system", "vma", "/home/u/system.vma"},     {"/home/u/v1.2/system", "vma", "/home/u/v1.2/system.vma"},
+        {"/home/u/system.VMA", "vma", "/home/u/system.VMA"}, {"/home/u/system.bak", "vma", "/home/u/system.bak"},
+        {"/home/u/system", ".vma", "/home/u/system.vma"},    {"/home/u/system", "", "/home/u/system"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CModalService::WithDefaultExtension(c.path, c.extension), c.expected) << c.path;
 }
 
-TEST(CModalServiceTest, WindowsFilterStringsAreSplitIntoDescriptionsAndPatterns) {
+TEST(CModalServiceTest, WindowsFilterStringsAreSplitIntoDescriptionsAndPatterns)
+{
     using Entries = std::vector<CFileFilterEntry>;
     EXPECT_EQ(CModalService::ParseFilter("VMA System Files (*.vma)|*.vma||"),
               (Entries{{"VMA System Files (*.vma)", {"*.vma"}}}));

@@ -10,12 +10,14 @@ const char* const kVariables[] = {"SONDERA_DISCOVERY_ADDRESS", "SONDERA_DEVICE_P
 
 class CNetworkSettingsTest : public testing::Test {
 protected:
-    CNetworkSettingsTest() {
+    CNetworkSettingsTest()
+    {
         for (const char* name : kVariables)
             env.Unset(name);
     }
     // The kept settings follow the test's environment back when it ends.
-    ~CNetworkSettingsTest() override {
+    ~CNetworkSettingsTest() override
+    {
         env.Restore();
         CNetworkSettings::Reload();
     }
@@ -24,7 +26,8 @@ protected:
 
 } // namespace
 
-TEST_F(CNetworkSettingsTest, WithoutOverridesTheDocumentedValuesHold) {
+TEST_F(CNetworkSettingsTest, WithoutOverridesTheDocumentedValuesHold)
+{
     std::vector<std::string> problems;
     const CNetworkSettings settings = CNetworkSettings::FromEnvironment(&problems);
     EXPECT_EQ(settings.discoveryAddress, "255.255.255.255");
@@ -35,7 +38,8 @@ TEST_F(CNetworkSettingsTest, WithoutOverridesTheDocumentedValuesHold) {
     EXPECT_TRUE(problems.empty());
 }
 
-TEST_F(CNetworkSettingsTest, OverridesAreReadOnceAndAgainOnlyOnReload) {
+TEST_F(CNetworkSettingsTest, OverridesAreReadOnceAndAgainOnlyOnReload)
+{
     env.Set("SONDERA_DISCOVERY_ADDRESS", "127.0.0.1");
     env.Set("SONDERA_DEVICE_PORT", "17076");
     env.Set("SONDERA_LOCAL_PORT", "17077");
@@ -55,21 +59,26 @@ TEST_F(CNetworkSettingsTest, OverridesAreReadOnceAndAgainOnlyOnReload) {
     EXPECT_EQ(CNetworkSettings::Get().devicePort, 9999);
 }
 
-TEST_F(CNetworkSettingsTest, AnEmptyAdapterOverrideMeansNoAdapterAtAll) {
+TEST_F(CNetworkSettingsTest, AnEmptyAdapterOverrideMeansNoAdapterAtAll)
+{
     env.Set("SONDERA_ADAPTERS", "");
     CNetworkSettings::Reload();
     EXPECT_TRUE(CNetworkSettings::Get().adapters.has_value());
     EXPECT_TRUE(CNetworkSettings::LocalAddresses().empty());
 }
 
-TEST_F(CNetworkSettingsTest, ValuesThatDoNotParseKeepTheDefaultsAndAreReported) {
+TEST_F(CNetworkSettingsTest, ValuesThatDoNotParseKeepTheDefaultsAndAreReported)
+{
     const struct {
         const char* name;
         const char* value;
     } cases[] = {
-        {"SONDERA_DISCOVERY_ADDRESS", "localhost"}, {"SONDERA_DISCOVERY_ADDRESS", "127.0.0.256"},
-        {"SONDERA_DEVICE_PORT", "0"},               {"SONDERA_DEVICE_PORT", "65536"},
-        {"SONDERA_LOCAL_PORT", "77x"},              {"SONDERA_LOCAL_PORT", ""},
+        {"SONDERA_DISCOVERY_ADDRESS", "localhost"},
+        {"SONDERA_DISCOVERY_ADDRESS", "127.0.0.256"},
+        {"SONDERA_DEVICE_PORT", "0"},
+        {"SONDERA_DEVICE_PORT", "65536"},
+        {"SONDERA_LOCAL_PORT", "77x"},
+        {"SONDERA_LOCAL_PORT", ""},
         {"SONDERA_DEVICE_TCP_PORT", "-1"},
     };
     for (const auto& c : cases) {
@@ -91,14 +100,16 @@ TEST_F(CNetworkSettingsTest, ValuesThatDoNotParseKeepTheDefaultsAndAreReported) 
     EXPECT_EQ(problems.size(), 2u);
 }
 
-TEST_F(CNetworkSettingsTest, TheSystemAdapterListHoldsNoLoopbackAddress) {
+TEST_F(CNetworkSettingsTest, TheSystemAdapterListHoldsNoLoopbackAddress)
+{
     for (const std::string& address : CNetworkSettings::SystemAdapterAddresses()) {
         EXPECT_NE(address.rfind("127.", 0), 0u) << address;
         EXPECT_NE(address, "0.0.0.0");
     }
 }
 
-TEST(CNetworkSettingsAtStart, TheSettingsAreReadWhenTheProgramStartsNotWhenItFirstGoesOnline) {
+TEST(CNetworkSettingsAtStart, TheSettingsAreReadWhenTheProgramStartsNotWhenItFirstGoesOnline)
+{
     // The child runs this program from its start with the environment below; starting is all it does here.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScopedEnvironment env;

@@ -13,7 +13,8 @@ protected:
     CP213xTest() : fake(std::make_shared<CFakeUsbSpiBackend>()) { CUsbSpiBackend::Set(fake); }
     ~CP213xTest() override { CUsbSpiBackend::Set(nullptr); }
 
-    CP213x_HANDLE OpenFirst() {
+    CP213x_HANDLE OpenFirst()
+    {
         CP213x_HANDLE handle = nullptr;
         EXPECT_EQ(CP213x_OpenByIndex(0, &handle), USB_SPI_ERRCODE_SUCCESS);
         return handle;
@@ -22,7 +23,8 @@ protected:
     std::shared_ptr<CFakeUsbSpiBackend> fake;
 };
 
-std::vector<BYTE> Bytes(size_t count, BYTE first) {
+std::vector<BYTE> Bytes(size_t count, BYTE first)
+{
     std::vector<BYTE> bytes(count);
     std::iota(bytes.begin(), bytes.end(), first);
     return bytes;
@@ -30,7 +32,8 @@ std::vector<BYTE> Bytes(size_t count, BYTE first) {
 
 } // namespace
 
-TEST(CP213xDefaultTest, TheDefaultBackendFindsNoBridge) {
+TEST(CP213xDefaultTest, TheDefaultBackendFindsNoBridge)
+{
     DWORD count = 99;
     EXPECT_EQ(CP213x_GetNumDevices(&count), USB_SPI_ERRCODE_SUCCESS);
     EXPECT_EQ(count, 0u);
@@ -39,7 +42,8 @@ TEST(CP213xDefaultTest, TheDefaultBackendFindsNoBridge) {
     EXPECT_EQ(handle, nullptr);
 }
 
-TEST_F(CP213xTest, TheDeviceSeesTheConfigurationAndTheWrittenBytes) {
+TEST_F(CP213xTest, TheDeviceSeesTheConfigurationAndTheWrittenBytes)
+{
     DWORD count = 0;
     ASSERT_EQ(CP213x_GetNumDevices(&count), USB_SPI_ERRCODE_SUCCESS);
     ASSERT_EQ(count, 1u);
@@ -70,7 +74,8 @@ TEST_F(CP213xTest, TheDeviceSeesTheConfigurationAndTheWrittenBytes) {
     EXPECT_FALSE(device.IsOpen());
 }
 
-TEST_F(CP213xTest, ReadsHandOutEachReplyInBlocksPaddedWithZeros) {
+TEST_F(CP213xTest, ReadsHandOutEachReplyInBlocksPaddedWithZeros)
+{
     CP213x_HANDLE handle = OpenFirst();
     CFakeUsbSpiDevice& device = fake->Device();
     const std::vector<BYTE> longReply = Bytes(300, 1);
@@ -105,7 +110,8 @@ TEST_F(CP213xTest, ReadsHandOutEachReplyInBlocksPaddedWithZeros) {
     CP213x_Close(handle);
 }
 
-TEST_F(CP213xTest, AResponderAnswersEachWriteFromTheNetworkThread) {
+TEST_F(CP213xTest, AResponderAnswersEachWriteFromTheNetworkThread)
+{
     CFakeUsbSpiDevice& device = fake->Device();
     device.SetResponder([](const std::vector<BYTE>& written) {
         std::vector<BYTE> reply = written;
@@ -130,7 +136,8 @@ TEST_F(CP213xTest, AResponderAnswersEachWriteFromTheNetworkThread) {
     EXPECT_FALSE(device.IsOpen());
 }
 
-TEST_F(CP213xTest, FailuresAndMisuseReturnTheirStatusAndMoveNoBytes) {
+TEST_F(CP213xTest, FailuresAndMisuseReturnTheirStatusAndMoveNoBytes)
+{
     CP213x_HANDLE handle = OpenFirst();
     CFakeUsbSpiDevice& device = fake->Device();
     BYTE buffer[16] = {};

@@ -20,25 +20,27 @@ namespace {
 // Serves one fixed HTTP response to every request on 127.0.0.1, on a free port, until destroyed.
 class LocalFeedServer {
 public:
-    LocalFeedServer() : m_acceptor(m_io, {asio::ip::make_address_v4("127.0.0.1"), 0}) {
+    LocalFeedServer() : m_acceptor(m_io, {asio::ip::make_address_v4("127.0.0.1"), 0})
+    {
         Accept();
         m_thread = std::thread([this] { m_io.run(); });
     }
-    ~LocalFeedServer() {
+    ~LocalFeedServer()
+    {
         m_io.stop();
         m_thread.join();
     }
 
-    void SetResponse(int status, std::string body) {
+    void SetResponse(int status, std::string body)
+    {
         std::lock_guard lock(m_mutex);
         m_status = status;
         m_body = std::move(body);
     }
     uint16_t Port() const { return m_acceptor.local_endpoint().port(); }
-    std::string Url() const {
-        return "http://127.0.0.1:" + std::to_string(Port()) + "/" + CUpdateChecker::kFeedPath;
-    }
-    std::vector<std::string> RequestLines() {
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(Port()) + "/" + CUpdateChecker::kFeedPath; }
+    std::vector<std::string> RequestLines()
+    {
         std::lock_guard lock(m_mutex);
         return m_requestLines;
     }
@@ -51,7 +53,8 @@ private:
         std::string response;
     };
 
-    void Accept() {
+    void Accept()
+    {
         auto connection = std::make_shared<Connection>(m_io);
         m_acceptor.async_accept(connection->socket, [this, connection](boost::system::error_code error) {
             if (error)
@@ -61,27 +64,30 @@ private:
         });
     }
 
-    void Serve(const std::shared_ptr<Connection>& connection) {
-        asio::async_read_until(connection->socket, connection->request, "\r\n\r\n",
-                               [this, connection](boost::system::error_code error, size_t) {
-            if (error)
-                return;
-            std::istream in(&connection->request);
-            std::string line;
-            std::getline(in, line);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            std::lock_guard lock(m_mutex);
-            m_requestLines.push_back(line);
-            connection->response = "HTTP/1.1 " + std::to_string(m_status) + (m_status == 200 ? " OK" : " Error") +
-                                   "\r\nContent-Type: application/rss+xml\r\nContent-Length: " +
-                                   std::to_string(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body;
-            asio::async_write(connection->socket, asio::buffer(connection->response),
-                              [connection](boost::system::error_code, size_t) {
-                boost::system::error_code ignored;
-                connection->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    void Serve(const std::shared_ptr<Connection>& connection)
+    {
+        asio::async_read_until(
+            connection->socket, connection->request, "\r\n\r\n",
+            [this, connection](boost::system::error_code error, size_t) {
+                if (error)
+                    return;
+                std::istream in(&connection->request);
+                std::string line;
+                std::getline(in, line);
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                std::lock_guard lock(m_mutex);
+                m_requestLines.push_back(line);
+                connection->response =
+                    "HTTP/1.1 " + std::to_string(m_status) + (m_status == 200 ? " OK" : " Error") +
+                    "\r\nContent-Type: application/rss+xml\r\nContent-Length: " + std::to_string(m_body.size()) +
+                    "\r\nConnection: close\r\n\r\n" + m_body;
+                asio::async_write(connection->socket, asio::buffer(connection->response),
+                                  [connection](boost::system::error_code, size_t) {
+                                      boost::system::error_code ignored;
+                                      connection->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+                                  });
             });
-        });
     }
 
     asio::io_context m_io;
@@ -93,12 +99,14 @@ private:
     std::vector<std::string> m_requestLines;
 };
 
-std::string Feed(const std::string& items) {
+std::string Feed(const std::string& items)
+{
     return R"(<?xml version="1.0" encoding="utf-8"?>
 <rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle">
   <channel>
     <title>Sondera updates</title>
-)" + items + R"(
+)" + items +
+           R"(
   </channel>
 </rss>
 )";
@@ -109,7 +117,8 @@ const char* const kOurs = "2.2.0.3184";
 // Settings go to a temporary configuration folder; the checker reports to scripted modals.
 class CUpdateCheckerTest : public testing::Test {
 protected:
-    CUpdateCheckerTest() {
+    CUpdateCheckerTest()
+    {
         config = CAppFolders::MakeTempFile("config");
         fs::remove(config);
         env.Set("XDG_CONFIG_HOME", config.string());
@@ -119,7 +128,8 @@ protected:
     ~CUpdateCheckerTest() override { fs::remove_all(config); }
 
     // Runs one check to its end; returns the texts of the boxes it showed.
-    std::vector<std::string> RunCheck(bool withUi, int expectedBoxes) {
+    std::vector<std::string> RunCheck(bool withUi, int expectedBoxes)
+    {
         ScopedModalScript modals;
         for (int i = 0; i < expectedBoxes; ++i)
             modals->ExpectMessageBox(IDOK);
@@ -141,7 +151,8 @@ protected:
 
 } // namespace
 
-TEST_F(CUpdateCheckerTest, TheUserIsToldWhatTheFeedOffers) {
+TEST_F(CUpdateCheckerTest, TheUserIsToldWhatTheFeedOffers)
+{
     const struct {
         const char* name;
         int status;
@@ -149,7 +160,8 @@ TEST_F(CUpdateCheckerTest, TheUserIsToldWhatTheFeedOffers) {
         const char* told;
     } cases[] = {
         {"newer", 200,
-         Feed(R"(<item><title>2.2</title><enclosure url="https://dl.example/s-2.2.exe" sparkle:version="2.2.0.3184"/></item>
+         Feed(
+             R"(<item><title>2.2</title><enclosure url="https://dl.example/s-2.2.exe" sparkle:version="2.2.0.3184"/></item>
                  <item><title>2.3.1</title><link>https://example.invalid/sondera/2.3.1</link>
                    <enclosure url="https://dl.example/s-2.3.1.exe" sparkle:version="2.3.1.3300"
                               sparkle:shortVersionString="2.3.1"/></item>
@@ -175,7 +187,8 @@ TEST_F(CUpdateCheckerTest, TheUserIsToldWhatTheFeedOffers) {
     EXPECT_EQ(requests.front(), "GET /software/sondera/sondera_appcast.xml HTTP/1.1");
 }
 
-TEST_F(CUpdateCheckerTest, AQuietCheckSpeaksOnlyOfAnUpdate) {
+TEST_F(CUpdateCheckerTest, AQuietCheckSpeaksOnlyOfAnUpdate)
+{
     server.SetResponse(200, Feed(R"(<item><sparkle:version>2.2.0.3184</sparkle:version></item>)"));
     EXPECT_TRUE(RunCheck(false, 0).empty());
     server.SetResponse(500, "");
@@ -186,7 +199,8 @@ TEST_F(CUpdateCheckerTest, AQuietCheckSpeaksOnlyOfAnUpdate) {
     EXPECT_NE(told[0].find("Sondera 3.0 is now available"), std::string::npos);
 }
 
-TEST_F(CUpdateCheckerTest, AnAutomaticCheckIsDueOnceADayWhenTurnedOn) {
+TEST_F(CUpdateCheckerTest, AnAutomaticCheckIsDueOnceADayWhenTurnedOn)
+{
     EXPECT_EQ(win_sparkle_get_automatic_check_for_updates(), 0) << "off until the user turns it on";
     EXPECT_FALSE(CUpdateChecker::IsAutomaticCheckDue());
     win_sparkle_set_automatic_check_for_updates(1);
@@ -200,7 +214,8 @@ TEST_F(CUpdateCheckerTest, AnAutomaticCheckIsDueOnceADayWhenTurnedOn) {
     EXPECT_TRUE(CUpdateChecker::IsAutomaticCheckDue());
 }
 
-TEST_F(CUpdateCheckerTest, TheProgramsCheckUsesTheFeedAddressFromTheSettings) {
+TEST_F(CUpdateCheckerTest, TheProgramsCheckUsesTheFeedAddressFromTheSettings)
+{
     EXPECT_EQ(CUpdateChecker::AppcastUrl(), "https://www.velmontaudio.com/software/sondera/sondera_appcast.xml");
     CUserRegistry::WriteString("Software Update", "Server", "http://127.0.0.1:" + std::to_string(server.Port()));
     EXPECT_EQ(CUpdateChecker::AppcastUrl(), server.Url());
@@ -216,14 +231,20 @@ TEST_F(CUpdateCheckerTest, TheProgramsCheckUsesTheFeedAddressFromTheSettings) {
     EXPECT_EQ(modals->Asked()[0].text.rfind("You're up to date!", 0), 0u);
 }
 
-TEST(CUpdateCheckerPlainTest, VersionsCompareByNumberPartByPart) {
+TEST(CUpdateCheckerPlainTest, VersionsCompareByNumberPartByPart)
+{
     const struct {
         const char* a;
         const char* b;
         int sign;
     } cases[] = {
-        {"2.2.0.3184", "2.2.0.3185", -1}, {"2.10", "2.9", 1},     {"2.2", "2.2.0.0", 0}, {"3", "2.99.99", 1},
-        {"1.0b1", "1.0", -1},             {"1.0b2", "1.0b1", 1},  {"010", "10", 0},
+        {"2.2.0.3184", "2.2.0.3185", -1},
+        {"2.10", "2.9", 1},
+        {"2.2", "2.2.0.0", 0},
+        {"3", "2.99.99", 1},
+        {"1.0b1", "1.0", -1},
+        {"1.0b2", "1.0b1", 1},
+        {"010", "10", 0},
         {"2.2.0.31841234567890123", "2.2.0.31841234567890124", -1},
     };
     for (const auto& c : cases) {
@@ -234,7 +255,8 @@ TEST(CUpdateCheckerPlainTest, VersionsCompareByNumberPartByPart) {
     }
 }
 
-TEST(CUpdateCheckerPlainTest, AFeedWithoutItemsOffersNothingAndItemsWithoutVersionsAreNoFeed) {
+TEST(CUpdateCheckerPlainTest, AFeedWithoutItemsOffersNothingAndItemsWithoutVersionsAreNoFeed)
+{
     const auto empty = CUpdateChecker::ParseAppcast(Feed(""));
     ASSERT_TRUE(empty.has_value());
     EXPECT_EQ(empty->version, "");

@@ -259,7 +259,8 @@ TEST(DialogTemplates, DialogUnitsFollowTheMetricsOfTheDialogFont)
     // Four units across are one average letter, eight down one line.
     EXPECT_EQ(small.MapX(400), std::lround(100 * s.baseX));
     EXPECT_EQ(small.MapY(80), std::lround(10 * s.baseY));
-    EXPECT_EQ(small.MapDialogRect(RECT{4, 8, 8, 16}), (RECT{small.MapX(4), small.MapY(8), small.MapX(8), small.MapY(16)}));
+    EXPECT_EQ(small.MapDialogRect(RECT{4, 8, 8, 16}),
+              (RECT{small.MapX(4), small.MapY(8), small.MapX(8), small.MapY(16)}));
 }
 
 TEST(DialogTemplates, MalformedTemplatesAreRefusedWithAReason)

@@ -47,7 +47,8 @@ protected:
         for (int shift = 0; shift < 32; shift += 8) {
             int a = int((actual >> shift) & 0xFF);
             int e = int((expected >> shift) & 0xFF);
-            EXPECT_LE(std::abs(a - e), tolerance) << where << ": got " << std::hex << actual << " expected " << expected;
+            EXPECT_LE(std::abs(a - e), tolerance)
+                << where << ": got " << std::hex << actual << " expected " << expected;
         }
     }
 
@@ -180,8 +181,7 @@ TEST_F(BackBuffer, TiledGradientRepeatsBeyondItsRectangle)
 
 TEST_F(BackBuffer, TriangularBlendPeaksAtItsFocus)
 {
-    LinearGradientBrush brush(RectF(0, 0, 100, 100), Color(0xFF282828), Color(0xFF260818),
-                              LinearGradientModeVertical);
+    LinearGradientBrush brush(RectF(0, 0, 100, 100), Color(0xFF282828), Color(0xFF260818), LinearGradientModeVertical);
     brush.SetBlendTriangularShape(0.5f, 1.0f);
     graphics->FillRectangle(&brush, 0, 0, 100, 100);
     ExpectNear(At(50, 0), 0xFF282828, 2, "top");

@@ -145,8 +145,8 @@ TEST_F(HostWindow, KeysArriveAsVirtualKeysAndTabStaysWithTheWindow)
         UINT key;
         bool shift;
     };
-    const Case cases[] = {{VK_TAB, false}, {VK_TAB, true}, {VK_RETURN, false}, {VK_ESCAPE, false},
-                          {VK_LEFT, false}, {VK_UP, false}, {VK_RIGHT, false}, {VK_DOWN, false}};
+    const Case cases[] = {{VK_TAB, false},  {VK_TAB, true}, {VK_RETURN, false}, {VK_ESCAPE, false},
+                          {VK_LEFT, false}, {VK_UP, false}, {VK_RIGHT, false},  {VK_DOWN, false}};
     for (const Case& c : cases)
         CInputSimulator::KeyDown(&top, c.key, c.shift);
     ASSERT_EQ(top.keys.size(), std::size(cases));
@@ -473,8 +473,8 @@ TEST(HostWindowKeys, EachKeyIsPreTranslatedOnceWhateverHasTheFocus)
         top.commands.clear();
         CInputSimulator::KeyDown(&top, VK_LEFT);
         CInputSimulator::KeyDown(&top, 'Z', false, true);
-        EXPECT_EQ(top.seen, (std::vector<PreTranslatingHost::Seen>{{WM_KEYDOWN, VK_LEFT, false},
-                                                                   {WM_KEYDOWN, 'Z', false}}))
+        EXPECT_EQ(top.seen,
+                  (std::vector<PreTranslatingHost::Seen>{{WM_KEYDOWN, VK_LEFT, false}, {WM_KEYDOWN, 'Z', false}}))
             << "focus on window " << target->GetDlgCtrlID();
         EXPECT_EQ(top.commands, (std::vector<UINT>{57643})) << "focus on window " << target->GetDlgCtrlID();
     }
@@ -495,12 +495,9 @@ TEST(HostWindowKeys, AltAndKeysWithAltHeldArriveAsSystemKeys)
     };
     // The window system reports the press of Alt itself without Alt among the held keys.
     const Case cases[] = {
-        {VK_MENU, false, {WM_SYSKEYDOWN, VK_MENU, true}},
-        {VK_MENU, true, {WM_SYSKEYDOWN, VK_MENU, true}},
-        {'F', true, {WM_SYSKEYDOWN, 'F', true}},
-        {VK_F1, true, {WM_SYSKEYDOWN, VK_F1, true}},
-        {'F', false, {WM_KEYDOWN, 'F', false}},
-        {VK_SHIFT, false, {WM_KEYDOWN, VK_SHIFT, false}},
+        {VK_MENU, false, {WM_SYSKEYDOWN, VK_MENU, true}}, {VK_MENU, true, {WM_SYSKEYDOWN, VK_MENU, true}},
+        {'F', true, {WM_SYSKEYDOWN, 'F', true}},          {VK_F1, true, {WM_SYSKEYDOWN, VK_F1, true}},
+        {'F', false, {WM_KEYDOWN, 'F', false}},           {VK_SHIFT, false, {WM_KEYDOWN, VK_SHIFT, false}},
     };
     for (const Case& c : cases) {
         top.seen.clear();

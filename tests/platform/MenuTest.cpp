@@ -39,7 +39,8 @@ protected:
             auto* menu = reinterpret_cast<CMenu*>(wParam);
             opened.push_back(menu);
             menu->EnableMenuItem(57600, MF_BYCOMMAND | (online ? MF_GRAYED : MF_ENABLED));
-            menu->ModifyMenu(32772, MF_BYCOMMAND | (online ? MF_CHECKED : 0), 32772, online ? "Go Offline" : "Go Online");
+            menu->ModifyMenu(32772, MF_BYCOMMAND | (online ? MF_CHECKED : 0), 32772,
+                             online ? "Go Offline" : "Go Online");
             if (menu->GetMenuItemCount() > 0 && menu->GetMenuItemID(0) == kDummy) {
                 menu->RemoveAll();
                 for (UINT code : {313u, 314u, 202u})

@@ -20,7 +20,8 @@ struct Record {
 class Counted {
 public:
     explicit Counted(int& frees, std::function<void()> onFree = {}) : m_frees(frees), m_onFree(std::move(onFree)) {}
-    ~Counted() {
+    ~Counted()
+    {
         ++m_frees;
         if (m_onFree)
             m_onFree();
@@ -47,7 +48,8 @@ public:
     bool HoldsCounted() const { return GetPayload<Counted>() != nullptr; }
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override
+    {
         threads.push_back(std::this_thread::get_id());
         const Record* record = GetPayload<Record>();
         received.emplace_back(message, record ? std::to_string(record->sequence) + ":" + record->text : "");
@@ -60,11 +62,13 @@ protected:
     void OnTimer(UINT id) override { ticks.push_back(id); }
 };
 
-std::unique_ptr<CMessagePayload> RecordPayload(int sequence, const std::string& text) {
+std::unique_ptr<CMessagePayload> RecordPayload(int sequence, const std::string& text)
+{
     return std::make_unique<CPayload<Record>>(Record{sequence, text});
 }
 
-TEST(WindowTest, MessagesPostedFromAnotherThreadArriveOnTheUiThreadInOrderWithTheirRecords) {
+TEST(WindowTest, MessagesPostedFromAnotherThreadArriveOnTheUiThreadInOrderWithTheirRecords)
+{
     RecordingWindow window;
     constexpr int count = 200;
     std::thread poster([&] {
@@ -80,13 +84,15 @@ TEST(WindowTest, MessagesPostedFromAnotherThreadArriveOnTheUiThreadInOrderWithTh
     }
 }
 
-TEST(WindowTest, SendMessageReturnsTheHandlersResultAtOnce) {
+TEST(WindowTest, SendMessageReturnsTheHandlersResultAtOnce)
+{
     RecordingWindow window;
     EXPECT_EQ(window.SendMessage(WM_USER + 2, 42), 42);
     EXPECT_EQ(window.received.size(), 1u);
 }
 
-TEST(WindowTest, DrainDeliversEverythingPostedWithoutAnEventLoop) {
+TEST(WindowTest, DrainDeliversEverythingPostedWithoutAnEventLoop)
+{
     RecordingWindow window;
     for (int i = 0; i < 5; ++i)
         window.PostMessage(WM_USER + 3, 0, RecordPayload(i, "d"));
@@ -98,7 +104,8 @@ TEST(WindowTest, DrainDeliversEverythingPostedWithoutAnEventLoop) {
     EXPECT_EQ(window.received.size(), 5u);
 }
 
-TEST(WindowTest, PostingToADestroyedWindowIsRefusedAndQueuedWakeupsAreHarmless) {
+TEST(WindowTest, PostingToADestroyedWindowIsRefusedAndQueuedWakeupsAreHarmless)
+{
     auto window = std::make_unique<RecordingWindow>();
     window->PostMessage(WM_USER + 4);
     window.reset();
@@ -108,7 +115,8 @@ TEST(WindowTest, PostingToADestroyedWindowIsRefusedAndQueuedWakeupsAreHarmless) 
     EXPECT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return other.received.size() == 1; }, 10000));
 }
 
-TEST(WindowTest, APostedPayloadIsFreedExactlyOnceWhateverBecomesOfTheMessage) {
+TEST(WindowTest, APostedPayloadIsFreedExactlyOnceWhateverBecomesOfTheMessage)
+{
     enum class Fate { Delivered, WindowDestroyedWithItQueued, PostRefused };
     struct Case {
         const char* name;
@@ -155,7 +163,8 @@ TEST(WindowTest, APostedPayloadIsFreedExactlyOnceWhateverBecomesOfTheMessage) {
     }
 }
 
-TEST(WindowTest, AHandlerBorrowsOnlyItsOwnMessagesPayload) {
+TEST(WindowTest, AHandlerBorrowsOnlyItsOwnMessagesPayload)
+{
     RecordingWindow window;
     int frees = 0;
     // A message sent from inside the handler carries no payload; the handler's own is there again after it.
@@ -177,7 +186,8 @@ TEST(WindowTest, AHandlerBorrowsOnlyItsOwnMessagesPayload) {
     EXPECT_EQ(frees, 1);
 }
 
-TEST(WindowTest, TimersFireUntilKilled) {
+TEST(WindowTest, TimersFireUntilKilled)
+{
     RecordingWindow window;
     window.SetTimer(77, 5);
     EXPECT_TRUE(window.IsTimerRunning(77));

@@ -15,12 +15,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
+std::string ReadFile(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> FileNames(const fs::path& folder) {
+std::vector<std::string> FileNames(const fs::path& folder)
+{
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -31,7 +33,8 @@ std::vector<std::string> FileNames(const fs::path& folder) {
 // Fails one step of every atomic write with an error while it lives.
 class ScopedWriteFault {
 public:
-    ScopedWriteFault(AtomicWriteStep step, int error) {
+    ScopedWriteFault(AtomicWriteStep step, int error)
+    {
         SetAtomicWriteFaultHook([=](AtomicWriteStep asked, const fs::path&) { return asked == step ? error : 0; });
     }
     ~ScopedWriteFault() { SetAtomicWriteFaultHook({}); }
@@ -41,7 +44,8 @@ const std::string kOld = "the old contents\r\n";
 // Larger than any buffer in between, so that a write is really cut.
 const std::string kNew(100000, 'n');
 
-TEST(WriteFileAtomically, ReplacesTheFileAndKeepsItsPermissions) {
+TEST(WriteFileAtomically, ReplacesTheFileAndKeepsItsPermissions)
+{
     CScratchFolder folder;
     const fs::path path = folder / "AppPrefs.dat";
     ASSERT_TRUE(WriteFileAtomically(path, kOld));
@@ -56,7 +60,8 @@ TEST(WriteFileAtomically, ReplacesTheFileAndKeepsItsPermissions) {
     EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"AppPrefs.dat"}) << "no temporary file is left";
 }
 
-TEST(WriteFileAtomically, ALinkStaysALinkToTheReplacedFile) {
+TEST(WriteFileAtomically, ALinkStaysALinkToTheReplacedFile)
+{
     CScratchFolder folder;
     const fs::path real = folder / "real.vma";
     const fs::path link = folder / "link.vma";
@@ -67,7 +72,8 @@ TEST(WriteFileAtomically, ALinkStaysALinkToTheReplacedFile) {
     EXPECT_EQ(ReadFile(real), kNew);
 }
 
-TEST(WriteFileAtomically, AFailingStepBeforeTheRenameKeepsTheOldFileByteForByte) {
+TEST(WriteFileAtomically, AFailingStepBeforeTheRenameKeepsTheOldFileByteForByte)
+{
     struct Case {
         AtomicWriteStep step;
         int error;
@@ -95,7 +101,8 @@ TEST(WriteFileAtomically, AFailingStepBeforeTheRenameKeepsTheOldFileByteForByte)
     }
 }
 
-TEST(WriteFileAtomically, AFolderThatCannotBeSyncedFailsUnlessItsFileSystemCannotSyncFolders) {
+TEST(WriteFileAtomically, AFolderThatCannotBeSyncedFailsUnlessItsFileSystemCannotSyncFolders)
+{
     CScratchFolder folder;
     const fs::path path = folder / "Logfile.txt";
     {
@@ -110,7 +117,8 @@ TEST(WriteFileAtomically, AFolderThatCannotBeSyncedFailsUnlessItsFileSystemCanno
     EXPECT_EQ(ReadFile(path), kOld);
 }
 
-TEST(WriteFileAtomically, AFullDiskKeepsTheOldFileByteForByte) {
+TEST(WriteFileAtomically, AFullDiskKeepsTheOldFileByteForByte)
+{
     CSmallFileSystem disk;
     if (!disk.IsMounted())
         GTEST_SKIP() << "no small file system to fill: " << disk.Reason();

@@ -4,7 +4,8 @@
 #include <string>
 #include <unistd.h>
 
-CScratchFolder::CScratchFolder() {
+CScratchFolder::CScratchFolder()
+{
     static std::atomic<int> counter{0};
     // Process id and a counter keep parallel test programs and tests apart.
     m_path = std::filesystem::temp_directory_path() /
@@ -13,7 +14,8 @@ CScratchFolder::CScratchFolder() {
     std::filesystem::create_directories(m_path);
 }
 
-CScratchFolder::~CScratchFolder() {
+CScratchFolder::~CScratchFolder()
+{
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
 }

@@ -11,11 +11,15 @@
 
 namespace {
 
-std::string Failure(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string Failure(const char* what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 } // namespace
 
-CSmallFileSystem::CSmallFileSystem(std::size_t bytes) {
+CSmallFileSystem::CSmallFileSystem(std::size_t bytes)
+{
     if (::unshare(CLONE_NEWNS) != 0) {
         m_reason = Failure("cannot make a private mount namespace");
         return;
@@ -33,12 +37,14 @@ CSmallFileSystem::CSmallFileSystem(std::size_t bytes) {
     m_mounted = true;
 }
 
-CSmallFileSystem::~CSmallFileSystem() {
+CSmallFileSystem::~CSmallFileSystem()
+{
     if (m_mounted)
         ::umount2(Path().c_str(), MNT_DETACH);
 }
 
-bool CSmallFileSystem::Fill() {
+bool CSmallFileSystem::Fill()
+{
     const int fd = ::open((Path() / "filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;

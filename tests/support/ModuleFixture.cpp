@@ -74,8 +74,9 @@ std::string MakeModuleFile(const std::string& displayName, const std::string& no
 
 std::string ModuleLines(const std::string& path, const std::string& fileBytes, const std::string& checksum)
 {
-    return "// Relative path: " + path + "\r\n// SHA256 Checksum: " +
-           (checksum.empty() ? CSHA256::HexDigestOf(fileBytes) : checksum) + "\r\n" + fileBytes + "\r\n";
+    return "// Relative path: " + path +
+           "\r\n// SHA256 Checksum: " + (checksum.empty() ? CSHA256::HexDigestOf(fileBytes) : checksum) + "\r\n" +
+           fileBytes + "\r\n";
 }
 
 std::string LibraryLines(const std::string& manufacturer, const std::string& version, const std::string& notes)

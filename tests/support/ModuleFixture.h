@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-class CTestChannelFormat : public IModuleChannelFormat
-{
+class CTestChannelFormat : public IModuleChannelFormat {
 public:
     void ReadLocks(CXPArchive& ar) const override;
     CModuleChannelFir ReadChannel(CXPArchive& ar) const override;

@@ -11,10 +11,10 @@ inline GoldenBytes PreferencesHead(int32_t version)
 {
     GoldenBytes bytes;
     bytes.Header().Int(version).Int(5).Int(1).Int(0); // autosave, load last file, check for updates
-    bytes.Int(1).Int(2).Int(1);                     // placement: version, flags, show command
-    bytes.Int(1).Int(-4).Int(-8);                   // minimised position
-    bytes.Int(1).Int(1920).Int(0);                  // maximised position
-    bytes.Int(1).Int(10).Int(810).Int(20).Int(620); // normal rectangle: left, right, top, bottom
+    bytes.Int(1).Int(2).Int(1);                       // placement: version, flags, show command
+    bytes.Int(1).Int(-4).Int(-8);                     // minimised position
+    bytes.Int(1).Int(1920).Int(0);                    // maximised position
+    bytes.Int(1).Int(10).Int(810).Int(20).Int(620);   // normal rectangle: left, right, top, bottom
     return bytes;
 }
 

@@ -4,19 +4,27 @@
 
 namespace {
 
-void FailCurrentTest(const std::string& message) { ADD_FAILURE() << message; }
+void FailCurrentTest(const std::string& message)
+{
+    ADD_FAILURE() << message;
+}
 
 } // namespace
 
-ScopedModalScript::ScopedModalScript() : m_service(FailCurrentTest) { m_previous = CModalService::Set(&m_service); }
+ScopedModalScript::ScopedModalScript() : m_service(FailCurrentTest)
+{
+    m_previous = CModalService::Set(&m_service);
+}
 
-ScopedModalScript::~ScopedModalScript() {
+ScopedModalScript::~ScopedModalScript()
+{
     CModalService::Set(m_previous);
     for (ModalKind kind : m_service.Unused())
         ADD_FAILURE() << "A scripted " << ModalKindName(kind) << " was never shown";
 }
 
-void InstallUnscriptedModalGuard() {
+void InstallUnscriptedModalGuard()
+{
     static CScriptedModalService guard(FailCurrentTest);
     CModalService::Set(&guard);
 }

@@ -16,7 +16,8 @@ namespace {
 // so that the recent-file list, the preferences and the log of one shard never leak into another running beside it.
 class PrivateHome {
 public:
-    PrivateHome() {
+    PrivateHome()
+    {
         m_root = std::filesystem::temp_directory_path() / ("sondera-home-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_root);
         for (const char* sub : {"data", "config", "runtime"})
@@ -26,7 +27,8 @@ public:
         setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (m_root / "runtime").c_str(), 1);
     }
-    ~PrivateHome() {
+    ~PrivateHome()
+    {
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
     }
@@ -40,7 +42,8 @@ private:
 // Every test program runs with the platform application on the offscreen platform, so that windows, fonts,
 // timers and posted messages work without a display. No modal ever waits for a user: one a test did not script
 // fails that test.
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     PrivateHome home;
     CPlatformApp::PreferOffscreen();
     int result = 0;

@@ -18,7 +18,10 @@ void CQ5MControlPanel::Register()
     });
 }
 
-std::string CQ5MControlPanel::GetTitle() const { return Q5MModelStyle::TitlePrefix(*m_device) + m_device->GetName(); }
+std::string CQ5MControlPanel::GetTitle() const
+{
+    return Q5MModelStyle::TitlePrefix(*m_device) + m_device->GetName();
+}
 
 int CQ5MControlPanel::ChannelMenuTarget(const CIntPoint& p) const
 {

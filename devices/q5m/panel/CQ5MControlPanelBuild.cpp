@@ -174,16 +174,16 @@ void CQ5MControlPanel::BuildChannel(int ch)
         std::make_unique<CFaderControl>(this, Image(knob), &gain, 0, 1500, -3000, 0, 0, ImageWidth(4022), 200), {0, 5});
 
     const CParamAddress level = Address(ch, kLevel, 0);
-    c.meter = Put(std::make_unique<CMeterControl>(this, &level, 0, kLevelRange, 0, 0, ScaleDpi(12), ScaleDpi(200)),
-                  {0}, true);
-    c.monitorMeter = Put(std::make_unique<CMeterControl>(this, &level, CMeterControl::STYLE_SEGMENTED, kLevelRange,
-                                                         0, 0, ScaleDpi(15), ScaleDpi(200)),
+    c.meter = Put(std::make_unique<CMeterControl>(this, &level, 0, kLevelRange, 0, 0, ScaleDpi(12), ScaleDpi(200)), {0},
+                  true);
+    c.monitorMeter = Put(std::make_unique<CMeterControl>(this, &level, CMeterControl::STYLE_SEGMENTED, kLevelRange, 0,
+                                                         0, ScaleDpi(15), ScaleDpi(200)),
                          {5}, true);
     if (!input) {
         const CParamAddress reduction = Address(ch, kReduction, 0);
-        c.grMeter = Put(std::make_unique<CGRMeterControl>(this, &reduction, 0, kReductionRange, 0, 0, ScaleDpi(12),
-                                                          ScaleDpi(30)),
-                        {0}, true);
+        c.grMeter = Put(
+            std::make_unique<CGRMeterControl>(this, &reduction, 0, kReductionRange, 0, 0, ScaleDpi(12), ScaleDpi(30)),
+            {0}, true);
         c.monitorGrMeter = Put(std::make_unique<CGRMeterControl>(this, &reduction, CGRMeterControl::STYLE_SEGMENTED,
                                                                  kReductionRange, 0, 0, ScaleDpi(15), ScaleDpi(200)),
                                {5}, true);
@@ -262,10 +262,10 @@ void CQ5MControlPanel::BuildEQPage()
         c.bands = input ? CQ5MSettings::kInputBands : CQ5MSettings::kOutputBands;
         for (int b = 0; b < c.bands; ++b) {
             const CParamAddress type = Address(ch, kFilter, 4, b);
-            c.bandType[std::size_t(b)] = Put(std::make_unique<CEQTypeButtonControl>(
-                                                 this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type, accent,
-                                                 altIcons ? 0x2000 : 0x1000),
-                                             {1});
+            c.bandType[std::size_t(b)] =
+                Put(std::make_unique<CEQTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type, accent,
+                                                           altIcons ? 0x2000 : 0x1000),
+                    {1});
             c.bandGain[std::size_t(b)] =
                 MakeText(Address(ch, kFilter, 1, b), -3000, 1500, kValueStyle, ScaleDpi(70), ScaleDpi(15), {1});
             c.bandFreq[std::size_t(b)] =
@@ -290,16 +290,16 @@ void CQ5MControlPanel::BuildEQPage()
                 c.eqSummary->AddBand(block);
 
         const CParamAddress hpType = Address(ch, kFilter, 4, hp);
-        c.hpType = Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &hpType,
-                                                                 nullptr, nullptr, CColour(accent),
-                                                                 altIcons ? 0xA000 : 0x3000),
-                       {1});
+        c.hpType =
+            Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &hpType, nullptr,
+                                                          nullptr, CColour(accent), altIcons ? 0xA000 : 0x3000),
+                {1});
         if (!input) {
             const CParamAddress lpType = Address(ch, kFilter, 4, hp + 1);
-            c.lpType = Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &lpType,
-                                                                     nullptr, nullptr, CColour(accent),
-                                                                     altIcons ? 0xC000 : 0x5000),
-                           {1});
+            c.lpType =
+                Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &lpType, nullptr,
+                                                              nullptr, CColour(accent), altIcons ? 0xC000 : 0x5000),
+                    {1});
         }
         c.hpFreq = MakeText(Address(ch, kFilter, 2, hp), 1000, 2000000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {1});
         if (input) {
@@ -307,8 +307,7 @@ void CQ5MControlPanel::BuildEQPage()
         } else {
             c.lpFreq =
                 MakeText(Address(ch, kFilter, 2, hp + 1), 2000, 2000000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {1});
-            c.lpBypass =
-                MakeButton(Address(ch, kFilter, 5, hp + 1), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
+            c.lpBypass = MakeButton(Address(ch, kFilter, 5, hp + 1), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
         }
     }
 
@@ -391,8 +390,7 @@ void CQ5MControlPanel::BuildSystemAndPresets()
     m_deviceName->SetMaxTextLength(49);
 
     auto captioned = [&](int32_t id, int32_t width, int32_t height, const char* caption, int page) {
-        CButtonControl* button =
-            MakeButton(Command(id), ScaleDpi(width), ScaleDpi(height), 0, 0, accent, 0, {page});
+        CButtonControl* button = MakeButton(Command(id), ScaleDpi(width), ScaleDpi(height), 0, 0, accent, 0, {page});
         if (caption != nullptr)
             button->SetCaption(caption);
         button->SetFontSize(8);
@@ -438,31 +436,51 @@ CButtonControl* CQ5MControlPanel::GetHeaderButton(int command) const
     case 2:
     case 3:
     case 4:
-    case 5: return m_pageButtons[std::size_t(command - 1)];
-    case kCmdRouting: return m_routingButton;
-    case kCmdLimiters: return m_limitersButton;
-    case kCmdIdentify: return m_idButton;
-    case kCmdRoutingWizard: return m_routingWizard;
-    case kCmdShowGlobalEQ: return m_showGlobalEq;
-    default: return nullptr;
+    case 5:
+        return m_pageButtons[std::size_t(command - 1)];
+    case kCmdRouting:
+        return m_routingButton;
+    case kCmdLimiters:
+        return m_limitersButton;
+    case kCmdIdentify:
+        return m_idButton;
+    case kCmdRoutingWizard:
+        return m_routingWizard;
+    case kCmdShowGlobalEQ:
+        return m_showGlobalEq;
+    default:
+        return nullptr;
     }
 }
 
 CButtonControl* CQ5MControlPanel::GetPageButton(int command) const
 {
     switch (command) {
-    case kCmdUpgradeFirmware: return m_upgradeFirmware;
-    case kCmdSwitchSampleRate: return m_switchSampleRate;
-    case kCmdLock: return m_lockButton;
-    case kCmdStore: return m_store;
-    case kCmdRecall: return m_recall;
-    case kCmdDelete: return m_delete;
-    case kCmdRename: return m_rename;
-    case kCmdOpenPreset: return m_openPreset;
-    case kCmdSavePreset: return m_savePreset;
-    case kCmdResetSettings: return m_reset;
-    case kCmdSaveLibrary: return m_saveLibrary;
-    case kCmdOpenLibrary: return m_openLibrary;
-    default: return nullptr;
+    case kCmdUpgradeFirmware:
+        return m_upgradeFirmware;
+    case kCmdSwitchSampleRate:
+        return m_switchSampleRate;
+    case kCmdLock:
+        return m_lockButton;
+    case kCmdStore:
+        return m_store;
+    case kCmdRecall:
+        return m_recall;
+    case kCmdDelete:
+        return m_delete;
+    case kCmdRename:
+        return m_rename;
+    case kCmdOpenPreset:
+        return m_openPreset;
+    case kCmdSavePreset:
+        return m_savePreset;
+    case kCmdResetSettings:
+        return m_reset;
+    case kCmdSaveLibrary:
+        return m_saveLibrary;
+    case kCmdOpenLibrary:
+        return m_openLibrary;
+    default:
+        return nullptr;
     }
 }

@@ -191,8 +191,7 @@ void CQ5MControlPanel::LayoutStrip(int ch, int32_t bottom)
         const int32_t above = rows > 0 ? c.xpText[std::size_t(rows - 1)]->GetControlRect().bottom : S(70);
         Centre(c.eqSummary, x, cw, above + S(15));
     }
-    PlaceSized(c.phase, x + cw / 2 - W(c.phase) / 2, c.eqSummary->GetControlRect().bottom + S(5), W(c.phase),
-               IH(4058));
+    PlaceSized(c.phase, x + cw / 2 - W(c.phase) / 2, c.eqSummary->GetControlRect().bottom + S(5), W(c.phase), IH(4058));
     Centre(c.delay, x, cw, c.phase->GetControlRect().bottom + S(15));
 
     const uint32_t knob = input ? 4022 : 4029;
@@ -212,8 +211,7 @@ void CQ5MControlPanel::LayoutStrip(int ch, int32_t bottom)
     c.meter->SetRect(x + S(3), meterTop, x + S(3) + W(c.meter), meterBottom);
     c.monitorMeter->SetRect(x + S(4), meterTop, x + S(4) + W(c.monitorMeter), meterBottom);
     if (c.grMeter != nullptr) {
-        c.grMeter->SetRect(x + S(3), c.delay->GetControlRect().bottom + S(20), x + S(3) + W(c.meter),
-                           meterTop - S(20));
+        c.grMeter->SetRect(x + S(3), c.delay->GetControlRect().bottom + S(20), x + S(3) + W(c.meter), meterTop - S(20));
         const int32_t grTop = f.top + knobHeight / 2;
         c.monitorGrMeter->SetRect(x + S(4), grTop, x + S(4) + W(c.monitorGrMeter), grTop + travel * 10 / 45);
     }

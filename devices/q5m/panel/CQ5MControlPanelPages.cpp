@@ -69,8 +69,7 @@ void CQ5MControlPanel::ApplyTabRow(bool show)
 {
     Show(m_limitersButton, show && !Restricted(kOutputLimiters));
     Show(m_pageButtons[0], show && !m_device->IsAllEQViewDisabled());
-    Show(m_pageButtons[1],
-         show && m_device->GetSampleRate() == kDeqRate && !m_device->IsAllDEQViewDisabled());
+    Show(m_pageButtons[1], show && m_device->GetSampleRate() == kDeqRate && !m_device->IsAllDEQViewDisabled());
     for (CBaseControl* control : std::initializer_list<CBaseControl*>{
              m_idButton, m_pageButtons[2], m_pageButtons[3], m_pageButtons[4], m_routingButton, m_logo, m_deviceName,
              m_routingModeText, m_presetNameText})
@@ -89,8 +88,8 @@ void CQ5MControlPanel::ShowPage(int page)
         Layout(&client);
     }
     // Every other page is hidden first, in this order; the target page is shown last, since pages share controls.
-    static const int kHideOrder[kPages][kPages - 1] = {
-        {1, 2, 3, 4, 5}, {0, 3, 4, 2, 5}, {0, 3, 4, 1, 5}, {0, 1, 2, 4, 5}, {0, 1, 2, 3, 5}, {0, 1, 2, 3, 4}};
+    static const int kHideOrder[kPages][kPages - 1] = {{1, 2, 3, 4, 5}, {0, 3, 4, 2, 5}, {0, 3, 4, 1, 5},
+                                                       {0, 1, 2, 4, 5}, {0, 1, 2, 3, 5}, {0, 1, 2, 3, 4}};
     for (int other : kHideOrder[page])
         ShowPageControls(other, false);
     ShowPageControls(page, true);
@@ -103,12 +102,24 @@ void CQ5MControlPanel::ShowPage(int page)
 void CQ5MControlPanel::ShowPageControls(int page, bool show)
 {
     switch (page) {
-    case kPageMain: ShowMainPage(show); break;
-    case kPageEQ: ShowEQPage(show); break;
-    case kPageDEQ: ShowDEQPage(show); break;
-    case kPagePresets: ShowPresetsPage(show); break;
-    case kPageSystem: ShowSystemPage(show); break;
-    default: ShowMonitorPage(show); break;
+    case kPageMain:
+        ShowMainPage(show);
+        break;
+    case kPageEQ:
+        ShowEQPage(show);
+        break;
+    case kPageDEQ:
+        ShowDEQPage(show);
+        break;
+    case kPagePresets:
+        ShowPresetsPage(show);
+        break;
+    case kPageSystem:
+        ShowSystemPage(show);
+        break;
+    default:
+        ShowMonitorPage(show);
+        break;
     }
 }
 
@@ -256,8 +267,7 @@ void CQ5MControlPanel::ShowSystemPage(bool show)
     const bool aes = show && !m_device->IsAESConfigEditDisabled();
     for (int n = 0; n < 6; ++n)
         Show(m_ioModeCombos[std::size_t(n)], aes && (n < 2 ? m_device->HasAESInputs() : m_device->HasAESOutputs()));
-    Show(m_switchSampleRate,
-         show && !HasFixedSampleRate(m_device->GetType()) && !Restricted(kSampleRateChange));
+    Show(m_switchSampleRate, show && !HasFixedSampleRate(m_device->GetType()) && !Restricted(kSampleRateChange));
     // The caption follows the lock state whether or not the page is shown.
     m_lockButton->SetCaption(m_device->IsLocked() ? "Unlock Device" : "Lock Device");
     Show(m_upgradeFirmware, show && m_device->IsFirmwareUpdateAvailable() && m_device->IsOnline());
@@ -338,7 +348,8 @@ void CQ5MControlPanel::BuildTabOrder(int page)
         limiterThresholds();
         strips();
         break;
-    default: break;
+    default:
+        break;
     }
     SetTabOrder(std::move(order));
 }
@@ -387,7 +398,10 @@ void CQ5MControlPanel::MarkEQCurvesDirty()
     }
 }
 
-void CQ5MControlPanel::InvalidateDEQCurves() { m_deqGraph->InvalidateBandCurves(); }
+void CQ5MControlPanel::InvalidateDEQCurves()
+{
+    m_deqGraph->InvalidateBandCurves();
+}
 
 void CQ5MControlPanel::RebuildCompressorCurves()
 {

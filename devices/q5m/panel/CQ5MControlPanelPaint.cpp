@@ -54,8 +54,10 @@ bool CQ5MControlPanel::IsSelfPaintingRegion(const CIntRect& region) const
         return control != nullptr && region == control->GetControlRect();
     };
     switch (m_currentPage) {
-    case kPageEQ: return matches(m_channels[0].peq);
-    case kPageDEQ: return matches(m_deqGraph) || region == m_deqGraph->GetInnerRect();
+    case kPageEQ:
+        return matches(m_channels[0].peq);
+    case kPageDEQ:
+        return matches(m_deqGraph) || region == m_deqGraph->GetInnerRect();
     case kPageMain:
         for (const Channel& c : m_channels)
             if (matches(c.meter) || matches(c.grMeter) || matches(c.monitorGrMeter) || matches(c.compGraph))
@@ -66,7 +68,8 @@ bool CQ5MControlPanel::IsSelfPaintingRegion(const CIntRect& region) const
             if (matches(c.monitorMeter) || matches(c.monitorGrMeter))
                 return true;
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -78,19 +81,28 @@ void CQ5MControlPanel::DrawBackground(const CIntRect* region)
     FillBackground(*region);
     if (m_owner != nullptr && m_owner->IsGlobalMute()) {
         const Gdiplus::Pen red{Gdiplus::Color(0xFFFF0000), Gdiplus::REAL(6)};
-        GetGraphics()->Check(GetGraphics()->Get()->DrawRectangle(&red, Gdiplus::REAL(2), Gdiplus::REAL(2),
-                                                                 Gdiplus::REAL(m_viewWidth - 4),
-                                                                 Gdiplus::REAL(m_viewHeight - 4)));
+        GetGraphics()->Check(GetGraphics()->Get()->DrawRectangle(
+            &red, Gdiplus::REAL(2), Gdiplus::REAL(2), Gdiplus::REAL(m_viewWidth - 4), Gdiplus::REAL(m_viewHeight - 4)));
     }
 
     PaintHeader(*region);
     switch (m_currentPage) {
     case kPageMain:
-    case kPageMonitor: PaintStrips(*region); break;
-    case kPageEQ: PaintEQ(*region); break;
-    case kPageDEQ: PaintDEQ(*region); break;
-    case kPagePresets: PaintPresets(*region); break;
-    default: PaintSystem(*region); break;
+    case kPageMonitor:
+        PaintStrips(*region);
+        break;
+    case kPageEQ:
+        PaintEQ(*region);
+        break;
+    case kPageDEQ:
+        PaintDEQ(*region);
+        break;
+    case kPagePresets:
+        PaintPresets(*region);
+        break;
+    default:
+        PaintSystem(*region);
+        break;
     }
 }
 
@@ -109,8 +121,8 @@ void CQ5MControlPanel::PaintHeader(const CIntRect& region)
         const int32_t right = title.right - S(2);
         const int32_t top = title.top + (title.Height() - ih) / 2;
         if (CImageHolder* image = Image(4093))
-            graphics->Check(graphics->Get()->DrawImage(image->GetImage(), Gdiplus::REAL(right - iw),
-                                                       Gdiplus::REAL(top), Gdiplus::REAL(iw), Gdiplus::REAL(ih)));
+            graphics->Check(graphics->Get()->DrawImage(image->GetImage(), Gdiplus::REAL(right - iw), Gdiplus::REAL(top),
+                                                       Gdiplus::REAL(iw), Gdiplus::REAL(ih)));
         Label(CIntRect(right - iw - S(300), top, right - iw, top + ih), 10, "Firmware Update Available", kRight,
               kNotice);
     }
@@ -118,8 +130,8 @@ void CQ5MControlPanel::PaintHeader(const CIntRect& region)
     const CIntRect logo = m_logo->GetControlRect();
     const CIntRect model(logo.left, logo.bottom, logo.right, logo.bottom + S(10));
     if (RectIntersects(model, &region))
-        Label(model, 9, Q5MModelStyle::DisplayName(*m_device),
-              m_device->GetType() == 224 ? kCentredBottom : kLeft, kWhite);
+        Label(model, 9, Q5MModelStyle::DisplayName(*m_device), m_device->GetType() == 224 ? kCentredBottom : kLeft,
+              kWhite);
 
     auto captionBox = [&](CBaseControl* first, CBaseControl* last, const char* caption) {
         const CIntRect a = first->GetControlRect();
@@ -184,7 +196,8 @@ void CQ5MControlPanel::PaintStrips(const CIntRect& region)
         Label(CIntRect(left, S(70) + S(1), right, S(70) + S(11)), 9, caption, kCentred, kWhite);
 
         if (main && input) {
-            Box(CIntRect(x + S(6), S(70) + S(10), x + cw - S(6), m_channels[0].comp[4]->GetControlRect().bottom + S(10)),
+            Box(CIntRect(x + S(6), S(70) + S(10), x + cw - S(6),
+                         m_channels[0].comp[4]->GetControlRect().bottom + S(10)),
                 S(3), 0.5f, 0.5f, 0.5f, 0.5f);
             line(S(70) + S(18), S(10), "Compressor");
             if (!m_device->IsInputCompressorViewDisabled()) {
@@ -195,8 +208,8 @@ void CQ5MControlPanel::PaintStrips(const CIntRect& region)
             }
         }
         if (main && !input && !m_device->IsMatrixViewDisabled()) {
-            Box(CIntRect(x + S(6), S(70) + S(10), x + cw - S(6), S(70) + S(70) * inputs + S(2)), S(3), 0.1f, 0.1f,
-                0.1f, 0.3f);
+            Box(CIntRect(x + S(6), S(70) + S(10), x + cw - S(6), S(70) + S(70) * inputs + S(2)), S(3), 0.1f, 0.1f, 0.1f,
+                0.3f);
             if (m_mainPageView == kViewRouting)
                 for (int j = 0; j < inputs; ++j) {
                     const char letter[2] = {char('A' + j), 0};
@@ -245,16 +258,14 @@ void CQ5MControlPanel::PaintEQ(const CIntRect& region)
 
     const CIntRect bypass = c.bypassAll->GetControlRect();
     // Wide enough for its words at 9 points.
-    const CIntRect label(bypass.left - bypass.Width() - S(15) - S(90), bypass.top, bypass.left - S(15),
-                         bypass.bottom);
+    const CIntRect label(bypass.left - bypass.Width() - S(15) - S(90), bypass.top, bypass.left - S(15), bypass.bottom);
     Box(CIntRect(label.left, label.top, bypass.right, label.bottom), S(3), 0.5f, 0.5f, 0.5f, 0.5f);
     Label(label, 9, "Bypass All EQ", kRight, kWhite);
 
     const int boxes = input ? 7 : 10;
     const int32_t u = (m_viewWidth - 2 * S(6)) / boxes;
     for (int n = 0; n < boxes; ++n) {
-        const CIntRect box(S(6) + n * u + S(5), area.top + S(6) + S(20), S(6) + (n + 1) * u - S(5),
-                           area.bottom - S(5));
+        const CIntRect box(S(6) + n * u + S(5), area.top + S(6) + S(20), S(6) + (n + 1) * u - S(5), area.bottom - S(5));
         if (!RectIntersects(box, &region))
             continue;
         Box(box, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
@@ -315,8 +326,8 @@ void CQ5MControlPanel::PaintDEQ(const CIntRect& region)
         const std::size_t b = std::size_t(k);
         auto over = [&](const CBaseControl* control, const char* text, int32_t widen) {
             const CIntRect r = control->GetControlRect();
-            Label(CIntRect(r.left - widen, r.top - (r.Height() - 1), r.right + widen, r.bottom - (r.Height() - 1)) ,
-                  8, text, kCentred, kWhite);
+            Label(CIntRect(r.left - widen, r.top - (r.Height() - 1), r.right + widen, r.bottom - (r.Height() - 1)), 8,
+                  text, kCentred, kWhite);
         };
         over(d.maxEffectTexts[b], "Max Effect", S(10));
         over(d.qTexts[b], q, 0);
@@ -350,8 +361,8 @@ void CQ5MControlPanel::PaintPresets(const CIntRect& region)
         Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
         format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
         for (int i = 0; i < 4; ++i) {
-            GetGraphics()->Check(g->TranslateTransform(Gdiplus::REAL(list.right - S(kOffsets[i])),
-                                                       Gdiplus::REAL(list.top)));
+            GetGraphics()->Check(
+                g->TranslateTransform(Gdiplus::REAL(list.right - S(kOffsets[i])), Gdiplus::REAL(list.top)));
             GetGraphics()->Check(g->RotateTransform(270));
             if (m_font.GetFont() != nullptr)
                 GetGraphics()->Check(g->DrawString(kOptions[i], m_font.GetFont(),
@@ -361,9 +372,9 @@ void CQ5MControlPanel::PaintPresets(const CIntRect& region)
         }
     }
     // Their titles take 12 points, as the page's own title.
-    const CIntRect boxes[2] = {CIntRect(presets.right + S(6), S(70), m_viewWidth - S(6), S(70) + S(80)),
-                               CIntRect(presets.right + S(6), S(70) + S(80) + S(6), m_viewWidth - S(6),
-                                        S(70) + S(160) + S(6))};
+    const CIntRect boxes[2] = {
+        CIntRect(presets.right + S(6), S(70), m_viewWidth - S(6), S(70) + S(80)),
+        CIntRect(presets.right + S(6), S(70) + S(80) + S(6), m_viewWidth - S(6), S(70) + S(160) + S(6))};
     static const char* const kTitles[2] = {"Current Settings", "Preset Library"};
     for (int k = 0; k < 2; ++k) {
         if (!RectIntersects(boxes[k], &region))

@@ -13,8 +13,7 @@ const std::array<int, 32>& CQ5MEditControlPanelAccessDlg::BoxOfBit()
 
 CQ5MEditControlPanelAccessDlg::CQ5MEditControlPanelAccessDlg(std::uint32_t permissions, CDevice* device, CWnd* parent)
     : CEditControlPanelAccessDlg(IDD, BoxOfBit(), permissions, device, parent)
-{
-}
+{}
 
 bool CQ5MEditControlPanelAccessDlg::IsBoxShown(int box) const
 {

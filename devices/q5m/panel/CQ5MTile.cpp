@@ -25,21 +25,52 @@ void CQ5MTile::Register()
 std::string CQ5MTile::ModelLabel(int modelCode)
 {
     switch (modelCode) {
-    case 201: return "Sondera Q5M Processor";
-    case 209: return "Q5M Processor XL";
-    case 202: case 217: return "Q5M Touring";
-    case 206: case 207: case 225: case 228: return "Q5M Touring Amp";
-    case 204: return "Q5M Compact";
-    case 210: case 211: case 230: case 231: return "Q5M Compact Amp";
-    case 220: return "Q5M Studio";
-    case 221: case 222: case 236: case 237: return "Q5M Studio Amp";
-    case 239: return "Q5M Power";
-    case 215: case 218: return "Q5M Install";
-    case 213: case 214: case 232: case 233: return "Q5M Install Amp";
-    case 242: case 243: return "Q5M Marine Amp";
-    case 212: case 216: return "Q5M Line";
-    case 224: return "Q5M Line XL";
-    default: return {};
+    case 201:
+        return "Sondera Q5M Processor";
+    case 209:
+        return "Q5M Processor XL";
+    case 202:
+    case 217:
+        return "Q5M Touring";
+    case 206:
+    case 207:
+    case 225:
+    case 228:
+        return "Q5M Touring Amp";
+    case 204:
+        return "Q5M Compact";
+    case 210:
+    case 211:
+    case 230:
+    case 231:
+        return "Q5M Compact Amp";
+    case 220:
+        return "Q5M Studio";
+    case 221:
+    case 222:
+    case 236:
+    case 237:
+        return "Q5M Studio Amp";
+    case 239:
+        return "Q5M Power";
+    case 215:
+    case 218:
+        return "Q5M Install";
+    case 213:
+    case 214:
+    case 232:
+    case 233:
+        return "Q5M Install Amp";
+    case 242:
+    case 243:
+        return "Q5M Marine Amp";
+    case 212:
+    case 216:
+        return "Q5M Line";
+    case 224:
+        return "Q5M Line XL";
+    default:
+        return {};
     }
 }
 

@@ -6,8 +6,7 @@
 
 // How Q5M devices are drawn in the rack sidebar and the system monitor: the family's model colours and product
 // labels over the four-input tile (a six-output amplifier gets a narrower monitor tile). UI thread only.
-class CQ5MTile : public CFourInputTile
-{
+class CQ5MTile : public CFourInputTile {
 public:
     // Makes the family's devices draw with this tile.
     static void Register();

@@ -10,35 +10,62 @@ namespace {
 const char* ModelName(int32_t code)
 {
     switch (code) {
-    case 201: return "Q5M 4.8A";
-    case 202: return "Q5M 4.8";
+    case 201:
+        return "Q5M 4.8A";
+    case 202:
+        return "Q5M 4.8";
     case 203:
-    case 204: return "Q5M 4.8 Lite";
-    case 205: return "Q5M 4.8 Pro";
-    case 206: return "Q5M 4.6 Amp";
-    case 207: return "Q5M 4.6 Amp HP";
-    case 208: return "Q5M 4.8 Install";
-    case 209: return "Q5M 4.8 Tour";
-    case 210: return "Q5M 4.8 Studio";
-    case 211: return "Q5M 4.8 Studio Pro";
-    case 212: return "Q5M 4.6";
+    case 204:
+        return "Q5M 4.8 Lite";
+    case 205:
+        return "Q5M 4.8 Pro";
+    case 206:
+        return "Q5M 4.6 Amp";
+    case 207:
+        return "Q5M 4.6 Amp HP";
+    case 208:
+        return "Q5M 4.8 Install";
+    case 209:
+        return "Q5M 4.8 Tour";
+    case 210:
+        return "Q5M 4.8 Studio";
+    case 211:
+        return "Q5M 4.8 Studio Pro";
+    case 212:
+        return "Q5M 4.6";
     case 213:
-    case 214: return "Q5M 4.8 OEM";
-    case 215: return "Q5M 4.8 Cinema";
-    case 216: return "Q5M 4.8 Compact";
-    case 217: return "Q5M 4.8 AES";
-    case 218: return "Q5M 4.8 AES Pro";
-    case 220: return "Q5M 4.8 Net";
-    case 221: return "Q5M 4.8 Net Lite";
-    case 222: return "Q5M 4.8 Net Pro";
-    case 224: return "Q5M 4.8 Red";
-    case 225: return "Q5M 4.6 Amp Lite";
-    case 227: return "Q5M 4.8 Venue";
-    case 238: return "Q5M 4.8 Net Tour";
-    case 315: return "Q5M 4.8 XL";
-    case 316: return "Q5M 4.8 XL Pro";
-    case 318: return "Q5M 4.8 Net XL";
-    default: return nullptr;
+    case 214:
+        return "Q5M 4.8 OEM";
+    case 215:
+        return "Q5M 4.8 Cinema";
+    case 216:
+        return "Q5M 4.8 Compact";
+    case 217:
+        return "Q5M 4.8 AES";
+    case 218:
+        return "Q5M 4.8 AES Pro";
+    case 220:
+        return "Q5M 4.8 Net";
+    case 221:
+        return "Q5M 4.8 Net Lite";
+    case 222:
+        return "Q5M 4.8 Net Pro";
+    case 224:
+        return "Q5M 4.8 Red";
+    case 225:
+        return "Q5M 4.6 Amp Lite";
+    case 227:
+        return "Q5M 4.8 Venue";
+    case 238:
+        return "Q5M 4.8 Net Tour";
+    case 315:
+        return "Q5M 4.8 XL";
+    case 316:
+        return "Q5M 4.8 XL Pro";
+    case 318:
+        return "Q5M 4.8 Net XL";
+    default:
+        return nullptr;
     }
 }
 

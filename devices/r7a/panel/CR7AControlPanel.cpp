@@ -21,7 +21,10 @@ void CR7AControlPanel::Register()
     });
 }
 
-std::string CR7AControlPanel::GetTitle() const { return R7AModelStyle::TitlePrefix(*m_device) + m_device->GetName(); }
+std::string CR7AControlPanel::GetTitle() const
+{
+    return R7AModelStyle::TitlePrefix(*m_device) + m_device->GetName();
+}
 
 void CR7AControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                                int32_t wheel)
@@ -70,11 +73,12 @@ int CR7AControlPanel::ChannelMenuChannelAt(const CIntPoint& p) const
                                                                 : m_geqGraph;
         if (graph == nullptr)
             return -1;
-        const bool inside = p.x >= margin && p.x <= m_viewWidth - inset && p.y >= graph->GetControlRect().top &&
-                            p.y <= bottom;
+        const bool inside =
+            p.x >= margin && p.x <= m_viewWidth - inset && p.y >= graph->GetControlRect().top && p.y <= bottom;
         return inside ? m_selectedChannel : -1;
     }
-    default: return -1;
+    default:
+        return -1;
     }
 }
 

@@ -134,8 +134,7 @@ void CR7AControlPanel::BuildHeader()
         m_pageButtons[std::size_t(i)]->SetFontSize(9);
     }
     m_routingModeText = MakeText(Command(kCmdRoutingMode), 0, 0, 0x440004, ScaleDpi(300), ScaleDpi(15), kAllPages);
-    m_currentPresetText =
-        MakeText(Command(kCmdCurrentPreset), 0, 0, 0x440004, ScaleDpi(100), ScaleDpi(15), kAllPages);
+    m_currentPresetText = MakeText(Command(kCmdCurrentPreset), 0, 0, 0x440004, ScaleDpi(100), ScaleDpi(15), kAllPages);
     m_routingButton = MakeButton(Command(kCmdRouting), ScaleDpi(50), ScaleDpi(20), 0, lit, accent, 0, kAllPages);
     m_routingButton->SetCaption("Routing");
     m_routingButton->SetFontSize(9);
@@ -148,9 +147,8 @@ void CR7AControlPanel::BuildHeader()
     m_routingWizard->SetFontSize(8);
 
     const CParamAddress progress = Command(kCmdLoadProgress);
-    m_loadProgress = Put(std::make_unique<CLoadProgressControl>(this, 0, 0, ScaleDpi(100), ScaleDpi(15), &progress,
-                                                                accent),
-                         kAllPages);
+    m_loadProgress = Put(
+        std::make_unique<CLoadProgressControl>(this, 0, 0, ScaleDpi(100), ScaleDpi(15), &progress, accent), kAllPages);
     m_loadProgress->SetText("Load Progress");
     m_loadProgress->SetSmallFont(8);
 
@@ -169,8 +167,8 @@ void CR7AControlPanel::BuildHeader()
 
     // Filed in page 0's list after the channel strips, so that it draws over them.
     const CParamAddress library = Command(kCmdLibraryView);
-    m_libraryView = AddControl(std::make_unique<CLibraryView>(this, &library, m_device,
-                                                              CIntRect(0, 0, ScaleDpi(100), ScaleDpi(15))));
+    m_libraryView = AddControl(
+        std::make_unique<CLibraryView>(this, &library, m_device, CIntRect(0, 0, ScaleDpi(100), ScaleDpi(15))));
     m_libraryView->SetSelectionColour(0xFF811B50);
     m_libraryView->SetWheelStep(20);
 }
@@ -200,16 +198,16 @@ void CR7AControlPanel::BuildChannel(int ch)
         std::make_unique<CFaderControl>(this, Image(knob), &gain, 0, 1500, -3000, 0, 0, ImageWidth(4022), 200), {0, 6});
 
     const CParamAddress level = Address(ch, kLevel, 0);
-    c.meter = Put(std::make_unique<CMeterControl>(this, &level, 0, kLevelRange, 0, 0, ScaleDpi(12), ScaleDpi(200)),
-                  {0}, true);
-    c.monitorMeter = Put(std::make_unique<CMeterControl>(this, &level, CMeterControl::STYLE_SEGMENTED, kLevelRange,
-                                                         0, 0, ScaleDpi(15), ScaleDpi(200)),
+    c.meter = Put(std::make_unique<CMeterControl>(this, &level, 0, kLevelRange, 0, 0, ScaleDpi(12), ScaleDpi(200)), {0},
+                  true);
+    c.monitorMeter = Put(std::make_unique<CMeterControl>(this, &level, CMeterControl::STYLE_SEGMENTED, kLevelRange, 0,
+                                                         0, ScaleDpi(15), ScaleDpi(200)),
                          {6}, true);
     if (!input) {
         const CParamAddress reduction = Address(ch, kReduction, 0);
-        c.grMeter = Put(std::make_unique<CGRMeterControl>(this, &reduction, 0, kReductionRange, 0, 0, ScaleDpi(12),
-                                                          ScaleDpi(30)),
-                        {0}, true);
+        c.grMeter = Put(
+            std::make_unique<CGRMeterControl>(this, &reduction, 0, kReductionRange, 0, 0, ScaleDpi(12), ScaleDpi(30)),
+            {0}, true);
         c.monitorGrMeter = Put(std::make_unique<CGRMeterControl>(this, &reduction, CGRMeterControl::STYLE_SEGMENTED,
                                                                  kReductionRange, 0, 0, ScaleDpi(15), ScaleDpi(200)),
                                {6}, true);
@@ -254,9 +252,8 @@ void CR7AControlPanel::BuildChannel(int ch)
         }
     } else {
         c.limiterAuto = MakeButton(Address(ch, kLimiter, 5), ScaleDpi(52), ScaleDpi(15), 4061, 4060, 0, 0, {0});
-        c.limiter[0] =
-            MakeText(Address(ch, kLimiter, 0), -3000, m_device->GetMaxLevel(), kValueStyle, ScaleDpi(52), ScaleDpi(15),
-                     {0, 6});
+        c.limiter[0] = MakeText(Address(ch, kLimiter, 0), -3000, m_device->GetMaxLevel(), kValueStyle, ScaleDpi(52),
+                                ScaleDpi(15), {0, 6});
         c.limiter[1] = MakeText(Address(ch, kLimiter, 1), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
         c.limiter[2] = MakeText(Address(ch, kLimiter, 2), 2, 32, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
         c.limiter[3] = MakeText(Address(ch, kLimiter, 3), 200, 1200, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
@@ -310,10 +307,10 @@ void CR7AControlPanel::BuildEQPage()
         const uint32_t bypassOn = input ? 4043 : 4100;
         for (int b = 0; b < c.bands; ++b) {
             const CParamAddress type = Address(ch, kFilter, 4, b);
-            c.bandType[std::size_t(b)] = Put(std::make_unique<CEQTypeButtonControl>(
-                                                 this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type, accent,
-                                                 newLook ? 0x2000 : 0x1000),
-                                             {1});
+            c.bandType[std::size_t(b)] =
+                Put(std::make_unique<CEQTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type, accent,
+                                                           newLook ? 0x2000 : 0x1000),
+                    {1});
             c.bandGain[std::size_t(b)] = MakeText(Address(ch, kFilter, 1, b), -3000, 1500,
                                                   input ? kValueStyle : 0x4A0101, ScaleDpi(70), ScaleDpi(15), {1});
             c.bandFreq[std::size_t(b)] = MakeText(Address(ch, kFilter, 2, b), 2000, 2000000,
@@ -339,20 +336,20 @@ void CR7AControlPanel::BuildEQPage()
                 c.eqSummary->AddBand(block);
             }
         const CParamAddress hpType = Address(ch, kFilter, 4, hp);
-        c.hpType = Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &hpType,
-                                                                 nullptr, nullptr, CColour(accent),
-                                                                 newLook ? 0xA000 : 0x3000),
-                       {1});
+        c.hpType =
+            Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &hpType, nullptr,
+                                                          nullptr, CColour(accent), newLook ? 0xA000 : 0x3000),
+                {1});
         c.hpFreq = MakeText(Address(ch, kFilter, 2, hp), 1000, 2000000, input ? kValueStyle : 0x02480101, ScaleDpi(70),
                             ScaleDpi(15), {1});
         if (input) {
             c.hpBypass = MakeButton(Address(ch, kFilter, 5, hp), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
         } else {
             const CParamAddress lpType = Address(ch, kFilter, 4, 17);
-            c.lpType = Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &lpType,
-                                                                     nullptr, nullptr, CColour(accent),
-                                                                     newLook ? 0xC000 : 0x5000),
-                           {1});
+            c.lpType =
+                Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &lpType, nullptr,
+                                                              nullptr, CColour(accent), newLook ? 0xC000 : 0x5000),
+                    {1});
             c.lpFreq =
                 MakeText(Address(ch, kFilter, 2, 17), 2000, 2000000, 0x02480101, ScaleDpi(70), ScaleDpi(15), {1});
             c.lpBypass = MakeButton(Address(ch, kFilter, 5, 17), ScaleDpi(15), ScaleDpi(15), 4101, 4100, 0, 0, {1});
@@ -485,9 +482,8 @@ void CR7AControlPanel::BuildPresetsPage()
     m_rename = captioned(kCmdRename, "Rename");
 
     const CParamAddress list = Command(kCmdPresetList);
-    m_presetList = Put(std::make_unique<CR7APresetControl>(this, &list, 100, 0,
-                                                           CIntRect(0, 0, ScaleDpi(300), ScaleDpi(250))),
-                       {4});
+    m_presetList = Put(
+        std::make_unique<CR7APresetControl>(this, &list, 100, 0, CIntRect(0, 0, ScaleDpi(300), ScaleDpi(250))), {4});
     m_presetList->SetSelectionColour(accent);
 
     auto file = [&](int32_t id, uint32_t image) {
@@ -511,30 +507,49 @@ CButtonControl* CR7AControlPanel::GetHeaderButton(int command) const
     case 3:
     case 4:
     case 5:
-    case 6: return m_pageButtons[std::size_t(command - 1)];
-    case kCmdRouting: return m_routingButton;
-    case kCmdLimiters: return m_limitersButton;
-    case kCmdIdentify: return m_idButton;
-    case kCmdRoutingWizard: return m_routingWizard;
-    case kCmdShowGlobalEQ: return m_showGlobalEQ;
-    case kCmdFIRConfig: return m_firConfig;
-    case kCmdModuleLibrary: return m_moduleLibraryButton;
-    default: return nullptr;
+    case 6:
+        return m_pageButtons[std::size_t(command - 1)];
+    case kCmdRouting:
+        return m_routingButton;
+    case kCmdLimiters:
+        return m_limitersButton;
+    case kCmdIdentify:
+        return m_idButton;
+    case kCmdRoutingWizard:
+        return m_routingWizard;
+    case kCmdShowGlobalEQ:
+        return m_showGlobalEQ;
+    case kCmdFIRConfig:
+        return m_firConfig;
+    case kCmdModuleLibrary:
+        return m_moduleLibraryButton;
+    default:
+        return nullptr;
     }
 }
 
 CButtonControl* CR7AControlPanel::GetPresetsButton(int command) const
 {
     switch (command) {
-    case kCmdStore: return m_store;
-    case kCmdRecall: return m_recall;
-    case kCmdDelete: return m_delete;
-    case kCmdRename: return m_rename;
-    case kCmdOpenPreset: return m_openPreset;
-    case kCmdSavePreset: return m_savePreset;
-    case kCmdResetSettings: return m_reset;
-    case kCmdSaveLibrary: return m_saveLibrary;
-    case kCmdOpenLibrary: return m_openLibrary;
-    default: return nullptr;
+    case kCmdStore:
+        return m_store;
+    case kCmdRecall:
+        return m_recall;
+    case kCmdDelete:
+        return m_delete;
+    case kCmdRename:
+        return m_rename;
+    case kCmdOpenPreset:
+        return m_openPreset;
+    case kCmdSavePreset:
+        return m_savePreset;
+    case kCmdResetSettings:
+        return m_reset;
+    case kCmdSaveLibrary:
+        return m_saveLibrary;
+    case kCmdOpenLibrary:
+        return m_openLibrary;
+    default:
+        return nullptr;
     }
 }

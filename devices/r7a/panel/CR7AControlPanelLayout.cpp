@@ -119,8 +119,7 @@ void CR7AControlPanel::LayoutHeader(int32_t width, int32_t bottom, int32_t top)
     Place(m_showGlobalEQ, width - S(6) - S(2) - W(m_showGlobalEQ), y);
     PlaceSized(m_currentPresetText, x, y + wizardHeight, S(100), H(m_currentPresetText));
     const int32_t modeTop = y + wizardHeight - H(m_currentPresetText);
-    m_routingModeText->SetRect(x, modeTop, width - S(6) - S(2) - S(2) - wizardWidth,
-                               modeTop + H(m_routingModeText));
+    m_routingModeText->SetRect(x, modeTop, width - S(6) - S(2) - S(2) - wizardWidth, modeTop + H(m_routingModeText));
     PlaceSized(m_moduleLibraryButton, width - S(6) - S(2) - wizardWidth, y + wizardHeight + S(2), wizardWidth,
                S(17) - S(2));
     m_libraryView->SetRect(width - S(250), y + wizardHeight + S(7) + S(17), width - S(2), bottom - S(302));
@@ -188,17 +187,18 @@ void CR7AControlPanel::LayoutStrip(int ch, int32_t bottom)
     }
 
     if (m_currentPage == kPageMain) {
-        const int32_t above = input ? c.comp[4]->GetControlRect().bottom + S(27)
-                                    : c.xpText[std::size_t(std::max(0, std::min(m_device->GetInputCount(), kInputs) - 1))]
-                                              ->GetControlRect()
-                                              .bottom +
-                                          S(15);
+        const int32_t above = input
+                                  ? c.comp[4]->GetControlRect().bottom + S(27)
+                                  : c.xpText[std::size_t(std::max(0, std::min(m_device->GetInputCount(), kInputs) - 1))]
+                                            ->GetControlRect()
+                                            .bottom +
+                                        S(15);
         Centre(c.eqSummary, x, cw, above);
     } else if (m_currentPage == kPageMonitor) {
         Centre(c.eqSummary, x, cw, S(70) + S(70));
     }
-    PlaceSized(c.polarity, x + cw / 2 - W(c.polarity) / 2, c.eqSummary->GetControlRect().bottom + S(5),
-               W(c.polarity), IH(4058));
+    PlaceSized(c.polarity, x + cw / 2 - W(c.polarity) / 2, c.eqSummary->GetControlRect().bottom + S(5), W(c.polarity),
+               IH(4058));
     Centre(c.delay, x, cw, c.polarity->GetControlRect().bottom + S(15));
 
     const uint32_t knob = input ? 4022 : 4029;
@@ -245,7 +245,8 @@ void CR7AControlPanel::LayoutEQ(int32_t width, int32_t bottom)
             c.hpFreq->SetRect(S(6) + S(15), bottom - S(53), S(6) + S(15) + c9 - 2 * S(15), bottom - S(38));
             PlaceSized(c.hpBypass, S(6) + c9 / 2 - IW(4044) / 2, bottom - S(35), IW(4044), IH(4044));
         } else {
-            for (const auto& [type, freq, k] : {std::tuple{c.hpType, c.hpFreq, 0}, std::tuple{c.lpType, c.lpFreq, 17}}) {
+            for (const auto& [type, freq, k] :
+                 {std::tuple{c.hpType, c.hpFreq, 0}, std::tuple{c.lpType, c.lpFreq, 17}}) {
                 PlaceSized(type, column(k) + c18 / 2 - S(19), bottom - S(120), 2 * S(19), S(120) - S(80));
                 freq->SetRect(column(k) + S(5), bottom - S(53), column(k) + S(5) + c18 - 2 * S(5), bottom - S(38));
             }
@@ -263,8 +264,8 @@ void CR7AControlPanel::LayoutEQ(int32_t width, int32_t bottom)
             PlaceSized(c.bandGain[std::size_t(b)], xc + inset, bottom - S(109), cw - 2 * inset, S(109) - S(94));
             PlaceSized(c.bandQ[std::size_t(b)], xc + inset, bottom - S(81), cw - 2 * inset, S(81) - S(66));
             PlaceSized(c.bandFreq[std::size_t(b)], xc + inset, bottom - S(53), cw - 2 * inset, S(53) - S(38));
-            PlaceSized(c.bandBypass[std::size_t(b)], xc + cw / 2 - IW(bypassImage) / 2, bottom - S(35),
-                       IW(bypassImage), IH(bypassImage));
+            PlaceSized(c.bandBypass[std::size_t(b)], xc + cw / 2 - IW(bypassImage) / 2, bottom - S(35), IW(bypassImage),
+                       IH(bypassImage));
         }
         c.peq->SetRect(S(6), S(70) + S(40), width - S(6), bottom - S(200) - S(6));
     }

@@ -69,10 +69,9 @@ void CR7AControlPanel::ApplyPageButtons(bool show)
 
 void CR7AControlPanel::ShowHeaderTexts(bool show)
 {
-    for (CBaseControl* control :
-         std::initializer_list<CBaseControl*>{m_pageButtons[3], m_pageButtons[4], m_pageButtons[5], m_idButton,
-                                              m_modelPicture, m_deviceName, m_loadProgress, m_routingModeText,
-                                              m_currentPresetText, m_routingButton})
+    for (CBaseControl* control : std::initializer_list<CBaseControl*>{
+             m_pageButtons[3], m_pageButtons[4], m_pageButtons[5], m_idButton, m_modelPicture, m_deviceName,
+             m_loadProgress, m_routingModeText, m_currentPresetText, m_routingButton})
         Show(control, show);
 }
 
@@ -83,8 +82,7 @@ void CR7AControlPanel::ShowPage(int page)
         return;
     BuildTabOrder(page);
     m_currentPage = page;
-    if (page == kPageMain || page == kPageMonitor)
-    {
+    if (page == kPageMain || page == kPageMonitor) {
         const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
         Layout(&client);
     }
@@ -120,13 +118,27 @@ void CR7AControlPanel::ShowPageSections(int page)
     if (page != kPageMonitor)
         ShowMonitorSection(false);
     switch (page) {
-    case kPageMain: ShowChannelSection(true); break;
-    case kPageEQ: ShowEQSection(true); break;
-    case kPageDEQ: ShowDEQSection(true); break;
-    case kPageGEQ: ShowGEQSection(true); break;
-    case kPagePresets: ShowPresetsSection(true); break;
-    case kPageSystem: ShowSystemSection(true); break;
-    default: ShowMonitorSection(true); break;
+    case kPageMain:
+        ShowChannelSection(true);
+        break;
+    case kPageEQ:
+        ShowEQSection(true);
+        break;
+    case kPageDEQ:
+        ShowDEQSection(true);
+        break;
+    case kPageGEQ:
+        ShowGEQSection(true);
+        break;
+    case kPagePresets:
+        ShowPresetsSection(true);
+        break;
+    case kPageSystem:
+        ShowSystemSection(true);
+        break;
+    default:
+        ShowMonitorSection(true);
+        break;
     }
 }
 
@@ -180,8 +192,8 @@ void CR7AControlPanel::SelectChannel(int channel)
         for (int k = 0; k < kDeqBands; ++k) {
             DeqBand& d = m_deqBands[std::size_t(k)];
             const std::pair<CBaseControl*, int32_t> rebinds[] = {
-                {d.type, 4},      {d.maxEffect, 1}, {d.frequency, 2}, {d.q, 3},     {d.bypass, 11}, {d.threshold, 5},
-                {d.attack, 7},    {d.release, 8},   {d.ratio, 6},     {d.mode, 10}, {d.graph, 0}};
+                {d.type, 4},   {d.maxEffect, 1}, {d.frequency, 2}, {d.q, 3},     {d.bypass, 11}, {d.threshold, 5},
+                {d.attack, 7}, {d.release, 8},   {d.ratio, 6},     {d.mode, 10}, {d.graph, 0}};
             for (const auto& [control, param] : rebinds) {
                 const CParamAddress address = Address(channel, 6, param, k);
                 control->SetAddress(&address);
@@ -277,9 +289,8 @@ void CR7AControlPanel::ShowEQSection(bool show)
         ShowAll(c.bandFreq, selected);
         ShowAll(c.bandQ, selected);
         ShowAll(c.bandBypass, selected);
-        for (CBaseControl* control : std::initializer_list<CBaseControl*>{c.hpType, c.hpFreq, c.hpBypass, c.lpType,
-                                                                          c.lpFreq, c.lpBypass, c.forceFlat,
-                                                                          c.bypassAll, c.peq})
+        for (CBaseControl* control : std::initializer_list<CBaseControl*>{
+                 c.hpType, c.hpFreq, c.hpBypass, c.lpType, c.lpFreq, c.lpBypass, c.forceFlat, c.bypassAll, c.peq})
             Show(control, selected);
         if (c.eqPane != nullptr)
             Show(c.eqPane, selected && (m_device->m_header.firChannelMask >> (ch - inputs) & 1) != 0);
@@ -310,9 +321,9 @@ void CR7AControlPanel::ShowDEQSection(bool show)
     }
     const bool bands = show && m_selectedChannel < inputs;
     for (const DeqBand& d : m_deqBands)
-        for (CBaseControl* control : std::initializer_list<CBaseControl*>{d.type, d.maxEffect, d.frequency, d.q,
-                                                                          d.bypass, d.threshold, d.attack, d.release,
-                                                                          d.ratio, d.graph, d.mode})
+        for (CBaseControl* control :
+             std::initializer_list<CBaseControl*>{d.type, d.maxEffect, d.frequency, d.q, d.bypass, d.threshold,
+                                                  d.attack, d.release, d.ratio, d.graph, d.mode})
             Show(control, bands);
     Show(m_deqGraph, show);
     Show(m_routingButton, show);
@@ -453,7 +464,8 @@ void CR7AControlPanel::BuildTabOrder(int page)
         limiterThresholds();
         strips();
         break;
-    default: break;
+    default:
+        break;
     }
     SetTabOrder(std::move(order));
 }
@@ -478,9 +490,15 @@ void CR7AControlPanel::InvalidateEQCurves()
     }
 }
 
-void CR7AControlPanel::InvalidateDEQCurves() { m_deqGraph->InvalidateBandCurves(); }
+void CR7AControlPanel::InvalidateDEQCurves()
+{
+    m_deqGraph->InvalidateBandCurves();
+}
 
-void CR7AControlPanel::InvalidateGEQCurves() { m_geqGraph->InvalidateBandCurves(); }
+void CR7AControlPanel::InvalidateGEQCurves()
+{
+    m_geqGraph->InvalidateBandCurves();
+}
 
 void CR7AControlPanel::RefreshCompressorGraphs()
 {

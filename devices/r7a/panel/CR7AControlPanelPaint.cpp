@@ -70,12 +70,24 @@ void CR7AControlPanel::DrawBackground(const CIntRect* region)
     PaintHeader(*region);
     switch (m_currentPage) {
     case kPageMain:
-    case kPageMonitor: PaintStrips(*region); break;
-    case kPageEQ: PaintEQ(*region); break;
-    case kPageDEQ: PaintDEQ(*region); break;
-    case kPageGEQ: PaintGEQ(*region); break;
-    case kPagePresets: PaintPresets(*region); break;
-    default: PaintSystem(*region); break;
+    case kPageMonitor:
+        PaintStrips(*region);
+        break;
+    case kPageEQ:
+        PaintEQ(*region);
+        break;
+    case kPageDEQ:
+        PaintDEQ(*region);
+        break;
+    case kPageGEQ:
+        PaintGEQ(*region);
+        break;
+    case kPagePresets:
+        PaintPresets(*region);
+        break;
+    default:
+        PaintSystem(*region);
+        break;
     }
 }
 
@@ -277,9 +289,10 @@ void CR7AControlPanel::PaintDEQ(const CIntRect& region)
               12, std::to_string(k + 1), kCentred, kWhite);
         if (!d.threshold->IsVisible())
             continue;
-        const std::pair<CBaseControl*, const char*> labels[] = {
-            {d.maxEffect, "Max Effect"}, {d.q, "Q"},           {d.frequency, "Frequency"}, {d.threshold, "Threshold"},
-            {d.attack, "Attack"},        {d.release, "Release"}, {d.ratio, "Ratio"},         {d.mode, "Mode"}};
+        const std::pair<CBaseControl*, const char*> labels[] = {{d.maxEffect, "Max Effect"}, {d.q, "Q"},
+                                                                {d.frequency, "Frequency"},  {d.threshold, "Threshold"},
+                                                                {d.attack, "Attack"},        {d.release, "Release"},
+                                                                {d.ratio, "Ratio"},          {d.mode, "Mode"}};
         for (const auto& [control, text] : labels)
             Label(Above(control, S(10)), 8, text, kCentred, kWhite);
         const CIntRect type = d.type->GetControlRect();
@@ -311,10 +324,9 @@ void CR7AControlPanel::PaintGEQ(const CIntRect& region)
         Label(CIntRect(range.left - S(20), centre - S(10) / 2, first.left - S(2), centre - S(10) / 2 + S(10)), 9, text,
               kRightAligned, kWhite);
     }
-    static const char* const kBands[kGeqBands] = {"31",  "40",  "50",  "63",  "80",   "100", "125",
-                                                   "160", "200", "250", "315", "400",  "500", "630",
-                                                   "800", "1k",  "1k25", "1k6", "2k",  "2k5", "3k15",
-                                                   "4k",  "5k",  "6k3", "8k",  "10k", "12k5", "16k"};
+    static const char* const kBands[kGeqBands] = {
+        "31",  "40", "50",   "63",  "80", "100", "125",  "160", "200", "250", "315", "400", "500",  "630",
+        "800", "1k", "1k25", "1k6", "2k", "2k5", "3k15", "4k",  "5k",  "6k3", "8k",  "10k", "12k5", "16k"};
     for (int k = 0; k < kGeqBands; ++k) {
         const CIntRect fader = m_geqFaders[std::size_t(k)]->GetControlRect();
         Label(CIntRect(fader.left - S(7), under.top, fader.right + S(7), fader.top), 8, kBands[k], kCentred, kWhite);
@@ -333,8 +345,7 @@ void CR7AControlPanel::PaintPresets(const CIntRect& region)
         Gdiplus::Graphics* g = GetGraphics()->Get();
         const Gdiplus::SolidBrush white{Gdiplus::Color(kWhite)};
         const CIntRect list = m_presetList->GetControlRect();
-        static const char* const kOptions[4] = {"Mute On Recall", "Recall Inputs", "Recall Matrix",
-                                                "Recall Outputs"};
+        static const char* const kOptions[4] = {"Mute On Recall", "Recall Inputs", "Recall Matrix", "Recall Outputs"};
         for (int i = 0; i < 4; ++i) {
             GetGraphics()->Check(
                 g->TranslateTransform(Gdiplus::REAL(list.right - S(15) - S(56) + i * S(14)), Gdiplus::REAL(list.top)));
@@ -362,8 +373,9 @@ void CR7AControlPanel::PaintSystem(const CIntRect& region)
         Box(info, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
         Label(CIntRect(info.left + S(5), info.top + S(5), info.right, info.top + S(5) + S(20)), 12, "Information",
               kLeft, kWhite);
-        Label(CIntRect(info.left + S(5), info.top + S(30) + S(5), info.right - S(5), m_lockButton->GetControlRect().top),
-              10, m_device->GetInfoText(), kLeft | TEXT_TOP, kWhite);
+        Label(
+            CIntRect(info.left + S(5), info.top + S(30) + S(5), info.right - S(5), m_lockButton->GetControlRect().top),
+            10, m_device->GetInfoText(), kLeft | TEXT_TOP, kWhite);
         if (m_upgradeFirmware->IsVisible()) {
             const int32_t v = m_owner != nullptr ? m_owner->GetNewestFirmwareVersionR7A() : 0;
             char text[64];

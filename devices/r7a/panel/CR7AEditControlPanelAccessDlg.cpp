@@ -5,7 +5,10 @@
 namespace {
 
 // The models whose AES configuration can be edited.
-bool HasAesConfiguration(std::int32_t model) { return model == 301 || model == 305 || model == 311 || model == 312; }
+bool HasAesConfiguration(std::int32_t model)
+{
+    return model == 301 || model == 305 || model == 311 || model == 312;
+}
 
 } // namespace
 
@@ -20,8 +23,7 @@ const std::array<int, 32>& CR7AEditControlPanelAccessDlg::BoxOfBit()
 
 CR7AEditControlPanelAccessDlg::CR7AEditControlPanelAccessDlg(std::uint32_t permissions, CDevice* device, CWnd* parent)
     : CEditControlPanelAccessDlg(IDD, BoxOfBit(), permissions, device, parent)
-{
-}
+{}
 
 bool CR7AEditControlPanelAccessDlg::IsBoxShown(int box) const
 {

@@ -12,16 +12,34 @@ void CR7ATile::Register()
 std::string CR7ATile::ModelLabel(int modelCode)
 {
     switch (modelCode) {
-    case 301: case 311: return "Sondera R7A Processor";
-    case 302: case 312: return "Sondera R7A Amplifier";
-    case 303: case 304: return "R7A Install";
-    case 305: case 306: case 313: case 314: return "R7A Touring";
-    case 315: case 316: return "R7A Compact";
-    case 318: return "R7A Studio";
-    case 240: case 317: return "R7A Power";
-    case 320: return "R7A Line";
-    case 321: return "R7A Marine";
-    default: return {};
+    case 301:
+    case 311:
+        return "Sondera R7A Processor";
+    case 302:
+    case 312:
+        return "Sondera R7A Amplifier";
+    case 303:
+    case 304:
+        return "R7A Install";
+    case 305:
+    case 306:
+    case 313:
+    case 314:
+        return "R7A Touring";
+    case 315:
+    case 316:
+        return "R7A Compact";
+    case 318:
+        return "R7A Studio";
+    case 240:
+    case 317:
+        return "R7A Power";
+    case 320:
+        return "R7A Line";
+    case 321:
+        return "R7A Marine";
+    default:
+        return {};
     }
 }
 

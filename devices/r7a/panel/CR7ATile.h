@@ -6,8 +6,7 @@
 
 // How R7A devices are drawn in the rack sidebar and the system monitor: the family's model colours and product
 // labels over the four-input tile. UI thread only.
-class CR7ATile : public CFourInputTile
-{
+class CR7ATile : public CFourInputTile {
 public:
     // Makes the family's devices draw with this tile.
     static void Register();

@@ -37,6 +37,9 @@ std::string TitlePrefix(const CDevice& device)
     return HasTitle(code) ? "R7A-" + std::to_string(code) + " - " : std::string();
 }
 
-std::string ShortName(const CDevice& device) { return "R7A-" + std::to_string(device.GetType()); }
+std::string ShortName(const CDevice& device)
+{
+    return "R7A-" + std::to_string(device.GetType());
+}
 
 } // namespace R7AModelStyle

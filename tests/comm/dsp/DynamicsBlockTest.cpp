@@ -175,8 +175,8 @@ TEST(CompressorObjTest, ReadsGiveTheDocumentedTypes)
     const CCompressorObj block = SampleCompressor();
     const struct {
         std::int32_t paramId, type, number;
-    } cases[] = {{0, PVT_HUNDREDTHS, 1600}, {1, PVT_INTEGER, 4}, {2, PVT_TIME, 10000}, {3, PVT_TIME, 300000},
-                 {4, PVT_HUNDREDTHS, 600},  {5, PVT_NONE, 0}};
+    } cases[] = {{0, PVT_HUNDREDTHS, 1600}, {1, PVT_INTEGER, 4},      {2, PVT_TIME, 10000},
+                 {3, PVT_TIME, 300000},     {4, PVT_HUNDREDTHS, 600}, {5, PVT_NONE, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.paramId);
         const CParamValue value = block.GetValue(At(0, 5, c.paramId));
@@ -233,7 +233,8 @@ TEST(CompressorObjTest, FileRecordRoundTripsAndLimitsTheThreshold)
     } thresholds[] = {{3000, 2200}, {-3001, 2200 - 5200}, {-3000, -3000}};
     for (const auto& t : thresholds) {
         SCOPED_TRACE(t.stored);
-        const std::vector<std::uint8_t> r = WireBytes().I32(1).I32(t.stored).I32(4).I32(10000).I32(300000).I32(0).I32(0);
+        const std::vector<std::uint8_t> r =
+            WireBytes().I32(1).I32(t.stored).I32(4).I32(10000).I32(300000).I32(0).I32(0);
         EXPECT_EQ(LoadedFrom<CCompressorObj>(r, 2200).threshold, t.loaded);
     }
     // A record of another version is skipped, and the threshold is still brought into range.
@@ -256,9 +257,9 @@ TEST(LimiterObjTest, AttackFromFrequencyStepsAtEachBoundary)
 {
     const struct {
         std::int32_t frequency, attack;
-    } cases[] = {{0, 45000},      {3099, 45000},   {3100, 16000},  {4000, 16000},  {6300, 8000},
-                 {12499, 8000},   {12500, 4000},   {25000, 2000},  {50000, 1000},  {99999, 1000},
-                 {100000, 500},   {199999, 500},   {200000, 300},  {300000, 300},  {-1, 300}};
+    } cases[] = {{0, 45000},    {3099, 45000}, {3100, 16000}, {4000, 16000}, {6300, 8000},
+                 {12499, 8000}, {12500, 4000}, {25000, 2000}, {50000, 1000}, {99999, 1000},
+                 {100000, 500}, {199999, 500}, {200000, 300}, {300000, 300}, {-1, 300}};
     for (const auto& c : cases)
         EXPECT_EQ(AttackFromFrequency(c.frequency), c.attack) << c.frequency;
 }
@@ -266,8 +267,7 @@ TEST(LimiterObjTest, AttackFromFrequencyStepsAtEachBoundary)
 TEST(LimiterObjTest, SetFrameAndImageFollowTheTables)
 {
     CLimiterObj block = SampleLimiter();
-    const std::vector<std::uint8_t> payload =
-        WireBytes().I32(-600).I32(2000).I32(8).I32(300).I32(4).I32(0).U8(0x21);
+    const std::vector<std::uint8_t> payload = WireBytes().I32(-600).I32(2000).I32(8).I32(300).I32(4).I32(0).U8(0x21);
     ASSERT_EQ(payload.size(), 25u);
     EXPECT_EQ(View(block.SetValue(Hundredths(At(6, 9, 0), 1600), true, nullptr)), (FrameView{6, 9, 0, payload}));
 
@@ -377,9 +377,19 @@ TEST(LimiterObjTest, ValidityAndLoadRepairs)
 TEST(DBLimiterObjTest, SetFrameIsTheImageWithoutItsFiller)
 {
     const WireBytes fields = WireBytes()
-                                 .I32(-600).I32(2000).I32(8).I32(300).I32(6)
-                                 .I32(-1200).I32(500).I32(4).I32(700).I32(10)
-                                 .I32(150000).U8(0).U8(1);
+                                 .I32(-600)
+                                 .I32(2000)
+                                 .I32(8)
+                                 .I32(300)
+                                 .I32(6)
+                                 .I32(-1200)
+                                 .I32(500)
+                                 .I32(4)
+                                 .I32(700)
+                                 .I32(10)
+                                 .I32(150000)
+                                 .U8(0)
+                                 .U8(1);
     std::vector<std::uint8_t> image = fields;
     image.insert(image.end(), 2, WireBytes::kFiller);
     EXPECT_EQ(Image(SampleTwoBandLimiter()), image);
@@ -428,7 +438,10 @@ TEST(DBLimiterObjTest, ModesResetTheirSettingsAndReportWhatMoved)
         void (*check)(const CDBLimiterObj&);
     };
     const Case cases[] = {
-        {"automatic mode on", 11, 1, {2, 3, 5, 6, 7, 8, 9, 10},
+        {"automatic mode on",
+         11,
+         1,
+         {2, 3, 5, 6, 7, 8, 9, 10},
          [](const CDBLimiterObj& b) {
              EXPECT_EQ(b.autoMode, 1);
              EXPECT_EQ(b.releaseFactor1, 16);
@@ -439,24 +452,39 @@ TEST(DBLimiterObjTest, ModesResetTheirSettingsAndReportWhatMoved)
              EXPECT_EQ(b.clipThreshold2, 400);
              EXPECT_EQ(b.attack1, 2000);
          }},
-        {"automatic mode off keeps the values", 11, 0, {2, 3, 5, 6, 7, 8, 9, 10},
+        {"automatic mode off keeps the values",
+         11,
+         0,
+         {2, 3, 5, 6, 7, 8, 9, 10},
          [](const CDBLimiterObj& b) {
              EXPECT_EQ(b.releaseFactor1, 8);
              EXPECT_EQ(b.clipThreshold2, 700);
          }},
-        {"one band puts the split back", 12, 0, {0, 4, 5, 6, 9, 10},
+        {"one band puts the split back",
+         12,
+         0,
+         {0, 4, 5, 6, 9, 10},
          [](const CDBLimiterObj& b) {
              EXPECT_EQ(b.bandMode, 0);
              EXPECT_EQ(b.splitFrequency, 200000);
          }},
-        {"two bands keep the split", 12, 1, {0, 4, 5, 6, 9, 10},
+        {"two bands keep the split",
+         12,
+         1,
+         {0, 4, 5, 6, 9, 10},
          [](const CDBLimiterObj& b) { EXPECT_EQ(b.splitFrequency, 150000); }},
-        {"attack of band 1 from a frequency", 13, 4000, {2},
+        {"attack of band 1 from a frequency",
+         13,
+         4000,
+         {2},
          [](const CDBLimiterObj& b) {
              EXPECT_EQ(b.attack1, 16000);
              EXPECT_EQ(b.attack2, 500);
          }},
-        {"attack of band 2 from a frequency", 14, 300000, {5},
+        {"attack of band 2 from a frequency",
+         14,
+         300000,
+         {5},
          [](const CDBLimiterObj& b) {
              EXPECT_EQ(b.attack2, 300);
              EXPECT_EQ(b.attack1, 2000);
@@ -564,15 +592,39 @@ TEST(DBLimiterObjTest, ValidityAndLoadRepairs)
     }
 
     const std::vector<std::uint8_t> record = WireBytes()
-                                                 .I32(1).I32(150000).I32(1600).I32(2000).I32(8).I32(1000).I32(500)
-                                                 .I32(4).I32(300).I32(6).I32(700).I32(10).U8(0).U8(1);
+                                                 .I32(1)
+                                                 .I32(150000)
+                                                 .I32(1600)
+                                                 .I32(2000)
+                                                 .I32(8)
+                                                 .I32(1000)
+                                                 .I32(500)
+                                                 .I32(4)
+                                                 .I32(300)
+                                                 .I32(6)
+                                                 .I32(700)
+                                                 .I32(10)
+                                                 .U8(0)
+                                                 .U8(1);
     CDBLimiterObj source = SampleTwoBandLimiter();
     EXPECT_EQ(Stored(source), ArchiveOf(record));
     EXPECT_EQ(Image(LoadedFrom<CDBLimiterObj>(record, 2200)), Image(SampleTwoBandLimiter()));
 
     const std::vector<std::uint8_t> damaged = WireBytes()
-                                                  .I32(1).I32(150000).I32(9000).I32(2000).I32(40).I32(-9000).I32(500)
-                                                  .I32(0).I32(100).I32(6).I32(1300).I32(33).U8(0).U8(1);
+                                                  .I32(1)
+                                                  .I32(150000)
+                                                  .I32(9000)
+                                                  .I32(2000)
+                                                  .I32(40)
+                                                  .I32(-9000)
+                                                  .I32(500)
+                                                  .I32(0)
+                                                  .I32(100)
+                                                  .I32(6)
+                                                  .I32(1300)
+                                                  .I32(33)
+                                                  .U8(0)
+                                                  .U8(1);
     const CDBLimiterObj repaired = LoadedFrom<CDBLimiterObj>(damaged, 2200);
     EXPECT_EQ(repaired.threshold1, 2200);
     EXPECT_EQ(repaired.threshold2, 2200 - 5200);

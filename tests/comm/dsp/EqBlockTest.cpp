@@ -35,15 +35,40 @@ TEST(DEQObjTest, SetFrameSendsTheThresholdRelativeToTheMaximumLevel)
     CDEQObj band = DeqBand(2200);
     const auto frame = View(band.SetValue(Hundredths(At(4, 8, 5, 1), 1600), true, nullptr));
     EXPECT_EQ(frame, (FrameView{4, 8, 0,
-                                WireBytes().I32(1).I32(900).I32(315000).I32(200).I32(0).I32(-600).I32(4).I32(10000)
-                                    .I32(200000).I32(-1200).I32(0x10000008).U8(0).U8(0x5A).U8(0xA5)}));
+                                WireBytes()
+                                    .I32(1)
+                                    .I32(900)
+                                    .I32(315000)
+                                    .I32(200)
+                                    .I32(0)
+                                    .I32(-600)
+                                    .I32(4)
+                                    .I32(10000)
+                                    .I32(200000)
+                                    .I32(-1200)
+                                    .I32(0x10000008)
+                                    .U8(0)
+                                    .U8(0x5A)
+                                    .U8(0xA5)}));
 }
 
 TEST(DEQObjTest, ImageFollowsTheBlockTableWithARelativeThreshold)
 {
     const std::vector<std::uint8_t> image = WireBytes()
-                                                .I32(-600).I32(10000).I32(200000).I32(4).I32(-1200).U8(0xA5).Filler(3)
-                                                .I32(315000).I32(900).I32(200).U8(0).U8(0).U8(0x5A).Filler(1)
+                                                .I32(-600)
+                                                .I32(10000)
+                                                .I32(200000)
+                                                .I32(4)
+                                                .I32(-1200)
+                                                .U8(0xA5)
+                                                .Filler(3)
+                                                .I32(315000)
+                                                .I32(900)
+                                                .I32(200)
+                                                .U8(0)
+                                                .U8(0)
+                                                .U8(0x5A)
+                                                .Filler(1)
                                                 .I32(0x10000008);
     EXPECT_EQ(Image(DeqBand(2200)), image);
 

@@ -28,8 +28,8 @@ std::vector<std::int32_t> ChangedIds(const CParamChanges& changes)
 // A version-1 file record of a filter band, built from the record's field list.
 std::vector<char> FilterRecord(std::int32_t gain, std::int32_t frequency, std::int32_t q, std::int32_t type)
 {
-    const std::vector<std::uint8_t> bytes = WireBytes().I32(1).I32(1).I32(gain).I32(frequency).I32(q).I32(type)
-                                                .U8(0).U8(0);
+    const std::vector<std::uint8_t> bytes =
+        WireBytes().I32(1).I32(1).I32(gain).I32(frequency).I32(q).I32(type).U8(0).U8(0);
     return {bytes.begin(), bytes.end()};
 }
 
@@ -107,8 +107,7 @@ TEST(FilterObjTest, UserValuesAreLimitedByType)
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         const bool isGain = c.paramId == 1;
-        c.band.SetValue(isGain ? Hundredths(At(0, 6, 1), c.value) : Int(At(0, 6, c.paramId), c.value), false,
-                        nullptr);
+        c.band.SetValue(isGain ? Hundredths(At(0, 6, 1), c.value) : Int(At(0, 6, c.paramId), c.value), false, nullptr);
         EXPECT_EQ(c.band.*c.field, c.stored);
     }
 }
@@ -312,7 +311,8 @@ TEST(FilterDynObjTest, SetFrameAndImagesFollowTheirTables)
     block.SetValue(Hundredths(At(9, 14, 7), -1), false, nullptr);
     const std::vector<std::uint8_t> full = WireBytes().I32(800).I32(250).I32(300).U8(0).U8(1).U8(3).U8(0xFF);
     EXPECT_EQ(Image(block), full);
-    EXPECT_EQ(Image<CFilterObj>(block, &CFilterObj::WriteShortBlock), WireBytes().I32(800).U8(0).U8(1).Filler(2).Bytes());
+    EXPECT_EQ(Image<CFilterObj>(block, &CFilterObj::WriteShortBlock),
+              WireBytes().I32(800).U8(0).U8(1).Filler(2).Bytes());
 
     CFilterDynObj read;
     read.ReadBlock(full.data());

@@ -54,8 +54,7 @@ TEST(GainObjTest, BuildsTheSetFrameOfEachLayout)
 
 TEST(GainObjTest, ImageOfEachLayoutMatchesTheBlockTableAndReadsBack)
 {
-    const std::vector<std::uint8_t> full =
-        WireBytes().I32(-1250).I32(300).I32(-2900).U8(0x02).U8(0x81).Filler(2);
+    const std::vector<std::uint8_t> full = WireBytes().I32(-1250).I32(300).I32(-2900).U8(0x02).U8(0x81).Filler(2);
     const std::vector<std::uint8_t> shortForm = WireBytes().I32(-1250).U8(0x02).Filler(3);
     EXPECT_EQ(Image(SampleGain(1)), full);
     EXPECT_EQ(Image(SampleGain(2)), shortForm);
@@ -130,12 +129,12 @@ TEST(GainObjTest, LockTestsFollowTheRecordOrTheOwnByte)
         std::int32_t paramId;
         bool editable, hidden, locked;
     } cases[] = {
-        {true, 0x2, 0, false, false, true},   {true, 0x10, 0, false, true, true},
-        {true, 0x4, 0, true, false, false},   {true, 0x4, 1, false, false, true},
-        {true, 0x40, 2, false, true, true},   {true, 0x80000000, 1, false, true, true},
-        {true, 0x80000000, 4, true, false, false},
-        {false, 0x01, 0, false, true, true},  {false, 0x02, 0, true, false, false},
-        {false, 0x80, 2, false, true, true},  {false, 0x04, 2, false, true, true},
+        {true, 0x2, 0, false, false, true},        {true, 0x10, 0, false, true, true},
+        {true, 0x4, 0, true, false, false},        {true, 0x4, 1, false, false, true},
+        {true, 0x40, 2, false, true, true},        {true, 0x80000000, 1, false, true, true},
+        {true, 0x80000000, 4, true, false, false}, {false, 0x01, 0, false, true, true},
+        {false, 0x02, 0, true, false, false},      {false, 0x80, 2, false, true, true},
+        {false, 0x04, 2, false, true, true},
     };
     for (const auto& c : cases) {
         CGainObjLock record{-10000, 1500, c.bits};

@@ -54,9 +54,9 @@ inline FrameView View(const std::unique_ptr<CDeviceMessage>& message)
 {
     if (!message)
         return {};
-    return {message->GetIndex(), message->GetSubIndex(), message->GetCommand(),
-            {message->GetPayload(), message->GetPayload() + message->GetLength()}, message->AwaitsReply(),
-            message->GetTimeout()};
+    return {message->GetIndex(),    message->GetSubIndex(),
+            message->GetCommand(),  {message->GetPayload(), message->GetPayload() + message->GetLength()},
+            message->AwaitsReply(), message->GetTimeout()};
 }
 
 inline std::ostream& operator<<(std::ostream& out, const FrameView& frame)
@@ -68,8 +68,8 @@ inline std::ostream& operator<<(std::ostream& out, const FrameView& frame)
 }
 
 // Address of a block parameter on device 7.
-inline CParamAddress At(std::int32_t channel, std::int32_t objectType, std::int32_t paramId,
-                        std::int32_t subIndex = 0, std::int32_t extra = 0)
+inline CParamAddress At(std::int32_t channel, std::int32_t objectType, std::int32_t paramId, std::int32_t subIndex = 0,
+                        std::int32_t extra = 0)
 {
     return CParamAddress(7, channel, objectType, paramId, subIndex, extra);
 }

@@ -8,8 +8,7 @@
 
 namespace {
 
-class Q5MAccessTest : public Q5MTest
-{
+class Q5MAccessTest : public Q5MTest {
 protected:
     Q5MAccessTest() { CCoreTestAccess::SetOnline(*m_core, true); }
     ~Q5MAccessTest() override { CCoreTestAccess::SetOnline(*m_core, false); }
@@ -75,13 +74,13 @@ TEST_F(Q5MAccessTest, AddressesTheModelDoesNotHaveChangeNothing)
     CQ5MDevice* device = Add(206); // six outputs: channels 10 and 11 do not exist
     const std::int32_t k = device->GetKey();
     const CParamValue cases[] = {
-        CParamValue(CParamAddress(k, 1, 6, 2, 2, 0), 80000, PVT_FREQUENCY), // dynamic band 2
-        CParamValue(CParamAddress(k, 2, 3, 2, 7, 0), 80000, PVT_FREQUENCY), // input filter 7
+        CParamValue(CParamAddress(k, 1, 6, 2, 2, 0), 80000, PVT_FREQUENCY),  // dynamic band 2
+        CParamValue(CParamAddress(k, 2, 3, 2, 7, 0), 80000, PVT_FREQUENCY),  // input filter 7
         CParamValue(CParamAddress(k, 5, 3, 2, 10, 0), 80000, PVT_FREQUENCY), // output filter 10
-        CParamValue(CParamAddress(k, 10, 0, 0, 0, 0), -100),                // output 7 of a six-output model
-        CParamValue(CParamAddress(k, 1, 4, 1, 0, 0), 3000, PVT_TIME),       // a limiter on an input
-        CParamValue(CParamAddress(k, 6, 5, 4, 0, 0), 300),                  // a compressor on an output
-        CParamValue(CParamAddress(k, 5, 1, 0, k, 4), -600),                 // matrix from input 4
+        CParamValue(CParamAddress(k, 10, 0, 0, 0, 0), -100),                 // output 7 of a six-output model
+        CParamValue(CParamAddress(k, 1, 4, 1, 0, 0), 3000, PVT_TIME),        // a limiter on an input
+        CParamValue(CParamAddress(k, 6, 5, 4, 0, 0), 300),                   // a compressor on an output
+        CParamValue(CParamAddress(k, 5, 1, 0, k, 4), -600),                  // matrix from input 4
         CParamValue(CParamAddress(k, 12, 0, 0, 0, 0), -100),
     };
     const auto before = StoredBytes(device->GetCurrentSettings());
@@ -267,13 +266,10 @@ TEST_F(Q5MAccessTest, PageAndViewButtonsDriveThePanel)
         int view;
     };
     const Case cases[] = {
-        {command(4), 4, 0, 8},
-        {command(1, -1, 1, 3), 1, 3, 8},  // "EQ" of a given channel
-        {command(2), 2, 3, 8},
-        {command(6, 6), 2, 6, 8},         // a channel button keeps the page
-        {command(9), 0, 6, 9},            // the Limiters view of page 0
-        {command(29), 0, 6, 29},
-        {command(5), 5, 6, 29},
+        {command(4), 4, 0, 8},   {command(1, -1, 1, 3), 1, 3, 8}, // "EQ" of a given channel
+        {command(2), 2, 3, 8},   {command(6, 6), 2, 6, 8},        // a channel button keeps the page
+        {command(9), 0, 6, 9},                                    // the Limiters view of page 0
+        {command(29), 0, 6, 29}, {command(5), 5, 6, 29},
     };
     for (const Case& c : cases) {
         device->SetValue(CParamValue(c.address, 1, PVT_BOOL), true, false);

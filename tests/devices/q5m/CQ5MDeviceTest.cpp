@@ -85,7 +85,7 @@ TEST_F(Q5MDeviceTest, LinkBehaviourByCommand)
         std::int32_t channel, id;
         int expected;
     };
-    const Case cases[] = {{3, 0, 1},   {-1, 33, 1}, {-1, 34, 1}, {-1, 11, 2},  {-1, 31, 10}, {-1, 12, 10},
+    const Case cases[] = {{3, 0, 1},    {-1, 33, 1},  {-1, 34, 1},  {-1, 11, 2},  {-1, 31, 10}, {-1, 12, 10},
                           {-1, 14, 10}, {-1, 19, 10}, {-1, 28, 10}, {-1, 30, 10}, {-1, 29, 2},  {-1, 0, 2}};
     for (const Case& c : cases)
         EXPECT_EQ(device->GetLinkBehaviour(CParamAddress(device->GetKey(), c.channel, -1, c.id, 0, 0)), c.expected)
@@ -278,8 +278,8 @@ TEST_F(Q5MDeviceTest, RecallCopiesTheSectionsTheFlagsAllow)
         std::int32_t flags;
         bool inputs, matrix, outputs, muted;
     };
-    const Case cases[] = {{0, true, true, true, true}, {15, false, false, false, false}, {1, true, true, true, false},
-                          {2, false, true, true, true}, {4, true, false, true, true}, {8, true, true, false, true}};
+    const Case cases[] = {{0, true, true, true, true},  {15, false, false, false, false}, {1, true, true, true, false},
+                          {2, false, true, true, true}, {4, true, false, true, true},     {8, true, true, false, true}};
     for (const Case& c : cases) {
         CQ5MDevice* device = Add(201);
         CQ5MSettings& slot = *device->GetPresetSettings(4);

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 TEST_F(Q5MOnlineTest, ReadingMirrorsTheDeviceFieldByField)
 {
     CQ5MDevice* device = Connectable(201);
@@ -61,11 +60,11 @@ TEST_F(Q5MOnlineTest, SendingWritesTheDocumentsSettingsThatTheDeviceReadsBackByt
     ASSERT_TRUE(RunUntil([&] { return m_emu.BlocksWritten(5) == 4 && Settled(); }));
 
     // After the connection's identity check.
-    EXPECT_EQ(ReadCommands(), (std::vector<std::int32_t>{DEVCMD_GET_INFO, DEVCMD_SET_NAME, DEVCMD_SET_PRESET_HEADER,
-                                                         DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK,
-                                                         DEVCMD_SET_BLOCK, DEVCMD_GET_INFO, 124,
-                                                         DEVCMD_SET_PRESET_HEADER, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK,
-                                                         DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK}));
+    EXPECT_EQ(ReadCommands(),
+              (std::vector<std::int32_t>{DEVCMD_GET_INFO, DEVCMD_SET_NAME, DEVCMD_SET_PRESET_HEADER, DEVCMD_SET_BLOCK,
+                                         DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK, DEVCMD_GET_INFO, 124,
+                                         DEVCMD_SET_PRESET_HEADER, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK,
+                                         DEVCMD_SET_BLOCK}));
     EXPECT_EQ(m_emu.Name(), "Front");
     EXPECT_EQ(m_emu.BlocksWritten(0), 4);
     EXPECT_EQ(m_emu.HeadersWritten(5), 1);

@@ -123,13 +123,13 @@ TEST_F(Q5MReceiveTest, LevelReportScalesInputsAndOutputsAndSkipsTheHiddenMeters)
     CQ5MStandInPanel* panel = LastPanel();
     m_core->SetRightPanel(nullptr); // the system monitor is not shown
     std::vector<std::uint8_t> report(224, 0);
-    Put(report, 0, 1 << 23);          // input 0: 0.76 dB
-    Put(report, 4 * 4, -1);           // input 1: silence
-    Put(report, 4 * 8, 0);            // input 2: silence
-    Put(report, 4 * 32, 1 << 23);     // output 0: -0.76 dB
-    Put(report, 4 * 25, 1 << 23);     // output 1 limiter: -6.02 dB
-    Put(report, 4 * 42, 1 << 24);     // output 1 dynamic band 0
-    Put(report, 4 * 43, 1 << 23);     // output 1 dynamic band 1
+    Put(report, 0, 1 << 23);      // input 0: 0.76 dB
+    Put(report, 4 * 4, -1);       // input 1: silence
+    Put(report, 4 * 8, 0);        // input 2: silence
+    Put(report, 4 * 32, 1 << 23); // output 0: -0.76 dB
+    Put(report, 4 * 25, 1 << 23); // output 1 limiter: -6.02 dB
+    Put(report, 4 * 42, 1 << 24); // output 1 dynamic band 0
+    Put(report, 4 * 43, 1 << 23); // output 1 dynamic band 1
     m_window.Take();
     Receive(*device, DEVCMD_POLL, report);
     auto values = PostedValues(m_window.Take());

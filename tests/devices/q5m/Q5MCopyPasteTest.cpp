@@ -55,8 +55,7 @@ const ClassProbe& Probe(const std::string& name)
     throw std::logic_error("no probe " + name);
 }
 
-class Q5MCopyPasteTest : public Q5MTest
-{
+class Q5MCopyPasteTest : public Q5MTest {
 protected:
     Q5MCopyPasteTest()
     {
@@ -110,8 +109,8 @@ TEST_F(Q5MCopyPasteTest, ADevicePasteCopiesEveryClassButThoseLeftOutByLinkAllExc
     };
     const Case cases[] = {
         {0x1, 0},
-        {0x400, 0},          // without "Link All Except" a class bit leaves nothing out
-        {0x2 | 0x2000, 0},   // the input GEQ class has nothing to leave out here
+        {0x400, 0},        // without "Link All Except" a class bit leaves nothing out
+        {0x2 | 0x2000, 0}, // the input GEQ class has nothing to leave out here
         {0x2 | 0x400, 0x400},
         {0x2 | 0x4 | 0x80 | 0x1000, 0x4 | 0x80 | 0x1000},
         {0x2 | 0x8 | 0x10 | 0x20 | 0x40, 0x8 | 0x10 | 0x20 | 0x40},
@@ -129,8 +128,7 @@ TEST_F(Q5MCopyPasteTest, ADevicePasteCopiesEveryClassButThoseLeftOutByLinkAllExc
             const std::int32_t expected = (c.leftOut & probe.bit) != 0 ? probe.field(copy) : probe.field(Theirs());
             EXPECT_EQ(probe.field(Mine()), expected);
         }
-        EXPECT_EQ(QueuedBlocks(*device),
-                  (Blocks{{kHeader, -1}, {kBlock, 0}, {kBlock, 1}, {kBlock, 2}, {kBlock, 3}}));
+        EXPECT_EQ(QueuedBlocks(*device), (Blocks{{kHeader, -1}, {kBlock, 0}, {kBlock, 1}, {kBlock, 2}, {kBlock, 3}}));
     }
 }
 
@@ -225,17 +223,30 @@ TEST_F(Q5MCopyPasteTest, EachPasteCommandTakesItsPartsAndQueuesItsBlocks)
     };
     const Case cases[] = {
         {ChannelMenu::kPasteInput,
-         {"input gain", "input compressor", "input EQ", "input high-pass", "input delay", "input DEQ"}, {}, true,
+         {"input gain", "input compressor", "input EQ", "input high-pass", "input delay", "input DEQ"},
+         {},
+         true,
          {{kHeader, -1}, {kBlock, 0}}},
-        {ChannelMenu::kPasteInputEQ, {"input EQ", "input high-pass"}, {"input gain", "input DEQ", "input delay"}, false,
+        {ChannelMenu::kPasteInputEQ,
+         {"input EQ", "input high-pass"},
+         {"input gain", "input DEQ", "input delay"},
+         false,
          {{kBlock, 0}}},
         {ChannelMenu::kPasteInputDEQ, {"input DEQ"}, {"input EQ", "input compressor"}, false, {{kBlock, 0}}},
         {ChannelMenu::kPasteOutput,
-         {"output gain", "output limiter", "output EQ", "output low-pass", "output delay", "output DEQ"}, {"matrix"},
-         true, {{kHeader, -1}, {kBlock, 1}, {kBlock, 2}, {kBlock, 3}}},
-        {ChannelMenu::kPasteOutputEQ, {"output EQ", "output low-pass"}, {"output gain", "output DEQ", "output limiter"},
-         false, {{kBlock, 1}, {kBlock, 2}}},
-        {CQ5MDevice::kCmdPasteOutputDEQ, {"output DEQ"}, {"output EQ", "output delay"}, false,
+         {"output gain", "output limiter", "output EQ", "output low-pass", "output delay", "output DEQ"},
+         {"matrix"},
+         true,
+         {{kHeader, -1}, {kBlock, 1}, {kBlock, 2}, {kBlock, 3}}},
+        {ChannelMenu::kPasteOutputEQ,
+         {"output EQ", "output low-pass"},
+         {"output gain", "output DEQ", "output limiter"},
+         false,
+         {{kBlock, 1}, {kBlock, 2}}},
+        {CQ5MDevice::kCmdPasteOutputDEQ,
+         {"output DEQ"},
+         {"output EQ", "output delay"},
+         false,
          {{kBlock, 1}, {kBlock, 2}}},
     };
     for (const Case& c : cases) {
@@ -277,7 +288,9 @@ TEST_F(Q5MCopyPasteTest, PasteDeviceTakesTheClipboardAndShowsThePageAgain)
     ClearQueue();
     device->OnContextCommand(ChannelMenu::kPasteDevice, 0);
     for (const ClassProbe& probe : Probes())
-        EXPECT_EQ(probe.field(Mine()), probe.field(static_cast<CQ5MClipboardContent&>(*Q5MClipboard().content).settings)) << probe.name;
+        EXPECT_EQ(probe.field(Mine()),
+                  probe.field(static_cast<CQ5MClipboardContent&>(*Q5MClipboard().content).settings))
+            << probe.name;
     EXPECT_NE(Mine().gains[0].gain, -777);
     EXPECT_EQ(device->GetCurrentHeader().GetName(), "Stage");
     EXPECT_EQ(QueuedBlocks(*device), (Blocks{{kHeader, -1}, {kBlock, 0}, {kBlock, 1}, {kBlock, 2}, {kBlock, 3}}));
@@ -298,8 +311,8 @@ TEST_F(Q5MCopyPasteTest, At96kHzAPastedCrossoverFallsBackToTheSteepestTypeTheRat
     struct Case {
         std::int32_t rate;
         int command;
-        std::int32_t highPass, lowPass;          // pasted
-        std::int32_t wantHighPass, wantLowPass;  // on the target
+        std::int32_t highPass, lowPass;         // pasted
+        std::int32_t wantHighPass, wantLowPass; // on the target
     };
     const Case cases[] = {
         {96000, ChannelMenu::kPasteOutput, 111, 211, 108, 208},
@@ -395,7 +408,9 @@ TEST_F(Q5MCopyPasteTest, TheChannelMenuFollowsTheClipboardsTheRateAndThePermissi
         int channel;
         std::vector<int> items;
     };
-    const auto copy = [this](int command, int channel) { return [=, this] { other->OnContextCommand(command, channel); }; };
+    const auto copy = [this](int command, int channel) {
+        return [=, this] { other->OnContextCommand(command, channel); };
+    };
     const auto at48k = [this](std::function<void()> then) {
         return [this, then] {
             device->GetInfo().sampleRate = 48000;
@@ -407,37 +422,53 @@ TEST_F(Q5MCopyPasteTest, TheChannelMenuFollowsTheClipboardsTheRateAndThePermissi
         {"nothing copied, input", [] {}, 0, {kCopyInput, kCopyDevice}},
         {"nothing copied, output", [] {}, 5, {kLoadOutput, kSaveOutput, 0, kCopyOutput, kCopyDevice}},
         {"an input, at 96 kHz", copy(kCopyInput, 2), 0, {kCopyInput, kPasteInput, kPasteInputEQ, kCopyDevice}},
-        {"an input, at 48 kHz", at48k(copy(kCopyInput, 2)), 0,
+        {"an input, at 48 kHz",
+         at48k(copy(kCopyInput, 2)),
+         0,
          {kCopyInput, kPasteInput, kPasteInputEQ, kPasteInputDEQ, kCopyDevice}},
         {"an input serves no output", copy(kCopyInput, 2), 5, {kLoadOutput, kSaveOutput, 0, kCopyOutput, kCopyDevice}},
-        {"an output, at 96 kHz", copy(kCopyOutput, 6), 5,
+        {"an output, at 96 kHz",
+         copy(kCopyOutput, 6),
+         5,
          {kLoadOutput, kSaveOutput, 0, kCopyOutput, kPasteOutput, kPasteOutputEQ, kCopyDevice}},
-        {"an output, at 48 kHz", at48k(copy(kCopyOutput, 6)), 5,
+        {"an output, at 48 kHz",
+         at48k(copy(kCopyOutput, 6)),
+         5,
          {kLoadOutput, kSaveOutput, 0, kCopyOutput, kPasteOutput, kPasteOutputEQ, kOutDEQ, kCopyDevice}},
         {"an R7A output", r7aOutput, 5, {kLoadOutput, kSaveOutput, 0, kCopyOutput, kR7A, kCopyDevice}},
-        {"an R7A output, at 48 kHz: no EQ-only items", at48k(r7aOutput), 5,
+        {"an R7A output, at 48 kHz: no EQ-only items",
+         at48k(r7aOutput),
+         5,
          {kLoadOutput, kSaveOutput, 0, kCopyOutput, kR7A, kCopyDevice}},
         {"an R7A output serves no input", r7aOutput, 0, {kCopyInput, kCopyDevice}},
         {"a device, input", copy(kCopyDevice, 0), 0, {kCopyInput, kCopyDevice, kPasteDevice}},
-        {"a device, output", copy(kCopyDevice, 0), 11,
+        {"a device, output",
+         copy(kCopyDevice, 0),
+         11,
          {kLoadOutput, kSaveOutput, 0, kCopyOutput, kCopyDevice, kPasteDevice}},
         {"output EQ edit disabled", [this] { Restrict(0x4000); }, 5, {kSaveOutput, 0, kCopyOutput, kCopyDevice}},
-        {"output DEQ edit disabled stops the output pastes", [this, copy] {
+        {"output DEQ edit disabled stops the output pastes",
+         [this, copy] {
              copy(kCopyOutput, 6)();
              device->GetInfo().sampleRate = 48000;
              Restrict(0x10000);
          },
-         5, {kSaveOutput, 0, kCopyOutput, kPasteOutputEQ, kCopyDevice}},
-        {"input DEQ view disabled", [this, copy] {
+         5,
+         {kSaveOutput, 0, kCopyOutput, kPasteOutputEQ, kCopyDevice}},
+        {"input DEQ view disabled",
+         [this, copy] {
              copy(kCopyInput, 1)();
              Restrict(0x20);
          },
-         1, {kPasteInputEQ}},
-        {"restricted bits without restricted access", [this] {
+         1,
+         {kPasteInputEQ}},
+        {"restricted bits without restricted access",
+         [this] {
              Restrict(0xFFFFFFFF);
              device->GetInfo().lockWord = 0x1234;
          },
-         0, {kCopyInput, kCopyDevice}},
+         0,
+         {kCopyInput, kCopyDevice}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

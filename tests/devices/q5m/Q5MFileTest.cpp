@@ -62,8 +62,7 @@ struct Queued {
     bool keepUnmerged;
 };
 
-class Q5MFileTest : public Q5MTest
-{
+class Q5MFileTest : public Q5MTest {
 protected:
     Q5MFileTest()
     {
@@ -528,8 +527,7 @@ TEST_F(Q5MFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
 }
 
 // The file commands run the program's own dialogs, which the tests script.
-class Q5MFileCommandTest : public Q5MFileTest
-{
+class Q5MFileCommandTest : public Q5MFileTest {
 protected:
     Q5MFileCommandTest()
     {

@@ -36,8 +36,7 @@ inline std::vector<std::pair<std::int32_t, std::int32_t>> QueuedBlocks(const CQ5
 
 } // namespace q5m_test
 
-class CQ5MRecordingWindow : public CWindow
-{
+class CQ5MRecordingWindow : public CWindow {
 public:
     struct Posted {
         UINT id;
@@ -75,8 +74,7 @@ private:
 };
 
 // Stands in for the control panel: the test sets what the device reads and sees what it asks for.
-class CQ5MStandInPanel : public IQ5MPanel
-{
+class CQ5MStandInPanel : public IQ5MPanel {
 public:
     bool shown = true;
     int page = 0;
@@ -109,8 +107,7 @@ public:
     void MarkGraphsDirty() override { ++graphsDirty; }
 };
 
-class Q5MTest : public ::testing::Test
-{
+class Q5MTest : public ::testing::Test {
 protected:
     Q5MTest()
     {

@@ -39,8 +39,7 @@ struct ScratchHome {
     IUserInterface* previous = nullptr;
 };
 
-class Q5MLockTest : private ScratchHome, public Q5MOnlineTest
-{
+class Q5MLockTest : private ScratchHome, public Q5MOnlineTest {
 protected:
     CQ5MDevice* GoOnline()
     {
@@ -70,8 +69,8 @@ protected:
     static void AnswerPin(ScopedModalScript& modals, const char* pin, bool restricted = false)
     {
         std::vector<CDialogAction> actions = {CDialogAction::SetText(CControlPanelPINDlg::IDC_PIN, pin)};
-        actions.push_back(CDialogAction::Check(CControlPanelPINDlg::IDC_ALLOW_RESTRICTED,
-                                               restricted ? BST_CHECKED : BST_UNCHECKED));
+        actions.push_back(
+            CDialogAction::Check(CControlPanelPINDlg::IDC_ALLOW_RESTRICTED, restricted ? BST_CHECKED : BST_UNCHECKED));
         modals->ExpectDialog(actions, IDOK);
     }
     static void AnswerPinOnly(ScopedModalScript& modals, const char* pin)
@@ -216,8 +215,7 @@ TEST_F(Q5MLockTest, ARecallIsAppliedOnceSoAChangeMadeBeforeTheDeviceConfirmsStay
 
 // The PIN questions themselves, answered by the test: which options each one offers and what the lock word and
 // permissions become. Offline: the messages stay queued.
-class CAnsweringUserInterface : public CProgramUserInterface
-{
+class CAnsweringUserInterface : public CProgramUserInterface {
 public:
     struct Answer {
         std::int32_t pin;
@@ -239,8 +237,7 @@ public:
     std::vector<Answer> answers;
 };
 
-class Q5MLockQuestionsTest : public Q5MTest
-{
+class Q5MLockQuestionsTest : public Q5MTest {
 protected:
     Q5MLockQuestionsTest()
     {

@@ -17,8 +17,7 @@ inline bool RunUntil(const std::function<bool()>& done)
     return CPlatformApp::ProcessEventsUntil(done, 10000);
 }
 
-class Q5MOnlineTest : public Q5MTest
-{
+class Q5MOnlineTest : public Q5MTest {
 protected:
     Q5MOnlineTest()
     {
@@ -42,10 +41,7 @@ protected:
         m_device->SetAddresses(m_emulated->Address(), "127.0.0.1");
         return m_device;
     }
-    bool Settled()
-    {
-        return !m_device->IsBulkReadBusy() && m_device->GetQueue().empty() && !m_device->GetInFlight();
-    }
+    bool Settled() { return !m_device->IsBulkReadBusy() && m_device->GetQueue().empty() && !m_device->GetInFlight(); }
     // The device-level commands the emulator read, keep-alives left out.
     std::vector<std::int32_t> ReadCommands() const
     {

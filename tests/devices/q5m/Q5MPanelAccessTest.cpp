@@ -24,14 +24,10 @@ struct ScratchAppData {
     ScopedEnvironment m_env;
 };
 
-class Q5MPanelAccessTest : protected ScratchAppData, public Q5MTest
-{
+class Q5MPanelAccessTest : protected ScratchAppData, public Q5MTest {
 protected:
     Q5MPanelAccessTest() { IUserInterface::Install(&m_ui); }
-    ~Q5MPanelAccessTest() override
-    {
-        IUserInterface::Install(m_previous);
-    }
+    ~Q5MPanelAccessTest() override { IUserInterface::Install(m_previous); }
     static void AnswerPin(ScopedModalScript& modals, const char* pin)
     {
         modals->ExpectDialog({CDialogAction::SetText(CControlPanelPINDlg::IDC_PIN, pin)}, IDOK);
@@ -50,10 +46,8 @@ TEST_F(Q5MPanelAccessTest, ThePinIsAskedOnlyWhenLockedWithoutRestrictedAccess)
         const char* told;
     };
     const Case cases[] = {
-        {0, nullptr, true, nullptr},
-        {0x20000 | 1234, nullptr, true, nullptr},
-        {1234, "1234", true, nullptr},
-        {1234, "4321", false, "Wrong PIN number"},
+        {0, nullptr, true, nullptr},   {0x20000 | 1234, nullptr, true, nullptr},
+        {1234, "1234", true, nullptr}, {1234, "4321", false, "Wrong PIN number"},
         {1234, "", false, nullptr},
     };
     for (const Case& c : cases) {

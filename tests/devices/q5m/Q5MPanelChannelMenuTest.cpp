@@ -21,7 +21,7 @@ TEST_F(Q5MPanelTest, ARightClickOnAStripOrTheEQGraphOpensThatChannelsMenu)
     const CFamilyClipboard& clipboard = m_core->GetClipboard(CQ5MDevice::FAMILY_ID);
 
     struct Case {
-        int strip;  // strip index: inputs 0-3, then the outputs
+        int strip; // strip index: inputs 0-3, then the outputs
         UINT chosen;
         int kind;
         int channel;

@@ -11,8 +11,7 @@
 
 #include <vector>
 
-class Q5MPanelTest : public Q5MTest
-{
+class Q5MPanelTest : public Q5MTest {
 public:
     Q5MPanelTest()
     {

@@ -73,8 +73,8 @@ void ExpectGolden(CQ5MControlPanel& panel, bool at144)
             panel.ShowPage(page);
             const CIntRect want = at144 ? g.at144 : g.at96;
             const CIntRect got = Find(panel, g.control)->GetControlRect();
-            EXPECT_EQ(got, want) << g.control << (at144 ? " at 144 dpi" : " at 96 dpi") << ": got " << got.left
-                                 << ", " << got.top << ", " << got.right << ", " << got.bottom;
+            EXPECT_EQ(got, want) << g.control << (at144 ? " at 144 dpi" : " at 96 dpi") << ": got " << got.left << ", "
+                                 << got.top << ", " << got.right << ", " << got.bottom;
         }
 }
 
@@ -101,12 +101,12 @@ TEST_F(Q5MPanelTest, AHiddenTabTakesNoRoomInTheRow)
     struct Case {
         std::uint32_t permissions;
         int rate;
-        int button;    // header command id
-        int32_t left;  // at 96 dpi in a 1400 wide client
+        int button;   // header command id
+        int32_t left; // at 96 dpi in a 1400 wide client
     };
     // Routing 113, Limiters 168, EQ 223, DEQ 278, Presets 333 with every tab placed.
-    const Case cases[] = {{0, 48000, 3, 333}, {0x200000, 48000, 1, 168}, {0, 96000, 3, 278},
-                          {0x8 | 0x8000, 48000, 2, 223}};
+    const Case cases[] = {
+        {0, 48000, 3, 333}, {0x200000, 48000, 1, 168}, {0, 96000, 3, 278}, {0x8 | 0x8000, 48000, 2, 223}};
     ScopedScreenDpi dpi(96);
     for (const Case& c : cases) {
         CQ5MDevice* d = Make(201);

@@ -15,8 +15,7 @@
 
 namespace {
 
-class Q5MPanelOnlineTest : public Q5MPanelTest
-{
+class Q5MPanelOnlineTest : public Q5MPanelTest {
 protected:
     Q5MPanelOnlineTest()
     {
@@ -33,10 +32,7 @@ protected:
         m_env.Restore();
         CNetworkSettings::Reload();
     }
-    bool Settled()
-    {
-        return !m_device->IsBulkReadBusy() && m_device->GetQueue().empty() && !m_device->GetInFlight();
-    }
+    bool Settled() { return !m_device->IsBulkReadBusy() && m_device->GetQueue().empty() && !m_device->GetInFlight(); }
     // Frames the emulator received, keep-alives and polls left out.
     std::size_t Received() const
     {

@@ -21,59 +21,94 @@ using Probe = std::function<const CBaseControl*(const CQ5MControlPanel&)>;
 struct Rule {
     const char* what;
     std::int32_t model;
-    int rate;                 // 0: the model's own
+    int rate;                  // 0: the model's own
     std::uint32_t permissions; // with the lock and restricted access when not 0
     int page;
-    int view;                 // main-page view
+    int view; // main-page view
     Probe control;
     bool visible;
 };
 
-const CBaseControl* Header(const CQ5MControlPanel& p, int id) { return p.GetHeaderButton(id); }
+const CBaseControl* Header(const CQ5MControlPanel& p, int id)
+{
+    return p.GetHeaderButton(id);
+}
 
 const Rule kRules[] = {
     // The tab row.
-    {"DEQ tab at 48 kHz", 201, 48000, 0, 0, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return Header(p, 2); }, true},
-    {"DEQ tab at 96 kHz", 201, 96000, 0, 0, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return Header(p, 2); }, false},
-    {"DEQ tab with both DEQ views off", 201, 48000, 0x20 | 0x20000, 3, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return Header(p, 2); }, false},
-    {"DEQ tab with the input DEQ view off", 201, 48000, 0x20, 3, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return Header(p, 2); }, true},
-    {"EQ tab with both EQ views off", 201, 0, 0x8 | 0x8000, 4, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return Header(p, 1); }, false},
-    {"Limiters tab with the limiter view off", 201, 0, 0x200000, 5, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return Header(p, 9); }, false},
-    {"Limiters tab unlocked", 201, 0, 0, 5, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return Header(p, 9); }, true},
+    {"DEQ tab at 48 kHz", 201, 48000, 0, 0, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return Header(p, 2); }, true},
+    {"DEQ tab at 96 kHz", 201, 96000, 0, 0, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return Header(p, 2); }, false},
+    {"DEQ tab with both DEQ views off", 201, 48000, 0x20 | 0x20000, 3, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return Header(p, 2); }, false},
+    {"DEQ tab with the input DEQ view off", 201, 48000, 0x20, 3, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return Header(p, 2); }, true},
+    {"EQ tab with both EQ views off", 201, 0, 0x8 | 0x8000, 4, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return Header(p, 1); }, false},
+    {"Limiters tab with the limiter view off", 201, 0, 0x200000, 5, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return Header(p, 9); }, false},
+    {"Limiters tab unlocked", 201, 0, 0, 5, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return Header(p, 9); }, true},
     // The main page.
-    {"knobs in mix-matrix routing", 201, 0, 0, 0, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(5).xpKnob[2]; }, true},
-    {"knobs in the limiter view", 201, 0, 0, 0, 9, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(5).xpKnob[2]; }, false},
-    {"knobs with the matrix view off", 201, 0, 0x800, 0, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(5).xpKnob[2]; }, false},
-    {"limiter attack in the limiter view", 201, 0, 0, 0, 9, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(6).limiter[1]; }, true},
-    {"limiter attack in the routing view", 201, 0, 0, 0, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(6).limiter[1]; }, false},
-    {"clip threshold at 48 kHz", 201, 48000, 0, 0, 9, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(6).limiter[3]; }, true},
-    {"clip threshold at 96 kHz", 201, 96000, 0, 0, 9, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(6).limiter[3]; }, false},
-    {"input fader with input gains off", 201, 0, 0x2, 0, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(1).fader; }, false},
-    {"output fader with input gains off", 201, 0, 0x2, 0, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(4).fader; }, true},
-    {"output mute with output mutes off", 201, 0, 0x2000000, 0, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(4).mute; }, false},
-    {"input compressor with its view off", 201, 0, 0x200, 0, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(0).comp[2]; }, false},
-    {"level meter with input gains off", 201, 0, 0x2, 0, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(0).meter; }, true},
-    {"routing wizard with its bit", 201, 0, 0x10000000, 0, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return Header(p, 21); }, false},
+    {"knobs in mix-matrix routing", 201, 0, 0, 0, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(5).xpKnob[2]; }, true},
+    {"knobs in the limiter view", 201, 0, 0, 0, 9,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(5).xpKnob[2]; }, false},
+    {"knobs with the matrix view off", 201, 0, 0x800, 0, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(5).xpKnob[2]; }, false},
+    {"limiter attack in the limiter view", 201, 0, 0, 0, 9,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(6).limiter[1]; }, true},
+    {"limiter attack in the routing view", 201, 0, 0, 0, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(6).limiter[1]; }, false},
+    {"clip threshold at 48 kHz", 201, 48000, 0, 0, 9,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(6).limiter[3]; }, true},
+    {"clip threshold at 96 kHz", 201, 96000, 0, 0, 9,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(6).limiter[3]; }, false},
+    {"input fader with input gains off", 201, 0, 0x2, 0, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(1).fader; }, false},
+    {"output fader with input gains off", 201, 0, 0x2, 0, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(4).fader; }, true},
+    {"output mute with output mutes off", 201, 0, 0x2000000, 0, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(4).mute; }, false},
+    {"input compressor with its view off", 201, 0, 0x200, 0, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(0).comp[2]; }, false},
+    {"level meter with input gains off", 201, 0, 0x2, 0, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(0).meter; }, true},
+    {"routing wizard with its bit", 201, 0, 0x10000000, 0, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return Header(p, 21); }, false},
     // The Monitor page.
-    {"monitor limiter threshold", 201, 0, 0, 5, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(7).limiter[0]; }, true},
-    {"monitor limiter attack", 201, 0, 0, 5, 9, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(7).limiter[1]; }, false},
-    {"monitor output delay with its view off", 201, 0, 0x80000, 5, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(7).delay; },
-     false},
+    {"monitor limiter threshold", 201, 0, 0, 5, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(7).limiter[0]; }, true},
+    {"monitor limiter attack", 201, 0, 0, 5, 9,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(7).limiter[1]; }, false},
+    {"monitor output delay with its view off", 201, 0, 0x80000, 5, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetChannel(7).delay; }, false},
     // Presets and System pages.
-    {"Store with the store bit", 201, 0, 0x4000000, 3, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetPageButton(12); }, false},
-    {"Recall with the store bit", 201, 0, 0x4000000, 3, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetPageButton(13); }, true},
-    {"Reset with the files bit", 201, 0, 0x80000000, 3, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetPageButton(25); }, false},
-    {"output AES pair on model 201", 201, 0, 0, 4, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetModeCombo(3); }, true},
-    {"output AES pair on model 202", 202, 0, 0, 4, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetModeCombo(3); }, false},
-    {"input AES pair on model 202", 202, 0, 0, 4, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetModeCombo(1); }, true},
-    {"input AES pair with AES editing off", 202, 0, 0x40000000, 4, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetModeCombo(1); },
-     false},
-    {"input AES pair on model 216", 216, 0, 0, 4, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetModeCombo(0); }, false},
-    {"sample-rate switch on model 201", 201, 0, 0, 4, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetPageButton(19); }, true},
-    {"sample-rate switch with its bit", 201, 0, 0x20000000, 4, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetPageButton(19); }, false},
-    {"sample-rate switch on fixed-rate model 202", 202, 0, 0, 4, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetPageButton(19); },
-     false},
-    {"firmware upgrade offline", 201, 0, 0, 4, 8, [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetPageButton(10); }, false},
+    {"Store with the store bit", 201, 0, 0x4000000, 3, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetPageButton(12); }, false},
+    {"Recall with the store bit", 201, 0, 0x4000000, 3, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetPageButton(13); }, true},
+    {"Reset with the files bit", 201, 0, 0x80000000, 3, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetPageButton(25); }, false},
+    {"output AES pair on model 201", 201, 0, 0, 4, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetModeCombo(3); }, true},
+    {"output AES pair on model 202", 202, 0, 0, 4, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetModeCombo(3); }, false},
+    {"input AES pair on model 202", 202, 0, 0, 4, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetModeCombo(1); }, true},
+    {"input AES pair with AES editing off", 202, 0, 0x40000000, 4, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetModeCombo(1); }, false},
+    {"input AES pair on model 216", 216, 0, 0, 4, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetModeCombo(0); }, false},
+    {"sample-rate switch on model 201", 201, 0, 0, 4, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetPageButton(19); }, true},
+    {"sample-rate switch with its bit", 201, 0, 0x20000000, 4, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetPageButton(19); }, false},
+    {"sample-rate switch on fixed-rate model 202", 202, 0, 0, 4, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetPageButton(19); }, false},
+    {"firmware upgrade offline", 201, 0, 0, 4, 8,
+     [](const CQ5MControlPanel& p) -> const CBaseControl* { return p.GetPageButton(10); }, false},
 };
 
 TEST_F(Q5MPanelTest, EachControlFollowsTheModelRateLockAndPermissions)

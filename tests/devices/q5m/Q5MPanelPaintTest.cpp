@@ -28,8 +28,8 @@ TEST_F(Q5MPanelTest, ARepaintOfExactlyAMeterOrGraphPaintsNoBackgroundUnderIt)
         {"level meter", 0, [](const C& p) -> const CBaseControl* { return p.GetChannel(2).meter; }, true},
         {"reduction meter", 0, [](const C& p) -> const CBaseControl* { return p.GetChannel(9).grMeter; }, true},
         {"monitor meter", 5, [](const C& p) -> const CBaseControl* { return p.GetChannel(11).monitorMeter; }, true},
-        {"monitor reduction meter", 5,
-         [](const C& p) -> const CBaseControl* { return p.GetChannel(7).monitorGrMeter; }, true},
+        {"monitor reduction meter", 5, [](const C& p) -> const CBaseControl* { return p.GetChannel(7).monitorGrMeter; },
+         true},
         {"main meter's rectangle on the monitor page", 5,
          [](const C& p) -> const CBaseControl* { return p.GetChannel(2).meter; }, false},
         {"compressor graph", 0, [](const C& p) -> const CBaseControl* { return p.GetChannel(3).compGraph; }, true},
@@ -40,7 +40,7 @@ TEST_F(Q5MPanelTest, ARepaintOfExactlyAMeterOrGraphPaintsNoBackgroundUnderIt)
     CQ5MDevice* d = Make(201);
     d->GetInfo().sampleRate = 48000;
     Show(d, 1000, 760);
-    auto Panel = [&] () -> CQ5MControlPanel& { return Q5MPanelTest::Panel(d); };
+    auto Panel = [&]() -> CQ5MControlPanel& { return Q5MPanelTest::Panel(d); };
     CDC* dc = Panel().GetMemoryDC();
     const COLORREF marker = RGB(1, 2, 3);
     for (const Row& row : rows) {

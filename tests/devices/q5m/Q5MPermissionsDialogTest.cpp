@@ -18,9 +18,7 @@ namespace {
 
 using Dlg = CQ5MEditControlPanelAccessDlg;
 
-class Q5MPermissionsDialogTest : public Q5MTest
-{
-};
+class Q5MPermissionsDialogTest : public Q5MTest {};
 
 TEST_F(Q5MPermissionsDialogTest, ABoxPerBitAndTheTickedBitsComeBack)
 {

@@ -72,8 +72,8 @@ TEST_F(Q5MTest, TheSampleRateSwitchesBetweenTheTwoRatesOnly)
         std::int32_t from, first, second;
     };
     WithPanel();
-    for (const Case& c : {Case{48000, 96000, 48000}, Case{96000, 48000, 96000}, Case{44100, 48000, 96000},
-                          Case{0, 48000, 96000}}) {
+    for (const Case& c :
+         {Case{48000, 96000, 48000}, Case{96000, 48000, 96000}, Case{44100, 48000, 96000}, Case{0, 48000, 96000}}) {
         SCOPED_TRACE(c.from);
         CQ5MDevice* device = Add(201);
         device->GetInfo().sampleRate = c.from;
@@ -163,8 +163,8 @@ TEST_F(Q5MTest, ResetEqOfAnOutputResetsItsLinkGroupAndSendsTheOutputEqBlocks)
         EXPECT_EQ(s.OutputBand(6, b).frequency, b == 3 ? 123 : defaults[std::size_t(b)]);
         EXPECT_EQ(s.OutputBand(4, b).frequency, 123); // not linked
     }
-    EXPECT_EQ(QueuedBlocks(*device), (std::vector<std::pair<std::int32_t, std::int32_t>>{
-                                         {DEVCMD_SET_BLOCK, 1}, {DEVCMD_SET_BLOCK, 2}}));
+    EXPECT_EQ(QueuedBlocks(*device),
+              (std::vector<std::pair<std::int32_t, std::int32_t>>{{DEVCMD_SET_BLOCK, 1}, {DEVCMD_SET_BLOCK, 2}}));
 
     device->ResetChannelEQ(1);
     EXPECT_EQ(s.InputBand(1, 5).frequency, 200000);
@@ -206,9 +206,9 @@ TEST_F(Q5MTest, PanelCommandsAskFirstAndCancelChangesNothing)
         "This will halt the device and it will need rebooting for the sample rate change to take effect. Continue?";
     const char* reset = "This will reset the current settings and mute the device. Continue?";
     const Case cases[] = {
-        {12, false, nullptr, 0, true},      {12, true, overwrite, IDOK, true}, {12, true, overwrite, IDCANCEL, false},
-        {14, false, nullptr, 0, false},     {14, true, remove, IDOK, true},    {14, true, remove, IDCANCEL, false},
-        {19, false, rate, IDOK, true},      {19, false, rate, IDCANCEL, false}, {25, false, reset, IDOK, true},
+        {12, false, nullptr, 0, true},       {12, true, overwrite, IDOK, true},  {12, true, overwrite, IDCANCEL, false},
+        {14, false, nullptr, 0, false},      {14, true, remove, IDOK, true},     {14, true, remove, IDCANCEL, false},
+        {19, false, rate, IDOK, true},       {19, false, rate, IDCANCEL, false}, {25, false, reset, IDOK, true},
         {25, false, reset, IDCANCEL, false},
     };
     for (const Case& c : cases) {

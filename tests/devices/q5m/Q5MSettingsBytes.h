@@ -11,7 +11,10 @@ inline void Gain(GoldenBytes& out, const CGainObj& g)
 {
     out.Int(1).Int(g.gain).Int(g.gain2).Int(g.gain3).Byte(g.flags).Byte(g.lockBits);
 }
-inline void Delay(GoldenBytes& out, const CDelayObj& d) { out.Int(1).Int(d.delay).Int(d.delay2).Byte(d.lockBits); }
+inline void Delay(GoldenBytes& out, const CDelayObj& d)
+{
+    out.Int(1).Int(d.delay).Int(d.delay2).Byte(d.lockBits);
+}
 inline void Filter(GoldenBytes& out, const CFilterObj& f)
 {
     out.Int(1).Int(f.gain).Int(f.frequency).Int(f.q).Int(f.type).Byte(f.flags).Byte(f.lockBits);

@@ -19,18 +19,15 @@
 
 namespace {
 
-class CTileQ5M : public CQ5MDevice
-{
+class CTileQ5M : public CQ5MDevice {
 public:
     CTileQ5M(CCore* core, std::int32_t model, std::int32_t key, const std::string& name)
         : CQ5MDevice(core, model, key, name, CMACAddress(), nullptr)
-    {
-    }
+    {}
     void SetOnline(bool online) { m_online = online; }
 };
 
-class Q5MTileTest : public ::testing::Test
-{
+class Q5MTileTest : public ::testing::Test {
 public:
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 560;
@@ -104,8 +101,8 @@ TEST_F(Q5MTileTest, AnAmplifierShowsTenBarsAndItsScaleBesideThem)
     CQ5MSettings& s = device->GetCurrentSettings();
     for (auto& meter : s.levelMeters)
         meter.level = -1000;
-    s.gains[9].flags |= 1;            // output 6 muted
-    s.limiterMeters[1].level = -100;  // output 2 limiting
+    s.gains[9].flags |= 1;           // output 6 muted
+    s.limiterMeters[1].level = -100; // output 2 limiting
     DrawMonitor(*device, 0, 0);
     for (int c = 0; c < 10; ++c) {
         SCOPED_TRACE(c);

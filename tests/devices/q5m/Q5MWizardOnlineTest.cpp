@@ -30,12 +30,11 @@ TEST_F(Q5MOnlineTest, TheWizardsSettingsReachTheDevice)
 
     {
         ScopedModalScript script;
-        script->ExpectDialog({CDialogAction::Click(Sheet::IDC_MODE_FIRST + 5),
-                              CDialogAction::Check(Sheet::IDC_AUTO_NAMES, BST_CHECKED),
-                              CDialogAction::Click(Sheet::IDC_PAGE_CROSSOVER),
-                              CDialogAction::SetText(Sheet::IDC_FREQUENCY + 2, "1k5"),
-                              CDialogAction::SetText(Sheet::IDC_LIMITER + 1, "-3"),
-                              CDialogAction::Check(Sheet::IDC_APPLY_CROSSOVER, BST_CHECKED)});
+        script->ExpectDialog(
+            {CDialogAction::Click(Sheet::IDC_MODE_FIRST + 5), CDialogAction::Check(Sheet::IDC_AUTO_NAMES, BST_CHECKED),
+             CDialogAction::Click(Sheet::IDC_PAGE_CROSSOVER), CDialogAction::SetText(Sheet::IDC_FREQUENCY + 2, "1k5"),
+             CDialogAction::SetText(Sheet::IDC_LIMITER + 1, "-3"),
+             CDialogAction::Check(Sheet::IDC_APPLY_CROSSOVER, BST_CHECKED)});
         ASSERT_EQ(Sheet::Run(*device), IDOK);
     }
     ASSERT_TRUE(RunUntil([&] {

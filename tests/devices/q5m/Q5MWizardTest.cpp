@@ -16,8 +16,7 @@ namespace {
 
 using Sheet = CRoutingWizardSheet;
 
-class Q5MWizardTest : public Q5MTest
-{
+class Q5MWizardTest : public Q5MTest {
 protected:
     Q5MWizardTest()
     {
@@ -68,11 +67,10 @@ TEST_F(Q5MWizardTest, TheWizardCommandSetsUpAThreeWayStereoAmplifier)
     device->ClearQueue();
     {
         ScopedModalScript script;
-        script->ExpectDialog({CDialogAction::Click(Sheet::IDC_MODE_FIRST + 6),
-                              CDialogAction::Check(Sheet::IDC_AUTO_NAMES, BST_CHECKED),
-                              CDialogAction::Click(Sheet::IDC_PAGE_CROSSOVER),
-                              CDialogAction::SetText(Sheet::IDC_GAIN + 2, "-4.5"),
-                              CDialogAction::Check(Sheet::IDC_APPLY_CROSSOVER, BST_CHECKED)});
+        script->ExpectDialog(
+            {CDialogAction::Click(Sheet::IDC_MODE_FIRST + 6), CDialogAction::Check(Sheet::IDC_AUTO_NAMES, BST_CHECKED),
+             CDialogAction::Click(Sheet::IDC_PAGE_CROSSOVER), CDialogAction::SetText(Sheet::IDC_GAIN + 2, "-4.5"),
+             CDialogAction::Check(Sheet::IDC_APPLY_CROSSOVER, BST_CHECKED)});
         Command(device, 21);
         ASSERT_EQ(script->Asked().size(), 1u) << "the command opens the wizard";
         EXPECT_EQ(script->Asked()[0].dialogTemplate, Sheet::kRoutingPage);
@@ -100,9 +98,9 @@ TEST_F(Q5MWizardTest, TheWizardCommandSetsUpAThreeWayStereoAmplifier)
             EXPECT_EQ(CrosspointOpen(device, i, o), i == (o < 3 ? 0 : 1)) << "input " << i << " output " << o;
     }
     EXPECT_EQ(device->GetCurrentHeader().routingMode, 6);
-    EXPECT_EQ(Names(device), (std::vector<std::string>{"In Left", "In Right", "Unused", "Unused", "Left LF",
-                                                       "Left MF", "Left HF", "Right LF", "Right MF", "Right HF",
-                                                       "Unused", "Unused"}));
+    EXPECT_EQ(Names(device),
+              (std::vector<std::string>{"In Left", "In Right", "Unused", "Unused", "Left LF", "Left MF", "Left HF",
+                                        "Right LF", "Right MF", "Right HF", "Unused", "Unused"}));
 
     // The six mutes, then the routing with the links, the four blocks and the names.
     std::vector<std::int32_t> commands;
@@ -119,9 +117,9 @@ TEST_F(Q5MWizardTest, TheWizardCommandSetsUpAThreeWayStereoAmplifier)
             blocks.push_back(message->GetPayload()[4]);
     }
     EXPECT_EQ(mutes, 6);
-    EXPECT_EQ(commands, (std::vector<std::int32_t>{DEVCMD_SET_ROUTING, DEVCMD_SET_LINKS, DEVCMD_SET_BLOCK,
-                                                    DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK,
-                                                    DEVCMD_SET_PRESET_HEADER}));
+    EXPECT_EQ(commands,
+              (std::vector<std::int32_t>{DEVCMD_SET_ROUTING, DEVCMD_SET_LINKS, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK,
+                                         DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK, DEVCMD_SET_PRESET_HEADER}));
     EXPECT_EQ(blocks, (std::vector<std::int32_t>{0, 1, 2, 3}));
 }
 
@@ -131,8 +129,7 @@ TEST_F(Q5MWizardTest, ModeSevenOnAnAmplifierFeedsItsAuxOutputsFromInputsCAndD)
     CQ5MDevice* device = Add(230);
     LastPanel()->page = 2;
     m_window.Take();
-    device->ApplyRoutingWizard(7, Sheet::DefaultLinks(7, device->GetLinkMasks()), CRoutingWizardData(), false,
-                               false);
+    device->ApplyRoutingWizard(7, Sheet::DefaultLinks(7, device->GetLinkMasks()), CRoutingWizardData(), false, false);
     ASSERT_FALSE(LastPanel()->pagesShown.empty());
     EXPECT_EQ(LastPanel()->pagesShown.back(), 2) << "the panel shows its page again";
     EXPECT_EQ(LastPanel()->graphsDirty, 1);
@@ -186,16 +183,25 @@ TEST_F(Q5MWizardTest, NamesFollowTheStoredModeWithLetteredOutputsOnAmplifiers)
         std::uint8_t mode;
         std::vector<std::string> names;
     } cases[] = {
-        {206, 0, {"Input A", "Input B", "Input C", "Input D", "Output A", "Output B", "Output C", "Output D",
-                  "Output E", "Output F", "Output G", "Output H"}},
-        {206, 1, {"Input A", "Input B", "Input C", "Input D", "Output A", "Output B", "Output C", "Output D",
-                  "Output E", "Output F", "Output G", "Output H"}},
-        {201, 2, {"Input A", "Unused", "Unused", "Unused", "Output 1", "Output 2", "Output 3", "Output 4",
-                  "Output 5", "Output 6", "Output 7", "Output 8"}},
-        {201, 4, {"Input A", "Input B", "Input C", "Input D", "A LF", "A HF", "B LF", "B HF", "C LF", "C HF",
-                  "D LF", "D HF"}},
-        {201, 5, {"In Left", "In Right", "Aux In 1", "Aux In 2", "Left LF", "Left MF", "Left HF", "Right LF",
-                  "Right MF", "Right HF", "Aux Out 1", "Aux Out 2"}},
+        {206,
+         0,
+         {"Input A", "Input B", "Input C", "Input D", "Output A", "Output B", "Output C", "Output D", "Output E",
+          "Output F", "Output G", "Output H"}},
+        {206,
+         1,
+         {"Input A", "Input B", "Input C", "Input D", "Output A", "Output B", "Output C", "Output D", "Output E",
+          "Output F", "Output G", "Output H"}},
+        {201,
+         2,
+         {"Input A", "Unused", "Unused", "Unused", "Output 1", "Output 2", "Output 3", "Output 4", "Output 5",
+          "Output 6", "Output 7", "Output 8"}},
+        {201,
+         4,
+         {"Input A", "Input B", "Input C", "Input D", "A LF", "A HF", "B LF", "B HF", "C LF", "C HF", "D LF", "D HF"}},
+        {201,
+         5,
+         {"In Left", "In Right", "Aux In 1", "Aux In 2", "Left LF", "Left MF", "Left HF", "Right LF", "Right MF",
+          "Right HF", "Aux Out 1", "Aux Out 2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.model << " mode " << int(c.mode));
@@ -221,8 +227,8 @@ TEST_F(Q5MWizardTest, WhatTheWizardOffersFollowsModelAndSampleRate)
         std::int32_t rate; // 0: the model's own
         bool sixOutputs;
         int filterTypes;
-    } cases[] = {{201, 0, false, 9}, {201, 48000, false, 12}, {202, 0, false, 12}, {206, 0, true, 12},
-                 {243, 96000, true, 9}};
+    } cases[] = {
+        {201, 0, false, 9}, {201, 48000, false, 12}, {202, 0, false, 12}, {206, 0, true, 12}, {243, 96000, true, 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.model << " at " << c.rate);
         CQ5MDevice* device = Add(c.model);

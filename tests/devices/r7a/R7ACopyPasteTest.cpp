@@ -35,26 +35,30 @@ const std::vector<ClassProbe>& Probes()
         {CR7ADevice::kClassInputEQ, "input EQ", [](CR7ASettings& s) -> std::int32_t& { return s.InputPeq(1, 7).gain; }},
         {CR7ADevice::kClassInputEQ, "input high-pass",
          [](CR7ASettings& s) -> std::int32_t& { return s.inputHighPass[1].frequency; }},
-        {CR7ADevice::kClassInputDelays, "input delay", [](CR7ASettings& s) -> std::int32_t& { return s.delays[1].delay; }},
+        {CR7ADevice::kClassInputDelays, "input delay",
+         [](CR7ASettings& s) -> std::int32_t& { return s.delays[1].delay; }},
         {CR7ADevice::kClassInputDEQ, "input DEQ",
          [](CR7ASettings& s) -> std::int32_t& { return s.InputDeq(1, 2).threshold; }},
         {CR7ADevice::kClassMatrix, "matrix", [](CR7ASettings& s) -> std::int32_t& { return s.Matrix(3, 2).gain; }},
-        {CR7ADevice::kClassOutputGains, "output gain", [](CR7ASettings& s) -> std::int32_t& { return s.gains[6].gain; }},
+        {CR7ADevice::kClassOutputGains, "output gain",
+         [](CR7ASettings& s) -> std::int32_t& { return s.gains[6].gain; }},
         {CR7ADevice::kClassOutputLimiters, "output limiter",
          [](CR7ASettings& s) -> std::int32_t& { return s.limiters[2].threshold; }},
-        {CR7ADevice::kClassOutputEQ, "output EQ", [](CR7ASettings& s) -> std::int32_t& { return s.OutputPeq(2, 15).q; }},
+        {CR7ADevice::kClassOutputEQ, "output EQ",
+         [](CR7ASettings& s) -> std::int32_t& { return s.OutputPeq(2, 15).q; }},
         {CR7ADevice::kClassOutputEQ, "output low-pass",
          [](CR7ASettings& s) -> std::int32_t& { return s.outputLowPass[2].frequency; }},
         {CR7ADevice::kClassOutputEQ, "FIR coefficients",
          [](CR7ASettings& s) -> std::int32_t& { return s.firCoefficients[2 * 1024 + 9]; }},
-        {CR7ADevice::kClassOutputDelays, "output delay", [](CR7ASettings& s) -> std::int32_t& { return s.delays[6].delay; }},
-        {CR7ADevice::kClassInputGEQ, "input GEQ", [](CR7ASettings& s) -> std::int32_t& { return s.inputGeq[1].band[5]; }},
+        {CR7ADevice::kClassOutputDelays, "output delay",
+         [](CR7ASettings& s) -> std::int32_t& { return s.delays[6].delay; }},
+        {CR7ADevice::kClassInputGEQ, "input GEQ",
+         [](CR7ASettings& s) -> std::int32_t& { return s.inputGeq[1].band[5]; }},
     };
     return probes;
 }
 
-class R7ACopyPasteTest : public R7ADeviceTest
-{
+class R7ACopyPasteTest : public R7ADeviceTest {
 public:
     R7ACopyPasteTest()
     {
@@ -168,8 +172,8 @@ TEST_F(R7ACopyPasteTest, TheChannelMenuFollowsTheClipboardAndThePermissions)
 {
     using D = CR7ADevice;
     EXPECT_EQ(device->ChannelMenuCommands(0), (std::vector<int>{D::kCmdCopyInput, D::kCmdCopyDevice}));
-    EXPECT_EQ(device->ChannelMenuCommands(5), (std::vector<int>{D::kCmdLoadOutput, D::kCmdSaveOutput, 0,
-                                                                D::kCmdCopyOutput, D::kCmdCopyDevice}));
+    EXPECT_EQ(device->ChannelMenuCommands(5),
+              (std::vector<int>{D::kCmdLoadOutput, D::kCmdSaveOutput, 0, D::kCmdCopyOutput, D::kCmdCopyDevice}));
 
     other->OnContextCommand(D::kCmdCopyInput, 2);
     EXPECT_EQ(device->ChannelMenuCommands(0),
@@ -183,7 +187,8 @@ TEST_F(R7ACopyPasteTest, TheChannelMenuFollowsTheClipboardAndThePermissions)
 
     other->OnContextCommand(D::kCmdCopyOutput, 6);
     LockWithPermissions(0x4000); // output EQ edit disabled
-    EXPECT_EQ(device->ChannelMenuCommands(5), (std::vector<int>{D::kCmdSaveOutput, 0, D::kCmdCopyOutput, D::kCmdCopyDevice}));
+    EXPECT_EQ(device->ChannelMenuCommands(5),
+              (std::vector<int>{D::kCmdSaveOutput, 0, D::kCmdCopyOutput, D::kCmdCopyDevice}));
 }
 
 TEST_F(R7ACopyPasteTest, TheLoadCommandReadsOnlyTheExactExtension)

@@ -19,8 +19,7 @@
 #include <vector>
 
 // What a main window received: the message, its wparam and, for reported values, the values.
-class R7AMainWindow : public CWindow
-{
+class R7AMainWindow : public CWindow {
 public:
     struct Posted {
         UINT id;
@@ -59,8 +58,7 @@ struct QueuedFrame {
 };
 
 // Public throughout, so that the rows of table tests can arrange and inspect it.
-class R7ADeviceTest : public ::testing::Test
-{
+class R7ADeviceTest : public ::testing::Test {
 public:
     static constexpr std::int32_t kKey = 7;
     static constexpr std::int32_t kModel = 301;

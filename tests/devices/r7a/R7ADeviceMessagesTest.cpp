@@ -149,8 +149,7 @@ TEST_F(R7ADeviceTest, RoutingMessagesCarryNamesModeAndLinkMasks)
 }
 
 // An R7A device whose online state a test sets, without a connection.
-class OnlineR7ADevice : public CR7ADevice
-{
+class OnlineR7ADevice : public CR7ADevice {
 public:
     using CR7ADevice::CR7ADevice;
     void SetOnlineState(bool online) { m_online = online; }
@@ -165,8 +164,8 @@ TEST(R7ADeviceOverload, IsAboveMinusOneDecibelWhileOnline)
         bool online;
         bool overload;
     } cases[] = {
-        {0, -99, true, true},   {11, 0, true, true},    {5, -100, true, false}, {5, -2000, true, false},
-        {5, -50, false, false}, {12, 0, true, false},   {-1, 0, true, false},
+        {0, -99, true, true},   {11, 0, true, true},  {5, -100, true, false}, {5, -2000, true, false},
+        {5, -50, false, false}, {12, 0, true, false}, {-1, 0, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.channel) + " at " + std::to_string(c.level));

@@ -293,9 +293,8 @@ TEST_F(R7ADeviceTest, ReadingSessionAsksForInformationHeaderChannelsAndPresetLis
 {
     device->OnSessionStart(0);
     const auto frames = TakeQueue();
-    EXPECT_THAT(Commands(frames),
-                ElementsAre("104@-1", "119@-1", "104@0", "104@1", "104@2", "104@3", "104@4", "104@5", "104@6",
-                            "104@7", "104@8", "104@9", "104@10", "104@11", "118@-1"));
+    EXPECT_THAT(Commands(frames), ElementsAre("104@-1", "119@-1", "104@0", "104@1", "104@2", "104@3", "104@4", "104@5",
+                                              "104@6", "104@7", "104@8", "104@9", "104@10", "104@11", "118@-1"));
     EXPECT_EQ(frames[2].subIndex, -1);
     EXPECT_EQ(frames[1].payload, std::vector<std::uint8_t>(4, 0));
 }
@@ -336,11 +335,7 @@ TEST_F(R7ADeviceTest, LockedSettingsFallBackToReadingOnOldFirmwareOnly)
         bool lockedPreset;
         bool readsInstead;
     } cases[] = {
-        {100120, true, true},
-        {100000, true, true},
-        {0, true, false},
-        {100121, true, false},
-        {100000, false, false},
+        {100120, true, true}, {100000, true, true}, {0, true, false}, {100121, true, false}, {100000, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.firmware) + (c.lockedPreset ? " locked" : " unlocked"));
@@ -415,10 +410,9 @@ TEST_F(R7ADeviceTest, LinkBehaviourSeparatesParametersFromDeviceCommands)
         CParamAddress address;
         int behaviour;
     } cases[] = {
-        {Address(5, 3, 2, 16), 1},     {Address(0, 0, 0), 1},          {Address(-1, 0, 34), 1},
-        {Address(-1, 0, 36), 1},       {Address(-1, 0, 32), 10},       {Address(-1, 0, 13), 10},
-        {Address(-1, 0, 29), 10},      {Address(-1, 0, 37), 10},       {Address(-1, 0, 12), 2},
-        {Address(-1, 0, 33), 2},       {Address(-1, 0, 30), 2},        {Address(-1, 0, 38), 2},
+        {Address(5, 3, 2, 16), 1}, {Address(0, 0, 0), 1},    {Address(-1, 0, 34), 1},  {Address(-1, 0, 36), 1},
+        {Address(-1, 0, 32), 10},  {Address(-1, 0, 13), 10}, {Address(-1, 0, 29), 10}, {Address(-1, 0, 37), 10},
+        {Address(-1, 0, 12), 2},   {Address(-1, 0, 33), 2},  {Address(-1, 0, 30), 2},  {Address(-1, 0, 38), 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(device->GetLinkBehaviour(c.address), c.behaviour) << c.address.GetParamId();

@@ -34,9 +34,7 @@ void Picture(CDialog& dlg, const char* name)
     EXPECT_GT(std::filesystem::file_size(path), 0u);
 }
 
-class R7ADialogTest : public R7ADeviceTest
-{
-};
+class R7ADialogTest : public R7ADeviceTest {};
 
 } // namespace
 

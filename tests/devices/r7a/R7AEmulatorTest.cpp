@@ -22,16 +22,21 @@ namespace {
 
 const std::array<uint8_t, 6> kMac = {0x02, 0x53, 0x4E, 0x44, 0x00, 0x07};
 
-CEmuFrame Request(int32_t index, int32_t subIndex, int32_t command, std::initializer_list<int32_t> words) {
+CEmuFrame Request(int32_t index, int32_t subIndex, int32_t command, std::initializer_list<int32_t> words)
+{
     CEmuFrame frame{index, subIndex, command, {}};
     for (int32_t word : words)
         EmuPutInt32(frame.payload, word);
     return frame;
 }
 
-int32_t WordAt(const std::vector<uint8_t>& bytes, size_t offset) { return EmuGetInt32(bytes.data() + offset); }
+int32_t WordAt(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    return EmuGetInt32(bytes.data() + offset);
+}
 
-std::string TextAt(const std::vector<uint8_t>& bytes, size_t offset, size_t size) {
+std::string TextAt(const std::vector<uint8_t>& bytes, size_t offset, size_t size)
+{
     const char* start = reinterpret_cast<const char*>(bytes.data() + offset);
     return std::string(start, strnlen(start, size));
 }
@@ -39,11 +44,13 @@ std::string TextAt(const std::vector<uint8_t>& bytes, size_t offset, size_t size
 // A program's side of one connection, reduced to sending a request and reading frames.
 class Client {
 public:
-    explicit Client(const CEmulatedDevice& device) : m_socket(m_io) {
+    explicit Client(const CEmulatedDevice& device) : m_socket(m_io)
+    {
         m_socket.connect(tcp::endpoint(asio::ip::make_address_v4(device.Address()), device.TcpPort()));
     }
     void Send(const CEmuFrame& frame) { asio::write(m_socket, asio::buffer(frame.Encode())); }
-    CEmuFrame Read() {
+    CEmuFrame Read()
+    {
         for (;;) {
             if (auto frame = m_reader.Next())
                 return *frame;
@@ -52,7 +59,8 @@ public:
         }
     }
     // Sends the request and returns the answer, which must carry the request's header.
-    CEmuFrame Ask(const CEmuFrame& request) {
+    CEmuFrame Ask(const CEmuFrame& request)
+    {
         Send(request);
         CEmuFrame answer = Read();
         EXPECT_EQ(answer.index, request.index);
@@ -71,7 +79,8 @@ class R7AEmulatorTest : public ::testing::Test {
 protected:
     R7AEmulatorTest()
         : r7a(318, kMac, "Stage Left"),
-          device(emulator.AddDevice({CEmulator::DeviceAddress(0), EmuInfoRecord(318, kMac, "Stage Left"), true})) {
+          device(emulator.AddDevice({CEmulator::DeviceAddress(0), EmuInfoRecord(318, kMac, "Stage Left"), true}))
+    {
         r7a.Attach(device);
     }
 
@@ -80,7 +89,8 @@ protected:
     CEmulatedDevice& device;
 };
 
-TEST_F(R7AEmulatorTest, AnswersTheInformationRequestWithItsRecord) {
+TEST_F(R7AEmulatorTest, AnswersTheInformationRequestWithItsRecord)
+{
     r7a.SetInfoWord(CEmuR7ADevice::kInfoLock, 0x20123);
     r7a.SetInfoWord(CEmuR7ADevice::kInfoPermissions, 0x4004);
     r7a.SetInfoByte(CEmuR7ADevice::kInfoCurrentPreset, 0x83);
@@ -99,7 +109,8 @@ TEST_F(R7AEmulatorTest, AnswersTheInformationRequestWithItsRecord) {
     EXPECT_EQ(answer.payload[8 + 83], 0x83);
 }
 
-TEST_F(R7AEmulatorTest, KeepsTheNameSystemFlagLockAndInputModeItIsSent) {
+TEST_F(R7AEmulatorTest, KeepsTheNameSystemFlagLockAndInputModeItIsSent)
+{
     Client client(device);
     CEmuFrame name{-1, 0, 113, {}};
     EmuPutInt32(name.payload, 50);
@@ -123,7 +134,8 @@ TEST_F(R7AEmulatorTest, KeepsTheNameSystemFlagLockAndInputModeItIsSent) {
     EXPECT_EQ(info[81], 0x05);
 }
 
-TEST_F(R7AEmulatorTest, TheCurrentHeaderAndPresetListShowTheFactoryStateAndTheStoredSlots) {
+TEST_F(R7AEmulatorTest, TheCurrentHeaderAndPresetListShowTheFactoryStateAndTheStoredSlots)
+{
     r7a.SetStored(0, true);
     r7a.SetStored(41, true);
     r7a.SetStored(99, true);
@@ -153,7 +165,8 @@ TEST_F(R7AEmulatorTest, TheCurrentHeaderAndPresetListShowTheFactoryStateAndTheSt
 }
 
 // Fields of the channel answers at the offsets the device sends them, against the state they were built from.
-TEST_F(R7AEmulatorTest, ChannelAnswersCarryEveryBlockOfTheChannelAtItsOffset) {
+TEST_F(R7AEmulatorTest, ChannelAnswersCarryEveryBlockOfTheChannelAtItsOffset)
+{
     const CEmuR7ASettings s = CEmuR7ASettings::Distinct(3);
     r7a.SetSettings(0, s);
     Client client(device);
@@ -231,7 +244,8 @@ TEST_F(R7AEmulatorTest, ChannelAnswersCarryEveryBlockOfTheChannelAtItsOffset) {
 }
 
 // The block data of a stored preset, read at the offsets of the block layouts.
-TEST_F(R7AEmulatorTest, PresetDataAnswersCarryTheBlocksOfTheSlot) {
+TEST_F(R7AEmulatorTest, PresetDataAnswersCarryTheBlocksOfTheSlot)
+{
     const CEmuR7ASettings s = CEmuR7ASettings::Distinct(5);
     r7a.SetSettings(8, s); // slot 7
     r7a.SetStored(7, true);
@@ -285,7 +299,8 @@ TEST_F(R7AEmulatorTest, PresetDataAnswersCarryTheBlocksOfTheSlot) {
 
 // What the program sends when it writes the file's settings: a header and five blocks per preset number. The
 // emulator ends holding exactly those bytes, and answers them back unchanged.
-TEST_F(R7AEmulatorTest, HeadersAndBlocksSentAreHeldAndReadBackByteForByte) {
+TEST_F(R7AEmulatorTest, HeadersAndBlocksSentAreHeldAndReadBackByteForByte)
+{
     const CEmuR7ASettings current = CEmuR7ASettings::Distinct(1);
     const CEmuR7ASettings preset = CEmuR7ASettings::Distinct(2);
     std::vector<uint8_t> header = CEmuR7ADevice::FactoryHeader("Front Fill");
@@ -325,7 +340,8 @@ TEST_F(R7AEmulatorTest, HeadersAndBlocksSentAreHeldAndReadBackByteForByte) {
     }
 }
 
-TEST_F(R7AEmulatorTest, FirConfigurationPlacesTheChunksAndAnswersThemByNumber) {
+TEST_F(R7AEmulatorTest, FirConfigurationPlacesTheChunksAndAnswersThemByNumber)
+{
     Client client(device);
     // mode 2 (four channels of 512 taps) on FIR channels 0 and 2: chunks 0-1 channel 0, chunks 2-3 channel 2
     for (int32_t chunk = 0; chunk < 4; ++chunk) {
@@ -371,7 +387,8 @@ TEST_F(R7AEmulatorTest, FirConfigurationPlacesTheChunksAndAnswersThemByNumber) {
 
 // A single-object change is answered with the object's report in the form the device sends on its own, so the
 // program reads back what the device now runs.
-TEST_F(R7AEmulatorTest, SingleObjectChangesAreAppliedAndAnsweredWithTheObjectsReport) {
+TEST_F(R7AEmulatorTest, SingleObjectChangesAreAppliedAndAnsweredWithTheObjectsReport)
+{
     Client client(device);
 
     CEmuFrame mute{5, 0, 1, {}}; // output 2 gain, mute switched on
@@ -437,7 +454,8 @@ TEST_F(R7AEmulatorTest, SingleObjectChangesAreAppliedAndAnsweredWithTheObjectsRe
     EXPECT_EQ(WordAt(client.Ask(Request(9, -1, 104, {0})).payload, 388 + 2 * 16), -1200);
 }
 
-TEST_F(R7AEmulatorTest, PresetStoreRecallDeleteAndRenameAreConfirmedAsTheDeviceDoes) {
+TEST_F(R7AEmulatorTest, PresetStoreRecallDeleteAndRenameAreConfirmedAsTheDeviceDoes)
+{
     r7a.SetSettings(0, CEmuR7ASettings::Distinct(4));
     Client client(device);
 
@@ -473,7 +491,8 @@ TEST_F(R7AEmulatorTest, PresetStoreRecallDeleteAndRenameAreConfirmedAsTheDeviceD
     EXPECT_EQ(r7a.Info()[83], 0);
 }
 
-TEST_F(R7AEmulatorTest, SendsLevelsStatusNotificationsAndSettingsChangedOfItsOwn) {
+TEST_F(R7AEmulatorTest, SendsLevelsStatusNotificationsAndSettingsChangedOfItsOwn)
+{
     std::vector<int32_t> levels(37);
     for (int n = 0; n < 37; ++n)
         levels[size_t(n)] = 0x100000 * (n + 1);
@@ -507,7 +526,8 @@ TEST_F(R7AEmulatorTest, SendsLevelsStatusNotificationsAndSettingsChangedOfItsOwn
 
 // The faults of the emulated device apply to the R7A answers like to any other: a lost answer is given again
 // when the request is resent.
-TEST_F(R7AEmulatorTest, ALostPresetDataAnswerIsGivenWhenTheRequestIsResent) {
+TEST_F(R7AEmulatorTest, ALostPresetDataAnswerIsGivenWhenTheRequestIsResent)
+{
     r7a.SetSettings(1, CEmuR7ASettings::Distinct(6));
     device.LoseNextReplies(1);
     Client client(device);

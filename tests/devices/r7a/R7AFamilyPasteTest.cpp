@@ -20,7 +20,10 @@ using D = CR7ADevice;
 
 enum class Family { R7A, Q5M, R7B };
 
-const char* Name(Family f) { return f == Family::R7A ? "R7A" : f == Family::Q5M ? "Q5M" : "R7B"; }
+const char* Name(Family f)
+{
+    return f == Family::R7A ? "R7A" : f == Family::Q5M ? "Q5M" : "R7B";
+}
 
 // One value of a channel: where it sits in the target and, by the conversion tables, in each family's source
 // channel s (R7A and Q5M channels 0-11, R7B channels 0-15). A family without it has no function.
@@ -37,36 +40,72 @@ struct Probe {
 const std::vector<Probe>& InputProbes()
 {
     static const std::vector<Probe> probes = {
-        {"gain", [](CR7ASettings& x, int t) -> std::int32_t& { return x.gains[std::size_t(t)].gain; },
+        {"gain",
+         [](CR7ASettings& x, int t) -> std::int32_t& { return x.gains[std::size_t(t)].gain; },
          [](CR7ASettings& x, int s) -> std::int32_t& { return x.gains[std::size_t(s)].gain; },
-         [](CQ5MSettings& x, int s) -> std::int32_t& { return x.gains[std::size_t(s)].gain; }, {}, 0},
-        {"delay", [](CR7ASettings& x, int t) -> std::int32_t& { return x.delays[std::size_t(t)].delay; },
+         [](CQ5MSettings& x, int s) -> std::int32_t& { return x.gains[std::size_t(s)].gain; },
+         {},
+         0},
+        {"delay",
+         [](CR7ASettings& x, int t) -> std::int32_t& { return x.delays[std::size_t(t)].delay; },
          [](CR7ASettings& x, int s) -> std::int32_t& { return x.delays[std::size_t(s)].delay; },
-         [](CQ5MSettings& x, int s) -> std::int32_t& { return x.delays[std::size_t(s)].delay; }, {}, 0},
-        {"compressor", [](CR7ASettings& x, int t) -> std::int32_t& { return x.compressors[std::size_t(t)].ratio; },
+         [](CQ5MSettings& x, int s) -> std::int32_t& { return x.delays[std::size_t(s)].delay; },
+         {},
+         0},
+        {"compressor",
+         [](CR7ASettings& x, int t) -> std::int32_t& { return x.compressors[std::size_t(t)].ratio; },
          [](CR7ASettings& x, int s) -> std::int32_t& { return x.compressors[std::size_t(s)].ratio; },
-         [](CQ5MSettings& x, int s) -> std::int32_t& { return x.compressors[std::size_t(s)].ratio; }, {}, 1},
-        {"PEQ 0", [](CR7ASettings& x, int t) -> std::int32_t& { return x.InputPeq(t, 0).frequency; },
+         [](CQ5MSettings& x, int s) -> std::int32_t& { return x.compressors[std::size_t(s)].ratio; },
+         {},
+         1},
+        {"PEQ 0",
+         [](CR7ASettings& x, int t) -> std::int32_t& { return x.InputPeq(t, 0).frequency; },
          [](CR7ASettings& x, int s) -> std::int32_t& { return x.InputPeq(s, 0).frequency; },
-         [](CQ5MSettings& x, int s) -> std::int32_t& { return x.InputBand(s, 0).frequency; }, {}, 100000},
-        {"PEQ 5", [](CR7ASettings& x, int t) -> std::int32_t& { return x.InputPeq(t, 5).gain; },
-         [](CR7ASettings& x, int s) -> std::int32_t& { return x.InputPeq(s, 5).gain; },
-         [](CQ5MSettings& x, int s) -> std::int32_t& { return x.InputBand(s, 5).gain; }, {}, 0},
-        {"PEQ 6", [](CR7ASettings& x, int t) -> std::int32_t& { return x.InputPeq(t, 6).frequency; },
-         [](CR7ASettings& x, int s) -> std::int32_t& { return x.InputPeq(s, 6).frequency; }, {}, {}, 100000},
-        {"PEQ 7", [](CR7ASettings& x, int t) -> std::int32_t& { return x.InputPeq(t, 7).gain; },
-         [](CR7ASettings& x, int s) -> std::int32_t& { return x.InputPeq(s, 7).gain; }, {}, {}, 0},
-        {"high-pass", [](CR7ASettings& x, int t) -> std::int32_t& { return x.inputHighPass[std::size_t(t)].frequency; },
-         [](CR7ASettings& x, int s) -> std::int32_t& { return x.inputHighPass[std::size_t(s)].frequency; },
-         [](CQ5MSettings& x, int s) -> std::int32_t& { return x.inputHighPass[std::size_t(s)].frequency; }, {},
+         [](CQ5MSettings& x, int s) -> std::int32_t& { return x.InputBand(s, 0).frequency; },
+         {},
          100000},
-        {"DEQ 1", [](CR7ASettings& x, int t) -> std::int32_t& { return x.InputDeq(t, 1).frequency; },
+        {"PEQ 5",
+         [](CR7ASettings& x, int t) -> std::int32_t& { return x.InputPeq(t, 5).gain; },
+         [](CR7ASettings& x, int s) -> std::int32_t& { return x.InputPeq(s, 5).gain; },
+         [](CQ5MSettings& x, int s) -> std::int32_t& { return x.InputBand(s, 5).gain; },
+         {},
+         0},
+        {"PEQ 6",
+         [](CR7ASettings& x, int t) -> std::int32_t& { return x.InputPeq(t, 6).frequency; },
+         [](CR7ASettings& x, int s) -> std::int32_t& { return x.InputPeq(s, 6).frequency; },
+         {},
+         {},
+         100000},
+        {"PEQ 7",
+         [](CR7ASettings& x, int t) -> std::int32_t& { return x.InputPeq(t, 7).gain; },
+         [](CR7ASettings& x, int s) -> std::int32_t& { return x.InputPeq(s, 7).gain; },
+         {},
+         {},
+         0},
+        {"high-pass",
+         [](CR7ASettings& x, int t) -> std::int32_t& { return x.inputHighPass[std::size_t(t)].frequency; },
+         [](CR7ASettings& x, int s) -> std::int32_t& { return x.inputHighPass[std::size_t(s)].frequency; },
+         [](CQ5MSettings& x, int s) -> std::int32_t& { return x.inputHighPass[std::size_t(s)].frequency; },
+         {},
+         100000},
+        {"DEQ 1",
+         [](CR7ASettings& x, int t) -> std::int32_t& { return x.InputDeq(t, 1).frequency; },
          [](CR7ASettings& x, int s) -> std::int32_t& { return x.InputDeq(s, 1).frequency; },
-         [](CQ5MSettings& x, int s) -> std::int32_t& { return x.InputDynamicBand(s, 1).frequency; }, {}, 100000},
-        {"DEQ 2", [](CR7ASettings& x, int t) -> std::int32_t& { return x.InputDeq(t, 2).gain; },
-         [](CR7ASettings& x, int s) -> std::int32_t& { return x.InputDeq(s, 2).gain; }, {}, {}, 1200},
-        {"GEQ", [](CR7ASettings& x, int t) -> std::int32_t& { return x.inputGeq[std::size_t(t)].band[5]; },
-         [](CR7ASettings& x, int s) -> std::int32_t& { return x.inputGeq[std::size_t(s)].band[5]; }, {}, {}, 0},
+         [](CQ5MSettings& x, int s) -> std::int32_t& { return x.InputDynamicBand(s, 1).frequency; },
+         {},
+         100000},
+        {"DEQ 2",
+         [](CR7ASettings& x, int t) -> std::int32_t& { return x.InputDeq(t, 2).gain; },
+         [](CR7ASettings& x, int s) -> std::int32_t& { return x.InputDeq(s, 2).gain; },
+         {},
+         {},
+         1200},
+        {"GEQ",
+         [](CR7ASettings& x, int t) -> std::int32_t& { return x.inputGeq[std::size_t(t)].band[5]; },
+         [](CR7ASettings& x, int s) -> std::int32_t& { return x.inputGeq[std::size_t(s)].band[5]; },
+         {},
+         {},
+         0},
     };
     return probes;
 }
@@ -82,7 +121,8 @@ const std::vector<Probe>& OutputProbes()
          [](CR7ASettings& x, int s) -> std::int32_t& { return x.delays[std::size_t(s)].delay; },
          [](CQ5MSettings& x, int s) -> std::int32_t& { return x.delays[std::size_t(s)].delay; },
          [](CR7BSettings& x, int s) -> std::int32_t& { return x.delays[std::size_t(s)].delay; }, 0},
-        {"limiter", [](CR7ASettings& x, int t) -> std::int32_t& { return x.limiters[std::size_t(t - 4)].releaseFactor; },
+        {"limiter",
+         [](CR7ASettings& x, int t) -> std::int32_t& { return x.limiters[std::size_t(t - 4)].releaseFactor; },
          [](CR7ASettings& x, int s) -> std::int32_t& { return x.limiters[std::size_t(s - 4)].releaseFactor; },
          [](CQ5MSettings& x, int s) -> std::int32_t& { return x.limiters[std::size_t(s - 4)].releaseFactor; },
          [](CR7BSettings& x, int s) -> std::int32_t& { return x.limiters[std::size_t(s - 8)].releaseFactor; }, 16},
@@ -94,13 +134,20 @@ const std::vector<Probe>& OutputProbes()
          [](CR7ASettings& x, int s) -> std::int32_t& { return x.OutputPeq(s - 4, 7).gain; },
          [](CQ5MSettings& x, int s) -> std::int32_t& { return x.OutputBand(s - 4, 7).gain; },
          [](CR7BSettings& x, int s) -> std::int32_t& { return x.OutputPeq(s - 8, 7).gain; }, 0},
-        {"PEQ 8", [](CR7ASettings& x, int t) -> std::int32_t& { return x.OutputPeq(t - 4, 8).frequency; },
-         [](CR7ASettings& x, int s) -> std::int32_t& { return x.OutputPeq(s - 4, 8).frequency; }, {},
-         [](CR7BSettings& x, int s) -> std::int32_t& { return x.OutputPeq(s - 8, 8).frequency; }, 100000},
-        {"PEQ 15", [](CR7ASettings& x, int t) -> std::int32_t& { return x.OutputPeq(t - 4, 15).gain; },
-         [](CR7ASettings& x, int s) -> std::int32_t& { return x.OutputPeq(s - 4, 15).gain; }, {},
-         [](CR7BSettings& x, int s) -> std::int32_t& { return x.OutputPeq(s - 8, 15).gain; }, 0},
-        {"high-pass", [](CR7ASettings& x, int t) -> std::int32_t& { return x.outputHighPass[std::size_t(t - 4)].frequency; },
+        {"PEQ 8",
+         [](CR7ASettings& x, int t) -> std::int32_t& { return x.OutputPeq(t - 4, 8).frequency; },
+         [](CR7ASettings& x, int s) -> std::int32_t& { return x.OutputPeq(s - 4, 8).frequency; },
+         {},
+         [](CR7BSettings& x, int s) -> std::int32_t& { return x.OutputPeq(s - 8, 8).frequency; },
+         100000},
+        {"PEQ 15",
+         [](CR7ASettings& x, int t) -> std::int32_t& { return x.OutputPeq(t - 4, 15).gain; },
+         [](CR7ASettings& x, int s) -> std::int32_t& { return x.OutputPeq(s - 4, 15).gain; },
+         {},
+         [](CR7BSettings& x, int s) -> std::int32_t& { return x.OutputPeq(s - 8, 15).gain; },
+         0},
+        {"high-pass",
+         [](CR7ASettings& x, int t) -> std::int32_t& { return x.outputHighPass[std::size_t(t - 4)].frequency; },
          [](CR7ASettings& x, int s) -> std::int32_t& { return x.outputHighPass[std::size_t(s - 4)].frequency; },
          [](CQ5MSettings& x, int s) -> std::int32_t& { return x.outputHighPass[std::size_t(s - 4)].frequency; },
          [](CR7BSettings& x, int s) -> std::int32_t& { return x.outputHighPass[std::size_t(s - 8)].frequency; },
@@ -108,14 +155,12 @@ const std::vector<Probe>& OutputProbes()
         {"low-pass", [](CR7ASettings& x, int t) -> std::int32_t& { return x.outputLowPass[std::size_t(t - 4)].q; },
          [](CR7ASettings& x, int s) -> std::int32_t& { return x.outputLowPass[std::size_t(s - 4)].q; },
          [](CQ5MSettings& x, int s) -> std::int32_t& { return x.outputLowPass[std::size_t(s - 4)].q; },
-         [](CR7BSettings& x, int s) -> std::int32_t& { return x.outputLowPass[std::size_t(s - 8)].q; },
-         CFilterObj().q},
+         [](CR7BSettings& x, int s) -> std::int32_t& { return x.outputLowPass[std::size_t(s - 8)].q; }, CFilterObj().q},
     };
     return probes;
 }
 
-class R7AFamilyPasteTest : public R7ADeviceTest
-{
+class R7AFamilyPasteTest : public R7ADeviceTest {
 public:
     R7AFamilyPasteTest()
     {
@@ -254,7 +299,11 @@ TEST_F(R7AFamilyPasteTest, TheMenuOffersThePastesTheOtherFamiliesClipboardsCanSe
         return items;
     };
     const Row rows[] = {
-        {"Q5M input on an input", 1, D::kClipInput, 2, 0,
+        {"Q5M input on an input",
+         1,
+         D::kClipInput,
+         2,
+         0,
          {D::kCmdCopyInput, D::kCmdPasteInput, D::kCmdPasteInputEQ, D::kCmdPasteInputDEQ, D::kCmdCopyDevice}},
         {"Q5M output on an output", 1, D::kClipOutput, 5, 7,
          with(output, {D::kCmdPasteOutput, D::kCmdPasteOutputEQ, D::kCmdCopyDevice})},

@@ -30,8 +30,7 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<char>& byte
 }
 
 // The file commands run the program's own dialogs, which the tests script.
-class R7AFileCommandTest : public R7ADeviceTest
-{
+class R7AFileCommandTest : public R7ADeviceTest {
 public:
     R7AFileCommandTest()
     {
@@ -113,14 +112,10 @@ TEST_F(R7AFileCommandTest, AnOpenedPresetIsReadByItsExtensionAndShiftChoosesTheP
         bool locks;
     };
     const Case cases[] = {
-        {"p.r7apre", false, nullptr, -444, false},
-        {"p.r7apre", true, nullptr, -444, false},
-        {"l.r7alpre", false, nullptr, -555, true},
-        {"l.r7alpre", true, "pw", -555, false},
-        {"q.q5mpre", false, nullptr, -666, false},
-        {"q.q5mpre", true, nullptr, -666, false},
-        {"z.zkm61pre", false, nullptr, -777, false},
-        {"p.R7APRE", false, nullptr, -1, false},
+        {"p.r7apre", false, nullptr, -444, false},   {"p.r7apre", true, nullptr, -444, false},
+        {"l.r7alpre", false, nullptr, -555, true},   {"l.r7alpre", true, "pw", -555, false},
+        {"q.q5mpre", false, nullptr, -666, false},   {"q.q5mpre", true, nullptr, -666, false},
+        {"z.zkm61pre", false, nullptr, -777, false}, {"p.R7APRE", false, nullptr, -1, false},
         {"p.txt", false, nullptr, -1, false},
     };
     for (const Case& c : cases) {
@@ -230,10 +225,10 @@ TEST_F(R7AFileCommandTest, OpeningALibraryLeavesNoPresetCurrentAndReadsByExtensi
 
     struct Case {
         std::optional<const char*> file; // nothing: the dialog is cancelled
-        std::int32_t gain;              // of slot 3's channel 0 afterwards; 0: nothing was read
+        std::int32_t gain;               // of slot 3's channel 0 afterwards; 0: nothing was read
     };
-    for (const Case& c : {Case{std::nullopt, 0}, Case{"lib.r7alib", -303}, Case{"lib.q5mlib", -404},
-                          Case{"lib.R7ALIB", 0}}) {
+    for (const Case& c :
+         {Case{std::nullopt, 0}, Case{"lib.r7alib", -303}, Case{"lib.q5mlib", -404}, Case{"lib.R7ALIB", 0}}) {
         SCOPED_TRACE(c.file.value_or("cancelled"));
         Preset(3).gains[0].gain = 0;
         Info().currentPreset = 4;

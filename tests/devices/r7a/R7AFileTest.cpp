@@ -34,10 +34,10 @@ std::vector<char> RecordBytes(const T& record)
 
 std::int32_t PayloadInt(const QueuedFrame& f, std::size_t at)
 {
-    return at + 4 <= f.payload.size() ? std::int32_t(std::uint32_t(f.payload[at]) | std::uint32_t(f.payload[at + 1]) << 8 |
-                                                     std::uint32_t(f.payload[at + 2]) << 16 |
-                                                     std::uint32_t(f.payload[at + 3]) << 24)
-                                      : -1;
+    return at + 4 <= f.payload.size()
+               ? std::int32_t(std::uint32_t(f.payload[at]) | std::uint32_t(f.payload[at + 1]) << 8 |
+                              std::uint32_t(f.payload[at + 2]) << 16 | std::uint32_t(f.payload[at + 3]) << 24)
+               : -1;
 }
 
 // The header command, or the block number of a block message, in queue order.
@@ -89,8 +89,7 @@ std::vector<char> ForeignOutputFile(std::int32_t version, int bands, bool dynami
     return bytes;
 }
 
-class R7AFileTest : public R7ADeviceTest
-{
+class R7AFileTest : public R7ADeviceTest {
 public:
     // Settings that differ from the defaults in every kind of block a file carries.
     void MakeDistinctSettings(CR7ASettings& s, CR7APresetHeader& h, int seed)
@@ -145,13 +144,12 @@ TEST_F(R7AFileTest, APresetFileRestoresTheCurrentSettingsAndQueuesThemAsPresetZe
     ASSERT_TRUE(device->WritePresetFile(folder / "a.r7apre"));
 
     const std::vector<char> file = FileBytes(folder / "a.r7apre");
-    const std::vector<char> expected =
-        [&] {
-            std::vector<char> bytes = GoldenBytes().Header().Get();
-            bytes.insert(bytes.end(), header.begin(), header.end());
-            bytes.insert(bytes.end(), settings.begin(), settings.end());
-            return bytes;
-        }();
+    const std::vector<char> expected = [&] {
+        std::vector<char> bytes = GoldenBytes().Header().Get();
+        bytes.insert(bytes.end(), header.begin(), header.end());
+        bytes.insert(bytes.end(), settings.begin(), settings.end());
+        return bytes;
+    }();
     EXPECT_EQ(file, expected);
     EXPECT_EQ(header.size(), 260u);
 
@@ -214,10 +212,11 @@ TEST_F(R7AFileTest, ALockedPresetLoadsWithItsLocksOrWithoutThemAfterTheRightPass
         if (c.warning != nullptr)
             script->ExpectMessageBox(IDOK);
         bool asked = false;
-        const bool loaded = c.unlock ? device->UnlockLockedPresetFile(folder / "l.r7alpre", [&] {
-            asked = true;
-            return c.typed;
-        })
+        const bool loaded = c.unlock ? device->UnlockLockedPresetFile(folder / "l.r7alpre",
+                                                                      [&] {
+                                                                          asked = true;
+                                                                          return c.typed;
+                                                                      })
                                      : device->ReadLockedPresetFile(folder / "l.r7alpre");
         EXPECT_EQ(loaded, c.loaded);
         EXPECT_EQ(asked, c.unlock);
@@ -331,9 +330,9 @@ TEST_F(R7AFileTest, LoadsSendTheFirConfigurationAndALibraryExpectsEveryReplyItsM
     std::vector<std::int32_t> commands;
     for (const QueuedFrame& f : TakeQueue())
         commands.push_back(f.command);
-    EXPECT_EQ(commands, (std::vector<std::int32_t>{DEVCMD_SET_PRESET_HEADER, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK,
-                                                   DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK, 147, 147, 147,
-                                                   147, 150, 146}));
+    EXPECT_EQ(commands,
+              (std::vector<std::int32_t>{DEVCMD_SET_PRESET_HEADER, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK,
+                                         DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK, 147, 147, 147, 147, 150, 146}));
 }
 
 TEST_F(R7AFileTest, AVersionOneLibraryLoadsThirtySlotsAndExpectsOnlyTheRepliesOfThoseItSends)
@@ -531,8 +530,7 @@ TEST_F(R7AFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
         {"sibling output file with a gain out of range", withInt(q5mFile, 12, -20000), q5mOutput, corrupt},
         {"eight-input output file of version 3", withInt(zkmFile, 4, 3), zkmOutput, version},
         {"eight-input output file of version 0", withInt(zkmFile, 4, 0), zkmOutput, version},
-        {"eight-input version 2 without its offset gain", ForeignOutputFile(2, 16, false, false), zkmOutput,
-         corrupt},
+        {"eight-input version 2 without its offset gain", ForeignOutputFile(2, 16, false, false), zkmOutput, corrupt},
         {"eight-input version 1 with an offset gain", ForeignOutputFile(1, 16, false, true), zkmOutput, corrupt},
         {"eight-input output file with a gain out of range", withInt(zkmFile, 12, -20000), zkmOutput, corrupt},
     };

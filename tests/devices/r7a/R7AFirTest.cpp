@@ -135,9 +135,7 @@ TEST(R7AFirDelay, LinesOutputsUpAtTheLatestPeakPlusTheModesOffsets)
     }
 }
 
-class R7AFirConfigTest : public R7ADeviceTest
-{
-};
+class R7AFirConfigTest : public R7ADeviceTest {};
 
 TEST_F(R7AFirConfigTest, SendsTheChunksOfEachEnabledOutputThenTheNamesThenTheConfiguration)
 {
@@ -214,8 +212,7 @@ TEST_F(R7AFirConfigTest, OldFirmwareOnlineTakesNothingWhileOfflineEditsAreKeptFo
     EXPECT_EQ(Settings().firNames[0], "a.txt");
 }
 
-class R7AFirOnlineTest : public R7AOnlineFixture
-{
+class R7AFirOnlineTest : public R7AOnlineFixture {
 protected:
     // Two outputs of 1024 taps read from files, as the configuration dialog hands them over.
     void Configure(FirRows& rows, FirNames& names)

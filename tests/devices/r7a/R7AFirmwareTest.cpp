@@ -18,8 +18,7 @@ constexpr const char* kComplete = "Firmware load complete. Now reboot the device
 
 // The program's user interface, except that the firmware dialog is driven as a user would: "Load Firmware" is
 // pressed and the dialog runs until it ends or may be left again, and then it is left.
-class CFirmwareClickingUi : public CProgramUserInterface
-{
+class CFirmwareClickingUi : public CProgramUserInterface {
 public:
     std::filesystem::path offered;
     int runs = 0;
@@ -44,8 +43,7 @@ public:
     }
 };
 
-class R7AFirmwareTest : public R7AOnlineFixture
-{
+class R7AFirmwareTest : public R7AOnlineFixture {
 protected:
     R7AFirmwareTest()
     {

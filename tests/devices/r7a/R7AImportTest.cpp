@@ -116,8 +116,7 @@ struct ZKM61Preset {
     }
 };
 
-class R7AImportTest : public R7ADeviceTest
-{
+class R7AImportTest : public R7ADeviceTest {
 public:
     CScratchFolder folder;
 };
@@ -353,8 +352,13 @@ TEST_F(R7AImportTest, ARefusedSiblingFileChangesNothingAndSaysWhy)
          "Load Failed - Settings file corrupt"},
         {"truncated eight-input preset", std::vector<char>(zkmGood.begin(), zkmGood.end() - 1), kZKM61,
          "Load Failed - Settings file corrupt"},
-        {"eight-input preset with a longer tail", [&] { auto v = zkmGood; v.push_back(0); return v; }(), kZKM61,
-         "Load Failed - Settings file corrupt"},
+        {"eight-input preset with a longer tail",
+         [&] {
+             auto v = zkmGood;
+             v.push_back(0);
+             return v;
+         }(),
+         kZKM61, "Load Failed - Settings file corrupt"},
         {"eight-input header of another version", zkmHeaderVersion, kZKM61, "Load Failed - Settings file corrupt"},
         {"a sibling preset given as an eight-input one", preset, kZKM61, "Load Failed - Settings file corrupt"},
     };
@@ -368,7 +372,7 @@ TEST_F(R7AImportTest, ARefusedSiblingFileChangesNothingAndSaysWhy)
         ScopedModalScript script;
         script->ExpectMessageBox(IDOK);
         const std::filesystem::path bad = folder / "bad";
-        EXPECT_FALSE(c.kind == kLibrary ? device->ImportQ5MLibraryFile(bad)
+        EXPECT_FALSE(c.kind == kLibrary  ? device->ImportQ5MLibraryFile(bad)
                      : c.kind == kPreset ? device->ImportQ5MPresetFile(bad)
                                          : device->ImportZKM61PresetFile(bad));
         ASSERT_EQ(script->Asked().size(), 1u);

@@ -12,8 +12,7 @@ namespace {
 constexpr int kLockCommand = 32;
 const char* const kLockedOut = "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.";
 
-class R7ALockTest : public R7AOnlineFixture
-{
+class R7ALockTest : public R7AOnlineFixture {
 protected:
     static void AnswerPin(ScopedModalScript& modals, const char* pin, bool restricted = false)
     {

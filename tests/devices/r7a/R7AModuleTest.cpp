@@ -212,9 +212,7 @@ TEST_F(R7AModuleTest, WithoutFIRTheLoadEndsWithFIRNotUsedForTheCurrentSettings)
     EXPECT_TRUE(off.keepUnmerged);
 }
 
-class R7AModuleOnlineTest : public R7AOnlineFixture
-{
-};
+class R7AModuleOnlineTest : public R7AOnlineFixture {};
 
 TEST_F(R7AModuleOnlineTest, AfterTheBlocksTheFIRConfigurationCarriesTheModulesCoefficientsToTheDevice)
 {
@@ -229,10 +227,15 @@ TEST_F(R7AModuleOnlineTest, AfterTheBlocksTheFIRConfigurationCarriesTheModulesCo
 
     const auto all = ReceivedCommands();
     const std::vector<std::int32_t> sent(all.begin() + std::ptrdiff_t(before), all.end());
-    const std::vector<std::int32_t> expected = {DEVCMD_SET_PRESET_HEADER, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK,
-                                                DEVCMD_SET_BLOCK, r7a::kFirCoefficientsCommand,
-                                                r7a::kFirCoefficientsCommand, r7a::kFirCoefficientsCommand,
-                                                r7a::kFirCoefficientsCommand, r7a::kFirNamesCommand,
+    const std::vector<std::int32_t> expected = {DEVCMD_SET_PRESET_HEADER,
+                                                DEVCMD_SET_BLOCK,
+                                                DEVCMD_SET_BLOCK,
+                                                DEVCMD_SET_BLOCK,
+                                                r7a::kFirCoefficientsCommand,
+                                                r7a::kFirCoefficientsCommand,
+                                                r7a::kFirCoefficientsCommand,
+                                                r7a::kFirCoefficientsCommand,
+                                                r7a::kFirNamesCommand,
                                                 r7a::kSetFirConfigCommand};
     EXPECT_EQ(sent, expected) << "two chunks of 256 taps for each of the two outputs, names, then the configuration";
 

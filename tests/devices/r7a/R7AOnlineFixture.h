@@ -21,8 +21,7 @@
 #include <functional>
 #include <memory>
 
-class R7AOnlineFixture : public ::testing::Test
-{
+class R7AOnlineFixture : public ::testing::Test {
 protected:
     static constexpr std::int32_t kKey = 21;
     static constexpr std::int32_t kModel = 301;
@@ -54,7 +53,8 @@ protected:
     CEmulatedDevice& Emulate()
     {
         r7a.SetInfoWord(CEmuR7ADevice::kInfoFirmware, kFirmware);
-        CEmulatedDevice& d = emulator.AddDevice({CEmulator::DeviceAddress(0), EmuInfoRecord(kModel, kMac, "Stage"), true});
+        CEmulatedDevice& d =
+            emulator.AddDevice({CEmulator::DeviceAddress(0), EmuInfoRecord(kModel, kMac, "Stage"), true});
         r7a.Attach(d);
         return d;
     }

@@ -39,7 +39,8 @@ struct Expected {
 
 // Every parameter the channel answers carry, as the model must hold it after reading them: in the program's
 // units, thresholds absolute.
-std::vector<Expected> ExpectedValues(const CEmuR7ASettings& s) {
+std::vector<Expected> ExpectedValues(const CEmuR7ASettings& s)
+{
     std::vector<Expected> out;
     auto add = [&out](int channel, int type, int param, int sub, int32_t value, int extra = 0) {
         out.push_back({CParamAddress(kKey, channel, type, param, sub, extra), value, false});
@@ -113,13 +114,15 @@ std::vector<Expected> ExpectedValues(const CEmuR7ASettings& s) {
     return out;
 }
 
-int32_t Held(CDevice& device, const Expected& e) {
+int32_t Held(CDevice& device, const Expected& e)
+{
     const CParamValue value = device.GetValue(e.address);
     const int32_t held = value.GetType() == PVT_HUNDREDTHS ? value.GetHundredths() : value.GetInt();
     return e.isBool ? (held != 0 ? 1 : 0) : held;
 }
 
-std::string Describe(const CParamAddress& a) {
+std::string Describe(const CParamAddress& a)
+{
     std::ostringstream text;
     text << "{" << a.GetDeviceKey() << ", " << a.GetChannel() << ", " << a.GetObjectType() << ", " << a.GetParamId()
          << ", " << a.GetSubIndex() << ", " << a.GetExtra() << "}";
@@ -127,7 +130,8 @@ std::string Describe(const CParamAddress& a) {
 }
 
 // The block data of a message the program builds for a preset number.
-std::vector<uint8_t> ProgramBlock(CR7ADevice& device, int preset, int block) {
+std::vector<uint8_t> ProgramBlock(CR7ADevice& device, int preset, int block)
+{
     std::lock_guard lock(device.GetMutex());
     const auto message = device.NewPresetBlockMessage(preset, block);
     if (!message || message->GetLength() < 12)
@@ -135,7 +139,8 @@ std::vector<uint8_t> ProgramBlock(CR7ADevice& device, int preset, int block) {
     return std::vector<uint8_t>(message->GetPayload() + 12, message->GetPayload() + message->GetLength());
 }
 
-std::vector<uint8_t> ProgramHeader(CR7ADevice& device, int preset) {
+std::vector<uint8_t> ProgramHeader(CR7ADevice& device, int preset)
+{
     std::lock_guard lock(device.GetMutex());
     const auto message = device.NewPresetBlockMessage(preset, 125);
     if (!message || message->GetLength() < 8)
@@ -145,7 +150,8 @@ std::vector<uint8_t> ProgramHeader(CR7ADevice& device, int preset) {
 
 // Outputs 1 and 2 of device A are linked, so the device runs them alike (and the program mirrors a change of
 // one onto the other).
-CEmuR7ASettings WithOutputs1And2Alike(CEmuR7ASettings s) {
+CEmuR7ASettings WithOutputs1And2Alike(CEmuR7ASettings s)
+{
     s.gains[5] = s.gains[4];
     s.delays[5] = s.delays[4];
     std::copy_n(s.outputEqs.begin(), 16, s.outputEqs.begin() + 16);
@@ -163,7 +169,8 @@ protected:
         : r7aA(kModel, kMac, "Stage Left"),
           r7aB(kModel, kMac, "Spare"),
           deviceA(Emulate(0, r7aA, kMac, "Stage Left")),
-          deviceB(Emulate(1, r7aB, kMac, "Spare")) {
+          deviceB(Emulate(1, r7aB, kMac, "Spare"))
+    {
         m_environment.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(emulator.TcpPort()));
         CNetworkSettings::Reload();
         core.SetMainWindow(&window);
@@ -172,7 +179,8 @@ protected:
             core, std::make_unique<CR7ADevice>(&core, kModel, kKey, "Stage Left", mac, nullptr));
         device->SetAddresses(deviceA.Address(), "127.0.0.1");
     }
-    ~R7AOnlineTest() override {
+    ~R7AOnlineTest() override
+    {
         device->Disconnect();
         CReceivedFrameInbox::Instance().DeliverPending();
         core.SetMainWindow(nullptr);
@@ -180,7 +188,8 @@ protected:
         CNetworkSettings::Reload();
     }
 
-    CEmulatedDevice& Emulate(int n, CEmuR7ADevice& r7a, const std::array<uint8_t, 6>& mac, const std::string& name) {
+    CEmulatedDevice& Emulate(int n, CEmuR7ADevice& r7a, const std::array<uint8_t, 6>& mac, const std::string& name)
+    {
         r7a.SetInfoWord(CEmuR7ADevice::kInfoFirmware, kFirmware);
         auto info = EmuInfoRecord(kModel, mac, name);
         CEmulatedDevice& emulated = emulator.AddDevice({CEmulator::DeviceAddress(n), info, true});
@@ -190,7 +199,8 @@ protected:
 
     // Device A in a state that differs from the factory in every part the program reads: the current settings
     // and header, two stored presets, one of them with FIR filters on two outputs.
-    void ArrangeDeviceA() {
+    void ArrangeDeviceA()
+    {
         r7aA.SetInfoWord(CEmuR7ADevice::kInfoSystemFlag, 0);
         r7aA.SetInfoByte(CEmuR7ADevice::kInfoCurrentPreset, 58 | 0x80);
         r7aA.SetSettings(0, WithOutputs1And2Alike(CEmuR7ASettings::Distinct(1)));
@@ -223,18 +233,21 @@ protected:
         r7aA.SetFirData(58, fir);
     }
 
-    bool RunUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+    bool RunUntil(const std::function<bool()>& done, int timeoutMs = 20000)
+    {
         return CPlatformApp::ProcessEventsUntil(done, timeoutMs);
     }
 
-    bool ModelHolds(const CEmuR7ASettings& settings) {
+    bool ModelHolds(const CEmuR7ASettings& settings)
+    {
         for (const auto& e : ExpectedValues(settings))
             if (Held(*device, e) != e.value)
                 return false;
         return true;
     }
 
-    bool ModelHoldsDeviceA() {
+    bool ModelHoldsDeviceA()
+    {
         if (!ModelHolds(r7aA.Settings(0)) || ProgramHeader(*device, 0) != r7aA.Header(0))
             return false;
         for (int number : {4, 58})
@@ -255,7 +268,8 @@ protected:
     CR7ADevice* device = nullptr;
 };
 
-TEST_F(R7AOnlineTest, ReadingTheDeviceFillsTheModelWithItsInformationPresetsAndChannelSettings) {
+TEST_F(R7AOnlineTest, ReadingTheDeviceFillsTheModelWithItsInformationPresetsAndChannelSettings)
+{
     ArrangeDeviceA();
     device->Connect(core.GetIoService(), 0);
     ASSERT_TRUE(RunUntil([&] { return ModelHoldsDeviceA(); })) << "the model never held device A's state";
@@ -301,7 +315,8 @@ TEST_F(R7AOnlineTest, ReadingTheDeviceFillsTheModelWithItsInformationPresetsAndC
 // The device's own reports reach the model: a change made on the device itself makes the program read the
 // current header and every channel again, a status report lands in the device's status record and a level
 // report brings the device's message error count.
-TEST_F(R7AOnlineTest, TheDevicesOwnReportsReachTheModel) {
+TEST_F(R7AOnlineTest, TheDevicesOwnReportsReachTheModel)
+{
     ArrangeDeviceA();
     device->Connect(core.GetIoService(), 0);
     ASSERT_TRUE(RunUntil([&] { return ModelHoldsDeviceA(); })) << "the model never held device A's state";
@@ -330,7 +345,8 @@ TEST_F(R7AOnlineTest, TheDevicesOwnReportsReachTheModel) {
     ASSERT_TRUE(RunUntil([&] { return device->m_messageErrorCount == 9; }));
 }
 
-TEST_F(R7AOnlineTest, SendingTheFilesSettingsLeavesTheDeviceHoldingThemByteForByte) {
+TEST_F(R7AOnlineTest, SendingTheFilesSettingsLeavesTheDeviceHoldingThemByteForByte)
+{
     ArrangeDeviceA();
     device->Connect(core.GetIoService(), 0);
     ASSERT_TRUE(RunUntil([&] { return ModelHoldsDeviceA(); })) << "the model never held device A's state";

@@ -15,14 +15,16 @@ namespace {
 using C = CR7AControlPanel;
 using Items = std::vector<std::string>;
 
-CIntPoint Centre(const CIntRect& r) { return CIntPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+CIntPoint Centre(const CIntRect& r)
+{
+    return CIntPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
 
 const Items kInputMenu = {"Copy Input Channel", "Copy Device"};
-const Items kOutputMenu = {"Load Output Channel Settings", "Save Output Channel Settings", "-",
-                           "Copy Output Channel", "Copy Device"};
+const Items kOutputMenu = {"Load Output Channel Settings", "Save Output Channel Settings", "-", "Copy Output Channel",
+                           "Copy Device"};
 
-class R7APanelChannelMenuTest : public R7APanelTest
-{
+class R7APanelChannelMenuTest : public R7APanelTest {
 public:
     R7APanelChannelMenuTest() { Show(840, 700); }
 
@@ -52,24 +54,33 @@ TEST_F(R7APanelChannelMenuTest, ARightClickOpensTheMenuOfTheChannelUnderThePoint
     const Row rows[] = {
         {"input strip", C::kPageMain, 0, [](auto& t) { return t.Strip(1); }, kInputMenu},
         {"output strip", C::kPageMain, 0, [](auto& t) { return t.Strip(5); }, kOutputMenu},
-        {"last output strip on the monitor page", C::kPageMonitor, 0, [](auto& t) { return t.Strip(11); },
-         kOutputMenu},
-        {"gap between inputs and outputs", C::kPageMain, 0,
+        {"last output strip on the monitor page", C::kPageMonitor, 0, [](auto& t) { return t.Strip(11); }, kOutputMenu},
+        {"gap between inputs and outputs",
+         C::kPageMain,
+         0,
          [](auto& t) {
              return CIntPoint(t.Panel().ColumnLeft(3) + t.Panel().ColumnWidth() + ScaleDpi(4), ScaleDpi(200));
          },
          {}},
-        {"inset between two strips", C::kPageMain, 0,
-         [](auto& t) { return CIntPoint(t.Panel().ColumnLeft(6), ScaleDpi(200)); }, {}},
-        {"above the strips", C::kPageMain, 0,
-         [](auto& t) { return CIntPoint(t.Strip(1).x, ScaleDpi(70) - ScaleDpi(10)); }, {}},
+        {"inset between two strips",
+         C::kPageMain,
+         0,
+         [](auto& t) { return CIntPoint(t.Panel().ColumnLeft(6), ScaleDpi(200)); },
+         {}},
+        {"above the strips",
+         C::kPageMain,
+         0,
+         [](auto& t) { return CIntPoint(t.Strip(1).x, ScaleDpi(70) - ScaleDpi(10)); },
+         {}},
         {"output EQ graph", C::kPageEQ, 6,
          [](auto& t) { return Centre(t.Panel().GetChannel(6).peq->GetControlRect()); }, kOutputMenu},
-        {"above the EQ graph", C::kPageEQ, 6,
+        {"above the EQ graph",
+         C::kPageEQ,
+         6,
          [](auto& t) { return CIntPoint(ScaleDpi(100), t.Panel().GetChannel(6).peq->GetControlRect().top - 2); },
          {}},
-        {"DEQ graph", C::kPageDEQ, 2,
-         [](auto& t) { return Centre(t.Panel().GetDEQGraph()->GetControlRect()); }, kInputMenu},
+        {"DEQ graph", C::kPageDEQ, 2, [](auto& t) { return Centre(t.Panel().GetDEQGraph()->GetControlRect()); },
+         kInputMenu},
         {"below the GEQ graph", C::kPageGEQ, 3,
          [](auto& t) { return CIntPoint(ScaleDpi(100), t.Panel().GetGEQGraph()->GetControlRect().bottom + 4); },
          kInputMenu},

@@ -13,8 +13,7 @@
 
 namespace {
 
-class R7APanelCommandsTest : public R7APanelTest
-{
+class R7APanelCommandsTest : public R7APanelTest {
 public:
     void Click(int id, int sub = 0, int extra = 0, int typeWord = 0)
     {

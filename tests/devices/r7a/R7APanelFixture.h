@@ -11,8 +11,7 @@
 
 #include <string>
 
-class R7APanelTest : public R7ADeviceTest
-{
+class R7APanelTest : public R7ADeviceTest {
 public:
     R7APanelTest()
     {

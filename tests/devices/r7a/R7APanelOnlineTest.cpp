@@ -28,8 +28,7 @@ constexpr int32_t kModel = 301;
 const std::array<uint8_t, 6> kMac = {0x02, 0x52, 0x37, 0x41, 0x00, 0x2B};
 constexpr int kChannel = 6; // output 3
 
-class R7APanelOnlineTest : public ::testing::Test
-{
+class R7APanelOnlineTest : public ::testing::Test {
 protected:
     R7APanelOnlineTest() : r7a(kModel, kMac, "Stage Left")
     {
@@ -61,10 +60,7 @@ protected:
         CNetworkSettings::Reload();
     }
 
-    static bool RunUntil(const std::function<bool()>& done)
-    {
-        return CPlatformApp::ProcessEventsUntil(done, 20000);
-    }
+    static bool RunUntil(const std::function<bool()>& done) { return CPlatformApp::ProcessEventsUntil(done, 20000); }
     // Reads the device and opens its panel on the routing page, as its floating window does.
     void ConnectAndOpen()
     {

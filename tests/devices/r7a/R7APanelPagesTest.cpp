@@ -107,8 +107,8 @@ TEST_F(R7APanelTest, TheMatrixShowsKnobsForTheMixMatrixButtonsOtherwiseAndTheLim
 
 TEST_F(R7APanelTest, OnlyGroupsAAndBOfferTheModuleLibrary)
 {
-    const std::pair<int32_t, bool> models[] = {{301, true}, {312, true}, {305, true}, {303, false}, {241, false},
-                                               {322, false}};
+    const std::pair<int32_t, bool> models[] = {{301, true},  {312, true},  {305, true},
+                                               {303, false}, {241, false}, {322, false}};
     for (const auto& [model, offered] : models) {
         CR7ADevice* d = AddModel(model);
         for (bool view : {true, false}) {
@@ -180,10 +180,8 @@ TEST_F(R7APanelTest, FIRConfigShowsOnlyForAnOutputWithNewFirmwareThePreferenceAn
         bool shown;
     };
     const Row rows[] = {
-        {"everything given", 5, 100170, true, 0, true},
-        {"an input selected", 1, 100170, true, 0, false},
-        {"firmware 100169", 5, 100169, true, 0, false},
-        {"preference off", 5, 100170, false, 0, false},
+        {"everything given", 5, 100170, true, 0, true},         {"an input selected", 1, 100170, true, 0, false},
+        {"firmware 100169", 5, 100169, true, 0, false},         {"preference off", 5, 100170, false, 0, false},
         {"FIR parameter bit 0x2", 5, 100170, true, 0x2, false},
     };
     for (const Row& row : rows) {

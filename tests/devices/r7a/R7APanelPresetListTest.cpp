@@ -12,8 +12,7 @@ using valuefixture::KeepingDevice;
 using valuefixture::ValueControlTest;
 
 // A device of a chosen family that keeps whatever it is given.
-class FamilyDevice : public KeepingDevice
-{
+class FamilyDevice : public KeepingDevice {
 public:
     FamilyDevice(CCore* owner, int32_t key, int family) : KeepingDevice(owner, key), m_family(family) {}
     int GetFamilyId() const override { return m_family; }
@@ -22,8 +21,7 @@ private:
     int m_family;
 };
 
-class PresetListTest : public ValueControlTest
-{
+class PresetListTest : public ValueControlTest {
 protected:
     static constexpr int32_t kKey = 31;
     static constexpr int kRows = 20;
@@ -32,8 +30,8 @@ protected:
 
     CR7APresetControl* AddList(int family)
     {
-        presets = static_cast<FamilyDevice*>(
-            core.AddDevice(std::make_unique<FamilyDevice>(&core, kKey, family), 0, false));
+        presets =
+            static_cast<FamilyDevice*>(core.AddDevice(std::make_unique<FamilyDevice>(&core, kKey, family), 0, false));
         for (int row = 0; row < kRows; ++row)
             Put(18, row, 0, CParamValue(CParamAddress(), row < 3 ? "Preset " + std::to_string(row + 1) : "--"));
         for (int row = 0; row < 3; ++row)

@@ -19,7 +19,8 @@ TEST_F(R7APanelTest, EveryPagePaintsWithoutAFailingDrawingCall)
         EXPECT_EQ(Panel().GetGraphics()->GetStatus(), Gdiplus::Ok) << kNames[page];
         if (const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR"); dir != nullptr && *dir != 0) {
             std::filesystem::create_directories(dir);
-            const std::string path = (std::filesystem::path(dir) / ("r7a-panel-" + std::string(kNames[page]) + ".png")).string();
+            const std::string path =
+                (std::filesystem::path(dir) / ("r7a-panel-" + std::string(kNames[page]) + ".png")).string();
             EXPECT_TRUE(Panel().GetMemoryDC()->SaveAsPng(path));
         }
     }

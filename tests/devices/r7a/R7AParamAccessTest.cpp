@@ -27,7 +27,10 @@ std::vector<FrameHead> Heads(const std::vector<QueuedFrame>& frames)
     return heads;
 }
 
-void PrintTo(const FrameHead& f, std::ostream* os) { *os << "{" << f.index << ", " << f.subIndex << ", " << f.command << "}"; }
+void PrintTo(const FrameHead& f, std::ostream* os)
+{
+    *os << "{" << f.index << ", " << f.subIndex << ", " << f.command << "}";
+}
 
 constexpr std::int32_t K = 7; // the fixture's device key
 
@@ -41,24 +44,49 @@ struct ChangeCase {
     bool presetMarked;
 };
 
-void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
-
-class R7AChangeTest : public R7ADeviceTest, public ::testing::WithParamInterface<ChangeCase>
+void PrintTo(const ChangeCase& c, std::ostream* os)
 {
-};
+    *os << c.name;
+}
+
+class R7AChangeTest : public R7ADeviceTest, public ::testing::WithParamInterface<ChangeCase> {};
 
 // Inputs 1 and 2 linked both ways.
-void LinkInputs12(R7ADeviceTest& t) { t.Header().linkMasks[1] = t.Header().linkMasks[2] = 0b0110; }
+void LinkInputs12(R7ADeviceTest& t)
+{
+    t.Header().linkMasks[1] = t.Header().linkMasks[2] = 0b0110;
+}
 // Outputs 4 and 5 (channels 8 and 9) linked both ways.
-void LinkOutputs45(R7ADeviceTest& t) { t.Header().linkMasks[8] = t.Header().linkMasks[9] = 0x30; }
+void LinkOutputs45(R7ADeviceTest& t)
+{
+    t.Header().linkMasks[8] = t.Header().linkMasks[9] = 0x30;
+}
 
-CR7ASettings& S(R7ADeviceTest& t) { return t.Settings(); }
-CR7APresetHeader& H(R7ADeviceTest& t) { return t.Header(); }
-CDeviceInfoRecord& I(R7ADeviceTest& t) { return t.Info(); }
-void Lock(R7ADeviceTest& t, std::uint32_t permissions) { t.LockWithPermissions(permissions); }
+CR7ASettings& S(R7ADeviceTest& t)
+{
+    return t.Settings();
+}
+CR7APresetHeader& H(R7ADeviceTest& t)
+{
+    return t.Header();
+}
+CDeviceInfoRecord& I(R7ADeviceTest& t)
+{
+    return t.Info();
+}
+void Lock(R7ADeviceTest& t, std::uint32_t permissions)
+{
+    t.LockWithPermissions(permissions);
+}
 
-CParamValue Gain(int channel, int hundredths) { return CParamValue(CParamAddress(K, channel, 0, 0, 0, 0), hundredths); }
-CParamValue Mute(int channel, bool on) { return CParamValue(CParamAddress(K, channel, 0, 1, 0, 0), on ? 1 : 0, PVT_BOOL); }
+CParamValue Gain(int channel, int hundredths)
+{
+    return CParamValue(CParamAddress(K, channel, 0, 0, 0, 0), hundredths);
+}
+CParamValue Mute(int channel, bool on)
+{
+    return CParamValue(CParamAddress(K, channel, 0, 1, 0, 0), on ? 1 : 0, PVT_BOOL);
+}
 CParamValue OutputBandFrequency(int channel, int band, int frequency)
 {
     return CParamValue(CParamAddress(K, channel, 3, 2, band, 0), frequency, PVT_FREQUENCY);
@@ -71,88 +99,128 @@ CParamValue MatrixGain(int channel, int input, int hundredths)
 const std::vector<ChangeCase>& Cases()
 {
     static const std::vector<ChangeCase> cases = {
-        {"InputGainSpreadsOverTheLinkWithOneFrame", LinkInputs12, Gain(1, -1250), true,
+        {"InputGainSpreadsOverTheLinkWithOneFrame",
+         LinkInputs12,
+         Gain(1, -1250),
+         true,
          [](R7ADeviceTest& t) {
              EXPECT_EQ(S(t).gains[1].gain, -1250);
              EXPECT_EQ(S(t).gains[2].gain, -1250);
              EXPECT_EQ(S(t).gains[0].gain, 0);
              EXPECT_EQ(S(t).gains[3].gain, 0);
          },
-         {{1, 0, 0}}, true},
-        {"MuteStaysOnItsChannelAndLeavesThePresetUnmarked", LinkInputs12, Mute(1, true), true,
+         {{1, 0, 0}},
+         true},
+        {"MuteStaysOnItsChannelAndLeavesThePresetUnmarked",
+         LinkInputs12,
+         Mute(1, true),
+         true,
          [](R7ADeviceTest& t) {
              EXPECT_EQ(S(t).gains[1].flags & 1, 1);
              EXPECT_EQ(S(t).gains[2].flags & 1, 0);
          },
-         {{1, 0, 1}}, false},
+         {{1, 0, 1}},
+         false},
         {"DisabledOutputEQViewRefusesAUserChangeButMarksThePreset",
-         [](R7ADeviceTest& t) { Lock(t, 0x8000); }, OutputBandFrequency(5, 3, 150000), true,
-         [](R7ADeviceTest& t) { EXPECT_NE(S(t).OutputPeq(1, 3).frequency, 150000); }, {}, true},
-        {"DisabledOutputEQViewTakesAChangeNotSent", [](R7ADeviceTest& t) { Lock(t, 0x8000); },
-         OutputBandFrequency(5, 3, 150000), false,
-         [](R7ADeviceTest& t) { EXPECT_EQ(S(t).OutputPeq(1, 3).frequency, 150000); }, {}, true},
+         [](R7ADeviceTest& t) { Lock(t, 0x8000); },
+         OutputBandFrequency(5, 3, 150000),
+         true,
+         [](R7ADeviceTest& t) { EXPECT_NE(S(t).OutputPeq(1, 3).frequency, 150000); },
+         {},
+         true},
+        {"DisabledOutputEQViewTakesAChangeNotSent",
+         [](R7ADeviceTest& t) { Lock(t, 0x8000); },
+         OutputBandFrequency(5, 3, 150000),
+         false,
+         [](R7ADeviceTest& t) { EXPECT_EQ(S(t).OutputPeq(1, 3).frequency, 150000); },
+         {},
+         true},
         {"PermissionBitsWithoutRestrictedAccessRefuseNothing",
          [](R7ADeviceTest& t) {
              I(t).lockWord = 4321;
              I(t).permissionWord = 0x8000;
          },
-         OutputBandFrequency(5, 3, 150000), true,
-         [](R7ADeviceTest& t) { EXPECT_EQ(S(t).OutputPeq(1, 3).frequency, 150000); }, {{5, 3, 0}}, true},
+         OutputBandFrequency(5, 3, 150000),
+         true,
+         [](R7ADeviceTest& t) { EXPECT_EQ(S(t).OutputPeq(1, 3).frequency, 150000); },
+         {{5, 3, 0}},
+         true},
         {"DisabledInputGainEditRefusesTheAddressedAndTheLinkedInput",
          [](R7ADeviceTest& t) {
              LinkInputs12(t);
              Lock(t, 0x1);
          },
-         Gain(2, -600), true,
+         Gain(2, -600),
+         true,
          [](R7ADeviceTest& t) {
              EXPECT_EQ(S(t).gains[1].gain, 0);
              EXPECT_EQ(S(t).gains[2].gain, 0);
          },
-         {}, true},
-        {"LockedPresetParameterRefusesAUserChange", [](R7ADeviceTest& t) { S(t).gains[6].lockBits = 0x01; },
-         Gain(6, -600), true, [](R7ADeviceTest& t) { EXPECT_EQ(S(t).gains[6].gain, 0); }, {}, true},
+         {},
+         true},
+        {"LockedPresetParameterRefusesAUserChange",
+         [](R7ADeviceTest& t) { S(t).gains[6].lockBits = 0x01; },
+         Gain(6, -600),
+         true,
+         [](R7ADeviceTest& t) { EXPECT_EQ(S(t).gains[6].gain, 0); },
+         {},
+         true},
         {"LockedParameterOfALinkedChannelKeepsItsValue",
          [](R7ADeviceTest& t) {
              LinkOutputs45(t);
              S(t).gains[9].lockBits = 0x80;
          },
-         Gain(8, -600), true,
+         Gain(8, -600),
+         true,
          [](R7ADeviceTest& t) {
              EXPECT_EQ(S(t).gains[8].gain, -600);
              EXPECT_EQ(S(t).gains[9].gain, 0);
          },
-         {{8, 0, 0}}, true},
-        {"LockedParameterTakesTheDevicesOwnValue", [](R7ADeviceTest& t) { S(t).gains[6].lockBits = 0x01; },
-         Gain(6, -600), false, [](R7ADeviceTest& t) { EXPECT_EQ(S(t).gains[6].gain, -600); }, {}, true},
+         {{8, 0, 0}},
+         true},
+        {"LockedParameterTakesTheDevicesOwnValue",
+         [](R7ADeviceTest& t) { S(t).gains[6].lockBits = 0x01; },
+         Gain(6, -600),
+         false,
+         [](R7ADeviceTest& t) { EXPECT_EQ(S(t).gains[6].gain, -600); },
+         {},
+         true},
         {"MatrixEditInACrossoverRoutingSwitchesToFreeRoutingFirst",
-         [](R7ADeviceTest& t) { H(t).routingMode = 3; }, MatrixGain(6, 2, -300), true,
+         [](R7ADeviceTest& t) { H(t).routingMode = 3; },
+         MatrixGain(6, 2, -300),
+         true,
          [](R7ADeviceTest& t) {
              EXPECT_EQ(H(t).routingMode, 1);
              EXPECT_EQ(S(t).Matrix(2, 2).gain, -300);
          },
-         {{-1, 0, DEVCMD_SET_ROUTING}, {-1, 0, DEVCMD_SET_LINKS}, {6, 1, 0}}, true},
+         {{-1, 0, DEVCMD_SET_ROUTING}, {-1, 0, DEVCMD_SET_LINKS}, {6, 1, 0}},
+         true},
         {"MatrixEditWhileTheRoutingWizardRunsKeepsTheRouting",
          [](R7ADeviceTest& t) {
              H(t).routingMode = 3;
              t.SetRoutingEdit(true);
          },
-         MatrixGain(6, 2, -300), true,
+         MatrixGain(6, 2, -300),
+         true,
          [](R7ADeviceTest& t) {
              EXPECT_EQ(H(t).routingMode, 3);
              EXPECT_EQ(S(t).Matrix(2, 2).gain, -300);
          },
-         {{6, 1, 0}}, true},
+         {{6, 1, 0}},
+         true},
         {"DisabledMatrixEditChangesNeitherGainNorRouting",
          [](R7ADeviceTest& t) {
              H(t).routingMode = 3;
              Lock(t, 0x400);
          },
-         MatrixGain(6, 2, -300), true,
+         MatrixGain(6, 2, -300),
+         true,
          [](R7ADeviceTest& t) {
              EXPECT_EQ(H(t).routingMode, 3);
              EXPECT_EQ(S(t).Matrix(2, 2).gain, 0);
          },
-         {}, true},
+         {},
+         true},
         {"AutomaticLimiterWithBypassedHighPassTakesAttackFromZeroOnEveryLinkedOutput",
          [](R7ADeviceTest& t) {
              LinkOutputs45(t);
@@ -163,31 +231,50 @@ const std::vector<ChangeCase>& Cases()
              S(t).outputHighPass[4].flags = 1;
              S(t).outputHighPass[4].frequency = 20000;
          },
-         CParamValue(CParamAddress(K, 8, 4, 5, 0, 0), 1, PVT_BOOL), true,
+         CParamValue(CParamAddress(K, 8, 4, 5, 0, 0), 1, PVT_BOOL),
+         true,
          [](R7ADeviceTest& t) {
              for (int o : {4, 5}) {
                  EXPECT_EQ(S(t).limiters[std::size_t(o)].attack, AttackFromFrequency(0)) << "output " << o;
                  EXPECT_EQ(S(t).limiters[std::size_t(o)].autoMode, 1) << "output " << o;
              }
          },
-         {{8, 4, 0}}, true},
+         {{8, 4, 0}},
+         true},
         {"HighPassFrequencyUnderAnAutomaticLimiterSendsTheLimitersAttack",
          [](R7ADeviceTest& t) {
              S(t).limiters[0].autoMode = 1;
              S(t).limiters[0].attack = 12345;
          },
-         OutputBandFrequency(4, 16, 20000), true,
+         OutputBandFrequency(4, 16, 20000),
+         true,
          [](R7ADeviceTest& t) {
              EXPECT_EQ(S(t).outputHighPass[0].frequency, 20000);
              EXPECT_EQ(S(t).limiters[0].attack, AttackFromFrequency(20000));
          },
-         {{4, 4, 0}, {4, 3, 0}}, true},
-        {"LimiterOnAnInputNamesNothing", nullptr, CParamValue(CParamAddress(K, 2, 4, 0, 0, 0), 100), true,
-         nullptr, {}, false},
-        {"FilterBandBeyondTheOutputsNamesNothing", nullptr, OutputBandFrequency(4, 18, 20000), true, nullptr, {},
+         {{4, 4, 0}, {4, 3, 0}},
+         true},
+        {"LimiterOnAnInputNamesNothing",
+         nullptr,
+         CParamValue(CParamAddress(K, 2, 4, 0, 0, 0), 100),
+         true,
+         nullptr,
+         {},
          false},
-        {"MeterValueIsKeptWithoutFrameOrMark", nullptr, CParamValue(CParamAddress(K, 4, 7, 0, 0, 0), -1234), true,
-         [](R7ADeviceTest& t) { EXPECT_EQ(S(t).levelMeters[4].level, -1234); }, {}, false},
+        {"FilterBandBeyondTheOutputsNamesNothing",
+         nullptr,
+         OutputBandFrequency(4, 18, 20000),
+         true,
+         nullptr,
+         {},
+         false},
+        {"MeterValueIsKeptWithoutFrameOrMark",
+         nullptr,
+         CParamValue(CParamAddress(K, 4, 7, 0, 0, 0), -1234),
+         true,
+         [](R7ADeviceTest& t) { EXPECT_EQ(S(t).levelMeters[4].level, -1234); },
+         {},
+         false},
     };
     return cases;
 }
@@ -213,9 +300,7 @@ INSTANTIATE_TEST_SUITE_P(R7AParamAccess, R7AChangeTest, ::testing::ValuesIn(Case
 
 // ---- behaviours that need more than one change ----
 
-class R7AParamAccessTest : public R7ADeviceTest
-{
-};
+class R7AParamAccessTest : public R7ADeviceTest {};
 
 TEST_F(R7AParamAccessTest, NothingIsQueuedWhileTheSystemIsOffline)
 {
@@ -296,7 +381,7 @@ TEST_F(R7AParamAccessTest, PermissionsAndLocksDecideWhatIsEditable)
 {
     Settings().gains[5].lockBits = 0x01;
     Settings().OutputPeq(2, 3).lockBits = 0x10; // bypass hidden
-    LockWithPermissions(0x400000 | 0x4);       // input phase view, input EQ edit
+    LockWithPermissions(0x400000 | 0x4);        // input phase view, input EQ edit
     struct Row {
         CParamAddress address;
         bool editable;

@@ -20,8 +20,7 @@ enum PanelCommand : int {
     kReset = 26,
 };
 
-class R7APresetOnlineTest : public R7AOnlineFixture
-{
+class R7APresetOnlineTest : public R7AOnlineFixture {
 protected:
     // Slot 3 of the emulated device holds a preset of its own.
     void ArrangeStoredSlot3(std::int32_t recallFlags)

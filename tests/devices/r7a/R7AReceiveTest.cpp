@@ -19,8 +19,7 @@
 namespace {
 
 // A payload built word by word.
-class Bytes
-{
+class Bytes {
 public:
     Bytes& Int(std::int32_t v)
     {
@@ -61,8 +60,7 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
-class R7AReceiveTest : public R7ADeviceTest
-{
+class R7AReceiveTest : public R7ADeviceTest {
 public:
     // Hands the device a device-level frame in an exact-size buffer, so the sanitizer sees any read past it.
     void Receive(std::int32_t command, const std::vector<std::uint8_t>& payload)
@@ -121,12 +119,24 @@ TEST_F(R7AReceiveTest, FramesShorterThanTheirHandlerReadsChangeNothing)
     };
     // Every handled device frame and the bytes its handler reads.
     const std::vector<Row> rows = {
-        {DEVCMD_GET_INFO, 92},       {DEVCMD_POLL, 144},           {DEVCMD_STORE_PRESET, 12},
-        {DEVCMD_RECALL_PRESET, 4},   {DEVCMD_DELETE_PRESET, 4},    {DEVCMD_RENAME_PRESET, 8},
-        {DEVCMD_GET_PRESET_LIST, 4}, {DEVCMD_GET_PRESET_HEADER, 264}, {DEVCMD_GET_PRESET_DATA, 12},
-        {DEVCMD_STATUS_REPORT, 60},  {DEVCMD_NOTIFY, 4},           {130, 1},
-        {DEVCMD_SET_LOCK, 4},        {DEVCMD_REMOTE_ACTION, 8},    {149, 1036},
-        {151, 516},                  {155, 4},                     {157, 4},
+        {DEVCMD_GET_INFO, 92},
+        {DEVCMD_POLL, 144},
+        {DEVCMD_STORE_PRESET, 12},
+        {DEVCMD_RECALL_PRESET, 4},
+        {DEVCMD_DELETE_PRESET, 4},
+        {DEVCMD_RENAME_PRESET, 8},
+        {DEVCMD_GET_PRESET_LIST, 4},
+        {DEVCMD_GET_PRESET_HEADER, 264},
+        {DEVCMD_GET_PRESET_DATA, 12},
+        {DEVCMD_STATUS_REPORT, 60},
+        {DEVCMD_NOTIFY, 4},
+        {130, 1},
+        {DEVCMD_SET_LOCK, 4},
+        {DEVCMD_REMOTE_ACTION, 8},
+        {149, 1036},
+        {151, 516},
+        {155, 4},
+        {157, 4},
     };
     // A stored preset that a recall or delete would change.
     PresetStored(3) = 1;
@@ -172,14 +182,20 @@ TEST_F(R7AReceiveTest, ShortChannelAndObjectFramesAreIgnored)
         std::size_t length;
     };
     const std::vector<Row> rows = {
-        {0, -1, DEVCMD_GET_INFO, 463}, {4, -1, DEVCMD_GET_INFO, 463}, {11, -1, DEVCMD_GET_INFO, 0},
-        {2, 0, 0, 12},                 {9, 2, 0, 3},                  {1, 3, 0, 20},
-        {1, 3, 0, 3},                  {5, 3, 0, 12},                 {6, 4, 0, 23},
+        {0, -1, DEVCMD_GET_INFO, 463},
+        {4, -1, DEVCMD_GET_INFO, 463},
+        {11, -1, DEVCMD_GET_INFO, 0},
+        {2, 0, 0, 12},
+        {9, 2, 0, 3},
+        {1, 3, 0, 20},
+        {1, 3, 0, 3},
+        {5, 3, 0, 12},
+        {6, 4, 0, 23},
     };
     const std::vector<char> before = State();
     for (const Row& row : rows) {
-        SCOPED_TRACE(::testing::Message() << "channel " << row.channel << " type " << row.objectType << ", "
-                                          << row.length << " bytes");
+        SCOPED_TRACE(::testing::Message()
+                     << "channel " << row.channel << " type " << row.objectType << ", " << row.length << " bytes");
         // Band 1 of a filter, else bytes that would change every value they reach.
         std::vector<std::uint8_t> payload = Filled(row.length, 0x01);
         EXPECT_FALSE(ReceiveObject(row.channel, row.objectType, row.command, payload));
@@ -359,26 +375,44 @@ TEST_F(R7AReceiveTest, SmallDeviceFramesUpdateTheirRecordAndTellTheMainWindow)
     boost::endian::store_little_s32(info.data() + 64, 96000); // the sample rate the device object starts with
     boost::endian::store_little_s32(info.data() + 68, 1);     // a system flag the system does not have
     const std::vector<Row> rows = {
-        {"status report", DEVCMD_STATUS_REPORT, status,
-         [](R7AReceiveTest& t) { EXPECT_EQ(t.device->GetSerialNumber(), 123456); }, {WM_DEVICE_REPLY_128}, {}},
+        {"status report",
+         DEVCMD_STATUS_REPORT,
+         status,
+         [](R7AReceiveTest& t) { EXPECT_EQ(t.device->GetSerialNumber(), 123456); },
+         {WM_DEVICE_REPLY_128},
+         {}},
         {"notification", DEVCMD_NOTIFY, Bytes().Int(9).Get(), nullptr, {WM_DEVICE_REPLY_129}, {}},
         {"reply 156", 156, Bytes().Int(9).Get(), nullptr, {WM_DEVICE_REPLY_156}, {}},
         {"input mode", 130, {0x05}, [](R7AReceiveTest& t) { EXPECT_EQ(t.Info().inputMode, 0x05); }, {}, {}},
-        {"lock word", DEVCMD_SET_LOCK, Bytes().Int(0x20000 | 77).Get(),
-         [](R7AReceiveTest& t) { EXPECT_TRUE(t.device->IsLocked()); }, {}, {}},
-        {"settings changed", DEVCMD_SETTINGS_CHANGED, {}, nullptr, {},
+        {"lock word",
+         DEVCMD_SET_LOCK,
+         Bytes().Int(0x20000 | 77).Get(),
+         [](R7AReceiveTest& t) { EXPECT_TRUE(t.device->IsLocked()); },
+         {},
+         {}},
+        {"settings changed",
+         DEVCMD_SETTINGS_CHANGED,
+         {},
+         nullptr,
+         {},
          {DEVCMD_GET_PRESET_HEADER, 104, 104, 104, 104, 104, 104, 104, 104, 104, 104, 104, 104}},
-        {"information", DEVCMD_GET_INFO, Bytes().Int(kModel).Int(0).Raw(info.data(), info.size()).Get(),
+        {"information",
+         DEVCMD_GET_INFO,
+         Bytes().Int(kModel).Int(0).Raw(info.data(), info.size()).Get(),
          [](R7AReceiveTest& t) { EXPECT_EQ(t.device->GetName(), "Balcony"); },
-         {WM_REFRESH_LEFT_PANE, WM_REFRESH_RIGHT_PANE}, {DEVCMD_SET_SYSTEM_FLAG}},
-        {"delete of the current preset", DEVCMD_DELETE_PRESET, Bytes().Int(4).Get(),
+         {WM_REFRESH_LEFT_PANE, WM_REFRESH_RIGHT_PANE},
+         {DEVCMD_SET_SYSTEM_FLAG}},
+        {"delete of the current preset",
+         DEVCMD_DELETE_PRESET,
+         Bytes().Int(4).Get(),
          [](R7AReceiveTest& t) {
              EXPECT_EQ(t.Info().currentPreset, 0);
              EXPECT_EQ(t.PresetStored(4), 0);
              EXPECT_EQ(t.PresetHeader(4).GetName(), "Preset 5");
              EXPECT_EQ(t.PresetHeader(4).recallFlags, 0);
          },
-         {WM_REFRESH_PANEL_WINDOW, WM_REFRESH_REMOTE_EDITORS}, {}},
+         {WM_REFRESH_PANEL_WINDOW, WM_REFRESH_REMOTE_EDITORS},
+         {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -487,13 +521,13 @@ TEST_F(R7AReceiveTest, LevelReportGoesToTheMetersOnlyWhileTheMonitorShows)
     for (const CParamValue& v : posted[0].values)
         levels[{v.GetAddress().GetChannel(), v.GetAddress().GetObjectType()}] = v.GetHundredths();
     const std::int32_t floor = std::int32_t(2000.0 * std::log10(std::ldexp(1.0, -23)));
-    EXPECT_EQ(levels.at({0, 7}), 76);             // full scale of an input
-    EXPECT_EQ(levels.at({1, 7}), 76 + floor);     // silence, not log10(0)
-    EXPECT_EQ(levels.at({4, 8}), 0);              // no gain reduction
-    EXPECT_EQ(levels.at({4, 7}), -602 - 76);      // half scale of an output, less its offset
-    EXPECT_EQ(levels.at({5, 7}), floor);          // -1 is silence, without the offset
+    EXPECT_EQ(levels.at({0, 7}), 76);         // full scale of an input
+    EXPECT_EQ(levels.at({1, 7}), 76 + floor); // silence, not log10(0)
+    EXPECT_EQ(levels.at({4, 8}), 0);          // no gain reduction
+    EXPECT_EQ(levels.at({4, 7}), -602 - 76);  // half scale of an output, less its offset
+    EXPECT_EQ(levels.at({5, 7}), floor);      // -1 is silence, without the offset
     EXPECT_EQ(levels.at({11, 7}), floor);
-    EXPECT_EQ(levels.count({0, 10}), 0u);         // only the panel's main page shows these
+    EXPECT_EQ(levels.count({0, 10}), 0u); // only the panel's main page shows these
 }
 
 TEST_F(R7AReceiveTest, LevelReportWithItsErrorWordKeepsTheCount)
@@ -516,7 +550,7 @@ TEST_F(R7AReceiveTest, WallActionsApplyTheEntriesForThisDeviceOnly)
         b.Raw(mine, 6).Zeros(4).Int(0).Int(5).Int(0).Zeros(4);  // channel gain of channel 5
         b.Raw(other, 6).Zeros(4).Int(0).Int(6).Int(0).Zeros(4); // another device's
         b.Raw(mine, 6).Zeros(4).Int(1).Int(7).Int(2).Zeros(4);  // matrix gain input 2 to channel 7
-        b.Int(-1500).Zeros(4);                                 // the gain, 8 bytes before the end
+        b.Int(-1500).Zeros(4);                                  // the gain, 8 bytes before the end
         return b.Get();
     };
     Receive(DEVCMD_REMOTE_ACTION, gainAction(3));
@@ -545,9 +579,9 @@ TEST_F(R7AReceiveTest, WallActionsApplyTheEntriesForThisDeviceOnly)
 TEST_F(R7AReceiveTest, RecallConfirmationAppliesTheStoredSlotWithItsFlags)
 {
     PresetStored(4) = 1;
-    Preset(4).gains[0].gain = -111;      // an input
-    Preset(4).gains[4].gain = -222;      // an output
-    PresetHeader(4).recallFlags = 0x8;   // leave the outputs, mute them
+    Preset(4).gains[0].gain = -111;    // an input
+    Preset(4).gains[4].gain = -222;    // an output
+    PresetHeader(4).recallFlags = 0x8; // leave the outputs, mute them
     Receive(DEVCMD_RECALL_PRESET, Bytes().Int(4).Get());
     EXPECT_EQ(Settings().gains[0].gain, -111);
     EXPECT_EQ(Settings().gains[4].gain, 0);
@@ -563,8 +597,7 @@ TEST_F(R7AReceiveTest, RecallConfirmationAppliesTheStoredSlotWithItsFlags)
 
 TEST_F(R7AReceiveTest, ProgressWithNothingExpectedIsZero)
 {
-    class ProgressWindow : public CWindow
-    {
+    class ProgressWindow : public CWindow {
     public:
         std::vector<WPARAM> percents;
 

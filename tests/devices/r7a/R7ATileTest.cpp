@@ -18,18 +18,15 @@
 
 namespace {
 
-class CTileR7A : public CR7ADevice
-{
+class CTileR7A : public CR7ADevice {
 public:
     CTileR7A(CCore* core, std::int32_t model, std::int32_t key = 5)
         : CR7ADevice(core, model, key, "Front of house", CMACAddress(), nullptr)
-    {
-    }
+    {}
     void SetOnline(bool online) { m_online = online; }
 };
 
-class R7ATileTest : public ::testing::Test
-{
+class R7ATileTest : public ::testing::Test {
 public:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 200;

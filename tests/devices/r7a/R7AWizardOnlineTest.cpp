@@ -40,8 +40,7 @@ std::vector<uint8_t> ProgramHeader(CR7ADevice& device)
     return std::vector<uint8_t>(message->GetPayload() + 8, message->GetPayload() + message->GetLength());
 }
 
-class R7AWizardOnlineTest : public ::testing::Test
-{
+class R7AWizardOnlineTest : public ::testing::Test {
 protected:
     R7AWizardOnlineTest() : r7a(kModel, kMac, "Stage"), emulated(Emulate())
     {
@@ -63,7 +62,8 @@ protected:
 
     CEmulatedDevice& Emulate()
     {
-        CEmulatedDevice& d = emulator.AddDevice({CEmulator::DeviceAddress(0), EmuInfoRecord(kModel, kMac, "Stage"), true});
+        CEmulatedDevice& d =
+            emulator.AddDevice({CEmulator::DeviceAddress(0), EmuInfoRecord(kModel, kMac, "Stage"), true});
         r7a.Attach(d);
         return d;
     }
@@ -97,8 +97,8 @@ TEST_F(R7AWizardOnlineTest, TheWizardsFramesReachTheDeviceInOrder)
 
     {
         ScopedModalScript script;
-        script->ExpectDialog({CDialogAction::Click(1031), CDialogAction::Check(CRoutingWizardSheet::IDC_AUTO_NAMES,
-                                                                               BST_CHECKED),
+        script->ExpectDialog({CDialogAction::Click(1031),
+                              CDialogAction::Check(CRoutingWizardSheet::IDC_AUTO_NAMES, BST_CHECKED),
                               CDialogAction::Click(CRoutingWizardSheet::IDC_PAGE_CROSSOVER),
                               CDialogAction::SetText(CRoutingWizardSheet::IDC_FREQUENCY + 1, "1k5"),
                               CDialogAction::Check(CRoutingWizardSheet::IDC_APPLY_CROSSOVER, BST_CHECKED)});

@@ -11,8 +11,7 @@ namespace {
 
 using Sheet = CRoutingWizardSheet;
 
-class R7AWizardTest : public R7ADeviceTest
-{
+class R7AWizardTest : public R7ADeviceTest {
 public:
     bool Muted(int channel) { return Get(Address(channel, 0, 1)).GetInt() != 0; }
     bool CrosspointOpen(int input, int output) { return Get(Address(4 + output, 1, 1, kKey, input)).GetInt() == 0; }
@@ -62,9 +61,9 @@ TEST_F(R7AWizardTest, FourWayCrossoverRunsThroughTheSheetAndReachesTheDeviceInOr
     EXPECT_EQ(Header().routingMode, 3);
     EXPECT_TRUE(device->AreChannelsLinked(0, 1));
     EXPECT_TRUE(device->AreChannelsLinked(5, 9));
-    EXPECT_EQ(Names(), (std::vector<std::string>{"In Left", "In Right", "Unused", "Unused", "Left LF", "Left LMF",
-                                                 "Left HMF", "Left HF", "Right LF", "Right LMF", "Right HMF",
-                                                 "Right HF"}));
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"In Left", "In Right", "Unused", "Unused", "Left LF", "Left LMF", "Left HMF",
+                                        "Left HF", "Right LF", "Right LMF", "Right HMF", "Right HF"}));
 
     std::vector<std::int32_t> commands;
     std::vector<std::int32_t> blocks;
@@ -77,9 +76,9 @@ TEST_F(R7AWizardTest, FourWayCrossoverRunsThroughTheSheetAndReachesTheDeviceInOr
     for (std::size_t k = 0; k < 8; ++k)
         EXPECT_NE(commands[k], DEVCMD_SET_BLOCK) << "the eight mutes come first";
     const std::vector<std::int32_t> rest(commands.begin() + 8, commands.end());
-    EXPECT_EQ(rest, (std::vector<std::int32_t>{DEVCMD_SET_ROUTING, DEVCMD_SET_LINKS, DEVCMD_SET_BLOCK,
-                                                DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK,
-                                                DEVCMD_SET_BLOCK, DEVCMD_SET_PRESET_HEADER}));
+    EXPECT_EQ(rest, (std::vector<std::int32_t>{DEVCMD_SET_ROUTING, DEVCMD_SET_LINKS, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK,
+                                               DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK, DEVCMD_SET_BLOCK,
+                                               DEVCMD_SET_PRESET_HEADER}));
     EXPECT_EQ(blocks, (std::vector<std::int32_t>{0, 1, 3, 4, 2}));
 }
 
@@ -180,16 +179,20 @@ TEST_F(R7AWizardTest, NamesFollowTheStoredMode)
         std::vector<std::string> names;
     };
     const Row rows[] = {
-        {0, {"Input A", "Input B", "Input C", "Input D", "Output 1", "Output 2", "Output 3", "Output 4", "Output 5",
-             "Output 6", "Output 7", "Output 8"}},
-        {2, {"Input A", "Unused", "Unused", "Unused", "Output 1", "Output 2", "Output 3", "Output 4", "Output 5",
-             "Output 6", "Output 7", "Output 8"}},
-        {4, {"Input A", "Input B", "Input C", "Input D", "A LF", "A HF", "B LF", "B HF", "C LF", "C HF", "D LF",
-             "D HF"}},
-        {6, {"In Left", "In Right", "Unused", "Unused", "Left LF", "Left MF", "Left HF", "Right LF", "Right MF",
-             "Right HF", "Unused", "Unused"}},
-        {7, {"In Left", "In Right", "Aux In 1", "Aux In 2", "Left LF", "Left HF", "Right LF", "Right HF",
-             "Aux Out 1", "Aux Out 2", "Unused", "Unused"}},
+        {0,
+         {"Input A", "Input B", "Input C", "Input D", "Output 1", "Output 2", "Output 3", "Output 4", "Output 5",
+          "Output 6", "Output 7", "Output 8"}},
+        {2,
+         {"Input A", "Unused", "Unused", "Unused", "Output 1", "Output 2", "Output 3", "Output 4", "Output 5",
+          "Output 6", "Output 7", "Output 8"}},
+        {4,
+         {"Input A", "Input B", "Input C", "Input D", "A LF", "A HF", "B LF", "B HF", "C LF", "C HF", "D LF", "D HF"}},
+        {6,
+         {"In Left", "In Right", "Unused", "Unused", "Left LF", "Left MF", "Left HF", "Right LF", "Right MF",
+          "Right HF", "Unused", "Unused"}},
+        {7,
+         {"In Left", "In Right", "Aux In 1", "Aux In 2", "Left LF", "Left HF", "Right LF", "Right HF", "Aux Out 1",
+          "Aux Out 2", "Unused", "Unused"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(int(row.mode));

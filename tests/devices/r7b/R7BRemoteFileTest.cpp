@@ -138,7 +138,8 @@ class R7BRemoteFileTest : public ::testing::Test {
 protected:
     R7BRemoteFileTest()
     {
-        m_emulated = &m_emulator.AddDevice({CEmulator::DeviceAddress(0), EmuInfoRecord(501, kMacBytes, "Storage"), true});
+        m_emulated =
+            &m_emulator.AddDevice({CEmulator::DeviceAddress(0), EmuInfoRecord(501, kMacBytes, "Storage"), true});
         m_emulated->SetRequestHandler([this, storage = m_storage.Handler()](const CEmuFrame& request) {
             auto answers = storage(request);
             std::lock_guard guard(m_editLock);
@@ -241,8 +242,8 @@ protected:
     std::mutex m_editLock;
     std::optional<CAnswerEdit> m_edit;
     bool m_edited = false;
-    int32_t m_marker = kFirstMarker;          // the last marker sent (emulator thread, under m_editLock)
-    int32_t m_markersHandled = kFirstMarker;  // the last marker the test waited for
+    int32_t m_marker = kFirstMarker;         // the last marker sent (emulator thread, under m_editLock)
+    int32_t m_markersHandled = kFirstMarker; // the last marker the test waited for
 };
 
 } // namespace
@@ -339,10 +340,8 @@ TEST_F(R7BRemoteFileTest, ASecondAnswerToTheSameRequestMovesNothing)
         int32_t subIndex;
     };
     const Case cases[] = {
-        {"begin", CEmuRemoteStorage::kBegin, 0},
-        {"chunk 0", CEmuRemoteStorage::kChunk, 0},
-        {"chunk 2", CEmuRemoteStorage::kChunk, 2},
-        {"end", CEmuRemoteStorage::kEnd, 0},
+        {"begin", CEmuRemoteStorage::kBegin, 0},   {"chunk 0", CEmuRemoteStorage::kChunk, 0},
+        {"chunk 2", CEmuRemoteStorage::kChunk, 2}, {"end", CEmuRemoteStorage::kEnd, 0},
         {"read 0", CEmuRemoteStorage::kRead, 0},
     };
     Connect();
@@ -441,7 +440,13 @@ TEST_F(R7BRemoteFileTest, ADamagedReadIsRefusedAndLeavesEveryFileAsItWas)
         {"info length beyond the answer", {kGetInfo, 0, setWord(0, infoBytes + 1), {}}},
         {"negative info length", {kGetInfo, 0, setWord(0, -4), {}}},
         {"info image cut short",
-         {kGetInfo, 0, [&](CEmuFrame& a) { setWord(0, infoBytes - 3)(a); cutTo(size_t(4 + infoBytes - 3))(a); }, {}}},
+         {kGetInfo,
+          0,
+          [&](CEmuFrame& a) {
+              setWord(0, infoBytes - 3)(a);
+              cutTo(size_t(4 + infoBytes - 3))(a);
+          },
+          {}}},
         {"image size beyond any file", {kGetInfo, 0, lastWord(0x7FFFFFFF), {}}},
         {"negative image size", {kGetInfo, 0, lastWord(-2500), {}}},
         {"chunk answer of six bytes", {kRead, 1, cutTo(6), {}}},
@@ -450,7 +455,14 @@ TEST_F(R7BRemoteFileTest, ADamagedReadIsRefusedAndLeavesEveryFileAsItWas)
         {"length above the chunk size", {kRead, 0, setWord(4, 1025), {}}},
         {"negative length", {kRead, 1, setWord(4, -1), {}}},
         {"length beyond the bytes sent", {kRead, 1, cutTo(8 + 900), {}}},
-        {"truncated last chunk", {kRead, 2, [&](CEmuFrame& a) { setWord(4, 400)(a); cutTo(8 + 400)(a); }, {}}},
+        {"truncated last chunk",
+         {kRead,
+          2,
+          [&](CEmuFrame& a) {
+              setWord(4, 400)(a);
+              cutTo(8 + 400)(a);
+          },
+          {}}},
         {"image that is no remote file", {kRead, 0, setWord(8 + 4, 2), std::make_pair(kRead, 2)}},
     };
     for (const Case& c : cases) {
