@@ -127,6 +127,11 @@ bool CCore::IsRightPanel(SystemPanel which) const
     return m_panels && m_rightPanel && m_rightPanel == m_panels->Get(which);
 }
 
+bool CCore::IsMonitorShown() const
+{
+    return IsRightPanel(SystemPanel::Monitor);
+}
+
 void CCore::ShowInRightPane(SystemPanel which)
 {
     m_rightPanel = m_panels ? m_panels->Get(which) : nullptr;

@@ -12,7 +12,6 @@
 // posted there by the network thread.
 
 #include "comm/CFirmwareFile.h"
-#include "comm/IDeviceHost.h"
 #include "core/CAppPreferences.h"
 #include "core/CClipboard.h"
 #include "core/CDeviceList.h"
@@ -24,6 +23,7 @@
 #include "core/CRemoteFile.h"
 #include "core/CRemoteFileLoadSaveInfo.h"
 #include "core/CUndoRedoObject.h"
+#include "core/IFamilyHost.h"
 #include "core/ISystemPanels.h"
 #include "core/ParamRouting.h"
 #include "foundation/types/CIntRect.h"
@@ -61,7 +61,7 @@ class CUndoRedoObject;
 class CWindow;
 class CXPArchive;
 
-class CCore : public IDeviceHost {
+class CCore : public IFamilyHost {
 public:
     static constexpr int kFirmwareFamilies = kFirmwareTagCount;
 
@@ -95,13 +95,13 @@ public:
     void ShowDeviceWarning(const std::string& utf8Text) override;
     // Sends with lparam 0 and returns the window's answer; 0 without a
     // window. UI thread only.
-    LRESULT SendMessageToMainWnd(UINT message, WPARAM wParam = 0);
+    LRESULT SendMessageToMainWnd(UINT message, WPARAM wParam = 0) override;
 
     // ---- floating device panels ----
 
     // Opens the panel in a floating window, or raises the window that
     // already shows it. Null does nothing. UI thread only.
-    void ShowDevicePanel(CBaseControlPanel* panel);
+    void ShowDevicePanel(CBaseControlPanel* panel) override;
     // Appends unless already present; does not open a window.
     void AddOpenPanel(CBaseControlPanel* panel);
     // Forgets every entry of the panel; the shell calls it when a floating
@@ -116,7 +116,7 @@ public:
     // repeated on the links (unless the change says not to), marks the
     // system modified and asks the open panels to repaint. The change's
     // dirty list and source panel are handed on to the links.
-    void SetParamValue(const CParamValue& value, const CParamChange& change);
+    void SetParamValue(const CParamValue& value, const CParamChange& change) override;
     // The current value; the default value when the address names nothing.
     CParamValue GetParamValue(const CParamAddress& address);
     // Whether a control bound to the address is enabled now.
@@ -131,10 +131,11 @@ public:
     void ApplyParamToDevice(const CParamValue& value, std::vector<CIntRect>* dirtyRects);
     // Asks every open panel and the right panel for the rectangles that show
     // the value's address and has them repainted. Does not change the value.
-    void NotifyParamChanged(const CParamValue& value, std::vector<CIntRect>* dirtyRects, CBaseControlPanel* panel);
+    void NotifyParamChanged(const CParamValue& value, std::vector<CIntRect>* dirtyRects,
+                            CBaseControlPanel* panel) override;
     // Posts each non-empty rectangle to the main window as a repaint of the
     // panel (WM_INVALIDATE_PANEL_RECT), each rectangle a payload of its own.
-    void PostPanelRepaint(CBaseControlPanel* panel, const std::vector<CIntRect>& rects);
+    void PostPanelRepaint(CBaseControlPanel* panel, const std::vector<CIntRect>& rects) override;
 
     // ---- firmware files ----
 
@@ -149,12 +150,15 @@ public:
     int32_t GetNewestFirmwareVersionR7B() const { return GetNewestFirmware(FirmwareTag::R7B).version; }
     int32_t GetNewestFirmwareVersionR7C() const { return GetNewestFirmware(FirmwareTag::R7C).version; }
     int32_t GetNewestFirmwareVersionZKN52() const { return GetNewestFirmware(FirmwareTag::ZKN52).version; }
+    // By the firmware tag the family registered; 0 and an empty path for a family without one.
+    std::int32_t GetNewestFirmwareVersion(int familyId) const override;
+    std::filesystem::path GetNewestFirmwarePath(int familyId) const override;
 
     // ---- devices ----
 
     // The first device with that key, null when none (key 0 finds nothing).
     // Looks the key up; does not walk the list.
-    CDevice* FindDevice(int32_t deviceKey) const;
+    CDevice* FindDevice(int32_t deviceKey) const override;
     // The first device with those six MAC bytes; all zero finds the first
     // device that has none.
     CDevice* FindDeviceByMAC(const CMACAddress& mac) const;
@@ -275,7 +279,7 @@ public:
     void Undo();
     void Redo();
     // Empties both stacks; posts nothing.
-    void ClearUndoRedo();
+    void ClearUndoRedo() override;
     // Applies a record and returns its inverse.
     std::unique_ptr<CUndoRedoObject> ApplyUndoRecord(CUndoRedoObject& record);
     size_t GetUndoCount() const { return m_undoStack.size(); }
@@ -349,9 +353,9 @@ public:
 
     // Empties every family's clipboard, so that a paste never finds an
     // older copy of another family. Families call it before they copy.
-    void ClearClipboards();
+    void ClearClipboards() override;
     // The clipboard of the family with that id (CDevice::GetFamilyId).
-    CFamilyClipboard& GetClipboard(int familyId) { return m_clipboards[familyId]; }
+    CFamilyClipboard& GetClipboard(int familyId) override { return m_clipboards[familyId]; }
 
     // ---- remote file ----
 
@@ -377,10 +381,10 @@ public:
 
     // ---- state ----
 
-    bool IsOnline() const { return m_online; }
+    bool IsOnline() const override { return m_online; }
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
-    bool IsGlobalMute() const { return m_globalMute; }
+    bool IsGlobalMute() const override { return m_globalMute; }
     bool IsDeferRedraw() const { return m_deferRedraw; }
     bool IsOverlayRedraw() const { return m_overlayRedraw; }
     // Set by the shell around a batch of applied values. UI thread only.
@@ -425,6 +429,7 @@ public:
     // The system panels the installed user interface made for this model;
     // null when none was installed.
     ISystemPanels* GetSystemPanels() const { return m_panels.get(); }
+    bool IsMonitorShown() const override;
 
     // Makes a new, empty file with a unique name in the user's temporary
     // folder; the caller deletes it. Used to turn an archive into an image.

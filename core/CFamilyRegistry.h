@@ -7,9 +7,12 @@
 // Threads: families are registered on the user-interface thread at start-up;
 // afterwards the registry is only read.
 
+#include "comm/CFirmwareFile.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -39,6 +42,8 @@ struct CFamilyTraits {
     // The class bits a channel link offers, by the side of its first member; 0 offers none.
     std::int32_t linkInputClasses = 0;
     std::int32_t linkOutputClasses = 0;
+    // The tag of the family's firmware files, none when the program upgrades none of its devices.
+    std::optional<FirmwareTag> firmwareTag;
 
     bool HasModel(std::int32_t modelCode) const;
     bool StoresRemoteFile(std::int32_t modelCode) const;

@@ -10,5 +10,6 @@ void RegisterR7AFamily(CFamilyRegistry& registry)
     CFamilyTraits traits = CFamilyTraits::Of<CR7ADevice>("R7A", codes);
     traits.linkInputClasses = 0x207C;
     traits.linkOutputClasses = 0xF00;
+    traits.firmwareTag = FirmwareTag::R7A;
     registry.Register(std::move(traits));
 }

@@ -6,5 +6,6 @@
 void RegisterR7CFamily(CFamilyRegistry& registry)
 {
     CFamilyTraits traits = CFamilyTraits::Of<CR7CDevice>("R7C", {319});
+    traits.firmwareTag = FirmwareTag::R7C;
     registry.Register(std::move(traits));
 }

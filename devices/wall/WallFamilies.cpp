@@ -8,9 +8,11 @@ void RegisterWallFamilies(CFamilyRegistry& registry)
 {
     CFamilyTraits w3l = CFamilyTraits::Of<CW3LDevice>("W3L", {401});
     w3l.wallController = true;
+    w3l.firmwareTag = FirmwareTag::W3L;
     registry.Register(std::move(w3l));
 
     CFamilyTraits h8q = CFamilyTraits::Of<CH8QDevice>("H8Q", {405, 406, 407});
     h8q.wallController = true;
+    h8q.firmwareTag = FirmwareTag::H8Q;
     registry.Register(std::move(h8q));
 }

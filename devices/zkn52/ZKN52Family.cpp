@@ -6,5 +6,6 @@
 void RegisterZKN52Family(CFamilyRegistry& registry)
 {
     CFamilyTraits traits = CFamilyTraits::Of<CZKN52Device>("ZKN52", {502, 505, 507});
+    traits.firmwareTag = FirmwareTag::ZKN52;
     registry.Register(std::move(traits));
 }

@@ -1,0 +1,67 @@
+#pragma once
+// What a device family (its model code and its panels) needs of the model that holds its devices. The model
+// implements it; a family never sees the whole model, so what the families may do to the system is listed here
+// and nowhere else.
+//
+// Threads: UI thread only, except what IDeviceHost allows on any thread.
+
+#include "comm/IDeviceHost.h"
+#include "core/ParamRouting.h"
+#include "foundation/CParamValue.h"
+#include "foundation/types/CIntRect.h"
+#include "platform/WinTypes.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+class CBaseControlPanel;
+class CDevice;
+struct CFamilyClipboard;
+
+class IFamilyHost : public IDeviceHost {
+public:
+    // ---- values ----
+
+    // The one road of a change (see CCore::SetParamValue): the device's SetValue when the value changed, the links,
+    // the modified mark and the repaint of every panel that shows it.
+    virtual void SetParamValue(const CParamValue& value, const CParamChange& change) = 0;
+    // Asks every open panel and the right panel for the rectangles that show the value's address and has them
+    // repainted; does not change the value.
+    virtual void NotifyParamChanged(const CParamValue& value, std::vector<CIntRect>* dirtyRects,
+                                    CBaseControlPanel* panel) = 0;
+    // Posts a repaint of each non-empty rectangle of the panel to the main window.
+    virtual void PostPanelRepaint(CBaseControlPanel* panel, const std::vector<CIntRect>& rects) = 0;
+
+    // ---- the shell ----
+
+    // Sends to the main window and returns its answer; 0 without a window.
+    virtual LRESULT SendMessageToMainWnd(UINT message, WPARAM wParam = 0) = 0;
+    // Opens the panel in a floating window, or raises the window that already shows it. Null does nothing.
+    virtual void ShowDevicePanel(CBaseControlPanel* panel) = 0;
+    // Whether the right pane shows the system monitor now (tiles repaint only then).
+    virtual bool IsMonitorShown() const = 0;
+
+    // ---- system state ----
+
+    virtual bool IsOnline() const = 0;
+    virtual bool IsGlobalMute() const = 0;
+    // Empties the undo and redo stacks; posts nothing.
+    virtual void ClearUndoRedo() = 0;
+    // The device with the key, null when none; a family checks with it that a device survived a modal dialog.
+    virtual CDevice* FindDevice(std::int32_t deviceKey) const = 0;
+    // The newest firmware file found for the family (by CDevice::GetFamilyId): its version, 0 when none, and path.
+    virtual std::int32_t GetNewestFirmwareVersion(int familyId) const = 0;
+    virtual std::filesystem::path GetNewestFirmwarePath(int familyId) const = 0;
+
+    // ---- clipboards ----
+
+    // Empties every family's clipboard, so that a paste never finds an older copy of another family. Families call
+    // it before they copy.
+    virtual void ClearClipboards() = 0;
+    // The clipboard of the family with that id (CDevice::GetFamilyId).
+    virtual CFamilyClipboard& GetClipboard(int familyId) = 0;
+
+protected:
+    ~IFamilyHost() = default;
+};
