@@ -125,8 +125,10 @@ void CDeviceConnection::OnTick(const boost::system::error_code& error)
     Pump();
 }
 
-void CDeviceConnection::DropConnection()
+void CDeviceConnection::DropConnection(const std::string& why)
 {
+    if (IDeviceHost* owner = Device().GetOwner())
+        owner->WriteLogLine("Connection to " + m_deviceLabel + " dropped: " + why);
     m_missedCount = 0;
     m_checkingIdentity = false;
     Close();
@@ -191,7 +193,7 @@ void CDeviceConnection::RefuseOtherDevice(const CDeviceMessage& info)
     }
     if (IDeviceHost* owner = Device().GetOwner())
         owner->WriteLogLine("Connection to " + m_deviceLabel + " closed: another device (" + found + ") answers there");
-    DropConnection();
+    DropConnection("another device answers at its address");
 }
 
 void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
@@ -229,8 +231,17 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
         m_lastReceive = now;
         m_missedCount = 0;
     }
-    if (dispatch)
-        CReceivedFrameInbox::Instance().Post(m_anchor, shared_from_this(), std::move(frame), now);
+    if (!dispatch)
+        return;
+    if (bool firstDrop = false; !m_anchor->AddWaitingFrame(firstDrop)) {
+        if (firstDrop) {
+            if (IDeviceHost* owner = Device().GetOwner())
+                owner->WriteLogLine("Frames from " + m_deviceLabel +
+                                    " arrive faster than they are handled: dropping them until it catches up");
+        }
+        return;
+    }
+    CReceivedFrameInbox::Instance().Post(m_anchor, shared_from_this(), std::move(frame), now);
 }
 
 bool CDeviceConnection::FinishWrittenNoReply(uint64_t serial)
@@ -292,4 +303,30 @@ int32_t CDeviceConnection::ObjectIndexLimit() const
 void CDeviceConnection::PostToMainWindow(uint32_t message)
 {
     m_device->PostToMainWindow(message, DeviceKeyParam(m_device->GetKey()), 0);
+}
+
+bool CDeviceConnection::Anchor::AddWaitingFrame(bool& firstDrop)
+{
+    constexpr std::uint64_t kOneDropped = std::uint64_t{1} << 32;
+    std::uint64_t frames = m_frames.load();
+    for (;;) {
+        const bool full = (frames & 0xFFFFFFFFu) >= std::uint64_t(kMaxWaitingFrames);
+        const std::uint64_t next = full ? frames + kOneDropped : frames + 1;
+        if (m_frames.compare_exchange_weak(frames, next)) {
+            firstDrop = full && (frames >> 32) == 0;
+            return !full;
+        }
+    }
+}
+
+std::uint32_t CDeviceConnection::Anchor::RemoveWaitingFrame()
+{
+    std::uint64_t frames = m_frames.load();
+    for (;;) {
+        const std::uint64_t waiting = (frames & 0xFFFFFFFFu) - 1;
+        // The drops are taken together with the last waiting frame.
+        const std::uint64_t next = waiting == 0 ? 0 : frames - 1;
+        if (m_frames.compare_exchange_weak(frames, next))
+            return waiting == 0 ? std::uint32_t(frames >> 32) : 0;
+    }
 }

@@ -45,7 +45,22 @@ public:
     struct Anchor {
         explicit Anchor(CDevice* owner) : device(owner) {}
         std::atomic<CDevice*> device;
+
+        // Counts a frame as waiting for the user-interface thread, or, with kMaxWaitingFrames waiting already,
+        // counts it as dropped (firstDrop: the first since the backlog was last empty). Any thread.
+        bool AddWaitingFrame(bool& firstDrop);
+        // A waiting frame was handled (or dropped with its device); when none waits any more, the frames dropped
+        // meanwhile, which the caller reports; else 0. Any thread.
+        std::uint32_t RemoveWaitingFrame();
+
+    private:
+        // Waiting frames in the low half, dropped ones in the high half: one word, so that a drop can never slip
+        // in between the last waiting frame's handling and the report of the drops.
+        std::atomic<std::uint64_t> m_frames{0};
     };
+    // The most frames of one device that wait for the user-interface thread; a device that sends faster than its
+    // frames are handled loses the rest until it catches up, so that it cannot grow memory without end.
+    static constexpr int kMaxWaitingFrames = 2048;
 
     // Makes the transport the device needs: the bridge when it holds a bridge handle, else TCP to its address;
     // null when it has neither. `previous` is the device's earlier, dropped connection, whose anchor the new one
@@ -91,9 +106,10 @@ protected:
     virtual bool RestartsAfterDrop() const { return false; }
     void ArmTick(int milliseconds);
     virtual void OnTick(const boost::system::error_code& error);
-    // Closes the transport after a failure, empties the queue and tells the main window. A transport that
-    // restarts by itself asks the user-interface thread, after the reconnect delay, to connect the device again.
-    void DropConnection();
+    // Closes the transport after a failure, empties the queue, writes why to the log and tells the main window. A
+    // transport that restarts by itself asks the user-interface thread, after the reconnect delay, to connect the
+    // device again.
+    void DropConnection(const std::string& why);
     // Acknowledges the message in flight, counts reception and hands the frame to the user-interface thread.
     void HandleFrame(std::unique_ptr<CDeviceMessage> frame);
     // Puts the information request in flight when the device's identity is to be checked; true when it did, and
@@ -161,7 +177,7 @@ void CDeviceConnection::RunLocked(Body&& body)
         try {
             std::lock_guard deviceLock(DeviceMutex());
             if (!m_closed)
-                DropConnection();
+                DropConnection("its network handler failed");
         } catch (...) {
             LogCurrentException("Dropping a device connection after a failed handler failed too");
         }

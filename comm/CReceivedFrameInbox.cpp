@@ -5,6 +5,7 @@
 #include "platform/CPlatformApp.h"
 
 #include <cassert>
+#include <string>
 
 CReceivedFrameInbox& CReceivedFrameInbox::Instance()
 {
@@ -47,6 +48,12 @@ void CReceivedFrameInbox::Deliver(CReceivedFrame& envelope)
 {
     // Disconnect and deletion happen on this thread too, so a device seen here stays alive for the call.
     CDevice* device = envelope.anchor->device.load();
+    if (envelope.frame) {
+        const std::uint32_t dropped = envelope.anchor->RemoveWaitingFrame();
+        if (dropped > 0 && device != nullptr && device->GetOwner() != nullptr)
+            device->GetOwner()->WriteLogLine(std::to_string(dropped) + " frame(s) from " + device->GetName() +
+                                             " were dropped: they arrived faster than they could be handled");
+    }
     if (device == nullptr)
         return;
     assert(!device->GetMutex().IsHeldByThisThread() && "receive handlers run without the device mutex");

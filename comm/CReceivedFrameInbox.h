@@ -25,7 +25,8 @@ public:
     // The one inbox of the process; made on first use from any thread once the platform application exists.
     static CReceivedFrameInbox& Instance();
 
-    // Queues a copy of a received frame for its device. Any thread.
+    // Queues a copy of a received frame for its device; the connection has counted it as waiting on the anchor
+    // (Anchor::AddWaitingFrame), and its delivery takes it off again. Any thread.
     void Post(std::shared_ptr<CDeviceConnection::Anchor> anchor, std::shared_ptr<CDeviceConnection> connection,
               std::unique_ptr<CDeviceMessage> frame, CDeviceConnection::Clock::time_point arrival);
     // Queues a dropped connection's request to connect its device again, behind the frames it received. Any

@@ -106,7 +106,7 @@ void CTcpConnection::OnReceive(const boost::system::error_code& error, size_t by
     }
     if (cut.broken) {
         // Nothing after a header that cannot be ours can be framed again: start over on a fresh connection.
-        DropConnection();
+        DropConnection("a frame header that cannot be read");
         return;
     }
     m_frameCarry = available - cut.consumed;
@@ -126,7 +126,7 @@ void CTcpConnection::Pump()
             m_lastTick - m_lastReceive >
                 std::chrono::milliseconds(m_timings.keepAliveSilenceMs * (m_missedCount + 1))) {
             if (m_missedCount > m_timings.maxMissed && IsOnline()) {
-                DropConnection();
+                DropConnection("keep-alives unanswered");
                 return;
             }
             ++m_missedCount;
@@ -153,7 +153,7 @@ void CTcpConnection::Pump()
         return;
     }
     if (m_missedCount > m_timings.maxMissed) {
-        DropConnection();
+        DropConnection("replies missing after every resend");
         return;
     }
     m_waitTicks = 0;
@@ -180,7 +180,7 @@ void CTcpConnection::OnWriteDone(const boost::system::error_code& error, uint64_
 {
     m_writing = false;
     if (error) {
-        DropConnection();
+        DropConnection("a write failed");
         return;
     }
     FinishWrittenNoReply(serial);

@@ -3,12 +3,14 @@
 // time and outside the lock, so a delivery may run the event loop (a warning box) or post again and later
 // items still follow earlier ones. However many items wait, one wake-up message is outstanding.
 //
-// One delivery round takes only the items that wait when it starts; those posted meanwhile wait for the next
-// round, one event-loop turn later. Items that keep coming faster than they are handled (every discovery answer
-// builds a device) thus never hold the event loop: painting, input and timers run between rounds.
+// One delivery round takes only the items that wait when it starts, and no more than it can handle in a fraction
+// of a timer tick; the rest, and those posted meanwhile, wait for the next round, one event-loop turn later. Items
+// that keep coming faster than they are handled (every discovery answer builds a device, a device floods its
+// connection) thus never hold the event loop: painting, input and timers run between rounds.
 
 #include "platform/CWindow.h"
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <mutex>
@@ -29,6 +31,7 @@ public:
     // thread only.
     void DeliverAll()
     {
+        const auto deadline = std::chrono::steady_clock::now() + kRoundBudget;
         size_t count = 0;
         {
             std::lock_guard guard(m_lock);
@@ -47,6 +50,13 @@ public:
                 m_items.pop_front();
             }
             Deliver(item);
+            if (count > 1 && std::chrono::steady_clock::now() >= deadline) {
+                // Out of time: the rest goes in the next round, after the event loop has had its turn.
+                std::lock_guard guard(m_lock);
+                if (!m_items.empty() && !m_wakePosted)
+                    m_wakePosted = PostMessage(WM_ITEMS_WAITING);
+                return;
+            }
         }
     }
 
@@ -72,6 +82,7 @@ protected:
 
 private:
     static constexpr UINT WM_ITEMS_WAITING = WM_USER + 1;
+    static constexpr std::chrono::milliseconds kRoundBudget{20};
 
     mutable std::mutex m_lock;
     std::deque<Item> m_items;

@@ -55,7 +55,7 @@ void CUsbConnection::Pump()
         // A reply that never comes is written again and finally drops the link, as over TCP.
         if (++m_waitTicks > m_timings.replyChecks) {
             if (m_missedCount > m_timings.maxMissed) {
-                DropConnection();
+                DropConnection("replies missing after every resend");
                 return;
             }
             m_waitTicks = 0;
@@ -104,7 +104,7 @@ bool CUsbConnection::ReadReply(bool& idle)
         return false;
     }
     if (!IsFrameHeaderValid(index, length, ObjectIndexLimit())) {
-        DropConnection();
+        DropConnection("a frame header that cannot be read");
         return false;
     }
     // A long answer continues in further blocks behind the first.

@@ -15,7 +15,12 @@ bool CCore::SavePreferences(const std::filesystem::path& path)
     if (!m_preferences.Serialize(ar))
         return false;
     const std::vector<char> bytes = ar.GetData(ar.GetPosition(), 0);
-    return WriteFileAtomically(path, std::string_view(bytes.data(), bytes.size()));
+    if (WriteFileAtomically(path, std::string_view(bytes.data(), bytes.size())))
+        return true;
+    // The preferences are written at every window move: a failure is logged (repeats are counted there), not
+    // shown in a box each time; the old file stays as it was.
+    WriteLogLine("Preferences not saved: cannot write file " + path.string());
+    return false;
 }
 
 void CCore::RecordWrongPin(const CDevice* device)

@@ -7,11 +7,83 @@
 #include <fstream>
 #include <iterator>
 
+namespace {
+
+constexpr long kRepeatReportSeconds = 60;
+
+// The length of the UTF-8 sequence that starts at text[at], 0 when it is not one.
+size_t Utf8SequenceLength(const std::string& text, size_t at)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    size_t length = 0;
+    unsigned minimum = 0;
+    unsigned code = 0;
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, minimum = 0x80, code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, minimum = 0x800, code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, minimum = 0x10000, code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    }
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    return code < minimum || code > 0x10FFFF || surrogate ? 0 : length;
+}
+
+// The text as it goes into the file: a line feed gets its carriage return; other control characters and bytes that
+// are not UTF-8 become '?'.
+void AppendPrintable(std::string& out, const std::string& text)
+{
+    out.reserve(out.size() + text.size() + 2);
+    for (size_t at = 0; at < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if (c == '\n') {
+            out += "\r\n";
+            ++at;
+        } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            out += '?';
+            ++at;
+        } else if (const size_t length = Utf8SequenceLength(text, at); length == 0) {
+            out += '?';
+            ++at;
+        } else {
+            out.append(text, at, length);
+            at += length;
+        }
+    }
+}
+
+} // namespace
+
+CLogWriter::~CLogWriter()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_repeats > 0 && m_sizeLimitKB != 0)
+        WriteRepeats(m_clock());
+}
+
+std::string CLogWriter::RepeatText(std::uint64_t repeats)
+{
+    return "The line above came " + std::to_string(repeats) + " more time" + (repeats == 1 ? "" : "s");
+}
+
 void CLogWriter::SetPath(const std::filesystem::path& path)
 {
     std::lock_guard lock(m_mutex);
     m_path = path;
     m_loaded = false;
+    m_fileInStep = false;
 }
 
 void CLogWriter::SetSizeLimit(uint32_t kilobytes)
@@ -42,9 +114,15 @@ void CLogWriter::LoadOnce() const
     m_loaded = true;
     if (m_path.empty())
         return;
+    const bool nothingInMemory = m_content.empty();
     std::ifstream in(m_path, std::ios::binary);
-    if (in)
+    if (in) {
         m_content.insert(0, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        m_fileInStep = nothingInMemory && !in.bad();
+    } else {
+        std::error_code error;
+        m_fileInStep = nothingInMemory && !std::filesystem::exists(m_path, error);
+    }
 }
 
 void CLogWriter::WriteLine(const std::string& text)
@@ -54,35 +132,59 @@ void CLogWriter::WriteLine(const std::string& text)
         return;
 
     LoadOnce();
-
-    // "2024-Jan-05 14:03:07": the simple form, whole seconds only.
     const boost::posix_time::ptime now = m_clock();
+    if (m_hasLast && text == m_lastText) {
+        if (m_repeats++ == 0)
+            m_repeatsSince = now;
+        else if ((now - m_repeatsSince).total_seconds() >= kRepeatReportSeconds)
+            WriteRepeats(now);
+        return;
+    }
+    if (m_repeats > 0)
+        WriteRepeats(now);
+    m_lastText = text;
+    m_hasLast = true;
+    AddLine(now, text);
+}
+
+void CLogWriter::WriteRepeats(const boost::posix_time::ptime& now)
+{
+    const std::uint64_t repeats = m_repeats;
+    m_repeats = 0;
+    AddLine(now, RepeatText(repeats));
+}
+
+void CLogWriter::AddLine(const boost::posix_time::ptime& now, const std::string& text)
+{
+    // "2024-Jan-05 14:03:07": the simple form, whole seconds only.
     const boost::posix_time::time_duration time = now.time_of_day();
     const boost::posix_time::ptime stamp(
         now.date(), boost::posix_time::time_duration(time.hours(), time.minutes(), time.seconds()));
-    m_content += boost::posix_time::to_simple_string(stamp);
-    m_content += " - ";
-    m_content.reserve(m_content.size() + text.size() + 2);
-    for (char c : text) {
-        if (c == '\n')
-            m_content += '\r';
-        m_content += c;
-    }
-    m_content += "\r\n";
+    std::string line = boost::posix_time::to_simple_string(stamp);
+    line += " - ";
+    AppendPrintable(line, text);
+    line += "\r\n";
+    m_content += line;
 
-    TrimToLimit();
-
-    if (!m_path.empty())
-        WriteFileAtomically(m_path, m_content);
+    const bool trimmed = TrimToLimit();
+    if (m_path.empty())
+        m_fileInStep = false;
+    else if (trimmed || !m_fileInStep)
+        m_fileInStep = WriteFileAtomically(m_path, m_content);
+    else
+        m_fileInStep = AppendToFile(m_path, line);
 }
 
-void CLogWriter::TrimToLimit()
+bool CLogWriter::TrimToLimit()
 {
     const size_t limit = size_t{m_sizeLimitKB} * 1024;
-    // Drop whole lines from the front, oldest first, until below the limit;
-    // one erase at the end keeps a large trim linear.
+    if (m_content.size() < limit)
+        return false;
+    // Drop whole lines from the front, oldest first, until below three quarters of the limit, so that the next
+    // rewrite is a quarter of the limit away; one erase at the end keeps a large trim linear.
+    const size_t target = limit / 4 * 3;
     size_t cut = 0;
-    while (m_content.size() - cut >= limit) {
+    while (m_content.size() - cut >= target) {
         const size_t lineFeed = m_content.find('\n', cut);
         if (lineFeed == std::string::npos) {
             cut = m_content.size();
@@ -91,4 +193,5 @@ void CLogWriter::TrimToLimit()
         cut = lineFeed + 1;
     }
     m_content.erase(0, cut);
+    return true;
 }

@@ -148,6 +148,33 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes)
     return SyncFolder(target.parent_path(), target);
 }
 
+bool AppendToFile(const fs::path& path, std::string_view bytes)
+{
+    if (path.empty())
+        return false;
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    const off_t oldSize = ::lseek(fd, 0, SEEK_END);
+    bool written = oldSize >= 0;
+    while (written && !bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        if (written)
+            bytes.remove_prefix(size_t(n));
+    }
+    // A write cut short (a full disk) takes back what it wrote, so the file never ends in part of an append.
+    if (!written && oldSize >= 0)
+        (void)::ftruncate(fd, oldSize);
+    const bool closed = ::close(fd) == 0;
+    return written && closed;
+}
+
 void SetAtomicWriteFaultHook(AtomicWriteFaultHook hook)
 {
     std::lock_guard lock(g_hookMutex);

@@ -15,6 +15,11 @@
 // from two threads at once are the callers' to order.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// Appends bytes to the end of the file at path, creating it when missing; a write cut short is taken back, so the
+// file holds all of the bytes or none of them. Not durable (no sync): for a log, never for documents. False when
+// the file cannot be opened or not every byte was written. Any thread; the callers order appends to one path.
+bool AppendToFile(const std::filesystem::path& path, std::string_view bytes);
+
 // The steps of one atomic write, in their order.
 enum class AtomicWriteStep { Create, Write, Sync, Close, Rename, SyncFolder };
 

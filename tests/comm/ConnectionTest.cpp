@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -324,6 +325,47 @@ TEST_F(ConnectionTest, HandsFramesToTheReceiveHandlersOnTheUserInterfaceThreadIn
     EXPECT_EQ(m_calls[1].index, 1);
     EXPECT_EQ(m_calls[1].subIndex, 3);
     EXPECT_EQ(m_calls[1].command, 5);
+}
+
+TEST_F(ConnectionTest, ADeviceThatSendsFasterThanItsFramesAreHandledLosesTheRestAndTheLogSaysHowMany)
+{
+    Connect();
+    constexpr int32_t kSent = CDeviceConnection::kMaxWaitingFrames + 1000;
+    std::vector<uint8_t> burst;
+    for (int32_t i = 0; i < kSent; ++i) {
+        // Values from 100000 on: a four-byte payload of 2222 would be taken for a keep-alive answer.
+        const auto bytes = CEmuFrame::WithValue(-1, 0, 129, 100000 + i).Encode();
+        burst.insert(burst.end(), bytes.begin(), bytes.end());
+        if (i % 500 == 499 || i == kSent - 1) {
+            m_emulated->SendRaw(burst);
+            burst.clear();
+        }
+    }
+    // Nothing is delivered yet: the backlog stops at the bound and the first frame over it is logged.
+    const auto flooded = [&] { return m_core->GetLog().GetContent().find("arrive faster") != std::string::npos; };
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!flooded() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(flooded());
+    EXPECT_EQ(CReceivedFrameInbox::Instance().PendingFrames(), size_t(CDeviceConnection::kMaxWaitingFrames));
+
+    // Once the backlog is handled the log counts what was dropped; every frame is either handled, in order, or
+    // counted there.
+    const auto droppedInLog = [&] {
+        static const std::regex kDropped(R"( - (\d+) frame\(s\) from )");
+        const std::string log = m_core->GetLog().GetContent();
+        int64_t dropped = 0;
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), kDropped); it != std::sregex_iterator(); ++it)
+            dropped += std::stoll((*it)[1].str());
+        return dropped;
+    };
+    ASSERT_TRUE(RunUntil([&] { return int64_t(m_calls.size()) + droppedInLog() == kSent; }))
+        << m_calls.size() << " handled, " << droppedInLog() << " dropped";
+    EXPECT_GT(droppedInLog(), 0);
+    for (size_t i = 0; i < size_t(CDeviceConnection::kMaxWaitingFrames); ++i)
+        ASSERT_EQ(m_calls[i].Value(), 100000 + int32_t(i));
+    for (size_t i = 1; i < m_calls.size(); ++i)
+        ASSERT_LT(m_calls[i - 1].Value(), m_calls[i].Value());
 }
 
 TEST_F(ConnectionTest, DropsWhenAWriteFails)

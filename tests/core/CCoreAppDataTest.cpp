@@ -106,7 +106,7 @@ TEST_F(CCoreAppDataTest, OfflinePlaceholderLeavesTheWrongPinFileAlone)
     EXPECT_FALSE(std::filesystem::exists(m_folder / "ErrorLog.bin"));
 }
 
-TEST_F(CCoreAppDataTest, OnAFullDiskPreferencesWrongPinsAndLogKeepTheirOldBytes)
+TEST_F(CCoreAppDataTest, OnAFullDiskPreferencesAndWrongPinsKeepTheirOldBytesAndTheLogStaysWhole)
 {
     CSmallFileSystem disk;
     if (!disk.IsMounted())
@@ -117,10 +117,11 @@ TEST_F(CCoreAppDataTest, OnAFullDiskPreferencesWrongPinsAndLogKeepTheirOldBytes)
     ASSERT_TRUE(core.SavePreferences(GetAppPrefsPath()));
     core.RecordWrongPin(&device);
     core.WriteLogLine("Quorline Started");
-    const std::filesystem::path files[] = {GetAppPrefsPath(), GetErrorLogPath(), GetLogFilePath()};
+    const std::filesystem::path files[] = {GetAppPrefsPath(), GetErrorLogPath()};
     std::vector<std::string> before;
     for (const std::filesystem::path& file : files)
         before.push_back(ReadFile(file));
+    const std::string logBefore = ReadFile(GetLogFilePath());
     ASSERT_TRUE(disk.Fill());
 
     core.GetPreferences().delayUnit = CAppPreferences::DelayFeet;
@@ -131,6 +132,13 @@ TEST_F(CCoreAppDataTest, OnAFullDiskPreferencesWrongPinsAndLogKeepTheirOldBytes)
         EXPECT_FALSE(before[i].empty()) << files[i];
         EXPECT_EQ(ReadFile(files[i]), before[i]) << files[i];
     }
+    // The log appends: what room the disk still has in the file's last block may take new lines, but the old ones
+    // stay and no line is cut.
+    const std::string log = ReadFile(GetLogFilePath());
+    EXPECT_EQ(log.substr(0, logBefore.size()), logBefore);
+    EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+    // The failed save is told in the program's log, which keeps it in memory until the disk has room.
+    EXPECT_NE(core.GetLog().GetContent().find("Preferences not saved: cannot write file"), std::string::npos);
 }
 
 } // namespace

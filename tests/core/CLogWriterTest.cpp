@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 using boost::posix_time::ptime;
@@ -87,10 +89,97 @@ TEST_F(CLogWriterTest, FileOverTheLimitLosesItsOldestLinesOnTheNextWrite)
     const std::string keptOld = content.substr(0, content.size() - newLine.size());
     EXPECT_EQ(old.substr(old.size() - keptOld.size()), keptOld);
     EXPECT_EQ(keptOld.rfind("line ", 0), 0u);
-    // And no more than needed: one more old line would reach the limit.
+    // Down to three quarters of the limit, so that the next trim is a quarter of the limit away, and no further:
+    // one more old line would reach that mark.
+    EXPECT_LT(content.size(), 50u * 1024 / 4 * 3);
     const size_t previousLine = old.rfind('\n', old.size() - keptOld.size() - 1 - 1);
     const size_t withOneMore = old.size() - (previousLine + 1) + newLine.size();
-    EXPECT_GE(withOneMore, 50u * 1024);
+    EXPECT_GE(withOneMore, 50u * 1024 / 4 * 3);
+}
+
+// The inode of the file: an atomic rewrite replaces the file (a new inode), an append keeps it.
+ino_t InodeOf(const std::filesystem::path& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(CLogWriterTest, LinesAreAppendedAndTheFileIsRewrittenOnlyWhenOldLinesGo)
+{
+    m_log.SetSizeLimit(4);
+    m_log.WriteLine("first");
+    const ino_t first = InodeOf(m_path);
+    ASSERT_NE(first, 0u);
+    int rewrites = 0;
+    ino_t inode = first;
+    for (int i = 0; i < 400; ++i) {
+        m_log.WriteLine("line " + std::to_string(i) + " of a log that fills up");
+        const ino_t now = InodeOf(m_path);
+        rewrites += now != inode;
+        inode = now;
+        ASSERT_EQ(ReadFile(m_path), m_log.GetContent()) << "after line " << i;
+    }
+    // About 16 KB went through a 4 KB log: each rewrite makes room for a quarter of it, so about 16 rewrites, not
+    // one per line.
+    EXPECT_GE(rewrites, 10);
+    EXPECT_LE(rewrites, 20);
+    EXPECT_LT(ReadFile(m_path).size(), 4u * 1024);
+}
+
+TEST_F(CLogWriterTest, RepeatsOfALineAreCountedInOneLine)
+{
+    m_log.WriteLine("Short frame from 127.0.0.2");
+    for (int i = 0; i < 9999; ++i)
+        m_log.WriteLine("Short frame from 127.0.0.2");
+    m_log.WriteLine("Connection to 127.0.0.2 closed");
+    m_log.WriteLine("Short frame from 127.0.0.2"); // not a repeat of the line before any more
+    EXPECT_EQ(ReadFile(m_path), "2024-Jan-05 14:03:07 - Short frame from 127.0.0.2\r\n"
+                                "2024-Jan-05 14:03:07 - The line above came 9999 more times\r\n"
+                                "2024-Jan-05 14:03:07 - Connection to 127.0.0.2 closed\r\n"
+                                "2024-Jan-05 14:03:07 - Short frame from 127.0.0.2\r\n");
+}
+
+TEST_F(CLogWriterTest, RepeatsAreCountedAtLeastOnceAMinuteAndWhenTheLogCloses)
+{
+    ptime now = time_from_string("2024-01-05 14:03:07");
+    const std::filesystem::path path = m_folder / "Other.txt";
+    {
+        CLogWriter log;
+        log.SetPath(path);
+        log.SetClock([&now] { return now; });
+        log.WriteLine("flood");
+        for (int second = 1; second <= 90; ++second) {
+            now += boost::posix_time::seconds(1);
+            log.WriteLine("flood");
+        }
+    }
+    EXPECT_EQ(ReadFile(path), "2024-Jan-05 14:03:07 - flood\r\n"
+                              "2024-Jan-05 14:04:08 - The line above came 61 more times\r\n"
+                              "2024-Jan-05 14:04:37 - The line above came 29 more times\r\n");
+}
+
+TEST_F(CLogWriterTest, ControlCharactersAndBytesThatAreNotUtf8BecomeQuestionMarks)
+{
+    const struct {
+        std::string text;
+        std::string written;
+    } cases[] = {
+        {std::string("R7A\0\x01\x7F name", 11), "R7A??? name"},
+        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"}, // UTF-8 stays
+        {"cut \xC3", "cut ?"},
+        {"lone \x80\xBF tail", "lone ?? tail"},
+        {"overlong \xC0\xAF", "overlong ??"},
+        {"surrogate \xED\xA0\x80", "surrogate ???"},
+        {"tab\tstays\rcr", "tab\tstays?cr"},
+    };
+    for (const auto& c : cases) {
+        CScratchFolder folder;
+        CLogWriter log;
+        log.SetPath(folder / "Logfile.txt");
+        log.SetClock([] { return time_from_string("2024-01-05 14:03:07"); });
+        log.WriteLine(c.text);
+        EXPECT_EQ(ReadFile(folder / "Logfile.txt"), "2024-Jan-05 14:03:07 - " + c.written + "\r\n") << c.written;
+    }
 }
 
 TEST_F(CLogWriterTest, SizeLimitZeroWritesNothing)
