@@ -108,10 +108,11 @@ void CProgramUserInterface::RunChannelAssignment(CDevice& device, std::vector<st
     dialog.DoModal();
 }
 
-bool CProgramUserInterface::RunFirmwareUpgrade(CCore& core, std::int32_t deviceKey, const std::filesystem::path& file)
+bool CProgramUserInterface::RunFirmwareUpgrade(IFamilyHost& host, std::int32_t deviceKey,
+                                               const std::filesystem::path& file)
 {
     // The dialog ends with OK only after the device confirmed the whole file.
-    CQ5MLoadFirmwareDlg dialog(core, deviceKey, file);
+    CQ5MLoadFirmwareDlg dialog(host, deviceKey, file);
     return dialog.DoModal() == IDOK;
 }
 

@@ -26,5 +26,5 @@ public:
     void RunRoutingWizard(IRoutingWizardTarget& device) override;
     void RunChannelAssignment(CDevice& device, std::vector<std::uint8_t> moduleData, const CLibraryModule& module,
                               bool unlocked) override;
-    bool RunFirmwareUpgrade(CCore& core, std::int32_t deviceKey, const std::filesystem::path& file) override;
+    bool RunFirmwareUpgrade(IFamilyHost& host, std::int32_t deviceKey, const std::filesystem::path& file) override;
 };

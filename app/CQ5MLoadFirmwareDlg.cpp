@@ -2,7 +2,7 @@
 
 #include "comm/CDSPDevice.h"
 #include "comm/CFirmwareFile.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
 #include "platform/CModalService.h"
 
@@ -17,7 +17,8 @@ constexpr std::size_t kVersionOffset = 20;
 
 } // namespace
 
-CQ5MLoadFirmwareDlg::CQ5MLoadFirmwareDlg(CCore& core, std::int32_t deviceKey, std::filesystem::path path, CWnd* parent)
+CQ5MLoadFirmwareDlg::CQ5MLoadFirmwareDlg(IFamilyHost& core, std::int32_t deviceKey, std::filesystem::path path,
+                                         CWnd* parent)
     : CDialog(IDD, parent), m_core(core), m_deviceKey(deviceKey), m_givenPath(std::move(path))
 {
     if (CDevice* device = Device())

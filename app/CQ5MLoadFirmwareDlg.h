@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-class CCore;
 class CDevice;
+class IFamilyHost;
 
 class CQ5MLoadFirmwareDlg : public CDialog {
 public:
@@ -28,7 +28,7 @@ public:
 
     // Registers itself as the firmware window of the model's device with that key until destroyed. An empty path
     // lets the user pick a file.
-    CQ5MLoadFirmwareDlg(CCore& core, std::int32_t deviceKey, std::filesystem::path path, CWnd* parent = nullptr);
+    CQ5MLoadFirmwareDlg(IFamilyHost& core, std::int32_t deviceKey, std::filesystem::path path, CWnd* parent = nullptr);
     ~CQ5MLoadFirmwareDlg() override;
 
     // The firmware version of a header as stored in a file (each byte bit-reversed), or nothing when the bytes are
@@ -54,7 +54,7 @@ private:
     // The device, while the model still holds it.
     CDevice* Device() const;
 
-    CCore& m_core;
+    IFamilyHost& m_core;
     std::int32_t m_deviceKey;
     std::filesystem::path m_givenPath;
     bool m_completionAnnounced = false;

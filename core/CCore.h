@@ -220,6 +220,8 @@ public:
     void GetOfflineDevicesOfType(std::vector<CDevice*>& out, int32_t modelCode) const;
     // Appends every device with a MAC address that can store a remote file.
     void GetRemoteFileDevices(std::vector<CDevice*>& out) const;
+    // Queues the payload to every wall controller of this system, each under its device mutex.
+    void BroadcastToRemoteControllers(int length, const void* data) override;
     // Refreshes the wall controllers' open panels and the remote-file panel.
     void RefreshRemoteControllerPanels();
     // Removes a device's entries from the wall controllers' pages and from
@@ -562,10 +564,6 @@ private:
 // Whether PIN entry for the device is locked after repeated wrong PINs; asks
 // the one model instance (false without one). UI thread only.
 bool IsPinLockedOut(const CDevice* device);
-
-// The one warning box: exclamation icon, OK and Cancel for kind 1, else OK
-// only. True when OK was pressed. UI thread only.
-bool ShowWarning(int kind, const std::string& utf8Text);
 
 // The "Go Online" dialog of the installed user interface: whether the
 // settings are read from the devices (else the document's are sent to them)

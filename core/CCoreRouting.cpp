@@ -194,10 +194,13 @@ CLink* CCore::GetLink(uint32_t index) const
 
 void BroadcastToRemoteControllers(int length, const void* data)
 {
-    CCore* core = CCore::Get();
-    if (!core)
-        return;
-    for (CDevice* device : core->GetDevices()) {
+    if (CCore* core = CCore::Get())
+        core->BroadcastToRemoteControllers(length, data);
+}
+
+void CCore::BroadcastToRemoteControllers(int length, const void* data)
+{
+    for (CDevice* device : GetDevices()) {
         // A wall controller's family with a model code of that family.
         const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(device->GetFamilyId());
         if (family == nullptr || !family->wallController || !family->HasModel(device->GetType()))

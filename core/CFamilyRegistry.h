@@ -17,14 +17,14 @@
 #include <type_traits>
 #include <vector>
 
-class CCore;
 class CDevice;
 class CMACAddress;
+class IFamilyHost;
 struct CP213xOpenDevice;
 
 // What the model knows of one family.
 struct CFamilyTraits {
-    using Factory = std::function<std::unique_ptr<CDevice>(CCore* owner, std::int32_t modelCode, std::int32_t key,
+    using Factory = std::function<std::unique_ptr<CDevice>(IFamilyHost* owner, std::int32_t modelCode, std::int32_t key,
                                                            const std::string& name, const CMACAddress& mac,
                                                            CP213xOpenDevice* bridge)>;
 
@@ -58,9 +58,9 @@ struct CFamilyTraits {
         traits.familyId = TDevice::FAMILY_ID;
         traits.name = std::move(name);
         traits.modelCodes = std::move(codes);
-        traits.create = [](CCore* owner, std::int32_t code, std::int32_t key, const std::string& deviceName,
+        traits.create = [](IFamilyHost* owner, std::int32_t code, std::int32_t key, const std::string& deviceName,
                            const CMACAddress& mac, CP213xOpenDevice* bridge) -> std::unique_ptr<CDevice> {
-            if constexpr (std::is_constructible_v<TDevice, CCore*, std::int32_t, std::int32_t, const std::string&,
+            if constexpr (std::is_constructible_v<TDevice, IFamilyHost*, std::int32_t, std::int32_t, const std::string&,
                                                   const CMACAddress&, CP213xOpenDevice*>)
                 return std::make_unique<TDevice>(owner, code, key, deviceName, mac, bridge);
             else

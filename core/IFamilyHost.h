@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 class CBaseControlPanel;
@@ -53,6 +54,8 @@ public:
     // The newest firmware file found for the family (by CDevice::GetFamilyId): its version, 0 when none, and path.
     virtual std::int32_t GetNewestFirmwareVersion(int familyId) const = 0;
     virtual std::filesystem::path GetNewestFirmwarePath(int familyId) const = 0;
+    // Queues the payload as a remote-state message, awaiting no reply, to every wall controller of the system.
+    virtual void BroadcastToRemoteControllers(int length, const void* data) = 0;
 
     // ---- clipboards ----
 
@@ -65,3 +68,7 @@ public:
 protected:
     ~IFamilyHost() = default;
 };
+
+// The one warning box: exclamation icon, OK and Cancel for kind 1, else OK
+// only. True when OK was pressed. UI thread only.
+bool ShowWarning(int kind, const std::string& utf8Text);

@@ -14,6 +14,7 @@ class CDevice;
 class CIntRect;
 class CParamAddress;
 class CLibraryModule;
+class IFamilyHost;
 class IRoutingWizardTarget;
 
 // The answer to "overwrite the selected snapshot or create a new one?".
@@ -124,11 +125,11 @@ public:
         (void)module;
         (void)unlocked;
     }
-    // The firmware-upgrade dialog of the model's device with that key, run modally, offering the file given
+    // The firmware-upgrade dialog of the host's device with that key, run modally, offering the file given
     // (empty: the user picks one). True only when an upload through it completed; false when nothing can ask.
-    virtual bool RunFirmwareUpgrade(CCore& core, std::int32_t deviceKey, const std::filesystem::path& file)
+    virtual bool RunFirmwareUpgrade(IFamilyHost& host, std::int32_t deviceKey, const std::filesystem::path& file)
     {
-        (void)core;
+        (void)host;
         (void)deviceKey;
         (void)file;
         return false;

@@ -5,6 +5,7 @@
 #include "controls/CGraphics.h"
 #include "controls/CTextControl.h"
 #include "controls/DrawingHelpers.h"
+#include "core/CCore.h"
 #include "panels/FourInputModelStyle.h"
 #include "panels/FourInputPanelImages.h"
 #include "platform/Graphics.h"
@@ -12,9 +13,14 @@
 
 #include <algorithm>
 
-CFourInputControlPanel::CFourInputControlPanel(CCore* owner, CDSPDevice* device, int pages,
+CFourInputControlPanel::CFourInputControlPanel(IFamilyHost* owner, CDSPDevice* device, int pages,
                                                FourInputPanelImages& images, const FourInputModelStyle& style)
-    : CBaseControlPanel(owner), m_pages(std::size_t(pages)), m_fourInputDevice(device), m_images(images), m_style(style)
+    // The base asks the model behind the host whether it batches redraws.
+    : CBaseControlPanel(dynamic_cast<CCore*>(owner)),
+      m_pages(std::size_t(pages)),
+      m_fourInputDevice(device),
+      m_images(images),
+      m_style(style)
 {
     m_font.Set("Oxygen", 8.0f, CColour(0xFFFFFFFF));
     SetDesignSize(ScaleDpi(840), ScaleDpi(700));

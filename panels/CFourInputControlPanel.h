@@ -15,6 +15,7 @@ class CImageHolder;
 class CTextControl;
 class FourInputModelStyle;
 class FourInputPanelImages;
+class IFamilyHost;
 
 // What the drawn control panels of the four-input device families (4 inputs, up to 8 outputs) have in common: the
 // page lists every control is filed in, the binding of controls to the device's parameters and commands, the
@@ -38,8 +39,8 @@ public:
 
 protected:
     // Holds the family's pictures for the panel's lifetime (images outlives every panel; so does style) and
-    // sets the panel's design size; builds no control.
-    CFourInputControlPanel(CCore* owner, CDSPDevice* device, int pages, FourInputPanelImages& images,
+    // sets the panel's design size; builds no control. The family hands its device's host (the model or null).
+    CFourInputControlPanel(IFamilyHost* owner, CDSPDevice* device, int pages, FourInputPanelImages& images,
                            const FourInputModelStyle& style);
     // Deletes the controls before it gives back the pictures they draw.
     ~CFourInputControlPanel() override;

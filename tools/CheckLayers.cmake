@@ -29,6 +29,10 @@ foreach(file ${files})
     if(NOT target)
       continue()
     endif()
+    # A family reaches the model only through its host (core/IFamilyHost.h), never the whole model.
+    if(file MATCHES "^devices/" AND header STREQUAL "core/CCore.h")
+      set(target "the whole model")
+    endif()
     # A family's panel code is for the family itself and the shell.
     if(target STREQUAL "familypanel" AND layer STREQUAL "familypanel" AND NOT header MATCHES "^${own_family}")
       set(target "another family's panel")

@@ -7,6 +7,8 @@ set(expected
     "devices/q5m/CQ5MDevice.cpp: family may not include \"controls/CKnob.h\" (controls)"
     "devices/q5m/CQ5MDevice.cpp: family may not include \"devices/q5m/panel/CQ5MTile.h\" (familypanel)"
     "devices/q5m/panel/CQ5MTile.cpp: familypanel may not include \"devices/x9/panel/CX9Tile.h\" (another family's panel)"
+    "devices/r7b/CR7BDevice.cpp: family may not include \"core/CCore.h\" (the whole model)"
+    "devices/r7b/panel/CR7BTile.cpp: familypanel may not include \"core/CCore.h\" (the whole model)"
     "foundation/types/CValue.h: foundation may not include \"core/CCore.h\" (core)")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${CMAKE_CURRENT_LIST_DIR}/layercheck-fixture

@@ -1,6 +1,6 @@
 #include "devices/q5m/CQ5MDevice.h"
 
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "core/CFamilyClipboards.h"
 #include "core/CLink.h"
 #include "core/ChannelMenu.h"

@@ -2,7 +2,7 @@
 
 #include "comm/GainReport.h"
 #include "comm/dsp/DynamicsLimits.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
 #include "foundation/archive/CXPArchive.h"
@@ -34,7 +34,7 @@ constexpr std::int32_t kOutputBandFrequencies[] = {6350, 12500, 25000, 50000, 10
 
 } // namespace
 
-CQ5MDevice::CQ5MDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
+CQ5MDevice::CQ5MDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac, UsbBridgeHandle bridge)
     : CDSPDevice(owner, type, key, name, mac), m_core(owner), m_presetHeaders(kSlots), m_presetSettings(kSlots)
 {
@@ -195,7 +195,8 @@ int CQ5MDevice::GetFirmwareVersion()
 
 bool CQ5MDevice::IsFirmwareUpdateAvailable()
 {
-    return m_info.firmwareVersion != 0 && m_core && m_info.firmwareVersion < m_core->GetNewestFirmwareVersionQ5M();
+    return m_info.firmwareVersion != 0 && m_core &&
+           m_info.firmwareVersion < m_core->GetNewestFirmwareVersion(FAMILY_ID);
 }
 
 void CQ5MDevice::EndRoutingEdit()
@@ -348,7 +349,8 @@ void CQ5MDevice::SendGainReport()
         for (int i = 0; i < kMaxInputs; ++i)
             matrixGains[std::size_t(o * kMaxInputs + i)] = m_currentSettings.MatrixGain(i, o).gain;
     const std::vector<std::uint8_t> report = BuildGainReport(m_type, m_mac, channelGains, matrixGains);
-    BroadcastToRemoteControllers(int(report.size()), report.data());
+    if (m_core != nullptr)
+        m_core->BroadcastToRemoteControllers(int(report.size()), report.data());
 }
 
 // ---- information text ----

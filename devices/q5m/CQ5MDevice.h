@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-class CCore;
+class IFamilyHost;
 class CQ5MClipboardContent;
 class CR7AClipboardContent;
 class IQ5MPanel;
@@ -44,9 +44,9 @@ public:
     static constexpr std::int32_t kBypassAllEq = 33;
     static constexpr std::int32_t kResetEq = 34;
 
-    using PanelMaker = std::function<std::unique_ptr<IQ5MPanel>(CQ5MDevice& device, CCore* owner)>;
+    using PanelMaker = std::function<std::unique_ptr<IQ5MPanel>(CQ5MDevice& device, IFamilyHost* owner)>;
 
-    CQ5MDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac,
+    CQ5MDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac,
                UsbBridgeHandle bridge);
     ~CQ5MDevice() override;
 
@@ -333,7 +333,7 @@ private:
     void RefreshPanelAfterLoad();
     void QueueIfOnline(std::unique_ptr<CDeviceMessage> message, bool sendToDevice, bool keepUnmerged);
 
-    CCore* m_core = nullptr;
+    IFamilyHost* m_core = nullptr;
     std::uint8_t m_applyingDeviceData = 0;
     CDeviceInfoRecord m_info;
     CQ5MPresetHeader m_currentHeader;

@@ -2,7 +2,7 @@
 
 #include "devices/q5m/CQ5MDevice.h"
 
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "core/DeviceLockCommand.h"
 #include "core/IUserInterface.h"
 #include "foundation/Messages.h"

@@ -1,6 +1,6 @@
 #include "devices/q5m/CQ5MDevice.h"
 
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
 #include "devices/q5m/IQ5MPanel.h"
 

@@ -1,6 +1,6 @@
 #include "devices/q5m/CQ5MDevice.h"
 
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "core/ISystemPanels.h"
 #include "foundation/Messages.h"
 #include "core/ParamRouting.h"
@@ -162,8 +162,7 @@ void CQ5MDevice::OnInfo(std::int32_t length, const std::uint8_t* payload)
 
 bool CQ5MDevice::MonitorShown() const
 {
-    return m_core && m_core->GetSystemPanels() && m_core->GetRightPanel() &&
-           m_core->GetRightPanel() == m_core->GetSystemPanels()->Get(SystemPanel::Monitor);
+    return m_core && m_core->IsMonitorShown();
 }
 
 bool CQ5MDevice::MetersVisible() const

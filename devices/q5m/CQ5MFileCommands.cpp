@@ -4,7 +4,7 @@
 
 #include "devices/q5m/CQ5MDevice.h"
 
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
 #include "core/PresetFiles.h"
 #include "platform/CModalService.h"

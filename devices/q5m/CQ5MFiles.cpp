@@ -4,7 +4,7 @@
 #include "devices/q5m/CQ5MDevice.h"
 
 #include "comm/CDeviceMessage.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
 #include "core/PresetFiles.h"
 #include "devices/q5m/IQ5MPanel.h"

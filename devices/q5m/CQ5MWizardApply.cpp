@@ -4,7 +4,7 @@
 #include "devices/q5m/CQ5MDevice.h"
 
 #include "comm/CDeviceMessage.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
 #include "core/ParamRouting.h"
 #include "core/RoutingWizardSteps.h"

@@ -2,7 +2,7 @@
 
 class CBaseControlPanel;
 class CQ5MDevice;
-class CCore;
+class IFamilyHost;
 
 // What a Q5M device asks of its control panel. The panel library (devices/q5m/panel/) implements it and installs
 // its maker with CQ5MDevice::SetPanelMaker; until then a device has no panel and every panel condition is false.

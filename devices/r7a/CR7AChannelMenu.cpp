@@ -1,6 +1,6 @@
 #include "devices/r7a/CR7ADevice.h"
 
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "core/CLink.h"
 #include "core/PresetFiles.h"
 #include "platform/CModalService.h"

@@ -4,7 +4,7 @@
 #include "comm/CQ5MSettings.h"
 #include "comm/CR7BPresetHeader.h"
 #include "comm/CR7BSettings.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "core/CFamilyClipboards.h"
 #include "core/CLink.h"
 #include "devices/r7a/CR7AChannelSource.h"
@@ -183,14 +183,14 @@ struct CR7BHeld {
 // What a family's clipboard holds of `kind`, when it is filled by that family's copy; in every family `channel`
 // is the input and `secondChannel` the output copied.
 template <class Content>
-const Content* Holding(CCore& core, int familyId, int kind, int& channel)
+const Content* Holding(IFamilyHost& core, int familyId, int kind, int& channel)
 {
     const CFamilyClipboard& clipboard = core.GetClipboard(familyId);
     channel = kind == CFamilyClipboard::kInputChannel ? clipboard.channel : clipboard.secondChannel;
     return clipboard.kind == kind ? dynamic_cast<const Content*>(clipboard.content.get()) : nullptr;
 }
 
-CR7AHeld HeldR7A(CCore& core, int kind)
+CR7AHeld HeldR7A(IFamilyHost& core, int kind)
 {
     int channel = 0;
     const auto* content = Holding<CR7AClipboardContent>(core, CR7ADevice::FAMILY_ID, kind, channel);
@@ -200,7 +200,7 @@ CR7AHeld HeldR7A(CCore& core, int kind)
     return {&content->settings, &content->header, channel};
 }
 
-CQ5MHeld HeldQ5M(CCore& core, int kind)
+CQ5MHeld HeldQ5M(IFamilyHost& core, int kind)
 {
     int channel = 0;
     const auto* content = Holding<CQ5MClipboardContent>(core, CQ5MClipboardContent::kFamilyId, kind, channel);
@@ -211,7 +211,7 @@ CQ5MHeld HeldQ5M(CCore& core, int kind)
 }
 
 // Only its outputs are ever pasted here.
-CR7BHeld HeldR7B(CCore& core, int kind)
+CR7BHeld HeldR7B(IFamilyHost& core, int kind)
 {
     int channel = 0;
     const auto* content = Holding<CR7BClipboardContent>(core, CR7BClipboardContent::kFamilyId, kind, channel);

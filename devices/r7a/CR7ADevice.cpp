@@ -1,6 +1,6 @@
 #include "devices/r7a/CR7ADevice.h"
 
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/archive/CXPArchive.h"
 
@@ -56,7 +56,7 @@ std::uint32_t CR7ADevice::TilePictureId(std::int32_t modelCode)
     }
 }
 
-CR7ADevice::CR7ADevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
+CR7ADevice::CR7ADevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac, UsbBridgeHandle bridge)
     : CDSPDevice(owner, type, key, name, mac), m_core(owner)
 {
@@ -211,7 +211,7 @@ int CR7ADevice::GetFirmwareVersion()
 bool CR7ADevice::IsFirmwareUpdateAvailable()
 {
     return m_info.firmwareVersion != 0 && m_core != nullptr &&
-           m_info.firmwareVersion < m_core->GetNewestFirmwareVersionR7A();
+           m_info.firmwareVersion < m_core->GetNewestFirmwareVersion(FAMILY_ID);
 }
 
 void CR7ADevice::EndRoutingEdit()

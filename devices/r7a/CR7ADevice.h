@@ -22,7 +22,7 @@
 #include <vector>
 
 class CBaseControlPanel;
-class CCore;
+class IFamilyHost;
 class CFilterObj;
 class CQ5MPresetHeader;
 class CQ5MSettings;
@@ -52,14 +52,14 @@ public:
     // Device-level parameter the panel's load progress is bound to.
     static constexpr std::int32_t kLoadProgressParam = 38;
 
-    CR7ADevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac,
+    CR7ADevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac,
                UsbBridgeHandle bridge);
     ~CR7ADevice() override;
 
     // ---- control panel ----
     // How R7A devices make their panel; the panel library sets it once at start-up. Without one devices have
     // no panel (the model alone, in tools).
-    using PanelMaker = std::function<std::unique_ptr<IR7APanel>(CR7ADevice& device, CCore* owner)>;
+    using PanelMaker = std::function<std::unique_ptr<IR7APanel>(CR7ADevice& device, IFamilyHost* owner)>;
     static void SetPanelMaker(PanelMaker maker);
     // The device's panel; null without a panel maker.
     IR7APanel* GetPanel() const { return m_panel.get(); }
@@ -459,7 +459,7 @@ private:
     // This device's panel is shown on page `page`.
     bool IsPanelOnPage(int page);
 
-    CCore* m_core = nullptr;
+    IFamilyHost* m_core = nullptr;
 
     // ---- control panel ----
     // Makes the panel through the maker, when one is set and none is made yet, on the user-interface thread only;

@@ -5,7 +5,7 @@
 #include "devices/r7a/CR7ADevice.h"
 
 #include "comm/CFirmwareFile.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
 #include "foundation/Messages.h"
 #include "devices/r7a/CR7AFIRConfigDlg.h"
@@ -144,9 +144,9 @@ void CR7ADevice::UpgradeFirmware()
     IUserInterface* ui = IUserInterface::Get();
     if (ui == nullptr || m_core == nullptr)
         return;
-    CCore* core = m_core;
+    IFamilyHost* core = m_core;
     const std::int32_t key = GetKey();
-    const bool completed = ui->RunFirmwareUpgrade(*core, key, core->GetNewestFirmware(FirmwareTag::R7A).path);
+    const bool completed = ui->RunFirmwareUpgrade(*core, key, core->GetNewestFirmwarePath(FAMILY_ID));
     if (core->FindDevice(key) != this)
         return; // removed while the dialog was open
     // The device runs the new firmware only once the whole file went through: a refused or cancelled upload

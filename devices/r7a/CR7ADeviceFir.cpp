@@ -4,7 +4,7 @@
 #include "devices/r7a/CR7ADevice.h"
 
 #include "comm/CDeviceMessage.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
 
@@ -31,7 +31,7 @@ std::unique_ptr<CDeviceMessage> NewFirMessage(std::int32_t command, const std::v
     return message;
 }
 
-bool IsOnlineNow(const CCore* core)
+bool IsOnlineNow(const IFamilyHost* core)
 {
     return core != nullptr && core->IsOnline();
 }

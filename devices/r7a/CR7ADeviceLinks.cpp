@@ -5,7 +5,7 @@
 #include "comm/GainReport.h"
 #include "comm/dsp/DynamicsLimits.h"
 #include "comm/dsp/FilterType.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 
 #include <array>
 #include <cstdio>
@@ -84,7 +84,8 @@ void CR7ADevice::SendGainReport()
         for (int i = 0; i < kInputs; ++i)
             matrixGains[std::size_t(o * kInputs + i)] = m_settings.Matrix(i, o).gain;
     const std::vector<std::uint8_t> report = BuildGainReport(m_type, m_mac, channelGains, matrixGains);
-    BroadcastToRemoteControllers(int(report.size()), report.data());
+    if (m_core != nullptr)
+        m_core->BroadcastToRemoteControllers(int(report.size()), report.data());
 }
 
 void CR7ADevice::SetDefaultSettings(CR7ASettings& settings, CR7APresetHeader& header, const std::string& name) const

@@ -2,7 +2,7 @@
 
 #include "devices/r7a/CR7ADevice.h"
 
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "devices/r7a/IR7APanel.h"
 #include "platform/CPlatformApp.h"
 
@@ -27,7 +27,7 @@ void CR7ADevice::CreatePanel()
     // list) gets its panel when that thread first asks for it.
     if (!Maker() || m_panel || !CPlatformApp::IsUiThread())
         return;
-    m_panel = Maker()(*this, dynamic_cast<CCore*>(GetOwner()));
+    m_panel = Maker()(*this, m_core);
 }
 
 CBaseControlPanel* CR7ADevice::GetControlPanel()
@@ -41,6 +41,6 @@ void CR7ADevice::ShowControlPanel()
     // A device locked without restricted access opens only with its PIN (it stays locked).
     if (!CheckPanelAccess())
         return;
-    if (CCore* core = dynamic_cast<CCore*>(GetOwner()); core != nullptr && GetControlPanel() != nullptr)
-        core->ShowDevicePanel(m_panel->GetControlPanel());
+    if (m_core != nullptr && GetControlPanel() != nullptr)
+        m_core->ShowDevicePanel(m_panel->GetControlPanel());
 }

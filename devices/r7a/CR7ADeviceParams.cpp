@@ -5,7 +5,7 @@
 #include "devices/r7a/CR7ADevice.h"
 
 #include "comm/dsp/CFilterObj.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
 #include "core/ParamRouting.h"
 #include "devices/r7a/R7AParameterBlocks.h"
@@ -53,9 +53,8 @@ CParamValue OnChannel(const CParamValue& value, int channel)
         CParamAddress(a.GetDeviceKey(), channel, a.GetObjectType(), a.GetParamId(), a.GetSubIndex(), a.GetExtra()));
 }
 
-bool IsSystemOnline()
+bool IsSystemOnline(const IFamilyHost* core)
 {
-    const CCore* core = CCore::Get();
     return core != nullptr && core->IsOnline();
 }
 
@@ -268,7 +267,7 @@ void CR7ADevice::SetValue(const CParamValue& value, bool sendToDevice, bool keep
     if (!(type == 0 && a.GetParamId() == kMute) && !IsMeter(type) && !m_applyingPreset)
         SetPresetModified(true);
 
-    if (message && sendToDevice && IsSystemOnline()) {
+    if (message && sendToDevice && IsSystemOnline(m_core)) {
         if (keepUnmerged)
             message->SetKeepUnmerged(true);
         QueueLocked(std::move(message));

@@ -5,7 +5,7 @@
 
 #include "comm/CDeviceMessage.h"
 #include "comm/dsp/CFilterObj.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "core/DeviceLockCommand.h"
 #include "core/IUserInterface.h"
 #include "foundation/Messages.h"

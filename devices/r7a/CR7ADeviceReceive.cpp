@@ -6,7 +6,7 @@
 
 #include "devices/r7a/CR7ADevice.h"
 
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
 #include "core/ParamRouting.h"
 #include "devices/r7a/IR7APanel.h"
@@ -239,8 +239,7 @@ void CR7ADevice::OnInfoReply(const std::uint8_t* payload)
     SetName(m_info.GetName());
     if (m_info.sampleRate != oldRate)
         ApplySampleRateToPanel(m_info.sampleRate);
-    const CCore* core = CCore::Get();
-    const std::uint8_t systemFlag = core != nullptr && core->IsGlobalMute() ? 1 : 0;
+    const std::uint8_t systemFlag = m_core != nullptr && m_core->IsGlobalMute() ? 1 : 0;
     if (m_info.systemFlag != systemFlag)
         SendSystemFlag(systemFlag);
     PostToMainWindow(WM_REFRESH_LEFT_PANE);
@@ -250,10 +249,7 @@ void CR7ADevice::OnInfoReply(const std::uint8_t* payload)
 
 void CR7ADevice::OnLevelReport(std::int32_t length, const std::uint8_t* payload)
 {
-    const CCore* core = CCore::Get();
-    const bool monitorShown = core != nullptr && core->GetSystemPanels() != nullptr &&
-                              core->GetRightPanel() != nullptr &&
-                              core->GetRightPanel() == core->GetSystemPanels()->Get(SystemPanel::Monitor);
+    const bool monitorShown = m_core != nullptr && m_core->IsMonitorShown();
     const bool meters = monitorShown || IsPanelOnPage(kPageMain) || IsPanelOnPage(kPageMeters);
     const int key = GetKey();
     auto word = [&](int index) { return std::uint32_t(Int(payload + index * 4)); };

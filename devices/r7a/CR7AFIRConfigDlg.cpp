@@ -1,6 +1,6 @@
 #include "devices/r7a/CR7AFIRConfigDlg.h"
 
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "platform/CModalService.h"
 

@@ -5,7 +5,7 @@
 
 #include "devices/r7a/CR7ADevice.h"
 
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
 #include "core/PresetFiles.h"
 #include "platform/CModalService.h"

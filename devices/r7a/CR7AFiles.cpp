@@ -1,7 +1,7 @@
 #include "devices/r7a/CR7ADevice.h"
 
 #include "comm/CDeviceMessage.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "core/PresetFiles.h"
 
 #include <memory>

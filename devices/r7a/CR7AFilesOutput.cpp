@@ -1,7 +1,7 @@
 #include "devices/r7a/CR7ADevice.h"
 
 #include "comm/dsp/DynamicsLimits.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "core/PresetFiles.h"
 #include "foundation/archive/CXPArchive.h"
 

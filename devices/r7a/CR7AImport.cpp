@@ -5,7 +5,7 @@
 #include "comm/CR7BPresetHeader.h"
 #include "comm/CR7BSettings.h"
 #include "comm/dsp/DynamicsLimits.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "core/PresetFiles.h"
 #include "foundation/archive/CXPArchive.h"
 

@@ -9,7 +9,7 @@
 #include "core/CLibraryModule.h"
 #include "core/CModuleLibrary.h"
 #include "core/IUserInterface.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "foundation/archive/CXPArchive.h"
 #include "platform/CModalService.h"
 
@@ -201,7 +201,7 @@ void CR7ADevice::LoadLibraryModule(const std::string& moduleFile, bool shiftHeld
                 data[std::size_t(4 + b)] = std::uint8_t(size >> (8 * b));
             data.insert(data.end(), image->begin(), image->end());
             image.reset();
-            CCore* core = m_core;
+            IFamilyHost* core = m_core;
             const std::int32_t key = GetKey();
             ui->RunChannelAssignment(*this, std::move(data), decoded->record, unlocked);
             if (core != nullptr && core->FindDevice(key) != this)

@@ -4,7 +4,7 @@
 #include "devices/r7a/CR7ADevice.h"
 
 #include "comm/CDeviceMessage.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
 #include "core/ParamRouting.h"
 #include "core/RoutingWizardSteps.h"

@@ -1,6 +1,6 @@
 #include "devices/r7a/R7AFir.h"
 
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 
 #include <bit>
 #include <cmath>

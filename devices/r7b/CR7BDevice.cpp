@@ -1,11 +1,11 @@
 #include "devices/r7b/CR7BDevice.h"
 
 #include "comm/CDeviceMessage.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
 #include "devices/r7b/R7BCommands.h"
 
-CR7BDevice::CR7BDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
+CR7BDevice::CR7BDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
     : CDSPDevice(owner, type, key, name, mac), m_core(owner)
 {}

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-class CCore;
+class IFamilyHost;
 
 // An R7B processor or a ZKM61 product; models 501 and 508 can store a remote file.
 class CR7BDevice : public CDSPDevice {
@@ -20,7 +20,8 @@ public:
     // keeps a damaged or hostile info image from making us allocate at will.
     static constexpr std::int32_t kMaxStoredImageBytes = 8 * 1024 * 1024;
 
-    CR7BDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac);
+    CR7BDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
+               const CMACAddress& mac);
 
     const CR7BDeviceInfoRecord& GetInfoRecord() const { return m_info; }
     // True while the device's stored remote file is being read back.
@@ -71,7 +72,7 @@ private:
     void RefuseRemoteFileRead(const char* why);
     void ReportStoreProgress(std::int32_t chunksDone);
 
-    CCore* m_core = nullptr;
+    IFamilyHost* m_core = nullptr;
     CR7BDeviceInfoRecord m_info;
     CRemoteFile m_remoteFile;
     // The session asked for the device's stored file and no store or delete has

@@ -5,7 +5,7 @@
 #include "devices/r7b/CR7BDevice.h"
 
 #include "comm/CDeviceMessage.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "core/CRemoteFileLoadSaveInfo.h"
 #include "foundation/Messages.h"
 #include "core/SystemProperties.h"

@@ -1,8 +1,8 @@
 #include "devices/r7c/CR7CDevice.h"
 
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 
-CR7CDevice::CR7CDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
+CR7CDevice::CR7CDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac, UsbBridgeHandle bridge)
     : CDSPDevice(owner, type, key, name, mac)
 {

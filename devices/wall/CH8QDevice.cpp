@@ -1,8 +1,8 @@
 #include "devices/wall/CH8QDevice.h"
 
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 
-CH8QDevice::CH8QDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
+CH8QDevice::CH8QDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
     : CDSPDevice(owner, type, key, name, mac)
 {}

@@ -2,14 +2,15 @@
 
 #include "comm/CDSPDevice.h"
 
-class CCore;
+class IFamilyHost;
 
 // The H8Q touch-panel wall controller (models 405 to 407).
 class CH8QDevice : public CDSPDevice {
 public:
     static constexpr int FAMILY_ID = 7;
 
-    CH8QDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac);
+    CH8QDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
+               const CMACAddress& mac);
 
     // CDevice
     int GetFamilyId() const override;

@@ -1,8 +1,8 @@
 #include "devices/wall/CW3LDevice.h"
 
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 
-CW3LDevice::CW3LDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
+CW3LDevice::CW3LDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
     : CDSPDevice(owner, type, key, name, mac)
 {}

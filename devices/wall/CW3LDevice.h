@@ -2,14 +2,15 @@
 
 #include "comm/CDSPDevice.h"
 
-class CCore;
+class IFamilyHost;
 
 // The W3L wall controller (model 401).
 class CW3LDevice : public CDSPDevice {
 public:
     static constexpr int FAMILY_ID = 4;
 
-    CW3LDevice(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac);
+    CW3LDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
+               const CMACAddress& mac);
 
     // CDevice
     int GetFamilyId() const override;

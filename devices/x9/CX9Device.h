@@ -2,14 +2,14 @@
 
 #include "comm/CDSPDevice.h"
 
-class CCore;
+class IFamilyHost;
 
 // An X9 processor.
 class CX9Device : public CDSPDevice {
 public:
     static constexpr int FAMILY_ID = 3;
 
-    CX9Device(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac);
+    CX9Device(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac);
 
     // CDevice
     int GetFamilyId() const override;

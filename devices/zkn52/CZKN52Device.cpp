@@ -1,8 +1,8 @@
 #include "devices/zkn52/CZKN52Device.h"
 
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 
-CZKN52Device::CZKN52Device(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name,
+CZKN52Device::CZKN52Device(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                            const CMACAddress& mac)
     : CDSPDevice(owner, type, key, name, mac)
 {}

@@ -2,14 +2,15 @@
 
 #include "comm/CDSPDevice.h"
 
-class CCore;
+class IFamilyHost;
 
 // A ZKN52 output processor.
 class CZKN52Device : public CDSPDevice {
 public:
     static constexpr int FAMILY_ID = 6;
 
-    CZKN52Device(CCore* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac);
+    CZKN52Device(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
+                 const CMACAddress& mac);
 
     // CDevice
     int GetFamilyId() const override;

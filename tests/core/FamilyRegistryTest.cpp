@@ -33,7 +33,7 @@ CFamilyTraits TestFamily(std::vector<std::int32_t> codes)
     traits.familyId = kFamilyId;
     traits.name = "Test";
     traits.modelCodes = std::move(codes);
-    traits.create = [](CCore* owner, std::int32_t code, std::int32_t key, const std::string& name,
+    traits.create = [](IFamilyHost* owner, std::int32_t code, std::int32_t key, const std::string& name,
                        const CMACAddress& mac, CP213xOpenDevice*) -> std::unique_ptr<CDevice> {
         return std::make_unique<CTestFamilyDevice>(owner, code, key, name, mac);
     };

@@ -44,7 +44,7 @@ CFamilyTraits PlainFamily()
     traits.familyId = kPlainFamilyId;
     traits.name = "Plain";
     traits.modelCodes = {kPlainModel};
-    traits.create = [](CCore* owner, std::int32_t code, std::int32_t key, const std::string& name,
+    traits.create = [](IFamilyHost* owner, std::int32_t code, std::int32_t key, const std::string& name,
                        const CMACAddress& mac, CP213xOpenDevice*) -> std::unique_ptr<CDevice> {
         return std::make_unique<CPlainDevice>(owner, code, key, name, mac);
     };

@@ -7,13 +7,13 @@
 #include "controls/CMeterControl.h"
 #include "controls/CPEQControl.h"
 #include "controls/DrawingHelpers.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "devices/q5m/panel/Q5MModelStyle.h"
 
 void CQ5MControlPanel::Register()
 {
-    CQ5MDevice::SetPanelMaker([](CQ5MDevice& device, CCore* owner) -> std::unique_ptr<IQ5MPanel> {
+    CQ5MDevice::SetPanelMaker([](CQ5MDevice& device, IFamilyHost* owner) -> std::unique_ptr<IQ5MPanel> {
         return std::make_unique<CQ5MControlPanel>(owner, &device);
     });
 }

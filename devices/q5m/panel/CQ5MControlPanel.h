@@ -24,6 +24,7 @@ class CKnobControl;
 class CMeterControl;
 class CPEQControl;
 class CQ5MDevice;
+class IFamilyHost;
 class CR7APresetControl;
 class CTextControl;
 class CXoverTypeButtonControl;
@@ -110,7 +111,7 @@ public:
     };
 
     // Builds every control of every page and shows page 0. The device calls it (through its panel maker).
-    CQ5MControlPanel(CCore* owner, CQ5MDevice* device);
+    CQ5MControlPanel(IFamilyHost* owner, CQ5MDevice* device);
     ~CQ5MControlPanel() override;
 
     // Makes Q5M devices build this panel.
@@ -205,7 +206,8 @@ private:
     void PaintPresets(const CIntRect& region);
     void PaintSystem(const CIntRect& region);
 
-    CQ5MDevice* m_device = nullptr; // owns the panel
+    CQ5MDevice* m_device = nullptr;      // owns the panel
+    IFamilyHost* m_familyHost = nullptr; // the device's host; null without one
     int m_selectedChannel = 0;
     int m_currentPage = 0;
     int m_mainPageView = kViewRouting;

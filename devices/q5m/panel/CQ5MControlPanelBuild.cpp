@@ -97,8 +97,10 @@ std::vector<CBaseControl*> CQ5MControlPanel::DeqBandControls::All() const
     return all;
 }
 
-CQ5MControlPanel::CQ5MControlPanel(CCore* owner, CQ5MDevice* device)
-    : CFourInputControlPanel(owner, device, kPages, Q5MPanelImages(), Q5MModelStyle::Looks()), m_device(device)
+CQ5MControlPanel::CQ5MControlPanel(IFamilyHost* owner, CQ5MDevice* device)
+    : CFourInputControlPanel(owner, device, kPages, Q5MPanelImages(), Q5MModelStyle::Looks()),
+      m_device(device),
+      m_familyHost(owner)
 {
     BuildHeader();
     for (int ch = 0; ch < ChannelCount(); ++ch)

@@ -17,7 +17,7 @@
 #include "controls/CPEQControl.h"
 #include "controls/CTextControl.h"
 #include "controls/CXoverTypeButtonControl.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "panels/CR7APresetControl.h"
@@ -368,8 +368,8 @@ void CQ5MControlPanel::OnSampleRateChanged(int rate)
     const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
     Layout(&client);
     // Only a panel in a window has anything to repaint (the device tells its panel the rate when it is built).
-    if (m_owner != nullptr && IsShownInWindow())
-        m_owner->PostMessageToMainWnd(WM_REPAINT_PANEL_WINDOW, reinterpret_cast<WPARAM>(GetControlPanel()), 0);
+    if (m_familyHost != nullptr && IsShownInWindow())
+        m_familyHost->PostMessageToMainWnd(WM_REPAINT_PANEL_WINDOW, reinterpret_cast<WPARAM>(GetControlPanel()), 0);
 }
 
 void CQ5MControlPanel::ShowGlobalEq(bool show)

@@ -16,7 +16,7 @@
 #include "controls/CTextControl.h"
 #include "controls/CXoverTypeButtonControl.h"
 #include "controls/DrawingHelpers.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "core/CImageHolder.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "devices/q5m/panel/Q5MModelStyle.h"
@@ -79,7 +79,7 @@ void CQ5MControlPanel::DrawBackground(const CIntRect* region)
     if (GetGraphics() == nullptr || IsSelfPaintingRegion(*region))
         return;
     FillBackground(*region);
-    if (m_owner != nullptr && m_owner->IsGlobalMute()) {
+    if (m_familyHost != nullptr && m_familyHost->IsGlobalMute()) {
         const Gdiplus::Pen red{Gdiplus::Color(0xFFFF0000), Gdiplus::REAL(6)};
         GetGraphics()->Check(GetGraphics()->Get()->DrawRectangle(
             &red, Gdiplus::REAL(2), Gdiplus::REAL(2), Gdiplus::REAL(m_viewWidth - 4), Gdiplus::REAL(m_viewHeight - 4)));
@@ -403,7 +403,7 @@ void CQ5MControlPanel::PaintSystem(const CIntRect& region)
     }
     if (m_upgradeFirmware->IsVisible()) {
         // The notice takes 10 points, as the information lines.
-        const int32_t v = m_owner != nullptr ? m_owner->GetNewestFirmwareVersionQ5M() : 0;
+        const int32_t v = m_familyHost != nullptr ? m_familyHost->GetNewestFirmwareVersion(CQ5MDevice::FAMILY_ID) : 0;
         char text[64];
         std::snprintf(text, sizeof text, "v%d.%d.%d.%d available", v / 10000000, v % 10000000 / 100000,
                       v % 100000 / 1000, v % 1000);

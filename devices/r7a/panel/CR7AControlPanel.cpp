@@ -8,7 +8,7 @@
 #include "controls/CMeterControl.h"
 #include "controls/CPEQControl.h"
 #include "controls/DrawingHelpers.h"
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "devices/r7a/panel/R7AModelStyle.h"
@@ -16,7 +16,7 @@
 
 void CR7AControlPanel::Register()
 {
-    CR7ADevice::SetPanelMaker([](CR7ADevice& device, CCore* owner) -> std::unique_ptr<IR7APanel> {
+    CR7ADevice::SetPanelMaker([](CR7ADevice& device, IFamilyHost* owner) -> std::unique_ptr<IR7APanel> {
         return std::make_unique<CR7AControlPanel>(owner, &device);
     });
 }
@@ -35,8 +35,9 @@ void CR7AControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags,
         if (!m_libraryView->GetControlRect().PtInRect(p) && !m_moduleLibraryButton->GetControlRect().PtInRect(p)) {
             m_moduleLibraryShown = false;
             m_libraryView->SetVisible(false);
-            if (m_owner != nullptr)
-                m_owner->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, reinterpret_cast<WPARAM>(GetControlPanel()));
+            if (m_familyHost != nullptr)
+                m_familyHost->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW,
+                                                   reinterpret_cast<WPARAM>(GetControlPanel()));
         }
     }
     if (type == MOUSE_RBUTTONDOWN) {

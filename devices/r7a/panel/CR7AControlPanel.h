@@ -26,6 +26,7 @@ class CLoadProgressControl;
 class CMeterControl;
 class CPEQControl;
 class CR7ADevice;
+class IFamilyHost;
 class CR7APresetControl;
 class CTextControl;
 class CXoverTypeButtonControl;
@@ -101,7 +102,7 @@ public:
     };
 
     // Builds every control of every page and shows page 0. The device calls it (through its panel maker).
-    CR7AControlPanel(CCore* owner, CR7ADevice* device);
+    CR7AControlPanel(IFamilyHost* owner, CR7ADevice* device);
     ~CR7AControlPanel() override;
 
     // Makes R7A devices build this panel.
@@ -218,7 +219,8 @@ private:
     void PaintPresets(const CIntRect& region);
     void PaintSystem(const CIntRect& region);
 
-    CR7ADevice* m_device = nullptr; // owns the panel
+    CR7ADevice* m_device = nullptr;      // owns the panel
+    IFamilyHost* m_familyHost = nullptr; // the device's host; null without one
     bool m_moduleLibraryShown = false;
     int m_selectedChannel = 0;
     int m_currentPage = 0;

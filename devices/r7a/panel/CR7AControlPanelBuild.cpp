@@ -93,8 +93,10 @@ constexpr int32_t kReductionRange = 1000;
 
 } // namespace
 
-CR7AControlPanel::CR7AControlPanel(CCore* owner, CR7ADevice* device)
-    : CFourInputControlPanel(owner, device, kPages, R7APanelImages(), R7AModelStyle::Looks()), m_device(device)
+CR7AControlPanel::CR7AControlPanel(IFamilyHost* owner, CR7ADevice* device)
+    : CFourInputControlPanel(owner, device, kPages, R7APanelImages(), R7AModelStyle::Looks()),
+      m_device(device),
+      m_familyHost(owner)
 {
     BuildHeader();
     for (int ch = 0; ch < ChannelCount(); ++ch)

@@ -131,7 +131,7 @@ protected:
     // The devices made from now on get a stand-in panel; LastPanel is the newest one.
     void WithPanel()
     {
-        CQ5MDevice::SetPanelMaker([this](CQ5MDevice&, CCore*) {
+        CQ5MDevice::SetPanelMaker([this](CQ5MDevice&, IFamilyHost*) {
             auto made = std::make_unique<CQ5MStandInPanel>();
             m_lastPanel = made.get();
             return made;

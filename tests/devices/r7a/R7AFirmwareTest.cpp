@@ -23,11 +23,11 @@ public:
     std::filesystem::path offered;
     int runs = 0;
 
-    bool RunFirmwareUpgrade(CCore& core, std::int32_t deviceKey, const std::filesystem::path& file) override
+    bool RunFirmwareUpgrade(IFamilyHost& host, std::int32_t deviceKey, const std::filesystem::path& file) override
     {
         ++runs;
         offered = file;
-        Dlg dialog(core, deviceKey, file);
+        Dlg dialog(host, deviceKey, file);
         if (!dialog.Create())
             return false;
         dialog.SimulateClick(Dlg::IDC_LOAD);

@@ -1,3 +1,3 @@
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "controls/CKnob.h"
 #include "devices/q5m/panel/CQ5MTile.h"

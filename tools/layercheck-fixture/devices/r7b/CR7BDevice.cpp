@@ -1,0 +1,2 @@
+#include "core/CCore.h"
+#include "core/IFamilyHost.h"
