@@ -1,12 +1,12 @@
 #include "devices/q5m/CQ5MDevice.h"
 
-#include "comm/GainReport.h"
 #include "comm/dsp/DynamicsLimits.h"
 #include "core/CCore.h"
+#include "devices/q5m/IQ5MPanel.h"
+#include "devices/shared/GainReport.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
 #include "foundation/archive/CXPArchive.h"
-#include "devices/q5m/IQ5MPanel.h"
 #include "platform/CPlatformApp.h"
 
 #include <cstdio>
@@ -195,7 +195,8 @@ int CQ5MDevice::GetFirmwareVersion()
 
 bool CQ5MDevice::IsFirmwareUpdateAvailable()
 {
-    return m_info.firmwareVersion != 0 && m_core && m_info.firmwareVersion < m_core->GetNewestFirmwareVersionQ5M();
+    return m_info.firmwareVersion != 0 && m_core &&
+           m_info.firmwareVersion < m_core->GetNewestFirmwareVersion(FAMILY_ID);
 }
 
 void CQ5MDevice::EndRoutingEdit()

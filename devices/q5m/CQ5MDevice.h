@@ -2,9 +2,9 @@
 
 #include "comm/CDSPDevice.h"
 #include "comm/CDeviceInfoRecord.h"
-#include "comm/CQ5MPresetHeader.h"
-#include "comm/CQ5MSettings.h"
 #include "core/IRoutingWizardTarget.h"
+#include "devices/shared/CQ5MPresetHeader.h"
+#include "devices/shared/CQ5MSettings.h"
 
 #include <array>
 #include <cstdint>

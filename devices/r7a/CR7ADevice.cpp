@@ -211,7 +211,7 @@ int CR7ADevice::GetFirmwareVersion()
 bool CR7ADevice::IsFirmwareUpdateAvailable()
 {
     return m_info.firmwareVersion != 0 && m_core != nullptr &&
-           m_info.firmwareVersion < m_core->GetNewestFirmwareVersionR7A();
+           m_info.firmwareVersion < m_core->GetNewestFirmwareVersion(FAMILY_ID);
 }
 
 void CR7ADevice::EndRoutingEdit()

@@ -2,15 +2,15 @@
 
 #include "comm/CDSPDevice.h"
 #include "comm/CDeviceInfoRecord.h"
-#include "comm/CR7APresetHeader.h"
-#include "comm/CR7ASettings.h"
 #include "core/CClipboard.h"
 #include "core/CLink.h"
-#include "core/ChannelMenu.h"
 #include "core/IRoutingWizardTarget.h"
-#include "foundation/Messages.h"
 #include "devices/r7a/IR7APanel.h"
 #include "devices/r7a/R7AFir.h"
+#include "devices/shared/CR7APresetHeader.h"
+#include "devices/shared/CR7ASettings.h"
+#include "devices/shared/ChannelMenu.h"
+#include "foundation/Messages.h"
 
 #include <array>
 #include <cstdint>

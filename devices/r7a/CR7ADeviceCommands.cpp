@@ -146,7 +146,7 @@ void CR7ADevice::UpgradeFirmware()
         return;
     CCore* core = m_core;
     const std::int32_t key = GetKey();
-    const bool completed = ui->RunFirmwareUpgrade(*core, key, core->GetNewestFirmware(FirmwareTag::R7A).path);
+    const bool completed = ui->RunFirmwareUpgrade(*core, key, core->GetNewestFirmwarePath(FAMILY_ID));
     if (core->FindDevice(key) != this)
         return; // removed while the dialog was open
     // The device runs the new firmware only once the whole file went through: a refused or cancelled upload

@@ -403,7 +403,7 @@ void CQ5MControlPanel::PaintSystem(const CIntRect& region)
     }
     if (m_upgradeFirmware->IsVisible()) {
         // The notice takes 10 points, as the information lines.
-        const int32_t v = m_owner != nullptr ? m_owner->GetNewestFirmwareVersionQ5M() : 0;
+        const int32_t v = m_owner != nullptr ? m_owner->GetNewestFirmwareVersion(CQ5MDevice::FAMILY_ID) : 0;
         char text[64];
         std::snprintf(text, sizeof text, "v%d.%d.%d.%d available", v / 10000000, v % 10000000 / 100000,
                       v % 100000 / 1000, v % 1000);

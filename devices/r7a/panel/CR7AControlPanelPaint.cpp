@@ -377,7 +377,7 @@ void CR7AControlPanel::PaintSystem(const CIntRect& region)
             CIntRect(info.left + S(5), info.top + S(30) + S(5), info.right - S(5), m_lockButton->GetControlRect().top),
             10, m_device->GetInfoText(), kLeft | TEXT_TOP, kWhite);
         if (m_upgradeFirmware->IsVisible()) {
-            const int32_t v = m_owner != nullptr ? m_owner->GetNewestFirmwareVersionR7A() : 0;
+            const int32_t v = m_owner != nullptr ? m_owner->GetNewestFirmwareVersion(CR7ADevice::FAMILY_ID) : 0;
             char text[64];
             std::snprintf(text, sizeof text, "v%d.%d.%d.%d available", v / 10000000, v / 100000 % 100, v / 1000 % 100,
                           v % 1000);

@@ -1,4 +1,4 @@
-#include "core/DeviceLockCommand.h"
+#include "devices/shared/DeviceLockCommand.h"
 
 #include "core/CCore.h"
 #include "core/CLink.h"
