@@ -231,11 +231,6 @@ void CQ5MDevice::SetPresetModified(bool modified)
     m_info.currentPreset |= CDeviceInfoRecord::kPresetChanged;
 }
 
-void CQ5MDevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
-{
-    QueueBehindBulkRead(std::move(message));
-}
-
 CQ5MSettings* CQ5MDevice::GetPresetSettings(int slot)
 {
     return slot >= 0 && slot < kSlots ? &m_presetSettings[std::size_t(slot)] : nullptr;

@@ -165,7 +165,6 @@ public:
     void RecallPreset(int preset) override;
     int GetCurrentPreset() override;
     void BeginRoutingEdit() override;
-    void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
     void OnSessionStart(int connectMode) override;
     void SetPresetModified(bool modified) override;
     void StorePreset(int slot) override;

@@ -128,7 +128,6 @@ public:
     int ListGains(std::vector<CItemTarget>& list, int group) override;
     std::string GetMuteLabel(int channel, int secondIndex, int kindWord) override;
     void ListMutes(std::vector<CItemTarget>& list) override;
-    void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
     void PasteDevice(const CDevice* source, int classMask) override;
     void PasteChannel(const CDevice* source, int sourceChannel, int targetChannel, int classMask) override;
     void OnContextCommand(int command, int channel) override;
