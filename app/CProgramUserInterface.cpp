@@ -124,14 +124,10 @@ std::optional<std::string> CProgramUserInterface::AskPassword(const std::string&
     return dialog.GetPassword();
 }
 
-std::optional<std::string> CProgramUserInterface::EditLockedSettings(CDevice& device, LockedSettingsFamily family,
+std::optional<std::string> CProgramUserInterface::EditLockedSettings(CDevice& device, const CLockLayout& layout,
                                                                      std::vector<std::uint8_t>& settings,
                                                                      std::vector<std::uint8_t>& header)
 {
-    const CLockLayout& layout = family == LockedSettingsFamily::R7B   ? CLockLayout::R7B
-                                : family == LockedSettingsFamily::R7A ? CLockLayout::R7A
-                                : family == LockedSettingsFamily::Q5M ? CLockLayout::Q5M
-                                                                      : CLockLayout::X9;
     CLockedSettingsDlg dialog(&device, layout, settings, header);
     if (dialog.DoModal() != IDOK)
         return std::nullopt;

@@ -209,6 +209,14 @@ void CDSPDevice::OnConnectionLost()
         FailUpload("Error : Connection to the device lost during the firmware upload. Aborting.");
 }
 
+void CDSPDevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
+{
+    if (m_queueRule == QueueRule::Appended)
+        QueueAppended(std::move(message));
+    else
+        QueueBehindBulkRead(std::move(message));
+}
+
 void CDSPDevice::Disconnect()
 {
     CDevice::Disconnect();

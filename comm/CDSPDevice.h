@@ -101,13 +101,25 @@ public:
     UploadState GetUploadState() const { return m_uploadState; }
     const CFileUpload& GetUpload() const { return m_upload; }
 
+    // Where a new message lands in the send queue, the one rule of the family: the DSP families' (the default)
+    // keeps a running bulk read's requests in order and lets anything else overtake them; the wall controllers'
+    // appends every message.
+    enum class QueueRule {
+        BehindBulkRead,
+        Appended,
+    };
+
     // CDevice
     // The PIN part of the lock word is set.
     bool IsLocked() override;
     void OnConnectionLost() override;
     void Disconnect() override;
+    // By the family's queue rule. Mutex held.
+    void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
 
 protected:
+    // Families whose rule is not the default set theirs in their constructor.
+    void SetQueueRule(QueueRule rule) { m_queueRule = rule; }
     // The family's lock word and permission word, as its device-information record holds them; 0 until known.
     virtual std::uint32_t LockWord() const;
     virtual std::uint32_t PermissionWord() const;
@@ -132,6 +144,7 @@ private:
     void FailUpload(const std::string& text);
     void Warn(const std::string& text);
 
+    QueueRule m_queueRule = QueueRule::BehindBulkRead;
     std::deque<int> m_recallsSent;
     CFileUpload m_upload;
     UploadState m_uploadState = UploadState::Idle;

@@ -188,7 +188,7 @@ public:
     // "Firmware update available" when IsFirmwareUpdateAvailable, else empty.
     virtual std::string GetFirmwareStatusText();
     virtual void EndRoutingEdit();
-    // Q5M 1, R7A 2, X9 3, W3L 4, R7B 5, ZKN52 6, H8Q 7, R7C 8; 0 unknown.
+    // The family id its family registered (CFamilyRegistry); never 0 for a registered family, 0 unknown.
     virtual int GetFamilyId() const;
     virtual std::string GetChannelName(int channel);
     // Bit 0x1 repeat on linked members, bit 0x8 warn on a device link.

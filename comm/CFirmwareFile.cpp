@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr const char* kTagTexts[kFirmwareTagCount] = {
-    "X9", "Q5M", "R7A", "R7C", "", "Y6N", "", "W3L1", "H8Q", "ZKM61", "ZKN52",
-};
 constexpr std::size_t kVersionOffset = 20;
 
 std::uint32_t ReadVersion(const std::filesystem::path& path, bool versionAsStored)
@@ -26,25 +23,15 @@ std::uint32_t ReadVersion(const std::filesystem::path& path, bool versionAsStore
 
 } // namespace
 
-std::string FirmwareTagText(FirmwareTag tag)
+std::optional<std::size_t> FirmwareTagOfName(const std::string& fileName, const std::vector<CFirmwareTag>& tags)
 {
-    const int index = int(tag);
-    return index >= 0 && index < kFirmwareTagCount ? kTagTexts[index] : "";
-}
-
-bool IsVersionAsStored(FirmwareTag tag)
-{
-    return tag == FirmwareTag::R7C;
-}
-
-std::optional<FirmwareTag> FirmwareTagOfName(const std::string& fileName)
-{
-    for (int i = 0; i < kFirmwareTagCount; ++i) {
-        const std::string tag = kTagTexts[i];
-        if (!tag.empty() && fileName.size() >= tag.size() && fileName.compare(0, tag.size(), tag) == 0)
-            return FirmwareTag(i);
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        const std::string& tag = tags[i].text;
+        if (!tag.empty() && fileName.starts_with(tag) && (!found || tag.size() > tags[*found].text.size()))
+            found = i;
     }
-    return std::nullopt;
+    return found;
 }
 
 std::uint8_t ReverseBits(std::uint8_t byte)
@@ -78,9 +65,10 @@ std::uint32_t ReadFirmwareFileVersionAsStored(const std::filesystem::path& path)
     return ReadVersion(path, true);
 }
 
-CFirmwareTable ScanFirmwareFolder(const std::filesystem::path& folder)
+std::vector<CFirmwareEntry> ScanFirmwareFolder(const std::filesystem::path& folder,
+                                               const std::vector<CFirmwareTag>& tags)
 {
-    CFirmwareTable table{};
+    std::vector<CFirmwareEntry> table(tags.size());
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
     if (error)
@@ -92,12 +80,12 @@ CFirmwareTable ScanFirmwareFolder(const std::filesystem::path& folder)
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
-        const auto tag = FirmwareTagOfName(file.filename().string());
+        const auto tag = FirmwareTagOfName(file.filename().string(), tags);
         if (!tag)
             continue;
         const std::uint32_t version =
-            IsVersionAsStored(*tag) ? ReadFirmwareFileVersionAsStored(file) : ReadFirmwareFileVersion(file);
-        CFirmwareEntry& entry = table[std::size_t(*tag)];
+            tags[*tag].versionAsStored ? ReadFirmwareFileVersionAsStored(file) : ReadFirmwareFileVersion(file);
+        CFirmwareEntry& entry = table[*tag];
         if (version > std::uint32_t(entry.version)) {
             entry.version = std::int32_t(version);
             entry.path = file;

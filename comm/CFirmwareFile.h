@@ -3,14 +3,15 @@
 // which the newest file of each family is looked up once at start.
 //
 // Header (the first 30 bytes): bytes 0 to 3 are 7B 8A FF 00 as stored; bytes 20 to 23 hold the version as a
-// little-endian number. Every family but one takes the version bytes with the bit order of each byte reversed;
-// the R7C family takes them as stored.
+// little-endian number, taken with the bit order of each byte reversed, except by the families whose tag says the
+// bytes are taken as stored.
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 constexpr std::size_t kFirmwareHeaderSize = 30;
 constexpr std::array<std::uint8_t, 4> kFirmwareMagic{0x7B, 0x8A, 0xFF, 0x00};
@@ -21,30 +22,15 @@ struct CFirmwareEntry {
     std::int32_t version = 0;
 };
 
-// The families' tags in the order a file name is tested against them.
-enum class FirmwareTag : int {
-    X9,
-    Q5M,
-    R7A,
-    R7C,
-    X9LineA, // further X9-family model lines; their tags are not known here, so no file matches them
-    Y6N,
-    X9LineB,
-    W3L,
-    H8Q,
-    R7B,
-    ZKN52,
-    Count
+// How a family's firmware files are named and read: the text a file name begins with and whether
+// its version bytes are taken as stored rather than bit-reversed. Each family names its own (CFamilyTraits).
+struct CFirmwareTag {
+    std::string text;
+    bool versionAsStored = false;
 };
-constexpr int kFirmwareTagCount = int(FirmwareTag::Count);
-using CFirmwareTable = std::array<CFirmwareEntry, kFirmwareTagCount>;
 
-// The tag text ("ZKM61" for R7B, "W3L1" for W3L); empty for the unknown ones.
-std::string FirmwareTagText(FirmwareTag tag);
-// The version bytes of R7C files are not bit-reversed.
-bool IsVersionAsStored(FirmwareTag tag);
-// The first tag the name begins with, if any.
-std::optional<FirmwareTag> FirmwareTagOfName(const std::string& fileName);
+// The index in `tags` of the longest tag text the name begins with, if any; empty texts match nothing.
+std::optional<std::size_t> FirmwareTagOfName(const std::string& fileName, const std::vector<CFirmwareTag>& tags);
 
 std::uint8_t ReverseBits(std::uint8_t byte);
 // The version of a header, or nothing when the bytes are too few or the magic is wrong.
@@ -52,9 +38,11 @@ std::optional<std::uint32_t> ParseFirmwareHeader(const std::uint8_t* data, std::
 // The version of the file's header with bit-reversed version bytes; 0 when the file cannot be read or its
 // header does not match.
 std::uint32_t ReadFirmwareFileVersion(const std::filesystem::path& path);
-// As ReadFirmwareFileVersion, for the one family whose version bytes are stored as they are.
+// As ReadFirmwareFileVersion, for the families whose version bytes are taken as stored.
 std::uint32_t ReadFirmwareFileVersionAsStored(const std::filesystem::path& path);
 
-// The newest version and its file per tag among the regular files of `folder`; every version 0 when the folder
-// is missing or holds nothing that matches. Files that cannot be read count as version 0 and are never newest.
-CFirmwareTable ScanFirmwareFolder(const std::filesystem::path& folder);
+// The newest version and its file for each of `tags` (one entry per tag, in their order) among the regular files of
+// `folder`; every version 0 when the folder is missing or holds nothing that matches. Files that cannot be read
+// count as version 0 and are never newest.
+std::vector<CFirmwareEntry> ScanFirmwareFolder(const std::filesystem::path& folder,
+                                               const std::vector<CFirmwareTag>& tags);

@@ -23,7 +23,7 @@ struct CFamilyClipboard {
 
     int32_t kind = kEmpty;
     int32_t modelCode = 0;     // model copied from
-    int32_t channel = 0;       // channel copied (R7A: the input index)
-    int32_t secondChannel = 0; // R7A: the output index
+    int32_t channel = 0;       // the input copied
+    int32_t secondChannel = 0; // the output copied
     std::unique_ptr<CClipboardContent> content;
 };

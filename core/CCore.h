@@ -63,8 +63,6 @@ class CXPArchive;
 
 class CCore : public IFamilyHost {
 public:
-    static constexpr int kFirmwareFamilies = kFirmwareTagCount;
-
     // Builds the system panels, starts the network worker thread and becomes
     // the one instance that Get() returns. Throws std::system_error when the
     // worker thread cannot be started. UI thread only.
@@ -139,18 +137,13 @@ public:
 
     // ---- firmware files ----
 
-    // Finds the newest firmware file of each family in the "Firmware" folder beside the program. The
-    // constructor calls it once. UI thread only.
+    // Finds the newest firmware file of each registered family with a firmware tag in the "Firmware" folder beside
+    // the program. The constructor calls it once; families registered later have none until the next scan. UI thread
+    // only.
     void ScanFirmwareFolder();
     void ScanFirmwareFolder(const std::filesystem::path& folder);
-    // The newest version found, 0 when none, and its file.
-    const CFirmwareEntry& GetNewestFirmware(FirmwareTag tag) const { return m_firmware[std::size_t(tag)]; }
-    int32_t GetNewestFirmwareVersionQ5M() const { return GetNewestFirmware(FirmwareTag::Q5M).version; }
-    int32_t GetNewestFirmwareVersionR7A() const { return GetNewestFirmware(FirmwareTag::R7A).version; }
-    int32_t GetNewestFirmwareVersionR7B() const { return GetNewestFirmware(FirmwareTag::R7B).version; }
-    int32_t GetNewestFirmwareVersionR7C() const { return GetNewestFirmware(FirmwareTag::R7C).version; }
-    int32_t GetNewestFirmwareVersionZKN52() const { return GetNewestFirmware(FirmwareTag::ZKN52).version; }
-    // By the firmware tag the family registered; 0 and an empty path for a family without one.
+    // The newest version found, 0 when none, and its file, by the firmware tag the family registered; 0 and an empty
+    // path for a family without one.
     std::int32_t GetNewestFirmwareVersion(int familyId) const override;
     std::filesystem::path GetNewestFirmwarePath(int familyId) const override;
 
@@ -548,8 +541,8 @@ private:
     int32_t m_selectedUser = 0;
     int32_t m_selectedPage = 0;
     int32_t m_selectedItem = 0;
-    int32_t m_remoteFileDevice = 0; // key of the remote-file storage device, 0 none
-    std::array<CFirmwareEntry, kFirmwareFamilies> m_firmware;
+    int32_t m_remoteFileDevice = 0;               // key of the remote-file storage device, 0 none
+    std::map<int, CFirmwareEntry> m_firmware;     // by family id, for the families with a firmware tag
     std::map<int, CFamilyClipboard> m_clipboards; // by family id
     // Shared, so that a view keeps the tree it shows even when the libraries are read again.
     std::shared_ptr<const CModuleLibraryStore> m_moduleLibraries = std::make_shared<CModuleLibraryStore>();

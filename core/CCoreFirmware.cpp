@@ -11,27 +11,27 @@ void CCore::ScanFirmwareFolder()
 
 void CCore::ScanFirmwareFolder(const std::filesystem::path& folder)
 {
-    m_firmware = ::ScanFirmwareFolder(folder);
+    std::vector<int> families;
+    std::vector<CFirmwareTag> tags;
+    for (const CFamilyTraits& family : CFamilyRegistry::Instance().GetFamilies())
+        if (family.firmwareTag) {
+            families.push_back(family.familyId);
+            tags.push_back(*family.firmwareTag);
+        }
+    const std::vector<CFirmwareEntry> newest = ::ScanFirmwareFolder(folder, tags);
+    m_firmware.clear();
+    for (std::size_t i = 0; i < families.size(); ++i)
+        m_firmware[families[i]] = newest[i];
 }
-
-namespace {
-const CFirmwareEntry* NewestOfFamily(const CFirmwareTable& table, int familyId)
-{
-    const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(familyId);
-    if (family == nullptr || !family->firmwareTag)
-        return nullptr;
-    return &table[std::size_t(*family->firmwareTag)];
-}
-} // namespace
 
 std::int32_t CCore::GetNewestFirmwareVersion(int familyId) const
 {
-    const CFirmwareEntry* entry = NewestOfFamily(m_firmware, familyId);
-    return entry ? entry->version : 0;
+    const auto found = m_firmware.find(familyId);
+    return found != m_firmware.end() ? found->second.version : 0;
 }
 
 std::filesystem::path CCore::GetNewestFirmwarePath(int familyId) const
 {
-    const CFirmwareEntry* entry = NewestOfFamily(m_firmware, familyId);
-    return entry ? entry->path : std::filesystem::path();
+    const auto found = m_firmware.find(familyId);
+    return found != m_firmware.end() ? found->second.path : std::filesystem::path();
 }

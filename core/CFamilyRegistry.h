@@ -42,8 +42,13 @@ struct CFamilyTraits {
     // The class bits a channel link offers, by the side of its first member; 0 offers none.
     std::int32_t linkInputClasses = 0;
     std::int32_t linkOutputClasses = 0;
-    // The tag of the family's firmware files, none when the program upgrades none of its devices.
-    std::optional<FirmwareTag> firmwareTag;
+    // How the family's firmware files are named and read, none when the program upgrades none of its devices.
+    std::optional<CFirmwareTag> firmwareTag;
+    // The family's bit in a module-library item's family mask; 0 when the library offers the family nothing.
+    std::uint32_t moduleLibraryBit = 0;
+    // The module-library rule of the family's devices: no channel with FIR enabled and at most this many FIR
+    // coefficient words greater than 0 per channel; none when they take every module.
+    std::optional<std::int32_t> moduleMaxPositiveFirWords;
 
     bool HasModel(std::int32_t modelCode) const;
     bool StoresRemoteFile(std::int32_t modelCode) const;

@@ -1,5 +1,6 @@
 #include "core/CModuleLibrary.h"
 
+#include "core/CFamilyRegistry.h"
 #include "foundation/archive/CXPArchive.h"
 #include "foundation/types/CSHA256.h"
 #include "foundation/types/CUTF8String.h"
@@ -103,20 +104,11 @@ struct CLibraryFault {
     std::string what;
 };
 
-bool IsAllowed(const CDecodedModule& module, uint32_t familyId)
+bool IsAllowedBy(const CDecodedModule& module, const CFamilyTraits* family)
 {
-    int32_t maxPositive = 0;
-    switch (familyId) {
-    case 2: // R7A takes short FIR filters of its own
-        maxPositive = 256;
-        break;
-    case 5: // R7B
-    case 6: // ZKN52
-        maxPositive = 0;
-        break;
-    default: // R7C plays every module; other families have no rule
-        return true;
-    }
+    if (family == nullptr || !family->moduleMaxPositiveFirWords)
+        return true; // a family without a rule of its own takes every module
+    const int32_t maxPositive = *family->moduleMaxPositiveFirWords;
     if (module.record.channelCount > 0 && !module.channelsKnown)
         return false;
     return std::all_of(module.channels.begin(), module.channels.end(), [&](const CModuleChannelFir& c) {
@@ -202,20 +194,15 @@ std::shared_ptr<const CDecodedModule> DecodeModuleFile(const std::string& fileBy
 uint32_t ModuleFamilyMask(const CDecodedModule& module)
 {
     uint32_t mask = 0;
-    if (IsAllowed(module, 2))
-        mask |= kModuleForR7A;
-    if (IsAllowed(module, 5))
-        mask |= kModuleForR7B;
-    if (IsAllowed(module, 8))
-        mask |= kModuleForR7C;
-    if (IsAllowed(module, 6))
-        mask |= kModuleForZKN52;
+    for (const CFamilyTraits& family : CFamilyRegistry::Instance().GetFamilies())
+        if (family.moduleLibraryBit != 0 && IsAllowedBy(module, &family))
+            mask |= family.moduleLibraryBit;
     return mask;
 }
 
 bool IsModuleAllowedForFamily(const CModuleLibraryItem* item, uint32_t familyId)
 {
-    return item && item->module && IsAllowed(*item->module, familyId);
+    return item && item->module && IsAllowedBy(*item->module, CFamilyRegistry::Instance().FindById(int(familyId)));
 }
 
 std::string GetModuleFolderName(const std::string& line)

@@ -22,8 +22,8 @@ struct CModuleChannelFir {
 };
 
 // The layout of the channel records that follow the module record belongs to
-// the R7C device model; it registers this reader so that the model can walk
-// a module's data without naming a family.
+// the family that plays every module; it registers this reader so that the
+// model can walk a module's data without naming a family.
 class IModuleChannelFormat {
 public:
     virtual ~IModuleChannelFormat() = default;
@@ -35,7 +35,7 @@ public:
 
 // Installs the reader (null removes it); the caller keeps it alive while it is
 // installed. Without one, modules with channels cannot be judged and are
-// offered to no family but R7C. UI thread only.
+// offered only to the families without a module rule. UI thread only.
 void SetModuleChannelFormat(const IModuleChannelFormat* format);
 const IModuleChannelFormat* GetModuleChannelFormat();
 
@@ -59,20 +59,12 @@ std::optional<std::string> DecodeModuleImage(const std::string& fileBytes, std::
 std::shared_ptr<const CDecodedModule> DecodeModuleFile(const std::string& fileBytes, const IModuleChannelFormat* format,
                                                        std::string* why);
 
-// Family mask bits of a module item.
-enum : uint32_t {
-    kModuleForR7A = 1,
-    kModuleForR7B = 2,
-    kModuleForR7C = 4,
-    kModuleForZKN52 = 8,
-};
-
 class CModuleLibraryItem {
 public:
     std::string title;
-    std::string notes; // the module record's third text
-    std::string data;  // the module file's bytes as the library holds them
-    uint32_t familyMask = 0;
+    std::string notes;       // the module record's third text
+    std::string data;        // the module file's bytes as the library holds them
+    uint32_t familyMask = 0; // the module-library bits of the registered families that may take it
     // Decoded once while the library was read; shared with whoever loads it.
     std::shared_ptr<const CDecodedModule> module;
 };

@@ -16,6 +16,7 @@ class CParamAddress;
 class CLibraryModule;
 class IFamilyHost;
 class IRoutingWizardTarget;
+struct CLockLayout;
 
 // The answer to "overwrite the selected snapshot or create a new one?".
 enum class SnapshotStoreChoice {
@@ -38,14 +39,6 @@ struct CPinRequest {
     int maxDigits = 4;
     // After OK: the PIN typed (never 0).
     std::int32_t pin = 0;
-};
-
-// The families whose settings records the "Create Locked Settings" dialog knows the lock bytes of.
-enum class LockedSettingsFamily {
-    R7B,
-    R7A,
-    Q5M,
-    X9,
 };
 
 // Everything the model asks of the user interface above it: its system
@@ -101,13 +94,13 @@ public:
         return std::nullopt;
     }
     // "Create Locked Settings": edits the lock bytes of images of a family's settings record and preset header
-    // (the caller's copies, at the family's places) and collects the file's password, which it returns after OK;
-    // nothing when cancelled.
-    virtual std::optional<std::string> EditLockedSettings(CDevice& device, LockedSettingsFamily family,
+    // (the caller's copies, at the places the layout gives) and collects the file's password, which it returns after
+    // OK; nothing when cancelled.
+    virtual std::optional<std::string> EditLockedSettings(CDevice& device, const CLockLayout& layout,
                                                           std::vector<std::uint8_t>& settings,
                                                           std::vector<std::uint8_t>& header)
     {
-        (void)device, (void)family, (void)settings, (void)header;
+        (void)device, (void)layout, (void)settings, (void)header;
         return std::nullopt;
     }
     // The "Load Library File" kind of progress dialog with the caption, run modally as the device's progress

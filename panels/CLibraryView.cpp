@@ -5,6 +5,7 @@
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/CCore.h"
+#include "core/CFamilyRegistry.h"
 #include "core/CModuleLibrary.h"
 #include "platform/CBitmap.h"
 #include "platform/CDC.h"
@@ -46,18 +47,8 @@ int32_t Limit(int32_t value, int32_t high)
 
 uint32_t FamilyBit(int familyId)
 {
-    switch (familyId) {
-    case 2:
-        return kModuleForR7A;
-    case 5:
-        return kModuleForR7B;
-    case 6:
-        return kModuleForZKN52;
-    case 8:
-        return kModuleForR7C;
-    default:
-        return 0;
-    }
+    const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(familyId);
+    return family != nullptr ? family->moduleLibraryBit : 0;
 }
 
 } // namespace

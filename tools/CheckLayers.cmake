@@ -1,5 +1,5 @@
 # Fails when a file of one layer includes a header of a layer above it (or of a family's panel code from its model
-# code, or the platform's test doubles outside the tests). Run by the test suite:
+# code, or of another family from a family, or the platform's test doubles outside the tests). Run by the test suite:
 #   cmake -DSOURCE_DIR=<tree> -P tools/CheckLayers.cmake
 # SOURCE_DIR defaults to the folder above this script. Each wrong-way include is printed as
 #   <file>: <layer> may not include "<header>" (<layer>)
@@ -33,9 +33,13 @@ foreach(file ${files})
     if(file MATCHES "^devices/" AND header STREQUAL "core/CCore.h")
       set(target "the whole model")
     endif()
-    # A family's panel code is for the family itself and the shell.
-    if(target STREQUAL "familypanel" AND layer STREQUAL "familypanel" AND NOT header MATCHES "^${own_family}")
-      set(target "another family's panel")
+    # A family uses devices/shared, never another family: its model and panel code are for itself and the shell.
+    if((layer STREQUAL "family" OR layer STREQUAL "familypanel") AND NOT header MATCHES "^${own_family}")
+      if(target STREQUAL "family")
+        set(target "another family")
+      elseif(target STREQUAL "familypanel")
+        set(target "another family's panel")
+      endif()
     endif()
     list(FIND allowed "${target}" found)
     if(found EQUAL -1)

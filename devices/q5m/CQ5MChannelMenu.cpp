@@ -1,8 +1,8 @@
 #include "devices/q5m/CQ5MDevice.h"
 
 #include "core/IFamilyHost.h"
-#include "core/CFamilyClipboards.h"
-#include "core/ChannelMenu.h"
+#include "devices/shared/CFamilyClipboards.h"
+#include "devices/shared/ChannelMenu.h"
 #include "platform/CModalService.h"
 
 // The channel menu and its commands: output-channel files, copy to and paste from the clipboards.

@@ -1,11 +1,12 @@
 #include "devices/q5m/CQ5MDevice.h"
 
 #include "core/IFamilyHost.h"
-#include "core/CFamilyClipboards.h"
+#include "devices/shared/CFamilyClipboards.h"
 #include "core/CLink.h"
-#include "core/ChannelMenu.h"
-#include "foundation/Messages.h"
 #include "devices/q5m/IQ5MPanel.h"
+#include "devices/shared/CFamilyClipboards.h"
+#include "devices/shared/ChannelMenu.h"
+#include "foundation/Messages.h"
 
 #include <mutex>
 

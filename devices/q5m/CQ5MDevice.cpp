@@ -1,12 +1,12 @@
 #include "devices/q5m/CQ5MDevice.h"
 
-#include "comm/GainReport.h"
 #include "comm/dsp/DynamicsLimits.h"
 #include "core/IFamilyHost.h"
+#include "devices/q5m/IQ5MPanel.h"
+#include "devices/shared/GainReport.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
 #include "foundation/archive/CXPArchive.h"
-#include "devices/q5m/IQ5MPanel.h"
 #include "platform/CPlatformApp.h"
 
 #include <cstdio>
@@ -229,11 +229,6 @@ void CQ5MDevice::SetPresetModified(bool modified)
     if (!modified || m_applyingDeviceData)
         return;
     m_info.currentPreset |= CDeviceInfoRecord::kPresetChanged;
-}
-
-void CQ5MDevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
-{
-    QueueBehindBulkRead(std::move(message));
 }
 
 CQ5MSettings* CQ5MDevice::GetPresetSettings(int slot)

@@ -2,9 +2,9 @@
 
 #include "comm/CDSPDevice.h"
 #include "comm/CDeviceInfoRecord.h"
-#include "comm/CQ5MPresetHeader.h"
-#include "comm/CQ5MSettings.h"
 #include "core/IRoutingWizardTarget.h"
+#include "devices/shared/CQ5MPresetHeader.h"
+#include "devices/shared/CQ5MSettings.h"
 
 #include <array>
 #include <cstdint>
@@ -165,7 +165,6 @@ public:
     void RecallPreset(int preset) override;
     int GetCurrentPreset() override;
     void BeginRoutingEdit() override;
-    void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
     void OnSessionStart(int connectMode) override;
     void SetPresetModified(bool modified) override;
     void StorePreset(int slot) override;

@@ -3,10 +3,11 @@
 #include "devices/q5m/CQ5MDevice.h"
 
 #include "core/IFamilyHost.h"
-#include "core/DeviceLockCommand.h"
+#include "devices/shared/DeviceLockCommand.h"
 #include "core/IUserInterface.h"
-#include "foundation/Messages.h"
 #include "devices/q5m/IQ5MPanel.h"
+#include "devices/shared/DeviceLockCommand.h"
+#include "foundation/Messages.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
-#include "core/PresetFiles.h"
+#include "devices/shared/LockLayouts.h"
+#include "devices/shared/PresetFiles.h"
 #include "platform/CModalService.h"
 
 #include <memory>
@@ -93,7 +94,7 @@ void CQ5MDevice::SavePresetFileCommand(bool shiftHeld)
     std::vector<std::uint8_t> headerImage(CQ5MPresetHeader::kSize, 0);
     header.WriteTo(headerImage.data());
     const std::optional<std::string> password =
-        ui->EditLockedSettings(*this, LockedSettingsFamily::Q5M, settingsImage, headerImage);
+        ui->EditLockedSettings(*this, lock_layouts::kQ5M, settingsImage, headerImage);
     if (!password)
         return;
     VisitOutputLocks(*settings, [&](std::uint8_t& lock, int at) { lock = settingsImage[std::size_t(at)]; });

@@ -6,8 +6,10 @@
 #include "comm/CDeviceMessage.h"
 #include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
-#include "core/PresetFiles.h"
+#include "devices/shared/PresetFiles.h"
 #include "devices/q5m/IQ5MPanel.h"
+#include "devices/shared/PresetFiles.h"
+#include "foundation/Messages.h"
 
 #include <memory>
 #include <mutex>

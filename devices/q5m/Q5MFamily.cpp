@@ -10,6 +10,6 @@ void RegisterQ5MFamily(CFamilyRegistry& registry)
     CFamilyTraits traits = CFamilyTraits::Of<CQ5MDevice>("Q5M", codes);
     traits.linkInputClasses = 0x7C;
     traits.linkOutputClasses = 0x1F00;
-    traits.firmwareTag = FirmwareTag::Q5M;
+    traits.firmwareTag = CFirmwareTag{"Q5M"};
     registry.Register(std::move(traits));
 }

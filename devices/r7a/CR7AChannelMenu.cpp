@@ -2,7 +2,7 @@
 
 #include "core/IFamilyHost.h"
 #include "core/CLink.h"
-#include "core/PresetFiles.h"
+#include "devices/shared/PresetFiles.h"
 #include "platform/CModalService.h"
 
 #include <mutex>

@@ -1,9 +1,9 @@
 #include "devices/r7a/CR7AChannelSource.h"
 
-#include "comm/CQ5MSettings.h"
-#include "comm/CR7BPresetHeader.h"
-#include "comm/CR7BSettings.h"
 #include "comm/dsp/DynamicsLimits.h"
+#include "devices/shared/CQ5MSettings.h"
+#include "devices/shared/CR7BPresetHeader.h"
+#include "devices/shared/CR7BSettings.h"
 
 CR7AChannelSource CR7AChannelSource::FromR7A(const CR7ASettings& settings, const CR7APresetHeader& header, int channel)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "comm/CR7APresetHeader.h"
-#include "comm/CR7ASettings.h"
+#include "devices/shared/CR7APresetHeader.h"
+#include "devices/shared/CR7ASettings.h"
 
 #include <array>
 #include <cstdint>

@@ -1,13 +1,18 @@
 #include "devices/r7a/CR7ADevice.h"
 
-#include "comm/CQ5MPresetHeader.h"
-#include "comm/CQ5MSettings.h"
-#include "comm/CR7BPresetHeader.h"
-#include "comm/CR7BSettings.h"
+#include "devices/shared/CQ5MPresetHeader.h"
+#include "devices/shared/CQ5MSettings.h"
+#include "devices/shared/CR7BPresetHeader.h"
+#include "devices/shared/CR7BSettings.h"
 #include "core/IFamilyHost.h"
-#include "core/CFamilyClipboards.h"
+#include "devices/shared/CFamilyClipboards.h"
 #include "core/CLink.h"
 #include "devices/r7a/CR7AChannelSource.h"
+#include "devices/shared/CFamilyClipboards.h"
+#include "devices/shared/CQ5MPresetHeader.h"
+#include "devices/shared/CQ5MSettings.h"
+#include "devices/shared/CR7BPresetHeader.h"
+#include "devices/shared/CR7BSettings.h"
 
 #include <algorithm>
 #include <mutex>

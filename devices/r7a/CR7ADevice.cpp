@@ -242,12 +242,6 @@ CParamAddress CR7ADevice::DeviceAddress(std::int32_t paramId) const
 
 // ---- the send queue and the start of a session ----
 
-void CR7ADevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
-{
-    // A running preset read keeps its requests in order; anything else overtakes them.
-    QueueBehindBulkRead(std::move(message));
-}
-
 void CR7ADevice::OnSessionStart(int connectMode)
 {
     ForgetRecallsSent();

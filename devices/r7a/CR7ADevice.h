@@ -2,15 +2,15 @@
 
 #include "comm/CDSPDevice.h"
 #include "comm/CDeviceInfoRecord.h"
-#include "comm/CR7APresetHeader.h"
-#include "comm/CR7ASettings.h"
 #include "core/CClipboard.h"
 #include "core/CLink.h"
-#include "core/ChannelMenu.h"
 #include "core/IRoutingWizardTarget.h"
-#include "foundation/Messages.h"
 #include "devices/r7a/IR7APanel.h"
 #include "devices/r7a/R7AFir.h"
+#include "devices/shared/CR7APresetHeader.h"
+#include "devices/shared/CR7ASettings.h"
+#include "devices/shared/ChannelMenu.h"
+#include "foundation/Messages.h"
 
 #include <array>
 #include <cstdint>
@@ -128,7 +128,6 @@ public:
     int ListGains(std::vector<CItemTarget>& list, int group) override;
     std::string GetMuteLabel(int channel, int secondIndex, int kindWord) override;
     void ListMutes(std::vector<CItemTarget>& list) override;
-    void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
     void PasteDevice(const CDevice* source, int classMask) override;
     void PasteChannel(const CDevice* source, int sourceChannel, int targetChannel, int classMask) override;
     void OnContextCommand(int command, int channel) override;

@@ -2,10 +2,10 @@
 // defaults of CR7ADevice.
 #include "devices/r7a/CR7ADevice.h"
 
-#include "comm/GainReport.h"
 #include "comm/dsp/DynamicsLimits.h"
 #include "comm/dsp/FilterType.h"
 #include "core/IFamilyHost.h"
+#include "devices/shared/GainReport.h"
 
 #include <array>
 #include <cstdio>

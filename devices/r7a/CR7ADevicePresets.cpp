@@ -6,10 +6,11 @@
 #include "comm/CDeviceMessage.h"
 #include "comm/dsp/CFilterObj.h"
 #include "core/IFamilyHost.h"
-#include "core/DeviceLockCommand.h"
+#include "devices/shared/DeviceLockCommand.h"
 #include "core/IUserInterface.h"
-#include "foundation/Messages.h"
 #include "devices/r7a/R7AParameterBlocks.h"
+#include "devices/shared/DeviceLockCommand.h"
+#include "foundation/Messages.h"
 
 #include <boost/endian/conversion.hpp>
 

@@ -7,7 +7,8 @@
 
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
-#include "core/PresetFiles.h"
+#include "devices/shared/LockLayouts.h"
+#include "devices/shared/PresetFiles.h"
 #include "platform/CModalService.h"
 
 #include <memory>
@@ -103,7 +104,7 @@ void CR7ADevice::SavePresetFileCommand(bool shiftHeld)
     std::vector<std::uint8_t> headerImage(CR7APresetHeader::kSize, 0);
     header.WriteTo(headerImage.data());
     const std::optional<std::string> password =
-        ui->EditLockedSettings(*this, LockedSettingsFamily::R7A, settingsImage, headerImage);
+        ui->EditLockedSettings(*this, lock_layouts::kR7A, settingsImage, headerImage);
     if (!password)
         return;
     VisitOutputLocks(*settings, [&](std::uint8_t& lock, int at) { lock = settingsImage[std::size_t(at)]; });

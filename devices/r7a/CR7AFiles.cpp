@@ -2,7 +2,7 @@
 
 #include "comm/CDeviceMessage.h"
 #include "core/IFamilyHost.h"
-#include "core/PresetFiles.h"
+#include "devices/shared/PresetFiles.h"
 
 #include <memory>
 #include <mutex>

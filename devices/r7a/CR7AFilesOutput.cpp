@@ -2,7 +2,7 @@
 
 #include "comm/dsp/DynamicsLimits.h"
 #include "core/IFamilyHost.h"
-#include "core/PresetFiles.h"
+#include "devices/shared/PresetFiles.h"
 #include "foundation/archive/CXPArchive.h"
 
 #include <memory>

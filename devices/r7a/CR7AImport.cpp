@@ -1,12 +1,12 @@
 #include "devices/r7a/CR7ADevice.h"
 
-#include "comm/CQ5MPresetHeader.h"
-#include "comm/CQ5MSettings.h"
-#include "comm/CR7BPresetHeader.h"
-#include "comm/CR7BSettings.h"
 #include "comm/dsp/DynamicsLimits.h"
 #include "core/IFamilyHost.h"
-#include "core/PresetFiles.h"
+#include "devices/shared/PresetFiles.h"
+#include "devices/shared/CQ5MPresetHeader.h"
+#include "devices/shared/CQ5MSettings.h"
+#include "devices/shared/CR7BPresetHeader.h"
+#include "devices/shared/CR7BSettings.h"
 #include "foundation/archive/CXPArchive.h"
 
 #include <memory>

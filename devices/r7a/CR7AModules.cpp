@@ -3,13 +3,13 @@
 
 #include "devices/r7a/CR7ADevice.h"
 
-#include "comm/CR7COutputChannel.h"
-#include "comm/CR7COutputLocks.h"
 #include "comm/CDeviceMessage.h"
 #include "core/CLibraryModule.h"
 #include "core/CModuleLibrary.h"
 #include "core/IUserInterface.h"
 #include "core/IFamilyHost.h"
+#include "devices/shared/CR7COutputChannel.h"
+#include "devices/shared/CR7COutputLocks.h"
 #include "foundation/archive/CXPArchive.h"
 #include "platform/CModalService.h"
 

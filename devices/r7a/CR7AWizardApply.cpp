@@ -7,7 +7,7 @@
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
 #include "core/ParamRouting.h"
-#include "core/RoutingWizardSteps.h"
+#include "devices/shared/RoutingWizardSteps.h"
 #include "foundation/types/CIntRect.h"
 
 #include <memory>

@@ -10,6 +10,9 @@ void RegisterR7AFamily(CFamilyRegistry& registry)
     CFamilyTraits traits = CFamilyTraits::Of<CR7ADevice>("R7A", codes);
     traits.linkInputClasses = 0x207C;
     traits.linkOutputClasses = 0xF00;
-    traits.firmwareTag = FirmwareTag::R7A;
+    traits.firmwareTag = CFirmwareTag{"R7A"};
+    // Its devices take modules with short FIR filters of their own.
+    traits.moduleLibraryBit = 1;
+    traits.moduleMaxPositiveFirWords = 256;
     registry.Register(std::move(traits));
 }

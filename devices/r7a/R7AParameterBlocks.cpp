@@ -1,8 +1,8 @@
 #include "devices/r7a/R7AParameterBlocks.h"
 
 #include "comm/dsp/CFilterObj.h"
+#include "devices/shared/CR7ASettings.h"
 #include "foundation/CParamAddress.h"
-#include "comm/CR7ASettings.h"
 
 #include <array>
 #include <memory>

@@ -20,11 +20,6 @@ int CR7BDevice::GetFirmwareVersion()
     return m_info.firmwareVersion;
 }
 
-void CR7BDevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
-{
-    QueueBehindBulkRead(std::move(message));
-}
-
 void CR7BDevice::OnSessionStart(int connectMode)
 {
     // A read of the last session does not go on: its answers would land in

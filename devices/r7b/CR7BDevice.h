@@ -40,7 +40,6 @@ public:
     void SendRemoteFile() override;
     bool HasRemoteFile() override;
     CRemoteFile* GetRemoteFile() override;
-    void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
     void OnSessionStart(int connectMode) override;
 
 private:

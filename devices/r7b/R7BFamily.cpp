@@ -8,6 +8,8 @@ void RegisterR7BFamily(CFamilyRegistry& registry)
     CFamilyTraits traits =
         CFamilyTraits::Of<CR7BDevice>("R7B", {501, 506, 508, 511, 512, 513, 514, 521, 522, 523, 524, 525, 526});
     traits.remoteFileModels = {501, 508};
-    traits.firmwareTag = FirmwareTag::R7B;
+    traits.firmwareTag = CFirmwareTag{"ZKM61"};
+    traits.moduleLibraryBit = 2;
+    traits.moduleMaxPositiveFirWords = 0;
     registry.Register(std::move(traits));
 }

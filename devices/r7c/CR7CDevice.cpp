@@ -13,8 +13,3 @@ int CR7CDevice::GetFamilyId() const
 {
     return FAMILY_ID;
 }
-
-void CR7CDevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
-{
-    QueueBehindBulkRead(std::move(message));
-}

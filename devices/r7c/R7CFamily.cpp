@@ -6,6 +6,7 @@
 void RegisterR7CFamily(CFamilyRegistry& registry)
 {
     CFamilyTraits traits = CFamilyTraits::Of<CR7CDevice>("R7C", {319});
-    traits.firmwareTag = FirmwareTag::R7C;
+    traits.firmwareTag = CFirmwareTag{"R7C", true}; // its version bytes are not bit-reversed
+    traits.moduleLibraryBit = 4;                    // and no module rule: its devices play every module
     registry.Register(std::move(traits));
 }

@@ -5,7 +5,10 @@
 CH8QDevice::CH8QDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
     : CDSPDevice(owner, type, key, name, mac)
-{}
+{
+    // A wall controller reads no presets in bulk: every message waits its turn.
+    SetQueueRule(QueueRule::Appended);
+}
 
 int CH8QDevice::GetFamilyId() const
 {
@@ -18,8 +21,3 @@ bool CH8QDevice::RemoveDeviceFromPages(const CDevice*)
 }
 
 void CH8QDevice::UpdatePanelFromDevice() {}
-
-void CH8QDevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
-{
-    QueueAppended(std::move(message));
-}

@@ -14,7 +14,6 @@ public:
 
     // CDevice
     int GetFamilyId() const override;
-    void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
     // Removes from the gain, routing, preset and source items of the panel;
     // nothing to remove while the controller holds no items.
     bool RemoveDeviceFromPages(const CDevice* device) override;

@@ -5,7 +5,10 @@
 CW3LDevice::CW3LDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
     : CDSPDevice(owner, type, key, name, mac)
-{}
+{
+    // A wall controller reads no presets in bulk: every message waits its turn.
+    SetQueueRule(QueueRule::Appended);
+}
 
 int CW3LDevice::GetFamilyId() const
 {
@@ -18,8 +21,3 @@ bool CW3LDevice::RemoveDeviceFromPages(const CDevice*)
 }
 
 void CW3LDevice::UpdatePanelFromDevice() {}
-
-void CW3LDevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
-{
-    QueueAppended(std::move(message));
-}

@@ -8,11 +8,11 @@ void RegisterWallFamilies(CFamilyRegistry& registry)
 {
     CFamilyTraits w3l = CFamilyTraits::Of<CW3LDevice>("W3L", {401});
     w3l.wallController = true;
-    w3l.firmwareTag = FirmwareTag::W3L;
+    w3l.firmwareTag = CFirmwareTag{"W3L1"};
     registry.Register(std::move(w3l));
 
     CFamilyTraits h8q = CFamilyTraits::Of<CH8QDevice>("H8Q", {405, 406, 407});
     h8q.wallController = true;
-    h8q.firmwareTag = FirmwareTag::H8Q;
+    h8q.firmwareTag = CFirmwareTag{"H8Q"};
     registry.Register(std::move(h8q));
 }

@@ -11,8 +11,3 @@ int CX9Device::GetFamilyId() const
 {
     return FAMILY_ID;
 }
-
-void CX9Device::QueueMessage(std::unique_ptr<CDeviceMessage> message)
-{
-    QueueBehindBulkRead(std::move(message));
-}

@@ -6,6 +6,6 @@
 void RegisterX9Family(CFamilyRegistry& registry)
 {
     CFamilyTraits traits = CFamilyTraits::Of<CX9Device>("X9", {203, 205, 208, 219, 223, 226, 227, 229, 234, 238});
-    traits.firmwareTag = FirmwareTag::X9;
+    traits.firmwareTag = CFirmwareTag{"X9"};
     registry.Register(std::move(traits));
 }

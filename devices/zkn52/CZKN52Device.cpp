@@ -11,8 +11,3 @@ int CZKN52Device::GetFamilyId() const
 {
     return FAMILY_ID;
 }
-
-void CZKN52Device::QueueMessage(std::unique_ptr<CDeviceMessage> message)
-{
-    QueueBehindBulkRead(std::move(message));
-}

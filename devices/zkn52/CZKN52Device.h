@@ -14,5 +14,4 @@ public:
 
     // CDevice
     int GetFamilyId() const override;
-    void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
 };

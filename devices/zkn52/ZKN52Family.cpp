@@ -6,6 +6,8 @@
 void RegisterZKN52Family(CFamilyRegistry& registry)
 {
     CFamilyTraits traits = CFamilyTraits::Of<CZKN52Device>("ZKN52", {502, 505, 507});
-    traits.firmwareTag = FirmwareTag::ZKN52;
+    traits.firmwareTag = CFirmwareTag{"ZKN52"};
+    traits.moduleLibraryBit = 8;
+    traits.moduleMaxPositiveFirWords = 0;
     registry.Register(std::move(traits));
 }

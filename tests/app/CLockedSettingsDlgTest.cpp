@@ -1,6 +1,7 @@
 #include "app/CLockedSettingsDlg.h"
 #include "comm/CDevice.h"
 #include "core/CCore.h"
+#include "devices/shared/LockLayouts.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
@@ -32,13 +33,13 @@ struct Family {
     int inputs; // only the X9 places output delay and gain blocks after its inputs'
 };
 const Family kFamilies[] = {
-    {"R7B", CLockLayout::R7B, 284, 16, [](int c, int b) { return 4801 + 640 * c + 40 * b; }, 10876, 10700, 241, 9921,
+    {"R7B", lock_layouts::kR7B, 284, 16, [](int c, int b) { return 4801 + 640 * c + 40 * b; }, 10876, 10700, 241, 9921,
      10241, 465, -1, 0},
-    {"R7A", CLockLayout::R7A, 232, 16, [](int c, int b) { return 2721 + 640 * c + 40 * b; }, 8716, 8540, 129, 7841,
+    {"R7A", lock_layouts::kR7A, 232, 16, [](int c, int b) { return 2721 + 640 * c + 40 * b; }, 8716, 8540, 129, 7841,
      8161, -1, 220, 0},
-    {"Q5M", CLockLayout::Q5M, 232, 8, [](int c, int b) { return 2161 + 320 * c + 40 * b; }, 6556, 6380, 129, 4721, 5041,
-     -1, -1, 0},
-    {"X9", CLockLayout::X9, 152, 8, [](int c, int b) { return 1985 + 320 * c + 40 * b; }, 4220, 4044, 17, 3265, 3425,
+    {"Q5M", lock_layouts::kQ5M, 232, 8, [](int c, int b) { return 2161 + 320 * c + 40 * b; }, 6556, 6380, 129, 4721,
+     5041, -1, -1, 0},
+    {"X9", lock_layouts::kX9, 152, 8, [](int c, int b) { return 1985 + 320 * c + 40 * b; }, 4220, 4044, 17, 3265, 3425,
      -1, -1, 4},
 };
 
@@ -205,7 +206,7 @@ TEST(CLockedSettingsDlg, SavingNeedsAPasswordAndReturnsIt)
     ScopedModalScript modals;
     modals->ExpectDialog({CDialogAction::Click(IDOK), CDialogAction::SetText(Dlg::IDC_PASSWORD, "Süß 42")}, IDOK);
     modals->ExpectMessageBox(IDOK);
-    Dlg dlg(&device, CLockLayout::R7B, r.settings, r.header);
+    Dlg dlg(&device, lock_layouts::kR7B, r.settings, r.header);
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.GetPassword(), "Süß 42");
     EXPECT_EQ(modals->Asked().at(1).text, "Can't save locked settings without a password");

@@ -8,6 +8,7 @@
 #include "app/CQ5MLoadFirmwareDlg.h"
 #include "comm/CDevice.h"
 #include "core/CCore.h"
+#include "devices/shared/LockLayouts.h"
 #include "platform/CPlatformApp.h"
 #include "platform/WindowImage.h"
 #include "tests/support/CScratchFolder.h"
@@ -75,7 +76,7 @@ TEST(SharedDialogImages, EachDialogCanBePictured)
         header[284] = 0x03; // outputs 1 and 2 linked
         settings[10876] = 0x80;
         settings[4801 + 40 * 2] = 0x80;
-        CLockedSettingsDlg dlg(&device, CLockLayout::R7B, settings, header);
+        CLockedSettingsDlg dlg(&device, lock_layouts::kR7B, settings, header);
         ASSERT_TRUE(dlg.Create());
         Picture(dlg, "locked-settings-dialog.png", scratch);
     }

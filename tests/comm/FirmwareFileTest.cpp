@@ -1,6 +1,7 @@
 #include "comm/CFileUpload.h"
 #include "comm/CFirmwareFile.h"
 #include "core/CCore.h"
+#include "core/CFamilyRegistry.h"
 #include "tests/comm/DspDeviceFixture.h"
 #include "tests/support/CScratchFolder.h"
 
@@ -74,6 +75,18 @@ TEST(FirmwareFileTest, VersionBytesAreReversedForEveryFamilyButR7C)
     EXPECT_EQ(ReadFirmwareFileVersion(folder / "missing.bin"), 0u);
 }
 
+namespace {
+// The id of the registered family with that name; the test program registers every family.
+int FamilyNamed(const std::string& name)
+{
+    for (const CFamilyTraits& family : CFamilyRegistry::Instance().GetFamilies())
+        if (family.name == name)
+            return family.familyId;
+    ADD_FAILURE() << "no family " << name;
+    return 0;
+}
+} // namespace
+
 TEST(FirmwareFileTest, ScanKeepsTheNewestFileOfEachFamily)
 {
     CScratchFolder folder;
@@ -88,13 +101,35 @@ TEST(FirmwareFileTest, ScanKeepsTheNewestFileOfEachFamily)
 
     CCore core;
     core.ScanFirmwareFolder(folder.Path());
-    EXPECT_EQ(core.GetNewestFirmwareVersionR7A(), 300);
-    EXPECT_EQ(core.GetNewestFirmware(FirmwareTag::R7A).path, folder / "R7A_1.bin");
-    EXPECT_EQ(core.GetNewestFirmwareVersionR7C(), 1234);
-    EXPECT_EQ(core.GetNewestFirmwareVersionR7B(), 77);
-    EXPECT_EQ(core.GetNewestFirmware(FirmwareTag::W3L).version, 0);
-    EXPECT_EQ(core.GetNewestFirmwareVersionQ5M(), 0);
+    EXPECT_EQ(core.GetNewestFirmwareVersion(FamilyNamed("R7A")), 300);
+    EXPECT_EQ(core.GetNewestFirmwarePath(FamilyNamed("R7A")), folder / "R7A_1.bin");
+    EXPECT_EQ(core.GetNewestFirmwareVersion(FamilyNamed("R7C")), 1234);
+    EXPECT_EQ(core.GetNewestFirmwareVersion(FamilyNamed("R7B")), 77);
+    EXPECT_EQ(core.GetNewestFirmwareVersion(FamilyNamed("W3L")), 0);
+    EXPECT_EQ(core.GetNewestFirmwareVersion(FamilyNamed("Q5M")), 0);
+    EXPECT_TRUE(core.GetNewestFirmwarePath(FamilyNamed("Q5M")).empty());
 
     core.ScanFirmwareFolder(folder / "nowhere");
-    EXPECT_EQ(core.GetNewestFirmwareVersionR7A(), 0);
+    EXPECT_EQ(core.GetNewestFirmwareVersion(FamilyNamed("R7A")), 0);
+}
+
+TEST(FirmwareFileTest, AFileBelongsToTheLongestTagItsNameBeginsWith)
+{
+    const std::vector<CFirmwareTag> tags{{"AB"}, {""}, {"ABC", true}, {"X"}};
+    struct Case {
+        std::string name;
+        std::optional<std::size_t> tag;
+    } cases[] = {{"ABC_1.bin", 2}, {"ABD.bin", 0}, {"A.bin", std::nullopt}, {"X", 3}, {"xAB.bin", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FirmwareTagOfName(c.name, tags), c.tag) << c.name;
+
+    CScratchFolder folder;
+    WriteFile(folder / "ABC_1.bin", FirmwareBytes(64, 40, true));
+    WriteFile(folder / "AB_1.bin", FirmwareBytes(64, 30));
+    const std::vector<CFirmwareEntry> newest = ScanFirmwareFolder(folder.Path(), tags);
+    ASSERT_EQ(newest.size(), tags.size());
+    EXPECT_EQ(newest[0].version, 30);
+    EXPECT_EQ(newest[1].version, 0);
+    EXPECT_EQ(newest[2].version, 40);
+    EXPECT_EQ(newest[2].path, folder / "ABC_1.bin");
 }

@@ -2,6 +2,7 @@
 
 #include "core/AppDataPaths.h"
 #include "core/CCore.h"
+#include "core/CFamilyRegistry.h"
 #include "foundation/archive/CXPArchive.h"
 #include "foundation/types/CSHA256.h"
 #include "tests/support/CScratchFolder.h"
@@ -75,8 +76,20 @@ TEST(ModuleLibraryStore, ReadsLibrariesFoldersAndModulesInFileOrder)
     EXPECT_EQ(libraries[1]->folders[0]->items.at(0)->title, "ModelD");
 }
 
+namespace {
+// The module-library bit a registered family claims (the test program registers every family).
+uint32_t ModuleBit(int familyId)
+{
+    const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(familyId);
+    return family != nullptr ? family->moduleLibraryBit : 0;
+}
+} // namespace
+
 TEST(ModuleLibraryStore, AdmissionMasksFollowTheChannelsFirFilters)
 {
+    const uint32_t kModuleForR7A = ModuleBit(2), kModuleForR7B = ModuleBit(5), kModuleForZKN52 = ModuleBit(6),
+                   kModuleForR7C = ModuleBit(8);
+    ASSERT_EQ(kModuleForR7A | kModuleForR7B | kModuleForZKN52 | kModuleForR7C, 15u);
     const struct {
         const char* what;
         std::vector<CTestChannel> channels;
@@ -114,7 +127,7 @@ TEST(ModuleLibraryStore, WithoutAChannelFormatModulesWithChannelsGoToR7COnly)
                                    ModuleLines("\\None.KRVmod", MakeModuleFile("None", "", {})),
                                "plain.KRVlib", nullptr));
     const auto& items = store.GetLibraries().at(0)->folders.at(0)->items;
-    EXPECT_EQ(items.at(0)->familyMask, kModuleForR7C);
+    EXPECT_EQ(items.at(0)->familyMask, ModuleBit(8));
     EXPECT_EQ(items.at(1)->familyMask, 15u);
 }
 

@@ -3,13 +3,13 @@
 // oversized or unknown input, never crash, index outside its arrays or allocate beyond the data.
 
 #include "comm/CDeviceInfoRecord.h"
-#include "comm/CQ5MPresetHeader.h"
-#include "comm/CR7BPresetHeader.h"
+#include "devices/r7a/CR7ADevice.h"
+#include "devices/shared/CQ5MPresetHeader.h"
+#include "devices/shared/CR7APresetHeader.h"
+#include "devices/shared/CR7ASettings.h"
+#include "devices/shared/CR7BPresetHeader.h"
 #include "foundation/archive/CXPArchive.h"
 #include "foundation/types/ErrorLog.h"
-#include "devices/r7a/CR7ADevice.h"
-#include "comm/CR7APresetHeader.h"
-#include "comm/CR7ASettings.h"
 
 #include <cstddef>
 #include <cstdint>

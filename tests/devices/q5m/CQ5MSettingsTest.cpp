@@ -1,4 +1,4 @@
-#include "comm/CQ5MSettings.h"
+#include "devices/shared/CQ5MSettings.h"
 
 #include "tests/devices/q5m/Q5MSettingsBytes.h"
 

@@ -1,8 +1,8 @@
 // Copy and paste between Q5M devices and channels: the link class mask, the clipboard commands, the paste of an
 // R7A output, the 96 kHz crossover limit and the channel menu's items.
 
-#include "core/CFamilyClipboards.h"
-#include "core/ChannelMenu.h"
+#include "devices/shared/CFamilyClipboards.h"
+#include "devices/shared/ChannelMenu.h"
 #include "tests/devices/q5m/Q5MMirror.h"
 #include "tests/devices/q5m/Q5MOnlineFixture.h"
 #include "tests/support/CScratchFolder.h"

@@ -2,7 +2,7 @@
 // Compares a device's settings record with the emulated device's own values, field by field, so that a test sees
 // which field of which channel went astray. Thresholds travel relative to the model's level maxima.
 
-#include "comm/CQ5MSettings.h"
+#include "devices/shared/CQ5MSettings.h"
 #include "tests/emulator/CEmuQ5M.h"
 
 #include <gtest/gtest.h>

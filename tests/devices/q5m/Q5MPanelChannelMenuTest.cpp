@@ -1,7 +1,7 @@
 // A right click on the Q5M panel opens the device's channel menu for the channel under the pointer, and the
 // chosen item runs as the device's context command.
 
-#include "core/ChannelMenu.h"
+#include "devices/shared/ChannelMenu.h"
 #include "tests/devices/q5m/Q5MPanelFixture.h"
 #include "tests/support/ScopedModalScript.h"
 

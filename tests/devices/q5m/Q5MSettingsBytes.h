@@ -2,7 +2,7 @@
 // The archive form of a Q5M settings record, built from the documented layouts of the record and of each block's
 // file record, so that tests compare against the format rather than against the record's own output.
 
-#include "comm/CQ5MSettings.h"
+#include "devices/shared/CQ5MSettings.h"
 #include "tests/core/GoldenBytes.h"
 
 namespace q5m_test {

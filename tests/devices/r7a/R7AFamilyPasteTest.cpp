@@ -5,12 +5,12 @@
 #include "tests/devices/r7a/R7ADeviceFixture.h"
 #include "tests/support/ScopedModalScript.h"
 
-#include "comm/CQ5MPresetHeader.h"
-#include "comm/CQ5MSettings.h"
-#include "comm/CR7BPresetHeader.h"
-#include "comm/CR7BSettings.h"
-#include "core/CFamilyClipboards.h"
 #include "devices/r7a/R7AFir.h"
+#include "devices/shared/CFamilyClipboards.h"
+#include "devices/shared/CQ5MPresetHeader.h"
+#include "devices/shared/CQ5MSettings.h"
+#include "devices/shared/CR7BPresetHeader.h"
+#include "devices/shared/CR7BSettings.h"
 
 #include <functional>
 

@@ -1,10 +1,10 @@
 // Imports of the sibling family's preset and library files into an R7A device: the conversion tables and the
 // checks before anything changes.
 
-#include "comm/CQ5MPresetHeader.h"
-#include "comm/CQ5MSettings.h"
-#include "comm/CR7BPresetHeader.h"
-#include "comm/CR7BSettings.h"
+#include "devices/shared/CQ5MPresetHeader.h"
+#include "devices/shared/CQ5MSettings.h"
+#include "devices/shared/CR7BPresetHeader.h"
+#include "devices/shared/CR7BSettings.h"
 #include "tests/devices/r7a/R7ADeviceFixture.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"

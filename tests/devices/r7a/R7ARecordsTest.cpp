@@ -1,10 +1,10 @@
 // The R7A settings record, the device information record and the preset headers of R7A, Q5M and R7B: their
 // archive forms byte by byte, older versions, copies and checks.
 #include "comm/CDeviceInfoRecord.h"
-#include "comm/CQ5MPresetHeader.h"
-#include "comm/CR7BPresetHeader.h"
-#include "comm/CR7APresetHeader.h"
-#include "comm/CR7ASettings.h"
+#include "devices/shared/CQ5MPresetHeader.h"
+#include "devices/shared/CR7APresetHeader.h"
+#include "devices/shared/CR7ASettings.h"
+#include "devices/shared/CR7BPresetHeader.h"
 #include "tests/core/GoldenBytes.h"
 
 #include <gtest/gtest.h>

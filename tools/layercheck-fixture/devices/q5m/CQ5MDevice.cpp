@@ -1,3 +1,5 @@
 #include "core/IFamilyHost.h"
+#include "devices/shared/CQ5MSettings.h"
 #include "controls/CKnob.h"
 #include "devices/q5m/panel/CQ5MTile.h"
+#include "devices/r7a/CR7ADevice.h"

@@ -1,3 +1,6 @@
 #include "devices/q5m/CQ5MDevice.h"
+#include "devices/shared/CQ5MSettings.h"
+#include "devices/shared/panel/CDspPanelBase.h"
 #include "panels/CDeviceTile.h"
 #include "devices/x9/panel/CX9Tile.h"
+#include "devices/r7a/CR7ADevice.h"

@@ -1,4 +1,4 @@
-#include "comm/CR7APresetHeader.h"
+#include "devices/shared/CR7APresetHeader.h"
 
 #include "foundation/archive/CXPArchive.h"
 

@@ -1,4 +1,4 @@
-#include "comm/CR7BPresetHeader.h"
+#include "devices/shared/CR7BPresetHeader.h"
 
 #include "comm/dsp/BlockArchive.h"
 #include "foundation/archive/CXPArchive.h"

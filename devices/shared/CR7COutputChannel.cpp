@@ -1,4 +1,4 @@
-#include "comm/CR7COutputChannel.h"
+#include "devices/shared/CR7COutputChannel.h"
 
 #include "comm/dsp/BlockArchive.h"
 #include "foundation/archive/CXPArchive.h"

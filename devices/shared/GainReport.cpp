@@ -1,4 +1,4 @@
-#include "comm/GainReport.h"
+#include "devices/shared/GainReport.h"
 
 #include "comm/dsp/BlockBytes.h"
 

@@ -1,5 +1,5 @@
-#include "comm/CR7COutputChannel.h"
-#include "comm/CR7COutputLocks.h"
+#include "devices/shared/CR7COutputChannel.h"
+#include "devices/shared/CR7COutputLocks.h"
 #include "foundation/archive/CXPArchive.h"
 
 #include <gtest/gtest.h>

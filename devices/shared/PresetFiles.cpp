@@ -1,4 +1,4 @@
-#include "core/PresetFiles.h"
+#include "devices/shared/PresetFiles.h"
 
 namespace preset_files {
 

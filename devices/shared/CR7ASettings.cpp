@@ -1,4 +1,4 @@
-#include "comm/CR7ASettings.h"
+#include "devices/shared/CR7ASettings.h"
 
 #include "foundation/archive/CXPArchive.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comm/CPresetHeaderHead.h"
+#include "devices/shared/CPresetHeaderHead.h"
 
 #include <array>
 #include <cstdint>

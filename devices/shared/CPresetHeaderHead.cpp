@@ -1,4 +1,4 @@
-#include "comm/CPresetHeaderHead.h"
+#include "devices/shared/CPresetHeaderHead.h"
 
 #include "comm/dsp/BlockArchive.h"
 #include "comm/dsp/BlockBytes.h"

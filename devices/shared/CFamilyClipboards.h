@@ -1,12 +1,12 @@
 #pragma once
 
-#include "comm/CQ5MPresetHeader.h"
-#include "comm/CQ5MSettings.h"
-#include "comm/CR7APresetHeader.h"
-#include "comm/CR7ASettings.h"
-#include "comm/CR7BPresetHeader.h"
-#include "comm/CR7BSettings.h"
 #include "core/CClipboard.h"
+#include "devices/shared/CQ5MPresetHeader.h"
+#include "devices/shared/CQ5MSettings.h"
+#include "devices/shared/CR7APresetHeader.h"
+#include "devices/shared/CR7ASettings.h"
+#include "devices/shared/CR7BPresetHeader.h"
+#include "devices/shared/CR7BSettings.h"
 
 // What each family's copy leaves in its clipboard: the whole current settings and header of the device copied
 // from; the clipboard's kind and channels say which part of them a paste may take. They are kept together, below

@@ -1,7 +1,7 @@
 // The R7B settings record: its archive form, validity, output locks and the family's defaults.
 
-#include "comm/CR7BPresetHeader.h"
-#include "comm/CR7BSettings.h"
+#include "devices/shared/CR7BPresetHeader.h"
+#include "devices/shared/CR7BSettings.h"
 #include "tests/core/GoldenBytes.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/DeviceLockCommand.h"
+#include "devices/shared/DeviceLockCommand.h"
 
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "core/CLink.h"
 #include "core/IUserInterface.h"
 

@@ -1,4 +1,4 @@
-#include "core/RoutingWizardSteps.h"
+#include "devices/shared/RoutingWizardSteps.h"
 
 #include "foundation/CParamValue.h"
 

@@ -1,4 +1,4 @@
-#include "comm/CR7COutputLocks.h"
+#include "devices/shared/CR7COutputLocks.h"
 
 #include "foundation/archive/CXPArchive.h"
 

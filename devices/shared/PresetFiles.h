@@ -6,7 +6,7 @@
 // changes nothing and says why in a warning box with the texts below. Applying an accepted file is the family's.
 // UI thread only (the warnings).
 
-#include "core/CCore.h"
+#include "core/IFamilyHost.h"
 #include "foundation/archive/CXPArchive.h"
 #include "foundation/types/CUTF8String.h"
 

@@ -1,4 +1,4 @@
-#include "core/ChannelMenu.h"
+#include "devices/shared/ChannelMenu.h"
 
 #include "platform/CMenu.h"
 #include "platform/CModalService.h"

@@ -1,7 +1,7 @@
-#include "comm/CR7BSettings.h"
+#include "devices/shared/CR7BSettings.h"
 
-#include "comm/CR7BPresetHeader.h"
 #include "comm/dsp/FilterType.h"
+#include "devices/shared/CR7BPresetHeader.h"
 #include "foundation/archive/CXPArchive.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "comm/CQ5MPresetHeader.h"
+#include "devices/shared/CQ5MPresetHeader.h"
 
 #include "foundation/archive/CXPArchive.h"
 

@@ -1,0 +1,5 @@
+#include "core/IFamilyHost.h"
+#include "devices/shared/CQ5MSettings.h"
+#include "devices/q5m/CQ5MDevice.h"
+#include "devices/shared/panel/CDspPanelBase.h"
+#include "panels/CDeviceTile.h"

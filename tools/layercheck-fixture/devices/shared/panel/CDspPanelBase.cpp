@@ -1,0 +1,5 @@
+#include "devices/shared/panel/CDspPanelBase.h"
+#include "devices/shared/CQ5MSettings.h"
+#include "panels/CDeviceTile.h"
+#include "devices/q5m/CQ5MDevice.h"
+#include "devices/q5m/panel/CQ5MTile.h"
