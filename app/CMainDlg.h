@@ -16,6 +16,7 @@
 #include <vector>
 
 class CControlDialog;
+struct CDeviceReportPayload;
 class CMenu;
 class CMainView;
 class CMatchDeviceOnlineDlg;
@@ -225,9 +226,12 @@ private:
     void RefreshRightPane();
     void RefreshPanelWindow(CControlDialog* window);
     void OnApplyParamValues(const std::vector<CParamValue>& values);
-    void OnDeviceParamValues(const std::vector<CParamValue>& values);
+    // A device's report: its values through the overlay lists, then one repaint of what they moved (the panels'
+    // meters, the tile's meters with tileMeters); the tile is left alone while the window closes.
+    void OnDeviceReport(const CDeviceReportPayload& report);
     void FlushDeferredRedraws();
-    void OnDeviceStatusChanged(CDevice* device, bool full);
+    // Repaints every tile of the monitor while the right pane shows it.
+    void RefreshTiles();
     void ClosePanelWindow(CControlDialog* window);
 
     CCore m_core;

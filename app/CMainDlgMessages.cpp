@@ -46,7 +46,7 @@ private:
 
 bool IsValueMessage(UINT message)
 {
-    return message == WM_APPLY_PARAM_VALUE || message == WM_APPLY_PARAM_VALUES || message == WM_DEVICE_PARAM_VALUES;
+    return message == WM_APPLY_PARAM_VALUE || message == WM_APPLY_PARAM_VALUES || message == WM_DEVICE_REPORT;
 }
 
 } // namespace
@@ -185,29 +185,31 @@ void CMainDlg::OnApplyParamValues(const std::vector<CParamValue>& values)
     FlushDeferredRedraws();
 }
 
-void CMainDlg::OnDeviceParamValues(const std::vector<CParamValue>& values)
+void CMainDlg::OnDeviceReport(const CDeviceReportPayload& report)
 {
     // A report that arrives while a batch is being applied is dropped: the batch's values win.
     if (m_core.IsDeferRedraw() || m_core.IsOverlayRedraw())
         return;
-    CRedrawBatch batch(m_core, true);
-    for (const CParamValue& value : values) {
-        std::vector<CIntRect> dirty;
-        m_core.ApplyParamToDevice(value, &dirty);
+    {
+        CRedrawBatch batch(m_core, true);
+        for (const CParamValue& value : report.values)
+            m_core.ApplyParamToDevice(value, nullptr);
+        FlushDeferredRedraws();
     }
-    FlushDeferredRedraws();
+    if (!report.tileMeters || m_closing)
+        return;
+    CSysMonPanel* monitor = CSystemPanels::Of(m_core).GetMonitorPanel();
+    if (monitor && m_core.GetRightPanel() == static_cast<CBaseControlPanel*>(monitor))
+        if (CDevice* device = m_core.FindDevice(report.deviceKey))
+            monitor->RedrawTileMeters(device);
 }
 
 // ---- devices ----
 
-void CMainDlg::OnDeviceStatusChanged(CDevice* device, bool full)
+void CMainDlg::RefreshTiles()
 {
     CSysMonPanel* monitor = CSystemPanels::Of(m_core).GetMonitorPanel();
-    if (!monitor || m_core.GetRightPanel() != static_cast<CBaseControlPanel*>(monitor))
-        return;
-    if (device)
-        monitor->RedrawDeviceTile(device, full);
-    else
+    if (monitor && m_core.GetRightPanel() == static_cast<CBaseControlPanel*>(monitor))
         RefreshRightPane();
 }
 
@@ -232,7 +234,7 @@ void CMainDlg::OnDiscoveryTimer()
 
 // ---- the dispatcher ----
 
-bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result)
 {
     if (message < WM_USER || message > WM_USER + 0x7FFF)
         return false;
@@ -258,12 +260,9 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
             m_core.RemoveOpenPanel(panel);
         return true;
     case WM_OPEN_PANEL_WINDOW:
-    case WM_OPEN_PANEL_WINDOW_2:
     case WM_REOPEN_PANEL_WINDOW:
         OpenControlDialog(panel);
         return true;
-    case WM_CLOSE_PANEL_WINDOW_9:
-    case WM_CLOSE_PANEL_WINDOW_10:
     case WM_PANEL_WINDOW_CLOSED:
         ClosePanelWindow(reinterpret_cast<CControlDialog*>(wParam));
         return true;
@@ -280,11 +279,14 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         }
         return true;
     case WM_INVALIDATE_PANEL_RECT: {
-        CControlDialog* window = FindPanelWindow(panel);
-        if (const CIntRect* rect = GetPayload<CIntRect>(); window && rect) {
-            std::vector<CIntRect> rects{*rect};
+        const CIntRect* rect = GetPayload<CIntRect>();
+        if (!rect || !panel)
+            return true;
+        std::vector<CIntRect> rects{*rect};
+        if (CControlDialog* window = FindPanelWindow(panel))
             window->InvalidateRects(&rects);
-        }
+        else if (CMainView* right = GetRightPane(); right && right->GetPanel() == panel)
+            right->RedrawRects(rects);
         return true;
     }
     case WM_DEVICE_CONNECTED:
@@ -306,14 +308,12 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         if (const auto* values = GetPayload<std::vector<CParamValue>>())
             OnApplyParamValues(*values);
         return true;
-    case WM_DEVICE_PARAM_VALUES:
-        if (const auto* values = GetPayload<std::vector<CParamValue>>())
-            OnDeviceParamValues(*values);
+    case WM_DEVICE_REPORT:
+        if (const auto* report = GetPayload<CDeviceReportPayload>())
+            OnDeviceReport(*report);
         return true;
     case WM_DEVICE_TILE_CHANGED:
-        // Key 0 asks for every tile; the key of a device gone since asks for nothing.
-        if (CDevice* device = m_core.FindDevice(DeviceKeyOf(wParam)); device || wParam == 0)
-            OnDeviceStatusChanged(device, lParam != 0);
+        RefreshTiles();
         return true;
     case WM_REFRESH_LEFT_PANE:
         RefreshView(GetLeftPane());
@@ -339,11 +339,12 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         // boxes there is nothing to repaint.
         return true;
     case WM_REDRAW_RIGHT_PANE_RECTS:
-        if (CMainView* right = GetRightPane(); right && wParam)
-            right->RedrawRects(*reinterpret_cast<const std::vector<CIntRect>*>(wParam));
+        if (CMainView* right = GetRightPane(); right)
+            if (const auto* rects = GetPayload<std::vector<CIntRect>>())
+                right->RedrawRects(*rects);
         return true;
     default:
-        if (message >= WM_RESERVED_FIRST && message <= WM_RESERVED_LAST)
+        if (IsReservedMessage(message))
             return true;
         // The replies nobody handles, and whatever else.
         result = 0;

@@ -55,7 +55,8 @@ void CProgressDialog::OnSetProgress(int percent)
 LRESULT CProgressDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_OPERATION_PROGRESS) {
-        OnSetProgress(int(lParam));
+        if (const auto* report = GetPayload<COperationProgressPayload>())
+            OnSetProgress(report->percent);
         return 0;
     }
     return CDialog::WindowProc(message, wParam, lParam);

@@ -1,6 +1,6 @@
 #pragma once
 // The progress of a long device operation (template 332): the device's receive handler posts percentages
-// (WM_OPERATION_PROGRESS); 100 or more closes the dialog with OK. The bar never moves back, so an operation
+// (WM_OPERATION_PROGRESS with a COperationProgressPayload); 100 or more closes the dialog with OK. The bar never moves back, so an operation
 // whose pieces are reported out of step still shows one rising bar, and it closes once. It has no button, so an
 // operation that can be cut short (a device that goes offline) gives it a stop condition, which closes it with
 // IDCANCEL. UI thread only.

@@ -162,8 +162,9 @@ LRESULT CQ5MLoadFirmwareDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
 {
     if (message == WM_FIRMWARE_PROGRESS) {
         // Progress of another device, or of this one after the model let it go, is dropped.
-        if (DeviceKeyOf(wParam) == m_deviceKey && Device() != nullptr)
-            OnFirmwareProgress(int(lParam));
+        const auto* report = GetPayload<CFirmwareProgressPayload>();
+        if (report && report->deviceKey == m_deviceKey && Device() != nullptr)
+            OnFirmwareProgress(report->progress);
         return 0;
     }
     return CDialog::WindowProc(message, wParam, lParam);

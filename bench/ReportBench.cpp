@@ -2,13 +2,31 @@
 // controls, 60 make 1200): which controls it concerns, found by asking every control (the linear scan panels used
 // to do) against the panel's address index. Only the finding differs; each found control answers its rectangle the
 // same way in both.
+//
+// And the whole road of a device's level report, from the received frame to the repaint: a Q5M device online in
+// the main window, the system monitor showing its tile and a floating panel with a meter per channel. Each
+// iteration the device's receive handler takes one level report in which every level moves, and whatever the
+// report posted to the main window is delivered, as the event loop would. "posts" counts what one report leaves
+// queued for the main window behind the frame's own hand-off from the network thread.
 
 #include "bench/BenchMain.h"
+#include "app/CMainDlg.h"
+#include "app/CMainView.h"
+#include "comm/CDeviceMessage.h"
 #include "controls/CBaseControl.h"
 #include "controls/CBaseControlPanel.h"
+#include "controls/CMeterControl.h"
+#include "core/CCore.h"
+#include "devices/q5m/CQ5MDevice.h"
+#include "foundation/types/CMACAddress.h"
+#include "panels/CSysMonPanel.h"
+#include "panels/CSystemPanels.h"
+#include "platform/CDC.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +102,91 @@ void BM_ReportIndexed(benchmark::State& state)
     });
 }
 BENCHMARK(BM_ReportIndexed)->Arg(15)->Arg(60);
+
+// A Q5M device shown online.
+class COnlineQ5M : public CQ5MDevice {
+public:
+    COnlineQ5M(CCore* core, std::int32_t key) : CQ5MDevice(core, 201, key, "Stage", CMACAddress(), nullptr)
+    {
+        m_online = true;
+    }
+};
+
+// A floating panel with one level meter per channel of the device.
+class LevelPanel : public CBaseControlPanel {
+public:
+    LevelPanel(CCore* core, std::int32_t key) : CBaseControlPanel(core)
+    {
+        for (int channel = 0; channel < 12; ++channel) {
+            const CParamAddress address(key, channel, 7, 0, 0, 0);
+            const int x = 10 + channel * 24;
+            AddControl(std::make_unique<CMeterControl>(this, &address, 0, 6000, x, 10, x + 16, 170),
+                       CControlGroup::kOverlay);
+        }
+        SetPreferredSize(310, 180);
+    }
+    std::string GetTitle() const override { return "Levels"; }
+};
+
+// A level report of the Q5M: four inputs (word 4 * d) and eight outputs (word 32 + o) at `raw`, no gain reduction.
+std::vector<std::uint8_t> LevelReport(std::uint32_t raw)
+{
+    std::vector<std::uint8_t> report(4 * 56, 0);
+    auto put = [&report](int word, std::uint32_t value) {
+        for (int b = 0; b < 4; ++b)
+            report[std::size_t(4 * word + b)] = std::uint8_t(value >> (8 * b));
+    };
+    for (int d = 0; d < 4; ++d)
+        put(4 * d, raw);
+    for (int o = 0; o < 8; ++o) {
+        put(24 + o, 16777216);
+        put(32 + o, raw);
+    }
+    return report;
+}
+
+void BM_LevelReportToRepaint(benchmark::State& state)
+{
+    // The main window keeps its preferences in a folder of its own.
+    const std::filesystem::path home = std::filesystem::temp_directory_path() / "sondera-report-bench";
+    std::filesystem::create_directories(home);
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    {
+        CMainDlg dlg;
+        if (!dlg.Create()) {
+            state.SkipWithError("no main window");
+            return;
+        }
+        CCore& core = dlg.GetCore();
+        CSysMonPanel* monitor = CSystemPanels::Of(core).GetMonitorPanel();
+        core.SetRightPanel(monitor);
+        dlg.GetRightPane()->SetPanel(monitor);
+        monitor->Resize(1000, 700, CDC::GetScreenDC());
+        CQ5MDevice* device = static_cast<CQ5MDevice*>(core.AddDevice(
+            std::make_unique<COnlineQ5M>(&core, core.GetFileProperties().TakeNextDeviceKey()), 0, false));
+        LevelPanel panel(&core, device->GetKey());
+        core.ShowDevicePanel(&panel);
+        dlg.DrainPostedMessages();
+
+        const std::vector<std::uint8_t> reports[2] = {LevelReport(8388608 / 4), LevelReport(8388608 / 40)};
+        int turn = 0;
+        std::int64_t posts = 0;
+        for (auto _ : state) {
+            const std::vector<std::uint8_t>& report = reports[++turn % 2];
+            device->OnDeviceMessage(DEVCMD_POLL, std::int32_t(report.size()), report.data());
+            posts += std::int64_t(dlg.PendingMessageCount());
+            dlg.DrainPostedMessages();
+        }
+        state.counters["posts"] = benchmark::Counter(double(posts), benchmark::Counter::kAvgIterations);
+        dlg.ClearPanelWindows();
+        core.RemoveOpenPanel(&panel);
+        dlg.GetRightPane()->SetPanel(nullptr);
+        dlg.DestroyWindow();
+    }
+    std::filesystem::remove_all(home);
+}
+BENCHMARK(BM_LevelReportToRepaint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

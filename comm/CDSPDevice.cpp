@@ -177,7 +177,8 @@ void CDSPDevice::PostFirmwareProgress(int progress)
     // Never backwards: the window shows one rising bar from the start to the device's confirmation.
     m_lastProgress = std::max(m_lastProgress, progress);
     if (CWindow* window = GetFirmwareWindow())
-        window->PostMessage(WM_FIRMWARE_PROGRESS, DeviceKeyParam(GetKey()), LPARAM(m_lastProgress));
+        window->PostMessage(WM_FIRMWARE_PROGRESS, 0,
+                            std::make_unique<CFirmwareProgressPayload>(GetKey(), m_lastProgress));
 }
 
 void CDSPDevice::FailUpload(const std::string& text)
@@ -191,7 +192,8 @@ void CDSPDevice::FailUpload(const std::string& text)
     Warn(text);
     // After the message, so the window lets the user leave only once they know what failed.
     if (CWindow* window = GetFirmwareWindow())
-        window->PostMessage(WM_FIRMWARE_PROGRESS, DeviceKeyParam(GetKey()), LPARAM(kFirmwareProgressFailed));
+        window->PostMessage(WM_FIRMWARE_PROGRESS, 0,
+                            std::make_unique<CFirmwareProgressPayload>(GetKey(), kFirmwareProgressFailed));
 }
 
 bool CDSPDevice::TakeOwnRecallConfirmation(int slot)
@@ -229,6 +231,7 @@ void CDSPDevice::Disconnect()
             m_transferBusy = false;
         }
         if (CWindow* window = GetFirmwareWindow())
-            window->PostMessage(WM_FIRMWARE_PROGRESS, DeviceKeyParam(GetKey()), LPARAM(kFirmwareProgressFailed));
+            window->PostMessage(WM_FIRMWARE_PROGRESS, 0,
+                                std::make_unique<CFirmwareProgressPayload>(GetKey(), kFirmwareProgressFailed));
     }
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "foundation/CParamValue.h"
 #include "platform/CMessagePayload.h"
 #include "platform/WinTypes.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // What a device needs of the model that holds it. The model implements it;
 // comm/ never sees the model itself.
@@ -16,6 +19,11 @@ public:
     // The same with a record that the main window owns from the call on,
     // whether the post is taken or refused. Any thread.
     virtual bool PostMessageToMainWnd(UINT message, WPARAM wParam, std::unique_ptr<CMessagePayload> payload) = 0;
+    // Applies values the device reported by itself (levels, meters) and has the views repaint what they move,
+    // at once and as one report: the meters of the device's monitor tile too with tileMeters. Posts nothing, so
+    // that a report costs one hand-off from the network thread and no more. UI thread only (where receive
+    // handlers run).
+    virtual void ApplyDeviceReport(std::int32_t deviceKey, std::vector<CParamValue> values, bool tileMeters) = 0;
     // The one warning box (exclamation icon, OK only) for what a device
     // operation could not do. UI thread only.
     virtual void ShowDeviceWarning(const std::string& utf8Text) = 0;

@@ -14,6 +14,7 @@
 #include "foundation/types/ErrorLog.h"
 #include "platform/CAppFolders.h"
 #include "platform/CModalService.h"
+#include "platform/CPlatformApp.h"
 #include "platform/CWindow.h"
 
 #include <algorithm>
@@ -108,6 +109,16 @@ LRESULT CCore::SendMessageToMainWnd(UINT message, WPARAM wParam)
 {
     CWindow* window = m_mainWnd.load();
     return window ? window->SendMessage(message, wParam, 0) : 0;
+}
+
+void CCore::ApplyDeviceReport(std::int32_t deviceKey, std::vector<CParamValue> values, bool tileMeters)
+{
+    assert(CPlatformApp::IsUiThread() && "device reports are applied on the UI thread, in the receive handler");
+    CWindow* window = m_mainWnd.load();
+    if (window == nullptr || (values.empty() && !tileMeters))
+        return;
+    CDeviceReportPayload report(deviceKey, std::move(values), tileMeters);
+    window->SendMessage(WM_DEVICE_REPORT, DeviceKeyParam(deviceKey), report);
 }
 
 void CCore::ShowDevicePanel(CBaseControlPanel* panel)

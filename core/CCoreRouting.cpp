@@ -11,6 +11,7 @@
 #include "foundation/Messages.h"
 #include "foundation/types/CMACAddress.h"
 #include "platform/CPlatformApp.h"
+#include "platform/CWindow.h"
 
 #include <cassert>
 #include <memory>
@@ -158,8 +159,10 @@ void CCore::RequestRepaint(const CParamAddress& address, bool overlay)
     if (m_rightPanel) {
         std::vector<CIntRect> rects;
         ui->CollectChangedRects(m_rightPanel, address, overlay, rects);
-        if (!rects.empty())
-            SendMessageToMainWnd(WM_REDRAW_RIGHT_PANE_RECTS, reinterpret_cast<WPARAM>(&rects));
+        if (CWindow* window = m_mainWnd.load(); window && !rects.empty()) {
+            CPanelRectsPayload payload(std::move(rects));
+            window->SendMessage(WM_REDRAW_RIGHT_PANE_RECTS, 0, payload);
+        }
     }
 }
 

@@ -159,6 +159,13 @@ CIntRect CDeviceTile::DrawTileMeters(CDevice& device, CDC* dc, const CIntRect* t
     return CIntRect(left, top, left + count * step - ScaleDpi(3), bottom);
 }
 
+void CDeviceTile::UpdateTileMeters(CDevice& device, CDC* dc, const CIntRect* tile, std::vector<CIntRect>& moved)
+{
+    const CIntRect drawn = DrawTileMeters(device, dc, tile);
+    if (!drawn.IsEmpty())
+        moved.push_back(drawn);
+}
+
 CIntRect CDeviceTile::CalcTileRect(CDevice&, const CIntRect&)
 {
     return CIntRect();

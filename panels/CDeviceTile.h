@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CDC;
 class CDevice;
@@ -38,6 +39,9 @@ public:
                                           const CIntPoint* topLeft);
     // Repaints the level part of the monitor tile; returns the rectangle drawn.
     virtual CIntRect DrawTileMeters(CDevice& device, CDC* dc, const CIntRect* tile);
+    // A level report: repaints only the meters of the tile whose drawing changed since they were last drawn and
+    // appends each one's rectangle to moved. This plain form repaints its lamps as one.
+    virtual void UpdateTileMeters(CDevice& device, CDC* dc, const CIntRect* tile, std::vector<CIntRect>& moved);
     virtual CIntRect CalcTileRect(CDevice& device, const CIntRect& box);
 
     // Fills the ellipse inscribed in `rect` with a radial lamp: red for

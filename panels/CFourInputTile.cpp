@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -169,40 +170,67 @@ CIntRect CFourInputTile::CalcTileRect(CDevice& device, const CIntRect& tile)
 
 CIntRect CFourInputTile::DrawTileMeters(CDevice& device, CDC* dc, const CIntRect* tile)
 {
-    ChannelMeters meters;
-    if (dc == nullptr || tile == nullptr || !ReadMeters(device, meters))
-        return CIntRect();
-    const CIntRect area = CalcTileRect(device, *tile);
-    const double u = ScaleDpi(8);
-    const bool online = device.IsOnline();
+    std::vector<CIntRect> painted;
+    PaintMeters(device, dc, tile, false, painted);
     CIntRect drawn;
-    bool any = false;
-    auto add = [&](const CIntRect& r) {
-        drawn = any ? CIntRect(std::min(drawn.left, r.left), std::min(drawn.top, r.top), std::max(drawn.right, r.right),
-                               std::max(drawn.bottom, r.bottom))
-                    : r;
-        any = true;
-    };
-    for (int i = 0; i < std::min(device.GetInputCount(), kFirstOutput); ++i) {
-        const ChannelMeter& m = meters[std::size_t(i)];
-        const int x = tile->left + int(2.5 * u + 1.5 * u * i);
-        const double level = online && !m.muted ? m.level / 100.0 : -60.0;
-        add(DrawMeterBar(dc, CIntRect(x, area.top, x + int(u), area.bottom), level, 0, -40, level >= -1, m.muted));
-    }
-    for (int j = 0; j < std::min(device.GetOutputCount(), kChannels - kFirstOutput); ++j) {
-        const ChannelMeter& m = meters[std::size_t(kFirstOutput + j)];
-        const int x = tile->left + int((9.5 + 1.5 * j) * u);
-        const double threshold = m.limiterThreshold / 100.0;
-        const double level = !online || m.muted ? threshold - 61 : std::min(threshold, m.level / 100.0);
-        const bool full = online && m.limiterReduction < -50;
-        add(DrawMeterBar(dc, CIntRect(x, area.top, x + int(u), area.bottom), level, threshold, threshold - 40, full,
-                         m.muted));
-    }
+    for (const CIntRect& r : painted)
+        drawn.UnionRect(drawn, r);
     return drawn;
 }
 
-CIntRect CFourInputTile::DrawMeterBar(CDC* dc, const CIntRect& r, double level, double maximum, double minimum,
-                                      bool full, bool alert)
+void CFourInputTile::UpdateTileMeters(CDevice& device, CDC* dc, const CIntRect* tile, std::vector<CIntRect>& moved)
+{
+    PaintMeters(device, dc, tile, true, moved);
+}
+
+void CFourInputTile::PaintMeters(CDevice& device, CDC* dc, const CIntRect* tile, bool changedOnly,
+                                 std::vector<CIntRect>& painted)
+{
+    ChannelMeters meters;
+    if (dc == nullptr || tile == nullptr || !ReadMeters(device, meters))
+        return;
+    const CIntRect area = CalcTileRect(device, *tile);
+    const double u = ScaleDpi(8);
+    const bool online = device.IsOnline();
+    BarLooks& shown = m_shown[device.GetKey()];
+    auto bar = [&](std::size_t index, int x, double level, double maximum, double minimum, bool full, bool alert) {
+        const CIntRect r(x, area.top, x + int(u), area.bottom);
+        const BarLook look = LookOf(r, level, maximum, minimum, full, alert);
+        if (changedOnly && shown[index] == look)
+            return;
+        PaintBar(dc, r, look);
+        shown[index] = look;
+        painted.push_back(r);
+    };
+    for (int i = 0; i < std::min(device.GetInputCount(), kFirstOutput); ++i) {
+        const ChannelMeter& m = meters[std::size_t(i)];
+        const double level = online && !m.muted ? m.level / 100.0 : -60.0;
+        bar(std::size_t(i), tile->left + int(2.5 * u + 1.5 * u * i), level, 0, -40, level >= -1, m.muted);
+    }
+    for (int j = 0; j < std::min(device.GetOutputCount(), kChannels - kFirstOutput); ++j) {
+        const ChannelMeter& m = meters[std::size_t(kFirstOutput + j)];
+        const double threshold = m.limiterThreshold / 100.0;
+        const double level = !online || m.muted ? threshold - 61 : std::min(threshold, m.level / 100.0);
+        const bool full = online && m.limiterReduction < -50;
+        bar(std::size_t(kFirstOutput + j), tile->left + int((9.5 + 1.5 * j) * u), level, threshold, threshold - 40,
+            full, m.muted);
+    }
+}
+
+CFourInputTile::BarLook CFourInputTile::LookOf(const CIntRect& r, double level, double maximum, double minimum,
+                                               bool full, bool alert)
+{
+    const int u = ScaleDpi(8);
+    const int barTop = r.top + 2 * (u / 2);
+    const int bar = std::max(0, r.bottom - u - barTop);
+    BarLook look;
+    look.unlit = std::clamp(full ? 0 : int((maximum - level) / (maximum - minimum) * bar), 0, bar);
+    look.bottomLit = level > maximum - 60;
+    look.topRed = full || alert;
+    return look;
+}
+
+void CFourInputTile::PaintBar(CDC* dc, const CIntRect& r, const BarLook& look)
 {
     const int u = ScaleDpi(8);
     const int h = u / 2;
@@ -210,16 +238,13 @@ CIntRect CFourInputTile::DrawMeterBar(CDC* dc, const CIntRect& r, double level, 
     const int bar = std::max(0, r.bottom - u - barTop);
     if (!m_meterBitmap)
         CreateMeterBitmap(r.Height());
-    int unlit = full ? 0 : int((maximum - level) / (maximum - minimum) * bar);
-    unlit = std::clamp(unlit, 0, bar);
-    dc->FillSolidRect(r.left, barTop, u, unlit, kDark);
-    dc->BitBlt(r.left, barTop + unlit, u, bar - unlit, m_meterDC.get(), 0, unlit);
-    if (level > maximum - 60)
+    dc->FillSolidRect(r.left, barTop, u, look.unlit, kDark);
+    dc->BitBlt(r.left, barTop + look.unlit, u, bar - look.unlit, m_meterDC.get(), 0, look.unlit);
+    if (look.bottomLit)
         dc->BitBlt(r.left, r.bottom - h, u, h, m_meterDC.get(), 0, m_meterHeight - h);
     else
         dc->FillSolidRect(r.left, r.bottom - h, u, h, kDark);
-    dc->FillSolidRect(r.left, r.top, u, h, full || alert ? kRed : kDark);
-    return r;
+    dc->FillSolidRect(r.left, r.top, u, h, look.topRed ? kRed : kDark);
 }
 
 void CFourInputTile::CreateMeterBitmap(int height)

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // How the families of four-input processors and amplifiers (up to eight outputs) draw their devices: a
 // model-coloured row in the rack sidebar (the device's picture, name, product label, status lamp and the update
@@ -41,6 +43,7 @@ public:
     std::int32_t DrawTileProgress(CDevice& device, Gdiplus::Graphics* graphics, CDC* dc, bool measureOnly,
                                   const CIntPoint* topLeft) override;
     CIntRect DrawTileMeters(CDevice& device, CDC* dc, const CIntRect* tile) override;
+    void UpdateTileMeters(CDevice& device, CDC* dc, const CIntRect* tile, std::vector<CIntRect>& moved) override;
     CIntRect CalcTileRect(CDevice& device, const CIntRect& box) override;
 
 protected:
@@ -53,13 +56,27 @@ protected:
     virtual bool ReadMeters(CDevice& device, ChannelMeters& meters) const = 0;
 
 private:
-    // Draws one bar (top lamp, bar, bottom lamp) into r; returns r.
-    CIntRect DrawMeterBar(CDC* dc, const CIntRect& r, double level, double maximum, double minimum, bool full,
-                          bool alert);
+    // What one bar shows, in pixels: the dark part from its top and its two lamps.
+    struct BarLook {
+        int unlit = -1; // never drawn
+        bool bottomLit = false;
+        bool topRed = false;
+        bool operator==(const BarLook&) const = default;
+    };
+    using BarLooks = std::array<BarLook, 12>;
+
+    // Draws the device's bars, every one or only those whose look changed, and lists each drawn bar's rectangle.
+    void PaintMeters(CDevice& device, CDC* dc, const CIntRect* tile, bool changedOnly, std::vector<CIntRect>& painted);
+    static BarLook LookOf(const CIntRect& r, double level, double maximum, double minimum, bool full, bool alert);
+    // Draws one bar (top lamp, bar, bottom lamp) into r.
+    void PaintBar(CDC* dc, const CIntRect& r, const BarLook& look);
     // The gradient (red at the top, yellow at a quarter, green at the bottom), one bar wide and `height` high.
     void CreateMeterBitmap(int height);
 
     std::unique_ptr<CDC> m_meterDC;
     std::unique_ptr<CBitmap> m_meterBitmap;
     int m_meterHeight = 0;
+    // What each device's bars show now, by device key, so that a report repaints only the bars it moves. Every
+    // drawing of the bars keeps it, so a tile repainted whole starts from what it shows.
+    std::map<std::int32_t, BarLooks> m_shown;
 };

@@ -4,7 +4,6 @@
 #include "controls/DrawingHelpers.h"
 #include "core/CCore.h"
 #include "core/CModuleObjectList.h"
-#include "foundation/Messages.h"
 #include "core/ParamRouting.h"
 #include "comm/CDevice.h"
 #include "platform/CWnd.h"
@@ -110,9 +109,6 @@ void CModuleObjectControl::SetName(const std::string& nameUtf8)
         return;
     const CParamAddress address = CModuleObjectList::Address(m_deviceKey, CModuleObjectList::kPropName, m_objectIndex);
     core->SetParamValue(CParamValue(address, nameUtf8), CParamChange::FromPanel(nullptr, &dirty));
-    // The editor closes inside a window message; the panel repaints on its own turn.
-    for (const CIntRect& r : dirty)
-        if (r.Width() != 0 && r.Height() != 0)
-            core->PostMessageToMainWnd(WM_INVALIDATE_PANEL_RECT, WPARAM(m_parent),
-                                       LPARAM(new RECT{r.left, r.top, r.right, r.bottom}));
+    // The editor closes inside a window message; the panel repaints on its own turn, in whichever window shows it.
+    core->PostPanelRepaint(m_parent, dirty);
 }

@@ -88,22 +88,37 @@ CIntRect CSysMonPanel::GetDeviceTileRect(int32_t index) const
 
 CIntRect CSysMonPanel::RedrawDeviceTile(CDevice* device, bool full)
 {
+    if (!full) {
+        CIntRect painted;
+        for (const CIntRect& r : RedrawTileMeters(device))
+            painted.UnionRect(painted, r);
+        return painted;
+    }
     const std::optional<CIntRect> found = FindDeviceTile(device);
     if (!found || !GetMemoryDC())
         return CIntRect();
-    const CIntRect tile = *found;
-    CIntRect painted;
-    if (full) {
-        painted = Redraw(&tile, true, true);
-    } else {
-        // A level report: the device repaints its meters alone and names the part it painted.
-        painted = CDeviceTile::For(*device).DrawTileMeters(*device, GetMemoryDC(), &tile);
-    }
+    const CIntRect painted = Redraw(&*found, true, true);
     if (auto* host = dynamic_cast<CWnd*>(GetHost()); host && host->IsWindow()) {
         const RECT r{painted.left, painted.top, painted.right, painted.bottom};
         host->InvalidateRect(&r, true);
     }
     return painted;
+}
+
+std::vector<CIntRect> CSysMonPanel::RedrawTileMeters(CDevice* device)
+{
+    const std::optional<CIntRect> found = FindDeviceTile(device);
+    if (!found || !GetMemoryDC())
+        return {};
+    std::vector<CIntRect> moved;
+    CDeviceTile::For(*device).UpdateTileMeters(*device, GetMemoryDC(), &*found, moved);
+    if (auto* host = dynamic_cast<CWnd*>(GetHost()); host && host->IsWindow()) {
+        for (const CIntRect& painted : moved) {
+            const RECT r{painted.left, painted.top, painted.right, painted.bottom};
+            host->InvalidateRect(&r, true);
+        }
+    }
+    return moved;
 }
 
 void CSysMonPanel::DrawBackground(const CIntRect* rect)

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CDevice;
 class CImageHolder;
@@ -29,9 +30,13 @@ public:
     // width 0 never closes a row. Empty when the device is in no rack.
     CIntRect GetDeviceTileRect(int32_t index) const;
     // Redraws one tile into the back buffer and invalidates it in the host window: the whole tile with full,
-    // else only what the device paints for its meters. Returns the rectangle invalidated (window
+    // else only its meters that moved (see RedrawTileMeters), as one rectangle. Returns the rectangle invalidated (window
     // coordinates); a device in no rack changes nothing and gives an empty one.
     CIntRect RedrawDeviceTile(CDevice* device, bool full);
+    // A level report: repaints into the back buffer only the meters of the device's tile whose drawing the report
+    // changed and invalidates each one's rectangle in the host window. Returns those rectangles (window
+    // coordinates); none when nothing moved or the device is in no rack.
+    std::vector<CIntRect> RedrawTileMeters(CDevice* device);
 
     // CBaseControlPanel
     void DrawBackground(const CIntRect* rect) override;

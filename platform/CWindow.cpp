@@ -159,6 +159,14 @@ LRESULT CWindow::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return WindowProc(message, wParam, lParam);
 }
 
+LRESULT CWindow::SendMessage(UINT message, WPARAM wParam, CMessagePayload& payload)
+{
+    assert(CPlatformApp::IsUiThread() && "SendMessage is for the UI thread; other threads must PostMessage");
+    const std::shared_ptr<CWindowImpl> self = m_impl;
+    CWindowImpl::Lend lend(*self, &payload);
+    return WindowProc(message, wParam, 0);
+}
+
 CMessagePayload* CWindow::CurrentPayload() const
 {
     assert(CPlatformApp::IsUiThread() && "a payload is lent to the handler on the UI thread only");

@@ -24,6 +24,9 @@ public:
     bool PostMessage(UINT message, WPARAM wParam, std::unique_ptr<CMessagePayload> payload);
     // Calls WindowProc at once and returns its result; no payload travels with it. UI thread only.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // The same with a record the caller keeps: WindowProc sees lParam 0 and borrows it through GetPayload for the
+    // call only. UI thread only.
+    LRESULT SendMessage(UINT message, WPARAM wParam, CMessagePayload& payload);
 
     // Starts or restarts timer `id` with the given period; OnTimer(id) runs on the UI thread. UI thread only.
     void SetTimer(UINT id, UINT elapseMs);
@@ -41,14 +44,13 @@ protected:
     // Receives timer ticks. The default does nothing.
     virtual void OnTimer(UINT id);
 
-    // The payload of the message WindowProc is handling, if it is a CPayload<T>; null otherwise (no payload,
-    // another type, a sent message). Borrowed: valid until WindowProc returns, never to be kept or freed.
-    // UI thread only, from inside WindowProc.
+    // The payload of the message WindowProc is handling, if it is a T (see PayloadAs); null otherwise (no
+    // payload, another type, a message sent without one). Borrowed: valid until WindowProc returns, never to be
+    // kept or freed. UI thread only, from inside WindowProc.
     template <class T>
     T* GetPayload() const
     {
-        auto* payload = dynamic_cast<CPayload<T>*>(CurrentPayload());
-        return payload ? &payload->value : nullptr;
+        return PayloadAs<T>(CurrentPayload());
     }
 
 private:

@@ -229,6 +229,7 @@ void CDEQObj::Serialize(CXPArchive& archive)
         ReadByteField(archive, spare1);
         ReadByteField(archive, spare2);
     } catch (...) {
+        archive.LogFailedRecord("Dynamic EQ");
         return; // a damaged record keeps what was read; the caller goes on with its next field
     }
     threshold = ClampSigned(threshold, maxLevel - kThresholdSpan, maxLevel);

@@ -107,6 +107,7 @@ void CDelayObj::Serialize(CXPArchive& archive)
         archive.ReadInt(&delay2);
         ReadByteField(archive, lockBits);
     } catch (...) {
+        archive.LogFailedRecord("Delay");
         // A damaged record keeps what was read; the caller goes on with its next field.
     }
 }

@@ -219,6 +219,7 @@ void CFilterDynObj::Serialize(CXPArchive& archive)
             bandNumber = std::int8_t(number);
         }
     } catch (...) {
+        archive.LogFailedRecord("Dynamic filter");
         // A damaged record keeps what was read; the caller goes on with its next field.
     }
     if (archive.IsLoading())

@@ -327,6 +327,7 @@ void CFilterObj::Serialize(CXPArchive& archive)
             ReadByteField(archive, lockBits);
         }
     } catch (...) {
+        archive.LogFailedRecord("Filter");
         // A damaged record keeps what was read; the caller goes on with its next field.
     }
     if (archive.IsLoading())

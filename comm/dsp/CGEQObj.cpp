@@ -116,6 +116,7 @@ void CGEQObj::Serialize(CXPArchive& archive)
         ReadByteField(archive, bypass);
         ReadByteField(archive, spare);
     } catch (...) {
+        archive.LogFailedRecord("Graphic EQ");
         // A damaged record keeps what was read; the caller goes on with its next field.
     }
 }

@@ -195,6 +195,7 @@ void CGainObj::Serialize(CXPArchive& archive)
         ReadByteField(archive, flags);
         ReadByteField(archive, lockBits);
     } catch (...) {
+        archive.LogFailedRecord("Gain");
         // A damaged record keeps what was read; the caller goes on with its next field.
     }
 }

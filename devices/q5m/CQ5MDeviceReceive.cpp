@@ -93,19 +93,21 @@ void CQ5MDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
             total = m_progressTotal;
         }
         if (CWindow* window = GetProgressWindow(); window && total > 0)
-            window->PostMessage(WM_OPERATION_PROGRESS, WPARAM(done * 100 / total), reinterpret_cast<LPARAM>(this));
+            window->PostMessage(WM_OPERATION_PROGRESS, 0,
+                                std::make_unique<COperationProgressPayload>(m_key, done * 100 / total));
         break;
     }
     case DEVCMD_STATUS_REPORT:
         if (length >= 4 * 15) {
             for (std::size_t i = 0; i < m_statusReport.size(); ++i)
                 m_statusReport[i] = Word(payload + 4 * i);
-            PostToMainWindow(WM_DEVICE_REPLY_128);
+            PostToMainWindow(WM_DEVICE_STATUS_REPORTED, DeviceKeyParam(m_key));
         }
         break;
     case DEVCMD_NOTIFY:
-        if (length >= 4)
-            PostToMainWindow(WM_DEVICE_REPLY_129, std::uintptr_t(std::uint32_t(Word(payload))));
+        if (length >= 4 && m_owner)
+            m_owner->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
+                                          std::make_unique<CDeviceWordPayload>(m_key, command, Word(payload)));
         break;
     case DEVCMD_SET_IO_MODE:
     case DEVCMD_SET_LOCK:
@@ -205,11 +207,8 @@ void CQ5MDevice::OnLevels(std::int32_t length, const std::uint8_t* payload)
         if (PanelOnPage(kSystemPage))
             RepaintPanel();
     }
-    if (!values.empty() && m_owner)
-        m_owner->PostMessageToMainWnd(WM_DEVICE_PARAM_VALUES, 0,
-                                      std::make_unique<CParamValueListPayload>(std::move(values)));
-    if (MonitorShown())
-        PostToMainWindow(WM_DEVICE_TILE_CHANGED, DeviceKeyParam(m_key));
+    if (m_owner)
+        m_owner->ApplyDeviceReport(m_key, std::move(values), MonitorShown());
 }
 
 void CQ5MDevice::OnPresetList(std::int32_t length, const std::uint8_t* payload)

@@ -86,6 +86,14 @@ CParamValue Hundredths(const CParamAddress& address, std::int32_t value)
     return CParamValue(address, value);
 }
 
+// A word no window acts on yet goes to the main window with its command.
+void PostWord(CDevice& device, std::int32_t command, std::int32_t value)
+{
+    if (IDeviceHost* owner = device.GetOwner())
+        owner->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
+                                    std::make_unique<CDeviceWordPayload>(device.GetKey(), command, value));
+}
+
 } // namespace
 
 bool CR7ADevice::HasBytes(std::int32_t command, std::int32_t length, std::int32_t needed)
@@ -182,12 +190,12 @@ void CR7ADevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
     case DEVCMD_STATUS_REPORT:
         if (HasBytes(command, length, kStatusSize)) {
             std::copy_n(payload, kStatusSize, m_status.begin());
-            PostToMainWindow(WM_DEVICE_REPLY_128, 0);
+            PostToMainWindow(WM_DEVICE_STATUS_REPORTED, DeviceKeyParam(GetKey()));
         }
         break;
     case DEVCMD_NOTIFY:
         if (HasBytes(command, length, 4))
-            PostToMainWindow(WM_DEVICE_REPLY_129, std::uintptr_t(std::uint32_t(Int(payload))));
+            PostWord(*this, command, Int(payload));
         break;
     case kSetInputMode:
         if (HasBytes(command, length, 1)) {
@@ -220,12 +228,8 @@ void CR7ADevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
     case kReply155:
     case kReply156:
     case kReply157:
-        if (HasBytes(command, length, 4)) {
-            const UINT message = command == kReply155   ? WM_DEVICE_REPLY_155
-                                 : command == kReply156 ? WM_DEVICE_REPLY_156
-                                                        : WM_DEVICE_REPLY_157;
-            PostToMainWindow(message, std::uintptr_t(std::uint32_t(Int(payload))));
-        }
+        if (HasBytes(command, length, 4))
+            PostWord(*this, command, Int(payload));
         break;
     default:
         break;
@@ -288,11 +292,8 @@ void CR7ADevice::OnLevelReport(std::int32_t length, const std::uint8_t* payload)
                 RepaintPanel();
         }
     }
-    if (!values.empty() && GetOwner() != nullptr)
-        GetOwner()->PostMessageToMainWnd(WM_DEVICE_PARAM_VALUES, 0,
-                                         std::make_unique<CParamValueListPayload>(std::move(values)));
-    if (monitorShown)
-        PostToMainWindow(WM_DEVICE_TILE_CHANGED, DeviceKeyParam(key), 0);
+    if (GetOwner() != nullptr)
+        GetOwner()->ApplyDeviceReport(key, std::move(values), monitorShown);
 }
 
 void CR7ADevice::OnStoreConfirmed(std::int32_t length, const std::uint8_t* payload)
@@ -451,7 +452,7 @@ void CR7ADevice::OnProgressStep()
     if (CWindow* window = GetProgressWindow()) {
         // Nothing expected shows no progress rather than dividing by zero.
         const int percent = m_progressTotal > 0 ? int(std::int64_t(m_progressDone) * 100 / m_progressTotal) : 0;
-        window->PostMessage(WM_OPERATION_PROGRESS, DeviceKeyParam(GetKey()), LPARAM(percent));
+        window->PostMessage(WM_OPERATION_PROGRESS, 0, std::make_unique<COperationProgressPayload>(GetKey(), percent));
     }
 }
 

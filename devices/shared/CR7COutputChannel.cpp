@@ -74,6 +74,7 @@ void CR7COutputChannel::Serialize(CXPArchive& archive)
         }
         firName.Serialize(archive);
     } catch (...) {
+        archive.LogFailedRecord("R7C output channel");
         // A damaged record keeps what was read.
     }
 }

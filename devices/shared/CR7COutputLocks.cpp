@@ -59,6 +59,7 @@ void CR7COutputLocks::Serialize(CXPArchive& archive)
         Member(archive, limiter.threshold2Minimum, limiter.threshold2Maximum, limiter.threshold1Minimum,
                limiter.threshold1Maximum, limiter.flags);
     } catch (...) {
+        archive.LogFailedRecord("R7C output locks");
         // A damaged record keeps what was read.
     }
 }

@@ -145,7 +145,7 @@ TEST(CQ5MLoadFirmwareDlg, AProgressOfCompleteTwiceAnnouncesOnce)
     Dlg dlg(core, key, "/tmp/R7A.bin");
     ASSERT_TRUE(dlg.Create());
     for (int p : {5000, 10000, 10000})
-        dlg.PostMessage(WM_FIRMWARE_PROGRESS, DeviceKeyParam(key), LPARAM(p));
+        dlg.PostMessage(WM_FIRMWARE_PROGRESS, 0, std::make_unique<CFirmwareProgressPayload>(key, p));
     dlg.DrainPostedMessages();
     EXPECT_EQ(Texts(modals.Service()), std::vector<std::string>{kComplete});
     EXPECT_TRUE(dlg.IsEnded());
@@ -163,13 +163,13 @@ TEST(CQ5MLoadFirmwareDlg, ProgressCountsOnlyFromItsOwnDeviceAndOnlyWhileTheModel
         Dlg dlg(core, key, "/tmp/R7A.bin");
         ASSERT_TRUE(dlg.Create());
         EXPECT_EQ(device->GetFirmwareWindow(), &dlg);
-        dlg.PostMessage(WM_FIRMWARE_PROGRESS, DeviceKeyParam(key), 4000);
-        dlg.PostMessage(WM_FIRMWARE_PROGRESS, DeviceKeyParam(key + 1), 10000);
+        dlg.PostMessage(WM_FIRMWARE_PROGRESS, 0, std::make_unique<CFirmwareProgressPayload>(key, 4000));
+        dlg.PostMessage(WM_FIRMWARE_PROGRESS, 0, std::make_unique<CFirmwareProgressPayload>(key + 1, 10000));
         dlg.DrainPostedMessages();
         EXPECT_EQ(dlg.GetPos(Dlg::IDC_PROGRESS), 4000);
 
         // Posted while the device was there, delivered after the model deleted it.
-        dlg.PostMessage(WM_FIRMWARE_PROGRESS, DeviceKeyParam(key), 10000);
+        dlg.PostMessage(WM_FIRMWARE_PROGRESS, 0, std::make_unique<CFirmwareProgressPayload>(key, 10000));
         core.RemoveDevice(key, false).reset();
         dlg.DrainPostedMessages();
         EXPECT_EQ(dlg.GetPos(Dlg::IDC_PROGRESS), 4000);

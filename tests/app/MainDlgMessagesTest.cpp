@@ -9,6 +9,7 @@
 #include "controls/CBaseControl.h"
 #include "controls/CBaseControlPanel.h"
 #include "controls/CControlDialog.h"
+#include "controls/CZoomableControlPanel.h"
 #include "foundation/CParamValue.h"
 #include "core/CRack.h"
 #include "foundation/Messages.h"
@@ -16,7 +17,12 @@
 #include "foundation/types/CMACAddress.h"
 #include "panels/CSysMonPanel.h"
 #include "panels/CSystemPanels.h"
+#include "platform/CDC.h"
 #include "platform/CPlatformApp.h"
+#include "comm/CDeviceMessage.h"
+#include "devices/q5m/CQ5MDevice.h"
+#include "devices/q5m/panel/CQ5MTile.h"
+#include "panels/CModuleObjectControl.h"
 #include "tests/app/MainDlgFixture.h"
 #include "tests/app/ProbePanel.h"
 #include "tests/support/ScopedModalScript.h"
@@ -118,6 +124,12 @@ protected:
         m_dlg.DrainPostedMessages();
     }
 
+    // A device's report, handed over as its receive handler hands it.
+    void Report(int32_t key, std::vector<CParamValue> values, bool tileMeters = false)
+    {
+        m_dlg.GetCore().ApplyDeviceReport(key, std::move(values), tileMeters);
+    }
+
     CProbeDevice* AddProbeDevice(int32_t key, const CMACAddress& mac = {})
     {
         auto device = std::make_unique<CProbeDevice>(&m_dlg.GetCore(), key, mac);
@@ -158,7 +170,7 @@ TEST_F(MainDlgMessagesTest, RefreshMessagesRefreshTheirViewsAndWindows)
         {"repaint panel window", WM_REPAINT_PANEL_WINDOW, reinterpret_cast<WPARAM>(&m_floating), 0, 0, 0, 1},
         {"all panel windows", WM_REFRESH_ALL_PANEL_WINDOWS, 0, 0, 0, 0, 1},
         {"null tile, right pane not the monitor", WM_DEVICE_TILE_CHANGED, 0, 0, 0, 0, 0},
-        {"reply nobody handles", WM_DEVICE_REPLY_128, 0, 0, 0, 0, 0},
+        {"status nobody acts on", WM_DEVICE_STATUS_REPORTED, DeviceKeyParam(device->GetKey()), 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         for (CProbePanel* p : {&m_left, &m_toolbar, &m_right, &m_floating})
@@ -208,10 +220,15 @@ TEST_F(MainDlgMessagesTest, HandledMessagesAnswerOneAndOthersZero)
         {WM_USER + 3, 1},
         {WM_USER + 4, 1},
         {WM_USER + 5, 1},
+        {WM_USER + 7, 1},
+        {WM_USER + 9, 1},
+        {WM_USER + 10, 1},
+        {WM_USER + 32, 1},
+        {WM_USER + 34, 1},
         {WM_REFRESH_LEFT_PANE, 1},
         {WM_REFRESH_REMOTE_EDITORS, 1},
         {WM_REDRAW_MODULE_OBJECTS, 1},
-        {WM_DEVICE_REPLY_129, 0},
+        {WM_DEVICE_WORD_REPORTED, 0},
         {WM_DEVICE_LIST_CHANGED, 0},
         {WM_MODULE_OBJECT_MOVED, 0},
     };
@@ -287,7 +304,7 @@ TEST_F(MainDlgMessagesTest, ValueMessagesApplyTheirValues)
     EXPECT_EQ(device->GetValue(DeviceAddress(5, 1)).GetInt(), 12);
     EXPECT_FALSE(core.IsDeferRedraw());
 
-    Deliver(WM_DEVICE_PARAM_VALUES, 0, Values({CParamValue(DeviceAddress(5, 2), 13, PVT_INDEX)}));
+    Report(5, {CParamValue(DeviceAddress(5, 2), 13, PVT_INDEX)});
     EXPECT_EQ(device->GetValue(DeviceAddress(5, 2)).GetInt(), 13);
     EXPECT_FALSE(core.IsDeferRedraw());
     EXPECT_FALSE(core.IsOverlayRedraw());
@@ -295,7 +312,7 @@ TEST_F(MainDlgMessagesTest, ValueMessagesApplyTheirValues)
     // Values for a device that is gone, a payload of the wrong type and none at all change nothing.
     const int sets = device->sets;
     Deliver(WM_APPLY_PARAM_VALUES, 0, Values({CParamValue(DeviceAddress(99, 0), 1, PVT_INDEX)}));
-    Deliver(WM_DEVICE_PARAM_VALUES, 0, Values({CParamValue(DeviceAddress(99, 0), 1, PVT_INDEX)}));
+    Report(99, {CParamValue(DeviceAddress(99, 0), 1, PVT_INDEX)});
     Deliver(WM_APPLY_PARAM_VALUES, 0, Value(CParamValue(DeviceAddress(5, 3), 1, PVT_INDEX)));
     Deliver(WM_APPLY_PARAM_VALUE, 0, Values({CParamValue(DeviceAddress(5, 3), 1, PVT_INDEX)}));
     Deliver(WM_APPLY_PARAM_VALUES, 0);
@@ -351,9 +368,7 @@ TEST_F(MainDlgMessagesTest, AReportArrivingDuringABatchIsDiscarded)
         if (reported)
             return;
         reported = true;
-        ASSERT_TRUE(
-            m_dlg.PostMessage(WM_DEVICE_PARAM_VALUES, 0, Values({CParamValue(DeviceAddress(4, 9), 77, PVT_INDEX)})));
-        m_dlg.DrainPostedMessages();
+        Report(4, {CParamValue(DeviceAddress(4, 9), 77, PVT_INDEX)});
     };
     Deliver(WM_APPLY_PARAM_VALUES, 0,
             Values({CParamValue(DeviceAddress(4, 0), 1, PVT_INDEX), CParamValue(DeviceAddress(4, 1), 2, PVT_INDEX)}));
@@ -363,7 +378,7 @@ TEST_F(MainDlgMessagesTest, AReportArrivingDuringABatchIsDiscarded)
     EXPECT_TRUE(m_floating.overlayRedraws.empty());
 
     // Outside a batch the same report is applied and repaints the overlay control once.
-    Deliver(WM_DEVICE_PARAM_VALUES, 0, Values({CParamValue(DeviceAddress(4, 9), 77, PVT_INDEX)}));
+    Report(4, {CParamValue(DeviceAddress(4, 9), 77, PVT_INDEX)});
     EXPECT_EQ(device->GetValue(DeviceAddress(4, 9)).GetInt(), 77);
     EXPECT_EQ(TotalRedraws(m_floating.overlayRedraws), 1);
 }
@@ -391,6 +406,145 @@ TEST_F(MainDlgMessagesTest, ANewSystemClosesTheFloatingWindowsBeforeTheirPanelsG
     EXPECT_FALSE(m_floating.IsShownInWindow());
 }
 
+// A zoomable panel with one module box, counting what its hosts repaint.
+class CBoxPanel : public CZoomableControlPanel {
+public:
+    CBoxPanel(CCore* core, int32_t deviceKey) : CZoomableControlPanel(core)
+    {
+        SetPreferredSize(300, 200);
+        box = AddControl(std::make_unique<CModuleObjectControl>(this, CIntRect(40, 40, 140, 90), deviceKey, 0));
+    }
+    CIntRect Redraw(const CIntRect* region, bool returnRegion, bool drawBackground) override
+    {
+        ++redraws[*region];
+        return CZoomableControlPanel::Redraw(region, returnRegion, drawBackground);
+    }
+    std::string GetTitle() const override { return "Boxes"; }
+
+    CModuleObjectControl* box = nullptr;
+    RectCounts redraws;
+};
+
+TEST_F(MainDlgMessagesTest, RenamingAModuleBoxRepaintsItsNameStripWhereverItsPanelIsShown)
+{
+    CCore& core = m_dlg.GetCore();
+    CProbeDevice* device = AddProbeDevice(12);
+    CBoxPanel inRightPane(&core, device->GetKey());
+    CBoxPanel floating(&core, device->GetKey());
+    core.SetRightPanel(&inRightPane);
+    m_dlg.GetRightPane()->SetPanel(&inRightPane);
+    core.ShowDevicePanel(&floating);
+    for (CBoxPanel* panel : {&inRightPane, &floating}) {
+        m_dlg.DrainPostedMessages();
+        panel->redraws.clear();
+        panel->box->SetName("Sub left");
+        EXPECT_EQ(TotalRedraws(panel->redraws), 0) << panel->GetTitle() << ": nothing paints inside the editor";
+        m_dlg.DrainPostedMessages();
+        const CIntRect strip = panel->box->GetNameRect();
+        EXPECT_GT(strip.Width() * strip.Height(), 0);
+        EXPECT_EQ(panel->redraws[strip], 1);
+        EXPECT_EQ(TotalRedraws(panel->redraws), 1);
+    }
+    m_dlg.ClearPanelWindows();
+    core.RemoveOpenPanel(&floating);
+    core.SetRightPanel(&m_right);
+    m_dlg.GetRightPane()->SetPanel(&m_right);
+}
+
+// A Q5M device shown online, as the monitor draws it.
+class COnlineQ5M : public CQ5MDevice {
+public:
+    COnlineQ5M(CCore* core, std::int32_t key) : CQ5MDevice(core, 201, key, "Stage", CMACAddress(), nullptr)
+    {
+        m_online = true;
+    }
+};
+
+// The family's tile, counting the meters each report repaints.
+class CCountingQ5MTile : public CQ5MTile {
+public:
+    std::vector<std::vector<CIntRect>> reports;
+
+    void UpdateTileMeters(CDevice& device, CDC* dc, const CIntRect* tile, std::vector<CIntRect>& moved) override
+    {
+        const std::size_t before = moved.size();
+        CQ5MTile::UpdateTileMeters(device, dc, tile, moved);
+        reports.emplace_back(moved.begin() + std::ptrdiff_t(before), moved.end());
+    }
+};
+
+// Puts the family's own tile back, however the test ends.
+struct ScopedQ5MTile {
+    ~ScopedQ5MTile() { CQ5MTile::Register(); }
+};
+
+TEST_F(MainDlgMessagesTest, ALevelReportIsHandedOverOnceAndRepaintsOnlyTheMetersItMoves)
+{
+    CCore& core = m_dlg.GetCore();
+    const ScopedQ5MTile restore;
+    auto* counting = new CCountingQ5MTile;
+    CDeviceTile::Register(CQ5MDevice::FAMILY_ID, std::unique_ptr<CDeviceTile>(counting));
+    CSysMonPanel* monitor = CSystemPanels::Of(core).GetMonitorPanel();
+    core.SetRightPanel(monitor);
+    m_dlg.GetRightPane()->SetPanel(monitor);
+    monitor->Resize(800, 600, CDC::GetScreenDC());
+    auto* device = static_cast<COnlineQ5M*>(core.AddDevice(std::make_unique<COnlineQ5M>(&core, 21), 0, false));
+    // The panel's level meters of the first and third inputs, and a meter the report leaves alone.
+    const std::int32_t key = device->GetKey();
+    m_floating.AddProbe(0, 0, CParamAddress(key, 0, 7, 0, 0, 0), true);
+    m_floating.AddProbe(30, 0, CParamAddress(key, 2, 7, 0, 0, 0), true);
+    m_floating.AddProbe(60, 0, CParamAddress(key, 0, 10, 0, 0, 0), true);
+    core.ShowDevicePanel(&m_floating);
+    m_dlg.DrainPostedMessages();
+
+    // Inputs at 0, -20, -40 and -20 dB, outputs silent.
+    std::vector<std::uint8_t> report(4 * 56, 0);
+    auto put = [&report](int word, std::uint32_t value) {
+        for (int b = 0; b < 4; ++b)
+            report[std::size_t(4 * word + b)] = std::uint8_t(value >> (8 * b));
+    };
+    const std::uint32_t fullScale = 8388608;
+    for (auto [input, raw] : {std::pair{0, fullScale}, {1, fullScale / 10}, {2, fullScale / 100}, {3, fullScale / 10}})
+        put(4 * input, raw);
+    auto receive = [&] {
+        m_floating.overlayRedraws.clear();
+        m_floating.redraws.clear();
+        device->OnDeviceMessage(DEVCMD_POLL, std::int32_t(report.size()), report.data());
+        // The receive handler runs on the user-interface thread after the frame's one hand-off: the report reaches
+        // the views at once and leaves nothing queued behind it.
+        EXPECT_EQ(m_dlg.PendingMessageCount(), 0u);
+    };
+    // The tile was drawn whole when the device came; the first report moves at least the four input bars.
+    receive();
+    ASSERT_EQ(counting->reports.size(), 1u);
+    EXPECT_GE(counting->reports[0].size(), 4u);
+
+    // The first and third inputs move; everything else reads the same.
+    put(0, fullScale / 10);
+    put(8, fullScale / 10);
+    receive();
+    ASSERT_EQ(counting->reports.size(), 2u);
+    const std::vector<CIntRect>& moved = counting->reports[1];
+    ASSERT_EQ(moved.size(), 2u) << "one rectangle per meter that moved";
+    EXPECT_LT(moved[0].right, moved[1].left) << "two bars, not the strip between them";
+    const CIntRect tile = *monitor->FindDeviceTile(device);
+    for (const CIntRect& r : moved) {
+        EXPECT_GT(r.top, tile.top);
+        EXPECT_LE(r.bottom, tile.bottom);
+        EXPECT_LT(r.Width(), tile.Width() / 4);
+    }
+    // The floating panel repaints each of its meters once through the overlay road, and nothing else.
+    EXPECT_EQ(m_floating.overlayRedraws[m_floating.GetMainList()[0]->GetRedrawRect()], 1);
+    EXPECT_EQ(m_floating.overlayRedraws[m_floating.GetMainList()[1]->GetRedrawRect()], 1);
+    EXPECT_EQ(TotalRedraws(m_floating.overlayRedraws), 2);
+    EXPECT_EQ(TotalRedraws(m_floating.redraws), 0);
+
+    // A report that moves nothing repaints no meter of the tile.
+    receive();
+    ASSERT_EQ(counting->reports.size(), 3u);
+    EXPECT_TRUE(counting->reports[2].empty());
+}
+
 TEST_F(MainDlgMessagesTest, ClosingAppliesQueuedValuesAndDropsTheRest)
 {
     CProbeDevice* device = AddProbeDevice(6);
@@ -401,13 +555,12 @@ TEST_F(MainDlgMessagesTest, ClosingAppliesQueuedValuesAndDropsTheRest)
                       std::make_unique<CPanelRectPayload>(CIntRect(0, 0, 5, 5)));
     m_dlg.PostMessage(WM_APPLY_PARAM_VALUE, 0, Value(CParamValue(DeviceAddress(6, 0), 1, PVT_INDEX)));
     m_dlg.PostMessage(WM_APPLY_PARAM_VALUES, 0, Values({CParamValue(DeviceAddress(6, 1), 2, PVT_INDEX)}));
-    m_dlg.PostMessage(WM_DEVICE_PARAM_VALUES, 0, Values({CParamValue(DeviceAddress(6, 2), 3, PVT_INDEX)}));
     m_dlg.GetCore().SetModified(false);
 
     m_dlg.SendMessage(WM_CLOSE);
     EXPECT_TRUE(m_dlg.HasEnded());
     EXPECT_EQ(m_left.refreshes, 0);
-    EXPECT_EQ(device->sets, 3);
+    EXPECT_EQ(device->sets, 2);
     EXPECT_EQ(m_dlg.PendingMessageCount(), 0u);
 }
 

@@ -128,11 +128,12 @@ TEST(CProgressDialog, PiecesCountToOneHundredOnceAndTheBarNeverMovesBack)
     EXPECT_EQ(dlg.GetWindowText(), "Storing preset");
     const std::pair<int, int> steps[] = {{40, 40}, {10, 40}, {99, 99}};
     for (const auto& [percent, shown] : steps) {
-        dlg.SendMessage(WM_OPERATION_PROGRESS, DeviceKeyParam(1), LPARAM(percent));
+        COperationProgressPayload report(1, percent);
+        dlg.SendMessage(WM_OPERATION_PROGRESS, 0, report);
         EXPECT_EQ(dlg.GetPos(CProgressDialog::IDC_PROGRESS), shown) << percent;
         EXPECT_FALSE(dlg.IsEnded()) << percent;
     }
-    dlg.PostMessage(WM_OPERATION_PROGRESS, DeviceKeyParam(1), 100);
+    dlg.PostMessage(WM_OPERATION_PROGRESS, 0, std::make_unique<COperationProgressPayload>(1, 100));
     dlg.DrainPostedMessages();
     EXPECT_EQ(dlg.GetPos(CProgressDialog::IDC_PROGRESS), 100);
     EXPECT_TRUE(dlg.IsEnded());
@@ -148,7 +149,8 @@ TEST(CProgressDialog, ClosesAsCancelledWhenItsOperationStopsAndNotBefore)
     int checks = 0;
     dlg.CloseWhen([&checks] { return ++checks >= 3; });
     ASSERT_TRUE(dlg.Create());
-    dlg.SendMessage(WM_OPERATION_PROGRESS, DeviceKeyParam(1), LPARAM(40));
+    COperationProgressPayload report(1, 40);
+    dlg.SendMessage(WM_OPERATION_PROGRESS, 0, report);
     EXPECT_TRUE(CPlatformApp::ProcessEventsUntil([&dlg] { return dlg.IsEnded(); }, 20000));
     EXPECT_EQ(checks, 3);
     EXPECT_EQ(dlg.GetResult(), IDCANCEL);

@@ -66,11 +66,11 @@ public:
 
 protected:
     // CWindow
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    LRESULT WindowProc(UINT message, WPARAM, LPARAM) override
     {
-        if (message == WM_FIRMWARE_PROGRESS) {
-            progress.push_back(int(lParam));
-            senders.insert(DeviceKeyOf(wParam));
+        if (const auto* report = GetPayload<CFirmwareProgressPayload>(); message == WM_FIRMWARE_PROGRESS && report) {
+            progress.push_back(report->progress);
+            senders.insert(report->deviceKey);
         }
         return 0;
     }

@@ -128,8 +128,9 @@ protected:
             const CIntRect* rect = GetPayload<CIntRect>();
             invalidated.push_back({reinterpret_cast<CBaseControlPanel*>(wParam),
                                    rect ? RECT{rect->left, rect->top, rect->right, rect->bottom} : RECT{}});
-        } else if (message == WM_REDRAW_RIGHT_PANE_RECTS) {
-            rightRedraws.push_back(*reinterpret_cast<const std::vector<CIntRect>*>(wParam));
+        } else if (const auto* rects = GetPayload<std::vector<CIntRect>>();
+                   message == WM_REDRAW_RIGHT_PANE_RECTS && rects) {
+            rightRedraws.push_back(*rects);
         }
         return 0;
     }

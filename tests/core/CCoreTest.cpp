@@ -140,7 +140,7 @@ TEST(CCore, PostFromAnotherThreadArrivesOnTheUiThreadInOrder)
     std::thread sender([&] {
         core.PostMessageToMainWnd(WM_DEVICE_CONNECTED, 7, 0);
         core.PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE, 0, 9);
-        core.PostMessageToMainWnd(WM_DEVICE_PARAM_VALUES, 0,
+        core.PostMessageToMainWnd(WM_APPLY_PARAM_VALUES, 0,
                                   std::make_unique<CParamValueListPayload>(
                                       std::vector{CParamValue(CParamAddress(7, 1, 1, 0, 0, 0), 42, PVT_INDEX)}));
     });

@@ -67,8 +67,7 @@ public:
     void StorePreset(int preset) override { storedPresets.push_back(preset); }
 };
 
-// The main window as far as the system panels need it: takes the posts and frees the rectangles that
-// repaint requests carry.
+// The main window as far as the system panels need it: takes the posts (the window itself frees their records).
 class PanelMainWindow : public CWindow {
 public:
     std::vector<UINT> TakePosted()
@@ -80,10 +79,8 @@ public:
     }
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM, LPARAM lParam) override
+    LRESULT WindowProc(UINT message, WPARAM, LPARAM) override
     {
-        if (message == WM_INVALIDATE_PANEL_RECT)
-            std::unique_ptr<RECT> rect(reinterpret_cast<RECT*>(lParam));
         m_posted.push_back(message);
         return 0;
     }

@@ -45,7 +45,7 @@ std::vector<std::int32_t> QueuedCommands(const CQ5MDevice& device)
 std::vector<CParamValue> PostedValues(const std::vector<CQ5MRecordingWindow::Posted>& posted)
 {
     for (const auto& p : posted)
-        if (p.id == WM_DEVICE_PARAM_VALUES)
+        if (p.id == WM_DEVICE_REPORT)
             return p.values;
     return {};
 }
@@ -166,7 +166,7 @@ TEST_F(Q5MReceiveTest, LevelReportScalesInputsAndOutputsAndSkipsTheHiddenMeters)
     // Nothing visible: nothing posted.
     panel->shown = false;
     Receive(*device, DEVCMD_POLL, report);
-    EXPECT_EQ(CQ5MRecordingWindow::Count(m_window.Take(), WM_DEVICE_PARAM_VALUES), 0);
+    EXPECT_EQ(CQ5MRecordingWindow::Count(m_window.Take(), WM_DEVICE_REPORT), 0);
 }
 
 TEST_F(Q5MReceiveTest, DirectoryAsksForEachValidSlotAndEachHeaderForItsFourBlocks)

@@ -4,6 +4,7 @@
 
 #include "app/CLockedSettingsDlg.h"
 #include "app/CPasswordDlg.h"
+#include "app/CProgressDialog.h"
 #include "app/CProgramUserInterface.h"
 #include "core/IUserInterface.h"
 #include "tests/core/GoldenBytes.h"
@@ -686,20 +687,28 @@ TEST_F(Q5MOnlineTest, ALibraryLoadedOnlineReachesTheDeviceAndItsProgressReaches1
     ASSERT_TRUE(device->WriteLibraryFile(folder / "lib.q5mlib"));
     device->GetPresetSettings(5)->gains[6].gain = 0;
 
-    CQ5MRecordingWindow progress;
+    // The dialog the program shows for it, fed by the device as the program feeds it; the bar is read where the
+    // dialog keeps it.
+    CProgressDialog progress("Load Library File");
+    ASSERT_TRUE(progress.Create());
     device->SetProgressWindow(&progress);
     ASSERT_TRUE(device->ReadLibraryFile(folder / "lib.q5mlib"));
     EXPECT_EQ(device->GetProgressTotal(), 12);
-    std::vector<WPARAM> percents;
+    std::vector<int> shown{progress.GetPos(CProgressDialog::IDC_PROGRESS)};
+    std::int32_t doneWhenEnded = -1;
     ASSERT_TRUE(RunUntil([&] {
-        for (const auto& posted : progress.Take())
-            if (posted.id == WM_OPERATION_PROGRESS)
-                percents.push_back(posted.wParam);
-        return Settled() && !percents.empty() && percents.back() == 100;
+        if (const int pos = progress.GetPos(CProgressDialog::IDC_PROGRESS); pos != shown.back())
+            shown.push_back(pos);
+        if (progress.IsEnded() && doneWhenEnded < 0)
+            doneWhenEnded = device->GetProgressDone();
+        return Settled() && progress.IsEnded();
     }));
     device->SetProgressWindow(nullptr);
-    EXPECT_EQ(percents.size(), 12u);
-    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(progress.GetResult(), IDOK);
+    EXPECT_EQ(shown.back(), 100);
+    EXPECT_EQ(doneWhenEnded, 12) << "the dialog closed before the last block was confirmed";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    progress.DestroyWindow();
 
     for (int preset : {5, 6, 30}) {
         EXPECT_EQ(m_emu.BlocksWritten(preset), 4) << preset;

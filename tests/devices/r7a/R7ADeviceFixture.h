@@ -40,6 +40,8 @@ protected:
         Posted posted{message, wParam, {}};
         if (const auto* values = GetPayload<std::vector<CParamValue>>())
             posted.values = *values;
+        else if (const auto* report = GetPayload<CDeviceReportPayload>())
+            posted.values = report->values;
         m_posted.push_back(std::move(posted));
         return 0;
     }

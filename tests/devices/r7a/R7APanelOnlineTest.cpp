@@ -80,7 +80,7 @@ protected:
     void ApplyReportedValues()
     {
         for (const auto& posted : window.Take())
-            if (posted.id == WM_DEVICE_PARAM_VALUES)
+            if (posted.id == WM_DEVICE_REPORT)
                 for (const CParamValue& value : posted.values)
                     core.ApplyParamToDevice(value, nullptr);
     }

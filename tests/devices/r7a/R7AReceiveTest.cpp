@@ -379,10 +379,10 @@ TEST_F(R7AReceiveTest, SmallDeviceFramesUpdateTheirRecordAndTellTheMainWindow)
          DEVCMD_STATUS_REPORT,
          status,
          [](R7AReceiveTest& t) { EXPECT_EQ(t.device->GetSerialNumber(), 123456); },
-         {WM_DEVICE_REPLY_128},
+         {WM_DEVICE_STATUS_REPORTED},
          {}},
-        {"notification", DEVCMD_NOTIFY, Bytes().Int(9).Get(), nullptr, {WM_DEVICE_REPLY_129}, {}},
-        {"reply 156", 156, Bytes().Int(9).Get(), nullptr, {WM_DEVICE_REPLY_156}, {}},
+        {"notification", DEVCMD_NOTIFY, Bytes().Int(9).Get(), nullptr, {WM_DEVICE_WORD_REPORTED}, {}},
+        {"reply 156", 156, Bytes().Int(9).Get(), nullptr, {WM_DEVICE_WORD_REPORTED}, {}},
         {"input mode", 130, {0x05}, [](R7AReceiveTest& t) { EXPECT_EQ(t.Info().inputMode, 0x05); }, {}, {}},
         {"lock word",
          DEVCMD_SET_LOCK,
@@ -513,10 +513,10 @@ TEST_F(R7AReceiveTest, LevelReportGoesToTheMetersOnlyWhileTheMonitorShows)
 
     ShowMonitor();
     Receive(DEVCMD_POLL, report.Get());
+    EXPECT_EQ(window.PendingMessageCount(), 0u) << "the report is handed over at once, not posted";
     const auto posted = window.Take();
-    ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(posted[1].id, WM_DEVICE_TILE_CHANGED);
-    ASSERT_EQ(posted[0].id, WM_DEVICE_PARAM_VALUES);
+    ASSERT_EQ(posted.size(), 1u);
+    ASSERT_EQ(posted[0].id, WM_DEVICE_REPORT);
     std::map<std::pair<int, int>, std::int32_t> levels;
     for (const CParamValue& v : posted[0].values)
         levels[{v.GetAddress().GetChannel(), v.GetAddress().GetObjectType()}] = v.GetHundredths();
@@ -599,13 +599,14 @@ TEST_F(R7AReceiveTest, ProgressWithNothingExpectedIsZero)
 {
     class ProgressWindow : public CWindow {
     public:
-        std::vector<WPARAM> percents;
+        std::vector<std::pair<std::int32_t, int>> reports; // device key, percent
 
     protected:
-        LRESULT WindowProc(UINT message, WPARAM, LPARAM lParam) override
+        LRESULT WindowProc(UINT message, WPARAM, LPARAM) override
         {
-            if (message == WM_OPERATION_PROGRESS)
-                percents.push_back(WPARAM(lParam));
+            if (const auto* report = GetPayload<COperationProgressPayload>();
+                message == WM_OPERATION_PROGRESS && report)
+                reports.emplace_back(report->deviceKey, report->percent);
             return 0;
         }
     } progress;
@@ -613,7 +614,7 @@ TEST_F(R7AReceiveTest, ProgressWithNothingExpectedIsZero)
     Receive(DEVCMD_SET_BLOCK, {});
     progress.DrainPostedMessages();
     device->SetProgressWindow(nullptr);
-    EXPECT_EQ(progress.percents, std::vector<WPARAM>{0});
+    EXPECT_EQ(progress.reports, (std::vector<std::pair<std::int32_t, int>>{{kKey, 0}}));
 }
 
 } // namespace
