@@ -3,7 +3,7 @@
 #include "tests/core/GoldenBytes.h"
 #include "tests/devices/q5m/Q5MFixture.h"
 #include "tests/devices/q5m/Q5MMirror.h"
-#include "tests/emulator/CEmuQ5M.h"
+#include "tests/emulator/q5m/CEmuQ5M.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/CNetworkSettings.h"
 #include "platform/CPlatformApp.h"
 #include "tests/devices/q5m/Q5MFixture.h"
-#include "tests/emulator/CEmuQ5M.h"
+#include "tests/emulator/q5m/CEmuQ5M.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/support/ScopedEnvironment.h"
 

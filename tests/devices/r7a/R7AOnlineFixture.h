@@ -11,7 +11,7 @@
 #include "platform/CNetworkSettings.h"
 #include "platform/CPlatformApp.h"
 #include "tests/core/CoreTestAccess.h"
-#include "tests/emulator/CEmuR7ADevice.h"
+#include "tests/emulator/r7a/CEmuR7ADevice.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedEnvironment.h"

@@ -15,7 +15,7 @@
 #include "platform/CPlatformApp.h"
 #include "tests/core/CoreTestAccess.h"
 #include "tests/devices/r7a/R7ADeviceFixture.h"
-#include "tests/emulator/CEmuR7ADevice.h"
+#include "tests/emulator/r7a/CEmuR7ADevice.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/support/ScopedEnvironment.h"
 

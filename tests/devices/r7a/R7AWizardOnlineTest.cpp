@@ -9,7 +9,7 @@
 #include "platform/CPlatformApp.h"
 #include "platform/CWindow.h"
 #include "tests/core/CoreTestAccess.h"
-#include "tests/emulator/CEmuR7ADevice.h"
+#include "tests/emulator/r7a/CEmuR7ADevice.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedModalScript.h"
