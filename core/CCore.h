@@ -566,10 +566,6 @@ bool IsPinLockedOut(const CDevice* device);
 // or there is no user interface. UI thread only.
 bool AskGoOnlineChoice(bool& readFromDevices, bool& remember);
 
-// The "Enter PIN" dialog of the installed user interface; false when the user
-// cancelled or there is no user interface. UI thread only.
-bool AskDevicePin(CPinRequest& request);
-
 // Queues the payload as a device-level remote-state message, awaiting no
 // reply, to every wall controller of the system, each under its device mutex.
 // The caller keeps its buffer. UI thread only.

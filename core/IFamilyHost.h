@@ -17,6 +17,7 @@
 #include <vector>
 
 class CBaseControlPanel;
+struct CPinRequest;
 class CDevice;
 struct CFamilyClipboard;
 
@@ -72,3 +73,7 @@ protected:
 // The one warning box: exclamation icon, OK and Cancel for kind 1, else OK
 // only. True when OK was pressed. UI thread only.
 bool ShowWarning(int kind, const std::string& utf8Text);
+
+// The "Enter PIN" dialog of the installed user interface; false when the user cancelled or there is no user
+// interface. UI thread only.
+bool AskDevicePin(CPinRequest& request);

@@ -3,6 +3,9 @@
 
 #include "tests/emulator/CEmuFrameReader.h"
 #include "tests/emulator/CEmulator.h"
+#include "tests/emulator/q5m/CEmuQ5M.h"
+#include "tests/emulator/r7a/CEmuR7ADevice.h"
+#include "tests/emulator/r7b/CEmuRemoteStorage.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -14,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <iterator>
 #include <thread>
 
 namespace asio = boost::asio;
@@ -161,6 +166,47 @@ TEST(EmulatorTest, EveryDeviceAnswersDiscoveryFromItsOwnAddress)
     }
     EXPECT_EQ(answers, (std::map<std::string, std::vector<uint8_t>>{{"127.0.0.2", {0xA1}}, {"127.0.0.3", {0xB2}}}));
     EXPECT_EQ(emulator.DiscoveryRequests(), 1u);
+}
+
+// The rotation of distinct devices comes from the families' plug-ins, and a device added by its family is played
+// by it from its first request on: the processors answer the preset list from their own presets, a family without
+// a part of its own gives the default answer.
+TEST(EmulatorTest, EachDistinctDeviceIsPlayedByTheFamilyItsModelNames)
+{
+    struct Row {
+        const char* name;
+        int32_t model;
+        std::function<bool(const CEmulator&, const CEmulatedDevice&)> played;
+        bool ownPresetList;
+    };
+    const Row rows[] = {
+        {"R7A 1", 301, [](const auto& e, const auto& d) { return e.template PlayedAs<CEmuR7ADevice>(d) != nullptr; },
+         true},
+        {"Q5M 2", 201, [](const auto& e, const auto& d) { return e.template PlayedAs<CEmuQ5M>(d) != nullptr; }, true},
+        {"X9 3", 203, [](const auto& e, const auto& d) { return e.template PlayedAs<IEmuPlayedDevice>(d) == nullptr; },
+         false},
+        {"R7B 4", 501,
+         [](const auto& e, const auto& d) { return e.template PlayedAs<CEmuRemoteStorage>(d) != nullptr; }, false},
+        {"R7A 5", 301, [](const auto& e, const auto& d) { return e.template PlayedAs<CEmuR7ADevice>(d) != nullptr; },
+         true},
+    };
+    CEmulator emulator;
+    for (int n = 0; n < int(std::size(rows)); ++n) {
+        const Row& row = rows[n];
+        SCOPED_TRACE(row.name);
+        const CEmuDeviceConfig config = CEmulator::DistinctDevice(n);
+        ASSERT_GE(config.infoRecord.size(), 8u + 84u);
+        EXPECT_EQ(EmuGetInt32(config.infoRecord.data()), row.model);
+        EXPECT_STREQ(reinterpret_cast<const char*>(config.infoRecord.data() + 8), row.name);
+        const CEmulatedDevice& device = emulator.AddFamilyDevice(config);
+        EXPECT_TRUE(row.played(emulator, device));
+
+        Client client(device);
+        client.Write(Header(-1, 0, 118, 0));
+        const CEmuFrame answer = client.ReadFrame();
+        EXPECT_EQ(answer.command, 118);
+        EXPECT_EQ(answer.payload.size() > 4, row.ownPresetList) << answer.payload.size();
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/emulator/CEmulator.h"
 
+#include "tests/emulator/CEmuFamilyRegistry.h"
 #include "tests/emulator/CEmuFrame.h"
 
 #include <boost/asio/post.hpp>
@@ -46,17 +47,42 @@ CEmulator::~CEmulator()
         m_io.stop();
     m_thread.join();
     m_devices.clear();
+    m_played.clear();
 }
 
 CEmulatedDevice& CEmulator::AddDevice(CEmuDeviceConfig config)
+{
+    return Add(std::move(config), nullptr);
+}
+
+CEmulatedDevice& CEmulator::AddFamilyDevice(CEmuDeviceConfig config)
+{
+    const int32_t model = config.infoRecord.size() >= 4 ? EmuGetInt32(config.infoRecord.data()) : 0;
+    return Add(std::move(config), CEmuFamilyRegistry::Find(model));
+}
+
+CEmulatedDevice& CEmulator::Add(CEmuDeviceConfig config, const IEmuFamily* family)
 {
     std::lock_guard guard(m_lock);
     auto device = std::make_unique<CEmulatedDevice>(m_io, std::move(config), m_tcpPort);
     m_tcpPort = device->TcpPort();
     CEmulatedDevice& added = *device;
+    // The family's answers are installed before the device starts, so that no request meets it without them.
+    if (family != nullptr)
+        if (auto played = family->Attach(added))
+            m_played.emplace_back(&added, std::move(played));
     m_devices.push_back(std::move(device));
     asio::post(m_io, [&added] { added.Start(); });
     return added;
+}
+
+IEmuPlayedDevice* CEmulator::FindPlayed(const CEmulatedDevice& device) const
+{
+    std::lock_guard guard(m_lock);
+    for (const auto& [played, family] : m_played)
+        if (played == &device)
+            return family.get();
+    return nullptr;
 }
 
 std::string CEmulator::DeviceAddress(int n)
@@ -90,15 +116,14 @@ std::vector<uint8_t> EmuInfoRecord(int32_t modelCode, const std::array<uint8_t, 
 
 CEmuDeviceConfig CEmulator::DistinctDevice(int n)
 {
-    static const struct {
-        int32_t modelCode;
-        const char* family;
-    } kFamilies[] = {{301, "R7A"}, {201, "Q5M"}, {203, "X9"}, {501, "R7B"}};
-    const auto& family = kFamilies[size_t(n) % std::size(kFamilies)];
+    const std::vector<const IEmuFamily*> rotation = CEmuFamilyRegistry::Rotation();
+    if (rotation.empty())
+        throw std::logic_error("no emulated family takes part in the rotation of distinct devices");
+    const IEmuFamily& family = *rotation[size_t(n) % rotation.size()];
     CEmuDeviceConfig config;
     config.address = DeviceAddress(n);
     const std::array<uint8_t, 6> mac = {0x02, 0x53, 0x4E, 0x44, 0x00, uint8_t(n + 2)};
-    config.infoRecord = EmuInfoRecord(family.modelCode, mac, std::string(family.family) + " " + std::to_string(n + 1));
+    config.infoRecord = EmuInfoRecord(*family.DistinctModel(), mac, family.Name() + " " + std::to_string(n + 1));
     return config;
 }
 

@@ -5,6 +5,7 @@
 // TCP connections at its own address on the one device TCP port.
 
 #include "tests/emulator/CEmulatedDevice.h"
+#include "tests/emulator/IEmuFamily.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // The answer to the device-information request (104) as the DSP families send it: int32 model code, 4 bytes
@@ -35,11 +37,21 @@ public:
     // Starts a device; throws when its address and the TCP port cannot be bound. The device lives as long as the
     // emulator.
     CEmulatedDevice& AddDevice(CEmuDeviceConfig config);
+    // The same, played by the family whose model code the information answer names (CEmuFamilyRegistry): the
+    // family's device lives as long as the emulator, so what the program sends it stays for the next session. A
+    // model no family plays gives the default answers alone.
+    CEmulatedDevice& AddFamilyDevice(CEmuDeviceConfig config);
+    // The family's device that plays the emulated device, when AddFamilyDevice made one of this type.
+    template <class Played>
+    Played* PlayedAs(const CEmulatedDevice& device) const
+    {
+        return dynamic_cast<Played*>(FindPlayed(device));
+    }
     // The address of the n-th device of a set: 127.0.0.(n + 2), n from 0 to 252.
     static std::string DeviceAddress(int n);
-    // The n-th of a set of distinct devices, at DeviceAddress(n): the families R7A (301), Q5M (201), X9 (203)
-    // and R7B (501) in turn, each with a MAC of its own (02:53:4E:44:00:n + 2) and the name "<family> n + 1",
-    // answering discovery with a whole information record of its family (EmuInfoRecord).
+    // The n-th of a set of distinct devices, at DeviceAddress(n): the families of the registry's rotation in turn
+    // (R7A 301, Q5M 201, X9 203, R7B 501), each with a MAC of its own (02:53:4E:44:00:n + 2) and the name
+    // "<family> n + 1", answering discovery with a whole information record of its family (EmuInfoRecord).
     static CEmuDeviceConfig DistinctDevice(int n);
 
     uint16_t TcpPort() const;
@@ -48,7 +60,9 @@ public:
     std::vector<CEmulatedDevice*> Devices() const;
 
 private:
+    CEmulatedDevice& Add(CEmuDeviceConfig config, const IEmuFamily* family);
     void ReceiveDiscovery();
+    IEmuPlayedDevice* FindPlayed(const CEmulatedDevice& device) const;
 
     boost::asio::io_context m_io;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> m_work;
@@ -61,6 +75,8 @@ private:
     uint16_t m_tcpPort = 0;
     size_t m_discoveryRequests = 0;
     std::vector<std::unique_ptr<CEmulatedDevice>> m_devices;
+    // Destroyed after the devices have stopped: the answers installed on them may refer to these.
+    std::vector<std::pair<const CEmulatedDevice*, std::unique_ptr<IEmuPlayedDevice>>> m_played;
     std::future<void> m_finished;
     std::thread m_thread;
 };

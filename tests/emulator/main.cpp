@@ -1,24 +1,19 @@
 // sondera-emulator: plays devices on loopback addresses until interrupted, for trying the program by hand.
 
-#include "tests/emulator/CEmuQ5M.h"
-#include "tests/emulator/CEmuR7ADevice.h"
-#include "tests/emulator/CEmuRemoteStorage.h"
+#include "tests/emulator/CEmuFamilyRegistry.h"
 #include "tests/emulator/CEmulator.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 
-#include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-const char kHelp[] =
+const char kUsage[] =
     R"help(usage: sondera-emulator [--devices N] [--tcp-port P] [--discovery-port P] [--info HEX] [--help]
 
 Plays N devices (1 to 253, default 1) on loopback until interrupted. Device n (from 0) lives at 127.0.0.(n + 2):
@@ -33,8 +28,10 @@ Options:
                        instead of the distinct devices below
   --help               this text
 
-Without --info the devices are distinct: the families R7A (model 301), Q5M (201), X9 (203) and R7B (501) in
-turn, device n with the MAC 02:53:4E:44:00:(n + 2) and the name "<family> (n + 1)". Each answers 104 with:
+)help";
+
+const char kRecord[] =
+    R"help(, device n with the MAC 02:53:4E:44:00:(n + 2) and the name "<family> (n + 1)". Each answers 104 with:
   payload offset 0    int32   model code
   payload offset 4    4 bytes not read
   payload offset 8    the family's record: 84 bytes (R7A, Q5M, X9) or 132 bytes (R7B)
@@ -45,23 +42,34 @@ turn, device n with the MAC 02:53:4E:44:00:(n + 2) and the name "<family> (n + 1
     record 82 / 86     byte      status, 0x40 (84-byte / 132-byte record)
 All integers are little-endian. Every other request is acknowledged with its own header and a 4-byte 0;
 keep-alives (1066) are answered with the value 2222.
+)help";
 
-A device whose model code is an R7A model (235, 240, 241, 301-306, 311-318, 320-322) plays a whole R7A
-device in its factory state: it answers the information, preset-list, preset-header, preset-data, FIR and
-channel requests from its own settings, keeps what the program sends it (name, headers, parameter blocks,
-FIR configuration, single-object changes, stored presets) and answers polls (111) with silent levels.
-
-A device whose model code is a Q5M model with inputs (201, 202, 204, 206, 207, 209-211, 213-218, 220-222, 224,
-225, 228, 230-233, 236, 237, 239, 242, 243) plays a whole Q5M device with three stored presets: it answers the
-information, channel, preset-list, preset-header and preset-data requests from its own settings, keeps the
-name, headers and parameter blocks the program sends and answers polls (111) with silent levels.
-
-A storage device (model 501 or 508) keeps the remote file it is sent (158 size, 159 chunks of 1024 bytes, 160 end,
-176 info image) and hands it back (161 info image, 162 chunks), for as long as the emulator runs.
-
+const char kPointing[] = R"help(
 Point the program at it with SONDERA_DISCOVERY_ADDRESS=127.0.0.1 SONDERA_ADAPTERS=127.0.0.1, and
 SONDERA_DEVICE_PORT and SONDERA_DEVICE_TCP_PORT set to the ports printed at start.
 )help";
+
+// The help text: the options, the rotation of distinct devices and what each family's devices do, as the
+// registry's families say.
+std::string Help()
+{
+    std::string help = kUsage;
+    help += "Without --info the devices are distinct: the families ";
+    const std::vector<const IEmuFamily*> rotation = CEmuFamilyRegistry::Rotation();
+    for (size_t i = 0; i < rotation.size(); ++i) {
+        if (i > 0)
+            help += i + 1 == rotation.size() ? " and " : ", ";
+        help +=
+            rotation[i]->Name() + (i == 0 ? " (model " : " (") + std::to_string(*rotation[i]->DistinctModel()) + ")";
+    }
+    help += " in\nturn";
+    help += kRecord;
+    for (const IEmuFamily* family : CEmuFamilyRegistry::Families())
+        if (const std::string paragraph = family->Help(); !paragraph.empty())
+            help += "\n" + paragraph;
+    help += kPointing;
+    return help;
+}
 
 std::vector<uint8_t> ParseHex(const std::string& text)
 {
@@ -90,7 +98,7 @@ int main(int argc, char** argv)
         for (int i = 1; i < argc; ++i) {
             const std::string arg = argv[i];
             if (arg == "--help" || arg == "-h") {
-                std::fputs(kHelp, stdout);
+                std::fputs(Help().c_str(), stdout);
                 return 0;
             }
             if (i + 1 >= argc)
@@ -112,29 +120,11 @@ int main(int argc, char** argv)
             return Usage();
 
         CEmulator emulator{uint16_t(tcpPort), uint16_t(discoveryPort)};
-        std::vector<std::unique_ptr<CEmuR7ADevice>> r7aDevices;
-        std::vector<std::unique_ptr<CEmuQ5M>> q5mDevices;
         for (int n = 0; n < devices; ++n) {
             CEmuDeviceConfig config = CEmulator::DistinctDevice(n);
             if (!info.empty())
                 config.infoRecord = info;
-            auto& device = emulator.AddDevice(config);
-            const int32_t model = config.infoRecord.size() >= 4 ? EmuGetInt32(config.infoRecord.data()) : 0;
-            if (CEmuR7ADevice::IsR7AModel(model)) {
-                r7aDevices.push_back(std::make_unique<CEmuR7ADevice>(config.infoRecord));
-                r7aDevices.back()->Attach(device);
-            } else if (config.infoRecord.size() >= 8 + 84 && CEmuQ5M::IsQ5MModel(model)) {
-                const uint8_t* record = config.infoRecord.data() + 8;
-                std::array<uint8_t, 6> mac{};
-                std::copy_n(record + 52, 6, mac.begin());
-                const std::string name(reinterpret_cast<const char*>(record),
-                                       strnlen(reinterpret_cast<const char*>(record), 50));
-                q5mDevices.push_back(std::make_unique<CEmuQ5M>(model, mac, name));
-                q5mDevices.back()->Attach(device);
-            }
-            // The storage models keep the remote file they are sent and hand it back.
-            if (model == 501 || model == 508)
-                device.SetRequestHandler(CEmuRemoteStorage().Handler());
+            emulator.AddFamilyDevice(config);
         }
         std::printf("%d device(s) from %s, TCP port %u, discovery on 127.0.0.1:%u\n", devices,
                     CEmulator::DeviceAddress(0).c_str(), unsigned(emulator.TcpPort()),

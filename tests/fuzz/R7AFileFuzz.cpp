@@ -2,20 +2,14 @@
 // and to its imports of the sibling families' files: each must refuse or load quietly, never crash, index outside
 // its arrays or allocate beyond the data.
 
-#include "foundation/archive/CXPArchive.h"
-#include "foundation/types/ErrorLog.h"
 #include "devices/r7a/CR7ADevice.h"
-#include "platform/CModalService.h"
-#include "tests/fuzz/QuietModals.h"
-
-#include <unistd.h>
+#include "tests/fuzz/FamilyFileFuzz.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,83 +20,35 @@ CR7ADevice& Device()
     return device;
 }
 
-const std::filesystem::path& FilePath()
+const std::vector<FuzzFileReader>& Readers()
 {
-    static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("r7a-file-fuzz-" + std::to_string(getpid()));
-    return path;
-}
-
-void Put(std::ofstream& out, std::int32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.put(char(std::uint32_t(value) >> (8 * i)));
+    using Path = std::filesystem::path;
+    static const std::vector<FuzzFileReader> readers = {
+        {4, [](const Path& f, std::uint8_t) { Device().ReadPresetFile(f); }},
+        {1, [](const Path& f, std::uint8_t) { Device().ReadLockedPresetFile(f); }},
+        {1, [](const Path& f,
+               std::uint8_t) { Device().UnlockLockedPresetFile(f, [] { return std::optional<std::string>("pw"); }); }},
+        {2, [](const Path& f, std::uint8_t) { Device().ReadLibraryFile(f); }},
+        {3, [](const Path& f, std::uint8_t s) { Device().ReadOutputChannelFile(4 + s % 8, f); }},
+        {3, [](const Path& f, std::uint8_t s) { Device().ReadOutputChannelFile(4 + s % 8, f); }},
+        {1, [](const Path& f, std::uint8_t) { Device().ImportZKM61PresetFile(f); }},
+        {3, [](const Path& f, std::uint8_t) { Device().ImportQ5MPresetFile(f); }},
+        {1, [](const Path& f, std::uint8_t) { Device().ImportQ5MLibraryFile(f); }},
+        {1, [](const Path& f, std::uint8_t s) { Device().ImportQ5MOutputChannelFile(4 + s % 8, f); }},
+        {2, [](const Path& f, std::uint8_t s) { Device().ImportZKM61OutputChannelFile(4 + s % 8, f); }},
+    };
+    return readers;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetErrorLogWriter([](const std::string&) {});
-    static CQuietModals quietModals;
-    CModalService::Set(&quietModals);
+    StartFileFuzz();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0 || size > (1u << 20))
-        return 0;
-    const std::uint8_t selector = data[0];
-    constexpr int kReaders = 11;
-    const int reader = selector % kReaders;
-    {
-        std::ofstream out(FilePath(), std::ios::binary | std::ios::trunc);
-        // Half of the inputs start with a right archive header and file version (the header record's for a preset
-        // file), so that the records behind them are reached too.
-        if ((selector / kReaders) % 2 == 1) {
-            Put(out, 1);
-            static constexpr std::int32_t kVersions[kReaders] = {4, 1, 1, 2, 3, 3, 1, 3, 1, 1, 2};
-            Put(out, kVersions[reader]);
-        }
-        out.write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
-    }
-    CR7ADevice& device = Device();
-    switch (reader) {
-    case 0:
-        device.ReadPresetFile(FilePath());
-        break;
-    case 1:
-        device.ReadLockedPresetFile(FilePath());
-        break;
-    case 2:
-        device.UnlockLockedPresetFile(FilePath(), [] { return std::optional<std::string>("pw"); });
-        break;
-    case 3:
-        device.ReadLibraryFile(FilePath());
-        break;
-    case 4:
-    case 5:
-        device.ReadOutputChannelFile(4 + selector % 8, FilePath());
-        break;
-    case 6:
-        device.ImportZKM61PresetFile(FilePath());
-        break;
-    case 7:
-        device.ImportQ5MPresetFile(FilePath());
-        break;
-    case 8:
-        device.ImportQ5MLibraryFile(FilePath());
-        break;
-    case 9:
-        device.ImportQ5MOutputChannelFile(4 + selector % 8, FilePath());
-        break;
-    default:
-        device.ImportZKM61OutputChannelFile(4 + selector % 8, FilePath());
-        break;
-    }
-    device.ClearQueue();
-    std::error_code ignored;
-    std::filesystem::remove(FilePath(), ignored);
-    return 0;
+    return FuzzFamilyFile("r7a", Device(), Readers(), data, size);
 }

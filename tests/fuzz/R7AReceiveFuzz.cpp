@@ -8,29 +8,20 @@
 
 #include "app/ProgramComponents.h"
 #include "comm/CDevice.h"
-#include "comm/CDeviceMessage.h"
 #include "core/CCore.h"
 #include "core/ISystemPanels.h"
 #include "devices/r7a/CR7ADevice.h"
-#include "platform/CModalService.h"
-#include "tests/fuzz/FuzzPlatform.h"
-#include "tests/fuzz/QuietModals.h"
+#include "tests/fuzz/FamilyReceiveFuzz.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <mutex>
+#include <cstdlib>
 
 namespace {
 
-struct FuzzWorld {
-    CQuietModals quietModals;
-    std::unique_ptr<CCore> core;
-    CR7ADevice* device = nullptr;
-};
-
-FuzzWorld* g_world = nullptr;
+CCore* g_core = nullptr;
+CR7ADevice* g_device = nullptr;
 
 // The device-level commands the family handles, and a few it ignores.
 constexpr std::array<std::int32_t, 24> kCommands = {
@@ -64,17 +55,11 @@ constexpr std::array<std::int32_t, 24> kCommands = {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static FuzzWorld& world = *new FuzzWorld;
-    StartFuzzPlatform(argc, argv);
-    CModalService::Set(&world.quietModals);
-    RegisterProgramComponents();
-    world.core = std::make_unique<CCore>();
-    world.core->GetLog().SetSizeLimit(0); // nearly every input logs a damaged frame
-    CDevice* added = world.core->AddDevice(world.core->CreateDevice(301, 0, "", ""), 0, false);
-    world.device = dynamic_cast<CR7ADevice*>(added);
-    if (world.device == nullptr)
+    CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
+    g_device = dynamic_cast<CR7ADevice*>(core.AddDevice(core.CreateDevice(301, 0, "", ""), 0, false));
+    if (g_device == nullptr)
         std::abort();
-    g_world = &world;
+    g_core = &core;
     return 0;
 }
 
@@ -82,32 +67,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 3 || size > 8192)
         return 0;
-    CR7ADevice& device = *g_world->device;
-    CCore& core = *g_world->core;
+    CR7ADevice& device = *g_device;
     const std::uint8_t pick = data[0];
     const std::uint8_t where = data[1];
     const std::uint8_t state = data[2];
-    const std::int32_t length = std::int32_t(size - 3);
 
-    core.SetRightPanel((state & 0x80) != 0 ? core.GetSystemPanels()->Get(SystemPanel::Monitor) : nullptr);
-
-    // An exact-size copy, so that the sanitizer sees any read past the frame.
-    const std::unique_ptr<std::uint8_t[]> payload(new std::uint8_t[std::size_t(length) + 1]);
-    std::copy(data + 3, data + size, payload.get());
+    g_core->SetRightPanel((state & 0x80) != 0 ? g_core->GetSystemPanels()->Get(SystemPanel::Monitor) : nullptr);
 
     if ((pick & 0x80) == 0) {
-        device.OnDeviceMessage(kCommands[pick % kCommands.size()], length, length > 0 ? payload.get() : nullptr);
+        FeedDeviceFrame(device, kCommands[pick % kCommands.size()], data + 3, size - 3);
     } else {
         // Object frames: channels -1 to 13, object types -1 to 12, the channel answer's command or another.
         const int channel = int(where % 15) - 1;
         const int objectType = int(where / 15 % 14) - 1;
         const std::int32_t command = (pick & 0x40) != 0 ? DEVCMD_GET_INFO : 0;
-        CDeviceMessage frame(channel, objectType, command, length, payload.get());
-        device.OnObjectMessage(&frame);
+        FeedObjectFrame(device, channel, objectType, command, data + 3, size - 3);
     }
-
-    // The queue would only grow: no connection takes from it.
-    std::lock_guard lock(device.GetMutex());
-    device.ClearQueue();
     return 0;
 }

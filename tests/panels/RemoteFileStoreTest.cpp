@@ -10,7 +10,7 @@
 #include "app/CControlPanelPINDlg.h"
 #include "platform/CNetworkSettings.h"
 #include "platform/CPlatformApp.h"
-#include "tests/emulator/CEmuRemoteStorage.h"
+#include "tests/emulator/r7b/CEmuRemoteStorage.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/support/ScopedEnvironment.h"
 

@@ -7,7 +7,7 @@
 #include "platform/CPlatformApp.h"
 #include "tests/devices/q5m/Q5MOnlineFixture.h"
 #include "tests/devices/q5m/Q5MMirror.h"
-#include "tests/emulator/CEmuQ5M.h"
+#include "tests/emulator/q5m/CEmuQ5M.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedModalScript.h"

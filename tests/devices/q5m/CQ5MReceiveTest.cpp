@@ -3,7 +3,7 @@
 #include "tests/core/GoldenBytes.h"
 #include "tests/devices/q5m/Q5MFixture.h"
 #include "tests/devices/q5m/Q5MMirror.h"
-#include "tests/emulator/CEmuQ5M.h"
+#include "tests/emulator/q5m/CEmuQ5M.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ std::vector<std::int32_t> QueuedCommands(const CQ5MDevice& device)
     return commands;
 }
 
-std::vector<CParamValue> PostedValues(const std::vector<CQ5MRecordingWindow::Posted>& posted)
+std::vector<CParamValue> PostedValues(const std::vector<RecordingWindow::Posted>& posted)
 {
     for (const auto& p : posted)
         if (p.id == WM_DEVICE_REPORT)
@@ -166,7 +166,7 @@ TEST_F(Q5MReceiveTest, LevelReportScalesInputsAndOutputsAndSkipsTheHiddenMeters)
     // Nothing visible: nothing posted.
     panel->shown = false;
     Receive(*device, DEVCMD_POLL, report);
-    EXPECT_EQ(CQ5MRecordingWindow::Count(m_window.Take(), WM_DEVICE_REPORT), 0);
+    EXPECT_EQ(RecordingWindow::Count(m_window.Take(), WM_DEVICE_REPORT), 0);
 }
 
 TEST_F(Q5MReceiveTest, DirectoryAsksForEachValidSlotAndEachHeaderForItsFourBlocks)
@@ -299,8 +299,8 @@ TEST_F(Q5MReceiveTest, InformationAnswerTakesTheRecordAndTellsThePanel)
     EXPECT_EQ(LastPanel()->sampleRate, 48000);
     EXPECT_EQ(QueuedCommands(*device), (std::vector<std::int32_t>{DEVCMD_SET_SYSTEM_FLAG}));
     const auto posted = m_window.Take();
-    EXPECT_EQ(CQ5MRecordingWindow::Count(posted, WM_REFRESH_LEFT_PANE), 1);
-    EXPECT_EQ(CQ5MRecordingWindow::Count(posted, WM_REFRESH_RIGHT_PANE), 1);
+    EXPECT_EQ(RecordingWindow::Count(posted, WM_REFRESH_LEFT_PANE), 1);
+    EXPECT_EQ(RecordingWindow::Count(posted, WM_REFRESH_RIGHT_PANE), 1);
 }
 
 TEST_F(Q5MReceiveTest, ChannelAnswersSetEveryValueOfTheChannel)

@@ -208,7 +208,7 @@ TEST_F(Q5MCopyPasteTest, CopyThenPasteReachesTheWholeLinkGroupWithTheName)
     }
     EXPECT_NE(Mine().gains[10].gain, Theirs().gains[6].gain) << "output 6 is not in the group";
     EXPECT_EQ(QueuedBlocks(*device), (Blocks{{kHeader, -1}, {kBlock, 1}, {kBlock, 2}, {kBlock, 3}}));
-    EXPECT_EQ(CQ5MRecordingWindow::Count(m_window.Take(), WM_REFRESH_PANEL_WINDOW), 1);
+    EXPECT_EQ(RecordingWindow::Count(m_window.Take(), WM_REFRESH_PANEL_WINDOW), 1);
 }
 
 TEST_F(Q5MCopyPasteTest, EachPasteCommandTakesItsPartsAndQueuesItsBlocks)

@@ -11,27 +11,15 @@
 #include "tests/devices/q5m/Q5MFixture.h"
 #include "tests/devices/q5m/Q5MOnlineFixture.h"
 #include "tests/devices/q5m/Q5MSettingsBytes.h"
+#include "tests/devices/shared/BadFileTable.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 
 namespace {
-
-std::vector<char> FileBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::vector<char>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
 
 // Every field of a settings record, as the documented layout orders them.
 std::vector<char> Fields(CQ5MSettings& settings)
@@ -193,52 +181,23 @@ TEST_F(Q5MFileTest, ALockedPresetLoadsWithItsLocksOrWithoutThemAfterTheRightPass
     locked.limiters[2].lockBits = 0x80;
     locked.OutputBand(1, 3).lockBits = 0x80;
     locked.gains[6].gain = -250;
-    ASSERT_TRUE(device->WriteLockedPresetFile(folder / "l.q5mlpre", locked, device->GetCurrentHeader(), "Pa55"));
+    const std::filesystem::path file = folder / "l.q5mlpre";
+    ASSERT_TRUE(device->WriteLockedPresetFile(file, locked, device->GetCurrentHeader(), kLockedPresetPassword));
 
-    struct Case {
-        const char* name;
-        bool unlock;
-        std::optional<std::string> typed;
-        const char* warning; // nullptr: none
-        bool loaded;
-        bool locksKept;
+    LockedPresetReads reads;
+    reads.read = [&](const std::filesystem::path& p) { return device->ReadLockedPresetFile(p); };
+    reads.unlock = [&](const std::filesystem::path& p, const auto& password) {
+        return device->UnlockLockedPresetFile(p, password);
     };
-    const Case cases[] = {
-        {"without the password", false, std::nullopt, nullptr, true, true},
-        {"right password", true, "Pa55", nullptr, true, false},
-        {"same letters in another case", true, "pa55", "Load Failed - Password incorrect", false, false},
-        {"cancelled", true, std::nullopt, nullptr, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    reads.reset = [&] {
         device->SetDefaultSettings(device->GetCurrentSettings(), device->GetCurrentHeader(), "Before");
-        TakeQueue();
-        const std::vector<char> before = DeviceState();
-        ScopedModalScript script;
-        if (c.warning != nullptr)
-            script->ExpectMessageBox(IDOK);
-        bool asked = false;
-        const bool loaded = c.unlock ? device->UnlockLockedPresetFile(folder / "l.q5mlpre",
-                                                                      [&] {
-                                                                          asked = true;
-                                                                          return c.typed;
-                                                                      })
-                                     : device->ReadLockedPresetFile(folder / "l.q5mlpre");
-        EXPECT_EQ(loaded, c.loaded);
-        EXPECT_EQ(asked, c.unlock);
-        if (c.warning != nullptr) {
-            ASSERT_EQ(script->Asked().size(), 1u);
-            EXPECT_EQ(script->Asked()[0].text, c.warning);
-        }
-        if (!c.loaded) {
-            EXPECT_EQ(DeviceState(), before);
-            EXPECT_TRUE(TakeQueue().empty());
-            continue;
-        }
+    };
+    reads.expectLoaded = [&](bool locksKept) {
         EXPECT_EQ(device->GetCurrentSettings().gains[6].gain, -250);
-        EXPECT_EQ(device->GetCurrentSettings().HasOutputLocks(), c.locksKept);
+        EXPECT_EQ(device->GetCurrentSettings().HasOutputLocks(), locksKept);
         EXPECT_EQ(TakeQueue().size(), 5u);
-    }
+    };
+    ExpectLockedPresetLoads(file, reads, {[&] { return DeviceState(); }, [&] { return TakeQueue().size(); }});
 }
 
 TEST_F(Q5MFileTest, ALibraryRoundTripsItsThirtySlotsAndExpectsTheRepliesOfWhatItSends)
@@ -453,29 +412,12 @@ TEST_F(Q5MFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
     ASSERT_TRUE(device->WriteOutputChannelFile(4, folder / "good.q5mopc"));
     const auto good = [&](const char* name) { return FileBytes(folder / name); };
 
-    // The damaged variants, each made from a good file.
-    const auto truncated = [](std::vector<char> b) { return std::vector<char>(b.begin(), b.end() - 9); };
-    const auto extended = [](std::vector<char> b) {
-        b.push_back(0);
-        return b;
-    };
-    const auto withInt = [](std::vector<char> b, std::size_t at, std::int32_t v) {
-        const std::vector<char> word = GoldenBytes().Int(v).Get();
-        std::copy(word.begin(), word.end(), b.begin() + std::ptrdiff_t(at));
-        return b;
-    };
     // The settings record follows the 260-byte header: its first channel gain lies past two version words.
     const std::size_t presetGain = 4 + 260 + 4 + 4;
     // The library's first entry: the header record's version word, then slot 0's settings.
     const std::size_t libraryHeader = 108;
     const std::size_t librarySlot1Gain = 108 + (260 + Fields(*device->GetPresetSettings(0)).size()) + 260 + 8;
 
-    struct Case {
-        const char* name;
-        std::vector<char> bytes;
-        std::function<bool(const std::filesystem::path&)> read;
-        const char* warning;
-    };
     const auto preset = [&](const std::filesystem::path& p) { return device->ReadPresetFile(p); };
     const auto lockedRead = [&](const std::filesystem::path& p) { return device->ReadLockedPresetFile(p); };
     const auto unlock = [&](const std::filesystem::path& p) {
@@ -486,45 +428,29 @@ TEST_F(Q5MFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
     const char* corrupt = "Load Failed - Settings file corrupt";
     const char* libraryCorrupt = "Load Failed - Library file corrupt";
     const char* version = "Load Failed - Unrecognised file version";
-    const Case cases[] = {
-        {"truncated preset", truncated(good("good.q5mpre")), preset, corrupt},
-        {"preset with bytes past its records", extended(good("good.q5mpre")), preset, corrupt},
-        {"preset with a gain out of range", withInt(good("good.q5mpre"), presetGain, 99999), preset, corrupt},
-        {"preset whose header record has version 4", withInt(good("good.q5mpre"), 4, 4), preset, corrupt},
+    const std::vector<BadFile> cases = {
+        {"truncated preset", Truncated(good("good.q5mpre")), preset, corrupt},
+        {"preset with bytes past its records", Extended(good("good.q5mpre")), preset, corrupt},
+        {"preset with a gain out of range", WithInt(good("good.q5mpre"), presetGain, 99999), preset, corrupt},
+        {"preset whose header record has version 4", WithInt(good("good.q5mpre"), 4, 4), preset, corrupt},
         {"empty file", {}, preset, corrupt},
-        {"missing file", {}, nullptr, corrupt},
-        {"locked preset of version 2", withInt(good("good.q5mlpre"), 4, 2), lockedRead, version},
-        {"locked preset of version 2, password path", withInt(good("good.q5mlpre"), 4, 2), unlock, version},
-        {"truncated locked preset", truncated(good("good.q5mlpre")), lockedRead, corrupt},
-        {"library of version 2", withInt(good("good.q5mlib"), 4, 2), library, version},
-        {"truncated library", truncated(good("good.q5mlib")), library, libraryCorrupt},
+        {"missing file", {}, preset, corrupt, true},
+        {"locked preset of version 2", WithInt(good("good.q5mlpre"), 4, 2), lockedRead, version},
+        {"locked preset of version 2, password path", WithInt(good("good.q5mlpre"), 4, 2), unlock, version},
+        {"truncated locked preset", Truncated(good("good.q5mlpre")), lockedRead, corrupt},
+        {"library of version 2", WithInt(good("good.q5mlib"), 4, 2), library, version},
+        {"truncated library", Truncated(good("good.q5mlib")), library, libraryCorrupt},
         {"library cut inside its flags", GoldenBytes().Header().Int(1).Byte(1).Get(), library, libraryCorrupt},
-        {"library entry of an unknown header version", withInt(good("good.q5mlib"), libraryHeader, 9), library,
+        {"library entry of an unknown header version", WithInt(good("good.q5mlib"), libraryHeader, 9), library,
          libraryCorrupt},
-        {"library with a stored slot out of range", withInt(good("good.q5mlib"), librarySlot1Gain, 99999), library,
+        {"library with a stored slot out of range", WithInt(good("good.q5mlib"), librarySlot1Gain, 99999), library,
          libraryCorrupt},
-        {"output file of version 2", withInt(good("good.q5mopc"), 4, 2), output, version},
-        {"truncated output file", truncated(good("good.q5mopc")), output, corrupt},
-        {"output file with bytes past its records", extended(good("good.q5mopc")), output, corrupt},
-        {"output file with a gain out of range", withInt(good("good.q5mopc"), 12, -20000), output, corrupt},
+        {"output file of version 2", WithInt(good("good.q5mopc"), 4, 2), output, version},
+        {"truncated output file", Truncated(good("good.q5mopc")), output, corrupt},
+        {"output file with bytes past its records", Extended(good("good.q5mopc")), output, corrupt},
+        {"output file with a gain out of range", WithInt(good("good.q5mopc"), 12, -20000), output, corrupt},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::filesystem::path path = folder / "bad";
-        std::filesystem::remove(path);
-        if (c.read)
-            WriteBytes(path, c.bytes);
-        const auto read = c.read ? c.read : preset;
-        TakeQueue();
-        const std::vector<char> before = DeviceState();
-        ScopedModalScript script;
-        script->ExpectMessageBox(IDOK);
-        EXPECT_FALSE(read(path));
-        ASSERT_EQ(script->Asked().size(), 1u);
-        EXPECT_EQ(script->Asked()[0].text, c.warning);
-        EXPECT_EQ(DeviceState(), before);
-        EXPECT_TRUE(TakeQueue().empty());
-    }
+    ExpectRefused(cases, folder / "bad", {[&] { return DeviceState(); }, [&] { return TakeQueue().size(); }});
 }
 
 // The file commands run the program's own dialogs, which the tests script.

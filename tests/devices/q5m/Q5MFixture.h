@@ -8,6 +8,7 @@
 #include "devices/q5m/IQ5MPanel.h"
 #include "platform/CWindow.h"
 #include "tests/core/CoreTestAccess.h"
+#include "tests/devices/shared/RecordingWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -35,45 +36,6 @@ inline std::vector<std::pair<std::int32_t, std::int32_t>> QueuedBlocks(const CQ5
 }
 
 } // namespace q5m_test
-
-class CQ5MRecordingWindow : public CWindow {
-public:
-    struct Posted {
-        UINT id;
-        WPARAM wParam;
-        std::vector<CParamValue> values;
-    };
-
-    std::vector<Posted> Take()
-    {
-        DrainPostedMessages();
-        std::vector<Posted> taken;
-        taken.swap(m_posted);
-        return taken;
-    }
-    static int Count(const std::vector<Posted>& posted, UINT id)
-    {
-        int n = 0;
-        for (const Posted& p : posted)
-            n += p.id == id;
-        return n;
-    }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override
-    {
-        Posted posted{message, wParam, {}};
-        if (auto* values = GetPayload<std::vector<CParamValue>>())
-            posted.values = *values;
-        else if (const auto* report = GetPayload<CDeviceReportPayload>())
-            posted.values = report->values;
-        m_posted.push_back(std::move(posted));
-        return 0;
-    }
-
-private:
-    std::vector<Posted> m_posted;
-};
 
 // Stands in for the control panel: the test sets what the device reads and sees what it asks for.
 class CQ5MStandInPanel : public IQ5MPanel {
@@ -141,7 +103,7 @@ protected:
     }
     CQ5MStandInPanel* LastPanel() const { return m_lastPanel; }
 
-    CQ5MRecordingWindow m_window;
+    RecordingWindow m_window;
     std::unique_ptr<CCore> m_core;
     int m_made = 0;
     CQ5MStandInPanel* m_lastPanel = nullptr;

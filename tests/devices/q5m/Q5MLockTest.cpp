@@ -2,12 +2,10 @@
 // through the PIN dialogs, the wrong-PIN lock-out shared by unlocking and opening the panel, and a recall that is
 // applied once although the device confirms it.
 
-#include "app/CControlPanelPINDlg.h"
-#include "app/CProgramUserInterface.h"
 #include "core/IUserInterface.h"
 #include "tests/devices/q5m/Q5MOnlineFixture.h"
-#include "tests/support/CScratchFolder.h"
-#include "tests/support/ScopedEnvironment.h"
+#include "tests/devices/shared/PinDialogScript.h"
+#include "tests/devices/shared/ProgramUiHome.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
@@ -19,63 +17,22 @@ constexpr int kRecallCommand = 13;
 constexpr int kPresetList = 17;
 const char* const kLockedOut = "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.";
 
-// The wrong-PIN list lives in a scratch folder made before the model reads its path; the program's user
-// interface runs the PIN dialogs that the test scripts.
-struct ScratchHome {
-    ScratchHome()
-    {
-        env.Set("XDG_DATA_HOME", home.Path().string());
-        previous = IUserInterface::Get();
-        IUserInterface::Install(&ui);
-    }
-    ~ScratchHome()
-    {
-        IUserInterface::Install(previous);
-        env.Restore();
-    }
-    CScratchFolder home;
-    ScopedEnvironment env;
-    CProgramUserInterface ui;
-    IUserInterface* previous = nullptr;
-};
-
-class Q5MLockTest : private ScratchHome, public Q5MOnlineTest {
+// Made before the model (a base before the fixture), which reads the wrong-PIN list's path when it starts.
+class Q5MLockTest : private ProgramUiHome, public Q5MOnlineTest {
 protected:
     CQ5MDevice* GoOnline()
     {
         CQ5MDevice* device = Connectable(201);
-        CCoreTestAccess::SetOnline(*m_core, true);
-        device->Connect(m_core->GetIoService(), 0);
+        m_online.Connect(*m_core, 0);
         EXPECT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 12 && Settled(); }));
         return device;
     }
-    bool Settle()
-    {
-        for (int round = 0; round < 50; ++round) {
-            if (!RunUntil([&] { return Settled(); }))
-                return false;
-            CReceivedFrameInbox::Instance().DeliverPending();
-            if (Settled())
-                return true;
-        }
-        return false;
-    }
+    bool Settle() { return m_online.Settle(); }
     void Command(int id, std::int32_t value = 1, int sub = 0)
     {
         std::vector<CIntRect> dirty;
         m_core->SetParamValue(CParamValue(CParamAddress(m_device->GetKey(), -1, 0, id, sub, 0), value, PVT_INTEGER),
                               CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
-    }
-    static void AnswerPin(ScopedModalScript& modals, const char* pin, bool restricted = false)
-    {
-        std::vector<CDialogAction> actions = {CDialogAction::SetText(CControlPanelPINDlg::IDC_PIN, pin)};
-        actions.push_back(
-            CDialogAction::Check(CControlPanelPINDlg::IDC_ALLOW_RESTRICTED, restricted ? BST_CHECKED : BST_UNCHECKED));
-        modals->ExpectDialog(actions, IDOK);
-    }
-    static void AnswerPinOnly(ScopedModalScript& modals, const char* pin)
-    {
-        modals->ExpectDialog({CDialogAction::SetText(CControlPanelPINDlg::IDC_PIN, pin)}, IDOK);
     }
     std::vector<std::int32_t> CommandsSince(std::size_t from) const
     {
@@ -84,12 +41,7 @@ protected:
         std::erase(since, DEVCMD_POLL);
         return since;
     }
-    std::int32_t EmuWord(std::size_t offset) const
-    {
-        const auto info = m_emu.InfoRecord();
-        return std::int32_t(std::uint32_t(info[offset]) | std::uint32_t(info[offset + 1]) << 8 |
-                            std::uint32_t(info[offset + 2]) << 16 | std::uint32_t(info[offset + 3]) << 24);
-    }
+    std::int32_t EmuWord(std::size_t offset) const { return EmuGetInt32(m_emu.InfoRecord().data() + offset); }
 };
 
 TEST_F(Q5MLockTest, LockingSendsLockAndPermissionsAndUnlockingOnlyTheLockWord)
@@ -99,8 +51,8 @@ TEST_F(Q5MLockTest, LockingSendsLockAndPermissionsAndUnlockingOnlyTheLockWord)
     std::size_t before = ReadCommands().size();
     {
         ScopedModalScript modals;
-        AnswerPin(modals, "4321", true);
-        AnswerPinOnly(modals, "4321");
+        AnswerPinToLock(modals, "4321", true);
+        AnswerPin(modals, "4321");
         Command(kLockCommand);
     }
     ASSERT_TRUE(Settle());
@@ -113,7 +65,7 @@ TEST_F(Q5MLockTest, LockingSendsLockAndPermissionsAndUnlockingOnlyTheLockWord)
     before = ReadCommands().size();
     {
         ScopedModalScript modals;
-        AnswerPinOnly(modals, "4321");
+        AnswerPin(modals, "4321");
         Command(kLockCommand);
     }
     ASSERT_TRUE(Settle());
@@ -124,8 +76,8 @@ TEST_F(Q5MLockTest, LockingSendsLockAndPermissionsAndUnlockingOnlyTheLockWord)
     // Without restricted access the permissions sent are 0.
     {
         ScopedModalScript modals;
+        AnswerPinToLock(modals, "77", false);
         AnswerPin(modals, "77");
-        AnswerPinOnly(modals, "77");
         Command(kLockCommand);
     }
     ASSERT_TRUE(Settle());
@@ -140,7 +92,7 @@ TEST_F(Q5MLockTest, ThreeWrongPinsLockPinEntryOutForUnlockingAndForThePanel)
     ASSERT_TRUE(device->IsLocked());
     for (int attempt = 0; attempt < 3; ++attempt) {
         ScopedModalScript modals;
-        AnswerPinOnly(modals, "1111");
+        AnswerPin(modals, "1111");
         modals->ExpectMessageBox(IDOK);
         Command(kLockCommand);
         ASSERT_EQ(modals->Asked().size(), 2u);
@@ -167,8 +119,8 @@ TEST_F(Q5MLockTest, AMismatchedConfirmationOrACancelLocksNothing)
     CQ5MDevice* device = GoOnline();
     {
         ScopedModalScript modals;
-        AnswerPin(modals, "1234");
-        AnswerPinOnly(modals, "1243");
+        AnswerPinToLock(modals, "1234", false);
+        AnswerPin(modals, "1243");
         modals->ExpectMessageBox(IDOK);
         Command(kLockCommand);
         ASSERT_EQ(modals->Asked().size(), 3u);
@@ -176,7 +128,7 @@ TEST_F(Q5MLockTest, AMismatchedConfirmationOrACancelLocksNothing)
     }
     {
         ScopedModalScript modals;
-        AnswerPin(modals, "1234");
+        AnswerPinToLock(modals, "1234", false);
         modals->ExpectDialog({}, IDCANCEL);
         Command(kLockCommand);
     }

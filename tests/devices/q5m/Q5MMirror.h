@@ -3,7 +3,7 @@
 // which field of which channel went astray. Thresholds travel relative to the model's level maxima.
 
 #include "devices/shared/CQ5MSettings.h"
-#include "tests/emulator/CEmuQ5M.h"
+#include "tests/emulator/q5m/CEmuQ5M.h"
 
 #include <gtest/gtest.h>
 

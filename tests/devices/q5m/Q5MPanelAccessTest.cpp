@@ -2,11 +2,9 @@
 // the program's one PIN check (scripted dialogs, wrong PINs counted in a scratch application-data folder); a
 // firmware file must name the family.
 
-#include "app/CControlPanelPINDlg.h"
-#include "app/CProgramUserInterface.h"
 #include "tests/devices/q5m/Q5MFixture.h"
-#include "tests/support/CScratchFolder.h"
-#include "tests/support/ScopedEnvironment.h"
+#include "tests/devices/shared/PinDialogScript.h"
+#include "tests/devices/shared/ProgramUiHome.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
@@ -17,25 +15,8 @@ constexpr std::uint32_t kPinDialog = 335;
 constexpr const char* kLockedOut = "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.";
 
 // Wrong PINs are counted in the application-data folder the model reads when it is made, so the folder is set
-// before the model exists.
-struct ScratchAppData {
-    ScratchAppData() { m_env.Set("XDG_DATA_HOME", m_home.Path().string()); }
-    CScratchFolder m_home;
-    ScopedEnvironment m_env;
-};
-
-class Q5MPanelAccessTest : protected ScratchAppData, public Q5MTest {
-protected:
-    Q5MPanelAccessTest() { IUserInterface::Install(&m_ui); }
-    ~Q5MPanelAccessTest() override { IUserInterface::Install(m_previous); }
-    static void AnswerPin(ScopedModalScript& modals, const char* pin)
-    {
-        modals->ExpectDialog({CDialogAction::SetText(CControlPanelPINDlg::IDC_PIN, pin)}, IDOK);
-    }
-
-    CProgramUserInterface m_ui;
-    IUserInterface* m_previous = IUserInterface::Get();
-};
+// (a base before the fixture) before the model exists.
+class Q5MPanelAccessTest : protected ProgramUiHome, public Q5MTest {};
 
 TEST_F(Q5MPanelAccessTest, ThePinIsAskedOnlyWhenLockedWithoutRestrictedAccess)
 {
@@ -95,7 +76,7 @@ TEST_F(Q5MPanelAccessTest, AFirmwareFileMustNameTheFamily)
     CQ5MDevice* device = Add(201);
     ScopedModalScript modals;
     modals->ExpectMessageBox(IDOK);
-    EXPECT_FALSE(device->UploadFile(m_home.Path() / "R7A_600400.bin"));
+    EXPECT_FALSE(device->UploadFile(Home() / "R7A_600400.bin"));
     EXPECT_EQ(modals->Asked().at(0).text, "Error : Incompatible firmware file, aborting");
     EXPECT_FALSE(device->IsTransferBusy());
 }

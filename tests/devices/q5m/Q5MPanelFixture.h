@@ -3,26 +3,20 @@
 // panel's construction, pages, layout and painting.
 
 #include "tests/devices/q5m/Q5MFixture.h"
+#include "tests/devices/shared/FamilyPanel.h"
 
-#include "controls/CBaseControl.h"
 #include "devices/q5m/panel/CQ5MControlPanel.h"
-#include "platform/CDC.h"
-#include "platform/CHostWnd.h"
 
 #include <vector>
 
 class Q5MPanelTest : public Q5MTest {
 public:
-    Q5MPanelTest()
-    {
-        CQ5MControlPanel::Register();
-        host.CreateTopLevel(nullptr, "Q5M panel", 840, 700);
-    }
+    Q5MPanelTest() { CQ5MControlPanel::Register(); }
     ~Q5MPanelTest() override
     {
         for (CQ5MDevice* d : made)
             if (d->GetPanel() != nullptr)
-                d->GetControlPanel()->SetHost(nullptr);
+                FamilyPanelHost::Detach(d->GetControlPanel());
     }
 
     // An offline device of the model with its panel.
@@ -34,25 +28,17 @@ public:
     }
     static CQ5MControlPanel& Panel(CQ5MDevice* d) { return *dynamic_cast<CQ5MControlPanel*>(d->GetControlPanel()); }
     // Gives the panel the host and the size, which lays it out and paints it whole.
-    void Show(CQ5MDevice* d, int width, int height)
-    {
-        Panel(d).SetHost(&host);
-        Panel(d).Resize(width, height, CDC::GetScreenDC());
-    }
+    void Show(CQ5MDevice* d, int width, int height) { panels.Show(Panel(d), width, height); }
     // Shows the page as the page buttons' commands do: the page, then a repaint of everything.
-    static void ShowPage(CQ5MDevice* d, int page)
-    {
-        Panel(d).ShowPage(page);
-        Panel(d).RedrawVisible();
-    }
+    static void ShowPage(CQ5MDevice* d, int page) { FamilyPanelHost::ShowPage(Panel(d), page); }
     // Locks the device with restricted panel access and the permission bits set.
     static void Restrict(CQ5MDevice* d, std::uint32_t permissions)
     {
         d->GetInfo().lockWord = 0x1234 | CDSPDevice::kRestrictedAccess;
         d->GetInfo().permissionWord = permissions;
     }
-    static bool Visible(const CBaseControl* control) { return control != nullptr && control->IsVisible(); }
+    static bool Visible(const CBaseControl* control) { return FamilyPanelHost::Visible(control); }
 
-    CHostWnd host;
+    FamilyPanelHost panels{"Q5M panel"};
     std::vector<CQ5MDevice*> made;
 };

@@ -18,14 +18,8 @@
 
 namespace {
 
-struct Golden {
-    const char* control;
-    CIntRect at96;
-    CIntRect at144;
-};
-
 // Left, top, right, bottom.
-const Golden kGolden[] = {
+const GoldenRect kGolden[] = {
     {"ID", {1344, 4, 1394, 24}, {1316, 6, 1391, 36}},
     {"DEQ", {278, 31, 328, 51}, {415, 46, 490, 76}},
     {"Select3", {1119, 71, 1144, 91}, {988, 106, 1025, 136}},
@@ -66,15 +60,12 @@ void ExpectGolden(CQ5MControlPanel& panel, bool at144)
 {
     // The faders of the Monitor page have their own place; the main page's are checked first.
     for (int page : {0, 5})
-        for (const Golden& g : kGolden) {
+        for (const GoldenRect& g : kGolden) {
             const bool monitorOnly = std::string(g.control).rfind("Monitor", 0) == 0;
             if ((page == 5) != monitorOnly)
                 continue;
             panel.ShowPage(page);
-            const CIntRect want = at144 ? g.at144 : g.at96;
-            const CIntRect got = Find(panel, g.control)->GetControlRect();
-            EXPECT_EQ(got, want) << g.control << (at144 ? " at 144 dpi" : " at 96 dpi") << ": got " << got.left << ", "
-                                 << got.top << ", " << got.right << ", " << got.bottom;
+            ExpectPlaced(Find(panel, g.control), g, at144);
         }
 }
 

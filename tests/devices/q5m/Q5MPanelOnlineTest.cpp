@@ -1,15 +1,12 @@
 // The panel of a Q5M device online against an emulated Q5M on loopback: it shows the values read from the device,
 // and a click on one of its controls reaches the device.
 
-#include "comm/CReceivedFrameInbox.h"
 #include "controls/CButtonControl.h"
 #include "controls/CTextControl.h"
-#include "platform/CNetworkSettings.h"
 #include "platform/CPlatformApp.h"
 #include "tests/devices/q5m/Q5MPanelFixture.h"
-#include "tests/emulator/CEmuQ5M.h"
-#include "tests/emulator/CEmulator.h"
-#include "tests/support/ScopedEnvironment.h"
+#include "tests/devices/shared/FamilyOnline.h"
+#include "tests/emulator/q5m/CEmuQ5M.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +16,11 @@ class Q5MPanelOnlineTest : public Q5MPanelTest {
 protected:
     Q5MPanelOnlineTest()
     {
-        m_emulated = &m_emulator.AddDevice(m_emu.Config(CEmulator::DeviceAddress(0)));
+        m_emulated = &m_online.Emulate(m_emu.Config(CEmulator::DeviceAddress(0)));
         m_emu.Attach(*m_emulated);
-        m_env.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(m_emulator.TcpPort()));
-        CNetworkSettings::Reload();
     }
-    ~Q5MPanelOnlineTest() override
-    {
-        if (m_device)
-            m_device->Disconnect();
-        CReceivedFrameInbox::Instance().DeliverPending();
-        m_env.Restore();
-        CNetworkSettings::Reload();
-    }
-    bool Settled() { return !m_device->IsBulkReadBusy() && m_device->GetQueue().empty() && !m_device->GetInFlight(); }
+    ~Q5MPanelOnlineTest() override { m_online.Release(); }
+    bool Settled() { return m_online.Idle(); }
     // Frames the emulator received, keep-alives and polls left out.
     std::size_t Received() const
     {
@@ -44,8 +32,7 @@ protected:
     }
 
     CEmuQ5M m_emu{201, {0x02, 0x51, 0x35, 0x4D, 0x00, 0x77}, "Stage", 3};
-    ScopedEnvironment m_env;
-    CEmulator m_emulator;
+    FamilyOnline m_online;
     CEmulatedDevice* m_emulated = nullptr;
     CQ5MDevice* m_device = nullptr;
 };
@@ -59,7 +46,7 @@ TEST_F(Q5MPanelOnlineTest, ThePanelShowsTheDevicesValuesAndAClickReachesTheDevic
 
     m_device = Add(201, 0x77);
     made.push_back(m_device);
-    m_device->SetAddresses(m_emulated->Address(), "127.0.0.1");
+    m_online.Use(*m_device, *m_emulated);
     Show(m_device, 1000, 760);
     m_device->Connect(m_core->GetIoService(), 0);
     ASSERT_TRUE(CPlatformApp::ProcessEventsUntil(

@@ -18,13 +18,7 @@ using C = CQ5MControlPanel;
 
 TEST_F(Q5MPanelTest, ARepaintOfExactlyAMeterOrGraphPaintsNoBackgroundUnderIt)
 {
-    struct Row {
-        const char* what;
-        int page;
-        std::function<const CBaseControl*(const C&)> control;
-        bool shortcut;
-    };
-    const Row rows[] = {
+    const std::vector<BackgroundRow<C>> rows = {
         {"level meter", 0, [](const C& p) -> const CBaseControl* { return p.GetChannel(2).meter; }, true},
         {"reduction meter", 0, [](const C& p) -> const CBaseControl* { return p.GetChannel(9).grMeter; }, true},
         {"monitor meter", 5, [](const C& p) -> const CBaseControl* { return p.GetChannel(11).monitorMeter; }, true},
@@ -40,23 +34,7 @@ TEST_F(Q5MPanelTest, ARepaintOfExactlyAMeterOrGraphPaintsNoBackgroundUnderIt)
     CQ5MDevice* d = Make(201);
     d->GetInfo().sampleRate = 48000;
     Show(d, 1000, 760);
-    auto Panel = [&]() -> CQ5MControlPanel& { return Q5MPanelTest::Panel(d); };
-    CDC* dc = Panel().GetMemoryDC();
-    const COLORREF marker = RGB(1, 2, 3);
-    for (const Row& row : rows) {
-        Panel().ShowPage(row.page);
-        const CIntRect r = row.control(Panel())->GetControlRect();
-        dc->SetPixel(r.left + 1, r.top + 1, marker);
-        Panel().DrawBackground(&r);
-        EXPECT_EQ(dc->GetPixel(r.left + 1, r.top + 1) == marker, row.shortcut) << row.what;
-
-        // One pixel more is an ordinary region: the background goes under it.
-        CIntRect larger = r;
-        larger.Inflate(0, 0, 1, 0);
-        dc->SetPixel(r.left + 1, r.top + 1, marker);
-        Panel().DrawBackground(&larger);
-        EXPECT_NE(dc->GetPixel(r.left + 1, r.top + 1), marker) << row.what;
-    }
+    ExpectBackgroundUnder(Panel(d), rows);
 }
 
 } // namespace

@@ -133,7 +133,7 @@ TEST_F(Q5MWizardTest, ModeSevenOnAnAmplifierFeedsItsAuxOutputsFromInputsCAndD)
     ASSERT_FALSE(LastPanel()->pagesShown.empty());
     EXPECT_EQ(LastPanel()->pagesShown.back(), 2) << "the panel shows its page again";
     EXPECT_EQ(LastPanel()->graphsDirty, 1);
-    EXPECT_EQ(CQ5MRecordingWindow::Count(m_window.Take(), WM_REPAINT_PANEL_WINDOW), 1);
+    EXPECT_EQ(RecordingWindow::Count(m_window.Take(), WM_REPAINT_PANEL_WINDOW), 1);
     const int feeder[] = {0, 0, 1, 1, 2, 3};
     for (int o = 0; o < 6; ++o)
         for (int i = 0; i < 4; ++i)

@@ -10,6 +10,7 @@
 #include "platform/CWindow.h"
 #include "tests/core/CoreTestAccess.h"
 #include "tests/core/GoldenBytes.h"
+#include "tests/devices/shared/RecordingWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -17,38 +18,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-// What a main window received: the message, its wparam and, for reported values, the values.
-class R7AMainWindow : public CWindow {
-public:
-    struct Posted {
-        UINT id;
-        WPARAM wParam;
-        std::vector<CParamValue> values;
-    };
-    std::vector<Posted> Take()
-    {
-        DrainPostedMessages();
-        std::vector<Posted> taken;
-        taken.swap(m_posted);
-        return taken;
-    }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override
-    {
-        Posted posted{message, wParam, {}};
-        if (const auto* values = GetPayload<std::vector<CParamValue>>())
-            posted.values = *values;
-        else if (const auto* report = GetPayload<CDeviceReportPayload>())
-            posted.values = report->values;
-        m_posted.push_back(std::move(posted));
-        return 0;
-    }
-
-private:
-    std::vector<Posted> m_posted;
-};
 
 // The head of a queued frame and its payload.
 struct QueuedFrame {
@@ -116,6 +85,6 @@ public:
     }
 
     CCore core;
-    R7AMainWindow window;
+    RecordingWindow window;
     CR7ADevice* device = nullptr;
 };

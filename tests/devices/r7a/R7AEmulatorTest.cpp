@@ -2,7 +2,7 @@
 // checked here with a plain socket: requests built by hand, answers read at the offsets of the device's layouts.
 
 #include "tests/emulator/CEmuFrameReader.h"
-#include "tests/emulator/CEmuR7ADevice.h"
+#include "tests/emulator/r7a/CEmuR7ADevice.h"
 #include "tests/emulator/CEmulator.h"
 
 #include <boost/asio/io_context.hpp>

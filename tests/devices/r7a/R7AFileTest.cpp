@@ -2,26 +2,14 @@
 // and queues, and that a refused file leaves the device as it was.
 
 #include "tests/devices/r7a/R7ADeviceFixture.h"
+#include "tests/devices/shared/BadFileTable.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 
 namespace {
-
-std::vector<char> FileBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::vector<char>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
 
 // A record's stored form without the archive header: what a file holds of it.
 template <typename T>
@@ -187,52 +175,21 @@ TEST_F(R7AFileTest, ALockedPresetLoadsWithItsLocksOrWithoutThemAfterTheRightPass
     CR7ASettings locked = Settings();
     locked.limiters[2].lockBits = 0x80;
     locked.gains[6].gain = -250;
-    ASSERT_TRUE(device->WriteLockedPresetFile(folder / "l.r7alpre", locked, Header(), "Pa55"));
+    const std::filesystem::path file = folder / "l.r7alpre";
+    ASSERT_TRUE(device->WriteLockedPresetFile(file, locked, Header(), kLockedPresetPassword));
 
-    struct Case {
-        const char* name;
-        bool unlock;
-        std::optional<std::string> typed;
-        const char* warning; // nullptr: none
-        bool loaded;
-        bool locksKept;
+    LockedPresetReads reads;
+    reads.read = [&](const std::filesystem::path& p) { return device->ReadLockedPresetFile(p); };
+    reads.unlock = [&](const std::filesystem::path& p, const auto& password) {
+        return device->UnlockLockedPresetFile(p, password);
     };
-    const Case cases[] = {
-        {"without the password", false, std::nullopt, nullptr, true, true},
-        {"right password", true, "Pa55", nullptr, true, false},
-        {"same letters in another case", true, "pa55", "Load Failed - Password incorrect", false, false},
-        {"cancelled", true, std::nullopt, nullptr, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        device->SetDefaultSettings(Settings(), Header(), "Before");
-        TakeQueue();
-        const std::vector<char> before = DeviceState();
-        ScopedModalScript script;
-        if (c.warning != nullptr)
-            script->ExpectMessageBox(IDOK);
-        bool asked = false;
-        const bool loaded = c.unlock ? device->UnlockLockedPresetFile(folder / "l.r7alpre",
-                                                                      [&] {
-                                                                          asked = true;
-                                                                          return c.typed;
-                                                                      })
-                                     : device->ReadLockedPresetFile(folder / "l.r7alpre");
-        EXPECT_EQ(loaded, c.loaded);
-        EXPECT_EQ(asked, c.unlock);
-        if (c.warning != nullptr) {
-            ASSERT_EQ(script->Asked().size(), 1u);
-            EXPECT_EQ(script->Asked()[0].text, c.warning);
-        }
-        if (!c.loaded) {
-            EXPECT_EQ(DeviceState(), before);
-            EXPECT_TRUE(TakeQueue().empty());
-            continue;
-        }
+    reads.reset = [&] { device->SetDefaultSettings(Settings(), Header(), "Before"); };
+    reads.expectLoaded = [&](bool locksKept) {
         EXPECT_EQ(Settings().gains[6].gain, -250);
-        EXPECT_EQ(Settings().HasOutputLocks(), c.locksKept);
+        EXPECT_EQ(Settings().HasOutputLocks(), locksKept);
         EXPECT_EQ(TakeQueue().size(), 6u);
-    }
+    };
+    ExpectLockedPresetLoads(file, reads, {[&] { return DeviceState(); }, [&] { return TakeQueue().size(); }});
 }
 
 TEST_F(R7AFileTest, ALibraryRoundTripsAllSlotsAndQueuesTheStoredOnesAndDeletesTheOthers)
@@ -479,27 +436,10 @@ TEST_F(R7AFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
     ASSERT_TRUE(device->WriteOutputChannelFile(4, folder / "good.r7aopc"));
     const auto good = [&](const char* name) { return FileBytes(folder / name); };
 
-    // The damaged variants, each made from a good file.
-    const auto truncated = [](std::vector<char> b) { return std::vector<char>(b.begin(), b.end() - 9); };
-    const auto extended = [](std::vector<char> b) {
-        b.push_back(0);
-        return b;
-    };
-    const auto withInt = [](std::vector<char> b, std::size_t at, std::int32_t v) {
-        const std::vector<char> word = GoldenBytes().Int(v).Get();
-        std::copy(word.begin(), word.end(), b.begin() + std::ptrdiff_t(at));
-        return b;
-    };
     // Settings record right after the 260-byte header: its first channel gain lies past its version word.
     const std::size_t presetGain = 4 + 260 + 4 + 4;
     const std::size_t libraryVersion = 4;
 
-    struct Case {
-        const char* name;
-        std::vector<char> bytes;
-        std::function<bool(const std::filesystem::path&)> read;
-        const char* warning;
-    };
     const auto preset = [&](const std::filesystem::path& p) { return device->ReadPresetFile(p); };
     const auto lockedRead = [&](const std::filesystem::path& p) { return device->ReadLockedPresetFile(p); };
     const auto library = [&](const std::filesystem::path& p) { return device->ReadLibraryFile(p); };
@@ -511,42 +451,30 @@ TEST_F(R7AFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
     const char* corrupt = "Load Failed - Settings file corrupt";
     const char* libraryCorrupt = "Load Failed - Library file corrupt";
     const char* version = "Load Failed - Unrecognised file version";
-    const Case cases[] = {
-        {"truncated preset", truncated(good("good.r7apre")), preset, corrupt},
-        {"preset with bytes past its records", extended(good("good.r7apre")), preset, corrupt},
-        {"preset with a gain out of range", withInt(good("good.r7apre"), presetGain, 99999), preset, corrupt},
+    const std::vector<BadFile> cases = {
+        {"truncated preset", Truncated(good("good.r7apre")), preset, corrupt},
+        {"preset with bytes past its records", Extended(good("good.r7apre")), preset, corrupt},
+        {"preset with a gain out of range", WithInt(good("good.r7apre"), presetGain, 99999), preset, corrupt},
         {"empty file", {}, preset, corrupt},
-        {"locked preset of version 2", withInt(good("good.r7alpre"), 4, 2), lockedRead, version},
-        {"truncated locked preset", truncated(good("good.r7alpre")), lockedRead, corrupt},
-        {"library of version 3", withInt(good("good.r7alib"), libraryVersion, 3), library, version},
-        {"truncated library", truncated(good("good.r7alib")), library, libraryCorrupt},
+        {"locked preset of version 2", WithInt(good("good.r7alpre"), 4, 2), lockedRead, version},
+        {"truncated locked preset", Truncated(good("good.r7alpre")), lockedRead, corrupt},
+        {"library of version 3", WithInt(good("good.r7alib"), libraryVersion, 3), library, version},
+        {"truncated library", Truncated(good("good.r7alib")), library, libraryCorrupt},
         {"library cut inside its flags", GoldenBytes().Header().Int(2).Byte(1).Get(), library, libraryCorrupt},
-        {"output file of version 4", withInt(good("good.r7aopc"), 4, 4), output, version},
-        {"truncated output file", truncated(good("good.r7aopc")), output, corrupt},
-        {"output file with a gain out of range", withInt(good("good.r7aopc"), 12, -20000), output, corrupt},
-        {"sibling output file of version 2", withInt(q5mFile, 4, 2), q5mOutput, version},
-        {"truncated sibling output file", truncated(q5mFile), q5mOutput, corrupt},
-        {"sibling output file with bytes past its records", extended(q5mFile), q5mOutput, corrupt},
-        {"sibling output file with a gain out of range", withInt(q5mFile, 12, -20000), q5mOutput, corrupt},
-        {"eight-input output file of version 3", withInt(zkmFile, 4, 3), zkmOutput, version},
-        {"eight-input output file of version 0", withInt(zkmFile, 4, 0), zkmOutput, version},
+        {"output file of version 4", WithInt(good("good.r7aopc"), 4, 4), output, version},
+        {"truncated output file", Truncated(good("good.r7aopc")), output, corrupt},
+        {"output file with a gain out of range", WithInt(good("good.r7aopc"), 12, -20000), output, corrupt},
+        {"sibling output file of version 2", WithInt(q5mFile, 4, 2), q5mOutput, version},
+        {"truncated sibling output file", Truncated(q5mFile), q5mOutput, corrupt},
+        {"sibling output file with bytes past its records", Extended(q5mFile), q5mOutput, corrupt},
+        {"sibling output file with a gain out of range", WithInt(q5mFile, 12, -20000), q5mOutput, corrupt},
+        {"eight-input output file of version 3", WithInt(zkmFile, 4, 3), zkmOutput, version},
+        {"eight-input output file of version 0", WithInt(zkmFile, 4, 0), zkmOutput, version},
         {"eight-input version 2 without its offset gain", ForeignOutputFile(2, 16, false, false), zkmOutput, corrupt},
         {"eight-input version 1 with an offset gain", ForeignOutputFile(1, 16, false, true), zkmOutput, corrupt},
-        {"eight-input output file with a gain out of range", withInt(zkmFile, 12, -20000), zkmOutput, corrupt},
+        {"eight-input output file with a gain out of range", WithInt(zkmFile, 12, -20000), zkmOutput, corrupt},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteBytes(folder / "bad", c.bytes);
-        TakeQueue();
-        const std::vector<char> before = DeviceState();
-        ScopedModalScript script;
-        script->ExpectMessageBox(IDOK);
-        EXPECT_FALSE(c.read(folder / "bad"));
-        ASSERT_EQ(script->Asked().size(), 1u);
-        EXPECT_EQ(script->Asked()[0].text, c.warning);
-        EXPECT_EQ(DeviceState(), before);
-        EXPECT_TRUE(TakeQueue().empty());
-    }
+    ExpectRefused(cases, folder / "bad", {[&] { return DeviceState(); }, [&] { return TakeQueue().size(); }});
 }
 
 TEST_F(R7AFileTest, ALibraryIsCheckedSlotBySlotBeforeAnythingIsLoaded)

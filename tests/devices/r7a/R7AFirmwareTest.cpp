@@ -3,6 +3,7 @@
 
 #include "app/CQ5MLoadFirmwareDlg.h"
 #include "core/CCore.h"
+#include "platform/CPlatformApp.h"
 #include "tests/comm/DspDeviceFixture.h"
 #include "tests/devices/r7a/R7AOnlineFixture.h"
 #include "tests/emulator/CEmuFirmwareTransfer.h"
@@ -62,7 +63,7 @@ protected:
         core->ScanFirmwareFolder(m_folder.Path());
         IUserInterface::Install(&m_clicking);
     }
-    ~R7AFirmwareTest() override { IUserInterface::Install(&m_ui); }
+    ~R7AFirmwareTest() override { IUserInterface::Install(&m_uiHome.Ui()); }
 
     void UpgradeFromThePanel()
     {

@@ -6,10 +6,8 @@
 #include "devices/shared/CR7BPresetHeader.h"
 #include "devices/shared/CR7BSettings.h"
 #include "tests/devices/r7a/R7ADeviceFixture.h"
+#include "tests/devices/shared/BadFileTable.h"
 #include "tests/support/CScratchFolder.h"
-#include "tests/support/ScopedModalScript.h"
-
-#include <fstream>
 
 namespace {
 
@@ -19,11 +17,6 @@ void Append(std::vector<char>& bytes, const T& record)
     T copy = record;
     const std::vector<char> stored = StoredBytes(copy);
     bytes.insert(bytes.end(), stored.begin() + 4, stored.end());
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::vector<char>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 // A sibling preset with every converted kind of block set off its default.
@@ -333,53 +326,32 @@ TEST_F(R7AImportTest, ARefusedSiblingFileChangesNothingAndSaysWhy)
     std::vector<char> zkmHeaderVersion = zkmGood;
     zkmHeaderVersion[4] = 2;
 
-    enum Kind { kPreset, kLibrary, kZKM61 };
-    struct Case {
-        const char* name;
-        std::vector<char> bytes;
-        Kind kind;
-        const char* warning;
+    const auto importPreset = [&](const std::filesystem::path& p) { return device->ImportQ5MPresetFile(p); };
+    const auto importLibrary = [&](const std::filesystem::path& p) { return device->ImportQ5MLibraryFile(p); };
+    const auto importZKM61 = [&](const std::filesystem::path& p) { return device->ImportZKM61PresetFile(p); };
+    const std::vector<BadFile> cases = {
+        {"preset with a gain out of range", preset, importPreset, "Load Failed - Settings file corrupt"},
+        {"truncated preset", Truncated(preset, 3), importPreset, "Load Failed - Settings file corrupt"},
+        {"library with two corrupt stored slots", library, importLibrary, "Load Failed - Library file corrupt"},
+        {"library of version 2", library2, importLibrary, "Load Failed - Unrecognised file version"},
+        {"eight-input preset with an output gain out of range", zkmOutOfRange, importZKM61,
+         "Load Failed - Settings file corrupt"},
+        {"eight-input preset with an invalid gain on input 7", zkmHiddenInput, importZKM61,
+         "Load Failed - Settings file corrupt"},
+        {"truncated eight-input preset", Truncated(zkmGood, 1), importZKM61, "Load Failed - Settings file corrupt"},
+        {"eight-input preset with a longer tail", Extended(zkmGood), importZKM61,
+         "Load Failed - Settings file corrupt"},
+        {"eight-input header of another version", zkmHeaderVersion, importZKM61, "Load Failed - Settings file corrupt"},
+        {"a sibling preset given as an eight-input one", preset, importZKM61, "Load Failed - Settings file corrupt"},
     };
-    const Case cases[] = {
-        {"preset with a gain out of range", preset, kPreset, "Load Failed - Settings file corrupt"},
-        {"truncated preset", std::vector<char>(preset.begin(), preset.end() - 3), kPreset,
-         "Load Failed - Settings file corrupt"},
-        {"library with two corrupt stored slots", library, kLibrary, "Load Failed - Library file corrupt"},
-        {"library of version 2", library2, kLibrary, "Load Failed - Unrecognised file version"},
-        {"eight-input preset with an output gain out of range", zkmOutOfRange, kZKM61,
-         "Load Failed - Settings file corrupt"},
-        {"eight-input preset with an invalid gain on input 7", zkmHiddenInput, kZKM61,
-         "Load Failed - Settings file corrupt"},
-        {"truncated eight-input preset", std::vector<char>(zkmGood.begin(), zkmGood.end() - 1), kZKM61,
-         "Load Failed - Settings file corrupt"},
-        {"eight-input preset with a longer tail",
-         [&] {
-             auto v = zkmGood;
-             v.push_back(0);
-             return v;
-         }(),
-         kZKM61, "Load Failed - Settings file corrupt"},
-        {"eight-input header of another version", zkmHeaderVersion, kZKM61, "Load Failed - Settings file corrupt"},
-        {"a sibling preset given as an eight-input one", preset, kZKM61, "Load Failed - Settings file corrupt"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteBytes(folder / "bad", c.bytes);
-        TakeQueue();
-        const std::vector<char> before = StoredBytes(Settings());
+    // The current settings, the header's name and slot 4, which the library's damaged slots would fill.
+    const auto state = [&] {
+        std::vector<char> bytes = StoredBytes(Settings());
         const std::vector<char> slot4 = StoredBytes(Preset(4));
         const std::string headerName = Header().GetName();
-        ScopedModalScript script;
-        script->ExpectMessageBox(IDOK);
-        const std::filesystem::path bad = folder / "bad";
-        EXPECT_FALSE(c.kind == kLibrary  ? device->ImportQ5MLibraryFile(bad)
-                     : c.kind == kPreset ? device->ImportQ5MPresetFile(bad)
-                                         : device->ImportZKM61PresetFile(bad));
-        ASSERT_EQ(script->Asked().size(), 1u);
-        EXPECT_EQ(script->Asked()[0].text, c.warning);
-        EXPECT_EQ(StoredBytes(Settings()), before);
-        EXPECT_EQ(Header().GetName(), headerName);
-        EXPECT_EQ(StoredBytes(Preset(4)), slot4);
-        EXPECT_TRUE(TakeQueue().empty());
-    }
+        bytes.insert(bytes.end(), slot4.begin(), slot4.end());
+        bytes.insert(bytes.end(), headerName.begin(), headerName.end());
+        return bytes;
+    };
+    ExpectRefused(cases, folder / "bad", {state, [&] { return TakeQueue().size(); }});
 }

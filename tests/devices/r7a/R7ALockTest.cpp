@@ -1,8 +1,8 @@
 // The PIN lock of an R7A device against the emulated device: locking and unlocking through the PIN dialogs, the
 // wrong-PIN lock-out for unlocking and for opening the panel, and the firmware file's name check.
 
-#include "app/CControlPanelPINDlg.h"
 #include "tests/devices/r7a/R7AOnlineFixture.h"
+#include "tests/devices/shared/PinDialogScript.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +14,6 @@ const char* const kLockedOut = "PIN entry timeout after 3 wrong attempts. Please
 
 class R7ALockTest : public R7AOnlineFixture {
 protected:
-    static void AnswerPin(ScopedModalScript& modals, const char* pin, bool restricted = false)
-    {
-        std::vector<CDialogAction> actions = {CDialogAction::SetText(CControlPanelPINDlg::IDC_PIN, pin)};
-        if (restricted)
-            actions.push_back(CDialogAction::Check(CControlPanelPINDlg::IDC_ALLOW_RESTRICTED, BST_CHECKED));
-        modals->ExpectDialog(actions, IDOK);
-    }
     std::vector<std::int32_t> CommandsSince(std::size_t from) const
     {
         const auto all = ReceivedCommands();
@@ -36,7 +29,7 @@ TEST_F(R7ALockTest, LockingSendsLockAndPermissionsAndUnlockingOnlyTheLockWord)
     std::size_t before = ReceivedCommands().size();
     {
         ScopedModalScript modals;
-        AnswerPin(modals, "4321", true);
+        AnswerPinToLock(modals, "4321", true);
         AnswerPin(modals, "4321");
         Command(kLockCommand);
     }
@@ -60,9 +53,7 @@ TEST_F(R7ALockTest, LockingSendsLockAndPermissionsAndUnlockingOnlyTheLockWord)
     // Without restricted access the permissions sent are 0.
     {
         ScopedModalScript modals;
-        modals->ExpectDialog({CDialogAction::SetText(CControlPanelPINDlg::IDC_PIN, "77"),
-                              CDialogAction::Check(CControlPanelPINDlg::IDC_ALLOW_RESTRICTED, BST_UNCHECKED)},
-                             IDOK);
+        AnswerPinToLock(modals, "77", false);
         AnswerPin(modals, "77");
         Command(kLockCommand);
     }

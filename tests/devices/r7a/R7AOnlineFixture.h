@@ -3,18 +3,12 @@
 // installed so that the device's questions (PIN, confirmations) run through the real dialogs that a test scripts.
 // The PIN lock-out list lives in a scratch folder.
 
-#include "app/CProgramUserInterface.h"
-#include "comm/CReceivedFrameInbox.h"
 #include "core/CCore.h"
-#include "core/IUserInterface.h"
 #include "devices/r7a/CR7ADevice.h"
-#include "platform/CNetworkSettings.h"
-#include "platform/CPlatformApp.h"
 #include "tests/core/CoreTestAccess.h"
-#include "tests/emulator/CEmuR7ADevice.h"
-#include "tests/emulator/CEmulator.h"
-#include "tests/support/CScratchFolder.h"
-#include "tests/support/ScopedEnvironment.h"
+#include "tests/devices/shared/FamilyOnline.h"
+#include "tests/devices/shared/ProgramUiHome.h"
+#include "tests/emulator/r7a/CEmuR7ADevice.h"
 
 #include <gtest/gtest.h>
 
@@ -30,31 +24,21 @@ protected:
 
     R7AOnlineFixture() : r7a(kModel, kMac, "Stage"), emulated(Emulate())
     {
-        m_environment.Set("XDG_DATA_HOME", m_home.Path().string());
-        m_environment.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(emulator.TcpPort()));
-        CNetworkSettings::Reload();
-        m_previousUi = IUserInterface::Get();
-        IUserInterface::Install(&m_ui);
         core = std::make_unique<CCore>();
         device = CCoreTestAccess::AddDevice(
             *core, std::make_unique<CR7ADevice>(core.get(), kModel, kKey, "Stage", CMACAddress(kMac.data()), nullptr));
-        device->SetAddresses(emulated.Address(), "127.0.0.1");
+        online.Use(*device, emulated);
     }
     ~R7AOnlineFixture() override
     {
-        device->Disconnect();
-        CReceivedFrameInbox::Instance().DeliverPending();
+        online.Release();
         core.reset();
-        IUserInterface::Install(m_previousUi);
-        m_environment.Restore();
-        CNetworkSettings::Reload();
     }
 
     CEmulatedDevice& Emulate()
     {
         r7a.SetInfoWord(CEmuR7ADevice::kInfoFirmware, kFirmware);
-        CEmulatedDevice& d =
-            emulator.AddDevice({CEmulator::DeviceAddress(0), EmuInfoRecord(kModel, kMac, "Stage"), true});
+        CEmulatedDevice& d = online.Emulate(EmuInfoRecord(kModel, kMac, "Stage"));
         r7a.Attach(d);
         return d;
     }
@@ -62,45 +46,15 @@ protected:
     // Reads the device and waits until the model holds it and nothing is waiting.
     void GoOnline()
     {
-        CCoreTestAccess::SetOnline(*core, true);
-        device->Connect(core->GetIoService(), 0);
+        online.Connect(*core, 0);
         ASSERT_TRUE(RunUntil([&] { return device->IsOnline() && device->m_info.firmwareVersion == kFirmware; }));
         ASSERT_TRUE(Settle());
     }
-    bool RunUntil(const std::function<bool()>& done) { return CPlatformApp::ProcessEventsUntil(done, 20000); }
-    bool Idle()
-    {
-        std::lock_guard lock(device->GetMutex());
-        return !device->IsBulkReadBusy() && device->GetQueue().empty() && !device->GetInFlight();
-    }
-    // Every queued message sent and answered, and every answer handled: an answer can wait in the inbox after
-    // the connection let go of its request, and handling it may queue more.
-    bool Settle()
-    {
-        for (int round = 0; round < 100; ++round) {
-            if (!RunUntil([&] { return Idle(); }))
-                return false;
-            CReceivedFrameInbox::Instance().DeliverPending();
-            if (Idle())
-                return true;
-        }
-        return false;
-    }
+    bool RunUntil(const std::function<bool()>& done) { return FamilyOnline::RunUntil(done); }
+    bool Settle() { return online.Settle(); }
     // The device-level commands the emulator received, keep-alives and polls left out.
-    std::vector<std::int32_t> ReceivedCommands() const
-    {
-        std::vector<std::int32_t> commands;
-        for (const auto& r : emulated.Received())
-            if (r.frame.index == -1 && r.frame.command != 1066 && r.frame.command != 111)
-                commands.push_back(r.frame.command);
-        return commands;
-    }
-    std::int32_t EmuInfoWord(std::size_t offset) const
-    {
-        const auto info = r7a.Info();
-        return std::int32_t(std::uint32_t(info[offset]) | std::uint32_t(info[offset + 1]) << 8 |
-                            std::uint32_t(info[offset + 2]) << 16 | std::uint32_t(info[offset + 3]) << 24);
-    }
+    std::vector<std::int32_t> ReceivedCommands() const { return FamilyOnline::ReadCommands(emulated); }
+    std::int32_t EmuInfoWord(std::size_t offset) const { return EmuGetInt32(r7a.Info().data() + offset); }
     std::string EmuPresetName(int number) const
     {
         const auto header = r7a.Header(number);
@@ -120,11 +74,8 @@ protected:
                             CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
     }
 
-    CScratchFolder m_home;
-    ScopedEnvironment m_environment;
-    CProgramUserInterface m_ui;
-    IUserInterface* m_previousUi = nullptr;
-    CEmulator emulator;
+    ProgramUiHome m_uiHome;
+    FamilyOnline online;
     CEmuR7ADevice r7a;
     CEmulatedDevice& emulated;
     std::unique_ptr<CCore> core;

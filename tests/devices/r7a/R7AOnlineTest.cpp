@@ -4,17 +4,13 @@
 // emulator builds and reads its bytes from its own knowledge of the layouts, so these tests cross-check the
 // program's.
 
-#include "comm/CReceivedFrameInbox.h"
 #include "core/CCore.h"
 #include "foundation/CParamValue.h"
 #include "devices/r7a/CR7ADevice.h"
-#include "platform/CNetworkSettings.h"
-#include "platform/CPlatformApp.h"
 #include "platform/CWindow.h"
 #include "tests/core/CoreTestAccess.h"
-#include "tests/emulator/CEmuR7ADevice.h"
-#include "tests/emulator/CEmulator.h"
-#include "tests/support/ScopedEnvironment.h"
+#include "tests/devices/shared/FamilyOnline.h"
+#include "tests/emulator/r7a/CEmuR7ADevice.h"
 
 #include <gtest/gtest.h>
 
@@ -171,28 +167,23 @@ protected:
           deviceA(Emulate(0, r7aA, kMac, "Stage Left")),
           deviceB(Emulate(1, r7aB, kMac, "Spare"))
     {
-        m_environment.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(emulator.TcpPort()));
-        CNetworkSettings::Reload();
         core.SetMainWindow(&window);
         CMACAddress mac(kMac.data());
         device = CCoreTestAccess::AddDevice(
             core, std::make_unique<CR7ADevice>(&core, kModel, kKey, "Stage Left", mac, nullptr));
-        device->SetAddresses(deviceA.Address(), "127.0.0.1");
+        online.Use(*device, deviceA);
     }
     ~R7AOnlineTest() override
     {
-        device->Disconnect();
-        CReceivedFrameInbox::Instance().DeliverPending();
+        online.Release();
         core.SetMainWindow(nullptr);
-        m_environment.Restore();
-        CNetworkSettings::Reload();
     }
 
     CEmulatedDevice& Emulate(int n, CEmuR7ADevice& r7a, const std::array<uint8_t, 6>& mac, const std::string& name)
     {
         r7a.SetInfoWord(CEmuR7ADevice::kInfoFirmware, kFirmware);
         auto info = EmuInfoRecord(kModel, mac, name);
-        CEmulatedDevice& emulated = emulator.AddDevice({CEmulator::DeviceAddress(n), info, true});
+        CEmulatedDevice& emulated = online.Emulate(info, n);
         r7a.Attach(emulated);
         return emulated;
     }
@@ -233,9 +224,9 @@ protected:
         r7aA.SetFirData(58, fir);
     }
 
-    bool RunUntil(const std::function<bool()>& done, int timeoutMs = 20000)
+    bool RunUntil(const std::function<bool()>& done, int timeoutMs = FamilyOnline::kTimeoutMs)
     {
-        return CPlatformApp::ProcessEventsUntil(done, timeoutMs);
+        return FamilyOnline::RunUntil(done, timeoutMs);
     }
 
     bool ModelHolds(const CEmuR7ASettings& settings)
@@ -257,8 +248,7 @@ protected:
         return device->m_presets[57].firCoefficients[6 * 1024 + 1023] == -3023;
     }
 
-    ScopedEnvironment m_environment;
-    CEmulator emulator;
+    FamilyOnline online;
     CEmuR7ADevice r7aA;
     CEmuR7ADevice r7aB; // stands in for A's unit, at an address of its own
     CEmulatedDevice& deviceA;

@@ -3,26 +3,18 @@
 // panel's construction, pages, layout and painting.
 
 #include "tests/devices/r7a/R7ADeviceFixture.h"
+#include "tests/devices/shared/FamilyPanel.h"
 
-#include "controls/CBaseControl.h"
 #include "devices/r7a/panel/CR7AControlPanel.h"
-#include "platform/CDC.h"
-#include "platform/CHostWnd.h"
-
-#include <string>
 
 class R7APanelTest : public R7ADeviceTest {
 public:
-    R7APanelTest()
-    {
-        CCoreTestAccess::SetOnline(core, false);
-        host.CreateTopLevel(nullptr, "R7A panel", 840, 700);
-    }
+    R7APanelTest() { CCoreTestAccess::SetOnline(core, false); }
     ~R7APanelTest() override
     {
         for (CR7ADevice* d : {device, other})
-            if (d != nullptr && d->GetControlPanel() != nullptr)
-                d->GetControlPanel()->SetHost(nullptr);
+            if (d != nullptr)
+                FamilyPanelHost::Detach(d->GetControlPanel());
     }
 
     CR7AControlPanel& Panel(CR7ADevice* d = nullptr)
@@ -38,20 +30,11 @@ public:
         return other;
     }
     // Gives the panel the host and the size, which lays it out and paints it whole.
-    void Show(int width, int height, CR7ADevice* d = nullptr)
-    {
-        CR7AControlPanel& panel = Panel(d);
-        panel.SetHost(&host);
-        panel.Resize(width, height, CDC::GetScreenDC());
-    }
+    void Show(int width, int height, CR7ADevice* d = nullptr) { panels.Show(Panel(d), width, height); }
     // Shows the page as the page buttons' commands do: the page, then a repaint of everything.
-    void ShowPage(int page, CR7ADevice* d = nullptr)
-    {
-        Panel(d).ShowPage(page);
-        Panel(d).RedrawVisible();
-    }
-    static bool Visible(const CBaseControl* control) { return control != nullptr && control->IsVisible(); }
+    void ShowPage(int page, CR7ADevice* d = nullptr) { FamilyPanelHost::ShowPage(Panel(d), page); }
+    static bool Visible(const CBaseControl* control) { return FamilyPanelHost::Visible(control); }
 
-    CHostWnd host;
+    FamilyPanelHost panels{"R7A panel"};
     CR7ADevice* other = nullptr;
 };

@@ -26,14 +26,8 @@
 
 namespace {
 
-struct Golden {
-    const char* control;
-    CIntRect at96;
-    CIntRect at144;
-};
-
 // Left, top, right, bottom.
-const Golden kGolden[] = {
+const GoldenRect kGolden[] = {
     {"ID", {1344, 4, 1394, 24}, {1316, 6, 1391, 36}},
     {"DEQ", {278, 31, 328, 51}, {415, 46, 490, 76}},
     {"Monitor", {498, 31, 548, 51}, {743, 46, 818, 76}},
@@ -116,12 +110,8 @@ const CBaseControl* Find(const CR7AControlPanel& p, const std::string& name)
 
 void ExpectGolden(const CR7AControlPanel& panel, bool at144)
 {
-    for (const Golden& g : kGolden) {
-        const CIntRect want = at144 ? g.at144 : g.at96;
-        const CIntRect got = Find(panel, g.control)->GetControlRect();
-        EXPECT_EQ(got, want) << g.control << (at144 ? " at 144 dpi" : " at 96 dpi") << ": got " << got.left << ", "
-                             << got.top << ", " << got.right << ", " << got.bottom;
-    }
+    for (const GoldenRect& g : kGolden)
+        ExpectPlaced(Find(panel, g.control), g, at144);
 }
 
 TEST_F(R7APanelTest, EveryPagePlacesItsControlsAsTheRulesSayAt96Dpi)

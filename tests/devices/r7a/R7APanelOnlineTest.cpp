@@ -2,7 +2,6 @@
 // a drag on a fader reaches the device as the gain it sets, and the device's level report moves the meters of a
 // shown panel.
 
-#include "comm/CReceivedFrameInbox.h"
 #include "controls/CFaderControl.h"
 #include "controls/CMeterControl.h"
 #include "controls/CTextControl.h"
@@ -11,13 +10,10 @@
 #include "devices/r7a/panel/CR7AControlPanel.h"
 #include "platform/CDC.h"
 #include "platform/CHostWnd.h"
-#include "platform/CNetworkSettings.h"
-#include "platform/CPlatformApp.h"
 #include "tests/core/CoreTestAccess.h"
 #include "tests/devices/r7a/R7ADeviceFixture.h"
-#include "tests/emulator/CEmuR7ADevice.h"
-#include "tests/emulator/CEmulator.h"
-#include "tests/support/ScopedEnvironment.h"
+#include "tests/devices/shared/FamilyOnline.h"
+#include "tests/emulator/r7a/CEmuR7ADevice.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +31,12 @@ protected:
         CEmuR7ASettings settings;
         settings.gains[kChannel].gain = -650;
         r7a.SetSettings(0, settings);
-        emulated = &emulator.AddDevice({CEmulator::DeviceAddress(0), EmuInfoRecord(kModel, kMac, "Stage Left"), true});
+        emulated = &online.Emulate(EmuInfoRecord(kModel, kMac, "Stage Left"));
         r7a.Attach(*emulated);
-        environment.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(emulator.TcpPort()));
-        CNetworkSettings::Reload();
         core.SetMainWindow(&window);
         device = CCoreTestAccess::AddDevice(
             core, std::make_unique<CR7ADevice>(&core, kModel, kKey, "Stage Left", CMACAddress(kMac.data()), nullptr));
-        device->SetAddresses(emulated->Address(), "127.0.0.1");
+        online.Use(*device, *emulated);
         panel = dynamic_cast<CR7AControlPanel*>(device->GetControlPanel());
         host.CreateTopLevel(nullptr, "R7A", 1000, 760);
     }
@@ -52,15 +46,12 @@ protected:
         core.RemoveOpenPanel(panel);
         panel->SetShownInWindow(false);
         panel->SetHost(nullptr);
-        device->Disconnect();
-        CReceivedFrameInbox::Instance().DeliverPending();
+        online.Release();
         window.Take();
         core.SetMainWindow(nullptr);
-        environment.Restore();
-        CNetworkSettings::Reload();
     }
 
-    static bool RunUntil(const std::function<bool()>& done) { return CPlatformApp::ProcessEventsUntil(done, 20000); }
+    static bool RunUntil(const std::function<bool()>& done) { return FamilyOnline::RunUntil(done); }
     // Reads the device and opens its panel on the routing page, as its floating window does.
     void ConnectAndOpen()
     {
@@ -85,12 +76,11 @@ protected:
                     core.ApplyParamToDevice(value, nullptr);
     }
 
-    ScopedEnvironment environment;
-    CEmulator emulator;
+    FamilyOnline online;
     CEmuR7ADevice r7a;
     CEmulatedDevice* emulated = nullptr;
     CCore core;
-    R7AMainWindow window;
+    RecordingWindow window;
     CHostWnd host;
     CR7ADevice* device = nullptr;
     CR7AControlPanel* panel = nullptr;

@@ -2,16 +2,13 @@
 // the device in the wizard's order and leave it holding what the program holds.
 
 #include "app/CRoutingWizardSheet.h"
-#include "comm/CReceivedFrameInbox.h"
 #include "core/CCore.h"
 #include "devices/r7a/CR7ADevice.h"
-#include "platform/CNetworkSettings.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CWindow.h"
 #include "tests/core/CoreTestAccess.h"
-#include "tests/emulator/CEmuR7ADevice.h"
-#include "tests/emulator/CEmulator.h"
-#include "tests/support/ScopedEnvironment.h"
+#include "tests/devices/shared/FamilyOnline.h"
+#include "tests/emulator/r7a/CEmuR7ADevice.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
@@ -44,26 +41,20 @@ class R7AWizardOnlineTest : public ::testing::Test {
 protected:
     R7AWizardOnlineTest() : r7a(kModel, kMac, "Stage"), emulated(Emulate())
     {
-        m_environment.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(emulator.TcpPort()));
-        CNetworkSettings::Reload();
         core.SetMainWindow(&window);
         device = CCoreTestAccess::AddDevice(
             core, std::make_unique<CR7ADevice>(&core, kModel, kKey, "Stage", CMACAddress(kMac.data()), nullptr));
-        device->SetAddresses(emulated.Address(), "127.0.0.1");
+        online.Use(*device, emulated);
     }
     ~R7AWizardOnlineTest() override
     {
-        device->Disconnect();
-        CReceivedFrameInbox::Instance().DeliverPending();
+        online.Release();
         core.SetMainWindow(nullptr);
-        m_environment.Restore();
-        CNetworkSettings::Reload();
     }
 
     CEmulatedDevice& Emulate()
     {
-        CEmulatedDevice& d =
-            emulator.AddDevice({CEmulator::DeviceAddress(0), EmuInfoRecord(kModel, kMac, "Stage"), true});
+        CEmulatedDevice& d = online.Emulate(EmuInfoRecord(kModel, kMac, "Stage"));
         r7a.Attach(d);
         return d;
     }
@@ -78,8 +69,7 @@ protected:
         return true;
     }
 
-    ScopedEnvironment m_environment;
-    CEmulator emulator;
+    FamilyOnline online;
     CEmuR7ADevice r7a;
     CEmulatedDevice& emulated;
     CCore core;

@@ -13,7 +13,7 @@
 #include "platform/CNetworkSettings.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CWindow.h"
-#include "tests/emulator/CEmuRemoteStorage.h"
+#include "tests/emulator/r7b/CEmuRemoteStorage.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/support/ScopedEnvironment.h"
 

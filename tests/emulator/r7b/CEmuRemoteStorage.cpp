@@ -1,4 +1,4 @@
-#include "tests/emulator/CEmuRemoteStorage.h"
+#include "tests/emulator/r7b/CEmuRemoteStorage.h"
 
 #include <algorithm>
 

@@ -6,6 +6,7 @@
 // any thread.
 
 #include "tests/emulator/CEmulatedDevice.h"
+#include "tests/emulator/IEmuFamily.h"
 
 #include <array>
 #include <cstdint>
@@ -76,7 +77,7 @@ struct CEmuQ5MSettings {
     std::array<uint8_t, 256> header{};
 };
 
-class CEmuQ5M {
+class CEmuQ5M : public IEmuPlayedDevice {
 public:
     static constexpr int kSlots = 30;
 

@@ -1,4 +1,4 @@
-#include "tests/emulator/CEmuQ5M.h"
+#include "tests/emulator/q5m/CEmuQ5M.h"
 
 #include <algorithm>
 #include <cstring>

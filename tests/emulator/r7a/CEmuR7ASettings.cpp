@@ -1,4 +1,4 @@
-#include "tests/emulator/CEmuR7ASettings.h"
+#include "tests/emulator/r7a/CEmuR7ASettings.h"
 
 #include "tests/emulator/CEmuFrame.h"
 

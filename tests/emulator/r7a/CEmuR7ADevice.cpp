@@ -1,4 +1,4 @@
-#include "tests/emulator/CEmuR7ADevice.h"
+#include "tests/emulator/r7a/CEmuR7ADevice.h"
 
 #include "tests/emulator/CEmulator.h"
 

@@ -6,13 +6,14 @@
 // number x 1024). The device never looks inside the images. Install it with Handler(); safe from any thread.
 
 #include "tests/emulator/CEmulatedDevice.h"
+#include "tests/emulator/IEmuFamily.h"
 
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
-class CEmuRemoteStorage {
+class CEmuRemoteStorage : public IEmuPlayedDevice {
 public:
     static constexpr int32_t kBegin = 158;
     static constexpr int32_t kChunk = 159;

@@ -8,8 +8,9 @@
 // its own reports (levels, status, notifications, settings changed). The device's own faults (lost, delayed or split
 // replies, dropped connections, malformed frames) stay those of CEmulatedDevice. Safe from any thread.
 
-#include "tests/emulator/CEmuR7ASettings.h"
+#include "tests/emulator/r7a/CEmuR7ASettings.h"
 #include "tests/emulator/CEmulatedDevice.h"
+#include "tests/emulator/IEmuFamily.h"
 
 #include <array>
 #include <cstdint>
@@ -18,7 +19,7 @@
 #include <string>
 #include <vector>
 
-class CEmuR7ADevice {
+class CEmuR7ADevice : public IEmuPlayedDevice {
 public:
     static constexpr int kPresetSlots = 100; // slots 0-99; preset numbers 1-100 on the wire, 0 = current
     static constexpr size_t kInfoSize = 84;

@@ -1,0 +1,106 @@
+#include "tests/devices/shared/BadFileTable.h"
+
+#include "tests/support/ScopedModalScript.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+std::vector<char> FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<char>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::vector<char> Truncated(std::vector<char> bytes, std::size_t cut)
+{
+    bytes.resize(bytes.size() > cut ? bytes.size() - cut : 0);
+    return bytes;
+}
+
+std::vector<char> Extended(std::vector<char> bytes)
+{
+    bytes.push_back(0);
+    return bytes;
+}
+
+std::vector<char> WithInt(std::vector<char> bytes, std::size_t at, std::int32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes.at(at + i) = char(std::uint32_t(value) >> (8 * i));
+    return bytes;
+}
+
+void ExpectRefused(const std::vector<BadFile>& table, const std::filesystem::path& path, const BadFileDevice& device)
+{
+    for (const BadFile& row : table) {
+        SCOPED_TRACE(row.name);
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        if (!row.missing)
+            WriteBytes(path, row.bytes);
+        device.takeQueue();
+        const std::vector<char> before = device.state();
+        ScopedModalScript script;
+        script->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(row.read(path));
+        ASSERT_EQ(script->Asked().size(), 1u);
+        EXPECT_EQ(script->Asked()[0].text, row.warning);
+        EXPECT_EQ(device.state(), before);
+        EXPECT_EQ(device.takeQueue(), 0u);
+    }
+}
+
+void ExpectLockedPresetLoads(const std::filesystem::path& file, const LockedPresetReads& reads,
+                             const BadFileDevice& device)
+{
+    struct Case {
+        const char* name;
+        bool unlock;
+        std::optional<std::string> typed;
+        const char* warning; // nullptr: none
+        bool loaded;
+        bool locksKept;
+    };
+    const Case cases[] = {
+        {"without the password", false, std::nullopt, nullptr, true, true},
+        {"right password", true, kLockedPresetPassword, nullptr, true, false},
+        {"same letters in another case", true, "pa55", "Load Failed - Password incorrect", false, false},
+        {"cancelled", true, std::nullopt, nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reads.reset();
+        device.takeQueue();
+        const std::vector<char> before = device.state();
+        ScopedModalScript script;
+        if (c.warning != nullptr)
+            script->ExpectMessageBox(IDOK);
+        bool asked = false;
+        const bool loaded = c.unlock ? reads.unlock(file,
+                                                    [&] {
+                                                        asked = true;
+                                                        return c.typed;
+                                                    })
+                                     : reads.read(file);
+        EXPECT_EQ(loaded, c.loaded);
+        EXPECT_EQ(asked, c.unlock);
+        if (c.warning != nullptr) {
+            ASSERT_EQ(script->Asked().size(), 1u);
+            EXPECT_EQ(script->Asked()[0].text, c.warning);
+        }
+        if (!c.loaded) {
+            EXPECT_EQ(device.state(), before);
+            EXPECT_EQ(device.takeQueue(), 0u);
+            continue;
+        }
+        reads.expectLoaded(c.locksKept);
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Going online against the emulator, for the tests of any family: an emulator on loopback that the program's
+// device TCP and discovery ports point at (both put back at the end), the family's device of the model put at an
+// emulated device's address, and waits that end when their condition holds or their time is up. A fixture holds
+// one as a member next to its model and calls Release before the model goes; the destructor releases too.
+
+#include "tests/emulator/CEmulator.h"
+#include "tests/support/ScopedEnvironment.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CCore;
+class CDevice;
+
+class FamilyOnline {
+public:
+    static constexpr int kTimeoutMs = 20000;
+
+    FamilyOnline() = default;
+    ~FamilyOnline();
+    FamilyOnline(const FamilyOnline&) = delete;
+    FamilyOnline& operator=(const FamilyOnline&) = delete;
+
+    // Adds an emulated device at 127.0.0.(n + 2) with the configuration's information answer, and points the
+    // program at the emulator's ports. The emulated device gives the default answers until a family attaches.
+    CEmulatedDevice& Emulate(const std::vector<std::uint8_t>& infoAnswer, int n = 0);
+    CEmulatedDevice& Emulate(CEmuDeviceConfig config);
+    // The program's device talks to the emulated device from now on and is disconnected by Release.
+    void Use(CDevice& device, const CEmulatedDevice& emulated);
+    // Connects the device in the mode (0 reads the device, 1 sends the model's settings), the system online.
+    void Connect(CCore& core, int mode = 0);
+    // Disconnects the device and drops the frames it still has waiting. Call before the device or the model goes.
+    void Release();
+
+    // Runs the event loop until `done` holds or the time is up; returns `done()`.
+    static bool RunUntil(const std::function<bool()>& done, int timeoutMs = kTimeoutMs);
+    // Nothing queued, in flight or in a bulk read.
+    bool Idle() const;
+    // Every queued message sent and answered, and every answer handled: an answer can wait in the inbox after the
+    // connection let go of its request, and handling it may queue more. False when that does not happen in time.
+    bool Settle();
+    // The device-level commands the emulated device read, in order, keep-alives left out (and polls, unless asked).
+    static std::vector<std::int32_t> ReadCommands(const CEmulatedDevice& emulated, bool withPolls = false);
+
+    CEmulator emulator;
+
+private:
+    void PointAtEmulator();
+
+    ScopedEnvironment m_environment;
+    CDevice* m_device = nullptr;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// A device family's part of the emulator, as a plug-in: which model codes it plays, how it takes over an emulated
+// device of one of them, and where it stands in the rotation of distinct devices. Each family keeps its plug-in in
+// its own folder (tests/emulator/<family>/); CEmuFamilyRegistry lists them. A family's device state lives in an
+// object the plug-in makes per device; the emulator keeps it for as long as the device runs, so that the device
+// keeps what the program sends it from one session to the next.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class CEmulatedDevice;
+
+// What a family leaves behind on a device it plays. The answers the plug-in installed may refer to it: it must
+// outlive the device's network work.
+class IEmuPlayedDevice {
+public:
+    virtual ~IEmuPlayedDevice() = default;
+};
+
+class IEmuFamily {
+public:
+    virtual ~IEmuFamily() = default;
+
+    // The family's name, as distinct devices are named after it ("R7A").
+    virtual std::string Name() const = 0;
+    // Whether the family plays a device of the model: answers its requests beyond the device's default answers.
+    virtual bool Plays(int32_t modelCode) const = 0;
+    // The model code a distinct device of the family has, and the family's place in the rotation of distinct
+    // devices (lowest first); nothing when the family takes no part in it.
+    virtual std::optional<int32_t> DistinctModel() const { return std::nullopt; }
+    virtual int RotationPlace() const { return 0; }
+    // Makes the family's device from the device's information answer (model code, 4 bytes, the family's record)
+    // and installs its answers on the emulated device. Nothing when the answer is too short for the family or the
+    // family plays the model with the device's default answers alone. Call before the first connection.
+    virtual std::unique_ptr<IEmuPlayedDevice> Attach(CEmulatedDevice& device) const = 0;
+    // What the family's devices do, for the emulator's --help: a paragraph of lines up to 116 characters, or empty.
+    virtual std::string Help() const { return {}; }
+};

@@ -1,0 +1,63 @@
+#pragma once
+// The driver every family's file target shares: the input, as a file, goes to one of the family's file readers,
+// which must refuse it or load it quietly, never crash, index outside its arrays or allocate beyond the data.
+//
+// Input: byte 0 picks the reader (selector % the number of readers) and, for every other round of readers, puts a
+// right archive header and the reader's file version in front of the rest, so that the records behind them are
+// reached too; the reader also gets the selector (to pick a channel, say). The rest is the file.
+
+#include "comm/CDevice.h"
+#include "foundation/types/ErrorLog.h"
+#include "platform/CModalService.h"
+#include "tests/fuzz/QuietModals.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+struct FuzzFileReader {
+    // The version word a right file of the reader starts with (for a preset file, its header record's).
+    std::int32_t version;
+    std::function<void(const std::filesystem::path& file, std::uint8_t selector)> read;
+};
+
+// Nobody reads the log or answers a warning. Call from LLVMFuzzerInitialize.
+inline void StartFileFuzz()
+{
+    SetErrorLogWriter([](const std::string&) {});
+    static CQuietModals quietModals;
+    CModalService::Set(&quietModals);
+}
+
+// Runs one input through the reader it picks; `device` is the one the readers load into, whose queue is emptied
+// after each input (no connection takes from it). `family` names the temporary file.
+inline int FuzzFamilyFile(const char* family, CDevice& device, const std::vector<FuzzFileReader>& readers,
+                          const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0 || size > (1u << 20) || readers.empty())
+        return 0;
+    static const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / (std::string(family) + "-file-fuzz-" + std::to_string(getpid()));
+    const std::uint8_t selector = data[0];
+    const FuzzFileReader& reader = readers[selector % readers.size()];
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        if ((selector / readers.size()) % 2 == 1)
+            for (const std::int32_t word : {1, reader.version})
+                for (int i = 0; i < 4; ++i)
+                    out.put(char(std::uint32_t(word) >> (8 * i)));
+        out.write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
+    }
+    reader.read(file, selector);
+    device.ClearQueue();
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    return 0;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The driver every family's receive target shares: the model, made once on the offscreen platform with nobody to
+// answer a warning, and the frames a target builds from its input handed to the device's receive handlers with a
+// payload of exactly the input's size, so that the sanitizer sees any read past the frame. The device's queue is
+// emptied after each frame: no connection takes from it and it would only grow.
+
+#include "comm/CDeviceMessage.h"
+#include "core/CCore.h"
+#include "platform/CModalService.h"
+#include "tests/fuzz/FuzzPlatform.h"
+#include "tests/fuzz/QuietModals.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// Starts the platform, quiets the modals, runs `beforeModel` (what the family needs installed before the model is
+// made) and makes the model, which is never destroyed. Call once, from LLVMFuzzerInitialize.
+inline CCore& StartReceiveFuzz(int* argc, char*** argv, const std::function<void()>& beforeModel = {})
+{
+    static CQuietModals& quietModals = *new CQuietModals;
+    StartFuzzPlatform(argc, argv);
+    CModalService::Set(&quietModals);
+    if (beforeModel)
+        beforeModel();
+    static CCore& core = *new CCore;
+    core.GetLog().SetSizeLimit(0); // nearly every input logs a damaged frame
+    return core;
+}
+
+// A device-level frame of the command; an empty payload reaches the handler as none.
+template <class Device>
+void FeedDeviceFrame(Device& device, std::int32_t command, const std::uint8_t* data, std::size_t length)
+{
+    const std::unique_ptr<std::uint8_t[]> payload(new std::uint8_t[length]);
+    std::copy(data, data + length, payload.get());
+    device.OnDeviceMessage(command, std::int32_t(length), length > 0 ? payload.get() : nullptr);
+    std::lock_guard lock(device.GetMutex());
+    device.ClearQueue();
+}
+
+// An object frame of the object index (channel), sub-index (object type) and command.
+template <class Device>
+void FeedObjectFrame(Device& device, std::int32_t index, std::int32_t subIndex, std::int32_t command,
+                     const std::uint8_t* data, std::size_t length)
+{
+    const std::unique_ptr<std::uint8_t[]> payload(new std::uint8_t[length]);
+    std::copy(data, data + length, payload.get());
+    CDeviceMessage frame(index, subIndex, command, std::int32_t(length), payload.get());
+    device.OnObjectMessage(&frame);
+    std::lock_guard lock(device.GetMutex());
+    device.ClearQueue();
+}
