@@ -1,4 +1,5 @@
 # make run    build and start the program (optimised with debug information, no sanitizers, no tests; build-run/)
+# make emulator  build the loopback device emulator beside it: build-run/tests/sondera-emulator
 # make test   build and run every test suite under AddressSanitizer and UndefinedBehaviorSanitizer (build/)
 # make tsan   build the core and comm test programs with ThreadSanitizer and run them (build-tsan/)
 # make bench  build and run the benchmarks
@@ -13,7 +14,7 @@ RUN_PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libboost1.81-all-d
 PACKAGES     := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev clang-format
 export CCACHE_BASEDIR ?= $(CURDIR)
 
-.PHONY: deps run-deps configure build run test tsan bench fuzz clean
+.PHONY: deps run-deps configure build run emulator test tsan bench fuzz clean
 
 define install_missing
 	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -40,6 +41,16 @@ run: run-deps
 	cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONDERA_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build build-run -j $(JOBS) --target sondera
 	./build-run/sondera $(ARGS)
+
+# The emulator lives among the tests, so this build of build-run/ turns them on, builds the emulator alone and
+# leaves the program as `make run` built it; `make run` turns them off again without rebuilding the emulator away.
+EMULATOR_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev clang-format
+
+emulator:
+	$(call install_missing,$(EMULATOR_PACKAGES))
+	cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONDERA_TESTS=ON $(CMAKE_ARGS)
+	cmake --build build-run -j $(JOBS) --target sondera-emulator
+	@echo "Built build-run/tests/sondera-emulator; ./build-run/tests/sondera-emulator --help lists its options."
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300

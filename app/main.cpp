@@ -6,11 +6,17 @@
 #include "platform/CUpdateChecker.h"
 #include "platform/WinSparkle.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
+    // Without a display there is nothing to show: say so, rather than let the toolkit abort.
+    if (!CPlatformApp::HasDisplay(argc, argv)) {
+        std::fprintf(stderr, "%s\n", CPlatformApp::NoDisplayMessage());
+        return 1;
+    }
     // Before anything else, so that a fault during start-up leaves a report too.
     CCrashReporter::Install();
 

@@ -4,8 +4,6 @@
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/ParamRouting.h"
-#include "platform/CMenu.h"
-#include "platform/CWnd.h"
 #include "platform/Graphics.h"
 #include "platform/Pen.h"
 #include "platform/SolidBrush.h"
@@ -24,6 +22,9 @@ Gdiplus::RectF ToRectF(const CIntRect& r)
                           Gdiplus::REAL(r.Height()));
 }
 
+// The fill of the open list.
+constexpr uint32_t kListFill = 0xFF202020;
+
 } // namespace
 
 CComboBoxControl::CComboBoxControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -31,10 +32,7 @@ CComboBoxControl::CComboBoxControl(CBaseControlPanel* parent, int32_t left, int3
     : CBaseControl(parent, left, top, right, bottom, address, style), m_highlightColour(highlightArgb)
 {}
 
-CComboBoxControl::~CComboBoxControl()
-{
-    *m_alive = false;
-}
+CComboBoxControl::~CComboBoxControl() = default;
 
 void CComboBoxControl::AddItem(const std::string& text, int32_t value)
 {
@@ -69,51 +67,118 @@ std::string CComboBoxControl::GetBoxText() const
     return item >= 0 ? m_texts[size_t(item)] : std::string();
 }
 
-void CComboBoxControl::FillMenu(CMenu& menu) const
+CIntRect CComboBoxControl::GetListRect() const
 {
-    menu.CreatePopupMenu();
-    const int32_t current = GetCurrentItem();
-    for (size_t i = 0; i < m_texts.size(); ++i)
-        menu.AppendMenu(MF_STRING | (int32_t(i) == current ? MF_CHECKED : 0), UINT(i + 1), m_texts[i]);
+    const int32_t h = m_rect.Height();
+    const int32_t rows = GetItemCount() + 1;
+    return m_opensUp ? CIntRect(m_rect.left, m_rect.bottom - rows * h, m_rect.right - h, m_rect.bottom)
+                     : CIntRect(m_rect.left, m_rect.top, m_rect.right - h, m_rect.top + rows * h);
+}
+
+CIntRect CComboBoxControl::GetItemRect(int32_t item) const
+{
+    const int32_t h = m_rect.Height();
+    return m_opensUp
+               ? CIntRect(m_rect.left, m_rect.bottom - (item + 2) * h, m_rect.right - h, m_rect.bottom - (item + 1) * h)
+               : CIntRect(m_rect.left, m_rect.top + (item + 1) * h, m_rect.right - h, m_rect.top + (item + 2) * h);
+}
+
+int32_t CComboBoxControl::RowAt(const CIntPoint& point) const
+{
+    for (int32_t i = 0; i < GetItemCount(); ++i) {
+        const CIntRect row = GetItemRect(i);
+        // Edges included: a point on the line between two rows belongs to the upper one.
+        if (point.x >= row.left && point.x <= row.right && point.y >= row.top && point.y <= row.bottom)
+            return i;
+    }
+    return -1;
 }
 
 // ---- input ----
 
 void CComboBoxControl::OnMouse(int32_t type, const CIntPoint* point, UINT, std::vector<CIntRect>* dirty, int32_t)
 {
-    if (type != MOUSE_LBUTTONDOWN || !m_rect.PtInRect(*point) || m_texts.empty() || !IsParamAvailable())
+    if (!point || !IsParamAvailable())
         return;
-    Choose(dirty);
+    auto push = [&](const CIntRect& r) {
+        if (dirty)
+            dirty->push_back(r);
+    };
+    if (!m_open) {
+        const bool inside =
+            point->x >= m_rect.left && point->x <= m_rect.right && point->y >= m_rect.top && point->y <= m_rect.bottom;
+        if (type == MOUSE_LBUTTONDOWN && inside && !m_texts.empty())
+            Open(dirty);
+        return;
+    }
+    const CIntRect list = GetListRect();
+    const bool inList =
+        point->x >= list.left && point->x <= list.right && point->y >= list.top && point->y <= list.bottom;
+    switch (type) {
+    case MOUSE_LBUTTONDOWN:
+        if (inList) {
+            const int32_t row = RowAt(*point);
+            if (row < 0)
+                return; // the box row of an open list: it stays open
+            Apply(row, dirty);
+        }
+        Close(dirty);
+        break;
+    case MOUSE_MOVE:
+        if (inList) {
+            const int32_t row = RowAt(*point);
+            if (row != m_hoverRow) {
+                m_hoverRow = row;
+                push(GetRedrawRect());
+            }
+        }
+        break;
+    default:
+        break;
+    }
 }
 
-void CComboBoxControl::Choose(std::vector<CIntRect>* dirty)
+void CComboBoxControl::Open(std::vector<CIntRect>* dirty)
 {
-    CMenu menu;
-    FillMenu(menu);
-    CWnd* host = m_parent ? dynamic_cast<CWnd*>(m_parent->GetHost()) : nullptr;
-    // Under the box as the window shows it.
-    POINT at{m_rect.left, m_rect.bottom};
-    if (m_parent) {
-        at.x -= m_parent->GetScrollX();
-        at.y -= m_parent->GetScrollY();
+    // Upward when the list would pass the bottom of what the panel shows, or always with style 2.
+    const int32_t rows = GetItemCount() + 1;
+    if (GetStyle() == 0) {
+        const int32_t bottom = m_parent ? m_parent->GetScrollY() + m_parent->GetViewSize().cy : m_rect.bottom;
+        m_opensUp = m_rect.top + rows * m_rect.Height() > bottom;
+    } else {
+        m_opensUp = GetStyle() == 2;
     }
-    if (host && host->IsWindow())
-        host->ClientToScreen(&at);
-    // The host took the mouse for the press; the pop-up needs it.
-    CWnd::ReleaseCapture();
     m_open = true;
-    // The box shows itself open while the pop-up runs the event loop, which repaints what was posted.
-    ParamRouting::PostPanelRepaint(m_parent, {GetRedrawRect()});
-    const std::shared_ptr<bool> alive = m_alive;
-    const UINT chosen = menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, at.x, at.y, host);
-    // The menu ran the event loop: the panel, and this control with it, may be gone.
-    if (!*alive)
-        return;
-    m_open = false;
-    if (chosen >= 1 && chosen <= m_texts.size())
-        Apply(int32_t(chosen) - 1, dirty);
+    // A row is highlighted only once the mouse is over it: a press on a list just opened applies nothing.
+    m_hoverRow = -1;
+    TakeCapture();
     if (dirty)
         dirty->push_back(GetRedrawRect());
+}
+
+void CComboBoxControl::Close(std::vector<CIntRect>* dirty)
+{
+    // What the open list covered is repainted: the controls under it show again.
+    if (dirty)
+        dirty->push_back(GetRedrawRect());
+    m_open = false;
+    ReleaseCapture();
+}
+
+CIntRect CComboBoxControl::OnKillFocus()
+{
+    if (!m_open)
+        return m_rect;
+    const CIntRect covered = GetRedrawRect();
+    m_open = false;
+    ReleaseCapture();
+    return covered;
+}
+
+CIntRect CComboBoxControl::OnMouseLeave()
+{
+    CBaseControl::OnMouseLeave();
+    return GetRedrawRect();
 }
 
 void CComboBoxControl::Apply(int32_t item, std::vector<CIntRect>* dirty)
@@ -139,7 +204,10 @@ std::string CComboBoxControl::GetClassName() const
 
 CIntRect CComboBoxControl::GetRedrawRect() const
 {
-    return CIntRect(m_rect.left - 1, m_rect.top - 1, m_rect.right + 1, m_rect.bottom + 1);
+    CIntRect r = m_rect;
+    if (m_open)
+        r.UnionRect(m_rect, GetListRect());
+    return CIntRect(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1);
 }
 
 // ---- drawing ----
@@ -164,14 +232,19 @@ void CComboBoxControl::Draw(CDC* dc, CGraphics* graphics, const CIntRect*)
     const CColour colour = GetShown().available ? m_textColour : Dimmed(m_textColour);
     const int32_t h = m_rect.Height();
     const CIntRect arrowSquare(m_rect.right - h, m_rect.top, m_rect.right, m_rect.bottom);
-    if (m_open) {
-        const Gdiplus::SolidBrush highlight(Gdiplus::Color(m_highlightColour.GetARGB()));
-        graphics->Check(g->FillRectangle(&highlight, ToRectF(arrowSquare)));
-    }
     Gdiplus::Pen pen(Gdiplus::Color(255, colour.r, colour.g, colour.b), 1.0f);
     pen.SetAlignment(Gdiplus::PenAlignmentInset);
+    pen.SetLineCap(Gdiplus::LineCapRound, Gdiplus::LineCapRound);
+    const CIntRect list = GetListRect();
+    if (m_open) {
+        const Gdiplus::SolidBrush listFill{Gdiplus::Color(kListFill)};
+        graphics->Check(g->FillRectangle(&listFill, ToRectF(list)));
+        graphics->Check(g->FillRectangle(&listFill, ToRectF(m_rect)));
+    }
     graphics->Check(g->DrawRectangle(&pen, ToRectF(m_rect)));
     graphics->Check(g->DrawRectangle(&pen, ToRectF(arrowSquare)));
+    if (m_open)
+        graphics->Check(g->DrawRectangle(&pen, ToRectF(list)));
 
     const int32_t s = GetScreenDpi() * 6 / 192;
     const int32_t x = arrowSquare.left + arrowSquare.Width() / 2, y = arrowSquare.top + arrowSquare.Height() / 2;
@@ -187,4 +260,14 @@ void CComboBoxControl::Draw(CDC* dc, CGraphics* graphics, const CIntRect*)
         DrawText(graphics, value.GetText(), box, colour);
     else if (value.GetType() == PVT_INDEX)
         DrawList(dc, graphics, GetCurrentItem(), box, colour);
+    if (!m_open)
+        return;
+    const Gdiplus::SolidBrush highlight(Gdiplus::Color(m_highlightColour.GetARGB()));
+    for (int32_t i = 0; i < GetItemCount(); ++i) {
+        const CIntRect row = GetItemRect(i);
+        if (i == m_hoverRow)
+            graphics->Check(g->FillRectangle(
+                &highlight, ToRectF(CIntRect(row.left + 1, row.top + 1, row.right - 1, row.bottom - 1))));
+        DrawList(dc, graphics, i, CIntRect(row.left + ScaleDpi(3), row.top, row.right, row.bottom), colour);
+    }
 }

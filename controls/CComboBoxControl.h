@@ -4,19 +4,20 @@
 #include "foundation/types/CColour.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-class CMenu;
-
 // The drop-down selector of the panels: a box showing the current choice with an arrow square at its right
-// end. A press on it opens the list of items as the platform's pop-up menu under the box (the current item
-// ticked); the item chosen is applied, without an undo step. It binds an index parameter, matched against the
-// items' values, or a text parameter, which takes the chosen item's text. Keys, the wheel, the right button
-// and double clicks are not handled. UI thread only.
+// end. A press on it opens the list of items drawn in the panel, below the box or, when the panel has no room
+// there, above it; the row under the mouse is highlighted and a press on a row applies its item, without an
+// undo step. A press anywhere else closes the list unchanged. While the list is open the combo box holds the
+// panel's capture, so it is drawn over the controls it covers and every press reaches it. It binds an index
+// parameter, matched against the items' values, or a text parameter, which takes the chosen item's text. Keys,
+// the wheel, the right button and double clicks are not handled. UI thread only.
 class CComboBoxControl : public CBaseControl {
 public:
+    // style 0 opens upward only when the list would pass the panel's bottom; 2 always opens upward; other
+    // values always open downward.
     CComboBoxControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
                      const CParamAddress* address, uint32_t highlightArgb, int32_t style);
     ~CComboBoxControl() override;
@@ -33,12 +34,18 @@ public:
     int32_t GetCurrentItem() const;
     // What the closed box shows: the current item's text, or a text parameter's own text.
     std::string GetBoxText() const;
-    // The pop-up's rows: every item by its own text, the current one ticked; command id = item + 1.
-    void FillMenu(CMenu& menu) const;
-    // True while the pop-up is open.
-    bool IsOpen() const { return m_open; }
 
-    // Draws one item's text in the rectangle.
+    bool IsOpen() const { return m_open; }
+    bool OpensUpward() const { return m_opensUp; }
+    // The row under the mouse while the list is open, -1 for none.
+    int32_t GetHoverRow() const { return m_hoverRow; }
+    // The open list, box row included, without the arrow square; and one item's row in it (in the direction
+    // the list opened last).
+    CIntRect GetListRect() const;
+    CIntRect GetItemRect(int32_t item) const;
+
+    // Draws one item's text in the rectangle: in the closed box for the current item, and in each row of the
+    // open list. Subclasses add their own marks.
     virtual void DrawList(CDC* dc, CGraphics* graphics, int32_t item, const CIntRect& rect, CColour colour);
 
     // CBaseControl
@@ -46,21 +53,26 @@ public:
     void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                  int32_t wheel) override;
     CIntRect OnParameterChanged(const CParamAddress* address) override;
+    CIntRect OnKillFocus() override;
+    CIntRect OnMouseLeave() override;
     std::string GetClassName() const override;
     CIntRect GetRedrawRect() const override;
 
-private:
-    // Shows the pop-up and applies the item chosen. The control may be gone when it returns: see m_alive.
-    void Choose(std::vector<CIntRect>* dirty);
-    void Apply(int32_t item, std::vector<CIntRect>* dirty);
+protected:
     void DrawText(CGraphics* graphics, const std::string& text, const CIntRect& rect, const CColour& colour) const;
 
+private:
+    void Open(std::vector<CIntRect>* dirty);
+    void Close(std::vector<CIntRect>* dirty);
+    void Apply(int32_t item, std::vector<CIntRect>* dirty);
+    int32_t RowAt(const CIntPoint& point) const;
+
     bool m_open = false;
+    bool m_opensUp = false;
+    int32_t m_hoverRow = -1;
     CColour m_highlightColour;
     CColour m_textColour{0xFFFFFFFF};
     int32_t m_fontSize = 9; // points
     std::vector<std::string> m_texts;
     std::vector<int32_t> m_values;
-    // False once the control is destroyed: the pop-up runs the event loop, which may close the panel.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

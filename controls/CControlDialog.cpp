@@ -16,12 +16,32 @@ namespace {
 constexpr int kDefaultWidth = 485;
 constexpr int kDefaultHeight = 323;
 
+// Where floating windows open: the first at this offset from the owner's top-left corner, each next one a step
+// further from the last one opened while any is open, and after eight steps back near the start, a little lower.
+constexpr int kCascadeStartX = 240;
+constexpr int kCascadeStartY = 60;
+constexpr int kCascadeStep = 28;
+constexpr int kCascadeSteps = 8;
+
+struct CCascade {
+    int open = 0;
+    int step = 0; // of the window opened last
+};
+
+CCascade& Cascade()
+{
+    static CCascade cascade;
+    return cascade;
+}
+
 } // namespace
 
 CControlDialog::CControlDialog(CWnd* parent) : m_parent(parent) {}
 
 CControlDialog::~CControlDialog()
 {
+    if (m_cascaded)
+        --Cascade().open;
     if (m_panel) {
         if (m_panel->GetHost() == this)
             m_panel->SetHost(nullptr);
@@ -49,7 +69,27 @@ bool CControlDialog::Create()
         return false;
     // The window may grow, but never shrinks below what the panel needs.
     SetMinimumSize(width, height);
+    PlaceBesideTheLast();
     return true;
+}
+
+void CControlDialog::PlaceBesideTheLast()
+{
+    if (!m_parent || !m_parent->IsWindow())
+        return;
+    RECT owner;
+    m_parent->GetWindowRect(&owner);
+    CCascade& cascade = Cascade();
+    const int step = cascade.open > 0 ? cascade.step + 1 : 0;
+    const int along = step % kCascadeSteps, lap = step / kCascadeSteps % kCascadeSteps;
+    RECT own;
+    GetWindowRect(&own);
+    MoveWindow(owner.left + kCascadeStartX + along * kCascadeStep,
+               owner.top + kCascadeStartY + along * kCascadeStep + lap * (kCascadeStep / 2), own.right - own.left,
+               own.bottom - own.top);
+    cascade.step = step;
+    ++cascade.open;
+    m_cascaded = true;
 }
 
 void CControlDialog::UpdateTitle()
@@ -130,10 +170,18 @@ void CControlDialog::OnMouse(UINT message, UINT flags, POINT point, int wheelDel
     case WM_LBUTTONDBLCLK:
         Forward(MOUSE_LBUTTONDBLCLK, point, flags, 0);
         break;
-    case WM_MOUSEWHEEL:
-        // This host passes whole notches; a partial notch of a fine-grained wheel counts as none.
-        Forward(MOUSE_WHEEL, point, flags, wheelDelta / WHEEL_DELTA);
+    case WM_MOUSEWHEEL: {
+        // The panel takes whole notches. A high-resolution wheel or a touchpad sends small deltas: they add
+        // up, and what is left over waits for the next one; turning the other way starts afresh.
+        if ((m_wheelRest > 0 && wheelDelta < 0) || (m_wheelRest < 0 && wheelDelta > 0))
+            m_wheelRest = 0;
+        m_wheelRest += wheelDelta;
+        const int notches = m_wheelRest / WHEEL_DELTA;
+        m_wheelRest -= notches * WHEEL_DELTA;
+        if (notches != 0)
+            Forward(MOUSE_WHEEL, point, flags, notches);
         break;
+    }
     default:
         // Right-button up, hover and leave are not forwarded by this host.
         break;

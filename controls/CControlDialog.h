@@ -28,7 +28,9 @@ public:
     CBaseControlPanel* GetPanel() const { return m_panel; }
 
     // Creates the window, titled with the panel's title, with a client area of the panel's preferred size, which
-    // is also the smallest size the user can drag it to. Not shown until ShowWindow. False without a panel.
+    // is also the smallest size the user can drag it to, kept above its parent and placed a step below and
+    // right of the floating window opened last (while that is open). Not shown until ShowWindow. False without
+    // a panel.
     bool Create();
     // Takes the panel's title again (after a device was renamed).
     void UpdateTitle();
@@ -54,7 +56,10 @@ protected:
 private:
     void Forward(int32_t type, POINT point, UINT flags, int32_t wheel);
     CWnd* FindEditor() const;
+    void PlaceBesideTheLast();
 
     CWnd* m_parent = nullptr;             // not owned
     CBaseControlPanel* m_panel = nullptr; // not owned: the device owns its panel
+    bool m_cascaded = false;              // counted among the open floating windows
+    int m_wheelRest = 0;                  // wheel units not yet a whole notch
 };

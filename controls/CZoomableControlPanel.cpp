@@ -57,7 +57,11 @@ void CZoomableControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT f
         break;
     case MOUSE_MOVE:
         if (m_panning && !IsDraggingThumb())
-            ScrollTo(m_panStartX - (point->x - m_panStartPoint.x), m_panStartY - (point->y - m_panStartPoint.y), dirty);
+            ScrollTo(PanPosition(m_panStartX, point->x, m_panStartPoint.x, GetContentWidth(), GetViewSize().cx,
+                                 IsHScrollBarShown()),
+                     PanPosition(m_panStartY, point->y, m_panStartPoint.y, GetContentHeight(), GetViewSize().cy,
+                                 IsVScrollBarShown()),
+                     dirty);
         break;
     case MOUSE_WHEEL:
         // The wheel zooms instead of scrolling.
@@ -68,6 +72,21 @@ void CZoomableControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT f
     default:
         break;
     }
+}
+
+int32_t CZoomableControlPanel::PanPosition(int32_t start, int32_t at, int32_t from, int32_t content, int32_t view,
+                                           bool barShown) const
+{
+    if (!barShown)
+        return start;
+    // The content moves as the thumb would for the same mouse travel: faster than the mouse by content / track,
+    // so that a drag across the view reaches the far end of a large system.
+    const int32_t track = view - ScaleDpi(30);
+    if (track <= 0)
+        return start;
+    const double zoom = GetZoomFactor();
+    const auto moved = int32_t(std::trunc(at / zoom - from / zoom));
+    return start - int32_t(float(content) / float(track) * float(moved));
 }
 
 void CZoomableControlPanel::Zoom(double notches, const CIntPoint& point, std::vector<CIntRect>* dirty)

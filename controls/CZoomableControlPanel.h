@@ -48,6 +48,8 @@ protected:
 private:
     // Zooms by the notches about the window point.
     void Zoom(double notches, const CIntPoint& point, std::vector<CIntRect>* dirty);
+    // The scroll position along one axis for a pan from `from` to `at` that started at position `start`.
+    int32_t PanPosition(int32_t start, int32_t at, int32_t from, int32_t content, int32_t view, bool barShown) const;
 
     bool m_panning = false;
     CIntPoint m_panStartPoint;

@@ -77,7 +77,7 @@ CCore::~CCore()
 void CCore::LoadModuleLibraries()
 {
     auto store = std::make_shared<CModuleLibraryStore>();
-    store->LoadFolder(GetModuleLibraryFolder(), GetModuleChannelFormat());
+    store->LoadFolder(GetModuleLibraryFolder());
     for (const std::string& message : store->GetMessages())
         m_log.WriteLine(message);
     m_moduleLibraries = std::move(store);

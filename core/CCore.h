@@ -412,8 +412,8 @@ public:
     // ---- module libraries (UI thread only) ----
 
     // Reads the module libraries again from the folder "ModuleLibraries" in
-    // the application-data folder, with the channel format the families
-    // registered; each refused library file leaves a line in the log. The
+    // the application-data folder; each refused library file and each
+    // skipped module leaves a line in the log. The
     // constructor calls it once; views built before a later call keep the
     // tree they were built from.
     void LoadModuleLibraries();

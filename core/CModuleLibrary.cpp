@@ -13,8 +13,6 @@
 
 namespace {
 
-const IModuleChannelFormat* g_channelFormat = nullptr;
-
 constexpr std::string_view kManufacturerPrefix = "// Manufacturer: ";
 constexpr std::string_view kRelativePathPrefix = "// Relative path: ";
 constexpr std::string_view kChecksumPrefix = "// SHA256 Checksum: ";
@@ -69,27 +67,27 @@ public:
 
     // The data line holds a module file's binary header, whose length word
     // may hold a line-break byte: it is cut by that length, not by the
-    // first line break. Null when the line is shorter than its length says
-    // or does not end there.
+    // first line break. A line shorter than its length says, or one that
+    // does not end there, is taken up to its first line break instead, so
+    // that its checksum fails and the lines after it are read as usual.
     std::optional<std::string> NextModuleFile()
     {
         if (AtEnd())
             return std::nullopt;
-        ++m_line;
         const size_t left = m_text.size() - m_pos;
-        if (left < kModuleFileHeaderLength)
-            return std::nullopt;
-        const uint64_t length = kModuleFileHeaderLength + ReadLittleEndian32(m_text, m_pos + 8);
-        if (length > left)
-            return std::nullopt;
-        std::string bytes = m_text.substr(m_pos, size_t(length));
-        size_t after = m_pos + size_t(length);
-        if (after < m_text.size() && m_text[after] == '\r')
-            ++after;
-        if (after < m_text.size() && m_text[after] != '\n')
-            return std::nullopt;
-        m_pos = std::min(after + 1, m_text.size());
-        return bytes;
+        if (left >= kModuleFileHeaderLength) {
+            const uint64_t length = kModuleFileHeaderLength + ReadLittleEndian32(m_text, m_pos + 8);
+            size_t after = m_pos + size_t(std::min<uint64_t>(length, left));
+            if (after < m_text.size() && m_text[after] == '\r')
+                ++after;
+            if (length <= left && (after >= m_text.size() || m_text[after] == '\n')) {
+                ++m_line;
+                std::string bytes = m_text.substr(m_pos, size_t(length));
+                m_pos = std::min(after + 1, m_text.size());
+                return bytes;
+            }
+        }
+        return Next();
     }
 
 private:
@@ -111,11 +109,14 @@ bool IsAllowedBy(const CDecodedModule& module, const CFamilyTraits* family)
     const int32_t maxPositive = *family->moduleMaxPositiveFirWords;
     if (module.record.channelCount > 0 && !module.channelsKnown)
         return false;
-    return std::all_of(module.channels.begin(), module.channels.end(), [&](const CModuleChannelFir& c) {
-        return !c.firEnabled && c.positiveCoefficients <= maxPositive;
-    });
+    return std::all_of(module.channels.begin(), module.channels.end(),
+                       [&](const CModuleChannelFir& c) { return c.positiveCoefficients <= maxPositive; });
 }
 
+} // namespace
+
+namespace {
+const IModuleChannelFormat* g_channelFormat = nullptr;
 } // namespace
 
 void SetModuleChannelFormat(const IModuleChannelFormat* format)
@@ -148,9 +149,11 @@ std::optional<std::string> DecodeModuleImage(const std::string& fileBytes, std::
     return decoded.Bytes();
 }
 
-std::shared_ptr<const CDecodedModule> DecodeModuleFile(const std::string& fileBytes, const IModuleChannelFormat* format,
-                                                       std::string* why)
+std::shared_ptr<const CDecodedModule> DecodeModuleFile(const std::string& fileBytes, std::string* why,
+                                                       bool* wrongMarker)
 {
+    if (wrongMarker)
+        *wrongMarker = false;
     auto fail = [why](const char* reason) -> std::shared_ptr<const CDecodedModule> {
         if (why)
             *why = reason;
@@ -170,11 +173,16 @@ std::shared_ptr<const CDecodedModule> DecodeModuleFile(const std::string& fileBy
         ar.CheckCount(4);
         int32_t marker = 0;
         ar.ReadInt(&marker);
-        if (marker != 1)
+        if (marker != 1) {
+            if (wrongMarker)
+                *wrongMarker = true;
             return fail("the module data has a wrong marker");
+        }
         module->record.Serialize(ar);
         const int32_t count = module->record.channelCount;
-        if (format) {
+        // The channel records' layout is the module family's: without its reader only a module without channels
+        // can be judged.
+        if (const IModuleChannelFormat* format = GetModuleChannelFormat()) {
             for (int32_t i = 0; i < count; ++i)
                 format->ReadLocks(ar);
             for (int32_t i = 0; i < count; ++i)
@@ -182,7 +190,10 @@ std::shared_ptr<const CDecodedModule> DecodeModuleFile(const std::string& fileBy
             module->channelsKnown = true;
         } else {
             module->channelsKnown = count == 0;
+            return module;
         }
+        if (!ar.IsGood() || ar.GetRemaining() != 0)
+            return fail("the channel records do not fill the module data");
     } catch (const CArchiveError& e) {
         if (why)
             *why = e.what();
@@ -230,7 +241,7 @@ std::string GetModuleTitle(const std::string& line)
     return title;
 }
 
-bool CModuleLibraryStore::LoadText(const std::string& text, const std::string& name, const IModuleChannelFormat* format)
+bool CModuleLibraryStore::LoadText(const std::string& text, const std::string& name)
 {
     std::vector<std::unique_ptr<CModuleLibrary>> read;
     CLineReader lines(text);
@@ -239,6 +250,14 @@ bool CModuleLibraryStore::LoadText(const std::string& text, const std::string& n
         message << "Module library \"" << name << "\", line " << line << ": " << what << '.';
         m_messages.push_back(message.str());
         return false;
+    };
+    // A damaged module is left out on its own; the rest of the file still counts.
+    std::vector<std::string> skipped;
+    auto skip = [&](int line, const std::string& title, const std::string& what) {
+        std::ostringstream message;
+        message << "Module library \"" << name << "\", line " << line << ": module \"" << title
+                << "\" skipped: " << what << '.';
+        skipped.push_back(message.str());
     };
 
     CModuleLibrary* library = nullptr;
@@ -269,33 +288,52 @@ bool CModuleLibraryStore::LoadText(const std::string& text, const std::string& n
                 folder = library->folders.back().get();
                 folder->name = folderName;
             }
+            const std::string title = GetModuleTitle(*line);
             const std::optional<std::string> checksum = lines.Next();
-            if (!checksum || !StartsWith(*checksum, kChecksumPrefix) ||
-                !IsLowerHexDigest(std::string_view(*checksum).substr(kChecksumPrefix.size())))
-                return refuse(lines.LineNumber() + (checksum ? 0 : 1), "the checksum line is missing or malformed");
+            if (!checksum) {
+                skip(pathLine + 1, title, "the checksum line is missing");
+                break;
+            }
+            if (!StartsWith(*checksum, kChecksumPrefix) ||
+                !IsLowerHexDigest(std::string_view(*checksum).substr(kChecksumPrefix.size()))) {
+                // Two lines follow a path line whatever they hold: the data line goes with the module.
+                skip(lines.LineNumber(), title, "the checksum line is malformed");
+                lines.NextModuleFile();
+                continue;
+            }
             const std::optional<std::string> data = lines.NextModuleFile();
-            if (!data)
-                return refuse(lines.LineNumber(), "the module data line is missing or cut short");
-            if (CSHA256::HexDigestOf(*data) != checksum->substr(kChecksumPrefix.size()))
-                return refuse(lines.LineNumber(), "the checksum does not match the module data");
+            if (!data) {
+                skip(lines.LineNumber() + 1, title, "the module data line is missing");
+                break;
+            }
+            if (CSHA256::HexDigestOf(*data) != checksum->substr(kChecksumPrefix.size())) {
+                skip(lines.LineNumber(), title, "the checksum does not match the module data");
+                continue;
+            }
             std::string why;
-            std::shared_ptr<const CDecodedModule> module = DecodeModuleFile(*data, format, &why);
-            if (!module)
-                return refuse(lines.LineNumber(), "the module data cannot be read (" + why + ")");
+            bool wrongMarker = false;
+            std::shared_ptr<const CDecodedModule> module = DecodeModuleFile(*data, &why, &wrongMarker);
+            if (!module && !wrongMarker) {
+                skip(lines.LineNumber(), title, "the module data cannot be read (" + why + ")");
+                continue;
+            }
             auto item = std::make_unique<CModuleLibraryItem>();
-            item->title = GetModuleTitle(*line);
-            item->notes = module->record.thirdText;
+            item->title = title;
             item->data = *data;
-            item->familyMask = ModuleFamilyMask(*module);
-            item->module = std::move(module);
+            if (module) {
+                item->notes = module->record.thirdText;
+                item->familyMask = ModuleFamilyMask(*module);
+                item->module = std::move(module);
+            }
             folder->items.push_back(std::move(item));
         }
     }
     std::move(read.begin(), read.end(), std::back_inserter(m_libraries));
+    std::move(skipped.begin(), skipped.end(), std::back_inserter(m_messages));
     return true;
 }
 
-void CModuleLibraryStore::LoadFolder(const std::filesystem::path& folder, const IModuleChannelFormat* format)
+void CModuleLibraryStore::LoadFolder(const std::filesystem::path& folder)
 {
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
@@ -314,6 +352,6 @@ void CModuleLibraryStore::LoadFolder(const std::filesystem::path& folder, const 
             continue;
         }
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        LoadText(text, path.filename().string(), format);
+        LoadText(text, path.filename().string());
     }
 }

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-class CXPArchive;
-
-// What the admission rules need of one output channel of a module.
+// What the admission rules need of one output channel of a module: how many
+// of its FIR coefficient words are greater than 0.
 struct CModuleChannelFir {
-    bool firEnabled = false;
-    int32_t positiveCoefficients = 0; // FIR coefficient words greater than 0
+    int32_t positiveCoefficients = 0;
 };
+
+class CXPArchive;
 
 // The layout of the channel records that follow the module record belongs to
 // the family that plays every module; it registers this reader so that the
@@ -43,7 +43,7 @@ const IModuleChannelFormat* GetModuleChannelFormat();
 // its channels.
 struct CDecodedModule {
     CLibraryModule record;
-    std::vector<CModuleChannelFir> channels; // empty when no channel format was known
+    std::vector<CModuleChannelFir> channels; // one per module channel; empty when no channel format was known
     bool channelsKnown = false;
 };
 
@@ -54,10 +54,12 @@ struct CDecodedModule {
 std::optional<std::string> DecodeModuleImage(const std::string& fileBytes, std::string* why);
 
 // Decodes a module file's bytes (archive header, base64 text record): the
-// marker 1, the module record and its channel records. Null, with the reason
-// in *why, when any of it cannot be read.
-std::shared_ptr<const CDecodedModule> DecodeModuleFile(const std::string& fileBytes, const IModuleChannelFormat* format,
-                                                       std::string* why);
+// marker 1, the module record, its output lock records and its output channel
+// records. Null, with the reason in *why, when any of it cannot be read;
+// *wrongMarker (when given) tells a module whose data holds another marker
+// than 1 from one that is cut short or unreadable.
+std::shared_ptr<const CDecodedModule> DecodeModuleFile(const std::string& fileBytes, std::string* why,
+                                                       bool* wrongMarker = nullptr);
 
 class CModuleLibraryItem {
 public:
@@ -83,18 +85,21 @@ public:
     std::vector<std::unique_ptr<CModuleLibraryFolder>> folders;
 };
 
-// The libraries of one folder. Each library file is read whole or not at
-// all: a file with any fault adds nothing and leaves one message naming the
-// file and the line.
+// The libraries of one folder. A damaged module is left out on its own, with
+// a message naming the file, the line and the module: a checksum that does
+// not match, data cut short or unreadable. A module whose data holds a wrong
+// marker stays, admitted for no family. A damaged library head (version
+// lines) or a module before any manufacturer line refuses the whole file.
 class CModuleLibraryStore {
 public:
     // Reads every file ending in ".KRVlib" in the folder, in name order; no
     // subfolders. A missing folder gives no libraries and no message.
-    void LoadFolder(const std::filesystem::path& folder, const IModuleChannelFormat* format);
-    // Reads one library file's text; false (and one message) when it is
-    // refused, in which case nothing of it was added. name goes into the
-    // message.
-    bool LoadText(const std::string& text, const std::string& name, const IModuleChannelFormat* format);
+    void LoadFolder(const std::filesystem::path& folder);
+    // Reads one library file's text; false (and one message) when the whole
+    // file is refused, in which case nothing of it was added. Skipped modules
+    // leave one message each and do not refuse the file. name goes into the
+    // messages.
+    bool LoadText(const std::string& text, const std::string& name);
 
     const std::vector<std::unique_ptr<CModuleLibrary>>& GetLibraries() const { return m_libraries; }
     const std::vector<std::string>& GetMessages() const { return m_messages; }

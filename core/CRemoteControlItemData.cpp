@@ -15,6 +15,7 @@ constexpr std::size_t kMACRecordBytes = 4 + 6;
 constexpr std::size_t kTargetRecordBytes = kMACRecordBytes + 6 * 4;
 constexpr std::size_t kPresetRecordBytes = kMACRecordBytes + 2 * 4;
 constexpr std::size_t kStateRecordBytes = 4 + 4;
+constexpr std::size_t kTimedPresetRecordBytes = kMACRecordBytes + 4;
 
 void SerializeInts(CXPArchive& ar, std::initializer_list<int32_t*> words)
 {
@@ -235,4 +236,48 @@ void CRemoteMetersItemData::SerializeKind(CXPArchive& ar)
         return;
     SerializeInts(ar, {&top, &bottom, &mode});
     SerializeTargets(ar, targets);
+}
+
+bool CH8QTimedPresetRecallItemData::AreTargetsValid() const
+{
+    return std::all_of(presets.begin(), presets.end(), [](const CPresetTarget& p) { return !p.mac.IsZero(); });
+}
+
+void CH8QTimedPresetRecallItemData::AssignTargetMAC(int32_t deviceKey, const CMACAddress& mac)
+{
+    for (CPresetTarget& p : presets)
+        if (p.mac.IsZero() && p.deviceKey == deviceKey)
+            p.mac.Set(mac);
+}
+
+void CH8QTimedPresetRecallItemData::Serialize(CXPArchive& ar)
+{
+    try {
+        if (!SerializeVersion(ar))
+            return;
+        uint8_t* const bytes[] = {&flags, &hour, &minute, &spare};
+        if (ar.IsStoring()) {
+            ar.WriteString(name);
+            for (uint8_t* b : bytes)
+                ar.WriteByte(char(*b));
+            ar.WriteInt(int32_t(presets.size()));
+            for (CPresetTarget& p : presets)
+                p.Serialize(ar, false);
+            return;
+        }
+        ar.ReadString(name);
+        for (uint8_t* b : bytes) {
+            char c = char(*b);
+            ar.ReadByte(&c);
+            *b = uint8_t(c);
+        }
+        const int32_t count = ReadCount(ar, kTimedPresetRecordBytes);
+        for (int32_t i = 0; i < count && ar.IsGood(); ++i) {
+            CPresetTarget p;
+            p.Serialize(ar, false);
+            presets.push_back(p);
+        }
+    } catch (...) {
+        ar.LogFailedRecord("Timed preset recall");
+    }
 }

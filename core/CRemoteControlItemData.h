@@ -183,3 +183,28 @@ public:
 protected:
     void SerializeKind(CXPArchive& ar) override;
 };
+
+// A preset recall the H8Q wall controller runs by itself at a time of day (it keeps ten). Not an item of a
+// page, so not of the family above, but bound to devices the same way.
+class CH8QTimedPresetRecallItemData {
+public:
+    static constexpr uint8_t kEnabled = 0x01;
+    // Bits 1 to 7: one per day of the week, Sunday first.
+    static constexpr uint8_t DayBit(int day) { return uint8_t(0x02u << day); }
+
+    std::string name;
+    uint8_t flags = 0;
+    uint8_t hour = 18;
+    uint8_t minute = 0;
+    uint8_t spare = 0;
+    std::vector<CPresetTarget> presets;
+
+    // True when every preset names its device by MAC.
+    bool AreTargetsValid() const;
+    // As CRemoteControlItemData::AssignTargetMAC.
+    void AssignTargetMAC(int32_t deviceKey, const CMACAddress& mac);
+    // Version 1: the name, the four bytes flags, hour, minute and spare, the presets without their device keys
+    // (a loaded preset has key 0). Another version reads nothing further; a failed archive ends the record
+    // quietly and stays failed.
+    void Serialize(CXPArchive& ar);
+};

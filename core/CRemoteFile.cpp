@@ -50,7 +50,11 @@ void CRemoteFile::RemoveUser(uint32_t index)
     if (index >= m_users.size())
         return;
     m_users.erase(m_users.begin() + index);
-    // Only the low 16 bits are renumbered: no more users than that ever exist.
+    // Only the low 16 bits are renumbered: no more users than that ever exist, and a user beyond them
+    // has no bit to take away.
+    constexpr uint32_t kRenumbered = 16;
+    if (index >= kRenumbered)
+        return;
     for (auto& page : m_pages) {
         const uint32_t mask = page->GetUserMask();
         const uint32_t below = mask & ((1u << index) - 1u);
@@ -117,6 +121,9 @@ bool CRemoteFile::Serialize(CXPArchive& ar)
             return false;
         int32_t userCount = 0;
         ar.ReadInt(&userCount);
+        // A wall controller knows no more users than that; a larger count is a damaged or foreign file.
+        if (userCount > kMaxUsers)
+            return false;
         ar.CheckCount(userCount, kMinUserBytes);
         for (int32_t i = 0; i < userCount; ++i) {
             auto user = std::make_unique<CUserInfo>();

@@ -48,6 +48,7 @@ void CModuleObjectControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)
 {
     if (!m_visible || !graphics)
         return;
+    ReadNameFromModel();
     const CIntRect fill = FillRect();
     FillRoundRect(graphics, &fill, ScaleDpi(3), &m_fillColour);
     DrawHoverHighlight(graphics);
@@ -58,6 +59,15 @@ void CModuleObjectControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)
         DrawTextInRect(graphics, &name, "Oxygen", unsigned(points > 0 ? points : 0), m_name, TEXT_LEFT, &m_textColour);
     }
     // The slot indicators belong to the device: the view asks for them once per repaint, not once per box.
+}
+
+void CModuleObjectControl::ReadNameFromModel()
+{
+    // The device may rename the object (another program, a preset) without the view making the box again.
+    if (CCore* core = m_parent ? m_parent->GetOwner() : nullptr)
+        m_name =
+            core->GetParamValue(CModuleObjectList::Address(m_deviceKey, CModuleObjectList::kPropName, m_objectIndex))
+                .GetText();
 }
 
 RECT CModuleObjectControl::NameRectInWindow() const

@@ -37,6 +37,8 @@ public:
                  int32_t wheel) override;
 
 private:
+    // The name cache takes the model's name of the object; called as the box is drawn.
+    void ReadNameFromModel();
     // The name strip as the window shows it (less the panel's scroll), for the editor.
     RECT NameRectInWindow() const;
 

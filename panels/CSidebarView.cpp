@@ -55,7 +55,8 @@ std::string CSidebarView::GetTitle() const
 int32_t CSidebarView::GetCurrentDeviceIndex() const
 {
     const auto count = static_cast<int32_t>(m_owner != nullptr ? m_owner->GetDevices().size() : 0);
-    if (m_currentDeviceIndex >= count)
+    // Read as unsigned: an index left at -1 while there were no devices comes back as the last device.
+    if (m_currentDeviceIndex < 0 || m_currentDeviceIndex >= count)
         m_currentDeviceIndex = count - 1;
     return m_currentDeviceIndex;
 }
@@ -414,8 +415,9 @@ void CSidebarView::OnEditEnd(bool commit)
         CRack* rack = m_owner->GetRacks()[std::size_t(m_renameIndex)];
         const std::string old = rack->GetName();
         rack->SetName(m_nameEditor.GetWindowText());
-        // Neither an undo step nor the modified mark: a rack's name is only its label.
+        // Not an undo step, but the name is saved with the system: a rename alone must not be lost unasked.
         if (old != rack->GetName()) {
+            m_owner->SetModified(true);
             Post(WM_REFRESH_LEFT_PANE);
             Post(WM_REFRESH_RIGHT_PANE);
         }

@@ -45,6 +45,15 @@ std::filesystem::path CAppFolders::ConfigFolder()
     return ToPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
+std::filesystem::path CAppFolders::DocumentsFolder()
+{
+    const std::filesystem::path documents = ToPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    std::error_code error;
+    if (!documents.empty() && std::filesystem::is_directory(documents, error))
+        return documents;
+    return ToPath(QDir::homePath());
+}
+
 std::filesystem::path CAppFolders::MakeTempFile(const std::string& prefix)
 {
     QTemporaryFile file(QDir::temp().filePath(QString::fromStdString(prefix) + "XXXXXX"));

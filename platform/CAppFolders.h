@@ -16,6 +16,9 @@ public:
     static std::filesystem::path AppDataFolder();
     // The user's configuration folder (XDG_CONFIG_HOME, else ~/.config). Not created here.
     static std::filesystem::path ConfigFolder();
+    // The user's documents folder (XDG_DOCUMENTS_DIR of the user's folder settings, else ~/Documents), or the
+    // home folder when that does not exist. Not created here.
+    static std::filesystem::path DocumentsFolder();
 
     // Creates a new, empty file with a unique name that starts with `prefix` in the temporary folder and
     // returns its path; the caller deletes it. Empty when no file could be created.

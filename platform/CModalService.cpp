@@ -1,6 +1,8 @@
 #include "platform/CModalService.h"
 
+#include "platform/CAppFolders.h"
 #include "platform/CQtModalService.h"
+#include "platform/CUserRegistry.h"
 #include "platform/CWnd.h"
 
 #include <boost/algorithm/string.hpp>
@@ -9,7 +11,51 @@
 
 namespace {
 CModalService* g_service = nullptr;
+
+constexpr const char* kFolderSection = "File Dialogs";
+
+// The kind of file a dialog is for, as the folder last used for it is remembered: the default extension, else
+// the first pattern's extension, in lower case ("vma"); "*" for any file.
+std::string FileKind(const CFileDialogOptions& options)
+{
+    std::string kind = options.defaultExtension;
+    if (kind.empty()) {
+        const std::vector<CFileFilterEntry> entries = CModalService::ParseFilter(options.filter);
+        if (!entries.empty() && !entries.front().patterns.empty()) {
+            const std::string& pattern = entries.front().patterns.front();
+            const std::size_t dot = pattern.rfind('.');
+            kind = dot == std::string::npos ? std::string() : pattern.substr(dot + 1);
+        }
+    }
+    boost::to_lower(kind);
+    return kind.empty() || kind == "*" ? "*" : kind;
 }
+
+// A dialog given no folder starts in the folder last used for its kind of file, else in the user's documents
+// folder; never in the working directory, which under `make run` is the source tree.
+CFileDialogOptions WithStartFolder(CFileDialogOptions options)
+{
+    const std::filesystem::path given(options.initialName);
+    if (given.has_parent_path())
+        return options;
+    std::filesystem::path folder(CUserRegistry::GetString(kFolderSection, FileKind(options)));
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error))
+        folder = CAppFolders::DocumentsFolder();
+    options.initialName = given.empty() ? folder.string() : (folder / given).string();
+    return options;
+}
+
+void RememberFolder(const CFileDialogOptions& options, const std::optional<std::string>& chosen)
+{
+    if (!chosen || chosen->empty())
+        return;
+    const std::filesystem::path folder = std::filesystem::path(*chosen).parent_path();
+    if (!folder.empty())
+        CUserRegistry::WriteString(kFolderSection, FileKind(options), folder.string());
+}
+
+} // namespace
 
 CModalService::~CModalService() = default;
 
@@ -35,14 +81,17 @@ int CModalService::MessageBox(const std::string& text, const std::string& captio
 
 std::optional<std::string> CModalService::GetOpenFileName(const CFileDialogOptions& options)
 {
-    return DoGetOpenFileName(options);
+    std::optional<std::string> path = DoGetOpenFileName(WithStartFolder(options));
+    RememberFolder(options, path);
+    return path;
 }
 
 std::optional<std::string> CModalService::GetSaveFileName(const CFileDialogOptions& options)
 {
-    auto path = DoGetSaveFileName(options);
+    auto path = DoGetSaveFileName(WithStartFolder(options));
     if (path && !path->empty())
         *path = WithDefaultExtension(*path, options.defaultExtension);
+    RememberFolder(options, path);
     return path;
 }
 

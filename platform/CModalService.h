@@ -65,7 +65,10 @@ public:
     // Shows a message box of the given MB_ buttons and icon; returns IDOK, IDCANCEL, IDYES or IDNO.
     // Closing the box without a button answers IDCANCEL where there is one, else IDNO or IDOK.
     int MessageBox(const std::string& text, const std::string& caption, UINT type);
-    // The chosen path, or nothing when cancelled. Does not open or create the file.
+    // The chosen path, or nothing when cancelled. Does not open or create the file. Both file dialogs start
+    // where the initial name says when it names a folder; else (with the name, if any) in the folder last
+    // chosen in for that kind of file (the default extension, else the filter's first), else in the user's
+    // documents folder; the chosen path's folder is remembered in the user's settings.
     std::optional<std::string> GetOpenFileName(const CFileDialogOptions& options);
     // The chosen path with the default extension added when it has none, or nothing when cancelled.
     std::optional<std::string> GetSaveFileName(const CFileDialogOptions& options);

@@ -10,7 +10,10 @@
 #include <QWidget>
 
 #include <cassert>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -31,6 +34,30 @@ public:
     }
 };
 
+// While the application is built, the toolkit's fatal message means that no platform could be loaded: as a
+// rule the display named cannot be reached. That is the user's setting, not a crash: say so and leave without
+// the abort that would leave a crash report.
+QtMessageHandler g_previousHandler = nullptr;
+
+void StartUpMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", CPlatformApp::NoDisplayMessage());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 } // namespace
 
 struct CPlatformApp::Impl {
@@ -49,7 +76,9 @@ CPlatformApp::CPlatformApp(int& argc, char** argv)
     g_uiThread = std::this_thread::get_id();
     QCoreApplication::setOrganizationName("KRV Audio");
     QCoreApplication::setApplicationName("Sondera");
+    g_previousHandler = qInstallMessageHandler(StartUpMessageHandler);
     m_impl = std::make_unique<Impl>(argc, argv);
+    qInstallMessageHandler(g_previousHandler);
     g_impl = m_impl.get();
     // The network settings are read once, now, so that a value that does not parse is reported at start and
     // nothing the environment does later changes where the program looks for devices.
@@ -108,6 +137,29 @@ void CPlatformApp::PreferOffscreen()
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
+}
+
+bool CPlatformApp::HasDisplay(int argc, char** argv)
+{
+    std::string_view platform = IsSet("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0)
+            platform = argv[i + 1];
+    // The part before the first colon names the platform; the rest are its options.
+    platform = platform.substr(0, platform.find(':'));
+    if (platform.starts_with("wayland"))
+        return IsSet("WAYLAND_DISPLAY");
+    if (platform == "xcb")
+        return IsSet("DISPLAY");
+    if (!platform.empty())
+        return true; // offscreen, minimal, vnc, eglfs, linuxfb: no display server to find
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
+
+const char* CPlatformApp::NoDisplayMessage()
+{
+    return "Sondera: no display was found. Start it in a graphical session (DISPLAY or WAYLAND_DISPLAY set to a "
+           "display that can be reached), or with QT_QPA_PLATFORM=offscreen to run without one.";
 }
 
 void CPlatformApp::ShowPlaceholderMainWindow(const char* title, int width, int height)

@@ -8,6 +8,8 @@
 class CPlatformApp {
 public:
     // argc/argv must outlive the object. Without a display, set QT_QPA_PLATFORM=offscreen before constructing.
+    // A display that is named but cannot be reached ends the process with NoDisplayMessage and exit code 1,
+    // not with the toolkit's abort.
     CPlatformApp(int& argc, char** argv);
     ~CPlatformApp();
     CPlatformApp(const CPlatformApp&) = delete;
@@ -26,6 +28,12 @@ public:
 
     // Uses the offscreen platform unless QT_QPA_PLATFORM is already set; call before constructing (tests, tools).
     static void PreferOffscreen();
+    // Whether the window system can be reached as the environment and the arguments say: a display platform
+    // chosen that needs none (QT_QPA_PLATFORM or "-platform", e.g. offscreen), else a Wayland or an X display
+    // named. Connects to nothing. Call before constructing: without one the application cannot start.
+    static bool HasDisplay(int argc, char** argv);
+    // The line the program prints when HasDisplay says no, or the display named cannot be reached.
+    static const char* NoDisplayMessage();
 
     // An empty top-level window with the given title, until the main dialog exists. UI thread only.
     static void ShowPlaceholderMainWindow(const char* title, int width, int height);

@@ -8,11 +8,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -99,11 +102,13 @@ void AttachWidget(CWnd& wnd, QWidget* outer, QWidget* client, CWnd* parent, int 
     if (client && client != outer)
         client->setProperty(kWndProperty, QVariant::fromValue(quintptr(&wnd)));
     if (topLevel) {
-        // Owned by the parent: stays above it, but is a window of its own.
+        // Owned by the parent: a window of its own that stays above it. A plain window with a parent is
+        // only transient for it, and X11 window managers let the parent come over it at the first click;
+        // a tool window is kept above its owner and left out of the task bar, as an owned window is.
         QWidget* owner = parent ? parent->GetImpl().widget.data() : nullptr;
         if (owner)
             owner = owner->window();
-        outer->setParent(owner, Qt::Window);
+        outer->setParent(owner, owner ? Qt::Tool : Qt::Window);
     } else if (QWidget* host = ClientWidget(parent)) {
         outer->setParent(host);
     }
@@ -387,14 +392,94 @@ void CWnd::ShowWindow(int command)
     }
 }
 
+PlatformQt::SimulatedFrame& PlatformQt::FrameSimulation()
+{
+    static SimulatedFrame frame;
+    return frame;
+}
+
 namespace {
+
 QMargins FrameMargins(const QWidget* window)
 {
+    const PlatformQt::SimulatedFrame& simulated = PlatformQt::FrameSimulation();
+    if (simulated.active)
+        return window->isVisible() ? QMargins(simulated.left, simulated.top, simulated.right, simulated.bottom)
+                                   : QMargins();
     QRect frame = window->frameGeometry();
     QRect inner = window->geometry();
     return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                     frame.bottom() - inner.bottom());
 }
+
+// How much of the title bar must lie on a screen for the window to be grabbed and moved there.
+constexpr int kTitleBarHeight = 24;
+constexpr int kTitleBarVisibleWidth = 80;
+
+// The frame rectangle moved onto the nearest screen when its title bar lies on none.
+QRect KeepTitleBarOnScreen(QRect frame)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return frame;
+    const QRect titleBar(frame.left(), frame.top(), frame.width(), kTitleBarHeight);
+    for (const QScreen* screen : screens) {
+        const QRect shared = screen->availableGeometry().intersected(titleBar);
+        if (shared.height() >= kTitleBarHeight / 2 && shared.width() >= std::min(kTitleBarVisibleWidth, frame.width()))
+            return frame;
+    }
+    const QScreen* nearest = QGuiApplication::screenAt(frame.center());
+    if (!nearest)
+        nearest = QGuiApplication::primaryScreen();
+    const QRect area = nearest->availableGeometry();
+    const int left = std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+    const int top = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    frame.moveTo(left, top);
+    return frame;
+}
+
+// On X11 the window manager adds the frame only after the window is shown, so a placement applied before
+// that cannot take the frame off the stored rectangle. This puts the window where the rectangle says once
+// the frame is known: at the first move, resize or show after which the window has one.
+class LateFramePlacement : public QObject {
+public:
+    LateFramePlacement(QWidget* window, QRect frame) : QObject(window), m_window(window), m_frame(frame)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize: {
+            const QMargins margins = FrameMargins(m_window);
+            if (m_window->isVisible() && !margins.isNull()) {
+                m_window->removeEventFilter(this);
+                if (!m_window->isMaximized() && !m_window->isMinimized() && !m_window->isFullScreen())
+                    m_window->setGeometry(m_frame.marginsRemoved(margins));
+                deleteLater();
+            }
+            break;
+        }
+        case QEvent::Hide:
+            m_window->removeEventFilter(this);
+            deleteLater();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QRect m_frame;
+};
+
 } // namespace
 
 bool CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const
@@ -422,9 +507,14 @@ bool CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement)
     if (!placement || !widget || !widget->isWindow())
         return false;
     const RECT& r = placement->rcNormalPosition;
-    widget->winId(); // the frame is known once the window exists
-    if (r.right > r.left && r.bottom > r.top)
-        widget->setGeometry(PlatformQt::ToQRect(r).marginsRemoved(FrameMargins(widget)));
+    widget->winId();
+    if (r.right > r.left && r.bottom > r.top) {
+        const QRect frame = KeepTitleBarOnScreen(PlatformQt::ToQRect(r));
+        const QMargins margins = FrameMargins(widget);
+        widget->setGeometry(frame.marginsRemoved(margins));
+        if (margins.isNull() && !widget->isVisible())
+            new LateFramePlacement(widget, frame);
+    }
     ShowWindow(int(placement->showCmd));
     return true;
 }

@@ -33,6 +33,14 @@ struct CWndAccess {
 
 namespace PlatformQt {
 
+// The frame margins the window system gives a top-level window. Tests set a simulated frame that, as
+// on X11, is known only once the window has been shown; unset, the window system's own frame counts.
+struct SimulatedFrame {
+    bool active = false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+SimulatedFrame& FrameSimulation();
+
 // Makes outer the window of wnd (client: where children and input go; null for outer itself) and
 // places it under parent's client area, or as a top-level window owned by parent.
 void AttachWidget(CWnd& wnd, QWidget* outer, QWidget* client, CWnd* parent, int id, bool topLevel = false);

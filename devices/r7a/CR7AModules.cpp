@@ -177,7 +177,7 @@ void CR7ADevice::LoadModule(std::vector<std::uint8_t> moduleData, const ModuleCh
 void CR7ADevice::LoadLibraryModule(const std::string& moduleFile, bool shiftHeld)
 {
     std::string why;
-    const std::shared_ptr<const CDecodedModule> decoded = DecodeModuleFile(moduleFile, nullptr, &why);
+    const std::shared_ptr<const CDecodedModule> decoded = DecodeModuleFile(moduleFile, &why);
     std::optional<std::string> image = DecodeModuleImage(moduleFile, &why);
     IUserInterface* ui = IUserInterface::Get();
     if (decoded && image && ui != nullptr) {

@@ -2,6 +2,7 @@
 
 #include "core/CFamilyRegistry.h"
 #include "devices/r7c/CR7CDevice.h"
+#include "devices/shared/ModuleChannelFormat.h"
 
 void RegisterR7CFamily(CFamilyRegistry& registry)
 {
@@ -9,4 +10,6 @@ void RegisterR7CFamily(CFamilyRegistry& registry)
     traits.firmwareTag = CFirmwareTag{"R7C", true}; // its version bytes are not bit-reversed
     traits.moduleLibraryBit = 4;                    // and no module rule: its devices play every module
     registry.Register(std::move(traits));
+    // The channel records inside a module are this family's: the module libraries read them through it.
+    SetModuleChannelFormat(&CModuleChannelFormat::Instance());
 }

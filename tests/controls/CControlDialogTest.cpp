@@ -4,6 +4,7 @@
 #include "foundation/Messages.h"
 #include "platform/CEdit.h"
 #include "platform/testing/CInputSimulator.h"
+#include "platform/testing/WindowStacking.h"
 #include "platform/CPlatformApp.h"
 #include "tests/controls/DragControl.h"
 #include "tests/controls/ModelFixture.h"
@@ -195,16 +196,71 @@ TEST_F(ControlDialogTest, AChangeThroughTheModelRepaintsOnlyTheMatchingControlIn
     core.RemoveOpenPanel(&panel);
 }
 
-TEST_F(ControlDialogTest, TheWheelReachesThePanelAsWholeNotches)
+TEST_F(ControlDialogTest, TheWheelReachesThePanelAsWholeNotchesAndSmallDeltasAddUp)
 {
-    const std::pair<int, int> cases[] = {{120, 1}, {-240, -2}, {60, 0}, {-119, 0}, {360, 3}};
-    for (auto [delta, notches] : cases) {
+    const struct {
+        std::vector<int> deltas;
+        std::vector<int> notches;
+    } cases[] = {
+        {{120}, {1}},
+        {{-240}, {-2}},
+        {{360}, {3}},
+        {{60, 60}, {1}},
+        {{15, 15, 15, 15, 15, 15, 15, 15}, {1}}, // a high-resolution wheel: 120 units make one notch
+        {{-119, -1}, {-1}},
+        {{100, 100, 40}, {1, 1}},
+        {{90, -30, -90}, {-1}}, // turning back drops what was left over
+    };
+    for (const auto& c : cases) {
         a->mouse.clear();
-        CInputSimulator::Wheel(dialog.get(), POINT{30, 30}, delta);
-        ASSERT_EQ(a->mouse.size(), 1u) << delta;
-        EXPECT_EQ(a->mouse[0].type, MOUSE_WHEEL);
-        EXPECT_EQ(a->mouse[0].wheel, notches) << delta;
+        for (int delta : c.deltas)
+            CInputSimulator::Wheel(dialog.get(), POINT{30, 30}, delta);
+        std::vector<int> got;
+        for (const auto& event : a->mouse) {
+            EXPECT_EQ(event.type, MOUSE_WHEEL);
+            got.push_back(event.wheel);
+        }
+        EXPECT_EQ(got, c.notches) << c.deltas.front();
     }
+}
+
+TEST_F(ControlDialogTest, EachNewWindowOpensAStepFromTheLastAndStaysAboveTheMainWindow)
+{
+    EXPECT_TRUE(IsKeptAboveOwner(*dialog));
+    EXPECT_FALSE(IsKeptAboveOwner(owner));
+
+    TestPanel second(&core), third(&core);
+    second.SetPreferredSize(200, 100);
+    third.SetPreferredSize(200, 100);
+    auto open = [&](TestPanel& p) {
+        auto window = std::make_unique<CControlDialog>(&owner);
+        window->SetPanel(&p);
+        EXPECT_TRUE(window->Create());
+        window->ShowWindow(SW_SHOW);
+        CPlatformApp::ProcessEvents();
+        return window;
+    };
+    auto topLeft = [](const CWnd& w) {
+        RECT r;
+        w.GetWindowRect(&r);
+        return POINT{r.left, r.top};
+    };
+    std::unique_ptr<CControlDialog> two = open(second);
+    std::unique_ptr<CControlDialog> three = open(third);
+    const POINT p1 = topLeft(*dialog), p2 = topLeft(*two), p3 = topLeft(*three);
+    EXPECT_GT(p2.x, p1.x);
+    EXPECT_GT(p2.y, p1.y);
+    EXPECT_EQ(p3.x - p2.x, p2.x - p1.x);
+    EXPECT_EQ(p3.y - p2.y, p2.y - p1.y);
+    EXPECT_TRUE(IsKeptAboveOwner(*three));
+
+    // With every floating window closed, the next opens where the first did.
+    three.reset();
+    two.reset();
+    dialog.reset();
+    std::unique_ptr<CControlDialog> again = open(second);
+    EXPECT_EQ(topLeft(*again).x, p1.x);
+    EXPECT_EQ(topLeft(*again).y, p1.y);
 }
 
 TEST_F(ControlDialogTest, ADragThroughTheWindowStaysWithItsControlOutsideTheWindowAndIsOneUndoStep)

@@ -131,8 +131,9 @@ TEST_F(ZoomTest, ADragOnAnEmptySpotPansWithTheMouseButNotOneAControlTakes)
     panel.Mouse(MOUSE_LBUTTONDOWN, 300, 300);
     EXPECT_TRUE(panel.IsPanning());
     panel.Mouse(MOUSE_MOVE, 260, 270);
-    EXPECT_EQ(panel.GetScrollX(), 140) << "the content follows the mouse";
-    EXPECT_EQ(panel.GetScrollY(), 130);
+    // The content follows the mouse, faster by content / track: 1000 / (500 - 30) and 800 / (400 - 30).
+    EXPECT_EQ(panel.GetScrollX(), 100 + 85) << "40 * 2.13";
+    EXPECT_EQ(panel.GetScrollY(), 100 + 64) << "30 * 2.16";
     panel.Mouse(MOUSE_MOVE, -900, -900);
     EXPECT_EQ(panel.GetScrollX(), 500) << "to the end of the content";
     EXPECT_EQ(panel.GetScrollY(), 400);

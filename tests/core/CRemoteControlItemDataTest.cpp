@@ -204,3 +204,80 @@ TEST(CRemoteControlItemData, AClassPartOfAnotherVersionReadsNothingMore)
     EXPECT_TRUE(recall.presets.empty());
     EXPECT_EQ(ar.GetRemaining(), 4u);
 }
+
+TEST(CH8QTimedPresetRecallItemData, ANewTimedPresetIsOffAtSixInTheEvening)
+{
+    const CH8QTimedPresetRecallItemData timed;
+    EXPECT_EQ(timed.name, "");
+    EXPECT_EQ(timed.flags, 0);
+    EXPECT_EQ(timed.hour, 18);
+    EXPECT_EQ(timed.minute, 0);
+    EXPECT_EQ(timed.spare, 0);
+    EXPECT_TRUE(timed.presets.empty());
+    EXPECT_TRUE(timed.AreTargetsValid());
+    EXPECT_EQ(COVKSourceSelectState(), (COVKSourceSelectState{"", {}}));
+    EXPECT_EQ(COVKTarget().channel, 0);
+    EXPECT_TRUE(COVKTarget().mac.IsZero());
+}
+
+// The record keeps the name, the four bytes and each preset's MAC and number; the device keys are not stored.
+TEST(CH8QTimedPresetRecallItemData, TheRecordKeepsEverythingButTheDeviceKeys)
+{
+    CH8QTimedPresetRecallItemData timed;
+    timed.name = "Close";
+    timed.flags = CH8QTimedPresetRecallItemData::kEnabled | CH8QTimedPresetRecallItemData::DayBit(1);
+    timed.hour = 23;
+    timed.minute = 45;
+    timed.spare = 9;
+    timed.presets.push_back({kMAC, 3, 7});
+    timed.presets.push_back({CMACAddress(), 12, 8});
+
+    GoldenBytes golden;
+    golden.Header().Int(1).Int(5).Text("Close").Raw({0x05, 23, 45, 9}).Int(2);
+    golden.Int(1).Raw({0x00, 0x1C, 0x44, 0x0A, 0x0B, 0x0C}).Int(3);
+    golden.Int(1).Raw({0, 0, 0, 0, 0, 0}).Int(12);
+    CXPArchive out;
+    timed.Serialize(out);
+    EXPECT_EQ(out.ReadAll(), golden.Get());
+
+    CXPArchive in(golden.Get().data(), int32_t(golden.Get().size()));
+    CH8QTimedPresetRecallItemData loaded;
+    loaded.Serialize(in);
+    EXPECT_TRUE(in.IsGood());
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_EQ(loaded.name, "Close");
+    EXPECT_EQ(loaded.flags, 0x05);
+    EXPECT_EQ(loaded.hour, 23);
+    EXPECT_EQ(loaded.minute, 45);
+    EXPECT_EQ(loaded.spare, 9);
+    ASSERT_EQ(loaded.presets.size(), 2u);
+    EXPECT_EQ(loaded.presets[0], (CPresetTarget{kMAC, 3, 0}));
+    EXPECT_EQ(loaded.presets[1], (CPresetTarget{CMACAddress(), 12, 0}));
+    EXPECT_FALSE(loaded.AreTargetsValid());
+
+    // Another version reads nothing further; a count beyond the data is refused before anything is made.
+    GoldenBytes version2;
+    version2.Header().Int(2).Int(5).Text("Close");
+    CXPArchive other(version2.Get().data(), int32_t(version2.Get().size()));
+    CH8QTimedPresetRecallItemData untouched;
+    untouched.Serialize(other);
+    EXPECT_EQ(untouched.name, "");
+    EXPECT_EQ(untouched.hour, 18);
+    GoldenBytes huge;
+    huge.Header().Int(1).Int(0).Raw({1, 2, 3, 4}).Int(0x7FFFFFFF);
+    CXPArchive oversized(huge.Get().data(), int32_t(huge.Get().size()));
+    CH8QTimedPresetRecallItemData refused;
+    refused.Serialize(oversized);
+    EXPECT_FALSE(oversized.IsGood());
+    EXPECT_TRUE(refused.presets.empty());
+}
+
+TEST(CH8QTimedPresetRecallItemData, AssignTargetMACBindsOnlyOfflinePresetsOfThatDevice)
+{
+    CH8QTimedPresetRecallItemData timed;
+    timed.presets = {{CMACAddress(), 1, 7}, {CMACAddress(), 2, 8}, {kOtherMAC, 3, 7}};
+    timed.AssignTargetMAC(7, kMAC);
+    EXPECT_EQ(timed.presets[0].mac, kMAC);
+    EXPECT_TRUE(timed.presets[1].mac.IsZero());
+    EXPECT_EQ(timed.presets[2].mac, kOtherMAC);
+}

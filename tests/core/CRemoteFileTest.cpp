@@ -389,6 +389,35 @@ TEST(CRemoteFile, UserBitsFollowTheirUsers)
     EXPECT_EQ(file.GetPage(0)->GetUserMask(), 0b11u);
 }
 
+TEST(CRemoteFile, RemovingAUserBeyondTheRenumberedBitsLeavesTheMasksAlone)
+{
+    CRemoteFile file;
+    file.AddPage(std::make_unique<CRemoteFileBasicPage>());
+    for (int i = 0; i < 40; ++i)
+        file.AddUser(User("U" + std::to_string(i), i, 0));
+    file.GetPage(0)->SetUserMask(0x8001A5A5u);
+    for (uint32_t index : {39u, 32u, 31u, 16u}) {
+        file.RemoveUser(index);
+        EXPECT_EQ(file.GetPage(0)->GetUserMask(), 0x8001A5A5u) << index;
+    }
+    EXPECT_EQ(file.GetUserCount(), 36);
+    file.RemoveUser(15);
+    EXPECT_EQ(file.GetPage(0)->GetUserMask(), 0x800125A5u) << "bit 15 goes, the high half stays";
+}
+
+TEST(CRemoteFile, AFileWithMoreUsersThanAWallControllerKnowsIsRefused)
+{
+    for (int users : {CRemoteFile::kMaxUsers, CRemoteFile::kMaxUsers + 1}) {
+        CRemoteFile source;
+        for (int i = 0; i < users; ++i)
+            source.AddUser(User("U" + std::to_string(i), i, 0));
+        source.PrepareForStore(kStorageMAC);
+        const std::vector<char> bytes = AllChunks(source);
+        CRemoteFile loaded;
+        EXPECT_EQ(loaded.LoadFromMemory(bytes.data(), int32_t(bytes.size())), users <= CRemoteFile::kMaxUsers) << users;
+    }
+}
+
 TEST(CRemoteFileLoadSaveInfo, PercentIsTruncatedAndZeroBeforeTheFirstChunk)
 {
     const struct {

@@ -17,8 +17,6 @@
 
 namespace {
 
-const CTestChannelFormat kFormat;
-
 TEST(ModuleLibraryPaths, FolderNameAndTitleComeFromTheRelativePath)
 {
     const struct {
@@ -49,7 +47,7 @@ TEST(ModuleLibraryStore, ReadsLibrariesFoldersAndModulesInFileOrder)
         ModuleLines("\\Speakers\\Sub\\ModelB.KRVmod", b) + ModuleLines("\\Speakers\\Top\\ModelC.KRVmod", a) +
         "an ignored line\n" + LibraryLines("Borda", "2", "") + ModuleLines("\\ModelD.KRVmod", b);
     CModuleLibraryStore store;
-    ASSERT_TRUE(store.LoadText(text, "two.KRVlib", &kFormat)) << store.GetMessages().front();
+    ASSERT_TRUE(store.LoadText(text, "two.KRVlib")) << store.GetMessages().front();
     EXPECT_TRUE(store.GetMessages().empty());
 
     const auto& libraries = store.GetLibraries();
@@ -97,19 +95,19 @@ TEST(ModuleLibraryStore, AdmissionMasksFollowTheChannelsFirFilters)
     } cases[] = {
         {"no channels", {}, 15},
         {"no FIR", {{}, {}}, 15},
-        {"200 positive words", {{false, 200}}, kModuleForR7A | kModuleForR7C},
-        {"256 positive words", {{false, 256}}, kModuleForR7A | kModuleForR7C},
-        {"300 positive words", {{false, 300}}, kModuleForR7C},
-        {"1 positive word in the second channel", {{}, {false, 1}}, kModuleForR7A | kModuleForR7C},
-        {"negative words are not counted", {{false, 0, 900}}, 15},
-        {"FIR enabled", {{true, 0}}, kModuleForR7C},
+        {"200 positive words", {{200}}, kModuleForR7A | kModuleForR7C},
+        {"256 positive words", {{256}}, kModuleForR7A | kModuleForR7C},
+        {"257 positive words", {{257}}, kModuleForR7C},
+        {"300 positive words", {{300}}, kModuleForR7C},
+        {"1 positive word in the second channel", {{}, {1}}, kModuleForR7A | kModuleForR7C},
+        {"negative words are not counted", {{0, 900}}, 15},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CModuleLibraryStore store;
         ASSERT_TRUE(store.LoadText(LibraryLines("Acme", "1", "") +
                                        ModuleLines("\\M.KRVmod", MakeModuleFile("M", "", c.channels)),
-                                   "masks.KRVlib", &kFormat));
+                                   "masks.KRVlib"));
         const CModuleLibraryItem* item = store.GetLibraries().at(0)->folders.at(0)->items.at(0).get();
         EXPECT_EQ(item->familyMask, c.mask);
         EXPECT_EQ(IsModuleAllowedForFamily(item, 2), (c.mask & kModuleForR7A) != 0);
@@ -119,28 +117,25 @@ TEST(ModuleLibraryStore, AdmissionMasksFollowTheChannelsFirFilters)
     }
 }
 
-TEST(ModuleLibraryStore, WithoutAChannelFormatModulesWithChannelsGoToR7COnly)
+TEST(ModuleLibraryStore, WithoutAChannelFormatModulesWithChannelsGoOnlyToFamiliesWithoutAModuleRule)
 {
+    const IModuleChannelFormat* installed = GetModuleChannelFormat();
+    SetModuleChannelFormat(nullptr);
     CModuleLibraryStore store;
-    ASSERT_TRUE(store.LoadText(LibraryLines("Acme", "1", "") +
-                                   ModuleLines("\\One.KRVmod", MakeModuleFile("One", "", {{}})) +
-                                   ModuleLines("\\None.KRVmod", MakeModuleFile("None", "", {})),
-                               "plain.KRVlib", nullptr));
+    const bool loaded =
+        store.LoadText(LibraryLines("Acme", "1", "") + ModuleLines("\\One.KRVmod", MakeModuleFile("One", "", {{}})) +
+                           ModuleLines("\\None.KRVmod", MakeModuleFile("None", "", {})),
+                       "plain.KRVlib");
+    SetModuleChannelFormat(installed);
+    ASSERT_TRUE(loaded);
     const auto& items = store.GetLibraries().at(0)->folders.at(0)->items;
     EXPECT_EQ(items.at(0)->familyMask, ModuleBit(8));
     EXPECT_EQ(items.at(1)->familyMask, 15u);
 }
 
-TEST(ModuleLibraryStore, AFaultyLineRefusesTheWholeFileWithAMessageNamingIt)
+TEST(ModuleLibraryStore, AFaultyLibraryHeadRefusesTheWholeFileWithAMessageNamingIt)
 {
     const std::string good = MakeModuleFile("Good", "", {{}});
-    std::string changed = good;
-    changed[changed.size() - 3] ^= 0x01;
-    std::string upperDigest = CSHA256::HexDigestOf(good);
-    for (char& c : upperDigest)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    const std::string head = LibraryLines("Acme", "1", "notes");
-    const std::string firstLibrary = head + ModuleLines("\\Good.KRVmod", good);
     const struct {
         const char* what;
         std::string text;
@@ -153,23 +148,11 @@ TEST(ModuleLibraryStore, AFaultyLineRefusesTheWholeFileWithAMessageNamingIt)
          "line 3: the version notes line is missing or too short"},
         {"module before the manufacturer", "intro\n" + ModuleLines("\\M.KRVmod", good),
          "line 2: a module comes before any manufacturer line"},
-        {"one changed byte", firstLibrary + ModuleLines("\\M.KRVmod", changed, CSHA256::HexDigestOf(good)),
-         "line 9: the checksum does not match the module data"},
-        {"upper-case checksum", firstLibrary + ModuleLines("\\M.KRVmod", good, upperDigest),
-         "line 8: the checksum line is missing or malformed"},
-        {"no checksum line", head + "// Relative path: \\M.KRVmod\n",
-         "line 5: the checksum line is missing or malformed"},
-        {"cut data line", head + ModuleLines("\\M.KRVmod", good).substr(0, 120),
-         "line 6: the module data line is missing or cut short"},
-        {"seven channels", head + ModuleLines("\\M.KRVmod", MakeModuleFile("M", "", {{}, {}, {}, {}, {}, {}, {}})),
-         "line 6: the module data cannot be read"},
-        {"wrong marker", head + ModuleLines("\\M.KRVmod", MakeModuleFile("M", "", {{}}, 2)),
-         "line 6: the module data cannot be read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CModuleLibraryStore store;
-        EXPECT_FALSE(store.LoadText(c.text, "bad.KRVlib", &kFormat));
+        EXPECT_FALSE(store.LoadText(c.text, "bad.KRVlib"));
         EXPECT_TRUE(store.GetLibraries().empty());
         ASSERT_EQ(store.GetMessages().size(), 1u);
         EXPECT_NE(store.GetMessages()[0].find("Module library \"bad.KRVlib\", " + std::string(c.message)),
@@ -178,12 +161,82 @@ TEST(ModuleLibraryStore, AFaultyLineRefusesTheWholeFileWithAMessageNamingIt)
     }
 }
 
+// A damaged module between two good ones is left out alone and named in a
+// message; the modules after it are still read.
+TEST(ModuleLibraryStore, ADamagedModuleIsSkippedAloneWithAMessageNamingIt)
+{
+    const std::string good = MakeModuleFile("Good", "", {{}});
+    std::string changed = good;
+    changed[changed.size() - 3] ^= 0x01;
+    std::string upperDigest = CSHA256::HexDigestOf(good);
+    for (char& c : upperDigest)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    // The record says two channels, the data holds one.
+    const std::string cut = MakeModuleFile("M", "", {{}}, 1, 2);
+    std::string lengthPastTheEnd = good;
+    lengthPastTheEnd[11] = char(0x7F);
+    const std::string head = LibraryLines("Acme", "1", "notes") + ModuleLines("\\First.KRVmod", good);
+    const std::string tail = ModuleLines("\\Last.KRVmod", good);
+    const struct {
+        const char* what;
+        std::string module;
+        const char* message;
+    } cases[] = {
+        {"one changed byte", ModuleLines("\\M.KRVmod", changed, CSHA256::HexDigestOf(good)),
+         "line 9: module \"M\" skipped: the checksum does not match the module data"},
+        {"upper-case checksum", ModuleLines("\\M.KRVmod", good, upperDigest),
+         "line 8: module \"M\" skipped: the checksum line is malformed"},
+        {"data line longer than its line", ModuleLines("\\M.KRVmod", lengthPastTheEnd, CSHA256::HexDigestOf(good)),
+         "line 9: module \"M\" skipped: the checksum does not match the module data"},
+        {"channel records cut short", ModuleLines("\\M.KRVmod", cut),
+         "line 9: module \"M\" skipped: the module data cannot be read"},
+        {"seven channels", ModuleLines("\\M.KRVmod", MakeModuleFile("M", "", {{}, {}, {}, {}, {}, {}, {}})),
+         "line 9: module \"M\" skipped: the module data cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CModuleLibraryStore store;
+        EXPECT_TRUE(store.LoadText(head + c.module + tail, "bad.KRVlib"));
+        ASSERT_EQ(store.GetLibraries().size(), 1u);
+        std::vector<std::string> titles;
+        for (const auto& folder : store.GetLibraries()[0]->folders)
+            for (const auto& item : folder->items)
+                titles.push_back(item->title);
+        EXPECT_EQ(titles, (std::vector<std::string>{"First", "Last"}));
+        ASSERT_EQ(store.GetMessages().size(), 1u);
+        EXPECT_NE(store.GetMessages()[0].find("Module library \"bad.KRVlib\", " + std::string(c.message)),
+                  std::string::npos)
+            << store.GetMessages()[0];
+    }
+
+    // A module cut off by the end of the file leaves the modules before it.
+    CModuleLibraryStore store;
+    EXPECT_TRUE(store.LoadText(head + ModuleLines("\\M.KRVmod", good).substr(0, 120), "bad.KRVlib"));
+    ASSERT_EQ(store.GetLibraries().size(), 1u);
+    EXPECT_EQ(store.GetLibraries()[0]->folders[0]->items.size(), 1u);
+    ASSERT_EQ(store.GetMessages().size(), 1u);
+    EXPECT_NE(store.GetMessages()[0].find("module \"M\" skipped"), std::string::npos) << store.GetMessages()[0];
+}
+
+TEST(ModuleLibraryStore, AModuleWithAWrongMarkerStaysButNoFamilyMayTakeIt)
+{
+    CModuleLibraryStore store;
+    ASSERT_TRUE(
+        store.LoadText(LibraryLines("Acme", "1", "") + ModuleLines("\\M.KRVmod", MakeModuleFile("M", "Notes", {{}}, 2)),
+                       "marker.KRVlib"));
+    const CModuleLibraryItem* item = store.GetLibraries().at(0)->folders.at(0)->items.at(0).get();
+    EXPECT_EQ(item->title, "M");
+    EXPECT_EQ(item->familyMask, 0u);
+    for (uint32_t family : {2u, 5u, 6u, 8u})
+        EXPECT_FALSE(IsModuleAllowedForFamily(item, family)) << family;
+}
+
 TEST(ModuleLibraryStore, ReadsTheLibraryFilesOfAFolderAndSkipsTheRest)
 {
     CScratchFolder scratch;
     const std::filesystem::path folder = scratch.Path() / "ModuleLibraries";
     CModuleLibraryStore missing;
-    missing.LoadFolder(folder, &kFormat);
+    missing.LoadFolder(folder);
     EXPECT_TRUE(missing.GetLibraries().empty());
     EXPECT_TRUE(missing.GetMessages().empty());
 
@@ -198,7 +251,7 @@ TEST(ModuleLibraryStore, ReadsTheLibraryFilesOfAFolderAndSkipsTheRest)
     write("d.txt", library);
 
     CModuleLibraryStore store;
-    store.LoadFolder(folder, &kFormat);
+    store.LoadFolder(folder);
     ASSERT_EQ(store.GetLibraries().size(), 1u);
     EXPECT_EQ(store.GetLibraries()[0]->manufacturer, "Acme");
     ASSERT_EQ(store.GetMessages().size(), 1u);
@@ -270,13 +323,19 @@ TEST(ModuleLibraryStore, TheModelReadsTheLibrariesOfTheDataFolderWhenBuilt)
     const std::filesystem::path folder = GetModuleLibraryFolder();
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "good.KRVlib", std::ios::binary)
-        << LibraryLines("Acme", "1", "") + ModuleLines("\\M.KRVmod", MakeModuleFile("M", "", {}));
+        << LibraryLines("Acme", "1", "") + ModuleLines("\\Short.KRVmod", MakeModuleFile("M", "", {{}, {200}})) +
+               ModuleLines("\\Long.KRVmod", MakeModuleFile("M", "", {{300}}));
     std::ofstream(folder / "bad.KRVlib", std::ios::binary) << "// Relative path: \\M.KRVmod\n";
 
+    // Nothing installed beforehand: the model reads the modules' channel records itself.
     CCore core;
     const auto libraries = core.GetModuleLibraries();
     ASSERT_EQ(libraries->GetLibraries().size(), 1u);
     EXPECT_EQ(libraries->GetLibraries()[0]->manufacturer, "Acme");
+    const auto& items = libraries->GetLibraries()[0]->folders.at(0)->items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->familyMask, kModuleForR7A | kModuleForR7C);
+    EXPECT_EQ(items[1]->familyMask, kModuleForR7C);
     std::ifstream in(GetLogFilePath(), std::ios::binary);
     const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(log.find("Module library \"bad.KRVlib\", line 1: a module comes before any manufacturer line."),

@@ -54,14 +54,15 @@ protected:
             << LibraryLines("Acme", "1.2", "First release of the Acme modules.") +
                    ModuleLines("\\Acme\\Top\\ModelA.KRVmod", modelA) +
                    ModuleLines("\\Acme\\Top\\ModelB.KRVmod", MakeModuleFile("Model B", "Notes of B", {{}})) +
+                   // Damaged: its checksum does not match; the modules around it stay.
+                   ModuleLines("\\Acme\\Top\\Broken.KRVmod", MakeModuleFile("Broken", "", {{}}), std::string(64, '0')) +
                    ModuleLines("\\Acme\\Sub\\Sub18.KRVmod", MakeModuleFile("Sub18", "Notes of Sub18", {{}}));
         // Long FIR filters: R7C only.
         std::ofstream(folder / "borda.KRVlib", std::ios::binary)
             << LibraryLines("Borda", "2.0", "Line arrays.") +
-                   ModuleLines("\\Line12.KRVmod", MakeModuleFile("Line12", "Notes of Line12", {{false, 300}}));
-        SetModuleChannelFormat(&format);
+                   ModuleLines("\\Line12.KRVmod", MakeModuleFile("Line12", "Notes of Line12", {{300}}));
+        // As the program does at start: the model reads the folder itself.
         core.LoadModuleLibraries();
-        SetModuleChannelFormat(nullptr);
 
         device = static_cast<CFamilyDevice*>(core.AddDevice(
             std::make_unique<CFamilyDevice>(&core, core.GetFileProperties().TakeNextDeviceKey(), kR7AFamily), 0,
@@ -97,7 +98,6 @@ protected:
 
     CScratchFolder home;
     ScopedEnvironment environment;
-    CTestChannelFormat format;
     std::string modelA;
     CFamilyDevice* device = nullptr;
     CParamAddress address;
@@ -115,6 +115,9 @@ TEST_F(LibraryViewTest, LibraryAndFolderClicksOpenAndCloseTheTree)
     EXPECT_EQ(VisibleTexts(view), (Texts{"Acme", "Top", "Sub", "Borda"}));
     ClickRow(view, 1);
     EXPECT_EQ(VisibleTexts(view), (Texts{"Acme", "Top", "ModelA", "ModelB", "Sub", "Borda"}));
+    // The R7A device may take both good modules: no FIR taps of their own.
+    EXPECT_TRUE(view->GetVisibleRow(2)->compatible);
+    EXPECT_TRUE(view->GetVisibleRow(3)->compatible);
     ClickRow(view, 4);
     EXPECT_EQ(VisibleTexts(view), (Texts{"Acme", "Top", "ModelA", "ModelB", "Sub", "Sub18", "Borda"}));
     ClickRow(view, 4);

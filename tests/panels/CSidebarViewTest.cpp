@@ -90,6 +90,16 @@ TEST_F(SidebarTest, RowsFollowTheRacksAndAPressMakesTheDeviceCurrent)
     EXPECT_EQ(sidebar->GetCurrentDeviceIndex(), 1);
 }
 
+// As after a system file opened at start: the index was set while there were no devices.
+TEST_F(SidebarTest, AnIndexSetWithNoDevicesComesBackAsTheLastDevice)
+{
+    sidebar->SetCurrentDeviceIndex(-1);
+    EXPECT_EQ(sidebar->GetCurrentDeviceIndex(), 2);
+    EXPECT_EQ(sidebar->GetCurrentRack(), second);
+    sidebar->RedrawVisible();
+    EXPECT_EQ(sidebar->GetMemoryDC()->GetPixel(0, 130) & 0xFFFFFF, RGB(255, 255, 255)) << "its row is tinted";
+}
+
 TEST_F(SidebarTest, DraggingMovesTheDeviceWithinItsRackAndIntoTheNext)
 {
     const size_t undoSteps = core.GetUndoCount();
@@ -188,6 +198,7 @@ TEST_F(SidebarTest, ARackIsRenamedWithEnterAndKeptWithEscape)
         {"Amps", VK_RETURN, "Amps", false}, // its own name: nothing to tell
     };
     for (const Case& t : cases) {
+        core.SetModified(false);
         DoubleClick(50, 110);
         ASSERT_TRUE(sidebar->GetNameEditor().IsWindow()) << t.typed;
         EXPECT_EQ(sidebar->GetRenameIndex(), 1);
@@ -199,8 +210,9 @@ TEST_F(SidebarTest, ARackIsRenamedWithEnterAndKeptWithEscape)
         EXPECT_FALSE(sidebar->GetNameEditor().IsWindow());
         EXPECT_EQ(sidebar->GetRenameIndex(), -1);
         EXPECT_EQ(Has(Messages(), WM_REFRESH_RIGHT_PANE), t.refreshes) << t.typed;
+        // The new name is saved with the system: a rename alone asks to save before closing.
+        EXPECT_EQ(core.IsModified(), t.refreshes) << t.typed;
     }
-    EXPECT_FALSE(core.IsModified());
 }
 
 TEST_F(SidebarTest, ADoubleClickOnARowOpensThatDevicesPanel)

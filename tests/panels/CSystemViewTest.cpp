@@ -321,6 +321,16 @@ TEST_F(SystemViewTest, RenamingFromTheEditorStoresTheNameOnEnterAndNotOnEscape)
     EXPECT_EQ(box->GetName(), "Main L");
 }
 
+TEST_F(SystemViewTest, ABoxDrawsTheNameTheModelHoldsNow)
+{
+    CModuleObjectControl* box = SwitchOn(0, "Main");
+    // Renamed as the device reports it, while the box stays.
+    Set(CModuleObjectList::kPropName, 0, CParamValue(CParamAddress(), std::string("Main L")));
+    ASSERT_EQ(View().GetBoxes().front(), box);
+    Repaint();
+    EXPECT_EQ(box->GetName(), "Main L");
+}
+
 TEST_F(SystemViewTest, ADozenBoxesForThePicture)
 {
     const char* names[] = {"Main L",  "Main R",    "Front fill", "Sub array", "Delay 1", "Delay 2",

@@ -5,6 +5,7 @@
 #include "controls/CButtonControl.h"
 #include "controls/CCheckBoxControl.h"
 #include "panels/CRemoteDeviceComboBoxControl.h"
+#include "tests/controls/ScreenshotDir.h"
 #include "platform/CDC.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/PanelPng.h"
@@ -134,6 +135,30 @@ TEST_F(RemoteFileConfigPanelTest, ThePickerOffersStorageDevicesWithAMacAndMarksT
     storage->stored.GetInfo().lockCode = 0;
     panel.RedrawVisible();
     EXPECT_NE(panel.GetMemoryDC()->GetPixelARGB(lockBody.x, lockBody.y) & 0xFFFFFF, 0xFFFFFFu);
+
+    // Open, the list shows the marks of every device while the user chooses: the first holds a locked file,
+    // the second nothing.
+    storage->stored.GetInfo().lockCode = 1234;
+    Mouse(MOUSE_LBUTTONDOWN, Centre(r));
+    Mouse(MOUSE_LBUTTONUP, Centre(r));
+    ASSERT_TRUE(picker->IsOpen());
+    panel.RedrawVisible();
+    for (int item = 0; item < 2; ++item) {
+        const CIntRect row = picker->GetItemRect(item);
+        const CIntRect text(row.left + ScaleDpi(3), row.top, row.right, row.bottom);
+        const CIntPoint rowDot = Centre(CRemoteDeviceComboBoxControl::DotRect(text));
+        const CIntRect rowLock = CRemoteDeviceComboBoxControl::LockRect(text);
+        const CIntPoint rowLockBody((rowLock.left + rowLock.right) / 2, rowLock.top + rowLock.Height() * 3 / 4);
+        const bool marked = item == 0;
+        EXPECT_EQ((panel.GetMemoryDC()->GetPixelARGB(rowDot.x, rowDot.y) & 0xFFFFFF) == 0xFFFFFFu, marked) << item;
+        EXPECT_EQ((panel.GetMemoryDC()->GetPixelARGB(rowLockBody.x, rowLockBody.y) & 0xFFFFFF) == 0xFFFFFFu, marked)
+            << item;
+    }
+    SaveScreenshot(panel, "remote-device-picker-open");
+    Mouse(MOUSE_MOVE, Centre(picker->GetItemRect(1)));
+    Mouse(MOUSE_LBUTTONDOWN, Centre(picker->GetItemRect(1)));
+    EXPECT_FALSE(picker->IsOpen());
+    EXPECT_EQ(core.GetParamValue(RemoteAddress(SYSPROP_REMOTE_FILE_DEVICE, 0, 0)).GetInt(), second->GetKey());
 }
 
 TEST_F(RemoteFileConfigPanelTest, TheWheelScrollsAListWithRowsOutOfSightAndOtherwiseThePanel)

@@ -1,9 +1,13 @@
 #include "platform/CQtModalService.h"
 #include "platform/testing/CScriptedModalService.h"
+#include "tests/support/CScratchFolder.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -38,7 +42,7 @@ TEST(CModalServiceTest, ScriptedAnswersAreReturnedInOrderAndTheRequestsAreRecord
     EXPECT_EQ(asked[0].type, MB_YESNOCANCEL | MB_ICONQUESTION);
     EXPECT_EQ(asked[1].kind, ModalKind::SaveFile);
     EXPECT_EQ(asked[1].file.filter, "VMA System Files (*.vma)|*.vma||");
-    EXPECT_EQ(asked[1].file.initialName, "Untitled");
+    EXPECT_EQ(std::filesystem::path(asked[1].file.initialName).filename(), "Untitled");
     EXPECT_EQ(asked[2].file.title, "Open System File");
     EXPECT_EQ(asked[3].colour, RGB(1, 2, 3));
 }
@@ -96,6 +100,45 @@ TEST(CModalServiceTest, ADismissedBoxAnswersCancelWhereThereIsOne)
         {MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNOCANCEL | MB_ICONQUESTION, IDCANCEL}, {MB_YESNO, IDNO}};
     for (const auto& [type, answer] : cases)
         EXPECT_EQ(CModalService::DismissAnswer(type), answer) << "type " << type;
+}
+
+// Never the working directory (the source tree under `make run`): the folder last chosen in for that kind of
+// file, else the documents folder; a folder given by the caller stands.
+TEST(CModalServiceTest, FileDialogsStartInTheFolderLastUsedForTheirKindElseInTheDocuments)
+{
+    CScratchFolder home;
+    ScopedEnvironment environment;
+    environment.Set("HOME", home.Path().string());
+    environment.Set("XDG_CONFIG_HOME", (home.Path() / "config").string());
+    std::filesystem::create_directories(home.Path() / "Documents");
+    std::filesystem::create_directories(home.Path() / "shows" / "2024");
+    std::filesystem::create_directories(home.Path() / "fir");
+    const std::string documents = (home.Path() / "Documents").string();
+    const std::string shows = (home.Path() / "shows" / "2024").string();
+    const CFileDialogOptions system{"Open System File", "VMA System Files (*.vma)|*.vma||", "vma", ""};
+    const CFileDialogOptions fir{"Import FIR", "FIR Files|*.csv; *.txt||", "", ""};
+
+    ScopedModalScript modals;
+    modals->ExpectOpenFile(shows + "/hall.vma");
+    modals->ExpectSaveFile(std::nullopt);
+    modals->ExpectOpenFile(std::nullopt);
+    modals->ExpectSaveFile(std::nullopt);
+    modals->ExpectOpenFile(std::nullopt);
+    CModalService& service = CModalService::Get();
+    service.GetOpenFileName(system);
+    service.GetSaveFileName({"Save System File", system.filter, "vma", "Untitled"});
+    service.GetOpenFileName(fir);
+    service.GetSaveFileName({"Save", system.filter, "vma", (home.Path() / "fir" / "x.vma").string()});
+    std::filesystem::remove_all(home.Path() / "shows");
+    service.GetOpenFileName(system);
+
+    const auto& asked = modals->Asked();
+    ASSERT_EQ(asked.size(), 5u);
+    EXPECT_EQ(asked[0].file.initialName, documents) << "nothing used yet";
+    EXPECT_EQ(asked[1].file.initialName, shows + "/Untitled") << "where the last system file came from";
+    EXPECT_EQ(asked[2].file.initialName, documents) << "another kind of file has its own folder";
+    EXPECT_EQ(asked[3].file.initialName, (home.Path() / "fir" / "x.vma").string()) << "the caller's folder stands";
+    EXPECT_EQ(asked[4].file.initialName, documents) << "a folder that is gone is not offered";
 }
 
 TEST(CModalServiceTest, TheDefaultExtensionIsAddedOnlyToANameWithoutOne)

@@ -3,6 +3,7 @@
 #include "platform/CEdit.h"
 #include "platform/CHostWnd.h"
 #include "platform/testing/CInputSimulator.h"
+#include "platform/testing/CLateFrameSimulator.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CSplitterWnd.h"
 
@@ -277,6 +278,70 @@ TEST_F(HostWindow, PlacementRestoresTheNormalRectangleAndTheShowCommand)
     EXPECT_EQ(read.showCmd, UINT(SW_SHOWMAXIMIZED));
     EXPECT_EQ(read.rcNormalPosition.right - read.rcNormalPosition.left, 400);
     EXPECT_FALSE(top.GetWindowPlacement(nullptr));
+}
+
+RECT PlacedRect(const RecordingHost& window)
+{
+    WINDOWPLACEMENT read;
+    EXPECT_TRUE(window.GetWindowPlacement(&read));
+    return read.rcNormalPosition;
+}
+
+// As under X11: the frame is known only once the window is shown. Each start applies what the last one
+// stored, and the window comes back where it was instead of climbing by the title bar's height.
+TEST_F(HostWindow, AStoredPlacementComesBackWhereItWasThoughTheFrameIsKnownOnlyAfterShowing)
+{
+    CLateFrameSimulator frame(4, 30, 4, 4);
+    RECT stored{100, 120, 500, 420};
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        RecordingHost window;
+        window.CreateTopLevel(nullptr, "Sondera", 300, 200);
+        WINDOWPLACEMENT placement;
+        placement.showCmd = SW_SHOWNORMAL;
+        placement.rcNormalPosition = stored;
+        ASSERT_TRUE(window.SetWindowPlacement(&placement));
+        CPlatformApp::ProcessEvents();
+        const RECT placed = PlacedRect(window);
+        EXPECT_TRUE(placed == (RECT{100, 120, 500, 420}))
+            << placed.left << "," << placed.top << " " << placed.right << "," << placed.bottom;
+        stored = placed;
+    }
+}
+
+TEST_F(HostWindow, APlacementWithTheTitleBarOffEveryScreenIsMovedBackOn)
+{
+    const struct {
+        RECT stored;
+        RECT placed;
+    } cases[] = {
+        {{-1, -39, 399, 261}, {0, 0, 400, 300}},
+        {{5000, 40, 5400, 340}, {-1, 40, -1, 340}}, // moved left onto the screen, height kept
+        {{30, 5000, 430, 5300}, {30, -1, 430, -1}},
+        {{20, 500, 420, 800}, {20, 500, 420, 800}}, // the title bar is on the screen, the rest below it
+        {{20, 30, 420, 330}, {20, 30, 420, 330}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.top);
+        RecordingHost window;
+        window.CreateTopLevel(nullptr, "Sondera", 300, 200);
+        WINDOWPLACEMENT placement;
+        placement.showCmd = SW_SHOWNORMAL;
+        placement.rcNormalPosition = c.stored;
+        ASSERT_TRUE(window.SetWindowPlacement(&placement));
+        CPlatformApp::ProcessEvents();
+        const RECT placed = PlacedRect(window);
+        EXPECT_EQ(placed.right - placed.left, 400);
+        EXPECT_EQ(placed.bottom - placed.top, 300);
+        EXPECT_GE(placed.top, 0);
+        EXPECT_LT(placed.left, 5000);
+        if (c.placed.left != -1) {
+            EXPECT_EQ(placed.left, c.placed.left);
+        }
+        if (c.placed.top != -1) {
+            EXPECT_EQ(placed.top, c.placed.top);
+        }
+    }
 }
 
 // An edit that records its hooks and ends itself on Enter or Esc, as the in-place editors do.

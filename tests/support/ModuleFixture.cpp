@@ -1,44 +1,13 @@
 #include "tests/support/ModuleFixture.h"
 
+#include "devices/shared/CR7COutputChannel.h"
+#include "devices/shared/CR7COutputLocks.h"
+#include "core/CLibraryModule.h"
 #include "foundation/archive/CXPArchive.h"
 #include "foundation/types/CSHA256.h"
 #include "foundation/types/CUTF8String.h"
 
-namespace {
-
-constexpr int kCoefficients = 1024;
-
-int32_t ReadChecked(CXPArchive& ar)
-{
-    ar.CheckCount(4);
-    int32_t value = 0;
-    ar.ReadInt(&value);
-    return value;
-}
-
-} // namespace
-
-void CTestChannelFormat::ReadLocks(CXPArchive& ar) const
-{
-    if (ReadChecked(ar) != 1)
-        throw CArchiveError("lock record of an unknown version");
-}
-
-CModuleChannelFir CTestChannelFormat::ReadChannel(CXPArchive& ar) const
-{
-    if (ReadChecked(ar) != 1)
-        throw CArchiveError("channel record of an unknown version");
-    CModuleChannelFir fir;
-    ar.CheckCount(1);
-    char enabled = 0;
-    ar.ReadByte(&enabled);
-    fir.firEnabled = enabled != 0;
-    ar.CheckCount(kCoefficients, 4);
-    for (int i = 0; i < kCoefficients; ++i)
-        if (ReadChecked(ar) > 0)
-            ++fir.positiveCoefficients;
-    return fir;
-}
+#include <memory>
 
 std::string MakeModuleFile(const std::string& displayName, const std::string& notes,
                            const std::vector<CTestChannel>& channels, int marker, int channelCount)
@@ -54,12 +23,15 @@ std::string MakeModuleFile(const std::string& displayName, const std::string& no
     data.WriteInt(marker);
     record.Serialize(data);
     for (size_t i = 0; i < channels.size(); ++i)
-        data.WriteInt(1);
+        CR7COutputLocks().Serialize(data);
     for (const CTestChannel& c : channels) {
-        data.WriteInt(1);
-        data.WriteByte(c.firEnabled ? 1 : 0);
-        for (int i = 0; i < kCoefficients; ++i)
-            data.WriteInt(i < c.positiveWords ? 1000 + i : i < c.positiveWords + c.negativeWords ? -1 : 0);
+        auto channel = std::make_unique<CR7COutputChannel>();
+        channel->SetDefaults();
+        for (int i = 0; i < CR7COutputChannel::kFirTaps; ++i)
+            channel->firCoefficients[size_t(i)] = i < c.positiveWords                     ? 1000 + i
+                                                  : i < c.positiveWords + c.negativeWords ? -1
+                                                                                          : 0;
+        channel->Serialize(data);
     }
     std::vector<char> bytes = data.ReadAll();
     // The module data carries no archive header of its own.

@@ -1,24 +1,13 @@
 #pragma once
-// Small module files and library texts written by the tests themselves. The
-// channel records use a layout made for the tests (the R7C model owns the
-// real one): a lock record is int32 version 1, a channel record is int32
-// version 1, the FIR-enable byte and 1024 int32 coefficient words.
-
-#include "core/CModuleLibrary.h"
+// Small module files and library texts written by the tests themselves, with
+// the program's own output lock and output channel records.
 
 #include <string>
 #include <vector>
 
-class CTestChannelFormat : public IModuleChannelFormat {
-public:
-    void ReadLocks(CXPArchive& ar) const override;
-    CModuleChannelFir ReadChannel(CXPArchive& ar) const override;
-};
-
-// One channel of a fixture module: FIR on or off and how many coefficient
-// words are positive (others are 0, and negativeWords are -1).
+// One channel of a fixture module: how many FIR coefficient words are
+// positive (others are 0, and negativeWords are -1).
 struct CTestChannel {
-    bool firEnabled = false;
     int positiveWords = 0;
     int negativeWords = 0;
     std::string name = "Channel";
