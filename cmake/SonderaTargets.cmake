@@ -50,10 +50,27 @@ endfunction()
 
 # sondera_add_link_check(<library>): a program that links every object of the library, used or not, with only the
 # libraries it names, so that a call into a layer above (or into a library it does not name) fails the build even
-# where nothing happens to use the object that makes it.
+# where nothing happens to use the object that makes it. The program is never run, so its link leaves out the debug
+# information (the bulk of what the linker would otherwise read and write).
 function(sondera_add_link_check library)
   add_executable(${library}_linkcheck "${CMAKE_SOURCE_DIR}/cmake/LinkCheck.cpp")
   target_link_libraries(${library}_linkcheck PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+  target_link_options(${library}_linkcheck PRIVATE LINKER:--strip-debug)
+endfunction()
+
+# sondera_build_cheaply(<target>): compiles the target's files a few at a time as one unit (SONDERA_UNITY), so the
+# headers and templates they share are parsed, instantiated and generated once per batch instead of once per file.
+# The test programs are built this way; the libraries are not, as their files keep helpers of the same names in
+# anonymous namespaces, which is right for files compiled alone.
+function(sondera_build_cheaply target)
+  if(SONDERA_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SONDERA_UNITY_BATCH})
+    # A fixture class in a file's anonymous namespace is right in a .cpp file; GCC warns about it only because in a
+    # unity batch the file is included rather than compiled itself.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
 endfunction()
 
 # sondera_link_all(<target>): links the whole program (the shell and, through it, every layer below), for test,

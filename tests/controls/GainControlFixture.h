@@ -29,9 +29,9 @@ constexpr int32_t kCompressorObject = 5;
 constexpr int32_t kBandObject = 6;
 constexpr int32_t kLevelObject = 10;
 
-class BlockDevice : public CDevice {
+class GainBlockDevice : public CDevice {
 public:
-    BlockDevice(CCore* owner, int32_t key) : CDevice(owner, 219, key, "Blocks", CMACAddress()), m_core(owner) {}
+    GainBlockDevice(CCore* owner, int32_t key) : CDevice(owner, 219, key, "Blocks", CMACAddress()), m_core(owner) {}
 
     CGainObj gain;
     CCompressorObj compressor;
@@ -137,7 +137,8 @@ protected:
     GainControlTest()
     {
         core.SetMainWindow(&mainWindow);
-        device = static_cast<BlockDevice*>(core.AddDevice(std::make_unique<BlockDevice>(&core, kDevice), 0, false));
+        device =
+            static_cast<GainBlockDevice*>(core.AddDevice(std::make_unique<GainBlockDevice>(&core, kDevice), 0, false));
         core.AddOpenPanel(&panel);
         panel.SetPreferredSize(320, 260);
     }
@@ -197,7 +198,7 @@ protected:
 
     CCore core;
     valuefixture::RepaintRecorder mainWindow;
-    BlockDevice* device = nullptr;
+    GainBlockDevice* device = nullptr;
     GainPanel panel{&core};
     CHostWnd owner;
     std::unique_ptr<CControlDialog> dialog;
