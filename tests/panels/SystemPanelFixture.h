@@ -28,7 +28,8 @@ class CPanelTestDevice : public CValueKeepingDevice {
 public:
     static constexpr int FAMILY_ID = Family;
 
-    CPanelTestDevice(CCore* owner, int32_t modelCode, int32_t key, const std::string& name, const CMACAddress& mac)
+    CPanelTestDevice(IFamilyHost* owner, int32_t modelCode, int32_t key, const std::string& name,
+                     const CMACAddress& mac)
         : CValueKeepingDevice(owner, modelCode, key, name, mac)
     {}
 
