@@ -2,8 +2,9 @@
 // "Create Locked Settings" (template 343): edits the lock bits of a copy of a device's settings record and preset
 // header, one output channel at a time, each change reaching every output linked to that channel, and collects
 // the file's password. The records are the caller's copies, so Cancel leaves the device untouched; the caller writes
-// the file after OK. The families name their layout, since this dialog sits below their folders. UI thread only.
+// the file after OK. Each family registers its layout with its views (CFamilyViews). UI thread only.
 
+#include "core/CLockLayout.h"
 #include "platform/CDialog.h"
 
 #include <cstdint>
@@ -11,27 +12,6 @@
 #include <vector>
 
 class CDevice;
-
-// Where each lock byte sits in a family's settings record and preset header.
-struct CLockLayout {
-    int linkHeader; // header: outputs linked to output c, at linkHeader + c
-    int peqBase;    // record: PEQ band b of output c at peqBase + peqStride * c + 40 * b
-    int peqStride;
-    int peqBands;     // bands with a box: 16 or 8
-    int limiterBase;  // + 36c
-    int delayBase;    // + 20c (or 20(i + c) when delayAfterInputs)
-    int gainBase;     // + 28c (or 28(i + c) when gainAfterInputs)
-    int highPassBase; // + 40c
-    int lowPassBase;  // + 40c
-    int bandGainBase; // + 28c; -1 when the family has none
-    int firHeader;    // header byte of the whole-device FIR lock; -1 when the family has none
-    bool afterInputs; // delay and gain blocks of the outputs follow the inputs' (X9)
-
-    static const CLockLayout R7B;
-    static const CLockLayout R7A;
-    static const CLockLayout Q5M;
-    static const CLockLayout X9;
-};
 
 class CLockedSettingsDlg : public CDialog {
 public:

@@ -39,14 +39,6 @@ struct CPinRequest {
     std::int32_t pin = 0;
 };
 
-// The families whose settings records the "Create Locked Settings" dialog knows the lock bytes of.
-enum class LockedSettingsFamily {
-    R7B,
-    R7A,
-    Q5M,
-    X9,
-};
-
 // Everything the model asks of the user interface above it: its system
 // panels, what it needs of any panel, and the shared dialogs. The program
 // installs one before the first CCore is built (RegisterProgramComponents);
@@ -100,13 +92,12 @@ public:
         return std::nullopt;
     }
     // "Create Locked Settings": edits the lock bytes of images of a family's settings record and preset header
-    // (the caller's copies, at the family's places) and collects the file's password, which it returns after OK;
-    // nothing when cancelled.
-    virtual std::optional<std::string> EditLockedSettings(CDevice& device, LockedSettingsFamily family,
-                                                          std::vector<std::uint8_t>& settings,
+    // (the caller's copies, at the places the device's family registered) and collects the file's password, which
+    // it returns after OK; nothing when cancelled or when the family registered no lock layout.
+    virtual std::optional<std::string> EditLockedSettings(CDevice& device, std::vector<std::uint8_t>& settings,
                                                           std::vector<std::uint8_t>& header)
     {
-        (void)device, (void)family, (void)settings, (void)header;
+        (void)device, (void)settings, (void)header;
         return std::nullopt;
     }
     // The "Load Library File" kind of progress dialog with the caption, run modally as the device's progress

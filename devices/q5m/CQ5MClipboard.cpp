@@ -5,7 +5,7 @@
 #include "core/CLink.h"
 #include "core/ChannelMenu.h"
 #include "foundation/Messages.h"
-#include "devices/q5m/IQ5MPanel.h"
+#include "core/IDevicePanel.h"
 
 #include <mutex>
 
@@ -311,7 +311,7 @@ void CQ5MDevice::RefreshPanelAfterPaste(bool showPageAgain)
 {
     if (!m_panel)
         return;
-    m_panel->MarkGraphsDirty();
+    m_panel->InvalidateAllCurves();
     if (showPageAgain)
         m_panel->ShowPage(m_panel->GetCurrentPage());
     if (m_core)

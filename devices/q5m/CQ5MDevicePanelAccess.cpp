@@ -6,7 +6,7 @@
 #include "core/DeviceLockCommand.h"
 #include "core/IUserInterface.h"
 #include "foundation/Messages.h"
-#include "devices/q5m/IQ5MPanel.h"
+#include "core/IDevicePanel.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/CCore.h"
 #include "foundation/Messages.h"
 #include "core/PresetFiles.h"
-#include "devices/q5m/IQ5MPanel.h"
+#include "core/IDevicePanel.h"
 
 #include <memory>
 #include <mutex>
@@ -135,7 +135,7 @@ void CQ5MDevice::RefreshPanelAfterLoad()
 {
     if (!m_panel)
         return;
-    m_panel->MarkGraphsDirty();
+    m_panel->InvalidateAllCurves();
     if (m_core)
         m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
 }

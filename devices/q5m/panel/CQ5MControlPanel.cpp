@@ -1,4 +1,4 @@
-// The Q5M panel's title, colours, right-click channel menu and refresh, and its registration with the device.
+// The Q5M panel's title, colours, right-click channel menu and refresh.
 #include "devices/q5m/panel/CQ5MControlPanel.h"
 
 #include "controls/CButtonControl.h"
@@ -10,13 +10,6 @@
 #include "core/CCore.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "devices/q5m/panel/Q5MModelStyle.h"
-
-void CQ5MControlPanel::Register()
-{
-    CQ5MDevice::SetPanelMaker([](CQ5MDevice& device, CCore* owner) -> std::unique_ptr<IQ5MPanel> {
-        return std::make_unique<CQ5MControlPanel>(owner, &device);
-    });
-}
 
 std::string CQ5MControlPanel::GetTitle() const
 {

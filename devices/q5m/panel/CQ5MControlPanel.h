@@ -1,6 +1,7 @@
 #pragma once
 
-#include "devices/q5m/IQ5MPanel.h"
+#include "core/IDevicePanel.h"
+#include "devices/q5m/Q5MPages.h"
 #include "panels/CFourInputControlPanel.h"
 
 #include <array>
@@ -34,19 +35,12 @@ class CXoverTypeButtonControl;
 // device; showing a page makes that page's list the one drawn and shows or hides controls in it by model, sample
 // rate, lock and permissions. Controls never talk to the device: they go through the model's routing. The device
 // owns the panel; the panel never deletes the device. UI thread only.
-class CQ5MControlPanel : public CFourInputControlPanel, public IQ5MPanel {
+class CQ5MControlPanel : public CFourInputControlPanel, public IDevicePanel {
 public:
+    using enum Q5MPages::Page;
+    using enum Q5MPages::View;
     static constexpr int kPages = 6;
     static constexpr int kDeqBands = 2;
-    static constexpr int kPageMain = 0;
-    static constexpr int kPageEQ = 1;
-    static constexpr int kPageDEQ = 2;
-    static constexpr int kPagePresets = 3;
-    static constexpr int kPageSystem = 4;
-    static constexpr int kPageMonitor = 5;
-    static constexpr int kViewRouting = 8;
-    static constexpr int kViewLimiters = 9;
-    static constexpr int kViewLinkNames = 29;
 
     // The controls of one channel. Entries a channel side lacks stay null (compressor on outputs, limiter,
     // gain-reduction meters, low-pass filter on inputs, the output high-pass bypass).
@@ -113,9 +107,6 @@ public:
     CQ5MControlPanel(CCore* owner, CQ5MDevice* device);
     ~CQ5MControlPanel() override;
 
-    // Makes Q5M devices build this panel.
-    static void Register();
-
     // ---- page visibility (each ends with the tab-row rule) ----
     void ShowMainPage(bool show);
     void ShowEQPage(bool show);
@@ -125,9 +116,6 @@ public:
     void ShowMonitorPage(bool show);
     // The keyboard order of the page's value fields; clears the focus.
     void BuildTabOrder(int page);
-    void MarkEQCurvesDirty();
-    void InvalidateDEQCurves();
-    void RebuildCompressorCurves();
 
     // ---- for tests and the painter ----
     CQ5MDevice* GetDevice() const { return m_device; }
@@ -152,18 +140,24 @@ public:
     int32_t ColumnLeft(int channel) const;
     int32_t ColumnWidth() const;
 
-    // IQ5MPanel
+    // IDevicePanel
     CBaseControlPanel* GetControlPanel() override { return this; }
     bool IsShown() const override { return IsShownInWindow(); }
     int GetCurrentPage() const override { return m_currentPage; }
     int GetSelectedChannel() const override { return m_selectedChannel; }
-    void ShowPage(int page) override;
-    void SelectChannel(int channel) override;
     int GetMainView() const override { return m_mainPageView; }
     void SetMainView(int view) override { m_mainPageView = view; }
-    void ShowGlobalEq(bool show) override;
-    void OnSampleRateChanged(int rate) override;
-    void MarkGraphsDirty() override;
+    void ShowPage(int page) override;
+    // Shows the current page again and answers the whole view.
+    std::vector<CIntRect> RefreshPage() override;
+    void SelectChannel(int channel) override;
+    void ApplySampleRate(int rate) override;
+    void InvalidateEQCurves() override;
+    void InvalidateDEQCurves() override;
+    void InvalidateGEQCurves() override {}
+    void RefreshCompressorGraphs() override;
+    void ShowGlobalEQ(bool show) override;
+    bool BeginPresetRename(int row) override;
 
     // CBaseControlPanel
     std::string GetTitle() const override;

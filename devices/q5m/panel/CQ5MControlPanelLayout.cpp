@@ -67,9 +67,9 @@ void CQ5MControlPanel::Layout(const CIntRect* client)
     LayoutDEQ(width, bottom);
     LayoutSystemAndPresets(bottom);
 
-    RebuildCompressorCurves();
+    RefreshCompressorGraphs();
     InvalidateDEQCurves();
-    MarkEQCurvesDirty();
+    InvalidateEQCurves();
     CBaseControlPanel::Layout(client);
     // Laid out before the host gave it a back buffer (while it is built), the base would scroll it off.
     m_scrollX = std::max(m_scrollX, 0);

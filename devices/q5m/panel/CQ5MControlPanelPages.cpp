@@ -354,7 +354,7 @@ void CQ5MControlPanel::BuildTabOrder(int page)
     SetTabOrder(std::move(order));
 }
 
-void CQ5MControlPanel::OnSampleRateChanged(int rate)
+void CQ5MControlPanel::ApplySampleRate(int rate)
 {
     assert(CPlatformApp::IsUiThread() && "the panel lays out on the user-interface thread only");
     for (Channel& c : m_channels) {
@@ -372,7 +372,7 @@ void CQ5MControlPanel::OnSampleRateChanged(int rate)
         m_owner->PostMessageToMainWnd(WM_REPAINT_PANEL_WINDOW, reinterpret_cast<WPARAM>(GetControlPanel()), 0);
 }
 
-void CQ5MControlPanel::ShowGlobalEq(bool show)
+void CQ5MControlPanel::ShowGlobalEQ(bool show)
 {
     for (Channel& c : m_channels)
         if (c.peq != nullptr) {
@@ -381,14 +381,7 @@ void CQ5MControlPanel::ShowGlobalEq(bool show)
         }
 }
 
-void CQ5MControlPanel::MarkGraphsDirty()
-{
-    MarkEQCurvesDirty();
-    InvalidateDEQCurves();
-    RebuildCompressorCurves();
-}
-
-void CQ5MControlPanel::MarkEQCurvesDirty()
+void CQ5MControlPanel::InvalidateEQCurves()
 {
     for (Channel& c : m_channels) {
         if (c.peq != nullptr)
@@ -403,11 +396,22 @@ void CQ5MControlPanel::InvalidateDEQCurves()
     m_deqGraph->InvalidateBandCurves();
 }
 
-void CQ5MControlPanel::RebuildCompressorCurves()
+void CQ5MControlPanel::RefreshCompressorGraphs()
 {
     for (Channel& c : m_channels)
         if (c.compGraph != nullptr) {
             c.compGraph->BuildCurve();
             c.compGraph->Refresh();
         }
+}
+
+std::vector<CIntRect> CQ5MControlPanel::RefreshPage()
+{
+    ShowPage(m_currentPage);
+    return {CIntRect(0, 0, m_viewWidth, m_viewHeight)};
+}
+
+bool CQ5MControlPanel::BeginPresetRename(int row)
+{
+    return m_presetList->BeginRename(row);
 }

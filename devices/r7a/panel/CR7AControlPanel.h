@@ -1,6 +1,7 @@
 #pragma once
 
-#include "devices/r7a/IR7APanel.h"
+#include "core/IDevicePanel.h"
+#include "devices/r7a/R7APages.h"
 #include "panels/CFourInputControlPanel.h"
 
 #include <array>
@@ -34,8 +35,10 @@ class CXoverTypeButtonControl;
 // front and bound to one parameter of the device; showing a page makes that page's list the one drawn and
 // shows or hides sections in it by model, lock and permissions. Controls never talk to the device: they go
 // through the model's routing. The device owns the panel; the panel never deletes the device. UI thread only.
-class CR7AControlPanel : public CFourInputControlPanel, public IR7APanel {
+class CR7AControlPanel : public CFourInputControlPanel, public IDevicePanel {
 public:
+    using enum R7APages::Page;
+    using enum R7APages::View;
     static constexpr int kPages = 7;
     static constexpr int kDeqBands = 3;
     static constexpr int kGeqBands = 28;
@@ -104,9 +107,6 @@ public:
     CR7AControlPanel(CCore* owner, CR7ADevice* device);
     ~CR7AControlPanel() override;
 
-    // Makes R7A devices build this panel.
-    static void Register();
-
     // ---- section visibility (each ends with the page-button rule) ----
     void ShowChannelSection(bool show);
     void ShowEQSection(bool show);
@@ -150,13 +150,13 @@ public:
     // (pages 0 and 6), or the selected channel below the top of the EQ, DEQ or GEQ graph; -1 for none.
     int ChannelMenuChannelAt(const CIntPoint& point) const;
 
-    // IR7APanel
+    // IDevicePanel
     CBaseControlPanel* GetControlPanel() override { return this; }
     bool IsShown() const override { return IsShownInWindow(); }
     int GetCurrentPage() const override { return m_currentPage; }
     int GetSelectedChannel() const override { return m_selectedChannel; }
-    int GetMainViewMode() const override { return m_mainViewMode; }
-    void SetMainViewMode(int mode) override { m_mainViewMode = mode; }
+    int GetMainView() const override { return m_mainViewMode; }
+    void SetMainView(int mode) override { m_mainViewMode = mode; }
     bool IsModuleLibraryShown() const override { return m_moduleLibraryShown; }
     void SetModuleLibraryShown(bool shown) override { m_moduleLibraryShown = shown; }
     void ShowPage(int page) override;

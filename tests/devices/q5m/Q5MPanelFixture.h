@@ -6,6 +6,7 @@
 
 #include "controls/CBaseControl.h"
 #include "devices/q5m/panel/CQ5MControlPanel.h"
+#include "devices/q5m/panel/Q5MViews.h"
 #include "platform/CDC.h"
 #include "platform/CHostWnd.h"
 
@@ -15,7 +16,7 @@ class Q5MPanelTest : public Q5MTest {
 public:
     Q5MPanelTest()
     {
-        CQ5MControlPanel::Register();
+        RegisterQ5MViews(CFamilyViewRegistry::Instance());
         host.CreateTopLevel(nullptr, "Q5M panel", 840, 700);
     }
     ~Q5MPanelTest() override
