@@ -74,11 +74,3 @@ int CR7AControlPanel::ChannelMenuChannelAt(const CIntPoint& p) const
         return -1;
     }
 }
-
-void CR7AControlPanel::OnRefresh()
-{
-    for (Channel& c : m_channels)
-        for (CBarMeter* meter : std::initializer_list<CBarMeter*>{c.meter, c.monitorMeter, c.grMeter, c.monitorGrMeter})
-            if (meter != nullptr)
-                meter->RequestFullRepaint();
-}
