@@ -1,9 +1,8 @@
 #include "app/CControlPanelPINDlg.h"
 
-#include "devices/q5m/CQ5MDevice.h"
-#include "devices/q5m/panel/CQ5MEditControlPanelAccessDlg.h"
-#include "devices/r7a/CR7ADevice.h"
-#include "devices/r7a/panel/CR7AEditControlPanelAccessDlg.h"
+#include "comm/CDevice.h"
+#include "core/CFamilyViews.h"
+#include "panels/CEditControlPanelAccessDlg.h"
 #include "platform/CModalService.h"
 
 #include <limits>
@@ -59,11 +58,10 @@ void CControlPanelPINDlg::OnEditPermissions()
     // Each family edits its own permission word; a family without an editor keeps the word as it is.
     if (m_device == nullptr)
         return;
-    std::unique_ptr<CEditControlPanelAccessDlg> dialog;
-    if (m_device->GetFamilyId() == CR7ADevice::FAMILY_ID)
-        dialog = std::make_unique<CR7AEditControlPanelAccessDlg>(m_permissions, m_device, this);
-    else if (m_device->GetFamilyId() == CQ5MDevice::FAMILY_ID)
-        dialog = std::make_unique<CQ5MEditControlPanelAccessDlg>(m_permissions, m_device, this);
+    const CFamilyViews* views = CFamilyViewRegistry::Instance().Find(m_device->GetFamilyId());
+    if (views == nullptr || !views->makePermissionsDialog)
+        return;
+    std::unique_ptr<CEditControlPanelAccessDlg> dialog = views->makePermissionsDialog(m_permissions, m_device, this);
     if (dialog && dialog->DoModal() == IDOK)
         m_permissions = dialog->GetPermissions();
 }

@@ -2,7 +2,7 @@
 // "Create Locked Settings" (template 343): edits the lock bits of a copy of a device's settings record and preset
 // header, one output channel at a time, each change reaching every output linked to that channel, and collects
 // the file's password. The records are the caller's copies, so Cancel leaves the device untouched; the caller writes
-// the file after OK. The families name their layout, since this dialog sits below their folders. UI thread only.
+// the file after OK. Each family registers its layout with its views (CFamilyViews). UI thread only.
 
 #include "core/CLockLayout.h"
 #include "platform/CDialog.h"

@@ -13,6 +13,7 @@
 #include "comm/CDevice.h"
 #include "app/CStoreGlobalPresetDlg.h"
 #include "controls/CBaseControlPanel.h"
+#include "core/CFamilyViews.h"
 #include "foundation/types/CIntRect.h"
 #include "panels/CSystemPanels.h"
 #include "platform/CWindow.h"
@@ -124,11 +125,14 @@ std::optional<std::string> CProgramUserInterface::AskPassword(const std::string&
     return dialog.GetPassword();
 }
 
-std::optional<std::string> CProgramUserInterface::EditLockedSettings(CDevice& device, const CLockLayout& layout,
+std::optional<std::string> CProgramUserInterface::EditLockedSettings(CDevice& device,
                                                                      std::vector<std::uint8_t>& settings,
                                                                      std::vector<std::uint8_t>& header)
 {
-    CLockedSettingsDlg dialog(&device, layout, settings, header);
+    const CFamilyViews* views = CFamilyViewRegistry::Instance().Find(device.GetFamilyId());
+    if (views == nullptr || views->lockLayout == nullptr)
+        return std::nullopt;
+    CLockedSettingsDlg dialog(&device, *views->lockLayout, settings, header);
     if (dialog.DoModal() != IDOK)
         return std::nullopt;
     return dialog.GetPassword();

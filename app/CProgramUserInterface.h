@@ -19,8 +19,7 @@ public:
     bool AskPin(CPinRequest& request) override;
     bool CheckDevicePin(CDevice* device, const std::string& prompt, std::int32_t expected, int maxDigits) override;
     std::optional<std::string> AskPassword(const std::string& caption) override;
-    std::optional<std::string> EditLockedSettings(CDevice& device, const CLockLayout& layout,
-                                                  std::vector<std::uint8_t>& settings,
+    std::optional<std::string> EditLockedSettings(CDevice& device, std::vector<std::uint8_t>& settings,
                                                   std::vector<std::uint8_t>& header) override;
     void RunDeviceProgress(CDevice& device, const std::string& caption) override;
     void RunRoutingWizard(IRoutingWizardTarget& device) override;

@@ -2,23 +2,21 @@
 
 #include "app/CProgramUserInterface.h"
 #include "core/CFamilyRegistry.h"
+#include "core/CFamilyViews.h"
 #include "devices/q5m/Q5MFamily.h"
-#include "devices/q5m/panel/CQ5MTile.h"
+#include "devices/q5m/panel/Q5MViews.h"
 #include "devices/r7a/R7AFamily.h"
-#include "devices/q5m/panel/CQ5MControlPanel.h"
-#include "devices/r7a/panel/CR7AControlPanel.h"
-#include "devices/r7a/panel/CR7ATile.h"
+#include "devices/r7a/panel/R7AViews.h"
 #include "devices/r7b/R7BFamily.h"
-#include "devices/r7b/panel/CR7BTile.h"
+#include "devices/r7b/panel/R7BViews.h"
 #include "devices/r7c/R7CFamily.h"
-#include "devices/r7c/panel/CR7CTile.h"
+#include "devices/r7c/panel/R7CViews.h"
 #include "devices/wall/WallFamilies.h"
-#include "devices/wall/panel/CH8QTile.h"
-#include "devices/wall/panel/CW3LTile.h"
+#include "devices/wall/panel/WallViews.h"
 #include "devices/x9/X9Family.h"
-#include "devices/x9/panel/CX9Tile.h"
+#include "devices/x9/panel/X9Views.h"
 #include "devices/zkn52/ZKN52Family.h"
-#include "devices/zkn52/panel/CZKN52Tile.h"
+#include "devices/zkn52/panel/ZKN52Views.h"
 
 void RegisterProgramComponents()
 {
@@ -31,17 +29,15 @@ void RegisterProgramComponents()
     RegisterR7BFamily(families);
     RegisterZKN52Family(families);
 
-    // Each family draws its devices with its own panel code.
-    CQ5MTile::Register();
-    CQ5MControlPanel::Register();
-    CX9Tile::Register();
-    CR7ATile::Register();
-    CR7AControlPanel::Register();
-    CR7CTile::Register();
-    CW3LTile::Register();
-    CH8QTile::Register();
-    CR7BTile::Register();
-    CZKN52Tile::Register();
+    // Each family's panel library says how its devices are shown.
+    CFamilyViewRegistry& views = CFamilyViewRegistry::Instance();
+    RegisterQ5MViews(views);
+    RegisterX9Views(views);
+    RegisterR7AViews(views);
+    RegisterR7CViews(views);
+    RegisterWallViews(views);
+    RegisterR7BViews(views);
+    RegisterZKN52Views(views);
 
     static CProgramUserInterface userInterface;
     IUserInterface::Install(&userInterface);

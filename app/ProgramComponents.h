@@ -1,7 +1,7 @@
 #pragma once
 
 // Registers everything the model reaches only through the interfaces it
-// declares: every device family with its tiles, and the user interface
+// declares: every device family with its views (tile, panel, dialogs), and the user interface
 // (system panels, shared dialogs). The program calls it once at start, before
 // the first CCore is built; test, fuzz and benchmark programs call it in their
 // main. A second call changes nothing. UI thread only.

@@ -50,7 +50,6 @@ struct Bench {
 
     explicit Bench(int32_t model)
     {
-        Panel::Register();
         device =
             static_cast<Metered<Device>*>(core.AddDevice(std::make_unique<Metered<Device>>(&core, model), 0, false));
         panel = dynamic_cast<Panel*>(device->GetControlPanel());

@@ -94,13 +94,12 @@ public:
         return std::nullopt;
     }
     // "Create Locked Settings": edits the lock bytes of images of a family's settings record and preset header
-    // (the caller's copies, at the places the layout gives) and collects the file's password, which it returns after
-    // OK; nothing when cancelled.
-    virtual std::optional<std::string> EditLockedSettings(CDevice& device, const CLockLayout& layout,
-                                                          std::vector<std::uint8_t>& settings,
+    // (the caller's copies, at the places the device's family registered) and collects the file's password, which
+    // it returns after OK; nothing when cancelled or when the family registered no lock layout.
+    virtual std::optional<std::string> EditLockedSettings(CDevice& device, std::vector<std::uint8_t>& settings,
                                                           std::vector<std::uint8_t>& header)
     {
-        (void)device, (void)layout, (void)settings, (void)header;
+        (void)device, (void)settings, (void)header;
         return std::nullopt;
     }
     // The "Load Library File" kind of progress dialog with the caption, run modally as the device's progress

@@ -3,6 +3,7 @@
 #include "comm/CDevice.h"
 #include "controls/DrawingHelpers.h"
 #include "core/CFamilyRegistry.h"
+#include "core/CFamilyViews.h"
 #include "foundation/types/CIntPoint.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
@@ -13,7 +14,6 @@
 #include "platform/StringFormat.h"
 
 #include <algorithm>
-#include <map>
 
 namespace {
 
@@ -60,29 +60,13 @@ int MeterCount(CDevice& device)
     return std::max(1, device.GetChannelCount());
 }
 
-std::map<int, std::unique_ptr<CDeviceTile>>& Tiles()
-{
-    static std::map<int, std::unique_ptr<CDeviceTile>> tiles;
-    return tiles;
-}
-
 } // namespace
 
 CDeviceTile& CDeviceTile::For(const CDevice& device)
 {
     static CNoTile nothing;
-    auto it = Tiles().find(device.GetFamilyId());
-    return it != Tiles().end() ? *it->second : nothing;
-}
-
-void CDeviceTile::Register(int familyId, std::unique_ptr<CDeviceTile> tile)
-{
-    Tiles()[familyId] = std::move(tile);
-}
-
-void CDeviceTile::Unregister(int familyId)
-{
-    Tiles().erase(familyId);
+    const CFamilyViews* views = CFamilyViewRegistry::Instance().Find(device.GetFamilyId());
+    return views != nullptr && views->tile ? *views->tile : nothing;
 }
 
 std::int32_t CDeviceTile::DrawTile(CDevice& device, CDC*, Gdiplus::Graphics* graphics, const CIntRect* row)

@@ -14,7 +14,8 @@ class Graphics;
 }
 
 // How a family draws its devices: the row in the rack sidebar and the tile of
-// the system monitor. Each family's panel library registers one; a family
+// the system monitor. Each family's panel library registers one with its views
+// (CFamilyViews::tile); a family
 // without one draws nothing and its rows and tiles measure 0. This base draws
 // the plain forms that a family keeps until it draws its own: a 40-pixel row
 // with the status lamp, the name, the family and the address, and a 140-pixel
@@ -26,10 +27,6 @@ public:
 
     // The tile registered for the device's family, else one that draws nothing.
     static CDeviceTile& For(const CDevice& device);
-    // Takes the family's tile; a second one for the same family replaces the first.
-    static void Register(int familyId, std::unique_ptr<CDeviceTile> tile);
-    // Forgets the family's tile; for tests that register one of their own.
-    static void Unregister(int familyId);
 
     // The device's row in the rack sidebar; returns the row height. With a
     // null graphics and an all-zero rectangle it only measures.

@@ -3,10 +3,10 @@
 #include "core/IFamilyHost.h"
 #include "devices/shared/CFamilyClipboards.h"
 #include "core/CLink.h"
-#include "devices/q5m/IQ5MPanel.h"
 #include "devices/shared/CFamilyClipboards.h"
 #include "devices/shared/ChannelMenu.h"
 #include "foundation/Messages.h"
+#include "core/IDevicePanel.h"
 
 #include <mutex>
 
@@ -312,7 +312,7 @@ void CQ5MDevice::RefreshPanelAfterPaste(bool showPageAgain)
 {
     if (!m_panel)
         return;
-    m_panel->MarkGraphsDirty();
+    m_panel->InvalidateAllCurves();
     if (showPageAgain)
         m_panel->ShowPage(m_panel->GetCurrentPage());
     if (m_core)

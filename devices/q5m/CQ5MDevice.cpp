@@ -2,11 +2,13 @@
 
 #include "comm/dsp/DynamicsLimits.h"
 #include "core/IFamilyHost.h"
-#include "devices/q5m/IQ5MPanel.h"
 #include "devices/shared/GainReport.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
 #include "foundation/archive/CXPArchive.h"
+#include "core/CFamilyViews.h"
+#include "core/IDevicePanel.h"
+#include "devices/q5m/Q5MPages.h"
 #include "platform/CPlatformApp.h"
 
 #include <cstdio>
@@ -21,12 +23,6 @@ bool InRanges(std::int32_t model, std::initializer_list<std::pair<std::int32_t, 
         if (model >= first && model <= last)
             return true;
     return false;
-}
-
-CQ5MDevice::PanelMaker& PanelMakerSlot()
-{
-    static CQ5MDevice::PanelMaker maker;
-    return maker;
 }
 
 constexpr std::int32_t kInputBandFrequencies[] = {6350, 12500, 25000, 50000, 100000, 200000};
@@ -65,19 +61,14 @@ void CQ5MDevice::CreatePanel()
 {
     // A panel belongs to the user-interface thread: its pages and layout change only there. A device made
     // elsewhere (handed over through the pending list) gets its panel when that thread first asks for it.
-    if (!PanelMakerSlot() || m_panel || !CPlatformApp::IsUiThread())
+    if (m_panel || !CPlatformApp::IsUiThread())
         return;
-    m_panel = PanelMakerSlot()(*this, m_core);
+    m_panel = CFamilyViewRegistry::Instance().MakePanel(*this, m_core);
     if (m_panel)
-        m_panel->OnSampleRateChanged(m_info.sampleRate);
+        m_panel->ApplySampleRate(m_info.sampleRate);
 }
 
 CQ5MDevice::~CQ5MDevice() = default;
-
-void CQ5MDevice::SetPanelMaker(PanelMaker maker)
-{
-    PanelMakerSlot() = std::move(maker);
-}
 
 // ---- model tables ----
 
@@ -371,7 +362,7 @@ std::string CQ5MDevice::GetInformationText() const
 void CQ5MDevice::NotifyPanelSampleRate(std::int32_t rate)
 {
     if (m_panel)
-        m_panel->OnSampleRateChanged(rate);
+        m_panel->ApplySampleRate(rate);
 }
 
 // ---- system file and settings images ----
@@ -424,7 +415,7 @@ void CQ5MDevice::Serialize(CXPArchive& archive)
         archive.LogFailedRecord("Q5M device");
     }
     if (archive.IsLoading() && m_panel)
-        m_panel->ShowPage(0);
+        m_panel->ShowPage(Q5MPages::kPageMain);
 }
 
 std::unique_ptr<CSnapshotEntry> CQ5MDevice::CreateSettingsImage()
@@ -486,5 +477,5 @@ void CQ5MDevice::RepaintPanel()
 void CQ5MDevice::MarkPanelGraphsDirty()
 {
     if (m_panel)
-        m_panel->MarkGraphsDirty();
+        m_panel->InvalidateAllCurves();
 }

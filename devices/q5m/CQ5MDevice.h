@@ -19,7 +19,7 @@
 class IFamilyHost;
 class CQ5MClipboardContent;
 class CR7AClipboardContent;
-class IQ5MPanel;
+class IDevicePanel;
 
 // A Q5M processor or amplifier DSP: 4 inputs and 8 or 6 outputs (0 and 0 for a code of the family that names no
 // product), 48 or 96 kHz, current settings plus 30 stored presets. It mirrors what the device holds, writes and
@@ -44,14 +44,9 @@ public:
     static constexpr std::int32_t kBypassAllEq = 33;
     static constexpr std::int32_t kResetEq = 34;
 
-    using PanelMaker = std::function<std::unique_ptr<IQ5MPanel>(CQ5MDevice& device, IFamilyHost* owner)>;
-
     CQ5MDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac,
                UsbBridgeHandle bridge);
     ~CQ5MDevice() override;
-
-    // The panel library installs the maker of the device's panel; devices built before have none.
-    static void SetPanelMaker(PanelMaker maker);
 
     // ---- model tables ----
     static int InputCountOf(std::int32_t model);
@@ -86,7 +81,8 @@ public:
     int GetSelectedPreset() const { return m_selectedPreset; }
     const std::array<std::int32_t, 15>& GetStatusReport() const { return m_statusReport; }
     std::int32_t GetMessageErrorCount() const { return m_messageErrorCount; }
-    IQ5MPanel* GetPanel() const { return m_panel.get(); }
+    // The device's panel, made by the maker the family's panel library registered (CFamilyViews); null without one.
+    IDevicePanel* GetPanel() const { return m_panel.get(); }
 
     // Resets a settings record and its header to the family's factory defaults, with the given preset name.
     void SetDefaultSettings(CQ5MSettings& settings, CQ5MPresetHeader& header, const std::string& name) const;
@@ -343,7 +339,7 @@ private:
     std::array<std::int32_t, 15> m_statusReport{};
     std::array<std::uint8_t, 12> m_bypassAll{};
     std::array<std::uint32_t, 12> m_bypassRestore{};
-    std::unique_ptr<IQ5MPanel> m_panel;
+    std::unique_ptr<IDevicePanel> m_panel;
     std::uint8_t m_routingEditActive = 0;
     bool m_showGlobalEq = false;
     std::int32_t m_messageErrorCount = 0;

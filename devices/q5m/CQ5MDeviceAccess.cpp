@@ -3,7 +3,8 @@
 #include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
 #include "core/ParamRouting.h"
-#include "devices/q5m/IQ5MPanel.h"
+#include "core/IDevicePanel.h"
+#include "devices/q5m/Q5MPages.h"
 #include "platform/CWnd.h"
 
 namespace {
@@ -322,10 +323,10 @@ bool CQ5MDevice::SetPanelCommand(const CParamAddress& a)
     switch (id) {
     case 1:
         m_panel->SelectChannel(a.GetSubIndex() == 1 ? a.GetExtra() : m_panel->GetSelectedChannel());
-        m_panel->ShowPage(1);
+        m_panel->ShowPage(Q5MPages::kPageEQ);
         break;
     case 2:
-        m_panel->ShowPage(2);
+        m_panel->ShowPage(Q5MPages::kPageDEQ);
         m_panel->SelectChannel(m_panel->GetSelectedChannel());
         break;
     case kIdChannelButton:
@@ -336,7 +337,7 @@ bool CQ5MDevice::SetPanelCommand(const CParamAddress& a)
     case kIdLimitersView:
     case kIdLinkedChannels:
         m_panel->SetMainView(id);
-        m_panel->ShowPage(0);
+        m_panel->ShowPage(Q5MPages::kPageMain);
         break;
     default:
         m_panel->ShowPage(id);
@@ -357,7 +358,7 @@ void CQ5MDevice::SetCommand(const CParamValue& value)
     case kIdGlobalEq:
         m_showGlobalEq = !m_showGlobalEq;
         if (m_panel) {
-            m_panel->ShowGlobalEq(m_showGlobalEq);
+            m_panel->ShowGlobalEQ(m_showGlobalEq);
             if (m_core)
                 m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
         }
@@ -514,8 +515,9 @@ CParamValue CQ5MDevice::GetCommandValue(const CParamAddress& a)
                            PVT_BOOL);
     case kIdRoutingView:
     case kIdLimitersView:
-        return CParamValue(a, m_panel && m_panel->GetCurrentPage() == 0 && m_panel->GetMainView() == id ? 1 : 0,
-                           PVT_BOOL);
+        return CParamValue(
+            a, m_panel && m_panel->GetCurrentPage() == Q5MPages::kPageMain && m_panel->GetMainView() == id ? 1 : 0,
+            PVT_BOOL);
     case kIdGlobalEq:
         return CParamValue(a, m_showGlobalEq ? 1 : 0, PVT_BOOL);
     case kIdDeviceName:

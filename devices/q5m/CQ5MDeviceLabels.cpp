@@ -3,7 +3,7 @@
 #include "foundation/Messages.h"
 #include "foundation/types/CItemTarget.h"
 #include "foundation/types/CPresetTarget.h"
-#include "devices/q5m/IQ5MPanel.h"
+#include "core/IDevicePanel.h"
 
 // ---- what the wall-controller editors offer of this device ----
 

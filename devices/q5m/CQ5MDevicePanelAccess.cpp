@@ -5,9 +5,9 @@
 #include "core/IFamilyHost.h"
 #include "devices/shared/DeviceLockCommand.h"
 #include "core/IUserInterface.h"
-#include "devices/q5m/IQ5MPanel.h"
 #include "devices/shared/DeviceLockCommand.h"
 #include "foundation/Messages.h"
+#include "core/IDevicePanel.h"
 
 namespace {
 

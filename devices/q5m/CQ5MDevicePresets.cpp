@@ -2,7 +2,7 @@
 
 #include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
-#include "devices/q5m/IQ5MPanel.h"
+#include "core/IDevicePanel.h"
 
 #include <algorithm>
 
@@ -143,7 +143,7 @@ void CQ5MDevice::ResetCurrentSettings()
     }
     m_info.currentPreset = 0;
     if (m_panel) {
-        m_panel->MarkGraphsDirty();
+        m_panel->InvalidateAllCurves();
         if (m_core)
             m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
     }
@@ -177,7 +177,7 @@ void CQ5MDevice::ResetChannelEQ(int channel)
         }
     }
     if (m_panel) {
-        m_panel->MarkGraphsDirty();
+        m_panel->InvalidateAllCurves();
         if (m_core)
             m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
     }

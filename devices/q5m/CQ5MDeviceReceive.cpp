@@ -4,7 +4,8 @@
 #include "core/ISystemPanels.h"
 #include "foundation/Messages.h"
 #include "core/ParamRouting.h"
-#include "devices/q5m/IQ5MPanel.h"
+#include "core/IDevicePanel.h"
+#include "devices/q5m/Q5MPages.h"
 #include "platform/CWindow.h"
 
 #include <climits>
@@ -16,10 +17,6 @@ namespace {
 constexpr std::int32_t DEVCMD_SET_IO_MODE = 130;
 constexpr std::int32_t DEVCMD_MUTE_REPORT = 139;
 
-constexpr int kSystemPage = 4;
-constexpr int kPresetsPage = 3;
-constexpr int kDynamicEqPage = 2;
-constexpr int kMonitorPage = 5;
 // Words of the level report every answer carries; a longer one adds the message error count.
 constexpr std::int32_t kLevelWords = 56;
 
@@ -117,8 +114,8 @@ void CQ5MDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
             m_info.inputMode = payload[0];
         else
             m_info.lockWord = std::uint32_t(Word(payload));
-        if (PanelOnPage(kSystemPage)) {
-            m_panel->ShowPage(kSystemPage);
+        if (PanelOnPage(Q5MPages::kPageSystem)) {
+            m_panel->ShowPage(Q5MPages::kPageSystem);
             RepaintPanel();
         }
         break;
@@ -169,7 +166,7 @@ bool CQ5MDevice::MonitorShown() const
 
 bool CQ5MDevice::MetersVisible() const
 {
-    return MonitorShown() || PanelOnPage(0) || PanelOnPage(kMonitorPage);
+    return MonitorShown() || PanelOnPage(Q5MPages::kPageMain) || PanelOnPage(Q5MPages::kPageMonitor);
 }
 
 void CQ5MDevice::OnLevels(std::int32_t length, const std::uint8_t* payload)
@@ -179,7 +176,7 @@ void CQ5MDevice::OnLevels(std::int32_t length, const std::uint8_t* payload)
     auto word = [payload](int n) { return Word(payload + 4 * n); };
     const bool meters = MetersVisible();
     const int selected = m_panel ? m_panel->GetSelectedChannel() : -1;
-    const bool dynamicPage = PanelOnPage(kDynamicEqPage);
+    const bool dynamicPage = PanelOnPage(Q5MPages::kPageDEQ);
     std::vector<CParamValue> values;
     auto add = [&](int channel, int type, int band, std::int32_t hundredths) {
         values.emplace_back(CParamAddress(m_key, channel, type, 0, band, 0), hundredths);
@@ -187,7 +184,7 @@ void CQ5MDevice::OnLevels(std::int32_t length, const std::uint8_t* payload)
     for (int d = 0; d < 4; ++d) {
         if (meters)
             add(d, 7, 0, InputLevel(word(4 * d)));
-        if (PanelOnPage(0))
+        if (PanelOnPage(Q5MPages::kPageMain))
             add(d, 10, 0, Decibels(double(word(4 * d + 1)), 8388608.0));
         if (dynamicPage && selected == d)
             for (int band = 0; band < 2; ++band)
@@ -204,7 +201,7 @@ void CQ5MDevice::OnLevels(std::int32_t length, const std::uint8_t* payload)
     }
     if (length >= 4 * (kLevelWords + 1) && word(kLevelWords) != m_messageErrorCount) {
         m_messageErrorCount = word(kLevelWords);
-        if (PanelOnPage(kSystemPage))
+        if (PanelOnPage(Q5MPages::kPageSystem))
             RepaintPanel();
     }
     if (m_owner)
@@ -270,8 +267,8 @@ void CQ5MDevice::OnPresetHeader(std::int32_t length, const std::uint8_t* payload
             QueueMessage(std::move(message));
         }
     }
-    if (PanelOnPage(kPresetsPage)) {
-        m_panel->ShowPage(kPresetsPage);
+    if (PanelOnPage(Q5MPages::kPagePresets)) {
+        m_panel->ShowPage(Q5MPages::kPagePresets);
         RepaintPanel();
     }
 }

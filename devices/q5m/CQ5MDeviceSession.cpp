@@ -2,7 +2,7 @@
 
 #include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
-#include "devices/q5m/IQ5MPanel.h"
+#include "core/IDevicePanel.h"
 
 #include <vector>
 
@@ -161,7 +161,7 @@ void CQ5MDevice::ApplyStoredPreset(int slot)
             to.gains[std::size_t(kMaxInputs + o)].flags |= 1;
     m_info.currentPreset = std::uint8_t(slot + 1);
     if (m_panel) {
-        m_panel->MarkGraphsDirty();
+        m_panel->InvalidateAllCurves();
         PostToMainWindow(WM_REFRESH_PANEL_WINDOW, std::uintptr_t(m_panel->GetControlPanel()));
     }
 }

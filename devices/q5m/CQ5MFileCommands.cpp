@@ -93,8 +93,7 @@ void CQ5MDevice::SavePresetFileCommand(bool shiftHeld)
     VisitOutputLocks(*settings, [&](std::uint8_t& lock, int at) { settingsImage[std::size_t(at)] = lock; });
     std::vector<std::uint8_t> headerImage(CQ5MPresetHeader::kSize, 0);
     header.WriteTo(headerImage.data());
-    const std::optional<std::string> password =
-        ui->EditLockedSettings(*this, lock_layouts::kQ5M, settingsImage, headerImage);
+    const std::optional<std::string> password = ui->EditLockedSettings(*this, settingsImage, headerImage);
     if (!password)
         return;
     VisitOutputLocks(*settings, [&](std::uint8_t& lock, int at) { lock = settingsImage[std::size_t(at)]; });

@@ -7,9 +7,8 @@
 #include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
 #include "devices/shared/PresetFiles.h"
-#include "devices/q5m/IQ5MPanel.h"
-#include "devices/shared/PresetFiles.h"
 #include "foundation/Messages.h"
+#include "core/IDevicePanel.h"
 
 #include <memory>
 #include <mutex>
@@ -137,7 +136,7 @@ void CQ5MDevice::RefreshPanelAfterLoad()
 {
     if (!m_panel)
         return;
-    m_panel->MarkGraphsDirty();
+    m_panel->InvalidateAllCurves();
     if (m_core)
         m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
 }

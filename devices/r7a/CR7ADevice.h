@@ -5,7 +5,8 @@
 #include "core/CClipboard.h"
 #include "core/CLink.h"
 #include "core/IRoutingWizardTarget.h"
-#include "devices/r7a/IR7APanel.h"
+#include "foundation/Messages.h"
+#include "core/IDevicePanel.h"
 #include "devices/r7a/R7AFir.h"
 #include "devices/shared/CR7APresetHeader.h"
 #include "devices/shared/CR7ASettings.h"
@@ -57,12 +58,9 @@ public:
     ~CR7ADevice() override;
 
     // ---- control panel ----
-    // How R7A devices make their panel; the panel library sets it once at start-up. Without one devices have
-    // no panel (the model alone, in tools).
-    using PanelMaker = std::function<std::unique_ptr<IR7APanel>(CR7ADevice& device, IFamilyHost* owner)>;
-    static void SetPanelMaker(PanelMaker maker);
-    // The device's panel; null without a panel maker.
-    IR7APanel* GetPanel() const { return m_panel.get(); }
+    // The device's panel, made by the maker the family's panel library registered (CFamilyViews); null without
+    // one (the model alone, in tools).
+    IDevicePanel* GetPanel() const { return m_panel.get(); }
 
     // True for the model codes of the family.
     static bool IsR7AModel(std::int32_t modelCode);
@@ -465,5 +463,5 @@ private:
     // the constructor's last step.
     void CreatePanel();
     // Declared last: the panel goes before the records its graphs draw from.
-    std::unique_ptr<IR7APanel> m_panel;
+    std::unique_ptr<IDevicePanel> m_panel;
 };

@@ -8,6 +8,7 @@
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
 #include "foundation/Messages.h"
+#include "devices/r7a/R7APages.h"
 #include "devices/r7a/CR7AFIRConfigDlg.h"
 #include "devices/r7a/R7AParameterBlocks.h"
 #include "platform/CWnd.h"
@@ -107,7 +108,7 @@ bool CR7ADevice::SetPanelCommand(const CParamAddress& a)
     case kEQPage:
         if (a.GetSubIndex() == 1)
             m_panel->SelectChannel(a.GetExtra());
-        m_panel->ShowPage(IR7APanel::kPageEQ);
+        m_panel->ShowPage(R7APages::kPageEQ);
         break;
     case kDEQPage:
     case kGEQPage:
@@ -123,12 +124,12 @@ bool CR7ADevice::SetPanelCommand(const CParamAddress& a)
     case kLimitersView:
     case kLinkedChannels:
         // The linked-channels label shows neither the matrix nor the limiters.
-        m_panel->SetMainViewMode(id);
-        m_panel->ShowPage(IR7APanel::kPageMain);
+        m_panel->SetMainView(id);
+        m_panel->ShowPage(R7APages::kPageMain);
         break;
     case kModuleLibrary:
         m_panel->SetModuleLibraryShown(!m_panel->IsModuleLibraryShown());
-        m_panel->ShowPage(IR7APanel::kPageMain);
+        m_panel->ShowPage(R7APages::kPageMain);
         break;
     default:
         m_panel->ShowPage(id);
@@ -156,8 +157,8 @@ void CR7ADevice::UpgradeFirmware()
         if (version != 0)
             m_info.firmwareVersion = std::int32_t(version);
     }
-    if (m_panel && m_panel->GetCurrentPage() == IR7APanel::kPageSystem) {
-        m_panel->ShowPage(IR7APanel::kPageSystem);
+    if (m_panel && m_panel->GetCurrentPage() == R7APages::kPageSystem) {
+        m_panel->ShowPage(R7APages::kPageSystem);
         RepaintPanel(WM_REFRESH_PANEL_WINDOW);
     }
 }
@@ -206,7 +207,7 @@ void CR7ADevice::SetDeviceCommand(const CParamValue& value)
             m_core->SendMessageToMainWnd(WM_REFRESH_REMOTE_EDITORS);
         break;
     case kRename:
-        if (m_panel && m_panel->GetCurrentPage() == IR7APanel::kPagePresets &&
+        if (m_panel && m_panel->GetCurrentPage() == R7APages::kPagePresets &&
             m_presetStored[std::size_t(m_selectedPreset)] == 1)
             m_panel->BeginPresetRename(m_selectedPreset);
         break;
@@ -310,7 +311,7 @@ CParamValue CR7ADevice::GetDeviceCommand(const CParamAddress& a)
     case kRoutingView:
     case kLimitersView:
         return CParamValue(
-            a, m_panel && m_panel->GetCurrentPage() == IR7APanel::kPageMain && m_panel->GetMainViewMode() == id ? 1 : 0,
+            a, m_panel && m_panel->GetCurrentPage() == R7APages::kPageMain && m_panel->GetMainView() == id ? 1 : 0,
             PVT_BOOL);
     case kLinkedChannels: {
         std::string text;

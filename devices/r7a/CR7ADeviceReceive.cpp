@@ -9,7 +9,6 @@
 #include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
 #include "core/ParamRouting.h"
-#include "devices/r7a/IR7APanel.h"
 #include "devices/r7a/R7AParameterBlocks.h"
 #include "platform/CWindow.h"
 

@@ -103,8 +103,7 @@ void CR7ADevice::SavePresetFileCommand(bool shiftHeld)
     VisitOutputLocks(*settings, [&](std::uint8_t& lock, int at) { settingsImage[std::size_t(at)] = lock; });
     std::vector<std::uint8_t> headerImage(CR7APresetHeader::kSize, 0);
     header.WriteTo(headerImage.data());
-    const std::optional<std::string> password =
-        ui->EditLockedSettings(*this, lock_layouts::kR7A, settingsImage, headerImage);
+    const std::optional<std::string> password = ui->EditLockedSettings(*this, settingsImage, headerImage);
     if (!password)
         return;
     VisitOutputLocks(*settings, [&](std::uint8_t& lock, int at) { lock = settingsImage[std::size_t(at)]; });

@@ -1,6 +1,7 @@
 #include "panels/CDeviceTile.h"
 
 #include "comm/CDevice.h"
+#include "core/CFamilyViews.h"
 #include "platform/Bitmap.h"
 #include "platform/Graphics.h"
 
@@ -31,14 +32,14 @@ TEST(CDeviceTile, EachFamilyDrawsWithItsOwnTileAndAFamilyWithoutOneDrawsNothing)
     CFamilyDevice other(kFamily + 1);
     EXPECT_EQ(CDeviceTile::For(registered).DrawTileProgress(registered, nullptr, nullptr, true, nullptr), 0);
 
-    CDeviceTile::Register(kFamily, std::make_unique<CWideTile>());
+    CFamilyViewRegistry::Instance().Register(kFamily, CFamilyViews::WithTile(std::make_shared<CWideTile>()));
     EXPECT_EQ(CDeviceTile::For(registered).DrawTileProgress(registered, nullptr, nullptr, true, nullptr), 120);
     EXPECT_EQ(CDeviceTile::For(other).DrawTileProgress(other, nullptr, nullptr, true, nullptr), 0);
     const CIntRect none;
     EXPECT_EQ(CDeviceTile::For(other).DrawTile(other, nullptr, nullptr, &none), 0);
     EXPECT_EQ(CDeviceTile::For(other).CalcTileRect(other, CIntRect(1, 2, 30, 40)), CIntRect());
 
-    CDeviceTile::Unregister(kFamily);
+    CFamilyViewRegistry::Instance().Unregister(kFamily);
     EXPECT_EQ(CDeviceTile::For(registered).DrawTileProgress(registered, nullptr, nullptr, true, nullptr), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
+#include "core/CFamilyViews.h"
 #include "panels/CDeviceTile.h"
 #include "panels/CRackView.h"
 #include "platform/CBitmap.h"
@@ -61,8 +62,12 @@ public:
 
 class RackTest : public DeviceSystemTest {
 protected:
-    RackTest() { CDeviceTile::Register(kTileFamily, std::make_unique<CRecordingTile>()); }
-    ~RackTest() override { CDeviceTile::Unregister(kTileFamily); }
+    RackTest()
+    {
+        CFamilyViewRegistry::Instance().Register(kTileFamily,
+                                                 CFamilyViews::WithTile(std::make_shared<CRecordingTile>()));
+    }
+    ~RackTest() override { CFamilyViewRegistry::Instance().Unregister(kTileFamily); }
 
     CTileDevice* AddTile(int32_t rowHeight, CRack* rack)
     {

@@ -3,6 +3,7 @@
 #include "tests/panels/SidebarFixture.h"
 
 #include "controls/CBaseControl.h"
+#include "core/CFamilyViews.h"
 #include "panels/CSysMonPanel.h"
 #include "platform/CDC.h"
 #include "tests/support/PanelPng.h"
@@ -32,9 +33,9 @@ class MonitorTest : public PlainDeviceTest {
 protected:
     MonitorTest()
     {
-        auto sized = std::make_unique<CSizedTile>();
+        auto sized = std::make_shared<CSizedTile>();
         tile = sized.get();
-        CDeviceTile::Register(kPlainFamily, std::move(sized));
+        CFamilyViewRegistry::Instance().Register(kPlainFamily, CFamilyViews::WithTile(std::move(sized)));
     }
     CPlainDevice* AddSized(const std::string& name, CRack* rack, int32_t width)
     {

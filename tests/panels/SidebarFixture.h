@@ -4,6 +4,7 @@
 
 #include "tests/core/DeviceSystemFixture.h"
 
+#include "core/CFamilyViews.h"
 #include "panels/CDeviceTile.h"
 #include "panels/CSystemPanels.h"
 
@@ -30,8 +31,11 @@ public:
 
 class PlainDeviceTest : public DeviceSystemTest {
 protected:
-    PlainDeviceTest() { CDeviceTile::Register(kPlainFamily, std::make_unique<CDeviceTile>()); }
-    ~PlainDeviceTest() override { CDeviceTile::Unregister(kPlainFamily); }
+    PlainDeviceTest()
+    {
+        CFamilyViewRegistry::Instance().Register(kPlainFamily, CFamilyViews::WithTile(std::make_shared<CDeviceTile>()));
+    }
+    ~PlainDeviceTest() override { CFamilyViewRegistry::Instance().Unregister(kPlainFamily); }
 
     // A device appended to the rack.
     CPlainDevice* AddPlain(const std::string& name, CRack* rack)

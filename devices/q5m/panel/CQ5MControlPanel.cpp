@@ -1,4 +1,4 @@
-// The Q5M panel's title, colours, right-click channel menu and refresh, and its registration with the device.
+// The Q5M panel's title, colours, right-click channel menu and refresh.
 #include "devices/q5m/panel/CQ5MControlPanel.h"
 
 #include "controls/CButtonControl.h"
@@ -10,13 +10,6 @@
 #include "core/IFamilyHost.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "devices/q5m/panel/Q5MModelStyle.h"
-
-void CQ5MControlPanel::Register()
-{
-    CQ5MDevice::SetPanelMaker([](CQ5MDevice& device, IFamilyHost* owner) -> std::unique_ptr<IQ5MPanel> {
-        return std::make_unique<CQ5MControlPanel>(owner, &device);
-    });
-}
 
 std::string CQ5MControlPanel::GetTitle() const
 {
@@ -41,7 +34,7 @@ int CQ5MControlPanel::ChannelMenuTarget(const CIntPoint& p) const
             const int32_t shift = i < inputs ? 0 : g;
             if (inside(i * w + ScaleDpi(3) + shift + m, top, (i + 1) * w + shift + m - ScaleDpi(3), bottom))
                 // Outputs are numbered from 4 whatever the model's input count.
-                return i < inputs ? i : i - inputs + kInputs;
+                return i < inputs ? i : i - inputs + CQ5MDevice::kMaxInputs;
         }
         return -1;
     }
@@ -51,7 +44,7 @@ int CQ5MControlPanel::ChannelMenuTarget(const CIntPoint& p) const
     else if (m_currentPage == kPageDEQ)
         graph = m_deqGraph;
     if (graph != nullptr && inside(m, graph->GetControlRect().top, m_viewWidth - ScaleDpi(3), bottom))
-        return m_selectedChannel < inputs ? m_selectedChannel : m_selectedChannel - inputs + kInputs;
+        return m_selectedChannel < inputs ? m_selectedChannel : m_selectedChannel - inputs + CQ5MDevice::kMaxInputs;
     return -1;
 }
 
@@ -66,12 +59,4 @@ void CQ5MControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags,
     const int channel = ChannelMenuTarget(CIntPoint(point->x + m_scrollX, point->y + m_scrollY));
     if (channel >= 0)
         m_device->ShowChannelMenu(channel, point->x, point->y);
-}
-
-void CQ5MControlPanel::OnRefresh()
-{
-    for (Channel& c : m_channels)
-        for (CBarMeter* meter : std::initializer_list<CBarMeter*>{c.meter, c.monitorMeter, c.grMeter, c.monitorGrMeter})
-            if (meter != nullptr)
-                meter->RequestFullRepaint();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "devices/q5m/IQ5MPanel.h"
-#include "panels/CFourInputControlPanel.h"
+#include "devices/q5m/Q5MPages.h"
+#include "panels/CDSPControlPanel.h"
 
 #include <array>
 #include <cstdint>
@@ -35,63 +35,12 @@ class CXoverTypeButtonControl;
 // device; showing a page makes that page's list the one drawn and shows or hides controls in it by model, sample
 // rate, lock and permissions. Controls never talk to the device: they go through the model's routing. The device
 // owns the panel; the panel never deletes the device. UI thread only.
-class CQ5MControlPanel : public CFourInputControlPanel, public IQ5MPanel {
+class CQ5MControlPanel : public CDSPControlPanel {
 public:
+    using enum Q5MPages::Page;
+    using enum Q5MPages::View;
     static constexpr int kPages = 6;
     static constexpr int kDeqBands = 2;
-    static constexpr int kPageMain = 0;
-    static constexpr int kPageEQ = 1;
-    static constexpr int kPageDEQ = 2;
-    static constexpr int kPagePresets = 3;
-    static constexpr int kPageSystem = 4;
-    static constexpr int kPageMonitor = 5;
-    static constexpr int kViewRouting = 8;
-    static constexpr int kViewLimiters = 9;
-    static constexpr int kViewLinkNames = 29;
-
-    // The controls of one channel. Entries a channel side lacks stay null (compressor on outputs, limiter,
-    // gain-reduction meters, low-pass filter on inputs, the output high-pass bypass).
-    struct Channel {
-        CTextControl* linkGroup = nullptr;
-        CButtonControl* select = nullptr;
-        CTextControl* gainText = nullptr;
-        CFaderControl* fader = nullptr;
-        CMeterControl* meter = nullptr;
-        CMeterControl* monitorMeter = nullptr;
-        CGRMeterControl* grMeter = nullptr;
-        CGRMeterControl* monitorGrMeter = nullptr;
-        CTextControl* name = nullptr;
-        CButtonControl* mute = nullptr;
-        CTextControl* delay = nullptr;
-        CButtonControl* phase = nullptr;
-        CEQButtonControl* eqSummary = nullptr;
-        // inputs: compressor graph and threshold, attack, release, ratio, knee
-        CCompGraphControl* compGraph = nullptr;
-        std::array<CTextControl*, 5> comp{};
-        // outputs: the crosspoints of inputs 0-3
-        std::array<CKnobControl*, kInputs> xpKnob{};
-        std::array<CTextControl*, kInputs> xpText{};
-        std::array<CButtonControl*, kInputs> xpButton{};
-        // outputs: automatic mode, then threshold, attack, release, clip threshold, clip release
-        CButtonControl* limiterAuto = nullptr;
-        std::array<CTextControl*, 5> limiter{};
-        // EQ page
-        CPEQControl* peq = nullptr;
-        CButtonControl* bypassAll = nullptr;
-        CButtonControl* forceFlat = nullptr;
-        int bands = 0; // 6 for an input, 8 for an output
-        std::array<CEQTypeButtonControl*, 8> bandType{};
-        std::array<CTextControl*, 8> bandGain{};
-        std::array<CTextControl*, 8> bandFreq{};
-        std::array<CTextControl*, 8> bandQ{};
-        std::array<CButtonControl*, 8> bandBypass{};
-        CXoverTypeButtonControl* hpType = nullptr;
-        CTextControl* hpFreq = nullptr;
-        CButtonControl* hpBypass = nullptr; // inputs only
-        CXoverTypeButtonControl* lpType = nullptr;
-        CTextControl* lpFreq = nullptr;
-        CButtonControl* lpBypass = nullptr;
-    };
 
     // The controls of the two dynamic-EQ bands of one channel side; index = band.
     struct DeqBandControls {
@@ -114,9 +63,6 @@ public:
     CQ5MControlPanel(IFamilyHost* owner, CQ5MDevice* device);
     ~CQ5MControlPanel() override;
 
-    // Makes Q5M devices build this panel.
-    static void Register();
-
     // ---- page visibility (each ends with the tab-row rule) ----
     void ShowMainPage(bool show);
     void ShowEQPage(bool show);
@@ -126,13 +72,9 @@ public:
     void ShowMonitorPage(bool show);
     // The keyboard order of the page's value fields; clears the focus.
     void BuildTabOrder(int page);
-    void MarkEQCurvesDirty();
-    void InvalidateDEQCurves();
-    void RebuildCompressorCurves();
 
     // ---- for tests and the painter ----
     CQ5MDevice* GetDevice() const { return m_device; }
-    const Channel& GetChannel(int channel) const { return m_channels[std::size_t(channel)]; }
     const DeqBandControls& GetDeqBands(bool outputs) const { return outputs ? m_outDeqBands : m_inDeqBands; }
     // Header buttons by their device-level command id (1-5 pages, 8 Routing, 9 Limiters, 11 ID, 21 Routing
     // Wizard, 32 Show Global EQ).
@@ -141,7 +83,7 @@ public:
     CButtonControl* GetPageButton(int command) const;
     CTextControl* GetDeviceNameText() const { return m_deviceName; }
     CTextControl* GetRoutingModeText() const { return m_routingModeText; }
-    CTextControl* GetPresetNameText() const { return m_presetNameText; }
+    CTextControl* GetPresetNameText() const { return m_currentPresetText; }
     CImageControl* GetLogo() const { return m_logo; }
     CDEQControl* GetDEQGraph() const { return m_deqGraph; }
     CComboBoxControl* GetModeCombo(int pair) const { return m_ioModeCombos[std::size_t(pair)]; }
@@ -153,24 +95,19 @@ public:
     int32_t ColumnLeft(int channel) const;
     int32_t ColumnWidth() const;
 
-    // IQ5MPanel
-    CBaseControlPanel* GetControlPanel() override { return this; }
-    bool IsShown() const override { return IsShownInWindow(); }
-    int GetCurrentPage() const override { return m_currentPage; }
-    int GetSelectedChannel() const override { return m_selectedChannel; }
+    // IDevicePanel
     void ShowPage(int page) override;
+    // Shows the current page again and answers the whole view.
+    std::vector<CIntRect> RefreshPage() override;
     void SelectChannel(int channel) override;
-    int GetMainView() const override { return m_mainPageView; }
-    void SetMainView(int view) override { m_mainPageView = view; }
-    void ShowGlobalEq(bool show) override;
-    void OnSampleRateChanged(int rate) override;
-    void MarkGraphsDirty() override;
+    void ApplySampleRate(int rate) override;
+    void InvalidateDEQCurves() override;
+    void InvalidateGEQCurves() override {}
 
     // CBaseControlPanel
     std::string GetTitle() const override;
     void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                  int32_t wheel) override;
-    void OnRefresh() override;
     void Layout(const CIntRect* client) override;
     void DrawBackground(const CIntRect* region) override;
 
@@ -208,22 +145,10 @@ private:
 
     CQ5MDevice* m_device = nullptr;      // owns the panel
     IFamilyHost* m_familyHost = nullptr; // the device's host; null without one
-    int m_selectedChannel = 0;
-    int m_currentPage = 0;
-    int m_mainPageView = kViewRouting;
 
     CImageControl* m_logo = nullptr;
-    CButtonControl* m_idButton = nullptr;
-    std::array<CButtonControl*, 5> m_pageButtons{}; // commands 1-5: EQ, DEQ, Presets, System, Monitor
-    CTextControl* m_routingModeText = nullptr;
-    CTextControl* m_presetNameText = nullptr;
-    CButtonControl* m_routingButton = nullptr;
-    CButtonControl* m_limitersButton = nullptr;
-    CButtonControl* m_routingWizard = nullptr;
     CButtonControl* m_showGlobalEq = nullptr;
     CTextControl* m_deviceName = nullptr;
-
-    std::array<Channel, kChannels> m_channels;
 
     CDEQControl* m_deqGraph = nullptr;
     DeqBandControls m_inDeqBands;
@@ -234,16 +159,4 @@ private:
     CButtonControl* m_switchSampleRate = nullptr;
     CButtonControl* m_lockButton = nullptr;
     std::array<CComboBoxControl*, 6> m_ioModeCombos{}; // by channel pair
-
-    // presets page
-    CButtonControl* m_store = nullptr;
-    CButtonControl* m_recall = nullptr;
-    CButtonControl* m_delete = nullptr;
-    CButtonControl* m_rename = nullptr;
-    CR7APresetControl* m_presetList = nullptr;
-    CButtonControl* m_savePreset = nullptr;
-    CButtonControl* m_openPreset = nullptr;
-    CButtonControl* m_reset = nullptr;
-    CButtonControl* m_openLibrary = nullptr;
-    CButtonControl* m_saveLibrary = nullptr;
 };

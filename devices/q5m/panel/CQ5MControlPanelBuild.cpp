@@ -76,11 +76,7 @@ enum Object : int32_t {
 };
 
 constexpr int32_t kValueStyle = 0x4A3101;
-constexpr uint32_t kSummaryColour = 0xFF008000;
 constexpr uint32_t kCurveGrey = 0xFFD0D0D0;
-// Meter spans: the level meter covers the fader from 0 dB down to -30 dB, the reduction meter 10 dB.
-constexpr int32_t kLevelRange = 3000;
-constexpr int32_t kReductionRange = 1000;
 
 } // namespace
 
@@ -98,7 +94,7 @@ std::vector<CBaseControl*> CQ5MControlPanel::DeqBandControls::All() const
 }
 
 CQ5MControlPanel::CQ5MControlPanel(IFamilyHost* owner, CQ5MDevice* device)
-    : CFourInputControlPanel(owner, device, kPages, Q5MPanelImages(), Q5MModelStyle::Looks()),
+    : CDSPControlPanel(owner, device, kPages, Q5MPanelImages(), Q5MModelStyle::Looks(), kViewRouting),
       m_device(device),
       m_familyHost(owner)
 {
@@ -123,26 +119,17 @@ void CQ5MControlPanel::BuildHeader()
 {
     const uint32_t accent = GetAccentColour();
     const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
-    auto tab = [&](int32_t id, const char* caption) {
-        CButtonControl* button = MakeButton(Command(id), ScaleDpi(50), ScaleDpi(20), 0, lit, accent, 0, kAllPages);
-        button->SetCaption(caption);
-        button->SetFontSize(9);
-        return button;
-    };
-    m_idButton = MakeButton(Command(kCmdIdentify), ScaleDpi(50), ScaleDpi(20), 0, 0, accent, 0, kAllPages);
-    m_idButton->SetCaption("ID");
-    m_idButton->SetFontSize(9);
-    static const char* const kPageCaptions[5] = {"EQ", "DEQ", "Presets", "System", "Monitor"};
-    for (int i = 0; i < 5; ++i)
-        m_pageButtons[std::size_t(i)] = tab(kCmdEQPage + i, kPageCaptions[i]);
-    m_routingModeText = MakeText(Command(kCmdRoutingMode), 0, 0, 0x440004, ScaleDpi(300), ScaleDpi(15), kAllPages);
-    m_presetNameText = MakeText(Command(kCmdCurrentPreset), 0, 0, 0x440004, ScaleDpi(300), ScaleDpi(15), kAllPages);
-    m_routingButton = tab(kCmdRouting, "Routing");
-    m_limitersButton = tab(kCmdLimiters, "Limiters");
-
-    m_routingWizard = MakeButton(Command(kCmdRoutingWizard), ScaleDpi(100), ScaleDpi(15), 0, 0, accent, 0, {0});
-    m_routingWizard->SetCaption("Routing Wizard");
-    m_routingWizard->SetFontSize(8);
+    BuildHeaderControls({kCmdIdentify,
+                         kCmdEQPage,
+                         {"EQ", "DEQ", "Presets", "System", "Monitor"},
+                         kCmdRoutingMode,
+                         kCmdCurrentPreset,
+                         300,
+                         kCmdRouting,
+                         kCmdLimiters,
+                         kCmdRoutingWizard,
+                         lit,
+                         kAllPages});
     m_showGlobalEq = MakeButton(Command(kCmdShowGlobalEQ), ScaleDpi(100), ScaleDpi(15), 0, lit, accent, 0, {1});
     m_showGlobalEq->SetCaption("Show Global EQ");
     m_showGlobalEq->SetFontSize(8);
@@ -150,95 +137,22 @@ void CQ5MControlPanel::BuildHeader()
 
 void CQ5MControlPanel::BuildChannel(int ch)
 {
-    Channel& c = m_channels[std::size_t(ch)];
-    const int inputs = m_device->GetInputCount();
-    const bool input = ch < inputs;
-    const uint32_t accent = GetAccentColour();
-    const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
-
-    c.linkGroup = MakeText(Address(-1, ch, kCmdLinkGroup), 0, 0, 0x840004, ScaleDpi(250), ScaleDpi(25), {1, 2});
-    c.linkGroup->SetFontSize(11.0f);
-
-    c.select = MakeButton(Address(-1, ch, kCmdSelectChannel), ScaleDpi(30), ScaleDpi(20), 0, lit, accent, 0, {1, 2});
-    char caption[16];
-    if (input)
-        std::snprintf(caption, sizeof caption, "%c", 'A' + ch);
-    else if (m_device->IsModelGroupC())
-        std::snprintf(caption, sizeof caption, "%c", 'A' + (ch - inputs));
-    else
-        std::snprintf(caption, sizeof caption, "%d", ch - inputs + 1);
-    c.select->SetCaption(caption);
-
-    c.gainText = MakeText(Address(ch, kGain, 0), -3000, 1500, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0, 5});
-    const uint32_t knob = input ? 4022 : 4029;
-    const CParamAddress gain = Address(ch, kGain, 0);
-    c.fader = Put(
-        std::make_unique<CFaderControl>(this, Image(knob), &gain, 0, 1500, -3000, 0, 0, ImageWidth(4022), 200), {0, 5});
-
-    const CParamAddress level = Address(ch, kLevel, 0);
-    c.meter = Put(std::make_unique<CMeterControl>(this, &level, 0, kLevelRange, 0, 0, ScaleDpi(12), ScaleDpi(200)), {0},
-                  true);
-    c.monitorMeter = Put(std::make_unique<CMeterControl>(this, &level, CMeterControl::STYLE_SEGMENTED, kLevelRange, 0,
-                                                         0, ScaleDpi(15), ScaleDpi(200)),
-                         {5}, true);
-    if (!input) {
-        const CParamAddress reduction = Address(ch, kReduction, 0);
-        c.grMeter = Put(
-            std::make_unique<CGRMeterControl>(this, &reduction, 0, kReductionRange, 0, 0, ScaleDpi(12), ScaleDpi(30)),
-            {0}, true);
-        c.monitorGrMeter = Put(std::make_unique<CGRMeterControl>(this, &reduction, CGRMeterControl::STYLE_SEGMENTED,
-                                                                 kReductionRange, 0, 0, ScaleDpi(15), ScaleDpi(200)),
-                               {5}, true);
-    }
-
-    c.name = MakeText(Address(-1, ch, kCmdChannelName), 0, 0, kValueStyle, ScaleDpi(60), ScaleDpi(15), {0, 5});
-    c.name->SetFillColour(CColour(0xFFDDDDDD));
-    c.name->SetFontSize(8.0f);
-    c.name->SetTextColour(CColour(0xFF000000));
-
-    c.mute = MakeButton(Address(ch, kGain, 1), ScaleDpi(52), ScaleDpi(15), 4024, 4023, 0xFF800000, 0, {0, 5});
-    c.delay = MakeText(Address(ch, kDelay, 0), 0, 1300000, kValueStyle, ScaleDpi(60), ScaleDpi(15), {0, 5});
-    c.phase = MakeButton(Address(ch, kGain, 2), ScaleDpi(52), ScaleDpi(15), 4059, 4058, 0xFFD0D000, 0, {0, 5});
-
-    if (input) {
-        const int32_t max = m_device->GetModelMaxLevel();
-        const CParamAddress comp = Address(ch, kCompressor, 0);
-        c.compGraph =
-            Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &comp, 1, max, max - 5200,
-                                                    CColour(0xFFCCCCCC), CColour(Style().GraphDarkColour(*m_device))),
-                {0}, true);
-        c.comp[0] = MakeText(comp, max - 5200, max, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.comp[1] = MakeText(Address(ch, kCompressor, 2), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.comp[2] = MakeText(Address(ch, kCompressor, 3), 200, 720000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.comp[3] = MakeText(Address(ch, kCompressor, 1), 1, 16, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.comp[4] = MakeText(Address(ch, kCompressor, 4), 0, 1200, 0x14A3101, ScaleDpi(52), ScaleDpi(15), {0});
-
-        // The crosspoints of this input, one per output; they live in the output strips.
-        for (int o = 0; o < m_device->GetOutputCount() && o < kOutputs; ++o) {
-            Channel& out = m_channels[std::size_t(inputs + o)];
-            const CParamAddress xpGain = Address(inputs + o, kMatrix, 0, m_device->GetKey(), ch);
-            auto knob = std::make_unique<CKnobControl>(this, Image(4045), &xpGain, 0, -4500, 0, 0, 0, ScaleDpi(34),
-                                                       ScaleDpi(34));
-            knob->SetArcWidth(6);
-            out.xpKnob[std::size_t(ch)] = Put(std::move(knob), {0});
-            out.xpText[std::size_t(ch)] = MakeText(xpGain, -4500, 0, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-            out.xpButton[std::size_t(ch)] =
-                MakeButton(Address(inputs + o, kMatrix, 1, m_device->GetKey(), ch), ScaleDpi(ImageWidth(4078)),
-                           ScaleDpi(ImageHeight(4078)), 4078, 4077, 0, 0xC, {0});
-        }
-    } else {
-        c.limiterAuto = MakeButton(Address(ch, kLimiter, 5), ScaleDpi(52), ScaleDpi(15), 4061, 4060, 0, 0, {0});
-        c.limiter[0] = MakeText(Address(ch, kLimiter, 0), -3000, m_device->GetOutputMaxLevel(), kValueStyle,
-                                ScaleDpi(52), ScaleDpi(15), {0, 5});
-        c.limiter[1] = MakeText(Address(ch, kLimiter, 1), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.limiter[2] = MakeText(Address(ch, kLimiter, 2), 2, 32, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.limiter[3] = MakeText(Address(ch, kLimiter, 3), 200, 1200, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.limiter[4] = MakeText(Address(ch, kLimiter, 4), 2, 32, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-    }
-    const CParamAddress summary = Command(kCmdEQSummary, 1, ch);
-    c.eqSummary = Put(std::make_unique<CEQButtonControl>(this, 0, 0, ScaleDpi(50), ScaleDpi(30), &summary), {0, 5});
-    c.eqSummary->SetColour(kSummaryColour);
-    c.eqSummary->SetCurveColour(CColour(kCurveGrey));
+    StripSpec spec;
+    spec.headingCommand = kCmdLinkGroup;
+    spec.selectCommand = kCmdSelectChannel;
+    spec.nameCommand = kCmdChannelName;
+    spec.eqSummaryCommand = kCmdEQSummary;
+    spec.selectPages = {kPageEQ, kPageDEQ};
+    spec.monitorPage = kPageMonitor;
+    spec.litImage = m_device->IsModelGroupB() ? 4062 : 0;
+    spec.outputLetters = m_device->IsModelGroupC();
+    spec.nameMaximum = 0;
+    spec.nameMaxLength = 0;
+    spec.compGraphStyle = 1;
+    spec.compCurveColour = 0xFFCCCCCC;
+    spec.compMaxLevel = m_device->GetModelMaxLevel();
+    spec.limiterMaxLevel = m_device->GetOutputMaxLevel();
+    BuildStrip(ch, spec);
 }
 
 void CQ5MControlPanel::BuildEQPage()
@@ -249,7 +163,7 @@ void CQ5MControlPanel::BuildEQPage()
     const int inputs = m_device->GetInputCount();
 
     for (int ch = 0; ch < ChannelCount(); ++ch) {
-        Channel& c = m_channels[std::size_t(ch)];
+        ChannelControls& c = m_channels[std::size_t(ch)];
         const bool input = ch < inputs;
         const CParamAddress graph = Address(ch, kFilter, 99);
         c.peq = Put(std::make_unique<CPEQControl>(this, &graph, CIntRect(0, 0, ScaleDpi(15), ScaleDpi(15))), {1});
@@ -261,7 +175,7 @@ void CQ5MControlPanel::BuildEQPage()
         c.forceFlat->SetCaption("Force Flat");
         c.forceFlat->SetFontSize(7);
 
-        c.bands = input ? CQ5MSettings::kInputBands : CQ5MSettings::kOutputBands;
+        c.SetBands(input ? CQ5MSettings::kInputBands : CQ5MSettings::kOutputBands);
         for (int b = 0; b < c.bands; ++b) {
             const CParamAddress type = Address(ch, kFilter, 4, b);
             c.bandType[std::size_t(b)] =
@@ -375,7 +289,7 @@ void CQ5MControlPanel::AddChannelDEQBands(int channel)
     for (int k = 0; k < kDeqBands; ++k) {
         if (channel < inputs)
             m_deqGraph->AddBand(&s.InputDynamicBand(channel, k));
-        else if (channel - inputs < kOutputs)
+        else if (channel - inputs < CQ5MDevice::kMaxOutputs)
             m_deqGraph->AddBand(&s.OutputDynamicBand(channel - inputs, k));
     }
 }
@@ -401,26 +315,8 @@ void CQ5MControlPanel::BuildSystemAndPresets()
     m_upgradeFirmware = captioned(kCmdUpgradeFirmware, 120, 15, "Upgrade Firmware", kPageSystem);
     m_switchSampleRate = captioned(kCmdSwitchSampleRate, 120, 15, "Switch Sample Rate", kPageSystem);
     m_lockButton = captioned(kCmdLock, 120, 15, nullptr, kPageSystem);
-    m_store = captioned(kCmdStore, 60, 20, "Store", kPagePresets);
-    m_recall = captioned(kCmdRecall, 60, 20, "Recall", kPagePresets);
-    m_delete = captioned(kCmdDelete, 60, 20, "Delete", kPagePresets);
-    m_rename = captioned(kCmdRename, 60, 20, "Rename", kPagePresets);
-
-    const CParamAddress list = Command(kCmdPresetList);
-    m_presetList = Put(std::make_unique<CR7APresetControl>(this, &list, CQ5MDevice::kUsedSlots, 0,
-                                                           CIntRect(0, 0, ScaleDpi(300), ScaleDpi(250))),
-                       {kPagePresets});
-    m_presetList->SetSelectionColour(accent);
-
-    auto file = [&](int32_t id, uint32_t image) {
-        return MakeButton(Command(id), ScaleDpi(ImageWidth(image)), ScaleDpi(ImageHeight(image)), image, image, accent,
-                          0, {kPagePresets});
-    };
-    m_savePreset = file(kCmdSavePreset, 4064);
-    m_openPreset = file(kCmdOpenPreset, 4063);
-    m_reset = captioned(kCmdResetSettings, 200, 30, "Reset Current Settings to Default", kPagePresets);
-    m_openLibrary = file(kCmdOpenLibrary, 4063);
-    m_saveLibrary = file(kCmdSaveLibrary, 4064);
+    BuildPresetsPage({kPagePresets, kCmdStore, kCmdRecall, kCmdDelete, kCmdRename, kCmdPresetList, kCmdSavePreset,
+                      kCmdOpenPreset, kCmdResetSettings, kCmdOpenLibrary, kCmdSaveLibrary, CQ5MDevice::kUsedSlots});
 
     for (int n = 5; n >= 0; --n) {
         const CParamAddress mode = Command(kCmdInputOutputMode, n);

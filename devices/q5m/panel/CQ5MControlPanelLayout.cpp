@@ -67,9 +67,9 @@ void CQ5MControlPanel::Layout(const CIntRect* client)
     LayoutDEQ(width, bottom);
     LayoutSystemAndPresets(bottom);
 
-    RebuildCompressorCurves();
+    RefreshCompressorGraphs();
     InvalidateDEQCurves();
-    MarkEQCurvesDirty();
+    InvalidateEQCurves();
     CBaseControlPanel::Layout(client);
     // Laid out before the host gave it a back buffer (while it is built), the base would scroll it off.
     m_scrollX = std::max(m_scrollX, 0);
@@ -122,7 +122,7 @@ void CQ5MControlPanel::LayoutHeader(int32_t width, int32_t top)
     Place(m_showGlobalEq, width - S(2) - S(6) - W(m_showGlobalEq), y);
     const int32_t textLeft = m_pageButtons[4]->GetControlRect().right + S(5);
     const int32_t presetTop = m_routingWizard->GetControlRect().bottom;
-    m_presetNameText->SetRect(textLeft, presetTop, width - S(2) - S(6), presetTop + H(m_presetNameText));
+    m_currentPresetText->SetRect(textLeft, presetTop, width - S(2) - S(6), presetTop + H(m_currentPresetText));
     m_routingModeText->SetRect(textLeft, presetTop - H(m_routingModeText),
                                m_routingWizard->GetControlRect().left - S(2), presetTop);
 }
@@ -139,12 +139,12 @@ void CQ5MControlPanel::LayoutChannelSelect(int32_t width)
     const int32_t left = S(6) + S(10);
     const int32_t right = m_channels[0].select->GetControlRect().left - S(20);
     for (int c = 0; c < n; ++c)
-        m_channels[std::size_t(c)].linkGroup->SetRect(left, top - S(3), right, bottom + S(3));
+        m_channels[std::size_t(c)].heading->SetRect(left, top - S(3), right, bottom + S(3));
 }
 
 void CQ5MControlPanel::LayoutStrip(int ch, int32_t bottom)
 {
-    Channel& c = m_channels[std::size_t(ch)];
+    ChannelControls& c = m_channels[std::size_t(ch)];
     const bool input = ch < m_device->GetInputCount();
     const int32_t x = ColumnLeft(ch);
     const int32_t cw = ColumnWidth();
@@ -163,7 +163,7 @@ void CQ5MControlPanel::LayoutStrip(int ch, int32_t bottom)
             top = text->GetControlRect().bottom + S(20);
         }
     } else {
-        for (int i = 0; i < m_device->GetInputCount() && i < kInputs; ++i) {
+        for (int i = 0; i < m_device->GetInputCount(); ++i) {
             CKnobControl* knob = c.xpKnob[std::size_t(i)];
             CTextControl* text = c.xpText[std::size_t(i)];
             Centre(knob, x, cw, S(70) + S(20) + i * (H(knob) + H(text) + S(17)));
@@ -187,12 +187,13 @@ void CQ5MControlPanel::LayoutStrip(int ch, int32_t bottom)
     } else if (input) {
         Centre(c.eqSummary, x, cw, c.comp[4]->GetControlRect().bottom + S(27));
     } else {
-        const int rows = std::min(m_device->GetInputCount(), kInputs);
+        const int rows = m_device->GetInputCount();
         const int32_t above = rows > 0 ? c.xpText[std::size_t(rows - 1)]->GetControlRect().bottom : S(70);
         Centre(c.eqSummary, x, cw, above + S(15));
     }
-    PlaceSized(c.phase, x + cw / 2 - W(c.phase) / 2, c.eqSummary->GetControlRect().bottom + S(5), W(c.phase), IH(4058));
-    Centre(c.delay, x, cw, c.phase->GetControlRect().bottom + S(15));
+    PlaceSized(c.polarity, x + cw / 2 - W(c.polarity) / 2, c.eqSummary->GetControlRect().bottom + S(5), W(c.polarity),
+               IH(4058));
+    Centre(c.delay, x, cw, c.polarity->GetControlRect().bottom + S(15));
 
     const uint32_t knob = input ? 4022 : 4029;
     const int32_t knobHeight = IH(knob);
@@ -223,7 +224,7 @@ void CQ5MControlPanel::LayoutEQ(int32_t width, int32_t bottom)
     const int32_t c7 = (width - 2 * S(6)) / 7;
     const int32_t c10 = (width - 2 * S(6)) / 10;
     for (int ch = 0; ch < ChannelCount(); ++ch) {
-        Channel& c = m_channels[std::size_t(ch)];
+        ChannelControls& c = m_channels[std::size_t(ch)];
         const int32_t cw = ch < inputs ? c7 : c10;
         auto column = [&](int k) { return S(6) + k * cw; };
         auto crossover = [&](int k, CBaseControl* type, CBaseControl* freq, CBaseControl* bypass) {
@@ -279,19 +280,7 @@ void CQ5MControlPanel::LayoutDEQ(int32_t width, int32_t bottom)
 
 void CQ5MControlPanel::LayoutSystemAndPresets(int32_t bottom)
 {
-    Place(m_store, 2 * S(6), S(100));
-    int32_t x = m_store->GetControlRect().right;
-    for (CButtonControl* button : {m_recall, m_rename, m_delete}) {
-        Place(button, x + S(20), S(100));
-        x = button->GetControlRect().right;
-    }
-    m_presetList->SetRect(2 * S(6), m_store->GetControlRect().bottom + S(80), 2 * S(6) + W(m_presetList),
-                          bottom - S(20));
-    Place(m_savePreset, S(400) + 2 * S(6), S(100));
-    Place(m_openPreset, m_savePreset->GetControlRect().right + S(20), S(100));
-    Place(m_reset, m_openPreset->GetControlRect().right + S(20), S(100));
-    Place(m_saveLibrary, S(400) + 2 * S(6), S(180) + S(6));
-    Place(m_openLibrary, m_saveLibrary->GetControlRect().right + S(20), S(180) + S(6));
+    LayoutPresetControls(bottom, S(400) + 2 * S(6), S(180) + S(6));
 
     // The System page's controls sit below the header like its boxes (the channel area's top, 70).
     Place(m_lockButton, S(6) + S(10), S(70) + S(145));

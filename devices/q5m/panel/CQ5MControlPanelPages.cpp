@@ -72,7 +72,7 @@ void CQ5MControlPanel::ApplyTabRow(bool show)
     Show(m_pageButtons[1], show && m_device->GetSampleRate() == kDeqRate && !m_device->IsAllDEQViewDisabled());
     for (CBaseControl* control : std::initializer_list<CBaseControl*>{
              m_idButton, m_pageButtons[2], m_pageButtons[3], m_pageButtons[4], m_routingButton, m_logo, m_deviceName,
-             m_routingModeText, m_presetNameText})
+             m_routingModeText, m_currentPresetText})
         Show(control, show);
 }
 
@@ -150,7 +150,7 @@ void CQ5MControlPanel::SelectChannel(int channel)
         AddChannelDEQBands(channel);
         m_deqGraph->InvalidateBandCurves();
         for (int i = 0; i < inputs; ++i)
-            Show(m_channels[std::size_t(i)].linkGroup, i == channel && !Restricted(kInputDEQ));
+            Show(m_channels[std::size_t(i)].heading, i == channel && !Restricted(kInputDEQ));
     }
     m_selectedChannel = channel;
     BuildTabOrder(m_currentPage);
@@ -158,41 +158,9 @@ void CQ5MControlPanel::SelectChannel(int channel)
 
 void CQ5MControlPanel::ShowMainPage(bool show)
 {
-    for (CBaseControl* control : m_pages[kPageMain])
-        Show(control, show);
-    const bool mixMatrix = m_device->GetCurrentHeader().routingMode == 0;
-    const bool matrix = show && !Restricted(kMatrix) && m_mainPageView == kViewRouting;
-    const bool limiters = show && !Restricted(kOutputLimiters) && m_mainPageView == kViewLimiters;
-    const int inputs = m_device->GetInputCount();
-    for (int ch = 0; ch < ChannelCount(); ++ch) {
-        Channel& c = m_channels[std::size_t(ch)];
-        if (ch < inputs) {
-            for (CBaseControl* control : std::initializer_list<CBaseControl*>{c.mute, c.gainText, c.fader})
-                Show(control, show && !Restricted(kInputGains));
-            Show(c.phase, show && !Restricted(kInputPhase));
-            Show(c.delay, show && !Restricted(kInputDelay));
-            ShowAll(c.comp, show && !Restricted(kInputCompressor));
-            Show(c.eqSummary, show && !Restricted(kInputEQ));
-        } else {
-            for (int i = 0; i < inputs && i < kInputs; ++i) {
-                Show(c.xpKnob[std::size_t(i)], matrix && mixMatrix);
-                Show(c.xpText[std::size_t(i)], matrix && mixMatrix);
-                Show(c.xpButton[std::size_t(i)], matrix && !mixMatrix);
-            }
-            Show(c.limiterAuto, limiters);
-            for (int k = 0; k < 3; ++k)
-                Show(c.limiter[std::size_t(k)], limiters);
-            // The clipper runs only at 48 kHz.
-            Show(c.limiter[3], limiters && m_device->GetSampleRate() == kDeqRate);
-            Show(c.limiter[4], limiters && m_device->GetSampleRate() == kDeqRate);
-            Show(c.mute, show && !Restricted(kOutputMutes));
-            Show(c.phase, show && !Restricted(kOutputPhase));
-            Show(c.gainText, show && !Restricted(kOutputGains));
-            Show(c.fader, show && !Restricted(kOutputGains));
-            Show(c.delay, show && !Restricted(kOutputDelay));
-            Show(c.eqSummary, show && !Restricted(kOutputEQ));
-        }
-    }
+    // The clipper runs only at 48 kHz.
+    ShowMainStrips(show, m_mainView == kViewRouting, m_mainView == kViewLimiters,
+                   m_device->GetCurrentHeader().routingMode == 0, m_device->GetSampleRate() == kDeqRate);
     Show(m_routingWizard, show && !Restricted(kRoutingWizard));
     ApplyTabRow(show);
 }
@@ -201,11 +169,11 @@ void CQ5MControlPanel::ShowChannelButtons(bool show, uint32_t inputBit, uint32_t
 {
     const int inputs = m_device->GetInputCount();
     for (int ch = 0; ch < ChannelCount(); ++ch) {
-        Channel& c = m_channels[std::size_t(ch)];
+        ChannelControls& c = m_channels[std::size_t(ch)];
         const bool input = ch < inputs;
         const bool side = show && !Restricted(input ? inputBit : outputBit);
         Show(c.select, side);
-        Show(c.linkGroup, side && ch == m_selectedChannel);
+        Show(c.heading, side && ch == m_selectedChannel);
         // A selection the permissions hide moves to the other side.
         if (show && input && Restricted(inputBit) && m_selectedChannel < inputs)
             m_selectedChannel = inputs;
@@ -217,18 +185,7 @@ void CQ5MControlPanel::ShowChannelButtons(bool show, uint32_t inputBit, uint32_t
 void CQ5MControlPanel::ShowEQPage(bool show)
 {
     ShowChannelButtons(show, kInputEQ, kOutputEQ);
-    for (int ch = 0; ch < ChannelCount(); ++ch) {
-        Channel& c = m_channels[std::size_t(ch)];
-        const bool selected = show && ch == m_selectedChannel;
-        ShowAll(c.bandType, selected);
-        ShowAll(c.bandGain, selected);
-        ShowAll(c.bandFreq, selected);
-        ShowAll(c.bandQ, selected);
-        ShowAll(c.bandBypass, selected);
-        for (CBaseControl* control : std::initializer_list<CBaseControl*>{
-                 c.peq, c.hpType, c.hpFreq, c.hpBypass, c.lpType, c.lpFreq, c.lpBypass, c.bypassAll, c.forceFlat})
-            Show(control, selected);
-    }
+    ShowEQControls(show);
     ApplyTabRow(show);
     Show(m_showGlobalEq, show);
 }
@@ -247,17 +204,8 @@ void CQ5MControlPanel::ShowDEQPage(bool show)
 
 void CQ5MControlPanel::ShowPresetsPage(bool show)
 {
-    for (CBaseControl* control : m_pages[kPagePresets])
-        Show(control, show);
+    ShowPresetControls(show, kPagePresets);
     ApplyTabRow(show);
-    const bool store = show && !Restricted(kPresetStore);
-    Show(m_store, store);
-    Show(m_delete, store);
-    Show(m_rename, store);
-    Show(m_recall, show && !Restricted(kPresetRecall));
-    for (CBaseControl* control :
-         std::initializer_list<CBaseControl*>{m_openLibrary, m_saveLibrary, m_openPreset, m_savePreset, m_reset})
-        Show(control, show && !Restricted(kFilesAndReset));
 }
 
 void CQ5MControlPanel::ShowSystemPage(bool show)
@@ -276,77 +224,22 @@ void CQ5MControlPanel::ShowSystemPage(bool show)
 
 void CQ5MControlPanel::ShowMonitorPage(bool show)
 {
-    for (CBaseControl* control : m_pages[kPageMonitor])
-        Show(control, show);
-    const int inputs = m_device->GetInputCount();
-    for (int ch = 0; ch < ChannelCount(); ++ch) {
-        Channel& c = m_channels[std::size_t(ch)];
-        if (ch < inputs) {
-            for (CBaseControl* control : std::initializer_list<CBaseControl*>{c.mute, c.gainText, c.fader})
-                Show(control, show && !Restricted(kInputGains));
-            Show(c.phase, show && !Restricted(kInputPhase));
-            Show(c.delay, show && !Restricted(kInputDelay));
-            Show(c.eqSummary, show && !Restricted(kInputEQ));
-        } else {
-            Show(c.mute, show && !Restricted(kOutputMutes));
-            Show(c.phase, show && !Restricted(kOutputPhase));
-            Show(c.gainText, show && !Restricted(kOutputGains));
-            Show(c.fader, show && !Restricted(kOutputGains));
-            Show(c.delay, show && !Restricted(kOutputDelay));
-            Show(c.limiter[0], show && !Restricted(kOutputLimiters));
-            Show(c.eqSummary, show && !Restricted(kOutputEQ));
-        }
-    }
+    ShowMonitorStrips(show, kPageMonitor, kInputPhase);
     ApplyTabRow(show);
 }
 
 void CQ5MControlPanel::BuildTabOrder(int page)
 {
     std::vector<CBaseControl*> order;
-    const int inputs = m_device->GetInputCount();
-    const int channels = ChannelCount();
-    auto strips = [&] {
-        for (int ch = 0; ch < channels; ++ch)
-            order.push_back(m_channels[std::size_t(ch)].delay);
-        for (int ch = 0; ch < channels; ++ch)
-            order.push_back(m_channels[std::size_t(ch)].gainText);
-        for (int ch = 0; ch < channels; ++ch)
-            order.push_back(m_channels[std::size_t(ch)].name);
-    };
-    auto limiterThresholds = [&] {
-        for (int ch = inputs; ch < channels; ++ch)
-            order.push_back(m_channels[std::size_t(ch)].limiter[0]);
-    };
     switch (page) {
     case kPageMain:
-        for (int ch = 0; ch < inputs; ++ch)
-            order.push_back(m_channels[std::size_t(ch)].comp[0]);
-        if (m_mainPageView == kViewRouting) {
-            for (int i = 0; i < inputs; ++i)
-                for (int ch = inputs; ch < channels; ++ch)
-                    order.push_back(m_channels[std::size_t(ch)].xpText[std::size_t(i)]);
-        } else {
-            limiterThresholds();
-        }
-        strips();
+        AppendMainTabOrder(order, m_mainView == kViewRouting);
         break;
-    case kPageEQ: {
-        if (m_selectedChannel >= channels)
-            break;
-        const Channel& c = m_channels[std::size_t(m_selectedChannel)];
-        order.push_back(c.hpFreq);
-        for (int b = 0; b < c.bands; ++b) {
-            order.push_back(c.bandGain[std::size_t(b)]);
-            order.push_back(c.bandQ[std::size_t(b)]);
-            order.push_back(c.bandFreq[std::size_t(b)]);
-        }
-        if (c.lpFreq != nullptr)
-            order.push_back(c.lpFreq);
+    case kPageEQ:
+        AppendEQTabOrder(order);
         break;
-    }
     case kPageMonitor:
-        limiterThresholds();
-        strips();
+        AppendMonitorTabOrder(order);
         break;
     default:
         break;
@@ -354,10 +247,10 @@ void CQ5MControlPanel::BuildTabOrder(int page)
     SetTabOrder(std::move(order));
 }
 
-void CQ5MControlPanel::OnSampleRateChanged(int rate)
+void CQ5MControlPanel::ApplySampleRate(int rate)
 {
     assert(CPlatformApp::IsUiThread() && "the panel lays out on the user-interface thread only");
-    for (Channel& c : m_channels) {
+    for (ChannelControls& c : m_channels) {
         if (c.peq != nullptr)
             c.peq->sampleRate = rate;
         for (CXoverTypeButtonControl* type : {c.hpType, c.lpType})
@@ -372,42 +265,13 @@ void CQ5MControlPanel::OnSampleRateChanged(int rate)
         m_familyHost->PostMessageToMainWnd(WM_REPAINT_PANEL_WINDOW, reinterpret_cast<WPARAM>(GetControlPanel()), 0);
 }
 
-void CQ5MControlPanel::ShowGlobalEq(bool show)
-{
-    for (Channel& c : m_channels)
-        if (c.peq != nullptr) {
-            c.peq->showOverlays = show;
-            c.peq->InvalidateBandCurves();
-        }
-}
-
-void CQ5MControlPanel::MarkGraphsDirty()
-{
-    MarkEQCurvesDirty();
-    InvalidateDEQCurves();
-    RebuildCompressorCurves();
-}
-
-void CQ5MControlPanel::MarkEQCurvesDirty()
-{
-    for (Channel& c : m_channels) {
-        if (c.peq != nullptr)
-            c.peq->InvalidateBandCurves();
-        if (c.eqSummary != nullptr)
-            c.eqSummary->InvalidateBandCurves();
-    }
-}
-
 void CQ5MControlPanel::InvalidateDEQCurves()
 {
     m_deqGraph->InvalidateBandCurves();
 }
 
-void CQ5MControlPanel::RebuildCompressorCurves()
+std::vector<CIntRect> CQ5MControlPanel::RefreshPage()
 {
-    for (Channel& c : m_channels)
-        if (c.compGraph != nullptr) {
-            c.compGraph->BuildCurve();
-            c.compGraph->Refresh();
-        }
+    ShowPage(m_currentPage);
+    return {CIntRect(0, 0, m_viewWidth, m_viewHeight)};
 }

@@ -59,12 +59,12 @@ bool CQ5MControlPanel::IsSelfPaintingRegion(const CIntRect& region) const
     case kPageDEQ:
         return matches(m_deqGraph) || region == m_deqGraph->GetInnerRect();
     case kPageMain:
-        for (const Channel& c : m_channels)
+        for (const ChannelControls& c : m_channels)
             if (matches(c.meter) || matches(c.grMeter) || matches(c.monitorGrMeter) || matches(c.compGraph))
                 return true;
         return false;
     case kPageMonitor:
-        for (const Channel& c : m_channels)
+        for (const ChannelControls& c : m_channels)
             if (matches(c.monitorMeter) || matches(c.monitorGrMeter))
                 return true;
         return false;
@@ -169,7 +169,7 @@ void CQ5MControlPanel::PaintStrips(const CIntRect& region)
     const int32_t cw = ColumnWidth();
     const bool main = m_currentPage == kPageMain;
     for (int ch = 0; ch < channels; ++ch) {
-        const Channel& c = m_channels[std::size_t(ch)];
+        const ChannelControls& c = m_channels[std::size_t(ch)];
         const bool input = ch < inputs;
         const int32_t x = ColumnLeft(ch);
         const CIntRect column(x + S(3), S(70), x + cw - S(3), m_viewHeight - S(6));
@@ -210,7 +210,7 @@ void CQ5MControlPanel::PaintStrips(const CIntRect& region)
         if (main && !input && !m_device->IsMatrixViewDisabled()) {
             Box(CIntRect(x + S(6), S(70) + S(10), x + cw - S(6), S(70) + S(70) * inputs + S(2)), S(3), 0.1f, 0.1f, 0.1f,
                 0.3f);
-            if (m_mainPageView == kViewRouting)
+            if (m_mainView == kViewRouting)
                 for (int j = 0; j < inputs; ++j) {
                     const char letter[2] = {char('A' + j), 0};
                     Label(CIntRect(x + S(5), S(70) + S(13) + S(66) * j, x + S(14), S(70) + S(25) + S(66) * j), 8,
@@ -219,7 +219,7 @@ void CQ5MControlPanel::PaintStrips(const CIntRect& region)
         }
         if (!input && !m_device->IsOutputLimitersViewDisabled()) {
             const int32_t head = S(70) + S(18);
-            if (main && m_mainPageView != kViewRouting) {
+            if (main && m_mainView != kViewRouting) {
                 int32_t top = head;
                 line(top, S(10), "Limiter");
                 line(top += S(60), S(10), "Threshold");
@@ -249,7 +249,7 @@ void CQ5MControlPanel::PaintEQ(const CIntRect& region)
     if (ChannelCount() == 0)
         return;
     const bool input = m_selectedChannel < inputs;
-    const Channel& c = m_channels[std::size_t(input ? 0 : std::min(inputs, ChannelCount() - 1))];
+    const ChannelControls& c = m_channels[std::size_t(input ? 0 : std::min(inputs, ChannelCount() - 1))];
     const CIntRect graph = c.peq->GetControlRect();
     const CIntRect area(graph.left, graph.bottom, graph.right, m_viewHeight - S(6));
     if (!RectIntersects(area, &region))

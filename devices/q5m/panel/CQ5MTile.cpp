@@ -17,11 +17,6 @@ CFourInputTile::SidebarStyle Dark(double scale, int top)
 
 } // namespace
 
-void CQ5MTile::Register()
-{
-    CDeviceTile::Register(CQ5MDevice::FAMILY_ID, std::make_unique<CQ5MTile>());
-}
-
 std::string CQ5MTile::ModelLabel(int modelCode)
 {
     switch (modelCode) {

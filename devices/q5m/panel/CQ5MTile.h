@@ -8,9 +8,6 @@
 // labels over the four-input tile (a six-output amplifier gets a narrower monitor tile). UI thread only.
 class CQ5MTile : public CFourInputTile {
 public:
-    // Makes the family's devices draw with this tile.
-    static void Register();
-
     // The product label of a model in the sidebar; empty for a model without one.
     static std::string ModelLabel(int modelCode);
 

@@ -1,4 +1,4 @@
-// The R7A panel's title, colours, mouse handling and refresh, and its registration with the device.
+// The R7A panel's title, colours, mouse handling and refresh.
 #include "devices/r7a/panel/CR7AControlPanel.h"
 
 #include "controls/CButtonControl.h"
@@ -13,13 +13,6 @@
 #include "devices/r7a/CR7ADevice.h"
 #include "devices/r7a/panel/R7AModelStyle.h"
 #include "panels/CLibraryView.h"
-
-void CR7AControlPanel::Register()
-{
-    CR7ADevice::SetPanelMaker([](CR7ADevice& device, IFamilyHost* owner) -> std::unique_ptr<IR7APanel> {
-        return std::make_unique<CR7AControlPanel>(owner, &device);
-    });
-}
 
 std::string CR7AControlPanel::GetTitle() const
 {
@@ -81,12 +74,4 @@ int CR7AControlPanel::ChannelMenuChannelAt(const CIntPoint& p) const
     default:
         return -1;
     }
-}
-
-void CR7AControlPanel::OnRefresh()
-{
-    for (Channel& c : m_channels)
-        for (CBarMeter* meter : std::initializer_list<CBarMeter*>{c.meter, c.monitorMeter, c.grMeter, c.monitorGrMeter})
-            if (meter != nullptr)
-                meter->RequestFullRepaint();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "devices/r7a/IR7APanel.h"
-#include "panels/CFourInputControlPanel.h"
+#include "devices/r7a/R7APages.h"
+#include "panels/CDSPControlPanel.h"
 
 #include <array>
 #include <cstdint>
@@ -35,56 +35,13 @@ class CXoverTypeButtonControl;
 // front and bound to one parameter of the device; showing a page makes that page's list the one drawn and
 // shows or hides sections in it by model, lock and permissions. Controls never talk to the device: they go
 // through the model's routing. The device owns the panel; the panel never deletes the device. UI thread only.
-class CR7AControlPanel : public CFourInputControlPanel, public IR7APanel {
+class CR7AControlPanel : public CDSPControlPanel {
 public:
+    using enum R7APages::Page;
+    using enum R7APages::View;
     static constexpr int kPages = 7;
     static constexpr int kDeqBands = 3;
     static constexpr int kGeqBands = 28;
-
-    // The controls of one channel. Entries a channel side lacks stay null (compressor and matrix on outputs,
-    // limiter, gain-reduction meters, low-pass and EQ pane picture on inputs).
-    struct Channel {
-        CTextControl* heading = nullptr;
-        CButtonControl* select = nullptr;
-        CTextControl* gainText = nullptr;
-        CFaderControl* fader = nullptr;
-        CMeterControl* meter = nullptr;
-        CMeterControl* monitorMeter = nullptr;
-        CGRMeterControl* grMeter = nullptr;
-        CGRMeterControl* monitorGrMeter = nullptr;
-        CTextControl* name = nullptr;
-        CButtonControl* mute = nullptr;
-        CTextControl* delay = nullptr;
-        CButtonControl* polarity = nullptr;
-        CEQButtonControl* eqSummary = nullptr;
-        // inputs: compressor graph and threshold, attack, release, ratio, knee
-        CCompGraphControl* compGraph = nullptr;
-        std::array<CTextControl*, 5> comp{};
-        // outputs: the crosspoints of inputs 0-3
-        std::array<CKnobControl*, kInputs> xpKnob{};
-        std::array<CTextControl*, kInputs> xpText{};
-        std::array<CButtonControl*, kInputs> xpButton{};
-        // outputs: automatic mode, threshold and limiter parameters 1-4
-        CButtonControl* limiterAuto = nullptr;
-        std::array<CTextControl*, 5> limiter{};
-        // EQ page
-        CPEQControl* peq = nullptr;
-        CButtonControl* bypassAll = nullptr;
-        CButtonControl* forceFlat = nullptr;
-        CImageControl* eqPane = nullptr;
-        int bands = 0; // 8 for an input, 16 for an output
-        std::array<CEQTypeButtonControl*, 16> bandType{};
-        std::array<CTextControl*, 16> bandGain{};
-        std::array<CTextControl*, 16> bandFreq{};
-        std::array<CTextControl*, 16> bandQ{};
-        std::array<CButtonControl*, 16> bandBypass{};
-        CXoverTypeButtonControl* hpType = nullptr;
-        CTextControl* hpFreq = nullptr;
-        CButtonControl* hpBypass = nullptr; // inputs only
-        CXoverTypeButtonControl* lpType = nullptr;
-        CTextControl* lpFreq = nullptr;
-        CButtonControl* lpBypass = nullptr;
-    };
 
     // The controls of one band of the dynamic EQ page.
     struct DeqBand {
@@ -105,9 +62,6 @@ public:
     CR7AControlPanel(IFamilyHost* owner, CR7ADevice* device);
     ~CR7AControlPanel() override;
 
-    // Makes R7A devices build this panel.
-    static void Register();
-
     // ---- section visibility (each ends with the page-button rule) ----
     void ShowChannelSection(bool show);
     void ShowEQSection(bool show);
@@ -121,7 +75,6 @@ public:
 
     // ---- for tests and the painter ----
     CR7ADevice* GetDevice() const { return m_device; }
-    const Channel& GetChannel(int channel) const { return m_channels[std::size_t(channel)]; }
     const DeqBand& GetDeqBand(int band) const { return m_deqBands[std::size_t(band)]; }
     // Header buttons by their device-level command id (1-6 pages, 9 Routing, 10 Limiters, 12 ID, 22 Routing
     // Wizard, 33 Show Global EQ, 37 FIR Config, 39 Module Library).
@@ -151,31 +104,20 @@ public:
     // (pages 0 and 6), or the selected channel below the top of the EQ, DEQ or GEQ graph; -1 for none.
     int ChannelMenuChannelAt(const CIntPoint& point) const;
 
-    // IR7APanel
-    CBaseControlPanel* GetControlPanel() override { return this; }
-    bool IsShown() const override { return IsShownInWindow(); }
-    int GetCurrentPage() const override { return m_currentPage; }
-    int GetSelectedChannel() const override { return m_selectedChannel; }
-    int GetMainViewMode() const override { return m_mainViewMode; }
-    void SetMainViewMode(int mode) override { m_mainViewMode = mode; }
+    // IDevicePanel
     bool IsModuleLibraryShown() const override { return m_moduleLibraryShown; }
     void SetModuleLibraryShown(bool shown) override { m_moduleLibraryShown = shown; }
     void ShowPage(int page) override;
     std::vector<CIntRect> RefreshPage() override;
     void SelectChannel(int channel) override;
     void ApplySampleRate(int rate) override;
-    void InvalidateEQCurves() override;
     void InvalidateDEQCurves() override;
     void InvalidateGEQCurves() override;
-    void RefreshCompressorGraphs() override;
-    void ShowGlobalEQ(bool show) override;
-    bool BeginPresetRename(int row) override;
 
     // CBaseControlPanel
     std::string GetTitle() const override;
     void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                  int32_t wheel) override;
-    void OnRefresh() override;
     void Layout(const CIntRect* client) override;
     void DrawBackground(const CIntRect* region) override;
 
@@ -188,7 +130,6 @@ private:
     void BuildGEQPage();
     void BuildPictures();
     void BuildSystemPage();
-    void BuildPresetsPage();
     void ColourGraph(CPEQControl* graph) const;
 
     // ---- visibility (CR7AControlPanelPages.cpp) ----
@@ -222,18 +163,8 @@ private:
     CR7ADevice* m_device = nullptr;      // owns the panel
     IFamilyHost* m_familyHost = nullptr; // the device's host; null without one
     bool m_moduleLibraryShown = false;
-    int m_selectedChannel = 0;
-    int m_currentPage = 0;
-    int m_mainViewMode = kViewRouting;
 
     // header
-    CButtonControl* m_idButton = nullptr;
-    std::array<CButtonControl*, 6> m_pageButtons{}; // commands 1-6: EQ, DEQ, GEQ, Presets, System, Monitor
-    CTextControl* m_routingModeText = nullptr;
-    CTextControl* m_currentPresetText = nullptr;
-    CButtonControl* m_routingButton = nullptr;
-    CButtonControl* m_limitersButton = nullptr;
-    CButtonControl* m_routingWizard = nullptr;
     CLoadProgressControl* m_loadProgress = nullptr;
     CButtonControl* m_showGlobalEQ = nullptr;
     CButtonControl* m_firConfig = nullptr;
@@ -241,8 +172,6 @@ private:
     CLibraryView* m_libraryView = nullptr;
     CImageControl* m_modelPicture = nullptr;
     CTextControl* m_deviceName = nullptr;
-
-    std::array<Channel, kChannels> m_channels;
 
     // dynamic EQ page
     CDEQControl* m_deqGraph = nullptr;
@@ -259,16 +188,4 @@ private:
     CButtonControl* m_upgradeFirmware = nullptr;
     CButtonControl* m_lockButton = nullptr;
     std::array<CComboBoxControl*, 6> m_modeSelectors{}; // by sub-index
-
-    // presets page
-    CButtonControl* m_store = nullptr;
-    CButtonControl* m_recall = nullptr;
-    CButtonControl* m_delete = nullptr;
-    CButtonControl* m_rename = nullptr;
-    CR7APresetControl* m_presetList = nullptr;
-    CButtonControl* m_savePreset = nullptr;
-    CButtonControl* m_openPreset = nullptr;
-    CButtonControl* m_reset = nullptr;
-    CButtonControl* m_openLibrary = nullptr;
-    CButtonControl* m_saveLibrary = nullptr;
 };

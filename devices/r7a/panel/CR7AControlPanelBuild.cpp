@@ -84,17 +84,13 @@ enum Object : int32_t {
 };
 
 constexpr int32_t kValueStyle = 0x4A3101;
-constexpr uint32_t kSummaryColour = 0xFF008000;
 constexpr uint32_t kCurveGrey = 0xFFD0D0D0;
 constexpr uint32_t kModel322Blue = 0xFF03A0FF;
-// Meter spans: the level meter covers the fader from 0 dB down to -30 dB, the reduction meter 10 dB.
-constexpr int32_t kLevelRange = 3000;
-constexpr int32_t kReductionRange = 1000;
 
 } // namespace
 
 CR7AControlPanel::CR7AControlPanel(IFamilyHost* owner, CR7ADevice* device)
-    : CFourInputControlPanel(owner, device, kPages, R7APanelImages(), R7AModelStyle::Looks()),
+    : CDSPControlPanel(owner, device, kPages, R7APanelImages(), R7AModelStyle::Looks(), kViewRouting),
       m_device(device),
       m_familyHost(owner)
 {
@@ -107,7 +103,8 @@ CR7AControlPanel::CR7AControlPanel(IFamilyHost* owner, CR7ADevice* device)
     BuildGEQPage();
     BuildPictures();
     BuildSystemPage();
-    BuildPresetsPage();
+    BuildPresetsPage({kPagePresets, kCmdStore, kCmdRecall, kCmdDelete, kCmdRename, kCmdPresetList, kCmdSavePreset,
+                      kCmdOpenPreset, kCmdResetSettings, kCmdOpenLibrary, kCmdSaveLibrary, CR7ADevice::kPresetSlots});
 
     ShowPage(kPageMain);
     BuildTabOrder(kPageMain);
@@ -124,29 +121,17 @@ void CR7AControlPanel::BuildHeader()
     const uint32_t accent = GetAccentColour();
     const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
 
-    m_idButton = MakeButton(Command(kCmdIdentify), ScaleDpi(50), ScaleDpi(20), 0, 0, accent, 0, kAllPages);
-    m_idButton->SetCaption("ID");
-    m_idButton->SetFontSize(9);
-
-    static const char* const kPageCaptions[6] = {"EQ", "DEQ", "GEQ", "Presets", "System", "Monitor"};
-    for (int i = 0; i < 6; ++i) {
-        m_pageButtons[std::size_t(i)] =
-            MakeButton(Command(kCmdEQPage + i), ScaleDpi(50), ScaleDpi(20), 0, lit, accent, 0, kAllPages);
-        m_pageButtons[std::size_t(i)]->SetCaption(kPageCaptions[i]);
-        m_pageButtons[std::size_t(i)]->SetFontSize(9);
-    }
-    m_routingModeText = MakeText(Command(kCmdRoutingMode), 0, 0, 0x440004, ScaleDpi(300), ScaleDpi(15), kAllPages);
-    m_currentPresetText = MakeText(Command(kCmdCurrentPreset), 0, 0, 0x440004, ScaleDpi(100), ScaleDpi(15), kAllPages);
-    m_routingButton = MakeButton(Command(kCmdRouting), ScaleDpi(50), ScaleDpi(20), 0, lit, accent, 0, kAllPages);
-    m_routingButton->SetCaption("Routing");
-    m_routingButton->SetFontSize(9);
-    m_limitersButton = MakeButton(Command(kCmdLimiters), ScaleDpi(50), ScaleDpi(20), 0, lit, accent, 0, kAllPages);
-    m_limitersButton->SetCaption("Limiters");
-    m_limitersButton->SetFontSize(9);
-
-    m_routingWizard = MakeButton(Command(kCmdRoutingWizard), ScaleDpi(100), ScaleDpi(15), 0, 0, accent, 0, {0});
-    m_routingWizard->SetCaption("Routing Wizard");
-    m_routingWizard->SetFontSize(8);
+    BuildHeaderControls({kCmdIdentify,
+                         kCmdEQPage,
+                         {"EQ", "DEQ", "GEQ", "Presets", "System", "Monitor"},
+                         kCmdRoutingMode,
+                         kCmdCurrentPreset,
+                         100,
+                         kCmdRouting,
+                         kCmdLimiters,
+                         kCmdRoutingWizard,
+                         lit,
+                         kAllPages});
 
     const CParamAddress progress = Command(kCmdLoadProgress);
     m_loadProgress = Put(
@@ -177,95 +162,22 @@ void CR7AControlPanel::BuildHeader()
 
 void CR7AControlPanel::BuildChannel(int ch)
 {
-    Channel& c = m_channels[std::size_t(ch)];
-    const bool input = ch < m_device->GetInputCount();
-    const uint32_t accent = GetAccentColour();
-    const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
-
-    c.heading = MakeText(Address(-1, ch, kCmdChannelHeading), 0, 0, 0x840004, ScaleDpi(250), ScaleDpi(25), {1, 2, 3});
-    c.heading->SetFontSize(11.0f);
-
-    c.select = MakeButton(Address(-1, ch, kCmdSelectChannel), ScaleDpi(30), ScaleDpi(20), 0, lit, accent, 0, {1, 2, 3});
-    char caption[16];
-    if (input)
-        std::snprintf(caption, sizeof caption, "%c", 'A' + ch);
-    else
-        std::snprintf(caption, sizeof caption, "%d", ch - m_device->GetInputCount() + 1);
-    c.select->SetCaption(caption);
-
-    c.gainText = MakeText(Address(ch, kGain, 0), -3000, 1500, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0, 6});
-    const uint32_t knob = input ? 4022 : 4029;
-    const CParamAddress gain = Address(ch, kGain, 0);
-    c.fader = Put(
-        std::make_unique<CFaderControl>(this, Image(knob), &gain, 0, 1500, -3000, 0, 0, ImageWidth(4022), 200), {0, 6});
-
-    const CParamAddress level = Address(ch, kLevel, 0);
-    c.meter = Put(std::make_unique<CMeterControl>(this, &level, 0, kLevelRange, 0, 0, ScaleDpi(12), ScaleDpi(200)), {0},
-                  true);
-    c.monitorMeter = Put(std::make_unique<CMeterControl>(this, &level, CMeterControl::STYLE_SEGMENTED, kLevelRange, 0,
-                                                         0, ScaleDpi(15), ScaleDpi(200)),
-                         {6}, true);
-    if (!input) {
-        const CParamAddress reduction = Address(ch, kReduction, 0);
-        c.grMeter = Put(
-            std::make_unique<CGRMeterControl>(this, &reduction, 0, kReductionRange, 0, 0, ScaleDpi(12), ScaleDpi(30)),
-            {0}, true);
-        c.monitorGrMeter = Put(std::make_unique<CGRMeterControl>(this, &reduction, CGRMeterControl::STYLE_SEGMENTED,
-                                                                 kReductionRange, 0, 0, ScaleDpi(15), ScaleDpi(200)),
-                               {6}, true);
-    }
-
-    c.name = MakeText(Address(-1, ch, kCmdChannelName), 0, 1300000, kValueStyle, ScaleDpi(60), ScaleDpi(15), {0, 6});
-    c.name->SetFillColour(CColour(0xFFDDDDDD));
-    c.name->SetFontSize(8.0f);
-    c.name->SetTextColour(CColour(0xFF000000));
-    c.name->SetMaxTextLength(12);
-
-    c.mute = MakeButton(Address(ch, kGain, 1), ScaleDpi(52), ScaleDpi(15), 4024, 4023, 0xFF800000, 0, {0, 6});
-    c.delay = MakeText(Address(ch, kDelay, 0), 0, 1300000, kValueStyle, ScaleDpi(60), ScaleDpi(15), {0, 6});
-    c.polarity = MakeButton(Address(ch, kGain, 2), ScaleDpi(52), ScaleDpi(15), 4059, 4058, 0xFFD0D000, 0, {0, 6});
-
-    if (input) {
-        const int32_t max = m_device->GetModelMaxLevel();
-        const CParamAddress comp = Address(ch, kCompressor, 0);
-        const CColour curve(m_device->IsModel322() ? kModel322Blue : 0xFFCCCCCC);
-        c.compGraph =
-            Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &comp, 0, max, max - 5200,
-                                                    curve, CColour(Style().GraphDarkColour(*m_device))),
-                {0}, true);
-        c.comp[0] = MakeText(comp, max - 5200, max, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.comp[1] = MakeText(Address(ch, kCompressor, 2), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.comp[2] = MakeText(Address(ch, kCompressor, 3), 200, 720000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.comp[3] = MakeText(Address(ch, kCompressor, 1), 1, 16, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.comp[4] = MakeText(Address(ch, kCompressor, 4), 0, 1200, 0x14A3101, ScaleDpi(52), ScaleDpi(15), {0});
-
-        // The crosspoints of this input, one per output; they live in the output strips.
-        for (int o = 0; o < m_device->GetOutputCount() && o < kOutputs; ++o) {
-            Channel& out = m_channels[std::size_t(kInputs + o)];
-            const CParamAddress xpGain = Address(kInputs + o, kMatrix, 0, m_device->GetKey(), ch);
-            auto knob = std::make_unique<CKnobControl>(this, Image(4045), &xpGain, 0, -4500, 0, 0, 0, ScaleDpi(34),
-                                                       ScaleDpi(34));
-            knob->SetArcWidth(6);
-            out.xpKnob[std::size_t(ch)] = Put(std::move(knob), {0});
-            out.xpText[std::size_t(ch)] = MakeText(xpGain, -4500, 0, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-            out.xpButton[std::size_t(ch)] =
-                MakeButton(Address(kInputs + o, kMatrix, 1, m_device->GetKey(), ch), ScaleDpi(ImageWidth(4078)),
-                           ScaleDpi(ImageHeight(4078)), 4078, 4077, 0, 0xC, {0});
-        }
-    } else {
-        c.limiterAuto = MakeButton(Address(ch, kLimiter, 5), ScaleDpi(52), ScaleDpi(15), 4061, 4060, 0, 0, {0});
-        c.limiter[0] = MakeText(Address(ch, kLimiter, 0), -3000, m_device->GetMaxLevel(), kValueStyle, ScaleDpi(52),
-                                ScaleDpi(15), {0, 6});
-        c.limiter[1] = MakeText(Address(ch, kLimiter, 1), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.limiter[2] = MakeText(Address(ch, kLimiter, 2), 2, 32, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.limiter[3] = MakeText(Address(ch, kLimiter, 3), 200, 1200, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.limiter[4] = MakeText(Address(ch, kLimiter, 4), 2, 32, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-    }
-
-    const CParamAddress summary = Command(kCmdEQSummary, 1, ch);
-    c.eqSummary = Put(std::make_unique<CEQButtonControl>(this, 0, 0, ScaleDpi(50), ScaleDpi(30), &summary), {0, 6});
-    c.eqSummary->SetColour(kSummaryColour);
-    c.eqSummary->SetCurveColour(CColour(kCurveGrey));
+    StripSpec spec;
+    spec.headingCommand = kCmdChannelHeading;
+    spec.selectCommand = kCmdSelectChannel;
+    spec.nameCommand = kCmdChannelName;
+    spec.eqSummaryCommand = kCmdEQSummary;
+    spec.selectPages = {kPageEQ, kPageDEQ, kPageGEQ};
+    spec.monitorPage = kPageMonitor;
+    spec.litImage = m_device->IsModelGroupB() ? 4062 : 0;
+    spec.outputLetters = false;
+    spec.nameMaximum = 1300000;
+    spec.nameMaxLength = 12;
+    spec.compGraphStyle = 0;
+    spec.compCurveColour = m_device->IsModel322() ? kModel322Blue : 0xFFCCCCCC;
+    spec.compMaxLevel = m_device->GetModelMaxLevel();
+    spec.limiterMaxLevel = m_device->GetMaxLevel();
+    BuildStrip(ch, spec);
 }
 
 void CR7AControlPanel::ColourGraph(CPEQControl* graph) const
@@ -287,7 +199,7 @@ void CR7AControlPanel::BuildEQPage()
     const int inputs = m_device->GetInputCount();
 
     for (int ch = 0; ch < ChannelCount(); ++ch) {
-        Channel& c = m_channels[std::size_t(ch)];
+        ChannelControls& c = m_channels[std::size_t(ch)];
         const bool input = ch < inputs;
         const CParamAddress graph = Address(ch, kFilter, 99);
         c.peq = Put(std::make_unique<CPEQControl>(this, &graph, CIntRect(0, 0, ScaleDpi(15), ScaleDpi(15))), {1});
@@ -304,7 +216,7 @@ void CR7AControlPanel::BuildEQPage()
                 {1});
         }
 
-        c.bands = input ? 8 : 16;
+        c.SetBands(input ? 8 : 16);
         const uint32_t bypassOff = input ? 4044 : 4101;
         const uint32_t bypassOn = input ? 4043 : 4100;
         for (int b = 0; b < c.bands; ++b) {
@@ -467,38 +379,6 @@ void CR7AControlPanel::BuildSystemPage()
         selector->AddItem("AES", 1);
         m_modeSelectors[std::size_t(s)] = Put(std::move(selector), {5});
     }
-}
-
-void CR7AControlPanel::BuildPresetsPage()
-{
-    const uint32_t accent = GetAccentColour();
-    auto captioned = [&](int32_t id, const char* caption) {
-        CButtonControl* button = MakeButton(Command(id), ScaleDpi(60), ScaleDpi(20), 0, 0, accent, 0, {4});
-        button->SetCaption(caption);
-        button->SetFontSize(8);
-        return button;
-    };
-    m_store = captioned(kCmdStore, "Store");
-    m_recall = captioned(kCmdRecall, "Recall");
-    m_delete = captioned(kCmdDelete, "Delete");
-    m_rename = captioned(kCmdRename, "Rename");
-
-    const CParamAddress list = Command(kCmdPresetList);
-    m_presetList = Put(
-        std::make_unique<CR7APresetControl>(this, &list, 100, 0, CIntRect(0, 0, ScaleDpi(300), ScaleDpi(250))), {4});
-    m_presetList->SetSelectionColour(accent);
-
-    auto file = [&](int32_t id, uint32_t image) {
-        return MakeButton(Command(id), ScaleDpi(ImageWidth(image)), ScaleDpi(ImageHeight(image)), image, image, accent,
-                          0, {4});
-    };
-    m_savePreset = file(kCmdSavePreset, 4064);
-    m_openPreset = file(kCmdOpenPreset, 4063);
-    m_reset = MakeButton(Command(kCmdResetSettings), ScaleDpi(200), ScaleDpi(30), 0, 0, accent, 0, {4});
-    m_reset->SetCaption("Reset Current Settings to Default");
-    m_reset->SetFontSize(8);
-    m_openLibrary = file(kCmdOpenLibrary, 4063);
-    m_saveLibrary = file(kCmdSaveLibrary, 4064);
 }
 
 CButtonControl* CR7AControlPanel::GetHeaderButton(int command) const

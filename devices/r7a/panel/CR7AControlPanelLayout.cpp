@@ -57,7 +57,7 @@ void CR7AControlPanel::Layout(const CIntRect* client)
     LayoutPresets(bottom);
 
     if (resized) {
-        for (Channel& c : m_channels)
+        for (ChannelControls& c : m_channels)
             if (c.compGraph != nullptr)
                 c.compGraph->BuildCurve();
         InvalidateDEQCurves();
@@ -147,7 +147,7 @@ void CR7AControlPanel::LayoutChannelSelect(int32_t width)
 
 void CR7AControlPanel::LayoutStrip(int ch, int32_t bottom)
 {
-    Channel& c = m_channels[std::size_t(ch)];
+    ChannelControls& c = m_channels[std::size_t(ch)];
     const bool input = ch < m_device->GetInputCount();
     const int32_t x = ColumnLeft(ch);
     const int32_t cw = ColumnWidth();
@@ -165,7 +165,7 @@ void CR7AControlPanel::LayoutStrip(int ch, int32_t bottom)
             top = text->GetControlRect().bottom + S(20);
         }
     } else {
-        for (int i = 0; i < m_device->GetInputCount() && i < kInputs; ++i) {
+        for (int i = 0; i < m_device->GetInputCount(); ++i) {
             CKnobControl* knob = c.xpKnob[std::size_t(i)];
             CTextControl* text = c.xpText[std::size_t(i)];
             const int32_t top = S(70) + S(20) + i * (H(knob) + H(text) + S(17));
@@ -187,12 +187,9 @@ void CR7AControlPanel::LayoutStrip(int ch, int32_t bottom)
     }
 
     if (m_currentPage == kPageMain) {
-        const int32_t above = input
-                                  ? c.comp[4]->GetControlRect().bottom + S(27)
-                                  : c.xpText[std::size_t(std::max(0, std::min(m_device->GetInputCount(), kInputs) - 1))]
-                                            ->GetControlRect()
-                                            .bottom +
-                                        S(15);
+        const int32_t above =
+            input ? c.comp[4]->GetControlRect().bottom + S(27)
+                  : c.xpText[std::size_t(std::max(0, m_device->GetInputCount() - 1))]->GetControlRect().bottom + S(15);
         Centre(c.eqSummary, x, cw, above);
     } else if (m_currentPage == kPageMonitor) {
         Centre(c.eqSummary, x, cw, S(70) + S(70));
@@ -232,7 +229,7 @@ void CR7AControlPanel::LayoutEQ(int32_t width, int32_t bottom)
     const int32_t c9 = (width - 2 * S(6)) / 9;
     const int32_t c18 = (width - 2 * S(6)) / 18;
     for (int ch = 0; ch < ChannelCount(); ++ch) {
-        Channel& c = m_channels[std::size_t(ch)];
+        ChannelControls& c = m_channels[std::size_t(ch)];
         const bool input = ch < inputs;
         const int32_t cw = input ? c9 : c18;
         const int32_t inset = input ? S(15) : S(5);
@@ -336,16 +333,5 @@ void CR7AControlPanel::LayoutSystem()
 
 void CR7AControlPanel::LayoutPresets(int32_t bottom)
 {
-    Place(m_store, 2 * S(6), S(100));
-    int32_t x = m_store->GetControlRect().right;
-    for (CButtonControl* button : {m_recall, m_rename, m_delete}) {
-        Place(button, x + S(20), S(100));
-        x = button->GetControlRect().right;
-    }
-    m_presetList->SetRect(2 * S(6), S(100) + H(m_store) + S(80), 2 * S(6) + W(m_presetList), bottom - S(20));
-    Place(m_savePreset, 3 * S(6) + S(400), S(100));
-    Place(m_openPreset, m_savePreset->GetControlRect().right + S(20), S(100));
-    Place(m_reset, m_openPreset->GetControlRect().right + S(20), S(100));
-    Place(m_saveLibrary, 3 * S(6) + S(400), S(100) + S(6) + S(80));
-    Place(m_openLibrary, m_saveLibrary->GetControlRect().right + S(20), S(100) + S(6) + S(80));
+    LayoutPresetControls(bottom, 3 * S(6) + S(400), S(100) + S(6) + S(80));
 }

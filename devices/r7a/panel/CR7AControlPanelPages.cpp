@@ -230,40 +230,8 @@ void CR7AControlPanel::SelectChannel(int channel)
 
 void CR7AControlPanel::ShowChannelSection(bool show)
 {
-    for (CBaseControl* control : m_pages[kPageMain])
-        Show(control, show);
-    const bool mixMatrix = m_device->m_header.routingMode == 0;
-    const bool routing = m_mainViewMode == kViewRouting;
-    const bool matrix = show && !Restricted(kMatrix) && routing;
-    const int inputs = m_device->GetInputCount();
-    const int channels = ChannelCount();
-    for (int ch = 0; ch < channels; ++ch) {
-        Channel& c = m_channels[std::size_t(ch)];
-        if (ch < inputs) {
-            Show(c.mute, show && !Restricted(kInputGains));
-            Show(c.gainText, show && !Restricted(kInputGains));
-            Show(c.fader, show && !Restricted(kInputGains));
-            Show(c.polarity, show && !Restricted(kInputPolarity));
-            Show(c.delay, show && !Restricted(kInputDelay));
-            ShowAll(c.comp, show && !Restricted(kInputCompressor));
-            Show(c.eqSummary, show && !Restricted(kInputEQ));
-        } else {
-            for (int i = 0; i < inputs && i < kInputs; ++i) {
-                Show(c.xpKnob[std::size_t(i)], matrix && mixMatrix);
-                Show(c.xpText[std::size_t(i)], matrix && mixMatrix);
-                Show(c.xpButton[std::size_t(i)], matrix && !mixMatrix);
-            }
-            const bool limiters = show && !Restricted(kOutputLimiters) && m_mainViewMode == kViewLimiters;
-            Show(c.limiterAuto, limiters);
-            ShowAll(c.limiter, limiters);
-            Show(c.mute, show && !Restricted(kOutputMutes));
-            Show(c.polarity, show && !Restricted(kOutputPolarity));
-            Show(c.gainText, show && !Restricted(kOutputGains));
-            Show(c.fader, show && !Restricted(kOutputGains));
-            Show(c.delay, show && !Restricted(kOutputDelay));
-            Show(c.eqSummary, show && !Restricted(kOutputEQ));
-        }
-    }
+    ShowMainStrips(show, m_mainView == kViewRouting, m_mainView == kViewLimiters, m_device->m_header.routingMode == 0,
+                   true);
     ApplyPageButtons(show);
     Show(m_routingWizard, show && !Restricted(kRoutingWizard));
     Show(m_libraryView, show && m_moduleLibraryShown);
@@ -279,22 +247,15 @@ void CR7AControlPanel::ShowEQSection(bool show)
     if (Restricted(kOutputEQ) && m_selectedChannel >= inputs)
         m_selectedChannel = 0;
     for (int ch = 0; ch < channels; ++ch) {
-        Channel& c = m_channels[std::size_t(ch)];
+        ChannelControls& c = m_channels[std::size_t(ch)];
         const bool side = show && !Restricted(ch < inputs ? kInputEQ : kOutputEQ);
         Show(c.select, side);
         Show(c.heading, side && ch == m_selectedChannel);
-        const bool selected = show && ch == m_selectedChannel;
-        ShowAll(c.bandType, selected);
-        ShowAll(c.bandGain, selected);
-        ShowAll(c.bandFreq, selected);
-        ShowAll(c.bandQ, selected);
-        ShowAll(c.bandBypass, selected);
-        for (CBaseControl* control : std::initializer_list<CBaseControl*>{
-                 c.hpType, c.hpFreq, c.hpBypass, c.lpType, c.lpFreq, c.lpBypass, c.forceFlat, c.bypassAll, c.peq})
-            Show(control, selected);
         if (c.eqPane != nullptr)
-            Show(c.eqPane, selected && (m_device->m_header.firChannelMask >> (ch - inputs) & 1) != 0);
+            Show(c.eqPane,
+                 show && ch == m_selectedChannel && (m_device->m_header.firChannelMask >> (ch - inputs) & 1) != 0);
     }
+    ShowEQControls(show);
     Show(m_routingButton, show);
     ApplyPageButtons(show);
     ShowHeaderTexts(show);
@@ -314,7 +275,7 @@ void CR7AControlPanel::ShowDEQSection(bool show)
     if (show && m_selectedChannel >= inputs)
         m_selectedChannel = 0;
     for (int ch = 0; ch < channels; ++ch) {
-        Channel& c = m_channels[std::size_t(ch)];
+        ChannelControls& c = m_channels[std::size_t(ch)];
         const bool side = ch < inputs && show && !Restricted(kInputDEQ);
         Show(c.select, side);
         Show(c.heading, side && ch == m_selectedChannel);
@@ -342,7 +303,7 @@ void CR7AControlPanel::ShowGEQSection(bool show)
     if (show && m_selectedChannel >= inputs)
         m_selectedChannel = 0;
     for (int ch = 0; ch < channels; ++ch) {
-        Channel& c = m_channels[std::size_t(ch)];
+        ChannelControls& c = m_channels[std::size_t(ch)];
         const bool side = ch < inputs && show && !Restricted(kInputGEQ);
         Show(c.select, side);
         Show(c.heading, side && ch == m_selectedChannel);
@@ -355,18 +316,8 @@ void CR7AControlPanel::ShowGEQSection(bool show)
 
 void CR7AControlPanel::ShowPresetsSection(bool show)
 {
-    for (CBaseControl* control : m_pages[kPagePresets])
-        Show(control, show);
+    ShowPresetControls(show, kPagePresets);
     ApplyPageButtons(show);
-    const bool store = show && !Restricted(kPresetStore);
-    Show(m_store, store);
-    Show(m_delete, store);
-    Show(m_rename, store);
-    Show(m_recall, show && !Restricted(kPresetRecall));
-    const bool files = show && !Restricted(kFilesAndReset);
-    for (CBaseControl* control :
-         std::initializer_list<CBaseControl*>{m_openLibrary, m_saveLibrary, m_openPreset, m_savePreset, m_reset})
-        Show(control, files);
 }
 
 void CR7AControlPanel::ShowSystemSection(bool show)
@@ -384,75 +335,23 @@ void CR7AControlPanel::ShowSystemSection(bool show)
 
 void CR7AControlPanel::ShowMonitorSection(bool show)
 {
-    for (CBaseControl* control : m_pages[kPageMonitor])
-        Show(control, show);
-    const int inputs = m_device->GetInputCount();
-    const int channels = ChannelCount();
-    for (int ch = 0; ch < channels; ++ch) {
-        Channel& c = m_channels[std::size_t(ch)];
-        if (ch < inputs) {
-            const bool gains = show && !Restricted(kInputGains);
-            for (CBaseControl* control : std::initializer_list<CBaseControl*>{c.mute, c.polarity, c.gainText, c.fader})
-                Show(control, gains);
-            Show(c.delay, show && !Restricted(kInputDelay));
-            Show(c.eqSummary, show && !Restricted(kInputEQ));
-        } else {
-            Show(c.mute, show && !Restricted(kOutputMutes));
-            Show(c.polarity, show && !Restricted(kOutputPolarity));
-            Show(c.gainText, show && !Restricted(kOutputGains));
-            Show(c.fader, show && !Restricted(kOutputGains));
-            Show(c.delay, show && !Restricted(kOutputDelay));
-            Show(c.limiter[0], show && !Restricted(kOutputLimiters));
-            Show(c.eqSummary, show && !Restricted(kOutputEQ));
-        }
-    }
+    // An input's polarity follows its gains.
+    ShowMonitorStrips(show, kPageMonitor, kInputGains);
     ApplyPageButtons(show);
 }
 
 void CR7AControlPanel::BuildTabOrder(int page)
 {
     std::vector<CBaseControl*> order;
-    const int inputs = m_device->GetInputCount();
-    const int channels = ChannelCount();
-    auto strips = [&] {
-        for (int ch = 0; ch < channels; ++ch)
-            order.push_back(m_channels[std::size_t(ch)].delay);
-        for (int ch = 0; ch < channels; ++ch)
-            order.push_back(m_channels[std::size_t(ch)].gainText);
-        for (int ch = 0; ch < channels; ++ch)
-            order.push_back(m_channels[std::size_t(ch)].name);
-    };
-    auto limiterThresholds = [&] {
-        for (int ch = inputs; ch < channels; ++ch)
-            order.push_back(m_channels[std::size_t(ch)].limiter[0]);
-    };
     switch (page) {
     case kPageMain:
-        for (int ch = 0; ch < inputs; ++ch)
-            order.push_back(m_channels[std::size_t(ch)].comp[0]);
-        if (m_mainViewMode == kViewRouting) {
-            for (int i = 0; i < inputs; ++i)
-                for (int ch = inputs; ch < channels; ++ch)
-                    order.push_back(m_channels[std::size_t(ch)].xpText[std::size_t(i)]);
-        } else {
-            limiterThresholds();
-        }
-        strips();
+        AppendMainTabOrder(order, m_mainView == kViewRouting);
         break;
-    case kPageEQ: {
-        const Channel& c = m_channels[std::size_t(m_selectedChannel)];
-        order.push_back(c.hpFreq);
-        for (int b = 0; b < c.bands; ++b) {
-            order.push_back(c.bandGain[std::size_t(b)]);
-            order.push_back(c.bandQ[std::size_t(b)]);
-            order.push_back(c.bandFreq[std::size_t(b)]);
-        }
-        if (c.lpFreq != nullptr)
-            order.push_back(c.lpFreq);
+    case kPageEQ:
+        AppendEQTabOrder(order);
         break;
-    }
     case kPageDEQ:
-        if (m_selectedChannel < inputs)
+        if (m_selectedChannel < m_device->GetInputCount())
             for (const DeqBand& d : m_deqBands) {
                 order.push_back(d.threshold);
                 order.push_back(d.maxEffect);
@@ -461,8 +360,7 @@ void CR7AControlPanel::BuildTabOrder(int page)
             }
         break;
     case kPageMonitor:
-        limiterThresholds();
-        strips();
+        AppendMonitorTabOrder(order);
         break;
     default:
         break;
@@ -472,22 +370,12 @@ void CR7AControlPanel::BuildTabOrder(int page)
 
 void CR7AControlPanel::ApplySampleRate(int rate)
 {
-    for (Channel& c : m_channels)
+    for (ChannelControls& c : m_channels)
         if (c.peq != nullptr)
             c.peq->sampleRate = rate;
     InvalidateEQCurves();
     const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
     Layout(&client);
-}
-
-void CR7AControlPanel::InvalidateEQCurves()
-{
-    for (Channel& c : m_channels) {
-        if (c.peq != nullptr)
-            c.peq->InvalidateBandCurves();
-        if (c.eqSummary != nullptr)
-            c.eqSummary->InvalidateBandCurves();
-    }
 }
 
 void CR7AControlPanel::InvalidateDEQCurves()
@@ -498,27 +386,4 @@ void CR7AControlPanel::InvalidateDEQCurves()
 void CR7AControlPanel::InvalidateGEQCurves()
 {
     m_geqGraph->InvalidateBandCurves();
-}
-
-void CR7AControlPanel::RefreshCompressorGraphs()
-{
-    for (Channel& c : m_channels)
-        if (c.compGraph != nullptr) {
-            c.compGraph->BuildCurve();
-            c.compGraph->Refresh();
-        }
-}
-
-void CR7AControlPanel::ShowGlobalEQ(bool show)
-{
-    for (Channel& c : m_channels)
-        if (c.peq != nullptr) {
-            c.peq->showOverlays = show;
-            c.peq->InvalidateBandCurves();
-        }
-}
-
-bool CR7AControlPanel::BeginPresetRename(int row)
-{
-    return m_presetList->BeginRename(row);
 }

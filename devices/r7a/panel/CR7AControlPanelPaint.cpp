@@ -53,7 +53,7 @@ bool CR7AControlPanel::IsSelfPaintingRegion(const CIntRect& region) const
         return true;
     if (m_currentPage == kPageGEQ && region == m_geqGraph->GetControlRect())
         return true;
-    for (const Channel& c : m_channels)
+    for (const ChannelControls& c : m_channels)
         for (const CBaseControl* control : std::initializer_list<const CBaseControl*>{
                  c.meter, c.monitorMeter, c.grMeter, c.monitorGrMeter, c.compGraph})
             if (control != nullptr && region == control->GetControlRect())
@@ -154,7 +154,7 @@ void CR7AControlPanel::PaintStrips(const CIntRect& region)
     const int32_t cw = ColumnWidth();
     const CColour white(kWhite);
     for (int ch = 0; ch < channels; ++ch) {
-        const Channel& c = m_channels[std::size_t(ch)];
+        const ChannelControls& c = m_channels[std::size_t(ch)];
         const bool input = ch < inputs;
         const int32_t x = ColumnLeft(ch);
         const CIntRect strip(x + S(3), S(70), x + S(3) + cw - 2 * S(3), m_viewHeight - S(6));
@@ -186,7 +186,7 @@ void CR7AControlPanel::PaintStrips(const CIntRect& region)
                 Label(r, 8, kCompLabels[k], kCentred, kWhite);
             }
         }
-        if (m_currentPage == kPageMain && !input && m_mainViewMode == kViewRouting) {
+        if (m_currentPage == kPageMain && !input && m_mainView == kViewRouting) {
             if (!m_device->IsMatrixViewDisabled())
                 Box(CIntRect(x + S(6), S(70) + S(10), x + S(6) + cw - 2 * S(6),
                              S(70) + S(10) + inputs * S(70) + S(2) - S(10)),
@@ -202,7 +202,7 @@ void CR7AControlPanel::PaintStrips(const CIntRect& region)
             auto row = [&](int32_t top, const char* text) {
                 Label(CIntRect(left, top, right, top + S(10)), 8, text, kCentred, kWhite);
             };
-            if (m_currentPage == kPageMain && m_mainViewMode == kViewLimiters) {
+            if (m_currentPage == kPageMain && m_mainView == kViewLimiters) {
                 row(head, "Limiter");
                 row(head + S(60), "Threshold");
                 row(head + S(60) + S(35), "Attack");
@@ -224,7 +224,7 @@ void CR7AControlPanel::PaintStrips(const CIntRect& region)
 
 void CR7AControlPanel::PaintEQ(const CIntRect& region)
 {
-    const Channel& c = m_channels[std::size_t(m_selectedChannel)];
+    const ChannelControls& c = m_channels[std::size_t(m_selectedChannel)];
     const bool input = m_selectedChannel < m_device->GetInputCount();
     const CIntRect graph = c.peq->GetControlRect();
     const CIntRect under(graph.left, graph.bottom, graph.right, m_viewHeight - S(6));

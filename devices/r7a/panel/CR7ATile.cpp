@@ -4,11 +4,6 @@
 
 #include <memory>
 
-void CR7ATile::Register()
-{
-    CDeviceTile::Register(CR7ADevice::FAMILY_ID, std::make_unique<CR7ATile>());
-}
-
 std::string CR7ATile::ModelLabel(int modelCode)
 {
     switch (modelCode) {

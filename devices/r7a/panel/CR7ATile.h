@@ -8,9 +8,6 @@
 // labels over the four-input tile. UI thread only.
 class CR7ATile : public CFourInputTile {
 public:
-    // Makes the family's devices draw with this tile.
-    static void Register();
-
     // The product label of a model in the sidebar; empty for a model without one.
     static std::string ModelLabel(int modelCode);
 

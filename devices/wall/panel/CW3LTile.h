@@ -5,8 +5,4 @@
 // How W3L devices are drawn in the rack sidebar and the system monitor.
 // Until the family's panel draws them, its rows and tiles are the empty ones
 // of every tile.
-class CW3LTile : public CDeviceTile {
-public:
-    // Makes the family's devices draw with this tile.
-    static void Register();
-};
+class CW3LTile : public CDeviceTile {};

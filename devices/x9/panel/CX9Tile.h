@@ -5,8 +5,4 @@
 // How X9 devices are drawn in the rack sidebar and the system monitor.
 // Until the family's panel draws them, its rows and tiles are the empty ones
 // of every tile.
-class CX9Tile : public CDeviceTile {
-public:
-    // Makes the family's devices draw with this tile.
-    static void Register();
-};
+class CX9Tile : public CDeviceTile {};

@@ -5,7 +5,8 @@
 #include "core/CCore.h"
 #include "foundation/Messages.h"
 #include "devices/q5m/CQ5MDevice.h"
-#include "devices/q5m/IQ5MPanel.h"
+#include "core/CFamilyViews.h"
+#include "core/IDevicePanel.h"
 #include "platform/CWindow.h"
 #include "tests/core/CoreTestAccess.h"
 #include "tests/devices/shared/RecordingWindow.h"
@@ -38,7 +39,7 @@ inline std::vector<std::pair<std::int32_t, std::int32_t>> QueuedBlocks(const CQ5
 } // namespace q5m_test
 
 // Stands in for the control panel: the test sets what the device reads and sees what it asks for.
-class CQ5MStandInPanel : public IQ5MPanel {
+class CQ5MStandInPanel : public IDevicePanel {
 public:
     bool shown = true;
     int page = 0;
@@ -59,6 +60,7 @@ public:
         page = p;
         pagesShown.push_back(p);
     }
+    std::vector<CIntRect> RefreshPage() override { return {}; }
     void SelectChannel(int channel) override
     {
         selected = channel;
@@ -66,9 +68,14 @@ public:
     }
     int GetMainView() const override { return view; }
     void SetMainView(int v) override { view = v; }
-    void ShowGlobalEq(bool show) override { globalEq = show; }
-    void OnSampleRateChanged(int rate) override { sampleRate = rate; }
-    void MarkGraphsDirty() override { ++graphsDirty; }
+    void ApplySampleRate(int rate) override { sampleRate = rate; }
+    void InvalidateEQCurves() override {}
+    void InvalidateDEQCurves() override {}
+    void InvalidateGEQCurves() override {}
+    void RefreshCompressorGraphs() override {}
+    void InvalidateAllCurves() override { ++graphsDirty; }
+    void ShowGlobalEQ(bool show) override { globalEq = show; }
+    bool BeginPresetRename(int) override { return false; }
 };
 
 class Q5MTest : public ::testing::Test {
@@ -80,7 +87,7 @@ protected:
     }
     ~Q5MTest() override
     {
-        CQ5MDevice::SetPanelMaker(nullptr);
+        SetPanelMaker(nullptr);
         m_core->SetMainWindow(nullptr);
     }
 
@@ -95,11 +102,19 @@ protected:
     // The devices made from now on get a stand-in panel; LastPanel is the newest one.
     void WithPanel()
     {
-        CQ5MDevice::SetPanelMaker([this](CQ5MDevice&, IFamilyHost*) {
+        SetPanelMaker([this](CDSPDevice&, IFamilyHost*) -> std::unique_ptr<IDevicePanel> {
             auto made = std::make_unique<CQ5MStandInPanel>();
             m_lastPanel = made.get();
             return made;
         });
+    }
+    // Replaces the maker of Q5M panels, keeping the family's other views.
+    static void SetPanelMaker(CFamilyViews::PanelMaker maker)
+    {
+        CFamilyViewRegistry& views = CFamilyViewRegistry::Instance();
+        if (views.Find(CQ5MDevice::FAMILY_ID) == nullptr)
+            views.Register(CQ5MDevice::FAMILY_ID, {});
+        views.Find(CQ5MDevice::FAMILY_ID)->makePanel = std::move(maker);
     }
     CQ5MStandInPanel* LastPanel() const { return m_lastPanel; }
 

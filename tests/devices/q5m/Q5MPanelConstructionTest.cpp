@@ -76,11 +76,10 @@ TEST_F(Q5MPanelTest, ChannelButtonsNameOutputsByLettersOnAmplifiersAndByNumbersE
         EXPECT_EQ(panel.GetChannel(3).select->GetCaption(), "D");
         EXPECT_EQ(panel.GetChannel(4).select->GetCaption(), c.firstOutput) << c.model;
         EXPECT_EQ(panel.GetChannel(c.channels - 1).select->GetCaption(), c.lastOutput) << c.model;
-        // The channel arrays past the model's channels stay empty.
-        for (int ch = c.channels; ch < CQ5MControlPanel::kChannels; ++ch)
-            EXPECT_EQ(panel.GetChannel(ch).fader, nullptr) << c.model;
-        // Each input graph draws its 7 filters (6 bands and the high-pass), each output graph 10.
-        EXPECT_EQ(panel.GetChannel(0).xpKnob[0], nullptr);
+        // Each input graph draws its 7 filters (6 bands and the high-pass), each output graph 10; the crosspoints
+        // live in the output strips, one per input.
+        EXPECT_TRUE(panel.GetChannel(0).xpKnob.empty());
+        ASSERT_EQ(panel.GetChannel(4).xpKnob.size(), 4u);
         EXPECT_NE(panel.GetChannel(4).xpKnob[3], nullptr);
         EXPECT_EQ(panel.GetChannel(0).bands, 6);
         EXPECT_EQ(panel.GetChannel(4).bands, 8);

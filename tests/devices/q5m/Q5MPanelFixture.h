@@ -6,12 +6,19 @@
 #include "tests/devices/shared/FamilyPanel.h"
 
 #include "devices/q5m/panel/CQ5MControlPanel.h"
+#include "devices/q5m/panel/Q5MViews.h"
+#include "platform/CDC.h"
+#include "platform/CHostWnd.h"
 
 #include <vector>
 
 class Q5MPanelTest : public Q5MTest {
 public:
-    Q5MPanelTest() { CQ5MControlPanel::Register(); }
+    Q5MPanelTest()
+    {
+        RegisterQ5MViews(CFamilyViewRegistry::Instance());
+        host.CreateTopLevel(nullptr, "Q5M panel", 840, 700);
+    }
     ~Q5MPanelTest() override
     {
         for (CQ5MDevice* d : made)

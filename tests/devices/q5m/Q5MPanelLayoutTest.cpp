@@ -42,7 +42,7 @@ const CBaseControl* Find(const CQ5MControlPanel& p, const std::string& name)
         {"ID", [](const C& p) -> const CBaseControl* { return p.GetHeaderButton(11); }},
         {"DEQ", [](const C& p) -> const CBaseControl* { return p.GetHeaderButton(2); }},
         {"Select3", [](const C& p) -> const CBaseControl* { return p.GetChannel(3).select; }},
-        {"LinkGroup", [](const C& p) -> const CBaseControl* { return p.GetChannel(9).linkGroup; }},
+        {"LinkGroup", [](const C& p) -> const CBaseControl* { return p.GetChannel(9).heading; }},
         {"Fader1", [](const C& p) -> const CBaseControl* { return p.GetChannel(1).fader; }},
         {"MonitorFader8", [](const C& p) -> const CBaseControl* { return p.GetChannel(8).fader; }},
         {"InGain1_2", [](const C& p) -> const CBaseControl* { return p.GetChannel(1).bandGain[2]; }},

@@ -87,7 +87,7 @@ TEST_F(R7APanelCommandsTest, TheViewButtonsAndTheLinkedChannelsLabelChooseWhatTh
     Click(4);
     Click(10);
     EXPECT_EQ(Panel().GetCurrentPage(), 0);
-    EXPECT_EQ(Panel().GetMainViewMode(), 10);
+    EXPECT_EQ(Panel().GetMainView(), 10);
     EXPECT_TRUE(Lit(10));
     EXPECT_FALSE(Lit(9));
     EXPECT_TRUE(Visible(Panel().GetChannel(4).limiterAuto));

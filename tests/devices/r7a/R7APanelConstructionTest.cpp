@@ -126,7 +126,7 @@ TEST_F(R7APanelTest, EachControlBelongsToItsPagesAndOnlyDeviceReportedOnesToTheO
 TEST_F(R7APanelTest, InputsAndOutputsGetTheirOwnControls)
 {
     for (int ch = 0; ch < 12; ++ch) {
-        const CR7AControlPanel::Channel& c = Panel().GetChannel(ch);
+        const CR7AControlPanel::ChannelControls& c = Panel().GetChannel(ch);
         const bool input = ch < 4;
         EXPECT_EQ(c.select->GetCaption(), input ? std::string(1, char('A' + ch)) : std::to_string(ch - 3)) << ch;
         EXPECT_EQ(c.grMeter != nullptr, !input) << ch;
@@ -134,7 +134,10 @@ TEST_F(R7APanelTest, InputsAndOutputsGetTheirOwnControls)
         EXPECT_EQ(c.eqPane != nullptr, !input) << ch;
         EXPECT_EQ(c.compGraph != nullptr, input) << ch;
         EXPECT_EQ(c.bands, input ? 8 : 16) << ch;
-        EXPECT_EQ(c.bandGain[15] != nullptr, !input) << ch;
+        EXPECT_EQ(c.bandGain.size(), input ? 8u : 16u) << ch;
+        EXPECT_NE(c.bandGain.back(), nullptr) << ch;
+        // Crosspoints live in the output strips, one per input.
+        EXPECT_EQ(c.xpKnob.size(), input ? 0u : 4u) << ch;
         // The output high-pass filter has a type and a frequency but no bypass; the low-pass has all three.
         EXPECT_EQ(c.hpBypass != nullptr, input) << ch;
         EXPECT_EQ(c.lpBypass != nullptr, !input) << ch;

@@ -92,7 +92,7 @@ TEST_F(R7APanelTest, TheMatrixShowsKnobsForTheMixMatrixButtonsOtherwiseAndTheLim
     const Row rows[] = {{9, 0, true, false, false}, {9, 2, false, true, false}, {10, 0, false, false, true}};
     for (const Row& row : rows) {
         Header().routingMode = row.routingMode;
-        Panel().SetMainViewMode(row.view);
+        Panel().SetMainView(row.view);
         Panel().ShowPage(0);
         for (int o = 4; o < 12; ++o)
             for (int i = 0; i < 4; ++i) {
@@ -112,7 +112,7 @@ TEST_F(R7APanelTest, OnlyGroupsAAndBOfferTheModuleLibrary)
     for (const auto& [model, offered] : models) {
         CR7ADevice* d = AddModel(model);
         for (bool view : {true, false}) {
-            Panel(d).SetMainViewMode(view ? 9 : 10);
+            Panel(d).SetMainView(view ? 9 : 10);
             Panel(d).ShowPage(0);
             EXPECT_EQ(Visible(Panel(d).GetHeaderButton(39)), offered) << model;
         }
@@ -247,7 +247,7 @@ TEST_F(R7APanelTest, TheKeyboardOrderFollowsThePageAndTheView)
     EXPECT_EQ(tabs[36], Panel().GetChannel(0).delay);
     EXPECT_EQ(tabs.back(), Panel().GetChannel(11).name);
 
-    Panel().SetMainViewMode(10);
+    Panel().SetMainView(10);
     Panel().ShowPage(0);
     tabs = Panel().GetTabList();
     ASSERT_EQ(tabs.size(), 4u + 8u + 36u);

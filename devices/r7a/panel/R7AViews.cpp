@@ -1,0 +1,16 @@
+#include "devices/r7a/panel/R7AViews.h"
+
+#include "devices/shared/LockLayouts.h"
+#include "core/CLockLayout.h"
+#include "devices/r7a/CR7ADevice.h"
+#include "devices/r7a/panel/CR7AControlPanel.h"
+#include "devices/r7a/panel/CR7AEditControlPanelAccessDlg.h"
+#include "devices/r7a/panel/CR7ATile.h"
+#include "panels/DSPFamilyViews.h"
+
+void RegisterR7AViews(CFamilyViewRegistry& views)
+{
+    views.Register(
+        CR7ADevice::FAMILY_ID,
+        DSPFamilyViews<CR7ADevice, CR7AControlPanel, CR7AEditControlPanelAccessDlg, CR7ATile>(lock_layouts::kR7A));
+}

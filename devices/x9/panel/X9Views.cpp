@@ -1,0 +1,14 @@
+#include "devices/x9/panel/X9Views.h"
+
+#include "devices/shared/LockLayouts.h"
+#include "core/CFamilyViews.h"
+#include "core/CLockLayout.h"
+#include "devices/x9/CX9Device.h"
+#include "devices/x9/panel/CX9Tile.h"
+
+#include <memory>
+
+void RegisterX9Views(CFamilyViewRegistry& views)
+{
+    views.Register(CX9Device::FAMILY_ID, CFamilyViews::WithTile(std::make_shared<CX9Tile>(), &lock_layouts::kX9));
+}

@@ -1,0 +1,610 @@
+#include "panels/CDSPControlPanel.h"
+
+#include "comm/CDSPDevice.h"
+#include "core/CCore.h"
+#include "controls/CBarMeter.h"
+#include "controls/CButtonControl.h"
+#include "controls/CCompGraphControl.h"
+#include "controls/CEQButtonControl.h"
+#include "controls/CEQTypeButtonControl.h"
+#include "controls/CFaderControl.h"
+#include "controls/CGRMeterControl.h"
+#include "controls/CGraphics.h"
+#include "controls/CKnobControl.h"
+#include "controls/CMeterControl.h"
+#include "controls/CPEQControl.h"
+#include "controls/CTextControl.h"
+#include "controls/CXoverTypeButtonControl.h"
+#include "controls/DrawingHelpers.h"
+#include "panels/CR7APresetControl.h"
+#include "panels/FourInputModelStyle.h"
+#include "panels/FourInputPanelImages.h"
+#include "platform/Graphics.h"
+#include "platform/SolidBrush.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+namespace {
+
+// Permission bits every DSP family's permission word gives the strips' sections.
+enum Permission : uint32_t {
+    kInputGains = 0x2,
+    kInputEQ = 0x8,
+    kInputDelay = 0x80,
+    kInputCompressor = 0x200,
+    kCrosspoints = 0x800,
+    kOutputGains = 0x2000,
+    kOutputEQ = 0x8000,
+    kOutputDelay = 0x80000,
+    kOutputLimiters = 0x200000,
+    kInputPolarity = 0x400000,
+    kOutputPolarity = 0x800000,
+    kOutputMutes = 0x2000000,
+    kPresetStore = 0x4000000,
+    kPresetRecall = 0x8000000,
+    kFilesAndReset = 0x80000000,
+};
+
+// Object types of the channel blocks the strips bind.
+enum Object : int32_t {
+    kGain = 0,
+    kMatrix = 1,
+    kDelay = 2,
+    kLimiter = 4,
+    kCompressor = 5,
+    kLevel = 7,
+    kReduction = 8,
+};
+
+constexpr int32_t kValueStyle = 0x4A3101;
+constexpr uint32_t kSummaryColour = 0xFF008000;
+constexpr uint32_t kCurveGrey = 0xFFD0D0D0;
+// Meter spans: the level meter covers the fader from 0 dB down to -30 dB, the reduction meter 10 dB.
+constexpr int32_t kLevelRange = 3000;
+constexpr int32_t kReductionRange = 1000;
+
+} // namespace
+
+void CDSPControlPanel::ChannelControls::SetBands(int count)
+{
+    bands = count;
+    const std::size_t n = std::size_t(count);
+    bandType.assign(n, nullptr);
+    bandGain.assign(n, nullptr);
+    bandFreq.assign(n, nullptr);
+    bandQ.assign(n, nullptr);
+    bandBypass.assign(n, nullptr);
+}
+
+CDSPControlPanel::CDSPControlPanel(IFamilyHost* owner, CDSPDevice* device, int pages, FourInputPanelImages& images,
+                                   const FourInputModelStyle& style, int mainView)
+    : CBaseControlPanel(dynamic_cast<CCore*>(owner)),
+      m_pages(std::size_t(pages)),
+      m_mainView(mainView),
+      m_dspDevice(device),
+      m_images(images),
+      m_style(style)
+{
+    m_channels.resize(std::size_t(ChannelCount()));
+    m_font.Set("Oxygen", 8.0f, CColour(0xFFFFFFFF));
+    SetDesignSize(ScaleDpi(840), ScaleDpi(700));
+    SetPreferredSize(ScaleDpi(840), ScaleDpi(700));
+    m_viewWidth = ScaleDpi(840);
+    m_viewHeight = ScaleDpi(700);
+    m_images.Acquire();
+}
+
+CDSPControlPanel::~CDSPControlPanel()
+{
+    DeleteAllControls();
+    m_images.Release();
+}
+
+int CDSPControlPanel::InputCount() const
+{
+    return m_dspDevice->GetInputCount();
+}
+
+int CDSPControlPanel::OutputCount() const
+{
+    return m_dspDevice->GetOutputCount();
+}
+
+int CDSPControlPanel::ChannelCount() const
+{
+    return InputCount() + OutputCount();
+}
+
+uint32_t CDSPControlPanel::GetAccentColour() const
+{
+    return m_style.AccentColour(*m_dspDevice);
+}
+
+uint32_t CDSPControlPanel::GetBackgroundColour() const
+{
+    return m_style.BackgroundColour(*m_dspDevice);
+}
+
+uint32_t CDSPControlPanel::GetHighlightColour() const
+{
+    return m_style.HighlightColour(*m_dspDevice);
+}
+
+void CDSPControlPanel::OnRefresh()
+{
+    for (ChannelControls& c : m_channels)
+        for (CBarMeter* meter : std::initializer_list<CBarMeter*>{c.meter, c.monitorMeter, c.grMeter, c.monitorGrMeter})
+            if (meter != nullptr)
+                meter->RequestFullRepaint();
+}
+
+void CDSPControlPanel::InvalidateEQCurves()
+{
+    for (ChannelControls& c : m_channels) {
+        if (c.peq != nullptr)
+            c.peq->InvalidateBandCurves();
+        if (c.eqSummary != nullptr)
+            c.eqSummary->InvalidateBandCurves();
+    }
+}
+
+void CDSPControlPanel::RefreshCompressorGraphs()
+{
+    for (ChannelControls& c : m_channels)
+        if (c.compGraph != nullptr) {
+            c.compGraph->BuildCurve();
+            c.compGraph->Refresh();
+        }
+}
+
+void CDSPControlPanel::ShowGlobalEQ(bool show)
+{
+    for (ChannelControls& c : m_channels)
+        if (c.peq != nullptr) {
+            c.peq->showOverlays = show;
+            c.peq->InvalidateBandCurves();
+        }
+}
+
+bool CDSPControlPanel::BeginPresetRename(int row)
+{
+    return m_presetList->BeginRename(row);
+}
+
+CImageHolder* CDSPControlPanel::Image(uint32_t id) const
+{
+    return id == 0 ? nullptr : m_images.Get(id);
+}
+
+int32_t CDSPControlPanel::ImageWidth(uint32_t id) const
+{
+    return m_images.Width(id);
+}
+
+int32_t CDSPControlPanel::ImageHeight(uint32_t id) const
+{
+    return m_images.Height(id);
+}
+
+CParamAddress CDSPControlPanel::Address(int32_t channel, int32_t objectType, int32_t paramId, int32_t subIndex,
+                                        int32_t extra) const
+{
+    return CParamAddress(m_dspDevice->GetKey(), channel, objectType, paramId, subIndex, extra);
+}
+
+CParamAddress CDSPControlPanel::Command(int32_t id, int32_t subIndex, int32_t extra) const
+{
+    return Address(-1, 0, id, subIndex, extra);
+}
+
+CButtonControl* CDSPControlPanel::MakeButton(const CParamAddress& address, int32_t width, int32_t height,
+                                             uint32_t offImage, uint32_t onImage, uint32_t argb, int32_t style,
+                                             const std::vector<int>& pages)
+{
+    return Put(std::make_unique<CButtonControl>(this, 0, 0, width, height, &address, Image(offImage), Image(onImage),
+                                                argb, style),
+               pages);
+}
+
+CTextControl* CDSPControlPanel::MakeText(const CParamAddress& address, int32_t minimum, int32_t maximum, int32_t style,
+                                         int32_t width, int32_t height, const std::vector<int>& pages)
+{
+    return Put(std::make_unique<CTextControl>(this, &address, minimum, maximum, 0, style, 0, 0, width, height), pages);
+}
+
+void CDSPControlPanel::BuildStrip(int ch, const StripSpec& spec)
+{
+    ChannelControls& c = m_channels[std::size_t(ch)];
+    const int inputs = InputCount();
+    const bool input = ch < inputs;
+    const uint32_t accent = GetAccentColour();
+    const std::vector<int> strip{0, spec.monitorPage};
+
+    c.heading =
+        MakeText(Address(-1, ch, spec.headingCommand), 0, 0, 0x840004, ScaleDpi(250), ScaleDpi(25), spec.selectPages);
+    c.heading->SetFontSize(11.0f);
+
+    c.select = MakeButton(Address(-1, ch, spec.selectCommand), ScaleDpi(30), ScaleDpi(20), 0, spec.litImage, accent, 0,
+                          spec.selectPages);
+    char caption[16];
+    if (input)
+        std::snprintf(caption, sizeof caption, "%c", 'A' + ch);
+    else if (spec.outputLetters)
+        std::snprintf(caption, sizeof caption, "%c", 'A' + (ch - inputs));
+    else
+        std::snprintf(caption, sizeof caption, "%d", ch - inputs + 1);
+    c.select->SetCaption(caption);
+
+    c.gainText = MakeText(Address(ch, kGain, 0), -3000, 1500, kValueStyle, ScaleDpi(52), ScaleDpi(15), strip);
+    const uint32_t knob = input ? 4022 : 4029;
+    const CParamAddress gain = Address(ch, kGain, 0);
+    c.fader = Put(
+        std::make_unique<CFaderControl>(this, Image(knob), &gain, 0, 1500, -3000, 0, 0, ImageWidth(4022), 200), strip);
+
+    const CParamAddress level = Address(ch, kLevel, 0);
+    c.meter = Put(std::make_unique<CMeterControl>(this, &level, 0, kLevelRange, 0, 0, ScaleDpi(12), ScaleDpi(200)), {0},
+                  true);
+    c.monitorMeter = Put(std::make_unique<CMeterControl>(this, &level, CMeterControl::STYLE_SEGMENTED, kLevelRange, 0,
+                                                         0, ScaleDpi(15), ScaleDpi(200)),
+                         {spec.monitorPage}, true);
+    if (!input) {
+        const CParamAddress reduction = Address(ch, kReduction, 0);
+        c.grMeter = Put(
+            std::make_unique<CGRMeterControl>(this, &reduction, 0, kReductionRange, 0, 0, ScaleDpi(12), ScaleDpi(30)),
+            {0}, true);
+        c.monitorGrMeter = Put(std::make_unique<CGRMeterControl>(this, &reduction, CGRMeterControl::STYLE_SEGMENTED,
+                                                                 kReductionRange, 0, 0, ScaleDpi(15), ScaleDpi(200)),
+                               {spec.monitorPage}, true);
+    }
+
+    c.name = MakeText(Address(-1, ch, spec.nameCommand), 0, spec.nameMaximum, kValueStyle, ScaleDpi(60), ScaleDpi(15),
+                      strip);
+    c.name->SetFillColour(CColour(0xFFDDDDDD));
+    c.name->SetFontSize(8.0f);
+    c.name->SetTextColour(CColour(0xFF000000));
+    if (spec.nameMaxLength > 0)
+        c.name->SetMaxTextLength(spec.nameMaxLength);
+
+    c.mute = MakeButton(Address(ch, kGain, 1), ScaleDpi(52), ScaleDpi(15), 4024, 4023, 0xFF800000, 0, strip);
+    c.delay = MakeText(Address(ch, kDelay, 0), 0, 1300000, kValueStyle, ScaleDpi(60), ScaleDpi(15), strip);
+    c.polarity = MakeButton(Address(ch, kGain, 2), ScaleDpi(52), ScaleDpi(15), 4059, 4058, 0xFFD0D000, 0, strip);
+
+    if (input) {
+        const int32_t max = spec.compMaxLevel;
+        const CParamAddress comp = Address(ch, kCompressor, 0);
+        c.compGraph = Put(std::make_unique<CCompGraphControl>(
+                              this, 0, 0, ScaleDpi(52), ScaleDpi(52), &comp, spec.compGraphStyle, max, max - 5200,
+                              CColour(spec.compCurveColour), CColour(Style().GraphDarkColour(*m_dspDevice))),
+                          {0}, true);
+        c.comp[0] = MakeText(comp, max - 5200, max, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.comp[1] = MakeText(Address(ch, kCompressor, 2), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.comp[2] = MakeText(Address(ch, kCompressor, 3), 200, 720000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.comp[3] = MakeText(Address(ch, kCompressor, 1), 1, 16, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.comp[4] = MakeText(Address(ch, kCompressor, 4), 0, 1200, 0x14A3101, ScaleDpi(52), ScaleDpi(15), {0});
+
+        // The crosspoints of this input, one per output; they live in the output strips.
+        for (int o = 0; o < OutputCount(); ++o) {
+            ChannelControls& out = m_channels[std::size_t(inputs + o)];
+            out.xpKnob.resize(std::size_t(inputs), nullptr);
+            out.xpText.resize(std::size_t(inputs), nullptr);
+            out.xpButton.resize(std::size_t(inputs), nullptr);
+            const CParamAddress xpGain = Address(inputs + o, kMatrix, 0, m_dspDevice->GetKey(), ch);
+            auto xpKnob = std::make_unique<CKnobControl>(this, Image(4045), &xpGain, 0, -4500, 0, 0, 0, ScaleDpi(34),
+                                                         ScaleDpi(34));
+            xpKnob->SetArcWidth(6);
+            out.xpKnob[std::size_t(ch)] = Put(std::move(xpKnob), {0});
+            out.xpText[std::size_t(ch)] = MakeText(xpGain, -4500, 0, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+            out.xpButton[std::size_t(ch)] =
+                MakeButton(Address(inputs + o, kMatrix, 1, m_dspDevice->GetKey(), ch), ScaleDpi(ImageWidth(4078)),
+                           ScaleDpi(ImageHeight(4078)), 4078, 4077, 0, 0xC, {0});
+        }
+    } else {
+        c.limiterAuto = MakeButton(Address(ch, kLimiter, 5), ScaleDpi(52), ScaleDpi(15), 4061, 4060, 0, 0, {0});
+        c.limiter[0] = MakeText(Address(ch, kLimiter, 0), -3000, spec.limiterMaxLevel, kValueStyle, ScaleDpi(52),
+                                ScaleDpi(15), strip);
+        c.limiter[1] = MakeText(Address(ch, kLimiter, 1), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.limiter[2] = MakeText(Address(ch, kLimiter, 2), 2, 32, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.limiter[3] = MakeText(Address(ch, kLimiter, 3), 200, 1200, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.limiter[4] = MakeText(Address(ch, kLimiter, 4), 2, 32, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+    }
+
+    const CParamAddress summary = Command(spec.eqSummaryCommand, 1, ch);
+    c.eqSummary = Put(std::make_unique<CEQButtonControl>(this, 0, 0, ScaleDpi(50), ScaleDpi(30), &summary), strip);
+    c.eqSummary->SetColour(kSummaryColour);
+    c.eqSummary->SetCurveColour(CColour(kCurveGrey));
+}
+
+void CDSPControlPanel::BuildHeaderControls(const HeaderSpec& spec)
+{
+    const uint32_t accent = GetAccentColour();
+    auto tab = [&](int32_t id, const char* caption, uint32_t lit) {
+        CButtonControl* button = MakeButton(Command(id), ScaleDpi(50), ScaleDpi(20), 0, lit, accent, 0, spec.allPages);
+        button->SetCaption(caption);
+        button->SetFontSize(9);
+        return button;
+    };
+    m_idButton = tab(spec.identify, "ID", 0);
+    for (std::size_t i = 0; i < spec.pageCaptions.size(); ++i)
+        m_pageButtons.push_back(tab(spec.firstPage + int32_t(i), spec.pageCaptions[i], spec.litImage));
+    m_routingModeText = MakeText(Command(spec.routingMode), 0, 0, 0x440004, ScaleDpi(300), ScaleDpi(15), spec.allPages);
+    m_currentPresetText = MakeText(Command(spec.currentPreset), 0, 0, 0x440004, ScaleDpi(spec.currentPresetWidth),
+                                   ScaleDpi(15), spec.allPages);
+    m_routingButton = tab(spec.routing, "Routing", spec.litImage);
+    m_limitersButton = tab(spec.limiters, "Limiters", spec.litImage);
+
+    m_routingWizard = MakeButton(Command(spec.routingWizard), ScaleDpi(100), ScaleDpi(15), 0, 0, accent, 0, {0});
+    m_routingWizard->SetCaption("Routing Wizard");
+    m_routingWizard->SetFontSize(8);
+}
+
+void CDSPControlPanel::BuildPresetsPage(const PresetsSpec& spec)
+{
+    const uint32_t accent = GetAccentColour();
+    auto captioned = [&](int32_t id, int32_t width, int32_t height, const char* caption) {
+        CButtonControl* button =
+            MakeButton(Command(id), ScaleDpi(width), ScaleDpi(height), 0, 0, accent, 0, {spec.page});
+        button->SetCaption(caption);
+        button->SetFontSize(8);
+        return button;
+    };
+    m_store = captioned(spec.store, 60, 20, "Store");
+    m_recall = captioned(spec.recall, 60, 20, "Recall");
+    m_delete = captioned(spec.erase, 60, 20, "Delete");
+    m_rename = captioned(spec.rename, 60, 20, "Rename");
+
+    const CParamAddress list = Command(spec.list);
+    m_presetList = Put(
+        std::make_unique<CR7APresetControl>(this, &list, spec.slots, 0, CIntRect(0, 0, ScaleDpi(300), ScaleDpi(250))),
+        {spec.page});
+    m_presetList->SetSelectionColour(accent);
+
+    auto file = [&](int32_t id, uint32_t image) {
+        return MakeButton(Command(id), ScaleDpi(ImageWidth(image)), ScaleDpi(ImageHeight(image)), image, image, accent,
+                          0, {spec.page});
+    };
+    m_savePreset = file(spec.savePreset, 4064);
+    m_openPreset = file(spec.openPreset, 4063);
+    m_reset = captioned(spec.reset, 200, 30, "Reset Current Settings to Default");
+    m_openLibrary = file(spec.openLibrary, 4063);
+    m_saveLibrary = file(spec.saveLibrary, 4064);
+}
+
+bool CDSPControlPanel::Restricted(uint32_t bits) const
+{
+    return m_dspDevice->Restricts(bits);
+}
+
+void CDSPControlPanel::AppendLimiterThresholds(std::vector<CBaseControl*>& order) const
+{
+    for (int ch = InputCount(); ch < ChannelCount(); ++ch)
+        order.push_back(m_channels[std::size_t(ch)].limiter[0]);
+}
+
+void CDSPControlPanel::AppendStrips(std::vector<CBaseControl*>& order) const
+{
+    for (const ChannelControls& c : m_channels)
+        order.push_back(c.delay);
+    for (const ChannelControls& c : m_channels)
+        order.push_back(c.gainText);
+    for (const ChannelControls& c : m_channels)
+        order.push_back(c.name);
+}
+
+void CDSPControlPanel::AppendMainTabOrder(std::vector<CBaseControl*>& order, bool routingView) const
+{
+    const int inputs = InputCount();
+    for (int ch = 0; ch < inputs; ++ch)
+        order.push_back(m_channels[std::size_t(ch)].comp[0]);
+    if (routingView) {
+        for (int i = 0; i < inputs; ++i)
+            for (int ch = inputs; ch < ChannelCount(); ++ch)
+                order.push_back(m_channels[std::size_t(ch)].xpText[std::size_t(i)]);
+    } else {
+        AppendLimiterThresholds(order);
+    }
+    AppendStrips(order);
+}
+
+void CDSPControlPanel::AppendEQTabOrder(std::vector<CBaseControl*>& order) const
+{
+    if (m_selectedChannel < 0 || m_selectedChannel >= ChannelCount())
+        return;
+    const ChannelControls& c = m_channels[std::size_t(m_selectedChannel)];
+    order.push_back(c.hpFreq);
+    for (int b = 0; b < c.bands; ++b) {
+        order.push_back(c.bandGain[std::size_t(b)]);
+        order.push_back(c.bandQ[std::size_t(b)]);
+        order.push_back(c.bandFreq[std::size_t(b)]);
+    }
+    if (c.lpFreq != nullptr)
+        order.push_back(c.lpFreq);
+}
+
+void CDSPControlPanel::AppendMonitorTabOrder(std::vector<CBaseControl*>& order) const
+{
+    AppendLimiterThresholds(order);
+    AppendStrips(order);
+}
+
+void CDSPControlPanel::ShowMainStrips(bool show, bool routingView, bool limitersView, bool mixMatrix, bool clipShown)
+{
+    for (CBaseControl* control : m_pages[0])
+        Show(control, show);
+    const bool matrix = show && !Restricted(kCrosspoints) && routingView;
+    const bool limiters = show && !Restricted(kOutputLimiters) && limitersView;
+    const int inputs = InputCount();
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
+        ChannelControls& c = m_channels[std::size_t(ch)];
+        if (ch < inputs) {
+            for (CBaseControl* control : std::initializer_list<CBaseControl*>{c.mute, c.gainText, c.fader})
+                Show(control, show && !Restricted(kInputGains));
+            Show(c.polarity, show && !Restricted(kInputPolarity));
+            Show(c.delay, show && !Restricted(kInputDelay));
+            ShowAll(c.comp, show && !Restricted(kInputCompressor));
+            Show(c.eqSummary, show && !Restricted(kInputEQ));
+        } else {
+            for (std::size_t i = 0; i < c.xpKnob.size(); ++i) {
+                Show(c.xpKnob[i], matrix && mixMatrix);
+                Show(c.xpText[i], matrix && mixMatrix);
+                Show(c.xpButton[i], matrix && !mixMatrix);
+            }
+            Show(c.limiterAuto, limiters);
+            for (std::size_t k = 0; k < c.limiter.size(); ++k)
+                Show(c.limiter[k], limiters && (k < 3 || clipShown));
+            Show(c.mute, show && !Restricted(kOutputMutes));
+            Show(c.polarity, show && !Restricted(kOutputPolarity));
+            Show(c.gainText, show && !Restricted(kOutputGains));
+            Show(c.fader, show && !Restricted(kOutputGains));
+            Show(c.delay, show && !Restricted(kOutputDelay));
+            Show(c.eqSummary, show && !Restricted(kOutputEQ));
+        }
+    }
+}
+
+void CDSPControlPanel::ShowMonitorStrips(bool show, int monitorPage, uint32_t inputPolarityBits)
+{
+    for (CBaseControl* control : m_pages[std::size_t(monitorPage)])
+        Show(control, show);
+    const int inputs = InputCount();
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
+        ChannelControls& c = m_channels[std::size_t(ch)];
+        if (ch < inputs) {
+            for (CBaseControl* control : std::initializer_list<CBaseControl*>{c.mute, c.gainText, c.fader})
+                Show(control, show && !Restricted(kInputGains));
+            Show(c.polarity, show && !Restricted(inputPolarityBits));
+            Show(c.delay, show && !Restricted(kInputDelay));
+            Show(c.eqSummary, show && !Restricted(kInputEQ));
+        } else {
+            Show(c.mute, show && !Restricted(kOutputMutes));
+            Show(c.polarity, show && !Restricted(kOutputPolarity));
+            Show(c.gainText, show && !Restricted(kOutputGains));
+            Show(c.fader, show && !Restricted(kOutputGains));
+            Show(c.delay, show && !Restricted(kOutputDelay));
+            Show(c.limiter[0], show && !Restricted(kOutputLimiters));
+            Show(c.eqSummary, show && !Restricted(kOutputEQ));
+        }
+    }
+}
+
+void CDSPControlPanel::ShowEQControls(bool show)
+{
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
+        ChannelControls& c = m_channels[std::size_t(ch)];
+        const bool selected = show && ch == m_selectedChannel;
+        ShowAll(c.bandType, selected);
+        ShowAll(c.bandGain, selected);
+        ShowAll(c.bandFreq, selected);
+        ShowAll(c.bandQ, selected);
+        ShowAll(c.bandBypass, selected);
+        for (CBaseControl* control : std::initializer_list<CBaseControl*>{
+                 c.peq, c.hpType, c.hpFreq, c.hpBypass, c.lpType, c.lpFreq, c.lpBypass, c.bypassAll, c.forceFlat})
+            Show(control, selected);
+    }
+}
+
+void CDSPControlPanel::ShowPresetControls(bool show, int presetsPage)
+{
+    for (CBaseControl* control : m_pages[std::size_t(presetsPage)])
+        Show(control, show);
+    const bool store = show && !Restricted(kPresetStore);
+    Show(m_store, store);
+    Show(m_delete, store);
+    Show(m_rename, store);
+    Show(m_recall, show && !Restricted(kPresetRecall));
+    for (CBaseControl* control :
+         std::initializer_list<CBaseControl*>{m_openLibrary, m_saveLibrary, m_openPreset, m_savePreset, m_reset})
+        Show(control, show && !Restricted(kFilesAndReset));
+}
+
+int32_t CDSPControlPanel::S(int32_t pixels)
+{
+    return ScaleDpi(pixels);
+}
+
+int32_t CDSPControlPanel::W(const CBaseControl* c)
+{
+    return c->GetControlRect().Width();
+}
+
+int32_t CDSPControlPanel::H(const CBaseControl* c)
+{
+    return c->GetControlRect().Height();
+}
+
+int32_t CDSPControlPanel::IW(uint32_t id) const
+{
+    return ScaleDpi(m_images.Width(id));
+}
+
+int32_t CDSPControlPanel::IH(uint32_t id) const
+{
+    return ScaleDpi(m_images.Height(id));
+}
+
+void CDSPControlPanel::Place(CBaseControl* c, int32_t left, int32_t top)
+{
+    if (c != nullptr)
+        c->SetRect(left, top, left + W(c), top + H(c));
+}
+
+void CDSPControlPanel::PlaceSized(CBaseControl* c, int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    if (c != nullptr)
+        c->SetRect(left, top, left + width, top + height);
+}
+
+void CDSPControlPanel::Centre(CBaseControl* c, int32_t x, int32_t cw, int32_t top)
+{
+    if (c != nullptr)
+        Place(c, x + cw / 2 - W(c) / 2, top);
+}
+
+void CDSPControlPanel::Show(CBaseControl* control, bool visible)
+{
+    if (control != nullptr)
+        control->SetVisible(visible);
+}
+
+CIntRect CDSPControlPanel::Above(const CBaseControl* c, int32_t height, int32_t widen)
+{
+    const CIntRect r = c->GetControlRect();
+    return CIntRect(r.left - widen, r.top - height, r.right + widen, r.top);
+}
+
+void CDSPControlPanel::FillBackground(const CIntRect& region)
+{
+    const Gdiplus::SolidBrush background{Gdiplus::Color(GetBackgroundColour())};
+    GetGraphics()->Check(
+        GetGraphics()->Get()->FillRectangle(&background, Gdiplus::REAL(region.left), Gdiplus::REAL(region.top),
+                                            Gdiplus::REAL(region.Width() + 1), Gdiplus::REAL(region.Height() + 1)));
+}
+
+void CDSPControlPanel::Label(const CIntRect& rect, float points, const std::string& text, int32_t flags, uint32_t argb)
+{
+    SetFontSpecSize(&m_font, points);
+    const CColour colour(argb);
+    DrawTextInRect(GetGraphics(), &rect, "Oxygen", unsigned(points), text, flags, &colour);
+}
+
+void CDSPControlPanel::Box(const CIntRect& rect, int32_t radius, float red, float green, float blue, float alpha)
+{
+    FillRoundRectF(GetGraphics(), &rect, radius, red, green, blue, alpha);
+}
+
+void CDSPControlPanel::LayoutPresetControls(int32_t bottom, int32_t fileLeft, int32_t libraryTop)
+{
+    Place(m_store, 2 * S(6), S(100));
+    int32_t x = m_store->GetControlRect().right;
+    for (CButtonControl* button : {m_recall, m_rename, m_delete}) {
+        Place(button, x + S(20), S(100));
+        x = button->GetControlRect().right;
+    }
+    m_presetList->SetRect(2 * S(6), m_store->GetControlRect().bottom + S(80), 2 * S(6) + W(m_presetList),
+                          bottom - S(20));
+    Place(m_savePreset, fileLeft, S(100));
+    Place(m_openPreset, m_savePreset->GetControlRect().right + S(20), S(100));
+    Place(m_reset, m_openPreset->GetControlRect().right + S(20), S(100));
+    Place(m_saveLibrary, fileLeft, libraryTop);
+    Place(m_openLibrary, m_saveLibrary->GetControlRect().right + S(20), libraryTop);
+}

@@ -1,0 +1,297 @@
+#pragma once
+
+#include "controls/CBaseControlPanel.h"
+#include "core/CFontSpec.h"
+#include "core/IDevicePanel.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CButtonControl;
+class CCompGraphControl;
+class CDSPDevice;
+class IFamilyHost;
+class CEQButtonControl;
+class CEQTypeButtonControl;
+class CFaderControl;
+class CGRMeterControl;
+class CImageControl;
+class CImageHolder;
+class CKnobControl;
+class CMeterControl;
+class CPEQControl;
+class CR7APresetControl;
+class CTextControl;
+class CXoverTypeButtonControl;
+class FourInputModelStyle;
+class FourInputPanelImages;
+
+// What the drawn control panels of the DSP device families have in common: the channel count taken from the
+// device, one record of controls per channel, the page lists every control is filed in, the binding of controls to
+// the device's parameters and commands, the channel strips' controls, keyboard order and monitor visibility, the
+// curve refreshes, the family's shared pictures and model looks, the panel colours and the painter's text and box
+// helpers. A family's panel derives from it, builds its own pages and lays them out. The device owns the panel; the
+// panel never deletes the device. UI thread only.
+class CDSPControlPanel : public CBaseControlPanel, public IDevicePanel {
+public:
+    // The controls of one channel. Entries a channel side or a family lacks stay null or empty (compressor on
+    // outputs; crosspoints, limiter, gain-reduction meters and the low-pass filter on inputs).
+    struct ChannelControls {
+        CTextControl* heading = nullptr; // above the EQ and dynamic-EQ graphs
+        CButtonControl* select = nullptr;
+        CTextControl* gainText = nullptr;
+        CFaderControl* fader = nullptr;
+        CMeterControl* meter = nullptr;
+        CMeterControl* monitorMeter = nullptr;
+        CGRMeterControl* grMeter = nullptr;
+        CGRMeterControl* monitorGrMeter = nullptr;
+        CTextControl* name = nullptr;
+        CButtonControl* mute = nullptr;
+        CTextControl* delay = nullptr;
+        CButtonControl* polarity = nullptr;
+        CEQButtonControl* eqSummary = nullptr;
+        // inputs: compressor graph and threshold, attack, release, ratio, knee
+        CCompGraphControl* compGraph = nullptr;
+        std::array<CTextControl*, 5> comp{};
+        // outputs: the crosspoints of each input, one per input of the device
+        std::vector<CKnobControl*> xpKnob;
+        std::vector<CTextControl*> xpText;
+        std::vector<CButtonControl*> xpButton;
+        // outputs: automatic mode, then the threshold and the limiter's other four parameters
+        CButtonControl* limiterAuto = nullptr;
+        std::array<CTextControl*, 5> limiter{};
+        // EQ page: one entry per band of the channel
+        CPEQControl* peq = nullptr;
+        CButtonControl* bypassAll = nullptr;
+        CButtonControl* forceFlat = nullptr;
+        CImageControl* eqPane = nullptr;
+        int bands = 0;
+        std::vector<CEQTypeButtonControl*> bandType;
+        std::vector<CTextControl*> bandGain;
+        std::vector<CTextControl*> bandFreq;
+        std::vector<CTextControl*> bandQ;
+        std::vector<CButtonControl*> bandBypass;
+        CXoverTypeButtonControl* hpType = nullptr;
+        CTextControl* hpFreq = nullptr;
+        CButtonControl* hpBypass = nullptr;
+        CXoverTypeButtonControl* lpType = nullptr;
+        CTextControl* lpFreq = nullptr;
+        CButtonControl* lpBypass = nullptr;
+
+        // Sizes the band entries; each stays null until built.
+        void SetBands(int count);
+    };
+
+    const std::vector<CBaseControl*>& GetPageList(int page) const { return m_pages[std::size_t(page)]; }
+    // The device's inputs and outputs, and both together.
+    int InputCount() const;
+    int OutputCount() const;
+    int ChannelCount() const;
+    const ChannelControls& GetChannel(int channel) const { return m_channels[std::size_t(channel)]; }
+
+    // IDevicePanel
+    CBaseControlPanel* GetControlPanel() override { return this; }
+    bool IsShown() const override { return IsShownInWindow(); }
+    int GetCurrentPage() const override { return m_currentPage; }
+    int GetSelectedChannel() const override { return m_selectedChannel; }
+    int GetMainView() const override { return m_mainView; }
+    void SetMainView(int view) override { m_mainView = view; }
+    void InvalidateEQCurves() override;
+    void RefreshCompressorGraphs() override;
+    void ShowGlobalEQ(bool show) override;
+    bool BeginPresetRename(int row) override;
+
+    // CBaseControlPanel
+    uint32_t GetAccentColour() const override;
+    uint32_t GetBackgroundColour() const override;
+    uint32_t GetHighlightColour() const override;
+    void OnRefresh() override;
+
+protected:
+    // What differs between the families' channel strips: the commands they bind, the pages they are filed in, their
+    // ranges and their looks.
+    struct StripSpec {
+        int32_t headingCommand;
+        int32_t selectCommand;
+        int32_t nameCommand;
+        int32_t eqSummaryCommand;
+        std::vector<int> selectPages; // the pages of the channel buttons and headings
+        int monitorPage;
+        uint32_t litImage;  // the channel button's picture while lit, 0 for none
+        bool outputLetters; // outputs are named A, B... rather than 1, 2...
+        int32_t nameMaximum;
+        int nameMaxLength; // 0: no limit
+        int32_t compGraphStyle;
+        uint32_t compCurveColour;
+        int32_t compMaxLevel;
+        int32_t limiterMaxLevel;
+    };
+
+    // The commands of the header's controls and the captions of the page buttons, whose commands follow firstPage.
+    struct HeaderSpec {
+        int32_t identify;
+        int32_t firstPage;
+        std::vector<const char*> pageCaptions;
+        int32_t routingMode;
+        int32_t currentPreset;
+        int32_t currentPresetWidth;
+        int32_t routing;
+        int32_t limiters;
+        int32_t routingWizard;
+        uint32_t litImage;
+        std::vector<int> allPages;
+    };
+
+    // The commands of the presets page's controls, its page and the preset slots its list shows.
+    struct PresetsSpec {
+        int page;
+        int32_t store;
+        int32_t recall;
+        int32_t erase;
+        int32_t rename;
+        int32_t list;
+        int32_t savePreset;
+        int32_t openPreset;
+        int32_t reset;
+        int32_t openLibrary;
+        int32_t saveLibrary;
+        int slots;
+    };
+
+    // Holds the family's pictures for the panel's lifetime (images outlives every panel; so does style), sets the
+    // panel's design size and makes one record per channel of the device; builds no control.
+    CDSPControlPanel(IFamilyHost* owner, CDSPDevice* device, int pages, FourInputPanelImages& images,
+                     const FourInputModelStyle& style, int mainView);
+    // Deletes the controls before it gives back the pictures they draw.
+    ~CDSPControlPanel() override;
+
+    const FourInputModelStyle& Style() const { return m_style; }
+    // A shared picture by id; null for id 0 or one outside the family's set.
+    CImageHolder* Image(uint32_t id) const;
+    // A shared picture's width and height at 96 dpi.
+    int32_t ImageWidth(uint32_t id) const;
+    int32_t ImageHeight(uint32_t id) const;
+
+    // ---- construction ----
+    CParamAddress Address(int32_t channel, int32_t objectType, int32_t paramId, int32_t subIndex = 0,
+                          int32_t extra = 0) const;
+    // A device-level command or property.
+    CParamAddress Command(int32_t id, int32_t subIndex = 0, int32_t extra = 0) const;
+    // Files the control in the panel (overlay when asked) and in the pages named.
+    template <class T>
+    T* Put(std::unique_ptr<T> control, const std::vector<int>& pages, bool overlay = false)
+    {
+        T* raw = AddControl(std::move(control), overlay ? CControlGroup::kOverlay : CControlGroup::kPlain);
+        for (int page : pages)
+            m_pages[std::size_t(page)].push_back(raw);
+        return raw;
+    }
+    CButtonControl* MakeButton(const CParamAddress& address, int32_t width, int32_t height, uint32_t offImage,
+                               uint32_t onImage, uint32_t argb, int32_t style, const std::vector<int>& pages);
+    CTextControl* MakeText(const CParamAddress& address, int32_t minimum, int32_t maximum, int32_t style, int32_t width,
+                           int32_t height, const std::vector<int>& pages);
+    // The strip of the channel on the main and monitor pages (page 0 and spec.monitorPage), its heading and channel
+    // button, and, for an input, its crosspoints in the output strips.
+    void BuildStrip(int channel, const StripSpec& spec);
+
+    // The header of every page: the ID and page buttons, the routing mode and current preset texts, the Routing and
+    // Limiters buttons, and the Routing Wizard button of page 0.
+    void BuildHeaderControls(const HeaderSpec& spec);
+    // The presets page: the store, recall, rename and delete buttons, the preset list, the preset and library file
+    // buttons and the reset.
+    void BuildPresetsPage(const PresetsSpec& spec);
+
+    // True while the device is locked with restricted panel access and every one of the permission bits is set.
+    bool Restricted(uint32_t bits) const;
+
+    // ---- the strips' keyboard order and visibility ----
+    // The compressor thresholds, the crosspoints or the limiter thresholds, then the strips.
+    void AppendMainTabOrder(std::vector<CBaseControl*>& order, bool routingView) const;
+    // The selected channel's filter frequencies and band values.
+    void AppendEQTabOrder(std::vector<CBaseControl*>& order) const;
+    // The limiter thresholds, then the strips.
+    void AppendMonitorTabOrder(std::vector<CBaseControl*>& order) const;
+    // Shows or hides page 0's controls and the strips' sections by the permissions: the crosspoints in the routing
+    // view (knobs on a mix matrix, else on/off buttons), the limiters in the limiters view, their clip parameters
+    // (3 and 4) only when clipShown.
+    void ShowMainStrips(bool show, bool routingView, bool limitersView, bool mixMatrix, bool clipShown);
+    // Shows or hides the monitor page's controls and the strips' sections by the permissions; inputPolarityBits are
+    // those that hide an input's polarity button there.
+    void ShowMonitorStrips(bool show, int monitorPage, uint32_t inputPolarityBits);
+    // Shows the selected channel's EQ graph, bands and filters and hides every other channel's (all when !show).
+    void ShowEQControls(bool show);
+    // Shows or hides the presets page's controls by the permissions.
+    void ShowPresetControls(bool show, int presetsPage);
+
+    // ---- layout: every 96-dpi length goes through S on its own, so sums of scaled terms round as the terms do ----
+    static int32_t S(int32_t pixels);
+    static int32_t W(const CBaseControl* c);
+    static int32_t H(const CBaseControl* c);
+    // A shared picture's size at the screen's resolution.
+    int32_t IW(uint32_t id) const;
+    int32_t IH(uint32_t id) const;
+    // Each leaves a null control alone. Place keeps the control's size; Centre centres it in the column of width
+    // cw starting at x.
+    static void Place(CBaseControl* c, int32_t left, int32_t top);
+    static void PlaceSized(CBaseControl* c, int32_t left, int32_t top, int32_t width, int32_t height);
+    static void Centre(CBaseControl* c, int32_t x, int32_t cw, int32_t top);
+    // The presets page: the buttons in a row above the list, the file buttons in a column from fileLeft, the library
+    // row at libraryTop.
+    void LayoutPresetControls(int32_t bottom, int32_t fileLeft, int32_t libraryTop);
+
+    // ---- visibility; each leaves a null control alone ----
+    static void Show(CBaseControl* control, bool visible);
+    template <class Array>
+    static void ShowAll(const Array& controls, bool visible)
+    {
+        for (CBaseControl* control : controls)
+            Show(control, visible);
+    }
+
+    // ---- painting ----
+    // The rectangle of the given height directly above the control, widened on both sides.
+    static CIntRect Above(const CBaseControl* c, int32_t height, int32_t widen = 0);
+    // Fills the region with the background colour.
+    void FillBackground(const CIntRect& region);
+    void Label(const CIntRect& rect, float points, const std::string& text, int32_t flags, uint32_t argb);
+    void Box(const CIntRect& rect, int32_t radius, float red, float green, float blue, float alpha);
+
+    std::vector<std::vector<CBaseControl*>> m_pages;
+    std::vector<ChannelControls> m_channels; // one per channel of the device, inputs first
+    CFontSpec m_font;
+    int m_selectedChannel = 0;
+    int m_currentPage = 0;
+    int m_mainView;
+
+    // header
+    CButtonControl* m_idButton = nullptr;
+    std::vector<CButtonControl*> m_pageButtons; // in the order of their commands
+    CTextControl* m_routingModeText = nullptr;
+    CTextControl* m_currentPresetText = nullptr;
+    CButtonControl* m_routingButton = nullptr;
+    CButtonControl* m_limitersButton = nullptr;
+    CButtonControl* m_routingWizard = nullptr;
+
+    // presets page
+    CButtonControl* m_store = nullptr;
+    CButtonControl* m_recall = nullptr;
+    CButtonControl* m_delete = nullptr;
+    CButtonControl* m_rename = nullptr;
+    CR7APresetControl* m_presetList = nullptr;
+    CButtonControl* m_savePreset = nullptr;
+    CButtonControl* m_openPreset = nullptr;
+    CButtonControl* m_reset = nullptr;
+    CButtonControl* m_openLibrary = nullptr;
+    CButtonControl* m_saveLibrary = nullptr;
+
+private:
+    void AppendLimiterThresholds(std::vector<CBaseControl*>& order) const;
+    void AppendStrips(std::vector<CBaseControl*>& order) const;
+
+    CDSPDevice* m_dspDevice; // owns the panel
+    FourInputPanelImages& m_images;
+    const FourInputModelStyle& m_style;
+};
