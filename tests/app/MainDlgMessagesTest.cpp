@@ -11,6 +11,7 @@
 #include "controls/CControlDialog.h"
 #include "controls/CZoomableControlPanel.h"
 #include "foundation/CParamValue.h"
+#include "core/CFamilyViews.h"
 #include "core/CRack.h"
 #include "foundation/Messages.h"
 #include "core/SystemProperties.h"
@@ -475,15 +476,17 @@ public:
 
 // Puts the family's own tile back, however the test ends.
 struct ScopedQ5MTile {
-    ~ScopedQ5MTile() { CQ5MTile::Register(); }
+    std::shared_ptr<CDeviceTile> saved = CFamilyViewRegistry::Instance().Find(CQ5MDevice::FAMILY_ID)->tile;
+    ~ScopedQ5MTile() { CFamilyViewRegistry::Instance().Find(CQ5MDevice::FAMILY_ID)->tile = saved; }
 };
 
 TEST_F(MainDlgMessagesTest, ALevelReportIsHandedOverOnceAndRepaintsOnlyTheMetersItMoves)
 {
     CCore& core = m_dlg.GetCore();
     const ScopedQ5MTile restore;
-    auto* counting = new CCountingQ5MTile;
-    CDeviceTile::Register(CQ5MDevice::FAMILY_ID, std::unique_ptr<CDeviceTile>(counting));
+    const auto countingTile = std::make_shared<CCountingQ5MTile>();
+    CCountingQ5MTile* counting = countingTile.get();
+    CFamilyViewRegistry::Instance().Find(CQ5MDevice::FAMILY_ID)->tile = countingTile;
     CSysMonPanel* monitor = CSystemPanels::Of(core).GetMonitorPanel();
     core.SetRightPanel(monitor);
     m_dlg.GetRightPane()->SetPanel(monitor);

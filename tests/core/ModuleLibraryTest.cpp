@@ -327,15 +327,16 @@ TEST(ModuleLibraryStore, TheModelReadsTheLibrariesOfTheDataFolderWhenBuilt)
                ModuleLines("\\Long.KRVmod", MakeModuleFile("M", "", {{300}}));
     std::ofstream(folder / "bad.KRVlib", std::ios::binary) << "// Relative path: \\M.KRVmod\n";
 
-    // Nothing installed beforehand: the model reads the modules' channel records itself.
+    // Nothing installed by the test: the module family's registration on the start path installed the reader of the
+    // modules' channel records.
     CCore core;
     const auto libraries = core.GetModuleLibraries();
     ASSERT_EQ(libraries->GetLibraries().size(), 1u);
     EXPECT_EQ(libraries->GetLibraries()[0]->manufacturer, "Acme");
     const auto& items = libraries->GetLibraries()[0]->folders.at(0)->items;
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0]->familyMask, kModuleForR7A | kModuleForR7C);
-    EXPECT_EQ(items[1]->familyMask, kModuleForR7C);
+    EXPECT_EQ(items[0]->familyMask, ModuleBit(2) | ModuleBit(8));
+    EXPECT_EQ(items[1]->familyMask, ModuleBit(8));
     std::ifstream in(GetLogFilePath(), std::ios::binary);
     const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(log.find("Module library \"bad.KRVlib\", line 1: a module comes before any manufacturer line."),

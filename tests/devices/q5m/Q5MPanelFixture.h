@@ -14,11 +14,7 @@
 
 class Q5MPanelTest : public Q5MTest {
 public:
-    Q5MPanelTest()
-    {
-        RegisterQ5MViews(CFamilyViewRegistry::Instance());
-        host.CreateTopLevel(nullptr, "Q5M panel", 840, 700);
-    }
+    Q5MPanelTest() { RegisterQ5MViews(CFamilyViewRegistry::Instance()); }
     ~Q5MPanelTest() override
     {
         for (CQ5MDevice* d : made)
