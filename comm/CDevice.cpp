@@ -186,7 +186,10 @@ std::unique_ptr<CSnapshotEntry> CDevice::CreateSettingsImage()
     return nullptr;
 }
 
-void CDevice::ApplySettingsImage(const CSnapshotEntry&) {}
+bool CDevice::ApplySettingsImage(const CSnapshotEntry&)
+{
+    return true;
+}
 void CDevice::OnDeviceMessage(std::int32_t, std::int32_t, const std::uint8_t*) {}
 int CDevice::GetNetworkInputCount() const
 {

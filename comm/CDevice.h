@@ -135,8 +135,10 @@ public:
     // A new snapshot entry holding all settings; null when the family keeps
     // no images.
     virtual std::unique_ptr<CSnapshotEntry> CreateSettingsImage();
-    // Families load the image under the device mutex and queue every block.
-    virtual void ApplySettingsImage(const CSnapshotEntry& image);
+    // Families read the whole image and check it before anything changes, then take it and queue every block
+    // under the device mutex. False, with nothing changed and nothing queued, for an image that is not whole, not
+    // of this family's form or holds settings the family refuses; the caller tells the user.
+    virtual bool ApplySettingsImage(const CSnapshotEntry& image);
     // Every received device-level frame (object index -1). Runs on the
     // user-interface thread without the device mutex (see CDeviceConnection).
     virtual void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload);

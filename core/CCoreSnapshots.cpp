@@ -76,12 +76,23 @@ void CCore::ApplySnapshot()
     if (m_selectedSnapshot < 0 || std::size_t(m_selectedSnapshot) >= m_snapshots.size())
         return;
     const CSnapshot& snapshot = *m_snapshots[std::size_t(m_selectedSnapshot)];
+    std::string refused;
     for (std::size_t i = 0; i < snapshot.GetEntryCount(); ++i) {
         const CSnapshotEntry* entry = snapshot.GetEntry(i);
         if (CDevice* device = FindDevice(entry->GetDeviceKey())) {
-            device->ApplySettingsImage(*entry);
+            if (!device->ApplySettingsImage(*entry)) {
+                refused += (refused.empty() ? "" : ", ") + device->GetName();
+                continue;
+            }
             // The devices' settings are part of the system file.
             m_modified = true;
         }
+    }
+    // One message for the whole recall, however many images were damaged.
+    if (!refused.empty()) {
+        const std::string text = "Snapshot \"" + snapshot.GetName() + "\": the settings stored for " + refused +
+                                 " are damaged; those devices were left as they were.";
+        WriteLogLine(text);
+        ShowDeviceWarning(text);
     }
 }

@@ -431,18 +431,30 @@ std::unique_ptr<CSnapshotEntry> CQ5MDevice::CreateSettingsImage()
     return std::make_unique<CSnapshotEntry>(m_key, 1, std::move(image));
 }
 
-void CQ5MDevice::ApplySettingsImage(const CSnapshotEntry& image)
+bool CQ5MDevice::ApplySettingsImage(const CSnapshotEntry& image)
 {
+    // Read whole into copies of the current records (which keep what the records take from their owner) and
+    // checked before anything changes: a damaged image is never sent to the device.
     const auto& bytes = image.GetImage();
+    auto header = std::make_unique<CQ5MPresetHeader>(m_currentHeader);
+    auto settings = std::make_unique<CQ5MSettings>(m_currentSettings);
     {
         CXPArchive archive(reinterpret_cast<const char*>(bytes.data()), std::int32_t(bytes.size()));
-        std::int32_t version = 0;
-        archive.ReadInt(&version);
-        if (version == 1) {
-            m_currentHeader.Serialize(archive);
-            m_currentSettings.Serialize(archive);
+        try {
+            std::int32_t version = 0;
+            archive.ReadInt(&version);
+            if (version != 1)
+                return false;
+            header->Serialize(archive);
+            settings->Serialize(archive);
+        } catch (const CArchiveError&) {
+            return false; // told by the caller, with the device's name
         }
+        if (!archive.IsGood() || !settings->IsValid())
+            return false;
     }
+    m_currentHeader = *header;
+    m_currentSettings = *settings;
     ClearChannelFlags();
     Lock();
     QueueMessage(NewPresetMessage(0, kHeaderBlock));
@@ -453,6 +465,7 @@ void CQ5MDevice::ApplySettingsImage(const CSnapshotEntry& image)
     MarkPanelGraphsDirty();
     if (m_panel && m_core)
         m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
+    return true;
 }
 
 // ---- panel hooks ----

@@ -118,7 +118,7 @@ public:
     // CDevice
     void Serialize(CXPArchive& archive) override;
     std::unique_ptr<CSnapshotEntry> CreateSettingsImage() override;
-    void ApplySettingsImage(const CSnapshotEntry& image) override;
+    bool ApplySettingsImage(const CSnapshotEntry& image) override;
     void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
     bool OnObjectMessage(CDeviceMessage* message) override;
     int GetChannelCount() const override;

@@ -163,19 +163,32 @@ std::unique_ptr<CSnapshotEntry> CR7ADevice::CreateSettingsImage()
                                             std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
-void CR7ADevice::ApplySettingsImage(const CSnapshotEntry& image)
+bool CR7ADevice::ApplySettingsImage(const CSnapshotEntry& image)
 {
+    // Read whole into copies of the current records (which keep what the records take from their owner) and
+    // checked before anything changes: a damaged image is never sent to the device.
     const std::vector<std::uint8_t>& bytes = image.GetImage();
     CXPArchive archive(reinterpret_cast<const char*>(bytes.data()), std::int32_t(bytes.size()));
-    if (archive.GetHeader() == 1) {
-        m_header.Serialize(archive);
-        m_settings.Serialize(archive);
+    auto header = std::make_unique<CR7APresetHeader>(m_header);
+    auto settings = std::make_unique<CR7ASettings>(m_settings);
+    try {
+        if (archive.GetHeader() != 1)
+            return false;
+        header->Serialize(archive);
+        settings->Serialize(archive);
+    } catch (const CArchiveError&) {
+        return false; // told by the caller, with the device's name
     }
+    if (!archive.IsGood() || !settings->IsValid())
+        return false;
+    m_header = *header;
+    m_settings = *settings;
     m_eqBypassAll.fill(0);
     m_eqBypassRestore.fill(0);
     std::lock_guard lock(GetMutex());
     QueuePresetSettings(0);
     QueueFirConfigOf(0);
+    return true;
 }
 
 void CR7ADevice::QueuePresetSettings(int preset)

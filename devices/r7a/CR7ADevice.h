@@ -105,7 +105,7 @@ public:
     // CDevice
     void Serialize(CXPArchive& archive) override;
     std::unique_ptr<CSnapshotEntry> CreateSettingsImage() override;
-    void ApplySettingsImage(const CSnapshotEntry& image) override;
+    bool ApplySettingsImage(const CSnapshotEntry& image) override;
     int GetChannelCount() const override;
     int GetObjectIndexLimit() const override;
     int GetInputCount() const override;

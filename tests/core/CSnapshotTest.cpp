@@ -21,8 +21,15 @@ public:
         return std::make_unique<CSnapshotEntry>(
             GetKey(), 1, std::vector<uint8_t>{1, 0, 0, 0, uint8_t(GetKey()), uint8_t(generation)});
     }
-    void ApplySettingsImage(const CSnapshotEntry& image) override { applied.push_back(image.GetImage()); }
+    bool ApplySettingsImage(const CSnapshotEntry& image) override
+    {
+        if (refuses)
+            return false;
+        applied.push_back(image.GetImage());
+        return true;
+    }
 
+    bool refuses = false; // every image counts as damaged
     int generation = 0;
     std::vector<std::vector<uint8_t>> applied;
 };
@@ -173,4 +180,30 @@ TEST_F(SnapshotTest, OfflineRecallAppliesEveryEntryWhoseDeviceExists)
     core.ApplySnapshot();
     EXPECT_TRUE(a->applied.empty());
     EXPECT_EQ(b->applied, (std::vector<std::vector<uint8_t>>{{1, 0, 0, 0, 42}}));
+}
+
+TEST_F(SnapshotTest, ARecallWithDamagedImagesAppliesTheRestAndSaysSoOnceNamingEachRefusingDevice)
+{
+    CImageDevice* a = AddImaging();
+    CImageDevice* b = AddImaging();
+    CImageDevice* c = AddImaging();
+    core.StoreNewSnapshot();
+    core.SetSelectedSnapshot(0);
+    core.SetModified(false);
+    a->SetName("Left");
+    c->SetName("Right");
+    a->refuses = true;
+    c->refuses = true;
+
+    ScopedModalScript script;
+    script->ExpectMessageBox(IDOK);
+    core.ApplySnapshot();
+    ASSERT_EQ(script->Asked().size(), 1u);
+    const std::string& text = script->Asked()[0].text;
+    EXPECT_NE(text.find("Left, Right"), std::string::npos) << text;
+    EXPECT_NE(core.GetLog().GetContent().find(text), std::string::npos);
+    EXPECT_TRUE(a->applied.empty());
+    EXPECT_EQ(b->applied.size(), 1u);
+    EXPECT_TRUE(c->applied.empty());
+    EXPECT_TRUE(core.IsModified()); // by the image that was applied
 }

@@ -86,7 +86,11 @@ public:
     {
         return std::make_unique<CSnapshotEntry>(GetKey(), 0, std::vector<std::uint8_t>{1, 2, 3});
     }
-    void ApplySettingsImage(const CSnapshotEntry&) override { ++appliedImages; }
+    bool ApplySettingsImage(const CSnapshotEntry&) override
+    {
+        ++appliedImages;
+        return true;
+    }
 
 private:
     int m_family;

@@ -61,9 +61,10 @@ public:
     {
         return std::make_unique<CSnapshotEntry>(GetKey(), 1, std::vector<uint8_t>{setting});
     }
-    void ApplySettingsImage(const CSnapshotEntry& image) override
+    bool ApplySettingsImage(const CSnapshotEntry& image) override
     {
         appliedImages.push_back(image.GetImage().empty() ? 0xFF : image.GetImage()[0]);
+        return true;
     }
     void StorePreset(int preset) override { storedPresets.push_back(preset); }
 };

@@ -263,13 +263,42 @@ TEST_F(Q5MDeviceTest, SettingsImageRestoresAndSendsTheCurrentSettings)
         commands.push_back(message->GetCommand());
     EXPECT_EQ(commands, (std::vector<std::int32_t>{125, 126, 126, 126, 126}));
 
-    // An image of another version changes nothing but is still sent.
+    // An image of another version changes nothing and sends nothing.
     std::vector<std::uint8_t> other = image->GetImage();
     other[4] = 2;
     CQ5MDevice* untouched = Add(201);
-    untouched->ApplySettingsImage(CSnapshotEntry(untouched->GetKey(), 1, other));
+    EXPECT_FALSE(untouched->ApplySettingsImage(CSnapshotEntry(untouched->GetKey(), 1, other)));
     EXPECT_EQ(untouched->GetCurrentSettings().gains[6].gain, 0);
-    EXPECT_EQ(untouched->GetQueue().size(), 5u);
+    EXPECT_EQ(untouched->GetQueue().size(), 0u);
+}
+
+TEST_F(Q5MDeviceTest, ADamagedImageIsRefusedWholeAndNothingIsSent)
+{
+    CQ5MDevice* source = Add(201);
+    const std::vector<std::uint8_t> good = source->CreateSettingsImage()->GetImage();
+    source->GetCurrentSettings().gains[2].gain = 20000; // beyond what a gain block takes
+    const std::vector<std::uint8_t> refusedSettings = source->CreateSettingsImage()->GetImage();
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"cut in half", std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2))},
+        {"cut inside its header", std::vector<std::uint8_t>(good.begin(), good.begin() + 20)},
+        {"empty", {}},
+        {"settings the family refuses", refusedSettings},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQ5MDevice* target = Add(201);
+        target->GetCurrentSettings().gains[6].gain = -300;
+        target->GetCurrentHeader().SetName("Kept");
+        target->GetInfo().currentPreset = 3;
+        EXPECT_FALSE(target->ApplySettingsImage(CSnapshotEntry(target->GetKey(), 1, c.bytes)));
+        EXPECT_EQ(target->GetCurrentSettings().gains[6].gain, -300);
+        EXPECT_EQ(target->GetCurrentHeader().GetName(), "Kept");
+        EXPECT_EQ(target->GetInfo().currentPreset, 3);
+        EXPECT_EQ(target->GetQueue().size(), 0u);
+    }
 }
 
 TEST_F(Q5MDeviceTest, RecallCopiesTheSectionsTheFlagsAllow)

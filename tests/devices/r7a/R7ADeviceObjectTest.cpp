@@ -287,6 +287,34 @@ TEST_F(R7ADeviceTest, AnImageOfAnotherFormLeavesTheSettings)
     EXPECT_EQ(Settings().gains[0].gain, -300);
 }
 
+TEST_F(R7ADeviceTest, ADamagedImageIsRefusedWholeAndNothingIsSent)
+{
+    const std::vector<std::uint8_t> good = device->CreateSettingsImage()->GetImage();
+    Settings().gains[1].gain = 20000; // beyond what a gain block takes
+    const std::vector<std::uint8_t> refusedSettings = device->CreateSettingsImage()->GetImage();
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"cut in half", std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2))},
+        {"cut by its last byte", std::vector<std::uint8_t>(good.begin(), good.end() - 1)},
+        {"empty", {}},
+        {"settings the family refuses", refusedSettings},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings().gains[1].gain = -300;
+        Header().SetName("Kept");
+        device->m_eqBypassAll[3] = 1;
+        TakeQueue();
+        EXPECT_FALSE(device->ApplySettingsImage(CSnapshotEntry(kKey, 1, c.bytes)));
+        EXPECT_EQ(Settings().gains[1].gain, -300);
+        EXPECT_EQ(Header().GetName(), "Kept");
+        EXPECT_EQ(device->m_eqBypassAll[3], 1);
+        EXPECT_TRUE(TakeQueue().empty());
+    }
+}
+
 // ---- session start ----
 
 TEST_F(R7ADeviceTest, ReadingSessionAsksForInformationHeaderChannelsAndPresetList)
