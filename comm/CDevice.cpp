@@ -51,6 +51,13 @@ void CDevice::BeginBulkRead(std::int32_t repliesExpected)
     m_bulkReadBusy = true;
 }
 
+void CDevice::EndBulkRead()
+{
+    m_repliesExpected = 0;
+    m_repliesReceived = 0;
+    m_bulkReadBusy = false;
+}
+
 int CDevice::GetBulkReadPercent() const
 {
     if (m_repliesExpected <= 0)

@@ -89,6 +89,8 @@ public:
     void BeginBulkRead(std::int32_t repliesExpected);
     // Replies received so far in percent, truncated; 0 while no reply is expected.
     int GetBulkReadPercent() const;
+    // Forgets a bulk read that can no longer finish: its connection was closed or dropped. UI thread only.
+    void EndBulkRead();
 
     // Windows that receive transfer progress while they are open; they set and
     // clear themselves.

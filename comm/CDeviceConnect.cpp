@@ -53,7 +53,7 @@ void CDevice::Disconnect()
     {
         std::lock_guard lock(m_mutex);
         m_online = false;
-        m_bulkReadBusy = false;
+        EndBulkRead();
         // The bridge handle belongs to discovery: forgotten here, not closed.
         m_usbHandle = nullptr;
         m_inFlight.reset();

@@ -58,6 +58,8 @@ void CReceivedFrameInbox::Deliver(CReceivedFrame& envelope)
         return;
     assert(!device->GetMutex().IsHeldByThisThread() && "receive handlers run without the device mutex");
     if (envelope.connectionLost) {
+        // Its replies will not come: an offline device shows no read under way.
+        device->EndBulkRead();
         device->OnConnectionLost();
         return;
     }

@@ -115,6 +115,19 @@ TEST(DeviceTest, TruncatedRecordKeepsWhatWasReadAndDoesNotThrow)
     EXPECT_EQ(device->GetType(), 301);
 }
 
+TEST(DeviceTest, ABulkReadCutShortByGoingOfflineShowsNoProgressAnyMore)
+{
+    const auto device = MakeDevice();
+    device->BeginBulkRead(4);
+    device->OnBulkReply();
+    device->OnBulkReply();
+    ASSERT_EQ(device->GetBulkReadPercent(), 50);
+    ASSERT_TRUE(device->IsBulkReadBusy());
+    device->Disconnect();
+    EXPECT_EQ(device->GetBulkReadPercent(), 0);
+    EXPECT_FALSE(device->IsBulkReadBusy());
+}
+
 TEST(DeviceTest, FirmwareStatusTextFollowsTheFamilysAnswer)
 {
     EXPECT_EQ(MakeDevice()->GetFirmwareStatusText(), "");
