@@ -1,7 +1,7 @@
 # make run    build and start the program (optimised with debug information, no sanitizers, no tests; build-run/)
 # make emulator  build the loopback device emulator beside it: build-run/tests/sondera-emulator
 # make test   build and run every test suite under AddressSanitizer and UndefinedBehaviorSanitizer (build/)
-# make tsan   build the core and comm test programs with ThreadSanitizer and run them (build-tsan/)
+# make tsan   build the core, comm and device-family test programs with ThreadSanitizer and run them (build-tsan/)
 # make bench  build and run the benchmarks
 # make fuzz   build the libFuzzer targets with clang (build-fuzz/)
 # Each first installs the Debian 12 packages that are missing (apt-get, as root or through sudo).
@@ -55,11 +55,12 @@ emulator:
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
 
-# The model and the network layer are where the user-interface and network threads meet.
+# The model, the network layer and the device families are where the user-interface and network threads meet.
+TSAN_TARGETS := tests_core tests_comm $(patsubst tests/devices/%/,tests_devices_%,$(wildcard tests/devices/*/))
 tsan: deps
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONDERA_TSAN=ON $(CMAKE_ARGS)
-	cmake --build build-tsan -j $(JOBS) --target tests_core tests_comm
-	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 600 -R '^tests_(core|comm)\.'
+	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TARGETS)
+	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 600 -R '^tests_(core|comm|devices_[a-z0-9]+)\.'
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSONDERA_BENCH=ON
