@@ -338,6 +338,15 @@ void CDSPControlPanel::BuildHeaderControls(const HeaderSpec& spec)
     m_routingWizard->SetFontSize(8);
 }
 
+CButtonControl* CDSPControlPanel::PresetsButton(int32_t command) const
+{
+    for (CButtonControl* button :
+         {m_store, m_recall, m_delete, m_rename, m_savePreset, m_openPreset, m_reset, m_openLibrary, m_saveLibrary})
+        if (button != nullptr && button->GetAddress().GetParamId() == command)
+            return button;
+    return nullptr;
+}
+
 void CDSPControlPanel::BuildPresetsPage(const PresetsSpec& spec)
 {
     const uint32_t accent = GetAccentColour();

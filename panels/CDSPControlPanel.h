@@ -203,6 +203,8 @@ protected:
     // The presets page: the store, recall, rename and delete buttons, the preset list, the preset and library file
     // buttons and the reset.
     void BuildPresetsPage(const PresetsSpec& spec);
+    // The presets page's button bound to the device command; null when none is (or before the page is built).
+    CButtonControl* PresetsButton(int32_t command) const;
 
     // True while the device is locked with restricted panel access and every one of the permission bits is set.
     bool Restricted(uint32_t bits) const;

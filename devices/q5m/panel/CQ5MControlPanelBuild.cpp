@@ -360,25 +360,7 @@ CButtonControl* CQ5MControlPanel::GetPageButton(int command) const
         return m_switchSampleRate;
     case kCmdLock:
         return m_lockButton;
-    case kCmdStore:
-        return m_store;
-    case kCmdRecall:
-        return m_recall;
-    case kCmdDelete:
-        return m_delete;
-    case kCmdRename:
-        return m_rename;
-    case kCmdOpenPreset:
-        return m_openPreset;
-    case kCmdSavePreset:
-        return m_savePreset;
-    case kCmdResetSettings:
-        return m_reset;
-    case kCmdSaveLibrary:
-        return m_saveLibrary;
-    case kCmdOpenLibrary:
-        return m_openLibrary;
     default:
-        return nullptr;
+        return PresetsButton(command);
     }
 }

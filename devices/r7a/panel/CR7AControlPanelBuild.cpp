@@ -412,26 +412,5 @@ CButtonControl* CR7AControlPanel::GetHeaderButton(int command) const
 
 CButtonControl* CR7AControlPanel::GetPresetsButton(int command) const
 {
-    switch (command) {
-    case kCmdStore:
-        return m_store;
-    case kCmdRecall:
-        return m_recall;
-    case kCmdDelete:
-        return m_delete;
-    case kCmdRename:
-        return m_rename;
-    case kCmdOpenPreset:
-        return m_openPreset;
-    case kCmdSavePreset:
-        return m_savePreset;
-    case kCmdResetSettings:
-        return m_reset;
-    case kCmdSaveLibrary:
-        return m_saveLibrary;
-    case kCmdOpenLibrary:
-        return m_openLibrary;
-    default:
-        return nullptr;
-    }
+    return PresetsButton(command);
 }
