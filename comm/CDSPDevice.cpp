@@ -84,7 +84,7 @@ void CDSPDevice::QueueLocked(std::unique_ptr<CDeviceMessage> message)
 bool CDSPDevice::StartFirmwareUpload(const std::filesystem::path& path, const std::string& tag, std::int32_t fileKind,
                                      bool versionAsStored)
 {
-    if (tag.empty() || path.string().find(tag) == std::string::npos) {
+    if (!tag.empty() && path.string().find(tag) == std::string::npos) {
         Warn("Error : Incompatible firmware file, aborting");
         return false;
     }

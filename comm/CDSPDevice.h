@@ -124,9 +124,9 @@ protected:
     virtual std::uint32_t LockWord() const;
     virtual std::uint32_t PermissionWord() const;
 
-    // Starts sending a firmware file: `tag` must appear in the path and the file must carry the firmware header
-    // (the version read with each byte's bits reversed unless `versionAsStored`). Anything else is refused with a
-    // warning before a byte is sent. Queues the transfer start {length, fileKind}; the chunks follow from
+    // Starts sending a firmware file: `tag` must appear in the path (an empty tag tests no name) and the file must
+    // carry the firmware header (the version read with each byte's bits reversed unless `versionAsStored`).
+    // Anything else is refused with a warning before a byte is sent. Queues the transfer start {length, fileKind}; the chunks follow from
     // HandleTransferAnswer. False when refused. UI thread.
     bool StartFirmwareUpload(const std::filesystem::path& path, const std::string& tag, std::int32_t fileKind,
                              bool versionAsStored);

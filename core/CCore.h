@@ -146,8 +146,8 @@ public:
     void ScanFirmwareFolder(const std::filesystem::path& folder);
     // The newest version found, 0 when none, and its file, by the firmware tag the family registered; 0 and an empty
     // path for a family without one.
-    std::int32_t GetNewestFirmwareVersion(int familyId) const override;
-    std::filesystem::path GetNewestFirmwarePath(int familyId) const override;
+    std::int32_t GetNewestFirmwareVersion(int familyId, int line = 0) const override;
+    std::filesystem::path GetNewestFirmwarePath(int familyId, int line = 0) const override;
 
     // ---- devices ----
 
@@ -544,7 +544,7 @@ private:
     int32_t m_selectedPage = 0;
     int32_t m_selectedItem = 0;
     int32_t m_remoteFileDevice = 0;               // key of the remote-file storage device, 0 none
-    std::map<int, CFirmwareEntry> m_firmware;     // by family id, for the families with a firmware tag
+    std::map<std::pair<int, int>, CFirmwareEntry> m_firmware; // by family id and firmware line
     std::map<int, CFamilyClipboard> m_clipboards; // by family id
     // Shared, so that a view keeps the tree it shows even when the libraries are read again.
     std::shared_ptr<const CModuleLibraryStore> m_moduleLibraries = std::make_shared<CModuleLibraryStore>();

@@ -44,6 +44,9 @@ struct CFamilyTraits {
     std::int32_t linkOutputClasses = 0;
     // How the family's firmware files are named and read, none when the program upgrades none of its devices.
     std::optional<CFirmwareTag> firmwareTag;
+    // Further firmware lines of a family whose models take different files: line n (from 1) is entry n - 1; the
+    // newest file of each is looked up as the family tag's is.
+    std::vector<CFirmwareTag> firmwareLines;
     // The family's bit in a module-library item's family mask; 0 when the library offers the family nothing.
     std::uint32_t moduleLibraryBit = 0;
     // The module-library rule of the family's devices: no channel with FIR enabled and at most this many FIR

@@ -53,8 +53,10 @@ public:
     // The device with the key, null when none; a family checks with it that a device survived a modal dialog.
     virtual CDevice* FindDevice(std::int32_t deviceKey) const = 0;
     // The newest firmware file found for the family (by CDevice::GetFamilyId): its version, 0 when none, and path.
-    virtual std::int32_t GetNewestFirmwareVersion(int familyId) const = 0;
-    virtual std::filesystem::path GetNewestFirmwarePath(int familyId) const = 0;
+    // `line` picks one of the family's further firmware lines (CFamilyTraits::firmwareLines, from 1); 0 is the
+    // family's own tag.
+    virtual std::int32_t GetNewestFirmwareVersion(int familyId, int line = 0) const = 0;
+    virtual std::filesystem::path GetNewestFirmwarePath(int familyId, int line = 0) const = 0;
     // Queues the payload as a remote-state message, awaiting no reply, to every wall controller of the system.
     virtual void BroadcastToRemoteControllers(int length, const void* data) = 0;
 

@@ -1,16 +1,215 @@
 #pragma once
 
 #include "comm/CDSPDevice.h"
+#include "comm/CDeviceInfoRecord.h"
+#include "devices/shared/CX9PresetHeader.h"
+#include "devices/shared/CX9Settings.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 class IFamilyHost;
+class IDevicePanel;
 
-// An X9 processor.
+// An X9 processor: 2 inputs and 2 or 4 outputs, 48 or 96 kHz, current settings plus 50 preset slots of which the
+// protocol uses 25. It mirrors what the device holds, writes and reads its record in the system file, builds the
+// messages that carry a preset's header and parameter blocks, drives the first exchange after a connection,
+// handles the device's answers and every value change addressed to it. It has no PIN lock.
+//
+// Threads: everything runs on the user-interface thread, the receive handlers included (the connection hands
+// every frame over). The device mutex is taken only around QueueMessage.
 class CX9Device : public CDSPDevice {
 public:
     static constexpr int FAMILY_ID = 3;
+    static constexpr int kSlots = 50;
+    static constexpr int kProtocolSlots = 25;
+    static constexpr int kListedSlots = 20;
+    static constexpr int kStatusBlockSize = 44;
+    static constexpr std::int32_t kHeaderKind = 125;
+    // The current-preset byte: bits 0-6 the slot, bit 7 changed since; kNoPreset none.
+    static constexpr std::uint8_t kNoPreset = 0xFF;
+    static constexpr std::uint8_t kPresetChanged = 0x80;
+    // Parameter-block data sizes: inputs (block 0) and outputs (block 1, always four output slots).
+    static constexpr int kInputBlockSize = 488;
+    static constexpr int kOutputBlockSize = 1280;
+    // Channel answers read by OnObjectMessage: the bytes an input's and a two-input output's answer must hold.
+    static constexpr int kInputAnswerSize = 264;
+    static constexpr int kOutputAnswerSize = 357;
+
+    // Device-level command ids (channel -1) of the panel.
+    enum Command : std::int32_t {
+        kCmdMixerPage = 0,
+        kCmdEqPage = 1,
+        kCmdDeqPage = 2,
+        kCmdChannel = 3,
+        kCmdDeviceName = 4,
+        kCmdChannelName = 5,
+        kCmdUpgradeFirmware = 6,
+        kCmdIdentify = 7,
+        kCmdStore = 8,
+        kCmdRecall = 9,
+        kCmdDelete = 10,
+        kCmdRename = 11,
+        kCmdPresetName = 12,
+        kCmdPresetList = 13,
+        kCmdRecallOption = 14,
+        kCmdSampleRate = 15,
+        kCmdSaveLibrary = 16,
+        kCmdOpenLibrary = 17,
+        kCmdPresetLabel = 18,
+        kCmdLinking = 19,
+        kCmdSavePreset = 20,
+        kCmdOpenPreset = 21,
+    };
+    // Sub-index of the preset-list id that names the selected slot.
+    static constexpr std::int32_t kSelectedRow = 20;
 
     CX9Device(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac);
+    ~CX9Device() override;
+
+    // ---- model tables ----
+    static int InputCountOf(std::int32_t model);
+    static int OutputCountOf(std::int32_t model);
+    // Top of the input compressor ranges (0.01 dB): 1200 for 223 and 229, 2200 for the other models, 0 otherwise.
+    static std::int32_t CompressorMaxLevelOf(std::int32_t model);
+    // Top of the output limiter ranges: 1200 for 223 and 229, 1400 for the other models, 0 otherwise.
+    static std::int32_t LimiterMaxLevelOf(std::int32_t model);
+    // The firmware line of the model, 1-4 (203/205/208, 219, 223/229, 226/227/234/238); 0 for another code.
+    static int FirmwareLineOf(std::int32_t model);
+    std::int32_t GetCompressorMaxLevel() const { return CompressorMaxLevelOf(m_type); }
+    std::int32_t GetLimiterMaxLevel() const { return LimiterMaxLevelOf(m_type); }
+    std::int32_t GetSampleRate() const { return m_info.sampleRate; }
+
+    // ---- records ----
+    const CDeviceInfoRecord& GetInfo() const { return m_info; }
+    CDeviceInfoRecord& GetInfo() { return m_info; }
+    // Byte 81 of the information block: the current preset (kNoPreset, or the slot with kPresetChanged).
+    std::uint8_t GetCurrentPresetByte() const { return m_info.inputMode; }
+    void SetCurrentPresetByte(std::uint8_t value) { m_info.inputMode = value; }
+    CX9Settings& GetCurrentSettings() { return m_currentSettings; }
+    CX9PresetHeader& GetCurrentHeader() { return m_currentHeader; }
+    // Slots 0-49; null outside.
+    CX9Settings* GetPresetSettings(int slot);
+    CX9PresetHeader* GetPresetHeader(int slot);
+    bool IsPresetValid(int slot) const;
+    void SetPresetValid(int slot, bool valid);
+    int GetSelectedPreset() const { return m_selectedPreset; }
+    const std::array<std::uint8_t, kStatusBlockSize>& GetStatusBlock() const { return m_statusBlock; }
+    const std::filesystem::path& GetFirmwarePath() const { return m_firmwarePath; }
+    bool IsApplyingSettings() const { return m_applyingSettings != 0; }
+    // The device's panel, made by the maker the family's panel library registered; null without one.
+    IDevicePanel* GetPanel() const { return m_panel.get(); }
+
+    // Gives a settings record and its header the family's defaults and the preset name; the header's sample rate,
+    // recall flags and carried fields stay.
+    void ResetSettings(CX9Settings& settings, CX9PresetHeader& header, const std::string& name) const;
+
+    // ---- protocol ----
+    // Kind 0 or 1: parameter block 0 (inputs) or 1 (outputs) as message 126; kHeaderKind: the header as message
+    // 125. Preset 0 is the current settings, 1-25 the slot before it. Null for anything else. Awaits its reply and
+    // is never merged in the queue.
+    std::unique_ptr<CDeviceMessage> BuildPresetMessage(int preset, int kind) const;
+    // Reads one parameter block's data into a settings record in the order BuildPresetMessage writes it; false,
+    // reading nothing, when `length` is short of the block or the block id is not 0 or 1.
+    bool ReadPresetBlock(CX9Settings& settings, int blockId, const std::uint8_t* data, std::int32_t length) const;
+    // Takes the eight link masks (inputs 0-3, then outputs 0-3), sends them, copies the lowest channel of each new
+    // group onto the others and sends the whole current settings again. Takes the device mutex.
+    void SetLinkMasks(const std::array<std::uint8_t, 8>& masks);
+    // Copies one channel's blocks (gain, delay, level meter and the side's own blocks, locks included) onto
+    // another channel of the same side; the matrix stays. Sends nothing; nothing across sides or out of range.
+    void CopyChannel(int source, int target);
+
+    // ---- parameter access ----
+    // Whether b belongs to a's link group in the current header (a channel is always linked with itself).
+    bool IsChannelLinked(int a, int b) const;
+    // The current settings' filter of the channel: inputs band 0-5 and the input filter at 6; outputs band 0-7,
+    // the high-pass at 8 and the low-pass at 9; null otherwise.
+    CFilterObj* GetFilterBlock(int channel, int index);
 
     // CDevice
+    void Serialize(CXPArchive& archive) override;
+    void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
+    bool OnObjectMessage(CDeviceMessage* message) override;
+    int GetChannelCount() const override;
+    int GetObjectIndexLimit() const override;
+    int GetInputCount() const override;
+    int GetOutputCount() const override;
+    CBaseControlPanel* GetControlPanel() override;
+    // No PIN: the panel opens at once.
+    void ShowControlPanel() override;
+    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    CParamValue GetValue(const CParamAddress& address) override;
+    bool IsParamEditable(const CParamAddress& address) override;
+    bool IsParamHidden(const CParamAddress& address) override;
+    bool IsParamLocked(const CParamAddress& address) override;
+    // Any file name; the file must carry the firmware header. False, with the transfer not started, otherwise.
+    bool UploadFile(std::filesystem::path path) override;
+    int GetFirmwareVersion() override;
+    bool IsFirmwareUpdateAvailable() override;
     int GetFamilyId() const override;
+    std::string GetChannelName(int slot) override;
+    int GetCurrentPreset() override;
+    void OnSessionStart(int connectMode) override;
+    void SetPresetModified(bool modified) override;
+
+private:
+    // Receive handlers, each checking its payload before reading it.
+    void OnInfo(std::int32_t length, const std::uint8_t* payload);
+    void OnMeters(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetList(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetHeader(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetData(std::int32_t length, const std::uint8_t* payload);
+    void OnBlockAcknowledged();
+    void OnInputAnswer(int channel, const std::uint8_t* data);
+    void OnOutputAnswer(int channel, const std::uint8_t* data);
+    // Applies a value the device already holds, through the model, not sent back, passed on to links.
+    void ApplyFromDevice(const CParamValue& value);
+
+    // Device-level commands.
+    void RunCommand(const CParamValue& value);
+    CParamValue GetCommandValue(const CParamAddress& address);
+    void SetDeviceName(const std::string& text);
+    void SetChannelNameSlot(int slot, const std::string& text);
+    void StoreSelected();
+    void RecallSelected();
+    void DeleteSelected();
+    void RenameSlot(int slot, const std::string& text);
+    void SetRecallOption(int slot, int option, std::int32_t state);
+    void ToggleRate();
+    void RunFirmwareUpgrade();
+    void RunLinkingDialog();
+
+    // Object path of SetValue.
+    CProcObj* FindBlock(const CParamAddress& address);
+    void SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged);
+    void CoupleLimiter(int channel, bool force, bool sendToDevice);
+
+    void CreatePanel();
+    void ShowPanelPage(int page);
+    void RefreshPanelWindow();
+    void RepaintPanel();
+    void InvalidatePanelCurves();
+    void ApplySampleRateToPanel();
+    void QueueLocked(std::unique_ptr<CDeviceMessage> message);
+    std::unique_ptr<CDeviceMessage> Request(std::int32_t command, std::int32_t value) const;
+    template <class Visit>
+    void VisitBlock(CX9Settings& settings, int blockId, Visit&& visit) const;
+
+    IFamilyHost* m_core = nullptr;
+    CDeviceInfoRecord m_info;
+    CX9PresetHeader m_currentHeader;
+    std::vector<CX9PresetHeader> m_presetHeaders;
+    std::array<std::uint8_t, kSlots> m_presetValid{};
+    std::vector<CX9Settings> m_presetSettings;
+    std::array<std::uint8_t, kStatusBlockSize> m_statusBlock{};
+    int m_selectedPreset = 0;
+    std::unique_ptr<IDevicePanel> m_panel;
+    std::filesystem::path m_firmwarePath;
+    // Set while the device's own values or a preset are applied: such changes do not mark the preset changed.
+    std::uint8_t m_applyingSettings = 0;
+    CX9Settings m_currentSettings;
 };

@@ -17,3 +17,21 @@ void WriteFixedText(std::uint8_t* field, std::size_t size, std::string_view text
     const std::size_t length = std::min(text.size(), size - 1);
     std::memcpy(field, text.data(), length);
 }
+
+std::string CutUtf8(std::string_view text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return std::string(text);
+    std::size_t end = maxBytes;
+    // A continuation byte at the cut means the character started before it.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end));
+}
+
+void WriteFixedUtf8(std::uint8_t* field, std::size_t size, std::string_view text)
+{
+    if (size == 0)
+        return;
+    WriteFixedText(field, size, CutUtf8(text, size - 1));
+}

@@ -1,0 +1,253 @@
+// Reading X9 parameters, the edit rules, and the object path of a value change.
+#include "devices/x9/CX9Device.h"
+
+#include "core/IFamilyHost.h"
+
+#include <functional>
+
+namespace {
+
+bool IsMeter(std::int32_t type)
+{
+    return type >= 7 && type <= 10;
+}
+
+} // namespace
+
+// ---- addressing ----
+
+CProcObj* CX9Device::FindBlock(const CParamAddress& a)
+{
+    const int c = a.GetChannel();
+    const int inputs = GetInputCount();
+    if (c < 0 || c >= GetChannelCount())
+        return nullptr;
+    const bool input = c < inputs;
+    const int o = c - inputs;
+    const int sub = a.GetSubIndex();
+    const bool dynamicBand = sub >= 0 && sub < CX9Settings::kDynamicBands;
+    CX9Settings& s = m_currentSettings;
+    switch (a.GetObjectType()) {
+    case 0:
+        return &s.gains[std::size_t(c)];
+    case 1: {
+        const int from = a.GetExtra();
+        return !input && from >= 0 && from < CX9Settings::kInputSlots ? &s.MatrixGain(from, o) : nullptr;
+    }
+    case 2:
+        return &s.delays[std::size_t(c)];
+    case 3:
+        if (input)
+            return sub >= 0 && sub < CX9Settings::kInputBands ? &s.InputBand(c, sub)
+                   : sub == CX9Settings::kInputBands          ? &s.inputFilters[std::size_t(c)]
+                                                              : nullptr;
+        if (sub >= 0 && sub < CX9Settings::kOutputBands)
+            return &s.OutputBand(o, sub);
+        if (sub == CX9Settings::kOutputBands)
+            return &s.outputHighPass[std::size_t(o)];
+        return sub == CX9Settings::kOutputBands + 1 ? &s.outputLowPass[std::size_t(o)] : nullptr;
+    case 4:
+        return input ? nullptr : &s.limiters[std::size_t(o)];
+    case 5:
+        return input ? &s.compressors[std::size_t(c)] : nullptr;
+    case 6:
+        if (!dynamicBand)
+            return nullptr;
+        return input ? &s.InputDynamicBand(c, sub) : &s.OutputDynamicBand(o, sub);
+    case 7:
+        return &s.levelMeters[std::size_t(c)];
+    case 8:
+        return input ? nullptr : &s.limiterMeters[std::size_t(o)];
+    case 9:
+        if (!dynamicBand)
+            return nullptr;
+        return input ? &s.inputDynamicMeters[std::size_t(c * 2 + sub)]
+                     : &s.outputDynamicMeters[std::size_t(o * 2 + sub)];
+    case 10:
+        return input ? &s.compressorMeters[std::size_t(c)] : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+CFilterObj* CX9Device::GetFilterBlock(int channel, int index)
+{
+    return static_cast<CFilterObj*>(FindBlock(CParamAddress(m_key, channel, 3, 0, index, 0)));
+}
+
+bool CX9Device::IsChannelLinked(int a, int b) const
+{
+    const int inputs = GetInputCount();
+    const int channels = GetChannelCount();
+    if (a < 0 || b < 0 || a >= channels || b >= channels)
+        return false;
+    if (a < inputs)
+        return b < inputs && (m_currentHeader.linkMasks[std::size_t(a)] >> b & 1) != 0;
+    if (b < inputs)
+        return false;
+    return (m_currentHeader.linkMasks[std::size_t(4 + a - inputs)] >> (b - inputs) & 1) != 0;
+}
+
+// ---- reading ----
+
+CParamValue CX9Device::GetValue(const CParamAddress& a)
+{
+    const int channel = a.GetChannel();
+    if (channel == -1)
+        return GetCommandValue(a);
+    CProcObj* block = FindBlock(a);
+    if (!block)
+        return CParamValue();
+    const std::int32_t type = a.GetObjectType();
+    if (type == 7 && a.GetParamId() == 1) {
+        // The limiter threshold marker of an output's level meter, relative to the top of the limiter range.
+        if (channel < GetInputCount())
+            return CParamValue(a, 0);
+        const CParamValue threshold = GetValue(CParamAddress(m_key, channel, 4, 0, 0, 0));
+        return CParamValue(a, threshold.GetHundredths() - GetLimiterMaxLevel());
+    }
+    if (IsMeter(type) && !IsOnline())
+        return CParamValue(a, type == 7 || type == 10 ? -20000 : 0);
+    return block->GetValue(a);
+}
+
+bool CX9Device::IsParamEditable(const CParamAddress& a)
+{
+    if (a.GetChannel() == -1)
+        return true;
+    CProcObj* block = FindBlock(a);
+    return block && block->IsParamEditable(a);
+}
+
+bool CX9Device::IsParamHidden(const CParamAddress& a)
+{
+    if (a.GetChannel() == -1)
+        return false;
+    CProcObj* block = FindBlock(a);
+    return block && block->IsParamHidden(a);
+}
+
+bool CX9Device::IsParamLocked(const CParamAddress& a)
+{
+    if (a.GetChannel() == -1)
+        return false;
+    CProcObj* block = FindBlock(a);
+    return block && block->IsParamLocked(a);
+}
+
+// ---- changes ----
+
+void CX9Device::SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
+{
+    if (value.GetAddress().GetChannel() == -1) {
+        RunCommand(value);
+        return;
+    }
+    SetObjectValue(value, sendToDevice, keepUnmerged);
+}
+
+void CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
+{
+    const CParamAddress& a = value.GetAddress();
+    const int channel = a.GetChannel();
+    if (channel < 0 || channel >= GetChannelCount())
+        return;
+    const std::int32_t type = a.GetObjectType();
+    const std::int32_t param = a.GetParamId();
+    const int inputs = GetInputCount();
+    std::unique_ptr<CDeviceMessage> message;
+    CParamChanges changes;
+    auto notify = [this](const CParamValue& changed) {
+        if (m_core)
+            m_core->NotifyParamChanged(changed, nullptr, nullptr);
+    };
+    // Linked channels change only in this copy: the device applies its own links. Mute and phase stay per channel.
+    auto setLinked = [&](const std::function<void(int)>& afterEach) {
+        for (int m = 0; m < GetChannelCount(); ++m) {
+            if (!IsChannelLinked(channel, m))
+                continue;
+            if (m != channel && type == 0 && (param == 1 || param == 2))
+                continue;
+            const CParamValue copy = value.WithAddress(
+                CParamAddress(a.GetDeviceKey(), m, type, param, a.GetSubIndex(), a.GetExtra()));
+            CProcObj* block = FindBlock(copy.GetAddress());
+            if (!block)
+                continue;
+            if (m == channel) {
+                message = block->SetValue(copy, true, &changes);
+            } else {
+                CParamChanges copyChanges;
+                block->SetValue(copy, false, &copyChanges);
+                notify(copy);
+                for (const CParamValue& changed : copyChanges)
+                    notify(changed);
+            }
+            if (afterEach)
+                afterEach(m);
+        }
+    };
+    switch (type) {
+    case 0:
+    case 2:
+    case 5:
+    case 6:
+        setLinked({});
+        break;
+    case 3: {
+        // An output limiter in automatic mode follows its high-pass filter.
+        const bool highPass = channel >= inputs && a.GetSubIndex() == CX9Settings::kOutputBands &&
+                              (param == 2 || param == 5);
+        setLinked([&](int m) {
+            if (highPass)
+                CoupleLimiter(m, false, m == channel && sendToDevice);
+        });
+        break;
+    }
+    case 4:
+        if (param == 5 && value.GetInt() == 1)
+            for (int m = inputs; m < GetChannelCount(); ++m)
+                if (IsChannelLinked(channel, m))
+                    CoupleLimiter(m, true, false);
+        setLinked({});
+        break;
+    case 1:
+        if (CProcObj* block = FindBlock(a))
+            message = block->SetValue(value, true, &changes);
+        break;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+        if (CProcObj* block = FindBlock(a))
+            block->SetValue(value, false, nullptr);
+        break;
+    default:
+        return;
+    }
+    for (const CParamValue& changed : changes)
+        notify(changed);
+    if (!(type == 0 && param == 1) && !IsMeter(type) && !m_applyingSettings)
+        SetPresetModified(true);
+    if (!message || !sendToDevice || !m_core || !m_core->IsOnline())
+        return;
+    if (keepUnmerged)
+        message->SetKeepUnmerged(true);
+    QueueLocked(std::move(message));
+}
+
+// The limiter of output channel `channel` follows the output's high-pass filter while in automatic mode (or
+// always when `force`, the switch to automatic mode): 0 while the filter is bypassed, else its frequency.
+void CX9Device::CoupleLimiter(int channel, bool force, bool sendToDevice)
+{
+    if (!m_core || channel < GetInputCount() || channel >= GetChannelCount())
+        return;
+    const std::int32_t frequency = GetValue(CParamAddress(m_key, channel, 3, 2, CX9Settings::kOutputBands, 0)).GetInt();
+    const bool bypassed = GetValue(CParamAddress(m_key, channel, 3, 5, CX9Settings::kOutputBands, 0)).GetInt() == 1;
+    const bool automatic = GetValue(CParamAddress(m_key, channel, 4, 5, 0, 0)).GetInt() == 1;
+    if (!force && !automatic)
+        return;
+    CParamChange change = CParamChange::NotSent(nullptr);
+    change.sendToDevice = sendToDevice;
+    m_core->SetParamValue(CParamValue(CParamAddress(m_key, channel, 4, 6, 0, 0), bypassed ? 0 : frequency, PVT_FREQUENCY),
+                          change);
+}

@@ -1,0 +1,348 @@
+// The X9 panel's device-level commands (channel -1) and what they read.
+#include "devices/x9/CX9Device.h"
+
+#include "core/IDevicePanel.h"
+#include "core/IFamilyHost.h"
+#include "core/IUserInterface.h"
+#include "devices/x9/CX9LinkingDlg.h"
+#include "devices/x9/X9Pages.h"
+#include "foundation/Messages.h"
+#include "foundation/types/FixedText.h"
+
+#include <vector>
+
+namespace {
+
+void PutInt(std::uint8_t* at, std::int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = std::uint8_t(std::uint32_t(value) >> (8 * i));
+}
+
+} // namespace
+
+void CX9Device::RunCommand(const CParamValue& value)
+{
+    const CParamAddress& a = value.GetAddress();
+    const int sub = a.GetSubIndex();
+    switch (a.GetParamId()) {
+    case kCmdMixerPage:
+        if (!m_panel)
+            break;
+        m_panel->ShowPage(X9Pages::kPageMixer);
+        RefreshPanelWindow();
+        break;
+    case kCmdEqPage:
+    case kCmdDeqPage:
+        if (!m_panel)
+            break;
+        m_panel->SelectChannel(a.GetExtra());
+        m_panel->ShowPage(a.GetParamId());
+        RefreshPanelWindow();
+        break;
+    case kCmdChannel:
+        if (!m_panel)
+            break;
+        m_panel->SelectChannel(a.GetObjectType());
+        m_panel->ShowPage(m_panel->GetCurrentPage());
+        RefreshPanelWindow();
+        break;
+    case kCmdDeviceName:
+        SetDeviceName(value.GetText());
+        break;
+    case kCmdChannelName:
+        SetChannelNameSlot(a.GetObjectType(), value.GetText());
+        break;
+    case kCmdUpgradeFirmware:
+        RunFirmwareUpgrade();
+        break;
+    case kCmdIdentify:
+        QueueLocked(Request(DEVCMD_FLASH_ID, 0));
+        break;
+    case kCmdStore:
+        StoreSelected();
+        break;
+    case kCmdRecall:
+        RecallSelected();
+        break;
+    case kCmdDelete:
+        DeleteSelected();
+        break;
+    case kCmdRename:
+        if (m_panel && IsPresetValid(m_selectedPreset) && m_panel->GetCurrentPage() == X9Pages::kPageMixer)
+            m_panel->BeginPresetRename(m_selectedPreset);
+        break;
+    case kCmdPresetName:
+        if (sub >= 0 && sub < kListedSlots)
+            RenameSlot(sub, value.GetText());
+        break;
+    case kCmdPresetList:
+        if (sub >= 0 && sub < kListedSlots)
+            RenameSlot(sub, value.GetText());
+        else if (sub == kSelectedRow && value.GetInt() >= 0 && value.GetInt() < kSlots)
+            m_selectedPreset = value.GetInt();
+        break;
+    case kCmdRecallOption:
+        SetRecallOption(sub, a.GetExtra(), value.GetInt());
+        break;
+    case kCmdSampleRate:
+        ToggleRate();
+        break;
+    case kCmdLinking:
+        RunLinkingDialog();
+        break;
+    default:
+        // The file commands (16, 17, 20, 21) are handled with the family's files.
+        break;
+    }
+}
+
+CParamValue CX9Device::GetCommandValue(const CParamAddress& a)
+{
+    const int sub = a.GetSubIndex();
+    switch (a.GetParamId()) {
+    case kCmdMixerPage:
+    case kCmdEqPage:
+    case kCmdDeqPage:
+        if (!m_panel)
+            return CParamValue();
+        return CParamValue(a, m_panel->GetCurrentPage() == a.GetParamId() ? 1 : 0, PVT_BOOL);
+    case kCmdChannel:
+        if (!m_panel)
+            return CParamValue();
+        return CParamValue(a, m_panel->GetSelectedChannel() == a.GetObjectType() ? 1 : 0, PVT_BOOL);
+    case kCmdDeviceName:
+        return CParamValue(a, GetName());
+    case kCmdChannelName:
+        return CParamValue(a, m_currentHeader.GetChannelName(a.GetObjectType()));
+    case kCmdUpgradeFirmware:
+        return CParamValue(a, 0, PVT_BOOL);
+    case kCmdPresetList:
+        if (a.GetExtra() == 0) {
+            if (sub >= 0 && sub < kListedSlots)
+                return CParamValue(a, IsPresetValid(sub) ? m_presetHeaders[std::size_t(sub)].GetName() : "--");
+            if (sub == kSelectedRow)
+                return CParamValue(a, m_selectedPreset, PVT_INDEX);
+            return CParamValue(a, 0, PVT_BOOL);
+        }
+        return CParamValue(a, sub >= 0 && sub < kProtocolSlots && m_presetValid[std::size_t(sub)] != 0 ? 1 : 0,
+                           PVT_BOOL);
+    case kCmdRecallOption: {
+        if (sub < 0 || sub >= kListedSlots || !IsPresetValid(sub))
+            return CParamValue(a, 0, PVT_BOOL);
+        const CX9PresetHeader& header = m_presetHeaders[std::size_t(sub)];
+        bool on = false;
+        switch (a.GetExtra()) {
+        case 0:
+            on = header.MutesOnRecall();
+            break;
+        case 1:
+            on = header.RecallsInputs();
+            break;
+        case 2:
+            on = header.RecallsMatrix();
+            break;
+        case 3:
+            on = header.RecallsOutputs();
+            break;
+        default:
+            break;
+        }
+        return CParamValue(a, on ? 1 : 0, PVT_BOOL);
+    }
+    case kCmdPresetLabel: {
+        const std::uint8_t current = GetCurrentPresetByte();
+        if (current == kNoPreset)
+            return CParamValue(a, std::string());
+        const std::string name = m_presetHeaders[std::size_t(current & 0x7F) % kSlots].GetName();
+        return CParamValue(a, (current & kPresetChanged) != 0 ? "*" + name : name);
+    }
+    default:
+        return CParamValue();
+    }
+}
+
+void CX9Device::SetDeviceName(const std::string& text)
+{
+    // The 50-byte field keeps its terminator; a cut never splits a character, and the name kept is the one sent.
+    const std::string name = CutUtf8(text, CDeviceInfoRecord::kNameSize - 1);
+    SetName(name);
+    m_info.SetName(name);
+    std::uint8_t payload[4 + CDeviceInfoRecord::kNameSize] = {};
+    PutInt(payload, CDeviceInfoRecord::kNameSize);
+    WriteFixedText(payload + 4, CDeviceInfoRecord::kNameSize, name);
+    QueueLocked(std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_NAME, std::int32_t(sizeof payload), payload));
+    PostToMainWindow(WM_PANEL_TITLE_CHANGED, std::uintptr_t(m_panel ? m_panel->GetControlPanel() : nullptr));
+    PostToMainWindow(WM_REFRESH_LEFT_PANE);
+    PostToMainWindow(WM_REFRESH_RIGHT_PANE);
+    PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
+}
+
+void CX9Device::SetChannelNameSlot(int slot, const std::string& text)
+{
+    if (slot < 0 || slot >= CX9PresetHeader::kNameSlots)
+        return;
+    m_currentHeader.SetChannelName(slot, text);
+    std::uint8_t payload[4 + CX9PresetHeader::kNameSlots * CX9PresetHeader::kChannelNameSize];
+    PutInt(payload, CX9PresetHeader::kNameSlots * CX9PresetHeader::kChannelNameSize);
+    for (int n = 0; n < CX9PresetHeader::kNameSlots; ++n) {
+        const auto& field = m_currentHeader.channelNames[std::size_t(n)];
+        std::copy(field.begin(), field.end(), payload + 4 + CX9PresetHeader::kChannelNameSize * n);
+    }
+    auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_ROUTING, std::int32_t(sizeof payload), payload);
+    message->SetTimeout(GetUsbHandle() != nullptr ? 500 : 50);
+    QueueLocked(std::move(message));
+}
+
+void CX9Device::StoreSelected()
+{
+    const int s = m_selectedPreset;
+    if (s < 0 || s >= kSlots)
+        return;
+    CX9PresetHeader& header = m_presetHeaders[std::size_t(s)];
+    std::uint8_t payload[8 + 148];
+    PutInt(payload, s);
+    PutInt(payload + 4, 148);
+    std::copy(header.name.begin(), header.name.end(), payload + 8);
+    for (int n = 0; n < CX9PresetHeader::kNameSlots; ++n) {
+        const auto& field = m_currentHeader.channelNames[std::size_t(n)];
+        std::copy(field.begin(), field.end(), payload + 8 + 44 + CX9PresetHeader::kChannelNameSize * n);
+    }
+    std::copy(m_currentHeader.linkMasks.begin(), m_currentHeader.linkMasks.end(), payload + 8 + 140);
+    m_presetValid[std::size_t(s)] = 1;
+    m_presetSettings[std::size_t(s)] = m_currentSettings;
+    const auto name = header.name;
+    header = m_currentHeader;
+    header.name = name;
+    auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_STORE_PRESET, std::int32_t(sizeof payload), payload);
+    message->SetTimeout(100);
+    QueueLocked(std::move(message));
+    SetCurrentPresetByte(std::uint8_t(s));
+    RefreshPanelWindow();
+}
+
+void CX9Device::RecallSelected()
+{
+    const int s = m_selectedPreset;
+    if (!IsPresetValid(s))
+        return;
+    QueueLocked(Request(DEVCMD_RECALL_PRESET, s));
+    const CX9Settings& from = m_presetSettings[std::size_t(s)];
+    const CX9PresetHeader& header = m_presetHeaders[std::size_t(s)];
+    CX9Settings& to = m_currentSettings;
+    const int inputs = GetInputCount();
+    if (header.RecallsInputs()) {
+        for (int i = 0; i < inputs; ++i) {
+            const auto c = std::size_t(i);
+            to.gains[c] = from.gains[c];
+            to.delays[c] = from.delays[c];
+            to.compressors[c] = from.compressors[c];
+            for (int b = 0; b < CX9Settings::kInputBands; ++b)
+                to.InputBand(i, b) = from.inputBands[std::size_t(i * CX9Settings::kInputBands + b)];
+            to.inputFilters[c] = from.inputFilters[c];
+            for (int b = 0; b < CX9Settings::kDynamicBands; ++b)
+                to.InputDynamicBand(i, b) = from.inputDynamicBands[std::size_t(i * CX9Settings::kDynamicBands + b)];
+        }
+    }
+    if (header.RecallsMatrix())
+        to.matrixGains = from.matrixGains;
+    if (header.RecallsOutputs()) {
+        // The output dynamic-EQ bands keep their current values: the device does not recall them.
+        for (int o = 0; o < GetOutputCount(); ++o) {
+            const auto c = std::size_t(inputs + o);
+            const auto k = std::size_t(o);
+            to.gains[c] = from.gains[c];
+            to.delays[c] = from.delays[c];
+            to.limiters[k] = from.limiters[k];
+            for (int b = 0; b < CX9Settings::kOutputBands; ++b)
+                to.OutputBand(o, b) = from.outputBands[std::size_t(o * CX9Settings::kOutputBands + b)];
+            to.outputHighPass[k] = from.outputHighPass[k];
+            to.outputLowPass[k] = from.outputLowPass[k];
+        }
+    }
+    m_currentHeader.channelNames = header.channelNames;
+    m_currentHeader.linkMasks = header.linkMasks;
+    SetCurrentPresetByte(std::uint8_t(s));
+    if (header.MutesOnRecall() && m_core) {
+        m_applyingSettings = 1;
+        for (int o = 0; o < GetOutputCount(); ++o)
+            m_core->SetParamValue(CParamValue(CParamAddress(m_key, inputs + o, 0, 1, 0, 0), 1, PVT_BOOL),
+                                  CParamChange::NotSent(nullptr));
+        m_applyingSettings = 0;
+    }
+    InvalidatePanelCurves();
+    RefreshPanelWindow();
+}
+
+void CX9Device::DeleteSelected()
+{
+    const int s = m_selectedPreset;
+    if (s < 0 || s >= kSlots)
+        return;
+    QueueLocked(Request(DEVCMD_DELETE_PRESET, s));
+    m_presetValid[std::size_t(s)] = 0;
+    // Bits 0-6 name the current slot; bit 7 only says it was changed since.
+    const std::uint8_t current = GetCurrentPresetByte();
+    if (current != kNoPreset && (current & 0x7F) == s)
+        SetCurrentPresetByte(kNoPreset);
+    RefreshPanelWindow();
+}
+
+void CX9Device::RenameSlot(int slot, const std::string& text)
+{
+    if (slot < 0 || slot >= kSlots)
+        return;
+    CX9PresetHeader& header = m_presetHeaders[std::size_t(slot)];
+    header.SetName(text);
+    // The renamed slot is the one sent, whatever the list has selected meanwhile.
+    std::uint8_t payload[8 + CX9PresetHeader::kNameSize];
+    PutInt(payload, slot);
+    PutInt(payload + 4, CX9PresetHeader::kNameSize);
+    std::copy(header.name.begin(), header.name.end(), payload + 8);
+    auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_RENAME_PRESET, std::int32_t(sizeof payload), payload);
+    message->SetKeepUnmerged(true);
+    QueueLocked(std::move(message));
+}
+
+void CX9Device::SetRecallOption(int slot, int option, std::int32_t state)
+{
+    if (slot >= 0 && slot < kListedSlots && IsPresetValid(slot)) {
+        std::int32_t& flags = m_presetHeaders[std::size_t(slot)].recallFlags;
+        if (option == 0)
+            flags = state == 1 ? flags | CX9PresetHeader::kMuteOnRecall : flags & ~CX9PresetHeader::kMuteOnRecall;
+        else if (option >= 1 && option <= 3)
+            flags = state == 1 ? flags & ~(1 << option) : flags | 1 << option;
+    }
+    QueueLocked(BuildPresetMessage(slot + 1, kHeaderKind));
+}
+
+void CX9Device::ToggleRate()
+{
+    m_info.sampleRate = m_info.sampleRate == 48000 ? 96000 : 48000;
+    QueueLocked(Request(DEVCMD_SET_SAMPLE_RATE, m_info.sampleRate));
+    ApplySampleRateToPanel();
+    RefreshPanelWindow();
+}
+
+void CX9Device::RunFirmwareUpgrade()
+{
+    IUserInterface* ui = IUserInterface::Get();
+    const int line = FirmwareLineOf(m_type);
+    if (ui == nullptr || m_core == nullptr || line == 0)
+        return;
+    IFamilyHost* core = m_core;
+    const std::int32_t key = GetKey();
+    const bool completed = ui->RunFirmwareUpgrade(*core, key, core->GetNewestFirmwarePath(FAMILY_ID, line));
+    if (core->FindDevice(key) != this)
+        return; // removed while the dialog was open
+    // Only a whole file that went through changes what the device runs.
+    if (completed)
+        m_info.firmwareVersion = core->GetNewestFirmwareVersion(FAMILY_ID, line);
+    RefreshPanelWindow();
+}
+
+void CX9Device::RunLinkingDialog()
+{
+    CX9LinkingDlg dialog(this, m_currentHeader.linkMasks);
+    dialog.DoModal();
+}

@@ -1,0 +1,352 @@
+// What the X9 does with the device's answers: device-level frames and the channel answers of a read.
+#include "devices/x9/CX9Device.h"
+
+#include "core/IDevicePanel.h"
+#include "core/IFamilyHost.h"
+#include "devices/shared/MeterWords.h"
+#include "devices/x9/X9Pages.h"
+#include "foundation/Messages.h"
+#include "platform/CWindow.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kInfoAnswerSize = 8 + CDeviceInfoRecord::kSize;
+constexpr std::int32_t kHeaderAnswerSize = 8 + CX9PresetHeader::kSize;
+
+std::int32_t Word(const std::uint8_t* at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | at[i];
+    return std::int32_t(v);
+}
+
+CParamValue Make(const CParamAddress& address, std::int32_t value, std::int32_t type)
+{
+    return type == PVT_HUNDREDTHS ? CParamValue(address, value) : CParamValue(address, value, type);
+}
+
+// Logs a frame that cannot be used; the frame changes nothing.
+void LogIgnored(IDeviceHost* host, const std::string& device, std::int32_t command, const std::string& why)
+{
+    if (host)
+        host->WriteLogLine("X9 " + device + ": frame " + std::to_string(command) + " ignored, " + why);
+}
+
+} // namespace
+
+void CX9Device::OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload)
+{
+    // A refused or failed transfer ends the upload with its failure and clears transfer-busy there.
+    if (HandleTransferAnswer(command, length, payload))
+        return;
+    if (length < 0 || (length > 0 && !payload))
+        return;
+    switch (command) {
+    case DEVCMD_GET_INFO:
+        OnInfo(length, payload);
+        break;
+    case DEVCMD_POLL:
+        OnMeters(length, payload);
+        break;
+    case DEVCMD_GET_PRESET_LIST:
+        OnPresetList(length, payload);
+        break;
+    case DEVCMD_GET_PRESET_HEADER:
+        OnPresetHeader(length, payload);
+        break;
+    case DEVCMD_GET_PRESET_DATA:
+        OnPresetData(length, payload);
+        break;
+    case DEVCMD_SET_BLOCK:
+        OnBlockAcknowledged();
+        break;
+    case DEVCMD_STATUS_REPORT:
+        if (length < kStatusBlockSize) {
+            LogIgnored(GetOwner(), GetName(), command, "too short");
+            break;
+        }
+        std::copy(payload, payload + kStatusBlockSize, m_statusBlock.begin());
+        PostToMainWindow(WM_DEVICE_STATUS_REPORTED, DeviceKeyParam(m_key));
+        break;
+    case DEVCMD_NOTIFY:
+        if (length < 4) {
+            LogIgnored(GetOwner(), GetName(), command, "too short");
+            break;
+        }
+        if (m_owner)
+            m_owner->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
+                                          std::make_unique<CDeviceWordPayload>(m_key, command, Word(payload)));
+        break;
+    default:
+        break;
+    }
+}
+
+void CX9Device::OnInfo(std::int32_t length, const std::uint8_t* payload)
+{
+    // Two words the family does not read, then the record.
+    if (length < kInfoAnswerSize) {
+        LogIgnored(GetOwner(), GetName(), DEVCMD_GET_INFO, "too short");
+        return;
+    }
+    const std::int32_t oldRate = m_info.sampleRate;
+    m_info.ReadFrom(payload + 8);
+    SetName(m_info.GetName());
+    ApplySampleRateToPanel();
+    if (m_panel)
+        m_panel->ShowPage(m_panel->GetCurrentPage());
+    if (m_core && m_info.systemFlag != std::int32_t(m_core->IsGlobalMute()))
+        SendSystemFlag(m_core->IsGlobalMute() ? 1 : 0);
+    if (m_info.sampleRate != oldRate && m_panel) {
+        m_panel->ShowPage(m_panel->GetCurrentPage());
+        RepaintPanel();
+    }
+    PostToMainWindow(WM_REFRESH_LEFT_PANE);
+    PostToMainWindow(WM_REFRESH_RIGHT_PANE);
+}
+
+void CX9Device::OnMeters(std::int32_t length, const std::uint8_t* payload)
+{
+    const int inputs = GetInputCount();
+    // Four words per input, eight output dynamic-EQ words, four skipped, four limiter and four output words.
+    const std::int64_t words = 4 * std::int64_t(inputs) + 20;
+    if (length < 4 * words) {
+        LogIgnored(GetOwner(), GetName(), DEVCMD_POLL, "too short");
+        return;
+    }
+    int next = 0;
+    auto word = [&]() { return Word(payload + 4 * next++); };
+    std::vector<CParamValue> values;
+    auto add = [&](int channel, int type, int band, std::int32_t hundredths) {
+        values.emplace_back(CParamAddress(m_key, channel, type, 0, band, 0), hundredths);
+    };
+    for (int c = 0; c < inputs; ++c) {
+        add(c, 7, 0, meter_words::InputLevel(word()));
+        add(c, 10, 0, meter_words::SignedReduction(word()));
+        add(c, 9, 0, meter_words::SignedReduction(word()));
+        add(c, 9, 1, meter_words::SignedReduction(word()));
+    }
+    for (int k = 0; k < CX9Settings::kOutputSlots; ++k)
+        for (int band = 0; band < CX9Settings::kDynamicBands; ++band)
+            add(inputs + k, 9, band, meter_words::SignedReduction(word()));
+    next += 4;
+    for (int k = 0; k < CX9Settings::kOutputSlots; ++k)
+        add(inputs + k, 8, 0, meter_words::UnsignedReduction(word()));
+    for (int k = 0; k < CX9Settings::kOutputSlots; ++k)
+        add(inputs + k, 7, 0, meter_words::OutputLevel(word()));
+    // Meters of output slots the model does not have address no block; the model drops them.
+    if (m_owner)
+        m_owner->ApplyDeviceReport(m_key, std::move(values), m_core && m_core->IsMonitorShown());
+}
+
+void CX9Device::OnPresetList(std::int32_t length, const std::uint8_t* payload)
+{
+    if (length < 4) {
+        LogIgnored(GetOwner(), GetName(), DEVCMD_GET_PRESET_LIST, "too short");
+        return;
+    }
+    const std::int32_t count = Word(payload);
+    // The count must fit the frame and the slots the device object holds.
+    if (count < 0 || count > length - 4 || count > kSlots) {
+        LogIgnored(GetOwner(), GetName(), DEVCMD_GET_PRESET_LIST, "count " + std::to_string(count));
+        return;
+    }
+    std::copy(payload + 4, payload + 4 + count, m_presetValid.begin());
+    std::lock_guard guard(GetMutex());
+    int queued = 0;
+    for (int slot = 0; slot < kProtocolSlots; ++slot) {
+        if (m_presetValid[std::size_t(slot)] != 1)
+            continue;
+        auto request = Request(DEVCMD_GET_PRESET_HEADER, slot + 1);
+        request->SetKeepUnmerged(true);
+        QueueMessage(std::move(request));
+        ++queued;
+    }
+    if (queued > 0)
+        BeginBulkRead(2 * queued);
+}
+
+void CX9Device::OnPresetHeader(std::int32_t length, const std::uint8_t* payload)
+{
+    if (length < kHeaderAnswerSize) {
+        LogIgnored(GetOwner(), GetName(), DEVCMD_GET_PRESET_HEADER, "too short");
+        return;
+    }
+    const std::int32_t preset = Word(payload);
+    const std::uint8_t* header = payload + 8;
+    if (preset == 0) {
+        m_currentHeader.ReadFrom(header);
+        return;
+    }
+    if (preset < 1 || preset > kSlots) {
+        LogIgnored(GetOwner(), GetName(), DEVCMD_GET_PRESET_HEADER, "preset " + std::to_string(preset));
+        return;
+    }
+    m_presetHeaders[std::size_t(preset - 1)].ReadFrom(header);
+    {
+        std::lock_guard guard(GetMutex());
+        for (std::int32_t block = 0; block < 2; ++block) {
+            std::uint8_t bytes[8];
+            const std::int32_t request[2] = {preset - 1, block};
+            for (int w = 0; w < 2; ++w)
+                for (int i = 0; i < 4; ++i)
+                    bytes[4 * w + i] = std::uint8_t(std::uint32_t(request[w]) >> (8 * i));
+            auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_GET_PRESET_DATA, 8, bytes);
+            message->SetKeepUnmerged(true);
+            QueueMessage(std::move(message));
+        }
+    }
+    if (m_panel && m_panel->GetCurrentPage() == X9Pages::kPageMixer) {
+        m_panel->ShowPage(X9Pages::kPageMixer);
+        RepaintPanel();
+    }
+}
+
+void CX9Device::OnPresetData(std::int32_t length, const std::uint8_t* payload)
+{
+    if (length < 12) {
+        LogIgnored(GetOwner(), GetName(), DEVCMD_GET_PRESET_DATA, "too short");
+        return;
+    }
+    const std::int32_t slot = Word(payload);
+    const std::int32_t block = Word(payload + 4);
+    if (slot < 0 || slot >= kSlots || (block != 0 && block != 1)) {
+        LogIgnored(GetOwner(), GetName(), DEVCMD_GET_PRESET_DATA,
+                   "slot " + std::to_string(slot) + " block " + std::to_string(block));
+        return;
+    }
+    // A block shorter than its layout is left unread but still counts as answered, so that the read ends.
+    if (!ReadPresetBlock(m_presetSettings[std::size_t(slot)], block, payload + 12, length - 12))
+        LogIgnored(GetOwner(), GetName(), DEVCMD_GET_PRESET_DATA, "block too short");
+    OnBulkReply();
+}
+
+void CX9Device::OnBlockAcknowledged()
+{
+    std::int32_t done = 0;
+    std::int32_t total = 0;
+    {
+        std::lock_guard guard(GetMutex());
+        done = ++m_progressDone;
+        total = m_progressTotal;
+    }
+    if (CWindow* window = GetProgressWindow(); window && total > 0)
+        window->PostMessage(WM_OPERATION_PROGRESS, 0,
+                            std::make_unique<COperationProgressPayload>(m_key, done * 100 / total));
+}
+
+void CX9Device::ApplyFromDevice(const CParamValue& value)
+{
+    if (m_core)
+        m_core->SetParamValue(value, CParamChange::NotSent(nullptr));
+}
+
+bool CX9Device::OnObjectMessage(CDeviceMessage* message)
+{
+    if (!message)
+        return false;
+    const int channel = message->GetIndex();
+    if (channel < 0 || channel >= GetChannelCount())
+        return false;
+    const bool input = channel < GetInputCount();
+    // The layout has no length of its own: a frame short of it is never applied in part.
+    if (message->GetLength() < (input ? kInputAnswerSize : kOutputAnswerSize)) {
+        LogIgnored(GetOwner(), GetName(), message->GetCommand(),
+                   "channel " + std::to_string(channel) + " answer too short");
+        return false;
+    }
+    m_applyingSettings = 1;
+    if (input)
+        OnInputAnswer(channel, message->GetPayload());
+    else
+        OnOutputAnswer(channel, message->GetPayload());
+    m_applyingSettings = 0;
+    return true;
+}
+
+void CX9Device::OnInputAnswer(int channel, const std::uint8_t* data)
+{
+    auto apply = [&](int type, int param, int sub, std::int32_t value, std::int32_t valueType) {
+        ApplyFromDevice(Make(CParamAddress(m_key, channel, type, param, sub, 0), value, valueType));
+    };
+    apply(0, 0, 0, Word(data), PVT_HUNDREDTHS);
+    apply(0, 1, 0, data[12] & 1, PVT_BOOL);
+    apply(0, 2, 0, data[12] >> 1 & 1, PVT_BOOL);
+    for (int b = 0; b < CX9Settings::kInputBands; ++b) {
+        const std::uint8_t* band = data + 16 + 20 * b;
+        apply(3, 4, b, Word(band), PVT_INDEX);
+        apply(3, 2, b, Word(band + 4), PVT_FREQUENCY);
+        apply(3, 1, b, Word(band + 8), PVT_HUNDREDTHS);
+        apply(3, 3, b, Word(band + 12), PVT_Q);
+        apply(3, 5, b, band[16] != 0, PVT_BOOL);
+    }
+    apply(3, 4, 6, Word(data + 136), PVT_INDEX);
+    apply(3, 2, 6, Word(data + 140), PVT_FREQUENCY);
+    apply(3, 5, 6, data[144] != 0, PVT_BOOL);
+    apply(5, 0, 0, Word(data + 148) + GetCompressorMaxLevel(), PVT_HUNDREDTHS);
+    apply(5, 2, 0, Word(data + 152), PVT_TIME);
+    apply(5, 3, 0, Word(data + 156), PVT_TIME);
+    apply(5, 4, 0, Word(data + 160), PVT_HUNDREDTHS);
+    apply(5, 1, 0, Word(data + 164), PVT_INTEGER);
+    // The device's dynamic-EQ bands are not in its answer: the program's go back to their defaults.
+    for (int b = 0; b < CX9Settings::kDynamicBands; ++b)
+        m_currentSettings.InputDynamicBand(channel, b).SetDefaults();
+    apply(2, 0, 0, Word(data + 260), PVT_DELAY);
+}
+
+void CX9Device::OnOutputAnswer(int channel, const std::uint8_t* data)
+{
+    const int inputs = GetInputCount();
+    const int output = channel - inputs;
+    auto apply = [&](int type, int param, int sub, std::int32_t value, std::int32_t valueType) {
+        ApplyFromDevice(Make(CParamAddress(m_key, channel, type, param, sub, 0), value, valueType));
+    };
+    apply(0, 0, 0, Word(data), PVT_HUNDREDTHS);
+    apply(0, 1, 0, data[12] & 1, PVT_BOOL);
+    apply(0, 2, 0, data[12] >> 1 & 1, PVT_BOOL);
+    apply(0, 6, 0, data[13], PVT_INDEX);
+    for (int i = 0; i < inputs; ++i) {
+        const std::uint8_t* point = data + 16 + 16 * i;
+        // The mixer controls address a crosspoint with the device key in the sub-index word and the input in extra.
+        auto crosspoint = [&](int param, std::int32_t value, std::int32_t valueType) {
+            ApplyFromDevice(Make(CParamAddress(m_key, channel, 1, param, m_key, i), value, valueType));
+        };
+        crosspoint(0, Word(point), PVT_HUNDREDTHS);
+        crosspoint(1, point[12] != 0, PVT_BOOL);
+        crosspoint(6, point[13], PVT_INDEX);
+    }
+    const int bands = 16 + 16 * inputs;
+    for (int b = 0; b < CX9Settings::kOutputBands; ++b) {
+        const std::uint8_t* band = data + bands + 20 * b;
+        apply(3, 4, b, Word(band), PVT_INDEX);
+        apply(3, 2, b, Word(band + 4), PVT_FREQUENCY);
+        apply(3, 1, b, Word(band + 8), PVT_HUNDREDTHS);
+        apply(3, 3, b, Word(band + 12), PVT_Q);
+        apply(3, 5, b, band[16] != 0, PVT_BOOL);
+        apply(3, 6, b, band[17], PVT_INDEX);
+    }
+    const int f = 176 + 16 * inputs;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::uint8_t* filter = data + f + 12 * pass;
+        const int sub = 8 + pass;
+        apply(3, 4, sub, Word(filter), PVT_INDEX);
+        apply(3, 2, sub, Word(filter + 4), PVT_FREQUENCY);
+        apply(3, 5, sub, filter[8] != 0, PVT_BOOL);
+        apply(3, 6, sub, filter[9], PVT_INDEX);
+    }
+    for (int b = 0; b < CX9Settings::kDynamicBands; ++b)
+        m_currentSettings.OutputDynamicBand(output, b).SetDefaults();
+    apply(4, 0, 0, Word(data + f + 112) + GetLimiterMaxLevel(), PVT_HUNDREDTHS);
+    apply(4, 1, 0, Word(data + f + 116), PVT_TIME);
+    apply(4, 2, 0, Word(data + f + 120), PVT_INDEX);
+    apply(4, 3, 0, Word(data + f + 124), PVT_HUNDREDTHS);
+    apply(4, 4, 0, Word(data + f + 128), PVT_INDEX);
+    apply(4, 5, 0, Word(data + f + 132) != 0, PVT_BOOL);
+    apply(4, 7, 0, data[f + 136], PVT_INDEX);
+    apply(2, 0, 0, Word(data + f + 140), PVT_DELAY);
+    apply(2, 2, 0, data[f + 148], PVT_INDEX);
+}
