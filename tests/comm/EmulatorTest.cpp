@@ -6,6 +6,7 @@
 #include "tests/emulator/q5m/CEmuQ5M.h"
 #include "tests/emulator/r7a/CEmuR7ADevice.h"
 #include "tests/emulator/r7b/CEmuRemoteStorage.h"
+#include "tests/emulator/x9/CEmuX9.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -183,8 +184,7 @@ TEST(EmulatorTest, EachDistinctDeviceIsPlayedByTheFamilyItsModelNames)
         {"R7A 1", 301, [](const auto& e, const auto& d) { return e.template PlayedAs<CEmuR7ADevice>(d) != nullptr; },
          true},
         {"Q5M 2", 201, [](const auto& e, const auto& d) { return e.template PlayedAs<CEmuQ5M>(d) != nullptr; }, true},
-        {"X9 3", 203, [](const auto& e, const auto& d) { return e.template PlayedAs<IEmuPlayedDevice>(d) == nullptr; },
-         false},
+        {"X9 3", 203, [](const auto& e, const auto& d) { return e.template PlayedAs<CEmuX9>(d) != nullptr; }, true},
         {"R7B 4", 501,
          [](const auto& e, const auto& d) { return e.template PlayedAs<CEmuRemoteStorage>(d) != nullptr; }, false},
         {"R7A 5", 301, [](const auto& e, const auto& d) { return e.template PlayedAs<CEmuR7ADevice>(d) != nullptr; },

@@ -1,6 +1,5 @@
 #pragma once
-// The X9 family's plug-in: its devices take part in the rotation of distinct devices and give the default answers
-// alone, until the family's own part of the emulator is built.
+// The X9 family's plug-in: an emulated device of an X9 model plays a whole X9 device (CEmuX9).
 
 #include "tests/emulator/IEmuFamily.h"
 

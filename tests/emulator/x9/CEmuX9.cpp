@@ -1,0 +1,469 @@
+#include "tests/emulator/x9/CEmuX9.h"
+
+#include "tests/emulator/CEmuRecordCodec.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace emu_records;
+
+namespace {
+
+constexpr int32_t kGetInfo = 104;
+constexpr int32_t kPoll = 111;
+constexpr int32_t kSetName = 113;
+constexpr int32_t kStore = 114;
+constexpr int32_t kRecall = 115;
+constexpr int32_t kDelete = 116;
+constexpr int32_t kRename = 117;
+constexpr int32_t kPresetList = 118;
+constexpr int32_t kPresetHeader = 119;
+constexpr int32_t kPresetData = 120;
+constexpr int32_t kSetSampleRate = 121;
+constexpr int32_t kSetNames = 122;
+constexpr int32_t kSetHeader = 125;
+constexpr int32_t kSetBlock = 126;
+constexpr int32_t kSetLinks = 127;
+
+// Header offsets.
+constexpr size_t kNamesAt = 44;
+constexpr size_t kRateAt = 140;
+constexpr size_t kLinksAt = 148;
+
+void Gain(RecordCodec& c, CEmuX9Gain& g, bool answerLock)
+{
+    c.Record(16, 16, [&] {
+        c(g.gain, Word(0), Word(0));
+        c(g.flags, Byte(12), Byte(12));
+        c(g.lock, Byte(13), answerLock ? Byte(13) : Nowhere);
+    });
+}
+void Filter(RecordCodec& c, CEmuX9Filter& f, bool answerLock)
+{
+    c.Record(16, 20, [&] {
+        c(f.type, Byte(12), Word(0));
+        c(f.frequency, Word(0), Word(4));
+        c(f.gain, Word(4), Word(8));
+        c(f.q, Word(8), Word(12));
+        c(f.bypass, Byte(13), Byte(16));
+        c(f.lock, Byte(14), answerLock ? Byte(17) : Nowhere);
+    });
+}
+void ShortFilter(RecordCodec& c, CEmuX9Filter& f, bool answerLock)
+{
+    c.Record(8, 12, [&] {
+        c(f.type, Byte(4), Word(0));
+        c(f.frequency, Word(0), Word(4));
+        c(f.bypass, Byte(5), Byte(8));
+        c(f.lock, Byte(6), answerLock ? Byte(9) : Nowhere);
+    });
+}
+// The channel answers leave the dynamic bands out: `answerGap` bytes stand in for each.
+void Dynamic(RecordCodec& c, CEmuX9Dynamic& d, size_t answerGap)
+{
+    c.Record(44, answerGap, [&] {
+        c(d.thresholdRelative, Word(0), Nowhere);
+        c(d.attack, Word(4), Nowhere);
+        c(d.release, Word(8), Nowhere);
+        c(d.ratio, Word(12), Nowhere);
+        c(d.auxLevel, Word(16), Nowhere);
+        c(d.spare2, Byte(20), Nowhere);
+        c(d.frequency, Word(24), Nowhere);
+        c(d.gain, Word(28), Nowhere);
+        c(d.q, Word(32), Nowhere);
+        c(d.type, Byte(36), Nowhere);
+        c(d.bypass, Byte(37), Nowhere);
+        c(d.spare1, Byte(38), Nowhere);
+        c(d.mode, Word(40), Nowhere);
+    });
+}
+void Delay(RecordCodec& c, int32_t& delay, uint8_t& lock, bool output)
+{
+    c.Record(12, output ? 9 : 4, [&] {
+        c(delay, Word(0), Word(0));
+        c(lock, Byte(8), output ? Byte(8) : Nowhere);
+    });
+}
+
+void Input(RecordCodec& c, CEmuX9Input& in)
+{
+    Gain(c, in.gain, false);
+    for (CEmuX9Filter& band : in.bands)
+        Filter(c, band, false);
+    ShortFilter(c, in.filter, false);
+    c.Record(24, 20, [&] {
+        c(in.compThresholdRelative, Word(0), Word(0));
+        c(in.compAttack, Word(4), Word(4));
+        c(in.compRelease, Word(8), Word(8));
+        c(in.compRatio, Word(12), Word(16));
+        c(in.compKnee, Word(16), Word(12));
+        c(in.compSpare, Byte(20), Nowhere);
+    });
+    for (CEmuX9Dynamic& d : in.dynamics)
+        Dynamic(c, d, 46);
+    Delay(c, in.delay, in.delayLock, false);
+}
+
+void Output(RecordCodec& c, CEmuX9Output& out)
+{
+    Gain(c, out.gain, true);
+    for (CEmuX9Gain& point : out.matrix)
+        Gain(c, point, true);
+    for (CEmuX9Filter& band : out.bands)
+        Filter(c, band, true);
+    ShortFilter(c, out.highPass, true);
+    ShortFilter(c, out.lowPass, true);
+    for (CEmuX9Dynamic& d : out.dynamics)
+        Dynamic(c, d, 44);
+    c.Record(28, 28, [&] {
+        c(out.limThresholdRelative, Word(0), Word(0));
+        c(out.limAttack, Word(4), Word(4));
+        c(out.limReleaseFactor, Word(8), Word(8));
+        c(out.limClipThreshold, Word(12), Word(12));
+        c(out.limClipReleaseFactor, Word(16), Word(16));
+        c(out.limAutoMode, Word(20), Word(20));
+        c(out.limLock, Byte(24), Byte(24));
+    });
+    Delay(c, out.delay, out.delayLock, true);
+}
+
+void Block(RecordCodec& c, CEmuX9Settings& s, int blockId)
+{
+    if (blockId == 0)
+        for (CEmuX9Input& in : s.inputs)
+            Input(c, in);
+    else if (blockId == 1)
+        for (CEmuX9Output& out : s.outputs)
+            Output(c, out);
+}
+
+// Distinct valid values for every field, shifted by `seed` so that presets differ from each other.
+CEmuX9Settings SeededSettings(int seed)
+{
+    CEmuX9Settings s;
+    for (int i = 0; i < 2; ++i) {
+        CEmuX9Input& in = s.inputs[size_t(i)];
+        in.gain = {-100 * (i + 1) - seed, uint8_t(i == 1 ? 2 : 0), 0};
+        for (int b = 0; b < 6; ++b)
+            in.bands[size_t(b)] = {
+                20000 + 1000 * (10 * i + b) + seed, 100 * b - 200, 200 + 10 * b + seed, 0, uint8_t(b % 2), 0};
+        in.filter = {3000 + 100 * i + seed, 0, 100, uint8_t(100 + i), uint8_t(i), 0};
+        in.compThresholdRelative = -1000 - 10 * i - seed;
+        in.compAttack = 1000 + 10 * i;
+        in.compRelease = 100000 + seed;
+        in.compRatio = 2 + i;
+        in.compKnee = 400;
+        in.delay = 100 * (i + 1) + seed;
+        for (int b = 0; b < 2; ++b) {
+            CEmuX9Dynamic& d = in.dynamics[size_t(b)];
+            d.thresholdRelative = -1000 - 100 * b - seed;
+            d.frequency = 50000 + 1000 * i + seed;
+            d.gain = 900 + 100 * b;
+            d.bypass = uint8_t(i % 2);
+        }
+    }
+    for (int o = 0; o < 4; ++o) {
+        CEmuX9Output& out = s.outputs[size_t(o)];
+        out.gain = {-50 * o - seed, uint8_t(o == 1 ? 1 : o == 2 ? 2 : 0), 0};
+        for (int i = 0; i < 2; ++i)
+            out.matrix[size_t(i)] = {-10 * (i + o) - seed, uint8_t(i != o % 2 ? 1 : 0), 0};
+        for (int b = 0; b < 8; ++b)
+            out.bands[size_t(b)] = {
+                30000 + 2000 * (10 * o + b) + seed, 50 * b - 150, 150 + 5 * b + seed, 0, uint8_t((b + o) % 2), 0};
+        out.highPass = {2500 + 100 * o + seed, 0, 100, uint8_t(100 + o), uint8_t(o % 2), 0};
+        out.lowPass = {1500000 - 1000 * o - seed, 0, 100, uint8_t(200 + o), uint8_t((o + 1) % 2), 0};
+        for (int b = 0; b < 2; ++b) {
+            CEmuX9Dynamic& d = out.dynamics[size_t(b)];
+            d.thresholdRelative = -1500 - 10 * o - seed;
+            d.frequency = 70000 + 1000 * o + seed;
+            d.bypass = uint8_t(b);
+        }
+        out.limThresholdRelative = -500 - 100 * o - seed;
+        out.limAttack = 2000 + o;
+        out.limReleaseFactor = 2 + o;
+        out.limClipThreshold = 300 + 10 * o;
+        out.limClipReleaseFactor = 4 + o;
+        out.limAutoMode = 0;
+        out.delay = 1000 + 10 * o + seed;
+    }
+    auto text = [&s](size_t at, const std::string& t, size_t size) {
+        std::copy_n(t.begin(), std::min(t.size(), size - 1), s.header.begin() + std::ptrdiff_t(at));
+    };
+    text(0, seed == 0 ? "Emu Current" : "Emu Preset " + std::to_string(seed), 44);
+    for (int n = 0; n < 8; ++n)
+        text(kNamesAt + 12 * size_t(n), (n < 4 ? "In " : "Out ") + std::to_string(n < 4 ? n + 1 : n - 3), 12);
+    PutAt(s.header.data() + kRateAt, 96000);
+    for (int n = 0; n < 8; ++n)
+        s.header[kLinksAt + size_t(n)] = uint8_t(1 << (n % 4));
+    return s;
+}
+
+} // namespace
+
+CEmuX9::CEmuX9(int32_t modelCode, std::array<uint8_t, 6> mac, std::string name, std::vector<int> storedSlots)
+    : m_model(modelCode), m_outputs(OutputCount(modelCode))
+{
+    std::copy_n(name.begin(), std::min<size_t>(name.size(), 49), m_info.begin());
+    std::copy(mac.begin(), mac.end(), m_info.begin() + 52);
+    PutAt(m_info.data() + 60, 100200);
+    PutAt(m_info.data() + 64, 96000);
+    m_info[81] = 0xFF; // no current preset
+    for (int p = 0; p <= kSlots; ++p)
+        m_settings[size_t(p)] = SeededSettings(p);
+    for (int slot : storedSlots)
+        if (slot >= 0 && slot < kSlots)
+            m_stored[size_t(slot)] = 1;
+    m_meters.assign(kMeterWords, 0);
+}
+
+int CEmuX9::OutputCount(int32_t model)
+{
+    switch (model) {
+    case 203:
+    case 205:
+    case 208:
+    case 219:
+        return 2;
+    case 223:
+    case 226:
+    case 227:
+    case 229:
+    case 234:
+    case 238:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int32_t CEmuX9::CompressorMaxLevel(int32_t model)
+{
+    return model == 223 || model == 229 ? 1200 : 2200;
+}
+
+int32_t CEmuX9::LimiterMaxLevel(int32_t model)
+{
+    return model == 223 || model == 229 ? 1200 : 1400;
+}
+
+CEmuDeviceConfig CEmuX9::Config(const std::string& address) const
+{
+    CEmuDeviceConfig config;
+    config.address = address;
+    std::vector<uint8_t> payload;
+    EmuPutInt32(payload, m_model);
+    EmuPutInt32(payload, 0);
+    const std::vector<uint8_t> info = InfoRecord();
+    payload.insert(payload.end(), info.begin(), info.end());
+    config.infoRecord = std::move(payload);
+    return config;
+}
+
+void CEmuX9::Attach(CEmulatedDevice& device)
+{
+    device.SetRequestHandler([this](const CEmuFrame& request) { return Answer(request); });
+}
+
+CEmuX9Settings CEmuX9::Settings(int preset) const
+{
+    std::lock_guard guard(m_lock);
+    return m_settings.at(size_t(preset));
+}
+
+void CEmuX9::SetSettings(int preset, const CEmuX9Settings& settings)
+{
+    std::lock_guard guard(m_lock);
+    m_settings.at(size_t(preset)) = settings;
+}
+
+bool CEmuX9::IsStored(int slot) const
+{
+    std::lock_guard guard(m_lock);
+    return m_stored.at(size_t(slot)) != 0;
+}
+
+std::vector<uint8_t> CEmuX9::InfoRecord() const
+{
+    std::lock_guard guard(m_lock);
+    return {m_info.begin(), m_info.end()};
+}
+
+void CEmuX9::SetMeterWords(std::vector<int32_t> words)
+{
+    std::lock_guard guard(m_lock);
+    m_meters = std::move(words);
+}
+
+std::vector<uint8_t> CEmuX9::HeaderWritten(int preset) const
+{
+    std::lock_guard guard(m_lock);
+    return m_headersWritten.at(size_t(preset));
+}
+
+std::vector<uint8_t> CEmuX9::BlockWritten(int preset, int blockId) const
+{
+    std::lock_guard guard(m_lock);
+    return m_blocksWritten.at(size_t(preset)).at(size_t(blockId));
+}
+
+std::vector<uint8_t> CEmuX9::EncodeBlock(const CEmuX9Settings& settings, int blockId)
+{
+    CEmuX9Settings copy = settings;
+    std::vector<uint8_t> out;
+    RecordCodec c(Layout::Block, out);
+    Block(c, copy, blockId);
+    return out;
+}
+
+bool CEmuX9::DecodeBlock(CEmuX9Settings& settings, int blockId, const std::vector<uint8_t>& data)
+{
+    if (data.size() != (blockId == 0 ? kInputBlock : blockId == 1 ? kOutputBlock : 0))
+        return false;
+    RecordCodec c(Layout::Block, data.data(), data.size());
+    Block(c, settings, blockId);
+    return true;
+}
+
+std::vector<uint8_t> CEmuX9::ChannelAnswer(int channel) const
+{
+    std::lock_guard guard(m_lock);
+    CEmuX9Settings s = m_settings[0];
+    std::vector<uint8_t> bytes;
+    RecordCodec c(Layout::Answer, bytes);
+    if (channel < 2)
+        Input(c, s.inputs[size_t(channel)]);
+    else
+        Output(c, s.outputs[size_t(channel - 2)]);
+    return bytes;
+}
+
+std::optional<std::vector<CEmuFrame>> CEmuX9::Answer(const CEmuFrame& request)
+{
+    const auto& p = request.payload;
+    if (request.index >= 0) {
+        if (request.subIndex != -1 || request.command != kGetInfo || request.index >= 2 + m_outputs)
+            return std::nullopt;
+        return std::vector<CEmuFrame>{{request.index, -1, kGetInfo, ChannelAnswer(request.index)}};
+    }
+    CEmuFrame reply{-1, request.subIndex, request.command, {}};
+    std::lock_guard guard(m_lock);
+    switch (request.command) {
+    case kGetInfo:
+        EmuPutInt32(reply.payload, m_model);
+        EmuPutInt32(reply.payload, 0);
+        reply.payload.insert(reply.payload.end(), m_info.begin(), m_info.end());
+        break;
+    case kPoll:
+        for (int32_t w : m_meters)
+            EmuPutInt32(reply.payload, w);
+        break;
+    case kPresetList:
+        EmuPutInt32(reply.payload, kListSlots);
+        reply.payload.insert(reply.payload.end(), m_stored.begin(), m_stored.end());
+        break;
+    case kPresetHeader: {
+        const int32_t preset = request.ValueAt(0);
+        if (preset < 0 || preset > kSlots)
+            return std::nullopt;
+        EmuPutInt32(reply.payload, preset);
+        EmuPutInt32(reply.payload, 168);
+        const auto& header = m_settings[size_t(preset)].header;
+        reply.payload.insert(reply.payload.end(), header.begin(), header.end());
+        break;
+    }
+    case kPresetData: {
+        const int32_t slot = request.ValueAt(0);
+        const int32_t block = request.ValueAt(4);
+        if (slot < 0 || slot >= kSlots || (block != 0 && block != 1))
+            return std::nullopt;
+        CEmuX9Settings copy = m_settings[size_t(slot + 1)];
+        std::vector<uint8_t> data;
+        RecordCodec c(Layout::Block, data);
+        Block(c, copy, block);
+        EmuPutInt32(reply.payload, slot);
+        EmuPutInt32(reply.payload, block);
+        EmuPutInt32(reply.payload, int32_t(data.size()));
+        reply.payload.insert(reply.payload.end(), data.begin(), data.end());
+        break;
+    }
+    case kSetHeader: {
+        const int32_t preset = request.ValueAt(0);
+        if (preset >= 0 && preset <= kSlots && p.size() >= 8 + 168) {
+            std::copy_n(p.begin() + 8, 168, m_settings[size_t(preset)].header.begin());
+            m_headersWritten[size_t(preset)].assign(p.begin() + 8, p.begin() + 8 + 168);
+        }
+        return std::nullopt;
+    }
+    case kSetBlock: {
+        const int32_t preset = request.ValueAt(0);
+        const int32_t block = request.ValueAt(4);
+        const int32_t length = request.ValueAt(8);
+        if (preset >= 0 && preset <= kSlots && (block == 0 || block == 1) && length >= 0 &&
+            p.size() == 12 + size_t(length)) {
+            const std::vector<uint8_t> data(p.begin() + 12, p.end());
+            if (DecodeBlock(m_settings[size_t(preset)], block, data))
+                m_blocksWritten[size_t(preset)][size_t(block)] = data;
+            if (preset > 0)
+                m_stored[size_t(preset - 1)] = 1;
+        }
+        return std::nullopt;
+    }
+    case kRename: {
+        const int32_t slot = request.ValueAt(0);
+        if (slot >= 0 && slot < kSlots && p.size() >= 8 + 44)
+            std::copy_n(p.begin() + 8, 44, m_settings[size_t(slot + 1)].header.begin());
+        return std::nullopt;
+    }
+    case kSetNames:
+        if (p.size() >= 4 + 96 && request.ValueAt(0) == 96)
+            std::copy_n(p.begin() + 4, 96, m_settings[0].header.begin() + kNamesAt);
+        return std::nullopt;
+    case kSetLinks:
+        if (p.size() >= 8)
+            std::copy_n(p.begin(), 8, m_settings[0].header.begin() + kLinksAt);
+        return std::nullopt;
+    case kSetName:
+        if (p.size() >= 54) {
+            std::fill_n(m_info.begin(), 50, 0);
+            std::copy_n(p.begin() + 4, 50, m_info.begin());
+        }
+        return std::nullopt;
+    case kStore: {
+        // slot, 148, the slot's name, the 8 channel names, the 8 link masks: the current settings become the
+        // slot's, under the header the payload describes.
+        const int32_t slot = request.ValueAt(0);
+        if (slot >= 0 && slot < kSlots && p.size() >= 8 + 148) {
+            CEmuX9Settings& stored = m_settings[size_t(slot + 1)];
+            const std::array<uint8_t, 168> header = m_settings[0].header;
+            stored = m_settings[0];
+            stored.header = header;
+            std::copy_n(p.begin() + 8, 44 + 96, stored.header.begin());
+            std::copy_n(p.begin() + 8 + 140, 8, stored.header.begin() + kLinksAt);
+            m_stored[size_t(slot)] = 1;
+            m_info[81] = uint8_t(slot);
+        }
+        return std::nullopt;
+    }
+    case kRecall: {
+        const int32_t slot = request.ValueAt(0);
+        if (slot >= 0 && slot < kSlots && m_stored[size_t(slot)]) {
+            m_settings[0] = m_settings[size_t(slot + 1)];
+            m_info[81] = uint8_t(slot);
+        }
+        return std::nullopt;
+    }
+    case kDelete: {
+        const int32_t slot = request.ValueAt(0);
+        if (slot >= 0 && slot < kSlots)
+            m_stored[size_t(slot)] = 0;
+        return std::nullopt;
+    }
+    case kSetSampleRate:
+        if (p.size() >= 4)
+            PutAt(m_info.data() + 64, request.ValueAt(0));
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+    return std::vector<CEmuFrame>{std::move(reply)};
+}

@@ -1,0 +1,130 @@
+#pragma once
+// An emulated X9 device: the information record, the current settings and 25 preset slots with their headers,
+// the channel answers of a read, the slot list, the two parameter blocks per preset, the meter report in the
+// family's word order and the answers to writes. Its bytes come from its own knowledge of the wire layouts, never
+// from the program's classes. Install it on a CEmulatedDevice with Attach; safe from any thread.
+
+#include "tests/emulator/CEmulatedDevice.h"
+#include "tests/emulator/IEmuFamily.h"
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CEmuX9Filter {
+    int32_t frequency = 100000;
+    int32_t gain = 0;
+    int32_t q = 300;
+    uint8_t type = 0;
+    uint8_t bypass = 0;
+    uint8_t lock = 0;
+};
+
+struct CEmuX9Dynamic {
+    int32_t thresholdRelative = 0;
+    int32_t attack = 45000;
+    int32_t release = 720000;
+    int32_t ratio = 8;
+    int32_t auxLevel = 0;
+    uint8_t spare2 = 0;
+    int32_t frequency = 100000;
+    int32_t gain = 1200;
+    int32_t q = 300;
+    uint8_t type = 0;
+    uint8_t bypass = 1;
+    uint8_t spare1 = 0;
+    uint32_t mode = 0x80000002u;
+};
+
+struct CEmuX9Gain {
+    int32_t gain = 0;
+    uint8_t flags = 0; // bit 0 mute, bit 1 polarity
+    uint8_t lock = 0;
+};
+
+struct CEmuX9Input {
+    CEmuX9Gain gain;
+    std::array<CEmuX9Filter, 6> bands;
+    CEmuX9Filter filter;
+    int32_t compThresholdRelative = 0, compAttack = 45000, compRelease = 720000, compRatio = 1, compKnee = 400;
+    int8_t compSpare = 0;
+    std::array<CEmuX9Dynamic, 2> dynamics;
+    int32_t delay = 0;
+    uint8_t delayLock = 0;
+};
+
+struct CEmuX9Output {
+    CEmuX9Gain gain;
+    std::array<CEmuX9Gain, 2> matrix; // from inputs 0 and 1
+    std::array<CEmuX9Filter, 8> bands;
+    CEmuX9Filter highPass;
+    CEmuX9Filter lowPass;
+    std::array<CEmuX9Dynamic, 2> dynamics;
+    int32_t limThresholdRelative = 0, limAttack = 45000, limReleaseFactor = 16, limClipThreshold = 400,
+            limClipReleaseFactor = 16, limAutoMode = 1;
+    uint8_t limLock = 0;
+    int32_t delay = 0;
+    uint8_t delayLock = 0;
+};
+
+struct CEmuX9Settings {
+    std::array<CEmuX9Input, 2> inputs;
+    std::array<CEmuX9Output, 4> outputs; // always four, whatever the model
+    std::array<uint8_t, 168> header{};
+};
+
+class CEmuX9 : public IEmuPlayedDevice {
+public:
+    static constexpr int kSlots = 25;
+    static constexpr int kListSlots = 50;
+    static constexpr size_t kInputBlock = 488;
+    static constexpr size_t kOutputBlock = 1280;
+    static constexpr size_t kInputAnswer = 264;
+    static constexpr size_t kOutputAnswer = 357;
+    static constexpr size_t kMeterWords = 28;
+
+    // Every value of the current settings and of each slot starts distinct and valid (derived from its place);
+    // the slots listed hold presets.
+    CEmuX9(int32_t modelCode, std::array<uint8_t, 6> mac, std::string name, std::vector<int> storedSlots = {});
+
+    static bool IsX9Model(int32_t model) { return OutputCount(model) > 0; }
+    static int OutputCount(int32_t model);
+    // Top of the compressor and of the limiter range, 0.01 dB.
+    static int32_t CompressorMaxLevel(int32_t model);
+    static int32_t LimiterMaxLevel(int32_t model);
+
+    CEmuDeviceConfig Config(const std::string& address) const;
+    void Attach(CEmulatedDevice& device);
+
+    // --- State (copies; `preset` 0 = current settings, 1-25 = slot + 1)
+    CEmuX9Settings Settings(int preset) const;
+    void SetSettings(int preset, const CEmuX9Settings& settings);
+    bool IsStored(int slot) const;
+    std::vector<uint8_t> InfoRecord() const; // the 84 bytes
+    void SetMeterWords(std::vector<int32_t> words);
+    // The raw bytes of the last header (125) and blocks (126) the program wrote for a preset; empty when none.
+    std::vector<uint8_t> HeaderWritten(int preset) const;
+    std::vector<uint8_t> BlockWritten(int preset, int blockId) const;
+
+    // --- Layouts, for tests that check the bytes
+    static std::vector<uint8_t> EncodeBlock(const CEmuX9Settings& settings, int blockId);
+    // False when the data is not exactly the block's size.
+    static bool DecodeBlock(CEmuX9Settings& settings, int blockId, const std::vector<uint8_t>& data);
+    std::vector<uint8_t> ChannelAnswer(int channel) const;
+
+private:
+    std::optional<std::vector<CEmuFrame>> Answer(const CEmuFrame& request);
+
+    int32_t m_model;
+    int m_outputs;
+    mutable std::mutex m_lock;
+    std::array<uint8_t, 84> m_info{};
+    std::array<CEmuX9Settings, kSlots + 1> m_settings;
+    std::array<uint8_t, kListSlots> m_stored{};
+    std::vector<int32_t> m_meters;
+    std::array<std::vector<uint8_t>, kSlots + 1> m_headersWritten;
+    std::array<std::array<std::vector<uint8_t>, 2>, kSlots + 1> m_blocksWritten;
+};
