@@ -58,6 +58,26 @@ public:
         return outputDynamicBands[std::size_t(output * kDynamicBands + band)];
     }
     CGainObj& MatrixGain(int input, int output) { return matrixGains[std::size_t(input * kOutputSlots + output)]; }
+    const CFilterObj& InputBand(int input, int band) const
+    {
+        return inputBands[std::size_t(input * kInputBands + band)];
+    }
+    const CFilterObj& OutputBand(int output, int band) const
+    {
+        return outputBands[std::size_t(output * kOutputBands + band)];
+    }
+    const CDEQObj& InputDynamicBand(int input, int band) const
+    {
+        return inputDynamicBands[std::size_t(input * kDynamicBands + band)];
+    }
+    const CDEQObj& OutputDynamicBand(int output, int band) const
+    {
+        return outputDynamicBands[std::size_t(output * kDynamicBands + band)];
+    }
+    const CGainObj& MatrixGain(int input, int output) const
+    {
+        return matrixGains[std::size_t(input * kOutputSlots + output)];
+    }
 
     // Version 1, blocks in the family's archive order; meters are never written. Another version reads nothing.
     // An archive failure ends the reading, keeping what was read.

@@ -238,10 +238,10 @@ void CX9Device::RecallSelected()
             to.delays[c] = from.delays[c];
             to.compressors[c] = from.compressors[c];
             for (int b = 0; b < CX9Settings::kInputBands; ++b)
-                to.InputBand(i, b) = from.inputBands[std::size_t(i * CX9Settings::kInputBands + b)];
+                to.InputBand(i, b) = from.InputBand(i, b);
             to.inputFilters[c] = from.inputFilters[c];
             for (int b = 0; b < CX9Settings::kDynamicBands; ++b)
-                to.InputDynamicBand(i, b) = from.inputDynamicBands[std::size_t(i * CX9Settings::kDynamicBands + b)];
+                to.InputDynamicBand(i, b) = from.InputDynamicBand(i, b);
         }
     }
     if (header.RecallsMatrix())
@@ -255,7 +255,7 @@ void CX9Device::RecallSelected()
             to.delays[c] = from.delays[c];
             to.limiters[k] = from.limiters[k];
             for (int b = 0; b < CX9Settings::kOutputBands; ++b)
-                to.OutputBand(o, b) = from.outputBands[std::size_t(o * CX9Settings::kOutputBands + b)];
+                to.OutputBand(o, b) = from.OutputBand(o, b);
             to.outputHighPass[k] = from.outputHighPass[k];
             to.outputLowPass[k] = from.outputLowPass[k];
         }
