@@ -4,6 +4,7 @@
 #include "core/IFamilyHost.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -157,6 +158,8 @@ void CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool
     const int inputs = GetInputCount();
     std::unique_ptr<CDeviceMessage> message;
     CParamChanges changes;
+    // Outputs whose limiters follow the changed high-pass filter, once the filter's own frame is queued.
+    std::vector<int> coupled;
     auto notify = [this](const CParamValue& changed) {
         if (m_core)
             m_core->NotifyParamChanged(changed, nullptr, nullptr);
@@ -199,7 +202,7 @@ void CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool
                               (param == 2 || param == 5);
         setLinked([&](int m) {
             if (highPass)
-                CoupleLimiter(m, false, m == channel && sendToDevice);
+                coupled.push_back(m);
         });
         break;
     }
@@ -228,11 +231,13 @@ void CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool
         notify(changed);
     if (!(type == 0 && param == 1) && !IsMeter(type) && !m_applyingSettings)
         SetPresetModified(true);
-    if (!message || !sendToDevice || !m_core || !m_core->IsOnline())
-        return;
-    if (keepUnmerged)
-        message->SetKeepUnmerged(true);
-    QueueLocked(std::move(message));
+    if (message && sendToDevice && m_core && m_core->IsOnline()) {
+        if (keepUnmerged)
+            message->SetKeepUnmerged(true);
+        QueueLocked(std::move(message));
+    }
+    for (int m : coupled)
+        CoupleLimiter(m, false, m == channel && sendToDevice);
 }
 
 // The limiter of output channel `channel` follows the output's high-pass filter while in automatic mode (or

@@ -1,0 +1,175 @@
+// An X9 device goes online against an emulated X9 on loopback: reading mirrors the emulator's state field by
+// field; sending writes the document's settings and stored slots, which the emulator keeps byte for byte.
+
+#include "tests/devices/shared/FamilyOnline.h"
+#include "tests/devices/x9/X9Fixture.h"
+#include "tests/emulator/CEmulator.h"
+#include "tests/emulator/x9/CEmuX9.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace x9_test;
+
+namespace {
+
+void ExpectFilter(const CFilterObj& f, const CEmuX9Filter& e, bool withLock)
+{
+    EXPECT_EQ(f.frequency, e.frequency);
+    EXPECT_EQ(f.type, e.type);
+    EXPECT_EQ(f.flags, e.bypass);
+    if (withLock)
+        EXPECT_EQ(f.lockBits, e.lock);
+}
+
+void ExpectBand(const CFilterObj& f, const CEmuX9Filter& e, bool withLock)
+{
+    ExpectFilter(f, e, withLock);
+    EXPECT_EQ(f.gain, e.gain);
+    EXPECT_EQ(f.q, e.q);
+}
+
+// The fields a channel answer carries, channel by channel.
+void ExpectMirrors(const CX9Settings& s, const CEmuX9Settings& e, int outputs, std::int32_t compressorMax,
+                   std::int32_t limiterMax)
+{
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("input " + std::to_string(i));
+        const CEmuX9Input& in = e.inputs[std::size_t(i)];
+        EXPECT_EQ(s.gains[std::size_t(i)].gain, in.gain.gain);
+        EXPECT_EQ(s.gains[std::size_t(i)].flags & 3, in.gain.flags & 3);
+        for (int b = 0; b < 6; ++b)
+            ExpectBand(s.InputBand(i, b), in.bands[std::size_t(b)], false);
+        ExpectFilter(s.inputFilters[std::size_t(i)], in.filter, false);
+        const CCompressorObj& c = s.compressors[std::size_t(i)];
+        EXPECT_EQ(c.threshold, in.compThresholdRelative + compressorMax);
+        EXPECT_EQ(c.attack, in.compAttack);
+        EXPECT_EQ(c.release, in.compRelease);
+        EXPECT_EQ(c.ratio, in.compRatio);
+        EXPECT_EQ(c.knee, in.compKnee);
+        EXPECT_EQ(s.delays[std::size_t(i)].delay, in.delay);
+    }
+    for (int k = 0; k < outputs; ++k) {
+        SCOPED_TRACE("output " + std::to_string(k));
+        const CEmuX9Output& out = e.outputs[std::size_t(k)];
+        const auto c = std::size_t(2 + k);
+        EXPECT_EQ(s.gains[c].gain, out.gain.gain);
+        EXPECT_EQ(s.gains[c].flags & 3, out.gain.flags & 3);
+        EXPECT_EQ(s.gains[c].lockBits, out.gain.lock);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(s.MatrixGain(i, k).gain, out.matrix[std::size_t(i)].gain);
+            EXPECT_EQ(s.MatrixGain(i, k).flags & 1, out.matrix[std::size_t(i)].flags & 1);
+        }
+        for (int b = 0; b < 8; ++b)
+            ExpectBand(s.OutputBand(k, b), out.bands[std::size_t(b)], true);
+        ExpectFilter(s.outputHighPass[std::size_t(k)], out.highPass, true);
+        ExpectFilter(s.outputLowPass[std::size_t(k)], out.lowPass, true);
+        const CLimiterObj& l = s.limiters[std::size_t(k)];
+        EXPECT_EQ(l.threshold, out.limThresholdRelative + limiterMax);
+        EXPECT_EQ(l.releaseFactor, out.limReleaseFactor);
+        EXPECT_EQ(l.clipThreshold, out.limClipThreshold);
+        EXPECT_EQ(l.clipReleaseFactor, out.limClipReleaseFactor);
+        EXPECT_EQ(l.autoMode, out.limAutoMode);
+        EXPECT_EQ(s.delays[c].delay, out.delay);
+    }
+}
+
+std::vector<std::uint8_t> BlockData(const CX9Device& device, int preset, int block)
+{
+    const auto message = device.BuildPresetMessage(preset, block);
+    return std::vector<std::uint8_t>(message->GetPayload() + 12, message->GetPayload() + message->GetLength());
+}
+
+std::vector<std::uint8_t> Wire(const CX9PresetHeader& header)
+{
+    std::vector<std::uint8_t> bytes(CX9PresetHeader::kSize);
+    header.WriteTo(bytes.data());
+    return bytes;
+}
+
+class X9OnlineTest : public X9Test {
+protected:
+    ~X9OnlineTest() override { m_online.Release(); }
+
+    CX9Device* Connectable(CEmuX9& emu)
+    {
+        m_emulated = &m_online.Emulate(emu.Config(CEmulator::DeviceAddress(0)));
+        emu.Attach(*m_emulated);
+        m_device = Add(m_model, 0x77);
+        m_online.Use(*m_device, *m_emulated);
+        return m_device;
+    }
+    static bool RunUntil(const std::function<bool()>& done) { return FamilyOnline::RunUntil(done, 10000); }
+
+    std::int32_t m_model = 203;
+    FamilyOnline m_online;
+    CEmulatedDevice* m_emulated = nullptr;
+    CX9Device* m_device = nullptr;
+};
+
+TEST_F(X9OnlineTest, ReadingMirrorsTheDeviceFieldByField)
+{
+    for (std::int32_t model : {203, 223}) {
+        SCOPED_TRACE(model);
+        m_online.Release();
+        m_model = model;
+        CEmuX9 emu(model, {0x02, 0x58, 0x39, 0x00, 0x00, 0x77}, "Stage", {3, 7});
+        CX9Device* device = Connectable(emu);
+        m_online.Connect(*m_core, 0);
+        ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 4 && m_online.Settle(); }));
+
+        EXPECT_EQ(device->GetName(), "Stage");
+        EXPECT_EQ(device->GetFirmwareVersion(), 100200);
+        EXPECT_EQ(device->GetCurrentHeader().GetName(), "Emu Current");
+        const int outputs = CEmuX9::OutputCount(model);
+        ExpectMirrors(device->GetCurrentSettings(), emu.Settings(0), outputs, CEmuX9::CompressorMaxLevel(model),
+                      CEmuX9::LimiterMaxLevel(model));
+        for (int slot = 0; slot < CX9Device::kSlots; ++slot) {
+            ASSERT_EQ(device->IsPresetValid(slot), slot == 3 || slot == 7) << slot;
+            if (slot != 3 && slot != 7)
+                continue;
+            const CEmuX9Settings stored = emu.Settings(slot + 1);
+            EXPECT_EQ(Wire(*device->GetPresetHeader(slot)),
+                      std::vector<std::uint8_t>(stored.header.begin(), stored.header.end()));
+            for (int block = 0; block < 2; ++block)
+                EXPECT_EQ(BlockData(*device, slot + 1, block), CEmuX9::EncodeBlock(stored, block)) << block;
+        }
+        EXPECT_EQ(m_emulated->CountCommand(DEVCMD_GET_PRESET_HEADER), 3u);
+    }
+}
+
+TEST_F(X9OnlineTest, SendingLeavesTheDeviceHoldingTheSettingsByteForByte)
+{
+    m_model = 223;
+    CEmuX9 emu(223, {0x02, 0x58, 0x39, 0x00, 0x00, 0x77}, "Stage");
+    CX9Device* device = Connectable(emu);
+    CX9Settings& current = device->GetCurrentSettings();
+    current.gains[3].gain = -321;
+    current.OutputBand(1, 1).frequency = 44444;
+    current.InputDynamicBand(1, 1).gain = 600;
+    device->GetCurrentHeader().SetName("Document");
+    for (int slot : {3, 7}) {
+        device->SetPresetValid(slot, true);
+        device->GetPresetHeader(slot)->SetName("Sent " + std::to_string(slot));
+        device->GetPresetSettings(slot)->limiters[2].attack = 3000 + slot;
+    }
+
+    m_online.Connect(*m_core, 1);
+    ASSERT_TRUE(RunUntil([&] { return emu.BlockWritten(8, 1).size() == CEmuX9::kOutputBlock && m_online.Settle(); }));
+
+    EXPECT_EQ(FamilyOnline::ReadCommands(*m_emulated),
+              (std::vector<std::int32_t>{104, 119, 125, 126, 126, 124, 117, 126, 126, 117, 126, 126}));
+    EXPECT_EQ(emu.HeaderWritten(0), Wire(device->GetCurrentHeader()));
+    for (int preset : {0, 4, 8}) {
+        SCOPED_TRACE(preset);
+        for (int block = 0; block < 2; ++block)
+            EXPECT_EQ(emu.BlockWritten(preset, block), BlockData(*device, preset, block)) << block;
+    }
+    EXPECT_TRUE(emu.HeaderWritten(4).empty()) << "the slot headers are not sent";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(emu.Settings(4).header.data())), "Sent 3");
+    EXPECT_EQ(emu.Settings(0).outputs[1].gain.gain, -321);
+    EXPECT_TRUE(emu.IsStored(7));
+}
+
+} // namespace
