@@ -19,8 +19,9 @@ void ExpectFilter(const CFilterObj& f, const CEmuX9Filter& e, bool withLock)
     EXPECT_EQ(f.frequency, e.frequency);
     EXPECT_EQ(f.type, e.type);
     EXPECT_EQ(f.flags, e.bypass);
-    if (withLock)
+    if (withLock) {
         EXPECT_EQ(f.lockBits, e.lock);
+    }
 }
 
 void ExpectBand(const CFilterObj& f, const CEmuX9Filter& e, bool withLock)
