@@ -27,23 +27,23 @@ public:
     static constexpr int kDynamicBands = 2;
     static constexpr std::int32_t kArchiveVersion = 1;
 
-    std::array<CGainObj, kChannelSlots> gains;                                // object type 0
-    std::array<CMeterObj, kChannelSlots> levelMeters;                         // 7
-    std::array<CMeterObj, kInputSlots> compressorMeters;                      // 10
-    std::array<CMeterObj, kOutputSlots> limiterMeters;                        // 8
-    std::array<CFilterObj, kInputSlots * kInputBands> inputBands;             // 3, sub-index 0-5
-    std::array<CFilterObj, kInputSlots> inputFilters;                         // 3, sub-index 6
-    std::array<CDEQObj, kInputSlots * kDynamicBands> inputDynamicBands;       // 6
-    std::array<CMeterObj, kInputSlots * kDynamicBands> inputDynamicMeters;    // 9
-    std::array<CFilterObj, kOutputSlots * kOutputBands> outputBands;          // 3, sub-index 0-7
-    std::array<CFilterObj, kOutputSlots> outputHighPass;                      // 3, sub-index 8
-    std::array<CFilterObj, kOutputSlots> outputLowPass;                       // 3, sub-index 9
-    std::array<CDEQObj, kOutputSlots * kDynamicBands> outputDynamicBands;     // 6
-    std::array<CMeterObj, kOutputSlots * kDynamicBands> outputDynamicMeters;  // 9
-    std::array<CDelayObj, kChannelSlots> delays;                              // 2
-    std::array<CLimiterObj, kOutputSlots> limiters;                           // 4
-    std::array<CCompressorObj, kInputSlots> compressors;                      // 5
-    std::array<CGainObj, kInputSlots * kOutputSlots> matrixGains;             // 1; input i to output o at i*4+o
+    std::array<CGainObj, kChannelSlots> gains;                               // object type 0
+    std::array<CMeterObj, kChannelSlots> levelMeters;                        // 7
+    std::array<CMeterObj, kInputSlots> compressorMeters;                     // 10
+    std::array<CMeterObj, kOutputSlots> limiterMeters;                       // 8
+    std::array<CFilterObj, kInputSlots * kInputBands> inputBands;            // 3, sub-index 0-5
+    std::array<CFilterObj, kInputSlots> inputFilters;                        // 3, sub-index 6
+    std::array<CDEQObj, kInputSlots * kDynamicBands> inputDynamicBands;      // 6
+    std::array<CMeterObj, kInputSlots * kDynamicBands> inputDynamicMeters;   // 9
+    std::array<CFilterObj, kOutputSlots * kOutputBands> outputBands;         // 3, sub-index 0-7
+    std::array<CFilterObj, kOutputSlots> outputHighPass;                     // 3, sub-index 8
+    std::array<CFilterObj, kOutputSlots> outputLowPass;                      // 3, sub-index 9
+    std::array<CDEQObj, kOutputSlots * kDynamicBands> outputDynamicBands;    // 6
+    std::array<CMeterObj, kOutputSlots * kDynamicBands> outputDynamicMeters; // 9
+    std::array<CDelayObj, kChannelSlots> delays;                             // 2
+    std::array<CLimiterObj, kOutputSlots> limiters;                          // 4
+    std::array<CCompressorObj, kInputSlots> compressors;                     // 5
+    std::array<CGainObj, kInputSlots * kOutputSlots> matrixGains;            // 1; input i to output o at i*4+o
 
     CX9Settings() = default;
 

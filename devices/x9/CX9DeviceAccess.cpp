@@ -171,8 +171,8 @@ void CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool
                 continue;
             if (m != channel && type == 0 && (param == 1 || param == 2))
                 continue;
-            const CParamValue copy = value.WithAddress(
-                CParamAddress(a.GetDeviceKey(), m, type, param, a.GetSubIndex(), a.GetExtra()));
+            const CParamValue copy =
+                value.WithAddress(CParamAddress(a.GetDeviceKey(), m, type, param, a.GetSubIndex(), a.GetExtra()));
             CProcObj* block = FindBlock(copy.GetAddress());
             if (!block)
                 continue;
@@ -198,8 +198,8 @@ void CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool
         break;
     case 3: {
         // An output limiter in automatic mode follows its high-pass filter.
-        const bool highPass = channel >= inputs && a.GetSubIndex() == CX9Settings::kOutputBands &&
-                              (param == 2 || param == 5);
+        const bool highPass =
+            channel >= inputs && a.GetSubIndex() == CX9Settings::kOutputBands && (param == 2 || param == 5);
         setLinked([&](int m) {
             if (highPass)
                 coupled.push_back(m);
@@ -253,6 +253,6 @@ void CX9Device::CoupleLimiter(int channel, bool force, bool sendToDevice)
         return;
     CParamChange change = CParamChange::NotSent(nullptr);
     change.sendToDevice = sendToDevice;
-    m_core->SetParamValue(CParamValue(CParamAddress(m_key, channel, 4, 6, 0, 0), bypassed ? 0 : frequency, PVT_FREQUENCY),
-                          change);
+    m_core->SetParamValue(
+        CParamValue(CParamAddress(m_key, channel, 4, 6, 0, 0), bypassed ? 0 : frequency, PVT_FREQUENCY), change);
 }

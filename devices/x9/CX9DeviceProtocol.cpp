@@ -105,8 +105,7 @@ std::unique_ptr<CDeviceMessage> CX9Device::BuildPresetMessage(int preset, int ki
     return message;
 }
 
-bool CX9Device::ReadPresetBlock(CX9Settings& settings, int blockId, const std::uint8_t* data,
-                                std::int32_t length) const
+bool CX9Device::ReadPresetBlock(CX9Settings& settings, int blockId, const std::uint8_t* data, std::int32_t length) const
 {
     if ((blockId != 0 && blockId != 1) || length < (blockId == 0 ? kInputBlockSize : kOutputBlockSize))
         return false;
@@ -135,8 +134,8 @@ void CX9Device::OnSessionStart(int connectMode)
             PutInt(payload + 4, CX9PresetHeader::kNameSize);
             const auto& name = m_presetHeaders[std::size_t(slot)].name;
             std::copy(name.begin(), name.end(), payload + 8);
-            auto rename = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_RENAME_PRESET, std::int32_t(sizeof payload),
-                                                           payload);
+            auto rename =
+                std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_RENAME_PRESET, std::int32_t(sizeof payload), payload);
             rename->SetKeepUnmerged(true);
             rename->SetTimeout(30);
             QueueMessage(std::move(rename));

@@ -378,8 +378,8 @@ TEST_F(X9CommandTest, MetersReadOfflineAsSilenceAndTheMarkerAsTheLimiterThreshol
     EXPECT_EQ(m_device->GetValue(At(3, 7, 1)).GetHundredths(), -1200);
     EXPECT_EQ(m_device->GetValue(At(0, 7, 1)).GetHundredths(), 0);
     // Addresses that name no block.
-    for (const CParamAddress& a : {At(0, 4, 0), At(2, 5, 0), At(0, 8, 0), At(2, 10, 0), At(0, 3, 0, 7),
-                                   At(2, 3, 0, 10), At(2, 6, 0, 2), At(2, 1, 0, 0, 4), At(6, 0, 0), At(0, 11, 0)}) {
+    for (const CParamAddress& a : {At(0, 4, 0), At(2, 5, 0), At(0, 8, 0), At(2, 10, 0), At(0, 3, 0, 7), At(2, 3, 0, 10),
+                                   At(2, 6, 0, 2), At(2, 1, 0, 0, 4), At(6, 0, 0), At(0, 11, 0)}) {
         SCOPED_TRACE(std::to_string(a.GetChannel()) + "/" + std::to_string(a.GetObjectType()));
         EXPECT_EQ(m_device->GetValue(a).GetType(), PVT_NONE);
         EXPECT_FALSE(m_device->IsParamEditable(a));

@@ -40,9 +40,8 @@ TEST_F(X9Test, ModelsGiveTheirChannelsAndLevelMaximums)
         int inputs, outputs, compressorMax, limiterMax, line;
     };
     const Case cases[] = {
-        {203, 2, 2, 2200, 1400, 1}, {208, 2, 2, 2200, 1400, 1}, {219, 2, 2, 2200, 1400, 2},
-        {223, 2, 4, 1200, 1200, 3}, {229, 2, 4, 1200, 1200, 3}, {238, 2, 4, 2200, 1400, 4},
-        {301, 0, 0, 0, 0, 0},
+        {203, 2, 2, 2200, 1400, 1}, {208, 2, 2, 2200, 1400, 1}, {219, 2, 2, 2200, 1400, 2}, {223, 2, 4, 1200, 1200, 3},
+        {229, 2, 4, 1200, 1200, 3}, {238, 2, 4, 2200, 1400, 4}, {301, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
@@ -256,8 +255,7 @@ TEST_F(X9Test, SendingSessionWritesCurrentSettingsThenEachStoredSlot)
     d->GetPresetHeader(3)->SetName("Three");
     d->OnSessionStart(1);
     const std::vector<Sent> q = Queue(*d);
-    EXPECT_EQ(Commands(*d),
-              (std::vector<std::int32_t>{104, 119, 125, 126, 126, 124, 117, 126, 126, 117, 126, 126}));
+    EXPECT_EQ(Commands(*d), (std::vector<std::int32_t>{104, 119, 125, 126, 126, 124, 117, 126, 126, 117, 126, 126}));
     ASSERT_EQ(q.size(), 12u);
     EXPECT_EQ(q[6].payload.size(), 52u);
     EXPECT_EQ(q[6].Word(0), 3);
@@ -405,7 +403,10 @@ TEST_F(X9Test, LinkingCommandSendsOnlyChangedMasks)
     };
     const Case cases[] = {
         {"OK without a change", {}, IDOK, {}, {3, 3, 4, 8, 1, 2, 4, 8}, false},
-        {"reset inputs", {CDialogAction::Click(CX9LinkingDlg::IDC_RESET_INPUTS)}, IDOK, {127, 126, 126},
+        {"reset inputs",
+         {CDialogAction::Click(CX9LinkingDlg::IDC_RESET_INPUTS)},
+         IDOK,
+         {127, 126, 126},
          {1, 2, 4, 8, 1, 2, 4, 8},
          false},
         {"link outputs 1 and 2, cancelled",

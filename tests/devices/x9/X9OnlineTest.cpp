@@ -118,7 +118,8 @@ TEST_F(X9OnlineTest, ReadingMirrorsTheDeviceFieldByField)
         CEmuX9 emu(model, {0x02, 0x58, 0x39, 0x00, 0x00, 0x77}, "Stage", {3, 7});
         CX9Device* device = Connectable(emu);
         m_online.Connect(*m_core, 0);
-        ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 4 && m_online.Settle(); }));
+        ASSERT_TRUE(
+            RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 4 && m_online.Settle(); }));
 
         EXPECT_EQ(device->GetName(), "Stage");
         EXPECT_EQ(device->GetFirmwareVersion(), 100200);

@@ -84,9 +84,8 @@ TEST_F(X9ReceiveTest, BadCountsSlotsAndPresetNumbersAreIgnored)
     std::vector<std::uint8_t> blockId = Words({3, 2, 488});
     blockId.resize(12 + 488, 0);
     const Case cases[] = {
-        {"list of 51", 118, tooMany},         {"list past the frame", 118, pastTheFrame},
-        {"header 51", 119, header},           {"header -1", 119, negativeHeader},
-        {"block of slot 50", 120, block},     {"block id 2", 120, blockId},
+        {"list of 51", 118, tooMany},       {"list past the frame", 118, pastTheFrame}, {"header 51", 119, header},
+        {"header -1", 119, negativeHeader}, {"block of slot 50", 120, block},           {"block id 2", 120, blockId},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,13 +203,12 @@ TEST_F(X9ReceiveTest, MeterWordsBecomeLevelsInTheFamilysOrder)
     CX9Device* d = Add(223);
     // Inputs: level, compressor, two dynamic bands each; eight output dynamic words; four skipped; four limiter
     // words; four output levels.
-    Feed(*d, 111,
-         Words({1 << 23, 1 << 24, 0, -5,                               // input 0
-                -1, 1 << 23, 1 << 24, 1 << 24,                          // input 1
-                1 << 24, 0, 0, 0, 0, 0, 0, -1,                          // output dynamic bands
-                7, 7, 7, 7,                                             // skipped
-                1 << 24, 0, 1 << 23, -1,                                // limiters (unsigned)
-                1 << 23, 0, -1, 1 << 22}));                             // output levels
+    Feed(*d, 111, Words({1 << 23, 1 << 24, 0,       -5,                   // input 0
+                         -1,      1 << 23, 1 << 24, 1 << 24,              // input 1
+                         1 << 24, 0,       0,       0,       0, 0, 0, -1, // output dynamic bands
+                         7,       7,       7,       7,                    // skipped
+                         1 << 24, 0,       1 << 23, -1,                   // limiters (unsigned)
+                         1 << 23, 0,       -1,      1 << 22}));           // output levels
     const auto posted = m_window.Take();
     std::map<std::tuple<int, int, int>, std::int32_t> got;
     for (const auto& p : posted)
@@ -222,11 +220,10 @@ TEST_F(X9ReceiveTest, MeterWordsBecomeLevelsInTheFamilysOrder)
         std::int32_t value;
     };
     const Case cases[] = {
-        {0, 7, 0, 76},       {0, 10, 0, 0},        {0, 9, 0, INT_MIN},  {0, 9, 1, INT_MIN},
-        {1, 7, 0, INT_MIN},  {1, 10, 0, -602},     {1, 9, 0, 0},        {2, 9, 0, 0},
-        {2, 9, 1, INT_MIN},  {5, 9, 1, INT_MIN},   {2, 8, 0, 0},        {3, 8, 0, INT_MIN},
-        {4, 8, 0, -602},     {5, 8, 0, 4816},      {2, 7, 0, -76},      {3, 7, 0, INT_MIN},
-        {4, 7, 0, INT_MIN},  {5, 7, 0, -678},
+        {0, 7, 0, 76},      {0, 10, 0, 0},      {0, 9, 0, INT_MIN}, {0, 9, 1, INT_MIN}, {1, 7, 0, INT_MIN},
+        {1, 10, 0, -602},   {1, 9, 0, 0},       {2, 9, 0, 0},       {2, 9, 1, INT_MIN}, {5, 9, 1, INT_MIN},
+        {2, 8, 0, 0},       {3, 8, 0, INT_MIN}, {4, 8, 0, -602},    {5, 8, 0, 4816},    {2, 7, 0, -76},
+        {3, 7, 0, INT_MIN}, {4, 7, 0, INT_MIN}, {5, 7, 0, -678},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.channel) + "/" + std::to_string(c.type) + "/" + std::to_string(c.sub));

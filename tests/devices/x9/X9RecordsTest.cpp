@@ -157,9 +157,9 @@ TEST(CutUtf8Test, NeverSplitsACharacter)
     const Case cases[] = {
         {"short", 10, "short"},
         {"exactly", 7, "exactly"},
-        {"abc\xC3\xA9", 4, "abc"},            // cut inside a two-byte character
-        {"abc\xC3\xA9", 5, "abc\xC3\xA9"},    // fits whole
-        {"\xF0\x9F\x8E\xB5x", 3, ""},         // a four-byte character never fits in three
+        {"abc\xC3\xA9", 4, "abc"},         // cut inside a two-byte character
+        {"abc\xC3\xA9", 5, "abc\xC3\xA9"}, // fits whole
+        {"\xF0\x9F\x8E\xB5x", 3, ""},      // a four-byte character never fits in three
         {"ab\xE2\x82\xACz", 5, "ab\xE2\x82\xAC"},
     };
     for (const Case& c : cases) {
