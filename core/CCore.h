@@ -543,9 +543,10 @@ private:
     int32_t m_selectedUser = 0;
     int32_t m_selectedPage = 0;
     int32_t m_selectedItem = 0;
-    int32_t m_remoteFileDevice = 0;                           // key of the remote-file storage device, 0 none
-    std::map<std::pair<int, int>, CFirmwareEntry> m_firmware; // by family id and firmware line
-    std::map<int, CFamilyClipboard> m_clipboards;             // by family id
+    int32_t m_remoteFileDevice = 0; // key of the remote-file storage device, 0 none
+    // By family id and firmware line.
+    std::map<std::pair<int, int>, CFirmwareEntry> m_firmware;
+    std::map<int, CFamilyClipboard> m_clipboards; // by family id
     // Shared, so that a view keeps the tree it shows even when the libraries are read again.
     std::shared_ptr<const CModuleLibraryStore> m_moduleLibraries = std::make_shared<CModuleLibraryStore>();
     std::atomic<CWindow*> m_mainWnd{nullptr}; // read by posting threads
