@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <tuple>
@@ -450,6 +451,58 @@ TEST_F(X9Test, UnreadableFirmwareIsRefusedAndLeavesNoTransferRunning)
         EXPECT_FALSE(d->UploadFile(path));
         EXPECT_FALSE(d->IsTransferBusy());
         EXPECT_TRUE(Queue(*d).empty());
+    }
+}
+
+} // namespace
+
+namespace {
+
+std::uint8_t Reversed(std::uint8_t b)
+{
+    std::uint8_t r = 0;
+    for (int i = 0; i < 8; ++i)
+        r = std::uint8_t(r | (((b >> i) & 1) << (7 - i)));
+    return r;
+}
+
+// A firmware file of the shared header: magic, then the version with each byte's bits reversed at 20.
+void WriteFirmware(const std::filesystem::path& path, std::uint32_t version)
+{
+    std::vector<char> bytes(64, 0);
+    const unsigned char magic[4] = {0x7B, 0x8A, 0xFF, 0x00};
+    std::memcpy(bytes.data(), magic, 4);
+    for (int i = 0; i < 4; ++i)
+        bytes[std::size_t(20 + i)] = char(Reversed(std::uint8_t(version >> (8 * i))));
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+TEST_F(X9Test, EachModelLooksForUpdatesOnItsOwnFirmwareLine)
+{
+    CScratchFolder folder;
+    WriteFirmware(folder / "X9A_1.bin", 1010000);
+    WriteFirmware(folder / "X9A_2.bin", 1020000);
+    WriteFirmware(folder / "X9C_1.bin", 3010000);
+    m_core->ScanFirmwareFolder(folder.Path());
+    EXPECT_EQ(m_core->GetNewestFirmwareVersion(CX9Device::FAMILY_ID, 1), 1020000);
+    EXPECT_EQ(m_core->GetNewestFirmwarePath(CX9Device::FAMILY_ID, 1), folder / "X9A_2.bin");
+    EXPECT_EQ(m_core->GetNewestFirmwareVersion(CX9Device::FAMILY_ID, 2), 0);
+    EXPECT_EQ(m_core->GetNewestFirmwareVersion(CX9Device::FAMILY_ID, 3), 3010000);
+
+    struct Case {
+        std::int32_t model;
+        std::int32_t version;
+        bool available;
+    };
+    const Case cases[] = {
+        {203, 1010000, true}, {208, 1020000, false}, {203, 0, false},
+        {219, 1000, false},   {229, 3000000, true},  {238, 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        CX9Device* d = Add(c.model);
+        d->GetInfo().firmwareVersion = c.version;
+        EXPECT_EQ(d->IsFirmwareUpdateAvailable(), c.available);
     }
 }
 
