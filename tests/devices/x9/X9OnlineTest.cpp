@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <memory>
 
 using namespace x9_test;
 
@@ -93,10 +95,13 @@ class X9OnlineTest : public X9Test {
 protected:
     ~X9OnlineTest() override { m_online.Release(); }
 
-    CX9Device* Connectable(CEmuX9& emu)
+    // An emulated device of the model with the slots stored, and the program's device that talks to it.
+    CX9Device* Connectable(std::vector<int> storedSlots)
     {
-        m_emulated = &m_online.Emulate(emu.Config(CEmulator::DeviceAddress(0)));
-        emu.Attach(*m_emulated);
+        m_emu = std::make_unique<CEmuX9>(m_model, std::array<std::uint8_t, 6>{0x02, 0x58, 0x39, 0x00, 0x00, 0x77},
+                                         "Stage", std::move(storedSlots));
+        m_emulated = &m_online.Emulate(m_emu->Config(CEmulator::DeviceAddress(0)));
+        m_emu->Attach(*m_emulated);
         m_device = Add(m_model, 0x77);
         m_online.Use(*m_device, *m_emulated);
         return m_device;
@@ -104,48 +109,50 @@ protected:
     static bool RunUntil(const std::function<bool()>& done) { return FamilyOnline::RunUntil(done, 10000); }
 
     std::int32_t m_model = 203;
+    // Made before the emulator and gone after it, since the emulated device answers through it.
+    std::unique_ptr<CEmuX9> m_emu;
     FamilyOnline m_online;
     CEmulatedDevice* m_emulated = nullptr;
     CX9Device* m_device = nullptr;
 };
 
-TEST_F(X9OnlineTest, ReadingMirrorsTheDeviceFieldByField)
-{
-    for (std::int32_t model : {203, 223}) {
-        SCOPED_TRACE(model);
-        m_online.Release();
-        m_model = model;
-        CEmuX9 emu(model, {0x02, 0x58, 0x39, 0x00, 0x00, 0x77}, "Stage", {3, 7});
-        CX9Device* device = Connectable(emu);
-        m_online.Connect(*m_core, 0);
-        ASSERT_TRUE(
-            RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 4 && m_online.Settle(); }));
+class X9ReadingTest : public X9OnlineTest, public ::testing::WithParamInterface<std::int32_t> {};
 
-        EXPECT_EQ(device->GetName(), "Stage");
-        EXPECT_EQ(device->GetFirmwareVersion(), 100200);
-        EXPECT_EQ(device->GetCurrentHeader().GetName(), "Emu Current");
-        const int outputs = CEmuX9::OutputCount(model);
-        ExpectMirrors(device->GetCurrentSettings(), emu.Settings(0), outputs, CEmuX9::CompressorMaxLevel(model),
-                      CEmuX9::LimiterMaxLevel(model));
-        for (int slot = 0; slot < CX9Device::kSlots; ++slot) {
-            ASSERT_EQ(device->IsPresetValid(slot), slot == 3 || slot == 7) << slot;
-            if (slot != 3 && slot != 7)
-                continue;
-            const CEmuX9Settings stored = emu.Settings(slot + 1);
-            EXPECT_EQ(Wire(*device->GetPresetHeader(slot)),
-                      std::vector<std::uint8_t>(stored.header.begin(), stored.header.end()));
-            for (int block = 0; block < 2; ++block)
-                EXPECT_EQ(BlockData(*device, slot + 1, block), CEmuX9::EncodeBlock(stored, block)) << block;
-        }
-        EXPECT_EQ(m_emulated->CountCommand(DEVCMD_GET_PRESET_HEADER), 3u);
+TEST_P(X9ReadingTest, ReadingMirrorsTheDeviceFieldByField)
+{
+    const std::int32_t model = GetParam();
+    m_model = model;
+    CX9Device* device = Connectable({3, 7});
+    const CEmuX9& emu = *m_emu;
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 4 && m_online.Settle(); }));
+
+    EXPECT_EQ(device->GetName(), "Stage");
+    EXPECT_EQ(device->GetFirmwareVersion(), 100200);
+    EXPECT_EQ(device->GetCurrentHeader().GetName(), "Emu Current");
+    ExpectMirrors(device->GetCurrentSettings(), emu.Settings(0), CEmuX9::OutputCount(model),
+                  CEmuX9::CompressorMaxLevel(model), CEmuX9::LimiterMaxLevel(model));
+    for (int slot = 0; slot < CX9Device::kSlots; ++slot) {
+        ASSERT_EQ(device->IsPresetValid(slot), slot == 3 || slot == 7) << slot;
+        if (slot != 3 && slot != 7)
+            continue;
+        const CEmuX9Settings stored = emu.Settings(slot + 1);
+        EXPECT_EQ(Wire(*device->GetPresetHeader(slot)),
+                  std::vector<std::uint8_t>(stored.header.begin(), stored.header.end()));
+        for (int block = 0; block < 2; ++block)
+            EXPECT_EQ(BlockData(*device, slot + 1, block), CEmuX9::EncodeBlock(stored, block)) << block;
     }
+    // The current header and the two stored ones.
+    EXPECT_EQ(m_emulated->CountCommand(DEVCMD_GET_PRESET_HEADER), 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(TwoAndFourOutputs, X9ReadingTest, ::testing::Values(203, 223));
 
 TEST_F(X9OnlineTest, SendingLeavesTheDeviceHoldingTheSettingsByteForByte)
 {
     m_model = 223;
-    CEmuX9 emu(223, {0x02, 0x58, 0x39, 0x00, 0x00, 0x77}, "Stage");
-    CX9Device* device = Connectable(emu);
+    CX9Device* device = Connectable({});
+    const CEmuX9& emu = *m_emu;
     CX9Settings& current = device->GetCurrentSettings();
     current.gains[3].gain = -321;
     current.OutputBand(1, 1).frequency = 44444;
