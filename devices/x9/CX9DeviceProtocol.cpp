@@ -120,8 +120,9 @@ void CX9Device::OnSessionStart(int connectMode)
 {
     std::lock_guard guard(GetMutex());
     QueueMessage(Request(DEVCMD_GET_INFO, 0));
-    QueueMessage(Request(DEVCMD_GET_PRESET_HEADER, 0));
     if (connectMode != 0) {
+        // The current header is not asked for: its answer would replace the document's header that is about to
+        // be sent, and the program would show names and links the device no longer holds.
         QueueMessage(BuildPresetMessage(0, kHeaderKind));
         QueueMessage(BuildPresetMessage(0, 0));
         QueueMessage(BuildPresetMessage(0, 1));
@@ -144,6 +145,7 @@ void CX9Device::OnSessionStart(int connectMode)
         }
         return;
     }
+    QueueMessage(Request(DEVCMD_GET_PRESET_HEADER, 0));
     for (int channel = 0; channel < GetChannelCount(); ++channel) {
         auto request = std::make_unique<CDeviceMessage>(channel, -1, DEVCMD_GET_INFO, 0, true);
         request->SetTimeout(30);

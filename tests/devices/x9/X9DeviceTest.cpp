@@ -247,6 +247,7 @@ TEST_F(X9Test, ParameterBlocksReadBackWhatTheyWrote)
 
 // ---- session start ----
 
+// The current header is not asked for first: its answer would overwrite the document's header being sent.
 TEST_F(X9Test, SendingSessionWritesCurrentSettingsThenEachStoredSlot)
 {
     CX9Device* d = Add(203);
@@ -256,15 +257,15 @@ TEST_F(X9Test, SendingSessionWritesCurrentSettingsThenEachStoredSlot)
     d->GetPresetHeader(3)->SetName("Three");
     d->OnSessionStart(1);
     const std::vector<Sent> q = Queue(*d);
-    EXPECT_EQ(Commands(*d), (std::vector<std::int32_t>{104, 119, 125, 126, 126, 124, 117, 126, 126, 117, 126, 126}));
-    ASSERT_EQ(q.size(), 12u);
-    EXPECT_EQ(q[6].payload.size(), 52u);
-    EXPECT_EQ(q[6].Word(0), 3);
-    EXPECT_EQ(q[6].Word(4), 44);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(q[6].payload.data() + 8)), "Three");
-    EXPECT_EQ(q[7].Word(0), 4) << "slot 3 travels as preset 4";
-    EXPECT_EQ(q[8].Word(4), 1);
-    EXPECT_EQ(q[9].Word(0), 7);
+    EXPECT_EQ(Commands(*d), (std::vector<std::int32_t>{104, 125, 126, 126, 124, 117, 126, 126, 117, 126, 126}));
+    ASSERT_EQ(q.size(), 11u);
+    EXPECT_EQ(q[5].payload.size(), 52u);
+    EXPECT_EQ(q[5].Word(0), 3);
+    EXPECT_EQ(q[5].Word(4), 44);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(q[5].payload.data() + 8)), "Three");
+    EXPECT_EQ(q[6].Word(0), 4) << "slot 3 travels as preset 4";
+    EXPECT_EQ(q[7].Word(4), 1);
+    EXPECT_EQ(q[8].Word(0), 7);
 }
 
 TEST_F(X9Test, ReadingSessionAsksEveryChannelThenThePresetList)
