@@ -303,7 +303,9 @@ void CX9Device::Serialize(CXPArchive& archive)
             archive.ReadInt(&slot);
             // A slot the preset arrays do not hold ends the record: nothing past it can be placed.
             if (slot < 0 || slot >= kSlots) {
-                archive.LogFailedRecord("X9 device (preset slot out of range)");
+                if (IDeviceHost* host = GetOwner())
+                    host->WriteLogLine("X9 " + GetName() + ": stored preset slot " + std::to_string(slot) +
+                                       " is outside the table; the rest of the record is not read");
                 break;
             }
             m_presetValid[std::size_t(slot)] = 1;

@@ -167,8 +167,9 @@ TEST_F(X9OnlineTest, SendingLeavesTheDeviceHoldingTheSettingsByteForByte)
     m_online.Connect(*m_core, 1);
     ASSERT_TRUE(RunUntil([&] { return emu.BlockWritten(8, 1).size() == CEmuX9::kOutputBlock && m_online.Settle(); }));
 
+    // The connection's identity check, then the session.
     EXPECT_EQ(FamilyOnline::ReadCommands(*m_emulated),
-              (std::vector<std::int32_t>{104, 125, 126, 126, 124, 117, 126, 126, 117, 126, 126}));
+              (std::vector<std::int32_t>{104, 104, 125, 126, 126, 124, 117, 126, 126, 117, 126, 126}));
     EXPECT_EQ(emu.HeaderWritten(0), Wire(device->GetCurrentHeader()));
     for (int preset : {0, 4, 8}) {
         SCOPED_TRACE(preset);
