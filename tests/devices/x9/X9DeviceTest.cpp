@@ -1,3 +1,5 @@
+#include "app/CProgramUserInterface.h"
+#include "core/IUserInterface.h"
 #include "devices/x9/CX9LinkingDlg.h"
 #include "foundation/archive/CXPArchive.h"
 #include "tests/core/GoldenBytes.h"
@@ -505,6 +507,43 @@ TEST_F(X9Test, EachModelLooksForUpdatesOnItsOwnFirmwareLine)
         d->GetInfo().firmwareVersion = c.version;
         EXPECT_EQ(d->IsFirmwareUpdateAvailable(), c.available);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The program's user interface, except that the firmware dialog ends at once with the answer the test chose.
+class CAnsweringFirmwareUi : public CProgramUserInterface {
+public:
+    bool completes = false;
+    std::filesystem::path offered;
+
+    bool RunFirmwareUpgrade(IFamilyHost&, std::int32_t, const std::filesystem::path& file) override
+    {
+        offered = file;
+        return completes;
+    }
+};
+
+TEST_F(X9Test, UpgradeCommandTakesTheNewVersionOnlyAfterACompleteUpload)
+{
+    CScratchFolder folder;
+    WriteFirmware(folder / "X9B_newest.bin", 2020000);
+    m_core->ScanFirmwareFolder(folder.Path());
+    CAnsweringFirmwareUi ui;
+    IUserInterface* previous = IUserInterface::Get();
+    IUserInterface::Install(&ui);
+    CX9Device* d = Add(219);
+    d->GetInfo().firmwareVersion = 2010000;
+    for (bool completes : {false, true}) {
+        SCOPED_TRACE(completes);
+        ui.completes = completes;
+        Set(CParamValue(CParamAddress(d->GetKey(), -1, 0, CX9Device::kCmdUpgradeFirmware, 0, 0), 1, PVT_BOOL));
+        EXPECT_EQ(ui.offered, folder / "X9B_newest.bin");
+        EXPECT_EQ(d->GetFirmwareVersion(), completes ? 2020000 : 2010000);
+    }
+    IUserInterface::Install(previous);
 }
 
 } // namespace
