@@ -95,16 +95,16 @@ TEST(X9PresetHeaderTest, ArchiveVersionsLoadAsDocumented)
     unlinked.linkMasks = {1, 2, 4, 8, 1, 2, 4, 8};
     GoldenBytes future;
     future.Header().Int(3).Text(std::string(200, 'x'));
+    CX9PresetHeader linkedBefore;
+    linkedBefore.linkMasks = {7, 7, 7, 8, 3, 3, 4, 8};
     const Case cases[] = {
         {"version 2 whole", MarkedArchive(2).Get(), MarkedHeader()},
         {"version 1 has no links: every channel alone", MarkedArchive(1).Get(), unlinked},
-        {"version 3 is not read", future.Get(), CX9PresetHeader{}},
+        {"version 3 is not read", future.Get(), linkedBefore},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CX9PresetHeader loaded;
-        if (std::string(c.name).find("version 1") != std::string::npos)
-            loaded.linkMasks = {7, 7, 7, 8, 3, 3, 4, 8}; // whatever it held before
+        CX9PresetHeader loaded = linkedBefore;
         LoadFrom(c.bytes, loaded);
         EXPECT_EQ(loaded, c.expected);
     }
