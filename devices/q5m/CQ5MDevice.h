@@ -3,6 +3,7 @@
 #include "comm/CDSPDevice.h"
 #include "comm/CDeviceInfoRecord.h"
 #include "core/IRoutingWizardTarget.h"
+#include "devices/shared/CFamilyPresetFiles.h"
 #include "devices/shared/CQ5MPresetHeader.h"
 #include "devices/shared/CQ5MSettings.h"
 
@@ -28,7 +29,9 @@ class IDevicePanel;
 //
 // Threads: everything runs on the user-interface thread, the receive handlers included (the connection hands
 // every frame over). The device mutex is taken only around QueueMessage.
-class CQ5MDevice : public CDSPDevice, public IRoutingWizardTarget {
+class CQ5MDevice : public CDSPDevice,
+                   public IRoutingWizardTarget,
+                   public preset_files::CFamilyPresetFiles<CQ5MDevice, CQ5MPresetHeader, CQ5MSettings> {
 public:
     static constexpr int FAMILY_ID = 1;
     static constexpr int kSlots = 100;
@@ -174,27 +177,14 @@ public:
     // Each reader reads the whole file into temporaries and checks it (complete, of a known version, every record
     // valid, the password right) before anything of the device changes; a refused file changes nothing and says
     // why in a warning box. Loaded settings are queued as preset 0 (or their slots) whether or not online.
-    // The preset file: header and settings of the current settings. Takes the device mutex.
-    bool WritePresetFile(const std::filesystem::path& path);
-    // The locked-preset file of `settings` and `header` (copies the caller has set lock and hide bits in) under
-    // `password`, which is kept only in the file, as Base64. The password is never logged.
-    bool WriteLockedPresetFile(const std::filesystem::path& path, const CQ5MSettings& settings,
-                               const CQ5MPresetHeader& header, const std::string& password);
-    // The 100 stored flags and the 30 slots the family uses. Does not take the device mutex.
-    bool WriteLibraryFile(const std::filesystem::path& path);
-    // True when the file was loaded into the current settings.
-    bool ReadPresetFile(const std::filesystem::path& path);
-    // Loads a locked-preset file keeping its lock and hide bits.
-    bool ReadLockedPresetFile(const std::filesystem::path& path);
-    // Loads a locked-preset file without its locks once `askPassword` gives the stored password (same bytes);
-    // `askPassword` gives nothing when the user cancelled, which ends the load silently.
-    bool UnlockLockedPresetFile(const std::filesystem::path& path,
-                                const std::function<std::optional<std::string>()>& askPassword);
-    // Loads a library into slots 0-29 and queues them (deleting on the device the slots it marks empty). True
-    // when something was queued and the caller should show the progress, whose expected count is set here to the
-    // replies of what was queued.
-    bool ReadLibraryFile(const std::filesystem::path& path);
-    // The output-channel file of output channel 4-11; false for another channel or a file that cannot be made.
+    // The preset, locked-preset and library files come from CFamilyPresetFiles: WritePresetFile,
+    // WriteLockedPresetFile, WriteLibraryFile, ReadPresetFile, ReadLockedPresetFile, UnlockLockedPresetFile and
+    // ReadLibraryFile. A library (version 1) holds the 100 stored flags and the 30 slots the family uses; a load
+    // takes the flags of those 30 slots only.
+    static constexpr preset_files::LibraryForm kLibraryForm{1, kUsedSlots, 0, 0, kUsedSlots};
+    static constexpr preset_files::FileNames kFileNames{"Q5M", "q5m"};
+    // The output-channel file of output channel 4-11; false for another channel, and false with the warning of a
+    // failed save when the file cannot be written (an old file is then left as it was).
     bool WriteOutputChannelFile(int channel, const std::filesystem::path& path);
     // Loads an output-channel file into output channel 4-11 and the outputs linked with it (at 96 kHz within the
     // crossover types offered there) and queues the output blocks. True when loaded.
@@ -205,8 +195,7 @@ public:
     // Shift held makes a locked preset. Opening a library leaves no preset current and shows the transfer's
     // progress while online.
     void OpenPresetFileCommand(bool shiftHeld);
-    void SavePresetFileCommand(bool shiftHeld);
-    void SaveLibraryFileCommand();
+    // The save commands (SavePresetFileCommand, SaveLibraryFileCommand) come from CFamilyPresetFiles.
     void OpenLibraryFileCommand();
 
     // Puts the unlocked PEQ bands of a channel and of the channels linked with it back to their defaults and
@@ -322,9 +311,20 @@ private:
     void NotifyPresetLabel();
     // Replaces the current settings and header with a checked preset, optionally without locks, and queues them.
     void ApplyLoadedPreset(const CQ5MPresetHeader& header, const CQ5MSettings& settings, bool clearLocks);
-    // Queues the stored slots 0-29 (deleting the empty ones on the device) and expects their replies; false when
-    // none is stored.
-    bool QueueLoadedLibrary();
+    friend class preset_files::CFamilyPresetFiles<CQ5MDevice, CQ5MPresetHeader, CQ5MSettings>;
+    // The size of the "Create Locked Settings" image of the settings, and each output block's lock byte copied
+    // into it or back out of it.
+    static const std::size_t kLockImageSize;
+    static void ExchangeLockImage(CQ5MSettings& settings, std::vector<std::uint8_t>& image, bool toImage);
+    // The dialog changes nothing of the header that the family takes back.
+    static void TakeLockedHeaderImage(CQ5MPresetHeader&, const std::vector<std::uint8_t>&) {}
+    preset_files::FamilyRecords<CQ5MPresetHeader, CQ5MSettings> PresetFileRecords()
+    {
+        return {m_currentHeader, m_currentSettings, m_presetValid, m_presetHeaders.data(), m_presetSettings.data()};
+    }
+    // Queues the stored slots of the first `count` (deleting the empty ones on the device) and expects their
+    // replies; false when none is stored.
+    bool QueueLoadedLibrary(int count);
     void RefreshPanelAfterLoad();
     void QueueIfOnline(std::unique_ptr<CDeviceMessage> message, bool sendToDevice, bool keepUnmerged);
 

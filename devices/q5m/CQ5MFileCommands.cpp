@@ -1,6 +1,5 @@
-// The panel's file commands of the Q5M device: open and save preset files (Shift chooses the locked-preset and
-// password paths) and library files, through the standard file dialogs and the shared dialogs of the user
-// interface. The panel passes whether Shift was held at the click. UI thread only.
+// The panel's open commands of the Q5M device (Shift chooses the password path of a locked preset), and where its
+// settings' lock bytes sit in the image "Create Locked Settings" edits for the shared save commands. UI thread only.
 
 #include "devices/q5m/CQ5MDevice.h"
 
@@ -23,7 +22,6 @@ constexpr int kImageLimiter = 6556;  // + 36c
 constexpr int kImageBand = 2161;     // + 320c + 40b
 constexpr int kImageHighPass = 4721; // + 40c
 constexpr int kImageLowPass = 5041;  // + 40c
-constexpr std::size_t kImageSize = std::size_t(kImageLimiter + 36 * CQ5MSettings::kOutputs);
 
 // Visits each output block's lock byte with its place in the dialog's image.
 template <class Visit>
@@ -42,6 +40,18 @@ void VisitOutputLocks(CQ5MSettings& settings, Visit&& visit)
 }
 
 } // namespace
+
+const std::size_t CQ5MDevice::kLockImageSize = std::size_t(kImageLimiter + 36 * CQ5MSettings::kOutputs);
+
+void CQ5MDevice::ExchangeLockImage(CQ5MSettings& settings, std::vector<std::uint8_t>& image, bool toImage)
+{
+    VisitOutputLocks(settings, [&](std::uint8_t& lock, int at) {
+        if (toImage)
+            image[std::size_t(at)] = lock;
+        else
+            lock = image[std::size_t(at)];
+    });
+}
 
 void CQ5MDevice::OpenPresetFileCommand(bool shiftHeld)
 {
@@ -66,54 +76,6 @@ void CQ5MDevice::OpenPresetFileCommand(bool shiftHeld)
             return ui ? ui->AskPassword("Enter Password") : std::nullopt;
         });
     }
-}
-
-void CQ5MDevice::SavePresetFileCommand(bool shiftHeld)
-{
-    if (!shiftHeld) {
-        CFileDialogOptions options;
-        options.title = "Save Q5M Preset File";
-        options.filter = "Q5M Preset Files (*.q5mpre)|*.q5mpre||";
-        options.defaultExtension = "q5mpre";
-        if (const std::optional<std::string> path = CModalService::Get().GetSaveFileName(options))
-            WritePresetFile(*path);
-        return;
-    }
-    if (m_currentSettings.HasOutputLocks()) {
-        ShowWarning(0, "Cannot re-lock a preset with locked parameters");
-        return;
-    }
-    IUserInterface* ui = IUserInterface::Get();
-    if (!ui)
-        return;
-    // The dialog edits copies; the device's own settings keep no locks from this.
-    auto settings = std::make_unique<CQ5MSettings>(m_currentSettings);
-    CQ5MPresetHeader header = m_currentHeader;
-    std::vector<std::uint8_t> settingsImage(kImageSize, 0);
-    VisitOutputLocks(*settings, [&](std::uint8_t& lock, int at) { settingsImage[std::size_t(at)] = lock; });
-    std::vector<std::uint8_t> headerImage(CQ5MPresetHeader::kSize, 0);
-    header.WriteTo(headerImage.data());
-    const std::optional<std::string> password = ui->EditLockedSettings(*this, settingsImage, headerImage);
-    if (!password)
-        return;
-    VisitOutputLocks(*settings, [&](std::uint8_t& lock, int at) { lock = settingsImage[std::size_t(at)]; });
-
-    CFileDialogOptions options;
-    options.title = "Save Q5M Locked Preset File";
-    options.filter = "Q5M Locked Preset Files (*.q5mlpre)|*.q5mlpre||";
-    options.defaultExtension = "q5mlpre";
-    if (const std::optional<std::string> path = CModalService::Get().GetSaveFileName(options))
-        WriteLockedPresetFile(*path, *settings, header, *password);
-}
-
-void CQ5MDevice::SaveLibraryFileCommand()
-{
-    CFileDialogOptions options;
-    options.title = "Save Q5M Library File";
-    options.filter = "Q5M Library Files (*.q5mlib)|*.q5mlib||";
-    options.defaultExtension = "q5mlib";
-    if (const std::optional<std::string> path = CModalService::Get().GetSaveFileName(options))
-        WriteLibraryFile(*path);
 }
 
 void CQ5MDevice::OpenLibraryFileCommand()

@@ -1,14 +1,13 @@
-// Preset, locked-preset and library files of the Q5M device, in the form the four-input families share
-// (core/PresetFiles.h), and its output-channel file. A damaged file never leaves the device half loaded.
+// Taking a preset or library file that was read and checked whole (the reading and writing are the shared
+// CFamilyPresetFiles), and the Q5M output-channel file. A damaged file never leaves the device half loaded.
 
 #include "devices/q5m/CQ5MDevice.h"
 
 #include "comm/CDeviceMessage.h"
 #include "core/IFamilyHost.h"
-#include "foundation/Messages.h"
+#include "core/IDevicePanel.h"
 #include "devices/shared/PresetFiles.h"
 #include "foundation/Messages.h"
-#include "core/IDevicePanel.h"
 
 #include <memory>
 #include <mutex>
@@ -16,11 +15,8 @@
 
 namespace {
 
-constexpr std::int32_t kLibraryVersion = 1;
 constexpr std::int32_t kOutputFileVersion = 1;
 constexpr int kBlocksPerPreset = 4;
-
-using Entry = preset_files::Entry<CQ5MPresetHeader, CQ5MSettings>;
 
 bool IsOutputChannel(int channel)
 {
@@ -57,64 +53,6 @@ void CopyOutput(CQ5MSettings& target, CQ5MSettings& source, int from, int to)
 
 } // namespace
 
-// ---- writing ----
-
-bool CQ5MDevice::WritePresetFile(const std::filesystem::path& path)
-{
-    std::lock_guard guard(GetMutex());
-    return preset_files::WritePreset(path, m_currentHeader, m_currentSettings);
-}
-
-bool CQ5MDevice::WriteLockedPresetFile(const std::filesystem::path& path, const CQ5MSettings& settings,
-                                       const CQ5MPresetHeader& header, const std::string& password)
-{
-    // The records' Serialize is not const; the caller's copies stay as they are.
-    CQ5MPresetHeader headerCopy = header;
-    auto settingsCopy = std::make_unique<CQ5MSettings>(settings);
-    std::lock_guard guard(GetMutex());
-    return preset_files::WriteLocked(path, headerCopy, *settingsCopy, password);
-}
-
-bool CQ5MDevice::WriteLibraryFile(const std::filesystem::path& path)
-{
-    return preset_files::WriteLibrary(path, kLibraryVersion, m_presetValid, m_presetHeaders, m_presetSettings,
-                                      kUsedSlots);
-}
-
-// ---- presets ----
-
-bool CQ5MDevice::ReadPresetFile(const std::filesystem::path& path)
-{
-    Entry entry;
-    SetDefaultSettings(*entry.settings, entry.header, "Name");
-    if (!preset_files::ReadPreset(path, entry))
-        return false;
-    ApplyLoadedPreset(entry.header, *entry.settings, false);
-    return true;
-}
-
-bool CQ5MDevice::ReadLockedPresetFile(const std::filesystem::path& path)
-{
-    Entry entry;
-    SetDefaultSettings(*entry.settings, entry.header, "Name");
-    CUTF8String storedPassword;
-    if (!preset_files::ReadLocked(path, entry, storedPassword))
-        return false;
-    ApplyLoadedPreset(entry.header, *entry.settings, false);
-    return true;
-}
-
-bool CQ5MDevice::UnlockLockedPresetFile(const std::filesystem::path& path,
-                                        const std::function<std::optional<std::string>()>& askPassword)
-{
-    Entry entry;
-    SetDefaultSettings(*entry.settings, entry.header, "Name");
-    if (!preset_files::ReadLockedWithPassword(path, entry, askPassword))
-        return false;
-    ApplyLoadedPreset(entry.header, *entry.settings, true);
-    return true;
-}
-
 void CQ5MDevice::ApplyLoadedPreset(const CQ5MPresetHeader& header, const CQ5MSettings& settings, bool clearLocks)
 {
     {
@@ -141,34 +79,11 @@ void CQ5MDevice::RefreshPanelAfterLoad()
         m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
 }
 
-// ---- library ----
-
-bool CQ5MDevice::ReadLibraryFile(const std::filesystem::path& path)
-{
-    preset_files::StoredFlags stored{};
-    std::vector<Entry> entries;
-    const auto entriesOf = [](std::int32_t version) { return version == kLibraryVersion ? kUsedSlots : 0; };
-    const auto reset = [this](CQ5MPresetHeader& header, CQ5MSettings& settings) {
-        SetDefaultSettings(settings, header, "Name");
-    };
-    if (!preset_files::ReadLibrary<CQ5MPresetHeader, CQ5MSettings>(path, entriesOf, reset, IsLockedSettingsSupported(),
-                                                                   stored, entries))
-        return false;
-
-    // The family uses slots 0-29 only: the flags the file carries for the others are not taken.
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        m_presetValid[k] = stored[k];
-        m_presetHeaders[k] = entries[k].header;
-        m_presetSettings[k] = *entries[k].settings;
-    }
-    return QueueLoadedLibrary();
-}
-
-bool CQ5MDevice::QueueLoadedLibrary()
+bool CQ5MDevice::QueueLoadedLibrary(int count)
 {
     // Only the slots the file holds are sent, so the expected count is theirs: the progress then reaches 100 %.
     int sent = 0;
-    for (int k = 0; k < kUsedSlots; ++k)
+    for (int k = 0; k < count; ++k)
         sent += m_presetValid[std::size_t(k)] != 0 ? 1 : 0;
     if (sent == 0)
         return false;
@@ -176,7 +91,7 @@ bool CQ5MDevice::QueueLoadedLibrary()
         std::lock_guard guard(GetMutex());
         m_progressTotal = kBlocksPerPreset * sent;
         m_progressDone = 0;
-        for (int k = 0; k < kUsedSlots; ++k) {
+        for (int k = 0; k < count; ++k) {
             if (m_presetValid[std::size_t(k)] != 0) {
                 QueueMessage(NewPresetMessage(k + 1, kHeaderBlock));
                 for (int block = 0; block < kBlocksPerPreset; ++block)
@@ -200,10 +115,10 @@ bool CQ5MDevice::WriteOutputChannelFile(int channel, const std::filesystem::path
 {
     if (!IsOutputChannel(channel))
         return false;
-    CXPArchive archive(path, CXPArchive::ModeStore);
+    CXPArchive archive;
     archive.WriteInt(kOutputFileVersion);
     SerializeOutput(archive, m_currentSettings, channel - kMaxInputs);
-    return archive.IsGood();
+    return preset_files::Save(archive, path);
 }
 
 bool CQ5MDevice::ReadOutputChannelFile(int channel, const std::filesystem::path& path)

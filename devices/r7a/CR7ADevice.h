@@ -8,6 +8,7 @@
 #include "foundation/Messages.h"
 #include "core/IDevicePanel.h"
 #include "devices/r7a/R7AFir.h"
+#include "devices/shared/CFamilyPresetFiles.h"
 #include "devices/shared/CR7APresetHeader.h"
 #include "devices/shared/CR7ASettings.h"
 #include "devices/shared/ChannelMenu.h"
@@ -36,7 +37,9 @@ class CR7BSettings;
 //
 // Threads: the records belong to the user-interface thread, where the receive handlers run too. The device mutex
 // guards the send queue: every QueueMessage is made under it.
-class CR7ADevice : public CDSPDevice, public IRoutingWizardTarget {
+class CR7ADevice : public CDSPDevice,
+                   public IRoutingWizardTarget,
+                   public preset_files::CFamilyPresetFiles<CR7ADevice, CR7APresetHeader, CR7ASettings> {
 public:
     static constexpr int FAMILY_ID = 2;
     static constexpr int kInputs = CR7ASettings::kInputs;
@@ -204,26 +207,14 @@ public:
     // Each reader reads the whole file into temporaries and checks it (complete, of a known version, every record
     // valid, the password right) before anything of the device changes; a refused file changes nothing and says
     // why in a warning box. Loaded settings are queued as preset 0 (or their slots) whether or not online.
-    // The preset file: header and settings of the current settings. Takes the device mutex.
-    bool WritePresetFile(const std::filesystem::path& path);
-    // The locked-preset file of `settings` and `header` (copies the caller has set lock and hide bits in) under
-    // `password`, which is kept only in the file, as Base64. The password is never logged.
-    bool WriteLockedPresetFile(const std::filesystem::path& path, const CR7ASettings& settings,
-                               const CR7APresetHeader& header, const std::string& password);
-    // All one hundred preset slots with their stored flags. Does not take the device mutex.
-    bool WriteLibraryFile(const std::filesystem::path& path);
-    // True when the file was loaded into the current settings.
-    bool ReadPresetFile(const std::filesystem::path& path);
-    // Loads a locked-preset file keeping its lock and hide bits.
-    bool ReadLockedPresetFile(const std::filesystem::path& path);
-    // Loads a locked-preset file without its locks once `askPassword` gives the stored password (same bytes);
-    // `askPassword` gives nothing when the user cancelled, which ends the load silently.
-    bool UnlockLockedPresetFile(const std::filesystem::path& path,
-                                const std::function<std::optional<std::string>()>& askPassword);
-    // Loads a library into the preset slots and queues them (deleting the slots it marks empty). True when
-    // something was queued and the caller should show the progress, whose expected count is set here.
-    bool ReadLibraryFile(const std::filesystem::path& path);
-    // The output-channel file of output channel 4-11; false for another channel or a file that cannot be made.
+    // The preset, locked-preset and library files come from CFamilyPresetFiles: WritePresetFile,
+    // WriteLockedPresetFile, WriteLibraryFile, ReadPresetFile, ReadLockedPresetFile, UnlockLockedPresetFile and
+    // ReadLibraryFile. A library is written in version 2 with all one hundred slots; version 1 (thirty slots) is
+    // still read, and a load takes all one hundred stored flags of the file.
+    static constexpr preset_files::LibraryForm kLibraryForm{2, kPresetSlots, 1, 30, kPresetSlots};
+    static constexpr preset_files::FileNames kFileNames{"R7A", "r7a"};
+    // The output-channel file of output channel 4-11; false for another channel, and false with the warning of a
+    // failed save when the file cannot be written (an old file is then left as it was).
     bool WriteOutputChannelFile(int channel, const std::filesystem::path& path);
     // Loads an output-channel file into output channel 4-11 and the outputs linked with it, and queues their
     // output blocks. True when loaded.
@@ -239,10 +230,7 @@ public:
     // Open: the reader by the chosen file's extension (exactly, case included): an R7A preset, a locked preset
     // (with Shift through the password), a sibling's or an eight-input family's preset.
     void OpenPresetFileCommand(bool shiftHeld);
-    // Save: the preset file; with Shift, a locked preset made in "Create Locked Settings" from copies of the
-    // current settings (refused while they carry output locks).
-    void SavePresetFileCommand(bool shiftHeld);
-    void SaveLibraryFileCommand();
+    // Save (SavePresetFileCommand, SaveLibraryFileCommand): CFamilyPresetFiles.
     // Leaves no preset current, reads an R7A or a sibling's library and, online, runs the transfer progress.
     void OpenLibraryFileCommand();
     // The readers chosen by extension; false for any other extension (nothing read) or a refused file.
@@ -412,6 +400,17 @@ private:
     void QueueLocked(std::unique_ptr<CDeviceMessage> message);
 
     // ---- files ----
+    friend class preset_files::CFamilyPresetFiles<CR7ADevice, CR7APresetHeader, CR7ASettings>;
+    // The size of the "Create Locked Settings" image of the settings, and each output block's lock byte copied
+    // into it or back out of it.
+    static const std::size_t kLockImageSize;
+    static void ExchangeLockImage(CR7ASettings& settings, std::vector<std::uint8_t>& image, bool toImage);
+    // Takes back what the dialog changed in its image of the header.
+    static void TakeLockedHeaderImage(CR7APresetHeader& header, const std::vector<std::uint8_t>& image);
+    preset_files::FamilyRecords<CR7APresetHeader, CR7ASettings> PresetFileRecords()
+    {
+        return {m_header, m_settings, m_presetStored, m_presetHeaders.data(), m_presets.data()};
+    }
     // Reads an output-channel file of `kind` whole, checks it and copies it onto the channel's link group.
     bool LoadOutputChannelFile(int channel, const std::filesystem::path& path, OutputFileKind kind);
     // Replaces the current settings and header with a checked preset, optionally without locks, and queues them.

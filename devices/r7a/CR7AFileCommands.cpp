@@ -1,7 +1,6 @@
-// The panel's file commands of the R7A device: open and save preset files (Shift chooses the locked-preset and
-// password paths) and library files through the standard file dialogs and the shared dialogs of the user
-// interface; the reader of an opened file is chosen by its extension, which also brings in the sibling families'
-// files. The panel passes whether Shift was held at the click. UI thread only.
+// The panel's open commands of the R7A device: the reader of an opened file is chosen by its extension, which also
+// brings in the sibling families' files (Shift chooses the password path of a locked preset); and where its
+// settings' lock bytes sit in the image "Create Locked Settings" edits for the shared save commands. UI thread only.
 
 #include "devices/r7a/CR7ADevice.h"
 
@@ -24,7 +23,6 @@ constexpr int kImageHighPass = 7841; // + 40c
 constexpr int kImageLowPass = 8161;  // + 40c
 constexpr int kImageDelay = 8540;    // + 20c
 constexpr int kImageLimiter = 8716;  // + 36c
-constexpr std::size_t kImageSize = std::size_t(kImageLimiter + 36 * CR7ASettings::kOutputs);
 
 // Visits each output block's lock byte with its place in the dialog's image.
 template <class Visit>
@@ -49,6 +47,24 @@ std::optional<std::string> AskPassword()
 }
 
 } // namespace
+
+const std::size_t CR7ADevice::kLockImageSize = std::size_t(kImageLimiter + 36 * CR7ASettings::kOutputs);
+
+void CR7ADevice::ExchangeLockImage(CR7ASettings& settings, std::vector<std::uint8_t>& image, bool toImage)
+{
+    VisitOutputLocks(settings, [&](std::uint8_t& lock, int at) {
+        if (toImage)
+            image[std::size_t(at)] = lock;
+        else
+            lock = image[std::size_t(at)];
+    });
+}
+
+void CR7ADevice::TakeLockedHeaderImage(CR7APresetHeader& header, const std::vector<std::uint8_t>& image)
+{
+    // The header image carries the whole-device FIR lock in the FIR parameter word.
+    header.ReadFrom(image.data());
+}
 
 void CR7ADevice::OpenPresetFileCommand(bool shiftHeld)
 {
@@ -76,56 +92,6 @@ bool CR7ADevice::OpenPresetFileOfKind(const std::string& path, bool shiftHeld)
     if (extension == "r7alpre")
         return shiftHeld ? UnlockLockedPresetFile(path, AskPassword) : ReadLockedPresetFile(path);
     return false;
-}
-
-void CR7ADevice::SavePresetFileCommand(bool shiftHeld)
-{
-    if (!shiftHeld) {
-        CFileDialogOptions options;
-        options.title = "Save R7A Preset File";
-        options.filter = "R7A Preset Files (*.r7apre)|*.r7apre||";
-        options.defaultExtension = "r7apre";
-        if (const std::optional<std::string> path = CModalService::Get().GetSaveFileName(options))
-            WritePresetFile(*path);
-        return;
-    }
-    if (m_settings.HasOutputLocks()) {
-        ShowWarning(0, "Cannot re-lock a preset with locked parameters");
-        return;
-    }
-    IUserInterface* ui = IUserInterface::Get();
-    if (!ui)
-        return;
-    // The dialog edits copies; the device's own settings keep no locks from this.
-    auto settings = std::make_unique<CR7ASettings>(m_settings);
-    CR7APresetHeader header = m_header;
-    std::vector<std::uint8_t> settingsImage(kImageSize, 0);
-    VisitOutputLocks(*settings, [&](std::uint8_t& lock, int at) { settingsImage[std::size_t(at)] = lock; });
-    std::vector<std::uint8_t> headerImage(CR7APresetHeader::kSize, 0);
-    header.WriteTo(headerImage.data());
-    const std::optional<std::string> password = ui->EditLockedSettings(*this, settingsImage, headerImage);
-    if (!password)
-        return;
-    VisitOutputLocks(*settings, [&](std::uint8_t& lock, int at) { lock = settingsImage[std::size_t(at)]; });
-    // The header image carries the whole-device FIR lock in the FIR parameter word.
-    header.ReadFrom(headerImage.data());
-
-    CFileDialogOptions options;
-    options.title = "Save R7A Locked Preset File";
-    options.filter = "R7A Locked Preset Files (*.r7alpre)|*.r7alpre||";
-    options.defaultExtension = "r7alpre";
-    if (const std::optional<std::string> path = CModalService::Get().GetSaveFileName(options))
-        WriteLockedPresetFile(*path, *settings, header, *password);
-}
-
-void CR7ADevice::SaveLibraryFileCommand()
-{
-    CFileDialogOptions options;
-    options.title = "Save R7A Library File";
-    options.filter = "R7A Library Files (*.r7alib)|*.r7alib||";
-    options.defaultExtension = "r7alib";
-    if (const std::optional<std::string> path = CModalService::Get().GetSaveFileName(options))
-        WriteLibraryFile(*path);
 }
 
 void CR7ADevice::OpenLibraryFileCommand()

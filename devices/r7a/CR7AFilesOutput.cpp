@@ -124,13 +124,13 @@ bool CR7ADevice::WriteOutputChannelFile(int channel, const std::filesystem::path
     if (!IsOutputChannel(channel))
         return false;
     const int o = channel - kInputs;
-    CXPArchive archive(path, CXPArchive::ModeStore);
+    CXPArchive archive;
     archive.WriteInt(kOutputFileVersion);
     SerializeOutput(archive, m_settings, o);
     for (int tap = 0; tap < CR7ASettings::kFirTaps; ++tap)
         archive.WriteInt(m_settings.firCoefficients[std::size_t(o * CR7ASettings::kFirTaps + tap)]);
     m_settings.firNames[std::size_t(o)].Serialize(archive);
-    return archive.IsGood();
+    return preset_files::Save(archive, path);
 }
 
 bool CR7ADevice::ReadOutputChannelFile(int channel, const std::filesystem::path& path)

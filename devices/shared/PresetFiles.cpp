@@ -1,5 +1,7 @@
 #include "devices/shared/PresetFiles.h"
 
+#include "platform/CModalService.h"
+
 namespace preset_files {
 
 bool IsReadWhole(const CXPArchive& archive)
@@ -18,6 +20,25 @@ std::string ExtensionOf(const std::string& path)
 {
     const std::size_t dot = path.find_last_of('.');
     return dot == std::string::npos ? std::string() : path.substr(dot + 1);
+}
+
+bool Save(const CXPArchive& archive, const std::filesystem::path& path)
+{
+    if (archive.SaveToFile(path))
+        return true;
+    ShowWarning(0, kSaveFailed + path.string());
+    return false;
+}
+
+std::optional<std::string> AskSavePath(const FileNames& names, std::string_view kind, std::string_view suffix)
+{
+    const std::string family = names.family;
+    const std::string extension = names.stem + std::string(suffix);
+    CFileDialogOptions options;
+    options.title = "Save " + family + " " + std::string(kind);
+    options.filter = family + " " + std::string(kind) + "s (*." + extension + ")|*." + extension + "||";
+    options.defaultExtension = extension;
+    return CModalService::Get().GetSaveFileName(options);
 }
 
 void Warn(const char* text)

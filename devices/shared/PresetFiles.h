@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace preset_files {
@@ -25,6 +26,7 @@ inline constexpr const char* kSettingsCorrupt = "Load Failed - Settings file cor
 inline constexpr const char* kLibraryCorrupt = "Load Failed - Library file corrupt";
 inline constexpr const char* kUnknownVersion = "Load Failed - Unrecognised file version";
 inline constexpr const char* kPasswordIncorrect = "Load Failed - Password incorrect";
+inline constexpr const char* kSaveFailed = "Save Failed - Cannot write file ";
 inline constexpr const char* kLockedNotSupported =
     "Cannot load locked settings into this firmware version - update firmware to latest version";
 // The version word of a locked-preset file, the only one written and read.
@@ -49,6 +51,18 @@ bool PasswordMatches(const CUTF8String& stored, const std::string& typed);
 std::string ExtensionOf(const std::string& path);
 // Shows the warning box (OK only) with one of the texts above.
 void Warn(const char* text);
+
+// A family's name in its file dialogs ("R7A": "Save R7A Preset File", "R7A Preset Files") and the stem of its
+// extensions ("r7a": "r7apre", "r7alpre", "r7alib").
+struct FileNames {
+    const char* family;
+    const char* stem;
+};
+
+// The save dialog of a file kind ("Preset File", extension suffix "pre"): the chosen path, none when cancelled.
+std::optional<std::string> AskSavePath(const FileNames& names, std::string_view kind, std::string_view suffix);
+
+inline constexpr const char* kCannotRelock = "Cannot re-lock a preset with locked parameters";
 
 // ---- reading ----
 
@@ -166,14 +180,21 @@ bool ReadLibrary(const std::filesystem::path& path, const std::function<int(std:
 }
 
 // ---- writing (the records' Serialize is not const, so the writers take the records to write) ----
+//
+// Every writer builds the whole file in memory and then replaces the file in one atomic step: a disk that is
+// full, a write that fails half-way or a folder that cannot be written leaves the old file byte for byte, and the
+// user is told "Save Failed - Cannot write file <path>" in a warning box. False then.
+
+// Replaces the file at `path` with what `archive` (a memory-write archive) holds; on failure warns as above.
+bool Save(const CXPArchive& archive, const std::filesystem::path& path);
 
 template <class Header, class Settings>
 bool WritePreset(const std::filesystem::path& path, Header& header, Settings& settings)
 {
-    CXPArchive archive(path, CXPArchive::ModeStore);
+    CXPArchive archive;
     header.Serialize(archive);
     settings.Serialize(archive);
-    return archive.IsGood();
+    return Save(archive, path);
 }
 
 // The password is kept only in the file, as Base64 text.
@@ -182,12 +203,12 @@ bool WriteLocked(const std::filesystem::path& path, Header& header, Settings& se
 {
     CUTF8String encoded;
     CUTF8String(password).ToBase64(encoded);
-    CXPArchive archive(path, CXPArchive::ModeStore);
+    CXPArchive archive;
     archive.WriteInt(kLockedFileVersion);
     encoded.Serialize(archive);
     header.Serialize(archive);
     settings.Serialize(archive);
-    return archive.IsGood();
+    return Save(archive, path);
 }
 
 // The version word, the 100 stored flags, then the first `count` slots' header and settings records.
@@ -195,14 +216,14 @@ template <class Headers, class SettingsList>
 bool WriteLibrary(const std::filesystem::path& path, std::int32_t version, const StoredFlags& stored, Headers& headers,
                   SettingsList& settings, int count)
 {
-    CXPArchive archive(path, CXPArchive::ModeStore);
+    CXPArchive archive;
     archive.WriteInt(version);
     archive.WriteBytes(stored.data(), stored.size());
     for (int slot = 0; slot < count; ++slot) {
         headers[std::size_t(slot)].Serialize(archive);
         settings[std::size_t(slot)].Serialize(archive);
     }
-    return archive.IsGood();
+    return Save(archive, path);
 }
 
 } // namespace preset_files

@@ -1,6 +1,7 @@
 #include "foundation/archive/CXPArchive.h"
 
 #include "foundation/types/ErrorLog.h"
+#include "platform/WriteFileAtomically.h"
 
 #include <algorithm>
 #include <fstream>
@@ -66,12 +67,8 @@ CXPArchive::CXPArchive(const std::filesystem::path& path, int32_t mode) : m_mode
             m_inSize = StreamSize(*m_in);
         ReadInt(&m_header);
     } else if (mode == ModeStore) {
-        auto file =
-            std::make_unique<std::ofstream>(path, std::ios_base::out | std::ios_base::binary | std::ios_base::trunc);
-        m_out = file.get();
-        m_stream = std::move(file);
-        m_header = kHeaderWord;
-        WriteInt(m_header);
+        LogError("Archive not opened for writing in place: " + path.string() +
+                 " (save a memory archive with SaveToFile)");
     }
 }
 
@@ -119,6 +116,14 @@ bool CXPArchive::IsGood() const
     if (m_out)
         return !m_out->fail();
     return false;
+}
+
+bool CXPArchive::SaveToFile(const std::filesystem::path& path) const
+{
+    if (!m_memoryOut || !IsGood())
+        return false;
+    const std::string all = m_memoryOut->str();
+    return WriteFileAtomically(path, all);
 }
 
 void CXPArchive::LogFailedRecord(std::string_view record) const

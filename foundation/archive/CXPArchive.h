@@ -27,9 +27,10 @@ class CXPArchive {
 public:
     enum Mode : int32_t { ModeStore = 0, ModeLoad = 1 };
 
-    // File form. ModeLoad opens the file for reading and consumes the header;
-    // ModeStore creates or truncates it and writes the header. Any other mode
-    // creates no stream. A file that cannot be opened gives a failed stream.
+    // File form, for reading only: ModeLoad opens the file and consumes the
+    // header. Any other mode creates no stream (a file is never written in
+    // place: see SaveToFile). A file that cannot be opened gives a failed
+    // stream.
     CXPArchive(const std::filesystem::path& path, int32_t mode);
     // Memory-read form over the caller's bytes, which are not copied: the
     // caller keeps them alive for the archive's lifetime.
@@ -85,6 +86,12 @@ public:
     std::vector<char> GetData(uint32_t length, uint32_t offset) const;
     // False once a stream could not be opened or a count was refused.
     bool IsGood() const;
+    // Memory-write form only: replaces the file at path with everything
+    // written so far, in one atomic step (WriteFileAtomically), so that a
+    // failure leaves the old file byte for byte. False, writing nothing, for
+    // the other forms or a failed archive; false also when the write fails.
+    // Reports nothing to the user: that is the caller's.
+    bool SaveToFile(const std::filesystem::path& path) const;
     // Only inside a record's catch-all: logs that the named record was not read (or written) whole, and why. What
     // the record keeps and whether the stream goes on is the record's own affair.
     void LogFailedRecord(std::string_view record) const;

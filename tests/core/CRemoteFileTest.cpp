@@ -231,8 +231,9 @@ TEST(CRemoteFile, RoundTripsThroughAFileArchive)
     FillFileOfSize(file, 2500);
     const auto path = std::filesystem::temp_directory_path() / ("sondera-remote-" + std::to_string(getpid()) + ".vma");
     {
-        CXPArchive out(path, CXPArchive::ModeStore);
+        CXPArchive out;
         ASSERT_TRUE(file.Serialize(out));
+        ASSERT_TRUE(out.SaveToFile(path));
     }
     CRemoteFile loaded;
     {

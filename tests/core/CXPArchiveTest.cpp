@@ -4,11 +4,13 @@
 #include "foundation/types/CUUID.h"
 #include "foundation/types/CWindowPlacement.h"
 #include "core/CFileProperties.h"
+#include "platform/WriteFileAtomically.h"
 
 #include "tests/core/GoldenBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -119,14 +121,15 @@ TEST(CXPArchive, GetDataCopiesARangeOnlyFromTheMemoryWriteForm)
     EXPECT_TRUE(in.GetData(4, 0).empty());
 }
 
-TEST(CXPArchive, FileArchiveStoresAndLoadsAndReadAllIncludesTheHeader)
+TEST(CXPArchive, AMemoryArchiveSavedToAFileLoadsAndReadAllIncludesTheHeader)
 {
     TempDir dir;
     const fs::path path = dir / "image.bin";
     {
-        CXPArchive out(path, CXPArchive::ModeStore);
+        CXPArchive out;
         out.WriteInt(321);
         out.WriteString("R7C");
+        ASSERT_TRUE(out.SaveToFile(path));
     }
     const auto expected = GoldenBytes().Header().Int(321).Int(3).Text("R7C").Get();
     EXPECT_EQ(fs::file_size(path), expected.size());
@@ -141,6 +144,32 @@ TEST(CXPArchive, FileArchiveStoresAndLoadsAndReadAllIncludesTheHeader)
 
     CXPArchive again(path, CXPArchive::ModeLoad);
     EXPECT_EQ(again.ReadAll(), expected);
+}
+
+TEST(CXPArchive, OnlyAGoodMemoryArchiveIsSavedAndAFailedSaveKeepsTheOldFile)
+{
+    TempDir dir;
+    const fs::path path = dir / "image.bin";
+    CXPArchive first;
+    first.WriteInt(1234);
+    ASSERT_TRUE(first.SaveToFile(path));
+    const auto old = CXPArchive(path, CXPArchive::ModeLoad).ReadAll();
+
+    // No form but the memory-write one writes a file: a path opened for storing gets no stream at all.
+    CXPArchive storeOnPath(path, CXPArchive::ModeStore);
+    EXPECT_FALSE(storeOnPath.IsGood());
+    EXPECT_FALSE(storeOnPath.SaveToFile(path));
+    CXPArchive loading(path, CXPArchive::ModeLoad);
+    EXPECT_FALSE(loading.SaveToFile(dir / "copy.bin"));
+    EXPECT_FALSE(fs::exists(dir / "copy.bin"));
+
+    CXPArchive second;
+    second.WriteInt(5678);
+    SetAtomicWriteFaultHook(
+        [](AtomicWriteStep step, const fs::path&) { return step == AtomicWriteStep::Write ? ENOSPC : 0; });
+    EXPECT_FALSE(second.SaveToFile(path));
+    SetAtomicWriteFaultHook({});
+    EXPECT_EQ(CXPArchive(path, CXPArchive::ModeLoad).ReadAll(), old);
 }
 
 TEST(CXPArchive, MissingFileGivesVersionZeroAndLeavesRecordsUnchanged)

@@ -1,12 +1,14 @@
 #include "tests/support/CSmallFileSystem.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -59,4 +61,32 @@ bool CSmallFileSystem::Fill()
     }
     ::close(fd);
     return full;
+}
+
+bool CSmallFileSystem::FillLeaving(std::size_t room)
+{
+    struct statvfs stats {};
+    if (!m_mounted || ::statvfs(Path().c_str(), &stats) != 0)
+        return false;
+    const std::size_t free = std::size_t(stats.f_bavail) * stats.f_frsize;
+    if (free <= room)
+        return true;
+    const int fd = ::open((Path() / "filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const std::vector<char> block(64 * 1024, 'f');
+    std::size_t left = free - room;
+    while (left > 0) {
+        const ssize_t written = ::write(fd, block.data(), std::min(left, block.size()));
+        if (written <= 0)
+            break;
+        left -= std::size_t(written);
+    }
+    ::close(fd);
+    return left == 0;
+}
+
+bool CSmallFileSystem::MakeReadOnly()
+{
+    return m_mounted && ::mount(nullptr, Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }

@@ -23,6 +23,10 @@ public:
 
     // Writes a filler file until the file system refuses more; false when it never did.
     bool Fill();
+    // Writes a filler file that leaves about `room` bytes free (whole pages); false when it could not.
+    bool FillLeaving(std::size_t room);
+    // Mounts the file system again read-only: nothing, not even root, can create a file in it any more.
+    bool MakeReadOnly();
 
 private:
     CScratchFolder m_folder;

@@ -12,6 +12,7 @@
 #include "tests/devices/q5m/Q5MOnlineFixture.h"
 #include "tests/devices/q5m/Q5MSettingsBytes.h"
 #include "tests/devices/shared/BadFileTable.h"
+#include "tests/devices/shared/FailedSaves.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
 
@@ -451,6 +452,23 @@ TEST_F(Q5MFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
         {"output file with a gain out of range", WithInt(good("good.q5mopc"), 12, -20000), output, corrupt},
     };
     ExpectRefused(cases, folder / "bad", {[&] { return DeviceState(); }, [&] { return TakeQueue().size(); }});
+}
+
+TEST_F(Q5MFileTest, ASaveTheDiskRefusesKeepsTheOldFileAndSaysSo)
+{
+    const std::vector<SavedFile> files = {
+        {"p.q5mpre", [&](const std::filesystem::path& p) { return device->WritePresetFile(p); }},
+        {"l.q5mlpre",
+         [&](const std::filesystem::path& p) {
+             return device->WriteLockedPresetFile(p, device->GetCurrentSettings(), device->GetCurrentHeader(), "x");
+         }},
+        {"s.q5mlib", [&](const std::filesystem::path& p) { return device->WriteLibraryFile(p); }},
+        {"o.q5mopc", [&](const std::filesystem::path& p) { return device->WriteOutputChannelFile(5, p); }},
+    };
+    ExpectFailedSavesKeepTheOldFile(files, [&] {
+        device->GetCurrentSettings().gains[5].gain -= 10;
+        device->GetPresetSettings(0)->gains[5].gain -= 10;
+    });
 }
 
 // The file commands run the program's own dialogs, which the tests script.

@@ -3,6 +3,7 @@
 
 #include "tests/devices/r7a/R7ADeviceFixture.h"
 #include "tests/devices/shared/BadFileTable.h"
+#include "tests/devices/shared/FailedSaves.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
 
@@ -475,6 +476,21 @@ TEST_F(R7AFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
         {"eight-input output file with a gain out of range", WithInt(zkmFile, 12, -20000), zkmOutput, corrupt},
     };
     ExpectRefused(cases, folder / "bad", {[&] { return DeviceState(); }, [&] { return TakeQueue().size(); }});
+}
+
+TEST_F(R7AFileTest, ASaveTheDiskRefusesKeepsTheOldFileAndSaysSo)
+{
+    const std::vector<SavedFile> files = {
+        {"p.r7apre", [&](const std::filesystem::path& p) { return device->WritePresetFile(p); }},
+        {"l.r7alpre",
+         [&](const std::filesystem::path& p) { return device->WriteLockedPresetFile(p, Settings(), Header(), "x"); }},
+        {"s.r7alib", [&](const std::filesystem::path& p) { return device->WriteLibraryFile(p); }},
+        {"o.r7aopc", [&](const std::filesystem::path& p) { return device->WriteOutputChannelFile(5, p); }},
+    };
+    ExpectFailedSavesKeepTheOldFile(files, [&] {
+        Settings().gains[5].gain -= 10;
+        Preset(0).gains[5].gain -= 10;
+    });
 }
 
 TEST_F(R7AFileTest, ALibraryIsCheckedSlotBySlotBeforeAnythingIsLoaded)
