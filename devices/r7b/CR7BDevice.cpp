@@ -1,14 +1,134 @@
 #include "devices/r7b/CR7BDevice.h"
 
 #include "comm/CDeviceMessage.h"
+#include "core/CFamilyViews.h"
 #include "core/IFamilyHost.h"
-#include "foundation/Messages.h"
 #include "devices/r7b/R7BCommands.h"
+#include "devices/r7b/R7BParameterBlocks.h"
+#include "foundation/CSnapshotEntry.h"
+#include "foundation/Messages.h"
+#include "foundation/archive/CXPArchive.h"
+#include "platform/CPlatformApp.h"
+
+#include <boost/endian/conversion.hpp>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int32_t kRecordVersion = 1;
+
+} // namespace
+
+bool CR7BDevice::IsR7BModel(std::int32_t modelCode)
+{
+    return modelCode == 501 || modelCode == 506 || modelCode == 508 || (modelCode >= 511 && modelCode <= 514) ||
+           (modelCode >= 521 && modelCode <= 526);
+}
+
+std::uint32_t CR7BDevice::ModelPictureId(std::int32_t modelCode)
+{
+    if (modelCode == 506 || modelCode == 525 || modelCode == 526)
+        return 4116;
+    if ((modelCode >= 511 && modelCode <= 514) || (modelCode >= 521 && modelCode <= 524))
+        return 4074;
+    return 4081;
+}
 
 CR7BDevice::CR7BDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
     : CDSPDevice(owner, type, key, name, mac), m_core(owner)
-{}
+{
+    SetDefaultSettings(m_settings, m_header, "Current Settings");
+    for (int slot = 0; slot < kPresetSlots; ++slot)
+        SetDefaultSettings(m_presets[std::size_t(slot)], m_presetHeaders[std::size_t(slot)],
+                           "Preset " + std::to_string(slot + 1));
+    m_networkSettings = m_info;
+    CreatePanel();
+    if (m_panel)
+        m_panel->ApplySampleRate(m_info.sampleRate);
+}
+
+CR7BDevice::~CR7BDevice() = default;
+
+void CR7BDevice::SetDefaultSettings(CR7BSettings& settings, CR7BPresetHeader& header, const std::string& name) const
+{
+    r7b::SetDefaultSettings(settings, header, name, IsAmplifierModel());
+}
+
+// ---- panel ----
+
+void CR7BDevice::CreatePanel()
+{
+    // A panel belongs to the user-interface thread. A device made elsewhere (handed over through the pending
+    // list) gets its panel when that thread first asks for it.
+    if (m_panel || !CPlatformApp::IsUiThread())
+        return;
+    m_panel = CFamilyViewRegistry::Instance().MakePanel(*this, m_core);
+}
+
+CBaseControlPanel* CR7BDevice::GetControlPanel()
+{
+    CreatePanel();
+    return m_panel ? m_panel->GetControlPanel() : nullptr;
+}
+
+bool CR7BDevice::IsInputMeterPageShown() const
+{
+    return m_panel && m_panel->IsShown() &&
+           (m_panel->GetCurrentPage() == kPageInputs || m_panel->GetCurrentPage() == kPageMixer);
+}
+
+bool CR7BDevice::IsOutputMeterPageShown() const
+{
+    return m_panel && m_panel->IsShown() &&
+           (m_panel->GetCurrentPage() == kPageOutputs || m_panel->GetCurrentPage() == kPageMixer);
+}
+
+bool CR7BDevice::IsDEQChannelShown(int channel) const
+{
+    return m_panel && m_panel->IsShown() && m_panel->GetCurrentPage() == kPageDEQ &&
+           m_panel->GetSelectedChannel() == channel;
+}
+
+// ---- counts and simple answers ----
+
+int CR7BDevice::GetInputCount() const
+{
+    if (!IsR7BModel(m_type))
+        return 0;
+    return IsAmplifierModel() ? 4 : kInputs;
+}
+
+int CR7BDevice::GetOutputCount() const
+{
+    return IsR7BModel(m_type) ? kOutputs : 0;
+}
+
+int CR7BDevice::GetNetworkInputCount() const
+{
+    return IsR7BModel(m_type) && !IsModel508() ? 8 : 0;
+}
+
+int CR7BDevice::GetNetworkOutputCount() const
+{
+    return GetNetworkInputCount();
+}
+
+int CR7BDevice::GetChannelCount() const
+{
+    return GetInputCount() + GetOutputCount();
+}
+
+int CR7BDevice::GetObjectIndexLimit() const
+{
+    return kChannels;
+}
+
+std::int32_t CR7BDevice::GetChannelMaxLevel(int channel) const
+{
+    return IsAmplifierModel() && channel >= kInputs && channel < kInputs + 4 ? kAmplifierOutputMaxLevel : kMaxLevel;
+}
 
 int CR7BDevice::GetFamilyId() const
 {
@@ -20,58 +140,203 @@ int CR7BDevice::GetFirmwareVersion()
     return m_info.firmwareVersion;
 }
 
-void CR7BDevice::OnSessionStart(int connectMode)
+bool CR7BDevice::IsFirmwareUpdateAvailable()
 {
-    // A read of the last session does not go on: its answers would land in
-    // the middle of this session's.
-    m_read = RemoteFileRead();
-    m_storeStep = StoreStep::Idle;
-    // The firmware known when the session starts decides: from the discovery
-    // answer, the system file or an earlier session.
-    m_infoAwaited = connectMode == 0 && m_info.firmwareVersion >= kFirstFirmwareWithRemoteFileRead;
-    std::lock_guard lock(GetMutex());
-    QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_INFO, 0, true));
-    if (m_infoAwaited)
-        QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_REMOTE_FILE_GET_INFO, 0, true));
+    return m_info.firmwareVersion != 0 && m_core != nullptr &&
+           std::uint32_t(m_info.firmwareVersion) < std::uint32_t(m_core->GetNewestFirmwareVersion(FAMILY_ID));
 }
 
-void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload)
+void CR7BDevice::BeginRoutingEdit()
 {
-    if (length < 0 || (length > 0 && payload == nullptr))
+    m_keepRoutingMode = true;
+}
+
+void CR7BDevice::EndRoutingEdit()
+{
+    m_keepRoutingMode = false;
+}
+
+int CR7BDevice::GetCurrentPreset()
+{
+    return m_info.GetCurrentPresetIndex();
+}
+
+std::string CR7BDevice::GetChannelName(int channel)
+{
+    return m_header.GetChannelName(channel);
+}
+
+std::uint32_t CR7BDevice::LockWord() const
+{
+    return std::uint32_t(m_info.lockWord);
+}
+
+std::uint32_t CR7BDevice::PermissionWord() const
+{
+    return std::uint32_t(m_info.permissionMask);
+}
+
+bool CR7BDevice::IsPresetStored(int slot) const
+{
+    return slot >= 0 && slot < kPresetSlots && m_presetStored[std::size_t(slot)] != 0;
+}
+
+void CR7BDevice::SetPresetStored(int slot, bool stored)
+{
+    if (slot >= 0 && slot < kPresetSlots)
+        m_presetStored[std::size_t(slot)] = stored ? 1 : 0;
+}
+
+void CR7BDevice::SetPresetModified(bool modified)
+{
+    std::uint8_t& current = m_info.currentPreset;
+    if (!modified) {
+        current &= std::uint8_t(~CR7BDeviceInfoRecord::kPresetChanged);
         return;
-    switch (command) {
-    case DEVCMD_GET_INFO:
-        OnInfoReply(length, payload);
-        break;
-    case DEVCMD_REMOTE_FILE_BEGIN:
-        OnRemoteFileBeginReply();
-        break;
-    case DEVCMD_REMOTE_FILE_CHUNK:
-        OnRemoteFileChunkReply(length, payload);
-        break;
-    case DEVCMD_REMOTE_FILE_END:
-        OnRemoteFileEndReply();
-        break;
-    case DEVCMD_REMOTE_FILE_INFO:
-        // Ends a store and a delete alike: the remote-file panel shows what the device holds now.
-        PostToMainWindow(WM_REFRESH_RIGHT_PANE, 0, 0);
-        break;
-    case DEVCMD_REMOTE_FILE_GET_INFO:
-        OnRemoteFileInfoReply(length, payload);
-        break;
-    case DEVCMD_REMOTE_FILE_READ:
-        OnRemoteFileReadReply(length, payload);
-        break;
-    default:
-        break;
     }
+    // Values the program applies itself (a report of the device, a recall) never mark the preset as changed.
+    if (m_applying || (current & CR7BDeviceInfoRecord::kPresetNumberMask) == 0)
+        return;
+    current |= CR7BDeviceInfoRecord::kPresetChanged;
 }
 
-void CR7BDevice::OnInfoReply(std::int32_t length, const std::uint8_t* payload)
+// ---- system file and settings images ----
+
+void CR7BDevice::Serialize(CXPArchive& archive)
 {
-    // The record follows the model code and one word not read.
-    constexpr std::int32_t kRecordAt = 8;
-    if (length < kRecordAt)
+    CDevice::Serialize(archive);
+    try {
+        if (archive.IsStoring()) {
+            archive.WriteInt(kRecordVersion);
+            m_info.Serialize(archive);
+            m_settings.Serialize(archive);
+            m_header.Serialize(archive);
+            const auto stored = std::count_if(m_presetStored.begin(), m_presetStored.end(),
+                                              [](std::uint8_t flag) { return flag != 0; });
+            archive.WriteInt(std::int32_t(stored));
+            for (int slot = 0; slot < kPresetSlots; ++slot) {
+                if (!m_presetStored[std::size_t(slot)])
+                    continue;
+                archive.WriteInt(slot);
+                m_presetHeaders[std::size_t(slot)].Serialize(archive);
+                m_presets[std::size_t(slot)].Serialize(archive);
+            }
+            return;
+        }
+        std::int32_t version = 0;
+        archive.ReadInt(&version);
+        if (version == kRecordVersion) {
+            m_info.Serialize(archive);
+            m_mac = m_info.mac;
+            m_settings.Serialize(archive);
+            m_header.Serialize(archive);
+            std::int32_t count = 0;
+            archive.ReadInt(&count);
+            // Each entry holds at least its slot number and the version words of its two records.
+            archive.CheckCount(count, 12);
+            for (std::int32_t entry = 0; entry < count && archive.GetRemaining() > 0; ++entry) {
+                std::int32_t slot = -1;
+                archive.ReadInt(&slot);
+                if (slot >= 0 && slot < kPresetSlots) {
+                    m_presetStored[std::size_t(slot)] = 1;
+                    m_presetHeaders[std::size_t(slot)].Serialize(archive);
+                    m_presets[std::size_t(slot)].Serialize(archive);
+                } else {
+                    // A slot no device has: its records are read past into scratch and dropped, so the entries
+                    // after it are still read from their own place.
+                    auto header = std::make_unique<CR7BPresetHeader>();
+                    auto settings = std::make_unique<CR7BSettings>();
+                    header->Serialize(archive);
+                    settings->Serialize(archive);
+                }
+            }
+        }
+    } catch (...) {
+        archive.LogFailedRecord("R7B device");
         return;
-    m_info.Read(payload + kRecordAt, std::size_t(length - kRecordAt));
+    }
+    if (m_panel)
+        m_panel->ShowPage(IsAmplifierModel() ? kPageMixer : kPageInputs);
+}
+
+std::unique_ptr<CSnapshotEntry> CR7BDevice::CreateSettingsImage()
+{
+    // The archive's own header word is the image's version word.
+    CXPArchive archive;
+    m_header.Serialize(archive);
+    m_settings.Serialize(archive);
+    const std::vector<char> bytes = archive.ReadAll();
+    return std::make_unique<CSnapshotEntry>(GetKey(), std::uint8_t(1),
+                                            std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+bool CR7BDevice::ApplySettingsImage(const CSnapshotEntry& image)
+{
+    // Read whole into copies of the current records and checked before anything changes: a damaged image is
+    // never sent to the device.
+    const std::vector<std::uint8_t>& bytes = image.GetImage();
+    // Both records have a fixed size, so an image of another size is cut short or carries something else; a
+    // short read would leave blocks half taken.
+    if (image.GetLength() != CreateSettingsImage()->GetLength())
+        return false;
+    CXPArchive archive(reinterpret_cast<const char*>(bytes.data()), std::int32_t(bytes.size()));
+    auto header = std::make_unique<CR7BPresetHeader>(m_header);
+    auto settings = std::make_unique<CR7BSettings>(m_settings);
+    if (archive.GetHeader() != 1)
+        return false;
+    header->Serialize(archive);
+    settings->Serialize(archive);
+    if (!archive.IsGood() || archive.GetRemaining() != 0 || !settings->IsValid())
+        return false;
+    m_header = *header;
+    m_settings = *settings;
+    m_eqBypassAll.fill(0);
+    m_eqBypassMask.fill(0);
+    {
+        std::lock_guard lock(GetMutex());
+        QueuePresetSettings(0);
+    }
+    m_info.currentPreset = 0;
+    if (m_panel) {
+        m_panel->InvalidateEQCurves();
+        m_panel->InvalidateDEQCurves();
+        m_panel->RefreshCompressorGraphs();
+        if (m_core != nullptr)
+            m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, reinterpret_cast<WPARAM>(m_panel->GetControlPanel()));
+    }
+    return true;
+}
+
+void CR7BDevice::QueuePresetSettings(int preset)
+{
+    if (auto header = MakeBlockMessage(preset, kHeaderBlock))
+        QueueMessage(std::move(header));
+    for (int block = 0; block < kParameterBlocks; ++block)
+        if (auto message = MakeBlockMessage(preset, block))
+            QueueMessage(std::move(message));
+}
+
+// ---- routing messages ----
+
+void CR7BDevice::SendRouting()
+{
+    constexpr std::int32_t kReplyWait = 50;
+    // {byte count 193, the sixteen 12-byte channel names, the routing mode}
+    std::vector<std::uint8_t> routing(4 + kChannels * CR7BPresetHeader::kChannelNameSize + 1);
+    boost::endian::store_little_s32(routing.data(), std::int32_t(routing.size() - 4));
+    std::size_t at = 4;
+    for (const auto& field : m_header.channelNames) {
+        std::copy(field.begin(), field.end(), routing.begin() + std::ptrdiff_t(at));
+        at += field.size();
+    }
+    routing[at] = m_header.GetRoutingMode();
+    auto names = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_ROUTING,
+                                                  std::int32_t(routing.size()), routing.data());
+    auto links = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_LINKS,
+                                                  std::int32_t(m_header.arrays[0].size()), m_header.arrays[0].data());
+    names->SetTimeout(kReplyWait);
+    links->SetTimeout(kReplyWait);
+    std::lock_guard lock(GetMutex());
+    QueueMessage(std::move(names));
+    QueueMessage(std::move(links));
 }

@@ -2,35 +2,192 @@
 
 #include "comm/CDSPDevice.h"
 #include "core/CRemoteFile.h"
+#include "core/IDevicePanel.h"
 #include "devices/r7b/CR7BDeviceInfoRecord.h"
+#include "devices/r7b/CR7BNetworkNames.h"
+#include "devices/shared/CR7BPresetHeader.h"
+#include "devices/shared/CR7BSettings.h"
+#include "foundation/Messages.h"
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 class IFamilyHost;
+class CFilterObj;
 
-// An R7B processor or a ZKM61 product; models 501 and 508 can store a remote file.
+// An R7B processor or a ZKM61 product (eight inputs or, on the amplifier models, four; eight outputs; network
+// audio channels on most models). It holds the device's information record, its current settings and header,
+// one hundred preset slots and the names of its network channels; stores itself in the system file; gives and
+// applies settings images; applies every value change and answers every read of its parameters. Models 501 and
+// 508 can also store a remote file.
+//
+// Threads: the records belong to the user-interface thread, where the receive handlers run too. The device mutex
+// guards the send queue: every QueueMessage is made under it.
 class CR7BDevice : public CDSPDevice {
 public:
     static constexpr int FAMILY_ID = 5;
+    static constexpr int kInputs = CR7BSettings::kInputs;
+    static constexpr int kOutputs = CR7BSettings::kOutputs;
+    static constexpr int kChannels = CR7BSettings::kChannels;
+    static constexpr int kPresetSlots = 100;
+    static constexpr int kStatusWords = 19;
+    // The top of the level ranges, 0.01 dB; the amplifier models' outputs 1-4 have the lower one.
+    static constexpr std::int32_t kMaxLevel = 2200;
+    static constexpr std::int32_t kAmplifierOutputMaxLevel = 1400;
     // The first firmware that can hand its stored remote file back.
     static constexpr std::int32_t kFirstFirmwareWithRemoteFileRead = 200148;
     // The most a device's info image may announce as its stored image. Far
     // above what a file of pages, ten users and a 50 kB logo takes; it only
     // keeps a damaged or hostile info image from making us allocate at will.
     static constexpr std::int32_t kMaxStoredImageBytes = 8 * 1024 * 1024;
+    // Parameter blocks of the set-block message: inputs 0-3, inputs 4-7, delays, local matrix, network matrix,
+    // outputs 0-3, outputs 4-7; the header travels as its own message.
+    static constexpr int kParameterBlocks = 7;
+    static constexpr int kHeaderBlock = DEVCMD_SET_PRESET_HEADER;
+    // Panel pages the model asks about.
+    static constexpr int kPageInputs = 0;
+    static constexpr int kPageOutputs = 1;
+    static constexpr int kPageDEQ = 3;
+    static constexpr int kPageMixer = 37;
+    // Channel commands (object type -1).
+    static constexpr int kBypassAllEQ = 34;
+    static constexpr int kResetEQ = 35;
 
     CR7BDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                const CMACAddress& mac);
+    ~CR7BDevice() override;
+
+    // ---- model ----
+    static bool IsR7BModel(std::int32_t modelCode);
+    // The PNG resource of the model's picture.
+    static std::uint32_t ModelPictureId(std::int32_t modelCode);
+    // The amplifier models (four inputs); their panel opens on the mixer page.
+    bool IsAmplifierModel() const { return IsModelGroupC(); }
+    // The top of channel `channel`'s level range: lower on outputs 1-4 of the amplifier models.
+    std::int32_t GetChannelMaxLevel(int channel) const;
+    std::int32_t GetMaxLevel() const { return kMaxLevel; }
+
+    // ---- panel ----
+    // The device's panel, made by the maker the family's panel library registered; null without one.
+    IDevicePanel* GetPanel() const { return m_panel.get(); }
+    bool IsInputMeterPageShown() const;
+    bool IsOutputMeterPageShown() const;
+    bool IsDEQChannelShown(int channel) const;
+
+    // ---- permission tests: locked, restricted access allowed and the bit set; model 508, which has no network
+    // audio, never edits or shows its network matrix and routing. UI thread.
+    bool IsNetworkMatrixEditDisabled() { return IsModel508() || Restricts(0x10000); }
+    bool IsNetworkMatrixViewDisabled() { return IsModel508() || Restricts(0x20000); }
+    bool IsNetworkRoutingEditDisabled() { return IsModel508() || Restricts(0x20000000); }
+    bool IsNetworkRoutingViewDisabled() { return IsModel508() || Restricts(0x40000000); }
+
+    // ---- preset slots 0-99; false or nothing outside them ----
+    bool IsPresetStored(int slot) const;
+    void SetPresetStored(int slot, bool stored);
+
+    // ---- links ----
+    // Channels of one side linked in the current header's first link-mask array (a channel's own bit links it
+    // with itself); false across inputs and outputs and outside 0-15.
+    bool AreChannelsLinked(int channel, int other) const;
+
+    // ---- messages ----
+    // A new message carrying parameter block 0-6 (set block) or, for kHeaderBlock, the header (set header) of
+    // preset number `preset`: 0 the current settings, 1-100 slot 0-99. It awaits its reply and is never merged
+    // with a waiting one. Null for any other preset or block. The caller queues it.
+    std::unique_ptr<CDeviceMessage> MakeBlockMessage(int preset, int block);
+    // Queues the header and the seven blocks of preset number `preset`. Mutex held.
+    void QueuePresetSettings(int preset);
+    // The channel and matrix gains for every wall controller of the system (592 bytes). UI thread.
+    void SendGainReport();
+    // The gain report's bytes.
+    std::vector<std::uint8_t> BuildGainReport();
+    // Queues the channel names with the routing mode, then the link masks. Takes the device mutex.
+    void SendRouting();
+    // Queues the device name (at most 49 bytes). Takes the device mutex.
+    void SendName();
+
+    // ---- presets and channel commands ----
+    // Fills the records given with the family's defaults for this model; the header's recall flags stay.
+    void SetDefaultSettings(CR7BSettings& settings, CR7BPresetHeader& header, const std::string& name) const;
+    // Copies stored slot `slot` into the current settings and header by its recall flags (inputs, matrices,
+    // outputs; the header's own fields always), mutes the outputs unless the flags say not to, and makes it the
+    // current preset. Sends nothing; nothing for an empty slot. UI thread.
+    void ApplyRecalledPreset(int slot);
+    // Resets the PEQ bands without locks of the channel and of those linked with it, and queues both blocks of
+    // that side of the current settings. Nothing for a channel outside 0-15. UI thread.
+    void ResetChannelEQ(int channel);
+    // Option 0-3: on clears bit `which` of a stored slot's recall flags (the part is recalled), off sets it;
+    // option 4: on sets bit 4. Nothing for an empty slot or another option; sends nothing.
+    void SetPresetRecallFlag(int slot, int which, bool on);
+    // The input (0-7 PEQ, 8 high-pass) or output (0-15 PEQ, 16 high-pass, 17 low-pass) filter of a channel of
+    // the current settings, for the panel's graphs; null for anything else.
+    CFilterObj* GetEQFilter(int channel, int band);
 
     const CR7BDeviceInfoRecord& GetInfoRecord() const { return m_info; }
     // True while the device's stored remote file is being read back.
     bool IsReadingRemoteFile() const { return m_read.active; }
 
+    // ---- records: plain values that the family's code reads and writes directly ----
+    CR7BDeviceInfoRecord m_info;
+    CR7BDeviceInfoRecord m_networkSettings; // the System page's copy while network editing is open
+    CR7BPresetHeader m_header;              // of the current settings
+    std::array<CR7BPresetHeader, kPresetSlots> m_presetHeaders;
+    std::array<std::uint8_t, kPresetSlots> m_presetStored{};
+    std::vector<CR7BSettings> m_presets = std::vector<CR7BSettings>(kPresetSlots);
+    CR7BSettings m_settings; // what the device runs now
+    CR7BNetworkNames m_networkNames;
+    std::array<std::int32_t, kStatusWords> m_status{}; // last status report; the serial number last
+    std::array<std::uint8_t, kChannels> m_eqBypassAll{};
+    std::array<std::uint32_t, kChannels> m_eqBypassMask{}; // bands "Bypass All EQ" bypassed, to restore
+    std::int32_t m_selectedPreset = 0;
+    std::int32_t m_messageErrorCount = 0;
+    std::int32_t m_warningWord = 0; // non-zero: the device warns, its meters read -200 dB
+    bool m_applying = false;        // the program applies a run of values itself: no preset-modified mark
+    bool m_keepRoutingMode = false; // a matrix edit keeps the routing mode
+    bool m_showGlobalEQ = false;
+    bool m_networkSettingsOpen = false;
+    std::filesystem::path m_firmwarePath;
+
     // CDevice
-    void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
+    void Serialize(CXPArchive& archive) override;
+    std::unique_ptr<CSnapshotEntry> CreateSettingsImage() override;
+    bool ApplySettingsImage(const CSnapshotEntry& image) override;
+    int GetNetworkInputCount() const override;
+    int GetNetworkOutputCount() const override;
+    int GetChannelCount() const override;
+    int GetObjectIndexLimit() const override;
+    int GetInputCount() const override;
+    int GetOutputCount() const override;
+    CBaseControlPanel* GetControlPanel() override;
     int GetFirmwareVersion() override;
+    bool IsFirmwareUpdateAvailable() override;
+    void BeginRoutingEdit() override;
+    // Asks the device to recall a stored slot and applies it here at once; nothing for an empty slot.
+    void RecallPreset(int slot) override;
+    // Stores the current settings into the slot (its name and, when stored, its recall flags stay; bands that
+    // "Bypass All EQ" holds off are stored on) and tells the device.
+    void StorePreset(int slot) override;
+    void StoreSelectedPreset() override;
+    // Empties the selected slot (its settings stay in memory) and tells the device.
+    void DeleteSelectedPreset() override;
+    // Factory defaults with every output muted, all of it queued; no preset is current afterwards.
+    void ResetCurrentSettings() override;
+    void EndRoutingEdit() override;
     int GetFamilyId() const override;
+    std::string GetChannelName(int channel) override;
+    int GetLinkBehaviour(const CParamAddress& address) override;
+    int GetCurrentPreset() override;
+    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    CParamValue GetValue(const CParamAddress& address) override;
+    bool IsParamEditable(const CParamAddress& address) override;
+    bool IsParamHidden(const CParamAddress& address) override;
+    bool IsParamLocked(const CParamAddress& address) override;
+    void SetPresetModified(bool modified) override;
+    void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
     // Copies the file into the device's own, prepares it for this device and
     // starts sending it; the replies carry it on chunk by chunk, and each
     // acknowledged chunk is reported as the store progress. UI thread.
@@ -41,6 +198,11 @@ public:
     bool HasRemoteFile() override;
     CRemoteFile* GetRemoteFile() override;
     void OnSessionStart(int connectMode) override;
+
+protected:
+    // CDSPDevice
+    std::uint32_t LockWord() const override;
+    std::uint32_t PermissionWord() const override;
 
 private:
     // Which answer a store waits for. Each step is taken by the answer to the
@@ -57,9 +219,55 @@ private:
         std::int32_t nextChunk = 0;
     };
 
-    void OnInfoReply(std::int32_t length, const std::uint8_t* payload);
+    bool IsModel508() const { return m_type == 508; }
+    // Empties a slot: not stored, named "Preset n", recall flags 0; no longer the current preset.
+    void ForgetSlot(int slot);
+    // After the current settings changed whole: the panel's curves recomputed and its window refreshed.
+    void RefreshPanelAfterSettings();
+    // Sends a panel-window message with this device's panel; nothing without one.
+    void SendPanelMessage(std::uint32_t message);
+    void CreatePanel();
 
-    // The steps of the remote-file exchange, one per reply (CR7BDeviceRemoteFile.cpp).
+    // ---- receive handling (CR7BDeviceReceive.cpp, CR7BDeviceSettingsReport.cpp) ----
+    // True when the frame holds `needed` bytes; otherwise it is logged as damaged and ignored.
+    bool HasBytes(std::int32_t command, std::int32_t length, std::int32_t needed);
+    // True for a slot 0-99; otherwise the frame is logged and ignored.
+    bool IsSlot(std::int32_t command, std::int32_t slot);
+    void LogIgnored(std::int32_t command, const char* why);
+    bool IsPanelOnPage(int page) const;
+    // The panel shows its page again (what the device changed) and the window is repainted.
+    void ShowCurrentPageAgain();
+    void RefreshPresetViews();
+    void OnInfoReply(const std::uint8_t* payload);
+    void OnLevelReport(std::int32_t length, const std::uint8_t* payload);
+    void OnStoreConfirmed(std::int32_t length, const std::uint8_t* payload);
+    void OnRenameConfirmed(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetDirectory(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetHeader(const std::uint8_t* payload);
+    void OnPresetData(std::int32_t length, const std::uint8_t* payload);
+    void OnSettingsChanged();
+    void OnNetworkNames(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
+    void OnRemoteAction(std::int32_t length, const std::uint8_t* payload);
+    void OnSettingsSection(std::int32_t length, const std::uint8_t* payload);
+
+    // ---- parameter access (CR7BDeviceParams.cpp) ----
+    // True when a user's change of the address on `channel` is barred by the edit or view permission of its
+    // section.
+    bool IsChangeBarred(const CParamAddress& address, int channel);
+    bool IsEditBarred(const CParamAddress& address, int channel);
+    // Sets the block of `channel` to the value moved onto that channel: with a message for the addressed
+    // channel; for a linked one without, and with its views told.
+    std::unique_ptr<CDeviceMessage> SetOnChannel(const CParamValue& value, int channel, bool addressed);
+    // The addressed channel and every channel of `first`..`last` linked with it, past the gates.
+    std::unique_ptr<CDeviceMessage> SetLinked(const CParamValue& value, bool sendToDevice, int first, int last);
+    std::unique_ptr<CDeviceMessage> SetMatrixGain(const CParamValue& value, bool sendToDevice);
+    void CoupleLimiterToHighPass(const CParamValue& filterValue, int channel, bool sendToDevice);
+    void TakeHighPassForLimiters(const CParamValue& value);
+    void ToggleBypassAllEQ(int channel);
+    CParamValue GetDeviceValue(const CParamAddress& address);
+    bool IsDeviceValueEditable(const CParamAddress& address);
+
+    // ---- remote file (CR7BDeviceRemoteFile.cpp) ----
     void OnRemoteFileBeginReply();
     // False when the store image has no such chunk.
     bool SendRemoteFileChunk(std::uint32_t chunk);
@@ -72,7 +280,6 @@ private:
     void ReportStoreProgress(std::int32_t chunksDone);
 
     IFamilyHost* m_core = nullptr;
-    CR7BDeviceInfoRecord m_info;
     CRemoteFile m_remoteFile;
     // The session asked for the device's stored file and no store or delete has
     // since made the answer out of date.
@@ -80,4 +287,6 @@ private:
     StoreStep m_storeStep = StoreStep::Idle;
     std::uint32_t m_storeChunk = 0; // the chunk whose answer the Chunk step waits for
     RemoteFileRead m_read;
+    // Declared last: the panel goes before the records its graphs draw from.
+    std::unique_ptr<IDevicePanel> m_panel;
 };

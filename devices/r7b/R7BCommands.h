@@ -5,6 +5,15 @@
 // Device-level command codes that only the R7B family uses. The codes shared
 // by the families are in comm/CDeviceMessage.h.
 enum R7BCommand : std::int32_t {
+    // Sent after the document's settings at the start of a session; what the device answers is not used.
+    DEVCMD_SETTINGS_SENT = 124,
+    // One of the seven sections of the device's current settings, asked for by number.
+    DEVCMD_GET_SETTINGS_SECTION = 140,
+    // The four GPIO contact bytes.
+    DEVCMD_GET_GPIO = 141,
+    // Eight names of the network inputs or outputs, by page of eight.
+    DEVCMD_GET_NETWORK_INPUT_NAMES = 153,
+    DEVCMD_GET_NETWORK_OUTPUT_NAMES = 154,
     // Storing the remote file: the size, the chunks of the store image, the
     // end, then the info image (which alone also clears the stored file).
     DEVCMD_REMOTE_FILE_BEGIN = 158,

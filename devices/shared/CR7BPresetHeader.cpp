@@ -1,6 +1,7 @@
 #include "devices/shared/CR7BPresetHeader.h"
 
 #include "comm/dsp/BlockArchive.h"
+#include "foundation/archive/ArchiveArrays.h"
 #include "foundation/archive/CXPArchive.h"
 #include "foundation/types/FixedText.h"
 
@@ -72,8 +73,7 @@ void CR7BPresetHeader::Serialize(CXPArchive& archive)
             archive.WriteBytes(name.data(), name.size());
             for (const auto& field : channelNames)
                 archive.WriteBytes(field.data(), field.size());
-            for (std::int32_t word : words)
-                archive.WriteInt(word);
+            archive_arrays::SerializeInts(archive, words);
             archive.WriteBytes(bytes.data(), bytes.size());
             for (std::size_t k = 0; k < 16; ++k)
                 for (const auto& array : arrays)
@@ -88,8 +88,7 @@ void CR7BPresetHeader::Serialize(CXPArchive& archive)
         archive.ReadBytes(name.data(), name.size());
         for (auto& field : channelNames)
             archive.ReadBytes(field.data(), field.size());
-        for (std::int32_t& word : words)
-            archive.ReadInt(&word);
+        archive_arrays::SerializeInts(archive, words);
         archive.ReadBytes(bytes.data(), bytes.size());
         for (std::size_t k = 0; k < 16; ++k)
             for (auto& array : arrays)
@@ -98,4 +97,21 @@ void CR7BPresetHeader::Serialize(CXPArchive& archive)
     } catch (...) {
         archive.LogFailedRecord("R7B preset header");
     }
+}
+
+void CR7BPresetHeader::CopyMasked(const CR7BPresetHeader& source, std::int32_t recallFlags)
+{
+    const CR7BPresetHeader copy = source; // the source may be this header
+    name = copy.name;
+    for (std::size_t c = 0; c < kChannels; ++c) {
+        const bool input = c < kChannels / 2;
+        if ((input && (recallFlags & kKeepInputs) != 0) || (!input && (recallFlags & kKeepOutputs) != 0))
+            continue;
+        channelNames[c] = copy.channelNames[c];
+        for (std::size_t a = 0; a < arrays.size(); ++a)
+            arrays[a][c] = copy.arrays[a][c];
+    }
+    words = copy.words;
+    bytes = copy.bytes;
+    rest = copy.rest;
 }

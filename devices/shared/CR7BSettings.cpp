@@ -2,6 +2,7 @@
 
 #include "comm/dsp/FilterType.h"
 #include "devices/shared/CR7BPresetHeader.h"
+#include "foundation/archive/ArchiveArrays.h"
 #include "foundation/archive/CXPArchive.h"
 
 #include <algorithm>
@@ -58,29 +59,27 @@ void CR7BSettings::Serialize(CXPArchive& archive)
             if (version != kVersion)
                 return;
         }
+        using archive_arrays::SerializeRange;
         for (int c = 0; c < kChannels; ++c) {
             gains[std::size_t(c)].Serialize(archive);
             delays[std::size_t(c)].Serialize(archive);
         }
-        for (int i = 0; i < kInputs; ++i) {
-            for (int b = 0; b < kInputPeqBands; ++b)
-                InputPeq(i, b).Serialize(archive);
-            inputHighPass[std::size_t(i)].Serialize(archive);
-            for (int b = 0; b < kDeqBands; ++b)
-                InputDeq(i, b).Serialize(archive);
-            compressors[std::size_t(i)].Serialize(archive);
+        for (std::size_t i = 0; i < kInputs; ++i) {
+            SerializeRange(archive, inputPeq, i * kInputPeqBands, kInputPeqBands);
+            inputHighPass[i].Serialize(archive);
+            SerializeRange(archive, inputDeq, i * kDeqBands, kDeqBands);
+            compressors[i].Serialize(archive);
         }
-        for (int o = 0; o < kOutputs; ++o) {
-            for (int b = 0; b < kOutputPeqBands; ++b)
-                OutputPeq(o, b).Serialize(archive);
-            outputHighPass[std::size_t(o)].Serialize(archive);
-            outputLowPass[std::size_t(o)].Serialize(archive);
-            offsetGains[std::size_t(o)].Serialize(archive);
-            limiters[std::size_t(o)].Serialize(archive);
+        for (std::size_t o = 0; o < kOutputs; ++o) {
+            SerializeRange(archive, outputPeq, o * kOutputPeqBands, kOutputPeqBands);
+            outputHighPass[o].Serialize(archive);
+            outputLowPass[o].Serialize(archive);
+            offsetGains[o].Serialize(archive);
+            limiters[o].Serialize(archive);
             for (int source = 0; source < kInputs; ++source)
-                Matrix(source, o).Serialize(archive);
+                Matrix(source, int(o)).Serialize(archive);
             for (int source = 0; source < kInputs; ++source)
-                NetworkMatrix(source, o).Serialize(archive);
+                NetworkMatrix(source, int(o)).Serialize(archive);
         }
     } catch (...) {
         archive.LogFailedRecord("R7B settings");

@@ -69,6 +69,10 @@ public:
     CGainObj& Matrix(int input, int output) { return matrix[std::size_t(input * kOutputs + output)]; }
     const CGainObj& Matrix(int input, int output) const { return matrix[std::size_t(input * kOutputs + output)]; }
     CGainObj& NetworkMatrix(int input, int output) { return networkMatrix[std::size_t(input * kOutputs + output)]; }
+    const CGainObj& NetworkMatrix(int input, int output) const
+    {
+        return networkMatrix[std::size_t(input * kOutputs + output)];
+    }
 
     // Version 1: per channel its gain and delay; per input its PEQ bands, high-pass, dynamic-EQ bands and
     // compressor; per output its PEQ bands, high- and low-pass, offset gain, limiter, the eight local-matrix

@@ -206,6 +206,14 @@ protected:
 
     int Refreshes() const { return m_window.Count(WM_REFRESH_RIGHT_PANE); }
 
+    // Waits until the session's read of the stored file has run: its chunks were asked for and it ended. (The
+    // right pane alone tells nothing: the information answer refreshes it too.)
+    bool ReadBack(size_t readsBefore)
+    {
+        return RunUntil(
+            [&] { return m_storage.ReadsReceived().size() > readsBefore && !m_device->IsReadingRemoteFile(); });
+    }
+
     // Connects reading the device (the session that reads the stored file back) and waits until it is online.
     void Connect()
     {
@@ -298,9 +306,8 @@ TEST_F(R7BRemoteFileTest, TheFileGoesToTheDeviceInChunksWithProgressAndComesBack
         const std::vector<char> stored = Contents(*m_device->GetRemoteFile());
         m_device->GetRemoteFile()->Clear();
         const size_t readsBefore = m_storage.ReadsReceived().size();
-        const int refreshesBeforeRead = Refreshes();
         Reconnect();
-        ASSERT_TRUE(RunUntil([&] { return Refreshes() > refreshesBeforeRead && !m_device->IsReadingRemoteFile(); }));
+        ASSERT_TRUE(ReadBack(readsBefore));
         const auto reads = m_storage.ReadsReceived();
         std::vector<std::pair<int32_t, int32_t>> expectedReads;
         for (const auto& [chunk, bytes] : c.chunks)
@@ -365,9 +372,9 @@ TEST_F(R7BRemoteFileTest, ASecondAnswerToTheSameRequestMovesNothing)
 
         const std::vector<char> stored = Contents(*m_device->GetRemoteFile());
         m_device->GetRemoteFile()->Clear();
-        const int refreshes = Refreshes();
+        const size_t readsBefore = m_storage.ReadsReceived().size();
         Reconnect();
-        ASSERT_TRUE(RunUntil([&] { return Refreshes() > refreshes && !m_device->IsReadingRemoteFile(); }));
+        ASSERT_TRUE(ReadBack(readsBefore));
         EXPECT_EQ(Contents(*m_device->GetRemoteFile()), stored);
     }
 }
@@ -485,8 +492,8 @@ TEST_F(R7BRemoteFileTest, ADamagedReadIsRefusedAndLeavesEveryFileAsItWas)
 
     // Undamaged, the same session brings the device's file in.
     EditAnswers(std::nullopt);
-    const int refreshes = Refreshes();
+    const size_t readsBefore = m_storage.ReadsReceived().size();
     Reconnect();
-    ASSERT_TRUE(RunUntil([&] { return Refreshes() > refreshes && !m_device->IsReadingRemoteFile(); }));
+    ASSERT_TRUE(ReadBack(readsBefore));
     EXPECT_EQ(Contents(*m_device->GetRemoteFile()), Contents(stored));
 }

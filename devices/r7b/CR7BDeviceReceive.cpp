@@ -1,0 +1,593 @@
+// What an R7B device sends: answers to the program's requests, the read of its settings and stored presets,
+// level reports, notifications and wall-controller actions relayed by the system. Every handler runs on the
+// user-interface thread (the connection hands each complete frame over in arrival order) and takes the device
+// mutex only around the queue. A frame shorter than what its handler reads, or naming a slot, block, page or
+// count outside the device's tables, is logged and ignored; the connection goes on.
+
+#include "devices/r7b/CR7BDevice.h"
+
+#include "core/IFamilyHost.h"
+#include "core/ParamRouting.h"
+#include "devices/r7b/R7BCommands.h"
+#include "devices/r7b/R7BParameterBlocks.h"
+#include "devices/shared/DeviceSettingsMessages.h"
+#include "foundation/Messages.h"
+#include "foundation/types/FixedText.h"
+
+#include <boost/endian/conversion.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+using namespace r7b;
+
+namespace {
+
+// Firmware that knows the optional requests of a session start.
+constexpr std::int32_t kFirstFirmwareWithGpio = 200075;
+constexpr std::int32_t kLastFirmwareWithoutNetworkNames = 200107;
+
+constexpr std::int32_t kInfoReplySize = 8 + std::int32_t(CR7BDeviceInfoRecord::kSize);
+constexpr std::int32_t kHeaderReplySize = 8 + CR7BPresetHeader::kSize;
+constexpr std::int32_t kStatusSize = 4 * CR7BDevice::kStatusWords;
+constexpr std::int32_t kLevelWords = 48;
+constexpr int kPresetNameSize = 64;
+constexpr int kNetworkNameSize = 64;
+constexpr int kNetworkNamesPerPage = 8;
+constexpr std::int32_t kNetworkNamesSize = 8 + kNetworkNamesPerPage * kNetworkNameSize;
+constexpr std::int32_t kNameReplyWait = 50;
+
+// Panel pages the handlers refresh.
+constexpr int kPageNetworkIn = 5;
+constexpr int kPagePresets = 6;
+constexpr int kPageSystem = 7;
+constexpr int kPageNetworkOut = 39;
+
+// Device-level ids the handlers report.
+constexpr int kGpioFunctionParam = 36;
+constexpr int kCurrentPresetNameParam = 31;
+
+std::int32_t Int(const std::uint8_t* p)
+{
+    return boost::endian::load_little_s32(p);
+}
+
+std::uint32_t Word(const std::uint8_t* p)
+{
+    return boost::endian::load_little_u32(p);
+}
+
+// trunc(2000 log10(x / 2^shift)), hundredths of a dB; a word with no finite level reports no signal.
+std::int32_t LevelOf(double x, int shift)
+{
+    if (x <= 0)
+        return std::numeric_limits<std::int32_t>::min();
+    return std::int32_t(2000.0 * std::log10(std::ldexp(x, -shift)));
+}
+
+std::unique_ptr<CDeviceMessage> Request(std::int32_t command, std::int32_t value = 0, bool keepUnmerged = false)
+{
+    auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, command, value, true);
+    message->SetKeepUnmerged(keepUnmerged);
+    return message;
+}
+
+void Apply(const CParamValue& value)
+{
+    std::vector<CIntRect> dirty;
+    ParamRouting::SetParamValue(value, CParamChange::NotSent(&dirty));
+}
+
+} // namespace
+
+// ---- the start of a session ----
+
+void CR7BDevice::OnSessionStart(int connectMode)
+{
+    ForgetRecallsSent();
+    // A read of the last session does not go on: its answers would land in the middle of this session's.
+    m_read = RemoteFileRead();
+    m_storeStep = StoreStep::Idle;
+    // The firmware known when the session starts decides: from the discovery answer, the system file or an
+    // earlier session. 0 (not known) asks for none of the optional parts.
+    const std::int32_t firmware = m_info.firmwareVersion;
+    const bool networkNames = firmware > kLastFirmwareWithoutNetworkNames;
+    if (connectMode == 0) {
+        m_infoAwaited = firmware >= kFirstFirmwareWithRemoteFileRead;
+        std::lock_guard lock(GetMutex());
+        QueueMessage(Request(DEVCMD_GET_INFO));
+        if (m_infoAwaited)
+            QueueMessage(Request(DEVCMD_REMOTE_FILE_GET_INFO));
+        QueueMessage(Request(DEVCMD_GET_PRESET_HEADER, 0));
+        for (int section = 0; section < kParameterBlocks; ++section)
+            QueueMessage(Request(DEVCMD_GET_SETTINGS_SECTION, section, true));
+        if (firmware >= kFirstFirmwareWithGpio)
+            QueueMessage(Request(DEVCMD_GET_GPIO));
+        QueueMessage(Request(DEVCMD_GET_PRESET_LIST));
+        if (networkNames) {
+            QueueMessage(Request(DEVCMD_GET_NETWORK_INPUT_NAMES));
+            QueueMessage(Request(DEVCMD_GET_NETWORK_OUTPUT_NAMES));
+        }
+        return;
+    }
+    m_infoAwaited = false;
+    SendName();
+    std::lock_guard lock(GetMutex());
+    QueuePresetSettings(0);
+    QueueMessage(Request(DEVCMD_GET_INFO));
+    QueueMessage(Request(DEVCMD_SETTINGS_SENT));
+    for (int slot = 0; slot < kPresetSlots; ++slot)
+        if (m_presetStored[std::size_t(slot)] == 1)
+            QueuePresetSettings(slot + 1);
+    if (networkNames) {
+        QueueMessage(Request(DEVCMD_GET_NETWORK_INPUT_NAMES));
+        QueueMessage(Request(DEVCMD_GET_NETWORK_OUTPUT_NAMES));
+    }
+}
+
+void CR7BDevice::SendName()
+{
+    auto message = NewDeviceNameMessage(GetName());
+    message->SetTimeout(kNameReplyWait);
+    QueueLocked(std::move(message));
+}
+
+// ---- dispatch ----
+
+bool CR7BDevice::HasBytes(std::int32_t command, std::int32_t length, std::int32_t needed)
+{
+    if (length >= needed)
+        return true;
+    LogIgnored(command, "short frame");
+    return false;
+}
+
+void CR7BDevice::LogIgnored(std::int32_t command, const char* why)
+{
+    if (IDeviceHost* host = GetOwner())
+        host->WriteLogLine("R7B " + GetName() + ": frame " + std::to_string(command) + " ignored, " + why);
+}
+
+void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload)
+{
+    if (length < 0 || (length > 0 && payload == nullptr))
+        return;
+    if (HandleTransferAnswer(command, length, payload))
+        return;
+    switch (command) {
+    case DEVCMD_GET_INFO:
+        if (HasBytes(command, length, kInfoReplySize))
+            OnInfoReply(payload);
+        break;
+    case DEVCMD_POLL:
+        if (HasBytes(command, length, kLevelWords * 4))
+            OnLevelReport(length, payload);
+        break;
+    case DEVCMD_STORE_PRESET:
+        OnStoreConfirmed(length, payload);
+        break;
+    case DEVCMD_RECALL_PRESET:
+        if (HasBytes(command, length, 4) && IsSlot(command, Int(payload))) {
+            const int slot = Int(payload);
+            // A recall this program sent was applied when it was sent.
+            if (!TakeOwnRecallConfirmation(slot))
+                ApplyRecalledPreset(slot);
+            ShowCurrentPageAgain();
+        }
+        break;
+    case DEVCMD_DELETE_PRESET:
+        if (HasBytes(command, length, 4) && IsSlot(command, Int(payload))) {
+            ForgetSlot(Int(payload));
+            RefreshPresetViews();
+        }
+        break;
+    case DEVCMD_RENAME_PRESET:
+        OnRenameConfirmed(length, payload);
+        break;
+    case DEVCMD_GET_PRESET_LIST:
+        OnPresetDirectory(length, payload);
+        break;
+    case DEVCMD_GET_PRESET_HEADER:
+        if (HasBytes(command, length, kHeaderReplySize))
+            OnPresetHeader(payload);
+        break;
+    case DEVCMD_GET_PRESET_DATA:
+        OnPresetData(length, payload);
+        break;
+    case DEVCMD_STATUS_REPORT:
+        if (HasBytes(command, length, kStatusSize)) {
+            // No window acts on the report; its serial number goes into the information text.
+            for (std::size_t w = 0; w < m_status.size(); ++w)
+                m_status[w] = Int(payload + 4 * w);
+        }
+        break;
+    case DEVCMD_NOTIFY:
+        if (HasBytes(command, length, 4) && GetOwner() != nullptr)
+            GetOwner()->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
+                                             std::make_unique<CDeviceWordPayload>(GetKey(), command, Int(payload)));
+        break;
+    case DEVCMD_SET_LOCK:
+        if (HasBytes(command, length, 4)) {
+            m_info.lockWord = Int(payload);
+            if (IsPanelOnPage(kPageSystem))
+                ShowCurrentPageAgain();
+        }
+        break;
+    case DEVCMD_SETTINGS_CHANGED:
+        OnSettingsChanged();
+        break;
+    case DEVCMD_REMOTE_ACTION:
+        OnRemoteAction(length, payload);
+        break;
+    case DEVCMD_GET_SETTINGS_SECTION:
+        OnSettingsSection(length, payload);
+        break;
+    case DEVCMD_GET_GPIO:
+        if (HasBytes(command, length, 4))
+            for (int g = 0; g < int(m_info.gpio.size()); ++g) {
+                m_info.gpio[std::size_t(g)] = payload[g];
+                Apply(CParamValue(CParamAddress(GetKey(), -1, 0, kGpioFunctionParam, g, 0), payload[g], PVT_INDEX));
+            }
+        break;
+    case DEVCMD_GET_NETWORK_INPUT_NAMES:
+    case DEVCMD_GET_NETWORK_OUTPUT_NAMES:
+        OnNetworkNames(command, length, payload);
+        break;
+    case DEVCMD_REMOTE_FILE_BEGIN:
+        OnRemoteFileBeginReply();
+        break;
+    case DEVCMD_REMOTE_FILE_CHUNK:
+        OnRemoteFileChunkReply(length, payload);
+        break;
+    case DEVCMD_REMOTE_FILE_END:
+        OnRemoteFileEndReply();
+        break;
+    case DEVCMD_REMOTE_FILE_INFO:
+        // Ends a store and a delete alike: the remote-file panel shows what the device holds now.
+        PostToMainWindow(WM_REFRESH_RIGHT_PANE, 0, 0);
+        break;
+    case DEVCMD_REMOTE_FILE_GET_INFO:
+        OnRemoteFileInfoReply(length, payload);
+        break;
+    case DEVCMD_REMOTE_FILE_READ:
+        OnRemoteFileReadReply(length, payload);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CR7BDevice::IsSlot(std::int32_t command, std::int32_t slot)
+{
+    if (slot >= 0 && slot < kPresetSlots)
+        return true;
+    LogIgnored(command, "no such preset slot");
+    return false;
+}
+
+// ---- panel refreshes ----
+
+bool CR7BDevice::IsPanelOnPage(int page) const
+{
+    return m_panel && m_panel->IsShown() && m_panel->GetCurrentPage() == page;
+}
+
+void CR7BDevice::ShowCurrentPageAgain()
+{
+    if (!m_panel)
+        return;
+    m_panel->ShowPage(m_panel->GetCurrentPage());
+    PostToMainWindow(WM_REPAINT_PANEL_WINDOW, reinterpret_cast<std::uintptr_t>(m_panel->GetControlPanel()));
+}
+
+void CR7BDevice::RefreshPresetViews()
+{
+    SendPanelMessage(WM_REFRESH_PANEL_WINDOW);
+    PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
+}
+
+// ---- replies ----
+
+void CR7BDevice::OnInfoReply(const std::uint8_t* payload)
+{
+    m_info.Read(payload + 8, CR7BDeviceInfoRecord::kSize);
+    SetName(m_info.name);
+    // The address the device is reached at, and the prefix it has (16 for DHCP), start the network editing.
+    const std::string address = GetIPAddress();
+    const char* at = address.data();
+    const char* end = address.data() + address.size();
+    for (std::uint8_t& octet : m_networkSettings.ipAddress) {
+        unsigned value = 0;
+        const auto parsed = std::from_chars(at, end, value);
+        if (parsed.ec != std::errc() || value > 255)
+            break;
+        octet = std::uint8_t(value);
+        at = parsed.ptr < end ? parsed.ptr + 1 : end;
+    }
+    m_networkSettings.ipPrefix = m_info.ipMode != 0 ? m_info.ipPrefix : 16;
+    const std::uint8_t systemFlag = m_core != nullptr && m_core->IsGlobalMute() ? 1 : 0;
+    if (m_info.systemFlag != systemFlag)
+        SendSystemFlag(systemFlag);
+    PostToMainWindow(WM_REFRESH_LEFT_PANE);
+    PostToMainWindow(WM_REFRESH_RIGHT_PANE);
+    ShowCurrentPageAgain();
+}
+
+void CR7BDevice::OnLevelReport(std::int32_t length, const std::uint8_t* payload)
+{
+    const bool monitorShown = m_core != nullptr && m_core->IsMonitorShown();
+    const bool inputs = IsInputMeterPageShown();
+    const bool outputs = monitorShown || IsOutputMeterPageShown();
+    const int key = GetKey();
+    auto word = [&](int index) { return Word(payload + index * 4); };
+    auto level = [&](int channel, int type, int sub, std::int32_t value) {
+        return CParamValue(CParamAddress(key, channel, type, 0, sub, 0), value);
+    };
+
+    std::vector<CParamValue> values;
+    for (int i = 0; i < kInputs; ++i) {
+        const int w = 4 * i;
+        if (monitorShown || inputs) {
+            const std::uint32_t x = (word(w) == 0xFFFFFFFFu ? 0 : word(w)) & 0x3FFFFFFFu;
+            values.push_back(level(i, kLevelMeter, 0, LevelOf(x, 23) + 76));
+        }
+        if (inputs)
+            values.push_back(level(i, kCompressorMeter, 0, LevelOf(std::int32_t(word(w + 1)), 23)));
+        if (IsDEQChannelShown(i))
+            for (int b = 0; b < kDeqBands; ++b)
+                values.push_back(level(i, kDynamicEQMeter, b, LevelOf(std::int32_t(word(w + 2 + b)), 24)));
+    }
+    if (outputs) {
+        for (int half = 0; half < 2; ++half) {
+            const int w = 32 + 8 * half;
+            for (int o = 0; o < 4; ++o) {
+                const int channel = kInputs + 4 * half + o;
+                values.push_back(level(channel, kLimiterMeter, 0, LevelOf(word(w + o), 24)));
+                const std::uint32_t x = word(w + 4 + o) == 0xFFFFFFFFu ? 0 : word(w + 4 + o);
+                const std::int32_t t = LevelOf(x, 23);
+                values.push_back(level(channel, kLevelMeter, 0, x != 0 ? t - 76 : t));
+            }
+        }
+    }
+    if (length >= 4 * (kLevelWords + 1)) {
+        const std::int32_t errors = Int(payload + 4 * kLevelWords);
+        if (errors != m_messageErrorCount) {
+            m_messageErrorCount = errors;
+            if (IsPanelOnPage(kPageSystem))
+                ShowCurrentPageAgain();
+        }
+    }
+    if (length >= 4 * (kLevelWords + 2)) {
+        const std::int32_t warning = Int(payload + 4 * (kLevelWords + 1));
+        if (warning != m_warningWord) {
+            m_warningWord = warning;
+            ShowCurrentPageAgain();
+        }
+    }
+    if (GetOwner() != nullptr && (!values.empty() || monitorShown))
+        GetOwner()->ApplyDeviceReport(key, std::move(values), monitorShown);
+}
+
+void CR7BDevice::OnStoreConfirmed(std::int32_t length, const std::uint8_t* payload)
+{
+    // {slot, recall flags, name length n, n name bytes}
+    if (!HasBytes(DEVCMD_STORE_PRESET, length, 12) || !IsSlot(DEVCMD_STORE_PRESET, Int(payload)))
+        return;
+    const int slot = Int(payload);
+    const std::int32_t n = Int(payload + 8);
+    if (n < 0 || n > kPresetNameSize || n > length - 12) {
+        LogIgnored(DEVCMD_STORE_PRESET, "name length outside the frame");
+        return;
+    }
+    SetPresetStored(slot, true);
+    m_presets[std::size_t(slot)] = m_settings;
+    CR7BPresetHeader& header = m_presetHeaders[std::size_t(slot)];
+    header = m_header;
+    header.RecallFlags() = Int(payload + 4);
+    std::copy_n(payload + 12, n, header.name.begin());
+    header.name.back() = 0;
+    m_info.currentPreset = std::uint8_t(slot + 1);
+    RefreshPresetViews();
+}
+
+void CR7BDevice::OnRenameConfirmed(std::int32_t length, const std::uint8_t* payload)
+{
+    // {slot, name length n, n name bytes}
+    if (!HasBytes(DEVCMD_RENAME_PRESET, length, 8) || !IsSlot(DEVCMD_RENAME_PRESET, Int(payload)))
+        return;
+    const int slot = Int(payload);
+    const std::int32_t n = Int(payload + 4);
+    if (n < 0 || n > kPresetNameSize || n > length - 8) {
+        LogIgnored(DEVCMD_RENAME_PRESET, "name length outside the frame");
+        return;
+    }
+    auto& name = m_presetHeaders[std::size_t(slot)].name;
+    std::copy_n(payload + 8, n, name.begin());
+    name.back() = 0;
+    if (m_panel && (m_info.currentPreset & CR7BDeviceInfoRecord::kPresetNumberMask) == m_selectedPreset + 1)
+        ParamRouting::NotifyParamChanged(GetValue(CParamAddress(GetKey(), -1, 0, kCurrentPresetNameParam, 0, 0)));
+    RefreshPresetViews();
+}
+
+void CR7BDevice::OnPresetDirectory(std::int32_t length, const std::uint8_t* payload)
+{
+    // {count, count stored flags}
+    if (!HasBytes(DEVCMD_GET_PRESET_LIST, length, 4))
+        return;
+    const std::int32_t count = Int(payload);
+    if (count < 0 || count > kPresetSlots || count > length - 4) {
+        LogIgnored(DEVCMD_GET_PRESET_LIST, "count outside the frame or the slots");
+        return;
+    }
+    std::copy_n(payload + 4, count, m_presetStored.begin());
+    int requested = 0;
+    std::lock_guard lock(GetMutex());
+    for (int slot = 0; slot < kPresetSlots; ++slot) {
+        if (m_presetStored[std::size_t(slot)] != 1)
+            continue;
+        QueueMessage(Request(DEVCMD_GET_PRESET_HEADER, slot + 1, true));
+        ++requested;
+    }
+    if (requested > 0)
+        BeginBulkRead(kParameterBlocks * requested);
+}
+
+void CR7BDevice::OnPresetHeader(const std::uint8_t* payload)
+{
+    const std::int32_t preset = Int(payload);
+    if (preset < 0 || preset > kPresetSlots) {
+        LogIgnored(DEVCMD_GET_PRESET_HEADER, "no such preset");
+        return;
+    }
+    if (preset == 0) {
+        const std::uint8_t mode = m_header.GetRoutingMode();
+        m_header.ReadFrom(payload + 8);
+        if (m_header.GetRoutingMode() != mode)
+            ShowCurrentPageAgain();
+        return;
+    }
+    const int slot = preset - 1;
+    m_presetHeaders[std::size_t(slot)].ReadFrom(payload + 8);
+    {
+        std::lock_guard lock(GetMutex());
+        for (int block = 0; block < kParameterBlocks; ++block) {
+            std::array<std::uint8_t, 8> request{};
+            boost::endian::store_little_s32(request.data(), slot);
+            boost::endian::store_little_s32(request.data() + 4, block);
+            auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_DATA,
+                                                            std::int32_t(request.size()), request.data());
+            message->SetKeepUnmerged(true);
+            QueueMessage(std::move(message));
+        }
+    }
+    if (IsPanelOnPage(kPagePresets))
+        ShowCurrentPageAgain();
+}
+
+void CR7BDevice::OnPresetData(std::int32_t length, const std::uint8_t* payload)
+{
+    // {slot, block, (not read), the block's bytes}
+    if (!HasBytes(DEVCMD_GET_PRESET_DATA, length, 12) || !IsSlot(DEVCMD_GET_PRESET_DATA, Int(payload)))
+        return;
+    const std::int32_t block = Int(payload + 4);
+    if (block < 0 || block >= kParameterBlocks)
+        return; // not a block of the read: no reply counted
+    if (!ReadParameterBlock(m_presets[std::size_t(Int(payload))], block, payload + 12, length - 12)) {
+        LogIgnored(DEVCMD_GET_PRESET_DATA, "block shorter than its layout");
+        return;
+    }
+    OnBulkReply();
+}
+
+void CR7BDevice::OnSettingsChanged()
+{
+    std::lock_guard lock(GetMutex());
+    QueueMessage(Request(DEVCMD_GET_PRESET_HEADER, 0));
+    for (int channel = 0; channel < kInputs + GetOutputCount(); ++channel)
+        QueueMessage(std::make_unique<CDeviceMessage>(channel, -1, DEVCMD_GET_INFO, 0, true));
+}
+
+void CR7BDevice::OnNetworkNames(std::int32_t command, std::int32_t length, const std::uint8_t* payload)
+{
+    // {(not read), page g, eight 64-byte names}: names 8g .. 8g + 7.
+    if (!HasBytes(command, length, kNetworkNamesSize))
+        return;
+    const std::int32_t page = Int(payload + 4);
+    if (page < 0 || page >= CR7BNetworkNames::kNames / kNetworkNamesPerPage) {
+        LogIgnored(command, "no such page of names");
+        return;
+    }
+    const bool inputs = command == DEVCMD_GET_NETWORK_INPUT_NAMES;
+    auto& names = inputs ? m_networkNames.inputs : m_networkNames.outputs;
+    for (int n = 0; n < kNetworkNamesPerPage; ++n)
+        names[std::size_t(page * kNetworkNamesPerPage + n)] =
+            ReadFixedText(payload + 8 + n * kNetworkNameSize, kNetworkNameSize);
+    if (IsPanelOnPage(inputs ? kPageNetworkIn : kPageNetworkOut))
+        ShowCurrentPageAgain();
+}
+
+// ---- wall-controller actions ----
+
+void CR7BDevice::OnRemoteAction(std::int32_t length, const std::uint8_t* payload)
+{
+    if (!HasBytes(DEVCMD_REMOTE_ACTION, length, 8))
+        return;
+    const std::int32_t kind = Int(payload + 4);
+    const CMACAddress mine = GetMACAddress();
+    const int key = GetKey();
+    auto isMine = [&](const std::uint8_t* entry) { return CMACAddress(entry) == mine; };
+    // The entries of a list at `countAt`, each `size` bytes: as many as the count names and the frame holds.
+    auto entries = [&](std::int32_t countAt, std::int32_t size) -> std::pair<const std::uint8_t*, int> {
+        if (countAt < 0 || length < countAt + 4)
+            return {nullptr, 0};
+        const std::int64_t fits = (length - countAt - 4) / size;
+        return {payload + countAt + 4, int(std::clamp<std::int64_t>(Int(payload + countAt), 0, fits))};
+    };
+    auto target = [&](std::int32_t targetKind, std::int32_t channel, std::int32_t source, int param) {
+        return targetKind == kGain ? CParamAddress(key, channel, kGain, param, 0, 0)
+                                   : CParamAddress(key, channel, targetKind, param, key, source);
+    };
+    auto isTarget = [](std::int32_t targetKind) {
+        return targetKind == kGain || targetKind == kMatrixGain || targetKind == kNetworkMatrixGain;
+    };
+
+    switch (kind) {
+    case 1: {
+        const auto [list, count] = entries(68, 10);
+        for (int e = 0; e < count; ++e) {
+            const std::uint8_t* entry = list + e * 10;
+            if (isMine(entry) && Int(entry + 6) >= 0 && Int(entry + 6) < kPresetSlots)
+                ApplyRecalledPreset(Int(entry + 6));
+        }
+        break;
+    }
+    case 2: {
+        const auto [list, count] = entries(80, 26);
+        if (count == 0)
+            break;
+        const std::int32_t gain = Int(payload + length - 8);
+        for (int e = 0; e < count; ++e) {
+            const std::uint8_t* entry = list + e * 26;
+            if (isMine(entry) && isTarget(Int(entry + 10)))
+                Apply(CParamValue(target(Int(entry + 10), Int(entry + 14), Int(entry + 18), 0), gain));
+        }
+        break;
+    }
+    case 3: {
+        const auto [list, count] = entries(68, 26);
+        for (int e = 0; e < count; ++e) {
+            const std::uint8_t* entry = list + e * 26;
+            if (isMine(entry) && isTarget(Int(entry + 10)))
+                Apply(CParamValue(target(Int(entry + 10), Int(entry + 14), Int(entry + 18), 1), Int(entry + 22),
+                                  PVT_BOOL));
+        }
+        break;
+    }
+    case 4: {
+        const auto [outputs, outputCount] = entries(68, 22);
+        const auto [routes, routeCount] = entries(72 + outputCount * 22, 22);
+        for (int e = 0; e < outputCount; ++e) {
+            const std::uint8_t* entry = outputs + e * 22;
+            if (!isMine(entry))
+                continue;
+            const std::int32_t channel = Int(entry + 14);
+            for (const int matrix : {int(kMatrixGain), int(kNetworkMatrixGain)})
+                for (int s = 0; s < kInputs; ++s) {
+                    bool routed = false;
+                    for (int r = 0; r < routeCount && !routed; ++r) {
+                        const std::uint8_t* route = routes + r * 22;
+                        routed = isMine(route) && Int(route + 10) == matrix && Int(route + 14) == channel &&
+                                 Int(route + 18) == s;
+                    }
+                    Apply(CParamValue(CParamAddress(key, channel, matrix, 1, key, s), routed ? 0 : 1, PVT_BOOL));
+                }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Messages in which the DSP families send their settings. A parameter block (set block) and the preset header
+// (set header) name the preset by number (0 the current settings, n slot n - 1), await their reply and are never
+// merged with a waiting message, so that a run of blocks reaches the device whole.
+
+#include "comm/CDeviceMessage.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+// {preset, block id, byte count, the block's bytes}.
+std::unique_ptr<CDeviceMessage> NewParameterBlockMessage(std::int32_t preset, std::int32_t block,
+                                                         std::span<const std::uint8_t> blockBytes);
+// {preset, header size, the header's bytes}.
+std::unique_ptr<CDeviceMessage> NewPresetHeaderMessage(std::int32_t preset, std::span<const std::uint8_t> header);
+// The device name (set name): int32 50, then the name cut to 49 bytes in a zero-padded 50-byte field. Awaits its
+// reply.
+std::unique_ptr<CDeviceMessage> NewDeviceNameMessage(const std::string& name);
