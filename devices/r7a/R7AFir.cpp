@@ -3,6 +3,7 @@
 #include "core/IFamilyHost.h"
 
 #include <bit>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -93,10 +94,12 @@ FirReadResult ParseFIRCoefficients(const std::string& text, FirRow& out, unsigne
     while (at < text.size()) {
         if (values.size() >= taps)
             return FirReadResult::TooMany;
-        // strtod needs a terminated string; the whole text is one.
+        // strtod needs a terminated string; the whole text is one. The files use a decimal point whatever the
+        // desktop's locale, which the platform has made the process's.
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
         const char* start = text.c_str() + at;
         char* end = nullptr;
-        double value = std::strtod(start, &end);
+        double value = strtod_l(start, &end, cLocale);
         if (!std::isfinite(value))
             value = 0.0;
         sum += value;

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "comm/CDSPDevice.h"
+#include "core/CRemoteControlItemData.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
 
 class IFamilyHost;
 
@@ -18,4 +23,20 @@ public:
     // nothing to remove while the controller holds no items.
     bool RemoveDeviceFromPages(const CDevice* device) override;
     void UpdatePanelFromDevice() override;
+
+    static constexpr int kItemSlots = 100;
+
+    // Sets a slot's word (low byte non-zero while the slot is in use, top byte selecting the item object) and its
+    // item object; a slot outside the controller's range is ignored. UI thread.
+    void SetItemSlot(int slot, std::uint32_t word, std::unique_ptr<CRemoteControlItemData> item);
+    // The slot word; 0 for a slot outside the range.
+    std::uint32_t GetItemSlotWord(int slot) const;
+    const CRemoteControlItemData* GetItem(int slot) const;
+    // How many item slot words are not 0. The word alone decides: an object left in a slot whose word was
+    // cleared does not count.
+    std::int32_t GetItemCount() const;
+
+private:
+    std::array<std::uint32_t, kItemSlots> m_itemSlots{};
+    std::array<std::unique_ptr<CRemoteControlItemData>, kItemSlots> m_items;
 };

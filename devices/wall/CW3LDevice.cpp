@@ -2,6 +2,8 @@
 
 #include "core/IFamilyHost.h"
 
+#include <algorithm>
+
 CW3LDevice::CW3LDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
     : CDSPDevice(owner, type, key, name, mac)
@@ -21,3 +23,20 @@ bool CW3LDevice::RemoveDeviceFromPages(const CDevice*)
 }
 
 void CW3LDevice::UpdatePanelFromDevice() {}
+
+void CW3LDevice::SetPage(int slot, std::unique_ptr<CRemoteControlItemData> page)
+{
+    if (slot >= 0 && slot < kPageSlots)
+        m_pages[std::size_t(slot)] = std::move(page);
+}
+
+const CRemoteControlItemData* CW3LDevice::GetPage(int slot) const
+{
+    return slot >= 0 && slot < kPageSlots ? m_pages[std::size_t(slot)].get() : nullptr;
+}
+
+std::int32_t CW3LDevice::GetItemCount() const
+{
+    return std::int32_t(
+        std::count_if(m_pages.begin(), m_pages.end(), [](const auto& page) { return page != nullptr; }));
+}

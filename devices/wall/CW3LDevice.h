@@ -1,6 +1,11 @@
 #pragma once
 
 #include "comm/CDSPDevice.h"
+#include "core/CRemoteControlItemData.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
 
 class IFamilyHost;
 
@@ -18,4 +23,17 @@ public:
     // nothing to remove while the controller holds no pages.
     bool RemoveDeviceFromPages(const CDevice* device) override;
     void UpdatePanelFromDevice() override;
+
+    static constexpr int kPageSlots = 40;
+
+    // Puts a page item into a slot, or empties it with null; a slot outside the controller's range is ignored.
+    // UI thread.
+    void SetPage(int slot, std::unique_ptr<CRemoteControlItemData> page);
+    // The page item of a slot; null for an empty slot or one outside the range.
+    const CRemoteControlItemData* GetPage(int slot) const;
+    // How many of the page slots hold a page, wherever they lie.
+    std::int32_t GetItemCount() const;
+
+private:
+    std::array<std::unique_ptr<CRemoteControlItemData>, kPageSlots> m_pages;
 };

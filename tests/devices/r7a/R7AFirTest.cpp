@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <fstream>
+#include <string>
 
 using namespace r7a;
 
@@ -79,6 +81,27 @@ TEST(R7AFirFile, ParsesEachFileAsTheDeviceExpects)
             EXPECT_EQ(row[i], c.first[i]) << i;
         EXPECT_EQ(row[kFirMaxTaps - 1], 0) << "the rest of the row is cleared";
     }
+}
+
+TEST(R7AFirFile, ValuesHaveADecimalPointWhateverTheDesktopsLocale)
+{
+    // The platform makes the desktop's locale the process's; one with a decimal comma must not change the values.
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const char* found = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "de_DE"})
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+            found = name;
+            break;
+        }
+    if (found == nullptr)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    FirRow row;
+    const FirReadResult result = ParseFIRCoefficients("0.5\n-0.25,1.5e-1\n", row, 256);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    ASSERT_EQ(result, FirReadResult::Ok) << found;
+    EXPECT_EQ(row[0], kOne / 2) << found;
+    EXPECT_EQ(row[1], -kOne / 4) << found;
+    EXPECT_EQ(row[2], 2516582) << found;
 }
 
 TEST(R7AFirFile, AFileThatCannotBeReadOrIsEmptyIsAnErrorWithAMessage)
