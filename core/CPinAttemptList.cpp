@@ -2,7 +2,7 @@
 
 #include "foundation/archive/CXPArchive.h"
 #include "foundation/types/CMACAddress.h"
-#include "platform/WriteFileAtomically.h"
+#include "foundation/types/ErrorLog.h"
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -44,10 +44,14 @@ void CPinAttemptList::Load()
 
 void CPinAttemptList::Save()
 {
+    if (m_path.empty())
+        return;
     CXPArchive ar;
     Serialize(ar);
-    const std::vector<char> bytes = ar.ReadAll();
-    WriteFileAtomically(m_path, std::string_view(bytes.data(), bytes.size()));
+    // The list still counts in memory; only a restart would forget the wrong tries, so the failure is logged
+    // rather than shown at every wrong PIN.
+    if (!ar.SaveToFile(m_path))
+        LogError("Wrong-PIN list not saved: cannot write file " + m_path.string());
 }
 
 void CPinAttemptList::RecordWrongAttempt(const CMACAddress& mac)

@@ -1,12 +1,15 @@
 #include "core/CPinAttemptList.h"
 
 #include "foundation/types/CMACAddress.h"
+#include "foundation/types/ErrorLog.h"
+#include "platform/WriteFileAtomically.h"
 #include "tests/core/GoldenBytes.h"
 #include "tests/support/CScratchFolder.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -91,6 +94,25 @@ TEST_F(CPinAttemptListTest, LockOutOutlastsAReloadOfTheList)
     EXPECT_TRUE(restarted.IsLockedOut(kDevice));
     m_now += seconds(180);
     EXPECT_FALSE(restarted.IsLockedOut(kDevice));
+}
+
+TEST_F(CPinAttemptListTest, AListThatCannotBeSavedKeepsTheOldFileCountsOnAndIsLogged)
+{
+    WrongPins(1);
+    const std::string saved = ReadFile(m_path);
+    std::vector<std::string> logged;
+    SetErrorLogWriter([&logged](const std::string& line) { logged.push_back(line); });
+    SetAtomicWriteFaultHook(
+        [](AtomicWriteStep step, const std::filesystem::path&) { return step == AtomicWriteStep::Write ? ENOSPC : 0; });
+    WrongPins(2);
+    SetAtomicWriteFaultHook({});
+    SetErrorLogWriter({});
+
+    EXPECT_TRUE(m_list.IsLockedOut(kDevice));
+    EXPECT_EQ(ReadFile(m_path), saved);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged[0].find("Wrong-PIN list not saved: cannot write file " + m_path.string()), std::string::npos)
+        << logged[0];
 }
 
 TEST_F(CPinAttemptListTest, ClockSetBackKeepsTheLock)

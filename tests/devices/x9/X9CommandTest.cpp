@@ -132,6 +132,33 @@ TEST_F(X9CommandTest, HighPassFrequencyMovesAnAutomaticLimiter)
     EXPECT_EQ(s.limiters[2].attack, attack) << "a limiter not in automatic mode stays";
 }
 
+TEST_F(X9CommandTest, SwitchingLimitersToAutomaticMakesTheLinkedOnesFollowTheirFilter)
+{
+    // Linked outputs share their filters (a filter change reaches the whole group); bypassed, it counts as 0 Hz.
+    for (const auto& [bypass, frequency] : {std::pair{0, 9000}, std::pair{1, 0}}) {
+        SCOPED_TRACE(bypass);
+        CX9Device* d = Add(223);
+        CX9Settings& s = d->GetCurrentSettings();
+        d->GetCurrentHeader().linkMasks = {1, 2, 4, 8, 3, 3, 4, 8};
+        for (int o = 0; o < 3; ++o) {
+            s.limiters[std::size_t(o)].autoMode = 0;
+            s.outputHighPass[std::size_t(o)].frequency = 9000;
+            s.outputHighPass[std::size_t(o)].flags = std::uint8_t(bypass);
+        }
+        s.limiters[0].attack = s.limiters[1].attack = s.limiters[2].attack = 1234;
+        m_core->SetParamValue(CParamValue(CParamAddress(d->GetKey(), 2, 4, 5, 0, 0), 1, PVT_BOOL), CParamChange{});
+        EXPECT_EQ(s.limiters[0].autoMode, 1);
+        EXPECT_EQ(s.limiters[1].autoMode, 1);
+        EXPECT_EQ(s.limiters[0].attack, AttackFromFrequency(frequency));
+        EXPECT_EQ(s.limiters[1].attack, AttackFromFrequency(frequency));
+        EXPECT_EQ(s.limiters[2].attack, 1234) << "an output outside the group stays";
+        const std::vector<Sent> q = Queue(*d);
+        ASSERT_EQ(q.size(), 1u) << "the coupled values are not sent; the device follows its own links";
+        EXPECT_EQ(q[0].index, 2);
+        EXPECT_EQ(q[0].subIndex, 4);
+    }
+}
+
 TEST_F(X9CommandTest, StoreCopiesTheCurrentSettingsUnderTheSlotsOwnName)
 {
     m_device->GetCurrentHeader().SetChannelName(5, "Fill");
