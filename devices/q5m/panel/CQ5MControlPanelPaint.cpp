@@ -327,7 +327,8 @@ void CQ5MControlPanel::PaintPresets(const CIntRect& region)
         Label(CIntRect(presets.left + S(5), presets.top + S(5), presets.right - S(20), presets.top + S(22)), 12,
               "Presets", kLeft | TEXT_TOP, kWhite);
         // The recall options of the list's boxes, written upwards over their columns.
-        SetFontSpecSize(&m_font, 8);
+        // 7 points: at 8 the longest, "Mute On Recall", is longer than the room between the list and the buttons.
+        SetFontSpecSize(&m_font, 7);
         Gdiplus::Graphics* g = GetGraphics()->Get();
         const Gdiplus::SolidBrush white{Gdiplus::Color(kWhite)};
         const CIntRect list = m_presetList->GetControlRect();
