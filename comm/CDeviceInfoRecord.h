@@ -56,4 +56,15 @@ public:
     std::string FirmwareVersionText() const;
     // The preset index of the current-preset byte; -1 when none.
     int GetCurrentPresetIndex() const { return (currentPreset & 0x7F) - 1; }
+    // Sets or clears the modified mark of the current preset; a mark is only set while a preset is current. True
+    // when the byte changed, so that the label showing it is told.
+    bool MarkPresetModified(bool modified)
+    {
+        const std::uint8_t before = currentPreset;
+        if (!modified)
+            currentPreset &= std::uint8_t(~kPresetChanged);
+        else if ((currentPreset & 0x7F) != 0)
+            currentPreset |= kPresetChanged;
+        return currentPreset != before;
+    }
 };

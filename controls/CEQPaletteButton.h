@@ -17,6 +17,8 @@ public:
     // 50 pixels per picture and 10 more, 70 high, 7 above the button, moved sideways to stay within the panel's
     // view.
     void GetPopupRect(CIntRect* rect) const override;
+    // The colour of the pictures while hovered, as the style chose it.
+    EQIconSet GetHoverIconSet() const { return m_hoverSet; }
 
 protected:
     CEQPaletteButton(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,

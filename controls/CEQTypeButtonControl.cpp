@@ -23,7 +23,7 @@ std::vector<int32_t> PaletteTypes(int32_t style)
 CEQTypeButtonControl::CEQTypeButtonControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right,
                                            int32_t bottom, const CParamAddress* address, uint32_t argb, int32_t style)
     : CEQPaletteButton(parent, left, top, right, bottom, address, nullptr, argb, style, PaletteTypes(style),
-                       IconSetForStyle(style))
+                       IconSetForStyle(style, kStyleBlueIcons))
 {}
 
 CEQTypeButtonControl::~CEQTypeButtonControl() = default;

@@ -8,6 +8,8 @@
 // UI thread only.
 class CEQTypeButtonControl : public CEQPaletteButton {
 public:
+    // Blue hovered pictures (pink with kStylePinkIcons, else green).
+    static constexpr int32_t kStyleBlueIcons = 0x2000;
     // Only Parametric, Low Shelf and High Shelf (the dynamic-EQ bands' types).
     static constexpr int32_t kStyleShelvesOnly = 0x4000;
 

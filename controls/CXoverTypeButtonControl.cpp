@@ -23,7 +23,7 @@ CXoverTypeButtonControl::CXoverTypeButtonControl(CBaseControlPanel* parent, int3
                                                  int32_t bottom, const CParamAddress* address, CImageHolder*,
                                                  CImageHolder*, CColour colour, int32_t style)
     : CPopupChoiceButton(parent, left, top, right, bottom, address, nullptr, nullptr, colour.GetARGB(), style),
-      m_hoverSet(IconSetForStyle(style))
+      m_hoverSet(IconSetForStyle(style, kStyleBlueIcons))
 {
     AddRows(0, FilterTypes::kSteepAlignmentFirst - 1);
 }

@@ -13,6 +13,8 @@ class CXoverTypeButtonControl : public CPopupChoiceButton {
 public:
     static constexpr int32_t kStyleHighPass = 0x2000;
     static constexpr int32_t kStyleLowPass = 0x4000;
+    // Blue hovered pictures (pink with kStylePinkIcons, else green).
+    static constexpr int32_t kStyleBlueIcons = 0x8000;
 
     // The two pictures are not used: the slopes are drawn.
     CXoverTypeButtonControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -24,6 +26,8 @@ public:
     void SetSteepSlopeTypes(bool on);
     // The list's rectangle on the panel: 220 pixels wide, 20 per row and 27 more, 7 above the button.
     void GetPopupRect(CIntRect* rect) const override;
+    // The colour of the pictures while hovered, as the style chose it.
+    EQIconSet GetHoverIconSet() const { return m_hoverSet; }
 
     // CBaseControl
     void Draw(CDC* dc, CGraphics* graphics, const CIntRect* region) override;

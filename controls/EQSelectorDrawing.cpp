@@ -49,11 +49,11 @@ const std::vector<std::pair<double, double>>& IconCurve(int32_t type)
 
 } // namespace
 
-EQIconSet IconSetForStyle(int32_t style)
+EQIconSet IconSetForStyle(int32_t style, int32_t blueBit)
 {
     if (style & kStylePinkIcons)
         return EQIconSet::Pink;
-    if (style & kStyleBlueIcons)
+    if (style & blueBit)
         return EQIconSet::Blue;
     return EQIconSet::Green;
 }

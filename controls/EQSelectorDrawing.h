@@ -11,16 +11,14 @@
 
 class CGraphics;
 
-// Style bits that choose the colour of a selector's hovered pictures (green without either). The pink bit is
-// the same for every selector; blue takes 0x8000 everywhere, because 0x2000 already says "high-pass" on the
-// crossover button.
+// The style bit that chooses pink hovered pictures, the same for every selector. The bit for blue is each
+// selector's own (the crossover button already uses 0x2000 for its high-pass types); green without either.
 constexpr int32_t kStylePinkIcons = 0x1000;
-constexpr int32_t kStyleBlueIcons = 0x8000;
 
 enum class EQIconSet { White, Green, Pink, Blue };
 
-// The hovered colour set a style asks for: pink first, then blue, else green.
-EQIconSet IconSetForStyle(int32_t style);
+// The hovered colour set a style asks for, with the selector's own blue bit: pink first, then blue, else green.
+EQIconSet IconSetForStyle(int32_t style, int32_t blueBit);
 CColour IconColour(EQIconSet set);
 
 // A filter type's picture in the rectangle: its response curve (the phase for Phase and Allpass, which do not

@@ -83,6 +83,8 @@ CDSPControlPanel::CDSPControlPanel(IFamilyHost* owner, CDSPDevice* device, int p
       m_pages(std::size_t(pages)),
       m_mainView(mainView),
       m_dspDevice(device),
+      m_inputCount(device->GetInputCount()),
+      m_outputCount(device->GetOutputCount()),
       m_images(images),
       m_style(style)
 {
@@ -99,21 +101,6 @@ CDSPControlPanel::~CDSPControlPanel()
 {
     DeleteAllControls();
     m_images.Release();
-}
-
-int CDSPControlPanel::InputCount() const
-{
-    return m_dspDevice->GetInputCount();
-}
-
-int CDSPControlPanel::OutputCount() const
-{
-    return m_dspDevice->GetOutputCount();
-}
-
-int CDSPControlPanel::ChannelCount() const
-{
-    return InputCount() + OutputCount();
 }
 
 uint32_t CDSPControlPanel::GetAccentColour() const
@@ -384,6 +371,15 @@ bool CDSPControlPanel::Restricted(uint32_t bits) const
     return m_dspDevice->Restricts(bits);
 }
 
+uint32_t CDSPControlPanel::RestrictedBits() const
+{
+    uint32_t bits = 0;
+    for (int b = 0; b < 32; ++b)
+        if (Restricted(1u << b))
+            bits |= 1u << b;
+    return bits;
+}
+
 void CDSPControlPanel::AppendLimiterThresholds(std::vector<CBaseControl*>& order) const
 {
     for (int ch = InputCount(); ch < ChannelCount(); ++ch)
@@ -599,6 +595,94 @@ void CDSPControlPanel::Label(const CIntRect& rect, float points, const std::stri
 void CDSPControlPanel::Box(const CIntRect& rect, int32_t radius, float red, float green, float blue, float alpha)
 {
     FillRoundRectF(GetGraphics(), &rect, radius, red, green, blue, alpha);
+}
+
+void CDSPControlPanel::PaintCompressorLabels(const ChannelControls& c)
+{
+    static const char* const kNames[5] = {"Threshold", "Attack", "Release", "Ratio", "Knee"};
+    for (std::size_t k = 0; k < c.comp.size(); ++k)
+        if (c.comp[k] != nullptr && c.comp[k]->IsVisible()) {
+            CIntRect r = c.comp[k]->GetControlRect();
+            r.Offset(0, -S(15));
+            Label(r, 8, kNames[k], 0, 0xFFFFFFFF);
+        }
+}
+
+void CDSPControlPanel::PaintEQAndDelayLabels(const ChannelControls& c)
+{
+    if (c.eqSummary != nullptr && c.eqSummary->IsVisible())
+        Label(Above(c.eqSummary, S(10)), 8, "EQ", 0, 0xFFFFFFFF);
+    if (c.delay != nullptr && c.delay->IsVisible())
+        Label(Above(c.delay, S(12)), 8, "Delay", 0, 0xFFFFFFFF);
+}
+
+void CDSPControlPanel::PaintLimiterLabels(const ChannelControls& c, int32_t left, int32_t right,
+                                          const std::array<const char*, 5>& names)
+{
+    if (c.limiter[0] == nullptr || !c.limiter[0]->IsVisible())
+        return;
+    Label(CIntRect(left, S(70) + S(18), right, S(70) + S(18) + S(10)), 8, "Limiter", 0, 0xFFFFFFFF);
+    for (std::size_t k = 0; k < c.limiter.size(); ++k) {
+        const CTextControl* box = c.limiter[k];
+        if (names[k] == nullptr || box == nullptr || !box->IsVisible())
+            continue;
+        // Line by line upwards from just above the box, so that no name touches the value under it.
+        std::vector<std::string> lines;
+        for (std::string rest = names[k];;) {
+            const std::size_t cut = rest.find('\n');
+            lines.push_back(rest.substr(0, cut));
+            if (cut == std::string::npos)
+                break;
+            rest.erase(0, cut + 1);
+        }
+        int32_t bottom = box->GetControlRect().top - S(2);
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+            Label(CIntRect(left, bottom - S(10), right, bottom), 8, *line, 0, 0xFFFFFFFF);
+            bottom -= S(10);
+        }
+    }
+}
+
+void CDSPControlPanel::LayoutCompressor(ChannelControls& c, int32_t x, int32_t cw)
+{
+    const int32_t g = cw - S(20);
+    PlaceSized(c.compGraph, x + cw / 2 - g / 2, S(70) + S(30), g, g);
+    int32_t top = c.compGraph->GetControlRect().bottom + S(28);
+    for (CTextControl* text : c.comp) {
+        Centre(text, x, cw, top);
+        top = text->GetControlRect().bottom + S(20);
+    }
+}
+
+void CDSPControlPanel::LayoutPolarityAndDelay(ChannelControls& c, int32_t x, int32_t cw)
+{
+    PlaceSized(c.polarity, x + cw / 2 - W(c.polarity) / 2, c.eqSummary->GetControlRect().bottom + S(5), W(c.polarity),
+               IH(4058));
+    Centre(c.delay, x, cw, c.polarity->GetControlRect().bottom + S(15));
+}
+
+int32_t CDSPControlPanel::LayoutLevelMeters(ChannelControls& c, int32_t x, int32_t knobHeight)
+{
+    const CIntRect f = c.fader->GetControlRect();
+    const int32_t travel = f.Height() - knobHeight;
+    const int32_t meterTop = f.top + knobHeight / 2 + travel / 3;
+    const int32_t meterBottom = f.bottom - knobHeight / 2;
+    c.meter->SetRect(x + S(3), meterTop, x + S(3) + W(c.meter), meterBottom);
+    c.monitorMeter->SetRect(x + S(4), meterTop, x + S(4) + W(c.monitorMeter), meterBottom);
+    return meterTop;
+}
+
+void CDSPControlPanel::LayoutLimiter(ChannelControls& c, int32_t x, int32_t cw, bool monitorPage)
+{
+    PlaceSized(c.limiterAuto, x + cw / 2 - IW(4061) / 2, S(70) + S(40), IW(4061), IH(4061));
+    const int32_t gaps[5] = {S(30), S(20), S(20), S(35), S(25)};
+    int32_t previous = c.limiterAuto->GetControlRect().bottom;
+    for (std::size_t k = 0; k < c.limiter.size(); ++k) {
+        Centre(c.limiter[k], x, cw, previous + gaps[k]);
+        previous = c.limiter[k]->GetControlRect().bottom;
+    }
+    if (monitorPage)
+        Centre(c.limiter[0], x, cw, S(70) + S(40));
 }
 
 void CDSPControlPanel::LayoutPresetControls(int32_t bottom, int32_t fileLeft, int32_t libraryTop)

@@ -86,10 +86,11 @@ public:
     };
 
     const std::vector<CBaseControl*>& GetPageList(int page) const { return m_pages[std::size_t(page)]; }
-    // The device's inputs and outputs, and both together.
-    int InputCount() const;
-    int OutputCount() const;
-    int ChannelCount() const;
+    // The device's inputs and outputs, and both together, as the device had them when the panel was made (a
+    // device's counts never change).
+    int InputCount() const { return m_inputCount; }
+    int OutputCount() const { return m_outputCount; }
+    int ChannelCount() const { return m_inputCount + m_outputCount; }
     const ChannelControls& GetChannel(int channel) const { return m_channels[std::size_t(channel)]; }
 
     // IDevicePanel
@@ -208,6 +209,10 @@ protected:
 
     // True while the device is locked with restricted panel access and every one of the permission bits is set.
     bool Restricted(uint32_t bits) const;
+    // The header's tab row packs the page buttons the permissions leave; a lock or an unlock changes which. A
+    // family's Layout notes what it laid out for, and its page changes lay the panel out again when that changed.
+    void NoteLayoutRestrictions() { m_laidOutRestrictions = RestrictedBits(); }
+    bool RestrictionsChangedSinceLayout() const { return RestrictedBits() != m_laidOutRestrictions; }
 
     // ---- the strips' keyboard order and visibility ----
     // The compressor thresholds, the crosspoints or the limiter thresholds, then the strips.
@@ -243,6 +248,16 @@ protected:
     // The presets page: the buttons in a row above the list, the file buttons in a column from fileLeft, the library
     // row at libraryTop.
     void LayoutPresetControls(int32_t bottom, int32_t fileLeft, int32_t libraryTop);
+    // An output strip's limiter in the column from x, cw wide: the automatic-mode button, then its five values
+    // down the strip; on the monitor page the threshold alone, under the limiter's labels.
+    void LayoutLimiter(ChannelControls& c, int32_t x, int32_t cw, bool monitorPage);
+    // An input strip's compressor graph, square across the column, and its five values under it.
+    void LayoutCompressor(ChannelControls& c, int32_t x, int32_t cw);
+    // The polarity button under the EQ summary button, and the delay under it.
+    void LayoutPolarityAndDelay(ChannelControls& c, int32_t x, int32_t cw);
+    // Both level meters beside the fader already placed, along its travel below the 0 dB point (a third of the way
+    // down -30..+15 dB); returns their top.
+    int32_t LayoutLevelMeters(ChannelControls& c, int32_t x, int32_t knobHeight);
 
     // ---- visibility; each leaves a null control alone ----
     static void Show(CBaseControl* control, bool visible);
@@ -260,6 +275,14 @@ protected:
     void FillBackground(const CIntRect& region);
     void Label(const CIntRect& rect, float points, const std::string& text, int32_t flags, uint32_t argb);
     void Box(const CIntRect& rect, int32_t radius, float red, float green, float blue, float alpha);
+    // The names of the compressor's five values, each over its box; only those shown.
+    void PaintCompressorLabels(const ChannelControls& c);
+    // "EQ" over the strip's EQ summary button and "Delay" over its delay value, while they are shown.
+    void PaintEQAndDelayLabels(const ChannelControls& c);
+    // The heading "Limiter" across the strip from left to right and the name of each shown limiter value just above
+    // its box ("\n" splits a name into two lines); nothing while the threshold is hidden.
+    void PaintLimiterLabels(const ChannelControls& c, int32_t left, int32_t right,
+                            const std::array<const char*, 5>& names);
 
     std::vector<std::vector<CBaseControl*>> m_pages;
     std::vector<ChannelControls> m_channels; // one per channel of the device, inputs first
@@ -290,10 +313,15 @@ protected:
     CButtonControl* m_saveLibrary = nullptr;
 
 private:
+    // Each permission bit that Restricted answers true for alone.
+    uint32_t RestrictedBits() const;
     void AppendLimiterThresholds(std::vector<CBaseControl*>& order) const;
     void AppendStrips(std::vector<CBaseControl*>& order) const;
 
     CDSPDevice* m_dspDevice; // owns the panel
+    int m_inputCount;
+    int m_outputCount;
     FourInputPanelImages& m_images;
     const FourInputModelStyle& m_style;
+    uint32_t m_laidOutRestrictions = 0;
 };

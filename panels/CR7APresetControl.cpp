@@ -150,6 +150,13 @@ CIntRect CR7APresetControl::OnParameterChanged(const CParamAddress* /*address*/)
     return GetRedrawRect();
 }
 
+std::string CR7APresetControl::GetDrawnRowText(int32_t row) const
+{
+    if (m_family == kFamilyQ5M)
+        return std::to_string(row + 1) + ". " + GetRowText(row);
+    return GetRowText(row);
+}
+
 void CR7APresetControl::DrawRow(CDC* /*dc*/, CGraphics* graphics, int32_t row)
 {
     Gdiplus::Graphics* g = graphics->Get();
@@ -160,7 +167,7 @@ void CR7APresetControl::DrawRow(CDC* /*dc*/, CGraphics* graphics, int32_t row)
     const CIntRect text = GetRowRect(row);
     const Gdiplus::GraphicsState state = g->Save();
     graphics->Check(g->SetClip(ToRectF(text), Gdiplus::CombineModeIntersect));
-    DrawTextInRect(graphics, &text, m_font.face, unsigned(m_font.size / 100), GetRowText(row), TEXT_LEFT,
+    DrawTextInRect(graphics, &text, m_font.face, unsigned(m_font.size / 100), GetDrawnRowText(row), TEXT_LEFT,
                    &m_textColour);
     graphics->Check(g->Restore(state));
     if (!HasFlagBoxes())

@@ -39,6 +39,8 @@ public:
     // The box states Refresh read (row-major); for tests.
     bool IsFlagSet(int32_t row, int32_t box) const;
     bool IsStored(int32_t row) const;
+    // What a row shows: its name, after its slot number on a Q5M device ("7. Matinee").
+    std::string GetDrawnRowText(int32_t row) const;
     // Hands the name of the row under edit to the device (with an undo step) and posts the list's repaint.
     void CommitRename(const std::string& name);
 

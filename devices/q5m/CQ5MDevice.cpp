@@ -217,9 +217,11 @@ int CQ5MDevice::GetCurrentPreset()
 
 void CQ5MDevice::SetPresetModified(bool modified)
 {
-    if (!modified || m_applyingDeviceData)
+    // Values from the device or a recall never mark the preset as changed.
+    if (modified && m_applyingDeviceData)
         return;
-    m_info.currentPreset |= CDeviceInfoRecord::kPresetChanged;
+    if (m_info.MarkPresetModified(modified))
+        NotifyPresetLabel();
 }
 
 CQ5MSettings* CQ5MDevice::GetPresetSettings(int slot)

@@ -469,10 +469,8 @@ void CQ5MDevice::RenamePreset(int slot, const std::string& name)
     auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_RENAME_PRESET, 72, payload);
     message->SetKeepUnmerged(true);
     QueueLocked(std::move(message));
-    if (m_panel && m_core && GetCurrentPreset() == slot) {
-        const CParamAddress label(m_key, -1, -1, kIdPresetLabel, 0, 0);
-        m_core->NotifyParamChanged(GetValue(label), nullptr, nullptr);
-    }
+    if (GetCurrentPreset() == slot)
+        NotifyPresetLabel();
     if (m_core)
         m_core->SendMessageToMainWnd(WM_REFRESH_REMOTE_EDITORS);
 }

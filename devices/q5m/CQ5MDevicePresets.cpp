@@ -91,7 +91,8 @@ void CQ5MDevice::NotifyPresetLabel()
 {
     if (!m_panel || !m_core)
         return;
-    const CParamAddress label(m_key, -1, -1, kIdPresetLabel, 0, 0);
+    // The label's own address (object type 0), which its views match word for word.
+    const CParamAddress label(m_key, -1, 0, kIdPresetLabel, 0, 0);
     m_core->NotifyParamChanged(GetValue(label), nullptr, nullptr);
 }
 

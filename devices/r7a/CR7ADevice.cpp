@@ -185,9 +185,12 @@ bool CR7ADevice::ApplySettingsImage(const CSnapshotEntry& image)
     m_settings = *settings;
     m_eqBypassAll.fill(0);
     m_eqBypassRestore.fill(0);
-    std::lock_guard lock(GetMutex());
-    QueuePresetSettings(0);
-    QueueFirConfigOf(0);
+    {
+        std::lock_guard lock(GetMutex());
+        QueuePresetSettings(0);
+        QueueFirConfigOf(0);
+    }
+    RefreshPanelGraphs();
     return true;
 }
 
@@ -230,6 +233,14 @@ bool CR7ADevice::IsFirmwareUpdateAvailable()
 void CR7ADevice::EndRoutingEdit()
 {
     m_routingEdit = false;
+}
+
+void CR7ADevice::Disconnect()
+{
+    CDSPDevice::Disconnect();
+    // Offline the meters fall and the commands that need the device go.
+    if (m_panel && m_panel->IsShown())
+        RepaintPanel(WM_REFRESH_PANEL_WINDOW);
 }
 int CR7ADevice::GetFamilyId() const
 {

@@ -118,6 +118,7 @@ public:
     int GetFirmwareVersion() override;
     bool IsFirmwareUpdateAvailable() override;
     void EndRoutingEdit() override;
+    void Disconnect() override;
     int GetFamilyId() const override;
     CBaseControlPanel* GetControlPanel() override;
     void ShowControlPanel() override;
@@ -452,6 +453,13 @@ private:
     void ApplySingleObject(int channel, int objectType, std::int32_t length, const std::uint8_t* p);
     // Posts a repaint (or another panel-window message) for this device's panel, when it has one.
     void RepaintPanel(std::uint32_t message = WM_REPAINT_PANEL_WINDOW);
+    // The PEQ reset itself, without the panel's refresh. Takes the device mutex.
+    void ResetChannelBands(int channel);
+    // After the current settings were replaced in bulk: every graph of the panel computes its curves again and
+    // the whole panel window is repainted. Nothing without a panel.
+    void RefreshPanelGraphs();
+    // Tells the views of the current-preset label (its name and modified mark) what it reads now.
+    void NotifyCurrentPresetLabel();
     // This device's panel is shown on page `page`.
     bool IsPanelOnPage(int page);
 

@@ -455,7 +455,7 @@ void CR7ADevice::FlattenGEQ(int channel)
     }
 }
 
-void CR7ADevice::ResetChannelEQ(int channel)
+void CR7ADevice::ResetChannelBands(int channel)
 {
     static constexpr std::array<std::int32_t, kInputBands> kInputFrequencies = {3175,  6250,   12500,  25000,
                                                                                 50000, 100000, 200000, 400000};
@@ -489,17 +489,23 @@ void CR7ADevice::ResetChannelEQ(int channel)
     }
 }
 
+void CR7ADevice::ResetChannelEQ(int channel)
+{
+    ResetChannelBands(channel);
+    // The bands changed without a parameter change each: the page's graphs and band fields read them again.
+    if (m_panel) {
+        m_panel->InvalidateEQCurves();
+        RepaintPanel(WM_REFRESH_PANEL_WINDOW);
+    }
+}
+
 void CR7ADevice::SetPresetModified(bool modified)
 {
-    std::uint8_t& current = m_info.currentPreset;
-    if (!modified) {
-        current &= std::uint8_t(~CDeviceInfoRecord::kPresetChanged);
-        return;
-    }
     // Values applied from a recall or from the device never mark the preset as changed.
-    if (m_applyingPreset || (current & 0x7F) == 0 || (current & CDeviceInfoRecord::kPresetChanged) != 0)
+    if (modified && m_applyingPreset)
         return;
-    current |= CDeviceInfoRecord::kPresetChanged;
+    if (m_info.MarkPresetModified(modified))
+        NotifyCurrentPresetLabel();
 }
 
 // ---- reads ----

@@ -123,7 +123,7 @@ void CR7ADevice::DeleteSelectedPreset()
     m_presetHeaders[s].recallFlags = 0;
     if ((m_info.currentPreset & 0x7F) == slot + 1) {
         m_info.currentPreset = 0;
-        ParamRouting::NotifyParamChanged(GetValue(DeviceAddress(31)));
+        NotifyCurrentPresetLabel();
     }
     RepaintPanel(WM_REFRESH_PANEL_WINDOW);
 }
@@ -144,7 +144,7 @@ void CR7ADevice::ResetCurrentSettings()
         QueueFirConfigOf(0);
     }
     m_info.currentPreset = 0;
-    RepaintPanel(WM_REFRESH_PANEL_WINDOW);
+    RefreshPanelGraphs();
 }
 
 void CR7ADevice::RenamePreset(int slot, const std::string& name)
@@ -160,7 +160,7 @@ void CR7ADevice::RenamePreset(int slot, const std::string& name)
     std::copy(header.name.begin(), header.name.end(), payload.begin() + 8);
     QueueLocked(NewDeviceMessage(DEVCMD_RENAME_PRESET, payload.data(), kRenamePayloadSize, 200));
     if ((m_info.currentPreset & 0x7F) == slot + 1)
-        ParamRouting::NotifyParamChanged(GetValue(DeviceAddress(31)));
+        NotifyCurrentPresetLabel();
     if (m_core != nullptr)
         m_core->SendMessageToMainWnd(WM_REFRESH_REMOTE_EDITORS);
 }

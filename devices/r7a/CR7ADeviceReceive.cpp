@@ -105,6 +105,21 @@ bool CR7ADevice::HasBytes(std::int32_t command, std::int32_t length, std::int32_
     return false;
 }
 
+void CR7ADevice::RefreshPanelGraphs()
+{
+    if (!m_panel)
+        return;
+    // The graphs cache their curves and only a changed parameter marks one; a bulk change marks none.
+    m_panel->InvalidateAllCurves();
+    RepaintPanel(WM_REFRESH_PANEL_WINDOW);
+}
+
+void CR7ADevice::NotifyCurrentPresetLabel()
+{
+    if (m_panel)
+        ParamRouting::NotifyParamChanged(GetValue(DeviceAddress(31)));
+}
+
 void CR7ADevice::RepaintPanel(std::uint32_t message)
 {
     if (!m_panel)
@@ -833,5 +848,5 @@ void CR7ADevice::ApplyStoredPreset(int slot)
         for (int o = 0; o < kOutputs; ++o)
             s.gains[std::size_t(kInputs + o)].flags |= 1;
     m_info.currentPreset = std::uint8_t(slot + 1);
-    RepaintPanel(WM_REFRESH_PANEL_WINDOW);
+    RefreshPanelGraphs();
 }

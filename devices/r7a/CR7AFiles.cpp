@@ -30,12 +30,8 @@ void CR7ADevice::ApplyLoadedPreset(const CR7APresetHeader& header, const CR7ASet
         QueueFirConfigOf(0);
     }
     m_info.currentPreset = 0;
-    if (m_panel) {
-        m_panel->InvalidateEQCurves();
-        m_panel->InvalidateDEQCurves();
-        m_panel->RefreshCompressorGraphs();
-    }
-    RepaintPanel(WM_REFRESH_PANEL_WINDOW);
+    // The graphic EQ's graph too, which the file's other refreshes leave out.
+    RefreshPanelGraphs();
 }
 
 bool CR7ADevice::QueueLoadedLibrary(int count)

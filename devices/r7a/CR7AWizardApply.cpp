@@ -71,7 +71,11 @@ void CR7ADevice::ApplyRoutingWizard(std::int32_t mode, const RoutingLinkMasks& m
             if (std::unique_ptr<CDeviceMessage> message = NewPresetBlockMessage(0, block))
                 QueueMessage(std::move(message));
     }
-    RepaintPanel(WM_REFRESH_PANEL_WINDOW);
+    if (m_panel) {
+        // Modes and links decide what the page shows; the settings changed in bulk.
+        m_panel->ShowPage(m_panel->GetCurrentPage());
+        RefreshPanelGraphs();
+    }
 }
 
 void CR7ADevice::CopyChannelSettings(int source, int target)

@@ -206,6 +206,40 @@ TEST_F(EQSummaryButtonTest, OnlyItsOwnChannelsBandsRepaintIt)
     EXPECT_TRUE(button->GetCurve(0).dirty);
 }
 
+// The styles the panels pass, old looks and new looks, and the colour each selector's pictures take: the EQ type
+// buttons beside a crossover button must match its colour.
+TEST_F(EQFixture, EachSelectorTakesItsOwnBlueBitAndPinkBeforeIt)
+{
+    struct Row {
+        const char* what;
+        bool crossover;
+        int32_t style;
+        EQIconSet hovered;
+    } rows[] = {
+        {"EQ band, old look", false, 0x1000, EQIconSet::Pink},
+        {"EQ band, new look", false, 0x2000, EQIconSet::Blue},
+        {"dynamic-EQ band, old look", false, 0x5000, EQIconSet::Pink},
+        {"dynamic-EQ band, new look", false, 0x6000, EQIconSet::Blue},
+        {"EQ band without a colour bit", false, 0, EQIconSet::Green},
+        {"high-pass, old look", true, 0x3000, EQIconSet::Pink},
+        {"high-pass, new look", true, 0xA000, EQIconSet::Blue},
+        {"low-pass, new look", true, 0xC000, EQIconSet::Blue},
+        {"high-pass without a colour bit", true, 0x2000, EQIconSet::Green},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const CParamAddress address = Band(0, 4);
+        if (row.crossover) {
+            const CXoverTypeButtonControl button(&panel, 0, 0, 30, 30, &address, nullptr, nullptr, CColour(0xFF30A0D0u),
+                                                 row.style);
+            EXPECT_EQ(button.GetHoverIconSet(), row.hovered);
+        } else {
+            const CEQTypeButtonControl button(&panel, 0, 0, 30, 30, &address, 0xFF30A0D0u, row.style);
+            EXPECT_EQ(button.GetHoverIconSet(), row.hovered);
+        }
+    }
+}
+
 // ---- the crossover type button ----
 
 class XoverButtonTest : public EQFixture {

@@ -70,6 +70,7 @@ void CQ5MControlPanel::Layout(const CIntRect* client)
     RefreshCompressorGraphs();
     InvalidateDEQCurves();
     InvalidateEQCurves();
+    NoteLayoutRestrictions();
     CBaseControlPanel::Layout(client);
     // Laid out before the host gave it a back buffer (while it is built), the base would scroll it off.
     m_scrollX = std::max(m_scrollX, 0);
@@ -155,13 +156,7 @@ void CQ5MControlPanel::LayoutStrip(int ch, int32_t bottom)
     Centre(c.gainText, x, cw, c.mute->GetControlRect().top - S(5) - H(c.gainText));
 
     if (input) {
-        const int32_t g = cw - S(20);
-        PlaceSized(c.compGraph, x + cw / 2 - g / 2, S(70) + S(30), g, g);
-        int32_t top = c.compGraph->GetControlRect().bottom + S(28);
-        for (CTextControl* text : c.comp) {
-            Centre(text, x, cw, top);
-            top = text->GetControlRect().bottom + S(20);
-        }
+        LayoutCompressor(c, x, cw);
     } else {
         for (int i = 0; i < m_device->GetInputCount(); ++i) {
             CKnobControl* knob = c.xpKnob[std::size_t(i)];
@@ -170,16 +165,8 @@ void CQ5MControlPanel::LayoutStrip(int ch, int32_t bottom)
             Centre(c.xpButton[std::size_t(i)], x, cw, knob->GetControlRect().top);
             Centre(text, x, cw, knob->GetControlRect().bottom + S(10));
         }
-        PlaceSized(c.limiterAuto, x + cw / 2 - IW(4061) / 2, S(70) + S(40), IW(4061), IH(4061));
-        const int32_t gaps[5] = {S(30), S(20), S(20), S(35), S(25)};
-        int32_t previous = c.limiterAuto->GetControlRect().bottom;
-        for (int k = 0; k < 5; ++k) {
-            Centre(c.limiter[std::size_t(k)], x, cw, previous + gaps[k]);
-            previous = c.limiter[std::size_t(k)]->GetControlRect().bottom;
-        }
         // The Monitor page shows the threshold alone, under its labels.
-        if (m_currentPage == kPageMonitor)
-            Centre(c.limiter[0], x, cw, S(70) + S(40));
+        LayoutLimiter(c, x, cw, m_currentPage == kPageMonitor);
     }
 
     if (m_currentPage == kPageMonitor) {
@@ -191,9 +178,7 @@ void CQ5MControlPanel::LayoutStrip(int ch, int32_t bottom)
         const int32_t above = rows > 0 ? c.xpText[std::size_t(rows - 1)]->GetControlRect().bottom : S(70);
         Centre(c.eqSummary, x, cw, above + S(15));
     }
-    PlaceSized(c.polarity, x + cw / 2 - W(c.polarity) / 2, c.eqSummary->GetControlRect().bottom + S(5), W(c.polarity),
-               IH(4058));
-    Centre(c.delay, x, cw, c.polarity->GetControlRect().bottom + S(15));
+    LayoutPolarityAndDelay(c, x, cw);
 
     const uint32_t knob = input ? 4022 : 4029;
     const int32_t knobHeight = IH(knob);
@@ -204,13 +189,9 @@ void CQ5MControlPanel::LayoutStrip(int ch, int32_t bottom)
     else
         c.fader->SetRect(faderLeft, c.delay->GetControlRect().bottom + S(5), faderLeft + IW(knob), faderBottom);
 
-    // The meters begin a third of the fader's travel below its top.
     const CIntRect f = c.fader->GetControlRect();
     const int32_t travel = f.Height() - knobHeight;
-    const int32_t meterTop = f.top + knobHeight / 2 + travel / 3;
-    const int32_t meterBottom = f.bottom - knobHeight / 2;
-    c.meter->SetRect(x + S(3), meterTop, x + S(3) + W(c.meter), meterBottom);
-    c.monitorMeter->SetRect(x + S(4), meterTop, x + S(4) + W(c.monitorMeter), meterBottom);
+    const int32_t meterTop = LayoutLevelMeters(c, x, knobHeight);
     if (c.grMeter != nullptr) {
         c.grMeter->SetRect(x + S(3), c.delay->GetControlRect().bottom + S(20), x + S(3) + W(c.meter), meterTop - S(20));
         const int32_t grTop = f.top + knobHeight / 2;

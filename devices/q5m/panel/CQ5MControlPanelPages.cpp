@@ -83,7 +83,7 @@ void CQ5MControlPanel::ShowPage(int page)
         return;
     BuildTabOrder(page);
     m_currentPage = page;
-    if (page == kPageMain || page == kPageMonitor) {
+    if (page == kPageMain || page == kPageMonitor || RestrictionsChangedSinceLayout()) {
         const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
         Layout(&client);
     }

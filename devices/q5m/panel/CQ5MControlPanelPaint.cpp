@@ -145,12 +145,12 @@ void CQ5MControlPanel::PaintHeader(const CIntRect& region)
     captionBox(m_routingButton, m_pageButtons[4], "View");
     if (m_currentPage != kPageEQ && m_currentPage != kPageDEQ)
         return;
-    const bool eq = m_currentPage == kPageEQ;
-    const int inputs = m_device->GetInputCount();
+    // Each side's caption stands over its channel buttons while the page shows them.
+    const int inputs = InputCount();
     const int channels = ChannelCount();
-    if (inputs > 0 && !(eq ? m_device->IsInputEQViewDisabled() : m_device->IsInputDEQViewDisabled()))
+    if (inputs > 0 && m_channels[0].select->IsVisible())
         captionBox(m_channels[0].select, m_channels[std::size_t(inputs - 1)].select, "Inputs");
-    if (channels > inputs && !(eq ? m_device->IsOutputEQViewDisabled() : m_device->IsOutputDEQViewDisabled()))
+    if (channels > inputs && m_channels[std::size_t(inputs)].select->IsVisible())
         captionBox(m_channels[std::size_t(inputs)].select, m_channels[std::size_t(channels - 1)].select, "Outputs");
     if (channels > inputs) {
         const CIntRect first = m_channels[std::size_t(inputs)].select->GetControlRect();
@@ -164,7 +164,7 @@ void CQ5MControlPanel::PaintHeader(const CIntRect& region)
 void CQ5MControlPanel::PaintStrips(const CIntRect& region)
 {
     CGraphics* graphics = GetGraphics();
-    const int inputs = m_device->GetInputCount();
+    const int inputs = InputCount();
     const int channels = ChannelCount();
     const int32_t cw = ColumnWidth();
     const bool main = m_currentPage == kPageMain;
@@ -200,12 +200,7 @@ void CQ5MControlPanel::PaintStrips(const CIntRect& region)
                          m_channels[0].comp[4]->GetControlRect().bottom + S(10)),
                 S(3), 0.5f, 0.5f, 0.5f, 0.5f);
             line(S(70) + S(18), S(10), "Compressor");
-            if (!m_device->IsInputCompressorViewDisabled()) {
-                static const char* const kCompLabels[5] = {"Threshold", "Attack", "Release", "Ratio", "Knee"};
-                for (int k = 0; k < 5; ++k)
-                    Label(Moved(c.comp[std::size_t(k)]->GetControlRect(), 0, -S(15)), 8, kCompLabels[k], kCentred,
-                          kWhite);
-            }
+            PaintCompressorLabels(c);
         }
         if (main && !input && !m_device->IsMatrixViewDisabled()) {
             Box(CIntRect(x + S(6), S(70) + S(10), x + cw - S(6), S(70) + S(70) * inputs + S(2)), S(3), 0.1f, 0.1f, 0.1f,
@@ -217,35 +212,15 @@ void CQ5MControlPanel::PaintStrips(const CIntRect& region)
                           letter, kLeft, kWhite);
                 }
         }
-        if (!input && !m_device->IsOutputLimitersViewDisabled()) {
-            const int32_t head = S(70) + S(18);
-            if (main && m_mainView != kViewRouting) {
-                int32_t top = head;
-                line(top, S(10), "Limiter");
-                line(top += S(60), S(10), "Threshold");
-                line(top += S(35), S(10), "Attack");
-                line(top += S(35), S(10), "Release");
-                if (m_device->GetSampleRate() == 48000) {
-                    line(top += S(50), S(10), "Threshold");
-                    line(top - S(10), S(10), "Clip");
-                    line(top += S(40), S(10), "Release");
-                    line(top - S(10), S(10), "Clip");
-                }
-            } else if (!main) {
-                line(head, S(10), "Limiter");
-                line(head + S(10), S(10), "Threshold");
-            }
-        }
-        if (!(input ? m_device->IsInputEQViewDisabled() : m_device->IsOutputEQViewDisabled()))
-            Label(Above(c.eqSummary, S(10)), 8, "EQ", kCentred, kWhite);
-        if (!(input ? m_device->IsInputDelayViewDisabled() : m_device->IsOutputDelayViewDisabled()))
-            Label(Above(c.delay, S(12)), 8, "Delay", kCentred, kWhite);
+        if (!input)
+            PaintLimiterLabels(c, left, right, {"Threshold", "Attack", "Release", "Clip\nThreshold", "Clip\nRelease"});
+        PaintEQAndDelayLabels(c);
     }
 }
 
 void CQ5MControlPanel::PaintEQ(const CIntRect& region)
 {
-    const int inputs = m_device->GetInputCount();
+    const int inputs = InputCount();
     if (ChannelCount() == 0)
         return;
     const bool input = m_selectedChannel < inputs;
@@ -320,7 +295,7 @@ void CQ5MControlPanel::PaintDEQ(const CIntRect& region)
         Label(CIntRect(box.left + S(5), box.top + S(5), box.left + S(20), box.top + S(20)), 12, std::to_string(b + 1),
               kCentred, kWhite);
     }
-    const DeqBandControls& d = m_selectedChannel < m_device->GetInputCount() ? m_inDeqBands : m_outDeqBands;
+    const DeqBandControls& d = m_selectedChannel < InputCount() ? m_inDeqBands : m_outDeqBands;
     const char* q = IsQShownAsBandwidth() ? "BW" : "Q";
     for (int k = 0; k < kDeqBands; ++k) {
         const std::size_t b = std::size_t(k);
@@ -352,7 +327,8 @@ void CQ5MControlPanel::PaintPresets(const CIntRect& region)
         Label(CIntRect(presets.left + S(5), presets.top + S(5), presets.right - S(20), presets.top + S(22)), 12,
               "Presets", kLeft | TEXT_TOP, kWhite);
         // The recall options of the list's boxes, written upwards over their columns.
-        SetFontSpecSize(&m_font, 8);
+        // 7 points: at 8 the longest, "Mute On Recall", is longer than the room between the list and the buttons.
+        SetFontSpecSize(&m_font, 7);
         Gdiplus::Graphics* g = GetGraphics()->Get();
         const Gdiplus::SolidBrush white{Gdiplus::Color(kWhite)};
         const CIntRect list = m_presetList->GetControlRect();
@@ -360,14 +336,15 @@ void CQ5MControlPanel::PaintPresets(const CIntRect& region)
         static const int32_t kOffsets[4] = {56, 42, 28, 14};
         Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
         format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+        // Each runs up the whole room between the list and the buttons above it, so that none is cut.
+        const Gdiplus::REAL room = Gdiplus::REAL(list.top - m_store->GetControlRect().bottom - S(2));
         for (int i = 0; i < 4; ++i) {
             GetGraphics()->Check(
                 g->TranslateTransform(Gdiplus::REAL(list.right - S(kOffsets[i])), Gdiplus::REAL(list.top)));
             GetGraphics()->Check(g->RotateTransform(270));
             if (m_font.GetFont() != nullptr)
                 GetGraphics()->Check(g->DrawString(kOptions[i], m_font.GetFont(),
-                                                   Gdiplus::RectF(0, 0, Gdiplus::REAL(S(90)), Gdiplus::REAL(S(14))),
-                                                   &format, &white));
+                                                   Gdiplus::RectF(0, 0, room, Gdiplus::REAL(S(14))), &format, &white));
             GetGraphics()->Check(g->ResetTransform());
         }
     }

@@ -113,6 +113,8 @@ public:
     void ApplySampleRate(int rate) override;
     void InvalidateDEQCurves() override;
     void InvalidateGEQCurves() override;
+    // The dynamic-EQ bands' graphs as well as the compressors'.
+    void RefreshCompressorGraphs() override;
 
     // CBaseControlPanel
     std::string GetTitle() const override;

@@ -63,6 +63,7 @@ void CR7AControlPanel::Layout(const CIntRect* client)
         InvalidateDEQCurves();
         InvalidateEQCurves();
     }
+    NoteLayoutRestrictions();
     CBaseControlPanel::Layout(client);
     // Laid out before the host gave it a back buffer (while it is built), the base would scroll it off.
     m_scrollX = std::max(m_scrollX, 0);
@@ -157,13 +158,7 @@ void CR7AControlPanel::LayoutStrip(int ch, int32_t bottom)
     Centre(c.gainText, x, cw, bottom - S(40) - S(5) - H(c.gainText));
 
     if (input) {
-        const int32_t g = cw - S(20);
-        PlaceSized(c.compGraph, x + cw / 2 - g / 2, S(70) + S(30), g, g);
-        int32_t top = c.compGraph->GetControlRect().bottom + S(28);
-        for (CTextControl* text : c.comp) {
-            Centre(text, x, cw, top);
-            top = text->GetControlRect().bottom + S(20);
-        }
+        LayoutCompressor(c, x, cw);
     } else {
         for (int i = 0; i < m_device->GetInputCount(); ++i) {
             CKnobControl* knob = c.xpKnob[std::size_t(i)];
@@ -174,16 +169,8 @@ void CR7AControlPanel::LayoutStrip(int ch, int32_t bottom)
                                                 knob->GetControlRect().right, knob->GetControlRect().bottom);
             Centre(text, x, cw, knob->GetControlRect().bottom + S(10));
         }
-        PlaceSized(c.limiterAuto, x + cw / 2 - IW(4061) / 2, S(70) + S(40), IW(4061), IH(4061));
-        const int32_t gaps[5] = {S(30), S(20), S(20), S(35), S(25)};
-        int32_t previous = c.limiterAuto->GetControlRect().bottom;
-        for (int k = 0; k < 5; ++k) {
-            Centre(c.limiter[std::size_t(k)], x, cw, previous + gaps[k]);
-            previous = c.limiter[std::size_t(k)]->GetControlRect().bottom;
-        }
         // The monitor shows the threshold alone, under its labels and clear of the EQ button there.
-        if (m_currentPage == kPageMonitor)
-            Centre(c.limiter[0], x, cw, S(70) + S(40));
+        LayoutLimiter(c, x, cw, m_currentPage == kPageMonitor);
     }
 
     if (m_currentPage == kPageMain) {
@@ -194,9 +181,7 @@ void CR7AControlPanel::LayoutStrip(int ch, int32_t bottom)
     } else if (m_currentPage == kPageMonitor) {
         Centre(c.eqSummary, x, cw, S(70) + S(70));
     }
-    PlaceSized(c.polarity, x + cw / 2 - W(c.polarity) / 2, c.eqSummary->GetControlRect().bottom + S(5), W(c.polarity),
-               IH(4058));
-    Centre(c.delay, x, cw, c.polarity->GetControlRect().bottom + S(15));
+    LayoutPolarityAndDelay(c, x, cw);
 
     const uint32_t knob = input ? 4022 : 4029;
     const int32_t knobHeight = IH(knob);
@@ -208,13 +193,9 @@ void CR7AControlPanel::LayoutStrip(int ch, int32_t bottom)
         c.fader->SetRect(faderLeft, c.delay->GetControlRect().bottom + S(60) - knobHeight, faderLeft + IW(knob),
                          faderBottom);
 
-    // The meters run along the fader's travel below its 0 dB point (a third of the way down -30..+15 dB).
+    LayoutLevelMeters(c, x, knobHeight);
     const CIntRect f = c.fader->GetControlRect();
     const int32_t travel = f.Height() - knobHeight;
-    const int32_t meterTop = f.top + knobHeight / 2 + travel / 3;
-    const int32_t meterBottom = f.bottom - knobHeight / 2;
-    c.meter->SetRect(x + S(3), meterTop, x + S(3) + W(c.meter), meterBottom);
-    c.monitorMeter->SetRect(x + S(4), meterTop, x + S(4) + W(c.monitorMeter), meterBottom);
     if (c.grMeter != nullptr) {
         const int32_t grTop = f.top + knobHeight / 2;
         const int32_t grHeight = 2 * travel / 9 - knobHeight / 2;
@@ -251,8 +232,9 @@ void CR7AControlPanel::LayoutEQ(int32_t width, int32_t bottom)
             const uint32_t pane = m_device->IsModelGroupB() ? 4120 : 4119;
             PlaceSized(c.eqPane, width - S(160) - IW(pane), bottom - S(202), IW(pane), IH(pane));
         }
-        // The force-flat button keeps its own size, so that its caption fits.
-        Place(c.forceFlat, 2 * S(6), bottom - S(202));
+        // The force-flat button keeps its own width, so that its caption fits, and ends above the filter
+        // columns' headings.
+        PlaceSized(c.forceFlat, 2 * S(6), bottom - S(202), W(c.forceFlat), S(20));
         PlaceSized(c.bypassAll, width - 2 * S(6) - IW(4044), bottom - S(202), IW(4044), IH(4044));
 
         for (int b = 0; b < c.bands; ++b) {

@@ -82,7 +82,7 @@ void CR7AControlPanel::ShowPage(int page)
         return;
     BuildTabOrder(page);
     m_currentPage = page;
-    if (page == kPageMain || page == kPageMonitor) {
+    if (page == kPageMain || page == kPageMonitor || RestrictionsChangedSinceLayout()) {
         const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
         Layout(&client);
     }
@@ -159,7 +159,7 @@ std::vector<CIntRect> CR7AControlPanel::RefreshPage()
 
     // The page is shown again over itself: sections, keyboard order and layout as the device's state says.
     BuildTabOrder(m_currentPage);
-    if (m_currentPage == kPageMain || m_currentPage == kPageMonitor) {
+    if (m_currentPage == kPageMain || m_currentPage == kPageMonitor || RestrictionsChangedSinceLayout()) {
         const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
         Layout(&client);
     }
@@ -386,4 +386,13 @@ void CR7AControlPanel::InvalidateDEQCurves()
 void CR7AControlPanel::InvalidateGEQCurves()
 {
     m_geqGraph->InvalidateBandCurves();
+}
+
+void CR7AControlPanel::RefreshCompressorGraphs()
+{
+    CDSPControlPanel::RefreshCompressorGraphs();
+    for (const DeqBand& d : m_deqBands) {
+        d.graph->BuildCurve();
+        d.graph->Refresh();
+    }
 }

@@ -136,7 +136,7 @@ void CR7AControlPanel::PaintHeader(const CIntRect& region)
     };
     viewBox(m_routingButton, m_pageButtons[5], "View", true, 8, accent);
     if (m_currentPage == kPageEQ || m_currentPage == kPageDEQ || m_currentPage == kPageGEQ) {
-        const int inputs = m_device->GetInputCount();
+        const int inputs = InputCount();
         const int channels = ChannelCount();
         if (inputs > 0)
             viewBox(m_channels[0].select, m_channels[std::size_t(inputs - 1)].select, "Inputs", true, 8, accent);
@@ -149,7 +149,7 @@ void CR7AControlPanel::PaintHeader(const CIntRect& region)
 void CR7AControlPanel::PaintStrips(const CIntRect& region)
 {
     CGraphics* graphics = GetGraphics();
-    const int inputs = m_device->GetInputCount();
+    const int inputs = InputCount();
     const int channels = ChannelCount();
     const int32_t cw = ColumnWidth();
     const CColour white(kWhite);
@@ -175,19 +175,15 @@ void CR7AControlPanel::PaintStrips(const CIntRect& region)
         const int32_t right = strip.right;
         Label(CIntRect(left, S(70) + S(1), right, S(70) + S(1) + S(10)), 9, caption, kCentred, kWhite);
 
-        if (m_currentPage == kPageMain && input && !m_device->IsInputCompressorViewDisabled()) {
+        if (m_currentPage == kPageMain && input && c.comp[0]->IsVisible()) {
             Box(CIntRect(x + S(6), S(70) + S(10), x + S(6) + cw - 2 * S(6), c.comp[4]->GetControlRect().bottom + S(10)),
                 S(3), 0.5f, 0.5f, 0.5f, 0.5f);
             Label(CIntRect(left, S(70) + S(18), right, S(70) + S(18) + S(10)), 8, "Compressor", kCentred, kWhite);
-            static const char* const kCompLabels[5] = {"Threshold", "Attack", "Release", "Ratio", "Knee"};
-            for (int k = 0; k < 5; ++k) {
-                CIntRect r = c.comp[std::size_t(k)]->GetControlRect();
-                r.Offset(0, -S(15));
-                Label(r, 8, kCompLabels[k], kCentred, kWhite);
-            }
+            PaintCompressorLabels(c);
         }
         if (m_currentPage == kPageMain && !input && m_mainView == kViewRouting) {
-            if (!m_device->IsMatrixViewDisabled())
+            const bool crosspoints = !c.xpKnob.empty() && (c.xpKnob[0]->IsVisible() || c.xpButton[0]->IsVisible());
+            if (crosspoints)
                 Box(CIntRect(x + S(6), S(70) + S(10), x + S(6) + cw - 2 * S(6),
                              S(70) + S(10) + inputs * S(70) + S(2) - S(10)),
                     S(3), 0.5f, 0.5f, 0.5f, 0.5f);
@@ -197,35 +193,16 @@ void CR7AControlPanel::PaintStrips(const CIntRect& region)
                 Label(CIntRect(x + S(5), top, x + S(5) + S(14) - S(5), top + S(25) - S(13)), 8, letter, kLeft, kWhite);
             }
         }
-        if (!input && !m_device->IsOutputLimitersViewDisabled()) {
-            const int32_t head = S(70) + S(18);
-            auto row = [&](int32_t top, const char* text) {
-                Label(CIntRect(left, top, right, top + S(10)), 8, text, kCentred, kWhite);
-            };
-            if (m_currentPage == kPageMain && m_mainView == kViewLimiters) {
-                row(head, "Limiter");
-                row(head + S(60), "Threshold");
-                row(head + S(60) + S(35), "Attack");
-                row(head + S(60) + 2 * S(35), "Release");
-                row(head + S(60) + 2 * S(35) + S(50) - S(10), "Clip");
-            } else if (m_currentPage == kPageMonitor) {
-                row(head, "Limiter");
-                row(head + S(10), "Threshold");
-            }
-        }
-        const bool eqHidden = input ? m_device->IsInputEQViewDisabled() : m_device->IsOutputEQViewDisabled();
-        if (!eqHidden)
-            Label(Above(c.eqSummary, S(10)), 8, "EQ", kCentred, kWhite);
-        const bool delayHidden = input ? m_device->IsInputDelayViewDisabled() : m_device->IsOutputDelayViewDisabled();
-        if (!delayHidden)
-            Label(Above(c.delay, S(12)), 8, "Delay", kCentred, kWhite);
+        if (!input)
+            PaintLimiterLabels(c, left, right, {"Threshold", "Attack", "Release", "Clip", nullptr});
+        PaintEQAndDelayLabels(c);
     }
 }
 
 void CR7AControlPanel::PaintEQ(const CIntRect& region)
 {
     const ChannelControls& c = m_channels[std::size_t(m_selectedChannel)];
-    const bool input = m_selectedChannel < m_device->GetInputCount();
+    const bool input = m_selectedChannel < InputCount();
     const CIntRect graph = c.peq->GetControlRect();
     const CIntRect under(graph.left, graph.bottom, graph.right, m_viewHeight - S(6));
     if (!RectIntersects(under, &region))

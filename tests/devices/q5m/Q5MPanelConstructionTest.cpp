@@ -43,18 +43,33 @@ TEST_F(Q5MPanelTest, ThePanelOfEveryModelOpensOnEveryPageAndPaints)
 
 TEST_F(Q5MPanelTest, PicturesOfEveryPage)
 {
-    static const char* const kNames[CQ5MControlPanel::kPages] = {"routing", "eq",     "deq",
-                                                                 "presets", "system", "monitor"};
+    // The main page twice: its routing view, then its limiters view.
+    struct Picture {
+        const char* name;
+        int page;
+        int view;
+    };
+    const Picture pictures[] = {{"routing", 0, Q5MPages::kViewRouting}, {"limiters", 0, Q5MPages::kViewLimiters},
+                                {"eq", 1, Q5MPages::kViewRouting},      {"deq", 2, Q5MPages::kViewRouting},
+                                {"presets", 3, Q5MPages::kViewRouting}, {"system", 4, Q5MPages::kViewRouting},
+                                {"monitor", 5, Q5MPages::kViewRouting}};
     CQ5MDevice* d = Make(201);
     d->GetInfo().sampleRate = 48000;
+    // Stored presets, one of them current and changed since.
+    for (const auto& [slot, name] : {std::pair{0, "Matinee"}, std::pair{4, "Evening Show"}}) {
+        d->SetPresetValid(slot, true);
+        d->GetPresetHeader(slot)->SetName(name);
+    }
+    d->GetInfo().currentPreset = 5 | CDeviceInfoRecord::kPresetChanged;
     Show(d, 1000, 760);
     const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR");
-    for (int page = 0; page < CQ5MControlPanel::kPages; ++page) {
-        ShowPage(d, page);
-        EXPECT_EQ(Panel(d).GetGraphics()->GetStatus(), Gdiplus::Ok) << kNames[page];
+    for (const Picture& picture : pictures) {
+        Panel(d).SetMainView(picture.view);
+        ShowPage(d, picture.page);
+        EXPECT_EQ(Panel(d).GetGraphics()->GetStatus(), Gdiplus::Ok) << picture.name;
         if (dir != nullptr && *dir != 0) {
             std::filesystem::create_directories(dir);
-            const auto path = std::filesystem::path(dir) / ("q5m-panel-" + std::string(kNames[page]) + ".png");
+            const auto path = std::filesystem::path(dir) / ("q5m-panel-" + std::string(picture.name) + ".png");
             EXPECT_TRUE(Panel(d).GetMemoryDC()->SaveAsPng(path.string()));
         }
     }

@@ -120,4 +120,26 @@ TEST_F(Q5MPanelTest, TenChannelModelsGetWiderColumns)
     EXPECT_EQ(Panel(ten).ColumnWidth(), 138);
 }
 
+TEST_F(Q5MPanelTest, LockAndUnlockLayTheTabRowOutAgain)
+{
+    ScopedScreenDpi dpi(96);
+    CQ5MDevice* d = Make(201);
+    d->GetInfo().sampleRate = 48000;
+    Show(d, 1400, 900);
+    ShowPage(d, Q5MPages::kPageSystem);
+    const auto row = [&] {
+        std::vector<const CBaseControl*> buttons{Panel(d).GetHeaderButton(8), Panel(d).GetHeaderButton(9)};
+        for (int page = 1; page <= 5; ++page)
+            buttons.push_back(Panel(d).GetHeaderButton(page));
+        return buttons;
+    };
+    // Restricted access without the limiters and EQ views: two buttons of the row go.
+    d->SetLock(0x20000 | 0x1234, 0x200000 | 0x8 | 0x8000);
+    ASSERT_FALSE(Visible(Panel(d).GetHeaderButton(1)));
+    ExpectPackedRow(row(), 5);
+    d->SetLock(0x20000, 0x200000 | 0x8 | 0x8000); // the PIN cleared: unlocked
+    ASSERT_TRUE(Visible(Panel(d).GetHeaderButton(1)));
+    ExpectPackedRow(row(), 5);
+}
+
 } // namespace

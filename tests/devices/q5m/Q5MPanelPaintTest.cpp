@@ -8,6 +8,7 @@
 #include "controls/CMeterControl.h"
 #include "controls/CPEQControl.h"
 #include "controls/CDEQControl.h"
+#include "panels/CR7APresetControl.h"
 #include "platform/CDC.h"
 
 #include <functional>
@@ -53,6 +54,19 @@ TEST_F(Q5MPanelTest, TheGlobalMuteFramesEveryPageInRed)
             EXPECT_EQ(dc->GetPixel(3, 400) == RGB(255, 0, 0), mute) << page;
         }
     }
+}
+
+TEST_F(Q5MPanelTest, EachPresetRowShowsItsSlotNumberBeforeItsName)
+{
+    CQ5MDevice* d = Make(201);
+    d->SetPresetValid(6, true);
+    d->GetPresetHeader(6)->SetName("Matinee");
+    Show(d, 1000, 760);
+    ShowPage(d, Q5MPages::kPagePresets);
+    const CR7APresetControl* list = Panel(d).GetPresetList();
+    EXPECT_EQ(list->GetDrawnRowText(0), "1. --");
+    EXPECT_EQ(list->GetDrawnRowText(6), "7. Matinee");
+    EXPECT_EQ(list->GetDrawnRowText(29), "30. --");
 }
 
 } // namespace

@@ -130,4 +130,38 @@ TEST_F(R7APanelTest, EveryPagePlacesItsControlsAsTheRulesSayAt144Dpi)
     ExpectGolden(Panel(d), true);
 }
 
+TEST_F(R7APanelTest, LockAndUnlockLayTheTabRowOutAgain)
+{
+    ScopedScreenDpi dpi(96);
+    Show(1400, 900);
+    ShowPage(CR7AControlPanel::kPageSystem);
+    const auto row = [this] {
+        std::vector<const CBaseControl*> buttons{Panel().GetHeaderButton(9), Panel().GetHeaderButton(10)};
+        for (int page = 1; page <= 6; ++page)
+            buttons.push_back(Panel().GetHeaderButton(page));
+        return buttons;
+    };
+    // Restricted access without the limiters, EQ and dynamic-EQ views: three buttons of the row go.
+    device->SetLock(0x20000 | 4321, 0x200000 | 0x8 | 0x8000 | 0x20);
+    ASSERT_FALSE(Visible(Panel().GetHeaderButton(1)));
+    ExpectPackedRow(row(), 5);
+    device->SetLock(0x20000, 0x200000 | 0x8 | 0x8000 | 0x20); // the PIN cleared: unlocked
+    ASSERT_TRUE(Visible(Panel().GetHeaderButton(1)));
+    ExpectPackedRow(row(), 5);
+}
+
+TEST_F(R7APanelTest, ForceFlatEndsAboveTheFilterColumnsHeadings)
+{
+    Show(1000, 760);
+    for (int channel : {0, 4}) {
+        ShowPage(CR7AControlPanel::kPageEQ);
+        Panel().SelectChannel(channel);
+        Panel().ShowPage(CR7AControlPanel::kPageEQ);
+        const CDSPControlPanel::ChannelControls& c = Panel().GetChannel(channel);
+        // The columns' boxes begin S(26) under the graph, with their headings at their top.
+        EXPECT_LE(c.forceFlat->GetControlRect().bottom, c.peq->GetControlRect().bottom + 26) << channel;
+        EXPECT_TRUE(Visible(c.forceFlat));
+    }
+}
+
 } // namespace

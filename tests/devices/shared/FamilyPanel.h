@@ -43,6 +43,23 @@ public:
     CHostWnd host;
 };
 
+// The shown controls of a row, in its order: each begins `gap` pixels after the one before it, at the same top, so
+// that the row has no hole where a hidden one was and no control covers another.
+inline void ExpectPackedRow(const std::vector<const CBaseControl*>& row, int32_t gap)
+{
+    const CBaseControl* before = nullptr;
+    for (const CBaseControl* control : row) {
+        if (control == nullptr || !control->IsVisible())
+            continue;
+        if (before != nullptr) {
+            EXPECT_EQ(control->GetControlRect().left, before->GetControlRect().right + gap)
+                << control->GetControlRect().left << " after " << before->GetControlRect().right;
+            EXPECT_EQ(control->GetControlRect().top, before->GetControlRect().top);
+        }
+        before = control;
+    }
+}
+
 // Where a control of a panel must lie: left, top, right, bottom at 96 and at 144 dpi.
 struct GoldenRect {
     const char* control;
