@@ -190,9 +190,9 @@ public:
     // `askPassword` gives nothing when the user cancelled, which ends the load silently.
     bool UnlockLockedPresetFile(const std::filesystem::path& path,
                                 const std::function<std::optional<std::string>()>& askPassword);
-    // Loads a library into slots 0-29 and queues them (deleting on the device the slots it marks empty). True
-    // when something was queued and the caller should show the progress, whose expected count is set here to the
-    // replies of what was queued.
+    // Loads a library into slots 0-29 and queues them (deleting on the device the slots it marks empty, all of
+    // them when it holds none). True when presets were queued and the caller should show the progress, whose
+    // expected count is set here to the replies of what was queued.
     bool ReadLibraryFile(const std::filesystem::path& path);
     // The output-channel file of output channel 4-11; false for another channel or a file that cannot be made.
     bool WriteOutputChannelFile(int channel, const std::filesystem::path& path);
@@ -317,6 +317,8 @@ private:
     bool SetPanelCommand(const CParamAddress& address);
     CParamValue GetCommandValue(const CParamAddress& address);
     void RenamePreset(int slot, const std::string& name);
+    // The firmware dialog for the newest family file; the version changes only when the upload completed.
+    void UpgradeFirmware();
     void SetRecallOption(int slot, int option, std::int32_t state);
     std::unique_ptr<CDeviceMessage> NewStoreMessage(int slot) const;
     void NotifyPresetLabel();

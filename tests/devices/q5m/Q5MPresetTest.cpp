@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 namespace {
 
 using q5m_test::QueuedBlocks;
@@ -139,6 +142,44 @@ TEST_F(Q5MTest, AStoredCopyHoldsTheBandsOfBeforeBypassAllEq)
     }
 }
 
+TEST_F(Q5MTest, ARecallForgetsBypassAllEqSoALaterStoreKeepsTheRecalledBands)
+{
+    CQ5MDevice* device = Add(201);
+    const int channel = 6; // output 2
+    const std::int32_t k = device->GetKey();
+    CQ5MSettings& s = device->GetCurrentSettings();
+    // Slot 3 holds output 2 with band 1 bypassed by the user, every other band active.
+    for (int b = 0; b < CQ5MSettings::kOutputBands; ++b)
+        s.OutputBand(2, b).flags = b == 1 ? 1 : 0;
+    device->StorePreset(3);
+    for (int b = 0; b < CQ5MSettings::kOutputBands; ++b)
+        s.OutputBand(2, b).flags = 0;
+
+    // A recall from the panel, or one made on the device itself (its report names the slot).
+    const std::function<void()> recalls[] = {
+        [&] { device->SetValue(CParamValue(CParamAddress(k, -1, 0, 13, 0, 0), 1, PVT_BOOL), true, false); },
+        [&] {
+            const std::uint8_t slot[4] = {3, 0, 0, 0};
+            device->OnDeviceMessage(DEVCMD_RECALL_PRESET, 4, slot);
+        },
+    };
+    const CParamAddress bypassAll(k, channel, -1, CQ5MDevice::kBypassAllEq, 0, 0);
+    for (std::size_t path = 0; path < std::size(recalls); ++path) {
+        SCOPED_TRACE(path == 0 ? "recalled from the panel" : "recalled on the device");
+        device->ForgetRecallsSent(); // the device never confirmed the panel's recall
+        device->SetValue(CParamValue(CParamAddress(k, -1, 0, 17, 30, 0), 3, PVT_INDEX), true, false);
+        m_core->SetParamValue(CParamValue(bypassAll, 1, PVT_BOOL), CParamChange{});
+        ASSERT_EQ(device->GetValue(bypassAll).GetInt(), 1);
+
+        recalls[path]();
+        EXPECT_EQ(device->GetValue(bypassAll).GetInt(), 0) << "the recalled settings are not bypassed";
+        device->StorePreset(5);
+        for (int b = 0; b < CQ5MSettings::kOutputBands; ++b)
+            EXPECT_EQ(device->GetPresetSettings(5)->OutputBand(2, b).flags, b == 1 ? 1 : 0) << b;
+        device->ClearQueue();
+    }
+}
+
 TEST_F(Q5MTest, ResetEqOfAnOutputResetsItsLinkGroupAndSendsTheOutputEqBlocks)
 {
     CQ5MDevice* device = Add(201);
@@ -205,11 +246,12 @@ TEST_F(Q5MTest, PanelCommandsAskFirstAndCancelChangesNothing)
     const char* rate =
         "This will halt the device and it will need rebooting for the sample rate change to take effect. Continue?";
     const char* reset = "This will reset the current settings and mute the device. Continue?";
+    const char* resetPeq = "This will reset all PEQ to default settings. Are you sure you want to continue?";
     const Case cases[] = {
         {12, false, nullptr, 0, true},       {12, true, overwrite, IDOK, true},  {12, true, overwrite, IDCANCEL, false},
         {14, false, nullptr, 0, false},      {14, true, remove, IDOK, true},     {14, true, remove, IDCANCEL, false},
         {19, false, rate, IDOK, true},       {19, false, rate, IDCANCEL, false}, {25, false, reset, IDOK, true},
-        {25, false, reset, IDCANCEL, false},
+        {25, false, reset, IDCANCEL, false}, {34, false, resetPeq, IDOK, true},  {34, false, resetPeq, IDCANCEL, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " stored " << c.slotStored << " answer " << c.answer);
@@ -217,6 +259,8 @@ TEST_F(Q5MTest, PanelCommandsAskFirstAndCancelChangesNothing)
         device->SetPresetValid(2, c.slotStored);
         device->SetValue(CParamValue(CParamAddress(device->GetKey(), -1, 0, 17, 30, 0), 2, PVT_INDEX), true, false);
         const std::int32_t rateBefore = device->GetSampleRate();
+        // The PEQ reset names its channel in the sub-index: input 1 (channel 0) here.
+        device->GetCurrentSettings().InputBand(0, 2).frequency = 777;
         ScopedModalScript modals;
         if (c.question)
             modals->ExpectMessageBox(c.answer);
@@ -232,6 +276,8 @@ TEST_F(Q5MTest, PanelCommandsAskFirstAndCancelChangesNothing)
             EXPECT_EQ(device->IsPresetValid(2), c.slotStored && !c.acts);
         } else if (c.id == 19) {
             EXPECT_EQ(device->GetSampleRate() != rateBefore, c.acts);
+        } else if (c.id == 34) {
+            EXPECT_EQ(device->GetCurrentSettings().InputBand(0, 2).frequency, c.acts ? 25000 : 777);
         }
     }
 }
