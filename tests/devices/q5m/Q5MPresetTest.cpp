@@ -53,6 +53,30 @@ TEST_F(Q5MOnlineTest, StoreRecallAndDeleteReachTheDevice)
     EXPECT_TRUE(device->GetQueue().empty());
 }
 
+TEST_F(Q5MOnlineTest, ARecallWithItsOptionsLeavesTheDeviceAsTheProgram)
+{
+    CQ5MDevice* device = Connectable(201);
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 12 && Settled(); }));
+    const std::int32_t k = device->GetKey();
+    std::vector<CIntRect> dirty;
+    auto set = [&](const CParamValue& value) {
+        m_core->SetParamValue(value, CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
+    };
+    // Slot 1 leaves the inputs as they are ("Recall Inputs" unticked) and mutes the outputs.
+    set(CParamValue(CParamAddress(k, -1, 0, 18, 1, 1), 0, PVT_BOOL));
+    set(CParamValue(CParamAddress(k, 1, 0, 0, 0, 0), -777)); // input 2's gain, which the recall keeps
+    set(CParamValue(CParamAddress(k, -1, 0, 17, 30, 0), 1, PVT_INDEX));
+    set(CParamValue(CParamAddress(k, -1, 0, 13, 0, 0), 1, PVT_BOOL));
+    ASSERT_TRUE(RunUntil([&] { return m_emu.InfoRecord()[83] == 2 && Settled(); }));
+
+    EXPECT_EQ(device->GetCurrentSettings().gains[1].gain, -777);
+    EXPECT_EQ(device->GetCurrentSettings().gains[6].flags & 1, 1);
+    q5m_test::ExpectMirrors(device->GetCurrentSettings(), m_emu.Settings(0));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m_emu.Settings(0).header.data())),
+              device->GetCurrentHeader().GetName());
+}
+
 TEST_F(Q5MOnlineTest, TheSampleRateSwitchReachesTheDevice)
 {
     CQ5MDevice* device = Connectable(201);
