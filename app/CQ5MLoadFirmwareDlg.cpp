@@ -127,7 +127,9 @@ void CQ5MLoadFirmwareDlg::OnLoadFirmware()
     SetPos(IDC_PROGRESS, 0);
     SetUploading(true);
     if (!device->UploadFile(path)) {
-        Warn("Error : Wrong firmware file? Aborting.");
+        // An upload already running was refused with its own message; no guess about the file is needed.
+        if (!device->IsTransferBusy())
+            Warn("Error : Wrong firmware file? Aborting.");
         // Nothing was sent, so nothing can be harmed by leaving: the dialog can be closed again.
         SetUploading(false);
         EnableDlgItem(IDC_LOAD, false);

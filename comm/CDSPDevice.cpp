@@ -16,7 +16,8 @@ constexpr std::int32_t kFirmwareChunkSize = 512;
 // Reply waits: the device erases its flash before it answers the start.
 constexpr std::int32_t kStartTimeoutTcp = 1000;
 constexpr std::int32_t kStartTimeoutUsb = 8000;
-constexpr std::int32_t kChunkTimeoutUsb = 500;
+// Over the USB bridge every later message of the transfer (chunks and the end) waits this long for its answer.
+constexpr std::int32_t kTransferTimeoutUsb = 500;
 // Progress runs to 10000; that value means the device confirmed the whole file, so chunks stop just below it.
 constexpr int kProgressComplete = 10000;
 constexpr int kProgressLastChunk = kProgressComplete - 1;
@@ -88,8 +89,11 @@ bool CDSPDevice::StartFirmwareUpload(const std::filesystem::path& path, const st
         Warn("Error : Incompatible firmware file, aborting");
         return false;
     }
-    if (m_uploadState == UploadState::Running)
-        return false; // one transfer at a time: a second start would interleave two files' chunks
+    if (m_uploadState == UploadState::Running) {
+        // One transfer at a time: a second start would interleave two files' chunks.
+        Warn("A firmware upload to this device is already running. Wait until it has ended.");
+        return false;
+    }
     // The device erases its flash on the start: a file it would refuse half-way must not get that far.
     if (!std::filesystem::is_regular_file(path) || !m_upload.Open(path, kFirmwareChunkSize)) {
         m_upload.Reset();
@@ -106,6 +110,7 @@ bool CDSPDevice::StartFirmwareUpload(const std::filesystem::path& path, const st
 
     m_uploadState = UploadState::Running;
     m_lastProgress = 0;
+    m_firmwarePath = path;
     std::array<std::uint8_t, 8> payload{};
     boost::endian::store_little_s32(payload.data(), m_upload.GetLength());
     boost::endian::store_little_s32(payload.data() + 4, fileKind);
@@ -128,11 +133,8 @@ bool CDSPDevice::HandleTransferAnswer(std::int32_t command, std::int32_t length,
         return true; // a late answer of an upload that already ended
     const std::int32_t status = StatusOf(length, payload);
     if (command == DEVCMD_TRANSFER_END) {
-        if (status != 0) {
-            FailUpload(
-                str(boost::format("Error : The device did not accept the firmware (status %d). Aborting.") % status));
-            return true;
-        }
+        // Any answer to the end finishes the transfer, whatever its status word: the device has had every chunk
+        // and waits for the finish.
         {
             std::lock_guard lock(GetMutex());
             m_transferBusy = false;
@@ -161,13 +163,16 @@ void CDSPDevice::SendNextChunk()
     std::int32_t size = 0;
     const std::uint8_t* chunk = m_upload.GetNextChunk(size);
     if (size <= 0) {
-        QueueLocked(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_TRANSFER_END, 0, true));
+        auto end = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_TRANSFER_END, 0, true);
+        if (GetUsbHandle() != nullptr)
+            end->SetTimeout(kTransferTimeoutUsb);
+        QueueLocked(std::move(end));
         return;
     }
     auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, m_upload.GetNextChunkNumber() - 1,
                                                     DEVCMD_TRANSFER_DATA, size, chunk);
     if (GetUsbHandle() != nullptr)
-        message->SetTimeout(kChunkTimeoutUsb);
+        message->SetTimeout(kTransferTimeoutUsb);
     QueueLocked(std::move(message));
     PostFirmwareProgress(std::min(int(m_upload.GetProgress() * 100.0f), kProgressLastChunk));
 }

@@ -100,6 +100,9 @@ public:
     static constexpr int kFirmwareProgressFailed = -1;
     UploadState GetUploadState() const { return m_uploadState; }
     const CFileUpload& GetUpload() const { return m_upload; }
+    // The file of the last upload that started (empty before the first): the version a completed upload gave
+    // the device is read from it.
+    const std::filesystem::path& GetLastFirmwarePath() const { return m_firmwarePath; }
 
     // Where a new message lands in the send queue, the one rule of the family: the DSP families' (the default)
     // keeps a running bulk read's requests in order and lets anything else overtake them; the wall controllers'
@@ -126,13 +129,14 @@ protected:
 
     // Starts sending a firmware file: `tag` must appear in the path (an empty tag tests no name) and the file must
     // carry the firmware header (the version read with each byte's bits reversed unless `versionAsStored`).
-    // Anything else is refused with a warning before a byte is sent. Queues the transfer start {length, fileKind}; the chunks follow from
-    // HandleTransferAnswer. False when refused. UI thread.
+    // Anything else is refused with a warning before a byte is sent. Queues the transfer start {length, fileKind};
+    // the chunks follow from HandleTransferAnswer. False when refused, also while another upload to the device runs
+    // (told to the user). UI thread.
     bool StartFirmwareUpload(const std::filesystem::path& path, const std::string& tag, std::int32_t fileKind,
                              bool versionAsStored);
     // Takes the device's answers to the transfer commands (100, 101, 102) while an upload runs; false for any
-    // other frame. Progress goes to the firmware window; completion only once the device confirmed the end.
-    // A refusal ends the upload with a warning. UI thread, from the receive handler.
+    // other frame. Progress goes to the firmware window; completion only once the device answered the end, with
+    // whatever status. A refused start or chunk ends the upload with a warning. UI thread, from the receive handler.
     bool HandleTransferAnswer(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
     // Queues under the device mutex, for callers that do not hold it (the receive handlers, the UI).
     void QueueLocked(std::unique_ptr<CDeviceMessage> message);
@@ -147,6 +151,7 @@ private:
     QueueRule m_queueRule = QueueRule::BehindBulkRead;
     std::deque<int> m_recallsSent;
     CFileUpload m_upload;
+    std::filesystem::path m_firmwarePath;
     UploadState m_uploadState = UploadState::Idle;
     int m_lastProgress = 0;
 };

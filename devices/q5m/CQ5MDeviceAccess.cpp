@@ -5,6 +5,7 @@
 #include "core/ParamRouting.h"
 #include "core/IDevicePanel.h"
 #include "devices/q5m/Q5MPages.h"
+#include "devices/shared/FirmwareUpgradeCommand.h"
 #include "platform/CWnd.h"
 
 namespace {
@@ -17,6 +18,7 @@ constexpr std::int32_t kIdIdentify = 11;
 constexpr std::int32_t kIdStore = 12;
 constexpr std::int32_t kIdRecall = 13;
 constexpr std::int32_t kIdDelete = 14;
+constexpr std::int32_t kIdRename = 15;
 constexpr std::int32_t kIdSampleRate = 19;
 constexpr std::int32_t kIdResetSettings = 25;
 constexpr std::int32_t kIdPresetName = 16;
@@ -394,6 +396,23 @@ void CQ5MDevice::SetCommand(const CParamValue& value)
         if (m_core)
             m_core->SendMessageToMainWnd(WM_REFRESH_REMOTE_EDITORS);
         break;
+    case kIdRename:
+        // The list's name editor opens on the selected row; an empty slot has no name to edit.
+        if (m_panel && m_panel->GetCurrentPage() == Q5MPages::kPagePresets && IsPresetValid(m_selectedPreset))
+            m_panel->BeginPresetRename(m_selectedPreset);
+        break;
+    case kIdUpgradeFirmware:
+        UpgradeFirmware();
+        break;
+    case kResetEq:
+        // The button of the EQ page names its channel in the sub-index; the confirmed reset goes the way of a
+        // channel's own reset command, so that links and the permission test see it.
+        if (sub < 0 || sub >= CQ5MSettings::kChannels || !m_core ||
+            !ShowWarning(1, "This will reset all PEQ to default settings. Are you sure you want to continue?"))
+            break;
+        m_core->SetParamValue(CParamValue(CParamAddress(m_key, sub, -1, kResetEq, 0, 0), 1, PVT_BOOL),
+                              CParamChange{.sendToDevice = true});
+        break;
     case kIdSampleRate:
         if (ShowWarning(1, "This will halt the device and it will need rebooting for the sample rate change to "
                            "take effect. Continue?"))
@@ -451,6 +470,17 @@ void CQ5MDevice::SetCommand(const CParamValue& value)
         break;
     default:
         break;
+    }
+}
+
+void CQ5MDevice::UpgradeFirmware()
+{
+    if (!RunFirmwareUpgradeCommand(*this, m_core, FAMILY_ID, m_info.firmwareVersion))
+        return;
+    // The System page shows the version and whether an update is available.
+    if (m_panel && m_panel->GetCurrentPage() == Q5MPages::kPageSystem) {
+        m_panel->ShowPage(Q5MPages::kPageSystem);
+        PostToMainWindow(WM_REFRESH_PANEL_WINDOW, std::uintptr_t(m_panel->GetControlPanel()));
     }
 }
 

@@ -160,6 +160,10 @@ void CQ5MDevice::ApplyStoredPreset(int slot)
         for (int o = 0; o < kMaxOutputs; ++o)
             to.gains[std::size_t(kMaxInputs + o)].flags |= 1;
     m_info.currentPreset = std::uint8_t(slot + 1);
+    // "Bypass All EQ" belonged to the settings just replaced: its restore masks would otherwise make a later
+    // store write the recalled bands' bypass states wrongly.
+    m_bypassAll.fill(0);
+    m_bypassRestore.fill(0);
     if (m_panel) {
         m_panel->InvalidateAllCurves();
         PostToMainWindow(WM_REFRESH_PANEL_WINDOW, std::uintptr_t(m_panel->GetControlPanel()));

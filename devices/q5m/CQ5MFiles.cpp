@@ -85,12 +85,14 @@ bool CQ5MDevice::QueueLoadedLibrary(int count)
     int sent = 0;
     for (int k = 0; k < count; ++k)
         sent += m_presetValid[std::size_t(k)] != 0 ? 1 : 0;
-    if (sent == 0)
-        return false;
     {
         std::lock_guard guard(GetMutex());
-        m_progressTotal = kBlocksPerPreset * sent;
-        m_progressDone = 0;
+        if (sent > 0) {
+            m_progressTotal = kBlocksPerPreset * sent;
+            m_progressDone = 0;
+        }
+        // A library without a stored slot still empties the device's slots, or the device would keep presets
+        // the program no longer lists.
         for (int k = 0; k < count; ++k) {
             if (m_presetValid[std::size_t(k)] != 0) {
                 QueueMessage(NewPresetMessage(k + 1, kHeaderBlock));
@@ -106,7 +108,8 @@ bool CQ5MDevice::QueueLoadedLibrary(int count)
     }
     if (m_panel && m_core)
         m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
-    return true;
+    // Deletes advance no progress: with nothing stored there is none to show.
+    return sent > 0;
 }
 
 // ---- output channel ----

@@ -181,7 +181,6 @@ public:
     std::array<std::uint8_t, kStatusRecordSize> m_status{}; // last status report; serial number at byte 56
     std::int32_t m_messageErrorCount = 0;
     std::int32_t m_selectedPreset = 0;
-    std::filesystem::path m_firmwarePath; // the file last chosen for a firmware upgrade
 
     // ---- parameter access ----
     // A new message carrying preset `preset`'s header (selector 125) or parameter block 0-4 (selector 0-4);

@@ -4,11 +4,11 @@
 
 #include "devices/r7a/CR7ADevice.h"
 
-#include "comm/CFirmwareFile.h"
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
 #include "foundation/Messages.h"
 #include "devices/r7a/R7APages.h"
+#include "devices/shared/FirmwareUpgradeCommand.h"
 #include "devices/r7a/CR7AFIRConfigDlg.h"
 #include "devices/r7a/R7AParameterBlocks.h"
 #include "platform/CWnd.h"
@@ -142,21 +142,8 @@ bool CR7ADevice::SetPanelCommand(const CParamAddress& a)
 
 void CR7ADevice::UpgradeFirmware()
 {
-    IUserInterface* ui = IUserInterface::Get();
-    if (ui == nullptr || m_core == nullptr)
+    if (!RunFirmwareUpgradeCommand(*this, m_core, FAMILY_ID, m_info.firmwareVersion))
         return;
-    IFamilyHost* core = m_core;
-    const std::int32_t key = GetKey();
-    const bool completed = ui->RunFirmwareUpgrade(*core, key, core->GetNewestFirmwarePath(FAMILY_ID));
-    if (core->FindDevice(key) != this)
-        return; // removed while the dialog was open
-    // The device runs the new firmware only once the whole file went through: a refused or cancelled upload
-    // leaves the version the device reported.
-    if (completed) {
-        const std::uint32_t version = ReadFirmwareFileVersion(m_firmwarePath);
-        if (version != 0)
-            m_info.firmwareVersion = std::int32_t(version);
-    }
     if (m_panel && m_panel->GetCurrentPage() == R7APages::kPageSystem) {
         m_panel->ShowPage(R7APages::kPageSystem);
         RepaintPanel(WM_REFRESH_PANEL_WINDOW);

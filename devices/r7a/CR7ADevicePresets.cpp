@@ -62,8 +62,6 @@ void CR7ADevice::RecallPreset(int slot)
     NoteRecallSent(slot);
     QueueLocked(NewWordMessage(DEVCMD_RECALL_PRESET, slot, GetUsbHandle() != nullptr ? 400 : 200));
     ApplyStoredPreset(slot);
-    m_eqBypassAll.fill(0);
-    m_eqBypassRestore.fill(0);
 }
 
 void CR7ADevice::StorePreset(int slot)
@@ -236,8 +234,6 @@ bool CR7ADevice::CheckPanelAccess()
 
 bool CR7ADevice::UploadFile(std::filesystem::path path)
 {
-    if (path.string().find("R7A") != std::string::npos)
-        m_firmwarePath = path;
     return StartFirmwareUpload(path, "R7A", 7, false);
 }
 

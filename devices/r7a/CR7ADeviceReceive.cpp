@@ -848,5 +848,9 @@ void CR7ADevice::ApplyStoredPreset(int slot)
         for (int o = 0; o < kOutputs; ++o)
             s.gains[std::size_t(kInputs + o)].flags |= 1;
     m_info.currentPreset = std::uint8_t(slot + 1);
+    // "Bypass All EQ" belonged to the settings just replaced, whoever made the recall (the panel, the device or a
+    // wall controller): its restore masks would otherwise make a later store write wrong bypass states.
+    m_eqBypassAll.fill(0);
+    m_eqBypassRestore.fill(0);
     RefreshPanelGraphs();
 }

@@ -105,3 +105,50 @@ TEST(DSPDeviceTest, FirmwareThatIsNotTheFamilysIsRefusedBeforeAnythingIsSent)
     EXPECT_EQ(start.GetTimeout(), 1000);
     EXPECT_TRUE(device.IsTransferBusy());
 }
+
+TEST(DSPDeviceTest, OverTheBridgeEveryLaterTransferMessageWaitsFiveHundredMillisecondsForItsAnswer)
+{
+    CScratchFolder folder;
+    WriteFile(folder / "R7A_two.bin", FirmwareBytes(600, 300)); // a chunk of 512 bytes and one of 88
+    CCore core;
+    for (const bool bridge : {true, false}) {
+        SCOPED_TRACE(bridge ? "USB bridge" : "TCP");
+        CTestDspDevice device(&core);
+        if (bridge)
+            device.SetUsbHandle(reinterpret_cast<UsbBridgeHandle>(std::uintptr_t(0x1)));
+        ASSERT_TRUE(device.UploadFile(folder / "R7A_two.bin"));
+        const std::uint8_t ok[4] = {};
+        // The answers to the start and to each chunk: chunk 0, chunk 1, then the end.
+        const std::int32_t answers[] = {DEVCMD_TRANSFER_START, DEVCMD_TRANSFER_DATA, DEVCMD_TRANSFER_DATA};
+        std::vector<std::pair<std::int32_t, std::int32_t>> sent; // command, reply wait
+        for (const std::int32_t answer : answers) {
+            device.OnDeviceMessage(answer, 4, ok);
+            const CDeviceMessage& last = *device.GetQueue().back();
+            sent.emplace_back(last.GetCommand(), last.GetTimeout());
+        }
+        const std::int32_t wait = bridge ? 500 : CDeviceMessage::DEFAULT_TIMEOUT;
+        EXPECT_EQ(sent, (std::vector<std::pair<std::int32_t, std::int32_t>>{
+                            {DEVCMD_TRANSFER_DATA, wait}, {DEVCMD_TRANSFER_DATA, wait}, {DEVCMD_TRANSFER_END, wait}}));
+        device.SetUsbHandle(nullptr);
+    }
+}
+
+TEST(DSPDeviceTest, ASecondUploadWhileOneRunsIsRefusedAndTheUserToldWhy)
+{
+    CScratchFolder folder;
+    WriteFile(folder / "R7A_first.bin", FirmwareBytes(2048, 300));
+    WriteFile(folder / "R7A_second.bin", FirmwareBytes(4096, 301));
+    CCore core;
+    CTestDspDevice device(&core);
+    ASSERT_TRUE(device.UploadFile(folder / "R7A_first.bin"));
+    ScopedModalScript script;
+    script->ExpectMessageBox(IDOK);
+    EXPECT_FALSE(device.UploadFile(folder / "R7A_second.bin"));
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_EQ(script->Asked()[0].text, "A firmware upload to this device is already running. Wait until it has ended.");
+    // The running upload goes on with its own file.
+    EXPECT_EQ(device.QueueLength(), 1u);
+    EXPECT_EQ(device.GetUpload().GetLength(), 2048);
+    EXPECT_EQ(device.GetLastFirmwarePath(), folder / "R7A_first.bin");
+    EXPECT_EQ(device.GetUploadState(), CDSPDevice::UploadState::Running);
+}

@@ -148,12 +148,9 @@ TEST_F(FirmwareUploadTest, EachDeviceFaultEndsTheUploadWithItsMessageAndLeavesTh
     CEmuTransferFaults refuseChunk;
     refuseChunk.refuseChunk = 5;
     refuseChunk.refuseStatus = 9;
-    CEmuTransferFaults refuseEnd;
-    refuseEnd.endStatus = 4;
     const Case cases[] = {
         {"start refused", refuseStart, "Error : The device refused the firmware file (status 3). Aborting.", 0, 0},
         {"chunk 5 refused", refuseChunk, "Error : The device refused firmware chunk 5 (status 9). Aborting.", 6, 0},
-        {"end refused", refuseEnd, "Error : The device did not accept the firmware (status 4). Aborting.", 81, 1},
     };
     Connect();
     for (const auto& c : cases) {
@@ -177,6 +174,22 @@ TEST_F(FirmwareUploadTest, EachDeviceFaultEndsTheUploadWithItsMessageAndLeavesTh
         m_emulated->SetRequestHandler(EmuChainHandlers({m_transfer.Handler(), m_blocks.Handler()}));
     }
     EXPECT_EQ(Connected(), 1); // never dropped
+}
+
+TEST_F(FirmwareUploadTest, AnyAnswerToTheEndFinishesTheUploadWhateverItsStatus)
+{
+    CEmuTransferFaults endStatus;
+    endStatus.endStatus = 4;
+    m_transfer.SetFaults(endStatus);
+    Connect();
+    ScopedModalScript script; // nothing is asked
+    Upload();
+    EXPECT_TRUE(script->Asked().empty());
+    EXPECT_EQ(m_device->GetUploadState(), CDSPDevice::UploadState::Complete);
+    EXPECT_EQ(m_transfer.EndCount(), 1);
+    EXPECT_EQ(std::count(m_progress.progress.begin(), m_progress.progress.end(), 10000), 1);
+    EXPECT_FALSE(m_device->IsTransferBusy());
+    EXPECT_TRUE(m_emulated->WaitFor([&] { return m_transfer.FinishCount() == 1; }, 10s));
 }
 
 TEST_F(FirmwareUploadTest, AChunkAnswerLostOnceIsRecoveredByTheResend)

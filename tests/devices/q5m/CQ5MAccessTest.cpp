@@ -292,6 +292,29 @@ TEST_F(Q5MAccessTest, PageAndViewButtonsDriveThePanel)
     EXPECT_TRUE(device->GetQueue().empty());
 }
 
+TEST_F(Q5MAccessTest, RenameOpensTheNameEditorOfAStoredSelectedPresetOnThePresetsPageOnly)
+{
+    WithPanel();
+    CQ5MDevice* device = Add(201);
+    CQ5MStandInPanel& panel = *LastPanel();
+    const std::int32_t k = device->GetKey();
+    struct Case {
+        int page;
+        bool stored;
+        bool opens;
+    } const cases[] = {{3, true, true}, {3, false, false}, {0, true, false}, {4, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page << " stored " << c.stored);
+        panel.renamedRows.clear();
+        panel.page = c.page;
+        device->SetPresetValid(6, c.stored);
+        device->SetValue(CParamValue(CParamAddress(k, -1, 0, 17, 30, 0), 6, PVT_INDEX), true, false);
+        device->SetValue(CParamValue(CParamAddress(k, -1, 0, 15, 0, 0), 1, PVT_BOOL), true, false);
+        EXPECT_EQ(panel.renamedRows, c.opens ? std::vector<int>{6} : std::vector<int>{});
+    }
+    EXPECT_TRUE(device->GetQueue().empty()) << "the name goes out once typed";
+}
+
 TEST_F(Q5MAccessTest, AMatrixEditLeavesACrossoverModeForFreeRoutingUnlessTheWizardRuns)
 {
     CQ5MDevice* device = Add(201);

@@ -3,6 +3,7 @@
 // locked settings on old firmware fall back to reading.
 
 #include "comm/CReceivedFrameInbox.h"
+#include "core/ParamRouting.h"
 #include "platform/CNetworkSettings.h"
 #include "platform/CPlatformApp.h"
 #include "tests/devices/q5m/Q5MOnlineFixture.h"
@@ -86,6 +87,58 @@ TEST_F(Q5MOnlineTest, SendingWritesTheDocumentsSettingsThatTheDeviceReadsBackByt
     }
     const auto header = m_emu.Settings(5).header;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(header.data())), "Sent");
+}
+
+TEST_F(Q5MOnlineTest, EveryKindOfSingleParameterChangeIsKeptByTheDeviceAndReadBackByTheNextSession)
+{
+    CQ5MDevice* device = Connectable(201);
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 12 && Settled(); }));
+
+    const std::int32_t key = device->GetKey();
+    struct Change {
+        int channel, type, param, sub, extra;
+        std::int32_t value, valueType;
+    };
+    const Change changes[] = {
+        {1, 0, 0, 0, 0, -1234, PVT_HUNDREDTHS},  // input gain
+        {5, 0, 1, 0, 0, 1, PVT_BOOL},            // output mute
+        {9, 1, 0, key, 2, -600, PVT_HUNDREDTHS}, // matrix gain from input 3
+        {2, 2, 0, 0, 0, 2500, PVT_DELAY},        // input delay
+        {10, 2, 0, 0, 0, 4100, PVT_DELAY},       // output delay
+        {0, 3, 2, 3, 0, 44400, PVT_FREQUENCY},   // input band
+        {3, 3, 2, 6, 0, 4500, PVT_FREQUENCY},    // input high-pass
+        {7, 3, 1, 5, 0, 350, PVT_HUNDREDTHS},    // output band
+        {8, 3, 2, 9, 0, 1200000, PVT_FREQUENCY}, // output low-pass
+        {10, 4, 0, 0, 0, 1500, PVT_HUNDREDTHS},  // output limiter
+        {1, 5, 0, 0, 0, 1000, PVT_HUNDREDTHS},   // input compressor
+        {2, 6, 2, 1, 0, 61000, PVT_FREQUENCY},   // input dynamic band
+        {11, 6, 5, 0, 0, 500, PVT_HUNDREDTHS},   // output dynamic band
+    };
+    // The value a control hands over for the change at the device's key.
+    auto valueOf = [](const Change& c, std::int32_t deviceKey) {
+        const CParamAddress address(deviceKey, c.channel, c.type, c.param, c.sub, c.extra);
+        return c.valueType == PVT_HUNDREDTHS ? CParamValue(address, c.value)
+                                             : CParamValue(address, c.value, c.valueType);
+    };
+    std::vector<CIntRect> dirty;
+    for (const Change& c : changes)
+        m_core->SetParamValue(valueOf(c, key), CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
+    ASSERT_TRUE(m_online.Settle());
+    q5m_test::ExpectMirrors(device->GetCurrentSettings(), m_emu.Settings(0));
+
+    // A new session reads every change back from the device.
+    const CQ5MSettings edited = device->GetCurrentSettings();
+    m_online.Release();
+    CQ5MDevice* again = Add(201, 0x77); // the same device, as a new system finds it
+    m_online.Use(*again, *m_emulated);
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 24 && Settled(); }));
+    for (const Change& c : changes) {
+        const CParamValue expected = valueOf(c, again->GetKey());
+        EXPECT_EQ(again->GetValue(expected.GetAddress()), expected) << c.channel << " " << c.type << " " << c.param;
+    }
+    q5m_test::ExpectMirrors(again->GetCurrentSettings(), m_emu.Settings(0));
 }
 
 TEST_F(Q5MOnlineTest, LockedSettingsOnOldFirmwareAreReadInstead)

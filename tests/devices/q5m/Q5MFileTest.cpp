@@ -663,4 +663,26 @@ TEST_F(Q5MOnlineTest, ALibraryLoadedOnlineReachesTheDeviceAndItsProgressReaches1
     EXPECT_TRUE(m_emu.IsStored(29));
 }
 
+TEST_F(Q5MOnlineTest, ALibraryWithNoStoredSlotEmptiesTheDevicesSlotsToo)
+{
+    CQ5MDevice* device = Connectable(201);
+    device->Connect(m_core->GetIoService(), 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 12 && Settled(); }));
+    ASSERT_TRUE(m_emu.IsStored(0) && m_emu.IsStored(2));
+
+    CScratchFolder folder;
+    for (int slot = 0; slot < CQ5MDevice::kSlots; ++slot)
+        device->SetPresetValid(slot, false);
+    ASSERT_TRUE(device->WriteLibraryFile(folder / "empty.q5mlib"));
+    for (int slot = 0; slot < 3; ++slot)
+        device->SetPresetValid(slot, true);
+
+    EXPECT_FALSE(device->ReadLibraryFile(folder / "empty.q5mlib")) << "no transfer progress to show";
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    for (int slot = 0; slot < CQ5MDevice::kUsedSlots; ++slot) {
+        EXPECT_FALSE(device->IsPresetValid(slot)) << slot;
+        EXPECT_FALSE(m_emu.IsStored(slot)) << slot;
+    }
+}
+
 } // namespace

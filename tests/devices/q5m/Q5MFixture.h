@@ -50,6 +50,7 @@ public:
     std::vector<int> channelsSelected;
     int sampleRate = 0;
     int graphsDirty = 0;
+    std::vector<int> renamedRows; // rows whose name editor was opened
 
     CBaseControlPanel* GetControlPanel() override { return nullptr; }
     bool IsShown() const override { return shown; }
@@ -75,7 +76,11 @@ public:
     void RefreshCompressorGraphs() override {}
     void InvalidateAllCurves() override { ++graphsDirty; }
     void ShowGlobalEQ(bool show) override { globalEq = show; }
-    bool BeginPresetRename(int) override { return false; }
+    bool BeginPresetRename(int row) override
+    {
+        renamedRows.push_back(row);
+        return true;
+    }
 };
 
 class Q5MTest : public ::testing::Test {

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr std::uint32_t kPinDialog = 335;
-constexpr const char* kLockedOut = "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.";
+constexpr const char* kPanelOpenLockedOut = "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.";
 
 // Wrong PINs are counted in the application-data folder the model reads when it is made, so the folder is set
 // (a base before the fixture) before the model exists.
@@ -67,7 +67,7 @@ TEST_F(Q5MPanelAccessTest, ThreeWrongPinsLockOutThePanel)
     ScopedModalScript modals;
     modals->ExpectMessageBox(IDOK);
     EXPECT_FALSE(device->CheckPanelAccess());
-    EXPECT_EQ(modals->Asked().back().text, kLockedOut);
+    EXPECT_EQ(modals->Asked().back().text, kPanelOpenLockedOut);
     m_core->ResetPinAttempts(device);
 }
 

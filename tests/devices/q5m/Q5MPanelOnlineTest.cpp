@@ -72,4 +72,55 @@ TEST_F(Q5MPanelOnlineTest, ThePanelShowsTheDevicesValuesAndAClickReachesTheDevic
     EXPECT_EQ(m_device->GetCurrentSettings().gains[5].flags & 1, 1);
 }
 
+TEST_F(Q5MPanelOnlineTest, AnEditOnThePanelSurvivesGoingOfflineANewSystemAndGoingOnlineAgain)
+{
+    const CMACAddress mac(0x02, 0x51, 0x35, 0x4D, 0x00, 0x77);
+    m_online.FindThroughDiscovery();
+    m_core->NewSystem(false);
+    // The panel is shown only while its device is in the system.
+    struct ShownPanel {
+        CBaseControlPanel* panel = nullptr;
+        ~ShownPanel() { Hide(); }
+        void Hide()
+        {
+            FamilyPanelHost::Detach(panel);
+            panel = nullptr;
+        }
+    } shown;
+    auto showPanelOf = [&](CDevice* found) -> CQ5MControlPanel& {
+        auto* device = dynamic_cast<CQ5MDevice*>(found);
+        EXPECT_NE(device, nullptr);
+        Show(device, 1000, 760);
+        ShowPage(device, 0);
+        shown.panel = &Panel(device);
+        return Panel(device);
+    };
+
+    CDevice* found = m_online.GoOnline(*m_core, mac);
+    ASSERT_NE(found, nullptr) << "the device was never found and read";
+    CQ5MControlPanel& panel = showPanelOf(found);
+    ASSERT_FALSE(panel.GetChannel(5).mute->IsLit());
+    // A click on output 1's mute button (channel 5).
+    const CIntRect mute = panel.GetChannel(5).mute->GetControlRect();
+    const CIntPoint centre((mute.left + mute.right) / 2, (mute.top + mute.bottom) / 2);
+    std::vector<CIntRect> dirty;
+    panel.OnMouse(MOUSE_LBUTTONDOWN, &centre, 0, &dirty, 0);
+    panel.OnMouse(MOUSE_LBUTTONUP, &centre, 0, &dirty, 0);
+    ASSERT_TRUE(m_online.Settle());
+    ASSERT_EQ(dynamic_cast<CQ5MDevice*>(found)->GetCurrentSettings().gains[5].flags & 1, 1) << "the click muted";
+
+    shown.Hide();
+    m_online.GoOffline(*m_core);
+    m_core->NewSystem(false);
+    ASSERT_TRUE(m_core->GetDevices().empty());
+
+    found = m_online.GoOnline(*m_core, mac);
+    ASSERT_NE(found, nullptr) << "the device was never found and read again";
+    EXPECT_EQ(dynamic_cast<CQ5MDevice*>(found)->GetCurrentSettings().gains[5].flags & 1, 1);
+    EXPECT_TRUE(showPanelOf(found).GetChannel(5).mute->IsLit());
+    EXPECT_FALSE(Panel(dynamic_cast<CQ5MDevice*>(found)).GetChannel(6).mute->IsLit()) << "only the edited output";
+    shown.Hide();
+    m_online.GoOffline(*m_core);
+}
+
 } // namespace

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 namespace {
 
 using q5m_test::QueuedBlocks;
@@ -48,6 +51,30 @@ TEST_F(Q5MOnlineTest, StoreRecallAndDeleteReachTheDevice)
     EXPECT_EQ(device->GetPresetHeader(7)->GetName(), "Preset 8");
     device->RecallPreset(7); // an empty slot: nothing is sent
     EXPECT_TRUE(device->GetQueue().empty());
+}
+
+TEST_F(Q5MOnlineTest, ARecallWithItsOptionsLeavesTheDeviceAsTheProgram)
+{
+    CQ5MDevice* device = Connectable(201);
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 12 && Settled(); }));
+    const std::int32_t k = device->GetKey();
+    std::vector<CIntRect> dirty;
+    auto set = [&](const CParamValue& value) {
+        m_core->SetParamValue(value, CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
+    };
+    // Slot 1 leaves the inputs as they are ("Recall Inputs" unticked) and mutes the outputs.
+    set(CParamValue(CParamAddress(k, -1, 0, 18, 1, 1), 0, PVT_BOOL));
+    set(CParamValue(CParamAddress(k, 1, 0, 0, 0, 0), -777)); // input 2's gain, which the recall keeps
+    set(CParamValue(CParamAddress(k, -1, 0, 17, 30, 0), 1, PVT_INDEX));
+    set(CParamValue(CParamAddress(k, -1, 0, 13, 0, 0), 1, PVT_BOOL));
+    ASSERT_TRUE(RunUntil([&] { return m_emu.InfoRecord()[83] == 2 && Settled(); }));
+
+    EXPECT_EQ(device->GetCurrentSettings().gains[1].gain, -777);
+    EXPECT_EQ(device->GetCurrentSettings().gains[6].flags & 1, 1);
+    q5m_test::ExpectMirrors(device->GetCurrentSettings(), m_emu.Settings(0));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m_emu.Settings(0).header.data())),
+              device->GetCurrentHeader().GetName());
 }
 
 TEST_F(Q5MOnlineTest, TheSampleRateSwitchReachesTheDevice)
@@ -139,6 +166,44 @@ TEST_F(Q5MTest, AStoredCopyHoldsTheBandsOfBeforeBypassAllEq)
     }
 }
 
+TEST_F(Q5MTest, ARecallForgetsBypassAllEqSoALaterStoreKeepsTheRecalledBands)
+{
+    CQ5MDevice* device = Add(201);
+    const int channel = 6; // output 2
+    const std::int32_t k = device->GetKey();
+    CQ5MSettings& s = device->GetCurrentSettings();
+    // Slot 3 holds output 2 with band 1 bypassed by the user, every other band active.
+    for (int b = 0; b < CQ5MSettings::kOutputBands; ++b)
+        s.OutputBand(2, b).flags = b == 1 ? 1 : 0;
+    device->StorePreset(3);
+    for (int b = 0; b < CQ5MSettings::kOutputBands; ++b)
+        s.OutputBand(2, b).flags = 0;
+
+    // A recall from the panel, or one made on the device itself (its report names the slot).
+    const std::function<void()> recalls[] = {
+        [&] { device->SetValue(CParamValue(CParamAddress(k, -1, 0, 13, 0, 0), 1, PVT_BOOL), true, false); },
+        [&] {
+            const std::uint8_t slot[4] = {3, 0, 0, 0};
+            device->OnDeviceMessage(DEVCMD_RECALL_PRESET, 4, slot);
+        },
+    };
+    const CParamAddress bypassAll(k, channel, -1, CQ5MDevice::kBypassAllEq, 0, 0);
+    for (std::size_t path = 0; path < std::size(recalls); ++path) {
+        SCOPED_TRACE(path == 0 ? "recalled from the panel" : "recalled on the device");
+        device->ForgetRecallsSent(); // the device never confirmed the panel's recall
+        device->SetValue(CParamValue(CParamAddress(k, -1, 0, 17, 30, 0), 3, PVT_INDEX), true, false);
+        m_core->SetParamValue(CParamValue(bypassAll, 1, PVT_BOOL), CParamChange{});
+        ASSERT_EQ(device->GetValue(bypassAll).GetInt(), 1);
+
+        recalls[path]();
+        EXPECT_EQ(device->GetValue(bypassAll).GetInt(), 0) << "the recalled settings are not bypassed";
+        device->StorePreset(5);
+        for (int b = 0; b < CQ5MSettings::kOutputBands; ++b)
+            EXPECT_EQ(device->GetPresetSettings(5)->OutputBand(2, b).flags, b == 1 ? 1 : 0) << b;
+        device->ClearQueue();
+    }
+}
+
 TEST_F(Q5MTest, ResetEqOfAnOutputResetsItsLinkGroupAndSendsTheOutputEqBlocks)
 {
     CQ5MDevice* device = Add(201);
@@ -205,11 +270,12 @@ TEST_F(Q5MTest, PanelCommandsAskFirstAndCancelChangesNothing)
     const char* rate =
         "This will halt the device and it will need rebooting for the sample rate change to take effect. Continue?";
     const char* reset = "This will reset the current settings and mute the device. Continue?";
+    const char* resetPeq = "This will reset all PEQ to default settings. Are you sure you want to continue?";
     const Case cases[] = {
         {12, false, nullptr, 0, true},       {12, true, overwrite, IDOK, true},  {12, true, overwrite, IDCANCEL, false},
         {14, false, nullptr, 0, false},      {14, true, remove, IDOK, true},     {14, true, remove, IDCANCEL, false},
         {19, false, rate, IDOK, true},       {19, false, rate, IDCANCEL, false}, {25, false, reset, IDOK, true},
-        {25, false, reset, IDCANCEL, false},
+        {25, false, reset, IDCANCEL, false}, {34, false, resetPeq, IDOK, true},  {34, false, resetPeq, IDCANCEL, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " stored " << c.slotStored << " answer " << c.answer);
@@ -217,6 +283,8 @@ TEST_F(Q5MTest, PanelCommandsAskFirstAndCancelChangesNothing)
         device->SetPresetValid(2, c.slotStored);
         device->SetValue(CParamValue(CParamAddress(device->GetKey(), -1, 0, 17, 30, 0), 2, PVT_INDEX), true, false);
         const std::int32_t rateBefore = device->GetSampleRate();
+        // The PEQ reset names its channel in the sub-index: input 1 (channel 0) here.
+        device->GetCurrentSettings().InputBand(0, 2).frequency = 777;
         ScopedModalScript modals;
         if (c.question)
             modals->ExpectMessageBox(c.answer);
@@ -232,6 +300,8 @@ TEST_F(Q5MTest, PanelCommandsAskFirstAndCancelChangesNothing)
             EXPECT_EQ(device->IsPresetValid(2), c.slotStored && !c.acts);
         } else if (c.id == 19) {
             EXPECT_EQ(device->GetSampleRate() != rateBefore, c.acts);
+        } else if (c.id == 34) {
+            EXPECT_EQ(device->GetCurrentSettings().InputBand(0, 2).frequency, c.acts ? 25000 : 777);
         }
     }
 }

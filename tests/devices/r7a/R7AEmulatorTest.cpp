@@ -483,12 +483,95 @@ TEST_F(R7AEmulatorTest, PresetStoreRecallDeleteAndRenameAreConfirmedAsTheDeviceD
 
     r7a.SetSettings(0, CEmuR7ASettings{});
     EXPECT_EQ(client.Ask(Request(-1, 0, 115, {12})).ValueAt(0), 12);
-    EXPECT_EQ(r7a.Settings(0), CEmuR7ASettings::Distinct(4));
+    CEmuR7ASettings recalled = CEmuR7ASettings::Distinct(4);
+    for (int c = CEmuR7ASettings::kInputs; c < CEmuR7ASettings::kChannels; ++c)
+        recalled.gains[size_t(c)].flags |= 1; // a new slot's recall flags mute the outputs
+    EXPECT_EQ(r7a.Settings(0), recalled);
     EXPECT_EQ(TextAt(r7a.Header(0), 0, 64), "Evening");
 
     EXPECT_EQ(client.Ask(Request(-1, 0, 116, {12})).ValueAt(0), 12);
     EXPECT_FALSE(r7a.IsStored(12));
     EXPECT_EQ(r7a.Info()[83], 0);
+}
+
+TEST_F(R7AEmulatorTest, ARecallTakesTheSectionsAndHeaderPartsItsRecallFlagsNameAndMutesUnlessTold)
+{
+    constexpr int kInputs = CEmuR7ASettings::kInputs;
+    struct Case {
+        int32_t flags;
+        bool inputs, matrix, outputs, muted;
+    } const cases[] = {
+        {0x0, true, true, true, true},  {0x1, true, true, true, false}, {0x2, false, true, true, true},
+        {0x4, true, false, true, true}, {0x8, true, true, false, true}, {0xF, false, false, false, false},
+    };
+    Client client(device);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const CEmuR7ASettings before = CEmuR7ASettings::Distinct(1);
+        const CEmuR7ASettings stored = CEmuR7ASettings::Distinct(2);
+        r7a.SetSettings(0, before);
+        r7a.SetSettings(4, stored);
+        r7a.SetStored(3, true);
+        std::vector<uint8_t> currentHeader = CEmuR7ADevice::FactoryHeader("Current");
+        std::vector<uint8_t> storedHeader = CEmuR7ADevice::FactoryHeader("Stored");
+        for (int ch = 0; ch < CEmuR7ASettings::kChannels; ++ch) {
+            storedHeader[CEmuR7ADevice::kHeaderChannelNames + 12 * size_t(ch)] = 'S';
+            storedHeader[CEmuR7ADevice::kHeaderLinks + size_t(ch)] = 0xFF;
+        }
+        storedHeader[CEmuR7ADevice::kHeaderRoutingMode] = 3;
+        storedHeader[CEmuR7ADevice::kHeaderRecallFlags] = uint8_t(c.flags);
+        r7a.SetHeader(0, currentHeader);
+        r7a.SetHeader(4, storedHeader);
+
+        EXPECT_EQ(client.Ask(Request(-1, 0, 115, {3})).ValueAt(0), 3);
+        const CEmuR7ASettings now = r7a.Settings(0);
+        const CEmuR7ASettings& in = c.inputs ? stored : before;
+        const CEmuR7ASettings& out = c.outputs ? stored : before;
+        EXPECT_EQ(now.inputEqs, in.inputEqs);
+        EXPECT_EQ(now.compressors, in.compressors);
+        EXPECT_EQ(now.gains[1], in.gains[1]);
+        EXPECT_EQ(now.matrix, (c.matrix ? stored : before).matrix);
+        EXPECT_EQ(now.outputEqs, out.outputEqs);
+        EXPECT_EQ(now.limiters, out.limiters);
+        EXPECT_EQ(now.gains[6].gain, out.gains[6].gain);
+        for (int ch = kInputs; ch < CEmuR7ASettings::kChannels; ++ch)
+            EXPECT_EQ(now.gains[size_t(ch)].flags & 1, c.muted ? 1 : out.gains[size_t(ch)].flags & 1) << ch;
+
+        // The name and routing always follow the slot; channel names and links only for the sections recalled.
+        const std::vector<uint8_t> header = r7a.Header(0);
+        EXPECT_EQ(TextAt(header, 0, 64), "Stored");
+        EXPECT_EQ(header[CEmuR7ADevice::kHeaderRoutingMode], 3);
+        EXPECT_EQ(header[CEmuR7ADevice::kHeaderChannelNames] == 'S', c.inputs);
+        EXPECT_EQ(header[CEmuR7ADevice::kHeaderLinks] == 0xFF, c.inputs);
+        EXPECT_EQ(header[CEmuR7ADevice::kHeaderChannelNames + 12 * 11] == 'S', c.outputs);
+        EXPECT_EQ(header[CEmuR7ADevice::kHeaderLinks + 11] == 0xFF, c.outputs);
+    }
+}
+
+TEST_F(R7AEmulatorTest, ChannelNamesRoutingModeAndLinksSentAreKeptInTheCurrentHeader)
+{
+    Client client(device);
+    CEmuFrame routing = Request(-1, 0, 122, {145});
+    for (int c = 0; c < 12; ++c) {
+        std::vector<uint8_t> name(12, 0);
+        const std::string text = "Ch " + std::to_string(c);
+        std::copy(text.begin(), text.end(), name.begin());
+        routing.payload.insert(routing.payload.end(), name.begin(), name.end());
+    }
+    routing.payload.push_back(5);
+    client.Ask(routing);
+    CEmuFrame links{-1, 0, 127, {}};
+    for (int c = 0; c < 12; ++c)
+        links.payload.push_back(uint8_t(0x3 << (c % 4)));
+    client.Ask(links);
+
+    const std::vector<uint8_t> header = r7a.Header(0);
+    EXPECT_EQ(TextAt(header, CEmuR7ADevice::kHeaderChannelNames + 12 * 7, 12), "Ch 7");
+    EXPECT_EQ(header[CEmuR7ADevice::kHeaderRoutingMode], 5);
+    EXPECT_EQ(header[CEmuR7ADevice::kHeaderLinks + 6], 0x3 << 2);
+    // and a session that reads the current header gets them back
+    const CEmuFrame answer = client.Ask(Request(-1, 0, 119, {0}));
+    EXPECT_EQ(TextAt(answer.payload, 8 + CEmuR7ADevice::kHeaderChannelNames + 12 * 7, 12), "Ch 7");
 }
 
 TEST_F(R7AEmulatorTest, SendsLevelsStatusNotificationsAndSettingsChangedOfItsOwn)

@@ -6,43 +6,15 @@
 #include "platform/CPlatformApp.h"
 #include "tests/comm/DspDeviceFixture.h"
 #include "tests/devices/r7a/R7AOnlineFixture.h"
+#include "tests/devices/shared/FirmwareClickingUi.h"
 #include "tests/emulator/CEmuFirmwareTransfer.h"
 #include "tests/support/ScopedModalScript.h"
 
 namespace {
 
-using Dlg = CQ5MLoadFirmwareDlg;
-
 constexpr std::uint32_t kNewFirmware = 100200;
 constexpr const char* kConfirm = "Don't touch ANYTHING while firmware is loading. Are you sure you want to continue?";
 constexpr const char* kComplete = "Firmware load complete. Now reboot the device.";
-
-// The program's user interface, except that the firmware dialog is driven as a user would: "Load Firmware" is
-// pressed and the dialog runs until it ends or may be left again, and then it is left.
-class CFirmwareClickingUi : public CProgramUserInterface {
-public:
-    std::filesystem::path offered;
-    int runs = 0;
-
-    bool RunFirmwareUpgrade(IFamilyHost& host, std::int32_t deviceKey, const std::filesystem::path& file) override
-    {
-        ++runs;
-        offered = file;
-        Dlg dialog(host, deviceKey, file);
-        if (!dialog.Create())
-            return false;
-        dialog.SimulateClick(Dlg::IDC_LOAD);
-        CPlatformApp::ProcessEventsUntil(
-            [&] {
-                dialog.DrainPostedMessages();
-                return dialog.IsEnded() || !dialog.IsUploading();
-            },
-            20000);
-        const bool completed = dialog.IsEnded() && dialog.GetResult() == IDOK;
-        dialog.DestroyWindow();
-        return completed;
-    }
-};
 
 class R7AFirmwareTest : public R7AOnlineFixture {
 protected:

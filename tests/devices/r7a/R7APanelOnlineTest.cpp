@@ -129,4 +129,104 @@ TEST_F(R7APanelOnlineTest, TheDevicesLevelReportMovesTheMetersOfTheShownPanel)
     EXPECT_EQ(meter->GetShown().value.GetHundredths(), 76 - 602);
 }
 
+// The user's way online: the device is found by discovery into an empty system, its panel opened from there.
+class R7APanelRoundTripTest : public ::testing::Test {
+protected:
+    R7APanelRoundTripTest() : r7a(kModel, kMac, "Stage Left")
+    {
+        CEmuR7ASettings settings;
+        settings.gains[kChannel].gain = -650;
+        r7a.SetSettings(0, settings);
+        // Slot 0 holds the same settings; its recall flags mute the outputs on a recall.
+        r7a.SetSettings(1, settings);
+        r7a.SetStored(0, true);
+        emulated = &online.Emulate(EmuInfoRecord(kModel, kMac, "Stage Left"));
+        r7a.Attach(*emulated);
+        online.FindThroughDiscovery();
+        core.SetMainWindow(&window);
+        core.NewSystem(false);
+        host.CreateTopLevel(nullptr, "R7A", 1000, 760);
+    }
+    ~R7APanelRoundTripTest() override
+    {
+        Close();
+        online.GoOffline(core);
+        window.Take();
+        core.SetMainWindow(nullptr);
+    }
+
+    // Goes online and opens the found device's panel on the routing page, as its floating window does.
+    CR7ADevice* GoOnlineAndOpen()
+    {
+        device = dynamic_cast<CR7ADevice*>(online.GoOnline(core, CMACAddress(kMac.data())));
+        if (device == nullptr)
+            return nullptr;
+        panel = dynamic_cast<CR7AControlPanel*>(device->GetControlPanel());
+        panel->SetHost(&host);
+        panel->SetShownInWindow(true);
+        core.AddOpenPanel(panel);
+        panel->Resize(1000, 760, CDC::GetScreenDC());
+        panel->ShowPage(0);
+        panel->RedrawVisible();
+        return device;
+    }
+    // The panel goes before its device does.
+    void Close()
+    {
+        if (panel == nullptr)
+            return;
+        core.RemoveOpenPanel(panel);
+        panel->SetShownInWindow(false);
+        panel->SetHost(nullptr);
+        panel = nullptr;
+        device = nullptr;
+    }
+
+    FamilyOnline online;
+    CEmuR7ADevice r7a;
+    CEmulatedDevice* emulated = nullptr;
+    CCore core;
+    RecordingWindow window;
+    CHostWnd host;
+    CR7ADevice* device = nullptr;
+    CR7AControlPanel* panel = nullptr;
+};
+
+TEST_F(R7APanelRoundTripTest, AnEditOnThePanelSurvivesGoingOfflineANewSystemAndGoingOnlineAgain)
+{
+    ASSERT_NE(GoOnlineAndOpen(), nullptr) << "the device was never found and read";
+    // The preset list's row 1 and "Recall": the outputs come back muted, on the device as in the program.
+    std::vector<CIntRect> dirty;
+    const std::int32_t key = device->GetKey();
+    core.SetParamValue(CParamValue(CParamAddress(key, -1, 0, 18, 100, 0), 0, PVT_INDEX),
+                       CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
+    core.SetParamValue(CParamValue(CParamAddress(key, -1, 0, 14, 0, 0), 1, PVT_BOOL),
+                       CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
+    ASSERT_EQ(device->m_settings.gains[4].flags & 1, 1);
+    ASSERT_TRUE(online.Settle());
+
+    CFaderControl* fader = panel->GetChannel(kChannel).fader;
+    ASSERT_EQ(fader->GetShown().value.GetHundredths(), -650);
+    const CIntRect knob = fader->GetKnobRect();
+    const CIntPoint press((knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2);
+    const CIntPoint up(press.x, press.y - 40);
+    panel->OnMouse(MOUSE_LBUTTONDOWN, &press, MK_LBUTTON, &dirty, 0);
+    panel->OnMouse(MOUSE_MOVE, &up, MK_LBUTTON, &dirty, 0);
+    panel->OnMouse(MOUSE_LBUTTONUP, &up, 0, &dirty, 0);
+    const int32_t dragged = device->m_settings.gains[kChannel].gain;
+    ASSERT_GT(dragged, -650) << "the drag moved the gain up";
+    ASSERT_TRUE(online.Settle());
+
+    Close();
+    online.GoOffline(core);
+    core.NewSystem(false);
+    ASSERT_TRUE(core.GetDevices().empty());
+
+    ASSERT_NE(GoOnlineAndOpen(), nullptr) << "the device was never found and read again";
+    EXPECT_EQ(device->m_settings.gains[kChannel].gain, dragged);
+    EXPECT_EQ(panel->GetChannel(kChannel).fader->GetShown().value.GetHundredths(), dragged);
+    for (int output = 4; output < 12; ++output)
+        EXPECT_EQ(device->m_settings.gains[std::size_t(output)].flags & 1, 1) << "muted by the recall: " << output;
+}
+
 } // namespace

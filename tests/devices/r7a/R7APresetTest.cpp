@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 namespace {
 
 enum PanelCommand : int {
@@ -220,6 +223,40 @@ TEST_F(R7ADeviceTest, StoringKeepsTheBandsAsTheyWereBeforeBypassAllEQ)
     EXPECT_EQ(frames[0].payload[4], 221);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&frames[0].payload[8])), "Late");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&frames[0].payload[72 + 12 * 4])), "Output 1");
+}
+
+TEST_F(R7ADeviceTest, ARecallForgetsBypassAllEQSoALaterStoreKeepsTheRecalledBands)
+{
+    const int channel = 6; // output 3
+    // Slot 3 holds output 3 with band 1 bypassed by the user, every other band active.
+    for (int b = 0; b < 16; ++b)
+        Settings().OutputPeq(2, b).flags = b == 1 ? 1 : 0;
+    device->StorePreset(3);
+    for (int b = 0; b < 16; ++b)
+        Settings().OutputPeq(2, b).flags = 0;
+
+    // A recall from the panel, or one made on the device itself (its report names the slot).
+    const std::function<void()> recalls[] = {
+        [&] { Set(CParamValue(Address(-1, 0, 14), 1, PVT_BOOL)); },
+        [&] {
+            const std::uint8_t slot[4] = {3, 0, 0, 0};
+            device->OnDeviceMessage(DEVCMD_RECALL_PRESET, 4, slot);
+        },
+    };
+    for (std::size_t path = 0; path < std::size(recalls); ++path) {
+        SCOPED_TRACE(path == 0 ? "recalled from the panel" : "recalled on the device");
+        device->ForgetRecallsSent(); // the device never confirmed the panel's recall
+        Set(CParamValue(Address(-1, 0, 18, 100), 3, PVT_INDEX));
+        Set(CParamValue(Address(channel, -1, 34), 1, PVT_BOOL)); // "Bypass All EQ" of output 3
+        ASSERT_EQ(Get(Address(channel, -1, 34)).GetInt(), 1);
+
+        recalls[path]();
+        EXPECT_EQ(Get(Address(channel, -1, 34)).GetInt(), 0) << "the recalled settings are not bypassed";
+        device->StorePreset(5);
+        for (int b = 0; b < 16; ++b)
+            EXPECT_EQ(Preset(5).OutputPeq(2, b).flags, b == 1 ? 1 : 0) << b;
+        TakeQueue();
+    }
 }
 
 } // namespace

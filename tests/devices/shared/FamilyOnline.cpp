@@ -7,6 +7,9 @@
 #include "platform/CPlatformApp.h"
 #include "tests/core/CoreTestAccess.h"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
+
 #include <mutex>
 #include <string>
 #include <utility>
@@ -15,6 +18,14 @@ namespace {
 
 constexpr std::int32_t kPoll = 111;
 constexpr std::int32_t kKeepAlive = 1066;
+
+std::uint16_t FreeUdpPort()
+{
+    boost::asio::io_context io;
+    boost::asio::ip::udp::socket socket(
+        io, boost::asio::ip::udp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), 0));
+    return socket.local_endpoint().port();
+}
 
 } // namespace
 
@@ -61,6 +72,34 @@ void FamilyOnline::Release()
 {
     if (m_device != nullptr)
         m_device->Disconnect();
+    m_device = nullptr;
+    CReceivedFrameInbox::Instance().DeliverPending();
+}
+
+void FamilyOnline::FindThroughDiscovery()
+{
+    m_environment.Set("SONDERA_DISCOVERY_ADDRESS", "127.0.0.1");
+    m_environment.Set("SONDERA_LOCAL_PORT", std::to_string(FreeUdpPort()));
+    m_environment.Set("SONDERA_ADAPTERS", "127.0.0.1");
+    PointAtEmulator();
+}
+
+CDevice* FamilyOnline::GoOnline(CCore& core, const CMACAddress& mac)
+{
+    core.SetOnline(true);
+    CDevice* found = nullptr;
+    if (!RunUntil([&] {
+            found = core.FindDeviceByMAC(mac);
+            return found != nullptr && found->IsOnline();
+        }))
+        return nullptr;
+    m_device = found;
+    return Settle() ? found : nullptr;
+}
+
+void FamilyOnline::GoOffline(CCore& core)
+{
+    core.SetOnline(false);
     m_device = nullptr;
     CReceivedFrameInbox::Instance().DeliverPending();
 }

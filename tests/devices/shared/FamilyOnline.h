@@ -13,6 +13,7 @@
 
 class CCore;
 class CDevice;
+class CMACAddress;
 
 class FamilyOnline {
 public:
@@ -33,6 +34,15 @@ public:
     void Connect(CCore& core, int mode = 0);
     // Disconnects the device and drops the frames it still has waiting. Call before the device or the model goes.
     void Release();
+
+    // Going online as the user does: the model's discovery finds the emulated devices on loopback (its request
+    // goes to 127.0.0.1, its own port is a free one) and connects them. Call once the devices are emulated.
+    void FindThroughDiscovery();
+    // Takes the model online and waits until the device with the MAC was found, connected and read (nothing left
+    // queued or in flight); that device is the one used from then on. Null when it never was.
+    CDevice* GoOnline(CCore& core, const CMACAddress& mac);
+    // Takes the model offline, as the user does, and forgets the device used.
+    void GoOffline(CCore& core);
 
     // Runs the event loop until `done` holds or the time is up; returns `done()`.
     static bool RunUntil(const std::function<bool()>& done, int timeoutMs = kTimeoutMs);

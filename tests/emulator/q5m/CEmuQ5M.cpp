@@ -1,6 +1,7 @@
 #include "tests/emulator/q5m/CEmuQ5M.h"
 
 #include "tests/emulator/CEmuRecordCodec.h"
+#include "tests/emulator/EmuPresetRecall.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +17,10 @@ constexpr int32_t kStore = 114;
 constexpr int32_t kDelete = 116;
 constexpr int32_t kSetSampleRate = 121;
 constexpr int32_t kRecall = 115;
+constexpr int32_t kRename = 117;
+constexpr int32_t kSetSystemFlag = 123;
+constexpr int32_t kSetInputMode = 130;
+constexpr int32_t kSetRecallFlags = 134;
 constexpr int32_t kPresetList = 118;
 constexpr int32_t kPresetHeader = 119;
 constexpr int32_t kPresetData = 120;
@@ -25,6 +30,20 @@ constexpr int32_t kSetRouting = 122;
 constexpr int32_t kSetLinks = 127;
 constexpr int32_t kSetLock = 131;
 constexpr int32_t kSetPermissions = 133;
+
+// Object types of a single-object set (the frame's sub-index; the object index is the channel).
+constexpr int32_t kTypeGain = 0;
+constexpr int32_t kTypeMatrix = 1;
+constexpr int32_t kTypeDelay = 2;
+constexpr int32_t kTypeFilter = 3;
+constexpr int32_t kTypeLimiter = 4;
+constexpr int32_t kTypeCompressor = 5;
+constexpr int32_t kTypeDynamic = 6;
+
+// Offsets in the information record and in a preset header.
+constexpr size_t kInfoSystemFlag = 68;
+constexpr size_t kInfoInputMode = 81;
+constexpr size_t kHeaderRecallFlags = 216;
 
 bool In(int32_t model, std::initializer_list<std::pair<int32_t, int32_t>> ranges)
 {
@@ -283,6 +302,48 @@ CEmuQ5MSettings SeededSettings(int seed)
     return s;
 }
 
+// Reads the little-endian fields of a single-object set one after the other.
+class FieldReader {
+public:
+    explicit FieldReader(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
+    bool Has(size_t bytes) const { return m_bytes.size() >= bytes; }
+    int32_t Int()
+    {
+        const int32_t v = EmuGetInt32(m_bytes.data() + m_at);
+        m_at += 4;
+        return v;
+    }
+    uint8_t Byte() { return m_bytes[m_at++]; }
+    void Skip(size_t bytes) { m_at += bytes; }
+
+private:
+    const std::vector<uint8_t>& m_bytes;
+    size_t m_at = 0;
+};
+
+// A filter set: {gain, frequency, Q, type, band, flags, lock}, 22 bytes. The program sends the lowest frequency
+// as 0; the device runs such a band at 10 Hz.
+void ApplyFilter(FieldReader& r, CEmuQ5MFilter& filter)
+{
+    const int32_t gain = r.Int(), frequency = r.Int(), q = r.Int(), type = r.Int();
+    r.Skip(4);
+    const uint8_t bypass = r.Byte(), lock = r.Byte();
+    filter = {frequency == 0 ? 1000 : frequency, gain, q, uint8_t(type), bypass, lock};
+}
+
+// The device's report of a gain after a set: {gain, gain2, gain3, flags, lock, 2 bytes}, under the set's header.
+CEmuFrame GainReport(const CEmuFrame& request, int32_t gain, uint8_t flags, uint8_t lock)
+{
+    CEmuFrame report{request.index, request.subIndex, request.command, {}};
+    EmuPutInt32(report.payload, gain);
+    EmuPutInt32(report.payload, 0);
+    EmuPutInt32(report.payload, 0);
+    report.payload.push_back(flags);
+    report.payload.push_back(lock);
+    report.payload.resize(16, 0);
+    return report;
+}
+
 } // namespace
 
 CEmuQ5M::CEmuQ5M(int32_t modelCode, std::array<uint8_t, 6> mac, std::string name, int storedPresets)
@@ -365,7 +426,12 @@ CEmuDeviceConfig CEmuQ5M::Config(const std::string& address) const
 
 void CEmuQ5M::Attach(CEmulatedDevice& device)
 {
-    device.SetRequestHandler([this](const CEmuFrame& request) { return Answer(request); });
+    device.SetRequestHandler(Handler());
+}
+
+CEmulatedDevice::RequestHandler CEmuQ5M::Handler()
+{
+    return [this](const CEmuFrame& request) { return Answer(request); };
 }
 
 CEmuQ5MSettings CEmuQ5M::Settings(int preset) const
@@ -466,9 +532,14 @@ std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request)
 {
     const auto& p = request.payload;
     if (request.index >= 0) {
-        if (request.subIndex != -1 || request.command != kGetInfo || request.index >= m_inputs + OutputCount(m_model))
+        if (request.index >= m_inputs + OutputCount(m_model))
             return std::nullopt;
-        return std::vector<CEmuFrame>{{request.index, -1, kGetInfo, ChannelInfo(request.index)}};
+        if (request.subIndex == -1 && request.command == kGetInfo)
+            return std::vector<CEmuFrame>{{request.index, -1, kGetInfo, ChannelInfo(request.index)}};
+        std::lock_guard guard(m_lock);
+        if (std::optional<CEmuFrame> answer = ApplyObjectSet(request))
+            return std::vector<CEmuFrame>{*answer};
+        return std::nullopt;
     }
     CEmuFrame reply{-1, request.subIndex, request.command, {}};
     std::lock_guard guard(m_lock);
@@ -580,20 +651,37 @@ std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request)
         PutAt(m_info.data() + (request.command == kSetLock ? 72 : 76), request.ValueAt(0));
         EmuPutInt32(reply.payload, request.ValueAt(0));
         break;
+    case kRename:
+        // {slot, 64, the 64-byte name}
+        if (const int32_t slot = request.ValueAt(0); slot >= 0 && slot < kSlots && p.size() >= 8 + 64) {
+            std::copy_n(p.begin() + 8, 64, m_settings[size_t(slot + 1)].header.begin());
+            m_settings[size_t(slot + 1)].header[63] = 0;
+        }
+        return std::nullopt;
+    case kSetRecallFlags:
+        // {slot, recall-flag word}: kept in the slot's header
+        if (const int32_t slot = request.ValueAt(0); slot >= 0 && slot < kSlots && p.size() >= 8)
+            PutAt(m_settings[size_t(slot + 1)].header.data() + kHeaderRecallFlags, request.ValueAt(4));
+        return std::nullopt;
+    case kSetInputMode:
+        // The device confirms the mode byte it now holds.
+        if (p.size() < 4)
+            return std::nullopt;
+        m_info[kInfoInputMode] = uint8_t(request.ValueAt(0));
+        EmuPutInt32(reply.payload, m_info[kInfoInputMode]);
+        break;
+    case kSetSystemFlag:
+        if (p.size() >= 4)
+            PutAt(m_info.data() + kInfoSystemFlag, request.ValueAt(0));
+        return std::nullopt;
     case kSetSampleRate:
         if (p.size() >= 4)
             PutAt(m_info.data() + 64, request.ValueAt(0));
         return std::nullopt;
     case kRecall: {
         const int32_t slot = request.ValueAt(0);
-        if (slot >= 0 && slot < kSlots && m_stored[size_t(slot)]) {
-            m_settings[0] = m_settings[size_t(slot + 1)];
-            m_info[83] = uint8_t(slot + 1);
-            // Recall flag 0x1 clear: the outputs come back muted.
-            if ((m_settings[0].header[216] & 1) == 0)
-                for (CEmuQ5MOutput& output : m_settings[0].outputs)
-                    output.gain.flags |= 1;
-        }
+        if (slot >= 0 && slot < kSlots && m_stored[size_t(slot)])
+            Recall(slot);
         // The confirmation names the slot recalled.
         EmuPutInt32(reply.payload, slot);
         break;
@@ -602,4 +690,151 @@ std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request)
         return std::nullopt;
     }
     return std::vector<CEmuFrame>{std::move(reply)};
+}
+
+void CEmuQ5M::Recall(int slot)
+{
+    const CEmuQ5MSettings& stored = m_settings[size_t(slot + 1)];
+    CEmuQ5MSettings& current = m_settings[0];
+    const EmuRecallFlags flags = EmuRecallFlags::Of(stored.header.data());
+    if (flags.inputs)
+        current.inputs = stored.inputs;
+    for (size_t o = 0; o < current.outputs.size(); ++o) {
+        CEmuQ5MOutput& out = current.outputs[o];
+        const auto matrix = flags.matrix ? stored.outputs[o].matrix : out.matrix;
+        if (flags.outputs)
+            out = stored.outputs[o];
+        out.matrix = matrix;
+        if (flags.muteOutputs)
+            out.gain.flags |= 1;
+    }
+    EmuRecallHeader(current.header.data(), stored.header.data());
+    m_info[83] = uint8_t(slot + 1);
+}
+
+std::optional<CEmuFrame> CEmuQ5M::ApplyObjectSet(const CEmuFrame& request)
+{
+    const int channel = request.index;
+    const bool input = channel < m_inputs;
+    const int o = channel - m_inputs;
+    CEmuQ5MSettings& s = m_settings[0];
+    FieldReader r(request.payload);
+    switch (request.subIndex) {
+    case kTypeGain: {
+        // {gain, flags, lock, gain2, gain3}; with the address's sub-index and extra word first when either is set
+        if (request.payload.size() == 22)
+            r.Skip(8);
+        else if (!r.Has(14))
+            return std::nullopt;
+        CEmuQ5MGain& g = input ? s.inputs[size_t(channel)].gain : s.outputs[size_t(o)].gain;
+        g.gain = r.Int(), g.flags = r.Byte(), g.lock = r.Byte();
+        return GainReport(request, g.gain, g.flags, g.lock);
+    }
+    case kTypeMatrix: {
+        // {device key, input, gain, flags, lock, gain2, gain3} at the output channel
+        if (input || !r.Has(22))
+            return std::nullopt;
+        r.Skip(4);
+        const int32_t from = r.Int();
+        if (from < 0 || from >= m_inputs)
+            return std::nullopt;
+        CEmuQ5MGain& g = s.outputs[size_t(o)].matrix[size_t(from)];
+        g.gain = r.Int(), g.flags = r.Byte(), g.lock = r.Byte();
+        return request;
+    }
+    case kTypeDelay: {
+        // {delay, delay2, lock}
+        if (!r.Has(9))
+            return std::nullopt;
+        int32_t& delay = input ? s.inputs[size_t(channel)].delay : s.outputs[size_t(o)].delay;
+        uint8_t& lock = input ? s.inputs[size_t(channel)].delayLock : s.outputs[size_t(o)].delayLock;
+        delay = r.Int();
+        r.Skip(4);
+        lock = r.Byte();
+        CEmuFrame report{request.index, request.subIndex, request.command, {}};
+        EmuPutInt32(report.payload, delay);
+        EmuPutInt32(report.payload, 0);
+        report.payload.push_back(lock);
+        report.payload.resize(12, 0);
+        return report;
+    }
+    case kTypeFilter: {
+        if (!r.Has(22))
+            return std::nullopt;
+        // Inputs: bands 0-5, the high-pass at 6; outputs: bands 0-7, the high-pass at 8, the low-pass at 9.
+        const int32_t band = request.ValueAt(16);
+        CEmuQ5MFilter* filter = nullptr;
+        if (input) {
+            CEmuQ5MInput& in = s.inputs[size_t(channel)];
+            filter = band >= 0 && band < 6 ? &in.bands[size_t(band)] : band == 6 ? &in.highPass : nullptr;
+        } else {
+            CEmuQ5MOutput& out = s.outputs[size_t(o)];
+            filter = band >= 0 && band < 8 ? &out.bands[size_t(band)]
+                     : band == 8           ? &out.highPass
+                     : band == 9           ? &out.lowPass
+                                           : nullptr;
+        }
+        if (filter == nullptr)
+            return std::nullopt;
+        ApplyFilter(r, *filter);
+        // {band, type, frequency, then gain, Q, bypass for a PEQ band or the bypass byte for a crossover filter}
+        CEmuFrame report{request.index, request.subIndex, request.command, {}};
+        EmuPutInt32(report.payload, band);
+        EmuPutInt32(report.payload, filter->type);
+        EmuPutInt32(report.payload, filter->frequency);
+        const bool crossover = band >= (input ? 6 : 8);
+        if (crossover) {
+            report.payload.push_back(filter->bypass);
+            report.payload.resize(16, 0);
+        } else {
+            EmuPutInt32(report.payload, filter->gain);
+            EmuPutInt32(report.payload, filter->q);
+            EmuPutInt32(report.payload, filter->bypass);
+        }
+        return report;
+    }
+    case kTypeLimiter: {
+        // {threshold relative, attack, release factor, clip threshold, clip release factor, automatic, lock}
+        if (input || !r.Has(25))
+            return std::nullopt;
+        CEmuQ5MOutput& out = s.outputs[size_t(o)];
+        out.limThresholdRelative = r.Int(), out.limAttack = r.Int(), out.limReleaseFactor = r.Int();
+        out.limClipThreshold = r.Int(), out.limClipReleaseFactor = r.Int(), out.limAutoMode = r.Int();
+        out.limLock = r.Byte();
+        CEmuFrame report{request.index, request.subIndex, request.command, {}};
+        for (int32_t word : {out.limThresholdRelative, out.limAttack, out.limReleaseFactor, out.limClipThreshold,
+                             out.limClipReleaseFactor, out.limAutoMode})
+            EmuPutInt32(report.payload, word);
+        report.payload.push_back(out.limLock);
+        report.payload.resize(28, 0);
+        return report;
+    }
+    case kTypeCompressor: {
+        // {threshold relative, ratio, attack, release, knee, spare}
+        if (!input || !r.Has(21))
+            return std::nullopt;
+        CEmuQ5MInput& in = s.inputs[size_t(channel)];
+        in.compThresholdRelative = r.Int(), in.compRatio = r.Int(), in.compAttack = r.Int();
+        in.compRelease = r.Int(), in.compKnee = r.Int(), in.compSpare = int8_t(r.Byte());
+        return request;
+    }
+    case kTypeDynamic: {
+        // {band, gain, frequency, Q, type, threshold relative, ratio, attack, release, aux, mode, bypass, spare1,
+        // spare2}, inputs and outputs alike
+        if (!r.Has(47))
+            return std::nullopt;
+        const int32_t band = r.Int();
+        if (band < 0 || band >= 2)
+            return std::nullopt;
+        CEmuQ5MDynamic& d =
+            input ? s.inputs[size_t(channel)].dynamics[size_t(band)] : s.outputs[size_t(o)].dynamics[size_t(band)];
+        d.gain = r.Int(), d.frequency = r.Int(), d.q = r.Int(), d.type = uint8_t(r.Int());
+        d.thresholdRelative = r.Int(), d.ratio = r.Int(), d.attack = r.Int(), d.release = r.Int();
+        d.auxLevel = r.Int(), d.mode = uint32_t(r.Int()), d.bypass = r.Byte(), d.spare1 = r.Byte();
+        d.spare2 = r.Byte();
+        return request;
+    }
+    default:
+        return std::nullopt;
+    }
 }

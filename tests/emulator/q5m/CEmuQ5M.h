@@ -1,7 +1,8 @@
 #pragma once
 // An emulated Q5M device (processor or amplifier model): the information record, the current settings and 30
 // stored presets with their headers, the per-channel information answers, the preset directory, the four
-// parameter blocks per preset, the level report and the answers to writes. Its bytes come from its own knowledge
+// parameter blocks per preset, the level report and the answers to writes. What the program sends (single-object
+// sets, blocks, headers, names, presets and their options, modes) it keeps for the next session. Its bytes come from its own knowledge
 // of the wire layouts, never from the program's classes. Install it on a CEmulatedDevice with Attach; safe from
 // any thread.
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,8 @@ public:
     CEmuDeviceConfig Config(const std::string& address) const;
     // Installs the answers on the device (and keeps the device's default answers for everything else).
     void Attach(CEmulatedDevice& device);
+    // The answers, for a test that chains them with others; this object must outlive the device's network work.
+    CEmulatedDevice::RequestHandler Handler();
 
     // --- State (copies; `preset` 0 = current settings, 1-30 = stored slot + 1)
     CEmuQ5MSettings Settings(int preset) const;
@@ -124,6 +128,13 @@ public:
 
 private:
     std::optional<std::vector<CEmuFrame>> Answer(const CEmuFrame& request);
+    // Lock held: a stored slot into the current settings, the sections its recall flags leave out kept, the
+    // outputs muted unless the flags say not to.
+    void Recall(int slot);
+    // Lock held: a single-object set (object index = channel, sub-index = object type) into the current
+    // settings, and the device's answer under the set's header: the object's report for a gain, delay, filter or
+    // limiter, the set itself otherwise; nothing when it names no object of the device.
+    std::optional<CEmuFrame> ApplyObjectSet(const CEmuFrame& request);
 
     int32_t m_model;
     int m_inputs;

@@ -40,7 +40,10 @@ public:
                "answers the\n"
                "information, channel, preset-list, preset-header and preset-data requests from its own settings, "
                "keeps the\n"
-               "name, headers and parameter blocks the program sends and answers polls (111) with silent levels.\n";
+               "name, headers, parameter blocks, single-object sets, preset names and options and the input mode the "
+               "program\n"
+               "sends for the next session, recalls as its recall flags say and answers polls (111) with silent "
+               "levels.\n";
     }
 };
 

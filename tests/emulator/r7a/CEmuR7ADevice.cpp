@@ -1,6 +1,7 @@
 #include "tests/emulator/r7a/CEmuR7ADevice.h"
 
 #include "tests/emulator/CEmulator.h"
+#include "tests/emulator/EmuPresetRecall.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,9 +23,11 @@ constexpr int32_t kRenamePreset = 117;
 constexpr int32_t kGetPresetList = 118;
 constexpr int32_t kGetPresetHeader = 119;
 constexpr int32_t kGetPresetData = 120;
+constexpr int32_t kSetRouting = 122;
 constexpr int32_t kSetSystemFlag = 123;
 constexpr int32_t kSetPresetHeader = 125;
 constexpr int32_t kSetBlock = 126;
+constexpr int32_t kSetLinks = 127;
 constexpr int32_t kSetInputMode = 130;
 constexpr int32_t kSetLock = 131;
 constexpr int32_t kSetPermissions = 133;
@@ -97,6 +100,9 @@ struct CEmuR7ADevice::State {
     std::optional<std::vector<CEmuFrame>> Answer(const CEmuFrame& request);
     std::optional<std::vector<CEmuFrame>> AnswerDevice(const CEmuFrame& request);
     CEmuFrame InfoAnswer() const;
+    // A stored slot into the current settings, header and FIR as the slot's recall flags say; the outputs come
+    // back muted unless the flags say not to.
+    void Recall(int slot);
     CEmuFrame LevelReport() const;
     void PlaceFirChunks(int32_t preset);
 };
@@ -163,6 +169,44 @@ std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::Answer(const CEmuFra
     if (auto answer = settings[0].ApplyObjectSet(request))
         return std::vector<CEmuFrame>{*answer};
     return std::nullopt;
+}
+
+void CEmuR7ADevice::State::Recall(int slot)
+{
+    const size_t number = size_t(slot) + 1;
+    const CEmuR7ASettings& from = settings[number];
+    CEmuR7ASettings& to = settings[0];
+    const EmuRecallFlags flags = EmuRecallFlags::Of(headers[number].data());
+    constexpr int kInputs = CEmuR7ASettings::kInputs;
+    if (flags.inputs) {
+        for (int i = 0; i < kInputs; ++i) {
+            to.gains[size_t(i)] = from.gains[size_t(i)];
+            to.delays[size_t(i)] = from.delays[size_t(i)];
+        }
+        to.compressors = from.compressors;
+        to.dynamicEqs = from.dynamicEqs;
+        to.inputEqs = from.inputEqs;
+        to.inputHighPass = from.inputHighPass;
+        to.graphicEqs = from.graphicEqs;
+    }
+    if (flags.matrix)
+        to.matrix = from.matrix;
+    if (flags.outputs) {
+        for (int c = kInputs; c < CEmuR7ASettings::kChannels; ++c) {
+            to.gains[size_t(c)] = from.gains[size_t(c)];
+            to.delays[size_t(c)] = from.delays[size_t(c)];
+        }
+        to.outputEqs = from.outputEqs;
+        to.outputHighPass = from.outputHighPass;
+        to.outputLowPass = from.outputLowPass;
+        to.limiters = from.limiters;
+        fir[0] = fir[number];
+    }
+    if (flags.muteOutputs)
+        for (int c = kInputs; c < CEmuR7ASettings::kChannels; ++c)
+            to.gains[size_t(c)].flags |= 1;
+    EmuRecallHeader(headers[0].data(), headers[number].data());
+    info[kInfoCurrentPreset] = uint8_t(number);
 }
 
 std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::AnswerDevice(const CEmuFrame& request)
@@ -259,13 +303,23 @@ std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::AnswerDevice(const C
         }
         return std::nullopt;
     case kRecallPreset:
-        if (first >= 0 && first < kPresetSlots && stored[size_t(first)]) {
-            settings[0] = settings[size_t(first) + 1];
-            headers[0] = headers[size_t(first) + 1];
-            fir[0] = fir[size_t(first) + 1];
-            info[kInfoCurrentPreset] = uint8_t(first + 1);
-        }
+        if (first >= 0 && first < kPresetSlots && stored[size_t(first)])
+            Recall(first);
         put(first);
+        return answer();
+    case kSetRouting:
+        // {int32 145, the twelve 12-byte channel names, the routing mode}: into the current header
+        if (first == 145 && p.size() >= 4 + 12 * kChannelNameSize + 1) {
+            std::copy_n(p.begin() + 4, 12 * kChannelNameSize, headers[0].begin() + kHeaderChannelNames);
+            headers[0][kHeaderRoutingMode] = p[4 + 12 * kChannelNameSize];
+        }
+        put(0);
+        return answer();
+    case kSetLinks:
+        // the twelve link masks of the current header
+        if (p.size() >= 12)
+            std::copy_n(p.begin(), 12, headers[0].begin() + kHeaderLinks);
+        put(0);
         return answer();
     case kDeletePreset:
         if (first >= 0 && first < kPresetSlots) {

@@ -4,9 +4,11 @@
 // status record, all settable by a test. Installed on a CEmulatedDevice it answers what the program asks of an
 // R7A device (information, preset list, headers, parameter blocks, channel answers, FIR chunks and names, polls),
 // takes what the program sends (name, system flag, lock, permissions, input mode, headers, blocks, FIR
-// configuration, single-object sets, preset store, recall, delete, rename, recall flags) into its state, and sends
-// its own reports (levels, status, notifications, settings changed). The device's own faults (lost, delayed or split
-// replies, dropped connections, malformed frames) stay those of CEmulatedDevice. Safe from any thread.
+// configuration, single-object sets, channel names, routing mode, links, preset store, recall, delete, rename,
+// recall flags) into its state and keeps it for the next session, recalls a preset as its recall flags say (the
+// outputs muted unless they say not to), and sends its own reports (levels, status, notifications, settings
+// changed). The device's own faults (lost, delayed or split replies, dropped connections, malformed frames) stay
+// those of CEmulatedDevice. Safe from any thread.
 
 #include "tests/emulator/r7a/CEmuR7ASettings.h"
 #include "tests/emulator/CEmulatedDevice.h"

@@ -24,7 +24,9 @@ public:
                "FIR and\n"
                "channel requests from its own settings, keeps what the program sends it (name, headers, parameter "
                "blocks,\n"
-               "FIR configuration, single-object changes, stored presets) and answers polls (111) with silent "
+               "FIR configuration, single-object changes, channel names, routing, links, stored presets), recalls as "
+               "the\n"
+               "preset's recall flags say (muting the outputs unless told not to) and answers polls (111) with silent "
                "levels.\n";
     }
 };
