@@ -135,6 +135,19 @@ void CR7BDevice::SendName()
     QueueLocked(std::move(message));
 }
 
+void CR7BDevice::FlashID()
+{
+    QueueLocked(Request(DEVCMD_FLASH_ID));
+}
+
+void CR7BDevice::Disconnect()
+{
+    CDSPDevice::Disconnect();
+    m_warningWord = 0;
+    if (m_panel && m_panel->IsShown())
+        PostToMainWindow(WM_REPAINT_PANEL_WINDOW, reinterpret_cast<std::uintptr_t>(m_panel->GetControlPanel()));
+}
+
 // ---- dispatch ----
 
 bool CR7BDevice::HasBytes(std::int32_t command, std::int32_t length, std::int32_t needed)
