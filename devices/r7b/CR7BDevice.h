@@ -204,6 +204,8 @@ public:
     bool HasRemoteFile() override;
     CRemoteFile* GetRemoteFile() override;
     void OnSessionStart(int connectMode) override;
+    // Refused with a warning unless the path names the family's files ("ZKM61"); then the shared firmware upload.
+    bool UploadFile(std::filesystem::path path) override;
     // The base's, then the warning is forgotten: an offline device warns of nothing.
     void Disconnect() override;
 

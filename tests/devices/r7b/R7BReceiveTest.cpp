@@ -7,6 +7,7 @@
 #include "devices/r7b/R7BCommands.h"
 #include "devices/r7b/R7BParameterBlocks.h"
 #include "tests/core/GoldenBytes.h"
+#include "tests/support/ScopedModalScript.h"
 
 #include <boost/endian/conversion.hpp>
 
@@ -542,4 +543,15 @@ TEST_F(R7BReceiveTest, NameIdentifyAndDisconnect)
     device->m_warningWord = 5;
     device->Disconnect();
     EXPECT_EQ(device->m_warningWord, 0);
+}
+
+TEST_F(R7BReceiveTest, FirmwareOfAnotherFamilyIsRefusedBeforeAByteIsSent)
+{
+    ScopedModalScript modals;
+    modals->ExpectMessageBox(IDOK);
+    EXPECT_FALSE(device->UploadFile("/tmp/R7A_1.0.0.200.bin"));
+    ASSERT_EQ(modals->Asked().size(), 1u);
+    EXPECT_EQ(modals->Asked()[0].text, "Error : Incompatible firmware file, aborting");
+    EXPECT_TRUE(TakeQueue().empty());
+    EXPECT_FALSE(device->IsTransferBusy());
 }
