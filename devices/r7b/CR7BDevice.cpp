@@ -5,6 +5,7 @@
 #include "core/IFamilyHost.h"
 #include "devices/r7b/R7BCommands.h"
 #include "devices/r7b/R7BParameterBlocks.h"
+#include "devices/shared/PresetSlotsArchive.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
 #include "foundation/archive/CXPArchive.h"
@@ -211,16 +212,7 @@ void CR7BDevice::Serialize(CXPArchive& archive)
             m_info.Serialize(archive);
             m_settings.Serialize(archive);
             m_header.Serialize(archive);
-            const auto stored = std::count_if(m_presetStored.begin(), m_presetStored.end(),
-                                              [](std::uint8_t flag) { return flag != 0; });
-            archive.WriteInt(std::int32_t(stored));
-            for (int slot = 0; slot < kPresetSlots; ++slot) {
-                if (!m_presetStored[std::size_t(slot)])
-                    continue;
-                archive.WriteInt(slot);
-                m_presetHeaders[std::size_t(slot)].Serialize(archive);
-                m_presets[std::size_t(slot)].Serialize(archive);
-            }
+            SerializePresetSlots(archive, m_presetStored, m_presetHeaders, m_presets);
             return;
         }
         std::int32_t version = 0;
@@ -230,26 +222,7 @@ void CR7BDevice::Serialize(CXPArchive& archive)
             m_mac = m_info.mac;
             m_settings.Serialize(archive);
             m_header.Serialize(archive);
-            std::int32_t count = 0;
-            archive.ReadInt(&count);
-            // Each entry holds at least its slot number and the version words of its two records.
-            archive.CheckCount(count, 12);
-            for (std::int32_t entry = 0; entry < count && archive.GetRemaining() > 0; ++entry) {
-                std::int32_t slot = -1;
-                archive.ReadInt(&slot);
-                if (slot >= 0 && slot < kPresetSlots) {
-                    m_presetStored[std::size_t(slot)] = 1;
-                    m_presetHeaders[std::size_t(slot)].Serialize(archive);
-                    m_presets[std::size_t(slot)].Serialize(archive);
-                } else {
-                    // A slot no device has: its records are read past into scratch and dropped, so the entries
-                    // after it are still read from their own place.
-                    auto header = std::make_unique<CR7BPresetHeader>();
-                    auto settings = std::make_unique<CR7BSettings>();
-                    header->Serialize(archive);
-                    settings->Serialize(archive);
-                }
-            }
+            SerializePresetSlots(archive, m_presetStored, m_presetHeaders, m_presets);
         }
     } catch (...) {
         archive.LogFailedRecord("R7B device");

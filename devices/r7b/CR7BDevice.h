@@ -109,6 +109,8 @@ public:
     void SendRouting();
     // Queues the device name (at most 49 bytes). Takes the device mutex.
     void SendName();
+    // Asks the device to flash its identification light. Takes the device mutex.
+    void FlashID();
 
     // ---- presets and channel commands ----
     // Fills the records given with the family's defaults for this model; the header's recall flags stay.
@@ -187,7 +189,11 @@ public:
     bool IsParamHidden(const CParamAddress& address) override;
     bool IsParamLocked(const CParamAddress& address) override;
     void SetPresetModified(bool modified) override;
+    // Frames shorter than what their handler reads, and indexes outside the device's tables, are logged and
+    // ignored.
     void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
+    // A block of one channel answering a change (not a sign of life) or the whole channel it reports (true).
+    bool OnObjectMessage(CDeviceMessage* message) override;
     // Copies the file into the device's own, prepares it for this device and
     // starts sending it; the replies carry it on chunk by chunk, and each
     // acknowledged chunk is reported as the store progress. UI thread.
@@ -198,6 +204,10 @@ public:
     bool HasRemoteFile() override;
     CRemoteFile* GetRemoteFile() override;
     void OnSessionStart(int connectMode) override;
+    // Refused with a warning unless the path names the family's files ("ZKM61"); then the shared firmware upload.
+    bool UploadFile(std::filesystem::path path) override;
+    // The base's, then the warning is forgotten: an offline device warns of nothing.
+    void Disconnect() override;
 
 protected:
     // CDSPDevice
@@ -249,6 +259,12 @@ private:
     void OnNetworkNames(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
     void OnRemoteAction(std::int32_t length, const std::uint8_t* payload);
     void OnSettingsSection(std::int32_t length, const std::uint8_t* payload);
+    // ---- channel frames (CR7BDeviceObjectFrames.cpp) ----
+    class ChannelValues;
+    void ApplySingleBlock(ChannelValues& values, int channel, int kind);
+    // False, with nothing changed, for an image shorter than its layout.
+    bool ApplyInputImage(ChannelValues& values);
+    bool ApplyOutputImage(ChannelValues& values);
 
     // ---- parameter access (CR7BDeviceParams.cpp) ----
     // True when a user's change of the address on `channel` is barred by the edit or view permission of its

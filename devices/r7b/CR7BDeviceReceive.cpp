@@ -39,6 +39,8 @@ constexpr int kNetworkNameSize = 64;
 constexpr int kNetworkNamesPerPage = 8;
 constexpr std::int32_t kNetworkNamesSize = 8 + kNetworkNamesPerPage * kNetworkNameSize;
 constexpr std::int32_t kNameReplyWait = 50;
+// What the family's firmware files carry in their path.
+constexpr const char* kFirmwareTag = "ZKM61";
 
 // Panel pages the handlers refresh.
 constexpr int kPageNetworkIn = 5;
@@ -133,6 +135,27 @@ void CR7BDevice::SendName()
     auto message = NewDeviceNameMessage(GetName());
     message->SetTimeout(kNameReplyWait);
     QueueLocked(std::move(message));
+}
+
+void CR7BDevice::FlashID()
+{
+    QueueLocked(Request(DEVCMD_FLASH_ID));
+}
+
+bool CR7BDevice::UploadFile(std::filesystem::path path)
+{
+    constexpr std::int32_t kFirmwareFileKind = 7;
+    if (path.string().find(kFirmwareTag) != std::string::npos)
+        m_firmwarePath = path;
+    return StartFirmwareUpload(path, kFirmwareTag, kFirmwareFileKind, false);
+}
+
+void CR7BDevice::Disconnect()
+{
+    CDSPDevice::Disconnect();
+    m_warningWord = 0;
+    if (m_panel && m_panel->IsShown())
+        PostToMainWindow(WM_REPAINT_PANEL_WINDOW, reinterpret_cast<std::uintptr_t>(m_panel->GetControlPanel()));
 }
 
 // ---- dispatch ----

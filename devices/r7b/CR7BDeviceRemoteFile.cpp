@@ -80,7 +80,8 @@ void CR7BDevice::OnRemoteFileBeginReply()
     if (m_storeStep != StoreStep::Begin)
         return;
     m_storeStep = StoreStep::Idle;
-    SendRemoteFileChunk(0); // an empty image ends the store here
+    if (!SendRemoteFileChunk(0))
+        ReportStoreProgress(0); // an empty image ends the store here, and its progress with it
 }
 
 void CR7BDevice::OnRemoteFileChunkReply(std::int32_t length, const std::uint8_t* payload)
@@ -93,8 +94,12 @@ void CR7BDevice::OnRemoteFileChunkReply(std::int32_t length, const std::uint8_t*
     if (chunk < 0 || std::uint32_t(chunk) != m_storeChunk)
         return;
     m_storeStep = StoreStep::Idle;
-    if (status != 0)
-        return; // refused: the device keeps what it had, the progress stays where it is
+    if (status != 0) {
+        // Refused: the device keeps what it had, and the store is over; a progress left standing would say it
+        // still runs.
+        ReportStoreProgress(0);
+        return;
+    }
     const std::uint32_t next = m_storeChunk + 1;
     if (!SendRemoteFileChunk(next)) {
         m_storeStep = StoreStep::End;
@@ -112,8 +117,10 @@ void CR7BDevice::OnRemoteFileEndReply()
     m_remoteFile.PrepareForStore(GetMACAddress());
     std::int32_t length = 0;
     const std::vector<char> info = m_remoteFile.GetInfoData(length);
-    if (info.empty())
+    if (info.empty()) {
+        ReportStoreProgress(0);
         return;
+    }
     QueueLocked(BytesRequest(0, DEVCMD_REMOTE_FILE_INFO, info, kInfoReplyWait));
 }
 

@@ -2,11 +2,11 @@
 
 #include "comm/dsp/CFilterObj.h"
 #include "devices/shared/CR7BSettings.h"
+#include "devices/shared/ParameterBlockImages.h"
 #include "foundation/CParamAddress.h"
 
 #include <array>
 #include <memory>
-#include <type_traits>
 
 namespace r7b {
 
@@ -57,25 +57,8 @@ bool ForEachBlockObject(Settings& s, int block, Visit&& visit)
     }
 }
 
-template <class Object>
-int WriteObject(const Object& object, bool shortForm, std::uint8_t* out)
-{
-    if constexpr (std::is_base_of_v<CFilterObj, Object>) {
-        if (shortForm)
-            return object.WriteShortBlock(out);
-    }
-    return object.WriteBlock(out);
-}
-
-template <class Object>
-int ReadObject(Object& object, bool shortForm, const std::uint8_t* data)
-{
-    if constexpr (std::is_base_of_v<CFilterObj, Object>) {
-        if (shortForm)
-            return object.ReadShortBlock(data);
-    }
-    return object.ReadBlock(data);
-}
+// The walker handed to the packing and unpacking.
+constexpr auto kWalk = [](auto& settings, int block, auto&& visit) { ForEachBlockObject(settings, block, visit); };
 
 bool IsSource(int index)
 {
@@ -145,10 +128,7 @@ CFilterObj* FindFilter(CR7BSettings& s, int channel, int index)
 
 int WriteParameterBlock(const CR7BSettings& settings, int block, std::uint8_t* out)
 {
-    int n = 0;
-    ForEachBlockObject(settings, block,
-                       [&](const auto& object, bool shortForm) { n += WriteObject(object, shortForm, out + n); });
-    return n;
+    return block_images::Write(settings, block, out, kWalk);
 }
 
 int ParameterBlockSize(int block)
@@ -170,9 +150,7 @@ bool ReadParameterBlock(CR7BSettings& settings, int block, const std::uint8_t* d
     const int size = ParameterBlockSize(block);
     if (size == 0 || length < size)
         return false;
-    int n = 0;
-    ForEachBlockObject(settings, block,
-                       [&](auto& object, bool shortForm) { n += ReadObject(object, shortForm, data + n); });
+    block_images::Read(settings, block, data, kWalk);
     return true;
 }
 

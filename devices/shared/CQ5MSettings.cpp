@@ -1,5 +1,6 @@
 #include "devices/shared/CQ5MSettings.h"
 
+#include "foundation/archive/ArchiveArrays.h"
 #include "foundation/archive/CXPArchive.h"
 
 #include <algorithm>
@@ -19,17 +20,16 @@ void CQ5MSettings::Serialize(CXPArchive& archive)
             gains[std::size_t(c)].Serialize(archive);
             delays[std::size_t(c)].Serialize(archive);
         }
+        using archive_arrays::SerializeRange;
         for (int i = 0; i < kInputs; ++i) {
-            for (int b = 0; b < kInputBands; ++b)
-                InputBand(i, b).Serialize(archive);
+            SerializeRange(archive, inputBands, std::size_t(i) * kInputBands, kInputBands);
             inputHighPass[std::size_t(i)].Serialize(archive);
             for (int b = 0; b < kDynamicBands; ++b)
                 InputDynamicBand(i, b).Serialize(archive);
             compressors[std::size_t(i)].Serialize(archive);
         }
         for (int o = 0; o < kOutputs; ++o) {
-            for (int b = 0; b < kOutputBands; ++b)
-                OutputBand(o, b).Serialize(archive);
+            SerializeRange(archive, outputBands, std::size_t(o) * kOutputBands, kOutputBands);
             outputHighPass[std::size_t(o)].Serialize(archive);
             outputLowPass[std::size_t(o)].Serialize(archive);
             for (int b = 0; b < kDynamicBands; ++b)

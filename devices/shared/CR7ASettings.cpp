@@ -1,5 +1,6 @@
 #include "devices/shared/CR7ASettings.h"
 
+#include "foundation/archive/ArchiveArrays.h"
 #include "foundation/archive/CXPArchive.h"
 
 void CR7ASettings::Serialize(CXPArchive& archive)
@@ -21,32 +22,24 @@ void CR7ASettings::Serialize(CXPArchive& archive)
             gains[std::size_t(c)].Serialize(archive);
             delays[std::size_t(c)].Serialize(archive);
         }
-        for (int i = 0; i < kInputs; ++i) {
-            for (int b = 0; b < kInputPeqBands; ++b)
-                InputPeq(i, b).Serialize(archive);
-            inputHighPass[std::size_t(i)].Serialize(archive);
-            for (int b = 0; b < kDeqBands; ++b)
-                InputDeq(i, b).Serialize(archive);
-            compressors[std::size_t(i)].Serialize(archive);
-            inputGeq[std::size_t(i)].Serialize(archive);
+        using archive_arrays::SerializeRange;
+        for (std::size_t i = 0; i < kInputs; ++i) {
+            SerializeRange(archive, inputPeq, i * kInputPeqBands, kInputPeqBands);
+            inputHighPass[i].Serialize(archive);
+            SerializeRange(archive, inputDeq, i * kDeqBands, kDeqBands);
+            compressors[i].Serialize(archive);
+            inputGeq[i].Serialize(archive);
         }
         for (int o = 0; o < kOutputs; ++o) {
-            for (int b = 0; b < kOutputPeqBands; ++b)
-                OutputPeq(o, b).Serialize(archive);
+            SerializeRange(archive, outputPeq, std::size_t(o) * kOutputPeqBands, kOutputPeqBands);
             outputHighPass[std::size_t(o)].Serialize(archive);
             outputLowPass[std::size_t(o)].Serialize(archive);
             limiters[std::size_t(o)].Serialize(archive);
             for (int i = 0; i < kInputs; ++i)
                 Matrix(i, o).Serialize(archive);
         }
-        if (version >= 3) {
-            if (archive.IsStoring())
-                for (std::int32_t tap : firCoefficients)
-                    archive.WriteInt(tap);
-            else
-                for (std::int32_t& tap : firCoefficients)
-                    archive.ReadInt(&tap);
-        }
+        if (version >= 3)
+            archive_arrays::SerializeInts(archive, firCoefficients);
         if (version >= 4)
             for (CUTF8String& name : firNames)
                 name.Serialize(archive);

@@ -5,7 +5,7 @@
 #include "tests/emulator/CEmulator.h"
 #include "tests/emulator/q5m/CEmuQ5M.h"
 #include "tests/emulator/r7a/CEmuR7ADevice.h"
-#include "tests/emulator/r7b/CEmuRemoteStorage.h"
+#include "tests/emulator/r7b/CEmuR7BDevice.h"
 #include "tests/emulator/x9/CEmuX9.h"
 
 #include <boost/asio/connect.hpp>
@@ -185,8 +185,8 @@ TEST(EmulatorTest, EachDistinctDeviceIsPlayedByTheFamilyItsModelNames)
          true},
         {"Q5M 2", 201, [](const auto& e, const auto& d) { return e.template PlayedAs<CEmuQ5M>(d) != nullptr; }, true},
         {"X9 3", 203, [](const auto& e, const auto& d) { return e.template PlayedAs<CEmuX9>(d) != nullptr; }, true},
-        {"R7B 4", 501,
-         [](const auto& e, const auto& d) { return e.template PlayedAs<CEmuRemoteStorage>(d) != nullptr; }, false},
+        {"R7B 4", 501, [](const auto& e, const auto& d) { return e.template PlayedAs<CEmuR7BDevice>(d) != nullptr; },
+         true},
         {"R7A 5", 301, [](const auto& e, const auto& d) { return e.template PlayedAs<CEmuR7ADevice>(d) != nullptr; },
          true},
     };

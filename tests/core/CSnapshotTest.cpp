@@ -117,7 +117,7 @@ TEST(CSnapshotRecord, CopyingEntriesMakesDeepCopiesAndKeepsNameAndId)
 TEST_F(SnapshotTest, StoringNumbersByCountAndTakesAnImageFromEachDeviceThatKeepsThem)
 {
     CImageDevice* a = AddImaging();
-    AddNew(501); // keeps no images
+    AddNew(401); // a wall controller keeps no images
     CImageDevice* c = AddImaging();
     window.TakeMessages();
 

@@ -365,7 +365,7 @@ TEST_F(SystemFileTest, OlderContainerVersionsLoad)
         FileProperties(g, 12);
         g.Int(2);
         Device(g, kPlainModel, 4, "Left");
-        Device(g, 501, 9, "Sub");
+        Device(g, kPlainModel, 9, "Sub");
         if (c.links) {
             g.Int(1).Int(1).Int(CLink::DeviceLink).Int(1);
             Address(g, 9, 0);

@@ -1,8 +1,8 @@
 // Feeds arbitrary device-level frames to an R7B device's receive handlers: whatever the bytes, a handler must read
 // only what the frame holds, index only inside the device's records and leave the device usable for the next frame.
 //
-// Input: byte 0 picks the command, bit 7 of byte 1 shows the system monitor (which lets level reports through);
-// the rest is the payload. The device lives on from input to input, so a run also reaches the states earlier
+// Input: byte 0 picks the command (or, with bit 6 of byte 1, the channel and block kind of a channel frame), bit 7
+// of byte 1 shows the system monitor (which lets level reports through); the rest is the payload. The device lives on from input to input, so a run also reaches the states earlier
 // frames set (firmware version, stored presets, a bulk read under way).
 
 #include "app/ProgramComponents.h"
@@ -73,6 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2 || size > 8192)
         return 0;
     g_core->SetRightPanel((data[1] & 0x80) != 0 ? g_core->GetSystemPanels()->Get(SystemPanel::Monitor) : nullptr);
-    FeedDeviceFrame(*g_device, kCommands[data[0] % kCommands.size()], data + 2, size - 2);
+    if ((data[1] & 0x40) == 0) {
+        FeedDeviceFrame(*g_device, kCommands[data[0] % kCommands.size()], data + 2, size - 2);
+        return 0;
+    }
+    // Channel frames: channels -1 to 16, block kinds -1 to 5, the whole-channel command or another.
+    const int channel = int(data[0] % 18) - 1;
+    const int kind = int(data[0] / 18 % 7) - 1;
+    const std::int32_t command = (data[1] & 0x20) != 0 ? DEVCMD_GET_INFO : 0;
+    FeedObjectFrame(*g_device, channel, kind, command, data + 2, size - 2);
     return 0;
 }

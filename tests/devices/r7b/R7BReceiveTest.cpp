@@ -7,6 +7,7 @@
 #include "devices/r7b/R7BCommands.h"
 #include "devices/r7b/R7BParameterBlocks.h"
 #include "tests/core/GoldenBytes.h"
+#include "tests/support/ScopedModalScript.h"
 
 #include <boost/endian/conversion.hpp>
 
@@ -458,4 +459,99 @@ TEST_F(R7BReceiveTest, StoreWithBypassAllEQKeepsBandsOutsideItsMask)
     EXPECT_EQ(stored.OutputPeq(1, 2).flags & 1, 1);
     EXPECT_EQ(stored.OutputPeq(1, 5).flags & 1, 1);
     EXPECT_EQ(device->m_settings.OutputPeq(1, 0).flags & 1, 1);
+}
+
+TEST_F(R7BReceiveTest, SingleBlockRepliesSetTheirBlockAndAreNoSignOfLife)
+{
+    CR7BDevice* amp = AddDevice(511, 70);
+    auto reply = [](CR7BDevice& d, int channel, int kind, const std::vector<std::uint8_t>& payload) {
+        CDeviceMessage frame(channel, kind, 0, std::int32_t(payload.size()), payload.data());
+        return d.OnObjectMessage(&frame);
+    };
+    EXPECT_FALSE(reply(*device, 10, 0, Payload().Int(-600).Bytes(8).Bytes(1, 0x02).Bytes(3).Get()));
+    EXPECT_EQ(device->m_settings.gains[10].gain, -600);
+    EXPECT_EQ(device->m_settings.gains[10].flags & 3, 2);
+
+    const std::vector<std::uint8_t> limiter = Payload().Int(-300).Int(1000).Int(2).Int(0).Int(2).Int(1).Get();
+    reply(*amp, 8, 4, limiter);
+    reply(*amp, 12, 4, limiter);
+    EXPECT_EQ(amp->m_settings.limiters[0].threshold, 1100);
+    EXPECT_EQ(amp->m_settings.limiters[4].threshold, 1900);
+
+    const std::vector<char> before = State();
+    reply(*device, 2, 3, Payload().Int(9).Int(3).Int(5000).Int(100).Int(200).Bytes(4).Get()); // input band 9
+    reply(*device, 2, 3, Payload().Int(2).Int(3).Int(5000).Int(100).Bytes(3).Get());          // cut short
+    reply(*device, 2, 4, limiter);                                                            // no limiter on inputs
+    EXPECT_FALSE(reply(*device, 16, -1, Payload().Bytes(520).Get()));
+    EXPECT_FALSE(reply(*device, 9, -1, Payload().Bytes(519).Get()));
+    EXPECT_EQ(State(), before);
+}
+
+TEST_F(R7BReceiveTest, WholeChannelRepliesSetTheChannelKeepingTheRoutingAndNeverMarking)
+{
+    device->m_info.currentPreset = 2;
+    device->m_header.SetRoutingMode(4);
+    Payload input;
+    input.Int(-250).Bytes(8).Bytes(1, 1).Bytes(3);            // gain, muted
+    input.Int(-1000).Bytes(20);                               // compressor
+    input.Bytes(40).Int(std::int32_t(0x80000003u)).Bytes(44); // dynamic-EQ bands
+    input.Bytes(160).Bytes(12).Int(4321);                     // bands, filter, delay
+    CDeviceMessage in(3, -1, DEVCMD_GET_INFO, std::int32_t(input.Get().size()), input.Get().data());
+    EXPECT_TRUE(device->OnObjectMessage(&in));
+    EXPECT_EQ(device->m_settings.gains[3].gain, -250);
+    EXPECT_EQ(device->m_settings.compressors[3].threshold, 1200);
+    EXPECT_EQ(device->GetValue(Address(3, 6, 10, 0)).GetInt(), 3);
+    EXPECT_EQ(device->GetValue(Address(3, 6, 12, 0)).GetInt(), 8);
+    EXPECT_EQ(device->m_settings.delays[3].delay, 4321);
+
+    Payload output;
+    output.Bytes(320 + 24 + 16 + 28);
+    for (int source = 0; source < 8; ++source)
+        output.Int(source == 5 ? -900 : 0).Bytes(8).Bytes(1, source == 5 ? 2 : 0).Bytes(3);
+    output.Int(77);
+    CDeviceMessage out(11, -1, DEVCMD_GET_INFO, std::int32_t(output.Get().size()), output.Get().data());
+    EXPECT_TRUE(device->OnObjectMessage(&out));
+    EXPECT_EQ(device->m_settings.Matrix(5, 3).gain, -900);
+    EXPECT_EQ(device->m_settings.Matrix(5, 3).flags & 1, 1);
+    EXPECT_EQ(device->m_settings.delays[11].delay, 77);
+    EXPECT_EQ(device->m_header.GetRoutingMode(), 4);
+    EXPECT_FALSE(device->m_keepRoutingMode);
+    // Read while the routing wizard is open, the reply leaves the wizard's hold on the routing as it was.
+    device->BeginRoutingEdit();
+    device->m_settings.Matrix(5, 3).gain = 0;
+    EXPECT_TRUE(device->OnObjectMessage(&out));
+    EXPECT_EQ(device->m_settings.Matrix(5, 3).gain, -900);
+    EXPECT_TRUE(device->m_keepRoutingMode);
+    EXPECT_EQ(device->m_info.currentPreset, 2);
+    EXPECT_TRUE(TakeQueue().empty());
+}
+
+TEST_F(R7BReceiveTest, NameIdentifyAndDisconnect)
+{
+    device->SetName(std::string(60, 'n'));
+    device->SendName();
+    device->FlashID();
+    const auto frames = TakeQueue();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].command, DEVCMD_SET_NAME);
+    ASSERT_EQ(frames[0].payload.size(), 54u);
+    EXPECT_EQ(boost::endian::load_little_s32(frames[0].payload.data()), 50);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(frames[0].payload.data()) + 4), std::string(49, 'n'));
+    EXPECT_EQ(frames[1].command, DEVCMD_FLASH_ID);
+    EXPECT_EQ(frames[1].payload, std::vector<std::uint8_t>(4, 0));
+
+    device->m_warningWord = 5;
+    device->Disconnect();
+    EXPECT_EQ(device->m_warningWord, 0);
+}
+
+TEST_F(R7BReceiveTest, FirmwareOfAnotherFamilyIsRefusedBeforeAByteIsSent)
+{
+    ScopedModalScript modals;
+    modals->ExpectMessageBox(IDOK);
+    EXPECT_FALSE(device->UploadFile("/tmp/R7A_1.0.0.200.bin"));
+    ASSERT_EQ(modals->Asked().size(), 1u);
+    EXPECT_EQ(modals->Asked()[0].text, "Error : Incompatible firmware file, aborting");
+    EXPECT_TRUE(TakeQueue().empty());
+    EXPECT_FALSE(device->IsTransferBusy());
 }

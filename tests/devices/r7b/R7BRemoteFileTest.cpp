@@ -320,7 +320,7 @@ TEST_F(R7BRemoteFileTest, TheFileGoesToTheDeviceInChunksWithProgressAndComesBack
     }
 }
 
-TEST_F(R7BRemoteFileTest, ARefusedChunkEndsTheStoreWhereItIs)
+TEST_F(R7BRemoteFileTest, ARefusedChunkEndsTheStoreAndItsProgress)
 {
     Connect();
     FillFile(m_core->GetRemoteFile(), "Refused", 2500);
@@ -334,8 +334,10 @@ TEST_F(R7BRemoteFileTest, ARefusedChunkEndsTheStoreWhereItIs)
     EXPECT_EQ(m_storage.EndCount(), 0);
     EXPECT_EQ(m_storage.InfoCount(), 0);
     EXPECT_TRUE(m_storage.Image().empty());
-    EXPECT_EQ(m_core->GetRemoteFileProgress().total, 3u);
-    EXPECT_EQ(m_core->GetRemoteFileProgress().done, 1u); // chunk 0 was taken, chunk 1 was not
+    // No progress bar stands still at a third: the store is over.
+    EXPECT_EQ(m_core->GetRemoteFileProgress().active, 0u);
+    EXPECT_EQ(m_core->GetRemoteFileProgress().total, 0u);
+    EXPECT_EQ(m_core->GetRemoteFileProgress().done, 0u);
 }
 
 TEST_F(R7BRemoteFileTest, ASecondAnswerToTheSameRequestMovesNothing)

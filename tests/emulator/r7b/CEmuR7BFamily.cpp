@@ -1,26 +1,32 @@
 #include "tests/emulator/r7b/CEmuR7BFamily.h"
 
-#include "tests/emulator/r7b/CEmuRemoteStorage.h"
+#include "tests/emulator/r7b/CEmuR7BDevice.h"
 
 namespace {
 
 class CEmuR7BFamily : public IEmuFamily {
 public:
     std::string Name() const override { return "R7B"; }
-    bool Plays(int32_t modelCode) const override { return modelCode == 501 || modelCode == 508; }
+    bool Plays(int32_t modelCode) const override { return modelCode == 501 || modelCode == 508 || modelCode == 511; }
     std::optional<int32_t> DistinctModel() const override { return 501; }
     int RotationPlace() const override { return 3; }
     std::unique_ptr<IEmuPlayedDevice> Attach(CEmulatedDevice& device) const override
     {
-        auto storage = std::make_unique<CEmuRemoteStorage>();
-        device.SetRequestHandler(storage->Handler());
-        return storage;
+        auto r7b = std::make_unique<CEmuR7BDevice>(device.Config().infoRecord);
+        device.SetRequestHandler(r7b->Handler());
+        return r7b;
     }
     std::string Help() const override
     {
-        return "A storage device (model 501 or 508) keeps the remote file it is sent (158 size, 159 chunks of 1024 "
-               "bytes, 160 end,\n"
-               "176 info image) and hands it back (161 info image, 162 chunks), for as long as the emulator runs.\n";
+        return "An R7B device (model 501, 508 or 511) keeps its current settings and 100 preset slots as headers and "
+               "block\n"
+               "images: it answers the information, preset-list, header, preset-block, settings-section, GPIO and "
+               "network-name\n"
+               "requests from them and keeps the name, headers, blocks, stores, recalls and deletes it is sent. It "
+               "also keeps\n"
+               "the remote file it is sent (158 size, 159 chunks of 1024 bytes, 160 end, 176 info image) and hands "
+               "it back\n"
+               "(161 info image, 162 chunks), for as long as the emulator runs.\n";
     }
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// The R7B family's plug-in: the storage models (501, 508) keep the remote file they are sent (CEmuRemoteStorage).
+// The R7B family's plug-in: a whole R7B device (CEmuR7BDevice) with the remote-file storage of models 501 and 508.
 
 #include "tests/emulator/IEmuFamily.h"
 

@@ -1,0 +1,52 @@
+#pragma once
+// The parameter blocks in which a DSP family's settings travel: each block is the images of a list of processing
+// objects, one after another, which the family's walker names in the device's order (visit(object, shortForm);
+// shortForm marks the filters that travel in their 8-byte form). Packing and unpacking walk the same list, so the
+// two never disagree about the layout.
+
+#include "comm/dsp/CFilterObj.h"
+
+#include <cstdint>
+#include <type_traits>
+
+namespace block_images {
+
+template <class Object>
+int WriteObject(const Object& object, bool shortForm, std::uint8_t* out)
+{
+    if constexpr (std::is_base_of_v<CFilterObj, Object>) {
+        if (shortForm)
+            return object.WriteShortBlock(out);
+    }
+    return object.WriteBlock(out);
+}
+
+template <class Object>
+int ReadObject(Object& object, bool shortForm, const std::uint8_t* data)
+{
+    if constexpr (std::is_base_of_v<CFilterObj, Object>) {
+        if (shortForm)
+            return object.ReadShortBlock(data);
+    }
+    return object.ReadBlock(data);
+}
+
+// Packs block `block` of the settings through `forEach(settings, block, visit)` into `out`; the bytes written, 0
+// for a block the walker does not know.
+template <class Settings, class ForEach>
+int Write(const Settings& settings, int block, std::uint8_t* out, ForEach&& forEach)
+{
+    int n = 0;
+    forEach(settings, block, [&](const auto& object, bool shortForm) { n += WriteObject(object, shortForm, out + n); });
+    return n;
+}
+
+// Unpacks block `block`, which the caller has checked is `size` bytes and that `data` holds them.
+template <class Settings, class ForEach>
+void Read(Settings& settings, int block, const std::uint8_t* data, ForEach&& forEach)
+{
+    int n = 0;
+    forEach(settings, block, [&](auto& object, bool shortForm) { n += ReadObject(object, shortForm, data + n); });
+}
+
+} // namespace block_images

@@ -1,0 +1,251 @@
+#include "tests/emulator/r7b/CEmuR7BDevice.h"
+
+#include "tests/emulator/CEmuDspBlocks.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kGetInfo = 104;
+constexpr int32_t kSetName = 113;
+constexpr int32_t kStore = 114;
+constexpr int32_t kRecall = 115;
+constexpr int32_t kDelete = 116;
+constexpr int32_t kPresetList = 118;
+constexpr int32_t kGetHeader = 119;
+constexpr int32_t kGetBlock = 120;
+constexpr int32_t kSystemFlag = 123;
+constexpr int32_t kSetHeader = 125;
+constexpr int32_t kSetBlock = 126;
+constexpr int32_t kSetLock = 131;
+constexpr int32_t kGetSection = 140;
+constexpr int32_t kGetGpio = 141;
+constexpr int32_t kInputNames = 153;
+constexpr int32_t kOutputNames = 154;
+constexpr size_t kRecordAt = 8;
+constexpr size_t kNameSize = 64;
+
+bool IsPreset(int32_t preset)
+{
+    return preset >= 0 && preset <= CEmuR7BDevice::kPresetSlots;
+}
+
+bool IsBlock(int32_t block)
+{
+    return block >= 0 && block < CEmuR7BDevice::kBlocks;
+}
+
+CEmuFrame Frame(int32_t command, std::vector<uint8_t> payload)
+{
+    return CEmuFrame{-1, 0, command, std::move(payload)};
+}
+
+std::vector<uint8_t> Words(std::initializer_list<int32_t> words)
+{
+    std::vector<uint8_t> bytes;
+    for (int32_t word : words)
+        EmuPutInt32(bytes, word);
+    return bytes;
+}
+
+void PutWord(std::vector<uint8_t>& bytes, size_t at, int32_t word)
+{
+    std::vector<uint8_t> w;
+    EmuPutInt32(w, word);
+    std::copy(w.begin(), w.end(), bytes.begin() + std::ptrdiff_t(at));
+}
+
+} // namespace
+
+CEmuR7BDevice::CEmuR7BDevice(std::vector<uint8_t> infoAnswer) : m_state(std::make_shared<State>())
+{
+    infoAnswer.resize(kRecordAt + 132, 0);
+    m_state->info = std::move(infoAnswer);
+    m_state->headers.assign(kPresetSlots + 1, std::vector<uint8_t>(kHeaderSize, 0));
+    for (int preset = 0; preset <= kPresetSlots; ++preset) {
+        std::vector<std::vector<uint8_t>> blocks;
+        for (size_t size : kBlockSizes)
+            blocks.emplace_back(size, 0);
+        m_state->blocks.push_back(std::move(blocks));
+    }
+    for (int n = 0; n < kNetworkNames; ++n) {
+        m_state->inputNames[size_t(n)] = "Emu In " + std::to_string(n + 1);
+        m_state->outputNames[size_t(n)] = "Emu Out " + std::to_string(n + 1);
+    }
+}
+
+CEmulatedDevice::RequestHandler CEmuR7BDevice::Handler() const
+{
+    auto own = [state = m_state](const CEmuFrame& request) { return Answer(*state, request); };
+    return EmuChainHandlers({own, m_storage.Handler()});
+}
+
+std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmuFrame& request)
+{
+    if (request.index != -1)
+        return std::nullopt;
+    const std::vector<uint8_t>& p = request.payload;
+    auto word = [&](size_t at) { return request.ValueAt(at); };
+    std::lock_guard guard(s.lock);
+    switch (request.command) {
+    case kGetInfo:
+        return std::vector{Frame(kGetInfo, s.info)};
+    case kSetName:
+        if (p.size() >= 54) {
+            std::fill_n(s.info.begin() + kRecordAt, 50, 0);
+            std::copy_n(p.begin() + 4, 49, s.info.begin() + kRecordAt);
+        }
+        return std::nullopt;
+    case kSystemFlag:
+        PutWord(s.info, kRecordAt + 72, word(0));
+        return std::nullopt;
+    case kSetLock:
+        PutWord(s.info, kRecordAt + 76, word(0));
+        return std::vector{Frame(kSetLock, Words({word(0)}))};
+    case kPresetList: {
+        std::vector<uint8_t> reply = Words({kPresetSlots});
+        reply.insert(reply.end(), s.stored.begin(), s.stored.end());
+        return std::vector{Frame(kPresetList, reply)};
+    }
+    case kGetHeader: {
+        const int32_t preset = word(0);
+        if (!IsPreset(preset))
+            return std::nullopt;
+        std::vector<uint8_t> reply = Words({preset, 0});
+        reply.insert(reply.end(), s.headers[size_t(preset)].begin(), s.headers[size_t(preset)].end());
+        return std::vector{Frame(kGetHeader, reply)};
+    }
+    case kGetBlock: {
+        const int32_t slot = word(0);
+        const int32_t block = word(4);
+        if (slot < 0 || slot >= kPresetSlots || !IsBlock(block))
+            return std::nullopt;
+        std::vector<uint8_t> reply = Words({slot, block, 0});
+        const auto& bytes = s.blocks[size_t(slot + 1)][size_t(block)];
+        reply.insert(reply.end(), bytes.begin(), bytes.end());
+        return std::vector{Frame(kGetBlock, reply)};
+    }
+    case kGetSection: {
+        const int32_t section = word(0);
+        if (!IsBlock(section))
+            return std::nullopt;
+        std::vector<uint8_t> reply = Words({section, 0});
+        const auto& bytes = s.blocks[0][size_t(section)];
+        reply.insert(reply.end(), bytes.begin(), bytes.end());
+        return std::vector{Frame(kGetSection, reply)};
+    }
+    case kSetHeader:
+        if (p.size() >= 8 + kHeaderSize && IsPreset(word(0)))
+            std::copy_n(p.begin() + 8, kHeaderSize, s.headers[size_t(word(0))].begin());
+        return std::nullopt;
+    case kSetBlock:
+        if (p.size() >= 12 && IsPreset(word(0)) && IsBlock(word(4)) &&
+            size_t(word(8)) == kBlockSizes[size_t(word(4))] && p.size() >= 12 + size_t(word(8)))
+            std::copy_n(p.begin() + 12, word(8), s.blocks[size_t(word(0))][size_t(word(4))].begin());
+        return std::nullopt;
+    case kGetGpio:
+        return std::vector{Frame(kGetGpio, std::vector<uint8_t>(s.gpio.begin(), s.gpio.end()))};
+    case kInputNames:
+    case kOutputNames: {
+        const auto& names = request.command == kInputNames ? s.inputNames : s.outputNames;
+        std::vector<CEmuFrame> pages;
+        for (int32_t page = 0; page < 2; ++page) {
+            std::vector<uint8_t> reply = Words({0, page});
+            for (int n = 0; n < 8; ++n) {
+                std::vector<uint8_t> field(kNameSize, 0);
+                const std::string& name = names[size_t(page * 8 + n)];
+                std::copy_n(name.begin(), std::min(name.size(), kNameSize - 1), field.begin());
+                reply.insert(reply.end(), field.begin(), field.end());
+            }
+            pages.push_back(Frame(request.command, reply));
+        }
+        return pages;
+    }
+    case kStore: {
+        const int32_t slot = word(0);
+        if (slot < 0 || slot >= kPresetSlots || p.size() < 8 + kNameSize)
+            return std::nullopt;
+        s.stored[size_t(slot)] = 1;
+        s.blocks[size_t(slot + 1)] = s.blocks[0];
+        s.headers[size_t(slot + 1)] = s.headers[0];
+        std::copy_n(p.begin() + 8, kNameSize, s.headers[size_t(slot + 1)].begin());
+        const int32_t flags = EmuGetInt32(s.headers[size_t(slot + 1)].data() + 264);
+        std::vector<uint8_t> reply = Words({slot, flags, int32_t(kNameSize)});
+        reply.insert(reply.end(), p.begin() + 8, p.begin() + 8 + kNameSize);
+        return std::vector{Frame(kStore, reply)};
+    }
+    case kRecall: {
+        const int32_t slot = word(0);
+        if (slot < 0 || slot >= kPresetSlots || !s.stored[size_t(slot)])
+            return std::nullopt;
+        s.blocks[0] = s.blocks[size_t(slot + 1)];
+        s.headers[0] = s.headers[size_t(slot + 1)];
+        return std::vector{Frame(kRecall, Words({slot}))};
+    }
+    case kDelete: {
+        const int32_t slot = word(0);
+        if (slot >= 0 && slot < kPresetSlots)
+            s.stored[size_t(slot)] = 0;
+        return std::vector{Frame(kDelete, Words({slot}))};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::vector<uint8_t> CEmuR7BDevice::InfoAnswer() const
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->info;
+}
+
+std::vector<uint8_t> CEmuR7BDevice::Header(int preset) const
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->headers.at(size_t(preset));
+}
+
+void CEmuR7BDevice::SetHeader(int preset, std::vector<uint8_t> header)
+{
+    header.resize(kHeaderSize, 0);
+    std::lock_guard guard(m_state->lock);
+    m_state->headers.at(size_t(preset)) = std::move(header);
+}
+
+std::vector<uint8_t> CEmuR7BDevice::Block(int preset, int block) const
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->blocks.at(size_t(preset)).at(size_t(block));
+}
+
+void CEmuR7BDevice::SetBlock(int preset, int block, std::vector<uint8_t> bytes)
+{
+    bytes.resize(kBlockSizes.at(size_t(block)), 0);
+    std::lock_guard guard(m_state->lock);
+    m_state->blocks.at(size_t(preset)).at(size_t(block)) = std::move(bytes);
+}
+
+bool CEmuR7BDevice::IsStored(int slot) const
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->stored.at(size_t(slot)) != 0;
+}
+
+void CEmuR7BDevice::SetStored(int slot, bool stored)
+{
+    std::lock_guard guard(m_state->lock);
+    m_state->stored.at(size_t(slot)) = stored ? 1 : 0;
+}
+
+void CEmuR7BDevice::SetGpio(const std::array<uint8_t, 4>& gpio)
+{
+    std::lock_guard guard(m_state->lock);
+    m_state->gpio = gpio;
+}
+
+void CEmuR7BDevice::SetNetworkName(bool input, int n, const std::string& name)
+{
+    std::lock_guard guard(m_state->lock);
+    (input ? m_state->inputNames : m_state->outputNames).at(size_t(n)) = name;
+}
