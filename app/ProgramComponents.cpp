@@ -18,7 +18,7 @@
 #include "devices/zkn52/ZKN52Family.h"
 #include "devices/zkn52/panel/ZKN52Views.h"
 
-void RegisterProgramComponents()
+void RegisterDeviceFamilies()
 {
     CFamilyRegistry& families = CFamilyRegistry::Instance();
     RegisterQ5MFamily(families);
@@ -28,6 +28,11 @@ void RegisterProgramComponents()
     RegisterWallFamilies(families);
     RegisterR7BFamily(families);
     RegisterZKN52Family(families);
+}
+
+void RegisterProgramComponents()
+{
+    RegisterDeviceFamilies();
 
     // Each family's panel library says how its devices are shown.
     CFamilyViewRegistry& views = CFamilyViewRegistry::Instance();

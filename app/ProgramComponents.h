@@ -10,3 +10,10 @@
 // object file, because a static library drops an object file that nothing
 // refers to, and its initialiser with it.
 void RegisterProgramComponents();
+
+// Registers the device families alone, with neither their views nor the user
+// interface: devices then have no panel and the model makes no system panels,
+// so a device costs only its model. For programs that exercise the model
+// without showing it (the fuzz targets of the readers). RegisterProgramComponents
+// may still follow. UI thread only.
+void RegisterDeviceFamilies();

@@ -12,6 +12,8 @@
 #include "platform/Graphics.h"
 #include "platform/LinearGradientBrush.h"
 
+#include <boost/unordered/unordered_flat_set.hpp>
+
 #include <algorithm>
 #include <cassert>
 
@@ -123,10 +125,26 @@ void CBaseControlPanel::DropPointersTo(const CBaseControl* control)
 void CBaseControlPanel::ForgetControl(const CBaseControl* control)
 {
     DropPointersTo(control);
+    // The lists and the index hold the same controls: one that its group already took out (before deleting it,
+    // whose destructor comes here again) is in no list, and is not searched for.
+    if (!m_index.Contains(control))
+        return;
     Erase(m_mainList, control);
     Erase(m_overlayList, control);
     Erase(m_tabList, control);
     m_index.Remove(control);
+}
+
+void CBaseControlPanel::ForgetControls(const std::vector<CBaseControl*>& controls)
+{
+    for (const CBaseControl* control : controls)
+        DropPointersTo(control);
+    const boost::unordered_flat_set<const CBaseControl*> doomed(controls.begin(), controls.end());
+    const auto isDoomed = [&](const CBaseControl* control) { return doomed.contains(control); };
+    std::erase_if(m_mainList, isDoomed);
+    std::erase_if(m_overlayList, isDoomed);
+    std::erase_if(m_tabList, isDoomed);
+    m_index.Remove(doomed);
 }
 
 void CBaseControlPanel::OnControlRebound(CBaseControl* control)

@@ -181,6 +181,11 @@ public:
     // Groups call it before they delete a control, and so does a control's
     // destructor.
     void ForgetControl(const CBaseControl* control);
+    // The same for many controls at once, with one pass over each list: a
+    // group that takes its controls out one by one would search the lists
+    // once per control, which for a panel of thousands of controls makes
+    // closing it take seconds.
+    void ForgetControls(const std::vector<CBaseControl*>& controls);
     // Files the control again after its address changed; CBaseControl's
     // SetAddress calls it. A control not in the panel is ignored.
     void OnControlRebound(CBaseControl* control);

@@ -39,8 +39,7 @@ void CControlGroup::Remove(CBaseControl* control)
 
 void CControlGroup::Clear()
 {
-    for (CBaseControl* control : m_order)
-        m_panel.ForgetControl(control);
+    m_panel.ForgetControls(m_order);
     m_order.clear();
     std::vector<std::unique_ptr<CBaseControl>> doomed;
     doomed.swap(m_controls);

@@ -47,6 +47,27 @@ void CControlIndex::Remove(const CBaseControl* control)
     Unfile(control, filed);
 }
 
+void CControlIndex::Remove(const boost::unordered_flat_set<const CBaseControl*>& controls)
+{
+    boost::unordered_flat_set<CMatchScope, ScopeHash> scopes;
+    for (const CBaseControl* control : controls) {
+        const auto it = m_filed.find(control);
+        if (it == m_filed.end())
+            continue;
+        scopes.insert(it->second.scope);
+        --m_patternCounts[PatternOf(it->second.scope)];
+        m_filed.erase(it);
+    }
+    for (const CMatchScope& scope : scopes) {
+        const auto bucket = m_buckets.find(scope);
+        if (bucket == m_buckets.end())
+            continue;
+        std::erase_if(bucket->second, [&](const Entry& e) { return controls.contains(e.control); });
+        if (bucket->second.empty())
+            m_buckets.erase(bucket);
+    }
+}
+
 void CControlIndex::Refile(CBaseControl* control)
 {
     const auto it = m_filed.find(control);

@@ -4,6 +4,7 @@
 #include "foundation/CParamAddress.h"
 
 #include <boost/unordered/unordered_flat_map.hpp>
+#include <boost/unordered/unordered_flat_set.hpp>
 
 #include <array>
 #include <cstddef>
@@ -25,6 +26,8 @@ public:
     // Takes the control out; unknown controls are ignored. Does not look at
     // the control, so it may be called from its destructor.
     void Remove(const CBaseControl* control);
+    // Takes them all out, with one pass over each bucket they were filed in.
+    void Remove(const boost::unordered_flat_set<const CBaseControl*>& controls);
     // Files a control again after its address or scope changed, keeping its
     // place in the order. Unknown controls are ignored.
     void Refile(CBaseControl* control);

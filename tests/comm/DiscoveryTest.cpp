@@ -612,6 +612,43 @@ TEST_F(DiscoveryTest, GoingOfflineDisconnectsEveryDeviceStopsDiscoveryAndDeletes
         EXPECT_EQ(m_window.Count(id), 1) << id;
 }
 
+TEST_F(DiscoveryTest, ClosingAnOnlineSystemWaitsForNoIntervalOfTheProtocol)
+{
+    // Every interval of the protocol a minute long: a close that waited for a tick, a retry, a keep-alive or the
+    // next discovery request would take that long.
+    ScopedFastTimings::Change([](CConnectionTimings& t) {
+        t.connectRetryMs = t.idleTickMs = t.keepAliveSilenceMs = t.reconnectDelayMs = 60000;
+        t.firstDiscoveryMs = t.discoveryIntervalMs = 60000;
+    });
+    constexpr int kCount = 6;
+    for (int n = 0; n < kCount; ++n)
+        m_emulator.AddDevice(CEmulator::DistinctDevice(n));
+    m_env.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(m_emulator.TcpPort()));
+    CNetworkSettings::Reload();
+    m_core->SetOnline(true);
+    ASSERT_TRUE(RunUntil([&] {
+        if (m_core->GetDevices().size() != size_t(kCount))
+            return false;
+        for (const CDevice* device : m_core->GetDevices())
+            if (!device->IsOnline())
+                return false;
+        return true;
+    }));
+
+    // Going offline and then closing the model, as quitting does.
+    const auto start = std::chrono::steady_clock::now();
+    m_core->SetOnline(false);
+    m_core->SetMainWindow(nullptr);
+    m_core.reset();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, 10s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    for (const CEmulatedDevice* emulated : m_emulator.Devices())
+        EXPECT_TRUE(emulated->WaitFor([&] { return emulated->OpenConnections() == 0; }, 10s));
+
+    m_core = std::make_unique<CCore>();
+    m_core->SetMainWindow(&m_window);
+}
+
 TEST_F(DiscoveryTest, AnAnswerThatArrivesAfterGoingOfflineIsDropped)
 {
     m_core->SetOnline(true);

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -385,6 +387,40 @@ TEST_F(PanelTest, ForgetControlClearsEveryPointerToIt)
     const CParamAddress address = Address(1);
     panel.OnParameterChanged(&address, &dirty);
     EXPECT_EQ(a->changes, 0);
+}
+
+TEST(CBaseControlPanel, AGroupOfManyControlsGoesAtOnceAndLeavesTheOthersInOrder)
+{
+    // A device panel holds thousands of controls in its groups; closing it must not search the panel's lists
+    // once per control (tens of thousands of controls took minutes that way under the sanitizers).
+    TestPanel panel;
+    CountingControl* first = panel.Add({0, 0, 10, 10}, Address(1), {.overlay = true, .tab = true});
+    auto group = std::make_unique<CControlGroup>(panel);
+    constexpr int kMany = 30000;
+    std::vector<CountingControl*> grouped;
+    for (int i = 0; i < kMany; ++i)
+        grouped.push_back(
+            group->Add(std::make_unique<CountingControl>(&panel, CIntRect(20, 0, 30, 10), Address(2 + i % 40)),
+                       CControlGroup::kOverlay | CControlGroup::kTabStop));
+    CountingControl* last = panel.Add({40, 0, 50, 10}, Address(2), {.tab = true});
+    panel.SetCapturedControl(grouped[kMany / 2]);
+
+    const auto start = std::chrono::steady_clock::now();
+    group.reset();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(3))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+
+    EXPECT_EQ(panel.GetMainList(), (std::vector<CBaseControl*>{first, last}));
+    EXPECT_EQ(panel.GetTabList(), (std::vector<CBaseControl*>{first, last}));
+    EXPECT_EQ(panel.GetOverlayList(), (std::vector<CBaseControl*>{first}));
+    EXPECT_EQ(panel.GetCapturedControl(), nullptr);
+    // The index forgot them too: a change of their address reaches only the control left with it.
+    std::vector<CIntRect> dirty;
+    const CParamAddress address = Address(2);
+    panel.OnParameterChanged(&address, &dirty);
+    EXPECT_EQ(last->changes, 1);
+    EXPECT_EQ(first->changes, 0);
 }
 
 // A system panel's background: the gradient over the whole view.

@@ -27,7 +27,9 @@ CCore* g_core = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzPlatform(argc, argv);
-    RegisterProgramComponents();
+    // The families without their views: a device made from a reply has no panel to build and tear down, which
+    // would cost far more than the reading that is fuzzed here.
+    RegisterDeviceFamilies();
     static CCore& core = *new CCore;
     g_core = &core;
     return 0;

@@ -95,8 +95,12 @@ TEST_F(R7AFloodTest, AFloodOfShortFramesStaysBoundedAndLeavesAFewCountedLinesInT
         << written << " written, " << repeated << " counted as repeats, " << dropped << " dropped\n"
         << added;
     EXPECT_GT(repeated, 0);
-    // A few lines, whatever the share of dropped frames: never one line per frame.
-    EXPECT_LE(Occurrences(added, "\r\n"), 12) << added;
+    // A few lines, however many frames: the first short frame, the count of its repeats and the marker's, and for
+    // each time the backlog filled up the line that dropping began, the count of the dropped frames and a new
+    // run of the short frame with its count.
+    const std::int64_t backlogsFilled = Occurrences(added, "arrive faster than they are handled");
+    EXPECT_LE(Occurrences(added, "\r\n"), 4 + 4 * backlogsFilled) << added;
+    EXPECT_LE(backlogsFilled, 20) << added;
     EXPECT_TRUE(device->IsOnline());
 }
 

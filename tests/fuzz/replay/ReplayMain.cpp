@@ -1,6 +1,8 @@
 // Runs a fuzz target without libFuzzer on a fixed set of inputs, so that the ordinary test build keeps every
-// target compiling and exercises it under the sanitizers: the empty input, every single byte, and pseudo-random
-// buffers from a fixed seed. Real fuzzing is `make fuzz`.
+// target compiling and exercises it under the sanitizers: the empty input, every single byte, pseudo-random
+// buffers from a fixed seed, and the target's seed inputs, whole and damaged. Real fuzzing is `make fuzz`.
+
+#include "tests/fuzz/FuzzSeeds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +35,27 @@ int main(int argc, char** argv)
                 buffer[i + 1] = buffer[i + 2] = buffer[i + 3] = 0;
         LLVMFuzzerTestOneInput(buffer.data(), buffer.size());
     }
-    std::printf("%d inputs replayed\n", 257 + kRuns);
+    int replayed = 257 + kRuns;
+
+    // Each seed whole, then copies with a few bytes changed, cut short, or both: a reader meets a damaged file
+    // of the program's own far more often than random bytes.
+    if (FuzzSeeds) {
+        constexpr int kDamagedCopies = 24;
+        for (const FuzzInput& seed : FuzzSeeds()) {
+            LLVMFuzzerTestOneInput(seed.data(), seed.size());
+            ++replayed;
+            for (int copy = 0; copy < kDamagedCopies && !seed.empty(); ++copy) {
+                buffer = seed;
+                if (copy % 3 != 1)
+                    for (int flips = 1 + int(random() % 4); flips > 0; --flips)
+                        buffer[random() % buffer.size()] ^= uint8_t(1 + random() % 255);
+                if (copy % 3 != 0)
+                    buffer.resize(random() % buffer.size());
+                LLVMFuzzerTestOneInput(buffer.data(), buffer.size());
+                ++replayed;
+            }
+        }
+    }
+    std::printf("%d inputs replayed\n", replayed);
     return 0;
 }

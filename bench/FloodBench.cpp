@@ -1,0 +1,172 @@
+// One emulated R7A device floods its connection with 10,000 frames a second for 10 s, while the user-interface
+// thread runs a 10 ms timer: the longest gap between two ticks, how far the resident memory moved from the first
+// second to the last, the most frames waiting for the user-interface thread and the lines the flood added to the
+// log. Two floods: preset-header answers too short for their handler (each one a log line, counted as repeats),
+// and level reports (each one applied to the model).
+
+#include "bench/BenchMain.h"
+#include "comm/CDeviceConnection.h"
+#include "comm/CDeviceMessage.h"
+#include "comm/CReceivedFrameInbox.h"
+#include "core/CCore.h"
+#include "core/CLogWriter.h"
+#include "devices/r7a/CR7ADevice.h"
+#include "platform/CNetworkSettings.h"
+#include "platform/CPlatformApp.h"
+#include "platform/CWindow.h"
+#include "tests/emulator/CEmuFrame.h"
+#include "tests/emulator/CEmulator.h"
+#include "tests/emulator/r7a/CEmuR7ADevice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto kRun = 10s;
+constexpr auto kBurstInterval = 10ms;
+constexpr int kPerBurst = 100; // 10,000 frames a second
+constexpr std::array<std::uint8_t, 6> kMac = {0x02, 0x52, 0x37, 0x41, 0x00, 0x77};
+
+double ResidentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Ticks every 10 ms on the user-interface thread and keeps the longest gap between two ticks.
+class CTickWatch : public CWindow {
+public:
+    CTickWatch() { SetTimer(1, 10); }
+    ~CTickWatch() override { KillTimer(1); }
+    double longestGapMs = 0;
+    std::vector<double> residentMb; // once a second
+
+protected:
+    void OnTimer(UINT) override
+    {
+        const auto now = Clock::now();
+        if (m_last != Clock::time_point{})
+            longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - m_last).count());
+        m_last = now;
+        if (now >= m_nextSample) {
+            residentMb.push_back(ResidentMegabytes());
+            m_nextSample = now + 1s;
+        }
+    }
+
+private:
+    Clock::time_point m_last{};
+    Clock::time_point m_nextSample{};
+};
+
+void Flood(benchmark::State& state, const CEmuFrame& frame)
+{
+    for (auto _ : state) {
+        CEmulator emulator;
+        CEmuR7ADevice r7a(301, kMac, "Flood");
+        CEmulatedDevice& emulated = emulator.AddDevice({CEmulator::DeviceAddress(0), r7a.Info(), true});
+        r7a.Attach(emulated);
+        setenv("SONDERA_DEVICE_TCP_PORT", std::to_string(emulator.TcpPort()).c_str(), 1);
+        CNetworkSettings::Reload();
+
+        CCore core;
+        CDevice* device = core.AddDevice(
+            std::make_unique<CR7ADevice>(&core, 301, 1, "Flood", CMACAddress(kMac.data()), nullptr), 0, false);
+        device->SetAddresses(emulated.Address(), "127.0.0.1");
+        device->Connect(core.GetIoService(), 0);
+        // Online, and the session's reading of the device done.
+        if (!CPlatformApp::ProcessEventsUntil(
+                [&] {
+                    std::lock_guard lock(device->GetMutex());
+                    return device->IsOnline() && !device->IsBulkReadBusy() && device->GetQueue().empty();
+                },
+                30000)) {
+            state.SkipWithError("the device did not come online");
+            break;
+        }
+        const std::size_t logBefore = core.GetLog().GetContent().size();
+
+        std::vector<std::uint8_t> burst;
+        const std::vector<std::uint8_t> bytes = frame.Encode();
+        for (int i = 0; i < kPerBurst; ++i)
+            burst.insert(burst.end(), bytes.begin(), bytes.end());
+        std::atomic<bool> done{false};
+        std::int64_t sent = 0;
+        std::thread sender([&] {
+            const auto start = Clock::now();
+            auto next = start;
+            while (Clock::now() - start < kRun) {
+                emulated.SendRaw(burst);
+                sent += kPerBurst;
+                next += kBurstInterval;
+                std::this_thread::sleep_until(next);
+            }
+            done = true;
+        });
+        std::size_t mostWaiting = 0;
+        double longestGapMs = 0;
+        std::vector<double> residentMb;
+        {
+            CTickWatch watch;
+            CPlatformApp::ProcessEventsUntil(
+                [&] {
+                    mostWaiting = std::max(mostWaiting, CReceivedFrameInbox::Instance().PendingFrames());
+                    return done.load();
+                },
+                int(std::chrono::duration_cast<std::chrono::milliseconds>(kRun).count()) + 5000);
+            longestGapMs = watch.longestGapMs;
+            residentMb = watch.residentMb;
+        }
+        sender.join();
+        CPlatformApp::ProcessEventsUntil([&] { return CReceivedFrameInbox::Instance().PendingFrames() == 0; }, 10000);
+        const std::string added = core.GetLog().GetContent().substr(logBefore);
+        device->Disconnect();
+
+        state.counters["frames_sent"] = double(sent);
+        state.counters["tick_gap_max_ms"] = longestGapMs;
+        state.counters["waiting_max"] = double(mostWaiting);
+        state.counters["waiting_bound"] = double(CDeviceConnection::kMaxWaitingFrames);
+        state.counters["rss_first_s_mb"] = residentMb.size() > 1 ? residentMb[1] : 0;
+        state.counters["rss_last_s_mb"] = residentMb.empty() ? 0 : residentMb.back();
+        state.counters["log_lines_added"] = double(std::count(added.begin(), added.end(), '\n'));
+    }
+}
+
+void BM_FloodOfShortFrames(benchmark::State& state)
+{
+    // A preset-header answer of 3 bytes, where its handler reads 264: ignored with a line in the log.
+    Flood(state, CEmuFrame{DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, {1, 2, 3}});
+}
+BENCHMARK(BM_FloodOfShortFrames)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_FloodOfLevelReports(benchmark::State& state)
+{
+    Flood(state, CEmuFrame{DEVICE_OBJECT_INDEX, 0, DEVCMD_POLL, std::vector<std::uint8_t>(144, 0x10)});
+}
+BENCHMARK(BM_FloodOfLevelReports)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv);
+}
