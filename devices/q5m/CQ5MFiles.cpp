@@ -159,7 +159,7 @@ bool CQ5MDevice::ReadLibraryFile(const std::filesystem::path& path)
     for (std::size_t k = 0; k < entries.size(); ++k) {
         m_presetValid[k] = stored[k];
         m_presetHeaders[k] = entries[k].header;
-        m_presetSettings[k] = *entries[k].settings;
+        m_presetSettings.Edit(k) = *entries[k].settings;
     }
     return QueueLoadedLibrary();
 }

@@ -11,6 +11,7 @@
 #include "devices/shared/CR7APresetHeader.h"
 #include "devices/shared/CR7ASettings.h"
 #include "devices/shared/ChannelMenu.h"
+#include "devices/shared/PresetSlots.h"
 #include "foundation/Messages.h"
 
 #include <array>
@@ -117,6 +118,7 @@ public:
     void EndRoutingEdit() override;
     int GetFamilyId() const override;
     CBaseControlPanel* GetControlPanel() override;
+    CBaseControlPanel* FindControlPanel() override;
     void ShowControlPanel() override;
     int GetLinkBehaviour(const CParamAddress& address) override;
     int GetCurrentPreset() override;
@@ -167,7 +169,7 @@ public:
     CR7APresetHeader m_header; // of the current settings
     std::array<CR7APresetHeader, kPresetSlots> m_presetHeaders;
     std::array<std::uint8_t, kPresetSlots> m_presetStored{};
-    std::vector<CR7ASettings> m_presets = std::vector<CR7ASettings>(kPresetSlots);
+    CPresetSlots<CR7ASettings> m_presets{kPresetSlots};
     CR7ASettings m_settings; // what the device runs now
     bool m_applyingPreset = false;
     bool m_routingEdit = false;

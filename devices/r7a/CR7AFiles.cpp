@@ -119,7 +119,7 @@ bool CR7ADevice::ReadLibraryFile(const std::filesystem::path& path)
     m_presetStored = stored;
     for (std::size_t k = 0; k < entries.size(); ++k) {
         m_presetHeaders[k] = entries[k].header;
-        m_presets[k] = *entries[k].settings;
+        m_presets.Edit(k) = *entries[k].settings;
     }
     return QueueLoadedLibrary(int(entries.size()));
 }
