@@ -13,6 +13,7 @@
 #include <memory>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CControlDialog;
@@ -230,6 +231,10 @@ private:
     // meters, the tile's meters with tileMeters); the tile is left alone while the window closes.
     void OnDeviceReport(const CDeviceReportPayload& report);
     void FlushDeferredRedraws();
+    // Keeps a panel's invalidated rectangle for the one repaint of the panel at the end of the queue's turn.
+    void QueuePanelRect(CBaseControlPanel* panel, const CIntRect& rect);
+    // Repaints what the rectangles queued since the last flush cover, once per panel and rectangle.
+    void FlushPanelRects();
     // Repaints every tile of the monitor while the right pane shows it.
     void RefreshTiles();
     void ClosePanelWindow(CControlDialog* window);
@@ -246,6 +251,9 @@ private:
     // Declared after the views they wrap and the skin they draw, so that they go first.
     std::unique_ptr<CSkinScrollWnd> m_paneFrames[2];
     std::vector<std::unique_ptr<CControlDialog>> m_panelWindows;
+    // Rectangles posted for panels since the last flush; one user action (a drag step setting gain and frequency)
+    // posts several, often the same graph twice.
+    std::vector<std::pair<CBaseControlPanel*, CIntRect>> m_pendingPanelRects;
     std::unique_ptr<CMatchDeviceOnlineDlg> m_matchDialog;
     bool m_initialised = false;
     bool m_ended = false;

@@ -114,6 +114,33 @@ void CMainDlg::RefreshPanelWindow(CControlDialog* window)
     window->InvalidateRect(&invalid, true);
 }
 
+void CMainDlg::QueuePanelRect(CBaseControlPanel* panel, const CIntRect& rect)
+{
+    // The first rectangle of a turn posts the flush; those posted meanwhile queue before it and join it.
+    if (m_pendingPanelRects.empty())
+        PostMessage(WM_INVALIDATE_PANEL_RECT, 0, 0);
+    m_pendingPanelRects.emplace_back(panel, rect);
+}
+
+void CMainDlg::FlushPanelRects()
+{
+    std::vector<std::pair<CBaseControlPanel*, CIntRect>> pending;
+    pending.swap(m_pendingPanelRects);
+    while (!pending.empty()) {
+        CBaseControlPanel* panel = pending.front().first;
+        std::vector<CIntRect> rects;
+        for (const auto& [p, r] : pending)
+            if (p == panel)
+                rects.push_back(r);
+        std::erase_if(pending, [panel](const auto& entry) { return entry.first == panel; });
+        // The windows looked up now: one may have closed since the rectangles were posted.
+        if (CControlDialog* window = FindPanelWindow(panel))
+            window->InvalidateRects(&rects);
+        else if (CMainView* right = GetRightPane(); right && right->GetPanel() == panel)
+            right->RedrawRects(rects);
+    }
+}
+
 void CMainDlg::RedrawAllPanelWindows()
 {
     for (CControlDialog* window : GetPanelWindows())
@@ -254,6 +281,7 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& re
         }
         return true;
     case WM_PANEL_DELETED:
+        std::erase_if(m_pendingPanelRects, [panel](const auto& pending) { return pending.first == panel; });
         if (CControlDialog* window = FindPanelWindow(panel))
             ClosePanelWindow(window);
         if (panel)
@@ -279,14 +307,13 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& re
         }
         return true;
     case WM_INVALIDATE_PANEL_RECT: {
-        const CIntRect* rect = GetPayload<CIntRect>();
-        if (!rect || !panel)
+        // Without a panel and a rectangle: the flush this window posted to itself behind the rectangles.
+        if (!panel && wParam == 0 && !GetPayload<CIntRect>()) {
+            FlushPanelRects();
             return true;
-        std::vector<CIntRect> rects{*rect};
-        if (CControlDialog* window = FindPanelWindow(panel))
-            window->InvalidateRects(&rects);
-        else if (CMainView* right = GetRightPane(); right && right->GetPanel() == panel)
-            right->RedrawRects(rects);
+        }
+        if (const CIntRect* rect = GetPayload<CIntRect>(); rect && panel)
+            QueuePanelRect(panel, *rect);
         return true;
     }
     case WM_DEVICE_CONNECTED:

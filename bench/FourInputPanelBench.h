@@ -1,13 +1,25 @@
 #pragma once
 // The benchmarks of a four-input family's control panel at 1000 x 760: building it, a full repaint of its busiest
-// page (the routing view of the main page: twelve strips, the matrix of 32 crosspoints, compressors and faders)
-// and the repaint one level report causes there, every meter moved, as the main window applies a report (the
-// values, then the meters' own strips). A family's bench program registers them under its own names.
+// page (the routing view of the main page: twelve strips, the matrix of 32 crosspoints, compressors and faders),
+// with the static layer and drawn afresh, the repaint one level report causes there, every meter moved, as the
+// main window applies a report (the values, then the meters' own strips), the repaint of one value change (a
+// fader moved) and of one step of an EQ band's drag on the EQ page, as a host repaints what the user's action
+// reported. Each figure also comes as a ratio to its floor measured in the same run: the full repaint to a copy
+// of the back buffer (x_copy), a value change and a drag step to the full repaint (percent_of_full_repaint). A
+// family's bench program registers them under its own names.
 
 #include "bench/BenchMain.h"
+#include "controls/CBaseControl.h"
+#include "controls/CPEQControl.h"
+#include "controls/CFaderControl.h"
 #include "core/CCore.h"
+#include "core/ParamRouting.h"
+#include "foundation/Messages.h"
 #include "foundation/types/CMACAddress.h"
+#include "platform/CBitmap.h"
 #include "platform/CDC.h"
+#include "platform/CWindow.h"
+#include "platform/WinTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,10 +53,26 @@ public:
     }
 };
 
-// The device of the model in a system model, its panel shown at the bench size on the main page.
+// The main window's part: keeps the rectangles the model posts for the open panels.
+class PostedRects : public CWindow {
+public:
+    std::vector<CIntRect> rects;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM, LPARAM) override
+    {
+        if (message == WM_INVALIDATE_PANEL_RECT)
+            if (const CIntRect* rect = GetPayload<CIntRect>())
+                rects.push_back(*rect);
+        return 0;
+    }
+};
+
+// The device of the model in a system model, its panel open and shown at the bench size on the main page.
 template <class Device, class Panel>
 struct Bench {
     CCore core;
+    PostedRects window;
     Metered<Device>* device = nullptr;
     Panel* panel = nullptr;
 
@@ -56,8 +84,61 @@ struct Bench {
         panel->Resize(kWidth, kHeight, CDC::GetScreenDC());
         panel->ShowPage(0);
         panel->RedrawVisible();
+        core.SetMainWindow(&window);
+        core.AddOpenPanel(panel);
+    }
+    ~Bench() { core.SetMainWindow(nullptr); }
+
+    // What the user's action posted for the panel, delivered as the event loop would.
+    std::vector<CIntRect> TakePosted(std::vector<CIntRect>& dirty)
+    {
+        window.DrainPostedMessages();
+        std::vector<CIntRect> all = dirty;
+        all.insert(all.end(), window.rects.begin(), window.rects.end());
+        window.rects.clear();
+        return all;
     }
 };
+
+// The host's part of a user's action: every rectangle reported repainted, once each when coalesced as the main
+// window's flush does, else once per report (each post its own repaint).
+template <class Panel>
+int64_t RedrawReported(Panel& panel, const std::vector<CIntRect>& dirty, bool coalesce = true)
+{
+    int64_t pixels = 0;
+    for (auto it = dirty.begin(); it != dirty.end(); ++it) {
+        if (it->Width() == 0 || it->Height() == 0 || (coalesce && std::find(dirty.begin(), it, *it) != it))
+            continue;
+        benchmark::DoNotOptimize(panel.Redraw(&*it, true, true));
+        pixels += int64_t(it->Width()) * it->Height();
+    }
+    return pixels;
+}
+
+// The floor of a full repaint: the view copied out of the back buffer, as the host's paint handler does.
+struct ViewCopy {
+    CDC dc;
+    CBitmap bitmap;
+    ViewCopy()
+    {
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
+        dc.SelectObject(&bitmap);
+    }
+    template <class Panel>
+    void From(Panel& panel)
+    {
+        const CIntRect view(0, 0, kWidth, kHeight);
+        panel.Blit(&dc, &view);
+        benchmark::DoNotOptimize(dc.GetPixel(kWidth / 2, kHeight / 2)); // makes the copy finish
+    }
+};
+
+template <class Panel>
+double MedianFullRepaint(Panel& panel)
+{
+    return MedianSeconds(9, [&] { benchmark::DoNotOptimize(panel.RedrawVisible()); });
+}
 
 template <class Device, class Panel>
 void Construction(benchmark::State& state, int32_t model)
@@ -71,11 +152,82 @@ void Construction(benchmark::State& state, int32_t model)
 }
 
 template <class Device, class Panel>
-void FullRepaint(benchmark::State& state, int32_t model)
+void FullRepaint(benchmark::State& state, int32_t model, bool layer)
 {
     Bench<Device, Panel> bench(model);
+    bench.panel->SetStaticLayerCaching(layer);
     for (auto _ : state)
         benchmark::DoNotOptimize(bench.panel->RedrawVisible());
+    ViewCopy copy;
+    const double floor = MedianSeconds(9, [&] { copy.From(*bench.panel); });
+    state.counters["x_copy"] = MedianFullRepaint(*bench.panel) / floor;
+}
+
+// One value change as the user makes it: a fader's gain set from the panel, the host repainting what it reported.
+template <class Device, class Panel>
+void ValueChange(benchmark::State& state, int32_t model)
+{
+    Bench<Device, Panel> bench(model);
+    const CFaderControl* fader = bench.panel->GetChannel(2).fader;
+    const CParamAddress address = fader->GetAddress();
+    int turn = 0;
+    std::vector<CIntRect> dirty;
+    const auto change = [&](bool coalesce) {
+        dirty.clear();
+        bench.core.SetParamValue(CParamValue(address, (++turn % 2) ? -1200 : -600),
+                                 CParamChange::FromPanel(bench.panel, &dirty));
+        return RedrawReported(*bench.panel, bench.TakePosted(dirty), coalesce);
+    };
+    int64_t pixels = 0;
+    for (auto _ : state)
+        pixels += change(true);
+    state.counters["pixels_per_change"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
+    const double full = MedianFullRepaint(*bench.panel);
+    state.counters["percent_of_full_repaint"] = 100.0 * MedianSeconds(9, [&] { change(true); }) / full;
+}
+
+// One step of a drag of an EQ band's handle on the EQ page: the mouse moves the band in gain and frequency at once.
+template <class Device, class Panel>
+void EQDragStep(benchmark::State& state, int32_t model, int eqPage)
+{
+    Bench<Device, Panel> bench(model);
+    bench.panel->ShowPage(eqPage);
+    bench.panel->RedrawVisible();
+    const CEQGraphControl* graph = bench.panel->GetChannel(0).peq;
+    // The user finds a handle by pressing on it: the first point of the graph whose press selects a band.
+    const CIntRect area = graph->GetControlRect();
+    std::vector<CIntRect> dirty;
+    CIntPoint handle(-1, -1);
+    for (int y = area.top; y < area.bottom && handle.x < 0; y += 3)
+        for (int x = area.left; x < area.right && handle.x < 0; x += 3) {
+            const CIntPoint p(x, y);
+            bench.panel->OnMouse(MOUSE_LBUTTONDOWN, &p, MK_LBUTTON, &dirty, 0);
+            if (graph->GetSelectedBand() >= 0)
+                handle = p;
+            else
+                bench.panel->OnMouse(MOUSE_LBUTTONUP, &p, 0, &dirty, 0);
+        }
+    if (handle.x < 0) {
+        state.SkipWithError("no band handle found");
+        return;
+    }
+    bench.TakePosted(dirty);
+    int turn = 0;
+    const auto step = [&](bool coalesce) {
+        dirty.clear();
+        const int d = (++turn % 2) ? 12 : 0;
+        const CIntPoint to(handle.x + d, handle.y - d);
+        bench.panel->OnMouse(MOUSE_MOVE, &to, MK_LBUTTON, &dirty, 0);
+        return RedrawReported(*bench.panel, bench.TakePosted(dirty), coalesce);
+    };
+    int64_t pixels = 0;
+    for (auto _ : state)
+        pixels += step(true);
+    state.counters["pixels_per_step"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
+    const double full = MedianFullRepaint(*bench.panel);
+    state.counters["percent_of_full_repaint"] = 100.0 * MedianSeconds(9, [&] { step(true); }) / full;
+    // Each post repainted on its own, as the main window did before it flushed once per turn.
+    state.counters["percent_uncoalesced"] = 100.0 * MedianSeconds(9, [&] { step(false); }) / full;
 }
 
 template <class Device, class Panel>
@@ -107,15 +259,23 @@ void MeterReport(benchmark::State& state, int32_t model)
     state.counters["view_pixels"] = double(kWidth) * kHeight;
 }
 
-// Registers the three benchmarks as <prefix>Construction, <prefix>FullRepaintRoutingPage and <prefix>MeterReport,
-// on a device of the model.
+// Registers the benchmarks as <prefix>Construction, <prefix>FullRepaintRoutingPage (from the static layer),
+// <prefix>FullRepaintRoutingPageDrawnAfresh, <prefix>MeterReport, <prefix>ValueChange and <prefix>EQDragStep, on a
+// device of the model whose EQ page is eqPage.
 template <class Device, class Panel>
-void Register(const std::string& prefix, int32_t model)
+void Register(const std::string& prefix, int32_t model, int eqPage)
 {
     benchmark::RegisterBenchmark((prefix + "Construction").c_str(), Construction<Device, Panel>, model)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((prefix + "FullRepaintRoutingPage").c_str(), FullRepaint<Device, Panel>, model)
+    benchmark::RegisterBenchmark((prefix + "FullRepaintRoutingPage").c_str(), FullRepaint<Device, Panel>, model, true)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((prefix + "FullRepaintRoutingPageDrawnAfresh").c_str(), FullRepaint<Device, Panel>,
+                                 model, false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((prefix + "ValueChange").c_str(), ValueChange<Device, Panel>, model)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((prefix + "EQDragStep").c_str(), EQDragStep<Device, Panel>, model, eqPage)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((prefix + "MeterReport").c_str(), MeterReport<Device, Panel>, model)
         ->Unit(benchmark::kMicrosecond);
 }

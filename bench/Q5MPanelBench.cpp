@@ -3,10 +3,11 @@
 
 #include "bench/FourInputPanelBench.h"
 #include "devices/q5m/CQ5MDevice.h"
+#include "devices/q5m/Q5MPages.h"
 #include "devices/q5m/panel/CQ5MControlPanel.h"
 
 int main(int argc, char** argv)
 {
-    FourInputPanelBench::Register<CQ5MDevice, CQ5MControlPanel>("BM_Q5MPanel", 201);
+    FourInputPanelBench::Register<CQ5MDevice, CQ5MControlPanel>("BM_Q5MPanel", 201, Q5MPages::kPageEQ);
     return RunBenchmarks(argc, argv);
 }

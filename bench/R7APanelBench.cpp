@@ -3,10 +3,11 @@
 
 #include "bench/FourInputPanelBench.h"
 #include "devices/r7a/CR7ADevice.h"
+#include "devices/r7a/R7APages.h"
 #include "devices/r7a/panel/CR7AControlPanel.h"
 
 int main(int argc, char** argv)
 {
-    FourInputPanelBench::Register<CR7ADevice, CR7AControlPanel>("BM_R7APanel", 301);
+    FourInputPanelBench::Register<CR7ADevice, CR7AControlPanel>("BM_R7APanel", 301, R7APages::kPageEQ);
     return RunBenchmarks(argc, argv);
 }

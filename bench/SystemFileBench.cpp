@@ -1,6 +1,13 @@
 // Saves and opens a system of 250 devices with links, racks and snapshots,
 // against writing and reading the same bytes raw, so the cost of the model's
 // own work (records, lookups, the safe replace) shows apart from the disk.
+// The devices are R7A and Q5M devices with real records: their own settings,
+// a few stored presets each and snapshots of their real settings images.
+// Each figure is also given as a ratio to its floor measured in the same run
+// (x_raw_read, x_raw_write), and the open tells the heap each offline device
+// without a panel takes (heap_bytes_per_device).
+
+#include "bench/BenchMain.h"
 
 #include "app/ProgramComponents.h"
 #include "comm/CDevice.h"
@@ -8,6 +15,8 @@
 #include "core/CLink.h"
 #include "core/CRack.h"
 #include "core/CSnapshot.h"
+#include "devices/q5m/CQ5MDevice.h"
+#include "devices/r7a/CR7ADevice.h"
 #include "platform/CPlatformApp.h"
 #include "platform/WriteFileAtomically.h"
 
@@ -16,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -26,8 +36,10 @@ namespace {
 constexpr int kDevices = 250;
 constexpr int kRacks = 10;
 constexpr int kSnapshots = 5;
-// A settings image of the size a DSP device's settings records take.
-constexpr std::size_t kImageBytes = 2048;
+// Stored presets per device, in slots spread over the range.
+constexpr int kStoredPresets = 4;
+constexpr int kR7AModel = 301;
+constexpr int kQ5MModel = 201;
 
 std::filesystem::path g_folder;
 CCore* g_core = nullptr;
@@ -37,7 +49,16 @@ void BuildSystem(CCore& core)
     core.NewSystem(false);
     std::vector<CDevice*> devices;
     for (int i = 0; i < kDevices; ++i)
-        devices.push_back(core.AddDevice(core.CreateDevice(i % 2 ? 501 : 301, 0, "", ""), 0, false));
+        devices.push_back(core.AddDevice(core.CreateDevice(i % 2 ? kQ5MModel : kR7AModel, 0, "", ""), 0, false));
+    for (CDevice* device : devices) {
+        for (int p = 0; p < kStoredPresets; ++p) {
+            const int slot = p * 7 + device->GetKey() % 5;
+            if (auto* r7a = dynamic_cast<CR7ADevice*>(device))
+                r7a->StorePreset(slot);
+            else if (auto* q5m = dynamic_cast<CQ5MDevice*>(device))
+                q5m->StorePreset(slot);
+        }
+    }
 
     // Racks of 25 devices each; the first is the one of the empty system.
     CRack* first = core.GetRacks().front();
@@ -67,12 +88,8 @@ void BuildSystem(CCore& core)
 
     for (int s = 0; s < kSnapshots; ++s) {
         auto snapshot = std::make_unique<CSnapshot>("Snapshot " + std::to_string(s + 1));
-        for (CDevice* device : devices) {
-            std::vector<uint8_t> image(kImageBytes);
-            for (std::size_t i = 0; i < image.size(); ++i)
-                image[i] = uint8_t(i * 31 + std::size_t(device->GetKey()) + std::size_t(s));
-            snapshot->AddEntry(std::make_unique<CSnapshotEntry>(device->GetKey(), 1, std::move(image)));
-        }
+        for (CDevice* device : devices)
+            snapshot->AddEntry(device->CreateSettingsImage());
         core.AddSnapshot(std::move(snapshot));
     }
 }
@@ -85,6 +102,13 @@ std::vector<char> ReadRaw(const std::filesystem::path& path)
     return bytes;
 }
 
+// The heap the program holds now, in bytes.
+double HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
 void BM_SaveSystem(benchmark::State& state)
 {
     BuildSystem(*g_core);
@@ -94,6 +118,12 @@ void BM_SaveSystem(benchmark::State& state)
             state.SkipWithError("save failed");
     }
     state.counters["file_bytes"] = double(std::filesystem::file_size(path));
+    const std::vector<char> bytes = ReadRaw(path);
+    const std::filesystem::path raw = g_folder / "raw-atomic.bin";
+    const double save = MedianSeconds(5, [&] { g_core->SaveSystemFile(path); });
+    const double floor =
+        MedianSeconds(5, [&] { WriteFileAtomically(raw, std::string_view(bytes.data(), bytes.size())); });
+    state.counters["x_raw_write"] = save / floor;
 }
 BENCHMARK(BM_SaveSystem)->Unit(benchmark::kMillisecond);
 
@@ -107,6 +137,13 @@ void BM_OpenSystem(benchmark::State& state)
             state.SkipWithError("open failed");
     }
     state.counters["devices"] = double(g_core->GetDevices().size());
+    const double open = MedianSeconds(5, [&] { g_core->OpenSystemFile(path); });
+    const double floor = MedianSeconds(5, [&] { benchmark::DoNotOptimize(ReadRaw(path)); });
+    state.counters["x_raw_read"] = open / floor;
+    g_core->NewSystem(false);
+    const double empty = HeapInUse();
+    g_core->OpenSystemFile(path);
+    state.counters["heap_bytes_per_device"] = (HeapInUse() - empty) / double(g_core->GetDevices().size());
 }
 BENCHMARK(BM_OpenSystem)->Unit(benchmark::kMillisecond);
 

@@ -226,6 +226,11 @@ CBaseControlPanel* CDevice::GetControlPanel()
 {
     return nullptr;
 }
+CBaseControlPanel* CDevice::FindControlPanel()
+{
+    // A family that makes its panel with the device has nothing to make here.
+    return GetControlPanel();
+}
 void CDevice::ShowControlPanel() {}
 bool CDevice::IsChannelOverload(int)
 {

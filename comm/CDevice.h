@@ -152,7 +152,12 @@ public:
     virtual int GetObjectIndexLimit() const;
     virtual int GetInputCount() const;
     virtual int GetOutputCount() const;
+    // The device's drawn panel, made on the first call by a family that makes its panels when they are first
+    // shown; null for a device without one. UI thread only.
     virtual CBaseControlPanel* GetControlPanel();
+    // The panel when it was made already, else null; never makes one. For callers that only tell a panel or
+    // close it: a device whose panel was never made has nothing shown.
+    virtual CBaseControlPanel* FindControlPanel();
     // Opens the panel, asking for the PIN first when the device is locked.
     virtual void ShowControlPanel();
     virtual bool IsChannelOverload(int channel);

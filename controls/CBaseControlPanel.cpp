@@ -79,6 +79,19 @@ private:
     bool m_shifted = false;
 };
 
+// Gives the graphics object back its transform, clip, smoothing and hints when it goes out of scope.
+class ScopedGraphicsState {
+public:
+    explicit ScopedGraphicsState(CGraphics& graphics) : m_graphics(graphics), m_state(graphics->Save()) {}
+    ~ScopedGraphicsState() { m_graphics.Check(m_graphics->Restore(m_state)); }
+    ScopedGraphicsState(const ScopedGraphicsState&) = delete;
+    ScopedGraphicsState& operator=(const ScopedGraphicsState&) = delete;
+
+private:
+    CGraphics& m_graphics;
+    Gdiplus::GraphicsState m_state;
+};
+
 // Keeps drawing on the memory DC inside a region until it goes out of scope.
 class ScopedClip {
 public:
@@ -159,6 +172,10 @@ void CBaseControlPanel::Resize(int32_t width, int32_t height, CDC* reference)
     m_graphics.reset();
     m_memDC.reset();
     m_backBuffer.reset();
+    m_layerGraphics.reset();
+    m_layerDC.reset();
+    m_layerBitmap.reset();
+    m_layerValid = false;
 
     m_memDC = std::make_unique<CDC>();
     m_memDC->CreateCompatibleDC(reference);
@@ -167,6 +184,7 @@ void CBaseControlPanel::Resize(int32_t width, int32_t height, CDC* reference)
     m_backBuffer = std::make_unique<CBitmap>();
     m_backBuffer->CreateCompatibleBitmap(reference, total.cx, total.cy);
     m_backBuffer->SetBitmapDimension(total.cx, total.cy);
+    m_bufferSize = total;
     m_memDC->SelectObject(m_backBuffer.get());
     m_graphics = std::make_unique<CGraphics>(m_memDC.get());
 
@@ -209,8 +227,11 @@ CIntRect CBaseControlPanel::Redraw(const CIntRect* region, bool returnRegion, bo
     ScopedClip clip(m_memDC.get(), Shifted(*region, -origin.x, -origin.y));
 
     if (drawBackground)
-        DrawBackground(&inBuffer);
+        PaintBackground(inBuffer);
     {
+        // What a control leaves set on the graphics object (smoothing, hints, clip) goes with it: the next
+        // background, drawn afresh or into the static layer, starts from the panel's own state.
+        ScopedGraphicsState keep(*m_graphics);
         ScopedOrigin shift(*m_graphics, origin);
         if (std::vector<CBaseControl*>* controls = GetControls()) {
             for (CBaseControl* control : *controls) {
@@ -238,6 +259,7 @@ CIntRect CBaseControlPanel::RedrawOverlay(const CIntRect* region, bool returnReg
     const CIntRect inBuffer = Shifted(r, -origin.x, -origin.y);
     ScopedClip clip(m_memDC.get(), Shifted(*region, -origin.x, -origin.y));
     {
+        ScopedGraphicsState keep(*m_graphics);
         ScopedOrigin shift(*m_graphics, origin);
         for (CBaseControl* control : m_overlayList) {
             if (control->IsVisible() && RectIntersects(control->GetRedrawRect(), &r))
@@ -246,6 +268,96 @@ CIntRect CBaseControlPanel::RedrawOverlay(const CIntRect* region, bool returnReg
     }
     DrawForeground(&inBuffer);
     return returnRegion ? Shifted(r, -m_scrollX, -m_scrollY) : CIntRect();
+}
+
+void CBaseControlPanel::SetStaticLayerCaching(bool on)
+{
+    m_layerCaching = on;
+    m_layerValid = false;
+}
+
+bool CBaseControlPanel::IsSelfPaintingRegion(const CIntRect&) const
+{
+    return false;
+}
+
+uint64_t CBaseControlPanel::GetStaticLayerKey() const
+{
+    uint64_t key = 0xCBF29CE484222325ull;
+    std::vector<CBaseControl*>* controls = const_cast<CBaseControlPanel*>(this)->GetControls();
+    key = FoldKey(key, reinterpret_cast<std::uintptr_t>(controls));
+    if (!controls)
+        return key;
+    for (const CBaseControl* control : *controls) {
+        if (!control->IsVisible())
+            continue;
+        const CIntRect r = control->GetControlRect();
+        key = FoldKey(key, reinterpret_cast<std::uintptr_t>(control));
+        key = FoldKey(key, (uint64_t(uint32_t(r.left)) << 32) | uint32_t(r.top));
+        key = FoldKey(key, (uint64_t(uint32_t(r.right)) << 32) | uint32_t(r.bottom));
+    }
+    return key;
+}
+
+uint64_t CBaseControlPanel::CurrentLayerKey() const
+{
+    const CIntPoint origin = GetBufferOrigin();
+    uint64_t key = GetStaticLayerKey();
+    key = FoldKey(key, (uint64_t(uint32_t(m_scrollX)) << 32) | uint32_t(m_scrollY));
+    key = FoldKey(key, (uint64_t(uint32_t(origin.x)) << 32) | uint32_t(origin.y));
+    key = FoldKey(key, (uint64_t(uint32_t(m_viewWidth)) << 32) | uint32_t(m_viewHeight));
+    // Resize paints once with the default smoothing, then switches to high quality.
+    return FoldKey(key, uint64_t(m_graphics->Get()->GetSmoothingMode()));
+}
+
+void CBaseControlPanel::PaintBackground(const CIntRect& inBuffer)
+{
+    if (!m_layerCaching) {
+        DrawBackground(&inBuffer);
+        return;
+    }
+    // The family leaves such a region to its control; so does the copy.
+    if (IsSelfPaintingRegion(inBuffer))
+        return;
+    const uint64_t key = CurrentLayerKey();
+    if (!m_layerValid || key != m_layerKey)
+        RebuildStaticLayer(key);
+    m_memDC->BitBlt(inBuffer.left, inBuffer.top, inBuffer.Width(), inBuffer.Height(), m_layerDC.get(), inBuffer.left,
+                    inBuffer.top, SRCCOPY);
+}
+
+void CBaseControlPanel::RebuildStaticLayer(uint64_t key)
+{
+    if (!m_layerDC) {
+        m_layerDC = std::make_unique<CDC>();
+        m_layerDC->CreateCompatibleDC(m_memDC.get());
+        m_layerBitmap = std::make_unique<CBitmap>();
+        m_layerBitmap->CreateCompatibleBitmap(m_memDC.get(), m_bufferSize.cx, m_bufferSize.cy);
+        m_layerBitmap->SetBitmapDimension(m_bufferSize.cx, m_bufferSize.cy);
+        m_layerDC->SelectObject(m_layerBitmap.get());
+        m_layerGraphics = std::make_unique<CGraphics>(m_layerDC.get());
+    }
+    Gdiplus::Graphics* from = m_graphics->Get();
+    Gdiplus::Graphics* to = m_layerGraphics->Get();
+    m_layerGraphics->Check(to->SetSmoothingMode(from->GetSmoothingMode()));
+    m_layerGraphics->Check(to->SetTextRenderingHint(from->GetTextRenderingHint()));
+    m_layerGraphics->Check(to->SetInterpolationMode(from->GetInterpolationMode()));
+    // Drawn over what the buffer shows, as a repaint draws: where a background blends rather than covers, the
+    // layer then holds what drawing afresh would give.
+    m_layerDC->BitBlt(0, 0, m_bufferSize.cx, m_bufferSize.cy, m_memDC.get(), 0, 0, SRCCOPY);
+    // DrawBackground paints through the panel's DC and graphics object: hand it the layer's for the while.
+    std::swap(m_memDC, m_layerDC);
+    std::swap(m_graphics, m_layerGraphics);
+    const CIntRect all(0, 0, m_bufferSize.cx, m_bufferSize.cy);
+    {
+        // Clipped as a repaint is: anti-aliased edges that cross the buffer's border come out the same.
+        ScopedClip clip(m_memDC.get(), all);
+        DrawBackground(&all);
+    }
+    std::swap(m_memDC, m_layerDC);
+    std::swap(m_graphics, m_layerGraphics);
+    m_layerKey = key;
+    m_layerValid = true;
 }
 
 void CBaseControlPanel::DrawBackground(const CIntRect* rect)
@@ -460,6 +572,8 @@ void CBaseControlPanel::OnRefresh() {}
 
 void CBaseControlPanel::RefreshFromModel()
 {
+    // The model may have changed what the static graphics show.
+    m_layerValid = false;
     OnRefresh();
     RefreshControls();
 }

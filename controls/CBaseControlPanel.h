@@ -108,8 +108,27 @@ public:
 
     // Paints the static background of the rectangle (back-buffer
     // coordinates); the base fills it with kBackgroundColour. Derived panels
-    // paint all their static graphics here.
+    // paint all their static graphics here. With the static layer on, Redraw
+    // does not call it for every repaint: it draws the whole buffer once into
+    // a cached layer and copies from there (see SetStaticLayerCaching), so
+    // what it paints must then follow only from the layout, the current list
+    // and GetStaticLayerKey.
     virtual void DrawBackground(const CIntRect* rect);
+    // True when DrawBackground leaves the region alone because one control
+    // paints all of it itself (a meter, a graph): a repaint of just that
+    // region then neither draws nor copies a background. False here.
+    virtual bool IsSelfPaintingRegion(const CIntRect& region) const;
+    // Whether repaints take the static background from the cached layer (off
+    // when made: a panel whose background follows the model, such as the
+    // system view, draws it each time). The layer is drawn again after RefreshFromModel, Resize, a
+    // scroll, or a change of the current list, of a visible control's place
+    // or of GetStaticLayerKey. Off, every repaint calls DrawBackground as it
+    // comes; the pictures are the same. Does not paint.
+    void SetStaticLayerCaching(bool on);
+    // Drops the cached layer: the next repaint with a background draws it
+    // again. For a derived panel whose static graphics changed otherwise.
+    // Does not paint.
+    void InvalidateStaticLayer() { m_layerValid = false; }
     // Paints over the controls within the rectangle (back-buffer
     // coordinates): what no control may cover, such as scroll bars. Nothing
     // here.
@@ -235,6 +254,14 @@ protected:
     // focus. Null entries are skipped; every control must be one of the panel's.
     void SetTabOrder(std::vector<CBaseControl*> order);
 
+    // What the static background shows besides the layout and the visible
+    // controls: a derived panel folds in the state its DrawBackground reads
+    // (its page, the device's status). The base answers the current list,
+    // every visible control and its rectangle, folded into one number.
+    virtual uint64_t GetStaticLayerKey() const;
+    // Folds a value into a key as GetStaticLayerKey builds it.
+    static uint64_t FoldKey(uint64_t key, uint64_t value) { return (key ^ value) * 0x100000001B3ull; }
+
     void SetPreferredSize(int32_t width, int32_t height)
     {
         m_preferredWidth = width;
@@ -283,11 +310,28 @@ private:
     std::vector<CBaseControl*> m_tabList;
     CControlIndex m_index;
 
+    // The background of the region (buffer coordinates) into the back
+    // buffer: copied from the static layer, drawn again first when stale.
+    void PaintBackground(const CIntRect& inBuffer);
+    // The layer's key for the present state: GetStaticLayerKey with the
+    // scroll, the buffer origin and the drawing quality.
+    uint64_t CurrentLayerKey() const;
+    void RebuildStaticLayer(uint64_t key);
+
     // Back buffer: the bitmap is selected into the DC and the graphics object
     // draws on the DC; torn down in the reverse order.
     std::unique_ptr<CBitmap> m_backBuffer;
     std::unique_ptr<CDC> m_memDC;
     std::unique_ptr<CGraphics> m_graphics;
+    SIZE m_bufferSize{0, 0};
+    // The static layer: what DrawBackground paints over the whole buffer,
+    // kept between repaints. Made on the first repaint that needs it.
+    std::unique_ptr<CBitmap> m_layerBitmap;
+    std::unique_ptr<CDC> m_layerDC;
+    std::unique_ptr<CGraphics> m_layerGraphics;
+    bool m_layerCaching = false;
+    bool m_layerValid = false;
+    uint64_t m_layerKey = 0;
     // Declared last: destroyed first, while the lists above still exist.
     CControlGroup m_ownControls{*this};
 };

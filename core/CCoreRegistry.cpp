@@ -187,7 +187,7 @@ std::unique_ptr<CDevice> CCore::RemoveDevice(std::int32_t deviceKey, bool addUnd
     std::vector<CLinkMembership> memberships = LinkMembershipsOf(deviceKey);
     std::unique_ptr<CDevice> owned = m_devices.Take(device);
 
-    if (CBaseControlPanel* panel = device->GetControlPanel()) {
+    if (CBaseControlPanel* panel = device->FindControlPanel()) {
         SendMessageToMainWnd(WM_PANEL_DELETED, reinterpret_cast<WPARAM>(panel));
         if (IUserInterface* ui = IUserInterface::Get())
             ui->CloseFloatingWindow(panel);
@@ -274,7 +274,7 @@ void CCore::RefreshRemoteControllerPanels()
     for (CDevice* device : m_devices) {
         if (!IsWallController(device))
             continue;
-        CBaseControlPanel* panel = device->GetControlPanel();
+        CBaseControlPanel* panel = device->FindControlPanel();
         IUserInterface* ui = IUserInterface::Get();
         if (panel == nullptr || ui == nullptr || !ui->IsInFloatingWindow(panel))
             continue;

@@ -90,6 +90,8 @@ CDSPControlPanel::CDSPControlPanel(IFamilyHost* owner, CDSPDevice* device, int p
 {
     m_channels.resize(std::size_t(ChannelCount()));
     m_font.Set("Oxygen", 8.0f, CColour(0xFFFFFFFF));
+    // Frames, boxes and labels stay put between repaints: they are drawn once into the static layer.
+    SetStaticLayerCaching(true);
     SetDesignSize(ScaleDpi(840), ScaleDpi(700));
     SetPreferredSize(ScaleDpi(840), ScaleDpi(700));
     m_viewWidth = ScaleDpi(840);
@@ -700,4 +702,22 @@ void CDSPControlPanel::LayoutPresetControls(int32_t bottom, int32_t fileLeft, in
     Place(m_reset, m_openPreset->GetControlRect().right + S(20), S(100));
     Place(m_saveLibrary, fileLeft, libraryTop);
     Place(m_openLibrary, m_saveLibrary->GetControlRect().right + S(20), libraryTop);
+}
+
+uint64_t CDSPControlPanel::GetStaticLayerKey() const
+{
+    uint64_t key = CBaseControlPanel::GetStaticLayerKey();
+    key = FoldKey(key, uint64_t(uint32_t(m_currentPage)));
+    key = FoldKey(key, uint64_t(uint32_t(m_mainView)));
+    key = FoldKey(key, uint64_t(uint32_t(m_selectedChannel)));
+    if (m_dspDevice == nullptr)
+        return key;
+    key = FoldKey(key, uint64_t(uint32_t(m_dspDevice->GetType())));
+    key = FoldKey(key, (m_dspDevice->IsOnline() ? 1u : 0u) | (m_dspDevice->IsFirmwareUpdateAvailable() ? 2u : 0u));
+    // The sections the lock hides.
+    uint64_t restricted = 0;
+    for (int bit = 0; bit < 32; ++bit)
+        if (m_dspDevice->Restricts(1u << bit))
+            restricted |= uint64_t(1) << bit;
+    return FoldKey(key, restricted);
 }

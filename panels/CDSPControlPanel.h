@@ -112,6 +112,10 @@ public:
     void OnRefresh() override;
 
 protected:
+    // The page, view and channel shown and the device's state the static graphics read (online, update
+    // available, lock and permissions, model), with the base's key. CBaseControlPanel.
+    uint64_t GetStaticLayerKey() const override;
+
     // What differs between the families' channel strips: the commands they bind, the pages they are filed in, their
     // ranges and their looks.
     struct StripSpec {

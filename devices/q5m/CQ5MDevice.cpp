@@ -32,7 +32,7 @@ constexpr std::int32_t kOutputBandFrequencies[] = {6350, 12500, 25000, 50000, 10
 
 CQ5MDevice::CQ5MDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac, UsbBridgeHandle bridge)
-    : CDSPDevice(owner, type, key, name, mac), m_core(owner), m_presetHeaders(kSlots), m_presetSettings(kSlots)
+    : CDSPDevice(owner, type, key, name, mac), m_core(owner), m_presetHeaders(kSlots)
 {
     m_usbHandle = bridge;
     m_info.sampleRate = 96000;
@@ -49,12 +49,14 @@ CQ5MDevice::CQ5MDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, 
         blankHeader(header);
     SetDefaultSettings(m_currentSettings, m_currentHeader, "Current Settings");
     ClearChannelFlags();
+    // Every slot starts as the model's factory settings; the family uses the first kUsedSlots.
+    CQ5MSettings blank;
     for (int slot = 0; slot < kUsedSlots; ++slot)
-        SetDefaultSettings(m_presetSettings[std::size_t(slot)], m_presetHeaders[std::size_t(slot)],
-                           "Preset " + std::to_string(slot + 1));
+        SetDefaultSettings(blank, m_presetHeaders[std::size_t(slot)], "Preset " + std::to_string(slot + 1));
+    m_presetSettings.SetBlank(blank);
     m_info.sampleRate = GetModelSampleRate();
     m_info.lockWord = 0;
-    CreatePanel();
+    // The panel is made when it is first asked for (GetControlPanel): most devices of a system are never shown.
 }
 
 void CQ5MDevice::CreatePanel()
@@ -64,8 +66,12 @@ void CQ5MDevice::CreatePanel()
     if (m_panel || !CPlatformApp::IsUiThread())
         return;
     m_panel = CFamilyViewRegistry::Instance().MakePanel(*this, m_core);
-    if (m_panel)
-        m_panel->ApplySampleRate(m_info.sampleRate);
+    if (!m_panel)
+        return;
+    // What the device settled while it had no panel.
+    m_panel->ApplySampleRate(m_info.sampleRate);
+    if (m_showGlobalEq)
+        m_panel->ShowGlobalEQ(true);
 }
 
 CQ5MDevice::~CQ5MDevice() = default;
@@ -168,6 +174,11 @@ int CQ5MDevice::GetObjectIndexLimit() const
     return CQ5MSettings::kChannels;
 }
 
+CBaseControlPanel* CQ5MDevice::FindControlPanel()
+{
+    return m_panel ? m_panel->GetControlPanel() : nullptr;
+}
+
 CBaseControlPanel* CQ5MDevice::GetControlPanel()
 {
     CreatePanel();
@@ -226,7 +237,7 @@ void CQ5MDevice::SetPresetModified(bool modified)
 
 CQ5MSettings* CQ5MDevice::GetPresetSettings(int slot)
 {
-    return slot >= 0 && slot < kSlots ? &m_presetSettings[std::size_t(slot)] : nullptr;
+    return slot >= 0 && slot < kSlots ? &m_presetSettings.Edit(std::size_t(slot)) : nullptr;
 }
 
 CQ5MPresetHeader* CQ5MDevice::GetPresetHeader(int slot)
@@ -387,7 +398,7 @@ void CQ5MDevice::Serialize(CXPArchive& archive)
                     continue;
                 archive.WriteInt(slot);
                 m_presetHeaders[std::size_t(slot)].Serialize(archive);
-                m_presetSettings[std::size_t(slot)].Serialize(archive);
+                m_presetSettings.Serialize(std::size_t(slot), archive);
             }
         } else {
             std::int32_t version = 0;
@@ -409,7 +420,7 @@ void CQ5MDevice::Serialize(CXPArchive& archive)
                         break;
                     m_presetValid[std::size_t(slot)] = 1;
                     m_presetHeaders[std::size_t(slot)].Serialize(archive);
-                    m_presetSettings[std::size_t(slot)].Serialize(archive);
+                    m_presetSettings.Serialize(std::size_t(slot), archive);
                 }
             }
         }

@@ -6,6 +6,7 @@
 #include "devices/shared/CFamilyPresetFiles.h"
 #include "devices/shared/CQ5MPresetHeader.h"
 #include "devices/shared/CQ5MSettings.h"
+#include "devices/shared/PresetSlots.h"
 
 #include <array>
 #include <cstdint>
@@ -77,7 +78,9 @@ public:
     CQ5MSettings& GetCurrentSettings() { return m_currentSettings; }
     CQ5MPresetHeader& GetCurrentHeader() { return m_currentHeader; }
     // Slots 0-99 (the family uses 0-29); null outside.
+    // The slot's settings for writing: a slot never written gets its own record from the factory settings here.
     CQ5MSettings* GetPresetSettings(int slot);
+    const CPresetSlots<CQ5MSettings>& GetPresetSlots() const { return m_presetSettings; }
     CQ5MPresetHeader* GetPresetHeader(int slot);
     bool IsPresetValid(int slot) const;
     void SetPresetValid(int slot, bool valid);
@@ -129,6 +132,7 @@ public:
     int GetInputCount() const override;
     int GetOutputCount() const override;
     CBaseControlPanel* GetControlPanel() override;
+    CBaseControlPanel* FindControlPanel() override;
     // A device locked without restricted access asks for its PIN first (the program's one PIN check, with its
     // lock-out after wrong attempts); the device stays locked.
     void ShowControlPanel() override;
@@ -323,7 +327,7 @@ private:
     static void TakeLockedHeaderImage(CQ5MPresetHeader&, const std::vector<std::uint8_t>&) {}
     preset_files::FamilyRecords<CQ5MPresetHeader, CQ5MSettings> PresetFileRecords()
     {
-        return {m_currentHeader, m_currentSettings, m_presetValid, m_presetHeaders.data(), m_presetSettings.data()};
+        return {m_currentHeader, m_currentSettings, m_presetValid, m_presetHeaders.data(), m_presetSettings};
     }
     // Queues the stored slots of the first `count` (deleting the empty ones on the device) and expects their
     // replies; false when none is stored.
@@ -337,7 +341,7 @@ private:
     CQ5MPresetHeader m_currentHeader;
     std::vector<CQ5MPresetHeader> m_presetHeaders;
     std::array<std::uint8_t, kSlots> m_presetValid{};
-    std::vector<CQ5MSettings> m_presetSettings;
+    CPresetSlots<CQ5MSettings> m_presetSettings{kSlots};
     int m_selectedPreset = 0;
     std::array<std::int32_t, 15> m_statusReport{};
     std::array<std::uint8_t, 12> m_bypassAll{};

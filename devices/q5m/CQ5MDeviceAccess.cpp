@@ -369,7 +369,8 @@ void CQ5MDevice::SetCommand(const CParamValue& value)
         SetName(value.GetText().substr(0, CDeviceInfoRecord::kNameSize - 1));
         m_info.SetName(GetName());
         SendName();
-        PostToMainWindow(WM_PANEL_TITLE_CHANGED, std::uintptr_t(GetControlPanel()));
+        if (CBaseControlPanel* panel = FindControlPanel())
+            PostToMainWindow(WM_PANEL_TITLE_CHANGED, std::uintptr_t(panel));
         PostToMainWindow(WM_REFRESH_LEFT_PANE);
         PostToMainWindow(WM_REFRESH_RIGHT_PANE);
         PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);

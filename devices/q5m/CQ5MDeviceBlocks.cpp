@@ -79,8 +79,9 @@ std::unique_ptr<CDeviceMessage> CQ5MDevice::NewPresetMessage(int preset, int blo
 {
     if (preset < 0 || preset > kUsedSlots)
         return nullptr;
-    auto& self = const_cast<CQ5MDevice&>(*this);
-    CQ5MSettings& settings = preset == 0 ? self.m_currentSettings : self.m_presetSettings[std::size_t(preset - 1)];
+    // The blocks are only read here; the visitor takes them writable. An unwritten slot stays unwritten.
+    auto& settings =
+        const_cast<CQ5MSettings&>(preset == 0 ? m_currentSettings : m_presetSettings[std::size_t(preset - 1)]);
     const CQ5MPresetHeader& header = preset == 0 ? m_currentHeader : m_presetHeaders[std::size_t(preset - 1)];
 
     std::unique_ptr<CDeviceMessage> message;

@@ -59,12 +59,12 @@ void CQ5MDevice::StorePreset(int slot)
     const auto name = m_presetHeaders[k].name;
     const std::int32_t slotFlags = m_presetHeaders[k].recallFlags;
     m_presetValid[k] = 1;
-    m_presetSettings[k] = m_currentSettings;
+    m_presetSettings.Edit(k) = m_currentSettings;
     m_presetHeaders[k] = m_currentHeader;
     m_presetHeaders[k].recallFlags = slotFlags;
     m_presetHeaders[k].name = name;
     // The stored copy holds the bands as they were before "Bypass All EQ" bypassed them.
-    CQ5MSettings& stored = m_presetSettings[k];
+    CQ5MSettings& stored = m_presetSettings.Edit(k);
     for (int c = 0; c < CQ5MSettings::kChannels; ++c) {
         if (m_bypassAll[std::size_t(c)] == 0)
             continue;

@@ -281,7 +281,7 @@ void CQ5MDevice::OnPresetData(std::int32_t length, const std::uint8_t* payload)
     const std::int32_t block = Word(payload + 4);
     if (block < 0 || block > 3 || slot < 0 || slot >= kSlots)
         return;
-    CQ5MSettings& settings = m_presetSettings[std::size_t(slot)];
+    CQ5MSettings& settings = m_presetSettings.Edit(std::size_t(slot));
     // A block answer shorter than the block is left unread but still counts as answered, so that the read ends.
     ReadPresetBlock(settings, block, payload + 12, length - 12);
     if (block == 3 && !IsLockedSettingsSupported())

@@ -121,7 +121,7 @@ void CQ5MDevice::ApplyStoredPreset(int slot)
 {
     if (!IsPresetValid(slot))
         return;
-    CQ5MSettings& from = m_presetSettings[std::size_t(slot)];
+    const CQ5MSettings& from = m_presetSettings[std::size_t(slot)];
     const CQ5MPresetHeader& header = m_presetHeaders[std::size_t(slot)];
     CQ5MSettings& to = m_currentSettings;
     const std::int32_t flags = header.recallFlags;

@@ -64,11 +64,11 @@ CR7ADevice::CR7ADevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, 
     m_info.sampleRate = kDefaultSampleRate;
     m_info.status82 = kDefaultStatus82;
     SetDefaultSettings(m_settings, m_header, "Current Settings");
+    CR7ASettings blank;
     for (int slot = 0; slot < kPresetSlots; ++slot)
-        SetDefaultSettings(m_presets[std::size_t(slot)], m_presetHeaders[std::size_t(slot)],
-                           "Preset " + std::to_string(slot + 1));
-    CreatePanel();
-    ApplySampleRateToPanel(m_info.sampleRate);
+        SetDefaultSettings(blank, m_presetHeaders[std::size_t(slot)], "Preset " + std::to_string(slot + 1));
+    m_presets.SetBlank(blank);
+    // The panel is made when it is first asked for (GetControlPanel): most devices of a system are never shown.
 }
 
 CR7ADevice::~CR7ADevice() = default;
@@ -117,7 +117,7 @@ void CR7ADevice::Serialize(CXPArchive& archive)
                     continue;
                 archive.WriteInt(slot);
                 m_presetHeaders[std::size_t(slot)].Serialize(archive);
-                m_presets[std::size_t(slot)].Serialize(archive);
+                m_presets.Serialize(std::size_t(slot), archive);
             }
             return;
         }
@@ -139,7 +139,7 @@ void CR7ADevice::Serialize(CXPArchive& archive)
             if (slot >= 0 && slot < kPresetSlots) {
                 m_presetStored[std::size_t(slot)] = 1;
                 m_presetHeaders[std::size_t(slot)].Serialize(archive);
-                m_presets[std::size_t(slot)].Serialize(archive);
+                m_presets.Serialize(std::size_t(slot), archive);
             } else {
                 // A slot no device has: its records are read past and dropped.
                 auto header = std::make_unique<CR7APresetHeader>();
@@ -279,9 +279,8 @@ void CR7ADevice::OnSessionStart(int connectMode)
         return;
     }
 
-    const bool locked =
-        m_settings.HasOutputLocks() || std::any_of(m_presets.begin(), m_presets.end(),
-                                                   [](const CR7ASettings& preset) { return preset.HasOutputLocks(); });
+    const bool locked = m_settings.HasOutputLocks() ||
+                        m_presets.AnyOf([](const CR7ASettings& preset) { return preset.HasOutputLocks(); });
     if (locked && m_info.firmwareVersion != 0 && m_info.firmwareVersion <= kLastFirmwareWithoutLocks) {
         ShowWarning(0, "Cannot load locked settings into this firmware version. Getting settings from device instead");
         OnSessionStart(0);

@@ -12,6 +12,7 @@
 #include "devices/shared/CR7APresetHeader.h"
 #include "devices/shared/CR7ASettings.h"
 #include "devices/shared/ChannelMenu.h"
+#include "devices/shared/PresetSlots.h"
 #include "foundation/Messages.h"
 
 #include <array>
@@ -121,6 +122,7 @@ public:
     void Disconnect() override;
     int GetFamilyId() const override;
     CBaseControlPanel* GetControlPanel() override;
+    CBaseControlPanel* FindControlPanel() override;
     void ShowControlPanel() override;
     int GetLinkBehaviour(const CParamAddress& address) override;
     int GetCurrentPreset() override;
@@ -171,7 +173,7 @@ public:
     CR7APresetHeader m_header; // of the current settings
     std::array<CR7APresetHeader, kPresetSlots> m_presetHeaders;
     std::array<std::uint8_t, kPresetSlots> m_presetStored{};
-    std::vector<CR7ASettings> m_presets = std::vector<CR7ASettings>(kPresetSlots);
+    CPresetSlots<CR7ASettings> m_presets{kPresetSlots};
     CR7ASettings m_settings; // what the device runs now
     bool m_applyingPreset = false;
     bool m_routingEdit = false;
@@ -409,7 +411,7 @@ private:
     static void TakeLockedHeaderImage(CR7APresetHeader& header, const std::vector<std::uint8_t>& image);
     preset_files::FamilyRecords<CR7APresetHeader, CR7ASettings> PresetFileRecords()
     {
-        return {m_header, m_settings, m_presetStored, m_presetHeaders.data(), m_presets.data()};
+        return {m_header, m_settings, m_presetStored, m_presetHeaders.data(), m_presets};
     }
     // Reads an output-channel file of `kind` whole, checks it and copies it onto the channel's link group.
     bool LoadOutputChannelFile(int channel, const std::filesystem::path& path, OutputFileKind kind);

@@ -161,7 +161,7 @@ void CR7ADevice::SetDeviceCommand(const CParamValue& value)
         SetName(CutText(value.GetText(), kMaxDeviceName));
         SendName();
         if (m_core != nullptr) {
-            if (CBaseControlPanel* panel = GetControlPanel())
+            if (CBaseControlPanel* panel = FindControlPanel())
                 m_core->PostMessageToMainWnd(WM_PANEL_TITLE_CHANGED, WPARAM(panel));
             m_core->PostMessageToMainWnd(WM_REFRESH_LEFT_PANE);
             m_core->PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);

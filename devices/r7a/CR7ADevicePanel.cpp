@@ -13,6 +13,17 @@ void CR7ADevice::CreatePanel()
     if (m_panel || !CPlatformApp::IsUiThread())
         return;
     m_panel = CFamilyViewRegistry::Instance().MakePanel(*this, m_core);
+    if (!m_panel)
+        return;
+    // What the device settled while it had no panel.
+    m_panel->ApplySampleRate(m_info.sampleRate);
+    if (m_showGlobalEQ)
+        m_panel->ShowGlobalEQ(true);
+}
+
+CBaseControlPanel* CR7ADevice::FindControlPanel()
+{
+    return m_panel ? m_panel->GetControlPanel() : nullptr;
 }
 
 CBaseControlPanel* CR7ADevice::GetControlPanel()

@@ -84,7 +84,7 @@ void CR7ADevice::StorePreset(int slot)
     // An overwritten slot keeps its recall options; a new one recalls everything and mutes.
     m_header.recallFlags = m_presetStored[s] == 1 ? m_presetHeaders[s].recallFlags : 0;
     m_presetStored[s] = 1;
-    m_presets[s] = m_settings;
+    m_presets.Edit(s) = m_settings;
     m_presetHeaders[s] = m_header;
 
     // The stored copy holds the EQ as it was before "Bypass All EQ": the bands that switch bypassed are stored
@@ -96,7 +96,7 @@ void CR7ADevice::StorePreset(int slot)
         for (int b = 0; b < bands; ++b) {
             if ((m_eqBypassRestore[std::size_t(c)] & (1u << b)) == 0)
                 continue;
-            CProcObj* band = FindFilter(m_presets[s], c, b);
+            CProcObj* band = FindFilter(m_presets.Edit(s), c, b);
             if (band != nullptr)
                 band->SetValue(CParamValue(CParamAddress(GetKey(), c, 3, 5, b, 0), 0, PVT_BOOL), false, nullptr);
         }

@@ -321,7 +321,7 @@ void CR7ADevice::OnStoreConfirmed(std::int32_t length, const std::uint8_t* paylo
     const std::int32_t nameLength = std::clamp(Int(payload + 8), 0, std::min(kPresetNameSize - 1, length - 12));
     const auto s = std::size_t(slot);
     m_presetStored[s] = 1;
-    m_presets[s] = m_settings;
+    m_presets.Edit(s) = m_settings;
     m_presetHeaders[s] = m_header;
     m_presetHeaders[s].recallFlags = Int(payload + 4);
     m_presetHeaders[s].SetName(std::string(reinterpret_cast<const char*>(payload + 12), std::size_t(nameLength)));
@@ -450,7 +450,7 @@ void CR7ADevice::OnPresetData(std::int32_t length, const std::uint8_t* payload)
     if (slot >= 0 && slot < kPresetSlots && block >= 0 && block < kParameterBlocks) {
         const std::int32_t needed = 12 + ParameterBlockSize(block);
         if (HasBytes(DEVCMD_GET_PRESET_DATA, length, needed)) {
-            CR7ASettings& preset = m_presets[std::size_t(slot)];
+            CR7ASettings& preset = m_presets.Edit(std::size_t(slot));
             ReadParameterBlock(preset, block, payload + 12, length - 12);
             if (block == 2 && !IsLockedSettingsSupported())
                 preset.ClearLocks();
@@ -485,7 +485,7 @@ void CR7ADevice::OnFirChunk(const std::uint8_t* payload)
     if (preset < 0 || preset > kPresetSlots)
         return;
     const CR7APresetHeader& header = preset == 0 ? m_header : m_presetHeaders[std::size_t(preset - 1)];
-    CR7ASettings& settings = preset == 0 ? m_settings : m_presets[std::size_t(preset - 1)];
+    CR7ASettings& settings = preset == 0 ? m_settings : m_presets.Edit(std::size_t(preset - 1));
     if (header.firMode >= 1 && header.firMode <= 3 && chunk >= 0) {
         const int perChannel = 1 << (header.firMode - 1);
         const int nth = chunk / perChannel;
@@ -515,7 +515,7 @@ void CR7ADevice::OnFirNames(const std::uint8_t* payload)
     const std::int32_t preset = Int(payload);
     if (preset < 0 || preset > kPresetSlots)
         return;
-    CR7ASettings& settings = preset == 0 ? m_settings : m_presets[std::size_t(preset - 1)];
+    CR7ASettings& settings = preset == 0 ? m_settings : m_presets.Edit(std::size_t(preset - 1));
     for (int c = 0; c < CR7ASettings::kFirChannels; ++c)
         settings.firNames[std::size_t(c)] = CUTF8String(FieldText(payload + 4 + c * kFirNameSize, kFirNameSize));
     // Only the requests for stored presets count towards the bulk read (those for the current settings are not

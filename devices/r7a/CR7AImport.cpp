@@ -178,6 +178,6 @@ bool CR7ADevice::ImportQ5MLibraryFile(const std::filesystem::path& path)
         return false;
     m_presetStored = stored;
     for (std::size_t k = 0; k < entries.size(); ++k)
-        ConvertQ5M(entries[k].header, *entries[k].settings, m_presetHeaders[k], m_presets[k]);
+        ConvertQ5M(entries[k].header, *entries[k].settings, m_presetHeaders[k], m_presets.Edit(k));
     return QueueLoadedLibrary(kQ5MLibrarySlots);
 }

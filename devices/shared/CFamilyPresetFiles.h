@@ -19,6 +19,7 @@
 
 #include "core/IUserInterface.h"
 #include "devices/shared/PresetFiles.h"
+#include "devices/shared/PresetSlots.h"
 
 #include <filesystem>
 #include <functional>
@@ -37,7 +38,7 @@ struct FamilyRecords {
     Settings& settings; // what the device runs now
     StoredFlags& stored;
     Header* slotHeaders; // the slots' headers and settings, at least LibraryForm::slots of each
-    Settings* slotSettings;
+    CPresetSlots<Settings>& slotSettings;
 };
 
 // What a family's library file holds.
@@ -140,7 +141,7 @@ public:
             records.stored[std::size_t(k)] = stored[std::size_t(k)];
         for (std::size_t k = 0; k < entries.size(); ++k) {
             records.slotHeaders[k] = entries[k].header;
-            records.slotSettings[k] = *entries[k].settings;
+            records.slotSettings.Edit(k) = *entries[k].settings;
         }
         return device.QueueLoadedLibrary(int(entries.size()));
     }

@@ -58,6 +58,22 @@ public:
         return outputDynamicBands[std::size_t(output * kDynamicBands + band)];
     }
     CGainObj& MatrixGain(int input, int output) { return matrixGains[std::size_t(input * kOutputs + output)]; }
+    const CFilterObj& InputBand(int input, int band) const
+    {
+        return inputBands[std::size_t(input * kInputBands + band)];
+    }
+    const CFilterObj& OutputBand(int output, int band) const
+    {
+        return outputBands[std::size_t(output * kOutputBands + band)];
+    }
+    const CDEQObj& InputDynamicBand(int input, int band) const
+    {
+        return inputDynamicBands[std::size_t(input * kDynamicBands + band)];
+    }
+    const CDEQObj& OutputDynamicBand(int output, int band) const
+    {
+        return outputDynamicBands[std::size_t(output * kDynamicBands + band)];
+    }
 
     // Version 2 is written; versions 1 and 2 are read, and a version-1 record comes back without locks. Another
     // version reads nothing. Meters are never written. Archive failures end the reading, keeping what was read.

@@ -221,7 +221,7 @@ bool WriteLibrary(const std::filesystem::path& path, std::int32_t version, const
     archive.WriteBytes(stored.data(), stored.size());
     for (int slot = 0; slot < count; ++slot) {
         headers[std::size_t(slot)].Serialize(archive);
-        settings[std::size_t(slot)].Serialize(archive);
+        settings.Serialize(std::size_t(slot), archive);
     }
     return Save(archive, path);
 }

@@ -291,6 +291,29 @@ TEST_F(MainDlgMessagesTest, AnInvalidatedRectangleRepaintsOnlyAPanelWithAWindow)
     EXPECT_EQ(TotalRedraws(m_floating.redraws), 0);
 }
 
+TEST_F(MainDlgMessagesTest, RectanglesPostedInOneTurnRepaintOncePerPanelAndRectangle)
+{
+    m_dlg.GetCore().ShowDevicePanel(&m_floating);
+    m_floating.redraws.clear();
+    // A drag step sets gain and frequency: the graph is posted with each, beside the two values' texts.
+    const CIntRect graph(10, 10, 400, 200), gain(0, 210, 40, 225), frequency(50, 210, 90, 225);
+    for (const CIntRect& r : {graph, gain, graph, frequency})
+        m_dlg.PostMessage(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(&m_floating),
+                          std::make_unique<CPanelRectPayload>(r));
+    m_dlg.DrainPostedMessages();
+    EXPECT_EQ(m_floating.redraws[graph], 1);
+    EXPECT_EQ(m_floating.redraws[gain], 1);
+    EXPECT_EQ(m_floating.redraws[frequency], 1);
+
+    // A panel gone before the repaint gets none.
+    m_floating.redraws.clear();
+    m_dlg.PostMessage(WM_INVALIDATE_PANEL_RECT, reinterpret_cast<WPARAM>(&m_floating),
+                      std::make_unique<CPanelRectPayload>(graph));
+    m_dlg.PostMessage(WM_PANEL_DELETED, reinterpret_cast<WPARAM>(&m_floating));
+    m_dlg.DrainPostedMessages();
+    EXPECT_EQ(TotalRedraws(m_floating.redraws), 0);
+}
+
 TEST_F(MainDlgMessagesTest, ValueMessagesApplyTheirValues)
 {
     CCore& core = m_dlg.GetCore();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -102,6 +103,43 @@ TEST_F(PanelTest, RedrawPaintsOnlyTheControlsTouchingTheRegion)
         EXPECT_EQ(hidden->draws, 0) << "an invisible control is never drawn";
         EXPECT_EQ(panel.backgrounds, 1);
     }
+}
+
+TEST_F(PanelTest, TheStaticLayerDrawsTheBackgroundOnceUntilWhatItShowsChanges)
+{
+    const CIntRect whole(0, 0, 400, 200);
+    const CIntRect part(5, 5, 120, 60);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int backgrounds; // DrawBackground calls for the change and two repaints after it
+    };
+    const std::vector<Step> steps = {
+        {"the first repaint draws the layer", [] {}, 1},
+        {"later repaints copy it", [] {}, 0},
+        {"a refresh from the model draws it again", [&] { panel.RefreshFromModel(); }, 1},
+        {"a control shown", [&] { hidden->SetVisible(true); }, 1},
+        {"a control moved", [&] { c->SetRect(120, 10, 160, 50); }, 1},
+        {"a scroll", [&] { panel.SetScrollX(10); }, 1},
+        {"an explicit drop", [&] { panel.InvalidateStaticLayer(); }, 1},
+    };
+    panel.SetStaticLayerCaching(true);
+    for (const Step& step : steps) {
+        step.change();
+        panel.backgrounds = 0;
+        panel.Redraw(&whole, false, true);
+        panel.Redraw(&part, false, true);
+        EXPECT_EQ(panel.backgrounds, step.backgrounds) << step.what;
+        EXPECT_EQ(Pixel(200, 100), kPanelBackground) << step.what;
+        EXPECT_EQ(Pixel(30, 30), 0xFFFF0000u) << step.what;
+    }
+
+    // Off, every repaint draws its region afresh.
+    panel.SetStaticLayerCaching(false);
+    panel.backgrounds = 0;
+    panel.Redraw(&whole, false, true);
+    panel.Redraw(&part, false, true);
+    EXPECT_EQ(panel.backgrounds, 2);
 }
 
 TEST_F(PanelTest, RedrawClipsToTheRegionAndPaintsBackgroundUnderIt)

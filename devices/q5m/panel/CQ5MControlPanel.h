@@ -135,7 +135,7 @@ private:
     void LayoutSystemAndPresets(int32_t bottom);
 
     // ---- painting (CQ5MControlPanelPaint.cpp) ----
-    bool IsSelfPaintingRegion(const CIntRect& region) const;
+    bool IsSelfPaintingRegion(const CIntRect& region) const override;
     void PaintHeader(const CIntRect& region);
     void PaintStrips(const CIntRect& region);
     void PaintEQ(const CIntRect& region);

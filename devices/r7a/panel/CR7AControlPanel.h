@@ -153,7 +153,7 @@ private:
     void LayoutPresets(int32_t bottom);
 
     // ---- painting (CR7AControlPanelPaint.cpp) ----
-    bool IsSelfPaintingRegion(const CIntRect& region) const;
+    bool IsSelfPaintingRegion(const CIntRect& region) const override;
     void PaintHeader(const CIntRect& region);
     void PaintStrips(const CIntRect& region);
     void PaintEQ(const CIntRect& region);

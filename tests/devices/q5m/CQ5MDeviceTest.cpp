@@ -193,6 +193,9 @@ TEST_F(Q5MDeviceTest, SystemFileRecordHoldsTheValidSlotsInOrder)
     loaded->Serialize(in);
     for (int slot = 0; slot < 30; ++slot)
         EXPECT_EQ(loaded->IsPresetValid(slot), slot == 3 || slot == 17) << slot;
+    // Only the valid slots keep records of their own; the others cost nothing.
+    for (int slot = 0; slot < CQ5MDevice::kSlots; ++slot)
+        EXPECT_EQ(loaded->GetPresetSlots().IsHeld(std::size_t(slot)), slot == 3 || slot == 17) << slot;
     EXPECT_EQ(loaded->GetPresetHeader(17)->GetName(), "Evening");
     EXPECT_EQ(loaded->GetPresetSettings(3)->delays[5].delay, 4321);
     EXPECT_EQ(loaded->GetCurrentSettings().gains[1].gain, -1500);

@@ -102,11 +102,15 @@ protected:
     CQ5MDevice* Add(std::int32_t model, std::uint8_t macLast = 1)
     {
         auto device = std::make_unique<CQ5MDevice>(m_core.get(), model, 7 + m_made++, "Q5M", Mac(macLast), nullptr);
+        // A panel is made when first asked for: these devices are asked at once, as if shown.
+        if (m_withPanel)
+            device->GetControlPanel();
         return CCoreTestAccess::AddDevice(*m_core, std::move(device));
     }
     // The devices made from now on get a stand-in panel; LastPanel is the newest one.
     void WithPanel()
     {
+        m_withPanel = true;
         SetPanelMaker([this](CDSPDevice&, IFamilyHost*) -> std::unique_ptr<IDevicePanel> {
             auto made = std::make_unique<CQ5MStandInPanel>();
             m_lastPanel = made.get();
@@ -127,4 +131,5 @@ protected:
     std::unique_ptr<CCore> m_core;
     int m_made = 0;
     CQ5MStandInPanel* m_lastPanel = nullptr;
+    bool m_withPanel = false;
 };

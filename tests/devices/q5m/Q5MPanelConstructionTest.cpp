@@ -104,13 +104,15 @@ TEST_F(Q5MPanelTest, ChannelButtonsNameOutputsByLettersOnAmplifiersAndByNumbersE
 TEST_F(Q5MPanelTest, PanelsShareOnePictureSetThatGoesWithTheLast)
 {
     const int before = Q5MPanelImages().GetHolderCount();
+    // Each panel is made when first asked for.
     CQ5MDevice* first = Make(201);
+    EXPECT_EQ(Q5MPanelImages().GetHolderCount(), before);
+    ASSERT_NE(first->GetControlPanel(), nullptr);
     EXPECT_EQ(Q5MPanelImages().GetHolderCount(), before + 1);
     CQ5MDevice* second = Make(216);
+    ASSERT_NE(second->GetControlPanel(), nullptr);
     EXPECT_EQ(Q5MPanelImages().GetHolderCount(), before + 2);
     EXPECT_NE(Q5MPanelImages().Get(4023), nullptr);
-    (void)first;
-    (void)second;
 }
 
 TEST_F(Q5MPanelTest, ColoursAndTitleFollowTheModel)
@@ -151,3 +153,15 @@ TEST_F(Q5MPanelTest, ThePresetListShowsTheThirtySlotsWithTheirRecallOptions)
 }
 
 } // namespace
+
+TEST_F(Q5MPanelTest, ADeviceMakesItsPanelWhenFirstAskedForIt)
+{
+    CQ5MDevice* d = Make(201);
+    EXPECT_EQ(d->FindControlPanel(), nullptr) << "a device never shown has no panel";
+    EXPECT_EQ(d->GetPanel(), nullptr);
+
+    CBaseControlPanel* panel = d->GetControlPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(d->GetControlPanel(), panel) << "made once";
+    EXPECT_EQ(d->FindControlPanel(), panel);
+}

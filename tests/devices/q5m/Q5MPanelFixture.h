@@ -18,8 +18,7 @@ public:
     ~Q5MPanelTest() override
     {
         for (CQ5MDevice* d : made)
-            if (d->GetPanel() != nullptr)
-                FamilyPanelHost::Detach(d->GetControlPanel());
+            FamilyPanelHost::Detach(d->FindControlPanel());
     }
 
     // An offline device of the model with its panel.

@@ -1,5 +1,5 @@
 // What the Q5M panel paints around its controls: a repaint of exactly a self-painting control's rectangle paints
-// no background under it, any other region gets the background first.
+// no background under it, any other region gets the background first; what the static layer keeps is the picture.
 #include "tests/devices/q5m/Q5MPanelFixture.h"
 
 #include "controls/CCompGraphControl.h"
@@ -67,6 +67,13 @@ TEST_F(Q5MPanelTest, EachPresetRowShowsItsSlotNumberBeforeItsName)
     EXPECT_EQ(list->GetDrawnRowText(0), "1. --");
     EXPECT_EQ(list->GetDrawnRowText(6), "7. Matinee");
     EXPECT_EQ(list->GetDrawnRowText(29), "30. --");
+}
+
+TEST_F(Q5MPanelTest, EveryPageFromTheStaticLayerIsThePictureDrawnAfresh)
+{
+    CQ5MDevice* d = Make(201);
+    Show(d, 1000, 760);
+    ExpectStaticLayerKeepsEveryPicture(Panel(d), {0, 1, 2, 3, 4, 5}, CIntRect(90, 60, 430, 390));
 }
 
 } // namespace

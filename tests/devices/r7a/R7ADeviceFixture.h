@@ -48,7 +48,7 @@ public:
     CR7ASettings& Settings() { return device->m_settings; }
     CR7APresetHeader& Header() { return device->m_header; }
     CDeviceInfoRecord& Info() { return device->m_info; }
-    CR7ASettings& Preset(int slot) { return device->m_presets[std::size_t(slot)]; }
+    CR7ASettings& Preset(int slot) { return device->m_presets.Edit(std::size_t(slot)); }
     CR7APresetHeader& PresetHeader(int slot) { return device->m_presetHeaders[std::size_t(slot)]; }
     std::uint8_t& PresetStored(int slot) { return device->m_presetStored[std::size_t(slot)]; }
     void SetRoutingEdit(bool on) { device->m_routingEdit = on; }

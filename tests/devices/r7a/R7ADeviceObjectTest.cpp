@@ -83,8 +83,10 @@ TEST_F(R7ADeviceTest, StartsWithTheFamilyDefaultsInEverySlot)
     EXPECT_EQ(Header().GetName(), "Current Settings");
     EXPECT_EQ(PresetHeader(0).GetName(), "Preset 1");
     EXPECT_EQ(PresetHeader(99).GetName(), "Preset 100");
-    for (int slot = 0; slot < CR7ADevice::kPresetSlots; ++slot)
+    for (int slot = 0; slot < CR7ADevice::kPresetSlots; ++slot) {
         EXPECT_FALSE(device->IsPresetStored(slot)) << slot;
+        EXPECT_FALSE(device->m_presets.IsHeld(std::size_t(slot))) << "an empty slot keeps no record: " << slot;
+    }
     EXPECT_EQ(StoredSettings(Preset(42)), StoredSettings(Settings()));
     EXPECT_EQ(device->GetInputCount(), 4);
     EXPECT_EQ(device->GetOutputCount(), 8);
@@ -190,7 +192,7 @@ struct Kept {
     {
         for (int slot = 0; slot < CR7ADevice::kPresetSlots; ++slot)
             if (d.IsPresetStored(slot))
-                presets[slot] = StoredSettings(d.m_presets[std::size_t(slot)]);
+                presets[slot] = StoredSettings(d.m_presets.Edit(std::size_t(slot)));
     }
 };
 
@@ -208,7 +210,7 @@ void ExpectSameRecords(const Kept& kept, CR7ADevice& other)
         EXPECT_EQ(other.IsPresetStored(slot), stored) << slot;
         if (stored) {
             EXPECT_EQ(other.m_presetHeaders[std::size_t(slot)].GetName(), "Show " + std::to_string(slot));
-            EXPECT_EQ(StoredSettings(other.m_presets[std::size_t(slot)]), kept.presets.at(slot));
+            EXPECT_EQ(StoredSettings(other.m_presets.Edit(std::size_t(slot))), kept.presets.at(slot));
         }
     }
 }
@@ -225,6 +227,8 @@ TEST_F(R7ADeviceTest, SystemFileKeepsSettingsHeaderInformationAndStoredPresets)
     device = dynamic_cast<CR7ADevice*>(core.FindDevice(kKey));
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->GetName(), "Stage");
+    for (int slot = 0; slot < CR7ADevice::kPresetSlots; ++slot)
+        EXPECT_EQ(device->m_presets.IsHeld(std::size_t(slot)), kept.presets.count(slot) != 0) << slot;
     ExpectSameRecords(kept, *device);
 }
 

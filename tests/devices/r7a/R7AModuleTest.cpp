@@ -251,6 +251,7 @@ TEST_F(R7AModuleOnlineTest, AfterTheBlocksTheFIRConfigurationCarriesTheModulesCo
 
 TEST_F(R7AModuleTest, ALibraryEntryGoesThroughTheAssignmentDialogAndClosesTheLibrary)
 {
+    ASSERT_NE(device->GetControlPanel(), nullptr) << "the panel is made when first asked for";
     device->GetPanel()->SetModuleLibraryShown(true);
     {
         ScopedModalScript script;

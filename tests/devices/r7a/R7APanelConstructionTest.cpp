@@ -198,14 +198,15 @@ TEST_F(R7APanelTest, TheModelChoosesColoursTitlePictureAndFilterPictures)
 
 TEST_F(R7APanelTest, OneSetOfPicturesServesEveryPanelUntilTheLastOneCloses)
 {
+    ASSERT_NE(device->GetControlPanel(), nullptr) << "a panel is made when first asked for";
     const int before = R7APanelImages().GetHolderCount();
     CImageHolder* knob = R7APanelImages().Get(4022);
     ASSERT_NE(knob, nullptr);
     {
         CR7ADevice second(&core, 305, 99, "Second", CMACAddress(), nullptr);
+        EXPECT_EQ(Panel(&second).GetChannel(0).fader->GetAddress().GetDeviceKey(), 99);
         EXPECT_EQ(R7APanelImages().GetHolderCount(), before + 1);
         EXPECT_EQ(R7APanelImages().Get(4022), knob);
-        EXPECT_EQ(Panel(&second).GetChannel(0).fader->GetAddress().GetDeviceKey(), 99);
     }
     // Closing one of two panels keeps the pictures for the other.
     EXPECT_EQ(R7APanelImages().GetHolderCount(), before);
@@ -213,3 +214,29 @@ TEST_F(R7APanelTest, OneSetOfPicturesServesEveryPanelUntilTheLastOneCloses)
 }
 
 } // namespace
+
+TEST_F(R7APanelTest, ADeviceMakesItsPanelWhenFirstAskedForIt)
+{
+    EXPECT_EQ(device->FindControlPanel(), nullptr) << "a device never shown has no panel";
+    EXPECT_EQ(Get(Address(-1, 0, 0)).GetInt(), 0) << "without a panel the main page is not shown";
+
+    CBaseControlPanel* panel = device->GetControlPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(device->GetControlPanel(), panel) << "made once";
+    EXPECT_EQ(device->FindControlPanel(), panel);
+}
+
+TEST_F(R7APanelTest, RemovingADeviceNeverShownMakesNoPanelToClose)
+{
+    AddModel(301);
+    window.Take();
+    std::unique_ptr<CDevice> removed = core.RemoveDevice(kKey + 1, false);
+    other = nullptr;
+    EXPECT_EQ(RecordingWindow::Count(window.Take(), WM_PANEL_DELETED), 0);
+
+    // A device whose panel was made lets the window know it is gone.
+    ASSERT_NE(device->GetControlPanel(), nullptr);
+    removed = core.RemoveDevice(kKey, false);
+    device = nullptr;
+    EXPECT_EQ(RecordingWindow::Count(window.Take(), WM_PANEL_DELETED), 1);
+}

@@ -14,7 +14,7 @@ public:
     {
         for (CR7ADevice* d : {device, other})
             if (d != nullptr)
-                FamilyPanelHost::Detach(d->GetControlPanel());
+                FamilyPanelHost::Detach(d->FindControlPanel());
     }
 
     CR7AControlPanel& Panel(CR7ADevice* d = nullptr)

@@ -1,5 +1,5 @@
 // What the R7A panel paints around its controls: a repaint of exactly a self-painting control's rectangle paints
-// no background under it, any other region gets the background first.
+// no background under it, any other region gets the background first; what the static layer keeps is the picture.
 #include "tests/devices/r7a/R7APanelFixture.h"
 
 #include "controls/CCompGraphControl.h"
@@ -7,6 +7,7 @@
 #include "controls/CGRMeterControl.h"
 #include "controls/CMeterControl.h"
 #include "controls/CPEQControl.h"
+#include "devices/r7a/R7APages.h"
 #include "platform/CDC.h"
 
 #include <functional>
@@ -28,6 +29,38 @@ TEST_F(R7APanelTest, ARepaintOfExactlyAMeterOrGraphPaintsNoBackgroundUnderIt)
     };
     Show(1000, 760);
     ExpectBackgroundUnder(Panel(), rows);
+}
+
+TEST_F(R7APanelTest, EveryPageFromTheStaticLayerIsThePictureDrawnAfresh)
+{
+    Show(1000, 760);
+    ExpectStaticLayerKeepsEveryPicture(Panel(), {0, 1, 2, 3, 4, 5, 6}, CIntRect(90, 60, 430, 390));
+    // The main page's other view.
+    Panel().SetMainView(R7APages::kViewLimiters);
+    ExpectStaticLayerKeepsEveryPicture(Panel(), {0}, CIntRect(500, 200, 990, 700));
+}
+
+TEST_F(R7APanelTest, TheStaticLayerFollowsALockThatHidesSectionsWithoutARefresh)
+{
+    Show(1000, 760);
+    ShowPage(0);
+    const std::vector<uint32_t> unlocked = ViewPixels(Panel());
+
+    // The matrix and limiter views hidden: the strips' boxes and labels change.
+    LockWithPermissions(0x800 | 0x200000);
+    Panel().ShowPage(0);
+    Panel().RedrawVisible();
+    const std::vector<uint32_t> cached = ViewPixels(Panel());
+    Panel().SetStaticLayerCaching(false);
+    Panel().RedrawVisible();
+    const std::vector<uint32_t> once = ViewPixels(Panel());
+    Panel().RedrawVisible();
+    const std::vector<uint32_t> fresh = ViewPixels(Panel());
+    std::vector<bool> unsteady(fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+        unsteady[i] = once[i] != fresh[i];
+    EXPECT_NE(FirstDifference(cached, unlocked, 1000, unsteady), "") << "the lock changes the picture";
+    EXPECT_EQ(FirstDifference(cached, fresh, 1000, unsteady), "");
 }
 
 } // namespace

@@ -360,6 +360,8 @@ TEST_F(R7AReceiveTest, ADirectoryWithoutStoredPresetsStartsNoRead)
 
 TEST_F(R7AReceiveTest, SmallDeviceFramesUpdateTheirRecordAndTellTheMainWindow)
 {
+    // The device's panel was made (shown once), so the frames that change what it shows refresh it.
+    ASSERT_NE(device->GetControlPanel(), nullptr);
     struct Row {
         std::string name;
         std::int32_t command;

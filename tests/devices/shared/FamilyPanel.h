@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,5 +108,78 @@ void ExpectBackgroundUnder(Panel& panel, const std::vector<BackgroundRow<Panel>>
         dc->SetPixel(r.left + 1, r.top + 1, marker);
         panel.DrawBackground(&larger);
         EXPECT_NE(dc->GetPixel(r.left + 1, r.top + 1), marker) << row.what;
+    }
+}
+
+// The view's pixels as the back buffer holds them, row by row.
+inline std::vector<uint32_t> ViewPixels(CBaseControlPanel& panel)
+{
+    const SIZE view = panel.GetViewSize();
+    std::vector<uint32_t> pixels;
+    pixels.reserve(std::size_t(view.cx) * std::size_t(view.cy));
+    for (int y = 0; y < view.cy; ++y)
+        for (int x = 0; x < view.cx; ++x)
+            pixels.push_back(panel.GetMemoryDC()->GetPixelARGB(x, y));
+    return pixels;
+}
+
+// Where two pictures of the view differ, "" when they are the same: the count and the first pixel. Pixels set in
+// `unsteady` are left out.
+inline std::string FirstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width,
+                                   const std::vector<bool>& unsteady = {})
+{
+    if (a.size() != b.size())
+        return "sizes differ";
+    std::size_t first = a.size();
+    int count = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && (unsteady.empty() || !unsteady[i])) {
+            first = std::min(first, i);
+            ++count;
+        }
+    if (count == 0)
+        return "";
+    char values[40];
+    std::snprintf(values, sizeof values, " (%08X against %08X)", a[first], b[first]);
+    return std::to_string(count) + " pixels, the first " + std::to_string(int(first) % width) + ", " +
+           std::to_string(int(first) / width) + values;
+}
+
+// Each page painted from the static layer is the picture drawn afresh, pixel for pixel: after the pages follow one
+// another without a refresh in between (the layer must notice the page changed), and for a repaint of a part of
+// the view, which copies the layer under the controls there. A pixel that drawing afresh does not give twice alike
+// (an anti-aliased edge that blends over what the buffer held) is no part of the picture; there are at most a few.
+template <class Panel>
+void ExpectStaticLayerKeepsEveryPicture(Panel& panel, const std::vector<int>& pages, const CIntRect& part)
+{
+    const int width = panel.GetViewSize().cx;
+    std::vector<std::vector<uint32_t>> fresh;
+    std::vector<std::vector<bool>> unsteady;
+    panel.SetStaticLayerCaching(false);
+    for (int page : pages) {
+        panel.ShowPage(page);
+        panel.RedrawVisible();
+        const std::vector<uint32_t> once = ViewPixels(panel);
+        panel.RedrawVisible();
+        fresh.push_back(ViewPixels(panel));
+        std::vector<bool> differs(once.size());
+        int count = 0;
+        for (std::size_t i = 0; i < once.size(); ++i)
+            count += (differs[i] = once[i] != fresh.back()[i]) ? 1 : 0;
+        EXPECT_LE(count, 4) << "page " << page << ": drawn afresh twice, "
+                            << FirstDifference(once, fresh.back(), width);
+        unsteady.push_back(std::move(differs));
+    }
+    panel.SetStaticLayerCaching(true);
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            panel.ShowPage(pages[i]);
+            panel.RedrawVisible();
+            EXPECT_EQ(FirstDifference(ViewPixels(panel), fresh[i], width, unsteady[i]), "")
+                << "page " << pages[i] << ", round " << round;
+            panel.Redraw(&part, false, true);
+            EXPECT_EQ(FirstDifference(ViewPixels(panel), fresh[i], width, unsteady[i]), "")
+                << "page " << pages[i] << " after a repaint of a part";
+        }
     }
 }

@@ -1,0 +1,72 @@
+#pragma once
+// A device's preset slots, costing what they hold: a slot nobody wrote reads as the device's blank settings and
+// keeps no record of its own. A device of a hundred slots of some 45 KB each would otherwise carry megabytes of
+// identical factory settings, most of them never stored.
+
+#include "foundation/archive/CXPArchive.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+template <class Settings>
+class CPresetSlots {
+public:
+    // `count` slots, every one reading as default-made settings until SetBlank gives the device's own.
+    explicit CPresetSlots(std::size_t count) : m_slots(count) {}
+
+    CPresetSlots(const CPresetSlots&) = delete;
+    CPresetSlots& operator=(const CPresetSlots&) = delete;
+
+    std::size_t size() const { return m_slots.size(); }
+
+    // The settings every unwritten slot reads as; slots written before keep what they hold. A copy, not an
+    // assignment: the records' assignments keep some of their own limits, which a blank must take over.
+    void SetBlank(const Settings& blank) { m_blank = std::make_unique<Settings>(blank); }
+    const Settings& GetBlank() const { return *m_blank; }
+
+    // What the slot holds, or the blank settings. Allocates nothing.
+    const Settings& operator[](std::size_t slot) const { return m_slots[slot] ? *m_slots[slot] : *m_blank; }
+    // The slot's own record for writing, made from the blank settings the first time.
+    Settings& Edit(std::size_t slot)
+    {
+        if (!m_slots[slot])
+            m_slots[slot] = std::make_unique<Settings>(*m_blank);
+        return *m_slots[slot];
+    }
+    // Gives the slot's record back: it reads as the blank settings again.
+    void Reset(std::size_t slot) { m_slots[slot].reset(); }
+    // Whether the slot keeps a record of its own.
+    bool IsHeld(std::size_t slot) const { return m_slots[slot] != nullptr; }
+
+    // Loading writes the slot; storing reads it without making it a record of its own.
+    void Serialize(std::size_t slot, CXPArchive& archive)
+    {
+        if (archive.IsLoading())
+            Edit(slot).Serialize(archive);
+        else
+            (m_slots[slot] ? *m_slots[slot] : *m_blank).Serialize(archive);
+    }
+
+    // Whether any slot's settings answer the test; the blank settings are tested once for all unwritten slots.
+    template <class Test>
+    bool AnyOf(Test test) const
+    {
+        bool blankTested = false;
+        for (const auto& slot : m_slots) {
+            if (slot) {
+                if (test(*slot))
+                    return true;
+            } else if (!blankTested) {
+                blankTested = true;
+                if (test(*m_blank))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::unique_ptr<Settings>> m_slots;
+    std::unique_ptr<Settings> m_blank = std::make_unique<Settings>();
+};
