@@ -11,7 +11,7 @@ void CCore::ScanFirmwareFolder()
 
 void CCore::ScanFirmwareFolder(const std::filesystem::path& folder)
 {
-    std::vector<int> families;
+    std::vector<FamilyId> families;
     std::vector<CFirmwareTag> tags;
     for (const CFamilyTraits& family : CFamilyRegistry::Instance().GetFamilies())
         if (family.firmwareTag) {
@@ -24,13 +24,13 @@ void CCore::ScanFirmwareFolder(const std::filesystem::path& folder)
         m_firmware[families[i]] = newest[i];
 }
 
-std::int32_t CCore::GetNewestFirmwareVersion(int familyId) const
+std::int32_t CCore::GetNewestFirmwareVersion(FamilyId familyId) const
 {
     const auto found = m_firmware.find(familyId);
     return found != m_firmware.end() ? found->second.version : 0;
 }
 
-std::filesystem::path CCore::GetNewestFirmwarePath(int familyId) const
+std::filesystem::path CCore::GetNewestFirmwarePath(FamilyId familyId) const
 {
     const auto found = m_firmware.find(familyId);
     return found != m_firmware.end() ? found->second.path : std::filesystem::path();

@@ -8,6 +8,7 @@
 #include "comm/IDeviceHost.h"
 #include "core/ParamRouting.h"
 #include "foundation/CParamValue.h"
+#include "foundation/FamilyId.h"
 #include "foundation/types/CIntRect.h"
 #include "platform/WinTypes.h"
 
@@ -53,8 +54,8 @@ public:
     // The device with the key, null when none; a family checks with it that a device survived a modal dialog.
     virtual CDevice* FindDevice(std::int32_t deviceKey) const = 0;
     // The newest firmware file found for the family (by CDevice::GetFamilyId): its version, 0 when none, and path.
-    virtual std::int32_t GetNewestFirmwareVersion(int familyId) const = 0;
-    virtual std::filesystem::path GetNewestFirmwarePath(int familyId) const = 0;
+    virtual std::int32_t GetNewestFirmwareVersion(FamilyId familyId) const = 0;
+    virtual std::filesystem::path GetNewestFirmwarePath(FamilyId familyId) const = 0;
     // Queues the payload as a remote-state message, awaiting no reply, to every wall controller of the system.
     virtual void BroadcastToRemoteControllers(int length, const void* data) = 0;
 
@@ -64,7 +65,7 @@ public:
     // it before they copy.
     virtual void ClearClipboards() = 0;
     // The clipboard of the family with that id (CDevice::GetFamilyId).
-    virtual CFamilyClipboard& GetClipboard(int familyId) = 0;
+    virtual CFamilyClipboard& GetClipboard(FamilyId familyId) = 0;
 
 protected:
     ~IFamilyHost() = default;

@@ -30,7 +30,7 @@ class IDevicePanel;
 // every frame over). The device mutex is taken only around QueueMessage.
 class CQ5MDevice : public CDSPDevice, public IRoutingWizardTarget {
 public:
-    static constexpr int FAMILY_ID = 1;
+    static constexpr FamilyId FAMILY_ID{1};
     static constexpr int kSlots = 100;
     static constexpr int kUsedSlots = 30;
     static constexpr int kMaxInputs = CQ5MSettings::kInputs;
@@ -147,7 +147,7 @@ public:
     int GetFirmwareVersion() override;
     bool IsFirmwareUpdateAvailable() override;
     void EndRoutingEdit() override;
-    int GetFamilyId() const override;
+    FamilyId GetFamilyId() const override;
     std::string GetChannelName(int channel) override;
     bool IsChannelOverload(int channel) override;
     void Disconnect() override;

@@ -231,7 +231,7 @@ void CR7ADevice::EndRoutingEdit()
 {
     m_routingEdit = false;
 }
-int CR7ADevice::GetFamilyId() const
+FamilyId CR7ADevice::GetFamilyId() const
 {
     return FAMILY_ID;
 }

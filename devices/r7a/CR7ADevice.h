@@ -38,7 +38,7 @@ class CR7BSettings;
 // guards the send queue: every QueueMessage is made under it.
 class CR7ADevice : public CDSPDevice, public IRoutingWizardTarget {
 public:
-    static constexpr int FAMILY_ID = 2;
+    static constexpr FamilyId FAMILY_ID{2};
     static constexpr int kInputs = CR7ASettings::kInputs;
     static constexpr int kOutputs = CR7ASettings::kOutputs;
     static constexpr int kChannels = CR7ASettings::kChannels;
@@ -115,7 +115,7 @@ public:
     int GetFirmwareVersion() override;
     bool IsFirmwareUpdateAvailable() override;
     void EndRoutingEdit() override;
-    int GetFamilyId() const override;
+    FamilyId GetFamilyId() const override;
     CBaseControlPanel* GetControlPanel() override;
     void ShowControlPanel() override;
     int GetLinkBehaviour(const CParamAddress& address) override;

@@ -10,7 +10,7 @@ CR7BDevice::CR7BDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, 
     : CDSPDevice(owner, type, key, name, mac), m_core(owner)
 {}
 
-int CR7BDevice::GetFamilyId() const
+FamilyId CR7BDevice::GetFamilyId() const
 {
     return FAMILY_ID;
 }

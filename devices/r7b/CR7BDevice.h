@@ -12,7 +12,7 @@ class IFamilyHost;
 // An R7B processor or a ZKM61 product; models 501 and 508 can store a remote file.
 class CR7BDevice : public CDSPDevice {
 public:
-    static constexpr int FAMILY_ID = 5;
+    static constexpr FamilyId FAMILY_ID{5};
     // The first firmware that can hand its stored remote file back.
     static constexpr std::int32_t kFirstFirmwareWithRemoteFileRead = 200148;
     // The most a device's info image may announce as its stored image. Far
@@ -30,7 +30,7 @@ public:
     // CDevice
     void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
     int GetFirmwareVersion() override;
-    int GetFamilyId() const override;
+    FamilyId GetFamilyId() const override;
     // Copies the file into the device's own, prepares it for this device and
     // starts sending it; the replies carry it on chunk by chunk, and each
     // acknowledged chunk is reported as the store progress. UI thread.

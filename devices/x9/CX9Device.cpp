@@ -7,7 +7,7 @@ CX9Device::CX9Device(IFamilyHost* owner, std::int32_t type, std::int32_t key, co
     : CDSPDevice(owner, type, key, name, mac)
 {}
 
-int CX9Device::GetFamilyId() const
+FamilyId CX9Device::GetFamilyId() const
 {
     return FAMILY_ID;
 }

@@ -7,10 +7,10 @@ class IFamilyHost;
 // An X9 processor.
 class CX9Device : public CDSPDevice {
 public:
-    static constexpr int FAMILY_ID = 3;
+    static constexpr FamilyId FAMILY_ID{3};
 
     CX9Device(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac);
 
     // CDevice
-    int GetFamilyId() const override;
+    FamilyId GetFamilyId() const override;
 };

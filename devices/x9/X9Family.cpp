@@ -7,5 +7,12 @@ void RegisterX9Family(CFamilyRegistry& registry)
 {
     CFamilyTraits traits = CFamilyTraits::Of<CX9Device>("X9", {203, 205, 208, 219, 223, 226, 227, 229, 234, 238});
     traits.firmwareTag = CFirmwareTag{"X9"};
+    traits.modelGroups = {
+        {ModelGroup::A, {208, 219, 223, 226}},
+        {ModelGroup::B, {203}},
+        {ModelGroup::D, {205, 227}},
+        {ModelGroup::E, {234}},
+        {ModelGroup::G, {238}},
+    };
     registry.Register(std::move(traits));
 }
