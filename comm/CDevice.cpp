@@ -156,7 +156,8 @@ void CDevice::SerializeIdentity(CXPArchive& archive)
             return;
         CMACAddress mac;
         mac.Serialize(archive);
-        if (archive.IsGood() && !mac.IsZero())
+        // A family whose own record holds the MAC keeps what that record said.
+        if (archive.IsGood() && m_mac.IsZero())
             m_mac = mac;
     } catch (...) {
         archive.LogFailedRecord("Device identity");

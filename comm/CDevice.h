@@ -137,8 +137,9 @@ public:
     // swallowed, keeping what was read.
     virtual void Serialize(CXPArchive& archive);
     // The identity every device needs to be found again on the network, written by the system file after the
-    // device's own record: version 1 and the MAC address (CMACAddress::Serialize). A stored MAC replaces the
-    // device's; a zero one, or a record of another version, leaves it. Not virtual: no family changes it.
+    // device's own record: version 1 and the MAC address (CMACAddress::Serialize). Loading gives the stored MAC
+    // to a device that its own record left without one; a device whose family's record holds its MAC keeps that,
+    // and a record of another version changes nothing. Not virtual: no family changes it.
     void SerializeIdentity(CXPArchive& archive);
     // A new snapshot entry holding all settings; null when the family keeps
     // no images.
