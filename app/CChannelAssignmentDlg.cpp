@@ -1,11 +1,11 @@
 #include "app/CChannelAssignmentDlg.h"
 
+#include "devices/r7c/CR7CDevice.h"
+
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-constexpr int kR7CFamily = 8;
 
 // List entries carry their output number + 1, so that "Unassigned" is 0.
 std::uintptr_t EntryData(int output)
@@ -89,7 +89,7 @@ void CChannelAssignmentDlg::OnOK()
         return;
     if (!m_data.empty()) {
         m_device->LoadModule(std::move(m_data), m_choices, m_unlocked);
-    } else if (m_device->GetFamilyId() == kR7CFamily) {
+    } else if (m_device->GetFamilyId() == CR7CDevice::FAMILY_ID) {
         m_device->LoadModuleToSlots(m_path, m_choices, m_unlocked);
     } else {
         return;

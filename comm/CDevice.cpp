@@ -1,29 +1,13 @@
 #include "comm/CDevice.h"
 
 #include "comm/CDeviceConnection.h"
+#include "comm/ModelGroups.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
 #include "foundation/archive/CXPArchive.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <utility>
-
-namespace {
-
-// A model group is a list of single codes and inclusive ranges.
-struct CodeRange {
-    std::int32_t first;
-    std::int32_t last;
-};
-
-bool InGroup(std::int32_t code, std::initializer_list<CodeRange> group)
-{
-    return std::any_of(group.begin(), group.end(),
-                       [code](const CodeRange& r) { return code >= r.first && code <= r.last; });
-}
-
-} // namespace
 
 CDevice::CDevice(IDeviceHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                  const CMACAddress& mac)
@@ -97,72 +81,42 @@ void CDevice::PostToMainWindow(std::uint32_t message, std::uintptr_t wParam, std
 
 bool CDevice::IsModelGroupA() const
 {
-    return InGroup(m_type, {{201, 201},
-                            {208, 209},
-                            {219, 219},
-                            {223, 223},
-                            {226, 226},
-                            {301, 302},
-                            {311, 312},
-                            {319, 319},
-                            {401, 401},
-                            {405, 405},
-                            {501, 504},
-                            {508, 508}});
+    return CModelGroups::Instance().Contains(m_type, ModelGroup::A);
 }
 
 bool CDevice::IsModelGroupB() const
 {
-    return InGroup(m_type, {{202, 203},
-                            {206, 207},
-                            {217, 217},
-                            {225, 225},
-                            {228, 228},
-                            {305, 306},
-                            {313, 314},
-                            {407, 407},
-                            {511, 514},
-                            {521, 524}});
+    return CModelGroups::Instance().Contains(m_type, ModelGroup::B);
 }
 
 bool CDevice::IsModelGroupC() const
 {
-    return InGroup(m_type, {{206, 207},
-                            {210, 211},
-                            {213, 214},
-                            {221, 222},
-                            {225, 225},
-                            {228, 228},
-                            {230, 233},
-                            {236, 237},
-                            {242, 243},
-                            {511, 514},
-                            {521, 526}});
+    return CModelGroups::Instance().Contains(m_type, ModelGroup::C);
 }
 
 bool CDevice::IsModelGroupD() const
 {
-    return InGroup(m_type, {{204, 205}, {210, 211}, {227, 227}, {230, 231}, {315, 316}});
+    return CModelGroups::Instance().Contains(m_type, ModelGroup::D);
 }
 
 bool CDevice::IsModelGroupE() const
 {
-    return InGroup(m_type, {{213, 215}, {218, 218}, {232, 234}, {303, 304}});
+    return CModelGroups::Instance().Contains(m_type, ModelGroup::E);
 }
 
 bool CDevice::IsModelGroupF() const
 {
-    return InGroup(m_type, {{241, 243}, {505, 507}, {525, 526}});
+    return CModelGroups::Instance().Contains(m_type, ModelGroup::F);
 }
 
 bool CDevice::IsModelGroupG() const
 {
-    return InGroup(m_type, {{220, 222}, {236, 238}, {318, 318}});
+    return CModelGroups::Instance().Contains(m_type, ModelGroup::G);
 }
 
 bool CDevice::IsModelGroupH() const
 {
-    return InGroup(m_type, {{239, 240}, {317, 317}});
+    return CModelGroups::Instance().Contains(m_type, ModelGroup::H);
 }
 
 // ---- virtual operations: the defaults every family starts from ----
@@ -185,6 +139,28 @@ void CDevice::Serialize(CXPArchive& archive)
     } catch (...) {
         archive.LogFailedRecord("Device");
         // A damaged record keeps what was read; the caller goes on.
+    }
+}
+
+void CDevice::SerializeIdentity(CXPArchive& archive)
+{
+    try {
+        if (archive.IsStoring()) {
+            archive.WriteInt(1);
+            m_mac.Serialize(archive);
+            return;
+        }
+        std::int32_t version = 0;
+        archive.ReadInt(&version);
+        if (version != 1)
+            return;
+        CMACAddress mac;
+        mac.Serialize(archive);
+        // A family whose own record holds the MAC keeps what that record said.
+        if (archive.IsGood() && m_mac.IsZero())
+            m_mac = mac;
+    } catch (...) {
+        archive.LogFailedRecord("Device identity");
     }
 }
 
@@ -296,9 +272,9 @@ std::string CDevice::GetFirmwareStatusText()
 }
 
 void CDevice::EndRoutingEdit() {}
-int CDevice::GetFamilyId() const
+FamilyId CDevice::GetFamilyId() const
 {
-    return 0;
+    return FamilyId::None;
 }
 std::string CDevice::GetChannelName(int)
 {

@@ -3,6 +3,7 @@
 #include "comm/CDeviceMessage.h"
 #include "comm/CDeviceMutex.h"
 #include "comm/IDeviceHost.h"
+#include "foundation/FamilyId.h"
 #include "foundation/CObjectProperties.h"
 #include "foundation/CParamValue.h"
 #include "foundation/types/CIntRect.h"
@@ -113,7 +114,8 @@ public:
     const std::vector<std::unique_ptr<CDeviceMessage>>& GetQueue() const { return m_queue; }
     const CDeviceMessage* GetInFlight() const { return m_inFlight.get(); }
 
-    // Model groups: the families' panels, tiles and level limits test them.
+    // Model groups (comm/ModelGroups.h), as the families registered them: the families' panels, tiles and level
+    // limits test them. False for a model of no registered family.
     bool IsModelGroupA() const;
     bool IsModelGroupB() const;
     // Models whose output levels are limited to 14 dB by the families that apply it.
@@ -134,6 +136,11 @@ public:
     // call it first and then write their own part. Archive errors inside are
     // swallowed, keeping what was read.
     virtual void Serialize(CXPArchive& archive);
+    // The identity every device needs to be found again on the network, written by the system file after the
+    // device's own record: version 1 and the MAC address (CMACAddress::Serialize). Loading gives the stored MAC
+    // to a device that its own record left without one; a device whose family's record holds its MAC keeps that,
+    // and a record of another version changes nothing. Not virtual: no family changes it.
+    void SerializeIdentity(CXPArchive& archive);
     // A new snapshot entry holding all settings; null when the family keeps
     // no images.
     virtual std::unique_ptr<CSnapshotEntry> CreateSettingsImage();
@@ -197,8 +204,8 @@ public:
     // "Firmware update available" when IsFirmwareUpdateAvailable, else empty.
     virtual std::string GetFirmwareStatusText();
     virtual void EndRoutingEdit();
-    // The family id its family registered (CFamilyRegistry); never 0 for a registered family, 0 unknown.
-    virtual int GetFamilyId() const;
+    // The id its family registered (CFamilyRegistry); FamilyId::None for a device of no family.
+    virtual FamilyId GetFamilyId() const;
     virtual std::string GetChannelName(int channel);
     // Bit 0x1 repeat on linked members, bit 0x8 warn on a device link.
     virtual int GetLinkBehaviour(const CParamAddress& address);

@@ -77,7 +77,7 @@ bool CCompGraphControl::IsOwnBlock(const CParamAddress& a) const
 bool CCompGraphControl::IsOwnLevel(const CParamAddress& a) const
 {
     return a.GetDeviceKey() == m_address.GetDeviceKey() && a.GetChannel() == m_address.GetChannel() &&
-           a.GetObjectType() == kLevelObject;
+           a.GetObjectType() == ObjectType::kDynamicsLevel;
 }
 
 void CCompGraphControl::BuildCurve()
@@ -135,7 +135,8 @@ bool CCompGraphControl::Refresh()
 {
     bool changed = CBaseControl::Refresh();
     if (IsCompressor()) {
-        const CParamAddress levelAddress(m_address.GetDeviceKey(), m_address.GetChannel(), kLevelObject, 0, 0, 0);
+        const CParamAddress levelAddress(m_address.GetDeviceKey(), m_address.GetChannel(), ObjectType::kDynamicsLevel,
+                                         0, 0, 0);
         const int32_t level = ParamRouting::GetParamValue(levelAddress).GetHundredths();
         const int32_t threshold = ParamRouting::GetParamValue(BlockParam(kCompressorThreshold)).GetHundredths();
         changed = changed || level != m_level || threshold != m_threshold;

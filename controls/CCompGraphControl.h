@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/CDisplayControl.h"
+#include "foundation/ObjectType.h"
 #include "foundation/types/CColour.h"
 #include "platform/GdiplusTypes.h"
 
@@ -20,10 +21,6 @@ class CBitmap;
 // when the block or the size changes. UI thread only.
 class CCompGraphControl : public CDisplayControl {
 public:
-    static constexpr int32_t kCompressorObject = 5;
-    static constexpr int32_t kDynamicBandObject = 6;
-    static constexpr int32_t kLevelObject = 10;
-
     // Maximum and minimum in hundredths of a dB; the maximum must lie above the minimum. The fifth argument is
     // not used; panels pass it for the family's own reasons.
     CCompGraphControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -54,7 +51,7 @@ public:
     CMatchScope GetMatchScope() const override;
 
 private:
-    bool IsCompressor() const { return m_address.GetObjectType() == kCompressorObject; }
+    bool IsCompressor() const { return m_address.GetObjectType() == ObjectType::kCompressor; }
     bool IsOwnBlock(const CParamAddress& address) const;
     bool IsOwnLevel(const CParamAddress& address) const;
     CParamAddress BlockParam(int32_t paramId) const;

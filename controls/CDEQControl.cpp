@@ -1,5 +1,6 @@
 #include "controls/CDEQControl.h"
 
+#include "foundation/ObjectType.h"
 #include "comm/dsp/CDEQObj.h"
 #include "controls/CBaseControlPanel.h"
 #include "controls/CGraphics.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int32_t kDynamicBandObject = 6;
-constexpr int32_t kLiveGainObject = 9;
 constexpr uint32_t kModeMask = 0x0FFFFFFFu;
 
 CFilterResponse::Rules DeqRules()
@@ -74,14 +73,14 @@ int32_t CDEQControl::SignedGain(int32_t band) const
 
 CParamAddress CDEQControl::LiveGainParam(int32_t band) const
 {
-    return CParamAddress(m_address.GetDeviceKey(), m_address.GetChannel(), kLiveGainObject, 0, band, 0);
+    return CParamAddress(m_address.GetDeviceKey(), m_address.GetChannel(), ObjectType::kDeqGain, 0, band, 0);
 }
 
 bool CDEQControl::Matches(const CParamAddress* address) const
 {
     return address && address->GetDeviceKey() == m_address.GetDeviceKey() &&
            address->GetChannel() == m_address.GetChannel() &&
-           (address->GetObjectType() == kDynamicBandObject || address->GetObjectType() == kLiveGainObject) &&
+           (address->GetObjectType() == ObjectType::kDeq || address->GetObjectType() == ObjectType::kDeqGain) &&
            address->GetSubIndex() >= 0 && address->GetSubIndex() < GetBandCount();
 }
 
@@ -106,7 +105,7 @@ CIntRect CDEQControl::OnParameterChanged(const CParamAddress* address)
     if (!Matches(address))
         return CIntRect();
     const int32_t band = address->GetSubIndex();
-    if (address->GetObjectType() == kDynamicBandObject) {
+    if (address->GetObjectType() == ObjectType::kDeq) {
         m_curves[std::size_t(band)]->dirty = true;
         CBaseControl::Refresh();
         return IsVisible() ? m_rect : CIntRect();
@@ -148,7 +147,7 @@ int32_t CDEQControl::HandleGain(int32_t band) const
 
 CParamAddress CDEQControl::BandParam(int32_t band, int32_t paramId) const
 {
-    return CParamAddress(m_address.GetDeviceKey(), m_address.GetChannel(), kDynamicBandObject, paramId, band, 0);
+    return CParamAddress(m_address.GetDeviceKey(), m_address.GetChannel(), ObjectType::kDeq, paramId, band, 0);
 }
 
 CParamAddress CDEQControl::SelectedBandParam() const

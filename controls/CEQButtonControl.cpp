@@ -1,5 +1,6 @@
 #include "controls/CEQButtonControl.h"
 
+#include "foundation/ObjectType.h"
 #include "comm/dsp/CFilterObj.h"
 #include "controls/CGraphics.h"
 #include "controls/CPEQControl.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kFilterObject = 3;
 constexpr uint32_t kButtonColour = 0xFF008000u;
 constexpr int32_t kButtonStyle = 0x10001;
 const CColour kWhite(0xFFFFFFFFu);
@@ -60,13 +60,13 @@ void CEQButtonControl::SetRect(int32_t left, int32_t top, int32_t right, int32_t
 bool CEQButtonControl::Matches(const CParamAddress* address) const
 {
     return address && address->GetDeviceKey() == m_address.GetDeviceKey() &&
-           address->GetChannel() == m_address.GetExtra() && address->GetObjectType() == kFilterObject &&
+           address->GetChannel() == m_address.GetExtra() && address->GetObjectType() == ObjectType::kFilter &&
            address->GetSubIndex() >= 0 && address->GetSubIndex() < GetBandCount();
 }
 
 CMatchScope CEQButtonControl::GetMatchScope() const
 {
-    return CMatchScope{m_address.GetDeviceKey(), m_address.GetExtra(), kFilterObject};
+    return CMatchScope{m_address.GetDeviceKey(), m_address.GetExtra(), ObjectType::kFilter};
 }
 
 CIntRect CEQButtonControl::OnParameterChanged(const CParamAddress* address)

@@ -1,14 +1,13 @@
 #include "controls/CEQTypeButtonControl.h"
 
+#include "foundation/ObjectType.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/ParamRouting.h"
 
 namespace {
 
-constexpr int32_t kFilterObject = 3;
 constexpr int32_t kFilterBypassParam = 5;
-constexpr int32_t kDynamicBandObject = 6;
 constexpr int32_t kDynamicBypassParam = 11;
 
 std::vector<int32_t> PaletteTypes(int32_t style)
@@ -32,9 +31,9 @@ bool CEQTypeButtonControl::IsBandBypassed() const
 {
     const CParamAddress& a = m_address;
     int32_t bypassParam = 0;
-    if (a.GetObjectType() == kFilterObject)
+    if (a.GetObjectType() == ObjectType::kFilter)
         bypassParam = kFilterBypassParam;
-    else if (a.GetObjectType() == kDynamicBandObject)
+    else if (a.GetObjectType() == ObjectType::kDeq)
         bypassParam = kDynamicBypassParam;
     else
         return false;
@@ -44,8 +43,8 @@ bool CEQTypeButtonControl::IsBandBypassed() const
 
 std::string CEQTypeButtonControl::RefusalText() const
 {
-    return m_address.GetObjectType() == kFilterObject ? "Bypass filter to change type"
-                                                      : "Bypass filter\nto change type";
+    return m_address.GetObjectType() == ObjectType::kFilter ? "Bypass filter to change type"
+                                                            : "Bypass filter\nto change type";
 }
 
 void CEQTypeButtonControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)

@@ -1,5 +1,6 @@
 #include "controls/CGEQControl.h"
 
+#include "foundation/ObjectType.h"
 #include "comm/dsp/CGEQObj.h"
 #include "comm/dsp/FilterType.h"
 #include "controls/CGraphics.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kGraphicEqObject = 11;
 constexpr int32_t kParamBandGain = 0;
 constexpr int32_t kParamBypass = 1;
 constexpr int32_t kParamFlatten = 2;
@@ -97,7 +97,7 @@ void CGEQControl::OnMouse(int32_t, const CIntPoint*, UINT, std::vector<CIntRect>
 bool CGEQControl::Matches(const CParamAddress* address) const
 {
     return address && address->GetDeviceKey() == m_address.GetDeviceKey() &&
-           address->GetChannel() == m_address.GetChannel() && address->GetObjectType() == kGraphicEqObject;
+           address->GetChannel() == m_address.GetChannel() && address->GetObjectType() == ObjectType::kGeq;
 }
 
 // The parameter id decides first: a flatten or bypass sent with sub-index 0 concerns the whole block, not band 0.

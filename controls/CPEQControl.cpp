@@ -1,5 +1,6 @@
 #include "controls/CPEQControl.h"
 
+#include "foundation/ObjectType.h"
 #include "comm/CDevice.h"
 #include "comm/dsp/CFilterObj.h"
 #include "controls/CBaseControlPanel.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kFilterObject = 3;
 constexpr double kTwoPi = 6.283185307;
 const CColour kWhite(0xFFFFFFFFu);
 
@@ -76,7 +76,7 @@ std::string CPEQControl::GetClassName() const
 bool CPEQControl::Matches(const CParamAddress* address) const
 {
     return address && address->GetDeviceKey() == m_address.GetDeviceKey() &&
-           address->GetChannel() == m_address.GetChannel() && address->GetObjectType() == kFilterObject &&
+           address->GetChannel() == m_address.GetChannel() && address->GetObjectType() == ObjectType::kFilter &&
            address->GetSubIndex() >= 0 && address->GetSubIndex() < GetBandCount();
 }
 
@@ -147,7 +147,7 @@ int32_t CPEQControl::HandleGain(int32_t band) const
 
 CParamAddress CPEQControl::BandParam(int32_t band, int32_t paramId) const
 {
-    return CParamAddress(m_address.GetDeviceKey(), m_address.GetChannel(), kFilterObject, paramId, band, 0);
+    return CParamAddress(m_address.GetDeviceKey(), m_address.GetChannel(), ObjectType::kFilter, paramId, band, 0);
 }
 
 CParamAddress CPEQControl::SelectedBandParam() const

@@ -3,6 +3,7 @@
 #include "controls/CBaseControlPanel.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
+#include "foundation/ObjectType.h"
 #include "core/CAppPreferences.h"
 #include "core/CImageHolder.h"
 #include "core/ParamRouting.h"
@@ -111,7 +112,7 @@ CValueText CTextControl::TextForm(const CParamValue& value)
     form.minimum = m_minimum;
     form.maximum = m_maximum;
     form.displayOffset = m_displayOffset;
-    form.muted = value.GetType() == PVT_HUNDREDTHS && m_address.GetObjectType() != 0 && IsMuted();
+    form.muted = value.GetType() == PVT_HUNDREDTHS && m_address.GetObjectType() != ObjectType::kGain && IsMuted();
     form.phaseBand = value.GetType() == PVT_Q && IsPhaseBand();
     form.qAsBandwidth = IsQShownAsBandwidth();
     const CAppPreferences* preferences = ParamRouting::GetPreferences();

@@ -146,8 +146,8 @@ public:
     void ScanFirmwareFolder(const std::filesystem::path& folder);
     // The newest version found, 0 when none, and its file, by the firmware tag the family registered; 0 and an empty
     // path for a family without one.
-    std::int32_t GetNewestFirmwareVersion(int familyId, int line = 0) const override;
-    std::filesystem::path GetNewestFirmwarePath(int familyId, int line = 0) const override;
+    std::int32_t GetNewestFirmwareVersion(FamilyId familyId, int line = 0) const override;
+    std::filesystem::path GetNewestFirmwarePath(FamilyId familyId, int line = 0) const override;
 
     // ---- devices ----
 
@@ -352,7 +352,7 @@ public:
     // older copy of another family. Families call it before they copy.
     void ClearClipboards() override;
     // The clipboard of the family with that id (CDevice::GetFamilyId).
-    CFamilyClipboard& GetClipboard(int familyId) override { return m_clipboards[familyId]; }
+    CFamilyClipboard& GetClipboard(FamilyId familyId) override { return m_clipboards[familyId]; }
 
     // ---- remote file ----
 
@@ -468,8 +468,9 @@ private:
     CLink* GetSelectedLinkPtr() const { return GetLink(uint32_t(m_selectedLink)); }
     bool IsSnapshotSelected() const { return uint32_t(m_selectedSnapshot) < m_snapshots.size(); }
 
-    // Whether a new value differs from the device's current one.
-    static bool IsValueChanged(const CParamValue& value, const CParamValue& current);
+    // Whether a new value differs from the device's current one, or is one of its family's always-changed
+    // parameters.
+    static bool IsValueChanged(const CParamValue& value, const CParamValue& current, const CDevice& device);
     void ApplyLinks(const CParamValue& value, const CParamChange& change);
     // Repaint requests for the open panels and the right panel; overlay asks
     // only the panels' overlay controls.
@@ -545,8 +546,8 @@ private:
     int32_t m_selectedItem = 0;
     int32_t m_remoteFileDevice = 0; // key of the remote-file storage device, 0 none
     // By family id and firmware line.
-    std::map<std::pair<int, int>, CFirmwareEntry> m_firmware;
-    std::map<int, CFamilyClipboard> m_clipboards; // by family id
+    std::map<std::pair<FamilyId, int>, CFirmwareEntry> m_firmware;
+    std::map<FamilyId, CFamilyClipboard> m_clipboards; // by family id
     // Shared, so that a view keeps the tree it shows even when the libraries are read again.
     std::shared_ptr<const CModuleLibraryStore> m_moduleLibraries = std::make_shared<CModuleLibraryStore>();
     std::atomic<CWindow*> m_mainWnd{nullptr}; // read by posting threads

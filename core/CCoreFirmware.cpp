@@ -11,7 +11,7 @@ void CCore::ScanFirmwareFolder()
 
 void CCore::ScanFirmwareFolder(const std::filesystem::path& folder)
 {
-    std::vector<std::pair<int, int>> keys;
+    std::vector<std::pair<FamilyId, int>> keys;
     std::vector<CFirmwareTag> tags;
     for (const CFamilyTraits& family : CFamilyRegistry::Instance().GetFamilies()) {
         if (family.firmwareTag) {
@@ -29,13 +29,13 @@ void CCore::ScanFirmwareFolder(const std::filesystem::path& folder)
         m_firmware[keys[i]] = newest[i];
 }
 
-std::int32_t CCore::GetNewestFirmwareVersion(int familyId, int line) const
+std::int32_t CCore::GetNewestFirmwareVersion(FamilyId familyId, int line) const
 {
     const auto found = m_firmware.find({familyId, line});
     return found != m_firmware.end() ? found->second.version : 0;
 }
 
-std::filesystem::path CCore::GetNewestFirmwarePath(int familyId, int line) const
+std::filesystem::path CCore::GetNewestFirmwarePath(FamilyId familyId, int line) const
 {
     const auto found = m_firmware.find({familyId, line});
     return found != m_firmware.end() ? found->second.path : std::filesystem::path();

@@ -7,6 +7,7 @@
 #include "comm/CDeviceMessage.h"
 #include "core/CFamilyRegistry.h"
 #include "core/CLink.h"
+#include "foundation/ObjectType.h"
 #include "core/IUserInterface.h"
 #include "foundation/Messages.h"
 #include "foundation/types/CMACAddress.h"
@@ -16,28 +17,16 @@
 #include <cassert>
 #include <memory>
 
-namespace {
-
-// Parameters that count as changed whatever their value: commands that must
-// reach the device every time they are set.
-bool IsAlwaysChanged(const CParamAddress& a)
-{
-    if (a.GetObjectType() == 4 && a.GetParamId() == 6)
-        return true;
-    if (a.GetObjectType() == 16 && (a.GetParamId() == 13 || a.GetParamId() == 14))
-        return true;
-    return a.GetChannel() == -1 && (a.GetParamId() == 1000 || a.GetParamId() == 1001);
-}
-
-} // namespace
-
-bool CCore::IsValueChanged(const CParamValue& value, const CParamValue& current)
+bool CCore::IsValueChanged(const CParamValue& value, const CParamValue& current, const CDevice& device)
 {
     if (value.GetType() == PVT_STRING && value.GetText() != current.GetText())
         return true;
     if (value.GetType() == PVT_HUNDREDTHS && value.GetHundredths() != current.GetHundredths())
         return true;
-    if (IsAlwaysChanged(value.GetAddress()))
+    // A device of no registered family keeps the rule every family starts from.
+    static const CFamilyTraits kNoFamily;
+    const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(device.GetFamilyId());
+    if ((family != nullptr ? *family : kNoFamily).IsAlwaysChanged(value.GetAddress()))
         return true;
     return value.GetInt() != current.GetInt();
 }
@@ -53,12 +42,12 @@ void CCore::SetParamValue(const CParamValue& value, const CParamChange& change)
     CDevice* device = FindDevice(address.GetDeviceKey());
     if (!device)
         return;
-    if (!IsValueChanged(value, device->GetValue(address)))
+    if (!IsValueChanged(value, device->GetValue(address), *device))
         return;
 
     device->SetValue(value, change.sendToDevice, change.keepUnmerged);
 
-    if (change.propagateToLinks && !(address.GetObjectType() == 0 && address.GetParamId() == 2))
+    if (change.propagateToLinks && !(address.GetObjectType() == ObjectType::kGain && address.GetParamId() == 2))
         ApplyLinks(value, change);
 
     m_modified = true;

@@ -21,8 +21,11 @@
 
 namespace {
 
-// Written by this program; 0 to 3 are the older layouts it still reads.
-constexpr int32_t kContainerVersion = 4;
+// Written by this program; 0 to 4 are the older layouts it still reads. Version 5 follows each device's record
+// with the identity the device base keeps for every family (CDevice::SerializeIdentity), so that a device of a
+// family whose own record holds no MAC is found again when the system goes online.
+constexpr int32_t kContainerVersion = 5;
+constexpr int32_t kFirstVersionWithIdentity = 5;
 constexpr const char* kMainRackName = "Main Rack";
 constexpr const char* kCorruptFileText = "Load Failed - Settings file corrupt";
 
@@ -132,6 +135,7 @@ bool CCore::Serialize(CXPArchive& archive)
                 archive.WriteInt(device->GetType());
                 archive.WriteInt(device->GetKey());
                 device->Serialize(archive);
+                device->SerializeIdentity(archive);
             }
             archive.WriteInt(int32_t(m_links.size()));
             for (const std::unique_ptr<CLink>& link : m_links)
@@ -193,6 +197,8 @@ bool CCore::LoadContainer(CXPArchive& archive, int32_t version)
             return false;
         }
         device->Serialize(archive);
+        if (version >= kFirstVersionWithIdentity)
+            device->SerializeIdentity(archive);
         m_devices.Append(std::move(device));
     }
 

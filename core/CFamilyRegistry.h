@@ -8,6 +8,8 @@
 // afterwards the registry is only read.
 
 #include "comm/CFirmwareFile.h"
+#include "comm/ModelGroups.h"
+#include "foundation/FamilyId.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,8 +21,19 @@
 
 class CDevice;
 class CMACAddress;
+class CParamAddress;
 class IFamilyHost;
 struct CP213xOpenDevice;
+
+// A parameter whose every set counts as a change, whatever its value and the value the device holds: a command
+// that must reach the device each time it is given. An empty object type or channel matches any.
+struct CAlwaysChangedParam {
+    std::optional<std::int32_t> objectType;
+    std::optional<std::int32_t> channel;
+    std::int32_t paramId = 0;
+
+    bool Matches(const CParamAddress& address) const;
+};
 
 // What the model knows of one family.
 struct CFamilyTraits {
@@ -28,8 +41,8 @@ struct CFamilyTraits {
                                                            const std::string& name, const CMACAddress& mac,
                                                            CP213xOpenDevice* bridge)>;
 
-    // The value the family's devices answer from CDevice::GetFamilyId; never 0.
-    int familyId = 0;
+    // The value the family's devices answer from CDevice::GetFamilyId; never FamilyId::None.
+    FamilyId familyId = FamilyId::None;
     std::string name;
     // The model codes the family's device class is made for; no two families share one.
     std::vector<std::int32_t> modelCodes;
@@ -39,6 +52,8 @@ struct CFamilyTraits {
     bool wallController = false;
     // The models of the family that can store the system's remote file.
     std::vector<std::int32_t> remoteFileModels;
+    // Whether the family's devices may be members of device and channel links.
+    bool linkable = true;
     // The class bits a channel link offers, by the side of its first member; 0 offers none.
     std::int32_t linkInputClasses = 0;
     std::int32_t linkOutputClasses = 0;
@@ -53,7 +68,17 @@ struct CFamilyTraits {
     // coefficient words greater than 0 per channel; none when they take every module.
     std::optional<std::int32_t> moduleMaxPositiveFirWords;
 
+    // The parameters whose sets always reach the device; every family starts from the common ones.
+    std::vector<CAlwaysChangedParam> alwaysChanged = CommonAlwaysChanged();
+    // The model groups (comm/ModelGroups.h) of the family's models; each listed code is one of modelCodes.
+    std::vector<CModelGroupMembers> modelGroups;
+
     bool HasModel(std::int32_t modelCode) const;
+    // True when the address is one of the family's always-changed parameters.
+    bool IsAlwaysChanged(const CParamAddress& address) const;
+    // The always-changed parameters the families share: the limiter's parameter 6, parameters 13 and 14 of object
+    // type 16, and the device-level parameters 1000 and 1001.
+    static std::vector<CAlwaysChangedParam> CommonAlwaysChanged();
     bool StoresRemoteFile(std::int32_t modelCode) const;
 
     // The traits of the family whose device class is TDevice: its FAMILY_ID,
@@ -84,16 +109,17 @@ public:
     static CFamilyRegistry& Instance();
 
     // Adds the family, or replaces the one with the same id, so that
-    // registering twice changes nothing. Asserts that no other family already
-    // claims one of its model codes.
+    // registering twice changes nothing; puts its models into their model
+    // groups. Asserts that no other family already claims one of its model
+    // codes and that its model groups list only its own codes.
     void Register(CFamilyTraits traits);
-    // Forgets the family; for tests that register one of their own.
-    void Unregister(int familyId);
+    // Forgets the family and its models' groups; for tests that register one of their own.
+    void Unregister(FamilyId familyId);
 
     // Null when no registered family is made for the model code.
     const CFamilyTraits* FindByModel(std::int32_t modelCode) const;
     // Null for an id no registered family has.
-    const CFamilyTraits* FindById(int familyId) const;
+    const CFamilyTraits* FindById(FamilyId familyId) const;
     const std::vector<CFamilyTraits>& GetFamilies() const { return m_families; }
 
 private:

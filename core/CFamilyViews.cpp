@@ -9,23 +9,23 @@ CFamilyViewRegistry& CFamilyViewRegistry::Instance()
     return registry;
 }
 
-void CFamilyViewRegistry::Register(int familyId, CFamilyViews views)
+void CFamilyViewRegistry::Register(FamilyId familyId, CFamilyViews views)
 {
     m_views[familyId] = std::move(views);
 }
 
-void CFamilyViewRegistry::Unregister(int familyId)
+void CFamilyViewRegistry::Unregister(FamilyId familyId)
 {
     m_views.erase(familyId);
 }
 
-const CFamilyViews* CFamilyViewRegistry::Find(int familyId) const
+const CFamilyViews* CFamilyViewRegistry::Find(FamilyId familyId) const
 {
     const auto it = m_views.find(familyId);
     return it != m_views.end() ? &it->second : nullptr;
 }
 
-CFamilyViews* CFamilyViewRegistry::Find(int familyId)
+CFamilyViews* CFamilyViewRegistry::Find(FamilyId familyId)
 {
     const auto it = m_views.find(familyId);
     return it != m_views.end() ? &it->second : nullptr;

@@ -6,6 +6,9 @@
 //
 // Threads: filled on the user-interface thread at start-up (tests replace entries between cases); read there.
 
+#include "foundation/FamilyId.h"
+
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,6 +22,16 @@ class CWnd;
 class IDevicePanel;
 class IFamilyHost;
 struct CLockLayout;
+
+// Where the preset list of the family's panels (panels/CR7APresetControl) sends a slot's new name and, when its
+// rows carry the four recall-option boxes, which device parameter and extra word each box toggles.
+struct CPresetListParams {
+    std::int32_t nameParam = 17;
+    bool flagBoxes = false;
+    std::int32_t flagParam = 19;
+    std::array<std::int32_t, 4> flagExtras{0, 1, 2, 3};
+    bool numberedRows = false; // rows drawn as "N. name"
+};
 
 struct CFamilyViews {
     using PanelMaker = std::function<std::unique_ptr<IDevicePanel>(CDSPDevice& device, IFamilyHost* host)>;
@@ -34,13 +47,17 @@ struct CFamilyViews {
     PermissionsDialogMaker makePermissionsDialog;
     // Where the lock bytes sit in the family's records; lives as long as the program.
     const CLockLayout* lockLayout = nullptr;
+    // The preset list's parameters; a family without an entry gets a list without boxes.
+    CPresetListParams presetList;
 
-    // The views of a family that only draws its devices, and may lock their settings.
-    static CFamilyViews WithTile(std::shared_ptr<CDeviceTile> tile, const CLockLayout* lockLayout = nullptr)
+    // The views of a family that only draws its devices, and may lock their settings and name its presets' boxes.
+    static CFamilyViews WithTile(std::shared_ptr<CDeviceTile> tile, const CLockLayout* lockLayout = nullptr,
+                                 const CPresetListParams& presetList = {})
     {
         CFamilyViews views;
         views.tile = std::move(tile);
         views.lockLayout = lockLayout;
+        views.presetList = presetList;
         return views;
     }
 };
@@ -51,16 +68,16 @@ public:
     static CFamilyViewRegistry& Instance();
 
     // Takes the family's views, replacing any given before, so that registering twice changes nothing.
-    void Register(int familyId, CFamilyViews views);
+    void Register(FamilyId familyId, CFamilyViews views);
     // Forgets the family's views; for tests that register their own.
-    void Unregister(int familyId);
+    void Unregister(FamilyId familyId);
     // The family's views; null for a family that registered none.
-    const CFamilyViews* Find(int familyId) const;
-    CFamilyViews* Find(int familyId);
+    const CFamilyViews* Find(FamilyId familyId) const;
+    CFamilyViews* Find(FamilyId familyId);
 
     // A new control panel for the device from its family's maker; null without one. Does not show it.
     std::unique_ptr<IDevicePanel> MakePanel(CDSPDevice& device, IFamilyHost* host) const;
 
 private:
-    std::map<int, CFamilyViews> m_views;
+    std::map<FamilyId, CFamilyViews> m_views;
 };

@@ -211,9 +211,9 @@ uint32_t ModuleFamilyMask(const CDecodedModule& module)
     return mask;
 }
 
-bool IsModuleAllowedForFamily(const CModuleLibraryItem* item, uint32_t familyId)
+bool IsModuleAllowedForFamily(const CModuleLibraryItem* item, FamilyId familyId)
 {
-    return item && item->module && IsAllowedBy(*item->module, CFamilyRegistry::Instance().FindById(int(familyId)));
+    return item && item->module && IsAllowedBy(*item->module, CFamilyRegistry::Instance().FindById(familyId));
 }
 
 std::string GetModuleFolderName(const std::string& line)

@@ -5,6 +5,7 @@
 // decoded once, with the device families that may take it.
 
 #include "core/CLibraryModule.h"
+#include "foundation/FamilyId.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -116,6 +117,6 @@ std::string GetModuleFolderName(const std::string& line);
 // ".KRVmod" (exact case).
 std::string GetModuleTitle(const std::string& line);
 // Whether a device of the family (CDevice::GetFamilyId) may take the module.
-bool IsModuleAllowedForFamily(const CModuleLibraryItem* item, uint32_t familyId);
+bool IsModuleAllowedForFamily(const CModuleLibraryItem* item, FamilyId familyId);
 // The family mask of a decoded module.
 uint32_t ModuleFamilyMask(const CDecodedModule& module);

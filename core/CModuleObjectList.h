@@ -2,6 +2,7 @@
 
 #include "foundation/CParamAddress.h"
 #include "foundation/CParamValue.h"
+#include "foundation/ObjectType.h"
 
 #include <cstdint>
 #include <string>
@@ -18,7 +19,7 @@ class CModuleObjectList {
 public:
     // {device key, kObjectChannel, kObjectType, property, object index, 0}
     static constexpr int32_t kObjectChannel = -2;
-    static constexpr int32_t kObjectType = 100;
+    static constexpr int32_t kObjectType = ObjectType::kModuleObject;
     static constexpr int32_t kPropName = 102;
     static constexpr int32_t kPropSwitchedOn = 107;
     static constexpr int32_t kPropSlotCount = 111;

@@ -8,6 +8,7 @@
 #include "comm/IDeviceHost.h"
 #include "core/ParamRouting.h"
 #include "foundation/CParamValue.h"
+#include "foundation/FamilyId.h"
 #include "foundation/types/CIntRect.h"
 #include "platform/WinTypes.h"
 
@@ -55,8 +56,8 @@ public:
     // The newest firmware file found for the family (by CDevice::GetFamilyId): its version, 0 when none, and path.
     // `line` picks one of the family's further firmware lines (CFamilyTraits::firmwareLines, from 1); 0 is the
     // family's own tag.
-    virtual std::int32_t GetNewestFirmwareVersion(int familyId, int line = 0) const = 0;
-    virtual std::filesystem::path GetNewestFirmwarePath(int familyId, int line = 0) const = 0;
+    virtual std::int32_t GetNewestFirmwareVersion(FamilyId familyId, int line = 0) const = 0;
+    virtual std::filesystem::path GetNewestFirmwarePath(FamilyId familyId, int line = 0) const = 0;
     // Queues the payload as a remote-state message, awaiting no reply, to every wall controller of the system.
     virtual void BroadcastToRemoteControllers(int length, const void* data) = 0;
 
@@ -66,7 +67,7 @@ public:
     // it before they copy.
     virtual void ClearClipboards() = 0;
     // The clipboard of the family with that id (CDevice::GetFamilyId).
-    virtual CFamilyClipboard& GetClipboard(int familyId) = 0;
+    virtual CFamilyClipboard& GetClipboard(FamilyId familyId) = 0;
 
 protected:
     ~IFamilyHost() = default;

@@ -16,6 +16,7 @@
 #include "controls/CTextControl.h"
 #include "controls/CXoverTypeButtonControl.h"
 #include "controls/DrawingHelpers.h"
+#include "foundation/ObjectType.h"
 #include "panels/CR7APresetControl.h"
 #include "panels/FourInputModelStyle.h"
 #include "panels/FourInputPanelImages.h"
@@ -46,16 +47,7 @@ enum Permission : uint32_t {
     kFilesAndReset = 0x80000000,
 };
 
-// Object types of the channel blocks the strips bind.
-enum Object : int32_t {
-    kGain = 0,
-    kMatrix = 1,
-    kDelay = 2,
-    kLimiter = 4,
-    kCompressor = 5,
-    kLevel = 7,
-    kReduction = 8,
-};
+using enum ObjectType::Value;
 
 constexpr int32_t kValueStyle = 0x4A3101;
 constexpr uint32_t kSummaryColour = 0xFF008000;

@@ -45,7 +45,7 @@ int32_t Limit(int32_t value, int32_t high)
     return std::max(0, std::min(value, high));
 }
 
-uint32_t FamilyBit(int familyId)
+uint32_t FamilyBit(FamilyId familyId)
 {
     const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(familyId);
     return family != nullptr ? family->moduleLibraryBit : 0;

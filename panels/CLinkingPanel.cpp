@@ -6,6 +6,7 @@
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/CCore.h"
+#include "core/CFamilyRegistry.h"
 #include "core/CLink.h"
 #include "core/SystemProperties.h"
 #include "panels/CChannelListControl.h"
@@ -14,8 +15,19 @@
 
 namespace {
 
-// The family that marks devices which never join a link.
-constexpr int kUnlinkableFamily = 4;
+// A device of a family that is not linkable never joins a link that has members; a device of no registered
+// family may.
+bool IsLinkable(const CDevice& device)
+{
+    const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(device.GetFamilyId());
+    return family == nullptr || family->linkable;
+}
+
+// A device may join a link whose first member is `first` when it is linkable and of the same family.
+bool JoinsLinkOf(const CDevice& device, const CDevice& first)
+{
+    return IsLinkable(device) && device.GetFamilyId() == first.GetFamilyId();
+}
 
 template <typename Rows>
 void ClampSelection(Rows& rows)
@@ -295,8 +307,7 @@ void CLinkingPanel::RefreshLists()
     for (CDevice* device : m_owner->GetDevices()) {
         if (IsDeviceInDeviceLink(device))
             continue;
-        if (familyBound && (first == nullptr || device->GetFamilyId() == kUnlinkableFamily ||
-                            device->GetFamilyId() != first->GetFamilyId()))
+        if (familyBound && (first == nullptr || !JoinsLinkOf(*device, *first)))
             continue;
         m_availableDevices.devices.push_back(device);
     }
@@ -437,7 +448,7 @@ bool CLinkingPanel::IsChannelCompatible(const CDevice* device, uint32_t channel,
     const CDevice* first = core != nullptr ? FirstMemberDevice(*core, *link) : nullptr;
     if (device == nullptr || first == nullptr)
         return false;
-    if (device->GetFamilyId() == kUnlinkableFamily || device->GetFamilyId() != first->GetFamilyId())
+    if (!JoinsLinkOf(*device, *first))
         return false;
     const uint32_t firstChannel = uint32_t(link->GetMember(0).GetChannel());
     const uint32_t inputs = uint32_t(device->GetInputCount());

@@ -4,6 +4,7 @@
 #include "controls/CBaseControlPanel.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
+#include "core/CFamilyViews.h"
 #include "core/ParamRouting.h"
 #include "platform/Graphics.h"
 #include "platform/Pen.h"
@@ -12,13 +13,6 @@
 namespace {
 
 constexpr int32_t kBox = 14; // flag box side at 96 dpi
-constexpr int32_t kNameParamR7A = 17;
-constexpr int32_t kNameParamZKN52 = 15;
-constexpr int32_t kFlagParamR7A = 19;
-constexpr int32_t kFlagParamZKN52 = 17;
-constexpr int32_t kNameParamQ5M = 16;
-constexpr int32_t kFlagParamQ5M = 18;
-
 Gdiplus::RectF ToRectF(const CIntRect& r)
 {
     return Gdiplus::RectF(Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.Width()),
@@ -46,27 +40,22 @@ CR7APresetControl::~CR7APresetControl() = default;
 
 bool CR7APresetControl::HasFlagBoxes() const
 {
-    return m_family == kFamilyQ5M || m_family == kFamilyR7A || m_family == kFamilyR7B || m_family == kFamilyZKN52;
+    return m_params.flagBoxes;
 }
 
 int32_t CR7APresetControl::FlagParam() const
 {
-    if (m_family == kFamilyQ5M)
-        return kFlagParamQ5M;
-    return m_family == kFamilyZKN52 ? kFlagParamZKN52 : kFlagParamR7A;
+    return m_params.flagParam;
 }
 
 int32_t CR7APresetControl::NameParam() const
 {
-    if (m_family == kFamilyQ5M)
-        return kNameParamQ5M;
-    return m_family == kFamilyZKN52 ? kNameParamZKN52 : kNameParamR7A;
+    return m_params.nameParam;
 }
 
 int32_t CR7APresetControl::FlagExtra(int32_t box) const
 {
-    static constexpr int32_t kZkn52Extras[kBoxes] = {0, 2, 3, 4};
-    return m_family == kFamilyZKN52 ? kZkn52Extras[box] : box;
+    return m_params.flagExtras[std::size_t(box)];
 }
 
 CParamAddress CR7APresetControl::RowParam(int32_t paramId, int32_t row, int32_t extra) const
@@ -110,9 +99,12 @@ bool CR7APresetControl::Refresh()
 {
     bool changed = CBaseControl::Refresh();
     // The device may join the model after its panel is built: its family is looked up when first known.
-    if (m_family == 0)
-        if (const CDevice* device = ParamRouting::FindDevice(m_address.GetDeviceKey()))
+    if (m_family == FamilyId::None)
+        if (const CDevice* device = ParamRouting::FindDevice(m_address.GetDeviceKey())) {
             m_family = device->GetFamilyId();
+            const CFamilyViews* views = CFamilyViewRegistry::Instance().Find(m_family);
+            m_params = views != nullptr ? views->presetList : CPresetListParams{};
+        }
     const int32_t id = m_address.GetParamId();
     const int32_t selected = ParamRouting::GetParamValue(RowParam(id, m_rowCount, 0)).GetInt();
     changed |= selected != m_selectedRow;
@@ -152,7 +144,7 @@ CIntRect CR7APresetControl::OnParameterChanged(const CParamAddress* /*address*/)
 
 std::string CR7APresetControl::GetDrawnRowText(int32_t row) const
 {
-    if (m_family == kFamilyQ5M)
+    if (m_params.numberedRows)
         return std::to_string(row + 1) + ". " + GetRowText(row);
     return GetRowText(row);
 }

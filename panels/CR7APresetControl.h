@@ -1,6 +1,8 @@
 #pragma once
 
 #include "controls/CScrollableListControl.h"
+#include "core/CFamilyViews.h"
+#include "foundation/FamilyId.h"
 
 #include <array>
 #include <cstdint>
@@ -8,19 +10,14 @@
 #include <vector>
 
 // The drawn list of a device's preset slots: one row per slot with its name ("--" for an empty one), the
-// selected slot highlighted, and on Q5M, R7A, R7B and ZKN52 devices four flag boxes at the right end of each row
-// (the recall options of the slot) that a click toggles. A double click on the selected stored slot renames it
-// in place. It reads and writes only parameters of its device (device level, object type 0): the bound id with
-// the row as sub-index names the row (extra 1: the slot is stored), with the row count as sub-index the
-// selected slot. Shared by the Q5M, R7A, R7B, R7C and ZKN52 panels; an R7C device's rows have no boxes. UI thread
-// only.
+// selected slot highlighted, and, on the devices of families whose views ask for them (CPresetListParams), four
+// flag boxes at the right end of each row (the recall options of the slot) that a click toggles. A double click on
+// the selected stored slot renames it in place. It reads and writes only parameters of its device (device level,
+// object type 0): the bound id with the row as sub-index names the row (extra 1: the slot is stored), with the
+// row count as sub-index the selected slot; a new name and the boxes go to the parameters the family's views
+// registered. Shared by the DSP families' panels. UI thread only.
 class CR7APresetControl : public CScrollableListControl {
 public:
-    // Families whose rows carry flag boxes and where a new name goes.
-    static constexpr int kFamilyQ5M = 1;
-    static constexpr int kFamilyR7A = 2;
-    static constexpr int kFamilyR7B = 5;
-    static constexpr int kFamilyZKN52 = 6;
     static constexpr int kBoxes = 4;
 
     // White text and frame on black, the R7A pink selection, "Oxygen" 11 pt. The device's family is read from
@@ -34,7 +31,7 @@ public:
     // Box i (0-3) of the row: 14 pixels square at 96 dpi, the last one at the row's right end.
     CIntRect GetFlagBoxRect(int32_t row, int32_t box) const;
     bool HasFlagBoxes() const;
-    int GetFamilyId() const { return m_family; }
+    FamilyId GetFamilyId() const { return m_family; }
     bool IsPressed() const { return m_pressed; }
     // The box states Refresh read (row-major); for tests.
     bool IsFlagSet(int32_t row, int32_t box) const;
@@ -70,7 +67,9 @@ private:
     void ToggleFlag(int32_t row, int32_t box, std::vector<CIntRect>* dirty);
 
     int32_t m_rowCount = 0;
-    int m_family = 0;
+    FamilyId m_family = FamilyId::None;
+    // Where names and boxes go, from the family's views once the family is known.
+    CPresetListParams m_params;
     bool m_pressed = false;
     int32_t m_editRow = -1;
     // What Draw shows, as Refresh read it.

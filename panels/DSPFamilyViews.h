@@ -14,7 +14,7 @@ class CEditControlPanelAccessDlg;
 struct CLockLayout;
 
 template <class Device, class Panel, class PermissionsDialog, class Tile>
-CFamilyViews DSPFamilyViews(const CLockLayout& lockLayout)
+CFamilyViews DSPFamilyViews(const CLockLayout& lockLayout, const CPresetListParams& presetList)
 {
     CFamilyViews views;
     views.tile = std::make_shared<Tile>();
@@ -29,5 +29,6 @@ CFamilyViews DSPFamilyViews(const CLockLayout& lockLayout)
         return std::make_unique<PermissionsDialog>(permissions, device, parent);
     };
     views.lockLayout = &lockLayout;
+    views.presetList = presetList;
     return views;
 }

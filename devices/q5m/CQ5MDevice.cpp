@@ -211,7 +211,7 @@ void CQ5MDevice::BeginRoutingEdit()
     m_routingEditActive = 1;
 }
 
-int CQ5MDevice::GetFamilyId() const
+FamilyId CQ5MDevice::GetFamilyId() const
 {
     return FAMILY_ID;
 }

@@ -34,7 +34,7 @@ class CQ5MDevice : public CDSPDevice,
                    public IRoutingWizardTarget,
                    public preset_files::CFamilyPresetFiles<CQ5MDevice, CQ5MPresetHeader, CQ5MSettings> {
 public:
-    static constexpr int FAMILY_ID = 1;
+    static constexpr FamilyId FAMILY_ID{1};
     static constexpr int kSlots = 100;
     static constexpr int kUsedSlots = 30;
     static constexpr int kMaxInputs = CQ5MSettings::kInputs;
@@ -154,7 +154,7 @@ public:
     int GetFirmwareVersion() override;
     bool IsFirmwareUpdateAvailable() override;
     void EndRoutingEdit() override;
-    int GetFamilyId() const override;
+    FamilyId GetFamilyId() const override;
     std::string GetChannelName(int channel) override;
     bool IsChannelOverload(int channel) override;
     void Disconnect() override;

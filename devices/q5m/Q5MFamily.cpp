@@ -11,5 +11,15 @@ void RegisterQ5MFamily(CFamilyRegistry& registry)
     traits.linkInputClasses = 0x7C;
     traits.linkOutputClasses = 0x1F00;
     traits.firmwareTag = CFirmwareTag{"Q5M"};
+    traits.modelGroups = {
+        {ModelGroup::A, {201, 209}},
+        {ModelGroup::B, {202, 206, 207, 217, 225, 228}},
+        {ModelGroup::C, {206, 207, 210, 211, 213, 214, 221, 222, 225, 228, 230, 231, 232, 233, 236, 237, 242, 243}},
+        {ModelGroup::D, {204, 210, 211, 230, 231}},
+        {ModelGroup::E, {213, 214, 215, 218, 232, 233}},
+        {ModelGroup::F, {242, 243}},
+        {ModelGroup::G, {220, 221, 222, 236, 237}},
+        {ModelGroup::H, {239}},
+    };
     registry.Register(std::move(traits));
 }

@@ -188,7 +188,7 @@ struct CR7BHeld {
 // What a family's clipboard holds of `kind`, when it is filled by that family's copy; in every family `channel`
 // is the input and `secondChannel` the output copied.
 template <class Content>
-const Content* Holding(IFamilyHost& core, int familyId, int kind, int& channel)
+const Content* Holding(IFamilyHost& core, FamilyId familyId, int kind, int& channel)
 {
     const CFamilyClipboard& clipboard = core.GetClipboard(familyId);
     channel = kind == CFamilyClipboard::kInputChannel ? clipboard.channel : clipboard.secondChannel;

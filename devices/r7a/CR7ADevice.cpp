@@ -242,7 +242,7 @@ void CR7ADevice::Disconnect()
     if (m_panel && m_panel->IsShown())
         RepaintPanel(WM_REFRESH_PANEL_WINDOW);
 }
-int CR7ADevice::GetFamilyId() const
+FamilyId CR7ADevice::GetFamilyId() const
 {
     return FAMILY_ID;
 }

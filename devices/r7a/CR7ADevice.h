@@ -42,7 +42,7 @@ class CR7ADevice : public CDSPDevice,
                    public IRoutingWizardTarget,
                    public preset_files::CFamilyPresetFiles<CR7ADevice, CR7APresetHeader, CR7ASettings> {
 public:
-    static constexpr int FAMILY_ID = 2;
+    static constexpr FamilyId FAMILY_ID{2};
     static constexpr int kInputs = CR7ASettings::kInputs;
     static constexpr int kOutputs = CR7ASettings::kOutputs;
     static constexpr int kChannels = CR7ASettings::kChannels;
@@ -120,7 +120,7 @@ public:
     bool IsFirmwareUpdateAvailable() override;
     void EndRoutingEdit() override;
     void Disconnect() override;
-    int GetFamilyId() const override;
+    FamilyId GetFamilyId() const override;
     CBaseControlPanel* GetControlPanel() override;
     CBaseControlPanel* FindControlPanel() override;
     void ShowControlPanel() override;

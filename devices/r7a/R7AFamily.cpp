@@ -11,6 +11,15 @@ void RegisterR7AFamily(CFamilyRegistry& registry)
     traits.linkInputClasses = 0x207C;
     traits.linkOutputClasses = 0xF00;
     traits.firmwareTag = CFirmwareTag{"R7A"};
+    traits.modelGroups = {
+        {ModelGroup::A, {301, 302, 311, 312}},
+        {ModelGroup::B, {305, 306, 313, 314}},
+        {ModelGroup::D, {315, 316}},
+        {ModelGroup::E, {303, 304}},
+        {ModelGroup::F, {241}},
+        {ModelGroup::G, {318}},
+        {ModelGroup::H, {240, 317}},
+    };
     // Its devices take modules with short FIR filters of their own.
     traits.moduleLibraryBit = 1;
     traits.moduleMaxPositiveFirWords = 256;

@@ -131,7 +131,7 @@ std::int32_t CR7BDevice::GetChannelMaxLevel(int channel) const
     return IsAmplifierModel() && channel >= kInputs && channel < kInputs + 4 ? kAmplifierOutputMaxLevel : kMaxLevel;
 }
 
-int CR7BDevice::GetFamilyId() const
+FamilyId CR7BDevice::GetFamilyId() const
 {
     return FAMILY_ID;
 }

@@ -29,7 +29,7 @@ class CFilterObj;
 // guards the send queue: every QueueMessage is made under it.
 class CR7BDevice : public CDSPDevice {
 public:
-    static constexpr int FAMILY_ID = 5;
+    static constexpr FamilyId FAMILY_ID{5};
     static constexpr int kInputs = CR7BSettings::kInputs;
     static constexpr int kOutputs = CR7BSettings::kOutputs;
     static constexpr int kChannels = CR7BSettings::kChannels;
@@ -179,7 +179,7 @@ public:
     // Factory defaults with every output muted, all of it queued; no preset is current afterwards.
     void ResetCurrentSettings() override;
     void EndRoutingEdit() override;
-    int GetFamilyId() const override;
+    FamilyId GetFamilyId() const override;
     std::string GetChannelName(int channel) override;
     int GetLinkBehaviour(const CParamAddress& address) override;
     int GetCurrentPreset() override;

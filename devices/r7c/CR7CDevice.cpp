@@ -9,7 +9,7 @@ CR7CDevice::CR7CDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, 
     m_usbHandle = bridge;
 }
 
-int CR7CDevice::GetFamilyId() const
+FamilyId CR7CDevice::GetFamilyId() const
 {
     return FAMILY_ID;
 }

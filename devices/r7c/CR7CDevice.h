@@ -7,11 +7,11 @@ class IFamilyHost;
 // The R7C processor (model 319); also reachable over the USB-to-SPI bridge.
 class CR7CDevice : public CDSPDevice {
 public:
-    static constexpr int FAMILY_ID = 8;
+    static constexpr FamilyId FAMILY_ID{8};
 
     CR7CDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac,
                UsbBridgeHandle bridge);
 
     // CDevice
-    int GetFamilyId() const override;
+    FamilyId GetFamilyId() const override;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CClipboard.h"
+#include "foundation/FamilyId.h"
 #include "devices/shared/CQ5MPresetHeader.h"
 #include "devices/shared/CQ5MSettings.h"
 #include "devices/shared/CR7APresetHeader.h"
@@ -15,14 +16,14 @@
 
 class CR7AClipboardContent : public CClipboardContent {
 public:
-    static constexpr int kFamilyId = 2; // the clipboard's key in CCore (the family's id)
+    static constexpr FamilyId kFamilyId{2}; // the clipboard's key in CCore (the family's id)
     CR7ASettings settings;
     CR7APresetHeader header;
 };
 
 class CQ5MClipboardContent : public CClipboardContent {
 public:
-    static constexpr int kFamilyId = 1; // the clipboard's key in CCore (the family's id)
+    static constexpr FamilyId kFamilyId{1}; // the clipboard's key in CCore (the family's id)
     CQ5MSettings settings;
     CQ5MPresetHeader header;
 };
@@ -30,7 +31,7 @@ public:
 // The eight-input family (ZKM61): its channels are numbered 0-15, outputs 8-15, in `channel`/`secondChannel` too.
 class CR7BClipboardContent : public CClipboardContent {
 public:
-    static constexpr int kFamilyId = 5; // the clipboard's key in CCore (the family's id)
+    static constexpr FamilyId kFamilyId{5}; // the clipboard's key in CCore (the family's id)
     CR7BSettings settings;
     CR7BPresetHeader header;
 };

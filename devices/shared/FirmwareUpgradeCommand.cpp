@@ -5,7 +5,7 @@
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
 
-bool RunFirmwareUpgradeCommand(CDSPDevice& device, IFamilyHost* host, int familyId, std::int32_t& firmwareVersion)
+bool RunFirmwareUpgradeCommand(CDSPDevice& device, IFamilyHost* host, FamilyId familyId, std::int32_t& firmwareVersion)
 {
     IUserInterface* ui = IUserInterface::Get();
     if (ui == nullptr || host == nullptr)

@@ -2,6 +2,8 @@
 // "Upgrade Firmware" of the DSP families' control panels, one for every family: the shared firmware dialog on the
 // newest file of the family in the firmware folder.
 
+#include "foundation/FamilyId.h"
+
 #include <cstdint>
 
 class CDSPDevice;
@@ -12,4 +14,4 @@ class IFamilyHost;
 // the version of the file sent; a refused or cancelled upload leaves the version the device reported. False when
 // the device was removed while the dialog was open (the caller must not touch it then) or nothing can ask.
 // UI thread only.
-bool RunFirmwareUpgradeCommand(CDSPDevice& device, IFamilyHost* host, int familyId, std::int32_t& firmwareVersion);
+bool RunFirmwareUpgradeCommand(CDSPDevice& device, IFamilyHost* host, FamilyId familyId, std::int32_t& firmwareVersion);

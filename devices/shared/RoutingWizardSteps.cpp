@@ -1,25 +1,16 @@
 #include "devices/shared/RoutingWizardSteps.h"
 
+#include "foundation/ObjectType.h"
 #include "foundation/CParamValue.h"
 
 #include <cstdio>
 
 namespace routing_wizard {
 
-namespace {
-
-constexpr std::int32_t kGainObject = 0;
-constexpr std::int32_t kMatrixObject = 1;
-constexpr std::int32_t kDelayObject = 2;
-constexpr std::int32_t kFilterObject = 3;
-constexpr std::int32_t kLimiterObject = 4;
-
-} // namespace
-
 void MuteOutputs(const Target& t)
 {
     for (int c = t.inputs; c < t.inputs + t.outputs; ++c)
-        t.set(CParamValue(CParamAddress(t.key, c, kGainObject, 1, 0, 0), 1, PVT_BOOL), true, true);
+        t.set(CParamValue(CParamAddress(t.key, c, ObjectType::kGain, 1, 0, 0), 1, PVT_BOOL), true, true);
 }
 
 void WriteCrossover(const Target& t, std::int32_t mode, const CRoutingWizardData& data)
@@ -31,21 +22,21 @@ void WriteCrossover(const Target& t, std::int32_t mode, const CRoutingWizardData
     auto set = [&](const CParamValue& value) { t.set(value, false, false); };
     // The high-pass of band 1 is point 1; the low-pass of band b and the high-pass of band b+1 share point b+1.
     for (int b = 0; b < bands; ++b) {
-        set(CParamValue(address(b, kFilterObject, 2, t.highPass), data.Frequency(b), PVT_FREQUENCY));
-        set(CParamValue(address(b, kFilterObject, 2, t.lowPass), data.Frequency(b + 1), PVT_FREQUENCY));
+        set(CParamValue(address(b, ObjectType::kFilter, 2, t.highPass), data.Frequency(b), PVT_FREQUENCY));
+        set(CParamValue(address(b, ObjectType::kFilter, 2, t.lowPass), data.Frequency(b + 1), PVT_FREQUENCY));
     }
     for (int b = 0; b < bands; ++b) {
-        set(CParamValue(address(b, kFilterObject, 4, t.highPass), data.FilterType(b), PVT_INDEX));
-        set(CParamValue(address(b, kFilterObject, 4, t.lowPass), data.FilterType(b + 1) + 100, PVT_INDEX));
+        set(CParamValue(address(b, ObjectType::kFilter, 4, t.highPass), data.FilterType(b), PVT_INDEX));
+        set(CParamValue(address(b, ObjectType::kFilter, 4, t.lowPass), data.FilterType(b + 1) + 100, PVT_INDEX));
     }
     for (int b = 0; b < bands; ++b)
-        set(CParamValue(address(b, kFilterObject, 5, t.lowPass), 0, PVT_BOOL));
+        set(CParamValue(address(b, ObjectType::kFilter, 5, t.lowPass), 0, PVT_BOOL));
     for (int b = 0; b < bands; ++b)
-        set(CParamValue(address(b, kDelayObject, 0, 0), data.Delay(b), PVT_DELAY));
+        set(CParamValue(address(b, ObjectType::kDelay, 0, 0), data.Delay(b), PVT_DELAY));
     for (int b = 0; b < bands; ++b)
-        set(CParamValue(address(b, kGainObject, 0, 0), data.Gain(b)));
+        set(CParamValue(address(b, ObjectType::kGain, 0, 0), data.Gain(b)));
     for (int b = 0; b < bands; ++b)
-        set(CParamValue(address(b, kLimiterObject, 0, 0), data.Limiter(b)));
+        set(CParamValue(address(b, ObjectType::kLimiter, 0, 0), data.Limiter(b)));
 }
 
 bool InputFeedsOutput(std::int32_t mode, int input, int output)
@@ -75,10 +66,10 @@ void WriteMatrix(const Target& t, std::int32_t mode)
     for (int o = 0; o < t.outputs; ++o) {
         for (int i = 0; i < t.inputs; ++i) {
             if (mode != 1)
-                t.set(CParamValue(CParamAddress(t.key, t.inputs + o, kMatrixObject, 1, t.key, i),
+                t.set(CParamValue(CParamAddress(t.key, t.inputs + o, ObjectType::kMatrix, 1, t.key, i),
                                   InputFeedsOutput(mode, i, o) ? 0 : 1, PVT_BOOL),
                       false, false);
-            t.set(CParamValue(CParamAddress(t.key, t.inputs + o, kMatrixObject, 0, t.key, i), 0), false, false);
+            t.set(CParamValue(CParamAddress(t.key, t.inputs + o, ObjectType::kMatrix, 0, t.key, i), 0), false, false);
         }
     }
 }

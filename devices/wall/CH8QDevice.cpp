@@ -12,7 +12,7 @@ CH8QDevice::CH8QDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, 
     SetQueueRule(QueueRule::Appended);
 }
 
-int CH8QDevice::GetFamilyId() const
+FamilyId CH8QDevice::GetFamilyId() const
 {
     return FAMILY_ID;
 }

@@ -12,7 +12,7 @@ CW3LDevice::CW3LDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, 
     SetQueueRule(QueueRule::Appended);
 }
 
-int CW3LDevice::GetFamilyId() const
+FamilyId CW3LDevice::GetFamilyId() const
 {
     return FAMILY_ID;
 }

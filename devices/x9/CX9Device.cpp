@@ -139,7 +139,7 @@ int CX9Device::GetObjectIndexLimit() const
     return CX9Settings::kChannelSlots;
 }
 
-int CX9Device::GetFamilyId() const
+FamilyId CX9Device::GetFamilyId() const
 {
     return FAMILY_ID;
 }

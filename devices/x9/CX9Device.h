@@ -24,7 +24,7 @@ class IDevicePanel;
 // every frame over). The device mutex is taken only around QueueMessage.
 class CX9Device : public CDSPDevice {
 public:
-    static constexpr int FAMILY_ID = 3;
+    static constexpr FamilyId FAMILY_ID{3};
     static constexpr int kSlots = 50;
     static constexpr int kProtocolSlots = 25;
     static constexpr int kListedSlots = 20;
@@ -150,7 +150,7 @@ public:
     bool UploadFile(std::filesystem::path path) override;
     int GetFirmwareVersion() override;
     bool IsFirmwareUpdateAvailable() override;
-    int GetFamilyId() const override;
+    FamilyId GetFamilyId() const override;
     std::string GetChannelName(int slot) override;
     int GetCurrentPreset() override;
     void OnSessionStart(int connectMode) override;

@@ -9,5 +9,12 @@ void RegisterX9Family(CFamilyRegistry& registry)
     // Four lines of firmware, one per group of models (CX9Device::FirmwareLineOf); a file's name begins with its
     // line's tag.
     traits.firmwareLines = {CFirmwareTag{"X9A"}, CFirmwareTag{"X9B"}, CFirmwareTag{"X9C"}, CFirmwareTag{"X9D"}};
+    traits.modelGroups = {
+        {ModelGroup::A, {208, 219, 223, 226}},
+        {ModelGroup::B, {203}},
+        {ModelGroup::D, {205, 227}},
+        {ModelGroup::E, {234}},
+        {ModelGroup::G, {238}},
+    };
     registry.Register(std::move(traits));
 }

@@ -7,7 +7,7 @@ CZKN52Device::CZKN52Device(IFamilyHost* owner, std::int32_t type, std::int32_t k
     : CDSPDevice(owner, type, key, name, mac)
 {}
 
-int CZKN52Device::GetFamilyId() const
+FamilyId CZKN52Device::GetFamilyId() const
 {
     return FAMILY_ID;
 }

@@ -7,11 +7,11 @@ class IFamilyHost;
 // A ZKN52 output processor.
 class CZKN52Device : public CDSPDevice {
 public:
-    static constexpr int FAMILY_ID = 6;
+    static constexpr FamilyId FAMILY_ID{6};
 
     CZKN52Device(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                  const CMACAddress& mac);
 
     // CDevice
-    int GetFamilyId() const override;
+    FamilyId GetFamilyId() const override;
 };

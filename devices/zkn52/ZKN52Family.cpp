@@ -9,5 +9,6 @@ void RegisterZKN52Family(CFamilyRegistry& registry)
     traits.firmwareTag = CFirmwareTag{"ZKN52"};
     traits.moduleLibraryBit = 8;
     traits.moduleMaxPositiveFirWords = 0;
+    traits.modelGroups = {{ModelGroup::A, {502}}, {ModelGroup::F, {505, 507}}};
     registry.Register(std::move(traits));
 }

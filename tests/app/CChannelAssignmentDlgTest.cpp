@@ -16,11 +16,11 @@ using Dlg = CChannelAssignmentDlg;
 // A device with a number of outputs that records what the dialog asks of it.
 class CModuleDevice : public CDevice {
 public:
-    CModuleDevice(int outputs, int family = 2)
+    CModuleDevice(int outputs, FamilyId family = FamilyId{2})
         : CDevice(nullptr, 301, 1, "Amp", CMACAddress()), outputs(outputs), family(family)
     {}
     int GetOutputCount() const override { return outputs; }
-    int GetFamilyId() const override { return family; }
+    FamilyId GetFamilyId() const override { return family; }
     bool CanLoadModule(int channelCount, const ModuleChannels& channels) override
     {
         asked.push_back(channels);
@@ -40,7 +40,7 @@ public:
     }
 
     int outputs;
-    int family;
+    FamilyId family;
     bool accept = true;
     int askedCount = -1;
     std::vector<ModuleChannels> asked;
@@ -173,15 +173,15 @@ TEST(CChannelAssignmentDlg, OkLoadsOnlyACompleteAssignmentTheDeviceAccepts)
 TEST(CChannelAssignmentDlg, WithoutModuleDataOnlyAnR7CLoadsFromItsSlots)
 {
     using A = CDialogAction;
-    for (int family : {8, 2}) {
-        SCOPED_TRACE(family);
+    for (FamilyId family : {FamilyId{8}, FamilyId{2}}) {
+        SCOPED_TRACE(FamilyNumber(family));
         CModuleDevice device(4, family);
         ScopedModalScript script;
         script->ExpectDialog({A::Select(Dlg::IDC_FIRST_LIST, 1), A::Click(IDOK)}, IDCANCEL);
         Dlg dlg(&device, {}, Module(1), true);
         dlg.SetModulePath("slot 3");
         const int result = dlg.DoModal();
-        if (family == 8) {
+        if (family == FamilyId{8}) {
             EXPECT_EQ(result, IDOK);
             EXPECT_EQ(device.slotPath, "slot 3");
             EXPECT_EQ(device.loaded.size(), 1u);

@@ -1,6 +1,7 @@
-// The main window goes online against two emulated devices on loopback: one is matched to an offline
+// The main window goes online against emulated devices on loopback: one is matched to an offline
 // placeholder of its model through the matching dialog's "Send Settings", the other is added; going
-// offline ends every connection.
+// offline ends every connection. A system of devices of every family, saved and opened again, finds each
+// of its devices again when it goes online.
 
 #include "app/CMatchDeviceOnlineDlg.h"
 #include "comm/CDevice.h"
@@ -10,6 +11,7 @@
 #include "platform/CPlatformApp.h"
 #include "tests/app/MainDlgFixture.h"
 #include "tests/emulator/CEmulator.h"
+#include "tests/support/CScratchFolder.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
@@ -157,6 +159,70 @@ TEST_F(GoOnlineEndToEndTest, TheMainWindowGoesOnlineMatchesOneDeviceAddsTheOther
     for (const CDevice* device : core.GetDevices())
         EXPECT_FALSE(device->IsOnline()) << device->GetName();
     EXPECT_EQ(core.GetFirstPendingDevice(), nullptr);
+    dlg.DrainPostedMessages();
+}
+
+TEST_F(GoOnlineEndToEndTest, ASavedSystemOfEveryFamilyFindsEachOfItsDevicesAgainOnline)
+{
+    // One model of each family, each at an address and with a MAC of its own.
+    const std::vector<int32_t> models = {201, 203, 301, 319, 401, 405, 501, 502};
+    std::vector<CEmulatedDevice*> emulated;
+    for (std::size_t i = 0; i < models.size(); ++i)
+        emulated.push_back(&Emulate(int(i), models[i], Mac(uint8_t(0x10 + i))));
+    const auto everyOneOnlineOnce = [&](CCore& core) {
+        if (core.GetDevices().size() != models.size())
+            return false;
+        for (std::size_t i = 0; i < models.size(); ++i) {
+            const CDevice* device = FindByMac(core, Mac(uint8_t(0x10 + i)));
+            if (device == nullptr || !device->IsOnline() || emulated[i]->OpenConnections() != 1)
+                return false;
+        }
+        return true;
+    };
+
+    CTimedMainDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    dlg.OnInitDialog();
+    CCore& core = dlg.GetCore();
+    core.GetPreferences().goOnlineMode = CAppPreferences::GoOnlineReadDevices;
+
+    // The empty system takes in every device found.
+    ASSERT_TRUE(dlg.OnCommand(CMainDlg::ID_GO_ONLINE));
+    ASSERT_TRUE(RunUntil([&] { return everyOneOnlineOnce(core); }));
+    ASSERT_TRUE(dlg.OnCommand(CMainDlg::ID_GO_ONLINE));
+    ASSERT_TRUE(RunUntil([&] {
+        for (const CEmulatedDevice* device : emulated)
+            if (device->OpenConnections() != 0)
+                return false;
+        return true;
+    }));
+
+    CScratchFolder folder;
+    const std::filesystem::path path = folder / "every-family.vma";
+    ASSERT_TRUE(core.SaveSystemFile(path));
+    ASSERT_TRUE(core.NewSystem(false));
+    ASSERT_TRUE(core.OpenSystemFile(path));
+    ASSERT_EQ(core.GetDevices().size(), models.size());
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        const CDevice* device = FindByMac(core, Mac(uint8_t(0x10 + i)));
+        EXPECT_TRUE(device != nullptr && device->GetType() == models[i])
+            << "model " << models[i] << " kept its identity in the file";
+    }
+
+    // Online again, each device of the file is found again: none is added a second time or waits for matching.
+    ASSERT_TRUE(dlg.OnCommand(CMainDlg::ID_GO_ONLINE));
+    EXPECT_TRUE(RunUntil([&] { return everyOneOnlineOnce(core); }));
+    EXPECT_EQ(core.GetDevices().size(), models.size());
+    EXPECT_EQ(core.GetFirstPendingDevice(), nullptr);
+    EXPECT_FALSE(dlg.GetMatchDialog() && dlg.GetMatchDialog()->IsShown());
+
+    ASSERT_TRUE(dlg.OnCommand(CMainDlg::ID_GO_ONLINE));
+    EXPECT_TRUE(RunUntil([&] {
+        for (const CEmulatedDevice* device : emulated)
+            if (device->OpenConnections() != 0)
+                return false;
+        return true;
+    }));
     dlg.DrainPostedMessages();
 }
 

@@ -135,6 +135,8 @@ TEST(DeviceTest, FirmwareStatusTextFollowsTheFamilysAnswer)
     EXPECT_EQ(newer.GetFirmwareStatusText(), "Firmware update available");
 }
 
+// The groups come from the families' registrations, which the test program makes; a model no family makes is in
+// no group.
 TEST(DeviceTest, ModelGroupsMatchTheirCodeLists)
 {
     using Predicate = bool (CDevice::*)() const;
@@ -147,8 +149,8 @@ TEST(DeviceTest, ModelGroupsMatchTheirCodeLists)
     const Case cases[] = {
         {"A",
          &CDevice::IsModelGroupA,
-         {201, 208, 209, 219, 223, 226, 301, 302, 311, 312, 319, 401, 405, 501, 502, 503, 504, 508},
-         {202, 210, 303, 402, 505, 509}},
+         {201, 208, 209, 219, 223, 226, 301, 302, 311, 312, 319, 401, 405, 501, 502, 508},
+         {202, 210, 303, 402, 503, 504, 505, 509}},
         {"B",
          &CDevice::IsModelGroupB,
          {202, 203, 206, 207, 217, 225, 228, 305, 306, 313, 314, 407, 511, 514, 521, 524},
@@ -224,7 +226,7 @@ TEST(DeviceTest, BaseOperationsAnswerTheirDefaults)
     EXPECT_FALSE(device->IsParamEditable(address));
     EXPECT_EQ(device->GetLinkBehaviour(address), 1);
     EXPECT_EQ(device->GetCurrentPreset(), -1);
-    EXPECT_EQ(device->GetFamilyId(), 0);
+    EXPECT_EQ(device->GetFamilyId(), FamilyId::None);
     EXPECT_TRUE(device->AreRemoteTargetsValid());
     EXPECT_EQ(device->GetControlPanel(), nullptr);
     EXPECT_EQ(device->CreateSettingsImage(), nullptr);

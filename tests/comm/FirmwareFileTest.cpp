@@ -77,13 +77,13 @@ TEST(FirmwareFileTest, VersionBytesAreReversedForEveryFamilyButR7C)
 
 namespace {
 // The id of the registered family with that name; the test program registers every family.
-int FamilyNamed(const std::string& name)
+FamilyId FamilyNamed(const std::string& name)
 {
     for (const CFamilyTraits& family : CFamilyRegistry::Instance().GetFamilies())
         if (family.name == name)
             return family.familyId;
     ADD_FAILURE() << "no family " << name;
-    return 0;
+    return FamilyId::None;
 }
 } // namespace
 

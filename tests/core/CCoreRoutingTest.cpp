@@ -7,6 +7,8 @@
 #include "core/CLink.h"
 #include "foundation/Messages.h"
 #include "core/SystemProperties.h"
+#include "devices/wall/CH8QDevice.h"
+#include "devices/wall/CW3LDevice.h"
 #include "panels/CSysMonPanel.h"
 #include "panels/CSystemView.h"
 #include "panels/CSystemPanels.h"
@@ -34,7 +36,7 @@ AddressKey KeyOf(const CParamAddress& a)
 // A device that keeps its values in a map and records what routing asks of it.
 class TestDevice : public CDevice {
 public:
-    TestDevice(CCore* owner, int32_t key, int32_t model = 219, int family = 1, int inputs = 4)
+    TestDevice(CCore* owner, int32_t key, int32_t model = 219, FamilyId family = FamilyId{1}, int inputs = 4)
         : CDevice(owner, model, key, "Test", CMACAddress()), m_family(family), m_inputs(inputs)
     {}
     ~TestDevice() override = default;
@@ -68,12 +70,12 @@ public:
     bool IsParamEditable(const CParamAddress&) override { return editable; }
     bool IsParamHidden(const CParamAddress&) override { return hidden; }
     int GetInputCount() const override { return m_inputs; }
-    int GetFamilyId() const override { return m_family; }
+    FamilyId GetFamilyId() const override { return m_family; }
     int GetLinkBehaviour(const CParamAddress&) override { return linkBehaviour; }
     void QueueMessage(std::unique_ptr<CDeviceMessage> message) override { queued.push_back(std::move(message)); }
 
 private:
-    int m_family;
+    FamilyId m_family;
     int m_inputs;
 };
 
@@ -149,7 +151,7 @@ protected:
         core.SetMainWindow(nullptr);
     }
 
-    TestDevice* AddDevice(int32_t key, int32_t model = 219, int family = 1)
+    TestDevice* AddDevice(int32_t key, int32_t model = 219, FamilyId family = FamilyId{1})
     {
         return CCoreTestAccess::AddDevice(core, std::make_unique<TestDevice>(&core, key, model, family));
     }
@@ -521,9 +523,9 @@ TEST_F(RoutingTest, BroadcastQueuesOneUnansweredMessagePerWallController)
     BroadcastToRemoteControllers(sizeof payload, payload);
     EXPECT_TRUE(deviceA->queued.empty());
 
-    TestDevice* w3l = AddDevice(10, 401, 4);
-    TestDevice* h8q = AddDevice(11, 406, 7);
-    TestDevice* notWall = AddDevice(12, 405, 1); // a wall model code in another family
+    TestDevice* w3l = AddDevice(10, 401, CW3LDevice::FAMILY_ID);
+    TestDevice* h8q = AddDevice(11, 406, CH8QDevice::FAMILY_ID);
+    TestDevice* notWall = AddDevice(12, 405, FamilyId{1}); // a wall model code in another family
     BroadcastToRemoteControllers(sizeof payload, payload);
     for (TestDevice* d : {w3l, h8q}) {
         ASSERT_EQ(d->queued.size(), 1u);

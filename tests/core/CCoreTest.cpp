@@ -203,7 +203,7 @@ TEST(CCore, ClearClipboardsEmptiesEveryFamily)
     const std::vector<CFamilyTraits>& families = CFamilyRegistry::Instance().GetFamilies();
     ASSERT_FALSE(families.empty());
     for (const CFamilyTraits& f : families)
-        core.GetClipboard(f.familyId).kind = f.familyId;
+        core.GetClipboard(f.familyId).kind = FamilyNumber(f.familyId);
     core.ClearClipboards();
     for (const CFamilyTraits& f : families)
         EXPECT_EQ(core.GetClipboard(f.familyId).kind, 0) << f.name;

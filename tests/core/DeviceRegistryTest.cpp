@@ -78,21 +78,22 @@ TEST_F(DeviceSystemTest, EveryFamilysModelCodesCreateItsClass)
 {
     struct Family {
         const char* name;
-        int familyId;
+        FamilyId familyId;
         IsFamily is;
         std::vector<std::int32_t> codes;
     };
     const Family families[] = {
-        {"Q5M", 1, Is<CQ5MDevice>(), {201, 202, 204, 206, 207, 209, 210, 211, 213, 214, 215, 216, 217, 218, 220,
-                                      221, 222, 224, 225, 228, 230, 231, 232, 233, 236, 237, 239, 242, 243}},
-        {"X9", 3, Is<CX9Device>(), {203, 205, 208, 219, 223, 226, 227, 229, 234, 238}},
-        {"R7A", 2, Is<CR7ADevice>(), {235, 240, 241, 301, 302, 303, 304, 305, 306, 311,
-                                      312, 313, 314, 315, 316, 317, 318, 320, 321, 322}},
-        {"R7C", 8, Is<CR7CDevice>(), {319}},
-        {"W3L", 4, Is<CW3LDevice>(), {401}},
-        {"H8Q", 7, Is<CH8QDevice>(), {405, 406, 407}},
-        {"R7B", 5, Is<CR7BDevice>(), {501, 506, 508, 511, 512, 513, 514, 521, 522, 523, 524, 525, 526}},
-        {"ZKN52", 6, Is<CZKN52Device>(), {502, 505, 507}},
+        {"Q5M", FamilyId{1}, Is<CQ5MDevice>(), {201, 202, 204, 206, 207, 209, 210, 211, 213, 214,
+                                                215, 216, 217, 218, 220, 221, 222, 224, 225, 228,
+                                                230, 231, 232, 233, 236, 237, 239, 242, 243}},
+        {"X9", FamilyId{3}, Is<CX9Device>(), {203, 205, 208, 219, 223, 226, 227, 229, 234, 238}},
+        {"R7A", FamilyId{2}, Is<CR7ADevice>(), {235, 240, 241, 301, 302, 303, 304, 305, 306, 311,
+                                                312, 313, 314, 315, 316, 317, 318, 320, 321, 322}},
+        {"R7C", FamilyId{8}, Is<CR7CDevice>(), {319}},
+        {"W3L", FamilyId{4}, Is<CW3LDevice>(), {401}},
+        {"H8Q", FamilyId{7}, Is<CH8QDevice>(), {405, 406, 407}},
+        {"R7B", FamilyId{5}, Is<CR7BDevice>(), {501, 506, 508, 511, 512, 513, 514, 521, 522, 523, 524, 525, 526}},
+        {"ZKN52", FamilyId{6}, Is<CZKN52Device>(), {502, 505, 507}},
     };
     for (const Family& f : families) {
         for (std::int32_t code : f.codes) {

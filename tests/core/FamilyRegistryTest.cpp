@@ -3,12 +3,13 @@
 #include "comm/CDeviceMessage.h"
 #include "core/CFamilyRegistry.h"
 #include "foundation/Messages.h"
+#include "foundation/ObjectType.h"
 
 #include <vector>
 
 namespace {
 
-constexpr int kFamilyId = 90;
+constexpr FamilyId kFamilyId{90};
 constexpr std::int32_t kController = 990;
 constexpr std::int32_t kStorage = 991;
 
@@ -17,14 +18,20 @@ constexpr std::int32_t kStorage = 991;
 class CTestFamilyDevice : public CValueKeepingDevice {
 public:
     using CValueKeepingDevice::CValueKeepingDevice;
-    int GetFamilyId() const override { return kFamilyId; }
+    FamilyId GetFamilyId() const override { return FamilyId(kFamilyId); }
     void QueueMessage(std::unique_ptr<CDeviceMessage> message) override { queued.push_back(std::move(message)); }
     void OnDeviceMessage(std::int32_t command, std::int32_t, const std::uint8_t*) override
     {
         receivedCommand = command;
     }
+    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
+    {
+        ++valuesTaken;
+        CValueKeepingDevice::SetValue(value, sendToDevice, keepUnmerged);
+    }
     std::vector<std::unique_ptr<CDeviceMessage>> queued;
     std::int32_t receivedCommand = 0;
+    int valuesTaken = 0;
 };
 
 CFamilyTraits TestFamily(std::vector<std::int32_t> codes)
@@ -110,4 +117,62 @@ TEST_F(FamilyRegistryTest, TheTraitsDecideWallControllersAndRemoteFileStorage)
     EXPECT_EQ(controller->queued.size(), 1u);
     EXPECT_EQ(storage->queued.size(), 1u);
     EXPECT_TRUE(stranger->queued.empty());
+}
+
+TEST_F(FamilyRegistryTest, AFamilysModelGroupsHoldItsModelsWhileItIsRegistered)
+{
+    CFamilyTraits traits = TestFamily({kController, kStorage});
+    traits.modelGroups = {{ModelGroup::B, {kController}}, {ModelGroup::C, {kController, kStorage}}};
+    CFamilyRegistry::Instance().Register(std::move(traits));
+    const std::unique_ptr<CDevice> controller = core.CreateDevice(kController, 0, "", "");
+    const std::unique_ptr<CDevice> storage = core.CreateDevice(kStorage, 0, "", "");
+    EXPECT_TRUE(controller->IsModelGroupB());
+    EXPECT_TRUE(controller->IsModelGroupC());
+    EXPECT_FALSE(controller->IsModelGroupA());
+    EXPECT_FALSE(storage->IsModelGroupB());
+    EXPECT_TRUE(storage->IsModelGroupC());
+
+    // Registered again without groups, or not at all, its models are in none.
+    CFamilyRegistry::Instance().Register(TestFamily({kController, kStorage}));
+    EXPECT_FALSE(controller->IsModelGroupB());
+    EXPECT_FALSE(storage->IsModelGroupC());
+    traits = TestFamily({kController});
+    traits.modelGroups = {{ModelGroup::H, {kController}}};
+    CFamilyRegistry::Instance().Register(std::move(traits));
+    EXPECT_TRUE(controller->IsModelGroupH());
+    CFamilyRegistry::Instance().Unregister(kFamilyId);
+    EXPECT_FALSE(controller->IsModelGroupH());
+}
+
+TEST_F(FamilyRegistryTest, ASetOfAnAlwaysChangedParameterReachesTheDeviceEvenWithTheValueItHolds)
+{
+    struct Row {
+        const char* what;
+        std::vector<CAlwaysChangedParam> alwaysChanged;
+        CParamAddress address;
+        int taken; // of two sets of the same value
+    };
+    const CParamAddress limiterCommand(1, 5, ObjectType::kLimiter, 6, 0, 0);
+    const CParamAddress ownCommand(1, 2, ObjectType::kDelay, 42, 0, 0);
+    const CParamAddress deviceCommand(1, -1, ObjectType::kGain, 1000, 0, 0);
+    const Row rows[] = {
+        {"the common ones, on any channel", CFamilyTraits::CommonAlwaysChanged(), limiterCommand, 2},
+        {"the common ones, at device level", CFamilyTraits::CommonAlwaysChanged(), deviceCommand, 2},
+        {"a device-level one on a channel", CFamilyTraits::CommonAlwaysChanged(),
+         CParamAddress(1, 0, ObjectType::kGain, 1000, 0, 0), 1},
+        {"the family's own", {{ObjectType::kDelay, std::nullopt, 42}}, ownCommand, 2},
+        {"a family that has none", {}, limiterCommand, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CFamilyTraits traits = TestFamily({kController, kStorage});
+        traits.alwaysChanged = row.alwaysChanged;
+        CFamilyRegistry::Instance().Register(std::move(traits));
+        auto* device = static_cast<CTestFamilyDevice*>(
+            core.AddDevice(std::make_unique<CTestFamilyDevice>(&core, kController, 1, "C", CMACAddress()), 0, false));
+        for (int i = 0; i < 2; ++i)
+            core.SetParamValue(CParamValue(row.address, 3, PVT_INTEGER), CParamChange::NotSent(nullptr));
+        EXPECT_EQ(device->valuesTaken, row.taken);
+        core.RemoveDevice(1, false);
+    }
 }

@@ -76,7 +76,7 @@ TEST(ModuleLibraryStore, ReadsLibrariesFoldersAndModulesInFileOrder)
 
 namespace {
 // The module-library bit a registered family claims (the test program registers every family).
-uint32_t ModuleBit(int familyId)
+uint32_t ModuleBit(FamilyId familyId)
 {
     const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(familyId);
     return family != nullptr ? family->moduleLibraryBit : 0;
@@ -85,8 +85,8 @@ uint32_t ModuleBit(int familyId)
 
 TEST(ModuleLibraryStore, AdmissionMasksFollowTheChannelsFirFilters)
 {
-    const uint32_t kModuleForR7A = ModuleBit(2), kModuleForR7B = ModuleBit(5), kModuleForZKN52 = ModuleBit(6),
-                   kModuleForR7C = ModuleBit(8);
+    const uint32_t kModuleForR7A = ModuleBit(FamilyId{2}), kModuleForR7B = ModuleBit(FamilyId{5}),
+                   kModuleForZKN52 = ModuleBit(FamilyId{6}), kModuleForR7C = ModuleBit(FamilyId{8});
     ASSERT_EQ(kModuleForR7A | kModuleForR7B | kModuleForZKN52 | kModuleForR7C, 15u);
     const struct {
         const char* what;
@@ -110,10 +110,10 @@ TEST(ModuleLibraryStore, AdmissionMasksFollowTheChannelsFirFilters)
                                    "masks.KRVlib"));
         const CModuleLibraryItem* item = store.GetLibraries().at(0)->folders.at(0)->items.at(0).get();
         EXPECT_EQ(item->familyMask, c.mask);
-        EXPECT_EQ(IsModuleAllowedForFamily(item, 2), (c.mask & kModuleForR7A) != 0);
-        EXPECT_EQ(IsModuleAllowedForFamily(item, 5), (c.mask & kModuleForR7B) != 0);
-        EXPECT_EQ(IsModuleAllowedForFamily(item, 6), (c.mask & kModuleForZKN52) != 0);
-        EXPECT_TRUE(IsModuleAllowedForFamily(item, 8));
+        EXPECT_EQ(IsModuleAllowedForFamily(item, FamilyId{2}), (c.mask & kModuleForR7A) != 0);
+        EXPECT_EQ(IsModuleAllowedForFamily(item, FamilyId{5}), (c.mask & kModuleForR7B) != 0);
+        EXPECT_EQ(IsModuleAllowedForFamily(item, FamilyId{6}), (c.mask & kModuleForZKN52) != 0);
+        EXPECT_TRUE(IsModuleAllowedForFamily(item, FamilyId{8}));
     }
 }
 
@@ -129,7 +129,7 @@ TEST(ModuleLibraryStore, WithoutAChannelFormatModulesWithChannelsGoOnlyToFamilie
     SetModuleChannelFormat(installed);
     ASSERT_TRUE(loaded);
     const auto& items = store.GetLibraries().at(0)->folders.at(0)->items;
-    EXPECT_EQ(items.at(0)->familyMask, ModuleBit(8));
+    EXPECT_EQ(items.at(0)->familyMask, ModuleBit(FamilyId{8}));
     EXPECT_EQ(items.at(1)->familyMask, 15u);
 }
 
@@ -227,8 +227,8 @@ TEST(ModuleLibraryStore, AModuleWithAWrongMarkerStaysButNoFamilyMayTakeIt)
     const CModuleLibraryItem* item = store.GetLibraries().at(0)->folders.at(0)->items.at(0).get();
     EXPECT_EQ(item->title, "M");
     EXPECT_EQ(item->familyMask, 0u);
-    for (uint32_t family : {2u, 5u, 6u, 8u})
-        EXPECT_FALSE(IsModuleAllowedForFamily(item, family)) << family;
+    for (FamilyId family : {FamilyId{2}, FamilyId{5}, FamilyId{6}, FamilyId{8}})
+        EXPECT_FALSE(IsModuleAllowedForFamily(item, family)) << FamilyNumber(family);
 }
 
 TEST(ModuleLibraryStore, ReadsTheLibraryFilesOfAFolderAndSkipsTheRest)
@@ -335,8 +335,8 @@ TEST(ModuleLibraryStore, TheModelReadsTheLibrariesOfTheDataFolderWhenBuilt)
     EXPECT_EQ(libraries->GetLibraries()[0]->manufacturer, "Acme");
     const auto& items = libraries->GetLibraries()[0]->folders.at(0)->items;
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0]->familyMask, ModuleBit(2) | ModuleBit(8));
-    EXPECT_EQ(items[1]->familyMask, ModuleBit(8));
+    EXPECT_EQ(items[0]->familyMask, ModuleBit(FamilyId{2}) | ModuleBit(FamilyId{8}));
+    EXPECT_EQ(items[1]->familyMask, ModuleBit(FamilyId{8}));
     std::ifstream in(GetLogFilePath(), std::ios::binary);
     const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(log.find("Module library \"bad.KRVlib\", line 1: a module comes before any manufacturer line."),

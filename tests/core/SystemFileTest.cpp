@@ -30,12 +30,12 @@ namespace {
 // A family whose devices write only the head that every device record starts with, so that the container's own
 // fields can be laid out by hand here; each family's record is tested with the family.
 constexpr int32_t kPlainModel = 9001;
-constexpr int kPlainFamilyId = 90;
+constexpr FamilyId kPlainFamilyId{90};
 
 class CPlainDevice : public CDevice {
 public:
     using CDevice::CDevice;
-    int GetFamilyId() const override { return kPlainFamilyId; }
+    FamilyId GetFamilyId() const override { return FamilyId(kPlainFamilyId); }
 };
 
 CFamilyTraits PlainFamily()
@@ -70,6 +70,18 @@ GoldenBytes& Device(GoldenBytes& g, int32_t model, int32_t key, const std::strin
     return g.Int(model).Int(key).Int(1).Int(int32_t(name.size())).Text(name).Int(model);
 }
 
+// The identity the device base keeps after the device's own record from version 5 on: version, the MAC
+// address's record (version and six bytes).
+GoldenBytes& Identity(GoldenBytes& g, const CMACAddress& mac)
+{
+    g.Int(1).Int(1);
+    for (int i = 0; i < 6; ++i)
+        g.Byte(mac[i]);
+    return g;
+}
+
+const CMACAddress kAmpMac(0x02, 0x53, 0x4E, 0x44, 0x00, 0x07);
+
 GoldenBytes& Address(GoldenBytes& g, int32_t key, int32_t channel)
 {
     return g.Int(1).Int(key).Int(channel).Int(0).Int(0).Int(0).Int(0);
@@ -86,15 +98,17 @@ GoldenBytes& Rack(GoldenBytes& g, const std::string& name, uint8_t collapsed, co
 const uint8_t kSnapshotId[16] = {0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87,
                                  0x98, 0xA9, 0xBA, 0xCB, 0xDC, 0xED, 0xFE, 0x0F};
 
-// A small version 4 file: one R7A device, one channel link to itself on two
-// channels, one rack, one snapshot with one entry.
-GoldenBytes SmallFile()
+// A small file of the version this program writes (or of version 4, which knew no device identity): one device,
+// one channel link to itself on two channels, one rack, one snapshot with one entry.
+GoldenBytes SmallFile(int32_t version = 5)
 {
     GoldenBytes g;
-    g.Header().Int(4);
+    g.Header().Int(version);
     FileProperties(g, 8);
     g.Int(1);
     Device(g, kPlainModel, 7, "Amp");
+    if (version >= 5)
+        Identity(g, kAmpMac);
     g.Int(1);
     g.Int(1).Int(CLink::ChannelLink).Int(2);
     Address(g, 7, 0);
@@ -116,7 +130,7 @@ GoldenBytes SmallFile()
 GoldenBytes EmptySystemFile(int32_t nextKey)
 {
     GoldenBytes g;
-    g.Header().Int(4);
+    g.Header().Int(5);
     FileProperties(g, nextKey);
     g.Int(0).Int(0).Int(1);
     Rack(g, "Main Rack", 0, {});
@@ -248,6 +262,7 @@ TEST_F(SystemFileTest, ASmallFileOpensFieldByFieldAndSavesToTheSameBytes)
     EXPECT_EQ(amp->GetType(), kPlainModel);
     EXPECT_EQ(amp->GetKey(), 7);
     EXPECT_EQ(amp->GetName(), "Amp");
+    EXPECT_EQ(amp->GetMACAddress(), kAmpMac) << "the device base's identity follows the device's own record";
 
     ASSERT_EQ(core.GetLinks().size(), 1u);
     const CLink* link = core.GetLinks()[0];
@@ -285,6 +300,22 @@ TEST_F(SystemFileTest, ASmallFileOpensFieldByFieldAndSavesToTheSameBytes)
     core.GetFileProperties().SetNextDeviceKey(8);
     ASSERT_TRUE(core.SaveSystemFile(copy));
     EXPECT_EQ(ReadFile(copy), SmallFile().Get());
+}
+
+TEST_F(SystemFileTest, AVersion4FileWithoutIdentitiesOpensAndIsSavedWithThem)
+{
+    WriteFile(path, SmallFile(4).Get());
+    ASSERT_TRUE(core.OpenSystemFile(path));
+    ASSERT_EQ(core.GetDevices().size(), 1u);
+    CDevice* amp = core.GetDevices()[0];
+    EXPECT_EQ(amp->GetName(), "Amp");
+    EXPECT_FALSE(amp->HasMACAddress());
+    EXPECT_EQ(core.GetSnapshots().size(), 1u) << "everything after the devices is read where it lies";
+
+    amp->SetMACAddress(kAmpMac);
+    core.GetFileProperties().SetNextDeviceKey(8);
+    ASSERT_TRUE(core.SaveSystemFile(path));
+    EXPECT_EQ(ReadFile(path), SmallFile().Get());
 }
 
 TEST_F(SystemFileTest, ASystemOfTwoFamiliesRacksLinksAndSnapshotsComesBackEqual)
@@ -468,7 +499,7 @@ TEST_F(SystemFileTest, ImpossibleCountsAreRefusedBeforeAnythingIsAllocated)
 TEST_F(SystemFileTest, UnknownVersionsAndModelsAreReportedAndTheOpenSystemStays)
 {
     BuildPreviousSystem();
-    for (int32_t version : {5, 1000, -1}) {
+    for (int32_t version : {6, 1000, -1}) {
         GoldenBytes g;
         FileProperties(g.Header().Int(version), 2).Int(0);
         ExpectOpenFails(g.Get(),
@@ -616,14 +647,14 @@ TEST_F(SystemFileTest, NewSystemFreesTheCopiedWallControllerPages)
         std::shared_ptr<int> m_freed;
     };
     const auto freed = std::make_shared<int>(0);
-    for (int family : {CW3LDevice::FAMILY_ID, CH8QDevice::FAMILY_ID}) {
+    for (FamilyId family : {CW3LDevice::FAMILY_ID, CH8QDevice::FAMILY_ID}) {
         core.GetClipboard(family).kind = 1;
         core.GetClipboard(family).content = std::make_unique<CCopiedPage>(freed);
     }
 
     EXPECT_TRUE(core.NewSystem(false));
     EXPECT_EQ(*freed, 2);
-    for (int family : {CW3LDevice::FAMILY_ID, CH8QDevice::FAMILY_ID}) {
+    for (FamilyId family : {CW3LDevice::FAMILY_ID, CH8QDevice::FAMILY_ID}) {
         EXPECT_EQ(core.GetClipboard(family).kind, 0);
         EXPECT_EQ(core.GetClipboard(family).content, nullptr);
     }

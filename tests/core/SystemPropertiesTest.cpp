@@ -13,6 +13,7 @@
 #include "core/CLink.h"
 #include "core/CRack.h"
 #include "core/CSnapshot.h"
+#include "devices/wall/CW3LDevice.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
 #include "core/SystemProperties.h"
@@ -41,14 +42,14 @@
 
 namespace {
 
-constexpr int kFamilyQ5M = 1;
-constexpr int kFamilyR7A = 2;
+constexpr FamilyId kFamilyQ5M{1};
+constexpr FamilyId kFamilyR7A{2};
 
 // A device whose family, channel counts and lock state a test chooses, and
 // which records what the system properties ask of it.
 class ProbeDevice : public CDevice {
 public:
-    ProbeDevice(CCore* owner, int32_t key, int family, int inputs, int outputs)
+    ProbeDevice(CCore* owner, int32_t key, FamilyId family, int inputs, int outputs)
         : CDevice(owner, family == kFamilyR7A ? 313 : 202, key, "Probe " + std::to_string(key), CMACAddress()),
           m_family(family),
           m_inputs(inputs),
@@ -62,7 +63,7 @@ public:
     int appliedImages = 0;
 
     // CDevice
-    int GetFamilyId() const override { return m_family; }
+    FamilyId GetFamilyId() const override { return m_family; }
     int GetInputCount() const override { return m_inputs; }
     int GetOutputCount() const override { return m_outputs; }
     int GetChannelCount() const override { return m_inputs + m_outputs; }
@@ -93,7 +94,7 @@ public:
     }
 
 private:
-    int m_family;
+    FamilyId m_family;
     int m_inputs;
     int m_outputs;
 };
@@ -191,7 +192,7 @@ struct World {
     // Ends discovery and the devices' sessions before the network settings go back.
     ~World() { core.SetOnline(false); }
 
-    ProbeDevice* Add(int family = kFamilyQ5M, int inputs = 2, int outputs = 4)
+    ProbeDevice* Add(FamilyId family = kFamilyQ5M, int inputs = 2, int outputs = 4)
     {
         auto device = std::make_unique<ProbeDevice>(&core, nextKey++, family, inputs, outputs);
         ProbeDevice* raw = device.get();
@@ -1215,7 +1216,7 @@ TEST(SystemProperties, LinkClassBoxesFollowTheLinkAndItsFirstMember)
     const struct {
         const char* name;
         int32_t kind;
-        int family;
+        FamilyId family;
         int32_t firstChannel; // -1: the link has no member
         int32_t mask;
         int32_t sub;
@@ -1237,7 +1238,7 @@ TEST(SystemProperties, LinkClassBoxesFollowTheLinkAndItsFirstMember)
         {"R7A input: input GEQ", CLink::ChannelLink, kFamilyR7A, 0, allExcept, 0x2000, true},
         {"R7A output: output delays", CLink::ChannelLink, kFamilyR7A, 5, allExcept, 0x800, true},
         {"R7A output: output DEQ", CLink::ChannelLink, kFamilyR7A, 5, allExcept, 0x1000, false},
-        {"other family: input gains", CLink::ChannelLink, 3, 0, allExcept, 0x4, false},
+        {"other family: input gains", CLink::ChannelLink, FamilyId{3}, 0, allExcept, 0x4, false},
         {"channel link with Link All: input gains", CLink::ChannelLink, kFamilyQ5M, 0, CLink::kLinkAll, 0x4, false},
         {"channel link without members", CLink::ChannelLink, kFamilyQ5M, -1, allExcept, 0x4, false},
     };
@@ -1260,7 +1261,7 @@ TEST(SystemProperties, LinkingPanelOffersOnlyDevicesAndChannelsThatMayJoin)
     ProbeDevice* q1 = w.Add(kFamilyQ5M, 2, 2);
     ProbeDevice* q2 = w.Add(kFamilyQ5M, 1, 1);
     ProbeDevice* r = w.Add(kFamilyR7A, 2, 2);
-    ProbeDevice* wall = w.Add(4, 0, 0);
+    ProbeDevice* wall = w.Add(CW3LDevice::FAMILY_ID, 0, 0);
     // A device link holding the first Q5M, selected; a channel link holding
     // the R7A's first output.
     w.AddLink(CLink::DeviceLink, {Member(q1->GetKey())});

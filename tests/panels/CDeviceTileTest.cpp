@@ -11,11 +11,11 @@ namespace {
 
 class CFamilyDevice : public CDevice {
 public:
-    explicit CFamilyDevice(int family) : CDevice(nullptr, 301, 1, "Tile", CMACAddress()), m_family(family) {}
-    int GetFamilyId() const override { return m_family; }
+    explicit CFamilyDevice(FamilyId family) : CDevice(nullptr, 301, 1, "Tile", CMACAddress()), m_family(family) {}
+    FamilyId GetFamilyId() const override { return m_family; }
 
 private:
-    int m_family;
+    FamilyId m_family;
 };
 
 class CWideTile : public CDeviceTile {
@@ -27,9 +27,9 @@ public:
 
 TEST(CDeviceTile, EachFamilyDrawsWithItsOwnTileAndAFamilyWithoutOneDrawsNothing)
 {
-    constexpr int kFamily = 92;
+    constexpr FamilyId kFamily{92};
     CFamilyDevice registered(kFamily);
-    CFamilyDevice other(kFamily + 1);
+    CFamilyDevice other(FamilyId{93});
     EXPECT_EQ(CDeviceTile::For(registered).DrawTileProgress(registered, nullptr, nullptr, true, nullptr), 0);
 
     CFamilyViewRegistry::Instance().Register(kFamily, CFamilyViews::WithTile(std::make_shared<CWideTile>()));

@@ -23,16 +23,16 @@ CIntPoint Centre(const CIntRect& r)
     return CIntPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
-constexpr int kR7AFamily = 2;
+constexpr FamilyId kR7AFamily{2};
 constexpr int kLoadModule = 40;
 
 class CFamilyDevice : public CValueKeepingDevice {
 public:
-    CFamilyDevice(CCore* owner, int32_t key, int family)
+    CFamilyDevice(CCore* owner, int32_t key, FamilyId family)
         : CValueKeepingDevice(owner, 301, key, "Amp", CMACAddress()), family(family)
     {}
-    int GetFamilyId() const override { return family; }
-    int family;
+    FamilyId GetFamilyId() const override { return family; }
+    FamilyId family;
 };
 
 class ViewPanel : public CBaseControlPanel {

@@ -147,6 +147,20 @@ TEST_F(LinkingPanelTest, ADeviceLinkIsBuiltThroughThePanelAndTheFileKeepsIt)
     EXPECT_EQ(core.FindDevice(link->GetMember(1).GetDeviceKey())->GetName(), "Fill");
 }
 
+TEST_F(LinkingPanelTest, ADeviceOfAFamilyThatIsNotLinkableJoinsNoLinkThatHasMembers)
+{
+    CFamilyTraits a = CFamilyTraits::Of<CDeviceA>("Test A", {kModelA});
+    a.linkable = false;
+    CFamilyRegistry::Instance().Register(std::move(a));
+    AddThreeDevices();
+    Show(panel, 760, 520);
+
+    Click(Button("Add Device Link"));
+    Click(AddDeviceArrow());
+    EXPECT_THAT(Rows(panel.GetInLinkDeviceList()), ElementsAre("Front"));
+    EXPECT_TRUE(Rows(panel.GetAvailableDeviceList()).empty()) << "Fill is of Front's family, which is not linkable";
+}
+
 TEST_F(LinkingPanelTest, AChannelLinkTakesOnlyChannelsOfTheFirstMembersSideAndFamily)
 {
     AddThreeDevices();

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kTileFamily = 91;
+constexpr FamilyId kTileFamily{91};
 
 // A device of a family whose tile gives each row a fixed height and
 // remembers where it was asked to draw.
@@ -24,7 +24,7 @@ public:
     CTileDevice(CCore* owner, int32_t key, int32_t rowHeight)
         : CValueKeepingDevice(owner, 301, key, "Tile", CMACAddress()), rowHeight(rowHeight)
     {}
-    int GetFamilyId() const override { return kTileFamily; }
+    FamilyId GetFamilyId() const override { return FamilyId(kTileFamily); }
     int32_t rowHeight;
     std::vector<CIntRect> drawnRows;
 };

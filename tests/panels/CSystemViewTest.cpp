@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kModuleFamily = 95;
+constexpr FamilyId kModuleFamily{95};
 constexpr int32_t kModuleModel = 9501;
 
 // A device with module objects, as the family that owns them keeps them: the list answers and takes their

@@ -10,14 +10,14 @@
 
 #include <algorithm>
 
-inline constexpr int kPlainFamily = 97;
+inline constexpr FamilyId kPlainFamily{97};
 
 class CPlainDevice : public CValueKeepingDevice {
 public:
     CPlainDevice(CCore* owner, int32_t key, const std::string& name)
         : CValueKeepingDevice(owner, 301, key, name, CMACAddress())
     {}
-    int GetFamilyId() const override { return kPlainFamily; }
+    FamilyId GetFamilyId() const override { return FamilyId(kPlainFamily); }
     void ShowControlPanel() override { ++panelShown; }
     bool IsFirmwareUpdateAvailable() override { return newerFirmware; }
     bool IsChannelOverload(int channel) override { return channel == overloaded; }

@@ -23,10 +23,10 @@
 
 // Two inputs and two outputs; remembers what was pasted into it, which images it was given and which presets
 // it stored. Its settings image is one byte that tests change to tell images apart.
-template <int Family>
+template <FamilyId Family>
 class CPanelTestDevice : public CValueKeepingDevice {
 public:
-    static constexpr int FAMILY_ID = Family;
+    static constexpr FamilyId FAMILY_ID = Family;
 
     CPanelTestDevice(IFamilyHost* owner, int32_t modelCode, int32_t key, const std::string& name,
                      const CMACAddress& mac)
@@ -39,7 +39,7 @@ public:
     std::vector<uint8_t> appliedImages;
     std::vector<int> storedPresets;
 
-    int GetFamilyId() const override { return Family; }
+    FamilyId GetFamilyId() const override { return Family; }
     int GetInputCount() const override { return 2; }
     int GetOutputCount() const override { return 2; }
     int GetChannelCount() const override { return 4; }
@@ -91,8 +91,8 @@ private:
     std::vector<UINT> m_posted;
 };
 
-constexpr int kFamilyA = 93;
-constexpr int kFamilyB = 94;
+constexpr FamilyId kFamilyA{93};
+constexpr FamilyId kFamilyB{94};
 constexpr int32_t kModelA = 9301;
 constexpr int32_t kModelB = 9401;
 using CDeviceA = CPanelTestDevice<kFamilyA>;

@@ -17,6 +17,7 @@
 #include "controls/CTextControl.h"
 #include "controls/CXoverTypeButtonControl.h"
 #include "controls/DrawingHelpers.h"
+#include "foundation/ObjectType.h"
 #include "core/CImageHolder.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "devices/q5m/panel/Q5MModelStyle.h"
@@ -62,18 +63,7 @@ enum Command : int32_t {
     kCmdForceFlat = 34,
 };
 
-// Object types of the channel blocks.
-enum Object : int32_t {
-    kGain = 0,
-    kMatrix = 1,
-    kDelay = 2,
-    kFilter = 3,
-    kLimiter = 4,
-    kCompressor = 5,
-    kDeq = 6,
-    kLevel = 7,
-    kReduction = 8,
-};
+using enum ObjectType::Value;
 
 constexpr int32_t kValueStyle = 0x4A3101;
 constexpr uint32_t kCurveGrey = 0xFFD0D0D0;

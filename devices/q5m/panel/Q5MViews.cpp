@@ -1,5 +1,6 @@
 #include "devices/q5m/panel/Q5MViews.h"
 
+#include "devices/q5m/Q5MFamily.h"
 #include "devices/shared/LockLayouts.h"
 #include "core/CLockLayout.h"
 #include "devices/q5m/CQ5MDevice.h"
@@ -10,7 +11,18 @@
 
 void RegisterQ5MViews(CFamilyViewRegistry& views)
 {
-    views.Register(
-        CQ5MDevice::FAMILY_ID,
-        DSPFamilyViews<CQ5MDevice, CQ5MControlPanel, CQ5MEditControlPanelAccessDlg, CQ5MTile>(lock_layouts::kQ5M));
+    CPresetListParams presets;
+    presets.nameParam = 16;
+    presets.flagBoxes = true;
+    presets.flagParam = 18;
+    presets.numberedRows = true;
+    views.Register(CQ5MDevice::FAMILY_ID,
+                   DSPFamilyViews<CQ5MDevice, CQ5MControlPanel, CQ5MEditControlPanelAccessDlg, CQ5MTile>(
+                       lock_layouts::kQ5M, presets));
+}
+
+void RegisterQ5M(CFamilyRegistry& families, CFamilyViewRegistry& views)
+{
+    RegisterQ5MFamily(families);
+    RegisterQ5MViews(views);
 }

@@ -19,6 +19,7 @@
 #include "controls/CTextControl.h"
 #include "controls/CXoverTypeButtonControl.h"
 #include "controls/DrawingHelpers.h"
+#include "foundation/ObjectType.h"
 #include "core/CImageHolder.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "devices/r7a/panel/R7AModelStyle.h"
@@ -69,19 +70,7 @@ enum Command : int32_t {
     kCmdLibraryView = 40,
 };
 
-// Object types of the channel blocks.
-enum Object : int32_t {
-    kGain = 0,
-    kMatrix = 1,
-    kDelay = 2,
-    kFilter = 3,
-    kLimiter = 4,
-    kCompressor = 5,
-    kDeq = 6,
-    kLevel = 7,
-    kReduction = 8,
-    kGeq = 11,
-};
+using enum ObjectType::Value;
 
 constexpr int32_t kValueStyle = 0x4A3101;
 constexpr uint32_t kCurveGrey = 0xFFD0D0D0;

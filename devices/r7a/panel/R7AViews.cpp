@@ -1,5 +1,6 @@
 #include "devices/r7a/panel/R7AViews.h"
 
+#include "devices/r7a/R7AFamily.h"
 #include "devices/shared/LockLayouts.h"
 #include "core/CLockLayout.h"
 #include "devices/r7a/CR7ADevice.h"
@@ -10,7 +11,15 @@
 
 void RegisterR7AViews(CFamilyViewRegistry& views)
 {
-    views.Register(
-        CR7ADevice::FAMILY_ID,
-        DSPFamilyViews<CR7ADevice, CR7AControlPanel, CR7AEditControlPanelAccessDlg, CR7ATile>(lock_layouts::kR7A));
+    CPresetListParams presets;
+    presets.flagBoxes = true;
+    views.Register(CR7ADevice::FAMILY_ID,
+                   DSPFamilyViews<CR7ADevice, CR7AControlPanel, CR7AEditControlPanelAccessDlg, CR7ATile>(
+                       lock_layouts::kR7A, presets));
+}
+
+void RegisterR7A(CFamilyRegistry& families, CFamilyViewRegistry& views)
+{
+    RegisterR7AFamily(families);
+    RegisterR7AViews(views);
 }

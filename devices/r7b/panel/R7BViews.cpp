@@ -1,5 +1,6 @@
 #include "devices/r7b/panel/R7BViews.h"
 
+#include "devices/r7b/R7BFamily.h"
 #include "devices/shared/LockLayouts.h"
 #include "core/CFamilyViews.h"
 #include "core/CLockLayout.h"
@@ -10,5 +11,14 @@
 
 void RegisterR7BViews(CFamilyViewRegistry& views)
 {
-    views.Register(CR7BDevice::FAMILY_ID, CFamilyViews::WithTile(std::make_shared<CR7BTile>(), &lock_layouts::kR7B));
+    CPresetListParams presets;
+    presets.flagBoxes = true;
+    views.Register(CR7BDevice::FAMILY_ID,
+                   CFamilyViews::WithTile(std::make_shared<CR7BTile>(), &lock_layouts::kR7B, presets));
+}
+
+void RegisterR7B(CFamilyRegistry& families, CFamilyViewRegistry& views)
+{
+    RegisterR7BFamily(families);
+    RegisterR7BViews(views);
 }

@@ -1,5 +1,6 @@
 #include "devices/wall/panel/WallViews.h"
 
+#include "devices/wall/WallFamilies.h"
 #include "core/CFamilyViews.h"
 #include "devices/wall/CH8QDevice.h"
 #include "devices/wall/CW3LDevice.h"
@@ -12,4 +13,10 @@ void RegisterWallViews(CFamilyViewRegistry& views)
 {
     views.Register(CW3LDevice::FAMILY_ID, CFamilyViews::WithTile(std::make_shared<CW3LTile>()));
     views.Register(CH8QDevice::FAMILY_ID, CFamilyViews::WithTile(std::make_shared<CH8QTile>()));
+}
+
+void RegisterWall(CFamilyRegistry& families, CFamilyViewRegistry& views)
+{
+    RegisterWallFamilies(families);
+    RegisterWallViews(views);
 }

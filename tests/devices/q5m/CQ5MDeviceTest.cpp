@@ -38,7 +38,7 @@ TEST_F(Q5MDeviceTest, ModelTablesGiveChannelsRatesAndLevelLimits)
         EXPECT_EQ(device->GetModelMaxLevel(), c.maxLevel) << c.model;
         EXPECT_EQ(device->GetLimiterMaxLevel(), c.limiterMax) << c.model;
         EXPECT_EQ(device->GetChannelName(4), c.firstOutput) << c.model;
-        EXPECT_EQ(device->GetFamilyId(), 1);
+        EXPECT_EQ(device->GetFamilyId(), CQ5MDevice::FAMILY_ID);
     }
 }
 

@@ -91,7 +91,7 @@ TEST_F(R7ADeviceTest, StartsWithTheFamilyDefaultsInEverySlot)
     EXPECT_EQ(device->GetInputCount(), 4);
     EXPECT_EQ(device->GetOutputCount(), 8);
     EXPECT_EQ(device->GetChannelCount(), 12);
-    EXPECT_EQ(device->GetFamilyId(), 2);
+    EXPECT_EQ(device->GetFamilyId(), CR7ADevice::FAMILY_ID);
 }
 
 TEST_F(R7ADeviceTest, DefaultSettingsFollowTheFactoryTable)

@@ -189,7 +189,7 @@ public:
                 else
                     ++value;
             content->header.SetChannelName(s, "From Q5M");
-            Hold(1, kind, s, std::move(content));
+            Hold(CQ5MClipboardContent::kFamilyId, kind, s, std::move(content));
             break;
         }
         case Family::R7B: {
@@ -200,14 +200,14 @@ public:
                 else
                     ++value;
             content->header.SetChannelName(s, "From R7B");
-            Hold(5, kind, s, std::move(content));
+            Hold(CR7BClipboardContent::kFamilyId, kind, s, std::move(content));
             break;
         }
         }
     }
 
     // A family's clipboard as that family's copy leaves it: every other clipboard emptied first.
-    void Hold(int familyId, int kind, int channel, std::unique_ptr<CClipboardContent> content)
+    void Hold(FamilyId familyId, int kind, int channel, std::unique_ptr<CClipboardContent> content)
     {
         core.ClearClipboards();
         CFamilyClipboard& clipboard = core.GetClipboard(familyId);
@@ -287,7 +287,7 @@ TEST_F(R7AFamilyPasteTest, TheMenuOffersThePastesTheOtherFamiliesClipboardsCanSe
     using Items = std::vector<int>;
     struct Row {
         const char* what;
-        int familyId;
+        FamilyId familyId;
         int kind;
         int source;
         int channel; // the menu's channel
@@ -300,27 +300,39 @@ TEST_F(R7AFamilyPasteTest, TheMenuOffersThePastesTheOtherFamiliesClipboardsCanSe
     };
     const Row rows[] = {
         {"Q5M input on an input",
-         1,
+         CQ5MClipboardContent::kFamilyId,
          D::kClipInput,
          2,
          0,
          {D::kCmdCopyInput, D::kCmdPasteInput, D::kCmdPasteInputEQ, D::kCmdPasteInputDEQ, D::kCmdCopyDevice}},
-        {"Q5M output on an output", 1, D::kClipOutput, 5, 7,
+        {"Q5M output on an output", CQ5MClipboardContent::kFamilyId, D::kClipOutput, 5, 7,
          with(output, {D::kCmdPasteOutput, D::kCmdPasteOutputEQ, D::kCmdCopyDevice})},
-        {"R7B output on an output", 5, D::kClipOutput, 12, 7,
+        {"R7B output on an output", CR7BClipboardContent::kFamilyId, D::kClipOutput, 12, 7,
          with(output, {D::kCmdPasteOutput, D::kCmdPasteOutputEQ, D::kCmdCopyDevice})},
-        {"R7B input on an input", 5, D::kClipInput, 1, 0, {D::kCmdCopyInput, D::kCmdCopyDevice}},
-        {"R7B output channel out of range", 5, D::kClipOutput, 3, 7, with(output, {D::kCmdCopyDevice})},
-        {"Q5M device on an input", 1, D::kClipDevice, 0, 1, {D::kCmdCopyInput, D::kCmdCopyDevice, D::kCmdPasteDevice}},
-        {"Q5M device on an output", 1, D::kClipDevice, 0, 11, with(output, {D::kCmdCopyDevice, D::kCmdPasteDevice})},
-        {"R7B device", 5, D::kClipDevice, 0, 11, with(output, {D::kCmdCopyDevice})},
+        {"R7B input on an input",
+         CR7BClipboardContent::kFamilyId,
+         D::kClipInput,
+         1,
+         0,
+         {D::kCmdCopyInput, D::kCmdCopyDevice}},
+        {"R7B output channel out of range", CR7BClipboardContent::kFamilyId, D::kClipOutput, 3, 7,
+         with(output, {D::kCmdCopyDevice})},
+        {"Q5M device on an input",
+         CQ5MClipboardContent::kFamilyId,
+         D::kClipDevice,
+         0,
+         1,
+         {D::kCmdCopyInput, D::kCmdCopyDevice, D::kCmdPasteDevice}},
+        {"Q5M device on an output", CQ5MClipboardContent::kFamilyId, D::kClipDevice, 0, 11,
+         with(output, {D::kCmdCopyDevice, D::kCmdPasteDevice})},
+        {"R7B device", CR7BClipboardContent::kFamilyId, D::kClipDevice, 0, 11, with(output, {D::kCmdCopyDevice})},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        if (row.familyId == 1)
-            Hold(1, row.kind, row.source, std::make_unique<CQ5MClipboardContent>());
+        if (row.familyId == CQ5MClipboardContent::kFamilyId)
+            Hold(row.familyId, row.kind, row.source, std::make_unique<CQ5MClipboardContent>());
         else
-            Hold(5, row.kind, row.source, std::make_unique<CR7BClipboardContent>());
+            Hold(row.familyId, row.kind, row.source, std::make_unique<CR7BClipboardContent>());
         EXPECT_EQ(device->ChannelMenuCommands(row.channel), row.items);
     }
 }
@@ -342,7 +354,7 @@ TEST_F(R7AFamilyPasteTest, PasteDeviceFromAQ5MDeviceTakesItsBlocksAndHeaderAndSw
     content->header.recallFlags = 0x4;
     content->header.sampleRate = 48000;
     content->header.routingMode = 1;
-    Hold(1, D::kClipDevice, 0, std::move(content));
+    Hold(CQ5MClipboardContent::kFamilyId, D::kClipDevice, 0, std::move(content));
 
     Header().sampleRate = 96000;
     Header().routingMode = 2;

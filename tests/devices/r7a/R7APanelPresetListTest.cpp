@@ -1,6 +1,10 @@
 // The preset list of the device panels: rows and flag boxes by family, a click that selects a row and toggles
 // the box it lands in, the in-place rename of the selected stored slot and where the new name goes.
 #include "panels/CR7APresetControl.h"
+#include "devices/r7a/CR7ADevice.h"
+#include "devices/r7b/CR7BDevice.h"
+#include "devices/r7c/CR7CDevice.h"
+#include "devices/zkn52/CZKN52Device.h"
 #include "tests/controls/ScopedScreenDpi.h"
 #include "tests/controls/ValueControlFixture.h"
 
@@ -14,11 +18,11 @@ using valuefixture::ValueControlTest;
 // A device of a chosen family that keeps whatever it is given.
 class FamilyDevice : public KeepingDevice {
 public:
-    FamilyDevice(CCore* owner, int32_t key, int family) : KeepingDevice(owner, key), m_family(family) {}
-    int GetFamilyId() const override { return m_family; }
+    FamilyDevice(CCore* owner, int32_t key, FamilyId family) : KeepingDevice(owner, key), m_family(family) {}
+    FamilyId GetFamilyId() const override { return m_family; }
 
 private:
-    int m_family;
+    FamilyId m_family;
 };
 
 class PresetListTest : public ValueControlTest {
@@ -28,7 +32,7 @@ protected:
 
     PresetListTest() : dpi(96) {}
 
-    CR7APresetControl* AddList(int family)
+    CR7APresetControl* AddList(FamilyId family)
     {
         presets =
             static_cast<FamilyDevice*>(core.AddDevice(std::make_unique<FamilyDevice>(&core, kKey, family), 0, false));
@@ -64,15 +68,16 @@ protected:
 TEST_F(PresetListTest, RowsLeaveRoomForTheFlagBoxesOnlyOnFamiliesThatShowThem)
 {
     struct Row {
-        int family;
+        FamilyId family;
         bool boxes;
     };
-    for (const Row& row : {Row{2, true}, Row{5, true}, Row{6, true}, Row{8, false}}) {
+    for (const Row& row : {Row{CR7ADevice::FAMILY_ID, true}, Row{CR7BDevice::FAMILY_ID, true},
+                           Row{CZKN52Device::FAMILY_ID, true}, Row{CR7CDevice::FAMILY_ID, false}}) {
         CR7APresetControl* list = AddList(row.family);
         list->Refresh();
-        EXPECT_EQ(list->HasFlagBoxes(), row.boxes) << row.family;
+        EXPECT_EQ(list->HasFlagBoxes(), row.boxes) << FamilyNumber(row.family);
         const CIntRect full = list->CalcRowRect(4);
-        EXPECT_EQ(list->GetRowRect(4).right, row.boxes ? full.right - 4 * 14 : full.right) << row.family;
+        EXPECT_EQ(list->GetRowRect(4).right, row.boxes ? full.right - 4 * 14 : full.right) << FamilyNumber(row.family);
         // The last box ends at the row's right end; each is 14 pixels square.
         EXPECT_EQ(list->GetFlagBoxRect(4, 3).right, full.right);
         EXPECT_EQ(list->GetFlagBoxRect(4, 0).left, full.right - 4 * 14);
@@ -87,11 +92,11 @@ TEST_F(PresetListTest, RowsLeaveRoomForTheFlagBoxesOnlyOnFamiliesThatShowThem)
 TEST_F(PresetListTest, AClickSelectsItsRowAndTogglesTheBoxItLandsIn)
 {
     struct Row {
-        int family;
+        FamilyId family;
         int32_t flagParam;
         int32_t extraOfBox2;
     };
-    for (const Row& row : {Row{2, 19, 2}, Row{6, 17, 3}}) {
+    for (const Row& row : {Row{CR7ADevice::FAMILY_ID, 19, 2}, Row{CZKN52Device::FAMILY_ID, 17, 3}}) {
         CR7APresetControl* list = AddList(row.family);
         Click(list, Centre(list->GetRowRect(5)));
         EXPECT_EQ(Read(18, kRows, 0).GetInt(), 5) << "the name selects the row";
@@ -112,7 +117,7 @@ TEST_F(PresetListTest, AClickSelectsItsRowAndTogglesTheBoxItLandsIn)
 
 TEST_F(PresetListTest, ADoubleClickRenamesOnlyTheSelectedStoredSlot)
 {
-    CR7APresetControl* list = AddList(2);
+    CR7APresetControl* list = AddList(CR7ADevice::FAMILY_ID);
     Click(list, Centre(list->GetRowRect(7)));
     Click(list, Centre(list->GetRowRect(7)), MOUSE_LBUTTONDBLCLK);
     EXPECT_FALSE(list->GetNameEditor().IsOpen()) << "an empty slot is not renamed";
@@ -140,7 +145,7 @@ TEST_F(PresetListTest, ADoubleClickRenamesOnlyTheSelectedStoredSlot)
 
 TEST_F(PresetListTest, AZKN52RenameGoesToItsOwnParameterAndAnR7CRowIsNeverRenamed)
 {
-    CR7APresetControl* list = AddList(6);
+    CR7APresetControl* list = AddList(CZKN52Device::FAMILY_ID);
     Click(list, Centre(list->GetRowRect(0)));
     Click(list, Centre(list->GetRowRect(0)), MOUSE_LBUTTONDBLCLK);
     ASSERT_TRUE(list->GetNameEditor().IsOpen());
@@ -150,7 +155,7 @@ TEST_F(PresetListTest, AZKN52RenameGoesToItsOwnParameterAndAnR7CRowIsNeverRename
     panel.Delete(list);
     core.RemoveDevice(kKey, false);
 
-    list = AddList(8);
+    list = AddList(CR7CDevice::FAMILY_ID);
     Click(list, Centre(list->GetRowRect(0)));
     Click(list, Centre(list->GetRowRect(0)), MOUSE_LBUTTONDBLCLK);
     EXPECT_FALSE(list->GetNameEditor().IsOpen());
