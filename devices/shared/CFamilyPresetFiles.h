@@ -20,11 +20,13 @@
 #include "core/IUserInterface.h"
 #include "devices/shared/PresetFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,10 +35,10 @@ namespace preset_files {
 // Where a family keeps what its files hold, handed to the template for the span of one file operation.
 template <class Header, class Settings>
 struct FamilyRecords {
-    Header& header;     // of the current settings
-    Settings& settings; // what the device runs now
-    StoredFlags& stored;
-    Header* slotHeaders; // the slots' headers and settings, at least LibraryForm::slots of each
+    Header& header;                 // of the current settings
+    Settings& settings;             // what the device runs now
+    std::span<std::uint8_t> stored; // the slots' stored flags, at least LibraryForm::flags of them
+    Header* slotHeaders;            // the slots' headers and settings, at least LibraryForm::slots of each
     Settings* slotSettings;
 };
 
@@ -47,6 +49,9 @@ struct LibraryForm {
     std::int32_t olderVersion = 0; // an older version still read (0: none), with `olderSlots` entries
     int olderSlots = 0;
     int takenFlags = kLibrarySlots; // how many of the file's stored flags a load takes, from slot 0
+    int flags = kLibrarySlots;      // how many stored flags the file holds
+    // A file with no stored slot among its entries is refused and changes nothing (otherwise it empties them).
+    bool needsStoredSlot = false;
 
     constexpr int EntriesOf(std::int32_t fileVersion) const
     {
@@ -85,7 +90,8 @@ public:
     bool WriteLibraryFile(const std::filesystem::path& path)
     {
         const FamilyRecords<Header, Settings> records = Self().PresetFileRecords();
-        return WriteLibrary(path, Device::kLibraryForm.version, records.stored, records.slotHeaders,
+        return WriteLibrary(path, Device::kLibraryForm.version,
+                            records.stored.first(std::size_t(Device::kLibraryForm.flags)), records.slotHeaders,
                             records.slotSettings, Device::kLibraryForm.slots);
     }
 
@@ -133,7 +139,12 @@ public:
         const auto reset = [&device](Header& header, Settings& settings) {
             device.SetDefaultSettings(settings, header, "Name");
         };
-        if (!ReadLibrary<Header, Settings>(path, entriesOf, reset, device.IsLockedSettingsSupported(), stored, entries))
+        const std::span<std::uint8_t> flags = std::span(stored).first(std::size_t(Device::kLibraryForm.flags));
+        if (!ReadLibrary<Header, Settings>(path, entriesOf, reset, device.IsLockedSettingsSupported(), flags, entries))
+            return false;
+        if (Device::kLibraryForm.needsStoredSlot &&
+            std::none_of(stored.begin(), stored.begin() + std::ptrdiff_t(entries.size()),
+                         [](std::uint8_t flag) { return flag != 0; }))
             return false;
         const FamilyRecords<Header, Settings> records = device.PresetFileRecords();
         for (int k = 0; k < Device::kLibraryForm.takenFlags; ++k)
@@ -181,7 +192,7 @@ public:
 
     void SaveLibraryFileCommand()
     {
-        if (const std::optional<std::string> path = AskSavePath(Device::kFileNames, "Library File", "lib"))
+        if (const std::optional<std::string> path = AskLibrarySavePath(Device::kFileNames))
             WriteLibraryFile(*path);
     }
 
