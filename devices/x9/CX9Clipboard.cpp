@@ -10,6 +10,7 @@
 #include "devices/shared/ChannelMenu.h"
 #include "platform/CModalService.h"
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,6 +34,16 @@ CFileDialogOptions OutputChannelFileOptions(const char* title)
     options.filter = "Q5M Output Channel Settings (*.g6nopc)|*.g6nopc||";
     options.defaultExtension = "g6nopc";
     return options;
+}
+
+// A compressor or limiter takes the other's settings but keeps the top of its own model's range, which another
+// model's device may have set otherwise.
+template <class Block>
+void TakeDynamics(Block& to, const Block& from)
+{
+    const std::int32_t maxLevel = to.maxLevel;
+    to = from;
+    to.maxLevel = maxLevel;
 }
 
 bool Copies(int classMask, std::int32_t classBit)
@@ -71,7 +82,7 @@ void CopyInputClasses(CX9Settings& to, const CX9Settings& from, int i, int f, in
     if (Copies(mask, CLink::kInputDelays))
         to.delays[ti] = from.delays[fi];
     if (Copies(mask, CLink::kInputCompressors))
-        to.compressors[ti] = from.compressors[fi];
+        TakeDynamics(to.compressors[ti], from.compressors[fi]);
     if (Copies(mask, CLink::kInputEQ))
         CopyInputEq(to, from, i, f);
     if (Copies(mask, CLink::kInputDEQ))
@@ -92,7 +103,7 @@ void CopyOutputClasses(CX9Settings& to, const CX9Settings& from, int kc, int k, 
     if (Copies(mask, CLink::kOutputDelays))
         to.delays[std::size_t(kc)] = from.delays[std::size_t(mc)];
     if (Copies(mask, CLink::kOutputLimiters))
-        to.limiters[std::size_t(k)] = from.limiters[std::size_t(m)];
+        TakeDynamics(to.limiters[std::size_t(k)], from.limiters[std::size_t(m)]);
     if (Copies(mask, CLink::kOutputEQ))
         CopyOutputEq(to, from, k, m);
     if (Copies(mask, CLink::kOutputDEQ))
@@ -243,7 +254,7 @@ void CX9Device::PasteInputFromClipboard(int channel, bool eqOnly)
             continue;
         m_currentSettings.gains[std::size_t(i)] = clipboard->settings.gains[std::size_t(f)];
         m_currentSettings.delays[std::size_t(i)] = clipboard->settings.delays[std::size_t(f)];
-        m_currentSettings.compressors[std::size_t(i)] = clipboard->settings.compressors[std::size_t(f)];
+        TakeDynamics(m_currentSettings.compressors[std::size_t(i)], clipboard->settings.compressors[std::size_t(f)]);
         m_currentHeader.channelNames[std::size_t(i)] = clipboard->header.channelNames[std::size_t(f)];
     }
     if (eqOnly)
@@ -271,7 +282,7 @@ void CX9Device::PasteOutputFromClipboard(int channel, bool eqOnly)
             continue;
         m_currentSettings.gains[std::size_t(inputs + k)] = clipboard->settings.gains[std::size_t(v)];
         m_currentSettings.delays[std::size_t(inputs + k)] = clipboard->settings.delays[std::size_t(v)];
-        m_currentSettings.limiters[std::size_t(k)] = clipboard->settings.limiters[std::size_t(m)];
+        TakeDynamics(m_currentSettings.limiters[std::size_t(k)], clipboard->settings.limiters[std::size_t(m)]);
         m_currentHeader.channelNames[std::size_t(4 + k)] = clipboard->header.channelNames[std::size_t(4 + m)];
     }
     if (eqOnly)
@@ -289,7 +300,13 @@ void CX9Device::PasteDeviceFromClipboard()
         return;
     {
         std::lock_guard guard(GetMutex());
+        const auto before = std::make_unique<CX9Settings>(m_currentSettings);
         m_currentSettings = clipboard->settings;
+        // The copy may come from another model: the ranges stay this model's.
+        for (std::size_t i = 0; i < before->compressors.size(); ++i)
+            m_currentSettings.compressors[i].maxLevel = before->compressors[i].maxLevel;
+        for (std::size_t k = 0; k < before->limiters.size(); ++k)
+            m_currentSettings.limiters[k].maxLevel = before->limiters[k].maxLevel;
         m_currentHeader.TakeForPaste(clipboard->header);
         for (int kind : {int(kHeaderKind), 0, 1})
             QueueMessage(BuildPresetMessage(0, kind));

@@ -207,21 +207,27 @@ TEST_F(X9CopyPasteTest, PastesWriteTheChannelAndItsLinkGroupWithTheirBlocks)
     }
 }
 
-TEST_F(X9CopyPasteTest, PasteDeviceKeepsTheSampleRateAndTheByteAt165)
+TEST_F(X9CopyPasteTest, PasteDeviceKeepsTheSampleRateTheByteAt165AndTheModelsRanges)
 {
+    // From a 226 onto a 223, whose compressors and limiters top out lower.
+    CX9Device* small = Add(223, 3);
     source->GetCurrentHeader().sampleRate = 48000;
     source->GetCurrentHeader().carried164 = {1, 2, 3, 4};
     source->GetCurrentHeader().recallFlags = 0x6;
     source->GetCurrentHeader().SetName("Copied");
-    target->GetCurrentHeader().sampleRate = 96000;
-    target->GetCurrentHeader().carried164 = {9, 9, 9, 9};
+    source->GetCurrentSettings().limiters[1].attack = 3000;
+    small->GetCurrentHeader().sampleRate = 96000;
+    small->GetCurrentHeader().carried164 = {9, 9, 9, 9};
     source->OnContextCommand(ChannelMenu::kCopyDevice, 0);
-    target->OnContextCommand(ChannelMenu::kPasteDevice, 0);
-    const CX9PresetHeader& h = target->GetCurrentHeader();
+    small->OnContextCommand(ChannelMenu::kPasteDevice, 0);
+    const CX9PresetHeader& h = small->GetCurrentHeader();
     EXPECT_EQ(h.sampleRate, 96000);
     EXPECT_EQ(h.carried164, (std::array<std::uint8_t, 4>{1, 9, 3, 4}));
     EXPECT_EQ(h.recallFlags, 0x6);
     EXPECT_EQ(h.GetName(), "Copied");
+    EXPECT_EQ(small->GetCurrentSettings().limiters[1].attack, 3000);
+    EXPECT_EQ(small->GetCurrentSettings().limiters[1].maxLevel, 1200);
+    EXPECT_EQ(small->GetCurrentSettings().compressors[0].maxLevel, 1200);
 }
 
 TEST_F(X9CopyPasteTest, ALinkClassMaskSkipsAClassOnlyTogetherWithLinkAllExcept)
