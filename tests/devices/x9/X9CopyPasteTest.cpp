@@ -8,6 +8,7 @@
 #include "tests/devices/x9/X9RecordBytes.h"
 #include "tests/support/ScopedModalScript.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -162,11 +163,13 @@ TEST_F(X9CopyPasteTest, PastesWriteTheChannelAndItsLinkGroupWithTheirBlocks)
         target->GetCurrentHeader().linkMasks = {3, 3, 4, 8, 1, 2, 0xC, 0xC};
         target->SetCurrentPresetByte(2);
         ClearQueue(*target);
+        const auto before = std::make_unique<CX9Settings>(target->GetCurrentSettings());
+        const CX9PresetHeader headerBefore = target->GetCurrentHeader();
         source->OnContextCommand(c.copy, c.from);
         target->OnContextCommand(c.paste, c.to);
         const CX9Settings& s = source->GetCurrentSettings();
         const CX9Settings& t = target->GetCurrentSettings();
-        const CX9Settings fresh;
+        const CX9Settings& fresh = *before;
         EXPECT_EQ(Sends(*target), c.sent);
         switch (c.paste) {
         case kPasteInput:
@@ -175,11 +178,11 @@ TEST_F(X9CopyPasteTest, PastesWriteTheChannelAndItsLinkGroupWithTheirBlocks)
                 EXPECT_EQ(t.InputBand(i, 5).gain, s.InputBand(1, 5).gain);
                 EXPECT_EQ(t.inputFilters[std::size_t(i)].frequency, s.inputFilters[1].frequency);
                 const bool whole = c.paste == kPasteInput;
-                EXPECT_EQ(t.gains[std::size_t(i)].gain, whole ? s.gains[1].gain : fresh.gains[0].gain);
+                EXPECT_EQ(t.gains[std::size_t(i)].gain, whole ? s.gains[1].gain : fresh.gains[std::size_t(i)].gain);
                 EXPECT_EQ(t.compressors[std::size_t(i)].ratio,
-                          whole ? s.compressors[1].ratio : fresh.compressors[0].ratio);
-                EXPECT_EQ(target->GetCurrentHeader().GetChannelName(i), whole ? "Vox" : "");
-                EXPECT_EQ(t.InputDynamicBand(i, 0).gain, fresh.InputDynamicBand(0, 0).gain) << "no dynamic EQ";
+                          whole ? s.compressors[1].ratio : fresh.compressors[std::size_t(i)].ratio);
+                EXPECT_EQ(target->GetCurrentHeader().GetChannelName(i), whole ? "Vox" : headerBefore.GetChannelName(i));
+                EXPECT_EQ(t.InputDynamicBand(i, 0).gain, fresh.InputDynamicBand(i, 0).gain) << "no dynamic EQ";
             }
             EXPECT_EQ(t.gains[2].gain, fresh.gains[2].gain);
             break;
@@ -191,10 +194,12 @@ TEST_F(X9CopyPasteTest, PastesWriteTheChannelAndItsLinkGroupWithTheirBlocks)
                 EXPECT_EQ(t.outputLowPass[std::size_t(k)].frequency, s.outputLowPass[1].frequency);
                 const bool whole = c.paste == kPasteOutput;
                 EXPECT_EQ(t.limiters[std::size_t(k)].threshold,
-                          whole ? s.limiters[1].threshold : fresh.limiters[0].threshold);
-                EXPECT_EQ(t.gains[std::size_t(2 + k)].gain, whole ? s.gains[3].gain : fresh.gains[2].gain);
-                EXPECT_EQ(target->GetCurrentHeader().GetChannelName(4 + k), whole ? "Fill" : "");
-                EXPECT_EQ(t.MatrixGain(0, k).gain, fresh.MatrixGain(0, 0).gain) << "no matrix";
+                          whole ? s.limiters[1].threshold : fresh.limiters[std::size_t(k)].threshold);
+                EXPECT_EQ(t.gains[std::size_t(2 + k)].gain,
+                          whole ? s.gains[3].gain : fresh.gains[std::size_t(2 + k)].gain);
+                EXPECT_EQ(target->GetCurrentHeader().GetChannelName(4 + k),
+                          whole ? "Fill" : headerBefore.GetChannelName(4 + k));
+                EXPECT_EQ(t.MatrixGain(0, k).gain, fresh.MatrixGain(0, k).gain) << "no matrix";
             }
             EXPECT_EQ(t.OutputBand(1, 7).gain, fresh.OutputBand(1, 7).gain);
             break;
@@ -241,14 +246,16 @@ TEST_F(X9CopyPasteTest, ALinkClassMaskSkipsAClassOnlyTogetherWithLinkAllExcept)
         SCOPED_TRACE(c.mask);
         target->ResetSettings(target->GetCurrentSettings(), target->GetCurrentHeader(), "T");
         ClearQueue(*target);
+        const auto before = std::make_unique<CX9Settings>(target->GetCurrentSettings());
         target->PasteDevice(source, c.mask);
         const CX9Settings& s = source->GetCurrentSettings();
         const CX9Settings& t = target->GetCurrentSettings();
-        const CX9Settings fresh;
+        const CX9Settings& fresh = *before;
         for (int i : {0, 1}) {
             EXPECT_EQ(t.InputBand(i, 3).gain, c.inputEq ? s.InputBand(i, 3).gain : fresh.InputBand(i, 3).gain);
-            EXPECT_EQ(t.inputFilters[std::size_t(i)].frequency,
-                      c.inputEq ? s.inputFilters[std::size_t(i)].frequency : fresh.inputFilters[0].frequency);
+            EXPECT_EQ(t.inputFilters[std::size_t(i)].frequency, c.inputEq
+                                                                    ? s.inputFilters[std::size_t(i)].frequency
+                                                                    : fresh.inputFilters[std::size_t(i)].frequency);
             EXPECT_EQ(t.gains[std::size_t(i)].gain, s.gains[std::size_t(i)].gain);
             EXPECT_EQ(t.compressors[std::size_t(i)].ratio, s.compressors[std::size_t(i)].ratio);
             EXPECT_EQ(t.InputDynamicBand(i, 1).gain, s.InputDynamicBand(i, 1).gain);
@@ -283,6 +290,7 @@ TEST_F(X9CopyPasteTest, AChannelPasteGoesOnlyToAChannelOfTheSameSideOfAnX9)
         target->ResetSettings(target->GetCurrentSettings(), target->GetCurrentHeader(), "T");
         ClearQueue(*target);
         const std::vector<char> before = Fields(target->GetCurrentSettings());
+        const std::int32_t matrixBefore = target->GetCurrentSettings().MatrixGain(0, 0).gain;
         target->PasteChannel(source, c.from, c.to, 0x1);
         EXPECT_EQ(Sends(*target), c.sent);
         if (c.sent.empty()) {
@@ -296,7 +304,7 @@ TEST_F(X9CopyPasteTest, AChannelPasteGoesOnlyToAChannelOfTheSameSideOfAnX9)
         if (c.from >= 2) {
             EXPECT_EQ(t.limiters[0].threshold, s.limiters[3].threshold);
             EXPECT_EQ(t.OutputBand(0, 2).gain, s.OutputBand(3, 2).gain);
-            EXPECT_EQ(t.MatrixGain(0, 0).gain, CX9Settings().MatrixGain(0, 0).gain) << "the matrix is not pasted";
+            EXPECT_EQ(t.MatrixGain(0, 0).gain, matrixBefore) << "the matrix is not pasted";
         } else {
             EXPECT_EQ(t.InputBand(0, 2).gain, s.InputBand(1, 2).gain);
         }

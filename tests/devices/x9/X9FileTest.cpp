@@ -420,8 +420,9 @@ TEST_F(X9FileTest, AnOutputChannelFileFromA226LoadsIntoA223AndItsLinkedOutput)
 
     GoldenBytes expected;
     expected.Header().Int(1);
-    expected.Int(1).Int(-321).Int(0).Int(0).Byte(1).Byte(0);
-    expected.Int(1).Int(77).Int(0).Byte(0);
+    const CGainObj& g = saved.gains[5];
+    expected.Int(1).Int(-321).Int(g.gain2).Int(g.gain3).Byte(1).Byte(0);
+    expected.Int(1).Int(77).Int(saved.delays[5].delay2).Byte(0);
     const CLimiterObj& l = saved.limiters[3];
     expected.Int(1).Int(-450).Int(l.attack).Int(l.releaseFactor).Int(l.clipThreshold).Int(l.clipReleaseFactor);
     expected.Int(l.autoMode).Byte(0x02);
