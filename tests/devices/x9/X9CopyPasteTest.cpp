@@ -18,12 +18,6 @@ namespace {
 
 using Items = std::vector<int>;
 
-std::vector<char> Fields(const CX9Settings& settings)
-{
-    CX9Settings copy = settings;
-    return SettingsArchive(copy);
-}
-
 class X9CopyPasteTest : public X9Test {
 protected:
     X9CopyPasteTest()
@@ -204,7 +198,7 @@ TEST_F(X9CopyPasteTest, PastesWriteTheChannelAndItsLinkGroupWithTheirBlocks)
             EXPECT_EQ(t.OutputBand(1, 7).gain, fresh.OutputBand(1, 7).gain);
             break;
         default:
-            EXPECT_EQ(Fields(t), Fields(source->GetCurrentSettings()));
+            EXPECT_EQ(SettingsBytes(t), SettingsBytes(source->GetCurrentSettings()));
             EXPECT_EQ(target->GetCurrentHeader().GetChannelName(5), "Fill");
             EXPECT_EQ(target->GetCurrentPresetByte(), CX9Device::kNoPreset);
             break;
@@ -289,12 +283,12 @@ TEST_F(X9CopyPasteTest, AChannelPasteGoesOnlyToAChannelOfTheSameSideOfAnX9)
         SCOPED_TRACE(c.name);
         target->ResetSettings(target->GetCurrentSettings(), target->GetCurrentHeader(), "T");
         ClearQueue(*target);
-        const std::vector<char> before = Fields(target->GetCurrentSettings());
+        const std::vector<char> before = SettingsBytes(target->GetCurrentSettings());
         const std::int32_t matrixBefore = target->GetCurrentSettings().MatrixGain(0, 0).gain;
         target->PasteChannel(source, c.from, c.to, 0x1);
         EXPECT_EQ(Sends(*target), c.sent);
         if (c.sent.empty()) {
-            EXPECT_EQ(Fields(target->GetCurrentSettings()), before);
+            EXPECT_EQ(SettingsBytes(target->GetCurrentSettings()), before);
             continue;
         }
         const CX9Settings& s = source->GetCurrentSettings();

@@ -20,11 +20,6 @@ using namespace x9_test;
 
 namespace {
 
-std::vector<char> Fields(CX9Settings& settings)
-{
-    return SettingsArchive(settings);
-}
-
 // A header record's stored form without the stream header.
 std::vector<char> HeaderRecord(const CX9PresetHeader& header)
 {
@@ -124,12 +119,12 @@ protected:
 
     std::vector<char> DeviceState()
     {
-        std::vector<char> state = Fields(device->GetCurrentSettings());
+        std::vector<char> state = SettingsBytes(device->GetCurrentSettings());
         const std::vector<char> header = HeaderRecord(device->GetCurrentHeader());
         state.insert(state.end(), header.begin(), header.end());
         for (int slot = 0; slot < CX9Device::kSlots; ++slot) {
             state.push_back(char(device->IsPresetValid(slot)));
-            const std::vector<char> preset = Fields(*device->GetPresetSettings(slot));
+            const std::vector<char> preset = SettingsBytes(*device->GetPresetSettings(slot));
             const std::vector<char> presetHeader = HeaderRecord(*device->GetPresetHeader(slot));
             state.insert(state.end(), preset.begin(), preset.end());
             state.insert(state.end(), presetHeader.begin(), presetHeader.end());
@@ -142,13 +137,13 @@ protected:
     CX9Device* device = nullptr;
 };
 
-using Sent = std::vector<std::pair<std::int32_t, std::int32_t>>;
+using SentBlocks = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 TEST_F(X9FileTest, APresetFileHoldsTheDocumentedRecordsAndLoadsFieldByField)
 {
     MakeDistinct(device->GetCurrentSettings(), device->GetCurrentHeader(), 1);
     const CX9PresetHeader header = device->GetCurrentHeader();
-    const std::vector<char> fields = Fields(device->GetCurrentSettings());
+    const std::vector<char> fields = SettingsBytes(device->GetCurrentSettings());
     ASSERT_TRUE(device->WritePresetFile(folder / "a.y6npre"));
 
     // The stream header, the header record (172 bytes), the settings record.
@@ -160,16 +155,17 @@ TEST_F(X9FileTest, APresetFileHoldsTheDocumentedRecordsAndLoadsFieldByField)
     expected.insert(expected.end(), settings.begin(), settings.end());
     EXPECT_EQ(FileBytes(folder / "a.y6npre"), expected);
 
-    CX9Device* reader = Add(223, 2);
+    // Another device of the model: the compressor and limiter ranges are the model's.
+    CX9Device* reader = Add(226, 2);
     reader->SetCurrentPresetByte(4);
     m_window.Take();
     std::swap(device, reader);
     TakeQueue();
     ASSERT_TRUE(device->ReadPresetFile(folder / "a.y6npre"));
-    EXPECT_EQ(Fields(device->GetCurrentSettings()), fields);
+    EXPECT_EQ(SettingsBytes(device->GetCurrentSettings()), fields);
     EXPECT_EQ(device->GetCurrentHeader(), header);
     EXPECT_EQ(device->GetCurrentPresetByte(), CX9Device::kNoPreset) << "no preset is current after a load";
-    EXPECT_EQ(Sends(), (Sent{{0, 125}, {0, 0}, {0, 1}}));
+    EXPECT_EQ(Sends(), (SentBlocks{{0, 125}, {0, 0}, {0, 1}}));
     EXPECT_EQ(m_window.Count(m_window.Take(), WM_REFRESH_PANEL_WINDOW), 1);
 }
 
@@ -214,7 +210,7 @@ TEST_F(X9FileTest, ALockedPresetMadeInTheDialogKeepsItsLocksOrLosesThemWithThePa
         EXPECT_EQ(s.OutputBand(1, 7).lockBits != 0, locksKept);
         EXPECT_EQ(s.limiters[0].lockBits, 0);
         EXPECT_EQ(s.OutputBand(1, 6).lockBits, 0);
-        EXPECT_EQ(Sends(), (Sent{{0, 125}, {0, 0}, {0, 1}}));
+        EXPECT_EQ(Sends(), (SentBlocks{{0, 125}, {0, 0}, {0, 1}}));
     };
     ExpectLockedPresetLoads(file, reads, {[&] { return DeviceState(); }, [&] { return TakeQueue().size(); }});
 }
@@ -260,7 +256,7 @@ TEST_F(X9FileTest, ALibraryOfSlotsZeroAndTwoSendsBothAndDeletesTheRest)
     MakeDistinct(*device->GetPresetSettings(2), *device->GetPresetHeader(2), 4);
     std::vector<std::vector<char>> slots;
     for (int slot = 0; slot < CX9Device::kProtocolSlots; ++slot) {
-        slots.push_back(Fields(*device->GetPresetSettings(slot)));
+        slots.push_back(SettingsBytes(*device->GetPresetSettings(slot)));
         slots.push_back(HeaderRecord(*device->GetPresetHeader(slot)));
     }
     ASSERT_TRUE(device->WriteLibraryFile(folder / "lib.x9lib"));
@@ -288,7 +284,7 @@ TEST_F(X9FileTest, ALibraryOfSlotsZeroAndTwoSendsBothAndDeletesTheRest)
 
     for (int slot = 0; slot < CX9Device::kProtocolSlots; ++slot) {
         SCOPED_TRACE(slot);
-        EXPECT_EQ(Fields(*device->GetPresetSettings(slot)), slots[std::size_t(2 * slot)]);
+        EXPECT_EQ(SettingsBytes(*device->GetPresetSettings(slot)), slots[std::size_t(2 * slot)]);
         EXPECT_EQ(HeaderRecord(*device->GetPresetHeader(slot)), slots[std::size_t(2 * slot + 1)]);
     }
     for (int slot = 0; slot < CX9Device::kSlots; ++slot)
@@ -297,7 +293,7 @@ TEST_F(X9FileTest, ALibraryOfSlotsZeroAndTwoSendsBothAndDeletesTheRest)
     EXPECT_EQ(device->GetProgressDone(), 0);
 
     std::vector<std::int32_t> deleted;
-    Sent sent;
+    SentBlocks sent;
     for (const Queued& q : TakeQueue()) {
         if (q.command == DEVCMD_DELETE_PRESET) {
             deleted.push_back(q.first);
@@ -310,7 +306,7 @@ TEST_F(X9FileTest, ALibraryOfSlotsZeroAndTwoSendsBothAndDeletesTheRest)
     ASSERT_EQ(deleted.size(), 23u);
     EXPECT_EQ(deleted.front(), 1) << "slot 1 is deleted on the device";
     EXPECT_EQ(deleted.back(), 24);
-    EXPECT_EQ(sent, (Sent{{1, 125}, {1, 0}, {1, 1}, {3, 125}, {3, 0}, {3, 1}}));
+    EXPECT_EQ(sent, (SentBlocks{{1, 125}, {1, 0}, {1, 1}, {3, 125}, {3, 0}, {3, 1}}));
     EXPECT_EQ(m_window.Count(m_window.Take(), WM_REFRESH_PANEL_WINDOW), 1);
 }
 
@@ -459,7 +455,7 @@ TEST_F(X9FileTest, AnOutputChannelFileFromA226LoadsIntoA223AndItsLinkedOutput)
         EXPECT_EQ(t.outputLowPass[std::size_t(k)].frequency, 1200000);
     }
     EXPECT_EQ(t.gains[0].gain, inputGain.gain);
-    EXPECT_EQ(Sends(), (Sent{{0, 1}}));
+    EXPECT_EQ(Sends(), (SentBlocks{{0, 1}}));
     EXPECT_EQ(m_window.Count(m_window.Take(), WM_REFRESH_PANEL_WINDOW), 1);
     EXPECT_FALSE(device->LoadOutputChannelFile(1, folder / "o.g6nopc")) << "an input takes no output file";
 }

@@ -215,8 +215,11 @@ TEST_F(X9OnlineTest, ALibraryOfSlotsZeroAndTwoReachesTheDeviceAndItsProgressEnds
             shown.push_back(pos);
         if (progress.IsEnded() && doneWhenEnded < 0)
             doneWhenEnded = device->GetProgressDone();
-        return m_online.Settle() && progress.IsEnded();
+        return doneWhenEnded >= 0;
     }));
+    if (const int pos = progress.GetPos(CProgressDialog::IDC_PROGRESS); pos != shown.back())
+        shown.push_back(pos);
+    ASSERT_TRUE(RunUntil([&] { return m_online.Settle(); }));
     device->SetProgressWindow(nullptr);
     progress.DestroyWindow();
     EXPECT_EQ(shown.back(), 100);

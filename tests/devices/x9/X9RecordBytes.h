@@ -40,4 +40,11 @@ inline std::vector<char> SettingsArchive(CX9Settings& s)
     return ar.ReadAll();
 }
 
+// The same for a record the caller keeps unchanged.
+inline std::vector<char> SettingsBytes(const CX9Settings& settings)
+{
+    CX9Settings copy = settings;
+    return SettingsArchive(copy);
+}
+
 } // namespace x9_test
