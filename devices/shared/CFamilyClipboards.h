@@ -8,6 +8,8 @@
 #include "devices/shared/CR7ASettings.h"
 #include "devices/shared/CR7BPresetHeader.h"
 #include "devices/shared/CR7BSettings.h"
+#include "devices/shared/CX9PresetHeader.h"
+#include "devices/shared/CX9Settings.h"
 
 // What each family's copy leaves in its clipboard: the whole current settings and header of the device copied
 // from; the clipboard's kind and channels say which part of them a paste may take. They are kept together, below
@@ -34,4 +36,12 @@ public:
     static constexpr FamilyId kFamilyId{5}; // the clipboard's key in CCore (the family's id)
     CR7BSettings settings;
     CR7BPresetHeader header;
+};
+
+// The two-input family: `channel` is the input copied, `secondChannel` the output channel copied (2-5).
+class CX9ClipboardContent : public CClipboardContent {
+public:
+    static constexpr FamilyId kFamilyId{3}; // the clipboard's key in CCore (the family's id)
+    CX9Settings settings;
+    CX9PresetHeader header;
 };

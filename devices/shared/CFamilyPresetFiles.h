@@ -9,7 +9,7 @@
 //     toImage)`: where "Create Locked Settings" keeps each lock byte in its image of the settings, copied into the
 //     image or back out of it; `TakeLockedHeaderImage(Header&, image)`: what the family takes back from the
 //     dialog's header image;
-//   - `preset_files::FamilyRecords<Header, Settings> PresetFileRecords()`: where its records live;
+//   - `preset_files::FamilyRecords<Header, Settings[, Slots]> PresetFileRecords()`: where its records live;
 //   - `SetDefaultSettings(Settings&, Header&, name)`, `IsLockedSettingsSupported()`, `GetMutex()`;
 //   - `ApplyLoadedPreset(header, settings, clearLocks)`: takes a preset file that was read and checked whole, queues
 //     it and refreshes the views;
@@ -21,25 +21,39 @@
 #include "devices/shared/PresetFiles.h"
 #include "devices/shared/PresetSlots.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace preset_files {
 
 // Where a family keeps what its files hold, handed to the template for the span of one file operation.
-template <class Header, class Settings>
+template <class Header, class Settings, class Slots = CPresetSlots<Settings>&>
 struct FamilyRecords {
-    Header& header;     // of the current settings
-    Settings& settings; // what the device runs now
-    StoredFlags& stored;
-    Header* slotHeaders; // the slots' headers and settings, at least LibraryForm::slots of each
-    CPresetSlots<Settings>& slotSettings;
+    Header& header;                 // of the current settings
+    Settings& settings;             // what the device runs now
+    std::span<std::uint8_t> stored; // the slots' stored flags, at least LibraryForm::flags of them
+    Header* slotHeaders;            // the slots' headers and settings, at least LibraryForm::slots of each
+    Slots slotSettings;             // a CPresetSlots, or a family's plain array
 };
+
+// A slot's settings for writing, whichever way the family keeps its slots.
+template <class Settings>
+Settings& EditSlot(CPresetSlots<Settings>& slots, std::size_t slot)
+{
+    return slots.Edit(slot);
+}
+template <class Settings>
+Settings& EditSlot(Settings* slots, std::size_t slot)
+{
+    return slots[slot];
+}
 
 // What a family's library file holds.
 struct LibraryForm {
@@ -48,6 +62,9 @@ struct LibraryForm {
     std::int32_t olderVersion = 0; // an older version still read (0: none), with `olderSlots` entries
     int olderSlots = 0;
     int takenFlags = kLibrarySlots; // how many of the file's stored flags a load takes, from slot 0
+    int flags = kLibrarySlots;      // how many stored flags the file holds
+    // A file with no stored slot among its entries is refused and changes nothing (otherwise it empties them).
+    bool needsStoredSlot = false;
 
     constexpr int EntriesOf(std::int32_t fileVersion) const
     {
@@ -67,7 +84,7 @@ public:
     {
         Device& device = Self();
         std::lock_guard lock(device.GetMutex());
-        const FamilyRecords<Header, Settings> records = device.PresetFileRecords();
+        const auto records = device.PresetFileRecords();
         return WritePreset(path, records.header, records.settings);
     }
 
@@ -85,8 +102,9 @@ public:
     // Every slot of the library form, without the device mutex.
     bool WriteLibraryFile(const std::filesystem::path& path)
     {
-        const FamilyRecords<Header, Settings> records = Self().PresetFileRecords();
-        return WriteLibrary(path, Device::kLibraryForm.version, records.stored, records.slotHeaders,
+        const auto records = Self().PresetFileRecords();
+        return WriteLibrary(path, Device::kLibraryForm.version,
+                            records.stored.first(std::size_t(Device::kLibraryForm.flags)), records.slotHeaders,
                             records.slotSettings, Device::kLibraryForm.slots);
     }
 
@@ -134,14 +152,19 @@ public:
         const auto reset = [&device](Header& header, Settings& settings) {
             device.SetDefaultSettings(settings, header, "Name");
         };
-        if (!ReadLibrary<Header, Settings>(path, entriesOf, reset, device.IsLockedSettingsSupported(), stored, entries))
+        const std::span<std::uint8_t> flags = std::span(stored).first(std::size_t(Device::kLibraryForm.flags));
+        if (!ReadLibrary<Header, Settings>(path, entriesOf, reset, device.IsLockedSettingsSupported(), flags, entries))
             return false;
-        const FamilyRecords<Header, Settings> records = device.PresetFileRecords();
+        if (Device::kLibraryForm.needsStoredSlot &&
+            std::none_of(stored.begin(), stored.begin() + std::ptrdiff_t(entries.size()),
+                         [](std::uint8_t flag) { return flag != 0; }))
+            return false;
+        const auto records = device.PresetFileRecords();
         for (int k = 0; k < Device::kLibraryForm.takenFlags; ++k)
             records.stored[std::size_t(k)] = stored[std::size_t(k)];
         for (std::size_t k = 0; k < entries.size(); ++k) {
             records.slotHeaders[k] = entries[k].header;
-            records.slotSettings.Edit(k) = *entries[k].settings;
+            EditSlot(records.slotSettings, k) = *entries[k].settings;
         }
         return device.QueueLoadedLibrary(int(entries.size()));
     }
@@ -157,7 +180,7 @@ public:
                 WritePresetFile(*path);
             return;
         }
-        const FamilyRecords<Header, Settings> records = device.PresetFileRecords();
+        const auto records = device.PresetFileRecords();
         if (records.settings.HasOutputLocks()) {
             ShowWarning(0, kCannotRelock);
             return;
@@ -182,7 +205,7 @@ public:
 
     void SaveLibraryFileCommand()
     {
-        if (const std::optional<std::string> path = AskSavePath(Device::kFileNames, "Library File", "lib"))
+        if (const std::optional<std::string> path = AskLibrarySavePath(Device::kFileNames))
             WriteLibraryFile(*path);
     }
 

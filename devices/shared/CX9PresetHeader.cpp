@@ -111,3 +111,12 @@ void CX9PresetHeader::SetChannelName(int slot, const std::string& text)
     auto& field = channelNames[std::size_t(slot)];
     WriteFixedUtf8(field.data(), field.size(), text);
 }
+
+void CX9PresetHeader::TakeForPaste(const CX9PresetHeader& source)
+{
+    const std::uint8_t kept165 = carried164[1];
+    const std::int32_t keptRate = sampleRate;
+    *this = source;
+    sampleRate = keptRate;
+    carried164[1] = kept165;
+}

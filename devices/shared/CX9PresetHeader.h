@@ -52,6 +52,10 @@ public:
     // Cut to 11 bytes; nothing for a slot outside 0-7.
     void SetChannelName(int slot, const std::string& text);
 
+    // Takes what a pasted device brings: the name, channel names, link masks, recall flags and the carried fields
+    // but the byte at 165; the sample rate stays.
+    void TakeForPaste(const CX9PresetHeader& source);
+
     // Every channel linked with itself only.
     void SetDefaultLinkMasks() { linkMasks = {1, 2, 4, 8, 1, 2, 4, 8}; }
 

@@ -2,6 +2,8 @@
 
 #include "foundation/archive/CXPArchive.h"
 
+#include <algorithm>
+
 void CX9Settings::Serialize(CXPArchive& archive)
 {
     try {
@@ -56,4 +58,38 @@ bool CX9Settings::IsAnyOutputLocked(int inputCount) const
             return true;
     }
     return false;
+}
+
+bool CX9Settings::IsValid() const
+{
+    auto valid = [](const auto& blocks) {
+        return std::all_of(blocks.begin(), blocks.end(), [](const auto& block) { return block.IsValid(); });
+    };
+    return valid(gains) && valid(delays) && valid(compressors) && valid(inputFilters) && valid(inputBands) &&
+           valid(inputDynamicBands) && valid(limiters) && valid(outputHighPass) && valid(outputLowPass) &&
+           valid(outputBands) && valid(outputDynamicBands);
+}
+
+void CX9Settings::ClearLocks()
+{
+    auto clear = [](auto& blocks) {
+        for (auto& block : blocks)
+            block.lockBits = 0;
+    };
+    clear(gains);
+    clear(matrixGains);
+    clear(delays);
+    clear(inputBands);
+    clear(inputFilters);
+    clear(outputBands);
+    clear(outputHighPass);
+    clear(outputLowPass);
+    clear(limiters);
+    // The dynamic bands and compressors keep their locks in their spare fields.
+    for (CDEQObj& band : inputDynamicBands)
+        band.spare1 = band.spare2 = 0;
+    for (CDEQObj& band : outputDynamicBands)
+        band.spare1 = band.spare2 = 0;
+    for (CCompressorObj& compressor : compressors)
+        compressor.spare = 0;
 }

@@ -85,4 +85,13 @@ public:
     // A lock byte is set on an output gain, delay, EQ band, high- or low-pass filter or limiter; the outputs'
     // gains and delays start at `inputCount`. Inputs, the matrix and the dynamic bands are not looked at.
     bool IsAnyOutputLocked(int inputCount) const;
+    // IsAnyOutputLocked for the two inputs every model has.
+    bool HasOutputLocks() const { return IsAnyOutputLocked(kModelInputs); }
+    // Every channel, filter, dynamic, compressor, limiter and delay block inside its ranges; the matrix and the
+    // meters are not looked at.
+    bool IsValid() const;
+    // Clears every lock: gains (channels and matrix), filters, dynamic bands, compressors, limiters and delays.
+    void ClearLocks();
+
+    static constexpr int kModelInputs = 2;
 };

@@ -41,6 +41,19 @@ std::optional<std::string> AskSavePath(const FileNames& names, std::string_view 
     return CModalService::Get().GetSaveFileName(options);
 }
 
+std::optional<std::string> AskLibrarySavePath(const FileNames& names)
+{
+    if (!names.libraryFamily)
+        return AskSavePath(names, "Library File", "lib");
+    const std::string family = names.libraryFamily;
+    const std::string pattern = names.libraryPattern;
+    CFileDialogOptions options;
+    options.title = "Save " + family + " Library File";
+    options.filter = family + " Library Files (" + pattern + ")|" + pattern + "||";
+    options.defaultExtension = names.libraryExtension;
+    return CModalService::Get().GetSaveFileName(options);
+}
+
 void Warn(const char* text)
 {
     ShowWarning(0, text);

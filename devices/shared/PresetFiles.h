@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,10 +58,17 @@ void Warn(const char* text);
 struct FileNames {
     const char* family;
     const char* stem;
+    // A family whose library files carry another name: the name in the library dialogs ("X9"), the pattern they
+    // list and the extension a typed name gets; null: `family`, "<stem>lib" and "<stem>lib".
+    const char* libraryFamily = nullptr;
+    const char* libraryPattern = nullptr;
+    const char* libraryExtension = nullptr;
 };
 
 // The save dialog of a file kind ("Preset File", extension suffix "pre"): the chosen path, none when cancelled.
 std::optional<std::string> AskSavePath(const FileNames& names, std::string_view kind, std::string_view suffix);
+// The save dialog of the family's library file.
+std::optional<std::string> AskLibrarySavePath(const FileNames& names);
 
 inline constexpr const char* kCannotRelock = "Cannot re-lock a preset with locked parameters";
 
@@ -127,13 +135,13 @@ bool ReadLockedWithPassword(const std::filesystem::path& path, Entry<Header, Set
 }
 
 // A library file: the version word (`entriesOf` gives the number of slot entries a version holds, 0 for a
-// version the family does not read), the 100 stored flags, then the entries, each first set by `reset` to the
+// version the family does not read), the stored flags (as many as `stored` holds), then the entries, each first set by `reset` to the
 // family's defaults. Only the stored slots are checked: valid, and without output locks unless
 // `lockedSupported`; the first failing one is told.
 template <class Header, class Settings>
 bool ReadLibrary(const std::filesystem::path& path, const std::function<int(std::int32_t)>& entriesOf,
-                 const std::function<void(Header&, Settings&)>& reset, bool lockedSupported, StoredFlags& stored,
-                 std::vector<Entry<Header, Settings>>& entries)
+                 const std::function<void(Header&, Settings&)>& reset, bool lockedSupported,
+                 std::span<std::uint8_t> stored, std::vector<Entry<Header, Settings>>& entries)
 {
     {
         CXPArchive archive(path, CXPArchive::ModeLoad);
@@ -211,17 +219,20 @@ bool WriteLocked(const std::filesystem::path& path, Header& header, Settings& se
     return Save(archive, path);
 }
 
-// The version word, the 100 stored flags, then the first `count` slots' header and settings records.
+// The version word, the stored flags, then the first `count` slots' header and settings records.
 template <class Headers, class SettingsList>
-bool WriteLibrary(const std::filesystem::path& path, std::int32_t version, const StoredFlags& stored, Headers& headers,
-                  SettingsList& settings, int count)
+bool WriteLibrary(const std::filesystem::path& path, std::int32_t version, std::span<const std::uint8_t> stored,
+                  Headers& headers, SettingsList& settings, int count)
 {
     CXPArchive archive;
     archive.WriteInt(version);
     archive.WriteBytes(stored.data(), stored.size());
     for (int slot = 0; slot < count; ++slot) {
         headers[std::size_t(slot)].Serialize(archive);
-        settings.Serialize(std::size_t(slot), archive);
+        if constexpr (requires { settings.Serialize(std::size_t(slot), archive); })
+            settings.Serialize(std::size_t(slot), archive);
+        else
+            settings[std::size_t(slot)].Serialize(archive);
     }
     return Save(archive, path);
 }

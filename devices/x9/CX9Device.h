@@ -2,12 +2,14 @@
 
 #include "comm/CDSPDevice.h"
 #include "comm/CDeviceInfoRecord.h"
+#include "devices/shared/CFamilyPresetFiles.h"
 #include "devices/shared/CX9PresetHeader.h"
 #include "devices/shared/CX9Settings.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@ class IDevicePanel;
 //
 // Threads: everything runs on the user-interface thread, the receive handlers included (the connection hands
 // every frame over). The device mutex is taken only around QueueMessage.
-class CX9Device : public CDSPDevice {
+class CX9Device : public CDSPDevice, public preset_files::CFamilyPresetFiles<CX9Device, CX9PresetHeader, CX9Settings> {
 public:
     static constexpr FamilyId FAMILY_ID{3};
     static constexpr int kSlots = 50;
@@ -130,7 +132,44 @@ public:
     // the high-pass at 8 and the low-pass at 9; null otherwise.
     CFilterObj* GetFilterBlock(int channel, int index);
 
+    // ---- files (UI thread) ----
+    // Each reader reads the whole file into temporaries and checks it (complete, of a known version, every record
+    // valid, the password right) before anything of the device changes; a refused file changes nothing and says
+    // why in a warning box. The preset, locked-preset and library files come from CFamilyPresetFiles:
+    // WritePresetFile, WriteLockedPresetFile, WriteLibraryFile, ReadPresetFile, ReadLockedPresetFile,
+    // UnlockLockedPresetFile and ReadLibraryFile. A library (version 1) holds the 50 stored flags and the 25 slots
+    // the protocol reaches; one with none of those 25 stored is refused.
+    static constexpr preset_files::LibraryForm kLibraryForm{1, kProtocolSlots, 0, 0, kSlots, kSlots, true};
+    static constexpr preset_files::FileNames kFileNames{"Y6N", "y6n", "X9", "*.y6nlib", "x9lib"};
+    // Opens a preset file: "y6npre" loads it, "y6nlpre" loads it with its locks or, with Shift held, without them
+    // once the password is given; another extension (case counts) loads nothing.
+    void OpenPresetFileCommand(bool shiftHeld);
+    // Loads a library and, while online, shows the transfer's progress until the last block is acknowledged.
+    void OpenLibraryFileCommand();
+    // The output-channel file of output channel `channel` (an archive: version word, then the channel's gain,
+    // delay, limiter, 8 EQ bands, high-pass and low-pass); false for a channel that is not an output, and false
+    // with the failed-save warning when the file cannot be written.
+    bool WriteOutputChannelFile(int channel, const std::filesystem::path& path);
+    // Loads an output-channel file into the output channel and the outputs linked with it and queues the output
+    // block. A damaged file or one of another version is refused with a warning and changes nothing.
+    bool LoadOutputChannelFile(int channel, const std::filesystem::path& path);
+
+    // ---- channel menu, copy and paste (UI thread) ----
+    // The menu's commands for `channel` in order (ChannelMenu numbers, 0 a separator): the side's items, the
+    // pastes the X9 clipboard can serve, then the device items. Empty for a channel the model does not have.
+    std::vector<int> ChannelMenuCommands(int channel) const;
+    // Shows the channel menu at the cursor and runs the chosen command.
+    void ShowChannelMenu(int channel);
+
     // CDevice
+    // Commands 1-10 of the channel menu; a paste writes the channel and those linked with it. Any other command
+    // or a channel of the wrong side does nothing.
+    void OnContextCommand(int command, int channel) override;
+    // The classes of an X9 source that the link's class mask lets through, and its header but the sample rate;
+    // nothing from another family.
+    void PasteDevice(const CDevice* source, int classMask) override;
+    // One channel's classes of an X9 source into a channel of the same side; nothing otherwise.
+    void PasteChannel(const CDevice* source, int sourceChannel, int targetChannel, int classMask) override;
     void Serialize(CXPArchive& archive) override;
     void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
     bool OnObjectMessage(CDeviceMessage* message) override;
@@ -187,6 +226,35 @@ private:
     CProcObj* FindBlock(const CParamAddress& address);
     void SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged);
     void CoupleLimiter(int channel, bool force, bool sendToDevice);
+
+    // Files: what the shared preset-file template asks of the family.
+    friend class preset_files::CFamilyPresetFiles<CX9Device, CX9PresetHeader, CX9Settings>;
+    static const std::size_t kLockImageSize;
+    static void ExchangeLockImage(CX9Settings& settings, std::vector<std::uint8_t>& image, bool toImage);
+    // The dialog changes nothing of the header that the family takes back.
+    static void TakeLockedHeaderImage(CX9PresetHeader&, const std::vector<std::uint8_t>&) {}
+    preset_files::FamilyRecords<CX9PresetHeader, CX9Settings, CX9Settings*> PresetFileRecords()
+    {
+        return {m_currentHeader, m_currentSettings, m_presetValid, m_presetHeaders.data(), m_presetSettings.data()};
+    }
+    void SetDefaultSettings(CX9Settings& settings, CX9PresetHeader& header, const std::string& name) const
+    {
+        ResetSettings(settings, header, name);
+    }
+    static bool IsLockedSettingsSupported() { return true; }
+    void ApplyLoadedPreset(const CX9PresetHeader& header, const CX9Settings& settings, bool clearLocks);
+    bool QueueLoadedLibrary(int count);
+    // Queues header (kHeaderKind) and parameter blocks of the current settings as preset 0 under the device mutex.
+    void QueueCurrent(std::initializer_list<int> kinds);
+    void RefreshAfterPaste(bool compressors);
+
+    // Copy and paste.
+    void CopyToClipboard(int kind, int channel);
+    void PasteInputFromClipboard(int channel, bool eqOnly);
+    void PasteOutputFromClipboard(int channel, bool eqOnly);
+    void PasteDeviceFromClipboard();
+    void LoadOutputChannelCommand(int channel);
+    void SaveOutputChannelCommand(int channel);
 
     void CreatePanel();
     void ShowPanelPage(int page);

@@ -8,6 +8,7 @@
 #include "devices/x9/X9Pages.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
+#include "platform/CWnd.h"
 
 #include <vector>
 
@@ -91,8 +92,19 @@ void CX9Device::RunCommand(const CParamValue& value)
     case kCmdLinking:
         RunLinkingDialog();
         break;
+    case kCmdSaveLibrary:
+        SaveLibraryFileCommand();
+        break;
+    case kCmdOpenLibrary:
+        OpenLibraryFileCommand();
+        break;
+    case kCmdSavePreset:
+        SavePresetFileCommand(GetKeyState(VK_SHIFT) < 0);
+        break;
+    case kCmdOpenPreset:
+        OpenPresetFileCommand(GetKeyState(VK_SHIFT) < 0);
+        break;
     default:
-        // The file commands (16, 17, 20, 21) are handled with the family's files.
         break;
     }
 }

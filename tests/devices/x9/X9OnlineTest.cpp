@@ -1,13 +1,16 @@
 // An X9 device goes online against an emulated X9 on loopback: reading mirrors the emulator's state field by
 // field; sending writes the document's settings and stored slots, which the emulator keeps byte for byte.
 
+#include "app/CProgressDialog.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/x9/X9Fixture.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/emulator/x9/CEmuX9.h"
+#include "tests/support/CScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -183,3 +186,50 @@ TEST_F(X9OnlineTest, SendingLeavesTheDeviceHoldingTheSettingsByteForByte)
 }
 
 } // namespace
+
+TEST_F(X9OnlineTest, ALibraryOfSlotsZeroAndTwoReachesTheDeviceAndItsProgressEndsAt100)
+{
+    m_model = 223;
+    CX9Device* device = Connectable({1, 5});
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 4 && m_online.Settle(); }));
+    ASSERT_TRUE(m_emu->IsStored(1));
+
+    CScratchFolder folder;
+    for (int slot = 0; slot < CX9Device::kSlots; ++slot)
+        device->SetPresetValid(slot, slot == 0 || slot == 2);
+    device->GetPresetSettings(2)->gains[3].gain = -654;
+    ASSERT_TRUE(device->WriteLibraryFile(folder / "lib.x9lib"));
+    device->GetPresetSettings(2)->gains[3].gain = 0;
+
+    // The dialog the program shows for it, fed by the device as the program feeds it.
+    CProgressDialog progress("Load Library File");
+    ASSERT_TRUE(progress.Create());
+    device->SetProgressWindow(&progress);
+    ASSERT_TRUE(device->ReadLibraryFile(folder / "lib.x9lib"));
+    EXPECT_EQ(device->GetProgressTotal(), 4);
+    std::vector<int> shown{progress.GetPos(CProgressDialog::IDC_PROGRESS)};
+    std::int32_t doneWhenEnded = -1;
+    ASSERT_TRUE(RunUntil([&] {
+        if (const int pos = progress.GetPos(CProgressDialog::IDC_PROGRESS); pos != shown.back())
+            shown.push_back(pos);
+        if (progress.IsEnded() && doneWhenEnded < 0)
+            doneWhenEnded = device->GetProgressDone();
+        return doneWhenEnded >= 0;
+    }));
+    if (const int pos = progress.GetPos(CProgressDialog::IDC_PROGRESS); pos != shown.back())
+        shown.push_back(pos);
+    ASSERT_TRUE(RunUntil([&] { return m_online.Settle(); }));
+    device->SetProgressWindow(nullptr);
+    progress.DestroyWindow();
+    EXPECT_EQ(shown.back(), 100);
+    EXPECT_EQ(doneWhenEnded, 4) << "the dialog ended before the last block was acknowledged";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+
+    EXPECT_EQ(m_emu->Settings(3).outputs[1].gain.gain, -654);
+    EXPECT_TRUE(m_emu->IsStored(0));
+    EXPECT_TRUE(m_emu->IsStored(2));
+    EXPECT_FALSE(m_emu->IsStored(1)) << "slot 1, empty in the library, is deleted on the device";
+    EXPECT_FALSE(m_emu->IsStored(5));
+    EXPECT_EQ(m_emulated->CountCommand(DEVCMD_DELETE_PRESET), std::size_t(CX9Device::kProtocolSlots - 2));
+}

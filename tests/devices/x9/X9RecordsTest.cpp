@@ -2,6 +2,7 @@
 #include "devices/shared/CX9Settings.h"
 #include "foundation/types/FixedText.h"
 #include "tests/core/GoldenBytes.h"
+#include "tests/devices/x9/X9RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -186,37 +187,6 @@ void MarkRecord(CX9Settings& s)
     s.MatrixGain(1, 3).gain = -500;
 }
 
-// The archive of a record through the blocks' own archive forms, in the family's documented order.
-std::vector<char> ExpectedArchive(CX9Settings& s)
-{
-    CXPArchive ar;
-    ar.WriteInt(1);
-    for (int c = 0; c < 8; ++c) {
-        s.gains[std::size_t(c)].Serialize(ar);
-        s.delays[std::size_t(c)].Serialize(ar);
-    }
-    for (int i = 0; i < 4; ++i) {
-        for (int b = 0; b < 6; ++b)
-            s.InputBand(i, b).Serialize(ar);
-        s.inputFilters[std::size_t(i)].Serialize(ar);
-        s.InputDynamicBand(i, 0).Serialize(ar);
-        s.InputDynamicBand(i, 1).Serialize(ar);
-        s.compressors[std::size_t(i)].Serialize(ar);
-    }
-    for (int k = 0; k < 4; ++k) {
-        for (int b = 0; b < 8; ++b)
-            s.OutputBand(k, b).Serialize(ar);
-        s.outputHighPass[std::size_t(k)].Serialize(ar);
-        s.outputLowPass[std::size_t(k)].Serialize(ar);
-        s.OutputDynamicBand(k, 0).Serialize(ar);
-        s.OutputDynamicBand(k, 1).Serialize(ar);
-        s.limiters[std::size_t(k)].Serialize(ar);
-        for (int j = 0; j < 4; ++j)
-            s.MatrixGain(j, k).Serialize(ar);
-    }
-    return ar.ReadAll();
-}
-
 TEST(X9SettingsTest, ArchiveKeepsTheFamilyOrderAndReadsBackWithoutMeters)
 {
     CX9Settings written;
@@ -224,7 +194,7 @@ TEST(X9SettingsTest, ArchiveKeepsTheFamilyOrderAndReadsBackWithoutMeters)
     written.limiters[1].lockBits = 0x81;
     written.levelMeters[2].level = -300;
     CX9Settings copy = written;
-    EXPECT_EQ(StoredBytes(written), ExpectedArchive(copy));
+    EXPECT_EQ(StoredBytes(written), x9_test::SettingsArchive(copy));
 
     CX9Settings read;
     LoadFrom(StoredBytes(written), read);
