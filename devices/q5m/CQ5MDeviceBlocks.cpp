@@ -1,18 +1,16 @@
 #include "devices/q5m/CQ5MDevice.h"
 
+#include "devices/shared/BlockObjects.h"
+#include "devices/shared/DeviceSettingsMessages.h"
+
+#include <array>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace {
 
-constexpr int kBlockHead = 12;
 constexpr int kBlockBuffer = 1500;
-
-void PutInt(std::uint8_t* at, std::int32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = std::uint8_t(std::uint32_t(value) >> (8 * i));
-}
 
 } // namespace
 
@@ -68,10 +66,8 @@ int CQ5MDevice::PresetBlockSize(int blockId) const
     std::vector<std::uint8_t> scratch(kBlockBuffer);
     CQ5MSettings settings;
     int size = 0;
-    VisitBlock(settings, blockId, [&](CProcObj& block, bool isShort) {
-        size += isShort ? static_cast<CFilterObj&>(block).WriteShortBlock(scratch.data())
-                        : block.WriteBlock(scratch.data());
-    });
+    VisitBlock(settings, blockId,
+               [&](CProcObj& block, bool isShort) { size += WriteBlockObject(block, isShort, scratch.data()); });
     return size;
 }
 
@@ -86,23 +82,16 @@ std::unique_ptr<CDeviceMessage> CQ5MDevice::NewPresetMessage(int preset, int blo
 
     std::unique_ptr<CDeviceMessage> message;
     if (blockId == kHeaderBlock) {
-        std::vector<std::uint8_t> payload(8 + CQ5MPresetHeader::kSize);
-        PutInt(payload.data(), preset);
-        PutInt(payload.data() + 4, CQ5MPresetHeader::kSize);
-        header.WriteTo(payload.data() + 8);
-        message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_PRESET_HEADER, std::int32_t(payload.size()),
-                                                   payload.data());
+        std::array<std::uint8_t, CQ5MPresetHeader::kSize> bytes{};
+        header.WriteTo(bytes.data());
+        message = NewPresetHeaderMessage(preset, bytes);
     } else if (blockId >= 0 && blockId <= 3) {
-        std::vector<std::uint8_t> payload(kBlockBuffer);
-        int used = kBlockHead;
+        std::vector<std::uint8_t> bytes(kBlockBuffer);
+        int used = 0;
         VisitBlock(settings, blockId, [&](CProcObj& block, bool isShort) {
-            std::uint8_t* at = payload.data() + used;
-            used += isShort ? static_cast<CFilterObj&>(block).WriteShortBlock(at) : block.WriteBlock(at);
+            used += WriteBlockObject(block, isShort, bytes.data() + used);
         });
-        PutInt(payload.data(), preset);
-        PutInt(payload.data() + 4, blockId);
-        PutInt(payload.data() + 8, used - kBlockHead);
-        message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_BLOCK, used, payload.data());
+        message = NewParameterBlockMessage(preset, blockId, std::span(bytes.data(), std::size_t(used)));
     } else {
         return nullptr;
     }
@@ -118,9 +107,8 @@ bool CQ5MDevice::ReadPresetBlock(CQ5MSettings& settings, int blockId, const std:
     if (blockId < 0 || blockId > 3 || length < PresetBlockSize(blockId))
         return false;
     int used = 0;
-    VisitBlock(settings, blockId, [&](CProcObj& block, bool isShort) {
-        used += isShort ? static_cast<CFilterObj&>(block).ReadShortBlock(data + used) : block.ReadBlock(data + used);
-    });
+    VisitBlock(settings, blockId,
+               [&](CProcObj& block, bool isShort) { used += ReadBlockObject(block, isShort, data + used); });
     return true;
 }
 

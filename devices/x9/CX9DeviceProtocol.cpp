@@ -2,13 +2,16 @@
 #include "devices/x9/CX9Device.h"
 
 #include "core/IDevicePanel.h"
+#include "devices/shared/BlockObjects.h"
+#include "devices/shared/DeviceSettingsMessages.h"
 #include "foundation/Messages.h"
 
+#include <array>
+#include <span>
 #include <vector>
 
 namespace {
 
-constexpr int kBlockHead = 12;
 constexpr int kBlockBuffer = 1500;
 constexpr std::int32_t DEVCMD_SETTINGS_WRITTEN = 124;
 constexpr std::int32_t kPresetMessageTimeout = 100;
@@ -79,23 +82,16 @@ std::unique_ptr<CDeviceMessage> CX9Device::BuildPresetMessage(int preset, int ki
 
     std::unique_ptr<CDeviceMessage> message;
     if (kind == kHeaderKind) {
-        std::vector<std::uint8_t> payload(8 + CX9PresetHeader::kSize);
-        PutInt(payload.data(), preset);
-        PutInt(payload.data() + 4, CX9PresetHeader::kSize);
-        header.WriteTo(payload.data() + 8);
-        message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_PRESET_HEADER, std::int32_t(payload.size()),
-                                                   payload.data());
+        std::array<std::uint8_t, CX9PresetHeader::kSize> bytes{};
+        header.WriteTo(bytes.data());
+        message = NewPresetHeaderMessage(preset, bytes);
     } else if (kind == 0 || kind == 1) {
-        std::vector<std::uint8_t> payload(kBlockBuffer);
-        int used = kBlockHead;
+        std::vector<std::uint8_t> bytes(kBlockBuffer);
+        int used = 0;
         VisitBlock(settings, kind, [&](CProcObj& block, bool isShort) {
-            std::uint8_t* at = payload.data() + used;
-            used += isShort ? static_cast<CFilterObj&>(block).WriteShortBlock(at) : block.WriteBlock(at);
+            used += WriteBlockObject(block, isShort, bytes.data() + used);
         });
-        PutInt(payload.data(), preset);
-        PutInt(payload.data() + 4, kind);
-        PutInt(payload.data() + 8, used - kBlockHead);
-        message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_BLOCK, used, payload.data());
+        message = NewParameterBlockMessage(preset, kind, std::span(bytes.data(), std::size_t(used)));
     } else {
         return nullptr;
     }
@@ -110,9 +106,8 @@ bool CX9Device::ReadPresetBlock(CX9Settings& settings, int blockId, const std::u
     if ((blockId != 0 && blockId != 1) || length < (blockId == 0 ? kInputBlockSize : kOutputBlockSize))
         return false;
     int used = 0;
-    VisitBlock(settings, blockId, [&](CProcObj& block, bool isShort) {
-        used += isShort ? static_cast<CFilterObj&>(block).ReadShortBlock(data + used) : block.ReadBlock(data + used);
-    });
+    VisitBlock(settings, blockId,
+               [&](CProcObj& block, bool isShort) { used += ReadBlockObject(block, isShort, data + used); });
     return true;
 }
 
