@@ -1,6 +1,7 @@
 #include "devices/r7a/CR7ADevice.h"
 
 #include "core/IFamilyHost.h"
+#include "devices/shared/PresetSlotsArchive.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/archive/CXPArchive.h"
 
@@ -109,16 +110,7 @@ void CR7ADevice::Serialize(CXPArchive& archive)
             m_info.Serialize(archive);
             m_settings.Serialize(archive);
             m_header.Serialize(archive);
-            const auto stored = std::count_if(m_presetStored.begin(), m_presetStored.end(),
-                                              [](std::uint8_t flag) { return flag != 0; });
-            archive.WriteInt(std::int32_t(stored));
-            for (int slot = 0; slot < kPresetSlots; ++slot) {
-                if (!m_presetStored[std::size_t(slot)])
-                    continue;
-                archive.WriteInt(slot);
-                m_presetHeaders[std::size_t(slot)].Serialize(archive);
-                m_presets.Serialize(std::size_t(slot), archive);
-            }
+            SerializePresetSlots(archive, m_presetStored, m_presetHeaders, m_presets);
             return;
         }
         std::int32_t version = 0;
@@ -129,25 +121,7 @@ void CR7ADevice::Serialize(CXPArchive& archive)
         m_mac = m_info.GetMACAddress();
         m_settings.Serialize(archive);
         m_header.Serialize(archive);
-        std::int32_t count = 0;
-        archive.ReadInt(&count);
-        // Each entry holds at least its slot number and the version words of its two records.
-        archive.CheckCount(count, 12);
-        for (std::int32_t entry = 0; entry < count && archive.GetRemaining() > 0; ++entry) {
-            std::int32_t slot = -1;
-            archive.ReadInt(&slot);
-            if (slot >= 0 && slot < kPresetSlots) {
-                m_presetStored[std::size_t(slot)] = 1;
-                m_presetHeaders[std::size_t(slot)].Serialize(archive);
-                m_presets.Serialize(std::size_t(slot), archive);
-            } else {
-                // A slot no device has: its records are read past and dropped.
-                auto header = std::make_unique<CR7APresetHeader>();
-                auto settings = std::make_unique<CR7ASettings>();
-                header->Serialize(archive);
-                settings->Serialize(archive);
-            }
-        }
+        SerializePresetSlots(archive, m_presetStored, m_presetHeaders, m_presets);
     } catch (...) {
         archive.LogFailedRecord("R7A device");
     }

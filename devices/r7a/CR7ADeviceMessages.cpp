@@ -6,13 +6,12 @@
 #include "comm/dsp/DynamicsLimits.h"
 #include "foundation/types/CItemTarget.h"
 #include "foundation/types/CPresetTarget.h"
-#include "foundation/types/FixedText.h"
+#include "devices/shared/DeviceSettingsMessages.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr int kDeviceNameField = 50;
 constexpr std::int32_t kRoutingBytes = 145; // twelve channel names and the routing mode byte
 constexpr int kPointChannel = 0;
 constexpr int kPointMatrix = 1;
@@ -137,13 +136,7 @@ std::int32_t CR7ADevice::ConfigurationReplyWait() const
 
 void CR7ADevice::SendName()
 {
-    std::vector<std::uint8_t> payload;
-    block_bytes::PutInt(payload, kDeviceNameField);
-    const std::size_t start = payload.size();
-    payload.resize(start + kDeviceNameField);
-    WriteFixedText(payload.data() + start, kDeviceNameField, GetName());
-    auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_NAME,
-                                                    std::int32_t(payload.size()), payload.data());
+    auto message = NewDeviceNameMessage(GetName());
     message->SetTimeout(ConfigurationReplyWait());
     std::lock_guard lock(GetMutex());
     QueueMessage(std::move(message));

@@ -9,11 +9,11 @@
 #include "foundation/Messages.h"
 #include "core/ParamRouting.h"
 #include "devices/r7a/R7AParameterBlocks.h"
-
-#include <boost/endian/conversion.hpp>
+#include "devices/shared/DeviceSettingsMessages.h"
 
 #include <array>
 #include <mutex>
+#include <span>
 
 using namespace r7a;
 
@@ -590,24 +590,16 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::NewPresetBlockMessage(int preset, in
 
     std::unique_ptr<CDeviceMessage> message;
     if (selector >= 0 && selector < kParameterBlocks) {
-        std::array<std::uint8_t, kBlockPayloadCapacity> payload{};
-        const int n = WriteParameterBlock(settings, selector, payload.data() + kBlockHeadSize);
-        boost::endian::store_little_s32(payload.data(), preset);
-        boost::endian::store_little_s32(payload.data() + 4, selector);
-        boost::endian::store_little_s32(payload.data() + 8, n);
-        message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_BLOCK, kBlockHeadSize + n,
-                                                   payload.data());
+        std::array<std::uint8_t, kBlockPayloadCapacity> image{};
+        const int n = WriteParameterBlock(settings, selector, image.data());
+        message = NewParameterBlockMessage(preset, selector, std::span(image.data(), std::size_t(n)));
     } else if (selector == DEVCMD_SET_PRESET_HEADER) {
-        std::array<std::uint8_t, 8 + CR7APresetHeader::kSize> payload{};
-        boost::endian::store_little_s32(payload.data(), preset);
-        boost::endian::store_little_s32(payload.data() + 4, CR7APresetHeader::kSize);
-        header.WriteTo(payload.data() + 8);
-        message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_PRESET_HEADER,
-                                                   std::int32_t(payload.size()), payload.data());
+        std::array<std::uint8_t, CR7APresetHeader::kSize> image{};
+        header.WriteTo(image.data());
+        message = NewPresetHeaderMessage(preset, image);
     } else {
         return nullptr;
     }
-    message->SetKeepUnmerged(true);
     if (GetUsbHandle() != nullptr)
         message->SetTimeout(selector == 2 ? kMatrixBlockTimeoutUsb : kBlockTimeoutUsb);
     else

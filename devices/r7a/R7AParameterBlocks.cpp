@@ -1,12 +1,10 @@
 #include "devices/r7a/R7AParameterBlocks.h"
 
-#include "comm/dsp/CFilterObj.h"
 #include "devices/shared/CR7ASettings.h"
+#include "devices/shared/ParameterBlockImages.h"
 #include "foundation/CParamAddress.h"
 
-#include <array>
-#include <memory>
-#include <type_traits>
+#include <cstddef>
 
 namespace r7a {
 
@@ -57,26 +55,7 @@ bool ForEachBlockObject(Settings& s, int block, Visit&& visit)
     }
 }
 
-// Writes one object's image; the filters named in short form use their 8-byte image.
-template <class Object>
-int WriteObject(const Object& object, bool shortForm, std::uint8_t* out)
-{
-    if constexpr (std::is_base_of_v<CFilterObj, Object>) {
-        if (shortForm)
-            return object.WriteShortBlock(out);
-    }
-    return object.WriteBlock(out);
-}
-
-template <class Object>
-int ReadObject(Object& object, bool shortForm, const std::uint8_t* data)
-{
-    if constexpr (std::is_base_of_v<CFilterObj, Object>) {
-        if (shortForm)
-            return object.ReadShortBlock(data);
-    }
-    return object.ReadBlock(data);
-}
+constexpr auto kWalk = [](auto& settings, int block, auto&& visit) { ForEachBlockObject(settings, block, visit); };
 
 } // namespace
 
@@ -138,23 +117,12 @@ CProcObj* FindFilter(CR7ASettings& s, int channel, int index)
 
 int WriteParameterBlock(const CR7ASettings& settings, int block, std::uint8_t* out)
 {
-    int n = 0;
-    ForEachBlockObject(settings, block,
-                       [&](const auto& object, bool shortForm) { n += WriteObject(object, shortForm, out + n); });
-    return n;
+    return block_images::Write(settings, block, out, kWalk);
 }
 
 int ParameterBlockSize(int block)
 {
-    // Every object's image has a fixed size, so any record measures it.
-    static const std::array<int, kParameterBlocks> sizes = [] {
-        std::array<int, kParameterBlocks> result{};
-        const auto settings = std::make_unique<CR7ASettings>();
-        std::array<std::uint8_t, kBlockPayloadCapacity> scratch{};
-        for (int b = 0; b < kParameterBlocks; ++b)
-            result[std::size_t(b)] = WriteParameterBlock(*settings, b, scratch.data());
-        return result;
-    }();
+    static const auto sizes = block_images::MeasureBlocks<CR7ASettings, kParameterBlocks, kBlockPayloadCapacity>(kWalk);
     return block >= 0 && block < kParameterBlocks ? sizes[std::size_t(block)] : 0;
 }
 
@@ -163,9 +131,7 @@ bool ReadParameterBlock(CR7ASettings& settings, int block, const std::uint8_t* d
     const int size = ParameterBlockSize(block);
     if (size == 0 || length < size)
         return false;
-    int n = 0;
-    ForEachBlockObject(settings, block,
-                       [&](auto& object, bool shortForm) { n += ReadObject(object, shortForm, data + n); });
+    block_images::Read(settings, block, data, kWalk);
     return true;
 }
 

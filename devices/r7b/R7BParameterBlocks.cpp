@@ -5,8 +5,7 @@
 #include "devices/shared/ParameterBlockImages.h"
 #include "foundation/CParamAddress.h"
 
-#include <array>
-#include <memory>
+#include <cstddef>
 
 namespace r7b {
 
@@ -133,15 +132,7 @@ int WriteParameterBlock(const CR7BSettings& settings, int block, std::uint8_t* o
 
 int ParameterBlockSize(int block)
 {
-    // Every object's image has a fixed size, so any record measures it.
-    static const std::array<int, kParameterBlocks> sizes = [] {
-        std::array<int, kParameterBlocks> result{};
-        const auto settings = std::make_unique<CR7BSettings>();
-        std::array<std::uint8_t, kBlockPayloadCapacity> scratch{};
-        for (int b = 0; b < kParameterBlocks; ++b)
-            result[std::size_t(b)] = WriteParameterBlock(*settings, b, scratch.data());
-        return result;
-    }();
+    static const auto sizes = block_images::MeasureBlocks<CR7BSettings, kParameterBlocks, kBlockPayloadCapacity>(kWalk);
     return block >= 0 && block < kParameterBlocks ? sizes[std::size_t(block)] : 0;
 }
 

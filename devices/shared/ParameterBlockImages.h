@@ -6,7 +6,10 @@
 
 #include "comm/dsp/CFilterObj.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 namespace block_images {
@@ -47,6 +50,19 @@ void Read(Settings& settings, int block, const std::uint8_t* data, ForEach&& for
 {
     int n = 0;
     forEach(settings, block, [&](auto& object, bool shortForm) { n += ReadObject(object, shortForm, data + n); });
+}
+
+// The size in bytes of each of the `Blocks` blocks. Every object's image has a fixed size, so a default record
+// measures them; `Capacity` bounds the largest block.
+template <class Settings, int Blocks, int Capacity, class ForEach>
+std::array<int, Blocks> MeasureBlocks(ForEach&& forEach)
+{
+    std::array<int, Blocks> result{};
+    const auto settings = std::make_unique<Settings>();
+    std::array<std::uint8_t, Capacity> scratch{};
+    for (int b = 0; b < Blocks; ++b)
+        result[std::size_t(b)] = Write(*settings, b, scratch.data(), forEach);
+    return result;
 }
 
 } // namespace block_images

@@ -5,17 +5,22 @@
 // it are still read from their own place. Slots not named keep what they had. Archive errors propagate to the
 // caller's record.
 
+#include "devices/shared/PresetSlots.h"
 #include "foundation/archive/CXPArchive.h"
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-template <class Header, class Settings, std::size_t Slots>
-void SerializePresetSlots(CXPArchive& archive, std::array<std::uint8_t, Slots>& stored,
-                          std::array<Header, Slots>& headers, std::vector<Settings>& settings)
+namespace preset_slots_archive {
+
+// `serializeSlot(slot)` stores or loads the settings of one slot, which is below `held`.
+template <class Header, class Settings, std::size_t Slots, class SerializeSlot>
+void Serialize(CXPArchive& archive, std::array<std::uint8_t, Slots>& stored, std::array<Header, Slots>& headers,
+               std::size_t held, SerializeSlot&& serializeSlot)
 {
     constexpr int kSlots = int(Slots);
     if (archive.IsStoring()) {
@@ -26,7 +31,7 @@ void SerializePresetSlots(CXPArchive& archive, std::array<std::uint8_t, Slots>& 
                 continue;
             archive.WriteInt(slot);
             headers[std::size_t(slot)].Serialize(archive);
-            settings[std::size_t(slot)].Serialize(archive);
+            serializeSlot(std::size_t(slot));
         }
         return;
     }
@@ -37,10 +42,10 @@ void SerializePresetSlots(CXPArchive& archive, std::array<std::uint8_t, Slots>& 
     for (std::int32_t entry = 0; entry < count && archive.GetRemaining() > 0; ++entry) {
         std::int32_t slot = -1;
         archive.ReadInt(&slot);
-        if (slot >= 0 && slot < kSlots && std::size_t(slot) < settings.size()) {
+        if (slot >= 0 && slot < kSlots && std::size_t(slot) < held) {
             stored[std::size_t(slot)] = 1;
             headers[std::size_t(slot)].Serialize(archive);
-            settings[std::size_t(slot)].Serialize(archive);
+            serializeSlot(std::size_t(slot));
         } else {
             auto header = std::make_unique<Header>();
             auto scratch = std::make_unique<Settings>();
@@ -48,4 +53,23 @@ void SerializePresetSlots(CXPArchive& archive, std::array<std::uint8_t, Slots>& 
             scratch->Serialize(archive);
         }
     }
+}
+
+} // namespace preset_slots_archive
+
+template <class Header, class Settings, std::size_t Slots>
+void SerializePresetSlots(CXPArchive& archive, std::array<std::uint8_t, Slots>& stored,
+                          std::array<Header, Slots>& headers, std::vector<Settings>& settings)
+{
+    preset_slots_archive::Serialize<Header, Settings>(archive, stored, headers, settings.size(),
+                                                      [&](std::size_t slot) { settings[slot].Serialize(archive); });
+}
+
+// The same for slots that keep a record only once written.
+template <class Header, class Settings, std::size_t Slots>
+void SerializePresetSlots(CXPArchive& archive, std::array<std::uint8_t, Slots>& stored,
+                          std::array<Header, Slots>& headers, CPresetSlots<Settings>& settings)
+{
+    preset_slots_archive::Serialize<Header, Settings>(archive, stored, headers, settings.size(),
+                                                      [&](std::size_t slot) { settings.Serialize(slot, archive); });
 }
