@@ -106,14 +106,24 @@ void CX9ControlPanel::LayoutHeader(int32_t width)
     for (std::size_t p = 0; p < m_pageButtons.size(); ++p)
         PlaceSized(m_pageButtons[p], right + int32_t(p) * S(55), S(31), S(50), S(20));
 
-    // The channel buttons follow the last page button shown, so that none of them covers "DEQ" at 48 kHz.
+    // The channel buttons follow the last page button shown, so that none of them covers "DEQ" at 48 kHz. After
+    // "DEQ" six of them may not fit before the "ID" and "Linking" column: the row then narrows to end 4 pixels
+    // short of it.
     const CButtonControl* last = Is48k() ? m_pageButtons[kPageDEQ] : m_pageButtons[kPageEQ];
     int32_t x = last->GetControlRect().right + S(20);
-    for (int ch = 0; ch < ChannelCount(); ++ch) {
+    const int n = ChannelCount();
+    int32_t buttonWidth = S(25), pitch = S(30), sideGap = S(10);
+    const int32_t room = width - S(56) - S(4) - x;
+    if (Is48k() && n > 0 && (n - 1) * pitch + sideGap + buttonWidth > room) {
+        sideGap = S(5);
+        buttonWidth = std::max(S(15), (room - sideGap - (n - 1) * S(5)) / n);
+        pitch = buttonWidth + S(5);
+    }
+    for (int ch = 0; ch < n; ++ch) {
         if (ch == InputCount())
-            x += S(10);
-        PlaceSized(m_channels[std::size_t(ch)].select, x, S(31), S(25), S(20));
-        x += S(30);
+            x += sideGap;
+        PlaceSized(m_channels[std::size_t(ch)].select, x, S(31), buttonWidth, S(20));
+        x += pitch;
     }
     Span(m_currentPresetText, right, S(66), width - S(8), S(81));
 }

@@ -393,23 +393,20 @@ void CX9ControlPanel::PaintDEQ(const CIntRect& region)
         Text(CIntRect(box.left + S(5), box.top + S(5), box.left + S(20), box.top + S(20)), 12, number, kCentred);
         SetFontSpecSize(&m_font, 10);
         const DeqBand& d = set[std::size_t(b)];
-        auto left = [&](const CBaseControl* c, int32_t widen) {
-            CIntRect r = c->GetControlRect();
-            r.right += widen;
-            return Moved(r, -S(70), 0);
+        // The value fields span their columns, so each name goes in the gap just above its field, at its left.
+        auto above = [&](const CBaseControl* c, const char* text) {
+            const CIntRect r = c->GetControlRect();
+            Text(CIntRect(r.left, r.top - S(11), r.right, r.top - S(1)), 8, text, kLeftMiddle);
         };
-        Text(left(d.gain, S(20)), 10, "Max Effect", kCentred);
-        Text(left(d.q, 0), 10, q, kCentred);
-        Text(left(d.frequency, S(20)), 10, "Frequency", kCentred);
-        Text(left(d.threshold, 0), 10, "Threshold", kCentred);
-        Text(left(d.attack, 0), 10, "Attack", kCentred);
-        Text(left(d.release, 0), 10, "Release", kCentred);
-        Text(left(d.ratio, 0), 10, "Ratio", kCentred);
-        CIntRect type = d.type->GetControlRect();
-        type.right += S(100);
-        type.top += S(10);
-        type.bottom -= S(5);
-        Text(Moved(type, -S(85), 0), 10, "Filter Type", kCentred);
-        Text(Moved(d.mode->GetControlRect(), -S(40), 0), 10, "Mode", kCentred);
+        above(d.gain, "Max Effect");
+        above(d.frequency, "Frequency");
+        above(d.q, q);
+        above(d.threshold, "Threshold");
+        above(d.attack, "Attack");
+        above(d.release, "Release");
+        above(d.ratio, "Ratio");
+        above(d.mode, "Mode");
+        const CIntRect type = d.type->GetControlRect();
+        Text(CIntRect(type.left - S(105), type.top, type.left - S(5), type.bottom), 10, "Filter Type", kRightMiddle);
     }
 }

@@ -105,22 +105,38 @@ TEST_F(X9PanelTest, TheChannelButtonsStartAfterTheLastPageButtonShown)
 {
     ScopedScreenDpi screen(96);
     struct Row {
+        std::int32_t model;
         std::int32_t rate;
         int32_t firstLeft;
+        int32_t firstOutputLeft; // 30 apart, ten more between the sides, while they fit before "ID"
+        int32_t width;
     };
-    for (const Row& row : {Row{96000, 931}, Row{48000, 986}}) {
-        CX9Device* d = Make(223, row.rate);
+    const Row rows[] = {
+        {223, 96000, 931, 1001, 25}, // as the rules place them at 96 kHz
+        {219, 48000, 986, 1056, 25},
+        {223, 48000, 986, 1041, 20}, // six after "DEQ" narrow to end 4 pixels short of the "ID" column
+    };
+    for (const Row& row : rows) {
+        CX9Device* d = Make(row.model, row.rate);
         Show(d, 1200, 800);
         ShowPage(d, C::kPageEQ);
-        const CIntRect deq = Panel(d).GetPageButton(C::kPageDEQ)->GetControlRect();
-        EXPECT_EQ(Visible(Panel(d).GetPageButton(C::kPageDEQ)), row.rate == 48000);
-        EXPECT_EQ(Panel(d).GetChannel(0).select->GetControlRect().left, row.firstLeft) << row.rate;
-        // Ten pixels more between the inputs' and the outputs' buttons.
-        EXPECT_EQ(Panel(d).GetChannel(2).select->GetControlRect().left, row.firstLeft + 70) << row.rate;
-        for (int ch = 0; ch < 6 && row.rate == 48000; ++ch) {
-            CIntRect both;
-            EXPECT_FALSE(both.IntersectRect(Panel(d).GetChannel(ch).select->GetControlRect(), deq)) << ch;
-        }
+        const C& p = Panel(d);
+        EXPECT_EQ(Visible(p.GetPageButton(C::kPageDEQ)), row.rate == 48000);
+        EXPECT_EQ(p.GetChannel(0).select->GetControlRect().left, row.firstLeft) << row.model << " " << row.rate;
+        EXPECT_EQ(p.GetChannel(2).select->GetControlRect().left, row.firstOutputLeft) << row.model << " " << row.rate;
+        EXPECT_EQ(p.GetChannel(2).select->GetControlRect().Width(), row.width) << row.model << " " << row.rate;
+        // Nothing in the header row covers another button.
+        std::vector<CIntRect> row96{p.GetPageButton(C::kPageEQ)->GetControlRect(),
+                                    p.GetLinkingButton()->GetControlRect()};
+        if (row.rate == 48000)
+            row96.push_back(p.GetPageButton(C::kPageDEQ)->GetControlRect());
+        for (int ch = 0; ch < p.ChannelCount(); ++ch)
+            row96.push_back(p.GetChannel(ch).select->GetControlRect());
+        for (std::size_t a = 0; a < row96.size(); ++a)
+            for (std::size_t b = a + 1; b < row96.size(); ++b) {
+                CIntRect both;
+                EXPECT_FALSE(both.IntersectRect(row96[a], row96[b])) << row.model << " " << a << " " << b;
+            }
     }
 }
 
