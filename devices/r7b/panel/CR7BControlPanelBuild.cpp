@@ -110,6 +110,9 @@ CR7BControlPanel::CR7BControlPanel(IFamilyHost* owner, CR7BDevice* device)
     // Every model has sixteen channel slots: outputs are channels 8-15 also where only four inputs exist.
     m_channels.resize(kChannelSlots);
     m_currentPage = m_device->IsAmplifierModel() ? kPageMixer : kPageInputs;
+    // The panel scrolls over its design size until a host gives it its own.
+    const SIZE total{ScaleDpi(840), ScaleDpi(700)};
+    SetTotalSize(&total);
 
     BuildHeader();
     for (int ch = 0; ch < kChannelSlots; ++ch)
