@@ -105,6 +105,14 @@ public:
     // ---- parameter access ----
     // Output b is in output a's link group.
     bool IsLinked(int a, int b) const { return m_currentHeader.IsLinked(a, b); }
+    // Takes a new set of link masks: sends them, gives every group the settings of its lowest output and sends
+    // the four output blocks. Queues whether or not the device is connected. UI thread.
+    void ApplyLinks(const std::array<std::int32_t, kOutputs>& masks);
+    // Output `to` takes the gains, delay, EQ bands, crossovers and limiter of output `from` in the current
+    // settings; nothing is sent. Nothing for an output outside 0-15.
+    void CopyOutputSettings(int from, int to);
+    // The linking dialog, modal; the routing-edit mark is set while it is open.
+    void RunLinkingDialog();
     // EQ band 0-15, high-pass 16, low-pass 17 of an output of the current settings; null otherwise.
     CFilterObj* GetFilter(int output, int index) { return m_currentSettings.Filter(output, index); }
     // The restricted test of a permission bit: locked, restricted access allowed, the bit set.
@@ -144,6 +152,9 @@ public:
     // Asks the device to recall a stored slot and applies it here at once; nothing for an empty slot.
     void RecallPreset(int slot) override;
     int GetCurrentPreset() override;
+    // 1 (links copy it) for block parameters; for device-level ids 2 (not copied) or 10 (not copied, with a
+    // warning), 1 for the per-output EQ commands.
+    int GetLinkBehaviour(const CParamAddress& address) override;
     std::string GetPresetLabel(int preset) override;
     void ListPresets(std::vector<CPresetTarget>& list) override;
     void BeginRoutingEdit() override;

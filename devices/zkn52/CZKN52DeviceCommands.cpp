@@ -7,6 +7,7 @@
 #include "devices/shared/DeviceLockCommand.h"
 #include "devices/shared/DeviceSettingsMessages.h"
 #include "devices/shared/GainReport.h"
+#include "devices/zkn52/CZKN52LinkingDlg.h"
 #include "devices/zkn52/ZKN52Commands.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
@@ -81,6 +82,9 @@ void CZKN52Device::SetDeviceValue(const CParamValue& value)
         QueueLocked(Command(ZKN52_SET_CONTROL_BITS, m_info.controlBits));
         break;
     }
+    case 20:
+        RunLinkingDialog();
+        break;
     case 30:
     case 36:
         RunLockCommand();
@@ -294,4 +298,94 @@ void CZKN52Device::ResetChannelEQ(int t)
     }
     InvalidatePanelCurves();
     RefreshPanelWindow();
+}
+
+// ---- links ----
+
+void CZKN52Device::RunLinkingDialog()
+{
+    m_routingEditing = true;
+    CZKN52LinkingDlg dialog(this, m_currentHeader.linkMasks);
+    dialog.DoModal();
+    m_routingEditing = false;
+}
+
+void CZKN52Device::ApplyLinks(const std::array<std::int32_t, kOutputs>& masks)
+{
+    constexpr std::int32_t kLinksReplyWait = 50;
+    m_currentHeader.linkMasks = masks;
+    std::array<std::uint8_t, 4 * kOutputs> payload{};
+    for (int o = 0; o < kOutputs; ++o)
+        for (int i = 0; i < 4; ++i)
+            payload[std::size_t(4 * o + i)] = std::uint8_t(std::uint32_t(masks[std::size_t(o)]) >> (8 * i));
+    auto links = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_LINKS,
+                                                  std::int32_t(payload.size()), payload.data());
+    links->SetTimeout(kLinksReplyWait);
+    QueueLocked(std::move(links));
+    for (int leader = 0; leader < kOutputs; ++leader) {
+        const auto mask = std::uint32_t(masks[std::size_t(leader)]);
+        if ((mask & ((1u << leader) - 1)) != 0)
+            continue;
+        for (int member = leader + 1; member < kOutputs; ++member)
+            if ((mask >> member & 1u) != 0)
+                CopyOutputSettings(leader, member);
+    }
+    {
+        std::lock_guard guard(GetMutex());
+        for (int block = 6; block < kBlocks; ++block)
+            QueueMessage(BuildBlockMessage(0, block));
+    }
+    if (m_panel) {
+        m_panel->ShowPage(m_panel->GetCurrentPage());
+        InvalidatePanelCurves();
+        RepaintPanel();
+    }
+}
+
+void CZKN52Device::CopyOutputSettings(int from, int to)
+{
+    if (from < 0 || from >= kOutputs || to < 0 || to >= kOutputs || from == to)
+        return;
+    CZKN52Settings& s = m_currentSettings;
+    const auto f = std::size_t(from);
+    const auto t = std::size_t(to);
+    s.outputGains[t] = s.outputGains[f];
+    s.delays[t] = s.delays[f];
+    for (int b = 0; b < CZKN52Settings::kBands; ++b)
+        s.Band(to, b) = s.Band(from, b);
+    s.highPass[t] = s.highPass[f];
+    s.lowPass[t] = s.lowPass[f];
+    s.limiters[t] = s.limiters[f];
+    s.offsetGains[t] = s.offsetGains[f];
+}
+
+int CZKN52Device::GetLinkBehaviour(const CParamAddress& address)
+{
+    if (address.GetChannel() != -1)
+        return 1;
+    switch (address.GetParamId()) {
+    case 11:
+    case 12:
+    case 13:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 29:
+    case 30:
+    case 34:
+    case 38:
+        return 10;
+    case 32:
+    case 33:
+        return 1;
+    default:
+        return 2;
+    }
 }
