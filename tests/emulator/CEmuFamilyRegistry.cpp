@@ -3,6 +3,7 @@
 #include "tests/emulator/q5m/CEmuQ5MFamily.h"
 #include "tests/emulator/r7a/CEmuR7AFamily.h"
 #include "tests/emulator/r7b/CEmuR7BFamily.h"
+#include "tests/emulator/wall/CEmuW3LFamily.h"
 #include "tests/emulator/x9/CEmuX9Family.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ const std::vector<const IEmuFamily*>& CEmuFamilyRegistry::Families()
         &EmuQ5MFamily(),
         &EmuX9Family(),
         &EmuR7BFamily(),
+        &EmuW3LFamily(),
     };
     return families;
 }
