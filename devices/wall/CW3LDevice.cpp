@@ -78,7 +78,8 @@ bool CW3LDevice::AreAllPageDevicesPresent() const
 std::string CW3LDevice::GetDeviceInfoText() const
 {
     const std::int32_t v = m_settings.GetFirmwareVersion();
-    const auto& m = m_settings.GetMAC().Bytes();
+    const CMACAddress mac = m_settings.GetMAC();
+    const auto& m = mac.Bytes();
     char text[160];
     std::snprintf(text, sizeof text,
                   "Firmware Version : %d.%d.%d.%d\nMAC : %d:%d:%d:%d:%d:%d / %02X:%02X:%02X:%02X:%02X:%02X\n",
