@@ -49,8 +49,11 @@ public:
     // 135: the controller's word, then the action's record.
     static void SendRemoteAction(CEmulatedDevice& device, int32_t word, const std::vector<uint8_t>& action);
 
-private:
+    // Takes one frame of the program as the connection would hand it over and returns the answers; nothing for
+    // a request the controller leaves to the device's default answer.
     std::optional<std::vector<CEmuFrame>> Answer(const CEmuFrame& request);
+
+private:
     int32_t IntAt(size_t at) const;
     void PutIntAt(size_t at, int32_t value);
 
