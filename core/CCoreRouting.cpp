@@ -16,6 +16,7 @@
 
 #include <cassert>
 #include <memory>
+#include <vector>
 
 bool CCore::IsValueChanged(const CParamValue& value, const CParamValue& current, const CDevice& device)
 {
@@ -188,6 +189,20 @@ void BroadcastToRemoteControllers(int length, const void* data)
 {
     if (CCore* core = CCore::Get())
         core->BroadcastToRemoteControllers(length, data);
+}
+
+void CCore::RelayRemoteAction(const CDevice& from, std::int32_t length, const std::uint8_t* action)
+{
+    std::vector<std::int32_t> keys;
+    for (CDevice* device : GetDevices()) {
+        const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(device->GetFamilyId());
+        if (device != &from && !(family != nullptr && family->wallController))
+            keys.push_back(device->GetKey());
+    }
+    // Looked up again before each call: a handler may remove a device of the system.
+    for (std::int32_t key : keys)
+        if (CDevice* device = FindDevice(key))
+            device->OnDeviceMessage(DEVCMD_REMOTE_ACTION, length, length > 0 ? action : nullptr);
 }
 
 void CCore::BroadcastToRemoteControllers(int length, const void* data)

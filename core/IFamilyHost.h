@@ -20,6 +20,7 @@
 class CBaseControlPanel;
 struct CPinRequest;
 class CDevice;
+class CMACAddress;
 struct CFamilyClipboard;
 
 class IFamilyHost : public IDeviceHost {
@@ -58,6 +59,12 @@ public:
     // family's own tag.
     virtual std::int32_t GetNewestFirmwareVersion(FamilyId familyId, int line = 0) const = 0;
     virtual std::filesystem::path GetNewestFirmwarePath(FamilyId familyId, int line = 0) const = 0;
+    // Whether a device of the system has the MAC.
+    virtual bool HasDeviceWithMAC(const CMACAddress& mac) const = 0;
+    // Hands an action done on a wall controller (its record, without the controller's leading word) to every
+    // other device of the system that is not a wall controller, as a remote-action frame of their own receive
+    // handlers. A device removed by an earlier handler is skipped.
+    virtual void RelayRemoteAction(const CDevice& from, std::int32_t length, const std::uint8_t* action) = 0;
     // Queues the payload as a remote-state message, awaiting no reply, to every wall controller of the system.
     virtual void BroadcastToRemoteControllers(int length, const void* data) = 0;
 
