@@ -217,6 +217,7 @@ public:
     void GetRemoteFileDevices(std::vector<CDevice*>& out) const;
     // Queues the payload to every wall controller of this system, each under its device mutex.
     void BroadcastToRemoteControllers(int length, const void* data) override;
+    void RelayRemoteAction(std::int32_t length, const std::uint8_t* action) override;
     // Refreshes the wall controllers' open panels and the remote-file panel.
     void RefreshRemoteControllerPanels();
     // Removes a device's entries from the wall controllers' pages and from

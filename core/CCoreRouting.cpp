@@ -204,3 +204,17 @@ void CCore::BroadcastToRemoteControllers(int length, const void* data)
         device->QueueMessage(std::move(message));
     }
 }
+
+void CCore::RelayRemoteAction(std::int32_t length, const std::uint8_t* action)
+{
+    // Looked up by key for each call: a handler may take devices out of the system.
+    std::vector<std::int32_t> keys;
+    for (const CDevice* device : GetDevices()) {
+        const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(device->GetFamilyId());
+        if (family == nullptr || !family->wallController)
+            keys.push_back(device->GetKey());
+    }
+    for (std::int32_t key : keys)
+        if (CDevice* device = FindDevice(key))
+            device->OnDeviceMessage(DEVCMD_REMOTE_ACTION, length, action);
+}

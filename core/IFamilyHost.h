@@ -60,6 +60,10 @@ public:
     virtual std::filesystem::path GetNewestFirmwarePath(FamilyId familyId, int line = 0) const = 0;
     // Queues the payload as a remote-state message, awaiting no reply, to every wall controller of the system.
     virtual void BroadcastToRemoteControllers(int length, const void* data) = 0;
+    // Hands an action done on a wall controller (the remote-action payload after its 4-byte head) to the receive
+    // handler of every device of the system that is not a wall controller, in the order of the device list. Devices
+    // a handler takes out of the system meanwhile are passed over.
+    virtual void RelayRemoteAction(std::int32_t length, const std::uint8_t* action) = 0;
 
     // ---- clipboards ----
 
