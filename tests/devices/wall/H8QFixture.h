@@ -1,0 +1,75 @@
+#pragma once
+// A system model with a main window that records what is posted to it, H8Q devices put straight into the model, and
+// helpers that read a device's waiting messages as the wire carries them.
+
+#include "core/CCore.h"
+#include "devices/wall/CH8QDevice.h"
+#include "tests/core/CoreTestAccess.h"
+#include "tests/devices/shared/RecordingWindow.h"
+#include "tests/devices/wall/H8QBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace h8q_test {
+
+struct Sent {
+    std::int32_t command;
+    std::vector<std::uint8_t> payload;
+    bool awaitsReply;
+    bool keepUnmerged;
+};
+
+inline std::vector<Sent> Queue(const CH8QDevice& device)
+{
+    std::vector<Sent> out;
+    for (const auto& m : device.GetQueue())
+        out.push_back({m->GetCommand(), std::vector<std::uint8_t>(m->GetPayload(), m->GetPayload() + m->GetLength()),
+                       m->AwaitsReply(), m->IsKeepUnmerged()});
+    return out;
+}
+
+inline std::vector<std::int32_t> Commands(const CH8QDevice& device)
+{
+    std::vector<std::int32_t> out;
+    for (const Sent& s : Queue(device))
+        out.push_back(s.command);
+    return out;
+}
+
+inline void ClearQueue(CH8QDevice& device)
+{
+    std::lock_guard lock(device.GetMutex());
+    device.ClearQueue();
+}
+
+inline void Receive(CH8QDevice& device, std::int32_t command, const std::vector<std::uint8_t>& payload)
+{
+    device.OnDeviceMessage(command, std::int32_t(payload.size()), payload.empty() ? nullptr : payload.data());
+}
+
+} // namespace h8q_test
+
+class H8QTest : public ::testing::Test {
+protected:
+    H8QTest()
+    {
+        m_core = std::make_unique<CCore>();
+        m_core->SetMainWindow(&m_window);
+    }
+    ~H8QTest() override { m_core->SetMainWindow(nullptr); }
+
+    CH8QDevice* Add(std::int32_t model = 405, std::uint8_t macLast = 1)
+    {
+        auto device = std::make_unique<CH8QDevice>(m_core.get(), model, 30 + m_made++, "Lobby",
+                                                   CMACAddress(0x02, 0x48, 0x38, 0x51, 0x00, macLast));
+        return CCoreTestAccess::AddDevice(*m_core, std::move(device));
+    }
+
+    RecordingWindow m_window;
+    std::unique_ptr<CCore> m_core;
+    int m_made = 0;
+};
