@@ -12,11 +12,6 @@ using namespace h8q_test;
 
 namespace {
 
-std::uint32_t PageWord(std::int32_t kind, std::uint32_t access, std::uint32_t slot)
-{
-    return std::uint32_t(kind) | access << 8 | slot << 24;
-}
-
 // Users, settings, a page of each pane kind (kind k in slot 10k, on page k - 1) and one timed preset.
 void FillSample(CH8QDevice& device)
 {
@@ -40,7 +35,7 @@ void FillSample(CH8QDevice& device)
     device.AddUser(CUserInfo{"Anna", 123456, 2});
     device.AddUser(CUserInfo{"Ben", 654321, 0});
     for (std::int32_t kind = 1; kind <= 7; ++kind) {
-        device.SetItemSlot(kind - 1, PageWord(kind, kind % 2 == 1 ? 3 : 2, std::uint32_t(10 * kind)), nullptr);
+        device.SetItemSlot(kind - 1, PageWord(kind, std::uint32_t(10 * kind), kind % 2 == 1 ? 3 : 2), nullptr);
         device.SetItemSlot(10 * kind, device.GetItemSlotWord(10 * kind), SamplePane(kind));
     }
     CH8QTimedPresetRecallItemData& timed = device.GetTimedPreset(0);
@@ -50,20 +45,16 @@ void FillSample(CH8QDevice& device)
     timed.presets = {{Mac(kMacA), 5, 0}};
 }
 
+// The record without the stream's header word.
 std::vector<std::uint8_t> Store(CH8QDevice& device)
 {
-    CXPArchive ar;
-    device.Serialize(ar);
-    const std::vector<char> all = ar.ReadAll();
-    return std::vector<std::uint8_t>(all.begin() + 4, all.end());
+    const std::vector<std::uint8_t> stream = RecordStream(device);
+    return std::vector<std::uint8_t>(stream.begin() + 4, stream.end());
 }
 
 void LoadInto(CH8QDevice& device, const std::vector<std::uint8_t>& record)
 {
-    Bytes stream;
-    stream.Int(1).Raw(record);
-    CXPArchive ar(reinterpret_cast<const char*>(stream.data.data()), std::int32_t(stream.data.size()));
-    device.Serialize(ar);
+    LoadStream(device, Bytes().Int(1).Raw(record).data);
 }
 
 // The sample device's record, from the tables.
@@ -78,7 +69,7 @@ std::vector<std::uint8_t> SampleRecord()
     b.Raw({1, 1, 3, 20, 1, 192, 168, 0, 77, 24, 0, 0, 0, 0, 0, 0});
     b.Int(2).Int(1).Str("Anna").Int(123456).Int(2).Int(1).Str("Ben").Int(654321).Int(0);
     for (std::int32_t page = 0; page < 100; ++page)
-        b.Int(page < 7 ? std::int32_t(PageWord(page + 1, page % 2 == 0 ? 3 : 2, std::uint32_t(10 * (page + 1)))) : 0);
+        b.Int(page < 7 ? std::int32_t(PageWord(page + 1, std::uint32_t(10 * (page + 1)), page % 2 == 0 ? 3 : 2)) : 0);
     b.Int(7);
     for (std::int32_t kind = 1; kind <= 7; ++kind)
         b.Int(10 * kind).Int(kind).Raw(SampleArchive(kind));

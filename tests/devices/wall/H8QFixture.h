@@ -4,6 +4,7 @@
 
 #include "core/CCore.h"
 #include "devices/wall/CH8QDevice.h"
+#include "foundation/archive/CXPArchive.h"
 #include "tests/core/CoreTestAccess.h"
 #include "tests/devices/shared/RecordingWindow.h"
 #include "tests/devices/wall/H8QBytes.h"
@@ -44,6 +45,26 @@ inline void ClearQueue(CH8QDevice& device)
 {
     std::lock_guard lock(device.GetMutex());
     device.ClearQueue();
+}
+
+inline std::uint32_t PageWord(std::int32_t kind, std::uint32_t slot, std::uint32_t access = 0)
+{
+    return std::uint32_t(kind) | access << 8 | slot << 24;
+}
+
+// The device's system-file record as an archive stream, its header word first.
+inline std::vector<std::uint8_t> RecordStream(CH8QDevice& device)
+{
+    CXPArchive ar;
+    device.Serialize(ar);
+    const std::vector<char> all = ar.ReadAll();
+    return std::vector<std::uint8_t>(all.begin(), all.end());
+}
+
+inline void LoadStream(CH8QDevice& device, const std::vector<std::uint8_t>& stream)
+{
+    CXPArchive ar(reinterpret_cast<const char*>(stream.data()), std::int32_t(stream.size()));
+    device.Serialize(ar);
 }
 
 inline void Receive(CH8QDevice& device, std::int32_t command, const std::vector<std::uint8_t>& payload)
