@@ -3,6 +3,7 @@
 #include "tests/emulator/q5m/CEmuQ5MFamily.h"
 #include "tests/emulator/r7a/CEmuR7AFamily.h"
 #include "tests/emulator/r7b/CEmuR7BFamily.h"
+#include "tests/emulator/wall/CEmuH8QFamily.h"
 #include "tests/emulator/x9/CEmuX9Family.h"
 
 #include <algorithm>
@@ -12,10 +13,7 @@ const std::vector<const IEmuFamily*>& CEmuFamilyRegistry::Families()
     // One line per family. Listed here rather than registered by static objects of their own files: the
     // emulator is a static library, and a linker leaves out an object file that nothing refers to.
     static const std::vector<const IEmuFamily*> families = {
-        &EmuR7AFamily(),
-        &EmuQ5MFamily(),
-        &EmuX9Family(),
-        &EmuR7BFamily(),
+        &EmuR7AFamily(), &EmuQ5MFamily(), &EmuX9Family(), &EmuR7BFamily(), &EmuH8QFamily(),
     };
     return families;
 }

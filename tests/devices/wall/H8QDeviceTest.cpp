@@ -12,39 +12,6 @@ using namespace h8q_test;
 
 namespace {
 
-// Users, settings, a page of each pane kind (kind k in slot 10k, on page k - 1) and one timed preset.
-void FillSample(CH8QDevice& device)
-{
-    CH8QSettings& s = device.GetSettings();
-    s.SetName("Lobby");
-    s.mac = {0x02, 0x48, 0x38, 0x51, 0x00, 0x01};
-    s.firmwareVersion = 0x0102;
-    s.keptWords = {11, 12, 13};
-    s.permissionWord = 0x55;
-    s.screensaverTimeout = 30;
-    s.displayOffTimeout = 90;
-    s.screenOrientation = 2;
-    s.bezelColour = 0xFF00FF00;
-    s.bezelFollowsPane = 1;
-    s.dstEnabled = 1;
-    s.timeZone = 3;
-    s.bezelOffTimeout = 20;
-    s.ipMode = 1;
-    s.ipAddress = {192, 168, 0, 77};
-    s.prefixLength = 24;
-    device.AddUser(CUserInfo{"Anna", 123456, 2});
-    device.AddUser(CUserInfo{"Ben", 654321, 0});
-    for (std::int32_t kind = 1; kind <= 7; ++kind) {
-        device.SetItemSlot(kind - 1, PageWord(kind, std::uint32_t(10 * kind), kind % 2 == 1 ? 3 : 2), nullptr);
-        device.SetItemSlot(10 * kind, device.GetItemSlotWord(10 * kind), SamplePane(kind));
-    }
-    CH8QTimedPresetRecallItemData& timed = device.GetTimedPreset(0);
-    timed.flags = 0x03;
-    timed.hour = 7;
-    timed.minute = 30;
-    timed.presets = {{Mac(kMacA), 5, 0}};
-}
-
 // The record without the stream's header word.
 std::vector<std::uint8_t> Store(CH8QDevice& device)
 {
