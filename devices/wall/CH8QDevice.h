@@ -2,41 +2,175 @@
 
 #include "comm/CDSPDevice.h"
 #include "core/CRemoteControlItemData.h"
+#include "core/LocalClock.h"
+#include "devices/wall/CH8QSettings.h"
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
 
+class CH8QSourceSelectItemData;
+class CUserInfo;
+class IDevicePanel;
 class IFamilyHost;
 
-// The H8Q touch-panel wall controller (models 405 to 407).
+// The H8Q touch-panel wall controller (models 405 to 407). It processes no audio: its state is the controller's
+// configuration, 100 pages each showing one of the panes held in 100 pane slots, up to ten users, ten timed presets
+// and the settings block.
+//
+// Page words: bits 0-7 the pane kind (0: page unused), bits 8-23 one bit per user slot that may use the page,
+// bits 24-31 the pane slot. The table is kept so that the used pages come first, every used word names a slot
+// holding a pane of its kind and every pane is named by exactly one used word.
+//
+// Threads: UI thread, receive handlers included.
 class CH8QDevice : public CDSPDevice {
 public:
     static constexpr FamilyId FAMILY_ID{7};
+    static constexpr int kItemSlots = 100; // pages, and pane slots
+    static constexpr int kUsers = 10;
+    static constexpr int kTimedPresets = 10;
+    static constexpr std::size_t kStatusBlockSize = 12;
+
+    // Family commands of the controller.
+    static constexpr std::int32_t DEVCMD_H8Q_SET_PAGE_TABLE = 163;
+    static constexpr std::int32_t DEVCMD_H8Q_GET_USERS = 164;
+    static constexpr std::int32_t DEVCMD_H8Q_SET_USERS = 165;
+    static constexpr std::int32_t DEVCMD_H8Q_GET_CLOCK = 166;
+    static constexpr std::int32_t DEVCMD_H8Q_SERVICE_QUERY = 168;
+    static constexpr std::int32_t DEVCMD_H8Q_GET_TIMED_PRESET_LIST = 170;
+    static constexpr std::int32_t DEVCMD_H8Q_SET_TIMED_PRESET_SCHEDULES = 171;
+    static constexpr std::int32_t DEVCMD_H8Q_GET_TIMED_PRESET = 172;
+    static constexpr std::int32_t DEVCMD_H8Q_SET_TIMED_PRESET = 173;
 
     CH8QDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                const CMACAddress& mac);
+    ~CH8QDevice() override;
+
+    // ---- pages and panes ----
+
+    // Sets page word `slot` and the pane in pane slot `slot`, as they are, keeping no invariant: for loading and
+    // tests. A slot outside the range is ignored.
+    void SetItemSlot(int slot, std::uint32_t word, std::unique_ptr<CRemoteControlItemData> item);
+    // Page word `slot`; 0 for a page outside the range.
+    std::uint32_t GetItemSlotWord(int slot) const;
+    // The pane in pane slot `slot`; null for an empty slot or one outside the range.
+    const CRemoteControlItemData* GetItem(int slot) const;
+    CRemoteControlItemData* GetPane(std::uint32_t slot) const;
+    // How many page words are not 0.
+    std::int32_t GetItemCount() const;
+    // Brings the page table in line with its rule: a word of no kind, or naming an empty slot or a pane of another
+    // kind, makes its page unused; a second word naming a pane already named is dropped; the used words move to the
+    // front in their order; a pane that no used word names is deleted. The selected page stays inside the used ones.
+    void NormalizePages();
+    void SetPageUserAccess(int page, int user, bool allowed);
+    int GetSelectedPage() const { return m_selectedPage; }
+    void SetSelectedPage(int page) { m_selectedPage = page; }
+
+    // ---- users, timed presets, settings ----
+
+    std::int32_t GetUserCount() const;
+    // Null for an empty slot or one outside the range.
+    const CUserInfo* GetUser(int slot) const;
+    // The user's name; empty for an empty slot.
+    std::string GetUserName(int slot) const;
+    // Puts a user into the first empty slot; false when all ten are taken.
+    bool AddUser(const CUserInfo& user);
+    CH8QTimedPresetRecallItemData& GetTimedPreset(int index);
+    const CH8QTimedPresetRecallItemData& GetTimedPreset(int index) const;
+    CH8QSettings& GetSettings() { return m_settings; }
+    const CH8QSettings& GetSettings() const { return m_settings; }
+    const CH8QSettings& GetEditSettings() const { return m_editSettings; }
+    const std::array<std::uint8_t, kStatusBlockSize>& GetStatusBlock() const { return m_statusBlock; }
+
+    // Seconds: the computer's local time minus the controller's, from its last clock answer.
+    std::int32_t GetClockOffset() const { return m_clockOffset; }
+    void SetClockOffset(std::int32_t seconds) { m_clockOffset = seconds; }
+    // The controller's clock is more than a minute off.
+    bool ClockNeedsSetting() const;
+    // Where the clock answer takes the computer's local time from; tests hand in their own.
+    void SetClock(LocalClock clock) { m_clock = std::move(clock); }
+    bool AreServiceControlsShown() const { return m_showServiceControls; }
+    std::int32_t GetRtcFrequency() const { return m_rtcFrequency; }
+    // Every used page whose pane sits in a slot names only devices of the system (or by MAC).
+    bool AreAllPagesValid() const;
+
+    // ---- messages (build and queue under the device mutex) ----
+
+    void SendDisplaySettings();
+    void SendUsers();
+    void SendPageTable();
+    void SendTimedPresetSchedules();
+    void SendTimedPreset(int index);
+    // Nothing for an empty slot or a pane that has no wire form.
+    void SendPane(int slot);
+    static std::int32_t GetSourceSelectPaneSize(const CH8QSourceSelectItemData* pane);
 
     // CDevice
     FamilyId GetFamilyId() const override;
-    // Removes from the gain, routing, preset and source items of the panel;
-    // nothing to remove while the controller holds no items.
+    void Serialize(CXPArchive& archive) override;
+    void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
+    void OnSessionStart(int connectMode) override;
+    CBaseControlPanel* GetControlPanel() override;
+    CBaseControlPanel* FindControlPanel() override;
+    void ShowControlPanel() override;
+    // Removes from the gain, routing, preset and source panes; nothing to remove while no pane names the device
+    // only by its key.
     bool RemoveDeviceFromPages(const CDevice* device) override;
     void UpdatePanelFromDevice() override;
+    bool UploadFile(std::filesystem::path path) override;
+    int GetFirmwareVersion() override;
+    bool IsFirmwareUpdateAvailable() override;
+    bool AreRemoteTargetsValid() override;
+    // Nothing on this controller: its panes and timed presets keep no model codes.
+    void AssignTargetMAC(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t modelCode) override;
 
-    static constexpr int kItemSlots = 100;
-
-    // Sets a slot's word (low byte non-zero while the slot is in use, top byte selecting the item object) and its
-    // item object; a slot outside the controller's range is ignored. UI thread.
-    void SetItemSlot(int slot, std::uint32_t word, std::unique_ptr<CRemoteControlItemData> item);
-    // The slot word; 0 for a slot outside the range.
-    std::uint32_t GetItemSlotWord(int slot) const;
-    const CRemoteControlItemData* GetItem(int slot) const;
-    // How many item slot words are not 0. The word alone decides: an object left in a slot whose word was
-    // cleared does not count.
-    std::int32_t GetItemCount() const;
+protected:
+    // CDSPDevice
+    std::uint32_t LockWord() const override;
+    std::uint32_t PermissionWord() const override;
 
 private:
-    std::array<std::uint32_t, kItemSlots> m_itemSlots{};
-    std::array<std::unique_ptr<CRemoteControlItemData>, kItemSlots> m_items;
+    void StoreRecord(CXPArchive& ar);
+    // Reads what it can; a count, slot or kind out of range ends the reading there.
+    void LoadRecord(CXPArchive& ar);
+    void OnInfo(std::int32_t length, const std::uint8_t* payload);
+    void OnPageTable(std::int32_t length, const std::uint8_t* payload);
+    void OnPane(std::int32_t length, const std::uint8_t* payload);
+    void OnUsers(std::int32_t length, const std::uint8_t* payload);
+    void OnClock(std::int32_t length, const std::uint8_t* payload);
+    void OnServiceQuery(std::int32_t length, const std::uint8_t* payload);
+    void OnTimedPresetList(std::int32_t length, const std::uint8_t* payload);
+    void OnTimedPreset(std::int32_t length, const std::uint8_t* payload);
+    void RelayRemoteAction(std::int32_t length, const std::uint8_t* payload);
+    // Logs a frame that changes nothing.
+    void LogIgnored(std::int32_t command, const std::string& why) const;
+    void RefreshPanel();
+    void CreatePanel();
+
+    IFamilyHost* m_core = nullptr;
+    CH8QSettings m_settings;
+    std::array<std::uint8_t, kStatusBlockSize> m_statusBlock{};
+    std::array<CH8QTimedPresetRecallItemData, kTimedPresets> m_timedPresets;
+    std::unique_ptr<IDevicePanel> m_panel;
+    std::array<std::uint32_t, kItemSlots> m_pageWords{};
+    std::array<std::unique_ptr<CRemoteControlItemData>, kItemSlots> m_panes;
+    int m_selectedPage = 0;
+    int m_selectedState = 0;
+    int m_selectedOVKState = 0;
+    int m_selectedTimedPreset = 0;
+    bool m_ipAdvanced = false;
+    CH8QSettings m_editSettings;
+    std::array<std::unique_ptr<CUserInfo>, kUsers> m_users;
+    int m_selectedUser = 0;
+    std::filesystem::path m_firmwarePath;
+    std::int32_t m_pictureBlockCount = 0;
+    std::int32_t m_pictureNextBlock = 0;
+    std::int32_t m_eveBlockCount = 0;
+    std::int32_t m_eveNextBlock = 0;
+    std::int32_t m_clockOffset = 0;
+    std::int32_t m_rtcFrequency = 3276800; // hundredths of a Hz
+    bool m_showServiceControls = false;
+    LocalClock m_clock;
 };

@@ -1,0 +1,74 @@
+#pragma once
+// An emulated H8Q wall controller (405, 406, 407): its settings block, users, page table, pane records, timed
+// presets, clock and service answer. It answers the information, page-table, pane, users, clock, service,
+// timed-preset-list and timed-preset requests from its state, keeps what the program writes (name, panes, display
+// settings, page table, users, schedules, timed presets) and takes a firmware file. Its bytes come from its own
+// knowledge of the wire layouts, never from the program's classes. Install it with Attach; safe from any thread.
+
+#include "tests/emulator/CEmuFirmwareTransfer.h"
+#include "tests/emulator/CEmulatedDevice.h"
+#include "tests/emulator/IEmuFamily.h"
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CEmuH8QUser {
+    std::string name;
+    int32_t pin = 0;
+    friend bool operator==(const CEmuH8QUser&, const CEmuH8QUser&) = default;
+};
+
+struct CEmuH8QTimedPreset {
+    std::array<uint8_t, 4> schedule{}; // flags, hour, minute, spare
+    std::string name;
+    std::vector<std::pair<std::array<uint8_t, 6>, int32_t>> entries; // MAC, preset
+    bool used = false;
+    friend bool operator==(const CEmuH8QTimedPreset&, const CEmuH8QTimedPreset&) = default;
+};
+
+struct CEmuH8QClock {
+    int32_t year = 2026;
+    uint8_t month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+struct CEmuH8QState {
+    std::array<uint8_t, 116> settings{}; // the device's own block: name at 0, MAC at 52, display fields from 84
+    std::vector<CEmuH8QUser> users;      // at most ten
+    std::array<uint32_t, 100> pageWords{};
+    std::array<std::vector<uint8_t>, 100> panes; // each slot's record as the store message carries it; empty: none
+    std::array<CEmuH8QTimedPreset, 10> timedPresets;
+    CEmuH8QClock clock;
+    int32_t serviceAnswer = 1;
+};
+
+class CEmuH8Q : public IEmuPlayedDevice {
+public:
+    static bool IsH8QModel(int32_t model) { return model >= 405 && model <= 407; }
+
+    CEmuH8Q(int32_t modelCode, std::array<uint8_t, 6> mac, std::string name);
+
+    CEmuDeviceConfig Config(const std::string& address) const;
+    void Attach(CEmulatedDevice& device);
+
+    CEmuH8QState State() const;
+    void SetState(const CEmuH8QState& state);
+    CEmuFirmwareTransfer& Firmware() { return m_firmware; }
+
+    // --- Layouts, for tests that fill the state
+    // A pane record: length, slot, kind, colour, 60-byte name, then the body as given.
+    static std::vector<uint8_t> PaneRecord(int32_t slot, int32_t kind, uint32_t argb, const std::string& name,
+                                           const std::vector<uint8_t>& body);
+    static std::string NameOf(const std::array<uint8_t, 116>& settings);
+
+private:
+    std::optional<std::vector<CEmuFrame>> Answer(const CEmuFrame& request);
+
+    int32_t m_model;
+    mutable std::mutex m_lock;
+    CEmuH8QState m_state;
+    CEmuFirmwareTransfer m_firmware;
+};
