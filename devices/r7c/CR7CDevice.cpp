@@ -1,11 +1,13 @@
 #include "devices/r7c/CR7CDevice.h"
 
+#include "core/CFamilyViews.h"
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "devices/shared/R7CModuleSlots.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
 #include "foundation/archive/CXPArchive.h"
+#include "platform/CPlatformApp.h"
 
 #include <algorithm>
 #include <atomic>
@@ -65,6 +67,16 @@ CR7CDevice::CR7CDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, 
     ++g_liveDevices;
     m_info.mac = {};
     m_info.unused58 = {};
+    CreatePanel();
+}
+
+void CR7CDevice::CreatePanel()
+{
+    if (m_panel || !CPlatformApp::IsUiThread())
+        return;
+    m_panel = CFamilyViewRegistry::Instance().MakePanel(*this, m_core);
+    if (m_panel)
+        m_panel->ApplySampleRate(m_info.sampleRate);
 }
 
 CR7CDevice::~CR7CDevice()
@@ -229,6 +241,7 @@ bool CR7CDevice::IsFirmwareUpdateAvailable()
 
 CBaseControlPanel* CR7CDevice::GetControlPanel()
 {
+    CreatePanel();
     return m_panel ? m_panel->GetControlPanel() : nullptr;
 }
 

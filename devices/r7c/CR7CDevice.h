@@ -14,7 +14,9 @@
 #include <vector>
 
 class CFilterObj;
+class CProcObj;
 class IDevicePanel;
+class IR7CPanelState;
 class IFamilyHost;
 
 // The R7C processor (model 319; eight inputs fed by source slots, eight outputs grouped by loudspeaker modules
@@ -42,6 +44,10 @@ public:
     static constexpr std::int32_t kProgressParam = 37;
     // The second picture every R7C tile draws, loaded once for all R7C devices.
     static constexpr std::uint32_t kSharedPicture = 4093;
+    // The channel word of the module slots' addresses.
+    static constexpr std::int32_t kModuleSpace = -2;
+    // The panel's Export Module page, where module names are read from the slot copies.
+    static constexpr int kExportPage = 45;
 
     // Commands of the messages this family sends.
     enum Command : std::int32_t {
@@ -106,6 +112,9 @@ public:
     // The filter shown as band `band` of channel 0-15: the in-use band carrying that number, the high-pass filter
     // at the band count, an output's low-pass filter at count + 1; null otherwise.
     CFilterObj* GetEQBandFilter(int channel, int band);
+
+    // Recall option 0-3 (on = its bit 0x1-0x8 clear) or 4 (on = bit 0x10 set) of a used preset slot 0-99.
+    void SetPresetRecallFlag(int preset, int flag, bool on);
 
     // ---- outgoing messages (the caller queues them, unless said) ----
     // Preset information of preset number `preset` (125).
@@ -179,6 +188,7 @@ public:
     // ---- records ----
     CDeviceInfoRecord m_info;
     std::array<std::uint8_t, 8> m_network{}; // bytes 84-91 of the information record: mode, address, prefix
+    std::array<std::uint8_t, 8> m_ipEdit{};  // the same while the network settings are edited
     std::array<std::uint8_t, 76> m_statusReport{};
     std::array<std::uint8_t, kChannels> m_channelFlags{};
     std::array<std::int32_t, kChannels> m_channelWords{};
@@ -214,6 +224,10 @@ public:
     void OnBulkReply() override;
     CBaseControlPanel* GetControlPanel() override;
     CBaseControlPanel* FindControlPanel() override;
+    CParamValue GetValue(const CParamAddress& address) override;
+    bool IsParamEditable(const CParamAddress& address) override;
+    bool IsParamHidden(const CParamAddress& address) override;
+    bool IsParamLocked(const CParamAddress& address) override;
 
 protected:
     // CDSPDevice
@@ -231,6 +245,25 @@ private:
     void QueueCurrentPreset();
     void RepaintPanel();
     void RefreshPanelWindow();
+    // The panel made by the family's views, on the user-interface thread only; a device made elsewhere gets it
+    // when that thread first asks.
+    void CreatePanel();
+
+    // ---- parameter access ----
+    const IR7CPanelState* PanelState() const;
+    // The output 0-7 the panel has selected, whose edited lock records the lock kinds address; -1 without one.
+    int SelectedLockOutput() const;
+    CFilterObj* EQFilterOf(const CParamAddress& address);
+    // The block a channel-level address names in the current settings; null for none.
+    CProcObj* BlockOf(const CParamAddress& address);
+    CParamValue GetLockValue(const CParamAddress& address);
+    CParamValue GetModuleValue(const CParamAddress& address);
+    CParamValue GetDeviceValue(const CParamAddress& address);
+    const CSourceSelectObj* SourceSetEntry(std::int32_t id, int entry) const;
+    bool InputGainRestricted(std::int32_t param);
+    bool OutputGainRestricted(std::int32_t param);
+    bool IsDeviceValueEditable(const CParamAddress& address);
+    bool AskLockState(const CParamAddress& address, bool hidden);
 
     IFamilyHost* m_core = nullptr;
     CR7CPresetHeader m_header;

@@ -45,6 +45,7 @@ CR7COutputChannel& CR7COutputChannel::operator=(const CR7COutputChannel& other)
     firCoefficients = other.firCoefficients;
     firName = other.firName;
     levelMeter = other.levelMeter;
+    limiterMeter = other.limiterMeter;
     BindLocks(locks);
     return *this;
 }

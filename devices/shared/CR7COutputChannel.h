@@ -50,6 +50,7 @@ public:
     CFilterObj highPass;
     CFilterObj lowPass;
     CDBLimiterObj limiter;
+    CMeterObj limiterMeter; // gain reduction; run-time only, like the level meter
     CGainObj gain;
     CDelayObj delay;
     std::array<CGainObj, kSources> sourceGains;
