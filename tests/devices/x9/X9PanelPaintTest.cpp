@@ -8,6 +8,7 @@
 #include "controls/CDEQControl.h"
 #include "controls/CFaderControl.h"
 #include "controls/CGRMeterControl.h"
+#include "controls/CImageControl.h"
 #include "controls/CMeterControl.h"
 #include "controls/CPEQControl.h"
 #include "tests/controls/ScopedScreenDpi.h"
