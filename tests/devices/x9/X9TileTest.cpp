@@ -158,4 +158,25 @@ TEST_F(X9TileTest, TheBoxShowsTheModelColoursAndTheStatusLight)
     EXPECT_GT(GetGValue(dc.GetPixel(lampX, lampY)), 150);
 }
 
+TEST_F(X9TileTest, EachModelFillsItsBoxWithItsOwnColours)
+{
+    struct Row {
+        std::int32_t model;
+        COLORREF middle; // the gradient's middle stop, half-way down the box
+    };
+    const Row rows[] = {
+        {203, RGB(0x81, 0x1B, 0x50)}, {205, RGB(0x81, 0x00, 0x81)}, {227, RGB(0x81, 0x00, 0x81)},
+        {234, RGB(0x28, 0x28, 0x28)}, {229, RGB(0x28, 0x28, 0x28)}, {238, RGB(0x28, 0x28, 0x28)},
+        {208, RGB(0x46, 0x46, 0x46)}, {226, RGB(0x46, 0x46, 0x46)},
+    };
+    for (const Row& row : rows) {
+        DrawBox(Make(row.model));
+        // Right of the texts, left of the light.
+        const COLORREF got = dc.GetPixel(200, 20);
+        EXPECT_NEAR(GetRValue(got), GetRValue(row.middle), 3) << row.model;
+        EXPECT_NEAR(GetGValue(got), GetGValue(row.middle), 3) << row.model;
+        EXPECT_NEAR(GetBValue(got), GetBValue(row.middle), 3) << row.model;
+    }
+}
+
 } // namespace
