@@ -66,6 +66,13 @@ TEST_F(X9PanelTest, ARepaintOfExactlyAMeterOrTheDEQGraphPaintsNoBackgroundUnderI
     EXPECT_TRUE(log.boxes.empty() && log.texts.empty());
 }
 
+TEST_F(X9PanelTest, EveryPageFromTheStaticLayerIsThePictureDrawnAfresh)
+{
+    CX9Device* d = Make(226, 48000);
+    Show(d, 1000, 760);
+    ExpectStaticLayerKeepsEveryPicture(Panel(d), {P::kPageMixer, P::kPageEQ, P::kPageDEQ}, CIntRect(560, 60, 990, 390));
+}
+
 TEST_F(X9PanelTest, TheEQPageShowsSevenColumnsForAnInputAndTenForAnOutput)
 {
     CX9Device* d = Make(226);
