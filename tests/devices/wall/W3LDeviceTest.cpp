@@ -77,10 +77,20 @@ TEST_F(W3LTest, TheDeviceRecordHoldsItsSettingsAndPackedPages)
     auto preset = std::make_unique<CW3LPresetRecallItemData>("P");
     preset->presets = {{Mac(4), 3, 8}};
     device->SetPage(1, std::move(preset));
+    auto routing = std::make_unique<CW3LRoutingChangeItemData>("R");
+    routing->mutes = {Target(2, 302, 12, 1, 7, 1, 13)};
+    device->SetPage(2, std::move(routing));
+    auto source = std::make_unique<CW3LSourceSelectItemData>("S");
+    source->outputs = {Target(3, 303, 1, 4, 0, 0, 14)};
+    source->states = {{"a", {}}};
+    device->SetPage(3, std::move(source));
 
     Bytes expected = RecordHead();
-    expected.Int(2).Raw(GainRecord("G").data);
+    expected.Int(4).Raw(GainRecord("G").data);
     expected.Int(1).Int(1).Str("P").Int(2).Int(1).MACRecord(4).Int(3).Int(8);
+    expected.Int(3).Int(1).Str("R").Int(2).Int(1).MACRecord(2).Int(12).Int(1).Int(7).Int(1).Int(302).Int(13);
+    expected.Int(4).Int(1).Str("S").Int(2).Int(1).MACRecord(3).Int(1).Int(4).Int(0).Int(303).Int(0).Int(14);
+    expected.Int(1).Str("a").Int(0);
     EXPECT_EQ(StoredDevice(*device), expected.data);
 
     TestW3L loaded(&core, 401, 99, "", CMACAddress());
@@ -88,8 +98,8 @@ TEST_F(W3LTest, TheDeviceRecordHoldsItsSettingsAndPackedPages)
     EXPECT_EQ(loaded.GetName(), "Wall");
     EXPECT_EQ(loaded.GetSettings(), device->GetSettings());
     EXPECT_EQ(loaded.GetMACAddress(), CMACAddress(0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F));
-    ASSERT_EQ(loaded.GetItemCount(), 2);
-    for (int slot = 0; slot < 2; ++slot)
+    ASSERT_EQ(loaded.GetItemCount(), 4);
+    for (int slot = 0; slot < 4; ++slot)
         ExpectSamePage(*loaded.GetPage(slot), *device->GetPage(slot));
 }
 
@@ -194,6 +204,23 @@ TEST_F(W3LTest, TargetsKnownOnlyByTheKeyOfARemovedDeviceAreDropped)
     EXPECT_EQ(s.outputs, std::vector<CItemTarget>{Target(1, 0, 0, 2, 0, 0, 8)});
     EXPECT_EQ(s.states[0].points, std::vector<CItemTarget>{Target(0, 0, 0, 3, 0, 0, 9)});
     EXPECT_FALSE(device->RemoveDeviceFromPages(other));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(W3LTest, AnotherDevicesModelCodeReachesTheTargetsBoundToItsMAC)
+{
+    auto gain = std::make_unique<CW3LGainChangeItemData>("G");
+    gain->gains = {Target(5, 0, 0, 1, 0, 0), Target(6, 0, 0, 1, 0, 0), Target(0, 0, 0, 1, 0, 0, 5)};
+    device->SetPage(0, std::move(gain));
+    device->AssignTargetMAC(5, Mac(5), 320);
+    const auto& g = static_cast<const CW3LGainChangeItemData&>(*device->GetPage(0));
+    EXPECT_EQ(g.gains[0].modelCode, 320);
+    EXPECT_EQ(g.gains[1].modelCode, 0);
+    EXPECT_EQ(g.gains[2].modelCode, 0);
+    EXPECT_FALSE(device->AreRemoteTargetsValid());
 }
 
 } // namespace
