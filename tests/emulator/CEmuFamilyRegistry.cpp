@@ -13,11 +13,7 @@ const std::vector<const IEmuFamily*>& CEmuFamilyRegistry::Families()
     // One line per family. Listed here rather than registered by static objects of their own files: the
     // emulator is a static library, and a linker leaves out an object file that nothing refers to.
     static const std::vector<const IEmuFamily*> families = {
-        &EmuR7AFamily(),
-        &EmuQ5MFamily(),
-        &EmuX9Family(),
-        &EmuR7BFamily(),
-        &EmuW3LFamily(),
+        &EmuR7AFamily(), &EmuQ5MFamily(), &EmuX9Family(), &EmuR7BFamily(), &EmuW3LFamily(),
     };
     return families;
 }

@@ -1,8 +1,11 @@
 // The W3L device in the system file and what it tells about itself: the record's bytes, loading it back, a
 // damaged or oversized page list, the information text and whether its pages' devices are present.
 
+#include "core/CCore.h"
 #include "foundation/archive/CXPArchive.h"
+#include "tests/comm/DspDeviceFixture.h"
 #include "tests/devices/wall/W3LFixture.h"
+#include "tests/support/CScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +224,27 @@ TEST_F(W3LTest, AnotherDevicesModelCodeReachesTheTargetsBoundToItsMAC)
     EXPECT_EQ(g.gains[1].modelCode, 0);
     EXPECT_EQ(g.gains[2].modelCode, 0);
     EXPECT_FALSE(device->AreRemoteTargetsValid());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(W3LTest, AnUpdateIsOfferedForAReportedVersionBelowTheNewestFile)
+{
+    CScratchFolder folder;
+    WriteFile(folder / "W3L1_2.bin", FirmwareBytes(2048, 20000000));
+    core.ScanFirmwareFolder(folder.Path());
+    ASSERT_EQ(core.GetNewestFirmwareVersion(CW3LDevice::FAMILY_ID), 20000000);
+    const struct {
+        std::int32_t version;
+        bool available;
+    } cases[] = {{10203004, true}, {20000000, false}, {20000001, false}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        device->GetSettings().SetFirmwareVersion(c.version);
+        EXPECT_EQ(device->IsFirmwareUpdateAvailable(), c.available);
+    }
 }
 
 } // namespace
