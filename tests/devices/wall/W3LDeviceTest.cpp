@@ -248,3 +248,39 @@ TEST_F(W3LTest, AnUpdateIsOfferedForAReportedVersionBelowTheNewestFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(W3LTest, ASystemFileKeepsTheW3LAndItsPagesAndTellsThemTheOtherDevicesModels)
+{
+    TestW3L* other = AddDevice(401, 8);
+    const CMACAddress otherMac = other->GetMACAddress();
+    device->SetName("Foyer");
+    device->GetSettings().SetScreensaverTimeout(70);
+    auto gain = std::make_unique<CW3LGainChangeItemData>("Hall");
+    gain->gains = {Target(0, 0, 0, 3, 0, 0, 8)};
+    gain->gains[0].mac = otherMac; // bound to the other device, its model not yet known
+    auto source = std::make_unique<CW3LSourceSelectItemData>("Inputs");
+    source->states = {{"Mic", {Target(0x55, 0, 1, 2, 3, 0, 30)}}};
+    device->SetPage(0, std::move(gain));
+    device->SetPage(1, std::move(source));
+
+    CScratchFolder folder;
+    const auto path = folder / "wall.vma";
+    ASSERT_TRUE(core.SaveSystemFile(path));
+    ASSERT_TRUE(core.OpenSystemFile(path));
+    auto* loaded = dynamic_cast<CW3LDevice*>(core.FindDevice(kKey));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetName(), "Foyer");
+    EXPECT_EQ(loaded->GetSettings().GetScreensaverTimeout(), 70);
+    ASSERT_EQ(loaded->GetItemCount(), 2);
+    const auto& hall = static_cast<const CW3LGainChangeItemData&>(*loaded->GetPage(0));
+    ASSERT_EQ(hall.gains.size(), 1u);
+    EXPECT_EQ(hall.gains[0].modelCode, 401);
+    EXPECT_EQ(hall.gains[0].deviceKey, 8);
+    const auto& inputs = static_cast<const CW3LSourceSelectItemData&>(*loaded->GetPage(1));
+    ASSERT_EQ(inputs.states.size(), 1u);
+    EXPECT_EQ(inputs.states[0].points, std::vector<CItemTarget>{Target(0x55, 0, 1, 2, 3, 0, 30)});
+}
+
+} // namespace
