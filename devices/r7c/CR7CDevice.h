@@ -72,7 +72,7 @@ public:
 
     // How many R7C devices live; the shared tile picture is held while it is above 0.
     static int GetLiveDeviceCount();
-    // The PNG resource of a model's picture on the tile (the R7A family's table; 4081 for model 319).
+    // The PNG resource of a model's picture on the tile (the table the four-input family's tiles use too).
     static std::uint32_t TilePictureId(std::int32_t modelCode);
 
     IDevicePanel* GetPanel() const { return m_panel.get(); }
@@ -92,6 +92,8 @@ public:
 
     CLibraryModule& GetModuleSlot(int slot) { return m_moduleSlots[std::size_t(slot)]; }
     CLibraryModule& GetSlotCopy(int slot) { return m_slotCopies[std::size_t(slot)]; }
+    // Whether output 0-7's limiter runs in two bands (the panel's limiter captions follow it); false outside.
+    bool GetOutputLimiterModeFlag(int output) const;
     // Module slots whose identifier is not nil.
     int GetLoadedModuleCount() const;
     virtual int GetModuleSlotCount() const;
@@ -133,6 +135,8 @@ public:
     std::unique_ptr<CDeviceMessage> NewModuleSlotMessage(int slot, int preset);
     // Queues the routing block (122): channel names and routing mode.
     void SendRoutingBlock();
+    // Gives the rate to the panel's graphs and has it repainted; nothing without a panel.
+    void ApplySampleRateToPanel(std::int32_t rate);
 
     // ---- output routing map (the module tiles' order; 255 an empty place) ----
     // Position 0-7 of the slot, 255 when absent.
@@ -224,6 +228,7 @@ public:
     void OnBulkReply() override;
     CBaseControlPanel* GetControlPanel() override;
     CBaseControlPanel* FindControlPanel() override;
+    void Disconnect() override;
     CParamValue GetValue(const CParamAddress& address) override;
     bool IsParamEditable(const CParamAddress& address) override;
     bool IsParamHidden(const CParamAddress& address) override;

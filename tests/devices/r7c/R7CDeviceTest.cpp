@@ -62,6 +62,8 @@ TEST_F(R7CDeviceTest, ANewDeviceHasItsFactoryDefaults)
     EXPECT_EQ(d.GetChannelCount(), 16);
     EXPECT_EQ(d.GetModuleSlotCount(), 8);
     EXPECT_EQ(d.GetFamilyId(), CR7CDevice::FAMILY_ID);
+    EXPECT_EQ(CR7CDevice::TilePictureId(CR7CDevice::kModel), 4081u);
+    EXPECT_FALSE(d.GetOutputLimiterModeFlag(0));
     EXPECT_EQ(d.m_info.sampleRate, 96000);
     EXPECT_EQ(d.m_info.status82, 0x40);
     EXPECT_EQ(d.GetCurrentHeader().GetName(), "Current Settings");
@@ -145,6 +147,30 @@ TEST_F(R7CDeviceTest, TheSystemFileKeepsUsedPresetsAndChangedSettings)
     EXPECT_EQ(copy->GetCurrentHeader().routingMap, device->GetCurrentHeader().routingMap);
     EXPECT_EQ(copy->GetFirmwareVersion(), 100200);
     EXPECT_EQ(copy->GetMACAddress(), device->GetMACAddress());
+}
+
+TEST_F(R7CDeviceTest, TheInformationRecordIsArchivedAsItsDocumentedWords)
+{
+    CDeviceInfoRecord& info = device->m_info;
+    info.SetName("Rack 1");
+    info.mac = {1, 2, 3, 4, 5, 6};
+    info.unused58 = {7, 8};
+    info.firmwareVersion = 100170;
+    info.sampleRate = 48000;
+    info.systemFlag = 1;
+    info.lockWord = 0x21234;
+    info.permissionWord = 0x1000;
+    info.status80 = 9;
+    info.inputMode = 2;
+    info.status82 = 0x40;
+    info.currentPreset = 0x85;
+    GoldenBytes g;
+    g.Header().Int(1).Text("Rack 1");
+    for (int i = 6; i < 50; ++i)
+        g.Byte(0);
+    g.Int(0x04030201).Int(0x08070605).Int(100170).Int(48000).Int(1).Int(0x21234).Int(0x1000);
+    g.Raw({9, 2, 0x40, 0x85});
+    EXPECT_EQ(StoredBytes(info), g.Get());
 }
 
 // The device record with `count` stored presets at the end, as the system file holds it without any preset.
@@ -242,6 +268,14 @@ TEST_F(R7CDeviceTest, AnAppliedImageQueuesTheWholePresetInOrder)
         EXPECT_EQ(device->m_info.currentPreset, 0) << c.name;
     }
     EXPECT_EQ(device->GetCurrentHeader().GetName(), "Imaged");
+
+    // A cut image changes nothing and sends nothing.
+    device->GetCurrentHeader().SetName("Kept");
+    std::vector<std::uint8_t> cut = image->GetImage();
+    cut.resize(cut.size() - 100);
+    EXPECT_FALSE(device->ApplySettingsImage(CSnapshotEntry(image->GetDeviceKey(), 1, cut)));
+    EXPECT_EQ(device->GetCurrentHeader().GetName(), "Kept");
+    EXPECT_TRUE(TakeQueue().empty());
 }
 
 TEST_F(R7CDeviceTest, PresetInfoAndNumberMessages)
