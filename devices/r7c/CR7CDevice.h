@@ -38,8 +38,6 @@ public:
     static constexpr int kModuleSlots = 8;
     static constexpr int kModuleLibrarySize = 100;
     static constexpr std::int32_t kMaxLevel = CR7CSettings::kMaxLevel;
-    // Firmware from which the FIR frames are taken.
-    static constexpr std::int32_t kFirstFirmwareWithFir = 100170;
     // Device-level parameter of the bulk-read progress.
     static constexpr std::int32_t kProgressParam = 37;
     // The second picture every R7C tile draws, loaded once for all R7C devices.
@@ -153,7 +151,7 @@ public:
     using FirNames = std::array<std::string, kOutputs>;
     // Queues the coefficient blocks of every enabled output, the names and then the settings frame of preset
     // number `preset`; for preset 0 the configuration and taps become the current ones. Nothing with firmware
-    // below kFirstFirmwareWithFir. Returns how many queued frames answer with a bulk reply (blocks and names).
+    // that takes no FIR configuration. Returns how many queued frames answer with a bulk reply (blocks and names).
     int UploadFIR(std::uint8_t mode, std::uint8_t mask, const FirTaps& taps, std::int32_t configuration,
                   const FirValues& values, const FirNames& names, int preset);
     // Queues "FIR off" for a preset number when the firmware takes it.

@@ -3,6 +3,7 @@
 #include "comm/dsp/BlockBytes.h"
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
+#include "devices/shared/DspFirmware.h"
 #include "devices/shared/R7CModuleSlots.h"
 #include "foundation/Messages.h"
 
@@ -156,7 +157,7 @@ CFilterObj* CR7CDevice::GetEQBandFilter(int channel, int band)
 
 void CR7CDevice::SendFIROff(int preset)
 {
-    if (m_info.firmwareVersion < kFirstFirmwareWithFir)
+    if (!TakesFirConfiguration(m_info.firmwareVersion))
         return;
     std::vector<std::uint8_t> payload(26, 0);
     SetInt(payload.data(), preset);
@@ -167,7 +168,7 @@ void CR7CDevice::SendFIROff(int preset)
 int CR7CDevice::UploadFIR(std::uint8_t mode, std::uint8_t mask, const FirTaps& taps, std::int32_t configuration,
                           const FirValues& values, const FirNames& names, int preset)
 {
-    if (m_info.firmwareVersion < kFirstFirmwareWithFir)
+    if (!TakesFirConfiguration(m_info.firmwareVersion))
         return 0;
     std::lock_guard lock(GetMutex());
     std::vector<std::uint8_t> settingsFrame(26, 0);
