@@ -219,37 +219,31 @@ std::int32_t Short(const std::uint8_t* data)
 template <class Record>
 struct LockTraits;
 
+// The records with one pair of limits.
+struct MinMaxLimits {
+    template <class R>
+    static auto Limits(R& r)
+    {
+        return std::array{&r.minimum, &r.maximum};
+    }
+};
+
 template <>
-struct LockTraits<CGainObjLock> {
+struct LockTraits<CGainObjLock> : MinMaxLimits {
     static constexpr std::span<const Property> kTable = kGainProperties;
     static constexpr std::uint32_t kLockBits = 0xE, kHideBits = 0x70, kKeptByClear = 0x81;
-    template <class R>
-    static auto Limits(R& r)
-    {
-        return std::array{&r.minimum, &r.maximum};
-    }
 };
 
 template <>
-struct LockTraits<CFilterObjLock> {
+struct LockTraits<CFilterObjLock> : MinMaxLimits {
     static constexpr std::span<const Property> kTable = kFilterProperties;
     static constexpr std::uint32_t kLockBits = 0xE, kHideBits = 0x70, kKeptByClear = 0x81;
-    template <class R>
-    static auto Limits(R& r)
-    {
-        return std::array{&r.minimum, &r.maximum};
-    }
 };
 
 template <>
-struct LockTraits<CDelayObjLock> {
+struct LockTraits<CDelayObjLock> : MinMaxLimits {
     static constexpr std::span<const Property> kTable = kDelayProperties;
     static constexpr std::uint32_t kLockBits = 0x2, kHideBits = 0x4, kKeptByClear = 0xF9;
-    template <class R>
-    static auto Limits(R& r)
-    {
-        return std::array{&r.minimum, &r.maximum};
-    }
 };
 
 template <>
