@@ -38,6 +38,33 @@ std::vector<std::int32_t> Concat(std::initializer_list<std::vector<std::int32_t>
     return out;
 }
 
+// A block's device form as its own writer makes it (the form is the block's, tested with the block).
+template <typename Block>
+std::vector<std::uint8_t> Image(const Block& block)
+{
+    std::vector<std::uint8_t> bytes(64, 0);
+    bytes.resize(std::size_t(block.WriteBlock(bytes.data())));
+    return bytes;
+}
+
+std::vector<std::uint8_t> ShortImage(const CFilterObj& filter)
+{
+    std::vector<std::uint8_t> bytes(64, 0);
+    bytes.resize(std::size_t(filter.WriteShortBlock(bytes.data())));
+    return bytes;
+}
+
+void Put(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& bytes)
+{
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+void PutWord(std::vector<std::uint8_t>& out, std::int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
+}
+
 class R7CDeviceTest : public DeviceModelFixture<CR7CDevice> {
 public:
     R7CDeviceTest() : DeviceModelFixture<CR7CDevice>(CR7CDevice::kModel) { TakeQueue(); }
@@ -337,6 +364,61 @@ TEST_F(R7CDeviceTest, ChannelBlocksFollowTheDocumentedOrder)
     EXPECT_EQ(none->GetPayloadInt(), 16);
 }
 
+TEST_F(R7CDeviceTest, ChannelBlocksOfAPresetAreTheBlocksInTheirDeviceForms)
+{
+    CR7CSettings& s = *device->GetPresetSettings(4);
+    CR7CInputChannel& in = s.inputs[3];
+    in.bands[5].gain = 300;
+    in.dynamicBands[1].frequency = 250000;
+    in.sourceGains[2].flags = 1;
+    in.sourceSelects[2].source = 4;
+    std::vector<std::uint8_t> body;
+    Put(body, Image(in.gain));
+    Put(body, Image(in.delay));
+    for (const CFilterDynObj& band : in.bands)
+        Put(body, Image(band));
+    Put(body, ShortImage(in.highPass));
+    Put(body, Image(in.compressor));
+    for (const CDEQObj& band : in.dynamicBands)
+        Put(body, Image(band));
+    for (int i = 0; i < 8; ++i) {
+        Put(body, Image(in.sourceGains[std::size_t(i)]));
+        Put(body, Image(in.sourceSelects[std::size_t(i)]));
+    }
+    std::vector<std::uint8_t> expected;
+    PutWord(expected, 3);
+    PutWord(expected, 5);
+    PutWord(expected, std::int32_t(body.size()));
+    Put(expected, body);
+    const auto message = device->NewChannelBlockMessage(3, 5);
+    EXPECT_EQ(std::vector<std::uint8_t>(message->GetPayload(), message->GetPayload() + message->GetLength()), expected);
+
+    CR7COutputChannel& out = s.outputs[0];
+    out.bands[15].q = 500;
+    out.limiter.attack2 = 9;
+    body.clear();
+    Put(body, Image(out.gain));
+    Put(body, Image(out.delay));
+    for (const CFilterDynObj& band : out.bands)
+        Put(body, Image(band));
+    Put(body, ShortImage(out.highPass));
+    Put(body, ShortImage(out.lowPass));
+    Put(body, Image(out.limiter));
+    for (int i = 0; i < 8; ++i) {
+        Put(body, Image(out.sourceGains[std::size_t(i)]));
+        Put(body, Image(out.sourceSelects[std::size_t(i)]));
+    }
+    expected.clear();
+    PutWord(expected, 8);
+    PutWord(expected, 5);
+    PutWord(expected, std::int32_t(body.size()));
+    Put(expected, body);
+    const auto outputMessage = device->NewChannelBlockMessage(8, 5);
+    EXPECT_EQ(std::vector<std::uint8_t>(outputMessage->GetPayload(),
+                                        outputMessage->GetPayload() + outputMessage->GetLength()),
+              expected);
+}
+
 TEST_F(R7CDeviceTest, OutputLocksCarryTheBandsInUseInNumberOrder)
 {
     CR7COutputLocks& locks = device->LocksOfPreset(0)[2];
@@ -345,6 +427,23 @@ TEST_F(R7CDeviceTest, OutputLocksCarryTheBandsInUseInNumberOrder)
     const auto none = device->NewOutputLocksMessage(10, 0);
     std::vector<std::uint8_t> p(none->GetPayload(), none->GetPayload() + none->GetLength());
     ASSERT_EQ(p.size(), 12u + 8u + 36u + 12u + 4u);
+    std::vector<std::uint8_t> golden;
+    auto putShort = [&golden](std::int16_t v) {
+        golden.push_back(std::uint8_t(std::uint16_t(v)));
+        golden.push_back(std::uint8_t(std::uint16_t(v) >> 8));
+    };
+    for (std::int32_t word : {10, 0, 60})
+        PutWord(golden, word);
+    putShort(-2000);
+    putShort(1500);
+    PutWord(golden, 0);
+    for (std::int32_t word : {0, 1300000, 0, 1000, 2000000, 0, 1000, 2000000, 0})
+        PutWord(golden, word);
+    for (std::int16_t limit : {-3000, 2200, -3000, -5})
+        putShort(limit);
+    PutWord(golden, 0);
+    PutWord(golden, 0);
+    EXPECT_EQ(p, golden);
     EXPECT_EQ(Word(p, 8), 60);
     EXPECT_EQ(std::int16_t(p[12] | p[13] << 8), -2000);
     EXPECT_EQ(Word(p, 16), 0);       // gain flags
