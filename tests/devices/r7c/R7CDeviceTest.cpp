@@ -635,6 +635,14 @@ TEST_F(R7CDeviceTest, PinLockAndUnlock)
     EXPECT_EQ(device->m_info.permissionWord, 0x21000u);
 }
 
+TEST_F(R7CDeviceTest, ClosingTheFirmwareDialogWithoutAnUpgradeKeepsTheVersion)
+{
+    device->m_info.firmwareVersion = 100100;
+    device->OnFirmwareDialogClosed();
+    EXPECT_EQ(device->GetFirmwareVersion(), 100100);
+    EXPECT_FALSE(device->IsFirmwareUpdateAvailable()); // no newer file found
+}
+
 TEST_F(R7CDeviceTest, ModuleGainAndDelayFrames)
 {
     const CParamAddress gainAddress(kKey, -2, 0, 0, 3, 0);
