@@ -45,6 +45,7 @@ function(sondera_add_folder_library target folder)
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${arg_USES} Boost::headers Threads::Threads)
   target_compile_definitions(${target} PUBLIC BOOST_ASIO_NO_DEPRECATED)
+  sondera_build_cheaply(${target})
   sondera_add_link_check(${target})
 endfunction()
 
@@ -60,8 +61,8 @@ endfunction()
 
 # sondera_build_cheaply(<target>): compiles the target's files a few at a time as one unit (SONDERA_UNITY), so the
 # headers and templates they share are parsed, instantiated and generated once per batch instead of once per file.
-# The test programs are built this way; the libraries are not, as their files keep helpers of the same names in
-# anonymous namespaces, which is right for files compiled alone.
+# The libraries and the test programs are built this way: a helper that two files of one target both need is
+# written once in a header, and a file's own helpers take names of their own.
 function(sondera_build_cheaply target)
   if(SONDERA_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SONDERA_UNITY_BATCH})

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Command codes of device-level frames (object index -1). Codes that only one
@@ -67,6 +68,11 @@ public:
     // 20-byte frame whose payload is one little-endian int32 value.
     CDeviceMessage(std::int32_t index, std::int32_t subIndex, std::int32_t command, std::int32_t value,
                    bool awaitReply);
+    // A device-level request: the device's own object, one int32 value, a reply awaited.
+    static std::unique_ptr<CDeviceMessage> DeviceRequest(std::int32_t command, std::int32_t value = 0)
+    {
+        return std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, command, value, true);
+    }
 
     // Replaces the whole frame; clears keepUnmerged, keeps the reply wait.
     // Returns the new frame size (16 + length).

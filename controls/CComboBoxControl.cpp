@@ -16,12 +16,6 @@ CColour Dimmed(const CColour& colour)
     return CColour(255, colour.r / 2, colour.g / 2, colour.b / 2);
 }
 
-Gdiplus::RectF ToRectF(const CIntRect& r)
-{
-    return Gdiplus::RectF(Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.Width()),
-                          Gdiplus::REAL(r.Height()));
-}
-
 // The fill of the open list.
 constexpr uint32_t kListFill = 0xFF202020;
 

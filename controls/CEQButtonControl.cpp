@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint32_t kButtonColour = 0xFF008000u;
 constexpr int32_t kButtonStyle = 0x10001;
-const CColour kWhite(0xFFFFFFFFu);
 
 // The miniature draws the section as the device's Q field says; the peak column still shows the exact gain.
 CFilterResponse::Rules SummaryRules()
@@ -108,7 +107,7 @@ void CEQButtonControl::DrawCurve(CGraphics* graphics, const CIntRect* inner)
     }
     SumBandCurves(summed, m_sum, nullptr, std::size_t(m_columns));
     if (m_bands.empty()) {
-        DrawTextInRect(graphics, inner, "Oxygen", 8, "No EQ", 0x22, &kWhite);
+        DrawTextInRect(graphics, inner, "Oxygen", 8, "No EQ", 0x22, &kTextWhite);
     } else if (m_columns > 1) {
         // Whole dB over the height; a button is often less than one pixel per dB high, so the scale is not
         // rounded to whole pixels.

@@ -17,7 +17,6 @@
 
 namespace {
 
-const CColour kWhite(0xFFFFFFFFu);
 constexpr uint32_t kGrey = 0xFF808080u;
 constexpr int32_t kQMinimum = 40;    // 0.40
 constexpr int32_t kQMaximum = 12800; // 128.00
@@ -143,7 +142,7 @@ void CEQGraphControl::DrawSumCurve(CGraphics* graphics, const CColour& colour)
 void CEQGraphControl::DrawPlotMessage(CGraphics* graphics, const char* text) const
 {
     const CIntRect plot = GetPlotOnPanel();
-    DrawTextInRect(graphics, &plot, "Oxygen", 20, text, 0x22, &kWhite);
+    DrawTextInRect(graphics, &plot, "Oxygen", 20, text, 0x22, &kTextWhite);
 }
 
 double CEQGraphControl::PixelsPerDb() const
@@ -261,7 +260,7 @@ void CEQGraphControl::RenderBackground()
                 else
                     std::snprintf(text, sizeof text, "%dHz", fq);
                 const CIntRect label(pl + x - ScaleDpi(20), pb + ScaleDpi(4), pl + x + ScaleDpi(20), pb + ScaleDpi(14));
-                DrawTextInRect(g, &label, "Oxygen", 8, text, 0x22, &kWhite);
+                DrawTextInRect(g, &label, "Oxygen", 8, text, 0x22, &kTextWhite);
             }
         }
     }
@@ -275,7 +274,7 @@ void CEQGraphControl::RenderBackground()
             Line(g, white, pl - ScaleDpi(3), y, pl, y);
             std::snprintf(text, sizeof text, "%ddB", d / 100);
             const CIntRect label(0, y - ScaleDpi(5), pl - ScaleDpi(4), y + ScaleDpi(5));
-            DrawTextInRect(g, &label, "Oxygen", 8, text, TEXT_RIGHT, &kWhite);
+            DrawTextInRect(g, &label, "Oxygen", 8, text, TEXT_RIGHT, &kTextWhite);
         }
     }
 
@@ -427,6 +426,6 @@ void CEQGraphControl::DrawHandles(CGraphics* graphics, const CColour& selectedFi
             graphics->Check(graphics->Get()->FillEllipse(&fill, ellipse));
         graphics->Check(graphics->Get()->DrawEllipse(&outline, ellipse));
         std::snprintf(text, sizeof text, "%d", i + 1);
-        DrawTextInRect(graphics, &r, "Oxygen", 8, text, 0x22, &kWhite);
+        DrawTextInRect(graphics, &r, "Oxygen", 8, text, 0x22, &kTextWhite);
     }
 }

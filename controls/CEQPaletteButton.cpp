@@ -6,12 +6,6 @@
 #include "controls/FilterResponse.h"
 #include "platform/Graphics.h"
 
-namespace {
-
-const CColour kWhite(0xFFFFFFFFu);
-
-} // namespace
-
 CEQPaletteButton::CEQPaletteButton(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
                                    const CParamAddress* address, CImageHolder* picture, uint32_t argb, int32_t style,
                                    const std::vector<int32_t>& types, EQIconSet hoverSet)
@@ -57,11 +51,11 @@ void CEQPaletteButton::DrawPalette(CGraphics* graphics)
             DrawFilterTypeIcon(graphics, square, item.code, hovered ? m_hoverSet : EQIconSet::White);
             if (hovered) {
                 const CIntRect name(p.left, p.bottom - ScaleDpi(20), p.right, p.bottom);
-                DrawTextInRect(graphics, &name, "Oxygen", 10, item.name, 0x22, &kWhite);
+                DrawTextInRect(graphics, &name, "Oxygen", 10, item.name, 0x22, &kTextWhite);
             }
         }
     } else {
-        DrawTextInRect(graphics, &p, "Oxygen", 11, RefusalText(), 0x22 | TEXT_WRAP, &kWhite);
+        DrawTextInRect(graphics, &p, "Oxygen", 11, RefusalText(), 0x22 | TEXT_WRAP, &kTextWhite);
     }
     graphics->Check(graphics->Get()->Restore(state));
 }

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr double kTwoPi = 6.283185307;
-const CColour kWhite(0xFFFFFFFFu);
 
 CFilterResponse::Rules PeqRules()
 {
@@ -205,7 +204,7 @@ void CPEQControl::DrawOverlay(CGraphics* graphics)
                         continue;
                     CIntRect above = handle;
                     above.Offset(0, -handle.Height());
-                    DrawTextInRect(graphics, &above, "Oxygen", 8, type == FT_PHASE ? "Ph" : "AP", 0x22, &kWhite);
+                    DrawTextInRect(graphics, &above, "Oxygen", 8, type == FT_PHASE ? "Ph" : "AP", 0x22, &kTextWhite);
                 }
             }
         }
@@ -227,7 +226,7 @@ void CPEQControl::RenderBackgroundExtras(CGraphics* g)
 {
     if (!m_showPhase)
         return;
-    const CColour labelColour = m_whitePhaseLabels ? kWhite : m_phaseColour;
+    const CColour labelColour = m_whitePhaseLabels ? kTextWhite : m_phaseColour;
     const Gdiplus::Pen white(Gdiplus::Color(0xFFFFFFFFu), 1.0f);
     const int32_t pr = m_plot.right, pb = m_plot.bottom;
     const int32_t span = m_range.gainMaximum - m_range.gainMinimum;
@@ -254,6 +253,6 @@ void CPEQControl::RenderBackgroundExtras(CGraphics* g)
         DrawTextInRect(g, &box, "Oxygen", 9, text, 0x22, &colour);
         g->Check(g->Get()->Restore(state));
     };
-    title(ScaleDpi(8), "Gain / dB", kWhite);
+    title(ScaleDpi(8), "Gain / dB", kTextWhite);
     title(m_rect.Width() - ScaleDpi(8), "Phase / degrees", labelColour);
 }

@@ -6,16 +6,8 @@
 
 namespace {
 
-// Bars and arrow boxes are 15 pixels wide at 96 dpi.
-constexpr int32_t kBar = 15;
 // The wheel scrolls the content this far per notch, at 96 dpi.
 constexpr int32_t kWheelPixelsPerNotch = 120;
-
-CIntRect Normalized(CIntRect r)
-{
-    r.Normalize();
-    return r;
-}
 
 int32_t Limit(int32_t position, int32_t content, int32_t view)
 {
@@ -104,19 +96,19 @@ void CScrollableBaseControlPanel::Layout(const CIntRect* client)
 
 CIntRect CScrollableBaseControlPanel::GetVScrollBarRect() const
 {
-    const int32_t bottom = m_hBarShown ? m_viewHeight - ScaleDpi(kBar) : m_viewHeight;
-    return Normalized(CIntRect(m_viewWidth - ScaleDpi(kBar), 0, m_viewWidth, bottom));
+    const int32_t bottom = m_hBarShown ? m_viewHeight - ScaleDpi(kScrollBarWidth) : m_viewHeight;
+    return Normalized(CIntRect(m_viewWidth - ScaleDpi(kScrollBarWidth), 0, m_viewWidth, bottom));
 }
 
 CScrollBarParts CScrollableBaseControlPanel::GetVParts() const
 {
-    const int32_t track = m_viewHeight - ScaleDpi(m_hBarShown ? 3 * kBar : 2 * kBar);
+    const int32_t track = m_viewHeight - ScaleDpi(m_hBarShown ? 3 * kScrollBarWidth : 2 * kScrollBarWidth);
     return GetScrollBarParts(GetVScrollBarRect(), true, m_scrollY, m_viewHeight, GetContentHeight(), track);
 }
 
 CScrollBarParts CScrollableBaseControlPanel::GetHParts() const
 {
-    const int32_t track = m_viewWidth - ScaleDpi(m_vBarShown ? 3 * kBar : 2 * kBar);
+    const int32_t track = m_viewWidth - ScaleDpi(m_vBarShown ? 3 * kScrollBarWidth : 2 * kScrollBarWidth);
     return GetScrollBarParts(GetHScrollBarRect(), false, m_scrollX, m_viewWidth, GetContentWidth(), track);
 }
 
@@ -151,8 +143,8 @@ CIntRect CScrollableBaseControlPanel::GetVPageDownRect() const
 
 CIntRect CScrollableBaseControlPanel::GetHScrollBarRect() const
 {
-    const int32_t right = m_vBarShown ? m_viewWidth - ScaleDpi(kBar) : m_viewWidth;
-    return Normalized(CIntRect(0, m_viewHeight - ScaleDpi(kBar), right, m_viewHeight));
+    const int32_t right = m_vBarShown ? m_viewWidth - ScaleDpi(kScrollBarWidth) : m_viewWidth;
+    return Normalized(CIntRect(0, m_viewHeight - ScaleDpi(kScrollBarWidth), right, m_viewHeight));
 }
 
 CIntRect CScrollableBaseControlPanel::GetLeftArrowRect() const
@@ -174,14 +166,14 @@ CIntRect CScrollableBaseControlPanel::GetHPageLeftRect() const
 {
     const CIntRect bar = GetHScrollBarRect();
     const CIntRect thumb = GetHThumbRect();
-    return Normalized(CIntRect(bar.left + ScaleDpi(kBar), bar.top, thumb.left, thumb.bottom));
+    return Normalized(CIntRect(bar.left + ScaleDpi(kScrollBarWidth), bar.top, thumb.left, thumb.bottom));
 }
 
 CIntRect CScrollableBaseControlPanel::GetHPageRightRect() const
 {
     const CIntRect bar = GetHScrollBarRect();
     const CIntRect thumb = GetHThumbRect();
-    return Normalized(CIntRect(thumb.right, thumb.top, bar.right - ScaleDpi(kBar), bar.bottom));
+    return Normalized(CIntRect(thumb.right, thumb.top, bar.right - ScaleDpi(kScrollBarWidth), bar.bottom));
 }
 
 bool CScrollableBaseControlPanel::IsOnScrollBar(const CIntPoint& point) const
@@ -311,7 +303,7 @@ int32_t CScrollableBaseControlPanel::DraggedPosition(bool vertical, int32_t star
     const int32_t view = vertical ? m_viewHeight : m_viewWidth;
     // The thumb's own track, so the content follows the thumb exactly whether or not both bars show.
     const bool otherBar = vertical ? m_hBarShown : m_vBarShown;
-    const int32_t track = view - ScaleDpi(otherBar ? 3 * kBar : 2 * kBar);
+    const int32_t track = view - ScaleDpi(otherBar ? 3 * kScrollBarWidth : 2 * kScrollBarWidth);
     if (track <= 0)
         return start;
     const int32_t moved = int32_t(float(content) / float(track) * float(delta)) + start;

@@ -13,21 +13,8 @@ namespace {
 
 constexpr int32_t kRow = 14;   // row height at 96 dpi
 constexpr int32_t kFooter = 5; // below the last row
-constexpr int32_t kBar = 15;
 // The wheel moves a list three rows per notch, in a floating window as in a main view.
 constexpr int32_t kWheelRowsPerNotch = 3;
-
-CIntRect Normalized(CIntRect r)
-{
-    r.Normalize();
-    return r;
-}
-
-Gdiplus::RectF ToRectF(const CIntRect& r)
-{
-    return Gdiplus::RectF(Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.Width()),
-                          Gdiplus::REAL(r.Height()));
-}
 
 } // namespace
 
@@ -104,19 +91,20 @@ CIntRect CScrollableListControl::CalcRowRect(int32_t row) const
     CIntRect r(m_rect.left + inset, m_rect.top + inset + row * ScaleDpi(kRow) - m_scroll, m_rect.right - s1 - inset,
                m_rect.top + inset + (row + 1) * ScaleDpi(kRow) - m_scroll);
     if (m_rect.Height() < GetContentHeight())
-        r.right -= ScaleDpi(kBar);
+        r.right -= ScaleDpi(kScrollBarWidth);
     return Normalized(r);
 }
 
 CIntRect CScrollableListControl::GetScrollBarRect() const
 {
-    return Normalized(CIntRect(m_rect.right - ScaleDpi(kBar), m_rect.top, m_rect.right, m_rect.bottom));
+    return Normalized(CIntRect(m_rect.right - ScaleDpi(kScrollBarWidth), m_rect.top, m_rect.right, m_rect.bottom));
 }
 
 CScrollBarParts CScrollableListControl::GetBarParts() const
 {
     const int32_t h = m_rect.Height();
-    return GetScrollBarParts(GetScrollBarRect(), true, m_scroll, h, GetContentHeight(), h - ScaleDpi(2 * kBar));
+    return GetScrollBarParts(GetScrollBarRect(), true, m_scroll, h, GetContentHeight(),
+                             h - ScaleDpi(2 * kScrollBarWidth));
 }
 
 CIntRect CScrollableListControl::GetUpArrowRect() const
@@ -138,14 +126,14 @@ CIntRect CScrollableListControl::GetPageUpRect() const
 {
     const CIntRect bar = GetScrollBarRect();
     const CIntRect thumb = GetThumbRect();
-    return Normalized(CIntRect(bar.left, bar.top + ScaleDpi(kBar), thumb.right, thumb.top));
+    return Normalized(CIntRect(bar.left, bar.top + ScaleDpi(kScrollBarWidth), thumb.right, thumb.top));
 }
 
 CIntRect CScrollableListControl::GetPageDownRect() const
 {
     const CIntRect bar = GetScrollBarRect();
     const CIntRect thumb = GetThumbRect();
-    return Normalized(CIntRect(thumb.left, thumb.bottom, bar.right, bar.bottom - ScaleDpi(kBar)));
+    return Normalized(CIntRect(thumb.left, thumb.bottom, bar.right, bar.bottom - ScaleDpi(kScrollBarWidth)));
 }
 
 int32_t CScrollableListControl::RowAt(const CIntPoint& point) const
@@ -296,7 +284,7 @@ void CScrollableListControl::OnMouse(int32_t type, const CIntPoint* point, UINT,
         break;
     case MOUSE_MOVE:
         if (m_thumbDragging && NeedsScrollBar()) {
-            const float track = float(m_rect.Height() - ScaleDpi(2 * kBar));
+            const float track = float(m_rect.Height() - ScaleDpi(2 * kScrollBarWidth));
             if (track > 0.0f)
                 ScrollTo(int32_t(float(point->y - m_dragStartPoint.y) * (float(GetContentHeight()) / track)) +
                              m_dragStartPos,

@@ -11,7 +11,6 @@
 
 namespace {
 
-const CColour kWhite(0xFFFFFFFFu);
 const CColour kBlack(0xFF000000u);
 // The slope each set shows: a 24 dB Linkwitz-Riley high-pass (rising) or low-pass (falling).
 constexpr int32_t kRisingIcon = 108;
@@ -100,7 +99,7 @@ void CXoverTypeButtonControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)
                                       [&](const CPopupChoice& row) { return row.code == shown.value.GetInt(); });
     if (current != m_choices.end() && !shown.hidden) {
         const CIntRect lower(m_rect.left, m_rect.top + h / 2, m_rect.right, m_rect.bottom);
-        DrawTextInRect(graphics, &lower, "Oxygen", 8, current->label, 0x22, &kWhite);
+        DrawTextInRect(graphics, &lower, "Oxygen", 8, current->label, 0x22, &kTextWhite);
     }
 
     if (!IsPopupOpen() || shown.hidden)
@@ -118,7 +117,7 @@ void CXoverTypeButtonControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)
                                                            Gdiplus::REAL(row.rect.top), Gdiplus::REAL(row.rect.Width()),
                                                            Gdiplus::REAL(row.rect.Height())));
         DrawTextInRect(graphics, &row.rect, "Oxygen", unsigned(m_fontSize), row.name, TEXT_LEFT,
-                       hovered ? &kBlack : &kWhite);
+                       hovered ? &kBlack : &kTextWhite);
     }
     graphics->Check(graphics->Get()->Restore(state));
 }

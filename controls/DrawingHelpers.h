@@ -5,9 +5,29 @@
 
 #include "foundation/types/CColour.h"
 #include "foundation/types/CIntRect.h"
+#include "platform/GdiplusTypes.h"
 
 #include <cstdint>
 #include <string>
+
+// White text and marks on the dark panels.
+inline const CColour kTextWhite(0xFFFFFFFFu);
+
+// Scroll bars and their arrow boxes are this wide at 96 dpi.
+constexpr int32_t kScrollBarWidth = 15;
+
+// The rectangle with its corners in order (left above right, top above bottom).
+inline CIntRect Normalized(CIntRect r)
+{
+    r.Normalize();
+    return r;
+}
+
+inline Gdiplus::RectF ToRectF(const CIntRect& r)
+{
+    return Gdiplus::RectF(Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.Width()),
+                          Gdiplus::REAL(r.Height()));
+}
 
 class CFontSpec;
 class CGraphics;

@@ -4,11 +4,11 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <numbers>
 
 namespace {
 
 // pi as the devices' own tables write it; the all-pass wrap and the phase angle use this value.
-constexpr double kPi = 3.1415926535;
 
 // Codes of the EQ types that have a response (0 to 12); crossovers are 100 + k and 200 + k.
 enum : int32_t {
@@ -194,8 +194,8 @@ void CFilterResponse::AddSection(EQBandCurve& curve, const double (&b)[3], const
             magnitude = m_rules.notchFloorDb;
         curve.magnitude[i] += magnitude;
         if (wrap && i >= 1 && i + 1 < n && curve.phase[i - 1] < 0.0 && phase > 0.0) {
-            curve.phase[i - 1] = -kPi;
-            curve.phase[i] = kPi;
+            curve.phase[i - 1] = -std::numbers::pi;
+            curve.phase[i] = std::numbers::pi;
         } else {
             curve.phase[i] += phase;
         }
@@ -279,7 +279,7 @@ void CFilterResponse::ComputeBandResponse(EQBandCurve& curve, int32_t type, uint
         const double degrees = double(qField);
         if (std::fmod(degrees, 360.0) == 0.0)
             return;
-        const double c = 1.0 / std::tan(-degrees * kPi / 360.0);
+        const double c = 1.0 / std::tan(-degrees * std::numbers::pi / 360.0);
         AddSection(curve, {0, 1, c}, {0, -1, c}, f, &band);
         break;
     }

@@ -12,12 +12,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace {
 
 using Gdiplus::REAL;
-
-constexpr double kPi = 3.1415926535;
 
 Gdiplus::Color ToColor(const CColour& colour)
 {
@@ -185,7 +184,7 @@ void DrawKnobScale(CGraphics* graphics, const CIntRect& control, const CKnobSwee
     const float minorStep = majorStep / float(scale.minorDivisions + 1);
     const Gdiplus::Pen pen(ToColor(scale.colour), 1.0f);
     auto angleOf = [&](float u) {
-        return double((u - float(scale.minimum)) / span * sweep.sweep + sweep.start) * kPi / 180.0;
+        return double((u - float(scale.minimum)) / span * sweep.sweep + sweep.start) * std::numbers::pi / 180.0;
     };
     auto tick = [&](float u, int32_t inner, int32_t outer) {
         const double a = angleOf(u);

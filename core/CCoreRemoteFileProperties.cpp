@@ -36,7 +36,7 @@ constexpr int32_t kMinGainItemMinimum = -3000;
 constexpr int32_t kMaxGainItemMaximum = 1500;
 constexpr int32_t kPinDigits = 6;
 
-CParamValue BoolValue(const CParamAddress& address, bool on)
+CParamValue OnOffValue(const CParamAddress& address, bool on)
 {
     return CParamValue(address, on ? 1 : 0, PVT_BOOL);
 }
@@ -517,7 +517,7 @@ CParamValue CCore::GetRemoteFileProperty(const CParamAddress& address)
     case SYSPROP_DELETE_REMOTE_FILE:
     case SYSPROP_SET_REMOTE_IMAGE:
     case SYSPROP_DELETE_REMOTE_IMAGE:
-        return BoolValue(address, false);
+        return OnOffValue(address, false);
     case SYSPROP_REMOTE_FILE_NAME:
         return CParamValue(address, m_remoteFile.GetInfo().name);
     case SYSPROP_REMOTE_LOCK_CODE:
@@ -537,7 +537,7 @@ CParamValue CCore::GetRemoteFileProperty(const CParamAddress& address)
         const CRemoteFileBasePage* page = m_remoteFile.GetPage(uint32_t(address.GetSubIndex()));
         const uint32_t user = uint32_t(address.GetExtra());
         const bool known = page != nullptr && m_remoteFile.GetUser(user) != nullptr;
-        return BoolValue(address, known && ((page->GetUserMask() >> (user % 32)) & 1u) != 0);
+        return OnOffValue(address, known && ((page->GetUserMask() >> (user % 32)) & 1u) != 0);
     }
     case SYSPROP_REMOTE_PAGE_LIST:
         if (const CRemoteFileBasePage* page = m_remoteFile.GetPage(uint32_t(address.GetSubIndex())))
@@ -556,7 +556,7 @@ CParamValue CCore::GetRemoteFileProperty(const CParamAddress& address)
         return CParamValue(address, name);
     }
     case SYSPROP_REMOTE_ITEM_COLOUR:
-        return BoolValue(address, true);
+        return OnOffValue(address, true);
     case SYSPROP_GAIN_ITEM_MIN:
         return gainItem ? CParamValue(address, gainItem->minimum) : CParamValue();
     case SYSPROP_GAIN_ITEM_MAX:
@@ -566,9 +566,9 @@ CParamValue CCore::GetRemoteFileProperty(const CParamAddress& address)
     case SYSPROP_GAIN_ITEM_OFFSET:
         return gainItem ? CParamValue(address, gainItem->offset) : CParamValue();
     case SYSPROP_GAIN_ITEM_PERCENT:
-        return gainItem ? BoolValue(address, (gainItem->flags & 1) != 0) : CParamValue();
+        return gainItem ? OnOffValue(address, (gainItem->flags & 1) != 0) : CParamValue();
     case SYSPROP_GAIN_ITEM_MIN_MUTES:
-        return gainItem ? BoolValue(address, (gainItem->flags & 2) != 0) : CParamValue();
+        return gainItem ? OnOffValue(address, (gainItem->flags & 2) != 0) : CParamValue();
     case SYSPROP_PAGE_VALUE: {
         CParamValue answer;
         if (CRemoteFileBasePage* page = m_remoteFile.GetPage(uint32_t(address.GetExtra())))

@@ -17,9 +17,6 @@
 
 namespace {
 
-// Pixels at 96 dpi of the plain row and tile.
-constexpr int kRowHeight = 40;
-constexpr int kTileHeight = 140;
 constexpr int kTileMinWidth = 120;
 constexpr int kMeterWidth = 10;
 
@@ -31,12 +28,6 @@ public:
     CIntRect DrawTileMeters(CDevice&, CDC*, const CIntRect*) override { return CIntRect(); }
 };
 
-Gdiplus::RectF RectOf(const CIntRect& r)
-{
-    return Gdiplus::RectF(Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.Width()),
-                          Gdiplus::REAL(r.Height()));
-}
-
 void DrawLine(Gdiplus::Graphics& graphics, const std::string& text, float points, Gdiplus::ARGB colour,
               const CIntRect& rect)
 {
@@ -45,7 +36,7 @@ void DrawLine(Gdiplus::Graphics& graphics, const std::string& text, float points
     Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-    graphics.DrawString(text, &font, RectOf(rect), &format, &brush);
+    graphics.DrawString(text, &font, ToRectF(rect), &format, &brush);
 }
 
 std::string FamilyName(const CDevice& device)
@@ -104,7 +95,7 @@ std::int32_t CDeviceTile::DrawTileProgress(CDevice& device, Gdiplus::Graphics* g
     const CIntRect face(tile.left + ScaleDpi(4), tile.top + ScaleDpi(4), tile.right - ScaleDpi(4),
                         tile.bottom - ScaleDpi(4));
     const Gdiplus::SolidBrush fill(Gdiplus::Color(0xFF1C1C1C));
-    graphics->FillRectangle(&fill, RectOf(face));
+    graphics->FillRectangle(&fill, ToRectF(face));
     const Gdiplus::Pen frame(Gdiplus::Color(device.IsOnline() ? 0xFF00B400 : 0xFF606060), 1.0f);
     graphics->DrawRectangle(&frame, Gdiplus::REAL(face.left), Gdiplus::REAL(face.top), Gdiplus::REAL(face.Width() - 1),
                             Gdiplus::REAL(face.Height() - 1));

@@ -41,6 +41,10 @@ public:
     virtual void UpdateTileMeters(CDevice& device, CDC* dc, const CIntRect* tile, std::vector<CIntRect>& moved);
     virtual CIntRect CalcTileRect(CDevice& device, const CIntRect& box);
 
+    // Pixels at 96 dpi of the plain row and tile.
+    static constexpr int kRowHeight = 40;
+    static constexpr int kTileHeight = 140;
+
     // Fills the ellipse inscribed in `rect` with a radial lamp: red for
     // state 0, green for 1, yellow for 2, nothing visible otherwise.
     static void DrawStatusLed(Gdiplus::Graphics& graphics, int state, const CIntRect& rect);

@@ -17,23 +17,15 @@
 
 namespace {
 
-constexpr int kRowHeight = 40;
 constexpr int kFirstOutput = 4;
 constexpr int kChannels = 12;
-constexpr int kTileHeight = 140;
-constexpr COLORREF kDark = 0x323232;
+constexpr COLORREF kTileDark = 0x323232;
 constexpr COLORREF kRed = 0x0000FF;
 // The device picture drawn in code, at 96 dpi and scale 1.
 constexpr int kPictureWidth = 64;
 constexpr int kPictureHeight = 24;
 // The height a 10-point name needs.
 constexpr int kNameLineHeight = 14;
-
-Gdiplus::RectF RectOf(const CIntRect& r)
-{
-    return Gdiplus::RectF(Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.Width()),
-                          Gdiplus::REAL(r.Height()));
-}
 
 void DrawText(Gdiplus::Graphics& g, const std::string& text, float points, Gdiplus::ARGB colour, const CIntRect& r,
               Gdiplus::StringAlignment vertical)
@@ -43,14 +35,14 @@ void DrawText(Gdiplus::Graphics& g, const std::string& text, float points, Gdipl
     Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
     format.SetLineAlignment(vertical);
     format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-    g.DrawString(text, &font, RectOf(r), &format, &brush);
+    g.DrawString(text, &font, ToRectF(r), &format, &brush);
 }
 
 // The device's picture, drawn in code: a rack front with a display and a row of channel lamps.
 void DrawPicture(Gdiplus::Graphics& g, const CIntRect& r)
 {
     const Gdiplus::SolidBrush body(Gdiplus::Color(0xFF2A2A2A));
-    g.FillRectangle(&body, RectOf(r));
+    g.FillRectangle(&body, ToRectF(r));
     const Gdiplus::Pen edge(Gdiplus::Color(0xFF8C8C8C), 1.0f);
     g.DrawRectangle(&edge, Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.Width() - 1),
                     Gdiplus::REAL(r.Height() - 1));
@@ -69,7 +61,7 @@ void DrawPicture(Gdiplus::Graphics& g, const CIntRect& r)
 void DrawUpdateMark(Gdiplus::Graphics& g, const CIntRect& r)
 {
     const Gdiplus::SolidBrush back(Gdiplus::Color(0xFFE8C000));
-    g.FillRectangle(&back, RectOf(r));
+    g.FillRectangle(&back, ToRectF(r));
     const Gdiplus::Pen arrow(Gdiplus::Color(0xFF202020), Gdiplus::REAL(std::max(1, r.Width() / 8)));
     const float cx = float(r.left + r.right) / 2;
     g.DrawLine(&arrow, cx, float(r.top + r.Height() / 5), cx, float(r.bottom - r.Height() / 5));
@@ -239,13 +231,13 @@ void CFourInputTile::PaintBar(CDC* dc, const CIntRect& r, const BarLook& look)
     const int bar = std::max(0, r.bottom - u - barTop);
     if (!m_meterBitmap)
         CreateMeterBitmap(r.Height());
-    dc->FillSolidRect(r.left, barTop, u, look.unlit, kDark);
+    dc->FillSolidRect(r.left, barTop, u, look.unlit, kTileDark);
     dc->BitBlt(r.left, barTop + look.unlit, u, bar - look.unlit, m_meterDC.get(), 0, look.unlit);
     if (look.bottomLit)
         dc->BitBlt(r.left, r.bottom - h, u, h, m_meterDC.get(), 0, m_meterHeight - h);
     else
-        dc->FillSolidRect(r.left, r.bottom - h, u, h, kDark);
-    dc->FillSolidRect(r.left, r.top, u, h, look.topRed ? kRed : kDark);
+        dc->FillSolidRect(r.left, r.bottom - h, u, h, kTileDark);
+    dc->FillSolidRect(r.left, r.top, u, h, look.topRed ? kRed : kTileDark);
 }
 
 void CFourInputTile::CreateMeterBitmap(int height)
@@ -308,7 +300,7 @@ std::int32_t CFourInputTile::DrawTileProgress(CDevice& device, Gdiplus::Graphics
     }
 
     const CIntRect name(x + ScaleDpi(16), y + ScaleDpi(114), x + width - ScaleDpi(32), y + ScaleDpi(138));
-    g.SetClip(RectOf(name));
+    g.SetClip(ToRectF(name));
     DrawText(g, device.GetName(), 8, 0xFFFFFFFF, name, Gdiplus::StringAlignmentNear);
     g.ResetClip();
 

@@ -34,12 +34,6 @@ constexpr uint32_t kSelection = 0xFF009CBE;
 constexpr uint32_t kIncompatible = 0xFF555555;
 constexpr float kFontPoints = 11.0f;
 
-Gdiplus::RectF ToRectF(const CIntRect& r)
-{
-    return Gdiplus::RectF(Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.Width()),
-                          Gdiplus::REAL(r.Height()));
-}
-
 int32_t Limit(int32_t value, int32_t high)
 {
     return std::max(0, std::min(value, high));

@@ -13,12 +13,6 @@
 namespace {
 
 constexpr int32_t kBox = 14; // flag box side at 96 dpi
-Gdiplus::RectF ToRectF(const CIntRect& r)
-{
-    return Gdiplus::RectF(Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.Width()),
-                          Gdiplus::REAL(r.Height()));
-}
-
 } // namespace
 
 CR7APresetControl::CR7APresetControl(CBaseControlPanel* panel, const CParamAddress* address, int32_t rowCount,

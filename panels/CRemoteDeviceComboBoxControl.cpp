@@ -16,12 +16,6 @@ namespace {
 
 constexpr int32_t kInset = 2; // at 96 dpi
 
-Gdiplus::RectF ToRectF(const CIntRect& r)
-{
-    return Gdiplus::RectF(Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.Width()),
-                          Gdiplus::REAL(r.Height()));
-}
-
 } // namespace
 
 CRemoteDeviceComboBoxControl::CRemoteDeviceComboBoxControl(CBaseControlPanel* parent, int32_t left, int32_t top,

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kButtonColour = 0xFF811B50;
+constexpr uint32_t kSnapshotButtonColour = 0xFF811B50;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 CParamAddress SystemAddress(int32_t id)
@@ -30,7 +30,7 @@ CSystemSnapshotPanel::CSystemSnapshotPanel(CCore* owner) : CBaseControlPanel(own
     const auto button = [this](int32_t id, const char* caption, int32_t width) {
         const CParamAddress address = SystemAddress(id);
         auto control = std::make_unique<CButtonControl>(this, 0, 0, ScaleDpi(width), ScaleDpi(30), &address, nullptr,
-                                                        nullptr, kButtonColour, CButtonControl::STYLE_NO_UNDO);
+                                                        nullptr, kSnapshotButtonColour, CButtonControl::STYLE_NO_UNDO);
         control->SetCaption(caption);
         control->SetFontSize(9);
         return AddControl(std::move(control));
@@ -45,7 +45,7 @@ CSystemSnapshotPanel::CSystemSnapshotPanel(CCore* owner) : CBaseControlPanel(own
     list->SetTextColour(kWhite);
     list->SetFrameColour(kWhite);
     list->SetBackgroundColour(0xFF000000);
-    list->SetSelectionColour(kButtonColour);
+    list->SetSelectionColour(kSnapshotButtonColour);
     list->GetFont().Set(11.0f, CColour(kWhite));
     m_list = AddControl(std::move(list));
     m_storeGlobalPreset = button(SYSPROP_STORE_GLOBAL_PRESET, "Store Global Preset", 200);

@@ -1,5 +1,6 @@
 #include "panels/CUserListControl.h"
 
+#include "controls/DrawingHelpers.h"
 #include "controls/CBaseControlPanel.h"
 #include "controls/CGraphics.h"
 #include "core/CCore.h"
@@ -14,12 +15,6 @@ namespace {
 
 constexpr int32_t kBarStrip = 15; // the scroll bar's strip at the right, at 96 dpi
 constexpr int kPinDigits = 6;
-
-Gdiplus::RectF ToRectF(const CIntRect& r)
-{
-    return Gdiplus::RectF(Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.Width()),
-                          Gdiplus::REAL(r.Height()));
-}
 
 } // namespace
 

@@ -14,7 +14,7 @@ public:
     std::shared_ptr<CUsbSpiDevice> Open(DWORD) override { return nullptr; }
 };
 
-std::mutex g_mutex;
+std::mutex g_bridgeMutex;
 std::shared_ptr<CUsbSpiBackend> g_backend;
 // Handles are numbers that are never reused, so a stale handle cannot reach a device opened later.
 std::map<uintptr_t, std::shared_ptr<CUsbSpiDevice>> g_open;
@@ -22,7 +22,7 @@ uintptr_t g_nextHandle = 1;
 
 std::shared_ptr<CUsbSpiDevice> Find(CP213x_HANDLE handle)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_bridgeMutex);
     auto it = g_open.find(reinterpret_cast<uintptr_t>(handle));
     return it == g_open.end() ? nullptr : it->second;
 }
@@ -34,7 +34,7 @@ CUsbSpiBackend::~CUsbSpiBackend() = default;
 
 std::shared_ptr<CUsbSpiBackend> CUsbSpiBackend::Get()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_bridgeMutex);
     if (!g_backend)
         g_backend = std::make_shared<CNoUsbSpiBackend>();
     return g_backend;
@@ -42,7 +42,7 @@ std::shared_ptr<CUsbSpiBackend> CUsbSpiBackend::Get()
 
 std::shared_ptr<CUsbSpiBackend> CUsbSpiBackend::Set(std::shared_ptr<CUsbSpiBackend> backend)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_bridgeMutex);
     auto previous = std::move(g_backend);
     g_backend = std::move(backend);
     return previous;
@@ -67,7 +67,7 @@ USB_SPI_STATUS CP213x_OpenByIndex(DWORD deviceIndex, CP213x_HANDLE* handle)
     auto device = backend->Open(deviceIndex);
     if (!device)
         return USB_SPI_ERRCODE_DEVICE_NOT_FOUND;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_bridgeMutex);
     const uintptr_t id = g_nextHandle++;
     g_open.emplace(id, std::move(device));
     *handle = reinterpret_cast<CP213x_HANDLE>(id);
@@ -78,7 +78,7 @@ USB_SPI_STATUS CP213x_Close(CP213x_HANDLE handle)
 {
     std::shared_ptr<CUsbSpiDevice> device;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_bridgeMutex);
         auto it = g_open.find(reinterpret_cast<uintptr_t>(handle));
         if (it == g_open.end())
             return USB_SPI_ERRCODE_INVALID_HANDLE;

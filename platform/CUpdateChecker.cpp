@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const kSection = "Software Update";
+const char* const kUpdateSection = "Software Update";
 const char* const kDefaultServer = "https://www.velmontaudio.com/";
 const char* const kCaption = "Software Update";
 constexpr int kTimeoutMs = 15000;
@@ -88,7 +88,7 @@ CUpdateChecker& CUpdateChecker::Instance()
 
 std::string CUpdateChecker::AppcastUrl()
 {
-    std::string server = CUserRegistry::GetString(kSection, "Server", kDefaultServer);
+    std::string server = CUserRegistry::GetString(kUpdateSection, "Server", kDefaultServer);
     if (server.empty())
         server = kDefaultServer;
     if (server.back() != '/')
@@ -150,7 +150,7 @@ void CUpdateChecker::Finish(bool withUi, bool ok, const std::string& body)
                        MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    CUserRegistry::WriteString(kSection, "LastCheck", std::to_string(NowSeconds()));
+    CUserRegistry::WriteString(kUpdateSection, "LastCheck", std::to_string(NowSeconds()));
     const std::string ours = m_version.empty() ? "0" : m_version;
     if (!release->version.empty() && CompareVersions(release->version, ours) > 0) {
         std::string text = "A new version of " + m_appName + " is available!\n\n" + m_appName + " " +
@@ -166,19 +166,19 @@ void CUpdateChecker::Finish(bool withUi, bool ok, const std::string& body)
 
 bool CUpdateChecker::AutomaticCheck()
 {
-    return CUserRegistry::GetInt(kSection, "CheckAutomatically", 0) != 0;
+    return CUserRegistry::GetInt(kUpdateSection, "CheckAutomatically", 0) != 0;
 }
 
 void CUpdateChecker::SetAutomaticCheck(bool on)
 {
-    CUserRegistry::WriteInt(kSection, "CheckAutomatically", on ? 1 : 0);
+    CUserRegistry::WriteInt(kUpdateSection, "CheckAutomatically", on ? 1 : 0);
 }
 
 bool CUpdateChecker::IsAutomaticCheckDue()
 {
     if (!AutomaticCheck())
         return false;
-    const std::string last = CUserRegistry::GetString(kSection, "LastCheck");
+    const std::string last = CUserRegistry::GetString(kUpdateSection, "LastCheck");
     int64_t lastSeconds = 0;
     try {
         lastSeconds = last.empty() ? 0 : std::stoll(last);

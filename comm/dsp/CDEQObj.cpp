@@ -7,10 +7,10 @@ using namespace block_bytes;
 
 namespace {
 constexpr std::uint32_t kModeLowMask = 0x0FFFFFFFu;
-constexpr std::int32_t kMinHighShelf = 10000;
-constexpr std::int32_t kMaxLowShelf = 1000000; // the dynamic band's shelf stops lower than the static one's
+constexpr std::int32_t kMinDynamicHighShelf = 10000;
+constexpr std::int32_t kMaxDynamicLowShelf = 1000000; // the dynamic band's shelf stops lower than the static one's
 
-bool IsShelf(std::int32_t type)
+bool IsDynamicShelf(std::int32_t type)
 {
     return type == FT_LOW_SHELF || type == FT_HIGH_SHELF;
 }
@@ -50,26 +50,26 @@ std::unique_ptr<CDeviceMessage> CDEQObj::SetValue(const CParamValue& value, bool
         if (!IsCrossoverType(type))
             f = std::max(f, 2000);
         if (type == FT_HIGH_SHELF)
-            f = std::max(f, kMinHighShelf);
+            f = std::max(f, kMinDynamicHighShelf);
         if (type == FT_LOW_SHELF)
-            f = std::min(f, kMaxLowShelf);
+            f = std::min(f, kMaxDynamicLowShelf);
         frequency = f;
         break;
     }
     case 3:
-        q = IsShelf(type) ? ClampUnsigned(value.GetInt(), 25, 200) : ClampUnsigned(value.GetInt(), 40, 12800);
+        q = IsDynamicShelf(type) ? ClampUnsigned(value.GetInt(), 25, 200) : ClampUnsigned(value.GetInt(), 40, 12800);
         break;
     case 4:
         type = value.GetInt();
         // A shelf always starts from its own Q, even when the type was already a shelf.
-        if (IsShelf(type)) {
+        if (IsDynamicShelf(type)) {
             q = 70;
             Report(changes, address, 3);
-            if (type == FT_HIGH_SHELF && frequency < kMinHighShelf) {
-                frequency = kMinHighShelf;
+            if (type == FT_HIGH_SHELF && frequency < kMinDynamicHighShelf) {
+                frequency = kMinDynamicHighShelf;
                 Report(changes, address, 2);
-            } else if (type == FT_LOW_SHELF && frequency > kMaxLowShelf) {
-                frequency = kMaxLowShelf;
+            } else if (type == FT_LOW_SHELF && frequency > kMaxDynamicLowShelf) {
+                frequency = kMaxDynamicLowShelf;
                 Report(changes, address, 2);
             }
         }

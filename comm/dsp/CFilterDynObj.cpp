@@ -7,15 +7,15 @@ using namespace block_bytes;
 
 namespace {
 // Lock and hide bits of the record, per parameter.
-struct Bits {
+struct FlagBits {
     std::uint32_t lock;
     std::uint32_t hide;
 };
-constexpr Bits kGain{0x8, 0x100};
-constexpr Bits kQ{0x10, 0x200};
-constexpr Bits kFrequency{0x20, 0x400};
-constexpr Bits kType{0x40, 0x800};
-constexpr Bits kFlags{0x80, 0x1000};
+constexpr FlagBits kGain{0x8, 0x100};
+constexpr FlagBits kQ{0x10, 0x200};
+constexpr FlagBits kFrequency{0x20, 0x400};
+constexpr FlagBits kType{0x40, 0x800};
+constexpr FlagBits kFlags{0x80, 0x1000};
 } // namespace
 
 CFilterDynObj& CFilterDynObj::operator=(const CFilterDynObj& other)
@@ -166,12 +166,12 @@ CFilterObj::LockState CFilterDynObj::LockStateOf(std::int32_t paramId) const
         }
     }
     const std::uint32_t word = bandLock->flags;
-    auto byBits = [word](Bits bits) {
+    auto byBits = [word](FlagBits bits) {
         const bool hidden = (word & (kLockAll | bits.hide)) != 0;
         const bool locked = (word & (kLockAll | bits.hide | bits.lock)) != 0;
         return LockState{!locked, hidden, locked};
     };
-    auto onlyFor = [&](bool exists, Bits bits) {
+    auto onlyFor = [&](bool exists, FlagBits bits) {
         LockState state = byBits(bits);
         return exists ? state : LockState{false, true, state.locked};
     };

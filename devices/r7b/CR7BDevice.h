@@ -35,6 +35,8 @@ public:
     static constexpr int kChannels = CR7BSettings::kChannels;
     static constexpr int kPresetSlots = 100;
     static constexpr int kStatusWords = 19;
+    // The device-level parameter that shows the name of the current preset.
+    static constexpr int kCurrentPresetNameParam = 31;
     // The top of the level ranges, 0.01 dB; the amplifier models' outputs 1-4 have the lower one.
     static constexpr std::int32_t kMaxLevel = 2200;
     static constexpr std::int32_t kAmplifierOutputMaxLevel = 1400;

@@ -20,7 +20,6 @@ namespace {
 constexpr std::int32_t kRecallReplyWait = 300;
 constexpr std::int32_t kStoreReplyWait = 300;
 constexpr std::int32_t kDeleteReplyWait = 100;
-constexpr int kCurrentPresetNameParam = 31;
 constexpr std::uint8_t kMuteFlag = 0x1;
 
 // The blocks of one input or one output that a recall copies; the matrices go whole.

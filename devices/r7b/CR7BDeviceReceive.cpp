@@ -50,7 +50,6 @@ constexpr int kPageNetworkOut = 39;
 
 // Device-level ids the handlers report.
 constexpr int kGpioFunctionParam = 36;
-constexpr int kCurrentPresetNameParam = 31;
 
 std::int32_t Int(const std::uint8_t* p)
 {

@@ -7,6 +7,8 @@
 #include "devices/wall/CH8QPanes.h"
 #include "foundation/types/FixedText.h"
 
+#include <boost/endian/conversion.hpp>
+
 #include <vector>
 
 namespace {
@@ -17,12 +19,6 @@ constexpr std::size_t kUserNameField = 32;
 constexpr std::size_t kTimedPresetHead = 72;
 // The timed-preset message is built in the same buffer as a pane; the editors allow far fewer entries.
 constexpr std::size_t kTimedPresetEntries = (h8q::kPaneBufferSize - kTimedPresetHead) / 10;
-
-void Put(std::uint8_t* at, std::int32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = std::uint8_t(std::uint32_t(value) >> (8 * i));
-}
 
 std::unique_ptr<CDeviceMessage> Message(std::int32_t command, const std::vector<std::uint8_t>& payload,
                                         bool keepUnmerged, std::int32_t wait)
@@ -50,10 +46,10 @@ void CH8QDevice::SendDisplaySettings()
 {
     std::vector<std::uint8_t> payload(20);
     const CH8QSettings& s = m_settings;
-    Put(payload.data(), s.screensaverTimeout);
-    Put(payload.data() + 4, s.displayOffTimeout);
-    Put(payload.data() + 8, s.screenOrientation);
-    Put(payload.data() + 12, std::int32_t(s.bezelColour));
+    boost::endian::store_little_s32(payload.data(), s.screensaverTimeout);
+    boost::endian::store_little_s32(payload.data() + 4, s.displayOffTimeout);
+    boost::endian::store_little_s32(payload.data() + 8, s.screenOrientation);
+    boost::endian::store_little_s32(payload.data() + 12, std::int32_t(s.bezelColour));
     payload[16] = s.bezelFollowsPane;
     payload[17] = s.dstEnabled;
     payload[18] = s.timeZone;
@@ -65,8 +61,8 @@ void CH8QDevice::SendUsers()
 {
     std::vector<std::uint8_t> payload(8 + kUsers * kUserRecord);
     const std::int32_t count = GetUserCount();
-    Put(payload.data(), std::int32_t(payload.size() - 4));
-    Put(payload.data() + 4, count);
+    boost::endian::store_little_s32(payload.data(), std::int32_t(payload.size() - 4));
+    boost::endian::store_little_s32(payload.data() + 4, count);
     // The users fill the first slots; the PIN goes to the device and nowhere else.
     for (int slot = 0; slot < count; ++slot) {
         const CUserInfo* user = GetUser(slot);
@@ -74,7 +70,7 @@ void CH8QDevice::SendUsers()
             continue;
         std::uint8_t* record = payload.data() + 8 + std::size_t(slot) * kUserRecord;
         WriteFixedUtf8(record, kUserNameField, user->name);
-        Put(record + kUserNameField, user->pin);
+        boost::endian::store_little_s32(record + kUserNameField, user->pin);
     }
     QueueLocked(Message(DEVCMD_H8Q_SET_USERS, payload, true, kWriteWait));
 }
@@ -82,16 +78,16 @@ void CH8QDevice::SendUsers()
 void CH8QDevice::SendPageTable()
 {
     std::vector<std::uint8_t> payload(4 + 4 * kItemSlots);
-    Put(payload.data(), 4 * kItemSlots);
+    boost::endian::store_little_s32(payload.data(), 4 * kItemSlots);
     for (int page = 0; page < kItemSlots; ++page)
-        Put(payload.data() + 4 + 4 * page, std::int32_t(m_pageWords[std::size_t(page)]));
+        boost::endian::store_little_s32(payload.data() + 4 + 4 * page, std::int32_t(m_pageWords[std::size_t(page)]));
     QueueLocked(Message(DEVCMD_H8Q_SET_PAGE_TABLE, payload, false, kWriteWait));
 }
 
 void CH8QDevice::SendTimedPresetSchedules()
 {
     std::vector<std::uint8_t> payload(4 + 4 * kTimedPresets);
-    Put(payload.data(), kTimedPresets);
+    boost::endian::store_little_s32(payload.data(), kTimedPresets);
     for (int i = 0; i < kTimedPresets; ++i) {
         const CH8QTimedPresetRecallItemData& t = m_timedPresets[std::size_t(i)];
         std::uint8_t* at = payload.data() + 4 + 4 * i;
@@ -113,17 +109,17 @@ void CH8QDevice::SendTimedPreset(int index)
         return;
     }
     std::vector<std::uint8_t> payload(kTimedPresetHead + 10 * t.presets.size());
-    Put(payload.data(), index);
+    boost::endian::store_little_s32(payload.data(), index);
     payload[4] = t.flags;
     payload[5] = t.hour;
     payload[6] = t.minute;
     payload[7] = t.spare;
     WriteFixedUtf8(payload.data() + 8, h8q::kNameField, t.name);
-    Put(payload.data() + 68, std::int32_t(t.presets.size()));
+    boost::endian::store_little_s32(payload.data() + 68, std::int32_t(t.presets.size()));
     std::uint8_t* entry = payload.data() + kTimedPresetHead;
     for (const CPresetTarget& p : t.presets) {
         std::copy(p.mac.Bytes().begin(), p.mac.Bytes().end(), entry);
-        Put(entry + 6, p.preset);
+        boost::endian::store_little_s32(entry + 6, p.preset);
         entry += 10;
     }
     QueueLocked(Message(DEVCMD_H8Q_SET_TIMED_PRESET, payload, true, kWriteWait));

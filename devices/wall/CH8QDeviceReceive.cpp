@@ -19,9 +19,9 @@
 namespace {
 
 constexpr std::int32_t kInfoAnswerSize = 8 + std::int32_t(CH8QSettings::kSize);
-constexpr std::int32_t kUserRecord = 36;
+constexpr std::int32_t kUserAnswerSize = 36;
 constexpr std::int32_t kClockAnswerSize = 9;
-constexpr std::int32_t kTimedPresetHead = 72;
+constexpr std::int32_t kTimedPresetAnswerHead = 72;
 constexpr std::int32_t kTimedPresetEntry = 10;
 constexpr std::int32_t kRemoteActionHead = 4;
 
@@ -202,7 +202,7 @@ void CH8QDevice::OnPane(std::int32_t length, const std::uint8_t* payload)
 
 void CH8QDevice::OnUsers(std::int32_t length, const std::uint8_t* payload)
 {
-    const std::int32_t n = CheckedCount(length, payload, kUsers, kUserRecord);
+    const std::int32_t n = CheckedCount(length, payload, kUsers, kUserAnswerSize);
     if (n < 0) {
         LogIgnored(DEVCMD_H8Q_GET_USERS, "user count or length out of range");
         return;
@@ -211,7 +211,7 @@ void CH8QDevice::OnUsers(std::int32_t length, const std::uint8_t* payload)
         m_users[std::size_t(slot)].reset();
         if (slot >= n)
             continue;
-        const std::uint8_t* record = payload + 4 + kUserRecord * slot;
+        const std::uint8_t* record = payload + 4 + kUserAnswerSize * slot;
         auto user = std::make_unique<CUserInfo>();
         user->name = ReadFixedText(record, 32);
         user->pin = Word(record + 32);
@@ -284,14 +284,14 @@ void CH8QDevice::OnTimedPresetList(std::int32_t length, const std::uint8_t* payl
 
 void CH8QDevice::OnTimedPreset(std::int32_t length, const std::uint8_t* payload)
 {
-    if (length < kTimedPresetHead) {
+    if (length < kTimedPresetAnswerHead) {
         LogIgnored(DEVCMD_H8Q_GET_TIMED_PRESET, "too short");
         return;
     }
     const std::int32_t index = Word(payload);
     const std::int32_t n = Word(payload + 68);
     if (index < 0 || index >= kTimedPresets || n < 0 ||
-        std::int64_t(length) < kTimedPresetHead + std::int64_t(n) * kTimedPresetEntry) {
+        std::int64_t(length) < kTimedPresetAnswerHead + std::int64_t(n) * kTimedPresetEntry) {
         LogIgnored(DEVCMD_H8Q_GET_TIMED_PRESET, "index, count or length out of range");
         return;
     }
@@ -303,7 +303,7 @@ void CH8QDevice::OnTimedPreset(std::int32_t length, const std::uint8_t* payload)
     timed.name = ReadFixedText(payload + 8, 60);
     timed.presets.clear();
     for (std::int32_t i = 0; i < n; ++i) {
-        const std::uint8_t* entry = payload + kTimedPresetHead + kTimedPresetEntry * i;
+        const std::uint8_t* entry = payload + kTimedPresetAnswerHead + kTimedPresetEntry * i;
         CPresetTarget target;
         target.mac = CMACAddress(entry);
         target.preset = Word(entry + 6);

@@ -3,6 +3,8 @@
 #include "foundation/archive/CXPArchive.h"
 #include "foundation/types/FixedText.h"
 
+#include <boost/endian/conversion.hpp>
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,12 +19,6 @@ std::int32_t Get(const std::uint8_t* at)
     for (int i = 3; i >= 0; --i)
         v = v << 8 | at[i];
     return std::int32_t(v);
-}
-
-void Put(std::uint8_t* at, std::int32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = std::uint8_t(std::uint32_t(value) >> (8 * i));
 }
 
 } // namespace
@@ -57,15 +53,15 @@ void CH8QSettings::WriteTo(std::uint8_t* b) const
     std::copy(name.begin(), name.end(), b);
     std::copy(mac.begin(), mac.end(), b + 52);
     std::copy(macPadding.begin(), macPadding.end(), b + 58);
-    Put(b + 60, firmwareVersion);
+    boost::endian::store_little_s32(b + 60, firmwareVersion);
     for (std::size_t i = 0; i < keptWords.size(); ++i)
-        Put(b + 64 + 4 * i, keptWords[i]);
-    Put(b + 76, lockWord);
-    Put(b + 80, permissionWord);
-    Put(b + 84, screensaverTimeout);
-    Put(b + 88, displayOffTimeout);
-    Put(b + 92, screenOrientation);
-    Put(b + 96, std::int32_t(bezelColour));
+        boost::endian::store_little_s32(b + 64 + 4 * i, keptWords[i]);
+    boost::endian::store_little_s32(b + 76, lockWord);
+    boost::endian::store_little_s32(b + 80, permissionWord);
+    boost::endian::store_little_s32(b + 84, screensaverTimeout);
+    boost::endian::store_little_s32(b + 88, displayOffTimeout);
+    boost::endian::store_little_s32(b + 92, screenOrientation);
+    boost::endian::store_little_s32(b + 96, std::int32_t(bezelColour));
     b[100] = bezelFollowsPane;
     b[101] = dstEnabled;
     b[102] = timeZone;

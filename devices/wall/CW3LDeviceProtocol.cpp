@@ -11,11 +11,6 @@ namespace {
 
 constexpr std::int32_t kPageMessageTimeout = 200;
 
-std::unique_ptr<CDeviceMessage> Request(std::int32_t command, std::int32_t value)
-{
-    return std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, command, value, true);
-}
-
 } // namespace
 
 void CW3LDevice::OnSessionStart(int connectMode)
@@ -24,15 +19,15 @@ void CW3LDevice::OnSessionStart(int connectMode)
     m_pictureChunk = w3l::kPictureChunks;
     if (connectMode == 0) {
         std::lock_guard guard(GetMutex());
-        QueueMessage(Request(DEVCMD_GET_INFO, 0));
-        QueueMessage(Request(DEVCMD_GET_PRESET_LIST, 0));
+        QueueMessage(CDeviceMessage::DeviceRequest(DEVCMD_GET_INFO, 0));
+        QueueMessage(CDeviceMessage::DeviceRequest(DEVCMD_GET_PRESET_LIST, 0));
         return;
     }
     SendDisplaySettings();
     SendName();
     for (int slot = 0; slot < kPageSlots; ++slot)
         SendPage(slot);
-    QueueLocked(Request(DEVCMD_GET_PRESET_LIST, 0));
+    QueueLocked(CDeviceMessage::DeviceRequest(DEVCMD_GET_PRESET_LIST, 0));
 }
 
 void CW3LDevice::SendPage(int slot)

@@ -10,17 +10,9 @@
 #include "foundation/types/FixedText.h"
 #include "platform/CWnd.h"
 
+#include <boost/endian/conversion.hpp>
+
 #include <vector>
-
-namespace {
-
-void PutInt(std::uint8_t* at, std::int32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = std::uint8_t(std::uint32_t(value) >> (8 * i));
-}
-
-} // namespace
 
 void CX9Device::RunCommand(const CParamValue& value)
 {
@@ -181,7 +173,7 @@ void CX9Device::SetDeviceName(const std::string& text)
     SetName(name);
     m_info.SetName(name);
     std::uint8_t payload[4 + CDeviceInfoRecord::kNameSize] = {};
-    PutInt(payload, CDeviceInfoRecord::kNameSize);
+    boost::endian::store_little_s32(payload, CDeviceInfoRecord::kNameSize);
     WriteFixedText(payload + 4, CDeviceInfoRecord::kNameSize, name);
     QueueLocked(std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_NAME, std::int32_t(sizeof payload), payload));
     PostToMainWindow(WM_PANEL_TITLE_CHANGED, std::uintptr_t(m_panel ? m_panel->GetControlPanel() : nullptr));
@@ -196,7 +188,7 @@ void CX9Device::SetChannelNameSlot(int slot, const std::string& text)
         return;
     m_currentHeader.SetChannelName(slot, text);
     std::uint8_t payload[4 + CX9PresetHeader::kNameSlots * CX9PresetHeader::kChannelNameSize];
-    PutInt(payload, CX9PresetHeader::kNameSlots * CX9PresetHeader::kChannelNameSize);
+    boost::endian::store_little_s32(payload, CX9PresetHeader::kNameSlots * CX9PresetHeader::kChannelNameSize);
     for (int n = 0; n < CX9PresetHeader::kNameSlots; ++n) {
         const auto& field = m_currentHeader.channelNames[std::size_t(n)];
         std::copy(field.begin(), field.end(), payload + 4 + CX9PresetHeader::kChannelNameSize * n);
@@ -213,8 +205,8 @@ void CX9Device::StoreSelected()
         return;
     CX9PresetHeader& header = m_presetHeaders[std::size_t(s)];
     std::uint8_t payload[8 + 148];
-    PutInt(payload, s);
-    PutInt(payload + 4, 148);
+    boost::endian::store_little_s32(payload, s);
+    boost::endian::store_little_s32(payload + 4, 148);
     std::copy(header.name.begin(), header.name.end(), payload + 8);
     for (int n = 0; n < CX9PresetHeader::kNameSlots; ++n) {
         const auto& field = m_currentHeader.channelNames[std::size_t(n)];
@@ -308,8 +300,8 @@ void CX9Device::RenameSlot(int slot, const std::string& text)
     header.SetName(text);
     // The renamed slot is the one sent, whatever the list has selected meanwhile.
     std::uint8_t payload[8 + CX9PresetHeader::kNameSize];
-    PutInt(payload, slot);
-    PutInt(payload + 4, CX9PresetHeader::kNameSize);
+    boost::endian::store_little_s32(payload, slot);
+    boost::endian::store_little_s32(payload + 4, CX9PresetHeader::kNameSize);
     std::copy(header.name.begin(), header.name.end(), payload + 8);
     auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_RENAME_PRESET, std::int32_t(sizeof payload), payload);
     message->SetKeepUnmerged(true);

@@ -6,6 +6,8 @@
 #include "devices/shared/DeviceSettingsMessages.h"
 #include "foundation/Messages.h"
 
+#include <boost/endian/conversion.hpp>
+
 #include <array>
 #include <span>
 #include <vector>
@@ -15,12 +17,6 @@ namespace {
 constexpr int kBlockBuffer = 1500;
 constexpr std::int32_t DEVCMD_SETTINGS_WRITTEN = 124;
 constexpr std::int32_t kPresetMessageTimeout = 100;
-
-void PutInt(std::uint8_t* at, std::int32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = std::uint8_t(std::uint32_t(value) >> (8 * i));
-}
 
 } // namespace
 
@@ -126,8 +122,8 @@ void CX9Device::OnSessionStart(int connectMode)
             if (m_presetValid[std::size_t(slot)] != 1)
                 continue;
             std::uint8_t payload[8 + CX9PresetHeader::kNameSize];
-            PutInt(payload, slot);
-            PutInt(payload + 4, CX9PresetHeader::kNameSize);
+            boost::endian::store_little_s32(payload, slot);
+            boost::endian::store_little_s32(payload + 4, CX9PresetHeader::kNameSize);
             const auto& name = m_presetHeaders[std::size_t(slot)].name;
             std::copy(name.begin(), name.end(), payload + 8);
             auto rename =

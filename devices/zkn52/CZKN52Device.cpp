@@ -18,7 +18,6 @@ namespace {
 // What a device of this family reports for one firmware release that is in truth an older one.
 constexpr std::int32_t kMisreportedFirmware = 200154;
 constexpr std::int32_t kActualFirmware = 200076;
-constexpr std::int32_t kModelWithLockedPage = 507;
 
 } // namespace
 
@@ -336,7 +335,7 @@ CBaseControlPanel* CZKN52Device::GetControlPanel()
 void CZKN52Device::ShowControlPanel()
 {
     if (IsLocked() && (std::uint32_t(m_info.lockWord) & CZKN52DeviceInfoRecord::kRestrictedAccess) == 0) {
-        if (m_type == kModelWithLockedPage) {
+        if (m_type == kLockedPageModel) {
             // Its locked page offers only what a locked device allows: no PIN is asked.
             ShowPanelPage(kPageLocked);
             RefreshPanelWindow();

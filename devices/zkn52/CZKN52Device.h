@@ -26,6 +26,8 @@ class IDevicePanel;
 // frame over), so no handler ever waits for that thread. The device mutex is taken only around QueueMessage.
 class CZKN52Device : public CDSPDevice {
 public:
+    // The model that opens a locked device on its locked page, without asking for the PIN.
+    static constexpr std::int32_t kLockedPageModel = 507;
     static constexpr FamilyId FAMILY_ID{6};
     static constexpr int kOutputs = CZKN52Settings::kOutputs;
     static constexpr int kInputs = CZKN52Settings::kInputs;

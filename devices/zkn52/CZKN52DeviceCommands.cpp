@@ -20,10 +20,9 @@ namespace {
 constexpr std::int32_t kSetPermissions = 133;
 constexpr std::int32_t kSetGpioConfig = 142;
 constexpr int kGainReportSlots = 528;
-constexpr int kSelectedPresetRow = 30;
+constexpr int kSelectedPresetRowParam = 30;
 constexpr std::size_t kDeviceNameBytes = 49;
 constexpr std::uint8_t kBypassLocked = 0x10 | 0x80;
-constexpr std::int32_t kModelWithLockedPage = 507;
 
 std::unique_ptr<CDeviceMessage> Command(std::int32_t command, std::int32_t value)
 {
@@ -70,7 +69,7 @@ void CZKN52Device::SetDeviceValue(const CParamValue& value)
         QueueLocked(Command(DEVCMD_FLASH_ID, 0));
         break;
     case 16:
-        if (a.GetSubIndex() == kSelectedPresetRow)
+        if (a.GetSubIndex() == kSelectedPresetRowParam)
             m_selectedPreset = value.GetInt();
         break;
     case 25: {
@@ -203,7 +202,7 @@ void CZKN52Device::RunLockCommand()
         // The permission word stays as the device holds it.
         m_info.lockWord = std::int32_t(result.lockWord);
         QueueLocked(Command(DEVCMD_SET_LOCK, m_info.lockWord));
-        if (m_type == kModelWithLockedPage)
+        if (m_type == kLockedPageModel)
             ShowPanelPage(kPageSystem);
         break;
     case CLockCommandResult::Action::Lock:
@@ -213,7 +212,7 @@ void CZKN52Device::RunLockCommand()
         m_info.permissions = std::int32_t(result.permissions);
         QueueLocked(Command(DEVCMD_SET_LOCK, m_info.lockWord));
         QueueLocked(Command(kSetPermissions, m_info.permissions));
-        if (m_type == kModelWithLockedPage)
+        if (m_type == kLockedPageModel)
             ShowPanelPage(kPageLocked);
         PostToMainWindow(WM_REFRESH_TOOLBAR);
         break;

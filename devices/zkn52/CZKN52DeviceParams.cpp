@@ -22,7 +22,7 @@ constexpr int kHighPassValueParam = 6;
 constexpr int kThresholdMarkerParam = 1;
 constexpr std::int32_t kSilentLevel = -20000;
 constexpr std::int32_t kModelWithCommonGain = 507;
-constexpr int kSelectedPresetRow = 30;
+constexpr int kSelectedRowParam = 30;
 
 // The permission bits that refuse a user's change of a block parameter; 0 for none.
 std::uint32_t RefusingBits(std::int32_t type, std::int32_t param)
@@ -158,7 +158,7 @@ CParamValue CZKN52Device::GetDeviceValue(const CParamAddress& a)
         if (a.GetExtra() == 0) {
             if (fileSlot)
                 return text(IsPresetValid(word4) ? m_presetHeaders[std::size_t(word4)].GetName() : "--");
-            if (word4 == kSelectedPresetRow)
+            if (word4 == kSelectedRowParam)
                 return index(m_selectedPreset);
             return boolean(false);
         }

@@ -111,8 +111,6 @@ private:
     CBitmap m_bitmap;
 };
 
-const CColour kWhite(0xFFFFFFFF);
-
 TEST(DrawingHelpers, RoundRectPathUsesArcsOfTheSmallerSideAndStaysInsideRightAndBottom)
 {
     Gdiplus::GraphicsPath path;
@@ -148,7 +146,7 @@ TEST(DrawingHelpers, DrawRoundRectKeepsItsPenInsideTheOutline)
 {
     Canvas canvas(60, 60);
     const CIntRect rect(10, 10, 50, 50);
-    DrawRoundRect(canvas.graphics.get(), &rect, 0, 3, &kWhite);
+    DrawRoundRect(canvas.graphics.get(), &rect, 0, 3, &kTextWhite);
     const CIntRect ink = canvas.Ink();
     EXPECT_GE(ink.left, 10);
     EXPECT_GE(ink.top, 10);
@@ -176,7 +174,7 @@ TEST(DrawingHelpers, DrawTextInRectPlacesTextByItsFlags)
     };
     for (const Case& c : cases) {
         Canvas canvas(300, 100);
-        DrawTextInRect(canvas.graphics.get(), &box, "Oxygen", 12, "Gain", c.flags, &kWhite);
+        DrawTextInRect(canvas.graphics.get(), &box, "Oxygen", 12, "Gain", c.flags, &kTextWhite);
         const CIntRect ink = canvas.Ink();
         ASSERT_FALSE(ink.IsEmpty()) << c.flags;
         const int leftGap = ink.left - box.left, rightGap = box.right - ink.right;
@@ -201,8 +199,8 @@ TEST(DrawingHelpers, DrawTextInRectWrapsOnlyWhenAsked)
     const CIntRect narrow(0, 0, 60, 100);
     const std::string text = "Output Channel Gain";
     Canvas one(200, 100), wrapped(200, 100);
-    DrawTextInRect(one.graphics.get(), &narrow, "Oxygen", 10, text, 0, &kWhite);
-    DrawTextInRect(wrapped.graphics.get(), &narrow, "Oxygen", 10, text, TEXT_WRAP, &kWhite);
+    DrawTextInRect(one.graphics.get(), &narrow, "Oxygen", 10, text, 0, &kTextWhite);
+    DrawTextInRect(wrapped.graphics.get(), &narrow, "Oxygen", 10, text, TEXT_WRAP, &kTextWhite);
     EXPECT_GT(wrapped.Ink().Height(), 2 * one.Ink().Height());
     EXPECT_LE(wrapped.Ink().right, 60);
 }
@@ -212,7 +210,7 @@ TEST(DrawingHelpers, DrawTextInRectDrawsAtEightyFivePercentAndRestoresTheGraphic
     const CIntRect box(0, 0, 200, 60);
     Canvas helper(200, 60), direct(200, 60);
     helper.graphics->Get()->SetSmoothingMode(Gdiplus::SmoothingModeNone);
-    DrawTextInRect(helper.graphics.get(), &box, "Oxygen", 10, "-6.0 dB", 0, &kWhite);
+    DrawTextInRect(helper.graphics.get(), &box, "Oxygen", 10, "-6.0 dB", 0, &kTextWhite);
     EXPECT_EQ(helper.graphics->Get()->GetSmoothingMode(), Gdiplus::SmoothingModeNone);
     EXPECT_EQ(helper.graphics->Get()->GetTextRenderingHint(), Gdiplus::TextRenderingHintSystemDefault);
 

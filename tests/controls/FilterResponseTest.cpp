@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <complex>
 #include <map>
 #include <numeric>
@@ -276,7 +277,7 @@ TEST(FilterResponseTest, AllpassPhaseWrapsByAVerticalJumpOnlyWithTheRule)
     maths.ComputeBandResponse(curve, 7, 100000, 100, 0, false);
     int jumps = 0;
     for (std::size_t i = 1; i < curve.phase.size(); ++i) {
-        if (curve.phase[i - 1] == -3.1415926535 && curve.phase[i] == 3.1415926535) {
+        if (curve.phase[i - 1] == -std::numbers::pi && curve.phase[i] == std::numbers::pi) {
             ++jumps;
             EXPECT_LT(maths.GetColumns()[i - 1], 1000.0);
             EXPECT_GT(maths.GetColumns()[i], 1000.0);
@@ -287,7 +288,7 @@ TEST(FilterResponseTest, AllpassPhaseWrapsByAVerticalJumpOnlyWithTheRule)
     CFilterResponse plain;
     plain.SetAxis(1000, 2000000, 400);
     plain.ComputeBandResponse(curve, 7, 100000, 100, 0, false);
-    EXPECT_EQ(std::count(curve.phase.begin(), curve.phase.end(), 3.1415926535), 0);
+    EXPECT_EQ(std::count(curve.phase.begin(), curve.phase.end(), std::numbers::pi), 0);
 }
 
 // The Bessel corner limit: the expected response is that of the four low-pass (or high-pass) sections of the

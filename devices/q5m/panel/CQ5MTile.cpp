@@ -8,11 +8,11 @@
 namespace {
 
 constexpr std::uint32_t kLabel = 0xFFC8C8C8;
-constexpr std::uint32_t kDark[3] = {0xFF141414, 0xFF282828, 0xFF141414};
+constexpr std::uint32_t kStripShades[3] = {0xFF141414, 0xFF282828, 0xFF141414};
 
 CFourInputTile::SidebarStyle Dark(double scale, int top)
 {
-    return {true, {kDark[0], kDark[1], kDark[2]}, scale, top, true, kLabel, false};
+    return {true, {kStripShades[0], kStripShades[1], kStripShades[2]}, scale, top, true, kLabel, false};
 }
 
 } // namespace

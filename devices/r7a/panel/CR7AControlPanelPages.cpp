@@ -37,7 +37,7 @@ enum Permission : uint32_t {
     kInputDEQ = 0x20,
     kInputDelay = 0x80,
     kInputCompressor = 0x200,
-    kMatrix = 0x800,
+    kMatrixView = 0x800,
     kOutputGains = 0x2000,
     kOutputEQ = 0x8000,
     kInputGEQ = 0x20000,

@@ -36,7 +36,7 @@ enum Permission : uint32_t {
     kInputDEQ = 0x20,
     kInputDelay = 0x80,
     kInputCompressor = 0x200,
-    kMatrix = 0x800,
+    kMatrixView = 0x800,
     kOutputGains = 0x2000,
     kOutputEQ = 0x8000,
     kOutputDelay = 0x80000,
@@ -70,7 +70,7 @@ void CR7BControlPanel::ApplyPageButtons(bool)
     Show(GetPageButton(kPageOutputs), !amplifier);
     Show(GetPageButton(kPageEQ), !m_device->IsAllEQViewDisabled());
     Show(GetPageButton(kPageDEQ), !Restricted(kInputDEQ));
-    Show(GetPageButton(kPageMatrix), !Restricted(kMatrix));
+    Show(GetPageButton(kPageMatrix), !Restricted(kMatrixView));
     const bool network = m_device->GetType() != 508 && HasNetworkPages();
     Show(GetPageButton(kPageNetworkIn), network && !m_device->IsNetworkMatrixViewDisabled());
     Show(GetPageButton(kPageNetworkOut), network && !m_device->IsNetworkRoutingViewDisabled());
