@@ -83,7 +83,7 @@ public:
     static int ListIndex(int page);
     // The controls filed in the page's list; empty for an unknown page id.
     const std::vector<CBaseControl*>& PageControls(int page) const;
-    // The smallest view the layout keeps its margins and strips in.
+    // The smallest view the layout places for; a narrower or lower view shows part of that layout.
     static int32_t MinimumWidth();
     static int32_t MinimumHeight();
 
