@@ -503,7 +503,7 @@ void CR7BControlPanel::PaintRouting(const CIntRect& region)
         const int32_t yc = (first.kind[0]->GetControlRect().top +
                             m_networkOutputs[kNetworkChannels - 1].kind[0]->GetControlRect().bottom) /
                            2;
-        DrawUpward("Network Output Channels", 11, S(30) + S(6), yc + S(100), 200, 20, true);
+        DrawUpward("Network Output Channels", 11, S(22) + S(6), yc + S(100), 200, 20, true);
         PaintNetworkLogo(yc);
         return;
     }
@@ -543,7 +543,8 @@ void CR7BControlPanel::PaintRouting(const CIntRect& region)
     const int32_t yc =
         (knobs[0][0]->GetControlRect().top + texts[std::size_t(rows - 1)][0]->GetControlRect().bottom) / 2;
     if (network) {
-        DrawUpward("Network Input Channels", 11, S(30) + S(6), yc + S(100), 200, 20, true);
+        // Closer to the network-audio mark than the matrix's heading, so that long channel names keep clear of it.
+        DrawUpward("Network Input Channels", 11, S(22) + S(6), yc + S(100), 200, 20, true);
         PaintNetworkLogo(yc);
     } else {
         DrawUpward("Input Channels", 11, S(25) + S(8) + S(6), yc + S(40), 200, 20, true);

@@ -9,6 +9,7 @@
 #include "platform/SolidBrush.h"
 #include "platform/StringFormat.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -53,7 +54,7 @@ std::unique_ptr<CImageHolder> Brand(int32_t width, int32_t height, ARGB fill, AR
         g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
         const REAL w = REAL(width), h = REAL(height);
         RoundedBox(g, w, h, 5, fill, ink);
-        Centred(g, "ZKM61", h * 0.38f, ink, Gdiplus::RectF(0, 0, w, h * 0.75f));
+        Centred(g, "ZKM61", std::min(h * 0.3f, w * 0.14f), ink, Gdiplus::RectF(0, 0, w, h * 0.75f));
         const Gdiplus::Pen rule{Gdiplus::Color(ink), 1.0f};
         g.DrawLine(&rule, w * 0.2f, h * 0.72f, w * 0.8f, h * 0.72f);
     }
