@@ -259,11 +259,20 @@ void CR7BControlPanel::PaintStripCell(const CIntRect& region, int ch, int32_t x,
     }
     const ChannelControls& c = m_channels[std::size_t(ch)];
     const CIntRect cell(x + S(3), S(70), x + w - S(3), S(70));
+    // The badge behind the compressor's or the limiter's values, over the strip's fill.
     if (ch < kInputSlots && m_currentPage != kPageMonitor) {
         const CIntRect badge(x + S(6), S(70) + S(10), x + w - S(6),
                              m_channels[0].comp[4]->GetControlRect().bottom + S(10));
         if (RectIntersects(badge, &region))
             Box(badge, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+    } else if (ch >= kInputSlots && m_currentPage == kPageMixer) {
+        const CIntRect badge(x + S(6), S(70) + S(10), x + w - S(6), S(70) + m_device->GetInputCount() * S(70) + S(2));
+        if (RectIntersects(badge, &region))
+            Box(badge, S(3), 0.1f, 0.1f, 0.1f, 0.3f);
+    } else if (ch >= kInputSlots && m_currentPage == kPageOutputs) {
+        const CIntRect badge(x + S(6), S(70) + S(12), x + w - S(6), S(70) + S(220));
+        if (RectIntersects(badge, &region))
+            Box(badge, S(5), 0.5f, 0.5f, 0.5f, 0.5f);
     }
     Label(CIntRect(cell.left, S(70) + S(1), cell.right, S(70) + S(11)), 9, label, kCentred, kWhite);
     if (ch < kInputSlots) {
@@ -330,9 +339,6 @@ void CR7BControlPanel::PaintStrips(const CIntRect& region)
         const uint32_t outline = m_device->IsModelGroupB() ? kWhite : kAccent;
         for (int k = 1; k <= outputs; ++k) {
             const int32_t x = S(6) + (k - 1) * w;
-            const CIntRect badge(x + S(6), S(70) + S(12), x + w - S(6), S(70) + S(220));
-            if (RectIntersects(badge, &region))
-                Box(badge, S(5), 0.5f, 0.5f, 0.5f, 0.5f);
             PaintStripCell(region, 7 + k, x, w, false, outline, std::to_string(k));
         }
         return;
@@ -344,11 +350,6 @@ void CR7BControlPanel::PaintStrips(const CIntRect& region)
     for (int j = inputs; j < inputs + outputs; ++j) {
         const int32_t x = S(6) + S(8) + j * w;
         const int n = j - inputs;
-        if (m_currentPage == kPageMixer) {
-            const CIntRect badge(x + S(6), S(70) + S(10), x + w - S(6), S(70) + inputs * S(70) + S(2));
-            if (RectIntersects(badge, &region))
-                Box(badge, S(3), 0.1f, 0.1f, 0.1f, 0.3f);
-        }
         const std::string label = m_currentPage == kPageMixer && amplifier ? letter(n) : std::to_string(n + 1);
         PaintStripCell(region, kInputSlots + n, x, w, true, kWhite, label);
     }

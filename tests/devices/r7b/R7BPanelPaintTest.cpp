@@ -181,3 +181,20 @@ TEST_F(R7BPanelTest, EveryPagePaintsWithoutAFailingDrawingCall)
         panels.Detach(&panel);
     }
 }
+
+TEST_F(R7BPanelTest, TheOutputBadgesOfTheMixerEndBelowARowPerInput)
+{
+    // A four-input amplifier at 1000 x 700: output strip 0 from 338 (pitch 81), its badge down to 70 + 4 x 70 + 2.
+    ScopedScreenDpi dpi(96);
+    CR7BDevice* amplifier = AddModel(521);
+    Show(1000, 700, amplifier);
+    C& panel = Panel(amplifier);
+    panel.ShowPage(C::kPageMixer);
+    Repaint(panel);
+    const int x = 338 + 10; // left of the captions centred in the strip
+    const uint32_t inside = panel.GetMemoryDC()->GetPixelARGB(x, 348);
+    const uint32_t below = panel.GetMemoryDC()->GetPixelARGB(x, 356);
+    EXPECT_NE(inside, below);
+    EXPECT_EQ(below, panel.GetMemoryDC()->GetPixelARGB(x, 359)) << "the strip's own fill under the badge";
+    EXPECT_EQ(inside, panel.GetMemoryDC()->GetPixelARGB(x, 345)) << "the badge's fill";
+}
