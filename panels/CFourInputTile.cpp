@@ -21,6 +21,7 @@ constexpr int kFirstOutput = 4;
 constexpr int kChannels = 12;
 constexpr COLORREF kTileDark = 0x323232;
 constexpr COLORREF kRed = 0x0000FF;
+constexpr COLORREF kYellow = 0x00FFFF;
 // The device picture drawn in code, at 96 dpi and scale 1.
 constexpr int kPictureWidth = 64;
 constexpr int kPictureHeight = 24;
@@ -175,48 +176,72 @@ void CFourInputTile::UpdateTileMeters(CDevice& device, CDC* dc, const CIntRect* 
     PaintMeters(device, dc, tile, true, moved);
 }
 
+bool CFourInputTile::ReadWideMeters(CDevice&, WideMeters&) const
+{
+    return false;
+}
+
 void CFourInputTile::PaintMeters(CDevice& device, CDC* dc, const CIntRect* tile, bool changedOnly,
                                  std::vector<CIntRect>& painted)
 {
-    ChannelMeters meters;
-    if (dc == nullptr || tile == nullptr || !ReadMeters(device, meters))
+    if (dc == nullptr || tile == nullptr)
         return;
+    WideMeters wide;
+    const bool wideRead = ReadWideMeters(device, wide);
+    if (!wideRead) {
+        ChannelMeters meters;
+        if (!ReadMeters(device, meters))
+            return;
+        std::copy(meters.begin(), meters.end(), wide.channels.begin());
+        wide.firstOutput = kFirstOutput;
+    }
+    const int slots = int(wide.channels.size());
     const CIntRect area = CalcTileRect(device, *tile);
     const double u = ScaleDpi(8);
     const bool online = device.IsOnline();
     BarLooks& shown = m_shown[device.GetKey()];
-    const double firstOutput = FirstOutputBar(device);
     auto bar = [&](std::size_t index, int x, double level, double maximum, double minimum, bool full, bool alert) {
         const CIntRect r(x, area.top, x + int(u), area.bottom);
-        const BarLook look = LookOf(r, level, maximum, minimum, full, alert);
+        const BarLook look = LookOf(r, level, maximum, minimum, full, alert, wide.warning);
         if (changedOnly && shown[index] == look)
             return;
         PaintBar(dc, r, look);
         shown[index] = look;
         painted.push_back(r);
     };
-    for (int i = 0; i < std::min(device.GetInputCount(), kFirstOutput); ++i) {
-        const ChannelMeter& m = meters[std::size_t(i)];
+    const int inputs = std::min(device.GetInputCount(), wide.firstOutput);
+    // The outputs' bars start after the inputs' and a gap of one bar width.
+    const double firstOutput = wideRead ? 3.5 + 1.5 * inputs : FirstOutputBar(device);
+    for (int i = 0; i < inputs; ++i) {
+        const ChannelMeter& m = wide.channels[std::size_t(i)];
         const double level = online && !m.muted ? m.level / 100.0 : -60.0;
         bar(std::size_t(i), tile->left + int(2.5 * u + 1.5 * u * i), level, 0, -40, level >= -1, m.muted);
     }
-    for (int j = 0; j < std::min(device.GetOutputCount(), kChannels - kFirstOutput); ++j) {
-        const ChannelMeter& m = meters[std::size_t(kFirstOutput + j)];
+    // The outputs follow the inputs after a gap of one bar width.
+    for (int j = 0; j < std::min(device.GetOutputCount(), slots - wide.firstOutput); ++j) {
+        const ChannelMeter& m = wide.channels[std::size_t(wide.firstOutput + j)];
         const double threshold = m.limiterThreshold / 100.0;
         const double level = !online || m.muted ? threshold - 61 : std::min(threshold, m.level / 100.0);
         const bool full = online && m.limiterReduction < LimitingAlert();
-        bar(std::size_t(kFirstOutput + j), tile->left + int((firstOutput + 1.5 * j) * u), level, threshold,
+        bar(std::size_t(wide.firstOutput + j), tile->left + int((firstOutput + 1.5 * j) * u), level, threshold,
             threshold - 40, full, m.muted);
     }
 }
 
 CFourInputTile::BarLook CFourInputTile::LookOf(const CIntRect& r, double level, double maximum, double minimum,
-                                               bool full, bool alert)
+                                               bool full, bool alert, bool warning)
 {
     const int u = ScaleDpi(8);
     const int barTop = r.top + 2 * (u / 2);
     const int bar = std::max(0, r.bottom - u - barTop);
     BarLook look;
+    if (warning) {
+        // A device that warns reports no trustworthy level.
+        look.unlit = bar;
+        look.bottomYellow = true;
+        look.topRed = true;
+        return look;
+    }
     look.unlit = std::clamp(full ? 0 : int((maximum - level) / (maximum - minimum) * bar), 0, bar);
     look.bottomLit = level > maximum - 60;
     look.topRed = full || alert;
@@ -233,7 +258,9 @@ void CFourInputTile::PaintBar(CDC* dc, const CIntRect& r, const BarLook& look)
         CreateMeterBitmap(r.Height());
     dc->FillSolidRect(r.left, barTop, u, look.unlit, kTileDark);
     dc->BitBlt(r.left, barTop + look.unlit, u, bar - look.unlit, m_meterDC.get(), 0, look.unlit);
-    if (look.bottomLit)
+    if (look.bottomYellow)
+        dc->FillSolidRect(r.left, r.bottom - h, u, h, kYellow);
+    else if (look.bottomLit)
         dc->BitBlt(r.left, r.bottom - h, u, h, m_meterDC.get(), 0, m_meterHeight - h);
     else
         dc->FillSolidRect(r.left, r.bottom - h, u, h, kTileDark);

@@ -59,20 +59,31 @@ protected:
     virtual double FirstOutputBar(const CDevice&) const { return 9.5; }
     // The limiter reduction (0.01 dB, negative) below which an output's bar shows full with its top lamp red.
     virtual std::int32_t LimitingAlert() const { return -50; }
+    // A family with more than four inputs reads its meters here instead: one slot per channel, its inputs from
+    // slot 0 and its outputs from `firstOutput`. While `warning` is set every bar is dark with its lower lamp yellow
+    // and its upper lamp red. False (the default) for a family that reads ReadMeters.
+    struct WideMeters {
+        std::array<ChannelMeter, 16> channels{};
+        int firstOutput = 8;
+        bool warning = false;
+    };
+    virtual bool ReadWideMeters(CDevice& device, WideMeters& meters) const;
 
 private:
     // What one bar shows, in pixels: the dark part from its top and its two lamps.
     struct BarLook {
         int unlit = -1; // never drawn
         bool bottomLit = false;
+        bool bottomYellow = false;
         bool topRed = false;
         bool operator==(const BarLook&) const = default;
     };
-    using BarLooks = std::array<BarLook, 12>;
+    using BarLooks = std::array<BarLook, 16>;
 
     // Draws the device's bars, every one or only those whose look changed, and lists each drawn bar's rectangle.
     void PaintMeters(CDevice& device, CDC* dc, const CIntRect* tile, bool changedOnly, std::vector<CIntRect>& painted);
-    static BarLook LookOf(const CIntRect& r, double level, double maximum, double minimum, bool full, bool alert);
+    static BarLook LookOf(const CIntRect& r, double level, double maximum, double minimum, bool full, bool alert,
+                          bool warning);
     // Draws one bar (top lamp, bar, bottom lamp) into r.
     void PaintBar(CDC* dc, const CIntRect& r, const BarLook& look);
     // The gradient (red at the top, yellow at a quarter, green at the bottom), one bar wide and `height` high.

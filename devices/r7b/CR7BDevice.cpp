@@ -45,9 +45,6 @@ CR7BDevice::CR7BDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, 
         SetDefaultSettings(m_presets[std::size_t(slot)], m_presetHeaders[std::size_t(slot)],
                            "Preset " + std::to_string(slot + 1));
     m_networkSettings = m_info;
-    CreatePanel();
-    if (m_panel)
-        m_panel->ApplySampleRate(m_info.sampleRate);
 }
 
 CR7BDevice::~CR7BDevice() = default;
@@ -61,11 +58,18 @@ void CR7BDevice::SetDefaultSettings(CR7BSettings& settings, CR7BPresetHeader& he
 
 void CR7BDevice::CreatePanel()
 {
-    // A panel belongs to the user-interface thread. A device made elsewhere (handed over through the pending
-    // list) gets its panel when that thread first asks for it.
+    // A panel belongs to the user-interface thread and is made when it is first asked for: a device that is never
+    // shown (most of a large system) keeps no controls.
     if (m_panel || !CPlatformApp::IsUiThread())
         return;
     m_panel = CFamilyViewRegistry::Instance().MakePanel(*this, m_core);
+    if (m_panel)
+        m_panel->ApplySampleRate(m_info.sampleRate);
+}
+
+CBaseControlPanel* CR7BDevice::FindControlPanel()
+{
+    return m_panel ? m_panel->GetControlPanel() : nullptr;
 }
 
 CBaseControlPanel* CR7BDevice::GetControlPanel()

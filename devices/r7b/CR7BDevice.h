@@ -166,7 +166,9 @@ public:
     int GetObjectIndexLimit() const override;
     int GetInputCount() const override;
     int GetOutputCount() const override;
+    // Makes the panel on first use (user-interface thread only).
     CBaseControlPanel* GetControlPanel() override;
+    CBaseControlPanel* FindControlPanel() override;
     int GetFirmwareVersion() override;
     bool IsFirmwareUpdateAvailable() override;
     void BeginRoutingEdit() override;

@@ -43,7 +43,9 @@ void CR7BControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags,
 int CR7BControlPanel::ChannelMenuChannelAt(const CIntPoint& p) const
 {
     const int32_t margin = S(6), inset = S(3);
-    const int32_t bottom = m_viewHeight - margin;
+    // The areas of the strips as the layout placed them, which never lays out below the minimum size.
+    const int32_t viewWidth = std::max(m_viewWidth, MinimumWidth());
+    const int32_t bottom = std::max(m_viewHeight, MinimumHeight()) - margin;
     const int inputs = m_device->GetInputCount();
     const int outputs = m_device->GetOutputCount();
     // A view narrower than its margins has no strips: the width is clamped before it is divided.
@@ -58,7 +60,7 @@ int CR7BControlPanel::ChannelMenuChannelAt(const CIntPoint& p) const
             return -1;
         const bool in = m_currentPage == kPageInputs;
         const int count = in ? inputs : outputs;
-        const int32_t w = pitch(m_viewWidth - 2 * margin, count);
+        const int32_t w = pitch(viewWidth - 2 * margin, count);
         for (int k = 0; k < count; ++k)
             if (inStrip(margin + k * w, w))
                 return in ? k : kInputSlots + k;
@@ -67,7 +69,7 @@ int CR7BControlPanel::ChannelMenuChannelAt(const CIntPoint& p) const
     case kPageMixer: {
         if (p.y < S(70) || p.y > bottom)
             return -1;
-        const int32_t w = pitch(m_viewWidth - 2 * margin - S(8), inputs + outputs);
+        const int32_t w = pitch(viewWidth - 2 * margin - S(8), inputs + outputs);
         for (int i = 0; i < inputs; ++i)
             if (inStrip(margin + i * w, w))
                 return i;
@@ -86,7 +88,7 @@ int CR7BControlPanel::ChannelMenuChannelAt(const CIntPoint& p) const
         if (graph == nullptr)
             return -1;
         const bool inside =
-            p.x >= margin && p.x <= m_viewWidth - inset && p.y >= graph->GetControlRect().top && p.y <= bottom;
+            p.x >= margin && p.x <= viewWidth - inset && p.y >= graph->GetControlRect().top && p.y <= bottom;
         return inside ? m_selectedChannel : -1;
     }
     default:

@@ -83,7 +83,7 @@ public:
     static int ListIndex(int page);
     // The controls filed in the page's list; empty for an unknown page id.
     const std::vector<CBaseControl*>& PageControls(int page) const;
-    // The smallest view the layout keeps its margins and strips in.
+    // The smallest view the layout places for; a narrower or lower view shows part of that layout.
     static int32_t MinimumWidth();
     static int32_t MinimumHeight();
 
@@ -200,12 +200,28 @@ private:
 
     // ---- painting (CR7BControlPanelPaint.cpp) ----
     bool IsSelfPaintingRegion(const CIntRect& region) const override;
-    void PaintHeader();
-    void PaintStrips();
-    void PaintEQ();
-    void PaintRouting();
-    void PaintPresets();
-    void PaintSystem();
+    uint64_t GetStaticLayerKey() const override;
+    // "Fire Alarm Mute" while the online device warns, else "Firmware Update Available" when newer firmware is
+    // known for it; empty offline.
+    std::string StatusText() const;
+    void PaintHeader(const CIntRect& region);
+    void PaintStrips(const CIntRect& region);
+    void PaintStripCell(const CIntRect& region, int channel, int32_t x, int32_t w, bool light, uint32_t outline,
+                        const std::string& label);
+    void PaintEQ(const CIntRect& region);
+    void PaintRouting(const CIntRect& region);
+    void PaintNetworkLogo(int32_t middle);
+    void PaintPresets(const CIntRect& region);
+    void PaintSystem(const CIntRect& region);
+    // A box from the first control's top left to the last one's right, reaching 15 below the first, with the
+    // caption at its bottom raised by `raise` pixels.
+    void CaptionBox(const CIntRect& region, const CBaseControl* first, const CBaseControl* last, const char* caption,
+                    int32_t raise);
+    void DrawPicture(uint32_t id, const CIntRect& rect);
+    // Text reading upwards from the origin, in a layout box of the 96-dpi size given; centred along the text, or
+    // from its start and centred across it.
+    void DrawUpward(const std::string& text, float points, int32_t x, int32_t y, int32_t width, int32_t height,
+                    bool centred);
 
     CR7BDevice* m_device = nullptr;      // owns the panel
     IFamilyHost* m_familyHost = nullptr; // the device's host; null without one

@@ -20,6 +20,7 @@
 #include "controls/DrawingHelpers.h"
 #include "foundation/ObjectType.h"
 #include "devices/r7b/CR7BDevice.h"
+#include "devices/r7b/panel/R7BLogoImages.h"
 #include "devices/r7b/panel/R7BModelStyle.h"
 #include "devices/r7b/panel/R7BPanelImages.h"
 #include "panels/CLibraryView.h"
@@ -107,6 +108,7 @@ CR7BControlPanel::CR7BControlPanel(IFamilyHost* owner, CR7BDevice* device)
       m_device(device),
       m_familyHost(owner)
 {
+    R7BLogoImages::Instance().Acquire();
     // Every model has sixteen channel slots: outputs are channels 8-15 also where only four inputs exist.
     m_channels.resize(kChannelSlots);
     m_currentPage = m_device->IsAmplifierModel() ? kPageMixer : kPageInputs;
@@ -137,10 +139,9 @@ CR7BControlPanel::CR7BControlPanel(IFamilyHost* owner, CR7BDevice* device)
     BuildRoutingPages();
 
     const CParamAddress blank = Address(0, 0, 0);
-    const uint32_t logo = Style().PictureId(*m_device);
-    m_brandLogo = Put(
-        std::make_unique<CImageControl>(this, 0, 0, ImageWidth(4030) / 4, ImageHeight(4030) / 4, &blank, Image(logo)),
-        ListsOf(kEveryPage));
+    CImageHolder* logo = R7BLogoImages::Instance().Get(Style().PictureId(*m_device));
+    m_brandLogo = Put(std::make_unique<CImageControl>(this, 0, 0, ScaleDpi(100), ScaleDpi(20), &blank, logo),
+                      ListsOf(kEveryPage));
     m_deviceName = MakeText(Command(kCmdDeviceName), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), ListsOf(kEveryPage));
     m_deviceName->SetFontSize(14.0f);
     m_deviceName->SetMaxTextLength(49);
@@ -160,8 +161,9 @@ CR7BControlPanel::CR7BControlPanel(IFamilyHost* owner, CR7BDevice* device)
 
 CR7BControlPanel::~CR7BControlPanel()
 {
-    // The controls go while the whole panel still stands; the base gives back the pictures after them.
+    // The controls go while the whole panel still stands; the pictures they draw go after them.
     DeleteAllControls();
+    R7BLogoImages::Instance().Release();
 }
 
 const std::array<int, CR7BControlPanel::kPages>& CR7BControlPanel::PageIds()

@@ -53,12 +53,12 @@ int32_t Unsigned(int32_t room)
 
 int32_t CR7BControlPanel::MinimumWidth()
 {
-    return ScaleDpi(400);
+    return ScaleDpi(640);
 }
 
 int32_t CR7BControlPanel::MinimumHeight()
 {
-    return ScaleDpi(400);
+    return ScaleDpi(560);
 }
 
 namespace {
@@ -104,8 +104,9 @@ int32_t Top(const CBaseControl* c)
 
 void CR7BControlPanel::Layout(const CIntRect* client)
 {
-    const int32_t width = client->right - client->left;
-    const int32_t bottom = client->bottom;
+    // Below its minimum size the panel keeps the minimum's layout and the host scrolls over it.
+    const int32_t width = std::max(client->right - client->left, MinimumWidth());
+    const int32_t bottom = std::max(client->bottom, MinimumHeight());
     LayoutHeader(width, bottom);
     if (m_device->IsAmplifierModel())
         LayoutMixerStrips(width, bottom);
@@ -117,7 +118,7 @@ void CR7BControlPanel::Layout(const CIntRect* client)
     LayoutRouting(width);
     LayoutSystem();
     LayoutPresets(bottom);
-    if (width != m_viewWidth || bottom != m_viewHeight) {
+    if (client->right - client->left != m_viewWidth || client->bottom != m_viewHeight) {
         RefreshCompressorGraphs();
         InvalidateDEQCurves();
         InvalidateEQCurves();

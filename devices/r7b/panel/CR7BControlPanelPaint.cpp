@@ -1,34 +1,103 @@
-// The static graphics of the R7B panel: background, header frame, section boxes, headings and labels around the
-// controls. Positions come from the control rectangles, so the labels follow the layout.
+// The static graphics of the R7B panel: background, global-mute frame, header and status text, the View, Inputs,
+// Outputs and side boxes, the strips' boxes and captions and the captions, badges and rotated headings of the other
+// pages. Positions come from the control rectangles, so the labels follow the layout.
 #include "devices/r7b/panel/CR7BControlPanel.h"
 
 #include "controls/CButtonControl.h"
+#include "controls/CCheckBoxControl.h"
+#include "controls/CComboBoxControl.h"
 #include "controls/CCompGraphControl.h"
 #include "controls/CDEQControl.h"
+#include "controls/CEQButtonControl.h"
+#include "controls/CEQTypeButtonControl.h"
 #include "controls/CGRMeterControl.h"
 #include "controls/CGraphics.h"
+#include "controls/CImageControl.h"
+#include "controls/CKnobControl.h"
 #include "controls/CMeterControl.h"
 #include "controls/CPEQControl.h"
 #include "controls/CTextControl.h"
+#include "controls/CXoverTypeButtonControl.h"
 #include "controls/DrawingHelpers.h"
+#include "core/CImageHolder.h"
+#include "core/IFamilyHost.h"
 #include "devices/r7b/CR7BDevice.h"
+#include "devices/r7b/panel/R7BLogoImages.h"
+#include "devices/r7b/panel/R7BModelStyle.h"
+#include "panels/CR7APresetControl.h"
+#include "platform/Font.h"
+#include "platform/Graphics.h"
+#include "platform/Pen.h"
+#include "platform/SolidBrush.h"
+#include "platform/StringFormat.h"
 
+#include <cstdio>
 #include <initializer_list>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kAccent = 0xFF009CBE;
+constexpr uint32_t kRose = 0xFFC12978;
+constexpr uint32_t kYellow = 0xFFFFFF00;
+constexpr uint32_t kBox = 0x7F191919;
+// Text flags: horizontal left, centre or right with vertical top, middle or bottom.
+constexpr int32_t kCentred = 0;
+constexpr int32_t kLeftMiddle = TEXT_LEFT;
+constexpr int32_t kLeftTop = TEXT_LEFT | TEXT_TOP;
+constexpr int32_t kRightMiddle = TEXT_RIGHT;
+constexpr int32_t kCentreTop = TEXT_TOP;
+constexpr int32_t kCentreBottom = TEXT_BOTTOM;
+
+CIntRect Raised(CIntRect r, int32_t by)
+{
+    r.Offset(0, -by);
+    return r;
+}
+
+} // namespace
 
 bool CR7BControlPanel::IsSelfPaintingRegion(const CIntRect& region) const
 {
     // Meters and graphs paint their whole rectangle; a repaint of exactly one of them needs no background.
-    if (m_currentPage == kPageDEQ && region == m_deqGraph->GetControlRect())
-        return true;
-    for (const ChannelControls& c : m_channels) {
-        if (m_currentPage == kPageEQ && c.peq != nullptr && region == c.peq->GetControlRect())
-            return true;
-        for (const CBaseControl* control : std::initializer_list<const CBaseControl*>{
-                 c.meter, c.monitorMeter, c.grMeter, c.monitorGrMeter, c.compGraph})
-            if (control != nullptr && region == control->GetControlRect())
+    auto equals = [&](const CBaseControl* c) { return c != nullptr && region == c->GetControlRect(); };
+    switch (m_currentPage) {
+    case kPageEQ:
+        return equals(m_channels[0].peq);
+    case kPageDEQ:
+        return equals(m_deqGraph);
+    case kPageInputs:
+    case kPageMixer:
+        for (int ch = 0; ch < kInputSlots; ++ch)
+            if (equals(m_channels[std::size_t(ch)].meter) || equals(m_channels[std::size_t(ch)].compGraph))
                 return true;
+        if (m_currentPage == kPageInputs)
+            return false;
+        [[fallthrough]];
+    case kPageOutputs:
+        for (int o = 0; o < m_device->GetOutputCount(); ++o)
+            if (equals(m_channels[std::size_t(kInputSlots + o)].meter) ||
+                equals(m_channels[std::size_t(kInputSlots + o)].grMeter))
+                return true;
+        return false;
+    case kPageMonitor:
+        for (const ChannelControls& c : m_channels)
+            if (equals(c.monitorMeter) || equals(c.monitorGrMeter))
+                return true;
+        return false;
+    default:
+        return false;
     }
-    return false;
+}
+
+uint64_t CR7BControlPanel::GetStaticLayerKey() const
+{
+    // The frame also follows the system's global mute, the device's warning and the module list.
+    uint64_t key = CDSPControlPanel::GetStaticLayerKey();
+    key = FoldKey(key, uint64_t(uint32_t(m_device->m_warningWord)));
+    key = FoldKey(key, m_familyHost != nullptr && m_familyHost->IsGlobalMute() ? 1u : 0u);
+    return FoldKey(key, m_presetList != nullptr && m_presetList->NeedsScrollBar() ? 1u : 0u);
 }
 
 void CR7BControlPanel::DrawBackground(const CIntRect* region)
@@ -36,42 +105,535 @@ void CR7BControlPanel::DrawBackground(const CIntRect* region)
     if (GetGraphics() == nullptr || IsSelfPaintingRegion(*region))
         return;
     FillBackground(*region);
-    PaintHeader();
+    if (m_familyHost != nullptr && m_familyHost->IsGlobalMute()) {
+        const Gdiplus::Pen red(Gdiplus::Color(0xFFFF0000), 6.0f);
+        GetGraphics()->Check(GetGraphics()->Get()->DrawRectangle(&red, 2.0f, 2.0f, Gdiplus::REAL(m_viewWidth - 4),
+                                                                 Gdiplus::REAL(m_viewHeight - 4)));
+    }
+    PaintHeader(*region);
     switch (m_currentPage) {
     case kPageInputs:
     case kPageOutputs:
     case kPageMixer:
     case kPageMonitor:
-        PaintStrips();
+        PaintStrips(*region);
         break;
     case kPageEQ:
     case kPageDEQ:
-        PaintEQ();
+        PaintEQ(*region);
         break;
     case kPageMatrix:
     case kPageNetworkIn:
     case kPageNetworkOut:
-        PaintRouting();
+        PaintRouting(*region);
         break;
     case kPagePresets:
-        PaintPresets();
+        PaintPresets(*region);
         break;
     case kPageSystem:
-        PaintSystem();
+        PaintSystem(*region);
         break;
     default:
         break;
     }
 }
 
-void CR7BControlPanel::PaintHeader() {}
+std::string CR7BControlPanel::StatusText() const
+{
+    if (!m_device->IsOnline())
+        return {};
+    if (m_device->m_warningWord != 0)
+        return "Fire Alarm Mute";
+    if (m_device->IsFirmwareUpdateAvailable())
+        return "Firmware Update Available";
+    return {};
+}
 
-void CR7BControlPanel::PaintStrips() {}
+void CR7BControlPanel::DrawPicture(uint32_t id, const CIntRect& rect)
+{
+    CImageHolder* image = Image(id);
+    if (image == nullptr || image->GetImage() == nullptr)
+        return;
+    GetGraphics()->Check(GetGraphics()->Get()->DrawImage(image->GetImage(), Gdiplus::REAL(rect.left),
+                                                         Gdiplus::REAL(rect.top), Gdiplus::REAL(rect.Width()),
+                                                         Gdiplus::REAL(rect.Height())));
+}
 
-void CR7BControlPanel::PaintEQ() {}
+void CR7BControlPanel::DrawUpward(const std::string& text, float points, int32_t x, int32_t y, int32_t width,
+                                  int32_t height, bool centred)
+{
+    // Rotated a quarter turn anticlockwise about its origin, so that it reads upwards from there.
+    SetFontSpecSize(&m_font, points);
+    if (m_font.GetFont() == nullptr)
+        return;
+    Gdiplus::Graphics* g = GetGraphics()->Get();
+    const Gdiplus::SolidBrush white{Gdiplus::Color(kWhite)};
+    Gdiplus::StringFormat format;
+    format.SetAlignment(centred ? Gdiplus::StringAlignmentCenter : Gdiplus::StringAlignmentNear);
+    format.SetLineAlignment(centred ? Gdiplus::StringAlignmentNear : Gdiplus::StringAlignmentCenter);
+    GetGraphics()->Check(g->TranslateTransform(Gdiplus::REAL(x), Gdiplus::REAL(y)));
+    GetGraphics()->Check(g->RotateTransform(270));
+    const Gdiplus::RectF layout(0, 0, Gdiplus::REAL(S(width)), Gdiplus::REAL(S(height)));
+    GetGraphics()->Check(g->DrawString(text, m_font.GetFont(), layout, &format, &white));
+    GetGraphics()->Check(g->ResetTransform());
+}
 
-void CR7BControlPanel::PaintRouting() {}
+void CR7BControlPanel::CaptionBox(const CIntRect& region, const CBaseControl* first, const CBaseControl* last,
+                                  const char* caption, int32_t raise)
+{
+    if (first == nullptr || last == nullptr)
+        return;
+    const CIntRect a = first->GetControlRect();
+    const CIntRect box(a.left - S(2), a.top - S(2), last->GetControlRect().right + S(2), a.bottom + S(15));
+    if (!RectIntersects(box, &region))
+        return;
+    Box(box, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+    if (caption != nullptr)
+        Label(CIntRect(box.left, box.top, box.right, box.bottom - raise), 9, caption, kCentreBottom, kWhite);
+}
 
-void CR7BControlPanel::PaintPresets() {}
+void CR7BControlPanel::PaintHeader(const CIntRect& region)
+{
+    CGraphics* graphics = GetGraphics();
+    const int32_t code = m_device->GetType();
+    const bool matrix = code == 501 || code == 508;
+    CIntRect header = m_deviceName->GetControlRect();
+    header.bottom -= S(2);
+    if (RectIntersects(header, &region)) {
+        const CColour fill(kBox);
+        const CColour outline(matrix ? kAccent : m_device->IsModelGroupB() ? kRose : kWhite);
+        FillRoundRect(graphics, &header, S(5), &fill);
+        DrawRoundRect(graphics, &header, S(5), 1, &outline);
+    }
+    if (const std::string status = StatusText(); !status.empty()) {
+        const int32_t w = IW(4093), h = IH(4093);
+        const int32_t right = header.right - S(2);
+        const int32_t middle = header.top + header.Height() / 2;
+        const CIntRect picture(right - w, middle - h / 2, right, middle + h / 2);
+        DrawPicture(4093, picture);
+        Label(CIntRect(picture.left - S(300), picture.top, picture.left, picture.bottom), 10, status, kRightMiddle,
+              kYellow);
+    }
 
-void CR7BControlPanel::PaintSystem() {}
+    // The product name under the logo; the burgundy amplifiers carry theirs in the logo.
+    if (!m_device->IsModelGroupB()) {
+        const CIntRect logo = m_brandLogo->GetControlRect();
+        const CIntRect caption(logo.left, logo.bottom, logo.right, logo.bottom + S(10));
+        if (RectIntersects(caption, &region))
+            Label(caption, 9, code == 526 ? std::string() : R7BModelStyle::ProductName(*m_device),
+                  matrix ? kLeftMiddle : kLeftTop, matrix ? kAccent : kWhite);
+    }
+
+    const bool amplifier = m_device->IsAmplifierModel();
+    CaptionBox(region, GetPageButton(amplifier ? kPageMixer : kPageInputs),
+               GetPageButton(amplifier ? kPageMonitor : kPageSystem), "View", S(3));
+
+    if (m_currentPage != kPageEQ && m_currentPage != kPageDEQ)
+        return;
+    const int inputs = m_device->GetInputCount();
+    const bool inputsShown =
+        m_currentPage == kPageEQ ? !m_device->IsInputEQViewDisabled() : !m_device->IsInputDEQViewDisabled();
+    if (inputsShown && inputs > 0)
+        CaptionBox(region, m_channels[0].select, m_channels[std::size_t(inputs - 1)].select, "Inputs", 3);
+    if (m_currentPage == kPageEQ && !m_device->IsOutputEQViewDisabled())
+        CaptionBox(region, m_channels[kInputSlots].select,
+                   m_channels[std::size_t(kInputSlots + m_device->GetOutputCount() - 1)].select, "Outputs", 3);
+    const CIntRect first = m_channels[0].select->GetControlRect();
+    const CIntRect output = m_channels[kInputSlots].select->GetControlRect();
+    const CIntRect side(S(6), output.top - S(2), first.left - S(2) - 10, output.bottom + S(15));
+    if (RectIntersects(side, &region))
+        Box(side, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+}
+
+void CR7BControlPanel::PaintStripCell(const CIntRect& region, int ch, int32_t x, int32_t w, bool light,
+                                      uint32_t outline, const std::string& label)
+{
+    const CIntRect strip(x + S(3), S(70), x + w - S(3), m_viewHeight - S(6));
+    if (RectIntersects(strip, &region)) {
+        if (light)
+            Box(strip, S(5), 0.8f, 0.8f, 0.8f, 0.5f);
+        else if (outline != 0 && m_currentPage != kPageOutputs)
+            Box(strip, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+        const CColour edge(outline);
+        DrawRoundRect(GetGraphics(), &strip, S(5), 1, &edge);
+    }
+    const ChannelControls& c = m_channels[std::size_t(ch)];
+    const CIntRect cell(x + S(3), S(70), x + w - S(3), S(70));
+    // The badge behind the compressor's or the limiter's values, over the strip's fill.
+    if (ch < kInputSlots && m_currentPage != kPageMonitor) {
+        const CIntRect badge(x + S(6), S(70) + S(10), x + w - S(6),
+                             m_channels[0].comp[4]->GetControlRect().bottom + S(10));
+        if (RectIntersects(badge, &region))
+            Box(badge, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+    } else if (ch >= kInputSlots && m_currentPage == kPageMixer) {
+        const CIntRect badge(x + S(6), S(70) + S(10), x + w - S(6), S(70) + m_device->GetInputCount() * S(70) + S(2));
+        if (RectIntersects(badge, &region))
+            Box(badge, S(3), 0.1f, 0.1f, 0.1f, 0.3f);
+    } else if (ch >= kInputSlots && m_currentPage == kPageOutputs) {
+        const CIntRect badge(x + S(6), S(70) + S(12), x + w - S(6), S(70) + S(220));
+        if (RectIntersects(badge, &region))
+            Box(badge, S(5), 0.5f, 0.5f, 0.5f, 0.5f);
+    }
+    Label(CIntRect(cell.left, S(70) + S(1), cell.right, S(70) + S(11)), 9, label, kCentred, kWhite);
+    if (ch < kInputSlots) {
+        if (m_currentPage != kPageMonitor) {
+            Label(CIntRect(cell.left, S(70) + S(18), cell.right, S(70) + S(28)), 8, "Compressor", kCentred, kWhite);
+            if (!m_device->IsInputCompressorViewDisabled()) {
+                static const char* const kNames[5] = {"Threshold", "Attack", "Release", "Ratio", "Knee"};
+                for (std::size_t k = 0; k < c.comp.size(); ++k)
+                    Label(Raised(c.comp[k]->GetControlRect(), S(15)), 8, kNames[k], kCentred, kWhite);
+            }
+        }
+        if (!m_device->IsInputEQViewDisabled())
+            Label(Above(c.eqSummary, S(10)), 8, "EQ", m_currentPage == kPageMonitor ? kCentreTop : kCentred, kWhite);
+        if (!m_device->IsInputDelayViewDisabled())
+            Label(Above(c.delay, S(12)), 8, "Delay", kCentred, kWhite);
+        return;
+    }
+    if (!m_device->IsOutputLimitersViewDisabled()) {
+        if (m_currentPage == kPageMonitor) {
+            const CIntRect title(cell.left, S(70) + S(18), cell.right, S(70) + S(28));
+            Label(title, 8, "Limiter", kCentred, kWhite);
+            Label(CIntRect(title.left, title.top + S(10), title.right, title.bottom + S(10)), 8, "Threshold", kCentred,
+                  kWhite);
+        } else {
+            const bool outputsPage = m_currentPage == kPageOutputs;
+            CIntRect r = outputsPage ? CIntRect(cell.left, S(70) + S(15), cell.right, S(70) + S(25))
+                                     : CIntRect(cell.left, S(70) + S(18), cell.right, S(70) + S(28));
+            Label(r, 8, "Limiter", kCentred, kWhite);
+            const int32_t steps[5] = {outputsPage ? S(35) : S(60), outputsPage ? S(28) : S(35),
+                                      outputsPage ? S(30) : S(35), outputsPage ? S(40) : S(50), S(40)};
+            static const char* const kNames[5] = {"Threshold", "Attack", "Release", "Threshold", "Release"};
+            for (int k = 0; k < 5; ++k) {
+                r.Offset(0, steps[k]);
+                Label(r, 8, kNames[k], kCentred, kWhite);
+                if (k >= 3)
+                    Label(Raised(r, S(10)), 8, "Clip", kCentred, kWhite);
+            }
+        }
+    }
+    if (!m_device->IsOutputEQViewDisabled())
+        Label(Above(c.eqSummary, S(10)), 8, "EQ", kCentred, kWhite);
+    if (!m_device->IsOutputDelayViewDisabled()) {
+        if (m_currentPage == kPageOutputs)
+            Label(Above(m_offsetGain[std::size_t(ch - kInputSlots)], S(12)), 8, "Offset Gain", kCentred, kWhite);
+        Label(Above(c.delay, S(12)), 8, "Delay", kCentred, kWhite);
+    }
+}
+
+void CR7BControlPanel::PaintStrips(const CIntRect& region)
+{
+    const int inputs = m_device->GetInputCount();
+    const int outputs = m_device->GetOutputCount();
+    const bool amplifier = m_device->IsAmplifierModel();
+    const int32_t room = std::max(0, m_viewWidth - S(6) - S(6));
+    auto letter = [](int n) { return std::string(1, char('A' + n)); };
+    if (m_currentPage == kPageInputs) {
+        const int32_t w = room / std::max(inputs, 1);
+        for (int i = 0; i < inputs; ++i)
+            PaintStripCell(region, i, S(6) + i * w, w, false, kWhite, letter(i));
+        return;
+    }
+    if (m_currentPage == kPageOutputs) {
+        const int32_t w = room / std::max(outputs, 1);
+        const uint32_t outline = m_device->IsModelGroupB() ? kWhite : kAccent;
+        for (int k = 1; k <= outputs; ++k) {
+            const int32_t x = S(6) + (k - 1) * w;
+            PaintStripCell(region, 7 + k, x, w, false, outline, std::to_string(k));
+        }
+        return;
+    }
+    // Mixer and Monitor: one cell per channel, the outputs after a gap.
+    const int32_t w = std::max(0, room - S(8)) / std::max(inputs + outputs, 1);
+    for (int i = 0; i < inputs; ++i)
+        PaintStripCell(region, i, S(6) + i * w, w, false, kWhite, letter(i));
+    for (int j = inputs; j < inputs + outputs; ++j) {
+        const int32_t x = S(6) + S(8) + j * w;
+        const int n = j - inputs;
+        const std::string label = m_currentPage == kPageMixer && amplifier ? letter(n) : std::to_string(n + 1);
+        PaintStripCell(region, kInputSlots + n, x, w, true, kWhite, label);
+    }
+}
+
+void CR7BControlPanel::PaintEQ(const CIntRect& region)
+{
+    const bool bandwidth = IsQShownAsBandwidth();
+    const bool input = m_selectedChannel < kInputSlots;
+    const int32_t room = std::max(0, m_viewWidth - S(6) - S(6));
+    if (m_currentPage == kPageDEQ) {
+        const CIntRect graph = m_deqGraph->GetControlRect();
+        const CIntRect box(graph.left, graph.bottom + S(6), graph.right, m_viewHeight - S(6));
+        if (RectIntersects(box, &region))
+            Box(box, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+        if (!input)
+            return;
+        const int32_t dw = std::max(0, room - S(8)) / 2;
+        for (int d = 0; d < kDeqBands; ++d) {
+            const CIntRect cell(S(6) + d * dw + S(5), box.top + S(25), S(6) + (d + 1) * dw - S(5), box.bottom - S(10));
+            if (RectIntersects(cell, &region)) {
+                Box(cell, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+                Label(CIntRect(cell.left + S(5), cell.top + S(5), cell.left + S(20), cell.top + S(20)), 12,
+                      std::to_string(d + 1), kCentred, kWhite);
+            }
+            const DeqBand& b = m_deqBands[std::size_t(d)];
+            auto over = [&](const CBaseControl* c, const char* text, int32_t widen) {
+                CIntRect r = c->GetControlRect();
+                r.left -= widen;
+                r.right += widen;
+                r.Offset(0, -(r.Height() - 1));
+                Label(r, 8, text, kCentred, kWhite);
+            };
+            over(b.maxEffect, "Max Effect", S(10));
+            over(b.q, bandwidth ? "BW" : "Q", 0);
+            over(b.frequency, "Frequency", S(10));
+            over(b.threshold, "Threshold", 0);
+            over(b.attack, "Attack", 0);
+            over(b.release, "Release", 0);
+            over(b.ratio, "Ratio", 0);
+            over(b.mode, "Mode", 0);
+            CIntRect type = b.type->GetControlRect();
+            type.Offset(-type.Width(), 0);
+            if (RectIntersects(type, &region)) {
+                const CIntRect upper(type.left, type.top, type.right, type.bottom - type.Height() / 2);
+                Label(upper, 8, "Filter", kLeftMiddle, kWhite);
+                CIntRect lower = upper;
+                lower.Offset(0, upper.Height() + 1);
+                Label(lower, 8, "Type", kLeftMiddle, kWhite);
+            }
+        }
+        return;
+    }
+
+    const ChannelControls& c = m_channels[input ? 0 : kInputSlots];
+    const CIntRect graph = c.peq->GetControlRect();
+    const CIntRect box(graph.left, graph.bottom, graph.right, m_viewHeight - S(6));
+    if (RectIntersects(box, &region)) {
+        Box(box, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+        CIntRect label = c.bypassAll->GetControlRect();
+        label.Offset(-(label.Width() + S(15)), 0);
+        label.left -= S(30);
+        const int32_t badgeRight = m_channels[kInputSlots].bypassAll->GetControlRect().right;
+        const CIntRect badge(label.left, label.top, input ? badgeRight : c.bypassAll->GetControlRect().right,
+                             label.bottom);
+        Box(badge, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+        Label(label, 9, "Bypass All EQ", kRightMiddle, kWhite);
+        if (!input) {
+            CIntRect offset = m_offsetGain[0]->GetControlRect();
+            offset.Offset(-(offset.Width() + S(5)), -2);
+            offset.left -= 50;
+            Label(offset, 9, "Offset Gain", kRightMiddle, kWhite);
+        }
+    }
+    const int columns = input ? 9 : 18;
+    const int32_t bw = room / columns;
+    const char* frequency = input ? "Frequency" : "Freq";
+    auto typeCaption = [&](const CBaseControl* type) {
+        CIntRect r = type->GetControlRect();
+        r.left -= S(10);
+        r.right += S(10);
+        Label(Raised(r, S(15)), 10, "Type", kCentreTop, kWhite);
+    };
+    auto frequencyCaption = [&](const CBaseControl* field) {
+        CIntRect r = field->GetControlRect();
+        r.right += S(20);
+        r.Offset(-S(10), -r.Height());
+        Label(r, 10, frequency, kCentred, kWhite);
+    };
+    auto fieldCaption = [&](const CBaseControl* field, const char* text) {
+        const CIntRect r = field->GetControlRect();
+        Label(Raised(r, r.Height()), 10, text, kCentred, kWhite);
+    };
+    for (int col = 0; col < columns; ++col) {
+        const CIntRect cell(S(6) + col * bw + S(5), box.top + S(20) + S(6), S(6) + (col + 1) * bw - S(5),
+                            box.bottom - S(5));
+        if (RectIntersects(cell, &region)) {
+            Box(cell, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+            const std::string title = col == 0 ? "HPF" : (!input && col == columns - 1) ? "LPF" : std::to_string(col);
+            Label(CIntRect(cell.left, cell.top, cell.right, cell.top + S(12)), 10, title, kCentred, kWhite);
+        }
+        if (col == 0) {
+            typeCaption(c.hpType);
+            frequencyCaption(c.hpFreq);
+        } else if (!input && col == columns - 1) {
+            typeCaption(c.lpType);
+            frequencyCaption(c.lpFreq);
+        } else {
+            const std::size_t b = std::size_t(col - 1);
+            typeCaption(c.bandType[b]);
+            fieldCaption(c.bandGain[b], "Gain");
+            fieldCaption(c.bandQ[b], bandwidth ? "BW" : "Q");
+            frequencyCaption(c.bandFreq[b]);
+        }
+    }
+}
+
+void CR7BControlPanel::PaintRouting(const CIntRect& region)
+{
+    const int inputs = m_device->GetInputCount();
+    const int outputs = std::max(m_device->GetOutputCount(), 1);
+    const int32_t x0 = S(100) + S(8) + S(6);
+    if (m_currentPage == kPageNetworkOut) {
+        for (int k = 0; k < m_device->GetOutputCount(); ++k) {
+            const CIntRect box = m_networkOutputs[std::size_t(k)].kind[0]->GetControlRect();
+            Label(CIntRect(S(50), box.top - S(10), box.left - S(15), box.bottom + S(10)), 10,
+                  m_device->m_networkNames.outputs[std::size_t(k)], kRightMiddle, kWhite);
+        }
+        const NetworkOutput& first = m_networkOutputs[0];
+        struct Heading {
+            const CBaseControl* control;
+            int32_t rise;
+            std::initializer_list<const char*> lines;
+        };
+        const Heading headings[] = {{first.kind[0], S(50), {"Input", "Post", "Processing"}},
+                                    {first.kind[1], S(38), {"Matrix", "Output"}},
+                                    {first.kind[2], S(50), {"Output", "Post", "Processing"}},
+                                    {first.channel, S(26), {"Channel"}}};
+        for (const Heading& h : headings) {
+            const CIntRect x = h.control->GetControlRect();
+            CIntRect r(x.left - S(60), x.top - h.rise, x.right + S(60), x.top - S(5));
+            if (!RectIntersects(r, &region))
+                continue;
+            for (const char* line : h.lines) {
+                Label(r, 10, line, kCentreTop, kWhite);
+                r.Offset(0, 12);
+            }
+        }
+        Label(
+            CIntRect(first.kind[0]->GetControlRect().left, S(70), first.kind[2]->GetControlRect().right, S(70) + S(20)),
+            11, "Source", kCentred, kWhite);
+        const int32_t yc = (first.kind[0]->GetControlRect().top +
+                            m_networkOutputs[kNetworkChannels - 1].kind[0]->GetControlRect().bottom) /
+                           2;
+        DrawUpward("Network Output Channels", 11, S(22) + S(6), yc + S(100), 200, 20, true);
+        PaintNetworkLogo(yc);
+        return;
+    }
+
+    const bool network = m_currentPage == kPageNetworkIn;
+    const auto& knobs = network ? m_networkInKnobs : m_matrixKnobs;
+    const auto& texts = network ? m_networkInTexts : m_matrixTexts;
+    const int rows = network ? kNetworkChannels : inputs;
+    if (rows == 0 || knobs[0][0] == nullptr)
+        return;
+    const int32_t cw = std::max(0, m_viewWidth - S(6) - S(6) - S(100) - S(8)) / outputs;
+    const int32_t top0 = S(70) + S(50) - S(8) - S(6);
+    const int32_t code = m_device->GetType();
+    const bool whiteColumns = code == 506 || m_device->IsModelGroupB() || (code >= 525 && code <= 526);
+    const CColour columnColour(whiteColumns ? kWhite : kAccent);
+    for (int k = 0; k < m_device->GetOutputCount(); ++k) {
+        const CIntRect column(x0 + k * cw + S(3), top0, x0 + (k + 1) * cw - S(3),
+                              texts[std::size_t(rows - 1)][std::size_t(k)]->GetControlRect().bottom + S(5));
+        if (RectIntersects(column, &region))
+            DrawRoundRect(GetGraphics(), &column, S(5), 1, &columnColour);
+        Label(CIntRect(column.left, column.top - S(20), column.right, column.top - S(3)), 10,
+              m_device->GetChannelName(kInputSlots + k), kCentred, kWhite);
+    }
+    Label(CIntRect(x0, S(70), x0 + 8 * cw, top0 - S(20)), 12, "Output Channels", kCentred, kWhite);
+    for (int r = 0; r < rows; ++r) {
+        const CIntRect knob = knobs[std::size_t(r)][0]->GetControlRect();
+        const CIntRect field = texts[std::size_t(r)][0]->GetControlRect();
+        if (network) {
+            Label(CIntRect(S(35) + S(8) + S(6), knob.top, x0 - S(5), field.bottom), 10,
+                  m_device->m_networkNames.inputs[std::size_t(r)], kRightMiddle, kWhite);
+        } else {
+            const int32_t yc = knob.top + (knob.Height() + field.Height()) / 2;
+            Label(CIntRect(S(30) + S(8) + S(6), yc - S(40), x0, yc + S(40)), 10, m_device->GetChannelName(r),
+                  kRightMiddle, kWhite);
+        }
+    }
+    const int32_t yc =
+        (knobs[0][0]->GetControlRect().top + texts[std::size_t(rows - 1)][0]->GetControlRect().bottom) / 2;
+    if (network) {
+        // Closer to the network-audio mark than the matrix's heading, so that long channel names keep clear of it.
+        DrawUpward("Network Input Channels", 11, S(22) + S(6), yc + S(100), 200, 20, true);
+        PaintNetworkLogo(yc);
+    } else {
+        DrawUpward("Input Channels", 11, S(25) + S(8) + S(6), yc + S(40), 200, 20, true);
+    }
+}
+
+void CR7BControlPanel::PaintNetworkLogo(int32_t middle)
+{
+    // Upright, at a quarter of its 71 x 300 size.
+    const CIntRect logo(S(5) + S(6), middle - S(300 / 8), S(5) + S(6) + S(71 / 4), middle + S(300 / 8));
+    if (CImageHolder* image = R7BLogoImages::Instance().Get(4111); image != nullptr && image->GetImage() != nullptr)
+        GetGraphics()->Check(GetGraphics()->Get()->DrawImage(image->GetImage(), Gdiplus::REAL(logo.left),
+                                                             Gdiplus::REAL(logo.top), Gdiplus::REAL(logo.Width()),
+                                                             Gdiplus::REAL(logo.Height())));
+}
+
+void CR7BControlPanel::PaintPresets(const CIntRect& region)
+{
+    const CIntRect presets(S(6), S(70), S(400) + S(6), m_viewHeight - S(6));
+    if (RectIntersects(presets, &region)) {
+        Box(presets, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+        Label(CIntRect(presets.left + S(5), presets.top + S(5), presets.right - S(20), presets.top + S(22)), 12,
+              "Presets", kLeftTop, kWhite);
+        const CIntRect list = m_presetList->GetControlRect();
+        const int32_t x = list.right - (m_presetList->NeedsScrollBar() ? S(15) : 0);
+        static const char* const kOptions[4] = {"Mute On Recall", "Recall Inputs", "Recall Matrix", "Recall Outputs"};
+        for (int i = 0; i < 4; ++i)
+            DrawUpward(kOptions[i], 8, x - S(56) + i * S(14), list.top, 90, 14, false);
+    }
+    if (m_device->IsFileOpsDisabled())
+        return;
+    for (int k = 0; k < 2; ++k) {
+        const int32_t top = k == 0 ? S(70) : S(70) + S(80) + S(6);
+        const CIntRect box(presets.right + S(6), top, m_viewWidth - S(6), top + S(80));
+        if (!RectIntersects(box, &region))
+            continue;
+        Box(box, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+        Label(CIntRect(box.left + S(5), box.top + S(5), box.right - S(20), box.top + S(22)), 12,
+              k == 0 ? "Current Settings" : "Preset Library", kLeftTop, kWhite);
+    }
+}
+
+void CR7BControlPanel::PaintSystem(const CIntRect& region)
+{
+    const CIntRect info(S(6), S(70), S(400) + S(6), S(70) + S(260));
+    if (RectIntersects(info, &region)) {
+        Box(info, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+        const CIntRect title(info.left + S(5), info.top + S(5), info.right - S(20), info.top + S(22));
+        Label(title, 12, "Information", kLeftMiddle, kWhite);
+        const std::vector<std::string> lines = {m_device->GetName(), "Model: " + R7BModelStyle::ProductName(*m_device)};
+        for (std::size_t n = 0; n < lines.size(); ++n) {
+            CIntRect line = title;
+            line.Offset(0, S(30) + int32_t(n) * S(15));
+            Label(line, 10, lines[n], kLeftMiddle, kWhite);
+        }
+    }
+    if (m_upgradeFirmware->IsVisible()) {
+        const int32_t v = m_familyHost != nullptr ? m_familyHost->GetNewestFirmwareVersion(CR7BDevice::FAMILY_ID) : 0;
+        char text[64];
+        std::snprintf(text, sizeof text, "v%d.%d.%d.%d available", v / 10000000, v / 100000 % 100, v / 1000 % 100,
+                      v % 1000);
+        const CIntRect button = m_upgradeFirmware->GetControlRect();
+        const int32_t left = button.right + S(5);
+        Label(CIntRect(left, button.top, left + S(250), button.bottom), 10, text, kLeftMiddle, kYellow);
+    }
+    const CIntRect contact0 = m_contactFunction[0]->GetControlRect();
+    Label(CIntRect(info.left + S(5), contact0.top - S(25), info.right - S(20), contact0.top - S(10)), 12,
+          "GPIO Configuration", kLeftMiddle, kWhite);
+    for (int g = 1; g <= kContacts; ++g) {
+        const CIntRect selector = m_contactFunction[std::size_t(g - 1)]->GetControlRect();
+        Label(CIntRect(info.left + S(5), selector.top, info.left + S(15), selector.bottom), 10, std::to_string(g) + ".",
+              kLeftMiddle, kWhite);
+    }
+    if (m_ipAddress->IsVisible()) {
+        const CIntRect ip = m_ipAddress->GetControlRect();
+        if (m_device->m_networkSettingsOpen && RectIntersects(ip, &region))
+            Box(ip, S(2), 0.1f, 0.1f, 0.1f, 0.5f);
+        Label(CIntRect(ip.left - S(20), ip.top, ip.left, ip.bottom), 10, "IP : ", kLeftMiddle, kWhite);
+    }
+    if (m_dhcp->IsVisible()) {
+        const CIntRect dhcp = m_dhcp->GetControlRect();
+        Label(CIntRect(dhcp.left - S(45), dhcp.top, dhcp.left, dhcp.bottom), 10, "DHCP", kLeftMiddle, kWhite);
+    }
+    if (m_prefixLength->IsVisible()) {
+        const CIntRect prefix = m_prefixLength->GetControlRect();
+        Label(CIntRect(prefix.left - S(75), prefix.top, prefix.left, prefix.bottom), 10, "Subnet Mask : ", kLeftMiddle,
+              kWhite);
+        if (RectIntersects(prefix, &region))
+            Box(prefix, S(2), 0.1f, 0.1f, 0.1f, 0.5f);
+    }
+}

@@ -230,13 +230,19 @@ TEST_F(R7BPanelTest, ContactSelectorsOfferFireAlarmMutesOnTheFirstContactOnly)
 TEST(R7BPanelImagesTest, TwoPanelsShareOneSetOfPicturesThatTheLastOneFrees)
 {
     CCore core;
+    {
+        CR7BDevice unseen(&core, 501, 40, "Unseen", CMACAddress());
+        EXPECT_EQ(unseen.FindControlPanel(), nullptr) << "a device never shown keeps no panel";
+    }
     const int before = R7BPanelImages().GetHolderCount();
     {
         CR7BDevice first(&core, 501, 41, "First", CMACAddress());
+        ASSERT_NE(first.GetControlPanel(), nullptr) << "a panel is made when first asked for";
         CImageHolder* knob = R7BPanelImages().Get(4022);
         ASSERT_NE(knob, nullptr);
         {
             CR7BDevice second(&core, 525, 42, "Second", CMACAddress());
+            ASSERT_NE(second.GetControlPanel(), nullptr);
             EXPECT_EQ(R7BPanelImages().GetHolderCount(), before + 2);
             EXPECT_EQ(R7BPanelImages().Get(4022), knob) << "one set for both";
         }

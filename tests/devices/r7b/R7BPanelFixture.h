@@ -14,9 +14,9 @@ public:
     R7BPanelTest() { CCoreTestAccess::SetOnline(core, false); }
     ~R7BPanelTest() override
     {
-        FamilyPanelHost::Detach(device->GetControlPanel());
+        FamilyPanelHost::Detach(device->FindControlPanel());
         for (CR7BDevice* d : others)
-            FamilyPanelHost::Detach(d->GetControlPanel());
+            FamilyPanelHost::Detach(d->FindControlPanel());
     }
 
     CR7BControlPanel& Panel(CR7BDevice* d = nullptr)

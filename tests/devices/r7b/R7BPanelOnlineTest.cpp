@@ -79,10 +79,12 @@ protected:
                 for (const CParamValue& value : posted.values)
                     core.ApplyParamToDevice(value, nullptr);
     }
-    // The device's answer to a poll: input 0 and output 0 at half scale, everything else silent.
-    void SendLevelReport()
+    // The device's answer to a poll: input 0 and output 0 at half scale, everything else silent; then the count of
+    // faulty messages and the warning word.
+    void SendLevelReport(std::int32_t warning = 0)
     {
-        std::vector<std::int32_t> words(kLevelWords, 0);
+        std::vector<std::int32_t> words(kLevelWords + 2, 0);
+        words[kLevelWords + 1] = warning;
         words[0] = 1 << 22;  // input 0
         words[36] = 1 << 22; // output 0
         CEmuFrame frame;
@@ -153,4 +155,34 @@ TEST_F(R7BPanelOnlineTest, ALevelReportMovesOnlyTheMetersOfTheShownPage)
         ApplyReportedValues();
         return output->GetLevel() != silentOutput;
     })) << "the output meter never moved once its page showed";
+}
+
+TEST_F(R7BPanelOnlineTest, TheHeaderTellsOfTheDevicesWarningWhileItIsOnline)
+{
+    ConnectAndOpen(CR7BControlPanel::kPageInputs);
+    panel->SetStaticLayerCaching(false);
+    const CIntRect header = panel->GetDeviceNameText()->GetControlRect();
+    // Right in the header, where the text and its picture go; the device's name is drawn at its left.
+    const CIntRect status(header.right - 150, header.top + 3, header.right - 3, header.bottom - 5);
+    auto yellow = [&] {
+        int count = 0;
+        for (int y = status.top; y < status.bottom; ++y)
+            for (int x = status.left; x < status.right; ++x) {
+                const uint32_t p = panel->GetMemoryDC()->GetPixelARGB(x, y);
+                count += ((p >> 16 & 0xFF) > 0xA0 && (p >> 8 & 0xFF) > 0xA0 && (p & 0xFF) < 0x60) ? 1 : 0;
+            }
+        return count;
+    };
+    panel->RedrawVisible();
+    EXPECT_EQ(yellow(), 0);
+
+    SendLevelReport(1);
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return device->m_warningWord == 1; }));
+    panel->RedrawVisible();
+    EXPECT_GT(yellow(), 20) << "the warning's text and picture";
+
+    online.Release();
+    ASSERT_FALSE(device->IsOnline());
+    panel->RedrawVisible();
+    EXPECT_EQ(yellow(), 0) << "an offline device tells of nothing";
 }

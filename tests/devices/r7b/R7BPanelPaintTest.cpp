@@ -1,0 +1,200 @@
+// What the R7B panel paints around its controls: a repaint of exactly a meter or graph paints no background, the
+// global-mute frame and the captions that a withheld view drops; and pictures of every page for a
+// person to look at, written to SONDERA_SCREENSHOT_DIR when it names a folder.
+#include "tests/devices/r7b/R7BPanelFixture.h"
+
+#include "controls/CCompGraphControl.h"
+#include "controls/CEQButtonControl.h"
+#include "controls/CFaderControl.h"
+#include "controls/CGRMeterControl.h"
+#include "controls/CGraphics.h"
+#include "controls/CMeterControl.h"
+#include "controls/CPEQControl.h"
+#include "controls/CTextControl.h"
+#include "platform/CDC.h"
+#include "tests/controls/ScopedScreenDpi.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+namespace {
+
+using C = CR7BControlPanel;
+
+// The share of pixels of the rectangle that differ from its commonest colour: 0 for a plain fill.
+double Marked(C& panel, const CIntRect& r)
+{
+    std::map<uint32_t, int> colours;
+    int all = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x, ++all)
+            ++colours[panel.GetMemoryDC()->GetPixelARGB(x, y)];
+    int commonest = 0;
+    for (const auto& [colour, count] : colours)
+        commonest = std::max(commonest, count);
+    return all == 0 ? 0.0 : double(all - commonest) / all;
+}
+
+void Repaint(C& panel)
+{
+    panel.SetStaticLayerCaching(false);
+    panel.RedrawVisible();
+}
+
+void SavePicture(C& panel, const std::string& name)
+{
+    EXPECT_EQ(panel.GetGraphics()->GetStatus(), Gdiplus::Ok) << name;
+    if (const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR"); dir != nullptr && *dir != 0) {
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(panel.GetMemoryDC()->SaveAsPng((std::filesystem::path(dir) / (name + ".png")).string()));
+    }
+}
+
+} // namespace
+
+TEST_F(R7BPanelTest, ARepaintOfExactlyAMeterOrGraphPaintsNoBackgroundUnderIt)
+{
+    const std::vector<BackgroundRow<C>> rows = {
+        {"input level meter", C::kPageInputs, [](const C& p) { return p.GetChannel(2).meter; }, true},
+        {"compressor graph", C::kPageInputs, [](const C& p) { return p.GetChannel(5).compGraph; }, true},
+        {"output reduction meter", C::kPageOutputs, [](const C& p) { return p.GetChannel(9).grMeter; }, true},
+        {"monitor meter", C::kPageMonitor, [](const C& p) { return p.GetChannel(12).monitorMeter; }, true},
+        {"EQ graph", C::kPageEQ, [](const C& p) { return p.GetChannel(0).peq; }, true},
+        {"DEQ graph", C::kPageDEQ, [](const C& p) { return p.GetDEQGraph(); }, true},
+        {"a fader", C::kPageInputs, [](const C& p) { return p.GetChannel(2).fader; }, false},
+        {"an output meter's place on the Inputs page", C::kPageInputs, [](const C& p) { return p.GetChannel(9).meter; },
+         false},
+    };
+    Show(1000, 700);
+    ExpectBackgroundUnder(Panel(), rows);
+}
+
+TEST_F(R7BPanelTest, EveryPageFromTheStaticLayerIsThePictureDrawnAfresh)
+{
+    Show(1000, 700);
+    // A strip page, a page of one channel and a settings page: the layer must notice each switch.
+    ExpectStaticLayerKeepsEveryPicture(Panel(), {C::kPageInputs, C::kPageEQ, C::kPageSystem},
+                                       CIntRect(90, 60, 430, 390));
+}
+
+TEST_F(R7BPanelTest, TheGlobalMuteFramesEveryPage)
+{
+    Show(1000, 700);
+    C& panel = Panel();
+    for (int page : {int(C::kPageInputs), int(C::kPagePresets), int(C::kPageEQ)}) {
+        panel.ShowPage(page);
+        CCoreTestAccess::SetGlobalMute(core, false);
+        Repaint(panel);
+        EXPECT_NE(panel.GetMemoryDC()->GetPixelARGB(3, 350), 0xFFFF0000u) << page;
+        CCoreTestAccess::SetGlobalMute(core, true);
+        Repaint(panel);
+        EXPECT_EQ(panel.GetMemoryDC()->GetPixelARGB(3, 350), 0xFFFF0000u) << page;
+        EXPECT_EQ(panel.GetMemoryDC()->GetPixelARGB(500, 697), 0xFFFF0000u) << page;
+    }
+    CCoreTestAccess::SetGlobalMute(core, false);
+}
+
+TEST_F(R7BPanelTest, AWithheldViewDropsTheCaptionsOfItsSection)
+{
+    struct Row {
+        const char* what;
+        int page;
+        uint32_t bit;
+        // The caption's place: over the control, as the painter puts it.
+        std::function<CIntRect(const C&)> caption;
+    };
+    auto over = [](const CBaseControl* c, int32_t by) {
+        const CIntRect r = c->GetControlRect();
+        return CIntRect(r.left, r.top - by, r.right, r.top);
+    };
+    const Row rows[] = {
+        {"compressor attack", C::kPageInputs, 0x200, [&](const C& p) { return over(p.GetChannel(1).comp[1], 15); }},
+        {"input delay", C::kPageInputs, 0x80, [&](const C& p) { return over(p.GetChannel(2).delay, 12); }},
+        {"input EQ", C::kPageInputs, 0x8, [&](const C& p) { return over(p.GetChannel(3).eqSummary, 10); }},
+        {"output offset gain", C::kPageOutputs, 0x80000, [&](const C& p) { return over(p.GetOffsetGain(1), 12); }},
+        {"output EQ", C::kPageOutputs, 0x8000, [&](const C& p) { return over(p.GetChannel(12).eqSummary, 10); }},
+    };
+    Show(1000, 700);
+    C& panel = Panel();
+    for (const Row& row : rows) {
+        LockWithPermissions(*device, 0);
+        panel.ShowPage(row.page);
+        Repaint(panel);
+        const CIntRect place = row.caption(panel);
+        const double shown = Marked(panel, place);
+        LockWithPermissions(*device, row.bit);
+        panel.ShowPage(row.page);
+        Repaint(panel);
+        const double withheld = Marked(panel, place);
+        EXPECT_GT(shown, 0.05) << row.what;
+        EXPECT_EQ(withheld, 0.0) << row.what;
+    }
+}
+
+TEST_F(R7BPanelTest, EveryPagePaintsWithoutAFailingDrawingCall)
+{
+    // Stored presets, names on the network channels and a firmware notice make the pages look as they do in use.
+    device->SetPresetStored(0, true);
+    device->m_presetHeaders[0].SetName("Matinee");
+    device->SetPresetStored(4, true);
+    device->m_presetHeaders[4].SetName("Evening Show");
+    device->m_networkNames.inputs[0] = "Lectern";
+    device->m_networkNames.outputs[2] = "Stream";
+    struct Shot {
+        std::int32_t model;
+        int dpi;
+        int page;
+        int channel;
+        const char* name;
+    };
+    const Shot shots[] = {
+        {501, 96, C::kPageInputs, 0, "inputs"},
+        {501, 96, C::kPageOutputs, 0, "outputs"},
+        {501, 96, C::kPageEQ, 0, "eq-input"},
+        {501, 96, C::kPageEQ, 9, "eq-output"},
+        {501, 96, C::kPageDEQ, 1, "deq"},
+        {501, 96, C::kPageMatrix, 0, "matrix"},
+        {501, 96, C::kPageNetworkIn, 0, "network-in"},
+        {501, 96, C::kPageNetworkOut, 0, "network-out"},
+        {501, 96, C::kPagePresets, 0, "presets"},
+        {501, 96, C::kPageSystem, 0, "system"},
+        {511, 96, C::kPageMixer, 0, "mixer"},
+        {511, 96, C::kPageMonitor, 0, "monitor"},
+        {501, 144, C::kPageInputs, 0, "inputs"},
+        {501, 144, C::kPageEQ, 9, "eq-output"},
+        {511, 144, C::kPageMixer, 0, "mixer"},
+        {511, 144, C::kPageMonitor, 0, "monitor"},
+    };
+    for (const Shot& shot : shots) {
+        ScopedScreenDpi dpi(shot.dpi);
+        CR7BDevice* d = shot.model == kModel && shot.dpi == 96 ? device : AddModel(shot.model);
+        Show(ScaleDpi(1000), ScaleDpi(700), d);
+        C& panel = Panel(d);
+        panel.ShowPage(shot.page);
+        panel.SelectChannel(shot.channel);
+        panel.ShowPage(shot.page);
+        panel.RedrawVisible();
+        SavePicture(panel,
+                    "r7b-panel-" + std::to_string(shot.model) + "-" + shot.name + "-" + std::to_string(shot.dpi));
+        panels.Detach(&panel);
+    }
+}
+
+TEST_F(R7BPanelTest, TheOutputBadgesOfTheMixerEndBelowARowPerInput)
+{
+    // A four-input amplifier at 1000 x 700: output strip 0 from 338 (pitch 81), its badge down to 70 + 4 x 70 + 2.
+    ScopedScreenDpi dpi(96);
+    CR7BDevice* amplifier = AddModel(521);
+    Show(1000, 700, amplifier);
+    C& panel = Panel(amplifier);
+    panel.ShowPage(C::kPageMixer);
+    Repaint(panel);
+    const int x = 338 + 10; // left of the captions centred in the strip
+    const uint32_t inside = panel.GetMemoryDC()->GetPixelARGB(x, 348);
+    const uint32_t below = panel.GetMemoryDC()->GetPixelARGB(x, 356);
+    EXPECT_NE(inside, below);
+    EXPECT_EQ(below, panel.GetMemoryDC()->GetPixelARGB(x, 359)) << "the strip's own fill under the badge";
+    EXPECT_EQ(inside, panel.GetMemoryDC()->GetPixelARGB(x, 345)) << "the badge's fill";
+}
