@@ -115,6 +115,9 @@ public:
     void RunLinkingDialog();
     // EQ band 0-15, high-pass 16, low-pass 17 of an output of the current settings; null otherwise.
     CFilterObj* GetFilter(int output, int index) { return m_currentSettings.Filter(output, index); }
+    // Whether the panel may open now: at once unless locked without restricted access; then a 507 switches to its
+    // locked page and opens, any other model asks for the PIN (wrong PINs counted, lock-out told). UI thread.
+    bool CheckPanelAccess();
     // The restricted test of a permission bit: locked, restricted access allowed, the bit set.
     bool IsPermissionSet(std::uint32_t bits) { return Restricts(bits); }
 

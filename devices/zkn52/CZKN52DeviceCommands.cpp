@@ -6,6 +6,7 @@
 #include "core/ParamRouting.h"
 #include "devices/shared/DeviceLockCommand.h"
 #include "devices/shared/DeviceSettingsMessages.h"
+#include "devices/shared/FirmwareUpgradeCommand.h"
 #include "devices/shared/GainReport.h"
 #include "devices/zkn52/CZKN52LinkingDlg.h"
 #include "devices/zkn52/ZKN52Commands.h"
@@ -65,6 +66,16 @@ void CZKN52Device::SetDeviceValue(const CParamValue& value)
         break;
     case 8:
         SetDeviceName(value.GetString());
+        break;
+    case 9:
+    case 28:
+        // The version changes only when an upload went through; a device removed meanwhile is left alone.
+        if (!RunFirmwareUpgradeCommand(*this, m_core, FAMILY_ID, m_info.firmwareVersion))
+            return;
+        if (IsPanelOnPage(kPageSystem)) {
+            m_panel->ShowPage(kPageSystem);
+            RefreshPanelWindow();
+        }
         break;
     case 10:
         QueueLocked(Command(DEVCMD_FLASH_ID, 0));
