@@ -80,6 +80,27 @@ void CZKN52Device::SetDeviceValue(const CParamValue& value)
     case 10:
         QueueLocked(Command(DEVCMD_FLASH_ID, 0));
         break;
+    case 12:
+    case 37: {
+        const int slot = id == 12 ? m_selectedPreset : a.GetSubIndex();
+        if (!IsPresetValid(slot))
+            return;
+        // A recall from the panel forgets which bands the EQ-bypass toggle had bypassed.
+        m_eqBypassState.fill(0);
+        m_eqBypassedBands.fill(0);
+        RecallPreset(slot);
+        break;
+    }
+    case 33: {
+        const int output = a.GetSubIndex();
+        if (output < 0 || output >= kOutputs || !m_core ||
+            !ShowWarning(1, "This will reset all PEQ to default settings. Are you sure you want to continue?"))
+            return;
+        m_core->SetParamValue(
+            CParamValue(CParamAddress(GetKey(), output, kOutputFlags, kResetEqParam, 0, 0), 1, PVT_BOOL),
+            CParamChange{});
+        break;
+    }
     case 16:
         if (a.GetSubIndex() == kSelectedPresetRow)
             m_selectedPreset = value.GetInt();

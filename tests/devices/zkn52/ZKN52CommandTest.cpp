@@ -4,6 +4,7 @@
 #include "comm/dsp/CLimiterObj.h"
 #include "devices/zkn52/ZKN52Commands.h"
 #include "tests/devices/zkn52/ZKN52Fixture.h"
+#include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,46 @@ TEST_F(ZKN52CommandTest, TheEqBypassToggleRestoresOnlyTheBandsItBypassed)
     for (int b = 0; b < 16; ++b)
         EXPECT_EQ(s.Band(6, b).flags & 1, b == 0 || b == 5 ? 1 : 0) << b;
     EXPECT_EQ(Queue(*d).size(), 13u);
+}
+
+TEST_F(ZKN52CommandTest, ForceFlatResetsTheOutputsEqOnlyWhenConfirmed)
+{
+    for (const int answer : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(answer);
+        CZKN52Device* d = Add(502);
+        LinkOutputs(*d, 0x3);
+        CZKN52Settings& s = d->GetCurrentSettings();
+        s.Band(0, 2).gain = 450;
+        s.Band(1, 2).gain = 450;
+        s.Band(1, 3).gain = 350;
+        s.Band(1, 3).lockBits = 0x80;
+        ScopedModalScript modals;
+        modals->ExpectMessageBox(answer);
+        Command(*d, 33, 1, 0, 1);
+        EXPECT_EQ(modals->Asked().at(0).text,
+                  "This will reset all PEQ to default settings. Are you sure you want to continue?");
+        const bool reset = answer == IDOK;
+        EXPECT_EQ(s.Band(0, 2).gain, reset ? 0 : 450) << "the linked output is reset too";
+        EXPECT_EQ(s.Band(1, 2).gain, reset ? 0 : 450);
+        EXPECT_EQ(s.Band(1, 3).gain, 350) << "a locked band keeps its value";
+        EXPECT_EQ(Commands(*d), reset ? std::vector<std::int32_t>{DEVCMD_SET_BLOCK} : std::vector<std::int32_t>{});
+    }
+}
+
+TEST_F(ZKN52CommandTest, ThePanelsRecallButtonsRecallOnlyAStoredSlot)
+{
+    CZKN52Device* d = Add(502);
+    d->EditPresetSettings(3)->delays[0].delay = 333;
+    Command(*d, 37, 1, 0, 3);
+    EXPECT_TRUE(Commands(*d).empty()) << "slot 3 is empty";
+    d->SetPresetValid(3, true);
+    Command(*d, 37, 1, 0, 3);
+    const std::vector<Sent> sent = Queue(*d);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].command, DEVCMD_RECALL_PRESET);
+    EXPECT_EQ(sent[0].Word(0), 3);
+    EXPECT_EQ(d->GetCurrentSettings().delays[0].delay, 333);
+    EXPECT_EQ(d->GetCurrentPreset(), 3);
 }
 
 TEST_F(ZKN52CommandTest, ContactsKeepOrTakeTheirPresetNumberByFunction)

@@ -416,6 +416,34 @@ TEST_F(ZKN52DeviceTest, FramesShortOfTheirLayoutAreIgnored)
             EXPECT_EQ(device->GetNetworkInputName(8), "Dante In 9");
         }
     }
+    // Output frames of each kind, cut the same way.
+    struct ObjectCase {
+        std::int32_t kind;
+        std::int32_t command;
+        std::vector<std::uint8_t> whole;
+    };
+    std::vector<std::uint8_t> band = Words({4, 0, 5000, 300, 200, 1});
+    std::vector<std::uint8_t> crossover = Words({17, 208, 5000, 0});
+    crossover.resize(13);
+    const std::vector<ObjectCase> objectCases = {
+        {CZKN52Device::kOutputGain, 0, Words({-300, 0, 0, 1})},
+        {CZKN52Device::kDelay, 0, Words({500})},
+        {CZKN52Device::kFilter, 1, band},
+        {CZKN52Device::kFilter, 2, crossover},
+        {CZKN52Device::kLimiter, 0, Words({-100, 1, 2, 3, 4, 0})},
+        {-1, DEVCMD_GET_INFO, std::vector<std::uint8_t>(392, 1)},
+    };
+    for (const ObjectCase& c : objectCases) {
+        for (std::size_t keep : {std::size_t(0), c.whole.size() - 1}) {
+            SCOPED_TRACE("kind " + std::to_string(c.kind) + " cut to " + std::to_string(keep));
+            CZKN52Device* device = Add(502);
+            const std::vector<char> before = Stored(*device);
+            const std::vector<std::uint8_t> cut(c.whole.begin(), c.whole.begin() + std::ptrdiff_t(keep));
+            CDeviceMessage frame(2, c.kind, c.command, std::int32_t(cut.size()), cut.empty() ? nullptr : cut.data());
+            EXPECT_FALSE(device->OnObjectMessage(&frame));
+            EXPECT_EQ(Stored(*device), before);
+        }
+    }
     // Counts, slots, groups and name lengths past their tables are refused too.
     CZKN52Device* device = Add(502);
     const std::vector<char> before = Stored(*device);

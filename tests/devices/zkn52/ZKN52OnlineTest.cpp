@@ -110,6 +110,34 @@ TEST_P(ZKN52ReadingTest, ReadingMirrorsTheDeviceFieldByField)
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, ZKN52ReadingTest, ::testing::Values(502, 505, 507));
 
+TEST_F(ZKN52OnlineTest, AChangeMadeAtTheDeviceIsReadBackOutputByOutput)
+{
+    CZKN52Device* device = Connectable(502, {});
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(118) == 1 && m_online.Settle(); }));
+
+    // Output 9 (block 8, second output) at the device: a new gain, muted, a new delay and EQ band 4 gain.
+    std::vector<std::uint8_t> outputs = m_emu->Preset(0).blocks[8];
+    const std::size_t o9 = 332;
+    Put(outputs, o9 + 288, -1500);
+    outputs[o9 + 288 + 12] = 1;
+    Put(outputs, o9 + 16 * 4 + 4, 600);
+    m_emu->SetBlock(0, 8, outputs);
+    std::vector<std::uint8_t> delays = m_emu->Preset(0).blocks[0];
+    Put(delays, 12 * 9, 7777);
+    m_emu->SetBlock(0, 0, delays);
+    const std::size_t asked = m_emulated->CountCommand(DEVCMD_GET_INFO);
+    m_emulated->SendSettingsChanged();
+    // The header once more and one report per output.
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_INFO) == asked + 16 && m_online.Settle(); }));
+    const CZKN52Settings& s = device->GetCurrentSettings();
+    EXPECT_EQ(s.outputGains[9].gain, -1500);
+    EXPECT_EQ(s.outputGains[9].flags & 1, 1);
+    EXPECT_EQ(s.Band(9, 4).gain, 600);
+    EXPECT_EQ(s.delays[9].delay, 7777);
+    EXPECT_EQ(FirstDifference(BlockBytes(s, 8), outputs), -1) << "the report carries everything but the offset gain";
+}
+
 TEST_F(ZKN52OnlineTest, SendingLeavesTheDeviceHoldingTheSettingsByteForByte)
 {
     CZKN52Device* device = Connectable(505, {});

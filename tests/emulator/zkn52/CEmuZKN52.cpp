@@ -180,6 +180,13 @@ void CEmuZKN52::SetMeterWords(std::vector<int32_t> words)
     m_meters = std::move(words);
 }
 
+void CEmuZKN52::SetBlock(int preset, int block, std::vector<uint8_t> bytes)
+{
+    std::lock_guard guard(m_lock);
+    if (bytes.size() == BlockSize(block))
+        m_presets.at(size_t(preset)).blocks.at(size_t(block)) = std::move(bytes);
+}
+
 std::vector<uint8_t> CEmuZKN52::OutputReport(int output) const
 {
     std::lock_guard guard(m_lock);
@@ -222,8 +229,8 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::Answer(const CEmuFrame& request
             return std::nullopt;
         if (request.subIndex == -1 && request.command == kGetInfo)
             return std::vector<CEmuFrame>{{request.index, -1, kGetInfo, OutputReport(request.index)}};
-        // A change of one block is taken as sent and answered with its frame.
-        return std::vector<CEmuFrame>{request};
+        // A change of one block gets the device's default answer.
+        return std::nullopt;
     }
     CEmuFrame reply{-1, request.subIndex, request.command, {}};
     std::lock_guard guard(m_lock);

@@ -44,6 +44,8 @@ public:
     std::array<uint8_t, 4> Gpio() const;
     std::string InputName(int input) const;
     void SetMeterWords(std::vector<int32_t> words);
+    // Replaces one block of a preset, as a change made at the device itself; the size must be the block's.
+    void SetBlock(int preset, int block, std::vector<uint8_t> bytes);
     // The device's own report of one output, in the 392-byte layout, from its current blocks.
     std::vector<uint8_t> OutputReport(int output) const;
 
