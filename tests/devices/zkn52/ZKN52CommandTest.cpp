@@ -2,7 +2,9 @@
 // shared gain of model 507, couplings, the EQ-bypass toggle, permissions, contacts, network settings and names.
 
 #include "comm/dsp/CLimiterObj.h"
+#include "devices/wall/CW3LDevice.h"
 #include "devices/zkn52/ZKN52Commands.h"
+#include "tests/core/GoldenBytes.h"
 #include "tests/devices/zkn52/ZKN52Fixture.h"
 #include "tests/support/ScopedModalScript.h"
 
@@ -134,6 +136,33 @@ TEST_F(ZKN52CommandTest, ARestrictedDeviceRefusesTheUsersChangeButTakesTheDevice
         EXPECT_EQ(c.read(d->GetCurrentSettings()), c.value) << "the device's own value is taken";
         EXPECT_TRUE(Queue(*d).empty());
     }
+}
+
+TEST_F(ZKN52CommandTest, GainChangesReportOutputAndMatrixGainsToTheWallControllers)
+{
+    CZKN52Device* d = Add(505);
+    d->SetMACAddress(CMACAddress(0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5));
+    auto* wall =
+        CCoreTestAccess::AddDevice(*m_core, std::make_unique<CW3LDevice>(m_core.get(), 401, 90, "Wall", CMACAddress()));
+    d->GetCurrentSettings().Crosspoint(3, 7).gain = -4000;
+    Set(CParamValue(At(*d, 2, CZKN52Device::kOutputGain, 0), -1250));
+    Set(CParamValue(At(*d, 2, CZKN52Device::kOutputGain, 1), 1, PVT_BOOL)); // a mute reports nothing
+
+    std::lock_guard lock(wall->GetMutex());
+    ASSERT_EQ(wall->GetQueue().size(), 1u);
+    const CDeviceMessage& m = *wall->GetQueue()[0];
+    EXPECT_EQ(m.GetCommand(), DEVCMD_REMOTE_STATE);
+    GoldenBytes g;
+    g.Int(505).Raw({0xA0, 0xA1, 0xA2, 0xA3}).Raw({0xA4, 0xA5, 0, 0}).Int(528);
+    for (int o = 0; o < 16; ++o)
+        g.Int(o == 2 ? -1250 : 0);
+    for (int o = 0; o < 16; ++o)
+        for (int i = 0; i < 16; ++i)
+            g.Int(o == 7 && i == 3 ? -4000 : 0);
+    for (int rest = 0; rest < 256; ++rest)
+        g.Int(0);
+    ASSERT_EQ(m.GetLength(), 2128);
+    EXPECT_EQ(std::vector<char>(m.GetPayload(), m.GetPayload() + m.GetLength()), g.Get());
 }
 
 TEST_F(ZKN52CommandTest, TheHighPassOfALimiterThatFollowsItSetsTheLimitersAttack)
