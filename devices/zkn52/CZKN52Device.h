@@ -111,6 +111,8 @@ public:
     // Output `to` takes the gains, delay, EQ bands, crossovers and limiter of output `from` in the current
     // settings; nothing is sent. Nothing for an output outside 0-15.
     void CopyOutputSettings(int from, int to);
+    // Queues the output names with their flag (set routing) and the link masks (set links). Takes the device mutex.
+    void SendChannelNames();
     // The linking dialog, modal; the routing-edit mark is set while it is open.
     void RunLinkingDialog();
     // EQ band 0-15, high-pass 16, low-pass 17 of an output of the current settings; null otherwise.
@@ -208,6 +210,7 @@ private:
     void SetGpio(int contact, std::int32_t value, bool parameter);
     void SetNetworkValue(int id, const CParamValue& value);
     void RunLockCommand();
+    std::unique_ptr<CDeviceMessage> LinkMasksMessage() const;
     void ReportGainsToRemoteControllers();
     void NotifyCurrentPresetName();
 

@@ -25,6 +25,7 @@ constexpr int kSelectedPresetRow = 30;
 constexpr std::size_t kDeviceNameBytes = 49;
 constexpr std::uint8_t kBypassLocked = 0x10 | 0x80;
 constexpr std::int32_t kModelWithLockedPage = 507;
+constexpr std::int32_t kNamesAndLinksReplyWait = 50;
 
 std::unique_ptr<CDeviceMessage> Command(std::int32_t command, std::int32_t value)
 {
@@ -101,6 +102,16 @@ void CZKN52Device::SetDeviceValue(const CParamValue& value)
             CParamChange{});
         break;
     }
+    case 14:
+        if (m_panel && IsPresetValid(m_selectedPreset) && m_panel->GetCurrentPage() == kPagePresets)
+            m_panel->BeginPresetRename(m_selectedPreset);
+        break;
+    case 19:
+        if (a.GetObjectType() < 0 || a.GetObjectType() >= kOutputs)
+            return;
+        m_currentHeader.SetChannelName(a.GetObjectType(), value.GetString());
+        SendChannelNames();
+        break;
     case 16:
         if (a.GetSubIndex() == kSelectedPresetRow)
             m_selectedPreset = value.GetInt();
@@ -342,18 +353,44 @@ void CZKN52Device::RunLinkingDialog()
     m_routingEditing = false;
 }
 
-void CZKN52Device::ApplyLinks(const std::array<std::int32_t, kOutputs>& masks)
+std::unique_ptr<CDeviceMessage> CZKN52Device::LinkMasksMessage() const
 {
-    constexpr std::int32_t kLinksReplyWait = 50;
-    m_currentHeader.linkMasks = masks;
     std::array<std::uint8_t, 4 * kOutputs> payload{};
     for (int o = 0; o < kOutputs; ++o)
         for (int i = 0; i < 4; ++i)
-            payload[std::size_t(4 * o + i)] = std::uint8_t(std::uint32_t(masks[std::size_t(o)]) >> (8 * i));
+            payload[std::size_t(4 * o + i)] =
+                std::uint8_t(std::uint32_t(m_currentHeader.linkMasks[std::size_t(o)]) >> (8 * i));
     auto links = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_LINKS,
                                                   std::int32_t(payload.size()), payload.data());
-    links->SetTimeout(kLinksReplyWait);
-    QueueLocked(std::move(links));
+    links->SetTimeout(kNamesAndLinksReplyWait);
+    return links;
+}
+
+void CZKN52Device::SendChannelNames()
+{
+    // {byte count 193, the sixteen 12-byte output names as stored, the names flag}
+    std::vector<std::uint8_t> routing(4 + kOutputs * CZKN52PresetHeader::kChannelNameSize + 1);
+    const auto following = std::uint32_t(routing.size() - 4);
+    for (int i = 0; i < 4; ++i)
+        routing[std::size_t(i)] = std::uint8_t(following >> (8 * i));
+    std::size_t at = 4;
+    for (const auto& name : m_currentHeader.channelNames) {
+        std::copy(name.begin(), name.end(), routing.begin() + std::ptrdiff_t(at));
+        at += name.size();
+    }
+    routing[at] = m_currentHeader.channelNamesFlag;
+    auto names = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_ROUTING,
+                                                  std::int32_t(routing.size()), routing.data());
+    names->SetTimeout(kNamesAndLinksReplyWait);
+    std::lock_guard guard(GetMutex());
+    QueueMessage(std::move(names));
+    QueueMessage(LinkMasksMessage());
+}
+
+void CZKN52Device::ApplyLinks(const std::array<std::int32_t, kOutputs>& masks)
+{
+    m_currentHeader.linkMasks = masks;
+    QueueLocked(LinkMasksMessage());
     for (int leader = 0; leader < kOutputs; ++leader) {
         const auto mask = std::uint32_t(masks[std::size_t(leader)]);
         if ((mask & ((1u << leader) - 1)) != 0)

@@ -305,6 +305,29 @@ TEST_F(ZKN52CommandTest, TheDeviceNameKeptIsTheNameSentCutAtACharacterBoundary)
     }
 }
 
+TEST_F(ZKN52CommandTest, AnOutputNameIsCutToElevenBytesAndSentWithTheLinks)
+{
+    CZKN52Device* d = Add(502);
+    LinkOutputs(*d, 0x6);
+    d->GetCurrentHeader().channelNamesFlag = 1;
+    Set(CParamValue(At(*d, -1, 4, 19), std::string("Balcony Left")));
+    EXPECT_EQ(d->GetCurrentHeader().GetChannelName(4), "Balcony Lef");
+    EXPECT_EQ(d->GetValue(At(*d, -1, 4, 19)).GetString(), "Balcony Lef");
+    const std::vector<Sent> sent = Queue(*d);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].command, DEVCMD_SET_ROUTING);
+    ASSERT_EQ(sent[0].payload.size(), 197u);
+    EXPECT_EQ(sent[0].Word(0), 193);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].payload.data() + 4 + 12 * 4)), "Balcony Lef");
+    EXPECT_EQ(sent[0].payload[4 + 12 * 4 + 11], 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].payload.data() + 4 + 12 * 15)), "Output 16");
+    EXPECT_EQ(sent[0].payload[196], 1);
+    EXPECT_EQ(sent[1].command, DEVCMD_SET_LINKS);
+    ASSERT_EQ(sent[1].payload.size(), 64u);
+    EXPECT_EQ(sent[1].Word(4), 0x6);
+    EXPECT_EQ(sent[1].Word(0), 0x1);
+}
+
 TEST_F(ZKN52CommandTest, ControlBitsAreSetOneByOneAndSentTogether)
 {
     CZKN52Device* d = Add(502);
