@@ -54,6 +54,24 @@ TEST_F(ZKN52AccessTest, ALocked507OpensOnItsLockedPageAndOtherModelsAskForThePin
     }
 }
 
+TEST_F(ZKN52AccessTest, ThreeWrongPinsLockOutThePanel)
+{
+    CZKN52Device* d = Add(505, 0x31);
+    d->GetInfo().lockWord = 77;
+    for (int i = 0; i < 3; ++i) {
+        ScopedModalScript modals;
+        AnswerPin(modals, "12");
+        modals->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(d->CheckPanelAccess());
+    }
+    // Not even asked now: the right PIN is no use until the lock-out ends.
+    ScopedModalScript modals;
+    modals->ExpectMessageBox(IDOK);
+    EXPECT_FALSE(d->CheckPanelAccess());
+    EXPECT_EQ(modals->Asked().back().text, "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.");
+    m_core->ResetPinAttempts(d);
+}
+
 TEST_F(ZKN52AccessTest, LockingSendsLockAndPermissionsAndUnlockingOnlyTheLockWord)
 {
     CZKN52Device* d = Add(502);

@@ -84,6 +84,11 @@ TEST_P(ZKN52ReadingTest, ReadingMirrorsTheDeviceFieldByField)
               -1);
     EXPECT_EQ(device->GetInfo().gpioConfig, m_emu->Gpio());
     EXPECT_EQ(device->GetNetworkInputName(9), "Net 10");
+    // The network settings to edit start from the address the device is reached at and its own prefix.
+    EXPECT_EQ(device->GetValue(CParamAddress(device->GetKey(), -1, 0, 42, 0, 0)).GetString(),
+              CEmulator::DeviceAddress(0));
+    EXPECT_EQ(device->GetPendingNetwork().ipAddress, (std::array<std::uint8_t, 4>{127, 0, 0, 2}));
+    EXPECT_EQ(device->GetPendingNetwork().prefixLength, 24);
 
     const CEmuZKN52Preset current = m_emu->Preset(0);
     EXPECT_EQ(Wire(device->GetCurrentHeader()),
