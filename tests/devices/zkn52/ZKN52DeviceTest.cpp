@@ -343,6 +343,24 @@ TEST_F(ZKN52DeviceTest, WallControllerActionsReachOnlyThisDevicesTargets)
     EXPECT_EQ(s.outputGains[8].flags & 1, 1);
 }
 
+TEST_F(ZKN52DeviceTest, TheDevicesConfirmationOfOurOwnRecallIsNotAppliedTwice)
+{
+    CZKN52Device* d = Add(502);
+    d->SetPresetValid(1, true);
+    d->GetPresetHeader(1)->recallFlags = CZKN52PresetHeader::kNoMuteOnRecall;
+    d->EditPresetSettings(1)->delays[4].delay = 440;
+    d->RecallPreset(1);
+    EXPECT_EQ(Commands(*d), std::vector<std::int32_t>{DEVCMD_RECALL_PRESET});
+    EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 440);
+    // The user changes the delay before the device confirms the recall.
+    d->GetCurrentSettings().delays[4].delay = 999;
+    Receive(*d, DEVCMD_RECALL_PRESET, Words({1}));
+    EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 999);
+    // A recall made at the device itself is applied.
+    Receive(*d, DEVCMD_RECALL_PRESET, Words({1}));
+    EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 440);
+}
+
 TEST_F(ZKN52DeviceTest, DeletingTheCurrentPresetsSlotClearsTheCurrentPreset)
 {
     CZKN52Device* device = Add(502);
