@@ -211,6 +211,8 @@ private:
     void SetNetworkValue(int id, const CParamValue& value);
     void RunLockCommand();
     std::unique_ptr<CDeviceMessage> LinkMasksMessage() const;
+    // The device's connection address as four bytes, first octet first; false when it has none.
+    bool AddressBytes(std::array<std::uint8_t, 4>& bytes) const;
     void ReportGainsToRemoteControllers();
     void NotifyCurrentPresetName();
 

@@ -13,6 +13,7 @@
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -193,20 +194,9 @@ void CZKN52Device::SetNetworkValue(int id, const CParamValue& value)
     case 41:
         m_networkEditPending = value.GetInt() != 0;
         pending = m_info;
-        if (m_networkEditPending && pending.ipAddress == std::array<std::uint8_t, 4>{} && !GetIPAddress().empty()) {
-            int part = 0;
-            std::uint32_t number = 0;
-            for (char c : GetIPAddress() + ".") {
-                if (c == '.') {
-                    if (part < 4)
-                        pending.ipAddress[std::size_t(part++)] = std::uint8_t(number);
-                    number = 0;
-                } else if (c >= '0' && c <= '9') {
-                    number = number * 10 + std::uint32_t(c - '0');
-                }
-            }
+        if (m_networkEditPending && pending.ipAddress == std::array<std::uint8_t, 4>{} &&
+            AddressBytes(pending.ipAddress))
             pending.prefixLength = 16;
-        }
         if (m_panel)
             m_panel->ShowPage(kPageSystem);
         break;
@@ -235,6 +225,27 @@ void CZKN52Device::SetNetworkValue(int id, const CParamValue& value)
         return;
     }
     RefreshPanelWindow();
+}
+
+bool CZKN52Device::AddressBytes(std::array<std::uint8_t, 4>& bytes) const
+{
+    const std::string text = GetIPAddress();
+    if (text.empty())
+        return false;
+    std::array<std::uint8_t, 4> parsed{};
+    std::size_t part = 0;
+    std::uint32_t number = 0;
+    for (char c : text + ".") {
+        if (c == '.') {
+            if (part < parsed.size())
+                parsed[part++] = std::uint8_t(number);
+            number = 0;
+        } else if (c >= '0' && c <= '9') {
+            number = std::min<std::uint32_t>(number * 10 + std::uint32_t(c - '0'), 0xFFFF);
+        }
+    }
+    bytes = parsed;
+    return true;
 }
 
 void CZKN52Device::RunLockCommand()

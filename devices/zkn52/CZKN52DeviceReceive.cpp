@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sstream>
 #include <utility>
 
 namespace {
@@ -180,14 +179,8 @@ void CZKN52Device::OnInfo(const std::uint8_t* record)
 {
     m_info.Read(record, CZKN52DeviceInfoRecord::kSize);
     SetName(m_info.GetName());
-    const std::string address = GetIPAddress();
-    if (!address.empty()) {
-        std::istringstream in(address);
-        std::string part;
-        for (std::size_t i = 0; i < 4 && std::getline(in, part, '.'); ++i)
-            m_pendingNetwork.ipAddress[i] = std::uint8_t(std::atoi(part.c_str()));
+    if (AddressBytes(m_pendingNetwork.ipAddress))
         m_pendingNetwork.prefixLength = m_info.ipMode != 0 ? m_info.prefixLength : 16;
-    }
     if (m_core && m_info.systemFlag != std::int32_t(m_core->IsGlobalMute()))
         SendSystemFlag(m_core->IsGlobalMute() ? 1 : 0);
     PostToMainWindow(WM_REFRESH_LEFT_PANE);
