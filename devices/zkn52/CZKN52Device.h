@@ -203,11 +203,12 @@ private:
     // The user may not change this address now (a restricted device and a permission of its group).
     bool IsChangeRefused(const CParamAddress& address);
     void SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged);
-    void SetDeviceValue(const CParamValue& value);
+    void SetDeviceValue(const CParamValue& value, bool sendToDevice);
     void ToggleEqBypass(int output);
     void ResetChannelEQ(int output);
     void SetDeviceName(const std::string& text);
-    void SetGpio(int contact, std::int32_t value, bool parameter);
+    // A contact byte the device reported (sendToDevice false) is only taken, never sent back.
+    void SetGpio(int contact, std::int32_t value, bool parameter, bool sendToDevice);
     void SetNetworkValue(int id, const CParamValue& value);
     void RunLockCommand();
     std::unique_ptr<CDeviceMessage> LinkMasksMessage() const;

@@ -35,7 +35,7 @@ std::unique_ptr<CDeviceMessage> Command(std::int32_t command, std::int32_t value
 
 } // namespace
 
-void CZKN52Device::SetDeviceValue(const CParamValue& value)
+void CZKN52Device::SetDeviceValue(const CParamValue& value, bool sendToDevice)
 {
     const CParamAddress& a = value.GetAddress();
     const int id = a.GetParamId();
@@ -142,7 +142,7 @@ void CZKN52Device::SetDeviceValue(const CParamValue& value)
         break;
     case 34:
     case 38:
-        SetGpio(a.GetSubIndex(), value.GetInt(), id == 38);
+        SetGpio(a.GetSubIndex(), value.GetInt(), id == 38, sendToDevice);
         break;
     case 41:
     case 42:
@@ -168,7 +168,7 @@ void CZKN52Device::SetDeviceName(const std::string& text)
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
 }
 
-void CZKN52Device::SetGpio(int contact, std::int32_t value, bool parameter)
+void CZKN52Device::SetGpio(int contact, std::int32_t value, bool parameter, bool sendToDevice)
 {
     if (contact < 0 || contact >= 4)
         return;
@@ -180,7 +180,9 @@ void CZKN52Device::SetGpio(int contact, std::int32_t value, bool parameter)
         // Preset-recall functions keep the preset number the contact already has.
         byte = function == 3 || function == 4 ? std::uint8_t((byte & 0xF8) | value) : std::uint8_t(value);
     }
-    QueueLocked(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, kSetGpioConfig, 4, m_info.gpioConfig.data()));
+    if (sendToDevice)
+        QueueLocked(
+            std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, kSetGpioConfig, 4, m_info.gpioConfig.data()));
     if (m_panel) {
         m_panel->ShowPage(m_panel->GetCurrentPage());
         RefreshPanelWindow();

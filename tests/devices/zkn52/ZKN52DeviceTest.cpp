@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -359,6 +360,16 @@ TEST_F(ZKN52DeviceTest, TheDevicesConfirmationOfOurOwnRecallIsNotAppliedTwice)
     // A recall made at the device itself is applied.
     Receive(*d, DEVCMD_RECALL_PRESET, Words({1}));
     EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 440);
+}
+
+TEST_F(ZKN52DeviceTest, TheContactConfigurationTheDeviceReportsIsTakenAndNotSentBack)
+{
+    CZKN52Device* d = Add(502);
+    Receive(*d, ZKN52_GET_GPIO_CONFIG, {0x01, 0x2B, 0x04, 0x3C});
+    EXPECT_EQ(d->GetInfo().gpioConfig, (std::array<std::uint8_t, 4>{0x01, 0x2B, 0x04, 0x3C}));
+    EXPECT_EQ(d->GetValue(CParamAddress(d->GetKey(), -1, 0, 34, 1, 0)).GetInt(), 3);
+    EXPECT_EQ(d->GetValue(CParamAddress(d->GetKey(), -1, 0, 38, 1, 0)).GetInt(), 5);
+    EXPECT_TRUE(Commands(*d).empty());
 }
 
 TEST_F(ZKN52DeviceTest, DeletingTheCurrentPresetsSlotClearsTheCurrentPreset)
