@@ -143,6 +143,28 @@ TEST_F(ZKN52OnlineTest, AChangeMadeAtTheDeviceIsReadBackOutputByOutput)
     EXPECT_EQ(FirstDifference(BlockBytes(s, 8), outputs), -1) << "the report carries everything but the offset gain";
 }
 
+TEST_F(ZKN52OnlineTest, SingleChangesReachTheDeviceAndItsAnswersLeaveThemAsSent)
+{
+    CZKN52Device* device = Connectable(505, {});
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(118) == 1 && m_online.Settle(); }));
+
+    const int key = device->GetKey();
+    Set(CParamValue(CParamAddress(key, 5, CZKN52Device::kOutputGain, 0, 0, 0), -1234));
+    Set(CParamValue(CParamAddress(key, 5, CZKN52Device::kOutputGain, 1, 0, 0), 1, PVT_BOOL));
+    Set(CParamValue(CParamAddress(key, 11, CZKN52Device::kDelay, 0, 0, 0), 4321, PVT_DELAY));
+    Set(CParamValue(CParamAddress(key, 14, CZKN52Device::kCrosspoint, 0, key, 3), -600));
+    ASSERT_TRUE(RunUntil([&] { return m_online.Settle(); }));
+
+    const CEmuZKN52Preset held = m_emu->Preset(0);
+    for (int block : {0, 5, 7})
+        EXPECT_EQ(FirstDifference(held.blocks[std::size_t(block)], BlockBytes(device->GetCurrentSettings(), block)), -1)
+            << block;
+    EXPECT_EQ(device->GetCurrentSettings().outputGains[5].gain, -1234);
+    EXPECT_EQ(device->GetCurrentSettings().outputGains[5].flags & 1, 1);
+    EXPECT_EQ(device->GetCurrentSettings().delays[11].delay, 4321);
+}
+
 TEST_F(ZKN52OnlineTest, SendingLeavesTheDeviceHoldingTheSettingsByteForByte)
 {
     CZKN52Device* device = Connectable(505, {});
