@@ -11,6 +11,7 @@
 #include "devices/r7b/R7BCommands.h"
 #include "devices/r7b/R7BParameterBlocks.h"
 #include "devices/shared/DeviceSettingsMessages.h"
+#include "devices/shared/RemoteActions.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
 
@@ -537,79 +538,35 @@ void CR7BDevice::OnRemoteAction(std::int32_t length, const std::uint8_t* payload
 {
     if (!HasBytes(DEVCMD_REMOTE_ACTION, length, 8))
         return;
-    const std::int32_t kind = Int(payload + 4);
-    const CMACAddress mine = GetMACAddress();
     const int key = GetKey();
-    auto isMine = [&](const std::uint8_t* entry) { return CMACAddress(entry) == mine; };
-    // The entries of a list at `countAt`, each `size` bytes: as many as the count names and the frame holds.
-    auto entries = [&](std::int32_t countAt, std::int32_t size) -> std::pair<const std::uint8_t*, int> {
-        if (countAt < 0 || length < countAt + 4)
-            return {nullptr, 0};
-        const std::int64_t fits = (length - countAt - 4) / size;
-        return {payload + countAt + 4, int(std::clamp<std::int64_t>(Int(payload + countAt), 0, fits))};
+    auto target = [&](const CRemoteTarget& t, int param) {
+        return t.kind == kGain ? CParamAddress(key, t.channel, kGain, param, 0, 0)
+                               : CParamAddress(key, t.channel, t.kind, param, key, t.extra);
     };
-    auto target = [&](std::int32_t targetKind, std::int32_t channel, std::int32_t source, int param) {
-        return targetKind == kGain ? CParamAddress(key, channel, kGain, param, 0, 0)
-                                   : CParamAddress(key, channel, targetKind, param, key, source);
+    auto isTarget = [](const CRemoteTarget& t) {
+        return t.kind == kGain || t.kind == kMatrixGain || t.kind == kNetworkMatrixGain;
     };
-    auto isTarget = [](std::int32_t targetKind) {
-        return targetKind == kGain || targetKind == kMatrixGain || targetKind == kNetworkMatrixGain;
+    CRemoteActionHandlers handlers;
+    handlers.recall = [&](std::int32_t slot) {
+        if (slot >= 0 && slot < kPresetSlots)
+            ApplyRecalledPreset(slot);
     };
-
-    switch (kind) {
-    case 1: {
-        const auto [list, count] = entries(68, 10);
-        for (int e = 0; e < count; ++e) {
-            const std::uint8_t* entry = list + e * 10;
-            if (isMine(entry) && Int(entry + 6) >= 0 && Int(entry + 6) < kPresetSlots)
-                ApplyRecalledPreset(Int(entry + 6));
-        }
-        break;
-    }
-    case 2: {
-        const auto [list, count] = entries(80, 26);
-        if (count == 0)
-            break;
-        const std::int32_t gain = Int(payload + length - 8);
-        for (int e = 0; e < count; ++e) {
-            const std::uint8_t* entry = list + e * 26;
-            if (isMine(entry) && isTarget(Int(entry + 10)))
-                Apply(CParamValue(target(Int(entry + 10), Int(entry + 14), Int(entry + 18), 0), gain));
-        }
-        break;
-    }
-    case 3: {
-        const auto [list, count] = entries(68, 26);
-        for (int e = 0; e < count; ++e) {
-            const std::uint8_t* entry = list + e * 26;
-            if (isMine(entry) && isTarget(Int(entry + 10)))
-                Apply(CParamValue(target(Int(entry + 10), Int(entry + 14), Int(entry + 18), 1), Int(entry + 22),
-                                  PVT_BOOL));
-        }
-        break;
-    }
-    case 4: {
-        const auto [outputs, outputCount] = entries(68, 22);
-        const auto [routes, routeCount] = entries(72 + outputCount * 22, 22);
-        for (int e = 0; e < outputCount; ++e) {
-            const std::uint8_t* entry = outputs + e * 22;
-            if (!isMine(entry))
-                continue;
-            const std::int32_t channel = Int(entry + 14);
-            for (const int matrix : {int(kMatrixGain), int(kNetworkMatrixGain)})
-                for (int s = 0; s < kInputs; ++s) {
-                    bool routed = false;
-                    for (int r = 0; r < routeCount && !routed; ++r) {
-                        const std::uint8_t* route = routes + r * 22;
-                        routed = isMine(route) && Int(route + 10) == matrix && Int(route + 14) == channel &&
-                                 Int(route + 18) == s;
-                    }
-                    Apply(CParamValue(CParamAddress(key, channel, matrix, 1, key, s), routed ? 0 : 1, PVT_BOOL));
-                }
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    handlers.gain = [&](const CRemoteTarget& t, std::int32_t gain) {
+        if (isTarget(t))
+            Apply(CParamValue(target(t, 0), gain));
+    };
+    handlers.mute = [&](const CRemoteTarget& t) {
+        if (isTarget(t))
+            Apply(CParamValue(target(t, 1), t.state, PVT_BOOL));
+    };
+    handlers.select = [&](std::int32_t channel, const std::vector<CRemoteTarget>& routes) {
+        for (const int matrix : {int(kMatrixGain), int(kNetworkMatrixGain)})
+            for (int s = 0; s < kInputs; ++s) {
+                const bool routed = std::any_of(routes.begin(), routes.end(), [&](const CRemoteTarget& r) {
+                    return r.kind == matrix && r.channel == channel && r.extra == s;
+                });
+                Apply(CParamValue(CParamAddress(key, channel, matrix, 1, key, s), routed ? 0 : 1, PVT_BOOL));
+            }
+    };
+    DispatchRemoteAction(payload, length, GetMACAddress(), handlers);
 }

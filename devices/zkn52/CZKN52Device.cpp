@@ -332,22 +332,24 @@ CBaseControlPanel* CZKN52Device::GetControlPanel()
     return m_panel ? m_panel->GetControlPanel() : nullptr;
 }
 
+bool CZKN52Device::CheckPanelAccess()
+{
+    if (!IsLocked() || (std::uint32_t(m_info.lockWord) & CZKN52DeviceInfoRecord::kRestrictedAccess) != 0)
+        return true;
+    if (m_type == kLockedPageModel) {
+        // Its locked page offers only what a locked device allows: no PIN is asked.
+        ShowPanelPage(kPageLocked);
+        RefreshPanelWindow();
+        return true;
+    }
+    IUserInterface* ui = IUserInterface::Get();
+    const auto pin = std::int32_t(std::uint32_t(m_info.lockWord) & CZKN52DeviceInfoRecord::kPinMask);
+    return ui && ui->CheckDevicePin(this, "Enter PIN number to open control panel", pin, 4);
+}
+
 void CZKN52Device::ShowControlPanel()
 {
-    if (IsLocked() && (std::uint32_t(m_info.lockWord) & CZKN52DeviceInfoRecord::kRestrictedAccess) == 0) {
-        if (m_type == kLockedPageModel) {
-            // Its locked page offers only what a locked device allows: no PIN is asked.
-            ShowPanelPage(kPageLocked);
-            RefreshPanelWindow();
-        } else {
-            IUserInterface* ui = IUserInterface::Get();
-            if (!ui ||
-                !ui->CheckDevicePin(this, "Enter PIN number to open control panel",
-                                    std::int32_t(std::uint32_t(m_info.lockWord) & CZKN52DeviceInfoRecord::kPinMask), 4))
-                return;
-        }
-    }
-    if (m_core)
+    if (CheckPanelAccess() && m_core)
         m_core->ShowDevicePanel(GetControlPanel());
 }
 

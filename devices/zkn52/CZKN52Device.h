@@ -113,10 +113,15 @@ public:
     // Output `to` takes the gains, delay, EQ bands, crossovers and limiter of output `from` in the current
     // settings; nothing is sent. Nothing for an output outside 0-15.
     void CopyOutputSettings(int from, int to);
+    // Queues the output names with their flag (set routing) and the link masks (set links). Takes the device mutex.
+    void SendChannelNames();
     // The linking dialog, modal; the routing-edit mark is set while it is open.
     void RunLinkingDialog();
     // EQ band 0-15, high-pass 16, low-pass 17 of an output of the current settings; null otherwise.
     CFilterObj* GetFilter(int output, int index) { return m_currentSettings.Filter(output, index); }
+    // Whether the panel may open now: at once unless locked without restricted access; then a 507 switches to its
+    // locked page and opens, any other model asks for the PIN (wrong PINs counted, lock-out told). UI thread.
+    bool CheckPanelAccess();
     // The restricted test of a permission bit: locked, restricted access allowed, the bit set.
     bool IsPermissionSet(std::uint32_t bits) { return Restricts(bits); }
 
@@ -200,13 +205,17 @@ private:
     // The user may not change this address now (a restricted device and a permission of its group).
     bool IsChangeRefused(const CParamAddress& address);
     void SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged);
-    void SetDeviceValue(const CParamValue& value);
+    void SetDeviceValue(const CParamValue& value, bool sendToDevice);
     void ToggleEqBypass(int output);
     void ResetChannelEQ(int output);
     void SetDeviceName(const std::string& text);
-    void SetGpio(int contact, std::int32_t value, bool parameter);
+    // A contact byte the device reported (sendToDevice false) is only taken, never sent back.
+    void SetGpio(int contact, std::int32_t value, bool parameter, bool sendToDevice);
     void SetNetworkValue(int id, const CParamValue& value);
     void RunLockCommand();
+    std::unique_ptr<CDeviceMessage> LinkMasksMessage() const;
+    // The device's connection address as four bytes, first octet first; false when it has none.
+    bool AddressBytes(std::array<std::uint8_t, 4>& bytes) const;
     void ReportGainsToRemoteControllers();
     void NotifyCurrentPresetName();
 

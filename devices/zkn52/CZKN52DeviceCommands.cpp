@@ -6,12 +6,14 @@
 #include "core/ParamRouting.h"
 #include "devices/shared/DeviceLockCommand.h"
 #include "devices/shared/DeviceSettingsMessages.h"
+#include "devices/shared/FirmwareUpgradeCommand.h"
 #include "devices/shared/GainReport.h"
 #include "devices/zkn52/CZKN52LinkingDlg.h"
 #include "devices/zkn52/ZKN52Commands.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -23,6 +25,7 @@ constexpr int kGainReportSlots = 528;
 constexpr int kSelectedPresetRowParam = 30;
 constexpr std::size_t kDeviceNameBytes = 49;
 constexpr std::uint8_t kBypassLocked = 0x10 | 0x80;
+constexpr std::int32_t kNamesAndLinksReplyWait = 50;
 
 std::unique_ptr<CDeviceMessage> Command(std::int32_t command, std::int32_t value)
 {
@@ -31,7 +34,7 @@ std::unique_ptr<CDeviceMessage> Command(std::int32_t command, std::int32_t value
 
 } // namespace
 
-void CZKN52Device::SetDeviceValue(const CParamValue& value)
+void CZKN52Device::SetDeviceValue(const CParamValue& value, bool sendToDevice)
 {
     const CParamAddress& a = value.GetAddress();
     const int id = a.GetParamId();
@@ -65,8 +68,49 @@ void CZKN52Device::SetDeviceValue(const CParamValue& value)
     case 8:
         SetDeviceName(value.GetString());
         break;
+    case 9:
+    case 28:
+        // The version changes only when an upload went through; a device removed meanwhile is left alone.
+        if (!RunFirmwareUpgradeCommand(*this, m_core, FAMILY_ID, m_info.firmwareVersion))
+            return;
+        if (IsPanelOnPage(kPageSystem)) {
+            m_panel->ShowPage(kPageSystem);
+            RefreshPanelWindow();
+        }
+        break;
     case 10:
         QueueLocked(Command(DEVCMD_FLASH_ID, 0));
+        break;
+    case 12:
+    case 37: {
+        const int slot = id == 12 ? m_selectedPreset : a.GetSubIndex();
+        if (!IsPresetValid(slot))
+            return;
+        // A recall from the panel forgets which bands the EQ-bypass toggle had bypassed.
+        m_eqBypassState.fill(0);
+        m_eqBypassedBands.fill(0);
+        RecallPreset(slot);
+        break;
+    }
+    case 33: {
+        const int output = a.GetSubIndex();
+        if (output < 0 || output >= kOutputs || !m_core ||
+            !ShowWarning(1, "This will reset all PEQ to default settings. Are you sure you want to continue?"))
+            return;
+        m_core->SetParamValue(
+            CParamValue(CParamAddress(GetKey(), output, kOutputFlags, kResetEqParam, 0, 0), 1, PVT_BOOL),
+            CParamChange{});
+        break;
+    }
+    case 14:
+        if (m_panel && IsPresetValid(m_selectedPreset) && m_panel->GetCurrentPage() == kPagePresets)
+            m_panel->BeginPresetRename(m_selectedPreset);
+        break;
+    case 19:
+        if (a.GetObjectType() < 0 || a.GetObjectType() >= kOutputs)
+            return;
+        m_currentHeader.SetChannelName(a.GetObjectType(), value.GetString());
+        SendChannelNames();
         break;
     case 16:
         if (a.GetSubIndex() == kSelectedPresetRowParam)
@@ -97,7 +141,7 @@ void CZKN52Device::SetDeviceValue(const CParamValue& value)
         break;
     case 34:
     case 38:
-        SetGpio(a.GetSubIndex(), value.GetInt(), id == 38);
+        SetGpio(a.GetSubIndex(), value.GetInt(), id == 38, sendToDevice);
         break;
     case 41:
     case 42:
@@ -123,7 +167,7 @@ void CZKN52Device::SetDeviceName(const std::string& text)
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
 }
 
-void CZKN52Device::SetGpio(int contact, std::int32_t value, bool parameter)
+void CZKN52Device::SetGpio(int contact, std::int32_t value, bool parameter, bool sendToDevice)
 {
     if (contact < 0 || contact >= 4)
         return;
@@ -135,7 +179,9 @@ void CZKN52Device::SetGpio(int contact, std::int32_t value, bool parameter)
         // Preset-recall functions keep the preset number the contact already has.
         byte = function == 3 || function == 4 ? std::uint8_t((byte & 0xF8) | value) : std::uint8_t(value);
     }
-    QueueLocked(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, kSetGpioConfig, 4, m_info.gpioConfig.data()));
+    if (sendToDevice)
+        QueueLocked(
+            std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, kSetGpioConfig, 4, m_info.gpioConfig.data()));
     if (m_panel) {
         m_panel->ShowPage(m_panel->GetCurrentPage());
         RefreshPanelWindow();
@@ -149,20 +195,9 @@ void CZKN52Device::SetNetworkValue(int id, const CParamValue& value)
     case 41:
         m_networkEditPending = value.GetInt() != 0;
         pending = m_info;
-        if (m_networkEditPending && pending.ipAddress == std::array<std::uint8_t, 4>{} && !GetIPAddress().empty()) {
-            int part = 0;
-            std::uint32_t number = 0;
-            for (char c : GetIPAddress() + ".") {
-                if (c == '.') {
-                    if (part < 4)
-                        pending.ipAddress[std::size_t(part++)] = std::uint8_t(number);
-                    number = 0;
-                } else if (c >= '0' && c <= '9') {
-                    number = number * 10 + std::uint32_t(c - '0');
-                }
-            }
+        if (m_networkEditPending && pending.ipAddress == std::array<std::uint8_t, 4>{} &&
+            AddressBytes(pending.ipAddress))
             pending.prefixLength = 16;
-        }
         if (m_panel)
             m_panel->ShowPage(kPageSystem);
         break;
@@ -191,6 +226,27 @@ void CZKN52Device::SetNetworkValue(int id, const CParamValue& value)
         return;
     }
     RefreshPanelWindow();
+}
+
+bool CZKN52Device::AddressBytes(std::array<std::uint8_t, 4>& bytes) const
+{
+    const std::string text = GetIPAddress();
+    if (text.empty())
+        return false;
+    std::array<std::uint8_t, 4> parsed{};
+    std::size_t part = 0;
+    std::uint32_t number = 0;
+    for (char c : text + ".") {
+        if (c == '.') {
+            if (part < parsed.size())
+                parsed[part++] = std::uint8_t(number);
+            number = 0;
+        } else if (c >= '0' && c <= '9') {
+            number = std::min<std::uint32_t>(number * 10 + std::uint32_t(c - '0'), 0xFFFF);
+        }
+    }
+    bytes = parsed;
+    return true;
 }
 
 void CZKN52Device::RunLockCommand()
@@ -309,18 +365,44 @@ void CZKN52Device::RunLinkingDialog()
     m_routingEditing = false;
 }
 
-void CZKN52Device::ApplyLinks(const std::array<std::int32_t, kOutputs>& masks)
+std::unique_ptr<CDeviceMessage> CZKN52Device::LinkMasksMessage() const
 {
-    constexpr std::int32_t kLinksReplyWait = 50;
-    m_currentHeader.linkMasks = masks;
     std::array<std::uint8_t, 4 * kOutputs> payload{};
     for (int o = 0; o < kOutputs; ++o)
         for (int i = 0; i < 4; ++i)
-            payload[std::size_t(4 * o + i)] = std::uint8_t(std::uint32_t(masks[std::size_t(o)]) >> (8 * i));
+            payload[std::size_t(4 * o + i)] =
+                std::uint8_t(std::uint32_t(m_currentHeader.linkMasks[std::size_t(o)]) >> (8 * i));
     auto links = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_LINKS,
                                                   std::int32_t(payload.size()), payload.data());
-    links->SetTimeout(kLinksReplyWait);
-    QueueLocked(std::move(links));
+    links->SetTimeout(kNamesAndLinksReplyWait);
+    return links;
+}
+
+void CZKN52Device::SendChannelNames()
+{
+    // {byte count 193, the sixteen 12-byte output names as stored, the names flag}
+    std::vector<std::uint8_t> routing(4 + kOutputs * CZKN52PresetHeader::kChannelNameSize + 1);
+    const auto following = std::uint32_t(routing.size() - 4);
+    for (int i = 0; i < 4; ++i)
+        routing[std::size_t(i)] = std::uint8_t(following >> (8 * i));
+    std::size_t at = 4;
+    for (const auto& name : m_currentHeader.channelNames) {
+        std::copy(name.begin(), name.end(), routing.begin() + std::ptrdiff_t(at));
+        at += name.size();
+    }
+    routing[at] = m_currentHeader.channelNamesFlag;
+    auto names = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_ROUTING,
+                                                  std::int32_t(routing.size()), routing.data());
+    names->SetTimeout(kNamesAndLinksReplyWait);
+    std::lock_guard guard(GetMutex());
+    QueueMessage(std::move(names));
+    QueueMessage(LinkMasksMessage());
+}
+
+void CZKN52Device::ApplyLinks(const std::array<std::int32_t, kOutputs>& masks)
+{
+    m_currentHeader.linkMasks = masks;
+    QueueLocked(LinkMasksMessage());
     for (int leader = 0; leader < kOutputs; ++leader) {
         const auto mask = std::uint32_t(masks[std::size_t(leader)]);
         if ((mask & ((1u << leader) - 1)) != 0)

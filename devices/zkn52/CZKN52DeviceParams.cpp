@@ -320,7 +320,7 @@ void CZKN52Device::SetValue(const CParamValue& value, bool sendToDevice, bool ke
 {
     const CParamAddress& a = value.GetAddress();
     if (a.GetChannel() == -1 && a.GetParamId() <= 45) {
-        SetDeviceValue(value);
+        SetDeviceValue(value, sendToDevice);
         return;
     }
     SetObjectValue(value, sendToDevice, keepUnmerged);

@@ -4,6 +4,7 @@
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "devices/shared/MeterWords.h"
+#include "devices/shared/RemoteActions.h"
 #include "devices/zkn52/ZKN52Commands.h"
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
 #include "foundation/Messages.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sstream>
 #include <utility>
 
 namespace {
@@ -179,14 +179,8 @@ void CZKN52Device::OnInfo(const std::uint8_t* record)
 {
     m_info.Read(record, CZKN52DeviceInfoRecord::kSize);
     SetName(m_info.GetName());
-    const std::string address = GetIPAddress();
-    if (!address.empty()) {
-        std::istringstream in(address);
-        std::string part;
-        for (std::size_t i = 0; i < 4 && std::getline(in, part, '.'); ++i)
-            m_pendingNetwork.ipAddress[i] = std::uint8_t(std::atoi(part.c_str()));
+    if (AddressBytes(m_pendingNetwork.ipAddress))
         m_pendingNetwork.prefixLength = m_info.ipMode != 0 ? m_info.prefixLength : 16;
-    }
     if (m_core && m_info.systemFlag != std::int32_t(m_core->IsGlobalMute()))
         SendSystemFlag(m_core->IsGlobalMute() ? 1 : 0);
     PostToMainWindow(WM_REFRESH_LEFT_PANE);
@@ -606,77 +600,34 @@ void CZKN52Device::OnRemoteAction(std::int32_t length, const std::uint8_t* paylo
 {
     if (!HasBytes(DEVCMD_REMOTE_ACTION, length, 8))
         return;
-    const std::int32_t kind = Int(payload + 4);
-    const CMACAddress mine = GetMACAddress();
     const int key = GetKey();
-    auto isMine = [&](const std::uint8_t* entry) { return CMACAddress(entry) == mine; };
-    // The entries of a list whose count is at `countAt`, each `size` bytes: as many as the count names and the
-    // frame holds.
-    auto entries = [&](std::int64_t countAt, std::int32_t size) -> std::pair<const std::uint8_t*, int> {
-        if (countAt < 0 || length < countAt + 4)
-            return {nullptr, 0};
-        const std::int64_t fits = (length - countAt - 4) / size;
-        return {payload + countAt + 4, int(std::clamp<std::int64_t>(Int(payload + countAt), 0, fits))};
+    auto address = [&](const CRemoteTarget& t, int param) {
+        return t.kind == kOutputGain ? CParamAddress(key, t.channel, kOutputGain, param, 0, 0)
+                                     : CParamAddress(key, t.channel, t.kind, param, key, t.extra);
     };
-    auto target = [&](std::int32_t targetKind, std::int32_t channel, std::int32_t extra, int param) {
-        return targetKind == kOutputGain ? CParamAddress(key, channel, kOutputGain, param, 0, 0)
-                                         : CParamAddress(key, channel, targetKind, param, key, extra);
+    auto isTarget = [](const CRemoteTarget& t) {
+        return t.kind == kOutputGain || t.kind == 1 || t.kind == kCrosspoint;
     };
-    auto isTarget = [](std::int32_t targetKind) {
-        return targetKind == kOutputGain || targetKind == 1 || targetKind == kCrosspoint;
+    CRemoteActionHandlers handlers;
+    handlers.recall = [&](std::int32_t slot) {
+        if (slot >= 0 && slot < kSlots)
+            ApplyPresetLocally(slot);
     };
-    switch (kind) {
-    case 1: {
-        const auto [list, count] = entries(68, 10);
-        for (int e = 0; e < count; ++e) {
-            const std::uint8_t* entry = list + 10 * e;
-            if (isMine(entry) && Int(entry + 6) >= 0 && Int(entry + 6) < kSlots)
-                ApplyPresetLocally(Int(entry + 6));
+    handlers.gain = [&](const CRemoteTarget& t, std::int32_t gain) {
+        if (isTarget(t))
+            Report(address(t, 0), gain, PVT_HUNDREDTHS);
+    };
+    handlers.mute = [&](const CRemoteTarget& t) {
+        if (isTarget(t))
+            Report(address(t, 1), t.state, PVT_BOOL);
+    };
+    handlers.select = [&](std::int32_t output, const std::vector<CRemoteTarget>& routes) {
+        for (int input = 0; input < kInputs; ++input) {
+            const bool routed = std::any_of(routes.begin(), routes.end(), [&](const CRemoteTarget& r) {
+                return r.kind == kCrosspoint && r.channel == output && r.extra == input;
+            });
+            Report(CParamAddress(key, output, kCrosspoint, 1, key, input), routed ? 0 : 1, PVT_BOOL);
         }
-        break;
-    }
-    case 2: {
-        const auto [list, count] = entries(80, 26);
-        if (count == 0)
-            break;
-        const std::int32_t gain = Int(payload + length - 8);
-        for (int e = 0; e < count; ++e) {
-            const std::uint8_t* entry = list + 26 * e;
-            if (isMine(entry) && isTarget(Int(entry + 10)))
-                Report(target(Int(entry + 10), Int(entry + 14), Int(entry + 18), 0), gain, PVT_HUNDREDTHS);
-        }
-        break;
-    }
-    case 3: {
-        const auto [list, count] = entries(68, 26);
-        for (int e = 0; e < count; ++e) {
-            const std::uint8_t* entry = list + 26 * e;
-            if (isMine(entry) && isTarget(Int(entry + 10)))
-                Report(target(Int(entry + 10), Int(entry + 14), Int(entry + 18), 1), Int(entry + 22), PVT_BOOL);
-        }
-        break;
-    }
-    case 4: {
-        const auto [outputs, outputCount] = entries(68, 22);
-        const auto [routes, routeCount] = entries(72 + std::int64_t(outputCount) * 22, 22);
-        for (int e = 0; e < outputCount; ++e) {
-            const std::uint8_t* entry = outputs + 22 * e;
-            if (!isMine(entry))
-                continue;
-            const std::int32_t output = Int(entry + 14);
-            for (int input = 0; input < kInputs; ++input) {
-                bool routed = false;
-                for (int r = 0; r < routeCount && !routed; ++r) {
-                    const std::uint8_t* route = routes + 22 * r;
-                    routed = isMine(route) && Int(route + 10) == kCrosspoint && Int(route + 14) == output &&
-                             Int(route + 18) == input;
-                }
-                Report(CParamAddress(key, output, kCrosspoint, 1, key, input), routed ? 0 : 1, PVT_BOOL);
-            }
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    };
+    DispatchRemoteAction(payload, length, GetMACAddress(), handlers);
 }

@@ -2,8 +2,11 @@
 // shared gain of model 507, couplings, the EQ-bypass toggle, permissions, contacts, network settings and names.
 
 #include "comm/dsp/CLimiterObj.h"
+#include "devices/wall/CW3LDevice.h"
 #include "devices/zkn52/ZKN52Commands.h"
+#include "tests/core/GoldenBytes.h"
 #include "tests/devices/zkn52/ZKN52Fixture.h"
+#include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +138,33 @@ TEST_F(ZKN52CommandTest, ARestrictedDeviceRefusesTheUsersChangeButTakesTheDevice
     }
 }
 
+TEST_F(ZKN52CommandTest, GainChangesReportOutputAndMatrixGainsToTheWallControllers)
+{
+    CZKN52Device* d = Add(505);
+    d->SetMACAddress(CMACAddress(0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5));
+    auto* wall =
+        CCoreTestAccess::AddDevice(*m_core, std::make_unique<CW3LDevice>(m_core.get(), 401, 90, "Wall", CMACAddress()));
+    d->GetCurrentSettings().Crosspoint(3, 7).gain = -4000;
+    Set(CParamValue(At(*d, 2, CZKN52Device::kOutputGain, 0), -1250));
+    Set(CParamValue(At(*d, 2, CZKN52Device::kOutputGain, 1), 1, PVT_BOOL)); // a mute reports nothing
+
+    std::lock_guard lock(wall->GetMutex());
+    ASSERT_EQ(wall->GetQueue().size(), 1u);
+    const CDeviceMessage& m = *wall->GetQueue()[0];
+    EXPECT_EQ(m.GetCommand(), DEVCMD_REMOTE_STATE);
+    GoldenBytes g;
+    g.Int(505).Raw({0xA0, 0xA1, 0xA2, 0xA3}).Raw({0xA4, 0xA5, 0, 0}).Int(528);
+    for (int o = 0; o < 16; ++o)
+        g.Int(o == 2 ? -1250 : 0);
+    for (int o = 0; o < 16; ++o)
+        for (int i = 0; i < 16; ++i)
+            g.Int(o == 7 && i == 3 ? -4000 : 0);
+    for (int rest = 0; rest < 256; ++rest)
+        g.Int(0);
+    ASSERT_EQ(m.GetLength(), 2128);
+    EXPECT_EQ(std::vector<char>(m.GetPayload(), m.GetPayload() + m.GetLength()), g.Get());
+}
+
 TEST_F(ZKN52CommandTest, TheHighPassOfALimiterThatFollowsItSetsTheLimitersAttack)
 {
     CZKN52Device* d = Add(502);
@@ -164,6 +194,46 @@ TEST_F(ZKN52CommandTest, TheEqBypassToggleRestoresOnlyTheBandsItBypassed)
     for (int b = 0; b < 16; ++b)
         EXPECT_EQ(s.Band(6, b).flags & 1, b == 0 || b == 5 ? 1 : 0) << b;
     EXPECT_EQ(Queue(*d).size(), 13u);
+}
+
+TEST_F(ZKN52CommandTest, ForceFlatResetsTheOutputsEqOnlyWhenConfirmed)
+{
+    for (const int answer : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(answer);
+        CZKN52Device* d = Add(502);
+        LinkOutputs(*d, 0x3);
+        CZKN52Settings& s = d->GetCurrentSettings();
+        s.Band(0, 2).gain = 450;
+        s.Band(1, 2).gain = 450;
+        s.Band(1, 3).gain = 350;
+        s.Band(1, 3).lockBits = 0x80;
+        ScopedModalScript modals;
+        modals->ExpectMessageBox(answer);
+        Command(*d, 33, 1, 0, 1);
+        EXPECT_EQ(modals->Asked().at(0).text,
+                  "This will reset all PEQ to default settings. Are you sure you want to continue?");
+        const bool reset = answer == IDOK;
+        EXPECT_EQ(s.Band(0, 2).gain, reset ? 0 : 450) << "the linked output is reset too";
+        EXPECT_EQ(s.Band(1, 2).gain, reset ? 0 : 450);
+        EXPECT_EQ(s.Band(1, 3).gain, 350) << "a locked band keeps its value";
+        EXPECT_EQ(Commands(*d), reset ? std::vector<std::int32_t>{DEVCMD_SET_BLOCK} : std::vector<std::int32_t>{});
+    }
+}
+
+TEST_F(ZKN52CommandTest, ThePanelsRecallButtonsRecallOnlyAStoredSlot)
+{
+    CZKN52Device* d = Add(502);
+    d->EditPresetSettings(3)->delays[0].delay = 333;
+    Command(*d, 37, 1, 0, 3);
+    EXPECT_TRUE(Commands(*d).empty()) << "slot 3 is empty";
+    d->SetPresetValid(3, true);
+    Command(*d, 37, 1, 0, 3);
+    const std::vector<Sent> sent = Queue(*d);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].command, DEVCMD_RECALL_PRESET);
+    EXPECT_EQ(sent[0].Word(0), 3);
+    EXPECT_EQ(d->GetCurrentSettings().delays[0].delay, 333);
+    EXPECT_EQ(d->GetCurrentPreset(), 3);
 }
 
 TEST_F(ZKN52CommandTest, ContactsKeepOrTakeTheirPresetNumberByFunction)
@@ -233,6 +303,29 @@ TEST_F(ZKN52CommandTest, TheDeviceNameKeptIsTheNameSentCutAtACharacterBoundary)
         ASSERT_EQ(sent[0].payload.size(), 54u);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].payload.data() + 4)), c.kept);
     }
+}
+
+TEST_F(ZKN52CommandTest, AnOutputNameIsCutToElevenBytesAndSentWithTheLinks)
+{
+    CZKN52Device* d = Add(502);
+    LinkOutputs(*d, 0x6);
+    d->GetCurrentHeader().channelNamesFlag = 1;
+    Set(CParamValue(At(*d, -1, 4, 19), std::string("Balcony Left")));
+    EXPECT_EQ(d->GetCurrentHeader().GetChannelName(4), "Balcony Lef");
+    EXPECT_EQ(d->GetValue(At(*d, -1, 4, 19)).GetString(), "Balcony Lef");
+    const std::vector<Sent> sent = Queue(*d);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].command, DEVCMD_SET_ROUTING);
+    ASSERT_EQ(sent[0].payload.size(), 197u);
+    EXPECT_EQ(sent[0].Word(0), 193);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].payload.data() + 4 + 12 * 4)), "Balcony Lef");
+    EXPECT_EQ(sent[0].payload[4 + 12 * 4 + 11], 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].payload.data() + 4 + 12 * 15)), "Output 16");
+    EXPECT_EQ(sent[0].payload[196], 1);
+    EXPECT_EQ(sent[1].command, DEVCMD_SET_LINKS);
+    ASSERT_EQ(sent[1].payload.size(), 64u);
+    EXPECT_EQ(sent[1].Word(4), 0x6);
+    EXPECT_EQ(sent[1].Word(0), 0x1);
 }
 
 TEST_F(ZKN52CommandTest, ControlBitsAreSetOneByOneAndSentTogether)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -269,6 +270,108 @@ TEST_F(ZKN52DeviceTest, MeterWordsBecomeLevelsWithoutTakingTheLogarithmOfNothing
     EXPECT_EQ(device->GetMessageErrorCount(), 17) << "a report of 32 words leaves the two trailing words";
 }
 
+// A wall controller's action as the system relays it: {word, kind, 60 bytes of name, the kind's lists}.
+std::vector<std::uint8_t> Action(std::int32_t kind, std::size_t countAt, std::int32_t count, std::size_t entrySize,
+                                 std::size_t tail = 0)
+{
+    std::vector<std::uint8_t> p(countAt + 4 + std::size_t(count) * entrySize + tail, 0);
+    Put(p, 4, kind);
+    Put(p, countAt, count);
+    return p;
+}
+
+void PutMac(std::vector<std::uint8_t>& p, std::size_t at, const CMACAddress& mac)
+{
+    std::copy(mac.Bytes().begin(), mac.Bytes().end(), p.begin() + std::ptrdiff_t(at));
+}
+
+TEST_F(ZKN52DeviceTest, WallControllerActionsReachOnlyThisDevicesTargets)
+{
+    CZKN52Device* d = Add(505, 7);
+    const CMACAddress mine = d->GetMACAddress();
+    const CMACAddress other = Mac(8);
+    const CZKN52Settings& s = d->GetCurrentSettings();
+
+    // Gain: the new gain eight bytes before the end; entries of 26 bytes from offset 84.
+    std::vector<std::uint8_t> gain = Action(2, 80, 3, 26, 8);
+    PutMac(gain, 84, mine);
+    Put(gain, 84 + 14, 3); // output gain of output 4
+    PutMac(gain, 84 + 26, mine);
+    Put(gain, 84 + 26 + 10, 12); // crosspoint input 5 -> output 6
+    Put(gain, 84 + 26 + 14, 6);
+    Put(gain, 84 + 26 + 18, 5);
+    PutMac(gain, 84 + 52, other);
+    Put(gain, 84 + 52 + 14, 9);
+    Put(gain, gain.size() - 8, -700);
+    Receive(*d, DEVCMD_REMOTE_ACTION, gain);
+    EXPECT_EQ(s.outputGains[3].gain, -700);
+    EXPECT_EQ(s.Crosspoint(5, 6).gain, -700);
+    EXPECT_EQ(s.outputGains[9].gain, 0) << "another device's target";
+
+    // Mute: entries of 26 bytes from offset 72, the state at 22.
+    std::vector<std::uint8_t> mute = Action(3, 68, 1, 26);
+    PutMac(mute, 72, mine);
+    Put(mute, 72 + 14, 2);
+    Put(mute, 72 + 22, 1);
+    Receive(*d, DEVCMD_REMOTE_ACTION, mute);
+    EXPECT_EQ(s.outputGains[2].flags & 1, 1);
+
+    // Source selection: output 1 takes inputs 3 and 4 and nothing else.
+    std::vector<std::uint8_t> select(72 + 22 + 4 + 2 * 22, 0);
+    Put(select, 4, 4);
+    Put(select, 68, 1);
+    PutMac(select, 72, mine);
+    Put(select, 72 + 14, 1);
+    Put(select, 94, 2);
+    for (int r = 0; r < 2; ++r) {
+        const std::size_t at = 98 + 22 * std::size_t(r);
+        PutMac(select, at, mine);
+        Put(select, at + 10, 12);
+        Put(select, at + 14, 1);
+        Put(select, at + 18, 3 + r);
+    }
+    Receive(*d, DEVCMD_REMOTE_ACTION, select);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(s.Crosspoint(i, 1).flags & 1, i == 3 || i == 4 ? 0 : 1) << i;
+
+    // A count beyond the frame takes only the entries the frame holds.
+    std::vector<std::uint8_t> overlong = Action(3, 68, 1, 26);
+    Put(overlong, 68, 1000);
+    PutMac(overlong, 72, mine);
+    Put(overlong, 72 + 14, 8);
+    Put(overlong, 72 + 22, 1);
+    Receive(*d, DEVCMD_REMOTE_ACTION, overlong);
+    EXPECT_EQ(s.outputGains[8].flags & 1, 1);
+}
+
+TEST_F(ZKN52DeviceTest, TheDevicesConfirmationOfOurOwnRecallIsNotAppliedTwice)
+{
+    CZKN52Device* d = Add(502);
+    d->SetPresetValid(1, true);
+    d->GetPresetHeader(1)->recallFlags = CZKN52PresetHeader::kNoMuteOnRecall;
+    d->EditPresetSettings(1)->delays[4].delay = 440;
+    d->RecallPreset(1);
+    EXPECT_EQ(Commands(*d), std::vector<std::int32_t>{DEVCMD_RECALL_PRESET});
+    EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 440);
+    // The user changes the delay before the device confirms the recall.
+    d->GetCurrentSettings().delays[4].delay = 999;
+    Receive(*d, DEVCMD_RECALL_PRESET, Words({1}));
+    EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 999);
+    // A recall made at the device itself is applied.
+    Receive(*d, DEVCMD_RECALL_PRESET, Words({1}));
+    EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 440);
+}
+
+TEST_F(ZKN52DeviceTest, TheContactConfigurationTheDeviceReportsIsTakenAndNotSentBack)
+{
+    CZKN52Device* d = Add(502);
+    Receive(*d, ZKN52_GET_GPIO_CONFIG, {0x01, 0x2B, 0x04, 0x3C});
+    EXPECT_EQ(d->GetInfo().gpioConfig, (std::array<std::uint8_t, 4>{0x01, 0x2B, 0x04, 0x3C}));
+    EXPECT_EQ(d->GetValue(CParamAddress(d->GetKey(), -1, 0, 34, 1, 0)).GetInt(), 3);
+    EXPECT_EQ(d->GetValue(CParamAddress(d->GetKey(), -1, 0, 38, 1, 0)).GetInt(), 5);
+    EXPECT_TRUE(Commands(*d).empty());
+}
+
 TEST_F(ZKN52DeviceTest, DeletingTheCurrentPresetsSlotClearsTheCurrentPreset)
 {
     CZKN52Device* device = Add(502);
@@ -414,6 +517,34 @@ TEST_F(ZKN52DeviceTest, FramesShortOfTheirLayoutAreIgnored)
             EXPECT_EQ(Stored(*device), before);
             EXPECT_TRUE(Commands(*device).empty());
             EXPECT_EQ(device->GetNetworkInputName(8), "Dante In 9");
+        }
+    }
+    // Output frames of each kind, cut the same way.
+    struct ObjectCase {
+        std::int32_t kind;
+        std::int32_t command;
+        std::vector<std::uint8_t> whole;
+    };
+    std::vector<std::uint8_t> band = Words({4, 0, 5000, 300, 200, 1});
+    std::vector<std::uint8_t> crossover = Words({17, 208, 5000, 0});
+    crossover.resize(13);
+    const std::vector<ObjectCase> objectCases = {
+        {CZKN52Device::kOutputGain, 0, Words({-300, 0, 0, 1})},
+        {CZKN52Device::kDelay, 0, Words({500})},
+        {CZKN52Device::kFilter, 1, band},
+        {CZKN52Device::kFilter, 2, crossover},
+        {CZKN52Device::kLimiter, 0, Words({-100, 1, 2, 3, 4, 0})},
+        {-1, DEVCMD_GET_INFO, std::vector<std::uint8_t>(392, 1)},
+    };
+    for (const ObjectCase& c : objectCases) {
+        for (std::size_t keep : {std::size_t(0), c.whole.size() - 1}) {
+            SCOPED_TRACE("kind " + std::to_string(c.kind) + " cut to " + std::to_string(keep));
+            CZKN52Device* device = Add(502);
+            const std::vector<char> before = Stored(*device);
+            const std::vector<std::uint8_t> cut(c.whole.begin(), c.whole.begin() + std::ptrdiff_t(keep));
+            CDeviceMessage frame(2, c.kind, c.command, std::int32_t(cut.size()), cut.empty() ? nullptr : cut.data());
+            EXPECT_FALSE(device->OnObjectMessage(&frame));
+            EXPECT_EQ(Stored(*device), before);
         }
     }
     // Counts, slots, groups and name lengths past their tables are refused too.

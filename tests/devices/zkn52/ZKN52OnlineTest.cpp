@@ -84,6 +84,11 @@ TEST_P(ZKN52ReadingTest, ReadingMirrorsTheDeviceFieldByField)
               -1);
     EXPECT_EQ(device->GetInfo().gpioConfig, m_emu->Gpio());
     EXPECT_EQ(device->GetNetworkInputName(9), "Net 10");
+    // The network settings to edit start from the address the device is reached at and its own prefix.
+    EXPECT_EQ(device->GetValue(CParamAddress(device->GetKey(), -1, 0, 42, 0, 0)).GetString(),
+              CEmulator::DeviceAddress(0));
+    EXPECT_EQ(device->GetPendingNetwork().ipAddress, (std::array<std::uint8_t, 4>{127, 0, 0, 2}));
+    EXPECT_EQ(device->GetPendingNetwork().prefixLength, 24);
 
     const CEmuZKN52Preset current = m_emu->Preset(0);
     EXPECT_EQ(Wire(device->GetCurrentHeader()),
@@ -109,6 +114,56 @@ TEST_P(ZKN52ReadingTest, ReadingMirrorsTheDeviceFieldByField)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, ZKN52ReadingTest, ::testing::Values(502, 505, 507));
+
+TEST_F(ZKN52OnlineTest, AChangeMadeAtTheDeviceIsReadBackOutputByOutput)
+{
+    CZKN52Device* device = Connectable(502, {});
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(118) == 1 && m_online.Settle(); }));
+
+    // Output 9 (block 8, second output) at the device: a new gain, muted, a new delay and EQ band 4 gain.
+    std::vector<std::uint8_t> outputs = m_emu->Preset(0).blocks[8];
+    const std::size_t o9 = 332;
+    Put(outputs, o9 + 288, -1500);
+    outputs[o9 + 288 + 12] = 1;
+    Put(outputs, o9 + 16 * 4 + 4, 600);
+    m_emu->SetBlock(0, 8, outputs);
+    std::vector<std::uint8_t> delays = m_emu->Preset(0).blocks[0];
+    Put(delays, 12 * 9, 7777);
+    m_emu->SetBlock(0, 0, delays);
+    const std::size_t asked = m_emulated->CountCommand(DEVCMD_GET_INFO);
+    m_emulated->SendSettingsChanged();
+    // The header once more and one report per output.
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_INFO) == asked + 16 && m_online.Settle(); }));
+    const CZKN52Settings& s = device->GetCurrentSettings();
+    EXPECT_EQ(s.outputGains[9].gain, -1500);
+    EXPECT_EQ(s.outputGains[9].flags & 1, 1);
+    EXPECT_EQ(s.Band(9, 4).gain, 600);
+    EXPECT_EQ(s.delays[9].delay, 7777);
+    EXPECT_EQ(FirstDifference(BlockBytes(s, 8), outputs), -1) << "the report carries everything but the offset gain";
+}
+
+TEST_F(ZKN52OnlineTest, SingleChangesReachTheDeviceAndItsAnswersLeaveThemAsSent)
+{
+    CZKN52Device* device = Connectable(505, {});
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(118) == 1 && m_online.Settle(); }));
+
+    const int key = device->GetKey();
+    Set(CParamValue(CParamAddress(key, 5, CZKN52Device::kOutputGain, 0, 0, 0), -1234));
+    Set(CParamValue(CParamAddress(key, 5, CZKN52Device::kOutputGain, 1, 0, 0), 1, PVT_BOOL));
+    Set(CParamValue(CParamAddress(key, 11, CZKN52Device::kDelay, 0, 0, 0), 4321, PVT_DELAY));
+    Set(CParamValue(CParamAddress(key, 14, CZKN52Device::kCrosspoint, 0, key, 3), -600));
+    ASSERT_TRUE(RunUntil([&] { return m_online.Settle(); }));
+
+    const CEmuZKN52Preset held = m_emu->Preset(0);
+    for (int block : {0, 5, 7})
+        EXPECT_EQ(FirstDifference(held.blocks[std::size_t(block)], BlockBytes(device->GetCurrentSettings(), block)), -1)
+            << block;
+    EXPECT_EQ(device->GetCurrentSettings().outputGains[5].gain, -1234);
+    EXPECT_EQ(device->GetCurrentSettings().outputGains[5].flags & 1, 1);
+    EXPECT_EQ(device->GetCurrentSettings().delays[11].delay, 4321);
+}
 
 TEST_F(ZKN52OnlineTest, SendingLeavesTheDeviceHoldingTheSettingsByteForByte)
 {

@@ -180,6 +180,13 @@ void CEmuZKN52::SetMeterWords(std::vector<int32_t> words)
     m_meters = std::move(words);
 }
 
+void CEmuZKN52::SetBlock(int preset, int block, std::vector<uint8_t> bytes)
+{
+    std::lock_guard guard(m_lock);
+    if (bytes.size() == BlockSize(block))
+        m_presets.at(size_t(preset)).blocks.at(size_t(block)) = std::move(bytes);
+}
+
 std::vector<uint8_t> CEmuZKN52::OutputReport(int output) const
 {
     std::lock_guard guard(m_lock);
@@ -214,6 +221,49 @@ std::vector<uint8_t> CEmuZKN52::OutputReport(int output) const
     return r;
 }
 
+std::optional<std::vector<CEmuFrame>> CEmuZKN52::ApplySet(const CEmuFrame& request)
+{
+    const auto& p = request.payload;
+    const int o = request.index;
+    std::lock_guard guard(m_lock);
+    auto& blocks = m_presets[0].blocks;
+    switch (request.subIndex) {
+    case 0: { // output gain {gain, flags, lock byte, gain2, gain3}; answered in its 16-byte device form
+        if (p.size() < 14)
+            return std::nullopt;
+        uint8_t* e = blocks[size_t(6 + o / 4)].data() + 332 * (o % 4) + 288;
+        std::copy_n(p.begin(), 4, e);
+        std::copy_n(p.begin() + 6, 8, e + 4);
+        e[12] = p[4];
+        e[13] = p[5];
+        return std::vector<CEmuFrame>{{o, 0, request.command, std::vector<uint8_t>(e, e + 16)}};
+    }
+    case 2: { // delay {delay, delay2, lock byte}; answered with the delay
+        if (p.size() < 9)
+            return std::nullopt;
+        uint8_t* e = blocks[0].data() + 12 * o;
+        std::copy_n(p.begin(), 8, e);
+        e[8] = p[8];
+        return std::vector<CEmuFrame>{{o, 2, request.command, std::vector<uint8_t>(e, e + 4)}};
+    }
+    case 12: { // crosspoint {sub-index, input, gain, flags, lock byte, gain2, gain3}
+        if (p.size() < 22)
+            return std::nullopt;
+        const int32_t input = EmuGetInt32(p.data() + 4);
+        if (input < 0 || input >= 16)
+            return std::nullopt;
+        uint8_t* e = blocks[size_t(2 + o / 4)].data() + 16 * (16 * (o % 4) + input);
+        std::copy_n(p.begin() + 8, 4, e);
+        std::copy_n(p.begin() + 14, 8, e + 4);
+        e[12] = p[12];
+        e[13] = p[13];
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<std::vector<CEmuFrame>> CEmuZKN52::Answer(const CEmuFrame& request)
 {
     const auto& p = request.payload;
@@ -222,8 +272,7 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::Answer(const CEmuFrame& request
             return std::nullopt;
         if (request.subIndex == -1 && request.command == kGetInfo)
             return std::vector<CEmuFrame>{{request.index, -1, kGetInfo, OutputReport(request.index)}};
-        // A change of one block is taken as sent and answered with its frame.
-        return std::vector<CEmuFrame>{request};
+        return ApplySet(request);
     }
     CEmuFrame reply{-1, request.subIndex, request.command, {}};
     std::lock_guard guard(m_lock);

@@ -2,7 +2,7 @@
 // An emulated ZKN52 device: the 132-byte information record, the current settings and 100 preset slots as the ten
 // parameter blocks and the 512-byte header the device speaks, the contact bytes, the slot list, the network input
 // names, the meter report with its two trailing words and the 392-byte output reports after a settings change.
-// It keeps what the program sends (name, headers, blocks). Its bytes come from its own reading of the wire
+// It keeps what the program sends (name, headers, blocks, single changes of gains and delays). Its bytes come from its own reading of the wire
 // layouts, never from the program's classes. Install it with Attach; safe from any thread.
 
 #include "tests/emulator/CEmulatedDevice.h"
@@ -44,6 +44,8 @@ public:
     std::array<uint8_t, 4> Gpio() const;
     std::string InputName(int input) const;
     void SetMeterWords(std::vector<int32_t> words);
+    // Replaces one block of a preset, as a change made at the device itself; the size must be the block's.
+    void SetBlock(int preset, int block, std::vector<uint8_t> bytes);
     // The device's own report of one output, in the 392-byte layout, from its current blocks.
     std::vector<uint8_t> OutputReport(int output) const;
 
@@ -52,6 +54,9 @@ public:
 
 private:
     std::optional<std::vector<CEmuFrame>> Answer(const CEmuFrame& request);
+    // A change of one output block (output gain, delay, crosspoint) taken into the current settings; the gain and
+    // the delay are answered in the device's own frame layouts, anything else gets the default answer.
+    std::optional<std::vector<CEmuFrame>> ApplySet(const CEmuFrame& request);
 
     int32_t m_model;
     mutable std::mutex m_lock;
