@@ -214,6 +214,15 @@ void CZKN52Device::SetNetworkValue(int id, const CParamValue& value)
         pending.prefixLength = std::uint8_t(value.GetInt());
         break;
     case 45: {
+        if (pending.ipMode == 1) {
+            const auto& a = pending.ipAddress;
+            const std::string text = std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) +
+                                     "." + std::to_string(a[3]);
+            if (text != GetIPAddress() && m_core != nullptr && !m_core->IsAddressFree(text)) {
+                ShowWarning(0, "This IP is already taken by a connected device. \nPlease enter a unique IP");
+                return;
+            }
+        }
         m_info.ipMode = pending.ipMode;
         m_info.ipAddress = pending.ipMode == 1 ? pending.ipAddress : std::array<std::uint8_t, 4>{};
         m_info.prefixLength = pending.ipMode == 1 ? pending.prefixLength : 0;

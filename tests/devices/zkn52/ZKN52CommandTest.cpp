@@ -283,6 +283,35 @@ TEST_F(ZKN52CommandTest, NetworkSettingsAreEditedApartAndSentOnlyWhenApplied)
     }
 }
 
+TEST_F(ZKN52CommandTest, AStaticAddressAnotherDeviceHasIsRefusedWithAWarning)
+{
+    CZKN52Device* other = Add(502);
+    other->SetAddresses("192.168.1.50", "");
+    CZKN52Device* d = Add(505);
+    auto apply = [&] {
+        Command(*d, 41, 1);
+        Command(*d, 43, 0);
+        Command(*d, 42, std::int32_t(0xC0A80132u));
+        Command(*d, 44, 24);
+        Command(*d, 45, 1);
+    };
+    {
+        ScopedModalScript modals;
+        modals->ExpectMessageBox(IDOK);
+        apply();
+    }
+    EXPECT_TRUE(Queue(*d).empty()) << "nothing sent for a taken address";
+    EXPECT_EQ(d->GetInfo().ipMode, 0);
+
+    // The device keeping the address it has is no clash with itself.
+    other->SetAddresses("192.168.1.60", "");
+    d->SetAddresses("192.168.1.50", "");
+    apply();
+    const std::vector<Sent> sent = Queue(*d);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].payload, (std::vector<std::uint8_t>{1, 192, 168, 1, 50, 24}));
+}
+
 TEST_F(ZKN52CommandTest, TheDeviceNameKeptIsTheNameSentCutAtACharacterBoundary)
 {
     struct Case {
