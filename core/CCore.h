@@ -157,6 +157,7 @@ public:
     // The first device with those six MAC bytes; all zero finds the first
     // device that has none.
     CDevice* FindDeviceByMAC(const CMACAddress& mac) const;
+    bool HasDeviceWithMAC(const CMACAddress& mac) const override { return FindDeviceByMAC(mac) != nullptr; }
     // The system owns its devices and racks; these views hand out observers,
     // valid until the device or rack leaves the system.
     CObserverSpan<CDevice> GetDevices() const { return m_devices.Observers(); }
@@ -217,7 +218,7 @@ public:
     void GetRemoteFileDevices(std::vector<CDevice*>& out) const;
     // Queues the payload to every wall controller of this system, each under its device mutex.
     void BroadcastToRemoteControllers(int length, const void* data) override;
-    void RelayRemoteAction(std::int32_t length, const std::uint8_t* action) override;
+    void RelayRemoteAction(const CDevice& from, std::int32_t length, const std::uint8_t* action) override;
     // Refreshes the wall controllers' open panels and the remote-file panel.
     void RefreshRemoteControllerPanels();
     // Removes a device's entries from the wall controllers' pages and from

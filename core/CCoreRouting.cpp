@@ -16,6 +16,7 @@
 
 #include <cassert>
 #include <memory>
+#include <vector>
 
 bool CCore::IsValueChanged(const CParamValue& value, const CParamValue& current, const CDevice& device)
 {
@@ -190,6 +191,20 @@ void BroadcastToRemoteControllers(int length, const void* data)
         core->BroadcastToRemoteControllers(length, data);
 }
 
+void CCore::RelayRemoteAction(const CDevice& from, std::int32_t length, const std::uint8_t* action)
+{
+    std::vector<std::int32_t> keys;
+    for (CDevice* device : GetDevices()) {
+        const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(device->GetFamilyId());
+        if (device != &from && !(family != nullptr && family->wallController))
+            keys.push_back(device->GetKey());
+    }
+    // Looked up again before each call: a handler may remove a device of the system.
+    for (std::int32_t key : keys)
+        if (CDevice* device = FindDevice(key))
+            device->OnDeviceMessage(DEVCMD_REMOTE_ACTION, length, length > 0 ? action : nullptr);
+}
+
 void CCore::BroadcastToRemoteControllers(int length, const void* data)
 {
     for (CDevice* device : GetDevices()) {
@@ -203,18 +218,4 @@ void CCore::BroadcastToRemoteControllers(int length, const void* data)
         std::lock_guard lock(device->GetMutex());
         device->QueueMessage(std::move(message));
     }
-}
-
-void CCore::RelayRemoteAction(std::int32_t length, const std::uint8_t* action)
-{
-    // Looked up by key for each call: a handler may take devices out of the system.
-    std::vector<std::int32_t> keys;
-    for (const CDevice* device : GetDevices()) {
-        const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(device->GetFamilyId());
-        if (family == nullptr || !family->wallController)
-            keys.push_back(device->GetKey());
-    }
-    for (std::int32_t key : keys)
-        if (CDevice* device = FindDevice(key))
-            device->OnDeviceMessage(DEVCMD_REMOTE_ACTION, length, action);
 }

@@ -20,6 +20,7 @@
 class CBaseControlPanel;
 struct CPinRequest;
 class CDevice;
+class CMACAddress;
 struct CFamilyClipboard;
 
 class IFamilyHost : public IDeviceHost {
@@ -58,12 +59,14 @@ public:
     // family's own tag.
     virtual std::int32_t GetNewestFirmwareVersion(FamilyId familyId, int line = 0) const = 0;
     virtual std::filesystem::path GetNewestFirmwarePath(FamilyId familyId, int line = 0) const = 0;
+    // Whether a device of the system has the MAC.
+    virtual bool HasDeviceWithMAC(const CMACAddress& mac) const = 0;
+    // Hands an action done on a wall controller (its record, without the controller's leading word) to every
+    // other device of the system that is not a wall controller, as a remote-action frame of their own receive
+    // handlers. A device removed by an earlier handler is skipped.
+    virtual void RelayRemoteAction(const CDevice& from, std::int32_t length, const std::uint8_t* action) = 0;
     // Queues the payload as a remote-state message, awaiting no reply, to every wall controller of the system.
     virtual void BroadcastToRemoteControllers(int length, const void* data) = 0;
-    // Hands an action done on a wall controller (the remote-action payload after its 4-byte head) to the receive
-    // handler of every device of the system that is not a wall controller, in the order of the device list. Devices
-    // a handler takes out of the system meanwhile are passed over.
-    virtual void RelayRemoteAction(std::int32_t length, const std::uint8_t* action) = 0;
 
     // ---- clipboards ----
 

@@ -200,11 +200,14 @@ void CDSPControlPanel::BuildStrip(int ch, const StripSpec& spec)
     const int inputs = InputCount();
     const bool input = ch < inputs;
     const uint32_t accent = GetAccentColour();
-    const std::vector<int> strip{0, spec.monitorPage};
+    const bool monitor = spec.monitorPage >= 0;
+    const std::vector<int> strip = monitor ? std::vector<int>{0, spec.monitorPage} : std::vector<int>{0};
 
-    c.heading =
-        MakeText(Address(-1, ch, spec.headingCommand), 0, 0, 0x840004, ScaleDpi(250), ScaleDpi(25), spec.selectPages);
-    c.heading->SetFontSize(11.0f);
+    if (spec.heading) {
+        c.heading = MakeText(Address(-1, ch, spec.headingCommand), 0, 0, 0x840004, ScaleDpi(250), ScaleDpi(25),
+                             spec.selectPages);
+        c.heading->SetFontSize(11.0f);
+    }
 
     c.select = MakeButton(Address(-1, ch, spec.selectCommand), ScaleDpi(30), ScaleDpi(20), 0, spec.litImage, accent, 0,
                           spec.selectPages);
@@ -226,21 +229,25 @@ void CDSPControlPanel::BuildStrip(int ch, const StripSpec& spec)
     const CParamAddress level = Address(ch, kLevel, 0);
     c.meter = Put(std::make_unique<CMeterControl>(this, &level, 0, kLevelRange, 0, 0, ScaleDpi(12), ScaleDpi(200)), {0},
                   true);
-    c.monitorMeter = Put(std::make_unique<CMeterControl>(this, &level, CMeterControl::STYLE_SEGMENTED, kLevelRange, 0,
-                                                         0, ScaleDpi(15), ScaleDpi(200)),
-                         {spec.monitorPage}, true);
+    if (monitor)
+        c.monitorMeter = Put(std::make_unique<CMeterControl>(this, &level, CMeterControl::STYLE_SEGMENTED, kLevelRange,
+                                                             0, 0, ScaleDpi(15), ScaleDpi(200)),
+                             {spec.monitorPage}, true);
     if (!input) {
         const CParamAddress reduction = Address(ch, kReduction, 0);
         c.grMeter = Put(
             std::make_unique<CGRMeterControl>(this, &reduction, 0, kReductionRange, 0, 0, ScaleDpi(12), ScaleDpi(30)),
             {0}, true);
-        c.monitorGrMeter = Put(std::make_unique<CGRMeterControl>(this, &reduction, CGRMeterControl::STYLE_SEGMENTED,
-                                                                 kReductionRange, 0, 0, ScaleDpi(15), ScaleDpi(200)),
-                               {spec.monitorPage}, true);
+        if (monitor)
+            c.monitorGrMeter =
+                Put(std::make_unique<CGRMeterControl>(this, &reduction, CGRMeterControl::STYLE_SEGMENTED,
+                                                      kReductionRange, 0, 0, ScaleDpi(15), ScaleDpi(200)),
+                    {spec.monitorPage}, true);
     }
 
-    c.name = MakeText(Address(-1, ch, spec.nameCommand), 0, spec.nameMaximum, kValueStyle, ScaleDpi(60), ScaleDpi(15),
-                      strip);
+    const int32_t nameSlot = !input && spec.firstOutputNameSlot >= 0 ? spec.firstOutputNameSlot + ch - inputs : ch;
+    c.name = MakeText(Address(-1, nameSlot, spec.nameCommand), 0, spec.nameMaximum, kValueStyle, ScaleDpi(60),
+                      ScaleDpi(15), strip);
     c.name->SetFillColour(CColour(0xFFDDDDDD));
     c.name->SetFontSize(8.0f);
     c.name->SetTextColour(CColour(0xFF000000));
@@ -248,17 +255,21 @@ void CDSPControlPanel::BuildStrip(int ch, const StripSpec& spec)
         c.name->SetMaxTextLength(spec.nameMaxLength);
 
     c.mute = MakeButton(Address(ch, kGain, 1), ScaleDpi(52), ScaleDpi(15), 4024, 4023, 0xFF800000, 0, strip);
-    c.delay = MakeText(Address(ch, kDelay, 0), 0, 1300000, kValueStyle, ScaleDpi(60), ScaleDpi(15), strip);
+    c.delay = MakeText(Address(ch, kDelay, 0), 0, input ? spec.inputDelayMaximum : spec.outputDelayMaximum, kValueStyle,
+                       ScaleDpi(60), ScaleDpi(15), strip);
     c.polarity = MakeButton(Address(ch, kGain, 2), ScaleDpi(52), ScaleDpi(15), 4059, 4058, 0xFFD0D000, 0, strip);
 
     if (input) {
         const int32_t max = spec.compMaxLevel;
+        const int32_t min = spec.compMinLevel == INT32_MIN ? max - 5200 : spec.compMinLevel;
         const CParamAddress comp = Address(ch, kCompressor, 0);
-        c.compGraph = Put(std::make_unique<CCompGraphControl>(
-                              this, 0, 0, ScaleDpi(52), ScaleDpi(52), &comp, spec.compGraphStyle, max, max - 5200,
-                              CColour(spec.compCurveColour), CColour(Style().GraphDarkColour(*m_dspDevice))),
-                          {0}, true);
-        c.comp[0] = MakeText(comp, max - 5200, max, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.compGraph =
+            Put(std::make_unique<CCompGraphControl>(
+                    this, 0, 0, ScaleDpi(52), ScaleDpi(52), &comp, spec.compGraphStyle, max, min,
+                    CColour(spec.compCurveColour),
+                    CColour(spec.compGraphDark != 0 ? spec.compGraphDark : Style().GraphDarkColour(*m_dspDevice))),
+                {0}, true);
+        c.comp[0] = MakeText(comp, min, max, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
         c.comp[1] = MakeText(Address(ch, kCompressor, 2), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
         c.comp[2] = MakeText(Address(ch, kCompressor, 3), 200, 720000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
         c.comp[3] = MakeText(Address(ch, kCompressor, 1), 1, 16, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
@@ -276,9 +287,10 @@ void CDSPControlPanel::BuildStrip(int ch, const StripSpec& spec)
             xpKnob->SetArcWidth(6);
             out.xpKnob[std::size_t(ch)] = Put(std::move(xpKnob), {0});
             out.xpText[std::size_t(ch)] = MakeText(xpGain, -4500, 0, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-            out.xpButton[std::size_t(ch)] =
-                MakeButton(Address(inputs + o, kMatrix, 1, m_dspDevice->GetKey(), ch), ScaleDpi(ImageWidth(4078)),
-                           ScaleDpi(ImageHeight(4078)), 4078, 4077, 0, 0xC, {0});
+            if (spec.crosspointButtons)
+                out.xpButton[std::size_t(ch)] =
+                    MakeButton(Address(inputs + o, kMatrix, 1, m_dspDevice->GetKey(), ch), ScaleDpi(ImageWidth(4078)),
+                               ScaleDpi(ImageHeight(4078)), 4078, 4077, 0, 0xC, {0});
         }
     } else {
         c.limiterAuto = MakeButton(Address(ch, kLimiter, 5), ScaleDpi(52), ScaleDpi(15), 4061, 4060, 0, 0, {0});
@@ -355,7 +367,8 @@ void CDSPControlPanel::BuildPresetsPage(const PresetsSpec& spec)
     };
     m_savePreset = file(spec.savePreset, 4064);
     m_openPreset = file(spec.openPreset, 4063);
-    m_reset = captioned(spec.reset, 200, 30, "Reset Current Settings to Default");
+    if (spec.reset >= 0)
+        m_reset = captioned(spec.reset, 200, 30, "Reset Current Settings to Default");
     m_openLibrary = file(spec.openLibrary, 4063);
     m_saveLibrary = file(spec.saveLibrary, 4064);
 }

@@ -133,6 +133,14 @@ protected:
         uint32_t compCurveColour;
         int32_t compMaxLevel;
         int32_t limiterMaxLevel;
+        // What some families leave out or bound differently; the defaults are the four-input families' strips.
+        bool heading = true;              // the text above the EQ graphs
+        bool crosspointButtons = true;    // on/off buttons beside the crosspoint knobs
+        int32_t firstOutputNameSlot = -1; // name slot of output 0; -1: names go by channel number
+        int32_t compMinLevel = INT32_MIN; // floor of the compressor graph and threshold; INT32_MIN: 52 dB below the top
+        uint32_t compGraphDark = 0;       // the compressor graph's fill; 0: the model's dark graph colour
+        int32_t inputDelayMaximum = 1300000;
+        int32_t outputDelayMaximum = 1300000;
     };
 
     // The commands of the header's controls and the captions of the page buttons, whose commands follow firstPage.
@@ -160,7 +168,7 @@ protected:
         int32_t list;
         int32_t savePreset;
         int32_t openPreset;
-        int32_t reset;
+        int32_t reset; // -1: the page has no reset button
         int32_t openLibrary;
         int32_t saveLibrary;
         int slots;
@@ -198,8 +206,8 @@ protected:
                                uint32_t onImage, uint32_t argb, int32_t style, const std::vector<int>& pages);
     CTextControl* MakeText(const CParamAddress& address, int32_t minimum, int32_t maximum, int32_t style, int32_t width,
                            int32_t height, const std::vector<int>& pages);
-    // The strip of the channel on the main and monitor pages (page 0 and spec.monitorPage), its heading and channel
-    // button, and, for an input, its crosspoints in the output strips.
+    // The strip of the channel on the main and monitor pages (page 0 and spec.monitorPage; a negative monitor page:
+    // no monitor controls), its heading and channel button, and, for an input, its crosspoints in the output strips.
     void BuildStrip(int channel, const StripSpec& spec);
 
     // The header of every page: the ID and page buttons, the routing mode and current preset texts, the Routing and

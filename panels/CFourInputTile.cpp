@@ -193,6 +193,7 @@ void CFourInputTile::PaintMeters(CDevice& device, CDC* dc, const CIntRect* tile,
     const double u = ScaleDpi(8);
     const bool online = device.IsOnline();
     BarLooks& shown = m_shown[device.GetKey()];
+    const double firstOutput = FirstOutputBar(device);
     auto bar = [&](std::size_t index, int x, double level, double maximum, double minimum, bool full, bool alert) {
         const CIntRect r(x, area.top, x + int(u), area.bottom);
         const BarLook look = LookOf(r, level, maximum, minimum, full, alert);
@@ -211,9 +212,9 @@ void CFourInputTile::PaintMeters(CDevice& device, CDC* dc, const CIntRect* tile,
         const ChannelMeter& m = meters[std::size_t(kFirstOutput + j)];
         const double threshold = m.limiterThreshold / 100.0;
         const double level = !online || m.muted ? threshold - 61 : std::min(threshold, m.level / 100.0);
-        const bool full = online && m.limiterReduction < -50;
-        bar(std::size_t(kFirstOutput + j), tile->left + int((9.5 + 1.5 * j) * u), level, threshold, threshold - 40,
-            full, m.muted);
+        const bool full = online && m.limiterReduction < LimitingAlert();
+        bar(std::size_t(kFirstOutput + j), tile->left + int((firstOutput + 1.5 * j) * u), level, threshold,
+            threshold - 40, full, m.muted);
     }
 }
 

@@ -54,6 +54,11 @@ protected:
     using ChannelMeters = std::array<ChannelMeter, 12>;
     // Reads what the meters show; false for a device the family does not draw.
     virtual bool ReadMeters(CDevice& device, ChannelMeters& meters) const = 0;
+    // Where the first output's bar starts, in bar widths from the tile's left edge: after the inputs' bars and a
+    // gap. Four inputs put it at 9.5.
+    virtual double FirstOutputBar(const CDevice&) const { return 9.5; }
+    // The limiter reduction (0.01 dB, negative) below which an output's bar shows full with its top lamp red.
+    virtual std::int32_t LimitingAlert() const { return -50; }
 
 private:
     // What one bar shows, in pixels: the dark part from its top and its two lamps.

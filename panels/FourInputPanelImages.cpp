@@ -144,11 +144,11 @@ std::unique_ptr<CImageHolder> DrawModelPicture(const char* name)
     return std::make_unique<CImageHolder>(std::move(c.bitmap));
 }
 
-std::unique_ptr<CImageHolder> Draw(uint32_t id)
+std::unique_ptr<CImageHolder> Draw(uint32_t id, Size size)
 {
     if (id == 4063 || id == 4064)
         return DrawSystemPicture(id);
-    Canvas c(SizeOf(id));
+    Canvas c(size);
     switch (id) {
     case 4022:
         c.FaderCap(0xFF8A8A8A);
@@ -228,8 +228,9 @@ std::unique_ptr<CImageHolder> Draw(uint32_t id)
 } // namespace
 
 FourInputPanelImages::FourInputPanelImages(std::initializer_list<uint32_t> ids,
-                                           std::initializer_list<ModelPicture> models)
-    : m_ids(ids), m_models(models)
+                                           std::initializer_list<ModelPicture> models,
+                                           std::initializer_list<PictureSize> sizes)
+    : m_ids(ids), m_models(models), m_sizes(sizes)
 {}
 
 FourInputPanelImages::~FourInputPanelImages() = default;
@@ -239,7 +240,7 @@ void FourInputPanelImages::Acquire()
     if (m_holders++ == 0)
         for (uint32_t id : m_ids) {
             const char* name = ModelName(id);
-            m_images[id] = name != nullptr ? DrawModelPicture(name) : Draw(id);
+            m_images[id] = name != nullptr ? DrawModelPicture(name) : Draw(id, {Width(id), Height(id)});
         }
 }
 
@@ -259,6 +260,8 @@ int32_t FourInputPanelImages::Width(uint32_t id) const
 {
     if (!InSet(id))
         return 0;
+    if (const PictureSize* own = OwnSize(id))
+        return own->width;
     return ModelName(id) != nullptr ? kModelPictureSize.width : SizeOf(id).width;
 }
 
@@ -266,6 +269,8 @@ int32_t FourInputPanelImages::Height(uint32_t id) const
 {
     if (!InSet(id))
         return 0;
+    if (const PictureSize* own = OwnSize(id))
+        return own->height;
     return ModelName(id) != nullptr ? kModelPictureSize.height : SizeOf(id).height;
 }
 
@@ -279,5 +284,13 @@ const char* FourInputPanelImages::ModelName(uint32_t id) const
     for (const ModelPicture& model : m_models)
         if (model.id == id)
             return model.name;
+    return nullptr;
+}
+
+const FourInputPanelImages::PictureSize* FourInputPanelImages::OwnSize(uint32_t id) const
+{
+    for (const PictureSize& size : m_sizes)
+        if (size.id == id)
+            return &size;
     return nullptr;
 }

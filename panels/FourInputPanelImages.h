@@ -23,8 +23,17 @@ public:
         const char* name;
     };
 
-    // ids: every picture of the set, in the order it is drawn; models: those of them that are model pictures.
-    FourInputPanelImages(std::initializer_list<uint32_t> ids, std::initializer_list<ModelPicture> models);
+    // A picture of the set drawn at another size than the one the families share.
+    struct PictureSize {
+        uint32_t id;
+        int32_t width;
+        int32_t height;
+    };
+
+    // ids: every picture of the set, in the order it is drawn; models: those of them that are model pictures;
+    // sizes: those of them the family draws at a size of its own.
+    FourInputPanelImages(std::initializer_list<uint32_t> ids, std::initializer_list<ModelPicture> models,
+                         std::initializer_list<PictureSize> sizes = {});
     ~FourInputPanelImages();
     FourInputPanelImages(const FourInputPanelImages&) = delete;
     FourInputPanelImages& operator=(const FourInputPanelImages&) = delete;
@@ -45,9 +54,12 @@ private:
     bool InSet(uint32_t id) const;
     // The product name the picture shows; null for an id that is not a model picture.
     const char* ModelName(uint32_t id) const;
+    // The family's own size of the picture; null for one drawn at the shared size.
+    const PictureSize* OwnSize(uint32_t id) const;
 
     std::vector<uint32_t> m_ids;
     std::vector<ModelPicture> m_models;
+    std::vector<PictureSize> m_sizes;
     int m_holders = 0;
     std::map<uint32_t, std::unique_ptr<CImageHolder>> m_images;
 };

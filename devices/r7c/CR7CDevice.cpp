@@ -1,15 +1,366 @@
 #include "devices/r7c/CR7CDevice.h"
 
+#include "core/CFamilyViews.h"
+#include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
+#include "devices/shared/R7CModuleSlots.h"
+#include "foundation/CSnapshotEntry.h"
+#include "foundation/Messages.h"
+#include "foundation/archive/CXPArchive.h"
+#include "platform/CPlatformApp.h"
+
+#include <algorithm>
+#include <atomic>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+// R7C devices alive; the shared tile picture is held while any is.
+std::atomic<int> g_liveDevices{0};
+
+bool IsIn(std::int32_t code, std::initializer_list<std::int32_t> codes)
+{
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+} // namespace
 
 CR7CDevice::CR7CDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac, UsbBridgeHandle bridge)
-    : CDSPDevice(owner, type, key, name, mac)
+    : CDSPDevice(owner, type, key, name, mac),
+      m_presetSourceSets(kPresetSlots),
+      m_core(owner),
+      m_settings(std::make_unique<CR7CSettings>()),
+      m_presetSettings(kPresetSlots),
+      m_presetLocks(kPresetSlots),
+      m_moduleLibrary(kModuleLibrarySize)
 {
     m_usbHandle = bridge;
+    m_info.firmwareVersion = 0;
+    m_info.sampleRate = 96000;
+    m_info.lockWord = 0;
+    m_info.permissionWord = 0;
+    m_info.status82 = 0x40; // status word 0x400000
+    m_info.currentPreset = 0;
+    m_sourceSets.SetDefaults();
+    for (std::size_t n = 0; n < kModuleSlots; ++n) {
+        InitDefaultModule(m_moduleSlots[n], int(n));
+        m_slotCopies[n] = m_moduleSlots[n];
+        m_moduleUnlocked[n] = 1;
+    }
+    for (CLibraryModule& entry : m_moduleLibrary)
+        ClearModule(entry);
+    for (CR7COutputLocks& locks : m_editedLocks)
+        locks.Reset();
+    ResetPreset(*m_settings, m_header, "Current Settings");
+    m_channelFlags.fill(0);
+    m_channelWords.fill(0);
+    for (int n = 0; n < kPresetSlots; ++n) {
+        m_presetUsed[std::size_t(n)] = 0;
+        ResetPreset(m_presetSettings[std::size_t(n)], m_presetHeaders[std::size_t(n)],
+                    "Preset " + std::to_string(n + 1));
+    }
+    m_settings->BindLocks(m_currentLocks.data());
+    for (int n = 0; n < kPresetSlots; ++n)
+        m_presetSettings[std::size_t(n)].BindLocks(m_presetLocks[std::size_t(n)].outputs.data());
+    ++g_liveDevices;
+    m_info.mac = {};
+    m_info.unused58 = {};
+    CreatePanel();
+}
+
+void CR7CDevice::CreatePanel()
+{
+    if (m_panel || !CPlatformApp::IsUiThread())
+        return;
+    m_panel = CFamilyViewRegistry::Instance().MakePanel(*this, m_core);
+    if (m_panel)
+        m_panel->ApplySampleRate(m_info.sampleRate);
+}
+
+CR7CDevice::~CR7CDevice()
+{
+    --g_liveDevices;
+}
+
+int CR7CDevice::GetLiveDeviceCount()
+{
+    return g_liveDevices.load();
+}
+
+std::uint32_t CR7CDevice::TilePictureId(std::int32_t code)
+{
+    if (IsIn(code, {204, 205, 210, 211, 227, 230, 231, 315, 316}))
+        return 4075;
+    if (IsIn(code, {213, 214, 215, 218, 232, 233, 234, 303, 304}))
+        return 4089;
+    if (IsIn(code, {220, 221, 222, 236, 237, 238, 318}))
+        return 4108;
+    if (code == 235)
+        return 4110;
+    if (IsIn(code, {239, 240, 317}))
+        return 4114;
+    if (IsIn(code, {241, 242, 243, 505, 506, 507, 525, 526}))
+        return 4116;
+    if (code == 320)
+        return 4131;
+    if (code == 216)
+        return 4091;
+    return 4081;
+}
+
+// ---- records ----
+
+CR7CSettings* CR7CDevice::GetPresetSettings(int slot)
+{
+    return slot >= 0 && slot < kPresetSlots ? &m_presetSettings[std::size_t(slot)] : nullptr;
+}
+
+CR7CPresetHeader* CR7CDevice::GetPresetHeader(int slot)
+{
+    return slot >= 0 && slot < kPresetSlots ? &m_presetHeaders[std::size_t(slot)] : nullptr;
+}
+
+bool CR7CDevice::IsPresetUsed(int slot) const
+{
+    return slot >= 0 && slot < kPresetSlots && m_presetUsed[std::size_t(slot)] != 0;
+}
+
+void CR7CDevice::SetPresetUsed(int slot, bool used)
+{
+    if (slot >= 0 && slot < kPresetSlots)
+        m_presetUsed[std::size_t(slot)] = used ? 1 : 0;
+}
+
+CR7CSettings* CR7CDevice::SettingsOfPreset(int preset)
+{
+    return preset == 0 ? m_settings.get() : GetPresetSettings(preset - 1);
+}
+
+CR7CPresetHeader* CR7CDevice::HeaderOfPreset(int preset)
+{
+    return preset == 0 ? &m_header : GetPresetHeader(preset - 1);
+}
+
+CR7COutputLocks* CR7CDevice::LocksOfPreset(int preset)
+{
+    if (preset == 0)
+        return m_currentLocks.data();
+    return preset >= 1 && preset <= kPresetSlots ? m_presetLocks[std::size_t(preset - 1)].outputs.data() : nullptr;
+}
+
+int CR7CDevice::GetLoadedModuleCount() const
+{
+    return int(std::count_if(m_moduleSlots.begin(), m_moduleSlots.end(),
+                             [](const CLibraryModule& m) { return !m.identifier.IsNil(); }));
+}
+
+int CR7CDevice::GetModuleSlotCount() const
+{
+    return m_type == kModel ? kModuleSlots : 0;
+}
+
+// ---- counts and small answers ----
+
+int CR7CDevice::GetInputCount() const
+{
+    return m_type == kModel ? kInputs : 0;
+}
+
+int CR7CDevice::GetOutputCount() const
+{
+    return m_type == kModel ? kOutputs : 0;
+}
+
+int CR7CDevice::GetChannelCount() const
+{
+    return GetInputCount() + GetOutputCount();
+}
+
+int CR7CDevice::GetObjectIndexLimit() const
+{
+    return kChannels;
+}
+
+int CR7CDevice::GetNetworkInputCount() const
+{
+    return 0;
+}
+
+int CR7CDevice::GetNetworkOutputCount() const
+{
+    return 0;
+}
+
+bool CR7CDevice::AreChannelsUnlinked(const ModuleChannels&)
+{
+    return true;
 }
 
 FamilyId CR7CDevice::GetFamilyId() const
 {
     return FAMILY_ID;
+}
+
+std::string CR7CDevice::GetChannelName(int channel)
+{
+    return m_header.GetChannelName(channel);
+}
+
+void CR7CDevice::EndRoutingEdit()
+{
+    m_routingEdit = false;
+}
+
+void CR7CDevice::BeginRoutingEdit()
+{
+    m_routingEdit = true;
+}
+
+std::uint32_t CR7CDevice::LockWord() const
+{
+    return m_info.lockWord;
+}
+
+std::uint32_t CR7CDevice::PermissionWord() const
+{
+    return m_info.permissionWord;
+}
+
+int CR7CDevice::GetFirmwareVersion()
+{
+    return m_info.firmwareVersion;
+}
+
+bool CR7CDevice::IsFirmwareUpdateAvailable()
+{
+    return m_info.firmwareVersion != 0 && m_core &&
+           m_info.firmwareVersion < m_core->GetNewestFirmwareVersion(FAMILY_ID);
+}
+
+CBaseControlPanel* CR7CDevice::GetControlPanel()
+{
+    CreatePanel();
+    return m_panel ? m_panel->GetControlPanel() : nullptr;
+}
+
+CBaseControlPanel* CR7CDevice::FindControlPanel()
+{
+    return GetControlPanel();
+}
+
+void CR7CDevice::RepaintPanel()
+{
+    if (m_panel)
+        PostToMainWindow(WM_REPAINT_PANEL_WINDOW, std::uintptr_t(m_panel->GetControlPanel()));
+}
+
+void CR7CDevice::RefreshPanelWindow()
+{
+    if (m_panel && m_core)
+        m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
+}
+
+// ---- system file ----
+
+void CR7CDevice::Serialize(CXPArchive& archive)
+{
+    CDevice::Serialize(archive);
+    try {
+        if (archive.IsStoring()) {
+            archive.WriteInt(1);
+            m_info.Serialize(archive);
+            m_settings->Serialize(archive);
+            m_header.Serialize(archive);
+            archive.WriteInt(std::int32_t(std::count(m_presetUsed.begin(), m_presetUsed.end(), std::uint8_t(1))));
+            for (int slot = 0; slot < kPresetSlots; ++slot) {
+                if (!m_presetUsed[std::size_t(slot)])
+                    continue;
+                archive.WriteInt(slot);
+                m_presetHeaders[std::size_t(slot)].Serialize(archive);
+                m_presetSettings[std::size_t(slot)].Serialize(archive);
+            }
+        } else {
+            std::int32_t version = 0;
+            archive.ReadInt(&version);
+            if (version == 1) {
+                m_info.Serialize(archive);
+                SetMACAddress(m_info.GetMACAddress());
+                m_settings->Serialize(archive);
+                m_header.Serialize(archive);
+                std::int32_t count = 0;
+                archive.ReadInt(&count);
+                for (std::int32_t n = 0; n < count && archive.IsGood(); ++n) {
+                    std::int32_t slot = -1;
+                    archive.ReadInt(&slot);
+                    // More entries than slots, or a slot the table does not hold, leaves nothing past it that
+                    // could be placed.
+                    if (n >= kPresetSlots || slot < 0 || slot >= kPresetSlots) {
+                        if (IDeviceHost* host = GetOwner())
+                            host->WriteLogLine("R7C " + GetName() + ": stored preset " + std::to_string(n) + " (slot " +
+                                               std::to_string(slot) +
+                                               ") is outside the table; the rest of the record is not read");
+                        break;
+                    }
+                    m_presetUsed[std::size_t(slot)] = 1;
+                    m_presetHeaders[std::size_t(slot)].Serialize(archive);
+                    m_presetSettings[std::size_t(slot)].Serialize(archive);
+                }
+            }
+        }
+    } catch (...) {
+        archive.LogFailedRecord("R7C device");
+    }
+    if (!archive.IsStoring() && m_panel)
+        m_panel->ShowPage(1);
+}
+
+// ---- settings images ----
+
+std::unique_ptr<CSnapshotEntry> CR7CDevice::CreateSettingsImage()
+{
+    // The archive's own header word is the image's version word.
+    CXPArchive archive;
+    m_header.Serialize(archive);
+    m_settings->Serialize(archive);
+    const std::vector<char> bytes = archive.ReadAll();
+    return std::make_unique<CSnapshotEntry>(GetKey(), std::uint8_t(1),
+                                            std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+bool CR7CDevice::ApplySettingsImage(const CSnapshotEntry& image)
+{
+    const std::vector<std::uint8_t>& bytes = image.GetImage();
+    CXPArchive archive(reinterpret_cast<const char*>(bytes.data()), std::int32_t(bytes.size()));
+    if (archive.GetHeader() == 1) {
+        m_header.Serialize(archive);
+        m_settings->Serialize(archive);
+    }
+    m_channelFlags.fill(0);
+    m_channelWords.fill(0);
+    {
+        std::lock_guard lock(GetMutex());
+        QueueCurrentPreset();
+    }
+    m_info.currentPreset = 0;
+    if (m_panel) {
+        m_panel->InvalidateEQCurves();
+        m_panel->InvalidateDEQCurves();
+        m_panel->RefreshCompressorGraphs();
+        RefreshPanelWindow();
+    }
+    return true;
+}
+
+void CR7CDevice::QueueCurrentPreset()
+{
+    QueueMessage(NewPresetInfoMessage(0));
+    for (int channel = 0; channel < kChannels; ++channel)
+        QueueMessage(NewChannelBlockMessage(channel, 0));
+    for (int channel = kInputs; channel < kChannels; ++channel)
+        QueueMessage(NewOutputLocksMessage(channel, 0));
+    for (int slot = 0; slot < kModuleSlots; ++slot)
+        QueueMessage(NewModuleSlotMessage(slot, 0));
+    QueueFirOf(0);
 }

@@ -1,17 +1,280 @@
 #pragma once
 
 #include "comm/CDSPDevice.h"
+#include "comm/CDeviceInfoRecord.h"
+#include "core/CLibraryModule.h"
+#include "devices/shared/CR7COutputLocks.h"
+#include "devices/shared/CR7CPresetHeader.h"
+#include "devices/shared/CR7CSettings.h"
 
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFilterObj;
+class CProcObj;
+class IDevicePanel;
+class IR7CPanelState;
 class IFamilyHost;
 
-// The R7C processor (model 319); also reachable over the USB-to-SPI bridge.
+// The R7C processor (model 319; eight inputs fed by source slots, eight outputs grouped by loudspeaker modules
+// in eight module slots, FIR taps and parameter locks per output), also reachable over the USB-to-SPI bridge. It
+// holds the device's information record, its current settings, locks and preset information, one hundred preset
+// slots, its module slots and the source-select sets; it stores itself in the system file and gives and applies
+// settings images.
+//
+// Threads: the records belong to the user-interface thread, where the receive handlers run too. The device mutex
+// guards the send queue: a group of messages that must leave together is queued under it.
 class CR7CDevice : public CDSPDevice {
 public:
     static constexpr FamilyId FAMILY_ID{8};
+    static constexpr std::int32_t kModel = 319;
+    static constexpr int kInputs = CR7CSettings::kInputs;
+    static constexpr int kOutputs = CR7CSettings::kOutputs;
+    static constexpr int kChannels = kInputs + kOutputs;
+    static constexpr int kPresetSlots = 100;
+    static constexpr int kModuleSlots = 8;
+    static constexpr int kModuleLibrarySize = 100;
+    static constexpr std::int32_t kMaxLevel = CR7CSettings::kMaxLevel;
+    // Firmware from which the FIR frames are taken.
+    static constexpr std::int32_t kFirstFirmwareWithFir = 100170;
+    // Device-level parameter of the bulk-read progress.
+    static constexpr std::int32_t kProgressParam = 37;
+    // The second picture every R7C tile draws, loaded once for all R7C devices.
+    static constexpr std::uint32_t kSharedPicture = 4093;
+    // The channel word of the module slots' addresses.
+    static constexpr std::int32_t kModuleSpace = -2;
+    // The panel's Export Module page, where module names are read from the slot copies.
+    static constexpr int kExportPage = 45;
+
+    // Commands of the messages this family sends.
+    enum Command : std::int32_t {
+        kCmdRoutingBlock = 122,
+        kCmdPresetInfo = 125,
+        kCmdSetLock = 131,
+        kCmdPermissions = 133,
+        kCmdFirSettings = 146,
+        kCmdFirCoefficients = 147,
+        kCmdFirNames = 150,
+        kCmdModuleSlot = 178,
+        kCmdChannelBlocks = 180,
+        kCmdOutputLocks = 182,
+        kCmdSourceTriplet = 184,
+        kCmdPresetNumber = 185,
+        kCmdSourceSets = 186,
+    };
 
     CR7CDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name, const CMACAddress& mac,
-               UsbBridgeHandle bridge);
+               UsbBridgeHandle bridge = nullptr);
+    ~CR7CDevice() override;
+
+    // How many R7C devices live; the shared tile picture is held while it is above 0.
+    static int GetLiveDeviceCount();
+    // The PNG resource of a model's picture on the tile (the R7A family's table; 4081 for model 319).
+    static std::uint32_t TilePictureId(std::int32_t modelCode);
+
+    IDevicePanel* GetPanel() const { return m_panel.get(); }
+
+    // ---- records (plain values the family's code reads and writes directly) ----
+    CR7CSettings& GetCurrentSettings() { return *m_settings; }
+    CR7CPresetHeader& GetCurrentHeader() { return m_header; }
+    // Preset slots 0-99 (preset number - 1); null outside.
+    CR7CSettings* GetPresetSettings(int slot);
+    CR7CPresetHeader* GetPresetHeader(int slot);
+    bool IsPresetUsed(int slot) const;
+    void SetPresetUsed(int slot, bool used);
+    // The settings, information and output locks of preset number 0 (current) or 1-100; null outside.
+    CR7CSettings* SettingsOfPreset(int preset);
+    CR7CPresetHeader* HeaderOfPreset(int preset);
+    CR7COutputLocks* LocksOfPreset(int preset);
+
+    CLibraryModule& GetModuleSlot(int slot) { return m_moduleSlots[std::size_t(slot)]; }
+    CLibraryModule& GetSlotCopy(int slot) { return m_slotCopies[std::size_t(slot)]; }
+    // Module slots whose identifier is not nil.
+    int GetLoadedModuleCount() const;
+    virtual int GetModuleSlotCount() const;
+
+    // The factory defaults of one preset: settings and information together, and the device's module slots with
+    // them (the routing map names each slot in order). Sends nothing.
+    void ResetPreset(CR7CSettings& settings, CR7CPresetHeader& header, const std::string& name);
+
+    // ---- parameter access helpers ----
+    // EQ bands in use (band state 0) of input 0-7 in the current settings / of output 8-15 in preset number
+    // `preset`; 0 for another channel.
+    int GetInputEQBandCount(int channel);
+    int GetOutputEQBandCount(int channel, int preset);
+    // The first band slot of channel 0-15 in preset number `preset` that is in use and carries `bandNumber`;
+    // kNoBand when none does (never a slot that does not carry the number).
+    static constexpr int kNoBand = -1;
+    int FindBandSlot(int channel, int bandNumber, int preset);
+    // The filter shown as band `band` of channel 0-15: the in-use band carrying that number, the high-pass filter
+    // at the band count, an output's low-pass filter at count + 1; null otherwise.
+    CFilterObj* GetEQBandFilter(int channel, int band);
+
+    // Recall option 0-3 (on = its bit 0x1-0x8 clear) or 4 (on = bit 0x10 set) of a used preset slot 0-99.
+    void SetPresetRecallFlag(int preset, int flag, bool on);
+
+    // ---- outgoing messages (the caller queues them, unless said) ----
+    // Preset information of preset number `preset` (125).
+    std::unique_ptr<CDeviceMessage> NewPresetInfoMessage(int preset);
+    // Asks for a preset's source-select sets (185).
+    std::unique_ptr<CDeviceMessage> NewPresetNumberMessage(int preset);
+    // The blocks of channel 0-15 (180); the head alone for another channel.
+    std::unique_ptr<CDeviceMessage> NewChannelBlockMessage(int channel, int preset);
+    // The lock records of output channel 8-15 (182), with its in-use bands' records in band-number order.
+    std::unique_ptr<CDeviceMessage> NewOutputLocksMessage(int channel, int preset);
+    // The failover triplet of input 0-7 (184).
+    std::unique_ptr<CDeviceMessage> NewSourceTripletMessage(int input, int preset);
+    // The current source-select sets (186), whatever the argument.
+    std::unique_ptr<CDeviceMessage> NewSourceSetsMessage(int ignored);
+    // Module slot 0-7 (178), whatever the preset: its text fields end in a NUL and are filled with '0'.
+    std::unique_ptr<CDeviceMessage> NewModuleSlotMessage(int slot, int preset);
+    // Queues the routing block (122): channel names and routing mode.
+    void SendRoutingBlock();
+
+    // ---- output routing map (the module tiles' order; 255 an empty place) ----
+    // Position 0-7 of the slot, 255 when absent.
+    int FindRoutingPosition(int slot) const;
+    // The first empty place takes the slot (a full map stays); queues the preset information either way.
+    void AddToRoutingMap(int slot);
+    // Closes the slot's gap (the last place becomes empty); queues the preset information either way.
+    void RemoveFromRoutingMap(int slot);
+
+    // ---- FIR ----
+    static int GetFIRTapCount(std::uint8_t mode) { return mode == 1 ? CR7COutputChannel::kFirTaps : 0; }
+    using FirTaps = std::array<std::array<std::int32_t, CR7COutputChannel::kFirTaps>, kOutputs>;
+    using FirValues = std::array<std::int16_t, kOutputs>;
+    using FirNames = std::array<std::string, kOutputs>;
+    // Queues the coefficient blocks of every enabled output, the names and then the settings frame of preset
+    // number `preset`; for preset 0 the configuration and taps become the current ones. Nothing with firmware
+    // below kFirstFirmwareWithFir. Returns how many queued frames answer with a bulk reply (blocks and names).
+    int UploadFIR(std::uint8_t mode, std::uint8_t mask, const FirTaps& taps, std::int32_t configuration,
+                  const FirValues& values, const FirNames& names, int preset);
+    // Queues "FIR off" for a preset number when the firmware takes it.
+    void SendFIROff(int preset);
+    // The FIR frames of preset number `preset` as its records hold them (upload or off). Mutex held.
+    int QueueFirOf(int preset);
+
+    // ---- PIN lock ----
+    // Sends the lock word (PIN in bits 0-15) and the permission word and keeps both; the undo history is cleared.
+    void LockWithPIN(std::uint32_t lockWord, std::uint32_t permissions);
+    // Clears the PIN bits (the option bits stay) and sends the lock word; permissions stay.
+    void UnlockPIN();
+    // After the firmware dialog: the newest firmware version found becomes the device's, but only when the
+    // upgrade completed.
+    void OnFirmwareDialogClosed();
+
+    // ---- module slots' gain and delay (channel word -2) ----
+    // Applies the value to the slot's block; the frame that sets it, or null (a gain block in its full form
+    // sends nothing). Parameter -1 gives the block's read request.
+    std::unique_ptr<CDeviceMessage> SetModuleGain(const CParamValue& value, int slot);
+    std::unique_ptr<CDeviceMessage> SetModuleDelay(const CParamValue& value, int slot);
+    // The first module slot whose channel bytes list `channel`; 0 when none does.
+    int FindModuleSlotOfChannel(int channel) const;
+
+    // Sends the channel and source gains to every wall controller (336 bytes).
+    void BroadcastGainStatus();
+    // The 336-byte record BroadcastGainStatus sends.
+    std::vector<std::uint8_t> GainStatusRecord();
+
+    // ---- capability tests (true when the locked device restricts the area) ----
+    bool IsSourceGainsEditDisabled() { return Restricts(0x400); }
+    bool IsSourceGainsViewDisabled() { return Restricts(0x800); }
+    bool IsInputPolarityEditDisabled() { return Restricts(0x400000); }
+    bool IsOutputPolarityEditDisabled() { return Restricts(0x800000); }
+
+    // ---- records ----
+    CDeviceInfoRecord m_info;
+    std::array<std::uint8_t, 8> m_network{}; // bytes 84-91 of the information record: mode, address, prefix
+    std::array<std::uint8_t, 8> m_ipEdit{};  // the same while the network settings are edited
+    std::array<std::uint8_t, 76> m_statusReport{};
+    std::array<std::uint8_t, kChannels> m_channelFlags{};
+    std::array<std::int32_t, kChannels> m_channelWords{};
+    std::int32_t m_selectedPreset = 0;
+    std::int32_t m_errorCount = 0;
+    bool m_routingEdit = false;
+    bool m_ipEditing = false;
+    bool m_suppressModified = false;
+    bool m_showGlobalEQ = false;
+    std::array<std::uint8_t, kModuleSlots> m_moduleUnlocked{};
+    CR7CSourceSelectSets m_sourceSets;
+    std::vector<CR7CSourceSelectSets> m_presetSourceSets;
+    std::array<CR7COutputLocks, kOutputs> m_editedLocks;
 
     // CDevice
+    void Serialize(CXPArchive& archive) override;
+    std::unique_ptr<CSnapshotEntry> CreateSettingsImage() override;
+    bool ApplySettingsImage(const CSnapshotEntry& image) override;
+    int GetChannelCount() const override;
+    int GetObjectIndexLimit() const override;
+    int GetInputCount() const override;
+    int GetOutputCount() const override;
+    int GetNetworkInputCount() const override;
+    int GetNetworkOutputCount() const override;
+    bool AreChannelsUnlinked(const ModuleChannels& channels) override;
+    int GetFirmwareVersion() override;
+    bool IsFirmwareUpdateAvailable() override;
+    void EndRoutingEdit() override;
+    void BeginRoutingEdit() override;
     FamilyId GetFamilyId() const override;
+    std::string GetChannelName(int channel) override;
+    int GetLinkBehaviour(const CParamAddress& address) override;
+    void OnBulkReply() override;
+    CBaseControlPanel* GetControlPanel() override;
+    CBaseControlPanel* FindControlPanel() override;
+    CParamValue GetValue(const CParamAddress& address) override;
+    bool IsParamEditable(const CParamAddress& address) override;
+    bool IsParamHidden(const CParamAddress& address) override;
+    bool IsParamLocked(const CParamAddress& address) override;
+
+protected:
+    // CDSPDevice
+    std::uint32_t LockWord() const override;
+    std::uint32_t PermissionWord() const override;
+
+private:
+    // The reply wait of a message: the first over the USB bridge, the second over the network.
+    std::int32_t Wait(std::int32_t usb, std::int32_t network) const;
+    std::unique_ptr<CDeviceMessage> NewMessage(std::int32_t command, std::vector<std::uint8_t> payload,
+                                               std::int32_t usbWait, std::int32_t networkWait,
+                                               bool keepUnmerged = true);
+    // Queues the whole current preset: information, the 16 channel blocks, the 8 output locks, the 8 module
+    // slots and the FIR frames. Mutex held.
+    void QueueCurrentPreset();
+    void RepaintPanel();
+    void RefreshPanelWindow();
+    // The panel made by the family's views, on the user-interface thread only; a device made elsewhere gets it
+    // when that thread first asks.
+    void CreatePanel();
+
+    // ---- parameter access ----
+    const IR7CPanelState* PanelState() const;
+    // The output 0-7 the panel has selected, whose edited lock records the lock kinds address; -1 without one.
+    int SelectedLockOutput() const;
+    CFilterObj* EQFilterOf(const CParamAddress& address);
+    // The block a channel-level address names in the current settings; null for none.
+    CProcObj* BlockOf(const CParamAddress& address);
+    CParamValue GetLockValue(const CParamAddress& address);
+    CParamValue GetModuleValue(const CParamAddress& address);
+    CParamValue GetDeviceValue(const CParamAddress& address);
+    const CSourceSelectObj* SourceSetEntry(std::int32_t id, int entry) const;
+    bool InputGainRestricted(std::int32_t param);
+    bool OutputGainRestricted(std::int32_t param);
+    bool IsDeviceValueEditable(const CParamAddress& address);
+    bool AskLockState(const CParamAddress& address, bool hidden);
+
+    IFamilyHost* m_core = nullptr;
+    CR7CPresetHeader m_header;
+    std::array<CR7CPresetHeader, kPresetSlots> m_presetHeaders;
+    std::array<std::uint8_t, kPresetSlots> m_presetUsed{};
+    std::unique_ptr<CR7CSettings> m_settings;
+    std::vector<CR7CSettings> m_presetSettings;
+    std::array<CR7COutputLocks, kOutputs> m_currentLocks;
+    std::vector<CR7CPresetLocks> m_presetLocks;
+    std::array<CLibraryModule, kModuleSlots> m_slotCopies;
+    std::array<CLibraryModule, kModuleSlots> m_moduleSlots;
+    std::vector<CLibraryModule> m_moduleLibrary;
+    std::unique_ptr<IDevicePanel> m_panel;
 };

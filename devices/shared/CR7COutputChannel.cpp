@@ -1,13 +1,65 @@
 #include "devices/shared/CR7COutputChannel.h"
 
 #include "comm/dsp/BlockArchive.h"
+#include "devices/shared/CR7COutputLocks.h"
 #include "foundation/archive/CXPArchive.h"
+
+void SerializeSourceSelect(CXPArchive& archive, CSourceSelectObj& select)
+{
+    try {
+        if (archive.IsStoring()) {
+            archive.WriteInt(1);
+            archive.WriteInt(select.source);
+            block_bytes::WriteByteField(archive, select.enable);
+            return;
+        }
+        if (!block_bytes::ReadVersion1(archive))
+            return;
+        archive.ReadInt(&select.source);
+        block_bytes::ReadByteField(archive, select.enable);
+    } catch (...) {
+        archive.LogFailedRecord("Source select");
+    }
+}
 
 CR7COutputChannel::CR7COutputChannel()
 {
     gain.layout = CGainObj::kShortLayout;
     for (CGainObj& g : sourceGains)
         g.layout = CGainObj::kShortLayout;
+}
+
+CR7COutputChannel& CR7COutputChannel::operator=(const CR7COutputChannel& other)
+{
+    if (this == &other)
+        return *this;
+    CR7COutputLocks* const locks = m_locks;
+    bands = other.bands;
+    highPass = other.highPass;
+    lowPass = other.lowPass;
+    limiter = other.limiter;
+    gain = other.gain;
+    delay = other.delay;
+    sourceGains = other.sourceGains;
+    sourceSelects = other.sourceSelects;
+    firCoefficients = other.firCoefficients;
+    firName = other.firName;
+    levelMeter = other.levelMeter;
+    limiterMeter = other.limiterMeter;
+    BindLocks(locks);
+    return *this;
+}
+
+void CR7COutputChannel::BindLocks(CR7COutputLocks* locks)
+{
+    m_locks = locks;
+    gain.lock = locks ? &locks->gain : nullptr;
+    delay.lock = locks ? &locks->delay : nullptr;
+    for (std::size_t k = 0; k < bands.size(); ++k)
+        bands[k].bandLock = locks ? &locks->bands[k] : nullptr;
+    highPass.lock = locks ? &locks->highPass : nullptr;
+    lowPass.lock = locks ? &locks->lowPass : nullptr;
+    limiter.lock = locks ? &locks->limiter : nullptr;
 }
 
 void CR7COutputChannel::SetDefaults()
@@ -55,17 +107,8 @@ void CR7COutputChannel::Serialize(CXPArchive& archive)
         delay.Serialize(archive);
         for (CGainObj& g : sourceGains)
             g.Serialize(archive);
-        // A source select's record: version 1, the source, the kind byte.
-        for (CSourceSelectObj& s : sourceSelects) {
-            if (archive.IsStoring()) {
-                archive.WriteInt(1);
-                archive.WriteInt(s.source);
-                block_bytes::WriteByteField(archive, s.enable);
-            } else if (block_bytes::ReadVersion1(archive)) {
-                archive.ReadInt(&s.source);
-                block_bytes::ReadByteField(archive, s.enable);
-            }
-        }
+        for (CSourceSelectObj& s : sourceSelects)
+            SerializeSourceSelect(archive, s);
         for (std::int32_t& tap : firCoefficients) {
             if (archive.IsStoring())
                 archive.WriteInt(tap);

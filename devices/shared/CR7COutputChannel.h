@@ -16,7 +16,12 @@
 #include <array>
 #include <cstdint>
 
+class CR7COutputLocks;
 class CXPArchive;
+
+// A source select's archive form: version 1, the source, the kind (its enable byte). Another version reads nothing
+// further; archive errors end the record quietly, keeping what was read.
+void SerializeSourceSelect(CXPArchive& archive, CSourceSelectObj& select);
 
 class CR7COutputChannel {
 public:
@@ -25,6 +30,16 @@ public:
     static constexpr int kFirTaps = 1024;
 
     CR7COutputChannel();
+    // Copies every block with its lock binding.
+    CR7COutputChannel(const CR7COutputChannel&) = default;
+    // Copies every value; this channel keeps its own lock bindings.
+    CR7COutputChannel& operator=(const CR7COutputChannel& other);
+
+    // Points gain, delay, the 16 bands, both crossover filters and the limiter at the matching members of
+    // `locks`; null unbinds them, and each block then uses its own lock byte. The record must outlive the channel.
+    void BindLocks(CR7COutputLocks* locks);
+    CR7COutputLocks* GetBoundLocks() const { return m_locks; }
+
     // The channel's defaults; FIR taps, FIR name and lock bindings stay.
     void SetDefaults();
     // Version 1: bands, high-pass, low-pass, limiter, gain, delay, source gains, source selects, FIR taps, FIR
@@ -35,6 +50,7 @@ public:
     CFilterObj highPass;
     CFilterObj lowPass;
     CDBLimiterObj limiter;
+    CMeterObj limiterMeter; // gain reduction; run-time only, like the level meter
     CGainObj gain;
     CDelayObj delay;
     std::array<CGainObj, kSources> sourceGains;
@@ -42,4 +58,7 @@ public:
     std::array<std::int32_t, kFirTaps> firCoefficients{};
     CUTF8String firName;
     CMeterObj levelMeter;
+
+private:
+    CR7COutputLocks* m_locks = nullptr;
 };

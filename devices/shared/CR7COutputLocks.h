@@ -27,3 +27,8 @@ public:
     CFilterObjLock lowPass;
     CDBLimiterObjLock limiter;
 };
+
+// The lock records of the eight outputs of one preset.
+struct CR7CPresetLocks {
+    std::array<CR7COutputLocks, 8> outputs;
+};

@@ -319,6 +319,6 @@ void CH8QDevice::RelayRemoteAction(std::int32_t length, const std::uint8_t* payl
     }
     // The length handed on is that of the action, which starts after the head.
     if (m_core)
-        m_core->RelayRemoteAction(length - kRemoteActionHead,
+        m_core->RelayRemoteAction(*this, length - kRemoteActionHead,
                                   length > kRemoteActionHead ? payload + kRemoteActionHead : nullptr);
 }

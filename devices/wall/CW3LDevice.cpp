@@ -1,36 +1,48 @@
 #include "devices/wall/CW3LDevice.h"
 
 #include "core/IFamilyHost.h"
+#include "devices/wall/W3LPageRecord.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr std::int32_t kDeviceVersion = 1;
+// The smallest page in the system file: its kind word, the base part (version, empty name) and a version word.
+constexpr std::size_t kSmallestStoredPage = 4 + 8 + 4;
+
+} // namespace
 
 CW3LDevice::CW3LDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
-    : CDSPDevice(owner, type, key, name, mac)
+    : CDSPDevice(owner, type, key, name, mac), m_host(owner), m_pictureChunk(w3l::kPictureChunks)
 {
     // A wall controller reads no presets in bulk: every message waits its turn.
     SetQueueRule(QueueRule::Appended);
+    m_directorySlot.fill(-1);
 }
+
+CW3LDevice::~CW3LDevice() = default;
 
 FamilyId CW3LDevice::GetFamilyId() const
 {
     return FAMILY_ID;
 }
 
-bool CW3LDevice::RemoveDeviceFromPages(const CDevice*)
-{
-    return false;
-}
-
-void CW3LDevice::UpdatePanelFromDevice() {}
-
-void CW3LDevice::SetPage(int slot, std::unique_ptr<CRemoteControlItemData> page)
+void CW3LDevice::SetPage(int slot, std::unique_ptr<CW3LItemData> page)
 {
     if (slot >= 0 && slot < kPageSlots)
         m_pages[std::size_t(slot)] = std::move(page);
 }
 
-const CRemoteControlItemData* CW3LDevice::GetPage(int slot) const
+const CW3LItemData* CW3LDevice::GetPage(int slot) const
+{
+    return slot >= 0 && slot < kPageSlots ? m_pages[std::size_t(slot)].get() : nullptr;
+}
+
+CW3LItemData* CW3LDevice::GetPage(int slot)
 {
     return slot >= 0 && slot < kPageSlots ? m_pages[std::size_t(slot)].get() : nullptr;
 }
@@ -39,4 +51,169 @@ std::int32_t CW3LDevice::GetItemCount() const
 {
     return std::int32_t(
         std::count_if(m_pages.begin(), m_pages.end(), [](const auto& page) { return page != nullptr; }));
+}
+
+void CW3LDevice::PackPages()
+{
+    std::stable_partition(m_pages.begin(), m_pages.end(), [](const auto& page) { return page != nullptr; });
+}
+
+bool CW3LDevice::ArePageDevicesPresent(int page) const
+{
+    const CW3LItemData* item = GetPage(page);
+    if (!item)
+        return true;
+    IFamilyHost* host = m_host;
+    return item->AreDevicesPresent([host](const CMACAddress& mac) { return host && host->HasDeviceWithMAC(mac); });
+}
+
+bool CW3LDevice::AreAllPageDevicesPresent() const
+{
+    for (int page = 0; page < GetItemCount(); ++page)
+        if (!ArePageDevicesPresent(page))
+            return false;
+    return true;
+}
+
+std::string CW3LDevice::GetDeviceInfoText() const
+{
+    const std::int32_t v = m_settings.GetFirmwareVersion();
+    const CMACAddress mac = m_settings.GetMAC();
+    const auto& m = mac.Bytes();
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Firmware Version : %d.%d.%d.%d\nMAC : %d:%d:%d:%d:%d:%d / %02X:%02X:%02X:%02X:%02X:%02X\n",
+                  v / 10000000, v % 10000000 / 100000, v % 100000 / 1000, v % 1000, m[0], m[1], m[2], m[3], m[4], m[5],
+                  m[0], m[1], m[2], m[3], m[4], m[5]);
+    return text;
+}
+
+void CW3LDevice::SetPicture(std::vector<std::uint32_t> pixels)
+{
+    if (pixels.empty() || pixels.size() == std::size_t(w3l::kPictureSide * w3l::kPictureSide))
+        m_picture = std::move(pixels);
+}
+
+void CW3LDevice::Serialize(CXPArchive& archive)
+{
+    CDevice::Serialize(archive);
+    try {
+        if (archive.IsStoring()) {
+            archive.WriteInt(kDeviceVersion);
+            m_settings.Serialize(archive);
+            const std::int32_t count = GetItemCount();
+            archive.WriteInt(count);
+            for (int slot = 0; slot < count; ++slot) {
+                CW3LItemData& page = *m_pages[std::size_t(slot)];
+                archive.WriteInt(page.GetKind());
+                page.Serialize(archive);
+            }
+            return;
+        }
+        std::int32_t version = 0;
+        archive.ReadInt(&version);
+        if (version != kDeviceVersion || !archive.IsGood())
+            return;
+        m_settings.Serialize(archive);
+        SetMACAddress(m_settings.GetMAC());
+        m_ipEdit = m_settings;
+        std::int32_t count = 0;
+        archive.ReadInt(&count);
+        archive.CheckCount(count, kSmallestStoredPage);
+        for (auto& page : m_pages)
+            page.reset();
+        int slot = 0;
+        for (std::int32_t i = 0; i < count && archive.IsGood(); ++i) {
+            std::int32_t kind = 0;
+            archive.ReadInt(&kind);
+            std::unique_ptr<CW3LItemData> page = CW3LItemData::Create(kind);
+            if (!page)
+                continue; // nothing of it was written: the next word is the next page's kind
+            const bool whole = page->Serialize(archive);
+            // Pages stay packed: a page past the 40 slots is read and dropped, so that the records after the
+            // device are still found.
+            if (slot < kPageSlots)
+                m_pages[std::size_t(slot++)] = std::move(page);
+            else if (m_owner)
+                m_owner->WriteLogLine("W3L " + GetName() + ": page " + std::to_string(i + 1) +
+                                      " of the file is beyond the 40 page slots, dropped");
+            if (!whole) {
+                // A part of a version this program does not know has no length: what follows cannot be read.
+                if (m_owner)
+                    m_owner->WriteLogLine("W3L " + GetName() + ": page " + std::to_string(i + 1) +
+                                          " of the file could not be read; the pages after it are dropped");
+                break;
+            }
+        }
+    } catch (...) {
+        archive.LogFailedRecord("W3L device");
+    }
+}
+
+int CW3LDevice::GetFirmwareVersion()
+{
+    return m_settings.GetFirmwareVersion();
+}
+
+bool CW3LDevice::IsFirmwareUpdateAvailable()
+{
+    const std::int32_t version = m_settings.GetFirmwareVersion();
+    IFamilyHost* host = m_host;
+    return m_type == kModel && version != 0 && host != nullptr && version < host->GetNewestFirmwareVersion(FAMILY_ID);
+}
+
+bool CW3LDevice::AreRemoteTargetsValid()
+{
+    return std::all_of(m_pages.begin(), m_pages.end(),
+                       [](const auto& page) { return !page || page->AreTargetsValid(); });
+}
+
+void CW3LDevice::AssignTargetMAC(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t modelCode)
+{
+    for (auto& page : m_pages)
+        if (page)
+            page->UpdateTargetValue(deviceKey, mac, modelCode);
+}
+
+bool CW3LDevice::RemoveDeviceFromPages(const CDevice* device)
+{
+    if (!device)
+        return false;
+    const std::int32_t key = device->GetKey();
+    auto byKeyOnly = [key](const CItemTarget& t) { return t.mac.IsZero() && t.deviceKey == key; };
+    bool removed = false;
+    auto drop = [&](std::vector<CItemTarget>& targets) { removed |= std::erase_if(targets, byKeyOnly) > 0; };
+    for (auto& page : m_pages) {
+        if (auto* p = dynamic_cast<CW3LPresetRecallItemData*>(page.get()))
+            removed |= std::erase_if(p->presets, [key](const CPresetTarget& t) {
+                           return t.mac.IsZero() && t.deviceKey == key;
+                       }) > 0;
+        else if (auto* g = dynamic_cast<CW3LGainChangeItemData*>(page.get()))
+            drop(g->gains);
+        else if (auto* r = dynamic_cast<CW3LRoutingChangeItemData*>(page.get()))
+            drop(r->mutes);
+        else if (auto* s = dynamic_cast<CW3LSourceSelectItemData*>(page.get())) {
+            drop(s->outputs);
+            for (CSourceSelectState& state : s->states)
+                drop(state.points);
+        }
+    }
+    return removed;
+}
+
+void CW3LDevice::UpdatePanelFromDevice() {}
+
+std::uint32_t CW3LDevice::LockWord() const
+{
+    return std::uint32_t(m_settings.GetLockWord());
+}
+
+std::uint32_t CW3LDevice::PermissionWord() const
+{
+    return std::uint32_t(m_settings.GetPermissions());
+}
+
+bool CW3LDevice::UploadFile(std::filesystem::path path)
+{
+    return StartFirmwareUpload(path, "W3L1", 7, false);
 }

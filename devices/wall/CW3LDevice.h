@@ -1,39 +1,114 @@
 #pragma once
 
 #include "comm/CDSPDevice.h"
-#include "core/CRemoteControlItemData.h"
+#include "devices/wall/CW3LItemData.h"
+#include "devices/wall/CW3LSettings.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class IFamilyHost;
 
-// The W3L wall controller (model 401).
+// The W3L wall controller (model 401, shown to the user as "H8P"). It processes no audio: it holds the
+// controller's settings record, up to 40 pages packed from slot 0, a 128 x 128 picture for the controller's
+// screen, and writes them to the controller or reads them back. It sits on CDSPDevice only for the shared
+// firmware upload, the lock test and the queue rule; it holds none of the DSP blocks.
+//
+// Threads: everything here runs on the UI thread (receive handlers included); the send queue is taken under the
+// device mutex.
 class CW3LDevice : public CDSPDevice {
 public:
     static constexpr FamilyId FAMILY_ID{4};
+    static constexpr int kPageSlots = 40;
+    static constexpr std::int32_t kModel = 401;
+    static constexpr int kStatusReportSize = 12;
 
     CW3LDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                const CMACAddress& mac);
+    ~CW3LDevice() override;
+
+    // ---- settings and pages ----
+    const CW3LSettings& GetSettings() const { return m_settings; }
+    CW3LSettings& GetSettings() { return m_settings; }
+    // The working copy whose IP fields the panel edits before they are applied.
+    const CW3LSettings& GetIpEdit() const { return m_ipEdit; }
+    // Puts a page into a slot, or empties it with null; a slot outside 0-39 is ignored. The caller keeps the
+    // pages packed from slot 0. UI thread.
+    void SetPage(int slot, std::unique_ptr<CW3LItemData> page);
+    // The page of a slot; null for an empty slot or one outside the range.
+    const CW3LItemData* GetPage(int slot) const;
+    CW3LItemData* GetPage(int slot);
+    // How many page slots hold a page (pages are packed, so slots 0 to count - 1).
+    std::int32_t GetItemCount() const;
+    std::int32_t GetSelectedPage() const { return m_selectedPage; }
+    void SetSelectedPage(std::int32_t page) { m_selectedPage = page; }
+    // False when a bound target of the page names a MAC no device of the system has; an empty slot is true.
+    bool ArePageDevicesPresent(int page) const;
+    bool AreAllPageDevicesPresent() const;
+    // "Firmware Version : A.B.C.D" and "MAC : decimal / hex" lines, from the settings record.
+    std::string GetDeviceInfoText() const;
+
+    // ---- the controller's picture and status ----
+    // 128 x 128 ARGB pixels, row-major from the top row; empty while no picture was chosen.
+    void SetPicture(std::vector<std::uint32_t> pixels);
+    const std::vector<std::uint32_t>& GetPicture() const { return m_picture; }
+    // Starts sending the picture: chunk 0 now, each answer sends the next. UI thread.
+    void StartPictureUpload();
+    std::int32_t GetPictureChunk() const { return m_pictureChunk; }
+    const std::array<std::uint8_t, kStatusReportSize>& GetStatusReport() const { return m_statusReport; }
+
+    // ---- messages ----
+    // Queues the page of the slot (an empty slot, or a page too large for the message buffer, sends nothing:
+    // the latter is logged).
+    void SendPage(int slot);
+    void SendName();
+    void SendDisplaySettings();
+    void SendPictureChunk(std::int32_t chunk);
 
     // CDevice
     FamilyId GetFamilyId() const override;
-    // Removes from the gain, routing, preset and source pages of the panel;
-    // nothing to remove while the controller holds no pages.
+    void Serialize(CXPArchive& archive) override;
+    void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
+    void OnSessionStart(int connectMode) override;
+    bool UploadFile(std::filesystem::path path) override;
+    int GetFirmwareVersion() override;
+    bool IsFirmwareUpdateAvailable() override;
+    bool AreRemoteTargetsValid() override;
+    void AssignTargetMAC(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t modelCode) override;
+    // Removes from the pages the targets known only by the device's key; true when anything was removed.
     bool RemoveDeviceFromPages(const CDevice* device) override;
     void UpdatePanelFromDevice() override;
 
-    static constexpr int kPageSlots = 40;
-
-    // Puts a page item into a slot, or empties it with null; a slot outside the controller's range is ignored.
-    // UI thread.
-    void SetPage(int slot, std::unique_ptr<CRemoteControlItemData> page);
-    // The page item of a slot; null for an empty slot or one outside the range.
-    const CRemoteControlItemData* GetPage(int slot) const;
-    // How many of the page slots hold a page, wherever they lie.
-    std::int32_t GetItemCount() const;
+protected:
+    // CDSPDevice
+    std::uint32_t LockWord() const override;
+    std::uint32_t PermissionWord() const override;
 
 private:
-    std::array<std::unique_ptr<CRemoteControlItemData>, kPageSlots> m_pages;
+    void OnInfo(std::int32_t length, const std::uint8_t* payload);
+    void OnDirectory(std::int32_t length, const std::uint8_t* payload);
+    void OnPage(std::int32_t length, const std::uint8_t* payload);
+    void OnPictureChunkTaken();
+    void RelayRemoteAction(std::int32_t length, const std::uint8_t* payload);
+    void LogIgnored(std::int32_t command, const std::string& why) const;
+    // Moves pages down over empty slots, keeping their order.
+    void PackPages();
+
+    IFamilyHost* m_host;
+    CW3LSettings m_settings;
+    CW3LSettings m_ipEdit;
+    std::array<std::unique_ptr<CW3LItemData>, kPageSlots> m_pages;
+    std::int32_t m_selectedPage = 0;
+    std::int32_t m_selectedState = 0;
+    bool m_ipEditOpen = false;
+    std::vector<std::uint32_t> m_picture;
+    // The chunk last sent; kPictureChunks while no upload runs.
+    std::int32_t m_pictureChunk;
+    std::array<std::uint8_t, kStatusReportSize> m_statusReport{};
+    // While reading the controller: the local slot each controller slot of its directory goes to, so that the
+    // pages stay packed whatever gaps the controller's directory has. -1 for a slot it does not hold.
+    std::array<std::int32_t, kPageSlots> m_directorySlot;
 };

@@ -8,6 +8,7 @@
 #include "foundation/archive/CXPArchive.h"
 #include "platform/CPlatformApp.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -193,9 +194,49 @@ int CX9Device::GetCurrentPreset()
 void CX9Device::SetPresetModified(bool modified)
 {
     const std::uint8_t current = GetCurrentPresetByte();
-    if (!modified || m_applyingSettings || current == kNoPreset)
+    if (current == kNoPreset)
+        return;
+    if (!modified) {
+        SetCurrentPresetByte(std::uint8_t(current & ~kPresetChanged));
+        return;
+    }
+    if (m_applyingSettings || (current & kPresetChanged) != 0)
         return;
     SetCurrentPresetByte(std::uint8_t(current | kPresetChanged));
+    if (m_panel && m_core) {
+        // The label shows the mark as a leading "*".
+        std::vector<CIntRect> dirty;
+        m_core->NotifyParamChanged(GetValue(CParamAddress(GetKey(), -1, 0, kCmdPresetLabel, 0, 0)), &dirty, nullptr);
+    }
+}
+
+std::string CX9Device::GetInfoText() const
+{
+    const auto& mac = m_info.mac;
+    char line[128];
+    std::string text = "IP : " + GetIPAddress() + "\n";
+    std::snprintf(line, sizeof line, "MAC : %d:%d:%d:%d:%d:%d /%02X:%02X:%02X:%02X:%02X:%02X\n", mac[0], mac[1], mac[2],
+                  mac[3], mac[4], mac[5], mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+    text += line;
+    text += "Sample Rate : " + std::to_string(m_info.sampleRate) + "\n";
+    const std::uint32_t v = std::uint32_t(m_info.firmwareVersion);
+    std::snprintf(line, sizeof line, "Firmware Version : %u.%u.%u.%u\n", v / 10000000u, v % 10000000u / 100000u,
+                  v % 100000u / 1000u, v % 1000u);
+    return text + line;
+}
+
+float CX9Device::GetChannelLevel(int channel) const
+{
+    if (!IsOnline())
+        return -200.0f;
+    if (channel < 0 || channel >= GetChannelCount())
+        return 0.0f;
+    return float(m_currentSettings.levelMeters[std::size_t(channel)].level / 100.0);
+}
+
+bool CX9Device::IsChannelOverload(int channel)
+{
+    return GetChannelLevel(channel) > -1.0f;
 }
 
 void CX9Device::ResetSettings(CX9Settings& settings, CX9PresetHeader& header, const std::string& name) const

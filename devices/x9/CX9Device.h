@@ -110,6 +110,13 @@ public:
     // recall flags and carried fields stay.
     void ResetSettings(CX9Settings& settings, CX9PresetHeader& header, const std::string& name) const;
 
+    // ---- status ----
+    // The "System Info" lines, each ended by a line feed: IP, MAC (decimal, then hexadecimal), sample rate and
+    // firmware version.
+    std::string GetInfoText() const;
+    // The channel's level in dB: -200 offline, 0 for a channel the model lacks.
+    float GetChannelLevel(int channel) const;
+
     // ---- protocol ----
     // Kind 0 or 1: parameter block 0 (inputs) or 1 (outputs) as message 126; kHeaderKind: the header as message
     // 125. Preset 0 is the current settings, 1-25 the slot before it. Null for anything else. Awaits its reply and
@@ -193,7 +200,10 @@ public:
     std::string GetChannelName(int slot) override;
     int GetCurrentPreset() override;
     void OnSessionStart(int connectMode) override;
+    // Marks the current preset changed once and has its label repainted with the mark; false clears the mark.
     void SetPresetModified(bool modified) override;
+    // Above -1 dB; never offline.
+    bool IsChannelOverload(int channel) override;
 
 private:
     // Receive handlers, each checking its payload before reading it.

@@ -1,13 +1,396 @@
 #include "devices/zkn52/CZKN52Device.h"
 
+#include "core/CFamilyViews.h"
+#include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
+#include "core/IUserInterface.h"
+#include "foundation/CSnapshotEntry.h"
+#include "foundation/Messages.h"
+#include "foundation/archive/CXPArchive.h"
+#include "foundation/types/CPresetTarget.h"
+#include "platform/CPlatformApp.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// What a device of this family reports for one firmware release that is in truth an older one.
+constexpr std::int32_t kMisreportedFirmware = 200154;
+constexpr std::int32_t kActualFirmware = 200076;
+constexpr std::int32_t kModelWithLockedPage = 507;
+
+} // namespace
 
 CZKN52Device::CZKN52Device(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                            const CMACAddress& mac)
-    : CDSPDevice(owner, type, key, name, mac)
-{}
+    : CDSPDevice(owner, type, key, name, mac), m_core(owner), m_presetHeaders(kSlots)
+{
+    // The MAC address of a record the device has not yet reported stays zero; the device object keeps its own.
+    m_info.mac = CMACAddress();
+    m_pendingNetwork = m_info;
+    SetDefaultSettings(m_currentSettings, m_currentHeader, "Current Settings");
+    // Every slot nobody wrote reads as the family defaults; slots 0-29 are named as the preset list shows them.
+    auto blank = std::make_unique<CZKN52Settings>();
+    blank->SetFamilyDefaults();
+    m_presetSettings.SetBlank(*blank);
+    for (int slot = 0; slot < kSlots; ++slot) {
+        CZKN52PresetHeader& header = m_presetHeaders[std::size_t(slot)];
+        if (slot < kFileSlots) {
+            CZKN52Settings scratch;
+            SetDefaultSettings(scratch, header, "Preset " + std::to_string(slot + 1));
+        }
+    }
+    for (int input = 0; input < kInputs; ++input)
+        m_networkInputNames[std::size_t(input)] = "Dante In " + std::to_string(input + 1);
+    CreatePanel();
+}
+
+CZKN52Device::~CZKN52Device() = default;
+
+void CZKN52Device::CreatePanel()
+{
+    // A panel belongs to the user-interface thread; a device made elsewhere gets its panel when that thread first
+    // asks for it.
+    if (m_panel || !CPlatformApp::IsUiThread())
+        return;
+    m_panel = CFamilyViewRegistry::Instance().MakePanel(*this, m_core);
+    if (m_panel)
+        m_panel->ApplySampleRate(m_info.sampleRate);
+}
+
+void CZKN52Device::SetDefaultSettings(CZKN52Settings& settings, CZKN52PresetHeader& header,
+                                      const std::string& name) const
+{
+    settings.SetFamilyDefaults();
+    header.sampleRate = 96000;
+    header.channelNamesFlag = 0;
+    header.SetDefaultLinkMasks();
+    for (int o = 0; o < kOutputs; ++o)
+        header.SetChannelName(o, "Output " + std::to_string(o + 1));
+    header.SetName(name);
+}
+
+// ---- family facts ----
+
+int CZKN52Device::GetNetworkInputCount() const
+{
+    return kInputs;
+}
+
+int CZKN52Device::GetChannelCount() const
+{
+    return GetInputCount() + GetOutputCount();
+}
+
+int CZKN52Device::GetObjectIndexLimit() const
+{
+    return kOutputs;
+}
+
+int CZKN52Device::GetInputCount() const
+{
+    return 0;
+}
+
+int CZKN52Device::GetOutputCount() const
+{
+    return m_type == 502 || m_type == 505 || m_type == 507 ? kOutputs : 0;
+}
 
 FamilyId CZKN52Device::GetFamilyId() const
 {
     return FAMILY_ID;
+}
+
+std::string CZKN52Device::GetChannelName(int channel)
+{
+    return m_currentHeader.GetChannelName(channel);
+}
+
+std::string CZKN52Device::GetNetworkInputName(int input) const
+{
+    return input >= 0 && input < kInputs ? m_networkInputNames[std::size_t(input)] : std::string();
+}
+
+bool CZKN52Device::IsChannelOverload(int channel)
+{
+    return IsOnline() && channel >= 0 && channel < kOutputs &&
+           m_currentSettings.levelMeters[std::size_t(channel)].level / 100.0 > -1.0;
+}
+
+void CZKN52Device::EndRoutingEdit()
+{
+    m_routingEditing = false;
+}
+
+void CZKN52Device::BeginRoutingEdit()
+{
+    m_routingEditing = true;
+}
+
+void CZKN52Device::Disconnect()
+{
+    CDSPDevice::Disconnect();
+    m_fireAlarmMute = 0;
+    if (m_panel && m_panel->IsShown())
+        RepaintPanel();
+}
+
+// ---- records ----
+
+const CZKN52Settings* CZKN52Device::GetPresetSettings(int slot) const
+{
+    return slot >= 0 && slot < kSlots ? &m_presetSettings[std::size_t(slot)] : nullptr;
+}
+
+CZKN52Settings* CZKN52Device::EditPresetSettings(int slot)
+{
+    return slot >= 0 && slot < kSlots ? &m_presetSettings.Edit(std::size_t(slot)) : nullptr;
+}
+
+CZKN52PresetHeader* CZKN52Device::GetPresetHeader(int slot)
+{
+    return slot >= 0 && slot < kSlots ? &m_presetHeaders[std::size_t(slot)] : nullptr;
+}
+
+bool CZKN52Device::IsPresetValid(int slot) const
+{
+    return slot >= 0 && slot < kSlots && m_presetValid[std::size_t(slot)] == 1;
+}
+
+void CZKN52Device::SetPresetValid(int slot, bool valid)
+{
+    if (slot >= 0 && slot < kSlots)
+        m_presetValid[std::size_t(slot)] = valid ? 1 : 0;
+}
+
+int CZKN52Device::GetCurrentPreset()
+{
+    return m_info.GetCurrentPresetSlot();
+}
+
+void CZKN52Device::SetPresetModified(bool modified)
+{
+    if (!modified) {
+        m_info.currentPreset &= CZKN52DeviceInfoRecord::kPresetNumberMask;
+        return;
+    }
+    if (m_applyingDeviceBlock || (m_info.currentPreset & CZKN52DeviceInfoRecord::kPresetNumberMask) == 0 ||
+        (m_info.currentPreset & CZKN52DeviceInfoRecord::kPresetChanged) != 0)
+        return;
+    m_info.currentPreset |= CZKN52DeviceInfoRecord::kPresetChanged;
+    if (m_panel)
+        NotifyCurrentPresetName();
+}
+
+std::string CZKN52Device::GetPresetLabel(int preset)
+{
+    if (!IsPresetValid(preset))
+        return "Invalid Preset";
+    return GetName() + " - " + m_presetHeaders[std::size_t(preset)].GetName();
+}
+
+void CZKN52Device::ListPresets(std::vector<CPresetTarget>& list)
+{
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (!IsPresetValid(slot))
+            continue;
+        CPresetTarget target;
+        target.mac = GetMACAddress();
+        target.preset = slot;
+        target.deviceKey = GetKey();
+        list.push_back(target);
+    }
+}
+
+// ---- system file ----
+
+void CZKN52Device::Serialize(CXPArchive& archive)
+{
+    CDevice::Serialize(archive);
+    try {
+        if (archive.IsStoring()) {
+            archive.WriteInt(1);
+            m_info.Serialize(archive);
+            m_currentSettings.Serialize(archive);
+            m_currentHeader.Serialize(archive);
+            std::int32_t count = 0;
+            for (int slot = 0; slot < kFileSlots; ++slot)
+                count += m_presetValid[std::size_t(slot)] == 1;
+            archive.WriteInt(count);
+            for (int slot = 0; slot < kFileSlots; ++slot) {
+                if (m_presetValid[std::size_t(slot)] != 1)
+                    continue;
+                archive.WriteInt(slot);
+                m_presetHeaders[std::size_t(slot)].Serialize(archive);
+                m_presetSettings.Serialize(std::size_t(slot), archive);
+            }
+            return;
+        }
+        std::int32_t version = 0;
+        archive.ReadInt(&version);
+        if (version == 1) {
+            m_info.Serialize(archive);
+            SetMACAddress(m_info.mac);
+            m_currentSettings.Serialize(archive);
+            m_currentHeader.Serialize(archive);
+            std::int32_t count = 0;
+            archive.ReadInt(&count);
+            // Each entry holds at least its slot word and the two records' version words.
+            archive.CheckCount(count, 12);
+            for (std::int32_t n = 0; n < count && archive.IsGood(); ++n) {
+                std::int32_t slot = -1;
+                archive.ReadInt(&slot);
+                // A slot the preset tables do not hold ends the record: nothing past it can be placed.
+                if (slot < 0 || slot >= kSlots) {
+                    if (IDeviceHost* host = GetOwner())
+                        host->WriteLogLine("ZKN52 " + GetName() + ": stored preset slot " + std::to_string(slot) +
+                                           " is outside the table; the rest of the record is not read");
+                    return;
+                }
+                m_presetValid[std::size_t(slot)] = 1;
+                m_presetHeaders[std::size_t(slot)].Serialize(archive);
+                m_presetSettings.Serialize(std::size_t(slot), archive);
+            }
+        }
+    } catch (...) {
+        archive.LogFailedRecord("ZKN52 device");
+        return;
+    }
+    ShowPanelPage(kPageOutputs1);
+}
+
+// ---- settings image ----
+
+std::unique_ptr<CSnapshotEntry> CZKN52Device::CreateSettingsImage()
+{
+    // The archive's own header word is the image's version word.
+    CXPArchive archive;
+    m_currentHeader.Serialize(archive);
+    m_currentSettings.Serialize(archive);
+    const std::vector<char> bytes = archive.ReadAll();
+    return std::make_unique<CSnapshotEntry>(GetKey(), std::uint8_t(1),
+                                            std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+bool CZKN52Device::ApplySettingsImage(const CSnapshotEntry& image)
+{
+    // Read whole into copies and checked before anything changes: a damaged image is never sent to the device.
+    const std::vector<std::uint8_t>& bytes = image.GetImage();
+    CXPArchive archive(reinterpret_cast<const char*>(bytes.data()), std::int32_t(bytes.size()));
+    if (archive.GetHeader() != 1)
+        return false;
+    auto header = std::make_unique<CZKN52PresetHeader>(m_currentHeader);
+    auto settings = std::make_unique<CZKN52Settings>(m_currentSettings);
+    header->Serialize(archive);
+    settings->Serialize(archive);
+    if (!archive.IsGood() || archive.GetRemaining() != 0)
+        return false;
+    m_currentHeader = *header;
+    m_currentSettings = *settings;
+    m_eqBypassState.fill(0);
+    m_eqBypassedBands.fill(0);
+    QueueCurrentSettings();
+    m_info.currentPreset = 0;
+    InvalidatePanelCurves();
+    RefreshPanelWindow();
+    return true;
+}
+
+void CZKN52Device::QueueCurrentSettings()
+{
+    std::lock_guard guard(GetMutex());
+    QueueMessage(BuildBlockMessage(0, kHeaderBlock));
+    for (int block = 0; block < kBlocks; ++block)
+        QueueMessage(BuildBlockMessage(0, block));
+}
+
+// ---- firmware ----
+
+bool CZKN52Device::UploadFile(std::filesystem::path path)
+{
+    m_firmwarePath = path;
+    return StartFirmwareUpload(path, "ZKN52", 7, false);
+}
+
+int CZKN52Device::GetFirmwareVersion()
+{
+    return m_info.firmwareVersion == kMisreportedFirmware ? kActualFirmware : m_info.firmwareVersion;
+}
+
+bool CZKN52Device::IsFirmwareUpdateAvailable()
+{
+    const int version = GetFirmwareVersion();
+    return version != 0 && m_core && version < m_core->GetNewestFirmwareVersion(FAMILY_ID);
+}
+
+// ---- panel ----
+
+CBaseControlPanel* CZKN52Device::GetControlPanel()
+{
+    CreatePanel();
+    return m_panel ? m_panel->GetControlPanel() : nullptr;
+}
+
+void CZKN52Device::ShowControlPanel()
+{
+    if (IsLocked() && (std::uint32_t(m_info.lockWord) & CZKN52DeviceInfoRecord::kRestrictedAccess) == 0) {
+        if (m_type == kModelWithLockedPage) {
+            // Its locked page offers only what a locked device allows: no PIN is asked.
+            ShowPanelPage(kPageLocked);
+            RefreshPanelWindow();
+        } else {
+            IUserInterface* ui = IUserInterface::Get();
+            if (!ui ||
+                !ui->CheckDevicePin(this, "Enter PIN number to open control panel",
+                                    std::int32_t(std::uint32_t(m_info.lockWord) & CZKN52DeviceInfoRecord::kPinMask), 4))
+                return;
+        }
+    }
+    if (m_core)
+        m_core->ShowDevicePanel(GetControlPanel());
+}
+
+void CZKN52Device::ShowPanelPage(int page)
+{
+    if (m_panel)
+        m_panel->ShowPage(page);
+}
+
+bool CZKN52Device::IsPanelOnPage(int page) const
+{
+    return m_panel && m_panel->GetCurrentPage() == page;
+}
+
+void CZKN52Device::ShowCurrentPageAgain()
+{
+    if (!m_panel)
+        return;
+    m_panel->ShowPage(m_panel->GetCurrentPage());
+    RepaintPanel();
+}
+
+void CZKN52Device::RefreshPanelWindow()
+{
+    if (m_panel && m_core)
+        m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
+}
+
+void CZKN52Device::RepaintPanel()
+{
+    if (m_panel)
+        PostToMainWindow(WM_REPAINT_PANEL_WINDOW, std::uintptr_t(m_panel->GetControlPanel()));
+}
+
+void CZKN52Device::InvalidatePanelCurves()
+{
+    if (m_panel)
+        m_panel->InvalidateEQCurves();
+}
+
+bool CZKN52Device::AreMetersWanted() const
+{
+    return m_panel && m_panel->IsShown() &&
+           (m_panel->GetCurrentPage() == kPageOutputs1 || m_panel->GetCurrentPage() == kPageOutputs2);
 }

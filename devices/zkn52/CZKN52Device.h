@@ -1,17 +1,243 @@
 #pragma once
 
 #include "comm/CDSPDevice.h"
+#include "devices/shared/CZKN52PresetHeader.h"
+#include "devices/shared/CZKN52Settings.h"
+#include "devices/shared/PresetSlots.h"
+#include "devices/zkn52/CZKN52DeviceInfoRecord.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 class IFamilyHost;
+class IDevicePanel;
 
-// A ZKN52 output processor.
+// A ZKN52 network output processor (models 502, 505, 507): 16 network inputs into a 16 x 16 matrix, 16 processed
+// outputs. It holds the device's information record, the current settings with their header, 100 preset slots
+// (the system file, the session start and the preset list use the first 30), the network input names and the
+// network settings being edited; stores itself in the system file; gives and applies settings images; drives the
+// first exchange of a session, handles the device's answers and applies every value change addressed to it.
+//
+// Threads: everything runs on the user-interface thread, the receive handlers included (the connection hands every
+// frame over), so no handler ever waits for that thread. The device mutex is taken only around QueueMessage.
 class CZKN52Device : public CDSPDevice {
 public:
     static constexpr FamilyId FAMILY_ID{6};
+    static constexpr int kOutputs = CZKN52Settings::kOutputs;
+    static constexpr int kInputs = CZKN52Settings::kInputs;
+    static constexpr int kSlots = 100;
+    static constexpr int kFileSlots = 30; // slots the system file, the session start and the preset list use
+    static constexpr int kBlocks = 10;
+    static constexpr int kHeaderBlock = 125;
+    static constexpr int kStatusRecordSize = 76;
+    static constexpr int kOutputReportSize = 392;
+    // The first firmware above which the device names its network inputs.
+    static constexpr std::int32_t kLastFirmwareWithoutInputNames = 200046;
+    // Panel pages the device asks about.
+    static constexpr int kPageOutputs1 = 0;
+    static constexpr int kPageOutputs2 = 1;
+    static constexpr int kPageEQ = 2;
+    static constexpr int kPageMatrix = 3;
+    static constexpr int kPagePresets = 4;
+    static constexpr int kPageSystem = 5;
+    static constexpr int kPageLocked = 35;
+    // Object types of an address.
+    enum ObjectType : std::int32_t {
+        kOutputFlags = -1,
+        kOutputGain = 0,
+        kDelay = 2,
+        kFilter = 3,
+        kLimiter = 4,
+        kLevelMeter = 7,
+        kLimiterMeter = 8,
+        kCrosspoint = 12,
+        kOffsetGain = 13,
+        kInputGain = 14,
+    };
+    // Per-output parameters of object type -1.
+    static constexpr std::int32_t kEqBypassParam = 32;
+    static constexpr std::int32_t kResetEqParam = 33;
 
     CZKN52Device(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                  const CMACAddress& mac);
+    ~CZKN52Device() override;
+
+    // ---- records ----
+    CZKN52DeviceInfoRecord& GetInfo() { return m_info; }
+    const CZKN52DeviceInfoRecord& GetInfo() const { return m_info; }
+    CZKN52DeviceInfoRecord& GetPendingNetwork() { return m_pendingNetwork; }
+    CZKN52Settings& GetCurrentSettings() { return m_currentSettings; }
+    CZKN52PresetHeader& GetCurrentHeader() { return m_currentHeader; }
+    // Slots 0-99; null outside. Reading an unwritten slot's settings gives the family defaults.
+    const CZKN52Settings* GetPresetSettings(int slot) const;
+    CZKN52Settings* EditPresetSettings(int slot);
+    CZKN52PresetHeader* GetPresetHeader(int slot);
+    bool IsPresetValid(int slot) const;
+    void SetPresetValid(int slot, bool valid);
+    int GetSelectedPreset() const { return m_selectedPreset; }
+    const std::array<std::uint8_t, kStatusRecordSize>& GetStatusRecord() const { return m_statusRecord; }
+    std::string GetNetworkInputName(int input) const;
+    std::int32_t GetMessageErrorCount() const { return m_messageErrorCount; }
+    bool IsFireAlarmMuteActive() const { return m_fireAlarmMute != 0; }
+    bool IsApplyingDeviceBlock() const { return m_applyingDeviceBlock; }
+    // The device's panel, made by the maker the family's panel library registered; null without one.
+    IDevicePanel* GetPanel() const { return m_panel.get(); }
+
+    // The family's defaults into a settings record and its header, with the preset name; the header's recall
+    // flags and carried fields stay.
+    void SetDefaultSettings(CZKN52Settings& settings, CZKN52PresetHeader& header, const std::string& name) const;
+
+    // ---- protocol ----
+    // Block 0-9 (set block) or kHeaderBlock (set header) of preset number `preset`: 0 the current settings, 1-30
+    // slot 0-29. Awaits its reply, is never merged, waits 100. Null for any other preset or block. The caller
+    // queues it.
+    std::unique_ptr<CDeviceMessage> BuildBlockMessage(int preset, int block);
+    // Applies stored slot `slot` to the current settings and header by its recall flags and makes it the current
+    // preset; sends nothing. Nothing for an empty slot.
+    void ApplyPresetLocally(int slot);
+    // The panel is shown on one of the two output pages.
+    bool AreMetersWanted() const;
+
+    // ---- parameter access ----
+    // Output b is in output a's link group.
+    bool IsLinked(int a, int b) const { return m_currentHeader.IsLinked(a, b); }
+    // Takes a new set of link masks: sends them, gives every group the settings of its lowest output and sends
+    // the four output blocks. Queues whether or not the device is connected. UI thread.
+    void ApplyLinks(const std::array<std::int32_t, kOutputs>& masks);
+    // Output `to` takes the gains, delay, EQ bands, crossovers and limiter of output `from` in the current
+    // settings; nothing is sent. Nothing for an output outside 0-15.
+    void CopyOutputSettings(int from, int to);
+    // The linking dialog, modal; the routing-edit mark is set while it is open.
+    void RunLinkingDialog();
+    // EQ band 0-15, high-pass 16, low-pass 17 of an output of the current settings; null otherwise.
+    CFilterObj* GetFilter(int output, int index) { return m_currentSettings.Filter(output, index); }
+    // The restricted test of a permission bit: locked, restricted access allowed, the bit set.
+    bool IsPermissionSet(std::uint32_t bits) { return Restricts(bits); }
 
     // CDevice
+    void Serialize(CXPArchive& archive) override;
+    std::unique_ptr<CSnapshotEntry> CreateSettingsImage() override;
+    bool ApplySettingsImage(const CSnapshotEntry& image) override;
+    void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
+    // Output frames of one block and the 392-byte output report; only the report counts as a sign of life.
+    bool OnObjectMessage(CDeviceMessage* message) override;
+    int GetNetworkInputCount() const override;
+    int GetChannelCount() const override;
+    int GetObjectIndexLimit() const override;
+    int GetInputCount() const override;
+    int GetOutputCount() const override;
+    CBaseControlPanel* GetControlPanel() override;
+    // A device locked without restricted access asks for the PIN first; a locked 507 opens on its locked page.
+    void ShowControlPanel() override;
+    bool IsChannelOverload(int channel) override;
+    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    CParamValue GetValue(const CParamAddress& address) override;
+    bool IsParamEditable(const CParamAddress& address) override;
+    bool IsParamHidden(const CParamAddress& address) override;
+    bool IsParamLocked(const CParamAddress& address) override;
+    void Disconnect() override;
+    // Refused with a warning unless the path holds "ZKN52" (case counts); then the shared firmware upload, which
+    // also refuses a file it cannot read.
+    bool UploadFile(std::filesystem::path path) override;
+    // 200154 is reported for what is 200076.
+    int GetFirmwareVersion() override;
+    bool IsFirmwareUpdateAvailable() override;
+    void EndRoutingEdit() override;
     FamilyId GetFamilyId() const override;
+    std::string GetChannelName(int channel) override;
+    // Asks the device to recall a stored slot and applies it here at once; nothing for an empty slot.
+    void RecallPreset(int slot) override;
+    int GetCurrentPreset() override;
+    // 1 (links copy it) for block parameters; for device-level ids 2 (not copied) or 10 (not copied, with a
+    // warning), 1 for the per-output EQ commands.
+    int GetLinkBehaviour(const CParamAddress& address) override;
+    std::string GetPresetLabel(int preset) override;
+    void ListPresets(std::vector<CPresetTarget>& list) override;
+    void BeginRoutingEdit() override;
+    void ToggleSampleRate() override {}
+    void OnSessionStart(int connectMode) override;
+    void SetPresetModified(bool modified) override;
+
+protected:
+    // CDSPDevice
+    std::uint32_t LockWord() const override { return std::uint32_t(m_info.lockWord); }
+    std::uint32_t PermissionWord() const override { return std::uint32_t(m_info.permissions); }
+
+private:
+    // ---- receive handling (CZKN52DeviceReceive.cpp) ----
+    // True when the frame holds `needed` bytes; otherwise it is logged and ignored.
+    bool HasBytes(std::int32_t command, std::int32_t length, std::int64_t needed);
+    bool IsSlot(std::int32_t command, std::int32_t slot);
+    void LogIgnored(std::int32_t command, const std::string& why);
+    void OnInfo(const std::uint8_t* payload);
+    void OnMeters(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetStored(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetDeleted(std::int32_t slot);
+    void OnPresetRenamed(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetList(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetHeader(const std::uint8_t* payload);
+    void OnPresetData(std::int32_t length, const std::uint8_t* payload);
+    void OnBlockTaken();
+    void OnSettingsChanged();
+    void OnRemoteAction(std::int32_t length, const std::uint8_t* payload);
+    void OnSettingsBlock(std::int32_t length, const std::uint8_t* payload);
+    void OnGpioConfig(const std::uint8_t* payload);
+    void OnInputNames(std::int32_t length, const std::uint8_t* payload);
+    void OnOutputReport(int output, const std::uint8_t* data);
+    // Applies a value the device already holds: through the model, not sent back, passed on to links.
+    void Report(const CParamAddress& address, std::int32_t value, std::int32_t type);
+
+    // ---- parameter access (CZKN52DeviceParams.cpp) ----
+    CProcObj* FindBlock(const CParamAddress& address);
+    CParamValue GetDeviceValue(const CParamAddress& address);
+    bool IsDeviceValueEditable(const CParamAddress& address);
+    // The user may not change this address now (a restricted device and a permission of its group).
+    bool IsChangeRefused(const CParamAddress& address);
+    void SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged);
+    void SetDeviceValue(const CParamValue& value);
+    void ToggleEqBypass(int output);
+    void ResetChannelEQ(int output);
+    void SetDeviceName(const std::string& text);
+    void SetGpio(int contact, std::int32_t value, bool parameter);
+    void SetNetworkValue(int id, const CParamValue& value);
+    void RunLockCommand();
+    void ReportGainsToRemoteControllers();
+    void NotifyCurrentPresetName();
+
+    // ---- panel hooks ----
+    void CreatePanel();
+    void ShowPanelPage(int page);
+    void ShowCurrentPageAgain();
+    bool IsPanelOnPage(int page) const;
+    void RefreshPanelWindow();
+    void RepaintPanel();
+    void InvalidatePanelCurves();
+    void QueueCurrentSettings();
+
+    IFamilyHost* m_core = nullptr;
+    CZKN52DeviceInfoRecord m_info;
+    CZKN52DeviceInfoRecord m_pendingNetwork;
+    CZKN52PresetHeader m_currentHeader;
+    std::vector<CZKN52PresetHeader> m_presetHeaders;
+    std::array<std::uint8_t, kSlots> m_presetValid{};
+    CPresetSlots<CZKN52Settings> m_presetSettings{kSlots};
+    std::int32_t m_selectedPreset = 0;
+    std::array<std::uint8_t, kStatusRecordSize> m_statusRecord{};
+    std::array<std::string, kInputs> m_networkInputNames;
+    std::array<std::uint8_t, kOutputs> m_eqBypassState{};
+    std::array<std::uint32_t, kOutputs> m_eqBypassedBands{};
+    bool m_routingEditing = false;
+    bool m_showGlobalEq = false;
+    bool m_networkEditPending = false;
+    bool m_applyingDeviceBlock = false;
+    std::int32_t m_messageErrorCount = 0;
+    std::int32_t m_fireAlarmMute = 0;
+    std::filesystem::path m_firmwarePath;
+    CZKN52Settings m_currentSettings;
+    // Declared last: the panel goes before the records its graphs draw from.
+    std::unique_ptr<IDevicePanel> m_panel;
 };

@@ -13,3 +13,12 @@ void CItemTarget::Serialize(CXPArchive& ar)
             ar.ReadInt(word);
     }
 }
+
+bool CItemTarget::NamesSameParameter(const CItemTarget& other) const
+{
+    if (mac != other.mac)
+        return false;
+    if (mac.IsZero() && deviceKey != other.deviceKey)
+        return false;
+    return pointKind == other.pointKind && channel == other.channel && secondIndex == other.secondIndex;
+}

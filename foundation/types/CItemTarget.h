@@ -13,6 +13,11 @@ class CItemTarget {
 public:
     bool operator==(const CItemTarget& other) const = default;
 
+    // Whether both name the same device parameter: equal MAC (the device key in its place while the MAC is
+    // all zero), point kind, channel and second index. The model code and the state are what a page does
+    // with the parameter, not which one it is.
+    bool NamesSameParameter(const CItemTarget& other) const;
+
     // The MAC address record, the five words in stored order, the device key.
     // Throws nothing itself; an archive failure leaves the archive failed.
     void Serialize(CXPArchive& ar);

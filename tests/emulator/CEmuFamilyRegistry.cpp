@@ -4,7 +4,9 @@
 #include "tests/emulator/r7a/CEmuR7AFamily.h"
 #include "tests/emulator/r7b/CEmuR7BFamily.h"
 #include "tests/emulator/wall/CEmuH8QFamily.h"
+#include "tests/emulator/wall/CEmuW3LFamily.h"
 #include "tests/emulator/x9/CEmuX9Family.h"
+#include "tests/emulator/zkn52/CEmuZKN52Family.h"
 
 #include <algorithm>
 
@@ -13,7 +15,8 @@ const std::vector<const IEmuFamily*>& CEmuFamilyRegistry::Families()
     // One line per family. Listed here rather than registered by static objects of their own files: the
     // emulator is a static library, and a linker leaves out an object file that nothing refers to.
     static const std::vector<const IEmuFamily*> families = {
-        &EmuR7AFamily(), &EmuQ5MFamily(), &EmuX9Family(), &EmuR7BFamily(), &EmuH8QFamily(),
+        &EmuR7AFamily(),   &EmuQ5MFamily(), &EmuX9Family(),  &EmuR7BFamily(),
+        &EmuZKN52Family(), &EmuW3LFamily(), &EmuH8QFamily(),
     };
     return families;
 }

@@ -83,7 +83,7 @@ std::vector<FuzzInput> FuzzSeeds()
     seeds.push_back(saved());
 
     std::vector<CDevice*> devices;
-    for (const std::int32_t model : {301, 201, 501, 401, 405})
+    for (const std::int32_t model : {301, 201, 501, 401, 405, 319})
         if (auto device = core.CreateDevice(model, 0, "", ""))
             devices.push_back(core.AddDevice(std::move(device), 0, false));
     auto rack = std::make_unique<CRack>(&core);

@@ -5,6 +5,7 @@
 #include "core/CFamilyViews.h"
 #include "core/CLockLayout.h"
 #include "devices/r7b/CR7BDevice.h"
+#include "devices/r7b/panel/CR7BControlPanel.h"
 #include "devices/r7b/panel/CR7BTile.h"
 
 #include <memory>
@@ -13,8 +14,14 @@ void RegisterR7BViews(CFamilyViewRegistry& views)
 {
     CPresetListParams presets;
     presets.flagBoxes = true;
-    views.Register(CR7BDevice::FAMILY_ID,
-                   CFamilyViews::WithTile(std::make_shared<CR7BTile>(), &lock_layouts::kR7B, presets));
+    CFamilyViews family = CFamilyViews::WithTile(std::make_shared<CR7BTile>(), &lock_layouts::kR7B, presets);
+    family.makePanel = [](CDSPDevice& device, IFamilyHost* host) -> std::unique_ptr<IDevicePanel> {
+        auto* own = dynamic_cast<CR7BDevice*>(&device);
+        if (own == nullptr)
+            return nullptr;
+        return std::make_unique<CR7BControlPanel>(host, own);
+    };
+    views.Register(CR7BDevice::FAMILY_ID, std::move(family));
 }
 
 void RegisterR7B(CFamilyRegistry& families, CFamilyViewRegistry& views)

@@ -443,8 +443,8 @@ TEST_F(R7AEmulatorTest, SingleObjectChangesAreAppliedAndAnsweredWithTheObjectsRe
     const CEmuR7ASettings s = r7a.Settings(0);
     EXPECT_EQ(s.gains[5].gain, -450);
     EXPECT_EQ(s.gains[5].flags, 0x01);
-    EXPECT_EQ(s.outputLowPass[3], (EmuR7AFilter{800000, 0, 70, 204, 1, 0}));
-    EXPECT_EQ(s.inputEqs[2 * 8 + 6], (EmuR7AFilter{1000, -250, 140, 1, 0, 0}));
+    EXPECT_EQ(s.outputLowPass[3], (EmuFilter{800000, 0, 70, 204, 1, 0}));
+    EXPECT_EQ(s.inputEqs[2 * 8 + 6], (EmuFilter{1000, -250, 140, 1, 0, 0}));
     EXPECT_EQ(s.limiters[7].threshold, -700);
     EXPECT_EQ(s.limiters[7].autoMode, 0);
     EXPECT_EQ(s.matrix[2 * 8 + 5].gain, -1200);

@@ -44,7 +44,7 @@ std::vector<Expected> ExpectedValues(const CEmuR7ASettings& s)
     auto flag = [&out](int channel, int type, int param, int sub, bool value, int extra = 0) {
         out.push_back({CParamAddress(kKey, channel, type, param, sub, extra), value ? 1 : 0, true});
     };
-    auto band = [&](int channel, int sub, const EmuR7AFilter& f, bool crossover) {
+    auto band = [&](int channel, int sub, const EmuFilter& f, bool crossover) {
         add(channel, 3, 4, sub, f.type);
         add(channel, 3, 2, sub, f.frequency);
         if (!crossover) {

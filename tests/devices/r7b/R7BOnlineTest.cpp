@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -23,7 +24,7 @@ protected:
 
     R7BOnlineTest() : r7b(Info()), emulated(online.Emulate(Info()))
     {
-        emulated.SetRequestHandler(r7b.Handler());
+        r7b.Attach(emulated);
         core = std::make_unique<CCore>();
         device = CCoreTestAccess::AddDevice(
             *core, std::make_unique<CR7BDevice>(core.get(), kModel, kKey, "Stage", CMACAddress(kMac.data())));
@@ -71,6 +72,17 @@ protected:
         bytes.resize(std::size_t(r7b::WriteParameterBlock(settings, block, bytes.data())));
         return bytes;
     }
+    // The emulated device holds the factory settings as its current ones.
+    void HoldFactorySettings()
+    {
+        CR7BSettings factory;
+        CR7BPresetHeader header;
+        r7b::SetDefaultSettings(factory, header, "Current Settings", false);
+        for (int block = 0; block < r7b::kParameterBlocks; ++block)
+            r7b.SetBlock(0, block, Block(factory, block));
+        r7b.SetHeader(0, HeaderBytes(header));
+    }
+
     static std::vector<std::uint8_t> HeaderBytes(const CR7BPresetHeader& header)
     {
         std::vector<std::uint8_t> bytes(CR7BPresetHeader::kSize);
@@ -149,4 +161,148 @@ TEST_F(R7BOnlineTest, SendingTheDocumentLeavesTheDeviceHoldingItsSettingsAndSlot
     EXPECT_EQ(r7b.Header(0), HeaderBytes(device->m_header));
     EXPECT_EQ(r7b.Header(8), HeaderBytes(device->m_presetHeaders[7]));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r7b.InfoAnswer().data()) + 8), "Stage");
+}
+
+TEST_F(R7BOnlineTest, EditsReachTheDeviceAndAreReadBackAfterGoingOfflineAndOnline)
+{
+    HoldFactorySettings();
+    online.Connect(*core, 0);
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return device->IsOnline(); }));
+    ASSERT_TRUE(online.Settle());
+
+    struct Edit {
+        CParamValue value;
+        std::function<std::int32_t(const CEmuR7BSettings&)> held;
+    };
+    using namespace r7b;
+    const Edit edits[] = {
+        {CParamValue(CParamAddress(kKey, 10, kGain, 0, 0, 0), -1250),
+         [](const CEmuR7BSettings& s) { return s.gains[10].gain; }},
+        {CParamValue(CParamAddress(kKey, 2, kFilter, 2, 3, 0), 250000, PVT_FREQUENCY),
+         [](const CEmuR7BSettings& s) { return s.inputEqs[2 * 8 + 3].frequency; }},
+        {CParamValue(CParamAddress(kKey, 12, kFilter, 1, 15, 0), -450),
+         [](const CEmuR7BSettings& s) { return s.outputEqs[4 * 16 + 15].gain; }},
+        {CParamValue(CParamAddress(kKey, 9, kMatrixGain, 0, kKey, 3), -600),
+         [](const CEmuR7BSettings& s) { return s.matrix[3 * 8 + 1].gain; }},
+        {CParamValue(CParamAddress(kKey, 5, kDelay, 0, 0, 0), 2500, PVT_DELAY),
+         [](const CEmuR7BSettings& s) { return s.delays[5].delay; }},
+        {CParamValue(CParamAddress(kKey, 14, kOffsetGain, 0, 0, 0), -300),
+         [](const CEmuR7BSettings& s) { return s.offsetGains[6].gain; }},
+    };
+    for (const Edit& e : edits) {
+        std::vector<CIntRect> dirty;
+        core->SetParamValue(e.value, CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
+    }
+    ASSERT_TRUE(online.Settle());
+    const CEmuR7BSettings held = r7b.Settings(0);
+    auto number = [](const CParamValue& v) { return v.GetType() == PVT_HUNDREDTHS ? v.GetHundredths() : v.GetInt(); };
+    for (const Edit& e : edits)
+        EXPECT_EQ(e.held(held), number(e.value)) << e.value.GetAddress().GetObjectType();
+    // Nothing else moved: the device holds exactly the program's blocks.
+    for (int block = 0; block < kParameterBlocks; ++block)
+        EXPECT_EQ(r7b.Block(0, block), Block(device->m_settings, block)) << "block " << block;
+
+    // Offline, the program forgets; the next session that reads the device finds every edit there.
+    online.Release();
+    CR7BPresetHeader header;
+    r7b::SetDefaultSettings(device->m_settings, header, "Current Settings", false);
+    online.Use(*device, emulated);
+    online.Connect(*core, 0);
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return device->IsOnline(); }));
+    ASSERT_TRUE(online.Settle());
+    for (const Edit& e : edits)
+        EXPECT_EQ(number(device->GetValue(e.value.GetAddress())), number(e.value))
+            << e.value.GetAddress().GetObjectType();
+}
+
+TEST_F(R7BOnlineTest, StoreRecallDeleteAndResetReachTheDevice)
+{
+    HoldFactorySettings();
+    online.Connect(*core, 0);
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return device->IsOnline(); }));
+    ASSERT_TRUE(online.Settle());
+    auto editGain = [&](int channel, std::int32_t gain) {
+        std::vector<CIntRect> dirty;
+        core->SetParamValue(CParamValue(CParamAddress(kKey, channel, r7b::kGain, 0, 0, 0), gain),
+                            CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
+    };
+
+    // Store: the slot holds the settings of the moment, on the device as in the program.
+    editGain(3, -900);
+    device->StorePreset(6);
+    ASSERT_TRUE(online.Settle());
+    EXPECT_TRUE(r7b.IsStored(6));
+    EXPECT_TRUE(device->IsPresetStored(6));
+    for (int block = 0; block < r7b::kParameterBlocks; ++block)
+        EXPECT_EQ(r7b.Block(7, block), Block(device->m_presets[6], block)) << "block " << block;
+
+    // Recall after a change: both sides are back at the stored gain, the outputs muted by the recall.
+    editGain(3, -100);
+    ASSERT_TRUE(online.Settle());
+    device->RecallPreset(6);
+    ASSERT_TRUE(online.Settle());
+    EXPECT_EQ(r7b.Settings(0).gains[3].gain, -900);
+    EXPECT_EQ(r7b.Settings(0).gains[12].flags & 1, 1);
+    for (int block = 0; block < r7b::kParameterBlocks; ++block)
+        EXPECT_EQ(r7b.Block(0, block), Block(device->m_settings, block)) << "block " << block;
+
+    // Delete: the slot is free on both sides.
+    device->m_selectedPreset = 6;
+    device->DeleteSelectedPreset();
+    ASSERT_TRUE(online.Settle());
+    EXPECT_FALSE(r7b.IsStored(6));
+    EXPECT_FALSE(device->IsPresetStored(6));
+
+    // Reset: the header and the seven blocks, 7612 payload bytes, leave the device at the defaults.
+    const auto before = emulated.Received().size();
+    device->ResetCurrentSettings();
+    ASSERT_TRUE(online.Settle());
+    const auto received = emulated.Received();
+    std::size_t bytes = 0;
+    for (auto r = received.begin() + std::ptrdiff_t(before); r != received.end(); ++r)
+        if (r->frame.index == -1 && (r->frame.command == 125 || r->frame.command == 126))
+            bytes += r->frame.payload.size();
+    EXPECT_EQ(bytes, 7612u);
+    EXPECT_EQ(r7b.Settings(0).gains[3].gain, 0);
+    for (int block = 0; block < r7b::kParameterBlocks; ++block)
+        EXPECT_EQ(r7b.Block(0, block), Block(device->m_settings, block)) << "block " << block;
+}
+
+TEST_F(R7BOnlineTest, TheDevicesOwnReportsReachTheModel)
+{
+    HoldFactorySettings();
+    online.Connect(*core, 0);
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return device->IsOnline(); }));
+    ASSERT_TRUE(online.Settle());
+
+    // Settings changed at the device (its own front panel): the program reads every channel again.
+    const auto changed = Marked(3);
+    for (int block = 0; block < r7b::kParameterBlocks; ++block)
+        r7b.SetBlock(0, block, Block(*changed, block));
+    r7b.SendSettingsChanged();
+    const CR7BSettings& s = device->m_settings;
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return s.limiters[6].threshold == changed->limiters[6].threshold; }));
+    ASSERT_TRUE(online.Settle());
+    EXPECT_EQ(s.gains[3].gain, changed->gains[3].gain);
+    EXPECT_EQ(s.InputPeq(5, 2).frequency, changed->InputPeq(5, 2).frequency);
+    EXPECT_EQ(s.InputDeq(1, 1).ratio, changed->InputDeq(1, 1).ratio);
+    EXPECT_EQ(s.compressors[6].attack, changed->compressors[6].attack);
+    EXPECT_EQ(s.delays[12].delay, changed->delays[12].delay);
+    EXPECT_EQ(s.Matrix(2, 6).gain, changed->Matrix(2, 6).gain);
+    EXPECT_EQ(s.OutputPeq(1, 15).q, changed->OutputPeq(1, 15).q);
+    EXPECT_EQ(s.outputLowPass[5].frequency, changed->outputLowPass[5].frequency);
+
+    // The status report is kept; the level report carries the message error count and the warning word.
+    std::vector<std::int32_t> status(CR7BDevice::kStatusWords);
+    for (std::size_t w = 0; w < status.size(); ++w)
+        status[w] = std::int32_t(w) + 1;
+    r7b.SendStatusReport(status);
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return device->m_status.back() == std::int32_t(status.size()); }));
+    std::vector<std::int32_t> levels(CEmuR7BDevice::kLevelWords, 0);
+    levels[48] = 7;
+    levels[49] = 0x10;
+    r7b.SetLevelWords(levels);
+    r7b.SendLevelReport();
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return device->m_warningWord == 0x10; }));
+    EXPECT_EQ(device->m_messageErrorCount, 7);
 }

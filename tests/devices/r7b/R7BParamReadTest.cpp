@@ -3,6 +3,7 @@
 #include "R7BDeviceFixture.h"
 
 #include "comm/dsp/CFilterObj.h"
+#include "core/CFamilyViews.h"
 
 #include <string>
 
@@ -93,7 +94,6 @@ TEST_F(R7BDeviceTest, AddressesThatNameNothingGiveTheEmptyValue)
 {
     for (const CParamAddress& a : {
              CParamAddress(kKey, -1, 0, 44, 0, 0),    // a device-level id without a case
-             CParamAddress(kKey, -1, 0, 3, 0, 0),     // a page button without a panel
              CParamAddress(kKey, 16, 0, 0, 0, 0),     // a channel past the outputs
              CParamAddress(kKey, 2, 6, 0, 2, 0),      // a third dynamic-EQ band
              CParamAddress(kKey, 9, 6, 0, 0, 0),      // a dynamic-EQ band of an output
@@ -105,6 +105,18 @@ TEST_F(R7BDeviceTest, AddressesThatNameNothingGiveTheEmptyValue)
              CParamAddress(kKey, -1, 0, 36, 4, 0),    // a fifth contact
          })
         EXPECT_EQ(device->GetValue(a), CParamValue()) << a.GetChannel() << "/" << a.GetParamId();
+}
+
+TEST_F(R7BDeviceTest, APageButtonOfADeviceWithoutAPanelGivesTheEmptyValue)
+{
+    // Without the family's views registered, a new device has no panel whose page it could answer for.
+    CFamilyViewRegistry& views = CFamilyViewRegistry::Instance();
+    const CFamilyViews registered = *views.Find(CR7BDevice::FAMILY_ID);
+    views.Unregister(CR7BDevice::FAMILY_ID);
+    CR7BDevice* bare = AddDevice(kModel, kKey + 1);
+    views.Register(CR7BDevice::FAMILY_ID, registered);
+    EXPECT_EQ(bare->GetPanel(), nullptr);
+    EXPECT_EQ(bare->GetValue(CParamAddress(kKey + 1, -1, 0, 3, 0, 0)), CParamValue());
 }
 
 TEST_F(R7BDeviceTest, EditabilityFollowsThePermissionsWhileHideAndLockComeFromTheBlock)

@@ -265,6 +265,7 @@ TEST_F(R7BRemoteFileTest, TheFileGoesToTheDeviceInChunksWithProgressAndComesBack
     const Case cases[] = {
         {2500, {{0, 1024}, {1, 1024}, {2, 452}}},
         {2048, {{0, 1024}, {1, 1024}}},
+        {3000, {{0, 1024}, {1, 1024}, {2, 952}}},
     };
     ASSERT_NE(m_device, nullptr);
     Connect();

@@ -30,7 +30,7 @@ TEST(WallItemCount, AW3LCountsThePageSlotsThatHoldAPage)
         SCOPED_TRACE(c.name);
         CW3LDevice device(nullptr, 401, 1, "Wall", CMACAddress());
         for (int slot : c.filled)
-            device.SetPage(slot, std::make_unique<CRemoteGainChangeItemData>());
+            device.SetPage(slot, std::make_unique<CW3LGainChangeItemData>());
         for (int slot : c.emptied)
             device.SetPage(slot, nullptr);
         EXPECT_EQ(device.GetItemCount(), c.count);

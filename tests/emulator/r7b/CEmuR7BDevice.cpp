@@ -8,6 +8,11 @@
 namespace {
 
 constexpr int32_t kGetInfo = 104;
+constexpr int32_t kPoll = 111;
+constexpr int32_t kStatusReport = 128;
+constexpr int32_t kNotify = 129;
+constexpr int32_t kSettingsChanged = 132;
+constexpr int32_t kRemoteAction = 135;
 constexpr int32_t kSetName = 113;
 constexpr int32_t kStore = 114;
 constexpr int32_t kRecall = 115;
@@ -75,14 +80,99 @@ CEmuR7BDevice::CEmuR7BDevice(std::vector<uint8_t> infoAnswer) : m_state(std::mak
     }
 }
 
+void CEmuR7BDevice::Attach(CEmulatedDevice& device)
+{
+    m_device = &device;
+    device.SetRequestHandler(Handler());
+}
+
 CEmulatedDevice::RequestHandler CEmuR7BDevice::Handler() const
 {
     auto own = [state = m_state](const CEmuFrame& request) { return Answer(*state, request); };
-    return EmuChainHandlers({own, m_storage.Handler()});
+    return EmuChainHandlers({own, m_storage.Handler(), m_firmware.Handler()});
+}
+
+CEmuR7BSettings CEmuR7BDevice::State::Decode(int preset) const
+{
+    CEmuR7BSettings settings;
+    for (int block = 0; block < kBlocks; ++block) {
+        const auto& bytes = blocks[size_t(preset)][size_t(block)];
+        settings.ReadBlock(block, bytes.data(), bytes.size());
+    }
+    return settings;
+}
+
+void CEmuR7BDevice::State::Encode(int preset, const CEmuR7BSettings& settings)
+{
+    for (int block = 0; block < kBlocks; ++block)
+        blocks[size_t(preset)][size_t(block)] = settings.WriteBlock(block);
+}
+
+void CEmuR7BDevice::State::Recall(int slot)
+{
+    // The slot's recall flags (header word at 264): bit 0 leaves the outputs unmuted; bits 1-3 leave the inputs,
+    // both matrices or the outputs as they are.
+    const size_t number = size_t(slot) + 1;
+    const int32_t flags = EmuGetInt32(headers[number].data() + 264);
+    const CEmuR7BSettings from = Decode(int(number));
+    CEmuR7BSettings to = Decode(0);
+    constexpr int kInputs = CEmuR7BSettings::kInputs;
+    if ((flags & 0x2) == 0) {
+        for (size_t i = 0; i < size_t(kInputs); ++i)
+            to.gains[i] = from.gains[i], to.delays[i] = from.delays[i];
+        to.inputEqs = from.inputEqs;
+        to.inputHighPass = from.inputHighPass;
+        to.compressors = from.compressors;
+        to.dynamicEqs = from.dynamicEqs;
+    }
+    if ((flags & 0x4) == 0) {
+        to.matrix = from.matrix;
+        to.networkMatrix = from.networkMatrix;
+    }
+    if ((flags & 0x8) == 0) {
+        for (size_t c = size_t(kInputs); c < size_t(CEmuR7BSettings::kChannels); ++c)
+            to.gains[c] = from.gains[c], to.delays[c] = from.delays[c];
+        to.outputEqs = from.outputEqs;
+        to.outputHighPass = from.outputHighPass;
+        to.outputLowPass = from.outputLowPass;
+        to.offsetGains = from.offsetGains;
+        to.limiters = from.limiters;
+    }
+    if ((flags & 0x1) == 0)
+        for (size_t c = size_t(kInputs); c < size_t(CEmuR7BSettings::kChannels); ++c)
+            to.gains[c].flags |= 1;
+    Encode(0, to);
+    headers[0] = headers[number];
+}
+
+CEmuFrame CEmuR7BDevice::State::LevelReport() const
+{
+    CEmuFrame frame = Frame(kPoll, {});
+    for (int32_t word : levels)
+        EmuPutInt32(frame.payload, word);
+    return frame;
+}
+
+std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::AnswerObject(State& s, const CEmuFrame& request)
+{
+    std::lock_guard guard(s.lock);
+    CEmuR7BSettings current = s.Decode(0);
+    if (request.subIndex == -1) {
+        if (request.command != kGetInfo)
+            return std::nullopt;
+        return std::vector<CEmuFrame>{{request.index, -1, kGetInfo, current.ChannelAnswer(request.index)}};
+    }
+    auto answer = current.ApplyObjectSet(request);
+    if (!answer)
+        return std::nullopt;
+    s.Encode(0, current);
+    return std::vector<CEmuFrame>{*answer};
 }
 
 std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmuFrame& request)
 {
+    if (request.index >= 0 && request.index < CEmuR7BSettings::kChannels)
+        return AnswerObject(s, request);
     if (request.index != -1)
         return std::nullopt;
     const std::vector<uint8_t>& p = request.payload;
@@ -91,6 +181,8 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
     switch (request.command) {
     case kGetInfo:
         return std::vector{Frame(kGetInfo, s.info)};
+    case kPoll:
+        return std::vector{s.LevelReport()};
     case kSetName:
         if (p.size() >= 54) {
             std::fill_n(s.info.begin() + kRecordAt, 50, 0);
@@ -179,8 +271,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
         const int32_t slot = word(0);
         if (slot < 0 || slot >= kPresetSlots || !s.stored[size_t(slot)])
             return std::nullopt;
-        s.blocks[0] = s.blocks[size_t(slot + 1)];
-        s.headers[0] = s.headers[size_t(slot + 1)];
+        s.Recall(slot);
         return std::vector{Frame(kRecall, Words({slot}))};
     }
     case kDelete: {
@@ -248,4 +339,56 @@ void CEmuR7BDevice::SetNetworkName(bool input, int n, const std::string& name)
 {
     std::lock_guard guard(m_state->lock);
     (input ? m_state->inputNames : m_state->outputNames).at(size_t(n)) = name;
+}
+
+CEmuR7BSettings CEmuR7BDevice::Settings(int preset) const
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->Decode(preset);
+}
+
+void CEmuR7BDevice::SetLevelWords(std::vector<int32_t> words)
+{
+    words.resize(kLevelWords, 0);
+    std::lock_guard guard(m_state->lock);
+    m_state->levels = std::move(words);
+}
+
+void CEmuR7BDevice::Send(const CEmuFrame& frame) const
+{
+    if (m_device)
+        m_device->SendFrame(frame);
+}
+
+void CEmuR7BDevice::SendLevelReport() const
+{
+    CEmuFrame frame;
+    {
+        std::lock_guard guard(m_state->lock);
+        frame = m_state->LevelReport();
+    }
+    Send(frame);
+}
+
+void CEmuR7BDevice::SendStatusReport(const std::vector<int32_t>& words) const
+{
+    std::vector<uint8_t> payload;
+    for (size_t w = 0; w < size_t(kStatusWords); ++w)
+        EmuPutInt32(payload, w < words.size() ? words[w] : 0);
+    Send(Frame(kStatusReport, payload));
+}
+
+void CEmuR7BDevice::SendNotify(int32_t value) const
+{
+    Send(Frame(kNotify, Words({value})));
+}
+
+void CEmuR7BDevice::SendSettingsChanged() const
+{
+    Send(Frame(kSettingsChanged, Words({0})));
+}
+
+void CEmuR7BDevice::SendRemoteAction(const std::vector<uint8_t>& payload) const
+{
+    Send(Frame(kRemoteAction, payload));
 }

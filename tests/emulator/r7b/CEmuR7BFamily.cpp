@@ -13,20 +13,18 @@ public:
     std::unique_ptr<IEmuPlayedDevice> Attach(CEmulatedDevice& device) const override
     {
         auto r7b = std::make_unique<CEmuR7BDevice>(device.Config().infoRecord);
-        device.SetRequestHandler(r7b->Handler());
+        r7b->Attach(device);
         return r7b;
     }
     std::string Help() const override
     {
-        return "An R7B device (model 501, 508 or 511) keeps its current settings and 100 preset slots as headers and "
-               "block\n"
-               "images: it answers the information, preset-list, header, preset-block, settings-section, GPIO and "
-               "network-name\n"
-               "requests from them and keeps the name, headers, blocks, stores, recalls and deletes it is sent. It "
-               "also keeps\n"
-               "the remote file it is sent (158 size, 159 chunks of 1024 bytes, 160 end, 176 info image) and hands "
-               "it back\n"
-               "(161 info image, 162 chunks), for as long as the emulator runs.\n";
+        return "An R7B device (model 501, 508 or 511) keeps its current settings and 100 preset slots as headers\n"
+               "and block images. It answers the information, poll, preset-list, header, preset-block,\n"
+               "settings-section, whole-channel, GPIO and network-name requests from them, and keeps the name,\n"
+               "headers, blocks, single-object sets, stores, recalls and deletes it is sent. It also keeps the\n"
+               "remote file it is sent (158 size, 159 chunks of 1024 bytes, 160 end, 176 info image) and hands it\n"
+               "back (161 info image, 162 chunks), and takes a firmware transfer (100-102, 108), for as long as\n"
+               "the emulator runs.\n";
     }
 };
 

@@ -1,0 +1,213 @@
+// What the W3L does with the controller's frames: its information, page directory and pages, its status and
+// notifications, the picture and firmware transfers, and the actions done on the controller, relayed to the DSP
+// devices of the system. Every frame is checked against what its handler reads; a bad one is logged and dropped.
+#include "devices/wall/CW3LDevice.h"
+
+#include "core/IFamilyHost.h"
+#include "devices/wall/W3LPageRecord.h"
+#include "foundation/Messages.h"
+#include "platform/CWindow.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+constexpr std::int32_t kInfoAnswerSize = 8 + std::int32_t(CW3LSettings::kSize);
+constexpr std::uint8_t kDefaultPrefix = 16;
+
+std::int32_t Word(const std::uint8_t* at)
+{
+    return std::int32_t(std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 |
+                        std::uint32_t(at[3]) << 24);
+}
+
+// "a.b.c.d" with each number 0-255; nothing otherwise.
+std::optional<std::array<std::uint8_t, 4>> ParseAddress(const std::string& text)
+{
+    std::array<std::uint8_t, 4> out{};
+    std::istringstream in(text);
+    for (int i = 0; i < 4; ++i) {
+        int n = -1;
+        if (!(in >> n) || n < 0 || n > 255)
+            return std::nullopt;
+        out[std::size_t(i)] = std::uint8_t(n);
+        if (i < 3 && in.get() != '.')
+            return std::nullopt;
+    }
+    return out;
+}
+
+} // namespace
+
+void CW3LDevice::LogIgnored(std::int32_t command, const std::string& why) const
+{
+    if (m_owner)
+        m_owner->WriteLogLine("W3L " + GetName() + ": frame " + std::to_string(command) + " ignored, " + why);
+}
+
+void CW3LDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload)
+{
+    if (length < 0 || (length > 0 && !payload))
+        return;
+    // A refused start or chunk ends the upload with its failure reported and transfer-busy cleared; an answer
+    // while no upload runs changes nothing.
+    if (HandleTransferAnswer(command, length, payload))
+        return;
+    switch (command) {
+    case DEVCMD_GET_INFO:
+        OnInfo(length, payload);
+        break;
+    case DEVCMD_GET_PRESET_LIST:
+        OnDirectory(length, payload);
+        break;
+    case DEVCMD_GET_PRESET_DATA:
+        OnPage(length, payload);
+        break;
+    case DEVCMD_STATUS_REPORT:
+        if (length < kStatusReportSize) {
+            LogIgnored(command, "too short");
+            break;
+        }
+        std::copy_n(payload, kStatusReportSize, m_statusReport.begin());
+        PostToMainWindow(WM_DEVICE_STATUS_REPORTED, DeviceKeyParam(m_key));
+        break;
+    case DEVCMD_NOTIFY:
+        if (length < 4) {
+            LogIgnored(command, "too short");
+            break;
+        }
+        if (m_owner)
+            m_owner->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
+                                          std::make_unique<CDeviceWordPayload>(m_key, command, Word(payload)));
+        break;
+    case DEVCMD_REMOTE_ACTION:
+        RelayRemoteAction(length, payload);
+        break;
+    case DEVCMD_BITMAP_CHUNK:
+        OnPictureChunkTaken();
+        break;
+    default:
+        break;
+    }
+}
+
+void CW3LDevice::OnInfo(std::int32_t length, const std::uint8_t* payload)
+{
+    if (length < kInfoAnswerSize) {
+        LogIgnored(DEVCMD_GET_INFO, "too short");
+        return;
+    }
+    m_settings.SetBytes(payload + 8);
+    SetName(m_settings.GetName());
+    if (const std::string ip = GetIPAddress(); !ip.empty()) {
+        if (const auto address = ParseAddress(ip))
+            m_ipEdit.SetIpAddress(*address);
+        m_ipEdit.SetPrefixLength(m_settings.GetIpMode() != 0 ? m_settings.GetPrefixLength() : kDefaultPrefix);
+    }
+    PostToMainWindow(WM_REFRESH_LEFT_PANE);
+    PostToMainWindow(WM_REFRESH_RIGHT_PANE);
+}
+
+void CW3LDevice::OnDirectory(std::int32_t length, const std::uint8_t* payload)
+{
+    if (length < 4) {
+        LogIgnored(DEVCMD_GET_PRESET_LIST, "too short");
+        return;
+    }
+    const std::int32_t n = Word(payload);
+    if (n < 0 || n > length - 4) {
+        LogIgnored(DEVCMD_GET_PRESET_LIST, "slot count past the frame");
+        return;
+    }
+    // The controller has 40 slots; a directory listing more is read up to them.
+    const int listed = std::min<std::int32_t>(n, kPageSlots);
+    const std::uint8_t* used = payload + 4;
+    if (n > kPageSlots)
+        LogIgnored(DEVCMD_GET_PRESET_LIST, "slots above 40 not read");
+
+    if (GetConnectMode() != 0) {
+        // The system's pages were just written; the controller drops what the system does not have.
+        const std::int32_t count = GetItemCount();
+        for (int i = 0; i < listed; ++i) {
+            if (used[i] == 0 || i < count)
+                continue;
+            auto remove = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_DELETE_PRESET, i, true);
+            remove->SetKeepUnmerged(true);
+            QueueLocked(std::move(remove));
+        }
+        return;
+    }
+
+    // Reading the controller: its pages land packed from slot 0 in the order of its slots, whatever gaps its
+    // directory has, so that the rest of the model can count and walk them as packed.
+    std::int32_t count = 0;
+    m_directorySlot.fill(-1);
+    for (int i = 0; i < listed; ++i) {
+        if (used[i] == 0)
+            continue;
+        m_directorySlot[std::size_t(i)] = count++;
+        auto read = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_DATA, i, true);
+        read->SetKeepUnmerged(true);
+        QueueLocked(std::move(read));
+    }
+    for (int slot = count; slot < kPageSlots; ++slot)
+        m_pages[std::size_t(slot)].reset();
+    if (std::uint32_t(m_selectedPage) >= std::uint32_t(count))
+        m_selectedPage = count - 1;
+    if (count == 0)
+        PostToMainWindow(WM_REFRESH_PANEL_WINDOW);
+}
+
+void CW3LDevice::OnPage(std::int32_t length, const std::uint8_t* payload)
+{
+    std::optional<w3l::DecodedPage> decoded = w3l::DecodePageAnswer(payload, length);
+    if (!decoded) {
+        LogIgnored(DEVCMD_GET_PRESET_DATA, "the page record does not fit its lengths");
+        return;
+    }
+    const std::int32_t slot = decoded->slot;
+    if (slot < 0 || slot >= kPageSlots) {
+        LogIgnored(DEVCMD_GET_PRESET_DATA, "slot " + std::to_string(slot) + " is outside the 40 page slots");
+        return;
+    }
+    if (!decoded->page)
+        return; // a kind this program does not know: the slot keeps its page
+    const std::int32_t local = m_directorySlot[std::size_t(slot)];
+    if (local >= 0) {
+        m_pages[std::size_t(local)] = std::move(decoded->page);
+    } else {
+        // A page the directory did not list (or no directory was read): it takes its slot, and the pages are
+        // packed again.
+        m_pages[std::size_t(slot)] = std::move(decoded->page);
+        PackPages();
+    }
+    if (local == m_selectedPage || (local < 0 && slot == m_selectedPage))
+        UpdatePanelFromDevice();
+    PostToMainWindow(WM_REFRESH_PANEL_WINDOW);
+}
+
+void CW3LDevice::OnPictureChunkTaken()
+{
+    if (m_pictureChunk >= w3l::kPictureChunks)
+        return; // no picture upload runs: a stray answer must not start sending one
+    ++m_pictureChunk;
+    if (m_pictureChunk < w3l::kPictureChunks)
+        SendPictureChunk(m_pictureChunk);
+    if (CWindow* window = GetProgressWindow())
+        window->PostMessage(
+            WM_OPERATION_PROGRESS, 0,
+            std::make_unique<COperationProgressPayload>(m_key, int(m_pictureChunk * 100 / w3l::kPictureChunks)));
+}
+
+void CW3LDevice::RelayRemoteAction(std::int32_t length, const std::uint8_t* payload)
+{
+    if (length < 4) {
+        LogIgnored(DEVCMD_REMOTE_ACTION, "too short");
+        return;
+    }
+    if (m_host)
+        m_host->RelayRemoteAction(*this, length - 4, payload + 4);
+}

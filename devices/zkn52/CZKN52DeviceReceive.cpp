@@ -1,0 +1,682 @@
+// What the ZKN52 does with the device's answers and reports: device-level frames and the output frames.
+#include "devices/zkn52/CZKN52Device.h"
+
+#include "core/IDevicePanel.h"
+#include "core/IFamilyHost.h"
+#include "devices/shared/MeterWords.h"
+#include "devices/zkn52/ZKN52Commands.h"
+#include "devices/zkn52/ZKN52ParameterBlocks.h"
+#include "foundation/Messages.h"
+#include "foundation/types/FixedText.h"
+#include "platform/CWindow.h"
+
+#include <boost/endian/conversion.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+constexpr std::int32_t kInfoAnswerSize = 8 + std::int32_t(CZKN52DeviceInfoRecord::kSize);
+constexpr std::int32_t kHeaderAnswerSize = 8 + CZKN52PresetHeader::kSize;
+constexpr int kMeterWords = 32;
+constexpr int kInputNameSize = 64;
+constexpr int kNamesPerGroup = 8;
+
+std::int32_t Int(const std::uint8_t* at)
+{
+    return boost::endian::load_little_s32(at);
+}
+
+std::int32_t SignedByte(std::uint8_t b)
+{
+    return std::int32_t(std::int8_t(b));
+}
+
+} // namespace
+
+// ---- checks ----
+
+void CZKN52Device::LogIgnored(std::int32_t command, const std::string& why)
+{
+    if (IDeviceHost* host = GetOwner())
+        host->WriteLogLine("ZKN52 " + GetName() + ": frame " + std::to_string(command) + " ignored, " + why);
+}
+
+bool CZKN52Device::HasBytes(std::int32_t command, std::int32_t length, std::int64_t needed)
+{
+    if (length >= needed)
+        return true;
+    LogIgnored(command, "too short");
+    return false;
+}
+
+bool CZKN52Device::IsSlot(std::int32_t command, std::int32_t slot)
+{
+    if (slot >= 0 && slot < kSlots)
+        return true;
+    LogIgnored(command, "no preset slot " + std::to_string(slot));
+    return false;
+}
+
+void CZKN52Device::Report(const CParamAddress& address, std::int32_t value, std::int32_t type)
+{
+    if (!m_core)
+        return;
+    const CParamValue v = type == PVT_HUNDREDTHS ? CParamValue(address, value) : CParamValue(address, value, type);
+    m_core->SetParamValue(v, CParamChange::NotSent(nullptr));
+}
+
+void CZKN52Device::NotifyCurrentPresetName()
+{
+    if (m_core)
+        m_core->NotifyParamChanged(GetValue(CParamAddress(GetKey(), -1, 0, 29, 0, 0)), nullptr, nullptr);
+}
+
+// ---- dispatch ----
+
+void CZKN52Device::OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload)
+{
+    // The shared upload takes the transfer answers: a refused start or chunk ends it with its failure and clears
+    // transfer-busy, and completion is told only once the device answered the end.
+    if (HandleTransferAnswer(command, length, payload))
+        return;
+    if (length < 0 || (length > 0 && !payload))
+        return;
+    switch (command) {
+    case DEVCMD_GET_INFO:
+        if (HasBytes(command, length, kInfoAnswerSize))
+            OnInfo(payload + 8);
+        break;
+    case DEVCMD_POLL:
+        OnMeters(length, payload);
+        break;
+    case DEVCMD_STORE_PRESET:
+        OnPresetStored(length, payload);
+        break;
+    case DEVCMD_RECALL_PRESET:
+        if (HasBytes(command, length, 4) && IsSlot(command, Int(payload))) {
+            // A recall this program sent was applied when it was sent; applying it again would undo what the
+            // user changed since.
+            if (TakeOwnRecallConfirmation(Int(payload)))
+                break;
+            ApplyPresetLocally(Int(payload));
+            ShowCurrentPageAgain();
+        }
+        break;
+    case DEVCMD_DELETE_PRESET:
+        if (HasBytes(command, length, 4) && IsSlot(command, Int(payload)))
+            OnPresetDeleted(Int(payload));
+        break;
+    case DEVCMD_RENAME_PRESET:
+        OnPresetRenamed(length, payload);
+        break;
+    case DEVCMD_GET_PRESET_LIST:
+        OnPresetList(length, payload);
+        break;
+    case DEVCMD_GET_PRESET_HEADER:
+        if (HasBytes(command, length, kHeaderAnswerSize))
+            OnPresetHeader(payload);
+        break;
+    case DEVCMD_GET_PRESET_DATA:
+        OnPresetData(length, payload);
+        break;
+    case DEVCMD_SET_BLOCK:
+        OnBlockTaken();
+        break;
+    case DEVCMD_STATUS_REPORT:
+        if (HasBytes(command, length, kStatusRecordSize)) {
+            std::copy(payload, payload + kStatusRecordSize, m_statusRecord.begin());
+            PostToMainWindow(WM_DEVICE_STATUS_REPORTED, DeviceKeyParam(GetKey()));
+        }
+        break;
+    case DEVCMD_NOTIFY:
+        if (HasBytes(command, length, 4) && m_owner)
+            m_owner->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
+                                          std::make_unique<CDeviceWordPayload>(GetKey(), command, Int(payload)));
+        break;
+    case ZKN52_SET_CONTROL_BITS:
+        if (HasBytes(command, length, 1)) {
+            m_info.controlBits = payload[0];
+            if (IsPanelOnPage(kPageSystem))
+                ShowCurrentPageAgain();
+        }
+        break;
+    case DEVCMD_SET_LOCK:
+        // The lock word holds the PIN: it is kept as the device speaks it and never logged.
+        if (HasBytes(command, length, 4)) {
+            m_info.lockWord = Int(payload);
+            if (IsPanelOnPage(kPageSystem))
+                ShowCurrentPageAgain();
+        }
+        break;
+    case DEVCMD_SETTINGS_CHANGED:
+        OnSettingsChanged();
+        break;
+    case DEVCMD_REMOTE_ACTION:
+        OnRemoteAction(length, payload);
+        break;
+    case ZKN52_GET_SETTINGS_BLOCK:
+        OnSettingsBlock(length, payload);
+        break;
+    case ZKN52_GET_GPIO_CONFIG:
+        if (HasBytes(command, length, 4))
+            OnGpioConfig(payload);
+        break;
+    case ZKN52_GET_INPUT_NAMES:
+        OnInputNames(length, payload);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- device-level answers ----
+
+void CZKN52Device::OnInfo(const std::uint8_t* record)
+{
+    m_info.Read(record, CZKN52DeviceInfoRecord::kSize);
+    SetName(m_info.GetName());
+    const std::string address = GetIPAddress();
+    if (!address.empty()) {
+        std::istringstream in(address);
+        std::string part;
+        for (std::size_t i = 0; i < 4 && std::getline(in, part, '.'); ++i)
+            m_pendingNetwork.ipAddress[i] = std::uint8_t(std::atoi(part.c_str()));
+        m_pendingNetwork.prefixLength = m_info.ipMode != 0 ? m_info.prefixLength : 16;
+    }
+    if (m_core && m_info.systemFlag != std::int32_t(m_core->IsGlobalMute()))
+        SendSystemFlag(m_core->IsGlobalMute() ? 1 : 0);
+    PostToMainWindow(WM_REFRESH_LEFT_PANE);
+    PostToMainWindow(WM_REFRESH_RIGHT_PANE);
+    ShowCurrentPageAgain();
+}
+
+void CZKN52Device::OnMeters(std::int32_t length, const std::uint8_t* payload)
+{
+    if (!HasBytes(DEVCMD_POLL, length, 4 * kMeterWords))
+        return;
+    const bool monitor = m_core && m_core->IsMonitorShown();
+    std::vector<CParamValue> values;
+    if (monitor || AreMetersWanted()) {
+        for (int group = 0; group < 4; ++group) {
+            const std::uint8_t* words = payload + 32 * group;
+            for (int k = 0; k < 4; ++k) {
+                const int output = 4 * group + k;
+                values.emplace_back(CParamAddress(GetKey(), output, kLimiterMeter, 0, 0, 0),
+                                    meter_words::UnsignedReduction(Int(words + 4 * k)));
+                values.emplace_back(CParamAddress(GetKey(), output, kLevelMeter, 0, 0, 0),
+                                    meter_words::OutputLevel(Int(words + 16 + 4 * k)));
+            }
+        }
+    }
+    if (length >= 4 * (kMeterWords + 1)) {
+        const std::int32_t errors = Int(payload + 4 * kMeterWords);
+        if (std::exchange(m_messageErrorCount, errors) != errors && IsPanelOnPage(kPageSystem))
+            RepaintPanel();
+    }
+    if (length >= 4 * (kMeterWords + 2)) {
+        const std::int32_t alarm = Int(payload + 4 * (kMeterWords + 1));
+        if (std::exchange(m_fireAlarmMute, alarm) != alarm)
+            RepaintPanel();
+    }
+    if (m_owner && (!values.empty() || monitor))
+        m_owner->ApplyDeviceReport(GetKey(), std::move(values), monitor);
+}
+
+void CZKN52Device::OnPresetStored(std::int32_t length, const std::uint8_t* payload)
+{
+    if (!HasBytes(DEVCMD_STORE_PRESET, length, 12))
+        return;
+    const std::int32_t slot = Int(payload);
+    const std::int32_t flags = Int(payload + 4);
+    const std::int32_t n = Int(payload + 8);
+    if (!IsSlot(DEVCMD_STORE_PRESET, slot))
+        return;
+    if (n < 0 || n > CZKN52PresetHeader::kNameSize || n > length - 12) {
+        LogIgnored(DEVCMD_STORE_PRESET, "name length " + std::to_string(n));
+        return;
+    }
+    m_presetValid[std::size_t(slot)] = 1;
+    m_presetSettings.Edit(std::size_t(slot)) = m_currentSettings;
+    CZKN52PresetHeader& header = m_presetHeaders[std::size_t(slot)];
+    header = m_currentHeader;
+    header.recallFlags = flags;
+    std::memcpy(header.name.data(), payload + 12, std::size_t(n));
+    m_info.currentPreset = std::uint8_t(slot + 1);
+    RefreshPanelWindow();
+    PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
+}
+
+void CZKN52Device::OnPresetDeleted(std::int32_t slot)
+{
+    m_presetValid[std::size_t(slot)] = 0;
+    CZKN52PresetHeader& header = m_presetHeaders[std::size_t(slot)];
+    header.SetName("Preset " + std::to_string(slot + 1));
+    header.recallFlags = 0;
+    if ((m_info.currentPreset & CZKN52DeviceInfoRecord::kPresetNumberMask) == slot + 1)
+        m_info.currentPreset = 0;
+    if (m_panel)
+        NotifyCurrentPresetName();
+    RefreshPanelWindow();
+    PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
+}
+
+void CZKN52Device::OnPresetRenamed(std::int32_t length, const std::uint8_t* payload)
+{
+    if (!HasBytes(DEVCMD_RENAME_PRESET, length, 8))
+        return;
+    const std::int32_t slot = Int(payload);
+    const std::int32_t n = Int(payload + 4);
+    if (!IsSlot(DEVCMD_RENAME_PRESET, slot))
+        return;
+    if (n < 0 || n > CZKN52PresetHeader::kNameSize || n > length - 8) {
+        LogIgnored(DEVCMD_RENAME_PRESET, "name length " + std::to_string(n));
+        return;
+    }
+    std::memcpy(m_presetHeaders[std::size_t(slot)].name.data(), payload + 8, std::size_t(n));
+    if (m_panel && (m_info.currentPreset & CZKN52DeviceInfoRecord::kPresetNumberMask) == m_selectedPreset + 1)
+        NotifyCurrentPresetName();
+    RefreshPanelWindow();
+    PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
+}
+
+void CZKN52Device::OnPresetList(std::int32_t length, const std::uint8_t* payload)
+{
+    if (!HasBytes(DEVCMD_GET_PRESET_LIST, length, 4))
+        return;
+    const std::int32_t count = Int(payload);
+    if (count < 0 || count > kSlots || count > length - 4) {
+        LogIgnored(DEVCMD_GET_PRESET_LIST, "count " + std::to_string(count));
+        return;
+    }
+    std::copy(payload + 4, payload + 4 + count, m_presetValid.begin());
+    std::lock_guard guard(GetMutex());
+    int queued = 0;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (m_presetValid[std::size_t(slot)] != 1)
+            continue;
+        auto request =
+            std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, slot + 1, true);
+        request->SetKeepUnmerged(true);
+        QueueMessage(std::move(request));
+        ++queued;
+    }
+    if (queued > 0)
+        BeginBulkRead(kBlocks * queued);
+}
+
+void CZKN52Device::OnPresetHeader(const std::uint8_t* payload)
+{
+    const std::int32_t preset = Int(payload);
+    const std::uint8_t* bytes = payload + 8;
+    if (preset == 0) {
+        const std::uint8_t flag = m_currentHeader.channelNamesFlag;
+        m_currentHeader.ReadFrom(bytes);
+        if (m_currentHeader.channelNamesFlag != flag)
+            ShowCurrentPageAgain();
+        return;
+    }
+    if (preset < 1 || preset > kSlots) {
+        LogIgnored(DEVCMD_GET_PRESET_HEADER, "preset " + std::to_string(preset));
+        return;
+    }
+    const int slot = preset - 1;
+    m_presetHeaders[std::size_t(slot)].ReadFrom(bytes);
+    {
+        std::lock_guard guard(GetMutex());
+        for (std::int32_t block = 0; block < kBlocks; ++block) {
+            std::uint8_t request[8];
+            boost::endian::store_little_s32(request, slot);
+            boost::endian::store_little_s32(request + 4, block);
+            auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_DATA, 8, request);
+            message->SetKeepUnmerged(true);
+            QueueMessage(std::move(message));
+        }
+    }
+    if (IsPanelOnPage(kPagePresets))
+        ShowCurrentPageAgain();
+}
+
+void CZKN52Device::OnPresetData(std::int32_t length, const std::uint8_t* payload)
+{
+    if (!HasBytes(DEVCMD_GET_PRESET_DATA, length, 12))
+        return;
+    const std::int32_t slot = Int(payload);
+    const std::int32_t block = Int(payload + 4);
+    if (!IsSlot(DEVCMD_GET_PRESET_DATA, slot))
+        return;
+    if (block < 0 || block >= kBlocks) {
+        LogIgnored(DEVCMD_GET_PRESET_DATA, "block " + std::to_string(block));
+        return;
+    }
+    // A block shorter than its layout is left unread but still counts as answered, so that the read ends.
+    if (!zkn52::ReadBlock(m_presetSettings.Edit(std::size_t(slot)), block, payload + 12, length - 12))
+        LogIgnored(DEVCMD_GET_PRESET_DATA, "block too short");
+    OnBulkReply();
+}
+
+void CZKN52Device::OnBlockTaken()
+{
+    std::int32_t done = 0;
+    std::int32_t total = 0;
+    {
+        std::lock_guard guard(GetMutex());
+        done = ++m_progressDone;
+        total = m_progressTotal;
+    }
+    if (CWindow* window = GetProgressWindow(); window && total > 0)
+        window->PostMessage(WM_OPERATION_PROGRESS, 0,
+                            std::make_unique<COperationProgressPayload>(GetKey(), done * 100 / total));
+}
+
+void CZKN52Device::OnSettingsChanged()
+{
+    std::lock_guard guard(GetMutex());
+    QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0, true));
+    for (int output = 0; output < kOutputs; ++output)
+        QueueMessage(std::make_unique<CDeviceMessage>(output, -1, DEVCMD_GET_INFO, 0, true));
+}
+
+void CZKN52Device::OnGpioConfig(const std::uint8_t* payload)
+{
+    for (int contact = 0; contact < 4; ++contact) {
+        m_info.gpioConfig[std::size_t(contact)] = payload[contact];
+        Report(CParamAddress(GetKey(), -1, 0, 34, contact, 0), payload[contact], PVT_INDEX);
+    }
+}
+
+void CZKN52Device::OnInputNames(std::int32_t length, const std::uint8_t* payload)
+{
+    if (!HasBytes(ZKN52_GET_INPUT_NAMES, length, 8 + kNamesPerGroup * kInputNameSize))
+        return;
+    const std::int32_t group = Int(payload + 4);
+    if (group != 0 && group != 1) {
+        LogIgnored(ZKN52_GET_INPUT_NAMES, "group " + std::to_string(group));
+        return;
+    }
+    for (int k = 0; k < kNamesPerGroup; ++k)
+        m_networkInputNames[std::size_t(kNamesPerGroup * group + k)] =
+            ReadFixedText(payload + 8 + kInputNameSize * k, kInputNameSize);
+    if (IsPanelOnPage(kPageMatrix))
+        ShowCurrentPageAgain();
+}
+
+// ---- the device's current settings, block by block ----
+
+void CZKN52Device::OnSettingsBlock(std::int32_t length, const std::uint8_t* payload)
+{
+    if (!HasBytes(ZKN52_GET_SETTINGS_BLOCK, length, 8))
+        return;
+    const std::int32_t block = Int(payload);
+    const int size = zkn52::BlockSize(block);
+    if (size == 0) {
+        LogIgnored(ZKN52_GET_SETTINGS_BLOCK, "block " + std::to_string(block));
+        return;
+    }
+    // The block has no length of its own: a frame short of it is never applied in part.
+    if (!HasBytes(ZKN52_GET_SETTINGS_BLOCK, length, 8 + std::int64_t(size)))
+        return;
+    const std::uint8_t* data = payload + 8;
+    const int key = GetKey();
+    m_applyingDeviceBlock = true;
+    if (block == 0) {
+        for (int o = 0; o < kOutputs; ++o) {
+            const std::uint8_t* e = data + 12 * o;
+            Report(CParamAddress(key, o, kDelay, 2, 0, 0), SignedByte(e[8]), PVT_INDEX);
+            Report(CParamAddress(key, o, kDelay, 0, 0, 0), Int(e), PVT_DELAY);
+        }
+    } else if (block == 1) {
+        for (int i = 0; i < kInputs; ++i)
+            Report(CParamAddress(key, i, kInputGain, 0, 0, 0), Int(data + 16 * i), PVT_HUNDREDTHS);
+    } else if (block <= 5) {
+        const std::uint8_t* e = data;
+        for (int o = 4 * (block - 2); o < 4 * (block - 1); ++o)
+            for (int j = 0; j < kInputs; ++j, e += 16) {
+                Report(CParamAddress(key, o, kCrosspoint, 0, key, j), Int(e), PVT_HUNDREDTHS);
+                Report(CParamAddress(key, o, kCrosspoint, 1, key, j), e[12] != 0, PVT_BOOL);
+            }
+    } else {
+        const std::uint8_t* e = data;
+        for (int o = 4 * (block - 6); o < 4 * (block - 5); ++o) {
+            for (int b = 0; b < CZKN52Settings::kBands; ++b, e += 16) {
+                auto band = [&](int param, std::int32_t value, std::int32_t type) {
+                    Report(CParamAddress(key, o, kFilter, param, b, 0), value, type);
+                };
+                band(6, SignedByte(e[14]), PVT_INDEX);
+                band(4, e[12], PVT_INDEX);
+                band(2, Int(e), PVT_FREQUENCY);
+                band(1, Int(e + 4), PVT_HUNDREDTHS);
+                band(3, Int(e + 8), PVT_Q);
+                band(5, SignedByte(e[13]) != 0, PVT_BOOL);
+            }
+            for (int sub : {CZKN52Settings::kHighPass, CZKN52Settings::kLowPass}) {
+                Report(CParamAddress(key, o, kFilter, 6, sub, 0), SignedByte(e[6]), PVT_INDEX);
+                Report(CParamAddress(key, o, kFilter, 4, sub, 0), e[4], PVT_INDEX);
+                Report(CParamAddress(key, o, kFilter, 2, sub, 0), Int(e), PVT_FREQUENCY);
+                Report(CParamAddress(key, o, kFilter, 5, sub, 0), SignedByte(e[5]) != 0, PVT_BOOL);
+                e += 8;
+            }
+            Report(CParamAddress(key, o, kOffsetGain, 6, 0, 0), SignedByte(e[13]), PVT_INDEX);
+            Report(CParamAddress(key, o, kOffsetGain, 0, 0, 0), Int(e), PVT_HUNDREDTHS);
+            e += 16;
+            Report(CParamAddress(key, o, kOutputGain, 6, 0, 0), SignedByte(e[13]), PVT_INDEX);
+            Report(CParamAddress(key, o, kOutputGain, 0, 0, 0), Int(e), PVT_HUNDREDTHS);
+            Report(CParamAddress(key, o, kOutputGain, 1, 0, 0), e[12] & 1, PVT_BOOL);
+            Report(CParamAddress(key, o, kOutputGain, 2, 0, 0), e[12] >> 1 & 1, PVT_BOOL);
+            e += 16;
+            auto limiter = [&](int param, std::int32_t value, std::int32_t type) {
+                Report(CParamAddress(key, o, kLimiter, param, 0, 0), value, type);
+            };
+            limiter(7, SignedByte(e[24]), PVT_INDEX);
+            limiter(5, Int(e + 20), PVT_BOOL);
+            limiter(0, Int(e) + CZKN52Settings::kMaxLevel, PVT_HUNDREDTHS);
+            limiter(1, Int(e + 4), PVT_TIME);
+            limiter(2, Int(e + 8), PVT_INDEX);
+            limiter(3, Int(e + 12), PVT_HUNDREDTHS);
+            limiter(4, Int(e + 16), PVT_INDEX);
+            e += 28;
+        }
+    }
+    m_applyingDeviceBlock = false;
+}
+
+// ---- output frames ----
+
+bool CZKN52Device::OnObjectMessage(CDeviceMessage* message)
+{
+    if (!message)
+        return false;
+    const int o = message->GetIndex();
+    if (o < 0 || o >= GetOutputCount())
+        return false;
+    const std::int32_t kind = message->GetSubIndex();
+    const std::int32_t length = message->GetLength();
+    const std::uint8_t* p = message->GetPayload();
+    const int key = GetKey();
+    auto need = [&](std::int32_t bytes) {
+        if (length >= bytes && p)
+            return true;
+        LogIgnored(message->GetCommand(), "output " + std::to_string(o) + " frame too short");
+        return false;
+    };
+    switch (kind) {
+    case kOutputGain:
+        if (need(16)) {
+            Report(CParamAddress(key, o, kOutputGain, 0, 0, 0), Int(p), PVT_HUNDREDTHS);
+            Report(CParamAddress(key, o, kOutputGain, 1, 0, 0), p[12] & 1, PVT_BOOL);
+            Report(CParamAddress(key, o, kOutputGain, 2, 0, 0), p[12] >> 1 & 1, PVT_BOOL);
+        }
+        return false;
+    case kDelay:
+        if (need(4))
+            Report(CParamAddress(key, o, kDelay, 0, 0, 0), Int(p), PVT_DELAY);
+        return false;
+    case kFilter: {
+        if (!need(4))
+            return false;
+        const std::int32_t index = Int(p);
+        auto filter = [&](int param, std::int32_t value, std::int32_t type) {
+            Report(CParamAddress(key, o, kFilter, param, index, 0), value, type);
+        };
+        if (index >= 0 && index < CZKN52Settings::kBands && need(24)) {
+            filter(4, Int(p + 4), PVT_INDEX);
+            filter(2, Int(p + 8), PVT_FREQUENCY);
+            filter(1, Int(p + 12), PVT_HUNDREDTHS);
+            filter(3, Int(p + 16), PVT_Q);
+            filter(5, Int(p + 20) != 0, PVT_BOOL);
+        } else if ((index == CZKN52Settings::kHighPass || index == CZKN52Settings::kLowPass) && need(13)) {
+            filter(4, Int(p + 4), PVT_INDEX);
+            filter(2, Int(p + 8), PVT_FREQUENCY);
+            filter(5, p[12] != 0, PVT_BOOL);
+        }
+        return false;
+    }
+    case kLimiter:
+        if (need(24)) {
+            auto limiter = [&](int param, std::int32_t value, std::int32_t type) {
+                Report(CParamAddress(key, o, kLimiter, param, 0, 0), value, type);
+            };
+            limiter(5, Int(p + 20) != 0, PVT_BOOL);
+            limiter(0, Int(p) + CZKN52Settings::kMaxLevel, PVT_HUNDREDTHS);
+            limiter(1, Int(p + 4), PVT_TIME);
+            limiter(2, Int(p + 8), PVT_INDEX);
+            limiter(3, Int(p + 12), PVT_HUNDREDTHS);
+            limiter(4, Int(p + 16), PVT_INDEX);
+        }
+        return false;
+    case -1:
+        if (message->GetCommand() != DEVCMD_GET_INFO || !need(kOutputReportSize))
+            return false;
+        m_applyingDeviceBlock = true;
+        OnOutputReport(o, p);
+        m_applyingDeviceBlock = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CZKN52Device::OnOutputReport(int o, const std::uint8_t* data)
+{
+    const int key = GetKey();
+    for (int b = 0; b < CZKN52Settings::kBands; ++b) {
+        const std::uint8_t* e = data + 20 * b;
+        auto band = [&](int param, std::int32_t value, std::int32_t type) {
+            Report(CParamAddress(key, o, kFilter, param, b, 0), value, type);
+        };
+        band(6, e[17], PVT_INDEX);
+        band(4, Int(e), PVT_INDEX);
+        band(2, Int(e + 4), PVT_FREQUENCY);
+        band(1, Int(e + 8), PVT_HUNDREDTHS);
+        band(3, Int(e + 12), PVT_Q);
+        band(5, e[16] != 0, PVT_BOOL);
+    }
+    for (int sub : {CZKN52Settings::kHighPass, CZKN52Settings::kLowPass}) {
+        const std::uint8_t* e = data + 320 + 12 * (sub - CZKN52Settings::kHighPass);
+        Report(CParamAddress(key, o, kFilter, 6, sub, 0), e[9], PVT_INDEX);
+        Report(CParamAddress(key, o, kFilter, 4, sub, 0), Int(e), PVT_INDEX);
+        Report(CParamAddress(key, o, kFilter, 2, sub, 0), Int(e + 4), PVT_FREQUENCY);
+        Report(CParamAddress(key, o, kFilter, 5, sub, 0), e[8] != 0, PVT_BOOL);
+    }
+    const std::uint8_t* gain = data + 344;
+    Report(CParamAddress(key, o, kOutputGain, 6, 0, 0), gain[13], PVT_INDEX);
+    Report(CParamAddress(key, o, kOutputGain, 0, 0, 0), Int(gain), PVT_HUNDREDTHS);
+    Report(CParamAddress(key, o, kOutputGain, 1, 0, 0), gain[12] & 1, PVT_BOOL);
+    Report(CParamAddress(key, o, kOutputGain, 2, 0, 0), gain[12] >> 1 & 1, PVT_BOOL);
+    const std::uint8_t* l = data + 360;
+    auto limiter = [&](int param, std::int32_t value, std::int32_t type) {
+        Report(CParamAddress(key, o, kLimiter, param, 0, 0), value, type);
+    };
+    limiter(7, Int(l + 24), PVT_INDEX);
+    limiter(5, Int(l + 20) != 0, PVT_BOOL);
+    limiter(0, Int(l) + CZKN52Settings::kMaxLevel, PVT_HUNDREDTHS);
+    limiter(1, Int(l + 4), PVT_TIME);
+    limiter(2, Int(l + 8), PVT_INDEX);
+    limiter(3, Int(l + 12), PVT_HUNDREDTHS);
+    limiter(4, Int(l + 16), PVT_INDEX);
+    Report(CParamAddress(key, o, kDelay, 0, 0, 0), Int(data + 388), PVT_DELAY);
+}
+
+// ---- wall-controller actions ----
+
+void CZKN52Device::OnRemoteAction(std::int32_t length, const std::uint8_t* payload)
+{
+    if (!HasBytes(DEVCMD_REMOTE_ACTION, length, 8))
+        return;
+    const std::int32_t kind = Int(payload + 4);
+    const CMACAddress mine = GetMACAddress();
+    const int key = GetKey();
+    auto isMine = [&](const std::uint8_t* entry) { return CMACAddress(entry) == mine; };
+    // The entries of a list whose count is at `countAt`, each `size` bytes: as many as the count names and the
+    // frame holds.
+    auto entries = [&](std::int64_t countAt, std::int32_t size) -> std::pair<const std::uint8_t*, int> {
+        if (countAt < 0 || length < countAt + 4)
+            return {nullptr, 0};
+        const std::int64_t fits = (length - countAt - 4) / size;
+        return {payload + countAt + 4, int(std::clamp<std::int64_t>(Int(payload + countAt), 0, fits))};
+    };
+    auto target = [&](std::int32_t targetKind, std::int32_t channel, std::int32_t extra, int param) {
+        return targetKind == kOutputGain ? CParamAddress(key, channel, kOutputGain, param, 0, 0)
+                                         : CParamAddress(key, channel, targetKind, param, key, extra);
+    };
+    auto isTarget = [](std::int32_t targetKind) {
+        return targetKind == kOutputGain || targetKind == 1 || targetKind == kCrosspoint;
+    };
+    switch (kind) {
+    case 1: {
+        const auto [list, count] = entries(68, 10);
+        for (int e = 0; e < count; ++e) {
+            const std::uint8_t* entry = list + 10 * e;
+            if (isMine(entry) && Int(entry + 6) >= 0 && Int(entry + 6) < kSlots)
+                ApplyPresetLocally(Int(entry + 6));
+        }
+        break;
+    }
+    case 2: {
+        const auto [list, count] = entries(80, 26);
+        if (count == 0)
+            break;
+        const std::int32_t gain = Int(payload + length - 8);
+        for (int e = 0; e < count; ++e) {
+            const std::uint8_t* entry = list + 26 * e;
+            if (isMine(entry) && isTarget(Int(entry + 10)))
+                Report(target(Int(entry + 10), Int(entry + 14), Int(entry + 18), 0), gain, PVT_HUNDREDTHS);
+        }
+        break;
+    }
+    case 3: {
+        const auto [list, count] = entries(68, 26);
+        for (int e = 0; e < count; ++e) {
+            const std::uint8_t* entry = list + 26 * e;
+            if (isMine(entry) && isTarget(Int(entry + 10)))
+                Report(target(Int(entry + 10), Int(entry + 14), Int(entry + 18), 1), Int(entry + 22), PVT_BOOL);
+        }
+        break;
+    }
+    case 4: {
+        const auto [outputs, outputCount] = entries(68, 22);
+        const auto [routes, routeCount] = entries(72 + std::int64_t(outputCount) * 22, 22);
+        for (int e = 0; e < outputCount; ++e) {
+            const std::uint8_t* entry = outputs + 22 * e;
+            if (!isMine(entry))
+                continue;
+            const std::int32_t output = Int(entry + 14);
+            for (int input = 0; input < kInputs; ++input) {
+                bool routed = false;
+                for (int r = 0; r < routeCount && !routed; ++r) {
+                    const std::uint8_t* route = routes + 22 * r;
+                    routed = isMine(route) && Int(route + 10) == kCrosspoint && Int(route + 14) == output &&
+                             Int(route + 18) == input;
+                }
+                Report(CParamAddress(key, output, kCrosspoint, 1, key, input), routed ? 0 : 1, PVT_BOOL);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}

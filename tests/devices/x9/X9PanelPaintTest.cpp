@@ -1,0 +1,177 @@
+// What the X9 panel paints around its controls: no background under a meter's or graph's own repaint, the EQ
+// page's columns by side, the caption under the brand picture by model, model 208's lower mixer boxes, the firmware
+// notice and offer, and "BW" for Q while Q is shown as bandwidth.
+#include "tests/devices/x9/X9PanelFixture.h"
+
+#include "controls/CButtonControl.h"
+#include "controls/CCompGraphControl.h"
+#include "controls/CDEQControl.h"
+#include "controls/CFaderControl.h"
+#include "controls/CGRMeterControl.h"
+#include "controls/CMeterControl.h"
+#include "controls/CPEQControl.h"
+#include "tests/controls/ScopedScreenDpi.h"
+#include "tests/support/CScratchFolder.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using P = CX9ControlPanel;
+
+// The texts a full repaint of the page draws.
+std::vector<P::PaintLog::Text> PaintedTexts(P& panel, int page, P::PaintLog* log = nullptr)
+{
+    P::PaintLog own;
+    P::PaintLog& used = log != nullptr ? *log : own;
+    panel.SetPage(page);
+    panel.SetPaintLog(&used);
+    const SIZE view = panel.GetViewSize();
+    const CIntRect all(0, 0, view.cx, view.cy);
+    panel.DrawBackground(&all);
+    panel.SetPaintLog(nullptr);
+    return used.texts;
+}
+
+bool Has(const std::vector<P::PaintLog::Text>& texts, const std::string& text)
+{
+    return std::any_of(texts.begin(), texts.end(), [&](const P::PaintLog::Text& t) { return t.text == text; });
+}
+
+TEST_F(X9PanelTest, ARepaintOfExactlyAMeterOrTheDEQGraphPaintsNoBackgroundUnderIt)
+{
+    const std::vector<BackgroundRow<P>> rows = {
+        {"input level meter", P::kPageMixer, [](const P& p) { return p.GetChannel(1).meter; }, true},
+        {"limiter meter", P::kPageMixer, [](const P& p) { return p.GetChannel(4).grMeter; }, true},
+        {"compressor graph", P::kPageMixer, [](const P& p) { return p.GetChannel(0).compGraph; }, false},
+        {"a fader", P::kPageMixer, [](const P& p) { return p.GetChannel(2).fader; }, false},
+        {"input A's EQ graph", P::kPageEQ, [](const P& p) { return p.GetChannel(0).peq; }, true},
+        {"the DEQ graph", P::kPageDEQ, [](const P& p) { return p.GetDEQGraph(); }, true},
+        {"a level meter's rectangle on the EQ page", P::kPageEQ, [](const P& p) { return p.GetChannel(1).meter; },
+         false},
+    };
+    CX9Device* d = Make(226, 48000);
+    Show(d, 1000, 760);
+    ExpectBackgroundUnder(Panel(d), rows);
+    // The DEQ graph's plot area too.
+    P& p = Panel(d);
+    p.SetPage(P::kPageDEQ);
+    P::PaintLog log;
+    p.SetPaintLog(&log);
+    const CIntRect plot = p.GetDEQGraph()->GetInnerRect();
+    p.DrawBackground(&plot);
+    p.SetPaintLog(nullptr);
+    EXPECT_TRUE(log.boxes.empty() && log.texts.empty());
+}
+
+TEST_F(X9PanelTest, TheEQPageShowsSevenColumnsForAnInputAndTenForAnOutput)
+{
+    CX9Device* d = Make(226);
+    Show(d, 1000, 760);
+    struct Row {
+        int channel;
+        std::vector<std::string> headers;
+        std::vector<std::string> absent;
+    };
+    const Row rows[] = {
+        {0, {"HPF", "1", "6"}, {"7", "8", "LPF"}},
+        {3, {"HPF", "1", "6", "7", "8", "LPF"}, {"9"}},
+    };
+    for (const Row& row : rows) {
+        Panel(d).SelectChannel(row.channel);
+        const auto texts = PaintedTexts(Panel(d), P::kPageEQ);
+        for (const std::string& header : row.headers)
+            EXPECT_TRUE(Has(texts, header)) << row.channel << " " << header;
+        for (const std::string& header : row.absent)
+            EXPECT_FALSE(Has(texts, header)) << row.channel << " " << header;
+        const long types = std::count_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == "Type"; });
+        EXPECT_EQ(types, row.channel < 2 ? 7 : 10);
+    }
+}
+
+TEST_F(X9PanelTest, TheBrandCaptionNamesTheProductLineOfModels223And226Only)
+{
+    struct Row {
+        std::int32_t model;
+        const char* caption;
+    };
+    for (const Row& row : {Row{223, "Y6N"}, Row{226, "G6N"}, Row{208, ""}, Row{219, ""}}) {
+        CX9Device* d = Make(row.model);
+        Show(d, 1000, 760);
+        const auto texts = PaintedTexts(Panel(d), P::kPageMixer);
+        const CIntRect picture = Panel(d).GetBrandPicture()->GetControlRect();
+        const auto caption = std::find_if(texts.begin(), texts.end(), [&](const auto& t) {
+            return t.rect.top == picture.bottom && t.rect.left == picture.left;
+        });
+        ASSERT_NE(caption, texts.end()) << row.model;
+        EXPECT_EQ(caption->text, row.caption) << row.model;
+        EXPECT_EQ(caption->argb, 0xFF009CBEu) << "the grey fronts caption in blue";
+    }
+}
+
+TEST_F(X9PanelTest, Model208sMixerBoxesStandLowerAndHoldOneRowPerInput)
+{
+    ScopedScreenDpi screen(96);
+    for (const std::int32_t model : {203, 208}) {
+        CX9Device* d = Make(model);
+        Show(d, 1000, 760);
+        P::PaintLog log;
+        const auto texts = PaintedTexts(Panel(d), P::kPageMixer, &log);
+        // The faint mixer box of the first output strip: below its limiter box.
+        std::vector<CIntRect> faint;
+        for (const auto& box : log.boxes)
+            if (box.argb == 0x4C191919 && box.rect.top > 175)
+                faint.push_back(box.rect);
+        ASSERT_EQ(faint.size(), 2u) << model;
+        const int drop = model == 208 ? 15 : 0;
+        EXPECT_EQ(faint[0].top, 221 + drop) << model;
+        EXPECT_EQ(faint[0].bottom, 223 + 2 * 70 + drop) << model;
+        EXPECT_TRUE(Has(texts, "A") && Has(texts, "B") && Has(texts, "1") && Has(texts, "2") && !Has(texts, "3"));
+    }
+}
+
+TEST_F(X9PanelTest, AnOnlineDeviceWithANewerFirmwareShowsTheNoticeAndTheOffer)
+{
+    CScratchFolder folder;
+    WriteX9Firmware(folder / "X9C_2.bin", 10 * 10000000 + 20 * 100000 + 3 * 1000 + 45);
+    m_core->ScanFirmwareFolder(folder.Path());
+    CSwitchableX9* d = Make(223);
+    d->GetInfo().firmwareVersion = 3010000;
+    Show(d, 1000, 760);
+    EXPECT_FALSE(Has(PaintedTexts(Panel(d), P::kPageMixer), "Firmware Update Available")) << "offline";
+    d->SetOnline(true);
+    const auto texts = PaintedTexts(Panel(d), P::kPageMixer);
+    EXPECT_TRUE(Has(texts, "Firmware Update Available"));
+    EXPECT_TRUE(Has(texts, "v10.20.3.45 available"));
+    const auto eq = PaintedTexts(Panel(d), P::kPageEQ);
+    EXPECT_TRUE(Has(eq, "Firmware Update Available")) << "the notice is on every page";
+    EXPECT_FALSE(Has(eq, "v10.20.3.45 available")) << "the offer goes with its button";
+}
+
+TEST_F(X9PanelTest, QValuesAreLabelledBWWhileShownAsBandwidth)
+{
+    CX9Device* d = Make(226, 48000);
+    Show(d, 1000, 760);
+    for (const bool bandwidth : {false, true}) {
+        m_core->GetPreferences().qAsBandwidth = bandwidth;
+        for (const int page : {P::kPageEQ, P::kPageDEQ}) {
+            const auto texts = PaintedTexts(Panel(d), page);
+            EXPECT_EQ(Has(texts, "BW"), bandwidth) << page;
+            EXPECT_EQ(Has(texts, "Q"), !bandwidth) << page;
+        }
+    }
+    m_core->GetPreferences().qAsBandwidth = false;
+}
+
+TEST_F(X9PanelTest, TheSystemInfoDrawsEveryCompleteLine)
+{
+    CX9Device* d = Make(223);
+    d->GetInfo().mac = {0, 30, 192, 1, 2, 255};
+    Show(d, 1000, 760);
+    const auto texts = PaintedTexts(Panel(d), P::kPageMixer);
+    EXPECT_TRUE(Has(texts, "MAC : 0:30:192:1:2:255 /00:1E:C0:01:02:FF"));
+    EXPECT_TRUE(Has(texts, "Sample Rate : 96000"));
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+// The X9 panel's preset list: numbered rows of 14 pixels (21 at 144 dpi) with four recall-option boxes, a click that
+// toggles a stored slot's option, and the in-place rename: Enter or a click elsewhere sends the slot's new name to
+// the device, Escape sends nothing. A picture of the list while a name is edited is written for a person to see.
+#include "tests/devices/x9/X9PanelFixture.h"
+
+#include "controls/CListNameEdit.h"
+#include "platform/CDC.h"
+#include "panels/CR7APresetControl.h"
+#include "tests/controls/ScopedScreenDpi.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace x9_test;
+
+namespace {
+
+using P = CX9ControlPanel;
+
+CIntPoint Middle(const CIntRect& r)
+{
+    return CIntPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+class X9PresetListTest : public X9PanelTest {
+protected:
+    CSwitchableX9* MakeWithPresets()
+    {
+        CSwitchableX9* d = Make(223);
+        for (const auto& [slot, name] : {std::pair{0, "Matinee"}, std::pair{3, "Evening Show"}}) {
+            d->SetPresetValid(slot, true);
+            d->GetPresetHeader(slot)->SetName(name);
+        }
+        Show(d, 1000, 760);
+        Panel(d).GetPresetList()->Refresh();
+        ClearQueue(*d);
+        return d;
+    }
+    static void Mouse(P& panel, int32_t type, const CIntPoint& p)
+    {
+        std::vector<CIntRect> dirty;
+        panel.OnMouse(type, &p, 0, &dirty, 0);
+    }
+    static void Click(P& panel, const CIntPoint& p)
+    {
+        Mouse(panel, MOUSE_LBUTTONDOWN, p);
+        Mouse(panel, MOUSE_LBUTTONUP, p);
+        panel.GetPresetList()->Refresh();
+    }
+    static void DoubleClick(P& panel, const CIntPoint& p)
+    {
+        Click(panel, p);
+        Mouse(panel, MOUSE_LBUTTONDBLCLK, p);
+    }
+    // The slots of the rename messages waiting for the device.
+    static std::vector<std::int32_t> Renamed(const CX9Device& d)
+    {
+        std::vector<std::int32_t> slots;
+        for (const Sent& sent : Queue(d))
+            if (sent.command == 117)
+                slots.push_back(sent.Word(0));
+        return slots;
+    }
+};
+
+TEST_F(X9PresetListTest, RowsAndBoxesGrowWithTheScreen)
+{
+    for (const auto& [dpi, row] : {std::pair{96, 14}, std::pair{144, 21}}) {
+        ScopedScreenDpi screen(dpi);
+        CSwitchableX9* d = Make(223);
+        Show(d, 1000 * dpi / 96, 760 * dpi / 96);
+        const CR7APresetControl* list = Panel(d).GetPresetList();
+        EXPECT_EQ(list->CalcRowRect(3).Height(), row) << dpi;
+        EXPECT_EQ(list->GetFlagBoxRect(3, 2).Width(), row) << dpi;
+        EXPECT_EQ(list->GetRowRect(3).right, list->CalcRowRect(3).right - 4 * row) << dpi;
+    }
+}
+
+TEST_F(X9PresetListTest, RowsAreNumberedAndABoxTogglesItsSlotsRecallOption)
+{
+    CSwitchableX9* d = MakeWithPresets();
+    CR7APresetControl* list = Panel(d).GetPresetList();
+    EXPECT_EQ(list->GetDrawnRowText(0), "1. Matinee");
+    EXPECT_EQ(list->GetDrawnRowText(1), "2. --");
+
+    const std::int32_t before = d->GetPresetHeader(3)->recallFlags;
+    Click(Panel(d), Middle(list->GetFlagBoxRect(3, 0)));
+    EXPECT_EQ(d->GetSelectedPreset(), 3) << "a box selects its row";
+    EXPECT_NE(d->GetPresetHeader(3)->recallFlags, before) << "and toggles the slot's mute on recall";
+    EXPECT_TRUE(list->IsFlagSet(3, 0));
+    Click(Panel(d), Middle(list->GetFlagBoxRect(3, 0)));
+    EXPECT_EQ(d->GetPresetHeader(3)->recallFlags, before) << "a second click toggles it back";
+}
+
+TEST_F(X9PresetListTest, ADoubleClickRenamesTheSlotOnEnterOrAClickElsewhereButNotOnEscape)
+{
+    CSwitchableX9* d = MakeWithPresets();
+    P& panel = Panel(d);
+    CR7APresetControl* list = panel.GetPresetList();
+    CListNameEdit& editor = list->GetNameEditor();
+
+    DoubleClick(panel, Middle(list->GetRowRect(1)));
+    EXPECT_FALSE(editor.IsOpen()) << "an empty slot keeps its name";
+
+    DoubleClick(panel, Middle(list->GetRowRect(3)));
+    ASSERT_TRUE(editor.IsOpen());
+    EXPECT_EQ(editor.GetWindowText(), "Evening Show");
+    editor.SetWindowText("Keep");
+    editor.OnKeyDown(VK_ESCAPE, 0);
+    EXPECT_TRUE(Renamed(*d).empty()) << "Escape sends nothing";
+    EXPECT_EQ(d->GetPresetHeader(3)->GetName(), "Evening Show");
+
+    DoubleClick(panel, Middle(list->GetRowRect(3)));
+    ASSERT_TRUE(editor.IsOpen());
+    editor.SetWindowText("Speech");
+    if (const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR"); dir != nullptr && *dir != 0) {
+        panel.RedrawVisible();
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(panel.GetMemoryDC()->SaveAsPng((std::filesystem::path(dir) / "x9-preset-rename.png").string()));
+    }
+    editor.OnKeyDown(VK_RETURN, 0);
+    EXPECT_EQ(Renamed(*d), std::vector<std::int32_t>{3});
+    EXPECT_EQ(d->GetPresetHeader(3)->GetName(), "Speech");
+    ClearQueue(*d);
+
+    DoubleClick(panel, Middle(list->GetRowRect(0)));
+    ASSERT_TRUE(editor.IsOpen());
+    editor.SetWindowText("Lecture");
+    editor.OnKillFocus();
+    EXPECT_EQ(Renamed(*d), std::vector<std::int32_t>{0}) << "a click elsewhere commits too";
+    EXPECT_EQ(d->GetPresetHeader(0)->GetName(), "Lecture");
+}
+
+} // namespace

@@ -1,0 +1,277 @@
+// Value changes through the system model reach a ZKN52 device's records and its send queue: linked outputs, the
+// shared gain of model 507, couplings, the EQ-bypass toggle, permissions, contacts, network settings and names.
+
+#include "comm/dsp/CLimiterObj.h"
+#include "devices/zkn52/ZKN52Commands.h"
+#include "tests/devices/zkn52/ZKN52Fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace zkn52_test;
+
+namespace {
+
+class ZKN52CommandTest : public ZKN52Test {
+protected:
+    CParamAddress At(const CZKN52Device& d, int channel, int type, int param, int sub = 0, int extra = 0) const
+    {
+        return CParamAddress(d.GetKey(), channel, type, param, sub, extra);
+    }
+    void Command(const CZKN52Device& d, int id, std::int32_t value, int word2 = 0, int sub = 0)
+    {
+        Set(CParamValue(At(d, -1, word2, id, sub), value, PVT_INDEX));
+    }
+    static void LinkOutputs(CZKN52Device& d, std::uint32_t group)
+    {
+        for (int o = 0; o < 16; ++o)
+            if (group >> o & 1)
+                d.GetCurrentHeader().linkMasks[std::size_t(o)] = std::int32_t(group);
+    }
+    static void Restrict(CZKN52Device& d, std::int32_t permissions)
+    {
+        d.GetInfo().lockWord = 0x20000 | 4321;
+        d.GetInfo().permissions = permissions;
+    }
+};
+
+TEST_F(ZKN52CommandTest, OutputGainsFollowLinksAndTheSharedGainOfModel507)
+{
+    struct Case {
+        const char* what;
+        std::int32_t model;
+        int output;
+        std::uint32_t linked; // outputs linked with the addressed one
+        std::uint32_t changed;
+        int messages;
+    };
+    const std::vector<Case> cases = {
+        {"unlinked output", 502, 5, 0, 1u << 5, 1},
+        {"linked outputs 3-5", 505, 3, 0x38, 0x38, 1},
+        {"507, output 0 speaks for all", 507, 0, 0, 0xFFFF, 1},
+        {"507, another output changes all silently", 507, 5, 0, 0xFFFF, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CZKN52Device* d = Add(c.model);
+        Online();
+        LinkOutputs(*d, c.linked);
+        Set(CParamValue(At(*d, c.output, CZKN52Device::kOutputGain, 0), -450));
+        for (int o = 0; o < 16; ++o)
+            EXPECT_EQ(d->GetCurrentSettings().outputGains[std::size_t(o)].gain == -450, (c.changed >> o & 1) != 0) << o;
+        const std::vector<Sent> sent = Queue(*d);
+        ASSERT_EQ(int(sent.size()), c.messages);
+        if (c.messages == 1) {
+            EXPECT_EQ(sent[0].index, c.output);
+            EXPECT_EQ(sent[0].subIndex, CZKN52Device::kOutputGain);
+        }
+    }
+}
+
+TEST_F(ZKN52CommandTest, MuteAndPolarityStayWithTheAddressedOutput)
+{
+    CZKN52Device* d = Add(505);
+    Online();
+    LinkOutputs(*d, 0x38);
+    Set(CParamValue(At(*d, 3, CZKN52Device::kOutputGain, 1), 1, PVT_BOOL));
+    Set(CParamValue(At(*d, 3, CZKN52Device::kOutputGain, 2), 1, PVT_BOOL));
+    EXPECT_EQ(d->GetCurrentSettings().outputGains[3].flags & 3, 3);
+    EXPECT_EQ(d->GetCurrentSettings().outputGains[4].flags & 3, 0);
+    EXPECT_EQ(d->GetCurrentSettings().outputGains[5].flags & 3, 0);
+    EXPECT_EQ(Queue(*d).size(), 2u);
+}
+
+TEST_F(ZKN52CommandTest, ARestrictedDeviceRefusesTheUsersChangeButTakesTheDevicesOwn)
+{
+    using Read = std::function<std::int32_t(const CZKN52Settings&)>;
+    struct Case {
+        const char* what;
+        std::int32_t permission; // the section's view bit: it refuses changes as its edit bit does
+        int type;
+        int param;
+        int sub;
+        std::int32_t value;
+        std::int32_t valueType;
+        Read read;
+    };
+    const std::vector<Case> cases = {
+        {"gain", 0x2, CZKN52Device::kOutputGain, 0, 0, -300, PVT_HUNDREDTHS,
+         [](const CZKN52Settings& s) { return s.outputGains[1].gain; }},
+        {"mute", 0x1000, CZKN52Device::kOutputGain, 1, 0, 1, PVT_BOOL,
+         [](const CZKN52Settings& s) { return s.outputGains[1].flags & 1; }},
+        {"polarity", 0x400, CZKN52Device::kOutputGain, 2, 0, 1, PVT_BOOL,
+         [](const CZKN52Settings& s) { return s.outputGains[1].flags >> 1 & 1; }},
+        {"EQ gain", 0x8, CZKN52Device::kFilter, 1, 4, -300, PVT_HUNDREDTHS,
+         [](const CZKN52Settings& s) { return s.Band(1, 4).gain; }},
+        {"delay", 0x80, CZKN52Device::kDelay, 0, 0, 500, PVT_DELAY,
+         [](const CZKN52Settings& s) { return s.delays[1].delay; }},
+        {"crosspoint", 0x20, CZKN52Device::kCrosspoint, 0, 0, -300, PVT_HUNDREDTHS,
+         [](const CZKN52Settings& s) { return s.Crosspoint(1, 1).gain; }},
+        {"limiter", 0x200, CZKN52Device::kLimiter, 3, 0, 300, PVT_HUNDREDTHS,
+         [](const CZKN52Settings& s) { return s.limiters[1].clipThreshold; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CZKN52Device* d = Add(502);
+        Online();
+        d->SetPresetValid(2, true);
+        d->GetInfo().currentPreset = 3;
+        Restrict(*d, c.permission);
+        const CParamAddress a = At(*d, 1, c.type, c.param, c.sub, 1);
+        const CParamValue value =
+            c.valueType == PVT_HUNDREDTHS ? CParamValue(a, c.value) : CParamValue(a, c.value, c.valueType);
+        const std::int32_t before = c.read(d->GetCurrentSettings());
+        ASSERT_NE(before, c.value);
+        Set(value);
+        EXPECT_EQ(c.read(d->GetCurrentSettings()), before);
+        EXPECT_TRUE(Queue(*d).empty());
+        EXPECT_EQ(d->GetInfo().currentPreset, 3) << "a refused change leaves the preset unchanged";
+        Mirror(value);
+        EXPECT_EQ(c.read(d->GetCurrentSettings()), c.value) << "the device's own value is taken";
+        EXPECT_TRUE(Queue(*d).empty());
+    }
+}
+
+TEST_F(ZKN52CommandTest, TheHighPassOfALimiterThatFollowsItSetsTheLimitersAttack)
+{
+    CZKN52Device* d = Add(502);
+    Online();
+    ASSERT_EQ(d->GetCurrentSettings().limiters[2].autoMode, 1);
+    Set(CParamValue(At(*d, 2, CZKN52Device::kFilter, 2, 16), 8000, PVT_FREQUENCY));
+    EXPECT_EQ(d->GetCurrentSettings().highPass[2].frequency, 8000);
+    EXPECT_EQ(d->GetCurrentSettings().limiters[2].attack, AttackFromFrequency(8000));
+}
+
+TEST_F(ZKN52CommandTest, TheEqBypassToggleRestoresOnlyTheBandsItBypassed)
+{
+    CZKN52Device* d = Add(502);
+    Online();
+    CZKN52Settings& s = d->GetCurrentSettings();
+    s.Band(6, 0).flags = 1;
+    s.Band(6, 5).flags = 1;
+    s.Band(6, 7).lockBits = 0x80;
+    const CParamAddress toggle = At(*d, 6, CZKN52Device::kOutputFlags, CZKN52Device::kEqBypassParam);
+    Set(CParamValue(toggle, 1, PVT_BOOL));
+    for (int b = 0; b < 16; ++b)
+        EXPECT_EQ(s.Band(6, b).flags & 1, b == 7 ? 0 : 1) << b;
+    EXPECT_EQ(Queue(*d).size(), 13u);
+    EXPECT_TRUE(d->GetValue(toggle).GetInt());
+    ClearQueue(*d);
+    Set(CParamValue(toggle, 0, PVT_BOOL));
+    for (int b = 0; b < 16; ++b)
+        EXPECT_EQ(s.Band(6, b).flags & 1, b == 0 || b == 5 ? 1 : 0) << b;
+    EXPECT_EQ(Queue(*d).size(), 13u);
+}
+
+TEST_F(ZKN52CommandTest, ContactsKeepOrTakeTheirPresetNumberByFunction)
+{
+    CZKN52Device* d = Add(502);
+    d->GetInfo().gpioConfig[2] = 0x2B;
+    struct Step {
+        int id;
+        std::int32_t value;
+        std::uint8_t byte;
+    };
+    for (const Step& step : {Step{34, 4, 0x2C}, Step{34, 1, 0x01}, Step{38, 7, 0x39}}) {
+        SCOPED_TRACE(step.id);
+        ClearQueue(*d);
+        Command(*d, step.id, step.value, 0, 2);
+        EXPECT_EQ(d->GetInfo().gpioConfig[2], step.byte);
+        const std::vector<Sent> sent = Queue(*d);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].command, 142);
+        EXPECT_EQ(sent[0].payload,
+                  std::vector<std::uint8_t>(d->GetInfo().gpioConfig.begin(), d->GetInfo().gpioConfig.end()));
+    }
+}
+
+TEST_F(ZKN52CommandTest, NetworkSettingsAreEditedApartAndSentOnlyWhenApplied)
+{
+    struct Case {
+        const char* what;
+        bool dhcp;
+        std::vector<std::uint8_t> sent;
+    };
+    for (const Case& c : {Case{"DHCP", true, {0, 0, 0, 0, 0, 0}}, Case{"static", false, {1, 192, 168, 1, 50, 24}}}) {
+        SCOPED_TRACE(c.what);
+        CZKN52Device* d = Add(502);
+        Command(*d, 41, 1);
+        Command(*d, 43, c.dhcp ? 1 : 0);
+        Command(*d, 42, std::int32_t(0xC0A80132u));
+        Command(*d, 44, 24);
+        EXPECT_TRUE(Queue(*d).empty()) << "editing sends nothing";
+        EXPECT_EQ(d->GetValue(At(*d, -1, 0, 42)).GetInt(), std::int32_t(0xC0A80132u));
+        Command(*d, 45, 1);
+        const std::vector<Sent> sent = Queue(*d);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].command, DEVCMD_SET_IP_CONFIG);
+        EXPECT_EQ(sent[0].payload, c.sent);
+        EXPECT_EQ(d->GetInfo().ipMode, c.sent[0]);
+    }
+}
+
+TEST_F(ZKN52CommandTest, TheDeviceNameKeptIsTheNameSentCutAtACharacterBoundary)
+{
+    struct Case {
+        std::string typed;
+        std::string kept;
+    };
+    const std::string fifty(50, 'n');
+    const std::string accented = std::string(48, 'a') + "\xC3\xA9"; // 50 bytes, the last character two bytes
+    for (const Case& c : {Case{fifty.substr(0, 49), fifty.substr(0, 49)}, Case{fifty + "x", fifty.substr(0, 49)},
+                          Case{accented, std::string(48, 'a')}}) {
+        SCOPED_TRACE(c.typed.size());
+        CZKN52Device* d = Add(502);
+        Set(CParamValue(At(*d, -1, 0, 8), c.typed));
+        EXPECT_EQ(d->GetName(), c.kept);
+        const std::vector<Sent> sent = Queue(*d);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].command, DEVCMD_SET_NAME);
+        ASSERT_EQ(sent[0].payload.size(), 54u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].payload.data() + 4)), c.kept);
+    }
+}
+
+TEST_F(ZKN52CommandTest, ControlBitsAreSetOneByOneAndSentTogether)
+{
+    CZKN52Device* d = Add(502);
+    Command(*d, 25, 1, 0, 3);
+    Command(*d, 25, 1, 0, 0);
+    Command(*d, 25, 0, 0, 3);
+    EXPECT_EQ(d->GetInfo().controlBits, 0x01);
+    // Each waiting message is replaced by the next: the last one carries all eight bits.
+    const std::vector<Sent> sent = Queue(*d);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].command, ZKN52_SET_CONTROL_BITS);
+    EXPECT_EQ(sent[0].Word(0), 0x01);
+    EXPECT_EQ(d->GetValue(At(*d, -1, 0, 25, 0)).GetInt(), 1);
+}
+
+TEST_F(ZKN52CommandTest, ReadingsNameLinksPresetsAndTheMetersOffline)
+{
+    CZKN52Device* d = Add(502);
+    LinkOutputs(*d, 0x25);
+    EXPECT_EQ(d->GetValue(At(*d, -1, 0, 28)).GetString(), "Output 1 \\ Output 3 \\ Output 6");
+    EXPECT_EQ(d->GetValue(At(*d, -1, 1, 28)).GetString(), "Output 2");
+    d->SetPresetValid(4, true);
+    d->GetPresetHeader(4)->SetName("Show");
+    d->GetInfo().currentPreset = 5;
+    EXPECT_EQ(d->GetValue(At(*d, -1, 0, 29)).GetString(), "Show");
+    d->SetPresetModified(true);
+    EXPECT_EQ(d->GetValue(At(*d, -1, 0, 29)).GetString(), "*Show");
+    EXPECT_EQ(d->GetValue(At(*d, -1, 0, 16, 30)).GetType(), PVT_INDEX);
+    EXPECT_EQ(d->GetValue(At(*d, -1, 0, 16, 31)).GetType(), PVT_BOOL);
+    EXPECT_EQ(d->GetValue(At(*d, -1, 0, 16, 7)).GetString(), "--");
+    EXPECT_EQ(d->GetValue(At(*d, 9, 7, 0)).GetHundredths(), -20000);
+    EXPECT_EQ(d->GetValue(At(*d, 9, 8, 0)).GetHundredths(), 0);
+    EXPECT_EQ(d->GetValue(At(*d, 9, 7, 1)).GetHundredths(), d->GetCurrentSettings().limiters[9].threshold - 2200);
+    // A crosspoint reads the same whatever its sub-index word holds.
+    d->GetCurrentSettings().Crosspoint(4, 9).gain = -123;
+    EXPECT_EQ(d->GetValue(At(*d, 9, 12, 0, 0, 4)).GetHundredths(), -123);
+    EXPECT_EQ(d->GetValue(At(*d, 9, 12, 0, 77, 4)).GetHundredths(), -123);
+}
+
+} // namespace

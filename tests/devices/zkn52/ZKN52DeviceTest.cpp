@@ -1,0 +1,440 @@
+// The ZKN52 device object: its record in the system file, firmware version, the session start in both modes,
+// the receive handlers and their edge cases, and frames too short for their layout.
+
+#include "devices/zkn52/ZKN52Commands.h"
+#include "devices/zkn52/ZKN52ParameterBlocks.h"
+#include "tests/core/GoldenBytes.h"
+#include "tests/support/ScopedModalScript.h"
+#include "tests/devices/zkn52/ZKN52Fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace zkn52_test;
+
+namespace {
+
+std::vector<char> Stored(CZKN52Device& device)
+{
+    CXPArchive ar;
+    device.Serialize(ar);
+    return ar.ReadAll();
+}
+
+template <class Record>
+std::vector<char> RecordBytes(Record record)
+{
+    CXPArchive ar;
+    record.Serialize(ar);
+    const std::vector<char> all = ar.ReadAll();
+    return std::vector<char>(all.begin() + 4, all.end()); // without the stream's header word
+}
+
+std::vector<std::uint8_t> Words(std::initializer_list<std::int32_t> words)
+{
+    std::vector<std::uint8_t> out(4 * words.size());
+    std::size_t at = 0;
+    for (std::int32_t w : words) {
+        Put(out, at, w);
+        at += 4;
+    }
+    return out;
+}
+
+void Receive(CZKN52Device& device, std::int32_t command, const std::vector<std::uint8_t>& payload)
+{
+    device.OnDeviceMessage(command, std::int32_t(payload.size()), payload.data());
+}
+
+class ZKN52DeviceTest : public ZKN52Test {};
+
+TEST_F(ZKN52DeviceTest, SystemFileHoldsTheValidSlotsAmongTheFirstThirtyOnly)
+{
+    CZKN52Device* device = Add(505);
+    for (int slot : {2, 17, 40}) {
+        device->SetPresetValid(slot, true);
+        device->GetPresetHeader(slot)->SetName("Kept " + std::to_string(slot));
+        device->EditPresetSettings(slot)->delays[1].delay = 100 + slot;
+    }
+    device->GetCurrentSettings().outputGains[9].gain = -900;
+
+    // The base record, then version 1, the information record, the current settings and header, the count and
+    // one {slot, header, settings} per valid slot below 30.
+    CXPArchive base;
+    device->CDevice::Serialize(base);
+    std::vector<char> expected = base.ReadAll();
+    auto append = [&](const std::vector<char>& bytes) { expected.insert(expected.end(), bytes.begin(), bytes.end()); };
+    auto word = [&](std::int32_t w) {
+        GoldenBytes g;
+        g.Int(w);
+        append(g.Get());
+    };
+    word(1);
+    append(RecordBytes(device->GetInfo()));
+    append(RecordBytes(device->GetCurrentSettings()));
+    append(RecordBytes(device->GetCurrentHeader()));
+    word(2);
+    for (int slot : {2, 17}) {
+        word(slot);
+        append(RecordBytes(*device->GetPresetHeader(slot)));
+        append(RecordBytes(*device->GetPresetSettings(slot)));
+    }
+    const std::vector<char> stored = Stored(*device);
+    EXPECT_EQ(stored, expected);
+
+    CZKN52Device* loaded = Add(505, 2);
+    CXPArchive in(stored.data(), std::int32_t(stored.size()));
+    loaded->Serialize(in);
+    for (int slot = 0; slot < CZKN52Device::kSlots; ++slot)
+        EXPECT_EQ(loaded->IsPresetValid(slot), slot == 2 || slot == 17) << slot;
+    EXPECT_EQ(loaded->GetPresetHeader(17)->GetName(), "Kept 17");
+    EXPECT_EQ(loaded->GetPresetSettings(17)->delays[1].delay, 117);
+    EXPECT_EQ(loaded->GetCurrentSettings().outputGains[9].gain, -900);
+}
+
+TEST_F(ZKN52DeviceTest, AStoredSlotOutsideTheTableEndsTheRecordWithoutTakingIt)
+{
+    CZKN52Device* device = Add(502);
+    device->SetPresetValid(3, true);
+    device->SetPresetValid(4, true);
+    std::vector<char> bytes = Stored(*device);
+    // Make the second entry's slot 100: find it after the first entry.
+    CXPArchive base;
+    device->CDevice::Serialize(base);
+    std::size_t at = base.ReadAll().size() + 4 + RecordBytes(device->GetInfo()).size() +
+                     RecordBytes(device->GetCurrentSettings()).size() + RecordBytes(device->GetCurrentHeader()).size() +
+                     4;
+    at += 4 + RecordBytes(*device->GetPresetHeader(3)).size() + RecordBytes(*device->GetPresetSettings(3)).size();
+    ASSERT_EQ(Int(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at), 4);
+    bytes[at] = 100;
+
+    CZKN52Device* loaded = Add(502, 2);
+    CXPArchive in(bytes.data(), std::int32_t(bytes.size()));
+    loaded->Serialize(in);
+    EXPECT_TRUE(loaded->IsPresetValid(3));
+    EXPECT_FALSE(loaded->IsPresetValid(4));
+}
+
+TEST_F(ZKN52DeviceTest, AMisreportedFirmwareReadsAsTheReleaseItIs)
+{
+    CZKN52Device* device = Add(507);
+    device->GetInfo().firmwareVersion = 200154;
+    EXPECT_EQ(device->GetFirmwareVersion(), 200076);
+    device->GetInfo().firmwareVersion = 200155;
+    EXPECT_EQ(device->GetFirmwareVersion(), 200155);
+}
+
+TEST_F(ZKN52DeviceTest, FirmwareFilesMustNameTheFamilyInCapitals)
+{
+    CZKN52Device* device = Add(502);
+    ScopedModalScript script;
+    script->ExpectMessageBox(IDOK);
+    script->ExpectMessageBox(IDOK);
+    EXPECT_FALSE(device->UploadFile("/tmp/zkn52_v2.bin"));
+    EXPECT_FALSE(device->IsTransferBusy());
+    EXPECT_TRUE(Commands(*device).empty());
+    EXPECT_FALSE(device->UploadFile("/nonexistent/ZKN52_v2.bin")) << "an unreadable file starts nothing";
+    EXPECT_FALSE(device->IsTransferBusy());
+}
+
+TEST_F(ZKN52DeviceTest, ReadingStartsWithInformationHeaderBlocksContactsAndSlotsAndNamesInputsOnNewFirmware)
+{
+    CZKN52Device* device = Add(502);
+    std::vector<std::int32_t> base{104, 119};
+    base.insert(base.end(), 10, ZKN52_GET_SETTINGS_BLOCK);
+    base.insert(base.end(), {ZKN52_GET_GPIO_CONFIG, 118});
+    for (const auto& [firmware, names] : {std::pair{200046, false}, std::pair{200047, true}}) {
+        SCOPED_TRACE(firmware);
+        ClearQueue(*device);
+        device->GetInfo().firmwareVersion = firmware;
+        device->OnSessionStart(0);
+        std::vector<std::int32_t> expected = base;
+        if (names)
+            expected.insert(expected.end(), {153, 153});
+        EXPECT_EQ(Commands(*device), expected);
+        const std::vector<Sent> sent = Queue(*device);
+        for (int block = 0; block < 10; ++block)
+            EXPECT_EQ(sent[std::size_t(2 + block)].Word(0), block);
+        if (names) {
+            EXPECT_EQ(sent[sent.size() - 2].Word(0), 0);
+            EXPECT_EQ(sent.back().Word(0), 1);
+        }
+    }
+}
+
+TEST_F(ZKN52DeviceTest, SendingStartsWithTheNameThenCurrentThenEachValidSlotByPresetNumber)
+{
+    CZKN52Device* device = Add(505);
+    device->SetPresetValid(0, true);
+    device->SetPresetValid(29, true);
+    device->SetPresetValid(40, true);
+    device->OnSessionStart(1);
+    const std::vector<Sent> sent = Queue(*device);
+    ASSERT_EQ(sent.size(), 1u + 11u + 2u + 22u);
+    EXPECT_EQ(sent[0].command, DEVCMD_SET_NAME);
+    auto expectPreset = [&](std::size_t first, std::int32_t preset) {
+        EXPECT_EQ(sent[first].command, DEVCMD_SET_PRESET_HEADER);
+        EXPECT_EQ(sent[first].Word(0), preset);
+        EXPECT_EQ(sent[first].payload.size(), 520u);
+        for (int block = 0; block < 10; ++block) {
+            const Sent& s = sent[first + 1 + std::size_t(block)];
+            EXPECT_EQ(s.command, DEVCMD_SET_BLOCK);
+            EXPECT_EQ(s.Word(0), preset);
+            EXPECT_EQ(s.Word(4), block);
+            EXPECT_EQ(s.Word(8), zkn52::BlockSize(block));
+            EXPECT_EQ(s.payload.size(), 12u + std::size_t(zkn52::BlockSize(block)));
+        }
+    };
+    expectPreset(1, 0);
+    EXPECT_EQ(sent[12].command, DEVCMD_GET_INFO);
+    EXPECT_EQ(sent[13].command, ZKN52_SETTINGS_SENT);
+    expectPreset(14, 1);
+    expectPreset(25, 30);
+}
+
+TEST_F(ZKN52DeviceTest, ASlotListAsksForEachStoredHeaderAndExpectsTenBlocksEach)
+{
+    CZKN52Device* device = Add(502);
+    std::vector<std::uint8_t> list = Words({100});
+    list.resize(4 + 100, 0);
+    list[4 + 3] = 1;
+    list[4 + 40] = 1;
+    Receive(*device, DEVCMD_GET_PRESET_LIST, list);
+    const std::vector<Sent> sent = Queue(*device);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].Word(0), 4);
+    EXPECT_EQ(sent[1].Word(0), 41);
+    EXPECT_TRUE(device->IsBulkReadBusy());
+
+    ClearQueue(*device);
+    std::vector<std::uint8_t> header = Words({41, 512});
+    header.resize(8 + 512, 0);
+    std::memcpy(header.data() + 8, "Far Slot", 8);
+    Receive(*device, DEVCMD_GET_PRESET_HEADER, header);
+    EXPECT_EQ(device->GetPresetHeader(40)->GetName(), "Far Slot");
+    const std::vector<Sent> asked = Queue(*device);
+    ASSERT_EQ(asked.size(), 10u);
+    for (int block = 0; block < 10; ++block) {
+        EXPECT_EQ(asked[std::size_t(block)].command, DEVCMD_GET_PRESET_DATA);
+        EXPECT_EQ(asked[std::size_t(block)].Word(0), 40);
+        EXPECT_EQ(asked[std::size_t(block)].Word(4), block);
+    }
+}
+
+TEST_F(ZKN52DeviceTest, MeterWordsBecomeLevelsWithoutTakingTheLogarithmOfNothing)
+{
+    WithPanel();
+    CZKN52Device* device = Add(502);
+    Online();
+    m_lastPanel->page = CZKN52Device::kPageOutputs1;
+    struct Case {
+        std::uint32_t word;
+        bool level;
+        std::int32_t expected;
+    };
+    for (const Case& c : {Case{0xFFFFFFFFu, true, INT_MIN}, Case{0u, true, INT_MIN}, Case{1u << 23, true, -76},
+                          Case{1u << 24, false, 0}}) {
+        SCOPED_TRACE(c.word);
+        std::vector<std::uint8_t> report(4 * 34, 0);
+        // Output 5: group 1, second output; limiter words first, then level words.
+        Put(report, std::size_t(32 + 4 * (c.level ? 5 : 1)), std::int32_t(c.word));
+        m_window.Take();
+        Receive(*device, DEVCMD_POLL, report);
+        const auto posted = m_window.Take();
+        ASSERT_EQ(RecordingWindow::Count(posted, WM_DEVICE_REPORT), 1);
+        bool found = false;
+        for (const CParamValue& v : posted.back().values) {
+            const CParamAddress& a = v.GetAddress();
+            if (a.GetChannel() == 5 && a.GetObjectType() == (c.level ? 7 : 8)) {
+                EXPECT_EQ(v.GetHundredths(), c.expected);
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found);
+    }
+    std::vector<std::uint8_t> tail(4 * 34, 0);
+    Put(tail, 128, 17);
+    Put(tail, 132, 1);
+    Receive(*device, DEVCMD_POLL, tail);
+    EXPECT_EQ(device->GetMessageErrorCount(), 17);
+    EXPECT_TRUE(device->IsFireAlarmMuteActive());
+    EXPECT_EQ(device->GetValue(CParamAddress(device->GetKey(), 2, 7, 0, 0, 0)).GetHundredths(), -20000);
+    tail.resize(128);
+    Put(tail, 0, 5);
+    Receive(*device, DEVCMD_POLL, tail);
+    EXPECT_EQ(device->GetMessageErrorCount(), 17) << "a report of 32 words leaves the two trailing words";
+}
+
+TEST_F(ZKN52DeviceTest, DeletingTheCurrentPresetsSlotClearsTheCurrentPreset)
+{
+    CZKN52Device* device = Add(502);
+    device->SetPresetValid(4, true);
+    device->SetPresetValid(6, true);
+    device->GetInfo().currentPreset = 5;
+    Receive(*device, DEVCMD_DELETE_PRESET, Words({6}));
+    EXPECT_EQ(device->GetCurrentPreset(), 4);
+    EXPECT_FALSE(device->IsPresetValid(6));
+    EXPECT_EQ(device->GetPresetHeader(6)->GetName(), "Preset 7");
+    Receive(*device, DEVCMD_DELETE_PRESET, Words({4}));
+    EXPECT_EQ(device->GetCurrentPreset(), -1);
+}
+
+TEST_F(ZKN52DeviceTest, RecallFlagsDecideWhatARecallTakesAndWhetherItMutes)
+{
+    struct Case {
+        std::int32_t flags;
+        bool matrix;
+        bool outputs;
+        bool muted;
+    };
+    for (const Case& c : {Case{4, false, true, true}, Case{9, true, false, false}}) {
+        SCOPED_TRACE(c.flags);
+        CZKN52Device* device = Add(502);
+        device->SetPresetValid(2, true);
+        CZKN52Settings& stored = *device->EditPresetSettings(2);
+        stored.Crosspoint(1, 1).gain = -700;
+        stored.inputGains[1].gain = -710;
+        stored.delays[1].delay = 720;
+        stored.Band(1, 1).gain = 730;
+        device->GetPresetHeader(2)->recallFlags = c.flags;
+        device->GetPresetHeader(2)->SetChannelName(1, "Stored");
+        device->ApplyPresetLocally(2);
+        const CZKN52Settings& s = device->GetCurrentSettings();
+        EXPECT_EQ(s.Crosspoint(1, 1).gain == -700, c.matrix);
+        EXPECT_EQ(s.inputGains[1].gain == -710, c.matrix);
+        EXPECT_EQ(s.delays[1].delay == 720, c.outputs);
+        EXPECT_EQ(s.Band(1, 1).gain == 730, c.outputs);
+        EXPECT_EQ(device->GetCurrentHeader().GetChannelName(1) == "Stored", c.outputs);
+        for (const CGainObj& gain : s.outputGains)
+            EXPECT_EQ((gain.flags & 1) != 0, c.muted);
+        EXPECT_EQ(device->GetCurrentPreset(), 2);
+    }
+}
+
+TEST_F(ZKN52DeviceTest, ASettingsBlockOfTheDeviceIsTakenWithoutMarkingThePresetChanged)
+{
+    CZKN52Device* device = Add(502);
+    device->GetInfo().currentPreset = 3;
+    CZKN52Settings source;
+    source.SetFamilyDefaults();
+    source.delays[7].delay = 777;
+    source.delays[7].lockBits = 1;
+    std::vector<std::uint8_t> payload = Words({0, 192});
+    payload.resize(8 + 192);
+    zkn52::WriteBlock(source, 0, payload.data() + 8);
+    Receive(*device, ZKN52_GET_SETTINGS_BLOCK, payload);
+    EXPECT_EQ(device->GetCurrentSettings().delays[7].delay, 777);
+    EXPECT_EQ(device->GetCurrentSettings().delays[7].lockBits, 1);
+    EXPECT_EQ(device->GetInfo().currentPreset, 3);
+    EXPECT_FALSE(device->IsApplyingDeviceBlock());
+}
+
+TEST_F(ZKN52DeviceTest, AnOutputReportCountsAsReceptionAndASingleBlockFrameDoesNot)
+{
+    CZKN52Device* device = Add(502);
+    std::vector<std::uint8_t> report(392, 0);
+    Put(report, 20 * 2 + 8, 450); // band 2 gain
+    Put(report, 344, -250);       // output gain
+    report[356] = 1;              // muted
+    Put(report, 360, 0);          // threshold at the top level
+    Put(report, 388, 1234);       // delay
+    CDeviceMessage whole(3, -1, DEVCMD_GET_INFO, std::int32_t(report.size()), report.data());
+    EXPECT_TRUE(device->OnObjectMessage(&whole));
+    const CZKN52Settings& s = device->GetCurrentSettings();
+    EXPECT_EQ(s.Band(3, 2).gain, 450);
+    EXPECT_EQ(s.outputGains[3].gain, -250);
+    EXPECT_EQ(s.outputGains[3].flags & 1, 1);
+    EXPECT_EQ(s.limiters[3].threshold, 2200);
+    EXPECT_EQ(s.delays[3].delay, 1234);
+
+    const std::vector<std::uint8_t> delay = Words({4321});
+    CDeviceMessage single(3, 2, 0, 4, delay.data());
+    EXPECT_FALSE(device->OnObjectMessage(&single));
+    EXPECT_EQ(s.delays[3].delay, 4321);
+    CDeviceMessage beyond(16, 2, 0, 4, delay.data());
+    EXPECT_FALSE(device->OnObjectMessage(&beyond));
+
+    // A high-pass frame takes frequency and bypass and leaves Q and gain.
+    const std::int32_t q = s.highPass[3].q;
+    std::vector<std::uint8_t> highPass = Words({16, 108, 5000, 0});
+    highPass[12] = 1;
+    CDeviceMessage filter(3, 3, 2, std::int32_t(highPass.size()), highPass.data());
+    EXPECT_FALSE(device->OnObjectMessage(&filter));
+    EXPECT_EQ(s.highPass[3].frequency, 5000);
+    EXPECT_EQ(s.highPass[3].flags & 1, 1);
+    EXPECT_EQ(s.highPass[3].q, q);
+}
+
+// Every handler checks its frame before reading it: a frame one byte short of what the handler reads, or empty,
+// changes nothing and queues nothing.
+TEST_F(ZKN52DeviceTest, FramesShortOfTheirLayoutAreIgnored)
+{
+    struct Case {
+        std::int32_t command;
+        std::vector<std::uint8_t> whole;
+    };
+    std::vector<std::uint8_t> info = Words({502, 0});
+    info.resize(8 + 132, 0x41);
+    std::vector<std::uint8_t> header = Words({0, 512});
+    header.resize(8 + 512, 0x42);
+    std::vector<std::uint8_t> block = Words({1, 256});
+    block.resize(8 + 256, 0x43);
+    std::vector<std::uint8_t> names = Words({0, 1});
+    names.resize(8 + 512, 0x44);
+    std::vector<std::uint8_t> stored = Words({1, 0, 4});
+    stored.insert(stored.end(), {'A', 'B', 'C', 0});
+    std::vector<std::uint8_t> presetData = Words({1, 1, 256});
+    presetData.resize(12 + 256, 0x45);
+    const std::vector<Case> cases = {
+        {DEVCMD_GET_INFO, info},
+        {DEVCMD_POLL, std::vector<std::uint8_t>(128, 0)},
+        {DEVCMD_STORE_PRESET, stored},
+        {DEVCMD_RENAME_PRESET, Words({1, 0})},
+        {DEVCMD_GET_PRESET_LIST, Words({1, 0x01000000})},
+        {DEVCMD_GET_PRESET_HEADER, header},
+        {DEVCMD_GET_PRESET_DATA, presetData},
+        {DEVCMD_STATUS_REPORT, std::vector<std::uint8_t>(76, 1)},
+        {DEVCMD_SET_LOCK, Words({0x1234})},
+        {ZKN52_GET_SETTINGS_BLOCK, block},
+        {ZKN52_GET_GPIO_CONFIG, Words({0x01020304})},
+        {ZKN52_GET_INPUT_NAMES, names},
+        {DEVCMD_REMOTE_ACTION, Words({0, 1})},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t keep : {std::size_t(0), c.whole.size() - 1}) {
+            SCOPED_TRACE(std::to_string(c.command) + " cut to " + std::to_string(keep));
+            CZKN52Device* device = Add(502);
+            const std::vector<char> before = Stored(*device);
+            const std::vector<std::uint8_t> cut(c.whole.begin(), c.whole.begin() + std::ptrdiff_t(keep));
+            device->OnDeviceMessage(c.command, std::int32_t(cut.size()), cut.empty() ? nullptr : cut.data());
+            EXPECT_EQ(Stored(*device), before);
+            EXPECT_TRUE(Commands(*device).empty());
+            EXPECT_EQ(device->GetNetworkInputName(8), "Dante In 9");
+        }
+    }
+    // Counts, slots, groups and name lengths past their tables are refused too.
+    CZKN52Device* device = Add(502);
+    const std::vector<char> before = Stored(*device);
+    std::vector<std::uint8_t> longList = Words({101});
+    longList.resize(4 + 101, 1);
+    Receive(*device, DEVCMD_GET_PRESET_LIST, longList);
+    Receive(*device, DEVCMD_STORE_PRESET, Words({100, 0, 0}));
+    std::vector<std::uint8_t> longName = Words({1, 0, 65});
+    longName.resize(12 + 65, 'x');
+    Receive(*device, DEVCMD_STORE_PRESET, longName);
+    Receive(*device, DEVCMD_DELETE_PRESET, Words({-1}));
+    std::vector<std::uint8_t> group = names;
+    Put(group, 4, 2);
+    Receive(*device, ZKN52_GET_INPUT_NAMES, group);
+    std::vector<std::uint8_t> far = presetData;
+    Put(far, 0, 100);
+    Receive(*device, DEVCMD_GET_PRESET_DATA, far);
+    EXPECT_EQ(Stored(*device), before);
+    EXPECT_TRUE(Commands(*device).empty());
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+#include "tests/emulator/CEmuDspObjects.h"
+
+using namespace emu_dsp;
+
+void EmuWriteObject(EmuWriter& w, const EmuGain& g)
+{
+    w.Int(g.gain), w.Int(g.gain2), w.Int(g.gain3), w.Byte(g.flags), w.Byte(g.lock), w.Fill(2);
+}
+void EmuReadObject(EmuReader& r, EmuGain& g)
+{
+    g.gain = r.Int(), g.gain2 = r.Int(), g.gain3 = r.Int(), g.flags = r.Byte(), g.lock = r.Byte(), r.Skip(2);
+}
+void EmuWriteObject(EmuWriter& w, const EmuDelay& d)
+{
+    w.Int(d.delay), w.Int(d.delay2), w.Byte(d.lock), w.Fill(3);
+}
+void EmuReadObject(EmuReader& r, EmuDelay& d)
+{
+    d.delay = r.Int(), d.delay2 = r.Int(), d.lock = r.Byte(), r.Skip(3);
+}
+void EmuWriteObject(EmuWriter& w, const EmuFilter& f)
+{
+    w.Int(f.frequency), w.Int(f.gain), w.Int(f.q), w.Byte(f.type), w.Byte(f.bypass), w.Byte(f.lock), w.Fill(1);
+}
+void EmuReadObject(EmuReader& r, EmuFilter& f)
+{
+    f.frequency = r.Int(), f.gain = r.Int(), f.q = r.Int();
+    f.type = r.Byte(), f.bypass = r.Byte(), f.lock = r.Byte(), r.Skip(1);
+}
+void EmuWriteShortFilter(EmuWriter& w, const EmuFilter& f)
+{
+    w.Int(f.frequency), w.Byte(f.type), w.Byte(f.bypass), w.Byte(f.lock), w.Fill(1);
+}
+void EmuReadShortFilter(EmuReader& r, EmuFilter& f)
+{
+    f.frequency = r.Int(), f.type = r.Byte(), f.bypass = r.Byte(), f.lock = r.Byte(), r.Skip(1);
+}
+void EmuWriteObject(EmuWriter& w, const EmuDynamicEq& d)
+{
+    w.Int(d.threshold), w.Int(d.attack), w.Int(d.release), w.Int(d.ratio), w.Int(d.auxLevel);
+    w.Byte(d.spare2), w.Fill(3);
+    w.Int(d.frequency), w.Int(d.gain), w.Int(d.q);
+    w.Byte(d.type), w.Byte(d.bypass), w.Byte(d.spare1), w.Fill(1);
+    w.Int(int32_t(d.mode));
+}
+void EmuReadObject(EmuReader& r, EmuDynamicEq& d)
+{
+    d.threshold = r.Int(), d.attack = r.Int(), d.release = r.Int(), d.ratio = r.Int(), d.auxLevel = r.Int();
+    d.spare2 = r.Byte(), r.Skip(3);
+    d.frequency = r.Int(), d.gain = r.Int(), d.q = r.Int();
+    d.type = r.Byte(), d.bypass = r.Byte(), d.spare1 = r.Byte(), r.Skip(1);
+    d.mode = uint32_t(r.Int());
+}
+void EmuWriteObject(EmuWriter& w, const EmuCompressor& c)
+{
+    w.Int(c.threshold), w.Int(c.attack), w.Int(c.release), w.Int(c.ratio), w.Int(c.knee);
+    w.Byte(uint8_t(c.spare)), w.Fill(3);
+}
+void EmuReadObject(EmuReader& r, EmuCompressor& c)
+{
+    c.threshold = r.Int(), c.attack = r.Int(), c.release = r.Int(), c.ratio = r.Int(), c.knee = r.Int();
+    c.spare = int8_t(r.Byte()), r.Skip(3);
+}
+void EmuWriteObject(EmuWriter& w, const EmuLimiter& l)
+{
+    w.Int(l.threshold), w.Int(l.attack), w.Int(l.releaseFactor), w.Int(l.clipThreshold);
+    w.Int(l.clipReleaseFactor), w.Int(l.autoMode), w.Byte(l.lock), w.Fill(3);
+}
+void EmuReadObject(EmuReader& r, EmuLimiter& l)
+{
+    l.threshold = r.Int(), l.attack = r.Int(), l.releaseFactor = r.Int(), l.clipThreshold = r.Int();
+    l.clipReleaseFactor = r.Int(), l.autoMode = r.Int(), l.lock = r.Byte(), r.Skip(3);
+}
+void EmuWriteObject(EmuWriter& w, const EmuGraphicEq& g)
+{
+    for (int32_t band : g.bands)
+        w.Int(band);
+    w.Byte(g.bypass), w.Byte(g.spare), w.Fill(2);
+}
+void EmuReadObject(EmuReader& r, EmuGraphicEq& g)
+{
+    for (int32_t& band : g.bands)
+        band = r.Int();
+    g.bypass = r.Byte(), g.spare = r.Byte(), r.Skip(2);
+}
+
+void EmuWriteAnswerBand(EmuWriter& w, const EmuFilter& f, bool withLock)
+{
+    w.Int(f.type), w.Int(f.frequency), w.Int(f.gain), w.Int(f.q), w.Byte(f.bypass);
+    w.Byte(withLock ? f.lock : 0), w.Fill(2);
+}
+
+std::optional<CEmuFrame> EmuObjectReport(IEmuDspObjects& objects, int channel, int objectType, int band)
+{
+    if (channel < 0 || channel >= objects.Channels())
+        return std::nullopt;
+    CEmuFrame frame{channel, objectType, 0, {}};
+    EmuWriter w{frame.payload};
+    switch (objectType) {
+    case kTypeGain:
+    case kTypeOffsetGain: {
+        const EmuGain* gain = objectType == kTypeGain ? objects.Gain(channel) : objects.OffsetGain(channel);
+        if (!gain)
+            return std::nullopt;
+        EmuWriteObject(w, *gain);
+        return frame;
+    }
+    case kTypeDelay:
+        if (const EmuDelay* delay = objects.Delay(channel)) {
+            EmuWriteObject(w, *delay);
+            return frame;
+        }
+        return std::nullopt;
+    case kTypeFilter: {
+        bool crossover = false;
+        const EmuFilter* filter = objects.Filter(channel, band, crossover);
+        if (!filter)
+            return std::nullopt;
+        w.Int(band), w.Int(filter->type), w.Int(filter->frequency);
+        if (crossover)
+            w.Byte(filter->bypass), w.Fill(3);
+        else
+            w.Int(filter->gain), w.Int(filter->q), w.Int(filter->bypass);
+        return frame;
+    }
+    case kTypeLimiter:
+        if (const EmuLimiter* limiter = objects.Limiter(channel)) {
+            EmuWriteObject(w, *limiter);
+            return frame;
+        }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+std::optional<CEmuFrame> Apply(IEmuDspObjects& objects, const CEmuFrame& request)
+{
+    const int channel = request.index;
+    if (channel < 0 || channel >= objects.Channels())
+        return std::nullopt;
+    const auto& p = request.payload;
+    auto has = [&](size_t bytes) { return p.size() >= bytes; };
+    EmuReader r{p.data()};
+    switch (request.subIndex) {
+    case kTypeGain:
+    case kTypeOffsetGain: {
+        // {gain, flags, lock, gain2, gain3}; with the address's sub-index and extra word first when either is set
+        if (p.size() == 22)
+            r.Skip(8);
+        else if (!has(14))
+            return std::nullopt;
+        EmuGain* g = request.subIndex == kTypeGain ? objects.Gain(channel) : objects.OffsetGain(channel);
+        if (!g)
+            return std::nullopt;
+        g->gain = r.Int(), g->flags = r.Byte(), g->lock = r.Byte(), g->gain2 = r.Int(), g->gain3 = r.Int();
+        return EmuObjectReport(objects, channel, request.subIndex);
+    }
+    case kTypeMatrix:
+    case kTypeNetworkMatrix: {
+        // {device key, source, gain, flags, lock, gain2, gain3} at the output channel
+        if (!has(22))
+            return std::nullopt;
+        r.Skip(4);
+        const int32_t from = r.Int();
+        EmuGain* m = objects.MatrixGain(channel, from, request.subIndex == kTypeNetworkMatrix);
+        if (!m)
+            return std::nullopt;
+        m->gain = r.Int(), m->flags = r.Byte(), m->lock = r.Byte(), m->gain2 = r.Int(), m->gain3 = r.Int();
+        return request;
+    }
+    case kTypeDelay: {
+        EmuDelay* d = objects.Delay(channel);
+        if (!d || !has(9))
+            return std::nullopt;
+        d->delay = r.Int(), d->delay2 = r.Int(), d->lock = r.Byte();
+        return EmuObjectReport(objects, channel, kTypeDelay);
+    }
+    case kTypeFilter: {
+        // {gain, frequency (0 for 10 Hz and below), Q, type, band, flags, lock}
+        if (!has(22))
+            return std::nullopt;
+        const int32_t gain = r.Int(), frequency = r.Int(), q = r.Int(), type = r.Int(), band = r.Int();
+        const uint8_t bypass = r.Byte(), lock = r.Byte();
+        bool crossover = false;
+        EmuFilter* filter = objects.Filter(channel, band, crossover);
+        if (!filter)
+            return std::nullopt;
+        // The lowest frequency the program sends as 0; the device runs such a band at 10 Hz.
+        *filter = {frequency == 0 ? 1000 : frequency, gain, q, uint8_t(type), bypass, lock};
+        return EmuObjectReport(objects, channel, kTypeFilter, band);
+    }
+    case kTypeLimiter: {
+        // {threshold, attack, release factor, clip threshold, clip release factor, automatic, lock}
+        EmuLimiter* l = objects.Limiter(channel);
+        if (!l || !has(25))
+            return std::nullopt;
+        l->threshold = r.Int(), l->attack = r.Int(), l->releaseFactor = r.Int(), l->clipThreshold = r.Int();
+        l->clipReleaseFactor = r.Int(), l->autoMode = r.Int(), l->lock = r.Byte();
+        return EmuObjectReport(objects, channel, kTypeLimiter);
+    }
+    case kTypeCompressor: {
+        // {threshold, ratio, attack, release, knee, spare}
+        EmuCompressor* c = objects.Compressor(channel);
+        if (!c || !has(21))
+            return std::nullopt;
+        c->threshold = r.Int(), c->ratio = r.Int(), c->attack = r.Int(), c->release = r.Int(), c->knee = r.Int();
+        c->spare = int8_t(r.Byte());
+        return request;
+    }
+    case kTypeDynamicEq: {
+        // {band, gain, frequency, Q, type, threshold, ratio, attack, release, aux, mode, bypass, spare1, spare2}
+        if (!has(47))
+            return std::nullopt;
+        EmuDynamicEq* d = objects.DynamicEq(channel, r.Int());
+        if (!d)
+            return std::nullopt;
+        d->gain = r.Int(), d->frequency = r.Int(), d->q = r.Int(), d->type = uint8_t(r.Int());
+        d->threshold = r.Int(), d->ratio = r.Int(), d->attack = r.Int(), d->release = r.Int(), d->auxLevel = r.Int();
+        d->mode = uint32_t(r.Int()), d->bypass = r.Byte(), d->spare1 = r.Byte(), d->spare2 = r.Byte();
+        return request;
+    }
+    case kTypeGraphicEq: {
+        EmuGraphicEq* g = objects.GraphicEq(channel);
+        if (!g)
+            return std::nullopt;
+        if (request.command == 0 && has(8)) {
+            const int32_t band = r.Int();
+            if (band < 0 || band >= int32_t(g->bands.size()))
+                return std::nullopt;
+            g->bands[size_t(band)] = r.Int();
+        } else if (request.command == 1 && has(4)) {
+            g->bypass = uint8_t(r.Int());
+        } else if (request.command == 2 && has(112)) {
+            for (int32_t& band : g->bands)
+                band = r.Int();
+        } else {
+            return std::nullopt;
+        }
+        return request;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<CEmuFrame> EmuApplyObjectSet(IEmuDspObjects& objects, const CEmuFrame& request)
+{
+    // The answer carries the request's header, so that the program can match it; its payload is the report.
+    auto answer = Apply(objects, request);
+    if (answer)
+        answer->command = request.command;
+    return answer;
+}

@@ -1,0 +1,313 @@
+#pragma once
+// The processing objects an emulated DSP device keeps (gain stages, delays, filter bands, dynamic-EQ bands,
+// compressors, limiters, graphic EQs), in device units with thresholds relative to the maximum level, and the byte
+// forms they travel in: their images inside parameter blocks, the single-object sets the program sends and the
+// reports the device answers them with. The devices that use these layouts differ only in how many objects they
+// have and where they sit; each says that through IEmuDspObjects. Written from the emulator's own reading of the
+// layouts, never through the program's block classes, so that a test against it checks the program's layouts.
+
+#include "tests/emulator/CEmuFrame.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct EmuGain {
+    int32_t gain = 0;
+    int32_t gain2 = 0;
+    int32_t gain3 = 0;
+    uint8_t flags = 0; // bit 0 mute, bit 1 polarity
+    uint8_t lock = 0;
+    friend bool operator==(const EmuGain&, const EmuGain&) = default;
+};
+
+struct EmuDelay {
+    int32_t delay = 0; // microseconds
+    int32_t delay2 = 0;
+    uint8_t lock = 0;
+    friend bool operator==(const EmuDelay&, const EmuDelay&) = default;
+};
+
+struct EmuFilter {
+    int32_t frequency = 100000; // hundredths of a hertz
+    int32_t gain = 0;
+    int32_t q = 300;
+    uint8_t type = 0;
+    uint8_t bypass = 0;
+    uint8_t lock = 0;
+    friend bool operator==(const EmuFilter&, const EmuFilter&) = default;
+};
+
+struct EmuDynamicEq {
+    int32_t threshold = -1000; // relative to the maximum level
+    int32_t attack = 45000;
+    int32_t release = 720000;
+    int32_t ratio = 8;
+    int32_t auxLevel = 0;
+    uint8_t spare2 = 0;
+    int32_t frequency = 100000;
+    int32_t gain = 1200;
+    int32_t q = 300;
+    uint8_t type = 0;
+    uint8_t bypass = 1;
+    uint8_t spare1 = 0;
+    uint32_t mode = 0x80000002u;
+    friend bool operator==(const EmuDynamicEq&, const EmuDynamicEq&) = default;
+};
+
+struct EmuCompressor {
+    int32_t threshold = 0; // relative to the maximum level
+    int32_t attack = 45000;
+    int32_t release = 720000;
+    int32_t ratio = 1;
+    int32_t knee = 400;
+    int8_t spare = 0;
+    friend bool operator==(const EmuCompressor&, const EmuCompressor&) = default;
+};
+
+struct EmuLimiter {
+    int32_t threshold = 0; // relative to the maximum level
+    int32_t attack = 45000;
+    int32_t releaseFactor = 16;
+    int32_t clipThreshold = 400;
+    int32_t clipReleaseFactor = 16;
+    int32_t autoMode = 1;
+    uint8_t lock = 0;
+    friend bool operator==(const EmuLimiter&, const EmuLimiter&) = default;
+};
+
+struct EmuGraphicEq {
+    std::array<int32_t, 28> bands{};
+    uint8_t bypass = 0;
+    uint8_t spare = 0;
+    friend bool operator==(const EmuGraphicEq&, const EmuGraphicEq&) = default;
+};
+
+// Object types as the device names them in object frames (the frame's sub-index).
+namespace emu_dsp {
+constexpr int32_t kTypeGain = 0;
+constexpr int32_t kTypeMatrix = 1;
+constexpr int32_t kTypeDelay = 2;
+constexpr int32_t kTypeFilter = 3;
+constexpr int32_t kTypeLimiter = 4;
+constexpr int32_t kTypeCompressor = 5;
+constexpr int32_t kTypeDynamicEq = 6;
+constexpr int32_t kTypeGraphicEq = 11;
+constexpr int32_t kTypeNetworkMatrix = 12;
+constexpr int32_t kTypeOffsetGain = 13;
+
+// Sizes of the objects in block data.
+constexpr size_t kGainSize = 16;
+constexpr size_t kDelaySize = 12;
+constexpr size_t kFilterSize = 16;
+constexpr size_t kShortFilterSize = 8;
+constexpr size_t kDynamicEqSize = 44;
+constexpr size_t kCompressorSize = 24;
+constexpr size_t kLimiterSize = 28;
+constexpr size_t kGraphicEqSize = 116;
+} // namespace emu_dsp
+
+// Appends little-endian fields; the filler bytes the layouts leave are written as zeros.
+struct EmuWriter {
+    std::vector<uint8_t>& out;
+    void Int(int32_t value) { EmuPutInt32(out, value); }
+    void Byte(uint8_t value) { out.push_back(value); }
+    void Fill(size_t count) { out.insert(out.end(), count, 0); }
+};
+
+// Reads little-endian fields in order; the caller has checked the size.
+struct EmuReader {
+    const uint8_t* p;
+    int32_t Int()
+    {
+        const int32_t value = EmuGetInt32(p);
+        p += 4;
+        return value;
+    }
+    uint8_t Byte() { return *p++; }
+    void Skip(size_t count) { p += count; }
+};
+
+// --- Objects in block data. The short filter form keeps only the frequency and the bytes; gain and Q stay as the
+// device holds them.
+void EmuWriteObject(EmuWriter& w, const EmuGain& g);
+void EmuReadObject(EmuReader& r, EmuGain& g);
+void EmuWriteObject(EmuWriter& w, const EmuDelay& d);
+void EmuReadObject(EmuReader& r, EmuDelay& d);
+void EmuWriteObject(EmuWriter& w, const EmuFilter& f);
+void EmuReadObject(EmuReader& r, EmuFilter& f);
+void EmuWriteShortFilter(EmuWriter& w, const EmuFilter& f);
+void EmuReadShortFilter(EmuReader& r, EmuFilter& f);
+void EmuWriteObject(EmuWriter& w, const EmuDynamicEq& d);
+void EmuReadObject(EmuReader& r, EmuDynamicEq& d);
+void EmuWriteObject(EmuWriter& w, const EmuCompressor& c);
+void EmuReadObject(EmuReader& r, EmuCompressor& c);
+void EmuWriteObject(EmuWriter& w, const EmuLimiter& l);
+void EmuReadObject(EmuReader& r, EmuLimiter& l);
+void EmuWriteObject(EmuWriter& w, const EmuGraphicEq& g);
+void EmuReadObject(EmuReader& r, EmuGraphicEq& g);
+
+// Where a device keeps each object a frame can name; null where it has none. `channel` is the frame's object
+// index, already checked against the device's channel count.
+class IEmuDspObjects {
+public:
+    virtual int Channels() const = 0;
+    virtual EmuGain* Gain(int channel) = 0;
+    virtual EmuGain* OffsetGain(int) { return nullptr; }
+    // The matrix gain from `source` to the output `channel` (local or network matrix).
+    virtual EmuGain* MatrixGain(int channel, int source, bool network) = 0;
+    virtual EmuDelay* Delay(int channel) = 0;
+    // A filter by the band number of filter frames; `crossover` is set for a high- or low-pass filter.
+    virtual EmuFilter* Filter(int channel, int band, bool& crossover) = 0;
+    virtual EmuLimiter* Limiter(int channel) = 0;
+    virtual EmuCompressor* Compressor(int channel) = 0;
+    virtual EmuDynamicEq* DynamicEq(int channel, int band) = 0;
+    virtual EmuGraphicEq* GraphicEq(int) { return nullptr; }
+
+protected:
+    ~IEmuDspObjects() = default;
+};
+
+// The locator of a processor laid out in the usual way: inputs 0..kInputs-1 with kInputBands PEQ bands, a high-pass
+// filter (band kInputBands), a compressor and kDeqBands dynamic-EQ bands; outputs after them with kOutputBands PEQ
+// bands, high- and low-pass filters (bands kOutputBands and kOutputBands + 1) and a limiter; a gain and a delay
+// on every channel and a matrix gain from every input into every output. Offset gains, a network matrix and
+// graphic EQs are there when the settings have them.
+template <class Settings>
+class EmuDspObjectsOf final : public IEmuDspObjects {
+public:
+    static constexpr int kInputs = Settings::kInputs;
+    static constexpr int kOutputs = Settings::kOutputs;
+
+    explicit EmuDspObjectsOf(Settings& s) : m_s(s) {}
+
+    int Channels() const override { return kInputs + kOutputs; }
+    EmuGain* Gain(int channel) override { return &m_s.gains[size_t(channel)]; }
+    EmuGain* OffsetGain(int channel) override
+    {
+        if constexpr (requires { m_s.offsetGains; })
+            return channel < kInputs ? nullptr : &m_s.offsetGains[size_t(channel - kInputs)];
+        return nullptr;
+    }
+    EmuGain* MatrixGain(int channel, int source, bool network) override
+    {
+        if (channel < kInputs || source < 0 || source >= kInputs)
+            return nullptr;
+        const size_t at = size_t(source * kOutputs + channel - kInputs);
+        if constexpr (requires { m_s.networkMatrix; })
+            return network ? &m_s.networkMatrix[at] : &m_s.matrix[at];
+        return network ? nullptr : &m_s.matrix[at];
+    }
+    EmuDelay* Delay(int channel) override { return &m_s.delays[size_t(channel)]; }
+    EmuFilter* Filter(int channel, int band, bool& crossover) override
+    {
+        crossover = false;
+        if (channel < kInputs) {
+            if (band >= 0 && band < Settings::kInputBands)
+                return &m_s.inputEqs[size_t(channel * Settings::kInputBands + band)];
+            crossover = band == Settings::kInputBands;
+            return crossover ? &m_s.inputHighPass[size_t(channel)] : nullptr;
+        }
+        const size_t o = size_t(channel - kInputs);
+        if (band >= 0 && band < Settings::kOutputBands)
+            return &m_s.outputEqs[o * Settings::kOutputBands + size_t(band)];
+        crossover = band == Settings::kOutputBands || band == Settings::kOutputBands + 1;
+        if (!crossover)
+            return nullptr;
+        return band == Settings::kOutputBands ? &m_s.outputHighPass[o] : &m_s.outputLowPass[o];
+    }
+    EmuLimiter* Limiter(int channel) override
+    {
+        return channel < kInputs ? nullptr : &m_s.limiters[size_t(channel - kInputs)];
+    }
+    EmuCompressor* Compressor(int channel) override
+    {
+        return channel < kInputs ? &m_s.compressors[size_t(channel)] : nullptr;
+    }
+    EmuDynamicEq* DynamicEq(int channel, int band) override
+    {
+        if (channel >= kInputs || band < 0 || band >= Settings::kDeqBands)
+            return nullptr;
+        return &m_s.dynamicEqs[size_t(channel * Settings::kDeqBands + band)];
+    }
+    EmuGraphicEq* GraphicEq(int channel) override
+    {
+        if constexpr (requires { m_s.graphicEqs; })
+            return channel < kInputs ? &m_s.graphicEqs[size_t(channel)] : nullptr;
+        return nullptr;
+    }
+
+private:
+    Settings& m_s;
+};
+
+// One filter band as the channel answers carry it: type, frequency, gain, Q as int32, then the bypass byte and
+// (outputs only) the lock byte, in 20 bytes.
+void EmuWriteAnswerBand(EmuWriter& w, const EmuFilter& f, bool withLock);
+
+// The answer to the object-level information request of a channel of a processor laid out as EmuDspObjectsOf
+// says. An input: gain, compressor, dynamic-EQ bands, PEQ bands, high-pass filter, the graphic EQ where there is
+// one, the delay. An output: PEQ bands, high- and low-pass filters, gain, limiter, the matrix gains from every
+// input, the delay (with its second word and lock where Settings::kFullOutputDelay).
+template <class Settings>
+std::vector<uint8_t> EmuChannelAnswer(const Settings& s, int channel)
+{
+    constexpr int kInputs = Settings::kInputs;
+    constexpr int kOutputs = Settings::kOutputs;
+    std::vector<uint8_t> out;
+    if (channel < 0 || channel >= kInputs + kOutputs)
+        return out;
+    EmuWriter w{out};
+    if (channel < kInputs) {
+        const int i = channel;
+        const auto& g = s.gains[size_t(i)];
+        w.Int(g.gain), w.Int(g.gain2), w.Int(g.gain3), w.Byte(g.flags), w.Fill(3);
+        const auto& c = s.compressors[size_t(i)];
+        w.Int(c.threshold), w.Int(c.attack), w.Int(c.release), w.Int(c.knee), w.Int(c.ratio);
+        w.Fill(4);
+        for (int b = 0; b < Settings::kDeqBands; ++b) {
+            const auto& d = s.dynamicEqs[size_t(i * Settings::kDeqBands + b)];
+            w.Int(d.type), w.Int(d.frequency), w.Int(d.gain), w.Int(d.q), w.Byte(d.bypass), w.Fill(3);
+            w.Int(d.threshold), w.Int(d.attack), w.Int(d.release), w.Int(d.auxLevel), w.Int(d.ratio);
+            w.Int(int32_t(d.mode));
+        }
+        for (int b = 0; b < Settings::kInputBands; ++b)
+            EmuWriteAnswerBand(w, s.inputEqs[size_t(i * Settings::kInputBands + b)], false);
+        const auto& hp = s.inputHighPass[size_t(i)];
+        w.Int(hp.type), w.Int(hp.frequency), w.Byte(hp.bypass), w.Fill(3);
+        if constexpr (requires { s.graphicEqs; }) {
+            for (int32_t band : s.graphicEqs[size_t(i)].bands)
+                w.Int(band);
+            w.Byte(s.graphicEqs[size_t(i)].bypass), w.Fill(3);
+        }
+        w.Int(s.delays[size_t(i)].delay);
+    } else {
+        const int o = channel - kInputs;
+        for (int b = 0; b < Settings::kOutputBands; ++b)
+            EmuWriteAnswerBand(w, s.outputEqs[size_t(o * Settings::kOutputBands + b)], true);
+        for (const auto* f : {&s.outputHighPass[size_t(o)], &s.outputLowPass[size_t(o)]}) {
+            w.Int(f->type), w.Int(f->frequency), w.Byte(f->bypass), w.Byte(f->lock), w.Fill(2);
+        }
+        const auto& g = s.gains[size_t(channel)];
+        w.Int(g.gain), w.Int(g.gain2), w.Int(g.gain3), w.Byte(g.flags), w.Byte(g.lock), w.Fill(2);
+        EmuWriteObject(w, s.limiters[size_t(o)]);
+        for (int i = 0; i < kInputs; ++i) {
+            const auto& m = s.matrix[size_t(i * kOutputs + o)];
+            w.Int(m.gain), w.Int(m.gain2), w.Int(m.gain3), w.Byte(m.flags & 1), w.Fill(3);
+        }
+        const auto& d = s.delays[size_t(channel)];
+        w.Int(d.delay);
+        if constexpr (Settings::kFullOutputDelay)
+            w.Int(d.delay2), w.Byte(d.lock), w.Fill(3);
+    }
+    return out;
+}
+
+// Applies a single-object set the program sends (object index = channel, sub-index = object type) and returns
+// the device's answer to it: the object's report as the device sends it on its own (with the request's command,
+// so that the program can match it), the request itself for objects the device answers by echo, or nothing when
+// the frame names no object of the device.
+std::optional<CEmuFrame> EmuApplyObjectSet(IEmuDspObjects& objects, const CEmuFrame& request);
+// The device's own report of one object: gain (0), delay (2), filter band (3), limiter (4) or offset gain (13).
+std::optional<CEmuFrame> EmuObjectReport(IEmuDspObjects& objects, int channel, int objectType, int band = 0);

@@ -1,0 +1,129 @@
+#include "tests/emulator/r7b/CEmuR7BSettings.h"
+
+using namespace emu_dsp;
+
+namespace {
+
+constexpr int kInputs = CEmuR7BSettings::kInputs;
+constexpr int kOutputs = CEmuR7BSettings::kOutputs;
+constexpr int kInputBands = CEmuR7BSettings::kInputBands;
+constexpr int kOutputBands = CEmuR7BSettings::kOutputBands;
+constexpr int kDeqBands = CEmuR7BSettings::kDeqBands;
+
+// How one object travels in a block: its full form, or the short form of a crossover filter.
+enum class Form { Full, Short };
+
+} // namespace
+
+// Calls visit(object, form) for every object of block `block` in the order the device packs them: blocks 0 and 1
+// hold inputs 0-3 and 4-7 (gain, PEQ bands, high-pass, compressor, dynamic-EQ bands), block 2 every delay, blocks
+// 3 and 4 the local and network matrices by output, blocks 5 and 6 outputs 0-3 and 4-7 (PEQ bands, high- and
+// low-pass, offset gain, gain, limiter).
+template <class Settings, class Visit>
+bool CEmuR7BSettings::ForEachObject(Settings& s, int block, Visit&& visit)
+{
+    switch (block) {
+    case 0:
+    case 1:
+        for (int i = block * 4; i < block * 4 + 4; ++i) {
+            visit(s.gains[size_t(i)], Form::Full);
+            for (int b = 0; b < kInputBands; ++b)
+                visit(s.inputEqs[size_t(i * kInputBands + b)], Form::Full);
+            visit(s.inputHighPass[size_t(i)], Form::Short);
+            visit(s.compressors[size_t(i)], Form::Full);
+            for (int b = 0; b < kDeqBands; ++b)
+                visit(s.dynamicEqs[size_t(i * kDeqBands + b)], Form::Full);
+        }
+        return true;
+    case 2:
+        for (auto& delay : s.delays)
+            visit(delay, Form::Full);
+        return true;
+    case 3:
+    case 4:
+        for (int o = 0; o < kOutputs; ++o)
+            for (int i = 0; i < kInputs; ++i)
+                visit((block == 3 ? s.matrix : s.networkMatrix)[size_t(i * kOutputs + o)], Form::Full);
+        return true;
+    case 5:
+    case 6:
+        for (int o = (block - 5) * 4; o < (block - 4) * 4; ++o) {
+            for (int b = 0; b < kOutputBands; ++b)
+                visit(s.outputEqs[size_t(o * kOutputBands + b)], Form::Full);
+            visit(s.outputHighPass[size_t(o)], Form::Short);
+            visit(s.outputLowPass[size_t(o)], Form::Short);
+            visit(s.offsetGains[size_t(o)], Form::Full);
+            visit(s.gains[size_t(kInputs + o)], Form::Full);
+            visit(s.limiters[size_t(o)], Form::Full);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+size_t CEmuR7BSettings::BlockSize(int block)
+{
+    constexpr size_t input =
+        kGainSize + kInputBands * kFilterSize + kShortFilterSize + kCompressorSize + kDeqBands * kDynamicEqSize;
+    constexpr size_t output = kOutputBands * kFilterSize + 2 * kShortFilterSize + 2 * kGainSize + kLimiterSize;
+    switch (block) {
+    case 0:
+    case 1:
+        return 4 * input;
+    case 2:
+        return kChannels * kDelaySize;
+    case 3:
+    case 4:
+        return kInputs * kOutputs * kGainSize;
+    case 5:
+    case 6:
+        return 4 * output;
+    default:
+        return 0;
+    }
+}
+
+std::vector<uint8_t> CEmuR7BSettings::WriteBlock(int block) const
+{
+    std::vector<uint8_t> out;
+    EmuWriter w{out};
+    ForEachObject(*this, block, [&](const auto& object, Form form) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(object)>, EmuFilter>) {
+            if (form == Form::Short) {
+                EmuWriteShortFilter(w, object);
+                return;
+            }
+        }
+        EmuWriteObject(w, object);
+    });
+    return out;
+}
+
+bool CEmuR7BSettings::ReadBlock(int block, const uint8_t* data, size_t size)
+{
+    if (BlockSize(block) == 0 || size < BlockSize(block))
+        return false;
+    EmuReader r{data};
+    ForEachObject(*this, block, [&](auto& object, Form form) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(object)>, EmuFilter>) {
+            if (form == Form::Short) {
+                EmuReadShortFilter(r, object);
+                return;
+            }
+        }
+        EmuReadObject(r, object);
+    });
+    return true;
+}
+
+std::vector<uint8_t> CEmuR7BSettings::ChannelAnswer(int channel) const
+{
+    return EmuChannelAnswer(*this, channel);
+}
+
+std::optional<CEmuFrame> CEmuR7BSettings::ApplyObjectSet(const CEmuFrame& request)
+{
+    EmuDspObjectsOf<CEmuR7BSettings> objects(*this);
+    return EmuApplyObjectSet(objects, request);
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "tests/emulator/IEmuFamily.h"
+
+const IEmuFamily& EmuW3LFamily();

@@ -1,0 +1,327 @@
+#include "tests/emulator/zkn52/CEmuZKN52.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kGetInfo = 104;
+constexpr int32_t kPoll = 111;
+constexpr int32_t kSetName = 113;
+constexpr int32_t kPresetList = 118;
+constexpr int32_t kPresetHeader = 119;
+constexpr int32_t kPresetData = 120;
+constexpr int32_t kSettingsSent = 124;
+constexpr int32_t kSetHeader = 125;
+constexpr int32_t kSetBlock = 126;
+constexpr int32_t kSettingsBlock = 140;
+constexpr int32_t kGpio = 141;
+constexpr int32_t kInputNames = 153;
+constexpr int32_t kMaxLevel = 2200;
+constexpr int32_t kBandFrequencies[16] = {3175,  4375,  6250,   8750,   12500,  17500,  25000,  35000,
+                                          50000, 70000, 100000, 140000, 200000, 280000, 400000, 560000};
+
+void Put(std::vector<uint8_t>& out, size_t at, int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + size_t(i)] = uint8_t(uint32_t(value) >> (8 * i));
+}
+
+} // namespace
+
+size_t CEmuZKN52::BlockSize(int block)
+{
+    if (block == 0)
+        return 16 * 12;
+    if (block == 1)
+        return 16 * 16;
+    if (block >= 2 && block <= 5)
+        return 4 * 16 * 16;
+    if (block >= 6 && block <= 9)
+        return 4 * 332;
+    return 0;
+}
+
+std::vector<uint8_t> CEmuZKN52::DefaultBlock(int block, int32_t model, int variant)
+{
+    std::vector<uint8_t> b(BlockSize(block), 0);
+    if (block == 0) {
+        for (int o = 0; o < 16; ++o)
+            Put(b, size_t(12 * o), 1000 * o + 10 * variant);
+    } else if (block == 1) {
+        for (int i = 0; i < 16; ++i)
+            Put(b, size_t(16 * i), -10 * i - variant);
+    } else if (block <= 5) {
+        size_t at = 0;
+        for (int o = 4 * (block - 2); o < 4 * (block - 1); ++o)
+            for (int i = 0; i < 16; ++i, at += 16) {
+                Put(b, at, -20 * i - variant);
+                // Input n feeds output n and, as the device was set up, output n + 1 too.
+                b[at + 12] = i == o || i == (o + 15) % 16 ? 0 : 1;
+            }
+    } else {
+        size_t at = 0;
+        for (int o = 4 * (block - 6); o < 4 * (block - 5); ++o) {
+            for (int k = 0; k < 16; ++k, at += 16) {
+                Put(b, at, kBandFrequencies[k]);
+                Put(b, at + 4, 100 * ((o + k) % 7) - 300);
+                Put(b, at + 8, 300 + 10 * o + variant);
+                b[at + 13] = k == 5 ? 1 : 0; // bypassed
+            }
+            Put(b, at, 2000 + 100 * o);
+            b[at + 4] = 108;
+            at += 8;
+            Put(b, at, 2000000);
+            b[at + 4] = 208;
+            b[at + 5] = 1;
+            at += 8;
+            Put(b, at, -50 * o);
+            at += 16;
+            Put(b, at, model == 507 ? -300 - variant : -100 * o - variant);
+            b[at + 12] = o == 3 ? 1 : o == 6 ? 2 : 0; // output 4 muted, output 7 inverted
+            at += 16;
+            Put(b, at, -100 * o);
+            Put(b, at + 4, 45000);
+            Put(b, at + 8, 16);
+            Put(b, at + 12, 400);
+            Put(b, at + 16, 16);
+            Put(b, at + 20, 1);
+            at += 28;
+        }
+    }
+    return b;
+}
+
+CEmuZKN52::CEmuZKN52(int32_t modelCode, std::array<uint8_t, 6> mac, std::string name, std::vector<int> storedSlots)
+    : m_model(modelCode)
+{
+    std::copy_n(name.begin(), std::min<size_t>(name.size(), 49), m_info.begin());
+    std::copy(mac.begin(), mac.end(), m_info.begin() + 52);
+    std::vector<uint8_t> words(kInfoSize);
+    Put(words, 60, kFirmware);
+    Put(words, 64, 96000);
+    Put(words, 68, 96000);
+    std::copy(words.begin() + 60, words.begin() + 72, m_info.begin() + 60);
+    m_info[86] = 64;
+    m_info[92] = 1;
+    m_info[93] = 192;
+    m_info[94] = 168;
+    m_info[95] = 1;
+    m_info[96] = 60;
+    m_info[97] = 24;
+    std::copy(m_gpio.begin(), m_gpio.end(), m_info.begin() + 88);
+    for (int p = 0; p <= kSlots; ++p) {
+        CEmuZKN52Preset& preset = m_presets[size_t(p)];
+        const std::string title = p == 0 ? "Current" : "Stored " + std::to_string(p);
+        std::copy(title.begin(), title.end(), preset.header.begin());
+        for (int o = 0; o < 16; ++o) {
+            const std::string out = "Out " + std::to_string(o + 1) + (p == 0 ? "" : "p");
+            std::copy(out.begin(), out.end(), preset.header.begin() + 64 + 12 * o);
+        }
+        std::vector<uint8_t> h(512, 0);
+        Put(h, 256, 96000);
+        Put(h, 264, p == 0 ? 0 : (p % 2 == 0 ? 9 : 4));
+        for (int o = 0; o < 16; ++o) {
+            // In the stored presets outputs 1 and 2 (0-based) are linked.
+            const int32_t mask = p != 0 && (o == 1 || o == 2) ? 0x6 : 1 << o;
+            for (int set = 0; set < 3; ++set)
+                Put(h, size_t(276 + 64 * set + 4 * o), mask);
+        }
+        std::copy(h.begin() + 256, h.begin() + 468, preset.header.begin() + 256);
+        for (int b = 0; b < kBlocks; ++b)
+            preset.blocks[size_t(b)] = DefaultBlock(b, modelCode, p);
+    }
+    for (int slot : storedSlots)
+        if (slot >= 0 && slot < kSlots)
+            m_stored[size_t(slot)] = 1;
+    for (int i = 0; i < 16; ++i)
+        m_inputNames[size_t(i)] = "Net " + std::to_string(i + 1);
+    m_meters.assign(34, 0);
+}
+
+void CEmuZKN52::Attach(CEmulatedDevice& device)
+{
+    device.SetRequestHandler([this](const CEmuFrame& request) { return Answer(request); });
+}
+
+CEmuZKN52Preset CEmuZKN52::Preset(int preset) const
+{
+    std::lock_guard guard(m_lock);
+    return m_presets.at(size_t(preset));
+}
+
+bool CEmuZKN52::IsStored(int slot) const
+{
+    std::lock_guard guard(m_lock);
+    return m_stored.at(size_t(slot)) != 0;
+}
+
+std::array<uint8_t, CEmuZKN52::kInfoSize> CEmuZKN52::InfoRecord() const
+{
+    std::lock_guard guard(m_lock);
+    return m_info;
+}
+
+std::array<uint8_t, 4> CEmuZKN52::Gpio() const
+{
+    std::lock_guard guard(m_lock);
+    return m_gpio;
+}
+
+std::string CEmuZKN52::InputName(int input) const
+{
+    std::lock_guard guard(m_lock);
+    return m_inputNames.at(size_t(input));
+}
+
+void CEmuZKN52::SetMeterWords(std::vector<int32_t> words)
+{
+    std::lock_guard guard(m_lock);
+    m_meters = std::move(words);
+}
+
+std::vector<uint8_t> CEmuZKN52::OutputReport(int output) const
+{
+    std::lock_guard guard(m_lock);
+    std::vector<uint8_t> r(kOutputReport, 0);
+    const auto& blocks = m_presets[0].blocks;
+    const uint8_t* e = blocks[size_t(6 + output / 4)].data() + 332 * (output % 4);
+    for (int k = 0; k < 16; ++k, e += 16) {
+        const size_t at = size_t(20 * k);
+        Put(r, at, e[12]);
+        Put(r, at + 4, EmuGetInt32(e));
+        Put(r, at + 8, EmuGetInt32(e + 4));
+        Put(r, at + 12, EmuGetInt32(e + 8));
+        r[at + 16] = e[13];
+        r[at + 17] = e[14];
+    }
+    for (int pass = 0; pass < 2; ++pass, e += 8) {
+        const size_t at = size_t(320 + 12 * pass);
+        Put(r, at, e[4]);
+        Put(r, at + 4, EmuGetInt32(e));
+        r[at + 8] = e[5];
+        r[at + 9] = e[6];
+    }
+    e += 16; // offset gain: not in the report
+    Put(r, 344, EmuGetInt32(e));
+    r[356] = e[12];
+    r[357] = e[13];
+    e += 16;
+    for (int w = 0; w < 6; ++w)
+        Put(r, size_t(360 + 4 * w), EmuGetInt32(e + 4 * w));
+    Put(r, 384, e[24]);
+    Put(r, 388, EmuGetInt32(blocks[0].data() + 12 * output));
+    return r;
+}
+
+std::optional<std::vector<CEmuFrame>> CEmuZKN52::Answer(const CEmuFrame& request)
+{
+    const auto& p = request.payload;
+    if (request.index >= 0) {
+        if (request.index >= 16)
+            return std::nullopt;
+        if (request.subIndex == -1 && request.command == kGetInfo)
+            return std::vector<CEmuFrame>{{request.index, -1, kGetInfo, OutputReport(request.index)}};
+        // A change of one block is taken as sent and answered with its frame.
+        return std::vector<CEmuFrame>{request};
+    }
+    CEmuFrame reply{-1, request.subIndex, request.command, {}};
+    std::lock_guard guard(m_lock);
+    switch (request.command) {
+    case kGetInfo:
+        EmuPutInt32(reply.payload, m_model);
+        EmuPutInt32(reply.payload, 0);
+        reply.payload.insert(reply.payload.end(), m_info.begin(), m_info.end());
+        break;
+    case kPoll:
+        for (int32_t w : m_meters)
+            EmuPutInt32(reply.payload, w);
+        break;
+    case kSetName:
+        if (p.size() >= 54) {
+            std::fill_n(m_info.begin(), 50, 0);
+            std::copy_n(p.begin() + 4, 50, m_info.begin());
+        }
+        break;
+    case kPresetList:
+        EmuPutInt32(reply.payload, kSlots);
+        reply.payload.insert(reply.payload.end(), m_stored.begin(), m_stored.end());
+        break;
+    case kPresetHeader: {
+        const int32_t preset = request.ValueAt(0);
+        if (preset < 0 || preset > kSlots)
+            return std::nullopt;
+        EmuPutInt32(reply.payload, preset);
+        EmuPutInt32(reply.payload, 512);
+        const auto& header = m_presets[size_t(preset)].header;
+        reply.payload.insert(reply.payload.end(), header.begin(), header.end());
+        break;
+    }
+    case kPresetData: {
+        const int32_t slot = request.ValueAt(0);
+        const int32_t block = request.ValueAt(4);
+        if (slot < 0 || slot >= kSlots || block < 0 || block >= kBlocks)
+            return std::nullopt;
+        const auto& data = m_presets[size_t(slot + 1)].blocks[size_t(block)];
+        EmuPutInt32(reply.payload, slot);
+        EmuPutInt32(reply.payload, block);
+        EmuPutInt32(reply.payload, int32_t(data.size()));
+        reply.payload.insert(reply.payload.end(), data.begin(), data.end());
+        break;
+    }
+    case kSettingsBlock: {
+        const int32_t block = request.ValueAt(0);
+        if (block < 0 || block >= kBlocks)
+            return std::nullopt;
+        const auto& data = m_presets[0].blocks[size_t(block)];
+        EmuPutInt32(reply.payload, block);
+        EmuPutInt32(reply.payload, int32_t(data.size()));
+        reply.payload.insert(reply.payload.end(), data.begin(), data.end());
+        break;
+    }
+    case kGpio:
+        reply.payload.assign(m_gpio.begin(), m_gpio.end());
+        break;
+    case kInputNames: {
+        const int32_t group = request.ValueAt(0);
+        if (group != 0 && group != 1)
+            return std::nullopt;
+        EmuPutInt32(reply.payload, 0);
+        EmuPutInt32(reply.payload, group);
+        for (int k = 0; k < 8; ++k) {
+            std::array<uint8_t, 64> field{};
+            const std::string& name = m_inputNames[size_t(8 * group + k)];
+            std::copy_n(name.begin(), std::min<size_t>(name.size(), 63), field.begin());
+            reply.payload.insert(reply.payload.end(), field.begin(), field.end());
+        }
+        break;
+    }
+    case kSetHeader: {
+        const int32_t preset = request.ValueAt(0);
+        if (preset < 0 || preset > kSlots || p.size() < 8 + 512)
+            return std::nullopt;
+        std::copy_n(p.begin() + 8, 512, m_presets[size_t(preset)].header.begin());
+        EmuPutInt32(reply.payload, 0);
+        break;
+    }
+    case kSetBlock: {
+        const int32_t preset = request.ValueAt(0);
+        const int32_t block = request.ValueAt(4);
+        const int32_t n = request.ValueAt(8);
+        if (preset < 0 || preset > kSlots || block < 0 || block >= kBlocks || n != int32_t(BlockSize(block)) ||
+            p.size() < 12 + size_t(n))
+            return std::nullopt;
+        m_presets[size_t(preset)].blocks[size_t(block)].assign(p.begin() + 12, p.begin() + 12 + n);
+        if (preset > 0)
+            m_stored[size_t(preset - 1)] = 1;
+        EmuPutInt32(reply.payload, 0);
+        break;
+    }
+    case kSettingsSent:
+        EmuPutInt32(reply.payload, 0);
+        break;
+    default:
+        return std::nullopt;
+    }
+    return std::vector<CEmuFrame>{reply};
+}

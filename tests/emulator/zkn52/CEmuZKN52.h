@@ -1,0 +1,64 @@
+#pragma once
+// An emulated ZKN52 device: the 132-byte information record, the current settings and 100 preset slots as the ten
+// parameter blocks and the 512-byte header the device speaks, the contact bytes, the slot list, the network input
+// names, the meter report with its two trailing words and the 392-byte output reports after a settings change.
+// It keeps what the program sends (name, headers, blocks). Its bytes come from its own reading of the wire
+// layouts, never from the program's classes. Install it with Attach; safe from any thread.
+
+#include "tests/emulator/CEmulatedDevice.h"
+#include "tests/emulator/IEmuFamily.h"
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CEmuZKN52Preset {
+    std::array<uint8_t, 512> header{};
+    std::array<std::vector<uint8_t>, 10> blocks;
+};
+
+class CEmuZKN52 : public IEmuPlayedDevice {
+public:
+    static constexpr int kSlots = 100;
+    static constexpr int kBlocks = 10;
+    static constexpr size_t kInfoSize = 132;
+    static constexpr size_t kOutputReport = 392;
+    static constexpr int32_t kFirmware = 200100;
+
+    // The current settings and each slot start distinct and valid, derived from their place; the slots listed
+    // hold presets. Model 507 gives every output the same gain, as its outputs share one.
+    CEmuZKN52(int32_t modelCode, std::array<uint8_t, 6> mac, std::string name, std::vector<int> storedSlots = {});
+
+    static bool IsZKN52Model(int32_t model) { return model == 502 || model == 505 || model == 507; }
+    static size_t BlockSize(int block);
+
+    void Attach(CEmulatedDevice& device);
+
+    // --- State (copies; `preset` 0 = current settings, p = slot p - 1)
+    CEmuZKN52Preset Preset(int preset) const;
+    bool IsStored(int slot) const;
+    std::array<uint8_t, kInfoSize> InfoRecord() const;
+    std::array<uint8_t, 4> Gpio() const;
+    std::string InputName(int input) const;
+    void SetMeterWords(std::vector<int32_t> words);
+    // The device's own report of one output, in the 392-byte layout, from its current blocks.
+    std::vector<uint8_t> OutputReport(int output) const;
+
+    // --- Layouts, for tests that check the bytes
+    static std::vector<uint8_t> DefaultBlock(int block, int32_t model, int variant);
+
+private:
+    std::optional<std::vector<CEmuFrame>> Answer(const CEmuFrame& request);
+
+    int32_t m_model;
+    mutable std::mutex m_lock;
+    std::array<uint8_t, kInfoSize> m_info{};
+    std::array<CEmuZKN52Preset, kSlots + 1> m_presets;
+    std::array<uint8_t, kSlots> m_stored{};
+    std::array<uint8_t, 4> m_gpio{0x01, 0x1B, 0x02, 0x00};
+    std::array<std::string, 16> m_inputNames;
+    std::vector<int32_t> m_meters;
+};
