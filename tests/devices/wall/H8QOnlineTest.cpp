@@ -13,8 +13,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace h8q_test;
-
+namespace h8q_test {
 namespace {
 
 class H8QOnlineTest : public H8QTest {
@@ -143,3 +142,4 @@ TEST_F(H8QOnlineTest, SendingLeavesTheControllerHoldingTheDocumentByteForByte)
 }
 
 } // namespace
+} // namespace h8q_test

@@ -13,8 +13,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace h8q_test;
-
+namespace h8q_test {
 namespace {
 
 // The answer to a pane request: the slot, then the pane's record.
@@ -325,3 +324,4 @@ TEST_F(H8QTest, BadAnswersLeaveTheModelUnchanged)
 }
 
 } // namespace
+} // namespace h8q_test

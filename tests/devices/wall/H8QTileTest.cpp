@@ -13,8 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-using namespace h8q_test;
-
+namespace h8q_test {
 namespace {
 
 class CTileH8Q : public CH8QDevice {
@@ -203,3 +202,4 @@ TEST_F(H8QTileTest, APictureOfTheRowsIsWrittenWhenAsked)
 }
 
 } // namespace
+} // namespace h8q_test
