@@ -183,14 +183,8 @@ bool CH8QDevice::AreAllPagesValid() const
 
 bool CH8QDevice::AreRemoteTargetsValid()
 {
-    for (std::uint32_t word : m_pageWords) {
-        if (KindOf(word) == 0)
-            continue;
-        const CRemoteControlItemData* pane = GetPane(SlotOf(word));
-        if (pane != nullptr && !pane->AreTargetsValid())
-            return false;
-    }
-    return std::all_of(m_timedPresets.begin(), m_timedPresets.end(),
+    return AreAllPagesValid() &&
+           std::all_of(m_timedPresets.begin(), m_timedPresets.end(),
                        [](const CH8QTimedPresetRecallItemData& timed) { return timed.AreTargetsValid(); });
 }
 

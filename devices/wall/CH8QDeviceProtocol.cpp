@@ -7,6 +7,8 @@
 #include "devices/wall/CH8QPanes.h"
 #include "foundation/types/FixedText.h"
 
+#include <boost/endian/conversion.hpp>
+
 #include <vector>
 
 namespace {
@@ -20,8 +22,7 @@ constexpr std::size_t kTimedPresetEntries = (h8q::kPaneBufferSize - kTimedPreset
 
 void Put(std::uint8_t* at, std::int32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        at[i] = std::uint8_t(std::uint32_t(value) >> (8 * i));
+    boost::endian::store_little_s32(at, value);
 }
 
 std::unique_ptr<CDeviceMessage> Message(std::int32_t command, const std::vector<std::uint8_t>& payload,

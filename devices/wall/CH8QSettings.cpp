@@ -3,6 +3,8 @@
 #include "foundation/archive/CXPArchive.h"
 #include "foundation/types/FixedText.h"
 
+#include <boost/endian/conversion.hpp>
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,16 +15,12 @@ constexpr std::size_t kBytesAt = 100;
 
 std::int32_t Get(const std::uint8_t* at)
 {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = v << 8 | at[i];
-    return std::int32_t(v);
+    return boost::endian::load_little_s32(at);
 }
 
 void Put(std::uint8_t* at, std::int32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        at[i] = std::uint8_t(std::uint32_t(value) >> (8 * i));
+    boost::endian::store_little_s32(at, value);
 }
 
 } // namespace
