@@ -4,6 +4,7 @@
 
 #include "comm/CDSPDevice.h"
 #include "comm/CFirmwareFile.h"
+#include "core/CCore.h"
 #include "foundation/Messages.h"
 #include "platform/CWindow.h"
 

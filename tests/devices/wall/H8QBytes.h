@@ -3,6 +3,7 @@
 // program builds; and one sample pane of each kind with distinct values in every field.
 
 #include "devices/wall/CH8QPanes.h"
+#include "tests/devices/shared/LayoutBytes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -12,45 +13,7 @@
 
 namespace h8q_test {
 
-class Bytes {
-public:
-    Bytes& Int(std::int32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            data.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
-        return *this;
-    }
-    Bytes& Byte(std::uint8_t b)
-    {
-        data.push_back(b);
-        return *this;
-    }
-    Bytes& Raw(const std::vector<std::uint8_t>& bytes)
-    {
-        data.insert(data.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
-    // A fixed field: the text, then zeros up to its size.
-    Bytes& Field(const std::string& text, std::size_t size)
-    {
-        for (std::size_t i = 0; i < size; ++i)
-            data.push_back(i < text.size() ? std::uint8_t(text[i]) : 0);
-        return *this;
-    }
-    Bytes& Zeros(std::size_t n) { return Field("", n); }
-    Bytes& Mac(const std::vector<std::uint8_t>& six) { return Raw(six); }
-    // Archive forms: a string as its length and bytes; a MAC, colour or address as version 1 and its bytes.
-    Bytes& Str(const std::string& s)
-    {
-        Int(std::int32_t(s.size()));
-        for (char c : s)
-            data.push_back(std::uint8_t(c));
-        return *this;
-    }
-    Bytes& Versioned(const std::vector<std::uint8_t>& bytes) { return Int(1).Raw(bytes); }
-
-    std::vector<std::uint8_t> data;
-};
+using Bytes = LayoutBytes;
 
 inline const std::vector<std::uint8_t> kMacA = {0x02, 0x11, 0x22, 0x33, 0x44, 0x55};
 inline const std::vector<std::uint8_t> kMacB = {0x02, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE};

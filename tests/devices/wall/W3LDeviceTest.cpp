@@ -80,7 +80,7 @@ TEST_F(W3LTest, TheDeviceRecordHoldsItsSettingsAndPackedPages)
 
     Bytes expected = RecordHead();
     expected.Int(2).Raw(GainRecord("G").data);
-    expected.Int(1).Int(1).Str("P").Int(2).Int(1).MACRecord(4).Int(3).Int(8);
+    expected.Int(1).Int(1).Str("P").Int(2).Int(1).Versioned(TestMac(4)).Int(3).Int(8);
     EXPECT_EQ(StoredDevice(*device), expected.data);
 
     TestW3L loaded(&core, 401, 99, "", CMACAddress());

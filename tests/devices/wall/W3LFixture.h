@@ -4,6 +4,7 @@
 
 #include "devices/wall/CW3LDevice.h"
 #include "tests/devices/shared/DeviceModelFixture.h"
+#include "tests/devices/shared/LayoutBytes.h"
 
 #include <cstdint>
 #include <string>
@@ -19,45 +20,13 @@ public:
     void SetIPAddress(const std::string& ip) { m_ipAddress = ip; }
 };
 
-// Little-endian bytes in the order they are appended.
-class Bytes {
-public:
-    Bytes& Int(std::int32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            data.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
-        return *this;
-    }
-    Bytes& Raw(std::initializer_list<std::uint8_t> bytes)
-    {
-        data.insert(data.end(), bytes);
-        return *this;
-    }
-    Bytes& Raw(const std::vector<std::uint8_t>& bytes)
-    {
-        data.insert(data.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
-    // A fixed field: the text, then zeros up to the size.
-    Bytes& Field(const std::string& text, std::size_t size)
-    {
-        std::vector<std::uint8_t> field(size, 0);
-        std::copy_n(text.begin(), std::min(text.size(), size), field.begin());
-        return Raw(field);
-    }
-    // An archive string: byte count, bytes.
-    Bytes& Str(const std::string& text)
-    {
-        Int(std::int32_t(text.size()));
-        data.insert(data.end(), text.begin(), text.end());
-        return *this;
-    }
-    // The archive's MAC record: version 1, six bytes.
-    Bytes& MACRecord(std::uint8_t last) { return Int(1).Raw({0x02, 0x10, 0x20, 0x30, 0x40, last}); }
-    Bytes& MAC(std::uint8_t last) { return Raw({0x02, 0x10, 0x20, 0x30, 0x40, last}); }
+using Bytes = LayoutBytes;
 
-    std::vector<std::uint8_t> data;
-};
+// The MAC addresses the W3L tests give their devices: 02:10:20:30:40 and the last byte.
+inline std::vector<std::uint8_t> TestMac(std::uint8_t last)
+{
+    return {0x02, 0x10, 0x20, 0x30, 0x40, last};
+}
 
 inline CMACAddress Mac(std::uint8_t last)
 {

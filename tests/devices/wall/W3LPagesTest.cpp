@@ -77,28 +77,28 @@ TEST(W3LPages, EachKindWritesItsNewestRecordFieldByField)
     auto preset = PresetPage();
     Bytes presetBytes;
     presetBytes.Int(1).Str("Scenes").Int(2).Int(2);
-    presetBytes.MACRecord(1).Int(4).Int(11);
+    presetBytes.Versioned(TestMac(1)).Int(4).Int(11);
     presetBytes.Int(1).Raw({0, 0, 0, 0, 0, 0}).Int(99).Int(12);
 
     auto gain = GainPage();
     // Maximum first in the file; the gain and routing words run kind, channel, input, state, model code, key.
     Bytes gainBytes;
     gainBytes.Int(1).Str("Levels").Int(3).Int(600).Int(-4000).Int(20).Int(150).Int(3).Int(2);
-    gainBytes.MACRecord(1).Int(0).Int(2).Int(0).Int(0).Int(301).Int(11);
+    gainBytes.Versioned(TestMac(1)).Int(0).Int(2).Int(0).Int(0).Int(301).Int(11);
     gainBytes.Int(1).Raw({0, 0, 0, 0, 0, 0}).Int(1).Int(5).Int(3).Int(0).Int(0).Int(12);
 
     auto routing = RoutingPage();
     Bytes routingBytes;
     routingBytes.Int(1).Str("Routing").Int(2).Int(1);
-    routingBytes.MACRecord(2).Int(12).Int(1).Int(7).Int(1).Int(302).Int(13);
+    routingBytes.Versioned(TestMac(2)).Int(12).Int(1).Int(7).Int(1).Int(302).Int(13);
 
     auto source = SourcePage();
     // Source-select words run kind, channel, input, model code, state, key.
     Bytes sourceBytes;
     sourceBytes.Int(1).Str("Inputs").Int(2).Int(1);
-    sourceBytes.MACRecord(3).Int(1).Int(4).Int(0).Int(303).Int(0).Int(14);
+    sourceBytes.Versioned(TestMac(3)).Int(1).Int(4).Int(0).Int(303).Int(0).Int(14);
     sourceBytes.Int(2).Str("Mic").Int(2);
-    sourceBytes.MACRecord(3).Int(1).Int(4).Int(1).Int(303).Int(0).Int(14);
+    sourceBytes.Versioned(TestMac(3)).Int(1).Int(4).Int(1).Int(303).Int(0).Int(14);
     sourceBytes.Int(1).Raw({0, 0, 0, 0, 0, 0}).Int(1).Int(4).Int(2).Int(0).Int(0).Int(15);
     sourceBytes.Str("Off").Int(0);
 
@@ -126,7 +126,7 @@ TEST(W3LPages, OlderVersionsLoadWithWhatTheyLackAtZero)
     // Gain version 1: no display offset or flags, targets without model code and key.
     Bytes gainV1;
     gainV1.Int(1).Str("Old").Int(1).Int(900).Int(-900).Int(100).Int(1);
-    gainV1.MACRecord(1).Int(0).Int(3).Int(0).Int(0);
+    gainV1.Versioned(TestMac(1)).Int(0).Int(3).Int(0).Int(0);
     auto g1 = Load(2, gainV1.data);
     auto& gain1 = static_cast<CW3LGainChangeItemData&>(*g1);
     EXPECT_EQ(gain1.GetName(), "Old");
@@ -140,7 +140,7 @@ TEST(W3LPages, OlderVersionsLoadWithWhatTheyLackAtZero)
     // Gain version 2: offset and flags, targets still without model code and key.
     Bytes gainV2;
     gainV2.Int(1).Str("Mid").Int(2).Int(900).Int(-900).Int(100).Int(-50).Int(2).Int(1);
-    gainV2.MACRecord(1).Int(1).Int(3).Int(4).Int(0);
+    gainV2.Versioned(TestMac(1)).Int(1).Int(3).Int(4).Int(0);
     auto g2 = Load(2, gainV2.data);
     auto& gain2 = static_cast<CW3LGainChangeItemData&>(*g2);
     EXPECT_EQ(gain2.displayOffset, -50);
@@ -148,20 +148,20 @@ TEST(W3LPages, OlderVersionsLoadWithWhatTheyLackAtZero)
     EXPECT_EQ(gain2.gains, std::vector<CItemTarget>{Target(1, 0, 1, 3, 4, 0, 0)});
 
     Bytes presetV1;
-    presetV1.Int(1).Str("P").Int(1).Int(1).MACRecord(5).Int(7);
+    presetV1.Int(1).Str("P").Int(1).Int(1).Versioned(TestMac(5)).Int(7);
     auto p1 = Load(1, presetV1.data);
     EXPECT_EQ(static_cast<CW3LPresetRecallItemData&>(*p1).presets, (std::vector<CPresetTarget>{{Mac(5), 7, 0}}));
 
     Bytes routingV1;
-    routingV1.Int(1).Str("R").Int(1).Int(1).MACRecord(5).Int(1).Int(2).Int(3).Int(1);
+    routingV1.Int(1).Str("R").Int(1).Int(1).Versioned(TestMac(5)).Int(1).Int(2).Int(3).Int(1);
     auto r1 = Load(3, routingV1.data);
     EXPECT_EQ(static_cast<CW3LRoutingChangeItemData&>(*r1).mutes,
               std::vector<CItemTarget>{Target(5, 0, 1, 2, 3, 1, 0)});
 
     // Source-select version 1 keeps the model code but not the key.
     Bytes sourceV1;
-    sourceV1.Int(1).Str("S").Int(1).Int(1).MACRecord(5).Int(1).Int(2).Int(0).Int(301).Int(0);
-    sourceV1.Int(1).Str("A").Int(1).MACRecord(5).Int(1).Int(2).Int(6).Int(301).Int(0);
+    sourceV1.Int(1).Str("S").Int(1).Int(1).Versioned(TestMac(5)).Int(1).Int(2).Int(0).Int(301).Int(0);
+    sourceV1.Int(1).Str("A").Int(1).Versioned(TestMac(5)).Int(1).Int(2).Int(6).Int(301).Int(0);
     auto s1 = Load(4, sourceV1.data);
     const auto& source1 = static_cast<CW3LSourceSelectItemData&>(*s1);
     EXPECT_EQ(source1.outputs, std::vector<CItemTarget>{Target(5, 301, 1, 2, 0, 0, 0)});
@@ -193,7 +193,7 @@ TEST(W3LPages, APartOfAnUnknownVersionReadsNothingAndStopsTheLoader)
 TEST(W3LPages, ACountPastTheStreamIsRefusedBeforeAnythingIsAllocated)
 {
     Bytes huge;
-    huge.Int(1).Str("Big").Int(2).Int(0x7FFFFFFF).MACRecord(1).Int(0).Int(0).Int(0).Int(0).Int(0).Int(0);
+    huge.Int(1).Str("Big").Int(2).Int(0x7FFFFFFF).Versioned(TestMac(1)).Int(0).Int(0).Int(0).Int(0).Int(0).Int(0);
     bool whole = true;
     auto page = Load(3, huge.data, &whole);
     EXPECT_FALSE(whole);

@@ -46,7 +46,7 @@ TEST_F(W3LTest, APageOfEachKindGoesOutAsItsRecordAndFourSpareBytes)
     auto preset = std::make_unique<CW3LPresetRecallItemData>(std::string(60, 'P'));
     preset->presets = {{Mac(1), 5, 77}};
     Bytes presetBytes;
-    presetBytes.Int(72 + 4 + 10).Int(0).Int(1).Raw(Name60(std::string(59, 'P'))).Int(1).MAC(1).Int(5).Int(0);
+    presetBytes.Int(72 + 4 + 10).Int(0).Int(1).Raw(Name60(std::string(59, 'P'))).Int(1).Mac(TestMac(1)).Int(5).Int(0);
 
     auto gain = std::make_unique<CW3LGainChangeItemData>("Gain");
     gain->minGain = -3000;
@@ -57,26 +57,36 @@ TEST_F(W3LTest, APageOfEachKindGoesOutAsItsRecordAndFourSpareBytes)
     gain->gains = {Target(1, 301, 0, 2, 0, 0, 9), Target(2, 302, 1, 3, 4, 1, 9)};
     Bytes gainBytes;
     gainBytes.Int(148).Int(1).Int(2).Raw(Name60("Gain")).Int(-3000).Int(500).Int(100).Int(2);
-    gainBytes.MAC(1).Int(301).Int(0).Int(2).Int(0).Int(0);
-    gainBytes.MAC(2).Int(302).Int(1).Int(3).Int(4).Int(1);
+    gainBytes.Mac(TestMac(1)).Int(301).Int(0).Int(2).Int(0).Int(0);
+    gainBytes.Mac(TestMac(2)).Int(302).Int(1).Int(3).Int(4).Int(1);
     gainBytes.Int(25).Int(1).Int(0);
 
     auto routing = std::make_unique<CW3LRoutingChangeItemData>("Route");
     routing->mutes = {Target(3, 303, 12, 1, 2, 1)};
     Bytes routingBytes;
     routingBytes.Int(72 + 4 + 26).Int(2).Int(3).Raw(Name60("Route")).Int(1);
-    routingBytes.MAC(3).Int(303).Int(12).Int(1).Int(2).Int(1).Int(0);
+    routingBytes.Mac(TestMac(3)).Int(303).Int(12).Int(1).Int(2).Int(1).Int(0);
 
     auto source = std::make_unique<CW3LSourceSelectItemData>("Source");
     source->outputs = {Target(4, 304, 0, 8, 0, 1)};
     source->states = {{"One", {Target(4, 304, 0, 0, 0, 1), Target(4, 304, 0, 1, 0, 0), Target(5, 305, 1, 2, 3, 0)}},
                       {"Two", {}}};
     Bytes sourceBytes;
-    sourceBytes.Int(296).Int(3).Int(4).Raw(Name60("Source")).Int(1).MAC(4).Int(304).Int(0).Int(8).Int(0).Int(2);
+    sourceBytes.Int(296)
+        .Int(3)
+        .Int(4)
+        .Raw(Name60("Source"))
+        .Int(1)
+        .Mac(TestMac(4))
+        .Int(304)
+        .Int(0)
+        .Int(8)
+        .Int(0)
+        .Int(2);
     sourceBytes.Raw(Name60("One")).Int(3);
-    sourceBytes.MAC(4).Int(304).Int(0).Int(0).Int(0);
-    sourceBytes.MAC(4).Int(304).Int(0).Int(1).Int(0);
-    sourceBytes.MAC(5).Int(305).Int(1).Int(2).Int(3);
+    sourceBytes.Mac(TestMac(4)).Int(304).Int(0).Int(0).Int(0);
+    sourceBytes.Mac(TestMac(4)).Int(304).Int(0).Int(1).Int(0);
+    sourceBytes.Mac(TestMac(5)).Int(305).Int(1).Int(2).Int(3);
     sourceBytes.Raw(Name60("Two")).Int(0).Int(0);
 
     device->SetPage(0, std::move(preset));

@@ -160,7 +160,7 @@ TEST_F(W3LTest, AGainRecordEndingAfterItsEntriesHasNoOffsetOrFlags)
 {
     Bytes answer;
     answer.Int(0).Int(72 + 16 + 26).Int(0).Int(2).Field("G", 60).Int(-600).Int(600).Int(50).Int(1);
-    answer.MAC(1).Int(301).Int(0).Int(1).Int(0).Int(0);
+    answer.Mac(TestMac(1)).Int(301).Int(0).Int(1).Int(0).Int(0);
     Feed(*device, 120, answer.data);
     const auto* gain = dynamic_cast<const CW3LGainChangeItemData*>(device->GetPage(0));
     ASSERT_NE(gain, nullptr);
@@ -258,7 +258,8 @@ TEST_F(W3LTest, ABadFrameChangesNothing)
         {"page slot negative", 120, PageAnswer(-1, CW3LGainChangeItemData("G"))},
         {"record length past the payload", 120, Bytes().Int(0).Int(400).Int(0).Int(2).Field("G", 60).data},
         {"record length below the header", 120, Bytes().Int(0).Int(20).Int(0).Int(2).Field("G", 60).data},
-        {"entry count past the record", 120, Bytes(goodHead).Int(2).MAC(1).Int(0).Int(0).Int(0).Int(0).Int(0).data},
+        {"entry count past the record", 120,
+         Bytes(goodHead).Int(2).Mac(TestMac(1)).Int(0).Int(0).Int(0).Int(0).Int(0).data},
         {"entry count negative", 120, Bytes(goodHead).Int(-1).Field("", 26).data},
         {"preset count past the record", 120, Bytes().Int(0).Int(72 + 4).Int(0).Int(1).Field("P", 60).Int(1).data},
         {"state count past the record", 120,
