@@ -40,17 +40,6 @@ void ExpectPageRule(const CH8QDevice& device)
     }
 }
 
-// A device of no wall family that records the remote actions it receives.
-class RecordingDevice : public CDSPDevice {
-public:
-    using CDSPDevice::CDSPDevice;
-    void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override
-    {
-        received.push_back({command, std::vector<std::uint8_t>(payload, payload + length)});
-    }
-    std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> received;
-};
-
 class RecordingW3L : public CW3LDevice {
 public:
     using CW3LDevice::CW3LDevice;
