@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace FourInputPanelBench {
@@ -40,7 +41,15 @@ constexpr int32_t kKey = 5;
 template <class Device>
 class Metered : public Device {
 public:
-    Metered(CCore* owner, int32_t model) : Device(owner, model, kKey, "Bench", CMACAddress(), nullptr) {}
+    // Families whose devices take a host pointer after the address get none.
+    Metered(CCore* owner, int32_t model) requires
+        std::is_constructible_v<Device, CCore*, int32_t, int32_t, const char*, CMACAddress, std::nullptr_t>
+        : Device(owner, model, kKey, "Bench", CMACAddress(), nullptr)
+    {}
+    Metered(CCore* owner, int32_t model) requires(
+        !std::is_constructible_v<Device, CCore*, int32_t, int32_t, const char*, CMACAddress, std::nullptr_t>)
+        : Device(owner, model, kKey, "Bench", CMACAddress())
+    {}
 
     std::array<int32_t, 12> levels{};
 

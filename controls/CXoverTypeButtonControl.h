@@ -24,6 +24,7 @@ public:
 
     // Adds or removes the three 48 dB alignments; the panels call it once the device's capability is known.
     void SetSteepSlopeTypes(bool on);
+    bool HasSteepSlopeTypes() const { return m_steepTypes; }
     // The list's rectangle on the panel: 220 pixels wide, 20 per row and 27 more, 7 above the button.
     void GetPopupRect(CIntRect* rect) const override;
     // The colour of the pictures while hovered, as the style chose it.

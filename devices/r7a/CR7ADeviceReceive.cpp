@@ -11,6 +11,7 @@
 #include "core/ParamRouting.h"
 #include "devices/r7a/R7AParameterBlocks.h"
 #include "platform/CWindow.h"
+#include "devices/shared/DspFirmware.h"
 
 #include <boost/endian/conversion.hpp>
 #include <boost/format.hpp>
@@ -142,13 +143,12 @@ bool CR7ADevice::IsPanelOnPage(int page)
 
 bool CR7ADevice::IsLockedSettingsSupported() const
 {
-    const auto version = std::uint32_t(m_info.firmwareVersion);
-    return version == 0 || version > 100120;
+    return TakesLockedSettings(m_info.firmwareVersion);
 }
 
 bool CR7ADevice::IsFIRConfigSupported() const
 {
-    return std::uint32_t(m_info.firmwareVersion) > 100169;
+    return TakesFirConfiguration(m_info.firmwareVersion);
 }
 
 void CR7ADevice::OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload)

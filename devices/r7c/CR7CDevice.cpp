@@ -3,6 +3,7 @@
 #include "core/CFamilyViews.h"
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
+#include "devices/shared/DspTilePictures.h"
 #include "devices/shared/R7CModuleSlots.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
@@ -11,18 +12,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <initializer_list>
 #include <string>
 
 namespace {
 
 // R7C devices alive; the shared tile picture is held while any is.
 std::atomic<int> g_liveDevices{0};
-
-bool IsIn(std::int32_t code, std::initializer_list<std::int32_t> codes)
-{
-    return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
 
 } // namespace
 
@@ -75,8 +70,7 @@ void CR7CDevice::CreatePanel()
     if (m_panel || !CPlatformApp::IsUiThread())
         return;
     m_panel = CFamilyViewRegistry::Instance().MakePanel(*this, m_core);
-    if (m_panel)
-        m_panel->ApplySampleRate(m_info.sampleRate);
+    ApplySampleRateToPanel(m_info.sampleRate);
 }
 
 CR7CDevice::~CR7CDevice()
@@ -91,23 +85,7 @@ int CR7CDevice::GetLiveDeviceCount()
 
 std::uint32_t CR7CDevice::TilePictureId(std::int32_t code)
 {
-    if (IsIn(code, {204, 205, 210, 211, 227, 230, 231, 315, 316}))
-        return 4075;
-    if (IsIn(code, {213, 214, 215, 218, 232, 233, 234, 303, 304}))
-        return 4089;
-    if (IsIn(code, {220, 221, 222, 236, 237, 238, 318}))
-        return 4108;
-    if (code == 235)
-        return 4110;
-    if (IsIn(code, {239, 240, 317}))
-        return 4114;
-    if (IsIn(code, {241, 242, 243, 505, 506, 507, 525, 526}))
-        return 4116;
-    if (code == 320)
-        return 4131;
-    if (code == 216)
-        return 4091;
-    return 4081;
+    return DspTilePictureId(code);
 }
 
 // ---- records ----
@@ -148,6 +126,11 @@ CR7COutputLocks* CR7CDevice::LocksOfPreset(int preset)
     if (preset == 0)
         return m_currentLocks.data();
     return preset >= 1 && preset <= kPresetSlots ? m_presetLocks[std::size_t(preset - 1)].outputs.data() : nullptr;
+}
+
+bool CR7CDevice::GetOutputLimiterModeFlag(int output) const
+{
+    return output >= 0 && output < kOutputs && m_settings->outputs[std::size_t(output)].limiter.bandMode != 0;
 }
 
 int CR7CDevice::GetLoadedModuleCount() const
@@ -250,6 +233,21 @@ CBaseControlPanel* CR7CDevice::FindControlPanel()
     return GetControlPanel();
 }
 
+void CR7CDevice::Disconnect()
+{
+    CDSPDevice::Disconnect();
+    if (m_panel && m_panel->IsShown())
+        RepaintPanel();
+}
+
+void CR7CDevice::ApplySampleRateToPanel(std::int32_t rate)
+{
+    if (!m_panel)
+        return;
+    m_panel->ApplySampleRate(rate);
+    RepaintPanel();
+}
+
 void CR7CDevice::RepaintPanel()
 {
     if (m_panel)
@@ -331,12 +329,19 @@ std::unique_ptr<CSnapshotEntry> CR7CDevice::CreateSettingsImage()
 
 bool CR7CDevice::ApplySettingsImage(const CSnapshotEntry& image)
 {
+    // Read whole into copies and checked before anything changes: a damaged image is never sent to the device.
     const std::vector<std::uint8_t>& bytes = image.GetImage();
     CXPArchive archive(reinterpret_cast<const char*>(bytes.data()), std::int32_t(bytes.size()));
-    if (archive.GetHeader() == 1) {
-        m_header.Serialize(archive);
-        m_settings->Serialize(archive);
-    }
+    if (archive.GetHeader() != 1)
+        return false;
+    auto header = std::make_unique<CR7CPresetHeader>(m_header);
+    auto settings = std::make_unique<CR7CSettings>(*m_settings);
+    header->Serialize(archive);
+    settings->Serialize(archive);
+    if (!archive.IsGood() || archive.GetRemaining() != 0 || !settings->IsValid())
+        return false;
+    m_header = *header;
+    *m_settings = *settings;
     m_channelFlags.fill(0);
     m_channelWords.fill(0);
     {

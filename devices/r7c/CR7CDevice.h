@@ -38,8 +38,6 @@ public:
     static constexpr int kModuleSlots = 8;
     static constexpr int kModuleLibrarySize = 100;
     static constexpr std::int32_t kMaxLevel = CR7CSettings::kMaxLevel;
-    // Firmware from which the FIR frames are taken.
-    static constexpr std::int32_t kFirstFirmwareWithFir = 100170;
     // Device-level parameter of the bulk-read progress.
     static constexpr std::int32_t kProgressParam = 37;
     // The second picture every R7C tile draws, loaded once for all R7C devices.
@@ -72,7 +70,7 @@ public:
 
     // How many R7C devices live; the shared tile picture is held while it is above 0.
     static int GetLiveDeviceCount();
-    // The PNG resource of a model's picture on the tile (the R7A family's table; 4081 for model 319).
+    // The PNG resource of a model's picture on the tile (the table the four-input family's tiles use too).
     static std::uint32_t TilePictureId(std::int32_t modelCode);
 
     IDevicePanel* GetPanel() const { return m_panel.get(); }
@@ -92,6 +90,8 @@ public:
 
     CLibraryModule& GetModuleSlot(int slot) { return m_moduleSlots[std::size_t(slot)]; }
     CLibraryModule& GetSlotCopy(int slot) { return m_slotCopies[std::size_t(slot)]; }
+    // Whether output 0-7's limiter runs in two bands (the panel's limiter captions follow it); false outside.
+    bool GetOutputLimiterModeFlag(int output) const;
     // Module slots whose identifier is not nil.
     int GetLoadedModuleCount() const;
     virtual int GetModuleSlotCount() const;
@@ -133,6 +133,8 @@ public:
     std::unique_ptr<CDeviceMessage> NewModuleSlotMessage(int slot, int preset);
     // Queues the routing block (122): channel names and routing mode.
     void SendRoutingBlock();
+    // Gives the rate to the panel's graphs and has it repainted; nothing without a panel.
+    void ApplySampleRateToPanel(std::int32_t rate);
 
     // ---- output routing map (the module tiles' order; 255 an empty place) ----
     // Position 0-7 of the slot, 255 when absent.
@@ -149,7 +151,7 @@ public:
     using FirNames = std::array<std::string, kOutputs>;
     // Queues the coefficient blocks of every enabled output, the names and then the settings frame of preset
     // number `preset`; for preset 0 the configuration and taps become the current ones. Nothing with firmware
-    // below kFirstFirmwareWithFir. Returns how many queued frames answer with a bulk reply (blocks and names).
+    // that takes no FIR configuration. Returns how many queued frames answer with a bulk reply (blocks and names).
     int UploadFIR(std::uint8_t mode, std::uint8_t mask, const FirTaps& taps, std::int32_t configuration,
                   const FirValues& values, const FirNames& names, int preset);
     // Queues "FIR off" for a preset number when the firmware takes it.
@@ -224,6 +226,7 @@ public:
     void OnBulkReply() override;
     CBaseControlPanel* GetControlPanel() override;
     CBaseControlPanel* FindControlPanel() override;
+    void Disconnect() override;
     CParamValue GetValue(const CParamAddress& address) override;
     bool IsParamEditable(const CParamAddress& address) override;
     bool IsParamHidden(const CParamAddress& address) override;

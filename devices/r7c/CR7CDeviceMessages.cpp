@@ -1,6 +1,7 @@
 #include "devices/r7c/CR7CDevice.h"
 
 #include "comm/dsp/BlockBytes.h"
+#include "devices/shared/DeviceSettingsMessages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -87,11 +88,12 @@ std::unique_ptr<CDeviceMessage> CR7CDevice::NewPresetInfoMessage(int preset)
     const CR7CPresetHeader* header = HeaderOfPreset(preset);
     if (!header)
         return nullptr;
-    std::vector<std::uint8_t> payload(8 + CR7CPresetHeader::kSize, 0);
-    SetInt(payload.data(), preset);
-    SetInt(payload.data() + 4, CR7CPresetHeader::kSize);
-    header->WriteTo(payload.data() + 8);
-    return NewMessage(kCmdPresetInfo, std::move(payload), 150, 60);
+    std::array<std::uint8_t, CR7CPresetHeader::kSize> image{};
+    header->WriteTo(image.data());
+    auto message = NewPresetHeaderMessage(preset, image);
+    message->SetAwaitReply(true);
+    message->SetTimeout(Wait(150, 60));
+    return message;
 }
 
 std::unique_ptr<CDeviceMessage> CR7CDevice::NewPresetNumberMessage(int preset)

@@ -3,6 +3,7 @@
 #include "comm/dsp/BlockBytes.h"
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
+#include "devices/shared/DspFirmware.h"
 #include "devices/shared/R7CModuleSlots.h"
 #include "foundation/Messages.h"
 
@@ -156,7 +157,7 @@ CFilterObj* CR7CDevice::GetEQBandFilter(int channel, int band)
 
 void CR7CDevice::SendFIROff(int preset)
 {
-    if (m_info.firmwareVersion < kFirstFirmwareWithFir)
+    if (!TakesFirConfiguration(m_info.firmwareVersion))
         return;
     std::vector<std::uint8_t> payload(26, 0);
     SetInt(payload.data(), preset);
@@ -167,9 +168,10 @@ void CR7CDevice::SendFIROff(int preset)
 int CR7CDevice::UploadFIR(std::uint8_t mode, std::uint8_t mask, const FirTaps& taps, std::int32_t configuration,
                           const FirValues& values, const FirNames& names, int preset)
 {
-    if (m_info.firmwareVersion < kFirstFirmwareWithFir)
+    if (!TakesFirConfiguration(m_info.firmwareVersion))
         return 0;
-    std::lock_guard lock(GetMutex());
+    // The frames leave together; the panel is told only after the mutex is given back.
+    std::unique_lock lock(GetMutex());
     std::vector<std::uint8_t> settingsFrame(26, 0);
     SetInt(settingsFrame.data(), preset);
     settingsFrame[4] = mode;
@@ -204,6 +206,7 @@ int CR7CDevice::UploadFIR(std::uint8_t mode, std::uint8_t mask, const FirTaps& t
     QueueMessage(NewMessage(kCmdFirNames, std::move(namesFrame), 300, 70));
     ++replies;
     QueueMessage(NewMessage(kCmdFirSettings, std::move(settingsFrame), 300, 300));
+    lock.unlock();
     if (preset != 0)
         return replies;
     m_header.firMode = mode;
@@ -220,7 +223,8 @@ int CR7CDevice::UploadFIR(std::uint8_t mode, std::uint8_t mask, const FirTaps& t
             out.firName = CUTF8String();
         }
     }
-    if (m_panel && m_panel->GetCurrentPage() == 2) {
+    // A caller that queues a group under the mutex refreshes its panel once the group is queued.
+    if (m_panel && m_panel->GetCurrentPage() == 2 && !GetMutex().IsHeldByThisThread()) {
         const int selected = m_panel->GetSelectedChannel() - kInputs;
         if (selected >= 0 && selected < kOutputs && (mask & (1u << selected))) {
             m_panel->ShowPage(2);

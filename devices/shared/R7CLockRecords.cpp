@@ -3,6 +3,7 @@
 #include "comm/dsp/BlockBytes.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 using namespace block_bytes;
@@ -214,20 +215,109 @@ std::int32_t Short(const std::uint8_t* data)
     return std::int16_t(std::uint16_t(data[0] | data[1] << 8));
 }
 
+// What sets one record apart: its property table, its limits in their pairs, its bulk masks.
+template <class Record>
+struct LockTraits;
+
+// The records with one pair of limits.
+struct MinMaxLimits {
+    template <class R>
+    static auto Limits(R& r)
+    {
+        return std::array{&r.minimum, &r.maximum};
+    }
+};
+
+template <>
+struct LockTraits<CGainObjLock> : MinMaxLimits {
+    static constexpr std::span<const Property> kTable = kGainProperties;
+    static constexpr std::uint32_t kLockBits = 0xE, kHideBits = 0x70, kKeptByClear = 0x81;
+};
+
+template <>
+struct LockTraits<CFilterObjLock> : MinMaxLimits {
+    static constexpr std::span<const Property> kTable = kFilterProperties;
+    static constexpr std::uint32_t kLockBits = 0xE, kHideBits = 0x70, kKeptByClear = 0x81;
+};
+
+template <>
+struct LockTraits<CDelayObjLock> : MinMaxLimits {
+    static constexpr std::span<const Property> kTable = kDelayProperties;
+    static constexpr std::uint32_t kLockBits = 0x2, kHideBits = 0x4, kKeptByClear = 0xF9;
+};
+
+template <>
+struct LockTraits<CFilterDynObjLock> {
+    static constexpr std::span<const Property> kTable = kBandProperties;
+    static constexpr std::uint32_t kLockBits = 0xF8, kHideBits = 0x1F00, kKeptByClear = ~0x1FF8u;
+    template <class R>
+    static auto Limits(R& r)
+    {
+        return std::array{&r.gainMinimum, &r.gainMaximum,      &r.qMinimum,
+                          &r.qMaximum,    &r.frequencyMinimum, &r.frequencyMaximum};
+    }
+};
+
+template <>
+struct LockTraits<CDBLimiterObjLock> {
+    static constexpr std::span<const Property> kTable = kLimiterProperties;
+    static constexpr std::uint32_t kLockBits = 0x7FFC, kHideBits = 0xFFF8000, kKeptByClear = 0xF0000003;
+    template <class R>
+    static auto Limits(R& r)
+    {
+        return std::array{&r.threshold2Minimum, &r.threshold2Maximum, &r.threshold1Minimum, &r.threshold1Maximum};
+    }
+};
+
 } // namespace
 
-// Gain
+template <class Record>
+void SetLockProperty(Record& record, const CParamValue& value)
+{
+    const auto limits = LockTraits<Record>::Limits(record);
+    Apply(LockTraits<Record>::kTable, limits, record.flags, value);
+}
 
-void SetLockProperty(CGainObjLock& record, const CParamValue& value)
+template <class Record>
+CParamValue GetLockProperty(const Record& record, const CParamAddress& address)
 {
-    std::int32_t* const limits[] = {&record.minimum, &record.maximum};
-    Apply(kGainProperties, limits, record.flags, value);
+    const auto limits = LockTraits<Record>::Limits(record);
+    return Answer(LockTraits<Record>::kTable, limits, record.flags, address);
 }
-CParamValue GetLockProperty(const CGainObjLock& record, const CParamAddress& address)
+
+template <class Record>
+void LockAll(Record& record)
 {
-    const std::int32_t* const limits[] = {&record.minimum, &record.maximum};
-    return Answer(kGainProperties, limits, record.flags, address);
+    record.flags |= LockTraits<Record>::kLockBits;
 }
+
+template <class Record>
+void HideAll(Record& record)
+{
+    record.flags |= LockTraits<Record>::kHideBits;
+}
+
+template <class Record>
+void ClearAll(Record& record)
+{
+    record.flags &= LockTraits<Record>::kKeptByClear;
+}
+
+#define R7C_LOCK_RECORD(Record)                                                                                        \
+    template void SetLockProperty(Record&, const CParamValue&);                                                        \
+    template CParamValue GetLockProperty(const Record&, const CParamAddress&);                                         \
+    template void LockAll(Record&);                                                                                    \
+    template void HideAll(Record&);                                                                                    \
+    template void ClearAll(Record&);
+R7C_LOCK_RECORD(CGainObjLock)
+R7C_LOCK_RECORD(CDelayObjLock)
+R7C_LOCK_RECORD(CFilterObjLock)
+R7C_LOCK_RECORD(CFilterDynObjLock)
+R7C_LOCK_RECORD(CDBLimiterObjLock)
+#undef R7C_LOCK_RECORD
+
+// The wire forms: 16-bit limits are sign-extended, the others are whole words.
+
 int ReadLockBlock(CGainObjLock& record, const std::uint8_t* data)
 {
     record.minimum = Short(data);
@@ -235,31 +325,7 @@ int ReadLockBlock(CGainObjLock& record, const std::uint8_t* data)
     record.flags = std::uint32_t(GetInt(data + 4));
     return 8;
 }
-void LockAll(CGainObjLock& record)
-{
-    record.flags |= 0xEu;
-}
-void HideAll(CGainObjLock& record)
-{
-    record.flags |= 0x70u;
-}
-void ClearAll(CGainObjLock& record)
-{
-    record.flags &= 0x81u;
-}
 
-// Delay
-
-void SetLockProperty(CDelayObjLock& record, const CParamValue& value)
-{
-    std::int32_t* const limits[] = {&record.minimum, &record.maximum};
-    Apply(kDelayProperties, limits, record.flags, value);
-}
-CParamValue GetLockProperty(const CDelayObjLock& record, const CParamAddress& address)
-{
-    const std::int32_t* const limits[] = {&record.minimum, &record.maximum};
-    return Answer(kDelayProperties, limits, record.flags, address);
-}
 int ReadLockBlock(CDelayObjLock& record, const std::uint8_t* data)
 {
     record.minimum = GetInt(data);
@@ -267,31 +333,7 @@ int ReadLockBlock(CDelayObjLock& record, const std::uint8_t* data)
     record.flags = std::uint32_t(GetInt(data + 8));
     return 12;
 }
-void LockAll(CDelayObjLock& record)
-{
-    record.flags |= 0x2u;
-}
-void HideAll(CDelayObjLock& record)
-{
-    record.flags |= 0x4u;
-}
-void ClearAll(CDelayObjLock& record)
-{
-    record.flags &= 0xF9u;
-}
 
-// Crossover filter
-
-void SetLockProperty(CFilterObjLock& record, const CParamValue& value)
-{
-    std::int32_t* const limits[] = {&record.minimum, &record.maximum};
-    Apply(kFilterProperties, limits, record.flags, value);
-}
-CParamValue GetLockProperty(const CFilterObjLock& record, const CParamAddress& address)
-{
-    const std::int32_t* const limits[] = {&record.minimum, &record.maximum};
-    return Answer(kFilterProperties, limits, record.flags, address);
-}
 int ReadLockBlock(CFilterObjLock& record, const std::uint8_t* data)
 {
     record.minimum = GetInt(data);
@@ -299,33 +341,7 @@ int ReadLockBlock(CFilterObjLock& record, const std::uint8_t* data)
     record.flags = std::uint32_t(GetInt(data + 8));
     return 12;
 }
-void LockAll(CFilterObjLock& record)
-{
-    record.flags |= 0xEu;
-}
-void HideAll(CFilterObjLock& record)
-{
-    record.flags |= 0x70u;
-}
-void ClearAll(CFilterObjLock& record)
-{
-    record.flags &= 0x81u;
-}
 
-// EQ band
-
-void SetLockProperty(CFilterDynObjLock& record, const CParamValue& value)
-{
-    std::int32_t* const limits[] = {&record.gainMinimum, &record.gainMaximum,      &record.qMinimum,
-                                    &record.qMaximum,    &record.frequencyMinimum, &record.frequencyMaximum};
-    Apply(kBandProperties, limits, record.flags, value);
-}
-CParamValue GetLockProperty(const CFilterDynObjLock& record, const CParamAddress& address)
-{
-    const std::int32_t* const limits[] = {&record.gainMinimum, &record.gainMaximum,      &record.qMinimum,
-                                          &record.qMaximum,    &record.frequencyMinimum, &record.frequencyMaximum};
-    return Answer(kBandProperties, limits, record.flags, address);
-}
 int ReadLockBlock(CFilterDynObjLock& record, const std::uint8_t* data)
 {
     record.gainMinimum = Short(data);
@@ -337,33 +353,7 @@ int ReadLockBlock(CFilterDynObjLock& record, const std::uint8_t* data)
     record.flags = std::uint32_t(GetInt(data + 20));
     return 24;
 }
-void LockAll(CFilterDynObjLock& record)
-{
-    record.flags |= 0xF8u;
-}
-void HideAll(CFilterDynObjLock& record)
-{
-    record.flags |= 0x1F00u;
-}
-void ClearAll(CFilterDynObjLock& record)
-{
-    record.flags &= ~0x1FF8u;
-}
 
-// Two-band limiter
-
-void SetLockProperty(CDBLimiterObjLock& record, const CParamValue& value)
-{
-    std::int32_t* const limits[] = {&record.threshold2Minimum, &record.threshold2Maximum, &record.threshold1Minimum,
-                                    &record.threshold1Maximum};
-    Apply(kLimiterProperties, limits, record.flags, value);
-}
-CParamValue GetLockProperty(const CDBLimiterObjLock& record, const CParamAddress& address)
-{
-    const std::int32_t* const limits[] = {&record.threshold2Minimum, &record.threshold2Maximum,
-                                          &record.threshold1Minimum, &record.threshold1Maximum};
-    return Answer(kLimiterProperties, limits, record.flags, address);
-}
 int ReadLockBlock(CDBLimiterObjLock& record, const std::uint8_t* data)
 {
     record.threshold2Minimum = Short(data);
@@ -372,16 +362,4 @@ int ReadLockBlock(CDBLimiterObjLock& record, const std::uint8_t* data)
     record.threshold1Maximum = Short(data + 6);
     record.flags = std::uint32_t(GetInt(data + 8));
     return 12;
-}
-void LockAll(CDBLimiterObjLock& record)
-{
-    record.flags |= 0x7FFCu;
-}
-void HideAll(CDBLimiterObjLock& record)
-{
-    record.flags |= 0xFFF8000u;
-}
-void ClearAll(CDBLimiterObjLock& record)
-{
-    record.flags &= 0xF0000003u;
 }

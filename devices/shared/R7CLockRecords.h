@@ -20,17 +20,11 @@
 
 #include <cstdint>
 
-void SetLockProperty(CGainObjLock& record, const CParamValue& value);
-void SetLockProperty(CDelayObjLock& record, const CParamValue& value);
-void SetLockProperty(CFilterObjLock& record, const CParamValue& value);
-void SetLockProperty(CFilterDynObjLock& record, const CParamValue& value);
-void SetLockProperty(CDBLimiterObjLock& record, const CParamValue& value);
-
-CParamValue GetLockProperty(const CGainObjLock& record, const CParamAddress& address);
-CParamValue GetLockProperty(const CDelayObjLock& record, const CParamAddress& address);
-CParamValue GetLockProperty(const CFilterObjLock& record, const CParamAddress& address);
-CParamValue GetLockProperty(const CFilterDynObjLock& record, const CParamAddress& address);
-CParamValue GetLockProperty(const CDBLimiterObjLock& record, const CParamAddress& address);
+// Defined for the five records: CGainObjLock, CDelayObjLock, CFilterObjLock, CFilterDynObjLock, CDBLimiterObjLock.
+template <class Record>
+void SetLockProperty(Record& record, const CParamValue& value);
+template <class Record>
+CParamValue GetLockProperty(const Record& record, const CParamAddress& address);
 
 // Wire sizes: gain 8, delay 12, crossover filter 12, EQ band 24, limiter 12.
 int ReadLockBlock(CGainObjLock& record, const std::uint8_t* data);
@@ -39,19 +33,10 @@ int ReadLockBlock(CFilterObjLock& record, const std::uint8_t* data);
 int ReadLockBlock(CFilterDynObjLock& record, const std::uint8_t* data);
 int ReadLockBlock(CDBLimiterObjLock& record, const std::uint8_t* data);
 
-void LockAll(CGainObjLock& record);
-void LockAll(CDelayObjLock& record);
-void LockAll(CFilterObjLock& record);
-void LockAll(CFilterDynObjLock& record);
-void LockAll(CDBLimiterObjLock& record);
-void HideAll(CGainObjLock& record);
-void HideAll(CDelayObjLock& record);
-void HideAll(CFilterObjLock& record);
-void HideAll(CFilterDynObjLock& record);
-void HideAll(CDBLimiterObjLock& record);
+template <class Record>
+void LockAll(Record& record);
+template <class Record>
+void HideAll(Record& record);
 // The gain, filter and delay records' ClearAll clears bit 31 too; the band and limiter records' keeps it.
-void ClearAll(CGainObjLock& record);
-void ClearAll(CDelayObjLock& record);
-void ClearAll(CFilterObjLock& record);
-void ClearAll(CFilterDynObjLock& record);
-void ClearAll(CDBLimiterObjLock& record);
+template <class Record>
+void ClearAll(Record& record);

@@ -55,7 +55,7 @@ bool CX9Tile::ReadMeters(CDevice& device, ChannelMeters& meters) const
         m.level = s.levelMeters[std::size_t(c)].level;
         // The bar's top: the limiter threshold on the scale of the reported levels.
         const CParamAddress mark(x9->GetKey(), c, 7, 1, 0, 0);
-        m.limiterThreshold = x9->GetValue(mark).GetInt();
+        m.limiterThreshold = x9->GetValue(mark).GetHundredths();
         m.limiterReduction = s.limiterMeters[std::size_t(j)].level;
     }
     return true;

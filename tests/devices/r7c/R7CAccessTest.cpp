@@ -227,6 +227,25 @@ TEST_F(R7CAccessTest, HiddenAndLockedReadTheOutputLockRecords)
     }
 }
 
+TEST_F(R7CAccessTest, AnUploadShowsTheSelectedOutputAgainOnlyOutsideAQueuedGroup)
+{
+    withPanel->m_info.firmwareVersion = 100170;
+    panel->page = 2;
+    panel->selected = 10; // output 2
+    auto taps = std::make_unique<CR7CDevice::FirTaps>();
+    const CR7CDevice::FirValues values{};
+    const CR7CDevice::FirNames names;
+    withPanel->UploadFIR(1, 0x04, *taps, 0, values, names, 0);
+    EXPECT_EQ(panel->pagesShown, std::vector<int>{2});
+    panel->pagesShown.clear();
+    {
+        std::lock_guard lock(withPanel->GetMutex());
+        withPanel->UploadFIR(1, 0x04, *taps, 0, values, names, 0);
+    }
+    withPanel->UploadFIR(1, 0x01, *taps, 0, values, names, 0); // the selected output keeps no taps
+    EXPECT_TRUE(panel->pagesShown.empty());
+}
+
 TEST_F(R7CAccessTest, RecallFlagsOfUsedSlotsOnly)
 {
     withPanel->SetPresetUsed(2, true);

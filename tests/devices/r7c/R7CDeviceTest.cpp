@@ -38,6 +38,33 @@ std::vector<std::int32_t> Concat(std::initializer_list<std::vector<std::int32_t>
     return out;
 }
 
+// A block's device form as its own writer makes it (the form is the block's, tested with the block).
+template <typename Block>
+std::vector<std::uint8_t> Image(const Block& block)
+{
+    std::vector<std::uint8_t> bytes(64, 0);
+    bytes.resize(std::size_t(block.WriteBlock(bytes.data())));
+    return bytes;
+}
+
+std::vector<std::uint8_t> ShortImage(const CFilterObj& filter)
+{
+    std::vector<std::uint8_t> bytes(64, 0);
+    bytes.resize(std::size_t(filter.WriteShortBlock(bytes.data())));
+    return bytes;
+}
+
+void Put(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& bytes)
+{
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+void PutWord(std::vector<std::uint8_t>& out, std::int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
+}
+
 class R7CDeviceTest : public DeviceModelFixture<CR7CDevice> {
 public:
     R7CDeviceTest() : DeviceModelFixture<CR7CDevice>(CR7CDevice::kModel) { TakeQueue(); }
@@ -62,6 +89,8 @@ TEST_F(R7CDeviceTest, ANewDeviceHasItsFactoryDefaults)
     EXPECT_EQ(d.GetChannelCount(), 16);
     EXPECT_EQ(d.GetModuleSlotCount(), 8);
     EXPECT_EQ(d.GetFamilyId(), CR7CDevice::FAMILY_ID);
+    EXPECT_EQ(CR7CDevice::TilePictureId(CR7CDevice::kModel), 4081u);
+    EXPECT_FALSE(d.GetOutputLimiterModeFlag(0));
     EXPECT_EQ(d.m_info.sampleRate, 96000);
     EXPECT_EQ(d.m_info.status82, 0x40);
     EXPECT_EQ(d.GetCurrentHeader().GetName(), "Current Settings");
@@ -145,6 +174,30 @@ TEST_F(R7CDeviceTest, TheSystemFileKeepsUsedPresetsAndChangedSettings)
     EXPECT_EQ(copy->GetCurrentHeader().routingMap, device->GetCurrentHeader().routingMap);
     EXPECT_EQ(copy->GetFirmwareVersion(), 100200);
     EXPECT_EQ(copy->GetMACAddress(), device->GetMACAddress());
+}
+
+TEST_F(R7CDeviceTest, TheInformationRecordIsArchivedAsItsDocumentedWords)
+{
+    CDeviceInfoRecord& info = device->m_info;
+    info.SetName("Rack 1");
+    info.mac = {1, 2, 3, 4, 5, 6};
+    info.unused58 = {7, 8};
+    info.firmwareVersion = 100170;
+    info.sampleRate = 48000;
+    info.systemFlag = 1;
+    info.lockWord = 0x21234;
+    info.permissionWord = 0x1000;
+    info.status80 = 9;
+    info.inputMode = 2;
+    info.status82 = 0x40;
+    info.currentPreset = 0x85;
+    GoldenBytes g;
+    g.Header().Int(1).Text("Rack 1");
+    for (int i = 6; i < 50; ++i)
+        g.Byte(0);
+    g.Int(0x04030201).Int(0x08070605).Int(100170).Int(48000).Int(1).Int(0x21234).Int(0x1000);
+    g.Raw({9, 2, 0x40, 0x85});
+    EXPECT_EQ(StoredBytes(info), g.Get());
 }
 
 // The device record with `count` stored presets at the end, as the system file holds it without any preset.
@@ -242,6 +295,14 @@ TEST_F(R7CDeviceTest, AnAppliedImageQueuesTheWholePresetInOrder)
         EXPECT_EQ(device->m_info.currentPreset, 0) << c.name;
     }
     EXPECT_EQ(device->GetCurrentHeader().GetName(), "Imaged");
+
+    // A cut image changes nothing and sends nothing.
+    device->GetCurrentHeader().SetName("Kept");
+    std::vector<std::uint8_t> cut = image->GetImage();
+    cut.resize(cut.size() - 100);
+    EXPECT_FALSE(device->ApplySettingsImage(CSnapshotEntry(image->GetDeviceKey(), 1, cut)));
+    EXPECT_EQ(device->GetCurrentHeader().GetName(), "Kept");
+    EXPECT_TRUE(TakeQueue().empty());
 }
 
 TEST_F(R7CDeviceTest, PresetInfoAndNumberMessages)
@@ -303,6 +364,61 @@ TEST_F(R7CDeviceTest, ChannelBlocksFollowTheDocumentedOrder)
     EXPECT_EQ(none->GetPayloadInt(), 16);
 }
 
+TEST_F(R7CDeviceTest, ChannelBlocksOfAPresetAreTheBlocksInTheirDeviceForms)
+{
+    CR7CSettings& s = *device->GetPresetSettings(4);
+    CR7CInputChannel& in = s.inputs[3];
+    in.bands[5].gain = 300;
+    in.dynamicBands[1].frequency = 250000;
+    in.sourceGains[2].flags = 1;
+    in.sourceSelects[2].source = 4;
+    std::vector<std::uint8_t> body;
+    Put(body, Image(in.gain));
+    Put(body, Image(in.delay));
+    for (const CFilterDynObj& band : in.bands)
+        Put(body, Image(band));
+    Put(body, ShortImage(in.highPass));
+    Put(body, Image(in.compressor));
+    for (const CDEQObj& band : in.dynamicBands)
+        Put(body, Image(band));
+    for (int i = 0; i < 8; ++i) {
+        Put(body, Image(in.sourceGains[std::size_t(i)]));
+        Put(body, Image(in.sourceSelects[std::size_t(i)]));
+    }
+    std::vector<std::uint8_t> expected;
+    PutWord(expected, 3);
+    PutWord(expected, 5);
+    PutWord(expected, std::int32_t(body.size()));
+    Put(expected, body);
+    const auto message = device->NewChannelBlockMessage(3, 5);
+    EXPECT_EQ(std::vector<std::uint8_t>(message->GetPayload(), message->GetPayload() + message->GetLength()), expected);
+
+    CR7COutputChannel& out = s.outputs[0];
+    out.bands[15].q = 500;
+    out.limiter.attack2 = 9;
+    body.clear();
+    Put(body, Image(out.gain));
+    Put(body, Image(out.delay));
+    for (const CFilterDynObj& band : out.bands)
+        Put(body, Image(band));
+    Put(body, ShortImage(out.highPass));
+    Put(body, ShortImage(out.lowPass));
+    Put(body, Image(out.limiter));
+    for (int i = 0; i < 8; ++i) {
+        Put(body, Image(out.sourceGains[std::size_t(i)]));
+        Put(body, Image(out.sourceSelects[std::size_t(i)]));
+    }
+    expected.clear();
+    PutWord(expected, 8);
+    PutWord(expected, 5);
+    PutWord(expected, std::int32_t(body.size()));
+    Put(expected, body);
+    const auto outputMessage = device->NewChannelBlockMessage(8, 5);
+    EXPECT_EQ(std::vector<std::uint8_t>(outputMessage->GetPayload(),
+                                        outputMessage->GetPayload() + outputMessage->GetLength()),
+              expected);
+}
+
 TEST_F(R7CDeviceTest, OutputLocksCarryTheBandsInUseInNumberOrder)
 {
     CR7COutputLocks& locks = device->LocksOfPreset(0)[2];
@@ -311,6 +427,23 @@ TEST_F(R7CDeviceTest, OutputLocksCarryTheBandsInUseInNumberOrder)
     const auto none = device->NewOutputLocksMessage(10, 0);
     std::vector<std::uint8_t> p(none->GetPayload(), none->GetPayload() + none->GetLength());
     ASSERT_EQ(p.size(), 12u + 8u + 36u + 12u + 4u);
+    std::vector<std::uint8_t> golden;
+    auto putShort = [&golden](std::int16_t v) {
+        golden.push_back(std::uint8_t(std::uint16_t(v)));
+        golden.push_back(std::uint8_t(std::uint16_t(v) >> 8));
+    };
+    for (std::int32_t word : {10, 0, 60})
+        PutWord(golden, word);
+    putShort(-2000);
+    putShort(1500);
+    PutWord(golden, 0);
+    for (std::int32_t word : {0, 1300000, 0, 1000, 2000000, 0, 1000, 2000000, 0})
+        PutWord(golden, word);
+    for (std::int16_t limit : {-3000, 2200, -3000, -5})
+        putShort(limit);
+    PutWord(golden, 0);
+    PutWord(golden, 0);
+    EXPECT_EQ(p, golden);
     EXPECT_EQ(Word(p, 8), 60);
     EXPECT_EQ(std::int16_t(p[12] | p[13] << 8), -2000);
     EXPECT_EQ(Word(p, 16), 0);       // gain flags
@@ -500,6 +633,14 @@ TEST_F(R7CDeviceTest, PinLockAndUnlock)
     EXPECT_EQ(Word(frames[0].payload, 0), 0x30000);
     EXPECT_FALSE(device->IsLocked());
     EXPECT_EQ(device->m_info.permissionWord, 0x21000u);
+}
+
+TEST_F(R7CDeviceTest, ClosingTheFirmwareDialogWithoutAnUpgradeKeepsTheVersion)
+{
+    device->m_info.firmwareVersion = 100100;
+    device->OnFirmwareDialogClosed();
+    EXPECT_EQ(device->GetFirmwareVersion(), 100100);
+    EXPECT_FALSE(device->IsFirmwareUpdateAvailable()); // no newer file found
 }
 
 TEST_F(R7CDeviceTest, ModuleGainAndDelayFrames)

@@ -1,8 +1,11 @@
 // The W3L device in the system file and what it tells about itself: the record's bytes, loading it back, a
 // damaged or oversized page list, the information text and whether its pages' devices are present.
 
+#include "core/CCore.h"
 #include "foundation/archive/CXPArchive.h"
+#include "tests/comm/DspDeviceFixture.h"
 #include "tests/devices/wall/W3LFixture.h"
+#include "tests/support/CScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -77,10 +80,20 @@ TEST_F(W3LTest, TheDeviceRecordHoldsItsSettingsAndPackedPages)
     auto preset = std::make_unique<CW3LPresetRecallItemData>("P");
     preset->presets = {{Mac(4), 3, 8}};
     device->SetPage(1, std::move(preset));
+    auto routing = std::make_unique<CW3LRoutingChangeItemData>("R");
+    routing->mutes = {Target(2, 302, 12, 1, 7, 1, 13)};
+    device->SetPage(2, std::move(routing));
+    auto source = std::make_unique<CW3LSourceSelectItemData>("S");
+    source->outputs = {Target(3, 303, 1, 4, 0, 0, 14)};
+    source->states = {{"a", {}}};
+    device->SetPage(3, std::move(source));
 
     Bytes expected = RecordHead();
-    expected.Int(2).Raw(GainRecord("G").data);
+    expected.Int(4).Raw(GainRecord("G").data);
     expected.Int(1).Int(1).Str("P").Int(2).Int(1).Versioned(TestMac(4)).Int(3).Int(8);
+    expected.Int(3).Int(1).Str("R").Int(2).Int(1).Versioned(TestMac(2)).Int(12).Int(1).Int(7).Int(1).Int(302).Int(13);
+    expected.Int(4).Int(1).Str("S").Int(2).Int(1).Versioned(TestMac(3)).Int(1).Int(4).Int(0).Int(303).Int(0).Int(14);
+    expected.Int(1).Str("a").Int(0);
     EXPECT_EQ(StoredDevice(*device), expected.data);
 
     TestW3L loaded(&core, 401, 99, "", CMACAddress());
@@ -88,8 +101,8 @@ TEST_F(W3LTest, TheDeviceRecordHoldsItsSettingsAndPackedPages)
     EXPECT_EQ(loaded.GetName(), "Wall");
     EXPECT_EQ(loaded.GetSettings(), device->GetSettings());
     EXPECT_EQ(loaded.GetMACAddress(), CMACAddress(0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F));
-    ASSERT_EQ(loaded.GetItemCount(), 2);
-    for (int slot = 0; slot < 2; ++slot)
+    ASSERT_EQ(loaded.GetItemCount(), 4);
+    for (int slot = 0; slot < 4; ++slot)
         ExpectSamePage(*loaded.GetPage(slot), *device->GetPage(slot));
 }
 
@@ -194,6 +207,80 @@ TEST_F(W3LTest, TargetsKnownOnlyByTheKeyOfARemovedDeviceAreDropped)
     EXPECT_EQ(s.outputs, std::vector<CItemTarget>{Target(1, 0, 0, 2, 0, 0, 8)});
     EXPECT_EQ(s.states[0].points, std::vector<CItemTarget>{Target(0, 0, 0, 3, 0, 0, 9)});
     EXPECT_FALSE(device->RemoveDeviceFromPages(other));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(W3LTest, AnotherDevicesModelCodeReachesTheTargetsBoundToItsMAC)
+{
+    auto gain = std::make_unique<CW3LGainChangeItemData>("G");
+    gain->gains = {Target(5, 0, 0, 1, 0, 0), Target(6, 0, 0, 1, 0, 0), Target(0, 0, 0, 1, 0, 0, 5)};
+    device->SetPage(0, std::move(gain));
+    device->AssignTargetMAC(5, Mac(5), 320);
+    const auto& g = static_cast<const CW3LGainChangeItemData&>(*device->GetPage(0));
+    EXPECT_EQ(g.gains[0].modelCode, 320);
+    EXPECT_EQ(g.gains[1].modelCode, 0);
+    EXPECT_EQ(g.gains[2].modelCode, 0);
+    EXPECT_FALSE(device->AreRemoteTargetsValid());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(W3LTest, AnUpdateIsOfferedForAReportedVersionBelowTheNewestFile)
+{
+    CScratchFolder folder;
+    WriteFile(folder / "W3L1_2.bin", FirmwareBytes(2048, 20000000));
+    core.ScanFirmwareFolder(folder.Path());
+    ASSERT_EQ(core.GetNewestFirmwareVersion(CW3LDevice::FAMILY_ID), 20000000);
+    const struct {
+        std::int32_t version;
+        bool available;
+    } cases[] = {{10203004, true}, {20000000, false}, {20000001, false}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        device->GetSettings().SetFirmwareVersion(c.version);
+        EXPECT_EQ(device->IsFirmwareUpdateAvailable(), c.available);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(W3LTest, ASystemFileKeepsTheW3LAndItsPagesAndTellsThemTheOtherDevicesModels)
+{
+    TestW3L* other = AddDevice(401, 8);
+    const CMACAddress otherMac = other->GetMACAddress();
+    device->SetName("Foyer");
+    device->GetSettings().SetScreensaverTimeout(70);
+    auto gain = std::make_unique<CW3LGainChangeItemData>("Hall");
+    gain->gains = {Target(0, 0, 0, 3, 0, 0, 8)};
+    gain->gains[0].mac = otherMac; // bound to the other device, its model not yet known
+    auto source = std::make_unique<CW3LSourceSelectItemData>("Inputs");
+    source->states = {{"Mic", {Target(0x55, 0, 1, 2, 3, 0, 30)}}};
+    device->SetPage(0, std::move(gain));
+    device->SetPage(1, std::move(source));
+
+    CScratchFolder folder;
+    const auto path = folder / "wall.vma";
+    ASSERT_TRUE(core.SaveSystemFile(path));
+    ASSERT_TRUE(core.OpenSystemFile(path));
+    auto* loaded = dynamic_cast<CW3LDevice*>(core.FindDevice(kKey));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetName(), "Foyer");
+    EXPECT_EQ(loaded->GetSettings().GetScreensaverTimeout(), 70);
+    ASSERT_EQ(loaded->GetItemCount(), 2);
+    const auto& hall = static_cast<const CW3LGainChangeItemData&>(*loaded->GetPage(0));
+    ASSERT_EQ(hall.gains.size(), 1u);
+    EXPECT_EQ(hall.gains[0].modelCode, 401);
+    EXPECT_EQ(hall.gains[0].deviceKey, 8);
+    const auto& inputs = static_cast<const CW3LSourceSelectItemData&>(*loaded->GetPage(1));
+    ASSERT_EQ(inputs.states.size(), 1u);
+    EXPECT_EQ(inputs.states[0].points, std::vector<CItemTarget>{Target(0x55, 0, 1, 2, 3, 0, 30)});
 }
 
 } // namespace

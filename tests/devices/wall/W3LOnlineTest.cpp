@@ -202,3 +202,41 @@ TEST_F(W3LOnlineTest, AnActionOnTheControllerReachesTheDSPDevices)
 }
 
 } // namespace
+
+namespace {
+
+// What the emulated controller takes into its state from the program's settings messages.
+TEST(EmuW3L, TheControllerKeepsTheSettingsItIsSent)
+{
+    CEmuW3L controller({2, 0, 0, 0, 0, 9}, "Emu");
+    const struct {
+        std::int32_t command;
+        std::vector<std::uint8_t> payload;
+    } frames[] = {
+        {113, Bytes().Int(50).Field("Renamed", 50).data},
+        {131, Bytes().Int(0x104D2).data},
+        {138, Bytes().Int(40).Int(80).data},
+        {188, {1, 10, 0, 0, 9, 24}},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.command);
+        const auto answers = controller.Answer({-1, 0, f.command, f.payload});
+        ASSERT_TRUE(answers && answers->size() == 1u);
+        EXPECT_EQ(answers->front().command, f.command);
+    }
+    const auto s = controller.Settings();
+    const std::vector<std::uint8_t> held(s.begin(), s.end());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(held.data())), "Renamed");
+    EXPECT_EQ(controller.LockWord(), 0x104D2);
+    EXPECT_EQ(IntAt(held, 84), 40);
+    EXPECT_EQ(IntAt(held, 88), 80);
+    EXPECT_EQ(controller.IpConfig(), (std::array<std::uint8_t, 6>{1, 10, 0, 0, 9, 24}));
+    // A write of a page to slot 3, then its deletion.
+    CW3LGainChangeItemData page("G");
+    controller.Answer({-1, 0, 114, *w3l::EncodePage(page, 3)});
+    EXPECT_EQ(controller.Page(3), Record(page, 3));
+    controller.Answer({-1, 0, 116, Bytes().Int(3).data});
+    EXPECT_TRUE(controller.Page(3).empty());
+}
+
+} // namespace

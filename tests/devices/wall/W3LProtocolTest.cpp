@@ -198,3 +198,18 @@ TEST_F(W3LTest, TheSessionStartReadsOrWritesByTheMode)
 }
 
 } // namespace
+
+namespace {
+
+TEST(W3LPageRecord, PageAndStateNamesAreCutAtACharacterBoundary)
+{
+    const std::string straddling = std::string(58, 'x') + "\xE2\x82\xAC"; // a euro sign over bytes 58 to 60
+    CW3LSourceSelectItemData page(straddling);
+    page.states = {{straddling, {}}};
+    const auto payload = *w3l::EncodePage(page, 0);
+    const std::vector<std::uint8_t> cut = Bytes().Field(std::string(58, 'x'), 60).data;
+    EXPECT_EQ(std::vector<std::uint8_t>(payload.begin() + 12, payload.begin() + 72), cut);
+    EXPECT_EQ(std::vector<std::uint8_t>(payload.begin() + 80, payload.begin() + 140), cut);
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "controls/CDEQControl.h"
 #include "controls/CFaderControl.h"
 #include "controls/CGRMeterControl.h"
+#include "controls/CImageControl.h"
 #include "controls/CMeterControl.h"
 #include "controls/CPEQControl.h"
 #include "tests/controls/ScopedScreenDpi.h"
@@ -63,6 +64,13 @@ TEST_F(X9PanelTest, ARepaintOfExactlyAMeterOrTheDEQGraphPaintsNoBackgroundUnderI
     p.DrawBackground(&plot);
     p.SetPaintLog(nullptr);
     EXPECT_TRUE(log.boxes.empty() && log.texts.empty());
+}
+
+TEST_F(X9PanelTest, EveryPageFromTheStaticLayerIsThePictureDrawnAfresh)
+{
+    CX9Device* d = Make(226, 48000);
+    Show(d, 1000, 760);
+    ExpectStaticLayerKeepsEveryPicture(Panel(d), {P::kPageMixer, P::kPageEQ, P::kPageDEQ}, CIntRect(560, 60, 990, 390));
 }
 
 TEST_F(X9PanelTest, TheEQPageShowsSevenColumnsForAnInputAndTenForAnOutput)
