@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+class CXPArchive;
 
 // A dotted IPv4 address as four bytes in the order they are written (a.b.c.d). Default 0.0.0.0, which means
 // "no address".
@@ -35,6 +38,12 @@ public:
         return std::uint32_t(m_bytes[0]) << 24 | std::uint32_t(m_bytes[1]) << 16 | std::uint32_t(m_bytes[2]) << 8 |
                m_bytes[3];
     }
+
+    // The four octets as decimal numbers joined by colons, first octet first: "192:168:0:100".
+    std::string ToText() const;
+    // Version 1 and the four octets. Another version reads nothing more; a short archive keeps what was read.
+    // Never throws.
+    void Serialize(CXPArchive& ar);
 
     friend bool operator==(const CIPv4Address&, const CIPv4Address&) = default;
 

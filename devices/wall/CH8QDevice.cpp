@@ -4,11 +4,13 @@
 #include "core/CUserInfo.h"
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
+#include "core/IUserInterface.h"
 #include "devices/wall/CH8QPaneWire.h"
 #include "devices/wall/CH8QPanes.h"
 #include "foundation/Messages.h"
 #include "foundation/archive/CXPArchive.h"
 #include "platform/CPlatformApp.h"
+#include "platform/CWnd.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -67,8 +69,21 @@ CBaseControlPanel* CH8QDevice::FindControlPanel()
     return m_panel ? m_panel->GetControlPanel() : nullptr;
 }
 
+bool CH8QDevice::CheckPanelAccess()
+{
+    if (!IsLocked())
+        return true;
+    IUserInterface* ui = IUserInterface::Get();
+    return ui && ui->CheckDevicePin(this, "Enter PIN number to open control panel", m_settings.GetLockPin(), 4);
+}
+
 void CH8QDevice::ShowControlPanel()
 {
+    if (!CheckPanelAccess())
+        return;
+    // Shift held while the panel opens shows the service buttons.
+    m_showServiceControls = GetKeyState(VK_SHIFT) < 0;
+    UpdatePanelFromDevice();
     if (m_core)
         m_core->ShowDevicePanel(GetControlPanel());
 }
@@ -168,18 +183,24 @@ bool CH8QDevice::AreAllPagesValid() const
 
 bool CH8QDevice::AreRemoteTargetsValid()
 {
-    for (std::uint32_t word : m_pageWords) {
-        if (KindOf(word) == 0)
-            continue;
-        const CRemoteControlItemData* pane = GetPane(SlotOf(word));
-        if (pane != nullptr && !pane->AreTargetsValid())
-            return false;
-    }
-    return std::all_of(m_timedPresets.begin(), m_timedPresets.end(),
+    return AreAllPagesValid() &&
+           std::all_of(m_timedPresets.begin(), m_timedPresets.end(),
                        [](const CH8QTimedPresetRecallItemData& timed) { return timed.AreTargetsValid(); });
 }
 
-void CH8QDevice::AssignTargetMAC(std::int32_t, const CMACAddress&, std::int32_t) {}
+void CH8QDevice::AssignTargetMAC(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t)
+{
+    // The model reaches the controller's panes only through this call, both when an offline device is matched to
+    // a found one and after a system file is opened: targets still naming the device by its key take its MAC.
+    // Model codes travel with the targets as they were listed and are not touched.
+    if (mac.IsZero())
+        return;
+    for (std::uint32_t word : m_pageWords)
+        if (CRemoteControlItemData* pane = KindOf(word) != 0 ? GetPane(SlotOf(word)) : nullptr)
+            pane->AssignTargetMAC(deviceKey, mac);
+    for (CH8QTimedPresetRecallItemData& timed : m_timedPresets)
+        timed.AssignTargetMAC(deviceKey, mac);
+}
 
 // ---- users, timed presets, settings ----
 

@@ -96,6 +96,10 @@ public:
     // Every used page whose pane sits in a slot names only devices of the system (or by MAC).
     bool AreAllPagesValid() const;
 
+    // True when the device is not locked, or the user gave its PIN (wrong PINs are counted, and a device locked
+    // out is refused with its message). UI thread.
+    bool CheckPanelAccess();
+
     // ---- messages (build and queue under the device mutex) ----
 
     void SendDisplaySettings();
@@ -123,7 +127,7 @@ public:
     int GetFirmwareVersion() override;
     bool IsFirmwareUpdateAvailable() override;
     bool AreRemoteTargetsValid() override;
-    // Nothing on this controller: its panes and timed presets keep no model codes.
+    // Targets of the used pages' panes and of the timed presets that name the device only by its key take its MAC.
     void AssignTargetMAC(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t modelCode) override;
 
 protected:

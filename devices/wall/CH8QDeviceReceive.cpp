@@ -13,6 +13,7 @@
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/endian/conversion.hpp>
 
 #include <sstream>
 
@@ -27,10 +28,7 @@ constexpr std::int32_t kRemoteActionHead = 4;
 
 std::int32_t Word(const std::uint8_t* at)
 {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = v << 8 | at[i];
-    return std::int32_t(v);
+    return boost::endian::load_little_s32(at);
 }
 
 // A count at the payload's start, with `entry` bytes per counted entry after it: within [0, limit] and within the

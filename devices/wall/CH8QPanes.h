@@ -6,7 +6,7 @@
 
 #include "core/CRemoteControlItemData.h"
 #include "core/CSourceSelectState.h"
-#include "devices/wall/CIPCommandButton.h"
+#include "foundation/types/CIPCommandButton.h"
 
 #include <array>
 #include <cstdint>

@@ -15,10 +15,7 @@ constexpr std::size_t kBytesAt = 100;
 
 std::int32_t Get(const std::uint8_t* at)
 {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = v << 8 | at[i];
-    return std::int32_t(v);
+    return boost::endian::load_little_s32(at);
 }
 
 } // namespace

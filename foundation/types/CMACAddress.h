@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class CXPArchive;
 
@@ -19,6 +20,9 @@ public:
     const std::array<uint8_t, 6>& Bytes() const { return m_bytes; }
 
     bool operator==(const CMACAddress& other) const = default;
+
+    // The six bytes as upper-case hexadecimal pairs joined by colons, first byte first: "00:1A:2B:3C:4D:5E".
+    std::string ToText() const;
 
     // Version 1 and the six bytes, each written and read singly. Never throws.
     void Serialize(CXPArchive& ar);

@@ -44,8 +44,8 @@ std::unique_ptr<CRemoteControlItemData> SamplePane(std::int32_t kind)
         p.buttons[0].enabled = 1;
         std::memcpy(p.buttons[0].command.data(), "PWR ON\r", 7);
         p.buttons[0].commandLength = 7;
-        p.buttons[0].format = CIPCommandButton::kFormatAscii;
-        p.buttons[0].protocol = CIPCommandButton::kProtocolTcp;
+        p.buttons[0].format = CIPCommandButton::FormatAscii;
+        p.buttons[0].protocol = CIPCommandButton::ProtocolTcp;
         p.buttons[0].address = 0x0A000102;
         p.buttons[0].port = 4998;
         p.buttons[1].enabled = 5; // any non-zero byte means enabled

@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace h8q_test;
-
+namespace h8q_test {
 namespace {
 
 // The record without the stream's header word.
@@ -250,4 +249,33 @@ TEST_F(H8QTest, PaneMessagesAreNeverMergedWhileANewerDisplayMessageReplacesAWait
     EXPECT_EQ(sent[2].payload[0], 60);
 }
 
+TEST_F(H8QTest, AMatchedDeviceGivesItsMACToThePanesAndTimedPresetsThatNameItByKey)
+{
+    CH8QDevice* device = Add();
+    auto pane = SamplePane(2);
+    auto& gain = static_cast<CH8QGainChangeItemData&>(*pane);
+    gain.targets[0].mac = CMACAddress(); // key 7, offline
+    gain.targets[1].mac = CMACAddress(); // key 8, another device
+    device->SetItemSlot(0, PageWord(2, 5), nullptr);
+    device->SetItemSlot(5, 0, std::move(pane));
+    device->GetTimedPreset(4).presets = {{CMACAddress(), 2, 7}, {Mac(kMacB), 3, 7}};
+    EXPECT_FALSE(device->AreRemoteTargetsValid());
+    EXPECT_FALSE(device->AreAllPagesValid());
+
+    device->AssignTargetMAC(7, Mac(kMacA), 999);
+    const auto& bound = static_cast<const CH8QGainChangeItemData&>(*device->GetItem(5));
+    EXPECT_EQ(bound.targets[0].mac, Mac(kMacA));
+    EXPECT_EQ(bound.targets[0].modelCode, 301); // as it was listed
+    EXPECT_TRUE(bound.targets[1].mac.IsZero());
+    EXPECT_EQ(device->GetTimedPreset(4).presets[0].mac, Mac(kMacA));
+    EXPECT_EQ(device->GetTimedPreset(4).presets[1].mac, Mac(kMacB));
+
+    device->AssignTargetMAC(8, CMACAddress(), 301); // a device without a MAC binds nothing
+    EXPECT_TRUE(bound.targets[1].mac.IsZero());
+    device->AssignTargetMAC(8, Mac(kMacB), 301);
+    EXPECT_TRUE(device->AreRemoteTargetsValid());
+    EXPECT_TRUE(device->AreAllPagesValid());
+}
+
 } // namespace
+} // namespace h8q_test

@@ -2,6 +2,7 @@
 // A system model with a main window that records what is posted to it, H8Q devices put straight into the model, and
 // helpers that read a device's waiting messages as the wire carries them.
 
+#include "comm/CDSPDevice.h"
 #include "core/CCore.h"
 #include "devices/wall/CH8QDevice.h"
 #include "foundation/archive/CXPArchive.h"
@@ -47,6 +48,17 @@ inline void ClearQueue(CH8QDevice& device)
     std::lock_guard lock(device.GetMutex());
     device.ClearQueue();
 }
+
+// A device of no wall family that records the remote actions it receives.
+class RecordingDevice : public CDSPDevice {
+public:
+    using CDSPDevice::CDSPDevice;
+    void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override
+    {
+        received.push_back({command, std::vector<std::uint8_t>(payload, payload + length)});
+    }
+    std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> received;
+};
 
 inline std::uint32_t PageWord(std::int32_t kind, std::uint32_t slot, std::uint32_t access = 0)
 {

@@ -13,8 +13,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace h8q_test;
-
+namespace h8q_test {
 namespace {
 
 class H8QOnlineTest : public H8QTest {
@@ -142,4 +141,29 @@ TEST_F(H8QOnlineTest, SendingLeavesTheControllerHoldingTheDocumentByteForByte)
         EXPECT_EQ(state.timedPresets[std::size_t(i)].name, "Timed Preset " + std::to_string(i + 1));
 }
 
+// What the controller sends by itself: its status block, a notification and the actions done on it, which reach
+// the DSP devices of the system.
+TEST_F(H8QOnlineTest, WhatTheControllerSendsByItselfIsKeptPostedOrRelayed)
+{
+    CH8QDevice* device = Connectable();
+    auto* dsp = CCoreTestAccess::AddDevice(
+        *m_core, std::make_unique<RecordingDevice>(m_core.get(), 203, 95, "Amp", CMACAddress(2, 0, 0, 0, 0, 12)));
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_online.Settle(); }));
+    m_window.Take();
+
+    m_emulated->SendStatusReport({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    m_emulated->SendNotify(77);
+    m_emulated->SendFrame(CEmuFrame{-1, 0, 135, {9, 9, 9, 9, 0x10, 0x20, 0x30}});
+    ASSERT_TRUE(RunUntil([&] { return !dsp->received.empty(); }));
+    EXPECT_EQ(device->GetStatusBlock(), (std::array<std::uint8_t, 12>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    const auto posted = m_window.Take();
+    EXPECT_EQ(RecordingWindow::Count(posted, WM_DEVICE_STATUS_REPORTED), 1);
+    EXPECT_EQ(RecordingWindow::Count(posted, WM_DEVICE_WORD_REPORTED), 1);
+    ASSERT_EQ(dsp->received.size(), 1u);
+    EXPECT_EQ(dsp->received[0].first, 135);
+    EXPECT_EQ(dsp->received[0].second, (std::vector<std::uint8_t>{0x10, 0x20, 0x30}));
+}
+
 } // namespace
+} // namespace h8q_test

@@ -11,8 +11,7 @@
 #include <cstring>
 #include <string>
 
-using namespace h8q_test;
-
+namespace h8q_test {
 namespace {
 
 std::vector<std::uint8_t> ArchiveBody(CRemoteControlItemData& pane)
@@ -160,8 +159,8 @@ TEST(H8QPanes, NewPanesStartWithTheirDocumentedValues)
         EXPECT_EQ(b.port, 1);
         EXPECT_EQ(b.commandLength, 0);
         EXPECT_EQ(b.address, 3232235620u);
-        EXPECT_EQ(b.format, CIPCommandButton::kFormatHex);
-        EXPECT_EQ(b.protocol, CIPCommandButton::kProtocolUdp);
+        EXPECT_EQ(b.format, CIPCommandButton::FormatHex);
+        EXPECT_EQ(b.protocol, CIPCommandButton::ProtocolUdp);
         EXPECT_EQ(b.enabled, 0);
     }
     EXPECT_EQ(h8q::MakePane(0), nullptr);
@@ -248,3 +247,4 @@ TEST(H8QPanes, OnlyPanesOfDeviceTargetsNeedMACsAndTakeThemByKey)
 }
 
 } // namespace
+} // namespace h8q_test

@@ -13,8 +13,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace h8q_test;
-
+namespace h8q_test {
 namespace {
 
 // The answer to a pane request: the slot, then the pane's record.
@@ -40,17 +39,6 @@ void ExpectPageRule(const CH8QDevice& device)
         EXPECT_EQ(pane->GetKind(), std::int32_t(word & 0xFF));
     }
 }
-
-// A device of no wall family that records the remote actions it receives.
-class RecordingDevice : public CDSPDevice {
-public:
-    using CDSPDevice::CDSPDevice;
-    void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override
-    {
-        received.push_back({command, std::vector<std::uint8_t>(payload, payload + length)});
-    }
-    std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> received;
-};
 
 class RecordingW3L : public CW3LDevice {
 public:
@@ -325,3 +313,4 @@ TEST_F(H8QTest, BadAnswersLeaveTheModelUnchanged)
 }
 
 } // namespace
+} // namespace h8q_test
