@@ -38,6 +38,7 @@ std::int32_t CDeviceMessage::Set(std::int32_t index, std::int32_t subIndex, std:
     m_length = length;
     m_awaitReply = awaitReply;
     m_keepUnmerged = false;
+    m_mergeKey = 0;
     return m_size;
 }
 
@@ -56,7 +57,7 @@ bool CDeviceMessage::IsAcknowledgedBy(const CDeviceMessage& reply) const
 bool CDeviceMessage::IsReplacedBy(const CDeviceMessage& newer) const
 {
     return !m_keepUnmerged && newer.m_index == m_index && newer.m_subIndex == m_subIndex &&
-           newer.m_command == m_command && newer.m_length == m_length;
+           newer.m_command == m_command && newer.m_length == m_length && newer.m_mergeKey == m_mergeKey;
 }
 
 bool CDeviceMessage::IsKeepAliveAnswer() const

@@ -95,6 +95,10 @@ public:
     bool IsKeepUnmerged() const { return m_keepUnmerged; }
     // Set by builders (bulk-read requests) before the message is queued.
     void SetKeepUnmerged(bool keepUnmerged) { m_keepUnmerged = keepUnmerged; }
+    // Which part of the addressed object the frame sets, where one object holds several (a filter's band, a
+    // matrix's source): a queued frame is replaced only by a newer one for the same part. 0 by default.
+    std::int64_t GetMergeKey() const { return m_mergeKey; }
+    void SetMergeKey(std::int64_t key) { m_mergeKey = key; }
     // Over TCP the interval in milliseconds between checks for the reply;
     // over USB the pause before the reply is read.
     std::int32_t GetTimeout() const { return m_timeout; }
@@ -116,6 +120,7 @@ private:
     std::vector<std::uint8_t> m_data;
     bool m_awaitReply = true;
     bool m_keepUnmerged = false;
+    std::int64_t m_mergeKey = 0;
     std::int32_t m_timeout = DEFAULT_TIMEOUT;
     std::int32_t m_index = 0;
     std::int32_t m_subIndex = 0;

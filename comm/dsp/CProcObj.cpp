@@ -32,8 +32,12 @@ std::unique_ptr<CDeviceMessage> CProcObj::ReadRequest(const CParamAddress& addre
 std::unique_ptr<CDeviceMessage> CProcObj::Frame(const CParamAddress& address, std::int32_t command,
                                                 const std::vector<std::uint8_t>& payload)
 {
-    return std::make_unique<CDeviceMessage>(address.GetChannel(), address.GetObjectType(), command,
-                                            std::int32_t(payload.size()), payload.data());
+    auto frame = std::make_unique<CDeviceMessage>(address.GetChannel(), address.GetObjectType(), command,
+                                                  std::int32_t(payload.size()), payload.data());
+    // Frames for two bands of one channel's filters, or two sources of one output's matrix, share their header and
+    // length; each must reach the device, so only a newer frame for the same band and source replaces one queued.
+    frame->SetMergeKey(std::int64_t(std::uint32_t(address.GetSubIndex())) << 32 | std::uint32_t(address.GetExtra()));
+    return frame;
 }
 
 void CProcObj::Report(CParamChanges* changes, const CParamAddress& address, std::int32_t paramId) const

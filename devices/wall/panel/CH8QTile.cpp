@@ -19,12 +19,6 @@ constexpr int kPictureHeight = 26;
 constexpr int kWarningSide = 16;
 constexpr std::uint32_t kText = 0xFFC8C8C8;
 
-Gdiplus::RectF RectOf(const CIntRect& r)
-{
-    return Gdiplus::RectF(Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.Width()),
-                          Gdiplus::REAL(r.Height()));
-}
-
 void DrawText(Gdiplus::Graphics& g, const std::string& text, float points, std::uint32_t colour, const CIntRect& r,
               Gdiplus::StringAlignment vertical)
 {
@@ -33,18 +27,18 @@ void DrawText(Gdiplus::Graphics& g, const std::string& text, float points, std::
     Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
     format.SetLineAlignment(vertical);
     format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-    g.DrawString(text, &font, RectOf(r), &format, &brush);
+    g.DrawString(text, &font, ToRectF(r), &format, &brush);
 }
 
 // A wall panel: a light frame around a dark touch screen showing two buttons.
 void DrawPicture(Gdiplus::Graphics& g, const CIntRect& r)
 {
     const Gdiplus::SolidBrush frame(Gdiplus::Color(0xFFE6E6E6));
-    g.FillRectangle(&frame, RectOf(r));
+    g.FillRectangle(&frame, ToRectF(r));
     const int border = std::max(1, r.Width() / 8);
     const CIntRect screen(r.left + border, r.top + border, r.right - border, r.bottom - border);
     const Gdiplus::SolidBrush dark(Gdiplus::Color(0xFF1E1E1E));
-    g.FillRectangle(&dark, RectOf(screen));
+    g.FillRectangle(&dark, ToRectF(screen));
     const Gdiplus::SolidBrush button(Gdiplus::Color(0xFF009CBE));
     const int h = screen.Height();
     for (int i = 0; i < 2; ++i)
@@ -157,9 +151,9 @@ std::int32_t CH8QTile::DrawTile(CDevice& device, CDC*, Gdiplus::Graphics* graphi
     const Gdiplus::Color colours[3] = {Gdiplus::Color(stops[0]), Gdiplus::Color(stops[1]), Gdiplus::Color(stops[2])};
     const Gdiplus::REAL positions[3] = {0.0f, 0.5f, 1.0f};
     fill.SetInterpolationColors(colours, positions, 3);
-    g.FillRectangle(&fill, RectOf(l.background));
+    g.FillRectangle(&fill, ToRectF(l.background));
     const Gdiplus::Pen outline(Gdiplus::Color(0xFFC8C8C8), Gdiplus::REAL(ScaleDpi(1)));
-    g.DrawRectangle(&outline, RectOf(l.background));
+    g.DrawRectangle(&outline, ToRectF(l.background));
 
     DrawPicture(g, l.picture);
     DrawText(g, device.GetName(), 10, kText, l.name, Gdiplus::StringAlignmentFar);

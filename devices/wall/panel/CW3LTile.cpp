@@ -23,12 +23,6 @@ constexpr int kLogoHeight = 20;
 constexpr int kWarningWidth = 22;
 constexpr Gdiplus::ARGB kGrey = 0xFFC8C8C8;
 
-Gdiplus::RectF RectOf(const CIntRect& r)
-{
-    return Gdiplus::RectF(Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.Width()),
-                          Gdiplus::REAL(r.Height()));
-}
-
 void DrawText(Gdiplus::Graphics& g, const std::string& text, float points, const CIntRect& r,
               Gdiplus::StringAlignment vertical)
 {
@@ -37,14 +31,14 @@ void DrawText(Gdiplus::Graphics& g, const std::string& text, float points, const
     Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
     format.SetLineAlignment(vertical);
     format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-    g.DrawString(text, &font, RectOf(r), &format, &brush);
+    g.DrawString(text, &font, ToRectF(r), &format, &brush);
 }
 
 // The maker's mark: a dark plate with three rising grey bars.
 void DrawLogo(Gdiplus::Graphics& g, const CIntRect& r)
 {
     const Gdiplus::SolidBrush plate(Gdiplus::Color(0xFF3A0C24));
-    g.FillRectangle(&plate, RectOf(r));
+    g.FillRectangle(&plate, ToRectF(r));
     const Gdiplus::SolidBrush bar{Gdiplus::Color(kGrey)};
     const int w = r.Width();
     const int h = r.Height();
@@ -56,7 +50,7 @@ void DrawLogo(Gdiplus::Graphics& g, const CIntRect& r)
 }
 
 // The warning sign: a yellow triangle with a dark exclamation mark.
-void DrawWarning(Gdiplus::Graphics& g, const CIntRect& r)
+void DrawWarningMark(Gdiplus::Graphics& g, const CIntRect& r)
 {
     const Gdiplus::PointF corners[3] = {
         Gdiplus::PointF(Gdiplus::REAL(r.left + r.right) / 2, Gdiplus::REAL(r.top)),
@@ -132,7 +126,7 @@ std::int32_t CW3LTile::DrawTile(CDevice& device, CDC*, Gdiplus::Graphics* graphi
     const int state = !device.IsOnline() ? 0 : device.IsFirmwareUpdateAvailable() ? 2 : 1;
     DrawStatusLed(g, state, layout.lamp);
     if (ShowsWarning(device))
-        DrawWarning(g, layout.warning);
+        DrawWarningMark(g, layout.warning);
     return height;
 }
 

@@ -1,5 +1,6 @@
 #include "comm/dsp/CFilterDynObj.h"
 #include "comm/dsp/CFilterObj.h"
+#include "comm/dsp/CGainObj.h"
 #include "foundation/archive/CXPArchive.h"
 #include "tests/comm/dsp/WireBytes.h"
 
@@ -382,4 +383,23 @@ TEST(FilterDynObjTest, LockTests)
     EXPECT_FALSE(block.IsParam5Editable());
     record.flags = 0x4;
     EXPECT_TRUE(block.IsFullyUnlocked());
+}
+
+TEST(FilterBlockTest, QueuedFramesForTwoBandsOrTwoSourcesBothReachTheDevice)
+{
+    CFilterObj band2 = Band(FT_PARAMETRIC, 250000, 141);
+    CFilterObj band5 = Band(FT_PARAMETRIC, 250000, 141);
+    const auto first = band2.SetValue(Int(At(9, 3, 3, 2), 200), true, nullptr);
+    const auto otherBand = band5.SetValue(Int(At(9, 3, 3, 5), 300), true, nullptr);
+    const auto sameBandLater = band2.SetValue(Int(At(9, 3, 3, 2), 400), true, nullptr);
+    ASSERT_TRUE(first && otherBand && sameBandLater);
+    EXPECT_FALSE(first->IsReplacedBy(*otherBand)) << "another band of the channel";
+    EXPECT_TRUE(first->IsReplacedBy(*sameBandLater)) << "the same band, later";
+
+    CGainObj fromA;
+    CGainObj fromD;
+    const auto a = fromA.SetValue(Hundredths(At(9, 1, 0, 7, 0), -600), true, nullptr);
+    const auto d = fromD.SetValue(Hundredths(At(9, 1, 0, 7, 3), -300), true, nullptr);
+    ASSERT_TRUE(a && d);
+    EXPECT_FALSE(a->IsReplacedBy(*d)) << "another source into the output";
 }
