@@ -158,6 +158,7 @@ public:
     // device that has none.
     CDevice* FindDeviceByMAC(const CMACAddress& mac) const;
     bool HasDeviceWithMAC(const CMACAddress& mac) const override { return FindDeviceByMAC(mac) != nullptr; }
+    bool IsAddressFree(const std::string& ip) const override { return IsIPAddressFree(ip); }
     // The system owns its devices and racks; these views hand out observers,
     // valid until the device or rack leaves the system.
     CObserverSpan<CDevice> GetDevices() const { return m_devices.Observers(); }

@@ -61,6 +61,8 @@ public:
     virtual std::filesystem::path GetNewestFirmwarePath(FamilyId familyId, int line = 0) const = 0;
     // Whether a device of the system has the MAC.
     virtual bool HasDeviceWithMAC(const CMACAddress& mac) const = 0;
+    // False for 0.0.0.0, a text that is no address, the address of a device of the system or of this computer.
+    virtual bool IsAddressFree(const std::string& ip) const = 0;
     // Hands an action done on a wall controller (its record, without the controller's leading word) to every
     // other device of the system that is not a wall controller, as a remote-action frame of their own receive
     // handlers. A device removed by an earlier handler is skipped.
