@@ -132,6 +132,8 @@ private:
     void MoveSelectedPage(std::int32_t to);
     void RunFirmwareUpgrade();
     void RunLockCommand();
+    // The user's 128 x 128 picture file, sent chunk by chunk; refused offline or at another size.
+    void ChoosePicture();
     void OpenIpSettings(bool open);
     void ApplyIpSettings();
 

@@ -9,6 +9,8 @@
 #include "devices/wall/W3LParams.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
+#include "platform/Bitmap.h"
+#include "platform/CModalService.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -263,6 +265,9 @@ void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
         SendDisplaySettings();
         break;
     }
+    case W3L_PARAM_SET_BITMAP:
+        ChoosePicture();
+        break;
     case W3L_PARAM_LOCK:
         RunLockCommand();
         break;
@@ -518,6 +523,36 @@ void CW3LDevice::RunFirmwareUpgrade()
     if (completed)
         m_settings.SetFirmwareVersion(host->GetNewestFirmwareVersion(FAMILY_ID));
     RefreshPanelWindow();
+}
+
+void CW3LDevice::ChoosePicture()
+{
+    if (!IsOnline()) {
+        ShowWarning(0, "Warning - Cannot edit H8P bitmap offline");
+        return;
+    }
+    CFileDialogOptions options;
+    options.title = "Open Bitmap File";
+    options.filter = "Bitmap Files (*.bmp;*.bmp)|*.bmp;*.bmp||";
+    options.defaultExtension = "bmp";
+    const std::optional<std::string> path = CModalService::Get().GetOpenFileName(options);
+    if (!path)
+        return;
+    const Gdiplus::Bitmap picture(*path);
+    if (picture.GetWidth() != unsigned(w3l::kPictureSide) || picture.GetHeight() != unsigned(w3l::kPictureSide)) {
+        ShowWarning(0, "Bitmap file must be a 128x128px BMP file");
+        return;
+    }
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(std::size_t(w3l::kPictureSide * w3l::kPictureSide));
+    for (int y = 0; y < w3l::kPictureSide; ++y)
+        for (int x = 0; x < w3l::kPictureSide; ++x) {
+            Gdiplus::Color colour;
+            picture.GetPixel(x, y, &colour);
+            pixels.push_back(colour.GetValue());
+        }
+    SetPicture(std::move(pixels));
+    StartPictureUpload();
 }
 
 void CW3LDevice::RunLockCommand()

@@ -4,10 +4,13 @@
 #include "devices/wall/W3LPageRecord.h"
 #include "devices/wall/W3LParams.h"
 #include "tests/devices/wall/W3LFixture.h"
+#include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -387,6 +390,70 @@ TEST_F(W3LCommandsTest, PastingTwoPagesOntoFourDeletesTheRestOnTheController)
     device->GetPage(0)->SetName("changed");
     device->OnContextCommand(2, 0);
     EXPECT_EQ(device->GetPage(0)->GetName(), "A");
+}
+
+// A 24-bit bitmap file, bottom row first, rows padded to 4 bytes.
+void WriteBmp(const std::filesystem::path& path, int width, int height, std::uint32_t (*pixel)(int x, int y))
+{
+    const int row = (width * 3 + 3) / 4 * 4;
+    Bytes file;
+    file.Raw({'B', 'M'}).Int(54 + row * height).Int(0).Int(54);
+    file.Int(40).Int(width).Int(height).Raw({1, 0, 24, 0}).Int(0).Int(row * height).Int(2835).Int(2835).Int(0).Int(0);
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = pixel(x, y);
+            file.Raw({std::uint8_t(p), std::uint8_t(p >> 8), std::uint8_t(p >> 16)});
+        }
+        file.Zeros(std::size_t(row - width * 3));
+    }
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data.data()), std::streamsize(file.data.size()));
+}
+
+std::uint32_t Pattern(int x, int y)
+{
+    return 0xFF000000u | std::uint32_t(x * 2) << 16 | std::uint32_t(y * 2) << 8 | std::uint32_t((x ^ y) & 0xFF);
+}
+
+TEST_F(W3LCommandsTest, OnlyAWholeSquarePictureIsSentAndOnlyOnline)
+{
+    CScratchFolder folder;
+    WriteBmp(folder / "short.bmp", 128, 127, Pattern);
+    WriteBmp(folder / "logo.bmp", 128, 128, Pattern);
+    {
+        ScopedModalScript modals;
+        modals->ExpectMessageBox(IDOK);
+        Command(W3L_PARAM_SET_BITMAP, 1);
+        ASSERT_EQ(modals->Asked().size(), 1u);
+        EXPECT_EQ(modals->Asked()[0].text, "Warning - Cannot edit H8P bitmap offline");
+    }
+    device->SetConnected(true);
+    {
+        ScopedModalScript modals;
+        modals->ExpectOpenFile((folder / "short.bmp").string());
+        modals->ExpectMessageBox(IDOK);
+        Command(W3L_PARAM_SET_BITMAP, 2);
+        ASSERT_EQ(modals->Asked().size(), 2u);
+        EXPECT_EQ(modals->Asked()[0].file.title, "Open Bitmap File");
+        EXPECT_EQ(modals->Asked()[1].text, "Bitmap file must be a 128x128px BMP file");
+    }
+    EXPECT_TRUE(TakeQueue().empty());
+    EXPECT_TRUE(device->GetPicture().empty());
+    {
+        ScopedModalScript modals;
+        modals->ExpectOpenFile((folder / "logo.bmp").string());
+        Command(W3L_PARAM_SET_BITMAP, 3);
+    }
+    std::vector<std::uint32_t> expected;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            expected.push_back(Pattern(x, y));
+    EXPECT_EQ(device->GetPicture(), expected);
+    const auto frames = TakeQueue();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].command, DEVCMD_BITMAP_CHUNK);
+    EXPECT_EQ(frames[0].payload, w3l::EncodePictureChunk(expected, 0));
+    EXPECT_EQ(device->GetPictureChunk(), 0);
 }
 
 } // namespace
