@@ -327,20 +327,36 @@ TEST_F(W3LCommandOnlineTest, ThreeWrongPinsLockOutTheLockCommandAndThePanel)
     EXPECT_EQ(m_emu->LockWord(), 2468);
 }
 
-TEST_F(W3LCommandOnlineTest, AFirmwarePathWithoutTheTagSendsNothing)
+TEST_F(W3LCommandOnlineTest, AFirmwareFileThatCannotBeSentSendsNothingAndLeavesTheDeviceFree)
 {
     CScratchFolder folder;
-    const auto file = folder / "W3L_v2.bin";
-    WriteFile(file, FirmwareBytes(1300, 20000000));
+    WriteFile(folder / "W3L_v2.bin", FirmwareBytes(1300, 20000000));
+    WriteFile(folder / "W3L1_text.bin", std::vector<std::uint8_t>(40, 'x'));
     GoOnline();
-    const std::size_t before = FamilyOnline::ReadCommands(*m_emulated).size();
-    ScopedModalScript modals;
-    modals->ExpectMessageBox(IDOK);
-    EXPECT_FALSE(device->UploadFile(file));
-    EXPECT_FALSE(device->IsTransferBusy());
-    ASSERT_TRUE(Settle());
-    EXPECT_EQ(FamilyOnline::ReadCommands(*m_emulated).size(), before);
+    for (const char* name : {"W3L_v2.bin", "W3L1_missing.bin", "W3L1_text.bin"}) {
+        SCOPED_TRACE(name);
+        const std::size_t before = FamilyOnline::ReadCommands(*m_emulated).size();
+        ScopedModalScript modals;
+        modals->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(device->UploadFile(folder / name));
+        EXPECT_FALSE(device->IsTransferBusy());
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(FamilyOnline::ReadCommands(*m_emulated).size(), before);
+    }
     EXPECT_EQ(m_emu->Transfer().File(), std::vector<std::uint8_t>{});
+}
+
+TEST_F(W3LCommandOnlineTest, ClosingTheFirmwareDialogWithoutAnUploadKeepsTheVersion)
+{
+    GoOnline();
+    // No firmware file is found, so taking the newest version would set 0.
+    device->GetSettings().SetFirmwareVersion(10200003);
+    const std::int32_t version = device->GetSettings().GetFirmwareVersion();
+    ScopedModalScript modals;
+    modals->ExpectOpenFile(std::nullopt);
+    modals->ExpectDialog({}, IDCANCEL);
+    Command(W3L_PARAM_UPGRADE_FIRMWARE);
+    EXPECT_EQ(device->GetSettings().GetFirmwareVersion(), version);
 }
 
 TEST_F(W3LCommandOnlineTest, EditsReachTheControllerAndReadBackAfterGoingOfflineAndOnline)
