@@ -75,6 +75,7 @@ public:
         std::int32_t presets = 0;
         std::int32_t gains = 0;
         std::int32_t mutes = 0;
+        std::int32_t outputs = 0;
         std::int32_t states = 0;
         std::int32_t sources = 0;
     };
@@ -132,6 +133,8 @@ private:
     void MoveSelectedPage(std::int32_t to);
     void RunFirmwareUpgrade();
     void RunLockCommand();
+    // The pop-up menu of the page kinds; the chosen one is added.
+    void ChoosePageKind();
     // The user's 128 x 128 picture file, sent chunk by chunk; refused offline or at another size.
     void ChoosePicture();
     void OpenIpSettings(bool open);

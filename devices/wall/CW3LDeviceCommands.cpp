@@ -10,7 +10,9 @@
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
 #include "platform/Bitmap.h"
+#include "platform/CMenu.h"
 #include "platform/CModalService.h"
+#include "platform/CursorPos.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +29,7 @@ constexpr std::int32_t kDefaultGainStep = 10;
 constexpr std::int32_t kGainListId = 16;
 constexpr std::uint32_t kPinBits = 0xFFFF;
 constexpr int kPinDigits = 4;
+constexpr std::size_t kMaxStates = 4;
 
 // A matrix crosspoint, plain or of the network matrix: its gain may not rise above 0 dB.
 bool IsCrosspoint(const CItemTarget& t)
@@ -67,6 +70,15 @@ struct CW3LDeviceCopy : CClipboardContent {
     CW3LSettings settings;
     std::array<std::unique_ptr<CW3LItemData>, CW3LDevice::kPageSlots> pages;
 };
+
+// The same channel of the same device: by MAC, or by the system's device key while both MACs are all zero (two
+// devices not yet online both have the all-zero MAC).
+bool SameOutput(const CItemTarget& a, const CItemTarget& b)
+{
+    if (a.channel != b.channel || a.mac.IsZero() != b.mac.IsZero())
+        return false;
+    return a.mac.IsZero() ? a.deviceKey == b.deviceKey : a.mac == b.mac;
+}
 
 std::string AddressText(const std::array<std::uint8_t, 4>& a)
 {
@@ -278,6 +290,31 @@ void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
     case W3L_PARAM_REFRESH_PAGE:
         RefreshAndResend();
         break;
+    case W3L_PARAM_REMOVE_OUTPUT:
+        if (auto* page = SelectedPageAs<CW3LSourceSelectItemData>()) {
+            if (IsRow(page->outputs, m_rows.outputs)) {
+                const CItemTarget output = page->outputs[std::size_t(m_rows.outputs)];
+                for (CSourceSelectState& state : page->states)
+                    std::erase_if(state.points, [&](const CItemTarget& p) { return SameOutput(p, output); });
+                page->outputs.erase(page->outputs.begin() + m_rows.outputs);
+            }
+            RefreshAndResend();
+        }
+        break;
+    case W3L_PARAM_ADD_STATE:
+        if (auto* page = SelectedPageAs<CW3LSourceSelectItemData>()) {
+            if (w3l::PagePayloadSize(page) > w3l::kPageBudget) {
+                ShowWarning(0, "Page contains too many active sources, cannot add pages state");
+                break;
+            }
+            if (page->states.size() < kMaxStates) {
+                CSourceSelectState state;
+                state.name = "State " + std::to_string(page->states.size() + 1);
+                page->states.push_back(std::move(state));
+            }
+            RefreshAndResend();
+        }
+        break;
     case W3L_PARAM_REMOVE_SOURCE:
         if (auto* page = SelectedPageAs<CW3LSourceSelectItemData>()) {
             if (IsRow(page->states, m_rows.states)) {
@@ -320,6 +357,9 @@ void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
             SendPage(m_selectedPage);
             UpdatePanel();
         }
+        break;
+    case W3L_PARAM_ADD_PAGE:
+        ChoosePageKind();
         break;
     case W3L_PARAM_IP_ADVANCED:
         OpenIpSettings(value.GetInt() != 0);
@@ -459,6 +499,23 @@ void CW3LDevice::AddPage(std::int32_t command)
     UpdatePanelFromDevice();
     SendPage(slot);
     RefreshPanelWindow();
+}
+
+void CW3LDevice::ChoosePageKind()
+{
+    // The menu's commands are the page commands of AddPage above this base.
+    constexpr UINT kBase = 35000;
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, kBase + 3, "Add Preset Recall Page");
+    menu.AppendMenu(MF_STRING, kBase + 4, "Add Gain Change Page");
+    menu.AppendMenu(MF_STRING, kBase + 5, "Add Routing Change Page");
+    menu.AppendMenu(MF_STRING, kBase + 35, "Add Source Select Page");
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const UINT chosen = CModalService::Get().TrackPopupMenu(menu, cursor.x, cursor.y, nullptr);
+    if (chosen > kBase)
+        AddPage(std::int32_t(chosen - kBase));
 }
 
 void CW3LDevice::OnContextCommand(int command, int)

@@ -244,6 +244,21 @@ TEST_F(W3LCommandsTest, PageListCommands)
     }
 }
 
+TEST_F(W3LCommandsTest, ThePageMenuAddsTheChosenKind)
+{
+    ScopedModalScript modals;
+    modals->ExpectPopupMenu(35035);
+    Command(W3L_PARAM_ADD_PAGE, 1);
+    ASSERT_EQ(modals->Asked().size(), 1u);
+    EXPECT_EQ(modals->Asked()[0].menuItems,
+              (std::vector<std::string>{"Add Preset Recall Page", "Add Gain Change Page", "Add Routing Change Page",
+                                        "Add Source Select Page"}));
+    ASSERT_EQ(device->GetItemCount(), 1);
+    EXPECT_EQ(device->GetPage(0)->GetKind(), CW3LItemData::KindSourceSelect);
+    EXPECT_EQ(device->GetPage(0)->GetName(), "Source Select");
+    EXPECT_EQ(Frames(), (std::vector<Frame>{{DEVCMD_STORE_PRESET, 0}}));
+}
+
 TEST_F(W3LCommandsTest, TheFortyFirstPageIsRefused)
 {
     MakePages(std::vector<std::int32_t>(40, kPreset));
@@ -454,6 +469,56 @@ TEST_F(W3LCommandsTest, OnlyAWholeSquarePictureIsSentAndOnlyOnline)
     EXPECT_EQ(frames[0].command, DEVCMD_BITMAP_CHUNK);
     EXPECT_EQ(frames[0].payload, w3l::EncodePictureChunk(expected, 0));
     EXPECT_EQ(device->GetPictureChunk(), 0);
+}
+
+TEST_F(W3LCommandsTest, SourceSelectStatesAndOutputs)
+{
+    MakePages({kSource});
+    auto* page = dynamic_cast<CW3LSourceSelectItemData*>(device->GetPage(0));
+    for (int added = 0; added < 5; ++added)
+        Command(W3L_PARAM_ADD_STATE, added + 1);
+    ASSERT_EQ(page->states.size(), 4u) << "a fifth state is left out silently";
+    for (std::size_t n = 0; n < 4; ++n)
+        EXPECT_EQ(page->states[n].name, "State " + std::to_string(n + 1));
+    TakeQueue();
+
+    // Two devices not yet online both have the all-zero MAC: their key tells them apart.
+    const CItemTarget byKey3 = Target(0, 201, 0, 0, 0, 0, 3);
+    const CItemTarget byKey4 = Target(0, 201, 0, 0, 0, 0, 4);
+    const CItemTarget byMac = Target(9, 201, 0, 0, 0, 0, 3);
+    const CItemTarget otherChannel = Target(0, 201, 0, 1, 0, 0, 3);
+    struct Case {
+        const char* name;
+        std::int32_t row;
+        std::vector<CItemTarget> outputsLeft;
+        std::vector<CItemTarget> pointsLeft;
+    };
+    const Case cases[] = {
+        {"an offline device's output takes only its own sources",
+         0,
+         {byKey4, byMac, otherChannel},
+         {byKey4, byMac, otherChannel}},
+        {"an online device's output takes the sources of its MAC",
+         2,
+         {byKey3, byKey4, otherChannel},
+         {byKey3, byKey4, otherChannel}},
+        {"a row past the outputs removes nothing",
+         4,
+         {byKey3, byKey4, byMac, otherChannel},
+         {byKey3, byKey4, byMac, otherChannel}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page->outputs = {byKey3, byKey4, byMac, otherChannel};
+        for (CSourceSelectState& state : page->states)
+            state.points = {byKey3, byKey4, byMac, otherChannel};
+        device->GetEditorRows().outputs = c.row;
+        Command(W3L_PARAM_REMOVE_OUTPUT, c.row + 10);
+        EXPECT_EQ(page->outputs, c.outputsLeft);
+        for (const CSourceSelectState& state : page->states)
+            EXPECT_EQ(state.points, c.pointsLeft);
+        EXPECT_EQ(Frames(), (std::vector<Frame>{{DEVCMD_STORE_PRESET, 0}}));
+    }
 }
 
 } // namespace
