@@ -30,6 +30,10 @@ constexpr std::int32_t kGainListId = 16;
 constexpr std::uint32_t kPinBits = 0xFFFF;
 constexpr int kPinDigits = 4;
 constexpr std::size_t kMaxStates = 4;
+// What a gain or mute entry and the rest of its page take of the page message.
+constexpr std::int32_t kTargetEntry = 26;
+constexpr std::int32_t kGainPageHead = 100;
+constexpr std::int32_t kRoutingPageHead = 80;
 
 // A matrix crosspoint, plain or of the network matrix: its gain may not rise above 0 dB.
 bool IsCrosspoint(const CItemTarget& t)
@@ -438,6 +442,42 @@ void CW3LDevice::SetGainSetting(std::int32_t id, const CParamValue& value)
         return;
     }
     SendPage(m_selectedPage);
+}
+
+bool CW3LDevice::AddGainTarget(const CItemTarget& target)
+{
+    auto* page = SelectedPageAs<CW3LGainChangeItemData>();
+    if (!page)
+        return false;
+    if (std::int32_t(page->gains.size()) * kTargetEntry + kGainPageHead > w3l::kPageBudget) {
+        ShowWarning(0, "Page contains too many gains, cannot add gain");
+        return false;
+    }
+    page->gains.push_back(target);
+    // A crosspoint cannot be raised above 0 dB. The range keeps its width below the lowered maximum, so that the
+    // minimum stays below it.
+    if (std::any_of(page->gains.begin(), page->gains.end(), IsCrosspoint) && page->maxGain > 0) {
+        const std::int32_t width = page->maxGain - page->minGain;
+        page->maxGain = 0;
+        if (page->minGain >= 0)
+            page->minGain = std::max(-width, kGainFloor);
+    }
+    RefreshAndResend();
+    return true;
+}
+
+bool CW3LDevice::AddMuteTarget(const CItemTarget& target)
+{
+    auto* page = SelectedPageAs<CW3LRoutingChangeItemData>();
+    if (!page)
+        return false;
+    if (std::int32_t(page->mutes.size()) * kTargetEntry + kRoutingPageHead > w3l::kPageBudget) {
+        ShowWarning(0, "Page contains too many routing points, cannot add mute");
+        return false;
+    }
+    page->mutes.push_back(target);
+    RefreshAndResend();
+    return true;
 }
 
 void CW3LDevice::DeleteSelectedPage()

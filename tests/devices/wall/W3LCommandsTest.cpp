@@ -521,4 +521,54 @@ TEST_F(W3LCommandsTest, SourceSelectStatesAndOutputs)
     }
 }
 
+TEST_F(W3LCommandsTest, GainAndMuteEntriesStopWhereThePageFillsItsMessage)
+{
+    MakePages({kGain, kRouting});
+    struct Case {
+        std::int32_t page;
+        const char* refusal;
+    };
+    const Case cases[] = {{0, "Page contains too many gains, cannot add gain"},
+                          {1, "Page contains too many routing points, cannot add mute"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        device->SetSelectedPage(c.page);
+        auto add = [&](const CItemTarget& t) {
+            return c.page == 0 ? device->AddGainTarget(t) : device->AddMuteTarget(t);
+        };
+        for (int n = 0; n < 51; ++n)
+            ASSERT_TRUE(add(Target(9, 201, 0, n % 8, 0, 0))) << n;
+        TakeQueue();
+        ScopedModalScript modals;
+        modals->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(add(Target(9, 201, 0, 0, 0, 0)));
+        ASSERT_EQ(modals->Asked().size(), 1u);
+        EXPECT_EQ(modals->Asked()[0].text, c.refusal);
+        EXPECT_TRUE(TakeQueue().empty());
+        EXPECT_TRUE(w3l::EncodePage(*device->GetPage(c.page), c.page).has_value());
+    }
+}
+
+TEST_F(W3LCommandsTest, ACrosspointLowersTheMaximumAndKeepsTheMinimumBelowIt)
+{
+    struct Case {
+        std::int32_t min, max;
+        std::int32_t pointKind;
+        std::int32_t expectedMin, expectedMax;
+    };
+    for (const Case& c : {Case{-1000, 1000, 1, -1000, 0}, Case{200, 1200, 12, -1000, 0}, Case{500, 1500, 0, 500, 1500},
+                          Case{-4000, 500, 1, -4000, 0}, Case{0, 1500, 1, -1500, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " kind " << c.pointKind);
+        MakePages({kGain});
+        device->SetSelectedPage(0);
+        auto* page = GainPage(*device, 0);
+        page->minGain = c.min;
+        page->maxGain = c.max;
+        ASSERT_TRUE(device->AddGainTarget(Target(9, 201, c.pointKind, 0, 0, 0)));
+        EXPECT_EQ(page->minGain, c.expectedMin);
+        EXPECT_EQ(page->maxGain, c.expectedMax);
+        EXPECT_LT(page->minGain, page->maxGain);
+    }
+}
+
 } // namespace
