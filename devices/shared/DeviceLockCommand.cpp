@@ -20,7 +20,8 @@ CLockCommandResult Unlock(CDevice& device, std::uint32_t lockWord)
     return {CLockCommandResult::Action::Unlock, lockWord & ~kPinBits, 0};
 }
 
-CLockCommandResult Lock(CDevice& device, std::uint32_t lockWord, std::uint32_t permissions, bool showRecallOption)
+CLockCommandResult Lock(CDevice& device, std::uint32_t lockWord, std::uint32_t permissions, bool showRecallOption,
+                        bool showRestrictedOption)
 {
     if (IsDeviceInAnyLink(&device)) {
         ShowWarning(0, "Cannot lock devices in link groups");
@@ -29,7 +30,7 @@ CLockCommandResult Lock(CDevice& device, std::uint32_t lockWord, std::uint32_t p
     CPinRequest first;
     first.prompt = "Enter PIN to lock device";
     first.showRecallOption = showRecallOption;
-    first.showRestrictedOption = true;
+    first.showRestrictedOption = showRestrictedOption;
     first.recallAllowed = (lockWord & kAllowRecall) != 0;
     first.restrictedAllowed = (lockWord & kRestrictedAccess) != 0;
     first.permissions = permissions;
@@ -63,9 +64,9 @@ CLockCommandResult Lock(CDevice& device, std::uint32_t lockWord, std::uint32_t p
 } // namespace
 
 CLockCommandResult RunDeviceLockCommand(CDevice& device, std::uint32_t lockWord, std::uint32_t permissions,
-                                        bool showRecallOption)
+                                        bool showRecallOption, bool showRestrictedOption)
 {
     if ((lockWord & kPinBits) != 0)
         return Unlock(device, lockWord);
-    return Lock(device, lockWord, permissions, showRecallOption);
+    return Lock(device, lockWord, permissions, showRecallOption, showRestrictedOption);
 }

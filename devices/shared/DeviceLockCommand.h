@@ -18,7 +18,8 @@ struct CLockCommandResult {
 
 // Locked (PIN bits set): the program's one PIN check, with its wrong-PIN lock-out, and Unlock for the right PIN.
 // Not locked: refused for a device in a link group; otherwise the PIN dialog with the lock options (the
-// front-panel recall box only when `showRecallOption`), then the confirmation, and Lock. Changes and sends
+// front-panel recall box only when `showRecallOption`, the restricted-access box only when
+// `showRestrictedOption`), then the confirmation, and Lock. Changes and sends
 // nothing itself; Action::None after a cancel, a refusal or a wrong PIN (each told to the user). UI thread only.
 CLockCommandResult RunDeviceLockCommand(CDevice& device, std::uint32_t lockWord, std::uint32_t permissions,
-                                        bool showRecallOption);
+                                        bool showRecallOption, bool showRestrictedOption = true);

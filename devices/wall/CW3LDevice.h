@@ -68,6 +68,30 @@ public:
     void SendDisplaySettings();
     void SendPictureChunk(std::int32_t chunk);
 
+    // ---- commands ----
+    // The selected rows of the page editors' lists, which the row commands (remove, move) act on. An editor
+    // sets them when its list's selection changes; a row outside its list acts on nothing.
+    struct EditorRows {
+        std::int32_t presets = 0;
+        std::int32_t gains = 0;
+        std::int32_t mutes = 0;
+        std::int32_t outputs = 0;
+        std::int32_t states = 0;
+        std::int32_t sources = 0;
+    };
+    EditorRows& GetEditorRows() { return m_rows; }
+    // A new page of the kind named by the page menu's command (3 preset recall, 4 gain change, 5 routing change,
+    // 35 source select) in the first empty slot; refused with a warning when all 40 slots hold pages.
+    void AddPage(std::int32_t command);
+    // An editor's chosen target appended to the selected gain or routing page, and the page sent; refused with a
+    // warning when the page would no longer fit its message. A crosspoint on a gain page lowers its maximum to
+    // 0 dB. False when nothing was added.
+    bool AddGainTarget(const CItemTarget& target);
+    bool AddMuteTarget(const CItemTarget& target);
+    // Whether the PIN check lets the user open the panel: at once when not locked, else the PIN dialog with its
+    // wrong-PIN count and lock-out.
+    bool MayOpenPanel();
+
     // CDevice
     FamilyId GetFamilyId() const override;
     void Serialize(CXPArchive& archive) override;
@@ -81,6 +105,12 @@ public:
     // Removes from the pages the targets known only by the device's key; true when anything was removed.
     bool RemoveDeviceFromPages(const CDevice* device) override;
     void UpdatePanelFromDevice() override;
+    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    CParamValue GetValue(const CParamAddress& address) override;
+    bool IsParamEditable(const CParamAddress& address) override;
+    // 1 copies the device (settings and pages), 2 pastes a copied device's pages.
+    void OnContextCommand(int command, int argument) override;
+    void ShowControlPanel() override;
 
 protected:
     // CDSPDevice
@@ -96,8 +126,29 @@ private:
     void LogIgnored(std::int32_t command, const std::string& why) const;
     // Moves pages down over empty slots, keeping their order.
     void PackPages();
+    // The selected page when it is of that kind and within the page count.
+    template <class Page>
+    Page* SelectedPageAs();
+    void RefreshPanelWindow();
+    void UpdatePanel();
+    void RefreshAndResend();
+    void Rename(const std::string& text);
+    void SetGainSetting(std::int32_t id, const CParamValue& value);
+    void DeleteSelectedPage();
+    void MoveSelectedPage(std::int32_t to);
+    void RunFirmwareUpgrade();
+    void RunLockCommand();
+    // The pop-up menu of the page kinds; the chosen one is added.
+    void ChoosePageKind();
+    // The user's 128 x 128 picture file, sent chunk by chunk; refused offline or at another size.
+    void ChoosePicture();
+    void OpenIpSettings(bool open);
+    void ApplyIpSettings();
 
     IFamilyHost* m_host;
+    // The panel, once made; null before.
+    CBaseControlPanel* m_panel = nullptr;
+    EditorRows m_rows;
     CW3LSettings m_settings;
     CW3LSettings m_ipEdit;
     std::array<std::unique_ptr<CW3LItemData>, kPageSlots> m_pages;

@@ -18,6 +18,7 @@ public:
     using CW3LDevice::CW3LDevice;
     void SetConnectMode(int mode) { m_connectMode = mode; }
     void SetIPAddress(const std::string& ip) { m_ipAddress = ip; }
+    void SetConnected(bool connected) { m_online = connected; }
 };
 
 using Bytes = LayoutBytes;

@@ -2,8 +2,11 @@
 // leaves it holding the document's pages byte for byte; pictures, firmware and actions on the controller travel.
 
 #include "devices/wall/W3LPageRecord.h"
+#include "devices/wall/W3LParams.h"
 #include "tests/comm/DspDeviceFixture.h"
 #include "tests/devices/shared/FamilyOnline.h"
+#include "tests/devices/shared/PinDialogScript.h"
+#include "tests/devices/shared/ProgramUiHome.h"
 #include "tests/devices/wall/W3LFixture.h"
 #include "tests/emulator/wall/CEmuW3L.h"
 #include "tests/support/CScratchFolder.h"
@@ -237,6 +240,158 @@ TEST(EmuW3L, TheControllerKeepsTheSettingsItIsSent)
     EXPECT_EQ(controller.Page(3), Record(page, 3));
     controller.Answer({-1, 0, 116, Bytes().Int(3).data});
     EXPECT_TRUE(controller.Page(3).empty());
+}
+
+// ---- commands against the controller ----
+
+class W3LCommandOnlineTest : private ProgramUiHome, public W3LOnlineTest {
+protected:
+    void GoOnline(int mode = 0)
+    {
+        m_online.Use(*device, *m_emulated);
+        m_online.Connect(core, mode);
+        ASSERT_TRUE(RunUntil([&] { return device->IsOnline() && m_online.Settle(); }));
+    }
+    void Command(std::int32_t id, std::int32_t value = 1, std::int32_t sub = 0)
+    {
+        Set(CParamValue(CParamAddress(kKey, -1, 0, id, sub, 0), value, PVT_INTEGER));
+    }
+    bool Settle() { return m_online.Settle(); }
+};
+
+const char* const kLockedOut = "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.";
+
+TEST_F(W3LCommandOnlineTest, LockingAndUnlockingReachTheController)
+{
+    GoOnline();
+    {
+        ScopedModalScript modals;
+        AnswerPin(modals, "4321");
+        AnswerPin(modals, "4321");
+        Command(W3L_PARAM_LOCK);
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(m_emu->LockWord(), 4321);
+    EXPECT_TRUE(device->IsLocked());
+    {
+        ScopedModalScript modals;
+        AnswerPin(modals, "4321");
+        AnswerPin(modals, "1234");
+        AnswerPin(modals, "1243");
+        modals->ExpectMessageBox(IDOK);
+        // Unlocked, then a lock whose confirmation differs: refused, nothing sent.
+        Command(W3L_PARAM_LOCK);
+        ASSERT_TRUE(Settle());
+        Command(W3L_PARAM_LOCK, 2);
+        ASSERT_EQ(modals->Asked().size(), 4u);
+        EXPECT_EQ(modals->Asked()[3].text, "Confirmation PIN does not match");
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(m_emu->LockWord(), 0);
+    EXPECT_FALSE(device->IsLocked());
+}
+
+TEST_F(W3LCommandOnlineTest, ThreeWrongPinsLockOutTheLockCommandAndThePanel)
+{
+    GoOnline();
+    {
+        ScopedModalScript modals;
+        AnswerPin(modals, "2468");
+        AnswerPin(modals, "2468");
+        Command(W3L_PARAM_LOCK);
+    }
+    ASSERT_TRUE(Settle());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ScopedModalScript modals;
+        AnswerPin(modals, "1111");
+        modals->ExpectMessageBox(IDOK);
+        if (attempt == 1)
+            EXPECT_FALSE(device->MayOpenPanel());
+        else
+            Command(W3L_PARAM_LOCK, attempt + 1);
+        ASSERT_EQ(modals->Asked().size(), 2u);
+        EXPECT_EQ(modals->Asked()[1].text, "Wrong PIN number");
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // Not even the right PIN is asked for now: only the lock-out warning.
+        ScopedModalScript modals;
+        modals->ExpectMessageBox(IDOK);
+        if (attempt == 0)
+            Command(W3L_PARAM_LOCK, 5);
+        else
+            EXPECT_FALSE(device->MayOpenPanel());
+        ASSERT_EQ(modals->Asked().size(), 1u);
+        EXPECT_EQ(modals->Asked()[0].text, kLockedOut);
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(m_emu->LockWord(), 2468);
+}
+
+TEST_F(W3LCommandOnlineTest, AFirmwareFileThatCannotBeSentSendsNothingAndLeavesTheDeviceFree)
+{
+    CScratchFolder folder;
+    WriteFile(folder / "W3L_v2.bin", FirmwareBytes(1300, 20000000));
+    WriteFile(folder / "W3L1_text.bin", std::vector<std::uint8_t>(40, 'x'));
+    GoOnline();
+    for (const char* name : {"W3L_v2.bin", "W3L1_missing.bin", "W3L1_text.bin"}) {
+        SCOPED_TRACE(name);
+        const std::size_t before = FamilyOnline::ReadCommands(*m_emulated).size();
+        ScopedModalScript modals;
+        modals->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(device->UploadFile(folder / name));
+        EXPECT_FALSE(device->IsTransferBusy());
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(FamilyOnline::ReadCommands(*m_emulated).size(), before);
+    }
+    EXPECT_EQ(m_emu->Transfer().File(), std::vector<std::uint8_t>{});
+}
+
+TEST_F(W3LCommandOnlineTest, ClosingTheFirmwareDialogWithoutAnUploadKeepsTheVersion)
+{
+    GoOnline();
+    // No firmware file is found, so taking the newest version would set 0.
+    device->GetSettings().SetFirmwareVersion(10200003);
+    const std::int32_t version = device->GetSettings().GetFirmwareVersion();
+    ScopedModalScript modals;
+    modals->ExpectOpenFile(std::nullopt);
+    modals->ExpectDialog({}, IDCANCEL);
+    Command(W3L_PARAM_UPGRADE_FIRMWARE);
+    EXPECT_EQ(device->GetSettings().GetFirmwareVersion(), version);
+}
+
+TEST_F(W3LCommandOnlineTest, EditsReachTheControllerAndReadBackAfterGoingOfflineAndOnline)
+{
+    GoOnline();
+    device->AddPage(4);
+    device->AddPage(3);
+    device->AddPage(5);
+    Command(W3L_PARAM_SELECTED_PAGE, 0);
+    Set(CParamValue(CParamAddress(kKey, -1, 0, W3L_PARAM_GAIN_MAX, 0, 0), 600));
+    Set(CParamValue(CParamAddress(kKey, -1, 0, W3L_PARAM_PAGE_NAME, 0, 0), std::string("Hall level")));
+    Command(W3L_PARAM_MOVE_PAGE, 2);
+    Command(W3L_PARAM_SELECTED_PAGE, 1);
+    Command(W3L_PARAM_DELETE_PAGE);
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(device->GetItemCount(), 2);
+    EXPECT_GE(m_emulated->CountCommand(DEVCMD_STORE_PRESET), 6);
+    for (int slot = 0; slot < CW3LDevice::kPageSlots; ++slot) {
+        SCOPED_TRACE(slot);
+        const CW3LItemData* page = device->GetPage(slot);
+        EXPECT_EQ(m_emu->Page(slot), page ? Record(*page, slot) : std::vector<std::uint8_t>{});
+    }
+    std::vector<std::unique_ptr<CW3LItemData>> kept;
+    for (int slot = 0; slot < device->GetItemCount(); ++slot)
+        kept.push_back(device->GetPage(slot)->Clone());
+
+    m_online.Release();
+    for (int slot = 0; slot < CW3LDevice::kPageSlots; ++slot)
+        device->SetPage(slot, nullptr);
+    GoOnline(0);
+    ASSERT_TRUE(RunUntil([&] { return device->GetItemCount() == 2 && Settle(); }));
+    for (std::size_t slot = 0; slot < kept.size(); ++slot)
+        ExpectSamePage(*device->GetPage(int(slot)), *kept[slot]);
+    EXPECT_EQ(device->GetPage(1)->GetName(), "Hall level");
+    EXPECT_EQ(dynamic_cast<CW3LGainChangeItemData*>(device->GetPage(1))->maxGain, 600);
 }
 
 } // namespace
