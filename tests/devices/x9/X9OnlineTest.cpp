@@ -19,7 +19,7 @@ using namespace x9_test;
 
 namespace {
 
-void ExpectFilter(const CFilterObj& f, const CEmuX9Filter& e, bool withLock)
+void ExpectFilter(const CFilterObj& f, const EmuFilter& e, bool withLock)
 {
     EXPECT_EQ(f.frequency, e.frequency);
     EXPECT_EQ(f.type, e.type);
@@ -29,7 +29,7 @@ void ExpectFilter(const CFilterObj& f, const CEmuX9Filter& e, bool withLock)
     }
 }
 
-void ExpectBand(const CFilterObj& f, const CEmuX9Filter& e, bool withLock)
+void ExpectBand(const CFilterObj& f, const EmuFilter& e, bool withLock)
 {
     ExpectFilter(f, e, withLock);
     EXPECT_EQ(f.gain, e.gain);
@@ -49,12 +49,12 @@ void ExpectMirrors(const CX9Settings& s, const CEmuX9Settings& e, int outputs, s
             ExpectBand(s.InputBand(i, b), in.bands[std::size_t(b)], false);
         ExpectFilter(s.inputFilters[std::size_t(i)], in.filter, false);
         const CCompressorObj& c = s.compressors[std::size_t(i)];
-        EXPECT_EQ(c.threshold, in.compThresholdRelative + compressorMax);
-        EXPECT_EQ(c.attack, in.compAttack);
-        EXPECT_EQ(c.release, in.compRelease);
-        EXPECT_EQ(c.ratio, in.compRatio);
-        EXPECT_EQ(c.knee, in.compKnee);
-        EXPECT_EQ(s.delays[std::size_t(i)].delay, in.delay);
+        EXPECT_EQ(c.threshold, in.compressor.threshold + compressorMax);
+        EXPECT_EQ(c.attack, in.compressor.attack);
+        EXPECT_EQ(c.release, in.compressor.release);
+        EXPECT_EQ(c.ratio, in.compressor.ratio);
+        EXPECT_EQ(c.knee, in.compressor.knee);
+        EXPECT_EQ(s.delays[std::size_t(i)].delay, in.delay.delay);
     }
     for (int k = 0; k < outputs; ++k) {
         SCOPED_TRACE("output " + std::to_string(k));
@@ -72,12 +72,12 @@ void ExpectMirrors(const CX9Settings& s, const CEmuX9Settings& e, int outputs, s
         ExpectFilter(s.outputHighPass[std::size_t(k)], out.highPass, true);
         ExpectFilter(s.outputLowPass[std::size_t(k)], out.lowPass, true);
         const CLimiterObj& l = s.limiters[std::size_t(k)];
-        EXPECT_EQ(l.threshold, out.limThresholdRelative + limiterMax);
-        EXPECT_EQ(l.releaseFactor, out.limReleaseFactor);
-        EXPECT_EQ(l.clipThreshold, out.limClipThreshold);
-        EXPECT_EQ(l.clipReleaseFactor, out.limClipReleaseFactor);
-        EXPECT_EQ(l.autoMode, out.limAutoMode);
-        EXPECT_EQ(s.delays[c].delay, out.delay);
+        EXPECT_EQ(l.threshold, out.limiter.threshold + limiterMax);
+        EXPECT_EQ(l.releaseFactor, out.limiter.releaseFactor);
+        EXPECT_EQ(l.clipThreshold, out.limiter.clipThreshold);
+        EXPECT_EQ(l.clipReleaseFactor, out.limiter.clipReleaseFactor);
+        EXPECT_EQ(l.autoMode, out.limiter.autoMode);
+        EXPECT_EQ(s.delays[c].delay, out.delay.delay);
     }
 }
 
@@ -232,4 +232,50 @@ TEST_F(X9OnlineTest, ALibraryOfSlotsZeroAndTwoReachesTheDeviceAndItsProgressEnds
     EXPECT_FALSE(m_emu->IsStored(1)) << "slot 1, empty in the library, is deleted on the device";
     EXPECT_FALSE(m_emu->IsStored(5));
     EXPECT_EQ(m_emulated->CountCommand(DEVCMD_DELETE_PRESET), std::size_t(CX9Device::kProtocolSlots - 2));
+}
+
+TEST_F(X9OnlineTest, ASystemReadFromTheDeviceAndEditedSavesAndReopensWithItsSettings)
+{
+    m_model = 223;
+    CX9Device* device = Connectable({2, 6});
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 4 && m_online.Settle(); }));
+    std::vector<CIntRect> dirty;
+    m_core->SetParamValue(CParamValue(CParamAddress(device->GetKey(), 4, 0, 0, 0, 0), -975),
+                          CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
+    m_core->SetParamValue(CParamValue(CParamAddress(device->GetKey(), 1, 3, 2, 4, 0), 315000, PVT_FREQUENCY),
+                          CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
+    ASSERT_TRUE(RunUntil([&] { return m_online.Settle(); }));
+    ASSERT_EQ(m_emu->Settings(0).outputs[2].gain.gain, -975);
+    ASSERT_EQ(m_emu->Settings(0).inputs[1].bands[4].frequency, 315000);
+    m_online.Release();
+
+    const std::int32_t key = device->GetKey();
+    const std::string name = device->GetName();
+    const std::vector<std::uint8_t> header = Wire(device->GetCurrentHeader());
+    std::vector<std::vector<std::uint8_t>> blocks;
+    for (int preset : {0, 3, 7})
+        for (int block = 0; block < 2; ++block)
+            blocks.push_back(BlockData(*device, preset, block));
+    const std::vector<std::uint8_t> slotHeader = Wire(*device->GetPresetHeader(6));
+
+    CScratchFolder folder;
+    ASSERT_TRUE(m_core->SaveSystemFile(folder / "show.vma"));
+    ASSERT_TRUE(m_core->OpenSystemFile(folder / "show.vma"));
+    m_device = nullptr;
+    auto* reopened = dynamic_cast<CX9Device*>(m_core->FindDevice(key));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_NE(reopened, device) << "the device was made again from the file";
+    EXPECT_EQ(reopened->GetName(), name);
+    EXPECT_EQ(reopened->GetType(), 223);
+    EXPECT_EQ(reopened->GetCurrentSettings().gains[4].gain, -975);
+    EXPECT_EQ(reopened->GetCurrentSettings().InputBand(1, 4).frequency, 315000);
+    EXPECT_EQ(Wire(reopened->GetCurrentHeader()), header);
+    std::size_t next = 0;
+    for (int preset : {0, 3, 7})
+        for (int block = 0; block < 2; ++block)
+            EXPECT_EQ(BlockData(*reopened, preset, block), blocks[next++]) << preset << " " << block;
+    for (int slot = 0; slot < CX9Device::kSlots; ++slot)
+        EXPECT_EQ(reopened->IsPresetValid(slot), slot == 2 || slot == 6) << slot;
+    EXPECT_EQ(Wire(*reopened->GetPresetHeader(6)), slotHeader);
 }
