@@ -279,3 +279,70 @@ TEST_F(X9OnlineTest, ASystemReadFromTheDeviceAndEditedSavesAndReopensWithItsSett
         EXPECT_EQ(reopened->IsPresetValid(slot), slot == 2 || slot == 6) << slot;
     EXPECT_EQ(Wire(*reopened->GetPresetHeader(6)), slotHeader);
 }
+
+TEST_F(X9OnlineTest, EditsOfEveryObjectReachTheDeviceAndAreReadBackAfterGoingOfflineAndOnline)
+{
+    m_model = 223;
+    CX9Device* device = Connectable({});
+    const CEmuX9& emu = *m_emu;
+    // Sending first makes the device hold the program's blocks, so that whole blocks can be compared below.
+    m_online.Connect(*m_core, 1);
+    ASSERT_TRUE(RunUntil([&] { return emu.BlockWritten(0, 1).size() == CEmuX9::kOutputBlock && m_online.Settle(); }));
+
+    struct Edit {
+        CParamValue value;
+        std::function<std::int32_t(const CEmuX9Settings&)> held;
+        bool inChannelAnswer; // the device's channel answers leave the dynamic-EQ bands out
+    };
+    const std::int32_t key = device->GetKey();
+    auto at = [key](int channel, int type, int param, int sub = 0, int extra = 0) {
+        return CParamAddress(key, channel, type, param, sub, extra);
+    };
+    const Edit edits[] = {
+        {CParamValue(at(4, 0, 0), -1250), [](const CEmuX9Settings& s) { return s.outputs[2].gain.gain; }, true},
+        {CParamValue(at(3, 1, 0, key, 1), -600), [](const CEmuX9Settings& s) { return s.outputs[1].matrix[1].gain; },
+         true},
+        {CParamValue(at(1, 2, 0), 2500, PVT_DELAY), [](const CEmuX9Settings& s) { return s.inputs[1].delay.delay; },
+         true},
+        {CParamValue(at(0, 3, 2, 3), 250000, PVT_FREQUENCY),
+         [](const CEmuX9Settings& s) { return s.inputs[0].bands[3].frequency; }, true},
+        {CParamValue(at(5, 3, 1, 7), -450), [](const CEmuX9Settings& s) { return s.outputs[3].bands[7].gain; }, true},
+        {CParamValue(at(2, 3, 2, 8), 8000, PVT_FREQUENCY),
+         [](const CEmuX9Settings& s) { return s.outputs[0].highPass.frequency; }, true},
+        // Thresholds travel relative to the model's top level (1200 for both on a 223).
+        {CParamValue(at(5, 4, 0), 800),
+         [](const CEmuX9Settings& s) { return s.outputs[3].limiter.threshold + CEmuX9::LimiterMaxLevel(223); }, true},
+        {CParamValue(at(1, 5, 0), 1000),
+         [](const CEmuX9Settings& s) { return s.inputs[1].compressor.threshold + CEmuX9::CompressorMaxLevel(223); },
+         true},
+        {CParamValue(at(0, 6, 1, 1), 900), [](const CEmuX9Settings& s) { return s.inputs[0].dynamics[1].gain; }, false},
+        {CParamValue(at(3, 6, 5, 0), -1500), [](const CEmuX9Settings& s) { return s.outputs[1].dynamics[0].threshold; },
+         false},
+    };
+    auto number = [](const CParamValue& v) { return v.GetType() == PVT_HUNDREDTHS ? v.GetHundredths() : v.GetInt(); };
+    for (const Edit& e : edits) {
+        std::vector<CIntRect> dirty;
+        m_core->SetParamValue(e.value, CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
+        // One edit at a time, as the user makes them: frames of one object type and channel replace each other
+        // while they wait in the queue.
+        ASSERT_TRUE(RunUntil([&] { return m_online.Settle(); }));
+    }
+    const CEmuX9Settings held = emu.Settings(0);
+    for (const Edit& e : edits)
+        EXPECT_EQ(e.held(held), number(e.value)) << e.value.GetAddress().GetObjectType();
+    // Nothing else moved: the device holds exactly the program's blocks.
+    for (int block = 0; block < 2; ++block)
+        EXPECT_EQ(CEmuX9::EncodeBlock(held, block), BlockData(*device, 0, block)) << "block " << block;
+
+    // Offline the program's copy is lost; the next session that reads the device finds every edit there.
+    m_online.Release();
+    device->GetCurrentSettings() = CX9Settings();
+    m_online.Use(*device, *m_emulated);
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return device->GetCurrentSettings().gains[4].gain == -1250 && m_online.Settle(); }));
+    for (const Edit& e : edits)
+        if (e.inChannelAnswer) {
+            EXPECT_EQ(number(device->GetValue(e.value.GetAddress())), number(e.value))
+                << e.value.GetAddress().GetObjectType();
+        }
+}
