@@ -1,5 +1,6 @@
 // An X9 device goes online against an emulated X9 on loopback: reading mirrors the emulator's state field by
-// field; sending writes the document's settings and stored slots, which the emulator keeps byte for byte.
+// field; sending writes the document's settings and stored slots, which the emulator keeps byte for byte; single
+// edits reach the device and come back with the next read; a system read from the device saves and reopens whole.
 
 #include "app/CProgressDialog.h"
 #include "tests/devices/shared/FamilyOnline.h"

@@ -1,8 +1,9 @@
 #pragma once
 // An emulated X9 device: the information record, the current settings and 25 preset slots with their headers,
 // the channel answers of a read, the slot list, the two parameter blocks per preset, the meter report in the
-// family's word order and the answers to writes. Its bytes come from its own knowledge of the wire layouts, never
-// from the program's classes. Install it on a CEmulatedDevice with Attach; safe from any thread.
+// family's word order, the answers to writes and the single-object sets that edit the current settings. Its bytes
+// come from its own knowledge of the wire layouts, never from the program's classes. Install it on a
+// CEmulatedDevice with Attach; safe from any thread.
 
 #include "tests/emulator/CEmuDspObjects.h"
 #include "tests/emulator/CEmulatedDevice.h"
