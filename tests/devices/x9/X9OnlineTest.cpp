@@ -1,5 +1,6 @@
 // An X9 device goes online against an emulated X9 on loopback: reading mirrors the emulator's state field by
-// field; sending writes the document's settings and stored slots, which the emulator keeps byte for byte.
+// field; sending writes the document's settings and stored slots, which the emulator keeps byte for byte; single
+// edits reach the device and come back with the next read; a system read from the device saves and reopens whole.
 
 #include "app/CProgressDialog.h"
 #include "tests/devices/shared/FamilyOnline.h"
@@ -19,7 +20,7 @@ using namespace x9_test;
 
 namespace {
 
-void ExpectFilter(const CFilterObj& f, const CEmuX9Filter& e, bool withLock)
+void ExpectFilter(const CFilterObj& f, const EmuFilter& e, bool withLock)
 {
     EXPECT_EQ(f.frequency, e.frequency);
     EXPECT_EQ(f.type, e.type);
@@ -29,7 +30,7 @@ void ExpectFilter(const CFilterObj& f, const CEmuX9Filter& e, bool withLock)
     }
 }
 
-void ExpectBand(const CFilterObj& f, const CEmuX9Filter& e, bool withLock)
+void ExpectBand(const CFilterObj& f, const EmuFilter& e, bool withLock)
 {
     ExpectFilter(f, e, withLock);
     EXPECT_EQ(f.gain, e.gain);
@@ -49,12 +50,12 @@ void ExpectMirrors(const CX9Settings& s, const CEmuX9Settings& e, int outputs, s
             ExpectBand(s.InputBand(i, b), in.bands[std::size_t(b)], false);
         ExpectFilter(s.inputFilters[std::size_t(i)], in.filter, false);
         const CCompressorObj& c = s.compressors[std::size_t(i)];
-        EXPECT_EQ(c.threshold, in.compThresholdRelative + compressorMax);
-        EXPECT_EQ(c.attack, in.compAttack);
-        EXPECT_EQ(c.release, in.compRelease);
-        EXPECT_EQ(c.ratio, in.compRatio);
-        EXPECT_EQ(c.knee, in.compKnee);
-        EXPECT_EQ(s.delays[std::size_t(i)].delay, in.delay);
+        EXPECT_EQ(c.threshold, in.compressor.threshold + compressorMax);
+        EXPECT_EQ(c.attack, in.compressor.attack);
+        EXPECT_EQ(c.release, in.compressor.release);
+        EXPECT_EQ(c.ratio, in.compressor.ratio);
+        EXPECT_EQ(c.knee, in.compressor.knee);
+        EXPECT_EQ(s.delays[std::size_t(i)].delay, in.delay.delay);
     }
     for (int k = 0; k < outputs; ++k) {
         SCOPED_TRACE("output " + std::to_string(k));
@@ -72,12 +73,12 @@ void ExpectMirrors(const CX9Settings& s, const CEmuX9Settings& e, int outputs, s
         ExpectFilter(s.outputHighPass[std::size_t(k)], out.highPass, true);
         ExpectFilter(s.outputLowPass[std::size_t(k)], out.lowPass, true);
         const CLimiterObj& l = s.limiters[std::size_t(k)];
-        EXPECT_EQ(l.threshold, out.limThresholdRelative + limiterMax);
-        EXPECT_EQ(l.releaseFactor, out.limReleaseFactor);
-        EXPECT_EQ(l.clipThreshold, out.limClipThreshold);
-        EXPECT_EQ(l.clipReleaseFactor, out.limClipReleaseFactor);
-        EXPECT_EQ(l.autoMode, out.limAutoMode);
-        EXPECT_EQ(s.delays[c].delay, out.delay);
+        EXPECT_EQ(l.threshold, out.limiter.threshold + limiterMax);
+        EXPECT_EQ(l.releaseFactor, out.limiter.releaseFactor);
+        EXPECT_EQ(l.clipThreshold, out.limiter.clipThreshold);
+        EXPECT_EQ(l.clipReleaseFactor, out.limiter.clipReleaseFactor);
+        EXPECT_EQ(l.autoMode, out.limiter.autoMode);
+        EXPECT_EQ(s.delays[c].delay, out.delay.delay);
     }
 }
 
@@ -232,4 +233,117 @@ TEST_F(X9OnlineTest, ALibraryOfSlotsZeroAndTwoReachesTheDeviceAndItsProgressEnds
     EXPECT_FALSE(m_emu->IsStored(1)) << "slot 1, empty in the library, is deleted on the device";
     EXPECT_FALSE(m_emu->IsStored(5));
     EXPECT_EQ(m_emulated->CountCommand(DEVCMD_DELETE_PRESET), std::size_t(CX9Device::kProtocolSlots - 2));
+}
+
+TEST_F(X9OnlineTest, ASystemReadFromTheDeviceAndEditedSavesAndReopensWithItsSettings)
+{
+    m_model = 223;
+    CX9Device* device = Connectable({2, 6});
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 4 && m_online.Settle(); }));
+    std::vector<CIntRect> dirty;
+    m_core->SetParamValue(CParamValue(CParamAddress(device->GetKey(), 4, 0, 0, 0, 0), -975),
+                          CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
+    m_core->SetParamValue(CParamValue(CParamAddress(device->GetKey(), 1, 3, 2, 4, 0), 315000, PVT_FREQUENCY),
+                          CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
+    ASSERT_TRUE(RunUntil([&] { return m_online.Settle(); }));
+    ASSERT_EQ(m_emu->Settings(0).outputs[2].gain.gain, -975);
+    ASSERT_EQ(m_emu->Settings(0).inputs[1].bands[4].frequency, 315000);
+    m_online.Release();
+
+    const std::int32_t key = device->GetKey();
+    const std::string name = device->GetName();
+    const std::vector<std::uint8_t> header = Wire(device->GetCurrentHeader());
+    std::vector<std::vector<std::uint8_t>> blocks;
+    for (int preset : {0, 3, 7})
+        for (int block = 0; block < 2; ++block)
+            blocks.push_back(BlockData(*device, preset, block));
+    const std::vector<std::uint8_t> slotHeader = Wire(*device->GetPresetHeader(6));
+
+    CScratchFolder folder;
+    ASSERT_TRUE(m_core->SaveSystemFile(folder / "show.vma"));
+    ASSERT_TRUE(m_core->OpenSystemFile(folder / "show.vma"));
+    m_device = nullptr;
+    auto* reopened = dynamic_cast<CX9Device*>(m_core->FindDevice(key));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_NE(reopened, device) << "the device was made again from the file";
+    EXPECT_EQ(reopened->GetName(), name);
+    EXPECT_EQ(reopened->GetType(), 223);
+    EXPECT_EQ(reopened->GetCurrentSettings().gains[4].gain, -975);
+    EXPECT_EQ(reopened->GetCurrentSettings().InputBand(1, 4).frequency, 315000);
+    EXPECT_EQ(Wire(reopened->GetCurrentHeader()), header);
+    std::size_t next = 0;
+    for (int preset : {0, 3, 7})
+        for (int block = 0; block < 2; ++block)
+            EXPECT_EQ(BlockData(*reopened, preset, block), blocks[next++]) << preset << " " << block;
+    for (int slot = 0; slot < CX9Device::kSlots; ++slot)
+        EXPECT_EQ(reopened->IsPresetValid(slot), slot == 2 || slot == 6) << slot;
+    EXPECT_EQ(Wire(*reopened->GetPresetHeader(6)), slotHeader);
+}
+
+TEST_F(X9OnlineTest, EditsOfEveryObjectReachTheDeviceAndAreReadBackAfterGoingOfflineAndOnline)
+{
+    m_model = 223;
+    CX9Device* device = Connectable({});
+    const CEmuX9& emu = *m_emu;
+    // Sending first makes the device hold the program's blocks, so that whole blocks can be compared below.
+    m_online.Connect(*m_core, 1);
+    ASSERT_TRUE(RunUntil([&] { return emu.BlockWritten(0, 1).size() == CEmuX9::kOutputBlock && m_online.Settle(); }));
+
+    struct Edit {
+        CParamValue value;
+        std::function<std::int32_t(const CEmuX9Settings&)> held;
+        bool inChannelAnswer; // the device's channel answers leave the dynamic-EQ bands out
+    };
+    const std::int32_t key = device->GetKey();
+    auto at = [key](int channel, int type, int param, int sub = 0, int extra = 0) {
+        return CParamAddress(key, channel, type, param, sub, extra);
+    };
+    const Edit edits[] = {
+        {CParamValue(at(4, 0, 0), -1250), [](const CEmuX9Settings& s) { return s.outputs[2].gain.gain; }, true},
+        {CParamValue(at(3, 1, 0, key, 1), -600), [](const CEmuX9Settings& s) { return s.outputs[1].matrix[1].gain; },
+         true},
+        {CParamValue(at(1, 2, 0), 2500, PVT_DELAY), [](const CEmuX9Settings& s) { return s.inputs[1].delay.delay; },
+         true},
+        {CParamValue(at(0, 3, 2, 3), 250000, PVT_FREQUENCY),
+         [](const CEmuX9Settings& s) { return s.inputs[0].bands[3].frequency; }, true},
+        {CParamValue(at(5, 3, 1, 7), -450), [](const CEmuX9Settings& s) { return s.outputs[3].bands[7].gain; }, true},
+        {CParamValue(at(2, 3, 2, 8), 8000, PVT_FREQUENCY),
+         [](const CEmuX9Settings& s) { return s.outputs[0].highPass.frequency; }, true},
+        // Thresholds travel relative to the model's top level (1200 for both on a 223).
+        {CParamValue(at(5, 4, 0), 800),
+         [](const CEmuX9Settings& s) { return s.outputs[3].limiter.threshold + CEmuX9::LimiterMaxLevel(223); }, true},
+        {CParamValue(at(1, 5, 0), 1000),
+         [](const CEmuX9Settings& s) { return s.inputs[1].compressor.threshold + CEmuX9::CompressorMaxLevel(223); },
+         true},
+        {CParamValue(at(0, 6, 1, 1), 900), [](const CEmuX9Settings& s) { return s.inputs[0].dynamics[1].gain; }, false},
+        {CParamValue(at(3, 6, 5, 0), -1500), [](const CEmuX9Settings& s) { return s.outputs[1].dynamics[0].threshold; },
+         false},
+    };
+    auto number = [](const CParamValue& v) { return v.GetType() == PVT_HUNDREDTHS ? v.GetHundredths() : v.GetInt(); };
+    for (const Edit& e : edits) {
+        std::vector<CIntRect> dirty;
+        m_core->SetParamValue(e.value, CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
+        // One edit at a time, as the user makes them: frames of one object type and channel replace each other
+        // while they wait in the queue.
+        ASSERT_TRUE(RunUntil([&] { return m_online.Settle(); }));
+    }
+    const CEmuX9Settings held = emu.Settings(0);
+    for (const Edit& e : edits)
+        EXPECT_EQ(e.held(held), number(e.value)) << e.value.GetAddress().GetObjectType();
+    // Nothing else moved: the device holds exactly the program's blocks.
+    for (int block = 0; block < 2; ++block)
+        EXPECT_EQ(CEmuX9::EncodeBlock(held, block), BlockData(*device, 0, block)) << "block " << block;
+
+    // Offline the program's copy is lost; the next session that reads the device finds every edit there.
+    m_online.Release();
+    device->GetCurrentSettings() = CX9Settings();
+    m_online.Use(*device, *m_emulated);
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return device->GetCurrentSettings().gains[4].gain == -1250 && m_online.Settle(); }));
+    for (const Edit& e : edits)
+        if (e.inChannelAnswer) {
+            EXPECT_EQ(number(device->GetValue(e.value.GetAddress())), number(e.value))
+                << e.value.GetAddress().GetObjectType();
+        }
 }

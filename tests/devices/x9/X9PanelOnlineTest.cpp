@@ -1,6 +1,7 @@
 // The X9 panel online against an emulated X9 on loopback: once the device is read the panel shows its values, a
-// drag on a fader reaches the device as one gain frame, a meter report repaints the meters and nothing else, and a
-// right click on a strip asks for that channel's menu.
+// drag on a fader reaches the device as one gain frame, edits made on the panel are kept by the device and read
+// back after going offline and online, a meter report repaints the meters and nothing else, and a right click on a
+// strip asks for that channel's menu.
 #include "tests/devices/x9/X9PanelFixture.h"
 
 #include "controls/CFaderControl.h"
@@ -100,6 +101,65 @@ TEST_F(X9PanelOnlineTest, TheOpenedPanelShowsTheDevicesValuesAndADragReachesTheD
     const auto received = m_emulated->Received();
     for (std::size_t i = before; i < received.size(); ++i)
         EXPECT_NE(received[i].frame.command, 126) << "a whole parameter block";
+}
+
+TEST_F(X9PanelOnlineTest, PanelEditsAreKeptByTheDeviceAndShownAgainAfterGoingOfflineAndOnline)
+{
+    ConnectAndOpen();
+    P& panel = Panel(m_device);
+    const CIntRect knob = panel.GetChannel(kChannel).fader->GetKnobRect();
+    const CIntPoint press((knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2);
+    const CIntPoint down(press.x, press.y + 30);
+    std::vector<CIntRect> dirty;
+    panel.OnMouse(MOUSE_LBUTTONDOWN, &press, MK_LBUTTON, &dirty, 0);
+    panel.OnMouse(MOUSE_MOVE, &down, MK_LBUTTON, &dirty, 0);
+    panel.OnMouse(MOUSE_LBUTTONUP, &down, 0, &dirty, 0);
+    const std::int32_t dragged = m_device->GetCurrentSettings().gains[kChannel].gain;
+    ASSERT_LT(dragged, -650) << "the drag moved the gain down";
+    // Typed into the EQ page, one field after the other as the user does: a peak band's gain and frequency, the
+    // low-pass frequency. (Filter frames of one channel share their header, so a newer one waiting in the queue
+    // replaces an older one; typing leaves the program time to send each.)
+    panel.SelectChannel(kChannel);
+    ShowPage(m_device, P::kPageEQ);
+    const std::pair<CTextControl*, const char*> typed[] = {
+        {panel.GetChannel(kChannel).bandGain[2], "4.5"},
+        {panel.GetChannel(kChannel).bandFreq[2], "2500"},
+        {panel.GetChannel(kChannel).lpFreq, "12000"},
+    };
+    for (const auto& [field, text] : typed) {
+        field->ParseValueText(text);
+        ASSERT_TRUE(RunUntil([&] { return m_online.Settle(); })) << text;
+    }
+    // The device holds what the panel set, and only that changed on the output.
+    CEmuX9Output expected = CEmuX9(kModel, {}, "Stage").Settings(0).outputs[kChannel - 2];
+    expected.gain.gain = dragged;
+    expected.bands[2].gain = 450;
+    expected.bands[2].frequency = 250000;
+    expected.lowPass.frequency = 1200000;
+    const CEmuX9Output held = m_emu->Settings(0).outputs[kChannel - 2];
+    EXPECT_EQ(held.gain, expected.gain);
+    EXPECT_EQ(held.bands, expected.bands);
+    EXPECT_EQ(held.lowPass, expected.lowPass);
+    EXPECT_EQ(held.highPass, expected.highPass);
+
+    // Offline, the program's copy is spoilt; reading the device again brings every edit back to the panel.
+    m_online.Release();
+    CX9Settings& program = m_device->GetCurrentSettings();
+    program.gains[kChannel].gain = 0;
+    program.OutputBand(kChannel - 2, 2).gain = 0;
+    program.OutputBand(kChannel - 2, 2).frequency = 100000;
+    program.outputLowPass[kChannel - 2].frequency = 2000000;
+    m_online.Use(*m_device, *m_emulated);
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] {
+        return m_device->GetCurrentSettings().gains[kChannel].gain == dragged && m_online.Settle();
+    })) << "the device was never read again";
+    ShowPage(m_device, P::kPageMixer);
+    EXPECT_EQ(panel.GetChannel(kChannel).fader->GetShown().value.GetHundredths(), dragged);
+    ShowPage(m_device, P::kPageEQ);
+    EXPECT_EQ(panel.GetChannel(kChannel).bandGain[2]->GetShownText(), "4.5 dB");
+    EXPECT_EQ(panel.GetChannel(kChannel).bandFreq[2]->GetShownText(), "2.50kHz");
+    EXPECT_EQ(panel.GetChannel(kChannel).lpFreq->GetShownText(), "12.0kHz");
 }
 
 TEST_F(X9PanelOnlineTest, AMeterReportRepaintsOnlyTheMeters)

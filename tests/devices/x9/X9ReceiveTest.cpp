@@ -166,7 +166,7 @@ TEST_F(X9ReceiveTest, BlockAnswerUnpacksIntoItsSlot)
 {
     CX9Device* d = Add(223);
     CEmuX9Settings emu;
-    emu.outputs[3].limAttack = 3210;
+    emu.outputs[3].limiter.attack = 3210;
     emu.outputs[1].bands[2].gain = 450;
     const std::vector<std::uint8_t> data = CEmuX9::EncodeBlock(emu, 1);
     std::vector<std::uint8_t> payload = Words({9, 1, std::int32_t(data.size())});
@@ -250,7 +250,7 @@ TEST_F(X9ReceiveTest, OutputAnswerAppliesEveryFieldWithTheModelsLimiterMaximum)
     EXPECT_EQ(s.gains[2].gain, emu.outputs[0].gain.gain);
     EXPECT_EQ(s.OutputBand(0, 7).frequency, emu.outputs[0].bands[7].frequency);
     EXPECT_EQ(s.outputLowPass[0].frequency, emu.outputs[0].lowPass.frequency);
-    EXPECT_EQ(s.delays[2].delay, emu.outputs[0].delay);
+    EXPECT_EQ(s.delays[2].delay, emu.outputs[0].delay.delay);
     EXPECT_EQ(s.OutputDynamicBand(0, 1).frequency, CDEQObj().frequency) << "dynamic bands return to their defaults";
     EXPECT_EQ(d->GetCurrentPresetByte(), 3) << "the device's own values never mark the preset changed";
 }
@@ -267,8 +267,8 @@ TEST_F(X9ReceiveTest, InputAnswerTakesBitsAndResetsItsDynamicBands)
     EXPECT_EQ(d->GetValue(CParamAddress(d->GetKey(), 1, 0, 2, 0, 0)).GetInt(), 1);
     EXPECT_EQ(d->GetCurrentSettings().InputDynamicBand(1, 0).gain, CDEQObj().gain);
     const CEmuX9Settings emu = CEmuX9(203, {}, "Emu").Settings(0);
-    EXPECT_EQ(d->GetCurrentSettings().compressors[1].threshold, emu.inputs[1].compThresholdRelative + 2200);
-    EXPECT_EQ(d->GetCurrentSettings().delays[1].delay, emu.inputs[1].delay);
+    EXPECT_EQ(d->GetCurrentSettings().compressors[1].threshold, emu.inputs[1].compressor.threshold + 2200);
+    EXPECT_EQ(d->GetCurrentSettings().delays[1].delay, emu.inputs[1].delay.delay);
 }
 
 TEST_F(X9ReceiveTest, ObjectFramesOutsideTheChannelsAreRefused)

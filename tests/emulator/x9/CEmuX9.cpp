@@ -6,6 +6,7 @@
 #include <cstring>
 
 using namespace emu_records;
+using namespace emu_dsp;
 
 namespace {
 
@@ -30,17 +31,21 @@ constexpr size_t kNamesAt = 44;
 constexpr size_t kRateAt = 140;
 constexpr size_t kLinksAt = 148;
 
-void Gain(RecordCodec& c, CEmuX9Gain& g, bool answerLock)
+// Each record lists its fields once with their places in the block (the shared object forms of CEmuDspObjects,
+// field for field) and in the X9's own channel answer.
+void Gain(RecordCodec& c, EmuGain& g, bool answerLock)
 {
-    c.Record(16, 16, [&] {
+    c.Record(kGainSize, 16, [&] {
         c(g.gain, Word(0), Word(0));
+        c(g.gain2, Word(4), Nowhere);
+        c(g.gain3, Word(8), Nowhere);
         c(g.flags, Byte(12), Byte(12));
         c(g.lock, Byte(13), answerLock ? Byte(13) : Nowhere);
     });
 }
-void Filter(RecordCodec& c, CEmuX9Filter& f, bool answerLock)
+void Filter(RecordCodec& c, EmuFilter& f, bool answerLock)
 {
-    c.Record(16, 20, [&] {
+    c.Record(kFilterSize, 20, [&] {
         c(f.type, Byte(12), Word(0));
         c(f.frequency, Word(0), Word(4));
         c(f.gain, Word(4), Word(8));
@@ -49,9 +54,9 @@ void Filter(RecordCodec& c, CEmuX9Filter& f, bool answerLock)
         c(f.lock, Byte(14), answerLock ? Byte(17) : Nowhere);
     });
 }
-void ShortFilter(RecordCodec& c, CEmuX9Filter& f, bool answerLock)
+void ShortFilter(RecordCodec& c, EmuFilter& f, bool answerLock)
 {
-    c.Record(8, 12, [&] {
+    c.Record(kShortFilterSize, 12, [&] {
         c(f.type, Byte(4), Word(0));
         c(f.frequency, Word(0), Word(4));
         c(f.bypass, Byte(5), Byte(8));
@@ -59,10 +64,10 @@ void ShortFilter(RecordCodec& c, CEmuX9Filter& f, bool answerLock)
     });
 }
 // The channel answers leave the dynamic bands out: `answerGap` bytes stand in for each.
-void Dynamic(RecordCodec& c, CEmuX9Dynamic& d, size_t answerGap)
+void Dynamic(RecordCodec& c, EmuDynamicEq& d, size_t answerGap)
 {
-    c.Record(44, answerGap, [&] {
-        c(d.thresholdRelative, Word(0), Nowhere);
+    c.Record(kDynamicEqSize, answerGap, [&] {
+        c(d.threshold, Word(0), Nowhere);
         c(d.attack, Word(4), Nowhere);
         c(d.release, Word(8), Nowhere);
         c(d.ratio, Word(12), Nowhere);
@@ -77,54 +82,57 @@ void Dynamic(RecordCodec& c, CEmuX9Dynamic& d, size_t answerGap)
         c(d.mode, Word(40), Nowhere);
     });
 }
-void Delay(RecordCodec& c, int32_t& delay, uint8_t& lock, bool output)
+void Delay(RecordCodec& c, EmuDelay& d, bool output)
 {
-    c.Record(12, output ? 9 : 4, [&] {
-        c(delay, Word(0), Word(0));
-        c(lock, Byte(8), output ? Byte(8) : Nowhere);
+    c.Record(kDelaySize, output ? 9 : 4, [&] {
+        c(d.delay, Word(0), Word(0));
+        c(d.delay2, Word(4), Nowhere);
+        c(d.lock, Byte(8), output ? Byte(8) : Nowhere);
     });
 }
 
 void Input(RecordCodec& c, CEmuX9Input& in)
 {
     Gain(c, in.gain, false);
-    for (CEmuX9Filter& band : in.bands)
+    for (EmuFilter& band : in.bands)
         Filter(c, band, false);
     ShortFilter(c, in.filter, false);
-    c.Record(24, 20, [&] {
-        c(in.compThresholdRelative, Word(0), Word(0));
-        c(in.compAttack, Word(4), Word(4));
-        c(in.compRelease, Word(8), Word(8));
-        c(in.compRatio, Word(12), Word(16));
-        c(in.compKnee, Word(16), Word(12));
-        c(in.compSpare, Byte(20), Nowhere);
+    EmuCompressor& comp = in.compressor;
+    c.Record(kCompressorSize, 20, [&] {
+        c(comp.threshold, Word(0), Word(0));
+        c(comp.attack, Word(4), Word(4));
+        c(comp.release, Word(8), Word(8));
+        c(comp.ratio, Word(12), Word(16));
+        c(comp.knee, Word(16), Word(12));
+        c(comp.spare, Byte(20), Nowhere);
     });
-    for (CEmuX9Dynamic& d : in.dynamics)
+    for (EmuDynamicEq& d : in.dynamics)
         Dynamic(c, d, 46);
-    Delay(c, in.delay, in.delayLock, false);
+    Delay(c, in.delay, false);
 }
 
 void Output(RecordCodec& c, CEmuX9Output& out)
 {
     Gain(c, out.gain, true);
-    for (CEmuX9Gain& point : out.matrix)
+    for (EmuGain& point : out.matrix)
         Gain(c, point, true);
-    for (CEmuX9Filter& band : out.bands)
+    for (EmuFilter& band : out.bands)
         Filter(c, band, true);
     ShortFilter(c, out.highPass, true);
     ShortFilter(c, out.lowPass, true);
-    for (CEmuX9Dynamic& d : out.dynamics)
+    for (EmuDynamicEq& d : out.dynamics)
         Dynamic(c, d, 44);
-    c.Record(28, 28, [&] {
-        c(out.limThresholdRelative, Word(0), Word(0));
-        c(out.limAttack, Word(4), Word(4));
-        c(out.limReleaseFactor, Word(8), Word(8));
-        c(out.limClipThreshold, Word(12), Word(12));
-        c(out.limClipReleaseFactor, Word(16), Word(16));
-        c(out.limAutoMode, Word(20), Word(20));
-        c(out.limLock, Byte(24), Byte(24));
+    EmuLimiter& lim = out.limiter;
+    c.Record(kLimiterSize, 28, [&] {
+        c(lim.threshold, Word(0), Word(0));
+        c(lim.attack, Word(4), Word(4));
+        c(lim.releaseFactor, Word(8), Word(8));
+        c(lim.clipThreshold, Word(12), Word(12));
+        c(lim.clipReleaseFactor, Word(16), Word(16));
+        c(lim.autoMode, Word(20), Word(20));
+        c(lim.lock, Byte(24), Byte(24));
     });
-    Delay(c, out.delay, out.delayLock, true);
+    Delay(c, out.delay, true);
 }
 
 void Block(RecordCodec& c, CEmuX9Settings& s, int blockId)
@@ -137,26 +145,78 @@ void Block(RecordCodec& c, CEmuX9Settings& s, int blockId)
             Output(c, out);
 }
 
+// Where the X9 keeps each object a single-object frame names: inputs 0-1 (six PEQ bands, the input filter as band 6,
+// a compressor, two dynamic-EQ bands), then the model's outputs (eight PEQ bands, high- and low-pass as bands 8 and
+// 9, two dynamic-EQ bands, a limiter, a crosspoint from each input). Unlike the usual layout the outputs have
+// dynamic-EQ bands too, and there are no offset gains, network matrix or graphic EQs.
+class X9Objects final : public IEmuDspObjects {
+public:
+    X9Objects(CEmuX9Settings& s, int outputs) : m_s(s), m_outputs(outputs) {}
+
+    int Channels() const override { return kInputs + m_outputs; }
+    EmuGain* Gain(int channel) override { return channel < kInputs ? &In(channel).gain : &Out(channel).gain; }
+    EmuGain* MatrixGain(int channel, int source, bool network) override
+    {
+        if (network || channel < kInputs || source < 0 || source >= kInputs)
+            return nullptr;
+        return &Out(channel).matrix[size_t(source)];
+    }
+    EmuDelay* Delay(int channel) override { return channel < kInputs ? &In(channel).delay : &Out(channel).delay; }
+    EmuFilter* Filter(int channel, int band, bool& crossover) override
+    {
+        crossover = false;
+        if (band < 0)
+            return nullptr;
+        if (channel < kInputs) {
+            CEmuX9Input& in = In(channel);
+            if (band < int(in.bands.size()))
+                return &in.bands[size_t(band)];
+            crossover = band == int(in.bands.size());
+            return crossover ? &in.filter : nullptr;
+        }
+        CEmuX9Output& out = Out(channel);
+        const int bands = int(out.bands.size());
+        if (band < bands)
+            return &out.bands[size_t(band)];
+        crossover = band == bands || band == bands + 1;
+        if (!crossover)
+            return nullptr;
+        return band == bands ? &out.highPass : &out.lowPass;
+    }
+    EmuLimiter* Limiter(int channel) override { return channel < kInputs ? nullptr : &Out(channel).limiter; }
+    EmuCompressor* Compressor(int channel) override { return channel < kInputs ? &In(channel).compressor : nullptr; }
+    EmuDynamicEq* DynamicEq(int channel, int band) override
+    {
+        if (band < 0 || band >= 2)
+            return nullptr;
+        return channel < kInputs ? &In(channel).dynamics[size_t(band)] : &Out(channel).dynamics[size_t(band)];
+    }
+
+private:
+    static constexpr int kInputs = 2;
+    CEmuX9Input& In(int channel) { return m_s.inputs[size_t(channel)]; }
+    CEmuX9Output& Out(int channel) { return m_s.outputs[size_t(channel - kInputs)]; }
+
+    CEmuX9Settings& m_s;
+    int m_outputs;
+};
+
 // Distinct valid values for every field, shifted by `seed` so that presets differ from each other.
 CEmuX9Settings SeededSettings(int seed)
 {
     CEmuX9Settings s;
     for (int i = 0; i < 2; ++i) {
         CEmuX9Input& in = s.inputs[size_t(i)];
-        in.gain = {-100 * (i + 1) - seed, uint8_t(i == 1 ? 2 : 0), 0};
+        in.gain = {-100 * (i + 1) - seed, 0, 0, uint8_t(i == 1 ? 2 : 0), 0};
         for (int b = 0; b < 6; ++b)
             in.bands[size_t(b)] = {
                 20000 + 1000 * (10 * i + b) + seed, 100 * b - 200, 200 + 10 * b + seed, 0, uint8_t(b % 2), 0};
         in.filter = {3000 + 100 * i + seed, 0, 100, uint8_t(100 + i), uint8_t(i), 0};
-        in.compThresholdRelative = -1000 - 10 * i - seed;
-        in.compAttack = 1000 + 10 * i;
-        in.compRelease = 100000 + seed;
-        in.compRatio = 2 + i;
-        in.compKnee = 400;
-        in.delay = 100 * (i + 1) + seed;
+        in.compressor = {-1000 - 10 * i - seed, 1000 + 10 * i, 100000 + seed, 2 + i, 400, 0};
+        in.delay = {100 * (i + 1) + seed, 0, 0};
         for (int b = 0; b < 2; ++b) {
-            CEmuX9Dynamic& d = in.dynamics[size_t(b)];
-            d.thresholdRelative = -1000 - 100 * b - seed;
+            EmuDynamicEq& d = in.dynamics[size_t(b)];
+            d.threshold = -1000 - 100 * b - seed;
             d.frequency = 50000 + 1000 * i + seed;
             d.gain = 900 + 100 * b;
             d.bypass = uint8_t(i % 2);
@@ -164,27 +224,22 @@ CEmuX9Settings SeededSettings(int seed)
     }
     for (int o = 0; o < 4; ++o) {
         CEmuX9Output& out = s.outputs[size_t(o)];
-        out.gain = {-50 * o - seed, uint8_t(o == 1 ? 1 : o == 2 ? 2 : 0), 0};
+        out.gain = {-50 * o - seed, 0, 0, uint8_t(o == 1 ? 1 : o == 2 ? 2 : 0), 0};
         for (int i = 0; i < 2; ++i)
-            out.matrix[size_t(i)] = {-10 * (i + o) - seed, uint8_t(i != o % 2 ? 1 : 0), 0};
+            out.matrix[size_t(i)] = {-10 * (i + o) - seed, 0, 0, uint8_t(i != o % 2 ? 1 : 0), 0};
         for (int b = 0; b < 8; ++b)
             out.bands[size_t(b)] = {
                 30000 + 2000 * (10 * o + b) + seed, 50 * b - 150, 150 + 5 * b + seed, 0, uint8_t((b + o) % 2), 0};
         out.highPass = {2500 + 100 * o + seed, 0, 100, uint8_t(100 + o), uint8_t(o % 2), 0};
         out.lowPass = {1500000 - 1000 * o - seed, 0, 100, uint8_t(200 + o), uint8_t((o + 1) % 2), 0};
         for (int b = 0; b < 2; ++b) {
-            CEmuX9Dynamic& d = out.dynamics[size_t(b)];
-            d.thresholdRelative = -1500 - 10 * o - seed;
+            EmuDynamicEq& d = out.dynamics[size_t(b)];
+            d.threshold = -1500 - 10 * o - seed;
             d.frequency = 70000 + 1000 * o + seed;
             d.bypass = uint8_t(b);
         }
-        out.limThresholdRelative = -500 - 100 * o - seed;
-        out.limAttack = 2000 + o;
-        out.limReleaseFactor = 2 + o;
-        out.limClipThreshold = 300 + 10 * o;
-        out.limClipReleaseFactor = 4 + o;
-        out.limAutoMode = 0;
-        out.delay = 1000 + 10 * o + seed;
+        out.limiter = {-500 - 100 * o - seed, 2000 + o, 2 + o, 300 + 10 * o, 4 + o, 0, 0};
+        out.delay = {1000 + 10 * o + seed, 0, 0};
     }
     auto text = [&s](size_t at, const std::string& t, size_t size) {
         std::copy_n(t.begin(), std::min(t.size(), size - 1), s.header.begin() + std::ptrdiff_t(at));
@@ -341,7 +396,17 @@ std::optional<std::vector<CEmuFrame>> CEmuX9::Answer(const CEmuFrame& request)
 {
     const auto& p = request.payload;
     if (request.index >= 0) {
-        if (request.subIndex != -1 || request.command != kGetInfo || request.index >= 2 + m_outputs)
+        if (request.index >= 2 + m_outputs)
+            return std::nullopt;
+        if (request.subIndex != -1) {
+            // A single-object set changes the current settings. The X9 sends no report of the object back: the
+            // program reads channel answers only, and a frame shorter than one would be dropped there.
+            std::lock_guard guard(m_lock);
+            X9Objects objects(m_settings[0], m_outputs);
+            EmuApplyObjectSet(objects, request);
+            return std::nullopt;
+        }
+        if (request.command != kGetInfo)
             return std::nullopt;
         return std::vector<CEmuFrame>{{request.index, -1, kGetInfo, ChannelAnswer(request.index)}};
     }

@@ -1,9 +1,11 @@
 #pragma once
 // An emulated X9 device: the information record, the current settings and 25 preset slots with their headers,
 // the channel answers of a read, the slot list, the two parameter blocks per preset, the meter report in the
-// family's word order and the answers to writes. Its bytes come from its own knowledge of the wire layouts, never
-// from the program's classes. Install it on a CEmulatedDevice with Attach; safe from any thread.
+// family's word order, the answers to writes and the single-object sets that edit the current settings. Its bytes
+// come from its own knowledge of the wire layouts, never from the program's classes. Install it on a
+// CEmulatedDevice with Attach; safe from any thread.
 
+#include "tests/emulator/CEmuDspObjects.h"
 #include "tests/emulator/CEmulatedDevice.h"
 #include "tests/emulator/IEmuFamily.h"
 
@@ -14,60 +16,26 @@
 #include <string>
 #include <vector>
 
-struct CEmuX9Filter {
-    int32_t frequency = 100000;
-    int32_t gain = 0;
-    int32_t q = 300;
-    uint8_t type = 0;
-    uint8_t bypass = 0;
-    uint8_t lock = 0;
-};
-
-struct CEmuX9Dynamic {
-    int32_t thresholdRelative = 0;
-    int32_t attack = 45000;
-    int32_t release = 720000;
-    int32_t ratio = 8;
-    int32_t auxLevel = 0;
-    uint8_t spare2 = 0;
-    int32_t frequency = 100000;
-    int32_t gain = 1200;
-    int32_t q = 300;
-    uint8_t type = 0;
-    uint8_t bypass = 1;
-    uint8_t spare1 = 0;
-    uint32_t mode = 0x80000002u;
-};
-
-struct CEmuX9Gain {
-    int32_t gain = 0;
-    uint8_t flags = 0; // bit 0 mute, bit 1 polarity
-    uint8_t lock = 0;
-};
-
+// The X9 keeps the objects every DSP device of its generation keeps, in the same byte forms inside its blocks; its
+// channel answers and its arrangement of the objects are its own.
 struct CEmuX9Input {
-    CEmuX9Gain gain;
-    std::array<CEmuX9Filter, 6> bands;
-    CEmuX9Filter filter;
-    int32_t compThresholdRelative = 0, compAttack = 45000, compRelease = 720000, compRatio = 1, compKnee = 400;
-    int8_t compSpare = 0;
-    std::array<CEmuX9Dynamic, 2> dynamics;
-    int32_t delay = 0;
-    uint8_t delayLock = 0;
+    EmuGain gain;
+    std::array<EmuFilter, 6> bands;
+    EmuFilter filter; // the input filter, band 6 of filter frames
+    EmuCompressor compressor;
+    std::array<EmuDynamicEq, 2> dynamics;
+    EmuDelay delay;
 };
 
 struct CEmuX9Output {
-    CEmuX9Gain gain;
-    std::array<CEmuX9Gain, 2> matrix; // from inputs 0 and 1
-    std::array<CEmuX9Filter, 8> bands;
-    CEmuX9Filter highPass;
-    CEmuX9Filter lowPass;
-    std::array<CEmuX9Dynamic, 2> dynamics;
-    int32_t limThresholdRelative = 0, limAttack = 45000, limReleaseFactor = 16, limClipThreshold = 400,
-            limClipReleaseFactor = 16, limAutoMode = 1;
-    uint8_t limLock = 0;
-    int32_t delay = 0;
-    uint8_t delayLock = 0;
+    EmuGain gain;
+    std::array<EmuGain, 2> matrix; // from inputs 0 and 1
+    std::array<EmuFilter, 8> bands;
+    EmuFilter highPass; // band 8 of filter frames
+    EmuFilter lowPass;  // band 9
+    std::array<EmuDynamicEq, 2> dynamics;
+    EmuLimiter limiter;
+    EmuDelay delay;
 };
 
 struct CEmuX9Settings {
