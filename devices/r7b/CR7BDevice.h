@@ -129,6 +129,18 @@ public:
     // the current settings, for the panel's graphs; null for anything else.
     CFilterObj* GetEQFilter(int channel, int band);
 
+    // ---- device-level commands (channel -1, ids 0-49; CR7BDeviceCommands.cpp). UI thread ----
+    // Stores the lock word and permission mask and sends both; the panel is laid out again for what they allow.
+    void Lock(std::uint32_t lockWord, std::uint32_t permissions);
+    // Clears the PIN bits of the lock word (the option bits stay) and sends it.
+    void Unlock();
+    // Writes the slot's name (cut to 63 bytes at a character boundary) and tells the device which slot it was;
+    // nothing outside 0-99.
+    void RenamePreset(int slot, const std::string& name);
+    // True when the device opens its panel: not locked, restricted access allowed, or the right PIN typed.
+    bool CheckPanelAccess();
+    void ShowControlPanel() override;
+
     const CR7BDeviceInfoRecord& GetInfoRecord() const { return m_info; }
     // True while the device's stored remote file is being read back.
     bool IsReadingRemoteFile() const { return m_read.active; }
@@ -230,6 +242,17 @@ private:
     };
 
     bool IsModel508() const { return m_type == 508; }
+    void SetDeviceCommand(const CParamValue& value);
+    // Page and channel buttons; false for another id.
+    bool SetPageCommand(const CParamAddress& address);
+    void RecallFromPanel();
+    void RunLockCommand();
+    void UpgradeFirmware();
+    void ApplyNetworkSettings();
+    void SetGpio(int contact, std::uint8_t byte);
+    void SendNetworkRouting();
+    // The panel shows its current page again and its window is refreshed; nothing without a panel.
+    void RefreshPanelPage();
     // Empties a slot: not stored, named "Preset n", recall flags 0; no longer the current preset.
     void ForgetSlot(int slot);
     // After the current settings changed whole: the panel's curves recomputed and its window refreshed.
