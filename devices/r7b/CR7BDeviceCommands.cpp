@@ -4,9 +4,9 @@
 
 #include "devices/r7b/CR7BDevice.h"
 
-#include "core/CCore.h"
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
+#include "core/SystemAddresses.h"
 #include "devices/r7b/R7BCommands.h"
 #include "devices/shared/DeviceLockCommand.h"
 #include "devices/shared/FirmwareUpgradeCommand.h"
@@ -252,6 +252,7 @@ void CR7BDevice::SetDeviceCommand(const CParamValue& value)
     case kSavePreset:
     case kSaveLibrary:
     case kOpenLibrary:
+        RunFileCommand(a.GetParamId(), GetKeyState(VK_SHIFT) < 0);
         break;
     case kReset:
         if (ShowWarning(1, "This will reset the current settings and mute the device. Continue?"))
@@ -414,7 +415,7 @@ void CR7BDevice::ApplyNetworkSettings()
     const bool isStatic = m_networkSettings.ipMode == 1;
     if (isStatic) {
         const std::string address = DottedAddress(m_networkSettings.ipAddress);
-        if (!CCore::IsIPAddressFree(address) && address != GetIPAddress()) {
+        if (!IsSystemIPAddressFree(address) && address != GetIPAddress()) {
             ShowWarning(0, "This IP is already taken by a connected device. \nPlease Enter a Unique IP");
             return;
         }

@@ -1,0 +1,271 @@
+// Preset, locked-preset and library files of an R7B device: their bytes, what a load applies and queues, and that
+// a refused file leaves the device as it was.
+
+#include "R7BDeviceFixture.h"
+
+#include "tests/core/GoldenBytes.h"
+#include "tests/devices/shared/BadFileTable.h"
+#include "tests/support/CScratchFolder.h"
+#include "tests/support/ScopedModalScript.h"
+
+#include <boost/endian/conversion.hpp>
+
+#include <vector>
+
+namespace {
+
+// A record's stored form without the archive header: what a file holds of it.
+template <typename T>
+std::vector<char> FileRecord(const T& record)
+{
+    T copy = record;
+    std::vector<char> bytes = StoredBytes(copy);
+    return std::vector<char>(bytes.begin() + 4, bytes.end());
+}
+
+std::vector<char> Joined(std::initializer_list<std::vector<char>> parts)
+{
+    std::vector<char> out;
+    for (const std::vector<char>& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// The header command, or the block number of a block message, in queue order.
+std::vector<std::int32_t> SentBlocks(const std::vector<QueuedDeviceFrame>& frames)
+{
+    std::vector<std::int32_t> commands;
+    for (const QueuedDeviceFrame& f : frames)
+        commands.push_back(f.command == DEVCMD_SET_BLOCK ? boost::endian::load_little_s32(f.payload.data() + 4)
+                                                         : f.command);
+    return commands;
+}
+
+class R7BFileTest : public R7BDeviceTest {
+public:
+    // Settings and a header off the defaults in every kind of block a file carries.
+    static void MakeDistinct(CR7BSettings& s, CR7BPresetHeader& h, int seed)
+    {
+        h.SetName("Hall " + std::to_string(seed));
+        h.SetChannelName(12, "Sub");
+        h.arrays[0][2] = 0x05;
+        h.arrays[1][2] = 0x06;
+        h.arrays[2][2] = 0x07;
+        for (int c = 0; c < CR7BSettings::kChannels; ++c) {
+            s.gains[std::size_t(c)].gain = -100 * c - seed;
+            s.delays[std::size_t(c)].delay = 10 * c + seed;
+        }
+        s.InputPeq(2, 7).gain = 450;
+        s.OutputPeq(6, 15).q = 710;
+        s.limiters[3].threshold = -300 - seed;
+        s.offsetGains[5].gain = -200;
+        s.Matrix(1, 5).gain = -600;
+    }
+
+    std::vector<char> DeviceState()
+    {
+        std::vector<char> state = Joined({FileRecord(device->m_settings), FileRecord(device->m_header)});
+        for (int slot = 0; slot < CR7BDevice::kPresetSlots; ++slot) {
+            state.push_back(char(device->m_presetStored[std::size_t(slot)]));
+            const std::vector<char> preset = Joined({FileRecord(device->m_presetHeaders[std::size_t(slot)]),
+                                                     FileRecord(device->m_presets[std::size_t(slot)])});
+            state.insert(state.end(), preset.begin(), preset.end());
+        }
+        state.push_back(char(device->m_info.currentPreset));
+        return state;
+    }
+    BadFileDevice Refusals()
+    {
+        return {[this] { return DeviceState(); }, [this] { return TakeQueue().size(); }};
+    }
+
+    CScratchFolder folder;
+};
+
+} // namespace
+
+TEST_F(R7BFileTest, APresetFileHoldsHeaderAndSettingsAndLoadsAsTheCurrentSettings)
+{
+    MakeDistinct(device->m_settings, device->m_header, 1);
+    const std::vector<char> settings = FileRecord(device->m_settings);
+    const std::vector<char> header = FileRecord(device->m_header);
+    ASSERT_TRUE(device->WritePresetFile(folder / "a.zkm61pre"));
+
+    const std::vector<char> file = FileBytes(folder / "a.zkm61pre");
+    EXPECT_EQ(file, Joined({GoldenBytes().Header().Get(), header, settings}));
+    ASSERT_EQ(header.size(), 516u);
+    // The header record's fields where its table puts them, behind the archive header.
+    EXPECT_EQ(std::vector<char>(file.begin() + 4, file.begin() + 8), GoldenBytes().Int(1).Get());
+    EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 14), std::string("Hall 1"));
+    EXPECT_EQ(std::string(file.begin() + 4 + 68 + 12 * 12, file.begin() + 4 + 68 + 12 * 12 + 3), "Sub");
+    EXPECT_EQ(std::vector<char>(file.begin() + 4 + 280 + 6, file.begin() + 4 + 280 + 9), (std::vector<char>{5, 6, 7}));
+
+    device->SetDefaultSettings(device->m_settings, device->m_header, "Other");
+    device->m_eqBypassAll[3] = 1;
+    device->m_info.currentPreset = 5;
+    TakeQueue();
+    ASSERT_TRUE(device->OpenPresetFileOfKind((folder / "a.zkm61pre").string(), false));
+
+    EXPECT_EQ(FileRecord(device->m_settings), settings);
+    EXPECT_EQ(FileRecord(device->m_header), header);
+    EXPECT_EQ(device->m_eqBypassAll[3], 0);
+    EXPECT_EQ(device->m_info.currentPreset, 0);
+    EXPECT_EQ(SentBlocks(TakeQueue()), (std::vector<std::int32_t>{DEVCMD_SET_PRESET_HEADER, 0, 1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(R7BFileTest, ALockedPresetHoldsTheBase64PasswordAndLoadsWithOrWithoutItsLocks)
+{
+    CR7BSettings locked = device->m_settings;
+    locked.limiters[2].lockBits = 0x80;
+    ASSERT_TRUE(device->WriteLockedPresetFile(folder / "l.zkm61lpre", locked, device->m_header, "abc"));
+    EXPECT_EQ(FileBytes(folder / "l.zkm61lpre"), Joined({GoldenBytes().Header().Int(1).Int(1).Int(4).Text("YWJj").Get(),
+                                                         FileRecord(device->m_header), FileRecord(locked)}));
+    EXPECT_FALSE(device->m_settings.HasOutputLocks()) << "the device's own settings keep no locks";
+
+    locked.gains[9].gain = -250;
+    const std::filesystem::path file = folder / "p.zkm61lpre";
+    ASSERT_TRUE(device->WriteLockedPresetFile(file, locked, device->m_header, kLockedPresetPassword));
+    LockedPresetReads reads;
+    reads.read = [&](const std::filesystem::path& p) { return device->ReadLockedPresetFile(p); };
+    reads.unlock = [&](const std::filesystem::path& p, const auto& password) {
+        return device->UnlockLockedPresetFile(p, password);
+    };
+    reads.reset = [&] { device->SetDefaultSettings(device->m_settings, device->m_header, "Before"); };
+    reads.expectLoaded = [&](bool locksKept) {
+        EXPECT_EQ(device->m_settings.gains[9].gain, -250);
+        EXPECT_EQ(device->m_settings.HasOutputLocks(), locksKept);
+        EXPECT_EQ(TakeQueue().size(), 8u);
+    };
+    ExpectLockedPresetLoads(file, reads, Refusals());
+}
+
+TEST_F(R7BFileTest, ALibraryRoundTripsAndQueuesTheStoredSlotsAndDeletesTheOthers)
+{
+    for (int slot : {0, 5, 99}) {
+        MakeDistinct(device->m_presets[std::size_t(slot)], device->m_presetHeaders[std::size_t(slot)], slot);
+        device->m_presetStored[std::size_t(slot)] = 1;
+    }
+    std::vector<char> slots;
+    for (int slot = 0; slot < CR7BDevice::kPresetSlots; ++slot) {
+        const std::vector<char> part = Joined(
+            {FileRecord(device->m_presetHeaders[std::size_t(slot)]), FileRecord(device->m_presets[std::size_t(slot)])});
+        slots.insert(slots.end(), part.begin(), part.end());
+    }
+    ASSERT_TRUE(device->WriteLibraryFile(folder / "lib.zkm61lib"));
+    const std::vector<char> file = FileBytes(folder / "lib.zkm61lib");
+    ASSERT_EQ(file.size(), 8u + 100u + slots.size());
+    EXPECT_EQ(std::vector<char>(file.begin(), file.begin() + 8), GoldenBytes().Header().Int(2).Get());
+    EXPECT_EQ(std::vector<char>(file.begin() + 8, file.begin() + 14), (std::vector<char>{1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(file[8 + 99], 1);
+
+    for (int slot = 0; slot < CR7BDevice::kPresetSlots; ++slot) {
+        device->m_presetStored[std::size_t(slot)] = slot == 50 ? 1 : 0;
+        device->SetDefaultSettings(device->m_presets[std::size_t(slot)], device->m_presetHeaders[std::size_t(slot)],
+                                   "Empty");
+    }
+    TakeQueue();
+    ASSERT_TRUE(device->OpenLibraryFileOfKind((folder / "lib.zkm61lib").string()));
+
+    std::vector<char> loaded;
+    for (int slot = 0; slot < CR7BDevice::kPresetSlots; ++slot) {
+        const std::vector<char> part = Joined(
+            {FileRecord(device->m_presetHeaders[std::size_t(slot)]), FileRecord(device->m_presets[std::size_t(slot)])});
+        loaded.insert(loaded.end(), part.begin(), part.end());
+    }
+    EXPECT_TRUE(loaded == slots) << "every slot's header and settings come back";
+    EXPECT_EQ(device->m_presetStored[50], 0);
+    // Seven block replies of each of the three slots sent: the progress reaches 100 %.
+    EXPECT_EQ(device->GetProgressTotal(), 21);
+
+    std::vector<std::int32_t> headers;
+    int deletes = 0;
+    int blocks = 0;
+    for (const QueuedDeviceFrame& f : TakeQueue()) {
+        if (f.command == DEVCMD_SET_PRESET_HEADER)
+            headers.push_back(boost::endian::load_little_s32(f.payload.data()));
+        deletes += f.command == DEVCMD_DELETE_PRESET ? 1 : 0;
+        blocks += f.command == DEVCMD_SET_BLOCK ? 1 : 0;
+    }
+    EXPECT_EQ(headers, (std::vector<std::int32_t>{1, 6, 100}));
+    EXPECT_EQ(blocks, 21);
+    EXPECT_EQ(deletes, 97);
+}
+
+TEST_F(R7BFileTest, AVersionOneLibraryFillsThirtySlotsAndOneWithoutStoredSlotsChangesNothing)
+{
+    std::vector<char> bytes = GoldenBytes().Header().Int(1).Get();
+    std::vector<char> flags(100, 0);
+    flags[29] = 1;
+    flags[60] = 1; // beyond the slots a version-1 file holds: no blocks for it
+    bytes.insert(bytes.end(), flags.begin(), flags.end());
+    CR7BSettings settings = device->m_settings;
+    CR7BPresetHeader header = device->m_header;
+    settings.gains[2].gain = -123;
+    for (int slot = 0; slot < 30; ++slot) {
+        const std::vector<char> part = Joined({FileRecord(header), FileRecord(settings)});
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    }
+    WriteBytes(folder / "old.zkm61lib", bytes);
+    TakeQueue();
+    ASSERT_TRUE(device->ReadLibraryFile(folder / "old.zkm61lib"));
+    EXPECT_EQ(device->m_presets[29].gains[2].gain, -123);
+    EXPECT_EQ(device->GetProgressTotal(), 7);
+
+    flags.assign(100, 0);
+    flags[40] = 1;
+    std::copy(flags.begin(), flags.end(), bytes.begin() + 8);
+    WriteBytes(folder / "none.zkm61lib", bytes);
+    const std::vector<char> before = DeviceState();
+    TakeQueue();
+    EXPECT_FALSE(device->ReadLibraryFile(folder / "none.zkm61lib"));
+    EXPECT_EQ(DeviceState(), before);
+    EXPECT_TRUE(TakeQueue().empty());
+}
+
+TEST_F(R7BFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
+{
+    MakeDistinct(device->m_settings, device->m_header, 4);
+    ASSERT_TRUE(device->WritePresetFile(folder / "good.zkm61pre"));
+    CR7BSettings locked = device->m_settings;
+    locked.limiters[0].lockBits = 1;
+    ASSERT_TRUE(device->WriteLockedPresetFile(folder / "good.zkm61lpre", locked, device->m_header, "x"));
+    device->m_presetStored[1] = 1;
+    ASSERT_TRUE(device->WriteLibraryFile(folder / "good.zkm61lib"));
+    const auto good = [&](const char* name) { return FileBytes(folder / name); };
+
+    // The settings record follows the 516-byte header: its first channel gain lies past its two version words.
+    const std::size_t presetGain = 4 + 516 + 4 + 4;
+    const auto preset = [&](const std::filesystem::path& p) { return device->ReadPresetFile(p); };
+    const auto lockedRead = [&](const std::filesystem::path& p) { return device->ReadLockedPresetFile(p); };
+    const auto library = [&](const std::filesystem::path& p) { return device->ReadLibraryFile(p); };
+    const char* corrupt = "Load Failed - Settings file corrupt";
+    const char* libraryCorrupt = "Load Failed - Library file corrupt";
+    const char* version = "Load Failed - Unrecognised file version";
+    const std::vector<BadFile> cases = {
+        {"truncated preset", Truncated(good("good.zkm61pre")), preset, corrupt},
+        {"preset cut inside its header", Truncated(good("good.zkm61pre"), good("good.zkm61pre").size() - 100), preset,
+         corrupt},
+        {"preset with bytes past its records", Extended(good("good.zkm61pre")), preset, corrupt},
+        {"preset header of version 2", WithInt(good("good.zkm61pre"), 4, 2), preset, corrupt},
+        {"preset with a gain out of range", WithInt(good("good.zkm61pre"), presetGain, 99999), preset, corrupt},
+        {"empty file", {}, preset, corrupt},
+        {"locked preset of version 2", WithInt(good("good.zkm61lpre"), 4, 2), lockedRead, version},
+        {"truncated locked preset", Truncated(good("good.zkm61lpre")), lockedRead, corrupt},
+        {"library of version 3", WithInt(good("good.zkm61lib"), 4, 3), library, version},
+        {"truncated library", Truncated(good("good.zkm61lib")), library, libraryCorrupt},
+        {"library cut inside its flags", GoldenBytes().Header().Int(2).Byte(1).Get(), library, libraryCorrupt},
+    };
+    ExpectRefused(cases, folder / "bad", Refusals());
+
+    // An extension in other letters is no file of the family: nothing is read and nothing is said.
+    const std::vector<char> before = DeviceState();
+    WriteBytes(folder / "upper.ZKM61PRE", good("good.zkm61pre"));
+    device->SetDefaultSettings(device->m_settings, device->m_header, "Other");
+    const std::vector<char> reset = DeviceState();
+    TakeQueue();
+    EXPECT_FALSE(device->OpenPresetFileOfKind((folder / "upper.ZKM61PRE").string(), false));
+    EXPECT_FALSE(device->OpenLibraryFileOfKind((folder / "good.zkm61pre").string()));
+    EXPECT_EQ(DeviceState(), reset);
+    EXPECT_NE(DeviceState(), before);
+    EXPECT_TRUE(TakeQueue().empty());
+}
