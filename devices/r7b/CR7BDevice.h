@@ -167,6 +167,17 @@ public:
     // source's sample rate, recall flags, routing mode and crosspoints of inputs 5-8 at their defaults; the other
     // slots take the defaults. True when blocks were queued.
     bool ImportR7ALibraryFile(const std::filesystem::path& path);
+    // The output-channel file of output channel `channel` (8-15): version 2, then the output's gain, delay,
+    // limiter, 16 PEQ bands, high-pass, low-pass and offset gain. False for another channel, and false with the
+    // failed-save warning when the file cannot be written.
+    bool WriteOutputChannelFile(int channel, const std::filesystem::path& path);
+    // Loads an output-channel file (version 1 without the offset gain, or 2) into the output and every output
+    // linked with it, and queues both output blocks and the delay block. A damaged file or one of another version
+    // is refused with a warning and changes nothing.
+    bool LoadOutputChannelFile(int channel, const std::filesystem::path& path);
+    // The same for an R7A output-channel file (versions 0-3; version 3 carries FIR data, which is skipped with a
+    // warning when it names a coefficient set): the group's offset gains go back to their defaults.
+    bool ImportR7AOutputChannelFile(int channel, const std::filesystem::path& path);
 
     const CR7BDeviceInfoRecord& GetInfoRecord() const { return m_info; }
     // True while the device's stored remote file is being read back.
@@ -357,6 +368,9 @@ private:
     static bool IsLockedSettingsSupported() { return true; }
     void ApplyLoadedPreset(const CR7BPresetHeader& header, const CR7BSettings& settings, bool clearLocks);
     bool QueueLoadedLibrary(int count);
+    // The output blocks of `loaded`'s output of `channel` go to that output and the outputs linked with it; the
+    // blocks are queued and the panel refreshed.
+    void TakeOutputIntoGroup(int channel, const CR7BSettings& loaded);
     // A block reply of a library transfer: the progress window moves on.
     void OnProgressStep();
     void OpenPresetFileCommand(bool shiftHeld);

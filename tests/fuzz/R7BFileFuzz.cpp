@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes, as a file, to the R7B device's preset, locked-preset and library readers and to its
-// imports of R7A files: each must refuse or load quietly, never crash, index outside its arrays or allocate
+// Feeds arbitrary bytes, as a file, to the R7B device's preset, locked-preset, library and output-channel readers
+// and to its imports of R7A files: each must refuse or load quietly, never crash, index outside its arrays or allocate
 // beyond the data.
 
 #include "devices/r7b/CR7BDevice.h"
@@ -31,6 +31,9 @@ const std::vector<FuzzFileReader>& Readers()
         {1, [](const Path& f, std::uint8_t) { Device().ReadLibraryFile(f); }},
         {1, [](const Path& f, std::uint8_t) { Device().ImportR7APresetFile(f); }},
         {1, [](const Path& f, std::uint8_t) { Device().ImportR7ALibraryFile(f); }},
+        // Channels -1 to 16: outside the outputs too.
+        {1, [](const Path& f, std::uint8_t s) { Device().LoadOutputChannelFile(s % 18 - 1, f); }},
+        {1, [](const Path& f, std::uint8_t s) { Device().ImportR7AOutputChannelFile(s % 18 - 1, f); }},
     };
     return readers;
 }

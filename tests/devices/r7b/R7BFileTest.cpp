@@ -269,3 +269,102 @@ TEST_F(R7BFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
     EXPECT_NE(DeviceState(), before);
     EXPECT_TRUE(TakeQueue().empty());
 }
+
+TEST_F(R7BFileTest, AnOutputChannelFileFillsTheLinkGroupOfTheOutput)
+{
+    MakeDistinct(device->m_settings, device->m_header, 5);
+    device->m_settings.offsetGains[1].gain = -150;
+    ASSERT_TRUE(device->WriteOutputChannelFile(9, folder / "o.zkm61opc"));
+    const std::vector<char> file = FileBytes(folder / "o.zkm61opc");
+    ASSERT_EQ(file.size(), 4u + 478u);
+    const std::vector<char> expected =
+        Joined({GoldenBytes().Header().Int(2).Get(), FileRecord(device->m_settings.gains[9]),
+                FileRecord(device->m_settings.delays[9]), FileRecord(device->m_settings.limiters[1])});
+    EXPECT_EQ(std::vector<char>(file.begin(), file.begin() + std::ptrdiff_t(expected.size())), expected);
+    EXPECT_EQ(std::vector<char>(file.end() - 18, file.end()), FileRecord(device->m_settings.offsetGains[1]));
+
+    // Outputs 2, 3 and 6 linked: loading into output 3 fills all three; the others stay.
+    const CR7BSettings written = device->m_settings;
+    device->SetDefaultSettings(device->m_settings, device->m_header, "Other");
+    Link({9, 10, 13});
+    const CR7BSettings before = device->m_settings;
+    TakeQueue();
+    ASSERT_TRUE(device->LoadOutputChannelFile(10, folder / "o.zkm61opc"));
+    for (int o : {1, 2, 5}) {
+        EXPECT_EQ(device->m_settings.gains[std::size_t(8 + o)].gain, written.gains[9].gain) << "output " << o;
+        EXPECT_EQ(device->m_settings.limiters[std::size_t(o)].threshold, written.limiters[1].threshold);
+        EXPECT_EQ(device->m_settings.OutputPeq(o, 15).q, written.OutputPeq(1, 15).q);
+        EXPECT_EQ(device->m_settings.offsetGains[std::size_t(o)].gain, -150);
+    }
+    EXPECT_EQ(device->m_settings.gains[8].gain, before.gains[8].gain);
+    EXPECT_EQ(device->m_settings.offsetGains[0].gain, before.offsetGains[0].gain);
+    EXPECT_EQ(SentBlocks(TakeQueue()), (std::vector<std::int32_t>{5, 6, 2}));
+
+    // A version-1 file carries no offset gain: the group keeps its own.
+    std::vector<char> older = WithInt(file, 4, 1);
+    older.resize(older.size() - 18);
+    WriteBytes(folder / "old.zkm61opc", older);
+    device->m_settings.offsetGains[2].gain = -40;
+    ASSERT_TRUE(device->LoadOutputChannelFile(10, folder / "old.zkm61opc"));
+    EXPECT_EQ(device->m_settings.offsetGains[2].gain, -40);
+}
+
+TEST_F(R7BFileTest, AnR7AOutputChannelFileResetsTheOffsetGainsAndSaysWhenItsFirIsLeftOut)
+{
+    // An R7A file of version 3: the common blocks, then 1024 coefficients and the name of their set.
+    CR7BSettings source = device->m_settings;
+    source.gains[8].gain = -321;
+    source.limiters[0].threshold = -450;
+    std::vector<char> blocks =
+        Joined({FileRecord(source.gains[8]), FileRecord(source.delays[8]), FileRecord(source.limiters[0])});
+    for (int b = 0; b < 16; ++b)
+        blocks = Joined({blocks, FileRecord(source.OutputPeq(0, b))});
+    blocks = Joined({blocks, FileRecord(source.outputHighPass[0]), FileRecord(source.outputLowPass[0])});
+    const std::vector<char> coefficients(4 * 1024, 0);
+    const auto r7aFile = [&](const std::string& firName) {
+        return Joined({GoldenBytes().Header().Int(3).Get(), blocks, coefficients,
+                       GoldenBytes().Int(1).Int(std::int32_t(firName.size())).Text(firName).Get()});
+    };
+    WriteBytes(folder / "plain.r7aopc", r7aFile(""));
+    WriteBytes(folder / "fir.r7aopc", r7aFile("horn.fir"));
+    Link({12, 13});
+    device->m_settings.offsetGains[4].gain = -300;
+    device->m_settings.offsetGains[5].gain = -300;
+    TakeQueue();
+    {
+        ScopedModalScript modals; // any warning would fail the test
+        ASSERT_TRUE(device->ImportR7AOutputChannelFile(12, folder / "plain.r7aopc"));
+    }
+    EXPECT_EQ(device->m_settings.gains[13].gain, -321);
+    EXPECT_EQ(device->m_settings.limiters[5].threshold, -450);
+    CGainObj defaults;
+    defaults.SetDefaults();
+    EXPECT_EQ(device->m_settings.offsetGains[5].gain, defaults.gain);
+    EXPECT_EQ(SentBlocks(TakeQueue()), (std::vector<std::int32_t>{5, 6, 2}));
+
+    ScopedModalScript modals;
+    modals->ExpectMessageBox(IDOK);
+    ASSERT_TRUE(device->ImportR7AOutputChannelFile(12, folder / "fir.r7aopc"));
+    ASSERT_EQ(modals->Asked().size(), 1u);
+    EXPECT_EQ(modals->Asked()[0].text, "FIR coefficients not loaded from file");
+}
+
+TEST_F(R7BFileTest, ARefusedOutputChannelFileLeavesTheDeviceAsItWas)
+{
+    MakeDistinct(device->m_settings, device->m_header, 6);
+    ASSERT_TRUE(device->WriteOutputChannelFile(12, folder / "good.zkm61opc"));
+    const std::vector<char> good = FileBytes(folder / "good.zkm61opc");
+    const auto output = [&](const std::filesystem::path& p) { return device->LoadOutputChannelFile(9, p); };
+    const auto r7a = [&](const std::filesystem::path& p) { return device->ImportR7AOutputChannelFile(9, p); };
+    const char* corrupt = "Load Failed - Settings file corrupt";
+    const char* version = "Load Failed - Unrecognised file version";
+    const std::vector<BadFile> cases = {
+        {"output file of version 3", WithInt(good, 4, 3), output, version},
+        {"truncated output file", Truncated(good), output, corrupt},
+        {"output file with bytes past its records", Extended(good), output, corrupt},
+        {"output file with a gain out of range", WithInt(good, 12, -20000), output, corrupt},
+        {"R7A output file of version 4", WithInt(good, 4, 4), r7a, version},
+        {"R7A output file cut short", Truncated(good, 30), r7a, corrupt},
+    };
+    ExpectRefused(cases, folder / "bad", Refusals());
+}
