@@ -283,3 +283,31 @@ TEST_F(R7BDeviceTest, AStaticAddressInUseIsRefusedAndDhcpSendsZeros)
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue[0].payload, (std::vector<std::uint8_t>(6, 0)));
 }
+
+TEST_F(R7BDeviceTest, ThePanelOfALockedDeviceOpensWithItsPinOrRestrictedAccessAndNotWhileLockedOut)
+{
+    device->m_info.lockWord = 0x20000 | 99;
+    EXPECT_TRUE(device->CheckPanelAccess()); // any modal would fail the test
+
+    device->m_info.lockWord = 99;
+    {
+        ScopedModalScript modals;
+        AnswerPin(modals, "99");
+        EXPECT_TRUE(device->CheckPanelAccess());
+    }
+    EXPECT_TRUE(device->IsLocked()) << "opening the panel leaves the device locked";
+
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ScopedModalScript modals;
+        AnswerPin(modals, "11");
+        modals->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(device->CheckPanelAccess());
+        ASSERT_EQ(modals->Asked().size(), 2u);
+        EXPECT_EQ(modals->Asked()[1].text, "Wrong PIN number");
+    }
+    ScopedModalScript modals;
+    modals->ExpectMessageBox(IDOK);
+    EXPECT_FALSE(device->CheckPanelAccess());
+    ASSERT_EQ(modals->Asked().size(), 1u) << "no PIN dialog while locked out";
+    EXPECT_EQ(modals->Asked()[0].text, "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.");
+}

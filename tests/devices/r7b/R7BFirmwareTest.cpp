@@ -74,18 +74,29 @@ TEST_F(R7BFirmwareTest, ARefusedUploadLeavesTheVersionAndKeepAliveAsTheyWere)
     EXPECT_FALSE(device->IsTransferBusy()) << "keep-alives go out again";
 }
 
-TEST_F(R7BFirmwareTest, AFileWithoutTheFamilyTagIsRefusedBeforeAnythingIsSent)
+TEST_F(R7BFirmwareTest, AFileWithoutTheFamilyTagOrUnreadableIsRefusedBeforeAnythingIsSent)
 {
     GoOnline();
-    const std::filesystem::path lower = m_folder.Path() / "zkm61_lower.bin";
-    WriteFile(lower, m_file);
-    ScopedModalScript modals;
-    modals->ExpectMessageBox(IDOK);
-    EXPECT_FALSE(device->UploadFile(lower));
-    ASSERT_EQ(modals->Asked().size(), 1u);
-    EXPECT_EQ(modals->Asked()[0].text, "Error : Incompatible firmware file, aborting");
-    EXPECT_FALSE(device->IsTransferBusy());
+    WriteFile(m_folder.Path() / "zkm61_lower.bin", m_file);
+    const struct {
+        const char* file;
+        const char* warning;
+    } cases[] = {
+        {"zkm61_lower.bin", "Error : Incompatible firmware file, aborting"},
+        {"ZKM61_missing.bin", "Error opening firmware file. Aborting."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ScopedModalScript modals;
+        modals->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(device->UploadFile(m_folder.Path() / c.file));
+        ASSERT_EQ(modals->Asked().size(), 1u);
+        EXPECT_EQ(modals->Asked()[0].text, c.warning);
+        EXPECT_FALSE(device->IsTransferBusy()) << "keep-alives go on";
+    }
+    ASSERT_TRUE(online.Settle());
     EXPECT_EQ(r7b.Firmware().File(), std::vector<std::uint8_t>{});
+    EXPECT_EQ(device->GetInfoRecord().firmwareVersion, kFirmware);
 }
 
 } // namespace r7b_firmware
