@@ -3,6 +3,7 @@
 
 #include "R7BDeviceFixture.h"
 
+#include "tests/core/CoreTestAccess.h"
 #include "tests/core/GoldenBytes.h"
 #include "tests/devices/shared/BadFileTable.h"
 #include "tests/support/CScratchFolder.h"
@@ -10,6 +11,8 @@
 
 #include <boost/endian/conversion.hpp>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -367,4 +370,81 @@ TEST_F(R7BFileTest, ARefusedOutputChannelFileLeavesTheDeviceAsItWas)
         {"R7A output file cut short", Truncated(good, 30), r7a, corrupt},
     };
     ExpectRefused(cases, folder / "bad", Refusals());
+}
+
+TEST_F(R7BFileTest, TheFileCommandsAskForTheirFileAndReadByItsExactExtension)
+{
+    device->m_settings.gains[9].gain = -444;
+    ASSERT_TRUE(device->WritePresetFile(folder / "p.zkm61pre"));
+    std::filesystem::copy_file(folder / "p.zkm61pre", folder / "p.ZKM61PRE");
+    device->m_presetStored[3] = 1;
+    device->m_presets[3].gains[0].gain = -303;
+    ASSERT_TRUE(device->WriteLibraryFile(folder / "lib.zkm61lib"));
+
+    struct Case {
+        int id;
+        std::optional<const char*> file; // nothing: the dialog is cancelled
+        const char* title;
+        const char* filter;
+        std::function<bool(R7BFileTest&)> loaded;
+    };
+    const char* presetFilter = "ZKM61 Preset Files (*.zkm61pre;*.zkm61lpre;*.r7apre)|*.zkm61pre;*.zkm61lpre;*.r7apre||";
+    const char* libraryFilter = "ZKM61 & R7A Library Files (*.zkm61lib;*.r7alib)|*.zkm61lib;*.r7alib||";
+    const auto presetLoaded = [](R7BFileTest& t) { return t.device->m_settings.gains[9].gain == -444; };
+    const auto libraryLoaded = [](R7BFileTest& t) { return t.device->m_presets[3].gains[0].gain == -303; };
+    const Case cases[] = {
+        {24, "p.zkm61pre", "Open ZKM61 Preset File", presetFilter, presetLoaded},
+        {24, "p.ZKM61PRE", "Open ZKM61 Preset File", presetFilter, nullptr},
+        {24, std::nullopt, "Open ZKM61 Preset File", presetFilter, nullptr},
+        {29, "lib.zkm61lib", "Open ZKM61 Library File", libraryFilter, libraryLoaded},
+        {29, "p.zkm61pre", "Open ZKM61 Library File", libraryFilter, nullptr},
+        {29, std::nullopt, "Open ZKM61 Library File", libraryFilter, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.file.value_or("cancelled"));
+        device->m_settings.gains[9].gain = 0;
+        device->m_presets[3].gains[0].gain = 0;
+        device->m_info.currentPreset = 4;
+        TakeQueue();
+        CCoreTestAccess::SetOnline(core, false); // no progress dialog for a library
+        ScopedModalScript script;
+        script->ExpectOpenFile(c.file ? std::optional<std::string>((folder / *c.file).string()) : std::nullopt);
+        Set(CParamValue(Address(-1, 0, c.id), 1, PVT_BOOL));
+        ASSERT_EQ(script->Asked().size(), 1u);
+        EXPECT_EQ(script->Asked()[0].file.title, c.title);
+        EXPECT_EQ(script->Asked()[0].file.filter, c.filter);
+        EXPECT_EQ(script->Asked()[0].file.defaultExtension, c.id == 24 ? "zkm61pre" : "zkm61lib");
+        if (c.id == 29) {
+            EXPECT_EQ(device->m_info.currentPreset, 0) << "cleared before the dialog opened";
+        }
+        EXPECT_EQ(TakeQueue().empty(), c.loaded == nullptr);
+        EXPECT_EQ(presetLoaded(*this) || libraryLoaded(*this), c.loaded != nullptr);
+        if (c.loaded) {
+            EXPECT_TRUE(c.loaded(*this));
+        }
+    }
+}
+
+TEST_F(R7BFileTest, SavingAsksForTheFileAndALockedPresetIsNotMadeFromLockedSettings)
+{
+    {
+        ScopedModalScript script;
+        script->ExpectSaveFile((folder / "s.zkm61pre").string());
+        script->ExpectSaveFile((folder / "s.zkm61lib").string());
+        Set(CParamValue(Address(-1, 0, 25), 1, PVT_BOOL));
+        Set(CParamValue(Address(-1, 0, 28), 1, PVT_BOOL));
+        ASSERT_EQ(script->Asked().size(), 2u);
+        EXPECT_EQ(script->Asked()[0].file.title, "Save ZKM61 Preset File");
+        EXPECT_EQ(script->Asked()[0].file.filter, "ZKM61 Preset Files (*.zkm61pre)|*.zkm61pre||");
+        EXPECT_EQ(script->Asked()[1].file.title, "Save ZKM61 Library File");
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "s.zkm61pre"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "s.zkm61lib"));
+
+    device->m_settings.limiters[4].lockBits = 1;
+    ScopedModalScript script;
+    script->ExpectMessageBox(IDOK);
+    device->SavePresetFileCommand(true);
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_EQ(script->Asked()[0].text, "Cannot re-lock a preset with locked parameters");
 }
