@@ -5,6 +5,7 @@
 #include "core/IDevicePanel.h"
 #include "devices/r7b/CR7BDeviceInfoRecord.h"
 #include "devices/r7b/CR7BNetworkNames.h"
+#include "devices/shared/CFamilyPresetFiles.h"
 #include "devices/shared/CR7BPresetHeader.h"
 #include "devices/shared/CR7BSettings.h"
 #include "foundation/Messages.h"
@@ -27,7 +28,8 @@ class CFilterObj;
 //
 // Threads: the records belong to the user-interface thread, where the receive handlers run too. The device mutex
 // guards the send queue: every QueueMessage is made under it.
-class CR7BDevice : public CDSPDevice {
+class CR7BDevice : public CDSPDevice,
+                   public preset_files::CFamilyPresetFiles<CR7BDevice, CR7BPresetHeader, CR7BSettings> {
 public:
     static constexpr FamilyId FAMILY_ID{5};
     static constexpr int kInputs = CR7BSettings::kInputs;
@@ -130,6 +132,54 @@ public:
     // The input (0-7 PEQ, 8 high-pass) or output (0-15 PEQ, 16 high-pass, 17 low-pass) filter of a channel of
     // the current settings, for the panel's graphs; null for anything else.
     CFilterObj* GetEQFilter(int channel, int band);
+
+    // ---- device-level commands (channel -1, ids 0-49; CR7BDeviceCommands.cpp). UI thread ----
+    // Stores the lock word and permission mask and sends both; the panel is laid out again for what they allow.
+    void Lock(std::uint32_t lockWord, std::uint32_t permissions);
+    // Clears the PIN bits of the lock word (the option bits stay) and sends it.
+    void Unlock();
+    // Writes the slot's name (cut to 63 bytes at a character boundary) and tells the device which slot it was;
+    // nothing outside 0-99.
+    void RenamePreset(int slot, const std::string& name);
+    // True when the device opens its panel: not locked, restricted access allowed, or the right PIN typed.
+    bool CheckPanelAccess();
+    void ShowControlPanel() override;
+
+    // ---- files (UI thread; CR7BFiles.cpp) ----
+    // Each reader reads the whole file into scratch records and checks it (complete, of a known version, every
+    // settings record valid, the password right) before anything of the device changes; a refused file changes
+    // nothing and says why in a warning box. The preset, locked-preset and library files come from
+    // CFamilyPresetFiles. A library of version 2 holds the 100 stored flags and 100 slots, one of version 1 the
+    // flags and 30 slots; a library with no stored slot is refused.
+    static constexpr preset_files::LibraryForm kLibraryForm{2, kPresetSlots, 1, 30, kPresetSlots, kPresetSlots, true};
+    static constexpr preset_files::FileNames kFileNames{"ZKM61", "zkm61"};
+    // The panel's open, save and library commands (ids 24, 25, 28 and 29); Shift picks the locked kinds.
+    void RunFileCommand(int id, bool shiftHeld);
+    // Loads a preset file by the text after its last "." (case counts): "zkm61pre", "zkm61lpre" (with Shift
+    // through its password, without its locks) or the R7A family's "r7apre"; false for anything else or a refused
+    // file.
+    bool OpenPresetFileOfKind(const std::string& path, bool shiftHeld);
+    // Loads a library: "zkm61lib" or the R7A family's "r7alib". True when blocks were queued.
+    bool OpenLibraryFileOfKind(const std::string& path);
+    // An R7A preset file into the current settings: its four inputs become inputs 1-4 (inputs 5-8 keep the
+    // defaults and reach no output), its outputs ours; sample rate and routing mode keep the defaults. Checked
+    // whole with the R7A validity test first; a refused file changes nothing.
+    bool ImportR7APresetFile(const std::filesystem::path& path);
+    // An R7A library (version 2: 100 slots, version 1: 30) into the slots, converted as a preset file but with the
+    // source's sample rate, recall flags, routing mode and crosspoints of inputs 5-8 at their defaults; the other
+    // slots take the defaults. True when blocks were queued.
+    bool ImportR7ALibraryFile(const std::filesystem::path& path);
+    // The output-channel file of output channel `channel` (8-15): version 2, then the output's gain, delay,
+    // limiter, 16 PEQ bands, high-pass, low-pass and offset gain. False for another channel, and false with the
+    // failed-save warning when the file cannot be written.
+    bool WriteOutputChannelFile(int channel, const std::filesystem::path& path);
+    // Loads an output-channel file (version 1 without the offset gain, or 2) into the output and every output
+    // linked with it, and queues both output blocks and the delay block. A damaged file or one of another version
+    // is refused with a warning and changes nothing.
+    bool LoadOutputChannelFile(int channel, const std::filesystem::path& path);
+    // The same for an R7A output-channel file (versions 0-3; version 3 carries FIR data, which is skipped with a
+    // warning when it names a coefficient set): the group's offset gains go back to their defaults.
+    bool ImportR7AOutputChannelFile(int channel, const std::filesystem::path& path);
 
     const CR7BDeviceInfoRecord& GetInfoRecord() const { return m_info; }
     // True while the device's stored remote file is being read back.
@@ -234,6 +284,17 @@ private:
     };
 
     bool IsModel508() const { return m_type == 508; }
+    void SetDeviceCommand(const CParamValue& value);
+    // Page and channel buttons; false for another id.
+    bool SetPageCommand(const CParamAddress& address);
+    void RecallFromPanel();
+    void RunLockCommand();
+    void UpgradeFirmware();
+    void ApplyNetworkSettings();
+    void SetGpio(int contact, std::uint8_t byte);
+    void SendNetworkRouting();
+    // The panel shows its current page again and its window is refreshed; nothing without a panel.
+    void RefreshPanelPage();
     // Empties a slot: not stored, named "Preset n", recall flags 0; no longer the current preset.
     void ForgetSlot(int slot);
     // After the current settings changed whole: the panel's curves recomputed and its window refreshed.
@@ -298,6 +359,26 @@ private:
     void RequestRemoteFileChunk();
     void RefuseRemoteFileRead(const char* why);
     void ReportStoreProgress(std::int32_t chunksDone);
+
+    // ---- files: what the shared preset-file template asks of the family ----
+    friend class preset_files::CFamilyPresetFiles<CR7BDevice, CR7BPresetHeader, CR7BSettings>;
+    static const std::size_t kLockImageSize;
+    static void ExchangeLockImage(CR7BSettings& settings, std::vector<std::uint8_t>& image, bool toImage);
+    static void TakeLockedHeaderImage(CR7BPresetHeader& header, const std::vector<std::uint8_t>& image);
+    preset_files::FamilyRecords<CR7BPresetHeader, CR7BSettings, CR7BSettings*> PresetFileRecords()
+    {
+        return {m_header, m_settings, m_presetStored, m_presetHeaders.data(), m_presets.data()};
+    }
+    static bool IsLockedSettingsSupported() { return true; }
+    void ApplyLoadedPreset(const CR7BPresetHeader& header, const CR7BSettings& settings, bool clearLocks);
+    bool QueueLoadedLibrary(int count);
+    // The output blocks of `loaded`'s output of `channel` go to that output and the outputs linked with it; the
+    // blocks are queued and the panel refreshed.
+    void TakeOutputIntoGroup(int channel, const CR7BSettings& loaded);
+    // A block reply of a library transfer: the progress window moves on.
+    void OnProgressStep();
+    void OpenPresetFileCommand(bool shiftHeld);
+    void OpenLibraryFileCommand();
 
     IFamilyHost* m_core = nullptr;
     CRemoteFile m_remoteFile;

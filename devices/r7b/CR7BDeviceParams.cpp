@@ -155,8 +155,13 @@ void CR7BDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keep
     const CParamAddress& a = value.GetAddress();
     const int channel = a.GetChannel();
     const int type = a.GetObjectType();
-    // Device-level parameters have handlers of their own; none of them is in this model yet.
-    if (channel == -1 || (!IsInput(channel) && !IsOutput(channel)))
+    // Device-level parameters have handlers of their own; ids without one change nothing.
+    if (channel == -1) {
+        if (a.GetParamId() >= 0 && a.GetParamId() <= 49)
+            SetDeviceCommand(value);
+        return;
+    }
+    if (!IsInput(channel) && !IsOutput(channel))
         return;
 
     std::unique_ptr<CDeviceMessage> message;

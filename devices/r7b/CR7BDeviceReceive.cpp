@@ -220,6 +220,9 @@ void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
     case DEVCMD_GET_PRESET_DATA:
         OnPresetData(length, payload);
         break;
+    case DEVCMD_SET_BLOCK:
+        OnProgressStep();
+        break;
     case DEVCMD_STATUS_REPORT:
         if (HasBytes(command, length, kStatusSize)) {
             // No window acts on the report; its serial number goes into the information text.

@@ -11,6 +11,15 @@ enum R7BCommand : std::int32_t {
     DEVCMD_GET_SETTINGS_SECTION = 140,
     // The four GPIO contact bytes.
     DEVCMD_GET_GPIO = 141,
+    DEVCMD_SET_GPIO = 142,
+    // The permission mask of restricted panel access.
+    DEVCMD_SET_PERMISSIONS = 133,
+    // {slot, the slot's recall-flag word}.
+    DEVCMD_SET_PRESET_FLAGS = 134,
+    // Network inputs fail over to the analogue ones: int32 0 or 1.
+    DEVCMD_SET_NETWORK_FAILOVER = 144,
+    // The eight network output routing words.
+    DEVCMD_SET_NETWORK_ROUTING = 152,
     // Eight names of the network inputs or outputs, by page of eight.
     DEVCMD_GET_NETWORK_INPUT_NAMES = 153,
     DEVCMD_GET_NETWORK_OUTPUT_NAMES = 154,

@@ -84,6 +84,7 @@ public:
     // Some block of the output side carries a lock: channel gain, offset gain, delay, PEQ bands, high- and
     // low-pass filters or limiter of an output. Inputs and matrices are not looked at.
     bool IsAnyOutputLocked() const;
+    bool HasOutputLocks() const { return IsAnyOutputLocked(); }
     // Clears the locks of every input and output block and of the local matrix; the network matrix keeps its.
     void ClearLocks();
 };

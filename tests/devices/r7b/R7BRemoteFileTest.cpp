@@ -28,7 +28,7 @@
 namespace {
 
 const std::array<uint8_t, 6> kMacBytes = {0x00, 0x1C, 0x44, 0x50, 0x01, 0x02};
-const CMACAddress kMac(kMacBytes.data());
+const CMACAddress kStorageMac(kMacBytes.data());
 constexpr int32_t kRemoteFileFirmware = 10000100; // 1.0.0.100, new enough to hand the file back
 
 bool RunUntil(const std::function<bool()>& done, int timeoutMs = 8000)
@@ -81,11 +81,11 @@ void FillFile(CRemoteFile& file, const std::string& name, uint32_t imageBytes)
     page->SetUserMask(0b11);
     file.AddPage(std::move(page));
     file.GetLogo().name = "logo.png";
-    file.PrepareForStore(kMac);
+    file.PrepareForStore(kStorageMac);
     const uint32_t bare = file.GetStoreImageSize();
     for (uint32_t i = bare; i < imageBytes; ++i)
         file.GetLogo().bytes.push_back(uint8_t(i * 13));
-    file.PrepareForStore(kMac);
+    file.PrepareForStore(kStorageMac);
 }
 
 // The bytes the storage device is to hold for the file: its store image once prepared for the device.
@@ -93,7 +93,7 @@ std::vector<uint8_t> StoreImage(const CRemoteFile& file)
 {
     CRemoteFile prepared;
     prepared.CopyFrom(file);
-    prepared.PrepareForStore(kMac);
+    prepared.PrepareForStore(kStorageMac);
     std::vector<uint8_t> image;
     int32_t length = 0;
     for (uint32_t chunk = 0;; ++chunk) {
@@ -108,7 +108,7 @@ std::vector<uint8_t> InfoImage(const CRemoteFile& file)
 {
     CRemoteFile prepared;
     prepared.CopyFrom(file);
-    prepared.PrepareForStore(kMac);
+    prepared.PrepareForStore(kStorageMac);
     int32_t length = 0;
     const std::vector<char> bytes = prepared.GetInfoData(length);
     return {bytes.begin(), bytes.end()};
@@ -299,7 +299,7 @@ TEST_F(R7BRemoteFileTest, TheFileGoesToTheDeviceInChunksWithProgressAndComesBack
         EXPECT_EQ(progress.GetPercent(), 100u);
         EXPECT_TRUE(m_device->HasRemoteFile());
         const CRemoteFileInfo& held = m_device->GetRemoteFile()->GetInfo();
-        EXPECT_EQ(held.storageDevice, kMac);
+        EXPECT_EQ(held.storageDevice, kStorageMac);
         EXPECT_EQ(held.imageSize, int32_t(c.imageBytes));
         EXPECT_EQ(Contents(edited), editedBefore); // the edited file is only read
 

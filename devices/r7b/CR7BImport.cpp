@@ -1,0 +1,165 @@
+// Imports of the four-input R7A family's preset and library files. The source records are read whole and checked
+// with their own family's validity test before anything is converted into the device; a refused file changes
+// nothing. UI thread only.
+
+#include "devices/r7b/CR7BDevice.h"
+
+#include "comm/dsp/BlockBytes.h"
+#include "comm/dsp/DynamicsLimits.h"
+#include "devices/shared/CR7APresetHeader.h"
+#include "devices/shared/CR7ASettings.h"
+#include "devices/shared/PresetFiles.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+using R7AEntry = preset_files::Entry<CR7APresetHeader, CR7ASettings>;
+
+constexpr std::int32_t kR7ALibraryVersion = 2;
+constexpr int kR7ALibrarySlots = 100;
+constexpr std::int32_t kR7AOlderLibraryVersion = 1;
+constexpr int kR7AOlderLibrarySlots = 30;
+constexpr std::uint8_t kMuteFlag = 0x1; // of a gain block's flag byte
+
+// The dynamics blocks keep absolute thresholds; the maximum level they are counted from is the target device's
+// and stays. The threshold comes over within what that maximum allows.
+void AssignDynamics(CDEQObj& target, const CDEQObj& source)
+{
+    const std::int32_t level = target.maxLevel;
+    target = source;
+    target.maxLevel = level;
+    dynamics::LimitLoadedThreshold(target.threshold, level);
+}
+
+void AssignDynamics(CCompressorObj& target, const CCompressorObj& source)
+{
+    const std::int32_t level = target.maxLevel;
+    target = source;
+    target.maxLevel = level;
+    dynamics::LimitLoadedThreshold(target.threshold, level);
+}
+
+void AssignDynamics(CLimiterObj& target, const CLimiterObj& source)
+{
+    const std::int32_t level = target.maxLevel;
+    target = source;
+    target.maxLevel = level;
+    target.threshold = block_bytes::ClampSigned(target.threshold, dynamics::kLimiterThresholdFloor, level);
+}
+
+// The source's dynamics blocks count their thresholds from the common models' maximum level, which their file
+// reading limits them to.
+void GiveSourceMaxLevels(CR7ASettings& source)
+{
+    for (CDEQObj& band : source.inputDeq)
+        band.maxLevel = dynamics::kMaxLevel;
+    for (CCompressorObj& compressor : source.compressors)
+        compressor.maxLevel = dynamics::kMaxLevel;
+    for (CLimiterObj& limiter : source.limiters)
+        limiter.maxLevel = dynamics::kMaxLevel;
+}
+
+// The DSP blocks an R7A preset gives: its four inputs become inputs 1-4, its eight outputs the outputs, its
+// 4 x 8 matrix the first four inputs' crosspoints (same index rule). The third dynamic-EQ band, the graphic EQs
+// and the FIR data have no place here.
+void ConvertBlocks(const CR7ASettings& source, CR7BSettings& settings)
+{
+    constexpr int inputs = CR7ASettings::kInputs;
+    for (int i = 0; i < inputs; ++i) {
+        const auto n = std::size_t(i);
+        settings.gains[n] = source.gains[n];
+        settings.delays[n] = source.delays[n];
+        for (int b = 0; b < CR7BSettings::kInputPeqBands; ++b)
+            settings.InputPeq(i, b) = source.inputPeq[std::size_t(i * CR7ASettings::kInputPeqBands + b)];
+        settings.inputHighPass[n] = source.inputHighPass[n];
+        for (int b = 0; b < CR7BSettings::kDeqBands; ++b)
+            AssignDynamics(settings.inputDeq[std::size_t(i * CR7BSettings::kDeqBands + b)],
+                           source.inputDeq[std::size_t(i * CR7ASettings::kDeqBands + b)]);
+        AssignDynamics(settings.compressors[n], source.compressors[n]);
+    }
+    for (int o = 0; o < CR7BSettings::kOutputs; ++o) {
+        const auto n = std::size_t(o);
+        settings.gains[std::size_t(CR7BSettings::kInputs + o)] = source.gains[std::size_t(inputs + o)];
+        settings.delays[std::size_t(CR7BSettings::kInputs + o)] = source.delays[std::size_t(inputs + o)];
+        for (int b = 0; b < CR7BSettings::kOutputPeqBands; ++b)
+            settings.OutputPeq(o, b) = source.outputPeq[std::size_t(o * CR7ASettings::kOutputPeqBands + b)];
+        settings.outputHighPass[n] = source.outputHighPass[n];
+        settings.outputLowPass[n] = source.outputLowPass[n];
+        AssignDynamics(settings.limiters[n], source.limiters[n]);
+    }
+    for (std::size_t k = 0; k < source.matrix.size(); ++k)
+        settings.matrix[k] = source.matrix[k];
+}
+
+// Names and first link masks: R7A inputs 1-4 to inputs 1-4, R7A outputs (channels 5-12) to outputs 1-8.
+void ConvertChannels(const CR7APresetHeader& source, CR7BPresetHeader& header)
+{
+    header.name = source.name;
+    for (int c = 0; c < CR7ASettings::kChannels; ++c) {
+        const int target = c < CR7ASettings::kInputs ? c : CR7BSettings::kInputs + (c - CR7ASettings::kInputs);
+        header.channelNames[std::size_t(target)] = source.channelNames[std::size_t(c)];
+        header.arrays[0][std::size_t(target)] = source.linkMasks[std::size_t(c)];
+    }
+}
+
+} // namespace
+
+bool CR7BDevice::ImportR7APresetFile(const std::filesystem::path& path)
+{
+    R7AEntry entry;
+    GiveSourceMaxLevels(*entry.settings);
+    if (!preset_files::ReadPreset(path, entry))
+        return false;
+    {
+        std::lock_guard lock(GetMutex());
+        SetDefaultSettings(m_settings, m_header, "Name");
+        ConvertBlocks(*entry.settings, m_settings);
+        ConvertChannels(entry.header, m_header);
+        // The inputs the source did not have reach no output.
+        for (int i = CR7ASettings::kInputs; i < kInputs; ++i)
+            for (int o = 0; o < kOutputs; ++o)
+                m_settings.Matrix(i, o).flags |= kMuteFlag;
+        m_eqBypassAll.fill(0);
+        m_eqBypassMask.fill(0);
+        QueuePresetSettings(0);
+    }
+    m_info.currentPreset = 0;
+    RefreshPanelAfterSettings();
+    return true;
+}
+
+bool CR7BDevice::ImportR7ALibraryFile(const std::filesystem::path& path)
+{
+    preset_files::StoredFlags stored{};
+    std::vector<R7AEntry> entries;
+    const auto entriesOf = [](std::int32_t version) {
+        if (version == kR7ALibraryVersion)
+            return kR7ALibrarySlots;
+        return version == kR7AOlderLibraryVersion ? kR7AOlderLibrarySlots : 0;
+    };
+    const auto reset = [](CR7APresetHeader&, CR7ASettings& settings) { GiveSourceMaxLevels(settings); };
+    if (!preset_files::ReadLibrary<CR7APresetHeader, CR7ASettings>(path, entriesOf, reset, true, stored, entries))
+        return false;
+    // A file with no stored slot would only empty the device's slots: refused like the family's own libraries.
+    if (std::none_of(stored.begin(), stored.end(), [](std::uint8_t flag) { return flag != 0; }))
+        return false;
+    for (int slot = 0; slot < kPresetSlots; ++slot) {
+        const auto k = std::size_t(slot);
+        m_presetStored[k] = stored[k] != 0 ? 1 : 0;
+        CR7BPresetHeader& header = m_presetHeaders[k];
+        SetDefaultSettings(m_presets[k], header, "Name");
+        if (k >= entries.size())
+            continue;
+        const CR7APresetHeader& source = entries[k].header;
+        ConvertBlocks(*entries[k].settings, m_presets[k]);
+        ConvertChannels(source, header);
+        header.words = {source.sampleRate, source.reserved212, source.recallFlags, 0};
+        header.bytes = {source.reserved224, source.routingMode, 0, 0};
+        std::fill(header.rest.begin(), header.rest.begin() + 16, std::uint8_t(0));
+    }
+    return QueueLoadedLibrary(kPresetSlots);
+}
