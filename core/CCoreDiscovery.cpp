@@ -14,7 +14,6 @@
 #include "comm/CDiscoveryInbox.h"
 #include "comm/CNetworkService.h"
 #include "core/AppDataPaths.h"
-#include "core/SystemAddresses.h"
 #include "foundation/Messages.h"
 #include "foundation/types/CMACAddress.h"
 #include "platform/CNetworkSettings.h"
@@ -179,11 +178,6 @@ void CCore::GetLocalAddresses(std::vector<std::string>& out)
 {
     const std::vector<std::string> addresses = CNetworkSettings::LocalAddresses();
     out.insert(out.end(), addresses.begin(), addresses.end());
-}
-
-bool IsSystemIPAddressFree(const std::string& ip)
-{
-    return CCore::IsIPAddressFree(ip);
 }
 
 bool CCore::IsIPAddressFree(const std::string& ip)

@@ -3,10 +3,10 @@
 // Commands that only move the panel between pages do nothing while the device has no panel. UI thread only.
 
 #include "devices/r7b/CR7BDevice.h"
+#include "devices/r7b/R7BDeviceParams.h"
 
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
-#include "core/SystemAddresses.h"
 #include "devices/r7b/R7BCommands.h"
 #include "devices/shared/DeviceLockCommand.h"
 #include "devices/shared/FirmwareUpgradeCommand.h"
@@ -22,46 +22,6 @@
 
 namespace {
 
-enum Command : int {
-    kEQPage = 2,
-    kDEQPage = 3,
-    kSystemPage = 7,
-    kChannelButton = 9,
-    kName = 10,
-    kUpgradeFirmware = 11,
-    kFlashId = 12,
-    kStore = 13,
-    kRecall = 14,
-    kDelete = 15,
-    kRename = 16,
-    kRenameTyped = 17,
-    kPresetList = 18,
-    kRecallFlags = 19,
-    kChannelName = 21,
-    kRoutingWizard = 22,
-    kOpenPreset = 24,
-    kSavePreset = 25,
-    kReset = 26,
-    kSaveLibrary = 28,
-    kOpenLibrary = 29,
-    kUpgradeFirmwareToo = 30,
-    kLock = 32,
-    kShowGlobalEQ = 33,
-    kForceFlat = 35,
-    kGpioFunction = 36,
-    kNetworkFailover = 38,
-    kRoutingSource = 40,
-    kRoutingKind = 41,
-    kGpioPreset = 42,
-    kModuleLibrary = 43,
-    kAdvanced = 45,
-    kDhcp = 46,
-    kIpAddress = 47,
-    kPrefix = 48,
-    kApplyIp = 49,
-};
-
-constexpr int kListSelection = 100;
 constexpr int kPagesOfButtons[] = {0, 1, 4, 5, 6, 7, 8, 37, 39};
 constexpr int kPresetsPage = 6;
 constexpr int kOutputsPage = 1;
@@ -73,7 +33,6 @@ constexpr std::size_t kPresetNameField = 64;
 constexpr std::int32_t kPinMask = 0xFFFF;
 constexpr std::int32_t kRestrictedAccess = 0x20000;
 constexpr int kPinDigits = 4;
-constexpr int kMuteParam = 1;
 constexpr int kPanelRecallReplyWait = 200;
 
 bool IsPresetSlot(int slot)
@@ -415,7 +374,7 @@ void CR7BDevice::ApplyNetworkSettings()
     const bool isStatic = m_networkSettings.ipMode == 1;
     if (isStatic) {
         const std::string address = DottedAddress(m_networkSettings.ipAddress);
-        if (!IsSystemIPAddressFree(address) && address != GetIPAddress()) {
+        if (address != GetIPAddress() && m_core != nullptr && !m_core->IsAddressFree(address)) {
             ShowWarning(0, "This IP is already taken by a connected device. \nPlease Enter a Unique IP");
             return;
         }

@@ -3,6 +3,7 @@
 // links, so a change spread over linked channels reaches it once, for the addressed channel only.
 
 #include "devices/r7b/CR7BDevice.h"
+#include "devices/r7b/R7BDeviceParams.h"
 
 #include "comm/dsp/CFilterObj.h"
 #include "core/IFamilyHost.h"
@@ -21,7 +22,6 @@ namespace {
 
 // Gain parameters.
 constexpr int kGainParam = 0;
-constexpr int kMuteParam = 1;
 constexpr int kPhaseParam = 2;
 // Filter parameters.
 constexpr int kFrequencyParam = 2;

@@ -2,6 +2,7 @@
 // or changes a value; the reads index the records directly and allocate only for texts.
 
 #include "devices/r7b/CR7BDevice.h"
+#include "devices/r7b/R7BDeviceParams.h"
 
 #include "comm/dsp/CFilterObj.h"
 #include "devices/r7b/R7BParameterBlocks.h"
@@ -13,31 +14,6 @@ namespace {
 // The reading of a level meter with nothing to show: -200.00 dB.
 constexpr std::int32_t kSilentLevel = -20000;
 constexpr int kLimitMarkParam = 1;
-constexpr int kListSelection = 100; // preset list: the sub-index of the selected row
-
-// Device-level ids.
-enum DeviceParam : int {
-    kChannelLinkButton = 9,
-    kDeviceName = 10,
-    kUpgradeFirmware = 11,
-    kPresetList = 18,
-    kRecallColumns = 19,
-    kChannelNameText = 21,
-    kTextField = 23,
-    kLinkedChannels = 30,
-    kCurrentPresetName = 31,
-    kShowGlobalEQ = 33,
-    kGpioFunction = 36,
-    kNetworkFailover = 38,
-    kNetworkSource = 40,
-    kNetworkSourceKind = 41,
-    kGpioPreset = 42,
-    kAdvancedNetwork = 45,
-    kDhcp = 46,
-    kIpAddress = 47,
-    kPrefixLength = 48,
-    kApplyNetwork = 49,
-};
 
 bool IsPageButton(int id)
 {
@@ -111,12 +87,12 @@ CParamValue CR7BDevice::GetDeviceValue(const CParamAddress& a)
     if (IsPageButton(id))
         return m_panel ? CParamValue(a, m_panel->GetCurrentPage() == id ? 1 : 0, PVT_BOOL) : CParamValue();
     switch (id) {
-    case kChannelLinkButton:
+    case kChannelButton:
         // The channel travels in the object-type word.
         if (!m_panel)
             return CParamValue();
         return CParamValue(a, AreChannelsLinked(a.GetObjectType(), m_panel->GetSelectedChannel()) ? 1 : 0, PVT_BOOL);
-    case kDeviceName:
+    case kName:
         return CParamValue(a, GetName());
     case kUpgradeFirmware:
     case kResetEQ:
@@ -131,7 +107,7 @@ CParamValue CR7BDevice::GetDeviceValue(const CParamAddress& a)
             return CParamValue(a, IsPresetStored(sub) ? 1 : 0, PVT_BOOL);
         }
         return CParamValue(a, 0, PVT_BOOL);
-    case kRecallColumns: {
+    case kRecallFlags: {
         const int which = a.GetExtra();
         if (!IsPresetStored(sub) || which < 0 || which > 4)
             return CParamValue(a, 0, PVT_BOOL);
@@ -139,7 +115,7 @@ CParamValue CR7BDevice::GetDeviceValue(const CParamAddress& a)
         const bool on = which == 4 ? (flags & CR7BPresetHeader::kRecallOption4) != 0 : (flags & (1 << which)) == 0;
         return CParamValue(a, on ? 1 : 0, PVT_BOOL);
     }
-    case kChannelNameText:
+    case kChannelName:
         return CParamValue(a, m_header.GetChannelName(a.GetObjectType()));
     case kTextField:
         return CParamValue(a, std::string());
@@ -175,18 +151,18 @@ CParamValue CR7BDevice::GetDeviceValue(const CParamAddress& a)
     }
     case kNetworkFailover:
         return CParamValue(a, m_info.networkFailover, PVT_BOOL);
-    case kNetworkSource:
+    case kRoutingSource:
         if (sub < 0 || sub >= int(m_info.networkRouting.size()))
             return CParamValue();
         return CParamValue(a, m_info.networkRouting[std::size_t(sub)] & 0xFF, PVT_INDEX);
-    case kNetworkSourceKind: {
+    case kRoutingKind: {
         const int output = a.GetExtra();
         if (output < 0 || output >= int(m_info.networkRouting.size()))
             return CParamValue();
         const std::uint32_t kind = std::uint32_t(m_info.networkRouting[std::size_t(output)]) >> 16;
         return CParamValue(a, kind == std::uint32_t(sub) ? 1 : 0, PVT_BOOL);
     }
-    case kAdvancedNetwork:
+    case kAdvanced:
         return CParamValue(a, m_networkSettingsOpen ? 1 : 0, PVT_BOOL);
     case kDhcp:
         return CParamValue(a, m_networkSettings.ipMode == 0 ? 1 : 0, PVT_BOOL);
@@ -196,7 +172,7 @@ CParamValue CR7BDevice::GetDeviceValue(const CParamAddress& a)
         if (!GetIPAddress().empty())
             return CParamValue(a, GetIPAddress());
         return CParamValue(a, 0, PVT_IPV4);
-    case kPrefixLength:
+    case kPrefix:
         return CParamValue(a, m_networkSettings.ipPrefix, PVT_INTEGER);
     default:
         return CParamValue();
@@ -228,14 +204,14 @@ bool CR7BDevice::IsDeviceValueEditable(const CParamAddress& a)
     case kBypassAllEQ:
     case kResetEQ:
         return a.GetSubIndex() < kInputs ? !IsInputEQEditDisabled() : !IsOutputEQEditDisabled();
-    case kNetworkSource:
-    case kNetworkSourceKind:
+    case kRoutingSource:
+    case kRoutingKind:
         return !IsNetworkRoutingEditDisabled();
     case kDhcp:
-    case kApplyNetwork:
+    case kApplyIp:
         return networkOpen;
     case kIpAddress:
-    case kPrefixLength:
+    case kPrefix:
         return networkOpen && m_networkSettings.ipMode == 1;
     default:
         return true;
