@@ -2,6 +2,7 @@
 
 #include "comm/CDSPDevice.h"
 #include "core/CCore.h"
+#include "controls/CDEQControl.h"
 #include "controls/CBarMeter.h"
 #include "controls/CButtonControl.h"
 #include "controls/CCompGraphControl.h"
@@ -128,6 +129,22 @@ void CDSPControlPanel::InvalidateEQCurves()
         if (c.eqSummary != nullptr)
             c.eqSummary->InvalidateBandCurves();
     }
+}
+
+void CDSPControlPanel::InvalidateDEQCurves()
+{
+    if (m_deqGraph != nullptr)
+        m_deqGraph->InvalidateBandCurves();
+}
+
+void CDSPControlPanel::ApplySampleRate(int rate)
+{
+    for (ChannelControls& c : m_channels)
+        if (c.peq != nullptr)
+            c.peq->sampleRate = rate;
+    InvalidateEQCurves();
+    const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
+    Layout(&client);
 }
 
 void CDSPControlPanel::RefreshCompressorGraphs()

@@ -12,6 +12,7 @@
 
 class CButtonControl;
 class CCompGraphControl;
+class CDEQControl;
 class CDSPDevice;
 class IFamilyHost;
 class CEQButtonControl;
@@ -92,6 +93,7 @@ public:
     int OutputCount() const { return m_outputCount; }
     int ChannelCount() const { return m_inputCount + m_outputCount; }
     const ChannelControls& GetChannel(int channel) const { return m_channels[std::size_t(channel)]; }
+    CDEQControl* GetDEQGraph() const { return m_deqGraph; }
 
     // IDevicePanel
     CBaseControlPanel* GetControlPanel() override { return this; }
@@ -101,6 +103,9 @@ public:
     int GetMainView() const override { return m_mainView; }
     void SetMainView(int view) override { m_mainView = view; }
     void InvalidateEQCurves() override;
+    void InvalidateDEQCurves() override;
+    // Every channel's EQ graph takes the rate, the curves are computed again and the panel is laid out again.
+    void ApplySampleRate(int rate) override;
     void RefreshCompressorGraphs() override;
     void ShowGlobalEQ(bool show) override;
     bool BeginPresetRename(int row) override;
@@ -298,6 +303,7 @@ protected:
 
     std::vector<std::vector<CBaseControl*>> m_pages;
     std::vector<ChannelControls> m_channels; // one per channel of the device, inputs first
+    CDEQControl* m_deqGraph = nullptr;       // the DEQ page's graph, made by the family's panel
     CFontSpec m_font;
     int m_selectedChannel = 0;
     int m_currentPage = 0;

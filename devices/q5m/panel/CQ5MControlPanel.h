@@ -85,7 +85,6 @@ public:
     CTextControl* GetRoutingModeText() const { return m_routingModeText; }
     CTextControl* GetPresetNameText() const { return m_currentPresetText; }
     CImageControl* GetLogo() const { return m_logo; }
-    CDEQControl* GetDEQGraph() const { return m_deqGraph; }
     CComboBoxControl* GetModeCombo(int pair) const { return m_ioModeCombos[std::size_t(pair)]; }
     CR7APresetControl* GetPresetList() const { return m_presetList; }
     // The channel whose copy and paste menu a right click at the panel point opens (inputs 0-3, outputs from 4),
@@ -101,7 +100,6 @@ public:
     std::vector<CIntRect> RefreshPage() override;
     void SelectChannel(int channel) override;
     void ApplySampleRate(int rate) override;
-    void InvalidateDEQCurves() override;
     void InvalidateGEQCurves() override {}
 
     // CBaseControlPanel
@@ -150,7 +148,6 @@ private:
     CButtonControl* m_showGlobalEq = nullptr;
     CTextControl* m_deviceName = nullptr;
 
-    CDEQControl* m_deqGraph = nullptr;
     DeqBandControls m_inDeqBands;
     DeqBandControls m_outDeqBands;
 

@@ -265,11 +265,6 @@ void CQ5MControlPanel::ApplySampleRate(int rate)
         m_familyHost->PostMessageToMainWnd(WM_REPAINT_PANEL_WINDOW, reinterpret_cast<WPARAM>(GetControlPanel()), 0);
 }
 
-void CQ5MControlPanel::InvalidateDEQCurves()
-{
-    m_deqGraph->InvalidateBandCurves();
-}
-
 std::vector<CIntRect> CQ5MControlPanel::RefreshPage()
 {
     ShowPage(m_currentPage);

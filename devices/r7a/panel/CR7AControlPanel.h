@@ -85,7 +85,6 @@ public:
     CImageControl* GetModelPicture() const { return m_modelPicture; }
     CLoadProgressControl* GetLoadProgress() const { return m_loadProgress; }
     CLibraryView* GetLibraryView() const { return m_libraryView; }
-    CDEQControl* GetDEQGraph() const { return m_deqGraph; }
     CGEQControl* GetGEQGraph() const { return m_geqGraph; }
     CButtonControl* GetGEQBypass() const { return m_geqBypass; }
     CButtonControl* GetGEQForceFlat() const { return m_geqForceFlat; }
@@ -110,8 +109,6 @@ public:
     void ShowPage(int page) override;
     std::vector<CIntRect> RefreshPage() override;
     void SelectChannel(int channel) override;
-    void ApplySampleRate(int rate) override;
-    void InvalidateDEQCurves() override;
     void InvalidateGEQCurves() override;
     // The dynamic-EQ bands' graphs as well as the compressors'.
     void RefreshCompressorGraphs() override;
@@ -176,7 +173,6 @@ private:
     CTextControl* m_deviceName = nullptr;
 
     // dynamic EQ page
-    CDEQControl* m_deqGraph = nullptr;
     std::array<DeqBand, kDeqBands> m_deqBands;
 
     // graphic EQ page

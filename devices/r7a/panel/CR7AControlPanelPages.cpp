@@ -368,21 +368,6 @@ void CR7AControlPanel::BuildTabOrder(int page)
     SetTabOrder(std::move(order));
 }
 
-void CR7AControlPanel::ApplySampleRate(int rate)
-{
-    for (ChannelControls& c : m_channels)
-        if (c.peq != nullptr)
-            c.peq->sampleRate = rate;
-    InvalidateEQCurves();
-    const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
-    Layout(&client);
-}
-
-void CR7AControlPanel::InvalidateDEQCurves()
-{
-    m_deqGraph->InvalidateBandCurves();
-}
-
 void CR7AControlPanel::InvalidateGEQCurves()
 {
     m_geqGraph->InvalidateBandCurves();

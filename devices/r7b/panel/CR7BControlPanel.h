@@ -115,7 +115,6 @@ public:
     CTextControl* GetHeaderText() const { return m_headerText; }
     CTextControl* GetCurrentPresetText() const { return m_currentPresetText; }
     CTextControl* GetOffsetGain(int output) const { return m_offsetGain[std::size_t(output)]; }
-    CDEQControl* GetDEQGraph() const { return m_deqGraph; }
     const DeqBand& GetDeqBand(int band) const { return m_deqBands[std::size_t(band)]; }
     CKnobControl* GetMatrixKnob(int input, int output) const;
     CTextControl* GetMatrixText(int input, int output) const;
@@ -149,8 +148,6 @@ public:
     void ShowPage(int page) override;
     std::vector<CIntRect> RefreshPage() override;
     void SelectChannel(int channel) override;
-    void ApplySampleRate(int rate) override;
-    void InvalidateDEQCurves() override;
     void InvalidateGEQCurves() override {}
     // Only while the Presets page is the current one.
     bool BeginPresetRename(int row) override;
@@ -241,7 +238,6 @@ private:
     std::array<CTextControl*, kOutputs> m_offsetGain{};
 
     // DEQ page
-    CDEQControl* m_deqGraph = nullptr;
     std::array<DeqBand, kDeqBands> m_deqBands;
 
     // routing pages, by [source][output]

@@ -516,21 +516,6 @@ void CR7BControlPanel::BuildTabOrder(int page)
     SetTabOrder(std::move(order));
 }
 
-void CR7BControlPanel::ApplySampleRate(int rate)
-{
-    for (ChannelControls& c : m_channels)
-        if (c.peq != nullptr)
-            c.peq->sampleRate = rate;
-    InvalidateEQCurves();
-    const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
-    Layout(&client);
-}
-
-void CR7BControlPanel::InvalidateDEQCurves()
-{
-    m_deqGraph->InvalidateBandCurves();
-}
-
 bool CR7BControlPanel::BeginPresetRename(int row)
 {
     return m_currentPage == kPagePresets && CDSPControlPanel::BeginPresetRename(row);

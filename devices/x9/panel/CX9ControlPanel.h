@@ -78,7 +78,6 @@ public:
     // 21 files).
     CButtonControl* GetPresetsButton(int32_t command) const { return PresetsButton(command); }
     CR7APresetControl* GetPresetList() const { return m_presetList; }
-    CDEQControl* GetDEQGraph() const { return m_deqGraph; }
     const DeqBand& GetDeqBand(int set, int band) const { return m_deqBands[std::size_t(set)][std::size_t(band)]; }
     // The width of a channel strip on the Mixer page and the left edge of the channel's strip, from the view width.
     int32_t StripWidth() const;
@@ -109,7 +108,6 @@ public:
     void SelectChannel(int channel) override;
     // Offers the steep crossover slopes, shows "DEQ" at 48 kHz only and lays the panel out again at its size.
     void ApplySampleRate(int rate) override;
-    void InvalidateDEQCurves() override;
     void InvalidateGEQCurves() override {}
     // The DEQ bands' dynamics graphs as well as the compressors'.
     void RefreshCompressorGraphs() override;
@@ -158,7 +156,6 @@ private:
     CImageControl* m_brandPicture = nullptr;
     CTextControl* m_deviceName = nullptr;
     CButtonControl* m_upgradeFirmware = nullptr;
-    CDEQControl* m_deqGraph = nullptr;
     std::array<std::array<DeqBand, kDeqBands>, kDeqSets> m_deqBands{};
     // The channel the DEQ page is bound to.
     int m_deqChannel = 0;

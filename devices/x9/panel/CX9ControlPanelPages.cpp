@@ -174,11 +174,6 @@ void CX9ControlPanel::ApplySampleRate(int rate)
     Layout(&client);
 }
 
-void CX9ControlPanel::InvalidateDEQCurves()
-{
-    m_deqGraph->InvalidateBandCurves();
-}
-
 void CX9ControlPanel::RefreshCompressorGraphs()
 {
     CDSPControlPanel::RefreshCompressorGraphs();
