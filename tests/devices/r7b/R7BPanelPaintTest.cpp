@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -149,24 +150,17 @@ TEST_F(R7BPanelTest, EveryPagePaintsWithoutAFailingDrawingCall)
         int channel;
         const char* name;
     };
-    const Shot shots[] = {
-        {501, 96, C::kPageInputs, 0, "inputs"},
-        {501, 96, C::kPageOutputs, 0, "outputs"},
-        {501, 96, C::kPageEQ, 0, "eq-input"},
-        {501, 96, C::kPageEQ, 9, "eq-output"},
-        {501, 96, C::kPageDEQ, 1, "deq"},
-        {501, 96, C::kPageMatrix, 0, "matrix"},
-        {501, 96, C::kPageNetworkIn, 0, "network-in"},
-        {501, 96, C::kPageNetworkOut, 0, "network-out"},
-        {501, 96, C::kPagePresets, 0, "presets"},
-        {501, 96, C::kPageSystem, 0, "system"},
-        {511, 96, C::kPageMixer, 0, "mixer"},
-        {511, 96, C::kPageMonitor, 0, "monitor"},
-        {501, 144, C::kPageInputs, 0, "inputs"},
-        {501, 144, C::kPageEQ, 9, "eq-output"},
-        {511, 144, C::kPageMixer, 0, "mixer"},
-        {511, 144, C::kPageMonitor, 0, "monitor"},
-    };
+    std::vector<Shot> shots;
+    for (int dpi : {96, 144}) {
+        for (const Shot& page :
+             {Shot{501, dpi, C::kPageInputs, 0, "inputs"}, Shot{501, dpi, C::kPageOutputs, 0, "outputs"},
+              Shot{501, dpi, C::kPageEQ, 0, "eq-input"}, Shot{501, dpi, C::kPageEQ, 9, "eq-output"},
+              Shot{501, dpi, C::kPageDEQ, 1, "deq"}, Shot{501, dpi, C::kPageMatrix, 0, "matrix"},
+              Shot{501, dpi, C::kPageNetworkIn, 0, "network-in"}, Shot{501, dpi, C::kPageNetworkOut, 0, "network-out"},
+              Shot{501, dpi, C::kPagePresets, 0, "presets"}, Shot{501, dpi, C::kPageSystem, 0, "system"},
+              Shot{511, dpi, C::kPageMixer, 0, "mixer"}, Shot{511, dpi, C::kPageMonitor, 0, "monitor"}})
+            shots.push_back(page);
+    }
     for (const Shot& shot : shots) {
         ScopedScreenDpi dpi(shot.dpi);
         CR7BDevice* d = shot.model == kModel && shot.dpi == 96 ? device : AddModel(shot.model);
