@@ -128,11 +128,12 @@ std::int32_t CFourInputTile::DrawTile(CDevice& device, CDC*, Gdiplus::Graphics* 
                      CIntRect(picture.right, rect->top + s5, rect->right, picture.bottom),
                      Gdiplus::StringAlignmentCenter);
     } else {
-        const CIntRect name(picture.right + s5, rect->top, rect->right - s5, rect->top + H / 2 + ScaleDpi(3));
+        const int drop = ScaleDpi(style.textDrop);
+        const CIntRect name(picture.right + s5, rect->top, rect->right - s5, rect->top + H / 2 + drop);
         DrawText(g, device.GetName(), 10, 0xFFC8C8C8, name, Gdiplus::StringAlignmentFar);
         if (!label.empty()) {
             CIntRect line = name;
-            line.Offset(0, name.Height() - ScaleDpi(3));
+            line.Offset(0, name.Height() - drop);
             DrawText(g, label, 8, style.labelColour, line, Gdiplus::StringAlignmentNear);
         }
     }

@@ -28,6 +28,8 @@ public:
         bool label;
         std::uint32_t labelColour;
         bool textBelow; // the name under the picture, the label beside it
+        // How far (at 96 dpi) the name's box reaches below the row's middle, and the label's line moves up by.
+        int textDrop = 3;
     };
 
     // What the tile shows of one channel, in 0.01 dB as the settings hold it.

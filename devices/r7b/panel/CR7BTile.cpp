@@ -8,7 +8,9 @@ CFourInputTile::SidebarStyle CR7BTile::StyleOf(const CDevice& d) const
     if (d.IsModelGroupB())
         return {true, {0xFF64143C, 0xFF811B50, 0xFF64143C}, 0, 0, true, 0xFFC8C8C8, false};
     const bool matrix = d.GetType() == 501 || d.GetType() == 508;
-    return {true, {0xFF141414, 0xFF282828, 0xFF141414}, 1, 8, true, matrix ? 0xFF009CBE : 0xFFC8C8C8, false};
+    // The 506, 525 and 526 set their name and product name without the 3-pixel drop of the others.
+    const int drop = matrix ? 3 : 0;
+    return {true, {0xFF141414, 0xFF282828, 0xFF141414}, 1, 8, true, matrix ? 0xFF009CBE : 0xFFC8C8C8, false, drop};
 }
 
 std::string CR7BTile::LabelOf(const CDevice& device) const

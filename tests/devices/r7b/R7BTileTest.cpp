@@ -163,6 +163,27 @@ TEST_F(R7BTileTest, TheOutputsOfAFourInputModelFollowItsFourInputs)
     EXPECT_FALSE(IsGreenish(BarX(8, 4) - 12, BottomLampY()));
 }
 
+TEST_F(R7BTileTest, The506525And526SetTheirNameThreePixelsHigherThanThe501)
+{
+    // The highest row of the name's lit pixels (the name is the row's top text).
+    auto nameTop = [&](std::int32_t model) {
+        auto* d = CCoreTestAccess::AddDevice(core, std::make_unique<CTileR7B>(&core, model, 300 + model));
+        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+        Gdiplus::Graphics graphics(&dc);
+        const CIntRect row(0, 0, 260, 40);
+        tile.DrawTile(*d, &dc, &graphics, &row);
+        for (int y = 2; y < 38; ++y)       // inside the row's frame
+            for (int x = 75; x < 200; ++x) // right of the picture
+                if (GetRValue(dc.GetPixel(x, y)) > 150 && GetGValue(dc.GetPixel(x, y)) > 150)
+                    return y;
+        return -1;
+    };
+    const int matrix = nameTop(501);
+    ASSERT_GT(matrix, 3);
+    for (std::int32_t model : {506, 525, 526})
+        EXPECT_EQ(nameTop(model), matrix - 3) << model;
+}
+
 TEST_F(R7BTileTest, PicturesOfARowAndATile)
 {
     device->SetOnline(true);
