@@ -9,10 +9,12 @@
 #include "devices/r7b/panel/CR7BControlPanel.h"
 #include "platform/CDC.h"
 #include "platform/CHostWnd.h"
+#include "tests/comm/DspDeviceFixture.h"
 #include "tests/core/CoreTestAccess.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/RecordingWindow.h"
 #include "tests/emulator/r7b/CEmuR7BDevice.h"
+#include "tests/support/CScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,21 @@ protected:
         online.Release();
         window.Take();
         core.SetMainWindow(nullptr);
+    }
+
+    // The yellow pixels right in the header, where a status text and its picture go (the device's name is drawn
+    // at its left).
+    int StatusPixels() const
+    {
+        const CIntRect header = panel->GetDeviceNameText()->GetControlRect();
+        const CIntRect status(header.right - 150, header.top + 3, header.right - 3, header.bottom - 5);
+        int count = 0;
+        for (int y = status.top; y < status.bottom; ++y)
+            for (int x = status.left; x < status.right; ++x) {
+                const uint32_t p = panel->GetMemoryDC()->GetPixelARGB(x, y);
+                count += ((p >> 16 & 0xFF) > 0xA0 && (p >> 8 & 0xFF) > 0xA0 && (p & 0xFF) < 0x60) ? 1 : 0;
+            }
+        return count;
     }
 
     // Reads the device and opens its panel on the page, as its floating window does.
@@ -161,18 +178,7 @@ TEST_F(R7BPanelOnlineTest, TheHeaderTellsOfTheDevicesWarningWhileItIsOnline)
 {
     ConnectAndOpen(CR7BControlPanel::kPageInputs);
     panel->SetStaticLayerCaching(false);
-    const CIntRect header = panel->GetDeviceNameText()->GetControlRect();
-    // Right in the header, where the text and its picture go; the device's name is drawn at its left.
-    const CIntRect status(header.right - 150, header.top + 3, header.right - 3, header.bottom - 5);
-    auto yellow = [&] {
-        int count = 0;
-        for (int y = status.top; y < status.bottom; ++y)
-            for (int x = status.left; x < status.right; ++x) {
-                const uint32_t p = panel->GetMemoryDC()->GetPixelARGB(x, y);
-                count += ((p >> 16 & 0xFF) > 0xA0 && (p >> 8 & 0xFF) > 0xA0 && (p & 0xFF) < 0x60) ? 1 : 0;
-            }
-        return count;
-    };
+    auto yellow = [&] { return StatusPixels(); };
     panel->RedrawVisible();
     EXPECT_EQ(yellow(), 0);
 
@@ -185,4 +191,20 @@ TEST_F(R7BPanelOnlineTest, TheHeaderTellsOfTheDevicesWarningWhileItIsOnline)
     ASSERT_FALSE(device->IsOnline());
     panel->RedrawVisible();
     EXPECT_EQ(yellow(), 0) << "an offline device tells of nothing";
+}
+
+TEST_F(R7BPanelOnlineTest, TheHeaderTellsOfNewerFirmwareForTheDevice)
+{
+    CScratchFolder folder;
+    WriteFile(folder.Path() / "ZKM61_newest.bin", FirmwareBytes(2048, 99000000));
+    core.ScanFirmwareFolder(folder.Path());
+    ConnectAndOpen(CR7BControlPanel::kPageInputs);
+    panel->SetStaticLayerCaching(false);
+    ASSERT_TRUE(device->IsFirmwareUpdateAvailable());
+    panel->RedrawVisible();
+    EXPECT_GT(StatusPixels(), 20) << "\"Firmware Update Available\" and its picture";
+
+    online.Release();
+    panel->RedrawVisible();
+    EXPECT_EQ(StatusPixels(), 0) << "an offline device tells of nothing";
 }
