@@ -93,9 +93,8 @@ public:
     void ShowMixerPage(bool show);
     void ShowEQPage(bool show);
     void ShowDEQPage(bool show);
-    void ShowMatrixPage(bool show);
-    void ShowNetworkInPage(bool show);
-    void ShowNetworkOutPage(bool show);
+    // A page that is its list of controls, the page buttons and the header (Matrix, Network In, Network Out).
+    void ShowListedPage(int page, bool show);
     void ShowPresetsPage(bool show);
     void ShowSystemPage(bool show);
     void ShowMonitorPage(bool show);

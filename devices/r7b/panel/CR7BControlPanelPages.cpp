@@ -126,13 +126,9 @@ void CR7BControlPanel::ShowSectionOfPage(int page, bool show)
         ShowDEQPage(show);
         break;
     case kPageMatrix:
-        ShowMatrixPage(show);
-        break;
     case kPageNetworkIn:
-        ShowNetworkInPage(show);
-        break;
     case kPageNetworkOut:
-        ShowNetworkOutPage(show);
+        ShowListedPage(page, show);
         break;
     case kPagePresets:
         ShowPresetsPage(show);
@@ -391,23 +387,9 @@ void CR7BControlPanel::ShowDEQPage(bool show)
     ShowHeader(show);
 }
 
-void CR7BControlPanel::ShowMatrixPage(bool show)
+void CR7BControlPanel::ShowListedPage(int page, bool show)
 {
-    ShowAll(PageControls(kPageMatrix), show);
-    ApplyPageButtons(show);
-    ShowHeader(show);
-}
-
-void CR7BControlPanel::ShowNetworkInPage(bool show)
-{
-    ShowAll(PageControls(kPageNetworkIn), show);
-    ApplyPageButtons(show);
-    ShowHeader(show);
-}
-
-void CR7BControlPanel::ShowNetworkOutPage(bool show)
-{
-    ShowAll(PageControls(kPageNetworkOut), show);
+    ShowAll(PageControls(page), show);
     ApplyPageButtons(show);
     ShowHeader(show);
 }
