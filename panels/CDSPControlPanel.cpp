@@ -5,6 +5,7 @@
 #include "controls/CDEQControl.h"
 #include "controls/CBarMeter.h"
 #include "controls/CButtonControl.h"
+#include "controls/CComboBoxControl.h"
 #include "controls/CCompGraphControl.h"
 #include "controls/CEQButtonControl.h"
 #include "controls/CEQTypeButtonControl.h"
@@ -50,7 +51,6 @@ enum Permission : uint32_t {
 
 using enum ObjectType::Value;
 
-constexpr int32_t kValueStyle = 0x4A3101;
 constexpr uint32_t kSummaryColour = 0xFF008000;
 constexpr uint32_t kCurveGrey = 0xFFD0D0D0;
 // Meter spans: the level meter covers the fader from 0 dB down to -30 dB, the reduction meter 10 dB.
@@ -209,6 +209,64 @@ CTextControl* CDSPControlPanel::MakeText(const CParamAddress& address, int32_t m
                                          int32_t width, int32_t height, const std::vector<int>& pages)
 {
     return Put(std::make_unique<CTextControl>(this, &address, minimum, maximum, 0, style, 0, 0, width, height), pages);
+}
+
+std::array<std::pair<CBaseControl*, int32_t>, 11> CDSPControlPanel::DeqBand::Bindings() const
+{
+    return {{{type, 4},
+             {maxEffect, 1},
+             {frequency, 2},
+             {q, 3},
+             {bypass, 11},
+             {threshold, 5},
+             {attack, 7},
+             {release, 8},
+             {ratio, 6},
+             {graph, 0},
+             {mode, 10}}};
+}
+
+CDSPControlPanel::DeqBand CDSPControlPanel::MakeDEQBand(int band, const DeqBandSpec& spec)
+{
+    const uint32_t accent = GetAccentColour();
+    auto text = [&](int32_t param, int32_t minimum, int32_t maximum) {
+        return MakeText(Address(0, kDeq, param, band), minimum, maximum, kValueStyle, ScaleDpi(70), ScaleDpi(15),
+                        spec.pages);
+    };
+    DeqBand d;
+    const CParamAddress type = Address(0, kDeq, 4, band);
+    d.type = Put(
+        std::make_unique<CEQTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type, accent, spec.typeStyle),
+        spec.pages);
+    d.maxEffect = text(1, 600, 1800);
+    d.frequency = text(2, 2000, 2000000);
+    d.q = text(3, 40, 12800);
+    d.bypass = MakeButton(Address(0, kDeq, 11, band), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, spec.pages);
+    d.threshold = text(5, spec.thresholdMinimum, spec.thresholdMaximum);
+    d.attack = text(7, 100, spec.attackMaximum);
+    d.release = text(8, 200, spec.releaseMaximum);
+    d.ratio = text(6, 2, 16);
+    const CParamAddress dynamics = Address(0, kDeq, 0, band);
+    d.graph = Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &dynamics,
+                                                      spec.graphStyle, spec.thresholdMaximum, spec.thresholdMinimum,
+                                                      CColour(spec.curveColour), CColour(spec.graphColour)),
+                  spec.pages);
+    const CParamAddress mode = Address(0, kDeq, 10, band);
+    d.mode =
+        Put(std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(70), ScaleDpi(15), &mode, accent, 0), spec.pages);
+    d.mode->AddItem("Boost Above", 1);
+    d.mode->AddItem("Cut Above", 2);
+    d.mode->AddItem("Boost Below", 4);
+    d.mode->AddItem("Cut Below", 8);
+    return d;
+}
+
+void CDSPControlPanel::BindDEQBand(const DeqBand& controls, int channel, int band) const
+{
+    for (const auto& [control, param] : controls.Bindings()) {
+        const CParamAddress address = Address(channel, kDeq, param, band);
+        control->SetAddress(&address);
+    }
 }
 
 void CDSPControlPanel::BuildStrip(int ch, const StripSpec& spec)

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CButtonControl;
+class CComboBoxControl;
 class CCompGraphControl;
 class CDEQControl;
 class CDSPDevice;
@@ -86,6 +88,24 @@ public:
         void SetBands(int count);
     };
 
+    // The controls of one band of the dynamic-EQ page.
+    struct DeqBand {
+        CEQTypeButtonControl* type = nullptr;
+        CTextControl* maxEffect = nullptr;
+        CTextControl* frequency = nullptr;
+        CTextControl* q = nullptr;
+        CButtonControl* bypass = nullptr;
+        CTextControl* threshold = nullptr;
+        CTextControl* attack = nullptr;
+        CTextControl* release = nullptr;
+        CTextControl* ratio = nullptr;
+        CCompGraphControl* graph = nullptr;
+        CComboBoxControl* mode = nullptr;
+
+        // Every control with the parameter of the band it shows, in the order they are made.
+        std::array<std::pair<CBaseControl*, int32_t>, 11> Bindings() const;
+    };
+
     const std::vector<CBaseControl*>& GetPageList(int page) const { return m_pages[std::size_t(page)]; }
     // The device's inputs and outputs, and both together, as the device had them when the panel was made (a
     // device's counts never change).
@@ -148,6 +168,20 @@ protected:
         int32_t outputDelayMaximum = 1300000;
     };
 
+    // What differs between the families' dynamic-EQ bands: the type buttons' pictures, the threshold's range (also
+    // the transfer graph's), the longest attack and release, the graph's style and colours, the pages.
+    struct DeqBandSpec {
+        int32_t typeStyle;
+        int32_t thresholdMinimum;
+        int32_t thresholdMaximum;
+        int32_t attackMaximum;
+        int32_t releaseMaximum;
+        int32_t graphStyle;
+        uint32_t curveColour;
+        uint32_t graphColour;
+        std::vector<int> pages;
+    };
+
     // The commands of the header's controls and the captions of the page buttons, whose commands follow firstPage.
     struct HeaderSpec {
         int32_t identify;
@@ -194,6 +228,8 @@ protected:
     int32_t ImageHeight(uint32_t id) const;
 
     // ---- construction ----
+    // The look of the panels' value fields.
+    static constexpr int32_t kValueStyle = 0x4A3101;
     CParamAddress Address(int32_t channel, int32_t objectType, int32_t paramId, int32_t subIndex = 0,
                           int32_t extra = 0) const;
     // A device-level command or property.
@@ -211,6 +247,10 @@ protected:
                                uint32_t onImage, uint32_t argb, int32_t style, const std::vector<int>& pages);
     CTextControl* MakeText(const CParamAddress& address, int32_t minimum, int32_t maximum, int32_t style, int32_t width,
                            int32_t height, const std::vector<int>& pages);
+    // The controls of the dynamic-EQ band, bound to band `band` of channel 0.
+    DeqBand MakeDEQBand(int band, const DeqBandSpec& spec);
+    // Binds the band's controls to band `band` of the channel.
+    void BindDEQBand(const DeqBand& controls, int channel, int band) const;
     // The strip of the channel on the main and monitor pages (page 0 and spec.monitorPage; a negative monitor page:
     // no monitor controls), its heading and channel button, and, for an input, its crosspoints in the output strips.
     void BuildStrip(int channel, const StripSpec& spec);

@@ -43,21 +43,6 @@ public:
     static constexpr int kDeqBands = 3;
     static constexpr int kGeqBands = 28;
 
-    // The controls of one band of the dynamic EQ page.
-    struct DeqBand {
-        CEQTypeButtonControl* type = nullptr;
-        CTextControl* maxEffect = nullptr;
-        CTextControl* frequency = nullptr;
-        CTextControl* q = nullptr;
-        CButtonControl* bypass = nullptr;
-        CTextControl* threshold = nullptr;
-        CTextControl* attack = nullptr;
-        CTextControl* release = nullptr;
-        CTextControl* ratio = nullptr;
-        CCompGraphControl* graph = nullptr;
-        CComboBoxControl* mode = nullptr;
-    };
-
     // Builds every control of every page and shows page 0. The device calls it (through its panel maker).
     CR7AControlPanel(IFamilyHost* owner, CR7ADevice* device);
     ~CR7AControlPanel() override;

@@ -77,7 +77,6 @@ constexpr int32_t kOffsetGain = 13;
 using enum ObjectType::Value;
 using P = CR7BControlPanel;
 
-constexpr int32_t kValueStyle = 0x4A3101;
 constexpr uint32_t kCurveGrey = 0xFFD0D0D0;
 constexpr uint32_t kSummaryColour = 0xFF008000;
 constexpr uint32_t kTransferCurve = 0xFFCCCCCC;
@@ -452,7 +451,6 @@ void CR7BControlPanel::BuildOutputEQ(int o)
 
 void CR7BControlPanel::BuildDEQPage()
 {
-    const uint32_t accent = GetAccentColour();
     const bool groupB = m_device->IsModelGroupB();
     const int32_t max = m_device->GetMaxLevel();
     const std::vector<int> deq = ListsOf({kPageDEQ});
@@ -463,32 +461,17 @@ void CR7BControlPanel::BuildDEQPage()
     m_deqGraph->SetColour2(CColour(kCurveGrey));
     m_deqGraph->SetColour3(CColour(GetBackgroundColour()));
 
+    const DeqBandSpec spec{.typeStyle = groupB ? 0x5000 : 0x6000,
+                           .thresholdMinimum = max - kLevelSpan,
+                           .thresholdMaximum = max,
+                           .attackMaximum = 400000,
+                           .releaseMaximum = 3000000,
+                           .graphStyle = 1,
+                           .curveColour = kTransferCurve,
+                           .graphColour = R7BModelStyle::TransferGraphColour(*m_device),
+                           .pages = deq};
     for (int k = 0; k < kDeqBands; ++k) {
-        DeqBand& d = m_deqBands[std::size_t(k)];
-        const CParamAddress type = Address(0, kDeq, 4, k);
-        d.type = Put(std::make_unique<CEQTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type, accent,
-                                                            groupB ? 0x5000 : 0x6000),
-                     deq);
-        d.maxEffect = MakeText(Address(0, kDeq, 1, k), 600, 1800, kValueStyle, ScaleDpi(70), ScaleDpi(15), deq);
-        d.frequency = MakeText(Address(0, kDeq, 2, k), 2000, 2000000, kValueStyle, ScaleDpi(70), ScaleDpi(15), deq);
-        d.q = MakeText(Address(0, kDeq, 3, k), 40, 12800, kValueStyle, ScaleDpi(70), ScaleDpi(15), deq);
-        d.bypass = MakeButton(Address(0, kDeq, 11, k), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, deq);
-        d.threshold =
-            MakeText(Address(0, kDeq, 5, k), max - kLevelSpan, max, kValueStyle, ScaleDpi(70), ScaleDpi(15), deq);
-        d.attack = MakeText(Address(0, kDeq, 7, k), 100, 400000, kValueStyle, ScaleDpi(70), ScaleDpi(15), deq);
-        d.release = MakeText(Address(0, kDeq, 8, k), 200, 3000000, kValueStyle, ScaleDpi(70), ScaleDpi(15), deq);
-        d.ratio = MakeText(Address(0, kDeq, 6, k), 2, 16, kValueStyle, ScaleDpi(70), ScaleDpi(15), deq);
-        const CParamAddress dynamics = Address(0, kDeq, 0, k);
-        d.graph = Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &dynamics, 1, max,
-                                                          max - kLevelSpan, CColour(kTransferCurve),
-                                                          CColour(R7BModelStyle::TransferGraphColour(*m_device))),
-                      deq);
-        const CParamAddress mode = Address(0, kDeq, 10, k);
-        d.mode = Put(std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(70), ScaleDpi(15), &mode, accent, 0), deq);
-        d.mode->AddItem("Boost Above", 1);
-        d.mode->AddItem("Cut Above", 2);
-        d.mode->AddItem("Boost Below", 4);
-        d.mode->AddItem("Cut Below", 8);
+        m_deqBands[std::size_t(k)] = MakeDEQBand(k, spec);
         // The graph reads the band from the device's current settings, which outlive the panel's controls.
         if (m_device->GetInputCount() > 0)
             m_deqGraph->AddBand(&m_device->m_settings.InputDeq(0, k));

@@ -191,16 +191,8 @@ void CR7BControlPanel::SelectChannel(int channel)
         m_deqGraph->RemoveAllBands();
         const CParamAddress graph = Address(channel, 6, 5);
         m_deqGraph->SetAddress(&graph);
-        for (int k = 0; k < kDeqBands; ++k) {
-            DeqBand& d = m_deqBands[std::size_t(k)];
-            const std::pair<CBaseControl*, int32_t> rebinds[] = {
-                {d.type, 4},   {d.maxEffect, 1}, {d.frequency, 2}, {d.q, 3},     {d.bypass, 11}, {d.threshold, 5},
-                {d.attack, 7}, {d.release, 8},   {d.ratio, 6},     {d.mode, 10}, {d.graph, 0}};
-            for (const auto& [control, param] : rebinds) {
-                const CParamAddress address = Address(channel, 6, param, k);
-                control->SetAddress(&address);
-            }
-        }
+        for (int k = 0; k < kDeqBands; ++k)
+            BindDEQBand(m_deqBands[std::size_t(k)], channel, k);
         // The graph reads the bands from the device's own records, which outlive it; an output has none.
         if (channel < inputs) {
             for (int k = 0; k < kDeqBands; ++k)
