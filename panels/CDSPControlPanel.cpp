@@ -22,9 +22,11 @@
 #include "panels/CR7APresetControl.h"
 #include "panels/FourInputModelStyle.h"
 #include "panels/FourInputPanelImages.h"
+#include "platform/CPlatformApp.h"
 #include "platform/Graphics.h"
 #include "platform/SolidBrush.h"
 
+#include <cassert>
 #include <cstdio>
 #include <initializer_list>
 
@@ -209,6 +211,40 @@ CTextControl* CDSPControlPanel::MakeText(const CParamAddress& address, int32_t m
                                          int32_t width, int32_t height, const std::vector<int>& pages)
 {
     return Put(std::make_unique<CTextControl>(this, &address, minimum, maximum, 0, style, 0, 0, width, height), pages);
+}
+
+void CDSPControlPanel::RefreshCurrentList(std::vector<CIntRect>* changed)
+{
+    for (CBaseControl* control : *m_currentList)
+        if (control->Refresh() && changed != nullptr && control->IsVisible())
+            changed->push_back(control->GetRedrawRect());
+}
+
+std::vector<CIntRect> CDSPControlPanel::RefreshShownPage(const std::function<void()>& showAgain,
+                                                         const std::function<bool()>& framesKept)
+{
+    assert(CPlatformApp::IsUiThread() && "the panel refreshes on the user-interface thread only");
+    struct Seen {
+        bool visible;
+        CIntRect rect;
+    };
+    const std::vector<CBaseControl*>& list = *m_currentList;
+    std::vector<Seen> before;
+    before.reserve(list.size());
+    for (const CBaseControl* control : list)
+        before.push_back({control->IsVisible(), control->GetControlRect()});
+
+    showAgain();
+    std::vector<CIntRect> values;
+    RefreshCurrentList(&values);
+
+    bool same = framesKept == nullptr || framesKept();
+    for (std::size_t i = 0; i < list.size() && same; ++i)
+        same = before[i].visible == list[i]->IsVisible() &&
+               (!before[i].visible || before[i].rect == list[i]->GetControlRect());
+    if (!same)
+        return {CIntRect(0, 0, m_viewWidth, m_viewHeight)};
+    return values;
 }
 
 std::array<std::pair<CBaseControl*, int32_t>, 11> CDSPControlPanel::DeqBand::Bindings() const

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -270,6 +271,16 @@ protected:
     // family's Layout notes what it laid out for, and its page changes lay the panel out again when that changed.
     void NoteLayoutRestrictions() { m_laidOutRestrictions = RestrictedBits(); }
     bool RestrictionsChangedSinceLayout() const { return RestrictedBits() != m_laidOutRestrictions; }
+
+    // ---- refreshing the shown page ----
+    // What the shown page shows now is what the model holds now; the rectangles of the shown controls whose values
+    // changed are added to `changed` when given.
+    void RefreshCurrentList(std::vector<CIntRect>* changed);
+    // Shows the current page again over itself (showAgain) and refreshes its controls. Answers the rectangles of the
+    // values that changed, or the whole view when a control was shown, hidden or moved, or when `framesKept`
+    // answers false afterwards: either changes the frames and labels painted around the controls as well.
+    std::vector<CIntRect> RefreshShownPage(const std::function<void()>& showAgain,
+                                           const std::function<bool()>& framesKept = nullptr);
 
     // ---- the strips' keyboard order and visibility ----
     // The compressor thresholds, the crosspoints or the limiter thresholds, then the strips.

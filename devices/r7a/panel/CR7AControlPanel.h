@@ -120,9 +120,6 @@ private:
     void ApplyPageButtons(bool show);
     void ShowHeaderTexts(bool show);
     void ShowPageSections(int page);
-    // Every control of the current list reads its parameter again; the rectangles of the visible ones whose
-    // state changed go to changed.
-    void RefreshCurrentList(std::vector<CIntRect>* changed);
 
     // ---- layout (CR7AControlPanelLayout.cpp) ----
     void LayoutHeader(int32_t width, int32_t bottom, int32_t top);

@@ -165,7 +165,6 @@ private:
     void ShowInputStrips(bool show, bool mixer);
     void ShowOutputStrips(bool show, bool offsetGain);
     void ShowModuleLibrary(bool show);
-    void RefreshCurrentList(std::vector<CIntRect>* changed);
 
     // ---- layout (CR7BControlPanelLayout.cpp) ----
     void LayoutHeader(int32_t width, int32_t bottom);
