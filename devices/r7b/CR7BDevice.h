@@ -126,6 +126,12 @@ public:
     // Resets the PEQ bands without locks of the channel and of those linked with it, and queues both blocks of
     // that side of the current settings. Nothing for a channel outside 0-15. UI thread.
     void ResetChannelEQ(int channel);
+    // Copies the DSP settings of channel `source` onto channel `target` of the same side: gain, delay and level
+    // reading; an input's PEQ bands, high-pass, dynamic-EQ bands and compressor; an output's PEQ bands, high- and
+    // low-pass, limiter and offset gain. The target keeps no lock record, and its dynamics keep their level top
+    // (the threshold is held within it). Nothing for the same channel, across sides or outside 0-15. Sends
+    // nothing: the caller queues the blocks. UI thread.
+    void CopyChannelSettings(int source, int target);
     // Option 0-3: on clears bit `which` of a stored slot's recall flags (the part is recalled), off sets it;
     // option 4: on sets bit 4. Nothing for an empty slot or another option; sends nothing.
     void SetPresetRecallFlag(int slot, int which, bool on);
