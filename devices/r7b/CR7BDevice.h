@@ -133,6 +133,11 @@ public:
     // the current settings, for the panel's graphs; null for anything else.
     CFilterObj* GetEQFilter(int channel, int band);
 
+    // ---- loudspeaker modules (CR7BModules.cpp). UI thread ----
+    // The module picked in the panel's module library (its text as the library holds it): asks its password when
+    // `askPassword` and it has one, runs the channel-assignment dialog, then closes the module library.
+    void LoadModuleFromLibrary(const std::string& moduleText, bool askPassword);
+
     // ---- device-level commands (channel -1, ids 0-49; CR7BDeviceCommands.cpp). UI thread ----
     // Stores the lock word and permission mask and sends both; the panel is laid out again for what they allow.
     void Lock(std::uint32_t lockWord, std::uint32_t permissions);
@@ -243,6 +248,11 @@ public:
     bool IsParamHidden(const CParamAddress& address) override;
     bool IsParamLocked(const CParamAddress& address) override;
     void SetPresetModified(bool modified) override;
+    bool CanLoadModule(int channelCount, const ModuleChannels& channels) override;
+    // Refuses, with a warning and nothing changed, a module whose records do not read whole; the module's lock
+    // records are applied whether or not it was unlocked.
+    void LoadModule(std::vector<std::uint8_t> moduleData, const ModuleChannels& channels, bool unlocked) override;
+    bool AreChannelsUnlinked(const ModuleChannels& channels) override;
     // Frames shorter than what their handler reads, and indexes outside the device's tables, are logged and
     // ignored.
     void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
@@ -284,6 +294,8 @@ private:
     };
 
     bool IsModel508() const { return m_type == 508; }
+    // The link byte of output 0-7: bit j = linked with output j.
+    unsigned OutputLinkByte(int output) const;
     void SetDeviceCommand(const CParamValue& value);
     // Page and channel buttons; false for another id.
     bool SetPageCommand(const CParamAddress& address);
