@@ -54,8 +54,10 @@ bool CDSPDevice::Restricts(std::uint32_t bits)
     return IsLocked() && (LockWord() & kRestrictedAccess) != 0 && (PermissionWord() & bits) == bits;
 }
 
-CDSPDevice::ChannelMenuRights CDSPDevice::GetChannelMenuRights(bool sixteenIsInputGeq)
+CDSPDevice::ChannelMenuRights CDSPDevice::GetChannelMenuRights(SectionOfBits16And17 section)
 {
+    const bool sixteenIsInputGeq = section == SectionOfBits16And17::InputGeq;
+    const bool sixteenIsOutputDeq = section == SectionOfBits16And17::OutputDeq;
     const bool restricted = IsLocked() && (LockWord() & kRestrictedAccess) != 0;
     const std::uint32_t permissions = PermissionWord();
     // Unlike Restricts, any one of the bits is enough: each pair is a section's edit and view bit.
@@ -64,7 +66,7 @@ CDSPDevice::ChannelMenuRights CDSPDevice::GetChannelMenuRights(bool sixteenIsInp
     r.inputEQ = !off(0x4 | 0x8);
     r.inputDEQ = !off(0x10 | 0x20);
     r.inputGEQ = !sixteenIsInputGeq || !off(0x10000 | 0x20000);
-    r.outputDEQ = sixteenIsInputGeq || !off(0x10000 | 0x20000);
+    r.outputDEQ = !sixteenIsOutputDeq || !off(0x10000 | 0x20000);
     r.inputCopy = !off(0x20 | 0x8 | 0x2 | 0x400000 | 0x200 | 0x80) && !(sixteenIsInputGeq && off(0x20000));
     r.inputPaste = r.inputEQ && r.inputDEQ && r.inputGEQ && !off(0x1 | 0x2 | 0x400000 | 0x100 | 0x200 | 0x40 | 0x80);
     r.outputEQ = !off(0x4000 | 0x8000);

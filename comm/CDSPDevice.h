@@ -65,7 +65,8 @@ public:
 
     // ---- what the channel menu may offer: a section is allowed unless restricted access disables its edit or its
     // view, and a copy or paste needs every section it carries. The permission bits 0x10000/0x20000 belong to the
-    // input graphic EQ of a family that has one (`sixteenIsInputGeq`), else to the output dynamic EQ.
+    // input graphic EQ of a family that has one (`sixteenIsInputGeq`), else to the output dynamic EQ; in a family
+    // with network audio to its network matrix, which no channel copy carries and the family judges itself.
     struct ChannelMenuRights {
         bool inputEQ = true;
         bool inputDEQ = true;
@@ -79,7 +80,13 @@ public:
         bool deviceCopy = true;
         bool devicePaste = true;
     };
-    ChannelMenuRights GetChannelMenuRights(bool sixteenIsInputGeq);
+    enum class SectionOfBits16And17 { InputGeq, OutputDeq, NetworkMatrix };
+    ChannelMenuRights GetChannelMenuRights(SectionOfBits16And17 section);
+    ChannelMenuRights GetChannelMenuRights(bool sixteenIsInputGeq)
+    {
+        return GetChannelMenuRights(sixteenIsInputGeq ? SectionOfBits16And17::InputGeq
+                                                      : SectionOfBits16And17::OutputDeq);
+    }
 
     // ---- recalls this program sent ----
     // The device confirms every recall, also one this program made and applied when it sent it; applying such a

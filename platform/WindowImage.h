@@ -4,7 +4,10 @@
 
 #include <filesystem>
 
+class CMenu;
 class CWnd;
 
 // False when the window does not exist or the file cannot be written. UI thread only.
 bool SaveWindowImage(const CWnd& window, const std::filesystem::path& path);
+// The menu as its pop-up shows it; false when the file cannot be written. UI thread only.
+bool SaveMenuImage(CMenu& menu, const std::filesystem::path& path);

@@ -3,6 +3,7 @@
 #include "comm/CDeviceMessage.h"
 #include "core/CFamilyViews.h"
 #include "core/IFamilyHost.h"
+#include "core/ParamRouting.h"
 #include "devices/r7b/R7BCommands.h"
 #include "devices/r7b/R7BParameterBlocks.h"
 #include "devices/shared/PresetSlotsArchive.h"
@@ -200,9 +201,13 @@ void CR7BDevice::SetPresetModified(bool modified)
         return;
     }
     // Values the program applies itself (a report of the device, a recall) never mark the preset as changed.
-    if (m_applying || (current & CR7BDeviceInfoRecord::kPresetNumberMask) == 0)
+    if (m_applying || (current & CR7BDeviceInfoRecord::kPresetNumberMask) == 0 ||
+        (current & CR7BDeviceInfoRecord::kPresetChanged) != 0)
         return;
     current |= CR7BDeviceInfoRecord::kPresetChanged;
+    // The panels repaint whatever shows the current preset's name and its changed mark.
+    if (m_panel)
+        ParamRouting::NotifyParamChanged(GetValue(CParamAddress(GetKey(), -1, 0, kCurrentPresetNameParam, 0, 0)));
 }
 
 // ---- system file and settings images ----

@@ -14,12 +14,14 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 class IFamilyHost;
 class CFilterObj;
+class CR7BClipboardContent;
 
 // An R7B processor or a ZKM61 product (eight inputs or, on the amplifier models, four; eight outputs; network
 // audio channels on most models). It holds the device's information record, its current settings and header,
@@ -150,6 +152,24 @@ public:
     // The input (0-7 PEQ, 8 high-pass) or output (0-15 PEQ, 16 high-pass, 17 low-pass) filter of a channel of
     // the current settings, for the panel's graphs; null for anything else.
     CFilterObj* GetEQFilter(int channel, int band);
+
+    // ---- information text (CR7BPaste.cpp) ----
+    // Serial number (an empty line when 0 or -1), MAC, sample rate, firmware version and message error count, one
+    // line each.
+    std::string GetInformationText() const;
+    bool IsNetworkSettingsOpen() const { return m_networkSettingsOpen; }
+
+    // ---- channel menu (CR7BChannelMenu.cpp). UI thread ----
+    // The commands the menu of `channel` offers, in order (0 = separator), by the panel permissions and what the
+    // family's and the R7A family's clipboards hold; none for a channel outside 0-15.
+    std::vector<int> ChannelMenuCommands(int channel);
+    // Shows the menu at the cursor (x and y are not used) and runs the command chosen.
+    void ShowChannelMenu(int channel, int x, int y);
+
+    // ---- loudspeaker modules (CR7BModules.cpp). UI thread ----
+    // The module picked in the panel's module library (its text as the library holds it): asks its password when
+    // `askPassword` and it has one, runs the channel-assignment dialog, then closes the module library.
+    void LoadModuleFromLibrary(const std::string& moduleText, bool askPassword);
 
     // ---- device-level commands (channel -1, ids 0-49; CR7BDeviceCommands.cpp). UI thread ----
     // Stores the lock word and permission mask and sends both; the panel is laid out again for what they allow.
@@ -283,6 +303,27 @@ public:
     bool IsParamHidden(const CParamAddress& address) override;
     bool IsParamLocked(const CParamAddress& address) override;
     void SetPresetModified(bool modified) override;
+    bool CanLoadModule(int channelCount, const ModuleChannels& channels) override;
+    // Refuses, with a warning and nothing changed, a module whose records do not read whole; the module's lock
+    // records are applied whether or not it was unlocked.
+    void LoadModule(std::vector<std::uint8_t> moduleData, const ModuleChannels& channels, bool unlocked) override;
+    bool AreChannelsUnlinked(const ModuleChannels& channels) override;
+    // Copy the settings of another R7B device, restricted by a link's class mask (only "Link All Except" with a
+    // class's bit leaves that class out), and queue the blocks. Both leave presets alone and ask nothing.
+    void PasteDevice(const CDevice* source, int classMask) override;
+    void PasteChannel(const CDevice* source, int sourceChannel, int targetChannel, int classMask) override;
+    std::string GetPresetLabel(int preset) override;
+    void ListPresets(std::vector<CPresetTarget>& list) override;
+    // Object type 0 a channel gain, 1 a local matrix point from input `source`, 12 a network matrix point.
+    std::string GetGainLabel(int channel, int source, int objectType) override;
+    int ListGains(std::vector<CItemTarget>& list, int kind) override;
+    std::string GetMuteLabel(int channel, int source, int objectType) override;
+    void ListMutes(std::vector<CItemTarget>& list) override;
+    // The channel menu's commands 1-11 on `channel`; a paste fills the channel's link group. Any other number does
+    // nothing. UI thread.
+    void OnContextCommand(int command, int channel) override;
+    // Online, and the channel's level above -1 dB.
+    bool IsChannelOverload(int channel) override;
     // Frames shorter than what their handler reads, and indexes outside the device's tables, are logged and
     // ignored.
     void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
@@ -327,6 +368,27 @@ private:
     };
 
     bool IsModel508() const { return m_type == 508; }
+    // The link byte of output 0-7: bit j = linked with output j.
+    unsigned OutputLinkByte(int output) const;
+    std::string PointLabel(int channel, int source, int objectType, const char* invalid) const;
+    // ---- clipboard (CR7BChannelMenu.cpp) ----
+    // The kind the family's clipboard holds; empty when it holds nothing of this family.
+    int ClipboardKind() const;
+    // The family's clipboard when it holds `kind` with a channel of that kind (input 0-7, output 8-15), and that
+    // channel; else null.
+    const CR7BClipboardContent* Clipboard(int kind, int& channel) const;
+    // The family's or the R7A family's clipboard holds an output channel.
+    bool OutputSourceHeld() const;
+    void CopyToClipboard(int command, int channel);
+    void PasteInputFromClipboard(int command, int channel);
+    void PasteOutputFromClipboard(int command, int channel);
+    void PasteDeviceFromClipboard();
+    // The channels of `channel`'s side in its link byte.
+    std::vector<int> LinkGroupOf(int channel) const;
+    // Queues blocks of the current settings (kHeaderBlock for the header). Takes the device mutex.
+    void QueueCurrentBlocks(std::initializer_list<int> blocks);
+    // The panel's curves asked for recomputed and its window refreshed; nothing without a panel.
+    void RefreshPanelGraphs(bool eq, bool deq, bool compressors);
     void SetDeviceCommand(const CParamValue& value);
     // Page and channel buttons; false for another id.
     bool SetPageCommand(const CParamAddress& address);

@@ -220,6 +220,9 @@ void CR7BDevice::SetDeviceCommand(const CParamValue& value)
     case kLock:
         RunLockCommand();
         break;
+    case kModuleLibraryEntry:
+        LoadModuleFromLibrary(value.GetText(), GetKeyState(VK_SHIFT) < 0);
+        break;
     case kShowGlobalEQ:
         if (!m_panel)
             break;

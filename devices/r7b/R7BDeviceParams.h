@@ -38,6 +38,7 @@ enum R7BDeviceParam : int {
     kRoutingKind = 41,
     kGpioPreset = 42,
     kModuleLibrary = 43,
+    kModuleLibraryEntry = 44,
     kAdvanced = 45,
     kDhcp = 46,
     kIpAddress = 47,

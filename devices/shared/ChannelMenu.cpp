@@ -36,11 +36,8 @@ const char* CommandText(int command)
     }
 }
 
-int Run(const std::vector<int>& items, const std::function<const char*(int)>& text)
+void Build(CMenu& menu, const std::vector<int>& items, const std::function<const char*(int)>& text)
 {
-    if (items.empty())
-        return 0;
-    CMenu menu;
     menu.CreatePopupMenu();
     for (int command : items) {
         if (command == 0)
@@ -48,6 +45,14 @@ int Run(const std::vector<int>& items, const std::function<const char*(int)>& te
         else
             menu.AppendMenu(MF_STRING, kIdBase + unsigned(command), text(command));
     }
+}
+
+int Run(const std::vector<int>& items, const std::function<const char*(int)>& text)
+{
+    if (items.empty())
+        return 0;
+    CMenu menu;
+    Build(menu, items, text);
     POINT cursor{};
     GetCursorPos(&cursor);
     const UINT chosen = CModalService::Get().TrackPopupMenu(menu, cursor.x, cursor.y, nullptr);

@@ -111,6 +111,7 @@ CR7BControlPanel::CR7BControlPanel(IFamilyHost* owner, CR7BDevice* device)
     // Every model has sixteen channel slots: outputs are channels 8-15 also where only four inputs exist.
     m_channels.resize(kChannelSlots);
     m_currentPage = m_device->IsAmplifierModel() ? kPageMixer : kPageInputs;
+    m_channelMenu = [device](int channel, int x, int y) { device->ShowChannelMenu(channel, x, y); };
     // The panel scrolls over its design size until a host gives it its own.
     const SIZE total{ScaleDpi(840), ScaleDpi(700)};
     SetTotalSize(&total);
