@@ -388,10 +388,9 @@ void CZKN52Device::ToggleEqBypass(int t)
 void CZKN52Device::ResetChannelEQ(int t)
 {
     // The bands of the output and of those linked with it go back to their defaults, locked bands excepted; the
-    // outputs' blocks are sent whole.
+    // four output blocks are sent whole.
     CZKN52Settings defaults;
     defaults.SetFamilyDefaults();
-    std::array<bool, 4> blocks{};
     for (int o = 0; o < kOutputs; ++o) {
         if (!IsLinked(t, o))
             continue;
@@ -400,13 +399,11 @@ void CZKN52Device::ResetChannelEQ(int t)
             if (band.lockBits == 0)
                 band = defaults.Band(o, b);
         }
-        blocks[std::size_t(o / 4)] = true;
     }
     {
         std::lock_guard guard(GetMutex());
-        for (int g = 0; g < 4; ++g)
-            if (blocks[std::size_t(g)])
-                QueueMessage(BuildBlockMessage(0, 6 + g));
+        for (int block = 6; block < kBlocks; ++block)
+            QueueMessage(BuildBlockMessage(0, block));
     }
     InvalidatePanelCurves();
     RefreshPanelWindow();
