@@ -5,13 +5,10 @@
 
 #include "comm/CDeviceMessage.h"
 #include "core/CLibraryModule.h"
-#include "core/CModuleLibrary.h"
-#include "core/IUserInterface.h"
 #include "core/IFamilyHost.h"
 #include "devices/shared/CR7COutputChannel.h"
 #include "devices/shared/CR7COutputLocks.h"
-#include "foundation/archive/CXPArchive.h"
-#include "platform/CModalService.h"
+#include "devices/shared/ModuleLoading.h"
 
 #include <algorithm>
 #include <memory>
@@ -20,85 +17,36 @@
 
 namespace {
 
-// The outputs a module channel is assigned to, in the table's order; entries outside 0-7 are not assigned.
-std::vector<int> AssignedOutputs(const ModuleChannels& channels)
+std::uint32_t R7AOutputLinkMask(const CR7APresetHeader& header, int output)
 {
-    std::vector<int> outputs;
-    for (std::int32_t output : channels)
-        if (output >= 0 && output < CR7ADevice::kOutputs)
-            outputs.push_back(output);
-    return outputs;
-}
-
-std::uint8_t LockByte(std::uint32_t lockWord, std::uint32_t bits)
-{
-    return (lockWord & bits) != 0 ? 0x80 : 0;
+    return std::uint32_t(header.linkMasks[std::size_t(CR7ADevice::kInputs + output)]);
 }
 
 } // namespace
 
 bool CR7ADevice::AreChannelsUnlinked(const ModuleChannels& channels)
 {
-    const std::vector<int> outputs = AssignedOutputs(channels);
-    for (int o : outputs)
-        for (int a : outputs)
-            if (a != o && ((m_header.linkMasks[std::size_t(kInputs + o)] >> a) & 1u))
-                return false;
-    return true;
+    return module_loading::AreAssignedOutputsUnlinked(channels, kOutputs,
+                                                      [this](int o) { return R7AOutputLinkMask(m_header, o); });
 }
 
 bool CR7ADevice::CanLoadModule(int channelCount, const ModuleChannels& channels)
 {
     if (channelCount < 1 || channelCount > CLibraryModule::kMaxChannels)
         return false;
-    if (!AreChannelsUnlinked(channels)) {
-        MessageBox("Cannot load module as 2 or more of the selected channels are linked together.\n", "Sondera",
-                   MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    std::vector<int> touched;
-    for (int o : AssignedOutputs(channels))
-        for (int j = 0; j < kOutputs; ++j)
-            if (j == o || ((m_header.linkMasks[std::size_t(kInputs + o)] >> j) & 1u))
-                touched.push_back(j);
-    std::sort(touched.begin(), touched.end());
-    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-    std::string text = "Loading this module will overwrite any changes made to the following output channels:\n";
-    for (int o : touched)
-        text += "Channel " + std::to_string(o + 1) + "\n";
-    return MessageBox(text, "Sondera", MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+    return module_loading::ConfirmModuleOutputs(channels, kOutputs,
+                                                [this](int o) { return R7AOutputLinkMask(m_header, o); });
 }
 
 void CR7ADevice::LoadModule(std::vector<std::uint8_t> moduleData, const ModuleChannels& channels, bool /*unlocked*/)
 {
-    // The first two words are the loader's archive header and byte count; the module's own image follows.
-    if (moduleData.size() <= 8)
-        return;
-    CXPArchive archive(reinterpret_cast<const char*>(moduleData.data()) + 8, std::int32_t(moduleData.size() - 8));
-    CLibraryModule module;
-    try {
-        module.Serialize(archive);
-    } catch (const CArchiveError&) {
-        // What was read stays; a channel count the record refused is refused below as well.
-    }
-    if (module.channelCount < 1 || module.channelCount > CLibraryModule::kMaxChannels) {
-        // More channels than the assignment table holds: no output can take such a module.
-        return;
-    }
-    const int n = module.channelCount;
-    std::vector<CR7COutputLocks> locks(static_cast<std::size_t>(n));
-    for (CR7COutputLocks& l : locks)
-        l.Serialize(archive);
-    auto moduleChannels = std::make_unique<std::vector<CR7COutputChannel>>(static_cast<std::size_t>(n));
-    for (CR7COutputChannel& channel : *moduleChannels) {
-        channel.SetDefaults();
-        // Thresholds are absolute below the R7A maximum; a record cut short keeps these raised defaults.
-        channel.limiter.threshold1 += kMaxLevel;
-        channel.limiter.threshold2 += kMaxLevel;
-        channel.limiter.maxLevel = kMaxLevel;
-        channel.Serialize(archive);
-    }
+    auto read = std::make_unique<module_loading::CModuleData>();
+    const bool readable = module_loading::ReadModuleData(moduleData, kMaxLevel, *read);
     moduleData.clear();
+    if (!readable)
+        return;
+    const CLibraryModule& module = read->module;
+    const int n = module.channelCount;
 
     std::unique_lock lock(GetMutex());
     CR7ASettings& s = m_settings;
@@ -106,8 +54,8 @@ void CR7ADevice::LoadModule(std::vector<std::uint8_t> moduleData, const ModuleCh
         const int f = channels[std::size_t(k)];
         if (f < 0 || f >= kOutputs)
             continue;
-        const CR7COutputChannel& m = (*moduleChannels)[std::size_t(k)];
-        const CR7COutputLocks& l = locks[std::size_t(k)];
+        const CR7COutputChannel& m = read->channels[std::size_t(k)];
+        const CR7COutputLocks& l = read->locks[std::size_t(k)];
         const auto c = std::size_t(kInputs + f);
         const auto o = std::size_t(f);
 
@@ -128,14 +76,14 @@ void CR7ADevice::LoadModule(std::vector<std::uint8_t> moduleData, const ModuleCh
         std::copy(m.firCoefficients.begin(), m.firCoefficients.end(),
                   s.firCoefficients.begin() + std::ptrdiff_t(o) * CR7ASettings::kFirTaps);
 
-        s.gains[c].lockBits = std::uint8_t((l.gain.flags & 0x80000012u ? 1 : 0) | (l.gain.flags & 0x80000024u ? 2 : 0) |
-                                           (l.gain.flags & 0x80000048u ? 4 : 0));
-        s.delays[c].lockBits = LockByte(l.delay.flags, 0x80000006u);
-        s.outputHighPass[o].lockBits = LockByte(l.highPass.flags, 0x8000007Eu);
-        s.outputLowPass[o].lockBits = LockByte(l.lowPass.flags, 0x8000007Eu);
-        s.limiters[o].lockBits = LockByte(l.limiter.flags, 0x8AA8D544u);
+        const module_loading::CModuleLockBytes lockBytes = module_loading::LockBytesOf(l);
+        s.gains[c].lockBits = lockBytes.gain;
+        s.delays[c].lockBits = lockBytes.delay;
+        s.outputHighPass[o].lockBits = lockBytes.highPass;
+        s.outputLowPass[o].lockBits = lockBytes.lowPass;
+        s.limiters[o].lockBits = lockBytes.limiter;
         for (int b = 0; b < CR7ASettings::kOutputPeqBands; ++b)
-            s.OutputPeq(f, b).lockBits = LockByte(l.bands[std::size_t(b)].flags, 0x80001FF8u);
+            s.OutputPeq(f, b).lockBits = lockBytes.bands[std::size_t(b)];
 
         const std::string& name = module.channelNames[std::size_t(k)];
         m_header.SetChannelName(int(c), name.substr(0, 11));
@@ -176,38 +124,9 @@ void CR7ADevice::LoadModule(std::vector<std::uint8_t> moduleData, const ModuleCh
 
 void CR7ADevice::LoadLibraryModule(const std::string& moduleFile, bool shiftHeld)
 {
-    std::string why;
-    const std::shared_ptr<const CDecodedModule> decoded = DecodeModuleFile(moduleFile, &why);
-    std::optional<std::string> image = DecodeModuleImage(moduleFile, &why);
-    IUserInterface* ui = IUserInterface::Get();
-    if (decoded && image && ui != nullptr) {
-        bool unlocked = decoded->record.password.empty();
-        bool go = true;
-        if (shiftHeld && !unlocked) {
-            const std::optional<std::string> typed = ui->AskPassword("Enter Password");
-            go = typed.has_value();
-            if (go && *typed != decoded->record.password) {
-                ShowWarning(0, "Load Failed - Password incorrect");
-                go = false;
-            }
-            unlocked = go;
-        }
-        if (go) {
-            // What LoadModule takes: an archive header and the byte count, then the module's own data.
-            std::vector<std::uint8_t> data(8, 0);
-            data[0] = 1;
-            const auto size = std::uint32_t(image->size());
-            for (int b = 0; b < 4; ++b)
-                data[std::size_t(4 + b)] = std::uint8_t(size >> (8 * b));
-            data.insert(data.end(), image->begin(), image->end());
-            image.reset();
-            IFamilyHost* core = m_core;
-            const std::int32_t key = GetKey();
-            ui->RunChannelAssignment(*this, std::move(data), decoded->record, unlocked);
-            if (core != nullptr && core->FindDevice(key) != this)
-                return; // removed while the dialog was open
-        }
-    }
+    if (module_loading::RunLibraryModuleLoad(*this, m_core, moduleFile, shiftHeld) ==
+        module_loading::LoadEnd::kDeviceRemoved)
+        return;
     if (m_panel) {
         m_panel->SetModuleLibraryShown(false);
         m_panel->ShowPage(m_panel->GetCurrentPage());
