@@ -126,9 +126,8 @@ public:
     // one with none of those 30 stored is refused. The family writes no locked preset file.
     static constexpr preset_files::LibraryForm kLibraryForm{1, kFileSlots, 0, 0, kSlots, kSlots, true};
     static constexpr preset_files::FileNames kFileNames{"ZKN52", "zkn52"};
-    // "zkn52pre" loads the preset; "zkn52lpre" loads it with its locks or, with Shift held, without them once the
-    // password is given; another extension (case counts) loads nothing.
-    void OpenPresetFileCommand(bool shiftHeld);
+    // OpenPresetFileCommand (CFamilyPresetFiles): "zkn52pre" loads the preset; "zkn52lpre" loads it with its locks
+    // or, with Shift held, without them once the password is given; another extension (case counts) loads nothing.
     // Without Shift the preset file; with Shift nothing is written (the family makes no locked files), and locked
     // settings are told that they cannot be locked again.
     void SavePresetFileCommand(bool shiftHeld);

@@ -100,30 +100,6 @@ bool CZKN52Device::QueueLoadedLibrary(int count)
     return sent > 0;
 }
 
-void CZKN52Device::OpenPresetFileCommand(bool shiftHeld)
-{
-    CFileDialogOptions options;
-    options.title = "Open ZKN52 Preset File";
-    options.filter = "ZKN52 Preset Files (*.zkn52pre;*.zkn52lpre)|*.zkn52pre;*.zkn52lpre||";
-    options.defaultExtension = "zkn52pre";
-    const std::optional<std::string> path = CModalService::Get().GetOpenFileName(options);
-    if (!path)
-        return;
-    const std::string extension = preset_files::ExtensionOf(*path);
-    if (extension == "zkn52pre") {
-        ReadPresetFile(*path);
-    } else if (extension == "zkn52lpre") {
-        if (!shiftHeld) {
-            ReadLockedPresetFile(*path);
-            return;
-        }
-        UnlockLockedPresetFile(*path, [] {
-            IUserInterface* ui = IUserInterface::Get();
-            return ui ? ui->AskPassword("Enter Password") : std::nullopt;
-        });
-    }
-}
-
 void CZKN52Device::SavePresetFileCommand(bool shiftHeld)
 {
     if (shiftHeld) {

@@ -77,6 +77,16 @@ protected:
         return out;
     }
 
+    // Copies the source's output `from` (the whole device for -1) and runs the menu command on the target's output.
+    void Paste(int command, int from, int output)
+    {
+        if (from < 0)
+            source->CopyDeviceToBuffer();
+        else
+            source->CopyOutputToBuffer(from);
+        target->OnContextCommand(command, output);
+    }
+
     CZKN52Device* source = nullptr;
     CZKN52Device* target = nullptr;
 };
@@ -95,34 +105,17 @@ TEST_F(ZKN52ClipboardTest, EachPasteCoversWhatItsTableRowSaysAndSendsItsBlocks)
         std::vector<std::int32_t> sent;
         int from;
     };
+    const std::vector<std::int32_t> whole{kHeader, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const Parts all{true, true, true, true, true};
+    const Parts none{false, false, false, false, false};
+    const Parts eqOnly{false, false, false, true, false};
     const std::vector<Case> cases = {
-        {"link paste of the device, all classes",
-         [&] { target->PasteDevice(source, 0); },
-         {true, true, true, true, true},
-         false,
-         true,
-         true,
-         false,
-         {kHeader, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
-         5},
-        {"link paste of the device, all except the matrix",
-         [&] { target->PasteDevice(source, 0x82); },
-         {true, true, true, true, true},
-         false,
-         false,
-         true,
-         false,
-         {kHeader, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
-         5},
-        {"link paste of the device, matrix ticked without except",
-         [&] { target->PasteDevice(source, 0x80); },
-         {true, true, true, true, true},
-         false,
-         true,
-         true,
-         false,
-         {kHeader, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
-         5},
+        {"link paste of the device, all classes", [&] { target->PasteDevice(source, 0); }, all, false, true, true,
+         false, whole, 5},
+        {"link paste of the device, all except the matrix", [&] { target->PasteDevice(source, 0x82); }, all, false,
+         false, true, false, whole, 5},
+        {"link paste of the device, matrix ticked without except", [&] { target->PasteDevice(source, 0x80); }, all,
+         false, true, true, false, whole, 5},
         {"link paste of the device, all except gains and EQ",
          [&] { target->PasteDevice(source, 0x2 | CLink::kOutputGains | CLink::kOutputEQ); },
          {false, true, true, false, true},
@@ -130,7 +123,7 @@ TEST_F(ZKN52ClipboardTest, EachPasteCoversWhatItsTableRowSaysAndSendsItsBlocks)
          true,
          true,
          false,
-         {kHeader, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+         whole,
          5},
         {"link paste of output 2 into 5",
          [&] { target->PasteChannel(source, 2, 5, 0); },
@@ -151,11 +144,8 @@ TEST_F(ZKN52ClipboardTest, EachPasteCoversWhatItsTableRowSaysAndSendsItsBlocks)
          {7},
          2},
         {"paste output 2 onto 5",
-         [&] {
-             source->CopyOutputToBuffer(2);
-             target->OnContextCommand(CZKN52Device::kPasteOutputCommand, 5);
-         },
-         {true, true, true, true, true},
+         [&] { Paste(CZKN52Device::kPasteOutputCommand, 2, 5); },
+         all,
          true,
          false,
          false,
@@ -163,28 +153,15 @@ TEST_F(ZKN52ClipboardTest, EachPasteCoversWhatItsTableRowSaysAndSendsItsBlocks)
          {kHeader, 6, 7, 8, 9, 0},
          2},
         {"paste output EQ + crossover",
-         [&] {
-             source->CopyOutputToBuffer(2);
-             target->OnContextCommand(CZKN52Device::kPasteOutputEqCommand, 5);
-         },
-         {false, false, false, true, false},
+         [&] { Paste(CZKN52Device::kPasteOutputEqCommand, 2, 5); },
+         eqOnly,
          true,
          false,
          false,
          true,
          {6, 7, 8, 9},
          2},
-        {"paste device",
-         [&] {
-             source->CopyDeviceToBuffer();
-             target->OnContextCommand(CZKN52Device::kPasteDeviceCommand, 0);
-         },
-         {true, true, true, true, true},
-         false,
-         true,
-         true,
-         false,
-         {kHeader, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+        {"paste device", [&] { Paste(CZKN52Device::kPasteDeviceCommand, -1, 0); }, all, false, true, true, false, whole,
          5},
     };
     for (const Case& c : cases) {
@@ -201,7 +178,7 @@ TEST_F(ZKN52ClipboardTest, EachPasteCoversWhatItsTableRowSaysAndSendsItsBlocks)
         EXPECT_EQ(Taken(*target, 5, c.from), c.output5);
         for (int o : {6, 7})
             EXPECT_EQ(Taken(*target, o, c.from) == c.output5, c.linkedToo) << o;
-        EXPECT_EQ(Taken(*target, 4, c.from), (Parts{false, false, false, false, false})) << "output 4 stays";
+        EXPECT_EQ(Taken(*target, 4, c.from), none) << "output 4 stays";
         const CZKN52Settings& s = target->GetCurrentSettings();
         EXPECT_EQ(s.Crosspoint(3, 5).gain == -40 - 5 - 1 && s.inputGains[5].gain == -20 * 5 - 1, c.matrix);
         EXPECT_EQ(target->GetCurrentHeader().GetName() == "Seed 1" && target->GetCurrentHeader().recallFlags == 1 &&
