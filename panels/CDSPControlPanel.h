@@ -20,6 +20,7 @@ class CDSPDevice;
 class IFamilyHost;
 class CEQButtonControl;
 class CEQTypeButtonControl;
+class CFilterObj;
 class CFaderControl;
 class CGRMeterControl;
 class CImageControl;
@@ -167,6 +168,8 @@ protected:
         uint32_t compGraphDark = 0;       // the compressor graph's fill; 0: the model's dark graph colour
         int32_t inputDelayMaximum = 1300000;
         int32_t outputDelayMaximum = 1300000;
+        int stripPage = 0;       // the list the strip's controls are filed in besides the monitor page's
+        int32_t meterWidth = 12; // of the level and reduction meters beside the fader, at 96 dpi
     };
 
     // What differs between the families' dynamic-EQ bands: the type buttons' pictures, the threshold's range (also
@@ -256,6 +259,26 @@ protected:
     // no monitor controls), its heading and channel button, and, for an input, its crosspoints in the output strips.
     void BuildStrip(int channel, const StripSpec& spec);
 
+    // What differs between the families' output EQ pages of sixteen bands and both crossover filters.
+    struct OutputEQSpec {
+        int page;                 // the EQ page's list
+        int32_t bypassAllParam;   // of the channel's object-level flags (object type -1)
+        int32_t forceFlatCommand; // device level, the channel in the sub-index
+        int32_t forceFlatWidth;   // at 96 dpi
+        uint32_t forceFlatLit;    // picture of the lit "Force Flat", 0 for none
+        int32_t bandTypeStyle;
+        int32_t highPassStyle;
+        int32_t lowPassStyle;
+        // The offset gain beside "Force Flat": its lists, none when empty.
+        std::vector<int> offsetGainPages;
+        // The channel's filter blocks by sub-index (bands, 16 high-pass, 17 low-pass); null for one it lacks.
+        std::function<const CFilterObj*(int subIndex)> filter;
+    };
+    // The output channel's EQ graph in the model's graph colours, its "Bypass All EQ" and "Force Flat", its sixteen
+    // bands and both crossover filters (the low-pass with a bypass, the high-pass without); each band joins the graph
+    // and the strip's EQ summary, the crossovers after the bands. Returns the offset gain, null when none is made.
+    CTextControl* BuildOutputEQ(int channel, const OutputEQSpec& spec);
+
     // The header of every page: the ID and page buttons, the routing mode and current preset texts, the Routing and
     // Limiters buttons, and the Routing Wizard button of page 0.
     void BuildHeaderControls(const HeaderSpec& spec);
@@ -300,6 +323,14 @@ protected:
     void ShowEQControls(bool show);
     // Shows or hides the presets page's controls by the permissions.
     void ShowPresetControls(bool show, int presetsPage);
+    // The permission bits that withhold the store, delete and rename buttons, the recall button, and the file and
+    // reset buttons; a family whose permission word places them elsewhere names its own.
+    struct PresetPermissions {
+        uint32_t store;
+        uint32_t recall;
+        uint32_t files;
+    };
+    void ShowPresetControls(bool show, int presetsPage, const PresetPermissions& bits);
 
     // ---- layout: every 96-dpi length goes through S on its own, so sums of scaled terms round as the terms do ----
     static int32_t S(int32_t pixels);
