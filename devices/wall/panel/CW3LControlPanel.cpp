@@ -286,6 +286,8 @@ void CW3LControlPanel::UpdateFromDevice()
 std::vector<CIntRect> CW3LControlPanel::RefreshPage()
 {
     UpdateFromDevice();
+    // The fields of the shown editor read the selected page's values.
+    RefreshControls();
     return {GetVisibleRect()};
 }
 

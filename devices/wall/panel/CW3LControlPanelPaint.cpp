@@ -145,7 +145,8 @@ std::vector<CW3LControlPanel::PaintItem> CW3LControlPanel::PlanPaint(const CIntR
         backing(m_ip, s(2));
     shownText(m_ip, stripLeft(m_ip, 20), "IP : ", 10, kW3LLeft);
     shownText(m_dhcp, stripLeft(m_dhcp, 45), "DHCP", 10, kW3LLeft);
-    shownText(m_subnet, stripLeft(m_subnet, 75), "Subnet Mask : ", 10, kW3LLeft);
+    // One size smaller than its neighbours: at 10 points the text is wider than the 75 pixels left of the field.
+    shownText(m_subnet, stripLeft(m_subnet, 75), "Subnet Mask : ", 9, kW3LLeft);
     backing(m_subnet, s(2));
 
     // The device's information, line by line; only lines that end in a line feed.
