@@ -5,8 +5,10 @@
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
 #include "devices/shared/DeviceLockCommand.h"
+#include "devices/wall/IW3LPanel.h"
 #include "devices/wall/W3LPageRecord.h"
 #include "devices/wall/W3LParams.h"
+#include "devices/wall/WallPageEditing.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
 #include "platform/Bitmap.h"
@@ -29,11 +31,6 @@ constexpr std::int32_t kDefaultGainStep = 10;
 constexpr std::int32_t kGainListId = 16;
 constexpr std::uint32_t kPinBits = 0xFFFF;
 constexpr int kPinDigits = 4;
-constexpr std::size_t kMaxStates = 4;
-// What a gain or mute entry and the rest of its page take of the page message.
-constexpr std::int32_t kTargetEntry = 26;
-constexpr std::int32_t kGainPageHead = 100;
-constexpr std::int32_t kRoutingPageHead = 80;
 
 // A matrix crosspoint, plain or of the network matrix: its gain may not rise above 0 dB.
 bool IsCrosspoint(const CItemTarget& t)
@@ -75,15 +72,6 @@ struct CW3LDeviceCopy : CClipboardContent {
     std::array<std::unique_ptr<CW3LItemData>, CW3LDevice::kPageSlots> pages;
 };
 
-// The same channel of the same device: by MAC, or by the system's device key while both MACs are all zero (two
-// devices not yet online both have the all-zero MAC).
-bool SameOutput(const CItemTarget& a, const CItemTarget& b)
-{
-    if (a.channel != b.channel || a.mac.IsZero() != b.mac.IsZero())
-        return false;
-    return a.mac.IsZero() ? a.deviceKey == b.deviceKey : a.mac == b.mac;
-}
-
 std::string AddressText(const std::array<std::uint8_t, 4>& a)
 {
     char text[20];
@@ -117,6 +105,8 @@ void CW3LDevice::UpdatePanel()
 
 void CW3LDevice::RefreshAndResend()
 {
+    // The editors' lists follow the page at once: the next command acts on the rows shown.
+    UpdatePanelFromDevice();
     RefreshPanelWindow();
     SendPage(m_selectedPage);
 }
@@ -296,12 +286,41 @@ void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
         break;
     case W3L_PARAM_REMOVE_OUTPUT:
         if (auto* page = SelectedPageAs<CW3LSourceSelectItemData>()) {
-            if (IsRow(page->outputs, m_rows.outputs)) {
-                const CItemTarget output = page->outputs[std::size_t(m_rows.outputs)];
-                for (CSourceSelectState& state : page->states)
-                    std::erase_if(state.points, [&](const CItemTarget& p) { return SameOutput(p, output); });
-                page->outputs.erase(page->outputs.begin() + m_rows.outputs);
-            }
+            wall_editing::RemoveOutputAndSources(page->outputs, page->states, m_rows.outputs);
+            RefreshAndResend();
+        }
+        break;
+    case W3L_PARAM_EDIT_PAGE_NAME:
+        if (IW3LPanel* panel = WallPanel())
+            panel->BeginPageNameEdit();
+        break;
+    case W3L_PARAM_ADD_PRESET:
+        if (SelectedPageAs<CW3LPresetRecallItemData>()) {
+            if (m_rows.offeredPreset)
+                AddPresetTarget(*m_rows.offeredPreset);
+            RefreshAndResend();
+        }
+        break;
+    case W3L_PARAM_ADD_GAIN:
+        // A gain or mute page is sent by the addition itself, which refuses a full page.
+        if (m_rows.offeredGain)
+            AddGainTarget(*m_rows.offeredGain);
+        break;
+    case W3L_PARAM_ADD_MUTE:
+        if (m_rows.offeredMute)
+            AddMuteTarget(*m_rows.offeredMute);
+        break;
+    case W3L_PARAM_ADD_OUTPUT:
+        if (SelectedPageAs<CW3LSourceSelectItemData>()) {
+            if (m_rows.offeredOutput)
+                AddOutputTarget(*m_rows.offeredOutput);
+            RefreshAndResend();
+        }
+        break;
+    case W3L_PARAM_ADD_SOURCE:
+        if (SelectedPageAs<CW3LSourceSelectItemData>()) {
+            if (m_rows.offeredSource)
+                AddSourceTarget(*m_rows.offeredSource);
             RefreshAndResend();
         }
         break;
@@ -311,9 +330,9 @@ void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
                 ShowWarning(0, "Page contains too many active sources, cannot add pages state");
                 break;
             }
-            if (page->states.size() < kMaxStates) {
+            if (page->states.size() < wall_editing::kMaxSourceStates) {
                 CSourceSelectState state;
-                state.name = "State " + std::to_string(page->states.size() + 1);
+                state.name = wall_editing::NewStateName(page->states.size());
                 page->states.push_back(std::move(state));
             }
             RefreshAndResend();
@@ -449,7 +468,7 @@ bool CW3LDevice::AddGainTarget(const CItemTarget& target)
     auto* page = SelectedPageAs<CW3LGainChangeItemData>();
     if (!page)
         return false;
-    if (std::int32_t(page->gains.size()) * kTargetEntry + kGainPageHead > w3l::kPageBudget) {
+    if (wall_editing::GainPageFull(page->gains.size())) {
         ShowWarning(0, "Page contains too many gains, cannot add gain");
         return false;
     }
@@ -471,12 +490,57 @@ bool CW3LDevice::AddMuteTarget(const CItemTarget& target)
     auto* page = SelectedPageAs<CW3LRoutingChangeItemData>();
     if (!page)
         return false;
-    if (std::int32_t(page->mutes.size()) * kTargetEntry + kRoutingPageHead > w3l::kPageBudget) {
+    if (wall_editing::RoutingPageFull(page->mutes.size())) {
         ShowWarning(0, "Page contains too many routing points, cannot add mute");
         return false;
     }
     page->mutes.push_back(target);
     RefreshAndResend();
+    return true;
+}
+
+bool CW3LDevice::AddPresetTarget(const CPresetTarget& target)
+{
+    auto* page = SelectedPageAs<CW3LPresetRecallItemData>();
+    if (!page)
+        return false;
+    if (wall_editing::PresetPageFull(page->presets.size())) {
+        ShowWarning(0, "Page contains too many presets, cannot add preset");
+        return false;
+    }
+    // One preset of a device at most: a second one of the same device would take the first one's place.
+    if (!wall_editing::OfferedPresets(page->presets, {target}).empty()) {
+        page->presets.push_back(target);
+        return true;
+    }
+    return false;
+}
+
+bool CW3LDevice::AddOutputTarget(const CItemTarget& target)
+{
+    auto* page = SelectedPageAs<CW3LSourceSelectItemData>();
+    if (!page)
+        return false;
+    if (w3l::PagePayloadSize(page) > w3l::kPageBudget) {
+        ShowWarning(0, "Page contains too many active sources, cannot add output");
+        return false;
+    }
+    page->outputs.push_back(target);
+    return true;
+}
+
+bool CW3LDevice::AddSourceTarget(const CItemTarget& target)
+{
+    auto* page = SelectedPageAs<CW3LSourceSelectItemData>();
+    if (!page)
+        return false;
+    if (w3l::PagePayloadSize(page) > w3l::kPageBudget) {
+        ShowWarning(0, "Page contains too many active sources, cannot add source");
+        return false;
+    }
+    if (!IsRow(page->states, m_rows.states))
+        return false;
+    page->states[std::size_t(m_rows.states)].points.push_back(target);
     return true;
 }
 
@@ -666,7 +730,11 @@ void CW3LDevice::RunLockCommand()
         m_host->ClearUndoRedo();
     m_settings.SetLockWord(std::int32_t(word));
     QueueLocked(WordMessage(DEVCMD_SET_LOCK, std::int32_t(word)));
-    UpdatePanel();
+    // Laid out again: the lock caption, and the firmware button's visibility with it.
+    if (IW3LPanel* panel = WallPanel())
+        panel->LayoutAgain();
+    else
+        UpdatePanel();
     if (m_panel)
         PostToMainWindow(WM_REPAINT_PANEL_WINDOW, std::uintptr_t(m_panel));
     if (result.action == CLockCommandResult::Action::Lock && m_host)
