@@ -98,6 +98,11 @@ void CH8QDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
     case DEVCMD_H8Q_GET_TIMED_PRESET:
         OnTimedPreset(length, payload);
         break;
+    case DEVCMD_BITMAP_CHUNK:
+    case DEVCMD_H8Q_LOGO_BLOCK:
+    case DEVCMD_H8Q_EVE_FLASH_BLOCK:
+        OnUploadAnswer(command, length, payload);
+        break;
     default:
         break;
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::int32_t kPageMessageTimeout = 200;
+constexpr std::int32_t kW3LPageSendWait = 200;
 
 } // namespace
 
@@ -45,7 +45,7 @@ void CW3LDevice::SendPage(int slot)
     }
     auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_STORE_PRESET,
                                                     std::int32_t(payload->size()), payload->data());
-    message->SetTimeout(kPageMessageTimeout);
+    message->SetTimeout(kW3LPageSendWait);
     message->SetKeepUnmerged(true);
     QueueLocked(std::move(message));
 }
