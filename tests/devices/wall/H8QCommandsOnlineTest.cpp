@@ -294,5 +294,17 @@ TEST_F(H8QCommandsOnlineTest, AnEditSurvivesGoingOfflineAndOnline)
     EXPECT_EQ(m_device->GetItem(0)->GetName(), "Routing Change");
 }
 
+TEST_F(H8QCommandsOnlineTest, ClosingTheFirmwareDialogWithoutAnUploadKeepsTheVersion)
+{
+    GoOnline();
+    // No firmware file is found, so taking the newest version whatever the dialog did would set 0.
+    m_device->GetSettings().firmwareVersion = 0x0105;
+    ScopedModalScript modals;
+    modals->ExpectOpenFile(std::nullopt);
+    modals->ExpectDialog({}, IDCANCEL);
+    Command(H8Q_PARAM_UPGRADE_FIRMWARE);
+    EXPECT_EQ(m_device->GetFirmwareVersion(), 0x0105);
+}
+
 } // namespace
 } // namespace h8q_test

@@ -454,6 +454,37 @@ TEST_F(H8QCommandTest, EditSequencesKeepTheTablePackedAndTheAccessWithItsUsers)
     check("the last user and page deleted");
 }
 
+TEST_F(H8QCommandTest, TheBezelColourComesFromTheColourDialog)
+{
+    {
+        ScopedModalScript modals;
+        modals->ExpectColour(0x00CC8844);
+        Command(H8Q_PARAM_BEZEL_COLOUR, 0);
+    }
+    EXPECT_EQ(device->GetSettings().bezelColour, 0xFF4488CCu);
+    EXPECT_EQ(OnlyPayload(138), DisplayPayload({.bezel = 0xFF4488CC}));
+    {
+        ScopedModalScript modals;
+        modals->ExpectColour(std::nullopt);
+        Command(H8Q_PARAM_BEZEL_COLOUR, 0);
+    }
+    EXPECT_EQ(device->GetSettings().bezelColour, 0xFF4488CCu);
+    EXPECT_TRUE(TakeQueue().empty());
+}
+
+TEST_F(H8QCommandTest, APaneDrivesOnlyDevicesOfTheSystem)
+{
+    FillSample(*device);
+    // The sample panes name kMacA and kMacB; only kMacA is in the system. Unbound targets (all-zero MAC) pass.
+    CCoreTestAccess::AddDevice(core, std::make_unique<TestH8Q>(&core, 405, 40, "A", Mac(kMacA)));
+    const bool expected[] = {false, false, true, false, true, true, true};
+    for (int page = 0; page < 7; ++page)
+        EXPECT_EQ(device->AreItemDevicesPresent(page), expected[page]) << "kind " << page + 1;
+    CCoreTestAccess::AddDevice(core, std::make_unique<TestH8Q>(&core, 405, 41, "B", Mac(kMacB)));
+    for (int page = 0; page < 7; ++page)
+        EXPECT_TRUE(device->AreItemDevicesPresent(page)) << "kind " << page + 1;
+}
+
 TEST_F(H8QCommandTest, PasteTakesWhatItSendsAndKeepsTheControllersOwnFields)
 {
     // Without a copy nothing happens.
