@@ -267,13 +267,10 @@ void CH8QDevice::SetValue(const CParamValue& value, bool, bool)
         m_editSettings.prefixLength = std::uint8_t(v);
         RefreshPanelWindow();
         break;
-    case H8Q_PARAM_IP_ADDRESS: {
-        const auto word = std::uint32_t(v);
-        m_editSettings.ipAddress = {std::uint8_t(word >> 24), std::uint8_t(word >> 16), std::uint8_t(word >> 8),
-                                    std::uint8_t(word)};
+    case H8Q_PARAM_IP_ADDRESS:
+        m_editSettings.ipAddress = WallAddressOfWord(v);
         RefreshPanelWindow();
         break;
-    }
     case H8Q_PARAM_APPLY_IP:
         ApplyIpSettings();
         break;
@@ -599,15 +596,7 @@ void CH8QDevice::PasteDevice()
         std::lock_guard guard(GetMutex());
         // Only what the display message carries is taken: the controller keeps its own name, MAC, firmware
         // version, lock, permissions and network settings, and the model must go on describing it.
-        const CH8QSettings& from = copy->settings;
-        m_settings.screensaverTimeout = from.screensaverTimeout;
-        m_settings.displayOffTimeout = from.displayOffTimeout;
-        m_settings.screenOrientation = from.screenOrientation;
-        m_settings.bezelColour = from.bezelColour;
-        m_settings.bezelFollowsPane = from.bezelFollowsPane;
-        m_settings.dstEnabled = from.dstEnabled;
-        m_settings.timeZone = from.timeZone;
-        m_settings.bezelOffTimeout = from.bezelOffTimeout;
+        m_settings.CopyDisplayFields(copy->settings);
         SendDisplaySettings();
         for (auto& pane : m_panes)
             pane.reset();

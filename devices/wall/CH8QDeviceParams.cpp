@@ -29,15 +29,6 @@ CParamValue H8QBool(const CParamAddress& a, bool on)
     return CParamValue(a, on ? 1 : 0, PVT_BOOL);
 }
 
-// The address as one number, first octet in the top 8 bits.
-std::int32_t H8QAddressWord(const std::array<std::uint8_t, 4>& octets)
-{
-    std::uint32_t word = 0;
-    for (std::uint8_t octet : octets)
-        word = word << 8 | octet;
-    return std::int32_t(word);
-}
-
 std::string H8QAddressColonText(const std::array<std::uint8_t, 4>& a)
 {
     char text[20];
@@ -280,7 +271,7 @@ CParamValue CH8QDevice::GetValue(const CParamAddress& a)
         if (id == H8Q_PARAM_OVK_GAIN_CHANNEL)
             return extra >= 0 && extra < 32 ? H8QBool(a, (t.channelMask >> extra & 1) != 0) : CParamValue();
         if (id == H8Q_PARAM_OVK_GAIN_ADDRESS)
-            return extra == 0 ? CParamValue(a, H8QAddressWord(t.ipAddress), PVT_INDEX) : CParamValue();
+            return extra == 0 ? CParamValue(a, WallAddressWord(t.ipAddress), PVT_INDEX) : CParamValue();
         return extra == 0   ? CParamValue(a, H8QAddressColonText(t.ipAddress))
                : extra == 1 ? CParamValue(a, t.mac.ToText())
                             : CParamValue();
@@ -300,7 +291,7 @@ CParamValue CH8QDevice::GetValue(const CParamAddress& a)
             return CParamValue();
         const COVKTarget& t = targets[std::size_t(sub)];
         if (id == H8Q_PARAM_OVK_STATE_TARGET_DATA)
-            return extra == 0 ? CParamValue(a, H8QAddressWord(t.ipAddress), PVT_INDEX) : CParamValue();
+            return extra == 0 ? CParamValue(a, WallAddressWord(t.ipAddress), PVT_INDEX) : CParamValue();
         switch (extra) {
         case 0:
             return CParamValue(a, H8QAddressColonText(t.ipAddress));
@@ -324,7 +315,7 @@ CParamValue CH8QDevice::GetValue(const CParamAddress& a)
         return CParamValue(a, m_editSettings.prefixLength, PVT_INTEGER);
     case H8Q_PARAM_IP_ADDRESS:
         if (m_ipAdvanced)
-            return CParamValue(a, H8QAddressWord(m_editSettings.ipAddress), PVT_IPV4);
+            return CParamValue(a, WallAddressWord(m_editSettings.ipAddress), PVT_IPV4);
         return GetIPAddress().empty() ? CParamValue(a, 0, PVT_IPV4) : CParamValue(a, GetIPAddress());
     default:
         break;

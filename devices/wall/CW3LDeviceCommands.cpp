@@ -168,11 +168,7 @@ CParamValue CW3LDevice::GetValue(const CParamAddress& a)
     case W3L_PARAM_IP_ADDRESS: {
         if (!m_ipEditOpen && !GetIPAddress().empty())
             return CParamValue(a, GetIPAddress());
-        std::uint32_t word = 0;
-        if (m_ipEditOpen)
-            for (std::uint8_t octet : m_ipEdit.GetIpAddress())
-                word = word << 8 | octet;
-        return CParamValue(a, std::int32_t(word), PVT_IPV4);
+        return CParamValue(a, m_ipEditOpen ? WallAddressWord(m_ipEdit.GetIpAddress()) : 0, PVT_IPV4);
     }
     case W3L_PARAM_SUBNET_PREFIX:
         return CParamValue(a, m_ipEdit.GetPrefixLength(), PVT_INTEGER);
@@ -365,13 +361,10 @@ void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
         m_ipEdit.SetIpMode(value.GetInt() == 0 ? 1 : 0);
         RefreshPanelWindow();
         break;
-    case W3L_PARAM_IP_ADDRESS: {
-        const auto word = std::uint32_t(value.GetInt());
-        m_ipEdit.SetIpAddress(
-            {std::uint8_t(word >> 24), std::uint8_t(word >> 16), std::uint8_t(word >> 8), std::uint8_t(word)});
+    case W3L_PARAM_IP_ADDRESS:
+        m_ipEdit.SetIpAddress(WallAddressOfWord(value.GetInt()));
         RefreshPanelWindow();
         break;
-    }
     case W3L_PARAM_SUBNET_PREFIX:
         m_ipEdit.SetPrefixLength(std::uint8_t(value.GetInt()));
         RefreshPanelWindow();

@@ -16,7 +16,7 @@ constexpr std::int32_t kW3LPageSendWait = 200;
 void CW3LDevice::OnSessionStart(int connectMode)
 {
     m_directorySlot.fill(-1);
-    m_pictureChunk = w3l::kPictureChunks;
+    m_pictureTransfer = {w3l::kPictureChunks, w3l::kPictureChunks};
     if (connectMode == 0) {
         std::lock_guard guard(GetMutex());
         QueueMessage(CDeviceMessage::DeviceRequest(DEVCMD_GET_INFO, 0));
@@ -75,6 +75,6 @@ void CW3LDevice::SendPictureChunk(std::int32_t chunk)
 
 void CW3LDevice::StartPictureUpload()
 {
-    m_pictureChunk = 0;
+    m_pictureTransfer.Start(w3l::kPictureChunks);
     SendPictureChunk(0);
 }

@@ -191,12 +191,11 @@ void CW3LDevice::OnPage(std::int32_t length, const std::uint8_t* payload)
 
 void CW3LDevice::OnPictureChunkTaken()
 {
-    if (m_pictureChunk >= w3l::kPictureChunks)
+    if (!m_pictureTransfer.IsRunning())
         return; // no picture upload runs: a stray answer must not start sending one
-    ++m_pictureChunk;
-    if (m_pictureChunk < w3l::kPictureChunks)
-        SendPictureChunk(m_pictureChunk);
-    PostWallTransferProgress(*this, int(m_pictureChunk * 100 / w3l::kPictureChunks));
+    if (m_pictureTransfer.TakeAnswer(false))
+        SendPictureChunk(m_pictureTransfer.next);
+    PostWallTransferProgress(*this, m_pictureTransfer.Percent());
 }
 
 void CW3LDevice::RelayRemoteAction(std::int32_t length, const std::uint8_t* payload)

@@ -87,6 +87,20 @@ std::string WallAddressText(const std::array<std::uint8_t, 4>& address)
     return text;
 }
 
+std::int32_t WallAddressWord(const std::array<std::uint8_t, 4>& address)
+{
+    std::uint32_t word = 0;
+    for (std::uint8_t octet : address)
+        word = word << 8 | octet;
+    return std::int32_t(word);
+}
+
+std::array<std::uint8_t, 4> WallAddressOfWord(std::int32_t word)
+{
+    const auto w = std::uint32_t(word);
+    return {std::uint8_t(w >> 24), std::uint8_t(w >> 16), std::uint8_t(w >> 8), std::uint8_t(w)};
+}
+
 bool CWallBlockTransfer::TakeAnswer(bool refused)
 {
     if (!IsRunning())

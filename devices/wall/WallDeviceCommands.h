@@ -43,6 +43,9 @@ std::optional<CWallIpConfig> ApplyWallIpConfig(CDSPDevice& device, IFamilyHost* 
 std::optional<std::array<std::uint8_t, 4>> ParseWallAddress(const std::string& text);
 // The four octets in decimal joined by dots.
 std::string WallAddressText(const std::array<std::uint8_t, 4>& address);
+// The address as one number, first octet in the top 8 bits, and back.
+std::int32_t WallAddressWord(const std::array<std::uint8_t, 4>& address);
+std::array<std::uint8_t, 4> WallAddressOfWord(std::int32_t word);
 
 // A file sent block by block: `next` is the block last sent, the next to send once it was answered; the transfer
 // runs while `next` is below `count`.
