@@ -22,7 +22,9 @@ constexpr std::size_t kSmallestStoredPage = 4 + 8 + 4;
 
 CW3LDevice::CW3LDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
-    : CDSPDevice(owner, type, key, name, mac), m_host(owner), m_pictureChunk(w3l::kPictureChunks)
+    : CDSPDevice(owner, type, key, name, mac),
+      m_host(owner),
+      m_pictureTransfer{w3l::kPictureChunks, w3l::kPictureChunks}
 {
     // A wall controller reads no presets in bulk: every message waits its turn.
     SetQueueRule(QueueRule::Appended);

@@ -3,6 +3,7 @@
 #include "comm/CDSPDevice.h"
 #include "devices/wall/CW3LItemData.h"
 #include "devices/wall/CW3LSettings.h"
+#include "devices/wall/WallDeviceCommands.h"
 
 #include <array>
 #include <cstdint>
@@ -60,7 +61,7 @@ public:
     const std::vector<std::uint32_t>& GetPicture() const { return m_picture; }
     // Starts sending the picture: chunk 0 now, each answer sends the next. UI thread.
     void StartPictureUpload();
-    std::int32_t GetPictureChunk() const { return m_pictureChunk; }
+    std::int32_t GetPictureChunk() const { return m_pictureTransfer.next; }
     const std::array<std::uint8_t, kStatusReportSize>& GetStatusReport() const { return m_statusReport; }
 
     // ---- messages ----
@@ -179,7 +180,7 @@ private:
     bool m_ipEditOpen = false;
     std::vector<std::uint32_t> m_picture;
     // The chunk last sent; kPictureChunks while no upload runs.
-    std::int32_t m_pictureChunk;
+    CWallBlockTransfer m_pictureTransfer;
     std::array<std::uint8_t, kStatusReportSize> m_statusReport{};
     // While reading the controller: the local slot each controller slot of its directory goes to, so that the
     // pages stay packed whatever gaps the controller's directory has. -1 for a slot it does not hold.

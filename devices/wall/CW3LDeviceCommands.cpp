@@ -4,10 +4,10 @@
 #include "core/CClipboard.h"
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
-#include "devices/shared/DeviceLockCommand.h"
 #include "devices/wall/IW3LPanel.h"
 #include "devices/wall/W3LPageRecord.h"
 #include "devices/wall/W3LParams.h"
+#include "devices/wall/WallDeviceCommands.h"
 #include "devices/wall/WallPageEditing.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
@@ -71,13 +71,6 @@ struct CW3LDeviceCopy : CClipboardContent {
     CW3LSettings settings;
     std::array<std::unique_ptr<CW3LItemData>, CW3LDevice::kPageSlots> pages;
 };
-
-std::string AddressText(const std::array<std::uint8_t, 4>& a)
-{
-    char text[20];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
-    return text;
-}
 
 } // namespace
 
@@ -165,11 +158,7 @@ CParamValue CW3LDevice::GetValue(const CParamAddress& a)
     case W3L_PARAM_IP_ADDRESS: {
         if (!m_ipEditOpen && !GetIPAddress().empty())
             return CParamValue(a, GetIPAddress());
-        std::uint32_t word = 0;
-        if (m_ipEditOpen)
-            for (std::uint8_t octet : m_ipEdit.GetIpAddress())
-                word = word << 8 | octet;
-        return CParamValue(a, std::int32_t(word), PVT_IPV4);
+        return CParamValue(a, m_ipEditOpen ? WallAddressWord(m_ipEdit.GetIpAddress()) : 0, PVT_IPV4);
     }
     case W3L_PARAM_SUBNET_PREFIX:
         return CParamValue(a, m_ipEdit.GetPrefixLength(), PVT_INTEGER);
@@ -391,13 +380,10 @@ void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
         m_ipEdit.SetIpMode(value.GetInt() == 0 ? 1 : 0);
         RefreshPanelWindow();
         break;
-    case W3L_PARAM_IP_ADDRESS: {
-        const auto word = std::uint32_t(value.GetInt());
-        m_ipEdit.SetIpAddress(
-            {std::uint8_t(word >> 24), std::uint8_t(word >> 16), std::uint8_t(word >> 8), std::uint8_t(word)});
+    case W3L_PARAM_IP_ADDRESS:
+        m_ipEdit.SetIpAddress(WallAddressOfWord(value.GetInt()));
         RefreshPanelWindow();
         break;
-    }
     case W3L_PARAM_SUBNET_PREFIX:
         m_ipEdit.SetPrefixLength(std::uint8_t(value.GetInt()));
         RefreshPanelWindow();
@@ -672,17 +658,10 @@ void CW3LDevice::OnContextCommand(int command, int)
 
 void CW3LDevice::RunFirmwareUpgrade()
 {
-    IUserInterface* ui = IUserInterface::Get();
-    if (ui == nullptr || m_host == nullptr)
+    std::int32_t version = m_settings.GetFirmwareVersion();
+    if (!RunWallFirmwareUpgrade(*this, m_host, FAMILY_ID, version))
         return;
-    IFamilyHost* host = m_host;
-    const std::int32_t key = GetKey();
-    const bool completed = ui->RunFirmwareUpgrade(*host, key, host->GetNewestFirmwarePath(FAMILY_ID));
-    if (host->FindDevice(key) != this)
-        return; // removed while the dialog was open
-    // Only a whole file that went through changes what the controller runs.
-    if (completed)
-        m_settings.SetFirmwareVersion(host->GetNewestFirmwareVersion(FAMILY_ID));
+    m_settings.SetFirmwareVersion(version);
     RefreshPanelWindow();
 }
 
@@ -718,18 +697,11 @@ void CW3LDevice::ChoosePicture()
 
 void CW3LDevice::RunLockCommand()
 {
-    const std::uint32_t lockWord = std::uint32_t(m_settings.GetLockWord());
-    const CLockCommandResult result =
-        RunDeviceLockCommand(*this, lockWord, std::uint32_t(m_settings.GetPermissions()), false, false);
+    const CLockCommandResult result = RunWallLockCommand(*this, m_host, std::uint32_t(m_settings.GetLockWord()),
+                                                         std::uint32_t(m_settings.GetPermissions()));
     if (result.action == CLockCommandResult::Action::None)
         return;
-    // The controller keeps only its PIN: the lock options of the DSP families mean nothing to it.
-    const std::uint32_t word =
-        result.action == CLockCommandResult::Action::Unlock ? lockWord & ~kPinBits : result.lockWord & kPinBits;
-    if (result.action == CLockCommandResult::Action::Lock && m_host)
-        m_host->ClearUndoRedo();
-    m_settings.SetLockWord(std::int32_t(word));
-    QueueLocked(WordMessage(DEVCMD_SET_LOCK, std::int32_t(word)));
+    m_settings.SetLockWord(std::int32_t(result.lockWord));
     // Laid out again: the lock caption, and the firmware button's visibility with it.
     if (IW3LPanel* panel = WallPanel())
         panel->LayoutAgain();
@@ -762,10 +734,8 @@ void CW3LDevice::OpenIpSettings(bool open)
     m_ipEditOpen = open;
     m_ipEdit = m_settings;
     if (open && m_ipEdit.GetIpAddress() == std::array<std::uint8_t, 4>{} && !GetIPAddress().empty()) {
-        unsigned a = 0, b = 0, c = 0, d = 0;
-        if (std::sscanf(GetIPAddress().c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) == 4 && a < 256 && b < 256 && c < 256 &&
-            d < 256) {
-            m_ipEdit.SetIpAddress({std::uint8_t(a), std::uint8_t(b), std::uint8_t(c), std::uint8_t(d)});
+        if (const auto address = ParseWallAddress(GetIPAddress())) {
+            m_ipEdit.SetIpAddress(*address);
             m_ipEdit.SetPrefixLength(16);
         }
     }
@@ -774,20 +744,11 @@ void CW3LDevice::OpenIpSettings(bool open)
 
 void CW3LDevice::ApplyIpSettings()
 {
-    const bool fixed = m_ipEdit.GetIpMode() == 1;
-    if (fixed) {
-        const std::string text = AddressText(m_ipEdit.GetIpAddress());
-        // The controller's own address is taken by the controller itself: keeping it is no clash.
-        if (m_host && !m_host->IsAddressFree(text) && text != GetIPAddress()) {
-            ShowWarning(0, "This IP is already taken by a connected device. \nPlease Enter a Unique IP");
-            return;
-        }
-    }
-    m_settings.SetIpMode(m_ipEdit.GetIpMode());
-    m_settings.SetIpAddress(fixed ? m_ipEdit.GetIpAddress() : std::array<std::uint8_t, 4>{});
-    m_settings.SetPrefixLength(fixed ? m_ipEdit.GetPrefixLength() : 0);
-    const auto address = m_settings.GetIpAddress();
-    const std::uint8_t payload[6] = {m_settings.GetIpMode(),      address[0], address[1], address[2], address[3],
-                                     m_settings.GetPrefixLength()};
-    QueueLocked(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_IP_CONFIG, 6, payload));
+    const CWallIpConfig edit{m_ipEdit.GetIpMode(), m_ipEdit.GetIpAddress(), m_ipEdit.GetPrefixLength()};
+    const std::optional<CWallIpConfig> kept = ApplyWallIpConfig(*this, m_host, edit);
+    if (!kept)
+        return;
+    m_settings.SetIpMode(kept->mode);
+    m_settings.SetIpAddress(kept->address);
+    m_settings.SetPrefixLength(kept->prefixLength);
 }
