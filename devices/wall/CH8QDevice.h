@@ -217,7 +217,7 @@ private:
     // id 27 or 102: the chosen PNG tested and sent.
     void ChoosePicture(bool logo);
     void ChooseEVEFlashFile();
-    void SendUploadBlock(std::unique_ptr<std::ifstream>& file, const CWallBlockTransfer& transfer, std::int32_t command,
+    void SendUploadBlock(std::unique_ptr<std::ifstream>& file, CWallBlockTransfer& transfer, std::int32_t command,
                          int n);
     void OnUploadAnswer(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
 

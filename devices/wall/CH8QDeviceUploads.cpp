@@ -100,7 +100,8 @@ void CH8QDevice::ChoosePicture(bool logo)
         SendLogoBlock(0);
     else
         SendScreensaverBlock(0);
-    RunH8QProgress(*this, kind.caption);
+    if (m_pictureTransfer.IsRunning())
+        RunH8QProgress(*this, kind.caption);
 }
 
 void CH8QDevice::ChooseEVEFlashFile()
@@ -124,7 +125,8 @@ void CH8QDevice::ChooseEVEFlashFile()
     m_eveTransfer.Start(h8q::UploadBlockCount(size));
     // Queued offline as well; the dialog waits for answers only while online.
     SendEVEFlashBlock(0);
-    RunH8QProgress(*this, "Set EVE Flash Data");
+    if (m_eveTransfer.IsRunning())
+        RunH8QProgress(*this, "Set EVE Flash Data");
 }
 
 bool CH8QDevice::CheckEVEFlashFile()
@@ -160,7 +162,7 @@ void CH8QDevice::SendEVEFlashBlock(int n)
     SendUploadBlock(m_eveFile, m_eveTransfer, DEVCMD_H8Q_EVE_FLASH_BLOCK, n);
 }
 
-void CH8QDevice::SendUploadBlock(std::unique_ptr<std::ifstream>& file, const CWallBlockTransfer& transfer,
+void CH8QDevice::SendUploadBlock(std::unique_ptr<std::ifstream>& file, CWallBlockTransfer& transfer,
                                  std::int32_t command, int n)
 {
     if (!file)
@@ -170,7 +172,11 @@ void CH8QDevice::SendUploadBlock(std::unique_ptr<std::ifstream>& file, const CWa
     if (last)
         file.reset();
     if (payload.empty()) {
-        LogIgnored(0, "block " + std::to_string(n) + " of the file being sent could not be read");
+        // A file that shrank or failed while it was being sent: nothing more can go out, so the transfer ends (its
+        // progress reaches 100 with the answer being handled).
+        LogIgnored(0, "block " + std::to_string(n) + " of the file being sent could not be read, sending ended");
+        file.reset();
+        transfer.next = transfer.count;
         return;
     }
     auto message =

@@ -25,7 +25,7 @@ namespace {
 const char* const kH8QLockedOut = "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.";
 
 // The progress the device posts to the window registered on it.
-class OnlineProgress : public CWindow {
+class H8QOnlineProgress : public CWindow {
 public:
     std::vector<int> percents;
 
@@ -219,7 +219,7 @@ TEST_F(H8QCommandsOnlineTest, UploadsArriveBlockByBlockAndARefusalEndsAtAHundred
 {
     GoOnline();
     CScratchFolder folder;
-    OnlineProgress progress;
+    H8QOnlineProgress progress;
     auto upload = [&](std::int32_t id, const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
         WriteBytes(path, bytes);
         progress.percents.clear();

@@ -21,7 +21,7 @@ using namespace h8q_test;
 namespace {
 
 // The display fields of the 20-byte display message, in its order.
-struct DisplayFields {
+struct H8QDisplayFields {
     std::int32_t screensaver = 10;
     std::int32_t displayOff = 10;
     std::int32_t orientation = 0;
@@ -32,7 +32,7 @@ struct DisplayFields {
     std::uint8_t bezelOff = 10;
 };
 
-std::vector<std::uint8_t> DisplayPayload(const DisplayFields& f)
+std::vector<std::uint8_t> H8QDisplayPayload(const H8QDisplayFields& f)
 {
     return Bytes()
         .Int(f.screensaver)
@@ -46,7 +46,7 @@ std::vector<std::uint8_t> DisplayPayload(const DisplayFields& f)
         .data;
 }
 
-std::vector<std::uint8_t> PageTablePayload(const std::vector<std::uint32_t>& used)
+std::vector<std::uint8_t> H8QPageTablePayload(const std::vector<std::uint32_t>& used)
 {
     Bytes b;
     b.Int(400);
@@ -55,7 +55,7 @@ std::vector<std::uint8_t> PageTablePayload(const std::vector<std::uint32_t>& use
     return b.data;
 }
 
-std::vector<std::uint8_t> UsersPayload(const std::vector<std::pair<std::string, std::int32_t>>& users)
+std::vector<std::uint8_t> H8QUsersPayload(const std::vector<std::pair<std::string, std::int32_t>>& users)
 {
     Bytes b;
     b.Int(364).Int(std::int32_t(users.size()));
@@ -66,7 +66,7 @@ std::vector<std::uint8_t> UsersPayload(const std::vector<std::pair<std::string, 
     return b.data;
 }
 
-struct SettingCase {
+struct H8QSettingCase {
     const char* name;
     std::int32_t id;
     std::int32_t value;
@@ -77,40 +77,43 @@ struct SettingCase {
     std::vector<std::uint8_t> payload; // its bytes
 };
 
-const std::string kName50(50, 'N');
-const std::string kName51(51, 'M');
+const std::string kH8QName50(50, 'N');
+const std::string kH8QName51(51, 'M');
 
-std::int64_t NameLength(const CH8QDevice& d)
+std::int64_t H8QNameLength(const CH8QDevice& d)
 {
     return std::int64_t(d.GetName().size());
 }
 
-const SettingCase kSettingCases[] = {
-    {"a name of 50 characters stays whole", H8Q_PARAM_NAME, 0, kName50.c_str(), NameLength, 50, 113,
+const H8QSettingCase kH8QSettingCases[] = {
+    {"a name of 50 characters stays whole", H8Q_PARAM_NAME, 0, kH8QName50.c_str(), H8QNameLength, 50, 113,
      Bytes().Int(50).Field(std::string(49, 'N'), 50).data},
-    {"a name of 51 characters is cut to 49", H8Q_PARAM_NAME, 0, kName51.c_str(), NameLength, 49, 113,
+    {"a name of 51 characters is cut to 49", H8Q_PARAM_NAME, 0, kH8QName51.c_str(), H8QNameLength, 49, 113,
      Bytes().Int(50).Field(std::string(49, 'M'), 50).data},
     {"screensaver time-out 200 becomes 120", H8Q_PARAM_SCREENSAVER_TIMEOUT, 200, nullptr,
      [](const CH8QDevice& d) { return d.GetSettings().screensaverTimeout; }, 120, 138,
-     DisplayPayload({.screensaver = 120})},
+     H8QDisplayPayload({.screensaver = 120})},
     {"a negative screensaver time-out, taken unsigned, becomes 120", H8Q_PARAM_SCREENSAVER_TIMEOUT, -1, nullptr,
      [](const CH8QDevice& d) { return d.GetSettings().screensaverTimeout; }, 120, 138,
-     DisplayPayload({.screensaver = 120})},
+     H8QDisplayPayload({.screensaver = 120})},
     {"display-off time-out 0 becomes 1", H8Q_PARAM_DISPLAY_OFF_TIMEOUT, 0, nullptr,
-     [](const CH8QDevice& d) { return d.GetSettings().displayOffTimeout; }, 1, 138, DisplayPayload({.displayOff = 1})},
+     [](const CH8QDevice& d) { return d.GetSettings().displayOffTimeout; }, 1, 138,
+     H8QDisplayPayload({.displayOff = 1})},
     {"display-off time-out 121 becomes 120", H8Q_PARAM_DISPLAY_OFF_TIMEOUT, 121, nullptr,
      [](const CH8QDevice& d) { return d.GetSettings().displayOffTimeout; }, 120, 138,
-     DisplayPayload({.displayOff = 120})},
+     H8QDisplayPayload({.displayOff = 120})},
     {"bezel-off time-out 200 becomes 120", H8Q_PARAM_BEZEL_OFF_TIMEOUT, 200, nullptr,
-     [](const CH8QDevice& d) { return d.GetSettings().bezelOffTimeout; }, 120, 138, DisplayPayload({.bezelOff = 120})},
+     [](const CH8QDevice& d) { return d.GetSettings().bezelOffTimeout; }, 120, 138,
+     H8QDisplayPayload({.bezelOff = 120})},
     {"the time zone takes the low byte", H8Q_PARAM_TIME_ZONE, 0x104, nullptr,
-     [](const CH8QDevice& d) { return d.GetSettings().timeZone; }, 4, 138, DisplayPayload({.zone = 4})},
+     [](const CH8QDevice& d) { return d.GetSettings().timeZone; }, 4, 138, H8QDisplayPayload({.zone = 4})},
     {"orientation 2", H8Q_PARAM_ORIENTATION_2, 1, nullptr,
-     [](const CH8QDevice& d) { return d.GetSettings().screenOrientation; }, 2, 138, DisplayPayload({.orientation = 2})},
+     [](const CH8QDevice& d) { return d.GetSettings().screenOrientation; }, 2, 138,
+     H8QDisplayPayload({.orientation = 2})},
     {"daylight saving on", H8Q_PARAM_DAYLIGHT_SAVING, 1, nullptr,
-     [](const CH8QDevice& d) { return d.GetSettings().dstEnabled; }, 1, 138, DisplayPayload({.dst = 1})},
+     [](const CH8QDevice& d) { return d.GetSettings().dstEnabled; }, 1, 138, H8QDisplayPayload({.dst = 1})},
     {"the bezel toggle", H8Q_PARAM_BEZEL_FOLLOWS_PANE, 1, nullptr,
-     [](const CH8QDevice& d) { return d.GetSettings().bezelFollowsPane; }, 1, 138, DisplayPayload({.follows = 1})},
+     [](const CH8QDevice& d) { return d.GetSettings().bezelFollowsPane; }, 1, 138, H8QDisplayPayload({.follows = 1})},
     {"RTC frequency -1 becomes the top of the range, nothing sent",
      H8Q_PARAM_RTC_FREQUENCY,
      -1,
@@ -133,11 +136,11 @@ const SettingCase kSettingCases[] = {
      Bytes().Int(0).data},
 };
 
-class H8QSettingCommandTest : public H8QCommandTest, public testing::WithParamInterface<SettingCase> {};
+class H8QSettingCommandTest : public H8QCommandTest, public testing::WithParamInterface<H8QSettingCase> {};
 
 TEST_P(H8QSettingCommandTest, ChangesTheModelAndQueuesItsFrame)
 {
-    const SettingCase& c = GetParam();
+    const H8QSettingCase& c = GetParam();
     if (c.text)
         Text(c.id, c.text);
     else
@@ -154,8 +157,8 @@ TEST_P(H8QSettingCommandTest, ChangesTheModelAndQueuesItsFrame)
     EXPECT_EQ(frames[0].payload, c.payload);
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, H8QSettingCommandTest, testing::ValuesIn(kSettingCases),
-                         [](const testing::TestParamInfo<SettingCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Writes, H8QSettingCommandTest, testing::ValuesIn(kH8QSettingCases),
+                         [](const testing::TestParamInfo<H8QSettingCase>& info) {
                              std::string name;
                              for (const char* p = info.param.name; *p; ++p)
                                  if (std::isalnum(static_cast<unsigned char>(*p)))
@@ -170,7 +173,7 @@ TEST_F(H8QCommandTest, DeletingPagesKeepsTheTablePackedAndTheSelectionInside)
     EXPECT_EQ(device->GetSelectedPage(), 0);
     EXPECT_EQ(device->GetItemCount(), 0);
     EXPECT_EQ(device->GetItem(0), nullptr) << "the deleted pane is gone";
-    EXPECT_EQ(OnlyPayload(163), PageTablePayload({}));
+    EXPECT_EQ(OnlyPayload(163), H8QPageTablePayload({}));
 
     AddPanes(5);
     const std::vector<std::uint32_t> before = {PageWord(1, 0), PageWord(2, 1), PageWord(1, 2), PageWord(2, 3),
@@ -180,13 +183,13 @@ TEST_F(H8QCommandTest, DeletingPagesKeepsTheTablePackedAndTheSelectionInside)
     Command(H8Q_PARAM_SELECTED_PAGE, 4);
     Command(H8Q_PARAM_DELETE_PAGE);
     EXPECT_EQ(device->GetSelectedPage(), 3);
-    EXPECT_EQ(OnlyPayload(163), PageTablePayload({before[0], before[1], before[2], before[3]}));
+    EXPECT_EQ(OnlyPayload(163), H8QPageTablePayload({before[0], before[1], before[2], before[3]}));
 
     // A middle page: the later pages move up, their panes stay in their slots.
     Command(H8Q_PARAM_SELECTED_PAGE, 1);
     Command(H8Q_PARAM_DELETE_PAGE);
     EXPECT_EQ(device->GetSelectedPage(), 1);
-    EXPECT_EQ(OnlyPayload(163), PageTablePayload({before[0], before[2], before[3]}));
+    EXPECT_EQ(OnlyPayload(163), H8QPageTablePayload({before[0], before[2], before[3]}));
     EXPECT_EQ(device->GetItem(1), nullptr);
     EXPECT_NE(device->GetItem(3), nullptr);
 }
@@ -198,7 +201,7 @@ TEST_F(H8QCommandTest, MovingAPageSwapsItWithAUsedOneOnly)
     TakeQueue();
     Command(H8Q_PARAM_MOVE_PAGE, 2);
     EXPECT_EQ(device->GetSelectedPage(), 2);
-    EXPECT_EQ(OnlyPayload(163), PageTablePayload({PageWord(1, 2), PageWord(2, 1), PageWord(1, 0)}));
+    EXPECT_EQ(OnlyPayload(163), H8QPageTablePayload({PageWord(1, 2), PageWord(2, 1), PageWord(1, 0)}));
     // An unused page, or none at all, is no place to move to.
     for (std::int32_t to : {3, 99, 100, -1}) {
         device->SetValue(CParamValue(Param(H8Q_PARAM_MOVE_PAGE), to, PVT_INTEGER), true, false);
@@ -224,8 +227,8 @@ TEST_F(H8QCommandTest, DeletingAUserTakesItsAccessBitAndMovesTheLaterOnesDown)
     EXPECT_EQ(device->GetItemSlotWord(0), PageWord(1, 0, 0b10));
     const auto frames = TakeQueue();
     ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[0].payload, UsersPayload({{"Ben", 1000}, {"Cleo", 1000}}));
-    EXPECT_EQ(frames[1].payload, PageTablePayload({PageWord(1, 0, 0b10)}));
+    EXPECT_EQ(frames[0].payload, H8QUsersPayload({{"Ben", 1000}, {"Cleo", 1000}}));
+    EXPECT_EQ(frames[1].payload, H8QPageTablePayload({PageWord(1, 0, 0b10)}));
     EXPECT_EQ(device->GetSelectedUser(), 0);
 }
 
@@ -462,7 +465,7 @@ TEST_F(H8QCommandTest, TheBezelColourComesFromTheColourDialog)
         Command(H8Q_PARAM_BEZEL_COLOUR, 0);
     }
     EXPECT_EQ(device->GetSettings().bezelColour, 0xFF4488CCu);
-    EXPECT_EQ(OnlyPayload(138), DisplayPayload({.bezel = 0xFF4488CC}));
+    EXPECT_EQ(OnlyPayload(138), H8QDisplayPayload({.bezel = 0xFF4488CC}));
     {
         ScopedModalScript modals;
         modals->ExpectColour(std::nullopt);

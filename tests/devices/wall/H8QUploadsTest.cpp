@@ -16,16 +16,16 @@ using namespace h8q_test;
 
 namespace {
 
-const char* const kScreensaverRefusal =
+const char* const kH8QScreensaverRefusal =
     "Bitmap file must be a PNG file no bigger than 320x320 pixels, 8/24/32 bit colour depth, no interlacing, no "
     "grayscale or alpha colour type";
-const char* const kLogoRefusal =
+const char* const kH8QLogoRefusal =
     "Bitmap file must be a PNG file no bigger than 180x60 pixels, 8/24/32 bit colour depth, no interlacing, no "
     "grayscale or alpha colour type";
-const char* const kCannotOpen = "Error opening bitmap file. Aborting.";
+const char* const kH8QCannotOpen = "Error opening bitmap file. Aborting.";
 
 // The progress the device posts to its progress window.
-class ProgressRecorder : public CWindow {
+class H8QProgressRecorder : public CWindow {
 public:
     std::vector<int> Take()
     {
@@ -48,13 +48,13 @@ private:
     std::vector<int> m_percents;
 };
 
-std::vector<std::uint8_t> Answer(std::int32_t status)
+std::vector<std::uint8_t> H8QAnswer(std::int32_t status)
 {
     return Bytes().Int(status).data;
 }
 
 // The block message as the layout gives it: number, count, bytes used, then 1024 bytes of the file.
-std::vector<std::uint8_t> BlockPayload(const std::vector<std::uint8_t>& file, std::int32_t n)
+std::vector<std::uint8_t> H8QBlockPayload(const std::vector<std::uint8_t>& file, std::int32_t n)
 {
     const std::int32_t count = std::int32_t((file.size() + 1023) / 1024);
     const std::size_t at = std::size_t(n) * 1024;
@@ -111,18 +111,18 @@ TEST_F(H8QUploadsTest, PicturesPassOnlyWithinTheirLimits)
     };
     const Case cases[] = {
         {"320 x 320, 8 bits, RGBA, as screensaver", {320, 320, 8, 6, 0, 0}, false, nullptr},
-        {"321 x 320", {321, 320, 8, 6, 0, 0}, false, kScreensaverRefusal},
-        {"320 x 321", {320, 321, 8, 0, 0, 0}, false, kScreensaverRefusal},
-        {"320 x 320 as logo", {320, 320, 8, 6, 0, 0}, true, kLogoRefusal},
+        {"321 x 320", {321, 320, 8, 6, 0, 0}, false, kH8QScreensaverRefusal},
+        {"320 x 321", {320, 321, 8, 0, 0, 0}, false, kH8QScreensaverRefusal},
+        {"320 x 320 as logo", {320, 320, 8, 6, 0, 0}, true, kH8QLogoRefusal},
         {"180 x 60 as logo", {180, 60, 8, 2, 0, 0}, true, nullptr},
-        {"181 x 60 as logo", {181, 60, 8, 2, 0, 0}, true, kLogoRefusal},
-        {"180 x 61 as logo", {180, 61, 8, 2, 0, 0}, true, kLogoRefusal},
+        {"181 x 60 as logo", {181, 60, 8, 2, 0, 0}, true, kH8QLogoRefusal},
+        {"180 x 61 as logo", {180, 61, 8, 2, 0, 0}, true, kH8QLogoRefusal},
         {"greyscale", {16, 16, 8, 0, 0, 0}, false, nullptr},
         {"palette", {16, 16, 8, 3, 0, 0}, false, nullptr},
-        {"greyscale with alpha", {16, 16, 8, 4, 0, 0}, false, kScreensaverRefusal},
-        {"16 bits", {16, 16, 16, 2, 0, 0}, false, kScreensaverRefusal},
-        {"Adam7 interlaced", {1, 1, 8, 6, 1, 0}, false, kScreensaverRefusal},
-        {"data after the end chunk", {16, 16, 8, 6, 0, 1}, false, kScreensaverRefusal},
+        {"greyscale with alpha", {16, 16, 8, 4, 0, 0}, false, kH8QScreensaverRefusal},
+        {"16 bits", {16, 16, 16, 2, 0, 0}, false, kH8QScreensaverRefusal},
+        {"Adam7 interlaced", {1, 1, 8, 6, 1, 0}, false, kH8QScreensaverRefusal},
+        {"data after the end chunk", {16, 16, 8, 6, 0, 1}, false, kH8QScreensaverRefusal},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +141,7 @@ TEST_F(H8QUploadsTest, PicturesPassOnlyWithinTheirLimits)
         EXPECT_TRUE(progressShown);
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_EQ(frames[0].command, c.logo ? 175 : 137);
-        EXPECT_EQ(frames[0].payload, BlockPayload(png, 0));
+        EXPECT_EQ(frames[0].payload, H8QBlockPayload(png, 0));
         EXPECT_EQ(device->GetPictureTransfer().count, std::int32_t((png.size() + 1023) / 1024));
     }
 }
@@ -153,7 +153,7 @@ TEST_F(H8QUploadsTest, APictureThatCannotBeReadWarnsAndSendsNothing)
     for (const std::filesystem::path& path : {Write("cut.png", cut), m_folder.Path() / "missing.png",
                                               Write("text.png", std::vector<std::uint8_t>(400, 'x'))}) {
         SCOPED_TRACE(path.filename().string());
-        EXPECT_EQ(Upload(H8Q_PARAM_SET_SCREENSAVER, path, 1), std::vector<std::string>{kCannotOpen});
+        EXPECT_EQ(Upload(H8Q_PARAM_SET_SCREENSAVER, path, 1), std::vector<std::string>{kH8QCannotOpen});
         EXPECT_TRUE(TakeQueue().empty());
     }
     // Offline nothing is asked at all.
@@ -201,7 +201,7 @@ TEST_F(H8QUploadsTest, FlashDataPassesWithItsHeaderLayoutAndChecksum)
         EXPECT_TRUE(progressShown);
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_EQ(frames[0].command, 169);
-        EXPECT_EQ(frames[0].payload, BlockPayload(file, 0));
+        EXPECT_EQ(frames[0].payload, H8QBlockPayload(file, 0));
     }
     const auto missing = m_folder.Path() / "missing.bin";
     EXPECT_EQ(
@@ -221,7 +221,7 @@ TEST_F(H8QUploadsTest, EachAnswerSendsTheNextBlockAndPostsTheProgress)
         {"2048 bytes in two blocks", 2048, {1024, 1024}, {50, 100}},
         {"2049 bytes in three blocks", 2049, {1024, 1024, 1}, {33, 66, 100}},
     };
-    ProgressRecorder progress;
+    H8QProgressRecorder progress;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> file = MakeEveFile({.size = c.size});
@@ -229,19 +229,19 @@ TEST_F(H8QUploadsTest, EachAnswerSendsTheNextBlockAndPostsTheProgress)
         device->SetProgressWindow(&progress);
         std::vector<QueuedDeviceFrame> sent = TakeQueue();
         for (std::size_t answer = 0; answer < c.byteCounts.size(); ++answer) {
-            device->OnDeviceMessage(169, 4, Answer(0).data());
+            device->OnDeviceMessage(169, 4, H8QAnswer(0).data());
             for (QueuedDeviceFrame& f : TakeQueue())
                 sent.push_back(std::move(f));
         }
         ASSERT_EQ(sent.size(), c.byteCounts.size());
         for (std::size_t n = 0; n < sent.size(); ++n) {
-            EXPECT_EQ(sent[n].payload, BlockPayload(file, std::int32_t(n)));
+            EXPECT_EQ(sent[n].payload, H8QBlockPayload(file, std::int32_t(n)));
             EXPECT_EQ(WordAt(sent[n].payload, 8), c.byteCounts[n]);
         }
         EXPECT_EQ(progress.Take(), c.progress);
         EXPECT_FALSE(device->GetEVETransfer().IsRunning());
         // An answer after the end starts nothing.
-        device->OnDeviceMessage(169, 4, Answer(0).data());
+        device->OnDeviceMessage(169, 4, H8QAnswer(0).data());
         EXPECT_TRUE(TakeQueue().empty());
         EXPECT_TRUE(progress.Take().empty());
     }
@@ -252,11 +252,22 @@ TEST_F(H8QUploadsTest, EachAnswerSendsTheNextBlockAndPostsTheProgress)
     TakeQueue();
     ScopedModalScript modals;
     modals->ExpectMessageBox(IDOK);
-    device->OnDeviceMessage(169, 4, Answer(-1).data());
+    device->OnDeviceMessage(169, 4, H8QAnswer(-1).data());
     ASSERT_EQ(modals->Asked().size(), 1u);
     EXPECT_EQ(modals->Asked()[0].text, "Error loading EVE flash file. Aborting.");
     EXPECT_EQ(progress.Take(), std::vector<int>{100});
     EXPECT_TRUE(TakeQueue().empty());
+
+    // A file cut short while it is being sent ends the transfer at 100 instead of waiting for ever.
+    const auto cut = Write("cut.bin", MakeEveFile({.size = 3000}));
+    Upload(H8Q_PARAM_SET_EVE_FLASH, cut, 0);
+    device->SetProgressWindow(&progress);
+    TakeQueue();
+    std::filesystem::resize_file(cut, 1000);
+    device->OnDeviceMessage(169, 4, H8QAnswer(0).data());
+    EXPECT_TRUE(TakeQueue().empty());
+    EXPECT_EQ(progress.Take(), std::vector<int>{100});
+    EXPECT_FALSE(device->GetEVETransfer().IsRunning());
     device->SetProgressWindow(nullptr);
 }
 
