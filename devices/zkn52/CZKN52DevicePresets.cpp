@@ -24,7 +24,10 @@ constexpr int kRecallFlagCount = 5;
 
 std::unique_ptr<CDeviceMessage> SlotCommand(std::int32_t command, const std::uint8_t* payload, std::size_t size)
 {
-    return std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, command, std::int32_t(size), payload);
+    auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, command, std::int32_t(size), payload);
+    // Two of these for different slots are the same size: merged, the first slot's change would never be sent.
+    message->SetKeepUnmerged(true);
+    return message;
 }
 
 template <std::size_t N>

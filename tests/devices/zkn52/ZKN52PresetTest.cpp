@@ -177,6 +177,12 @@ TEST_F(ZKN52PresetTest, RenameStoresAtMost63BytesAndSendsTheSlotItRenamed)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].payload.data() + 8)), std::string(63, 'n'));
     EXPECT_EQ(device->GetPresetName(2), "Preset 3");
 
+    // A second rename waiting beside the first does not take its place.
+    Set(CParamValue(Device(15, 4), std::string("Four")));
+    ASSERT_EQ(Queue(*device).size(), 2u);
+    EXPECT_EQ(Queue(*device)[0].Word(0), 9);
+    EXPECT_EQ(Queue(*device)[1].Word(0), 4);
+
     ClearQueue(*device);
     Set(CParamValue(Device(15, 30), std::string("Beyond")));
     EXPECT_TRUE(device->GetQueue().empty()) << "only slots 0-29 are named";
