@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <span>
 
 using namespace block_bytes;
 
@@ -329,8 +330,8 @@ bool CR7CDevice::RunPanelCommand(const CParamValue& value)
         refresh();
         return true;
     case kSelectEQBandOf:
-        if (word4 == m_view.selectedChannel)
-            SelectEQBand(value.GetInt());
+        // The band controls are one set: the band is selected whichever channel's graph picked it.
+        SelectEQBand(value.GetInt());
         RepaintPanel();
         return true;
     case kSelectDEQBand:
@@ -532,9 +533,12 @@ void CR7CDevice::RunSourceCommand(const CParamValue& value, bool sendToDevice)
         QueueLocked(std::move(frame));
     };
     if (id >= 55 && id <= 60) {
-        auto* entry = const_cast<CSourceSelectObj*>(SourceSetEntry(id, word4));
-        if (!entry)
+        const std::span<CSourceSelectObj> set = id <= 56   ? std::span<CSourceSelectObj>(m_sourceSets.setA)
+                                                : id <= 58 ? std::span<CSourceSelectObj>(m_sourceSets.setB)
+                                                           : std::span<CSourceSelectObj>(m_sourceSets.setC);
+        if (word4 < 0 || std::size_t(word4) >= set.size())
             return;
+        CSourceSelectObj* entry = &set[std::size_t(word4)];
         if (id == 55 || id == 57 || id == 59) {
             entry->enable = std::uint8_t(value.GetInt());
             // Only the Dante kind has sources past the eighth.

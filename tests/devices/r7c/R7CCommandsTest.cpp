@@ -486,6 +486,17 @@ TEST_F(R7CCommandsTest, LockingIsRefusedForPinZeroAMismatchAndALinkedDevice)
         ASSERT_FALSE(modals->Asked().empty());
         EXPECT_EQ(modals->Asked().back().text, c.warning);
     }
+    {
+        // A PIN of 0 never leaves the dialog: it is refused there, and a cancel locks nothing.
+        ScopedModalScript modals;
+        modals->ExpectDialog({CDialogAction::SetText(CControlPanelPINDlg::IDC_PIN, "0000"), CDialogAction::Click(IDOK)},
+                             IDCANCEL);
+        modals->ExpectMessageBox(IDOK);
+        Press(32);
+        ASSERT_EQ(modals->Asked().size(), 2u);
+        EXPECT_EQ(modals->Asked()[1].text, "You must enter a PIN number");
+    }
+    EXPECT_FALSE(device->IsLocked());
     CLink* link = core.AddLink(std::make_unique<CLink>(CLink::DeviceLink));
     link->AddMember(CParamAddress(kKey, 0, 0, 0, 0, 0));
     {

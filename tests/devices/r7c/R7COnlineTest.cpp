@@ -127,6 +127,36 @@ TEST_F(R7COnlineTest, ChangesReachTheDeviceByteForByte)
                  WireOf(copy.SetValue(CParamValue(At(3, 5, 1), 400, PVT_INTEGER), true, nullptr))};
          },
          [&] { return device->GetCurrentSettings().inputs[3].compressor.ratio == 400; }},
+        {"output mute", CParamValue(At(14, 0, 1), 1, PVT_BOOL),
+         [&] {
+             CGainObj copy = Output(6).gain;
+             return std::vector<WireFrame>{
+                 WireOf(copy.SetValue(CParamValue(At(14, 0, 1), 1, PVT_BOOL), true, nullptr))};
+         },
+         [&] { return (Output(6).gain.flags & 0x1) != 0; }},
+        {"input source gain", CParamValue(At(5, 1, 0, 0, 3), -450),
+         [&] {
+             CGainObj copy = device->GetCurrentSettings().inputs[5].sourceGains[3];
+             return std::vector<WireFrame>{WireOf(copy.SetValue(CParamValue(At(5, 1, 0, 0, 3), -450), true, nullptr))};
+         },
+         [&] { return device->GetCurrentSettings().inputs[5].sourceGains[3].gain == -450; }},
+        {"input source select", CParamValue(At(4, 17, 0, 3), 5, PVT_INDEX),
+         [&] {
+             CSourceSelectObj copy = device->GetCurrentSettings().inputs[4].sourceSelects[3];
+             return std::vector<WireFrame>{
+                 WireOf(copy.SetValue(CParamValue(At(4, 17, 0, 3), 5, PVT_INDEX), true, nullptr))};
+         },
+         [&] { return device->GetCurrentSettings().inputs[4].sourceSelects[3].source == 5; }},
+        {"dynamic EQ band", CParamValue(At(2, 6, 2, 1), 250000, PVT_FREQUENCY),
+         [&] {
+             CDEQObj copy = device->GetCurrentSettings().inputs[2].dynamicBands[1];
+             return std::vector<WireFrame>{
+                 WireOf(copy.SetValue(CParamValue(At(2, 6, 2, 1), 250000, PVT_FREQUENCY), true, nullptr))};
+         },
+         [&] {
+             const CDEQObj& band = device->GetCurrentSettings().inputs[2].dynamicBands[1];
+             return band.GetValue(At(2, 6, 2, 1)).GetInt() == 250000;
+         }},
         {"a band change on the selected band, named by its slot", CParamValue(At(9, 3, 1, 2), 450),
          [&] {
              CFilterDynObj copy = bands[2];

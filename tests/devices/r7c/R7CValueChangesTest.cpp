@@ -235,6 +235,30 @@ TEST_F(R7CValueChangesTest, AnOutputsSourceGainSpreadsOverItsModuleWithOneFrame)
     EXPECT_EQ(TakeQueue().size(), 1u);
 }
 
+TEST_F(R7CValueChangesTest, SourceSelectsDropChannelsPastTheEighthAndSpreadOverAModule)
+{
+    CSourceSelectObj& input = device->GetCurrentSettings().inputs[3].sourceSelects[2];
+    input.enable = 3;
+    input.source = 9;
+    Set(CParamValue(Address(3, 17, 1, 2), 2, PVT_INDEX));
+    EXPECT_EQ(input.enable, 2);
+    EXPECT_EQ(input.source, 0);
+    auto frames = TakeQueue();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(ValueWord(frames[0].payload, 4), 0) << "the frame carries the source it was left with";
+
+    CLibraryModule& module = device->GetModuleSlot(1);
+    module.channelCount = 2;
+    module.channelBytes = {1, 2, 0xFF, 0xFF, 0xFF, 0xFF};
+    Set(CParamValue(Address(9, 17, 0, 5), 4, PVT_INDEX));
+    EXPECT_EQ(Output(1).sourceSelects[5].source, 4);
+    EXPECT_EQ(Output(2).sourceSelects[5].source, 4);
+    EXPECT_EQ(Output(3).sourceSelects[5].source, 0);
+    frames = TakeQueue();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].index, 10);
+}
+
 TEST_F(R7CValueChangesTest, BypassAllTwiceRestoresExactlyTheBandsItBypassed)
 {
     UseBands(9, 4);
