@@ -29,13 +29,14 @@ CW3LDevice::CW3LDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, 
     // A wall controller reads no presets in bulk: every message waits its turn.
     SetQueueRule(QueueRule::Appended);
     m_directorySlot.fill(-1);
-    CreatePanel();
 }
 
 CW3LDevice::~CW3LDevice() = default;
 
 void CW3LDevice::CreatePanel()
 {
+    // Made when first asked for, as the other families' panels are: a system of many devices builds no panel
+    // that is never shown.
     if (m_view || !CPlatformApp::IsUiThread())
         return;
     m_view = CFamilyViewRegistry::Instance().MakePanel(*this, m_host);

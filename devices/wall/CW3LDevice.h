@@ -162,7 +162,7 @@ private:
     // The user's 128 x 128 picture file, sent chunk by chunk; refused offline or at another size.
     void ChoosePicture();
     void OpenIpSettings(bool open);
-    // Makes the panel on the user-interface thread; a device made elsewhere gets it when that thread first asks.
+    // Makes the panel on the user-interface thread when it is first asked for.
     void CreatePanel();
     IW3LPanel* WallPanel() const;
     void ApplyIpSettings();

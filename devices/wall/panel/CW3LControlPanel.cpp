@@ -319,9 +319,9 @@ void CW3LControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags,
                                int32_t wheel)
 {
     CBaseControlPanel::OnMouse(type, point, flags, dirty, wheel);
-    // A press may have changed a list's selection: the device's commands act on what is selected now.
-    if (type == MOUSE_LBUTTONDOWN || type == MOUSE_LBUTTONUP)
-        PushEditorRows();
+    // A press or a drag over the rows may have changed a list's selection: the device's commands (the next step
+    // of a gain row's drag among them) act on what is selected now.
+    PushEditorRows();
     if (type != MOUSE_RBUTTONDOWN || m_host == nullptr)
         return;
     CMenu menu;

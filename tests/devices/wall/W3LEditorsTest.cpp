@@ -255,3 +255,28 @@ TEST_F(W3LPanelTest, ADeviceWithoutMacLeavesEveryW3LPageWhenItLeavesTheSystem)
     core.RemoveDevice(kMatched, false);
     EXPECT_EQ(dynamic_cast<CW3LGainChangeItemData*>(device->GetPage(0))->gains, std::vector<CItemTarget>{byMac});
 }
+
+TEST_F(W3LPanelTest, DraggingAGainRowMovesItOneRowAtATime)
+{
+    MakePages({kGainKind});
+    auto* page = dynamic_cast<CW3LGainChangeItemData*>(device->GetPage(0));
+    page->gains = {Target(0x20, 301, 0, 0, 0, 0), Target(0x20, 301, 0, 1, 0, 0), Target(0x20, 301, 0, 2, 0, 0)};
+    device->SetSelectedPage(0);
+    Show();
+    const auto* list = Panel().GainsChanged();
+    auto mouse = [&](std::int32_t type, std::int32_t row) {
+        const CIntRect r = list->GetRowRect(row);
+        CIntPoint p(r.left + 4, r.top + r.Height() / 2);
+        std::vector<CIntRect> dirty;
+        Panel().OnMouse(type, &p, 0, &dirty, 0);
+    };
+    mouse(MOUSE_LBUTTONDOWN, 0);
+    mouse(MOUSE_MOVE, 1);
+    mouse(MOUSE_MOVE, 2);
+    mouse(MOUSE_LBUTTONUP, 2);
+    std::vector<std::int32_t> channels;
+    for (const CItemTarget& t : page->gains)
+        channels.push_back(t.channel);
+    EXPECT_EQ(channels, (std::vector<std::int32_t>{1, 2, 0}));
+    EXPECT_EQ(list->GetSelectedRow(), 2);
+}

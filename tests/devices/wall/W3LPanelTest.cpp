@@ -15,12 +15,15 @@
 #include "devices/wall/panel/CW3LPageListControl.h"
 #include "panels/CSourceSelectListControl.h"
 #include "platform/CDC.h"
+#include "tests/comm/DspDeviceFixture.h"
 #include "tests/devices/wall/W3LPanelFixture.h"
+#include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -366,4 +369,29 @@ TEST_F(W3LPanelTest, GlobalMuteDrawsARedFrameInsideTheView)
     CCoreTestAccess::SetGlobalMute(core, false);
     Panel().RedrawVisible();
     EXPECT_NE(Panel().GetMemoryDC()->GetPixel(3, 300), RGB(255, 0, 0));
+}
+
+TEST_F(W3LPanelTest, NewerFirmwareOnlineShowsItsNoticeAndTheUpgradeButton)
+{
+    CScratchFolder folder;
+    {
+        const auto bytes = FirmwareBytes(64, 20000000);
+        std::ofstream(folder / "W3L1_v2.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    core.ScanFirmwareFolder(folder.Path());
+    device->GetSettings().SetFirmwareVersion(10000000);
+    device->SetConnected(false);
+    Show();
+    EXPECT_FALSE(Panel().UpgradeButton()->IsVisible());
+    EXPECT_FALSE(PlanHas(PlanTexts(Panel().PlanPaint(CIntRect(0, 0, 840, 700))), "Firmware Update Available"));
+
+    // Going online shows the button only at the next layout; the notice at the next painting.
+    device->SetConnected(true);
+    const auto texts = PlanTexts(Panel().PlanPaint(CIntRect(0, 0, 840, 700)));
+    EXPECT_TRUE(PlanHas(texts, "Firmware Update Available"));
+    EXPECT_FALSE(PlanHas(texts, "1 or more devices under control of this H8P are unavailable"));
+    EXPECT_FALSE(Panel().UpgradeButton()->IsVisible());
+    Show();
+    EXPECT_TRUE(Panel().UpgradeButton()->IsVisible());
 }
