@@ -241,7 +241,10 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
         }
         return;
     }
-    CReceivedFrameInbox::Instance().Post(m_anchor, shared_from_this(), std::move(frame), now);
+    // The device's level reports come many times a second and only move meters: they may wait for the next
+    // paced round.
+    const bool levelReport = frame->GetIndex() == DEVICE_OBJECT_INDEX && frame->GetCommand() == DEVCMD_POLL;
+    CReceivedFrameInbox::Instance().Post(m_anchor, shared_from_this(), std::move(frame), now, levelReport);
 }
 
 bool CDeviceConnection::FinishWrittenNoReply(uint64_t serial)

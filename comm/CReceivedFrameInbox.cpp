@@ -16,9 +16,9 @@ CReceivedFrameInbox& CReceivedFrameInbox::Instance()
 
 void CReceivedFrameInbox::Post(std::shared_ptr<CDeviceConnection::Anchor> anchor,
                                std::shared_ptr<CDeviceConnection> connection, std::unique_ptr<CDeviceMessage> frame,
-                               CDeviceConnection::Clock::time_point arrival)
+                               CDeviceConnection::Clock::time_point arrival, bool mayWait)
 {
-    PostItem({std::move(anchor), std::move(connection), std::move(frame), arrival});
+    PostItem({std::move(anchor), std::move(connection), std::move(frame), arrival}, mayWait);
 }
 
 void CReceivedFrameInbox::PostReconnect(std::shared_ptr<CDeviceConnection::Anchor> anchor,

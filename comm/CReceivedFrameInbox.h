@@ -26,9 +26,12 @@ public:
     static CReceivedFrameInbox& Instance();
 
     // Queues a copy of a received frame for its device; the connection has counted it as waiting on the anchor
-    // (Anchor::AddWaitingFrame), and its delivery takes it off again. Any thread.
+    // (Anchor::AddWaitingFrame), and its delivery takes it off again. A frame that may wait (a level report the
+    // device sends by itself) is delivered with the next paced round instead of waking the user-interface thread
+    // (see CUiInbox). Any thread.
     void Post(std::shared_ptr<CDeviceConnection::Anchor> anchor, std::shared_ptr<CDeviceConnection> connection,
-              std::unique_ptr<CDeviceMessage> frame, CDeviceConnection::Clock::time_point arrival);
+              std::unique_ptr<CDeviceMessage> frame, CDeviceConnection::Clock::time_point arrival,
+              bool mayWait = false);
     // Queues a dropped connection's request to connect its device again, behind the frames it received. Any
     // thread.
     void PostReconnect(std::shared_ptr<CDeviceConnection::Anchor> anchor,

@@ -7,6 +7,12 @@
 // of a timer tick; the rest, and those posted meanwhile, wait for the next round, one event-loop turn later. Items
 // that keep coming faster than they are handled (every discovery answer builds a device, a device floods its
 // connection) thus never hold the event loop: painting, input and timers run between rounds.
+//
+// Items that may wait a moment (a device's own level reports, which it sends many times a second) do not wake
+// the user-interface thread each: once a round has delivered one, a pacing tick takes whatever came since, every
+// kPaceMs, for as long as they keep coming. A hundred devices reporting ten times a second thus cost some sixty
+// rounds a second, not a thousand wake-ups of each thread. Any other item still wakes it at once, and every item
+// keeps its place in the order.
 
 #include "platform/CWindow.h"
 
@@ -18,13 +24,26 @@
 template <class Item>
 class CUiInbox : public CWindow {
 public:
+    // How long an item that may wait waits at most, in milliseconds.
+    static constexpr UINT kPaceMs = 16;
+
     // Queues an item for delivery. Any thread.
-    void PostItem(Item item)
+    void PostItem(Item item, bool mayWait = false)
     {
-        std::lock_guard guard(m_lock);
-        m_items.push_back(std::move(item));
-        if (!m_wakePosted)
-            m_wakePosted = PostMessage(WM_ITEMS_WAITING);
+        {
+            std::lock_guard guard(m_lock);
+            m_items.push_back({std::move(item), mayWait});
+            if (m_wakePosted || (mayWait && m_pacing))
+                return;
+            m_wakePosted = true;
+        }
+        // Posted outside the lock: the toolkit's queue and the wake-up of the event loop take a while, and the
+        // user-interface thread takes this lock for every item it delivers. A round that starts meanwhile takes
+        // this item too; the wake-up then finds nothing, which is harmless.
+        if (!PostMessage(WM_ITEMS_WAITING)) {
+            std::lock_guard guard(m_lock);
+            m_wakePosted = false;
+        }
     }
 
     // Delivers the items waiting now, oldest first; items posted meanwhile are left to the next wake-up. UI
@@ -39,25 +58,29 @@ public:
             // From here on a new item asks for a round of its own.
             m_wakePosted = false;
         }
+        bool deliveredWaiting = false;
         for (; count > 0; --count) {
-            Item item;
+            Entry entry;
             {
                 std::lock_guard guard(m_lock);
                 // A delivery that ran the event loop may have delivered the rest already.
                 if (m_items.empty())
-                    return;
-                item = std::move(m_items.front());
+                    break;
+                entry = std::move(m_items.front());
                 m_items.pop_front();
             }
-            Deliver(item);
+            deliveredWaiting = deliveredWaiting || entry.mayWait;
+            Deliver(entry.item);
             if (count > 1 && std::chrono::steady_clock::now() >= deadline) {
                 // Out of time: the rest goes in the next round, after the event loop has had its turn.
                 std::lock_guard guard(m_lock);
                 if (!m_items.empty() && !m_wakePosted)
                     m_wakePosted = PostMessage(WM_ITEMS_WAITING);
-                return;
+                break;
             }
         }
+        if (deliveredWaiting)
+            StartPacing();
     }
 
     // Items not yet delivered. Any thread.
@@ -65,6 +88,12 @@ public:
     {
         std::lock_guard guard(m_lock);
         return m_items.size();
+    }
+    // Whether the pacing tick runs, so that items that may wait wake nobody. Any thread.
+    bool IsPacing() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_pacing;
     }
 
 protected:
@@ -79,12 +108,44 @@ protected:
         DeliverAll();
         return 0;
     }
+    void OnTimer(UINT id) override
+    {
+        if (id != kPaceTimer)
+            return;
+        DeliverAll();
+        std::lock_guard guard(m_lock);
+        // The tick stops once a whole period brought nothing; an item that comes later wakes the thread again.
+        if (m_pacing && m_items.empty() && !m_deliveredSinceTick) {
+            m_pacing = false;
+            KillTimer(kPaceTimer);
+        }
+        m_deliveredSinceTick = false;
+    }
 
 private:
     static constexpr UINT WM_ITEMS_WAITING = WM_USER + 1;
+    static constexpr UINT kPaceTimer = 1;
     static constexpr std::chrono::milliseconds kRoundBudget{20};
 
+    struct Entry {
+        Item item;
+        bool mayWait = false;
+    };
+
+    void StartPacing()
+    {
+        std::lock_guard guard(m_lock);
+        m_deliveredSinceTick = true;
+        if (m_pacing)
+            return;
+        m_pacing = true;
+        SetTimer(kPaceTimer, kPaceMs);
+    }
+
     mutable std::mutex m_lock;
-    std::deque<Item> m_items;
+    std::deque<Entry> m_items;
     bool m_wakePosted = false;
+    // The pacing tick runs: items that may wait are left to it.
+    bool m_pacing = false;
+    bool m_deliveredSinceTick = false;
 };

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -78,6 +79,7 @@ void DrawFaderScale(CGraphics* graphics, const CIntRect& control, const CIntRect
     const Gdiplus::Pen pen = RoundPen(ToColor(scale.colour), 1.0f);
     const std::vector<std::string> labels = FaderScaleLabels(scale.maximum, scale.minimum, m);
     const int32_t width = control.Width();
+    std::vector<Gdiplus::PointF> minors;
     for (int32_t i = 0; i < m; ++i) {
         const auto y = REAL(std::trunc(float(track.top) + float(i) * pixelStep));
         Line(graphics, pen, REAL(control.left), y, REAL(control.right), y);
@@ -90,11 +92,15 @@ void DrawFaderScale(CGraphics* graphics, const CIntRect& control, const CIntRect
         }
         if (i == m - 1 || scale.minorDivisions < 1)
             continue;
+        minors.clear();
         for (int32_t j = 1; j < scale.minorDivisions; ++j) {
             const auto yMinor = REAL(std::trunc(float(track.top) + float(i) * pixelStep +
                                                 float(j) * pixelStep / float(scale.minorDivisions)));
-            Line(graphics, pen, REAL(control.left + width / 4), yMinor, REAL(control.right - width / 4), yMinor);
+            minors.emplace_back(REAL(control.left + width / 4), yMinor);
+            minors.emplace_back(REAL(control.right - width / 4), yMinor);
         }
+        if (!minors.empty())
+            graphics->Check(graphics->Get()->DrawLineList(&pen, minors.data(), int(minors.size() / 2)));
     }
 }
 
@@ -186,11 +192,12 @@ void DrawKnobScale(CGraphics* graphics, const CIntRect& control, const CKnobSwee
     auto angleOf = [&](float u) {
         return double((u - float(scale.minimum)) / span * sweep.sweep + sweep.start) * std::numbers::pi / 180.0;
     };
+    // A major tick's ticks are drawn together, before its label.
+    std::vector<Gdiplus::PointF> ticks;
     auto tick = [&](float u, int32_t inner, int32_t outer) {
         const double a = angleOf(u);
-        const Gdiplus::PointF from = OnCircle(cx, cy, a, r + REAL(ScaleDpi(inner)));
-        const Gdiplus::PointF to = OnCircle(cx, cy, a, r + REAL(ScaleDpi(outer)));
-        Line(graphics, pen, from.X, from.Y, to.X, to.Y);
+        ticks.push_back(OnCircle(cx, cy, a, r + REAL(ScaleDpi(inner))));
+        ticks.push_back(OnCircle(cx, cy, a, r + REAL(ScaleDpi(outer))));
     };
     const std::vector<CKnobLabel> labels =
         scale.numbers ? KnobScaleLabels(scale.minimum, scale.maximum, majors) : std::vector<CKnobLabel>();
@@ -201,6 +208,8 @@ void DrawKnobScale(CGraphics* graphics, const CIntRect& control, const CKnobSwee
         const float nextMajor = u + majorStep;
         for (float minor = u; minor <= nextMajor && minor <= float(scale.maximum); minor += minorStep)
             tick(minor, 2, 4);
+        graphics->Check(graphics->Get()->DrawLineList(&pen, ticks.data(), int(ticks.size() / 2)));
+        ticks.clear();
         for (const CKnobLabel& label : labels) {
             if (label.tick != i)
                 continue;

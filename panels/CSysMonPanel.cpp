@@ -112,11 +112,16 @@ std::vector<CIntRect> CSysMonPanel::RedrawTileMeters(CDevice* device)
         return {};
     std::vector<CIntRect> moved;
     CDeviceTile::For(*device).UpdateTileMeters(*device, GetMemoryDC(), &*found, moved);
+    if (moved.empty())
+        return moved;
+    // The bars stand in one row of the tile: the box around the moved ones is that row's piece, copied to the
+    // screen as one rectangle. Each rectangle on its own would cost the window more to gather than to copy.
+    CIntRect box = moved.front();
+    for (const CIntRect& painted : moved)
+        box.UnionRect(box, painted);
     if (auto* host = dynamic_cast<CWnd*>(GetHost()); host && host->IsWindow()) {
-        for (const CIntRect& painted : moved) {
-            const RECT r{painted.left, painted.top, painted.right, painted.bottom};
-            host->InvalidateRect(&r, true);
-        }
+        const RECT r{box.left, box.top, box.right, box.bottom};
+        host->InvalidateRect(&r, true);
     }
     return moved;
 }

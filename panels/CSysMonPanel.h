@@ -34,8 +34,8 @@ public:
     // coordinates); a device in no rack changes nothing and gives an empty one.
     CIntRect RedrawDeviceTile(CDevice* device, bool full);
     // A level report: repaints into the back buffer only the meters of the device's tile whose drawing the report
-    // changed and invalidates each one's rectangle in the host window. Returns those rectangles (window
-    // coordinates); none when nothing moved or the device is in no rack.
+    // changed and invalidates the box around them (they stand in one row) in the host window. Returns their
+    // rectangles (window coordinates); none when nothing moved or the device is in no rack.
     std::vector<CIntRect> RedrawTileMeters(CDevice* device);
 
     // CBaseControlPanel

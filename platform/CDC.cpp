@@ -147,6 +147,15 @@ void CDC::FillSolidRect(int x, int y, int width, int height, COLORREF color)
     painter->fillRect(QRect(x, y, width, height), PlatformQt::ToQColor(color));
 }
 
+namespace {
+
+void BlitImage(QPainter& painter, const QRect& target, const QImage& image, const QPoint& sourceTopLeft)
+{
+    painter.drawImage(target, image, QRect(sourceTopLeft, target.size()));
+}
+
+} // namespace
+
 bool CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource, DWORD /*rop*/)
 {
     if (!source || width <= 0 || height <= 0)
@@ -154,23 +163,32 @@ bool CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, 
     PlatformQt::Surface* from = source->m_impl->surface;
     if (!from || from->image.isNull())
         return false;
+    from->Flush();
+    QImage part;
+    QPoint sourceTopLeft(xSource, ySource);
     if (from == m_impl->surface) {
         // Copying within one bitmap: take the source pixels first.
-        from->Flush();
-        QImage part = from->image.copy(xSource, ySource, width, height);
-        QPainter* painter = m_impl->Painter();
-        if (!painter)
-            return false;
-        painter->setCompositionMode(QPainter::CompositionMode_Source);
-        painter->drawImage(QPoint(x, y), part);
-        return true;
+        part = from->image.copy(xSource, ySource, width, height);
+        sourceTopLeft = QPoint(0, 0);
     }
-    from->Flush();
+    const QImage& image = part.isNull() ? from->image : part;
     QPainter* painter = m_impl->Painter();
     if (!painter)
         return false;
     painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->drawImage(QRect(x, y, width, height), from->image, QRect(xSource, ySource, width, height));
+    const QRect target(x, y, width, height);
+    if (!m_impl->hasClip || m_impl->clip.rectCount() == 1) {
+        BlitImage(*painter, target, image, sourceTopLeft);
+        return true;
+    }
+    // What the clip lets through, one rectangle at a time: under a clip of one rectangle a copy between equal pixel
+    // formats is a plain copy of rows, where a clip of several makes the engine blend it span by span.
+    const QRegion visible = m_impl->clip & target;
+    for (const QRect& piece : visible) {
+        painter->setClipRect(piece);
+        BlitImage(*painter, piece, image, sourceTopLeft + (piece.topLeft() - target.topLeft()));
+    }
+    painter->setClipRegion(m_impl->clip);
     return true;
 }
 

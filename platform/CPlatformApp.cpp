@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,6 +19,21 @@
 
 namespace {
 std::thread::id g_uiThread;
+}
+
+// Qt's raster engine hands every blend of 96 spans or more (a tall fill, a gradient, an anti-aliased path, a copy
+// between pixel formats) to the global thread pool in pieces and waits for them. For the many small fills of a
+// drawn panel the hand-off costs far more than the fill: waking the pool and waiting for it took half of a panel's
+// full repaint and most of the CPU that a hundred devices' meters cost. Without a pool the engine blends on the
+// calling thread, with the same pixels. So the user-interface thread, where all drawing happens, gets none; any
+// other thread gets a pool of its own (nothing of ours uses one). This definition takes the place of the toolkit's,
+// which its libraries reach through the dynamic linker.
+QThreadPool* QThreadPool::globalInstance()
+{
+    if (CPlatformApp::IsUiThread())
+        return nullptr;
+    static QThreadPool* pool = new QThreadPool();
+    return pool;
 }
 
 namespace {

@@ -422,6 +422,15 @@ Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2)
     });
 }
 
+Status Graphics::DrawLineList(const Pen* pen, const PointF* ends, int lineCount)
+{
+    return m_impl->Paint(pen && ends && lineCount > 0, Kind::Vector, [&](QPainter* painter) {
+        painter->setPen(PlatformQt::ToQPen(*pen));
+        for (int i = 0; i < lineCount; ++i)
+            painter->drawLine(QPointF(ends[2 * i].X, ends[2 * i].Y), QPointF(ends[2 * i + 1].X, ends[2 * i + 1].Y));
+    });
+}
+
 Status Graphics::DrawLines(const Pen* pen, const PointF* points, int count)
 {
     return m_impl->Paint(pen && points && count >= 2, Kind::Vector, [&](QPainter* painter) {

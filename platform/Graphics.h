@@ -72,6 +72,9 @@ public:
     }
     Status DrawLines(const Pen* pen, const PointF* points, int count);
     Status DrawLines(const Pen* pen, const Point* points, int count);
+    // Separate lines, line i from ends[2 i] to ends[2 i + 1], drawn one after the other with the same pixels as
+    // that many DrawLine calls; the painter is set up once for all (for the many ticks of a scale).
+    Status DrawLineList(const Pen* pen, const PointF* ends, int lineCount);
     Status DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL height);
     Status DrawRectangle(const Pen* pen, const RectF& r) { return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height); }
     Status FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height);

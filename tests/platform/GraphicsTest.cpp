@@ -141,6 +141,35 @@ TEST_F(BackBuffer, RoundCapsReachBeyondTheLineEnds)
     }
 }
 
+TEST_F(BackBuffer, AListOfLinesDrawsThePixelsOfItsLinesDrawnOneByOne)
+{
+    // Anti-aliased, translucent and crossing, so that the order and each line's own blending show.
+    const PointF ends[] = {{10.3f, 12.0f}, {88.0f, 60.7f}, {15.0f, 80.0f}, {70.2f, 5.5f},
+                           {50.0f, 10.0f}, {50.0f, 90.0f}, {12.0f, 50.5f}, {90.0f, 50.5f}};
+    Pen pen(Color(160, 200, 30, 90), 1.5f);
+    graphics->SetSmoothingMode(SmoothingModeHighQuality);
+    CDC oneByOne;
+    CBitmap other;
+    oneByOne.CreateCompatibleDC(nullptr);
+    other.CreateCompatibleBitmap(nullptr, 100, 100);
+    oneByOne.SelectObject(&other);
+    oneByOne.FillSolidRect(0, 0, 100, 100, RGB(255, 255, 255));
+    Graphics single(&oneByOne);
+    single.SetSmoothingMode(SmoothingModeHighQuality);
+    for (int i = 0; i < 4; ++i)
+        single.DrawLine(&pen, ends[2 * i], ends[2 * i + 1]);
+    EXPECT_EQ(graphics->DrawLineList(&pen, ends, 4), Ok);
+
+    int inked = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            ASSERT_EQ(At(x, y), oneByOne.GetPixelARGB(x, y)) << "at " << x << ", " << y;
+            inked += At(x, y) != kWhite ? 1 : 0;
+        }
+    EXPECT_GT(inked, 200);
+    EXPECT_EQ(graphics->DrawLineList(&pen, nullptr, 1), InvalidParameter);
+}
+
 TEST_F(BackBuffer, LinearGradientModesPutTheirColoursAtTheRightEnds)
 {
     struct Case {

@@ -1,0 +1,56 @@
+#include "comm/CUiInbox.h"
+
+#include "platform/CPlatformApp.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Keeps what it was handed, in order.
+class CRecordingInbox : public CUiInbox<int> {
+public:
+    std::vector<int> delivered;
+
+protected:
+    void Deliver(int& item) override { delivered.push_back(item); }
+};
+
+bool InboxDeliveredCount(CRecordingInbox& inbox, size_t count)
+{
+    return CPlatformApp::ProcessEventsUntil([&] { return inbox.delivered.size() >= count; }, 5000);
+}
+
+} // namespace
+
+TEST(UiInboxTest, ItemsThatMayWaitRideThePacedRoundsAndKeepTheirPlaceAmongTheOthers)
+{
+    CRecordingInbox inbox;
+    // Nothing paces yet: the first report wakes the user-interface thread, and its round starts the pacing.
+    inbox.PostItem(1, true);
+    EXPECT_EQ(inbox.PendingMessageCount(), 1u);
+    ASSERT_TRUE(InboxDeliveredCount(inbox, 1));
+    EXPECT_TRUE(inbox.IsPacing());
+
+    // While it paces, reports wake nobody; any other item does at once, and the round takes all in order.
+    inbox.PostItem(2, true);
+    inbox.PostItem(3, true);
+    EXPECT_EQ(inbox.PendingMessageCount(), 0u);
+    inbox.PostItem(4, false);
+    EXPECT_EQ(inbox.PendingMessageCount(), 1u);
+    ASSERT_TRUE(InboxDeliveredCount(inbox, 4));
+    EXPECT_EQ(inbox.delivered, (std::vector<int>{1, 2, 3, 4}));
+
+    // A report alone is taken by the tick.
+    inbox.PostItem(5, true);
+    EXPECT_EQ(inbox.PendingMessageCount(), 0u);
+    ASSERT_TRUE(InboxDeliveredCount(inbox, 5));
+
+    // Once reports stop, so does the tick, and the next report wakes the thread again.
+    ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return !inbox.IsPacing(); }, 5000));
+    inbox.PostItem(6, true);
+    EXPECT_EQ(inbox.PendingMessageCount(), 1u);
+    ASSERT_TRUE(InboxDeliveredCount(inbox, 6));
+    EXPECT_EQ(inbox.delivered, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
