@@ -243,7 +243,7 @@ std::vector<CIntRect> CDSPControlPanel::RefreshShownPage(const std::function<voi
     std::vector<CIntRect> values;
     RefreshCurrentList(&values);
 
-    bool same = framesKept == nullptr || framesKept();
+    bool same = (framesKept == nullptr || framesKept()) && list.size() == before.size();
     for (std::size_t i = 0; i < list.size() && same; ++i)
         same = before[i].visible == list[i]->IsVisible() &&
                (!before[i].visible || before[i].rect == list[i]->GetControlRect());
