@@ -5,6 +5,7 @@
 #include "controls/CDEQControl.h"
 #include "controls/CBarMeter.h"
 #include "controls/CButtonControl.h"
+#include "controls/CComboBoxControl.h"
 #include "controls/CCompGraphControl.h"
 #include "controls/CEQButtonControl.h"
 #include "controls/CEQTypeButtonControl.h"
@@ -17,6 +18,7 @@
 #include "controls/CTextControl.h"
 #include "controls/CXoverTypeButtonControl.h"
 #include "controls/DrawingHelpers.h"
+#include "core/CImageHolder.h"
 #include "foundation/ObjectType.h"
 #include "panels/CR7APresetControl.h"
 #include "panels/FourInputModelStyle.h"
@@ -390,6 +392,78 @@ CTextControl* CDSPControlPanel::BuildOutputEQ(int ch, const OutputEQSpec& spec)
         MakeText(Address(ch, kFilter, 2, kLowPassBand), 2000, 2000000, 0x024A0101, ScaleDpi(70), ScaleDpi(15), eq);
     c.lpBypass = MakeButton(Address(ch, kFilter, 5, kLowPassBand), ScaleDpi(15), ScaleDpi(15), 4101, 4100, 0, 0, eq);
     return offsetGain;
+}
+
+void CDSPControlPanel::BuildContactSelectors(int32_t functionCommand, int32_t presetCommand, int page,
+                                             ContactSelectors& functions, ContactSelectors& presets)
+{
+    const uint32_t accent = GetAccentColour();
+    for (int g = int(functions.size()) - 1; g >= 0; --g) {
+        const CParamAddress function = Command(functionCommand, g);
+        auto selector =
+            std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(190), ScaleDpi(15), &function, accent, 0);
+        selector->AddItem("Disabled", 0);
+        // Only the first contact can mute the device on a fire alarm.
+        if (g == 0) {
+            selector->AddItem("Fire Alarm Mute Contact Closed", 1);
+            selector->AddItem("Fire Alarm Mute Contact Open", 2);
+        }
+        selector->AddItem("Preset Recall Contact Closed", 3);
+        functions[std::size_t(g)] = Put(std::move(selector), {page});
+
+        const CParamAddress preset = Command(presetCommand, g);
+        auto list = std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(50), ScaleDpi(15), &preset, accent, 0);
+        for (int v = 0; v < 10; ++v)
+            list->AddItem(std::to_string(v + 1), v);
+        presets[std::size_t(g)] = Put(std::move(list), {page});
+    }
+}
+
+void CDSPControlPanel::RefreshCurrentList(std::vector<CIntRect>* changed)
+{
+    // What the page shows now is what the model holds now.
+    for (CBaseControl* control : *m_currentList)
+        if (control->Refresh() && changed != nullptr && control->IsVisible())
+            changed->push_back(control->GetRedrawRect());
+}
+
+std::vector<CIntRect> CDSPControlPanel::RefreshShownPage(const CButtonControl* lockButton)
+{
+    struct Seen {
+        bool visible;
+        CIntRect rect;
+    };
+    const std::vector<CBaseControl*>& list = *m_currentList;
+    std::vector<Seen> before;
+    before.reserve(list.size());
+    for (const CBaseControl* control : list)
+        before.push_back({control->IsVisible(), control->GetControlRect()});
+    const int channel = m_selectedChannel;
+    const std::string lockCaption = lockButton != nullptr ? lockButton->GetCaption() : std::string();
+
+    ShowPage(m_currentPage);
+    std::vector<CIntRect> values;
+    RefreshCurrentList(&values);
+
+    bool shownOrHidden = channel != m_selectedChannel || &list != m_currentList || list.size() != before.size() ||
+                         (lockButton != nullptr && lockCaption != lockButton->GetCaption());
+    for (std::size_t i = 0; i < list.size() && !shownOrHidden; ++i)
+        shownOrHidden = before[i].visible != list[i]->IsVisible() ||
+                        (before[i].visible && before[i].rect != list[i]->GetControlRect());
+    // A shown or hidden control changes the frames and labels painted around it as well.
+    if (shownOrHidden)
+        return {CIntRect(0, 0, m_viewWidth, m_viewHeight)};
+    return values;
+}
+
+void CDSPControlPanel::DrawPicture(uint32_t id, const CIntRect& rect)
+{
+    CImageHolder* image = Image(id);
+    if (image == nullptr || image->GetImage() == nullptr)
+        return;
+    GetGraphics()->Check(GetGraphics()->Get()->DrawImage(image->GetImage(), Gdiplus::REAL(rect.left),
+                                                         Gdiplus::REAL(rect.top), Gdiplus::REAL(rect.Width()),
+                                                         Gdiplus::REAL(rect.Height())));
 }
 
 void CDSPControlPanel::BuildHeaderControls(const HeaderSpec& spec)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CButtonControl;
+class CComboBoxControl;
 class CCompGraphControl;
 class CDEQControl;
 class CDSPDevice;
@@ -245,6 +246,12 @@ protected:
     // The presets page: the store, recall, rename and delete buttons, the preset list, the preset and library file
     // buttons and the reset.
     void BuildPresetsPage(const PresetsSpec& spec);
+    // The four GPIO contacts' function and preset selectors of a System page, contact 3 first: "Disabled", on
+    // contact 0 the two fire-alarm functions, "Preset Recall Contact Closed"; presets "1" to "10".
+    using ContactSelectors = std::array<CComboBoxControl*, 4>;
+    void BuildContactSelectors(int32_t functionCommand, int32_t presetCommand, int page, ContactSelectors& functions,
+                               ContactSelectors& presets);
+
     // The presets page's button bound to the device command; null when none is (or before the page is built).
     CButtonControl* PresetsButton(int32_t command) const;
 
@@ -317,7 +324,17 @@ protected:
             Show(control, visible);
     }
 
+    // ---- page refreshes ----
+    // Every control of the current list reads the model again; those shown whose value changed add their rectangle.
+    void RefreshCurrentList(std::vector<CIntRect>* changed);
+    // Shows the current page again and says what to repaint (IDevicePanel::RefreshPage): the whole view when a
+    // control was shown, hidden or moved, the selected channel or the lock button's caption changed, else the
+    // controls whose values changed.
+    std::vector<CIntRect> RefreshShownPage(const CButtonControl* lockButton);
+
     // ---- painting ----
+    // A shared picture stretched over the rectangle; nothing for one the set lacks.
+    void DrawPicture(uint32_t id, const CIntRect& rect);
     // The rectangle of the given height directly above the control, widened on both sides.
     static CIntRect Above(const CBaseControl* c, int32_t height, int32_t widen = 0);
     // Fills the region with the background colour.
