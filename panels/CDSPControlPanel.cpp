@@ -18,6 +18,7 @@
 #include "controls/CTextControl.h"
 #include "controls/CXoverTypeButtonControl.h"
 #include "controls/DrawingHelpers.h"
+#include "core/CImageHolder.h"
 #include "foundation/ObjectType.h"
 #include "panels/CR7APresetControl.h"
 #include "panels/FourInputModelStyle.h"
@@ -243,7 +244,7 @@ std::vector<CIntRect> CDSPControlPanel::RefreshShownPage(const std::function<voi
     std::vector<CIntRect> values;
     RefreshCurrentList(&values);
 
-    bool same = (framesKept == nullptr || framesKept()) && list.size() == before.size();
+    bool same = (framesKept == nullptr || framesKept()) && &list == m_currentList && list.size() == before.size();
     for (std::size_t i = 0; i < list.size() && same; ++i)
         same = before[i].visible == list[i]->IsVisible() &&
                (!before[i].visible || before[i].rect == list[i]->GetControlRect());
@@ -484,6 +485,52 @@ CTextControl* CDSPControlPanel::BuildOutputEQ(int ch, const OutputEQSpec& spec)
         MakeText(Address(ch, kFilter, 2, kLowPassBand), 2000, 2000000, 0x024A0101, ScaleDpi(70), ScaleDpi(15), eq);
     c.lpBypass = MakeButton(Address(ch, kFilter, 5, kLowPassBand), ScaleDpi(15), ScaleDpi(15), 4101, 4100, 0, 0, eq);
     return offsetGain;
+}
+
+void CDSPControlPanel::BuildContactSelectors(int32_t functionCommand, int32_t presetCommand, int page,
+                                             ContactSelectors& functions, ContactSelectors& presets)
+{
+    const uint32_t accent = GetAccentColour();
+    for (int g = int(functions.size()) - 1; g >= 0; --g) {
+        const CParamAddress function = Command(functionCommand, g);
+        auto selector =
+            std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(190), ScaleDpi(15), &function, accent, 0);
+        selector->AddItem("Disabled", 0);
+        // Only the first contact can mute the device on a fire alarm.
+        if (g == 0) {
+            selector->AddItem("Fire Alarm Mute Contact Closed", 1);
+            selector->AddItem("Fire Alarm Mute Contact Open", 2);
+        }
+        selector->AddItem("Preset Recall Contact Closed", 3);
+        functions[std::size_t(g)] = Put(std::move(selector), {page});
+
+        const CParamAddress preset = Command(presetCommand, g);
+        auto list = std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(50), ScaleDpi(15), &preset, accent, 0);
+        for (int v = 0; v < 10; ++v)
+            list->AddItem(std::to_string(v + 1), v);
+        presets[std::size_t(g)] = Put(std::move(list), {page});
+    }
+}
+
+std::vector<CIntRect> CDSPControlPanel::RefreshShownPage(const CButtonControl* lockButton)
+{
+    const int channel = m_selectedChannel;
+    const std::string lockCaption = lockButton != nullptr ? lockButton->GetCaption() : std::string();
+    return RefreshShownPage([&] { ShowPage(m_currentPage); },
+                            [&] {
+                                return channel == m_selectedChannel &&
+                                       (lockButton == nullptr || lockCaption == lockButton->GetCaption());
+                            });
+}
+
+void CDSPControlPanel::DrawPicture(uint32_t id, const CIntRect& rect)
+{
+    CImageHolder* image = Image(id);
+    if (image == nullptr || image->GetImage() == nullptr)
+        return;
+    GetGraphics()->Check(GetGraphics()->Get()->DrawImage(image->GetImage(), Gdiplus::REAL(rect.left),
+                                                         Gdiplus::REAL(rect.top), Gdiplus::REAL(rect.Width()),
+                                                         Gdiplus::REAL(rect.Height())));
 }
 
 void CDSPControlPanel::BuildHeaderControls(const HeaderSpec& spec)

@@ -285,6 +285,12 @@ protected:
     // The presets page: the store, recall, rename and delete buttons, the preset list, the preset and library file
     // buttons and the reset.
     void BuildPresetsPage(const PresetsSpec& spec);
+    // The four GPIO contacts' function and preset selectors of a System page, contact 3 first: "Disabled", on
+    // contact 0 the two fire-alarm functions, "Preset Recall Contact Closed"; presets "1" to "10".
+    using ContactSelectors = std::array<CComboBoxControl*, 4>;
+    void BuildContactSelectors(int32_t functionCommand, int32_t presetCommand, int page, ContactSelectors& functions,
+                               ContactSelectors& presets);
+
     // The presets page's button bound to the device command; null when none is (or before the page is built).
     CButtonControl* PresetsButton(int32_t command) const;
 
@@ -304,6 +310,10 @@ protected:
     // answers false afterwards: either changes the frames and labels painted around the controls as well.
     std::vector<CIntRect> RefreshShownPage(const std::function<void()>& showAgain,
                                            const std::function<bool()>& framesKept = nullptr);
+    // The same for a page shown again by ShowPage; says what to repaint (IDevicePanel::RefreshPage): the whole view when a
+    // control was shown, hidden or moved, the selected channel or the lock button's caption changed, else the
+    // controls whose values changed.
+    std::vector<CIntRect> RefreshShownPage(const CButtonControl* lockButton);
 
     // ---- the strips' keyboard order and visibility ----
     // The compressor thresholds, the crosspoints or the limiter thresholds, then the strips.
@@ -368,6 +378,8 @@ protected:
     }
 
     // ---- painting ----
+    // A shared picture stretched over the rectangle; nothing for one the set lacks.
+    void DrawPicture(uint32_t id, const CIntRect& rect);
     // The rectangle of the given height directly above the control, widened on both sides.
     static CIntRect Above(const CBaseControl* c, int32_t height, int32_t widen = 0);
     // Fills the region with the background colour.

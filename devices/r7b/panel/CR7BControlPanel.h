@@ -197,7 +197,6 @@ private:
     // caption at its bottom raised by `raise` pixels.
     void CaptionBox(const CIntRect& region, const CBaseControl* first, const CBaseControl* last, const char* caption,
                     int32_t raise);
-    void DrawPicture(uint32_t id, const CIntRect& rect);
     // Text reading upwards from the origin, in a layout box of the 96-dpi size given; centred along the text, or
     // from its start and centred across it.
     void DrawUpward(const std::string& text, float points, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -233,8 +232,8 @@ private:
     // system page
     CButtonControl* m_upgradeFirmware = nullptr;
     CButtonControl* m_lockButton = nullptr;
-    std::array<CComboBoxControl*, kContacts> m_contactFunction{};
-    std::array<CComboBoxControl*, kContacts> m_contactPreset{};
+    ContactSelectors m_contactFunction{};
+    ContactSelectors m_contactPreset{};
     CCheckBoxControl* m_failover = nullptr;
     CButtonControl* m_advanced = nullptr;
     CCheckBoxControl* m_dhcp = nullptr;

@@ -498,25 +498,8 @@ void CR7BControlPanel::BuildSystemPage()
     // Captioned by the page, as the device's lock changes.
     m_lockButton = button(kCmdLock, 120, "", 0);
 
-    for (int g = kContacts - 1; g >= 0; --g) {
-        const CParamAddress function = Command(kCmdContactFunction, g);
-        auto selector =
-            std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(190), ScaleDpi(15), &function, accent, 0);
-        selector->AddItem("Disabled", 0);
-        // Only the first contact can mute the device on a fire alarm.
-        if (g == 0) {
-            selector->AddItem("Fire Alarm Mute Contact Closed", 1);
-            selector->AddItem("Fire Alarm Mute Contact Open", 2);
-        }
-        selector->AddItem("Preset Recall Contact Closed", 3);
-        m_contactFunction[std::size_t(g)] = Put(std::move(selector), system);
-
-        const CParamAddress preset = Command(kCmdContactPreset, g);
-        auto presets = std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(50), ScaleDpi(15), &preset, accent, 0);
-        for (int v = 0; v < 10; ++v)
-            presets->AddItem(std::to_string(v + 1), v);
-        m_contactPreset[std::size_t(g)] = Put(std::move(presets), system);
-    }
+    BuildContactSelectors(kCmdContactFunction, kCmdContactPreset, ListIndex(kPageSystem), m_contactFunction,
+                          m_contactPreset);
 
     const CParamAddress failover = Command(kCmdFailover);
     m_failover = Put(std::make_unique<CCheckBoxControl>(this, "Dante Input Failover to Analogue", &failover, 0x440000,

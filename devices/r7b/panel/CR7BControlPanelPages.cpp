@@ -146,10 +146,7 @@ void CR7BControlPanel::ShowSectionOfPage(int page, bool show)
 
 std::vector<CIntRect> CR7BControlPanel::RefreshPage()
 {
-    const int channel = m_selectedChannel;
-    const std::string lockCaption = m_lockButton->GetCaption();
-    return RefreshShownPage([&] { ShowPage(m_currentPage); },
-                            [&] { return channel == m_selectedChannel && lockCaption == m_lockButton->GetCaption(); });
+    return RefreshShownPage(m_lockButton);
 }
 
 void CR7BControlPanel::SelectChannel(int channel)

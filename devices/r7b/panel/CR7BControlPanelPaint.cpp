@@ -149,16 +149,6 @@ std::string CR7BControlPanel::StatusText() const
     return {};
 }
 
-void CR7BControlPanel::DrawPicture(uint32_t id, const CIntRect& rect)
-{
-    CImageHolder* image = Image(id);
-    if (image == nullptr || image->GetImage() == nullptr)
-        return;
-    GetGraphics()->Check(GetGraphics()->Get()->DrawImage(image->GetImage(), Gdiplus::REAL(rect.left),
-                                                         Gdiplus::REAL(rect.top), Gdiplus::REAL(rect.Width()),
-                                                         Gdiplus::REAL(rect.Height())));
-}
-
 void CR7BControlPanel::DrawUpward(const std::string& text, float points, int32_t x, int32_t y, int32_t width,
                                   int32_t height, bool centred)
 {

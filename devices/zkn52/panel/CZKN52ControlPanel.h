@@ -151,7 +151,6 @@ private:
     void ShowPageButtons();
     void ShowOutputsPage(int page, bool show);
     void ShowHeader(bool show);
-    void RefreshCurrentList(std::vector<CIntRect>* changed);
     // Whether the device holds network settings being edited.
     bool IsNetworkEditPending() const;
 
@@ -178,7 +177,6 @@ private:
     // A text at the panel font's size as it stands, reading upwards from (x, y) along a box of length by height
     // device pixels; far: the text ends at the box's far end, else it starts at the near one.
     void DrawUpward(const std::string& text, int32_t x, int32_t y, int32_t length, int32_t height, bool far);
-    void DrawPicture(uint32_t id, const CIntRect& rect);
     // The size, from `points` down to 5 pt, at which the text fits the width; leaves the panel font at it.
     float FittedPoints(const std::string& text, float points, int32_t width);
     // A label only where its rectangle meets the region.
@@ -217,8 +215,8 @@ private:
     // system page
     CButtonControl* m_upgradeFirmware = nullptr;
     CButtonControl* m_lockButton = nullptr;
-    std::array<CComboBoxControl*, kContacts> m_contactFunction{};
-    std::array<CComboBoxControl*, kContacts> m_contactPreset{};
+    ContactSelectors m_contactFunction{};
+    ContactSelectors m_contactPreset{};
     CButtonControl* m_advanced = nullptr;
     CCheckBoxControl* m_dhcp = nullptr;
     CTextControl* m_ipAddress = nullptr;

@@ -292,31 +292,13 @@ void CZKN52ControlPanel::BuildLockedPage()
 
 void CZKN52ControlPanel::BuildSystemPage()
 {
-    const uint32_t accent = GetAccentColour();
     const std::vector<int> system = ListsOf({kPageSystem});
     m_upgradeFirmware = MakeCaptioned(kCmdUpgradeFirmware, 120, 15, "Upgrade Firmware", 8, 0, system);
     // Captioned by the page, as the device's lock changes.
     m_lockButton = MakeCaptioned(kCmdLock, 120, 15, "", 8, 0, system);
 
-    for (int c = kContacts - 1; c >= 0; --c) {
-        const CParamAddress function = Command(kCmdContactFunction, c);
-        auto selector =
-            std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(190), ScaleDpi(15), &function, accent, 0);
-        selector->AddItem("Disabled", 0);
-        // Only the first contact can mute the device on a fire alarm.
-        if (c == 0) {
-            selector->AddItem("Fire Alarm Mute Contact Closed", 1);
-            selector->AddItem("Fire Alarm Mute Contact Open", 2);
-        }
-        selector->AddItem("Preset Recall Contact Closed", 3);
-        m_contactFunction[std::size_t(c)] = Put(std::move(selector), system);
-
-        const CParamAddress preset = Command(kCmdContactPreset, c);
-        auto presets = std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(50), ScaleDpi(15), &preset, accent, 0);
-        for (int v = 0; v < 10; ++v)
-            presets->AddItem(std::to_string(v + 1), v);
-        m_contactPreset[std::size_t(c)] = Put(std::move(presets), system);
-    }
+    BuildContactSelectors(kCmdContactFunction, kCmdContactPreset, ListIndex(kPageSystem), m_contactFunction,
+                          m_contactPreset);
 
     m_advanced = MakeCaptioned(kCmdAdvanced, 50, 15, "Advanced", 8, 0, system);
     const CParamAddress dhcp = Command(kCmdDhcp);

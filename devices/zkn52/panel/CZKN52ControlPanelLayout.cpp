@@ -92,7 +92,8 @@ void CZKN52ControlPanel::LayoutStrips(int32_t width, int32_t bottom)
 {
     const int32_t d = S(6);
     const int n = ChannelCount();
-    const int32_t stripW = int32_t(uint32_t(width - 2 * d) / uint32_t(std::max(OutputCount() / 2, 1)));
+    // A view narrower than its margins has strips of no width rather than a wrapped-around huge one.
+    const int32_t stripW = int32_t(uint32_t(std::max(0, width - 2 * d)) / uint32_t(std::max(OutputCount() / 2, 1)));
     const int32_t half = int32_t(uint32_t(stripW) / 2u);
     const int32_t k = ImageHeight(4029);
     const int dpi = GetScreenDpi();
@@ -160,7 +161,7 @@ void CZKN52ControlPanel::LayoutStrips(int32_t width, int32_t bottom)
 void CZKN52ControlPanel::LayoutEQ(const CIntRect& R, int32_t width, int32_t bottom)
 {
     const int32_t d = S(6);
-    const int32_t u = (width - 2 * d) / 18;
+    const int32_t u = std::max(0, width - 2 * d) / 18;
     auto left = [&](int column) { return d + column * u; };
     auto middle = [&](int column) { return d + column * u + u / 2; };
     for (int o = 0; o < OutputCount(); ++o) {
@@ -193,7 +194,7 @@ void CZKN52ControlPanel::LayoutEQ(const CIntRect& R, int32_t width, int32_t bott
 void CZKN52ControlPanel::LayoutMatrix(int32_t width)
 {
     const int outputs = OutputCount();
-    const int32_t mw = int32_t(uint32_t(width - S(50)) / uint32_t(outputs + 1));
+    const int32_t mw = int32_t(uint32_t(std::max(0, width - S(50))) / uint32_t(outputs + 1));
     auto place = [&](CBaseControl* knob, CBaseControl* text, int32_t x, int row) {
         const int32_t top = S(70) + S(50) + row * (H(knob) + S(7) + H(text));
         Place(knob, x - W(knob) / 2, top);
@@ -246,7 +247,7 @@ void CZKN52ControlPanel::LayoutLocked(const CIntRect& R, int32_t width)
     const CIntRect id = m_idButton->GetControlRect();
     m_unlock->SetRect(width - d - W(m_idButton), id.bottom + S(5), width - d, id.bottom + S(5) + H(m_deviceName));
     const int outputs = OutputCount();
-    const int32_t mw2 = int32_t(uint32_t(width - 2 * d) / uint32_t(std::max(outputs, 1)));
+    const int32_t mw2 = int32_t(uint32_t(std::max(0, width - 2 * d)) / uint32_t(std::max(outputs, 1)));
     for (int h = 0; h < outputs; ++h) {
         CMeterControl* meter = m_lockedMeters[std::size_t(h)];
         const int32_t x = d + mw2 / 2 + h * mw2;

@@ -103,40 +103,10 @@ void CZKN52ControlPanel::ShowPage(int page)
     RefreshCurrentList(nullptr);
 }
 
-void CZKN52ControlPanel::RefreshCurrentList(std::vector<CIntRect>* changed)
-{
-    // What the page shows now is what the model holds now.
-    for (CBaseControl* control : *m_currentList)
-        if (control->Refresh() && changed != nullptr && control->IsVisible())
-            changed->push_back(control->GetRedrawRect());
-}
-
 std::vector<CIntRect> CZKN52ControlPanel::RefreshPage()
 {
     assert(CPlatformApp::IsUiThread() && "the panel refreshes on the user-interface thread only");
-    struct Seen {
-        bool visible;
-        CIntRect rect;
-    };
-    const std::vector<CBaseControl*>& list = *m_currentList;
-    std::vector<Seen> before;
-    before.reserve(list.size());
-    for (const CBaseControl* control : list)
-        before.push_back({control->IsVisible(), control->GetControlRect()});
-    const std::string lockCaption = m_lockButton->GetCaption();
-
-    ShowPage(m_currentPage);
-    std::vector<CIntRect> values;
-    RefreshCurrentList(&values);
-
-    bool shownOrHidden = lockCaption != m_lockButton->GetCaption() || list.size() != before.size();
-    for (std::size_t i = 0; i < list.size() && !shownOrHidden; ++i)
-        shownOrHidden = before[i].visible != list[i]->IsVisible() ||
-                        (before[i].visible && before[i].rect != list[i]->GetControlRect());
-    // A shown or hidden control changes the frames and labels painted around it as well.
-    if (shownOrHidden)
-        return {CIntRect(0, 0, m_viewWidth, m_viewHeight)};
-    return values;
+    return RefreshShownPage(m_lockButton);
 }
 
 void CZKN52ControlPanel::SelectEqChannel(int channel)

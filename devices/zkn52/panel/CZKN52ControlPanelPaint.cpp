@@ -183,16 +183,6 @@ std::string CZKN52ControlPanel::NoticeText() const
     return {};
 }
 
-void CZKN52ControlPanel::DrawPicture(uint32_t id, const CIntRect& rect)
-{
-    CImageHolder* image = Image(id);
-    if (image == nullptr || image->GetImage() == nullptr)
-        return;
-    GetGraphics()->Check(GetGraphics()->Get()->DrawImage(image->GetImage(), Gdiplus::REAL(rect.left),
-                                                         Gdiplus::REAL(rect.top), Gdiplus::REAL(rect.Width()),
-                                                         Gdiplus::REAL(rect.Height())));
-}
-
 void CZKN52ControlPanel::DrawUpward(const std::string& text, int32_t x, int32_t y, int32_t length, int32_t height,
                                     bool far)
 {

@@ -32,11 +32,11 @@ public:
                 FamilyPanelHost::Detach(d->GetPanel()->GetControlPanel());
     }
 
-    // A device of the model with its panel.
-    CSwitchableZKN52* Make(std::int32_t model)
+    // A device of the model with its panel; its MAC address ends in `macLast`, else in its number.
+    CSwitchableZKN52* Make(std::int32_t model, int macLast = -1)
     {
-        auto made = std::make_unique<CSwitchableZKN52>(m_core.get(), model, 11 + m_made++, "Hall",
-                                                       Mac(std::uint8_t(m_devices.size() + 1)));
+        const auto last = std::uint8_t(macLast >= 0 ? macLast : int(m_devices.size()) + 1);
+        auto made = std::make_unique<CSwitchableZKN52>(m_core.get(), model, 11 + m_made++, "Hall", Mac(last));
         CSwitchableZKN52* d = CCoreTestAccess::AddDevice(*m_core, std::move(made));
         m_devices.push_back(d);
         return d;

@@ -19,6 +19,7 @@
 #include "panels/CR7APresetControl.h"
 #include "tests/controls/ScopedScreenDpi.h"
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -229,4 +230,23 @@ TEST_F(ZKN52PanelTest, EveryLinkedOutputsLabelSharesOneRectangle)
     Show(d, 840, 700);
     for (int o = 0; o < C::kOutputs; ++o)
         EXPECT_EQ(Panel(d).GetChannel(o).heading->GetControlRect(), CIntRect(16, 68, 339, 94)) << o;
+}
+
+TEST_F(ZKN52PanelTest, AViewNarrowerThanItsMarginsPutsTheStripsAtTheLeftEdge)
+{
+    ScopedScreenDpi dpi(96);
+    CZKN52Device* d = Make(502);
+    C& panel = Panel(d);
+    for (int page : {C::kPageOutputs1, C::kPageOutputs2, C::kPageMatrix, C::kPageLocked}) {
+        panel.ShowPage(page);
+        // Narrower than the two 6-pixel margins: an unsigned division of the negative room would give strips of
+        // four thousand million pixels.
+        const CIntRect narrow(0, 0, 10, 40);
+        panel.Layout(&narrow);
+        for (int o = 0; o < C::kOutputs; ++o) {
+            EXPECT_LT(std::abs(panel.GetChannel(o).mute->GetControlRect().left), 100) << page << " " << o;
+            EXPECT_LT(std::abs(panel.GetMatrixKnob(o, o)->GetControlRect().left), 100) << page << " " << o;
+            EXPECT_LT(std::abs(panel.GetLockedMeter(o)->GetControlRect().left), 100) << page << " " << o;
+        }
+    }
 }
