@@ -220,6 +220,7 @@ public:
     // Queues the payload to every wall controller of this system, each under its device mutex.
     void BroadcastToRemoteControllers(int length, const void* data) override;
     void RelayRemoteAction(const CDevice& from, std::int32_t length, const std::uint8_t* action) override;
+    void ShowModuleObject(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t slot, bool shown) override;
     // Refreshes the wall controllers' open panels and the remote-file panel.
     void RefreshRemoteControllerPanels();
     // Removes a device's entries from the wall controllers' pages and from

@@ -219,3 +219,13 @@ void CCore::BroadcastToRemoteControllers(int length, const void* data)
         device->QueueMessage(std::move(message));
     }
 }
+
+void CCore::ShowModuleObject(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t slot, bool shown)
+{
+    if (m_panels == nullptr)
+        return;
+    if (shown)
+        m_panels->AddModuleObject(deviceKey, mac, slot);
+    else
+        m_panels->RemoveModuleObject(deviceKey, mac, slot);
+}

@@ -68,6 +68,8 @@ public:
     // other device of the system that is not a wall controller, as a remote-action frame of their own receive
     // handlers. A device removed by an earlier handler is skipped.
     virtual void RelayRemoteAction(const CDevice& from, std::int32_t length, const std::uint8_t* action) = 0;
+    // Shows or removes the system view's box of a device's module slot. Nothing without a user interface.
+    virtual void ShowModuleObject(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t slot, bool shown) = 0;
     // Queues the payload as a remote-state message, awaiting no reply, to every wall controller of the system.
     virtual void BroadcastToRemoteControllers(int length, const void* data) = 0;
 

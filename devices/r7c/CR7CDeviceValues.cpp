@@ -437,9 +437,15 @@ void CR7CDevice::SetModuleSlotValue(const CParamValue& value, bool sendToDevice,
     case 105:
         copy.thirdText = CutUtf8(text, 256);
         break;
-    case 107:
-        module.flag = value.GetInt() != 0 ? 1 : 0;
+    case 107: {
+        // The flag shows the module as a box of its own in the system view.
+        const std::uint8_t flag = value.GetInt() != 0 ? 1 : 0;
+        const bool changed = flag != module.flag;
+        module.flag = flag;
+        if (changed && m_core != nullptr)
+            m_core->ShowModuleObject(GetKey(), GetMACAddress(), slot, flag != 0);
         break;
+    }
     default:
         FinishChange(a, nullptr, sendToDevice, keepUnmerged);
         break;

@@ -23,6 +23,8 @@
 #include "comm/CDeviceMessage.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "devices/q5m/panel/CQ5MTile.h"
+#include "devices/r7c/CR7CDevice.h"
+#include "panels/CSystemView.h"
 #include "panels/CModuleObjectControl.h"
 #include "tests/app/MainDlgFixture.h"
 #include "tests/app/ProbePanel.h"
@@ -740,3 +742,25 @@ TEST_F(MainDlgTest, AutosaveWritesTheSystemFile)
 }
 
 } // namespace
+
+TEST_F(MainDlgMessagesTest, AnR7CModuleSlotsFlagShowsAndRemovesItsBoxInTheSystemView)
+{
+    CCore& core = m_dlg.GetCore();
+    const CMACAddress mac(0, 1, 2, 3, 4, 5);
+    CDevice* device = core.AddDevice(std::make_unique<CR7CDevice>(&core, CR7CDevice::kModel, 31, "R7C", mac), 0, false);
+    const CSystemView& view = *CSystemPanels::Of(core).GetSystemView();
+    const std::size_t before = view.GetBoxes().size();
+    auto flag = [&](int slot, int32_t on) {
+        const CParamAddress address(device->GetKey(), CR7CDevice::kModuleSpace, 100, 107, slot, 0);
+        core.SetParamValue(CParamValue(address, on, PVT_BOOL), CParamChange{});
+        m_dlg.DrainPostedMessages();
+    };
+    flag(3, 1);
+    ASSERT_EQ(view.GetBoxes().size(), before + 1);
+    EXPECT_EQ(view.GetBoxes().back()->GetDeviceKey(), device->GetKey());
+    EXPECT_EQ(view.GetBoxes().back()->GetObjectIndex(), 3);
+    flag(3, 1);
+    EXPECT_EQ(view.GetBoxes().size(), before + 1) << "a flag set again adds no second box";
+    flag(3, 0);
+    EXPECT_EQ(view.GetBoxes().size(), before);
+}

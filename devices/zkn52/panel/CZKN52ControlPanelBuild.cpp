@@ -62,7 +62,6 @@ enum Command : int32_t {
 
 using P = CZKN52ControlPanel;
 
-constexpr int32_t kValueStyle = 0x4A3101;
 constexpr uint32_t kKnobArc = 0xFF009CBE;
 constexpr uint32_t kVolumeArc = 0xFF6B816B;
 constexpr int32_t kLevelRange = 3000;

@@ -22,7 +22,10 @@ void RegisterZKN52Views(CFamilyViewRegistry& views)
         auto* own = dynamic_cast<CZKN52Device*>(&device);
         if (own == nullptr)
             return nullptr;
-        return std::make_unique<CZKN52ControlPanel>(host, own);
+        auto panel = std::make_unique<CZKN52ControlPanel>(host, own);
+        // A right click on an output opens the device's menu for that output.
+        panel->SetChannelMenuHandler([own](int output, int, int) { own->ShowContextMenu(output); });
+        return panel;
     };
     family.makePermissionsDialog = [](std::uint32_t permissions, CDevice* device,
                                       CWnd* parent) -> std::unique_ptr<CEditControlPanelAccessDlg> {

@@ -7,11 +7,14 @@
 #include "controls/CGRMeterControl.h"
 #include "controls/CMeterControl.h"
 #include "controls/CTextControl.h"
+#include "devices/shared/ChannelMenu.h"
+#include "devices/shared/CFamilyClipboards.h"
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/zkn52/ZKN52PanelFixture.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/emulator/zkn52/CEmuZKN52.h"
+#include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +146,20 @@ TEST_F(ZKN52PanelOnlineTest, ALevelReportMovesOnlyMeters)
         EXPECT_TRUE(meter) << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom;
     }
     EXPECT_GT(parts, 0);
+}
+
+TEST_F(ZKN52PanelOnlineTest, ARightClickOnAStripOpensTheDevicesMenuForThatOutput)
+{
+    C& panel = ConnectAndShow();
+    ScopedModalScript script;
+    script->ExpectPopupMenu(ChannelMenu::kIdBase + CZKN52Device::kCopyOutputCommand);
+    const CIntRect r = panel.GetChannel(5).mute->GetControlRect();
+    const CIntPoint p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    std::vector<CIntRect> dirty;
+    panel.OnMouse(MOUSE_RBUTTONDOWN, &p, 0, &dirty, 0);
+    const CFamilyClipboard& clipboard = m_core->GetClipboard(CZKN52ClipboardContent::kFamilyId);
+    EXPECT_EQ(clipboard.kind, CFamilyClipboard::kOutputChannel);
+    EXPECT_EQ(clipboard.secondChannel, 5);
 }
 
 TEST_F(ZKN52PanelOnlineTest, ARightClickOnAStripAsksForThatOutputsMenu)
