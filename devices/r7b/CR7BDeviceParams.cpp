@@ -245,7 +245,9 @@ std::unique_ptr<CDeviceMessage> CR7BDevice::SetLinked(const CParamValue& value, 
     const bool couplesLimiter = highPass && (a.GetParamId() == kFrequencyParam || a.GetParamId() == kOffParam);
     std::unique_ptr<CDeviceMessage> message;
     for (int c = first; c < last; ++c) {
-        if (!AreChannelsLinked(channel, c))
+        // The addressed channel always takes its value, also when a header from a device or file lacks its own
+        // link bit.
+        if (c != channel && !AreChannelsLinked(channel, c))
             continue;
         if (sendToDevice && IsChangeBarred(a, c))
             continue;

@@ -17,6 +17,7 @@ protected:
 
 TEST_F(R7BOnlineFilesTest, APresetFileSendsTheHeaderAndTheSevenBlocks)
 {
+    HoldFactorySettings();
     GoOnline();
     device->m_settings.gains[9].gain = -654;
     ASSERT_TRUE(device->WritePresetFile(folder / "p.zkm61pre"));

@@ -4,6 +4,7 @@
 
 #include "core/CCore.h"
 #include "devices/r7b/CR7BDevice.h"
+#include "devices/r7b/R7BParameterBlocks.h"
 #include "tests/core/CoreTestAccess.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/ProgramUiHome.h"
@@ -43,6 +44,26 @@ protected:
         EmuPutInt32(word, kFirmware);
         std::copy(word.begin(), word.end(), info.begin() + 8 + 60);
         return info;
+    }
+
+    static std::vector<std::uint8_t> BlockOf(const CR7BSettings& settings, int block)
+    {
+        std::vector<std::uint8_t> bytes(r7b::kBlockPayloadCapacity);
+        bytes.resize(std::size_t(r7b::WriteParameterBlock(settings, block, bytes.data())));
+        return bytes;
+    }
+    // The emulated device runs the factory settings (every channel linked with itself, nothing muted) rather than
+    // its zeroed records.
+    void HoldFactorySettings()
+    {
+        auto factory = std::make_unique<CR7BSettings>();
+        CR7BPresetHeader header;
+        r7b::SetDefaultSettings(*factory, header, "Stage", false);
+        std::vector<std::uint8_t> bytes(CR7BPresetHeader::kSize);
+        header.WriteTo(bytes.data());
+        r7b.SetHeader(0, bytes);
+        for (int block = 0; block < CR7BDevice::kParameterBlocks; ++block)
+            r7b.SetBlock(0, block, BlockOf(*factory, block));
     }
 
     // Reads the device and waits until the model holds it and nothing is waiting.

@@ -3,11 +3,8 @@
 // holding what the program holds.
 
 #include "app/CRoutingWizardSheet.h"
-#include "devices/r7b/R7BParameterBlocks.h"
 #include "tests/devices/r7b/R7BOnlineFixture.h"
 #include "tests/support/ScopedModalScript.h"
-
-#include <memory>
 
 // Named: the test program is built as one unit with the family's other tests.
 namespace r7b_wizard_online {
@@ -16,24 +13,6 @@ using Sheet = CRoutingWizardSheet;
 
 class R7BWizardOnlineTest : public R7BOnlineFixture {
 protected:
-    static std::vector<std::uint8_t> BlockOf(const CR7BSettings& settings, int block)
-    {
-        std::vector<std::uint8_t> bytes(r7b::kBlockPayloadCapacity);
-        bytes.resize(std::size_t(r7b::WriteParameterBlock(settings, block, bytes.data())));
-        return bytes;
-    }
-    // The emulated device runs the factory settings: every channel linked with itself, nothing muted.
-    void HoldFactorySettings()
-    {
-        auto factory = std::make_unique<CR7BSettings>();
-        CR7BPresetHeader header;
-        r7b::SetDefaultSettings(*factory, header, "Stage", false);
-        std::vector<std::uint8_t> bytes(CR7BPresetHeader::kSize);
-        header.WriteTo(bytes.data());
-        r7b.SetHeader(0, bytes);
-        for (int block = 0; block < CR7BDevice::kParameterBlocks; ++block)
-            r7b.SetBlock(0, block, BlockOf(*factory, block));
-    }
     bool DeviceHoldsProgram()
     {
         for (int block = 0; block < CR7BDevice::kParameterBlocks; ++block)

@@ -408,4 +408,15 @@ TEST_F(R7BWizardTest, ThePanelsWizardCommandOpensTheWizardAndKeepsTheRoutingMode
     EXPECT_FALSE(device->m_keepRoutingMode);
 }
 
+TEST_F(R7BWizardTest, TheMutesAndTheCrossoverLandAlsoWhenTheHeaderLacksTheChannelsOwnLinkBits)
+{
+    Header().arrays[0].fill(0);
+    device->ApplyRoutingWizard(4, Sheet::DefaultLinks(4, kAlone), CRoutingWizardData(), true, false);
+    for (int o = 0; o < 8; ++o)
+        EXPECT_NE(Settings().gains[std::size_t(8 + o)].flags & 0x1, 0) << "output " << o + 1 << " muted";
+    EXPECT_EQ(Settings().outputLowPass[0].frequency, 5000);
+    EXPECT_EQ(Settings().outputHighPass[1].frequency, 5000);
+    EXPECT_EQ(Settings().outputHighPass[3].frequency, 5000) << "output 4 copies output 2";
+}
+
 } // namespace
