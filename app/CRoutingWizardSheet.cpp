@@ -11,7 +11,7 @@ namespace {
 constexpr int kPageButtonHeight = 14;
 constexpr int kPageTop = 22; // dialog units above each page's own controls
 constexpr int kPageLeft = 7;
-constexpr int kInputs = 4;
+constexpr std::size_t kOutputBytes = kRoutingLinkOutputs;
 
 struct FilterType {
     const char* text;
@@ -69,9 +69,10 @@ std::int32_t Truncate(float value)
 } // namespace
 
 CRoutingWizardSheet::CRoutingWizardSheet(IRoutingWizardTarget& target, CWnd* parent)
-    : CDialog(ComposeTemplate(), parent),
+    : CDialog(ComposeTemplate(target.GetLinkingPageTemplate()), parent),
       m_target(target),
-      m_masks(target.GetLinkMasks()),
+      m_inputs(std::clamp(target.GetWizardInputCount(), 0, 8)),
+      m_links(target.GetWizardLinks()),
       m_mode(target.GetRoutingMode())
 {
     for (const CDialogControlTemplate& control : GetTemplate().controls) {
@@ -98,14 +99,22 @@ int CRoutingWizardSheet::Run(IRoutingWizardTarget& target)
     return result;
 }
 
-CDialogTemplate CRoutingWizardSheet::ComposeTemplate()
+CDialogTemplate CRoutingWizardSheet::ComposeTemplate(std::uint32_t linkingPage)
 {
     CDialogTemplate sheet;
     sheet.id = kRoutingPage;
     sheet.caption = "Routing Wizard";
-    sheet.width = 220 + 2 * kPageLeft;
-    sheet.height = kPageTop + 280 + 24;
-    const std::uint32_t pages[] = {kRoutingPage, kLinkingPage, kCrossoverPage};
+    const std::uint32_t pages[] = {kRoutingPage, linkingPage, kCrossoverPage};
+    // The sheet is as large as its largest page.
+    int pageWidth = 220;
+    int pageHeight = 280;
+    for (std::uint32_t page : pages)
+        if (auto pageTemplate = CDialogTemplate::Load(page)) {
+            pageWidth = std::max(pageWidth, pageTemplate->width);
+            pageHeight = std::max(pageHeight, pageTemplate->height);
+        }
+    sheet.width = pageWidth + 2 * kPageLeft;
+    sheet.height = kPageTop + pageHeight + 24;
     const char* titles[] = {"Routing", "Linking", "Crossover"};
     const int buttons[] = {IDC_PAGE_ROUTING, IDC_PAGE_LINKING, IDC_PAGE_CROSSOVER};
     for (int page = 0; page < 3; ++page) {
@@ -154,7 +163,24 @@ int CRoutingWizardSheet::GetPageCount() const
 
 bool CRoutingWizardSheet::HaveLinksChanged() const
 {
-    return m_masks != m_target.GetLinkMasks();
+    return m_links != m_target.GetWizardLinks();
+}
+
+RoutingLinkMasks CRoutingWizardSheet::GetLinkMasks() const
+{
+    RoutingLinkMasks masks{};
+    for (std::size_t k = 0; k < 4; ++k)
+        masks[k] = m_links[k];
+    for (std::size_t k = 0; k < 8; ++k)
+        masks[4 + k] = m_links[kOutputBytes + k];
+    return masks;
+}
+
+bool CRoutingWizardSheet::PreTranslateMessage(UINT message, UINT virtualKey, UINT flags)
+{
+    if (message == WM_KEYDOWN && (virtualKey == VK_RETURN || virtualKey == VK_ESCAPE))
+        return true;
+    return CDialog::PreTranslateMessage(message, virtualKey, flags);
 }
 
 bool CRoutingWizardSheet::OnInitDialog()
@@ -215,14 +241,14 @@ void CRoutingWizardSheet::OnCommand(int id, UINT code)
             m_reset = IsDlgButtonChecked(IDC_XOVER_RESET) == BST_CHECKED;
         else if (id == IDC_APPLY_CROSSOVER)
             m_applyCrossover = IsDlgButtonChecked(IDC_APPLY_CROSSOVER) == BST_CHECKED;
-        else if (id >= IDC_INPUT_CELL && id < IDC_INPUT_CELL + 8 * kInputs)
-            OnLinkClicked(IDC_INPUT_CELL, 0, kInputs, id);
+        else if (id >= IDC_INPUT_CELL && id < IDC_INPUT_CELL + 8 * m_inputs)
+            OnLinkClicked(IDC_INPUT_CELL, 0, m_inputs, id);
         else if (id >= IDC_OUTPUT_CELL && id < IDC_OUTPUT_CELL + 64)
-            OnLinkClicked(IDC_OUTPUT_CELL, kInputs, 8, id);
+            OnLinkClicked(IDC_OUTPUT_CELL, kOutputBytes, 8, id);
         else if (id == IDC_RESET_INPUT_LINKS || id == IDC_RESET_OUTPUT_LINKS) {
             const bool inputs = id == IDC_RESET_INPUT_LINKS;
-            for (int k = 0; k < (inputs ? kInputs : 8); ++k)
-                m_masks[std::size_t((inputs ? 0 : kInputs) + k)] = std::uint8_t(1u << k);
+            for (int k = 0; k < (inputs ? m_inputs : 8); ++k)
+                m_links[(inputs ? 0 : kOutputBytes) + std::size_t(k)] = std::uint8_t(1u << k);
             RefreshCheckBoxes();
         }
     }
@@ -233,11 +259,8 @@ void CRoutingWizardSheet::OnCommand(int id, UINT code)
 
 void CRoutingWizardSheet::InitRoutingPage()
 {
-    const bool amplifier = m_target.IsSixOutputAmplifier();
-    for (int mode = 0; mode < 8; ++mode) {
-        const bool offered = mode < 2 || (amplifier ? mode >= 6 : mode < 6);
-        ShowItem(IDC_MODE_FIRST + mode, offered);
-    }
+    for (int mode = 0; mode < 8; ++mode)
+        ShowItem(IDC_MODE_FIRST + mode, m_target.IsRoutingModeOffered(mode));
     CheckRadioButton(IDC_MODE_FIRST, IDC_MODE_FIRST + 7, IDC_MODE_FIRST + std::clamp(m_mode, 0, 7));
     CheckDlgButton(IDC_AUTO_NAMES, BST_UNCHECKED);
     CheckDlgButton(IDC_RESET, m_reset ? BST_CHECKED : BST_UNCHECKED);
@@ -249,35 +272,36 @@ void CRoutingWizardSheet::OnModeClicked()
     const std::int32_t mode = checked == 0 ? 0 : checked - IDC_MODE_FIRST;
     if (mode != m_mode) {
         m_mode = mode;
-        m_masks = DefaultLinks(mode, m_masks);
+        m_links = DefaultLinks(mode, m_links);
     }
     m_hasCrossoverPage = BandCount() > 0;
     ApplyVisibility();
 }
 
-RoutingLinkMasks CRoutingWizardSheet::DefaultLinks(std::int32_t mode, const RoutingLinkMasks& masks)
+RoutingLinkBytes CRoutingWizardSheet::DefaultLinks(std::int32_t mode, const RoutingLinkBytes& links)
 {
-    RoutingLinkMasks m = masks;
+    RoutingLinkBytes m = links;
     auto set = [&m](std::initializer_list<int> values, std::size_t first) {
         for (int v : values)
             m[first++] = std::uint8_t(v);
     };
     switch (mode) {
     case 2:
-        set({1, 2, 4, 8, 1, 2, 4, 8, 16, 32, 64, 128}, 0);
+        set({1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128}, 0);
         break;
     case 3:
-        set({3, 3, 4, 8, 17, 34, 68, 136, 17, 34, 68, 136}, 0);
+        set({3, 3, 4, 8, 16, 32, 64, 128, 17, 34, 68, 136, 17, 34, 68, 136}, 0);
         break;
     case 4:
-        set({1, 2, 4, 8, 85, 170, 85, 170, 85, 170, 85, 170}, 0);
+        set({1, 2, 4, 8, 16, 32, 64, 128, 85, 170, 85, 170, 85, 170, 85, 170}, 0);
         break;
     case 5:
     case 6:
-        set({3, 3, 4, 8, 9, 18, 36, 9, 18, 36, 64, 128}, 0);
+        set({3, 3, 4, 8, 16, 32, 64, 128, 9, 18, 36, 9, 18, 36, 64, 128}, 0);
         break;
     case 7:
-        set({3, 3, 4, 8, 5, 10, 5, 10, 16, 32}, 0);
+        // Outputs 7 and 8 keep their links.
+        set({3, 3, 4, 8, 16, 32, 64, 128, 5, 10, 5, 10, 16, 32}, 0);
         break;
     default:
         break;
@@ -285,12 +309,28 @@ RoutingLinkMasks CRoutingWizardSheet::DefaultLinks(std::int32_t mode, const Rout
     return m;
 }
 
+RoutingLinkMasks CRoutingWizardSheet::DefaultLinks(std::int32_t mode, const RoutingLinkMasks& masks)
+{
+    RoutingLinkBytes links{};
+    for (std::size_t k = 0; k < 4; ++k)
+        links[k] = masks[k];
+    for (std::size_t k = 0; k < 8; ++k)
+        links[kOutputBytes + k] = masks[4 + k];
+    links = DefaultLinks(mode, links);
+    RoutingLinkMasks result{};
+    for (std::size_t k = 0; k < 4; ++k)
+        result[k] = links[k];
+    for (std::size_t k = 0; k < 8; ++k)
+        result[4 + k] = links[kOutputBytes + k];
+    return result;
+}
+
 // ---- linking page ----
 
 void CRoutingWizardSheet::LinkingSetActive()
 {
-    for (int r = 0; r < kInputs; ++r)
-        for (int c = 0; c < kInputs; ++c)
+    for (int r = 0; r < m_inputs; ++r)
+        for (int c = 0; c < m_inputs; ++c)
             ShowItem(IDC_INPUT_CELL + 8 * r + c, c >= r);
     const int outputs = m_target.GetWizardDevice().GetOutputCount();
     for (int r = 0; r < 8; ++r) {
@@ -304,9 +344,9 @@ void CRoutingWizardSheet::LinkingSetActive()
 
 void CRoutingWizardSheet::RefreshCheckBoxes()
 {
-    auto refresh = [this](int firstCell, int first, int count) {
+    auto refresh = [this](int firstCell, std::size_t first, int count) {
         for (int r = 0; r < count; ++r) {
-            const unsigned mask = m_masks[std::size_t(first + r)];
+            const unsigned mask = m_links[first + std::size_t(r)];
             const bool firstOfGroup = (mask & ((1u << r) - 1)) == 0;
             for (int c = 0; c < count; ++c) {
                 const int id = firstCell + 8 * r + c;
@@ -315,17 +355,17 @@ void CRoutingWizardSheet::RefreshCheckBoxes()
             }
         }
     };
-    refresh(IDC_INPUT_CELL, 0, kInputs);
-    refresh(IDC_OUTPUT_CELL, kInputs, 8);
+    refresh(IDC_INPUT_CELL, 0, m_inputs);
+    refresh(IDC_OUTPUT_CELL, kOutputBytes, 8);
 }
 
-void CRoutingWizardSheet::OnLinkClicked(int firstCell, int first, int count, int id)
+void CRoutingWizardSheet::OnLinkClicked(int firstCell, std::size_t first, int count, int id)
 {
     const int r = (id - firstCell) / 8;
     const int c = (id - firstCell) % 8;
     if (r >= count || c >= count)
         return;
-    auto mask = [this, first](int k) -> std::uint8_t& { return m_masks[std::size_t(first + k)]; };
+    auto mask = [this, first](int k) -> std::uint8_t& { return m_links[first + std::size_t(k)]; };
     if (r != c) {
         if (IsDlgButtonChecked(id) == BST_CHECKED) {
             mask(r) = std::uint8_t(mask(r) | mask(c));
@@ -401,7 +441,7 @@ void CRoutingWizardSheet::CrossoverSetActive()
             SetDlgItemText(IDC_LIMITER + b, FormatGain(m_data.Limiter(b)));
         }
         for (int p = 0; p < CRoutingWizardData::kPoints; ++p)
-            SetDlgItemText(IDC_FREQUENCY + p, FormatFrequency(m_data.Frequency(p)));
+            SetDlgItemText(IDC_FREQUENCY + p, FormatFrequency(m_data.Frequency(p), m_target.ShowsLowestPointAsOut()));
     }
     CheckDlgButton(IDC_XOVER_RESET, m_reset ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_APPLY_CROSSOVER, m_applyCrossover ? BST_CHECKED : BST_UNCHECKED);
@@ -437,9 +477,9 @@ std::string CRoutingWizardSheet::FormatGain(std::int32_t hundredths)
     return hundredths == 0 ? "0.0" : Format("%.1f", hundredths / 100.0);
 }
 
-std::string CRoutingWizardSheet::FormatFrequency(std::int32_t hundredthsHz)
+std::string CRoutingWizardSheet::FormatFrequency(std::int32_t hundredthsHz, bool lowestAsOut)
 {
-    if (hundredthsHz <= 1000)
+    if (lowestAsOut && hundredthsHz <= 1000)
         return "Out";
     const double hz = hundredthsHz / 100.0;
     return Format(hz <= 100 ? "%.1f" : "%3.f", hz);
@@ -480,7 +520,7 @@ void CRoutingWizardSheet::OnOK()
     if (changed) {
         if (m_applyCrossover)
             ReadValues();
-        m_target.ApplyRoutingWizard(m_mode, m_masks, m_data, m_applyCrossover, m_reset);
+        m_target.ApplyWizardResult(m_mode, m_links, m_data, m_applyCrossover, m_reset);
     }
     if (IsDlgButtonChecked(IDC_AUTO_NAMES) == BST_CHECKED)
         m_target.NameChannelsForRoutingMode();

@@ -17,6 +17,8 @@ class CRoutingWizardSheet : public CDialog {
 public:
     static constexpr std::uint32_t kRoutingPage = 338;
     static constexpr std::uint32_t kLinkingPage = 339;
+    // The linking page of eight-input devices: two 8 x 8 grids.
+    static constexpr std::uint32_t kWideLinkingPage = 336;
     static constexpr std::uint32_t kCrossoverPage = 340;
     // Page buttons of the sheet.
     static constexpr int IDC_PAGE_ROUTING = 3380;
@@ -54,7 +56,10 @@ public:
     // Pages now part of the sheet: 2, or 3 with the crossover page.
     int GetPageCount() const;
     std::int32_t GetRoutingMode() const { return m_mode; }
-    const RoutingLinkMasks& GetLinkMasks() const { return m_masks; }
+    // The links being edited: bytes 0-7 the inputs, 8-15 the outputs.
+    const RoutingLinkBytes& GetLinkBytes() const { return m_links; }
+    // The same in a four-input device's form (inputs 5-8 left out).
+    RoutingLinkMasks GetLinkMasks() const;
     const CRoutingWizardData& GetData() const { return m_data; }
     bool HaveLinksChanged() const;
     // Reads the 22 values back from the crossover page's controls, shown or not, clamping each.
@@ -64,7 +69,9 @@ public:
     // frequency point (0.01 Hz).
     static std::string FormatDelay(std::int32_t microseconds);
     static std::string FormatGain(std::int32_t hundredths);
-    static std::string FormatFrequency(std::int32_t hundredthsHz);
+    static std::string FormatFrequency(std::int32_t hundredthsHz) { return FormatFrequency(hundredthsHz, true); }
+    // The lowest point (10 Hz and below) reads "Out" on the devices that show it so, else its number.
+    static std::string FormatFrequency(std::int32_t hundredthsHz, bool lowestAsOut);
     // What the crossover page reads from a typed text: microseconds, 0.01 dB (the limiter up to `ceiling`) and
     // 0.01 Hz ("1k5" is 1500 Hz).
     static std::int32_t ParseDelay(const std::string& text);
@@ -72,8 +79,13 @@ public:
     static std::int32_t ParseLimiter(const std::string& text, std::int32_t ceiling);
     static std::int32_t ParseFrequency(const std::string& text);
 
-    // The default link masks a mode brings; modes 0 and 1 keep the masks given.
+    // The default links a mode brings; modes 0 and 1 keep the links given.
+    static RoutingLinkBytes DefaultLinks(std::int32_t mode, const RoutingLinkBytes& links);
     static RoutingLinkMasks DefaultLinks(std::int32_t mode, const RoutingLinkMasks& masks);
+
+    // CWnd
+    // Enter and Esc are swallowed: neither closes the wizard, only OK and Cancel do.
+    bool PreTranslateMessage(UINT message, UINT virtualKey, UINT flags) override;
 
 protected:
     // CDialog
@@ -82,7 +94,7 @@ protected:
     void OnCommand(int id, UINT code) override;
 
 private:
-    static CDialogTemplate ComposeTemplate();
+    static CDialogTemplate ComposeTemplate(std::uint32_t linkingPage);
     void ShowPage(int page);
     // Shows or hides a control as its page wants; it is visible only while its page is the active one.
     void ShowItem(int id, bool show);
@@ -92,13 +104,14 @@ private:
     void OnModeClicked();
     void LinkingSetActive();
     void RefreshCheckBoxes();
-    void OnLinkClicked(int firstCell, int first, int count, int id);
+    void OnLinkClicked(int firstCell, std::size_t first, int count, int id);
     void InitCrossoverPage();
     void CrossoverSetActive();
     int BandCount() const;
 
     IRoutingWizardTarget& m_target;
-    RoutingLinkMasks m_masks{};
+    int m_inputs = 4; // inputs in the linking grid
+    RoutingLinkBytes m_links{};
     std::int32_t m_mode = 0;
     CRoutingWizardData m_data;
     bool m_reset = false;

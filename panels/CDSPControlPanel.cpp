@@ -5,6 +5,7 @@
 #include "controls/CDEQControl.h"
 #include "controls/CBarMeter.h"
 #include "controls/CButtonControl.h"
+#include "controls/CComboBoxControl.h"
 #include "controls/CCompGraphControl.h"
 #include "controls/CEQButtonControl.h"
 #include "controls/CEQTypeButtonControl.h"
@@ -21,9 +22,11 @@
 #include "panels/CR7APresetControl.h"
 #include "panels/FourInputModelStyle.h"
 #include "panels/FourInputPanelImages.h"
+#include "platform/CPlatformApp.h"
 #include "platform/Graphics.h"
 #include "platform/SolidBrush.h"
 
+#include <cassert>
 #include <cstdio>
 #include <initializer_list>
 
@@ -50,12 +53,16 @@ enum Permission : uint32_t {
 
 using enum ObjectType::Value;
 
-constexpr int32_t kValueStyle = 0x4A3101;
 constexpr uint32_t kSummaryColour = 0xFF008000;
 constexpr uint32_t kCurveGrey = 0xFFD0D0D0;
 // Meter spans: the level meter covers the fader from 0 dB down to -30 dB, the reduction meter 10 dB.
 constexpr int32_t kLevelRange = 3000;
 constexpr int32_t kReductionRange = 1000;
+// An output EQ of sixteen bands, then the crossover filters by sub-index; the offset gain's object type.
+constexpr int kOutputBands = 16;
+constexpr int kHighPassBand = 16;
+constexpr int kLowPassBand = 17;
+constexpr int32_t kOffsetGainObject = 13;
 
 } // namespace
 
@@ -211,6 +218,98 @@ CTextControl* CDSPControlPanel::MakeText(const CParamAddress& address, int32_t m
     return Put(std::make_unique<CTextControl>(this, &address, minimum, maximum, 0, style, 0, 0, width, height), pages);
 }
 
+void CDSPControlPanel::RefreshCurrentList(std::vector<CIntRect>* changed)
+{
+    for (CBaseControl* control : *m_currentList)
+        if (control->Refresh() && changed != nullptr && control->IsVisible())
+            changed->push_back(control->GetRedrawRect());
+}
+
+std::vector<CIntRect> CDSPControlPanel::RefreshShownPage(const std::function<void()>& showAgain,
+                                                         const std::function<bool()>& framesKept)
+{
+    assert(CPlatformApp::IsUiThread() && "the panel refreshes on the user-interface thread only");
+    struct Seen {
+        bool visible;
+        CIntRect rect;
+    };
+    const std::vector<CBaseControl*>& list = *m_currentList;
+    std::vector<Seen> before;
+    before.reserve(list.size());
+    for (const CBaseControl* control : list)
+        before.push_back({control->IsVisible(), control->GetControlRect()});
+
+    showAgain();
+    std::vector<CIntRect> values;
+    RefreshCurrentList(&values);
+
+    bool same = framesKept == nullptr || framesKept();
+    for (std::size_t i = 0; i < list.size() && same; ++i)
+        same = before[i].visible == list[i]->IsVisible() &&
+               (!before[i].visible || before[i].rect == list[i]->GetControlRect());
+    if (!same)
+        return {CIntRect(0, 0, m_viewWidth, m_viewHeight)};
+    return values;
+}
+
+std::array<std::pair<CBaseControl*, int32_t>, 11> CDSPControlPanel::DeqBand::Bindings() const
+{
+    return {{{type, 4},
+             {maxEffect, 1},
+             {frequency, 2},
+             {q, 3},
+             {bypass, 11},
+             {threshold, 5},
+             {attack, 7},
+             {release, 8},
+             {ratio, 6},
+             {graph, 0},
+             {mode, 10}}};
+}
+
+CDSPControlPanel::DeqBand CDSPControlPanel::MakeDEQBand(int band, const DeqBandSpec& spec)
+{
+    const uint32_t accent = GetAccentColour();
+    auto text = [&](int32_t param, int32_t minimum, int32_t maximum) {
+        return MakeText(Address(0, kDeq, param, band), minimum, maximum, kValueStyle, ScaleDpi(70), ScaleDpi(15),
+                        spec.pages);
+    };
+    DeqBand d;
+    const CParamAddress type = Address(0, kDeq, 4, band);
+    d.type = Put(
+        std::make_unique<CEQTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type, accent, spec.typeStyle),
+        spec.pages);
+    d.maxEffect = text(1, 600, 1800);
+    d.frequency = text(2, 2000, 2000000);
+    d.q = text(3, 40, 12800);
+    d.bypass = MakeButton(Address(0, kDeq, 11, band), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, spec.pages);
+    d.threshold = text(5, spec.thresholdMinimum, spec.thresholdMaximum);
+    d.attack = text(7, 100, spec.attackMaximum);
+    d.release = text(8, 200, spec.releaseMaximum);
+    d.ratio = text(6, 2, 16);
+    const CParamAddress dynamics = Address(0, kDeq, 0, band);
+    d.graph = Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &dynamics,
+                                                      spec.graphStyle, spec.thresholdMaximum, spec.thresholdMinimum,
+                                                      CColour(spec.curveColour), CColour(spec.graphColour)),
+                  spec.pages);
+    const CParamAddress mode = Address(0, kDeq, 10, band);
+    d.mode =
+        Put(std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(70), ScaleDpi(15), &mode, accent, 0), spec.pages);
+    d.mode->AddItem("Boost Above", 1);
+    d.mode->AddItem("Cut Above", 2);
+    d.mode->AddItem("Boost Below", 4);
+    d.mode->AddItem("Cut Below", 8);
+    return d;
+}
+
+void CDSPControlPanel::BindDEQBand(const DeqBand& controls, int channel, int band) const
+{
+    for (const auto& [control, param] : controls.Bindings()) {
+        const CParamAddress address = Address(channel, kDeq, param, band);
+        control->SetAddress(&address);
+    }
+}
+
 void CDSPControlPanel::BuildStrip(int ch, const StripSpec& spec)
 {
     ChannelControls& c = m_channels[std::size_t(ch)];
@@ -218,7 +317,8 @@ void CDSPControlPanel::BuildStrip(int ch, const StripSpec& spec)
     const bool input = ch < inputs;
     const uint32_t accent = GetAccentColour();
     const bool monitor = spec.monitorPage >= 0;
-    const std::vector<int> strip = monitor ? std::vector<int>{0, spec.monitorPage} : std::vector<int>{0};
+    const int own = spec.stripPage;
+    const std::vector<int> strip = monitor ? std::vector<int>{own, spec.monitorPage} : std::vector<int>{own};
 
     if (spec.heading) {
         c.heading = MakeText(Address(-1, ch, spec.headingCommand), 0, 0, 0x840004, ScaleDpi(250), ScaleDpi(25),
@@ -244,17 +344,18 @@ void CDSPControlPanel::BuildStrip(int ch, const StripSpec& spec)
         std::make_unique<CFaderControl>(this, Image(knob), &gain, 0, 1500, -3000, 0, 0, ImageWidth(4022), 200), strip);
 
     const CParamAddress level = Address(ch, kLevel, 0);
-    c.meter = Put(std::make_unique<CMeterControl>(this, &level, 0, kLevelRange, 0, 0, ScaleDpi(12), ScaleDpi(200)), {0},
-                  true);
+    c.meter = Put(
+        std::make_unique<CMeterControl>(this, &level, 0, kLevelRange, 0, 0, ScaleDpi(spec.meterWidth), ScaleDpi(200)),
+        {own}, true);
     if (monitor)
         c.monitorMeter = Put(std::make_unique<CMeterControl>(this, &level, CMeterControl::STYLE_SEGMENTED, kLevelRange,
                                                              0, 0, ScaleDpi(15), ScaleDpi(200)),
                              {spec.monitorPage}, true);
     if (!input) {
         const CParamAddress reduction = Address(ch, kReduction, 0);
-        c.grMeter = Put(
-            std::make_unique<CGRMeterControl>(this, &reduction, 0, kReductionRange, 0, 0, ScaleDpi(12), ScaleDpi(30)),
-            {0}, true);
+        c.grMeter = Put(std::make_unique<CGRMeterControl>(this, &reduction, 0, kReductionRange, 0, 0,
+                                                          ScaleDpi(spec.meterWidth), ScaleDpi(30)),
+                        {own}, true);
         if (monitor)
             c.monitorGrMeter =
                 Put(std::make_unique<CGRMeterControl>(this, &reduction, CGRMeterControl::STYLE_SEGMENTED,
@@ -285,12 +386,12 @@ void CDSPControlPanel::BuildStrip(int ch, const StripSpec& spec)
                     this, 0, 0, ScaleDpi(52), ScaleDpi(52), &comp, spec.compGraphStyle, max, min,
                     CColour(spec.compCurveColour),
                     CColour(spec.compGraphDark != 0 ? spec.compGraphDark : Style().GraphDarkColour(*m_dspDevice))),
-                {0}, true);
-        c.comp[0] = MakeText(comp, min, max, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.comp[1] = MakeText(Address(ch, kCompressor, 2), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.comp[2] = MakeText(Address(ch, kCompressor, 3), 200, 720000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.comp[3] = MakeText(Address(ch, kCompressor, 1), 1, 16, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.comp[4] = MakeText(Address(ch, kCompressor, 4), 0, 1200, 0x14A3101, ScaleDpi(52), ScaleDpi(15), {0});
+                {own}, true);
+        c.comp[0] = MakeText(comp, min, max, kValueStyle, ScaleDpi(52), ScaleDpi(15), {own});
+        c.comp[1] = MakeText(Address(ch, kCompressor, 2), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {own});
+        c.comp[2] = MakeText(Address(ch, kCompressor, 3), 200, 720000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {own});
+        c.comp[3] = MakeText(Address(ch, kCompressor, 1), 1, 16, kValueStyle, ScaleDpi(52), ScaleDpi(15), {own});
+        c.comp[4] = MakeText(Address(ch, kCompressor, 4), 0, 1200, 0x14A3101, ScaleDpi(52), ScaleDpi(15), {own});
 
         // The crosspoints of this input, one per output; they live in the output strips.
         for (int o = 0; o < OutputCount(); ++o) {
@@ -302,27 +403,87 @@ void CDSPControlPanel::BuildStrip(int ch, const StripSpec& spec)
             auto xpKnob = std::make_unique<CKnobControl>(this, Image(4045), &xpGain, 0, -4500, 0, 0, 0, ScaleDpi(34),
                                                          ScaleDpi(34));
             xpKnob->SetArcWidth(6);
-            out.xpKnob[std::size_t(ch)] = Put(std::move(xpKnob), {0});
-            out.xpText[std::size_t(ch)] = MakeText(xpGain, -4500, 0, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+            out.xpKnob[std::size_t(ch)] = Put(std::move(xpKnob), {own});
+            out.xpText[std::size_t(ch)] = MakeText(xpGain, -4500, 0, kValueStyle, ScaleDpi(52), ScaleDpi(15), {own});
             if (spec.crosspointButtons)
                 out.xpButton[std::size_t(ch)] =
                     MakeButton(Address(inputs + o, kMatrix, 1, m_dspDevice->GetKey(), ch), ScaleDpi(ImageWidth(4078)),
-                               ScaleDpi(ImageHeight(4078)), 4078, 4077, 0, 0xC, {0});
+                               ScaleDpi(ImageHeight(4078)), 4078, 4077, 0, 0xC, {own});
         }
     } else {
-        c.limiterAuto = MakeButton(Address(ch, kLimiter, 5), ScaleDpi(52), ScaleDpi(15), 4061, 4060, 0, 0, {0});
+        c.limiterAuto = MakeButton(Address(ch, kLimiter, 5), ScaleDpi(52), ScaleDpi(15), 4061, 4060, 0, 0, {own});
         c.limiter[0] = MakeText(Address(ch, kLimiter, 0), -3000, spec.limiterMaxLevel, kValueStyle, ScaleDpi(52),
                                 ScaleDpi(15), strip);
-        c.limiter[1] = MakeText(Address(ch, kLimiter, 1), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.limiter[2] = MakeText(Address(ch, kLimiter, 2), 2, 32, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.limiter[3] = MakeText(Address(ch, kLimiter, 3), 200, 1200, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
-        c.limiter[4] = MakeText(Address(ch, kLimiter, 4), 2, 32, kValueStyle, ScaleDpi(52), ScaleDpi(15), {0});
+        c.limiter[1] = MakeText(Address(ch, kLimiter, 1), 100, 100000, kValueStyle, ScaleDpi(52), ScaleDpi(15), {own});
+        c.limiter[2] = MakeText(Address(ch, kLimiter, 2), 2, 32, kValueStyle, ScaleDpi(52), ScaleDpi(15), {own});
+        c.limiter[3] = MakeText(Address(ch, kLimiter, 3), 200, 1200, kValueStyle, ScaleDpi(52), ScaleDpi(15), {own});
+        c.limiter[4] = MakeText(Address(ch, kLimiter, 4), 2, 32, kValueStyle, ScaleDpi(52), ScaleDpi(15), {own});
     }
 
     const CParamAddress summary = Command(spec.eqSummaryCommand, 1, ch);
     c.eqSummary = Put(std::make_unique<CEQButtonControl>(this, 0, 0, ScaleDpi(50), ScaleDpi(30), &summary), strip);
     c.eqSummary->SetColour(kSummaryColour);
     c.eqSummary->SetCurveColour(CColour(kCurveGrey));
+}
+
+CTextControl* CDSPControlPanel::BuildOutputEQ(int ch, const OutputEQSpec& spec)
+{
+    ChannelControls& c = m_channels[std::size_t(ch)];
+    const uint32_t accent = GetAccentColour();
+    const std::vector<int> eq = {spec.page};
+
+    const CParamAddress graph = Address(ch, kFilter, 99);
+    c.peq = Put(std::make_unique<CPEQControl>(this, &graph, CIntRect(0, 0, ScaleDpi(15), ScaleDpi(15))), eq);
+    c.peq->SetBackgroundColour(CColour(Style().GraphDarkColour(*m_dspDevice)));
+    c.peq->SetOverlayColour(CColour(Style().GraphLightColour(*m_dspDevice)));
+    c.peq->SetResponseColour(CColour(kCurveGrey));
+    c.bypassAll = MakeButton(Address(ch, -1, spec.bypassAllParam), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, eq);
+    c.forceFlat = MakeButton(Command(spec.forceFlatCommand, ch), ScaleDpi(spec.forceFlatWidth), ScaleDpi(30), 0,
+                             spec.forceFlatLit, 0, 0, eq);
+    c.forceFlat->SetCaption("Force Flat");
+    c.forceFlat->SetFontSize(7);
+    CTextControl* offsetGain = nullptr;
+    if (!spec.offsetGainPages.empty())
+        offsetGain = MakeText(Address(ch, kOffsetGainObject, 0), -3000, 1500, kValueStyle, ScaleDpi(60), ScaleDpi(15),
+                              spec.offsetGainPages);
+
+    c.SetBands(kOutputBands);
+    for (int b = 0; b < c.bands; ++b) {
+        const std::size_t i = std::size_t(b);
+        const CParamAddress type = Address(ch, kFilter, 4, b);
+        c.bandType[i] = Put(std::make_unique<CEQTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type,
+                                                                   accent, spec.bandTypeStyle),
+                            eq);
+        c.bandGain[i] = MakeText(Address(ch, kFilter, 1, b), -3000, 1500, 0x4A0101, ScaleDpi(70), ScaleDpi(15), eq);
+        c.bandFreq[i] = MakeText(Address(ch, kFilter, 2, b), 2000, 2000000, 0x024A0101, ScaleDpi(70), ScaleDpi(15), eq);
+        c.bandQ[i] = MakeText(Address(ch, kFilter, 3, b), 40, 12800, kValueStyle, ScaleDpi(70), ScaleDpi(15), eq);
+        c.bandBypass[i] = MakeButton(Address(ch, kFilter, 5, b), ScaleDpi(15), ScaleDpi(15), 4101, 4100, 0, 0, eq);
+        if (const CFilterObj* block = spec.filter(b)) {
+            c.peq->AddBand(block);
+            c.eqSummary->AddBand(block);
+        }
+    }
+    // The crossover filters join the graph first and the thumbnail after.
+    for (int band : {kHighPassBand, kLowPassBand})
+        if (const CFilterObj* block = spec.filter(band))
+            c.peq->AddBand(block);
+    for (int band : {kHighPassBand, kLowPassBand})
+        if (const CFilterObj* block = spec.filter(band))
+            c.eqSummary->AddBand(block);
+    const CParamAddress hpType = Address(ch, kFilter, 4, kHighPassBand);
+    c.hpType = Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &hpType, nullptr,
+                                                             nullptr, CColour(accent), spec.highPassStyle),
+                   eq);
+    const CParamAddress lpType = Address(ch, kFilter, 4, kLowPassBand);
+    c.lpType = Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &lpType, nullptr,
+                                                             nullptr, CColour(accent), spec.lowPassStyle),
+                   eq);
+    c.hpFreq =
+        MakeText(Address(ch, kFilter, 2, kHighPassBand), 1000, 2000000, 0x024A0101, ScaleDpi(70), ScaleDpi(15), eq);
+    c.lpFreq =
+        MakeText(Address(ch, kFilter, 2, kLowPassBand), 2000, 2000000, 0x024A0101, ScaleDpi(70), ScaleDpi(15), eq);
+    c.lpBypass = MakeButton(Address(ch, kFilter, 5, kLowPassBand), ScaleDpi(15), ScaleDpi(15), 4101, 4100, 0, 0, eq);
+    return offsetGain;
 }
 
 void CDSPControlPanel::BuildHeaderControls(const HeaderSpec& spec)
@@ -534,16 +695,21 @@ void CDSPControlPanel::ShowEQControls(bool show)
 
 void CDSPControlPanel::ShowPresetControls(bool show, int presetsPage)
 {
+    ShowPresetControls(show, presetsPage, {kPresetStore, kPresetRecall, kFilesAndReset});
+}
+
+void CDSPControlPanel::ShowPresetControls(bool show, int presetsPage, const PresetPermissions& bits)
+{
     for (CBaseControl* control : m_pages[std::size_t(presetsPage)])
         Show(control, show);
-    const bool store = show && !Restricted(kPresetStore);
+    const bool store = show && !Restricted(bits.store);
     Show(m_store, store);
     Show(m_delete, store);
     Show(m_rename, store);
-    Show(m_recall, show && !Restricted(kPresetRecall));
+    Show(m_recall, show && !Restricted(bits.recall));
     for (CBaseControl* control :
          std::initializer_list<CBaseControl*>{m_openLibrary, m_saveLibrary, m_openPreset, m_savePreset, m_reset})
-        Show(control, show && !Restricted(kFilesAndReset));
+        Show(control, show && !Restricted(bits.files));
 }
 
 int32_t CDSPControlPanel::S(int32_t pixels)

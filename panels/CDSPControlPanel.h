@@ -6,17 +6,21 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CButtonControl;
+class CComboBoxControl;
 class CCompGraphControl;
 class CDEQControl;
 class CDSPDevice;
 class IFamilyHost;
 class CEQButtonControl;
 class CEQTypeButtonControl;
+class CFilterObj;
 class CFaderControl;
 class CGRMeterControl;
 class CImageControl;
@@ -86,6 +90,24 @@ public:
         void SetBands(int count);
     };
 
+    // The controls of one band of the dynamic-EQ page.
+    struct DeqBand {
+        CEQTypeButtonControl* type = nullptr;
+        CTextControl* maxEffect = nullptr;
+        CTextControl* frequency = nullptr;
+        CTextControl* q = nullptr;
+        CButtonControl* bypass = nullptr;
+        CTextControl* threshold = nullptr;
+        CTextControl* attack = nullptr;
+        CTextControl* release = nullptr;
+        CTextControl* ratio = nullptr;
+        CCompGraphControl* graph = nullptr;
+        CComboBoxControl* mode = nullptr;
+
+        // Every control with the parameter of the band it shows, in the order they are made.
+        std::array<std::pair<CBaseControl*, int32_t>, 11> Bindings() const;
+    };
+
     const std::vector<CBaseControl*>& GetPageList(int page) const { return m_pages[std::size_t(page)]; }
     // The device's inputs and outputs, and both together, as the device had them when the panel was made (a
     // device's counts never change).
@@ -146,6 +168,22 @@ protected:
         uint32_t compGraphDark = 0;       // the compressor graph's fill; 0: the model's dark graph colour
         int32_t inputDelayMaximum = 1300000;
         int32_t outputDelayMaximum = 1300000;
+        int stripPage = 0;       // the list the strip's controls are filed in besides the monitor page's
+        int32_t meterWidth = 12; // of the level and reduction meters beside the fader, at 96 dpi
+    };
+
+    // What differs between the families' dynamic-EQ bands: the type buttons' pictures, the threshold's range (also
+    // the transfer graph's), the longest attack and release, the graph's style and colours, the pages.
+    struct DeqBandSpec {
+        int32_t typeStyle;
+        int32_t thresholdMinimum;
+        int32_t thresholdMaximum;
+        int32_t attackMaximum;
+        int32_t releaseMaximum;
+        int32_t graphStyle;
+        uint32_t curveColour;
+        uint32_t graphColour;
+        std::vector<int> pages;
     };
 
     // The commands of the header's controls and the captions of the page buttons, whose commands follow firstPage.
@@ -194,6 +232,8 @@ protected:
     int32_t ImageHeight(uint32_t id) const;
 
     // ---- construction ----
+    // The look of the panels' value fields.
+    static constexpr int32_t kValueStyle = 0x4A3101;
     CParamAddress Address(int32_t channel, int32_t objectType, int32_t paramId, int32_t subIndex = 0,
                           int32_t extra = 0) const;
     // A device-level command or property.
@@ -211,9 +251,33 @@ protected:
                                uint32_t onImage, uint32_t argb, int32_t style, const std::vector<int>& pages);
     CTextControl* MakeText(const CParamAddress& address, int32_t minimum, int32_t maximum, int32_t style, int32_t width,
                            int32_t height, const std::vector<int>& pages);
+    // The controls of the dynamic-EQ band, bound to band `band` of channel 0.
+    DeqBand MakeDEQBand(int band, const DeqBandSpec& spec);
+    // Binds the band's controls to band `band` of the channel.
+    void BindDEQBand(const DeqBand& controls, int channel, int band) const;
     // The strip of the channel on the main and monitor pages (page 0 and spec.monitorPage; a negative monitor page:
     // no monitor controls), its heading and channel button, and, for an input, its crosspoints in the output strips.
     void BuildStrip(int channel, const StripSpec& spec);
+
+    // What differs between the families' output EQ pages of sixteen bands and both crossover filters.
+    struct OutputEQSpec {
+        int page;                 // the EQ page's list
+        int32_t bypassAllParam;   // of the channel's object-level flags (object type -1)
+        int32_t forceFlatCommand; // device level, the channel in the sub-index
+        int32_t forceFlatWidth;   // at 96 dpi
+        uint32_t forceFlatLit;    // picture of the lit "Force Flat", 0 for none
+        int32_t bandTypeStyle;
+        int32_t highPassStyle;
+        int32_t lowPassStyle;
+        // The offset gain beside "Force Flat": its lists, none when empty.
+        std::vector<int> offsetGainPages;
+        // The channel's filter blocks by sub-index (bands, 16 high-pass, 17 low-pass); null for one it lacks.
+        std::function<const CFilterObj*(int subIndex)> filter;
+    };
+    // The output channel's EQ graph in the model's graph colours, its "Bypass All EQ" and "Force Flat", its sixteen
+    // bands and both crossover filters (the low-pass with a bypass, the high-pass without); each band joins the graph
+    // and the strip's EQ summary, the crossovers after the bands. Returns the offset gain, null when none is made.
+    CTextControl* BuildOutputEQ(int channel, const OutputEQSpec& spec);
 
     // The header of every page: the ID and page buttons, the routing mode and current preset texts, the Routing and
     // Limiters buttons, and the Routing Wizard button of page 0.
@@ -230,6 +294,16 @@ protected:
     // family's Layout notes what it laid out for, and its page changes lay the panel out again when that changed.
     void NoteLayoutRestrictions() { m_laidOutRestrictions = RestrictedBits(); }
     bool RestrictionsChangedSinceLayout() const { return RestrictedBits() != m_laidOutRestrictions; }
+
+    // ---- refreshing the shown page ----
+    // What the shown page shows now is what the model holds now; the rectangles of the shown controls whose values
+    // changed are added to `changed` when given.
+    void RefreshCurrentList(std::vector<CIntRect>* changed);
+    // Shows the current page again over itself (showAgain) and refreshes its controls. Answers the rectangles of the
+    // values that changed, or the whole view when a control was shown, hidden or moved, or when `framesKept`
+    // answers false afterwards: either changes the frames and labels painted around the controls as well.
+    std::vector<CIntRect> RefreshShownPage(const std::function<void()>& showAgain,
+                                           const std::function<bool()>& framesKept = nullptr);
 
     // ---- the strips' keyboard order and visibility ----
     // The compressor thresholds, the crosspoints or the limiter thresholds, then the strips.
@@ -249,6 +323,14 @@ protected:
     void ShowEQControls(bool show);
     // Shows or hides the presets page's controls by the permissions.
     void ShowPresetControls(bool show, int presetsPage);
+    // The permission bits that withhold the store, delete and rename buttons, the recall button, and the file and
+    // reset buttons; a family whose permission word places them elsewhere names its own.
+    struct PresetPermissions {
+        uint32_t store;
+        uint32_t recall;
+        uint32_t files;
+    };
+    void ShowPresetControls(bool show, int presetsPage, const PresetPermissions& bits);
 
     // ---- layout: every 96-dpi length goes through S on its own, so sums of scaled terms round as the terms do ----
     static int32_t S(int32_t pixels);

@@ -212,7 +212,8 @@ void CFourInputTile::PaintMeters(CDevice& device, CDC* dc, const CIntRect* tile,
     };
     const int inputs = std::min(device.GetInputCount(), wide.firstOutput);
     // The outputs' bars start after the inputs' and a gap of one bar width.
-    const double firstOutput = wideRead ? 3.5 + 1.5 * inputs : FirstOutputBar(device);
+    // A device without processed inputs starts with its outputs where the inputs' bars would.
+    const double firstOutput = wideRead ? (inputs > 0 ? 3.5 + 1.5 * inputs : 2.5) : FirstOutputBar(device);
     for (int i = 0; i < inputs; ++i) {
         const ChannelMeter& m = wide.channels[std::size_t(i)];
         const double level = online && !m.muted ? m.level / 100.0 : -60.0;

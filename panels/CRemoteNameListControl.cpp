@@ -24,7 +24,11 @@ std::string CRemoteNameListControl::GetName(int32_t row) const
     CCore* core = GetCore();
     if (core == nullptr || row < 0 || row >= GetRowCount())
         return std::string();
-    return core->GetParamValue(CParamAddress(CParamAddress::kSystemKey, 0, 0, m_nameId, row, 0)).GetText();
+    // Asked of whatever the list is bound to: the system, or the device whose entries it names.
+    return core
+        ->GetParamValue(CParamAddress(m_address.GetDeviceKey(), m_address.GetChannel(), m_address.GetObjectType(),
+                                      m_nameId, row, 0))
+        .GetText();
 }
 
 std::string CRemoteNameListControl::GetRowText(int32_t row) const

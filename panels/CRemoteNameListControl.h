@@ -15,8 +15,8 @@ class CCore;
 // renames and moves its selected entry, so the list only ever edits the selected row. UI thread only.
 class CRemoteNameListControl : public CIndexBoundListControl {
 public:
-    // nameId: the model's name of row r at sub-index r; renameId: where a new name goes (sub-index = the row);
-    // moveId: 0 for a list whose entries are not reordered.
+    // nameId: the name of row r at sub-index r, asked of the list's own device (the system for a system list);
+    // renameId: where a new name goes (sub-index = the row); moveId: 0 for a list whose entries are not reordered.
     CRemoteNameListControl(CBaseControlPanel* parent, const CParamAddress* selectionAddress, int32_t nameId,
                            int32_t renameId, int32_t moveId, int32_t left, int32_t top, int32_t right, int32_t bottom);
     ~CRemoteNameListControl() override;

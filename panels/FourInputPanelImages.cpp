@@ -219,6 +219,19 @@ std::unique_ptr<CImageHolder> Draw(uint32_t id, Size size)
     case 4090:
         c.Round(0.5f, 0.5f, c.w - 1, c.h - 1, 3, 0xFF404040, 0xFF808080);
         break;
+    case 4122:
+        // The network-audio mark: white lettering on a clear ground.
+        c.Text("NET AUDIO", c.h * 0.4f, 0xFFFFFFFF, Gdiplus::RectF(0, 0, c.w, c.h));
+        break;
+    case 4123: {
+        // A large knob face: a dark disc with a lighter rim, inside the arc the knob draws around it.
+        const REAL inset = c.w * 0.12f;
+        const Gdiplus::SolidBrush face{Gdiplus::Color(0xFF303030)};
+        c.g.FillEllipse(&face, inset, inset, c.w - 2 * inset, c.h - 2 * inset);
+        const Gdiplus::Pen rim{Gdiplus::Color(0xFF909090), 2.0f};
+        c.g.DrawEllipse(&rim, inset, inset, c.w - 2 * inset, c.h - 2 * inset);
+        break;
+    }
     default:
         break;
     }

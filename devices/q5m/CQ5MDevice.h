@@ -195,12 +195,11 @@ public:
     // crossover types offered there) and queues the output blocks. True when loaded.
     bool ReadOutputChannelFile(int channel, const std::filesystem::path& path);
 
-    // The panel's file commands: the file dialogs, then the readers and writers above. Opening a preset reads
-    // "q5mpre" files, and "q5mlpre" files with their locks or, with Shift held, through the password; saving with
-    // Shift held makes a locked preset. Opening a library leaves no preset current and shows the transfer's
-    // progress while online.
-    void OpenPresetFileCommand(bool shiftHeld);
-    // The save commands (SavePresetFileCommand, SaveLibraryFileCommand) come from CFamilyPresetFiles.
+    // The panel's file commands: the file dialogs, then the readers and writers above. Opening a library leaves no
+    // preset current and shows the transfer's progress while online. The preset commands (OpenPresetFileCommand:
+    // "q5mpre" files, and "q5mlpre" files with their locks or, with Shift held, through the password;
+    // SavePresetFileCommand: with Shift held a locked preset) and SaveLibraryFileCommand come from
+    // CFamilyPresetFiles.
     void OpenLibraryFileCommand();
 
     // Puts the unlocked PEQ bands of a channel and of the channels linked with it back to their defaults and

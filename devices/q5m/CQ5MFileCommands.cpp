@@ -53,31 +53,6 @@ void CQ5MDevice::ExchangeLockImage(CQ5MSettings& settings, std::vector<std::uint
     });
 }
 
-void CQ5MDevice::OpenPresetFileCommand(bool shiftHeld)
-{
-    CFileDialogOptions options;
-    options.title = "Open Q5M Preset File";
-    options.filter = IsLockedSettingsSupported() ? "Q5M Preset Files (*.q5mpre;*.q5mlpre)|*.q5mpre;*.q5mlpre||"
-                                                 : "Q5M Preset Files (*.q5mpre)|*.q5mpre||";
-    options.defaultExtension = "q5mpre";
-    const std::optional<std::string> path = CModalService::Get().GetOpenFileName(options);
-    if (!path)
-        return;
-    const std::string extension = preset_files::ExtensionOf(*path);
-    if (extension == "q5mpre") {
-        ReadPresetFile(*path);
-    } else if (extension == "q5mlpre") {
-        if (!shiftHeld) {
-            ReadLockedPresetFile(*path);
-            return;
-        }
-        UnlockLockedPresetFile(*path, [] {
-            IUserInterface* ui = IUserInterface::Get();
-            return ui ? ui->AskPassword("Enter Password") : std::nullopt;
-        });
-    }
-}
-
 void CQ5MDevice::OpenLibraryFileCommand()
 {
     // A library replaces the slots, so no preset stays current, even when the dialog is cancelled.

@@ -8,6 +8,7 @@
 #include "core/IUserInterface.h"
 #include "foundation/Messages.h"
 #include "devices/r7a/R7APages.h"
+#include "devices/shared/DeviceSettingsMessages.h"
 #include "devices/shared/FirmwareUpgradeCommand.h"
 #include "devices/r7a/CR7AFIRConfigDlg.h"
 #include "devices/r7a/R7AParameterBlocks.h"
@@ -172,7 +173,7 @@ void CR7ADevice::SetDeviceCommand(const CParamValue& value)
         UpgradeFirmware();
         break;
     case kFlashId:
-        QueueLocked(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_FLASH_ID, 0, true));
+        QueueLocked(NewFlashIdMessage());
         break;
     case kStore:
         if (m_presetStored[std::size_t(m_selectedPreset)] == 1 &&

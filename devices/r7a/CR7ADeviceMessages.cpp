@@ -7,14 +7,13 @@
 #include "foundation/types/CItemTarget.h"
 #include "foundation/types/CPresetTarget.h"
 #include "devices/shared/DeviceSettingsMessages.h"
+#include "devices/shared/RemoteTargets.h"
 
 #include <cstdio>
 
 namespace {
 
 constexpr std::int32_t kRoutingBytes = 145; // twelve channel names and the routing mode byte
-constexpr int kPointChannel = 0;
-constexpr int kPointMatrix = 1;
 constexpr int kSerialNumberOffset = 56;
 
 } // namespace
@@ -62,64 +61,26 @@ std::string CR7ADevice::GetPresetLabel(int preset)
 
 void CR7ADevice::ListPresets(std::vector<CPresetTarget>& list)
 {
-    for (int slot = 0; slot < kPresetSlots; ++slot) {
-        if (!IsPresetStored(slot))
-            continue;
-        CPresetTarget target;
-        target.mac = GetMACAddress();
-        target.preset = slot;
-        target.deviceKey = GetKey();
-        list.push_back(target);
-    }
+    for (int slot = 0; slot < kPresetSlots; ++slot)
+        if (IsPresetStored(slot))
+            list.push_back(MakePresetTarget(*this, slot));
 }
 
 std::string CR7ADevice::GetGainLabel(int channel, int secondIndex, int kindWord)
 {
-    if (kindWord == kPointChannel)
-        return GetName() + " - " + m_header.GetChannelName(channel);
-    if (kindWord == kPointMatrix)
-        return GetName() + " - " + m_header.GetChannelName(channel) + " - Matrix Gain from " +
-               m_header.GetChannelName(secondIndex);
-    return GetName() + " - Invalid Gain";
+    return RemotePointLabel(*this, kindWord, m_header.GetChannelName(channel), m_header.GetChannelName(secondIndex),
+                            RemotePoint::Gain);
 }
 
 std::string CR7ADevice::GetMuteLabel(int channel, int secondIndex, int kindWord)
 {
-    if (kindWord == kPointChannel)
-        return GetName() + " - " + m_header.GetChannelName(channel);
-    if (kindWord == kPointMatrix)
-        return GetName() + " - " + m_header.GetChannelName(channel) + " - Matrix Mute from " +
-               m_header.GetChannelName(secondIndex);
-    return GetName() + " - Invalid Mute";
+    return RemotePointLabel(*this, kindWord, m_header.GetChannelName(channel), m_header.GetChannelName(secondIndex),
+                            RemotePoint::Mute);
 }
 
 int CR7ADevice::ListGains(std::vector<CItemTarget>& list, int group)
 {
-    const int inputs = GetInputCount();
-    const int outputs = GetOutputCount();
-    const auto target = [this](int kind, int channel, int input) {
-        CItemTarget t;
-        t.mac = GetMACAddress();
-        t.modelCode = GetType();
-        t.pointKind = kind;
-        t.channel = channel;
-        t.secondIndex = input;
-        t.deviceKey = GetKey();
-        return t;
-    };
-    // Group 0 all, 1 outputs, 2 the matrix only, 3 inputs.
-    for (int c = 0; c < kChannels; ++c) {
-        const bool input = c < kInputs;
-        const bool exists = input ? c < inputs : c - kInputs < outputs;
-        const bool wanted = group == 0 || (group == 3 && input) || (group == 1 && !input);
-        if (exists && wanted)
-            list.push_back(target(kPointChannel, c, 0));
-    }
-    if (group == 0 || group == 2)
-        for (int o = 0; o < outputs; ++o)
-            for (int i = 0; i < kInputs; ++i)
-                list.push_back(target(kPointMatrix, kInputs + o, i));
-    return outputs;
+    return AppendGainTargets(list, *this, {kInputs, kChannels - kInputs, GetInputCount(), GetOutputCount()}, group);
 }
 
 void CR7ADevice::ListMutes(std::vector<CItemTarget>& list)

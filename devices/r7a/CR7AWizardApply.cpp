@@ -4,9 +4,7 @@
 #include "devices/r7a/CR7ADevice.h"
 
 #include "comm/CDeviceMessage.h"
-#include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
-#include "core/ParamRouting.h"
 #include "devices/shared/RoutingWizardSteps.h"
 #include "foundation/types/CIntRect.h"
 
@@ -22,9 +20,6 @@ void CR7ADevice::OpenRoutingWizard()
 void CR7ADevice::ApplyRoutingWizard(std::int32_t mode, const RoutingLinkMasks& masks, const CRoutingWizardData& data,
                                     bool applyCrossover, bool reset)
 {
-    const int inputs = GetInputCount();
-    const int outputs = GetOutputCount();
-    const std::int32_t key = GetKey();
     std::vector<CIntRect> dirty;
 
     if (reset) {
@@ -38,19 +33,7 @@ void CR7ADevice::ApplyRoutingWizard(std::int32_t mode, const RoutingLinkMasks& m
         m_settings = *defaults;
     }
 
-    routing_wizard::Target target;
-    target.set = [&](const CParamValue& value, bool send, bool keepUnmerged) {
-        if (m_core == nullptr)
-            SetValue(value, send, keepUnmerged);
-        else
-            m_core->SetParamValue(value, CParamChange{.dirtyRects = &dirty,
-                                                      .sendToDevice = send,
-                                                      .keepUnmerged = keepUnmerged,
-                                                      .propagateToLinks = true});
-    };
-    target.key = key;
-    target.inputs = inputs;
-    target.outputs = outputs;
+    routing_wizard::Target target = routing_wizard::ThroughHost(m_core, *this, dirty);
     target.highPass = 16;
     target.lowPass = 17;
     routing_wizard::MuteOutputs(target);
@@ -62,7 +45,7 @@ void CR7ADevice::ApplyRoutingWizard(std::int32_t mode, const RoutingLinkMasks& m
     m_header.linkMasks = masks;
     SendRouting();
 
-    routing_wizard::ForEachLinkCopy(masks, inputs, outputs,
+    routing_wizard::ForEachLinkCopy(masks, target.inputs, target.outputs,
                                     [this](int from, int to) { CopyChannelSettings(from, to); });
 
     {

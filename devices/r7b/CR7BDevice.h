@@ -3,6 +3,7 @@
 #include "comm/CDSPDevice.h"
 #include "core/CRemoteFile.h"
 #include "core/IDevicePanel.h"
+#include "core/IRoutingWizardTarget.h"
 #include "devices/r7b/CR7BDeviceInfoRecord.h"
 #include "devices/r7b/CR7BNetworkNames.h"
 #include "devices/shared/CFamilyPresetFiles.h"
@@ -31,6 +32,7 @@ class CR7BClipboardContent;
 // Threads: the records belong to the user-interface thread, where the receive handlers run too. The device mutex
 // guards the send queue: every QueueMessage is made under it.
 class CR7BDevice : public CDSPDevice,
+                   public IRoutingWizardTarget,
                    public preset_files::CFamilyPresetFiles<CR7BDevice, CR7BPresetHeader, CR7BSettings> {
 public:
     static constexpr FamilyId FAMILY_ID{5};
@@ -128,6 +130,22 @@ public:
     // Resets the PEQ bands without locks of the channel and of those linked with it, and queues both blocks of
     // that side of the current settings. Nothing for a channel outside 0-15. UI thread.
     void ResetChannelEQ(int channel);
+    // ---- routing wizard (UI thread; CR7BWizardApply.cpp) ----
+    // Runs the wizard through the user interface; the routing mode is kept while it is shown.
+    void OpenRoutingWizard();
+    // Writes the wizard's result into the current settings: resets the channels first when asked (the matrices
+    // stay), mutes every output at once, writes the crossover of the band outputs when asked, sets the mode's
+    // crosspoints, stores mode and links in the header and sends them, copies each link group's first channel
+    // onto the group, and queues the seven blocks. The outputs stay muted. Checks nothing: the wizard's controls
+    // bound the values.
+    void ApplyRoutingWizard(std::int32_t mode, const RoutingLinkBytes& links, const CRoutingWizardData& data,
+                            bool applyCrossover, bool reset);
+    // Copies the DSP settings of channel `source` onto channel `target` of the same side: gain, delay and level
+    // reading; an input's PEQ bands, high-pass, dynamic-EQ bands and compressor; an output's PEQ bands, high- and
+    // low-pass, limiter and offset gain. The target keeps no lock record, and its dynamics keep their level top
+    // (the threshold is held within it). Nothing for the same channel, across sides or outside 0-15. Sends
+    // nothing: the caller queues the blocks. UI thread.
+    void CopyChannelSettings(int source, int target);
     // Option 0-3: on clears bit `which` of a stored slot's recall flags (the part is recalled), off sets it;
     // option 4: on sets bit 4. Nothing for an empty slot or another option; sends nothing.
     void SetPresetRecallFlag(int slot, int which, bool on);
@@ -204,6 +222,28 @@ public:
     const CR7BDeviceInfoRecord& GetInfoRecord() const { return m_info; }
     // True while the device's stored remote file is being read back.
     bool IsReadingRemoteFile() const { return m_read.active; }
+
+    // IRoutingWizardTarget
+    CDevice& GetWizardDevice() override { return *this; }
+    std::int32_t GetRoutingMode() const override { return m_header.GetRoutingMode(); }
+    bool IsSixOutputAmplifier() const override { return false; }
+    int GetFilterTypeCount() const override { return 12; }
+    void SetRoutingEdit(bool editing) override { m_keepRoutingMode = editing; }
+    // Renames the 16 channels after the header's routing mode (a mode above 7 changes no name), queues the
+    // header and has the panel repainted.
+    void NameChannelsForRoutingMode() override;
+    // The linking grid has eight inputs on every model.
+    int GetWizardInputCount() const override { return kInputs; }
+    RoutingLinkBytes GetWizardLinks() const override { return m_header.arrays[0]; }
+    void ApplyWizardResult(std::int32_t mode, const RoutingLinkBytes& links, const CRoutingWizardData& data,
+                           bool applyCrossover, bool reset) override
+    {
+        ApplyRoutingWizard(mode, links, data, applyCrossover, reset);
+    }
+    // The matrix mixer and the crossover modes 2-5; modes 1, 6 and 7 come only from a stored header.
+    bool IsRoutingModeOffered(std::int32_t mode) const override { return mode == 0 || (mode >= 2 && mode <= 5); }
+    std::uint32_t GetLinkingPageTemplate() const override { return 336; }
+    bool ShowsLowestPointAsOut() const override { return false; }
 
     // ---- records: plain values that the family's code reads and writes directly ----
     CR7BDeviceInfoRecord m_info;
@@ -305,6 +345,9 @@ public:
     void Disconnect() override;
 
 protected:
+    // The four-input form of the wizard's result; this family takes the link bytes.
+    using IRoutingWizardTarget::ApplyRoutingWizard;
+
     // CDSPDevice
     std::uint32_t LockWord() const override;
     std::uint32_t PermissionWord() const override;

@@ -205,7 +205,7 @@ void CR7BDevice::SetDeviceCommand(const CParamValue& value)
         break;
     }
     case kRoutingWizard:
-        // The wizard sheet comes with the routing wizard; the keep-routing-mode bracket is its caller's.
+        OpenRoutingWizard();
         break;
     case kOpenPreset:
     case kSavePreset:

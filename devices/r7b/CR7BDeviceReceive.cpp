@@ -139,7 +139,7 @@ void CR7BDevice::SendName()
 
 void CR7BDevice::FlashID()
 {
-    QueueLocked(Request(DEVCMD_FLASH_ID));
+    QueueLocked(NewFlashIdMessage());
 }
 
 bool CR7BDevice::UploadFile(std::filesystem::path path)

@@ -4,8 +4,8 @@
 
 #include "devices/r7b/CR7BDevice.h"
 
-#include "comm/dsp/BlockBytes.h"
 #include "comm/dsp/DynamicsLimits.h"
+#include "devices/r7b/R7BBlockCopy.h"
 #include "devices/shared/CR7APresetHeader.h"
 #include "devices/shared/CR7ASettings.h"
 #include "devices/shared/PresetFiles.h"
@@ -24,32 +24,6 @@ constexpr int kR7ALibrarySlots = 100;
 constexpr std::int32_t kR7AOlderLibraryVersion = 1;
 constexpr int kR7AOlderLibrarySlots = 30;
 constexpr std::uint8_t kMuteFlag = 0x1; // of a gain block's flag byte
-
-// The dynamics blocks keep absolute thresholds; the maximum level they are counted from is the target device's
-// and stays. The threshold comes over within what that maximum allows.
-void AssignDynamics(CDEQObj& target, const CDEQObj& source)
-{
-    const std::int32_t level = target.maxLevel;
-    target = source;
-    target.maxLevel = level;
-    dynamics::LimitLoadedThreshold(target.threshold, level);
-}
-
-void AssignDynamics(CCompressorObj& target, const CCompressorObj& source)
-{
-    const std::int32_t level = target.maxLevel;
-    target = source;
-    target.maxLevel = level;
-    dynamics::LimitLoadedThreshold(target.threshold, level);
-}
-
-void AssignDynamics(CLimiterObj& target, const CLimiterObj& source)
-{
-    const std::int32_t level = target.maxLevel;
-    target = source;
-    target.maxLevel = level;
-    target.threshold = block_bytes::ClampSigned(target.threshold, dynamics::kLimiterThresholdFloor, level);
-}
 
 // The source's dynamics blocks count their thresholds from the common models' maximum level, which their file
 // reading limits them to.
@@ -77,9 +51,9 @@ void ConvertBlocks(const CR7ASettings& source, CR7BSettings& settings)
             settings.InputPeq(i, b) = source.inputPeq[std::size_t(i * CR7ASettings::kInputPeqBands + b)];
         settings.inputHighPass[n] = source.inputHighPass[n];
         for (int b = 0; b < CR7BSettings::kDeqBands; ++b)
-            AssignDynamics(settings.inputDeq[std::size_t(i * CR7BSettings::kDeqBands + b)],
-                           source.inputDeq[std::size_t(i * CR7ASettings::kDeqBands + b)]);
-        AssignDynamics(settings.compressors[n], source.compressors[n]);
+            r7b::AssignDynamics(settings.inputDeq[std::size_t(i * CR7BSettings::kDeqBands + b)],
+                                source.inputDeq[std::size_t(i * CR7ASettings::kDeqBands + b)]);
+        r7b::AssignDynamics(settings.compressors[n], source.compressors[n]);
     }
     for (int o = 0; o < CR7BSettings::kOutputs; ++o) {
         const auto n = std::size_t(o);
@@ -89,7 +63,7 @@ void ConvertBlocks(const CR7ASettings& source, CR7BSettings& settings)
             settings.OutputPeq(o, b) = source.outputPeq[std::size_t(o * CR7ASettings::kOutputPeqBands + b)];
         settings.outputHighPass[n] = source.outputHighPass[n];
         settings.outputLowPass[n] = source.outputLowPass[n];
-        AssignDynamics(settings.limiters[n], source.limiters[n]);
+        r7b::AssignDynamics(settings.limiters[n], source.limiters[n]);
     }
     for (std::size_t k = 0; k < source.matrix.size(); ++k)
         settings.matrix[k] = source.matrix[k];

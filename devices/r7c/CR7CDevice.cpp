@@ -248,6 +248,27 @@ void CR7CDevice::ApplySampleRateToPanel(std::int32_t rate)
     RepaintPanel();
 }
 
+void CR7CDevice::ShowPage(int page)
+{
+    m_view.page = page;
+    if (m_panel)
+        m_panel->ShowPage(page);
+}
+
+void CR7CDevice::SelectChannel(int channel)
+{
+    if (channel < 0 || channel >= kChannels)
+        return;
+    m_view.selectedChannel = channel;
+    if (m_panel)
+        m_panel->SelectChannel(channel);
+}
+
+void CR7CDevice::SelectEQBand(int band)
+{
+    m_view.selectedEQBand = band;
+}
+
 void CR7CDevice::RepaintPanel()
 {
     if (m_panel)
@@ -310,8 +331,8 @@ void CR7CDevice::Serialize(CXPArchive& archive)
     } catch (...) {
         archive.LogFailedRecord("R7C device");
     }
-    if (!archive.IsStoring() && m_panel)
-        m_panel->ShowPage(1);
+    if (!archive.IsStoring())
+        ShowPage(CR7CPanelState::kInputProc);
 }
 
 // ---- settings images ----

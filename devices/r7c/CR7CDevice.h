@@ -4,6 +4,7 @@
 #include "comm/CDeviceInfoRecord.h"
 #include "core/CLibraryModule.h"
 #include "devices/shared/CR7COutputLocks.h"
+#include "devices/r7c/CR7CPanelState.h"
 #include "devices/shared/CR7CPresetHeader.h"
 #include "devices/shared/CR7CSettings.h"
 
@@ -16,7 +17,6 @@
 class CFilterObj;
 class CProcObj;
 class IDevicePanel;
-class IR7CPanelState;
 class IFamilyHost;
 
 // The R7C processor (model 319; eight inputs fed by source slots, eight outputs grouped by loudspeaker modules
@@ -74,6 +74,11 @@ public:
     static std::uint32_t TilePictureId(std::int32_t modelCode);
 
     IDevicePanel* GetPanel() const { return m_panel.get(); }
+    // The panel's page and selections, which the commands change and the parameter access reads, panel or not.
+    CR7CPanelState& GetPanelState() { return m_view; }
+    const CR7CPanelState& GetPanelState() const { return m_view; }
+    // The channel 0-15 the panel has selected.
+    int GetPanelSelectedChannel() const { return m_view.selectedChannel; }
 
     // ---- records (plain values the family's code reads and writes directly) ----
     CR7CSettings& GetCurrentSettings() { return *m_settings; }
@@ -181,6 +186,25 @@ public:
     // The 336-byte record BroadcastGainStatus sends.
     std::vector<std::uint8_t> GainStatusRecord();
 
+    // ---- preset slots, resets, the modified mark ----
+    // Removes the EQ bands of channel 0-15 that carry no lock, renumbers the kept ones 0..k-1 in their order and
+    // queues the channel's blocks.
+    void ResetChannelEQ(int channel);
+    // Slot 0-99 takes the name (at most 63 bytes, cut at a character boundary) and the rename is queued.
+    void RenamePreset(int slot, const std::string& name);
+    // Recalls a used slot 0-99: the recall is queued and the parts its recall flags name are taken from it.
+    void RecallPreset(int slot) override;
+
+    // ---- device information and network settings ----
+    // The System page's information text, one line each: MAC, sample rate, firmware, serial number (only once
+    // a status report gave one), message error count.
+    std::string GetInfoText() const;
+    // Queues the network settings of the information record (188).
+    void SendIPConfig();
+    bool IsEditingIPSettings() const { return m_ipEditing; }
+    // The device name, cut to 49 bytes at a character boundary, sent (113).
+    void SendName();
+
     // ---- capability tests (true when the locked device restricts the area) ----
     bool IsSourceGainsEditDisabled() { return Restricts(0x400); }
     bool IsSourceGainsViewDisabled() { return Restricts(0x800); }
@@ -192,6 +216,7 @@ public:
     std::array<std::uint8_t, 8> m_network{}; // bytes 84-91 of the information record: mode, address, prefix
     std::array<std::uint8_t, 8> m_ipEdit{};  // the same while the network settings are edited
     std::array<std::uint8_t, 76> m_statusReport{};
+    // Per channel: whether "bypass all" is on, and the band slots it bypassed (bit per slot).
     std::array<std::uint8_t, kChannels> m_channelFlags{};
     std::array<std::int32_t, kChannels> m_channelWords{};
     std::int32_t m_selectedPreset = 0;
@@ -207,6 +232,18 @@ public:
 
     // CDevice
     void Serialize(CXPArchive& archive) override;
+    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    void StorePreset(int preset) override;
+    void StoreSelectedPreset() override;
+    void DeleteSelectedPreset() override;
+    void SetPresetModified(bool modified) override;
+    void ResetCurrentSettings() override;
+    std::string GetPresetLabel(int preset) override;
+    void ListPresets(std::vector<CPresetTarget>& list) override;
+    std::string GetGainLabel(int channel, int secondIndex, int kindWord) override;
+    int ListGains(std::vector<CItemTarget>& list, int group) override;
+    std::string GetMuteLabel(int channel, int secondIndex, int kindWord) override;
+    void ListMutes(std::vector<CItemTarget>& list) override;
     std::unique_ptr<CSnapshotEntry> CreateSettingsImage() override;
     bool ApplySettingsImage(const CSnapshotEntry& image) override;
     int GetChannelCount() const override;
@@ -252,8 +289,46 @@ private:
     // when that thread first asks.
     void CreatePanel();
 
+    // ---- value changes (channel words 0-15 and -2) ----
+    // The change of a channel-level address; the frame it built, not yet queued.
+    std::unique_ptr<CDeviceMessage> SetChannelValue(const CParamValue& value, bool sendToDevice);
+    // What every channel-level and module-slot change ends with: the modified mark, then the frame queued when
+    // sent and online.
+    void FinishChange(const CParamAddress& address, std::unique_ptr<CDeviceMessage> frame, bool sendToDevice,
+                      bool keepUnmerged);
+    // Whether the user may not change the block the address names: its edit or its view is restricted.
+    bool IsChangeRestricted(const CParamAddress& address);
+    std::unique_ptr<CDeviceMessage> SetEQValue(const CParamValue& value, bool sendToDevice);
+    std::unique_ptr<CDeviceMessage> SetLimiterValue(const CParamValue& value, bool sendToDevice);
+    void CoupleLimiterToHighPass(int channel, bool sendToDevice);
+    // Source gains and source selects of an output go to every output of its module slot.
+    std::unique_ptr<CDeviceMessage> SetOnModuleOutputs(const CParamValue& value);
+    std::unique_ptr<CDeviceMessage> SetSourceSelect(CSourceSelectObj& select, const CParamValue& value);
+    void SwitchToFreeRouting();
+    void ToggleBypassAll(int channel);
+    void SetLockKind(const CParamValue& value);
+    void SetModuleSlotValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged);
+    // A value through the model, as the couplings and commands apply it.
+    void Apply(const CParamValue& value, bool sendToDevice);
+
+    // ---- device-level commands (channel word -1), by event code ----
+    void RunCommand(const CParamValue& value, bool sendToDevice);
+    bool RunPanelCommand(const CParamValue& value);
+    void RunPresetCommand(const CParamValue& value);
+    void RunSourceCommand(const CParamValue& value, bool sendToDevice);
+    void RunNetworkCommand(const CParamValue& value);
+    void RunBandCommand(const CParamValue& value);
+    void RunLockCommand();
+    void RunLockPageCommand(int id);
+    // A user command the restricted access withdraws; refused while the device restricts it.
+    bool IsCommandRestricted(int id);
+    void ShowPage(int page);
+    void SelectChannel(int channel);
+    void SelectEQBand(int band);
+    std::unique_ptr<CDeviceMessage> NewStorePresetMessage(int slot, std::int32_t usbWait, std::int32_t networkWait);
+    void NotifyCurrentPresetName();
+
     // ---- parameter access ----
-    const IR7CPanelState* PanelState() const;
     // The output 0-7 the panel has selected, whose edited lock records the lock kinds address; -1 without one.
     int SelectedLockOutput() const;
     CFilterObj* EQFilterOf(const CParamAddress& address);
@@ -280,4 +355,5 @@ private:
     std::array<CLibraryModule, kModuleSlots> m_moduleSlots;
     std::vector<CLibraryModule> m_moduleLibrary;
     std::unique_ptr<IDevicePanel> m_panel;
+    CR7CPanelState m_view;
 };

@@ -1,7 +1,6 @@
 #include "devices/r7c/CR7CDevice.h"
 
 #include "core/IDevicePanel.h"
-#include "devices/r7c/IR7CPanelState.h"
 #include "devices/shared/R7CLockRecords.h"
 
 #include <string>
@@ -72,17 +71,9 @@ CParamValue SourceText(const CParamAddress& a, const CSourceSelectObj& select)
 
 } // namespace
 
-const IR7CPanelState* CR7CDevice::PanelState() const
-{
-    return dynamic_cast<const IR7CPanelState*>(m_panel.get());
-}
-
 int CR7CDevice::SelectedLockOutput() const
 {
-    if (!m_panel)
-        return -1;
-    const int output = m_panel->GetSelectedChannel() - kInputs;
-    return output >= 0 && output < kOutputs ? output : -1;
+    return m_view.SelectedOutput();
 }
 
 // The filter an EQ address names: the band carrying the shown number, the high-pass filter at the band count, an
@@ -230,14 +221,14 @@ CParamValue CR7CDevice::GetModuleValue(const CParamAddress& a)
     }
     switch (a.GetParamId()) {
     case 101: {
-        const bool exporting = m_panel && m_panel->GetCurrentPage() == kExportPage;
+        const bool exporting = m_view.page == kExportPage;
         return CParamValue(a, (exporting ? copy : module).displayName);
     }
     case 102:
         return CParamValue(a, module.firstText);
     case 103: {
         // The channel of the copy that plays the selected output; the first when none does.
-        const int output = m_panel ? m_panel->GetSelectedChannel() - kInputs : -1;
+        const int output = m_view.SelectedOutput();
         int position = 0;
         for (int c = 0; c < CLibraryModule::kMaxChannels; ++c)
             if (std::int8_t(copy.channelBytes[std::size_t(c)]) == output)
@@ -265,8 +256,7 @@ CParamValue CR7CDevice::GetDeviceValue(const CParamAddress& a)
     const int word2 = a.GetObjectType();
     const int word4 = a.GetSubIndex();
     const int word5 = a.GetExtra();
-    const IR7CPanelState* state = PanelState();
-    const int page = m_panel ? m_panel->GetCurrentPage() : -1;
+    const int page = m_view.page;
     switch (id) {
     case 0:
     case 1:
@@ -276,17 +266,17 @@ CParamValue CR7CDevice::GetDeviceValue(const CParamAddress& a)
     case 5:
     case 45:
     case 64:
-        return m_panel ? Bool(a, page == id) : CParamValue();
+        return Bool(a, page == id);
     case 6:
     case 7:
-        return state && m_panel ? Bool(a, page == 1 && state->GetInputSubPage() == id) : CParamValue();
+        return Bool(a, page == CR7CPanelState::kInputProc && m_view.inputSubPage == id);
     case 8:
-        return state ? Index(a, state->GetSelectedModuleSlot()) : CParamValue();
+        return Index(a, m_view.selectedModuleSlot);
     case 9:
-        return m_panel ? Index(a, m_panel->GetSelectedChannel()) : CParamValue();
+        return Index(a, m_view.selectedChannel);
     case 10:
     case 46:
-        return m_panel ? Index(a, m_panel->GetSelectedChannel() - kInputs) : CParamValue();
+        return Index(a, m_view.selectedChannel - kInputs);
     case 11:
         return CParamValue(a, GetName());
     case 12:
@@ -342,7 +332,7 @@ CParamValue CR7CDevice::GetDeviceValue(const CParamAddress& a)
     case 1000:
         return Index(a, -1);
     case 47:
-        return state ? Bool(a, state->GetSelectedEQBand() == word4) : CParamValue();
+        return Bool(a, m_view.selectedEQBand == word4);
     case 55:
     case 57:
     case 59:
@@ -357,10 +347,8 @@ CParamValue CR7CDevice::GetDeviceValue(const CParamAddress& a)
         return word5 == 6 ? SourceText(a, *select) : Index(a, select->source);
     }
     case 63:
-        return state ? CParamValue(a, state->GetSelectedEQBand() < 0
-                                          ? std::string("- - -")
-                                          : "Band " + std::to_string(state->GetSelectedEQBand() + 1))
-                     : CParamValue();
+        return CParamValue(a, m_view.selectedEQBand < 0 ? std::string("- - -")
+                                                        : "Band " + std::to_string(m_view.selectedEQBand + 1));
     case 65:
     case 66: {
         if (word2 < 0 || word2 >= kInputs || word4 < 0 || word4 > 2)
@@ -489,7 +477,6 @@ bool CR7CDevice::IsDeviceValueEditable(const CParamAddress& a)
     const std::int32_t id = a.GetParamId();
     const int word2 = a.GetObjectType();
     const int word4 = a.GetSubIndex();
-    const IR7CPanelState* state = PanelState();
     switch (id) {
     case 35:
         if (word4 >= 0 && word4 < kInputs)
@@ -498,7 +485,7 @@ bool CR7CDevice::IsDeviceValueEditable(const CParamAddress& a)
     case 39: {
         if (word2 >= kChannels)
             return true;
-        const int band = state ? state->GetSelectedEQBand() : -1;
+        const int band = m_view.selectedEQBand;
         if (word2 >= 0 && word2 < kInputs)
             return GetInputEQBandCount(word2) > 0 && band >= 0;
         if (word2 < kInputs || GetOutputEQBandCount(word2, 0) == 0 || band < 0)

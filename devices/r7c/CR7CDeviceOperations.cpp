@@ -224,10 +224,10 @@ int CR7CDevice::UploadFIR(std::uint8_t mode, std::uint8_t mask, const FirTaps& t
         }
     }
     // A caller that queues a group under the mutex refreshes its panel once the group is queued.
-    if (m_panel && m_panel->GetCurrentPage() == 2 && !GetMutex().IsHeldByThisThread()) {
-        const int selected = m_panel->GetSelectedChannel() - kInputs;
-        if (selected >= 0 && selected < kOutputs && (mask & (1u << selected))) {
-            m_panel->ShowPage(2);
+    if (m_view.page == CR7CPanelState::kOutputProc && !GetMutex().IsHeldByThisThread()) {
+        const int selected = m_view.SelectedOutput();
+        if (selected >= 0 && (mask & (1u << selected))) {
+            ShowPage(CR7CPanelState::kOutputProc);
             RefreshPanelWindow();
         }
     }
@@ -269,10 +269,8 @@ void CR7CDevice::LockWithPIN(std::uint32_t lockWord, std::uint32_t permissions)
     }
     m_info.lockWord = lockWord;
     m_info.permissionWord = permissions;
-    if (m_panel) {
-        m_panel->ShowPage(m_panel->GetCurrentPage());
-        RepaintPanel();
-    }
+    ShowPage(m_view.page);
+    RepaintPanel();
     if (m_core)
         m_core->SendMessageToMainWnd(WM_REFRESH_TOOLBAR);
 }
@@ -285,10 +283,8 @@ void CR7CDevice::UnlockPIN()
         QueueMessage(
             std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, kCmdSetLock, std::int32_t(m_info.lockWord), true));
     }
-    if (m_panel) {
-        m_panel->ShowPage(m_panel->GetCurrentPage());
-        RepaintPanel();
-    }
+    ShowPage(m_view.page);
+    RepaintPanel();
 }
 
 void CR7CDevice::OnFirmwareDialogClosed()
@@ -296,8 +292,8 @@ void CR7CDevice::OnFirmwareDialogClosed()
     // A cancelled or failed upgrade leaves the device on the firmware it runs.
     if (GetUploadState() == UploadState::Complete && m_core)
         m_info.firmwareVersion = m_core->GetNewestFirmwareVersion(FAMILY_ID);
-    if (m_panel && m_panel->GetCurrentPage() == 4) {
-        m_panel->ShowPage(4);
+    if (m_view.page == CR7CPanelState::kSystem) {
+        ShowPage(CR7CPanelState::kSystem);
         RefreshPanelWindow();
     }
 }

@@ -10,6 +10,8 @@
 #include "devices/shared/CR7BSettings.h"
 #include "devices/shared/CX9PresetHeader.h"
 #include "devices/shared/CX9Settings.h"
+#include "devices/shared/CZKN52PresetHeader.h"
+#include "devices/shared/CZKN52Settings.h"
 
 // What each family's copy leaves in its clipboard: the whole current settings and header of the device copied
 // from; the clipboard's kind and channels say which part of them a paste may take. They are kept together, below
@@ -44,4 +46,12 @@ public:
     static constexpr FamilyId kFamilyId{3}; // the clipboard's key in CCore (the family's id)
     CX9Settings settings;
     CX9PresetHeader header;
+};
+
+// The network output processor family: `secondChannel` is the output copied (0-15).
+class CZKN52ClipboardContent : public CClipboardContent {
+public:
+    static constexpr FamilyId kFamilyId{6}; // the clipboard's key in CCore (the family's id)
+    CZKN52Settings settings;
+    CZKN52PresetHeader header;
 };

@@ -169,7 +169,35 @@ public:
         return device.QueueLoadedLibrary(int(entries.size()));
     }
 
-    // ---- the panel's save commands (UI thread); `shiftHeld`: Shift was down at the click ----
+    // ---- the panel's open and save commands (UI thread); `shiftHeld`: Shift was down at the click ----
+    // Opens a preset file by its extension, compared exactly (case included): "<stem>pre" as it is, "<stem>lpre"
+    // with its locks or, with Shift held, without them once the password is given. Any other extension loads
+    // nothing and says nothing; false then, and for a refused file (which says why).
+    bool OpenPresetFileByExtension(const std::string& path, bool shiftHeld)
+    {
+        const std::string extension = ExtensionOf(path);
+        const std::string stem = Device::kFileNames.stem;
+        if (extension == stem + "pre")
+            return ReadPresetFile(path);
+        if (extension != stem + "lpre")
+            return false;
+        if (!shiftHeld)
+            return ReadLockedPresetFile(path);
+        return UnlockLockedPresetFile(path, [] {
+            IUserInterface* ui = IUserInterface::Get();
+            return ui ? ui->AskPassword("Enter Password") : std::nullopt;
+        });
+    }
+
+    // The open dialog of the family's preset files (its locked ones too where the family reads them), then the
+    // file by its extension.
+    void OpenPresetFileCommand(bool shiftHeld)
+    {
+        if (const std::optional<std::string> path =
+                AskOpenPresetPath(Device::kFileNames, Self().IsLockedSettingsSupported()))
+            OpenPresetFileByExtension(*path, shiftHeld);
+    }
+
     // The preset file; with Shift, a locked preset made in "Create Locked Settings" from copies of the current
     // settings (refused while they carry output locks): the device's own settings keep no locks from it.
     void SavePresetFileCommand(bool shiftHeld)

@@ -172,3 +172,17 @@ void CZKN52PresetHeader::CopyForRecall(const CZKN52PresetHeader& source, std::in
     carried274 = source.carried274;
     reserved = source.reserved;
 }
+
+void CZKN52PresetHeader::TakeForPaste(const CZKN52PresetHeader& source)
+{
+    name = source.name;
+    channelNames = source.channelNames;
+    carried260 = source.carried260;
+    recallFlags = source.recallFlags;
+    carried268 = source.carried268;
+    carried272 = source.carried272;
+    carried274 = source.carried274;
+    linkMasks = source.linkMasks;
+    linkMasksB = source.linkMasksB;
+    linkMasksC = source.linkMasksC;
+}

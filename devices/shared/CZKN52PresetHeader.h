@@ -64,4 +64,7 @@ public:
     // The header a recall leaves: the source's name, words, bytes and reserved bytes; its output names and three
     // mask sets too unless `recallFlags` keeps the outputs. `source` may be this header.
     void CopyForRecall(const CZKN52PresetHeader& source, std::int32_t recallFlags);
+    // What a device paste takes of another device's header: the name, output names, recall flags, the carried words
+    // and bytes and the three mask sets; the sample rate, the output-names flag and the reserved bytes stay.
+    void TakeForPaste(const CZKN52PresetHeader& source);
 };

@@ -99,6 +99,28 @@ bool CZKN52Settings::IsAnyParamLocked() const
     return false;
 }
 
+bool CZKN52Settings::IsValid() const
+{
+    for (int o = 0; o < kOutputs; ++o)
+        if (!IsOutputValid(o))
+            return false;
+    return true;
+}
+
+bool CZKN52Settings::IsOutputValid(int o) const
+{
+    if (o < 0 || o >= kOutputs)
+        return false;
+    const auto at = std::size_t(o);
+    if (!outputGains[at].IsValid() || !offsetGains[at].IsValid() || !delays[at].IsValid() || !limiters[at].IsValid() ||
+        !highPass[at].IsValid() || !lowPass[at].IsValid())
+        return false;
+    for (int b = 0; b < kBands; ++b)
+        if (!Band(o, b).IsValid())
+            return false;
+    return true;
+}
+
 void CZKN52Settings::ClearParamLocks()
 {
     for (int o = 0; o < kOutputs; ++o) {

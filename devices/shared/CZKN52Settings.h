@@ -63,4 +63,11 @@ public:
     bool IsAnyParamLocked() const;
     // Clears the lock bytes IsAnyParamLocked looks at, and only those.
     void ClearParamLocks();
+    // IsAnyParamLocked, under the name the shared file readers ask for.
+    bool HasOutputLocks() const { return IsAnyParamLocked(); }
+    // Every output's gain, offset gain, delay, limiter, EQ bands and crossovers hold values inside their ranges; the
+    // matrix, the input gains and the meters are not looked at.
+    bool IsValid() const;
+    // The same for one output's blocks; false for an output outside 0-15.
+    bool IsOutputValid(int output) const;
 };

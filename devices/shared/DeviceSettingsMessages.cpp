@@ -46,3 +46,8 @@ std::unique_ptr<CDeviceMessage> NewDeviceNameMessage(const std::string& name)
     return std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_NAME, std::int32_t(payload.size()),
                                             payload.data());
 }
+
+std::unique_ptr<CDeviceMessage> NewFlashIdMessage()
+{
+    return std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_FLASH_ID, 0, true);
+}

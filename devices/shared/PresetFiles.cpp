@@ -41,6 +41,18 @@ std::optional<std::string> AskSavePath(const FileNames& names, std::string_view 
     return CModalService::Get().GetSaveFileName(options);
 }
 
+std::optional<std::string> AskOpenPresetPath(const FileNames& names, bool withLocked)
+{
+    const std::string family = names.family;
+    const std::string stem = names.stem;
+    const std::string patterns = "*." + stem + "pre" + (withLocked ? ";*." + stem + "lpre" : std::string());
+    CFileDialogOptions options;
+    options.title = "Open " + family + " Preset File";
+    options.filter = family + " Preset Files (" + patterns + ")|" + patterns + "||";
+    options.defaultExtension = stem + "pre";
+    return CModalService::Get().GetOpenFileName(options);
+}
+
 std::optional<std::string> AskLibrarySavePath(const FileNames& names)
 {
     if (!names.libraryFamily)

@@ -67,6 +67,9 @@ struct FileNames {
 
 // The save dialog of a file kind ("Preset File", extension suffix "pre"): the chosen path, none when cancelled.
 std::optional<std::string> AskSavePath(const FileNames& names, std::string_view kind, std::string_view suffix);
+// The open dialog of the family's preset files ("Open R7A Preset File"), listing the locked ones as well when
+// `withLocked`: the chosen path, none when cancelled.
+std::optional<std::string> AskOpenPresetPath(const FileNames& names, bool withLocked);
 // The save dialog of the family's library file.
 std::optional<std::string> AskLibrarySavePath(const FileNames& names);
 

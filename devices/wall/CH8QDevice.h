@@ -4,11 +4,14 @@
 #include "core/CRemoteControlItemData.h"
 #include "core/LocalClock.h"
 #include "devices/wall/CH8QSettings.h"
+#include "devices/wall/WallDeviceCommands.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CH8QSourceSelectItemData;
@@ -43,6 +46,11 @@ public:
     static constexpr std::int32_t DEVCMD_H8Q_SET_TIMED_PRESET_SCHEDULES = 171;
     static constexpr std::int32_t DEVCMD_H8Q_GET_TIMED_PRESET = 172;
     static constexpr std::int32_t DEVCMD_H8Q_SET_TIMED_PRESET = 173;
+    static constexpr std::int32_t DEVCMD_H8Q_SET_CLOCK = 167;
+    static constexpr std::int32_t DEVCMD_H8Q_EVE_FLASH_BLOCK = 169;
+    static constexpr std::int32_t DEVCMD_H8Q_RTC_FREQUENCY = 174;
+    static constexpr std::int32_t DEVCMD_H8Q_LOGO_BLOCK = 175;
+    static constexpr std::uint32_t kNewPaneColour = 0xFF009CBE;
 
     CH8QDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                const CMACAddress& mac);
@@ -67,6 +75,18 @@ public:
     void SetPageUserAccess(int page, int user, bool allowed);
     int GetSelectedPage() const { return m_selectedPage; }
     void SetSelectedPage(int page) { m_selectedPage = page; }
+    // The pane of the selected page; null while no used page is selected.
+    CRemoteControlItemData* GetSelectedPane() const;
+    // A new pane of the kind the command names (H8QPaneCommand) on a new last page, open to every user, selected
+    // and sent with the page table; refused with a warning at 100 pages. Any other command does nothing. UI thread.
+    void AddPage(std::int32_t command);
+    // The lowest empty pane slot; kItemSlots when all are used.
+    int FindFreeItemSlot() const;
+    // The selected pane takes the colour (ARGB) and is sent. Nothing while no pane is selected. UI thread.
+    void SetSelectedPaneColour(std::uint32_t argb);
+    // Whether every device the pane of the used page drives, by MAC, is part of the system; targets still known
+    // only by their key are not looked at. True for a page outside the used ones.
+    bool AreItemDevicesPresent(int page) const;
 
     // ---- users, timed presets, settings ----
 
@@ -82,6 +102,9 @@ public:
     CH8QSettings& GetSettings() { return m_settings; }
     const CH8QSettings& GetSettings() const { return m_settings; }
     const CH8QSettings& GetEditSettings() const { return m_editSettings; }
+    int GetSelectedUser() const { return m_selectedUser; }
+    // Whether the network editor is open (its fields edit a working copy of the settings).
+    bool IsIPAdvancedShown() const { return m_ipAdvanced; }
     const std::array<std::uint8_t, kStatusBlockSize>& GetStatusBlock() const { return m_statusBlock; }
 
     // Seconds: the computer's local time minus the controller's, from its last clock answer.
@@ -111,6 +134,18 @@ public:
     void SendPane(int slot);
     static std::int32_t GetSourceSelectPaneSize(const CH8QSourceSelectItemData* pane);
 
+    // ---- picture and display-flash uploads ----
+
+    // Block n of the open screensaver, logo or flash data file; the last block closes its file. Nothing without a
+    // file. UI thread, and the receive handler.
+    void SendScreensaverBlock(int n);
+    void SendLogoBlock(int n);
+    void SendEVEFlashBlock(int n);
+    // The flash data test of the open file, told to the user when it fails; the file is at its start afterwards.
+    bool CheckEVEFlashFile();
+    const CWallBlockTransfer& GetPictureTransfer() const { return m_pictureTransfer; }
+    const CWallBlockTransfer& GetEVETransfer() const { return m_eveTransfer; }
+
     // CDevice
     FamilyId GetFamilyId() const override;
     void Serialize(CXPArchive& archive) override;
@@ -129,6 +164,11 @@ public:
     bool AreRemoteTargetsValid() override;
     // Targets of the used pages' panes and of the timed presets that name the device only by its key take its MAC.
     void AssignTargetMAC(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t modelCode) override;
+    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    CParamValue GetValue(const CParamAddress& address) override;
+    bool IsParamEditable(const CParamAddress& address) override;
+    // 1 copies the device into the H8Q copy buffer, 2 pastes the buffer into it; other commands do nothing.
+    void OnContextCommand(int command, int argument) override;
 
 protected:
     // CDSPDevice
@@ -152,6 +192,34 @@ private:
     void LogIgnored(std::int32_t command, const std::string& why) const;
     void RefreshPanel();
     void CreatePanel();
+    // The follow-ups of a command: the panel's controls from the model (U), and its window repainted (R).
+    void UpdatePanel();
+    void RefreshPanelWindow();
+    // The pane of the selected page when it is of the kind.
+    template <class Pane>
+    Pane* SelectedPaneAs() const;
+    void Rename(const std::string& text);
+    void RunFirmwareUpgrade();
+    void RunLockCommand();
+    void SetDeviceClock();
+    void DeleteSelectedPage();
+    void MoveSelectedPage(std::int32_t to);
+    void ChoosePaneKind();
+    void AddUserCommand();
+    void DeleteSelectedUser();
+    void WritePageUserAccess(int page, std::int32_t user, std::int32_t value);
+    void OpenIpSettings(bool open);
+    void ApplyIpSettings();
+    // The colour dialog from black; the chosen colour as opaque ARGB, nothing when cancelled.
+    static std::optional<std::uint32_t> ChooseColour();
+    void CopyDevice();
+    void PasteDevice();
+    // id 27 or 102: the chosen PNG tested and sent.
+    void ChoosePicture(bool logo);
+    void ChooseEVEFlashFile();
+    void SendUploadBlock(std::unique_ptr<std::ifstream>& file, const CWallBlockTransfer& transfer, std::int32_t command,
+                         int n);
+    void OnUploadAnswer(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
 
     IFamilyHost* m_core = nullptr;
     CH8QSettings m_settings;
@@ -169,10 +237,11 @@ private:
     std::array<std::unique_ptr<CUserInfo>, kUsers> m_users;
     int m_selectedUser = 0;
     std::filesystem::path m_firmwarePath;
-    std::int32_t m_pictureBlockCount = 0;
-    std::int32_t m_pictureNextBlock = 0;
-    std::int32_t m_eveBlockCount = 0;
-    std::int32_t m_eveNextBlock = 0;
+    // The screensaver and the logo share one file and one transfer: only one of them runs at a time.
+    std::unique_ptr<std::ifstream> m_pictureFile;
+    CWallBlockTransfer m_pictureTransfer;
+    std::unique_ptr<std::ifstream> m_eveFile;
+    CWallBlockTransfer m_eveTransfer;
     std::int32_t m_clockOffset = 0;
     std::int32_t m_rtcFrequency = 3276800; // hundredths of a Hz
     bool m_showServiceControls = false;

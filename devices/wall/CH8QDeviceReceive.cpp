@@ -98,6 +98,11 @@ void CH8QDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
     case DEVCMD_H8Q_GET_TIMED_PRESET:
         OnTimedPreset(length, payload);
         break;
+    case DEVCMD_BITMAP_CHUNK:
+    case DEVCMD_H8Q_LOGO_BLOCK:
+    case DEVCMD_H8Q_EVE_FLASH_BLOCK:
+        OnUploadAnswer(command, length, payload);
+        break;
     default:
         break;
     }
@@ -118,14 +123,7 @@ void CH8QDevice::OnInfo(std::int32_t length, const std::uint8_t* payload)
         // This session wrote the document's name and display settings to the controller; the answer that checks
         // the controller's identity still carries the old ones, and must not take them back into the document.
         received.name = m_settings.name;
-        received.screensaverTimeout = m_settings.screensaverTimeout;
-        received.displayOffTimeout = m_settings.displayOffTimeout;
-        received.screenOrientation = m_settings.screenOrientation;
-        received.bezelColour = m_settings.bezelColour;
-        received.bezelFollowsPane = m_settings.bezelFollowsPane;
-        received.dstEnabled = m_settings.dstEnabled;
-        received.timeZone = m_settings.timeZone;
-        received.bezelOffTimeout = m_settings.bezelOffTimeout;
+        received.CopyDisplayFields(m_settings);
         m_settings = received;
     }
     // The network editor starts from the address the program reaches the controller at.

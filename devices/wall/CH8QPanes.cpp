@@ -125,6 +125,39 @@ std::unique_ptr<CRemoteControlItemData> h8q::MakePane(std::int32_t kind)
     }
 }
 
+namespace {
+
+template <class Pane>
+std::unique_ptr<CRemoteControlItemData> CopyPaneOf(const CRemoteControlItemData& pane)
+{
+    const auto* typed = dynamic_cast<const Pane*>(&pane);
+    return typed ? std::make_unique<Pane>(*typed) : nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<CRemoteControlItemData> h8q::CopyPane(const CRemoteControlItemData& pane)
+{
+    switch (pane.GetKind()) {
+    case kPresetRecall:
+        return CopyPaneOf<CH8QPresetRecallItemData>(pane);
+    case kGainChange:
+        return CopyPaneOf<CH8QGainChangeItemData>(pane);
+    case kRoutingChange:
+        return CopyPaneOf<CH8QRoutingChangeItemData>(pane);
+    case kSourceSelect:
+        return CopyPaneOf<CH8QSourceSelectItemData>(pane);
+    case kIPCommand:
+        return CopyPaneOf<CH8QIPCommandItemData>(pane);
+    case kOVKGainChange:
+        return CopyPaneOf<CH8QOVKGainChangeItemData>(pane);
+    case kOVKSourceSelect:
+        return CopyPaneOf<CH8QOVKSourceSelectItemData>(pane);
+    default:
+        return nullptr;
+    }
+}
+
 void CH8QPresetRecallItemData::SerializeKind(CXPArchive& ar)
 {
     const std::int32_t version = Version(ar, 2);

@@ -32,6 +32,8 @@ inline bool IsPaneKind(std::int32_t kind)
 
 // A new pane of the kind with its start values and the empty base; null for a kind outside 1 to 7.
 std::unique_ptr<CRemoteControlItemData> MakePane(std::int32_t kind);
+// A copy of the pane, every field; null for a pane that is not one of the seven H8Q kinds.
+std::unique_ptr<CRemoteControlItemData> CopyPane(const CRemoteControlItemData& pane);
 
 } // namespace h8q
 

@@ -44,6 +44,18 @@ void CH8QSettings::ReadFrom(const std::uint8_t* b)
     std::copy_n(b + 110, 6, reserved.begin());
 }
 
+void CH8QSettings::CopyDisplayFields(const CH8QSettings& from)
+{
+    screensaverTimeout = from.screensaverTimeout;
+    displayOffTimeout = from.displayOffTimeout;
+    screenOrientation = from.screenOrientation;
+    bezelColour = from.bezelColour;
+    bezelFollowsPane = from.bezelFollowsPane;
+    dstEnabled = from.dstEnabled;
+    timeZone = from.timeZone;
+    bezelOffTimeout = from.bezelOffTimeout;
+}
+
 void CH8QSettings::WriteTo(std::uint8_t* b) const
 {
     std::memset(b, 0, kSize);

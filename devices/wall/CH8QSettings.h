@@ -22,6 +22,9 @@ public:
     // The name up to its first NUL; a new name is cut at a UTF-8 boundary to 49 bytes.
     std::string GetName() const;
     void SetName(const std::string& name);
+    // Takes the fields the display message carries (time-outs, orientation, bezel, daylight saving, time zone) and
+    // nothing else.
+    void CopyDisplayFields(const CH8QSettings& from);
     // The PIN while the device is locked; 0 unlocked.
     std::uint16_t GetLockPin() const { return std::uint16_t(lockWord & 0xFFFF); }
 

@@ -1,8 +1,13 @@
 #include "devices/wall/CW3LDevice.h"
 
+#include "core/CFamilyViews.h"
+#include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
+#include "devices/wall/IW3LPanel.h"
 #include "devices/wall/W3LPageRecord.h"
+#include "devices/wall/WallPageEditing.h"
 #include "foundation/archive/CXPArchive.h"
+#include "platform/CPlatformApp.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,14 +22,41 @@ constexpr std::size_t kSmallestStoredPage = 4 + 8 + 4;
 
 CW3LDevice::CW3LDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                        const CMACAddress& mac)
-    : CDSPDevice(owner, type, key, name, mac), m_host(owner), m_pictureChunk(w3l::kPictureChunks)
+    : CDSPDevice(owner, type, key, name, mac),
+      m_host(owner),
+      m_pictureTransfer{w3l::kPictureChunks, w3l::kPictureChunks}
 {
     // A wall controller reads no presets in bulk: every message waits its turn.
     SetQueueRule(QueueRule::Appended);
     m_directorySlot.fill(-1);
+    CreatePanel();
 }
 
 CW3LDevice::~CW3LDevice() = default;
+
+void CW3LDevice::CreatePanel()
+{
+    if (m_view || !CPlatformApp::IsUiThread())
+        return;
+    m_view = CFamilyViewRegistry::Instance().MakePanel(*this, m_host);
+    m_panel = m_view ? m_view->GetControlPanel() : nullptr;
+}
+
+CBaseControlPanel* CW3LDevice::GetControlPanel()
+{
+    CreatePanel();
+    return m_panel;
+}
+
+CBaseControlPanel* CW3LDevice::FindControlPanel()
+{
+    return m_panel;
+}
+
+IW3LPanel* CW3LDevice::WallPanel() const
+{
+    return dynamic_cast<IW3LPanel*>(m_view.get());
+}
 
 FamilyId CW3LDevice::GetFamilyId() const
 {
@@ -180,14 +212,11 @@ bool CW3LDevice::RemoveDeviceFromPages(const CDevice* device)
     if (!device)
         return false;
     const std::int32_t key = device->GetKey();
-    auto byKeyOnly = [key](const CItemTarget& t) { return t.mac.IsZero() && t.deviceKey == key; };
     bool removed = false;
-    auto drop = [&](std::vector<CItemTarget>& targets) { removed |= std::erase_if(targets, byKeyOnly) > 0; };
+    auto drop = [&](std::vector<CItemTarget>& targets) { removed |= wall_editing::RemoveKeyOnlyEntries(targets, key); };
     for (auto& page : m_pages) {
         if (auto* p = dynamic_cast<CW3LPresetRecallItemData*>(page.get()))
-            removed |= std::erase_if(p->presets, [key](const CPresetTarget& t) {
-                           return t.mac.IsZero() && t.deviceKey == key;
-                       }) > 0;
+            removed |= wall_editing::RemoveKeyOnlyEntries(p->presets, key);
         else if (auto* g = dynamic_cast<CW3LGainChangeItemData*>(page.get()))
             drop(g->gains);
         else if (auto* r = dynamic_cast<CW3LRoutingChangeItemData*>(page.get()))
@@ -201,7 +230,11 @@ bool CW3LDevice::RemoveDeviceFromPages(const CDevice* device)
     return removed;
 }
 
-void CW3LDevice::UpdatePanelFromDevice() {}
+void CW3LDevice::UpdatePanelFromDevice()
+{
+    if (m_view)
+        m_view->RefreshPage();
+}
 
 std::uint32_t CW3LDevice::LockWord() const
 {

@@ -3,14 +3,18 @@
 #include "comm/CDSPDevice.h"
 #include "devices/wall/CW3LItemData.h"
 #include "devices/wall/CW3LSettings.h"
+#include "devices/wall/WallDeviceCommands.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class IDevicePanel;
 class IFamilyHost;
+class IW3LPanel;
 
 // The W3L wall controller (model 401, shown to the user as "H8P"). It processes no audio: it holds the
 // controller's settings record, up to 40 pages packed from slot 0, a 128 x 128 picture for the controller's
@@ -57,7 +61,7 @@ public:
     const std::vector<std::uint32_t>& GetPicture() const { return m_picture; }
     // Starts sending the picture: chunk 0 now, each answer sends the next. UI thread.
     void StartPictureUpload();
-    std::int32_t GetPictureChunk() const { return m_pictureChunk; }
+    std::int32_t GetPictureChunk() const { return m_pictureTransfer.next; }
     const std::array<std::uint8_t, kStatusReportSize>& GetStatusReport() const { return m_statusReport; }
 
     // ---- messages ----
@@ -69,8 +73,9 @@ public:
     void SendPictureChunk(std::int32_t chunk);
 
     // ---- commands ----
-    // The selected rows of the page editors' lists, which the row commands (remove, move) act on. An editor
-    // sets them when its list's selection changes; a row outside its list acts on nothing.
+    // The selected rows of the page editors' lists, which the row commands (remove, move) act on, and the
+    // entries chosen in the lists and trees of what the system offers, which the add commands take. The panel
+    // sets them when a selection changes; a row outside its list, or no chosen entry, acts on nothing.
     struct EditorRows {
         std::int32_t presets = 0;
         std::int32_t gains = 0;
@@ -78,6 +83,11 @@ public:
         std::int32_t outputs = 0;
         std::int32_t states = 0;
         std::int32_t sources = 0;
+        std::optional<CPresetTarget> offeredPreset;
+        std::optional<CItemTarget> offeredGain;
+        std::optional<CItemTarget> offeredMute;
+        std::optional<CItemTarget> offeredOutput;
+        std::optional<CItemTarget> offeredSource;
     };
     EditorRows& GetEditorRows() { return m_rows; }
     // A new page of the kind named by the page menu's command (3 preset recall, 4 gain change, 5 routing change,
@@ -88,6 +98,13 @@ public:
     // 0 dB. False when nothing was added.
     bool AddGainTarget(const CItemTarget& target);
     bool AddMuteTarget(const CItemTarget& target);
+    // The same for the other editors: a preset of a device the page recalls none of yet, an output, a source
+    // of the selected state. Refused with a warning when the page is full.
+    bool AddPresetTarget(const CPresetTarget& target);
+    bool AddOutputTarget(const CItemTarget& target);
+    bool AddSourceTarget(const CItemTarget& target);
+    bool IsIpEditOpen() const { return m_ipEditOpen; }
+    std::int32_t GetSelectedState() const { return m_selectedState; }
     // Whether the PIN check lets the user open the panel: at once when not locked, else the PIN dialog with its
     // wrong-PIN count and lock-out.
     bool MayOpenPanel();
@@ -105,6 +122,8 @@ public:
     // Removes from the pages the targets known only by the device's key; true when anything was removed.
     bool RemoveDeviceFromPages(const CDevice* device) override;
     void UpdatePanelFromDevice() override;
+    CBaseControlPanel* GetControlPanel() override;
+    CBaseControlPanel* FindControlPanel() override;
     void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
     CParamValue GetValue(const CParamAddress& address) override;
     bool IsParamEditable(const CParamAddress& address) override;
@@ -143,10 +162,14 @@ private:
     // The user's 128 x 128 picture file, sent chunk by chunk; refused offline or at another size.
     void ChoosePicture();
     void OpenIpSettings(bool open);
+    // Makes the panel on the user-interface thread; a device made elsewhere gets it when that thread first asks.
+    void CreatePanel();
+    IW3LPanel* WallPanel() const;
     void ApplyIpSettings();
 
     IFamilyHost* m_host;
-    // The panel, once made; null before.
+    // The panel, once made; null before. m_panel is what the main window is told to repaint.
+    std::unique_ptr<IDevicePanel> m_view;
     CBaseControlPanel* m_panel = nullptr;
     EditorRows m_rows;
     CW3LSettings m_settings;
@@ -157,7 +180,7 @@ private:
     bool m_ipEditOpen = false;
     std::vector<std::uint32_t> m_picture;
     // The chunk last sent; kPictureChunks while no upload runs.
-    std::int32_t m_pictureChunk;
+    CWallBlockTransfer m_pictureTransfer;
     std::array<std::uint8_t, kStatusReportSize> m_statusReport{};
     // While reading the controller: the local slot each controller slot of its directory goes to, so that the
     // pages stay packed whatever gaps the controller's directory has. -1 for a slot it does not hold.

@@ -4,9 +4,11 @@
 #include "core/CClipboard.h"
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
-#include "devices/shared/DeviceLockCommand.h"
+#include "devices/wall/IW3LPanel.h"
 #include "devices/wall/W3LPageRecord.h"
 #include "devices/wall/W3LParams.h"
+#include "devices/wall/WallDeviceCommands.h"
+#include "devices/wall/WallPageEditing.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
 #include "platform/Bitmap.h"
@@ -29,11 +31,6 @@ constexpr std::int32_t kDefaultGainStep = 10;
 constexpr std::int32_t kGainListId = 16;
 constexpr std::uint32_t kPinBits = 0xFFFF;
 constexpr int kPinDigits = 4;
-constexpr std::size_t kMaxStates = 4;
-// What a gain or mute entry and the rest of its page take of the page message.
-constexpr std::int32_t kTargetEntry = 26;
-constexpr std::int32_t kGainPageHead = 100;
-constexpr std::int32_t kRoutingPageHead = 80;
 
 // A matrix crosspoint, plain or of the network matrix: its gain may not rise above 0 dB.
 bool IsCrosspoint(const CItemTarget& t)
@@ -75,22 +72,6 @@ struct CW3LDeviceCopy : CClipboardContent {
     std::array<std::unique_ptr<CW3LItemData>, CW3LDevice::kPageSlots> pages;
 };
 
-// The same channel of the same device: by MAC, or by the system's device key while both MACs are all zero (two
-// devices not yet online both have the all-zero MAC).
-bool SameOutput(const CItemTarget& a, const CItemTarget& b)
-{
-    if (a.channel != b.channel || a.mac.IsZero() != b.mac.IsZero())
-        return false;
-    return a.mac.IsZero() ? a.deviceKey == b.deviceKey : a.mac == b.mac;
-}
-
-std::string AddressText(const std::array<std::uint8_t, 4>& a)
-{
-    char text[20];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
-    return text;
-}
-
 } // namespace
 
 // ---- helpers ----
@@ -117,6 +98,8 @@ void CW3LDevice::UpdatePanel()
 
 void CW3LDevice::RefreshAndResend()
 {
+    // The editors' lists follow the page at once: the next command acts on the rows shown.
+    UpdatePanelFromDevice();
     RefreshPanelWindow();
     SendPage(m_selectedPage);
 }
@@ -175,11 +158,7 @@ CParamValue CW3LDevice::GetValue(const CParamAddress& a)
     case W3L_PARAM_IP_ADDRESS: {
         if (!m_ipEditOpen && !GetIPAddress().empty())
             return CParamValue(a, GetIPAddress());
-        std::uint32_t word = 0;
-        if (m_ipEditOpen)
-            for (std::uint8_t octet : m_ipEdit.GetIpAddress())
-                word = word << 8 | octet;
-        return CParamValue(a, std::int32_t(word), PVT_IPV4);
+        return CParamValue(a, m_ipEditOpen ? WallAddressWord(m_ipEdit.GetIpAddress()) : 0, PVT_IPV4);
     }
     case W3L_PARAM_SUBNET_PREFIX:
         return CParamValue(a, m_ipEdit.GetPrefixLength(), PVT_INTEGER);
@@ -296,12 +275,41 @@ void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
         break;
     case W3L_PARAM_REMOVE_OUTPUT:
         if (auto* page = SelectedPageAs<CW3LSourceSelectItemData>()) {
-            if (IsRow(page->outputs, m_rows.outputs)) {
-                const CItemTarget output = page->outputs[std::size_t(m_rows.outputs)];
-                for (CSourceSelectState& state : page->states)
-                    std::erase_if(state.points, [&](const CItemTarget& p) { return SameOutput(p, output); });
-                page->outputs.erase(page->outputs.begin() + m_rows.outputs);
-            }
+            wall_editing::RemoveOutputAndSources(page->outputs, page->states, m_rows.outputs);
+            RefreshAndResend();
+        }
+        break;
+    case W3L_PARAM_EDIT_PAGE_NAME:
+        if (IW3LPanel* panel = WallPanel())
+            panel->BeginPageNameEdit();
+        break;
+    case W3L_PARAM_ADD_PRESET:
+        if (SelectedPageAs<CW3LPresetRecallItemData>()) {
+            if (m_rows.offeredPreset)
+                AddPresetTarget(*m_rows.offeredPreset);
+            RefreshAndResend();
+        }
+        break;
+    case W3L_PARAM_ADD_GAIN:
+        // A gain or mute page is sent by the addition itself, which refuses a full page.
+        if (m_rows.offeredGain)
+            AddGainTarget(*m_rows.offeredGain);
+        break;
+    case W3L_PARAM_ADD_MUTE:
+        if (m_rows.offeredMute)
+            AddMuteTarget(*m_rows.offeredMute);
+        break;
+    case W3L_PARAM_ADD_OUTPUT:
+        if (SelectedPageAs<CW3LSourceSelectItemData>()) {
+            if (m_rows.offeredOutput)
+                AddOutputTarget(*m_rows.offeredOutput);
+            RefreshAndResend();
+        }
+        break;
+    case W3L_PARAM_ADD_SOURCE:
+        if (SelectedPageAs<CW3LSourceSelectItemData>()) {
+            if (m_rows.offeredSource)
+                AddSourceTarget(*m_rows.offeredSource);
             RefreshAndResend();
         }
         break;
@@ -311,9 +319,9 @@ void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
                 ShowWarning(0, "Page contains too many active sources, cannot add pages state");
                 break;
             }
-            if (page->states.size() < kMaxStates) {
+            if (page->states.size() < wall_editing::kMaxSourceStates) {
                 CSourceSelectState state;
-                state.name = "State " + std::to_string(page->states.size() + 1);
+                state.name = wall_editing::NewStateName(page->states.size());
                 page->states.push_back(std::move(state));
             }
             RefreshAndResend();
@@ -372,13 +380,10 @@ void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
         m_ipEdit.SetIpMode(value.GetInt() == 0 ? 1 : 0);
         RefreshPanelWindow();
         break;
-    case W3L_PARAM_IP_ADDRESS: {
-        const auto word = std::uint32_t(value.GetInt());
-        m_ipEdit.SetIpAddress(
-            {std::uint8_t(word >> 24), std::uint8_t(word >> 16), std::uint8_t(word >> 8), std::uint8_t(word)});
+    case W3L_PARAM_IP_ADDRESS:
+        m_ipEdit.SetIpAddress(WallAddressOfWord(value.GetInt()));
         RefreshPanelWindow();
         break;
-    }
     case W3L_PARAM_SUBNET_PREFIX:
         m_ipEdit.SetPrefixLength(std::uint8_t(value.GetInt()));
         RefreshPanelWindow();
@@ -449,7 +454,7 @@ bool CW3LDevice::AddGainTarget(const CItemTarget& target)
     auto* page = SelectedPageAs<CW3LGainChangeItemData>();
     if (!page)
         return false;
-    if (std::int32_t(page->gains.size()) * kTargetEntry + kGainPageHead > w3l::kPageBudget) {
+    if (wall_editing::GainPageFull(page->gains.size())) {
         ShowWarning(0, "Page contains too many gains, cannot add gain");
         return false;
     }
@@ -471,12 +476,57 @@ bool CW3LDevice::AddMuteTarget(const CItemTarget& target)
     auto* page = SelectedPageAs<CW3LRoutingChangeItemData>();
     if (!page)
         return false;
-    if (std::int32_t(page->mutes.size()) * kTargetEntry + kRoutingPageHead > w3l::kPageBudget) {
+    if (wall_editing::RoutingPageFull(page->mutes.size())) {
         ShowWarning(0, "Page contains too many routing points, cannot add mute");
         return false;
     }
     page->mutes.push_back(target);
     RefreshAndResend();
+    return true;
+}
+
+bool CW3LDevice::AddPresetTarget(const CPresetTarget& target)
+{
+    auto* page = SelectedPageAs<CW3LPresetRecallItemData>();
+    if (!page)
+        return false;
+    if (wall_editing::PresetPageFull(page->presets.size())) {
+        ShowWarning(0, "Page contains too many presets, cannot add preset");
+        return false;
+    }
+    // One preset of a device at most: a second one of the same device would take the first one's place.
+    if (!wall_editing::OfferedPresets(page->presets, {target}).empty()) {
+        page->presets.push_back(target);
+        return true;
+    }
+    return false;
+}
+
+bool CW3LDevice::AddOutputTarget(const CItemTarget& target)
+{
+    auto* page = SelectedPageAs<CW3LSourceSelectItemData>();
+    if (!page)
+        return false;
+    if (w3l::PagePayloadSize(page) > w3l::kPageBudget) {
+        ShowWarning(0, "Page contains too many active sources, cannot add output");
+        return false;
+    }
+    page->outputs.push_back(target);
+    return true;
+}
+
+bool CW3LDevice::AddSourceTarget(const CItemTarget& target)
+{
+    auto* page = SelectedPageAs<CW3LSourceSelectItemData>();
+    if (!page)
+        return false;
+    if (w3l::PagePayloadSize(page) > w3l::kPageBudget) {
+        ShowWarning(0, "Page contains too many active sources, cannot add source");
+        return false;
+    }
+    if (!IsRow(page->states, m_rows.states))
+        return false;
+    page->states[std::size_t(m_rows.states)].points.push_back(target);
     return true;
 }
 
@@ -608,17 +658,10 @@ void CW3LDevice::OnContextCommand(int command, int)
 
 void CW3LDevice::RunFirmwareUpgrade()
 {
-    IUserInterface* ui = IUserInterface::Get();
-    if (ui == nullptr || m_host == nullptr)
+    std::int32_t version = m_settings.GetFirmwareVersion();
+    if (!RunWallFirmwareUpgrade(*this, m_host, FAMILY_ID, version))
         return;
-    IFamilyHost* host = m_host;
-    const std::int32_t key = GetKey();
-    const bool completed = ui->RunFirmwareUpgrade(*host, key, host->GetNewestFirmwarePath(FAMILY_ID));
-    if (host->FindDevice(key) != this)
-        return; // removed while the dialog was open
-    // Only a whole file that went through changes what the controller runs.
-    if (completed)
-        m_settings.SetFirmwareVersion(host->GetNewestFirmwareVersion(FAMILY_ID));
+    m_settings.SetFirmwareVersion(version);
     RefreshPanelWindow();
 }
 
@@ -654,19 +697,16 @@ void CW3LDevice::ChoosePicture()
 
 void CW3LDevice::RunLockCommand()
 {
-    const std::uint32_t lockWord = std::uint32_t(m_settings.GetLockWord());
-    const CLockCommandResult result =
-        RunDeviceLockCommand(*this, lockWord, std::uint32_t(m_settings.GetPermissions()), false, false);
+    const CLockCommandResult result = RunWallLockCommand(*this, m_host, std::uint32_t(m_settings.GetLockWord()),
+                                                         std::uint32_t(m_settings.GetPermissions()));
     if (result.action == CLockCommandResult::Action::None)
         return;
-    // The controller keeps only its PIN: the lock options of the DSP families mean nothing to it.
-    const std::uint32_t word =
-        result.action == CLockCommandResult::Action::Unlock ? lockWord & ~kPinBits : result.lockWord & kPinBits;
-    if (result.action == CLockCommandResult::Action::Lock && m_host)
-        m_host->ClearUndoRedo();
-    m_settings.SetLockWord(std::int32_t(word));
-    QueueLocked(WordMessage(DEVCMD_SET_LOCK, std::int32_t(word)));
-    UpdatePanel();
+    m_settings.SetLockWord(std::int32_t(result.lockWord));
+    // Laid out again: the lock caption, and the firmware button's visibility with it.
+    if (IW3LPanel* panel = WallPanel())
+        panel->LayoutAgain();
+    else
+        UpdatePanel();
     if (m_panel)
         PostToMainWindow(WM_REPAINT_PANEL_WINDOW, std::uintptr_t(m_panel));
     if (result.action == CLockCommandResult::Action::Lock && m_host)
@@ -694,10 +734,8 @@ void CW3LDevice::OpenIpSettings(bool open)
     m_ipEditOpen = open;
     m_ipEdit = m_settings;
     if (open && m_ipEdit.GetIpAddress() == std::array<std::uint8_t, 4>{} && !GetIPAddress().empty()) {
-        unsigned a = 0, b = 0, c = 0, d = 0;
-        if (std::sscanf(GetIPAddress().c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) == 4 && a < 256 && b < 256 && c < 256 &&
-            d < 256) {
-            m_ipEdit.SetIpAddress({std::uint8_t(a), std::uint8_t(b), std::uint8_t(c), std::uint8_t(d)});
+        if (const auto address = ParseWallAddress(GetIPAddress())) {
+            m_ipEdit.SetIpAddress(*address);
             m_ipEdit.SetPrefixLength(16);
         }
     }
@@ -706,20 +744,11 @@ void CW3LDevice::OpenIpSettings(bool open)
 
 void CW3LDevice::ApplyIpSettings()
 {
-    const bool fixed = m_ipEdit.GetIpMode() == 1;
-    if (fixed) {
-        const std::string text = AddressText(m_ipEdit.GetIpAddress());
-        // The controller's own address is taken by the controller itself: keeping it is no clash.
-        if (m_host && !m_host->IsAddressFree(text) && text != GetIPAddress()) {
-            ShowWarning(0, "This IP is already taken by a connected device. \nPlease Enter a Unique IP");
-            return;
-        }
-    }
-    m_settings.SetIpMode(m_ipEdit.GetIpMode());
-    m_settings.SetIpAddress(fixed ? m_ipEdit.GetIpAddress() : std::array<std::uint8_t, 4>{});
-    m_settings.SetPrefixLength(fixed ? m_ipEdit.GetPrefixLength() : 0);
-    const auto address = m_settings.GetIpAddress();
-    const std::uint8_t payload[6] = {m_settings.GetIpMode(),      address[0], address[1], address[2], address[3],
-                                     m_settings.GetPrefixLength()};
-    QueueLocked(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_IP_CONFIG, 6, payload));
+    const CWallIpConfig edit{m_ipEdit.GetIpMode(), m_ipEdit.GetIpAddress(), m_ipEdit.GetPrefixLength()};
+    const std::optional<CWallIpConfig> kept = ApplyWallIpConfig(*this, m_host, edit);
+    if (!kept)
+        return;
+    m_settings.SetIpMode(kept->mode);
+    m_settings.SetIpAddress(kept->address);
+    m_settings.SetPrefixLength(kept->prefixLength);
 }

@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr std::int32_t kPageMessageTimeout = 200;
+constexpr std::int32_t kW3LPageSendWait = 200;
 
 } // namespace
 
 void CW3LDevice::OnSessionStart(int connectMode)
 {
     m_directorySlot.fill(-1);
-    m_pictureChunk = w3l::kPictureChunks;
+    m_pictureTransfer = {w3l::kPictureChunks, w3l::kPictureChunks};
     if (connectMode == 0) {
         std::lock_guard guard(GetMutex());
         QueueMessage(CDeviceMessage::DeviceRequest(DEVCMD_GET_INFO, 0));
@@ -45,7 +45,7 @@ void CW3LDevice::SendPage(int slot)
     }
     auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_STORE_PRESET,
                                                     std::int32_t(payload->size()), payload->data());
-    message->SetTimeout(kPageMessageTimeout);
+    message->SetTimeout(kW3LPageSendWait);
     message->SetKeepUnmerged(true);
     QueueLocked(std::move(message));
 }
@@ -75,6 +75,6 @@ void CW3LDevice::SendPictureChunk(std::int32_t chunk)
 
 void CW3LDevice::StartPictureUpload()
 {
-    m_pictureChunk = 0;
+    m_pictureTransfer.Start(w3l::kPictureChunks);
     SendPictureChunk(0);
 }

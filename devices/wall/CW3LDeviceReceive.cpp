@@ -6,7 +6,7 @@
 #include "core/IFamilyHost.h"
 #include "devices/wall/W3LPageRecord.h"
 #include "foundation/Messages.h"
-#include "platform/CWindow.h"
+#include "devices/wall/WallDeviceCommands.h"
 
 #include <algorithm>
 #include <array>
@@ -191,15 +191,11 @@ void CW3LDevice::OnPage(std::int32_t length, const std::uint8_t* payload)
 
 void CW3LDevice::OnPictureChunkTaken()
 {
-    if (m_pictureChunk >= w3l::kPictureChunks)
+    if (!m_pictureTransfer.IsRunning())
         return; // no picture upload runs: a stray answer must not start sending one
-    ++m_pictureChunk;
-    if (m_pictureChunk < w3l::kPictureChunks)
-        SendPictureChunk(m_pictureChunk);
-    if (CWindow* window = GetProgressWindow())
-        window->PostMessage(
-            WM_OPERATION_PROGRESS, 0,
-            std::make_unique<COperationProgressPayload>(m_key, int(m_pictureChunk * 100 / w3l::kPictureChunks)));
+    if (m_pictureTransfer.TakeAnswer(false))
+        SendPictureChunk(m_pictureTransfer.next);
+    PostWallTransferProgress(*this, m_pictureTransfer.Percent());
 }
 
 void CW3LDevice::RelayRemoteAction(std::int32_t length, const std::uint8_t* payload)

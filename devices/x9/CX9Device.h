@@ -148,9 +148,8 @@ public:
     // the protocol reaches; one with none of those 25 stored is refused.
     static constexpr preset_files::LibraryForm kLibraryForm{1, kProtocolSlots, 0, 0, kSlots, kSlots, true};
     static constexpr preset_files::FileNames kFileNames{"Y6N", "y6n", "X9", "*.y6nlib", "x9lib"};
-    // Opens a preset file: "y6npre" loads it, "y6nlpre" loads it with its locks or, with Shift held, without them
-    // once the password is given; another extension (case counts) loads nothing.
-    void OpenPresetFileCommand(bool shiftHeld);
+    // OpenPresetFileCommand (CFamilyPresetFiles): "y6npre" loads it, "y6nlpre" loads it with its locks or, with
+    // Shift held, without them once the password is given; another extension (case counts) loads nothing.
     // Loads a library and, while online, shows the transfer's progress until the last block is acknowledged.
     void OpenLibraryFileCommand();
     // The output-channel file of output channel `channel` (an archive: version word, then the channel's gain,

@@ -124,30 +124,6 @@ bool CX9Device::QueueLoadedLibrary(int count)
     return true;
 }
 
-void CX9Device::OpenPresetFileCommand(bool shiftHeld)
-{
-    CFileDialogOptions options;
-    options.title = "Open Y6N Preset File";
-    options.filter = "Y6N Preset Files (*.y6npre;*.y6nlpre)|*.y6npre;*.y6nlpre||";
-    options.defaultExtension = "y6npre";
-    const std::optional<std::string> path = CModalService::Get().GetOpenFileName(options);
-    if (!path)
-        return;
-    const std::string extension = preset_files::ExtensionOf(*path);
-    if (extension == "y6npre") {
-        ReadPresetFile(*path);
-    } else if (extension == "y6nlpre") {
-        if (!shiftHeld) {
-            ReadLockedPresetFile(*path);
-            return;
-        }
-        UnlockLockedPresetFile(*path, [] {
-            IUserInterface* ui = IUserInterface::Get();
-            return ui ? ui->AskPassword("Enter Password") : std::nullopt;
-        });
-    }
-}
-
 void CX9Device::OpenLibraryFileCommand()
 {
     CFileDialogOptions options;

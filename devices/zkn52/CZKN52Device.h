@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/CDSPDevice.h"
+#include "devices/shared/CFamilyPresetFiles.h"
 #include "devices/shared/CZKN52PresetHeader.h"
 #include "devices/shared/CZKN52Settings.h"
 #include "devices/shared/PresetSlots.h"
@@ -24,7 +25,8 @@ class IDevicePanel;
 //
 // Threads: everything runs on the user-interface thread, the receive handlers included (the connection hands every
 // frame over), so no handler ever waits for that thread. The device mutex is taken only around QueueMessage.
-class CZKN52Device : public CDSPDevice {
+class CZKN52Device : public CDSPDevice,
+                     public preset_files::CFamilyPresetFiles<CZKN52Device, CZKN52PresetHeader, CZKN52Settings> {
 public:
     // The model that opens a locked device on its locked page, without asking for the PIN.
     static constexpr std::int32_t kLockedPageModel = 507;
@@ -104,6 +106,76 @@ public:
     // The panel is shown on one of the two output pages.
     bool AreMetersWanted() const;
 
+    // ---- preset slots (UI thread; each queues its command whether or not the device is connected) ----
+    // The name the preset list shows for slot 0-29; empty for any other slot.
+    std::string GetPresetName(int slot) const;
+    // Slot 0-29 takes the first 63 bytes of `name` (cut at a character boundary) and the device is told the slot
+    // and the name. Nothing for any other slot.
+    void RenamePreset(int slot, const std::string& name);
+    // Recall flag `flag` 0-4 of a stored slot 0-29 (the list's tick boxes: for flags 0-3 a ticked box, value 1,
+    // clears the bit; flag 4 is set by 1), then the slot's flags word is sent; for an empty slot or an unknown flag
+    // only the word is sent. Nothing at all for a slot outside 0-99.
+    void SetRecallFlag(int slot, int flag, std::int32_t value);
+
+    // ---- files (UI thread) ----
+    // Every reader reads the whole file into temporaries and checks it (complete, of a known version, every record
+    // valid, the password right) before anything of the device changes; a refused file changes nothing, queues
+    // nothing and says why in a warning box. The preset, locked-preset and library files come from
+    // CFamilyPresetFiles: WritePresetFile, WriteLibraryFile, ReadPresetFile, ReadLockedPresetFile,
+    // UnlockLockedPresetFile and ReadLibraryFile. A library (version 1) holds the 100 stored flags and slots 0-29;
+    // one with none of those 30 stored is refused. The family writes no locked preset file.
+    static constexpr preset_files::LibraryForm kLibraryForm{1, kFileSlots, 0, 0, kSlots, kSlots, true};
+    static constexpr preset_files::FileNames kFileNames{"ZKN52", "zkn52"};
+    // OpenPresetFileCommand (CFamilyPresetFiles): "zkn52pre" loads the preset; "zkn52lpre" loads it with its locks
+    // or, with Shift held, without them once the password is given; another extension (case counts) loads nothing.
+    // Without Shift the preset file; with Shift nothing is written (the family makes no locked files), and locked
+    // settings are told that they cannot be locked again.
+    void SavePresetFileCommand(bool shiftHeld);
+    // Loads a library and, while online, shows the transfer's progress until the last block is acknowledged; the
+    // current preset is forgotten once a library was taken.
+    void OpenLibraryFileCommand();
+    // The output-channel file of output 0-15 (version 2, 482 bytes: the output's gain, delay, limiter, 16 EQ
+    // bands, high-pass, low-pass and offset gain); false for another output, and false with the failed-save warning
+    // when the file cannot be written.
+    bool WriteOutputChannelFile(int output, const std::filesystem::path& path);
+    // Loads a version 1 or 2 output-channel file into the output and those linked with it and queues the output
+    // blocks and the delays. A damaged file or one of another version is refused with a warning and changes
+    // nothing.
+    bool LoadOutputChannelFile(int output, const std::filesystem::path& path);
+
+    // ---- context menu, copy and paste (UI thread) ----
+    enum ContextCommand : int {
+        kLoadOutputCommand = 1,
+        kSaveOutputCommand = 2,
+        kCopyOutputCommand = 3,
+        kCopyDeviceCommand = 4,
+        kPasteOutputCommand = 5,
+        kPasteDeviceCommand = 6,
+        kPasteOutputEqCommand = 7,
+    };
+    // The menu's commands for an output in menu order (0 a separator), as the lock's permissions and the ZKN52
+    // clipboard allow; empty for an output outside 0-15.
+    std::vector<int> ContextMenuCommands(int output);
+    static const char* ContextCommandText(int command);
+    // Shows the menu at the cursor and runs the chosen command.
+    void ShowContextMenu(int output);
+    void CopyOutputToBuffer(int output);
+    void CopyDeviceToBuffer();
+    // The clipboard's output into the output and those linked with it: blocks and name, or with `eqOnly` the EQ
+    // bands and crossovers only. Nothing unless the ZKN52 clipboard holds an output.
+    void PasteOutputFromBuffer(int output, bool eqOnly);
+    void PasteDeviceFromBuffer();
+
+    // ---- modules (UI thread) ----
+    // The module-library list's pick: decodes the stored module, asks its password when Shift is held, runs the
+    // channel assignment (which calls CanLoadModule and LoadModule) and closes the list.
+    void LoadLibraryModule(const std::string& storedModule, bool shiftHeld);
+
+    // ---- information and remote-control labels ----
+    // Five lines: serial number (empty when unknown), MAC, sample rate, firmware version, message error count.
+    std::string GetInfoText() const;
+    bool HasPendingNetworkSettings() const { return m_networkEditPending; }
+
     // ---- parameter access ----
     // Output b is in output a's link group.
     bool IsLinked(int a, int b) const { return m_currentHeader.IsLinked(a, b); }
@@ -132,6 +204,27 @@ public:
     void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
     // Output frames of one block and the 392-byte output report; only the report counts as a sign of life.
     bool OnObjectMessage(CDeviceMessage* message) override;
+    void StorePreset(int slot) override;
+    void StoreSelectedPreset() override;
+    void DeleteSelectedPreset() override;
+    // The family defaults under "Current Settings", every output muted, the whole settings sent.
+    void ResetCurrentSettings() override;
+    // Commands 1-7 of the context menu on output `output`; anything else does nothing.
+    void OnContextCommand(int command, int output) override;
+    // The classes of a ZKN52 source that the link's class mask lets through and its header fields; nothing from
+    // another family.
+    void PasteDevice(const CDevice* source, int classMask) override;
+    // One output's classes of a ZKN52 source; nothing from another family or for an output outside 0-15.
+    void PasteChannel(const CDevice* source, int sourceOutput, int targetOutput, int classMask) override;
+    bool CanLoadModule(int channelCount, const ModuleChannels& channels) override;
+    // A module of no channels or more than six, or one whose module record cannot be read, is refused and changes
+    // nothing; channel records cut short leave their channels at the defaults.
+    void LoadModule(std::vector<std::uint8_t> moduleData, const ModuleChannels& channels, bool unlocked) override;
+    bool AreChannelsUnlinked(const ModuleChannels& channels) override;
+    std::string GetGainLabel(int output, int networkInput, int objectType) override;
+    int ListGains(std::vector<CItemTarget>& list, int filter) override;
+    std::string GetMuteLabel(int output, int networkInput, int objectType) override;
+    void ListMutes(std::vector<CItemTarget>& list) override;
     int GetNetworkInputCount() const override;
     int GetChannelCount() const override;
     int GetObjectIndexLimit() const override;
@@ -175,6 +268,20 @@ protected:
     std::uint32_t PermissionWord() const override { return std::uint32_t(m_info.permissions); }
 
 private:
+    // ---- files: what the shared preset-file template asks of the family ----
+    friend class preset_files::CFamilyPresetFiles<CZKN52Device, CZKN52PresetHeader, CZKN52Settings>;
+    preset_files::FamilyRecords<CZKN52PresetHeader, CZKN52Settings> PresetFileRecords()
+    {
+        return {m_currentHeader, m_currentSettings, m_presetValid, m_presetHeaders.data(), m_presetSettings};
+    }
+    static bool IsLockedSettingsSupported() { return true; }
+    void ApplyLoadedPreset(const CZKN52PresetHeader& header, const CZKN52Settings& settings, bool clearLocks);
+    bool QueueLoadedLibrary(int count);
+    void StoreIntoSlot(int slot);
+    void LoadOutputChannelCommand(int output);
+    void SaveOutputChannelCommand(int output);
+    void RefreshAfterPaste(bool showPage);
+
     // ---- receive handling (CZKN52DeviceReceive.cpp) ----
     // True when the frame holds `needed` bytes; otherwise it is logged and ignored.
     bool HasBytes(std::int32_t command, std::int32_t length, std::int64_t needed);

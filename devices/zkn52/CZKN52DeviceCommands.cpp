@@ -12,6 +12,7 @@
 #include "devices/zkn52/ZKN52Commands.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
+#include "platform/CWnd.h"
 
 #include <algorithm>
 #include <array>
@@ -80,6 +81,53 @@ void CZKN52Device::SetDeviceValue(const CParamValue& value, bool sendToDevice)
         break;
     case 10:
         QueueLocked(Command(DEVCMD_FLASH_ID, 0));
+        break;
+    case 11:
+        if (IsPresetValid(m_selectedPreset) &&
+            !ShowWarning(1, "This will overwrite the currently stored preset. Continue?"))
+            return;
+        StoreSelectedPreset();
+        PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
+        break;
+    case 13:
+        if (!IsPresetValid(m_selectedPreset) ||
+            !ShowWarning(1, "This will permanently delete the currently selected preset. Continue?"))
+            return;
+        DeleteSelectedPreset();
+        PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
+        break;
+    case 15:
+        RenamePreset(a.GetSubIndex(), value.GetString());
+        break;
+    case 17:
+        SetRecallFlag(a.GetSubIndex(), a.GetExtra(), value.GetInt());
+        break;
+    case 22:
+        OpenPresetFileCommand(GetKeyState(VK_SHIFT) < 0);
+        break;
+    case 23:
+        SavePresetFileCommand(GetKeyState(VK_SHIFT) < 0);
+        break;
+    case 24:
+        if (!ShowWarning(1, "This will reset the current settings and mute the device. Continue?"))
+            return;
+        ResetCurrentSettings();
+        break;
+    case 26:
+        SaveLibraryFileCommand();
+        break;
+    case 27:
+        OpenLibraryFileCommand();
+        break;
+    case 39:
+        if (!m_panel)
+            return;
+        m_panel->SetModuleLibraryShown(!m_panel->IsModuleLibraryShown());
+        m_panel->ShowPage(m_panel->GetCurrentPage());
+        RefreshPanelWindow();
+        break;
+    case 40:
+        LoadLibraryModule(value.GetString(), GetKeyState(VK_SHIFT) < 0);
         break;
     case 12:
     case 37: {
@@ -340,10 +388,9 @@ void CZKN52Device::ToggleEqBypass(int t)
 void CZKN52Device::ResetChannelEQ(int t)
 {
     // The bands of the output and of those linked with it go back to their defaults, locked bands excepted; the
-    // outputs' blocks are sent whole.
+    // four output blocks are sent whole.
     CZKN52Settings defaults;
     defaults.SetFamilyDefaults();
-    std::array<bool, 4> blocks{};
     for (int o = 0; o < kOutputs; ++o) {
         if (!IsLinked(t, o))
             continue;
@@ -352,13 +399,11 @@ void CZKN52Device::ResetChannelEQ(int t)
             if (band.lockBits == 0)
                 band = defaults.Band(o, b);
         }
-        blocks[std::size_t(o / 4)] = true;
     }
     {
         std::lock_guard guard(GetMutex());
-        for (int g = 0; g < 4; ++g)
-            if (blocks[std::size_t(g)])
-                QueueMessage(BuildBlockMessage(0, 6 + g));
+        for (int block = 6; block < kBlocks; ++block)
+            QueueMessage(BuildBlockMessage(0, block));
     }
     InvalidatePanelCurves();
     RefreshPanelWindow();

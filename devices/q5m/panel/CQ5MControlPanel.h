@@ -43,21 +43,7 @@ public:
     static constexpr int kDeqBands = 2;
 
     // The controls of the two dynamic-EQ bands of one channel side; index = band.
-    struct DeqBandControls {
-        std::array<CTextControl*, kDeqBands> maxEffectTexts{};
-        std::array<CTextControl*, kDeqBands> qTexts{};
-        std::array<CTextControl*, kDeqBands> freqTexts{};
-        std::array<CButtonControl*, kDeqBands> bypassButtons{};
-        std::array<CEQTypeButtonControl*, kDeqBands> typeButtons{};
-        std::array<CTextControl*, kDeqBands> thresholdTexts{};
-        std::array<CTextControl*, kDeqBands> attackTexts{};
-        std::array<CTextControl*, kDeqBands> releaseTexts{};
-        std::array<CTextControl*, kDeqBands> ratioTexts{};
-        std::array<CComboBoxControl*, kDeqBands> modeCombos{};
-        std::array<CCompGraphControl*, kDeqBands> compGraphs{};
-        // Every control of the record, band 0 first.
-        std::vector<CBaseControl*> All() const;
-    };
+    using DeqBandControls = std::array<DeqBand, kDeqBands>;
 
     // Builds every control of every page and shows page 0. The device calls it (through its panel maker).
     CQ5MControlPanel(IFamilyHost* owner, CQ5MDevice* device);

@@ -65,23 +65,9 @@ enum Command : int32_t {
 
 using enum ObjectType::Value;
 
-constexpr int32_t kValueStyle = 0x4A3101;
 constexpr uint32_t kCurveGrey = 0xFFD0D0D0;
 
 } // namespace
-
-std::vector<CBaseControl*> CQ5MControlPanel::DeqBandControls::All() const
-{
-    std::vector<CBaseControl*> all;
-    for (int b = 0; b < kDeqBands; ++b) {
-        const std::size_t i = std::size_t(b);
-        for (CBaseControl* c : std::initializer_list<CBaseControl*>{
-                 maxEffectTexts[i], qTexts[i], freqTexts[i], bypassButtons[i], typeButtons[i], thresholdTexts[i],
-                 attackTexts[i], releaseTexts[i], ratioTexts[i], modeCombos[i], compGraphs[i]})
-            all.push_back(c);
-    }
-    return all;
-}
 
 CQ5MControlPanel::CQ5MControlPanel(IFamilyHost* owner, CQ5MDevice* device)
     : CDSPControlPanel(owner, device, kPages, Q5MPanelImages(), Q5MModelStyle::Looks(), kViewRouting),
@@ -239,37 +225,18 @@ void CQ5MControlPanel::BuildDEQPage()
 
 void CQ5MControlPanel::BuildDEQBands(DeqBandControls& d)
 {
-    const uint32_t accent = GetAccentColour();
-    const bool altIcons = Style().IsNewLook(*m_device);
     const int32_t max = m_device->GetModelMaxLevel();
-    for (int k = 0; k < kDeqBands; ++k) {
-        const std::size_t b = std::size_t(k);
-        const CParamAddress type = Address(0, kDeq, 4, k);
-        d.typeButtons[b] = Put(std::make_unique<CEQTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type,
-                                                                      accent, altIcons ? 0x6000 : 0x5000),
-                               {2});
-        d.maxEffectTexts[b] = MakeText(Address(0, kDeq, 1, k), 600, 1800, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
-        d.freqTexts[b] = MakeText(Address(0, kDeq, 2, k), 2000, 2000000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
-        d.qTexts[b] = MakeText(Address(0, kDeq, 3, k), 40, 12800, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
-        d.bypassButtons[b] = MakeButton(Address(0, kDeq, 11, k), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {2});
-        d.thresholdTexts[b] =
-            MakeText(Address(0, kDeq, 5, k), max - 5200, max, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
-        d.attackTexts[b] = MakeText(Address(0, kDeq, 7, k), 100, 100000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
-        d.releaseTexts[b] = MakeText(Address(0, kDeq, 8, k), 200, 720000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
-        d.ratioTexts[b] = MakeText(Address(0, kDeq, 6, k), 2, 16, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
-        const CParamAddress dynamics = Address(0, kDeq, 0, k);
-        d.compGraphs[b] = Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &dynamics, 1,
-                                                                  max, max - 5200, CColour(0xFFCCCCCC),
-                                                                  CColour(Style().GraphDarkColour(*m_device))),
-                              {2});
-        const CParamAddress mode = Address(0, kDeq, 10, k);
-        d.modeCombos[b] =
-            Put(std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(70), ScaleDpi(15), &mode, accent, 0), {2});
-        d.modeCombos[b]->AddItem("Boost Above", 1);
-        d.modeCombos[b]->AddItem("Cut Above", 2);
-        d.modeCombos[b]->AddItem("Boost Below", 4);
-        d.modeCombos[b]->AddItem("Cut Below", 8);
-    }
+    const DeqBandSpec spec{.typeStyle = Style().IsNewLook(*m_device) ? 0x6000 : 0x5000,
+                           .thresholdMinimum = max - 5200,
+                           .thresholdMaximum = max,
+                           .attackMaximum = 100000,
+                           .releaseMaximum = 720000,
+                           .graphStyle = 1,
+                           .curveColour = 0xFFCCCCCC,
+                           .graphColour = Style().GraphDarkColour(*m_device),
+                           .pages = {2}};
+    for (int k = 0; k < kDeqBands; ++k)
+        d[std::size_t(k)] = MakeDEQBand(k, spec);
 }
 
 void CQ5MControlPanel::AddChannelDEQBands(int channel)

@@ -236,26 +236,26 @@ void CQ5MControlPanel::LayoutDEQ(int32_t width, int32_t bottom)
 {
     m_deqGraph->SetRect(S(6), S(70) + S(40), width - S(6), bottom - S(6) - S(200));
     const int32_t half = (width - 2 * S(6) - S(8)) / 2;
-    for (DeqBandControls* d : {&m_inDeqBands, &m_outDeqBands})
+    for (DeqBandControls* bands : {&m_inDeqBands, &m_outDeqBands})
         for (int k = 0; k < kDeqBands; ++k) {
-            const std::size_t b = std::size_t(k);
+            const DeqBand& d = (*bands)[std::size_t(k)];
             const int32_t l = S(6) + k * half + S(20);
             const int32_t r = S(6) + k * half + half - S(20);
-            d->modeCombos[b]->SetRect(l + S(6), bottom - S(145), l + S(120), bottom - S(130));
-            CEQTypeButtonControl* type = d->typeButtons[b];
+            d.mode->SetRect(l + S(6), bottom - S(145), l + S(120), bottom - S(130));
+            CEQTypeButtonControl* type = d.type;
             type->SetRect(r - W(type), bottom - S(125) - H(type), r, bottom - S(125));
-            d->compGraphs[b]->SetRect(r - S(90), bottom - S(115), r, bottom - S(25));
-            const int32_t g = d->compGraphs[b]->GetControlRect().left - S(12);
+            d.graph->SetRect(r - S(90), bottom - S(115), r, bottom - S(25));
+            const int32_t g = d.graph->GetControlRect().left - S(12);
             const int32_t m = l + (g - l) / 2;
             const int32_t rows[4] = {S(115), S(90), S(65), S(40)};
-            CTextControl* left[4] = {d->thresholdTexts[b], d->attackTexts[b], d->releaseTexts[b], d->ratioTexts[b]};
+            CTextControl* left[4] = {d.threshold, d.attack, d.release, d.ratio};
             for (int i = 0; i < 4; ++i)
                 left[i]->SetRect(l, bottom - rows[i], m - S(6), bottom - rows[i] + S(15));
-            CTextControl* right[3] = {d->maxEffectTexts[b], d->freqTexts[b], d->qTexts[b]};
+            CTextControl* right[3] = {d.maxEffect, d.frequency, d.q};
             for (int i = 0; i < 3; ++i)
                 right[i]->SetRect(m + S(6), bottom - rows[i], g, bottom - rows[i] + S(15));
             const int32_t centre = (m + S(6) + g) / 2;
-            PlaceSized(d->bypassButtons[b], centre - IW(4044) / 2, bottom - S(43), IW(4044), IH(4044));
+            PlaceSized(d.bypass, centre - IW(4044) / 2, bottom - S(43), IW(4044), IH(4044));
         }
 }
 

@@ -134,19 +134,9 @@ void CQ5MControlPanel::SelectChannel(int channel)
         m_deqGraph->RemoveAllBands();
         const CParamAddress graph = Address(channel, 6, 5);
         m_deqGraph->SetAddress(&graph);
-        for (DeqBandControls* bands : {&m_inDeqBands, &m_outDeqBands})
-            for (int k = 0; k < kDeqBands; ++k) {
-                const std::size_t b = std::size_t(k);
-                const std::pair<CBaseControl*, int32_t> rebinds[] = {
-                    {bands->maxEffectTexts[b], 1}, {bands->qTexts[b], 3},       {bands->freqTexts[b], 2},
-                    {bands->bypassButtons[b], 11}, {bands->typeButtons[b], 4},  {bands->thresholdTexts[b], 5},
-                    {bands->attackTexts[b], 7},    {bands->releaseTexts[b], 8}, {bands->ratioTexts[b], 6},
-                    {bands->modeCombos[b], 10},    {bands->compGraphs[b], 0}};
-                for (const auto& [control, param] : rebinds) {
-                    const CParamAddress address = Address(channel, 6, param, k);
-                    control->SetAddress(&address);
-                }
-            }
+        for (const DeqBandControls* bands : {&m_inDeqBands, &m_outDeqBands})
+            for (int k = 0; k < kDeqBands; ++k)
+                BindDEQBand((*bands)[std::size_t(k)], channel, k);
         AddChannelDEQBands(channel);
         m_deqGraph->InvalidateBandCurves();
         for (int i = 0; i < inputs; ++i)
@@ -194,10 +184,10 @@ void CQ5MControlPanel::ShowDEQPage(bool show)
 {
     ShowChannelButtons(show, kInputDEQ, kOutputDEQ);
     const bool input = m_selectedChannel < m_device->GetInputCount();
-    for (CBaseControl* control : m_inDeqBands.All())
-        Show(control, show && input);
-    for (CBaseControl* control : m_outDeqBands.All())
-        Show(control, show && !input);
+    for (const DeqBandControls* bands : {&m_inDeqBands, &m_outDeqBands})
+        for (const DeqBand& band : *bands)
+            for (const auto& [control, param] : band.Bindings())
+                Show(control, show && input == (bands == &m_inDeqBands));
     Show(m_deqGraph, show);
     ApplyTabRow(show);
 }

@@ -304,15 +304,15 @@ void CQ5MControlPanel::PaintDEQ(const CIntRect& region)
             Label(CIntRect(r.left - widen, r.top - (r.Height() - 1), r.right + widen, r.bottom - (r.Height() - 1)), 8,
                   text, kCentred, kWhite);
         };
-        over(d.maxEffectTexts[b], "Max Effect", S(10));
-        over(d.qTexts[b], q, 0);
-        over(d.freqTexts[b], "Frequency", S(10));
-        over(d.thresholdTexts[b], "Threshold", 0);
-        over(d.attackTexts[b], "Attack", 0);
-        over(d.releaseTexts[b], "Release", 0);
-        over(d.ratioTexts[b], "Ratio", 0);
-        over(d.modeCombos[b], "Mode", 0);
-        const CIntRect type = Moved(d.typeButtons[b]->GetControlRect(), -d.typeButtons[b]->GetControlRect().Width(), 0);
+        over(d[b].maxEffect, "Max Effect", S(10));
+        over(d[b].q, q, 0);
+        over(d[b].frequency, "Frequency", S(10));
+        over(d[b].threshold, "Threshold", 0);
+        over(d[b].attack, "Attack", 0);
+        over(d[b].release, "Release", 0);
+        over(d[b].ratio, "Ratio", 0);
+        over(d[b].mode, "Mode", 0);
+        const CIntRect type = Moved(d[b].type->GetControlRect(), -d[b].type->GetControlRect().Width(), 0);
         const int32_t middle = type.top + type.Height() / 2;
         Label(CIntRect(type.left, type.top, type.right, middle), 8, "Filter", kLeft, kWhite);
         Label(CIntRect(type.left, middle + 1, type.right, type.bottom + 1), 8, "Type", kLeft, kWhite);

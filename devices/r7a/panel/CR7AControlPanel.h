@@ -43,21 +43,6 @@ public:
     static constexpr int kDeqBands = 3;
     static constexpr int kGeqBands = 28;
 
-    // The controls of one band of the dynamic EQ page.
-    struct DeqBand {
-        CEQTypeButtonControl* type = nullptr;
-        CTextControl* maxEffect = nullptr;
-        CTextControl* frequency = nullptr;
-        CTextControl* q = nullptr;
-        CButtonControl* bypass = nullptr;
-        CTextControl* threshold = nullptr;
-        CTextControl* attack = nullptr;
-        CTextControl* release = nullptr;
-        CTextControl* ratio = nullptr;
-        CCompGraphControl* graph = nullptr;
-        CComboBoxControl* mode = nullptr;
-    };
-
     // Builds every control of every page and shows page 0. The device calls it (through its panel maker).
     CR7AControlPanel(IFamilyHost* owner, CR7ADevice* device);
     ~CR7AControlPanel() override;
@@ -135,9 +120,6 @@ private:
     void ApplyPageButtons(bool show);
     void ShowHeaderTexts(bool show);
     void ShowPageSections(int page);
-    // Every control of the current list reads its parameter again; the rectangles of the visible ones whose
-    // state changed go to changed.
-    void RefreshCurrentList(std::vector<CIntRect>* changed);
 
     // ---- layout (CR7AControlPanelLayout.cpp) ----
     void LayoutHeader(int32_t width, int32_t bottom, int32_t top);

@@ -72,7 +72,6 @@ enum Command : int32_t {
 
 using enum ObjectType::Value;
 
-constexpr int32_t kValueStyle = 0x4A3101;
 constexpr uint32_t kCurveGrey = 0xFFD0D0D0;
 constexpr uint32_t kModel322Blue = 0xFF03A0FF;
 
@@ -269,7 +268,6 @@ void CR7AControlPanel::BuildEQPage()
 
 void CR7AControlPanel::BuildDEQPage()
 {
-    const uint32_t accent = GetAccentColour();
     const bool newLook = Style().IsNewLook(*m_device);
     const int32_t max = m_device->GetModelMaxLevel();
 
@@ -283,32 +281,17 @@ void CR7AControlPanel::BuildDEQPage()
         m_deqGraph->SetColour4(CColour(0x8003A0FF));
     }
 
+    const DeqBandSpec spec{.typeStyle = newLook ? 0x6000 : 0x5000,
+                           .thresholdMinimum = max - 5200,
+                           .thresholdMaximum = max,
+                           .attackMaximum = 400000,
+                           .releaseMaximum = 3000000,
+                           .graphStyle = 0,
+                           .curveColour = m_device->IsModel322() ? kModel322Blue : 0xFFCCCCCC,
+                           .graphColour = Style().GraphDarkColour(*m_device),
+                           .pages = {2}};
     for (int k = 0; k < kDeqBands; ++k) {
-        DeqBand& d = m_deqBands[std::size_t(k)];
-        const CParamAddress type = Address(0, kDeq, 4, k);
-        d.type = Put(std::make_unique<CEQTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type, accent,
-                                                            newLook ? 0x6000 : 0x5000),
-                     {2});
-        d.maxEffect = MakeText(Address(0, kDeq, 1, k), 600, 1800, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
-        d.frequency = MakeText(Address(0, kDeq, 2, k), 2000, 2000000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
-        d.q = MakeText(Address(0, kDeq, 3, k), 40, 12800, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
-        d.bypass = MakeButton(Address(0, kDeq, 11, k), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {2});
-        d.threshold = MakeText(Address(0, kDeq, 5, k), max - 5200, max, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
-        d.attack = MakeText(Address(0, kDeq, 7, k), 100, 400000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
-        d.release = MakeText(Address(0, kDeq, 8, k), 200, 3000000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
-        d.ratio = MakeText(Address(0, kDeq, 6, k), 2, 16, kValueStyle, ScaleDpi(70), ScaleDpi(15), {2});
-        const CParamAddress dynamics = Address(0, kDeq, 0, k);
-        const CColour curve(m_device->IsModel322() ? kModel322Blue : 0xFFCCCCCC);
-        d.graph =
-            Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &dynamics, 0, max,
-                                                    max - 5200, curve, CColour(Style().GraphDarkColour(*m_device))),
-                {2});
-        const CParamAddress mode = Address(0, kDeq, 10, k);
-        d.mode = Put(std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(70), ScaleDpi(15), &mode, accent, 0), {2});
-        d.mode->AddItem("Boost Above", 1);
-        d.mode->AddItem("Cut Above", 2);
-        d.mode->AddItem("Boost Below", 4);
-        d.mode->AddItem("Cut Below", 8);
+        m_deqBands[std::size_t(k)] = MakeDEQBand(k, spec);
         m_deqGraph->AddBand(&m_device->m_settings.InputDeq(0, k));
     }
 }

@@ -91,14 +91,6 @@ void CR7AControlPanel::ShowPage(int page)
     RefreshCurrentList(nullptr);
 }
 
-void CR7AControlPanel::RefreshCurrentList(std::vector<CIntRect>* changed)
-{
-    // What the page shows now is what the model holds now.
-    for (CBaseControl* control : *m_currentList)
-        if (control->Refresh() && changed != nullptr && control->IsVisible())
-            changed->push_back(control->GetRedrawRect());
-}
-
 void CR7AControlPanel::ShowPageSections(int page)
 {
     // Every other section is hidden first; the page's own section is shown last, since it shares header
@@ -144,37 +136,19 @@ void CR7AControlPanel::ShowPageSections(int page)
 
 std::vector<CIntRect> CR7AControlPanel::RefreshPage()
 {
-    assert(CPlatformApp::IsUiThread() && "the panel refreshes on the user-interface thread only");
-    struct Seen {
-        bool visible;
-        CIntRect rect;
-    };
-    std::vector<Seen> before;
-    const std::vector<CBaseControl*>& list = m_pages[std::size_t(m_currentPage)];
-    before.reserve(list.size());
-    for (const CBaseControl* control : list)
-        before.push_back({control->IsVisible(), control->GetControlRect()});
     const int channel = m_selectedChannel;
     const std::string lockCaption = m_lockButton->GetCaption();
-
-    // The page is shown again over itself: sections, keyboard order and layout as the device's state says.
-    BuildTabOrder(m_currentPage);
-    if (m_currentPage == kPageMain || m_currentPage == kPageMonitor || RestrictionsChangedSinceLayout()) {
-        const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
-        Layout(&client);
-    }
-    ShowPageSections(m_currentPage);
-    std::vector<CIntRect> values;
-    RefreshCurrentList(&values);
-
-    bool shownOrHidden = channel != m_selectedChannel || lockCaption != m_lockButton->GetCaption();
-    for (std::size_t i = 0; i < list.size() && !shownOrHidden; ++i)
-        shownOrHidden = before[i].visible != list[i]->IsVisible() ||
-                        (before[i].visible && before[i].rect != list[i]->GetControlRect());
-    // A shown or hidden control changes the frames and labels painted around it as well.
-    if (shownOrHidden)
-        return {CIntRect(0, 0, m_viewWidth, m_viewHeight)};
-    return values;
+    return RefreshShownPage(
+        [&] {
+            // Sections, keyboard order and layout as the device's state says.
+            BuildTabOrder(m_currentPage);
+            if (m_currentPage == kPageMain || m_currentPage == kPageMonitor || RestrictionsChangedSinceLayout()) {
+                const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
+                Layout(&client);
+            }
+            ShowPageSections(m_currentPage);
+        },
+        [&] { return channel == m_selectedChannel && lockCaption == m_lockButton->GetCaption(); });
 }
 
 void CR7AControlPanel::SelectChannel(int channel)
@@ -190,14 +164,7 @@ void CR7AControlPanel::SelectChannel(int channel)
         const CParamAddress graph = Address(channel, 6, 5);
         m_deqGraph->SetAddress(&graph);
         for (int k = 0; k < kDeqBands; ++k) {
-            DeqBand& d = m_deqBands[std::size_t(k)];
-            const std::pair<CBaseControl*, int32_t> rebinds[] = {
-                {d.type, 4},   {d.maxEffect, 1}, {d.frequency, 2}, {d.q, 3},     {d.bypass, 11}, {d.threshold, 5},
-                {d.attack, 7}, {d.release, 8},   {d.ratio, 6},     {d.mode, 10}, {d.graph, 0}};
-            for (const auto& [control, param] : rebinds) {
-                const CParamAddress address = Address(channel, 6, param, k);
-                control->SetAddress(&address);
-            }
+            BindDEQBand(m_deqBands[std::size_t(k)], channel, k);
             if (input)
                 m_deqGraph->AddBand(&m_device->m_settings.InputDeq(channel, k));
         }

@@ -51,21 +51,6 @@ public:
     static constexpr int kNetworkChannels = 8;
     static constexpr int kContacts = 4;
 
-    // The controls of one band of the dynamic EQ page.
-    struct DeqBand {
-        CEQTypeButtonControl* type = nullptr;
-        CTextControl* maxEffect = nullptr;
-        CTextControl* frequency = nullptr;
-        CTextControl* q = nullptr;
-        CButtonControl* bypass = nullptr;
-        CTextControl* threshold = nullptr;
-        CTextControl* attack = nullptr;
-        CTextControl* release = nullptr;
-        CTextControl* ratio = nullptr;
-        CComboBoxControl* mode = nullptr;
-        CCompGraphControl* graph = nullptr;
-    };
-
     // One network output's source: the three kind boxes (input after processing, matrix output, output after
     // processing) and the channel selector.
     struct NetworkOutput {
@@ -180,7 +165,6 @@ private:
     void ShowInputStrips(bool show, bool mixer);
     void ShowOutputStrips(bool show, bool offsetGain);
     void ShowModuleLibrary(bool show);
-    void RefreshCurrentList(std::vector<CIntRect>* changed);
 
     // ---- layout (CR7BControlPanelLayout.cpp) ----
     void LayoutHeader(int32_t width, int32_t bottom);

@@ -72,12 +72,10 @@ enum Command : int32_t {
 
 // Object types the R7B binds beyond the shared ones.
 constexpr int32_t kNetworkMatrix = 12;
-constexpr int32_t kOffsetGain = 13;
 
 using enum ObjectType::Value;
 using P = CR7BControlPanel;
 
-constexpr int32_t kValueStyle = 0x4A3101;
 constexpr uint32_t kCurveGrey = 0xFFD0D0D0;
 constexpr uint32_t kSummaryColour = 0xFF008000;
 constexpr uint32_t kTransferCurve = 0xFFCCCCCC;
@@ -400,60 +398,22 @@ void CR7BControlPanel::BuildInputEQ(int ch)
 void CR7BControlPanel::BuildOutputEQ(int o)
 {
     const int ch = kInputSlots + o;
-    ChannelControls& c = m_channels[std::size_t(ch)];
-    const uint32_t accent = GetAccentColour();
-    const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
     const bool groupB = m_device->IsModelGroupB();
-    const std::vector<int> eq = ListsOf({kPageEQ});
-
-    const CParamAddress graph = Address(ch, kFilter, 99);
-    c.peq = Put(std::make_unique<CPEQControl>(this, &graph, CIntRect(0, 0, ScaleDpi(15), ScaleDpi(15))), eq);
-    c.peq->SetBackgroundColour(CColour(Style().GraphDarkColour(*m_device)));
-    c.peq->SetOverlayColour(CColour(Style().GraphLightColour(*m_device)));
-    c.peq->SetResponseColour(CColour(kCurveGrey));
-    c.bypassAll = MakeButton(Address(ch, -1, kCmdBypassAllEQ), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, eq);
-    c.forceFlat = MakeButton(Command(kCmdForceFlat, ch), ScaleDpi(60), ScaleDpi(30), 0, lit, 0, 0, eq);
-    c.forceFlat->SetCaption("Force Flat");
-    c.forceFlat->SetFontSize(7);
-    m_offsetGain[std::size_t(o)] = MakeText(Address(ch, kOffsetGain, 0), -3000, 1500, kValueStyle, ScaleDpi(60),
-                                            ScaleDpi(15), ListsOf({kPageEQ, kPageOutputs}));
-
-    c.SetBands(CR7BSettings::kOutputPeqBands);
-    for (int b = 0; b < c.bands; ++b) {
-        const std::size_t i = std::size_t(b);
-        const CParamAddress type = Address(ch, kFilter, 4, b);
-        c.bandType[i] = Put(std::make_unique<CEQTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type,
-                                                                   accent, groupB ? 0x1000 : 0x2000),
-                            eq);
-        c.bandGain[i] = MakeText(Address(ch, kFilter, 1, b), -3000, 1500, 0x4A0101, ScaleDpi(70), ScaleDpi(15), eq);
-        c.bandFreq[i] = MakeText(Address(ch, kFilter, 2, b), 2000, 2000000, 0x024A0101, ScaleDpi(70), ScaleDpi(15), eq);
-        c.bandQ[i] = MakeText(Address(ch, kFilter, 3, b), 40, 12800, kValueStyle, ScaleDpi(70), ScaleDpi(15), eq);
-        c.bandBypass[i] = MakeButton(Address(ch, kFilter, 5, b), ScaleDpi(15), ScaleDpi(15), 4101, 4100, 0, 0, eq);
-        RegisterBand(c, ch, b);
-    }
-    // The crossover filters join the graph first and the thumbnail after.
-    for (int band : {16, 17})
-        if (const CFilterObj* block = m_device->GetEQFilter(ch, band))
-            c.peq->AddBand(block);
-    for (int band : {16, 17})
-        if (const CFilterObj* block = m_device->GetEQFilter(ch, band))
-            c.eqSummary->AddBand(block);
-    const CParamAddress hpType = Address(ch, kFilter, 4, 16);
-    c.hpType = Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &hpType, nullptr,
-                                                             nullptr, CColour(accent), groupB ? 0x3000 : 0xA000),
-                   eq);
-    const CParamAddress lpType = Address(ch, kFilter, 4, 17);
-    c.lpType = Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &lpType, nullptr,
-                                                             nullptr, CColour(accent), groupB ? 0x5000 : 0xC000),
-                   eq);
-    c.hpFreq = MakeText(Address(ch, kFilter, 2, 16), 1000, 2000000, 0x024A0101, ScaleDpi(70), ScaleDpi(15), eq);
-    c.lpFreq = MakeText(Address(ch, kFilter, 2, 17), 2000, 2000000, 0x024A0101, ScaleDpi(70), ScaleDpi(15), eq);
-    c.lpBypass = MakeButton(Address(ch, kFilter, 5, 17), ScaleDpi(15), ScaleDpi(15), 4101, 4100, 0, 0, eq);
+    OutputEQSpec spec{ListIndex(kPageEQ),
+                      kCmdBypassAllEQ,
+                      kCmdForceFlat,
+                      60,
+                      groupB ? 4062u : 0u,
+                      groupB ? 0x1000 : 0x2000,
+                      groupB ? 0x3000 : 0xA000,
+                      groupB ? 0x5000 : 0xC000,
+                      ListsOf({kPageEQ, kPageOutputs}),
+                      [this, ch](int band) -> const CFilterObj* { return m_device->GetEQFilter(ch, band); }};
+    m_offsetGain[std::size_t(o)] = CDSPControlPanel::BuildOutputEQ(ch, spec);
 }
 
 void CR7BControlPanel::BuildDEQPage()
 {
-    const uint32_t accent = GetAccentColour();
     const bool groupB = m_device->IsModelGroupB();
     const int32_t max = m_device->GetMaxLevel();
     const std::vector<int> deq = ListsOf({kPageDEQ});
@@ -464,32 +424,17 @@ void CR7BControlPanel::BuildDEQPage()
     m_deqGraph->SetColour2(CColour(kCurveGrey));
     m_deqGraph->SetColour3(CColour(GetBackgroundColour()));
 
+    const DeqBandSpec spec{.typeStyle = groupB ? 0x5000 : 0x6000,
+                           .thresholdMinimum = max - kLevelSpan,
+                           .thresholdMaximum = max,
+                           .attackMaximum = 400000,
+                           .releaseMaximum = 3000000,
+                           .graphStyle = 1,
+                           .curveColour = kTransferCurve,
+                           .graphColour = R7BModelStyle::TransferGraphColour(*m_device),
+                           .pages = deq};
     for (int k = 0; k < kDeqBands; ++k) {
-        DeqBand& d = m_deqBands[std::size_t(k)];
-        const CParamAddress type = Address(0, kDeq, 4, k);
-        d.type = Put(std::make_unique<CEQTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type, accent,
-                                                            groupB ? 0x5000 : 0x6000),
-                     deq);
-        d.maxEffect = MakeText(Address(0, kDeq, 1, k), 600, 1800, kValueStyle, ScaleDpi(70), ScaleDpi(15), deq);
-        d.frequency = MakeText(Address(0, kDeq, 2, k), 2000, 2000000, kValueStyle, ScaleDpi(70), ScaleDpi(15), deq);
-        d.q = MakeText(Address(0, kDeq, 3, k), 40, 12800, kValueStyle, ScaleDpi(70), ScaleDpi(15), deq);
-        d.bypass = MakeButton(Address(0, kDeq, 11, k), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, deq);
-        d.threshold =
-            MakeText(Address(0, kDeq, 5, k), max - kLevelSpan, max, kValueStyle, ScaleDpi(70), ScaleDpi(15), deq);
-        d.attack = MakeText(Address(0, kDeq, 7, k), 100, 400000, kValueStyle, ScaleDpi(70), ScaleDpi(15), deq);
-        d.release = MakeText(Address(0, kDeq, 8, k), 200, 3000000, kValueStyle, ScaleDpi(70), ScaleDpi(15), deq);
-        d.ratio = MakeText(Address(0, kDeq, 6, k), 2, 16, kValueStyle, ScaleDpi(70), ScaleDpi(15), deq);
-        const CParamAddress dynamics = Address(0, kDeq, 0, k);
-        d.graph = Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &dynamics, 1, max,
-                                                          max - kLevelSpan, CColour(kTransferCurve),
-                                                          CColour(R7BModelStyle::TransferGraphColour(*m_device))),
-                      deq);
-        const CParamAddress mode = Address(0, kDeq, 10, k);
-        d.mode = Put(std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(70), ScaleDpi(15), &mode, accent, 0), deq);
-        d.mode->AddItem("Boost Above", 1);
-        d.mode->AddItem("Cut Above", 2);
-        d.mode->AddItem("Boost Below", 4);
-        d.mode->AddItem("Cut Below", 8);
+        m_deqBands[std::size_t(k)] = MakeDEQBand(k, spec);
         // The graph reads the band from the device's current settings, which outlive the panel's controls.
         if (m_device->GetInputCount() > 0)
             m_deqGraph->AddBand(&m_device->m_settings.InputDeq(0, k));

@@ -144,41 +144,12 @@ void CR7BControlPanel::ShowSectionOfPage(int page, bool show)
     }
 }
 
-void CR7BControlPanel::RefreshCurrentList(std::vector<CIntRect>* changed)
-{
-    // What the page shows now is what the model holds now.
-    for (CBaseControl* control : *m_currentList)
-        if (control->Refresh() && changed != nullptr && control->IsVisible())
-            changed->push_back(control->GetRedrawRect());
-}
-
 std::vector<CIntRect> CR7BControlPanel::RefreshPage()
 {
-    assert(CPlatformApp::IsUiThread() && "the panel refreshes on the user-interface thread only");
-    struct Seen {
-        bool visible;
-        CIntRect rect;
-    };
-    const std::vector<CBaseControl*>& list = PageControls(m_currentPage);
-    std::vector<Seen> before;
-    before.reserve(list.size());
-    for (const CBaseControl* control : list)
-        before.push_back({control->IsVisible(), control->GetControlRect()});
     const int channel = m_selectedChannel;
     const std::string lockCaption = m_lockButton->GetCaption();
-
-    ShowPage(m_currentPage);
-    std::vector<CIntRect> values;
-    RefreshCurrentList(&values);
-
-    bool shownOrHidden = channel != m_selectedChannel || lockCaption != m_lockButton->GetCaption();
-    for (std::size_t i = 0; i < list.size() && !shownOrHidden; ++i)
-        shownOrHidden = before[i].visible != list[i]->IsVisible() ||
-                        (before[i].visible && before[i].rect != list[i]->GetControlRect());
-    // A shown or hidden control changes the frames and labels painted around it as well.
-    if (shownOrHidden)
-        return {CIntRect(0, 0, m_viewWidth, m_viewHeight)};
-    return values;
+    return RefreshShownPage([&] { ShowPage(m_currentPage); },
+                            [&] { return channel == m_selectedChannel && lockCaption == m_lockButton->GetCaption(); });
 }
 
 void CR7BControlPanel::SelectChannel(int channel)
@@ -191,16 +162,8 @@ void CR7BControlPanel::SelectChannel(int channel)
         m_deqGraph->RemoveAllBands();
         const CParamAddress graph = Address(channel, 6, 5);
         m_deqGraph->SetAddress(&graph);
-        for (int k = 0; k < kDeqBands; ++k) {
-            DeqBand& d = m_deqBands[std::size_t(k)];
-            const std::pair<CBaseControl*, int32_t> rebinds[] = {
-                {d.type, 4},   {d.maxEffect, 1}, {d.frequency, 2}, {d.q, 3},     {d.bypass, 11}, {d.threshold, 5},
-                {d.attack, 7}, {d.release, 8},   {d.ratio, 6},     {d.mode, 10}, {d.graph, 0}};
-            for (const auto& [control, param] : rebinds) {
-                const CParamAddress address = Address(channel, 6, param, k);
-                control->SetAddress(&address);
-            }
-        }
+        for (int k = 0; k < kDeqBands; ++k)
+            BindDEQBand(m_deqBands[std::size_t(k)], channel, k);
         // The graph reads the bands from the device's own records, which outlive it; an output has none.
         if (channel < inputs) {
             for (int k = 0; k < kDeqBands; ++k)

@@ -3,6 +3,7 @@
 #include "comm/CDevice.h"
 #include "controls/DrawingHelpers.h"
 #include "devices/wall/CW3LDevice.h"
+#include "devices/wall/panel/WallWarningMark.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 #include "platform/LinearGradientBrush.h"
@@ -47,22 +48,6 @@ void DrawLogo(Gdiplus::Graphics& g, const CIntRect& r)
         g.FillRectangle(&bar, Gdiplus::REAL(r.left + w * (2 + 3 * k) / 12), Gdiplus::REAL(top),
                         Gdiplus::REAL(std::max(1, w / 6)), Gdiplus::REAL(r.bottom - h / 6 - top));
     }
-}
-
-// The warning sign: a yellow triangle with a dark exclamation mark.
-void DrawWarningMark(Gdiplus::Graphics& g, const CIntRect& r)
-{
-    const Gdiplus::PointF corners[3] = {
-        Gdiplus::PointF(Gdiplus::REAL(r.left + r.right) / 2, Gdiplus::REAL(r.top)),
-        Gdiplus::PointF(Gdiplus::REAL(r.right), Gdiplus::REAL(r.bottom)),
-        Gdiplus::PointF(Gdiplus::REAL(r.left), Gdiplus::REAL(r.bottom)),
-    };
-    const Gdiplus::SolidBrush yellow(Gdiplus::Color(0xFFF0C000));
-    g.FillPolygon(&yellow, corners, 3);
-    const Gdiplus::Pen mark(Gdiplus::Color(0xFF202020), Gdiplus::REAL(std::max(1, r.Width() / 8)));
-    const float cx = float(r.left + r.right) / 2;
-    g.DrawLine(&mark, cx, float(r.top + r.Height() * 2 / 5), cx, float(r.top + r.Height() * 7 / 10));
-    g.DrawLine(&mark, cx, float(r.top + r.Height() * 8 / 10), cx, float(r.top + r.Height() * 9 / 10));
 }
 
 } // namespace
@@ -126,7 +111,7 @@ std::int32_t CW3LTile::DrawTile(CDevice& device, CDC*, Gdiplus::Graphics* graphi
     const int state = !device.IsOnline() ? 0 : device.IsFirmwareUpdateAvailable() ? 2 : 1;
     DrawStatusLed(g, state, layout.lamp);
     if (ShowsWarning(device))
-        DrawWarningMark(g, layout.warning);
+        DrawWallWarningMark(g, layout.warning);
     return height;
 }
 

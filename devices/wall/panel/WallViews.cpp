@@ -5,13 +5,21 @@
 #include "devices/wall/CH8QDevice.h"
 #include "devices/wall/CW3LDevice.h"
 #include "devices/wall/panel/CH8QTile.h"
+#include "devices/wall/panel/CW3LControlPanel.h"
 #include "devices/wall/panel/CW3LTile.h"
 
 #include <memory>
 
 void RegisterWallViews(CFamilyViewRegistry& views)
 {
-    views.Register(CW3LDevice::FAMILY_ID, CFamilyViews::WithTile(std::make_shared<CW3LTile>()));
+    CFamilyViews w3l = CFamilyViews::WithTile(std::make_shared<CW3LTile>());
+    w3l.makePanel = [](CDSPDevice& device, IFamilyHost* host) -> std::unique_ptr<IDevicePanel> {
+        auto* own = dynamic_cast<CW3LDevice*>(&device);
+        if (own == nullptr)
+            return nullptr;
+        return std::make_unique<CW3LControlPanel>(host, own);
+    };
+    views.Register(CW3LDevice::FAMILY_ID, std::move(w3l));
     views.Register(CH8QDevice::FAMILY_ID, CFamilyViews::WithTile(std::make_shared<CH8QTile>()));
 }
 

@@ -32,24 +32,6 @@ public:
     // The DEQ page keeps one set of band controls for inputs and one for outputs.
     static constexpr int kDeqSets = 2;
 
-    // The controls of one band of the DEQ page.
-    struct DeqBand {
-        CEQTypeButtonControl* type = nullptr;
-        CTextControl* gain = nullptr;
-        CTextControl* frequency = nullptr;
-        CTextControl* q = nullptr;
-        CButtonControl* bypass = nullptr;
-        CTextControl* threshold = nullptr;
-        CTextControl* attack = nullptr;
-        CTextControl* release = nullptr;
-        CTextControl* ratio = nullptr;
-        CComboBoxControl* mode = nullptr;
-        CCompGraphControl* graph = nullptr;
-
-        // In the order the page rebinds them, with the parameter each takes.
-        std::array<std::pair<CBaseControl*, int32_t>, 11> Bindings() const;
-    };
-
     // Builds every control of every page and shows the Mixer page. The device calls it through its panel maker.
     CX9ControlPanel(IFamilyHost* owner, CX9Device* device);
     ~CX9ControlPanel() override;

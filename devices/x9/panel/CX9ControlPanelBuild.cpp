@@ -29,7 +29,6 @@ const std::vector<int> kAllPages = {0, 1, 2};
 using enum ObjectType::Value;
 using Cmd = CX9Device::Command;
 
-constexpr int32_t kValueStyle = 0x4A3101;
 constexpr uint32_t kCurveGrey = 0xFFD0D0D0;
 constexpr uint32_t kPlotBlue = 0xFF006D85;
 // Filter bands of a channel's EQ: inputs 0-5 and the input filter at 6; outputs 0-7, high-pass 8, low-pass 9.
@@ -40,21 +39,6 @@ constexpr int kHighPass = 8;
 constexpr int kLowPass = 9;
 
 } // namespace
-
-std::array<std::pair<CBaseControl*, int32_t>, 11> CX9ControlPanel::DeqBand::Bindings() const
-{
-    return {{{type, 4},
-             {gain, 1},
-             {frequency, 2},
-             {q, 3},
-             {bypass, 11},
-             {threshold, 5},
-             {attack, 7},
-             {release, 8},
-             {ratio, 6},
-             {mode, 10},
-             {graph, 0}}};
-}
 
 CX9ControlPanel::CX9ControlPanel(IFamilyHost* owner, CX9Device* device)
     : CDSPControlPanel(owner, device, kPages, X9PanelImages(), X9ModelStyle::Looks(), 0),
@@ -190,7 +174,6 @@ void CX9ControlPanel::BuildEQPage()
 
 void CX9ControlPanel::BuildDEQPage()
 {
-    const uint32_t accent = GetAccentColour();
     const int32_t ceiling = m_device->GetCompressorMaxLevel();
     const uint32_t dark = m_device->IsModelGroupG() ? kPlotBlue : Style().GraphDarkColour(*m_device);
 
@@ -200,38 +183,18 @@ void CX9ControlPanel::BuildDEQPage()
     m_deqGraph->SetColour2(CColour(kCurveGrey));
     m_deqGraph->SetColour3(CColour(GetBackgroundColour()));
 
-    const int32_t typeStyle = m_device->IsModelGroupA() ? 0x6000 : 0x5000;
+    const DeqBandSpec spec{.typeStyle = m_device->IsModelGroupA() ? 0x6000 : 0x5000,
+                           .thresholdMinimum = -3000,
+                           .thresholdMaximum = ceiling,
+                           .attackMaximum = 100000,
+                           .releaseMaximum = 720000,
+                           .graphStyle = 0,
+                           .curveColour = 0xFFCCCCCC,
+                           .graphColour = dark,
+                           .pages = {kPageDEQ}};
     for (auto& set : m_deqBands)
-        for (int b = 0; b < kDeqBands; ++b) {
-            DeqBand& d = set[std::size_t(b)];
-            auto text = [&](int32_t param, int32_t minimum, int32_t maximum) {
-                return MakeText(Address(0, kDeq, param, b), minimum, maximum, kValueStyle, ScaleDpi(70), ScaleDpi(15),
-                                {kPageDEQ});
-            };
-            const CParamAddress type = Address(0, kDeq, 4, b);
-            d.type = Put(std::make_unique<CEQTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type, accent,
-                                                                typeStyle),
-                         {kPageDEQ});
-            d.gain = text(1, 600, 1800);
-            d.frequency = text(2, 2000, 2000000);
-            d.q = text(3, 40, 12800);
-            d.bypass = MakeButton(Address(0, kDeq, 11, b), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {kPageDEQ});
-            d.threshold = text(5, -3000, ceiling);
-            d.attack = text(7, 100, 100000);
-            d.release = text(8, 200, 720000);
-            d.ratio = text(6, 2, 16);
-            const CParamAddress dynamics = Address(0, kDeq, 0, b);
-            d.graph = Put(std::make_unique<CCompGraphControl>(this, 0, 0, ScaleDpi(52), ScaleDpi(52), &dynamics, 0,
-                                                              ceiling, -3000, CColour(0xFFCCCCCC), CColour(dark)),
-                          {kPageDEQ});
-            const CParamAddress mode = Address(0, kDeq, 10, b);
-            d.mode = Put(std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(70), ScaleDpi(15), &mode, accent, 0),
-                         {kPageDEQ});
-            d.mode->AddItem("Boost Above", 1);
-            d.mode->AddItem("Cut Above", 2);
-            d.mode->AddItem("Boost Below", 4);
-            d.mode->AddItem("Cut Below", 8);
-        }
+        for (int b = 0; b < kDeqBands; ++b)
+            set[std::size_t(b)] = MakeDEQBand(b, spec);
     for (int b = 0; b < kDeqBands; ++b)
         m_deqGraph->AddBand(&m_device->GetCurrentSettings().InputDynamicBand(0, b));
 }
@@ -263,10 +226,7 @@ void CX9ControlPanel::BindDeq(int channel)
     m_deqGraph->SetAddress(&graph);
     for (int b = 0; b < kDeqBands; ++b)
         for (const auto& set : m_deqBands)
-            for (const auto& [control, param] : set[std::size_t(b)].Bindings()) {
-                const CParamAddress address = Address(channel, kDeq, param, b);
-                control->SetAddress(&address);
-            }
+            BindDEQBand(set[std::size_t(b)], channel, b);
     CX9Settings& settings = m_device->GetCurrentSettings();
     for (int b = 0; b < kDeqBands; ++b)
         m_deqGraph->AddBand(input ? &settings.InputDynamicBand(channel, b)

@@ -237,7 +237,7 @@ void CX9ControlPanel::LayoutDEQ(int32_t width, int32_t height)
             const DeqBand& d = set[std::size_t(b)];
             Span(d.type, r - S(30), height - S(155), r, height - S(125));
             Span(d.graph, g, height - S(115), r, height - S(25));
-            Span(d.gain, m, height - S(115), g - S(12), height - S(100));
+            Span(d.maxEffect, m, height - S(115), g - S(12), height - S(100));
             Span(d.frequency, m, height - S(90), g - S(12), height - S(75));
             Span(d.q, m, height - S(65), g - S(12), height - S(50));
             CentreSized(d.bypass, m + (g - S(12) - m) / 2, height - S(43), S(50), S(20));

@@ -120,43 +120,23 @@ void CX9ControlPanel::SelectChannel(int channel)
 
 std::vector<CIntRect> CX9ControlPanel::RefreshPage()
 {
-    assert(CPlatformApp::IsUiThread() && "the panel refreshes on the user-interface thread only");
-    struct Seen {
-        bool visible;
-        CIntRect rect;
-    };
-    const std::vector<CBaseControl*>& list = *m_currentList;
-    std::vector<Seen> before;
-    before.reserve(list.size());
-    for (const CBaseControl* control : list)
-        before.push_back({control->IsVisible(), control->GetControlRect()});
-
-    BuildTabOrder(m_currentPage);
-    switch (m_currentPage) {
-    case kPageMixer:
-        ShowMixerPage(true);
-        break;
-    case kPageEQ:
-        ShowEqPage(true);
-        break;
-    case kPageDEQ:
-        ShowDeqPage(true);
-        break;
-    default:
-        break;
-    }
-    Show(m_pageButtons[kPageDEQ], Is48k());
-    std::vector<CIntRect> values;
-    for (CBaseControl* control : list)
-        if (control->Refresh() && control->IsVisible())
-            values.push_back(control->GetRedrawRect());
-
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (before[i].visible != list[i]->IsVisible() ||
-            (before[i].visible && before[i].rect != list[i]->GetControlRect()))
-            // A shown or hidden control changes the boxes and labels painted around it as well.
-            return {CIntRect(0, 0, m_viewWidth, m_viewHeight)};
-    return values;
+    return RefreshShownPage([&] {
+        BuildTabOrder(m_currentPage);
+        switch (m_currentPage) {
+        case kPageMixer:
+            ShowMixerPage(true);
+            break;
+        case kPageEQ:
+            ShowEqPage(true);
+            break;
+        case kPageDEQ:
+            ShowDeqPage(true);
+            break;
+        default:
+            break;
+        }
+        Show(m_pageButtons[kPageDEQ], Is48k());
+    });
 }
 
 void CX9ControlPanel::ApplySampleRate(int rate)

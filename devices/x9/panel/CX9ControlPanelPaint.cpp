@@ -398,7 +398,7 @@ void CX9ControlPanel::PaintDEQ(const CIntRect& region)
             const CIntRect r = c->GetControlRect();
             Text(CIntRect(r.left, r.top - S(11), r.right, r.top - S(1)), 8, text, kLeftMiddle);
         };
-        above(d.gain, "Max Effect");
+        above(d.maxEffect, "Max Effect");
         above(d.frequency, "Frequency");
         above(d.q, q);
         above(d.threshold, "Threshold");

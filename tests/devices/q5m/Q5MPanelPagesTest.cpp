@@ -163,9 +163,9 @@ TEST_F(Q5MPanelTest, TheDEQPageShowsTheSelectedChannelsSideAndRebindsToIt)
     panel.ShowPage(2);
     panel.SelectChannel(6);
     panel.ShowPage(2);
-    EXPECT_FALSE(Visible(panel.GetDeqBands(false).thresholdTexts[0]));
-    EXPECT_TRUE(Visible(panel.GetDeqBands(true).thresholdTexts[1]));
-    const CParamAddress& bound = panel.GetDeqBands(true).thresholdTexts[1]->GetAddress();
+    EXPECT_FALSE(Visible(panel.GetDeqBands(false)[0].threshold));
+    EXPECT_TRUE(Visible(panel.GetDeqBands(true)[1].threshold));
+    const CParamAddress& bound = panel.GetDeqBands(true)[1].threshold->GetAddress();
     EXPECT_EQ(bound, CParamAddress(d->GetKey(), 6, 6, 5, 1, 0));
     EXPECT_EQ(panel.GetDEQGraph()->GetAddress(), CParamAddress(d->GetKey(), 6, 6, 5, 0, 0));
 }

@@ -1,6 +1,5 @@
 #include "core/CFamilyViews.h"
 #include "devices/r7c/CR7CDevice.h"
-#include "devices/r7c/IR7CPanelState.h"
 #include "tests/devices/shared/DeviceModelFixture.h"
 #include "tests/devices/shared/StandInPanel.h"
 
@@ -10,17 +9,6 @@
 
 namespace {
 
-class R7CStandInPanel : public CStandInPanel, public IR7CPanelState {
-public:
-    int subPage = 6;
-    int band = -1;
-    int moduleSlot = 0;
-
-    int GetInputSubPage() const override { return subPage; }
-    int GetSelectedEQBand() const override { return band; }
-    int GetSelectedModuleSlot() const override { return moduleSlot; }
-};
-
 class R7CAccessTest : public DeviceModelFixture<CR7CDevice> {
 public:
     static constexpr std::int32_t kPanelKey = 11;
@@ -28,7 +16,7 @@ public:
     R7CAccessTest() : DeviceModelFixture<CR7CDevice>(CR7CDevice::kModel)
     {
         SetPanelMaker([this](CDSPDevice&, IFamilyHost*) -> std::unique_ptr<IDevicePanel> {
-            auto made = std::make_unique<R7CStandInPanel>();
+            auto made = std::make_unique<CStandInPanel>();
             panel = made.get();
             return made;
         });
@@ -62,7 +50,7 @@ public:
     }
 
     CR7CDevice* withPanel = nullptr;
-    R7CStandInPanel* panel = nullptr;
+    CStandInPanel* panel = nullptr;
 };
 
 TEST_F(R7CAccessTest, EQAddressesNameTheBandsInUseThenTheCrossoverFilters)
@@ -94,9 +82,9 @@ TEST_F(R7CAccessTest, LockKindsFollowTheSelectedOutput)
     withPanel->m_editedLocks[2].delay.flags = 0x2;
     withPanel->m_editedLocks[2].highPass.minimum = 5000;
     const CParamAddress gainMax = At(14, 100, 1); // the channel word is not looked at
-    panel->selected = 9;
+    withPanel->GetPanelState().selectedChannel = 9;
     EXPECT_EQ(withPanel->GetValue(gainMax).GetHundredths(), 1000);
-    panel->selected = 10;
+    withPanel->GetPanelState().selectedChannel = 10;
     EXPECT_EQ(withPanel->GetValue(gainMax).GetHundredths(), 1200);
     EXPECT_EQ(withPanel->GetValue(At(0, 101, 2)), CParamValue(At(0, 101, 2), 1, PVT_BOOL));
     EXPECT_EQ(withPanel->GetValue(At(0, 101, 3)), CParamValue(At(0, 101, 3), 0, PVT_BOOL));
@@ -105,7 +93,7 @@ TEST_F(R7CAccessTest, LockKindsFollowTheSelectedOutput)
     EXPECT_EQ(withPanel->GetValue(At(0, 102, 0, -1)), CParamValue());
     EXPECT_TRUE(withPanel->IsParamHidden(At(0, 102, 0, -1)));
     EXPECT_FALSE(withPanel->IsParamEditable(At(0, 102, 0, -1)));
-    panel->selected = 3; // an input: no lock record
+    withPanel->GetPanelState().selectedChannel = 3; // an input: no lock record
     EXPECT_EQ(withPanel->GetValue(gainMax), CParamValue());
 }
 
@@ -116,8 +104,8 @@ TEST_F(R7CAccessTest, DeviceLevelIdsReadTheirRecords)
     d.GetPresetHeader(4)->SetName("Show");
     d.GetPresetHeader(4)->recallFlags = 0x12;
     d.m_selectedPreset = 4;
-    panel->page = 45;
-    panel->band = 2;
+    d.GetPanelState().page = 45;
+    d.GetPanelState().selectedEQBand = 2;
     auto at = [this](int id, int word2 = 0, int word4 = 0, int word5 = 0) {
         return CParamAddress(kPanelKey, -1, word2, id, word4, word5);
     };
@@ -157,8 +145,9 @@ TEST_F(R7CAccessTest, DeviceLevelIdsReadTheirRecords)
     EXPECT_EQ(d.GetValue(at(24)).GetText(), "");
     d.m_info.currentPreset = 0;
     EXPECT_EQ(d.GetValue(at(31)).GetText(), "");
-    // Without a panel the panel's ids read nothing.
-    EXPECT_EQ(device->GetValue(CParamAddress(kKey, -1, 0, 45, 0, 0)), CParamValue());
+    // Without a panel the page and selections are the device's own: a new device shows Input Proc.
+    EXPECT_EQ(device->GetValue(CParamAddress(kKey, -1, 0, 45, 0, 0)).GetInt(), 0);
+    EXPECT_EQ(device->GetValue(CParamAddress(kKey, -1, 0, 1, 0, 0)).GetInt(), 1);
 }
 
 TEST_F(R7CAccessTest, MetersReadSilenceOffline)
@@ -230,8 +219,8 @@ TEST_F(R7CAccessTest, HiddenAndLockedReadTheOutputLockRecords)
 TEST_F(R7CAccessTest, AnUploadShowsTheSelectedOutputAgainOnlyOutsideAQueuedGroup)
 {
     withPanel->m_info.firmwareVersion = 100170;
-    panel->page = 2;
-    panel->selected = 10; // output 2
+    withPanel->GetPanelState().page = 2;
+    withPanel->GetPanelState().selectedChannel = 10; // output 2
     auto taps = std::make_unique<CR7CDevice::FirTaps>();
     const CR7CDevice::FirValues values{};
     const CR7CDevice::FirNames names;

@@ -17,6 +17,7 @@ public:
     std::vector<int> renamesBegun;
     int sampleRate = 0;
     int curvesInvalidated = 0;
+    bool moduleLibraryShown = false;
 
     CBaseControlPanel* GetControlPanel() override { return nullptr; }
     bool IsShown() const override { return shown; }
@@ -35,6 +36,8 @@ public:
     }
     int GetMainView() const override { return view; }
     void SetMainView(int v) override { view = v; }
+    bool IsModuleLibraryShown() const override { return moduleLibraryShown; }
+    void SetModuleLibraryShown(bool shown) override { moduleLibraryShown = shown; }
     void ApplySampleRate(int rate) override { sampleRate = rate; }
     void InvalidateEQCurves() override { ++curvesInvalidated; }
     void InvalidateDEQCurves() override {}

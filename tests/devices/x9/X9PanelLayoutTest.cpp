@@ -51,13 +51,13 @@ const Placed kGolden[] = {
     {{"DEQ band 1 dynamics graph", {486, 685, 576, 775}, {729, 1028, 864, 1163}},
      [](const C& p) { return p.GetDeqBand(0, 0).graph; }},
     {{"DEQ band 1 gain", {256, 685, 474, 700}, {384, 1028, 711, 1050}},
-     [](const C& p) { return p.GetDeqBand(1, 0).gain; }},
+     [](const C& p) { return p.GetDeqBand(1, 0).maxEffect; }},
     {{"DEQ band 1 threshold", {26, 685, 244, 700}, {39, 1028, 366, 1050}},
      [](const C& p) { return p.GetDeqBand(0, 0).threshold; }},
     {{"DEQ band 1 mode", {32, 655, 146, 670}, {48, 983, 219, 1005}},
      [](const C& p) { return p.GetDeqBand(0, 0).mode; }},
     {{"DEQ band 2 gain", {846, 685, 1064, 700}, {1269, 1028, 1596, 1050}},
-     [](const C& p) { return p.GetDeqBand(0, 1).gain; }},
+     [](const C& p) { return p.GetDeqBand(0, 1).maxEffect; }},
 };
 
 TEST_F(X9PanelTest, TheReferencePanelPlacesItsControlsAsTheRulesSay)

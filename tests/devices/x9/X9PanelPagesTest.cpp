@@ -207,14 +207,14 @@ TEST_F(X9PanelTest, TheDEQPageShowsTheChannelSelectedOnAnyPage)
     Set(CParamValue(At(d, -1, 0, 2, 0, 4), 1, PVT_BOOL));
     ASSERT_EQ(p.GetCurrentPage(), P::kPageDEQ);
     EXPECT_TRUE(boundTo(1, 4));
-    EXPECT_TRUE(Visible(p.GetDeqBand(1, 0).gain));
-    EXPECT_FALSE(Visible(p.GetDeqBand(0, 0).gain));
+    EXPECT_TRUE(Visible(p.GetDeqBand(1, 0).maxEffect));
+    EXPECT_FALSE(Visible(p.GetDeqBand(0, 0).maxEffect));
 
     // Its channel button on the DEQ page rebinds at once.
     Set(CParamValue(At(d, -1, 1, 3), 1, PVT_BOOL));
     EXPECT_TRUE(boundTo(0, 1));
-    EXPECT_TRUE(Visible(p.GetDeqBand(0, 0).gain));
-    EXPECT_FALSE(Visible(p.GetDeqBand(1, 0).gain));
+    EXPECT_TRUE(Visible(p.GetDeqBand(0, 0).maxEffect));
+    EXPECT_FALSE(Visible(p.GetDeqBand(1, 0).maxEffect));
 }
 
 TEST_F(X9PanelTest, ARightClickOpensTheMenuOfTheChannelUnderIt)

@@ -216,7 +216,8 @@ TEST_F(ZKN52CommandTest, ForceFlatResetsTheOutputsEqOnlyWhenConfirmed)
         EXPECT_EQ(s.Band(0, 2).gain, reset ? 0 : 450) << "the linked output is reset too";
         EXPECT_EQ(s.Band(1, 2).gain, reset ? 0 : 450);
         EXPECT_EQ(s.Band(1, 3).gain, 350) << "a locked band keeps its value";
-        EXPECT_EQ(Commands(*d), reset ? std::vector<std::int32_t>{DEVCMD_SET_BLOCK} : std::vector<std::int32_t>{});
+        // The four output blocks go whole, whichever outputs changed.
+        EXPECT_EQ(Commands(*d), reset ? std::vector<std::int32_t>(4, DEVCMD_SET_BLOCK) : std::vector<std::int32_t>{});
     }
 }
 

@@ -1,11 +1,14 @@
 // A ZKN52 device goes online against an emulated ZKN52 on loopback: reading mirrors the emulator's settings,
 // headers and slots field by field; sending leaves the emulator holding the document's settings byte for byte.
 
+#include "app/CProgressDialog.h"
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/zkn52/ZKN52Fixture.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/emulator/zkn52/CEmuZKN52.h"
+#include "tests/support/CScratchFolder.h"
+#include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,35 @@ protected:
         return m_device;
     }
     bool RunUntil(const std::function<bool()>& done) { return FamilyOnline::RunUntil(done, 15000); }
+    // The program's current settings and header are the emulated device's, byte for byte.
+    void ExpectCurrentMirrored(const char* step)
+    {
+        SCOPED_TRACE(step);
+        const CEmuZKN52Preset held = m_emu->Preset(0);
+        EXPECT_EQ(Wire(m_device->GetCurrentHeader()),
+                  std::vector<std::uint8_t>(held.header.begin(), held.header.end()));
+        for (int block = 0; block < CZKN52Device::kBlocks; ++block)
+            EXPECT_EQ(
+                FirstDifference(BlockBytes(m_device->GetCurrentSettings(), block), held.blocks[std::size_t(block)]), -1)
+                << "block " << block;
+    }
+    void ExpectSlotMirrored(int slot)
+    {
+        SCOPED_TRACE(slot);
+        ASSERT_EQ(m_device->IsPresetValid(slot), m_emu->IsStored(slot));
+        const CEmuZKN52Preset held = m_emu->Preset(slot + 1);
+        EXPECT_EQ(Wire(*m_device->GetPresetHeader(slot)),
+                  std::vector<std::uint8_t>(held.header.begin(), held.header.end()));
+        for (int block = 0; block < CZKN52Device::kBlocks; ++block)
+            EXPECT_EQ(
+                FirstDifference(BlockBytes(*m_device->GetPresetSettings(slot), block), held.blocks[std::size_t(block)]),
+                -1)
+                << "block " << block;
+    }
+    CParamAddress DeviceId(int id, int sub = 0, int extra = 0) const
+    {
+        return CParamAddress(m_device->GetKey(), -1, 0, id, sub, extra);
+    }
 
     std::unique_ptr<CEmuZKN52> m_emu;
     FamilyOnline m_online;
@@ -201,6 +233,122 @@ TEST_F(ZKN52OnlineTest, SendingLeavesTheDeviceHoldingTheSettingsByteForByte)
         for (int block = 0; block < CZKN52Device::kBlocks; ++block)
             EXPECT_EQ(held.blocks[std::size_t(block)], BlockBytes(settings, block)) << block;
     }
+}
+
+TEST_F(ZKN52OnlineTest, SlotCommandsLeaveTheProgramAndTheDeviceAgreeing)
+{
+    // Slot 2 recalls keeping the matrix (flags 4), slot 5 keeping the outputs, unmuted (flags 9).
+    CZKN52Device* device = Connectable(505, {2, 5});
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 20 && m_online.Settle(); }));
+    ASSERT_EQ(device->GetPresetHeader(2)->recallFlags, 4);
+    ASSERT_EQ(device->GetPresetHeader(5)->recallFlags, 9);
+    ExpectCurrentMirrored("read");
+
+    Set(CParamValue(DeviceId(37, 2), 1, PVT_INDEX));
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_RECALL_PRESET) == 1 && m_online.Settle(); }));
+    ExpectCurrentMirrored("recall keeping the matrix");
+    EXPECT_EQ(device->GetCurrentSettings().outputGains[8].flags & 1, 1) << "muted by the recall";
+    EXPECT_EQ(device->GetCurrentPreset(), 2);
+
+    Set(CParamValue(DeviceId(16, 30), 5, PVT_INDEX));
+    Set(CParamValue(DeviceId(12), 1, PVT_INDEX));
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_RECALL_PRESET) == 2 && m_online.Settle(); }));
+    ExpectCurrentMirrored("recall keeping the outputs");
+
+    // Store into the empty slot 7, then rename it, change a recall flag and delete slot 5.
+    Set(CParamValue(DeviceId(16, 30), 7, PVT_INDEX));
+    Set(CParamValue(DeviceId(11), 1, PVT_INDEX));
+    ASSERT_TRUE(RunUntil([&] { return m_emu->IsStored(7) && m_online.Settle(); }));
+    ExpectSlotMirrored(7);
+    EXPECT_EQ(device->GetPresetName(7), "Preset 8");
+    Set(CParamValue(DeviceId(15, 7), std::string("Evening")));
+    Set(CParamValue(DeviceId(17, 7, 3), 0, PVT_INDEX));
+    {
+        ScopedModalScript script;
+        script->ExpectMessageBox(IDOK);
+        Set(CParamValue(DeviceId(16, 30), 5, PVT_INDEX));
+        Set(CParamValue(DeviceId(13), 1, PVT_INDEX));
+    }
+    ASSERT_TRUE(RunUntil([&] { return !m_emu->IsStored(5) && m_online.Settle(); }));
+    EXPECT_EQ(device->GetPresetName(7), "Evening");
+    EXPECT_EQ(device->GetPresetHeader(7)->recallFlags, 8);
+    ExpectSlotMirrored(7);
+    EXPECT_FALSE(device->IsPresetValid(5));
+    const CEmuZKN52Preset deleted = m_emu->Preset(6);
+    EXPECT_EQ(Wire(*device->GetPresetHeader(5)),
+              std::vector<std::uint8_t>(deleted.header.begin(), deleted.header.end()));
+
+    // Reset, then an EQ reset of output 0 linked with output 1, whose band 3 is locked.
+    {
+        ScopedModalScript script;
+        script->ExpectMessageBox(IDOK);
+        Set(CParamValue(DeviceId(24), 1, PVT_INDEX));
+    }
+    ASSERT_TRUE(RunUntil([&] { return m_online.Settle(); }));
+    ExpectCurrentMirrored("reset");
+    EXPECT_EQ(device->GetCurrentHeader().GetName(), "Current Settings");
+    CZKN52Settings& s = device->GetCurrentSettings();
+    device->GetCurrentHeader().linkMasks[0] = 0x3;
+    device->GetCurrentHeader().linkMasks[1] = 0x3;
+    s.Band(0, 3).gain = 500;
+    s.Band(1, 3).gain = 600;
+    s.Band(1, 3).lockBits = 0x80;
+    {
+        ScopedModalScript script;
+        script->ExpectMessageBox(IDOK);
+        Set(CParamValue(DeviceId(33, 0), 1, PVT_INDEX));
+    }
+    ASSERT_TRUE(RunUntil([&] { return m_online.Settle(); }));
+    EXPECT_EQ(s.Band(0, 3).gain, 0);
+    EXPECT_EQ(s.Band(1, 3).gain, 600);
+    for (int block = 6; block < CZKN52Device::kBlocks; ++block)
+        EXPECT_EQ(FirstDifference(BlockBytes(s, block), m_emu->Preset(0).blocks[std::size_t(block)]), -1) << block;
+}
+
+TEST_F(ZKN52OnlineTest, ALibraryOfSlotsZeroAndThreeReachesTheDeviceAndItsProgressEndsAt100)
+{
+    CZKN52Device* device = Connectable(502, {1, 40});
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 20 && m_online.Settle(); }));
+
+    CScratchFolder folder;
+    for (int slot = 0; slot < CZKN52Device::kSlots; ++slot)
+        device->SetPresetValid(slot, slot == 0 || slot == 3);
+    device->EditPresetSettings(3)->delays[6].delay = 6543;
+    ASSERT_TRUE(device->WriteLibraryFile(folder / "lib.zkn52lib"));
+    device->EditPresetSettings(3)->delays[6].delay = 0;
+    const std::size_t headersBefore = m_emulated->CountCommand(DEVCMD_SET_PRESET_HEADER);
+    const std::size_t blocksBefore = m_emulated->CountCommand(DEVCMD_SET_BLOCK);
+
+    CProgressDialog progress("Load Library File");
+    ASSERT_TRUE(progress.Create());
+    device->SetProgressWindow(&progress);
+    ASSERT_TRUE(device->ReadLibraryFile(folder / "lib.zkn52lib"));
+    EXPECT_EQ(device->GetProgressTotal(), 20);
+    std::vector<int> shown{progress.GetPos(CProgressDialog::IDC_PROGRESS)};
+    std::int32_t doneWhenEnded = -1;
+    ASSERT_TRUE(RunUntil([&] {
+        if (const int pos = progress.GetPos(CProgressDialog::IDC_PROGRESS); pos != shown.back())
+            shown.push_back(pos);
+        if (progress.IsEnded() && doneWhenEnded < 0)
+            doneWhenEnded = device->GetProgressDone();
+        return doneWhenEnded >= 0;
+    }));
+    ASSERT_TRUE(RunUntil([&] { return m_online.Settle(); }));
+    device->SetProgressWindow(nullptr);
+    progress.DestroyWindow();
+    EXPECT_EQ(shown.back(), 100);
+    EXPECT_EQ(doneWhenEnded, 20) << "the dialog ended before the last block was acknowledged";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+
+    EXPECT_EQ(m_emulated->CountCommand(DEVCMD_SET_PRESET_HEADER) - headersBefore, 2u);
+    EXPECT_EQ(m_emulated->CountCommand(DEVCMD_SET_BLOCK) - blocksBefore, 20u);
+    EXPECT_EQ(m_emulated->CountCommand(DEVCMD_DELETE_PRESET), 28u);
+    for (int slot = 0; slot < CZKN52Device::kSlots; ++slot)
+        EXPECT_EQ(m_emu->IsStored(slot), slot == 0 || slot == 3 || slot == 40) << slot << " (slot 40 lies past the 30)";
+    EXPECT_EQ(FirstDifference(m_emu->Preset(4).blocks[0], BlockBytes(*device->GetPresetSettings(3), 0)), -1);
+    EXPECT_EQ(device->GetPresetSettings(3)->delays[6].delay, 6543);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
 #include "tests/core/GoldenBytes.h"
 #include "tests/devices/zkn52/ZKN52Fixture.h"
+#include "tests/devices/zkn52/ZKN52RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,53 +19,6 @@
 using namespace zkn52_test;
 
 namespace {
-
-CZKN52PresetHeader MarkedHeader()
-{
-    CZKN52PresetHeader h;
-    h.SetName("Arena");
-    h.SetChannelName(0, "Fill L");
-    h.SetChannelName(15, "Delay 2");
-    h.sampleRate = 48000;
-    h.carried260 = 0x01020304;
-    h.recallFlags = 0x15;
-    h.carried268 = -7;
-    h.carried272 = 0xA1;
-    h.channelNamesFlag = 1;
-    h.carried274 = {0xB2, 0xC3};
-    for (int o = 0; o < 16; ++o) {
-        h.linkMasks[std::size_t(o)] = 0x100 + o;
-        h.linkMasksB[std::size_t(o)] = 0x200 + o;
-        h.linkMasksC[std::size_t(o)] = 0x300 + o;
-    }
-    h.reserved[0] = 0x44;
-    h.reserved[43] = 0x55;
-    return h;
-}
-
-std::vector<std::uint8_t> MarkedWireImage()
-{
-    std::vector<std::uint8_t> b(512, 0);
-    std::memcpy(b.data(), "Arena", 5);
-    std::memcpy(b.data() + 64, "Fill L", 6);
-    std::memcpy(b.data() + 64 + 12 * 15, "Delay 2", 7);
-    Put(b, 256, 48000);
-    Put(b, 260, 0x01020304);
-    Put(b, 264, 0x15);
-    Put(b, 268, -7);
-    b[272] = 0xA1;
-    b[273] = 1;
-    b[274] = 0xB2;
-    b[275] = 0xC3;
-    for (int o = 0; o < 16; ++o) {
-        Put(b, std::size_t(276 + 4 * o), 0x100 + o);
-        Put(b, std::size_t(340 + 4 * o), 0x200 + o);
-        Put(b, std::size_t(404 + 4 * o), 0x300 + o);
-    }
-    b[468] = 0x44;
-    b[511] = 0x55;
-    return b;
-}
 
 TEST(ZKN52PresetHeaderTest, WireImageHasTheDocumentedOffsetsAndReadsBack)
 {
@@ -173,47 +127,6 @@ TEST(ZKN52InfoRecordTest, ArchivesItsFieldsIn128BytesAfterTheVersion)
     record.align50 = {};
     EXPECT_EQ(loaded, record);
     EXPECT_FALSE(loaded.Read(wire.data(), 131)) << "a short record is refused";
-}
-
-// A settings record whose blocks all differ from the defaults and from each other.
-CZKN52Settings MarkedSettings()
-{
-    CZKN52Settings s;
-    s.SetFamilyDefaults();
-    for (int o = 0; o < 16; ++o) {
-        s.outputGains[std::size_t(o)].gain = -10 * o - 1;
-        s.offsetGains[std::size_t(o)].gain = -5 * o - 2;
-        s.delays[std::size_t(o)].delay = 100 * o + 3;
-        s.Band(o, o).gain = 300 + o;
-        s.highPass[std::size_t(o)].frequency = 3000 + o;
-        s.lowPass[std::size_t(o)].frequency = 1500000 + o;
-        s.limiters[std::size_t(o)].attack = 40000 + o;
-        s.inputGains[std::size_t(o)].gain = -20 * o;
-        s.Crosspoint(o, (o + 1) % 16).gain = -40 - o;
-    }
-    return s;
-}
-
-std::vector<char> DocumentedArchive(CZKN52Settings& s)
-{
-    CXPArchive ar;
-    ar.WriteInt(1);
-    for (int o = 0; o < 16; ++o) {
-        s.outputGains[std::size_t(o)].Serialize(ar);
-        s.delays[std::size_t(o)].Serialize(ar);
-    }
-    for (int o = 0; o < 16; ++o) {
-        for (int b = 0; b < 16; ++b)
-            s.Band(o, b).Serialize(ar);
-        s.highPass[std::size_t(o)].Serialize(ar);
-        s.lowPass[std::size_t(o)].Serialize(ar);
-        s.offsetGains[std::size_t(o)].Serialize(ar);
-        s.limiters[std::size_t(o)].Serialize(ar);
-        s.inputGains[std::size_t(o)].Serialize(ar);
-        for (int j = 0; j < 16; ++j)
-            s.Crosspoint(j, o).Serialize(ar);
-    }
-    return ar.ReadAll();
 }
 
 std::vector<char> ArchiveOf(const CZKN52Settings& settings)

@@ -20,10 +20,37 @@ constexpr int32_t kTimedPresetList = 170;
 constexpr int32_t kSetSchedules = 171;
 constexpr int32_t kGetTimedPreset = 172;
 constexpr int32_t kSetTimedPreset = 173;
+constexpr int32_t kFlashId = 112;
+constexpr int32_t kSetLock = 131;
+constexpr int32_t kScreensaverBlock = 137;
+constexpr int32_t kSetClock = 167;
+constexpr int32_t kEveFlashBlock = 169;
+constexpr int32_t kRtcFrequency = 174;
+constexpr int32_t kLogoBlock = 175;
+constexpr int32_t kSetIpConfig = 188;
 
 std::string FieldText(const uint8_t* field, size_t size)
 {
     return std::string(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), size));
+}
+
+// Takes a block {n, count, bytes, 1024 file bytes} into the file at n x 1024; false for a block that does not fit.
+bool TakeEmuH8QBlock(CEmuH8QUpload& upload, const std::vector<uint8_t>& p)
+{
+    if (p.size() < 12)
+        return false;
+    const int32_t n = EmuGetInt32(p.data()), count = EmuGetInt32(p.data() + 4), used = EmuGetInt32(p.data() + 8);
+    if (n < 0 || n >= count || used < 1 || used > 1024 || p.size() < 12 + size_t(used))
+        return false;
+    if (n == 0)
+        upload = {};
+    upload.blocks.push_back(n);
+    upload.blockCount = count;
+    const size_t at = size_t(n) * 1024;
+    if (upload.bytes.size() < at + size_t(used))
+        upload.bytes.resize(at + size_t(used));
+    std::copy_n(p.begin() + 12, used, upload.bytes.begin() + std::ptrdiff_t(at));
+    return true;
 }
 
 void PutField(std::vector<uint8_t>& out, const std::string& text, size_t size)
@@ -224,6 +251,43 @@ std::optional<std::vector<CEmuFrame>> CEmuH8Q::Answer(const CEmuFrame& request)
             t.used = true;
         }
         EmuPutInt32(reply.payload, 0);
+        break;
+    }
+    case kFlashId:
+        ++s.flashIdCount;
+        EmuPutInt32(reply.payload, 0);
+        break;
+    case kSetLock:
+        if (p.size() >= 4)
+            std::copy_n(p.begin(), 4, s.settings.begin() + 76);
+        EmuPutInt32(reply.payload, 0);
+        break;
+    case kSetClock:
+        // The count word, the year, then month to second; the bytes after them carry nothing.
+        if (p.size() >= 13) {
+            s.lastClock = p;
+            s.clock = {EmuGetInt32(p.data() + 4), p[8], p[9], p[10], p[11], p[12]};
+        }
+        EmuPutInt32(reply.payload, 0);
+        break;
+    case kRtcFrequency:
+        if (p.size() >= 4)
+            s.rtcFrequency = EmuGetInt32(p.data());
+        EmuPutInt32(reply.payload, 0);
+        break;
+    case kSetIpConfig:
+        if (p.size() >= 6)
+            std::copy_n(p.begin(), 6, s.settings.begin() + 104);
+        EmuPutInt32(reply.payload, 0);
+        break;
+    case kScreensaverBlock:
+    case kLogoBlock:
+    case kEveFlashBlock: {
+        CEmuH8QUpload& upload = request.command == kScreensaverBlock ? s.screensaver
+                                : request.command == kLogoBlock      ? s.logo
+                                                                     : s.eveFlash;
+        const bool refused = p.size() >= 4 && EmuGetInt32(p.data()) == s.refuseBlock;
+        EmuPutInt32(reply.payload, !refused && TakeEmuH8QBlock(upload, p) ? 0 : -1);
         break;
     }
     default:

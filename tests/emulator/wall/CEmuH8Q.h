@@ -2,7 +2,8 @@
 // An emulated H8Q wall controller (405, 406, 407): its settings block, users, page table, pane records, timed
 // presets, clock and service answer. It answers the information, page-table, pane, users, clock, service,
 // timed-preset-list and timed-preset requests from its state, keeps what the program writes (name, panes, display
-// settings, page table, users, schedules, timed presets) and takes a firmware file. Its bytes come from its own
+// settings, page table, users, schedules, timed presets, lock word, clock, RTC frequency, network settings),
+// assembles the screensaver, logo and flash data files sent block by block and takes a firmware file. Its bytes come from its own
 // knowledge of the wire layouts, never from the program's classes. Install it with Attach; safe from any thread.
 
 #include "tests/emulator/CEmuFirmwareTransfer.h"
@@ -35,6 +36,13 @@ struct CEmuH8QClock {
     uint8_t month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
 
+// A file the controller took block by block, as it assembled it.
+struct CEmuH8QUpload {
+    std::vector<uint8_t> bytes;
+    std::vector<int32_t> blocks; // the block numbers in the order they arrived
+    int32_t blockCount = 0;      // as the last block said
+};
+
 struct CEmuH8QState {
     std::array<uint8_t, 116> settings{}; // the device's own block: name at 0, MAC at 52, display fields from 84
     std::vector<CEmuH8QUser> users;      // at most ten
@@ -43,6 +51,13 @@ struct CEmuH8QState {
     std::array<CEmuH8QTimedPreset, 10> timedPresets;
     CEmuH8QClock clock;
     int32_t serviceAnswer = 1;
+    int32_t rtcFrequency = 0;       // hundredths of a Hz, as last sent
+    int32_t flashIdCount = 0;       // how often the display was asked to flash its id
+    int32_t refuseBlock = -1;       // a block of this number is answered -1 (refused); -1 refuses none
+    CEmuH8QUpload screensaver;      // 137
+    CEmuH8QUpload logo;             // 175
+    CEmuH8QUpload eveFlash;         // 169
+    std::vector<uint8_t> lastClock; // the payload of the last set-clock message
 };
 
 class CEmuH8Q : public IEmuPlayedDevice {

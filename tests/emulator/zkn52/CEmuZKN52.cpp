@@ -8,6 +8,11 @@ namespace {
 constexpr int32_t kGetInfo = 104;
 constexpr int32_t kPoll = 111;
 constexpr int32_t kSetName = 113;
+constexpr int32_t kStore = 114;
+constexpr int32_t kRecall = 115;
+constexpr int32_t kDelete = 116;
+constexpr int32_t kRename = 117;
+constexpr int32_t kRecallFlags = 134;
 constexpr int32_t kPresetList = 118;
 constexpr int32_t kPresetHeader = 119;
 constexpr int32_t kPresetData = 120;
@@ -264,6 +269,31 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::ApplySet(const CEmuFrame& reque
     }
 }
 
+void CEmuZKN52::RecallSlot(int slot)
+{
+    const CEmuZKN52Preset& from = m_presets[size_t(slot + 1)];
+    CEmuZKN52Preset& current = m_presets[0];
+    const int32_t flags = EmuGetInt32(from.header.data() + 264);
+    // Bit 2 keeps the matrix and input gains, bit 3 the outputs with their names and links, bit 0 leaves the
+    // outputs unmuted.
+    if ((flags & 4) == 0)
+        for (int b = 1; b <= 5; ++b)
+            current.blocks[size_t(b)] = from.blocks[size_t(b)];
+    if ((flags & 8) == 0) {
+        current.blocks[0] = from.blocks[0];
+        for (int b = 6; b <= 9; ++b)
+            current.blocks[size_t(b)] = from.blocks[size_t(b)];
+        std::copy_n(from.header.begin() + 64, 192, current.header.begin() + 64);
+        std::copy_n(from.header.begin() + 276, 192, current.header.begin() + 276);
+    }
+    std::copy_n(from.header.begin(), 64, current.header.begin());
+    std::copy_n(from.header.begin() + 256, 20, current.header.begin() + 256);
+    std::copy_n(from.header.begin() + 468, 44, current.header.begin() + 468);
+    if ((flags & 1) == 0)
+        for (int o = 0; o < 16; ++o)
+            current.blocks[size_t(6 + o / 4)][size_t(332 * (o % 4) + 300)] |= 1;
+}
+
 std::optional<std::vector<CEmuFrame>> CEmuZKN52::Answer(const CEmuFrame& request)
 {
     const auto& p = request.payload;
@@ -363,6 +393,66 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::Answer(const CEmuFrame& request
         m_presets[size_t(preset)].blocks[size_t(block)].assign(p.begin() + 12, p.begin() + 12 + n);
         if (preset > 0)
             m_stored[size_t(preset - 1)] = 1;
+        EmuPutInt32(reply.payload, 0);
+        break;
+    }
+    case kStore: {
+        // {slot, 449, the slot's name, 16 output names, three link-mask sets, output-names flag}
+        const int32_t slot = request.ValueAt(0);
+        if (slot < 0 || slot >= kSlots || p.size() < 8 + 449)
+            return std::nullopt;
+        CEmuZKN52Preset& preset = m_presets[size_t(slot + 1)];
+        const int32_t flags = m_stored[size_t(slot)] != 0 ? EmuGetInt32(preset.header.data() + 264) : 0;
+        preset = m_presets[0];
+        std::copy_n(p.begin() + 8, 64 + 192, preset.header.begin());
+        std::copy_n(p.begin() + 8 + 256, 192, preset.header.begin() + 276);
+        preset.header[273] = p[8 + 448];
+        std::vector<uint8_t> word(4);
+        Put(word, 0, flags);
+        std::copy(word.begin(), word.end(), preset.header.begin() + 264);
+        m_stored[size_t(slot)] = 1;
+        EmuPutInt32(reply.payload, slot);
+        EmuPutInt32(reply.payload, flags);
+        EmuPutInt32(reply.payload, 64);
+        reply.payload.insert(reply.payload.end(), preset.header.begin(), preset.header.begin() + 64);
+        break;
+    }
+    case kRecall: {
+        const int32_t slot = request.ValueAt(0);
+        if (slot < 0 || slot >= kSlots || m_stored[size_t(slot)] == 0)
+            return std::nullopt;
+        RecallSlot(slot);
+        EmuPutInt32(reply.payload, slot);
+        break;
+    }
+    case kDelete: {
+        const int32_t slot = request.ValueAt(0);
+        if (slot < 0 || slot >= kSlots)
+            return std::nullopt;
+        m_stored[size_t(slot)] = 0;
+        auto& header = m_presets[size_t(slot + 1)].header;
+        std::fill_n(header.begin(), 64, 0);
+        const std::string name = "Preset " + std::to_string(slot + 1);
+        std::copy(name.begin(), name.end(), header.begin());
+        std::fill_n(header.begin() + 264, 4, 0);
+        EmuPutInt32(reply.payload, slot);
+        break;
+    }
+    case kRename: {
+        // {slot, 64, name}
+        const int32_t slot = request.ValueAt(0);
+        if (slot < 0 || slot >= kSlots || p.size() < 8 + 64 || request.ValueAt(4) != 64)
+            return std::nullopt;
+        std::copy_n(p.begin() + 8, 64, m_presets[size_t(slot + 1)].header.begin());
+        reply.payload.assign(p.begin(), p.begin() + 8 + 64);
+        break;
+    }
+    case kRecallFlags: {
+        // {slot, flags}
+        const int32_t slot = request.ValueAt(0);
+        if (slot < 0 || slot >= kSlots || p.size() < 8)
+            return std::nullopt;
+        std::copy_n(p.begin() + 4, 4, m_presets[size_t(slot + 1)].header.begin() + 264);
         EmuPutInt32(reply.payload, 0);
         break;
     }

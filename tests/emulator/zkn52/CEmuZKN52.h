@@ -2,7 +2,8 @@
 // An emulated ZKN52 device: the 132-byte information record, the current settings and 100 preset slots as the ten
 // parameter blocks and the 512-byte header the device speaks, the contact bytes, the slot list, the network input
 // names, the meter report with its two trailing words and the 392-byte output reports after a settings change.
-// It keeps what the program sends (name, headers, blocks, single changes of gains and delays). Its bytes come from its own reading of the wire
+// It keeps what the program sends (name, headers, blocks, single changes of gains and delays) and runs the slot
+// commands (store, recall by the slot's recall flags, delete, rename, recall flags) with the device's answers. Its bytes come from its own reading of the wire
 // layouts, never from the program's classes. Install it with Attach; safe from any thread.
 
 #include "tests/emulator/CEmulatedDevice.h"
@@ -57,6 +58,8 @@ private:
     // A change of one output block (output gain, delay, crosspoint) taken into the current settings; the gain and
     // the delay are answered in the device's own frame layouts, anything else gets the default answer.
     std::optional<std::vector<CEmuFrame>> ApplySet(const CEmuFrame& request);
+    // A stored slot into the current settings by its recall flags, as the device recalls it. Lock held.
+    void RecallSlot(int slot);
 
     int32_t m_model;
     mutable std::mutex m_lock;

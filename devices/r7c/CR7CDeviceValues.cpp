@@ -1,0 +1,447 @@
+// Value changes of channel-level and module-slot addresses: the one road of every change to the R7C's settings,
+// whether from a control, a link, undo or a value applied again. Device-level addresses are commands
+// (CR7CDeviceCommands.cpp).
+
+#include "devices/r7c/CR7CDevice.h"
+
+#include "core/IDevicePanel.h"
+#include "core/IFamilyHost.h"
+#include "devices/shared/R7CLockRecords.h"
+#include "foundation/Messages.h"
+#include "foundation/types/FixedText.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+enum ValueKind : std::int32_t {
+    kGainKind = 0,
+    kSourceGainKind = 1,
+    kDelayKind = 2,
+    kEQKind = 3,
+    kCompressorKind = 5,
+    kDynamicEQKind = 6,
+    kLevelMeterKind = 7,
+    kCompressorMeterKind = 10,
+    kDynamicMeterKind = 9,
+    kLimiterKind = 16,
+    kSourceSelectKind = 17,
+    kFirstLockKind = 100,
+    kLastLockKind = 104,
+    kChannelCommandKind = -1,
+};
+
+// Limiter parameters that follow other blocks.
+enum LimiterParam : std::int32_t {
+    kSplitFrequency = 0,
+    kAuto = 11,
+    kDualBand = 12,
+    kHighPassAttack = 13,
+    kSplitAttack = 14,
+};
+
+constexpr std::int32_t kFilterFrequency = 2;
+constexpr std::int32_t kFilterOff = 5;
+constexpr std::int32_t kBypassAll = 34;
+constexpr std::int32_t kResetEQ = 35;
+constexpr std::size_t kModuleTextField = 64;
+
+bool IsMeterKind(std::int32_t kind)
+{
+    return kind >= kLevelMeterKind && kind <= kCompressorMeterKind;
+}
+
+} // namespace
+
+void CR7CDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
+{
+    const CParamAddress& a = value.GetAddress();
+    const int channel = a.GetChannel();
+    if (channel == CParamAddress::kDeviceLevel) {
+        RunCommand(value, sendToDevice);
+        return;
+    }
+    if (channel == kModuleSpace) {
+        SetModuleSlotValue(value, sendToDevice, keepUnmerged);
+        return;
+    }
+    if (channel < 0 || channel >= kChannels)
+        return;
+    FinishChange(a, SetChannelValue(value, sendToDevice), sendToDevice, keepUnmerged);
+}
+
+void CR7CDevice::FinishChange(const CParamAddress& a, std::unique_ptr<CDeviceMessage> frame, bool sendToDevice,
+                              bool keepUnmerged)
+{
+    const bool mute = a.GetObjectType() == kGainKind && a.GetParamId() == 1;
+    if (!IsMeterKind(a.GetObjectType()) && !mute)
+        SetPresetModified(true);
+    if (!frame || !sendToDevice || !m_core || !m_core->IsOnline())
+        return;
+    if (keepUnmerged)
+        frame->SetKeepUnmerged(true);
+    QueueLocked(std::move(frame));
+}
+
+void CR7CDevice::Apply(const CParamValue& value, bool sendToDevice)
+{
+    if (!m_core)
+        return;
+    std::vector<CIntRect> dirty;
+    m_core->SetParamValue(value, CParamChange{.dirtyRects = &dirty, .sendToDevice = sendToDevice});
+}
+
+bool CR7CDevice::IsChangeRestricted(const CParamAddress& a)
+{
+    const bool input = a.GetChannel() < kInputs;
+    const std::int32_t param = a.GetParamId();
+    // A section is closed to the user when either its edit or its view is withdrawn.
+    auto closed = [this](std::uint32_t edit) { return Restricts(edit) || Restricts(edit << 1); };
+    switch (a.GetObjectType()) {
+    case kGainKind:
+        if (param == 0 || (input && param == 1))
+            return closed(input ? 0x1 : 0x1000);
+        if (param == 1)
+            return closed(0x1000000);
+        return param == 2 && Restricts(input ? 0x400000 : 0x800000);
+    case kDelayKind:
+        return closed(input ? 0x40 : 0x40000);
+    case kCompressorKind:
+        return closed(0x100);
+    case kDynamicEQKind:
+        return closed(0x10);
+    case kEQKind:
+    case kChannelCommandKind:
+        return closed(input ? 0x4 : 0x4000);
+    case kDynamicMeterKind:
+        return !input && closed(0x4000);
+    case kSourceGainKind:
+        return closed(0x400);
+    case kLimiterKind:
+        return closed(0x100000);
+    default:
+        return false;
+    }
+}
+
+std::unique_ptr<CDeviceMessage> CR7CDevice::SetChannelValue(const CParamValue& value, bool sendToDevice)
+{
+    const CParamAddress& a = value.GetAddress();
+    const int channel = a.GetChannel();
+    const std::int32_t kind = a.GetObjectType();
+    const bool input = channel < kInputs;
+    if (kind >= kFirstLockKind && kind <= kLastLockKind) {
+        SetLockKind(value);
+        return nullptr;
+    }
+    if (sendToDevice && IsChangeRestricted(a))
+        return nullptr;
+    switch (kind) {
+    case kChannelCommandKind:
+        if (a.GetParamId() == kBypassAll)
+            ToggleBypassAll(channel);
+        else if (a.GetParamId() == kResetEQ)
+            ResetChannelEQ(channel);
+        return nullptr;
+    case kEQKind:
+        return SetEQValue(value, sendToDevice);
+    case kDynamicMeterKind:
+        return input ? (BlockOf(a) ? BlockOf(a)->SetValue(value, true, nullptr) : nullptr)
+                     : SetEQValue(value, sendToDevice);
+    case kLimiterKind:
+        return input ? nullptr : SetLimiterValue(value, sendToDevice);
+    case kSourceGainKind:
+    case kSourceSelectKind:
+        if (!m_routingEdit && m_header.routingMode > 1 && kind == kSourceGainKind)
+            SwitchToFreeRouting();
+        if (!input)
+            return SetOnModuleOutputs(value);
+        if (kind == kSourceSelectKind) {
+            auto* select = dynamic_cast<CSourceSelectObj*>(BlockOf(a));
+            return select ? SetSourceSelect(*select, value) : nullptr;
+        }
+        break;
+    default:
+        break;
+    }
+    CProcObj* block = BlockOf(a);
+    if (!block)
+        return nullptr;
+    CParamChanges moved;
+    auto frame = block->SetValue(value, true, &moved);
+    for (const CParamValue& other : moved)
+        if (m_core)
+            m_core->NotifyParamChanged(other, nullptr, nullptr);
+    return frame;
+}
+
+// The band controls edit the selected band: the sub-index only says whether a band or a crossover filter is meant.
+std::unique_ptr<CDeviceMessage> CR7CDevice::SetEQValue(const CParamValue& value, bool sendToDevice)
+{
+    const CParamAddress& a = value.GetAddress();
+    const int channel = a.GetChannel();
+    const bool input = channel < kInputs;
+    const int count = input ? GetInputEQBandCount(channel) : GetOutputEQBandCount(channel, 0);
+    const int sub = a.GetSubIndex();
+    if (sub < 0)
+        return nullptr;
+    if (sub < count) {
+        const int slot = FindBandSlot(channel, m_view.selectedEQBand, 0);
+        if (slot == kNoBand)
+            return nullptr;
+        CFilterDynObj& band = input ? m_settings->inputs[std::size_t(channel)].bands[std::size_t(slot)]
+                                    : m_settings->outputs[std::size_t(channel - kInputs)].bands[std::size_t(slot)];
+        const CParamAddress onSlot(a.GetDeviceKey(), channel, kEQKind, a.GetParamId(), slot, 0);
+        return band.SetValue(value.WithAddress(onSlot), true, nullptr);
+    }
+    if (input)
+        return sub == count ? m_settings->inputs[std::size_t(channel)].highPass.SetValue(value, true, nullptr)
+                            : nullptr;
+    CR7COutputChannel& out = m_settings->outputs[std::size_t(channel - kInputs)];
+    if (sub == count + 1)
+        return out.lowPass.SetValue(value, true, nullptr);
+    if (sub != count)
+        return nullptr;
+    auto frame = out.highPass.SetValue(value, true, nullptr);
+    if (a.GetParamId() == kFilterFrequency || a.GetParamId() == kFilterOff)
+        CoupleLimiterToHighPass(channel, sendToDevice);
+    return frame;
+}
+
+// A limiter on "Auto" times its first section from the high-pass filter's frequency, or from nothing while the
+// filter is off.
+void CR7CDevice::CoupleLimiterToHighPass(int channel, bool sendToDevice)
+{
+    const CR7COutputChannel& out = m_settings->outputs[std::size_t(channel - kInputs)];
+    if (out.limiter.autoMode != 1)
+        return;
+    const CParamAddress frequency(GetKey(), channel, kEQKind, kFilterFrequency, 0, 0);
+    const CParamValue current = out.highPass.GetValue(frequency);
+    const bool off = out.highPass.GetValue(CParamAddress(GetKey(), channel, kEQKind, kFilterOff, 0, 0)).GetInt() == 1;
+    const CParamAddress attack(GetKey(), channel, kLimiterKind, kHighPassAttack, 0, 0);
+    Apply(CParamValue(attack, off ? 0 : current.GetInt(), current.GetType()), sendToDevice);
+}
+
+std::unique_ptr<CDeviceMessage> CR7CDevice::SetLimiterValue(const CParamValue& value, bool sendToDevice)
+{
+    const CParamAddress& a = value.GetAddress();
+    const int channel = a.GetChannel();
+    CDBLimiterObj& limiter = m_settings->outputs[std::size_t(channel - kInputs)].limiter;
+    const CParamAddress splitAttack(GetKey(), channel, kLimiterKind, kSplitAttack, 0, 0);
+    const std::int32_t param = a.GetParamId();
+    if (param == kAuto && value.GetInt() == 1) {
+        limiter.autoMode = 1;
+        CoupleLimiterToHighPass(channel, false);
+        Apply(CParamValue(splitAttack, limiter.bandMode == 1 ? limiter.splitFrequency : 0, PVT_FREQUENCY), false);
+    } else if (param == kDualBand && limiter.autoMode == 1) {
+        Apply(CParamValue(splitAttack, value.GetInt() == 1 ? limiter.splitFrequency : 0, PVT_FREQUENCY), sendToDevice);
+    }
+    auto frame = limiter.SetValue(value, true, nullptr);
+    // The second section follows the split frequency it was just given, not the one it replaced.
+    if (param == kSplitFrequency && limiter.autoMode == 1)
+        Apply(CParamValue(splitAttack, limiter.bandMode == 1 ? limiter.splitFrequency : 0, PVT_FREQUENCY),
+              sendToDevice);
+    if (param == kDualBand) {
+        ShowPage(CR7CPanelState::kOutputProc);
+        RepaintPanel();
+    }
+    return frame;
+}
+
+void CR7CDevice::SwitchToFreeRouting()
+{
+    m_header.routingMode = 1;
+    SendRoutingBlock();
+    ShowPage(m_view.page);
+    RepaintPanel();
+}
+
+std::unique_ptr<CDeviceMessage> CR7CDevice::SetSourceSelect(CSourceSelectObj& select, const CParamValue& value)
+{
+    auto frame = select.SetValue(value, true, nullptr);
+    // Only the Dante kind has sources past the eighth.
+    if (value.GetAddress().GetParamId() == 1 && select.source >= 8) {
+        select.source = 0;
+        frame = select.SetValue(value, true, nullptr);
+    }
+    return frame;
+}
+
+// An output's source gains and source selects are set for its whole loudspeaker module at once: the value goes to
+// the same source of every output of the module slot holding the output, and only the last output's frame is
+// sent, as the device applies it to the module.
+std::unique_ptr<CDeviceMessage> CR7CDevice::SetOnModuleOutputs(const CParamValue& value)
+{
+    const CParamAddress& a = value.GetAddress();
+    const std::int32_t kind = a.GetObjectType();
+    const std::int32_t param = a.GetParamId();
+    if (kind == kSourceGainKind && param != 0 && param != 1)
+        return nullptr;
+    const int output = a.GetChannel() - kInputs;
+    const CLibraryModule& module = m_moduleSlots[std::size_t(FindModuleSlotOfChannel(output))];
+    std::vector<int> outputs;
+    const int count = std::clamp(module.channelCount, 0, CLibraryModule::kMaxChannels);
+    for (int c = 0; c < count; ++c) {
+        const int o = std::int8_t(module.channelBytes[std::size_t(c)]);
+        if (o >= 0 && o < kOutputs)
+            outputs.push_back(o);
+    }
+    // An output no module lists stands alone.
+    if (std::find(outputs.begin(), outputs.end(), output) == outputs.end())
+        outputs = {output};
+    std::unique_ptr<CDeviceMessage> last;
+    for (int o : outputs) {
+        const CParamValue onOutput =
+            value.WithAddress(CParamAddress(a.GetDeviceKey(), kInputs + o, kind, param, a.GetSubIndex(), a.GetExtra()));
+        CProcObj* block = BlockOf(onOutput.GetAddress());
+        if (!block)
+            continue;
+        auto* select = kind == kSourceSelectKind ? dynamic_cast<CSourceSelectObj*>(block) : nullptr;
+        last = select ? SetSourceSelect(*select, onOutput) : block->SetValue(onOutput, true, nullptr);
+        if (last)
+            last->SetKeepUnmerged(true);
+        if (m_core)
+            m_core->NotifyParamChanged(block->GetValue(onOutput.GetAddress()), nullptr, nullptr);
+    }
+    return last;
+}
+
+// "Bypass all": the bands that were active are bypassed and remembered; the second press makes exactly those
+// active again, so bands the user had bypassed stay bypassed.
+void CR7CDevice::ToggleBypassAll(int channel)
+{
+    std::uint8_t& on = m_channelFlags[std::size_t(channel)];
+    std::int32_t& mask = m_channelWords[std::size_t(channel)];
+    on = on ? 0 : 1;
+    const bool input = channel < kInputs;
+    const int slots = input ? CR7CInputChannel::kBands : CR7COutputChannel::kBands;
+    for (int slot = 0; slot < slots; ++slot) {
+        CFilterDynObj& band = input ? m_settings->inputs[std::size_t(channel)].bands[std::size_t(slot)]
+                                    : m_settings->outputs[std::size_t(channel - kInputs)].bands[std::size_t(slot)];
+        const CParamAddress bypass(GetKey(), channel, kEQKind, kFilterOff, slot, 0);
+        const std::int32_t bit = std::int32_t(1u << slot);
+        bool change = false;
+        if (on) {
+            const bool free = input ? !band.IsParamLocked(bypass) : band.IsParamEditable(bypass);
+            change = free && band.GetValue(bypass).GetInt() == 0;
+            if (change)
+                mask |= bit;
+        } else {
+            change = (mask & bit) != 0;
+            mask &= ~bit;
+        }
+        if (!change)
+            continue;
+        auto frame = band.SetValue(CParamValue(bypass, on ? 1 : 0, PVT_BOOL), true, nullptr);
+        if (frame && m_core && m_core->IsOnline()) {
+            frame->SetKeepUnmerged(true);
+            QueueLocked(std::move(frame));
+        }
+        if (m_core)
+            m_core->NotifyParamChanged(band.GetValue(bypass), nullptr, nullptr);
+    }
+    if (!on)
+        mask = 0;
+}
+
+// Lock kinds edit the lock records of the selected output; the device gets them with the output's lock message.
+void CR7CDevice::SetLockKind(const CParamValue& value)
+{
+    const int output = m_view.SelectedOutput();
+    if (output < 0)
+        return;
+    CR7COutputLocks& locks = m_editedLocks[std::size_t(output)];
+    const int sub = value.GetAddress().GetSubIndex();
+    switch (value.GetAddress().GetObjectType()) {
+    case 100:
+        SetLockProperty(locks.gain, value);
+        break;
+    case 101:
+        SetLockProperty(locks.delay, value);
+        break;
+    case 102: {
+        const int slot = sub < 0 ? kNoBand : FindBandSlot(kInputs + output, sub, 0);
+        if (slot == kNoBand)
+            return;
+        SetLockProperty(locks.bands[std::size_t(slot)], value);
+        break;
+    }
+    case 103:
+        SetLockProperty(locks.limiter, value);
+        break;
+    case 104:
+        if (sub == 0)
+            SetLockProperty(locks.highPass, value);
+        else if (sub == 1)
+            SetLockProperty(locks.lowPass, value);
+        break;
+    default:
+        return;
+    }
+    RepaintPanel();
+}
+
+void CR7CDevice::SetModuleSlotValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
+{
+    const CParamAddress& a = value.GetAddress();
+    const int slot = a.GetSubIndex();
+    if (slot < 0 || slot >= kModuleSlots)
+        return;
+    CLibraryModule& module = m_moduleSlots[std::size_t(slot)];
+    CLibraryModule& copy = m_slotCopies[std::size_t(slot)];
+    const std::int32_t kind = a.GetObjectType();
+    if (kind == kGainKind || kind == kDelayKind) {
+        // An empty slot has no module to take it.
+        if (module.identifier.IsNil())
+            return;
+        if (sendToDevice &&
+            (kind == kGainKind ? IsChangeRestricted(CParamAddress(GetKey(), kInputs, 0, a.GetParamId(), 0, 0))
+                               : IsChangeRestricted(CParamAddress(GetKey(), kInputs, 2, 0, 0, 0))))
+            return;
+        auto frame = kind == kGainKind ? SetModuleGain(value, slot) : SetModuleDelay(value, slot);
+        if (kind == kGainKind && a.GetParamId() == 0 && sendToDevice)
+            BroadcastGainStatus();
+        FinishChange(a, std::move(frame), sendToDevice, keepUnmerged);
+        return;
+    }
+    if (kind != 100) {
+        FinishChange(a, nullptr, sendToDevice, keepUnmerged);
+        return;
+    }
+    const std::string text = value.GetText();
+    switch (a.GetParamId()) {
+    case 101:
+        (m_view.page == kExportPage ? copy : module).displayName = CutUtf8(text, kModuleTextField);
+        break;
+    case 102:
+        module.firstText = CutUtf8(text, kModuleTextField);
+        if (m_core && m_core->IsOnline())
+            QueueLocked(NewModuleSlotMessage(slot, 0));
+        if (m_core)
+            m_core->SendMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
+        break;
+    case 103: {
+        const int output = m_view.SelectedOutput();
+        int position = 0;
+        for (int c = 0; c < CLibraryModule::kMaxChannels; ++c)
+            if (std::int8_t(copy.channelBytes[std::size_t(c)]) == output)
+                position = c;
+        copy.channelNames[std::size_t(position)] = CutUtf8(text, 12);
+        RefreshPanelWindow();
+        break;
+    }
+    case 104:
+        copy.password = CutUtf8(text, 32);
+        break;
+    case 105:
+        copy.thirdText = CutUtf8(text, 256);
+        break;
+    case 107:
+        module.flag = value.GetInt() != 0 ? 1 : 0;
+        break;
+    default:
+        FinishChange(a, nullptr, sendToDevice, keepUnmerged);
+        break;
+    }
+}

@@ -1,0 +1,107 @@
+// Loudspeaker modules loaded into the outputs of a ZKN52: each module channel's gain, delay, crossovers, limiter,
+// EQ bands, locks and name land in the output assigned to it and in the outputs linked with that one.
+#include "devices/zkn52/CZKN52Device.h"
+
+#include "core/IDevicePanel.h"
+#include "devices/shared/ModuleLoading.h"
+
+#include <mutex>
+#include <utility>
+
+namespace {
+
+std::uint32_t ZKN52LinkMask(const CZKN52PresetHeader& header, int output)
+{
+    return std::uint32_t(header.linkMasks[std::size_t(output)]);
+}
+
+} // namespace
+
+bool CZKN52Device::AreChannelsUnlinked(const ModuleChannels& channels)
+{
+    return module_loading::AreAssignedOutputsUnlinked(channels, kOutputs,
+                                                      [this](int o) { return ZKN52LinkMask(m_currentHeader, o); });
+}
+
+bool CZKN52Device::CanLoadModule(int /*channelCount*/, const ModuleChannels& channels)
+{
+    return module_loading::ConfirmModuleOutputs(channels, kOutputs,
+                                                [this](int o) { return ZKN52LinkMask(m_currentHeader, o); });
+}
+
+void CZKN52Device::LoadModule(std::vector<std::uint8_t> moduleData, const ModuleChannels& channels, bool /*unlocked*/)
+{
+    // The lock bytes always come from the module's lock records, whether or not the password was given.
+    auto read = std::make_unique<module_loading::CModuleData>();
+    const bool readable = module_loading::ReadModuleData(moduleData, CZKN52Settings::kMaxLevel, *read);
+    moduleData.clear();
+    if (!readable)
+        return;
+    const int n = read->module.channelCount;
+    {
+        std::lock_guard guard(GetMutex());
+        CZKN52Settings& s = m_currentSettings;
+        for (int i = 0; i < n; ++i) {
+            const int o = channels[std::size_t(i)];
+            if (o < 0 || o >= kOutputs)
+                continue;
+            const CR7COutputChannel& m = read->channels[std::size_t(i)];
+            const auto at = std::size_t(o);
+            s.outputGains[at] = m.gain;
+            s.outputGains[at].layout = CGainObj::kFullLayout;
+            s.delays[at] = m.delay;
+            s.highPass[at] = m.highPass;
+            s.lowPass[at] = m.lowPass;
+            // The ZKN52 limiter's threshold, attack, release, clip threshold, clip release and automatic mode are
+            // the module limiter's band-1 settings; the automatic mode goes last, as setting it resets the times.
+            const std::pair<int, int> limiterParams[] = {{0, 1}, {1, 2}, {2, 3}, {3, 7}, {4, 8}, {5, 11}};
+            for (const auto& [own, theirs] : limiterParams) {
+                const CParamValue value = m.limiter.GetValue(CParamAddress(0, 0, 0, theirs, 0, 0));
+                s.limiters[at].SetValue(value.WithAddress(CParamAddress(0, 0, 0, own, 0, 0)), false, nullptr);
+            }
+            for (int b = 0; b < CZKN52Settings::kBands; ++b)
+                s.Band(o, b) = static_cast<const CFilterObj&>(m.bands[std::size_t(b)]);
+
+            const module_loading::CModuleLockBytes locks = module_loading::LockBytesOf(read->locks[std::size_t(i)]);
+            s.outputGains[at].lockBits = locks.gain;
+            s.delays[at].lockBits = locks.delay;
+            s.highPass[at].lockBits = locks.highPass;
+            s.lowPass[at].lockBits = locks.lowPass;
+            s.limiters[at].lockBits = locks.limiter;
+            for (int b = 0; b < CZKN52Settings::kBands; ++b)
+                s.Band(o, b).lockBits = locks.bands[std::size_t(b)];
+            m_currentHeader.SetChannelName(o, read->module.channelNames[std::size_t(i)]);
+        }
+        for (int i = 0; i < n; ++i) {
+            const int o = channels[std::size_t(i)];
+            if (o < 0 || o >= kOutputs)
+                continue;
+            const std::uint32_t mask = ZKN52LinkMask(m_currentHeader, o);
+            for (int j = 0; j < kOutputs; ++j) {
+                if (j == o || (mask >> j & 1u) == 0)
+                    continue;
+                CopyOutputSettings(o, j);
+                m_currentHeader.channelNames[std::size_t(j)] = m_currentHeader.channelNames[std::size_t(o)];
+            }
+        }
+        for (int block : {kHeaderBlock, 0, 6, 7, 8, 9})
+            QueueMessage(BuildBlockMessage(0, block));
+    }
+    InvalidatePanelCurves();
+    if (m_panel)
+        m_panel->ShowPage(m_panel->GetCurrentPage());
+    RefreshPanelWindow();
+}
+
+void CZKN52Device::LoadLibraryModule(const std::string& storedModule, bool shiftHeld)
+{
+    // A password not given or wrong leaves the module list open for another pick.
+    if (module_loading::RunLibraryModuleLoad(*this, m_core, storedModule, shiftHeld) !=
+        module_loading::LoadEnd::kAssigned)
+        return;
+    if (m_panel) {
+        m_panel->SetModuleLibraryShown(false);
+        m_panel->ShowPage(m_panel->GetCurrentPage());
+    }
+    RefreshPanelWindow();
+}
