@@ -67,6 +67,18 @@ void CR7BDevice::LoadModule(std::vector<std::uint8_t> moduleData, const ModuleCh
             m_header.SetChannelName(kInputs + o,
                                     CutUtf8(module->record.channelNames[std::size_t(k)], kModuleChannelNameBytes));
         }
+        // The outputs linked with an assigned one become its copies, name included.
+        for (int k = 0; k < n; ++k) {
+            const int o = destination(k);
+            if (o < 0)
+                continue;
+            for (int j = 0; j < kOutputs; ++j) {
+                if (j == o || ((OutputLinkByte(o) >> j) & 1u) == 0)
+                    continue;
+                CopyChannelSettings(kInputs + o, kInputs + j);
+                m_header.SetChannelName(kInputs + j, m_header.GetChannelName(kInputs + o));
+            }
+        }
         for (int block : kModuleBlocks)
             if (auto message = MakeBlockMessage(0, block))
                 QueueMessage(std::move(message));
@@ -79,7 +91,8 @@ void CR7BDevice::LoadModule(std::vector<std::uint8_t> moduleData, const ModuleCh
 
 void CR7BDevice::LoadModuleFromLibrary(const std::string& moduleText, bool askPassword)
 {
-    if (!loudspeaker_modules::RunFromLibrary(*this, m_core, moduleText, askPassword))
+    if (loudspeaker_modules::RunFromLibrary(*this, m_core, moduleText, askPassword) ==
+        loudspeaker_modules::LoadEnd::kDeviceRemoved)
         return; // removed while the dialog was open
     if (m_panel)
         m_panel->SetModuleLibraryShown(false);

@@ -89,6 +89,11 @@ public:
     CRemoteFile stored;
     int deletes = 0;
 
+    // The storage stands apart from the devices whose points the tests edit: it offers none of its own.
+    void ListPresets(std::vector<CPresetTarget>&) override {}
+    int ListGains(std::vector<CItemTarget>&, int) override { return 0; }
+    void ListMutes(std::vector<CItemTarget>&) override {}
+
     bool HasRemoteFile() override { return !stored.GetInfo().IsDefault(); }
     CRemoteFile* GetRemoteFile() override { return &stored; }
     void BeginRemoteFileStore(const CRemoteFile& file, CRemoteFileLoadSaveInfo&) override { stored.CopyFrom(file); }

@@ -126,15 +126,16 @@ protected:
         ClickRow(panel.GetPresetsAvailable(), 3); // Sub's first preset
         Click(Bound(SYSPROP_ADD_RECALL_PRESET));
         ClickRow(panel.GetControlList(), 1);
-        ClickRow(panel.GetGainsTree(), 0); // open Front
-        ClickRow(panel.GetGainsTree(), 1); // its inputs
-        ClickRow(panel.GetGainsTree(), 2); // its first input
+        // The storage device (an R7B) offers its own points first: its row stays closed above Front's.
+        ClickRow(panel.GetGainsTree(), 1); // open Front
+        ClickRow(panel.GetGainsTree(), 2); // its inputs
+        ClickRow(panel.GetGainsTree(), 3); // its first input
         Click(Bound(SYSPROP_ADD_CHANGED_GAIN));
 
         ClickRow(panel.GetPageList(), 1);
         AddItem(kMeters);
         ClickRow(panel.GetControlList(), 0);
-        ClickRow(panel.GetMetersAvailable(), 5); // Sub's output 1
+        ClickRow(panel.GetMetersAvailable(), CR7BDevice::kChannels + 5); // Sub's output 1, after the storage's
         Click(Bound(SYSPROP_ADD_METER));
         // Page 2 is for the second user only.
         const CIntRect box = panel.GetPageList()->GetAccessBoxRect(1, 0);

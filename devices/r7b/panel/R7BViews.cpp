@@ -7,6 +7,7 @@
 #include "devices/r7b/CR7BDevice.h"
 #include "devices/r7b/panel/CR7BControlPanel.h"
 #include "devices/r7b/panel/CR7BTile.h"
+#include "devices/r7b/panel/CZKM61EditControlPanelAccessDlg.h"
 
 #include <memory>
 
@@ -20,6 +21,10 @@ void RegisterR7BViews(CFamilyViewRegistry& views)
         if (own == nullptr)
             return nullptr;
         return std::make_unique<CR7BControlPanel>(host, own);
+    };
+    family.makePermissionsDialog = [](std::uint32_t permissions, CDevice* device,
+                                      CWnd* parent) -> std::unique_ptr<CEditControlPanelAccessDlg> {
+        return std::make_unique<CZKM61EditControlPanelAccessDlg>(permissions, device, parent);
     };
     views.Register(CR7BDevice::FAMILY_ID, std::move(family));
 }

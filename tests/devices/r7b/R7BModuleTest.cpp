@@ -113,6 +113,27 @@ TEST_F(R7BModuleTest, EachModuleChannelBecomesTheBlocksAndNameOfItsOutput)
     EXPECT_EQ(ModuleBlocksSent(TakeQueue()), (std::vector<int>{DEVCMD_SET_PRESET_HEADER, 2, 5, 6}));
 }
 
+TEST_F(R7BModuleTest, TheOutputsLinkedWithAnAssignedOneBecomeItsCopiesWithItsName)
+{
+    Link({10, 11}); // outputs 3 and 4
+    ModuleChannel low = Channel(1, "Low");
+    low.locks.bands[2].flags = 0x8;
+    {
+        ScopedModalScript script;
+        script->ExpectMessageBox(IDOK);
+        ASSERT_TRUE(device->CanLoadModule(2, Assign({2, 6})));
+    }
+    device->LoadModule(ModuleData({low, Channel(2, "High")}), Assign({2, 6}), true);
+    EXPECT_EQ(Settings().gains[11].gain, -100);
+    EXPECT_EQ(Settings().delays[11].delay, 1000);
+    EXPECT_EQ(Settings().outputHighPass[3].frequency, 4000);
+    EXPECT_EQ(Settings().OutputPeq(3, 3).gain, 50);
+    EXPECT_EQ(Settings().limiters[3].threshold, Settings().limiters[2].threshold);
+    EXPECT_EQ(Header().GetChannelName(11), "Low");
+    EXPECT_EQ(Settings().gains[15].gain, 0) << "output 8 is linked with nothing";
+    EXPECT_EQ(Header().GetChannelName(15), "Output 8");
+}
+
 TEST_F(R7BModuleTest, TheLockFlagWordsGiveTheLockBytes)
 {
     struct Case {
