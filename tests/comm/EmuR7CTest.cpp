@@ -19,27 +19,12 @@ namespace {
 
 using R7CBytes = std::vector<uint8_t>;
 
-R7CBytes R7CEmuWords(std::initializer_list<int32_t> words)
-{
-    R7CBytes bytes;
-    for (int32_t word : words)
-        EmuPutInt32(bytes, word);
-    return bytes;
-}
-
 // `count` bytes counting up from `first`, so that a misplaced byte shows.
 R7CBytes R7CEmuPattern(size_t count, uint8_t first)
 {
     R7CBytes bytes(count);
     std::iota(bytes.begin(), bytes.end(), first);
     return bytes;
-}
-
-void R7CPutWord(R7CBytes& bytes, size_t at, int32_t word)
-{
-    R7CBytes w;
-    EmuPutInt32(w, word);
-    std::copy(w.begin(), w.end(), bytes.begin() + std::ptrdiff_t(at));
 }
 
 R7CBytes R7CEmuSlice(const R7CBytes& bytes, size_t at, size_t count)
@@ -91,7 +76,7 @@ TEST_F(EmuR7CTest, AnswersItsReadRequestsInTheirLayouts)
     device.SetChannelBlocks(5, 9, blocks);
     R7CBytes inputState = R7CEmuPattern(CEmuR7CDevice::kInputStateSize, 3);
     device.SetChannelState(3, inputState);
-    R7CPutWord(inputState, 0, 3); // the state always names its own channel
+    EmuPutInt32At(inputState, 0, 3); // the state always names its own channel
     const R7CBytes locks = R7CEmuPattern(56, 4);
     const R7CBytes bandLocks = R7CEmuPattern(2 * 24, 5);
     device.SetLocks(0, 2, locks, bandLocks);
@@ -107,7 +92,7 @@ TEST_F(EmuR7CTest, AnswersItsReadRequestsInTheirLayouts)
     std::iota(meters.begin(), meters.end(), 100);
     device.SetMeterWords(meters);
 
-    const CEmuFrame info = Ask(104, R7CEmuWords({0}));
+    const CEmuFrame info = Ask(104, EmuWords({0}));
     EXPECT_EQ(info.payload.size(), 100u);
     EXPECT_EQ(EmuGetInt32(info.payload.data()), 319);
     EXPECT_STREQ(reinterpret_cast<const char*>(info.payload.data() + 8), "Stage");
@@ -117,40 +102,39 @@ TEST_F(EmuR7CTest, AnswersItsReadRequestsInTheirLayouts)
     EXPECT_EQ(meter.ValueAt(0), 100);
     EXPECT_EQ(meter.ValueAt(224), 156); // the error count after the 56 meter words
 
-    const CEmuFrame list = Ask(118, R7CEmuWords({0}));
+    const CEmuFrame list = Ask(118, EmuWords({0}));
     ASSERT_EQ(list.payload.size(), 104u);
     EXPECT_EQ(list.ValueAt(0), 100);
     EXPECT_EQ(list.payload[4 + 4], 1);
     EXPECT_EQ(list.payload[4 + 99], 1);
     EXPECT_EQ(std::accumulate(list.payload.begin() + 4, list.payload.end(), 0), 2);
 
-    EXPECT_EQ(Ask(119, R7CEmuWords({5})).payload, R7CEmuJoin({R7CEmuWords({5, 0}), header}));
+    EXPECT_EQ(Ask(119, EmuWords({5})).payload, R7CEmuJoin({EmuWords({5, 0}), header}));
     // A fresh preset information holds the routing map 0-7 and nothing else.
-    const CEmuFrame fresh = Ask(119, R7CEmuWords({0}));
+    const CEmuFrame fresh = Ask(119, EmuWords({0}));
     ASSERT_EQ(fresh.payload.size(), 308u);
     EXPECT_EQ(R7CEmuSlice(fresh.payload, 8 + 292, 8), (R7CBytes{0, 1, 2, 3, 4, 5, 6, 7}));
 
     // 120 names the preset by its index: index 4 is preset 5.
-    EXPECT_EQ(Ask(120, R7CEmuWords({4, 9})).payload, R7CEmuJoin({R7CEmuWords({4, 9, 0}), blocks}));
+    EXPECT_EQ(Ask(120, EmuWords({4, 9})).payload, R7CEmuJoin({EmuWords({4, 9, 0}), blocks}));
 
-    EXPECT_EQ(Ask(179, R7CEmuWords({3})).payload, inputState);
-    const CEmuFrame outputState = Ask(179, R7CEmuWords({12}));
+    EXPECT_EQ(Ask(179, EmuWords({3})).payload, inputState);
+    const CEmuFrame outputState = Ask(179, EmuWords({12}));
     EXPECT_EQ(outputState.payload.size(), 552u);
     EXPECT_EQ(outputState.ValueAt(0), 12);
 
     // The band count is 16 bits wide, followed by 2 bytes for the current settings and 4 for a preset.
-    EXPECT_EQ(Ask(181, R7CEmuWords({10, 0})).payload,
-              R7CEmuJoin({R7CEmuWords({10, 0, 0}), locks, {2, 0, 0, 0}, bandLocks}));
-    EXPECT_EQ(Ask(181, R7CEmuWords({10, 3})).payload,
-              R7CEmuJoin({R7CEmuWords({10, 3, 0}), locks, {2, 0, 0, 0, 0, 0}, bandLocks}));
+    EXPECT_EQ(Ask(181, EmuWords({10, 0})).payload, R7CEmuJoin({EmuWords({10, 0, 0}), locks, {2, 0, 0, 0}, bandLocks}));
+    EXPECT_EQ(Ask(181, EmuWords({10, 3})).payload,
+              R7CEmuJoin({EmuWords({10, 3, 0}), locks, {2, 0, 0, 0, 0, 0}, bandLocks}));
 
-    EXPECT_EQ(Ask(183, R7CEmuWords({7, 0})).payload, R7CEmuJoin({R7CEmuWords({7, 0}), triplet}));
-    EXPECT_EQ(Ask(185, R7CEmuWords({4})).payload, R7CEmuJoin({R7CEmuWords({4, 0}), sets}));
-    EXPECT_EQ(Ask(185, R7CEmuWords({0})).payload.size(), 8u + 256u);
+    EXPECT_EQ(Ask(183, EmuWords({7, 0})).payload, R7CEmuJoin({EmuWords({7, 0}), triplet}));
+    EXPECT_EQ(Ask(185, EmuWords({4})).payload, R7CEmuJoin({EmuWords({4, 0}), sets}));
+    EXPECT_EQ(Ask(185, EmuWords({0})).payload.size(), 8u + 256u);
 
-    EXPECT_EQ(Ask(149, R7CEmuWords({6, 2, 3})).payload,
-              R7CEmuJoin({R7CEmuWords({6, 2, 3, 0}), R7CEmuSlice(coefficients, 3 * 1024, 1024)}));
-    const CEmuFrame names = Ask(151, R7CEmuWords({2}));
+    EXPECT_EQ(Ask(149, EmuWords({6, 2, 3})).payload,
+              R7CEmuJoin({EmuWords({6, 2, 3, 0}), R7CEmuSlice(coefficients, 3 * 1024, 1024)}));
+    const CEmuFrame names = Ask(151, EmuWords({2}));
     ASSERT_EQ(names.payload.size(), 4u + 8 * 64);
     EXPECT_EQ(names.ValueAt(0), 2);
     EXPECT_STREQ(reinterpret_cast<const char*>(names.payload.data() + 4 + 64), "Horn");
@@ -160,16 +144,16 @@ TEST_F(EmuR7CTest, AnswersItsReadRequestsInTheirLayouts)
 TEST_F(EmuR7CTest, ModuleRecordsAreAnsweredInTheSlotFormAndForAPresetInTheLibraryForm)
 {
     R7CBytes record = R7CEmuPattern(CEmuR7CDevice::kModuleRecordSize, 9);
-    record[484 - 12] = 0xFE;         // channel count -2 as a signed byte
-    R7CPutWord(record, 488 - 12, 7); // file version
-    R7CBytes wire = R7CEmuJoin({R7CEmuWords({2, 6, int32_t(record.size())}), record});
+    record[484 - 12] = 0xFE;            // channel count -2 as a signed byte
+    EmuPutInt32At(record, 488 - 12, 7); // file version
+    R7CBytes wire = R7CEmuJoin({EmuWords({2, 6, int32_t(record.size())}), record});
     EXPECT_TRUE(Write(178, wire));
     EXPECT_EQ(device.ModuleRecord(6, 2), record);
 
     device.SetModuleRecord(0, 2, record);
-    EXPECT_EQ(Ask(177, R7CEmuWords({2, 0})).payload, R7CEmuJoin({R7CEmuWords({2, 0, 0}), record}));
+    EXPECT_EQ(Ask(177, EmuWords({2, 0})).payload, R7CEmuJoin({EmuWords({2, 0, 0}), record}));
 
-    const CEmuFrame library = Ask(177, R7CEmuWords({2, 6}));
+    const CEmuFrame library = Ask(177, EmuWords({2, 6}));
     const R7CBytes& p = library.payload;
     ASSERT_EQ(p.size(), 12u + record.size());
     EXPECT_EQ(R7CEmuSlice(p, 12, 472), R7CEmuSlice(record, 0, 472));       // id, texts, names, notes
@@ -183,53 +167,53 @@ TEST_F(EmuR7CTest, ModuleRecordsAreAnsweredInTheSlotFormAndForAPresetInTheLibrar
 TEST_F(EmuR7CTest, KeepsWhatItIsWrittenAndAnswersItBack)
 {
     const R7CBytes header = R7CEmuPattern(300, 11);
-    EXPECT_TRUE(Write(125, R7CEmuJoin({R7CEmuWords({8, 300}), header})));
-    EXPECT_EQ(Ask(119, R7CEmuWords({8})).payload, R7CEmuJoin({R7CEmuWords({8, 0}), header}));
+    EXPECT_TRUE(Write(125, R7CEmuJoin({EmuWords({8, 300}), header})));
+    EXPECT_EQ(Ask(119, EmuWords({8})).payload, R7CEmuJoin({EmuWords({8, 0}), header}));
     EXPECT_TRUE(device.IsUsed(8)); // a preset written is a preset in use
 
     // Channel blocks and locks are acknowledged with a non-zero first byte.
     const R7CBytes blocks = R7CEmuPattern(CEmuR7CDevice::ChannelBlocksSize(2), 12);
-    const CEmuFrame blocksAck = Ask(180, R7CEmuJoin({R7CEmuWords({2, 8, int32_t(blocks.size())}), blocks}));
+    const CEmuFrame blocksAck = Ask(180, R7CEmuJoin({EmuWords({2, 8, int32_t(blocks.size())}), blocks}));
     EXPECT_NE(blocksAck.payload.at(0), 0);
-    EXPECT_EQ(Ask(120, R7CEmuWords({7, 2})).payload, R7CEmuJoin({R7CEmuWords({7, 2, 0}), blocks}));
+    EXPECT_EQ(Ask(120, EmuWords({7, 2})).payload, R7CEmuJoin({EmuWords({7, 2, 0}), blocks}));
 
     const R7CBytes locks = R7CEmuPattern(56, 13);
     const R7CBytes bands = R7CEmuPattern(3 * 24, 14);
-    const R7CBytes lockWire = R7CEmuJoin({locks, R7CEmuWords({3}), bands});
-    const CEmuFrame locksAck = Ask(182, R7CEmuJoin({R7CEmuWords({15, 0, int32_t(lockWire.size())}), lockWire}));
+    const R7CBytes lockWire = R7CEmuJoin({locks, EmuWords({3}), bands});
+    const CEmuFrame locksAck = Ask(182, R7CEmuJoin({EmuWords({15, 0, int32_t(lockWire.size())}), lockWire}));
     EXPECT_NE(locksAck.payload.at(0), 0);
-    EXPECT_EQ(Ask(181, R7CEmuWords({15, 0})).payload, R7CEmuJoin({R7CEmuWords({15, 0, 0}), lockWire}));
+    EXPECT_EQ(Ask(181, EmuWords({15, 0})).payload, R7CEmuJoin({EmuWords({15, 0, 0}), lockWire}));
 
     const R7CBytes triplet = R7CEmuPattern(24, 15);
-    EXPECT_TRUE(Write(184, R7CEmuJoin({R7CEmuWords({1, 8, 24}), triplet})));
+    EXPECT_TRUE(Write(184, R7CEmuJoin({EmuWords({1, 8, 24}), triplet})));
     EXPECT_EQ(device.Triplet(8, 1), triplet);
     // 186 always carries the current sets, whatever its first word.
     const R7CBytes sets = R7CEmuPattern(256, 16);
-    EXPECT_TRUE(Write(186, R7CEmuJoin({R7CEmuWords({0, 256}), sets})));
+    EXPECT_TRUE(Write(186, R7CEmuJoin({EmuWords({0, 256}), sets})));
     EXPECT_EQ(device.SourceSets(0), sets);
 
     // FIR data: the configuration, four chunks of 255 words per output, and the names.
-    const R7CBytes config = R7CEmuJoin({R7CEmuWords({8}), {1, 0x05}, R7CEmuPattern(20, 17)});
+    const R7CBytes config = R7CEmuJoin({EmuWords({8}), {1, 0x05}, R7CEmuPattern(20, 17)});
     EXPECT_TRUE(Write(146, config));
     EXPECT_EQ(device.FirConfig(8), config);
     const R7CBytes words = R7CEmuPattern(1020, 18);
-    EXPECT_TRUE(Write(147, R7CEmuJoin({R7CEmuWords({2, 8, 1}), words})));
-    EXPECT_EQ(Ask(149, R7CEmuWords({2, 8, 1})).payload, R7CEmuJoin({R7CEmuWords({2, 8, 1, 0}), words, {0, 0, 0, 0}}));
-    R7CBytes namesWire = R7CEmuWords({8});
+    EXPECT_TRUE(Write(147, R7CEmuJoin({EmuWords({2, 8, 1}), words})));
+    EXPECT_EQ(Ask(149, EmuWords({2, 8, 1})).payload, R7CEmuJoin({EmuWords({2, 8, 1, 0}), words, {0, 0, 0, 0}}));
+    R7CBytes namesWire = EmuWords({8});
     namesWire.resize(4 + 8 * 64, 0);
     std::copy_n("Sub", 3, namesWire.begin() + 4 + 3 * 64);
     EXPECT_TRUE(Write(150, namesWire));
-    EXPECT_EQ(Ask(151, R7CEmuWords({8})).payload, namesWire);
+    EXPECT_EQ(Ask(151, EmuWords({8})).payload, namesWire);
 
     // Device settings: name, status byte, lock word, network.
-    R7CBytes name = R7CEmuWords({50});
+    R7CBytes name = EmuWords({50});
     name.resize(54, 0);
     std::copy_n("Foyer", 5, name.begin() + 4);
     EXPECT_TRUE(Write(113, name));
     EXPECT_STREQ(reinterpret_cast<const char*>(device.InfoAnswer().data() + 8), "Foyer");
-    EXPECT_EQ(Ask(130, R7CEmuWords({3})).payload, R7CBytes{3});
-    EXPECT_EQ(Ask(131, R7CEmuWords({0x20000 | 1234})).payload, R7CEmuWords({0x20000 | 1234}));
-    EXPECT_EQ(Ask(104, R7CEmuWords({0})).payload.at(8 + 81), 3);
+    EXPECT_EQ(Ask(130, EmuWords({3})).payload, R7CBytes{3});
+    EXPECT_EQ(Ask(131, EmuWords({0x20000 | 1234})).payload, EmuWords({0x20000 | 1234}));
+    EXPECT_EQ(Ask(104, EmuWords({0})).payload.at(8 + 81), 3);
     EXPECT_TRUE(Write(188, {1, 10, 0, 0, 7, 24}));
     EXPECT_EQ(device.NetworkSettings(), (R7CBytes{1, 10, 0, 0, 7, 24}));
     EXPECT_EQ(R7CEmuSlice(device.InfoAnswer(), 8 + 84, 6), (R7CBytes{1, 10, 0, 0, 7, 24}));
@@ -243,12 +227,12 @@ TEST_F(EmuR7CTest, StoresRecallsRenamesAndDeletesPresets)
     slotHeader[264] = 0x2; // the slot's recall leaves the inputs alone
     device.SetHeader(4, slotHeader);
 
-    R7CBytes store = R7CEmuWords({3, 185});
+    R7CBytes store = EmuWords({3, 185});
     R7CBytes name(64, 0);
     std::copy_n("Evening", 7, name.begin());
     store.insert(store.end(), name.begin(), name.end());
     store.resize(193, 'n');
-    EXPECT_EQ(Ask(114, store).payload, R7CEmuJoin({R7CEmuWords({3, 0x2, 64}), name}));
+    EXPECT_EQ(Ask(114, store).payload, R7CEmuJoin({EmuWords({3, 0x2, 64}), name}));
     EXPECT_TRUE(device.IsUsed(4));
     EXPECT_EQ(device.ChannelBlocks(4, 9), device.ChannelBlocks(0, 9));
     EXPECT_EQ(R7CEmuSlice(device.Header(4), 64, 121), R7CBytes(121, 'n'));
@@ -257,14 +241,14 @@ TEST_F(EmuR7CTest, StoresRecallsRenamesAndDeletesPresets)
     const R7CBytes changedInput = R7CEmuPattern(CEmuR7CDevice::ChannelBlocksSize(1), 40);
     device.SetChannelBlocks(0, 1, changedInput);
     device.SetChannelBlocks(0, 9, R7CBytes(CEmuR7CDevice::ChannelBlocksSize(9), 0));
-    EXPECT_EQ(Ask(115, R7CEmuWords({3})).payload, R7CEmuWords({3}));
+    EXPECT_EQ(Ask(115, EmuWords({3})).payload, EmuWords({3}));
     EXPECT_EQ(device.ChannelBlocks(0, 1), changedInput);
     R7CBytes recalledOutput = device.ChannelBlocks(4, 9);
     recalledOutput[4] |= 1;
     EXPECT_EQ(device.ChannelBlocks(0, 9), recalledOutput);
     EXPECT_EQ(device.ChannelState(9).at(16) & 1, 1);
 
-    R7CBytes rename = R7CEmuWords({3, 64});
+    R7CBytes rename = EmuWords({3, 64});
     rename.resize(8 + 64, 0);
     std::copy_n("Night", 5, rename.begin() + 8);
     const CEmuFrame renamed = Ask(117, rename);
@@ -272,10 +256,10 @@ TEST_F(EmuR7CTest, StoresRecallsRenamesAndDeletesPresets)
     EXPECT_EQ(renamed.ValueAt(4), 64);
     EXPECT_STREQ(reinterpret_cast<const char*>(device.Header(4).data()), "Night");
 
-    EXPECT_EQ(Ask(116, R7CEmuWords({3})).payload, R7CEmuWords({3}));
+    EXPECT_EQ(Ask(116, EmuWords({3})).payload, EmuWords({3}));
     EXPECT_FALSE(device.IsUsed(4));
     // A free slot is acknowledged and nothing changes.
-    EXPECT_EQ(Ask(115, R7CEmuWords({3})).payload, R7CEmuWords({3}));
+    EXPECT_EQ(Ask(115, EmuWords({3})).payload, EmuWords({3}));
     EXPECT_EQ(device.ChannelBlocks(0, 1), changedInput);
 }
 
@@ -285,13 +269,13 @@ TEST_F(EmuR7CTest, OutOfRangeRequestsAreLeftToThePlainAcknowledgementAndChangeNo
         int32_t command;
         R7CBytes payload;
     } rows[] = {
-        {119, R7CEmuWords({101})},      {119, R7CEmuWords({-1})},       {120, R7CEmuWords({100, 0})},
-        {120, R7CEmuWords({0, 16})},    {179, R7CEmuWords({16})},       {181, R7CEmuWords({7, 0})},
-        {181, R7CEmuWords({8, 101})},   {177, R7CEmuWords({8, 0})},     {183, R7CEmuWords({8, 0})},
-        {185, R7CEmuWords({-1})},       {149, R7CEmuWords({8, 0, 0})},  {149, R7CEmuWords({0, 0, 4})},
-        {151, R7CEmuWords({101})},      {125, R7CEmuWords({0, 300})},   {178, R7CEmuWords({0, 0, 540})},
-        {184, R7CEmuWords({0, 0, 24})}, {186, R7CEmuWords({0, 256})},   {147, R7CEmuWords({0, 0, 4})},
-        {150, R7CEmuWords({0})},        {114, R7CEmuWords({100, 185})}, {117, R7CEmuWords({-1, 64})},
+        {119, EmuWords({101})},      {119, EmuWords({-1})},       {120, EmuWords({100, 0})},
+        {120, EmuWords({0, 16})},    {179, EmuWords({16})},       {181, EmuWords({7, 0})},
+        {181, EmuWords({8, 101})},   {177, EmuWords({8, 0})},     {183, EmuWords({8, 0})},
+        {185, EmuWords({-1})},       {149, EmuWords({8, 0, 0})},  {149, EmuWords({0, 0, 4})},
+        {151, EmuWords({101})},      {125, EmuWords({0, 300})},   {178, EmuWords({0, 0, 540})},
+        {184, EmuWords({0, 0, 24})}, {186, EmuWords({0, 256})},   {147, EmuWords({0, 0, 4})},
+        {150, EmuWords({0})},        {114, EmuWords({100, 185})}, {117, EmuWords({-1, 64})},
     };
     const CEmuR7CDevice untouched(device.InfoAnswer());
     for (const auto& row : rows) {
@@ -306,8 +290,8 @@ TEST_F(EmuR7CTest, OutOfRangeRequestsAreLeftToThePlainAcknowledgementAndChangeNo
         EXPECT_EQ(device.FirCoefficients(preset, 0), untouched.FirCoefficients(preset, 0));
     }
     // A short or misaddressed block write still takes the acknowledgement, and keeps nothing.
-    EXPECT_NE(Ask(180, R7CEmuWords({16, 0, 0})).payload.at(0), 0);
-    EXPECT_NE(Ask(182, R7CEmuWords({7, 0, 60})).payload.at(0), 0);
+    EXPECT_NE(Ask(180, EmuWords({16, 0, 0})).payload.at(0), 0);
+    EXPECT_NE(Ask(182, EmuWords({7, 0, 60})).payload.at(0), 0);
     EXPECT_EQ(device.ChannelBlocks(0, 0), untouched.ChannelBlocks(0, 0));
     EXPECT_EQ(device.LockRecords(0, 0), untouched.LockRecords(0, 0));
 }
@@ -315,20 +299,20 @@ TEST_F(EmuR7CTest, OutOfRangeRequestsAreLeftToThePlainAcknowledgementAndChangeNo
 TEST_F(EmuR7CTest, InjectsShortRepliesForeignIndexesAndAZeroAcknowledgement)
 {
     device.CutNextReply(179, 10);
-    EXPECT_EQ(Ask(179, R7CEmuWords({8})).payload.size(), 10u);
-    EXPECT_EQ(Ask(179, R7CEmuWords({8})).payload.size(), 552u); // the next reply only
+    EXPECT_EQ(Ask(179, EmuWords({8})).payload.size(), 10u);
+    EXPECT_EQ(Ask(179, EmuWords({8})).payload.size(), 552u); // the next reply only
 
     device.ReplaceNextFirstWord(181, 3); // an input where an output belongs
-    EXPECT_EQ(Ask(181, R7CEmuWords({8, 0})).ValueAt(0), 3);
-    EXPECT_EQ(Ask(181, R7CEmuWords({8, 0})).ValueAt(0), 8);
+    EXPECT_EQ(Ask(181, EmuWords({8, 0})).ValueAt(0), 3);
+    EXPECT_EQ(Ask(181, EmuWords({8, 0})).ValueAt(0), 8);
 
     device.ReplaceNextFirstWord(177, 200);
     device.CutNextReply(177, 12);
-    EXPECT_EQ(Ask(177, R7CEmuWords({1, 0})).payload, R7CEmuWords({200, 0, 0}));
+    EXPECT_EQ(Ask(177, EmuWords({1, 0})).payload, EmuWords({200, 0, 0}));
 
     device.AcknowledgeNextWithZero();
-    EXPECT_EQ(Ask(182, R7CEmuWords({8, 0, 0})).payload, R7CEmuWords({0}));
-    EXPECT_NE(Ask(182, R7CEmuWords({8, 0, 0})).payload.at(0), 0);
+    EXPECT_EQ(Ask(182, EmuWords({8, 0, 0})).payload, EmuWords({0}));
+    EXPECT_NE(Ask(182, EmuWords({8, 0, 0})).payload.at(0), 0);
 }
 
 // A plain loopback client, reading frames as the program's connection does.
@@ -367,14 +351,14 @@ TEST(EmuR7CReportsTest, SendsItsReportsDumpsAndActionsOnRequest)
     ASSERT_NE(r7c, nullptr);
     R7CEmuClient client(emulated);
     // The first answer also shows the connection is open before anything is sent to it.
-    client.Request({-1, 0, 104, R7CEmuWords({0})});
+    client.Request({-1, 0, 104, EmuWords({0})});
     EXPECT_EQ(client.Next().payload.size(), 100u);
 
     // The whole-channel request after a settings change is answered with the channel's dump.
     r7c->SetDump(2, R7CEmuPattern(340, 1));
-    client.Request({2, -1, 104, R7CEmuWords({0})});
+    client.Request({2, -1, 104, EmuWords({0})});
     EXPECT_EQ(client.Next(), (CEmuFrame{2, -1, 104, R7CEmuPattern(340, 1)}));
-    client.Request({13, -1, 104, R7CEmuWords({0})});
+    client.Request({13, -1, 104, EmuWords({0})});
     EXPECT_EQ(client.Next().payload.size(), 453u);
 
     const std::array<uint8_t, 6> mac = {0x02, 0x52, 0x37, 0x43, 0, 2};
@@ -386,7 +370,7 @@ TEST(EmuR7CReportsTest, SendsItsReportsDumpsAndActionsOnRequest)
     r7c->SendChannelChanged(11);
     for (int32_t progress : {126, 147, 150})
         r7c->SendProgress(progress);
-    r7c->SendBlockReport(10, 0, R7CEmuJoin({R7CEmuWords({-600}), {0x03}}));
+    r7c->SendBlockReport(10, 0, R7CEmuJoin({EmuWords({-600}), {0x03}}));
     r7c->SendDump(9);
     r7c->SendRemoteAction(EmuR7CRecallAction({{mac, 0, 0, 0, 4}}));
     r7c->SendRemoteAction(EmuR7CGainAction({{mac, 1, 10, 3, 0}}, -250));

@@ -100,20 +100,6 @@ CEmuFrame R7CFrame(int32_t command, std::vector<uint8_t> payload)
     return CEmuFrame{-1, 0, command, std::move(payload)};
 }
 
-std::vector<uint8_t> R7CWords(std::initializer_list<int32_t> words)
-{
-    std::vector<uint8_t> bytes;
-    for (int32_t word : words)
-        EmuPutInt32(bytes, word);
-    return bytes;
-}
-
-void R7CPutWordAt(std::vector<uint8_t>& bytes, size_t at, int32_t word)
-{
-    for (size_t i = 0; i < 4; ++i)
-        bytes[at + i] = uint8_t(uint32_t(word) >> (8 * i));
-}
-
 void R7CAppend(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes)
 {
     to.insert(to.end(), bytes.begin(), bytes.end());
@@ -138,7 +124,7 @@ std::vector<uint8_t> R7CFreshHeader()
 
 void R7CPutAction(std::vector<uint8_t>& payload, int32_t kind)
 {
-    payload = R7CWords({0, kind});
+    payload = EmuWords({0, kind});
     // The action's text from byte 8; the receiver reads the entry count from byte 68, inside the text's 64 bytes.
     payload.resize(68, 0);
 }
@@ -180,7 +166,7 @@ CEmuR7CDevice::CEmuR7CDevice(std::vector<uint8_t> infoAnswer) : m_state(std::mak
     }
     for (int c = 0; c < kChannels; ++c) {
         m_state->states[size_t(c)].assign(c < kInputs ? kInputStateSize : kOutputStateSize, 0);
-        R7CPutWordAt(m_state->states[size_t(c)], 0, c);
+        EmuPutInt32At(m_state->states[size_t(c)], 0, c);
         m_state->dumps[size_t(c)].assign(c < kInputs ? kInputDumpSize : kOutputDumpSize, 0);
     }
 }
@@ -207,7 +193,7 @@ void CEmuR7CDevice::State::ApplyFaults(CEmuFrame& reply)
 {
     if (auto word = firstWordNext.find(reply.command); word != firstWordNext.end()) {
         reply.payload.resize(std::max<size_t>(reply.payload.size(), 4), 0);
-        R7CPutWordAt(reply.payload, 0, word->second);
+        EmuPutInt32At(reply.payload, 0, word->second);
         firstWordNext.erase(word);
     }
     if (auto cut = cutNext.find(reply.command); cut != cutNext.end()) {
@@ -219,7 +205,7 @@ void CEmuR7CDevice::State::ApplyFaults(CEmuFrame& reply)
 std::vector<uint8_t> CEmuR7CDevice::State::ModuleAnswer(int32_t slot, int32_t preset) const
 {
     const std::vector<uint8_t>& record = presets[size_t(preset)].modules[size_t(slot)];
-    std::vector<uint8_t> reply = R7CWords({slot, preset, 0});
+    std::vector<uint8_t> reply = EmuWords({slot, preset, 0});
     if (preset == 0) {
         R7CAppend(reply, record);
         return reply;
@@ -292,7 +278,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
         }
         return std::nullopt;
     case kSystemFlag:
-        R7CPutWordAt(info, kRecordAt + kSystemFlagAt, word(0));
+        EmuPutInt32At(info, kRecordAt + kSystemFlagAt, word(0));
         return std::nullopt;
     case kStatusByte:
         if (p.size() >= 4)
@@ -300,8 +286,8 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
         return one(kStatusByte, {info[kRecordAt + kStatusByteAt]});
     case kSetLock:
         if (p.size() >= 4)
-            R7CPutWordAt(info, kRecordAt + kLockWordAt, word(0));
-        return one(kSetLock, R7CWords({EmuGetInt32(info.data() + kRecordAt + kLockWordAt)}));
+            EmuPutInt32At(info, kRecordAt + kLockWordAt, word(0));
+        return one(kSetLock, EmuWords({EmuGetInt32(info.data() + kRecordAt + kLockWordAt)}));
     case kSetNetwork:
         if (p.size() >= 6) {
             network.assign(p.begin(), p.begin() + 6);
@@ -309,14 +295,14 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
         }
         return std::nullopt;
     case kPresetList: {
-        std::vector<uint8_t> reply = R7CWords({kPresets});
+        std::vector<uint8_t> reply = EmuWords({kPresets});
         reply.insert(reply.end(), used.begin(), used.end());
         return one(kPresetList, reply);
     }
     case kGetHeader: {
         if (!R7CIsPreset(word(0)))
             return std::nullopt;
-        std::vector<uint8_t> reply = R7CWords({word(0), 0});
+        std::vector<uint8_t> reply = EmuWords({word(0), 0});
         R7CAppend(reply, presets[size_t(word(0))].header);
         return one(kGetHeader, reply);
     }
@@ -330,7 +316,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
     case kGetChannelBlocks: {
         if (!R7CIsIndex(word(0)) || !R7CIsChannel(word(4)))
             return std::nullopt;
-        std::vector<uint8_t> reply = R7CWords({word(0), word(4), 0});
+        std::vector<uint8_t> reply = EmuWords({word(0), word(4), 0});
         R7CAppend(reply, presets[size_t(word(0) + 1)].blocks[size_t(word(4))]);
         return one(kGetChannelBlocks, reply);
     }
@@ -353,7 +339,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
             }
         }
         // The device takes both with a non-zero first byte; a zero one would read as a lock reply.
-        return one(request.command, R7CWords({std::exchange(zeroAckNext, false) ? 0 : 1}));
+        return one(request.command, EmuWords({std::exchange(zeroAckNext, false) ? 0 : 1}));
     }
     case kGetLocks: {
         const int32_t channel = word(0);
@@ -362,7 +348,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
             return std::nullopt;
         const size_t o = size_t(channel - kInputs);
         const Preset& from = presets[size_t(preset)];
-        std::vector<uint8_t> reply = R7CWords({channel, preset, 0});
+        std::vector<uint8_t> reply = EmuWords({channel, preset, 0});
         R7CAppend(reply, from.lockRecords[o]);
         const size_t bands = from.bandLocks[o].size() / kBandLockSize;
         reply.push_back(uint8_t(bands));
@@ -387,7 +373,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
     case kGetTriplet: {
         if (!R7CInRange(word(0), kInputs) || !R7CIsPreset(word(4)))
             return std::nullopt;
-        std::vector<uint8_t> reply = R7CWords({word(0), word(4)});
+        std::vector<uint8_t> reply = EmuWords({word(0), word(4)});
         R7CAppend(reply, presets[size_t(word(4))].triplets[size_t(word(0))]);
         return one(kGetTriplet, reply);
     }
@@ -398,7 +384,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
     case kGetSets: {
         if (!R7CIsPreset(word(0)))
             return std::nullopt;
-        std::vector<uint8_t> reply = R7CWords({word(0), 0});
+        std::vector<uint8_t> reply = EmuWords({word(0), 0});
         R7CAppend(reply, presets[size_t(word(0))].sets);
         return one(kGetSets, reply);
     }
@@ -423,7 +409,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
     case kGetFirChunk: {
         if (!R7CInRange(word(0), kOutputs) || !R7CIsPreset(word(4)) || !R7CInRange(word(8), kFirChunks))
             return std::nullopt;
-        std::vector<uint8_t> reply = R7CWords({word(0), word(4), word(8), 0});
+        std::vector<uint8_t> reply = EmuWords({word(0), word(4), word(8), 0});
         const auto& coefficients = presets[size_t(word(4))].firCoefficients[size_t(word(0))];
         const auto from = coefficients.begin() + std::ptrdiff_t(size_t(word(8)) * kFirChunkSize);
         reply.insert(reply.end(), from, from + std::ptrdiff_t(kFirChunkSize));
@@ -439,7 +425,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
     case kGetFirNames: {
         if (!R7CIsPreset(word(0)))
             return std::nullopt;
-        std::vector<uint8_t> reply = R7CWords({word(0)});
+        std::vector<uint8_t> reply = EmuWords({word(0)});
         for (const std::string& name : presets[size_t(word(0))].firNames) {
             std::vector<uint8_t> field(kFirNameSize, 0);
             std::copy_n(name.begin(), std::min(name.size(), kFirNameSize - 1), field.begin());
@@ -457,9 +443,9 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
         std::copy_n(p.begin() + 8, kPresetNameSize, slot.header.begin());
         const std::vector<uint8_t> names = R7CTail(p, 8 + kPresetNameSize, kStoredChannelNames);
         std::copy(names.begin(), names.end(), slot.header.begin() + kChannelNamesAt);
-        R7CPutWordAt(slot.header, kRecallFlagsAt, flags);
+        EmuPutInt32At(slot.header, kRecallFlagsAt, flags);
         used[size_t(index)] = 1;
-        std::vector<uint8_t> reply = R7CWords({index, flags, int32_t(kPresetNameSize)});
+        std::vector<uint8_t> reply = EmuWords({index, flags, int32_t(kPresetNameSize)});
         reply.insert(reply.end(), slot.header.begin(), slot.header.begin() + kPresetNameSize);
         return one(kStore, reply);
     }
@@ -467,18 +453,18 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
         // A free or unknown slot is acknowledged without a recall.
         if (R7CIsIndex(word(0)) && used[size_t(word(0))])
             Recall(word(0));
-        return one(kRecall, R7CWords({word(0)}));
+        return one(kRecall, EmuWords({word(0)}));
     case kDelete:
         if (R7CIsIndex(word(0)))
             used[size_t(word(0))] = 0;
-        return one(kDelete, R7CWords({word(0)}));
+        return one(kDelete, EmuWords({word(0)}));
     case kRename: {
         const int32_t index = word(0);
         if (!R7CIsIndex(index) || p.size() < 8 + kPresetNameSize)
             return std::nullopt;
         auto& header = presets[size_t(index) + 1].header;
         std::copy_n(p.begin() + 8, kPresetNameSize, header.begin());
-        std::vector<uint8_t> reply = R7CWords({index, int32_t(kPresetNameSize)});
+        std::vector<uint8_t> reply = EmuWords({index, int32_t(kPresetNameSize)});
         reply.insert(reply.end(), header.begin(), header.begin() + kPresetNameSize);
         return one(kRename, reply);
     }
@@ -548,7 +534,7 @@ std::vector<uint8_t> CEmuR7CDevice::ChannelState(int channel) const
 void CEmuR7CDevice::SetChannelState(int channel, std::vector<uint8_t> state)
 {
     state.resize(channel < kInputs ? kInputStateSize : kOutputStateSize, 0);
-    R7CPutWordAt(state, 0, channel);
+    EmuPutInt32At(state, 0, channel);
     std::lock_guard guard(m_state->lock);
     m_state->states.at(size_t(channel)) = std::move(state);
 }
@@ -730,12 +716,12 @@ void CEmuR7CDevice::SendStatusReport() const
 
 void CEmuR7CDevice::SendNotify(int32_t value) const
 {
-    Send(R7CFrame(kNotify, R7CWords({value})));
+    Send(R7CFrame(kNotify, EmuWords({value})));
 }
 
 void CEmuR7CDevice::SendSettingsChanged() const
 {
-    Send(R7CFrame(kSettingsChanged, R7CWords({0})));
+    Send(R7CFrame(kSettingsChanged, EmuWords({0})));
 }
 
 void CEmuR7CDevice::SendRemoteAction(const std::vector<uint8_t>& payload) const
@@ -745,12 +731,12 @@ void CEmuR7CDevice::SendRemoteAction(const std::vector<uint8_t>& payload) const
 
 void CEmuR7CDevice::SendChannelChanged(int32_t channel) const
 {
-    Send(R7CFrame(kChannelChanged, R7CWords({channel})));
+    Send(R7CFrame(kChannelChanged, EmuWords({channel})));
 }
 
 void CEmuR7CDevice::SendProgress(int32_t command) const
 {
-    Send(R7CFrame(command, R7CWords({0})));
+    Send(R7CFrame(command, EmuWords({0})));
 }
 
 void CEmuR7CDevice::SendBlockReport(int32_t channel, int32_t kind, std::vector<uint8_t> payload) const
