@@ -3,6 +3,7 @@
 #include "tests/emulator/q5m/CEmuQ5MFamily.h"
 #include "tests/emulator/r7a/CEmuR7AFamily.h"
 #include "tests/emulator/r7b/CEmuR7BFamily.h"
+#include "tests/emulator/r7c/CEmuR7CFamily.h"
 #include "tests/emulator/wall/CEmuH8QFamily.h"
 #include "tests/emulator/wall/CEmuW3LFamily.h"
 #include "tests/emulator/x9/CEmuX9Family.h"
@@ -16,7 +17,7 @@ const std::vector<const IEmuFamily*>& CEmuFamilyRegistry::Families()
     // emulator is a static library, and a linker leaves out an object file that nothing refers to.
     static const std::vector<const IEmuFamily*> families = {
         &EmuR7AFamily(),   &EmuQ5MFamily(), &EmuX9Family(),  &EmuR7BFamily(),
-        &EmuZKN52Family(), &EmuW3LFamily(), &EmuH8QFamily(),
+        &EmuZKN52Family(), &EmuW3LFamily(), &EmuH8QFamily(), &EmuR7CFamily(),
     };
     return families;
 }

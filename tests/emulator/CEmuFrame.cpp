@@ -9,6 +9,19 @@ void EmuPutInt32(std::vector<uint8_t>& out, int32_t value)
     out.insert(out.end(), bytes, bytes + 4);
 }
 
+void EmuPutInt32At(std::vector<uint8_t>& bytes, size_t at, int32_t value)
+{
+    boost::endian::store_little_s32(bytes.data() + at, value);
+}
+
+std::vector<uint8_t> EmuWords(std::initializer_list<int32_t> words)
+{
+    std::vector<uint8_t> bytes;
+    for (int32_t word : words)
+        EmuPutInt32(bytes, word);
+    return bytes;
+}
+
 int32_t EmuGetInt32(const uint8_t* p)
 {
     return boost::endian::load_little_s32(p);

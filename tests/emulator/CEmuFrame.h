@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 struct CEmuFrame {
@@ -29,3 +30,7 @@ struct CEmuFrame {
 // Little-endian helpers shared by the emulator's records.
 void EmuPutInt32(std::vector<uint8_t>& out, int32_t value);
 int32_t EmuGetInt32(const uint8_t* p);
+// Overwrites the four bytes at `at`, which must lie inside `bytes`.
+void EmuPutInt32At(std::vector<uint8_t>& bytes, size_t at, int32_t value);
+// The words one after another.
+std::vector<uint8_t> EmuWords(std::initializer_list<int32_t> words);

@@ -58,13 +58,6 @@ int FirTaps(uint8_t mode)
     }
 }
 
-void PutWord(std::vector<uint8_t>& bytes, size_t offset, int32_t value)
-{
-    std::vector<uint8_t> word;
-    EmuPutInt32(word, value);
-    std::copy(word.begin(), word.end(), bytes.begin() + std::ptrdiff_t(offset));
-}
-
 // Writes text into a zero-padded field, cut so that a zero byte always ends it.
 void PutText(std::vector<uint8_t>& bytes, size_t offset, size_t size, const std::string& text)
 {
@@ -142,7 +135,7 @@ std::vector<uint8_t> CEmuR7ADevice::FactoryHeader(const std::string& name)
         const int own = c < CEmuR7ASettings::kInputs ? c : c - CEmuR7ASettings::kInputs;
         header[kHeaderLinks + size_t(c)] = uint8_t(1u << own);
     }
-    PutWord(header, kHeaderSampleRate, 96000);
+    EmuPutInt32At(header, kHeaderSampleRate, 96000);
     return header;
 }
 
@@ -230,15 +223,15 @@ std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::AnswerDevice(const C
         put(0);
         return answer();
     case kSetSystemFlag:
-        PutWord(info, kInfoSystemFlag, first);
+        EmuPutInt32At(info, kInfoSystemFlag, first);
         put(0);
         return answer();
     case kSetLock:
-        PutWord(info, kInfoLock, first);
+        EmuPutInt32At(info, kInfoLock, first);
         put(first); // the program takes the answer as the lock word the device now holds
         return answer();
     case kSetPermissions:
-        PutWord(info, kInfoPermissions, first);
+        EmuPutInt32At(info, kInfoPermissions, first);
         put(first);
         return answer();
     case kSetInputMode:
@@ -290,7 +283,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::AnswerDevice(const C
             auto& header = headers[number];
             const int32_t recallFlags = EmuGetInt32(header.data() + kHeaderRecallFlags);
             header = headers[0];
-            PutWord(header, kHeaderRecallFlags, recallFlags);
+            EmuPutInt32At(header, kHeaderRecallFlags, recallFlags);
             std::copy_n(p.begin() + 8, kPresetNameSize, header.begin() + kHeaderName);
             std::copy_n(p.begin() + 72, 12 * kChannelNameSize, header.begin() + kHeaderChannelNames);
             std::copy_n(p.begin() + 216, 12, header.begin() + kHeaderLinks);
@@ -341,7 +334,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::AnswerDevice(const C
     case kSetRecallFlags:
         // {slot, recall-flag word}: kept in the slot's header
         if (first >= 0 && first < kPresetSlots && p.size() >= 8)
-            PutWord(headers[size_t(first) + 1], kHeaderRecallFlags, second);
+            EmuPutInt32At(headers[size_t(first) + 1], kHeaderRecallFlags, second);
         put(0);
         return answer();
     case kFirCoefficients:
@@ -464,7 +457,7 @@ void CEmuR7ADevice::SetInfoWord(size_t offset, int32_t value)
 {
     std::lock_guard guard(m_state->lock);
     if (offset + 4 <= kInfoSize)
-        PutWord(m_state->info, offset, value);
+        EmuPutInt32At(m_state->info, offset, value);
 }
 
 void CEmuR7ADevice::SetInfoByte(size_t offset, uint8_t value)

@@ -46,21 +46,6 @@ CEmuFrame Frame(int32_t command, std::vector<uint8_t> payload)
     return CEmuFrame{-1, 0, command, std::move(payload)};
 }
 
-std::vector<uint8_t> Words(std::initializer_list<int32_t> words)
-{
-    std::vector<uint8_t> bytes;
-    for (int32_t word : words)
-        EmuPutInt32(bytes, word);
-    return bytes;
-}
-
-void PutWord(std::vector<uint8_t>& bytes, size_t at, int32_t word)
-{
-    std::vector<uint8_t> w;
-    EmuPutInt32(w, word);
-    std::copy(w.begin(), w.end(), bytes.begin() + std::ptrdiff_t(at));
-}
-
 } // namespace
 
 CEmuR7BDevice::CEmuR7BDevice(std::vector<uint8_t> infoAnswer) : m_state(std::make_shared<State>())
@@ -190,13 +175,13 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
         }
         return std::nullopt;
     case kSystemFlag:
-        PutWord(s.info, kRecordAt + 72, word(0));
+        EmuPutInt32At(s.info, kRecordAt + 72, word(0));
         return std::nullopt;
     case kSetLock:
-        PutWord(s.info, kRecordAt + 76, word(0));
-        return std::vector{Frame(kSetLock, Words({word(0)}))};
+        EmuPutInt32At(s.info, kRecordAt + 76, word(0));
+        return std::vector{Frame(kSetLock, EmuWords({word(0)}))};
     case kPresetList: {
-        std::vector<uint8_t> reply = Words({kPresetSlots});
+        std::vector<uint8_t> reply = EmuWords({kPresetSlots});
         reply.insert(reply.end(), s.stored.begin(), s.stored.end());
         return std::vector{Frame(kPresetList, reply)};
     }
@@ -204,7 +189,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
         const int32_t preset = word(0);
         if (!IsPreset(preset))
             return std::nullopt;
-        std::vector<uint8_t> reply = Words({preset, 0});
+        std::vector<uint8_t> reply = EmuWords({preset, 0});
         reply.insert(reply.end(), s.headers[size_t(preset)].begin(), s.headers[size_t(preset)].end());
         return std::vector{Frame(kGetHeader, reply)};
     }
@@ -213,7 +198,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
         const int32_t block = word(4);
         if (slot < 0 || slot >= kPresetSlots || !IsBlock(block))
             return std::nullopt;
-        std::vector<uint8_t> reply = Words({slot, block, 0});
+        std::vector<uint8_t> reply = EmuWords({slot, block, 0});
         const auto& bytes = s.blocks[size_t(slot + 1)][size_t(block)];
         reply.insert(reply.end(), bytes.begin(), bytes.end());
         return std::vector{Frame(kGetBlock, reply)};
@@ -222,7 +207,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
         const int32_t section = word(0);
         if (!IsBlock(section))
             return std::nullopt;
-        std::vector<uint8_t> reply = Words({section, 0});
+        std::vector<uint8_t> reply = EmuWords({section, 0});
         const auto& bytes = s.blocks[0][size_t(section)];
         reply.insert(reply.end(), bytes.begin(), bytes.end());
         return std::vector{Frame(kGetSection, reply)};
@@ -243,7 +228,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
         const auto& names = request.command == kInputNames ? s.inputNames : s.outputNames;
         std::vector<CEmuFrame> pages;
         for (int32_t page = 0; page < 2; ++page) {
-            std::vector<uint8_t> reply = Words({0, page});
+            std::vector<uint8_t> reply = EmuWords({0, page});
             for (int n = 0; n < 8; ++n) {
                 std::vector<uint8_t> field(kNameSize, 0);
                 const std::string& name = names[size_t(page * 8 + n)];
@@ -263,7 +248,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
         s.headers[size_t(slot + 1)] = s.headers[0];
         std::copy_n(p.begin() + 8, kNameSize, s.headers[size_t(slot + 1)].begin());
         const int32_t flags = EmuGetInt32(s.headers[size_t(slot + 1)].data() + 264);
-        std::vector<uint8_t> reply = Words({slot, flags, int32_t(kNameSize)});
+        std::vector<uint8_t> reply = EmuWords({slot, flags, int32_t(kNameSize)});
         reply.insert(reply.end(), p.begin() + 8, p.begin() + 8 + kNameSize);
         return std::vector{Frame(kStore, reply)};
     }
@@ -272,13 +257,13 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
         if (slot < 0 || slot >= kPresetSlots || !s.stored[size_t(slot)])
             return std::nullopt;
         s.Recall(slot);
-        return std::vector{Frame(kRecall, Words({slot}))};
+        return std::vector{Frame(kRecall, EmuWords({slot}))};
     }
     case kDelete: {
         const int32_t slot = word(0);
         if (slot >= 0 && slot < kPresetSlots)
             s.stored[size_t(slot)] = 0;
-        return std::vector{Frame(kDelete, Words({slot}))};
+        return std::vector{Frame(kDelete, EmuWords({slot}))};
     }
     default:
         return std::nullopt;
@@ -380,12 +365,12 @@ void CEmuR7BDevice::SendStatusReport(const std::vector<int32_t>& words) const
 
 void CEmuR7BDevice::SendNotify(int32_t value) const
 {
-    Send(Frame(kNotify, Words({value})));
+    Send(Frame(kNotify, EmuWords({value})));
 }
 
 void CEmuR7BDevice::SendSettingsChanged() const
 {
-    Send(Frame(kSettingsChanged, Words({0})));
+    Send(Frame(kSettingsChanged, EmuWords({0})));
 }
 
 void CEmuR7BDevice::SendRemoteAction(const std::vector<uint8_t>& payload) const

@@ -1,0 +1,423 @@
+// The emulated R7C device is the yardstick of the R7C receive tests, so its own answers are checked here byte by
+// byte: what it answers from the state a test sets, what it keeps of each write and answers back, its faults, and
+// the reports it sends on request over a real loopback connection.
+
+#include "tests/emulator/CEmuFrameReader.h"
+#include "tests/emulator/CEmulator.h"
+#include "tests/emulator/r7c/CEmuR7CDevice.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace {
+
+using R7CBytes = std::vector<uint8_t>;
+
+// `count` bytes counting up from `first`, so that a misplaced byte shows.
+R7CBytes R7CEmuPattern(size_t count, uint8_t first)
+{
+    R7CBytes bytes(count);
+    std::iota(bytes.begin(), bytes.end(), first);
+    return bytes;
+}
+
+R7CBytes R7CEmuSlice(const R7CBytes& bytes, size_t at, size_t count)
+{
+    return R7CBytes(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + count));
+}
+
+R7CBytes R7CEmuJoin(std::initializer_list<R7CBytes> parts)
+{
+    R7CBytes all;
+    for (const R7CBytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+class EmuR7CTest : public ::testing::Test {
+protected:
+    EmuR7CTest()
+        : device(EmuInfoRecord(CEmuR7CDevice::kModel, {0x02, 0x52, 0x37, 0x43, 0, 1}, "Stage")),
+          handler(device.Handler())
+    {}
+
+    // The one reply to a device-level request; fails when there is none or more than one.
+    CEmuFrame Ask(int32_t command, const R7CBytes& payload)
+    {
+        auto replies = handler(CEmuFrame{-1, 0, command, payload});
+        if (!replies || replies->size() != 1) {
+            ADD_FAILURE() << "no single reply to " << command;
+            return {};
+        }
+        EXPECT_EQ(replies->front().index, -1);
+        EXPECT_EQ(replies->front().command, command);
+        return replies->front();
+    }
+    // A write the device keeps; true when it left the answer to the device's plain acknowledgement.
+    bool Write(int32_t command, const R7CBytes& payload) { return !handler(CEmuFrame{-1, 0, command, payload}); }
+
+    CEmuR7CDevice device;
+    CEmulatedDevice::RequestHandler handler;
+};
+
+TEST_F(EmuR7CTest, AnswersItsReadRequestsInTheirLayouts)
+{
+    const R7CBytes header = R7CEmuPattern(300, 1);
+    device.SetHeader(5, header);
+    device.SetUsed(5, true);
+    device.SetUsed(100, true);
+    const R7CBytes blocks = R7CEmuPattern(CEmuR7CDevice::ChannelBlocksSize(9), 2);
+    device.SetChannelBlocks(5, 9, blocks);
+    R7CBytes inputState = R7CEmuPattern(CEmuR7CDevice::kInputStateSize, 3);
+    device.SetChannelState(3, inputState);
+    EmuPutInt32At(inputState, 0, 3); // the state always names its own channel
+    const R7CBytes locks = R7CEmuPattern(56, 4);
+    const R7CBytes bandLocks = R7CEmuPattern(2 * 24, 5);
+    device.SetLocks(0, 2, locks, bandLocks);
+    device.SetLocks(3, 2, locks, bandLocks);
+    const R7CBytes triplet = R7CEmuPattern(24, 6);
+    device.SetTriplet(0, 7, triplet);
+    const R7CBytes sets = R7CEmuPattern(256, 7);
+    device.SetSourceSets(4, sets);
+    const R7CBytes coefficients = R7CEmuPattern(4 * 1024, 8);
+    device.SetFirCoefficients(2, 6, coefficients);
+    device.SetFirName(2, 1, "Horn");
+    std::vector<int32_t> meters(57);
+    std::iota(meters.begin(), meters.end(), 100);
+    device.SetMeterWords(meters);
+
+    const CEmuFrame info = Ask(104, EmuWords({0}));
+    EXPECT_EQ(info.payload.size(), 100u);
+    EXPECT_EQ(EmuGetInt32(info.payload.data()), 319);
+    EXPECT_STREQ(reinterpret_cast<const char*>(info.payload.data() + 8), "Stage");
+
+    const CEmuFrame meter = Ask(111, {});
+    ASSERT_EQ(meter.payload.size(), 228u);
+    EXPECT_EQ(meter.ValueAt(0), 100);
+    EXPECT_EQ(meter.ValueAt(224), 156); // the error count after the 56 meter words
+
+    const CEmuFrame list = Ask(118, EmuWords({0}));
+    ASSERT_EQ(list.payload.size(), 104u);
+    EXPECT_EQ(list.ValueAt(0), 100);
+    EXPECT_EQ(list.payload[4 + 4], 1);
+    EXPECT_EQ(list.payload[4 + 99], 1);
+    EXPECT_EQ(std::accumulate(list.payload.begin() + 4, list.payload.end(), 0), 2);
+
+    EXPECT_EQ(Ask(119, EmuWords({5})).payload, R7CEmuJoin({EmuWords({5, 0}), header}));
+    // A fresh preset information holds the routing map 0-7 and nothing else.
+    const CEmuFrame fresh = Ask(119, EmuWords({0}));
+    ASSERT_EQ(fresh.payload.size(), 308u);
+    EXPECT_EQ(R7CEmuSlice(fresh.payload, 8 + 292, 8), (R7CBytes{0, 1, 2, 3, 4, 5, 6, 7}));
+
+    // 120 names the preset by its index: index 4 is preset 5.
+    EXPECT_EQ(Ask(120, EmuWords({4, 9})).payload, R7CEmuJoin({EmuWords({4, 9, 0}), blocks}));
+
+    EXPECT_EQ(Ask(179, EmuWords({3})).payload, inputState);
+    const CEmuFrame outputState = Ask(179, EmuWords({12}));
+    EXPECT_EQ(outputState.payload.size(), 552u);
+    EXPECT_EQ(outputState.ValueAt(0), 12);
+
+    // The band count is 16 bits wide, followed by 2 bytes for the current settings and 4 for a preset.
+    EXPECT_EQ(Ask(181, EmuWords({10, 0})).payload, R7CEmuJoin({EmuWords({10, 0, 0}), locks, {2, 0, 0, 0}, bandLocks}));
+    EXPECT_EQ(Ask(181, EmuWords({10, 3})).payload,
+              R7CEmuJoin({EmuWords({10, 3, 0}), locks, {2, 0, 0, 0, 0, 0}, bandLocks}));
+
+    EXPECT_EQ(Ask(183, EmuWords({7, 0})).payload, R7CEmuJoin({EmuWords({7, 0}), triplet}));
+    EXPECT_EQ(Ask(185, EmuWords({4})).payload, R7CEmuJoin({EmuWords({4, 0}), sets}));
+    EXPECT_EQ(Ask(185, EmuWords({0})).payload.size(), 8u + 256u);
+
+    EXPECT_EQ(Ask(149, EmuWords({6, 2, 3})).payload,
+              R7CEmuJoin({EmuWords({6, 2, 3, 0}), R7CEmuSlice(coefficients, 3 * 1024, 1024)}));
+    const CEmuFrame names = Ask(151, EmuWords({2}));
+    ASSERT_EQ(names.payload.size(), 4u + 8 * 64);
+    EXPECT_EQ(names.ValueAt(0), 2);
+    EXPECT_STREQ(reinterpret_cast<const char*>(names.payload.data() + 4 + 64), "Horn");
+    EXPECT_EQ(names.payload[4], 0);
+}
+
+TEST_F(EmuR7CTest, ModuleRecordsAreAnsweredInTheSlotFormAndForAPresetInTheLibraryForm)
+{
+    R7CBytes record = R7CEmuPattern(CEmuR7CDevice::kModuleRecordSize, 9);
+    record[484 - 12] = 0xFE;            // channel count -2 as a signed byte
+    EmuPutInt32At(record, 488 - 12, 7); // file version
+    R7CBytes wire = R7CEmuJoin({EmuWords({2, 6, int32_t(record.size())}), record});
+    EXPECT_TRUE(Write(178, wire));
+    EXPECT_EQ(device.ModuleRecord(6, 2), record);
+
+    device.SetModuleRecord(0, 2, record);
+    EXPECT_EQ(Ask(177, EmuWords({2, 0})).payload, R7CEmuJoin({EmuWords({2, 0, 0}), record}));
+
+    const CEmuFrame library = Ask(177, EmuWords({2, 6}));
+    const R7CBytes& p = library.payload;
+    ASSERT_EQ(p.size(), 12u + record.size());
+    EXPECT_EQ(R7CEmuSlice(p, 12, 472), R7CEmuSlice(record, 0, 472));       // id, texts, names, notes
+    EXPECT_EQ(R7CEmuSlice(p, 484, 6), R7CEmuSlice(record, 524 - 12, 6));   // channel bytes
+    EXPECT_EQ(EmuGetInt32(p.data() + 492), -2);                            // channel count
+    EXPECT_EQ(EmuGetInt32(p.data() + 496), 7);                             // file version
+    EXPECT_EQ(R7CEmuSlice(p, 500, 32), R7CEmuSlice(record, 492 - 12, 32)); // password
+    EXPECT_EQ(R7CEmuSlice(p, 532, 20), R7CEmuSlice(record, 532 - 12, 20)); // gain and delay blocks
+}
+
+TEST_F(EmuR7CTest, KeepsWhatItIsWrittenAndAnswersItBack)
+{
+    const R7CBytes header = R7CEmuPattern(300, 11);
+    EXPECT_TRUE(Write(125, R7CEmuJoin({EmuWords({8, 300}), header})));
+    EXPECT_EQ(Ask(119, EmuWords({8})).payload, R7CEmuJoin({EmuWords({8, 0}), header}));
+    EXPECT_TRUE(device.IsUsed(8)); // a preset written is a preset in use
+
+    // Channel blocks and locks are acknowledged with a non-zero first byte.
+    const R7CBytes blocks = R7CEmuPattern(CEmuR7CDevice::ChannelBlocksSize(2), 12);
+    const CEmuFrame blocksAck = Ask(180, R7CEmuJoin({EmuWords({2, 8, int32_t(blocks.size())}), blocks}));
+    EXPECT_NE(blocksAck.payload.at(0), 0);
+    EXPECT_EQ(Ask(120, EmuWords({7, 2})).payload, R7CEmuJoin({EmuWords({7, 2, 0}), blocks}));
+
+    const R7CBytes locks = R7CEmuPattern(56, 13);
+    const R7CBytes bands = R7CEmuPattern(3 * 24, 14);
+    const R7CBytes lockWire = R7CEmuJoin({locks, EmuWords({3}), bands});
+    const CEmuFrame locksAck = Ask(182, R7CEmuJoin({EmuWords({15, 0, int32_t(lockWire.size())}), lockWire}));
+    EXPECT_NE(locksAck.payload.at(0), 0);
+    EXPECT_EQ(Ask(181, EmuWords({15, 0})).payload, R7CEmuJoin({EmuWords({15, 0, 0}), lockWire}));
+
+    const R7CBytes triplet = R7CEmuPattern(24, 15);
+    EXPECT_TRUE(Write(184, R7CEmuJoin({EmuWords({1, 8, 24}), triplet})));
+    EXPECT_EQ(device.Triplet(8, 1), triplet);
+    // 186 always carries the current sets, whatever its first word.
+    const R7CBytes sets = R7CEmuPattern(256, 16);
+    EXPECT_TRUE(Write(186, R7CEmuJoin({EmuWords({0, 256}), sets})));
+    EXPECT_EQ(device.SourceSets(0), sets);
+
+    // FIR data: the configuration, four chunks of 255 words per output, and the names.
+    const R7CBytes config = R7CEmuJoin({EmuWords({8}), {1, 0x05}, R7CEmuPattern(20, 17)});
+    EXPECT_TRUE(Write(146, config));
+    EXPECT_EQ(device.FirConfig(8), config);
+    const R7CBytes words = R7CEmuPattern(1020, 18);
+    EXPECT_TRUE(Write(147, R7CEmuJoin({EmuWords({2, 8, 1}), words})));
+    EXPECT_EQ(Ask(149, EmuWords({2, 8, 1})).payload, R7CEmuJoin({EmuWords({2, 8, 1, 0}), words, {0, 0, 0, 0}}));
+    R7CBytes namesWire = EmuWords({8});
+    namesWire.resize(4 + 8 * 64, 0);
+    std::copy_n("Sub", 3, namesWire.begin() + 4 + 3 * 64);
+    EXPECT_TRUE(Write(150, namesWire));
+    EXPECT_EQ(Ask(151, EmuWords({8})).payload, namesWire);
+
+    // Device settings: name, status byte, lock word, network.
+    R7CBytes name = EmuWords({50});
+    name.resize(54, 0);
+    std::copy_n("Foyer", 5, name.begin() + 4);
+    EXPECT_TRUE(Write(113, name));
+    EXPECT_STREQ(reinterpret_cast<const char*>(device.InfoAnswer().data() + 8), "Foyer");
+    EXPECT_EQ(Ask(130, EmuWords({3})).payload, R7CBytes{3});
+    EXPECT_EQ(Ask(131, EmuWords({0x20000 | 1234})).payload, EmuWords({0x20000 | 1234}));
+    EXPECT_EQ(Ask(104, EmuWords({0})).payload.at(8 + 81), 3);
+    EXPECT_TRUE(Write(188, {1, 10, 0, 0, 7, 24}));
+    EXPECT_EQ(device.NetworkSettings(), (R7CBytes{1, 10, 0, 0, 7, 24}));
+    EXPECT_EQ(R7CEmuSlice(device.InfoAnswer(), 8 + 84, 6), (R7CBytes{1, 10, 0, 0, 7, 24}));
+}
+
+TEST_F(EmuR7CTest, StoresRecallsRenamesAndDeletesPresets)
+{
+    device.SetChannelBlocks(0, 1, R7CEmuPattern(CEmuR7CDevice::ChannelBlocksSize(1), 20));
+    device.SetChannelBlocks(0, 9, R7CEmuPattern(CEmuR7CDevice::ChannelBlocksSize(9), 30));
+    R7CBytes slotHeader(300, 0);
+    slotHeader[264] = 0x2; // the slot's recall leaves the inputs alone
+    device.SetHeader(4, slotHeader);
+
+    R7CBytes store = EmuWords({3, 185});
+    R7CBytes name(64, 0);
+    std::copy_n("Evening", 7, name.begin());
+    store.insert(store.end(), name.begin(), name.end());
+    store.resize(193, 'n');
+    EXPECT_EQ(Ask(114, store).payload, R7CEmuJoin({EmuWords({3, 0x2, 64}), name}));
+    EXPECT_TRUE(device.IsUsed(4));
+    EXPECT_EQ(device.ChannelBlocks(4, 9), device.ChannelBlocks(0, 9));
+    EXPECT_EQ(R7CEmuSlice(device.Header(4), 64, 121), R7CBytes(121, 'n'));
+
+    // Change the current settings, then recall: outputs come back muted, inputs stay.
+    const R7CBytes changedInput = R7CEmuPattern(CEmuR7CDevice::ChannelBlocksSize(1), 40);
+    device.SetChannelBlocks(0, 1, changedInput);
+    device.SetChannelBlocks(0, 9, R7CBytes(CEmuR7CDevice::ChannelBlocksSize(9), 0));
+    EXPECT_EQ(Ask(115, EmuWords({3})).payload, EmuWords({3}));
+    EXPECT_EQ(device.ChannelBlocks(0, 1), changedInput);
+    R7CBytes recalledOutput = device.ChannelBlocks(4, 9);
+    recalledOutput[4] |= 1;
+    EXPECT_EQ(device.ChannelBlocks(0, 9), recalledOutput);
+    EXPECT_EQ(device.ChannelState(9).at(16) & 1, 1);
+
+    R7CBytes rename = EmuWords({3, 64});
+    rename.resize(8 + 64, 0);
+    std::copy_n("Night", 5, rename.begin() + 8);
+    const CEmuFrame renamed = Ask(117, rename);
+    EXPECT_EQ(renamed.ValueAt(0), 3);
+    EXPECT_EQ(renamed.ValueAt(4), 64);
+    EXPECT_STREQ(reinterpret_cast<const char*>(device.Header(4).data()), "Night");
+
+    EXPECT_EQ(Ask(116, EmuWords({3})).payload, EmuWords({3}));
+    EXPECT_FALSE(device.IsUsed(4));
+    // A free slot is acknowledged and nothing changes.
+    EXPECT_EQ(Ask(115, EmuWords({3})).payload, EmuWords({3}));
+    EXPECT_EQ(device.ChannelBlocks(0, 1), changedInput);
+}
+
+TEST_F(EmuR7CTest, OutOfRangeRequestsAreLeftToThePlainAcknowledgementAndChangeNothing)
+{
+    const struct {
+        int32_t command;
+        R7CBytes payload;
+    } rows[] = {
+        {119, EmuWords({101})},      {119, EmuWords({-1})},       {120, EmuWords({100, 0})},
+        {120, EmuWords({0, 16})},    {179, EmuWords({16})},       {181, EmuWords({7, 0})},
+        {181, EmuWords({8, 101})},   {177, EmuWords({8, 0})},     {183, EmuWords({8, 0})},
+        {185, EmuWords({-1})},       {149, EmuWords({8, 0, 0})},  {149, EmuWords({0, 0, 4})},
+        {151, EmuWords({101})},      {125, EmuWords({0, 300})},   {178, EmuWords({0, 0, 540})},
+        {184, EmuWords({0, 0, 24})}, {186, EmuWords({0, 256})},   {147, EmuWords({0, 0, 4})},
+        {150, EmuWords({0})},        {114, EmuWords({100, 185})}, {117, EmuWords({-1, 64})},
+    };
+    const CEmuR7CDevice untouched(device.InfoAnswer());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.command);
+        EXPECT_TRUE(Write(row.command, row.payload));
+    }
+    for (int preset : {0, 1, 100}) {
+        EXPECT_EQ(device.Header(preset), untouched.Header(preset));
+        EXPECT_EQ(device.ModuleRecord(preset, 0), untouched.ModuleRecord(preset, 0));
+        EXPECT_EQ(device.Triplet(preset, 0), untouched.Triplet(preset, 0));
+        EXPECT_EQ(device.SourceSets(preset), untouched.SourceSets(preset));
+        EXPECT_EQ(device.FirCoefficients(preset, 0), untouched.FirCoefficients(preset, 0));
+    }
+    // A short or misaddressed block write still takes the acknowledgement, and keeps nothing.
+    EXPECT_NE(Ask(180, EmuWords({16, 0, 0})).payload.at(0), 0);
+    EXPECT_NE(Ask(182, EmuWords({7, 0, 60})).payload.at(0), 0);
+    EXPECT_EQ(device.ChannelBlocks(0, 0), untouched.ChannelBlocks(0, 0));
+    EXPECT_EQ(device.LockRecords(0, 0), untouched.LockRecords(0, 0));
+}
+
+TEST_F(EmuR7CTest, InjectsShortRepliesForeignIndexesAndAZeroAcknowledgement)
+{
+    device.CutNextReply(179, 10);
+    EXPECT_EQ(Ask(179, EmuWords({8})).payload.size(), 10u);
+    EXPECT_EQ(Ask(179, EmuWords({8})).payload.size(), 552u); // the next reply only
+
+    device.ReplaceNextFirstWord(181, 3); // an input where an output belongs
+    EXPECT_EQ(Ask(181, EmuWords({8, 0})).ValueAt(0), 3);
+    EXPECT_EQ(Ask(181, EmuWords({8, 0})).ValueAt(0), 8);
+
+    device.ReplaceNextFirstWord(177, 200);
+    device.CutNextReply(177, 12);
+    EXPECT_EQ(Ask(177, EmuWords({1, 0})).payload, EmuWords({200, 0, 0}));
+
+    device.AcknowledgeNextWithZero();
+    EXPECT_EQ(Ask(182, EmuWords({8, 0, 0})).payload, EmuWords({0}));
+    EXPECT_NE(Ask(182, EmuWords({8, 0, 0})).payload.at(0), 0);
+}
+
+// A plain loopback client, reading frames as the program's connection does.
+class R7CEmuClient {
+public:
+    explicit R7CEmuClient(const CEmulatedDevice& device) : m_socket(m_io)
+    {
+        m_socket.connect(
+            boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address_v4(device.Address()), device.TcpPort()));
+    }
+    void Request(const CEmuFrame& frame) { boost::asio::write(m_socket, boost::asio::buffer(frame.Encode())); }
+    CEmuFrame Next()
+    {
+        for (;;) {
+            if (auto frame = m_reader.Next())
+                return *frame;
+            uint8_t buffer[8192];
+            m_reader.Append(buffer, m_socket.read_some(boost::asio::buffer(buffer)));
+        }
+    }
+
+private:
+    boost::asio::io_context m_io;
+    boost::asio::ip::tcp::socket m_socket;
+    CEmuFrameReader m_reader;
+};
+
+TEST(EmuR7CReportsTest, SendsItsReportsDumpsAndActionsOnRequest)
+{
+    CEmulator emulator;
+    CEmuDeviceConfig config;
+    config.address = CEmulator::DeviceAddress(0);
+    config.infoRecord = EmuInfoRecord(CEmuR7CDevice::kModel, {0x02, 0x52, 0x37, 0x43, 0, 2}, "Rack");
+    CEmulatedDevice& emulated = emulator.AddFamilyDevice(config);
+    CEmuR7CDevice* r7c = emulator.PlayedAs<CEmuR7CDevice>(emulated);
+    ASSERT_NE(r7c, nullptr);
+    R7CEmuClient client(emulated);
+    // The first answer also shows the connection is open before anything is sent to it.
+    client.Request({-1, 0, 104, EmuWords({0})});
+    EXPECT_EQ(client.Next().payload.size(), 100u);
+
+    // The whole-channel request after a settings change is answered with the channel's dump.
+    r7c->SetDump(2, R7CEmuPattern(340, 1));
+    client.Request({2, -1, 104, EmuWords({0})});
+    EXPECT_EQ(client.Next(), (CEmuFrame{2, -1, 104, R7CEmuPattern(340, 1)}));
+    client.Request({13, -1, 104, EmuWords({0})});
+    EXPECT_EQ(client.Next().payload.size(), 453u);
+
+    const std::array<uint8_t, 6> mac = {0x02, 0x52, 0x37, 0x43, 0, 2};
+    r7c->SetStatusReport(R7CEmuPattern(76, 3));
+    r7c->SendMeterReport();
+    r7c->SendStatusReport();
+    r7c->SendNotify(9);
+    r7c->SendSettingsChanged();
+    r7c->SendChannelChanged(11);
+    for (int32_t progress : {126, 147, 150})
+        r7c->SendProgress(progress);
+    r7c->SendBlockReport(10, 0, R7CEmuJoin({EmuWords({-600}), {0x03}}));
+    r7c->SendDump(9);
+    r7c->SendRemoteAction(EmuR7CRecallAction({{mac, 0, 0, 0, 4}}));
+    r7c->SendRemoteAction(EmuR7CGainAction({{mac, 1, 10, 3, 0}}, -250));
+    r7c->SendRemoteAction(EmuR7CMuteAction({{mac, 0, 9, 0, 1}}));
+    r7c->SendRemoteAction(EmuR7CRoutingAction({{mac, 1, 12, 0, 0}}, {{mac, 1, 12, 5, 0}, {mac, 1, 12, 6, 0}}));
+
+    const struct {
+        int32_t index, subIndex, command;
+        size_t size;
+    } expected[] = {{-1, 0, 111, 228}, {-1, 0, 128, 76},  {-1, 0, 129, 4},  {-1, 0, 132, 4},  {-1, 0, 187, 4},
+                    {-1, 0, 126, 4},   {-1, 0, 147, 4},   {-1, 0, 150, 4},  {10, 0, 0, 5},    {9, -1, 104, 453},
+                    {-1, 0, 135, 82},  {-1, 0, 135, 118}, {-1, 0, 135, 98}, {-1, 0, 135, 142}};
+    std::vector<CEmuFrame> frames;
+    for (const auto& row : expected) {
+        frames.push_back(client.Next());
+        SCOPED_TRACE(frames.size());
+        EXPECT_EQ(frames.back().index, row.index);
+        EXPECT_EQ(frames.back().subIndex, row.subIndex);
+        EXPECT_EQ(frames.back().command, row.command);
+        EXPECT_EQ(frames.back().payload.size(), row.size);
+    }
+    EXPECT_EQ(frames[1].payload, R7CEmuPattern(76, 3));
+    EXPECT_EQ(frames[4].ValueAt(0), 11);
+
+    // The actions' fields where the receiver reads them.
+    const R7CBytes& recall = frames[10].payload;
+    EXPECT_EQ(EmuGetInt32(recall.data() + 4), 1);
+    EXPECT_EQ(EmuGetInt32(recall.data() + 68), 1);
+    EXPECT_EQ(R7CEmuSlice(recall, 72, 6), R7CBytes(mac.begin(), mac.end()));
+    EXPECT_EQ(EmuGetInt32(recall.data() + 78), 4);
+    const R7CBytes& gain = frames[11].payload;
+    EXPECT_EQ(EmuGetInt32(gain.data() + 80), 1);
+    EXPECT_EQ(R7CEmuSlice(gain, 84, 6), R7CBytes(mac.begin(), mac.end()));
+    EXPECT_EQ(EmuGetInt32(gain.data() + 84 + 10), 1);  // source slot
+    EXPECT_EQ(EmuGetInt32(gain.data() + 84 + 14), 10); // channel
+    EXPECT_EQ(EmuGetInt32(gain.data() + 84 + 18), 3);  // slot
+    EXPECT_EQ(EmuGetInt32(gain.data() + gain.size() - 8), -250);
+    const R7CBytes& mute = frames[12].payload;
+    EXPECT_EQ(EmuGetInt32(mute.data() + 68), 1);
+    EXPECT_EQ(EmuGetInt32(mute.data() + 72 + 14), 9);
+    EXPECT_EQ(EmuGetInt32(mute.data() + 72 + 22), 1);
+    const R7CBytes& routing = frames[13].payload;
+    EXPECT_EQ(EmuGetInt32(routing.data() + 68), 1);
+    EXPECT_EQ(EmuGetInt32(routing.data() + 72 + 14), 12);
+    EXPECT_EQ(EmuGetInt32(routing.data() + 94), 2); // count B after the one A entry
+    EXPECT_EQ(EmuGetInt32(routing.data() + 98 + 18), 5);
+    EXPECT_EQ(EmuGetInt32(routing.data() + 120 + 18), 6);
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#include "tests/emulator/r7c/CEmuR7CFamily.h"
+
+#include "tests/emulator/r7c/CEmuR7CDevice.h"
+
+namespace {
+
+class CEmuR7CFamily : public IEmuFamily {
+public:
+    std::string Name() const override { return "R7C"; }
+    bool Plays(int32_t modelCode) const override { return modelCode == CEmuR7CDevice::kModel; }
+    std::unique_ptr<IEmuPlayedDevice> Attach(CEmulatedDevice& device) const override
+    {
+        auto r7c = std::make_unique<CEmuR7CDevice>(device.Config().infoRecord);
+        r7c->Attach(device);
+        return r7c;
+    }
+    std::string Help() const override
+    {
+        return "An R7C device (model 319) keeps its current settings and 100 presets: preset information, channel\n"
+               "blocks, output locks, module slots, source triplets, source-select sets and FIR data, with the\n"
+               "channel states and dumps it reads back. It answers the information, preset-list, header, channel,\n"
+               "lock, module, triplet, set and FIR requests from them, keeps what it is sent, stores, recalls,\n"
+               "renames and deletes presets, and takes a firmware transfer (100-102, 108).\n";
+    }
+};
+
+} // namespace
+
+const IEmuFamily& EmuR7CFamily()
+{
+    static const CEmuR7CFamily family;
+    return family;
+}
