@@ -101,7 +101,8 @@ void CR7ADevice::LoadModule(std::vector<std::uint8_t> moduleData, const ModuleCh
 
 void CR7ADevice::LoadLibraryModule(const std::string& moduleFile, bool shiftHeld)
 {
-    if (!loudspeaker_modules::RunFromLibrary(*this, m_core, moduleFile, shiftHeld))
+    if (loudspeaker_modules::RunFromLibrary(*this, m_core, moduleFile, shiftHeld) ==
+        loudspeaker_modules::LoadEnd::kDeviceRemoved)
         return; // removed while the dialog was open
     if (m_panel) {
         m_panel->SetModuleLibraryShown(false);

@@ -79,7 +79,8 @@ void CR7BDevice::LoadModule(std::vector<std::uint8_t> moduleData, const ModuleCh
 
 void CR7BDevice::LoadModuleFromLibrary(const std::string& moduleText, bool askPassword)
 {
-    if (!loudspeaker_modules::RunFromLibrary(*this, m_core, moduleText, askPassword))
+    if (loudspeaker_modules::RunFromLibrary(*this, m_core, moduleText, askPassword) ==
+        loudspeaker_modules::LoadEnd::kDeviceRemoved)
         return; // removed while the dialog was open
     if (m_panel)
         m_panel->SetModuleLibraryShown(false);

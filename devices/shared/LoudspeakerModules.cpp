@@ -139,22 +139,22 @@ std::uint8_t BandLockByte(std::uint32_t flags)
     return ModuleLockByte(flags, 0x80001FF8u);
 }
 
-bool RunFromLibrary(CDevice& device, IFamilyHost* host, const std::string& moduleFile, bool askPassword)
+LoadEnd RunFromLibrary(CDevice& device, IFamilyHost* host, const std::string& moduleFile, bool askPassword)
 {
     std::string why;
     const std::shared_ptr<const CDecodedModule> decoded = DecodeModuleFile(moduleFile, &why);
     std::optional<std::string> image = DecodeModuleImage(moduleFile, &why);
     IUserInterface* ui = IUserInterface::Get();
     if (!decoded || !image || ui == nullptr)
-        return true;
+        return LoadEnd::kRefused;
     bool unlocked = decoded->record.password.empty();
     if (askPassword && !unlocked) {
         const std::optional<std::string> typed = ui->AskPassword("Enter Password");
         if (!typed)
-            return true;
+            return LoadEnd::kRefused;
         if (*typed != decoded->record.password) {
             ShowWarning(0, "Load Failed - Password incorrect");
-            return true;
+            return LoadEnd::kRefused;
         }
         unlocked = true;
     }
@@ -168,7 +168,7 @@ bool RunFromLibrary(CDevice& device, IFamilyHost* host, const std::string& modul
     image.reset();
     const std::int32_t key = device.GetKey();
     ui->RunChannelAssignment(device, std::move(data), decoded->record, unlocked);
-    return host == nullptr || host->FindDevice(key) == &device;
+    return host != nullptr && host->FindDevice(key) != &device ? LoadEnd::kDeviceRemoved : LoadEnd::kAssigned;
 }
 
 } // namespace loudspeaker_modules

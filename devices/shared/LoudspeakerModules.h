@@ -97,10 +97,16 @@ void ApplyChannel(Settings& settings, int inputs, int output, const CR7COutputCh
         settings.OutputPeq(output, b).lockBits = BandLockByte(l.bands[std::size_t(b)].flags);
 }
 
+// How the flow from the module library ended.
+enum class LoadEnd {
+    kAssigned,      // the channel-assignment dialog ran (OK or Cancel)
+    kRefused,       // the module could not be decoded, or its password was not given or wrong
+    kDeviceRemoved, // the device left the system while the dialog was open: the caller must not touch it
+};
+
 // The module chosen in a panel's module library: decodes it, asks its password when `askPassword` and it has one
 // ("Load Failed - Password incorrect" for a wrong one), then runs the channel-assignment dialog, whose OK loads it
-// into the device. False when the device was removed while the dialog was open; the caller then touches it no
-// more.
-bool RunFromLibrary(CDevice& device, IFamilyHost* host, const std::string& moduleFile, bool askPassword);
+// into the device.
+LoadEnd RunFromLibrary(CDevice& device, IFamilyHost* host, const std::string& moduleFile, bool askPassword);
 
 } // namespace loudspeaker_modules

@@ -3,7 +3,7 @@
 #include "devices/zkn52/CZKN52Device.h"
 
 #include "core/IDevicePanel.h"
-#include "devices/shared/ModuleLoading.h"
+#include "devices/shared/LoudspeakerModules.h"
 
 #include <mutex>
 #include <utility>
@@ -19,25 +19,26 @@ std::uint32_t ZKN52LinkMask(const CZKN52PresetHeader& header, int output)
 
 bool CZKN52Device::AreChannelsUnlinked(const ModuleChannels& channels)
 {
-    return module_loading::AreAssignedOutputsUnlinked(channels, kOutputs,
-                                                      [this](int o) { return ZKN52LinkMask(m_currentHeader, o); });
+    return loudspeaker_modules::AreOutputsUnlinked(channels, kOutputs,
+                                                   [this](int o) { return ZKN52LinkMask(m_currentHeader, o); });
 }
 
-bool CZKN52Device::CanLoadModule(int /*channelCount*/, const ModuleChannels& channels)
+bool CZKN52Device::CanLoadModule(int channelCount, const ModuleChannels& channels)
 {
-    return module_loading::ConfirmModuleOutputs(channels, kOutputs,
-                                                [this](int o) { return ZKN52LinkMask(m_currentHeader, o); });
+    return loudspeaker_modules::ConfirmLoad(channelCount, channels, kOutputs,
+                                            [this](int o) { return ZKN52LinkMask(m_currentHeader, o); });
 }
 
 void CZKN52Device::LoadModule(std::vector<std::uint8_t> moduleData, const ModuleChannels& channels, bool /*unlocked*/)
 {
     // The lock bytes always come from the module's lock records, whether or not the password was given.
-    auto read = std::make_unique<module_loading::CModuleData>();
-    const bool readable = module_loading::ReadModuleData(moduleData, CZKN52Settings::kMaxLevel, *read);
+    // A module whose records do not read whole is refused: nothing of it is applied.
+    const std::unique_ptr<loudspeaker_modules::ModuleRecords> read =
+        loudspeaker_modules::ReadModule(moduleData, [](int) { return CZKN52Settings::kMaxLevel; });
     moduleData.clear();
-    if (!readable)
+    if (!read || !read->complete)
         return;
-    const int n = read->module.channelCount;
+    const int n = read->record.channelCount;
     {
         std::lock_guard guard(GetMutex());
         CZKN52Settings& s = m_currentSettings;
@@ -62,15 +63,15 @@ void CZKN52Device::LoadModule(std::vector<std::uint8_t> moduleData, const Module
             for (int b = 0; b < CZKN52Settings::kBands; ++b)
                 s.Band(o, b) = static_cast<const CFilterObj&>(m.bands[std::size_t(b)]);
 
-            const module_loading::CModuleLockBytes locks = module_loading::LockBytesOf(read->locks[std::size_t(i)]);
-            s.outputGains[at].lockBits = locks.gain;
-            s.delays[at].lockBits = locks.delay;
-            s.highPass[at].lockBits = locks.highPass;
-            s.lowPass[at].lockBits = locks.lowPass;
-            s.limiters[at].lockBits = locks.limiter;
+            const CR7COutputLocks& locks = read->locks[std::size_t(i)];
+            s.outputGains[at].lockBits = loudspeaker_modules::GainLockBits(locks.gain.flags);
+            s.delays[at].lockBits = loudspeaker_modules::DelayLockByte(locks.delay.flags);
+            s.highPass[at].lockBits = loudspeaker_modules::FilterLockByte(locks.highPass.flags);
+            s.lowPass[at].lockBits = loudspeaker_modules::FilterLockByte(locks.lowPass.flags);
+            s.limiters[at].lockBits = loudspeaker_modules::LimiterLockByte(locks.limiter.flags);
             for (int b = 0; b < CZKN52Settings::kBands; ++b)
-                s.Band(o, b).lockBits = locks.bands[std::size_t(b)];
-            m_currentHeader.SetChannelName(o, read->module.channelNames[std::size_t(i)]);
+                s.Band(o, b).lockBits = loudspeaker_modules::BandLockByte(locks.bands[std::size_t(b)].flags);
+            m_currentHeader.SetChannelName(o, read->record.channelNames[std::size_t(i)]);
         }
         for (int i = 0; i < n; ++i) {
             const int o = channels[std::size_t(i)];
@@ -96,8 +97,8 @@ void CZKN52Device::LoadModule(std::vector<std::uint8_t> moduleData, const Module
 void CZKN52Device::LoadLibraryModule(const std::string& storedModule, bool shiftHeld)
 {
     // A password not given or wrong leaves the module list open for another pick.
-    if (module_loading::RunLibraryModuleLoad(*this, m_core, storedModule, shiftHeld) !=
-        module_loading::LoadEnd::kAssigned)
+    if (loudspeaker_modules::RunFromLibrary(*this, m_core, storedModule, shiftHeld) !=
+        loudspeaker_modules::LoadEnd::kAssigned)
         return;
     if (m_panel) {
         m_panel->SetModuleLibraryShown(false);
