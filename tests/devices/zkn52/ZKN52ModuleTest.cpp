@@ -4,7 +4,7 @@
 
 #include "app/CChannelAssignmentDlg.h"
 #include "app/CPasswordDlg.h"
-#include "tests/devices/shared/ModuleTestData.h"
+#include "tests/devices/shared/ModuleData.h"
 #include "tests/devices/shared/ProgramUiHome.h"
 #include "tests/devices/zkn52/ZKN52Fixture.h"
 #include "tests/support/ScopedModalScript.h"
@@ -15,31 +15,20 @@
 #include <vector>
 
 using namespace zkn52_test;
-using module_test::Assign;
-using module_test::ModuleChannel;
-using module_test::ModuleData;
-using module_test::ModuleFile;
+using module_data::Assign;
+using module_data::ModuleChannel;
+using module_data::ModuleData;
+using module_data::ModuleFile;
 
 namespace {
 
+// The shared test channel with the ZKN52's own limiter times and an inverted gain.
 ModuleChannel ZKN52ModuleChannel(int seed, const std::string& name)
 {
-    ModuleChannel m;
-    m.channel.SetDefaults();
-    m.channel.gain.gain = -100 * seed;
+    ModuleChannel m = module_data::Channel(seed, name);
     m.channel.gain.flags = 2; // inverted
-    m.channel.delay.delay = 1000 * seed;
-    m.channel.highPass.frequency = 4000 * seed;
-    m.channel.lowPass.frequency = 100000 * seed;
-    m.channel.lowPass.flags = 0;
-    m.channel.bands[3].gain = 50 * seed;
-    m.channel.bands[3].frequency = 50000 + seed;
-    m.channel.limiter.maxLevel = 2200;
-    m.channel.limiter.threshold1 = 2200 - 300 * seed;
-    m.channel.limiter.attack1 = 20000 + seed;
     m.channel.limiter.autoMode = 0;
     m.channel.limiter.releaseFactor1 = 20 + seed;
-    m.name = name;
     return m;
 }
 
@@ -179,8 +168,12 @@ TEST_F(ZKN52ModuleTest, LinkedChoicesAndModulesOfSevenChannelsAreRefused)
         EXPECT_EQ(Settings().outputGains[std::size_t(o)].gain, gains[std::size_t(o)]) << o;
     EXPECT_TRUE(device->GetQueue().empty());
 
-    // Data too short for its own head is refused as well.
+    // Data too short for its own head is refused as well, and so is a module whose last record is cut short.
     device->LoadModule(std::vector<std::uint8_t>(8, 0), Assign({0}), true);
+    EXPECT_TRUE(device->GetQueue().empty());
+    device->LoadModule(ModuleData({ZKN52ModuleChannel(1, "A"), ZKN52ModuleChannel(2, "B")}, -1, "", 40), Assign({0, 3}),
+                       true);
+    EXPECT_EQ(Settings().outputGains[0].gain, gains[0]);
     EXPECT_TRUE(device->GetQueue().empty());
 }
 
