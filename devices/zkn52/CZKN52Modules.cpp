@@ -35,7 +35,8 @@ void CZKN52Device::LoadModule(std::vector<std::uint8_t> moduleData, const Module
     const std::unique_ptr<loudspeaker_modules::ModuleRecords> read =
         loudspeaker_modules::ReadModule(moduleData, [](int) { return CZKN52Settings::kMaxLevel; });
     moduleData.clear();
-    if (!read)
+    // A module whose records do not read whole changes nothing.
+    if (!read || !read->complete)
         return;
     const int n = read->record.channelCount;
     {
