@@ -19,13 +19,6 @@ namespace {
 
 constexpr std::size_t kH8QButtonNameBytes = 15;
 
-const char* const kH8QEditSourceNames[] = {
-    "Analog 1", "Analog 2", "Analog 3",     "Analog 4",     "Analog 5",     "Analog 6",
-    "Analog 7", "Analog 8", "Analog 1 + 2", "Analog 3 + 4", "Analog 5 + 6", "Analog 7 + 8",
-    "Dante 1",  "Dante 2",  "Dante 3",      "Dante 4",      "Dante 5",      "Dante 6",
-    "Dante 7",  "Dante 8",  "Dante 1 + 2",  "Dante 3 + 4",  "Dante 5 + 6",  "Dante 7 + 8",
-};
-
 template <class List>
 bool IsH8QEditRow(const List& list, std::int32_t row)
 {
@@ -356,9 +349,7 @@ bool CH8QDevice::SetPaneValue(const CParamValue& value)
         if (extra == 2) {
             t.channel = v;
         } else if (extra == 3) {
-            const std::string text = value.GetText();
-            const auto* at = std::find(std::begin(kH8QEditSourceNames), std::end(kH8QEditSourceNames), text);
-            t.source = at == std::end(kH8QEditSourceNames) ? 0 : std::int32_t(at - std::begin(kH8QEditSourceNames));
+            t.source = h8q::OVKSourceOfName(value.GetText());
         } else if (!SetOVKAddress(t.mac, t.ipAddress, extra, value)) {
             return true;
         }

@@ -2,6 +2,7 @@
 
 #include "foundation/archive/CXPArchive.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 
@@ -102,6 +103,29 @@ void Targets(CXPArchive& ar, std::vector<CItemTarget>& targets)
 }
 
 } // namespace
+
+namespace {
+
+const char* const kH8QOVKSourceNames[] = {
+    "Analog 1", "Analog 2", "Analog 3",     "Analog 4",     "Analog 5",     "Analog 6",
+    "Analog 7", "Analog 8", "Analog 1 + 2", "Analog 3 + 4", "Analog 5 + 6", "Analog 7 + 8",
+    "Dante 1",  "Dante 2",  "Dante 3",      "Dante 4",      "Dante 5",      "Dante 6",
+    "Dante 7",  "Dante 8",  "Dante 1 + 2",  "Dante 3 + 4",  "Dante 5 + 6",  "Dante 7 + 8",
+};
+
+} // namespace
+
+std::string h8q::OVKSourceName(std::int32_t source)
+{
+    return source >= 0 && source < std::int32_t(std::size(kH8QOVKSourceNames)) ? kH8QOVKSourceNames[source]
+                                                                               : std::string();
+}
+
+std::int32_t h8q::OVKSourceOfName(const std::string& name)
+{
+    const auto* at = std::find(std::begin(kH8QOVKSourceNames), std::end(kH8QOVKSourceNames), name);
+    return at == std::end(kH8QOVKSourceNames) ? 0 : std::int32_t(at - std::begin(kH8QOVKSourceNames));
+}
 
 std::unique_ptr<CRemoteControlItemData> h8q::MakePane(std::int32_t kind)
 {
