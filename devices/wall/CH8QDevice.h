@@ -134,6 +134,10 @@ public:
     void SendPane(int slot);
     static std::int32_t GetSourceSelectPaneSize(const CH8QSourceSelectItemData* pane);
 
+    // Six two-digit hex groups split by ':', '.' or '-' (mixed as typed), neither all zero nor all F: the MAC text
+    // a partner-amplifier target takes.
+    static bool IsValidMACText(std::string text);
+
     // ---- picture and display-flash uploads ----
 
     // Block n of the open screensaver, logo or flash data file; the last block closes its file. Nothing without a
@@ -199,6 +203,13 @@ private:
     template <class Pane>
     Pane* SelectedPaneAs() const;
     void Rename(const std::string& text);
+    // The writes on the selected pane and timed preset; false for an id that is none of them.
+    bool SetPaneValue(const CParamValue& value);
+    // Extra 0: the address word, which clears the MAC when not 0; extra 1: a valid MAC text, which clears the
+    // address. False, with nothing changed, for a MAC text that fails the test or another extra.
+    static bool SetOVKAddress(CMACAddress& mac, std::array<std::uint8_t, 4>& ipAddress, std::int32_t extra,
+                              const CParamValue& value);
+    void SendSelectedPane();
     void RunFirmwareUpgrade();
     void RunLockCommand();
     void SetDeviceClock();

@@ -275,6 +275,7 @@ void CH8QDevice::SetValue(const CParamValue& value, bool, bool)
         ApplyIpSettings();
         break;
     default:
+        SetPaneValue(value);
         break;
     }
 }

@@ -36,18 +36,6 @@ std::string H8QAddressColonText(const std::array<std::uint8_t, 4>& a)
     return text;
 }
 
-const char* const kH8QSourceNames[] = {
-    "Analog 1", "Analog 2", "Analog 3",     "Analog 4",     "Analog 5",     "Analog 6",
-    "Analog 7", "Analog 8", "Analog 1 + 2", "Analog 3 + 4", "Analog 5 + 6", "Analog 7 + 8",
-    "Dante 1",  "Dante 2",  "Dante 3",      "Dante 4",      "Dante 5",      "Dante 6",
-    "Dante 7",  "Dante 8",  "Dante 1 + 2",  "Dante 3 + 4",  "Dante 5 + 6",  "Dante 7 + 8",
-};
-
-std::string H8QSourceName(std::int32_t source)
-{
-    return source >= 0 && source < std::int32_t(std::size(kH8QSourceNames)) ? kH8QSourceNames[source] : std::string();
-}
-
 // Hex: two upper-case digits and a blank per byte. ASCII: the bytes as they are, carriage return and line feed
 // written as the two characters the editor takes back ("\r", "\n").
 std::optional<std::string> H8QCommandText(const CIPCommandButton& button)
@@ -300,7 +288,7 @@ CParamValue CH8QDevice::GetValue(const CParamAddress& a)
         case 2:
             return CParamValue(a, std::to_string(t.channel));
         case 3:
-            return CParamValue(a, H8QSourceName(t.source));
+            return CParamValue(a, h8q::OVKSourceName(t.source));
         default:
             return CParamValue();
         }

@@ -2,6 +2,7 @@
 
 #include "foundation/archive/CXPArchive.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 
@@ -30,7 +31,7 @@ void Ints(CXPArchive& ar, std::initializer_list<std::int32_t*> words)
 // Writes `current`, or reads the stored version. A record has no length to pass over it by, so a version this
 // program does not know fails the archive and ends the record: nothing after it is read as something else, and
 // the device keeps what was read before.
-std::int32_t Version(CXPArchive& ar, std::int32_t current, std::int32_t oldest = 1)
+std::int32_t H8QPaneVersion(CXPArchive& ar, std::int32_t current, std::int32_t oldest = 1)
 {
     if (ar.IsStoring()) {
         ar.WriteInt(current);
@@ -43,7 +44,7 @@ std::int32_t Version(CXPArchive& ar, std::int32_t current, std::int32_t oldest =
     return version;
 }
 
-std::int32_t ReadCount(CXPArchive& ar, std::size_t itemBytes)
+std::int32_t H8QPaneReadCount(CXPArchive& ar, std::size_t itemBytes)
 {
     std::int32_t count = 0;
     ar.ReadInt(&count);
@@ -62,7 +63,7 @@ void Bytes(CXPArchive& ar, void* data, std::size_t size)
 // An address record: version 1 and the four octets. Another version reads nothing more.
 void Address(CXPArchive& ar, std::array<std::uint8_t, 4>& octets)
 {
-    Version(ar, 1);
+    H8QPaneVersion(ar, 1);
     Bytes(ar, octets.data(), octets.size());
 }
 
@@ -75,7 +76,7 @@ void OlderTarget(CXPArchive& ar, CItemTarget& t)
 
 void OlderTargets(CXPArchive& ar, std::vector<CItemTarget>& targets)
 {
-    const std::int32_t count = ReadCount(ar, kTargetRecord);
+    const std::int32_t count = H8QPaneReadCount(ar, kTargetRecord);
     for (std::int32_t i = 0; i < count && ar.IsGood(); ++i) {
         CItemTarget t;
         OlderTarget(ar, t);
@@ -92,7 +93,7 @@ void Targets(CXPArchive& ar, std::vector<CItemTarget>& targets)
             t.Serialize(ar);
         return;
     }
-    const std::int32_t count = ReadCount(ar, kTargetRecord);
+    const std::int32_t count = H8QPaneReadCount(ar, kTargetRecord);
     for (std::int32_t i = 0; i < count && ar.IsGood(); ++i) {
         CItemTarget t;
         t.Serialize(ar);
@@ -102,6 +103,29 @@ void Targets(CXPArchive& ar, std::vector<CItemTarget>& targets)
 }
 
 } // namespace
+
+namespace {
+
+const char* const kH8QOVKSourceNames[] = {
+    "Analog 1", "Analog 2", "Analog 3",     "Analog 4",     "Analog 5",     "Analog 6",
+    "Analog 7", "Analog 8", "Analog 1 + 2", "Analog 3 + 4", "Analog 5 + 6", "Analog 7 + 8",
+    "Dante 1",  "Dante 2",  "Dante 3",      "Dante 4",      "Dante 5",      "Dante 6",
+    "Dante 7",  "Dante 8",  "Dante 1 + 2",  "Dante 3 + 4",  "Dante 5 + 6",  "Dante 7 + 8",
+};
+
+} // namespace
+
+std::string h8q::OVKSourceName(std::int32_t source)
+{
+    return source >= 0 && source < std::int32_t(std::size(kH8QOVKSourceNames)) ? kH8QOVKSourceNames[source]
+                                                                               : std::string();
+}
+
+std::int32_t h8q::OVKSourceOfName(const std::string& name)
+{
+    const auto* at = std::find(std::begin(kH8QOVKSourceNames), std::end(kH8QOVKSourceNames), name);
+    return at == std::end(kH8QOVKSourceNames) ? 0 : std::int32_t(at - std::begin(kH8QOVKSourceNames));
+}
 
 std::unique_ptr<CRemoteControlItemData> h8q::MakePane(std::int32_t kind)
 {
@@ -160,7 +184,7 @@ std::unique_ptr<CRemoteControlItemData> h8q::CopyPane(const CRemoteControlItemDa
 
 void CH8QPresetRecallItemData::SerializeKind(CXPArchive& ar)
 {
-    const std::int32_t version = Version(ar, 2);
+    const std::int32_t version = H8QPaneVersion(ar, 2);
     if (ar.IsStoring()) {
         ar.WriteInt(std::int32_t(presets.size()));
         for (CPresetTarget& p : presets)
@@ -168,7 +192,7 @@ void CH8QPresetRecallItemData::SerializeKind(CXPArchive& ar)
         return;
     }
     const bool withKey = version == 2;
-    const std::int32_t count = ReadCount(ar, kPresetRecord);
+    const std::int32_t count = H8QPaneReadCount(ar, kPresetRecord);
     for (std::int32_t i = 0; i < count && ar.IsGood(); ++i) {
         CPresetTarget p;
         p.Serialize(ar, withKey);
@@ -179,7 +203,7 @@ void CH8QPresetRecallItemData::SerializeKind(CXPArchive& ar)
 
 void CH8QSourceSelectItemData::SerializeKind(CXPArchive& ar)
 {
-    const std::int32_t version = Version(ar, 2);
+    const std::int32_t version = H8QPaneVersion(ar, 2);
     const bool older = version == 1;
     if (ar.IsStoring() || !older)
         Targets(ar, outputs);
@@ -193,7 +217,7 @@ void CH8QSourceSelectItemData::SerializeKind(CXPArchive& ar)
         }
         return;
     }
-    const std::int32_t count = ReadCount(ar, kStateRecord);
+    const std::int32_t count = H8QPaneReadCount(ar, kStateRecord);
     for (std::int32_t i = 0; i < count && ar.IsGood(); ++i) {
         CSourceSelectState state;
         ar.ReadString(state.name);
@@ -208,14 +232,14 @@ void CH8QSourceSelectItemData::SerializeKind(CXPArchive& ar)
 
 void CH8QGainChangeItemData::SerializeKind(CXPArchive& ar)
 {
-    Version(ar, 1);
+    H8QPaneVersion(ar, 1);
     Ints(ar, {&maximum, &minimum, &step, &offset, &flags});
     Targets(ar, targets);
 }
 
 void CH8QRoutingChangeItemData::SerializeKind(CXPArchive& ar)
 {
-    Version(ar, 1);
+    H8QPaneVersion(ar, 1);
     Targets(ar, targets);
 }
 
@@ -231,7 +255,7 @@ CH8QIPCommandItemData::CH8QIPCommandItemData()
 
 void CH8QIPCommandItemData::SerializeKind(CXPArchive& ar)
 {
-    Version(ar, 1);
+    H8QPaneVersion(ar, 1);
     for (CIPCommandButton& b : buttons) {
         char enabled = char(b.enabled);
         if (ar.IsStoring())
@@ -250,7 +274,7 @@ void CH8QIPCommandItemData::SerializeKind(CXPArchive& ar)
 
 void CH8QOVKGainChangeItemData::SerializeKind(CXPArchive& ar)
 {
-    Version(ar, 1);
+    H8QPaneVersion(ar, 1);
     Ints(ar, {&step, &displayOffset, &flags});
     if (ar.IsStoring()) {
         ar.WriteInt(std::int32_t(targets.size()));
@@ -262,11 +286,11 @@ void CH8QOVKGainChangeItemData::SerializeKind(CXPArchive& ar)
         }
         return;
     }
-    const std::int32_t count = ReadCount(ar, kGainTargetRecord);
+    const std::int32_t count = H8QPaneReadCount(ar, kGainTargetRecord);
     for (std::int32_t i = 0; i < count && ar.IsGood(); ++i) {
         // A target of another version still takes its place in the list, empty.
         COVKGainTarget t;
-        Version(ar, 1);
+        H8QPaneVersion(ar, 1);
         t.mac.Serialize(ar);
         Address(ar, t.ipAddress);
         ar.ReadUInt(&t.channelMask);
@@ -277,7 +301,7 @@ void CH8QOVKGainChangeItemData::SerializeKind(CXPArchive& ar)
 
 void CH8QOVKSourceSelectItemData::SerializeKind(CXPArchive& ar)
 {
-    Version(ar, 1);
+    H8QPaneVersion(ar, 1);
     auto target = [&ar](COVKTarget& t) {
         t.mac.Serialize(ar);
         Address(ar, t.ipAddress);
@@ -296,15 +320,15 @@ void CH8QOVKSourceSelectItemData::SerializeKind(CXPArchive& ar)
         }
         return;
     }
-    const std::int32_t count = ReadCount(ar, kStateRecord);
+    const std::int32_t count = H8QPaneReadCount(ar, kStateRecord);
     for (std::int32_t i = 0; i < count && ar.IsGood(); ++i) {
         COVKSourceSelectState state;
-        Version(ar, 1);
+        H8QPaneVersion(ar, 1);
         ar.ReadString(state.name);
-        const std::int32_t targets = ReadCount(ar, kOVKTargetRecord);
+        const std::int32_t targets = H8QPaneReadCount(ar, kOVKTargetRecord);
         for (std::int32_t k = 0; k < targets && ar.IsGood(); ++k) {
             COVKTarget t;
-            Version(ar, 1);
+            H8QPaneVersion(ar, 1);
             target(t);
             if (ar.IsGood())
                 state.targets.push_back(t);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace h8q {
@@ -32,6 +33,10 @@ inline bool IsPaneKind(std::int32_t kind)
 
 // A new pane of the kind with its start values and the empty base; null for a kind outside 1 to 7.
 std::unique_ptr<CRemoteControlItemData> MakePane(std::int32_t kind);
+// The names of the 24 sources a partner amplifier's channel can take, in source-number order: the text the
+// editor shows and takes back. Empty for a number outside 0 to 23; 0 for a text that names no source.
+std::string OVKSourceName(std::int32_t source);
+std::int32_t OVKSourceOfName(const std::string& name);
 // A copy of the pane, every field; null for a pane that is not one of the seven H8Q kinds.
 std::unique_ptr<CRemoteControlItemData> CopyPane(const CRemoteControlItemData& pane);
 

@@ -24,8 +24,6 @@ namespace {
 
 constexpr std::int32_t kPageMessageTimeout = 200;
 constexpr std::int32_t kTimeoutCap = 120;
-constexpr std::int32_t kGainCap = 1500;
-constexpr std::int32_t kGainFloor = -3000;
 constexpr std::int32_t kDefaultGainStep = 10;
 // The list a gain-row drag must come from.
 constexpr std::int32_t kGainListId = 16;
@@ -36,11 +34,6 @@ constexpr int kPinDigits = 4;
 bool IsCrosspoint(const CItemTarget& t)
 {
     return t.pointKind == 1 || t.pointKind == 12;
-}
-
-std::int32_t GainLimit(const CW3LGainChangeItemData& page)
-{
-    return std::any_of(page.gains.begin(), page.gains.end(), IsCrosspoint) ? 0 : kGainCap;
 }
 
 std::unique_ptr<CDeviceMessage> SlotMessage(std::int32_t command, std::int32_t slot)
@@ -415,19 +408,15 @@ void CW3LDevice::SetGainSetting(std::int32_t id, const CParamValue& value)
         return;
     const std::int32_t hundredths = value.GetHundredths();
     switch (id) {
-    case W3L_PARAM_GAIN_MAX: {
-        // Compared after the cap, so that the maximum always stays above the minimum.
-        const std::int32_t capped = std::min(hundredths, GainLimit(*page));
-        if (capped <= page->minGain)
-            return;
-        page->maxGain = capped;
-        break;
-    }
+    case W3L_PARAM_GAIN_MAX:
     case W3L_PARAM_GAIN_MIN: {
-        const std::int32_t floored = std::max(hundredths, kGainFloor);
-        if (floored >= page->maxGain)
+        const bool crosspoint = std::any_of(page->gains.begin(), page->gains.end(), IsCrosspoint);
+        const std::optional<std::int32_t> settled =
+            id == W3L_PARAM_GAIN_MAX ? wall_editing::SettledMaxGain(hundredths, page->minGain, crosspoint)
+                                     : wall_editing::SettledMinGain(hundredths, page->maxGain);
+        if (!settled)
             return;
-        page->minGain = floored;
+        (id == W3L_PARAM_GAIN_MAX ? page->maxGain : page->minGain) = *settled;
         break;
     }
     case W3L_PARAM_GAIN_DISPLAY_OFFSET:
@@ -465,7 +454,7 @@ bool CW3LDevice::AddGainTarget(const CItemTarget& target)
         const std::int32_t width = page->maxGain - page->minGain;
         page->maxGain = 0;
         if (page->minGain >= 0)
-            page->minGain = std::max(-width, kGainFloor);
+            page->minGain = std::max(-width, wall_editing::kGainFloor);
     }
     RefreshAndResend();
     return true;

@@ -108,4 +108,16 @@ bool RemoveKeyOnlyEntries(std::vector<CPresetTarget>& targets, std::int32_t devi
                targets, [deviceKey](const CPresetTarget& t) { return t.mac.IsZero() && t.deviceKey == deviceKey; }) > 0;
 }
 
+std::optional<std::int32_t> SettledMaxGain(std::int32_t wanted, std::int32_t minimum, bool hasCrosspoint)
+{
+    const std::int32_t capped = std::min(wanted, hasCrosspoint ? 0 : kGainCap);
+    return capped > minimum ? std::optional<std::int32_t>(capped) : std::nullopt;
+}
+
+std::optional<std::int32_t> SettledMinGain(std::int32_t wanted, std::int32_t maximum)
+{
+    const std::int32_t floored = std::max(wanted, kGainFloor);
+    return floored < maximum ? std::optional<std::int32_t>(floored) : std::nullopt;
+}
+
 } // namespace wall_editing

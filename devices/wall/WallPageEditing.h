@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,15 @@ std::vector<CItemTarget> OfferedPoints(const std::vector<CItemTarget>& onPage,
 std::vector<CItemTarget> OfferedSources(const std::vector<CItemTarget>& outputs,
                                         const std::vector<CSourceSelectState>& states, std::size_t state,
                                         const std::vector<CItemTarget>& crosspoints);
+
+// A gain page's limits, hundredths of a dB: the highest maximum (0 while the page holds a crosspoint, which may
+// only be attenuated) and the lowest minimum.
+constexpr std::int32_t kGainCap = 1500;
+constexpr std::int32_t kGainFloor = -3000;
+// The maximum or minimum a typed limit leaves, capped first; nothing when it would meet or cross the other limit,
+// so that the minimum always stays below the maximum.
+std::optional<std::int32_t> SettledMaxGain(std::int32_t wanted, std::int32_t minimum, bool hasCrosspoint);
+std::optional<std::int32_t> SettledMinGain(std::int32_t wanted, std::int32_t maximum);
 
 // The name of a state added after `before` states: "State 1" for the first.
 std::string NewStateName(std::size_t before);
