@@ -11,6 +11,7 @@
 #include "devices/shared/CR7COutputChannel.h"
 #include "devices/shared/CR7COutputLocks.h"
 #include "devices/shared/LoudspeakerModules.h"
+#include "foundation/types/FixedText.h"
 #include "foundation/archive/CXPArchive.h"
 #include "platform/CModalService.h"
 
@@ -63,7 +64,7 @@ void CR7ADevice::LoadModule(std::vector<std::uint8_t> moduleData, const ModuleCh
         std::copy(m.firCoefficients.begin(), m.firCoefficients.end(),
                   s.firCoefficients.begin() + std::ptrdiff_t(f) * CR7ASettings::kFirTaps);
         const std::string& name = module->record.channelNames[std::size_t(k)];
-        m_header.SetChannelName(kInputs + f, name.substr(0, 11));
+        m_header.SetChannelName(kInputs + f, CutUtf8(name, 11));
     }
     for (int k = 0; k < n; ++k) {
         const int f = channels[std::size_t(k)];

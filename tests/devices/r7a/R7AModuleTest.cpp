@@ -96,6 +96,13 @@ TEST_F(R7AModuleTest, AnOutputsLinkGroupTakesTheModuleToo)
     EXPECT_EQ(Settings().firCoefficients[5 * 1024], 0) << "FIR taps stay with the assigned output";
 }
 
+TEST_F(R7AModuleTest, AModuleChannelNameIsCutWhereACharacterBegins)
+{
+    // Ten bytes and a two-byte character: eleven bytes would split it.
+    device->LoadModule(ModuleData({Channel(3, "Subwoofer \xC3\xA9")}), Assign({0}), true);
+    EXPECT_EQ(Header().GetChannelName(4), "Subwoofer ");
+}
+
 TEST_F(R7AModuleTest, LinkedAssignedOutputsAndOversizedModulesAreRefused)
 {
     Header().linkMasks[5] = 0x22;
