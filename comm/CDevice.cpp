@@ -73,6 +73,21 @@ void CDevice::InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage
     m_queue.insert(m_queue.begin() + static_cast<std::ptrdiff_t>(position), std::move(message));
 }
 
+void CDevice::LogIgnoredFrame(const char* family, std::int32_t command, const std::string& why) const
+{
+    if (m_owner != nullptr)
+        m_owner->WriteLogLine(std::string(family) + " " + m_name + ": frame " + std::to_string(command) + " ignored, " +
+                              why);
+}
+
+bool CDevice::HasFrameBytes(const char* family, std::int32_t command, std::int64_t length, std::int64_t needed) const
+{
+    if (length >= needed)
+        return true;
+    LogIgnoredFrame(family, command, std::to_string(length) + " of " + std::to_string(needed) + " bytes");
+    return false;
+}
+
 void CDevice::PostToMainWindow(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     if (m_owner != nullptr)

@@ -280,6 +280,12 @@ protected:
     void QueueBehindBulkRead(std::unique_ptr<CDeviceMessage> message);
     // The wall controllers' queue rule: always appended. Mutex held.
     void QueueAppended(std::unique_ptr<CDeviceMessage> message);
+    // Logs "<family> <name>: frame <command> ignored, <why>" through the owner; nothing without an owner. Every
+    // family's receive handling reports a frame it drops this way, so one log reads alike for all of them.
+    void LogIgnoredFrame(const char* family, std::int32_t command, const std::string& why) const;
+    // True when a frame of `length` bytes holds the `needed` bytes its handler reads; otherwise the frame is logged
+    // as ignored ("<length> of <needed> bytes") and false is answered.
+    bool HasFrameBytes(const char* family, std::int32_t command, std::int64_t length, std::int64_t needed) const;
     // Posts to the main window through the owner; nothing without an owner.
     void PostToMainWindow(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 

@@ -98,12 +98,7 @@ void PostWord(CDevice& device, std::int32_t command, std::int32_t value)
 
 bool CR7ADevice::HasBytes(std::int32_t command, std::int32_t length, std::int32_t needed)
 {
-    if (length >= needed)
-        return true;
-    if (IDeviceHost* host = GetOwner())
-        host->WriteLogLine(
-            str(boost::format("R7A %s: frame %d ignored, %d of %d bytes") % GetName() % command % length % needed));
-    return false;
+    return HasFrameBytes("R7A", command, length, needed);
 }
 
 void CR7ADevice::RefreshPanelGraphs()
