@@ -211,6 +211,13 @@ public:
     bool IsInputPolarityEditDisabled() { return Restricts(0x400000); }
     bool IsOutputPolarityEditDisabled() { return Restricts(0x800000); }
 
+    // ---- read-back replies and object messages (CR7CDeviceReadBack.cpp, CR7CDeviceObjectMessages.cpp) ----
+    // The device's replies to its read requests (meters, channel states, locks, module slots, triplets, source
+    // sets) and its object frames (single-block reports and channel dumps). Each answers false, touching nothing,
+    // for a command that is not its own, and true once the frame is handled or logged and ignored. UI thread.
+    bool HandleReadBackReply(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
+    bool HandleObjectMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
+
     // ---- records ----
     CDeviceInfoRecord m_info;
     std::array<std::uint8_t, 8> m_network{}; // bytes 84-91 of the information record: mode, address, prefix
