@@ -4,6 +4,7 @@
 #include "core/IDevicePanel.h"
 #include "devices/wall/IW3LPanel.h"
 #include "foundation/types/CIntRect.h"
+#include "foundation/types/CItemTarget.h"
 
 #include <cstdint>
 #include <string>
