@@ -3,6 +3,7 @@
 #include "controls/CBaseControlPanel.h"
 #include "core/IDevicePanel.h"
 #include "devices/wall/IW3LPanel.h"
+#include "devices/wall/panel/WallPaintPlan.h"
 #include "foundation/types/CIntRect.h"
 #include "foundation/types/CItemTarget.h"
 
@@ -55,16 +56,7 @@ public:
     static int32_t LogoHeight(int32_t dpi, uint32_t pictureWidth, uint32_t pictureHeight);
 
     // One thing the static painting draws: a text in a rectangle, or a dark backing under a field.
-    struct PaintItem {
-        enum Kind { Text, Backing, Picture, Frame } kind = Text;
-        CIntRect rect;
-        std::string text;
-        unsigned points = 10;
-        int32_t flags = 0;
-        uint32_t colour = 0xFFFFFFFF;
-        // A backing's corner radius; a frame's pen width.
-        int32_t radius = 0;
-    };
+    using PaintItem = WallPaintItem;
     // What DrawBackground paints over the background fill for the clip, in order: only what meets the clip,
     // except the status line and the global-mute frame, which are painted whatever the clip.
     std::vector<PaintItem> PlanPaint(const CIntRect& clip) const;
