@@ -3,9 +3,7 @@
 #include "controls/CBaseControlPanel.h"
 #include "core/IDevicePanel.h"
 #include "devices/wall/IW3LPanel.h"
-#include "devices/wall/panel/WallPaintPlan.h"
 #include "foundation/types/CIntRect.h"
-#include "foundation/types/CItemTarget.h"
 
 #include <cstdint>
 #include <string>
@@ -21,12 +19,14 @@ class CDeviceMuteTreeviewControl;
 class CDevicePresetListControl;
 class CImageControl;
 class CImageHolder;
+class CItemTarget;
 class CScrollableListControl;
 class CSourceSelectListControl;
 class CTextControl;
 class CW3LDevice;
 class CW3LPageListControl;
 class IFamilyHost;
+struct WallPaintItem;
 
 // The drawn editor of one W3L wall controller: its name and commands at the top, the page list with the display
 // time-outs and the network settings in the left column, and right of the page list the editor of the selected

@@ -18,6 +18,7 @@
 #include "devices/wall/CW3LDevice.h"
 #include "devices/wall/panel/CW3LPageListControl.h"
 #include "devices/wall/panel/W3LPanelPictures.h"
+#include "devices/wall/panel/WallPaintPlan.h"
 #include "panels/CSourceSelectListControl.h"
 #include "platform/CDC.h"
 #include "platform/Graphics.h"

@@ -4,15 +4,15 @@
 #include "devices/wall/panel/CH8QGainInfoList.h"
 #include "devices/wall/panel/CH8QSourceDataList.h"
 #include "devices/wall/panel/CH8QStateList.h"
-#include "tests/devices/wall/H8QListsFixture.h"
+#include "tests/devices/wall/H8QAmpListsFixture.h"
 
 #include <gtest/gtest.h>
 
-using namespace h8q_lists;
+using namespace h8q_amp;
 
 namespace {
 
-COVKSourceSelectState State(std::string name, std::vector<COVKTarget> targets)
+COVKSourceSelectState AmpState(std::string name, std::vector<COVKTarget> targets)
 {
     COVKSourceSelectState s;
     s.name = std::move(name);
@@ -22,16 +22,16 @@ COVKSourceSelectState State(std::string name, std::vector<COVKTarget> targets)
 
 } // namespace
 
-TEST_F(H8QListsTest, EachListStartsWhiteOnBlackWithItsSelectionColourAndTheFirstRowSelected)
+TEST_F(H8QAmpListsTest, EachListStartsWhiteOnBlackWithItsSelectionColourAndTheFirstRowSelected)
 {
-    ShowStates({State("Lobby", {ByIP({10, 0, 0, 5}, 1, 0)})});
+    ShowStates({AmpState("Lobby", {ByIP({10, 0, 0, 5}, 1, 0)})});
     const CIntRect r(10, 10, 370, 110);
     auto* sources = AddList<CH8QSourceDataList>(H8Q_PARAM_OVK_STATE_TARGETS, r);
-    sources->states = {State("Lobby", {ByIP({10, 0, 0, 5}, 1, 0)})};
+    sources->states = {AmpState("Lobby", {ByIP({10, 0, 0, 5}, 1, 0)})};
     auto* gains = AddList<CH8QGainInfoList>(H8Q_PARAM_OVK_GAIN_TARGETS, CIntRect(10, 120, 370, 220));
     gains->targets = {GainByIP({10, 0, 0, 6}, 0)};
     auto* states = AddList<CH8QStateList>(H8Q_PARAM_SELECTED_OVK_STATE, CIntRect(10, 230, 370, 290));
-    states->states = {State("Lobby", {})};
+    states->states = {AmpState("Lobby", {})};
 
     for (CH8QCellList* list : {static_cast<CH8QCellList*>(sources), static_cast<CH8QCellList*>(gains)}) {
         EXPECT_EQ(list->GetSelectedRow(), 0);
@@ -66,10 +66,10 @@ TEST_F(H8QListsTest, EachListStartsWhiteOnBlackWithItsSelectionColourAndTheFirst
     }
 }
 
-TEST_F(H8QListsTest, RowsAreCountedFromTheCopiedPaneAndTheDevicesSelectedState)
+TEST_F(H8QAmpListsTest, RowsAreCountedFromTheCopiedPaneAndTheDevicesSelectedState)
 {
-    ShowStates({State("Lobby", {ByIP({10, 0, 0, 5}, 1, 0), ByMac(5, 2, 3), ByMac(6, 3, 12)}),
-                State("Hall", {ByIP({10, 0, 0, 7}, 4, 1)})});
+    ShowStates({AmpState("Lobby", {ByIP({10, 0, 0, 5}, 1, 0), ByMac(5, 2, 3), ByMac(6, 3, 12)}),
+                AmpState("Hall", {ByIP({10, 0, 0, 7}, 4, 1)})});
     auto* sources = AddList<CH8QSourceDataList>(H8Q_PARAM_OVK_STATE_TARGETS, CIntRect(10, 10, 370, 110));
     auto* states = AddList<CH8QStateList>(H8Q_PARAM_SELECTED_OVK_STATE, CIntRect(10, 120, 370, 200));
     EXPECT_EQ(sources->GetRowCount(), 0) << "nothing copied yet";

@@ -4,13 +4,13 @@
 #include "devices/wall/panel/CH8QGainInfoList.h"
 #include "devices/wall/panel/CH8QSourceDataList.h"
 #include "devices/wall/panel/CH8QStateList.h"
-#include "tests/devices/wall/H8QListsFixture.h"
+#include "tests/devices/wall/H8QAmpListsFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-using namespace h8q_lists;
+using namespace h8q_amp;
 
 namespace {
 
@@ -40,7 +40,7 @@ struct EditsWrite {
 
 } // namespace
 
-class H8QListEditsTest : public H8QListsTest {
+class H8QAmpListEditsTest : public H8QAmpListsTest {
 protected:
     // A source-select pane whose first state has two targets, the second found by MAC; the list shows them.
     CH8QSourceDataList* SourceList()
@@ -93,7 +93,7 @@ protected:
     }
 };
 
-TEST_F(H8QListEditsTest, AnEditedAddressIsStoredWhenTheTextIsOneTheListTakes)
+TEST_F(H8QAmpListEditsTest, AnEditedAddressIsStoredWhenTheTextIsOneTheListTakes)
 {
     // In order on the first target, found by 10.0.0.5: the model drops a value equal to the device's, so each
     // address taken differs from the one before.
@@ -138,19 +138,19 @@ TEST_F(H8QListEditsTest, AnEditedAddressIsStoredWhenTheTextIsOneTheListTakes)
     }
 }
 
-TEST_F(H8QListEditsTest, TheDeviceTakesAnIPAndTheMACOfATypedText)
+TEST_F(H8QAmpListEditsTest, TheDeviceTakesAnIPAndTheMACOfATypedText)
 {
     CH8QSourceDataList* list = SourceList();
     Edit(list, 1, 0, "192:168:1:20");
     EXPECT_EQ(Target(1).ipAddress, (std::array<std::uint8_t, 4>{192, 168, 1, 20}));
     EXPECT_EQ(Target(1).mac, CMACAddress()) << "found by IP now";
     Edit(list, 0, 1, "00-1a-2B-3c-4D-5e");
-    EXPECT_EQ(Target(0).mac, Mac(0x5E));
+    EXPECT_EQ(Target(0).mac, AmpMac(0x5E));
     EXPECT_EQ(Target(0).ipAddress, (std::array<std::uint8_t, 4>{}));
-    EXPECT_EQ(list->GetShownAddressTexts(0), std::make_pair(std::string("IP not in use"), Mac(0x5E).ToText()));
+    EXPECT_EQ(list->GetShownAddressTexts(0), std::make_pair(std::string("IP not in use"), AmpMac(0x5E).ToText()));
 }
 
-TEST_F(H8QListEditsTest, AChannelIsReadAsANumberAndKeptWithinTheAmplifiersChannels)
+TEST_F(H8QAmpListEditsTest, AChannelIsReadAsANumberAndKeptWithinTheAmplifiersChannels)
 {
     struct {
         const char* text;
@@ -177,7 +177,7 @@ TEST_F(H8QListEditsTest, AChannelIsReadAsANumberAndKeptWithinTheAmplifiersChanne
     }
 }
 
-TEST_F(H8QListEditsTest, ATypedSourceIsTheNameThatHoldsMostOfItsCharacters)
+TEST_F(H8QAmpListEditsTest, ATypedSourceIsTheNameThatHoldsMostOfItsCharacters)
 {
     struct {
         const char* input;
@@ -218,7 +218,7 @@ TEST_F(H8QListEditsTest, ATypedSourceIsTheNameThatHoldsMostOfItsCharacters)
 }
 
 // Enter and a click elsewhere store, Esc does not; every edit starts storing, whatever ended the one before.
-TEST_F(H8QListEditsTest, EnterAndFocusLossStoreEscDoesNotAndDoesNotCarryOver)
+TEST_F(H8QAmpListEditsTest, EnterAndFocusLossStoreEscDoesNotAndDoesNotCarryOver)
 {
     struct {
         UINT key;
@@ -242,7 +242,7 @@ TEST_F(H8QListEditsTest, EnterAndFocusLossStoreEscDoesNotAndDoesNotCarryOver)
     EXPECT_NE(std::find(posted.begin(), posted.end(), list->GetRedrawRect()), posted.end());
 }
 
-TEST_F(H8QListEditsTest, ABoxPressSwitchesOneChannelOfOneTarget)
+TEST_F(H8QAmpListEditsTest, ABoxPressSwitchesOneChannelOfOneTarget)
 {
     ShowGainTargets({GainByIP({10, 0, 0, 5}, 0), GainByIP({10, 0, 0, 6}, 0b0101), GainByIP({10, 0, 0, 7}, 0)});
     auto* list = AddList<CH8QGainInfoList>(H8Q_PARAM_OVK_GAIN_TARGETS, CIntRect(10, 20, 370, 120));
@@ -287,7 +287,7 @@ TEST_F(H8QListEditsTest, ABoxPressSwitchesOneChannelOfOneTarget)
     list->GetNameEditor().OnKeyDown(VK_ESCAPE, 0);
 }
 
-TEST_F(H8QListEditsTest, StatesAreNumberedSelectedOnTheDeviceAndRenamedInPlace)
+TEST_F(H8QAmpListEditsTest, StatesAreNumberedSelectedOnTheDeviceAndRenamedInPlace)
 {
     const auto states = std::vector<COVKSourceSelectState>{EditsState("Lobby", {ByIP({10, 0, 0, 5}, 1, 0)}),
                                                            EditsState("Hall", {ByMac(1, 2, 3), ByMac(2, 3, 4)})};

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace h8q_lists {
+namespace h8q_amp {
 
 // Keeps the rectangles posted for repainting.
 class RectWindow : public CWindow {
@@ -61,7 +61,7 @@ public:
     std::string GetTitle() const override { return "Amplifier list"; }
 };
 
-inline CMACAddress Mac(std::uint8_t last)
+inline CMACAddress AmpMac(std::uint8_t last)
 {
     return CMACAddress(0x00, 0x1A, 0x2B, 0x3C, 0x4D, last);
 }
@@ -78,7 +78,7 @@ inline COVKTarget ByIP(std::array<std::uint8_t, 4> ip, std::int32_t channel, std
 inline COVKTarget ByMac(std::uint8_t last, std::int32_t channel, std::int32_t source)
 {
     COVKTarget t;
-    t.mac = Mac(last);
+    t.mac = AmpMac(last);
     t.channel = channel;
     t.source = source;
     return t;
@@ -95,7 +95,7 @@ inline COVKGainTarget GainByIP(std::array<std::uint8_t, 4> ip, std::uint32_t mas
 inline COVKGainTarget GainByMac(std::uint8_t last, std::uint32_t mask)
 {
     COVKGainTarget t;
-    t.mac = Mac(last);
+    t.mac = AmpMac(last);
     t.channelMask = mask;
     return t;
 }
@@ -118,25 +118,25 @@ public:
     std::vector<CParamValue> writes;
 };
 
-} // namespace h8q_lists
+} // namespace h8q_amp
 
-class H8QListsTest : public ::testing::Test {
+class H8QAmpListsTest : public ::testing::Test {
 protected:
     static constexpr std::int32_t kKey = 40;
 
-    H8QListsTest()
+    H8QAmpListsTest()
     {
         SetScreenDpi(96);
         core.SetMainWindow(&window);
         device =
-            CCoreTestAccess::AddDevice(core, std::make_unique<h8q_lists::WriteRecordingH8Q>(
+            CCoreTestAccess::AddDevice(core, std::make_unique<h8q_amp::WriteRecordingH8Q>(
                                                  &core, 405, kKey, "Lobby", CMACAddress(0x02, 0x48, 0x38, 0x51, 0, 1)));
         host.CreateTopLevel(nullptr, "Amplifier list", 400, 300);
         host.ShowWindow(SW_SHOW);
         panel.SetHost(&host);
         panel.SetShownInWindow(true);
     }
-    ~H8QListsTest() override
+    ~H8QAmpListsTest() override
     {
         panel.SetHost(nullptr);
         window.TakeRects();
@@ -184,8 +184,8 @@ protected:
     CParamValue Value(const CParamAddress& address) { return core.GetParamValue(address); }
 
     CCore core;
-    h8q_lists::RectWindow window;
-    h8q_lists::WriteRecordingH8Q* device = nullptr;
+    h8q_amp::RectWindow window;
+    h8q_amp::WriteRecordingH8Q* device = nullptr;
     CHostWnd host;
-    h8q_lists::ListPanel panel{&core};
+    h8q_amp::ListPanel panel{&core};
 };

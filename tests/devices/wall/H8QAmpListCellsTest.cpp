@@ -4,14 +4,14 @@
 #include "devices/wall/panel/CH8QGainInfoList.h"
 #include "devices/wall/panel/CH8QSourceDataList.h"
 #include "devices/wall/panel/CH8QStateList.h"
-#include "tests/devices/wall/H8QListsFixture.h"
+#include "tests/devices/wall/H8QAmpListsFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-using namespace h8q_lists;
+using namespace h8q_amp;
 
 namespace {
 
@@ -36,7 +36,7 @@ std::vector<COVKGainTarget> CellsGainTargets(std::size_t count)
 
 // A list at (10, 20, 370, 120): 360 wide, so a sixth is 60. Without a bar the cells end p + i left of the right
 // edge; with one (more rows than the 100 pixels hold), s further.
-TEST_F(H8QListsTest, SourceDataCellsDivideTheRowIntoSixthsLessTheFrameAndTheBar)
+TEST_F(H8QAmpListsTest, SourceDataCellsDivideTheRowIntoSixthsLessTheFrameAndTheBar)
 {
     struct {
         int dpi;
@@ -73,7 +73,7 @@ TEST_F(H8QListsTest, SourceDataCellsDivideTheRowIntoSixthsLessTheFrameAndTheBar)
     }
 }
 
-TEST_F(H8QListsTest, GainCellsShareTheRowLeftOfOneSquareBoxPerChannel)
+TEST_F(H8QAmpListsTest, GainCellsShareTheRowLeftOfOneSquareBoxPerChannel)
 {
     // Column -1 .. -4 stand for boxes 0 .. 3.
     struct {
@@ -105,7 +105,7 @@ TEST_F(H8QListsTest, GainCellsShareTheRowLeftOfOneSquareBoxPerChannel)
 }
 
 // Cells of the 96-dpi list at (10, 20, 370, 120): rows 22-36-50-64, columns 12-127-247-307-367.
-TEST_F(H8QListsTest, APressAndADoubleClickTakeTheCellUnderThePoint)
+TEST_F(H8QAmpListsTest, APressAndADoubleClickTakeTheCellUnderThePoint)
 {
     struct {
         std::int32_t type;
@@ -145,7 +145,7 @@ TEST_F(H8QListsTest, APressAndADoubleClickTakeTheCellUnderThePoint)
     }
 }
 
-TEST_F(H8QListsTest, TheBarStripAndAnEmptyListTakeNoCell)
+TEST_F(H8QAmpListsTest, TheBarStripAndAnEmptyListTakeNoCell)
 {
     ShowStates({CellsState(10)});
     auto* list = AddList<CH8QSourceDataList>(H8Q_PARAM_OVK_STATE_TARGETS, CIntRect(10, 20, 370, 120));
@@ -172,7 +172,7 @@ TEST_F(H8QListsTest, TheBarStripAndAnEmptyListTakeNoCell)
 }
 
 // The device keeps one address of a target; the other cell says it is not used, unless neither is valid.
-TEST_F(H8QListsTest, TheAddressNotUsedSaysSo)
+TEST_F(H8QAmpListsTest, TheAddressNotUsedSaysSo)
 {
     COVKTarget both = ByMac(0x5E, 1, 0);
     both.ipAddress = {10, 0, 0, 9};
@@ -218,7 +218,7 @@ TEST_F(H8QListsTest, TheAddressNotUsedSaysSo)
 
 // A target switching channels 1 and 3 fills those boxes and leaves 2 and 4 empty; the lists as a person sees them
 // are written to SONDERA_SCREENSHOT_DIR when it names a folder.
-TEST_F(H8QListsTest, TheBoxesOfTheSwitchedChannelsAreFilled)
+TEST_F(H8QAmpListsTest, TheBoxesOfTheSwitchedChannelsAreFilled)
 {
     for (int dpi : {96, 144}) {
         SCOPED_TRACE(dpi);
