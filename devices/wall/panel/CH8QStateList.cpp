@@ -55,10 +55,7 @@ void CH8QStateList::OnMouse(int32_t type, const CIntPoint* point, UINT flags, st
         if (row >= 0) {
             m_selectedRow = row;
             // Written also when the row is selected already: the device decides whether anything changes.
-            const CParamAddress selection(m_address.GetDeviceKey(), m_address.GetChannel(), m_address.GetObjectType(),
-                                          H8Q_PARAM_SELECTED_OVK_STATE, 0, 0);
-            ParamRouting::SetParamValue(CParamValue(selection, row, PVT_INDEX),
-                                        CParamChange::FromPanel(m_parent, dirty));
+            WriteSelection(row, dirty);
         }
         TakeCapture();
         return;
@@ -95,6 +92,18 @@ void CH8QStateList::OnMouse(int32_t type, const CIntPoint* point, UINT flags, st
         CScrollableListControl::OnMouse(type, point, flags, dirty, wheel);
         return;
     }
+}
+
+void CH8QStateList::WriteSelection(int32_t row, std::vector<CIntRect>* dirty)
+{
+    const CParamAddress selection(m_address.GetDeviceKey(), m_address.GetChannel(), m_address.GetObjectType(),
+                                  H8Q_PARAM_SELECTED_OVK_STATE, 0, 0);
+    ParamRouting::SetParamValue(CParamValue(selection, row, PVT_INDEX), CParamChange::FromPanel(m_parent, dirty));
+}
+
+void CH8QStateList::OnRowSelected(int32_t row, std::vector<CIntRect>* dirty)
+{
+    WriteSelection(row, dirty);
 }
 
 void CH8QStateList::OnRowRenamed(int32_t, const std::string& name)

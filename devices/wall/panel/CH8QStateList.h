@@ -31,6 +31,8 @@ public:
     // CScrollableListControl
     int32_t GetRowCount() const override { return int32_t(states.size()); }
     std::string GetRowText(int32_t row) const override;
+    // An arrow key moved the selection: the device selects that state too, as after a press.
+    void OnRowSelected(int32_t row, std::vector<CIntRect>* dirty) override;
     void OnRowRenamed(int32_t row, const std::string& name) override;
     // CBaseControl
     void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
@@ -40,6 +42,8 @@ public:
 private:
     // The first row whose rectangle holds the point; -1 for none.
     int32_t StateRowAt(const CIntPoint& point) const;
+    // Selects the state of the row on the device, as the user's edit.
+    void WriteSelection(int32_t row, std::vector<CIntRect>* dirty);
 
     int32_t m_editRow = 0;
 };

@@ -314,10 +314,16 @@ TEST_F(H8QAmpListEditsTest, StatesAreNumberedSelectedOnTheDeviceAndRenamedInPlac
     ExpectWritten(EditsWrite{PVT_INDEX, 1, nullptr}, H8Q_PARAM_SELECTED_OVK_STATE, 0, 0, "second row");
     EXPECT_EQ(targets->GetRowCount(), 2) << "the target list shows the second state";
 
+    // The arrow keys select as a press does.
+    EXPECT_EQ(list->OnKey(VK_UP, 0), list->GetRedrawRect());
+    EXPECT_EQ(list->GetSelectedRow(), 0);
+    ExpectWritten(EditsWrite{PVT_INDEX, 0, nullptr}, H8Q_PARAM_SELECTED_OVK_STATE, 0, 0, "arrow up");
+    EXPECT_EQ(targets->GetRowCount(), 1);
+
     Mouse(list, MOUSE_LBUTTONDOWN, CIntPoint(50, 100));
     EXPECT_TRUE(list->HasCapture()) << "captured also when no row was hit";
     Mouse(list, MOUSE_LBUTTONUP, CIntPoint(50, 100));
-    EXPECT_EQ(list->GetSelectedRow(), 1);
+    EXPECT_EQ(list->GetSelectedRow(), 0);
     EXPECT_TRUE(device->TakeWrites().empty()) << "below the rows nothing is written";
 
     // Rename the first state: its press selects it, the double click opens the editor with its name.
