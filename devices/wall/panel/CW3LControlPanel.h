@@ -19,12 +19,14 @@ class CDeviceMuteTreeviewControl;
 class CDevicePresetListControl;
 class CImageControl;
 class CImageHolder;
+class CItemTarget;
 class CScrollableListControl;
 class CSourceSelectListControl;
 class CTextControl;
 class CW3LDevice;
 class CW3LPageListControl;
 class IFamilyHost;
+struct WallPaintItem;
 
 // The drawn editor of one W3L wall controller: its name and commands at the top, the page list with the display
 // time-outs and the network settings in the left column, and right of the page list the editor of the selected
@@ -54,16 +56,7 @@ public:
     static int32_t LogoHeight(int32_t dpi, uint32_t pictureWidth, uint32_t pictureHeight);
 
     // One thing the static painting draws: a text in a rectangle, or a dark backing under a field.
-    struct PaintItem {
-        enum Kind { Text, Backing, Picture, Frame } kind = Text;
-        CIntRect rect;
-        std::string text;
-        unsigned points = 10;
-        int32_t flags = 0;
-        uint32_t colour = 0xFFFFFFFF;
-        // A backing's corner radius; a frame's pen width.
-        int32_t radius = 0;
-    };
+    using PaintItem = WallPaintItem;
     // What DrawBackground paints over the background fill for the clip, in order: only what meets the clip,
     // except the status line and the global-mute frame, which are painted whatever the clip.
     std::vector<PaintItem> PlanPaint(const CIntRect& clip) const;
