@@ -37,6 +37,7 @@ constexpr std::int32_t kReceiveFirNames = 151;
 constexpr std::int32_t kReceiveWord155 = 155;
 constexpr std::int32_t kReceiveWord157 = 157;
 constexpr std::int32_t kReceiveModuleRead = 177;
+constexpr std::int32_t kReceiveStateRead = 179;
 constexpr std::int32_t kReceiveChannelBlocksAck = 180;
 constexpr std::int32_t kReceiveLocksRead = 181;
 constexpr std::int32_t kReceiveLocksAck = 182;
@@ -221,6 +222,13 @@ void CR7CDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
     case kReceiveChannelBlocksAck:
     case kReceiveLocksAck:
         OnSettingsAcknowledged(command, length, payload);
+        break;
+    case kReceiveModuleRead:
+    case kReceiveStateRead:
+    case kReceiveLocksRead:
+    case kReceiveTripletRead:
+        // A reply of the session's read that no read-back handler took still ends its part of the read.
+        CountReadReply();
         break;
     case kReceiveChannelChanged:
         if (has(4) && IsChannel(command, ReceiveInt(payload)))
