@@ -363,4 +363,66 @@ private:
     std::vector<CLibraryModule> m_moduleLibrary;
     std::unique_ptr<IDevicePanel> m_panel;
     CR7CPanelState m_view;
+
+    // ---- session start, device-level frames, panel opening, firmware upload (CR7CDeviceSession.cpp,
+    // CR7CDeviceReceive.cpp) ----
+public:
+    // A recall the device or a wall controller made, applied to the model: slot 0-99's inputs and outputs as its
+    // recall flags allow, its information masked by them, the outputs muted unless the flags keep them playing;
+    // the slot becomes the current preset. Nothing for a free slot or one outside 0-99. Sends nothing.
+    void RecallPresetFromDevice(int presetIndex);
+    // Whole-settings and channel copies: every parameter of every block, the EQ bands' state and number, for
+    // outputs the FIR taps and name. Each copied block's own lock byte is cleared; the destination keeps its
+    // bindings to lock records.
+    static void CopySettingsRecord(CR7CSettings& to, const CR7CSettings& from);
+    static void CopyInputChannel(CR7CInputChannel& to, const CR7CInputChannel& from);
+    static void CopyOutputChannel(CR7COutputChannel& to, const CR7COutputChannel& from);
+
+    // CDevice
+    // Mode 0 reads the device; any other mode sends the model's settings and presets, unless locked settings
+    // meet firmware that cannot keep them (then it warns and reads).
+    void OnSessionStart(int connectMode) override;
+    // Every device-level frame. A frame shorter than what its handler reads, or naming a preset, channel, output,
+    // chunk or count outside the device's tables, is logged and ignored.
+    void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
+    // A device locked without restricted access opens only with its PIN.
+    void ShowControlPanel() override;
+    // Refused (false, with a warning, nothing sent) unless the path holds "R7C" and the file carries the
+    // firmware header.
+    bool UploadFile(std::filesystem::path path) override;
+
+private:
+    // Queues a request of a running read at the end of the queue, where the read's own order keeps it. Mutex held.
+    void QueueInReadOrder(std::unique_ptr<CDeviceMessage> message);
+    // The requests that read the whole device, the bulk read of their replies begun. Takes the mutex.
+    void QueueSessionRead();
+    // The settings of preset number `preset` as the session start sends them. Mutex held.
+    void QueuePresetOut(int preset);
+    // Asks for the FIR chunks and names of preset number `preset` when its information holds FIR data the
+    // firmware takes; returns the number of replies asked for. Mutex held.
+    int QueueFirRead(int preset);
+    // Shows the panel's page again and has it repainted; nothing without a panel.
+    void RefreshPanelPage();
+    bool IsPanelOnPage(int page) const;
+    // Counts a reply the running read asked for; one it did not ask for is not counted.
+    void CountReadReply();
+    void OnInfoReply(const std::uint8_t* payload);
+    void OnPresetStored(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetDeleted(int slot);
+    void OnPresetRenamed(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetList(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetInfo(const std::uint8_t* payload);
+    void OnPresetChannel(std::int32_t length, const std::uint8_t* payload);
+    void OnTransferProgress();
+    void OnSettingsChanged();
+    void OnRemoteAction(std::int32_t length, const std::uint8_t* payload);
+    void OnFirChunk(const std::uint8_t* payload);
+    void OnFirNames(const std::uint8_t* payload);
+    void OnSettingsAcknowledged(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
+    void OnChannelChanged(std::int32_t channel);
+    void PostWord(std::int32_t command, std::int32_t value);
+    // A frame's preset index 0-99 / preset number 0-100 / channel 0-15, or false with the frame logged.
+    bool IsPresetIndex(std::int32_t command, std::int32_t index) const;
+    bool IsPresetNumber(std::int32_t command, std::int32_t preset) const;
+    bool IsChannel(std::int32_t command, std::int32_t channel) const;
 };

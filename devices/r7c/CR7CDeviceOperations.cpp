@@ -421,6 +421,9 @@ int CR7CDevice::GetLinkBehaviour(const CParamAddress& address)
 
 void CR7CDevice::OnBulkReply()
 {
+    // A reply no running read asked for moves no progress, so a read ends at 100 % once.
+    if (!IsBulkReadBusy())
+        return;
     CDevice::OnBulkReply();
     if (m_panel && m_core)
         m_core->NotifyParamChanged(
