@@ -16,6 +16,13 @@
 #include <mutex>
 #include <vector>
 
+// An R7C device whose connection state a test sets.
+class R7CFilesDevice : public CR7CDevice {
+public:
+    using CR7CDevice::CR7CDevice;
+    void SetOnline(bool online) { m_online = online; }
+};
+
 class R7CFilesFixture : public DeviceModelFixture<CR7CDevice> {
 public:
     static constexpr std::int32_t kR7CKey = 11;
@@ -32,7 +39,9 @@ public:
             panel = made.get();
             return std::unique_ptr<IDevicePanel>(std::move(made));
         };
-        r7c = AddDevice(CR7CDevice::kModel, kR7CKey);
+        const std::uint8_t mac[6] = {0x02, 0x52, 0x37, 0x43, 0x00, std::uint8_t(kR7CKey)};
+        r7c = CCoreTestAccess::AddDevice(
+            core, std::make_unique<R7CFilesDevice>(&core, CR7CDevice::kModel, kR7CKey, "Files", CMACAddress(mac)));
         views.Find(CR7CDevice::FAMILY_ID)->makePanel = nullptr;
         r7c->m_info.firmwareVersion = kFirmware;
         TakeQueue(*r7c);
@@ -86,7 +95,7 @@ public:
     }
 
     CScratchFolder folder;
-    CR7CDevice* r7c = nullptr;
+    R7CFilesDevice* r7c = nullptr;
     CStandInPanel* panel = nullptr;
 };
 
