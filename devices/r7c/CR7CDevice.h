@@ -214,6 +214,13 @@ public:
     bool IsInputPolarityEditDisabled() { return Restricts(0x400000); }
     bool IsOutputPolarityEditDisabled() { return Restricts(0x800000); }
 
+    // ---- read-back replies and object messages (CR7CDeviceReadBack.cpp, CR7CDeviceObjectMessages.cpp) ----
+    // The device's replies to its read requests (meters, channel states, locks, module slots, triplets, source
+    // sets) and its object frames (single-block reports and channel dumps). Each answers false, touching nothing,
+    // for a command that is not its own, and true once the frame is handled or logged and ignored. UI thread.
+    bool HandleReadBackReply(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
+    bool HandleObjectMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
+
     // ---- preset, library and output-channel files, clipboard, channel menu, link copies ----
     // (CR7CFiles.cpp, CR7CFilesOutput.cpp, CR7CClipboard.cpp, CR7CChannelMenu.cpp, CR7CLinkCopies.cpp)
     // Every reader reads the whole file once into temporaries and checks it before anything changes: a refused
