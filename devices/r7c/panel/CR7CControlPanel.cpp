@@ -37,7 +37,7 @@ struct R7CModelTitle {
     int32_t code;
     const char* title;
 };
-constexpr R7CModelTitle kR7CModelTitles[] = {{CR7CDevice::kModel, "R7C Loudspeaker Processor"}};
+constexpr R7CModelTitle kR7CModelTitles[] = {{CR7CDevice::kModel, "R7C Processor"}};
 
 } // namespace
 
