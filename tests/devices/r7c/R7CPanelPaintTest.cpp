@@ -4,9 +4,11 @@
 #include "tests/devices/r7c/R7CPanelFixture.h"
 
 #include "controls/CButtonControl.h"
+#include "controls/CComboBoxControl.h"
 #include "controls/CCompGraphControl.h"
 #include "controls/CDEQControl.h"
 #include "controls/CGraphics.h"
+#include "controls/CFaderControl.h"
 #include "controls/CGRMeterControl.h"
 #include "controls/CMeterControl.h"
 #include "controls/CPEQControl.h"
