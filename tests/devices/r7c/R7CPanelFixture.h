@@ -35,9 +35,10 @@ public:
     }
 
     // A device with its panel, shown at the size given (the panel is made at the screen's resolution then).
-    CSwitchableR7C* MakeShown(int width = 840, int height = 700)
+    // Its MAC address ends in `macLast`, else in its number.
+    CSwitchableR7C* MakeShown(int width = 840, int height = 700, int macLast = -1)
     {
-        CSwitchableR7C* d = Add(CR7CDevice::kModel, std::uint8_t(m_shown.size() + 1));
+        CSwitchableR7C* d = Add(CR7CDevice::kModel, std::uint8_t(macLast >= 0 ? macLast : int(m_shown.size()) + 1));
         m_shown.push_back(d);
         panels.Show(Panel(d), width, height);
         return d;
