@@ -116,6 +116,8 @@ public:
     CButtonControl* GetShowGlobalEQButton() const { return m_showGlobalEQ; }
     CButtonControl* GetFirConfigButton() const { return m_firConfig; }
     CButtonControl* GetExportModuleButton() const { return m_exportModule; }
+    CButtonControl* GetLockButton() const { return m_lockButton; }
+    CButtonControl* GetUpgradeFirmwareButton() const { return m_upgradeFirmware; }
     CLoadProgressControl* GetLoadProgress() const { return m_loadProgress; }
     CTextControl* GetPresetStatusText() const { return m_presetStatus; }
     CTextControl* GetChannelNameText(int channel) const { return m_channelNames[std::size_t(channel)]; }
@@ -233,4 +235,8 @@ private:
     CButtonControl* m_exportModule = nullptr;
     CTextControl* m_moduleName = nullptr;
     DeqBand m_deqBand;
+
+    // System page
+    CButtonControl* m_upgradeFirmware = nullptr;
+    CButtonControl* m_lockButton = nullptr;
 };

@@ -34,10 +34,12 @@ enum R7CBuildCommand : int32_t {
     kBuildInputSelect = 9,
     kBuildModuleOutput = 10,
     kBuildDeviceName = 11,
+    kBuildUpgradeFirmware = 12,
     kBuildIdentify = 13,
     kBuildChannelName = 22,
     kBuildRoutingWizard = 23,
     kBuildPresetStatus = 31,
+    kBuildLock = 32,
     kBuildShowGlobalEQ = 33,
     kBuildBypassAllEQ = 34,
     kBuildResetEQ = 35,
@@ -454,4 +456,13 @@ void CR7CControlPanel::BuildLateControls()
     m_deviceName = MakeText(Command(kBuildDeviceName), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), every);
     m_deviceName->SetFontSize(14.0f);
     m_deviceName->SetMaxTextLength(49);
+
+    // The System page's firmware and lock buttons; the page captions the lock button by the device's lock.
+    const std::vector<int> system = {ListIndex(Page::kSystem)};
+    m_upgradeFirmware =
+        MakeButton(Command(kBuildUpgradeFirmware), ScaleDpi(120), ScaleDpi(15), 0, 0, accent, 0, system);
+    m_upgradeFirmware->SetCaption("Upgrade Firmware");
+    m_upgradeFirmware->SetFontSize(8);
+    m_lockButton = MakeButton(Command(kBuildLock), ScaleDpi(120), ScaleDpi(15), 0, 0, accent, 0, system);
+    m_lockButton->SetFontSize(8);
 }

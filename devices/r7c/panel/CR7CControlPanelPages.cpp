@@ -67,7 +67,7 @@ void CR7CControlPanel::ShowPage(int page)
 
 std::vector<CIntRect> CR7CControlPanel::RefreshPage()
 {
-    return RefreshShownPage(nullptr);
+    return RefreshShownPage(m_lockButton);
 }
 
 void CR7CControlPanel::ShowOwnPage(int page, bool show)
@@ -140,7 +140,10 @@ void CR7CControlPanel::ShowPresetsPage(bool show)
 
 void CR7CControlPanel::ShowSystemPage(bool show)
 {
+    // The caption follows the lock whether the page is shown or hidden.
+    m_lockButton->SetCaption(m_device->IsLocked() ? "Unlock Device" : "Lock Device");
     ShowList(Page::kSystem, show);
+    Show(m_upgradeFirmware, show && m_device->IsFirmwareUpdateAvailable() && m_device->IsOnline());
     ShowProcHeader(show);
 }
 

@@ -201,3 +201,25 @@ TEST_F(R7CPanelTest, TitleColoursAndSharedPicturesFollowTheDevice)
     EXPECT_EQ(R7CPanelImages().GetHolderCount(), before);
     EXPECT_NE(R7CPanelImages().Get(4104), nullptr);
 }
+
+TEST_F(R7CPanelTest, TheLockButtonsCaptionFollowsTheLockOnEveryPage)
+{
+    ScopedScreenDpi dpi(96);
+    CSwitchableR7C* d = MakeShown();
+    CR7CControlPanel& panel = Panel(d);
+    struct Row {
+        std::uint32_t lockWord;
+        int page;
+        const char* caption;
+    };
+    for (const Row& row : {Row{0x20000 | 4321, Page::kInputProc, "Unlock Device"}, Row{0, Page::kSystem, "Lock Device"},
+                           Row{77, Page::kOutputProc, "Unlock Device"}, Row{0, Page::kModules, "Lock Device"}}) {
+        d->m_info.lockWord = row.lockWord;
+        panel.ShowPage(row.page);
+        EXPECT_EQ(panel.GetLockButton()->GetCaption(), row.caption) << row.lockWord;
+        EXPECT_EQ(Visible(panel.GetLockButton()), row.page == Page::kSystem);
+    }
+    // Offline, or without newer firmware, there is nothing to upgrade to.
+    panel.ShowPage(Page::kSystem);
+    EXPECT_FALSE(Visible(panel.GetUpgradeFirmwareButton()));
+}
