@@ -9,6 +9,7 @@
 #include "platform/SolidBrush.h"
 #include "platform/StringFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -68,8 +69,8 @@ std::unique_ptr<CImageHolder> H8QDrawLogo(int width, int height, bool square)
     if (square)
         c.Text("H8Q", REAL(height) * 0.16f, 0xFFFFFFFF,
                Gdiplus::RectF(0, y + side, REAL(width), REAL(height) - y - side));
-    else
-        c.Text("H8Q", REAL(height) * 0.45f, 0xFFFFFFFF,
+    else // the name fills the width beside the mark: three bold letters take nearly three times their points
+        c.Text("H8Q", std::min(REAL(height) * 0.45f, (REAL(width) - x - side) * 0.3f), 0xFFFFFFFF,
                Gdiplus::RectF(x + side, 0, REAL(width) - x - side, REAL(height)));
     return c.Done();
 }
