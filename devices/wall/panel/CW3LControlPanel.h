@@ -3,6 +3,7 @@
 #include "controls/CBaseControlPanel.h"
 #include "core/IDevicePanel.h"
 #include "devices/wall/IW3LPanel.h"
+#include "devices/wall/panel/WallEditorLists.h"
 #include "foundation/types/CIntRect.h"
 
 #include <cstdint>
@@ -151,9 +152,8 @@ private:
     void RefreshGainEditor();
     void RefreshRoutingEditor();
     void RefreshSourceEditor();
-    // Refills a tree from the offered points, keeping every node that is there before and after open or closed as
-    // it was; a point that comes back shows when a point beside it under the same node shows.
-    void RefillTree(CDeviceGainTreeviewControl& tree, const std::vector<CItemTarget>& offered);
+    // The lists of the four editors, for the shared filling.
+    wall_lists::EditorLists EditorLists() const;
     // Tells the device the rows its remove and move commands act on and the entries its add commands take.
     void PushEditorRows();
 
