@@ -84,6 +84,22 @@ void CDSPDevice::QueueLocked(std::unique_ptr<CDeviceMessage> message)
     QueueMessage(std::move(message));
 }
 
+void CDSPDevice::StepTransferProgress()
+{
+    std::int32_t done = 0;
+    std::int32_t total = 0;
+    {
+        std::lock_guard lock(GetMutex());
+        done = ++m_progressDone;
+        total = m_progressTotal;
+    }
+    // Nothing expected shows no progress rather than dividing by zero.
+    if (CWindow* window = GetProgressWindow()) {
+        const int percent = total > 0 ? int(std::int64_t(done) * 100 / total) : 0;
+        window->PostMessage(WM_OPERATION_PROGRESS, 0, std::make_unique<COperationProgressPayload>(GetKey(), percent));
+    }
+}
+
 bool CDSPDevice::StartFirmwareUpload(const std::filesystem::path& path, const std::string& tag, std::int32_t fileKind,
                                      bool versionAsStored)
 {

@@ -147,6 +147,9 @@ protected:
     bool HandleTransferAnswer(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
     // Queues under the device mutex, for callers that do not hold it (the receive handlers, the UI).
     void QueueLocked(std::unique_ptr<CDeviceMessage> message);
+    // One acknowledged frame of a counted transfer (a library sent to the device): the done count rises and the
+    // progress window hears the new percentage (0 while no total is set). UI thread, from the receive handler.
+    void StepTransferProgress();
 
 private:
     bool IsModelWithoutAes() const { return m_type == kModelWithoutAesAndOutputDeq; }

@@ -81,19 +81,9 @@ void CQ5MDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
     case DEVCMD_GET_PRESET_DATA:
         OnPresetData(length, payload);
         break;
-    case DEVCMD_SET_BLOCK: {
-        std::int32_t done = 0;
-        std::int32_t total = 0;
-        {
-            std::lock_guard guard(GetMutex());
-            done = ++m_progressDone;
-            total = m_progressTotal;
-        }
-        if (CWindow* window = GetProgressWindow(); window && total > 0)
-            window->PostMessage(WM_OPERATION_PROGRESS, 0,
-                                std::make_unique<COperationProgressPayload>(m_key, done * 100 / total));
+    case DEVCMD_SET_BLOCK:
+        StepTransferProgress();
         break;
-    }
     case DEVCMD_STATUS_REPORT:
         if (length >= 4 * 15) {
             for (std::size_t i = 0; i < m_statusReport.size(); ++i)

@@ -442,7 +442,6 @@ private:
     void OnPresetDirectory(std::int32_t length, const std::uint8_t* payload);
     void OnPresetHeader(const std::uint8_t* payload);
     void OnPresetData(std::int32_t length, const std::uint8_t* payload);
-    void OnProgressStep();
     void OnSettingsChanged();
     void OnFirChunk(const std::uint8_t* payload);
     void OnFirNames(const std::uint8_t* payload);

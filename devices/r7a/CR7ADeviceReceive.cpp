@@ -194,7 +194,7 @@ void CR7ADevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
     case DEVCMD_SET_BLOCK:
     case kFirCoefficients:
     case kFirNames:
-        OnProgressStep();
+        StepTransferProgress();
         break;
     case DEVCMD_STATUS_REPORT:
         if (HasBytes(command, length, kStatusSize)) {
@@ -453,16 +453,6 @@ void CR7ADevice::OnPresetData(std::int32_t length, const std::uint8_t* payload)
     }
     // Counted whatever it held, so that a damaged reply cannot leave the bulk read running for ever.
     OnBulkReply();
-}
-
-void CR7ADevice::OnProgressStep()
-{
-    ++m_progressDone;
-    if (CWindow* window = GetProgressWindow()) {
-        // Nothing expected shows no progress rather than dividing by zero.
-        const int percent = m_progressTotal > 0 ? int(std::int64_t(m_progressDone) * 100 / m_progressTotal) : 0;
-        window->PostMessage(WM_OPERATION_PROGRESS, 0, std::make_unique<COperationProgressPayload>(GetKey(), percent));
-    }
 }
 
 void CR7ADevice::OnSettingsChanged()

@@ -480,8 +480,6 @@ private:
     // The output blocks of `loaded`'s output of `channel` go to that output and the outputs linked with it; the
     // blocks are queued and the panel refreshed.
     void TakeOutputIntoGroup(int channel, const CR7BSettings& loaded);
-    // A block reply of a library transfer: the progress window moves on.
-    void OnProgressStep();
     void OpenPresetFileCommand(bool shiftHeld);
     void OpenLibraryFileCommand();
 

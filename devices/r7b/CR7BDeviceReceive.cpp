@@ -221,7 +221,7 @@ void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         OnPresetData(length, payload);
         break;
     case DEVCMD_SET_BLOCK:
-        OnProgressStep();
+        StepTransferProgress();
         break;
     case DEVCMD_STATUS_REPORT:
         if (HasBytes(command, length, kStatusSize)) {

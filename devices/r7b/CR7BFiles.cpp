@@ -117,16 +117,6 @@ bool CR7BDevice::QueueLoadedLibrary(int count)
     return true;
 }
 
-void CR7BDevice::OnProgressStep()
-{
-    ++m_progressDone;
-    if (CWindow* window = GetProgressWindow()) {
-        // Nothing expected shows no progress rather than dividing by zero.
-        const int percent = m_progressTotal > 0 ? int(std::int64_t(m_progressDone) * 100 / m_progressTotal) : 0;
-        window->PostMessage(WM_OPERATION_PROGRESS, 0, std::make_unique<COperationProgressPayload>(GetKey(), percent));
-    }
-}
-
 // ---- the panel's commands ----
 
 void CR7BDevice::RunFileCommand(int id, bool shiftHeld)

@@ -193,6 +193,9 @@ void CR7CDevice::PasteFromClipboard(int command, int channel)
     if (device) {
         {
             std::lock_guard lock(GetMutex());
+            // The bands "bypass all" remembered belong to the settings being replaced.
+            m_channelFlags.fill(0);
+            m_channelWords.fill(0);
             if (source.r7c != nullptr) {
                 // Assignment keeps this device's lock records bound to its outputs.
                 *m_settings = source.r7c->settings;

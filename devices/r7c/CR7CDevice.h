@@ -245,10 +245,9 @@ public:
     void SavePresetFileCommand(bool shiftHeld);
     void OpenLibraryFileCommand();
     void SaveLibraryFileCommand();
-    // One acknowledged frame of a library transfer: the progress window hears the new percentage. For the receive
-    // handling, which calls it for each acknowledged 180, 182 and 178 while a transfer is counted.
-    void OnProgressStep();
-    bool IsLibraryTransferCounted() const { return m_progressTotal > 0 && m_progressDone < m_progressTotal; }
+    // A library sets the transfer total: five progress frames (126) per preset it sends, and per FIR upload one
+    // per coefficient chunk and one for the names (147, 150); the receive handling counts each with
+    // CDSPDevice::StepTransferProgress.
     // An output channel's file (output channel 8-15): gain, delay, limiter, EQ and crossovers, and its FIR taps
     // and name, which a load never takes. A Q5M output file is read in its own family's block forms.
     bool SaveOutputChannelFile(int channel, const std::filesystem::path& path);

@@ -15,12 +15,9 @@
 #include "devices/shared/CQ5MSettings.h"
 #include "devices/shared/DspFirmware.h"
 #include "devices/shared/PresetFiles.h"
-#include "foundation/Messages.h"
 #include "platform/CModalService.h"
-#include "platform/CWindow.h"
 
 #include <algorithm>
-#include <bit>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -198,29 +195,14 @@ bool CR7CDevice::QueueLoadedLibrary(int count, bool fromR7C)
                 SendFIROff(preset);
                 continue;
             }
-            const CR7CPresetHeader& header = m_presetHeaders[std::size_t(k)];
-            if (header.firMode != 0) {
-                const int bits = std::popcount(unsigned(header.firChannelMask));
-                total += header.firMode == 1 ? 4 * bits + 1 : 1;
-            }
-            QueueFirOf(preset);
+            // The device reports each coefficient chunk and the names it takes: those the upload really queued.
+            total += QueueFirOf(preset);
         }
         // Set under the lock the queue is sent under: no reply is counted against a total it is not part of.
         m_progressTotal = total;
     }
     RefreshPanelWindow();
     return true;
-}
-
-void CR7CDevice::OnProgressStep()
-{
-    if (m_progressTotal <= 0)
-        return;
-    m_progressDone = std::min(m_progressDone + 1, m_progressTotal);
-    if (CWindow* window = GetProgressWindow()) {
-        const int percent = int(std::int64_t(m_progressDone) * 100 / m_progressTotal);
-        window->PostMessage(WM_OPERATION_PROGRESS, 0, std::make_unique<COperationProgressPayload>(GetKey(), percent));
-    }
 }
 
 // ---- preset files ----

@@ -211,7 +211,6 @@ private:
     void OnPresetList(std::int32_t length, const std::uint8_t* payload);
     void OnPresetHeader(std::int32_t length, const std::uint8_t* payload);
     void OnPresetData(std::int32_t length, const std::uint8_t* payload);
-    void OnBlockAcknowledged();
     void OnInputAnswer(int channel, const std::uint8_t* data);
     void OnOutputAnswer(int channel, const std::uint8_t* data);
     // Applies a value the device already holds, through the model, not sent back, passed on to links.

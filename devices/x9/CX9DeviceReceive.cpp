@@ -62,7 +62,7 @@ void CX9Device::OnDeviceMessage(std::int32_t command, std::int32_t length, const
         OnPresetData(length, payload);
         break;
     case DEVCMD_SET_BLOCK:
-        OnBlockAcknowledged();
+        StepTransferProgress();
         break;
     case DEVCMD_STATUS_REPORT:
         if (length < kStatusBlockSize) {
@@ -223,20 +223,6 @@ void CX9Device::OnPresetData(std::int32_t length, const std::uint8_t* payload)
     if (!ReadPresetBlock(m_presetSettings[std::size_t(slot)], block, payload + 12, length - 12))
         LogIgnored(GetOwner(), GetName(), DEVCMD_GET_PRESET_DATA, "block too short");
     OnBulkReply();
-}
-
-void CX9Device::OnBlockAcknowledged()
-{
-    std::int32_t done = 0;
-    std::int32_t total = 0;
-    {
-        std::lock_guard guard(GetMutex());
-        done = ++m_progressDone;
-        total = m_progressTotal;
-    }
-    if (CWindow* window = GetProgressWindow(); window && total > 0)
-        window->PostMessage(WM_OPERATION_PROGRESS, 0,
-                            std::make_unique<COperationProgressPayload>(m_key, done * 100 / total));
 }
 
 void CX9Device::ApplyFromDevice(const CParamValue& value)

@@ -178,3 +178,54 @@ TEST_F(R7CFilesCommandTest, TheProgressWindowShowsOnlyForALibrarySentToAnOnlineD
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(R7CFilesCommandTest, DestructivePresetCommandsGoOnOnlyAfterContinue)
+{
+    const auto select = [&](int slot) { Set(CParamValue(CParamAddress(kR7CKey, -1, 0, 19, 100, 0), slot, PVT_INDEX)); };
+    struct Case {
+        const char* name;
+        int event;
+        const char* question;
+    };
+    const Case cases[] = {
+        {"store over a stored preset", 14, "This will overwrite the currently stored preset. Continue?"},
+        {"delete", 16, "This will permanently delete the currently selected preset. Continue?"},
+        {"reset", 27, "This will reset the current settings and mute the device. Continue?"},
+    };
+    for (const Case& c : cases) {
+        for (int answer : {IDCANCEL, IDOK}) {
+            SCOPED_TRACE(std::string(c.name) + (answer == IDOK ? ": Continue" : ": Cancel"));
+            r7c->SetPresetUsed(6, true);
+            select(6);
+            Output(0).gain.gain = -120;
+            TakeQueue(*r7c);
+            const std::vector<char> before = State();
+            ScopedModalScript script;
+            script->ExpectMessageBox(answer);
+            Command(c.event);
+            ASSERT_EQ(script->Asked().size(), 1u);
+            EXPECT_EQ(script->Asked()[0].text, c.question);
+            EXPECT_EQ(TakeQueue(*r7c).empty(), answer == IDCANCEL);
+            EXPECT_EQ(State() == before, answer == IDCANCEL);
+        }
+    }
+}
+
+TEST_F(R7CFilesCommandTest, ARenameKeepsTheFirstSixtyThreeCharactersAndSendsThem)
+{
+    r7c->SetPresetUsed(3, true);
+    const std::string seventy(70, 'n');
+    Set(CParamValue(CParamAddress(kR7CKey, -1, 0, 18, 3, 0), seventy));
+    EXPECT_EQ(r7c->GetPresetHeader(3)->GetName(), std::string(63, 'n'));
+    const std::vector<QueuedDeviceFrame> frames = TakeQueue(*r7c);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].command, DEVCMD_RENAME_PRESET);
+    ASSERT_EQ(frames[0].payload.size(), 72u);
+    EXPECT_EQ(R7CFrameChannel(frames[0]), 3);
+    EXPECT_EQ(std::string(frames[0].payload.begin() + 8, frames[0].payload.begin() + 71), std::string(63, 'n'));
+    EXPECT_EQ(frames[0].payload[71], 0);
+}
+
+} // namespace

@@ -159,6 +159,8 @@ TEST_F(R7CFilesTest, ALibraryComesBackWholeAndSendsItsStoredPresetsAndDeletesThe
         r7c->GetPresetHeader(slot)->SetName("Slot " + std::to_string(slot));
         r7c->GetPresetSettings(slot)->outputs[1].gain.gain = -100 * (slot + 1);
     }
+    r7c->GetPresetHeader(40)->firMode = 1;
+    r7c->GetPresetHeader(40)->firChannelMask = 0x3;
     ASSERT_TRUE(r7c->SaveLibraryFile(folder / "l.R7Clib"));
     // Every slot is in the file, stored or not.
     const std::vector<char> bytes = FileBytes(folder / "l.R7Clib");
@@ -188,7 +190,8 @@ TEST_F(R7CFilesTest, ALibraryComesBackWholeAndSendsItsStoredPresetsAndDeletesThe
     ASSERT_EQ(deleted.size(), 96u);
     EXPECT_NE(std::find(deleted.begin(), deleted.end(), 6), deleted.end()) << "the absent preset 7 by its index";
     EXPECT_EQ(std::find(deleted.begin(), deleted.end(), 2), deleted.end());
-    EXPECT_EQ(r7c->GetProgressTotal(), 4 * 5);
+    // Five progress reports per preset, and for preset 41's FIR two outputs' four chunks and the names.
+    EXPECT_EQ(r7c->GetProgressTotal(), 4 * 5 + 2 * 4 + 1);
     EXPECT_EQ(TakeRefreshes().windows, 1);
 }
 
