@@ -12,7 +12,6 @@
 #include "platform/CBitmap.h"
 #include "platform/CDC.h"
 #include "platform/Graphics.h"
-#include "tests/core/CoreTestAccess.h"
 
 #include <memory>
 
@@ -27,7 +26,7 @@ public:
 struct TileBench {
     TileBench()
     {
-        device = CCoreTestAccess::AddDevice(core, std::make_unique<CBenchR7C>(&core));
+        device = static_cast<CBenchR7C*>(core.AddDevice(std::make_unique<CBenchR7C>(&core), 0, false));
         dc.CreateCompatibleDC(nullptr);
         bitmap.CreateCompatibleBitmap(nullptr, 300, 160);
         dc.SelectObject(&bitmap);

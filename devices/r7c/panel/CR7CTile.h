@@ -11,9 +11,8 @@
 // its box. UI thread only.
 class CR7CTile : public CFourInputTile {
 public:
-    // The level bars of the device's module `slot` at the right end of its system-view box `box`; returns the
-    // union of the bars drawn, which the caller invalidates.
-    CIntRect DrawModuleMeters(CDevice& device, CDC* dc, const CIntRect& box, int slot);
+    // CDeviceTile
+    CIntRect DrawModuleMeters(CDevice& device, CDC* dc, const CIntRect& box, int slot) override;
 
 protected:
     // CFourInputTile

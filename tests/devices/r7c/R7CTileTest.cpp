@@ -249,7 +249,7 @@ TEST_F(R7CTileTest, AModulesBoxShowsOneBarPerModuleChannelAtItsRightEnd)
         const Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
         graphics.DrawString("Main hang L", &font, Gdiplus::RectF(305, 75, 160, 30), &format, &white);
     }
-    CR7CTile& views = tile;
+    CDeviceTile& views = tile; // what the system view reaches
     const CIntRect drawn = views.DrawModuleMeters(*device, &dc, box, 4);
     EXPECT_EQ(drawn, CIntRect(476, 50, 496, 130));
     Save("r7c-module-box.png", CIntRect(box.left - 4, box.top - 4, box.right + 4, box.bottom + 4));
