@@ -165,6 +165,8 @@ void CR7CDevice::PlaceModule(const std::vector<std::uint8_t>& data, const Module
         UnloadModuleSlot(s);
 
     const auto freeSlot = std::find_if(m_moduleSlots.begin(), m_moduleSlots.end(), R7CModuleIsFree);
+    if (freeSlot == m_moduleSlots.end()) // an unload always frees its slot; kept so that nothing lands outside
+        return;
     const int s = int(freeSlot - m_moduleSlots.begin());
     {
         std::lock_guard lock(GetMutex());
