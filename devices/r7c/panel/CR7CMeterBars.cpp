@@ -2,8 +2,7 @@
 
 #include "controls/DrawingHelpers.h"
 #include "devices/r7c/CR7CDevice.h"
-#include "platform/Graphics.h"
-#include "platform/LinearGradientBrush.h"
+#include "panels/MeterGradient.h"
 
 #include <algorithm>
 
@@ -70,25 +69,8 @@ CIntRect CR7CMeterBars::DrawBar(CDC* dc, const CIntRect& bar, float level, float
 
 void CR7CMeterBars::BuildMeterGradient(int height)
 {
-    const int w = ScaleDpi(8);
-    height = std::max(1, height);
-    if (!m_dc) {
-        m_dc = std::make_unique<CDC>();
-        m_dc->CreateCompatibleDC(nullptr);
-    }
-    m_dc->SelectObject(nullptr);
-    m_bitmap = std::make_unique<CBitmap>();
-    m_bitmap->CreateCompatibleBitmap(CDC::GetScreenDC(), w, height);
-    m_dc->SelectObject(m_bitmap.get());
-    m_height = height;
-    Gdiplus::Graphics g(m_dc.get());
-    Gdiplus::LinearGradientBrush brush(Gdiplus::PointF(0, 0), Gdiplus::PointF(0, Gdiplus::REAL(height + 1)),
-                                       Gdiplus::Color(0xFFFF0000), Gdiplus::Color(0xFF008000));
-    const Gdiplus::Color colours[3] = {Gdiplus::Color(0xFFFF0000), Gdiplus::Color(0xFFFFFF00),
-                                       Gdiplus::Color(0xFF008000)};
-    const Gdiplus::REAL positions[3] = {0.0f, 0.25f, 1.0f};
-    brush.SetInterpolationColors(colours, positions, 3);
-    g.FillRectangle(&brush, 0.0f, 0.0f, Gdiplus::REAL(w), Gdiplus::REAL(height));
+    m_height = std::max(1, height);
+    MakeMeterGradient(m_dc, m_bitmap, ScaleDpi(8), m_height);
 }
 
 CIntRect CR7CMeterBars::DrawModuleSlot(CR7CDevice& device, CDC* dc, const CIntRect& box, int slot)
