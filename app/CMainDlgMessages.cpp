@@ -14,6 +14,7 @@
 #include "foundation/Messages.h"
 #include "panels/CSysMonPanel.h"
 #include "panels/CSystemPanels.h"
+#include "panels/CSystemView.h"
 #include "platform/Bitmap.h"
 #include "platform/CSplitterWnd.h"
 
@@ -362,8 +363,9 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& re
         m_core.RefreshRemoteControllerPanels();
         return true;
     case WM_REDRAW_MODULE_OBJECTS:
-        // The system view's module boxes repaint their slot indicators; until the view holds
-        // boxes there is nothing to repaint.
+        // The system view's module boxes repaint their level bars, each through its device family's tile.
+        if (CSystemView* view = CSystemPanels::Of(m_core).GetSystemView())
+            view->RedrawModuleMeters();
         return true;
     case WM_REDRAW_RIGHT_PANE_RECTS:
         if (CMainView* right = GetRightPane(); right)

@@ -146,6 +146,11 @@ CIntRect CDeviceTile::CalcTileRect(CDevice&, const CIntRect&)
     return CIntRect();
 }
 
+CIntRect CDeviceTile::DrawModuleMeters(CDevice&, CDC*, const CIntRect&, int)
+{
+    return CIntRect();
+}
+
 void CDeviceTile::DrawStatusLed(Gdiplus::Graphics& graphics, int state, const CIntRect& rect)
 {
     using namespace Gdiplus;

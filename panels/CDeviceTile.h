@@ -40,6 +40,9 @@ public:
     // appends each one's rectangle to moved. This plain form repaints its lamps as one.
     virtual void UpdateTileMeters(CDevice& device, CDC* dc, const CIntRect* tile, std::vector<CIntRect>& moved);
     virtual CIntRect CalcTileRect(CDevice& device, const CIntRect& box);
+    // The level bars of the device's module `slot` at the right end of its system-view box `box`; returns the
+    // union of the bars drawn, which the caller invalidates. This base draws none and returns an empty rectangle.
+    virtual CIntRect DrawModuleMeters(CDevice& device, CDC* dc, const CIntRect& box, int slot);
 
     // Pixels at 96 dpi of the plain row and tile.
     static constexpr int kRowHeight = 40;

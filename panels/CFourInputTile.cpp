@@ -3,6 +3,7 @@
 #include "controls/DrawingHelpers.h"
 #include "foundation/types/CIntPoint.h"
 #include "comm/CDevice.h"
+#include "panels/MeterGradient.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 #include "platform/GraphicsPath.h"
@@ -271,25 +272,8 @@ void CFourInputTile::PaintBar(CDC* dc, const CIntRect& r, const BarLook& look)
 
 void CFourInputTile::CreateMeterBitmap(int height)
 {
-    const int u = ScaleDpi(8);
-    if (m_meterDC)
-        m_meterDC->SelectObject(nullptr);
-    m_meterBitmap = std::make_unique<CBitmap>();
-    if (!m_meterDC) {
-        m_meterDC = std::make_unique<CDC>();
-        m_meterDC->CreateCompatibleDC(nullptr);
-    }
-    m_meterBitmap->CreateCompatibleBitmap(CDC::GetScreenDC(), u, height);
-    m_meterDC->SelectObject(m_meterBitmap.get());
+    MakeMeterGradient(m_meterDC, m_meterBitmap, ScaleDpi(8), height);
     m_meterHeight = height;
-    Gdiplus::Graphics g(m_meterDC.get());
-    Gdiplus::LinearGradientBrush brush(Gdiplus::PointF(0, 0), Gdiplus::PointF(0, Gdiplus::REAL(height + 1)),
-                                       Gdiplus::Color(0xFFFF0000), Gdiplus::Color(0xFF008000));
-    const Gdiplus::Color colours[3] = {Gdiplus::Color(0xFFFF0000), Gdiplus::Color(0xFFFFFF00),
-                                       Gdiplus::Color(0xFF008000)};
-    const Gdiplus::REAL positions[3] = {0.0f, 0.25f, 1.0f};
-    brush.SetInterpolationColors(colours, positions, 3);
-    g.FillRectangle(&brush, 0.0f, 0.0f, Gdiplus::REAL(u), Gdiplus::REAL(height));
 }
 
 std::int32_t CFourInputTile::DrawTileProgress(CDevice& device, Gdiplus::Graphics* graphics, CDC* dc, bool measureOnly,

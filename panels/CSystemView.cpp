@@ -1,9 +1,11 @@
 #include "panels/CSystemView.h"
 
 #include "controls/DrawingHelpers.h"
+#include "comm/CDevice.h"
 #include "core/CCore.h"
 #include "core/CModuleObjectList.h"
 #include "foundation/Messages.h"
+#include "panels/CDeviceTile.h"
 #include "panels/CModuleObjectControl.h"
 #include "platform/CWnd.h"
 
@@ -335,5 +337,30 @@ CIntRect CSystemView::Redraw(const CIntRect* region, bool returnRegion, bool dra
     // The device draws the slot indicators over the boxes; one request covers every box of this repaint.
     if (!m_boxes.empty() && m_owner != nullptr)
         m_owner->PostMessageToMainWnd(WM_REDRAW_MODULE_OBJECTS);
+    return drawn;
+}
+
+std::vector<CIntRect> CSystemView::RedrawModuleMeters()
+{
+    std::vector<CIntRect> drawn;
+    CDC* dc = GetMemoryDC();
+    if (dc == nullptr || m_owner == nullptr)
+        return drawn;
+    auto* host = dynamic_cast<CWnd*>(GetHost());
+    for (CModuleObjectControl* box : m_boxes) {
+        CDevice* device = m_owner->FindDevice(box->GetDeviceKey());
+        if (device == nullptr)
+            continue;
+        CIntRect inView = box->GetControlRect();
+        inView.Offset(-GetScrollX(), -GetScrollY());
+        const CIntRect bars = CDeviceTile::For(*device).DrawModuleMeters(*device, dc, inView, box->GetObjectIndex());
+        if (bars.IsEmpty())
+            continue;
+        drawn.push_back(bars);
+        if (host != nullptr && host->IsWindow()) {
+            const RECT r{bars.left, bars.top, bars.right, bars.bottom};
+            host->InvalidateRect(&r, false);
+        }
+    }
     return drawn;
 }

@@ -33,6 +33,11 @@ public:
     // Where a new box goes, in content pixels: the first place down the left edge that touches no box.
     CIntRect FindFreeObjectRect() const;
 
+    // Draws each box's level bars over the back buffer, through its device family's tile (a family without them
+    // draws none), and invalidates them in the window; returns the rectangles drawn, in view pixels. Nothing
+    // without a back buffer. UI thread only.
+    std::vector<CIntRect> RedrawModuleMeters();
+
     const std::vector<CModuleObjectControl*>& GetBoxes() const { return m_boxes; }
     bool IsSnapOn() const { return m_snap; }
     bool IsGridShown() const { return m_gridOn; }

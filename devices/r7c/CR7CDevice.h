@@ -278,7 +278,38 @@ public:
     std::vector<CR7CSourceSelectSets> m_presetSourceSets;
     std::array<CR7COutputLocks, kOutputs> m_editedLocks;
 
+    // ---- output modules (CR7CModules.cpp, CR7CModuleFiles.cpp) ----
+    // Whether the slot's module identifier is not nil (a default module counts as loaded); false outside 0-7.
+    bool IsModuleSlotLoaded(int slot) const;
+    // Reads a module file once, asks its password when `askPassword` and it has one, then runs the
+    // channel-assignment dialog on what was read. A file that cannot be read or decoded is refused with a warning.
+    // False when the device left the system while the dialog was open: the caller must not touch it then.
+    bool LoadModuleFile(const std::string& path, bool askPassword);
+    // The same for a module of the module library (a module file's bytes); the library view is closed after.
+    bool LoadLibraryModule(const std::string& moduleFile, bool askPassword);
+    // Writes the panel's selected module slot to a module file from its slot copy: file version one above the
+    // copy's, a fresh random identifier for a module that has none of its own, the edited locks made current
+    // and sent. False (with a warning) when the file cannot be written.
+    bool SaveModuleFile(const std::string& path);
+    // The module block of a slot as SaveModuleFile writes it (format version, record, locks, outputs).
+    std::vector<std::uint8_t> ModuleBlockOf(int slot);
+    // The module commands of the Modules and Export Module pages, by event code; false for another code.
+    bool RunModuleCommand(const CParamValue& value);
+
+    // ---- level bars of the tiles and module boxes (CR7CModuleMeters.cpp) ----
+    // The level of channel 0-15 in dB; -200 offline or outside.
+    float GetChannelLevel(int channel) const;
+    // The limiter threshold of output 0-7 relative to the maximum level, in dB: the top of the output's bar.
+    float GetOutputLimitMark(int output);
+    // Whether the gain block of output 0-7 / input 0-7 is muted; false outside.
+    bool IsOutputMuted(int output) const;
+    bool IsInputMuted(int input) const;
+
     // CDevice
+    bool CanLoadModule(int channelCount, const ModuleChannels& channels) override;
+    void LoadModule(std::vector<std::uint8_t> moduleData, const ModuleChannels& channels, bool unlocked) override;
+    void LoadModuleToSlots(const std::string& modulePath, const ModuleChannels& channels, bool unlocked) override;
+    bool IsChannelOverload(int channel) override;
     void Serialize(CXPArchive& archive) override;
     void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
     void StorePreset(int preset) override;
@@ -488,4 +519,20 @@ private:
     bool IsPresetIndex(std::int32_t command, std::int32_t index) const;
     bool IsPresetNumber(std::int32_t command, std::int32_t preset) const;
     bool IsChannel(std::int32_t command, std::int32_t channel) const;
+    // ---- output modules (CR7CModules.cpp, CR7CModuleFiles.cpp) ----
+    // Checks the loader's bytes whole, unloads the modules on the chosen outputs, places the module in the first
+    // free slot and sends it; a library module's outputs start from default source slots 0-3. Nothing changes
+    // (a warning says why) when the bytes do not read whole or a chosen output is not one of ours.
+    void PlaceModule(const std::vector<std::uint8_t>& data, const ModuleChannels& channels, bool unlocked,
+                     bool keepSources);
+    // The distinct slots listing the outputs, in the order found.
+    std::vector<int> SlotsOfOutputs(const std::vector<int>& outputs) const;
+    // Resets and sends the outputs of the slot, clears it and takes it out of the routing map.
+    void UnloadModuleSlot(int slot);
+    // Puts a default module on every output no slot lists; slot k for output k when free, else the first free.
+    void RecoverFreedOutputs();
+    // The module file's bytes decoded to the loader's form; nothing (after a warning) when they do not decode.
+    std::optional<std::vector<std::uint8_t>> ReadModuleFileData(const std::string& path);
+    // Set while the assignment dialog of a module file runs: its outputs keep the file's source slots.
+    bool m_loadingModuleFile = false;
 };

@@ -139,7 +139,7 @@ void CR7CDevice::RunCommand(const CParamValue& value, bool sendToDevice)
     const int id = a.GetParamId();
     if (sendToDevice && IsCommandRestricted(id))
         return;
-    if (RunPanelCommand(value))
+    if (RunPanelCommand(value) || RunModuleCommand(value))
         return;
     const int word2 = a.GetObjectType();
     const int word4 = a.GetSubIndex();

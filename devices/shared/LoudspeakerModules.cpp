@@ -112,6 +112,32 @@ std::unique_ptr<ModuleRecords> ReadModule(const std::vector<std::uint8_t>& data,
     return module;
 }
 
+DataFault CheckModuleData(const std::vector<std::uint8_t>& data)
+{
+    if (data.size() < kLoaderWords + 4)
+        return DataFault::kCutShort;
+    const auto word = [&data](std::size_t at) {
+        return std::uint32_t(data[at]) | std::uint32_t(data[at + 1]) << 8 | std::uint32_t(data[at + 2]) << 16 |
+               std::uint32_t(data[at + 3]) << 24;
+    };
+    if (word(0) != 1 || word(kLoaderWords) != 1)
+        return DataFault::kWrongVersion;
+    if (word(4) > data.size() - kLoaderWords)
+        return DataFault::kCutShort;
+    return DataFault::kNone;
+}
+
+std::vector<std::uint8_t> LoaderData(const std::string& block)
+{
+    std::vector<std::uint8_t> data(kLoaderWords, 0);
+    data[0] = 1;
+    const auto size = std::uint32_t(block.size());
+    for (int b = 0; b < 4; ++b)
+        data[std::size_t(4 + b)] = std::uint8_t(size >> (8 * b));
+    data.insert(data.end(), block.begin(), block.end());
+    return data;
+}
+
 std::uint8_t GainLockBits(std::uint32_t flags)
 {
     return std::uint8_t(((flags & 0x80000012u) != 0 ? 1 : 0) | ((flags & 0x80000024u) != 0 ? 2 : 0) |
@@ -159,12 +185,7 @@ LoadEnd RunFromLibrary(CDevice& device, IFamilyHost* host, const std::string& mo
         unlocked = true;
     }
     // What the load takes: the archive header and the byte count, then the module's own data.
-    std::vector<std::uint8_t> data(kLoaderWords, 0);
-    data[0] = 1;
-    const auto size = std::uint32_t(image->size());
-    for (int b = 0; b < 4; ++b)
-        data[std::size_t(4 + b)] = std::uint8_t(size >> (8 * b));
-    data.insert(data.end(), image->begin(), image->end());
+    std::vector<std::uint8_t> data = LoaderData(*image);
     image.reset();
     const std::int32_t key = device.GetKey();
     ui->RunChannelAssignment(device, std::move(data), decoded->record, unlocked);

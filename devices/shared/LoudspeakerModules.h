@@ -51,6 +51,18 @@ struct ModuleRecords {
 std::unique_ptr<ModuleRecords> ReadModule(const std::vector<std::uint8_t>& data,
                                           const std::function<std::int32_t(int)>& levelTop);
 
+// What is wrong with the loader's bytes before any record is read: the archive header and the module's format
+// version must both be 1, and the byte count must not pass the bytes that follow it.
+enum class DataFault {
+    kNone,
+    kWrongVersion,
+    kCutShort,
+};
+DataFault CheckModuleData(const std::vector<std::uint8_t>& data);
+// The loader's bytes of a decoded module block (format version, record, channel records): the archive header and
+// the block's byte count, then the block.
+std::vector<std::uint8_t> LoaderData(const std::string& block);
+
 // Lock bytes the module's lock flag words give the output's blocks.
 std::uint8_t GainLockBits(std::uint32_t flags);
 std::uint8_t DelayLockByte(std::uint32_t flags);

@@ -3,6 +3,8 @@
 
 #include "core/CModuleObjectList.h"
 #include "core/ParamRouting.h"
+#include "core/CFamilyViews.h"
+#include "panels/CDeviceTile.h"
 #include "panels/CModuleObjectControl.h"
 #include "panels/CSystemView.h"
 #include "platform/testing/CInputSimulator.h"
@@ -345,6 +347,41 @@ TEST_F(SystemViewTest, ADozenBoxesForThePicture)
     Repaint();
     EXPECT_EQ(View().GetBoxes().size(), 12u);
     DumpPanelPng(View(), "system-view");
+}
+
+// A family's tile that draws a module box's bars as one red strip at the box's right end, and keeps what it was
+// asked to draw.
+class CStripTile : public CDeviceTile {
+public:
+    std::vector<std::pair<CIntRect, int>> asked;
+
+    CIntRect DrawModuleMeters(CDevice&, CDC* dc, const CIntRect& box, int slot) override
+    {
+        asked.emplace_back(box, slot);
+        const CIntRect strip(box.right - 10, box.top + 5, box.right - 2, box.bottom - 5);
+        dc->FillSolidRect(strip.left, strip.top, strip.Width(), strip.Height(), RGB(255, 0, 0));
+        return strip;
+    }
+};
+
+TEST_F(SystemViewTest, EachBoxGetsItsLevelBarsFromItsDevicesFamily)
+{
+    auto tile = std::make_shared<CStripTile>();
+    CFamilyViewRegistry::Instance().Register(kModuleFamily, CFamilyViews::WithTile(tile));
+    CModuleObjectControl* left = SwitchOn(2, "Left", 2);
+    CModuleObjectControl* right = SwitchOn(5, "Right", 1);
+    Put(right, 300, 200);
+    Repaint();
+    const std::vector<CIntRect> drawn = View().RedrawModuleMeters();
+    CFamilyViewRegistry::Instance().Unregister(kModuleFamily);
+
+    ASSERT_EQ(tile->asked.size(), 2u);
+    EXPECT_EQ(tile->asked[0], std::make_pair(left->GetControlRect(), 2));
+    EXPECT_EQ(tile->asked[1], std::make_pair(right->GetControlRect(), 5));
+    ASSERT_EQ(drawn.size(), 2u);
+    const CIntRect strip = drawn[1];
+    EXPECT_EQ(View().GetMemoryDC()->GetPixel(strip.left + 1, strip.top + 1), COLORREF(0x0000FF))
+        << "drawn over the back buffer";
 }
 
 } // namespace
