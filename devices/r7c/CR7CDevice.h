@@ -507,7 +507,6 @@ private:
     void OnPresetList(std::int32_t length, const std::uint8_t* payload);
     void OnPresetInfo(const std::uint8_t* payload);
     void OnPresetChannel(std::int32_t length, const std::uint8_t* payload);
-    void OnTransferProgress();
     void OnSettingsChanged();
     void OnRemoteAction(std::int32_t length, const std::uint8_t* payload);
     void OnFirChunk(const std::uint8_t* payload);

@@ -179,7 +179,7 @@ void CR7CDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
     case DEVCMD_SET_BLOCK:
     case kReceiveFirProgress:
     case kReceiveFirNamesProgress:
-        OnTransferProgress();
+        StepTransferProgress();
         break;
     case DEVCMD_STATUS_REPORT:
         if (has(kReceiveStatusSize)) {
@@ -549,16 +549,6 @@ void CR7CDevice::OnFirNames(const std::uint8_t* payload)
 }
 
 // ---- progress and reports ----
-
-void CR7CDevice::OnTransferProgress()
-{
-    ++m_progressDone;
-    if (CWindow* window = GetProgressWindow()) {
-        // Nothing expected shows no progress rather than dividing by zero.
-        const int percent = m_progressTotal > 0 ? int(std::int64_t(m_progressDone) * 100 / m_progressTotal) : 0;
-        window->PostMessage(WM_OPERATION_PROGRESS, 0, std::make_unique<COperationProgressPayload>(GetKey(), percent));
-    }
-}
 
 void CR7CDevice::OnSettingsChanged()
 {
