@@ -143,6 +143,43 @@ TEST_F(R7CSessionReceiveTest, FramesTooShortOrOutsideTheTablesChangeNothing)
     }
 }
 
+TEST_F(R7CSessionReceiveTest, SendingLockedSettingsFallsBackToReadingOnlyOnFirmwareThatCannotKeepThem)
+{
+    const struct {
+        std::int32_t firmware;
+        bool locked;
+        bool reads;
+    } cases[] = {
+        {100120, true, true}, {100000, true, true}, {0, true, false}, {100121, true, false}, {100120, false, false},
+    };
+    device->SetPresetUsed(9, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.firmware) + (c.locked ? " locked" : " unlocked"));
+        device->m_info.firmwareVersion = c.firmware;
+        // A lock in a stored preset counts as much as one in the current settings.
+        device->GetPresetSettings(9)->outputs[4].bands[1].lockBits = c.locked ? 0x80 : 0;
+        ScopedModalScript modals;
+        if (c.reads)
+            modals->ExpectMessageBox(IDOK);
+        device->OnSessionStart(1);
+        const auto frames = TakeQueue();
+        ASSERT_FALSE(frames.empty());
+        if (c.reads) {
+            ASSERT_EQ(modals->Asked().size(), 1u);
+            EXPECT_EQ(modals->Asked()[0].text,
+                      "Cannot load locked settings into this firmware version. Getting settings from device instead");
+            EXPECT_EQ(frames.size(), 44u);
+            EXPECT_EQ(frames.front().command, 104);
+            EXPECT_EQ(frames.back().command, 118);
+            EXPECT_TRUE(device->IsBulkReadBusy());
+        } else {
+            EXPECT_TRUE(modals->Asked().empty());
+            EXPECT_EQ(frames.front().command, 113);
+        }
+        device->EndBulkRead();
+    }
+}
+
 TEST_F(R7CSessionReceiveTest, PresetsStoredDeletedAndRenamedOnTheDeviceReachTheSlots)
 {
     device->GetCurrentSettings().inputs[2].gain.gain = -500;
