@@ -10,7 +10,10 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -218,6 +221,45 @@ public:
     bool HandleReadBackReply(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
     bool HandleObjectMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
 
+    // ---- preset, library and output-channel files, clipboard, channel menu, link copies ----
+    // (CR7CFiles.cpp, CR7CFilesOutput.cpp, CR7CClipboard.cpp, CR7CChannelMenu.cpp, CR7CLinkCopies.cpp)
+    // Every reader reads the whole file once into temporaries and checks it before anything changes: a refused
+    // file leaves the device as it was, sends nothing and says why in a warning box. UI thread only.
+    // Preset files replace the current preset and send it whole; true when loaded.
+    bool LoadPresetFile(const std::filesystem::path& path);
+    // A locked preset keeps its locks; with the password asked by `askPassword` (nothing: cancelled, silently)
+    // it loads without them.
+    bool LoadLockedPresetFile(const std::filesystem::path& path);
+    bool LoadLockedPresetFileWithPassword(const std::filesystem::path& path,
+                                          const std::function<std::optional<std::string>()>& askPassword);
+    bool ImportQ5MPresetFile(const std::filesystem::path& path);
+    // The current preset information and settings, written in one atomic step.
+    bool SavePresetFile(const std::filesystem::path& path);
+    // Libraries replace presets 1-100 (1-30 from a version-1 or Q5M library) and send each; true when something
+    // was queued and the caller should show the transfer progress.
+    bool LoadLibraryFile(const std::filesystem::path& path);
+    bool ImportQ5MLibraryFile(const std::filesystem::path& path);
+    bool SaveLibraryFile(const std::filesystem::path& path);
+    // The panel's file commands with their dialogs; `shiftHeld`: Shift was down when the command came.
+    void OpenPresetFileCommand(bool shiftHeld);
+    void SavePresetFileCommand(bool shiftHeld);
+    void OpenLibraryFileCommand();
+    void SaveLibraryFileCommand();
+    // One acknowledged frame of a library transfer: the progress window hears the new percentage. For the receive
+    // handling, which calls it for each acknowledged 180, 182 and 178 while a transfer is counted.
+    void OnProgressStep();
+    bool IsLibraryTransferCounted() const { return m_progressTotal > 0 && m_progressDone < m_progressTotal; }
+    // An output channel's file (output channel 8-15): gain, delay, limiter, EQ and crossovers, and its FIR taps
+    // and name, which a load never takes. A Q5M output file is read in its own family's block forms.
+    bool SaveOutputChannelFile(int channel, const std::filesystem::path& path);
+    bool LoadOutputChannelFile(int channel, const std::filesystem::path& path);
+    bool ImportQ5MOutputChannelFile(int channel, const std::filesystem::path& path);
+    // The channel menu's items for channel 0-15 (0 a separator), by the restricted-access permissions and what
+    // the R7C and Q5M clipboards hold.
+    std::vector<int> ContextMenuCommands(int channel);
+    // Shows the menu at the cursor and runs the chosen item; x and y are not used.
+    void BuildContextMenu(int channel, int x, int y);
+
     // ---- records ----
     CDeviceInfoRecord m_info;
     std::array<std::uint8_t, 8> m_network{}; // bytes 84-91 of the information record: mode, address, prefix
@@ -275,6 +317,11 @@ public:
     bool IsParamEditable(const CParamAddress& address) override;
     bool IsParamHidden(const CParamAddress& address) override;
     bool IsParamLocked(const CParamAddress& address) override;
+    // Channel menu commands 1-11 (ChannelMenu numbers) on channel 0-15; each checks its permissions again.
+    void OnContextCommand(int command, int channel) override;
+    // The link copies: from another R7C device only, filtered by the link's class mask (CLink::CopiesClass).
+    void PasteDevice(const CDevice* source, int classMask) override;
+    void PasteChannel(const CDevice* source, int sourceChannel, int targetChannel, int classMask) override;
 
 protected:
     // CDSPDevice
@@ -349,6 +396,23 @@ private:
     bool OutputGainRestricted(std::int32_t param);
     bool IsDeviceValueEditable(const CParamAddress& address);
     bool AskLockState(const CParamAddress& address, bool hidden);
+
+    // ---- files, clipboard, menu and link copies (CR7CFiles*.cpp, CR7CClipboard.cpp, CR7CChannelMenu.cpp,
+    // CR7CLinkCopies.cpp) ----
+    // ResetPreset without the module slots: what file readers give their temporaries.
+    void ResetPresetRecords(CR7CSettings& settings, CR7CPresetHeader& header, const std::string& name) const;
+    // The current preset takes a checked header and settings and is sent whole; the views are refreshed.
+    void ApplyLoadedPreset(const CR7CPresetHeader& header, const CR7CSettings& settings, bool clearLocks);
+    // Sends the first `count` library slots the stored flags name, deleting the others on the device; an R7C
+    // library's presets bring their FIR frames, a Q5M library's switch FIR off. False when none is stored.
+    bool QueueLoadedLibrary(int count, bool fromR7C);
+    // Everything that shows values of the settings is refreshed after many of them changed; `showPage` shows the
+    // panel's page again.
+    void RefreshAfterBulkChange(bool showPage);
+    void SaveOutputChannelCommand(int channel);
+    void LoadOutputChannelCommand(int channel);
+    void CopyToClipboard(int command, int channel);
+    void PasteFromClipboard(int command, int channel);
 
     IFamilyHost* m_core = nullptr;
     CR7CPresetHeader m_header;
