@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -399,8 +400,14 @@ TEST_F(R7CSessionReceiveTest, ALockedDeviceAsksForItsPinUnlessRestrictedAccessIs
 {
     // A device of its own: the wrong PINs other tests typed are counted per device.
     device = AddDevice(CR7CDevice::kModel, 23);
+    auto isOpen = [&] {
+        const auto& open = core.GetOpenPanels();
+        return std::find(open.begin(), open.end(), device->FindControlPanel()) != open.end();
+    };
     device->m_info.lockWord = 0x20000 | 1234;
     device->ShowControlPanel(); // any dialog would fail the test
+    EXPECT_TRUE(isOpen());
+    core.RemoveOpenPanel(device->FindControlPanel());
 
     device->m_info.lockWord = 1234;
     {
@@ -410,11 +417,13 @@ TEST_F(R7CSessionReceiveTest, ALockedDeviceAsksForItsPinUnlessRestrictedAccessIs
         device->ShowControlPanel();
         ASSERT_EQ(modals->Asked().size(), 2u);
         EXPECT_EQ(modals->Asked()[1].text, "Wrong PIN number");
+        EXPECT_FALSE(isOpen());
     }
     {
         ScopedModalScript modals;
         AnswerPin(modals, "1234");
         device->ShowControlPanel();
+        EXPECT_TRUE(isOpen());
     }
     EXPECT_TRUE(device->IsLocked()) << "opening the panel leaves the device locked";
 }
