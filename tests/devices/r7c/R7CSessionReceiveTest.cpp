@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -140,6 +141,43 @@ TEST_F(R7CSessionReceiveTest, FramesTooShortOrOutsideTheTablesChangeNothing)
         EXPECT_EQ(Image(), before);
         EXPECT_TRUE(TakeQueue().empty());
         EXPECT_FALSE(device->IsBulkReadBusy());
+    }
+}
+
+TEST_F(R7CSessionReceiveTest, SendingLockedSettingsFallsBackToReadingOnlyOnFirmwareThatCannotKeepThem)
+{
+    const struct {
+        std::int32_t firmware;
+        bool locked;
+        bool reads;
+    } cases[] = {
+        {100120, true, true}, {100000, true, true}, {0, true, false}, {100121, true, false}, {100120, false, false},
+    };
+    device->SetPresetUsed(9, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.firmware) + (c.locked ? " locked" : " unlocked"));
+        device->m_info.firmwareVersion = c.firmware;
+        // A lock in a stored preset counts as much as one in the current settings.
+        device->GetPresetSettings(9)->outputs[4].bands[1].lockBits = c.locked ? 0x80 : 0;
+        ScopedModalScript modals;
+        if (c.reads)
+            modals->ExpectMessageBox(IDOK);
+        device->OnSessionStart(1);
+        const auto frames = TakeQueue();
+        ASSERT_FALSE(frames.empty());
+        if (c.reads) {
+            ASSERT_EQ(modals->Asked().size(), 1u);
+            EXPECT_EQ(modals->Asked()[0].text,
+                      "Cannot load locked settings into this firmware version. Getting settings from device instead");
+            EXPECT_EQ(frames.size(), 44u);
+            EXPECT_EQ(frames.front().command, 104);
+            EXPECT_EQ(frames.back().command, 118);
+            EXPECT_TRUE(device->IsBulkReadBusy());
+        } else {
+            EXPECT_TRUE(modals->Asked().empty());
+            EXPECT_EQ(frames.front().command, 113);
+        }
+        device->EndBulkRead();
     }
 }
 
@@ -362,8 +400,17 @@ TEST_F(R7CSessionReceiveTest, ALockedDeviceAsksForItsPinUnlessRestrictedAccessIs
 {
     // A device of its own: the wrong PINs other tests typed are counted per device.
     device = AddDevice(CR7CDevice::kModel, 23);
+    // The panel exists only where the family's views are registered in this test program's run; the PIN
+    // dialog decides either way.
+    CBaseControlPanel* panel = device->GetControlPanel();
+    auto isOpen = [&] {
+        const auto& open = core.GetOpenPanels();
+        return panel == nullptr || std::find(open.begin(), open.end(), panel) != open.end();
+    };
     device->m_info.lockWord = 0x20000 | 1234;
     device->ShowControlPanel(); // any dialog would fail the test
+    EXPECT_TRUE(isOpen());
+    core.RemoveOpenPanel(panel);
 
     device->m_info.lockWord = 1234;
     {
@@ -373,11 +420,13 @@ TEST_F(R7CSessionReceiveTest, ALockedDeviceAsksForItsPinUnlessRestrictedAccessIs
         device->ShowControlPanel();
         ASSERT_EQ(modals->Asked().size(), 2u);
         EXPECT_EQ(modals->Asked()[1].text, "Wrong PIN number");
+        EXPECT_TRUE(panel == nullptr || !isOpen());
     }
     {
         ScopedModalScript modals;
         AnswerPin(modals, "1234");
         device->ShowControlPanel();
+        EXPECT_TRUE(isOpen());
     }
     EXPECT_TRUE(device->IsLocked()) << "opening the panel leaves the device locked";
 }
