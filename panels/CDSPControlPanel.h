@@ -279,6 +279,36 @@ protected:
     // and the strip's EQ summary, the crossovers after the bands. Returns the offset gain, null when none is made.
     CTextControl* BuildOutputEQ(int channel, const OutputEQSpec& spec);
 
+    // What differs between the families' EQ pages that give each channel its own bands, the high-pass after
+    // them and, on an output, the low-pass after that.
+    struct ChannelEQSpec {
+        int page;                 // the EQ page's list
+        int32_t bypassAllParam;   // of the channel's object-level flags (object type -1)
+        int32_t forceFlatCommand; // device level, the channel in the sub-index
+        uint32_t forceFlatLit;    // picture of the lit "Force Flat", 0 for none
+        int bands;                // of this channel
+        int32_t bandTypeStyle;
+        int32_t highPassStyle;
+        int32_t lowPassStyle;
+        int32_t gainStyle;      // the bands' gain values
+        int32_t frequencyStyle; // the bands' frequencies
+        int32_t crossoverStyle; // the crossover filters' frequencies
+        uint32_t bypassOff;     // the pictures of the bands' and crossovers' bypass buttons
+        uint32_t bypassOn;
+        uint32_t pane = 0;                    // the picture under an output's EQ page, 0 for none
+        uint32_t responseColour = 0xFFD0D0D0; // the graph's response curve
+        uint32_t selectedFill = 0;            // the graph's selected band's fill; 0: the graph's own
+        // The channel's filter blocks by band (the crossovers after the bands); null for one it lacks.
+        std::function<const CFilterObj*(int band)> filter;
+    };
+    // The channel's EQ graph in the model's graph colours, its "Bypass All EQ" and "Force Flat", the pane under an
+    // output's page, its bands and its crossover filters (an input's high-pass with a bypass; an output's
+    // high-pass without one and its low-pass with one); each band joins the graph and the strip's EQ summary, the
+    // crossovers after the bands.
+    void BuildChannelEQ(int channel, const ChannelEQSpec& spec);
+    // Each channel's EQ graph draws the other graphs of its side (inputs or outputs) with it.
+    void OverlayGraphsOfEachSide();
+
     // The header of every page: the ID and page buttons, the routing mode and current preset texts, the Routing and
     // Limiters buttons, and the Routing Wizard button of page 0.
     void BuildHeaderControls(const HeaderSpec& spec);

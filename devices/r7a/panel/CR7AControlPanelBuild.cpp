@@ -168,102 +168,32 @@ void CR7AControlPanel::BuildChannel(int ch)
     BuildStrip(ch, spec);
 }
 
-void CR7AControlPanel::ColourGraph(CPEQControl* graph) const
-{
-    graph->SetResponseColour(CColour(kCurveGrey));
-    graph->SetBackgroundColour(CColour(Style().GraphDarkColour(*m_device)));
-    graph->SetOverlayColour(CColour(Style().GraphLightColour(*m_device)));
-    if (m_device->IsModel322()) {
-        graph->SetResponseColour(CColour(kModel322Blue));
-        graph->SetSelectedFillColour(CColour(0x8003A0FF));
-    }
-}
-
 void CR7AControlPanel::BuildEQPage()
 {
-    const uint32_t accent = GetAccentColour();
-    const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
     const bool newLook = Style().IsNewLook(*m_device);
     const int inputs = m_device->GetInputCount();
-
     for (int ch = 0; ch < ChannelCount(); ++ch) {
-        ChannelControls& c = m_channels[std::size_t(ch)];
         const bool input = ch < inputs;
-        const CParamAddress graph = Address(ch, kFilter, 99);
-        c.peq = Put(std::make_unique<CPEQControl>(this, &graph, CIntRect(0, 0, ScaleDpi(15), ScaleDpi(15))), {1});
-        ColourGraph(c.peq);
-        c.bypassAll = MakeButton(Address(ch, -1, kCmdBypassAllEQ), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
-        c.forceFlat = MakeButton(Command(kCmdPEQForceFlat, ch), ScaleDpi(50), ScaleDpi(30), 0, lit, 0, 0, {1});
-        c.forceFlat->SetCaption("Force Flat");
-        c.forceFlat->SetFontSize(7);
-        if (!input) {
-            const CParamAddress blank = Address(0, 0, 0);
-            const uint32_t pane = m_device->IsModelGroupB() ? 4120 : 4119;
-            c.eqPane = Put(
-                std::make_unique<CImageControl>(this, 0, 0, ImageWidth(4119), ImageHeight(4119), &blank, Image(pane)),
-                {1});
-        }
-
-        c.SetBands(input ? 8 : 16);
-        const uint32_t bypassOff = input ? 4044 : 4101;
-        const uint32_t bypassOn = input ? 4043 : 4100;
-        for (int b = 0; b < c.bands; ++b) {
-            const CParamAddress type = Address(ch, kFilter, 4, b);
-            c.bandType[std::size_t(b)] =
-                Put(std::make_unique<CEQTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type, accent,
-                                                           newLook ? 0x2000 : 0x1000),
-                    {1});
-            c.bandGain[std::size_t(b)] = MakeText(Address(ch, kFilter, 1, b), -3000, 1500,
-                                                  input ? kValueStyle : 0x4A0101, ScaleDpi(70), ScaleDpi(15), {1});
-            c.bandFreq[std::size_t(b)] = MakeText(Address(ch, kFilter, 2, b), 2000, 2000000,
-                                                  input ? kValueStyle : 0x024A0101, ScaleDpi(70), ScaleDpi(15), {1});
-            c.bandQ[std::size_t(b)] =
-                MakeText(Address(ch, kFilter, 3, b), 40, 12800, kValueStyle, ScaleDpi(70), ScaleDpi(15), {1});
-            c.bandBypass[std::size_t(b)] =
-                MakeButton(Address(ch, kFilter, 5, b), ScaleDpi(15), ScaleDpi(15), bypassOff, bypassOn, 0, 0, {1});
-            if (const CFilterObj* block = m_device->GetFilterObj(ch, b)) {
-                c.peq->AddBand(block);
-                c.eqSummary->AddBand(block);
-            }
-        }
-
-        const int hp = input ? 8 : 16;
-        if (const CFilterObj* block = m_device->GetFilterObj(ch, hp)) {
-            c.peq->AddBand(block);
-            c.eqSummary->AddBand(block);
-        }
-        if (!input)
-            if (const CFilterObj* block = m_device->GetFilterObj(ch, 17)) {
-                c.peq->AddBand(block);
-                c.eqSummary->AddBand(block);
-            }
-        const CParamAddress hpType = Address(ch, kFilter, 4, hp);
-        c.hpType =
-            Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &hpType, nullptr,
-                                                          nullptr, CColour(accent), newLook ? 0xA000 : 0x3000),
-                {1});
-        c.hpFreq = MakeText(Address(ch, kFilter, 2, hp), 1000, 2000000, input ? kValueStyle : 0x02480101, ScaleDpi(70),
-                            ScaleDpi(15), {1});
-        if (input) {
-            c.hpBypass = MakeButton(Address(ch, kFilter, 5, hp), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
-        } else {
-            const CParamAddress lpType = Address(ch, kFilter, 4, 17);
-            c.lpType =
-                Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &lpType, nullptr,
-                                                              nullptr, CColour(accent), newLook ? 0xC000 : 0x5000),
-                    {1});
-            c.lpFreq =
-                MakeText(Address(ch, kFilter, 2, 17), 2000, 2000000, 0x02480101, ScaleDpi(70), ScaleDpi(15), {1});
-            c.lpBypass = MakeButton(Address(ch, kFilter, 5, 17), ScaleDpi(15), ScaleDpi(15), 4101, 4100, 0, 0, {1});
-        }
+        BuildChannelEQ(ch, {.page = kPageEQ,
+                            .bypassAllParam = kCmdBypassAllEQ,
+                            .forceFlatCommand = kCmdPEQForceFlat,
+                            .forceFlatLit = m_device->IsModelGroupB() ? 4062u : 0u,
+                            .bands = input ? 8 : 16,
+                            .bandTypeStyle = newLook ? 0x2000 : 0x1000,
+                            .highPassStyle = newLook ? 0xA000 : 0x3000,
+                            .lowPassStyle = newLook ? 0xC000 : 0x5000,
+                            .gainStyle = input ? kValueStyle : 0x4A0101,
+                            .frequencyStyle = input ? kValueStyle : 0x024A0101,
+                            .crossoverStyle = input ? kValueStyle : 0x02480101,
+                            .bypassOff = input ? 4044u : 4101u,
+                            .bypassOn = input ? 4043u : 4100u,
+                            .pane = m_device->IsModelGroupB() ? 4120u : 4119u,
+                            .responseColour = m_device->IsModel322() ? kModel322Blue : kCurveGrey,
+                            .selectedFill = m_device->IsModel322() ? 0x8003A0FFu : 0u,
+                            .filter = [this, ch](int band) { return m_device->GetFilterObj(ch, band); }});
     }
-
     // Each graph draws the others of its side with it.
-    const int channels = ChannelCount();
-    for (int a = 0; a < channels; ++a)
-        for (int b = 0; b < channels; ++b)
-            if (a != b && (a < inputs) == (b < inputs))
-                m_channels[std::size_t(a)].peq->AddOverlayGraph(m_channels[std::size_t(b)].peq);
+    OverlayGraphsOfEachSide();
 }
 
 void CR7AControlPanel::BuildDEQPage()
