@@ -132,34 +132,18 @@ bool CQ5MDevice::ReadOutputChannelFile(int channel, const std::filesystem::path&
     // Read into a copy of the current settings, so that the validity test sees the file's blocks in place and a
     // refused file leaves the device as it was.
     auto loaded = std::make_unique<CQ5MSettings>(m_currentSettings);
-    {
-        CXPArchive archive(path, CXPArchive::ModeLoad);
-        std::int32_t version = 0;
-        archive.ReadInt(&version);
-        if (!archive.IsGood()) {
-            preset_files::Warn(preset_files::kSettingsCorrupt);
-            return false;
-        }
-        if (version != kOutputFileVersion) {
-            preset_files::Warn(preset_files::kUnknownVersion);
-            return false;
-        }
-        SerializeOutput(archive, *loaded, o);
-        if (!preset_files::IsReadWhole(archive) || !loaded->IsValid()) {
-            preset_files::Warn(preset_files::kSettingsCorrupt);
-            return false;
-        }
-    }
+    if (!preset_files::ReadVersioned(
+            path, [](std::int32_t version) { return version == kOutputFileVersion; },
+            [&](CXPArchive& archive, std::int32_t) { SerializeOutput(archive, *loaded, o); },
+            [&] { return loaded->IsValid(); }))
+        return false;
 
-    // The channel itself always takes the file, also when its link mask lacks its own bit.
-    const unsigned mask = unsigned(m_currentHeader.linkMasks[std::size_t(channel)]) | (1u << o);
     std::vector<int> loadedOutputs;
-    for (int target = 0; target < kMaxOutputs; ++target) {
-        if (((mask >> target) & 1u) == 0)
-            continue;
-        CopyOutput(m_currentSettings, *loaded, o, target);
-        loadedOutputs.push_back(target);
-    }
+    preset_files::ForEachOutputTakingFile(std::uint32_t(m_currentHeader.linkMasks[std::size_t(channel)]), o,
+                                          kMaxOutputs, [&](int target) {
+                                              CopyOutput(m_currentSettings, *loaded, o, target);
+                                              loadedOutputs.push_back(target);
+                                          });
     // At 96 kHz the device offers fewer crossover types; the views hear of each change.
     for (int target : loadedOutputs)
         LimitFilterTypes(kMaxInputs + target);
