@@ -4,9 +4,7 @@
 #include "devices/q5m/CQ5MDevice.h"
 
 #include "comm/CDeviceMessage.h"
-#include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
-#include "core/ParamRouting.h"
 #include "devices/shared/RoutingWizardSteps.h"
 #include "foundation/types/CIntRect.h"
 
@@ -32,25 +30,10 @@ void CQ5MDevice::ApplyRoutingWizard(std::int32_t mode, const RoutingLinkMasks& m
         m_currentSettings.matrixGains = matrix;
     }
 
-    routing_wizard::Target target;
-    target.set = [&](const CParamValue& value, bool send, bool keepUnmerged) {
-        if (m_core == nullptr)
-            SetValue(value, send, keepUnmerged);
-        else
-            m_core->SetParamValue(value, CParamChange{.dirtyRects = &dirty,
-                                                      .sendToDevice = send,
-                                                      .keepUnmerged = keepUnmerged,
-                                                      .propagateToLinks = true});
-    };
-    target.key = GetKey();
-    target.inputs = GetInputCount();
-    target.outputs = GetOutputCount();
+    routing_wizard::Target target = routing_wizard::ThroughHost(m_core, *this, dirty);
     target.highPass = CQ5MSettings::kOutputBands;
     target.lowPass = CQ5MSettings::kOutputBands + 1;
-    routing_wizard::MuteOutputs(target);
-    if (applyCrossover)
-        routing_wizard::WriteCrossover(target, mode, data);
-    routing_wizard::WriteMatrix(target, mode);
+    routing_wizard::WriteRouting(target, mode, data, applyCrossover);
 
     m_currentHeader.routingMode = std::uint8_t(mode);
     m_currentHeader.linkMasks = masks;
