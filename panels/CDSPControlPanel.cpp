@@ -214,6 +214,48 @@ CButtonControl* CDSPControlPanel::MakeButton(const CParamAddress& address, int32
                pages);
 }
 
+CButtonControl* CDSPControlPanel::MakeCaptionButton(int32_t command, int32_t width, int32_t height, const char* caption,
+                                                    int32_t points, const std::vector<int>& pages, uint32_t lit,
+                                                    int32_t style)
+{
+    CButtonControl* button = MakeButton(Command(command), width, height, 0, lit, GetAccentColour(), style, pages);
+    if (caption != nullptr)
+        button->SetCaption(caption);
+    button->SetFontSize(points);
+    return button;
+}
+
+CTextControl* CDSPControlPanel::MakeDeviceNameText(int32_t command, const std::vector<int>& pages)
+{
+    CTextControl* name = MakeText(Command(command), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), pages);
+    name->SetFontSize(14.0f);
+    name->SetMaxTextLength(49);
+    return name;
+}
+
+void CDSPControlPanel::MakeDEQGraph(int page, uint32_t plot, uint32_t curve, uint32_t selectedFill)
+{
+    const CParamAddress graph = Address(0, kDeq, 5);
+    m_deqGraph = Put(std::make_unique<CDEQControl>(this, 0, 0, ScaleDpi(15), ScaleDpi(15), &graph), {page}, true);
+    m_deqGraph->SetColour1(CColour(plot));
+    m_deqGraph->SetColour2(CColour(curve));
+    m_deqGraph->SetColour3(CColour(GetBackgroundColour()));
+    if (selectedFill != 0)
+        m_deqGraph->SetColour4(CColour(selectedFill));
+}
+
+void CDSPControlPanel::BuildModeSelectors(int32_t command, int page, ModeSelectors& selectors)
+{
+    const uint32_t accent = GetAccentColour();
+    for (int pair = int(selectors.size()) - 1; pair >= 0; --pair) {
+        const CParamAddress mode = Command(command, pair);
+        auto selector = std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(100), ScaleDpi(15), &mode, accent, 0);
+        selector->AddItem("Analogue", 0);
+        selector->AddItem("AES", 1);
+        selectors[std::size_t(pair)] = Put(std::move(selector), {page});
+    }
+}
+
 CTextControl* CDSPControlPanel::MakeText(const CParamAddress& address, int32_t minimum, int32_t maximum, int32_t style,
                                          int32_t width, int32_t height, const std::vector<int>& pages)
 {

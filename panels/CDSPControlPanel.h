@@ -251,6 +251,20 @@ protected:
                                uint32_t onImage, uint32_t argb, int32_t style, const std::vector<int>& pages);
     CTextControl* MakeText(const CParamAddress& address, int32_t minimum, int32_t maximum, int32_t style, int32_t width,
                            int32_t height, const std::vector<int>& pages);
+    // A device-level command's button in the accent colour with a caption of the given size (`caption` null: none
+    // yet; the family sets it as the state changes), lit with picture `lit` (0 for none).
+    CButtonControl* MakeCaptionButton(int32_t command, int32_t width, int32_t height, const char* caption,
+                                      int32_t points, const std::vector<int>& pages, uint32_t lit = 0,
+                                      int32_t style = 0);
+    // The device's name at the top of the pages: the command's text in 14 points, at most 49 characters.
+    CTextControl* MakeDeviceNameText(int32_t command, const std::vector<int>& pages);
+    // The dynamic-EQ page's graph (m_deqGraph), over the page's other controls, bound to channel 0: `plot` its
+    // plot, `curve` its response, the panel's background around it; `selectedFill` 0 leaves the graph's own.
+    void MakeDEQGraph(int page, uint32_t plot, uint32_t curve, uint32_t selectedFill = 0);
+    // The System page's selectors of the three input and three output pairs' modes ("Analogue", "AES"), the
+    // pair in the command's sub-index, made from the last pair to the first.
+    using ModeSelectors = std::array<CComboBoxControl*, 6>;
+    void BuildModeSelectors(int32_t command, int page, ModeSelectors& selectors);
     // The controls of the dynamic-EQ band, bound to band `band` of channel 0.
     DeqBand MakeDEQBand(int band, const DeqBandSpec& spec);
     // Binds the band's controls to band `band` of the channel.

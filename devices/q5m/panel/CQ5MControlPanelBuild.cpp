@@ -93,7 +93,6 @@ CQ5MControlPanel::~CQ5MControlPanel()
 
 void CQ5MControlPanel::BuildHeader()
 {
-    const uint32_t accent = GetAccentColour();
     const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
     BuildHeaderControls({kCmdIdentify,
                          kCmdEQPage,
@@ -106,9 +105,7 @@ void CQ5MControlPanel::BuildHeader()
                          kCmdRoutingWizard,
                          lit,
                          kAllPages});
-    m_showGlobalEq = MakeButton(Command(kCmdShowGlobalEQ), ScaleDpi(100), ScaleDpi(15), 0, lit, accent, 0, {1});
-    m_showGlobalEq->SetCaption("Show Global EQ");
-    m_showGlobalEq->SetFontSize(8);
+    m_showGlobalEq = MakeCaptionButton(kCmdShowGlobalEQ, ScaleDpi(100), ScaleDpi(15), "Show Global EQ", 8, {1}, lit);
 }
 
 void CQ5MControlPanel::BuildChannel(int ch)
@@ -156,11 +153,7 @@ void CQ5MControlPanel::BuildEQPage()
 
 void CQ5MControlPanel::BuildDEQPage()
 {
-    const CParamAddress graph = Address(0, kDeq, 5);
-    m_deqGraph = Put(std::make_unique<CDEQControl>(this, 0, 0, ScaleDpi(15), ScaleDpi(15), &graph), {2}, true);
-    m_deqGraph->SetColour1(CColour(Style().GraphDarkColour(*m_device)));
-    m_deqGraph->SetColour2(CColour(kCurveGrey));
-    m_deqGraph->SetColour3(CColour(GetBackgroundColour()));
+    MakeDEQGraph(kPageDEQ, Style().GraphDarkColour(*m_device), kCurveGrey);
     BuildDEQBands(m_inDeqBands);
     BuildDEQBands(m_outDeqBands);
     AddChannelDEQBands(0);
@@ -196,35 +189,21 @@ void CQ5MControlPanel::AddChannelDEQBands(int channel)
 
 void CQ5MControlPanel::BuildSystemAndPresets()
 {
-    const uint32_t accent = GetAccentColour();
     const CParamAddress blank = Address(0, 0, 0);
     m_logo = Put(std::make_unique<CImageControl>(this, 0, 0, ImageWidth(4030) / 4, ImageHeight(4030) / 4, &blank,
                                                  Image(Style().PictureId(*m_device))),
                  kAllPages);
-    m_deviceName = MakeText(Command(kCmdDeviceName), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), kAllPages);
-    m_deviceName->SetFontSize(14.0f);
-    m_deviceName->SetMaxTextLength(49);
+    m_deviceName = MakeDeviceNameText(kCmdDeviceName, kAllPages);
 
-    auto captioned = [&](int32_t id, int32_t width, int32_t height, const char* caption, int page) {
-        CButtonControl* button = MakeButton(Command(id), ScaleDpi(width), ScaleDpi(height), 0, 0, accent, 0, {page});
-        if (caption != nullptr)
-            button->SetCaption(caption);
-        button->SetFontSize(8);
-        return button;
-    };
-    m_upgradeFirmware = captioned(kCmdUpgradeFirmware, 120, 15, "Upgrade Firmware", kPageSystem);
-    m_switchSampleRate = captioned(kCmdSwitchSampleRate, 120, 15, "Switch Sample Rate", kPageSystem);
-    m_lockButton = captioned(kCmdLock, 120, 15, nullptr, kPageSystem);
+    m_upgradeFirmware =
+        MakeCaptionButton(kCmdUpgradeFirmware, ScaleDpi(120), ScaleDpi(15), "Upgrade Firmware", 8, {kPageSystem});
+    m_switchSampleRate =
+        MakeCaptionButton(kCmdSwitchSampleRate, ScaleDpi(120), ScaleDpi(15), "Switch Sample Rate", 8, {kPageSystem});
+    m_lockButton = MakeCaptionButton(kCmdLock, ScaleDpi(120), ScaleDpi(15), nullptr, 8, {kPageSystem});
     BuildPresetsPage({kPagePresets, kCmdStore, kCmdRecall, kCmdDelete, kCmdRename, kCmdPresetList, kCmdSavePreset,
                       kCmdOpenPreset, kCmdResetSettings, kCmdOpenLibrary, kCmdSaveLibrary, CQ5MDevice::kUsedSlots});
 
-    for (int n = 5; n >= 0; --n) {
-        const CParamAddress mode = Command(kCmdInputOutputMode, n);
-        auto combo = std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(100), ScaleDpi(15), &mode, accent, 0);
-        combo->AddItem("Analogue", 0);
-        combo->AddItem("AES", 1);
-        m_ioModeCombos[std::size_t(n)] = Put(std::move(combo), {kPageSystem});
-    }
+    BuildModeSelectors(kCmdInputOutputMode, kPageSystem, m_ioModeCombos);
 }
 
 CButtonControl* CQ5MControlPanel::GetHeaderButton(int command) const

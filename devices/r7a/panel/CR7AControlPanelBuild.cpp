@@ -127,18 +127,10 @@ void CR7AControlPanel::BuildHeader()
     m_loadProgress->SetText("Load Progress");
     m_loadProgress->SetSmallFont(8);
 
-    m_showGlobalEQ = MakeButton(Command(kCmdShowGlobalEQ), ScaleDpi(100), ScaleDpi(15), 0, lit, accent, 0, {1});
-    m_showGlobalEQ->SetCaption("Show Global EQ");
-    m_showGlobalEQ->SetFontSize(8);
-
-    m_firConfig = MakeButton(Command(kCmdFIRConfig), ScaleDpi(60), ImageHeight(4044), 0, lit, accent, 0, {1});
-    m_firConfig->SetCaption("FIR Config");
-    m_firConfig->SetFontSize(8);
-
-    m_moduleLibraryButton = MakeButton(Command(kCmdModuleLibrary), ScaleDpi(100), ScaleDpi(15), 0, 0, accent,
-                                       CButtonControl::STYLE_NO_UNDO, {0});
-    m_moduleLibraryButton->SetCaption("Module Library");
-    m_moduleLibraryButton->SetFontSize(8);
+    m_showGlobalEQ = MakeCaptionButton(kCmdShowGlobalEQ, ScaleDpi(100), ScaleDpi(15), "Show Global EQ", 8, {1}, lit);
+    m_firConfig = MakeCaptionButton(kCmdFIRConfig, ScaleDpi(60), ImageHeight(4044), "FIR Config", 8, {1}, lit);
+    m_moduleLibraryButton = MakeCaptionButton(kCmdModuleLibrary, ScaleDpi(100), ScaleDpi(15), "Module Library", 8, {0},
+                                              0, CButtonControl::STYLE_NO_UNDO);
 
     // Filed in page 0's list after the channel strips, so that it draws over them.
     const CParamAddress library = Command(kCmdLibraryView);
@@ -201,15 +193,8 @@ void CR7AControlPanel::BuildDEQPage()
     const bool newLook = Style().IsNewLook(*m_device);
     const int32_t max = m_device->GetModelMaxLevel();
 
-    const CParamAddress graph = Address(0, kDeq, 5);
-    m_deqGraph = Put(std::make_unique<CDEQControl>(this, 0, 0, ScaleDpi(15), ScaleDpi(15), &graph), {2}, true);
-    m_deqGraph->SetColour2(CColour(kCurveGrey));
-    m_deqGraph->SetColour3(CColour(GetBackgroundColour()));
-    m_deqGraph->SetColour1(CColour(Style().GraphDarkColour(*m_device)));
-    if (m_device->IsModel322()) {
-        m_deqGraph->SetColour2(CColour(kModel322Blue));
-        m_deqGraph->SetColour4(CColour(0x8003A0FF));
-    }
+    MakeDEQGraph(kPageDEQ, Style().GraphDarkColour(*m_device), m_device->IsModel322() ? kModel322Blue : kCurveGrey,
+                 m_device->IsModel322() ? 0x8003A0FFu : 0u);
 
     const DeqBandSpec spec{.typeStyle = newLook ? 0x6000 : 0x5000,
                            .thresholdMinimum = max - 5200,
@@ -261,26 +246,14 @@ void CR7AControlPanel::BuildPictures()
     m_modelPicture = Put(std::make_unique<CImageControl>(this, 0, 0, ImageWidth(4030) / 4, ImageHeight(4030) / 4,
                                                          &blank, Image(Style().PictureId(*m_device))),
                          kAllPages);
-    m_deviceName = MakeText(Command(kCmdDeviceName), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), kAllPages);
-    m_deviceName->SetFontSize(14.0f);
-    m_deviceName->SetMaxTextLength(49);
+    m_deviceName = MakeDeviceNameText(kCmdDeviceName, kAllPages);
 }
 
 void CR7AControlPanel::BuildSystemPage()
 {
-    const uint32_t accent = GetAccentColour();
-    m_upgradeFirmware = MakeButton(Command(kCmdUpgradeFirmware), ScaleDpi(120), ScaleDpi(15), 0, 0, accent, 0, {5});
-    m_upgradeFirmware->SetCaption("Upgrade Firmware");
-    m_upgradeFirmware->SetFontSize(8);
-    m_lockButton = MakeButton(Command(kCmdLock), ScaleDpi(120), ScaleDpi(15), 0, 0, accent, 0, {5});
-    m_lockButton->SetFontSize(8);
-    for (int s = 5; s >= 0; --s) {
-        const CParamAddress mode = Command(kCmdInputOutputMode, s);
-        auto selector = std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(100), ScaleDpi(15), &mode, accent, 0);
-        selector->AddItem("Analogue", 0);
-        selector->AddItem("AES", 1);
-        m_modeSelectors[std::size_t(s)] = Put(std::move(selector), {5});
-    }
+    m_upgradeFirmware = MakeCaptionButton(kCmdUpgradeFirmware, ScaleDpi(120), ScaleDpi(15), "Upgrade Firmware", 8, {5});
+    m_lockButton = MakeCaptionButton(kCmdLock, ScaleDpi(120), ScaleDpi(15), nullptr, 8, {5});
+    BuildModeSelectors(kCmdInputOutputMode, kPageSystem, m_modeSelectors);
 }
 
 CButtonControl* CR7AControlPanel::GetHeaderButton(int command) const
