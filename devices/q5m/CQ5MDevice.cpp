@@ -2,14 +2,13 @@
 
 #include "comm/dsp/DynamicsLimits.h"
 #include "core/IFamilyHost.h"
+#include "devices/shared/DspDevicePanel.h"
 #include "devices/shared/GainReport.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
 #include "foundation/archive/CXPArchive.h"
-#include "core/CFamilyViews.h"
 #include "core/IDevicePanel.h"
 #include "devices/q5m/Q5MPages.h"
-#include "platform/CPlatformApp.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -61,17 +60,8 @@ CQ5MDevice::CQ5MDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, 
 
 void CQ5MDevice::CreatePanel()
 {
-    // A panel belongs to the user-interface thread: its pages and layout change only there. A device made
-    // elsewhere (handed over through the pending list) gets its panel when that thread first asks for it.
-    if (m_panel || !CPlatformApp::IsUiThread())
-        return;
-    m_panel = CFamilyViewRegistry::Instance().MakePanel(*this, m_core);
-    if (!m_panel)
-        return;
-    // What the device settled while it had no panel.
-    m_panel->ApplySampleRate(m_info.sampleRate);
-    if (m_showGlobalEq)
-        m_panel->ShowGlobalEQ(true);
+    // A panel belongs to the user-interface thread: its pages and layout change only there.
+    dsp_panel::MakeOnce(*this, m_core, m_panel, m_info.sampleRate, m_showGlobalEq);
 }
 
 CQ5MDevice::~CQ5MDevice() = default;
