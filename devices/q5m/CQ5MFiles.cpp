@@ -6,6 +6,7 @@
 #include "comm/CDeviceMessage.h"
 #include "core/IFamilyHost.h"
 #include "core/IDevicePanel.h"
+#include "devices/shared/ChannelBlocks.h"
 #include "devices/shared/PresetFiles.h"
 #include "foundation/Messages.h"
 
@@ -35,20 +36,6 @@ void SerializeOutput(CXPArchive& archive, CQ5MSettings& settings, int o)
     settings.outputLowPass[std::size_t(o)].Serialize(archive);
     for (int band = 0; band < CQ5MSettings::kDynamicBands; ++band)
         settings.OutputDynamicBand(o, band).Serialize(archive);
-}
-
-// Output `to` takes output `from`'s blocks (the blocks' own assignment: no external lock record).
-void CopyOutput(CQ5MSettings& target, CQ5MSettings& source, int from, int to)
-{
-    target.gains[std::size_t(CQ5MSettings::kInputs + to)] = source.gains[std::size_t(CQ5MSettings::kInputs + from)];
-    target.delays[std::size_t(CQ5MSettings::kInputs + to)] = source.delays[std::size_t(CQ5MSettings::kInputs + from)];
-    target.limiters[std::size_t(to)] = source.limiters[std::size_t(from)];
-    for (int band = 0; band < CQ5MSettings::kOutputBands; ++band)
-        target.OutputBand(to, band) = source.OutputBand(from, band);
-    target.outputHighPass[std::size_t(to)] = source.outputHighPass[std::size_t(from)];
-    target.outputLowPass[std::size_t(to)] = source.outputLowPass[std::size_t(from)];
-    for (int band = 0; band < CQ5MSettings::kDynamicBands; ++band)
-        target.OutputDynamicBand(to, band) = source.OutputDynamicBand(from, band);
 }
 
 } // namespace
@@ -139,11 +126,11 @@ bool CQ5MDevice::ReadOutputChannelFile(int channel, const std::filesystem::path&
         return false;
 
     std::vector<int> loadedOutputs;
-    preset_files::ForEachOutputTakingFile(std::uint32_t(m_currentHeader.linkMasks[std::size_t(channel)]), o,
-                                          kMaxOutputs, [&](int target) {
-                                              CopyOutput(m_currentSettings, *loaded, o, target);
-                                              loadedOutputs.push_back(target);
-                                          });
+    preset_files::ForEachOutputTakingFile(
+        std::uint32_t(m_currentHeader.linkMasks[std::size_t(channel)]), o, kMaxOutputs, [&](int target) {
+            channel_blocks::CopyOutput(m_currentSettings, target, *loaded, o, kMaxInputs);
+            loadedOutputs.push_back(target);
+        });
     // At 96 kHz the device offers fewer crossover types; the views hear of each change.
     for (int target : loadedOutputs)
         LimitFilterTypes(kMaxInputs + target);

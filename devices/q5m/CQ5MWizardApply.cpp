@@ -5,6 +5,7 @@
 
 #include "comm/CDeviceMessage.h"
 #include "core/IUserInterface.h"
+#include "devices/shared/ChannelBlocks.h"
 #include "devices/shared/RoutingWizardSteps.h"
 #include "foundation/types/CIntRect.h"
 
@@ -60,31 +61,14 @@ void CQ5MDevice::CopyChannelSettings(int source, int target)
         (source < kMaxInputs) != (target < kMaxInputs))
         return;
     CQ5MSettings& s = m_currentSettings;
-    const auto src = std::size_t(source);
-    const auto dst = std::size_t(target);
-    s.gains[dst] = s.gains[src];
-    s.gains[dst].lock = s.gains[src].lock;
-    s.delays[dst] = s.delays[src];
-    s.levelMeters[dst] = s.levelMeters[src];
-    // A filter band's assignment copies its values and leaves the target outside any lock record.
-    if (source < kMaxInputs) {
-        for (int b = 0; b < CQ5MSettings::kInputBands; ++b)
-            s.InputBand(target, b) = s.InputBand(source, b);
-        s.inputHighPass[dst] = s.inputHighPass[src];
-        for (int b = 0; b < CQ5MSettings::kDynamicBands; ++b)
-            s.InputDynamicBand(target, b) = s.InputDynamicBand(source, b);
-        s.compressors[dst] = s.compressors[src];
-        return;
-    }
-    const int so = source - kMaxInputs;
-    const int to = target - kMaxInputs;
-    for (int b = 0; b < CQ5MSettings::kOutputBands; ++b)
-        s.OutputBand(to, b) = s.OutputBand(so, b);
-    s.outputHighPass[std::size_t(to)] = s.outputHighPass[std::size_t(so)];
-    s.outputLowPass[std::size_t(to)] = s.outputLowPass[std::size_t(so)];
-    for (int b = 0; b < CQ5MSettings::kDynamicBands; ++b)
-        s.OutputDynamicBand(to, b) = s.OutputDynamicBand(so, b);
-    s.limiters[std::size_t(to)] = s.limiters[std::size_t(so)];
+    // A block's assignment copies its values and leaves the target outside any lock record; the gain's lock goes
+    // with it here.
+    if (source < kMaxInputs)
+        channel_blocks::CopyInput(s, target, s, source);
+    else
+        channel_blocks::CopyOutput(s, target - kMaxInputs, s, source - kMaxInputs, kMaxInputs);
+    s.gains[std::size_t(target)].lock = s.gains[std::size_t(source)].lock;
+    s.levelMeters[std::size_t(target)] = s.levelMeters[std::size_t(source)];
 }
 
 void CQ5MDevice::NameChannelsForRoutingMode()

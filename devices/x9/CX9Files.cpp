@@ -8,6 +8,7 @@
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
+#include "devices/shared/ChannelBlocks.h"
 #include "devices/shared/PresetFiles.h"
 #include "platform/CModalService.h"
 
@@ -167,14 +168,9 @@ bool CX9Device::LoadOutputChannelFile(int channel, const std::filesystem::path& 
         return false;
     preset_files::ForEachOutputTakingFile(
         std::uint32_t(m_currentHeader.linkMasks[std::size_t(4 + o)]), o, CX9Settings::kOutputSlots, [&](int k) {
-            const auto target = std::size_t(k);
-            m_currentSettings.gains[std::size_t(inputs) + target] = loaded->gains[std::size_t(channel)];
-            m_currentSettings.delays[std::size_t(inputs) + target] = loaded->delays[std::size_t(channel)];
-            m_currentSettings.limiters[target] = loaded->limiters[std::size_t(o)];
-            for (int band = 0; band < CX9Settings::kOutputBands; ++band)
-                m_currentSettings.OutputBand(k, band) = loaded->OutputBand(o, band);
-            m_currentSettings.outputHighPass[target] = loaded->outputHighPass[std::size_t(o)];
-            m_currentSettings.outputLowPass[target] = loaded->outputLowPass[std::size_t(o)];
+            // The file carries no dynamic-EQ bands.
+            channel_blocks::CopyOutput(m_currentSettings, k, *loaded, o, inputs,
+                                       channel_blocks::kAll & ~channel_blocks::kDynamicEQ);
         });
     QueueCurrent({1});
     if (m_panel)
