@@ -117,23 +117,10 @@ void CQ5MDevice::PasteChannel(const CDevice* source, int sourceChannel, int targ
 
 void CQ5MDevice::CopyToClipboard(int command, int channel)
 {
-    if (m_core == nullptr)
-        return;
-    m_core->ClearClipboards();
-    CFamilyClipboard& clipboard = m_core->GetClipboard(FAMILY_ID);
-    clipboard.kind = command == ChannelMenu::kCopyInput    ? CFamilyClipboard::kInputChannel
-                     : command == ChannelMenu::kCopyOutput ? CFamilyClipboard::kOutputChannel
-                                                           : CFamilyClipboard::kDevice;
-    clipboard.modelCode = GetType();
-    // As in every family: `channel` the input, `secondChannel` the output copied.
-    if (command == ChannelMenu::kCopyInput)
-        clipboard.channel = channel;
-    if (command == ChannelMenu::kCopyOutput)
-        clipboard.secondChannel = channel;
-    auto content = std::make_unique<CQ5MClipboardContent>();
-    content->settings = m_currentSettings;
-    content->header = m_currentHeader;
-    clipboard.content = std::move(content);
+    const int32_t kind = command == ChannelMenu::kCopyInput    ? CFamilyClipboard::kInputChannel
+                         : command == ChannelMenu::kCopyOutput ? CFamilyClipboard::kOutputChannel
+                                                               : CFamilyClipboard::kDevice;
+    FillFamilyClipboard<CQ5MClipboardContent>(m_core, kind, GetType(), channel, m_currentSettings, m_currentHeader);
 }
 
 const CQ5MClipboardContent* CQ5MDevice::ClipboardHolding(int kind) const

@@ -56,19 +56,11 @@ void CQ5MDevice::ApplyRoutingWizard(std::int32_t mode, const RoutingLinkMasks& m
 
 void CQ5MDevice::CopyChannelSettings(int source, int target)
 {
-    constexpr int kChannels = CQ5MSettings::kChannels;
-    if (source == target || source < 0 || target < 0 || source >= kChannels || target >= kChannels ||
-        (source < kMaxInputs) != (target < kMaxInputs))
-        return;
     CQ5MSettings& s = m_currentSettings;
     // A block's assignment copies its values and leaves the target outside any lock record; the gain's lock goes
     // with it here.
-    if (source < kMaxInputs)
-        channel_blocks::CopyInput(s, target, s, source);
-    else
-        channel_blocks::CopyOutput(s, target - kMaxInputs, s, source - kMaxInputs, kMaxInputs);
-    s.gains[std::size_t(target)].lock = s.gains[std::size_t(source)].lock;
-    s.levelMeters[std::size_t(target)] = s.levelMeters[std::size_t(source)];
+    if (channel_blocks::CopyChannel(s, source, target, kMaxInputs, CQ5MSettings::kChannels))
+        s.gains[std::size_t(target)].lock = s.gains[std::size_t(source)].lock;
 }
 
 void CQ5MDevice::NameChannelsForRoutingMode()

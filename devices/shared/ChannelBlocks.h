@@ -86,4 +86,21 @@ void CopyOutput(Settings& target, int to, const Settings& source, int from, int 
             target.OutputDynamicBand(to, band) = source.OutputDynamicBand(from, band);
 }
 
+// Channel `target` of the record takes every block and the level meter of channel `source`, both inputs or both
+// outputs of a device with `inputs` inputs and `channels` channels. False, with nothing copied, for a pair that is
+// not (the same channel, one out of range, an input with an output).
+template <class Settings>
+bool CopyChannel(Settings& s, int source, int target, int inputs, int channels)
+{
+    if (source == target || source < 0 || target < 0 || source >= channels || target >= channels ||
+        (source < inputs) != (target < inputs))
+        return false;
+    if (source < inputs)
+        CopyInput(s, target, s, source);
+    else
+        CopyOutput(s, target - inputs, s, source - inputs, inputs);
+    s.levelMeters[std::size_t(target)] = s.levelMeters[std::size_t(source)];
+    return true;
+}
+
 } // namespace channel_blocks

@@ -193,20 +193,7 @@ void CX9Device::SaveOutputChannelCommand(int channel)
 
 void CX9Device::CopyToClipboard(int kind, int channel)
 {
-    if (m_core == nullptr)
-        return;
-    m_core->ClearClipboards();
-    CFamilyClipboard& clipboard = m_core->GetClipboard(CX9ClipboardContent::kFamilyId);
-    clipboard.kind = kind;
-    clipboard.modelCode = GetType();
-    if (kind == CFamilyClipboard::kInputChannel)
-        clipboard.channel = channel;
-    if (kind == CFamilyClipboard::kOutputChannel)
-        clipboard.secondChannel = channel;
-    auto content = std::make_unique<CX9ClipboardContent>();
-    content->settings = m_currentSettings;
-    content->header = m_currentHeader;
-    clipboard.content = std::move(content);
+    FillFamilyClipboard<CX9ClipboardContent>(m_core, kind, GetType(), channel, m_currentSettings, m_currentHeader);
 }
 
 namespace {

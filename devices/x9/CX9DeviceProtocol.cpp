@@ -181,14 +181,5 @@ void CX9Device::SetLinkMasks(const std::array<std::uint8_t, 8>& masks)
 
 void CX9Device::CopyChannel(int a, int b)
 {
-    const int inputs = GetInputCount();
-    const int channels = GetChannelCount();
-    if (a < 0 || b < 0 || a >= channels || b >= channels || a == b || (a < inputs) != (b < inputs))
-        return;
-    CX9Settings& s = m_currentSettings;
-    if (a < inputs)
-        channel_blocks::CopyInput(s, b, s, a);
-    else
-        channel_blocks::CopyOutput(s, b - inputs, s, a - inputs, inputs);
-    s.levelMeters[std::size_t(b)] = s.levelMeters[std::size_t(a)];
+    channel_blocks::CopyChannel(m_currentSettings, a, b, GetInputCount(), GetChannelCount());
 }
