@@ -441,21 +441,13 @@ bool CQ5MDevice::ApplySettingsImage(const CSnapshotEntry& image)
     const auto& bytes = image.GetImage();
     auto header = std::make_unique<CQ5MPresetHeader>(m_currentHeader);
     auto settings = std::make_unique<CQ5MSettings>(m_currentSettings);
-    {
-        CXPArchive archive(reinterpret_cast<const char*>(bytes.data()), std::int32_t(bytes.size()));
-        try {
-            std::int32_t version = 0;
-            archive.ReadInt(&version);
-            if (version != 1)
-                return false;
-            header->Serialize(archive);
-            settings->Serialize(archive);
-        } catch (const CArchiveError&) {
-            return false; // told by the caller, with the device's name
-        }
-        if (!archive.IsGood() || !settings->IsValid())
-            return false;
-    }
+    const auto versionOne = [](CXPArchive& archive) {
+        std::int32_t version = 0;
+        archive.ReadInt(&version);
+        return version == 1;
+    };
+    if (!preset_files::ReadSettingsImage(bytes, versionOne, *header, *settings))
+        return false;
     m_currentHeader = *header;
     m_currentSettings = *settings;
     ClearChannelFlags();

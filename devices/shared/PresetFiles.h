@@ -191,6 +191,26 @@ bool ReadLibrary(const std::filesystem::path& path, const std::function<int(std:
     return true;
 }
 
+// A settings image (a snapshot's copy of a device's records): `versionKnown` reads its version and says whether the
+// family reads it; then the header and settings records are read into `header` and `settings`, copies the caller
+// made of its current records. True when nothing fell short and the settings are valid; false otherwise, with
+// nothing told (the caller tells it, with the device's name).
+template <class Header, class Settings>
+bool ReadSettingsImage(const std::vector<std::uint8_t>& bytes, const std::function<bool(CXPArchive&)>& versionKnown,
+                       Header& header, Settings& settings)
+{
+    CXPArchive archive(reinterpret_cast<const char*>(bytes.data()), std::int32_t(bytes.size()));
+    try {
+        if (!versionKnown(archive))
+            return false;
+        header.Serialize(archive);
+        settings.Serialize(archive);
+    } catch (const CArchiveError&) {
+        return false;
+    }
+    return archive.IsGood() && settings.IsValid();
+}
+
 // ---- writing (the records' Serialize is not const, so the writers take the records to write) ----
 //
 // Every writer builds the whole file in memory and then replaces the file in one atomic step: a disk that is
