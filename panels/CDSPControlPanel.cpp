@@ -12,6 +12,7 @@
 #include "controls/CFaderControl.h"
 #include "controls/CGRMeterControl.h"
 #include "controls/CGraphics.h"
+#include "controls/CImageControl.h"
 #include "controls/CKnobControl.h"
 #include "controls/CMeterControl.h"
 #include "controls/CPEQControl.h"
@@ -211,6 +212,48 @@ CButtonControl* CDSPControlPanel::MakeButton(const CParamAddress& address, int32
     return Put(std::make_unique<CButtonControl>(this, 0, 0, width, height, &address, Image(offImage), Image(onImage),
                                                 argb, style),
                pages);
+}
+
+CButtonControl* CDSPControlPanel::MakeCaptionButton(int32_t command, int32_t width, int32_t height, const char* caption,
+                                                    int32_t points, const std::vector<int>& pages, uint32_t lit,
+                                                    int32_t style)
+{
+    CButtonControl* button = MakeButton(Command(command), width, height, 0, lit, GetAccentColour(), style, pages);
+    if (caption != nullptr)
+        button->SetCaption(caption);
+    button->SetFontSize(points);
+    return button;
+}
+
+CTextControl* CDSPControlPanel::MakeDeviceNameText(int32_t command, const std::vector<int>& pages)
+{
+    CTextControl* name = MakeText(Command(command), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), pages);
+    name->SetFontSize(14.0f);
+    name->SetMaxTextLength(49);
+    return name;
+}
+
+void CDSPControlPanel::MakeDEQGraph(int page, uint32_t plot, uint32_t curve, uint32_t selectedFill)
+{
+    const CParamAddress graph = Address(0, kDeq, 5);
+    m_deqGraph = Put(std::make_unique<CDEQControl>(this, 0, 0, ScaleDpi(15), ScaleDpi(15), &graph), {page}, true);
+    m_deqGraph->SetColour1(CColour(plot));
+    m_deqGraph->SetColour2(CColour(curve));
+    m_deqGraph->SetColour3(CColour(GetBackgroundColour()));
+    if (selectedFill != 0)
+        m_deqGraph->SetColour4(CColour(selectedFill));
+}
+
+void CDSPControlPanel::BuildModeSelectors(int32_t command, int page, ModeSelectors& selectors)
+{
+    const uint32_t accent = GetAccentColour();
+    for (int pair = int(selectors.size()) - 1; pair >= 0; --pair) {
+        const CParamAddress mode = Command(command, pair);
+        auto selector = std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(100), ScaleDpi(15), &mode, accent, 0);
+        selector->AddItem("Analogue", 0);
+        selector->AddItem("AES", 1);
+        selectors[std::size_t(pair)] = Put(std::move(selector), {page});
+    }
 }
 
 CTextControl* CDSPControlPanel::MakeText(const CParamAddress& address, int32_t minimum, int32_t maximum, int32_t style,
@@ -485,6 +528,91 @@ CTextControl* CDSPControlPanel::BuildOutputEQ(int ch, const OutputEQSpec& spec)
         MakeText(Address(ch, kFilter, 2, kLowPassBand), 2000, 2000000, 0x024A0101, ScaleDpi(70), ScaleDpi(15), eq);
     c.lpBypass = MakeButton(Address(ch, kFilter, 5, kLowPassBand), ScaleDpi(15), ScaleDpi(15), 4101, 4100, 0, 0, eq);
     return offsetGain;
+}
+
+void CDSPControlPanel::BuildChannelEQ(int ch, const ChannelEQSpec& spec)
+{
+    ChannelControls& c = m_channels[std::size_t(ch)];
+    const uint32_t accent = GetAccentColour();
+    const bool input = ch < InputCount();
+    const std::vector<int> eq = {spec.page};
+
+    const CParamAddress graph = Address(ch, kFilter, 99);
+    c.peq = Put(std::make_unique<CPEQControl>(this, &graph, CIntRect(0, 0, ScaleDpi(15), ScaleDpi(15))), eq);
+    c.peq->SetBackgroundColour(CColour(Style().GraphDarkColour(*m_dspDevice)));
+    c.peq->SetOverlayColour(CColour(Style().GraphLightColour(*m_dspDevice)));
+    c.peq->SetResponseColour(CColour(spec.responseColour));
+    if (spec.selectedFill != 0)
+        c.peq->SetSelectedFillColour(CColour(spec.selectedFill));
+    c.bypassAll = MakeButton(Address(ch, -1, spec.bypassAllParam), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, eq);
+    c.forceFlat =
+        MakeButton(Command(spec.forceFlatCommand, ch), ScaleDpi(50), ScaleDpi(30), 0, spec.forceFlatLit, 0, 0, eq);
+    c.forceFlat->SetCaption("Force Flat");
+    c.forceFlat->SetFontSize(7);
+    // The pane is made before the bands, so that they draw over it.
+    if (!input && spec.pane != 0) {
+        const CParamAddress blank = Address(0, 0, 0);
+        c.eqPane = Put(
+            std::make_unique<CImageControl>(this, 0, 0, ImageWidth(4119), ImageHeight(4119), &blank, Image(spec.pane)),
+            eq);
+    }
+
+    c.SetBands(spec.bands);
+    for (int b = 0; b < c.bands; ++b) {
+        const std::size_t i = std::size_t(b);
+        const CParamAddress type = Address(ch, kFilter, 4, b);
+        c.bandType[i] = Put(std::make_unique<CEQTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type,
+                                                                   accent, spec.bandTypeStyle),
+                            eq);
+        c.bandGain[i] =
+            MakeText(Address(ch, kFilter, 1, b), -3000, 1500, spec.gainStyle, ScaleDpi(70), ScaleDpi(15), eq);
+        c.bandFreq[i] =
+            MakeText(Address(ch, kFilter, 2, b), 2000, 2000000, spec.frequencyStyle, ScaleDpi(70), ScaleDpi(15), eq);
+        c.bandQ[i] = MakeText(Address(ch, kFilter, 3, b), 40, 12800, kValueStyle, ScaleDpi(70), ScaleDpi(15), eq);
+        c.bandBypass[i] =
+            MakeButton(Address(ch, kFilter, 5, b), ScaleDpi(15), ScaleDpi(15), spec.bypassOff, spec.bypassOn, 0, 0, eq);
+        if (const CFilterObj* block = spec.filter(b)) {
+            c.peq->AddBand(block);
+            c.eqSummary->AddBand(block);
+        }
+    }
+
+    // The crossover filters follow the bands, in the graph and the summary alike.
+    const int hp = c.bands;
+    const int lp = hp + 1;
+    for (int band = hp; band <= (input ? hp : lp); ++band)
+        if (const CFilterObj* block = spec.filter(band)) {
+            c.peq->AddBand(block);
+            c.eqSummary->AddBand(block);
+        }
+    const CParamAddress hpType = Address(ch, kFilter, 4, hp);
+    c.hpType = Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &hpType, nullptr,
+                                                             nullptr, CColour(accent), spec.highPassStyle),
+                   eq);
+    c.hpFreq =
+        MakeText(Address(ch, kFilter, 2, hp), 1000, 2000000, spec.crossoverStyle, ScaleDpi(70), ScaleDpi(15), eq);
+    if (input) {
+        c.hpBypass = MakeButton(Address(ch, kFilter, 5, hp), ScaleDpi(15), ScaleDpi(15), spec.bypassOff, spec.bypassOn,
+                                0, 0, eq);
+        return;
+    }
+    const CParamAddress lpType = Address(ch, kFilter, 4, lp);
+    c.lpType = Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &lpType, nullptr,
+                                                             nullptr, CColour(accent), spec.lowPassStyle),
+                   eq);
+    c.lpFreq =
+        MakeText(Address(ch, kFilter, 2, lp), 2000, 2000000, spec.crossoverStyle, ScaleDpi(70), ScaleDpi(15), eq);
+    c.lpBypass =
+        MakeButton(Address(ch, kFilter, 5, lp), ScaleDpi(15), ScaleDpi(15), spec.bypassOff, spec.bypassOn, 0, 0, eq);
+}
+
+void CDSPControlPanel::OverlayGraphsOfEachSide()
+{
+    const int inputs = InputCount();
+    for (int a = 0; a < ChannelCount(); ++a)
+        for (int b = 0; b < ChannelCount(); ++b)
+            if (a != b && (a < inputs) == (b < inputs))
+                m_channels[std::size_t(a)].peq->AddOverlayGraph(m_channels[std::size_t(b)].peq);
 }
 
 void CDSPControlPanel::BuildContactSelectors(int32_t functionCommand, int32_t presetCommand, int page,

@@ -251,6 +251,20 @@ protected:
                                uint32_t onImage, uint32_t argb, int32_t style, const std::vector<int>& pages);
     CTextControl* MakeText(const CParamAddress& address, int32_t minimum, int32_t maximum, int32_t style, int32_t width,
                            int32_t height, const std::vector<int>& pages);
+    // A device-level command's button in the accent colour with a caption of the given size (`caption` null: none
+    // yet; the family sets it as the state changes), lit with picture `lit` (0 for none).
+    CButtonControl* MakeCaptionButton(int32_t command, int32_t width, int32_t height, const char* caption,
+                                      int32_t points, const std::vector<int>& pages, uint32_t lit = 0,
+                                      int32_t style = 0);
+    // The device's name at the top of the pages: the command's text in 14 points, at most 49 characters.
+    CTextControl* MakeDeviceNameText(int32_t command, const std::vector<int>& pages);
+    // The dynamic-EQ page's graph (m_deqGraph), over the page's other controls, bound to channel 0: `plot` its
+    // plot, `curve` its response, the panel's background around it; `selectedFill` 0 leaves the graph's own.
+    void MakeDEQGraph(int page, uint32_t plot, uint32_t curve, uint32_t selectedFill = 0);
+    // The System page's selectors of the three input and three output pairs' modes ("Analogue", "AES"), the
+    // pair in the command's sub-index, made from the last pair to the first.
+    using ModeSelectors = std::array<CComboBoxControl*, 6>;
+    void BuildModeSelectors(int32_t command, int page, ModeSelectors& selectors);
     // The controls of the dynamic-EQ band, bound to band `band` of channel 0.
     DeqBand MakeDEQBand(int band, const DeqBandSpec& spec);
     // Binds the band's controls to band `band` of the channel.
@@ -278,6 +292,36 @@ protected:
     // bands and both crossover filters (the low-pass with a bypass, the high-pass without); each band joins the graph
     // and the strip's EQ summary, the crossovers after the bands. Returns the offset gain, null when none is made.
     CTextControl* BuildOutputEQ(int channel, const OutputEQSpec& spec);
+
+    // What differs between the families' EQ pages that give each channel its own bands, the high-pass after
+    // them and, on an output, the low-pass after that.
+    struct ChannelEQSpec {
+        int page;                 // the EQ page's list
+        int32_t bypassAllParam;   // of the channel's object-level flags (object type -1)
+        int32_t forceFlatCommand; // device level, the channel in the sub-index
+        uint32_t forceFlatLit;    // picture of the lit "Force Flat", 0 for none
+        int bands;                // of this channel
+        int32_t bandTypeStyle;
+        int32_t highPassStyle;
+        int32_t lowPassStyle;
+        int32_t gainStyle;      // the bands' gain values
+        int32_t frequencyStyle; // the bands' frequencies
+        int32_t crossoverStyle; // the crossover filters' frequencies
+        uint32_t bypassOff;     // the pictures of the bands' and crossovers' bypass buttons
+        uint32_t bypassOn;
+        uint32_t pane = 0;                    // the picture under an output's EQ page, 0 for none
+        uint32_t responseColour = 0xFFD0D0D0; // the graph's response curve
+        uint32_t selectedFill = 0;            // the graph's selected band's fill; 0: the graph's own
+        // The channel's filter blocks by band (the crossovers after the bands); null for one it lacks.
+        std::function<const CFilterObj*(int band)> filter;
+    };
+    // The channel's EQ graph in the model's graph colours, its "Bypass All EQ" and "Force Flat", the pane under an
+    // output's page, its bands and its crossover filters (an input's high-pass with a bypass; an output's
+    // high-pass without one and its low-pass with one); each band joins the graph and the strip's EQ summary, the
+    // crossovers after the bands.
+    void BuildChannelEQ(int channel, const ChannelEQSpec& spec);
+    // Each channel's EQ graph draws the other graphs of its side (inputs or outputs) with it.
+    void OverlayGraphsOfEachSide();
 
     // The header of every page: the ID and page buttons, the routing mode and current preset texts, the Routing and
     // Limiters buttons, and the Routing Wizard button of page 0.

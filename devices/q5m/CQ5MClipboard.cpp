@@ -4,6 +4,7 @@
 #include "devices/shared/CFamilyClipboards.h"
 #include "core/CLink.h"
 #include "devices/shared/CFamilyClipboards.h"
+#include "devices/shared/ChannelBlocks.h"
 #include "devices/shared/ChannelMenu.h"
 #include "foundation/Messages.h"
 #include "core/IDevicePanel.h"
@@ -26,47 +27,13 @@ constexpr int kChannels = CQ5MSettings::kChannels;
 // The blocks of input a of `from` that the class mask lets through, into input b of `to`.
 void CopyInputClasses(CQ5MSettings& to, const CQ5MSettings& from, int a, int b, int mask)
 {
-    const auto sa = std::size_t(a), sb = std::size_t(b);
-    if (CLink::CopiesClass(mask, CLink::kInputGains))
-        to.gains[sb] = from.gains[sa];
-    if (CLink::CopiesClass(mask, CLink::kInputDelays))
-        to.delays[sb] = from.delays[sa];
-    if (CLink::CopiesClass(mask, CLink::kInputCompressors))
-        to.compressors[sb] = from.compressors[sa];
-    if (CLink::CopiesClass(mask, CLink::kInputEQ)) {
-        for (int band = 0; band < CQ5MSettings::kInputBands; ++band)
-            to.inputBands[std::size_t(b * CQ5MSettings::kInputBands + band)] =
-                from.inputBands[std::size_t(a * CQ5MSettings::kInputBands + band)];
-        to.inputHighPass[sb] = from.inputHighPass[sa];
-    }
-    if (CLink::CopiesClass(mask, CLink::kInputDEQ))
-        for (int band = 0; band < CQ5MSettings::kDynamicBands; ++band)
-            to.inputDynamicBands[std::size_t(b * CQ5MSettings::kDynamicBands + band)] =
-                from.inputDynamicBands[std::size_t(a * CQ5MSettings::kDynamicBands + band)];
+    channel_blocks::CopyInput(to, b, from, a, channel_blocks::InputBlocksOf(mask));
 }
 
 // Outputs by output number 0-7; the matrix gains feeding the output only when asked (a device paste).
 void CopyOutputClasses(CQ5MSettings& to, const CQ5MSettings& from, int a, int b, int mask, bool withMatrix)
 {
-    const auto ca = std::size_t(kInputs + a), cb = std::size_t(kInputs + b);
-    const auto sa = std::size_t(a), sb = std::size_t(b);
-    if (CLink::CopiesClass(mask, CLink::kOutputGains))
-        to.gains[cb] = from.gains[ca];
-    if (CLink::CopiesClass(mask, CLink::kOutputDelays))
-        to.delays[cb] = from.delays[ca];
-    if (CLink::CopiesClass(mask, CLink::kOutputLimiters))
-        to.limiters[sb] = from.limiters[sa];
-    if (CLink::CopiesClass(mask, CLink::kOutputEQ)) {
-        for (int band = 0; band < CQ5MSettings::kOutputBands; ++band)
-            to.outputBands[std::size_t(b * CQ5MSettings::kOutputBands + band)] =
-                from.outputBands[std::size_t(a * CQ5MSettings::kOutputBands + band)];
-        to.outputHighPass[sb] = from.outputHighPass[sa];
-        to.outputLowPass[sb] = from.outputLowPass[sa];
-    }
-    if (CLink::CopiesClass(mask, CLink::kOutputDEQ))
-        for (int band = 0; band < CQ5MSettings::kDynamicBands; ++band)
-            to.outputDynamicBands[std::size_t(b * CQ5MSettings::kDynamicBands + band)] =
-                from.outputDynamicBands[std::size_t(a * CQ5MSettings::kDynamicBands + band)];
+    channel_blocks::CopyOutput(to, b, from, a, kInputs, channel_blocks::OutputBlocksOf(mask));
     if (withMatrix && CLink::CopiesClass(mask, CLink::kMatrix))
         for (int input = 0; input < kInputs; ++input)
             to.matrixGains[std::size_t(input * kOutputs + b)] = from.matrixGains[std::size_t(input * kOutputs + a)];
@@ -150,23 +117,10 @@ void CQ5MDevice::PasteChannel(const CDevice* source, int sourceChannel, int targ
 
 void CQ5MDevice::CopyToClipboard(int command, int channel)
 {
-    if (m_core == nullptr)
-        return;
-    m_core->ClearClipboards();
-    CFamilyClipboard& clipboard = m_core->GetClipboard(FAMILY_ID);
-    clipboard.kind = command == ChannelMenu::kCopyInput    ? CFamilyClipboard::kInputChannel
-                     : command == ChannelMenu::kCopyOutput ? CFamilyClipboard::kOutputChannel
-                                                           : CFamilyClipboard::kDevice;
-    clipboard.modelCode = GetType();
-    // As in every family: `channel` the input, `secondChannel` the output copied.
-    if (command == ChannelMenu::kCopyInput)
-        clipboard.channel = channel;
-    if (command == ChannelMenu::kCopyOutput)
-        clipboard.secondChannel = channel;
-    auto content = std::make_unique<CQ5MClipboardContent>();
-    content->settings = m_currentSettings;
-    content->header = m_currentHeader;
-    clipboard.content = std::move(content);
+    const int32_t kind = command == ChannelMenu::kCopyInput    ? CFamilyClipboard::kInputChannel
+                         : command == ChannelMenu::kCopyOutput ? CFamilyClipboard::kOutputChannel
+                                                               : CFamilyClipboard::kDevice;
+    FillFamilyClipboard<CQ5MClipboardContent>(m_core, kind, GetType(), channel, m_currentSettings, m_currentHeader);
 }
 
 const CQ5MClipboardContent* CQ5MDevice::ClipboardHolding(int kind) const

@@ -2,14 +2,13 @@
 
 #include "comm/dsp/DynamicsLimits.h"
 #include "core/IFamilyHost.h"
+#include "devices/shared/DspDevicePanel.h"
 #include "devices/shared/GainReport.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
 #include "foundation/archive/CXPArchive.h"
-#include "core/CFamilyViews.h"
 #include "core/IDevicePanel.h"
 #include "devices/q5m/Q5MPages.h"
-#include "platform/CPlatformApp.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -61,17 +60,8 @@ CQ5MDevice::CQ5MDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, 
 
 void CQ5MDevice::CreatePanel()
 {
-    // A panel belongs to the user-interface thread: its pages and layout change only there. A device made
-    // elsewhere (handed over through the pending list) gets its panel when that thread first asks for it.
-    if (m_panel || !CPlatformApp::IsUiThread())
-        return;
-    m_panel = CFamilyViewRegistry::Instance().MakePanel(*this, m_core);
-    if (!m_panel)
-        return;
-    // What the device settled while it had no panel.
-    m_panel->ApplySampleRate(m_info.sampleRate);
-    if (m_showGlobalEq)
-        m_panel->ShowGlobalEQ(true);
+    // A panel belongs to the user-interface thread: its pages and layout change only there.
+    dsp_panel::MakeOnce(*this, m_core, m_panel, m_info.sampleRate, m_showGlobalEq);
 }
 
 CQ5MDevice::~CQ5MDevice() = default;
@@ -451,21 +441,13 @@ bool CQ5MDevice::ApplySettingsImage(const CSnapshotEntry& image)
     const auto& bytes = image.GetImage();
     auto header = std::make_unique<CQ5MPresetHeader>(m_currentHeader);
     auto settings = std::make_unique<CQ5MSettings>(m_currentSettings);
-    {
-        CXPArchive archive(reinterpret_cast<const char*>(bytes.data()), std::int32_t(bytes.size()));
-        try {
-            std::int32_t version = 0;
-            archive.ReadInt(&version);
-            if (version != 1)
-                return false;
-            header->Serialize(archive);
-            settings->Serialize(archive);
-        } catch (const CArchiveError&) {
-            return false; // told by the caller, with the device's name
-        }
-        if (!archive.IsGood() || !settings->IsValid())
-            return false;
-    }
+    const auto versionOne = [](CXPArchive& archive) {
+        std::int32_t version = 0;
+        archive.ReadInt(&version);
+        return version == 1;
+    };
+    if (!preset_files::ReadSettingsImage(bytes, versionOne, *header, *settings))
+        return false;
     m_currentHeader = *header;
     m_currentSettings = *settings;
     ClearChannelFlags();

@@ -6,10 +6,10 @@
 #include "core/ParamRouting.h"
 #include "core/IDevicePanel.h"
 #include "devices/q5m/Q5MPages.h"
+#include "devices/shared/MeterWords.h"
 #include "platform/CWindow.h"
 
 #include <climits>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -28,24 +28,12 @@ std::int32_t Word(const std::uint8_t* at)
     return std::int32_t(v);
 }
 
-// 2000 x log10(x / scale), truncated toward zero; the lowest int32 when the logarithm is not finite.
-std::int32_t Decibels(double x, double scale)
+// The input level of the shared conversion; a silent input reads 0.76 dB above the lowest int32 here, as this
+// family's meters have always shown it.
+std::int32_t Q5MInputLevel(std::int32_t raw)
 {
-    if (!(x > 0))
-        return INT_MIN;
-    return std::int32_t(std::trunc(2000.0 * std::log10(x / scale)));
-}
-
-std::int32_t InputLevel(std::int32_t raw)
-{
-    const double x = raw == -1 ? 0.0 : double(std::uint32_t(raw) & 0x3FFFFFFFu);
-    return x > 0 ? 76 + Decibels(x, 8388608.0) : INT_MIN + 76;
-}
-
-std::int32_t OutputLevel(std::int32_t raw)
-{
-    const double x = raw == -1 ? 0.0 : double(std::uint32_t(raw));
-    return x > 0 ? Decibels(x, 8388608.0) - 76 : INT_MIN;
+    const std::int32_t level = meter_words::InputLevel(raw);
+    return level == INT_MIN ? INT_MIN + 76 : level;
 }
 
 } // namespace
@@ -173,21 +161,21 @@ void CQ5MDevice::OnLevels(std::int32_t length, const std::uint8_t* payload)
     };
     for (int d = 0; d < 4; ++d) {
         if (meters)
-            add(d, 7, 0, InputLevel(word(4 * d)));
+            add(d, 7, 0, Q5MInputLevel(word(4 * d)));
         if (PanelOnPage(Q5MPages::kPageMain))
-            add(d, 10, 0, Decibels(double(word(4 * d + 1)), 8388608.0));
+            add(d, 10, 0, meter_words::Decibels(double(word(4 * d + 1)), 8388608.0));
         if (dynamicPage && selected == d)
             for (int band = 0; band < 2; ++band)
-                add(d, 9, band, Decibels(double(word(4 * d + 2 + band)), 16777216.0));
+                add(d, 9, band, meter_words::SignedReduction(word(4 * d + 2 + band)));
     }
     for (int o = 0; o < 8; ++o) {
         if (meters) {
-            add(4 + o, 8, 0, Decibels(double(std::uint32_t(word(24 + o))), 16777216.0));
-            add(4 + o, 7, 0, OutputLevel(word(32 + o)));
+            add(4 + o, 8, 0, meter_words::UnsignedReduction(word(24 + o)));
+            add(4 + o, 7, 0, meter_words::OutputLevel(word(32 + o)));
         }
         if (dynamicPage && selected == 4 + o)
             for (int band = 0; band < 2; ++band)
-                add(4 + o, 9, band, Decibels(double(word(40 + 2 * o + band)), 16777216.0));
+                add(4 + o, 9, band, meter_words::SignedReduction(word(40 + 2 * o + band)));
     }
     if (length >= 4 * (kLevelWords + 1) && word(kLevelWords) != m_messageErrorCount) {
         m_messageErrorCount = word(kLevelWords);

@@ -3,6 +3,7 @@
 #include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
 #include "core/IDevicePanel.h"
+#include "devices/shared/ChannelBlocks.h"
 
 #include <vector>
 
@@ -125,36 +126,14 @@ void CQ5MDevice::ApplyStoredPreset(int slot)
     const CQ5MPresetHeader& header = m_presetHeaders[std::size_t(slot)];
     CQ5MSettings& to = m_currentSettings;
     const std::int32_t flags = header.recallFlags;
-    if ((flags & CQ5MPresetHeader::kKeepInputs) == 0) {
-        for (int i = 0; i < kMaxInputs; ++i) {
-            const auto c = std::size_t(i);
-            to.gains[c] = from.gains[c];
-            to.delays[c] = from.delays[c];
-            to.compressors[c] = from.compressors[c];
-            for (int b = 0; b < CQ5MSettings::kInputBands; ++b)
-                to.InputBand(i, b) = from.InputBand(i, b);
-            to.inputHighPass[c] = from.inputHighPass[c];
-            for (int b = 0; b < CQ5MSettings::kDynamicBands; ++b)
-                to.InputDynamicBand(i, b) = from.InputDynamicBand(i, b);
-        }
-    }
+    if ((flags & CQ5MPresetHeader::kKeepInputs) == 0)
+        for (int i = 0; i < kMaxInputs; ++i)
+            channel_blocks::CopyInput(to, i, from, i);
     if ((flags & CQ5MPresetHeader::kKeepMatrix) == 0)
         to.matrixGains = from.matrixGains;
-    if ((flags & CQ5MPresetHeader::kKeepOutputs) == 0) {
-        for (int o = 0; o < kMaxOutputs; ++o) {
-            const auto c = std::size_t(kMaxInputs + o);
-            const auto k = std::size_t(o);
-            to.gains[c] = from.gains[c];
-            to.delays[c] = from.delays[c];
-            to.limiters[k] = from.limiters[k];
-            for (int b = 0; b < CQ5MSettings::kOutputBands; ++b)
-                to.OutputBand(o, b) = from.OutputBand(o, b);
-            to.outputHighPass[k] = from.outputHighPass[k];
-            to.outputLowPass[k] = from.outputLowPass[k];
-            for (int b = 0; b < CQ5MSettings::kDynamicBands; ++b)
-                to.OutputDynamicBand(o, b) = from.OutputDynamicBand(o, b);
-        }
-    }
+    if ((flags & CQ5MPresetHeader::kKeepOutputs) == 0)
+        for (int o = 0; o < kMaxOutputs; ++o)
+            channel_blocks::CopyOutput(to, o, from, o, kMaxInputs);
     m_currentHeader.AssignForRecall(header, flags);
     if ((flags & CQ5MPresetHeader::kNoMuteDuringRecall) == 0)
         for (int o = 0; o < kMaxOutputs; ++o)

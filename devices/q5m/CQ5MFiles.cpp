@@ -6,6 +6,7 @@
 #include "comm/CDeviceMessage.h"
 #include "core/IFamilyHost.h"
 #include "core/IDevicePanel.h"
+#include "devices/shared/ChannelBlocks.h"
 #include "devices/shared/PresetFiles.h"
 #include "foundation/Messages.h"
 
@@ -35,20 +36,6 @@ void SerializeOutput(CXPArchive& archive, CQ5MSettings& settings, int o)
     settings.outputLowPass[std::size_t(o)].Serialize(archive);
     for (int band = 0; band < CQ5MSettings::kDynamicBands; ++band)
         settings.OutputDynamicBand(o, band).Serialize(archive);
-}
-
-// Output `to` takes output `from`'s blocks (the blocks' own assignment: no external lock record).
-void CopyOutput(CQ5MSettings& target, CQ5MSettings& source, int from, int to)
-{
-    target.gains[std::size_t(CQ5MSettings::kInputs + to)] = source.gains[std::size_t(CQ5MSettings::kInputs + from)];
-    target.delays[std::size_t(CQ5MSettings::kInputs + to)] = source.delays[std::size_t(CQ5MSettings::kInputs + from)];
-    target.limiters[std::size_t(to)] = source.limiters[std::size_t(from)];
-    for (int band = 0; band < CQ5MSettings::kOutputBands; ++band)
-        target.OutputBand(to, band) = source.OutputBand(from, band);
-    target.outputHighPass[std::size_t(to)] = source.outputHighPass[std::size_t(from)];
-    target.outputLowPass[std::size_t(to)] = source.outputLowPass[std::size_t(from)];
-    for (int band = 0; band < CQ5MSettings::kDynamicBands; ++band)
-        target.OutputDynamicBand(to, band) = source.OutputDynamicBand(from, band);
 }
 
 } // namespace
@@ -132,34 +119,18 @@ bool CQ5MDevice::ReadOutputChannelFile(int channel, const std::filesystem::path&
     // Read into a copy of the current settings, so that the validity test sees the file's blocks in place and a
     // refused file leaves the device as it was.
     auto loaded = std::make_unique<CQ5MSettings>(m_currentSettings);
-    {
-        CXPArchive archive(path, CXPArchive::ModeLoad);
-        std::int32_t version = 0;
-        archive.ReadInt(&version);
-        if (!archive.IsGood()) {
-            preset_files::Warn(preset_files::kSettingsCorrupt);
-            return false;
-        }
-        if (version != kOutputFileVersion) {
-            preset_files::Warn(preset_files::kUnknownVersion);
-            return false;
-        }
-        SerializeOutput(archive, *loaded, o);
-        if (!preset_files::IsReadWhole(archive) || !loaded->IsValid()) {
-            preset_files::Warn(preset_files::kSettingsCorrupt);
-            return false;
-        }
-    }
+    if (!preset_files::ReadVersioned(
+            path, [](std::int32_t version) { return version == kOutputFileVersion; },
+            [&](CXPArchive& archive, std::int32_t) { SerializeOutput(archive, *loaded, o); },
+            [&] { return loaded->IsValid(); }))
+        return false;
 
-    // The channel itself always takes the file, also when its link mask lacks its own bit.
-    const unsigned mask = unsigned(m_currentHeader.linkMasks[std::size_t(channel)]) | (1u << o);
     std::vector<int> loadedOutputs;
-    for (int target = 0; target < kMaxOutputs; ++target) {
-        if (((mask >> target) & 1u) == 0)
-            continue;
-        CopyOutput(m_currentSettings, *loaded, o, target);
-        loadedOutputs.push_back(target);
-    }
+    preset_files::ForEachOutputTakingFile(
+        std::uint32_t(m_currentHeader.linkMasks[std::size_t(channel)]), o, kMaxOutputs, [&](int target) {
+            channel_blocks::CopyOutput(m_currentSettings, target, *loaded, o, kMaxInputs);
+            loadedOutputs.push_back(target);
+        });
     // At 96 kHz the device offers fewer crossover types; the views hear of each change.
     for (int target : loadedOutputs)
         LimitFilterTypes(kMaxInputs + target);

@@ -4,9 +4,8 @@
 #include "devices/q5m/CQ5MDevice.h"
 
 #include "comm/CDeviceMessage.h"
-#include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
-#include "core/ParamRouting.h"
+#include "devices/shared/ChannelBlocks.h"
 #include "devices/shared/RoutingWizardSteps.h"
 #include "foundation/types/CIntRect.h"
 
@@ -32,25 +31,10 @@ void CQ5MDevice::ApplyRoutingWizard(std::int32_t mode, const RoutingLinkMasks& m
         m_currentSettings.matrixGains = matrix;
     }
 
-    routing_wizard::Target target;
-    target.set = [&](const CParamValue& value, bool send, bool keepUnmerged) {
-        if (m_core == nullptr)
-            SetValue(value, send, keepUnmerged);
-        else
-            m_core->SetParamValue(value, CParamChange{.dirtyRects = &dirty,
-                                                      .sendToDevice = send,
-                                                      .keepUnmerged = keepUnmerged,
-                                                      .propagateToLinks = true});
-    };
-    target.key = GetKey();
-    target.inputs = GetInputCount();
-    target.outputs = GetOutputCount();
+    routing_wizard::Target target = routing_wizard::ThroughHost(m_core, *this, dirty);
     target.highPass = CQ5MSettings::kOutputBands;
     target.lowPass = CQ5MSettings::kOutputBands + 1;
-    routing_wizard::MuteOutputs(target);
-    if (applyCrossover)
-        routing_wizard::WriteCrossover(target, mode, data);
-    routing_wizard::WriteMatrix(target, mode);
+    routing_wizard::WriteRouting(target, mode, data, applyCrossover);
 
     m_currentHeader.routingMode = std::uint8_t(mode);
     m_currentHeader.linkMasks = masks;
@@ -72,36 +56,11 @@ void CQ5MDevice::ApplyRoutingWizard(std::int32_t mode, const RoutingLinkMasks& m
 
 void CQ5MDevice::CopyChannelSettings(int source, int target)
 {
-    constexpr int kChannels = CQ5MSettings::kChannels;
-    if (source == target || source < 0 || target < 0 || source >= kChannels || target >= kChannels ||
-        (source < kMaxInputs) != (target < kMaxInputs))
-        return;
     CQ5MSettings& s = m_currentSettings;
-    const auto src = std::size_t(source);
-    const auto dst = std::size_t(target);
-    s.gains[dst] = s.gains[src];
-    s.gains[dst].lock = s.gains[src].lock;
-    s.delays[dst] = s.delays[src];
-    s.levelMeters[dst] = s.levelMeters[src];
-    // A filter band's assignment copies its values and leaves the target outside any lock record.
-    if (source < kMaxInputs) {
-        for (int b = 0; b < CQ5MSettings::kInputBands; ++b)
-            s.InputBand(target, b) = s.InputBand(source, b);
-        s.inputHighPass[dst] = s.inputHighPass[src];
-        for (int b = 0; b < CQ5MSettings::kDynamicBands; ++b)
-            s.InputDynamicBand(target, b) = s.InputDynamicBand(source, b);
-        s.compressors[dst] = s.compressors[src];
-        return;
-    }
-    const int so = source - kMaxInputs;
-    const int to = target - kMaxInputs;
-    for (int b = 0; b < CQ5MSettings::kOutputBands; ++b)
-        s.OutputBand(to, b) = s.OutputBand(so, b);
-    s.outputHighPass[std::size_t(to)] = s.outputHighPass[std::size_t(so)];
-    s.outputLowPass[std::size_t(to)] = s.outputLowPass[std::size_t(so)];
-    for (int b = 0; b < CQ5MSettings::kDynamicBands; ++b)
-        s.OutputDynamicBand(to, b) = s.OutputDynamicBand(so, b);
-    s.limiters[std::size_t(to)] = s.limiters[std::size_t(so)];
+    // A block's assignment copies its values and leaves the target outside any lock record; the gain's lock goes
+    // with it here.
+    if (channel_blocks::CopyChannel(s, source, target, kMaxInputs, CQ5MSettings::kChannels))
+        s.gains[std::size_t(target)].lock = s.gains[std::size_t(source)].lock;
 }
 
 void CQ5MDevice::NameChannelsForRoutingMode()

@@ -257,20 +257,8 @@ unsigned CR7ADevice::HeldClipboards(int kind, std::int32_t& modelCode)
 
 void CR7ADevice::CopyToClipboard(int command, int channel)
 {
-    if (m_core == nullptr)
-        return;
-    m_core->ClearClipboards();
-    CFamilyClipboard& clipboard = m_core->GetClipboard(FAMILY_ID);
-    clipboard.kind = command == kCmdCopyInput ? kClipInput : command == kCmdCopyOutput ? kClipOutput : kClipDevice;
-    clipboard.modelCode = GetType();
-    if (command == kCmdCopyInput)
-        clipboard.channel = channel;
-    if (command == kCmdCopyOutput)
-        clipboard.secondChannel = channel;
-    auto content = std::make_unique<CR7AClipboardContent>();
-    content->settings = m_settings;
-    content->header = m_header;
-    clipboard.content = std::move(content);
+    const int32_t kind = command == kCmdCopyInput ? kClipInput : command == kCmdCopyOutput ? kClipOutput : kClipDevice;
+    FillFamilyClipboard<CR7AClipboardContent>(m_core, kind, GetType(), channel, m_settings, m_header);
 }
 
 void CR7ADevice::PasteDeviceFromClipboard()

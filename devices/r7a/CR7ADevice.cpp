@@ -114,18 +114,10 @@ bool CR7ADevice::ApplySettingsImage(const CSnapshotEntry& image)
     // Read whole into copies of the current records (which keep what the records take from their owner) and
     // checked before anything changes: a damaged image is never sent to the device.
     const std::vector<std::uint8_t>& bytes = image.GetImage();
-    CXPArchive archive(reinterpret_cast<const char*>(bytes.data()), std::int32_t(bytes.size()));
     auto header = std::make_unique<CR7APresetHeader>(m_header);
     auto settings = std::make_unique<CR7ASettings>(m_settings);
-    try {
-        if (archive.GetHeader() != 1)
-            return false;
-        header->Serialize(archive);
-        settings->Serialize(archive);
-    } catch (const CArchiveError&) {
-        return false; // told by the caller, with the device's name
-    }
-    if (!archive.IsGood() || !settings->IsValid())
+    if (!preset_files::ReadSettingsImage(
+            bytes, [](CXPArchive& archive) { return archive.GetHeader() == 1; }, *header, *settings))
         return false;
     m_header = *header;
     m_settings = *settings;

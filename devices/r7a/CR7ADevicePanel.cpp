@@ -3,22 +3,11 @@
 #include "devices/r7a/CR7ADevice.h"
 
 #include "core/IFamilyHost.h"
-#include "core/CFamilyViews.h"
-#include "platform/CPlatformApp.h"
+#include "devices/shared/DspDevicePanel.h"
 
 void CR7ADevice::CreatePanel()
 {
-    // A panel belongs to the user-interface thread. A device made elsewhere (handed over through the pending
-    // list) gets its panel when that thread first asks for it.
-    if (m_panel || !CPlatformApp::IsUiThread())
-        return;
-    m_panel = CFamilyViewRegistry::Instance().MakePanel(*this, m_core);
-    if (!m_panel)
-        return;
-    // What the device settled while it had no panel.
-    m_panel->ApplySampleRate(m_info.sampleRate);
-    if (m_showGlobalEQ)
-        m_panel->ShowGlobalEQ(true);
+    dsp_panel::MakeOnce(*this, m_core, m_panel, m_info.sampleRate, m_showGlobalEQ);
 }
 
 CBaseControlPanel* CR7ADevice::FindControlPanel()

@@ -62,40 +62,31 @@ void CopyOutput(CR7ASettings& target, const CR7ASettings& source, int from, int 
 bool ReadOutputChannel(const std::filesystem::path& path, OutputFileKind kind, CR7ASettings& loaded, int o,
                        CUTF8String& firName)
 {
-    CXPArchive archive(path, CXPArchive::ModeLoad);
-    std::int32_t version = 0;
-    archive.ReadInt(&version);
-    if (!archive.IsGood()) {
-        preset_files::Warn(preset_files::kSettingsCorrupt);
-        return false;
-    }
     const std::int32_t newest = kind == OutputFileKind::R7A     ? kOutputFileVersion
                                 : kind == OutputFileKind::ZKM61 ? kZKM61OutputFileVersion
                                                                 : kQ5MOutputFileVersion;
-    if (version < 1 || version > newest) {
-        preset_files::Warn(preset_files::kUnknownVersion);
-        return false;
-    }
-    if (kind == OutputFileKind::Q5M) {
-        // The sibling's outputs have eight PEQ bands: the others start from the band's own defaults. Its two
-        // dynamic-EQ bands close the file; the outputs here have none.
-        loaded.gains[std::size_t(CR7ADevice::kInputs + o)].Serialize(archive);
-        loaded.delays[std::size_t(CR7ADevice::kInputs + o)].Serialize(archive);
-        loaded.limiters[std::size_t(o)].Serialize(archive);
-        for (int band = 0; band < CR7ASettings::kOutputPeqBands; ++band) {
-            if (band < kQ5MOutputPeqBands)
-                loaded.OutputPeq(o, band).Serialize(archive);
-            else
-                loaded.OutputPeq(o, band).SetDefaults();
+    auto read = [&](CXPArchive& archive, std::int32_t version) {
+        if (kind == OutputFileKind::Q5M) {
+            // The sibling's outputs have eight PEQ bands: the others start from the band's own defaults. Its two
+            // dynamic-EQ bands close the file; the outputs here have none.
+            loaded.gains[std::size_t(CR7ADevice::kInputs + o)].Serialize(archive);
+            loaded.delays[std::size_t(CR7ADevice::kInputs + o)].Serialize(archive);
+            loaded.limiters[std::size_t(o)].Serialize(archive);
+            for (int band = 0; band < CR7ASettings::kOutputPeqBands; ++band) {
+                if (band < kQ5MOutputPeqBands)
+                    loaded.OutputPeq(o, band).Serialize(archive);
+                else
+                    loaded.OutputPeq(o, band).SetDefaults();
+            }
+            loaded.outputHighPass[std::size_t(o)].Serialize(archive);
+            loaded.outputLowPass[std::size_t(o)].Serialize(archive);
+            for (int band = 0; band < kQ5MOutputDeqBands; ++band) {
+                CDEQObj unused;
+                unused.maxLevel = dynamics::kMaxLevel;
+                unused.Serialize(archive);
+            }
+            return;
         }
-        loaded.outputHighPass[std::size_t(o)].Serialize(archive);
-        loaded.outputLowPass[std::size_t(o)].Serialize(archive);
-        for (int band = 0; band < kQ5MOutputDeqBands; ++band) {
-            CDEQObj unused;
-            unused.maxLevel = dynamics::kMaxLevel;
-            unused.Serialize(archive);
-        }
-    } else {
         SerializeOutput(archive, loaded, o);
         if (kind == OutputFileKind::R7A && version >= kFirstVersionWithFir) {
             // Carried by the file only: the coefficients never reach a channel from here.
@@ -109,12 +100,10 @@ bool ReadOutputChannel(const std::filesystem::path& path, OutputFileKind kind, C
             CGainObj unused;
             unused.Serialize(archive);
         }
-    }
-    if (!preset_files::IsReadWhole(archive) || !loaded.IsValid()) {
-        preset_files::Warn(preset_files::kSettingsCorrupt);
-        return false;
-    }
-    return true;
+    };
+    return preset_files::ReadVersioned(
+        path, [newest](std::int32_t version) { return version >= 1 && version <= newest; }, read,
+        [&] { return loaded.IsValid(); });
 }
 
 } // namespace
@@ -160,11 +149,8 @@ bool CR7ADevice::LoadOutputChannelFile(int channel, const std::filesystem::path&
     if (!ReadOutputChannel(path, kind, *loaded, o, firName))
         return false;
 
-    // The channel itself always takes the file, also when its link mask lacks its own bit.
-    const unsigned mask = unsigned(m_header.linkMasks[std::size_t(channel)]) | (1u << o);
-    for (int target = 0; target < kOutputs; ++target)
-        if ((mask >> target) & 1u)
-            CopyOutput(m_settings, *loaded, o, target);
+    preset_files::ForEachOutputTakingFile(std::uint32_t(m_header.linkMasks[std::size_t(channel)]), o, kOutputs,
+                                          [&](int target) { CopyOutput(m_settings, *loaded, o, target); });
     if (firName.GetLength() != 0)
         ShowWarning(0, "FIR coefficients not loaded from file");
     {

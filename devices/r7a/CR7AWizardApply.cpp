@@ -36,10 +36,7 @@ void CR7ADevice::ApplyRoutingWizard(std::int32_t mode, const RoutingLinkMasks& m
     routing_wizard::Target target = routing_wizard::ThroughHost(m_core, *this, dirty);
     target.highPass = 16;
     target.lowPass = 17;
-    routing_wizard::MuteOutputs(target);
-    if (applyCrossover)
-        routing_wizard::WriteCrossover(target, mode, data);
-    routing_wizard::WriteMatrix(target, mode);
+    routing_wizard::WriteRouting(target, mode, data, applyCrossover);
 
     m_header.routingMode = std::uint8_t(mode);
     m_header.linkMasks = masks;

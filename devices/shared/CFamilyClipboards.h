@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CClipboard.h"
+#include "core/IFamilyHost.h"
 #include "foundation/FamilyId.h"
 #include "devices/shared/CQ5MPresetHeader.h"
 #include "devices/shared/CQ5MSettings.h"
@@ -14,6 +15,9 @@
 #include "devices/shared/CX9Settings.h"
 #include "devices/shared/CZKN52PresetHeader.h"
 #include "devices/shared/CZKN52Settings.h"
+
+#include <cstdint>
+#include <memory>
 
 // What each family's copy leaves in its clipboard: the whole current settings and header of the device copied
 // from; the clipboard's kind and channels say which part of them a paste may take. They are kept together, below
@@ -66,3 +70,26 @@ public:
     CR7CSettings settings;
     CR7CPresetHeader header;
 };
+
+// Empties every family's clipboard and fills the one of Content's family with copies of a device's current records:
+// `kind` (CFamilyClipboard::kInputChannel, kOutputChannel or kDevice), the device's model and the channel copied,
+// an input in `channel` and an output in `secondChannel`, as in every family. Nothing without a host.
+template <class Content, class Settings, class Header>
+void FillFamilyClipboard(IFamilyHost* host, int32_t kind, int32_t modelCode, int channel, const Settings& settings,
+                         const Header& header)
+{
+    if (host == nullptr)
+        return;
+    host->ClearClipboards();
+    CFamilyClipboard& clipboard = host->GetClipboard(Content::kFamilyId);
+    clipboard.kind = kind;
+    clipboard.modelCode = modelCode;
+    if (kind == CFamilyClipboard::kInputChannel)
+        clipboard.channel = channel;
+    if (kind == CFamilyClipboard::kOutputChannel)
+        clipboard.secondChannel = channel;
+    auto content = std::make_unique<Content>();
+    content->settings = settings;
+    content->header = header;
+    clipboard.content = std::move(content);
+}

@@ -48,6 +48,9 @@ public:
     CX9Settings() = default;
 
     CFilterObj& InputBand(int input, int band) { return inputBands[std::size_t(input * kInputBands + band)]; }
+    // The filter after an input's bands (sub-index kInputBands).
+    CFilterObj& InputHighPass(int input) { return inputFilters[std::size_t(input)]; }
+    const CFilterObj& InputHighPass(int input) const { return inputFilters[std::size_t(input)]; }
     CFilterObj& OutputBand(int output, int band) { return outputBands[std::size_t(output * kOutputBands + band)]; }
     CDEQObj& InputDynamicBand(int input, int band)
     {

@@ -66,6 +66,36 @@ std::optional<std::string> AskLibrarySavePath(const FileNames& names)
     return CModalService::Get().GetSaveFileName(options);
 }
 
+bool ReadVersioned(const std::filesystem::path& path, const std::function<bool(std::int32_t)>& known,
+                   const std::function<void(CXPArchive&, std::int32_t)>& read, const std::function<bool()>& valid)
+{
+    CXPArchive archive(path, CXPArchive::ModeLoad);
+    std::int32_t version = 0;
+    archive.ReadInt(&version);
+    if (!archive.IsGood()) {
+        Warn(kSettingsCorrupt);
+        return false;
+    }
+    if (!known(version)) {
+        Warn(kUnknownVersion);
+        return false;
+    }
+    read(archive, version);
+    if (!IsReadWhole(archive) || !valid()) {
+        Warn(kSettingsCorrupt);
+        return false;
+    }
+    return true;
+}
+
+void ForEachOutputTakingFile(std::uint32_t linkMask, int output, int outputs, const std::function<void(int)>& take)
+{
+    const std::uint32_t mask = linkMask | (1u << output);
+    for (int target = 0; target < outputs; ++target)
+        if ((mask >> target) & 1u)
+            take(target);
+}
+
 void Warn(const char* text)
 {
     ShowWarning(0, text);

@@ -77,6 +77,18 @@ inline constexpr const char* kCannotRelock = "Cannot re-lock a preset with locke
 
 // ---- reading ----
 
+// A file that opens with its version word (a locked preset, an output channel): `read` reads the rest of a version
+// the family reads (`known`). Accepted when the file was read whole and `valid` then answers true; otherwise the
+// warning says why ("Unrecognised file version" or "Settings file corrupt") and false is answered. What `read`
+// filled is the caller's to drop then.
+bool ReadVersioned(const std::filesystem::path& path, const std::function<bool(std::int32_t version)>& known,
+                   const std::function<void(CXPArchive& archive, std::int32_t version)>& read,
+                   const std::function<bool()>& valid);
+
+// Calls take(target) for each output (0 .. outputs-1) that a file loaded into output `output` reaches: the outputs
+// of its link mask and always the output itself, also when the mask lacks its own bit.
+void ForEachOutputTakingFile(std::uint32_t linkMask, int output, int outputs, const std::function<void(int)>& take);
+
 // A preset file: the header record, then the settings record, into `entry`, which the caller has set to the
 // family's defaults.
 template <class Header, class Settings>
@@ -97,25 +109,14 @@ bool ReadPreset(const std::filesystem::path& path, Entry<Header, Settings>& entr
 template <class Header, class Settings>
 bool ReadLocked(const std::filesystem::path& path, Entry<Header, Settings>& entry, CUTF8String& storedPassword)
 {
-    CXPArchive archive(path, CXPArchive::ModeLoad);
-    std::int32_t version = 0;
-    archive.ReadInt(&version);
-    if (!archive.IsGood()) {
-        Warn(kSettingsCorrupt);
-        return false;
-    }
-    if (version != kLockedFileVersion) {
-        Warn(kUnknownVersion);
-        return false;
-    }
-    storedPassword.Serialize(archive);
-    entry.header.Serialize(archive);
-    entry.settings->Serialize(archive);
-    if (!IsReadWhole(archive) || !entry.settings->IsValid()) {
-        Warn(kSettingsCorrupt);
-        return false;
-    }
-    return true;
+    return ReadVersioned(
+        path, [](std::int32_t version) { return version == kLockedFileVersion; },
+        [&](CXPArchive& archive, std::int32_t) {
+            storedPassword.Serialize(archive);
+            entry.header.Serialize(archive);
+            entry.settings->Serialize(archive);
+        },
+        [&] { return entry.settings->IsValid(); });
 }
 
 // A locked-preset file opened with its password: read and checked as above, then the password asked (nothing
@@ -188,6 +189,26 @@ bool ReadLibrary(const std::filesystem::path& path, const std::function<int(std:
         }
     }
     return true;
+}
+
+// A settings image (a snapshot's copy of a device's records): `versionKnown` reads its version and says whether the
+// family reads it; then the header and settings records are read into `header` and `settings`, copies the caller
+// made of its current records. True when nothing fell short and the settings are valid; false otherwise, with
+// nothing told (the caller tells it, with the device's name).
+template <class Header, class Settings>
+bool ReadSettingsImage(const std::vector<std::uint8_t>& bytes, const std::function<bool(CXPArchive&)>& versionKnown,
+                       Header& header, Settings& settings)
+{
+    CXPArchive archive(reinterpret_cast<const char*>(bytes.data()), std::int32_t(bytes.size()));
+    try {
+        if (!versionKnown(archive))
+            return false;
+        header.Serialize(archive);
+        settings.Serialize(archive);
+    } catch (const CArchiveError&) {
+        return false;
+    }
+    return archive.IsGood() && settings.IsValid();
 }
 
 // ---- writing (the records' Serialize is not const, so the writers take the records to write) ----

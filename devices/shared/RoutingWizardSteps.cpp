@@ -62,6 +62,14 @@ void WriteCrossover(const Target& t, std::int32_t mode, const CRoutingWizardData
         set(CParamValue(address(b, ObjectType::kLimiter, 0, 0), data.Limiter(b)));
 }
 
+void WriteRouting(const Target& t, std::int32_t mode, const CRoutingWizardData& data, bool applyCrossover)
+{
+    MuteOutputs(t);
+    if (applyCrossover)
+        WriteCrossover(t, mode, data);
+    WriteMatrix(t, mode);
+}
+
 bool InputFeedsOutput(std::int32_t mode, int input, int output)
 {
     switch (mode) {

@@ -46,6 +46,8 @@ void WriteCrossover(const Target& target, std::int32_t mode, const CRoutingWizar
 // Sets the crosspoints of a mode over the device's outputs, unsent: mode 0 leaves the matrix alone, mode 1 only
 // zeroes the crosspoint gains, modes 2-7 also open the crosspoints of the mode and mute the others.
 void WriteMatrix(const Target& target, std::int32_t mode);
+// The routing a wizard run writes, in its order: the output mutes, the crossover when `applyCrossover`, the matrix.
+void WriteRouting(const Target& target, std::int32_t mode, const CRoutingWizardData& data, bool applyCrossover);
 // Whether input `input` (0-7) feeds output `output` (0-7) in a mode with a fixed matrix (2-7). The auxiliary
 // outputs of modes 5 and 7 take every input above the second whose number has their parity.
 bool InputFeedsOutput(std::int32_t mode, int input, int output);

@@ -7,6 +7,7 @@
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "devices/shared/CFamilyClipboards.h"
+#include "devices/shared/ChannelBlocks.h"
 #include "devices/shared/ChannelMenu.h"
 #include "platform/CModalService.h"
 
@@ -59,35 +60,21 @@ unsigned LinkedSlots(std::uint8_t mask, int own)
 
 void CopyInputEq(CX9Settings& to, const CX9Settings& from, int target, int source)
 {
-    for (int band = 0; band < CX9Settings::kInputBands; ++band)
-        to.InputBand(target, band) = from.InputBand(source, band);
-    to.inputFilters[std::size_t(target)] = from.inputFilters[std::size_t(source)];
+    channel_blocks::CopyInput(to, target, from, source, channel_blocks::kEQ);
 }
 
 void CopyOutputEq(CX9Settings& to, const CX9Settings& from, int target, int source)
 {
-    for (int band = 0; band < CX9Settings::kOutputBands; ++band)
-        to.OutputBand(target, band) = from.OutputBand(source, band);
-    to.outputHighPass[std::size_t(target)] = from.outputHighPass[std::size_t(source)];
-    to.outputLowPass[std::size_t(target)] = from.outputLowPass[std::size_t(source)];
+    channel_blocks::CopyOutput(to, target, from, source, 0, channel_blocks::kEQ);
 }
 
 // Input `i` of `to` takes the classes of input `f` of `from` that the mask lets through.
 void CopyInputClasses(CX9Settings& to, const CX9Settings& from, int i, int f, int mask)
 {
-    const auto ti = std::size_t(i);
-    const auto fi = std::size_t(f);
-    if (Copies(mask, CLink::kInputGains))
-        to.gains[ti] = from.gains[fi];
-    if (Copies(mask, CLink::kInputDelays))
-        to.delays[ti] = from.delays[fi];
-    if (Copies(mask, CLink::kInputCompressors))
-        TakeDynamics(to.compressors[ti], from.compressors[fi]);
-    if (Copies(mask, CLink::kInputEQ))
-        CopyInputEq(to, from, i, f);
-    if (Copies(mask, CLink::kInputDEQ))
-        for (int band = 0; band < CX9Settings::kDynamicBands; ++band)
-            to.InputDynamicBand(i, band) = from.InputDynamicBand(f, band);
+    const unsigned blocks = channel_blocks::InputBlocksOf(mask);
+    channel_blocks::CopyInput(to, i, from, f, blocks & ~unsigned(channel_blocks::kDynamics));
+    if (blocks & channel_blocks::kDynamics)
+        TakeDynamics(to.compressors[std::size_t(i)], from.compressors[std::size_t(f)]);
 }
 
 // Output `k` (channel `kc`) of `to` takes the classes of output `m` (channel `mc`) of `from`; the matrix only
@@ -98,17 +85,15 @@ void CopyOutputClasses(CX9Settings& to, const CX9Settings& from, int kc, int k, 
     if (withMatrix && Copies(mask, CLink::kMatrix))
         for (int input = 0; input < CX9Settings::kInputSlots; ++input)
             to.MatrixGain(input, k) = from.MatrixGain(input, m);
+    // The two records may count their inputs differently: gain and delay go by each side's own channel.
     if (Copies(mask, CLink::kOutputGains))
         to.gains[std::size_t(kc)] = from.gains[std::size_t(mc)];
     if (Copies(mask, CLink::kOutputDelays))
         to.delays[std::size_t(kc)] = from.delays[std::size_t(mc)];
     if (Copies(mask, CLink::kOutputLimiters))
         TakeDynamics(to.limiters[std::size_t(k)], from.limiters[std::size_t(m)]);
-    if (Copies(mask, CLink::kOutputEQ))
-        CopyOutputEq(to, from, k, m);
-    if (Copies(mask, CLink::kOutputDEQ))
-        for (int band = 0; band < CX9Settings::kDynamicBands; ++band)
-            to.OutputDynamicBand(k, band) = from.OutputDynamicBand(m, band);
+    channel_blocks::CopyOutput(
+        to, k, from, m, 0, channel_blocks::OutputBlocksOf(mask) & (channel_blocks::kEQ | channel_blocks::kDynamicEQ));
 }
 
 } // namespace
@@ -208,20 +193,7 @@ void CX9Device::SaveOutputChannelCommand(int channel)
 
 void CX9Device::CopyToClipboard(int kind, int channel)
 {
-    if (m_core == nullptr)
-        return;
-    m_core->ClearClipboards();
-    CFamilyClipboard& clipboard = m_core->GetClipboard(CX9ClipboardContent::kFamilyId);
-    clipboard.kind = kind;
-    clipboard.modelCode = GetType();
-    if (kind == CFamilyClipboard::kInputChannel)
-        clipboard.channel = channel;
-    if (kind == CFamilyClipboard::kOutputChannel)
-        clipboard.secondChannel = channel;
-    auto content = std::make_unique<CX9ClipboardContent>();
-    content->settings = m_currentSettings;
-    content->header = m_currentHeader;
-    clipboard.content = std::move(content);
+    FillFamilyClipboard<CX9ClipboardContent>(m_core, kind, GetType(), channel, m_currentSettings, m_currentHeader);
 }
 
 namespace {

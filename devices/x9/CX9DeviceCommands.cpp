@@ -4,6 +4,7 @@
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
+#include "devices/shared/ChannelBlocks.h"
 #include "devices/x9/CX9LinkingDlg.h"
 #include "devices/x9/X9Pages.h"
 #include "foundation/Messages.h"
@@ -235,35 +236,15 @@ void CX9Device::RecallSelected()
     const CX9PresetHeader& header = m_presetHeaders[std::size_t(s)];
     CX9Settings& to = m_currentSettings;
     const int inputs = GetInputCount();
-    if (header.RecallsInputs()) {
-        for (int i = 0; i < inputs; ++i) {
-            const auto c = std::size_t(i);
-            to.gains[c] = from.gains[c];
-            to.delays[c] = from.delays[c];
-            to.compressors[c] = from.compressors[c];
-            for (int b = 0; b < CX9Settings::kInputBands; ++b)
-                to.InputBand(i, b) = from.InputBand(i, b);
-            to.inputFilters[c] = from.inputFilters[c];
-            for (int b = 0; b < CX9Settings::kDynamicBands; ++b)
-                to.InputDynamicBand(i, b) = from.InputDynamicBand(i, b);
-        }
-    }
+    if (header.RecallsInputs())
+        for (int i = 0; i < inputs; ++i)
+            channel_blocks::CopyInput(to, i, from, i);
     if (header.RecallsMatrix())
         to.matrixGains = from.matrixGains;
-    if (header.RecallsOutputs()) {
-        // The output dynamic-EQ bands keep their current values: the device does not recall them.
-        for (int o = 0; o < GetOutputCount(); ++o) {
-            const auto c = std::size_t(inputs + o);
-            const auto k = std::size_t(o);
-            to.gains[c] = from.gains[c];
-            to.delays[c] = from.delays[c];
-            to.limiters[k] = from.limiters[k];
-            for (int b = 0; b < CX9Settings::kOutputBands; ++b)
-                to.OutputBand(o, b) = from.OutputBand(o, b);
-            to.outputHighPass[k] = from.outputHighPass[k];
-            to.outputLowPass[k] = from.outputLowPass[k];
-        }
-    }
+    // The output dynamic-EQ bands keep their current values: the device does not recall them.
+    if (header.RecallsOutputs())
+        for (int o = 0; o < GetOutputCount(); ++o)
+            channel_blocks::CopyOutput(to, o, from, o, inputs, channel_blocks::kAll & ~channel_blocks::kDynamicEQ);
     m_currentHeader.channelNames = header.channelNames;
     m_currentHeader.linkMasks = header.linkMasks;
     SetCurrentPresetByte(std::uint8_t(s));

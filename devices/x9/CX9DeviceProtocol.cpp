@@ -3,6 +3,7 @@
 
 #include "core/IDevicePanel.h"
 #include "devices/shared/BlockObjects.h"
+#include "devices/shared/ChannelBlocks.h"
 #include "devices/shared/DeviceSettingsMessages.h"
 #include "foundation/Messages.h"
 
@@ -180,30 +181,5 @@ void CX9Device::SetLinkMasks(const std::array<std::uint8_t, 8>& masks)
 
 void CX9Device::CopyChannel(int a, int b)
 {
-    const int inputs = GetInputCount();
-    const int channels = GetChannelCount();
-    if (a < 0 || b < 0 || a >= channels || b >= channels || a == b || (a < inputs) != (b < inputs))
-        return;
-    CX9Settings& s = m_currentSettings;
-    s.gains[std::size_t(b)] = s.gains[std::size_t(a)];
-    s.delays[std::size_t(b)] = s.delays[std::size_t(a)];
-    s.levelMeters[std::size_t(b)] = s.levelMeters[std::size_t(a)];
-    if (a < inputs) {
-        for (int band = 0; band < CX9Settings::kInputBands; ++band)
-            s.InputBand(b, band) = s.InputBand(a, band);
-        s.inputFilters[std::size_t(b)] = s.inputFilters[std::size_t(a)];
-        for (int band = 0; band < CX9Settings::kDynamicBands; ++band)
-            s.InputDynamicBand(b, band) = s.InputDynamicBand(a, band);
-        s.compressors[std::size_t(b)] = s.compressors[std::size_t(a)];
-        return;
-    }
-    const int from = a - inputs;
-    const int to = b - inputs;
-    for (int band = 0; band < CX9Settings::kOutputBands; ++band)
-        s.OutputBand(to, band) = s.OutputBand(from, band);
-    s.outputHighPass[std::size_t(to)] = s.outputHighPass[std::size_t(from)];
-    s.outputLowPass[std::size_t(to)] = s.outputLowPass[std::size_t(from)];
-    for (int band = 0; band < CX9Settings::kDynamicBands; ++band)
-        s.OutputDynamicBand(to, band) = s.OutputDynamicBand(from, band);
-    s.limiters[std::size_t(to)] = s.limiters[std::size_t(from)];
+    channel_blocks::CopyChannel(m_currentSettings, a, b, GetInputCount(), GetChannelCount());
 }

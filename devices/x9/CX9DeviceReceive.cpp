@@ -29,12 +29,8 @@ CParamValue Make(const CParamAddress& address, std::int32_t value, std::int32_t 
     return type == PVT_HUNDREDTHS ? CParamValue(address, value) : CParamValue(address, value, type);
 }
 
-// Logs a frame that cannot be used; the frame changes nothing.
-void LogIgnored(IDeviceHost* host, const std::string& device, std::int32_t command, const std::string& why)
-{
-    if (host)
-        host->WriteLogLine("X9 " + device + ": frame " + std::to_string(command) + " ignored, " + why);
-}
+// How the log names the family in the lines of the frames it drops.
+constexpr const char* kX9LogName = "X9";
 
 } // namespace
 
@@ -65,18 +61,14 @@ void CX9Device::OnDeviceMessage(std::int32_t command, std::int32_t length, const
         StepTransferProgress();
         break;
     case DEVCMD_STATUS_REPORT:
-        if (length < kStatusBlockSize) {
-            LogIgnored(GetOwner(), GetName(), command, "too short");
+        if (!HasFrameBytes(kX9LogName, command, length, kStatusBlockSize))
             break;
-        }
         std::copy(payload, payload + kStatusBlockSize, m_statusBlock.begin());
         PostToMainWindow(WM_DEVICE_STATUS_REPORTED, DeviceKeyParam(m_key));
         break;
     case DEVCMD_NOTIFY:
-        if (length < 4) {
-            LogIgnored(GetOwner(), GetName(), command, "too short");
+        if (!HasFrameBytes(kX9LogName, command, length, 4))
             break;
-        }
         if (m_owner)
             m_owner->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
                                           std::make_unique<CDeviceWordPayload>(m_key, command, Word(payload)));
@@ -89,10 +81,8 @@ void CX9Device::OnDeviceMessage(std::int32_t command, std::int32_t length, const
 void CX9Device::OnInfo(std::int32_t length, const std::uint8_t* payload)
 {
     // Two words the family does not read, then the record.
-    if (length < kInfoAnswerSize) {
-        LogIgnored(GetOwner(), GetName(), DEVCMD_GET_INFO, "too short");
+    if (!HasFrameBytes(kX9LogName, DEVCMD_GET_INFO, length, kInfoAnswerSize))
         return;
-    }
     const std::int32_t oldRate = m_info.sampleRate;
     m_info.ReadFrom(payload + 8);
     SetName(m_info.GetName());
@@ -114,10 +104,8 @@ void CX9Device::OnMeters(std::int32_t length, const std::uint8_t* payload)
     const int inputs = GetInputCount();
     // Four words per input, eight output dynamic-EQ words, four skipped, four limiter and four output words.
     const std::int64_t words = 4 * std::int64_t(inputs) + 20;
-    if (length < 4 * words) {
-        LogIgnored(GetOwner(), GetName(), DEVCMD_POLL, "too short");
+    if (!HasFrameBytes(kX9LogName, DEVCMD_POLL, length, 4 * words))
         return;
-    }
     int next = 0;
     auto word = [&]() { return Word(payload + 4 * next++); };
     std::vector<CParamValue> values;
@@ -145,14 +133,12 @@ void CX9Device::OnMeters(std::int32_t length, const std::uint8_t* payload)
 
 void CX9Device::OnPresetList(std::int32_t length, const std::uint8_t* payload)
 {
-    if (length < 4) {
-        LogIgnored(GetOwner(), GetName(), DEVCMD_GET_PRESET_LIST, "too short");
+    if (!HasFrameBytes(kX9LogName, DEVCMD_GET_PRESET_LIST, length, 4))
         return;
-    }
     const std::int32_t count = Word(payload);
     // The count must fit the frame and the slots the device object holds.
     if (count < 0 || count > length - 4 || count > kSlots) {
-        LogIgnored(GetOwner(), GetName(), DEVCMD_GET_PRESET_LIST, "count " + std::to_string(count));
+        LogIgnoredFrame(kX9LogName, DEVCMD_GET_PRESET_LIST, "count " + std::to_string(count));
         return;
     }
     std::copy(payload + 4, payload + 4 + count, m_presetValid.begin());
@@ -172,10 +158,8 @@ void CX9Device::OnPresetList(std::int32_t length, const std::uint8_t* payload)
 
 void CX9Device::OnPresetHeader(std::int32_t length, const std::uint8_t* payload)
 {
-    if (length < kHeaderAnswerSize) {
-        LogIgnored(GetOwner(), GetName(), DEVCMD_GET_PRESET_HEADER, "too short");
+    if (!HasFrameBytes(kX9LogName, DEVCMD_GET_PRESET_HEADER, length, kHeaderAnswerSize))
         return;
-    }
     const std::int32_t preset = Word(payload);
     const std::uint8_t* header = payload + 8;
     if (preset == 0) {
@@ -183,7 +167,7 @@ void CX9Device::OnPresetHeader(std::int32_t length, const std::uint8_t* payload)
         return;
     }
     if (preset < 1 || preset > kSlots) {
-        LogIgnored(GetOwner(), GetName(), DEVCMD_GET_PRESET_HEADER, "preset " + std::to_string(preset));
+        LogIgnoredFrame(kX9LogName, DEVCMD_GET_PRESET_HEADER, "preset " + std::to_string(preset));
         return;
     }
     m_presetHeaders[std::size_t(preset - 1)].ReadFrom(header);
@@ -208,20 +192,18 @@ void CX9Device::OnPresetHeader(std::int32_t length, const std::uint8_t* payload)
 
 void CX9Device::OnPresetData(std::int32_t length, const std::uint8_t* payload)
 {
-    if (length < 12) {
-        LogIgnored(GetOwner(), GetName(), DEVCMD_GET_PRESET_DATA, "too short");
+    if (!HasFrameBytes(kX9LogName, DEVCMD_GET_PRESET_DATA, length, 12))
         return;
-    }
     const std::int32_t slot = Word(payload);
     const std::int32_t block = Word(payload + 4);
     if (slot < 0 || slot >= kSlots || (block != 0 && block != 1)) {
-        LogIgnored(GetOwner(), GetName(), DEVCMD_GET_PRESET_DATA,
-                   "slot " + std::to_string(slot) + " block " + std::to_string(block));
+        LogIgnoredFrame(kX9LogName, DEVCMD_GET_PRESET_DATA,
+                        "slot " + std::to_string(slot) + " block " + std::to_string(block));
         return;
     }
     // A block shorter than its layout is left unread but still counts as answered, so that the read ends.
     if (!ReadPresetBlock(m_presetSettings[std::size_t(slot)], block, payload + 12, length - 12))
-        LogIgnored(GetOwner(), GetName(), DEVCMD_GET_PRESET_DATA, "block too short");
+        LogIgnoredFrame(kX9LogName, DEVCMD_GET_PRESET_DATA, "block too short");
     OnBulkReply();
 }
 
@@ -241,8 +223,7 @@ bool CX9Device::OnObjectMessage(CDeviceMessage* message)
     const bool input = channel < GetInputCount();
     // The layout has no length of its own: a frame short of it is never applied in part.
     if (message->GetLength() < (input ? kInputAnswerSize : kOutputAnswerSize)) {
-        LogIgnored(GetOwner(), GetName(), message->GetCommand(),
-                   "channel " + std::to_string(channel) + " answer too short");
+        LogIgnoredFrame(kX9LogName, message->GetCommand(), "channel " + std::to_string(channel) + " answer too short");
         return false;
     }
     m_applyingSettings = 1;

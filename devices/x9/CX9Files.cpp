@@ -8,6 +8,7 @@
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
+#include "devices/shared/ChannelBlocks.h"
 #include "devices/shared/PresetFiles.h"
 #include "platform/CModalService.h"
 
@@ -160,38 +161,17 @@ bool CX9Device::LoadOutputChannelFile(int channel, const std::filesystem::path& 
     // Read into a copy, so that the validity test sees the file's blocks in place and a refused file leaves the
     // device as it was.
     auto loaded = std::make_unique<CX9Settings>(m_currentSettings);
-    {
-        CXPArchive archive(path, CXPArchive::ModeLoad);
-        std::int32_t version = 0;
-        archive.ReadInt(&version);
-        if (!archive.IsGood()) {
-            preset_files::Warn(preset_files::kSettingsCorrupt);
-            return false;
-        }
-        if (version != kOutputFileVersion) {
-            preset_files::Warn(preset_files::kUnknownVersion);
-            return false;
-        }
-        SerializeOutput(archive, *loaded, channel, o);
-        if (!preset_files::IsReadWhole(archive) || !loaded->IsValid()) {
-            preset_files::Warn(preset_files::kSettingsCorrupt);
-            return false;
-        }
-    }
-    // The channel itself always takes the file, also when its link mask lacks its own bit.
-    const unsigned mask = unsigned(m_currentHeader.linkMasks[std::size_t(4 + o)]) | (1u << o);
-    for (int k = 0; k < CX9Settings::kOutputSlots; ++k) {
-        if (((mask >> k) & 1u) == 0)
-            continue;
-        const auto target = std::size_t(k);
-        m_currentSettings.gains[std::size_t(inputs) + target] = loaded->gains[std::size_t(channel)];
-        m_currentSettings.delays[std::size_t(inputs) + target] = loaded->delays[std::size_t(channel)];
-        m_currentSettings.limiters[target] = loaded->limiters[std::size_t(o)];
-        for (int band = 0; band < CX9Settings::kOutputBands; ++band)
-            m_currentSettings.OutputBand(k, band) = loaded->OutputBand(o, band);
-        m_currentSettings.outputHighPass[target] = loaded->outputHighPass[std::size_t(o)];
-        m_currentSettings.outputLowPass[target] = loaded->outputLowPass[std::size_t(o)];
-    }
+    if (!preset_files::ReadVersioned(
+            path, [](std::int32_t version) { return version == kOutputFileVersion; },
+            [&](CXPArchive& archive, std::int32_t) { SerializeOutput(archive, *loaded, channel, o); },
+            [&] { return loaded->IsValid(); }))
+        return false;
+    preset_files::ForEachOutputTakingFile(
+        std::uint32_t(m_currentHeader.linkMasks[std::size_t(4 + o)]), o, CX9Settings::kOutputSlots, [&](int k) {
+            // The file carries no dynamic-EQ bands.
+            channel_blocks::CopyOutput(m_currentSettings, k, *loaded, o, inputs,
+                                       channel_blocks::kAll & ~channel_blocks::kDynamicEQ);
+        });
     QueueCurrent({1});
     if (m_panel)
         m_panel->InvalidateEQCurves();

@@ -93,7 +93,6 @@ CQ5MControlPanel::~CQ5MControlPanel()
 
 void CQ5MControlPanel::BuildHeader()
 {
-    const uint32_t accent = GetAccentColour();
     const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
     BuildHeaderControls({kCmdIdentify,
                          kCmdEQPage,
@@ -106,9 +105,7 @@ void CQ5MControlPanel::BuildHeader()
                          kCmdRoutingWizard,
                          lit,
                          kAllPages});
-    m_showGlobalEq = MakeButton(Command(kCmdShowGlobalEQ), ScaleDpi(100), ScaleDpi(15), 0, lit, accent, 0, {1});
-    m_showGlobalEq->SetCaption("Show Global EQ");
-    m_showGlobalEq->SetFontSize(8);
+    m_showGlobalEq = MakeCaptionButton(kCmdShowGlobalEQ, ScaleDpi(100), ScaleDpi(15), "Show Global EQ", 8, {1}, lit);
 }
 
 void CQ5MControlPanel::BuildChannel(int ch)
@@ -133,91 +130,30 @@ void CQ5MControlPanel::BuildChannel(int ch)
 
 void CQ5MControlPanel::BuildEQPage()
 {
-    const uint32_t accent = GetAccentColour();
-    const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
     const bool altIcons = Style().IsNewLook(*m_device);
     const int inputs = m_device->GetInputCount();
-
-    for (int ch = 0; ch < ChannelCount(); ++ch) {
-        ChannelControls& c = m_channels[std::size_t(ch)];
-        const bool input = ch < inputs;
-        const CParamAddress graph = Address(ch, kFilter, 99);
-        c.peq = Put(std::make_unique<CPEQControl>(this, &graph, CIntRect(0, 0, ScaleDpi(15), ScaleDpi(15))), {1});
-        c.peq->SetBackgroundColour(CColour(Style().GraphDarkColour(*m_device)));
-        c.peq->SetOverlayColour(CColour(Style().GraphLightColour(*m_device)));
-        c.peq->SetResponseColour(CColour(kCurveGrey));
-        c.bypassAll = MakeButton(Address(ch, -1, kCmdBypassAllEQ), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
-        c.forceFlat = MakeButton(Command(kCmdForceFlat, ch), ScaleDpi(50), ScaleDpi(30), 0, lit, 0, 0, {1});
-        c.forceFlat->SetCaption("Force Flat");
-        c.forceFlat->SetFontSize(7);
-
-        c.SetBands(input ? CQ5MSettings::kInputBands : CQ5MSettings::kOutputBands);
-        for (int b = 0; b < c.bands; ++b) {
-            const CParamAddress type = Address(ch, kFilter, 4, b);
-            c.bandType[std::size_t(b)] =
-                Put(std::make_unique<CEQTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type, accent,
-                                                           altIcons ? 0x2000 : 0x1000),
-                    {1});
-            c.bandGain[std::size_t(b)] =
-                MakeText(Address(ch, kFilter, 1, b), -3000, 1500, kValueStyle, ScaleDpi(70), ScaleDpi(15), {1});
-            c.bandFreq[std::size_t(b)] =
-                MakeText(Address(ch, kFilter, 2, b), 2000, 2000000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {1});
-            c.bandQ[std::size_t(b)] =
-                MakeText(Address(ch, kFilter, 3, b), 40, 12800, kValueStyle, ScaleDpi(70), ScaleDpi(15), {1});
-            c.bandBypass[std::size_t(b)] =
-                MakeButton(Address(ch, kFilter, 5, b), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
-            if (const CFilterObj* block = m_device->GetFilterObject(ch, b)) {
-                c.peq->AddBand(block);
-                c.eqSummary->AddBand(block);
-            }
-        }
-        // The crossover filters follow the bands, in the graph and the summary alike.
-        const int hp = c.bands;
-        const int last = input ? hp : hp + 1;
-        for (int band = hp; band <= last; ++band)
-            if (const CFilterObj* block = m_device->GetFilterObject(ch, band))
-                c.peq->AddBand(block);
-        for (int band = hp; band <= last; ++band)
-            if (const CFilterObj* block = m_device->GetFilterObject(ch, band))
-                c.eqSummary->AddBand(block);
-
-        const CParamAddress hpType = Address(ch, kFilter, 4, hp);
-        c.hpType =
-            Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &hpType, nullptr,
-                                                          nullptr, CColour(accent), altIcons ? 0xA000 : 0x3000),
-                {1});
-        if (!input) {
-            const CParamAddress lpType = Address(ch, kFilter, 4, hp + 1);
-            c.lpType =
-                Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &lpType, nullptr,
-                                                              nullptr, CColour(accent), altIcons ? 0xC000 : 0x5000),
-                    {1});
-        }
-        c.hpFreq = MakeText(Address(ch, kFilter, 2, hp), 1000, 2000000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {1});
-        if (input) {
-            c.hpBypass = MakeButton(Address(ch, kFilter, 5, hp), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
-        } else {
-            c.lpFreq =
-                MakeText(Address(ch, kFilter, 2, hp + 1), 2000, 2000000, kValueStyle, ScaleDpi(70), ScaleDpi(15), {1});
-            c.lpBypass = MakeButton(Address(ch, kFilter, 5, hp + 1), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
-        }
-    }
-
+    for (int ch = 0; ch < ChannelCount(); ++ch)
+        BuildChannelEQ(ch, {.page = kPageEQ,
+                            .bypassAllParam = kCmdBypassAllEQ,
+                            .forceFlatCommand = kCmdForceFlat,
+                            .forceFlatLit = m_device->IsModelGroupB() ? 4062u : 0u,
+                            .bands = ch < inputs ? CQ5MSettings::kInputBands : CQ5MSettings::kOutputBands,
+                            .bandTypeStyle = altIcons ? 0x2000 : 0x1000,
+                            .highPassStyle = altIcons ? 0xA000 : 0x3000,
+                            .lowPassStyle = altIcons ? 0xC000 : 0x5000,
+                            .gainStyle = kValueStyle,
+                            .frequencyStyle = kValueStyle,
+                            .crossoverStyle = kValueStyle,
+                            .bypassOff = 4044,
+                            .bypassOn = 4043,
+                            .filter = [this, ch](int band) { return m_device->GetFilterObject(ch, band); }});
     // Each graph draws the others of its side with it while "Show Global EQ" is on.
-    const int channels = ChannelCount();
-    for (int a = 0; a < channels; ++a)
-        for (int b = 0; b < channels; ++b)
-            if (a != b && (a < inputs) == (b < inputs))
-                m_channels[std::size_t(a)].peq->AddOverlayGraph(m_channels[std::size_t(b)].peq);
+    OverlayGraphsOfEachSide();
 }
 
 void CQ5MControlPanel::BuildDEQPage()
 {
-    const CParamAddress graph = Address(0, kDeq, 5);
-    m_deqGraph = Put(std::make_unique<CDEQControl>(this, 0, 0, ScaleDpi(15), ScaleDpi(15), &graph), {2}, true);
-    m_deqGraph->SetColour1(CColour(Style().GraphDarkColour(*m_device)));
-    m_deqGraph->SetColour2(CColour(kCurveGrey));
-    m_deqGraph->SetColour3(CColour(GetBackgroundColour()));
+    MakeDEQGraph(kPageDEQ, Style().GraphDarkColour(*m_device), kCurveGrey);
     BuildDEQBands(m_inDeqBands);
     BuildDEQBands(m_outDeqBands);
     AddChannelDEQBands(0);
@@ -253,35 +189,21 @@ void CQ5MControlPanel::AddChannelDEQBands(int channel)
 
 void CQ5MControlPanel::BuildSystemAndPresets()
 {
-    const uint32_t accent = GetAccentColour();
     const CParamAddress blank = Address(0, 0, 0);
     m_logo = Put(std::make_unique<CImageControl>(this, 0, 0, ImageWidth(4030) / 4, ImageHeight(4030) / 4, &blank,
                                                  Image(Style().PictureId(*m_device))),
                  kAllPages);
-    m_deviceName = MakeText(Command(kCmdDeviceName), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), kAllPages);
-    m_deviceName->SetFontSize(14.0f);
-    m_deviceName->SetMaxTextLength(49);
+    m_deviceName = MakeDeviceNameText(kCmdDeviceName, kAllPages);
 
-    auto captioned = [&](int32_t id, int32_t width, int32_t height, const char* caption, int page) {
-        CButtonControl* button = MakeButton(Command(id), ScaleDpi(width), ScaleDpi(height), 0, 0, accent, 0, {page});
-        if (caption != nullptr)
-            button->SetCaption(caption);
-        button->SetFontSize(8);
-        return button;
-    };
-    m_upgradeFirmware = captioned(kCmdUpgradeFirmware, 120, 15, "Upgrade Firmware", kPageSystem);
-    m_switchSampleRate = captioned(kCmdSwitchSampleRate, 120, 15, "Switch Sample Rate", kPageSystem);
-    m_lockButton = captioned(kCmdLock, 120, 15, nullptr, kPageSystem);
+    m_upgradeFirmware =
+        MakeCaptionButton(kCmdUpgradeFirmware, ScaleDpi(120), ScaleDpi(15), "Upgrade Firmware", 8, {kPageSystem});
+    m_switchSampleRate =
+        MakeCaptionButton(kCmdSwitchSampleRate, ScaleDpi(120), ScaleDpi(15), "Switch Sample Rate", 8, {kPageSystem});
+    m_lockButton = MakeCaptionButton(kCmdLock, ScaleDpi(120), ScaleDpi(15), nullptr, 8, {kPageSystem});
     BuildPresetsPage({kPagePresets, kCmdStore, kCmdRecall, kCmdDelete, kCmdRename, kCmdPresetList, kCmdSavePreset,
                       kCmdOpenPreset, kCmdResetSettings, kCmdOpenLibrary, kCmdSaveLibrary, CQ5MDevice::kUsedSlots});
 
-    for (int n = 5; n >= 0; --n) {
-        const CParamAddress mode = Command(kCmdInputOutputMode, n);
-        auto combo = std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(100), ScaleDpi(15), &mode, accent, 0);
-        combo->AddItem("Analogue", 0);
-        combo->AddItem("AES", 1);
-        m_ioModeCombos[std::size_t(n)] = Put(std::move(combo), {kPageSystem});
-    }
+    BuildModeSelectors(kCmdInputOutputMode, kPageSystem, m_ioModeCombos);
 }
 
 CButtonControl* CQ5MControlPanel::GetHeaderButton(int command) const

@@ -114,7 +114,6 @@ private:
     void BuildGEQPage();
     void BuildPictures();
     void BuildSystemPage();
-    void ColourGraph(CPEQControl* graph) const;
 
     // ---- visibility (CR7AControlPanelPages.cpp) ----
     void ApplyPageButtons(bool show);

@@ -127,18 +127,10 @@ void CR7AControlPanel::BuildHeader()
     m_loadProgress->SetText("Load Progress");
     m_loadProgress->SetSmallFont(8);
 
-    m_showGlobalEQ = MakeButton(Command(kCmdShowGlobalEQ), ScaleDpi(100), ScaleDpi(15), 0, lit, accent, 0, {1});
-    m_showGlobalEQ->SetCaption("Show Global EQ");
-    m_showGlobalEQ->SetFontSize(8);
-
-    m_firConfig = MakeButton(Command(kCmdFIRConfig), ScaleDpi(60), ImageHeight(4044), 0, lit, accent, 0, {1});
-    m_firConfig->SetCaption("FIR Config");
-    m_firConfig->SetFontSize(8);
-
-    m_moduleLibraryButton = MakeButton(Command(kCmdModuleLibrary), ScaleDpi(100), ScaleDpi(15), 0, 0, accent,
-                                       CButtonControl::STYLE_NO_UNDO, {0});
-    m_moduleLibraryButton->SetCaption("Module Library");
-    m_moduleLibraryButton->SetFontSize(8);
+    m_showGlobalEQ = MakeCaptionButton(kCmdShowGlobalEQ, ScaleDpi(100), ScaleDpi(15), "Show Global EQ", 8, {1}, lit);
+    m_firConfig = MakeCaptionButton(kCmdFIRConfig, ScaleDpi(60), ImageHeight(4044), "FIR Config", 8, {1}, lit);
+    m_moduleLibraryButton = MakeCaptionButton(kCmdModuleLibrary, ScaleDpi(100), ScaleDpi(15), "Module Library", 8, {0},
+                                              0, CButtonControl::STYLE_NO_UNDO);
 
     // Filed in page 0's list after the channel strips, so that it draws over them.
     const CParamAddress library = Command(kCmdLibraryView);
@@ -168,102 +160,32 @@ void CR7AControlPanel::BuildChannel(int ch)
     BuildStrip(ch, spec);
 }
 
-void CR7AControlPanel::ColourGraph(CPEQControl* graph) const
-{
-    graph->SetResponseColour(CColour(kCurveGrey));
-    graph->SetBackgroundColour(CColour(Style().GraphDarkColour(*m_device)));
-    graph->SetOverlayColour(CColour(Style().GraphLightColour(*m_device)));
-    if (m_device->IsModel322()) {
-        graph->SetResponseColour(CColour(kModel322Blue));
-        graph->SetSelectedFillColour(CColour(0x8003A0FF));
-    }
-}
-
 void CR7AControlPanel::BuildEQPage()
 {
-    const uint32_t accent = GetAccentColour();
-    const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
     const bool newLook = Style().IsNewLook(*m_device);
     const int inputs = m_device->GetInputCount();
-
     for (int ch = 0; ch < ChannelCount(); ++ch) {
-        ChannelControls& c = m_channels[std::size_t(ch)];
         const bool input = ch < inputs;
-        const CParamAddress graph = Address(ch, kFilter, 99);
-        c.peq = Put(std::make_unique<CPEQControl>(this, &graph, CIntRect(0, 0, ScaleDpi(15), ScaleDpi(15))), {1});
-        ColourGraph(c.peq);
-        c.bypassAll = MakeButton(Address(ch, -1, kCmdBypassAllEQ), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
-        c.forceFlat = MakeButton(Command(kCmdPEQForceFlat, ch), ScaleDpi(50), ScaleDpi(30), 0, lit, 0, 0, {1});
-        c.forceFlat->SetCaption("Force Flat");
-        c.forceFlat->SetFontSize(7);
-        if (!input) {
-            const CParamAddress blank = Address(0, 0, 0);
-            const uint32_t pane = m_device->IsModelGroupB() ? 4120 : 4119;
-            c.eqPane = Put(
-                std::make_unique<CImageControl>(this, 0, 0, ImageWidth(4119), ImageHeight(4119), &blank, Image(pane)),
-                {1});
-        }
-
-        c.SetBands(input ? 8 : 16);
-        const uint32_t bypassOff = input ? 4044 : 4101;
-        const uint32_t bypassOn = input ? 4043 : 4100;
-        for (int b = 0; b < c.bands; ++b) {
-            const CParamAddress type = Address(ch, kFilter, 4, b);
-            c.bandType[std::size_t(b)] =
-                Put(std::make_unique<CEQTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &type, accent,
-                                                           newLook ? 0x2000 : 0x1000),
-                    {1});
-            c.bandGain[std::size_t(b)] = MakeText(Address(ch, kFilter, 1, b), -3000, 1500,
-                                                  input ? kValueStyle : 0x4A0101, ScaleDpi(70), ScaleDpi(15), {1});
-            c.bandFreq[std::size_t(b)] = MakeText(Address(ch, kFilter, 2, b), 2000, 2000000,
-                                                  input ? kValueStyle : 0x024A0101, ScaleDpi(70), ScaleDpi(15), {1});
-            c.bandQ[std::size_t(b)] =
-                MakeText(Address(ch, kFilter, 3, b), 40, 12800, kValueStyle, ScaleDpi(70), ScaleDpi(15), {1});
-            c.bandBypass[std::size_t(b)] =
-                MakeButton(Address(ch, kFilter, 5, b), ScaleDpi(15), ScaleDpi(15), bypassOff, bypassOn, 0, 0, {1});
-            if (const CFilterObj* block = m_device->GetFilterObj(ch, b)) {
-                c.peq->AddBand(block);
-                c.eqSummary->AddBand(block);
-            }
-        }
-
-        const int hp = input ? 8 : 16;
-        if (const CFilterObj* block = m_device->GetFilterObj(ch, hp)) {
-            c.peq->AddBand(block);
-            c.eqSummary->AddBand(block);
-        }
-        if (!input)
-            if (const CFilterObj* block = m_device->GetFilterObj(ch, 17)) {
-                c.peq->AddBand(block);
-                c.eqSummary->AddBand(block);
-            }
-        const CParamAddress hpType = Address(ch, kFilter, 4, hp);
-        c.hpType =
-            Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &hpType, nullptr,
-                                                          nullptr, CColour(accent), newLook ? 0xA000 : 0x3000),
-                {1});
-        c.hpFreq = MakeText(Address(ch, kFilter, 2, hp), 1000, 2000000, input ? kValueStyle : 0x02480101, ScaleDpi(70),
-                            ScaleDpi(15), {1});
-        if (input) {
-            c.hpBypass = MakeButton(Address(ch, kFilter, 5, hp), ScaleDpi(15), ScaleDpi(15), 4044, 4043, 0, 0, {1});
-        } else {
-            const CParamAddress lpType = Address(ch, kFilter, 4, 17);
-            c.lpType =
-                Put(std::make_unique<CXoverTypeButtonControl>(this, 0, 0, ScaleDpi(30), ScaleDpi(30), &lpType, nullptr,
-                                                              nullptr, CColour(accent), newLook ? 0xC000 : 0x5000),
-                    {1});
-            c.lpFreq =
-                MakeText(Address(ch, kFilter, 2, 17), 2000, 2000000, 0x02480101, ScaleDpi(70), ScaleDpi(15), {1});
-            c.lpBypass = MakeButton(Address(ch, kFilter, 5, 17), ScaleDpi(15), ScaleDpi(15), 4101, 4100, 0, 0, {1});
-        }
+        BuildChannelEQ(ch, {.page = kPageEQ,
+                            .bypassAllParam = kCmdBypassAllEQ,
+                            .forceFlatCommand = kCmdPEQForceFlat,
+                            .forceFlatLit = m_device->IsModelGroupB() ? 4062u : 0u,
+                            .bands = input ? 8 : 16,
+                            .bandTypeStyle = newLook ? 0x2000 : 0x1000,
+                            .highPassStyle = newLook ? 0xA000 : 0x3000,
+                            .lowPassStyle = newLook ? 0xC000 : 0x5000,
+                            .gainStyle = input ? kValueStyle : 0x4A0101,
+                            .frequencyStyle = input ? kValueStyle : 0x024A0101,
+                            .crossoverStyle = input ? kValueStyle : 0x02480101,
+                            .bypassOff = input ? 4044u : 4101u,
+                            .bypassOn = input ? 4043u : 4100u,
+                            .pane = m_device->IsModelGroupB() ? 4120u : 4119u,
+                            .responseColour = m_device->IsModel322() ? kModel322Blue : kCurveGrey,
+                            .selectedFill = m_device->IsModel322() ? 0x8003A0FFu : 0u,
+                            .filter = [this, ch](int band) { return m_device->GetFilterObj(ch, band); }});
     }
-
     // Each graph draws the others of its side with it.
-    const int channels = ChannelCount();
-    for (int a = 0; a < channels; ++a)
-        for (int b = 0; b < channels; ++b)
-            if (a != b && (a < inputs) == (b < inputs))
-                m_channels[std::size_t(a)].peq->AddOverlayGraph(m_channels[std::size_t(b)].peq);
+    OverlayGraphsOfEachSide();
 }
 
 void CR7AControlPanel::BuildDEQPage()
@@ -271,15 +193,8 @@ void CR7AControlPanel::BuildDEQPage()
     const bool newLook = Style().IsNewLook(*m_device);
     const int32_t max = m_device->GetModelMaxLevel();
 
-    const CParamAddress graph = Address(0, kDeq, 5);
-    m_deqGraph = Put(std::make_unique<CDEQControl>(this, 0, 0, ScaleDpi(15), ScaleDpi(15), &graph), {2}, true);
-    m_deqGraph->SetColour2(CColour(kCurveGrey));
-    m_deqGraph->SetColour3(CColour(GetBackgroundColour()));
-    m_deqGraph->SetColour1(CColour(Style().GraphDarkColour(*m_device)));
-    if (m_device->IsModel322()) {
-        m_deqGraph->SetColour2(CColour(kModel322Blue));
-        m_deqGraph->SetColour4(CColour(0x8003A0FF));
-    }
+    MakeDEQGraph(kPageDEQ, Style().GraphDarkColour(*m_device), m_device->IsModel322() ? kModel322Blue : kCurveGrey,
+                 m_device->IsModel322() ? 0x8003A0FFu : 0u);
 
     const DeqBandSpec spec{.typeStyle = newLook ? 0x6000 : 0x5000,
                            .thresholdMinimum = max - 5200,
@@ -331,26 +246,14 @@ void CR7AControlPanel::BuildPictures()
     m_modelPicture = Put(std::make_unique<CImageControl>(this, 0, 0, ImageWidth(4030) / 4, ImageHeight(4030) / 4,
                                                          &blank, Image(Style().PictureId(*m_device))),
                          kAllPages);
-    m_deviceName = MakeText(Command(kCmdDeviceName), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), kAllPages);
-    m_deviceName->SetFontSize(14.0f);
-    m_deviceName->SetMaxTextLength(49);
+    m_deviceName = MakeDeviceNameText(kCmdDeviceName, kAllPages);
 }
 
 void CR7AControlPanel::BuildSystemPage()
 {
-    const uint32_t accent = GetAccentColour();
-    m_upgradeFirmware = MakeButton(Command(kCmdUpgradeFirmware), ScaleDpi(120), ScaleDpi(15), 0, 0, accent, 0, {5});
-    m_upgradeFirmware->SetCaption("Upgrade Firmware");
-    m_upgradeFirmware->SetFontSize(8);
-    m_lockButton = MakeButton(Command(kCmdLock), ScaleDpi(120), ScaleDpi(15), 0, 0, accent, 0, {5});
-    m_lockButton->SetFontSize(8);
-    for (int s = 5; s >= 0; --s) {
-        const CParamAddress mode = Command(kCmdInputOutputMode, s);
-        auto selector = std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(100), ScaleDpi(15), &mode, accent, 0);
-        selector->AddItem("Analogue", 0);
-        selector->AddItem("AES", 1);
-        m_modeSelectors[std::size_t(s)] = Put(std::move(selector), {5});
-    }
+    m_upgradeFirmware = MakeCaptionButton(kCmdUpgradeFirmware, ScaleDpi(120), ScaleDpi(15), "Upgrade Firmware", 8, {5});
+    m_lockButton = MakeCaptionButton(kCmdLock, ScaleDpi(120), ScaleDpi(15), nullptr, 8, {5});
+    BuildModeSelectors(kCmdInputOutputMode, kPageSystem, m_modeSelectors);
 }
 
 CButtonControl* CR7AControlPanel::GetHeaderButton(int command) const

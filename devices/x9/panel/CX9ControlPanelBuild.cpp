@@ -91,12 +91,8 @@ CX9ControlPanel::~CX9ControlPanel()
 
 void CX9ControlPanel::BuildHeader()
 {
-    const uint32_t accent = GetAccentColour();
     auto tab = [&](int32_t id, const char* caption) {
-        CButtonControl* button = MakeButton(Command(id), ScaleDpi(50), ScaleDpi(20), 0, 0, accent, 0, kAllPages);
-        button->SetCaption(caption);
-        button->SetFontSize(9);
-        return button;
+        return MakeCaptionButton(id, ScaleDpi(50), ScaleDpi(20), caption, 9, kAllPages);
     };
     m_idButton = tab(Cmd::kCmdIdentify, "ID");
     m_linkingButton = tab(Cmd::kCmdLinking, "Linking");
@@ -177,11 +173,7 @@ void CX9ControlPanel::BuildDEQPage()
     const int32_t ceiling = m_device->GetCompressorMaxLevel();
     const uint32_t dark = m_device->IsModelGroupG() ? kPlotBlue : Style().GraphDarkColour(*m_device);
 
-    const CParamAddress graph = Address(0, kDeq, 5);
-    m_deqGraph = Put(std::make_unique<CDEQControl>(this, 0, 0, ScaleDpi(15), ScaleDpi(15), &graph), {kPageDEQ}, true);
-    m_deqGraph->SetColour1(CColour(dark));
-    m_deqGraph->SetColour2(CColour(kCurveGrey));
-    m_deqGraph->SetColour3(CColour(GetBackgroundColour()));
+    MakeDEQGraph(kPageDEQ, dark, kCurveGrey);
 
     const DeqBandSpec spec{.typeStyle = m_device->IsModelGroupA() ? 0x6000 : 0x5000,
                            .thresholdMinimum = -3000,
@@ -201,21 +193,15 @@ void CX9ControlPanel::BuildDEQPage()
 
 void CX9ControlPanel::BuildTrailer()
 {
-    const uint32_t accent = GetAccentColour();
     const CParamAddress blank = Address(0, 0, 0);
     m_brandPicture =
         Put(std::make_unique<CImageControl>(this, 0, 0, ScaleDpi(ImageWidth(4030) / 4), ScaleDpi(ImageHeight(4030) / 4),
                                             &blank, Image(Style().PictureId(*m_device))),
             kAllPages);
 
-    m_deviceName = MakeText(Command(Cmd::kCmdDeviceName), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), kAllPages);
-    m_deviceName->SetFontSize(14.0f);
-    m_deviceName->SetMaxTextLength(49);
-
+    m_deviceName = MakeDeviceNameText(Cmd::kCmdDeviceName, kAllPages);
     m_upgradeFirmware =
-        MakeButton(Command(Cmd::kCmdUpgradeFirmware), ScaleDpi(120), ScaleDpi(15), 0, 0, accent, 0, {kPageMixer});
-    m_upgradeFirmware->SetCaption("Upgrade Firmware");
-    m_upgradeFirmware->SetFontSize(8);
+        MakeCaptionButton(Cmd::kCmdUpgradeFirmware, ScaleDpi(120), ScaleDpi(15), "Upgrade Firmware", 8, {kPageMixer});
 }
 
 void CX9ControlPanel::BindDeq(int channel)
