@@ -155,22 +155,12 @@ void CR7CDevice::CopyToClipboard(int command, int channel)
 {
     if (m_core == nullptr)
         return;
-    m_core->ClearClipboards();
-    CFamilyClipboard& clipboard = m_core->GetClipboard(FAMILY_ID);
-    clipboard.kind = command == R7CPasteMenu::kCopyInput    ? CFamilyClipboard::kInputChannel
-                     : command == R7CPasteMenu::kCopyOutput ? CFamilyClipboard::kOutputChannel
-                                                            : CFamilyClipboard::kDevice;
-    clipboard.modelCode = GetType();
-    if (command == R7CPasteMenu::kCopyInput)
-        clipboard.channel = channel;
-    if (command == R7CPasteMenu::kCopyOutput)
-        clipboard.secondChannel = channel;
-    auto content = std::make_unique<CR7CClipboardContent>();
-    content->settings = *m_settings;
+    const std::int32_t kind = command == R7CPasteMenu::kCopyInput    ? CFamilyClipboard::kInputChannel
+                              : command == R7CPasteMenu::kCopyOutput ? CFamilyClipboard::kOutputChannel
+                                                                     : CFamilyClipboard::kDevice;
+    FillFamilyClipboard<CR7CClipboardContent>(m_core, kind, GetType(), channel, *m_settings, m_header);
     // The copy outlives this device: it points at no lock record of it.
-    content->settings.BindLocks(nullptr);
-    content->header = m_header;
-    clipboard.content = std::move(content);
+    static_cast<CR7CClipboardContent&>(*m_core->GetClipboard(FAMILY_ID).content).settings.BindLocks(nullptr);
 }
 
 void CR7CDevice::PasteFromClipboard(int command, int channel)
