@@ -9,6 +9,7 @@
 #include "comm/dsp/BlockBytes.h"
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
+#include "devices/shared/DynamicBandRecord.h"
 #include "devices/shared/MeterWords.h"
 #include "devices/shared/R7CLockRecords.h"
 #include "foundation/types/FixedText.h"
@@ -236,20 +237,9 @@ void CR7CDevice::ReplyReader::Compressor(int at)
 
 void CR7CDevice::ReplyReader::DynamicBand(int band, int at)
 {
-    Set(kDynamicEQKind, 4, band, Int(at), PVT_INDEX);
-    Set(kDynamicEQKind, 2, band, Int(at + 4), PVT_FREQUENCY);
-    SetHundredths(kDynamicEQKind, 1, band, Int(at + 8));
-    Set(kDynamicEQKind, 3, band, Int(at + 12), PVT_Q);
-    Set(kDynamicEQKind, 11, band, Byte(at + 16), PVT_BOOL);
-    SetHundredths(kDynamicEQKind, 5, band, Int(at + 20) + kMaxLevel);
-    Set(kDynamicEQKind, 7, band, Int(at + 24), PVT_TIME);
-    Set(kDynamicEQKind, 8, band, Int(at + 28), PVT_TIME);
-    SetHundredths(kDynamicEQKind, 9, band, Int(at + 32));
-    Set(kDynamicEQKind, 6, band, Int(at + 36), PVT_INTEGER);
-    const auto mode = std::uint32_t(Int(at + 40));
-    Set(kDynamicEQKind, 10, band, std::int32_t(mode & 0xFF), PVT_INDEX);
-    // The block takes its top four mode bits as a number 0-15.
-    Set(kDynamicEQKind, 12, band, std::int32_t(mode >> 28), PVT_INDEX);
+    for (const CParamValue& value :
+         dynamic_band_record::Values(m_device.GetKey(), m_channel, kDynamicEQKind, band, m_data + at, kMaxLevel))
+        m_device.Apply(value, false);
 }
 
 // ---- meters ----
