@@ -109,6 +109,13 @@ void CEQGraphControl::RemoveAllCurves()
     m_curves.clear();
 }
 
+void CEQGraphControl::RemoveCurve(std::size_t position)
+{
+    if (position < m_curves.size())
+        m_curves.erase(m_curves.begin() + std::ptrdiff_t(position));
+    m_selected = -1;
+}
+
 void CEQGraphControl::RecomputeDirtyBands()
 {
     for (std::size_t i = 0; i < m_curves.size(); ++i) {

@@ -97,6 +97,10 @@ protected:
     void AddCurve();
     void InsertCurve(std::size_t position);
     void RemoveAllCurves();
+    // Takes the curve at the position out (nothing outside the list) and selects none.
+    void RemoveCurve(std::size_t position);
+    // Selects the curve (-1 none) without telling the device; nothing changes outside the list.
+    void SetSelectedCurve(int32_t band) { m_selected = band >= 0 && band < GetBandCount() ? band : -1; }
     // Recomputes the dirty curves and clears their flags.
     void RecomputeDirtyBands();
     // Sums the curves that `include` accepts (all without one) into m_sumMagnitude, and into m_sumPhase when

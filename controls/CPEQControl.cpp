@@ -62,6 +62,27 @@ void CPEQControl::InsertBand(const CFilterObj* band, int32_t fromEnd)
     InsertCurve(position);
 }
 
+const CFilterObj* CPEQControl::GetBandBlock(int32_t band) const
+{
+    return band >= 0 && std::size_t(band) < m_bands.size() ? m_bands[std::size_t(band)] : nullptr;
+}
+
+void CPEQControl::RemoveBandAt(int32_t band)
+{
+    if (band >= 0 && std::size_t(band) < m_bands.size()) {
+        m_bands.erase(m_bands.begin() + band);
+        RemoveCurve(std::size_t(band));
+    }
+    SetSelectedCurve(-1);
+}
+
+void CPEQControl::RemoveAllBands()
+{
+    m_bands.clear();
+    RemoveAllCurves();
+    SetSelectedCurve(-1);
+}
+
 void CPEQControl::AddOverlayGraph(CPEQControl* other)
 {
     m_overlayGraphs.push_back(other);

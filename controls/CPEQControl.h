@@ -26,6 +26,14 @@ public:
     // Before the last fromEnd bands (the panel's new EQ bands go in front of its crossover bands); nothing with
     // an empty band list.
     void InsertBand(const CFilterObj* band, int32_t fromEnd);
+    // The block curve `band` draws; null outside the list.
+    const CFilterObj* GetBandBlock(int32_t band) const;
+    // Takes the curve out (nothing outside the list) and selects none; the panels keep the list in step with
+    // the device's bands this way.
+    void RemoveBandAt(int32_t band);
+    void RemoveAllBands();
+    // Selects the curve (-1 none) without telling the device.
+    void SelectCurve(int32_t band) { SetSelectedCurve(band); }
     // The device's other channels' graphs, drawn faintly while showOverlays is set; not owned.
     void AddOverlayGraph(CPEQControl* other);
 

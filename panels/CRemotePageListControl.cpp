@@ -12,11 +12,6 @@ namespace {
 
 constexpr int32_t kBox = 14; // access box width at 96 dpi
 
-CParamAddress AccessAddress(int32_t page, int32_t user)
-{
-    return CParamAddress(CParamAddress::kSystemKey, 0, 0, SYSPROP_PAGE_USER_ACCESS, page, user);
-}
-
 } // namespace
 
 CRemotePageListControl::CRemotePageListControl(CBaseControlPanel* parent, const CParamAddress* selectionAddress,
@@ -25,7 +20,18 @@ CRemotePageListControl::CRemotePageListControl(CBaseControlPanel* parent, const 
                              right, bottom)
 {}
 
+CRemotePageListControl::CRemotePageListControl(CBaseControlPanel* parent, const CParamAddress* selectionAddress,
+                                               int32_t nameId, int32_t renameId, int32_t moveId, int32_t left,
+                                               int32_t top, int32_t right, int32_t bottom)
+    : CRemoteNameListControl(parent, selectionAddress, nameId, renameId, moveId, left, top, right, bottom)
+{}
+
 CRemotePageListControl::~CRemotePageListControl() = default;
+
+CParamAddress CRemotePageListControl::GetAccessAddress(int32_t row, int32_t user) const
+{
+    return CParamAddress(CParamAddress::kSystemKey, 0, 0, SYSPROP_PAGE_USER_ACCESS, row, user);
+}
 
 int32_t CRemotePageListControl::GetRowCount() const
 {
@@ -57,7 +63,7 @@ CIntRect CRemotePageListControl::GetAccessBoxRect(int32_t row, int32_t user) con
 bool CRemotePageListControl::HasAccess(int32_t row, int32_t user) const
 {
     CCore* core = GetCore();
-    return core != nullptr && core->GetParamValue(AccessAddress(row, user)).GetInt() == 1;
+    return core != nullptr && core->GetParamValue(GetAccessAddress(row, user)).GetInt() == 1;
 }
 
 void CRemotePageListControl::DrawRow(CDC* dc, CGraphics* graphics, int32_t row)
@@ -82,5 +88,5 @@ void CRemotePageListControl::OnRowPress(int32_t row, const CIntPoint& point, std
 {
     for (int32_t user = 0; user < GetUserCount(); ++user)
         if (GetAccessBoxRect(row, user).PtInRect(point))
-            ChangeValue(CParamValue(AccessAddress(row, user), HasAccess(row, user) ? 0 : 1, PVT_BOOL), dirty, false);
+            ChangeValue(CParamValue(GetAccessAddress(row, user), HasAccess(row, user) ? 0 : 1, PVT_BOOL), dirty, false);
 }

@@ -11,7 +11,7 @@ public:
                            int32_t right, int32_t bottom);
     ~CRemotePageListControl() override;
 
-    int32_t GetUserCount() const;
+    virtual int32_t GetUserCount() const;
     // User u's box in the row: the full row height, 14 pixels wide, user 0 leftmost and the last user's box
     // ending one pixel before the row's right edge.
     CIntRect GetAccessBoxRect(int32_t row, int32_t user) const;
@@ -23,6 +23,12 @@ public:
     void DrawRow(CDC* dc, CGraphics* graphics, int32_t row) override;
 
 protected:
+    // A page list of another owner: the names, renames and moves at those ids of the list's own device.
+    CRemotePageListControl(CBaseControlPanel* parent, const CParamAddress* selectionAddress, int32_t nameId,
+                           int32_t renameId, int32_t moveId, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // Where user u's access to page `row` is read and written.
+    virtual CParamAddress GetAccessAddress(int32_t row, int32_t user) const;
+
     // CRemoteNameListControl
     void OnRowPress(int32_t row, const CIntPoint& point, std::vector<CIntRect>* dirty) override;
 };

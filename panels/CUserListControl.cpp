@@ -20,7 +20,13 @@ constexpr int kPinDigits = 6;
 
 CUserListControl::CUserListControl(CBaseControlPanel* parent, const CParamAddress* selectionAddress, int32_t left,
                                    int32_t top, int32_t right, int32_t bottom)
-    : CIndexBoundListControl(parent, selectionAddress, left, top, right, bottom)
+    : CUserListControl(parent, selectionAddress, SYSPROP_REMOTE_USER_NAME, SYSPROP_REMOTE_USER_PIN, left, top, right,
+                       bottom)
+{}
+
+CUserListControl::CUserListControl(CBaseControlPanel* parent, const CParamAddress* selectionAddress, int32_t nameId,
+                                   int32_t pinId, int32_t left, int32_t top, int32_t right, int32_t bottom)
+    : CIndexBoundListControl(parent, selectionAddress, left, top, right, bottom), m_nameId(nameId), m_pinId(pinId)
 {}
 
 CUserListControl::~CUserListControl() = default;
@@ -113,7 +119,7 @@ void CUserListControl::OnRowRenamed(int32_t row, const std::string& text)
     // The model edits its selected user: the edited row must still be it.
     if (field == Field::None || !CanRenameRow(row))
         return;
-    const int32_t id = field == Field::Name ? SYSPROP_REMOTE_USER_NAME : SYSPROP_REMOTE_USER_PIN;
+    const int32_t id = field == Field::Name ? m_nameId : m_pinId;
     const CParamAddress address(m_address.GetDeviceKey(), m_address.GetChannel(), m_address.GetObjectType(), id, row,
                                 0);
     ChangeValue(CParamValue(address, text), nullptr, false);

@@ -40,8 +40,16 @@ public:
     void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                  int32_t wheel) override;
 
+protected:
+    // A user list of another owner: names and PINs written at those ids of the list's own device.
+    CUserListControl(CBaseControlPanel* parent, const CParamAddress* selectionAddress, int32_t nameId, int32_t pinId,
+                     int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // The user of the row; null past the users.
+    virtual const class CUserInfo* GetUser(int32_t row) const;
+
 private:
-    const class CUserInfo* GetUser(int32_t row) const;
+    int32_t m_nameId;
+    int32_t m_pinId;
 
     bool m_pressed = false;
     Field m_field = Field::None;

@@ -146,7 +146,7 @@ std::unique_ptr<CImageHolder> DrawModelPicture(const char* name)
 
 std::unique_ptr<CImageHolder> Draw(uint32_t id, Size size)
 {
-    if (id == 4063 || id == 4064)
+    if (id == 4063 || id == 4064 || id == 4104 || id == 4105)
         return DrawSystemPicture(id);
     Canvas c(size);
     switch (id) {

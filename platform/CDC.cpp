@@ -220,6 +220,21 @@ uint32_t CDC::GetPixelARGB(int x, int y) const
     return uint32_t(qUnpremultiply(m_impl->surface->image.pixel(x, y)));
 }
 
+std::vector<uint32_t> CDC::GetPixelsARGB(int width, int height) const
+{
+    std::vector<uint32_t> pixels(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)), 0u);
+    if (!m_impl->surface || m_impl->surface->image.isNull() || pixels.empty())
+        return pixels;
+    m_impl->surface->Flush();
+    const QImage image = m_impl->surface->image.convertToFormat(QImage::Format_ARGB32);
+    const int columns = std::min(width, image.width());
+    for (int y = 0; y < std::min(height, image.height()); ++y) {
+        const auto* line = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        std::copy(line, line + columns, pixels.begin() + std::ptrdiff_t(y) * width);
+    }
+    return pixels;
+}
+
 bool CDC::SaveAsPng(const std::string& utf8Path) const
 {
     if (!m_impl->surface || m_impl->surface->image.isNull())

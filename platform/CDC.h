@@ -7,6 +7,7 @@
 #include "platform/WinTypes.h"
 
 #include <memory>
+#include <vector>
 #include <string>
 
 class CBitmap;
@@ -46,6 +47,9 @@ public:
     COLORREF GetPixel(int x, int y) const;
     // The colour with alpha (0xAARRGGBB, not premultiplied); 0 outside the surface.
     uint32_t GetPixelARGB(int x, int y) const;
+    // The colours of the `width` x `height` rectangle at the origin, row by row, as GetPixelARGB gives each: a whole
+    // picture read at once for comparing two drawings.
+    std::vector<uint32_t> GetPixelsARGB(int width, int height) const;
 
     // Writes what the selected bitmap holds as a PNG file, for a developer to look at a panel.
     bool SaveAsPng(const std::string& utf8Path) const;

@@ -31,8 +31,6 @@ constexpr std::size_t kMaxChannelName = 11;
 constexpr std::size_t kMaxPresetName = 63;
 constexpr std::size_t kPresetNameField = 64;
 constexpr std::int32_t kPinMask = 0xFFFF;
-constexpr std::int32_t kRestrictedAccess = 0x20000;
-constexpr int kPinDigits = 4;
 constexpr int kPanelRecallReplyWait = 200;
 
 bool IsPresetSlot(int slot)
@@ -438,11 +436,7 @@ void CR7BDevice::RunLockCommand()
 
 bool CR7BDevice::CheckPanelAccess()
 {
-    if (!IsLocked() || (m_info.lockWord & kRestrictedAccess) != 0)
-        return true;
-    IUserInterface* ui = IUserInterface::Get();
-    return ui != nullptr &&
-           ui->CheckDevicePin(this, "Enter PIN number to open control panel", m_info.lockWord & kPinMask, kPinDigits);
+    return CheckPanelAccessPin(*this, m_info.lockWord);
 }
 
 void CR7BDevice::ShowControlPanel()

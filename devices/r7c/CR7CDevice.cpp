@@ -267,6 +267,9 @@ void CR7CDevice::SelectChannel(int channel)
 void CR7CDevice::SelectEQBand(int band)
 {
     m_view.selectedEQBand = band;
+    // The panel's band fields are one set: they follow the band now.
+    if (m_panel)
+        m_panel->SelectChannel(m_view.selectedChannel);
 }
 
 void CR7CDevice::RepaintPanel()

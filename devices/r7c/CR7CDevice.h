@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -215,9 +217,10 @@ public:
     // ---- read-back replies and object messages (CR7CDeviceReadBack.cpp, CR7CDeviceObjectMessages.cpp,
     // R7CReplyReader.h) ----
     // A device-level reply to the device's read requests: meters (111), FIR chunks and names (149, 151), module
-    // records (177), channel states (179), output locks (181, and a 180/182 acknowledgement that carries them),
-    // source triplets (183) and source-select sets (185). False, touching nothing, for any other command; true
-    // once the frame is applied, or logged and ignored when it does not hold what its layout needs. Values reach
+    // records (177), channel states (179), output locks (181, and a 180/182 acknowledgement whose first byte is 0),
+    // source triplets (183) and source-select sets (185). False, touching nothing, for any other command and for a
+    // plain acknowledgement; true once the frame is applied, or logged and ignored when it does not hold what its
+    // layout needs. Values reach
     // the model through the model's change road, never sent back; replies of the bulk read are counted. UI thread.
     bool HandleReadBackReply(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
     // Object frames never arrive as device-level frames (they name a channel, see OnObjectMessage): always false.
@@ -229,6 +232,45 @@ public:
     bool OnObjectMessage(CDeviceMessage* message) override;
     // Module library entry 0-99, which a preset's module record fills (entry = preset number - 1); null outside.
     const CLibraryModule* GetModuleLibraryEntry(int entry) const;
+
+    // ---- preset, library and output-channel files, clipboard, channel menu, link copies ----
+    // (CR7CFiles.cpp, CR7CFilesOutput.cpp, CR7CClipboard.cpp, CR7CChannelMenu.cpp, CR7CLinkCopies.cpp)
+    // Every reader reads the whole file once into temporaries and checks it before anything changes: a refused
+    // file leaves the device as it was, sends nothing and says why in a warning box. UI thread only.
+    // Preset files replace the current preset and send it whole; true when loaded.
+    bool LoadPresetFile(const std::filesystem::path& path);
+    // A locked preset keeps its locks; with the password asked by `askPassword` (nothing: cancelled, silently)
+    // it loads without them.
+    bool LoadLockedPresetFile(const std::filesystem::path& path);
+    bool LoadLockedPresetFileWithPassword(const std::filesystem::path& path,
+                                          const std::function<std::optional<std::string>()>& askPassword);
+    bool ImportQ5MPresetFile(const std::filesystem::path& path);
+    // The current preset information and settings, written in one atomic step.
+    bool SavePresetFile(const std::filesystem::path& path);
+    // Libraries replace presets 1-100 (1-30 from a version-1 or Q5M library) and send each; true when something
+    // was queued and the caller should show the transfer progress.
+    bool LoadLibraryFile(const std::filesystem::path& path);
+    bool ImportQ5MLibraryFile(const std::filesystem::path& path);
+    bool SaveLibraryFile(const std::filesystem::path& path);
+    // The panel's file commands with their dialogs; `shiftHeld`: Shift was down when the command came.
+    void OpenPresetFileCommand(bool shiftHeld);
+    void SavePresetFileCommand(bool shiftHeld);
+    void OpenLibraryFileCommand();
+    void SaveLibraryFileCommand();
+    // One acknowledged frame of a library transfer: the progress window hears the new percentage. For the receive
+    // handling, which calls it for each acknowledged 180, 182 and 178 while a transfer is counted.
+    void OnProgressStep();
+    bool IsLibraryTransferCounted() const { return m_progressTotal > 0 && m_progressDone < m_progressTotal; }
+    // An output channel's file (output channel 8-15): gain, delay, limiter, EQ and crossovers, and its FIR taps
+    // and name, which a load never takes. A Q5M output file is read in its own family's block forms.
+    bool SaveOutputChannelFile(int channel, const std::filesystem::path& path);
+    bool LoadOutputChannelFile(int channel, const std::filesystem::path& path);
+    bool ImportQ5MOutputChannelFile(int channel, const std::filesystem::path& path);
+    // The channel menu's items for channel 0-15 (0 a separator), by the restricted-access permissions and what
+    // the R7C and Q5M clipboards hold.
+    std::vector<int> ContextMenuCommands(int channel);
+    // Shows the menu at the cursor and runs the chosen item; x and y are not used.
+    void BuildContextMenu(int channel, int x, int y);
 
     // ---- records ----
     CDeviceInfoRecord m_info;
@@ -287,6 +329,11 @@ public:
     bool IsParamEditable(const CParamAddress& address) override;
     bool IsParamHidden(const CParamAddress& address) override;
     bool IsParamLocked(const CParamAddress& address) override;
+    // Channel menu commands 1-11 (ChannelMenu numbers) on channel 0-15; each checks its permissions again.
+    void OnContextCommand(int command, int channel) override;
+    // The link copies: from another R7C device only, filtered by the link's class mask (CLink::CopiesClass).
+    void PasteDevice(const CDevice* source, int classMask) override;
+    void PasteChannel(const CDevice* source, int sourceChannel, int targetChannel, int classMask) override;
 
 protected:
     // CDSPDevice
@@ -369,6 +416,23 @@ private:
     // the channel state that follows them says which slot shows which number, and places them again.
     std::array<std::optional<std::vector<CFilterDynObjLock>>, kOutputs> m_reportedBandLocks;
 
+    // ---- files, clipboard, menu and link copies (CR7CFiles*.cpp, CR7CClipboard.cpp, CR7CChannelMenu.cpp,
+    // CR7CLinkCopies.cpp) ----
+    // ResetPreset without the module slots: what file readers give their temporaries.
+    void ResetPresetRecords(CR7CSettings& settings, CR7CPresetHeader& header, const std::string& name) const;
+    // The current preset takes a checked header and settings and is sent whole; the views are refreshed.
+    void ApplyLoadedPreset(const CR7CPresetHeader& header, const CR7CSettings& settings, bool clearLocks);
+    // Sends the first `count` library slots the stored flags name, deleting the others on the device; an R7C
+    // library's presets bring their FIR frames, a Q5M library's switch FIR off. False when none is stored.
+    bool QueueLoadedLibrary(int count, bool fromR7C);
+    // Everything that shows values of the settings is refreshed after many of them changed; `showPage` shows the
+    // panel's page again.
+    void RefreshAfterBulkChange(bool showPage);
+    void SaveOutputChannelCommand(int channel);
+    void LoadOutputChannelCommand(int channel);
+    void CopyToClipboard(int command, int channel);
+    void PasteFromClipboard(int command, int channel);
+
     IFamilyHost* m_core = nullptr;
     CR7CPresetHeader m_header;
     std::array<CR7CPresetHeader, kPresetSlots> m_presetHeaders;
@@ -382,4 +446,66 @@ private:
     std::vector<CLibraryModule> m_moduleLibrary;
     std::unique_ptr<IDevicePanel> m_panel;
     CR7CPanelState m_view;
+
+    // ---- session start, device-level frames, panel opening, firmware upload (CR7CDeviceSession.cpp,
+    // CR7CDeviceReceive.cpp) ----
+public:
+    // A recall the device or a wall controller made, applied to the model: slot 0-99's inputs and outputs as its
+    // recall flags allow, its information masked by them, the outputs muted unless the flags keep them playing;
+    // the slot becomes the current preset. Nothing for a free slot or one outside 0-99. Sends nothing.
+    void RecallPresetFromDevice(int presetIndex);
+    // Whole-settings and channel copies: every parameter of every block, the EQ bands' state and number, for
+    // outputs the FIR taps and name. Each copied block's own lock byte is cleared; the destination keeps its
+    // bindings to lock records.
+    static void CopySettingsRecord(CR7CSettings& to, const CR7CSettings& from);
+    static void CopyInputChannel(CR7CInputChannel& to, const CR7CInputChannel& from);
+    static void CopyOutputChannel(CR7COutputChannel& to, const CR7COutputChannel& from);
+
+    // CDevice
+    // Mode 0 reads the device; any other mode sends the model's settings and presets, unless locked settings
+    // meet firmware that cannot keep them (then it warns and reads).
+    void OnSessionStart(int connectMode) override;
+    // Every device-level frame. A frame shorter than what its handler reads, or naming a preset, channel, output,
+    // chunk or count outside the device's tables, is logged and ignored.
+    void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
+    // A device locked without restricted access opens only with its PIN.
+    void ShowControlPanel() override;
+    // Refused (false, with a warning, nothing sent) unless the path holds "R7C" and the file carries the
+    // firmware header.
+    bool UploadFile(std::filesystem::path path) override;
+
+private:
+    // Queues a request of a running read at the end of the queue, where the read's own order keeps it. Mutex held.
+    void QueueInReadOrder(std::unique_ptr<CDeviceMessage> message);
+    // The requests that read the whole device, the bulk read of their replies begun. Takes the mutex.
+    void QueueSessionRead();
+    // The settings of preset number `preset` as the session start sends them. Mutex held.
+    void QueuePresetOut(int preset);
+    // Asks for the FIR chunks and names of preset number `preset` when its information holds FIR data the
+    // firmware takes; returns the number of replies asked for. Mutex held.
+    int QueueFirRead(int preset);
+    // Shows the panel's page again and has it repainted; nothing without a panel.
+    void RefreshPanelPage();
+    bool IsPanelOnPage(int page) const;
+    // Counts a reply the running read asked for; one it did not ask for is not counted.
+    void CountReadReply();
+    void OnInfoReply(const std::uint8_t* payload);
+    void OnPresetStored(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetDeleted(int slot);
+    void OnPresetRenamed(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetList(std::int32_t length, const std::uint8_t* payload);
+    void OnPresetInfo(const std::uint8_t* payload);
+    void OnPresetChannel(std::int32_t length, const std::uint8_t* payload);
+    void OnTransferProgress();
+    void OnSettingsChanged();
+    void OnRemoteAction(std::int32_t length, const std::uint8_t* payload);
+    void OnFirChunk(const std::uint8_t* payload);
+    void OnFirNames(const std::uint8_t* payload);
+    void OnSettingsAcknowledged(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
+    void OnChannelChanged(std::int32_t channel);
+    void PostWord(std::int32_t command, std::int32_t value);
+    // A frame's preset index 0-99 / preset number 0-100 / channel 0-15, or false with the frame logged.
+    bool IsPresetIndex(std::int32_t command, std::int32_t index) const;
+    bool IsPresetNumber(std::int32_t command, std::int32_t preset) const;
+    bool IsChannel(std::int32_t command, std::int32_t channel) const;
 };

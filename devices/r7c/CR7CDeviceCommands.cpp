@@ -13,6 +13,7 @@
 #include "devices/shared/R7CLockRecords.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
+#include "platform/CWnd.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -394,6 +395,18 @@ void CR7CDevice::RunPresetCommand(const CParamValue& value)
     case kReset:
         if (ShowWarning(1, "This will reset the current settings and mute the device. Continue?"))
             ResetCurrentSettings();
+        break;
+    case kOpenPresetFile:
+        OpenPresetFileCommand(GetKeyState(VK_SHIFT) < 0);
+        break;
+    case kSavePresetFile:
+        SavePresetFileCommand(GetKeyState(VK_SHIFT) < 0);
+        break;
+    case kSaveLibrary:
+        SaveLibraryFileCommand();
+        break;
+    case kOpenLibrary:
+        OpenLibraryFileCommand();
         break;
     default:
         break;

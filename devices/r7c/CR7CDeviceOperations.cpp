@@ -37,6 +37,18 @@ void SetCrossover(CFilterObj& filter, std::int32_t frequency, std::int32_t type,
 
 void CR7CDevice::ResetPreset(CR7CSettings& settings, CR7CPresetHeader& header, const std::string& name)
 {
+    ResetPresetRecords(settings, header, name);
+    for (std::size_t k = 0; k < kModuleSlots; ++k) {
+        InitDefaultModule(m_moduleSlots[k], int(k));
+        // The device takes module gains in the short form only.
+        m_moduleSlots[k].gain.layout = CGainObj::kShortLayout;
+        m_slotCopies[k] = m_moduleSlots[k];
+        m_moduleUnlocked[k] = 1;
+    }
+}
+
+void CR7CDevice::ResetPresetRecords(CR7CSettings& settings, CR7CPresetHeader& header, const std::string& name) const
+{
     for (CR7CInputChannel& in : settings.inputs) {
         for (CFilterDynObj& band : in.bands)
             band.SetDefaults();
@@ -77,14 +89,8 @@ void CR7CDevice::ResetPreset(CR7CSettings& settings, CR7CPresetHeader& header, c
         out.firCoefficients.fill(0);
         out.firName = CUTF8String();
     }
-    for (std::size_t k = 0; k < kModuleSlots; ++k) {
-        InitDefaultModule(m_moduleSlots[k], int(k));
-        // The device takes module gains in the short form only.
-        m_moduleSlots[k].gain.layout = CGainObj::kShortLayout;
-        m_slotCopies[k] = m_moduleSlots[k];
-        m_moduleUnlocked[k] = 1;
+    for (std::size_t k = 0; k < kModuleSlots; ++k)
         header.routingMap[k] = std::uint8_t(k);
-    }
     for (int j = 0; j < kInputs; ++j)
         settings.triplets[std::size_t(j)].SetDefaults(j);
     header.sampleRate = 96000;
@@ -421,6 +427,9 @@ int CR7CDevice::GetLinkBehaviour(const CParamAddress& address)
 
 void CR7CDevice::OnBulkReply()
 {
+    // A reply no running read asked for moves no progress, so a read ends at 100 % once.
+    if (!IsBulkReadBusy())
+        return;
     CDevice::OnBulkReply();
     if (m_panel && m_core)
         m_core->NotifyParamChanged(

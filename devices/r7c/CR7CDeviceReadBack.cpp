@@ -42,6 +42,8 @@ constexpr int kReadBackInputStateSize = 456;
 constexpr int kReadBackOutputStateSize = 552;
 constexpr int kReadBackStateBandsAt = 32;
 constexpr int kReadBackStateBandSize = 24;
+constexpr int kReadBackCompressorAt = 236;
+constexpr int kReadBackDynamicBandsAt = 260;
 constexpr int kReadBackStateSources = 4;
 constexpr int kReadBackStateSourceSize = 16;
 
@@ -88,6 +90,10 @@ bool CR7CDevice::HandleReadBackReply(std::int32_t command, std::int32_t length, 
         LogIgnoredFrame("R7C", command, "no payload");
         return true;
     }
+    // The device takes channel blocks and lock records with a non-zero first byte: a plain acknowledgement, which
+    // the receive dispatch handles; only a zero one would carry lock records.
+    if ((command == kReadBackChannelBlocksAck || command == kReadBackOutputLocksAck) && length >= 1 && payload[0] != 0)
+        return false;
     ReplyReader reader(*this, command, -1, length, payload);
     switch (command) {
     case kReadBackMeterReport:
@@ -226,13 +232,68 @@ void CR7CDevice::ReplyReader::CrossoverFields(bool lowPass, int at)
     SetCrossover(lowPass, 5, Byte(at + 8), PVT_BOOL);
 }
 
+std::vector<CParamValue> CR7CDevice::ReplyReader::CompressorValues(int at) const
+{
+    return {Value(kCompressorKind, 0, 0, Int(at) + kMaxLevel, PVT_HUNDREDTHS),
+            Value(kCompressorKind, 2, 0, Int(at + 4), PVT_TIME), Value(kCompressorKind, 3, 0, Int(at + 8), PVT_TIME),
+            Value(kCompressorKind, 4, 0, Int(at + 12), PVT_HUNDREDTHS),
+            Value(kCompressorKind, 1, 0, Int(at + 16), PVT_INTEGER)};
+}
+
 void CR7CDevice::ReplyReader::Compressor(int at)
 {
-    SetHundredths(kCompressorKind, 0, 0, Int(at) + kMaxLevel);
-    Set(kCompressorKind, 2, 0, Int(at + 4), PVT_TIME);
-    Set(kCompressorKind, 3, 0, Int(at + 8), PVT_TIME);
-    SetHundredths(kCompressorKind, 4, 0, Int(at + 12));
-    Set(kCompressorKind, 1, 0, Int(at + 16), PVT_INTEGER);
+    for (const CParamValue& value : CompressorValues(at))
+        m_device.Apply(value, false);
+}
+
+// The output limiter of the channel state: the switches first, as they decide how the other fields are taken.
+std::vector<CParamValue> CR7CDevice::ReplyReader::LimiterValues() const
+{
+    static constexpr struct {
+        int at;
+        int param;
+        std::int32_t type;
+        bool byte;
+        bool relative;
+    } kLimiterFields[] = {
+        {484, 11, PVT_BOOL, true, false},       {485, 12, PVT_BOOL, true, false},
+        {440, 1, PVT_HUNDREDTHS, false, true},  {444, 2, PVT_TIME, false, false},
+        {448, 3, PVT_INDEX, false, false},      {452, 7, PVT_HUNDREDTHS, false, false},
+        {456, 8, PVT_INDEX, false, false},      {460, 4, PVT_HUNDREDTHS, false, true},
+        {464, 5, PVT_TIME, false, false},       {468, 6, PVT_INDEX, false, false},
+        {472, 9, PVT_HUNDREDTHS, false, false}, {476, 10, PVT_INDEX, false, false},
+        {480, 0, PVT_FREQUENCY, false, false},
+    };
+    std::vector<CParamValue> values;
+    for (const auto& field : kLimiterFields) {
+        const std::int32_t value = field.byte ? Byte(field.at) : Int(field.at) + (field.relative ? kMaxLevel : 0);
+        values.push_back(Value(kLimiterKind, field.param, 0, value, field.type));
+    }
+    return values;
+}
+
+// A state whose compressor, dynamic bands or limiter the blocks would refuse makes settings no file load takes
+// again; such a reply is not taken. Copies of the blocks take the values to find out.
+bool CR7CDevice::ReplyReader::HoldsTakeableDynamics() const
+{
+    auto takes = [](auto block, const std::vector<CParamValue>& values) {
+        for (const CParamValue& value : values)
+            block.SetValue(value, false, nullptr);
+        return block.IsValid();
+    };
+    const CR7CSettings& settings = *m_device.m_settings;
+    if (!IsInput())
+        return takes(settings.outputs[std::size_t(m_channel - kInputs)].limiter, LimiterValues());
+    const CR7CInputChannel& in = settings.inputs[std::size_t(m_channel)];
+    if (!takes(in.compressor, CompressorValues(kReadBackCompressorAt)))
+        return false;
+    for (int band = 0; band < CR7CInputChannel::kDynamicBands; ++band)
+        if (!takes(in.dynamicBands[std::size_t(band)],
+                   dynamic_band_record::Values(m_device.GetKey(), m_channel, kDynamicEQKind, band,
+                                               m_data + kReadBackDynamicBandsAt + dynamic_band_record::kSize * band,
+                                               kMaxLevel)))
+            return false;
+    return true;
 }
 
 void CR7CDevice::ReplyReader::DynamicBand(int band, int at)
@@ -324,6 +385,12 @@ void CR7CDevice::ReplyReader::ChannelState()
         }
     }
 
+    if (!HoldsTakeableDynamics()) {
+        Refuse("dynamics the device's blocks would refuse");
+        d.OnBulkReply();
+        return;
+    }
+
     const bool suppressed = d.m_suppressModified;
     d.m_suppressModified = true;
     Gain(12, 16);
@@ -357,31 +424,13 @@ void CR7CDevice::ReplyReader::ChannelState()
 
     int sourcesAt = 0;
     if (IsInput()) {
-        Compressor(236);
+        Compressor(kReadBackCompressorAt);
         for (int band = 0; band < CR7CInputChannel::kDynamicBands; ++band)
-            DynamicBand(band, 260 + 44 * band);
+            DynamicBand(band, kReadBackDynamicBandsAt + dynamic_band_record::kSize * band);
         sourcesAt = 392;
     } else {
-        // The limiter's switches first: they decide how the other fields are taken.
-        static constexpr struct {
-            int at;
-            int param;
-            std::int32_t type;
-            bool byte;
-            bool relative;
-        } kLimiterFields[] = {
-            {484, 11, PVT_BOOL, true, false},       {485, 12, PVT_BOOL, true, false},
-            {440, 1, PVT_HUNDREDTHS, false, true},  {444, 2, PVT_TIME, false, false},
-            {448, 3, PVT_INDEX, false, false},      {452, 7, PVT_HUNDREDTHS, false, false},
-            {456, 8, PVT_INDEX, false, false},      {460, 4, PVT_HUNDREDTHS, false, true},
-            {464, 5, PVT_TIME, false, false},       {468, 6, PVT_INDEX, false, false},
-            {472, 9, PVT_HUNDREDTHS, false, false}, {476, 10, PVT_INDEX, false, false},
-            {480, 0, PVT_FREQUENCY, false, false},
-        };
-        for (const auto& field : kLimiterFields) {
-            const std::int32_t value = field.byte ? Byte(field.at) : Int(field.at) + (field.relative ? kMaxLevel : 0);
-            Set(kLimiterKind, field.param, 0, value, field.type);
-        }
+        for (const CParamValue& value : LimiterValues())
+            m_device.Apply(value, false);
         sourcesAt = 488;
     }
 
@@ -424,9 +473,6 @@ void CR7CDevice::ReplyReader::PlaceReportedBandLocks()
 void CR7CDevice::ReplyReader::OutputLocks(bool acknowledgement)
 {
     CR7CDevice& d = m_device;
-    // An acknowledgement that does not carry lock records is only an acknowledgement.
-    if (acknowledgement && (m_length < 1 || Byte(0) != 0))
-        return;
     auto fail = [&] {
         if (!acknowledgement)
             d.OnBulkReply();

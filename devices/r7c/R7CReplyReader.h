@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CR7CDevice::ReplyReader {
 public:
@@ -29,7 +30,7 @@ public:
     // ---- device-level replies (CR7CDeviceReadBack.cpp) ----
     void MeterReport();
     void ChannelState();
-    // 181; an acknowledgement of 180/182 is read as one only when its first byte is 0.
+    // 181; a 180/182 acknowledgement whose first byte is 0 is read as one, but answers no read and is not counted.
     void OutputLocks(bool acknowledgement);
     void ModuleRecord();
     void Triplet();
@@ -81,8 +82,13 @@ private:
     void BandFields(int slot, int at, int qExtra);
     // Type, frequency and bypass (a byte at +8) of a crossover filter at `at`.
     void CrossoverFields(bool lowPass, int at);
-    // Threshold (relative to the maximum level), attack, release, ratio and knee words at `at`.
+    // The compressor's five words at `at`, its threshold relative to the maximum level.
+    std::vector<CParamValue> CompressorValues(int at) const;
     void Compressor(int at);
+    // The output limiter's fields of a channel state.
+    std::vector<CParamValue> LimiterValues() const;
+    // Whether the blocks would take the channel state's compressor, dynamic bands or limiter.
+    bool HoldsTakeableDynamics() const;
     // A dynamic EQ band of 44 bytes at `at`.
     void DynamicBand(int band, int at);
 

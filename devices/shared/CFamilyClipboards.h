@@ -8,6 +8,8 @@
 #include "devices/shared/CR7ASettings.h"
 #include "devices/shared/CR7BPresetHeader.h"
 #include "devices/shared/CR7BSettings.h"
+#include "devices/shared/CR7CPresetHeader.h"
+#include "devices/shared/CR7CSettings.h"
 #include "devices/shared/CX9PresetHeader.h"
 #include "devices/shared/CX9Settings.h"
 #include "devices/shared/CZKN52PresetHeader.h"
@@ -54,4 +56,13 @@ public:
     static constexpr FamilyId kFamilyId{6}; // the clipboard's key in CCore (the family's id)
     CZKN52Settings settings;
     CZKN52PresetHeader header;
+};
+
+// The family with source slots and FIR taps per output: `channel` is the input copied (0-7), `secondChannel` the
+// output channel copied (8-15). The settings are bound to no device's lock records.
+class CR7CClipboardContent : public CClipboardContent {
+public:
+    static constexpr FamilyId kFamilyId{8}; // the clipboard's key in CCore (the family's id)
+    CR7CSettings settings;
+    CR7CPresetHeader header;
 };

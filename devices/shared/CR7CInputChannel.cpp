@@ -36,3 +36,17 @@ void CR7CInputChannel::Serialize(CXPArchive& archive)
         archive.LogFailedRecord("R7C input channel");
     }
 }
+
+void CR7CInputChannel::ClearLocks()
+{
+    gain.lockBits = 0;
+    delay.lockBits = 0;
+    for (CFilterDynObj& band : bands)
+        band.lockBits = 0;
+    highPass.lockBits = 0;
+    for (CDEQObj& band : dynamicBands) {
+        band.spare1 = 0;
+        band.spare2 = 0;
+    }
+    compressor.spare = 0;
+}

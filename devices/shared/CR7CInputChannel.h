@@ -27,6 +27,8 @@ public:
     // Version 1: bands, high-pass, dynamic EQ, compressor, gain, delay, source gains, source selects (650 bytes).
     // Another version reads nothing further; a short archive keeps what was read.
     void Serialize(CXPArchive& archive);
+    // Clears the blocks' own lock bytes.
+    void ClearLocks();
 
     CCompressorObj compressor;
     CMeterObj compressorMeter;

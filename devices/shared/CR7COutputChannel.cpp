@@ -121,3 +121,15 @@ void CR7COutputChannel::Serialize(CXPArchive& archive)
         // A damaged record keeps what was read.
     }
 }
+
+void CR7COutputChannel::ClearLocks()
+{
+    gain.lockBits = 0;
+    delay.lockBits = 0;
+    for (CFilterDynObj& band : bands)
+        band.lockBits = 0;
+    highPass.lockBits = 0;
+    lowPass.lockBits = 0;
+    for (CGainObj& g : sourceGains)
+        g.lockBits = 0;
+}

@@ -45,6 +45,8 @@ public:
     // Version 1: bands, high-pass, low-pass, limiter, gain, delay, source gains, source selects, FIR taps, FIR
     // name. Another version reads nothing further; a short archive keeps what was read.
     void Serialize(CXPArchive& archive);
+    // Clears the blocks' own lock bytes; the bound lock record is not touched.
+    void ClearLocks();
 
     std::array<CFilterDynObj, kBands> bands;
     CFilterObj highPass;

@@ -111,28 +111,10 @@ bool CR7CSettings::HasOutputLocks() const
 
 void CR7CSettings::ClearLocks()
 {
-    for (CR7CInputChannel& in : inputs) {
-        in.gain.lockBits = 0;
-        in.delay.lockBits = 0;
-        for (CFilterDynObj& band : in.bands)
-            band.lockBits = 0;
-        in.highPass.lockBits = 0;
-        for (CDEQObj& band : in.dynamicBands) {
-            band.spare1 = 0;
-            band.spare2 = 0;
-        }
-        in.compressor.spare = 0;
-    }
-    for (CR7COutputChannel& out : outputs) {
-        out.gain.lockBits = 0;
-        out.delay.lockBits = 0;
-        for (CFilterDynObj& band : out.bands)
-            band.lockBits = 0;
-        out.highPass.lockBits = 0;
-        out.lowPass.lockBits = 0;
-        for (CGainObj& g : out.sourceGains)
-            g.lockBits = 0;
-    }
+    for (CR7CInputChannel& in : inputs)
+        in.ClearLocks();
+    for (CR7COutputChannel& out : outputs)
+        out.ClearLocks();
 }
 
 void CR7CSettings::BindLocks(CR7COutputLocks* locks)

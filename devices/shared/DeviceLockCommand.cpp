@@ -70,3 +70,12 @@ CLockCommandResult RunDeviceLockCommand(CDevice& device, std::uint32_t lockWord,
         return Unlock(device, lockWord);
     return Lock(device, lockWord, permissions, showRecallOption, showRestrictedOption);
 }
+
+bool CheckPanelAccessPin(CDevice& device, std::uint32_t lockWord)
+{
+    if ((lockWord & kPinBits) == 0 || (lockWord & kRestrictedAccess) != 0)
+        return true;
+    IUserInterface* ui = IUserInterface::Get();
+    return ui != nullptr && ui->CheckDevicePin(&device, "Enter PIN number to open control panel",
+                                               std::int32_t(lockWord & kPinBits), kPinDigits);
+}

@@ -23,3 +23,8 @@ struct CLockCommandResult {
 // nothing itself; Action::None after a cancel, a refusal or a wrong PIN (each told to the user). UI thread only.
 CLockCommandResult RunDeviceLockCommand(CDevice& device, std::uint32_t lockWord, std::uint32_t permissions,
                                         bool showRecallOption, bool showRestrictedOption = true);
+
+// Whether the control panel may open: a device without PIN bits, or locked with restricted access allowed, opens
+// at once (the permission word then limits what it shows); one locked without it only with its PIN, through the
+// program's one PIN check with its wrong-PIN lock-out. The device stays locked either way. UI thread only.
+bool CheckPanelAccessPin(CDevice& device, std::uint32_t lockWord);

@@ -88,11 +88,6 @@ void CH8QDevice::ShowControlPanel()
         m_core->ShowDevicePanel(GetControlPanel());
 }
 
-bool CH8QDevice::RemoveDeviceFromPages(const CDevice*)
-{
-    return false;
-}
-
 void CH8QDevice::UpdatePanelFromDevice()
 {
     if (m_panel)

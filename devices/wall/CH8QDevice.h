@@ -5,6 +5,7 @@
 #include "core/LocalClock.h"
 #include "devices/wall/CH8QSettings.h"
 #include "devices/wall/WallDeviceCommands.h"
+#include "devices/wall/WallPageEditing.h"
 
 #include <array>
 #include <cstdint>
@@ -88,6 +89,20 @@ public:
     // only by their key are not looked at. True for a page outside the used ones.
     bool AreItemDevicesPresent(int page) const;
 
+    // What the panel's editor lists select, as it last told the device: the rows the remove and move commands act
+    // on and the entries the add commands take (the DSP editors' as on every wall controller, then the timed
+    // preset's and the partner-amplifier lists'). A row outside its list, or no entry offered, acts on nothing.
+    struct EditorRows : wall_editing::EditorRows {
+        std::int32_t timedPresets = 0;
+        std::optional<CPresetTarget> offeredTimedPreset;
+        std::int32_t ovkGainTargets = 0;
+        std::int32_t ovkStates = 0;
+        std::int32_t ovkStateTargets = 0;
+    };
+    EditorRows& GetEditorRows() { return m_rows; }
+    int GetSelectedState() const { return m_selectedState; }
+    int GetSelectedOVKState() const { return m_selectedOVKState; }
+
     // ---- users, timed presets, settings ----
 
     std::int32_t GetUserCount() const;
@@ -97,6 +112,7 @@ public:
     std::string GetUserName(int slot) const;
     // Puts a user into the first empty slot; false when all ten are taken.
     bool AddUser(const CUserInfo& user);
+    int GetSelectedTimedPreset() const { return m_selectedTimedPreset; }
     CH8QTimedPresetRecallItemData& GetTimedPreset(int index);
     const CH8QTimedPresetRecallItemData& GetTimedPreset(int index) const;
     CH8QSettings& GetSettings() { return m_settings; }
@@ -115,6 +131,9 @@ public:
     // Where the clock answer takes the computer's local time from; tests hand in their own.
     void SetClock(LocalClock clock) { m_clock = std::move(clock); }
     bool AreServiceControlsShown() const { return m_showServiceControls; }
+    // The service buttons (clock, display flash, clock frequency) shown or not, as opening the panel with Shift
+    // held or the controller's service answer sets them.
+    void SetServiceControlsShown(bool shown) { m_showServiceControls = shown; }
     std::int32_t GetRtcFrequency() const { return m_rtcFrequency; }
     // Every used page whose pane sits in a slot names only devices of the system (or by MAC).
     bool AreAllPagesValid() const;
@@ -205,6 +224,9 @@ private:
     void Rename(const std::string& text);
     // The writes on the selected pane and timed preset; false for an id that is none of them.
     bool SetPaneValue(const CParamValue& value);
+    // The writes that take a row or an offered entry of the panel's editor lists; false for an id that is none
+    // of them.
+    bool SetListValue(const CParamValue& value);
     // Extra 0: the address word, which clears the MAC when not 0; extra 1: a valid MAC text, which clears the
     // address. False, with nothing changed, for a MAC text that fails the test or another extra.
     static bool SetOVKAddress(CMACAddress& mac, std::array<std::uint8_t, 4>& ipAddress, std::int32_t extra,
@@ -243,6 +265,7 @@ private:
     int m_selectedState = 0;
     int m_selectedOVKState = 0;
     int m_selectedTimedPreset = 0;
+    EditorRows m_rows;
     bool m_ipAdvanced = false;
     CH8QSettings m_editSettings;
     std::array<std::unique_ptr<CUserInfo>, kUsers> m_users;

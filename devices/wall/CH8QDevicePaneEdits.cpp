@@ -111,6 +111,8 @@ bool CH8QDevice::SetPaneValue(const CParamValue& value)
     const std::int32_t extra = a.GetExtra();
     const std::int32_t v = value.GetInt();
     CRemoteControlItemData* selected = GetSelectedPane();
+    if (SetListValue(value))
+        return true;
 
     switch (id) {
     case H8Q_PARAM_GAIN_MAX:

@@ -265,6 +265,7 @@ CParamValue CH8QDevice::GetValue(const CParamAddress& a)
                             : CParamValue();
     }
     case H8Q_PARAM_SELECTED_OVK_STATE:
+    case H8Q_PARAM_OVK_STATE_NAME:
     case H8Q_PARAM_OVK_STATE_TARGETS:
     case H8Q_PARAM_OVK_STATE_TARGET_DATA: {
         const auto* pane = SelectedPaneAs<CH8QOVKSourceSelectItemData>();
@@ -274,6 +275,9 @@ CParamValue CH8QDevice::GetValue(const CParamAddress& a)
             return CParamValue(a, m_selectedOVKState, PVT_INDEX);
         if (!IsH8QRow(pane->states, m_selectedOVKState))
             return CParamValue();
+        // The name a rename replaces: the model passes on only a name that differs from it, an empty one too.
+        if (id == H8Q_PARAM_OVK_STATE_NAME)
+            return CParamValue(a, pane->states[std::size_t(m_selectedOVKState)].name);
         const auto& targets = pane->states[std::size_t(m_selectedOVKState)].targets;
         if (!IsH8QRow(targets, sub))
             return CParamValue();

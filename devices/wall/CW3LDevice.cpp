@@ -5,12 +5,12 @@
 #include "core/IFamilyHost.h"
 #include "devices/wall/IW3LPanel.h"
 #include "devices/wall/W3LPageRecord.h"
+#include "devices/wall/WallDeviceCommands.h"
 #include "devices/wall/WallPageEditing.h"
 #include "foundation/archive/CXPArchive.h"
 #include "platform/CPlatformApp.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -110,15 +110,7 @@ bool CW3LDevice::AreAllPageDevicesPresent() const
 
 std::string CW3LDevice::GetDeviceInfoText() const
 {
-    const std::int32_t v = m_settings.GetFirmwareVersion();
-    const CMACAddress mac = m_settings.GetMAC();
-    const auto& m = mac.Bytes();
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "Firmware Version : %d.%d.%d.%d\nMAC : %d:%d:%d:%d:%d:%d / %02X:%02X:%02X:%02X:%02X:%02X\n",
-                  v / 10000000, v % 10000000 / 100000, v % 100000 / 1000, v % 1000, m[0], m[1], m[2], m[3], m[4], m[5],
-                  m[0], m[1], m[2], m[3], m[4], m[5]);
-    return text;
+    return WallDeviceInfoText(m_settings.GetFirmwareVersion(), m_settings.GetMAC().Bytes());
 }
 
 void CW3LDevice::SetPicture(std::vector<std::uint32_t> pixels)

@@ -4,6 +4,7 @@
 #include "devices/wall/CW3LItemData.h"
 #include "devices/wall/CW3LSettings.h"
 #include "devices/wall/WallDeviceCommands.h"
+#include "devices/wall/WallPageEditing.h"
 
 #include <array>
 #include <cstdint>
@@ -76,19 +77,7 @@ public:
     // The selected rows of the page editors' lists, which the row commands (remove, move) act on, and the
     // entries chosen in the lists and trees of what the system offers, which the add commands take. The panel
     // sets them when a selection changes; a row outside its list, or no chosen entry, acts on nothing.
-    struct EditorRows {
-        std::int32_t presets = 0;
-        std::int32_t gains = 0;
-        std::int32_t mutes = 0;
-        std::int32_t outputs = 0;
-        std::int32_t states = 0;
-        std::int32_t sources = 0;
-        std::optional<CPresetTarget> offeredPreset;
-        std::optional<CItemTarget> offeredGain;
-        std::optional<CItemTarget> offeredMute;
-        std::optional<CItemTarget> offeredOutput;
-        std::optional<CItemTarget> offeredSource;
-    };
+    using EditorRows = wall_editing::EditorRows;
     EditorRows& GetEditorRows() { return m_rows; }
     // A new page of the kind named by the page menu's command (3 preset recall, 4 gain change, 5 routing change,
     // 35 source select) in the first empty slot; refused with a warning when all 40 slots hold pages.

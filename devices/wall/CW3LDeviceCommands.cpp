@@ -450,12 +450,8 @@ bool CW3LDevice::AddGainTarget(const CItemTarget& target)
     page->gains.push_back(target);
     // A crosspoint cannot be raised above 0 dB. The range keeps its width below the lowered maximum, so that the
     // minimum stays below it.
-    if (std::any_of(page->gains.begin(), page->gains.end(), IsCrosspoint) && page->maxGain > 0) {
-        const std::int32_t width = page->maxGain - page->minGain;
-        page->maxGain = 0;
-        if (page->minGain >= 0)
-            page->minGain = std::max(-width, wall_editing::kGainFloor);
-    }
+    if (std::any_of(page->gains.begin(), page->gains.end(), IsCrosspoint))
+        wall_editing::LowerForCrosspoint(page->maxGain, page->minGain);
     RefreshAndResend();
     return true;
 }

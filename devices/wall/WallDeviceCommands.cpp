@@ -120,3 +120,13 @@ void PostWallTransferProgress(CDevice& device, int percent)
         window->PostMessage(WM_OPERATION_PROGRESS, 0,
                             std::make_unique<COperationProgressPayload>(device.GetKey(), percent));
 }
+
+std::string WallDeviceInfoText(std::int32_t v, const std::array<std::uint8_t, 6>& m)
+{
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Firmware Version : %d.%d.%d.%d\nMAC : %d:%d:%d:%d:%d:%d / %02X:%02X:%02X:%02X:%02X:%02X\n",
+                  v / 10000000, v % 10000000 / 100000, v % 100000 / 1000, v % 1000, m[0], m[1], m[2], m[3], m[4], m[5],
+                  m[0], m[1], m[2], m[3], m[4], m[5]);
+    return text;
+}

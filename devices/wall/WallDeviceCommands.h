@@ -39,6 +39,11 @@ struct CWallIpConfig {
 // UI thread only.
 std::optional<CWallIpConfig> ApplyWallIpConfig(CDSPDevice& device, IFamilyHost* host, const CWallIpConfig& edit);
 
+// What the controllers' panels show of a device, two lines each ended by a line feed: "Firmware Version : A.B.C.D"
+// (A = v / 10^7, B = v % 10^7 / 10^5, C = v % 10^5 / 10^3, D = v % 10^3) and "MAC : " with the six bytes in decimal,
+// then " / " and the same in hex.
+std::string WallDeviceInfoText(std::int32_t firmwareVersion, const std::array<std::uint8_t, 6>& mac);
+
 // "a.b.c.d" as four octets; nothing unless the text holds four decimal numbers of 0 to 255.
 std::optional<std::array<std::uint8_t, 4>> ParseWallAddress(const std::string& text);
 // The four octets in decimal joined by dots.

@@ -120,4 +120,14 @@ std::optional<std::int32_t> SettledMinGain(std::int32_t wanted, std::int32_t max
     return floored < maximum ? std::optional<std::int32_t>(floored) : std::nullopt;
 }
 
+void LowerForCrosspoint(std::int32_t& maximum, std::int32_t& minimum)
+{
+    if (maximum <= 0)
+        return;
+    const std::int32_t width = maximum - minimum;
+    maximum = 0;
+    if (minimum >= 0)
+        minimum = std::max(-width, kGainFloor);
+}
+
 } // namespace wall_editing

@@ -16,6 +16,22 @@
 
 namespace wall_editing {
 
+// What the page editors' lists select, as the panel last told the device: the rows its remove and move commands
+// act on, and the entries its add commands take (none while the list offers nothing usable).
+struct EditorRows {
+    std::int32_t presets = 0;
+    std::int32_t gains = 0;
+    std::int32_t mutes = 0;
+    std::int32_t outputs = 0;
+    std::int32_t states = 0;
+    std::int32_t sources = 0;
+    std::optional<CPresetTarget> offeredPreset;
+    std::optional<CItemTarget> offeredGain;
+    std::optional<CItemTarget> offeredMute;
+    std::optional<CItemTarget> offeredOutput;
+    std::optional<CItemTarget> offeredSource;
+};
+
 // What a gain or mute entry takes of a page message, and what the rest of such a page takes.
 constexpr std::int32_t kTargetEntryBytes = 26;
 constexpr std::int32_t kGainPageHead = 100;
@@ -60,6 +76,10 @@ constexpr std::int32_t kGainFloor = -3000;
 // so that the minimum always stays below the maximum.
 std::optional<std::int32_t> SettledMaxGain(std::int32_t wanted, std::int32_t minimum, bool hasCrosspoint);
 std::optional<std::int32_t> SettledMinGain(std::int32_t wanted, std::int32_t maximum);
+
+// A crosspoint cannot be raised above 0 dB: a page that holds one has its maximum lowered to 0, the range keeping
+// its width below it so that the minimum stays below the maximum. Nothing while the maximum is 0 or lower.
+void LowerForCrosspoint(std::int32_t& maximum, std::int32_t& minimum);
 
 // The name of a state added after `before` states: "State 1" for the first.
 std::string NewStateName(std::size_t before);

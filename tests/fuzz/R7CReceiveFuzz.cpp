@@ -1,8 +1,8 @@
-// Feeds arbitrary frames to an R7C device's read-back replies and object frames: whatever the bytes, a handler
-// must read only what the frame holds, index only inside the device's records and leave the device usable for
-// the next frame.
+// Feeds arbitrary frames to an R7C device's receive handling, device-level frames through its dispatch (the
+// read-back replies first) and object frames: whatever the bytes, a handler must read only what the frame holds,
+// index only inside the device's records and leave the device usable for the next frame.
 //
-// Input: byte 0 picks the frame (bit 7 clear: a device-level reply; set: an object frame, bit 6 the channel
+// Input: byte 0 picks the frame (bit 7 clear: a device-level frame; set: an object frame, bit 6 the channel
 // request's command), byte 1 the object frame's channel and kind, byte 2 what is shown (bit 7 the system
 // monitor, bits 0-5 the panel's page, sub-page and selected channel, which decide the meters reported); the rest
 // is the payload. The device lives on from input to input, so a run also reaches the states earlier frames set
@@ -27,18 +27,11 @@ namespace {
 CCore* g_core = nullptr;
 CR7CDevice* g_device = nullptr;
 
-// The read-back replies, and commands next to them that are not.
-constexpr std::array<std::int32_t, 13> kCommands = {111, 149, 151, 177, 179, 180, 181, 182, 183, 185, 178, 184, 99};
-
-// An R7C read-back reply handed to its handler in a buffer of exactly its size.
-void FeedReadBack(CR7CDevice& device, std::int32_t command, const std::uint8_t* data, std::size_t length)
-{
-    const std::unique_ptr<std::uint8_t[]> payload(new std::uint8_t[length]);
-    std::copy(data, data + length, payload.get());
-    device.HandleReadBackReply(command, std::int32_t(length), length > 0 ? payload.get() : nullptr);
-    std::lock_guard lock(device.GetMutex());
-    device.ClearQueue();
-}
+// The read-back replies first (the seeds index them), then the other device-level frames the device sends, and
+// one it never does.
+constexpr std::array<std::int32_t, 32> kCommands = {111, 149, 151, 177, 179, 180, 181, 182, 183, 185, 104,
+                                                    114, 115, 116, 117, 118, 119, 120, 126, 128, 129, 130,
+                                                    131, 132, 135, 147, 150, 155, 178, 184, 187, 99};
 
 FuzzInput R7CSeed(std::uint8_t pick, std::uint8_t where, const std::vector<std::uint8_t>& payload)
 {
@@ -98,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.selectedChannel = (shown >> 3) & 0x7;
 
     if ((pick & 0x80) == 0) {
-        FeedReadBack(device, kCommands[pick % kCommands.size()], data + 3, size - 3);
+        FeedDeviceFrame(device, kCommands[pick % kCommands.size()], data + 3, size - 3);
         return 0;
     }
     // Object frames: channels -1 to 15, kinds -1 to 5, the channel request's command or another.

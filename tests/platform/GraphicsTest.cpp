@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace Gdiplus;
 
@@ -168,6 +169,19 @@ TEST_F(BackBuffer, AListOfLinesDrawsThePixelsOfItsLinesDrawnOneByOne)
         }
     EXPECT_GT(inked, 200);
     EXPECT_EQ(graphics->DrawLineList(&pen, nullptr, 1), InvalidParameter);
+}
+
+TEST_F(BackBuffer, AWholePictureReadsAsEachPixelDoesAndZeroBeyondTheSurface)
+{
+    Pen pen(Color(160, 200, 30, 90), 2.5f);
+    graphics->SetSmoothingMode(SmoothingModeHighQuality);
+    graphics->DrawLine(&pen, PointF(3.5f, 7.0f), PointF(96.0f, 61.5f));
+    const std::vector<uint32_t> pixels = dc.GetPixelsARGB(103, 102);
+    ASSERT_EQ(pixels.size(), 103u * 102u);
+    for (int y = 0; y < 102; ++y)
+        for (int x = 0; x < 103; ++x)
+            ASSERT_EQ(pixels[std::size_t(y) * 103 + std::size_t(x)], At(x, y)) << "at " << x << ", " << y;
+    EXPECT_EQ(dc.GetPixelsARGB(0, 5).size(), 0u);
 }
 
 TEST_F(BackBuffer, LinearGradientModesPutTheirColoursAtTheRightEnds)

@@ -3,6 +3,7 @@
 #include "controls/CBaseControlPanel.h"
 #include "core/IDevicePanel.h"
 #include "devices/wall/IW3LPanel.h"
+#include "devices/wall/panel/WallEditorLists.h"
 #include "foundation/types/CIntRect.h"
 
 #include <cstdint>
@@ -19,12 +20,14 @@ class CDeviceMuteTreeviewControl;
 class CDevicePresetListControl;
 class CImageControl;
 class CImageHolder;
+class CItemTarget;
 class CScrollableListControl;
 class CSourceSelectListControl;
 class CTextControl;
 class CW3LDevice;
 class CW3LPageListControl;
 class IFamilyHost;
+struct WallPaintItem;
 
 // The drawn editor of one W3L wall controller: its name and commands at the top, the page list with the display
 // time-outs and the network settings in the left column, and right of the page list the editor of the selected
@@ -54,16 +57,7 @@ public:
     static int32_t LogoHeight(int32_t dpi, uint32_t pictureWidth, uint32_t pictureHeight);
 
     // One thing the static painting draws: a text in a rectangle, or a dark backing under a field.
-    struct PaintItem {
-        enum Kind { Text, Backing, Picture, Frame } kind = Text;
-        CIntRect rect;
-        std::string text;
-        unsigned points = 10;
-        int32_t flags = 0;
-        uint32_t colour = 0xFFFFFFFF;
-        // A backing's corner radius; a frame's pen width.
-        int32_t radius = 0;
-    };
+    using PaintItem = WallPaintItem;
     // What DrawBackground paints over the background fill for the clip, in order: only what meets the clip,
     // except the status line and the global-mute frame, which are painted whatever the clip.
     std::vector<PaintItem> PlanPaint(const CIntRect& clip) const;
@@ -158,9 +152,8 @@ private:
     void RefreshGainEditor();
     void RefreshRoutingEditor();
     void RefreshSourceEditor();
-    // Refills a tree from the offered points, keeping every node that is there before and after open or closed as
-    // it was; a point that comes back shows when a point beside it under the same node shows.
-    void RefillTree(CDeviceGainTreeviewControl& tree, const std::vector<CItemTarget>& offered);
+    // The lists of the four editors, for the shared filling.
+    wall_lists::EditorLists EditorLists() const;
     // Tells the device the rows its remove and move commands act on and the entries its add commands take.
     void PushEditorRows();
 

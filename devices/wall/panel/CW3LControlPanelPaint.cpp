@@ -18,18 +18,16 @@
 #include "devices/wall/CW3LDevice.h"
 #include "devices/wall/panel/CW3LPageListControl.h"
 #include "devices/wall/panel/W3LPanelPictures.h"
-#include "devices/wall/panel/WallWarningMark.h"
+#include "devices/wall/panel/WallPaintPlan.h"
 #include "panels/CSourceSelectListControl.h"
 #include "platform/CDC.h"
 #include "platform/Graphics.h"
-#include "platform/Pen.h"
 
 #include <functional>
 
 namespace {
 
 constexpr uint32_t kW3LDark = 0x7F191919;
-constexpr uint32_t kW3LNotice = 0xFFFFFF00;
 constexpr uint32_t kW3LMuteFrame = 0xFFFF0000;
 constexpr int32_t kW3LLeft = TEXT_LEFT;
 constexpr int32_t kW3LLeftTop = TEXT_LEFT | TEXT_TOP;
@@ -40,36 +38,7 @@ constexpr int32_t kW3LRight = TEXT_RIGHT;
 std::vector<CW3LControlPanel::PaintItem> CW3LControlPanel::PlanPaint(const CIntRect& clip) const
 {
     auto s = [](int32_t n) { return ScaleDpi(n); };
-    std::vector<PaintItem> plan;
-    auto meets = [&](const CIntRect& r) {
-        CIntRect common;
-        return common.IntersectRect(r, clip);
-    };
-    auto text = [&](const CIntRect& r, const char* what, unsigned points, int32_t flags, uint32_t colour = 0xFFFFFFFF) {
-        PaintItem item;
-        item.kind = PaintItem::Text;
-        item.rect = r;
-        item.text = what;
-        item.points = points;
-        item.flags = flags;
-        item.colour = colour;
-        plan.push_back(item);
-    };
-    auto shownText = [&](const CBaseControl* c, const CIntRect& r, const char* what, unsigned points, int32_t flags) {
-        if (c->IsVisible() && meets(r))
-            text(r, what, points, flags);
-    };
-    auto backing = [&](const CBaseControl* c, int32_t radius) {
-        const CIntRect r = c->GetControlRect();
-        if (c->IsVisible() && meets(r)) {
-            PaintItem item;
-            item.kind = PaintItem::Backing;
-            item.rect = r;
-            item.colour = kW3LDark;
-            item.radius = radius;
-            plan.push_back(item);
-        }
-    };
+    CWallPaintPlan plan(clip);
     const auto r = [](const CBaseControl* c) { return c->GetControlRect(); };
     const auto band = [&](const CBaseControl* c) {
         const CIntRect a = r(c);
@@ -93,122 +62,86 @@ std::vector<CW3LControlPanel::PaintItem> CW3LControlPanel::PlanPaint(const CIntR
     };
 
     // Global mute: a red frame inside the view's edges.
-    if (m_host != nullptr && m_host->IsGlobalMute()) {
-        PaintItem frame;
-        frame.kind = PaintItem::Frame;
-        frame.rect = CIntRect(2, 2, m_viewWidth - 2, m_viewHeight - 2);
-        frame.colour = kW3LMuteFrame;
-        frame.radius = 6;
-        plan.push_back(frame);
-    }
+    if (m_host != nullptr && m_host->IsGlobalMute())
+        plan.Frame(CIntRect(2, 2, m_viewWidth - 2, m_viewHeight - 2), 6, kW3LMuteFrame);
 
     // Name box and status line.
     CIntRect name = r(m_name);
     name.bottom -= s(2);
-    if (meets(name)) {
-        PaintItem box;
-        box.kind = PaintItem::Backing;
-        box.rect = name;
-        box.colour = kW3LDark;
-        box.radius = s(5);
-        plan.push_back(box);
-    }
+    plan.Box(name, s(5), kW3LDark);
     if (m_device->IsOnline()) {
         const bool missing = !m_device->AreAllPageDevicesPresent();
-        if (missing || m_device->IsFirmwareUpdateAvailable()) {
-            const int32_t side = s(W3LPanelPictures::kWarningSide);
-            const int32_t half = W3LPanelPictures::kWarningSide * GetScreenDpi() / 192;
-            const int32_t middle = name.top + name.Height() / 2;
-            PaintItem sign;
-            sign.kind = PaintItem::Picture;
-            sign.rect = CIntRect(name.right - s(2) - side, middle - half, name.right - s(2), middle + half);
-            plan.push_back(sign);
-            const int32_t width = s(missing ? 350 : 300);
-            text(CIntRect(sign.rect.left - width, sign.rect.top, sign.rect.left, sign.rect.bottom),
-                 missing ? "1 or more devices under control of this H8P are unavailable" : "Firmware Update Available",
-                 10, kW3LRight, kW3LNotice);
-        }
+        if (missing || m_device->IsFirmwareUpdateAvailable())
+            plan.StatusLine(name,
+                            missing ? "1 or more devices under control of this H8P are unavailable"
+                                    : "Firmware Update Available",
+                            missing ? 350 : 300, W3LPanelPictures::kWarningSide, W3LPanelPictures::kWarningSide);
     }
 
     // Page column.
     {
         const CIntRect list = r(m_pages);
-        shownText(m_pages, CIntRect(list.left, list.top - s(30), list.left + s(150), list.top), "Pages", 14, kW3LLeft);
-        shownText(m_screensaver, stripRight(m_screensaver, 300), "Screensaver Timeout (seconds)", 10, kW3LLeft);
-        backing(m_screensaver, s(2));
-        shownText(m_displayOff, stripRight(m_displayOff, 300), "Display Off Timeout (seconds)", 10, kW3LLeft);
-        backing(m_displayOff, s(2));
+        plan.ShownText(m_pages, CIntRect(list.left, list.top - s(30), list.left + s(150), list.top), "Pages", 14,
+                       kW3LLeft);
+        plan.ShownText(m_screensaver, stripRight(m_screensaver, 300), "Screensaver Timeout (seconds)", 10, kW3LLeft);
+        plan.Backing(m_screensaver, s(2));
+        plan.ShownText(m_displayOff, stripRight(m_displayOff, 300), "Display Off Timeout (seconds)", 10, kW3LLeft);
+        plan.Backing(m_displayOff, s(2));
     }
 
     // Network block: the address stands on the plain background while the settings are closed.
     if (m_device->IsIpEditOpen())
-        backing(m_ip, s(2));
-    shownText(m_ip, stripLeft(m_ip, 20), "IP : ", 10, kW3LLeft);
-    shownText(m_dhcp, stripLeft(m_dhcp, 45), "DHCP", 10, kW3LLeft);
+        plan.Backing(m_ip, s(2));
+    plan.ShownText(m_ip, stripLeft(m_ip, 20), "IP : ", 10, kW3LLeft);
+    plan.ShownText(m_dhcp, stripLeft(m_dhcp, 45), "DHCP", 10, kW3LLeft);
     // One size smaller than its neighbours: at 10 points the text is wider than the 75 pixels left of the field.
-    shownText(m_subnet, stripLeft(m_subnet, 75), "Subnet Mask : ", 9, kW3LLeft);
-    backing(m_subnet, s(2));
+    plan.ShownText(m_subnet, stripLeft(m_subnet, 75), "Subnet Mask : ", 9, kW3LLeft);
+    plan.Backing(m_subnet, s(2));
 
     // The device's information, line by line; only lines that end in a line feed.
     {
         const CIntRect list = r(m_pages);
         const CIntRect field = r(m_displayOff);
-        const CIntRect box(list.left, field.bottom + s(10), list.left + s(300), field.bottom + s(70));
-        if (meets(box)) {
-            const std::string info = m_device->GetDeviceInfoText();
-            const int32_t step = s(15);
-            std::size_t from = 0;
-            for (int32_t line = 0;; ++line) {
-                const std::size_t end = info.find('\n', from);
-                if (end == std::string::npos)
-                    break;
-                PaintItem item;
-                item.kind = PaintItem::Text;
-                item.rect = CIntRect(box.left, box.top + step * line, box.right, box.top + step * (line + 1));
-                item.text = info.substr(from, end - from);
-                item.points = 10;
-                item.flags = kW3LLeft;
-                plan.push_back(item);
-                from = end + 1;
-            }
-        }
+        plan.InfoLines(CIntRect(list.left, field.bottom + s(10), list.left + s(300), field.bottom + s(70)),
+                       m_device->GetDeviceInfoText(), s(15), 10);
     }
 
     // Preset recall.
-    shownText(m_presetsRecalled, heading(m_presetsRecalled, 150), "Recall Presets", 14, kW3LLeftTop);
-    shownText(m_presetsRecalled, band(m_presetsRecalled), "Presets Recalled", 10, kW3LLeft);
-    shownText(m_presetsAvailable, band(m_presetsAvailable), "Presets Available", 10, kW3LLeft);
+    plan.ShownText(m_presetsRecalled, heading(m_presetsRecalled, 150), "Recall Presets", 14, kW3LLeftTop);
+    plan.ShownText(m_presetsRecalled, band(m_presetsRecalled), "Presets Recalled", 10, kW3LLeft);
+    plan.ShownText(m_presetsAvailable, band(m_presetsAvailable), "Presets Available", 10, kW3LLeft);
 
     // Gain change.
-    shownText(m_gainsChanged, heading(m_gainsChanged, 150), "Gain Change", 14, kW3LLeftTop);
-    shownText(m_gainsChanged, band(m_gainsChanged), "Gains Changed", 10, kW3LLeft);
-    shownText(m_gainsTree, band(m_gainsTree), "Gains Available", 10, kW3LLeft);
-    shownText(m_gainsTree, stripThrough(m_minGain, 60), "Min Gain", 10, kW3LLeft);
-    backing(m_minGain, s(2));
-    shownText(m_gainsTree, stripThrough(m_maxGain, 60), "Max Gain", 10, kW3LLeft);
-    backing(m_maxGain, s(2));
-    shownText(m_gainsTree, stripThrough(m_step, 65), "Increment", 10, kW3LLeft);
-    shownText(m_gainsTree, stripThrough(m_offset, 85), "Display Offset", 10, kW3LLeft);
-    backing(m_offset, s(2));
+    plan.ShownText(m_gainsChanged, heading(m_gainsChanged, 150), "Gain Change", 14, kW3LLeftTop);
+    plan.ShownText(m_gainsChanged, band(m_gainsChanged), "Gains Changed", 10, kW3LLeft);
+    plan.ShownText(m_gainsTree, band(m_gainsTree), "Gains Available", 10, kW3LLeft);
+    plan.ShownText(m_gainsTree, stripThrough(m_minGain, 60), "Min Gain", 10, kW3LLeft);
+    plan.Backing(m_minGain, s(2));
+    plan.ShownText(m_gainsTree, stripThrough(m_maxGain, 60), "Max Gain", 10, kW3LLeft);
+    plan.Backing(m_maxGain, s(2));
+    plan.ShownText(m_gainsTree, stripThrough(m_step, 65), "Increment", 10, kW3LLeft);
+    plan.ShownText(m_gainsTree, stripThrough(m_offset, 85), "Display Offset", 10, kW3LLeft);
+    plan.Backing(m_offset, s(2));
 
     // Routing change.
     {
         const CIntRect m = r(m_mutesChanged);
         const int32_t right = r(m_gainsChanged).right;
-        shownText(m_mutesChanged, heading(m_mutesChanged, 250), "Routing Change & Mutes", 14, kW3LLeftTop);
-        shownText(m_mutesChanged, CIntRect(m.left, m.top - s(15), right, m.top), "Mutes Changed", 10, kW3LLeft);
-        shownText(m_mutesChanged, CIntRect(m.left - s(150), m.top - s(15), right, m.top), "Mute State", 10, kW3LRight);
-        shownText(m_mutesTree, band(m_mutesTree), "Mutes Available", 10, kW3LLeft);
+        plan.ShownText(m_mutesChanged, heading(m_mutesChanged, 250), "Routing Change & Mutes", 14, kW3LLeftTop);
+        plan.ShownText(m_mutesChanged, CIntRect(m.left, m.top - s(15), right, m.top), "Mutes Changed", 10, kW3LLeft);
+        plan.ShownText(m_mutesChanged, CIntRect(m.left - s(150), m.top - s(15), right, m.top), "Mute State", 10,
+                       kW3LRight);
+        plan.ShownText(m_mutesTree, band(m_mutesTree), "Mutes Available", 10, kW3LLeft);
     }
 
     // Source select.
-    shownText(m_outputs, heading(m_outputs, 150), "Source Select", 14, kW3LLeft);
-    shownText(m_outputs, band(m_outputs), "Outputs", 10, kW3LLeft);
-    shownText(m_outputsAvailable, band(m_outputsAvailable), "Outputs Available", 10, kW3LLeft);
-    shownText(m_states, band(m_states), "Source Select States", 10, kW3LLeft);
-    shownText(m_sourcesEnabled, band(m_sourcesEnabled), "Sources Enabled", 10, kW3LLeft);
-    shownText(m_sourcesAvailable, band(m_sourcesAvailable), "Sources Available", 10, kW3LLeft);
-    return plan;
+    plan.ShownText(m_outputs, heading(m_outputs, 150), "Source Select", 14, kW3LLeft);
+    plan.ShownText(m_outputs, band(m_outputs), "Outputs", 10, kW3LLeft);
+    plan.ShownText(m_outputsAvailable, band(m_outputsAvailable), "Outputs Available", 10, kW3LLeft);
+    plan.ShownText(m_states, band(m_states), "Source Select States", 10, kW3LLeft);
+    plan.ShownText(m_sourcesEnabled, band(m_sourcesEnabled), "Sources Enabled", 10, kW3LLeft);
+    plan.ShownText(m_sourcesAvailable, band(m_sourcesAvailable), "Sources Available", 10, kW3LLeft);
+    return plan.Take();
 }
 
 void CW3LControlPanel::DrawBackground(const CIntRect* rect)
@@ -219,27 +152,7 @@ void CW3LControlPanel::DrawBackground(const CIntRect* rect)
     const uint32_t argb = GetBackgroundColour();
     GetMemoryDC()->FillSolidRect(rect->left, rect->top, rect->Width() + 1, rect->Height() + 1,
                                  RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
-    for (const PaintItem& item : PlanPaint(*rect)) {
-        const CColour colour(item.colour);
-        switch (item.kind) {
-        case PaintItem::Text:
-            DrawTextInRect(graphics, &item.rect, "Oxygen", item.points, item.text, item.flags, &colour);
-            break;
-        case PaintItem::Backing:
-            FillRoundRect(graphics, &item.rect, item.radius, &colour);
-            break;
-        case PaintItem::Picture:
-            DrawWallWarningMark(*graphics->Get(), item.rect);
-            break;
-        case PaintItem::Frame: {
-            const Gdiplus::Pen pen(Gdiplus::Color(item.colour), Gdiplus::REAL(item.radius));
-            graphics->Check(
-                graphics->Get()->DrawRectangle(&pen, Gdiplus::REAL(item.rect.left), Gdiplus::REAL(item.rect.top),
-                                               Gdiplus::REAL(item.rect.Width()), Gdiplus::REAL(item.rect.Height())));
-            break;
-        }
-        }
-    }
+    PaintWallPlan(graphics, PlanPaint(*rect));
 }
 
 uint64_t CW3LControlPanel::GetStaticLayerKey() const

@@ -34,6 +34,11 @@ protected:
           r7c(EmuInfoRecord(CR7CDevice::kModel, kObjectOnlineMac, "Stage")),
           core(std::make_unique<CCore>())
     {
+        // Output 4 holds its factory limits, which a session reads first; the emulator's own are all zero.
+        ReplyBytes limits(56);
+        limits.Int(0, std::int32_t(0x05DCF448)).Int(12, 1300000).Int(20, 1000).Int(24, 2000000);
+        limits.Int(32, 1000).Int(36, 2000000).Int(44, std::int32_t(0x0898F448)).Int(48, std::int32_t(0x0898F448));
+        r7c.SetLocks(0, 4, limits.data, {});
         r7c.Attach(emulated);
         device = CCoreTestAccess::AddDevice(*core, std::make_unique<CR7CDevice>(core.get(), CR7CDevice::kModel,
                                                                                 kObjectOnlineKey, "Stage",

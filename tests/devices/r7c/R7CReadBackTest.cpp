@@ -272,10 +272,21 @@ TEST_F(R7CReadBackTest, LocksReadBeforeTheOutputsStateReachTheBandsTheStateNumbe
 TEST_F(R7CReadBackTest, AnAcknowledgementIsOnlyAnAcknowledgement)
 {
     const std::vector<char> before = State();
+    struct Row {
+        const char* what;
+        std::vector<std::uint8_t> payload;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"non-zero first byte", ReplyBytes(4).Int(0, 1).data, false},
+        {"locks of an output: first byte 9", R7COutputLocksReply(9, 0, 0), false},
+        {"a bare zero names no output", ReplyBytes(4).data, true},
+        {"a zero first byte with a whole layout still names no output", ReplyBytes(72).Int(0, 0x100).data, true},
+    };
     for (std::int32_t command : {180, 182})
-        for (const auto& payload : {ReplyBytes(4).Int(0, 1).data, ReplyBytes(4).data, R7COutputLocksReply(9, 0, 0)}) {
-            SCOPED_TRACE(command);
-            EXPECT_FALSE(Counts([&] { EXPECT_TRUE(Receive(command, payload)); }));
+        for (const Row& row : rows) {
+            SCOPED_TRACE(::testing::Message() << command << ": " << row.what);
+            EXPECT_FALSE(Counts([&] { EXPECT_EQ(Receive(command, row.payload), row.taken); }));
             EXPECT_EQ(State(), before);
         }
 }

@@ -100,8 +100,8 @@ inline std::vector<std::uint8_t> R7COutputState(int channel, const std::vector<R
     return bytes.data;
 }
 
-// The 179 reply of input channel 0-7: bands as given, high-pass at 40 Hz, compressor at -10 dB relative, dynamic
-// band 1 with mode word 0xA0000021, source slot 3 as PutChannelHead says.
+// The 179 reply of input channel 0-7: bands as given, high-pass at 40 Hz, compressor at -10 dB relative, three
+// dynamic bands at 1 kHz (band 1 with mode word 0xA0000021), source slot 3 as PutChannelHead says.
 inline std::vector<std::uint8_t> R7CInputState(int channel, const std::vector<R7CBandRecord>& bands)
 {
     ReplyBytes bytes(456);
@@ -109,6 +109,11 @@ inline std::vector<std::uint8_t> R7CInputState(int channel, const std::vector<R7
     r7c_reply_bytes::PutBands(bytes, 8, bands);
     bytes.Int(224, FT_CROSSOVER_HIGH_PASS).Int(228, 4000);
     bytes.Int(236, -1000).Int(240, 1000).Int(244, 100000).Int(248, 300).Int(252, 4);
+    for (std::size_t band = 0; band < 3; ++band) {
+        const std::size_t at = 260 + 44 * band;
+        bytes.Int(at + 4, 100000).Int(at + 8, 1200).Int(at + 12, 100).Int(at + 20, -1000);
+        bytes.Int(at + 24, 1000).Int(at + 28, 100000).Int(at + 36, 4).Int(at + 40, 1);
+    }
     bytes.Int(260 + 44 + 40, std::int32_t(0xA0000021u));
     return bytes.data;
 }

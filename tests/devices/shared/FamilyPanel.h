@@ -115,12 +115,7 @@ void ExpectBackgroundUnder(Panel& panel, const std::vector<BackgroundRow<Panel>>
 inline std::vector<uint32_t> ViewPixels(CBaseControlPanel& panel)
 {
     const SIZE view = panel.GetViewSize();
-    std::vector<uint32_t> pixels;
-    pixels.reserve(std::size_t(view.cx) * std::size_t(view.cy));
-    for (int y = 0; y < view.cy; ++y)
-        for (int x = 0; x < view.cx; ++x)
-            pixels.push_back(panel.GetMemoryDC()->GetPixelARGB(x, y));
-    return pixels;
+    return panel.GetMemoryDC()->GetPixelsARGB(view.cx, view.cy);
 }
 
 // Where two pictures of the view differ, "" when they are the same: the count and the first pixel. Pixels set in

@@ -109,7 +109,6 @@ TEST_F(H8QParamsTest, ReadsThatNameNothingAreEmpty)
         {"a timed preset row past the ten", [](CH8QDevice&) {}, param(H8Q_PARAM_TIMED_PRESET_NAME_AT, 10)},
         {"an id with no read", [](CH8QDevice&) {}, param(H8Q_PARAM_DELETE_PAGE)},
         {"an id past the H8Q's", [](CH8QDevice&) {}, param(128)},
-        {"tab of a device without a panel", [](CH8QDevice&) {}, param(H8Q_PARAM_TAB_PANES)},
         {"word 1 not -1", [](CH8QDevice&) {}, CParamAddress(kKey, 0, 0, H8Q_PARAM_NAME, 0, 0)},
         {"a gain read with no pages",
          [](CH8QDevice& d) {

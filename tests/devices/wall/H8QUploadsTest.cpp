@@ -2,6 +2,7 @@
 // told when one does not, the block messages byte for byte, and how each answer moves the transfer on.
 
 #include "devices/wall/H8QUploadFiles.h"
+#include "tests/devices/wall/H8QBytes.h"
 #include "tests/devices/wall/H8QCommandFixture.h"
 #include "tests/devices/wall/H8QUploadBytes.h"
 #include "tests/support/CScratchFolder.h"

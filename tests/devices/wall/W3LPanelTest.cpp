@@ -16,6 +16,7 @@
 #include "panels/CSourceSelectListControl.h"
 #include "platform/CDC.h"
 #include "tests/comm/DspDeviceFixture.h"
+#include "devices/wall/panel/WallPaintPlan.h"
 #include "tests/devices/wall/W3LPanelFixture.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"

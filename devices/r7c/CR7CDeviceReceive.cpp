@@ -1,0 +1,631 @@
+// What an R7C device sends at the level of the device: answers to the session's requests, the read of its stored
+// presets, preset changes made on the device, progress, reports and the wall-controller actions the system
+// relays. Every handler runs on the user-interface thread (the connection hands each complete frame over in
+// arrival order) and takes the device mutex only around the queue. A frame shorter than what its handler reads,
+// or naming a preset, channel, output, chunk or count outside the device's tables, is logged and ignored.
+
+#include "devices/r7c/CR7CDevice.h"
+
+#include "comm/dsp/BlockBytes.h"
+#include "core/IDevicePanel.h"
+#include "core/IFamilyHost.h"
+#include "devices/shared/DspFirmware.h"
+#include "devices/shared/RemoteActions.h"
+#include "foundation/Messages.h"
+#include "foundation/types/FixedText.h"
+#include "platform/CWindow.h"
+
+#include <boost/endian/conversion.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <mutex>
+#include <optional>
+
+using namespace block_bytes;
+
+namespace {
+
+constexpr const char* kReceiveFamily = "R7C";
+
+// Device-level commands this file handles beyond the shared ones.
+constexpr std::int32_t kReceiveStatusByte = 130;
+constexpr std::int32_t kReceiveFirProgress = 147;
+constexpr std::int32_t kReceiveFirChunk = 149;
+constexpr std::int32_t kReceiveFirNamesProgress = 150;
+constexpr std::int32_t kReceiveFirNames = 151;
+constexpr std::int32_t kReceiveWord155 = 155;
+constexpr std::int32_t kReceiveWord157 = 157;
+constexpr std::int32_t kReceiveModuleRead = 177;
+constexpr std::int32_t kReceiveStateRead = 179;
+constexpr std::int32_t kReceiveChannelBlocksAck = 180;
+constexpr std::int32_t kReceiveLocksRead = 181;
+constexpr std::int32_t kReceiveLocksAck = 182;
+constexpr std::int32_t kReceiveTripletRead = 183;
+constexpr std::int32_t kReceiveChannelChanged = 187;
+
+// Layouts of the replies.
+constexpr std::int32_t kReceiveInfoSize = 8 + CDeviceInfoRecord::kSize + 8; // 8 bytes, the 92-byte record
+constexpr std::int32_t kReceiveHeaderSize = 8 + CR7CPresetHeader::kSize;
+constexpr std::int32_t kReceiveStatusSize = 76;
+constexpr std::int32_t kReceiveNameSize = 64;
+constexpr std::int32_t kReceiveChunkBytes = 1024;
+constexpr std::int32_t kReceiveChunkSize = 16 + kReceiveChunkBytes;
+constexpr std::int32_t kReceiveFirNameSize = 64;
+constexpr std::int32_t kReceiveFirNamesSize = 4 + CR7CSettings::kOutputs * kReceiveFirNameSize;
+constexpr int kReceiveChunks = CR7COutputChannel::kFirTaps * 4 / kReceiveChunkBytes;
+// Bytes 84-91 of the 92-byte information record: network mode, address, prefix.
+constexpr int kReceiveNetworkAt = 8 + CDeviceInfoRecord::kSize;
+constexpr int kReceivePrefixWhenDhcp = 16;
+// The device-level event a channel-changed report runs.
+constexpr std::int32_t kReceiveChannelEvent = 39;
+
+std::int32_t ReceiveInt(const std::uint8_t* p)
+{
+    return boost::endian::load_little_s32(p);
+}
+
+std::vector<std::uint8_t> ReceiveWords(std::initializer_list<std::int32_t> words)
+{
+    std::vector<std::uint8_t> bytes(words.size() * 4, 0);
+    std::uint8_t* at = bytes.data();
+    for (const std::int32_t w : words) {
+        SetInt(at, w);
+        at += 4;
+    }
+    return bytes;
+}
+
+// Every block of an input's settings in the order its channel message carries them; `full` takes the blocks
+// in their own form, `short` the crossover filters in their short form.
+template <typename Input, typename Full, typename Short>
+void ReceiveInputBlocks(Input& in, Full full, Short shortForm)
+{
+    full(in.gain);
+    full(in.delay);
+    for (auto& band : in.bands)
+        full(band);
+    shortForm(in.highPass);
+    full(in.compressor);
+    for (auto& band : in.dynamicBands)
+        full(band);
+    for (std::size_t i = 0; i < in.sourceGains.size(); ++i) {
+        full(in.sourceGains[i]);
+        full(in.sourceSelects[i]);
+    }
+}
+
+template <typename Output, typename Full, typename Short>
+void ReceiveOutputBlocks(Output& out, Full full, Short shortForm)
+{
+    full(out.gain);
+    full(out.delay);
+    for (auto& band : out.bands)
+        full(band);
+    shortForm(out.highPass);
+    shortForm(out.lowPass);
+    full(out.limiter);
+    for (std::size_t i = 0; i < out.sourceGains.size(); ++i) {
+        full(out.sourceGains[i]);
+        full(out.sourceSelects[i]);
+    }
+}
+
+// Reads a channel's blocks from `data` when `size` bytes hold them all; false, and nothing changed, otherwise.
+template <typename Channel, typename Walk>
+bool ReceiveChannelBlocks(Channel& channel, const std::uint8_t* data, std::int32_t size, Walk walk)
+{
+    // The size the blocks span in their present forms, measured by writing them to scratch.
+    std::array<std::uint8_t, 64> scratch{};
+    std::int64_t needed = 0;
+    walk(
+        static_cast<const Channel&>(channel), [&](const CProcObj& b) { needed += b.WriteBlock(scratch.data()); },
+        [&](const CFilterObj& f) { needed += f.WriteShortBlock(scratch.data()); });
+    if (size < needed)
+        return false;
+    const std::uint8_t* at = data;
+    walk(
+        channel, [&](CProcObj& b) { at += b.ReadBlock(at); }, [&](CFilterObj& f) { at += f.ReadShortBlock(at); });
+    return true;
+}
+
+} // namespace
+
+// ---- dispatch ----
+
+void CR7CDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload)
+{
+    if (length < 0 || (length > 0 && payload == nullptr))
+        return;
+    if (HandleReadBackReply(command, length, payload) || HandleObjectMessage(command, length, payload))
+        return;
+    if (HandleTransferAnswer(command, length, payload))
+        return;
+    auto has = [&](std::int64_t needed) { return HasFrameBytes(kReceiveFamily, command, length, needed); };
+    switch (command) {
+    case DEVCMD_GET_INFO:
+        if (has(kReceiveInfoSize))
+            OnInfoReply(payload);
+        break;
+    case DEVCMD_STORE_PRESET:
+        OnPresetStored(length, payload);
+        break;
+    case DEVCMD_RECALL_PRESET:
+        if (has(4) && IsPresetIndex(command, ReceiveInt(payload))) {
+            // A recall this program sent was applied when it was sent; applying it again would undo what the
+            // user changed since.
+            if (!TakeOwnRecallConfirmation(ReceiveInt(payload)))
+                RecallPresetFromDevice(ReceiveInt(payload));
+            RefreshPanelPage();
+        }
+        break;
+    case DEVCMD_DELETE_PRESET:
+        if (has(4) && IsPresetIndex(command, ReceiveInt(payload)))
+            OnPresetDeleted(ReceiveInt(payload));
+        break;
+    case DEVCMD_RENAME_PRESET:
+        OnPresetRenamed(length, payload);
+        break;
+    case DEVCMD_GET_PRESET_LIST:
+        OnPresetList(length, payload);
+        break;
+    case DEVCMD_GET_PRESET_HEADER:
+        if (has(kReceiveHeaderSize))
+            OnPresetInfo(payload);
+        break;
+    case DEVCMD_GET_PRESET_DATA:
+        OnPresetChannel(length, payload);
+        break;
+    case DEVCMD_SET_BLOCK:
+    case kReceiveFirProgress:
+    case kReceiveFirNamesProgress:
+        OnTransferProgress();
+        break;
+    case DEVCMD_STATUS_REPORT:
+        if (has(kReceiveStatusSize)) {
+            std::copy_n(payload, kReceiveStatusSize, m_statusReport.begin());
+            PostToMainWindow(WM_DEVICE_STATUS_REPORTED, DeviceKeyParam(GetKey()));
+        }
+        break;
+    case DEVCMD_NOTIFY:
+        if (has(4))
+            PostWord(command, ReceiveInt(payload));
+        break;
+    case kReceiveStatusByte:
+        if (has(1)) {
+            m_info.inputMode = payload[0];
+            if (IsPanelOnPage(CR7CPanelState::kSystem))
+                RefreshPanelPage();
+        }
+        break;
+    case DEVCMD_SET_LOCK:
+        if (has(4)) {
+            m_info.lockWord = std::uint32_t(ReceiveInt(payload));
+            if (IsPanelOnPage(CR7CPanelState::kSystem))
+                RefreshPanelPage();
+        }
+        break;
+    case DEVCMD_SETTINGS_CHANGED:
+        OnSettingsChanged();
+        break;
+    case DEVCMD_REMOTE_ACTION:
+        OnRemoteAction(length, payload);
+        break;
+    case kReceiveFirChunk:
+        if (has(kReceiveChunkSize))
+            OnFirChunk(payload);
+        break;
+    case kReceiveFirNames:
+        if (has(kReceiveFirNamesSize))
+            OnFirNames(payload);
+        break;
+    case kReceiveChannelBlocksAck:
+    case kReceiveLocksAck:
+        OnSettingsAcknowledged(command, length, payload);
+        break;
+    case kReceiveModuleRead:
+    case kReceiveStateRead:
+    case kReceiveLocksRead:
+    case kReceiveTripletRead:
+        // A reply of the session's read that no read-back handler took still ends its part of the read.
+        CountReadReply();
+        break;
+    case kReceiveChannelChanged:
+        if (has(4) && IsChannel(command, ReceiveInt(payload)))
+            OnChannelChanged(ReceiveInt(payload));
+        break;
+    default:
+        if (command >= kReceiveWord155 && command <= kReceiveWord157 && has(4))
+            PostWord(command, ReceiveInt(payload));
+        break;
+    }
+}
+
+bool CR7CDevice::IsPresetIndex(std::int32_t command, std::int32_t index) const
+{
+    if (index >= 0 && index < kPresetSlots)
+        return true;
+    LogIgnoredFrame(kReceiveFamily, command, "no preset index " + std::to_string(index));
+    return false;
+}
+
+bool CR7CDevice::IsPresetNumber(std::int32_t command, std::int32_t preset) const
+{
+    if (preset >= 0 && preset <= kPresetSlots)
+        return true;
+    LogIgnoredFrame(kReceiveFamily, command, "no preset " + std::to_string(preset));
+    return false;
+}
+
+bool CR7CDevice::IsChannel(std::int32_t command, std::int32_t channel) const
+{
+    if (channel >= 0 && channel < kChannels)
+        return true;
+    LogIgnoredFrame(kReceiveFamily, command, "no channel " + std::to_string(channel));
+    return false;
+}
+
+// ---- panel refreshes ----
+
+bool CR7CDevice::IsPanelOnPage(int page) const
+{
+    return m_panel && m_view.page == page;
+}
+
+void CR7CDevice::RefreshPanelPage()
+{
+    if (!m_panel)
+        return;
+    m_panel->ShowPage(m_view.page);
+    RepaintPanel();
+}
+
+void CR7CDevice::PostWord(std::int32_t command, std::int32_t value)
+{
+    if (IDeviceHost* owner = GetOwner())
+        owner->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
+                                    std::make_unique<CDeviceWordPayload>(GetKey(), command, value));
+}
+
+// ---- the device's information ----
+
+void CR7CDevice::OnInfoReply(const std::uint8_t* payload)
+{
+    const std::int32_t rate = m_info.sampleRate;
+    m_info.ReadFrom(payload + 8);
+    std::copy_n(payload + kReceiveNetworkAt, m_network.size(), m_network.begin());
+    SetName(m_info.GetName());
+    if (m_info.sampleRate != rate && m_panel) {
+        m_panel->ApplySampleRate(m_info.sampleRate);
+        RefreshPanelPage();
+    }
+    // The address the device is reached at, and the prefix it has (16 for DHCP), start the network editing.
+    const std::string address = GetIPAddress();
+    if (!address.empty()) {
+        const char* at = address.data();
+        const char* end = address.data() + address.size();
+        for (std::size_t octet = 1; octet <= 4; ++octet) {
+            unsigned value = 0;
+            const auto parsed = std::from_chars(at, end, value);
+            if (parsed.ec != std::errc() || value > 255)
+                break;
+            m_ipEdit[octet] = std::uint8_t(value);
+            at = parsed.ptr < end ? parsed.ptr + 1 : end;
+        }
+        m_ipEdit[5] = m_network[0] != 0 ? m_network[5] : std::uint8_t(kReceivePrefixWhenDhcp);
+    }
+    const std::int32_t systemFlag = m_core != nullptr && m_core->IsGlobalMute() ? 1 : 0;
+    if (m_info.systemFlag != systemFlag)
+        SendSystemFlag(std::uint8_t(systemFlag));
+    PostToMainWindow(WM_REFRESH_LEFT_PANE);
+    PostToMainWindow(WM_REFRESH_RIGHT_PANE);
+    RefreshPanelPage();
+}
+
+// ---- preset slots changed on the device ----
+
+void CR7CDevice::OnPresetStored(std::int32_t length, const std::uint8_t* payload)
+{
+    // {index, recall flags, name length n, n name bytes}
+    if (!HasFrameBytes(kReceiveFamily, DEVCMD_STORE_PRESET, length, 12) ||
+        !IsPresetIndex(DEVCMD_STORE_PRESET, ReceiveInt(payload)))
+        return;
+    const int slot = ReceiveInt(payload);
+    const std::int32_t n = ReceiveInt(payload + 8);
+    if (n < 0 || n > kReceiveNameSize || n > length - 12) {
+        LogIgnoredFrame(kReceiveFamily, DEVCMD_STORE_PRESET, "name length " + std::to_string(n));
+        return;
+    }
+    SetPresetUsed(slot, true);
+    CopySettingsRecord(m_presetSettings[std::size_t(slot)], *m_settings);
+    CR7CPresetHeader& header = m_presetHeaders[std::size_t(slot)];
+    header = m_header;
+    header.recallFlags = ReceiveInt(payload + 4);
+    std::copy_n(payload + 12, n, header.name.begin());
+    m_info.currentPreset = std::uint8_t(slot + 1);
+    RefreshPanelWindow();
+    PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
+}
+
+void CR7CDevice::OnPresetDeleted(int slot)
+{
+    SetPresetUsed(slot, false);
+    CR7CPresetHeader& header = m_presetHeaders[std::size_t(slot)];
+    header.SetName("Preset " + std::to_string(slot + 1));
+    header.recallFlags = 0;
+    if ((m_info.currentPreset & ~CDeviceInfoRecord::kPresetChanged) == slot + 1)
+        m_info.currentPreset = 0;
+    if (m_panel)
+        NotifyCurrentPresetName();
+    RefreshPanelWindow();
+    PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
+}
+
+void CR7CDevice::OnPresetRenamed(std::int32_t length, const std::uint8_t* payload)
+{
+    // {index, name length n, n name bytes}
+    if (!HasFrameBytes(kReceiveFamily, DEVCMD_RENAME_PRESET, length, 8) ||
+        !IsPresetIndex(DEVCMD_RENAME_PRESET, ReceiveInt(payload)))
+        return;
+    const int slot = ReceiveInt(payload);
+    const std::int32_t n = ReceiveInt(payload + 4);
+    if (n < 0 || n > kReceiveNameSize || n > length - 8) {
+        LogIgnoredFrame(kReceiveFamily, DEVCMD_RENAME_PRESET, "name length " + std::to_string(n));
+        return;
+    }
+    std::copy_n(payload + 8, n, m_presetHeaders[std::size_t(slot)].name.begin());
+    if (m_panel && (m_info.currentPreset & ~CDeviceInfoRecord::kPresetChanged) == m_selectedPreset + 1)
+        NotifyCurrentPresetName();
+    RefreshPanelWindow();
+    PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
+}
+
+// ---- the read of the stored presets ----
+
+void CR7CDevice::QueueInReadOrder(std::unique_ptr<CDeviceMessage> message)
+{
+    // A running read lets other messages overtake its requests; its own requests go behind each other.
+    if (!message)
+        return;
+    RemoveReplacedMessages(*message);
+    InsertMessage(GetQueue().size(), std::move(message));
+}
+
+void CR7CDevice::CountReadReply()
+{
+    OnBulkReply();
+}
+
+void CR7CDevice::OnPresetList(std::int32_t length, const std::uint8_t* payload)
+{
+    // {count n, n used bytes}
+    if (!HasFrameBytes(kReceiveFamily, DEVCMD_GET_PRESET_LIST, length, 4))
+        return;
+    const std::int32_t count = ReceiveInt(payload);
+    if (count < 0 || count > kPresetSlots || count > length - 4) {
+        LogIgnoredFrame(kReceiveFamily, DEVCMD_GET_PRESET_LIST, "count " + std::to_string(count));
+        return;
+    }
+    // Firmware that cannot keep locks has none, whatever the model held.
+    if (!TakesLockedSettings(m_info.firmwareVersion))
+        m_settings->ClearLocks();
+    for (int slot = 0; slot < count; ++slot)
+        SetPresetUsed(slot, payload[4 + slot] == 1);
+    std::lock_guard lock(GetMutex());
+    int asked = 0;
+    for (int slot = 0; slot < kPresetSlots; ++slot) {
+        if (!IsPresetUsed(slot))
+            continue;
+        auto request =
+            std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, slot + 1, true);
+        request->SetKeepUnmerged(true);
+        QueueInReadOrder(std::move(request));
+        ++asked;
+    }
+    // Each preset answers its information and 40 read-back replies (16 channels, 8 lock records, 8 module slots,
+    // 8 triplets); its FIR data adds to the count when its information names some.
+    constexpr std::int32_t kRepliesPerPreset = 1 + kChannels + kOutputs + kModuleSlots + kInputs;
+    if (asked > 0)
+        BeginBulkRead(kRepliesPerPreset * asked);
+}
+
+void CR7CDevice::OnPresetInfo(const std::uint8_t* payload)
+{
+    const std::int32_t preset = ReceiveInt(payload);
+    if (!IsPresetNumber(DEVCMD_GET_PRESET_HEADER, preset))
+        return;
+    if (preset == 0) {
+        const std::uint8_t mode = m_header.routingMode;
+        m_header.ReadFrom(payload + 8);
+        if (m_header.routingMode != mode)
+            RefreshPanelPage();
+        std::lock_guard lock(GetMutex());
+        QueueFirRead(0);
+        return;
+    }
+    m_presetHeaders[std::size_t(preset - 1)].ReadFrom(payload + 8);
+    {
+        std::lock_guard lock(GetMutex());
+        for (int channel = 0; channel < kChannels; ++channel)
+            QueueInReadOrder(NewMessage(DEVCMD_GET_PRESET_DATA, ReceiveWords({preset - 1, channel}), 30, 50));
+        for (int j = 0; j < kOutputs; ++j)
+            QueueInReadOrder(NewMessage(kReceiveLocksRead, ReceiveWords({kInputs + j, preset}), 30, 50));
+        for (int slot = 0; slot < kModuleSlots; ++slot)
+            QueueInReadOrder(NewMessage(kReceiveModuleRead, ReceiveWords({slot, preset}), 30, 50));
+        for (int input = 0; input < kInputs; ++input)
+            QueueInReadOrder(NewMessage(kReceiveTripletRead, ReceiveWords({input, preset}), 30, 50));
+        // Raised before this reply is counted, so the read cannot end while replies are still asked for.
+        if (IsBulkReadBusy())
+            m_repliesExpected += QueueFirRead(preset);
+        else
+            QueueFirRead(preset);
+    }
+    if (IsPanelOnPage(CR7CPanelState::kPresets) || IsPanelOnPage(CR7CPanelState::kModules))
+        RefreshPanelPage();
+    CountReadReply();
+}
+
+int CR7CDevice::QueueFirRead(int preset)
+{
+    const CR7CPresetHeader* header = HeaderOfPreset(preset);
+    if (header == nullptr || header->firMode == 0 || !TakesFirConfiguration(m_info.firmwareVersion))
+        return 0;
+    const int chunks = GetFIRTapCount(header->firMode) * 4 / kReceiveChunkBytes;
+    const std::int32_t wait = preset == 0 ? 30 : 15;
+    int asked = 0;
+    for (int o = 0; o < kOutputs; ++o) {
+        if ((header->firChannelMask & (1u << o)) == 0)
+            continue;
+        for (int m = 0; m < chunks; ++m, ++asked)
+            QueueInReadOrder(NewMessage(kReceiveFirChunk, ReceiveWords({o, preset, m}), 30, wait));
+    }
+    QueueInReadOrder(NewMessage(kReceiveFirNames, ReceiveWords({preset}), 30, wait));
+    return asked + 1;
+}
+
+void CR7CDevice::OnPresetChannel(std::int32_t length, const std::uint8_t* payload)
+{
+    // {index, channel, 4 bytes, the channel's blocks}
+    if (!HasFrameBytes(kReceiveFamily, DEVCMD_GET_PRESET_DATA, length, 12) ||
+        !IsPresetIndex(DEVCMD_GET_PRESET_DATA, ReceiveInt(payload)) ||
+        !IsChannel(DEVCMD_GET_PRESET_DATA, ReceiveInt(payload + 4)))
+        return;
+    const int slot = ReceiveInt(payload);
+    const int channel = ReceiveInt(payload + 4);
+    CR7CSettings& settings = m_presetSettings[std::size_t(slot)];
+    const bool read =
+        channel < kInputs
+            ? ReceiveChannelBlocks(settings.inputs[std::size_t(channel)], payload + 12, length - 12,
+                                   [](auto& in, auto full, auto shortForm) { ReceiveInputBlocks(in, full, shortForm); })
+            : ReceiveChannelBlocks(
+                  settings.outputs[std::size_t(channel - kInputs)], payload + 12, length - 12,
+                  [](auto& out, auto full, auto shortForm) { ReceiveOutputBlocks(out, full, shortForm); });
+    if (!read) {
+        LogIgnoredFrame(kReceiveFamily, DEVCMD_GET_PRESET_DATA, "blocks shorter than the channel's layout");
+        return;
+    }
+    if (!TakesLockedSettings(m_info.firmwareVersion))
+        settings.ClearLocks();
+    CountReadReply();
+}
+
+void CR7CDevice::OnFirChunk(const std::uint8_t* payload)
+{
+    // {output, preset number, chunk, 4 bytes, 1024 coefficient bytes}
+    const std::int32_t output = ReceiveInt(payload);
+    const std::int32_t preset = ReceiveInt(payload + 4);
+    const std::int32_t chunk = ReceiveInt(payload + 8);
+    if (!IsPresetNumber(kReceiveFirChunk, preset))
+        return;
+    if (output < 0 || output >= kOutputs || chunk < 0 || chunk >= kReceiveChunks) {
+        LogIgnoredFrame(kReceiveFamily, kReceiveFirChunk,
+                        "no output " + std::to_string(output) + " chunk " + std::to_string(chunk));
+        return;
+    }
+    const CR7CPresetHeader& header = *HeaderOfPreset(preset);
+    if ((header.firChannelMask & (1u << output)) != 0 && header.firMode == 1) {
+        auto& taps = SettingsOfPreset(preset)->outputs[std::size_t(output)].firCoefficients;
+        constexpr int kWords = kReceiveChunkBytes / 4;
+        for (int w = 0; w < kWords; ++w)
+            taps[std::size_t(chunk * kWords + w)] = ReceiveInt(payload + 16 + 4 * w);
+    }
+    // The chunks of a preset were asked for by its read; the current ones by no read.
+    if (preset != 0)
+        CountReadReply();
+}
+
+void CR7CDevice::OnFirNames(const std::uint8_t* payload)
+{
+    // {preset number, eight 64-byte names}
+    const std::int32_t preset = ReceiveInt(payload);
+    if (!IsPresetNumber(kReceiveFirNames, preset))
+        return;
+    CR7CSettings& settings = *SettingsOfPreset(preset);
+    for (int o = 0; o < kOutputs; ++o)
+        settings.outputs[std::size_t(o)].firName =
+            CUTF8String(ReadFixedText(payload + 4 + o * kReceiveFirNameSize, kReceiveFirNameSize));
+    if (preset != 0)
+        CountReadReply();
+}
+
+// ---- progress and reports ----
+
+void CR7CDevice::OnTransferProgress()
+{
+    ++m_progressDone;
+    if (CWindow* window = GetProgressWindow()) {
+        // Nothing expected shows no progress rather than dividing by zero.
+        const int percent = m_progressTotal > 0 ? int(std::int64_t(m_progressDone) * 100 / m_progressTotal) : 0;
+        window->PostMessage(WM_OPERATION_PROGRESS, 0, std::make_unique<COperationProgressPayload>(GetKey(), percent));
+    }
+}
+
+void CR7CDevice::OnSettingsChanged()
+{
+    std::lock_guard lock(GetMutex());
+    QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0, true));
+    for (int channel = 0; channel < GetInputCount() + GetOutputCount(); ++channel)
+        QueueMessage(std::make_unique<CDeviceMessage>(channel, -1, DEVCMD_GET_INFO, 0, true));
+}
+
+void CR7CDevice::OnSettingsAcknowledged(std::int32_t command, std::int32_t length, const std::uint8_t* payload)
+{
+    // The device takes channel blocks and lock records with a non-zero first byte. A zero one carries an
+    // output's lock records in the read-back layout; the bare 4-byte zero names no output and changes nothing.
+    if (length >= 1 && payload[0] != 0)
+        return;
+    if (length < 12 || ReceiveInt(payload) < kInputs || ReceiveInt(payload) >= kChannels) {
+        LogIgnoredFrame(kReceiveFamily, command, "acknowledgement without an output's lock records");
+        return;
+    }
+    HandleReadBackReply(kReceiveLocksRead, length, payload);
+}
+
+void CR7CDevice::OnChannelChanged(std::int32_t channel)
+{
+    Apply(CParamValue(CParamAddress(GetKey(), CParamAddress::kDeviceLevel, 0, kReceiveChannelEvent, 0, 0), 1, PVT_BOOL),
+          false);
+    QueueLocked(NewChannelBlockMessage(channel, 0));
+}
+
+// ---- wall-controller actions ----
+
+void CR7CDevice::OnRemoteAction(std::int32_t length, const std::uint8_t* payload)
+{
+    if (!HasFrameBytes(kReceiveFamily, DEVCMD_REMOTE_ACTION, length, 8))
+        return;
+    const int key = GetKey();
+    // Target type 0 is a channel's gain block, 1 one of its source slots; other types are not this device's.
+    auto target = [&](const CRemoteTarget& t, int param) -> std::optional<CParamAddress> {
+        if (t.channel < 0 || t.channel >= kChannels)
+            return std::nullopt;
+        if (t.kind == 0)
+            return CParamAddress(key, t.channel, 0, param, 0, 0);
+        if (t.kind == 1 && t.extra >= 0 && t.extra < CR7COutputChannel::kSources)
+            return CParamAddress(key, t.channel, 1, param, key, t.extra);
+        return std::nullopt;
+    };
+    CRemoteActionHandlers handlers;
+    handlers.recall = [&](std::int32_t slot) {
+        if (slot >= 0 && slot < kPresetSlots)
+            RecallPresetFromDevice(slot);
+    };
+    handlers.gain = [&](const CRemoteTarget& t, std::int32_t gain) {
+        if (const auto address = target(t, 0))
+            Apply(CParamValue(*address, gain), false);
+    };
+    handlers.mute = [&](const CRemoteTarget& t) {
+        if (const auto address = target(t, 1))
+            Apply(CParamValue(*address, t.state != 0 ? 1 : 0, PVT_BOOL), false);
+    };
+    handlers.select = [&](std::int32_t channel, const std::vector<CRemoteTarget>& off) {
+        if (channel < 0 || channel >= kChannels)
+            return;
+        for (int s = 0; s < GetInputCount(); ++s) {
+            const bool listed = std::any_of(
+                off.begin(), off.end(), [&](const CRemoteTarget& r) { return r.channel == channel && r.extra == s; });
+            Apply(CParamValue(CParamAddress(key, channel, 1, 1, key, s), listed ? 0 : 1, PVT_BOOL), false);
+        }
+    };
+    DispatchRemoteAction(payload, length, GetMACAddress(), handlers);
+}

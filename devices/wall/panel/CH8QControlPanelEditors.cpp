@@ -1,0 +1,83 @@
+// The H8Q panel's pane editors and its timed-preset editor: each list is a copy of the selected pane (or timed
+// preset) or of what the system offers beside it, filled by the rules both wall controllers share, and the device
+// is told what the lists select. The device edits its panes; the editors only refill.
+#include "devices/wall/panel/CH8QControlPanel.h"
+
+#include "controls/CDevicePresetListControl.h"
+#include "devices/wall/CH8QDevice.h"
+#include "devices/wall/CH8QPanes.h"
+#include "devices/wall/panel/CH8QPageListControl.h"
+#include "devices/wall/panel/WallEditorLists.h"
+#include "panels/CSourceSelectListControl.h"
+#include "panels/RemoteTargetOffers.h"
+
+namespace {
+
+template <class Pane>
+Pane* H8QSelectedPane(const CH8QDevice& device)
+{
+    return dynamic_cast<Pane*>(device.GetSelectedPane());
+}
+
+} // namespace
+
+wall_lists::EditorLists CH8QControlPanel::EditorLists() const
+{
+    return {m_presetsRecalled, m_presetsAvailable, m_gainsChanged, m_gainsTree,      m_mutesChanged,    m_mutesTree,
+            m_outputs,         m_outputsAvailable, m_states,       m_sourcesEnabled, m_sourcesAvailable};
+}
+
+void CH8QControlPanel::RefreshPresetEditor()
+{
+    auto* pane = H8QSelectedPane<CH8QPresetRecallItemData>(*m_device);
+    wall_lists::FillPresetLists(*m_presetsRecalled, *m_presetsAvailable, pane ? &pane->presets : nullptr, GetOwner());
+    m_pages->ClampScroll();
+}
+
+void CH8QControlPanel::RefreshGainEditor()
+{
+    auto* pane = H8QSelectedPane<CH8QGainChangeItemData>(*m_device);
+    wall_lists::FillGainLists(EditorLists(), pane ? &pane->targets : nullptr, GetOwner());
+    m_pages->ClampScroll();
+}
+
+void CH8QControlPanel::RefreshRoutingEditor()
+{
+    auto* pane = H8QSelectedPane<CH8QRoutingChangeItemData>(*m_device);
+    wall_lists::FillRoutingLists(EditorLists(), pane ? &pane->targets : nullptr, GetOwner());
+    m_pages->ClampScroll();
+}
+
+void CH8QControlPanel::RefreshSourceEditor()
+{
+    auto* pane = H8QSelectedPane<CH8QSourceSelectItemData>(*m_device);
+    wall_lists::FillSourceLists(EditorLists(), pane ? &pane->outputs : nullptr, pane ? &pane->states : nullptr,
+                                GetOwner());
+    m_pages->ClampScroll();
+}
+
+void CH8QControlPanel::RefreshOVKGainEditor()
+{
+    m_pages->ClampScroll();
+}
+
+void CH8QControlPanel::RefreshOVKSourceEditor()
+{
+    m_pages->ClampScroll();
+}
+
+void CH8QControlPanel::RefreshTimedPresetEditor()
+{
+    const int selected = m_device->GetSelectedTimedPreset();
+    const bool inRange = selected >= 0 && selected < CH8QDevice::kTimedPresets;
+    wall_lists::FillPresetLists(*m_timedRecalled, *m_timedAvailable,
+                                inRange ? &m_device->GetTimedPreset(selected).presets : nullptr, GetOwner());
+}
+
+void CH8QControlPanel::PushEditorRows()
+{
+    CH8QDevice::EditorRows& rows = m_device->GetEditorRows();
+    wall_lists::PushRows(EditorLists(), rows);
+    rows.timedPresets = m_timedRecalled->GetSelectedRow();
+    rows.offeredTimedPreset = wall_lists::ChosenPreset(*m_timedAvailable);
+}

@@ -1,0 +1,295 @@
+// An R7C device going online against the emulated R7C on loopback: reading the device (mode 0) with its stored
+// presets, sending the model (mode 1), the fall-back to reading when locked settings meet old firmware, the
+// order and thread in which received frames are handled, and a firmware upload that completes.
+
+#include "core/CCore.h"
+#include "devices/r7c/CR7CDevice.h"
+#include "tests/comm/DspDeviceFixture.h"
+#include "tests/core/CoreTestAccess.h"
+#include "tests/devices/shared/FamilyOnline.h"
+#include "tests/emulator/r7c/CEmuR7CDevice.h"
+#include "tests/support/CScratchFolder.h"
+#include "tests/support/ScopedModalScript.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace r7c_session_online {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::int32_t kKey = 41;
+constexpr std::array<std::uint8_t, 6> kMac = {0x02, 0x52, 0x37, 0x43, 0x00, 0x41};
+constexpr std::int32_t kFirFirmware = 100200;
+
+std::int32_t LeWord(const std::uint8_t* p)
+{
+    return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                        std::uint32_t(p[3]) << 24);
+}
+
+Bytes HeaderBytes(const CR7CPresetHeader& header)
+{
+    Bytes bytes(CR7CPresetHeader::kSize);
+    header.WriteTo(bytes.data());
+    return bytes;
+}
+
+// The payload of a message from `from` on.
+Bytes PayloadOf(const std::unique_ptr<CDeviceMessage>& message, std::size_t from, std::size_t count = SIZE_MAX)
+{
+    const std::size_t end = std::min<std::size_t>(message->GetLength(), count == SIZE_MAX ? SIZE_MAX : from + count);
+    return Bytes(message->GetPayload() + from, message->GetPayload() + end);
+}
+
+// Records the thread and order in which the device handles its frames.
+class RecordingR7CDevice : public CR7CDevice {
+public:
+    using CR7CDevice::CR7CDevice;
+    struct Seen {
+        std::thread::id thread;
+        std::int32_t command;
+        std::int32_t word;
+    };
+    std::vector<Seen> seen;
+
+    void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override
+    {
+        seen.push_back({std::this_thread::get_id(), command, length >= 4 ? LeWord(payload) : -1});
+        CR7CDevice::OnDeviceMessage(command, length, payload);
+    }
+};
+
+class R7CSessionOnlineTest : public ::testing::Test {
+protected:
+    R7CSessionOnlineTest()
+    {
+        emulated = &online.Emulate(r7c.InfoAnswer());
+        r7c.Attach(*emulated);
+        core = std::make_unique<CCore>();
+        device = CCoreTestAccess::AddDevice(*core,
+                                            std::make_unique<RecordingR7CDevice>(core.get(), CR7CDevice::kModel, kKey,
+                                                                                 "Offline", CMACAddress(kMac.data())));
+        online.Use(*device, *emulated);
+    }
+    ~R7CSessionOnlineTest() override
+    {
+        online.Release();
+        core.reset();
+    }
+    void GoOnline(int mode)
+    {
+        online.Connect(*core, mode);
+        ASSERT_TRUE(FamilyOnline::RunUntil([this] { return device->IsOnline(); }));
+        ASSERT_TRUE(online.Settle());
+    }
+    // The commands the emulated device read after the connection's own first request (an information request
+    // that opens every connection).
+    std::vector<std::int32_t> SessionCommands() const
+    {
+        std::vector<std::int32_t> commands = FamilyOnline::ReadCommands(*emulated);
+        EXPECT_FALSE(commands.empty());
+        if (!commands.empty())
+            commands.erase(commands.begin());
+        return commands;
+    }
+    void SetEmulatedFirmware(std::int32_t version)
+    {
+        Bytes info = emu->InfoAnswer();
+        for (int b = 0; b < 4; ++b)
+            info[8 + 60 + std::size_t(b)] = std::uint8_t(std::uint32_t(version) >> (8 * b));
+        emu->SetInfoAnswer(info);
+    }
+
+    // Made first and gone last: the emulated device's answers use it until the connection ends.
+    CEmuR7CDevice r7c{EmuInfoRecord(CR7CDevice::kModel, kMac, "Stage")};
+    CEmuR7CDevice* emu = &r7c;
+    FamilyOnline online;
+    CEmulatedDevice* emulated = nullptr;
+    std::unique_ptr<CCore> core;
+    RecordingR7CDevice* device = nullptr;
+};
+
+TEST_F(R7CSessionOnlineTest, ReadingTheDeviceAsksInOrderThenReadsItsUsedPresetsToTheEnd)
+{
+    SetEmulatedFirmware(kFirFirmware);
+    CR7CPresetHeader now;
+    now.SetName("Now");
+    now.routingMode = 2;
+    emu->SetHeader(0, HeaderBytes(now));
+    CR7CPresetHeader front;
+    front.SetName("Front");
+    front.firMode = 1;
+    front.firChannelMask = 0x4;
+    emu->SetHeader(5, HeaderBytes(front));
+    emu->SetUsed(1, true);
+    emu->SetUsed(5, true);
+    // Preset 5's output 1, built as the device would send it from a slot the read does not touch.
+    device->GetPresetSettings(9)->outputs[1].gain.gain = -1234;
+    device->GetPresetSettings(9)->outputs[1].limiter.attack1 = 4000;
+    const Bytes blocks = PayloadOf(device->NewChannelBlockMessage(9, 10), 12);
+    emu->SetChannelBlocks(5, 9, blocks);
+    Bytes taps(CEmuR7CDevice::kFirChunks * CEmuR7CDevice::kFirChunkSize);
+    for (std::size_t i = 0; i < taps.size(); ++i)
+        taps[i] = std::uint8_t(i * 13 + 1);
+    emu->SetFirCoefficients(5, 2, taps);
+    emu->SetFirName(5, 2, "Horn");
+
+    GoOnline(0);
+
+    std::vector<std::int32_t> expected = {104, 119, 185};
+    expected.insert(expected.end(), 8, 181);
+    expected.insert(expected.end(), 8, 179);
+    expected.insert(expected.end(), 8, 177);
+    expected.insert(expected.end(), 8, 179);
+    expected.insert(expected.end(), 8, 183);
+    expected.push_back(118);
+    const std::vector<std::int32_t> commands = SessionCommands();
+    ASSERT_GE(commands.size(), expected.size() + 2);
+    EXPECT_EQ(std::vector<std::int32_t>(commands.begin(), commands.begin() + 44), expected);
+    EXPECT_EQ(commands[44], 119);
+    EXPECT_EQ(commands[45], 119);
+
+    // The information record and the current preset information as the device holds them.
+    Bytes info(CDeviceInfoRecord::kSize);
+    device->m_info.WriteTo(info.data());
+    const Bytes answer = emu->InfoAnswer();
+    EXPECT_EQ(info, Bytes(answer.begin() + 8, answer.begin() + 8 + CDeviceInfoRecord::kSize));
+    EXPECT_EQ(device->GetName(), "Stage");
+    EXPECT_EQ(HeaderBytes(device->GetCurrentHeader()), emu->Header(0));
+
+    // The used presets, read whole.
+    for (int slot = 0; slot < CR7CDevice::kPresetSlots; ++slot)
+        EXPECT_EQ(device->IsPresetUsed(slot), slot == 0 || slot == 4) << "slot " << slot;
+    EXPECT_EQ(HeaderBytes(*device->GetPresetHeader(4)), emu->Header(5));
+    EXPECT_EQ(device->GetPresetSettings(4)->outputs[1].gain.gain, -1234);
+    EXPECT_EQ(device->GetPresetSettings(4)->outputs[1].limiter.attack1, 4000);
+    EXPECT_EQ(PayloadOf(device->NewChannelBlockMessage(9, 5), 12), blocks);
+    const auto& read = device->GetPresetSettings(4)->outputs[2].firCoefficients;
+    for (std::size_t w : {std::size_t(0), std::size_t(300), std::size_t(1023)})
+        EXPECT_EQ(read[w], LeWord(taps.data() + 4 * w)) << "tap " << w;
+    EXPECT_EQ(device->GetPresetSettings(4)->outputs[2].firName.Bytes(), "Horn");
+
+    EXPECT_FALSE(device->IsBulkReadBusy());
+    EXPECT_EQ(device->GetBulkReadPercent(), 100);
+}
+
+TEST_F(R7CSessionOnlineTest, SendingTheModelLeavesTheDeviceHoldingItByteForByte)
+{
+    CR7CSettings& current = device->GetCurrentSettings();
+    current.inputs[3].gain.gain = -700;
+    current.outputs[5].bands[2].bandState = 0;
+    current.outputs[5].bands[2].bandNumber = 0;
+    current.triplets[4].entries[1].source = 9;
+    device->GetCurrentHeader().SetName("Show");
+    for (const int slot : {2, 7}) {
+        device->SetPresetUsed(slot, true);
+        device->GetPresetHeader(slot)->SetName("Slot " + std::to_string(slot));
+        device->GetPresetSettings(slot)->outputs[2].delay.delay = 100 * slot;
+    }
+    device->GetModuleSlot(3).channelCount = 2;
+
+    GoOnline(1);
+
+    std::vector<std::int32_t> expected = {113};
+    auto preset = [&](std::int32_t second) {
+        expected.push_back(125);
+        expected.push_back(second);
+        expected.insert(expected.end(), 16, 180);
+        expected.insert(expected.end(), 8, 182);
+        expected.insert(expected.end(), 8, 178);
+        expected.insert(expected.end(), 8, 184);
+    };
+    preset(186);
+    expected.push_back(104);
+    expected.push_back(124);
+    preset(185);
+    preset(185);
+    EXPECT_EQ(SessionCommands(), expected);
+
+    for (const int number : {0, 3, 8}) {
+        SCOPED_TRACE("preset " + std::to_string(number));
+        EXPECT_EQ(emu->Header(number), HeaderBytes(*device->HeaderOfPreset(number)));
+        if (number > 0) {
+            EXPECT_TRUE(emu->IsUsed(number));
+        }
+        for (int c = 0; c < CR7CDevice::kChannels; ++c)
+            EXPECT_EQ(emu->ChannelBlocks(number, c), PayloadOf(device->NewChannelBlockMessage(c, number), 12))
+                << "channel " << c;
+        for (int o = 0; o < CR7CDevice::kOutputs; ++o)
+            EXPECT_EQ(emu->LockRecords(number, o),
+                      PayloadOf(device->NewOutputLocksMessage(8 + o, number), 12, CEmuR7CDevice::kLockRecordsSize))
+                << "output " << o;
+        for (int s = 0; s < CR7CDevice::kModuleSlots; ++s)
+            EXPECT_EQ(emu->ModuleRecord(number, s),
+                      PayloadOf(device->NewModuleSlotMessage(s, number), 12, CEmuR7CDevice::kModuleRecordSize))
+                << "slot " << s;
+        for (int i = 0; i < CR7CDevice::kInputs; ++i)
+            EXPECT_EQ(emu->Triplet(number, i),
+                      PayloadOf(device->NewSourceTripletMessage(i, number), 12, CEmuR7CDevice::kTripletSize))
+                << "input " << i;
+    }
+    EXPECT_EQ(emu->SourceSets(0), PayloadOf(device->NewSourceSetsMessage(0), 8, CEmuR7CDevice::kSetsSize));
+    EXPECT_FALSE(emu->IsUsed(1));
+    EXPECT_EQ(LeWord(emu->ChannelBlocks(0, 3).data()), -700);
+    EXPECT_EQ(LeWord(emu->ChannelBlocks(8, 10).data() + 8), 700) << "preset 8's output 2 delay";
+}
+
+TEST_F(R7CSessionOnlineTest, LockedSettingsOnFirmwareThatCannotKeepThemWarnAndReadInstead)
+{
+    device->m_info.firmwareVersion = 100120;
+    device->GetCurrentSettings().outputs[0].gain.lockBits = 1;
+    ScopedModalScript modals;
+    modals->ExpectMessageBox(IDOK);
+    GoOnline(1);
+    ASSERT_EQ(modals->Asked().size(), 1u);
+    EXPECT_EQ(modals->Asked()[0].text,
+              "Cannot load locked settings into this firmware version. Getting settings from device instead");
+    const std::vector<std::int32_t> commands = SessionCommands();
+    ASSERT_GE(commands.size(), 44u);
+    EXPECT_EQ(commands[0], 104);
+    EXPECT_EQ(commands[43], 118);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), 180), 0) << "nothing of the model was sent";
+}
+
+TEST_F(R7CSessionOnlineTest, ReceivedFramesAreHandledOnTheUserInterfaceThreadInArrivalOrder)
+{
+    GoOnline(0);
+    device->seen.clear();
+    emu->SendNotify(1);
+    emu->SendStatusReport();
+    emu->SendNotify(2);
+    emu->SendChannelChanged(12);
+    emu->SendNotify(3);
+    ASSERT_TRUE(FamilyOnline::RunUntil([this] { return device->seen.size() >= 5; }));
+    const std::vector<std::pair<std::int32_t, std::int32_t>> order = {
+        {129, 1}, {128, 0}, {129, 2}, {187, 12}, {129, 3}};
+    ASSERT_EQ(device->seen.size(), order.size());
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        EXPECT_EQ(device->seen[n].thread, std::this_thread::get_id()) << "frame " << n;
+        EXPECT_EQ(device->seen[n].command, order[n].first) << "frame " << n;
+        if (order[n].first != 128) {
+            EXPECT_EQ(device->seen[n].word, order[n].second) << "frame " << n;
+        }
+    }
+}
+
+TEST_F(R7CSessionOnlineTest, AnUploadOfAFamilyFileCompletes)
+{
+    GoOnline(0);
+    CScratchFolder folder;
+    const Bytes file = FirmwareBytes(3 * 512 + 77, 100300);
+    WriteFile(folder.Path() / "R7C_100300.bin", file);
+    ASSERT_TRUE(device->UploadFile(folder.Path() / "R7C_100300.bin"));
+    ASSERT_TRUE(
+        FamilyOnline::RunUntil([this] { return device->GetUploadState() != CDSPDevice::UploadState::Running; }));
+    ASSERT_TRUE(online.Settle());
+    EXPECT_EQ(device->GetUploadState(), CDSPDevice::UploadState::Complete);
+    EXPECT_EQ(emu->Firmware().File(), file);
+    EXPECT_EQ(emu->Firmware().Announced(), (std::pair<std::int32_t, std::int32_t>{std::int32_t(file.size()), 7}));
+    EXPECT_FALSE(device->IsTransferBusy());
+}
+
+} // namespace r7c_session_online

@@ -1,0 +1,97 @@
+// Edits made from the H8Q panel against an emulated H8Q on loopback: each reaches the controller as a pane
+// message, and the controller, read again after going offline and online, holds the model's panes.
+
+#include "controls/CButtonControl.h"
+#include "controls/CCheckBoxControl.h"
+#include "controls/CDeviceGainListControl.h"
+#include "controls/CDeviceGainTreeviewControl.h"
+#include "controls/CDevicePresetListControl.h"
+#include "devices/wall/CH8QPaneWire.h"
+#include "devices/wall/panel/CH8QPageListControl.h"
+#include "tests/devices/shared/FamilyOnline.h"
+#include "tests/devices/wall/H8QPanelFixture.h"
+#include "tests/emulator/CEmulator.h"
+#include "tests/emulator/wall/CEmuH8Q.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class H8QPanelOnlineTest : public H8QPanelTest {
+protected:
+    H8QPanelOnlineTest()
+    {
+        m_emu = std::make_unique<CEmuH8Q>(405, device->GetMACAddress().Bytes(), "Foyer");
+        m_emulated = &m_online.Emulate(m_emu->Config(CEmulator::DeviceAddress(0)));
+        m_emu->Attach(*m_emulated);
+        m_online.Use(*device, *m_emulated);
+    }
+    ~H8QPanelOnlineTest() override { m_online.Release(); }
+
+    std::vector<std::uint8_t> PaneRecord(int page) const
+    {
+        const int slot = int(device->GetItemSlotWord(page) >> 24);
+        return h8q::EncodePane(slot, *device->GetItem(slot));
+    }
+    std::vector<std::uint8_t> HeldByController(int page) const
+    {
+        return m_emu->State().panes[std::size_t(device->GetItemSlotWord(page) >> 24)];
+    }
+
+    // Made before the emulator and gone after it, since the emulated device answers through it.
+    std::unique_ptr<CEmuH8Q> m_emu;
+    FamilyOnline m_online;
+    CEmulatedDevice* m_emulated = nullptr;
+};
+
+} // namespace
+
+TEST_F(H8QPanelOnlineTest, EditsFromThePanelReachTheControllerAndReadBackAlike)
+{
+    matched->SetPresetStored(3, true);
+    MakePanes({H8Q_ADD_GAIN_CHANGE, H8Q_ADD_PRESET_RECALL});
+    device->SetConnected(false);
+    m_online.Connect(core, 1);
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return m_emulated->CountCommand(166) == 1 && m_online.Settle(); }));
+    Show();
+    const std::size_t written = m_emulated->CountCommand(114);
+
+    // The gain pane: a point of the first device from the tree, and the percentage box.
+    ClickRow(Panel().PageList(), 0);
+    auto& tree = *Panel().GainsTree();
+    ClickRow(&tree, 0);
+    ClickRow(&tree, 1);
+    ClickRow(&tree, 2);
+    Click(Panel().AddGainButton());
+    const CIntRect box = Panel().PercentBox()->GetBoxRect();
+    ClickAt(CIntPoint(box.left + box.Width() / 2, box.top + box.Height() / 2));
+    // The preset pane: the matched device's preset.
+    ClickRow(Panel().PageList(), 1);
+    ClickRow(Panel().PresetsAvailable(), 0);
+    Click(Panel().AddPresetButton());
+
+    auto& gain = PaneAt<CH8QGainChangeItemData>(0);
+    auto& preset = PaneAt<CH8QPresetRecallItemData>(1);
+    ASSERT_EQ(gain.targets.size(), 1u);
+    EXPECT_NE(gain.flags & 1, 0);
+    ASSERT_EQ(preset.presets.size(), 1u);
+    const std::vector<std::uint8_t> expected[] = {PaneRecord(0), PaneRecord(1)};
+    ASSERT_TRUE(FamilyOnline::RunUntil(
+        [&] { return HeldByController(0) == expected[0] && HeldByController(1) == expected[1] && m_online.Settle(); }));
+    EXPECT_GE(m_emulated->CountCommand(114), written + 3) << "each edit went as a pane message of its own";
+
+    // Offline, the model forgets its panes; online again, reading the controller brings them back.
+    device->Disconnect();
+    for (int slot = 0; slot < CH8QDevice::kItemSlots; ++slot)
+        device->SetItemSlot(slot, 0, nullptr);
+    m_online.Connect(core, 0);
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return device->GetItemCount() == 2 && m_online.Settle(); }, 10000));
+    EXPECT_EQ(PaneRecord(0), expected[0]);
+    EXPECT_EQ(PaneRecord(1), expected[1]);
+    // The panel shows what was read.
+    Select(0);
+    Panel().UpdateFromDevice();
+    EXPECT_EQ(Panel().GainsChanged()->GetItems(), PaneAt<CH8QGainChangeItemData>(0).targets);
+}
