@@ -6,6 +6,7 @@
 
 #include "core/ParamRouting.h"
 #include "devices/r7b/R7BParameterBlocks.h"
+#include "devices/shared/DynamicBandRecord.h"
 
 #include <boost/endian/conversion.hpp>
 
@@ -74,20 +75,9 @@ public:
 
     void DynamicBand(int band, int at, std::int32_t top)
     {
-        Set(kDynamicEQ, 4, band, Int(at), PVT_INDEX);
-        Set(kDynamicEQ, 2, band, Int(at + 4), PVT_FREQUENCY);
-        Set(kDynamicEQ, 1, band, Int(at + 8), PVT_HUNDREDTHS);
-        Set(kDynamicEQ, 3, band, Int(at + 12), PVT_Q);
-        Set(kDynamicEQ, 11, band, Byte(at + 16), PVT_BOOL);
-        Set(kDynamicEQ, 5, band, Int(at + 20) + top, PVT_HUNDREDTHS);
-        Set(kDynamicEQ, 7, band, Int(at + 24), PVT_TIME);
-        Set(kDynamicEQ, 8, band, Int(at + 28), PVT_TIME);
-        Set(kDynamicEQ, 9, band, Int(at + 32), PVT_HUNDREDTHS);
-        Set(kDynamicEQ, 6, band, Int(at + 36), PVT_INTEGER);
-        const auto mode = std::uint32_t(Int(at + 40));
-        Set(kDynamicEQ, 10, band, std::int32_t(mode & 0xFF), PVT_INDEX);
-        // The block takes its top four mode bits as a number 0-15.
-        Set(kDynamicEQ, 12, band, std::int32_t(mode >> 28), PVT_INDEX);
+        std::vector<CIntRect> dirty;
+        for (const CParamValue& v : dynamic_band_record::Values(m_key, m_channel, kDynamicEQ, band, m_data + at, top))
+            ParamRouting::SetParamValue(v, CParamChange::NotSent(&dirty));
     }
 
 private:

@@ -214,12 +214,24 @@ public:
     bool IsInputPolarityEditDisabled() { return Restricts(0x400000); }
     bool IsOutputPolarityEditDisabled() { return Restricts(0x800000); }
 
-    // ---- read-back replies and object messages (CR7CDeviceReadBack.cpp, CR7CDeviceObjectMessages.cpp) ----
-    // The device's replies to its read requests (meters, channel states, locks, module slots, triplets, source
-    // sets) and its object frames (single-block reports and channel dumps). Each answers false, touching nothing,
-    // for a command that is not its own, and true once the frame is handled or logged and ignored. UI thread.
+    // ---- read-back replies and object messages (CR7CDeviceReadBack.cpp, CR7CDeviceObjectMessages.cpp,
+    // R7CReplyReader.h) ----
+    // A device-level reply to the device's read requests: meters (111), FIR chunks and names (149, 151), module
+    // records (177), channel states (179), output locks (181, and a 180/182 acknowledgement whose first byte is 0),
+    // source triplets (183) and source-select sets (185). False, touching nothing, for any other command and for a
+    // plain acknowledgement; true once the frame is applied, or logged and ignored when it does not hold what its
+    // layout needs. Values reach
+    // the model through the model's change road, never sent back; replies of the bulk read are counted. UI thread.
     bool HandleReadBackReply(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
+    // Object frames never arrive as device-level frames (they name a channel, see OnObjectMessage): always false.
     bool HandleObjectMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
+    // A frame about one channel: a single-block report (gain, delay, EQ band or filter) or the channel dump that
+    // answers {channel, -1, 104}. Band and filter values reach the band or filter the frame names, whatever the
+    // panel has selected; limiter fields (kind 4) are not taken. A dump marks nothing modified. True only for an
+    // applied dump. UI thread.
+    bool OnObjectMessage(CDeviceMessage* message) override;
+    // Module library entry 0-99, which a preset's module record fills (entry = preset number - 1); null outside.
+    const CLibraryModule* GetModuleLibraryEntry(int entry) const;
 
     // ---- preset, library and output-channel files, clipboard, channel menu, link copies ----
     // (CR7CFiles.cpp, CR7CFilesOutput.cpp, CR7CClipboard.cpp, CR7CChannelMenu.cpp, CR7CLinkCopies.cpp)
@@ -426,6 +438,13 @@ private:
     bool OutputGainRestricted(std::int32_t param);
     bool IsDeviceValueEditable(const CParamAddress& address);
     bool AskLockState(const CParamAddress& address, bool hidden);
+
+    // ---- read-back replies and object messages (R7CReplyReader.h) ----
+    // Reads one received payload and applies its fields; nested, as it writes the records directly.
+    class ReplyReader;
+    // The band lock records the device last reported for each output's current settings, in band-number order:
+    // the channel state that follows them says which slot shows which number, and places them again.
+    std::array<std::optional<std::vector<CFilterDynObjLock>>, kOutputs> m_reportedBandLocks;
 
     // ---- files, clipboard, menu and link copies (CR7CFiles*.cpp, CR7CClipboard.cpp, CR7CChannelMenu.cpp,
     // CR7CLinkCopies.cpp) ----
