@@ -528,9 +528,6 @@ private:
     void OnPresetChannel(std::int32_t length, const std::uint8_t* payload);
     void OnSettingsChanged();
     void OnRemoteAction(std::int32_t length, const std::uint8_t* payload);
-    void OnFirChunk(const std::uint8_t* payload);
-    void OnFirNames(const std::uint8_t* payload);
-    void OnSettingsAcknowledged(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
     void OnChannelChanged(std::int32_t channel);
     void PostWord(std::int32_t command, std::int32_t value);
     // A frame's preset index 0-99 / preset number 0-100 / channel 0-15, or false with the frame logged.

@@ -28,7 +28,8 @@ namespace {
 
 constexpr const char* kReceiveFamily = "R7C";
 
-// Device-level commands this file handles beyond the shared ones.
+// Device-level commands this file handles or asks for beyond the shared ones; the read-back replies (149, 151,
+// 177-185) are the read-back handler's.
 constexpr std::int32_t kReceiveStatusByte = 130;
 constexpr std::int32_t kReceiveFirProgress = 147;
 constexpr std::int32_t kReceiveFirChunk = 149;
@@ -37,10 +38,7 @@ constexpr std::int32_t kReceiveFirNames = 151;
 constexpr std::int32_t kReceiveWord155 = 155;
 constexpr std::int32_t kReceiveWord157 = 157;
 constexpr std::int32_t kReceiveModuleRead = 177;
-constexpr std::int32_t kReceiveStateRead = 179;
-constexpr std::int32_t kReceiveChannelBlocksAck = 180;
 constexpr std::int32_t kReceiveLocksRead = 181;
-constexpr std::int32_t kReceiveLocksAck = 182;
 constexpr std::int32_t kReceiveTripletRead = 183;
 constexpr std::int32_t kReceiveChannelChanged = 187;
 
@@ -50,10 +48,6 @@ constexpr std::int32_t kReceiveHeaderSize = 8 + CR7CPresetHeader::kSize;
 constexpr std::int32_t kReceiveStatusSize = 76;
 constexpr std::int32_t kReceiveNameSize = 64;
 constexpr std::int32_t kReceiveChunkBytes = 1024;
-constexpr std::int32_t kReceiveChunkSize = 16 + kReceiveChunkBytes;
-constexpr std::int32_t kReceiveFirNameSize = 64;
-constexpr std::int32_t kReceiveFirNamesSize = 4 + CR7CSettings::kOutputs * kReceiveFirNameSize;
-constexpr int kReceiveChunks = CR7COutputChannel::kFirTaps * 4 / kReceiveChunkBytes;
 // Bytes 84-91 of the 92-byte information record: network mode, address, prefix.
 constexpr int kReceiveNetworkAt = 8 + CDeviceInfoRecord::kSize;
 constexpr int kReceivePrefixWhenDhcp = 16;
@@ -210,25 +204,6 @@ void CR7CDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         break;
     case DEVCMD_REMOTE_ACTION:
         OnRemoteAction(length, payload);
-        break;
-    case kReceiveFirChunk:
-        if (has(kReceiveChunkSize))
-            OnFirChunk(payload);
-        break;
-    case kReceiveFirNames:
-        if (has(kReceiveFirNamesSize))
-            OnFirNames(payload);
-        break;
-    case kReceiveChannelBlocksAck:
-    case kReceiveLocksAck:
-        OnSettingsAcknowledged(command, length, payload);
-        break;
-    case kReceiveModuleRead:
-    case kReceiveStateRead:
-    case kReceiveLocksRead:
-    case kReceiveTripletRead:
-        // A reply of the session's read that no read-back handler took still ends its part of the read.
-        CountReadReply();
         break;
     case kReceiveChannelChanged:
         if (has(4) && IsChannel(command, ReceiveInt(payload)))
@@ -509,45 +484,6 @@ void CR7CDevice::OnPresetChannel(std::int32_t length, const std::uint8_t* payloa
     CountReadReply();
 }
 
-void CR7CDevice::OnFirChunk(const std::uint8_t* payload)
-{
-    // {output, preset number, chunk, 4 bytes, 1024 coefficient bytes}
-    const std::int32_t output = ReceiveInt(payload);
-    const std::int32_t preset = ReceiveInt(payload + 4);
-    const std::int32_t chunk = ReceiveInt(payload + 8);
-    if (!IsPresetNumber(kReceiveFirChunk, preset))
-        return;
-    if (output < 0 || output >= kOutputs || chunk < 0 || chunk >= kReceiveChunks) {
-        LogIgnoredFrame(kReceiveFamily, kReceiveFirChunk,
-                        "no output " + std::to_string(output) + " chunk " + std::to_string(chunk));
-        return;
-    }
-    const CR7CPresetHeader& header = *HeaderOfPreset(preset);
-    if ((header.firChannelMask & (1u << output)) != 0 && header.firMode == 1) {
-        auto& taps = SettingsOfPreset(preset)->outputs[std::size_t(output)].firCoefficients;
-        constexpr int kWords = kReceiveChunkBytes / 4;
-        for (int w = 0; w < kWords; ++w)
-            taps[std::size_t(chunk * kWords + w)] = ReceiveInt(payload + 16 + 4 * w);
-    }
-    // The chunks of a preset were asked for by its read; the current ones by no read.
-    if (preset != 0)
-        CountReadReply();
-}
-
-void CR7CDevice::OnFirNames(const std::uint8_t* payload)
-{
-    // {preset number, eight 64-byte names}
-    const std::int32_t preset = ReceiveInt(payload);
-    if (!IsPresetNumber(kReceiveFirNames, preset))
-        return;
-    CR7CSettings& settings = *SettingsOfPreset(preset);
-    for (int o = 0; o < kOutputs; ++o)
-        settings.outputs[std::size_t(o)].firName =
-            CUTF8String(ReadFixedText(payload + 4 + o * kReceiveFirNameSize, kReceiveFirNameSize));
-    if (preset != 0)
-        CountReadReply();
-}
-
 // ---- progress and reports ----
 
 void CR7CDevice::OnSettingsChanged()
@@ -556,19 +492,6 @@ void CR7CDevice::OnSettingsChanged()
     QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0, true));
     for (int channel = 0; channel < GetInputCount() + GetOutputCount(); ++channel)
         QueueMessage(std::make_unique<CDeviceMessage>(channel, -1, DEVCMD_GET_INFO, 0, true));
-}
-
-void CR7CDevice::OnSettingsAcknowledged(std::int32_t command, std::int32_t length, const std::uint8_t* payload)
-{
-    // The device takes channel blocks and lock records with a non-zero first byte. A zero one carries an
-    // output's lock records in the read-back layout; the bare 4-byte zero names no output and changes nothing.
-    if (length >= 1 && payload[0] != 0)
-        return;
-    if (length < 12 || ReceiveInt(payload) < kInputs || ReceiveInt(payload) >= kChannels) {
-        LogIgnoredFrame(kReceiveFamily, command, "acknowledgement without an output's lock records");
-        return;
-    }
-    HandleReadBackReply(kReceiveLocksRead, length, payload);
 }
 
 void CR7CDevice::OnChannelChanged(std::int32_t channel)
