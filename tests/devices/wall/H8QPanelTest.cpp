@@ -5,6 +5,7 @@
 #include "controls/CCheckBoxControl.h"
 #include "controls/CComboBoxControl.h"
 #include "controls/CDevicePresetListControl.h"
+#include "controls/CImageControl.h"
 #include "controls/CTextControl.h"
 #include "devices/wall/panel/CH8QPageListControl.h"
 #include "devices/wall/panel/CH8QTimedPresetListControl.h"
