@@ -131,7 +131,9 @@ bool CH8QDevice::SetListValue(const CParamValue& value)
         }
         return true;
     case H8Q_PARAM_ADD_OUTPUT:
-        if (!sourcePane || sourcePaneFull("Page contains too many active sources, cannot add output"))
+        // Only an output offered is refused: with nothing to add there is nothing to warn about.
+        if (!sourcePane ||
+            (m_rows.offeredOutput && sourcePaneFull("Page contains too many active sources, cannot add output")))
             return true;
         if (m_rows.offeredOutput)
             sourcePane->outputs.push_back(*m_rows.offeredOutput);

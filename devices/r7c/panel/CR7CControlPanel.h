@@ -136,6 +136,8 @@ public:
     // channel menu sets it; without one a right click opens nothing.
     using ChannelMenuHandler = std::function<void(int channel, int x, int y)>;
     void SetChannelMenuHandler(ChannelMenuHandler handler) { m_channelMenu = std::move(handler); }
+    // The logo's height in a box of the width, keeping the picture's proportions; 0 for a picture without width.
+    static int32_t LogoHeight(int32_t boxWidth, int32_t pictureWidth, int32_t pictureHeight);
     // The text of the model's title, "" for a model the table lacks.
     static std::string ModelCaption(int32_t modelCode);
 
@@ -160,6 +162,8 @@ public:
 private:
     // ---- construction (CR7CControlPanelBuild.cpp) ----
     void BuildHeader();
+    // The strip's gain, fader with the knob picture, level meter, mute, delay and polarity.
+    void BuildFaderColumn(int channel, uint32_t knob, int32_t delayWidth, const std::vector<int>& page);
     void BuildInputStrip(int channel);
     void BuildOutputStrip(int channel);
     void BuildBandEditor(int channel);
@@ -184,7 +188,10 @@ private:
     void LayoutHeader(int32_t width);
     void LayoutInputStrip(int channel, int32_t width, int32_t height);
     void LayoutOutputStrip(int channel, int32_t width, int32_t height);
-    void LayoutBandEditor(int channel, int32_t width);
+    // The band editor, the graph, the source rows and the band stepping buttons of one channel's set.
+    void LayoutBandEditor(int channel, int32_t width, int32_t height);
+    // The fader with its value, mute, polarity and delay under it and the level meter beside it.
+    void LayoutFaderColumn(ChannelControls& c, int32_t width, int32_t height);
     void LayoutSourceRows(int channel, int32_t height);
     void LayoutDEQ(int32_t width, int32_t height);
     // Centred on x with the given width, from top; the width is halved on each side as the other placements are.

@@ -217,21 +217,28 @@ void CR7CControlPanel::BuildHeader()
     m_firConfig->SetFontSize(8);
 }
 
-void CR7CControlPanel::BuildInputStrip(int ch)
+void CR7CControlPanel::BuildFaderColumn(int ch, uint32_t knob, int32_t delayWidth, const std::vector<int>& page)
 {
     ChannelControls& c = m_channels[std::size_t(ch)];
-    const std::vector<int> page = {ListIndex(Page::kInputProc)};
     const CParamAddress gain = Address(ch, kGain, 0);
     c.gainText = MakeText(gain, -3000, 1500, kValueStyle, ScaleDpi(52), ScaleDpi(15), page);
+    // The fader is as wide as its knob picture and as long as its travel, unscaled.
     c.fader = Put(
-        std::make_unique<CFaderControl>(this, Image(4022), &gain, 0, 1500, -3000, 0, 0, ImageWidth(4022), kFaderHeight),
+        std::make_unique<CFaderControl>(this, Image(knob), &gain, 0, 1500, -3000, 0, 0, ImageWidth(knob), kFaderHeight),
         page);
     const CParamAddress level = Address(ch, kLevel, 0);
     c.meter = Put(std::make_unique<CMeterControl>(this, &level, 0, kLevelRange, 0, 0, ScaleDpi(12), ScaleDpi(200)),
                   page, true);
     c.mute = MakeButton(Address(ch, kGain, 1), ScaleDpi(52), ScaleDpi(15), 4024, 4023, 0xFF800000, 0, page);
-    c.delay = MakeText(Address(ch, kDelay, 0), 0, 1300000, kValueStyle, ScaleDpi(52), ScaleDpi(15), page);
+    c.delay = MakeText(Address(ch, kDelay, 0), 0, 1300000, kValueStyle, ScaleDpi(delayWidth), ScaleDpi(15), page);
     c.polarity = MakeButton(Address(ch, kGain, 2), ScaleDpi(52), ScaleDpi(15), 4059, 4058, 0xFFD0D000, 0, page);
+}
+
+void CR7CControlPanel::BuildInputStrip(int ch)
+{
+    ChannelControls& c = m_channels[std::size_t(ch)];
+    const std::vector<int> page = {ListIndex(Page::kInputProc)};
+    BuildFaderColumn(ch, 4022, 52, page);
 
     const int32_t max = CR7CDevice::kMaxLevel;
     const CParamAddress comp = Address(ch, kCompressor, 0);
@@ -251,17 +258,7 @@ void CR7CControlPanel::BuildOutputStrip(int ch)
     ChannelControls& c = m_channels[std::size_t(ch)];
     R7CChannel& r = m_r7c[std::size_t(ch)];
     const std::vector<int> page = {ListIndex(Page::kOutputProc)};
-    const CParamAddress gain = Address(ch, kGain, 0);
-    c.gainText = MakeText(gain, -3000, 1500, kValueStyle, ScaleDpi(52), ScaleDpi(15), page);
-    c.fader = Put(
-        std::make_unique<CFaderControl>(this, Image(4029), &gain, 0, 1500, -3000, 0, 0, ImageWidth(4029), kFaderHeight),
-        page);
-    const CParamAddress level = Address(ch, kLevel, 0);
-    c.meter = Put(std::make_unique<CMeterControl>(this, &level, 0, kLevelRange, 0, 0, ScaleDpi(12), ScaleDpi(200)),
-                  page, true);
-    c.mute = MakeButton(Address(ch, kGain, 1), ScaleDpi(52), ScaleDpi(15), 4024, 4023, 0xFF800000, 0, page);
-    c.delay = MakeText(Address(ch, kDelay, 0), 0, 1300000, kValueStyle, ScaleDpi(60), ScaleDpi(15), page);
-    c.polarity = MakeButton(Address(ch, kGain, 2), ScaleDpi(52), ScaleDpi(15), 4059, 4058, 0xFFD0D000, 0, page);
+    BuildFaderColumn(ch, 4029, 60, page);
     const CParamAddress reduction = Address(ch, kReduction, 0);
     c.grMeter =
         Put(std::make_unique<CGRMeterControl>(this, &reduction, 0, kReductionRange, 0, 0, ScaleDpi(12), ScaleDpi(30)),

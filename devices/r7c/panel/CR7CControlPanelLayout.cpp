@@ -62,6 +62,14 @@ void CR7CControlPanel::CentreOn(CBaseControl* c, int32_t x, int32_t width, int32
     SetEdges(c, x - width / 2, top, x + width / 2, top + height);
 }
 
+int32_t CR7CControlPanel::LogoHeight(int32_t boxWidth, int32_t pictureWidth, int32_t pictureHeight)
+{
+    // A picture that failed to load has no width: the logo then has no height rather than a division by zero.
+    if (pictureWidth <= 0)
+        return 0;
+    return int32_t(float(pictureHeight) * (float(uint32_t(boxWidth)) / float(pictureWidth)));
+}
+
 void CR7CControlPanel::Layout(const CIntRect* client)
 {
     assert(CPlatformApp::IsUiThread() && "the panel is laid out on the user-interface thread only");
@@ -97,9 +105,7 @@ void CR7CControlPanel::LayoutHeader(int32_t w)
     const int32_t boxWidth = S(100);
     const int32_t pictureWidth = ImageWidth(kR7CLogoPicture);
     const int32_t pictureHeight = ImageHeight(kR7CLogoPicture);
-    const int32_t logoHeight =
-        pictureWidth > 0 ? int32_t(float(pictureHeight) * (float(uint32_t(boxWidth)) / float(pictureWidth))) : 0;
-    SetEdges(m_brandLogo, S(6), 0, S(6) + boxWidth, logoHeight);
+    SetEdges(m_brandLogo, S(6), 0, S(6) + boxWidth, LogoHeight(boxWidth, pictureWidth, pictureHeight));
 
     const int32_t top = S(6) - S(2);
     SetEdges(m_deviceName, Right(m_brandLogo) + S(5), top, w - W(m_idButton) - S(5) - S(6), top + H(m_deviceName));
@@ -149,7 +155,7 @@ void CR7CControlPanel::LayoutHeader(int32_t w)
     SetEdges(m_moduleName, Right(first) + S(6), Top(first), Right(first) + S(250) + S(6), Bottom(first));
 }
 
-void CR7CControlPanel::LayoutBandEditor(int ch, int32_t w)
+void CR7CControlPanel::LayoutBandEditor(int ch, int32_t w, int32_t h)
 {
     ChannelControls& c = m_channels[std::size_t(ch)];
     R7CChannel& r = m_r7c[std::size_t(ch)];
@@ -160,6 +166,30 @@ void CR7CControlPanel::LayoutBandEditor(int ch, int32_t w)
     CentreOn(c.bandBypass[0], column, IW(4101), Bottom(c.bandQ[0]) + S(10), IH(4101));
     SetEdges(r.addBand, w - S(218), S(123), w - S(218) + IW(4104), S(123) + IH(4104));
     SetEdges(r.deleteBand, w - S(92), S(123), w - S(92) - IW(4105), S(123) + IH(4104));
+    SetEdges(c.peq, S(6), S(40) + S(70), w - S(230), h - S(200) - S(6));
+    LayoutSourceRows(ch, h);
+    SetEdges(r.previousBand, Left(r.addBand) + S(10), Bottom(r.addBand) + S(10),
+             Left(r.addBand) + S(10) + W(r.previousBand), Bottom(r.addBand) + S(10) + H(r.previousBand));
+    SetEdges(r.nextBand, Right(r.deleteBand) - S(10) - W(r.nextBand), Bottom(r.deleteBand) + S(10),
+             Right(r.deleteBand) - S(10), Bottom(r.deleteBand) + S(10) + H(r.nextBand));
+    SetEdges(r.bandNumber, Right(r.previousBand), Top(r.previousBand), Left(r.nextBand), Bottom(r.previousBand));
+}
+
+void CR7CControlPanel::LayoutFaderColumn(ChannelControls& c, int32_t w, int32_t h)
+{
+    SetEdges(c.fader, w - S(43) - IW(4029) / 2, S(150) - IH(4029), w - S(43) + IW(4029) / 2, h - S(243));
+    const int32_t middle = Left(c.fader) + W(c.fader) / 2;
+    CentreOn(c.gainText, middle, W(c.gainText), Bottom(c.fader), H(c.gainText));
+    // The mute picture keeps its own size at any resolution.
+    const int32_t muteHeight = ImageHeight(4024);
+    CentreOn(c.mute, middle, ImageWidth(4024), h - S(35) - muteHeight / 2, 2 * (muteHeight / 2));
+    const int32_t polarityHeight = IH(4059);
+    CentreOn(c.polarity, middle, IW(4059), h - S(85) - polarityHeight / 2, 2 * (polarityHeight / 2));
+    CentreOn(c.delay, middle, W(c.delay), h - S(165), H(c.delay));
+    // The level meter runs beside the fader from a third of its travel down.
+    const int32_t meterRight = Left(c.fader) - S(5);
+    SetEdges(c.meter, meterRight - W(c.meter), Top(c.fader) + (H(c.fader) - ImageHeight(4029)) / 3 + IH(4022) / 2,
+             meterRight, Bottom(c.fader) - IH(4022) / 2);
 }
 
 void CR7CControlPanel::LayoutSourceRows(int ch, int32_t h)
@@ -210,27 +240,9 @@ void CR7CControlPanel::LayoutInputStrip(int ch, int32_t w, int32_t h)
     SetEdges(ratio, secondColumn, Top(attack), secondColumn + W(ratio), Bottom(attack));
     SetEdges(knee, secondColumn, Bottom(ratio) + S(20), secondColumn + W(knee), Bottom(ratio) + S(20) + H(knee));
 
-    const int32_t fader = w - S(43);
-    SetEdges(c.fader, fader - IW(4029) / 2, S(150) - IH(4029), fader + IW(4029) / 2, h - S(243));
-    CentreOn(c.gainText, fader, W(c.gainText), Bottom(c.fader), H(c.gainText));
-    // The mute picture keeps its own size at any resolution.
-    const int32_t muteHeight = ImageHeight(4024);
-    CentreOn(c.mute, fader, ImageWidth(4024), h - S(35) - muteHeight / 2, 2 * (muteHeight / 2));
-    const int32_t polarityHeight = IH(4059);
-    CentreOn(c.polarity, fader, IW(4059), h - S(85) - polarityHeight / 2, 2 * (polarityHeight / 2));
-    CentreOn(c.delay, fader, W(c.delay), h - S(165), H(c.delay));
-    const int32_t meterRight = Left(c.fader) - S(5);
-    SetEdges(c.meter, meterRight - W(c.meter), Top(c.fader) + (H(c.fader) - ImageHeight(4029)) / 3 + IH(4022) / 2,
-             meterRight, Bottom(c.fader) - IH(4022) / 2);
+    LayoutFaderColumn(c, w, h);
 
-    LayoutBandEditor(ch, w);
-    SetEdges(c.peq, S(6), S(40) + S(70), w - S(230), h - S(200) - S(6));
-    LayoutSourceRows(ch, h);
-    SetEdges(r.previousBand, Left(r.addBand) + S(10), Bottom(r.addBand) + S(10),
-             Left(r.addBand) + S(10) + W(r.previousBand), Bottom(r.addBand) + S(10) + H(r.previousBand));
-    SetEdges(r.nextBand, Right(r.deleteBand) - S(10) - W(r.nextBand), Bottom(r.deleteBand) + S(10),
-             Right(r.deleteBand) - S(10), Bottom(r.deleteBand) + S(10) + H(r.nextBand));
-    SetEdges(r.bandNumber, Right(r.previousBand), Top(r.previousBand), Left(r.nextBand), Bottom(r.previousBand));
+    LayoutBandEditor(ch, w, h);
 }
 
 void CR7CControlPanel::LayoutDEQ(int32_t w, int32_t h)
@@ -267,17 +279,7 @@ void CR7CControlPanel::LayoutOutputStrip(int ch, int32_t w, int32_t h)
     CentreOn(c.hpFreq, w - S(188), W(c.hpFreq), Bottom(c.hpType) + S(25), H(c.hpFreq));
     CentreOn(c.lpFreq, w - S(122), W(c.lpFreq), Bottom(c.lpType) + S(25), H(c.lpFreq));
 
-    SetEdges(c.fader, w - S(43) - IW(4029) / 2, S(150) - IH(4029), w - S(43) + IW(4029) / 2, h - S(243));
-    const int32_t middle = Left(c.fader) + W(c.fader) / 2;
-    CentreOn(c.gainText, middle, W(c.gainText), Bottom(c.fader), H(c.gainText));
-    const int32_t muteHeight = ImageHeight(4024);
-    CentreOn(c.mute, middle, ImageWidth(4024), h - S(35) - muteHeight / 2, 2 * (muteHeight / 2));
-    const int32_t polarityHeight = IH(4059);
-    CentreOn(c.polarity, middle, IW(4059), h - S(85) - polarityHeight / 2, 2 * (polarityHeight / 2));
-    CentreOn(c.delay, middle, W(c.delay), h - S(165), H(c.delay));
-    const int32_t meterRight = Left(c.fader) - S(5);
-    SetEdges(c.meter, meterRight - W(c.meter), Top(c.fader) + (H(c.fader) - ImageHeight(4029)) / 3 + IH(4022) / 2,
-             meterRight, Bottom(c.fader) - IH(4022) / 2);
+    LayoutFaderColumn(c, w, h);
 
     // The limiter: its switch and mode in a column at S(300), its values in two columns of five beside them.
     const int32_t half = S(ImageWidth(4061) / 2);
@@ -304,12 +306,5 @@ void CR7CControlPanel::LayoutOutputStrip(int ch, int32_t w, int32_t h)
     CentreOn(r.reset, w - S(155), IW(4044), S(360), IH(4044));
     CentreOn(c.lpBypass, w - S(122), IW(4101), h - S(73), IH(4101));
 
-    LayoutBandEditor(ch, w);
-    SetEdges(c.peq, S(6), S(40) + S(70), w - S(230), h - S(200) - S(6));
-    LayoutSourceRows(ch, h);
-    SetEdges(r.previousBand, Left(r.addBand) + S(10), Bottom(r.addBand) + S(10),
-             Left(r.addBand) + S(10) + W(r.previousBand), Bottom(r.addBand) + S(10) + H(r.previousBand));
-    SetEdges(r.nextBand, Right(r.deleteBand) - S(10) - W(r.nextBand), Bottom(r.deleteBand) + S(10),
-             Right(r.deleteBand) - S(10), Bottom(r.deleteBand) + S(10) + H(r.nextBand));
-    SetEdges(r.bandNumber, Right(r.previousBand), Top(r.previousBand), Left(r.nextBand), Bottom(r.previousBand));
+    LayoutBandEditor(ch, w, h);
 }

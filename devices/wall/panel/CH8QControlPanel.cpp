@@ -19,7 +19,10 @@
 #include "devices/wall/CH8QDevice.h"
 #include "devices/wall/CH8QPanes.h"
 #include "devices/wall/H8QParams.h"
+#include "devices/wall/panel/CH8QGainInfoList.h"
 #include "devices/wall/panel/CH8QPageListControl.h"
+#include "devices/wall/panel/CH8QSourceDataList.h"
+#include "devices/wall/panel/CH8QStateList.h"
 #include "devices/wall/panel/CH8QTimedPresetListControl.h"
 #include "devices/wall/panel/CH8QUserListControl.h"
 #include "devices/wall/panel/H8QPanelPictures.h"
@@ -364,13 +367,28 @@ void CH8QControlPanel::Build()
     m_ovkStep->SetSmallFont(8);
     for (auto [text, value] : kH8QSteps)
         m_ovkStep->AddItem(text, value);
+    {
+        const CParamAddress a = at(H8Q_PARAM_OVK_GAIN_TARGETS);
+        m_ovkGainTargets = accented(
+            AddControl(std::make_unique<CH8QGainInfoList>(this, &a, 0, 0, ScaleDpi(300), ScaleDpi(250))), kH8QPanes);
+    }
     m_addOVKGainTarget = button(H8Q_PARAM_ADD_OVK_GAIN_TARGET, 20, 20, "+", 10, kH8QPanes);
     m_removeOVKGainTarget = button(H8Q_PARAM_REMOVE_OVK_GAIN_TARGET, 20, 20, "-", 10, kH8QPanes);
 
     // Partner-amplifier source select.
     m_ovkSourceColour = colourButton(kH8QPanes);
+    {
+        const CParamAddress a = at(H8Q_PARAM_SELECTED_OVK_STATE);
+        m_ovkStates = accented(AddControl(std::make_unique<CH8QStateList>(this, &a, 0, 0, ScaleDpi(150), ScaleDpi(75))),
+                               kH8QPanes);
+    }
     m_addOVKState = button(H8Q_PARAM_ADD_OVK_STATE, 40, 20, "+", 10, kH8QPanes);
     m_removeOVKState = button(H8Q_PARAM_REMOVE_OVK_STATE, 40, 20, "-", 10, kH8QPanes);
+    {
+        const CParamAddress a = at(H8Q_PARAM_OVK_STATE_TARGETS);
+        m_ovkStateTargets = accented(
+            AddControl(std::make_unique<CH8QSourceDataList>(this, &a, 0, 0, ScaleDpi(300), ScaleDpi(250))), kH8QPanes);
+    }
     m_addOVKStateTarget = button(H8Q_PARAM_ADD_OVK_STATE_TARGET, 40, 20, "+", 10, kH8QPanes);
     m_removeOVKStateTarget = button(H8Q_PARAM_REMOVE_OVK_STATE_TARGET, 40, 20, "-", 10, kH8QPanes);
 
@@ -421,14 +439,14 @@ std::vector<CBaseControl*> CH8QControlPanel::GetGroup(Group group) const
         break;
     case Group::OVKGain:
         // "Minimum Value Mutes" of this pane stays hidden: the controller has no such setting for an amplifier.
-        controls = {m_ovkGainColour, m_ovkOffset,        m_ovkPercent,         m_ovkSubzone,
-                    m_ovkStep,       m_addOVKGainTarget, m_removeOVKGainTarget};
+        controls = {m_ovkGainColour, m_ovkOffset,      m_ovkPercent,       m_ovkSubzone,
+                    m_ovkStep,       m_ovkGainTargets, m_addOVKGainTarget, m_removeOVKGainTarget};
         break;
     case Group::OVKSource:
-        controls = {m_ovkSourceColour, m_addOVKState, m_removeOVKState, m_addOVKStateTarget, m_removeOVKStateTarget};
+        controls = {m_ovkSourceColour, m_ovkStates,         m_addOVKState,         m_removeOVKState,
+                    m_ovkStateTargets, m_addOVKStateTarget, m_removeOVKStateTarget};
         break;
     }
-    std::erase(controls, nullptr);
     return controls;
 }
 

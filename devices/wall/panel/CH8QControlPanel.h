@@ -20,6 +20,9 @@ class CDeviceMuteListControl;
 class CDeviceMuteTreeviewControl;
 class CDevicePresetListControl;
 class CH8QDevice;
+class CH8QGainInfoList;
+class CH8QSourceDataList;
+class CH8QStateList;
 class CH8QPageListControl;
 class CH8QTimedPresetListControl;
 class CH8QUserListControl;
@@ -143,6 +146,9 @@ public:
     CCheckBoxControl* OVKMinMutesBox() const { return m_ovkMinMutes; }
     CCheckBoxControl* OVKSubzoneBox() const { return m_ovkSubzone; }
     CComboBoxControl* OVKStepBox() const { return m_ovkStep; }
+    CH8QGainInfoList* OVKGainTargets() const { return m_ovkGainTargets; }
+    CH8QStateList* OVKStates() const { return m_ovkStates; }
+    CH8QSourceDataList* OVKStateTargets() const { return m_ovkStateTargets; }
     CButtonControl* AddOVKGainTargetButton() const { return m_addOVKGainTarget; }
     CButtonControl* RemoveOVKGainTargetButton() const { return m_removeOVKGainTarget; }
     CButtonControl* AddOVKStateButton() const { return m_addOVKState; }
@@ -307,6 +313,9 @@ private:
     CButtonControl* m_addOVKState = nullptr;
     CButtonControl* m_removeOVKState = nullptr;
     CButtonControl* m_ovkSourceColour = nullptr;
+    CH8QGainInfoList* m_ovkGainTargets = nullptr;
+    CH8QStateList* m_ovkStates = nullptr;
+    CH8QSourceDataList* m_ovkStateTargets = nullptr;
     CButtonControl* m_addOVKGainTarget = nullptr;
     CButtonControl* m_removeOVKGainTarget = nullptr;
     CH8QTimedPresetListControl* m_timedPresets = nullptr;

@@ -6,7 +6,10 @@
 #include "controls/CDevicePresetListControl.h"
 #include "devices/wall/CH8QDevice.h"
 #include "devices/wall/CH8QPanes.h"
+#include "devices/wall/panel/CH8QGainInfoList.h"
 #include "devices/wall/panel/CH8QPageListControl.h"
+#include "devices/wall/panel/CH8QSourceDataList.h"
+#include "devices/wall/panel/CH8QStateList.h"
 #include "devices/wall/panel/WallEditorLists.h"
 #include "panels/CSourceSelectListControl.h"
 #include "panels/RemoteTargetOffers.h"
@@ -58,11 +61,19 @@ void CH8QControlPanel::RefreshSourceEditor()
 
 void CH8QControlPanel::RefreshOVKGainEditor()
 {
+    auto* pane = H8QSelectedPane<CH8QOVKGainChangeItemData>(*m_device);
+    m_ovkGainTargets->targets = pane ? pane->targets : std::vector<COVKGainTarget>{};
     m_pages->ClampScroll();
 }
 
 void CH8QControlPanel::RefreshOVKSourceEditor()
 {
+    auto* pane = H8QSelectedPane<CH8QOVKSourceSelectItemData>(*m_device);
+    const std::vector<COVKSourceSelectState> states = pane ? pane->states : std::vector<COVKSourceSelectState>{};
+    m_ovkStates->states = states;
+    m_ovkStateTargets->states = states;
+    // Clamping also takes a selected state past the pane's states back to the first.
+    m_ovkStates->ClampScroll();
     m_pages->ClampScroll();
 }
 
@@ -80,4 +91,7 @@ void CH8QControlPanel::PushEditorRows()
     wall_lists::PushRows(EditorLists(), rows);
     rows.timedPresets = m_timedRecalled->GetSelectedRow();
     rows.offeredTimedPreset = wall_lists::ChosenPreset(*m_timedAvailable);
+    rows.ovkGainTargets = m_ovkGainTargets->GetSelectedRow();
+    rows.ovkStates = m_ovkStates->GetSelectedRow();
+    rows.ovkStateTargets = m_ovkStateTargets->GetSelectedRow();
 }

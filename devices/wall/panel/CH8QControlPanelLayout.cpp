@@ -17,7 +17,10 @@
 #include "controls/DrawingHelpers.h"
 #include "core/CImageHolder.h"
 #include "devices/wall/CH8QDevice.h"
+#include "devices/wall/panel/CH8QGainInfoList.h"
 #include "devices/wall/panel/CH8QPageListControl.h"
+#include "devices/wall/panel/CH8QSourceDataList.h"
+#include "devices/wall/panel/CH8QStateList.h"
 #include "devices/wall/panel/CH8QTimedPresetListControl.h"
 #include "devices/wall/panel/CH8QUserListControl.h"
 #include "panels/CSourceSelectListControl.h"
@@ -230,6 +233,7 @@ void CH8QControlPanel::LayoutEditors(int32_t W, int32_t H)
     H8QPlaceAt(m_ovkSubzone, X0 + G, H8QR(m_ovkPercent).bottom + H8QS(10));
     {
         const int32_t listTop = H8QR(m_ovkSubzone).bottom + H8QS(70);
+        H8QPlace(m_ovkGainTargets, X0, listTop, X1, Y1);
         H8QPlace(m_addOVKGainTarget, X0, listTop - H8QS(45), X0 + H8QW(m_addOVKGainTarget), listTop - H8QS(25));
         const int32_t minusLeft = H8QR(m_addOVKGainTarget).right + G;
         H8QPlace(m_removeOVKGainTarget, minusLeft, listTop - H8QS(45), minusLeft + H8QW(m_removeOVKGainTarget),
@@ -273,12 +277,11 @@ void CH8QControlPanel::LayoutEditors(int32_t W, int32_t H)
     // the gain change's "Minimum Value Mutes".
     {
         const int32_t targetsTop = H8QR(m_minMutes).bottom + H8QS(70);
+        H8QPlace(m_ovkStateTargets, X0, targetsTop, X1, Y1);
         H8QPlace(m_addOVKStateTarget, X1 - H8QS(40) - G, targetsTop - H8QS(20) - G, X1 - H8QS(20) - G, targetsTop - G);
         H8QPlace(m_removeOVKStateTarget, X1 - H8QS(20), targetsTop - H8QS(20) - G, X1, targetsTop - G);
-        // The state list's place, for its "+" and "-" while the list itself is not built: 150 x 75 under the
-        // colour button.
-        const int32_t listTop = H8QR(m_ovkSourceColour).bottom + H8QS(30);
-        const CIntRect stateList(X0, listTop, X0 + H8QS(150), listTop + H8QS(75));
+        H8QPlaceAt(m_ovkStates, X0, H8QR(m_ovkSourceColour).bottom + H8QS(30));
+        const CIntRect stateList = H8QR(m_ovkStates);
         const int32_t middle = stateList.top + stateList.Height() / 2;
         H8QPlace(m_addOVKState, stateList.right + G, middle - G - H8QH(m_addOVKState),
                  stateList.right + G + H8QW(m_addOVKState), middle - G);

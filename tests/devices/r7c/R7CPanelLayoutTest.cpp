@@ -138,3 +138,16 @@ TEST_F(R7CPanelTest, TheSecondPassSettlesWhatTheFirstReadFromConstructionPlaces)
     EXPECT_EQ(panel.GetR7CChannel(0).sources[0].kind->GetControlRect(), CIntRect(15, 605, 115, 620));
     EXPECT_EQ(panel.GetChannelNameText(0)->GetControlRect().bottom, 110);
 }
+
+TEST(R7CPanelLogo, TheLogoKeepsThePicturesProportionsAndAPictureWithoutWidthGetsNoHeight)
+{
+    struct Row {
+        int32_t box;
+        int32_t width;
+        int32_t height;
+        int32_t expected;
+    };
+    for (const Row& row : {Row{100, 100, 56, 56}, Row{150, 100, 56, 84}, Row{100, 4483, 1914, 42}, Row{100, 0, 56, 0},
+                           Row{100, -5, 56, 0}})
+        EXPECT_EQ(C::LogoHeight(row.box, row.width, row.height), row.expected) << row.width << " x " << row.height;
+}

@@ -223,3 +223,37 @@ TEST_F(R7CPanelTest, TheLockButtonsCaptionFollowsTheLockOnEveryPage)
     panel.ShowPage(Page::kSystem);
     EXPECT_FALSE(Visible(panel.GetUpgradeFirmwareButton()));
 }
+
+TEST_F(R7CPanelTest, ARightClickOpensTheMenuOfTheChannelUnderIt)
+{
+    ScopedScreenDpi dpi(96);
+    CSwitchableR7C* d = MakeShown();
+    CR7CControlPanel& panel = Panel(d);
+    std::vector<int> opened;
+    panel.SetChannelMenuHandler([&](int channel, int, int) { opened.push_back(channel); });
+    struct Row {
+        const char* where;
+        int page;
+        int selected;
+        CIntPoint point;
+        int channel;
+    };
+    // Output Routing: columns of (840 - 20) / 16 = 51, the outputs 8 further right.
+    const std::vector<Row> rows = {
+        {"EQ page, in the graph", Page::kInputProc, 3, CIntPoint(300, 300), 3},
+        {"EQ page, above the graph", Page::kInputProc, 3, CIntPoint(300, 100), -1},
+        {"Output Proc, by the limiter", Page::kOutputProc, 12, CIntPoint(400, 600), 12},
+        {"routing, input 2's column", Page::kOutputRouting, 0, CIntPoint(2 * 51 + 30, 300), 2},
+        {"routing, output 1's column", Page::kOutputRouting, 0, CIntPoint(8 * 51 + 8 + 30, 300), 8},
+        {"routing, between columns", Page::kOutputRouting, 0, CIntPoint(51 + 7, 300), -1},
+        {"presets page", Page::kPresets, 0, CIntPoint(300, 300), -1},
+    };
+    for (const Row& row : rows) {
+        d->GetPanelState().selectedChannel = row.selected;
+        panel.ShowPage(row.page);
+        opened.clear();
+        std::vector<CIntRect> dirty;
+        panel.OnMouse(MOUSE_RBUTTONDOWN, &row.point, 0, &dirty, 0);
+        EXPECT_EQ(opened, row.channel < 0 ? std::vector<int>{} : std::vector<int>{row.channel}) << row.where;
+    }
+}

@@ -8,6 +8,9 @@
 #include "controls/CDeviceMuteListControl.h"
 #include "controls/CDeviceMuteTreeviewControl.h"
 #include "controls/CDevicePresetListControl.h"
+#include "devices/wall/panel/CH8QGainInfoList.h"
+#include "devices/wall/panel/CH8QSourceDataList.h"
+#include "devices/wall/panel/CH8QStateList.h"
 #include "panels/CSourceSelectListControl.h"
 #include "tests/devices/wall/H8QPanelFixture.h"
 #include "tests/support/ScopedModalScript.h"
@@ -194,4 +197,38 @@ TEST_F(H8QPanelTest, ADeviceWithoutMacLeavesEveryH8QPaneButPartnerAndCommandPane
     // The panel shown follows: its gain editor lists what is left.
     Select(0);
     EXPECT_EQ(Panel().GainsChanged()->GetItems(), std::vector<CItemTarget>{byMac});
+}
+
+TEST_F(H8QPanelTest, ThePartnerEditorsHoldCopiesOfThePanesTargetsAndStates)
+{
+    MakePanes({H8Q_ADD_OVK_GAIN_CHANGE, H8Q_ADD_OVK_SOURCE_SELECT});
+    Show();
+    CH8QControlPanel& p = Panel();
+    Click(p.AddOVKGainTargetButton());
+    Click(p.AddOVKGainTargetButton());
+    auto& gain = PaneAt<CH8QOVKGainChangeItemData>(0);
+    ASSERT_EQ(gain.targets.size(), 2u);
+    EXPECT_EQ(p.OVKGainTargets()->targets, gain.targets);
+    ClickRow(p.OVKGainTargets(), 1);
+    Click(p.RemoveOVKGainTargetButton());
+    EXPECT_EQ(gain.targets.size(), 1u);
+    EXPECT_EQ(p.OVKGainTargets()->GetRowCount(), 1);
+
+    Select(1);
+    auto& source = PaneAt<CH8QOVKSourceSelectItemData>(1);
+    for (int i = 0; i < 4; ++i)
+        Click(p.AddOVKStateButton());
+    ASSERT_EQ(source.states.size(), 4u);
+    ASSERT_EQ(p.OVKStates()->GetRowCount(), 4);
+    // A target added to the state selected in the list, shown by the target list.
+    ClickRow(p.OVKStates(), 3);
+    Click(p.AddOVKStateTargetButton());
+    EXPECT_EQ(source.states[3].targets.size(), 1u);
+    EXPECT_EQ(p.OVKStateTargets()->GetRowCount(), 1);
+    // With the selection on row 3 and the pane down to two states, the refill selects the first row.
+    source.states.resize(2);
+    p.UpdateFromDevice();
+    EXPECT_EQ(p.OVKStates()->GetSelectedRow(), 0);
+    EXPECT_EQ(p.OVKStates()->states.size(), 2u);
+    EXPECT_EQ(p.OVKStateTargets()->states.size(), 2u);
 }

@@ -12,7 +12,10 @@
 #include "controls/CDevicePresetListControl.h"
 #include "controls/CImageControl.h"
 #include "controls/CTextControl.h"
+#include "devices/wall/panel/CH8QGainInfoList.h"
 #include "devices/wall/panel/CH8QPageListControl.h"
+#include "devices/wall/panel/CH8QSourceDataList.h"
+#include "devices/wall/panel/CH8QStateList.h"
 #include "devices/wall/panel/CH8QTimedPresetListControl.h"
 #include "devices/wall/panel/CH8QUserListControl.h"
 #include "panels/CSourceSelectListControl.h"
@@ -91,6 +94,9 @@ std::vector<H8QPlaced> H8QGoldenRects(const CH8QControlPanel& p)
         {"ovkoff", p.OVKOffsetField(), {476, 150, 526, 165}, {713, 225, 788, 247}},
         {"ovkpct", p.OVKPercentBox(), {336, 175, 536, 190}, {503, 262, 803, 284}},
         {"subzone", p.OVKSubzoneBox(), {336, 200, 536, 215}, {503, 299, 803, 321}},
+        {"ovkgaintargets", p.OVKGainTargets(), {331, 285, 829, 689}, {496, 426, 1244, 1034}},
+        {"ovkstates", p.OVKStates(), {331, 170, 481, 245}, {496, 255, 721, 367}},
+        {"ovkstatetargets", p.OVKStateTargets(), {331, 285, 829, 689}, {496, 426, 1244, 1034}},
         {"ovkplus", p.AddOVKGainTargetButton(), {331, 240, 351, 260}, {496, 359, 526, 389}},
         {"ovkminus", p.RemoveOVKGainTargetButton(), {356, 240, 376, 260}, {533, 359, 563, 389}},
         {"mutes", p.MutesChanged(), {331, 165, 829, 265}, {496, 247, 1244, 397}},
