@@ -14,7 +14,10 @@
 #include "core/IFamilyHost.h"
 #include "devices/wall/CH8QDevice.h"
 #include "devices/wall/WallDeviceCommands.h"
+#include "devices/wall/panel/CH8QGainInfoList.h"
 #include "devices/wall/panel/CH8QPageListControl.h"
+#include "devices/wall/panel/CH8QSourceDataList.h"
+#include "devices/wall/panel/CH8QStateList.h"
 #include "devices/wall/panel/CH8QTimedPresetListControl.h"
 #include "devices/wall/panel/CH8QUserListControl.h"
 #include "devices/wall/panel/H8QPaintPlan.h"
@@ -57,6 +60,9 @@ H8QPaintControls H8QPaintControlsOf(const CH8QControlPanel& p)
     c.gainOffset = p.OffsetField();
     c.ovkGainStep = p.OVKStepBox();
     c.ovkGainOffset = p.OVKOffsetField();
+    c.ovkGainTargets = p.OVKGainTargets();
+    c.ovkStates = p.OVKStates();
+    c.ovkStateTargets = p.OVKStateTargets();
     c.mutesChanged = p.MutesChanged();
     c.mutesAvailable = p.MutesTree();
     c.outputs = p.Outputs();

@@ -131,6 +131,39 @@ TEST_F(H8QPanelPaintTest, TheLabelsOfEachTabStandWhereItsControlsAre)
     EXPECT_FALSE(PanelPaintFind(plan, "DHCP")) << "shown with the network editor only";
 }
 
+TEST_F(H8QPanelPaintTest, TheAmplifierEditorsHeadTheirListsColumns)
+{
+    MakePanes({H8Q_ADD_OVK_GAIN_CHANGE, H8Q_ADD_OVK_SOURCE_SELECT});
+    Show();
+    auto plan = PlanOfPanel();
+    SCOPED_TRACE("amplifier gain pane");
+    ExpectPlanned(plan, {
+                            {"OVK Gain Change", {331, 80, 481, 110}},
+                            {"Gain Increment", {336, 150, 471, 165}},
+                            {"Display Offset", {531, 150, 616, 165}},
+                            {"1", {771, 271, 785, 285}},
+                            {"4", {813, 271, 827, 285}},
+                            {"Channels", {773, 255, 829, 269}},
+                            {"IP Address", {331, 270, 551, 285}},
+                            {"MAC Address", {551, 270, 771, 285}},
+                        });
+    EXPECT_TRUE(PanelPaintHasBacking(plan, CIntRect(476, 150, 526, 165))) << "the display offset's field";
+    EXPECT_FALSE(PanelPaintFind(plan, "Gain Change")) << "the DSP gain pane's heading";
+
+    Select(1);
+    plan = PlanOfPanel();
+    SCOPED_TRACE("amplifier source-select pane");
+    ExpectPlanned(plan, {
+                            {"Source Select", {331, 80, 481, 110}},
+                            {"Source Select States", {331, 155, 481, 170}},
+                            {"IP Address", {333, 270, 494, 285}},
+                            {"MAC Address", {494, 270, 660, 285}},
+                            {"Channel", {660, 270, 743, 285}},
+                            {"Source", {743, 270, 826, 285}},
+                        });
+    EXPECT_FALSE(PanelPaintFind(plan, "Channels"));
+}
+
 TEST_F(H8QPanelPaintTest, EveryTabAndEditorOfEachModelIsPictured)
 {
     const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR");
