@@ -146,7 +146,8 @@ void PlanH8QListsAndSettings(CWallPaintPlan& plan, const H8QPaintControls& c, co
         plan.Backing(c.ipAddress, H8QPaintS(2));
     plan.ShownText(c.ipAddress, H8QPaintLeftOf(c.ipAddress, 20, 0), "IP : ", 10, kH8QPaintLeft);
     plan.ShownText(c.dhcp, H8QPaintLeftOf(c.dhcp, 45, 0), "DHCP", 10, kH8QPaintLeft);
-    plan.ShownText(c.subnet, H8QPaintLeftOf(c.subnet, 75, 0), "Subnet Mask : ", 10, kH8QPaintLeft);
+    // One size smaller than its neighbours: at 10 points the text is wider than the 75 pixels left of the field.
+    plan.ShownText(c.subnet, H8QPaintLeftOf(c.subnet, 75, 0), "Subnet Mask : ", 9, kH8QPaintLeft);
     plan.Backing(c.subnet, H8QPaintS(2));
 
     // The device's information under the daylight-saving box, while the Settings tab shows.
@@ -221,7 +222,13 @@ void PlanH8QAmplifierEditors(CWallPaintPlan& plan, const H8QPaintControls& c)
         plan.ShownText(c.ovkGainStep, CIntRect(oi.left, oi.top, oi.right + H8QPaintS(85), oi.bottom), "Gain Increment",
                        10, kH8QPaintRight);
     }
-    plan.ShownText(c.ovkGainOffset, H8QPaintThrough(c.ovkGainOffset, 85), "Display Offset", 10, kH8QPaintLeft);
+    // Right of its field: "Gain Increment" ends s(85) right of the drop-down, which is where a label left of this
+    // field would begin, so the two would cover each other.
+    {
+        const CIntRect oo = H8QPaintRectOf(c.ovkGainOffset);
+        plan.ShownText(c.ovkGainOffset, CIntRect(oo.right + H8QPaintS(5), oo.top, oo.right + H8QPaintS(90), oo.bottom),
+                       "Display Offset", 10, kH8QPaintLeft);
+    }
     plan.Backing(c.ovkGainOffset, H8QPaintS(2));
 
     // Amplifier source select: the target list's headings stand over its columns, in sixths.

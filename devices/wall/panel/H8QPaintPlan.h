@@ -8,6 +8,8 @@
 #include <vector>
 
 class CBaseControl;
+class CH8QControlPanel;
+class CH8QDevice;
 class CScrollableListControl;
 
 // The controls of an H8Q panel whose rectangles and visibility place the static painting's labels, headings and
@@ -95,3 +97,8 @@ std::vector<WallPaintItem> PlanH8QPaint(const H8QPaintControls& controls, const 
 
 // The status line's notice for the state; empty while none is due (offline, or nothing to tell).
 std::string H8QStatusNotice(const H8QPaintState& state);
+
+// The panel's controls the plan is placed by.
+H8QPaintControls H8QPaintControlsOf(const CH8QControlPanel& panel);
+// What the painting shows of the device, with the panel's view size and the system's global mute.
+H8QPaintState H8QPaintStateOf(CH8QDevice& device, bool globalMute, int32_t width, int32_t height);

@@ -301,6 +301,7 @@ TEST_F(H8QPaintPlanTest, LabelsStandBesideTheirShownControls)
         {"Min Gain", 0, {400, 420, 520, 440}, {370, 420, 520, 440}},
         {"Increment", 0, {535, 420, 680, 440}, {503, 420, 680, 440}},
         {"Display Offset", 0, {515, 450, 660, 470}, {473, 450, 660, 470}},
+        {"Display Offset", 1, {665, 450, 750, 470}, {667, 450, 795, 470}},
         {"OVK Gain Change", 0, {400, 80, 550, 110}, {400, 120, 625, 165}},
         {"1", 0, {702, 186, 716, 200}, {673, 186, 694, 200}},
         {"4", 0, {744, 186, 758, 200}, {736, 186, 757, 200}},
@@ -338,6 +339,7 @@ TEST_F(H8QPaintPlanTest, LabelsStandBesideTheirShownControls)
             << "the one heading at the top";
         EXPECT_EQ(PlanFind(plan, "Users")->points, 14u);
         EXPECT_EQ(PlanFind(plan, "PIN")->points, 9u);
+        EXPECT_EQ(PlanFind(plan, "Subnet Mask : ")->points, 9u) << "10 points do not fit left of the field";
         EXPECT_EQ(PlanFind(plan, "Shown on Users Selection Screen")->points, 8u);
         EXPECT_EQ(PlanFind(plan, "Format", 2)->flags, TEXT_RIGHT);
         EXPECT_EQ(PlanFind(plan, "4")->flags, 0) << "centred";
