@@ -155,11 +155,13 @@ void CR7CControlPanel::BuildModulesPage()
     const std::vector<int> page = {ListIndex(Page::kModules)};
     const uint32_t accent = GetAccentColour();
 
-    // The list stands in no page list: the Modules page shows it while the device's module view asks for it.
+    // The Modules page shows the list while the device's module view asks for it. It is filed in the page's list
+    // after the tiles, so that it is drawn over them.
     const CParamAddress library = Command(kRoutingLibraryModule);
     m_routing.library =
         Put(std::make_unique<CLibraryView>(this, &library, m_device, CIntRect(0, 0, S(100), S(15))), {});
     m_routing.library->SetSelectionColour(kRoutingLibrarySelection);
+    m_routing.library->SetWheelStep(20);
 
     for (int s = 0; s < R7CRoutingPages::kTiles; ++s) {
         R7CRoutingPages::Tile& t = m_routing.tiles[std::size_t(s)];
@@ -200,6 +202,7 @@ void CR7CControlPanel::BuildModulesPage()
         MakeButton(Command(kRoutingLibraryShown), S(100), S(18), 0, 0, accent, CButtonControl::STYLE_NO_UNDO, page);
     m_routing.moduleLibrary->SetCaption("Module Library");
     m_routing.moduleLibrary->SetFontSize(8);
+    m_pages[std::size_t(ListIndex(Page::kModules))].push_back(m_routing.library);
 }
 
 void CR7CControlPanel::BuildOutputRoutingPage()

@@ -195,7 +195,14 @@ TEST_F(R7CPanelTest, ModuleTilesAreBoundToTheirSlots)
     EXPECT_EQ(r.loadModule->GetAddress(), CParamAddress(key, -1, 0, 41, 0, 0));
     EXPECT_EQ(r.moduleLibrary->GetAddress(), CParamAddress(key, -1, 0, 54, 0, 0));
     EXPECT_EQ(r.library->GetAddress(), CParamAddress(key, -1, 0, 53, 0, 0));
-    for (int page : {0, 1, 2, 3, 4, 5, 45, 64})
+    // The list is drawn over the tiles: it comes after them in the Modules page's list, and on no other page.
+    const auto& modules = panel.PageControls(Page::kModules);
+    const auto list = std::find(modules.begin(), modules.end(), r.library);
+    ASSERT_NE(list, modules.end());
+    for (const Pages::Tile& t : r.tiles)
+        for (const CBaseControl* c : t.All())
+            EXPECT_LT(std::find(modules.begin(), modules.end(), c), list);
+    for (int page : {0, 1, 2, 3, 4, 45, 64})
         EXPECT_FALSE(RoutingListed(panel, page, r.library)) << page;
 
     // "Edit" opens the slot's first output on the Output Proc page.
