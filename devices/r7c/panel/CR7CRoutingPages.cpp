@@ -23,63 +23,63 @@ using Page = CR7CPanelState;
 
 // Device-level events of these pages.
 enum RoutingPageEvent : int32_t {
-    kRoutingEditSlot = 2,
-    kRoutingLoadModule = 41,
-    kRoutingLibraryModule = 53,
-    kRoutingLibraryShown = 54,
-    kRoutingAnalogueKind = 55,
-    kRoutingAnalogueChannel = 56,
-    kRoutingAesKind = 57,
-    kRoutingAesChannel = 58,
-    kRoutingDanteKind = 59,
-    kRoutingDanteChannel = 60,
-    kRoutingFailoverKind = 65,
-    kRoutingFailoverChannel = 66,
+    kRoutingPageEditSlot = 2,
+    kRoutingPageLoadModule = 41,
+    kRoutingPageLibraryModule = 53,
+    kRoutingPageLibraryShown = 54,
+    kRoutingPageAnalogueKind = 55,
+    kRoutingPageAnalogueChannel = 56,
+    kRoutingPageAesKind = 57,
+    kRoutingPageAesChannel = 58,
+    kRoutingPageDanteKind = 59,
+    kRoutingPageDanteChannel = 60,
+    kRoutingPageFailoverKind = 65,
+    kRoutingPageFailoverChannel = 66,
 };
 
 // Object types and parameters of the module slots' addresses.
-constexpr int32_t kRoutingSlotGain = 0;
-constexpr int32_t kRoutingSlotDelay = 2;
-constexpr int32_t kRoutingModuleRecord = 100;
-constexpr int32_t kRoutingModuleName = 101;
-constexpr int32_t kRoutingModuleText = 102;
-constexpr int32_t kRoutingModuleDisplay = 107;
+constexpr int32_t kRoutingPageSlotGain = 0;
+constexpr int32_t kRoutingPageSlotDelay = 2;
+constexpr int32_t kRoutingPageModuleRecord = 100;
+constexpr int32_t kRoutingPageModuleName = 101;
+constexpr int32_t kRoutingPageModuleText = 102;
+constexpr int32_t kRoutingPageModuleDisplay = 107;
 
-constexpr int32_t kRoutingDanteKindValue = 3;
+constexpr int32_t kRoutingPageDanteKindValue = 3;
 // The last kind each kind list offers.
-constexpr int kRoutingLastKind = 6;
-constexpr int kRoutingLastFailoverKind = 3;
-constexpr const char* kRoutingKinds[] = {"Unused Source", "Analogue in.", "AES in.",     "Dante in.",
-                                         "Failover",      "Input Proc.",  "Output Proc."};
+constexpr int kRoutingPageLastKind = 6;
+constexpr int kRoutingPageLastFailoverKind = 3;
+constexpr const char* kRoutingPageKinds[] = {"Unused Source", "Analogue in.", "AES in.",     "Dante in.",
+                                             "Failover",      "Input Proc.",  "Output Proc."};
 
-constexpr uint32_t kRoutingLibrarySelection = 0xFF811B50;
-constexpr uint32_t kRoutingRecordFill = 0xFFDDDDDD;
-constexpr uint32_t kRoutingRecordText = 0xFF000000;
-constexpr uint32_t kRoutingMuteColour = 0xFF800000;
-constexpr uint32_t kRoutingPolarityColour = 0xFFD0D000;
-constexpr int32_t kRoutingFaderTravel = 200;
-constexpr int32_t kRoutingNoPlace = 255;
+constexpr uint32_t kRoutingPageLibrarySelection = 0xFF811B50;
+constexpr uint32_t kRoutingPageRecordFill = 0xFFDDDDDD;
+constexpr uint32_t kRoutingPageRecordText = 0xFF000000;
+constexpr uint32_t kRoutingPageMuteColour = 0xFF800000;
+constexpr uint32_t kRoutingPagePolarityColour = 0xFFD0D000;
+constexpr int32_t kRoutingPageFaderTravel = 200;
+constexpr int32_t kRoutingPageNoPlace = 255;
 
-int32_t RoutingW(const CBaseControl* c)
+int32_t RoutingPageW(const CBaseControl* c)
 {
     return c->GetControlRect().Width();
 }
-int32_t RoutingH(const CBaseControl* c)
+int32_t RoutingPageH(const CBaseControl* c)
 {
     return c->GetControlRect().Height();
 }
 
 // Every rectangle goes through CIntRect, which orders its corners.
-void RoutingEdges(CBaseControl* c, int32_t left, int32_t top, int32_t right, int32_t bottom)
+void RoutingPageEdges(CBaseControl* c, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     const CIntRect r(left, top, right, bottom);
     c->SetRect(r.left, r.top, r.right, r.bottom);
 }
 
 // Centred on x: the width's half on each side, so an odd width loses a pixel once.
-void RoutingCentre(CBaseControl* c, int32_t x, int32_t width, int32_t top, int32_t bottom)
+void RoutingPageCentre(CBaseControl* c, int32_t x, int32_t width, int32_t top, int32_t bottom)
 {
-    RoutingEdges(c, x - width / 2, top, x + width / 2, bottom);
+    RoutingPageEdges(c, x - width / 2, top, x + width / 2, bottom);
 }
 
 } // namespace
@@ -120,7 +120,7 @@ void R7CRoutingPages::FillChannelItems(CComboBoxControl* combo, int kind, int la
 {
     if (combo == nullptr || kind < 0 || kind > lastKind)
         return;
-    const int count = kind == kRoutingDanteKindValue ? 16 : 8;
+    const int count = kind == kRoutingPageDanteKindValue ? 16 : 8;
     bool same = combo->GetItemCount() == count;
     for (int n = 0; same && n < count; ++n)
         same = combo->GetItemValue(n) == n;
@@ -140,13 +140,13 @@ void CR7CControlPanel::BuildFailoverPage()
     for (int i = 0; i < R7CRoutingPages::kFailoverInputs; ++i)
         for (int r = 0; r < R7CRoutingPages::kPriorities; ++r) {
             R7CRoutingPages::Row& row = m_routing.failover[std::size_t(R7CRoutingPages::kPriorities * i + r)];
-            const CParamAddress kind = Address(-1, i, kRoutingFailoverKind, r);
+            const CParamAddress kind = Address(-1, i, kRoutingPageFailoverKind, r);
             row.kind = Put(std::make_unique<CComboBoxControl>(this, 0, 0, S(100), S(15), &kind, accent, 0), page);
-            for (int k = 0; k <= kRoutingLastFailoverKind; ++k)
-                row.kind->AddItem(kRoutingKinds[k], k);
-            const CParamAddress channel = Address(-1, i, kRoutingFailoverChannel, r);
+            for (int k = 0; k <= kRoutingPageLastFailoverKind; ++k)
+                row.kind->AddItem(kRoutingPageKinds[k], k);
+            const CParamAddress channel = Address(-1, i, kRoutingPageFailoverChannel, r);
             row.channel = Put(std::make_unique<CComboBoxControl>(this, 0, 0, S(100), S(15), &channel, accent, 0), page);
-            R7CRoutingPages::FillChannelItems(row.channel, 0, kRoutingLastFailoverKind);
+            R7CRoutingPages::FillChannelItems(row.channel, 0, kRoutingPageLastFailoverKind);
         }
 }
 
@@ -157,49 +157,50 @@ void CR7CControlPanel::BuildModulesPage()
 
     // The Modules page shows the list while the device's module view asks for it. It is filed in the page's list
     // after the tiles, so that it is drawn over them.
-    const CParamAddress library = Command(kRoutingLibraryModule);
+    const CParamAddress library = Command(kRoutingPageLibraryModule);
     m_routing.library =
         Put(std::make_unique<CLibraryView>(this, &library, m_device, CIntRect(0, 0, S(100), S(15))), {});
-    m_routing.library->SetSelectionColour(kRoutingLibrarySelection);
+    m_routing.library->SetSelectionColour(kRoutingPageLibrarySelection);
     m_routing.library->SetWheelStep(20);
 
     for (int s = 0; s < R7CRoutingPages::kTiles; ++s) {
         R7CRoutingPages::Tile& t = m_routing.tiles[std::size_t(s)];
-        t.name = MakeText(Address(CR7CDevice::kModuleSpace, kRoutingModuleRecord, kRoutingModuleName, s), 0, 0,
+        t.name = MakeText(Address(CR7CDevice::kModuleSpace, kRoutingPageModuleRecord, kRoutingPageModuleName, s), 0, 0,
                           0x480004, S(90), S(20), page);
         t.name->SetFontSize(8.0f);
-        const CParamAddress gain = Address(CR7CDevice::kModuleSpace, kRoutingSlotGain, 0, s);
+        const CParamAddress gain = Address(CR7CDevice::kModuleSpace, kRoutingPageSlotGain, 0, s);
         t.gainText = MakeText(gain, -3000, 1500, kValueStyle, S(52), S(15), page);
         // The fader is as wide as its knob picture and as long as its travel, unscaled; the layout sizes it.
         t.fader = Put(std::make_unique<CFaderControl>(this, Image(4022), &gain, 0, 1500, -3000, 0, 0, ImageWidth(4022),
-                                                      kRoutingFaderTravel),
+                                                      kRoutingPageFaderTravel),
                       page);
-        t.mute = MakeButton(Address(CR7CDevice::kModuleSpace, kRoutingSlotGain, 1, s), S(52), S(15), 4024, 4023,
-                            kRoutingMuteColour, 0, page);
-        t.delay = MakeText(Address(CR7CDevice::kModuleSpace, kRoutingSlotDelay, 0, s), 0, 1300000, kValueStyle, S(60),
-                           S(15), page);
-        t.polarity = MakeButton(Address(CR7CDevice::kModuleSpace, kRoutingSlotGain, 2, s), S(52), S(15), 4059, 4058,
-                                kRoutingPolarityColour, 0, page);
-        t.edit = MakeButton(Command(kRoutingEditSlot, s), S(60), S(20), 0, 0, accent, 0, page);
+        t.mute = MakeButton(Address(CR7CDevice::kModuleSpace, kRoutingPageSlotGain, 1, s), S(52), S(15), 4024, 4023,
+                            kRoutingPageMuteColour, 0, page);
+        t.delay = MakeText(Address(CR7CDevice::kModuleSpace, kRoutingPageSlotDelay, 0, s), 0, 1300000, kValueStyle,
+                           S(60), S(15), page);
+        t.polarity = MakeButton(Address(CR7CDevice::kModuleSpace, kRoutingPageSlotGain, 2, s), S(52), S(15), 4059, 4058,
+                                kRoutingPagePolarityColour, 0, page);
+        t.edit = MakeButton(Command(kRoutingPageEditSlot, s), S(60), S(20), 0, 0, accent, 0, page);
         t.edit->SetCaption("Edit");
         t.edit->SetFontSize(9);
-        t.record = MakeText(Address(CR7CDevice::kModuleSpace, kRoutingModuleRecord, kRoutingModuleText, s), 0, 1300000,
-                            kValueStyle, S(90), S(20), page);
-        t.record->SetFillColour(CColour(kRoutingRecordFill));
+        t.record = MakeText(Address(CR7CDevice::kModuleSpace, kRoutingPageModuleRecord, kRoutingPageModuleText, s), 0,
+                            1300000, kValueStyle, S(90), S(20), page);
+        t.record->SetFillColour(CColour(kRoutingPageRecordFill));
         t.record->SetFontSize(8.0f);
-        t.record->SetTextColour(CColour(kRoutingRecordText));
-        const CParamAddress display = Address(CR7CDevice::kModuleSpace, kRoutingModuleRecord, kRoutingModuleDisplay, s);
+        t.record->SetTextColour(CColour(kRoutingPageRecordText));
+        const CParamAddress display =
+            Address(CR7CDevice::kModuleSpace, kRoutingPageModuleRecord, kRoutingPageModuleDisplay, s);
         t.display = Put(
             std::make_unique<CCheckBoxControl>(this, "Display Module", &display, 0x440000, 0, 0, S(80), S(15)), page);
         t.display->SetFontSize(8.0f);
     }
 
-    m_routing.loadModule = MakeButton(Command(kRoutingLoadModule), S(100), S(18), 0, 0, accent, 0, page);
+    m_routing.loadModule = MakeButton(Command(kRoutingPageLoadModule), S(100), S(18), 0, 0, accent, 0, page);
     m_routing.loadModule->SetCaption("Load Custom Module");
     m_routing.loadModule->SetFontSize(8);
     // Showing or hiding the list is no edit of the device: it records no undo step.
     m_routing.moduleLibrary =
-        MakeButton(Command(kRoutingLibraryShown), S(100), S(18), 0, 0, accent, CButtonControl::STYLE_NO_UNDO, page);
+        MakeButton(Command(kRoutingPageLibraryShown), S(100), S(18), 0, 0, accent, CButtonControl::STYLE_NO_UNDO, page);
     m_routing.moduleLibrary->SetCaption("Module Library");
     m_routing.moduleLibrary->SetFontSize(8);
     m_pages[std::size_t(ListIndex(Page::kModules))].push_back(m_routing.library);
@@ -214,18 +215,20 @@ void CR7CControlPanel::BuildOutputRoutingPage()
             R7CRoutingPages::Row& row = rows[n];
             const CParamAddress kind = Command(kindEvent, n);
             row.kind = Put(std::make_unique<CComboBoxControl>(this, 0, 0, S(100), S(15), &kind, accent, 0), page);
-            for (int k = 0; k <= kRoutingLastKind; ++k)
-                row.kind->AddItem(kRoutingKinds[k], k);
+            for (int k = 0; k <= kRoutingPageLastKind; ++k)
+                row.kind->AddItem(kRoutingPageKinds[k], k);
             const CParamAddress channel = Command(channelEvent, n);
             row.channel = Put(std::make_unique<CComboBoxControl>(this, 0, 0, S(100), S(15), &channel, accent, 0), page);
             // The Dante set's channel lists start with all sixteen channels, the others with eight.
-            R7CRoutingPages::FillChannelItems(
-                row.channel, count == R7CRoutingPages::kDanteRows ? kRoutingDanteKindValue : 0, kRoutingLastKind);
+            R7CRoutingPages::FillChannelItems(row.channel,
+                                              count == R7CRoutingPages::kDanteRows ? kRoutingPageDanteKindValue : 0,
+                                              kRoutingPageLastKind);
         }
     };
-    build(m_routing.analogue.data(), R7CRoutingPages::kAnalogueRows, kRoutingAnalogueKind, kRoutingAnalogueChannel);
-    build(m_routing.aes.data(), R7CRoutingPages::kAesRows, kRoutingAesKind, kRoutingAesChannel);
-    build(m_routing.dante.data(), R7CRoutingPages::kDanteRows, kRoutingDanteKind, kRoutingDanteChannel);
+    build(m_routing.analogue.data(), R7CRoutingPages::kAnalogueRows, kRoutingPageAnalogueKind,
+          kRoutingPageAnalogueChannel);
+    build(m_routing.aes.data(), R7CRoutingPages::kAesRows, kRoutingPageAesKind, kRoutingPageAesChannel);
+    build(m_routing.dante.data(), R7CRoutingPages::kDanteRows, kRoutingPageDanteKind, kRoutingPageDanteChannel);
 }
 
 // ---- showing ----
@@ -237,11 +240,11 @@ void CR7CControlPanel::ShowRoutingRows(bool show)
     auto refill = [&](const R7CRoutingPages::Row* rows, int count, int32_t kindEvent) {
         for (int n = 0; n < count; ++n)
             R7CRoutingPages::FillChannelItems(rows[n].channel, m_device->GetValue(Command(kindEvent, n)).GetInt(),
-                                              kRoutingLastKind);
+                                              kRoutingPageLastKind);
     };
-    refill(m_routing.analogue.data(), R7CRoutingPages::kAnalogueRows, kRoutingAnalogueKind);
-    refill(m_routing.aes.data(), R7CRoutingPages::kAesRows, kRoutingAesKind);
-    refill(m_routing.dante.data(), R7CRoutingPages::kDanteRows, kRoutingDanteKind);
+    refill(m_routing.analogue.data(), R7CRoutingPages::kAnalogueRows, kRoutingPageAnalogueKind);
+    refill(m_routing.aes.data(), R7CRoutingPages::kAesRows, kRoutingPageAesKind);
+    refill(m_routing.dante.data(), R7CRoutingPages::kDanteRows, kRoutingPageDanteKind);
 }
 
 void CR7CControlPanel::ShowFailoverRows(bool show)
@@ -252,7 +255,7 @@ void CR7CControlPanel::ShowFailoverRows(bool show)
         for (int r = 0; r < R7CRoutingPages::kPriorities; ++r)
             R7CRoutingPages::FillChannelItems(
                 m_routing.failover[std::size_t(R7CRoutingPages::kPriorities * i + r)].channel,
-                m_device->GetValue(Address(-1, i, kRoutingFailoverKind, r)).GetInt(), kRoutingLastFailoverKind);
+                m_device->GetValue(Address(-1, i, kRoutingPageFailoverKind, r)).GetInt(), kRoutingPageLastFailoverKind);
 }
 
 void CR7CControlPanel::ShowModuleTiles(bool show)
@@ -291,7 +294,7 @@ std::array<int, R7CRoutingPages::kTiles> CR7CControlPanel::ModuleTileColumns() c
     std::array<int, R7CRoutingPages::kTiles> position{};
     for (int s = 0; s < R7CRoutingPages::kTiles; ++s) {
         loaded[std::size_t(s)] = s < outputs && m_device->IsModuleSlotLoaded(s);
-        position[std::size_t(s)] = loaded[std::size_t(s)] ? m_device->FindRoutingPosition(s) : kRoutingNoPlace;
+        position[std::size_t(s)] = loaded[std::size_t(s)] ? m_device->FindRoutingPosition(s) : kRoutingPageNoPlace;
     }
     return R7CRoutingPages::TileColumns(loaded, position, outputs);
 }
@@ -307,9 +310,9 @@ void CR7CControlPanel::LayoutRoutingPages(int32_t width, int32_t height)
         for (int r = 0; r < R7CRoutingPages::kPriorities; ++r) {
             R7CRoutingPages::Row& row = m_routing.failover[std::size_t(R7CRoutingPages::kPriorities * i + r)];
             const int32_t top = S(70) * r + S(100) + S(60) + lower;
-            RoutingEdges(row.kind, x - half, top, x + half, top + RoutingH(row.kind));
+            RoutingPageEdges(row.kind, x - half, top, x + half, top + RoutingPageH(row.kind));
             const int32_t below = row.kind->GetControlRect().bottom + S(10);
-            RoutingEdges(row.channel, x - half, below, x + half, below + RoutingH(row.channel));
+            RoutingPageEdges(row.channel, x - half, below, x + half, below + RoutingPageH(row.channel));
         }
     }
 
@@ -324,39 +327,40 @@ void CR7CControlPanel::LayoutRoutingPages(int32_t width, int32_t height)
                 continue; // an empty slot keeps its place
             R7CRoutingPages::Tile& t = m_routing.tiles[std::size_t(s)];
             const int32_t x = (tile + S(6)) * (p + 1) - int32_t(uint32_t(tile) / 2);
-            RoutingCentre(t.fader, x, S(ImageWidth(4029)), S(150), height - S(150));
+            RoutingPageCentre(t.fader, x, S(ImageWidth(4029)), S(150), height - S(150));
             const CIntRect fader = t.fader->GetControlRect();
             const int32_t line = fader.left + fader.Width() / 2;
-            RoutingCentre(t.gainText, line, RoutingW(t.gainText), fader.bottom + S(5),
-                          fader.bottom + S(5) + RoutingH(t.gainText));
+            RoutingPageCentre(t.gainText, line, RoutingPageW(t.gainText), fader.bottom + S(5),
+                              fader.bottom + S(5) + RoutingPageH(t.gainText));
             const int32_t polarityTop = t.gainText->GetControlRect().bottom + S(10);
-            RoutingCentre(t.polarity, line, S(ImageWidth(4058)), polarityTop, polarityTop + S(ImageHeight(4058)));
+            RoutingPageCentre(t.polarity, line, S(ImageWidth(4058)), polarityTop, polarityTop + S(ImageHeight(4058)));
             const CIntRect polarity = t.polarity->GetControlRect();
-            RoutingEdges(t.mute, polarity.left, polarity.bottom + S(10), polarity.right,
-                         polarity.bottom + S(10) + S(ImageHeight(4023)));
+            RoutingPageEdges(t.mute, polarity.left, polarity.bottom + S(10), polarity.right,
+                             polarity.bottom + S(10) + S(ImageHeight(4023)));
             const CIntRect mute = t.mute->GetControlRect();
-            RoutingEdges(t.delay, mute.left, mute.bottom + S(25), mute.right, mute.bottom + S(25) + RoutingH(t.delay));
+            RoutingPageEdges(t.delay, mute.left, mute.bottom + S(25), mute.right,
+                             mute.bottom + S(25) + RoutingPageH(t.delay));
             // The module's name takes the tile's whole width: a factory module's name is longer than the field's
             // own width holds.
-            RoutingCentre(t.name, x, tile, S(5) + S(70), S(5) + S(70) + RoutingH(t.name));
+            RoutingPageCentre(t.name, x, tile, S(5) + S(70), S(5) + S(70) + RoutingPageH(t.name));
             const int32_t recordTop = t.name->GetControlRect().bottom + S(5);
-            RoutingCentre(t.record, x, RoutingW(t.record), recordTop, recordTop + RoutingH(t.record));
+            RoutingPageCentre(t.record, x, RoutingPageW(t.record), recordTop, recordTop + RoutingPageH(t.record));
             const int32_t editTop = t.record->GetControlRect().bottom + S(5);
-            RoutingCentre(t.edit, x, RoutingW(t.edit), editTop, editTop + RoutingH(t.edit));
+            RoutingPageCentre(t.edit, x, RoutingPageW(t.edit), editTop, editTop + RoutingPageH(t.edit));
             const CIntRect delay = t.delay->GetControlRect();
-            RoutingEdges(t.display, delay.left - S(20), delay.bottom + S(10), delay.right + S(20),
-                         delay.bottom + S(10) + RoutingH(t.display));
+            RoutingPageEdges(t.display, delay.left - S(20), delay.bottom + S(10), delay.right + S(20),
+                             delay.bottom + S(10) + RoutingPageH(t.display));
         }
     }
     const int32_t loadRight = width - S(2) - S(6);
     const int32_t loadTop = m_deviceName->GetControlRect().bottom + S(2);
-    RoutingEdges(m_routing.loadModule, loadRight - RoutingW(m_routing.loadModule), loadTop, loadRight,
-                 loadTop + RoutingH(m_routing.loadModule));
+    RoutingPageEdges(m_routing.loadModule, loadRight - RoutingPageW(m_routing.loadModule), loadTop, loadRight,
+                     loadTop + RoutingPageH(m_routing.loadModule));
     const CIntRect load = m_routing.loadModule->GetControlRect();
-    RoutingEdges(m_routing.moduleLibrary, load.left, load.bottom + S(2), load.right,
-                 load.bottom + S(2) + RoutingH(m_routing.moduleLibrary));
-    RoutingEdges(m_routing.library, width - S(250), m_routing.moduleLibrary->GetControlRect().bottom + S(1),
-                 width - S(2), height - S(302));
+    RoutingPageEdges(m_routing.moduleLibrary, load.left, load.bottom + S(2), load.right,
+                     load.bottom + S(2) + RoutingPageH(m_routing.moduleLibrary));
+    RoutingPageEdges(m_routing.library, width - S(250), m_routing.moduleLibrary->GetControlRect().bottom + S(1),
+                     width - S(2), height - S(302));
     m_routing.library->ClampScroll(CLibraryView::kUpperArea);
 
     // Output Routing: the analogue and AES sets share the left half, one above the other; the Dante set has the
@@ -370,8 +374,8 @@ void CR7CControlPanel::LayoutRoutingPages(int32_t width, int32_t height)
                      int32_t channelRight) {
         for (int n = 0; n < count; ++n) {
             const int32_t y = S(100) + S(40) + pitch * (2 * n + 1) + offset;
-            RoutingEdges(rows[n].kind, kindLeft, y - rowHalf, kindLeft + column, y + rowHalf);
-            RoutingEdges(rows[n].channel, channelRight - column, y - rowHalf, channelRight, y + rowHalf);
+            RoutingPageEdges(rows[n].kind, kindLeft, y - rowHalf, kindLeft + column, y + rowHalf);
+            RoutingPageEdges(rows[n].channel, channelRight - column, y - rowHalf, channelRight, y + rowHalf);
         }
     };
     place(m_routing.analogue.data(), R7CRoutingPages::kAnalogueRows, pitch8, 0, S(20) + S(20), width / 2 - S(20));

@@ -17,14 +17,14 @@ namespace {
 
 using Page = CR7CPanelState;
 
-constexpr uint32_t kRoutingPaintWhite = 0xFFFFFFFF;
-constexpr int32_t kRoutingPaintCentred = 0;
-constexpr int32_t kRoutingPaintCentredTop = TEXT_TOP;
-constexpr float kRoutingGroupPoints = 9.0f;
-constexpr float kRoutingPriorityPoints = 11.0f;
-constexpr float kRoutingTitlePoints = 12.0f;
+constexpr uint32_t kRoutingPagePaintWhite = 0xFFFFFFFF;
+constexpr int32_t kRoutingPagePaintCentred = 0;
+constexpr int32_t kRoutingPagePaintCentredTop = TEXT_TOP;
+constexpr float kRoutingPageGroupPoints = 9.0f;
+constexpr float kRoutingPagePriorityPoints = 11.0f;
+constexpr float kRoutingPageTitlePoints = 12.0f;
 
-CIntRect RoutingPaintMoved(CIntRect r, int32_t dy)
+CIntRect RoutingPagePaintMoved(CIntRect r, int32_t dy)
 {
     r.top += dy;
     r.bottom += dy;
@@ -35,7 +35,7 @@ CIntRect RoutingPaintMoved(CIntRect r, int32_t dy)
 
 void CR7CControlPanel::RoutingLabel(const CIntRect& rect, float points, const std::string& text, int32_t flags)
 {
-    Label(rect, points, text, flags, kRoutingPaintWhite);
+    Label(rect, points, text, flags, kRoutingPagePaintWhite);
     if (m_routing.paintLog != nullptr)
         m_routing.paintLog->texts.push_back({text, rect});
 }
@@ -67,15 +67,15 @@ void CR7CControlPanel::PaintRoutingPages(const CIntRect& region)
             const CIntRect strip(first.left, first.top - S(40), first.right, first.top - S(20));
             if (RectIntersects(strip, &region)) {
                 Box(strip, S(3), 0.1f, 0.1f, 0.1f, 1.0f);
-                const CColour white(kRoutingPaintWhite);
+                const CColour white(kRoutingPagePaintWhite);
                 DrawRoundRect(GetGraphics(), &strip, S(5), S(1), &white);
-                RoutingLabel(strip, kRoutingGroupPoints, g.title, kRoutingPaintCentred);
+                RoutingLabel(strip, kRoutingPageGroupPoints, g.title, kRoutingPagePaintCentred);
             }
             for (int n = 0; n < g.count; ++n) {
                 const CIntRect kind = g.rows[n].kind->GetControlRect();
                 const CIntRect number(kind.left - S(20), kind.top, kind.left, kind.bottom);
                 if (RectIntersects(number, &region))
-                    RoutingLabel(number, kRoutingGroupPoints, std::to_string(n + 1), kRoutingPaintCentred);
+                    RoutingLabel(number, kRoutingPageGroupPoints, std::to_string(n + 1), kRoutingPagePaintCentred);
             }
         }
         return;
@@ -100,7 +100,7 @@ void CR7CControlPanel::PaintRoutingPages(const CIntRect& region)
                 if (columns[std::size_t(s)] == i) {
                     const CIntRect delay = m_routing.tiles[std::size_t(s)].delay->GetControlRect();
                     RoutingLabel(CIntRect(column.left + S(5), delay.top - S(20), column.right - S(5), delay.top),
-                                 kRoutingGroupPoints, "Delay", kRoutingPaintCentred);
+                                 kRoutingPageGroupPoints, "Delay", kRoutingPagePaintCentred);
                     break;
                 }
         }
@@ -117,17 +117,17 @@ void CR7CControlPanel::PaintRoutingPages(const CIntRect& region)
                 box(card, 5);
                 for (int p = 0; p < R7CRoutingPages::kPriorities; ++p) {
                     const CIntRect kind = rows[p].kind->GetControlRect();
-                    const CIntRect caption = RoutingPaintMoved(kind, -(kind.Height() + S(5)));
+                    const CIntRect caption = RoutingPagePaintMoved(kind, -(kind.Height() + S(5)));
                     if (RectIntersects(caption, &region))
-                        RoutingLabel(caption, kRoutingPriorityPoints, "Priority " + std::to_string(p + 1),
-                                     kRoutingPaintCentred);
+                        RoutingLabel(caption, kRoutingPagePriorityPoints, "Priority " + std::to_string(p + 1),
+                                     kRoutingPagePaintCentred);
                 }
             }
             // The title above the card is tested on its own: a repaint of its strip alone draws it.
-            const CIntRect title = RoutingPaintMoved(card, -S(20));
+            const CIntRect title = RoutingPagePaintMoved(card, -S(20));
             if (RectIntersects(title, &region))
-                RoutingLabel(title, kRoutingTitlePoints, "Failover Channel " + std::to_string(r + 1),
-                             kRoutingPaintCentredTop);
+                RoutingLabel(title, kRoutingPageTitlePoints, "Failover Channel " + std::to_string(r + 1),
+                             kRoutingPagePaintCentredTop);
         }
     }
 }

@@ -30,10 +30,10 @@ using C = CR7CControlPanel;
 using Page = CR7CPanelState;
 using Pages = R7CRoutingPages;
 
-const std::vector<std::string> kRoutingTestKinds = {"Unused Source", "Analogue in.", "AES in.",     "Dante in.",
-                                                    "Failover",      "Input Proc.",  "Output Proc."};
+const std::vector<std::string> kRoutePageTestKinds = {"Unused Source", "Analogue in.", "AES in.",     "Dante in.",
+                                                      "Failover",      "Input Proc.",  "Output Proc."};
 
-std::vector<std::pair<std::string, int32_t>> RoutingItems(const CComboBoxControl* combo)
+std::vector<std::pair<std::string, int32_t>> RoutePageItems(const CComboBoxControl* combo)
 {
     std::vector<std::pair<std::string, int32_t>> items;
     for (int32_t n = 0; n < combo->GetItemCount(); ++n)
@@ -41,15 +41,15 @@ std::vector<std::pair<std::string, int32_t>> RoutingItems(const CComboBoxControl
     return items;
 }
 
-std::vector<std::pair<std::string, int32_t>> RoutingKindItems(int count)
+std::vector<std::pair<std::string, int32_t>> RoutePageKindItems(int count)
 {
     std::vector<std::pair<std::string, int32_t>> items;
     for (int k = 0; k < count; ++k)
-        items.emplace_back(kRoutingTestKinds[std::size_t(k)], k);
+        items.emplace_back(kRoutePageTestKinds[std::size_t(k)], k);
     return items;
 }
 
-std::vector<std::pair<std::string, int32_t>> RoutingChannelItems(int count)
+std::vector<std::pair<std::string, int32_t>> RoutePageChannelItems(int count)
 {
     std::vector<std::pair<std::string, int32_t>> items;
     for (int n = 0; n < count; ++n)
@@ -57,14 +57,14 @@ std::vector<std::pair<std::string, int32_t>> RoutingChannelItems(int count)
     return items;
 }
 
-bool RoutingListed(const C& panel, int page, const CBaseControl* control)
+bool RoutePageListed(const C& panel, int page, const CBaseControl* control)
 {
     const auto& list = panel.PageControls(page);
     return std::find(list.begin(), list.end(), control) != list.end();
 }
 
 // What the painting of the shown page draws over the region (the whole view when none).
-Pages::PaintLog RoutingPaint(C& panel, const CIntRect* region = nullptr)
+Pages::PaintLog RoutePagePaint(C& panel, const CIntRect* region = nullptr)
 {
     Pages::PaintLog log;
     panel.SetRoutingPaintLog(&log);
@@ -78,7 +78,7 @@ Pages::PaintLog RoutingPaint(C& panel, const CIntRect* region = nullptr)
     return log;
 }
 
-std::vector<const Pages::PaintLog::Text*> RoutingTexts(const Pages::PaintLog& log, const std::string& text)
+std::vector<const Pages::PaintLog::Text*> RoutePageTexts(const Pages::PaintLog& log, const std::string& text)
 {
     std::vector<const Pages::PaintLog::Text*> found;
     for (const Pages::PaintLog::Text& t : log.texts)
@@ -87,12 +87,12 @@ std::vector<const Pages::PaintLog::Text*> RoutingTexts(const Pages::PaintLog& lo
     return found;
 }
 
-int RoutingCentreY(const CBaseControl* c)
+int RoutePageCentreY(const CBaseControl* c)
 {
     return (c->GetControlRect().top + c->GetControlRect().bottom) / 2;
 }
 
-int RoutingCentreX(const CBaseControl* c)
+int RoutePageCentreX(const CBaseControl* c)
 {
     return (c->GetControlRect().left + c->GetControlRect().right) / 2;
 }
@@ -119,10 +119,10 @@ TEST_F(R7CPanelTest, RoutingAndFailoverCombosCarryTheirEventsKindsAndChannels)
             const Pages::Row& row = set.rows[n];
             EXPECT_EQ(row.kind->GetAddress(), CParamAddress(key, -1, 0, set.kindEvent, n, 0));
             EXPECT_EQ(row.channel->GetAddress(), CParamAddress(key, -1, 0, set.kindEvent + 1, n, 0));
-            EXPECT_EQ(RoutingItems(row.kind), RoutingKindItems(7));
-            EXPECT_EQ(RoutingItems(row.channel), RoutingChannelItems(set.channels));
-            EXPECT_TRUE(RoutingListed(panel, Page::kOutputRouting, row.kind));
-            EXPECT_TRUE(RoutingListed(panel, Page::kOutputRouting, row.channel));
+            EXPECT_EQ(RoutePageItems(row.kind), RoutePageKindItems(7));
+            EXPECT_EQ(RoutePageItems(row.channel), RoutePageChannelItems(set.channels));
+            EXPECT_TRUE(RoutePageListed(panel, Page::kOutputRouting, row.kind));
+            EXPECT_TRUE(RoutePageListed(panel, Page::kOutputRouting, row.channel));
         }
     for (int i = 0; i < 8; ++i)
         for (int p = 0; p < 3; ++p) {
@@ -130,10 +130,10 @@ TEST_F(R7CPanelTest, RoutingAndFailoverCombosCarryTheirEventsKindsAndChannels)
             const Pages::Row& row = r.failover[std::size_t(3 * i + p)];
             EXPECT_EQ(row.kind->GetAddress(), CParamAddress(key, -1, i, 65, p, 0));
             EXPECT_EQ(row.channel->GetAddress(), CParamAddress(key, -1, i, 66, p, 0));
-            EXPECT_EQ(RoutingItems(row.kind), RoutingKindItems(4));
-            EXPECT_EQ(RoutingItems(row.channel), RoutingChannelItems(8));
-            EXPECT_TRUE(RoutingListed(panel, Page::kFailover, row.kind));
-            EXPECT_FALSE(RoutingListed(panel, Page::kOutputRouting, row.kind));
+            EXPECT_EQ(RoutePageItems(row.kind), RoutePageKindItems(4));
+            EXPECT_EQ(RoutePageItems(row.channel), RoutePageChannelItems(8));
+            EXPECT_TRUE(RoutePageListed(panel, Page::kFailover, row.kind));
+            EXPECT_FALSE(RoutePageListed(panel, Page::kOutputRouting, row.kind));
         }
 }
 
@@ -164,12 +164,12 @@ TEST_F(R7CPanelTest, ChannelListsFollowTheKindTheDeviceHolds)
         panel.ShowPage(c.page);
         Event(d, c.event, c.kind, c.word2, c.row);
         panel.RefreshPage();
-        EXPECT_EQ(RoutingItems(c.combo), RoutingChannelItems(c.channels)) << c.what;
+        EXPECT_EQ(RoutePageItems(c.combo), RoutePageChannelItems(c.channels)) << c.what;
     }
     // A failover list offers no kind past Dante, so a stray kind leaves its channels alone.
     Pages::FillChannelItems(r.failover[0].channel, 3, 3);
     Pages::FillChannelItems(r.failover[0].channel, 4, 3);
-    EXPECT_EQ(RoutingItems(r.failover[0].channel), RoutingChannelItems(16));
+    EXPECT_EQ(RoutePageItems(r.failover[0].channel), RoutePageChannelItems(16));
 }
 
 TEST_F(R7CPanelTest, ModuleTilesAreBoundToTheirSlots)
@@ -188,7 +188,7 @@ TEST_F(R7CPanelTest, ModuleTilesAreBoundToTheirSlots)
             {t.display, CParamAddress(key, -2, 100, 107, s, 0)}};
         for (const auto& [control, address] : bindings) {
             EXPECT_EQ(control->GetAddress(), address);
-            EXPECT_TRUE(RoutingListed(panel, Page::kModules, control));
+            EXPECT_TRUE(RoutePageListed(panel, Page::kModules, control));
         }
     }
     const Pages& r = panel.GetRoutingPages();
@@ -203,7 +203,7 @@ TEST_F(R7CPanelTest, ModuleTilesAreBoundToTheirSlots)
         for (const CBaseControl* c : t.All())
             EXPECT_LT(std::find(modules.begin(), modules.end(), c), list);
     for (int page : {0, 1, 2, 3, 4, 45, 64})
-        EXPECT_FALSE(RoutingListed(panel, page, r.library)) << page;
+        EXPECT_FALSE(RoutePageListed(panel, page, r.library)) << page;
 
     // "Edit" opens the slot's first output on the Output Proc page.
     Event(d, 2, 1, 0, 3);
@@ -262,11 +262,11 @@ TEST_F(R7CPanelTest, RoutingPagesMatchTheirGoldenPlacesAt840By700)
     C& panel = Panel(MakeShown(840, 700));
     const Pages& r = panel.GetRoutingPages();
     for (int n = 0; n < 8; ++n) {
-        EXPECT_EQ(RoutingCentreY(r.analogue[std::size_t(n)].kind), 155 + 30 * n) << n;
-        EXPECT_EQ(RoutingCentreY(r.aes[std::size_t(n)].channel), 455 + 30 * n) << n;
+        EXPECT_EQ(RoutePageCentreY(r.analogue[std::size_t(n)].kind), 155 + 30 * n) << n;
+        EXPECT_EQ(RoutePageCentreY(r.aes[std::size_t(n)].channel), 455 + 30 * n) << n;
     }
     for (int n = 0; n < 16; ++n)
-        EXPECT_EQ(RoutingCentreY(r.dante[std::size_t(n)].kind), 157 + 34 * n) << n;
+        EXPECT_EQ(RoutePageCentreY(r.dante[std::size_t(n)].kind), 157 + 34 * n) << n;
     EXPECT_EQ(r.analogue[0].kind->GetControlRect(), CIntRect(40, 147, 215, 163));
     EXPECT_EQ(r.analogue[0].channel->GetControlRect(), CIntRect(225, 147, 400, 163));
     EXPECT_EQ(r.dante[0].kind->GetControlRect(), CIntRect(460, 149, 635, 165));
@@ -275,7 +275,7 @@ TEST_F(R7CPanelTest, RoutingPagesMatchTheirGoldenPlacesAt840By700)
     const int centres[] = {105, 315, 525, 735};
     for (int i = 0; i < 8; ++i) {
         const CIntRect kind = r.failover[std::size_t(3 * i)].kind->GetControlRect();
-        EXPECT_EQ(RoutingCentreX(r.failover[std::size_t(3 * i)].kind), centres[i % 4]) << i;
+        EXPECT_EQ(RoutePageCentreX(r.failover[std::size_t(3 * i)].kind), centres[i % 4]) << i;
         EXPECT_EQ(kind.Width(), 156) << i;
         EXPECT_EQ(kind.top, i < 4 ? 160 : 460) << i;
         EXPECT_EQ(r.failover[std::size_t(3 * i + 2)].channel->GetControlRect().top, kind.top + 140 + 25) << i;
@@ -292,7 +292,7 @@ TEST_F(R7CPanelTest, RoutingPagesMatchTheirGoldenPlacesAt840By700)
     EXPECT_EQ(t.name->GetControlRect(), CIntRect(6, 75, 104, 95));
     EXPECT_EQ(t.record->GetControlRect(), CIntRect(10, 100, 100, 120));
     EXPECT_EQ(t.edit->GetControlRect(), CIntRect(25, 125, 85, 145));
-    EXPECT_EQ(RoutingCentreX(r.tiles[7].fader), 783);
+    EXPECT_EQ(RoutePageCentreX(r.tiles[7].fader), 783);
     EXPECT_EQ(r.loadModule->GetControlRect(), CIntRect(732, 31, 832, 49));
     EXPECT_EQ(r.moduleLibrary->GetControlRect(), CIntRect(732, 51, 832, 69));
     EXPECT_EQ(r.library->GetControlRect(), CIntRect(590, 70, 838, 398));
@@ -352,7 +352,7 @@ TEST_F(R7CPanelTest, RoutingPagesFollowTheirRulesAtEveryResolution)
             EXPECT_EQ(t.mute->GetControlRect().top, t.polarity->GetControlRect().bottom + S(10)) << s;
             EXPECT_EQ(t.delay->GetControlRect().top, t.mute->GetControlRect().bottom + S(25)) << s;
             EXPECT_EQ(t.name->GetControlRect(), CIntRect(x - tile / 2, S(75), x + tile / 2, S(75) + S(20))) << s;
-            EXPECT_EQ(RoutingCentreX(t.edit), x) << s;
+            EXPECT_EQ(RoutePageCentreX(t.edit), x) << s;
         }
         const CIntRect load = r.loadModule->GetControlRect();
         EXPECT_EQ(load.right, W - S(2) - S(6));
@@ -406,8 +406,8 @@ TEST_F(R7CPanelTest, ALoadedSlotTheRoutingMapLostStaysOnThePage)
     map = {1, 2, 3, 4, 5, 6, 7, 255};
     panel.ShowPage(Page::kModules);
     const Pages& r = panel.GetRoutingPages();
-    EXPECT_EQ(RoutingCentreX(r.tiles[1].fader), 55);
-    EXPECT_EQ(RoutingCentreX(r.tiles[0].fader), 783) << "the last column is the free one";
+    EXPECT_EQ(RoutePageCentreX(r.tiles[1].fader), 55);
+    EXPECT_EQ(RoutePageCentreX(r.tiles[0].fader), 783) << "the last column is the free one";
     EXPECT_TRUE(Visible(r.tiles[0].fader));
     EXPECT_LT(r.tiles[0].display->GetControlRect().right, 840);
 }
@@ -420,7 +420,7 @@ TEST_F(R7CPanelTest, RoutingPagesPaintTheirTitlesNumbersAndBoxes)
     const Pages& r = panel.GetRoutingPages();
 
     panel.ShowPage(Page::kOutputRouting);
-    Pages::PaintLog log = RoutingPaint(panel);
+    Pages::PaintLog log = RoutePagePaint(panel);
     struct Group {
         const char* title;
         const Pages::Row* rows;
@@ -428,27 +428,27 @@ TEST_F(R7CPanelTest, RoutingPagesPaintTheirTitlesNumbersAndBoxes)
     };
     for (const Group& g : {Group{"Analogue Outputs", r.analogue.data(), 8}, Group{"AES Outputs", r.aes.data(), 8},
                            Group{"Dante Outputs", r.dante.data(), 16}}) {
-        const auto titles = RoutingTexts(log, g.title);
+        const auto titles = RoutePageTexts(log, g.title);
         ASSERT_EQ(titles.size(), 1u) << g.title;
         const CIntRect first = g.rows[0].kind->GetControlRect();
         EXPECT_EQ(titles[0]->rect, CIntRect(first.left, first.top - 40, first.right, first.top - 20)) << g.title;
         for (int n = 0; n < g.count; ++n) {
             const CIntRect kind = g.rows[n].kind->GetControlRect();
             const CIntRect number(kind.left - 20, kind.top, kind.left, kind.bottom);
-            const auto found = RoutingTexts(log, std::to_string(n + 1));
+            const auto found = RoutePageTexts(log, std::to_string(n + 1));
             EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](auto* t) { return t->rect == number; }))
                 << g.title << " row " << n + 1;
         }
     }
     EXPECT_EQ(log.boxes.size(), 3u);
-    EXPECT_TRUE(RoutingTexts(log, "17").empty());
+    EXPECT_TRUE(RoutePageTexts(log, "17").empty());
 
     panel.ShowPage(Page::kFailover);
-    log = RoutingPaint(panel);
+    log = RoutePagePaint(panel);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(RoutingTexts(log, "Failover Channel " + std::to_string(i + 1)).size(), 1u) << i;
+        EXPECT_EQ(RoutePageTexts(log, "Failover Channel " + std::to_string(i + 1)).size(), 1u) << i;
     for (int p = 0; p < 3; ++p) {
-        const auto captions = RoutingTexts(log, "Priority " + std::to_string(p + 1));
+        const auto captions = RoutePageTexts(log, "Priority " + std::to_string(p + 1));
         ASSERT_EQ(captions.size(), 8u) << p;
         const CIntRect kind = r.failover[std::size_t(p)].kind->GetControlRect();
         EXPECT_EQ(captions[0]->rect, CIntRect(kind.left, kind.top - 20, kind.right, kind.bottom - 20));
@@ -457,7 +457,7 @@ TEST_F(R7CPanelTest, RoutingPagesPaintTheirTitlesNumbersAndBoxes)
     // The strip above the first card alone: its title, no card.
     const CIntRect kind = r.failover[0].kind->GetControlRect();
     const CIntRect strip(kind.left, kind.top - 50, kind.right, kind.top - 31);
-    log = RoutingPaint(panel, &strip);
+    log = RoutePagePaint(panel, &strip);
     EXPECT_TRUE(log.boxes.empty());
     ASSERT_EQ(log.texts.size(), 1u);
     EXPECT_EQ(log.texts[0].text, "Failover Channel 1");
@@ -467,19 +467,19 @@ TEST_F(R7CPanelTest, RoutingPagesPaintTheirTitlesNumbersAndBoxes)
         d->GetModuleSlot(s).identifier = CUUID();
     d->GetCurrentHeader().routingMap = {7, 1, 5, 255, 255, 255, 255, 255};
     panel.ShowPage(Page::kModules);
-    log = RoutingPaint(panel);
+    log = RoutePagePaint(panel);
     ASSERT_EQ(log.boxes.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(log.boxes[std::size_t(i)], CIntRect(6 + 104 * i, 70, 6 + 104 * i + 98, 694)) << i;
-        EXPECT_EQ(RoutingCentreX(r.tiles[std::size_t(i == 0 ? 7 : i == 1 ? 1 : 5)].fader), 55 + 104 * i);
+        EXPECT_EQ(RoutePageCentreX(r.tiles[std::size_t(i == 0 ? 7 : i == 1 ? 1 : 5)].fader), 55 + 104 * i);
     }
-    const auto delays = RoutingTexts(log, "Delay");
+    const auto delays = RoutePageTexts(log, "Delay");
     ASSERT_EQ(delays.size(), 3u);
     EXPECT_EQ(delays[0]->rect.bottom, r.tiles[7].delay->GetControlRect().top);
     for (int s = 0; s < 8; s++)
         d->GetModuleSlot(s).identifier = CUUID();
     panel.ShowPage(Page::kModules);
-    EXPECT_TRUE(RoutingPaint(panel).boxes.empty());
+    EXPECT_TRUE(RoutePagePaint(panel).boxes.empty());
 }
 
 TEST_F(R7CPanelTest, PicturesOfTheRoutingFailoverAndModulesPages)
@@ -500,22 +500,22 @@ TEST_F(R7CPanelTest, PicturesOfTheRoutingFailoverAndModulesPages)
               std::pair{Page::kModules, "r7c_modules_panel"}}) {
             panel.ShowPage(page);
             panel.RefreshPage();
-            const Pages::PaintLog log = RoutingPaint(panel);
+            const Pages::PaintLog log = RoutePagePaint(panel);
             EXPECT_FALSE(log.texts.empty()) << name;
             EXPECT_EQ(panel.GetGraphics()->GetStatus(), Gdiplus::Ok);
             SavePicture(panel, name + suffix);
         }
         Event(d, 54);
-        RoutingPaint(panel);
+        RoutePagePaint(panel);
         SavePicture(panel, "r7c_modules_library_panel" + suffix);
     }
 }
 
 namespace {
 
-constexpr std::array<std::uint8_t, 6> kRoutingOnlineMac{0x02, 0x52, 0x43, 0x00, 0x00, 0x72};
-constexpr std::int32_t kRoutingSetsCommand = 186;
-constexpr std::int32_t kRoutingTripletCommand = 184;
+constexpr std::array<std::uint8_t, 6> kRoutePageOnlineMac{0x02, 0x52, 0x43, 0x00, 0x00, 0x72};
+constexpr std::int32_t kRoutePageSetsCommand = 186;
+constexpr std::int32_t kRoutePageTripletCommand = 184;
 
 class R7CPanelRoutingOnlineTest : public R7CPanelTest {
 protected:
@@ -548,7 +548,7 @@ protected:
     }
 
     // Made first and gone last: it keeps what the program sends and answers the reads with it.
-    CEmuR7CDevice m_r7c{EmuInfoRecord(CR7CDevice::kModel, kRoutingOnlineMac, "Stage")};
+    CEmuR7CDevice m_r7c{EmuInfoRecord(CR7CDevice::kModel, kRoutePageOnlineMac, "Stage")};
     FamilyOnline m_online;
     CEmulatedDevice* m_emulated = nullptr;
     CSwitchableR7C* m_device = nullptr;
@@ -563,7 +563,7 @@ TEST_F(R7CPanelRoutingOnlineTest, RoutingAndFailoverPicksReachTheDeviceAndSurviv
     m_core->SetMainWindow(nullptr);
     m_emulated = &m_online.Emulate(m_r7c.InfoAnswer());
     m_r7c.Attach(*m_emulated);
-    m_device = MakeShown(840, 700, kRoutingOnlineMac[5]);
+    m_device = MakeShown(840, 700, kRoutePageOnlineMac[5]);
     Connect();
     C& panel = Panel(m_device);
     const Pages& r = panel.GetRoutingPages();
@@ -576,8 +576,8 @@ TEST_F(R7CPanelRoutingOnlineTest, RoutingAndFailoverPicksReachTheDeviceAndSurviv
     Pick(r.failover[3 * 2].kind, 2);
     Pick(r.failover[3 * 2].channel, 6);
     const std::vector<std::int32_t> commands = TakeCommands();
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), kRoutingSetsCommand), 2);
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), kRoutingTripletCommand), 2);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), kRoutePageSetsCommand), 2);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), kRoutePageTripletCommand), 2);
 
     m_online.Release();
     EXPECT_FALSE(m_device->IsOnline());
@@ -591,7 +591,7 @@ TEST_F(R7CPanelRoutingOnlineTest, RoutingAndFailoverPicksReachTheDeviceAndSurviv
     panel.RefreshPage();
     EXPECT_EQ(m_device->GetValue(r.dante[3].kind->GetAddress()).GetInt(), 3);
     EXPECT_EQ(m_device->GetValue(r.dante[3].channel->GetAddress()).GetInt(), 13);
-    EXPECT_EQ(RoutingItems(r.dante[3].channel), RoutingChannelItems(16));
+    EXPECT_EQ(RoutePageItems(r.dante[3].channel), RoutePageChannelItems(16));
     panel.ShowPage(Page::kFailover);
     EXPECT_EQ(m_device->GetValue(r.failover[3 * 2].kind->GetAddress()).GetInt(), 2);
     EXPECT_EQ(m_device->GetValue(r.failover[3 * 2].channel->GetAddress()).GetInt(), 6);
