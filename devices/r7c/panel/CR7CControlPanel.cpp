@@ -129,6 +129,7 @@ void CR7CControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags,
     const CIntPoint p(point->x + m_scrollX, point->y + m_scrollY);
     if (m_currentPage == CR7CPanelState::kModules) {
         if (type == MOUSE_LBUTTONDOWN) {
+            CloseModuleLibraryAt(p);
             const int tile = ModuleTileAt(p);
             if (tile >= 0 && GetHoveredControl() == nullptr && GetCapturedControl() == nullptr)
                 m_draggedSlot = std::int8_t(m_device->GetCurrentHeader().routingMap[std::size_t(tile)]);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/r7c/CR7CPanelState.h"
+#include "devices/r7c/panel/CR7CRoutingPages.h"
 #include "panels/CDSPControlPanel.h"
 
 #include <array>
@@ -246,4 +247,30 @@ private:
     // System page
     CButtonControl* m_upgradeFirmware = nullptr;
     CButtonControl* m_lockButton = nullptr;
+
+    // ---- Output Routing, Failover and Modules pages (CR7CRoutingPages.cpp, CR7CRoutingPaint.cpp) ----
+public:
+    const R7CRoutingPages& GetRoutingPages() const { return m_routing; }
+    // Records what the painting of these pages draws while set; null stops it.
+    void SetRoutingPaintLog(R7CRoutingPages::PaintLog* log) { m_routing.paintLog = log; }
+
+private:
+    void BuildFailoverPage();
+    // The module library list, the eight slot tiles and the load and library buttons.
+    void BuildModulesPage();
+    void BuildOutputRoutingPage();
+    // Each page's own rules after its list was shown or hidden; the shown routing and failover rows' channel lists
+    // are refilled for the kinds the device holds.
+    void ShowRoutingRows(bool show);
+    void ShowFailoverRows(bool show);
+    void ShowModuleTiles(bool show);
+    void LayoutRoutingPages(int32_t width, int32_t height);
+    // The tile column of each module slot as the device's slots and routing map place it now; -1 for none.
+    std::array<int, R7CRoutingPages::kTiles> ModuleTileColumns() const;
+    // The boxes, titles and captions of the shown page when it is one of these three.
+    void PaintRoutingPages(const CIntRect& region);
+    // A press on the Modules page outside the shown library list and its button closes the list; true when it did.
+    bool CloseModuleLibraryAt(const CIntPoint& point);
+    void RoutingLabel(const CIntRect& rect, float points, const std::string& text, int32_t flags);
+    R7CRoutingPages m_routing;
 };

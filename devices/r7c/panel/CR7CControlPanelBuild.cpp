@@ -120,6 +120,7 @@ CR7CControlPanel::CR7CControlPanel(IFamilyHost* owner, CR7CDevice* device)
     companions(0, InputCount());
     companions(InputCount(), OutputCount());
     BuildDEQ();
+    BuildFailoverPage();
     BuildLateControls();
 
     ShowPage(State().page);
@@ -427,9 +428,11 @@ void CR7CControlPanel::BuildLateControls()
     m_outputSelector = Put(
         std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(100), ScaleDpi(15), &output, accent, 0), outputPage);
 
+    BuildModulesPage();
     const CParamAddress name = Address(CR7CDevice::kModuleSpace, kModuleRecord, kModuleName, 0);
     m_moduleName = MakeText(name, 0, 0, 0x440004, ScaleDpi(100), ScaleDpi(60), outputPage);
     m_moduleName->SetFontSize(11.0f);
+    BuildOutputRoutingPage();
 
     const CParamAddress select = Command(kBuildInputSelect);
     m_inputSelector =

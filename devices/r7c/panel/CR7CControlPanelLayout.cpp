@@ -81,6 +81,7 @@ void CR7CControlPanel::Layout(const CIntRect* client)
     LayoutDEQ(width, height);
     for (int ch = InputCount(); ch < ChannelCount(); ++ch)
         LayoutOutputStrip(ch, width, height);
+    LayoutRoutingPages(width, height);
     SetEdges(m_exportModule, width - S(100) - W(m_exportModule), height - S(30), width - S(100), height - S(10));
     // The System page's buttons under its network fields, in the third of the width the network group starts at.
     const int32_t prefixBottom =

@@ -130,6 +130,7 @@ void CR7CControlPanel::ShowOutputRoutingPage(bool show)
     ShowList(Page::kOutputRouting, show);
     ShowProcHeader(show);
     Show(m_routingWizard, show && !Restricted(kPagesRoutingWizard));
+    ShowRoutingRows(show);
 }
 
 void CR7CControlPanel::ShowPresetsPage(bool show)
@@ -150,6 +151,7 @@ void CR7CControlPanel::ShowSystemPage(bool show)
 void CR7CControlPanel::ShowModulesPage(bool show)
 {
     ShowList(Page::kModules, show);
+    ShowModuleTiles(show);
 }
 
 void CR7CControlPanel::ShowExportModulePage(bool show)
@@ -160,6 +162,7 @@ void CR7CControlPanel::ShowExportModulePage(bool show)
 void CR7CControlPanel::ShowFailoverPage(bool show)
 {
     ShowList(Page::kFailover, show);
+    ShowFailoverRows(show);
 }
 
 void CR7CControlPanel::ShowInputProcPage(bool show)

@@ -74,6 +74,7 @@ uint64_t CR7CControlPanel::GetStaticLayerKey() const
     const int output = State().selectedChannel - InputCount();
     key = FoldKey(key, m_device->GetOutputLimiterModeFlag(output) ? 1u : 0u);
     key = FoldKey(key, IsQShownAsBandwidth() ? 1u : 0u);
+    key = FoldKey(key, uint64_t(uint32_t(m_device->GetLoadedModuleCount())));
     return FoldKey(key, m_familyHost != nullptr && m_familyHost->IsGlobalMute() ? 1u : 0u);
 }
 
@@ -93,6 +94,7 @@ void CR7CControlPanel::DrawBackground(const CIntRect* region)
         PaintInputProc(*region);
     else if (m_currentPage == Page::kOutputProc)
         PaintOutputProc(*region);
+    PaintRoutingPages(*region);
 }
 
 void CR7CControlPanel::SectionBox(const CIntRect& box, int32_t fillRadius)

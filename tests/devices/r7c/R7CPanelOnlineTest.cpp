@@ -154,8 +154,8 @@ TEST_F(R7CPanelOnlineTest, DraggingAModuleTileQueuesOnePresetInformationPerSwap)
     panel.ShowPage(Page::kModules);
     auto& map = m_device->GetCurrentHeader().routingMap;
     const auto original = map;
-    // Tiles are (840 - 54) / 8 = 98 wide, 6 apart, from x 6 and y 70.
-    auto tile = [](int i) { return CIntPoint(6 + i * 104 + 49, 300); };
+    // Tiles are (840 - 54) / 8 = 98 wide, 6 apart, from x 6 and y 70; the press lands beside the tile's controls.
+    auto tile = [](int i) { return CIntPoint(6 + i * 104 + 10, 300); };
 
     Mouse(panel, MOUSE_LBUTTONDOWN, tile(0), MK_LBUTTON);
     Mouse(panel, MOUSE_MOVE, tile(0), MK_LBUTTON); // onto its own place: nothing
