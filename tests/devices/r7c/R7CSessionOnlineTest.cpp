@@ -6,6 +6,7 @@
 #include "devices/r7c/CR7CDevice.h"
 #include "tests/comm/DspDeviceFixture.h"
 #include "tests/core/CoreTestAccess.h"
+#include "tests/devices/r7c/R7CDistinctState.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/emulator/r7c/CEmuR7CDevice.h"
 #include "tests/support/CScratchFolder.h"
@@ -174,6 +175,78 @@ TEST_F(R7CSessionOnlineTest, ReadingTheDeviceAsksInOrderThenReadsItsUsedPresetsT
 
     EXPECT_FALSE(device->IsBulkReadBusy());
     EXPECT_EQ(device->GetBulkReadPercent(), 100);
+}
+
+TEST_F(R7CSessionOnlineTest, ReadingTheDeviceLeavesTheModelHoldingEveryFieldTheDeviceHolds)
+{
+    namespace state = r7c_distinct_state;
+    SetEmulatedFirmware(kFirFirmware);
+    Bytes info = emu->InfoAnswer();
+    info[8 + 83] = 3; // preset 3 is current, so that a change would mark it modified
+    emu->SetInfoAnswer(info);
+    state::Install(*emu);
+
+    GoOnline(0);
+    ASSERT_FALSE(device->IsBulkReadBusy());
+
+    auto check = [this](const std::string& where, const std::vector<state::Field>& fields) {
+        for (const state::Field& f : fields)
+            EXPECT_EQ(f.read(*device), f.model) << where << ", " << f.name;
+    };
+    for (int c = 0; c < CR7CDevice::kChannels; ++c)
+        check("channel " + std::to_string(c), state::StateFields(c));
+    const CFilterDynObjLock unlocked = CR7COutputLocks().bands[0];
+    for (int o = 0; o < CR7CDevice::kOutputs; ++o) {
+        const std::string where = "locks of output " + std::to_string(o);
+        check(where, state::LockFields(o));
+        for (int j = 0; j < state::BandLockCount(o); ++j)
+            EXPECT_NE(device->FindBandSlot(8 + o, j, 0), CR7CDevice::kNoBand) << where << ", band " << j;
+        check(where, state::BandLockFields(o));
+        // The slots no record numbers keep no limits.
+        int unlockedSlots = 0;
+        for (const CFilterDynObjLock& band : device->LocksOfPreset(0)[o].bands)
+            unlockedSlots += band.flags == unlocked.flags && band.gainMinimum == unlocked.gainMinimum &&
+                             band.frequencyMaximum == unlocked.frequencyMaximum;
+        EXPECT_EQ(unlockedSlots, CR7COutputLocks::kBands - state::BandLockCount(o)) << where;
+    }
+    for (int s = 0; s < CR7CDevice::kModuleSlots; ++s) {
+        SCOPED_TRACE("module slot " + std::to_string(s));
+        const Bytes record = state::ModuleRecord(s);
+        const CLibraryModule& module = device->GetModuleSlot(s);
+        EXPECT_EQ(Bytes(module.identifier.Value().begin(), module.identifier.Value().end()),
+                  Bytes(record.begin(), record.begin() + 16));
+        EXPECT_EQ(module.firstText, state::ModuleText("Front", s));
+        EXPECT_EQ(module.displayName, state::ModuleText("Top", s));
+        EXPECT_EQ(module.thirdText, state::ModuleText("Notes", s));
+        for (int k = 0; k < CLibraryModule::kMaxChannels; ++k)
+            EXPECT_EQ(module.channelNames[std::size_t(k)], "C" + std::to_string(s) + std::to_string(k));
+        EXPECT_EQ(module.channelCount, 1);
+        EXPECT_EQ(module.valueD, 3 + s);
+        EXPECT_EQ(module.password, s % 2 != 0 ? state::ModuleText("pw", s) : "");
+        EXPECT_EQ(module.channelBytes[0], s);
+        EXPECT_EQ(module.channelBytes[5], 0xFF);
+        EXPECT_EQ(module.gain.gain, -250 - 10 * s);
+        EXPECT_EQ(module.gain.flags & 3, s & 3);
+        EXPECT_EQ(module.delay.delay, 700 + s);
+        EXPECT_EQ(module.delay.delay2, 20 + s);
+        EXPECT_EQ(device->GetSlotCopy(s).displayName, module.displayName);
+    }
+    for (int input = 0; input < CR7CDevice::kInputs; ++input)
+        for (int l = 0; l < 3; ++l) {
+            const CSourceSelectObj& entry =
+                device->GetCurrentSettings().triplets[std::size_t(input)].entries[std::size_t(l)];
+            EXPECT_EQ(entry.source, state::TripletSource(input, l)) << "triplet " << input << " entry " << l;
+            EXPECT_EQ(entry.enable, state::TripletKind(input, l)) << "triplet " << input << " entry " << l;
+        }
+    const CR7CSourceSelectSets& sets = device->m_sourceSets;
+    for (int e = 0; e < 32; ++e) {
+        const CSourceSelectObj& entry = e < 8    ? sets.setA[std::size_t(e)]
+                                        : e < 16 ? sets.setB[std::size_t(e - 8)]
+                                                 : sets.setC[std::size_t(e - 16)];
+        EXPECT_EQ(entry.source, state::SetSource(e)) << "set entry " << e;
+        EXPECT_EQ(entry.enable, state::SetKind(e)) << "set entry " << e;
+    }
+    EXPECT_EQ(device->m_info.currentPreset, 3) << "the device's own state is not a change";
 }
 
 TEST_F(R7CSessionOnlineTest, SendingTheModelLeavesTheDeviceHoldingItByteForByte)
