@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -247,6 +249,75 @@ TEST_F(R7CSessionOnlineTest, ReadingTheDeviceLeavesTheModelHoldingEveryFieldTheD
         EXPECT_EQ(entry.enable, state::SetKind(e)) << "set entry " << e;
     }
     EXPECT_EQ(device->m_info.currentPreset, 3) << "the device's own state is not a change";
+}
+
+TEST_F(R7CSessionOnlineTest, AReplyCutShortOrNamingSomethingElseIsIgnoredAndTheReadStillEnds)
+{
+    namespace state = r7c_distinct_state;
+    state::Install(*emu);
+    CR7CSettings& now = device->GetCurrentSettings();
+    // Each fault hits the first reply of its command; that reply's target keeps a mark set before the read, the
+    // same command's next reply lands.
+    struct Row {
+        const char* what;
+        std::int32_t command;
+        std::optional<std::size_t> cutTo;
+        std::int32_t firstWord;
+        std::function<void()> mark;
+        std::function<bool()> marked;
+        std::function<bool()> nextLanded;
+    };
+    const Row rows[] = {
+        {"input 0's state cut short", 179, 100, 0, [&] { now.inputs[0].gain.gain = 777; },
+         [&] { return now.inputs[0].gain.gain == 777; }, [&] { return now.inputs[1].gain.gain == -360; }},
+        {"a state of channel 16", 179, std::nullopt, 16, [&] { now.inputs[0].gain.gain = 777; },
+         [&] { return now.inputs[0].gain.gain == 777; }, [&] { return now.inputs[1].gain.gain == -360; }},
+        {"output 0's locks cut inside the records", 181, 40, 0,
+         [&] { device->LocksOfPreset(0)[0].gain.minimum = -555; },
+         [&] { return device->LocksOfPreset(0)[0].gain.minimum == -555; },
+         [&] { return device->LocksOfPreset(0)[1].gain.minimum == -2001; }},
+        {"locks of input 3", 181, std::nullopt, 3, [&] { device->LocksOfPreset(0)[0].gain.minimum = -555; },
+         [&] { return device->LocksOfPreset(0)[0].gain.minimum == -555; },
+         [&] { return device->LocksOfPreset(0)[1].gain.minimum == -2001; }},
+        {"a module record of 12 bytes", 177, 12, 0, [&] { device->GetModuleSlot(0).firstText = "Before"; },
+         [&] { return device->GetModuleSlot(0).firstText == "Before"; },
+         [&] { return device->GetModuleSlot(1).firstText == state::ModuleText("Front", 1); }},
+        {"a module record of slot 8", 177, std::nullopt, 8, [&] { device->GetModuleSlot(0).firstText = "Before"; },
+         [&] { return device->GetModuleSlot(0).firstText == "Before"; },
+         [&] { return device->GetModuleSlot(1).firstText == state::ModuleText("Front", 1); }},
+        {"a triplet of input 8", 183, std::nullopt, 8, [&] { now.triplets[0].entries[0].source = 6; },
+         [&] { return now.triplets[0].entries[0].source == 6; },
+         [&] { return now.triplets[1].entries[0].source == state::TripletSource(1, 0); }},
+        {"source sets of preset 101", 185, std::nullopt, 101, [&] { device->m_sourceSets.setA[0].source = 6; },
+         [&] { return device->m_sourceSets.setA[0].source == 6; }, [] { return true; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.mark();
+        if (row.cutTo)
+            emu->CutNextReply(row.command, *row.cutTo);
+        else
+            emu->ReplaceNextFirstWord(row.command, row.firstWord);
+        online.Use(*device, *emulated);
+        GoOnline(0);
+        EXPECT_TRUE(row.marked());
+        EXPECT_TRUE(row.nextLanded());
+        EXPECT_FALSE(device->IsBulkReadBusy());
+        EXPECT_EQ(device->GetBulkReadPercent(), 100);
+        online.Release();
+    }
+}
+
+TEST_F(R7CSessionOnlineTest, AZeroAcknowledgementOfSentBlocksChangesNothingAndTheSendGoesOn)
+{
+    device->GetCurrentSettings().outputs[6].gain.gain = -450;
+    device->LocksOfPreset(0)[0].gain.minimum = -555;
+    emu->AcknowledgeNextWithZero();
+    GoOnline(1);
+    EXPECT_EQ(device->LocksOfPreset(0)[0].gain.minimum, -555) << "a plain 4-byte 0 carries no lock records";
+    for (int c = 0; c < CR7CDevice::kChannels; ++c)
+        EXPECT_EQ(emu->ChannelBlocks(0, c), PayloadOf(device->NewChannelBlockMessage(c, 0), 12)) << "channel " << c;
+    EXPECT_EQ(LeWord(emu->ChannelBlocks(0, 14).data()), -450);
 }
 
 TEST_F(R7CSessionOnlineTest, SendingTheModelLeavesTheDeviceHoldingItByteForByte)
