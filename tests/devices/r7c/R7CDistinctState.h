@@ -254,64 +254,73 @@ inline int BandLockCount(int output)
     return 2 + output % 3;
 }
 
-inline std::vector<Field> LockFields(int o)
+// The records of a preset differ from those of the current settings and of every other preset.
+inline std::vector<Field> LockFields(int o, int preset = 0)
 {
-    auto locks = [o](CR7CDevice& d) -> CR7COutputLocks& { return d.LocksOfPreset(0)[o]; };
+    auto locks = [o, preset](CR7CDevice& d) -> CR7COutputLocks& { return d.LocksOfPreset(preset)[o]; };
+    const int p = preset;
     std::vector<Field> rows = {
-        {"gain minimum", 0, 2, -2000 - o, -2000 - o, [locks](CR7CDevice& d) { return locks(d).gain.minimum; }},
-        {"gain maximum", 2, 2, 600 + o, 600 + o, [locks](CR7CDevice& d) { return locks(d).gain.maximum; }},
-        {"gain flags", 4, 4, 0x11 + o, 0x11 + o, [locks](CR7CDevice& d) { return locks(d).gain.flags; }},
-        {"delay minimum", 8, 4, o, o, [locks](CR7CDevice& d) { return locks(d).delay.minimum; }},
+        {"gain minimum", 0, 2, -2000 - o - p, -2000 - o - p, [locks](CR7CDevice& d) { return locks(d).gain.minimum; }},
+        {"gain maximum", 2, 2, 600 + o + p, 600 + o + p, [locks](CR7CDevice& d) { return locks(d).gain.maximum; }},
+        {"gain flags", 4, 4, 0x11 + o + (p << 8), 0x11 + o + (p << 8),
+         [locks](CR7CDevice& d) { return locks(d).gain.flags; }},
+        {"delay minimum", 8, 4, o + p, o + p, [locks](CR7CDevice& d) { return locks(d).delay.minimum; }},
         {"delay maximum", 12, 4, 3000 + 10 * o, 3000 + 10 * o,
          [locks](CR7CDevice& d) { return locks(d).delay.maximum; }},
-        {"delay flags", 16, 4, 0x2 + o, 0x2 + o, [locks](CR7CDevice& d) { return locks(d).delay.flags; }},
-        {"high-pass minimum", 20, 4, 2000 + o, 2000 + o, [locks](CR7CDevice& d) { return locks(d).highPass.minimum; }},
+        {"delay flags", 16, 4, 0x2 + o + (p << 8), 0x2 + o + (p << 8),
+         [locks](CR7CDevice& d) { return locks(d).delay.flags; }},
+        {"high-pass minimum", 20, 4, 2000 + o + p, 2000 + o + p,
+         [locks](CR7CDevice& d) { return locks(d).highPass.minimum; }},
         {"high-pass maximum", 24, 4, 50000 + o, 50000 + o,
          [locks](CR7CDevice& d) { return locks(d).highPass.maximum; }},
-        {"high-pass flags", 28, 4, 0x30 + o, 0x30 + o, [locks](CR7CDevice& d) { return locks(d).highPass.flags; }},
-        {"low-pass minimum", 32, 4, 100000 + o, 100000 + o,
+        {"high-pass flags", 28, 4, 0x30 + o + (p << 8), 0x30 + o + (p << 8),
+         [locks](CR7CDevice& d) { return locks(d).highPass.flags; }},
+        {"low-pass minimum", 32, 4, 100000 + o + p, 100000 + o + p,
          [locks](CR7CDevice& d) { return locks(d).lowPass.minimum; }},
         {"low-pass maximum", 36, 4, 2000000 - o, 2000000 - o,
          [locks](CR7CDevice& d) { return locks(d).lowPass.maximum; }},
-        {"low-pass flags", 40, 4, 0x40 + o, 0x40 + o, [locks](CR7CDevice& d) { return locks(d).lowPass.flags; }},
-        {"limiter threshold 2 minimum", 44, 2, -3000 + o, -3000 + o,
+        {"low-pass flags", 40, 4, 0x40 + o + (p << 8), 0x40 + o + (p << 8),
+         [locks](CR7CDevice& d) { return locks(d).lowPass.flags; }},
+        {"limiter threshold 2 minimum", 44, 2, -3000 + o + p, -3000 + o + p,
          [locks](CR7CDevice& d) { return locks(d).limiter.threshold2Minimum; }},
         {"limiter threshold 2 maximum", 46, 2, 2200 - o, 2200 - o,
          [locks](CR7CDevice& d) { return locks(d).limiter.threshold2Maximum; }},
-        {"limiter threshold 1 minimum", 48, 2, -2900 + o, -2900 + o,
+        {"limiter threshold 1 minimum", 48, 2, -2900 + o + p, -2900 + o + p,
          [locks](CR7CDevice& d) { return locks(d).limiter.threshold1Minimum; }},
         {"limiter threshold 1 maximum", 50, 2, 2100 - o, 2100 - o,
          [locks](CR7CDevice& d) { return locks(d).limiter.threshold1Maximum; }},
-        {"limiter flags", 52, 4, 0x50 + o, 0x50 + o, [locks](CR7CDevice& d) { return locks(d).limiter.flags; }},
+        {"limiter flags", 52, 4, 0x50 + o + (p << 8), 0x50 + o + (p << 8),
+         [locks](CR7CDevice& d) { return locks(d).limiter.flags; }},
     };
     return rows;
 }
 
-// Band record j (24 bytes) belongs to the band slot that shows number j.
-inline std::vector<Field> BandLockFields(int o)
+// Band record j (24 bytes) belongs to the band slot that shows number j in the same settings.
+inline std::vector<Field> BandLockFields(int o, int preset = 0)
 {
     const int channel = 8 + o;
+    const int p = preset;
     std::vector<Field> rows;
     for (int j = 0; j < BandLockCount(o); ++j) {
         const std::size_t at = 24 * std::size_t(j);
-        auto band = [o, channel, j](CR7CDevice& d) -> CFilterDynObjLock& {
-            const int slot = d.FindBandSlot(channel, j, 0);
-            return d.LocksOfPreset(0)[o].bands[std::size_t(slot < 0 ? 0 : slot)];
+        auto band = [o, channel, j, preset](CR7CDevice& d) -> CFilterDynObjLock& {
+            const int slot = d.FindBandSlot(channel, j, preset);
+            return d.LocksOfPreset(preset)[o].bands[std::size_t(slot < 0 ? 0 : slot)];
         };
         const std::string name = "band record " + std::to_string(j) + " ";
-        rows.push_back({name + "gain minimum", at, 2, -1500 - j, -1500 - j,
+        rows.push_back({name + "gain minimum", at, 2, -1500 - j - p, -1500 - j - p,
                         [band](CR7CDevice& d) { return band(d).gainMinimum; }});
         rows.push_back({name + "gain maximum", at + 2, 2, 1500 + j, 1500 + j,
                         [band](CR7CDevice& d) { return band(d).gainMaximum; }});
-        rows.push_back(
-            {name + "Q minimum", at + 4, 4, 40 + j, 40 + j, [band](CR7CDevice& d) { return band(d).qMinimum; }});
+        rows.push_back({name + "Q minimum", at + 4, 4, 40 + j + p, 40 + j + p,
+                        [band](CR7CDevice& d) { return band(d).qMinimum; }});
         rows.push_back(
             {name + "Q maximum", at + 8, 4, 1000 + j, 1000 + j, [band](CR7CDevice& d) { return band(d).qMaximum; }});
-        rows.push_back({name + "frequency minimum", at + 12, 4, 2000 + j, 2000 + j,
+        rows.push_back({name + "frequency minimum", at + 12, 4, 2000 + j + p, 2000 + j + p,
                         [band](CR7CDevice& d) { return band(d).frequencyMinimum; }});
         rows.push_back({name + "frequency maximum", at + 16, 4, 2000000 - j, 2000000 - j,
                         [band](CR7CDevice& d) { return band(d).frequencyMaximum; }});
-        rows.push_back({name + "flags", at + 20, 4, 0x60 + 16 * o + j, 0x60 + 16 * o + j,
+        rows.push_back({name + "flags", at + 20, 4, 0x60 + 16 * o + j + (p << 8), 0x60 + 16 * o + j + (p << 8),
                         [band](CR7CDevice& d) { return band(d).flags; }});
     }
     return rows;
@@ -319,47 +328,51 @@ inline std::vector<Field> BandLockFields(int o)
 
 // ---- module slots, in the emulator's record form (the 177 reply from its byte 12) ----
 
-inline std::string ModuleText(const char* what, int slot)
+inline std::string ModuleText(const char* what, int slot, int preset = 0)
 {
-    return std::string(what) + " " + std::to_string(slot);
+    return std::string(what) + " " + std::to_string(slot) + (preset == 0 ? "" : " of " + std::to_string(preset));
 }
 
 // One channel each, on the output of the slot's number, so that an output's source slots stay its own.
-inline Bytes ModuleRecord(int s)
+inline Bytes ModuleRecord(int s, int preset = 0)
 {
     ReplyBytes bytes(552);
     for (int i = 0; i < 16; ++i)
-        bytes.Byte(12 + std::size_t(i), std::uint8_t(16 * s + i + 1));
-    bytes.Text(28, ModuleText("Front", s)).Text(92, ModuleText("Top", s)).Text(228, ModuleText("Notes", s));
+        bytes.Byte(12 + std::size_t(i), std::uint8_t(16 * s + i + 1 + preset));
+    bytes.Text(28, ModuleText("Front", s, preset)).Text(92, ModuleText("Top", s, preset));
+    bytes.Text(228, ModuleText("Notes", s, preset));
     for (int k = 0; k < 6; ++k)
         bytes.Text(156 + 12 * std::size_t(k), "C" + std::to_string(s) + std::to_string(k));
-    bytes.Byte(484, 1).Int(488, 3 + s);
+    bytes.Byte(484, 1).Int(488, 3 + s + 10 * preset);
     if (s % 2 != 0)
-        bytes.Text(492, ModuleText("pw", s));
+        bytes.Text(492, ModuleText("pw", s, preset));
     bytes.Byte(524, std::uint8_t(s));
     for (int k = 1; k < 6; ++k)
         bytes.Byte(524 + std::size_t(k), 0xFF);
-    bytes.Int(532, -250 - 10 * s).Byte(536, std::uint8_t(s & 3)).Int(540, 700 + s).Int(544, 20 + s);
+    bytes.Int(532, -250 - 10 * s - preset).Byte(536, std::uint8_t(s & 3));
+    bytes.Int(540, 700 + s + 100 * preset).Int(544, 20 + s + preset);
     return Bytes(bytes.data.begin() + 12, bytes.data.end());
 }
 
 // ---- source triplets and sets ----
 
-inline std::int32_t TripletSource(int input, int entry)
+inline std::int32_t TripletSource(int input, int entry, int preset = 0)
 {
-    return (input + 2 * entry + 1) % 8;
+    return (input + 2 * entry + 1 + preset) % 8;
 }
 
-inline std::uint8_t TripletKind(int input, int entry)
+inline std::uint8_t TripletKind(int input, int entry, int preset = 0)
 {
-    return std::uint8_t((input + entry) % 3 + 1);
+    return std::uint8_t((input + entry + preset) % 3 + 1);
 }
 
-inline Bytes TripletEntries(int input)
+inline Bytes TripletEntries(int input, int preset = 0)
 {
     ReplyBytes bytes(CEmuR7CDevice::kTripletSize);
-    for (int l = 0; l < 3; ++l)
-        bytes.Int(8 * std::size_t(l), TripletSource(input, l)).Byte(8 * std::size_t(l) + 4, TripletKind(input, l));
+    for (int l = 0; l < 3; ++l) {
+        const std::size_t at = 8 * std::size_t(l);
+        bytes.Int(at, TripletSource(input, l, preset)).Byte(at + 4, TripletKind(input, l, preset));
+    }
     return bytes.data;
 }
 
@@ -381,7 +394,7 @@ inline Bytes SetEntries()
     return bytes.data;
 }
 
-// Gives the emulated device the whole state.
+// Gives the emulated device the whole state of the current settings.
 inline void Install(CEmuR7CDevice& emu)
 {
     for (int c = 0; c < CEmuR7CDevice::kChannels; ++c)
@@ -395,6 +408,19 @@ inline void Install(CEmuR7CDevice& emu)
     for (int input = 0; input < CEmuR7CDevice::kInputs; ++input)
         emu.SetTriplet(0, input, TripletEntries(input));
     emu.SetSourceSets(0, SetEntries());
+}
+
+// A used preset's lock records, module records and triplets; its channel blocks are the caller's.
+inline void InstallPreset(CEmuR7CDevice& emu, int preset)
+{
+    emu.SetUsed(preset, true);
+    for (int o = 0; o < CEmuR7CDevice::kOutputs; ++o)
+        emu.SetLocks(preset, o, Encode(CEmuR7CDevice::kLockRecordsSize, LockFields(o, preset)),
+                     Encode(CEmuR7CDevice::kBandLockSize * std::size_t(BandLockCount(o)), BandLockFields(o, preset)));
+    for (int s = 0; s < CEmuR7CDevice::kModuleSlots; ++s)
+        emu.SetModuleRecord(preset, s, ModuleRecord(s, preset));
+    for (int input = 0; input < CEmuR7CDevice::kInputs; ++input)
+        emu.SetTriplet(preset, input, TripletEntries(input, preset));
 }
 
 } // namespace r7c_distinct_state

@@ -187,6 +187,23 @@ TEST_F(R7CSessionOnlineTest, ReadingTheDeviceLeavesTheModelHoldingEveryFieldTheD
     info[8 + 83] = 3; // preset 3 is current, so that a change would mark it modified
     emu->SetInfoAnswer(info);
     state::Install(*emu);
+    // A used preset besides: its outputs' blocks number their bands as the current outputs do (built in a slot
+    // the read does not touch), which places its band lock records.
+    constexpr int kPreset = 2;
+    state::InstallPreset(*emu, kPreset);
+    std::vector<Bytes> presetBlocks;
+    for (int o = 0; o < CR7CDevice::kOutputs; ++o) {
+        CR7COutputChannel& scratch = device->GetPresetSettings(9)->outputs[std::size_t(o)];
+        for (int k = 0; k < CR7COutputChannel::kBands; ++k) {
+            const bool used = state::IsBandInUse(8 + o, k);
+            scratch.bands[std::size_t(k)].bandState = used ? 0 : -1;
+            scratch.bands[std::size_t(k)].bandNumber =
+                std::int8_t(used ? state::BandNumber(8 + o, k, CR7COutputChannel::kBands) : -1);
+        }
+        scratch.gain.gain = -100 * o;
+        presetBlocks.push_back(PayloadOf(device->NewChannelBlockMessage(8 + o, 10), 12));
+        emu->SetChannelBlocks(kPreset, 8 + o, presetBlocks.back());
+    }
 
     GoOnline(0);
     ASSERT_FALSE(device->IsBulkReadBusy());
@@ -249,6 +266,33 @@ TEST_F(R7CSessionOnlineTest, ReadingTheDeviceLeavesTheModelHoldingEveryFieldTheD
         EXPECT_EQ(entry.enable, state::SetKind(e)) << "set entry " << e;
     }
     EXPECT_EQ(device->m_info.currentPreset, 3) << "the device's own state is not a change";
+
+    // The used preset: its blocks, lock records, library module (every slot's request writes the same entry, the
+    // last slot's stays) and triplets.
+    ASSERT_TRUE(device->IsPresetUsed(kPreset - 1));
+    for (int o = 0; o < CR7CDevice::kOutputs; ++o) {
+        const std::string where = "preset " + std::to_string(kPreset) + ", output " + std::to_string(o);
+        EXPECT_EQ(PayloadOf(device->NewChannelBlockMessage(8 + o, kPreset), 12), presetBlocks[std::size_t(o)]) << where;
+        check(where, state::LockFields(o, kPreset));
+        check(where, state::BandLockFields(o, kPreset));
+    }
+    const CLibraryModule& entry = *device->GetModuleLibraryEntry(kPreset - 1);
+    EXPECT_EQ(entry.firstText, state::ModuleText("Front", 7, kPreset));
+    EXPECT_EQ(entry.displayName, state::ModuleText("Top", 7, kPreset));
+    EXPECT_EQ(entry.thirdText, state::ModuleText("Notes", 7, kPreset));
+    EXPECT_EQ(entry.channelCount, 1);
+    EXPECT_EQ(entry.valueD, 3 + 7 + 10 * kPreset);
+    EXPECT_EQ(entry.password, state::ModuleText("pw", 7, kPreset));
+    EXPECT_EQ(entry.channelBytes[0], 7);
+    EXPECT_EQ(entry.gain.gain, -250 - 70 - kPreset);
+    EXPECT_EQ(entry.delay.delay, 707 + 100 * kPreset);
+    for (int input = 0; input < CR7CDevice::kInputs; ++input)
+        for (int l = 0; l < 3; ++l) {
+            const CSourceSelectObj& member =
+                device->GetPresetSettings(kPreset - 1)->triplets[std::size_t(input)].entries[std::size_t(l)];
+            EXPECT_EQ(member.source, state::TripletSource(input, l, kPreset)) << "input " << input << " entry " << l;
+            EXPECT_EQ(member.enable, state::TripletKind(input, l, kPreset)) << "input " << input << " entry " << l;
+        }
 }
 
 TEST_F(R7CSessionOnlineTest, AReplyCutShortOrNamingSomethingElseIsIgnoredAndTheReadStillEnds)
