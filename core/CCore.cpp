@@ -143,6 +143,11 @@ bool CCore::IsMonitorShown() const
     return IsRightPanel(SystemPanel::Monitor);
 }
 
+bool CCore::IsSystemViewShown() const
+{
+    return IsRightPanel(SystemPanel::SystemView);
+}
+
 void CCore::ShowInRightPane(SystemPanel which)
 {
     m_rightPanel = m_panels ? m_panels->Get(which) : nullptr;

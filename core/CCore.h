@@ -431,6 +431,7 @@ public:
     // null when none was installed.
     ISystemPanels* GetSystemPanels() const { return m_panels.get(); }
     bool IsMonitorShown() const override;
+    bool IsSystemViewShown() const override;
 
     // Makes a new, empty file with a unique name in the user's temporary
     // folder; the caller deletes it. Used to turn an archive into an image.

@@ -45,6 +45,8 @@ public:
     virtual void ShowDevicePanel(CBaseControlPanel* panel) = 0;
     // Whether the right pane shows the system monitor now (tiles repaint only then).
     virtual bool IsMonitorShown() const = 0;
+    // Whether the right pane shows the system view now, whose module boxes draw their outputs' levels.
+    virtual bool IsSystemViewShown() const = 0;
 
     // ---- system state ----
 

@@ -12,6 +12,7 @@
 #include "devices/shared/DynamicBandRecord.h"
 #include "devices/shared/MeterWords.h"
 #include "devices/shared/R7CLockRecords.h"
+#include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
 
 #include <algorithm>
@@ -94,6 +95,10 @@ bool CR7CDevice::HandleReadBackReply(std::int32_t command, std::int32_t length, 
     // the receive dispatch handles; only a zero one would carry lock records.
     if ((command == kReadBackChannelBlocksAck || command == kReadBackOutputLocksAck) && length >= 1 && payload[0] != 0)
         return false;
+    // A reply reports the device's own state, which is no change to the current preset: a module slot's gain, say,
+    // applied like a user's would otherwise mark the preset modified while the session merely reads the device.
+    const bool suppressed = m_suppressModified;
+    m_suppressModified = true;
     ReplyReader reader(*this, command, -1, length, payload);
     switch (command) {
     case kReadBackMeterReport:
@@ -125,6 +130,7 @@ bool CR7CDevice::HandleReadBackReply(std::int32_t command, std::int32_t length, 
         reader.SourceSets();
         break;
     }
+    m_suppressModified = suppressed;
     return true;
 }
 
@@ -306,13 +312,16 @@ void CR7CDevice::ReplyReader::DynamicBand(int band, int at)
 // ---- meters ----
 
 // 56 words: five per input (level, compressor, three dynamic-EQ bands), then per half of the outputs four limiter
-// and four level words; the message error count may follow. Only the meters someone shows are applied.
+// and four level words; the message error count may follow. Only the meters someone shows are applied: the
+// control panel's pages, the system monitor's tiles, and the system view's module boxes, which draw their outputs'
+// levels and light a clip mark from the limiter words.
 void CR7CDevice::ReplyReader::MeterReport()
 {
     if (!Holds(kReadBackMeterReportSize))
         return;
     CR7CDevice& d = m_device;
     const bool monitor = d.m_core != nullptr && d.m_core->IsMonitorShown();
+    const bool systemView = d.m_core != nullptr && d.m_core->IsSystemViewShown();
     const bool shown = d.m_panel != nullptr && d.m_panel->IsShown();
     const CR7CPanelState& view = d.m_view;
     const bool channelPages =
@@ -339,9 +348,9 @@ void CR7CDevice::ReplyReader::MeterReport()
     for (int half = 0; half < 2; ++half, w += 8)
         for (int o = 0; o < 4; ++o) {
             const int channel = kInputs + 4 * half + o;
-            if (monitor || outputs)
+            if (monitor || systemView || outputs)
                 add(channel, 8, 0, meter_words::UnsignedReduction(Int(4 * (w + o))));
-            if (monitor || channelPages)
+            if (monitor || systemView || channelPages)
                 add(channel, 7, 0, meter_words::OutputLevel(Int(4 * (w + 4 + o))));
         }
     if (m_length >= kReadBackMeterReportSize + 4) {
@@ -354,6 +363,9 @@ void CR7CDevice::ReplyReader::MeterReport()
     }
     if (d.GetOwner() != nullptr && (!values.empty() || monitor))
         d.GetOwner()->ApplyDeviceReport(key, std::move(values), monitor);
+    // Behind the values just applied, so that the boxes draw the new levels.
+    if (systemView)
+        d.PostToMainWindow(WM_REDRAW_MODULE_OBJECTS);
 }
 
 // ---- channel state ----

@@ -4,9 +4,9 @@
 //
 // Input: byte 0 picks the frame (bit 7 clear: a device-level frame; set: an object frame, bit 6 the channel
 // request's command), byte 1 the object frame's channel and kind, byte 2 what is shown (bit 7 the system
-// monitor, bits 0-5 the panel's page, sub-page and selected channel, which decide the meters reported); the rest
-// is the payload. The device lives on from input to input, so a run also reaches the states earlier frames set
-// (bands in use, FIR configuration, module slots).
+// monitor, else bit 6 the system view; bits 0-5 the panel's page, sub-page and selected channel), which decides
+// the meters reported; the rest is the payload. The device lives on from input to input, so a run also reaches
+// the states earlier frames set (bands in use, FIR configuration, module slots).
 
 #include "app/ProgramComponents.h"
 #include "comm/CDevice.h"
@@ -84,7 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t where = data[1];
     const std::uint8_t shown = data[2];
 
-    g_core->SetRightPanel((shown & 0x80) != 0 ? g_core->GetSystemPanels()->Get(SystemPanel::Monitor) : nullptr);
+    const ISystemPanels& panels = *g_core->GetSystemPanels();
+    g_core->SetRightPanel((shown & 0x80) != 0   ? panels.Get(SystemPanel::Monitor)
+                          : (shown & 0x40) != 0 ? panels.Get(SystemPanel::SystemView)
+                                                : nullptr);
     CR7CPanelState& view = device.GetPanelState();
     view.page = shown & 0x3;
     view.inputSubPage = (shown & 0x4) != 0 ? CR7CPanelState::kDEQSubPage : CR7CPanelState::kEQSubPage;

@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,57 @@ TEST_F(R7CReadBackTest, AMeterReportMovesNothingWhileNoMeterIsShownAndAShortOneI
     EXPECT_TRUE(Receive(111, ReplyBytes(4 * 56 - 1).data));
     EXPECT_TRUE(window.Take().empty());
     EXPECT_FALSE(Counts([&] { Receive(111, ReplyBytes(4 * 56).data); })) << "meters are no reply of a read";
+}
+
+TEST_F(R7CReadBackTest, MetersAreTakenForWhatTheRightPaneShows)
+{
+    struct Case {
+        const char* what;
+        std::optional<SystemPanel> right;
+        std::map<int, int> kinds; // values applied per meter kind
+        bool moduleBoxes;
+    };
+    const Case cases[] = {
+        {"system view: every output's level and limiter word for its module boxes",
+         SystemPanel::SystemView,
+         {{7, 8}, {8, 8}},
+         true},
+        {"monitor: the input levels and both words of each output", SystemPanel::Monitor, {{7, 16}, {8, 8}}, false},
+        {"a panel without meters", SystemPanel::Linking, {}, false},
+        {"nothing in the right pane", std::nullopt, {}, false},
+    };
+    auto find = [](const std::vector<RecordingWindow::Posted>& posted, UINT id) {
+        return std::find_if(posted.begin(), posted.end(),
+                            [id](const RecordingWindow::Posted& p) { return p.id == id; });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core.SetRightPanel(c.right ? core.GetSystemPanels()->Get(*c.right) : nullptr);
+        window.Take();
+        ReplyBytes report(4 * 56);
+        report.Int(4 * 44, 1 << 23); // output 0's level
+        EXPECT_TRUE(Receive(111, report.data));
+        const auto posted = window.Take();
+        EXPECT_EQ(RecordingWindow::Count(posted, WM_REDRAW_MODULE_OBJECTS), c.moduleBoxes ? 1 : 0);
+        const auto applied = find(posted, WM_DEVICE_REPORT);
+        if (c.kinds.empty()) {
+            EXPECT_EQ(applied, posted.end()) << "nothing is applied while no meter shows";
+            continue;
+        }
+        ASSERT_NE(applied, posted.end());
+        std::map<int, int> kinds;
+        for (const CParamValue& v : applied->values) {
+            ++kinds[v.GetAddress().GetObjectType()];
+            if (v.GetAddress().GetChannel() == 8 && v.GetAddress().GetObjectType() == 7) {
+                EXPECT_EQ(v.GetHundredths(), -76);
+            }
+        }
+        EXPECT_EQ(kinds, c.kinds);
+        // The module boxes are redrawn after the levels they show were applied.
+        if (c.moduleBoxes) {
+            EXPECT_LT(applied - posted.begin(), find(posted, WM_REDRAW_MODULE_OBJECTS) - posted.begin());
+        }
+    }
 }
 
 TEST_F(R7CReadBackTest, TheWordAfterTheMetersIsTheMessageErrorCount)
@@ -301,6 +353,7 @@ TEST_F(R7CReadBackTest, AModuleRecordFillsTheSlotAndItsCopy)
         bool unlockedAfter;
     };
     const Case cases[] = {{"no password keeps the slot unlocked", "", true}, {"a password locks it", "pw", false}};
+    device->m_info.currentPreset = 4;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         device->m_moduleUnlocked[2] = 1;
@@ -321,6 +374,7 @@ TEST_F(R7CReadBackTest, AModuleRecordFillsTheSlotAndItsCopy)
         EXPECT_EQ(module.delay.delay2, 20);
         EXPECT_EQ(device->m_moduleUnlocked[2] != 0, c.unlockedAfter);
         EXPECT_EQ(StoredBytes(device->GetSlotCopy(2)), StoredBytes(device->GetModuleSlot(2)));
+        EXPECT_EQ(device->m_info.currentPreset, 4) << "the device's own module is no change to the preset";
     }
 }
 

@@ -6,6 +6,7 @@
 #include "devices/r7c/CR7CDevice.h"
 #include "tests/comm/DspDeviceFixture.h"
 #include "tests/core/CoreTestAccess.h"
+#include "tests/devices/r7c/R7CDistinctState.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/emulator/r7c/CEmuR7CDevice.h"
 #include "tests/support/CScratchFolder.h"
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -174,6 +177,191 @@ TEST_F(R7CSessionOnlineTest, ReadingTheDeviceAsksInOrderThenReadsItsUsedPresetsT
 
     EXPECT_FALSE(device->IsBulkReadBusy());
     EXPECT_EQ(device->GetBulkReadPercent(), 100);
+}
+
+TEST_F(R7CSessionOnlineTest, ReadingTheDeviceLeavesTheModelHoldingEveryFieldTheDeviceHolds)
+{
+    namespace state = r7c_distinct_state;
+    SetEmulatedFirmware(kFirFirmware);
+    Bytes info = emu->InfoAnswer();
+    info[8 + 83] = 3; // preset 3 is current, so that a change would mark it modified
+    emu->SetInfoAnswer(info);
+    state::Install(*emu);
+    // A used preset besides: its outputs' blocks number their bands as the current outputs do (built in a slot
+    // the read does not touch), which places its band lock records.
+    constexpr int kPreset = 2;
+    state::InstallPreset(*emu, kPreset);
+    std::vector<Bytes> presetBlocks;
+    for (int o = 0; o < CR7CDevice::kOutputs; ++o) {
+        CR7COutputChannel& scratch = device->GetPresetSettings(9)->outputs[std::size_t(o)];
+        for (int k = 0; k < CR7COutputChannel::kBands; ++k) {
+            const bool used = state::IsBandInUse(8 + o, k);
+            scratch.bands[std::size_t(k)].bandState = used ? 0 : -1;
+            scratch.bands[std::size_t(k)].bandNumber =
+                std::int8_t(used ? state::BandNumber(8 + o, k, CR7COutputChannel::kBands) : -1);
+        }
+        scratch.gain.gain = -100 * o;
+        presetBlocks.push_back(PayloadOf(device->NewChannelBlockMessage(8 + o, 10), 12));
+        emu->SetChannelBlocks(kPreset, 8 + o, presetBlocks.back());
+    }
+
+    GoOnline(0);
+    ASSERT_FALSE(device->IsBulkReadBusy());
+
+    auto check = [this](const std::string& where, const std::vector<state::Field>& fields) {
+        for (const state::Field& f : fields)
+            EXPECT_EQ(f.read(*device), f.model) << where << ", " << f.name;
+    };
+    for (int c = 0; c < CR7CDevice::kChannels; ++c)
+        check("channel " + std::to_string(c), state::StateFields(c));
+    const CFilterDynObjLock unlocked = CR7COutputLocks().bands[0];
+    for (int o = 0; o < CR7CDevice::kOutputs; ++o) {
+        const std::string where = "locks of output " + std::to_string(o);
+        check(where, state::LockFields(o));
+        for (int j = 0; j < state::BandLockCount(o); ++j)
+            EXPECT_NE(device->FindBandSlot(8 + o, j, 0), CR7CDevice::kNoBand) << where << ", band " << j;
+        check(where, state::BandLockFields(o));
+        // The slots no record numbers keep no limits.
+        int unlockedSlots = 0;
+        for (const CFilterDynObjLock& band : device->LocksOfPreset(0)[o].bands)
+            unlockedSlots += band.flags == unlocked.flags && band.gainMinimum == unlocked.gainMinimum &&
+                             band.frequencyMaximum == unlocked.frequencyMaximum;
+        EXPECT_EQ(unlockedSlots, CR7COutputLocks::kBands - state::BandLockCount(o)) << where;
+    }
+    for (int s = 0; s < CR7CDevice::kModuleSlots; ++s) {
+        SCOPED_TRACE("module slot " + std::to_string(s));
+        const Bytes record = state::ModuleRecord(s);
+        const CLibraryModule& module = device->GetModuleSlot(s);
+        EXPECT_EQ(Bytes(module.identifier.Value().begin(), module.identifier.Value().end()),
+                  Bytes(record.begin(), record.begin() + 16));
+        EXPECT_EQ(module.firstText, state::ModuleText("Front", s));
+        EXPECT_EQ(module.displayName, state::ModuleText("Top", s));
+        EXPECT_EQ(module.thirdText, state::ModuleText("Notes", s));
+        for (int k = 0; k < CLibraryModule::kMaxChannels; ++k)
+            EXPECT_EQ(module.channelNames[std::size_t(k)], "C" + std::to_string(s) + std::to_string(k));
+        EXPECT_EQ(module.channelCount, 1);
+        EXPECT_EQ(module.valueD, 3 + s);
+        EXPECT_EQ(module.password, s % 2 != 0 ? state::ModuleText("pw", s) : "");
+        EXPECT_EQ(module.channelBytes[0], s);
+        EXPECT_EQ(module.channelBytes[5], 0xFF);
+        EXPECT_EQ(module.gain.gain, -250 - 10 * s);
+        EXPECT_EQ(module.gain.flags & 3, s & 3);
+        EXPECT_EQ(module.delay.delay, 700 + s);
+        EXPECT_EQ(module.delay.delay2, 20 + s);
+        EXPECT_EQ(device->GetSlotCopy(s).displayName, module.displayName);
+    }
+    for (int input = 0; input < CR7CDevice::kInputs; ++input)
+        for (int l = 0; l < 3; ++l) {
+            const CSourceSelectObj& entry =
+                device->GetCurrentSettings().triplets[std::size_t(input)].entries[std::size_t(l)];
+            EXPECT_EQ(entry.source, state::TripletSource(input, l)) << "triplet " << input << " entry " << l;
+            EXPECT_EQ(entry.enable, state::TripletKind(input, l)) << "triplet " << input << " entry " << l;
+        }
+    const CR7CSourceSelectSets& sets = device->m_sourceSets;
+    for (int e = 0; e < 32; ++e) {
+        const CSourceSelectObj& entry = e < 8    ? sets.setA[std::size_t(e)]
+                                        : e < 16 ? sets.setB[std::size_t(e - 8)]
+                                                 : sets.setC[std::size_t(e - 16)];
+        EXPECT_EQ(entry.source, state::SetSource(e)) << "set entry " << e;
+        EXPECT_EQ(entry.enable, state::SetKind(e)) << "set entry " << e;
+    }
+    EXPECT_EQ(device->m_info.currentPreset, 3) << "the device's own state is not a change";
+
+    // The used preset: its blocks, lock records, library module (every slot's request writes the same entry, the
+    // last slot's stays) and triplets.
+    ASSERT_TRUE(device->IsPresetUsed(kPreset - 1));
+    for (int o = 0; o < CR7CDevice::kOutputs; ++o) {
+        const std::string where = "preset " + std::to_string(kPreset) + ", output " + std::to_string(o);
+        EXPECT_EQ(PayloadOf(device->NewChannelBlockMessage(8 + o, kPreset), 12), presetBlocks[std::size_t(o)]) << where;
+        check(where, state::LockFields(o, kPreset));
+        check(where, state::BandLockFields(o, kPreset));
+    }
+    const CLibraryModule& entry = *device->GetModuleLibraryEntry(kPreset - 1);
+    EXPECT_EQ(entry.firstText, state::ModuleText("Front", 7, kPreset));
+    EXPECT_EQ(entry.displayName, state::ModuleText("Top", 7, kPreset));
+    EXPECT_EQ(entry.thirdText, state::ModuleText("Notes", 7, kPreset));
+    EXPECT_EQ(entry.channelCount, 1);
+    EXPECT_EQ(entry.valueD, 3 + 7 + 10 * kPreset);
+    EXPECT_EQ(entry.password, state::ModuleText("pw", 7, kPreset));
+    EXPECT_EQ(entry.channelBytes[0], 7);
+    EXPECT_EQ(entry.gain.gain, -250 - 70 - kPreset);
+    EXPECT_EQ(entry.delay.delay, 707 + 100 * kPreset);
+    for (int input = 0; input < CR7CDevice::kInputs; ++input)
+        for (int l = 0; l < 3; ++l) {
+            const CSourceSelectObj& member =
+                device->GetPresetSettings(kPreset - 1)->triplets[std::size_t(input)].entries[std::size_t(l)];
+            EXPECT_EQ(member.source, state::TripletSource(input, l, kPreset)) << "input " << input << " entry " << l;
+            EXPECT_EQ(member.enable, state::TripletKind(input, l, kPreset)) << "input " << input << " entry " << l;
+        }
+}
+
+TEST_F(R7CSessionOnlineTest, AReplyCutShortOrNamingSomethingElseIsIgnoredAndTheReadStillEnds)
+{
+    namespace state = r7c_distinct_state;
+    state::Install(*emu);
+    CR7CSettings& now = device->GetCurrentSettings();
+    // Each fault hits the first reply of its command; that reply's target keeps a mark set before the read, the
+    // same command's next reply lands.
+    struct Row {
+        const char* what;
+        std::int32_t command;
+        std::optional<std::size_t> cutTo;
+        std::int32_t firstWord;
+        std::function<void()> mark;
+        std::function<bool()> marked;
+        std::function<bool()> nextLanded;
+    };
+    const Row rows[] = {
+        {"input 0's state cut short", 179, 100, 0, [&] { now.inputs[0].gain.gain = 777; },
+         [&] { return now.inputs[0].gain.gain == 777; }, [&] { return now.inputs[1].gain.gain == -360; }},
+        {"a state of channel 16", 179, std::nullopt, 16, [&] { now.inputs[0].gain.gain = 777; },
+         [&] { return now.inputs[0].gain.gain == 777; }, [&] { return now.inputs[1].gain.gain == -360; }},
+        {"output 0's locks cut inside the records", 181, 40, 0,
+         [&] { device->LocksOfPreset(0)[0].gain.minimum = -555; },
+         [&] { return device->LocksOfPreset(0)[0].gain.minimum == -555; },
+         [&] { return device->LocksOfPreset(0)[1].gain.minimum == -2001; }},
+        {"locks of input 3", 181, std::nullopt, 3, [&] { device->LocksOfPreset(0)[0].gain.minimum = -555; },
+         [&] { return device->LocksOfPreset(0)[0].gain.minimum == -555; },
+         [&] { return device->LocksOfPreset(0)[1].gain.minimum == -2001; }},
+        {"a module record of 12 bytes", 177, 12, 0, [&] { device->GetModuleSlot(0).firstText = "Before"; },
+         [&] { return device->GetModuleSlot(0).firstText == "Before"; },
+         [&] { return device->GetModuleSlot(1).firstText == state::ModuleText("Front", 1); }},
+        {"a module record of slot 8", 177, std::nullopt, 8, [&] { device->GetModuleSlot(0).firstText = "Before"; },
+         [&] { return device->GetModuleSlot(0).firstText == "Before"; },
+         [&] { return device->GetModuleSlot(1).firstText == state::ModuleText("Front", 1); }},
+        {"a triplet of input 8", 183, std::nullopt, 8, [&] { now.triplets[0].entries[0].source = 6; },
+         [&] { return now.triplets[0].entries[0].source == 6; },
+         [&] { return now.triplets[1].entries[0].source == state::TripletSource(1, 0); }},
+        {"source sets of preset 101", 185, std::nullopt, 101, [&] { device->m_sourceSets.setA[0].source = 6; },
+         [&] { return device->m_sourceSets.setA[0].source == 6; }, [] { return true; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.mark();
+        if (row.cutTo)
+            emu->CutNextReply(row.command, *row.cutTo);
+        else
+            emu->ReplaceNextFirstWord(row.command, row.firstWord);
+        online.Use(*device, *emulated);
+        GoOnline(0);
+        EXPECT_TRUE(row.marked());
+        EXPECT_TRUE(row.nextLanded());
+        EXPECT_FALSE(device->IsBulkReadBusy());
+        EXPECT_EQ(device->GetBulkReadPercent(), 100);
+        online.Release();
+    }
+}
+
+TEST_F(R7CSessionOnlineTest, AZeroAcknowledgementOfSentBlocksChangesNothingAndTheSendGoesOn)
+{
+    device->GetCurrentSettings().outputs[6].gain.gain = -450;
+    device->LocksOfPreset(0)[0].gain.minimum = -555;
+    emu->AcknowledgeNextWithZero();
+    GoOnline(1);
+    EXPECT_EQ(device->LocksOfPreset(0)[0].gain.minimum, -555) << "a plain 4-byte 0 carries no lock records";
+    for (int c = 0; c < CR7CDevice::kChannels; ++c)
+        EXPECT_EQ(emu->ChannelBlocks(0, c), PayloadOf(device->NewChannelBlockMessage(c, 0), 12)) << "channel " << c;
+    EXPECT_EQ(LeWord(emu->ChannelBlocks(0, 14).data()), -450);
 }
 
 TEST_F(R7CSessionOnlineTest, SendingTheModelLeavesTheDeviceHoldingItByteForByte)

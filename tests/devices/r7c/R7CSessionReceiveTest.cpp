@@ -370,6 +370,62 @@ TEST_F(R7CSessionReceiveTest, ReportsOfTheDevice)
     EXPECT_EQ(WordAt(frames.back(), 4), 0);
 }
 
+TEST_F(R7CSessionReceiveTest, EachDeviceReportTellsTheMainWindowAndAsksWhatItNeeds)
+{
+    struct Row {
+        const char* what;
+        std::int32_t command;
+        Bytes payload;
+        std::vector<UINT> posted;         // in order
+        std::vector<std::int32_t> queued; // commands, head first
+        std::int32_t word = 0;            // the value a reported word carries
+    };
+    Bytes info = Words({CR7CDevice::kModel, 0}) + Text("Balcony", 50) + Bytes(42, 0);
+    std::vector<std::int32_t> rereads = {119};
+    rereads.insert(rereads.end(), 16, 104);
+    const Row rows[] = {
+        {"information", 104, info, {WM_REFRESH_LEFT_PANE, WM_REFRESH_RIGHT_PANE}, {}},
+        {"stored preset", 114, Words({3, 0, 4}) + Text("Hall", 4), {WM_REFRESH_REMOTE_EDITORS}, {}},
+        {"deleted preset", 116, Words({3}), {WM_REFRESH_REMOTE_EDITORS}, {}},
+        {"renamed preset", 117, Words({3, 64}) + Text("Aula", 64), {WM_REFRESH_REMOTE_EDITORS}, {}},
+        {"status report", 128, Bytes(76, 2), {WM_DEVICE_STATUS_REPORTED}, {}},
+        {"notification", 129, Words({41}), {WM_DEVICE_WORD_REPORTED}, {}, 41},
+        {"reply 155", 155, Words({-5}), {WM_DEVICE_WORD_REPORTED}, {}, -5},
+        {"reply 156", 156, Words({6}), {WM_DEVICE_WORD_REPORTED}, {}, 6},
+        {"reply 157", 157, Words({7}), {WM_DEVICE_WORD_REPORTED}, {}, 7},
+        {"status byte", 130, Bytes{0x2}, {}, {}},
+        {"lock word", 131, Words({0x20000 | 9}), {}, {}},
+        {"settings changed", 132, Bytes{}, {}, rereads},
+        {"channel changed", 187, Words({4}), {}, {180}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        window.Take();
+        Feed(row.command, row.payload);
+        const auto posted = window.Take();
+        std::vector<UINT> ids;
+        for (const auto& p : posted)
+            if (std::find(row.posted.begin(), row.posted.end(), p.id) != row.posted.end())
+                ids.push_back(p.id);
+        EXPECT_EQ(ids, row.posted);
+        for (const auto& p : posted)
+            if (p.id == WM_DEVICE_WORD_REPORTED) {
+                EXPECT_EQ(p.wordCommand, row.command);
+                EXPECT_EQ(p.word, row.word);
+            }
+        std::vector<std::int32_t> queued;
+        for (const QueuedDeviceFrame& f : TakeQueue())
+            queued.push_back(f.command);
+        EXPECT_EQ(queued, row.queued);
+    }
+    EXPECT_EQ(device->GetName(), "Balcony");
+    EXPECT_FALSE(device->IsPresetUsed(3));
+    EXPECT_EQ(device->GetPresetHeader(3)->GetName(), "Aula") << "stored, deleted, then renamed";
+    EXPECT_EQ(device->m_statusReport[75], 2);
+    EXPECT_EQ(device->m_info.inputMode, 0x2);
+    EXPECT_EQ(device->m_info.lockWord, 0x20000u | 9);
+}
+
 TEST_F(R7CSessionReceiveTest, WallControllerActionsReachOnlyThisDevicesTargets)
 {
     const std::array<std::uint8_t, 6> mine = Mac();

@@ -1,6 +1,6 @@
 #pragma once
 // A main window for a family's model tests that keeps what is posted to it: the message, its wparam and, for
-// reported values, the values.
+// reported values, the values, and for a reported word, its command and value.
 
 #include "foundation/CParamValue.h"
 #include "foundation/Messages.h"
@@ -15,6 +15,9 @@ public:
         UINT id;
         WPARAM wParam;
         std::vector<CParamValue> values;
+        // A reported word's device command and value.
+        std::int32_t wordCommand = 0;
+        std::int32_t word = 0;
     };
 
     // Delivers what is waiting and hands back everything received since the last call.
@@ -41,6 +44,10 @@ protected:
             posted.values = *values;
         else if (const auto* report = GetPayload<CDeviceReportPayload>())
             posted.values = report->values;
+        else if (const auto* word = GetPayload<CDeviceWordPayload>()) {
+            posted.wordCommand = word->command;
+            posted.word = word->value;
+        }
         m_posted.push_back(std::move(posted));
         return 0;
     }
