@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/r7c/CR7CPanelState.h"
+#include "devices/r7c/panel/CR7CExportPage.h"
 #include "panels/CDSPControlPanel.h"
 
 #include <array>
@@ -246,4 +247,27 @@ private:
     // System page
     CButtonControl* m_upgradeFirmware = nullptr;
     CButtonControl* m_lockButton = nullptr;
+
+public:
+    // ---- Export Module page (CR7CExportPage.cpp, CR7CExportPaint.cpp) ----
+    const R7CExportControls& GetExportControls() const { return m_export; }
+    // The fourteen EQ-band lock controls to band `band` (-1: none) of the selected output; does not repaint.
+    void BindEQBandLockControls(int band);
+    // Refills the export page's output list with the module's non-empty output names, each valued by its
+    // position, and asks the main window to refresh the panel.
+    void SetExportOutputNames(const std::vector<std::string>& names);
+
+private:
+    void BuildExportPage();
+    // Binds the page's module texts, band lock rows and output list to the device's selections.
+    void ApplyExportSelections();
+    // The page's own rules after its list was shown or hidden.
+    void ShowExportRules(bool show);
+    void LayoutExportPage(int32_t width, int32_t height);
+    void PaintExportPage(const CIntRect& region);
+    // One lock block: its box and header strip at the fill radius 3, then the title.
+    void PaintExportBlock(const CIntRect& box, const char* title);
+    // Fills the export page's output list without asking for a refresh.
+    void FillExportOutputs(const std::vector<std::string>& names);
+    R7CExportControls m_export;
 };

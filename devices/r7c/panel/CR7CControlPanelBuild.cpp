@@ -430,6 +430,7 @@ void CR7CControlPanel::BuildLateControls()
     const CParamAddress name = Address(CR7CDevice::kModuleSpace, kModuleRecord, kModuleName, 0);
     m_moduleName = MakeText(name, 0, 0, 0x440004, ScaleDpi(100), ScaleDpi(60), outputPage);
     m_moduleName->SetFontSize(11.0f);
+    BuildExportPage();
 
     const CParamAddress select = Command(kBuildInputSelect);
     m_inputSelector =

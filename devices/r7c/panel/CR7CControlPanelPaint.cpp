@@ -93,6 +93,8 @@ void CR7CControlPanel::DrawBackground(const CIntRect* region)
         PaintInputProc(*region);
     else if (m_currentPage == Page::kOutputProc)
         PaintOutputProc(*region);
+    else if (m_currentPage == Page::kExportModule)
+        PaintExportPage(*region);
 }
 
 void CR7CControlPanel::SectionBox(const CIntRect& box, int32_t fillRadius)
