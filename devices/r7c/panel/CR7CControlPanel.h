@@ -253,13 +253,11 @@ public:
     const R7CExportControls& GetExportControls() const { return m_export; }
     // The fourteen EQ-band lock controls to band `band` (-1: none) of the selected output; does not repaint.
     void BindEQBandLockControls(int band);
-    // Refills the export page's output list with the module's non-empty output names, each valued by its
-    // position, and asks the main window to refresh the panel.
-    void SetExportOutputNames(const std::vector<std::string>& names);
 
 private:
     void BuildExportPage();
-    // Binds the page's module texts, band lock rows and output list to the device's selections.
+    // Binds the page's module texts and band lock rows to the device's selections and refills its output list
+    // with the slot copy's non-empty output names, each valued by its position.
     void ApplyExportSelections();
     // The page's own rules after its list was shown or hidden.
     void ShowExportRules(bool show);
@@ -267,7 +265,5 @@ private:
     void PaintExportPage(const CIntRect& region);
     // One lock block: its box and header strip at the fill radius 3, then the title.
     void PaintExportBlock(const CIntRect& box, const char* title);
-    // Fills the export page's output list without asking for a refresh.
-    void FillExportOutputs(const std::vector<std::string>& names);
     R7CExportControls m_export;
 };

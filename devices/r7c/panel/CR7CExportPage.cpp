@@ -8,13 +8,12 @@
 #include "controls/CComboBoxControl.h"
 #include "controls/CTextControl.h"
 #include "core/CLibraryModule.h"
-#include "core/IFamilyHost.h"
-#include "foundation/Messages.h"
 #include "devices/r7c/CR7CDevice.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -149,18 +148,6 @@ void CR7CControlPanel::BindEQBandLockControls(int band)
     }
 }
 
-void CR7CControlPanel::FillExportOutputs(const std::vector<std::string>& names)
-{
-    FillNameItems(m_export.output, names);
-}
-
-void CR7CControlPanel::SetExportOutputNames(const std::vector<std::string>& names)
-{
-    FillExportOutputs(names);
-    if (m_familyHost != nullptr)
-        m_familyHost->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(GetControlPanel()));
-}
-
 void CR7CControlPanel::ApplyExportSelections()
 {
     const CR7CPanelState& state = State();
@@ -178,7 +165,8 @@ void CR7CControlPanel::ApplyExportSelections()
             field->SetAddress(&address);
     }
     const CLibraryModule& copy = m_device->GetSlotCopy(slot);
-    FillExportOutputs(std::vector<std::string>(copy.channelNames.begin(), copy.channelNames.end()));
+    // A renamed output reaches the list when the device's refresh shows the page again.
+    FillNameItems(m_export.output, std::vector<std::string>(copy.channelNames.begin(), copy.channelNames.end()));
 }
 
 // ---- show rules ----

@@ -420,6 +420,10 @@ TEST_F(R7CPanelTest, ContinueWritesWhatThePageEdited)
         m_core->SetParamValue(CParamValue(box->GetAddress(), 1, PVT_BOOL), CParamChange{.dirtyRects = &dirty});
     }
 
+    panel.RefreshPage();
+    ASSERT_GE(e.output->GetItemCount(), 1);
+    EXPECT_EQ(e.output->GetItemText(0), "Low") << "the output list shows the renamed output";
+
     CScratchFolder folder;
     const std::string path = (folder.Path() / "edited.KRVmod").string();
     {
