@@ -400,6 +400,33 @@ TEST_F(R7CPanelTest, ARepaintOfTheLimiterBlockAloneDrawsItsBoxDividerTagsAndCapt
     EXPECT_FALSE(ExportBright(panel, CIntRect(centre - 12, rect(18).top, centre - 4, rect(19).bottom)));
 }
 
+TEST_F(R7CPanelTest, TheModuleTextsWearOpaqueCaptionTabsInTheirTopRightCorners)
+{
+    for (int resolution : {96, 144}) {
+        ScopedScreenDpi dpi(resolution);
+        const int32_t width = ScaleDpi(840);
+        CSwitchableR7C* d = MakeShown(width, ScaleDpi(700));
+        C& panel = Panel(d);
+        ExportOpen(*this, d, 0, 0);
+        const CIntRect view(0, 0, width, ScaleDpi(700));
+        panel.DrawBackground(&view);
+        const X& e = panel.GetExportControls();
+        for (const CTextControl* field : {e.channelName, e.moduleName, e.password}) {
+            const CIntRect r = field->GetControlRect();
+            // Left of the centred caption, inside the tab's outline: the opaque header fill.
+            EXPECT_EQ(panel.GetMemoryDC()->GetPixelARGB(r.right - ScaleDpi(75), r.top + ScaleDpi(6)), 0xFF191919u)
+                << resolution << " dpi, field at " << r.left;
+            // Below the tab the field's own box: darker than the page, lighter than the tab.
+            const uint32_t box = panel.GetMemoryDC()->GetPixelARGB(r.right - ScaleDpi(75), r.top + ScaleDpi(20));
+            EXPECT_NE(box, 0xFF191919u);
+            EXPECT_LT(box & 0xFF, 0x60u);
+            // The caption itself is drawn in the tab.
+            EXPECT_TRUE(ExportBright(
+                panel, CIntRect(r.right - ScaleDpi(60), r.top + 1, r.right - ScaleDpi(20), r.top + ScaleDpi(11))));
+        }
+    }
+}
+
 TEST_F(R7CPanelTest, ContinueWritesWhatThePageEdited)
 {
     CSwitchableR7C* d = MakeShown();
