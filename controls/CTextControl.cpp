@@ -230,6 +230,13 @@ bool CTextControl::Refresh()
     bool changed = CBaseControl::Refresh();
     const CParamValue& value = GetShown().value;
     std::string text = TextForm(value).Format(value);
+    if (m_masked) {
+        // One mark per character: UTF-8 continuation bytes add none.
+        std::size_t characters = 0;
+        for (const char byte : text)
+            characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+        text.assign(characters, '*');
+    }
     const CColour colour = TextColourFor(value, GetShown().available);
     if (text != m_shownText || !(colour == m_shownColour)) {
         m_shownText = std::move(text);

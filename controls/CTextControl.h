@@ -42,6 +42,10 @@ public:
     // The editor's length limit; 0 means none.
     void SetMaxTextLength(int32_t length) { m_maxTextLength = length; }
     int32_t GetMaxTextLength() const { return m_maxTextLength; }
+    // A masked field shows one '*' per character instead of its text, and its editor hides what is typed; the
+    // value itself is untouched. Off unless set.
+    void SetMasked(bool masked) { m_masked = masked; }
+    bool IsMasked() const { return m_masked; }
     // Drawn stretched over the box in place of fill and frame; not owned.
     void SetImage(CImageHolder* image) { m_image = image; }
     const std::string& GetFontFace() const { return m_fontFace; }
@@ -106,6 +110,7 @@ private:
     int32_t m_dragTop = 0;
     int32_t m_dragBottom = 0;
     int32_t m_maxTextLength = 0;
+    bool m_masked = false;
     CIntPoint m_pressPoint;
     CWinTextEdit m_editor;
     CLockImage m_lockImage;

@@ -70,7 +70,7 @@ bool CWinTextEdit::Open(CTextControl* owner)
     const int32_t dx = owner->GetParent()->GetScrollX();
     const int32_t dy = owner->GetParent()->GetScrollY();
     const RECT rect{r.left - dx, r.top - dy, r.right - dx, r.bottom - dy};
-    if (!Create(EditStyleFor(owner->GetStyle()), rect, host, IDC_VALUE_EDIT))
+    if (!Create(EditStyleFor(owner->GetStyle()) | (owner->IsMasked() ? ES_PASSWORD : 0), rect, host, IDC_VALUE_EDIT))
         return false;
     m_owner = owner;
     // A new edit commits on its end unless Esc says otherwise, whatever ended the previous one.

@@ -123,6 +123,12 @@ int CEdit::GetLimitText() const
     return edit ? edit->maxLength() : 0;
 }
 
+bool CEdit::HidesText() const
+{
+    auto* edit = qobject_cast<QLineEdit*>(GetImpl().widget.data());
+    return edit != nullptr && edit->echoMode() == QLineEdit::Password;
+}
+
 void CEdit::SetSel(int start, int end)
 {
     auto* edit = qobject_cast<QLineEdit*>(GetImpl().widget.data());

@@ -20,6 +20,8 @@ public:
     // 0 means no limit.
     void SetLimitText(int maxChars);
     int GetLimitText() const;
+    // Whether typed text shows as placeholder marks (created with ES_PASSWORD).
+    bool HidesText() const;
     // (0, -1) selects everything.
     void SetSel(int start, int end);
     void GetSel(int& start, int& end) const;

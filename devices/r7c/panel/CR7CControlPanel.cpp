@@ -235,6 +235,7 @@ void CR7CControlPanel::ApplySelections()
     const CR7CPanelState& state = State();
     const int sel = state.selectedChannel;
     m_selectedChannel = sel;
+    ApplyExportSelections();
     if (sel < 0 || sel >= ChannelCount())
         return;
     BindEQBandControls(sel, state.selectedEQBand);

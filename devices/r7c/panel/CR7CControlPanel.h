@@ -2,6 +2,7 @@
 
 #include "devices/r7c/CR7CPanelState.h"
 #include "devices/r7c/panel/CR7CRoutingPages.h"
+#include "devices/r7c/panel/CR7CExportPage.h"
 #include "panels/CDSPControlPanel.h"
 
 #include <array>
@@ -273,4 +274,23 @@ private:
     bool CloseModuleLibraryAt(const CIntPoint& point);
     void RoutingLabel(const CIntRect& rect, float points, const std::string& text, int32_t flags);
     R7CRoutingPages m_routing;
+
+public:
+    // ---- Export Module page (CR7CExportPage.cpp, CR7CExportPaint.cpp) ----
+    const R7CExportControls& GetExportControls() const { return m_export; }
+    // The fourteen EQ-band lock controls to band `band` (-1: none) of the selected output; does not repaint.
+    void BindEQBandLockControls(int band);
+
+private:
+    void BuildExportPage();
+    // Binds the page's module texts and band lock rows to the device's selections and refills its output list
+    // with the slot copy's non-empty output names, each valued by its position.
+    void ApplyExportSelections();
+    // The page's own rules after its list was shown or hidden.
+    void ShowExportRules(bool show);
+    void LayoutExportPage(int32_t width, int32_t height);
+    void PaintExportPage(const CIntRect& region);
+    // One lock block: its box and header strip at the fill radius 3, then the title.
+    void PaintExportBlock(const CIntRect& box, const char* title);
+    R7CExportControls m_export;
 };

@@ -433,6 +433,7 @@ void CR7CControlPanel::BuildLateControls()
     m_moduleName = MakeText(name, 0, 0, 0x440004, ScaleDpi(100), ScaleDpi(60), outputPage);
     m_moduleName->SetFontSize(11.0f);
     BuildOutputRoutingPage();
+    BuildExportPage();
 
     const CParamAddress select = Command(kBuildInputSelect);
     m_inputSelector =

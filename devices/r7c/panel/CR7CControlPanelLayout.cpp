@@ -83,6 +83,7 @@ void CR7CControlPanel::Layout(const CIntRect* client)
         LayoutOutputStrip(ch, width, height);
     LayoutRoutingPages(width, height);
     SetEdges(m_exportModule, width - S(100) - W(m_exportModule), height - S(30), width - S(100), height - S(10));
+    LayoutExportPage(width, height);
     // The System page's buttons under its network fields, in the third of the width the network group starts at.
     const int32_t prefixBottom =
         S(95) + height / 2 + S(kAddressHeight) + S(3) + S(kDhcpHeight) + S(3) + S(kPrefixHeight);

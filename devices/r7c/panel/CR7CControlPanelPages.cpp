@@ -157,6 +157,7 @@ void CR7CControlPanel::ShowModulesPage(bool show)
 void CR7CControlPanel::ShowExportModulePage(bool show)
 {
     ShowList(Page::kExportModule, show);
+    ShowExportRules(show);
 }
 
 void CR7CControlPanel::ShowFailoverPage(bool show)

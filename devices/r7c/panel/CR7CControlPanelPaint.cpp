@@ -94,6 +94,8 @@ void CR7CControlPanel::DrawBackground(const CIntRect* region)
         PaintInputProc(*region);
     else if (m_currentPage == Page::kOutputProc)
         PaintOutputProc(*region);
+    else if (m_currentPage == Page::kExportModule)
+        PaintExportPage(*region);
     PaintRoutingPages(*region);
 }
 
