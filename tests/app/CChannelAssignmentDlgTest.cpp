@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace {
+// Named: the test program is built a few files at a time as one unit.
+namespace c_channel_assignment_dlg_test {
 
 using Dlg = CChannelAssignmentDlg;
 
@@ -202,4 +203,4 @@ TEST(CChannelAssignmentDlg, CancelLoadsNothing)
     EXPECT_TRUE(device.loaded.empty());
 }
 
-} // namespace
+} // namespace c_channel_assignment_dlg_test

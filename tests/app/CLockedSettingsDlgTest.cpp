@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the test program is built a few files at a time as one unit.
+namespace c_locked_settings_dlg_test {
 
 using Dlg = CLockedSettingsDlg;
 
@@ -66,8 +67,6 @@ struct Records {
     std::vector<std::uint8_t> settings;
     std::vector<std::uint8_t> header;
 };
-
-} // namespace
 
 TEST(CLockedSettingsDlg, EachBoxSetsAndClearsItsBitsOnTheLinkedOutputsOnly)
 {
@@ -211,3 +210,5 @@ TEST(CLockedSettingsDlg, SavingNeedsAPasswordAndReturnsIt)
     EXPECT_EQ(dlg.GetPassword(), "Süß 42");
     EXPECT_EQ(modals->Asked().at(1).text, "Can't save locked settings without a password");
 }
+
+} // namespace c_locked_settings_dlg_test

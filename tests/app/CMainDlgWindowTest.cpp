@@ -17,7 +17,8 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
+// Named: the test program is built a few files at a time as one unit.
+namespace c_main_dlg_window_test {
 
 std::string ReadFile(const std::filesystem::path& path)
 {
@@ -215,4 +216,4 @@ TEST_F(MainDlgTest, MessagesTheModelPostsReachTheWindow)
     ASSERT_TRUE(CPlatformApp::ProcessEventsUntil([&] { return dlg.PendingMessageCount() == 0; }, 10000));
 }
 
-} // namespace
+} // namespace c_main_dlg_window_test

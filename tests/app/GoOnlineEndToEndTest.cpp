@@ -18,7 +18,8 @@
 
 #include <array>
 
-namespace {
+// Named: the test program is built a few files at a time as one unit.
+namespace go_online_end_to_end_test {
 
 namespace asio = boost::asio;
 using asio::ip::udp;
@@ -226,4 +227,4 @@ TEST_F(GoOnlineEndToEndTest, ASavedSystemOfEveryFamilyFindsEachOfItsDevicesAgain
     dlg.DrainPostedMessages();
 }
 
-} // namespace
+} // namespace go_online_end_to_end_test

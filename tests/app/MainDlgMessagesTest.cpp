@@ -33,7 +33,8 @@
 #include <map>
 #include <tuple>
 
-namespace {
+// Named: the test program is built a few files at a time as one unit.
+namespace main_dlg_messages_test {
 
 constexpr int32_t kModel = 202;
 
@@ -741,8 +742,6 @@ TEST_F(MainDlgTest, AutosaveWritesTheSystemFile)
     dlg.DrainPostedMessages();
 }
 
-} // namespace
-
 TEST_F(MainDlgMessagesTest, AnR7CModuleSlotsFlagShowsAndRemovesItsBoxInTheSystemView)
 {
     CCore& core = m_dlg.GetCore();
@@ -764,3 +763,5 @@ TEST_F(MainDlgMessagesTest, AnR7CModuleSlotsFlagShowsAndRemovesItsBoxInTheSystem
     flag(3, 0);
     EXPECT_EQ(view.GetBoxes().size(), before);
 }
+
+} // namespace main_dlg_messages_test

@@ -7,7 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
+// Named: the test program is built a few files at a time as one unit.
+namespace preferences_file_test {
 
 // The bytes as the file holds them.
 std::string Stored(const GoldenBytes& bytes)
@@ -114,4 +115,4 @@ TEST_F(MainDlgTest, AFileCutInItsFieldsLoadsWhatItHoldsWithoutAWarning)
     }
 }
 
-} // namespace
+} // namespace preferences_file_test

@@ -27,7 +27,8 @@ using asio::ip::tcp;
 using asio::ip::udp;
 using namespace std::chrono_literals;
 
-namespace {
+// Named: the test program is built a few files at a time as one unit.
+namespace emulator_test {
 
 std::vector<uint8_t> Header(int32_t index, int32_t subIndex, int32_t command, int32_t length)
 {
@@ -209,4 +210,4 @@ TEST(EmulatorTest, EachDistinctDeviceIsPlayedByTheFamilyItsModelNames)
     }
 }
 
-} // namespace
+} // namespace emulator_test

@@ -22,7 +22,8 @@
 
 using namespace std::chrono_literals;
 
-namespace {
+// Named: the test program is built a few files at a time as one unit.
+namespace firmware_upload_test {
 
 constexpr std::size_t kFileLength = 40 * 1024 + 300; // 81 chunks, the last one 300 bytes
 
@@ -97,8 +98,6 @@ protected:
     std::unique_ptr<CCore> m_core;
     std::unique_ptr<CTestDspDevice> m_device;
 };
-
-} // namespace
 
 TEST_F(FirmwareUploadTest, UploadsChunkByChunkAndCompletesOnlyWhenTheDeviceConfirmsTheEnd)
 {
@@ -282,3 +281,5 @@ TEST_F(FirmwareUploadTest, BlockSetsAreEchoedAndBlockReadsAnsweredWithTheImage)
     EXPECT_EQ(loaded.gain2, 120);
     EXPECT_EQ(loaded.flags, 1);
 }
+
+} // namespace firmware_upload_test

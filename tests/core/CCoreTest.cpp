@@ -25,7 +25,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+// Named: the test program is built a few files at a time as one unit.
+namespace c_core_test {
 
 // Records every message that reaches it, in order.
 class RecordingWindow : public CWindow {
@@ -224,9 +225,9 @@ TEST(CCore, CurrentRemotePageIsNullAtThePageCount)
     EXPECT_EQ(core.GetCurrentRemotePage(), nullptr);
 }
 
-} // namespace
+} // namespace c_core_test
 
-namespace {
+namespace c_core_test {
 
 TEST(ShowWarning, KindOneAsksOkOrCancelOthersOnlyOk)
 {
@@ -257,4 +258,4 @@ TEST(CCore, TempFilePathIsANewEmptyFile)
     std::filesystem::remove(b);
 }
 
-} // namespace
+} // namespace c_core_test

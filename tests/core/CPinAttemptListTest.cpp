@@ -14,7 +14,8 @@
 #include <iterator>
 #include <string>
 
-namespace {
+// Named: the test program is built a few files at a time as one unit.
+namespace c_pin_attempt_list_test {
 
 using namespace std::string_literals;
 using boost::posix_time::ptime;
@@ -238,4 +239,4 @@ TEST_F(CPinAttemptListTest, MissingFileGivesAnEmptyList)
     EXPECT_TRUE(m_list.GetEntries().empty());
 }
 
-} // namespace
+} // namespace c_pin_attempt_list_test

@@ -7,7 +7,8 @@
 
 #include <vector>
 
-namespace {
+// Named: the test program is built a few files at a time as one unit.
+namespace family_registry_test {
 
 constexpr FamilyId kFamilyId{90};
 constexpr std::int32_t kController = 990;
@@ -65,8 +66,6 @@ CDeviceMessage InfoReply(std::int32_t modelCode, const CMACAddress& mac)
         payload[std::size_t(60 + i)] = mac[i];
     return CDeviceMessage(-1, 0, DEVCMD_GET_INFO, 128, payload.data());
 }
-
-} // namespace
 
 TEST_F(FamilyRegistryTest, ARegisteredFamilyIsWhatTheModelMakesForItsCodes)
 {
@@ -176,3 +175,5 @@ TEST_F(FamilyRegistryTest, ASetOfAnAlwaysChangedParameterReachesTheDeviceEvenWit
         core.RemoveDevice(1, false);
     }
 }
+
+} // namespace family_registry_test

@@ -16,7 +16,8 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
+// Named: the test program is built a few files at a time as one unit.
+namespace c_library_view_test {
 
 CIntPoint Centre(const CIntRect& r)
 {
@@ -276,4 +277,4 @@ TEST_F(LibraryViewTest, TheOffscreenPanelShowsTheTreeAndTheNotes)
     EXPECT_TRUE(heading);
 }
 
-} // namespace
+} // namespace c_library_view_test

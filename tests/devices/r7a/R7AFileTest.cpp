@@ -10,7 +10,8 @@
 #include <functional>
 #include <optional>
 
-namespace {
+// Named: the test program is built a few files at a time as one unit.
+namespace r7a_file_test {
 
 // A record's stored form without the archive header: what a file holds of it.
 template <typename T>
@@ -122,8 +123,6 @@ public:
 
     CScratchFolder folder;
 };
-
-} // namespace
 
 TEST_F(R7AFileTest, APresetFileRestoresTheCurrentSettingsAndQueuesThemAsPresetZero)
 {
@@ -541,3 +540,5 @@ TEST_F(R7AFileTest, ALibraryIsCheckedSlotBySlotBeforeAnythingIsLoaded)
         }
     }
 }
+
+} // namespace r7a_file_test

@@ -15,7 +15,8 @@
 
 using namespace r7a;
 
-namespace {
+// Named: the test program is built a few files at a time as one unit.
+namespace r7a_fir_test {
 
 constexpr std::int32_t kOne = 16777216; // 1.0 in the coefficient format
 
@@ -45,8 +46,6 @@ struct ParseCase {
     FirReadResult result;
     std::vector<std::int32_t> first; // the leading coefficients on success
 };
-
-} // namespace
 
 TEST(R7AFirFile, ParsesEachFileAsTheDeviceExpects)
 {
@@ -303,3 +302,5 @@ TEST_F(R7AFirOnlineTest, AConfigurationMadeOfflineIsSentWithTheSettingsOfTheNext
     EXPECT_EQ(r7a.FirData(0).names[5], "right.csv");
     EXPECT_EQ(r7a.FirData(0).coefficients[1 * 1024 + 3], kOne / 2);
 }
+
+} // namespace r7a_fir_test

@@ -10,7 +10,8 @@
 #include "tests/emulator/CEmuFirmwareTransfer.h"
 #include "tests/support/ScopedModalScript.h"
 
-namespace {
+// Named: the test program is built a few files at a time as one unit.
+namespace r7a_firmware_test {
 
 constexpr std::uint32_t kNewFirmware = 100200;
 constexpr const char* kConfirm = "Don't touch ANYTHING while firmware is loading. Are you sure you want to continue?";
@@ -89,4 +90,4 @@ TEST_F(R7AFirmwareTest, ARefusedUploadReportsTheFailureAndLeavesTheVersionAndKee
     EXPECT_FALSE(device->IsTransferBusy()) << "keep-alives go out again";
 }
 
-} // namespace
+} // namespace r7a_firmware_test

@@ -9,7 +9,8 @@
 #include "tests/devices/shared/BadFileTable.h"
 #include "tests/support/CScratchFolder.h"
 
-namespace {
+// Named: the test program is built a few files at a time as one unit.
+namespace r7a_import_test {
 
 template <typename T>
 void Append(std::vector<char>& bytes, const T& record)
@@ -113,8 +114,6 @@ class R7AImportTest : public R7ADeviceTest {
 public:
     CScratchFolder folder;
 };
-
-} // namespace
 
 TEST_F(R7AImportTest, ASiblingPresetArrivesConvertedWithTheMissingBandsAtTheirDefaults)
 {
@@ -355,3 +354,5 @@ TEST_F(R7AImportTest, ARefusedSiblingFileChangesNothingAndSaysWhy)
     };
     ExpectRefused(cases, folder / "bad", {state, [&] { return TakeQueue().size(); }});
 }
+
+} // namespace r7a_import_test

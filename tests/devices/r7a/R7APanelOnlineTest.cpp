@@ -17,7 +17,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the test program is built a few files at a time as one unit.
+namespace r7a_panel_online_test {
 
 constexpr int32_t kKey = 21;
 constexpr int32_t kModel = 301;
@@ -229,4 +230,4 @@ TEST_F(R7APanelRoundTripTest, AnEditOnThePanelSurvivesGoingOfflineANewSystemAndG
         EXPECT_EQ(device->m_settings.gains[std::size_t(output)].flags & 1, 1) << "muted by the recall: " << output;
 }
 
-} // namespace
+} // namespace r7a_panel_online_test

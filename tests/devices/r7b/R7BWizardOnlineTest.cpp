@@ -40,18 +40,26 @@ TEST_F(R7BWizardOnlineTest, TheMutesRoutingLinksBlocksAndNamesReachTheDeviceInOr
     ASSERT_TRUE(FamilyOnline::RunUntil([&] { return online.Settle(); }));
     ASSERT_TRUE(DeviceHoldsProgram()) << "the device never held the wizard's settings";
 
-    std::vector<std::int32_t> commands;
-    std::vector<std::int32_t> blocks;
+    // A slow run may let the connection's keep-alive or a poll fall between the wizard's frames; they are not the
+    // wizard's.
+    std::vector<CEmuFrame> frames;
     const auto received = emulated.Received();
     for (std::size_t k = before; k < received.size(); ++k) {
         const CEmuFrame& frame = received[k].frame;
+        if (frame.index == -1 && FamilyOnline::IsKeepAliveOrPoll(frame.command))
+            continue;
+        frames.push_back(frame);
+    }
+    std::vector<std::int32_t> commands;
+    std::vector<std::int32_t> blocks;
+    for (const CEmuFrame& frame : frames) {
         commands.push_back(frame.command);
         if (frame.command == DEVCMD_SET_BLOCK)
             blocks.push_back(frame.ValueAt(4));
     }
     ASSERT_EQ(commands.size(), 8u + 2u + 7u + 1u) << "nothing resent, nothing else";
     for (std::size_t k = 0; k < 8; ++k)
-        EXPECT_EQ(received[before + k].frame.index, 8 + int(k)) << "output " << k + 1 << " muted first";
+        EXPECT_EQ(frames[k].index, 8 + int(k)) << "output " << k + 1 << " muted first";
     EXPECT_EQ(std::vector<std::int32_t>(commands.begin() + 8, commands.begin() + 10),
               (std::vector<std::int32_t>{DEVCMD_SET_ROUTING, DEVCMD_SET_LINKS}));
     EXPECT_EQ(blocks, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6}));

@@ -127,6 +127,11 @@ bool FamilyOnline::Settle()
     return false;
 }
 
+bool FamilyOnline::IsKeepAliveOrPoll(std::int32_t command)
+{
+    return command == kKeepAlive || command == kPoll;
+}
+
 std::vector<std::int32_t> FamilyOnline::ReadCommands(const CEmulatedDevice& emulated, bool withPolls)
 {
     std::vector<std::int32_t> commands;

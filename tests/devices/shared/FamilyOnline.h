@@ -53,6 +53,8 @@ public:
     bool Settle();
     // The device-level commands the emulated device read, in order, keep-alives left out (and polls, unless asked).
     static std::vector<std::int32_t> ReadCommands(const CEmulatedDevice& emulated, bool withPolls = false);
+    // Whether a device-level command is the connection's keep-alive or a poll, which a slow run may send at any time.
+    static bool IsKeepAliveOrPoll(std::int32_t command);
 
     CEmulator emulator;
 
