@@ -439,21 +439,6 @@ void CH8QControlPanel::UpdateFromDevice()
     ShowTab(m_currentTab);
 }
 
-std::vector<CIntRect> CH8QControlPanel::RefreshPage()
-{
-    UpdateFromDevice();
-    // The fields of the shown tab and editor read the device's values again.
-    RefreshControls();
-    return {GetVisibleRect()};
-}
-
-void CH8QControlPanel::OnRefresh()
-{
-    // The editors' lists are copies of the pane and of what the system offers: they are filled again before every
-    // full repaint, so that a device added to or removed from the system shows.
-    UpdateFromDevice();
-}
-
 bool CH8QControlPanel::BeginPresetRename(int)
 {
     return GetHost() != nullptr && m_pages->BeginNameEdit();
@@ -483,17 +468,8 @@ void CH8QControlPanel::DrawBackground(const CIntRect* rect)
     PaintBackground(rect);
 }
 
-uint32_t CH8QControlPanel::GetAccentColour() const
+CWallControlPanel::Colours CH8QControlPanel::GetColours() const
 {
-    return H8QColoursOf(m_device->GetType()).accent;
-}
-
-uint32_t CH8QControlPanel::GetBackgroundColour() const
-{
-    return H8QColoursOf(m_device->GetType()).background;
-}
-
-uint32_t CH8QControlPanel::GetHighlightColour() const
-{
-    return H8QColoursOf(m_device->GetType()).highlight;
+    const H8QModelColours& c = H8QColoursOf(m_device->GetType());
+    return {c.accent, c.background, c.highlight};
 }

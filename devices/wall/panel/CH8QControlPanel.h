@@ -43,7 +43,7 @@ public:
 
     // The lock caption, the firmware and service buttons and the bezel colour from the device, then the current
     // tab shown again (which lays the panel out and refills the shown editor). Does not paint.
-    void UpdateFromDevice();
+    void UpdateFromDevice() override;
     // Makes the tab of the id (75 Panes, 76 Timed Presets, 77 Settings) current: lays out, shows its controls,
     // hides the others'. Any other id changes nothing. Does not paint.
     void ShowTab(int32_t tab);
@@ -112,21 +112,17 @@ public:
     // IDevicePanel
     int GetCurrentPage() const override { return m_currentTab; }
     void ShowPage(int page) override { ShowTab(page); }
-    std::vector<CIntRect> RefreshPage() override;
     bool BeginPresetRename(int row) override;
     // CBaseControlPanel
     std::string GetTitle() const override;
     void DrawBackground(const CIntRect* rect) override;
     void Layout(const CIntRect* client) override;
-    void OnRefresh() override;
-    uint32_t GetAccentColour() const override;
-    uint32_t GetBackgroundColour() const override;
-    uint32_t GetHighlightColour() const override;
 
 protected:
     // CWallControlPanel
     void PushEditorRows() override;
     CImageHolder* ListButtonPicture(bool add) const override;
+    Colours GetColours() const override;
     // Files the control in the tab lists the building is at (m_buildTabs).
     void OnControlBuilt(CBaseControl* control) override;
 

@@ -133,21 +133,6 @@ void CW3LControlPanel::UpdateFromDevice()
     PushEditorRows();
 }
 
-std::vector<CIntRect> CW3LControlPanel::RefreshPage()
-{
-    UpdateFromDevice();
-    // The fields of the shown editor read the selected page's values.
-    RefreshControls();
-    return {GetVisibleRect()};
-}
-
-void CW3LControlPanel::OnRefresh()
-{
-    // The lists are copies of the page and of what the system offers: they are filled again before every full
-    // repaint, so that a device added to or removed from the system shows.
-    UpdateFromDevice();
-}
-
 void CW3LControlPanel::LayoutAgain()
 {
     const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
@@ -165,17 +150,7 @@ std::string CW3LControlPanel::GetTitle() const
     return prefix + m_device->GetName();
 }
 
-uint32_t CW3LControlPanel::GetAccentColour() const
+CWallControlPanel::Colours CW3LControlPanel::GetColours() const
 {
-    return kW3LAccent;
-}
-
-uint32_t CW3LControlPanel::GetBackgroundColour() const
-{
-    return kW3LAccent;
-}
-
-uint32_t CW3LControlPanel::GetHighlightColour() const
-{
-    return kW3LHighlight;
+    return {kW3LAccent, kW3LAccent, kW3LHighlight};
 }

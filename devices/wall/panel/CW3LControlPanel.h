@@ -30,7 +30,7 @@ public:
     // Brings the lock caption, the network controls and the editor of the selected page up to date with the
     // device: refills the selected editor's lists (trees keep what was open) and shows that editor's group
     // alone; none while no page is selected. Tells the device what the lists now select. Does not paint.
-    void UpdateFromDevice();
+    void UpdateFromDevice() override;
 
     // The controls of a group, in the order they were built (45 controls in all).
     std::vector<CBaseControl*> GetGroup(Group group) const;
@@ -54,21 +54,17 @@ public:
     // IDevicePanel
     int GetCurrentPage() const override { return 0; }
     void ShowPage(int) override { UpdateFromDevice(); }
-    std::vector<CIntRect> RefreshPage() override;
     bool BeginPresetRename(int) override { return false; }
     // CBaseControlPanel
     std::string GetTitle() const override;
     void DrawBackground(const CIntRect* rect) override;
     void Layout(const CIntRect* client) override;
-    void OnRefresh() override;
-    uint32_t GetAccentColour() const override;
-    uint32_t GetBackgroundColour() const override;
-    uint32_t GetHighlightColour() const override;
 
 protected:
     // CWallControlPanel
     void PushEditorRows() override;
     CImageHolder* ListButtonPicture(bool add) const override;
+    Colours GetColours() const override;
     // CBaseControlPanel
     uint64_t GetStaticLayerKey() const override;
 

@@ -107,6 +107,36 @@ void CWallControlPanel::OnKeyDown(UINT key, UINT flags, std::vector<CIntRect>* d
     PushEditorRows();
 }
 
+std::vector<CIntRect> CWallControlPanel::RefreshPage()
+{
+    UpdateFromDevice();
+    // The fields of the shown editor read the device's values again.
+    RefreshControls();
+    return {GetVisibleRect()};
+}
+
+void CWallControlPanel::OnRefresh()
+{
+    // The editors' lists are copies of the page and of what the system offers: they are filled again before every
+    // full repaint, so that a device added to or removed from the system shows.
+    UpdateFromDevice();
+}
+
+uint32_t CWallControlPanel::GetAccentColour() const
+{
+    return GetColours().accent;
+}
+
+uint32_t CWallControlPanel::GetBackgroundColour() const
+{
+    return GetColours().background;
+}
+
+uint32_t CWallControlPanel::GetHighlightColour() const
+{
+    return GetColours().highlight;
+}
+
 // ---- building ----
 
 int32_t CWallControlPanel::Scaled(int32_t pixels)

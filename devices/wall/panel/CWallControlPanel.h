@@ -40,6 +40,10 @@ public:
 
     ~CWallControlPanel() override;
 
+    // Brings the panel up to date with the device: the lock caption and what the family shows by the device's
+    // state, and the shown editor's lists refilled; tells the device what the lists now select. Does not paint.
+    virtual void UpdateFromDevice() = 0;
+
     // Every control, in the order built.
     const std::vector<CBaseControl*>& GetAllControls() const { return m_built; }
     // The controls of an editor, in the order built.
@@ -107,10 +111,16 @@ public:
     void InvalidateGEQCurves() override {}
     void RefreshCompressorGraphs() override {}
     void ShowGlobalEQ(bool) override {}
+    // Brought up to date with the device, every shown control reading its value again: the whole view to repaint.
+    std::vector<CIntRect> RefreshPage() override;
     // CBaseControlPanel
     void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                  int32_t wheel) override;
     void OnKeyDown(UINT key, UINT flags, std::vector<CIntRect>* dirty) override;
+    void OnRefresh() override;
+    uint32_t GetAccentColour() const override;
+    uint32_t GetBackgroundColour() const override;
+    uint32_t GetHighlightColour() const override;
 
 protected:
     // The panel of the device, at the scaled design size of every wall controller. The family builds its controls
@@ -126,6 +136,13 @@ protected:
         int32_t apply;
     };
 
+    // The family's colours: the accent of buttons and selections, the panel's background, the highlight.
+    struct Colours {
+        uint32_t accent;
+        uint32_t background;
+        uint32_t highlight;
+    };
+    virtual Colours GetColours() const = 0;
     // Tells the device the rows its remove and move commands act on and the entries its add commands take; called
     // after every refill and every mouse or key event.
     virtual void PushEditorRows() = 0;
