@@ -11,6 +11,7 @@
 #include "devices/r7b/R7BCommands.h"
 #include "devices/r7b/R7BParameterBlocks.h"
 #include "devices/shared/DeviceSettingsMessages.h"
+#include "devices/shared/PresetSlotAnswers.h"
 #include "devices/shared/RemoteActions.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
@@ -385,21 +386,21 @@ void CR7BDevice::OnLevelReport(std::int32_t length, const std::uint8_t* payload)
 
 void CR7BDevice::OnStoreConfirmed(std::int32_t length, const std::uint8_t* payload)
 {
-    // {slot, recall flags, name length n, n name bytes}
-    if (!HasFrameBytes(kLogName, DEVCMD_STORE_PRESET, length, 12) || !IsSlot(DEVCMD_STORE_PRESET, Int(payload)))
+    if (!HasFrameBytes(kLogName, DEVCMD_STORE_PRESET, length, preset_answers::kStoredHead))
         return;
-    const int slot = Int(payload);
-    const std::int32_t n = Int(payload + 8);
-    if (n < 0 || n > kPresetNameSize || n > length - 12) {
-        LogIgnoredFrame(kLogName, DEVCMD_STORE_PRESET, "name length outside the frame");
+    std::string why;
+    const auto stored = preset_answers::ReadStored(length, payload, kPresetSlots, kPresetNameSize, why);
+    if (!stored) {
+        LogIgnoredFrame(kLogName, DEVCMD_STORE_PRESET, why);
         return;
     }
+    const int slot = stored->slot;
     SetPresetStored(slot, true);
     m_presets[std::size_t(slot)] = m_settings;
     CR7BPresetHeader& header = m_presetHeaders[std::size_t(slot)];
     header = m_header;
-    header.RecallFlags() = Int(payload + 4);
-    std::copy_n(payload + 12, n, header.name.begin());
+    header.RecallFlags() = stored->recallFlags;
+    std::copy_n(stored->name, stored->nameLength, header.name.begin());
     header.name.back() = 0;
     m_info.currentPreset = std::uint8_t(slot + 1);
     RefreshPresetViews();
@@ -407,17 +408,16 @@ void CR7BDevice::OnStoreConfirmed(std::int32_t length, const std::uint8_t* paylo
 
 void CR7BDevice::OnRenameConfirmed(std::int32_t length, const std::uint8_t* payload)
 {
-    // {slot, name length n, n name bytes}
-    if (!HasFrameBytes(kLogName, DEVCMD_RENAME_PRESET, length, 8) || !IsSlot(DEVCMD_RENAME_PRESET, Int(payload)))
+    if (!HasFrameBytes(kLogName, DEVCMD_RENAME_PRESET, length, preset_answers::kRenamedHead))
         return;
-    const int slot = Int(payload);
-    const std::int32_t n = Int(payload + 4);
-    if (n < 0 || n > kPresetNameSize || n > length - 8) {
-        LogIgnoredFrame(kLogName, DEVCMD_RENAME_PRESET, "name length outside the frame");
+    std::string why;
+    const auto renamed = preset_answers::ReadRenamed(length, payload, kPresetSlots, kPresetNameSize, why);
+    if (!renamed) {
+        LogIgnoredFrame(kLogName, DEVCMD_RENAME_PRESET, why);
         return;
     }
-    auto& name = m_presetHeaders[std::size_t(slot)].name;
-    std::copy_n(payload + 8, n, name.begin());
+    auto& name = m_presetHeaders[std::size_t(renamed->slot)].name;
+    std::copy_n(renamed->name, renamed->nameLength, name.begin());
     name.back() = 0;
     if (m_panel && (m_info.currentPreset & CR7BDeviceInfoRecord::kPresetNumberMask) == m_selectedPreset + 1)
         ParamRouting::NotifyParamChanged(GetValue(CParamAddress(GetKey(), -1, 0, kCurrentPresetNameParam, 0, 0)));
@@ -429,22 +429,14 @@ void CR7BDevice::OnPresetDirectory(std::int32_t length, const std::uint8_t* payl
     // {count, count stored flags}
     if (!HasFrameBytes(kLogName, DEVCMD_GET_PRESET_LIST, length, 4))
         return;
-    const std::int32_t count = Int(payload);
-    if (count < 0 || count > kPresetSlots || count > length - 4) {
-        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_LIST, "count outside the frame or the slots");
+    std::string why;
+    const auto count = preset_answers::ReadDirectoryCount(length, payload, kPresetSlots, why);
+    if (!count) {
+        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_LIST, why);
         return;
     }
-    std::copy_n(payload + 4, count, m_presetStored.begin());
-    int requested = 0;
-    std::lock_guard lock(GetMutex());
-    for (int slot = 0; slot < kPresetSlots; ++slot) {
-        if (m_presetStored[std::size_t(slot)] != 1)
-            continue;
-        QueueMessage(Request(DEVCMD_GET_PRESET_HEADER, slot + 1, true));
-        ++requested;
-    }
-    if (requested > 0)
-        BeginBulkRead(kParameterBlocks * requested);
+    std::copy_n(payload + 4, *count, m_presetStored.begin());
+    preset_answers::RequestStoredHeaders(*this, m_presetStored.data(), kPresetSlots, kParameterBlocks);
 }
 
 void CR7BDevice::OnPresetHeader(const std::uint8_t* payload)

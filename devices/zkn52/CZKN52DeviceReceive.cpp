@@ -4,6 +4,7 @@
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "devices/shared/MeterWords.h"
+#include "devices/shared/PresetSlotAnswers.h"
 #include "devices/shared/RemoteActions.h"
 #include "devices/zkn52/ZKN52Commands.h"
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
@@ -208,23 +209,21 @@ void CZKN52Device::OnMeters(std::int32_t length, const std::uint8_t* payload)
 
 void CZKN52Device::OnPresetStored(std::int32_t length, const std::uint8_t* payload)
 {
-    if (!HasFrameBytes(kLogName, DEVCMD_STORE_PRESET, length, 12))
+    if (!HasFrameBytes(kLogName, DEVCMD_STORE_PRESET, length, preset_answers::kStoredHead))
         return;
-    const std::int32_t slot = Int(payload);
-    const std::int32_t flags = Int(payload + 4);
-    const std::int32_t n = Int(payload + 8);
-    if (!IsSlot(DEVCMD_STORE_PRESET, slot))
-        return;
-    if (n < 0 || n > CZKN52PresetHeader::kNameSize || n > length - 12) {
-        LogIgnoredFrame(kLogName, DEVCMD_STORE_PRESET, "name length " + std::to_string(n));
+    std::string why;
+    const auto stored = preset_answers::ReadStored(length, payload, kSlots, CZKN52PresetHeader::kNameSize, why);
+    if (!stored) {
+        LogIgnoredFrame(kLogName, DEVCMD_STORE_PRESET, why);
         return;
     }
+    const std::int32_t slot = stored->slot;
     m_presetValid[std::size_t(slot)] = 1;
     m_presetSettings.Edit(std::size_t(slot)) = m_currentSettings;
     CZKN52PresetHeader& header = m_presetHeaders[std::size_t(slot)];
     header = m_currentHeader;
-    header.recallFlags = flags;
-    std::memcpy(header.name.data(), payload + 12, std::size_t(n));
+    header.recallFlags = stored->recallFlags;
+    std::memcpy(header.name.data(), stored->name, std::size_t(stored->nameLength));
     m_info.currentPreset = std::uint8_t(slot + 1);
     RefreshPanelWindow();
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
@@ -246,17 +245,16 @@ void CZKN52Device::OnPresetDeleted(std::int32_t slot)
 
 void CZKN52Device::OnPresetRenamed(std::int32_t length, const std::uint8_t* payload)
 {
-    if (!HasFrameBytes(kLogName, DEVCMD_RENAME_PRESET, length, 8))
+    if (!HasFrameBytes(kLogName, DEVCMD_RENAME_PRESET, length, preset_answers::kRenamedHead))
         return;
-    const std::int32_t slot = Int(payload);
-    const std::int32_t n = Int(payload + 4);
-    if (!IsSlot(DEVCMD_RENAME_PRESET, slot))
-        return;
-    if (n < 0 || n > CZKN52PresetHeader::kNameSize || n > length - 8) {
-        LogIgnoredFrame(kLogName, DEVCMD_RENAME_PRESET, "name length " + std::to_string(n));
+    std::string why;
+    const auto renamed = preset_answers::ReadRenamed(length, payload, kSlots, CZKN52PresetHeader::kNameSize, why);
+    if (!renamed) {
+        LogIgnoredFrame(kLogName, DEVCMD_RENAME_PRESET, why);
         return;
     }
-    std::memcpy(m_presetHeaders[std::size_t(slot)].name.data(), payload + 8, std::size_t(n));
+    std::memcpy(m_presetHeaders[std::size_t(renamed->slot)].name.data(), renamed->name,
+                std::size_t(renamed->nameLength));
     if (m_panel && (m_info.currentPreset & CZKN52DeviceInfoRecord::kPresetNumberMask) == m_selectedPreset + 1)
         NotifyCurrentPresetName();
     RefreshPanelWindow();
@@ -267,25 +265,14 @@ void CZKN52Device::OnPresetList(std::int32_t length, const std::uint8_t* payload
 {
     if (!HasFrameBytes(kLogName, DEVCMD_GET_PRESET_LIST, length, 4))
         return;
-    const std::int32_t count = Int(payload);
-    if (count < 0 || count > kSlots || count > length - 4) {
-        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_LIST, "count " + std::to_string(count));
+    std::string why;
+    const auto count = preset_answers::ReadDirectoryCount(length, payload, kSlots, why);
+    if (!count) {
+        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_LIST, why);
         return;
     }
-    std::copy(payload + 4, payload + 4 + count, m_presetValid.begin());
-    std::lock_guard guard(GetMutex());
-    int queued = 0;
-    for (int slot = 0; slot < kSlots; ++slot) {
-        if (m_presetValid[std::size_t(slot)] != 1)
-            continue;
-        auto request =
-            std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, slot + 1, true);
-        request->SetKeepUnmerged(true);
-        QueueMessage(std::move(request));
-        ++queued;
-    }
-    if (queued > 0)
-        BeginBulkRead(kBlocks * queued);
+    std::copy(payload + 4, payload + 4 + *count, m_presetValid.begin());
+    preset_answers::RequestStoredHeaders(*this, m_presetValid.data(), kSlots, kBlocks);
 }
 
 void CZKN52Device::OnPresetHeader(const std::uint8_t* payload)
