@@ -13,6 +13,7 @@
 #include "devices/shared/DeviceSettingsMessages.h"
 #include "devices/shared/PresetSlotAnswers.h"
 #include "devices/shared/RemoteActions.h"
+#include "devices/shared/ReportedWords.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
 
@@ -218,9 +219,8 @@ void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         }
         break;
     case DEVCMD_NOTIFY:
-        if (HasFrameBytes(kLogName, command, length, 4) && GetOwner() != nullptr)
-            GetOwner()->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
-                                             std::make_unique<CDeviceWordPayload>(GetKey(), command, Int(payload)));
+        if (HasFrameBytes(kLogName, command, length, 4))
+            PostReportedWord(*this, command, Int(payload));
         break;
     case DEVCMD_SET_LOCK:
         if (HasFrameBytes(kLogName, command, length, 4)) {

@@ -6,6 +6,7 @@
 #include "core/CUserInfo.h"
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
+#include "devices/shared/ReportedWords.h"
 #include "devices/wall/CH8QPaneWire.h"
 #include "devices/wall/CH8QPanes.h"
 #include "foundation/Messages.h"
@@ -70,11 +71,8 @@ void CH8QDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         PostToMainWindow(WM_DEVICE_STATUS_REPORTED, DeviceKeyParam(m_key));
         break;
     case DEVCMD_NOTIFY:
-        if (!HasFrameBytes(kLogName, command, length, 4))
-            break;
-        if (m_owner)
-            m_owner->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
-                                          std::make_unique<CDeviceWordPayload>(m_key, command, Word(payload)));
+        if (HasFrameBytes(kLogName, command, length, 4))
+            PostReportedWord(*this, command, Word(payload));
         break;
     case DEVCMD_REMOTE_ACTION:
         RelayRemoteAction(length, payload);

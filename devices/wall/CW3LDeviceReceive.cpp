@@ -4,6 +4,7 @@
 #include "devices/wall/CW3LDevice.h"
 
 #include "core/IFamilyHost.h"
+#include "devices/shared/ReportedWords.h"
 #include "devices/wall/W3LPageRecord.h"
 #include "foundation/Messages.h"
 #include "devices/wall/WallDeviceCommands.h"
@@ -67,11 +68,8 @@ void CW3LDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         PostToMainWindow(WM_DEVICE_STATUS_REPORTED, DeviceKeyParam(m_key));
         break;
     case DEVCMD_NOTIFY:
-        if (!HasFrameBytes(kLogName, command, length, 4))
-            break;
-        if (m_owner)
-            m_owner->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
-                                          std::make_unique<CDeviceWordPayload>(m_key, command, Word(payload)));
+        if (HasFrameBytes(kLogName, command, length, 4))
+            PostReportedWord(*this, command, Word(payload));
         break;
     case DEVCMD_REMOTE_ACTION:
         RelayRemoteAction(length, payload);

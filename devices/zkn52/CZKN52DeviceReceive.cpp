@@ -6,6 +6,7 @@
 #include "devices/shared/MeterWords.h"
 #include "devices/shared/PresetSlotAnswers.h"
 #include "devices/shared/RemoteActions.h"
+#include "devices/shared/ReportedWords.h"
 #include "devices/zkn52/ZKN52Commands.h"
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
 #include "foundation/Messages.h"
@@ -120,9 +121,8 @@ void CZKN52Device::OnDeviceMessage(std::int32_t command, std::int32_t length, co
         }
         break;
     case DEVCMD_NOTIFY:
-        if (HasFrameBytes(kLogName, command, length, 4) && m_owner)
-            m_owner->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
-                                          std::make_unique<CDeviceWordPayload>(GetKey(), command, Int(payload)));
+        if (HasFrameBytes(kLogName, command, length, 4))
+            PostReportedWord(*this, command, Int(payload));
         break;
     case ZKN52_SET_CONTROL_BITS:
         if (HasFrameBytes(kLogName, command, length, 1)) {
