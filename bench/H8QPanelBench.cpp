@@ -68,11 +68,11 @@ struct H8QBench {
     void WriteTwice()
     {
         device->GetEditorRows().offeredGain = chosen;
-        core.SetParamValue(CParamValue(CParamAddress(5, -1, 0, H8Q_PARAM_ADD_GAIN, 0, 0), 1, PVT_INTEGER),
+        core.SetParamValue(CParamValue(CParamAddress(5, -1, 0, WALL_PARAM_ADD_GAIN, 0, 0), 1, PVT_INTEGER),
                            CParamChange{});
         auto* gain = dynamic_cast<CH8QGainChangeItemData*>(device->GetSelectedPane());
         device->GetEditorRows().gains = std::int32_t(gain->targets.size()) - 1;
-        core.SetParamValue(CParamValue(CParamAddress(5, -1, 0, H8Q_PARAM_REMOVE_GAIN, 0, 0), 1, PVT_INTEGER),
+        core.SetParamValue(CParamValue(CParamAddress(5, -1, 0, WALL_PARAM_REMOVE_GAIN, 0, 0), 1, PVT_INTEGER),
                            CParamChange{});
         // What a connection would send is dropped, so the queue does not grow.
         std::lock_guard lock(device->GetMutex());

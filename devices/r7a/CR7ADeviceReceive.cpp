@@ -12,6 +12,7 @@
 #include "devices/r7a/R7AParameterBlocks.h"
 #include "platform/CWindow.h"
 #include "devices/shared/DspFirmware.h"
+#include "devices/shared/ReportedWords.h"
 
 #include <boost/endian/conversion.hpp>
 #include <boost/format.hpp>
@@ -84,14 +85,6 @@ std::int32_t LevelOf(std::uint32_t word, int shift)
 CParamValue Hundredths(const CParamAddress& address, std::int32_t value)
 {
     return CParamValue(address, value);
-}
-
-// A word no window acts on yet goes to the main window with its command.
-void PostWord(CDevice& device, std::int32_t command, std::int32_t value)
-{
-    if (IDeviceHost* owner = device.GetOwner())
-        owner->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
-                                    std::make_unique<CDeviceWordPayload>(device.GetKey(), command, value));
 }
 
 } // namespace
@@ -204,7 +197,7 @@ void CR7ADevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         break;
     case DEVCMD_NOTIFY:
         if (HasBytes(command, length, 4))
-            PostWord(*this, command, Int(payload));
+            PostReportedWord(*this, command, Int(payload));
         break;
     case kSetInputMode:
         if (HasBytes(command, length, 1)) {
@@ -238,7 +231,7 @@ void CR7ADevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
     case kReply156:
     case kReply157:
         if (HasBytes(command, length, 4))
-            PostWord(*this, command, Int(payload));
+            PostReportedWord(*this, command, Int(payload));
         break;
     default:
         break;

@@ -36,6 +36,8 @@ class CR7BDevice : public CDSPDevice,
                    public preset_files::CFamilyPresetFiles<CR7BDevice, CR7BPresetHeader, CR7BSettings> {
 public:
     static constexpr FamilyId FAMILY_ID{5};
+    // How the device's log lines name its family.
+    static constexpr const char* kLogName = "R7B";
     static constexpr int kInputs = CR7BSettings::kInputs;
     static constexpr int kOutputs = CR7BSettings::kOutputs;
     static constexpr int kChannels = CR7BSettings::kChannels;
@@ -409,11 +411,8 @@ private:
     void CreatePanel();
 
     // ---- receive handling (CR7BDeviceReceive.cpp, CR7BDeviceSettingsReport.cpp) ----
-    // True when the frame holds `needed` bytes; otherwise it is logged as damaged and ignored.
-    bool HasBytes(std::int32_t command, std::int32_t length, std::int32_t needed);
     // True for a slot 0-99; otherwise the frame is logged and ignored.
     bool IsSlot(std::int32_t command, std::int32_t slot);
-    void LogIgnored(std::int32_t command, const char* why);
     bool IsPanelOnPage(int page) const;
     // The panel shows its page again (what the device changed) and the window is repainted.
     void ShowCurrentPageAgain();

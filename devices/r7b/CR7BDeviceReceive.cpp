@@ -11,7 +11,9 @@
 #include "devices/r7b/R7BCommands.h"
 #include "devices/r7b/R7BParameterBlocks.h"
 #include "devices/shared/DeviceSettingsMessages.h"
+#include "devices/shared/PresetSlotAnswers.h"
 #include "devices/shared/RemoteActions.h"
+#include "devices/shared/ReportedWords.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
 
@@ -160,20 +162,6 @@ void CR7BDevice::Disconnect()
 
 // ---- dispatch ----
 
-bool CR7BDevice::HasBytes(std::int32_t command, std::int32_t length, std::int32_t needed)
-{
-    if (length >= needed)
-        return true;
-    LogIgnored(command, "short frame");
-    return false;
-}
-
-void CR7BDevice::LogIgnored(std::int32_t command, const char* why)
-{
-    if (IDeviceHost* host = GetOwner())
-        host->WriteLogLine("R7B " + GetName() + ": frame " + std::to_string(command) + " ignored, " + why);
-}
-
 void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload)
 {
     if (length < 0 || (length > 0 && payload == nullptr))
@@ -182,18 +170,18 @@ void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         return;
     switch (command) {
     case DEVCMD_GET_INFO:
-        if (HasBytes(command, length, kInfoReplySize))
+        if (HasFrameBytes(kLogName, command, length, kInfoReplySize))
             OnInfoReply(payload);
         break;
     case DEVCMD_POLL:
-        if (HasBytes(command, length, kLevelWords * 4))
+        if (HasFrameBytes(kLogName, command, length, kLevelWords * 4))
             OnLevelReport(length, payload);
         break;
     case DEVCMD_STORE_PRESET:
         OnStoreConfirmed(length, payload);
         break;
     case DEVCMD_RECALL_PRESET:
-        if (HasBytes(command, length, 4) && IsSlot(command, Int(payload))) {
+        if (HasFrameBytes(kLogName, command, length, 4) && IsSlot(command, Int(payload))) {
             const int slot = Int(payload);
             // A recall this program sent was applied when it was sent.
             if (!TakeOwnRecallConfirmation(slot))
@@ -202,7 +190,7 @@ void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         }
         break;
     case DEVCMD_DELETE_PRESET:
-        if (HasBytes(command, length, 4) && IsSlot(command, Int(payload))) {
+        if (HasFrameBytes(kLogName, command, length, 4) && IsSlot(command, Int(payload))) {
             ForgetSlot(Int(payload));
             RefreshPresetViews();
         }
@@ -214,7 +202,7 @@ void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         OnPresetDirectory(length, payload);
         break;
     case DEVCMD_GET_PRESET_HEADER:
-        if (HasBytes(command, length, kHeaderReplySize))
+        if (HasFrameBytes(kLogName, command, length, kHeaderReplySize))
             OnPresetHeader(payload);
         break;
     case DEVCMD_GET_PRESET_DATA:
@@ -224,19 +212,18 @@ void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         StepTransferProgress();
         break;
     case DEVCMD_STATUS_REPORT:
-        if (HasBytes(command, length, kStatusSize)) {
+        if (HasFrameBytes(kLogName, command, length, kStatusSize)) {
             // No window acts on the report; its serial number goes into the information text.
             for (std::size_t w = 0; w < m_status.size(); ++w)
                 m_status[w] = Int(payload + 4 * w);
         }
         break;
     case DEVCMD_NOTIFY:
-        if (HasBytes(command, length, 4) && GetOwner() != nullptr)
-            GetOwner()->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
-                                             std::make_unique<CDeviceWordPayload>(GetKey(), command, Int(payload)));
+        if (HasFrameBytes(kLogName, command, length, 4))
+            PostReportedWord(*this, command, Int(payload));
         break;
     case DEVCMD_SET_LOCK:
-        if (HasBytes(command, length, 4)) {
+        if (HasFrameBytes(kLogName, command, length, 4)) {
             m_info.lockWord = Int(payload);
             if (IsPanelOnPage(kPageSystem))
                 ShowCurrentPageAgain();
@@ -252,7 +239,7 @@ void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         OnSettingsSection(length, payload);
         break;
     case DEVCMD_GET_GPIO:
-        if (HasBytes(command, length, 4))
+        if (HasFrameBytes(kLogName, command, length, 4))
             for (int g = 0; g < int(m_info.gpio.size()); ++g) {
                 m_info.gpio[std::size_t(g)] = payload[g];
                 Apply(CParamValue(CParamAddress(GetKey(), -1, 0, kGpioFunctionParam, g, 0), payload[g], PVT_INDEX));
@@ -290,7 +277,7 @@ bool CR7BDevice::IsSlot(std::int32_t command, std::int32_t slot)
 {
     if (slot >= 0 && slot < kPresetSlots)
         return true;
-    LogIgnored(command, "no such preset slot");
+    LogIgnoredFrame(kLogName, command, "no such preset slot");
     return false;
 }
 
@@ -399,21 +386,21 @@ void CR7BDevice::OnLevelReport(std::int32_t length, const std::uint8_t* payload)
 
 void CR7BDevice::OnStoreConfirmed(std::int32_t length, const std::uint8_t* payload)
 {
-    // {slot, recall flags, name length n, n name bytes}
-    if (!HasBytes(DEVCMD_STORE_PRESET, length, 12) || !IsSlot(DEVCMD_STORE_PRESET, Int(payload)))
+    if (!HasFrameBytes(kLogName, DEVCMD_STORE_PRESET, length, preset_answers::kStoredHead))
         return;
-    const int slot = Int(payload);
-    const std::int32_t n = Int(payload + 8);
-    if (n < 0 || n > kPresetNameSize || n > length - 12) {
-        LogIgnored(DEVCMD_STORE_PRESET, "name length outside the frame");
+    std::string why;
+    const auto stored = preset_answers::ReadStored(length, payload, kPresetSlots, kPresetNameSize, why);
+    if (!stored) {
+        LogIgnoredFrame(kLogName, DEVCMD_STORE_PRESET, why);
         return;
     }
+    const int slot = stored->slot;
     SetPresetStored(slot, true);
     m_presets[std::size_t(slot)] = m_settings;
     CR7BPresetHeader& header = m_presetHeaders[std::size_t(slot)];
     header = m_header;
-    header.RecallFlags() = Int(payload + 4);
-    std::copy_n(payload + 12, n, header.name.begin());
+    header.RecallFlags() = stored->recallFlags;
+    std::copy_n(stored->name, stored->nameLength, header.name.begin());
     header.name.back() = 0;
     m_info.currentPreset = std::uint8_t(slot + 1);
     RefreshPresetViews();
@@ -421,17 +408,16 @@ void CR7BDevice::OnStoreConfirmed(std::int32_t length, const std::uint8_t* paylo
 
 void CR7BDevice::OnRenameConfirmed(std::int32_t length, const std::uint8_t* payload)
 {
-    // {slot, name length n, n name bytes}
-    if (!HasBytes(DEVCMD_RENAME_PRESET, length, 8) || !IsSlot(DEVCMD_RENAME_PRESET, Int(payload)))
+    if (!HasFrameBytes(kLogName, DEVCMD_RENAME_PRESET, length, preset_answers::kRenamedHead))
         return;
-    const int slot = Int(payload);
-    const std::int32_t n = Int(payload + 4);
-    if (n < 0 || n > kPresetNameSize || n > length - 8) {
-        LogIgnored(DEVCMD_RENAME_PRESET, "name length outside the frame");
+    std::string why;
+    const auto renamed = preset_answers::ReadRenamed(length, payload, kPresetSlots, kPresetNameSize, why);
+    if (!renamed) {
+        LogIgnoredFrame(kLogName, DEVCMD_RENAME_PRESET, why);
         return;
     }
-    auto& name = m_presetHeaders[std::size_t(slot)].name;
-    std::copy_n(payload + 8, n, name.begin());
+    auto& name = m_presetHeaders[std::size_t(renamed->slot)].name;
+    std::copy_n(renamed->name, renamed->nameLength, name.begin());
     name.back() = 0;
     if (m_panel && (m_info.currentPreset & CR7BDeviceInfoRecord::kPresetNumberMask) == m_selectedPreset + 1)
         ParamRouting::NotifyParamChanged(GetValue(CParamAddress(GetKey(), -1, 0, kCurrentPresetNameParam, 0, 0)));
@@ -441,31 +427,23 @@ void CR7BDevice::OnRenameConfirmed(std::int32_t length, const std::uint8_t* payl
 void CR7BDevice::OnPresetDirectory(std::int32_t length, const std::uint8_t* payload)
 {
     // {count, count stored flags}
-    if (!HasBytes(DEVCMD_GET_PRESET_LIST, length, 4))
+    if (!HasFrameBytes(kLogName, DEVCMD_GET_PRESET_LIST, length, 4))
         return;
-    const std::int32_t count = Int(payload);
-    if (count < 0 || count > kPresetSlots || count > length - 4) {
-        LogIgnored(DEVCMD_GET_PRESET_LIST, "count outside the frame or the slots");
+    std::string why;
+    const auto count = preset_answers::ReadDirectoryCount(length, payload, kPresetSlots, why);
+    if (!count) {
+        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_LIST, why);
         return;
     }
-    std::copy_n(payload + 4, count, m_presetStored.begin());
-    int requested = 0;
-    std::lock_guard lock(GetMutex());
-    for (int slot = 0; slot < kPresetSlots; ++slot) {
-        if (m_presetStored[std::size_t(slot)] != 1)
-            continue;
-        QueueMessage(Request(DEVCMD_GET_PRESET_HEADER, slot + 1, true));
-        ++requested;
-    }
-    if (requested > 0)
-        BeginBulkRead(kParameterBlocks * requested);
+    std::copy_n(payload + 4, *count, m_presetStored.begin());
+    preset_answers::RequestStoredHeaders(*this, m_presetStored.data(), kPresetSlots, kParameterBlocks);
 }
 
 void CR7BDevice::OnPresetHeader(const std::uint8_t* payload)
 {
     const std::int32_t preset = Int(payload);
     if (preset < 0 || preset > kPresetSlots) {
-        LogIgnored(DEVCMD_GET_PRESET_HEADER, "no such preset");
+        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_HEADER, "no such preset");
         return;
     }
     if (preset == 0) {
@@ -496,13 +474,13 @@ void CR7BDevice::OnPresetHeader(const std::uint8_t* payload)
 void CR7BDevice::OnPresetData(std::int32_t length, const std::uint8_t* payload)
 {
     // {slot, block, (not read), the block's bytes}
-    if (!HasBytes(DEVCMD_GET_PRESET_DATA, length, 12) || !IsSlot(DEVCMD_GET_PRESET_DATA, Int(payload)))
+    if (!HasFrameBytes(kLogName, DEVCMD_GET_PRESET_DATA, length, 12) || !IsSlot(DEVCMD_GET_PRESET_DATA, Int(payload)))
         return;
     const std::int32_t block = Int(payload + 4);
     if (block < 0 || block >= kParameterBlocks)
         return; // not a block of the read: no reply counted
     if (!ReadParameterBlock(m_presets[std::size_t(Int(payload))], block, payload + 12, length - 12)) {
-        LogIgnored(DEVCMD_GET_PRESET_DATA, "block shorter than its layout");
+        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_DATA, "block shorter than its layout");
         return;
     }
     OnBulkReply();
@@ -519,11 +497,11 @@ void CR7BDevice::OnSettingsChanged()
 void CR7BDevice::OnNetworkNames(std::int32_t command, std::int32_t length, const std::uint8_t* payload)
 {
     // {(not read), page g, eight 64-byte names}: names 8g .. 8g + 7.
-    if (!HasBytes(command, length, kNetworkNamesSize))
+    if (!HasFrameBytes(kLogName, command, length, kNetworkNamesSize))
         return;
     const std::int32_t page = Int(payload + 4);
     if (page < 0 || page >= CR7BNetworkNames::kNames / kNetworkNamesPerPage) {
-        LogIgnored(command, "no such page of names");
+        LogIgnoredFrame(kLogName, command, "no such page of names");
         return;
     }
     const bool inputs = command == DEVCMD_GET_NETWORK_INPUT_NAMES;
@@ -539,7 +517,7 @@ void CR7BDevice::OnNetworkNames(std::int32_t command, std::int32_t length, const
 
 void CR7BDevice::OnRemoteAction(std::int32_t length, const std::uint8_t* payload)
 {
-    if (!HasBytes(DEVCMD_REMOTE_ACTION, length, 8))
+    if (!HasFrameBytes(kLogName, DEVCMD_REMOTE_ACTION, length, 8))
         return;
     const int key = GetKey();
     auto target = [&](const CRemoteTarget& t, int param) {

@@ -132,12 +132,12 @@ private:
 
 void CR7BDevice::OnSettingsSection(std::int32_t length, const std::uint8_t* payload)
 {
-    if (!HasBytes(DEVCMD_GET_SETTINGS_SECTION, length, 4))
+    if (!HasFrameBytes(kLogName, DEVCMD_GET_SETTINGS_SECTION, length, 4))
         return;
     const std::int32_t section = boost::endian::load_little_s32(payload);
     if (section < 0 || section >= kParameterBlocks)
         return;
-    if (!HasBytes(DEVCMD_GET_SETTINGS_SECTION, length, kSectionHead + ParameterBlockSize(section)))
+    if (!HasFrameBytes(kLogName, DEVCMD_GET_SETTINGS_SECTION, length, kSectionHead + ParameterBlockSize(section)))
         return;
     SectionReader reader(GetKey(), payload + kSectionHead, *this);
     const bool applying = m_applying;

@@ -330,7 +330,7 @@ void CH8QDevice::LoadRecord(CXPArchive& ar)
         std::int32_t users = 0;
         ar.ReadInt(&users);
         if (users < 0 || users > kUsers) {
-            LogIgnored(0, "stored user count " + std::to_string(users) + " out of range, reading ended");
+            LogNote("stored user count " + std::to_string(users) + " out of range, reading ended");
             return;
         }
         for (int slot = 0; slot < kUsers; ++slot) {
@@ -348,7 +348,7 @@ void CH8QDevice::LoadRecord(CXPArchive& ar)
         std::int32_t panes = 0;
         ar.ReadInt(&panes);
         if (panes < 0 || panes > kItemSlots) {
-            LogIgnored(0, "stored pane count " + std::to_string(panes) + " out of range, reading ended");
+            LogNote("stored pane count " + std::to_string(panes) + " out of range, reading ended");
             return;
         }
         for (std::int32_t i = 0; i < panes && ar.IsGood(); ++i) {
@@ -358,14 +358,14 @@ void CH8QDevice::LoadRecord(CXPArchive& ar)
             // An entry carries no length: after a slot or kind this program cannot place, nothing after it can be
             // found again.
             if (slot < 0 || slot >= kItemSlots) {
-                LogIgnored(0, "stored pane slot " + std::to_string(slot) + " out of range, reading ended");
+                LogNote("stored pane slot " + std::to_string(slot) + " out of range, reading ended");
                 return;
             }
             m_panes[std::size_t(slot)].reset();
             ar.ReadInt(&kind);
             auto pane = h8q::MakePane(kind);
             if (!pane) {
-                LogIgnored(0, "stored pane kind " + std::to_string(kind) + " unknown, reading ended");
+                LogNote("stored pane kind " + std::to_string(kind) + " unknown, reading ended");
                 return;
             }
             pane->Serialize(ar);
@@ -382,10 +382,8 @@ void CH8QDevice::LoadRecord(CXPArchive& ar)
     }
 }
 
-void CH8QDevice::LogIgnored(std::int32_t command, const std::string& why) const
+void CH8QDevice::LogNote(const std::string& why) const
 {
-    if (m_owner == nullptr)
-        return;
-    const std::string what = command != 0 ? "frame " + std::to_string(command) + " ignored, " : std::string();
-    m_owner->WriteLogLine("H8Q " + m_name + ": " + what + why);
+    if (m_owner != nullptr)
+        m_owner->WriteLogLine(std::string(kLogName) + " " + m_name + ": " + why);
 }

@@ -32,6 +32,8 @@ class IFamilyHost;
 class CH8QDevice : public CDSPDevice {
 public:
     static constexpr FamilyId FAMILY_ID{7};
+    // How the device's log lines name its family.
+    static constexpr const char* kLogName = "H8Q";
     static constexpr int kItemSlots = 100; // pages, and pane slots
     static constexpr int kUsers = 10;
     static constexpr int kTimedPresets = 10;
@@ -211,8 +213,8 @@ private:
     void OnTimedPresetList(std::int32_t length, const std::uint8_t* payload);
     void OnTimedPreset(std::int32_t length, const std::uint8_t* payload);
     void RelayRemoteAction(std::int32_t length, const std::uint8_t* payload);
-    // Logs a frame that changes nothing.
-    void LogIgnored(std::int32_t command, const std::string& why) const;
+    // Logs "H8Q <name>: <why>" for what is not a frame: a stored record cut short, a pane or file not sent.
+    void LogNote(const std::string& why) const;
     void RefreshPanel();
     void CreatePanel();
     // The follow-ups of a command: the panel's controls from the model (U), and its window repainted (R).

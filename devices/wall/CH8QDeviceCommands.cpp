@@ -103,30 +103,30 @@ void CH8QDevice::SetValue(const CParamValue& value, bool, bool)
     const std::int32_t v = value.GetInt();
     CH8QSettings& s = m_settings;
     switch (a.GetParamId()) {
-    case H8Q_PARAM_NAME:
+    case WALL_PARAM_NAME:
         Rename(value.GetText());
         break;
-    case H8Q_PARAM_UPGRADE_FIRMWARE:
+    case WALL_PARAM_UPGRADE_FIRMWARE:
         RunFirmwareUpgrade();
         break;
-    case H8Q_PARAM_FLASH_ID:
+    case WALL_PARAM_FLASH_ID:
         QueueLocked(CDeviceMessage::DeviceRequest(DEVCMD_FLASH_ID, 0));
         break;
-    case H8Q_PARAM_DELETE_PAGE:
+    case WALL_PARAM_DELETE_PAGE:
         DeleteSelectedPage();
         break;
-    case H8Q_PARAM_EDIT_PAGE_NAME:
+    case WALL_PARAM_EDIT_PAGE_NAME:
         if (m_panel)
             m_panel->BeginPresetRename(m_selectedPage);
         break;
-    case H8Q_PARAM_PAGE_NAME:
+    case WALL_PARAM_PAGE_NAME:
         if (CRemoteControlItemData* pane = GetSelectedPane()) {
             pane->SetName(value.GetText());
             RefreshPanelWindow();
             SendPane(int(GetItemSlotWord(m_selectedPage) >> 24));
         }
         break;
-    case H8Q_PARAM_SELECTED_PAGE:
+    case WALL_PARAM_SELECTED_PAGE:
         m_selectedPage = v;
         m_selectedState = 0;
         m_selectedOVKState = 0;
@@ -142,18 +142,18 @@ void CH8QDevice::SetValue(const CParamValue& value, bool, bool)
     case H8Q_PARAM_SET_EVE_FLASH:
         ChooseEVEFlashFile();
         break;
-    case H8Q_PARAM_SCREENSAVER_TIMEOUT:
+    case WALL_PARAM_SCREENSAVER_TIMEOUT:
         s.screensaverTimeout = std::uint32_t(v) > std::uint32_t(kH8QTimeoutCap) ? kH8QTimeoutCap : v;
         SendDisplaySettings();
         break;
-    case H8Q_PARAM_DISPLAY_OFF_TIMEOUT:
+    case WALL_PARAM_DISPLAY_OFF_TIMEOUT:
         s.displayOffTimeout = v == 0 ? 1 : std::uint32_t(v) > std::uint32_t(kH8QTimeoutCap) ? kH8QTimeoutCap : v;
         SendDisplaySettings();
         break;
-    case H8Q_PARAM_LOCK:
+    case WALL_PARAM_LOCK:
         RunLockCommand();
         break;
-    case H8Q_PARAM_MOVE_PAGE:
+    case WALL_PARAM_MOVE_PAGE:
         MoveSelectedPage(v);
         break;
     case H8Q_PARAM_ADD_USER:

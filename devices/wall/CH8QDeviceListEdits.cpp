@@ -57,7 +57,7 @@ bool CH8QDevice::SetListValue(const CParamValue& value)
     };
 
     switch (id) {
-    case H8Q_PARAM_ADD_PRESET:
+    case WALL_PARAM_ADD_PRESET:
         if (!presetPane)
             return true;
         if (m_rows.offeredPreset) {
@@ -74,13 +74,13 @@ bool CH8QDevice::SetListValue(const CParamValue& value)
         }
         refreshAndSend();
         return true;
-    case H8Q_PARAM_REMOVE_PRESET:
+    case WALL_PARAM_REMOVE_PRESET:
         if (presetPane) {
             EraseH8QRow(presetPane->presets, m_rows.presets);
             refreshAndSend();
         }
         return true;
-    case H8Q_PARAM_ADD_GAIN:
+    case WALL_PARAM_ADD_GAIN:
         if (!gainPane)
             return true;
         if (m_rows.offeredGain) {
@@ -94,15 +94,15 @@ bool CH8QDevice::SetListValue(const CParamValue& value)
         }
         refreshAndSend();
         return true;
-    case H8Q_PARAM_REMOVE_GAIN:
+    case WALL_PARAM_REMOVE_GAIN:
         if (gainPane) {
             EraseH8QRow(gainPane->targets, m_rows.gains);
             refreshAndSend();
         }
         return true;
-    case H8Q_PARAM_MOVE_GAIN: {
+    case WALL_PARAM_MOVE_GAIN: {
         const std::int32_t to = value.GetInt();
-        if (!gainPane || a.GetSubIndex() != H8Q_PARAM_PAGE_GAINS || !IsH8QListRow(gainPane->targets, m_rows.gains) ||
+        if (!gainPane || a.GetSubIndex() != WALL_PARAM_PAGE_GAINS || !IsH8QListRow(gainPane->targets, m_rows.gains) ||
             !IsH8QListRow(gainPane->targets, to))
             return true;
         const CItemTarget moved = gainPane->targets[std::size_t(m_rows.gains)];
@@ -113,7 +113,7 @@ bool CH8QDevice::SetListValue(const CParamValue& value)
         RefreshPanelWindow();
         return true;
     }
-    case H8Q_PARAM_ADD_MUTE:
+    case WALL_PARAM_ADD_MUTE:
         if (!routingPane)
             return true;
         if (m_rows.offeredMute) {
@@ -124,13 +124,13 @@ bool CH8QDevice::SetListValue(const CParamValue& value)
         }
         refreshAndSend();
         return true;
-    case H8Q_PARAM_REMOVE_MUTE:
+    case WALL_PARAM_REMOVE_MUTE:
         if (routingPane) {
             EraseH8QRow(routingPane->targets, m_rows.mutes);
             refreshAndSend();
         }
         return true;
-    case H8Q_PARAM_ADD_OUTPUT:
+    case WALL_PARAM_ADD_OUTPUT:
         // Only an output offered is refused: with nothing to add there is nothing to warn about.
         if (!sourcePane ||
             (m_rows.offeredOutput && sourcePaneFull("Page contains too many active sources, cannot add output")))
@@ -139,27 +139,27 @@ bool CH8QDevice::SetListValue(const CParamValue& value)
             sourcePane->outputs.push_back(*m_rows.offeredOutput);
         refreshAndSend();
         return true;
-    case H8Q_PARAM_REMOVE_OUTPUT:
+    case WALL_PARAM_REMOVE_OUTPUT:
         if (sourcePane) {
             wall_editing::RemoveOutputAndSources(sourcePane->outputs, sourcePane->states, m_rows.outputs);
             refreshAndSend();
         }
         return true;
-    case H8Q_PARAM_ADD_SOURCE:
+    case WALL_PARAM_ADD_SOURCE:
         if (!sourcePane || sourcePaneFull("Page contains too many active sources, cannot add source"))
             return true;
         if (m_rows.offeredSource && IsH8QListRow(sourcePane->states, m_rows.states))
             sourcePane->states[std::size_t(m_rows.states)].points.push_back(*m_rows.offeredSource);
         refreshAndSend();
         return true;
-    case H8Q_PARAM_REMOVE_SOURCE:
+    case WALL_PARAM_REMOVE_SOURCE:
         if (sourcePane) {
             if (IsH8QListRow(sourcePane->states, m_rows.states))
                 EraseH8QRow(sourcePane->states[std::size_t(m_rows.states)].points, m_rows.sources);
             refreshAndSend();
         }
         return true;
-    case H8Q_PARAM_ADD_STATE:
+    case WALL_PARAM_ADD_STATE:
         if (!sourcePane || sourcePaneFull("Page contains too many active sources, cannot add pages state"))
             return true;
         if (sourcePane->states.size() < wall_editing::kMaxSourceStates) {
@@ -169,7 +169,7 @@ bool CH8QDevice::SetListValue(const CParamValue& value)
         }
         refreshAndSend();
         return true;
-    case H8Q_PARAM_REMOVE_STATE:
+    case WALL_PARAM_REMOVE_STATE:
         if (sourcePane) {
             EraseH8QRow(sourcePane->states, m_rows.states);
             refreshAndSend();

@@ -115,34 +115,34 @@ bool CH8QDevice::SetPaneValue(const CParamValue& value)
         return true;
 
     switch (id) {
-    case H8Q_PARAM_GAIN_MAX:
-    case H8Q_PARAM_GAIN_MIN:
-    case H8Q_PARAM_GAIN_DISPLAY_OFFSET:
-    case H8Q_PARAM_GAIN_STEP:
-    case H8Q_PARAM_GAIN_AS_PERCENT:
-    case H8Q_PARAM_GAIN_MIN_MUTES: {
+    case WALL_PARAM_GAIN_MAX:
+    case WALL_PARAM_GAIN_MIN:
+    case WALL_PARAM_GAIN_DISPLAY_OFFSET:
+    case WALL_PARAM_GAIN_STEP:
+    case WALL_PARAM_GAIN_AS_PERCENT:
+    case WALL_PARAM_GAIN_MIN_MUTES: {
         auto* gain = dynamic_cast<CH8QGainChangeItemData*>(selected);
         if (!gain)
             return true;
-        if (id == H8Q_PARAM_GAIN_MAX || id == H8Q_PARAM_GAIN_MIN) {
+        if (id == WALL_PARAM_GAIN_MAX || id == WALL_PARAM_GAIN_MIN) {
             const std::optional<std::int32_t> settled =
-                id == H8Q_PARAM_GAIN_MAX
+                id == WALL_PARAM_GAIN_MAX
                     ? wall_editing::SettledMaxGain(value.GetHundredths(), gain->minimum, gain->HasMatrixTarget())
                     : wall_editing::SettledMinGain(value.GetHundredths(), gain->maximum);
             if (!settled)
                 return true;
-            (id == H8Q_PARAM_GAIN_MAX ? gain->maximum : gain->minimum) = *settled;
-        } else if (id == H8Q_PARAM_GAIN_DISPLAY_OFFSET) {
+            (id == WALL_PARAM_GAIN_MAX ? gain->maximum : gain->minimum) = *settled;
+        } else if (id == WALL_PARAM_GAIN_DISPLAY_OFFSET) {
             gain->offset = value.GetHundredths();
-        } else if (id == H8Q_PARAM_GAIN_STEP) {
+        } else if (id == WALL_PARAM_GAIN_STEP) {
             gain->step = v;
         } else {
-            SetH8QFlag(gain->flags, id == H8Q_PARAM_GAIN_AS_PERCENT ? 0 : 1, v != 0);
+            SetH8QFlag(gain->flags, id == WALL_PARAM_GAIN_AS_PERCENT ? 0 : 1, v != 0);
         }
         SendSelectedPane();
         return true;
     }
-    case H8Q_PARAM_MUTE_STATE: {
+    case WALL_PARAM_MUTE_STATE: {
         auto* routing = dynamic_cast<CH8QRoutingChangeItemData*>(selected);
         if (routing && IsH8QEditRow(routing->targets, sub)) {
             routing->targets[std::size_t(sub)].state = extra;
@@ -150,20 +150,20 @@ bool CH8QDevice::SetPaneValue(const CParamValue& value)
         }
         return true;
     }
-    case H8Q_PARAM_PAGE_OUTPUTS:
-    case H8Q_PARAM_AVAILABLE_OUTPUTS:
-    case H8Q_PARAM_STATE_SOURCES:
-    case H8Q_PARAM_AVAILABLE_SOURCES:
-    case H8Q_PARAM_REFRESH_PAGE:
+    case WALL_PARAM_PAGE_OUTPUTS:
+    case WALL_PARAM_AVAILABLE_OUTPUTS:
+    case WALL_PARAM_STATE_SOURCES:
+    case WALL_PARAM_AVAILABLE_SOURCES:
+    case WALL_PARAM_REFRESH_PAGE:
         RefreshPanelWindow();
         SendSelectedPane();
         return true;
-    case H8Q_PARAM_SELECTED_STATE:
-    case H8Q_PARAM_STATE_NAME: {
+    case WALL_PARAM_SELECTED_STATE:
+    case WALL_PARAM_STATE_NAME: {
         auto* source = dynamic_cast<CH8QSourceSelectItemData*>(selected);
         if (!source)
             return true;
-        if (id == H8Q_PARAM_SELECTED_STATE) {
+        if (id == WALL_PARAM_SELECTED_STATE) {
             if (v < 0 || (v > 0 && !IsH8QEditRow(source->states, v)))
                 return true;
             m_selectedState = v;

@@ -93,22 +93,22 @@ CParamValue CH8QDevice::GetValue(const CParamAddress& a)
                                                      ? &m_timedPresets[std::size_t(m_selectedTimedPreset)]
                                                      : nullptr;
     switch (id) {
-    case H8Q_PARAM_NAME:
+    case WALL_PARAM_NAME:
         return CParamValue(a, GetName());
-    case H8Q_PARAM_UPGRADE_FIRMWARE:
+    case WALL_PARAM_UPGRADE_FIRMWARE:
         return H8QBool(a, false);
-    case H8Q_PARAM_SELECTED_PAGE:
+    case WALL_PARAM_SELECTED_PAGE:
         return CParamValue(a, m_selectedPage, PVT_INDEX);
-    case H8Q_PARAM_PAGE_COUNT:
+    case WALL_PARAM_PAGE_COUNT:
         return CParamValue(a, GetItemCount(), PVT_INDEX);
-    case H8Q_PARAM_PAGE_NAME_AT: {
+    case WALL_PARAM_PAGE_NAME_AT: {
         const CRemoteControlItemData* pane =
             sub >= 0 && sub < GetItemCount() ? GetPane(GetItemSlotWord(sub) >> 24) : nullptr;
         return pane ? CParamValue(a, pane->GetName()) : CParamValue();
     }
-    case H8Q_PARAM_SCREENSAVER_TIMEOUT:
+    case WALL_PARAM_SCREENSAVER_TIMEOUT:
         return CParamValue(a, s.screensaverTimeout, PVT_INTEGER);
-    case H8Q_PARAM_DISPLAY_OFF_TIMEOUT:
+    case WALL_PARAM_DISPLAY_OFF_TIMEOUT:
         return CParamValue(a, s.displayOffTimeout, PVT_INTEGER);
     case H8Q_PARAM_SELECTED_USER:
         return CParamValue(a, m_selectedUser, PVT_INDEX);
@@ -144,37 +144,37 @@ CParamValue CH8QDevice::GetValue(const CParamAddress& a)
         return CParamValue(a, s.bezelOffTimeout, PVT_INTEGER);
 
     // ---- the DSP panes ----
-    case H8Q_PARAM_GAIN_MAX:
-    case H8Q_PARAM_GAIN_MIN:
-    case H8Q_PARAM_GAIN_DISPLAY_OFFSET:
-    case H8Q_PARAM_GAIN_STEP:
-    case H8Q_PARAM_GAIN_AS_PERCENT:
-    case H8Q_PARAM_GAIN_MIN_MUTES: {
+    case WALL_PARAM_GAIN_MAX:
+    case WALL_PARAM_GAIN_MIN:
+    case WALL_PARAM_GAIN_DISPLAY_OFFSET:
+    case WALL_PARAM_GAIN_STEP:
+    case WALL_PARAM_GAIN_AS_PERCENT:
+    case WALL_PARAM_GAIN_MIN_MUTES: {
         const auto* gain = SelectedPaneAs<CH8QGainChangeItemData>();
         if (!gain)
             return CParamValue();
         switch (id) {
-        case H8Q_PARAM_GAIN_MAX:
+        case WALL_PARAM_GAIN_MAX:
             return CParamValue(a, gain->maximum);
-        case H8Q_PARAM_GAIN_MIN:
+        case WALL_PARAM_GAIN_MIN:
             return CParamValue(a, gain->minimum);
-        case H8Q_PARAM_GAIN_DISPLAY_OFFSET:
+        case WALL_PARAM_GAIN_DISPLAY_OFFSET:
             return CParamValue(a, gain->offset);
-        case H8Q_PARAM_GAIN_STEP:
+        case WALL_PARAM_GAIN_STEP:
             return CParamValue(a, gain->step == 0 ? kH8QDefaultGainStep : gain->step, PVT_INDEX);
-        case H8Q_PARAM_GAIN_AS_PERCENT:
+        case WALL_PARAM_GAIN_AS_PERCENT:
             return H8QBool(a, (gain->flags & 1) != 0);
         default:
             return H8QBool(a, (gain->flags & 2) != 0);
         }
     }
-    case H8Q_PARAM_MUTE_STATE: {
+    case WALL_PARAM_MUTE_STATE: {
         const auto* routing = SelectedPaneAs<CH8QRoutingChangeItemData>();
         if (!routing || !IsH8QRow(routing->targets, sub))
             return CParamValue();
         return CParamValue(a, routing->targets[std::size_t(sub)].state, PVT_BOOL);
     }
-    case H8Q_PARAM_SELECTED_STATE: {
+    case WALL_PARAM_SELECTED_STATE: {
         const auto* source = SelectedPaneAs<CH8QSourceSelectItemData>();
         return source && !source->states.empty() ? CParamValue(a, m_selectedState, PVT_INDEX) : CParamValue();
     }

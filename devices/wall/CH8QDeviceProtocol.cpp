@@ -105,7 +105,7 @@ void CH8QDevice::SendTimedPreset(int index)
         return;
     const CH8QTimedPresetRecallItemData& t = m_timedPresets[std::size_t(index)];
     if (t.presets.size() > kTimedPresetEntries) {
-        LogIgnored(0, "timed preset " + std::to_string(index) + " holds too many entries to send");
+        LogNote("timed preset " + std::to_string(index) + " holds too many entries to send");
         return;
     }
     std::vector<std::uint8_t> payload(kTimedPresetHead + 10 * t.presets.size());
@@ -132,7 +132,7 @@ void CH8QDevice::SendPane(int slot)
         return;
     const std::vector<std::uint8_t> payload = h8q::EncodePane(slot, *pane);
     if (payload.empty()) {
-        LogIgnored(0, "pane in slot " + std::to_string(slot) + " not sent: it has no wire form within the buffer");
+        LogNote("pane in slot " + std::to_string(slot) + " not sent: it has no wire form within the buffer");
         return;
     }
     QueueLocked(Message(DEVCMD_STORE_PRESET, payload, true, kWriteWait));

@@ -6,6 +6,7 @@
 #include "core/CUserInfo.h"
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
+#include "devices/shared/ReportedWords.h"
 #include "devices/wall/CH8QPaneWire.h"
 #include "devices/wall/CH8QPanes.h"
 #include "foundation/Messages.h"
@@ -64,21 +65,14 @@ void CH8QDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         OnPane(length, payload);
         break;
     case DEVCMD_STATUS_REPORT:
-        if (length < std::int32_t(kStatusBlockSize)) {
-            LogIgnored(command, "too short");
+        if (!HasFrameBytes(kLogName, command, length, std::int32_t(kStatusBlockSize)))
             break;
-        }
         std::copy(payload, payload + kStatusBlockSize, m_statusBlock.begin());
         PostToMainWindow(WM_DEVICE_STATUS_REPORTED, DeviceKeyParam(m_key));
         break;
     case DEVCMD_NOTIFY:
-        if (length < 4) {
-            LogIgnored(command, "too short");
-            break;
-        }
-        if (m_owner)
-            m_owner->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
-                                          std::make_unique<CDeviceWordPayload>(m_key, command, Word(payload)));
+        if (HasFrameBytes(kLogName, command, length, 4))
+            PostReportedWord(*this, command, Word(payload));
         break;
     case DEVCMD_REMOTE_ACTION:
         RelayRemoteAction(length, payload);
@@ -110,10 +104,8 @@ void CH8QDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
 
 void CH8QDevice::OnInfo(std::int32_t length, const std::uint8_t* payload)
 {
-    if (length < kInfoAnswerSize) {
-        LogIgnored(DEVCMD_GET_INFO, "too short");
+    if (!HasFrameBytes(kLogName, DEVCMD_GET_INFO, length, kInfoAnswerSize))
         return;
-    }
     CH8QSettings received;
     received.ReadFrom(payload + 8);
     if (GetConnectMode() == 0) {
@@ -142,7 +134,7 @@ void CH8QDevice::OnPageTable(std::int32_t length, const std::uint8_t* payload)
 {
     const std::int32_t n = CheckedCount(length, payload, kItemSlots, 4);
     if (n < 0) {
-        LogIgnored(DEVCMD_GET_PRESET_LIST, "page count or length out of range");
+        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_LIST, "page count or length out of range");
         return;
     }
     // The controller's table replaces ours: a zero word, a word of no pane kind and a word past the count leave
@@ -172,19 +164,17 @@ void CH8QDevice::OnPageTable(std::int32_t length, const std::uint8_t* payload)
 
 void CH8QDevice::OnPane(std::int32_t length, const std::uint8_t* payload)
 {
-    if (length < 4) {
-        LogIgnored(DEVCMD_GET_PRESET_DATA, "too short");
+    if (!HasFrameBytes(kLogName, DEVCMD_GET_PRESET_DATA, length, 4))
         return;
-    }
     const std::int32_t slot = Word(payload);
     if (slot < 0 || slot >= kItemSlots) {
-        LogIgnored(DEVCMD_GET_PRESET_DATA, "pane slot " + std::to_string(slot) + " out of range");
+        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_DATA, "pane slot " + std::to_string(slot) + " out of range");
         return;
     }
     std::string why;
     auto pane = h8q::DecodePane(payload + 4, std::size_t(length - 4), why);
     if (!pane) {
-        LogIgnored(DEVCMD_GET_PRESET_DATA, why);
+        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_DATA, why);
         return;
     }
     m_panes[std::size_t(slot)] = std::move(pane);
@@ -200,7 +190,7 @@ void CH8QDevice::OnUsers(std::int32_t length, const std::uint8_t* payload)
 {
     const std::int32_t n = CheckedCount(length, payload, kUsers, kUserAnswerSize);
     if (n < 0) {
-        LogIgnored(DEVCMD_H8Q_GET_USERS, "user count or length out of range");
+        LogIgnoredFrame(kLogName, DEVCMD_H8Q_GET_USERS, "user count or length out of range");
         return;
     }
     for (int slot = 0; slot < kUsers; ++slot) {
@@ -219,10 +209,8 @@ void CH8QDevice::OnUsers(std::int32_t length, const std::uint8_t* payload)
 
 void CH8QDevice::OnClock(std::int32_t length, const std::uint8_t* payload)
 {
-    if (length < kClockAnswerSize) {
-        LogIgnored(DEVCMD_H8Q_GET_CLOCK, "too short");
+    if (!HasFrameBytes(kLogName, DEVCMD_H8Q_GET_CLOCK, length, kClockAnswerSize))
         return;
-    }
     const std::int32_t year = Word(payload);
     const int month = payload[4], day = payload[5], hour = payload[6], minute = payload[7], second = payload[8];
     namespace pt = boost::posix_time;
@@ -236,7 +224,7 @@ void CH8QDevice::OnClock(std::int32_t length, const std::uint8_t* payload)
                                pt::time_duration(hour, minute, second));
     } catch (const std::exception&) {
         // The old offset stays: an answer that names no time says nothing about the clock.
-        LogIgnored(DEVCMD_H8Q_GET_CLOCK, "not a valid date and time");
+        LogIgnoredFrame(kLogName, DEVCMD_H8Q_GET_CLOCK, "not a valid date and time");
         return;
     }
     const pt::time_duration difference = m_clock() - deviceTime;
@@ -247,10 +235,8 @@ void CH8QDevice::OnClock(std::int32_t length, const std::uint8_t* payload)
 
 void CH8QDevice::OnServiceQuery(std::int32_t length, const std::uint8_t* payload)
 {
-    if (length < 4) {
-        LogIgnored(DEVCMD_H8Q_SERVICE_QUERY, "too short");
+    if (!HasFrameBytes(kLogName, DEVCMD_H8Q_SERVICE_QUERY, length, 4))
         return;
-    }
     if (Word(payload) != 0)
         return;
     m_showServiceControls = true;
@@ -261,7 +247,7 @@ void CH8QDevice::OnTimedPresetList(std::int32_t length, const std::uint8_t* payl
 {
     const std::int32_t n = CheckedCount(length, payload, kTimedPresets, 4);
     if (n < 0) {
-        LogIgnored(DEVCMD_H8Q_GET_TIMED_PRESET_LIST, "timed-preset count or length out of range");
+        LogIgnoredFrame(kLogName, DEVCMD_H8Q_GET_TIMED_PRESET_LIST, "timed-preset count or length out of range");
         return;
     }
     for (std::int32_t i = 0; i < n; ++i) {
@@ -280,15 +266,13 @@ void CH8QDevice::OnTimedPresetList(std::int32_t length, const std::uint8_t* payl
 
 void CH8QDevice::OnTimedPreset(std::int32_t length, const std::uint8_t* payload)
 {
-    if (length < kTimedPresetAnswerHead) {
-        LogIgnored(DEVCMD_H8Q_GET_TIMED_PRESET, "too short");
+    if (!HasFrameBytes(kLogName, DEVCMD_H8Q_GET_TIMED_PRESET, length, kTimedPresetAnswerHead))
         return;
-    }
     const std::int32_t index = Word(payload);
     const std::int32_t n = Word(payload + 68);
     if (index < 0 || index >= kTimedPresets || n < 0 ||
         std::int64_t(length) < kTimedPresetAnswerHead + std::int64_t(n) * kTimedPresetEntry) {
-        LogIgnored(DEVCMD_H8Q_GET_TIMED_PRESET, "index, count or length out of range");
+        LogIgnoredFrame(kLogName, DEVCMD_H8Q_GET_TIMED_PRESET, "index, count or length out of range");
         return;
     }
     CH8QTimedPresetRecallItemData& timed = m_timedPresets[std::size_t(index)];
@@ -309,10 +293,8 @@ void CH8QDevice::OnTimedPreset(std::int32_t length, const std::uint8_t* payload)
 
 void CH8QDevice::RelayRemoteAction(std::int32_t length, const std::uint8_t* payload)
 {
-    if (length < kRemoteActionHead) {
-        LogIgnored(DEVCMD_REMOTE_ACTION, "too short");
+    if (!HasFrameBytes(kLogName, DEVCMD_REMOTE_ACTION, length, kRemoteActionHead))
         return;
-    }
     // The length handed on is that of the action, which starts after the head.
     if (m_core)
         m_core->RelayRemoteAction(*this, length - kRemoteActionHead,

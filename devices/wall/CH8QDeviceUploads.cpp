@@ -174,7 +174,7 @@ void CH8QDevice::SendUploadBlock(std::unique_ptr<std::ifstream>& file, CWallBloc
     if (payload.empty()) {
         // A file that shrank or failed while it was being sent: nothing more can go out, so the transfer ends (its
         // progress reaches 100 with the answer being handled).
-        LogIgnored(0, "block " + std::to_string(n) + " of the file being sent could not be read, sending ended");
+        LogNote("block " + std::to_string(n) + " of the file being sent could not be read, sending ended");
         file.reset();
         transfer.next = transfer.count;
         return;
@@ -189,13 +189,11 @@ void CH8QDevice::OnUploadAnswer(std::int32_t command, std::int32_t length, const
 {
     CWallBlockTransfer& transfer = command == DEVCMD_H8Q_EVE_FLASH_BLOCK ? m_eveTransfer : m_pictureTransfer;
     if (!transfer.IsRunning()) {
-        LogIgnored(command, "no file is being sent");
+        LogIgnoredFrame(kLogName, command, "no file is being sent");
         return;
     }
-    if (length < 4) {
-        LogIgnored(command, "too short");
+    if (!HasFrameBytes(kLogName, command, length, 4))
         return;
-    }
     const bool refused = boost::endian::load_little_s32(payload) == -1;
     if (transfer.TakeAnswer(refused)) {
         if (command == DEVCMD_BITMAP_CHUNK)

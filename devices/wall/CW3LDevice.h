@@ -27,6 +27,8 @@ class IW3LPanel;
 class CW3LDevice : public CDSPDevice {
 public:
     static constexpr FamilyId FAMILY_ID{4};
+    // How the device's log lines name its family.
+    static constexpr const char* kLogName = "W3L";
     static constexpr int kPageSlots = 40;
     static constexpr std::int32_t kModel = 401;
     static constexpr int kStatusReportSize = 12;
@@ -131,7 +133,6 @@ private:
     void OnPage(std::int32_t length, const std::uint8_t* payload);
     void OnPictureChunkTaken();
     void RelayRemoteAction(std::int32_t length, const std::uint8_t* payload);
-    void LogIgnored(std::int32_t command, const std::string& why) const;
     // Moves pages down over empty slots, keeping their order.
     void PackPages();
     // The selected page when it is of that kind and within the page count.

@@ -106,43 +106,43 @@ CParamValue CW3LDevice::GetValue(const CParamAddress& a)
     const std::int32_t sub = a.GetSubIndex();
     auto* gain = SelectedPageAs<CW3LGainChangeItemData>();
     switch (a.GetParamId()) {
-    case W3L_PARAM_NAME:
+    case WALL_PARAM_NAME:
         return CParamValue(a, GetName());
-    case W3L_PARAM_UPGRADE_FIRMWARE:
+    case WALL_PARAM_UPGRADE_FIRMWARE:
         return CParamValue(a, 0, PVT_BOOL);
-    case W3L_PARAM_SELECTED_PAGE:
+    case WALL_PARAM_SELECTED_PAGE:
         return CParamValue(a, m_selectedPage, PVT_INDEX);
-    case W3L_PARAM_PAGE_COUNT:
+    case WALL_PARAM_PAGE_COUNT:
         return CParamValue(a, GetItemCount(), PVT_INDEX);
-    case W3L_PARAM_PAGE_NAME_AT: {
+    case WALL_PARAM_PAGE_NAME_AT: {
         const CW3LItemData* page = sub < GetItemCount() ? GetPage(sub) : nullptr;
         return page ? CParamValue(a, page->GetName()) : CParamValue();
     }
-    case W3L_PARAM_GAIN_MAX:
+    case WALL_PARAM_GAIN_MAX:
         return gain ? CParamValue(a, gain->maxGain) : CParamValue();
-    case W3L_PARAM_GAIN_MIN:
+    case WALL_PARAM_GAIN_MIN:
         return gain ? CParamValue(a, gain->minGain) : CParamValue();
-    case W3L_PARAM_GAIN_DISPLAY_OFFSET:
+    case WALL_PARAM_GAIN_DISPLAY_OFFSET:
         return gain ? CParamValue(a, gain->displayOffset) : CParamValue();
-    case W3L_PARAM_GAIN_STEP:
+    case WALL_PARAM_GAIN_STEP:
         return gain ? CParamValue(a, gain->step == 0 ? kDefaultGainStep : gain->step, PVT_INDEX) : CParamValue();
-    case W3L_PARAM_GAIN_AS_PERCENT:
+    case WALL_PARAM_GAIN_AS_PERCENT:
         return gain ? CParamValue(a, gain->flags & CW3LGainChangeItemData::kDisplayAsPercentage ? 1 : 0, PVT_BOOL)
                     : CParamValue();
-    case W3L_PARAM_GAIN_MIN_MUTES:
+    case WALL_PARAM_GAIN_MIN_MUTES:
         return gain ? CParamValue(a, gain->flags & CW3LGainChangeItemData::kMinimumMutes ? 1 : 0, PVT_BOOL)
                     : CParamValue();
-    case W3L_PARAM_MUTE_STATE: {
+    case WALL_PARAM_MUTE_STATE: {
         auto* routing = SelectedPageAs<CW3LRoutingChangeItemData>();
         if (!routing || !IsRow(routing->mutes, sub))
             return CParamValue();
         return CParamValue(a, routing->mutes[std::size_t(sub)].state, PVT_BOOL);
     }
-    case W3L_PARAM_SCREENSAVER_TIMEOUT:
+    case WALL_PARAM_SCREENSAVER_TIMEOUT:
         return CParamValue(a, m_settings.GetScreensaverTimeout(), PVT_INTEGER);
-    case W3L_PARAM_DISPLAY_OFF_TIMEOUT:
+    case WALL_PARAM_DISPLAY_OFF_TIMEOUT:
         return CParamValue(a, m_settings.GetDisplayOffTimeout(), PVT_INTEGER);
-    case W3L_PARAM_SELECTED_STATE:
+    case WALL_PARAM_SELECTED_STATE:
         return CParamValue(a, m_selectedState, PVT_INDEX);
     case W3L_PARAM_IP_ADVANCED:
         return CParamValue(a, m_ipEditOpen ? 1 : 0, PVT_BOOL);
@@ -185,69 +185,69 @@ void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
         return;
     const std::int32_t sub = a.GetSubIndex();
     switch (a.GetParamId()) {
-    case W3L_PARAM_NAME:
+    case WALL_PARAM_NAME:
         Rename(value.GetText());
         break;
-    case W3L_PARAM_UPGRADE_FIRMWARE:
+    case WALL_PARAM_UPGRADE_FIRMWARE:
         RunFirmwareUpgrade();
         break;
-    case W3L_PARAM_FLASH_ID:
+    case WALL_PARAM_FLASH_ID:
         QueueLocked(WordMessage(DEVCMD_FLASH_ID, 0));
         break;
-    case W3L_PARAM_DELETE_PAGE:
+    case WALL_PARAM_DELETE_PAGE:
         DeleteSelectedPage();
         break;
-    case W3L_PARAM_PAGE_NAME:
+    case WALL_PARAM_PAGE_NAME:
         if (CW3LItemData* page = m_selectedPage < GetItemCount() ? GetPage(m_selectedPage) : nullptr) {
             page->SetName(value.GetText());
             RefreshAndResend();
         }
         break;
-    case W3L_PARAM_SELECTED_PAGE:
+    case WALL_PARAM_SELECTED_PAGE:
         m_selectedPage = value.GetInt();
         m_selectedState = 0;
         UpdatePanel();
         break;
-    case W3L_PARAM_REMOVE_PRESET:
+    case WALL_PARAM_REMOVE_PRESET:
         if (auto* page = SelectedPageAs<CW3LPresetRecallItemData>()) {
             if (IsRow(page->presets, m_rows.presets))
                 page->presets.erase(page->presets.begin() + m_rows.presets);
             RefreshAndResend();
         }
         break;
-    case W3L_PARAM_REMOVE_GAIN:
+    case WALL_PARAM_REMOVE_GAIN:
         if (auto* page = SelectedPageAs<CW3LGainChangeItemData>()) {
             if (IsRow(page->gains, m_rows.gains))
                 page->gains.erase(page->gains.begin() + m_rows.gains);
             RefreshAndResend();
         }
         break;
-    case W3L_PARAM_REMOVE_MUTE:
+    case WALL_PARAM_REMOVE_MUTE:
         if (auto* page = SelectedPageAs<CW3LRoutingChangeItemData>()) {
             if (IsRow(page->mutes, m_rows.mutes))
                 page->mutes.erase(page->mutes.begin() + m_rows.mutes);
             RefreshAndResend();
         }
         break;
-    case W3L_PARAM_GAIN_MAX:
-    case W3L_PARAM_GAIN_MIN:
-    case W3L_PARAM_GAIN_DISPLAY_OFFSET:
-    case W3L_PARAM_GAIN_STEP:
-    case W3L_PARAM_GAIN_AS_PERCENT:
-    case W3L_PARAM_GAIN_MIN_MUTES:
+    case WALL_PARAM_GAIN_MAX:
+    case WALL_PARAM_GAIN_MIN:
+    case WALL_PARAM_GAIN_DISPLAY_OFFSET:
+    case WALL_PARAM_GAIN_STEP:
+    case WALL_PARAM_GAIN_AS_PERCENT:
+    case WALL_PARAM_GAIN_MIN_MUTES:
         SetGainSetting(a.GetParamId(), value);
         break;
-    case W3L_PARAM_MUTE_STATE:
+    case WALL_PARAM_MUTE_STATE:
         if (auto* page = SelectedPageAs<CW3LRoutingChangeItemData>(); page && IsRow(page->mutes, sub)) {
             page->mutes[std::size_t(sub)].state = a.GetExtra();
             SendPage(m_selectedPage);
         }
         break;
-    case W3L_PARAM_SCREENSAVER_TIMEOUT:
+    case WALL_PARAM_SCREENSAVER_TIMEOUT:
         m_settings.SetScreensaverTimeout(std::uint32_t(value.GetInt()) > kTimeoutCap ? kTimeoutCap : value.GetInt());
         SendDisplaySettings();
         break;
-    case W3L_PARAM_DISPLAY_OFF_TIMEOUT: {
+    case WALL_PARAM_DISPLAY_OFF_TIMEOUT: {
         const std::int32_t v = value.GetInt();
         m_settings.SetDisplayOffTimeout(v == 0 ? 1 : std::uint32_t(v) > kTimeoutCap ? kTimeoutCap : v);
         SendDisplaySettings();
@@ -256,57 +256,57 @@ void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
     case W3L_PARAM_SET_BITMAP:
         ChoosePicture();
         break;
-    case W3L_PARAM_LOCK:
+    case WALL_PARAM_LOCK:
         RunLockCommand();
         break;
-    case W3L_PARAM_PAGE_OUTPUTS:
-    case W3L_PARAM_AVAILABLE_OUTPUTS:
-    case W3L_PARAM_STATE_SOURCES:
-    case W3L_PARAM_AVAILABLE_SOURCES:
-    case W3L_PARAM_REFRESH_PAGE:
+    case WALL_PARAM_PAGE_OUTPUTS:
+    case WALL_PARAM_AVAILABLE_OUTPUTS:
+    case WALL_PARAM_STATE_SOURCES:
+    case WALL_PARAM_AVAILABLE_SOURCES:
+    case WALL_PARAM_REFRESH_PAGE:
         RefreshAndResend();
         break;
-    case W3L_PARAM_REMOVE_OUTPUT:
+    case WALL_PARAM_REMOVE_OUTPUT:
         if (auto* page = SelectedPageAs<CW3LSourceSelectItemData>()) {
             wall_editing::RemoveOutputAndSources(page->outputs, page->states, m_rows.outputs);
             RefreshAndResend();
         }
         break;
-    case W3L_PARAM_EDIT_PAGE_NAME:
+    case WALL_PARAM_EDIT_PAGE_NAME:
         if (IW3LPanel* panel = WallPanel())
             panel->BeginPageNameEdit();
         break;
-    case W3L_PARAM_ADD_PRESET:
+    case WALL_PARAM_ADD_PRESET:
         if (SelectedPageAs<CW3LPresetRecallItemData>()) {
             if (m_rows.offeredPreset)
                 AddPresetTarget(*m_rows.offeredPreset);
             RefreshAndResend();
         }
         break;
-    case W3L_PARAM_ADD_GAIN:
+    case WALL_PARAM_ADD_GAIN:
         // A gain or mute page is sent by the addition itself, which refuses a full page.
         if (m_rows.offeredGain)
             AddGainTarget(*m_rows.offeredGain);
         break;
-    case W3L_PARAM_ADD_MUTE:
+    case WALL_PARAM_ADD_MUTE:
         if (m_rows.offeredMute)
             AddMuteTarget(*m_rows.offeredMute);
         break;
-    case W3L_PARAM_ADD_OUTPUT:
+    case WALL_PARAM_ADD_OUTPUT:
         if (SelectedPageAs<CW3LSourceSelectItemData>()) {
             if (m_rows.offeredOutput)
                 AddOutputTarget(*m_rows.offeredOutput);
             RefreshAndResend();
         }
         break;
-    case W3L_PARAM_ADD_SOURCE:
+    case WALL_PARAM_ADD_SOURCE:
         if (SelectedPageAs<CW3LSourceSelectItemData>()) {
             if (m_rows.offeredSource)
                 AddSourceTarget(*m_rows.offeredSource);
             RefreshAndResend();
         }
         break;
-    case W3L_PARAM_ADD_STATE:
+    case WALL_PARAM_ADD_STATE:
         if (auto* page = SelectedPageAs<CW3LSourceSelectItemData>()) {
             if (w3l::PagePayloadSize(page) > w3l::kPageBudget) {
                 ShowWarning(0, "Page contains too many active sources, cannot add pages state");
@@ -320,7 +320,7 @@ void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
             RefreshAndResend();
         }
         break;
-    case W3L_PARAM_REMOVE_SOURCE:
+    case WALL_PARAM_REMOVE_SOURCE:
         if (auto* page = SelectedPageAs<CW3LSourceSelectItemData>()) {
             if (IsRow(page->states, m_rows.states)) {
                 auto& points = page->states[std::size_t(m_rows.states)].points;
@@ -330,28 +330,28 @@ void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
             RefreshAndResend();
         }
         break;
-    case W3L_PARAM_SELECTED_STATE:
+    case WALL_PARAM_SELECTED_STATE:
         m_selectedState = value.GetInt();
         RefreshAndResend();
         break;
-    case W3L_PARAM_REMOVE_STATE:
+    case WALL_PARAM_REMOVE_STATE:
         if (auto* page = SelectedPageAs<CW3LSourceSelectItemData>()) {
             if (IsRow(page->states, m_rows.states))
                 page->states.erase(page->states.begin() + m_rows.states);
             RefreshAndResend();
         }
         break;
-    case W3L_PARAM_STATE_NAME:
+    case WALL_PARAM_STATE_NAME:
         if (auto* page = SelectedPageAs<CW3LSourceSelectItemData>()) {
             if (IsRow(page->states, m_selectedState))
                 page->states[std::size_t(m_selectedState)].name = value.GetText();
             RefreshAndResend();
         }
         break;
-    case W3L_PARAM_MOVE_PAGE:
+    case WALL_PARAM_MOVE_PAGE:
         MoveSelectedPage(value.GetInt());
         break;
-    case W3L_PARAM_MOVE_GAIN:
+    case WALL_PARAM_MOVE_GAIN:
         if (auto* page = SelectedPageAs<CW3LGainChangeItemData>(); page && sub == kGainListId) {
             const std::int32_t to = value.GetInt();
             if (!IsRow(page->gains, m_rows.gains) || to < 0 || std::size_t(to) >= page->gains.size())
@@ -408,27 +408,27 @@ void CW3LDevice::SetGainSetting(std::int32_t id, const CParamValue& value)
         return;
     const std::int32_t hundredths = value.GetHundredths();
     switch (id) {
-    case W3L_PARAM_GAIN_MAX:
-    case W3L_PARAM_GAIN_MIN: {
+    case WALL_PARAM_GAIN_MAX:
+    case WALL_PARAM_GAIN_MIN: {
         const bool crosspoint = std::any_of(page->gains.begin(), page->gains.end(), IsCrosspoint);
         const std::optional<std::int32_t> settled =
-            id == W3L_PARAM_GAIN_MAX ? wall_editing::SettledMaxGain(hundredths, page->minGain, crosspoint)
-                                     : wall_editing::SettledMinGain(hundredths, page->maxGain);
+            id == WALL_PARAM_GAIN_MAX ? wall_editing::SettledMaxGain(hundredths, page->minGain, crosspoint)
+                                      : wall_editing::SettledMinGain(hundredths, page->maxGain);
         if (!settled)
             return;
-        (id == W3L_PARAM_GAIN_MAX ? page->maxGain : page->minGain) = *settled;
+        (id == WALL_PARAM_GAIN_MAX ? page->maxGain : page->minGain) = *settled;
         break;
     }
-    case W3L_PARAM_GAIN_DISPLAY_OFFSET:
+    case WALL_PARAM_GAIN_DISPLAY_OFFSET:
         page->displayOffset = hundredths;
         break;
-    case W3L_PARAM_GAIN_STEP:
+    case WALL_PARAM_GAIN_STEP:
         page->step = value.GetInt();
         break;
-    case W3L_PARAM_GAIN_AS_PERCENT:
-    case W3L_PARAM_GAIN_MIN_MUTES: {
-        const std::int32_t bit = id == W3L_PARAM_GAIN_AS_PERCENT ? CW3LGainChangeItemData::kDisplayAsPercentage
-                                                                 : CW3LGainChangeItemData::kMinimumMutes;
+    case WALL_PARAM_GAIN_AS_PERCENT:
+    case WALL_PARAM_GAIN_MIN_MUTES: {
+        const std::int32_t bit = id == WALL_PARAM_GAIN_AS_PERCENT ? CW3LGainChangeItemData::kDisplayAsPercentage
+                                                                  : CW3LGainChangeItemData::kMinimumMutes;
         page->flags = value.GetInt() != 0 ? page->flags | bit : page->flags & ~bit;
         break;
     }

@@ -4,6 +4,7 @@
 #include "devices/wall/CW3LDevice.h"
 
 #include "core/IFamilyHost.h"
+#include "devices/shared/ReportedWords.h"
 #include "devices/wall/W3LPageRecord.h"
 #include "foundation/Messages.h"
 #include "devices/wall/WallDeviceCommands.h"
@@ -42,12 +43,6 @@ std::optional<std::array<std::uint8_t, 4>> ParseAddress(const std::string& text)
 
 } // namespace
 
-void CW3LDevice::LogIgnored(std::int32_t command, const std::string& why) const
-{
-    if (m_owner)
-        m_owner->WriteLogLine("W3L " + GetName() + ": frame " + std::to_string(command) + " ignored, " + why);
-}
-
 void CW3LDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload)
 {
     if (length < 0 || (length > 0 && !payload))
@@ -67,21 +62,14 @@ void CW3LDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         OnPage(length, payload);
         break;
     case DEVCMD_STATUS_REPORT:
-        if (length < kStatusReportSize) {
-            LogIgnored(command, "too short");
+        if (!HasFrameBytes(kLogName, command, length, kStatusReportSize))
             break;
-        }
         std::copy_n(payload, kStatusReportSize, m_statusReport.begin());
         PostToMainWindow(WM_DEVICE_STATUS_REPORTED, DeviceKeyParam(m_key));
         break;
     case DEVCMD_NOTIFY:
-        if (length < 4) {
-            LogIgnored(command, "too short");
-            break;
-        }
-        if (m_owner)
-            m_owner->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
-                                          std::make_unique<CDeviceWordPayload>(m_key, command, Word(payload)));
+        if (HasFrameBytes(kLogName, command, length, 4))
+            PostReportedWord(*this, command, Word(payload));
         break;
     case DEVCMD_REMOTE_ACTION:
         RelayRemoteAction(length, payload);
@@ -96,10 +84,8 @@ void CW3LDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
 
 void CW3LDevice::OnInfo(std::int32_t length, const std::uint8_t* payload)
 {
-    if (length < kInfoAnswerSize) {
-        LogIgnored(DEVCMD_GET_INFO, "too short");
+    if (!HasFrameBytes(kLogName, DEVCMD_GET_INFO, length, kInfoAnswerSize))
         return;
-    }
     m_settings.SetBytes(payload + 8);
     SetName(m_settings.GetName());
     if (const std::string ip = GetIPAddress(); !ip.empty()) {
@@ -113,20 +99,18 @@ void CW3LDevice::OnInfo(std::int32_t length, const std::uint8_t* payload)
 
 void CW3LDevice::OnDirectory(std::int32_t length, const std::uint8_t* payload)
 {
-    if (length < 4) {
-        LogIgnored(DEVCMD_GET_PRESET_LIST, "too short");
+    if (!HasFrameBytes(kLogName, DEVCMD_GET_PRESET_LIST, length, 4))
         return;
-    }
     const std::int32_t n = Word(payload);
     if (n < 0 || n > length - 4) {
-        LogIgnored(DEVCMD_GET_PRESET_LIST, "slot count past the frame");
+        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_LIST, "slot count past the frame");
         return;
     }
     // The controller has 40 slots; a directory listing more is read up to them.
     const int listed = std::min<std::int32_t>(n, kPageSlots);
     const std::uint8_t* used = payload + 4;
     if (n > kPageSlots)
-        LogIgnored(DEVCMD_GET_PRESET_LIST, "slots above 40 not read");
+        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_LIST, "slots above 40 not read");
 
     if (GetConnectMode() != 0) {
         // The system's pages were just written; the controller drops what the system does not have.
@@ -165,12 +149,13 @@ void CW3LDevice::OnPage(std::int32_t length, const std::uint8_t* payload)
 {
     std::optional<w3l::DecodedPage> decoded = w3l::DecodePageAnswer(payload, length);
     if (!decoded) {
-        LogIgnored(DEVCMD_GET_PRESET_DATA, "the page record does not fit its lengths");
+        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_DATA, "the page record does not fit its lengths");
         return;
     }
     const std::int32_t slot = decoded->slot;
     if (slot < 0 || slot >= kPageSlots) {
-        LogIgnored(DEVCMD_GET_PRESET_DATA, "slot " + std::to_string(slot) + " is outside the 40 page slots");
+        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_DATA,
+                        "slot " + std::to_string(slot) + " is outside the 40 page slots");
         return;
     }
     if (!decoded->page)
@@ -200,10 +185,8 @@ void CW3LDevice::OnPictureChunkTaken()
 
 void CW3LDevice::RelayRemoteAction(std::int32_t length, const std::uint8_t* payload)
 {
-    if (length < 4) {
-        LogIgnored(DEVCMD_REMOTE_ACTION, "too short");
+    if (!HasFrameBytes(kLogName, DEVCMD_REMOTE_ACTION, length, 4))
         return;
-    }
     if (m_host)
         m_host->RelayRemoteAction(*this, length - 4, payload + 4);
 }

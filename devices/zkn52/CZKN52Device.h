@@ -31,6 +31,8 @@ public:
     // The model that opens a locked device on its locked page, without asking for the PIN.
     static constexpr std::int32_t kLockedPageModel = 507;
     static constexpr FamilyId FAMILY_ID{6};
+    // How the device's log lines name its family.
+    static constexpr const char* kLogName = "ZKN52";
     static constexpr int kOutputs = CZKN52Settings::kOutputs;
     static constexpr int kInputs = CZKN52Settings::kInputs;
     static constexpr int kSlots = 100;
@@ -283,10 +285,7 @@ private:
     void RefreshAfterPaste(bool showPage);
 
     // ---- receive handling (CZKN52DeviceReceive.cpp) ----
-    // True when the frame holds `needed` bytes; otherwise it is logged and ignored.
-    bool HasBytes(std::int32_t command, std::int32_t length, std::int64_t needed);
     bool IsSlot(std::int32_t command, std::int32_t slot);
-    void LogIgnored(std::int32_t command, const std::string& why);
     void OnInfo(const std::uint8_t* payload);
     void OnMeters(std::int32_t length, const std::uint8_t* payload);
     void OnPresetStored(std::int32_t length, const std::uint8_t* payload);

@@ -4,7 +4,9 @@
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "devices/shared/MeterWords.h"
+#include "devices/shared/PresetSlotAnswers.h"
 #include "devices/shared/RemoteActions.h"
+#include "devices/shared/ReportedWords.h"
 #include "devices/zkn52/ZKN52Commands.h"
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
 #include "foundation/Messages.h"
@@ -39,25 +41,11 @@ std::int32_t SignedByte(std::uint8_t b)
 
 // ---- checks ----
 
-void CZKN52Device::LogIgnored(std::int32_t command, const std::string& why)
-{
-    if (IDeviceHost* host = GetOwner())
-        host->WriteLogLine("ZKN52 " + GetName() + ": frame " + std::to_string(command) + " ignored, " + why);
-}
-
-bool CZKN52Device::HasBytes(std::int32_t command, std::int32_t length, std::int64_t needed)
-{
-    if (length >= needed)
-        return true;
-    LogIgnored(command, "too short");
-    return false;
-}
-
 bool CZKN52Device::IsSlot(std::int32_t command, std::int32_t slot)
 {
     if (slot >= 0 && slot < kSlots)
         return true;
-    LogIgnored(command, "no preset slot " + std::to_string(slot));
+    LogIgnoredFrame(kLogName, command, "no preset slot " + std::to_string(slot));
     return false;
 }
 
@@ -87,7 +75,7 @@ void CZKN52Device::OnDeviceMessage(std::int32_t command, std::int32_t length, co
         return;
     switch (command) {
     case DEVCMD_GET_INFO:
-        if (HasBytes(command, length, kInfoAnswerSize))
+        if (HasFrameBytes(kLogName, command, length, kInfoAnswerSize))
             OnInfo(payload + 8);
         break;
     case DEVCMD_POLL:
@@ -97,7 +85,7 @@ void CZKN52Device::OnDeviceMessage(std::int32_t command, std::int32_t length, co
         OnPresetStored(length, payload);
         break;
     case DEVCMD_RECALL_PRESET:
-        if (HasBytes(command, length, 4) && IsSlot(command, Int(payload))) {
+        if (HasFrameBytes(kLogName, command, length, 4) && IsSlot(command, Int(payload))) {
             // A recall this program sent was applied when it was sent; applying it again would undo what the
             // user changed since.
             if (TakeOwnRecallConfirmation(Int(payload)))
@@ -107,7 +95,7 @@ void CZKN52Device::OnDeviceMessage(std::int32_t command, std::int32_t length, co
         }
         break;
     case DEVCMD_DELETE_PRESET:
-        if (HasBytes(command, length, 4) && IsSlot(command, Int(payload)))
+        if (HasFrameBytes(kLogName, command, length, 4) && IsSlot(command, Int(payload)))
             OnPresetDeleted(Int(payload));
         break;
     case DEVCMD_RENAME_PRESET:
@@ -117,7 +105,7 @@ void CZKN52Device::OnDeviceMessage(std::int32_t command, std::int32_t length, co
         OnPresetList(length, payload);
         break;
     case DEVCMD_GET_PRESET_HEADER:
-        if (HasBytes(command, length, kHeaderAnswerSize))
+        if (HasFrameBytes(kLogName, command, length, kHeaderAnswerSize))
             OnPresetHeader(payload);
         break;
     case DEVCMD_GET_PRESET_DATA:
@@ -127,18 +115,17 @@ void CZKN52Device::OnDeviceMessage(std::int32_t command, std::int32_t length, co
         OnBlockTaken();
         break;
     case DEVCMD_STATUS_REPORT:
-        if (HasBytes(command, length, kStatusRecordSize)) {
+        if (HasFrameBytes(kLogName, command, length, kStatusRecordSize)) {
             std::copy(payload, payload + kStatusRecordSize, m_statusRecord.begin());
             PostToMainWindow(WM_DEVICE_STATUS_REPORTED, DeviceKeyParam(GetKey()));
         }
         break;
     case DEVCMD_NOTIFY:
-        if (HasBytes(command, length, 4) && m_owner)
-            m_owner->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
-                                          std::make_unique<CDeviceWordPayload>(GetKey(), command, Int(payload)));
+        if (HasFrameBytes(kLogName, command, length, 4))
+            PostReportedWord(*this, command, Int(payload));
         break;
     case ZKN52_SET_CONTROL_BITS:
-        if (HasBytes(command, length, 1)) {
+        if (HasFrameBytes(kLogName, command, length, 1)) {
             m_info.controlBits = payload[0];
             if (IsPanelOnPage(kPageSystem))
                 ShowCurrentPageAgain();
@@ -146,7 +133,7 @@ void CZKN52Device::OnDeviceMessage(std::int32_t command, std::int32_t length, co
         break;
     case DEVCMD_SET_LOCK:
         // The lock word holds the PIN: it is kept as the device speaks it and never logged.
-        if (HasBytes(command, length, 4)) {
+        if (HasFrameBytes(kLogName, command, length, 4)) {
             m_info.lockWord = Int(payload);
             if (IsPanelOnPage(kPageSystem))
                 ShowCurrentPageAgain();
@@ -162,7 +149,7 @@ void CZKN52Device::OnDeviceMessage(std::int32_t command, std::int32_t length, co
         OnSettingsBlock(length, payload);
         break;
     case ZKN52_GET_GPIO_CONFIG:
-        if (HasBytes(command, length, 4))
+        if (HasFrameBytes(kLogName, command, length, 4))
             OnGpioConfig(payload);
         break;
     case ZKN52_GET_INPUT_NAMES:
@@ -190,7 +177,7 @@ void CZKN52Device::OnInfo(const std::uint8_t* record)
 
 void CZKN52Device::OnMeters(std::int32_t length, const std::uint8_t* payload)
 {
-    if (!HasBytes(DEVCMD_POLL, length, 4 * kMeterWords))
+    if (!HasFrameBytes(kLogName, DEVCMD_POLL, length, 4 * kMeterWords))
         return;
     const bool monitor = m_core && m_core->IsMonitorShown();
     std::vector<CParamValue> values;
@@ -222,23 +209,21 @@ void CZKN52Device::OnMeters(std::int32_t length, const std::uint8_t* payload)
 
 void CZKN52Device::OnPresetStored(std::int32_t length, const std::uint8_t* payload)
 {
-    if (!HasBytes(DEVCMD_STORE_PRESET, length, 12))
+    if (!HasFrameBytes(kLogName, DEVCMD_STORE_PRESET, length, preset_answers::kStoredHead))
         return;
-    const std::int32_t slot = Int(payload);
-    const std::int32_t flags = Int(payload + 4);
-    const std::int32_t n = Int(payload + 8);
-    if (!IsSlot(DEVCMD_STORE_PRESET, slot))
-        return;
-    if (n < 0 || n > CZKN52PresetHeader::kNameSize || n > length - 12) {
-        LogIgnored(DEVCMD_STORE_PRESET, "name length " + std::to_string(n));
+    std::string why;
+    const auto stored = preset_answers::ReadStored(length, payload, kSlots, CZKN52PresetHeader::kNameSize, why);
+    if (!stored) {
+        LogIgnoredFrame(kLogName, DEVCMD_STORE_PRESET, why);
         return;
     }
+    const std::int32_t slot = stored->slot;
     m_presetValid[std::size_t(slot)] = 1;
     m_presetSettings.Edit(std::size_t(slot)) = m_currentSettings;
     CZKN52PresetHeader& header = m_presetHeaders[std::size_t(slot)];
     header = m_currentHeader;
-    header.recallFlags = flags;
-    std::memcpy(header.name.data(), payload + 12, std::size_t(n));
+    header.recallFlags = stored->recallFlags;
+    std::memcpy(header.name.data(), stored->name, std::size_t(stored->nameLength));
     m_info.currentPreset = std::uint8_t(slot + 1);
     RefreshPanelWindow();
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
@@ -260,17 +245,16 @@ void CZKN52Device::OnPresetDeleted(std::int32_t slot)
 
 void CZKN52Device::OnPresetRenamed(std::int32_t length, const std::uint8_t* payload)
 {
-    if (!HasBytes(DEVCMD_RENAME_PRESET, length, 8))
+    if (!HasFrameBytes(kLogName, DEVCMD_RENAME_PRESET, length, preset_answers::kRenamedHead))
         return;
-    const std::int32_t slot = Int(payload);
-    const std::int32_t n = Int(payload + 4);
-    if (!IsSlot(DEVCMD_RENAME_PRESET, slot))
-        return;
-    if (n < 0 || n > CZKN52PresetHeader::kNameSize || n > length - 8) {
-        LogIgnored(DEVCMD_RENAME_PRESET, "name length " + std::to_string(n));
+    std::string why;
+    const auto renamed = preset_answers::ReadRenamed(length, payload, kSlots, CZKN52PresetHeader::kNameSize, why);
+    if (!renamed) {
+        LogIgnoredFrame(kLogName, DEVCMD_RENAME_PRESET, why);
         return;
     }
-    std::memcpy(m_presetHeaders[std::size_t(slot)].name.data(), payload + 8, std::size_t(n));
+    std::memcpy(m_presetHeaders[std::size_t(renamed->slot)].name.data(), renamed->name,
+                std::size_t(renamed->nameLength));
     if (m_panel && (m_info.currentPreset & CZKN52DeviceInfoRecord::kPresetNumberMask) == m_selectedPreset + 1)
         NotifyCurrentPresetName();
     RefreshPanelWindow();
@@ -279,27 +263,16 @@ void CZKN52Device::OnPresetRenamed(std::int32_t length, const std::uint8_t* payl
 
 void CZKN52Device::OnPresetList(std::int32_t length, const std::uint8_t* payload)
 {
-    if (!HasBytes(DEVCMD_GET_PRESET_LIST, length, 4))
+    if (!HasFrameBytes(kLogName, DEVCMD_GET_PRESET_LIST, length, 4))
         return;
-    const std::int32_t count = Int(payload);
-    if (count < 0 || count > kSlots || count > length - 4) {
-        LogIgnored(DEVCMD_GET_PRESET_LIST, "count " + std::to_string(count));
+    std::string why;
+    const auto count = preset_answers::ReadDirectoryCount(length, payload, kSlots, why);
+    if (!count) {
+        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_LIST, why);
         return;
     }
-    std::copy(payload + 4, payload + 4 + count, m_presetValid.begin());
-    std::lock_guard guard(GetMutex());
-    int queued = 0;
-    for (int slot = 0; slot < kSlots; ++slot) {
-        if (m_presetValid[std::size_t(slot)] != 1)
-            continue;
-        auto request =
-            std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, slot + 1, true);
-        request->SetKeepUnmerged(true);
-        QueueMessage(std::move(request));
-        ++queued;
-    }
-    if (queued > 0)
-        BeginBulkRead(kBlocks * queued);
+    std::copy(payload + 4, payload + 4 + *count, m_presetValid.begin());
+    preset_answers::RequestStoredHeaders(*this, m_presetValid.data(), kSlots, kBlocks);
 }
 
 void CZKN52Device::OnPresetHeader(const std::uint8_t* payload)
@@ -314,7 +287,7 @@ void CZKN52Device::OnPresetHeader(const std::uint8_t* payload)
         return;
     }
     if (preset < 1 || preset > kSlots) {
-        LogIgnored(DEVCMD_GET_PRESET_HEADER, "preset " + std::to_string(preset));
+        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_HEADER, "preset " + std::to_string(preset));
         return;
     }
     const int slot = preset - 1;
@@ -336,19 +309,19 @@ void CZKN52Device::OnPresetHeader(const std::uint8_t* payload)
 
 void CZKN52Device::OnPresetData(std::int32_t length, const std::uint8_t* payload)
 {
-    if (!HasBytes(DEVCMD_GET_PRESET_DATA, length, 12))
+    if (!HasFrameBytes(kLogName, DEVCMD_GET_PRESET_DATA, length, 12))
         return;
     const std::int32_t slot = Int(payload);
     const std::int32_t block = Int(payload + 4);
     if (!IsSlot(DEVCMD_GET_PRESET_DATA, slot))
         return;
     if (block < 0 || block >= kBlocks) {
-        LogIgnored(DEVCMD_GET_PRESET_DATA, "block " + std::to_string(block));
+        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_DATA, "block " + std::to_string(block));
         return;
     }
     // A block shorter than its layout is left unread but still counts as answered, so that the read ends.
     if (!zkn52::ReadBlock(m_presetSettings.Edit(std::size_t(slot)), block, payload + 12, length - 12))
-        LogIgnored(DEVCMD_GET_PRESET_DATA, "block too short");
+        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_DATA, "block too short");
     OnBulkReply();
 }
 
@@ -384,11 +357,11 @@ void CZKN52Device::OnGpioConfig(const std::uint8_t* payload)
 
 void CZKN52Device::OnInputNames(std::int32_t length, const std::uint8_t* payload)
 {
-    if (!HasBytes(ZKN52_GET_INPUT_NAMES, length, 8 + kNamesPerGroup * kInputNameSize))
+    if (!HasFrameBytes(kLogName, ZKN52_GET_INPUT_NAMES, length, 8 + kNamesPerGroup * kInputNameSize))
         return;
     const std::int32_t group = Int(payload + 4);
     if (group != 0 && group != 1) {
-        LogIgnored(ZKN52_GET_INPUT_NAMES, "group " + std::to_string(group));
+        LogIgnoredFrame(kLogName, ZKN52_GET_INPUT_NAMES, "group " + std::to_string(group));
         return;
     }
     for (int k = 0; k < kNamesPerGroup; ++k)
@@ -402,16 +375,16 @@ void CZKN52Device::OnInputNames(std::int32_t length, const std::uint8_t* payload
 
 void CZKN52Device::OnSettingsBlock(std::int32_t length, const std::uint8_t* payload)
 {
-    if (!HasBytes(ZKN52_GET_SETTINGS_BLOCK, length, 8))
+    if (!HasFrameBytes(kLogName, ZKN52_GET_SETTINGS_BLOCK, length, 8))
         return;
     const std::int32_t block = Int(payload);
     const int size = zkn52::BlockSize(block);
     if (size == 0) {
-        LogIgnored(ZKN52_GET_SETTINGS_BLOCK, "block " + std::to_string(block));
+        LogIgnoredFrame(kLogName, ZKN52_GET_SETTINGS_BLOCK, "block " + std::to_string(block));
         return;
     }
     // The block has no length of its own: a frame short of it is never applied in part.
-    if (!HasBytes(ZKN52_GET_SETTINGS_BLOCK, length, 8 + std::int64_t(size)))
+    if (!HasFrameBytes(kLogName, ZKN52_GET_SETTINGS_BLOCK, length, 8 + std::int64_t(size)))
         return;
     const std::uint8_t* data = payload + 8;
     const int key = GetKey();
@@ -493,7 +466,7 @@ bool CZKN52Device::OnObjectMessage(CDeviceMessage* message)
     auto need = [&](std::int32_t bytes) {
         if (length >= bytes && p)
             return true;
-        LogIgnored(message->GetCommand(), "output " + std::to_string(o) + " frame too short");
+        LogIgnoredFrame(kLogName, message->GetCommand(), "output " + std::to_string(o) + " frame too short");
         return false;
     };
     switch (kind) {
@@ -598,7 +571,7 @@ void CZKN52Device::OnOutputReport(int o, const std::uint8_t* data)
 
 void CZKN52Device::OnRemoteAction(std::int32_t length, const std::uint8_t* payload)
 {
-    if (!HasBytes(DEVCMD_REMOTE_ACTION, length, 8))
+    if (!HasFrameBytes(kLogName, DEVCMD_REMOTE_ACTION, length, 8))
         return;
     const int key = GetKey();
     auto address = [&](const CRemoteTarget& t, int param) {

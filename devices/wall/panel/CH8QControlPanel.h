@@ -1,9 +1,7 @@
 #pragma once
 
-#include "controls/CBaseControlPanel.h"
 #include "core/CFontSpec.h"
-#include "core/IDevicePanel.h"
-#include "devices/wall/panel/WallEditorLists.h"
+#include "devices/wall/panel/CWallControlPanel.h"
 #include "foundation/types/CIntRect.h"
 
 #include <array>
@@ -14,10 +12,6 @@
 class CButtonControl;
 class CCheckBoxControl;
 class CComboBoxControl;
-class CDeviceGainListControl;
-class CDeviceGainTreeviewControl;
-class CDeviceMuteListControl;
-class CDeviceMuteTreeviewControl;
 class CDevicePresetListControl;
 class CH8QDevice;
 class CH8QGainInfoList;
@@ -26,10 +20,6 @@ class CH8QStateList;
 class CH8QPageListControl;
 class CH8QTimedPresetListControl;
 class CH8QUserListControl;
-class CImageControl;
-class CItemTarget;
-class CScrollableListControl;
-class CSourceSelectListControl;
 class CTextControl;
 class IFamilyHost;
 
@@ -41,7 +31,7 @@ class IFamilyHost;
 // list is current. The device edits its panes and asks the panel to refresh; after each refill and each mouse or
 // key event the panel tells the device what its lists select. The pictures are shared by every H8Q panel of the
 // process. UI thread only.
-class CH8QControlPanel : public CBaseControlPanel, public IDevicePanel {
+class CH8QControlPanel : public CWallControlPanel {
 public:
     // The editor groups of the Panes tab, one per pane kind (kind = group index + 1).
     enum class Group { Preset, Gain, Routing, Source, IPCommand, OVKGain, OVKSource };
@@ -53,7 +43,7 @@ public:
 
     // The lock caption, the firmware and service buttons and the bezel colour from the device, then the current
     // tab shown again (which lays the panel out and refills the shown editor). Does not paint.
-    void UpdateFromDevice();
+    void UpdateFromDevice() override;
     // Makes the tab of the id (75 Panes, 76 Timed Presets, 77 Settings) current: lays out, shows its controls,
     // hides the others'. Any other id changes nothing. Does not paint.
     void ShowTab(int32_t tab);
@@ -62,8 +52,6 @@ public:
     // The controls of a group, in the order built; the control list of a tab (75, 76 or 77).
     std::vector<CBaseControl*> GetGroup(Group group) const;
     const std::vector<CBaseControl*>& GetTabList(int32_t tab) const;
-    // Every control, in the order built.
-    const std::vector<CBaseControl*>& GetAllControls() const { return m_built; }
     // The logo's height for its width and its picture's pixel size; 0 for a picture without pixels.
     static int32_t LogoHeight(int32_t logoWidth, uint32_t pictureWidth, uint32_t pictureHeight);
     // The logo's width at the dpi: 100 pixels, seven tenths of that for model 406.
@@ -71,68 +59,25 @@ public:
     // The panel font the painting reads and resizes.
     CFontSpec& GetPanelFont() { return m_font; }
 
-    // Controls by name, for tests and the painting.
-    CButtonControl* IdButton() const { return m_id; }
-    CImageControl* Logo() const { return m_logo; }
-    CTextControl* NameField() const { return m_name; }
-    CButtonControl* UpgradeButton() const { return m_upgrade; }
+    // Controls only the H8Q has, for tests and the painting.
     CButtonControl* SetTimeButton() const { return m_setTime; }
     CButtonControl* EveButton() const { return m_eve; }
     CButtonControl* RtcButton() const { return m_rtc; }
     CTextControl* RtcField() const { return m_rtcField; }
-    CButtonControl* LockButton() const { return m_lock; }
     CButtonControl* ScreensaverButton() const { return m_setScreensaver; }
     CButtonControl* LogoButton() const { return m_setLogo; }
     CButtonControl* AddUserButton() const { return m_addUser; }
     CButtonControl* DeleteUserButton() const { return m_deleteUser; }
-    CButtonControl* AddPageButton() const { return m_addPage; }
-    CButtonControl* DeletePageButton() const { return m_deletePage; }
     CButtonControl* TabButton(int index) const { return m_tabs[std::size_t(index)]; }
     CH8QPageListControl* PageList() const { return m_pages; }
     CH8QUserListControl* UserList() const { return m_users; }
     CButtonControl* OrientationButton(int index) const { return m_orientation[std::size_t(index)]; }
-    CTextControl* ScreensaverField() const { return m_screensaverTimeout; }
-    CTextControl* DisplayOffField() const { return m_displayOffTimeout; }
     CTextControl* BezelOffField() const { return m_bezelOffTimeout; }
     CCheckBoxControl* BezelFollowsBox() const { return m_bezelFollows; }
     CButtonControl* BezelColourButton() const { return m_bezelColour; }
     CCheckBoxControl* DaylightBox() const { return m_daylight; }
-    CButtonControl* AdvancedButton() const { return m_advanced; }
-    CCheckBoxControl* DhcpBox() const { return m_dhcp; }
-    CTextControl* IpField() const { return m_ip; }
-    CTextControl* SubnetField() const { return m_subnet; }
-    CButtonControl* ApplyButton() const { return m_apply; }
     CComboBoxControl* RegionBox() const { return m_region; }
     CButtonControl* PaneColourButton(Group group) const;
-    CDevicePresetListControl* PresetsRecalled() const { return m_presetsRecalled; }
-    CDevicePresetListControl* PresetsAvailable() const { return m_presetsAvailable; }
-    CButtonControl* AddPresetButton() const { return m_addPreset; }
-    CButtonControl* RemovePresetButton() const { return m_removePreset; }
-    CDeviceGainListControl* GainsChanged() const { return m_gainsChanged; }
-    CDeviceGainTreeviewControl* GainsTree() const { return m_gainsTree; }
-    CButtonControl* AddGainButton() const { return m_addGain; }
-    CButtonControl* RemoveGainButton() const { return m_removeGain; }
-    CTextControl* MinGainField() const { return m_minGain; }
-    CTextControl* MaxGainField() const { return m_maxGain; }
-    CComboBoxControl* StepBox() const { return m_step; }
-    CTextControl* OffsetField() const { return m_offset; }
-    CCheckBoxControl* PercentBox() const { return m_percent; }
-    CCheckBoxControl* MinMutesBox() const { return m_minMutes; }
-    CDeviceMuteListControl* MutesChanged() const { return m_mutesChanged; }
-    CDeviceMuteTreeviewControl* MutesTree() const { return m_mutesTree; }
-    CButtonControl* AddMuteButton() const { return m_addMute; }
-    CButtonControl* RemoveMuteButton() const { return m_removeMute; }
-    CDeviceGainListControl* Outputs() const { return m_outputs; }
-    CDeviceGainListControl* OutputsAvailable() const { return m_outputsAvailable; }
-    CButtonControl* AddOutputButton() const { return m_addOutput; }
-    CButtonControl* RemoveOutputButton() const { return m_removeOutput; }
-    CSourceSelectListControl* States() const { return m_states; }
-    CButtonControl* AddStateButton() const { return m_addState; }
-    CButtonControl* RemoveStateButton() const { return m_removeState; }
-    CDeviceGainListControl* SourcesEnabled() const { return m_sourcesEnabled; }
-    CDeviceGainListControl* SourcesAvailable() const { return m_sourcesAvailable; }
-    CButtonControl* AddSourceButton() const { return m_addSource; }
-    CButtonControl* RemoveSourceButton() const { return m_removeSource; }
     // The fields of IP-command button n (0 to 2).
     CTextControl* CommandField(int n) const { return m_ipCommand[std::size_t(n)]; }
     CCheckBoxControl* EnableBox(int n) const { return m_ipEnable[std::size_t(n)]; }
@@ -165,33 +110,21 @@ public:
     CTextControl* MinuteField() const { return m_minute; }
 
     // IDevicePanel
-    CBaseControlPanel* GetControlPanel() override { return this; }
-    bool IsShown() const override { return IsShownInWindow(); }
     int GetCurrentPage() const override { return m_currentTab; }
-    int GetSelectedChannel() const override { return 0; }
-    int GetMainView() const override { return 0; }
-    void SetMainView(int) override {}
     void ShowPage(int page) override { ShowTab(page); }
-    std::vector<CIntRect> RefreshPage() override;
-    void SelectChannel(int) override {}
-    void ApplySampleRate(int) override {}
-    void InvalidateEQCurves() override {}
-    void InvalidateDEQCurves() override {}
-    void InvalidateGEQCurves() override {}
-    void RefreshCompressorGraphs() override {}
-    void ShowGlobalEQ(bool) override {}
     bool BeginPresetRename(int row) override;
     // CBaseControlPanel
     std::string GetTitle() const override;
     void DrawBackground(const CIntRect* rect) override;
     void Layout(const CIntRect* client) override;
-    void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
-                 int32_t wheel) override;
-    void OnKeyDown(UINT key, UINT flags, std::vector<CIntRect>* dirty) override;
-    void OnRefresh() override;
-    uint32_t GetAccentColour() const override;
-    uint32_t GetBackgroundColour() const override;
-    uint32_t GetHighlightColour() const override;
+
+protected:
+    // CWallControlPanel
+    void PushEditorRows() override;
+    CImageHolder* ListButtonPicture(bool add) const override;
+    Colours GetColours() const override;
+    // Files the control in the tab lists the building is at (m_buildTabs).
+    void OnControlBuilt(CBaseControl* control) override;
 
 private:
     void Build();
@@ -217,82 +150,35 @@ private:
     void RefreshOVKGainEditor();
     void RefreshOVKSourceEditor();
     void RefreshTimedPresetEditor();
-    // The lists of the four DSP editors, for the shared filling.
-    wall_lists::EditorLists EditorLists() const;
-    // Tells the device the rows its remove and move commands act on and the entries its add commands take.
-    void PushEditorRows();
 
     CH8QDevice* m_device;
-    IFamilyHost* m_host;
     int32_t m_currentTab = 0;
     std::array<std::vector<CBaseControl*>, 3> m_tabLists;
+    // While building: the tabs (bit 0 Panes, 1 Timed Presets, 2 Settings) the next controls belong to.
+    unsigned m_buildTabs = 0;
     CFontSpec m_font;
-    std::vector<CBaseControl*> m_built;
 
-    CImageControl* m_logo = nullptr;
-    CButtonControl* m_id = nullptr;
-    CTextControl* m_name = nullptr;
-    CButtonControl* m_upgrade = nullptr;
     CButtonControl* m_setScreensaver = nullptr;
     CButtonControl* m_setLogo = nullptr;
-    CButtonControl* m_lock = nullptr;
     CButtonControl* m_setTime = nullptr;
     CButtonControl* m_eve = nullptr;
     CButtonControl* m_rtc = nullptr;
     CTextControl* m_rtcField = nullptr;
     CButtonControl* m_addUser = nullptr;
     CButtonControl* m_deleteUser = nullptr;
-    CButtonControl* m_addPage = nullptr;
-    CButtonControl* m_deletePage = nullptr;
     std::array<CButtonControl*, 3> m_tabs{};
     CH8QPageListControl* m_pages = nullptr;
     CH8QUserListControl* m_users = nullptr;
     CButtonControl* m_bezelColour = nullptr;
-    CTextControl* m_screensaverTimeout = nullptr;
-    CTextControl* m_displayOffTimeout = nullptr;
     CTextControl* m_bezelOffTimeout = nullptr;
     std::array<CButtonControl*, 3> m_orientation{};
     CCheckBoxControl* m_bezelFollows = nullptr;
     CCheckBoxControl* m_daylight = nullptr;
     CComboBoxControl* m_region = nullptr;
-    CCheckBoxControl* m_dhcp = nullptr;
-    CTextControl* m_ip = nullptr;
-    CTextControl* m_subnet = nullptr;
-    CButtonControl* m_apply = nullptr;
-    CButtonControl* m_advanced = nullptr;
 
-    CDevicePresetListControl* m_presetsRecalled = nullptr;
-    CDevicePresetListControl* m_presetsAvailable = nullptr;
-    CButtonControl* m_addPreset = nullptr;
-    CButtonControl* m_removePreset = nullptr;
     CButtonControl* m_presetColour = nullptr;
-    CDeviceGainListControl* m_gainsChanged = nullptr;
-    CDeviceGainTreeviewControl* m_gainsTree = nullptr;
-    CButtonControl* m_addGain = nullptr;
-    CButtonControl* m_removeGain = nullptr;
     CButtonControl* m_gainColour = nullptr;
-    CCheckBoxControl* m_percent = nullptr;
-    CCheckBoxControl* m_minMutes = nullptr;
-    CComboBoxControl* m_step = nullptr;
-    CTextControl* m_minGain = nullptr;
-    CTextControl* m_maxGain = nullptr;
-    CTextControl* m_offset = nullptr;
-    CDeviceMuteListControl* m_mutesChanged = nullptr;
-    CDeviceMuteTreeviewControl* m_mutesTree = nullptr;
-    CButtonControl* m_addMute = nullptr;
-    CButtonControl* m_removeMute = nullptr;
     CButtonControl* m_routingColour = nullptr;
-    CDeviceGainListControl* m_outputs = nullptr;
-    CDeviceGainListControl* m_outputsAvailable = nullptr;
-    CButtonControl* m_addOutput = nullptr;
-    CButtonControl* m_removeOutput = nullptr;
-    CSourceSelectListControl* m_states = nullptr;
-    CButtonControl* m_addState = nullptr;
-    CButtonControl* m_removeState = nullptr;
-    CDeviceGainListControl* m_sourcesEnabled = nullptr;
-    CDeviceGainListControl* m_sourcesAvailable = nullptr;
-    CButtonControl* m_addSource = nullptr;
-    CButtonControl* m_removeSource = nullptr;
     CButtonControl* m_sourceColour = nullptr;
     CButtonControl* m_ipColour = nullptr;
     std::array<CCheckBoxControl*, 3> m_ipEnable{};

@@ -24,39 +24,28 @@ Pane* H8QSelectedPane(const CH8QDevice& device)
 
 } // namespace
 
-wall_lists::EditorLists CH8QControlPanel::EditorLists() const
-{
-    return {m_presetsRecalled, m_presetsAvailable, m_gainsChanged, m_gainsTree,      m_mutesChanged,    m_mutesTree,
-            m_outputs,         m_outputsAvailable, m_states,       m_sourcesEnabled, m_sourcesAvailable};
-}
-
 void CH8QControlPanel::RefreshPresetEditor()
 {
     auto* pane = H8QSelectedPane<CH8QPresetRecallItemData>(*m_device);
-    wall_lists::FillPresetLists(*m_presetsRecalled, *m_presetsAvailable, pane ? &pane->presets : nullptr, GetOwner());
-    m_pages->ClampScroll();
+    FillPresetEditor(pane ? &pane->presets : nullptr);
 }
 
 void CH8QControlPanel::RefreshGainEditor()
 {
     auto* pane = H8QSelectedPane<CH8QGainChangeItemData>(*m_device);
-    wall_lists::FillGainLists(EditorLists(), pane ? &pane->targets : nullptr, GetOwner());
-    m_pages->ClampScroll();
+    FillGainEditor(pane ? &pane->targets : nullptr);
 }
 
 void CH8QControlPanel::RefreshRoutingEditor()
 {
     auto* pane = H8QSelectedPane<CH8QRoutingChangeItemData>(*m_device);
-    wall_lists::FillRoutingLists(EditorLists(), pane ? &pane->targets : nullptr, GetOwner());
-    m_pages->ClampScroll();
+    FillRoutingEditor(pane ? &pane->targets : nullptr);
 }
 
 void CH8QControlPanel::RefreshSourceEditor()
 {
     auto* pane = H8QSelectedPane<CH8QSourceSelectItemData>(*m_device);
-    wall_lists::FillSourceLists(EditorLists(), pane ? &pane->outputs : nullptr, pane ? &pane->states : nullptr,
-                                GetOwner());
-    m_pages->ClampScroll();
+    FillSourceEditor(pane ? &pane->outputs : nullptr, pane ? &pane->states : nullptr);
 }
 
 void CH8QControlPanel::RefreshOVKGainEditor()
@@ -88,7 +77,7 @@ void CH8QControlPanel::RefreshTimedPresetEditor()
 void CH8QControlPanel::PushEditorRows()
 {
     CH8QDevice::EditorRows& rows = m_device->GetEditorRows();
-    wall_lists::PushRows(EditorLists(), rows);
+    PushSharedRows(rows);
     rows.timedPresets = m_timedRecalled->GetSelectedRow();
     rows.offeredTimedPreset = wall_lists::ChosenPreset(*m_timedAvailable);
     rows.ovkGainTargets = m_ovkGainTargets->GetSelectedRow();

@@ -113,12 +113,9 @@ H8QPaintState H8QPaintStateOf(CH8QDevice& device, bool globalMute, int32_t width
 
 void CH8QControlPanel::PaintBackground(const CIntRect* rect)
 {
-    if (GetMemoryDC() == nullptr || GetGraphics() == nullptr || rect == nullptr)
+    if (!FillBackground(rect))
         return;
-    const uint32_t argb = GetBackgroundColour();
-    GetMemoryDC()->FillSolidRect(rect->left, rect->top, rect->Width() + 1, rect->Height() + 1,
-                                 RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
     const H8QPaintState state =
-        H8QPaintStateOf(*m_device, m_host != nullptr && m_host->IsGlobalMute(), m_viewWidth, m_viewHeight);
+        H8QPaintStateOf(*m_device, m_familyHost != nullptr && m_familyHost->IsGlobalMute(), m_viewWidth, m_viewHeight);
     PaintWallPlan(GetGraphics(), PlanH8QPaint(H8QPaintControlsOf(*this), state, *rect));
 }

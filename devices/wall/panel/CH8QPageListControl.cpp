@@ -6,7 +6,7 @@
 CH8QPageListControl::CH8QPageListControl(CBaseControlPanel* parent, const CParamAddress* address,
                                          const CH8QDevice* device, int32_t left, int32_t top, int32_t right,
                                          int32_t bottom)
-    : CRemotePageListControl(parent, address, H8Q_PARAM_PAGE_NAME_AT, H8Q_PARAM_PAGE_NAME, H8Q_PARAM_MOVE_PAGE, left,
+    : CRemotePageListControl(parent, address, WALL_PARAM_PAGE_NAME_AT, WALL_PARAM_PAGE_NAME, WALL_PARAM_MOVE_PAGE, left,
                              top, right, bottom),
       m_device(device)
 {}

@@ -2,6 +2,7 @@
 
 #include "controls/DrawingHelpers.h"
 #include "devices/wall/CH8QDevice.h"
+#include "devices/wall/panel/WallDrawing.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 #include "platform/GraphicsPath.h"
@@ -18,17 +19,6 @@ constexpr int kPictureWidth = 22;
 constexpr int kPictureHeight = 26;
 constexpr int kWarningSide = 16;
 constexpr std::uint32_t kText = 0xFFC8C8C8;
-
-void DrawText(Gdiplus::Graphics& g, const std::string& text, float points, std::uint32_t colour, const CIntRect& r,
-              Gdiplus::StringAlignment vertical)
-{
-    const Gdiplus::Font font("Oxygen", Gdiplus::REAL(points));
-    const Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
-    Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
-    format.SetLineAlignment(vertical);
-    format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-    g.DrawString(text, &font, ToRectF(r), &format, &brush);
-}
 
 // A wall panel: a light frame around a dark touch screen showing two buttons.
 void DrawPicture(Gdiplus::Graphics& g, const CIntRect& r)
@@ -156,10 +146,10 @@ std::int32_t CH8QTile::DrawTile(CDevice& device, CDC*, Gdiplus::Graphics* graphi
     g.DrawRectangle(&outline, ToRectF(l.background));
 
     DrawPicture(g, l.picture);
-    DrawText(g, device.GetName(), 10, kText, l.name, Gdiplus::StringAlignmentFar);
+    DrawWallTileText(g, device.GetName(), 10, kText, l.name, Gdiplus::StringAlignmentFar);
     const std::string caption = CaptionOf(device.GetType());
     if (!caption.empty())
-        DrawText(g, caption, 8, CaptionColourOf(device.GetType()), l.caption, Gdiplus::StringAlignmentNear);
+        DrawWallTileText(g, caption, 8, CaptionColourOf(device.GetType()), l.caption, Gdiplus::StringAlignmentNear);
     DrawStatusLed(g, LampStateOf(*h8q), l.lamp);
     if (ShowsWarning(*h8q))
         DrawWarning(g, l.warning);

@@ -3,8 +3,6 @@
 #include "devices/wall/panel/CW3LControlPanel.h"
 
 #include "devices/wall/CW3LDevice.h"
-#include "devices/wall/panel/CW3LPageListControl.h"
-#include "devices/wall/panel/WallEditorLists.h"
 
 namespace {
 
@@ -17,42 +15,31 @@ Page* W3LSelectedPage(CW3LDevice& device)
 
 } // namespace
 
-wall_lists::EditorLists CW3LControlPanel::EditorLists() const
-{
-    return {m_presetsRecalled, m_presetsAvailable, m_gainsChanged, m_gainsTree,      m_mutesChanged,    m_mutesTree,
-            m_outputs,         m_outputsAvailable, m_states,       m_sourcesEnabled, m_sourcesAvailable};
-}
-
 void CW3LControlPanel::RefreshPresetEditor()
 {
     auto* page = W3LSelectedPage<CW3LPresetRecallItemData>(*m_device);
-    wall_lists::FillPresetLists(*m_presetsRecalled, *m_presetsAvailable, page ? &page->presets : nullptr, GetOwner());
-    m_pages->ClampScroll();
+    FillPresetEditor(page ? &page->presets : nullptr);
 }
 
 void CW3LControlPanel::RefreshGainEditor()
 {
     auto* page = W3LSelectedPage<CW3LGainChangeItemData>(*m_device);
-    wall_lists::FillGainLists(EditorLists(), page ? &page->gains : nullptr, GetOwner());
-    m_pages->ClampScroll();
+    FillGainEditor(page ? &page->gains : nullptr);
 }
 
 void CW3LControlPanel::RefreshRoutingEditor()
 {
     auto* page = W3LSelectedPage<CW3LRoutingChangeItemData>(*m_device);
-    wall_lists::FillRoutingLists(EditorLists(), page ? &page->mutes : nullptr, GetOwner());
-    m_pages->ClampScroll();
+    FillRoutingEditor(page ? &page->mutes : nullptr);
 }
 
 void CW3LControlPanel::RefreshSourceEditor()
 {
     auto* page = W3LSelectedPage<CW3LSourceSelectItemData>(*m_device);
-    wall_lists::FillSourceLists(EditorLists(), page ? &page->outputs : nullptr, page ? &page->states : nullptr,
-                                GetOwner());
-    m_pages->ClampScroll();
+    FillSourceEditor(page ? &page->outputs : nullptr, page ? &page->states : nullptr);
 }
 
 void CW3LControlPanel::PushEditorRows()
 {
-    wall_lists::PushRows(EditorLists(), m_device->GetEditorRows());
+    PushSharedRows(m_device->GetEditorRows());
 }

@@ -62,7 +62,7 @@ std::vector<CW3LControlPanel::PaintItem> CW3LControlPanel::PlanPaint(const CIntR
     };
 
     // Global mute: a red frame inside the view's edges.
-    if (m_host != nullptr && m_host->IsGlobalMute())
+    if (m_familyHost != nullptr && m_familyHost->IsGlobalMute())
         plan.Frame(CIntRect(2, 2, m_viewWidth - 2, m_viewHeight - 2), 6, kW3LMuteFrame);
 
     // Name box and status line.
@@ -146,13 +146,8 @@ std::vector<CW3LControlPanel::PaintItem> CW3LControlPanel::PlanPaint(const CIntR
 
 void CW3LControlPanel::DrawBackground(const CIntRect* rect)
 {
-    CGraphics* graphics = GetGraphics();
-    if (graphics == nullptr || GetMemoryDC() == nullptr)
-        return;
-    const uint32_t argb = GetBackgroundColour();
-    GetMemoryDC()->FillSolidRect(rect->left, rect->top, rect->Width() + 1, rect->Height() + 1,
-                                 RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
-    PaintWallPlan(graphics, PlanPaint(*rect));
+    if (FillBackground(rect))
+        PaintWallPlan(GetGraphics(), PlanPaint(*rect));
 }
 
 uint64_t CW3LControlPanel::GetStaticLayerKey() const
@@ -160,7 +155,7 @@ uint64_t CW3LControlPanel::GetStaticLayerKey() const
     uint64_t key = CBaseControlPanel::GetStaticLayerKey();
     key = FoldKey(key, m_device->IsOnline() ? 1 : 0);
     key = FoldKey(key, m_device->IsIpEditOpen() ? 1 : 0);
-    key = FoldKey(key, m_host != nullptr && m_host->IsGlobalMute() ? 1 : 0);
+    key = FoldKey(key, m_familyHost != nullptr && m_familyHost->IsGlobalMute() ? 1 : 0);
     if (m_device->IsOnline()) {
         key = FoldKey(key, m_device->AreAllPageDevicesPresent() ? 1 : 0);
         key = FoldKey(key, m_device->IsFirmwareUpdateAvailable() ? 1 : 0);

@@ -6,7 +6,7 @@
 CW3LPageListControl::CW3LPageListControl(CBaseControlPanel* parent, const CParamAddress* address,
                                          const CW3LDevice* device, int32_t left, int32_t top, int32_t right,
                                          int32_t bottom)
-    : CRemoteNameListControl(parent, address, W3L_PARAM_PAGE_NAME_AT, W3L_PARAM_PAGE_NAME, W3L_PARAM_MOVE_PAGE, left,
+    : CRemoteNameListControl(parent, address, WALL_PARAM_PAGE_NAME_AT, WALL_PARAM_PAGE_NAME, WALL_PARAM_MOVE_PAGE, left,
                              top, right, bottom),
       m_device(device)
 {}

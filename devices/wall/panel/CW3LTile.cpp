@@ -3,7 +3,7 @@
 #include "comm/CDevice.h"
 #include "controls/DrawingHelpers.h"
 #include "devices/wall/CW3LDevice.h"
-#include "devices/wall/panel/WallWarningMark.h"
+#include "devices/wall/panel/WallDrawing.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 #include "platform/LinearGradientBrush.h"
@@ -23,17 +23,6 @@ constexpr int kLogoWidth = 47;
 constexpr int kLogoHeight = 20;
 constexpr int kWarningWidth = 22;
 constexpr Gdiplus::ARGB kGrey = 0xFFC8C8C8;
-
-void DrawText(Gdiplus::Graphics& g, const std::string& text, float points, const CIntRect& r,
-              Gdiplus::StringAlignment vertical)
-{
-    const Gdiplus::Font font("Oxygen", Gdiplus::REAL(points));
-    const Gdiplus::SolidBrush brush{Gdiplus::Color(kGrey)};
-    Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
-    format.SetLineAlignment(vertical);
-    format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-    g.DrawString(text, &font, ToRectF(r), &format, &brush);
-}
 
 // The maker's mark: a dark plate with three rising grey bars.
 void DrawLogo(Gdiplus::Graphics& g, const CIntRect& r)
@@ -106,8 +95,8 @@ std::int32_t CW3LTile::DrawTile(CDevice& device, CDC*, Gdiplus::Graphics* graphi
 
     const Layout layout = LayoutOf(box);
     DrawLogo(g, layout.logo);
-    DrawText(g, device.GetName(), 10, layout.name, Gdiplus::StringAlignmentFar);
-    DrawText(g, "H8P", 8, layout.caption, Gdiplus::StringAlignmentNear);
+    DrawWallTileText(g, device.GetName(), 10, kGrey, layout.name, Gdiplus::StringAlignmentFar);
+    DrawWallTileText(g, "H8P", 8, kGrey, layout.caption, Gdiplus::StringAlignmentNear);
     const int state = !device.IsOnline() ? 0 : device.IsFirmwareUpdateAvailable() ? 2 : 1;
     DrawStatusLed(g, state, layout.lamp);
     if (ShowsWarning(device))

@@ -4,7 +4,7 @@
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/CFontSpec.h"
-#include "devices/wall/panel/WallWarningMark.h"
+#include "devices/wall/panel/WallDrawing.h"
 #include "platform/Graphics.h"
 #include "platform/Pen.h"
 #include "platform/SolidBrush.h"

@@ -126,7 +126,7 @@ TEST_F(H8QCommandsOnlineTest, LockUnlockAndThreeWrongPins)
         ScopedModalScript modals;
         AnswerPin(modals, "2468");
         AnswerPin(modals, "2468");
-        Command(H8Q_PARAM_LOCK);
+        Command(WALL_PARAM_LOCK);
     }
     ASSERT_TRUE(Settle());
     EXPECT_EQ(EmuLockWord(), 2468);
@@ -138,10 +138,10 @@ TEST_F(H8QCommandsOnlineTest, LockUnlockAndThreeWrongPins)
         AnswerPin(modals, "1357");
         AnswerPin(modals, "1358");
         modals->ExpectMessageBox(IDOK);
-        Command(H8Q_PARAM_LOCK);
+        Command(WALL_PARAM_LOCK);
         ASSERT_TRUE(Settle());
         EXPECT_EQ(EmuLockWord(), 0);
-        Command(H8Q_PARAM_LOCK, 2);
+        Command(WALL_PARAM_LOCK, 2);
         ASSERT_EQ(modals->Asked().size(), 4u);
         EXPECT_EQ(modals->Asked()[3].text, "Confirmation PIN does not match");
     }
@@ -152,21 +152,21 @@ TEST_F(H8QCommandsOnlineTest, LockUnlockAndThreeWrongPins)
         ScopedModalScript modals;
         AnswerPin(modals, "9753");
         AnswerPin(modals, "9753");
-        Command(H8Q_PARAM_LOCK, 3);
+        Command(WALL_PARAM_LOCK, 3);
     }
     ASSERT_TRUE(Settle());
     for (int attempt = 0; attempt < 3; ++attempt) {
         ScopedModalScript modals;
         AnswerPin(modals, "1111");
         modals->ExpectMessageBox(IDOK);
-        Command(H8Q_PARAM_LOCK, 4 + attempt);
+        Command(WALL_PARAM_LOCK, 4 + attempt);
         ASSERT_EQ(modals->Asked().size(), 2u);
         EXPECT_EQ(modals->Asked()[1].text, "Wrong PIN number");
     }
     {
         ScopedModalScript modals;
         modals->ExpectMessageBox(IDOK);
-        Command(H8Q_PARAM_LOCK, 8);
+        Command(WALL_PARAM_LOCK, 8);
         ASSERT_EQ(modals->Asked().size(), 1u);
         EXPECT_EQ(modals->Asked()[0].text, kH8QLockedOut);
     }
@@ -270,8 +270,8 @@ TEST_F(H8QCommandsOnlineTest, UploadsArriveBlockByBlockAndARefusalEndsAtAHundred
 TEST_F(H8QCommandsOnlineTest, AnEditSurvivesGoingOfflineAndOnline)
 {
     GoOnline();
-    Text(H8Q_PARAM_NAME, "Reception");
-    Command(H8Q_PARAM_SCREENSAVER_TIMEOUT, 75);
+    Text(WALL_PARAM_NAME, "Reception");
+    Command(WALL_PARAM_SCREENSAVER_TIMEOUT, 75);
     Command(H8Q_PARAM_ORIENTATION_1);
     Command(H8Q_PARAM_RTC_FREQUENCY, 3276500);
     Command(H8Q_PARAM_SEND_RTC_FREQUENCY);
@@ -302,7 +302,7 @@ TEST_F(H8QCommandsOnlineTest, ClosingTheFirmwareDialogWithoutAnUploadKeepsTheVer
     ScopedModalScript modals;
     modals->ExpectOpenFile(std::nullopt);
     modals->ExpectDialog({}, IDCANCEL);
-    Command(H8Q_PARAM_UPGRADE_FIRMWARE);
+    Command(WALL_PARAM_UPGRADE_FIRMWARE);
     EXPECT_EQ(m_device->GetFirmwareVersion(), 0x0105);
 }
 

@@ -86,20 +86,20 @@ std::int64_t H8QNameLength(const CH8QDevice& d)
 }
 
 const H8QSettingCase kH8QSettingCases[] = {
-    {"a name of 50 characters stays whole", H8Q_PARAM_NAME, 0, kH8QName50.c_str(), H8QNameLength, 50, 113,
+    {"a name of 50 characters stays whole", WALL_PARAM_NAME, 0, kH8QName50.c_str(), H8QNameLength, 50, 113,
      Bytes().Int(50).Field(std::string(49, 'N'), 50).data},
-    {"a name of 51 characters is cut to 49", H8Q_PARAM_NAME, 0, kH8QName51.c_str(), H8QNameLength, 49, 113,
+    {"a name of 51 characters is cut to 49", WALL_PARAM_NAME, 0, kH8QName51.c_str(), H8QNameLength, 49, 113,
      Bytes().Int(50).Field(std::string(49, 'M'), 50).data},
-    {"screensaver time-out 200 becomes 120", H8Q_PARAM_SCREENSAVER_TIMEOUT, 200, nullptr,
+    {"screensaver time-out 200 becomes 120", WALL_PARAM_SCREENSAVER_TIMEOUT, 200, nullptr,
      [](const CH8QDevice& d) { return d.GetSettings().screensaverTimeout; }, 120, 138,
      H8QDisplayPayload({.screensaver = 120})},
-    {"a negative screensaver time-out, taken unsigned, becomes 120", H8Q_PARAM_SCREENSAVER_TIMEOUT, -1, nullptr,
+    {"a negative screensaver time-out, taken unsigned, becomes 120", WALL_PARAM_SCREENSAVER_TIMEOUT, -1, nullptr,
      [](const CH8QDevice& d) { return d.GetSettings().screensaverTimeout; }, 120, 138,
      H8QDisplayPayload({.screensaver = 120})},
-    {"display-off time-out 0 becomes 1", H8Q_PARAM_DISPLAY_OFF_TIMEOUT, 0, nullptr,
+    {"display-off time-out 0 becomes 1", WALL_PARAM_DISPLAY_OFF_TIMEOUT, 0, nullptr,
      [](const CH8QDevice& d) { return d.GetSettings().displayOffTimeout; }, 1, 138,
      H8QDisplayPayload({.displayOff = 1})},
-    {"display-off time-out 121 becomes 120", H8Q_PARAM_DISPLAY_OFF_TIMEOUT, 121, nullptr,
+    {"display-off time-out 121 becomes 120", WALL_PARAM_DISPLAY_OFF_TIMEOUT, 121, nullptr,
      [](const CH8QDevice& d) { return d.GetSettings().displayOffTimeout; }, 120, 138,
      H8QDisplayPayload({.displayOff = 120})},
     {"bezel-off time-out 200 becomes 120", H8Q_PARAM_BEZEL_OFF_TIMEOUT, 200, nullptr,
@@ -132,7 +132,7 @@ const H8QSettingCase kH8QSettingCases[] = {
      {}},
     {"the RTC frequency is sent", H8Q_PARAM_SEND_RTC_FREQUENCY, 1, nullptr,
      [](const CH8QDevice& d) { return d.GetRtcFrequency(); }, 3276800, 174, Bytes().Int(3276800).data},
-    {"flash the display's id", H8Q_PARAM_FLASH_ID, 1, nullptr, [](const CH8QDevice&) { return 0; }, 0, 112,
+    {"flash the display's id", WALL_PARAM_FLASH_ID, 1, nullptr, [](const CH8QDevice&) { return 0; }, 0, 112,
      Bytes().Int(0).data},
 };
 
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, H8QSettingCommandTest, testing::ValuesIn(kH8QSe
 TEST_F(H8QCommandTest, DeletingPagesKeepsTheTablePackedAndTheSelectionInside)
 {
     AddPanes(1);
-    Command(H8Q_PARAM_DELETE_PAGE);
+    Command(WALL_PARAM_DELETE_PAGE);
     EXPECT_EQ(device->GetSelectedPage(), 0);
     EXPECT_EQ(device->GetItemCount(), 0);
     EXPECT_EQ(device->GetItem(0), nullptr) << "the deleted pane is gone";
@@ -180,14 +180,14 @@ TEST_F(H8QCommandTest, DeletingPagesKeepsTheTablePackedAndTheSelectionInside)
                                                PageWord(1, 4)};
     for (int page = 0; page < 5; ++page)
         ASSERT_EQ(device->GetItemSlotWord(page), before[std::size_t(page)]);
-    Command(H8Q_PARAM_SELECTED_PAGE, 4);
-    Command(H8Q_PARAM_DELETE_PAGE);
+    Command(WALL_PARAM_SELECTED_PAGE, 4);
+    Command(WALL_PARAM_DELETE_PAGE);
     EXPECT_EQ(device->GetSelectedPage(), 3);
     EXPECT_EQ(OnlyPayload(163), H8QPageTablePayload({before[0], before[1], before[2], before[3]}));
 
     // A middle page: the later pages move up, their panes stay in their slots.
-    Command(H8Q_PARAM_SELECTED_PAGE, 1);
-    Command(H8Q_PARAM_DELETE_PAGE);
+    Command(WALL_PARAM_SELECTED_PAGE, 1);
+    Command(WALL_PARAM_DELETE_PAGE);
     EXPECT_EQ(device->GetSelectedPage(), 1);
     EXPECT_EQ(OnlyPayload(163), H8QPageTablePayload({before[0], before[2], before[3]}));
     EXPECT_EQ(device->GetItem(1), nullptr);
@@ -197,14 +197,14 @@ TEST_F(H8QCommandTest, DeletingPagesKeepsTheTablePackedAndTheSelectionInside)
 TEST_F(H8QCommandTest, MovingAPageSwapsItWithAUsedOneOnly)
 {
     AddPanes(3);
-    Command(H8Q_PARAM_SELECTED_PAGE, 0);
+    Command(WALL_PARAM_SELECTED_PAGE, 0);
     TakeQueue();
-    Command(H8Q_PARAM_MOVE_PAGE, 2);
+    Command(WALL_PARAM_MOVE_PAGE, 2);
     EXPECT_EQ(device->GetSelectedPage(), 2);
     EXPECT_EQ(OnlyPayload(163), H8QPageTablePayload({PageWord(1, 2), PageWord(2, 1), PageWord(1, 0)}));
     // An unused page, or none at all, is no place to move to.
     for (std::int32_t to : {3, 99, 100, -1}) {
-        device->SetValue(CParamValue(Param(H8Q_PARAM_MOVE_PAGE), to, PVT_INTEGER), true, false);
+        device->SetValue(CParamValue(Param(WALL_PARAM_MOVE_PAGE), to, PVT_INTEGER), true, false);
         EXPECT_EQ(device->GetSelectedPage(), 2);
         EXPECT_EQ(device->GetItemCount(), 3);
     }
@@ -367,7 +367,7 @@ TEST_F(H8QCommandTest, EditSequencesKeepTheTablePackedAndTheAccessWithItsUsers)
     auto addPage = [&](std::int32_t command) {
         device->AddPage(command);
         const std::string name = "P" + std::to_string(made++);
-        Text(H8Q_PARAM_PAGE_NAME, name);
+        Text(WALL_PARAM_PAGE_NAME, name);
         pages.push_back(name);
         allow[name] = std::set<std::string>(users.begin(), users.end());
     };
@@ -388,9 +388,9 @@ TEST_F(H8QCommandTest, EditSequencesKeepTheTablePackedAndTheAccessWithItsUsers)
         users.erase(users.begin() + u);
     };
     auto deletePage = [&](int page) {
-        Command(H8Q_PARAM_SELECTED_PAGE, page + 100);
-        Command(H8Q_PARAM_SELECTED_PAGE, page);
-        Command(H8Q_PARAM_DELETE_PAGE);
+        Command(WALL_PARAM_SELECTED_PAGE, page + 100);
+        Command(WALL_PARAM_SELECTED_PAGE, page);
+        Command(WALL_PARAM_DELETE_PAGE);
         allow.erase(pages[std::size_t(page)]);
         pages.erase(pages.begin() + page);
     };

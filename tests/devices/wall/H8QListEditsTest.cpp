@@ -121,7 +121,7 @@ TEST_F(H8QListEditTest, RowCommandsTakeTheSelectedRowAndSendThePane)
                                                                    H8QListPreset(22)};
              r.presets = 1;
          },
-         H8Q_PARAM_REMOVE_PRESET, 1, 0,
+         WALL_PARAM_REMOVE_PRESET, 1, 0,
          [](auto& p) {
              const auto& presets = dynamic_cast<CH8QPresetRecallItemData&>(p).presets;
              ASSERT_EQ(presets.size(), 2u);
@@ -132,14 +132,14 @@ TEST_F(H8QListEditTest, RowCommandsTakeTheSelectedRowAndSendThePane)
              dynamic_cast<CH8QPresetRecallItemData&>(p).presets = {H8QListPreset(20)};
              r.presets = 1;
          },
-         H8Q_PARAM_REMOVE_PRESET, 1, 0,
+         WALL_PARAM_REMOVE_PRESET, 1, 0,
          [](auto& p) { EXPECT_EQ(dynamic_cast<CH8QPresetRecallItemData&>(p).presets.size(), 1u); }},
         {"a gain at its row", H8Q_ADD_GAIN_CHANGE,
          [&](auto& p, auto& r) {
              threeTargets(gains(p));
              r.gains = 0;
          },
-         H8Q_PARAM_REMOVE_GAIN, 1, 0,
+         WALL_PARAM_REMOVE_GAIN, 1, 0,
          [&](auto& p) {
              EXPECT_EQ(H8QChannels(gains(p)), (std::vector<int>{1, 2}));
          }},
@@ -148,13 +148,13 @@ TEST_F(H8QListEditTest, RowCommandsTakeTheSelectedRowAndSendThePane)
              threeTargets(mutes(p));
              r.mutes = -1;
          },
-         H8Q_PARAM_REMOVE_MUTE, 1, 0, [&](auto& p) { EXPECT_EQ(mutes(p).size(), 3u); }},
+         WALL_PARAM_REMOVE_MUTE, 1, 0, [&](auto& p) { EXPECT_EQ(mutes(p).size(), 3u); }},
         {"a mute at its row", H8Q_ADD_ROUTING_CHANGE,
          [&](auto& p, auto& r) {
              threeTargets(mutes(p));
              r.mutes = 2;
          },
-         H8Q_PARAM_REMOVE_MUTE, 1, 0,
+         WALL_PARAM_REMOVE_MUTE, 1, 0,
          [&](auto& p) {
              EXPECT_EQ(H8QChannels(mutes(p)), (std::vector<int>{0, 1}));
          }},
@@ -163,7 +163,7 @@ TEST_F(H8QListEditTest, RowCommandsTakeTheSelectedRowAndSendThePane)
              threeTargets(gains(p));
              r.gains = 0;
          },
-         H8Q_PARAM_MOVE_GAIN, 2, H8Q_PARAM_PAGE_GAINS,
+         WALL_PARAM_MOVE_GAIN, 2, WALL_PARAM_PAGE_GAINS,
          [&](auto& p) {
              EXPECT_EQ(H8QChannels(gains(p)), (std::vector<int>{1, 2, 0}));
          }},
@@ -172,7 +172,7 @@ TEST_F(H8QListEditTest, RowCommandsTakeTheSelectedRowAndSendThePane)
              fillSource(p);
              r.outputs = 0;
          },
-         H8Q_PARAM_REMOVE_OUTPUT, 1, 0,
+         WALL_PARAM_REMOVE_OUTPUT, 1, 0,
          [&](auto& p) {
              EXPECT_EQ(H8QChannels(source(p).outputs), std::vector<int>{5});
              EXPECT_EQ(H8QChannels(source(p).states[0].points), std::vector<int>{5});
@@ -184,7 +184,7 @@ TEST_F(H8QListEditTest, RowCommandsTakeTheSelectedRowAndSendThePane)
              r.states = 0;
              r.sources = 1;
          },
-         H8Q_PARAM_REMOVE_SOURCE, 1, 0,
+         WALL_PARAM_REMOVE_SOURCE, 1, 0,
          [&](auto& p) {
              EXPECT_EQ(H8QChannels(source(p).states[0].points), std::vector<int>{4});
              EXPECT_EQ(source(p).states[1].points.size(), 1u);
@@ -194,7 +194,7 @@ TEST_F(H8QListEditTest, RowCommandsTakeTheSelectedRowAndSendThePane)
              fillSource(p);
              r.states = 1;
          },
-         H8Q_PARAM_REMOVE_STATE, 1, 0,
+         WALL_PARAM_REMOVE_STATE, 1, 0,
          [&](auto& p) {
              ASSERT_EQ(source(p).states.size(), 1u);
              EXPECT_EQ(source(p).states[0].name, "A");
@@ -252,12 +252,13 @@ TEST_F(H8QListEditTest, ACommandForAnotherPaneKindOrAnotherListChangesNothing)
     Rows().gains = 0;
     Rows().offeredPreset = H8QListPreset(20);
     Rows().offeredMute = H8QListTarget(3);
-    for (std::int32_t id : {H8Q_PARAM_ADD_PRESET, H8Q_PARAM_REMOVE_PRESET, H8Q_PARAM_ADD_MUTE, H8Q_PARAM_REMOVE_STATE,
-                            H8Q_PARAM_ADD_OVK_STATE, H8Q_PARAM_REMOVE_OVK_GAIN_TARGET})
+    for (std::int32_t id : std::initializer_list<std::int32_t>{
+             WALL_PARAM_ADD_PRESET, WALL_PARAM_REMOVE_PRESET, WALL_PARAM_ADD_MUTE, WALL_PARAM_REMOVE_STATE,
+             H8Q_PARAM_ADD_OVK_STATE, H8Q_PARAM_REMOVE_OVK_GAIN_TARGET})
         Command(id);
     // A move names the list it comes from: only the gains list's.
-    Command(H8Q_PARAM_MOVE_GAIN, 1, H8Q_PARAM_PAGE_OUTPUTS);
-    Command(H8Q_PARAM_MOVE_GAIN, 2, H8Q_PARAM_PAGE_GAINS);
+    Command(WALL_PARAM_MOVE_GAIN, 1, WALL_PARAM_PAGE_OUTPUTS);
+    Command(WALL_PARAM_MOVE_GAIN, 2, WALL_PARAM_PAGE_GAINS);
     EXPECT_EQ(H8QChannels(gain.targets), (std::vector<int>{0, 1}));
     EXPECT_TRUE(TakeQueue().empty());
 }
@@ -273,14 +274,14 @@ TEST_F(H8QListEditTest, AddCommandsTakeTheOfferedEntryWithinThePanesLimits)
         const char* warning; // null: none
     };
     const Case cases[] = {
-        {"the 133rd preset", H8Q_ADD_PRESET_RECALL, 132, H8Q_PARAM_ADD_PRESET, 133, nullptr},
-        {"a 134th preset", H8Q_ADD_PRESET_RECALL, 133, H8Q_PARAM_ADD_PRESET, 133,
+        {"the 133rd preset", H8Q_ADD_PRESET_RECALL, 132, WALL_PARAM_ADD_PRESET, 133, nullptr},
+        {"a 134th preset", H8Q_ADD_PRESET_RECALL, 133, WALL_PARAM_ADD_PRESET, 133,
          "Page contains too many presets, cannot add preset"},
-        {"the 51st gain", H8Q_ADD_GAIN_CHANGE, 50, H8Q_PARAM_ADD_GAIN, 51, nullptr},
-        {"a 52nd gain", H8Q_ADD_GAIN_CHANGE, 51, H8Q_PARAM_ADD_GAIN, 51,
+        {"the 51st gain", H8Q_ADD_GAIN_CHANGE, 50, WALL_PARAM_ADD_GAIN, 51, nullptr},
+        {"a 52nd gain", H8Q_ADD_GAIN_CHANGE, 51, WALL_PARAM_ADD_GAIN, 51,
          "Page contains too many gains, cannot add gain"},
-        {"the 51st mute", H8Q_ADD_ROUTING_CHANGE, 50, H8Q_PARAM_ADD_MUTE, 51, nullptr},
-        {"a 52nd mute", H8Q_ADD_ROUTING_CHANGE, 51, H8Q_PARAM_ADD_MUTE, 51,
+        {"the 51st mute", H8Q_ADD_ROUTING_CHANGE, 50, WALL_PARAM_ADD_MUTE, 51, nullptr},
+        {"a 52nd mute", H8Q_ADD_ROUTING_CHANGE, 51, WALL_PARAM_ADD_MUTE, 51,
          "Page contains too many routing points, cannot add mute"},
     };
     for (const Case& c : cases) {
@@ -322,7 +323,7 @@ TEST_F(H8QListEditTest, ACrosspointAddedLowersTheMaximumToZeroAndKeepsTheMinimum
     gain.maximum = 1200;
     gain.minimum = 200;
     Rows().offeredGain = H8QListTarget(0, 12);
-    Command(H8Q_PARAM_ADD_GAIN);
+    Command(WALL_PARAM_ADD_GAIN);
     EXPECT_EQ(gain.maximum, 0);
     EXPECT_EQ(gain.minimum, -1000);
     ExpectPaneSent();
@@ -332,7 +333,7 @@ TEST_F(H8QListEditTest, ASourcePaneRefusesOutputsSourcesAndStatesPastItsMessageA
 {
     auto& pane = OnlyPane<CH8QSourceSelectItemData>(H8Q_ADD_SOURCE_SELECT);
     for (std::int32_t id :
-         {H8Q_PARAM_ADD_STATE, H8Q_PARAM_ADD_STATE, H8Q_PARAM_ADD_STATE, H8Q_PARAM_ADD_STATE, H8Q_PARAM_ADD_STATE})
+         {WALL_PARAM_ADD_STATE, WALL_PARAM_ADD_STATE, WALL_PARAM_ADD_STATE, WALL_PARAM_ADD_STATE, WALL_PARAM_ADD_STATE})
         Command(id);
     ASSERT_EQ(pane.states.size(), 4u);
     EXPECT_EQ(pane.states[3].name, "State 4");
@@ -344,9 +345,9 @@ TEST_F(H8QListEditTest, ASourcePaneRefusesOutputsSourcesAndStatesPastItsMessageA
         Rows().states = 2;
     };
     offer();
-    Command(H8Q_PARAM_ADD_OUTPUT);
+    Command(WALL_PARAM_ADD_OUTPUT);
     offer();
-    Command(H8Q_PARAM_ADD_SOURCE);
+    Command(WALL_PARAM_ADD_SOURCE);
     EXPECT_EQ(pane.outputs.size(), 1u);
     EXPECT_EQ(pane.states[2].points.size(), 1u);
     TakeQueue();
@@ -354,9 +355,9 @@ TEST_F(H8QListEditTest, ASourcePaneRefusesOutputsSourcesAndStatesPastItsMessageA
     pane.outputs.resize(56, H8QListTarget(4));
     ASSERT_GT(CH8QDevice::GetSourceSelectPaneSize(&pane), 1400);
     const std::pair<std::int32_t, const char*> refused[] = {
-        {H8Q_PARAM_ADD_OUTPUT, "Page contains too many active sources, cannot add output"},
-        {H8Q_PARAM_ADD_SOURCE, "Page contains too many active sources, cannot add source"},
-        {H8Q_PARAM_ADD_STATE, "Page contains too many active sources, cannot add pages state"}};
+        {WALL_PARAM_ADD_OUTPUT, "Page contains too many active sources, cannot add output"},
+        {WALL_PARAM_ADD_SOURCE, "Page contains too many active sources, cannot add source"},
+        {WALL_PARAM_ADD_STATE, "Page contains too many active sources, cannot add pages state"}};
     for (const auto& [id, warning] : refused) {
         offer();
         ScopedModalScript modals;

@@ -81,13 +81,13 @@ std::string H8QRepeated(const std::string& piece, int times)
 TEST_F(H8QPaneEditTest, GainLimitsAreCappedAndTheMinimumStaysBelowTheMaximum)
 {
     const H8QGainLimitCase cases[] = {
-        {"cap without crosspoints", false, 1000, -1000, H8Q_PARAM_GAIN_MAX, 1600, 1500, -1000},
-        {"cap with a network crosspoint", true, 1000, -1000, H8Q_PARAM_GAIN_MAX, 1600, 0, -1000},
-        {"maximum at the minimum", false, 1000, -1000, H8Q_PARAM_GAIN_MAX, -1000, 1000, -1000},
-        {"maximum capped onto the minimum", true, 1000, 0, H8Q_PARAM_GAIN_MAX, 500, 1000, 0},
-        {"minimum at the maximum", false, 1000, -1000, H8Q_PARAM_GAIN_MIN, 1000, 1000, -1000},
-        {"minimum floored", false, 1000, -1000, H8Q_PARAM_GAIN_MIN, -4000, 1000, -3000},
-        {"plain minimum", false, 1000, -1000, H8Q_PARAM_GAIN_MIN, -250, 1000, -250},
+        {"cap without crosspoints", false, 1000, -1000, WALL_PARAM_GAIN_MAX, 1600, 1500, -1000},
+        {"cap with a network crosspoint", true, 1000, -1000, WALL_PARAM_GAIN_MAX, 1600, 0, -1000},
+        {"maximum at the minimum", false, 1000, -1000, WALL_PARAM_GAIN_MAX, -1000, 1000, -1000},
+        {"maximum capped onto the minimum", true, 1000, 0, WALL_PARAM_GAIN_MAX, 500, 1000, 0},
+        {"minimum at the maximum", false, 1000, -1000, WALL_PARAM_GAIN_MIN, 1000, 1000, -1000},
+        {"minimum floored", false, 1000, -1000, WALL_PARAM_GAIN_MIN, -4000, 1000, -3000},
+        {"plain minimum", false, 1000, -1000, WALL_PARAM_GAIN_MIN, -250, 1000, -250},
     };
     for (const H8QGainLimitCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,27 +113,27 @@ TEST_F(H8QPaneEditTest, GainLimitsAreCappedAndTheMinimumStaysBelowTheMaximum)
 TEST_F(H8QPaneEditTest, GainSettingsAndMuteStatesLandOnTheirPaneKindOnly)
 {
     auto& gain = OnlyPane<CH8QGainChangeItemData>(H8Q_ADD_GAIN_CHANGE);
-    Hundredths(H8Q_PARAM_GAIN_DISPLAY_OFFSET, -600);
-    Command(H8Q_PARAM_GAIN_STEP, 100);
-    Command(H8Q_PARAM_GAIN_MIN_MUTES, 1);
-    Command(H8Q_PARAM_GAIN_AS_PERCENT, 1);
-    Command(H8Q_PARAM_GAIN_AS_PERCENT, 0);
+    Hundredths(WALL_PARAM_GAIN_DISPLAY_OFFSET, -600);
+    Command(WALL_PARAM_GAIN_STEP, 100);
+    Command(WALL_PARAM_GAIN_MIN_MUTES, 1);
+    Command(WALL_PARAM_GAIN_AS_PERCENT, 1);
+    Command(WALL_PARAM_GAIN_AS_PERCENT, 0);
     EXPECT_EQ(gain.offset, -600);
     EXPECT_EQ(gain.step, 100);
     EXPECT_EQ(gain.flags, 2);
     TakeQueue();
 
     // A routing write on a gain pane changes nothing and sends nothing.
-    Command(H8Q_PARAM_MUTE_STATE, 1, 0, 1);
+    Command(WALL_PARAM_MUTE_STATE, 1, 0, 1);
     Command(H8Q_PARAM_IPCMD_PORT, 80);
     EXPECT_TRUE(TakeQueue().empty());
 
     auto& routing = OnlyPane<CH8QRoutingChangeItemData>(H8Q_ADD_ROUTING_CHANGE);
     routing.targets.resize(2);
-    Command(H8Q_PARAM_MUTE_STATE, 1, 1, 1);
+    Command(WALL_PARAM_MUTE_STATE, 1, 1, 1);
     EXPECT_EQ(routing.targets[1].state, 1);
     ExpectPaneSent();
-    Command(H8Q_PARAM_MUTE_STATE, 1, 2, 1); // past the rows
+    Command(WALL_PARAM_MUTE_STATE, 1, 2, 1); // past the rows
     EXPECT_TRUE(TakeQueue().empty());
 }
 

@@ -46,7 +46,7 @@ public:
         AddPanes(int(commands.size()), commands);
         Select(0);
     }
-    void Select(std::int32_t page) { Command(H8Q_PARAM_SELECTED_PAGE, page); }
+    void Select(std::int32_t page) { Command(WALL_PARAM_SELECTED_PAGE, page); }
     template <class Pane>
     Pane& PaneAt(std::int32_t page)
     {

@@ -214,7 +214,7 @@ TEST_F(H8QPanelPaintTest, EveryTabAndEditorOfEachModelIsPictured)
             };
             const char* views[] = {"preset", "gain", "routing", "source", "ipcommand", "ovkgain", "ovksource"};
             for (int page = 0; page < 7; ++page) {
-                Set(CParamValue(CParamAddress(h->GetKey(), -1, 0, H8Q_PARAM_SELECTED_PAGE, 0, 0), page, PVT_INDEX));
+                Set(CParamValue(CParamAddress(h->GetKey(), -1, 0, WALL_PARAM_SELECTED_PAGE, 0, 0), page, PVT_INDEX));
                 shoot(views[page]);
             }
             Set(CParamValue(CParamAddress(h->GetKey(), -1, 0, H8Q_PARAM_TAB_TIMED_PRESETS, 0, 0), 1, PVT_BOOL));

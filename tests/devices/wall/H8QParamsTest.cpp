@@ -40,10 +40,10 @@ TEST_F(H8QParamsTest, EachWriteReadsBackAndAnEqualWriteIsDropped)
         const char* text; // a text write when set
     };
     const Case cases[] = {
-        {"device name", H8Q_PARAM_NAME, 0, 0, 0, "Foyer"},
-        {"selected page", H8Q_PARAM_SELECTED_PAGE, 0, 0, 4, nullptr},
-        {"screensaver time-out", H8Q_PARAM_SCREENSAVER_TIMEOUT, 0, 0, 45, nullptr},
-        {"display-off time-out", H8Q_PARAM_DISPLAY_OFF_TIMEOUT, 0, 0, 60, nullptr},
+        {"device name", WALL_PARAM_NAME, 0, 0, 0, "Foyer"},
+        {"selected page", WALL_PARAM_SELECTED_PAGE, 0, 0, 4, nullptr},
+        {"screensaver time-out", WALL_PARAM_SCREENSAVER_TIMEOUT, 0, 0, 45, nullptr},
+        {"display-off time-out", WALL_PARAM_DISPLAY_OFF_TIMEOUT, 0, 0, 60, nullptr},
         {"selected user", H8Q_PARAM_SELECTED_USER, 0, 0, 1, nullptr},
         {"orientation 1", H8Q_PARAM_ORIENTATION_1, 0, 0, 1, nullptr},
         {"orientation 0", H8Q_PARAM_ORIENTATION_0, 0, 0, 1, nullptr},
@@ -92,31 +92,31 @@ TEST_F(H8QParamsTest, ReadsThatNameNothingAreEmpty)
         return Param(id, sub, extra);
     };
     const Case cases[] = {
-        {"a gain read on a preset pane", [](CH8QDevice& d) { d.SetSelectedPage(0); }, param(H8Q_PARAM_GAIN_MAX)},
+        {"a gain read on a preset pane", [](CH8QDevice& d) { d.SetSelectedPage(0); }, param(WALL_PARAM_GAIN_MAX)},
         {"an IP command read on a gain pane", [](CH8QDevice& d) { d.SetSelectedPage(1); }, param(H8Q_PARAM_IPCMD_PORT)},
         {"a gain read with the selected page past the used ones", [](CH8QDevice& d) { d.SetSelectedPage(7); },
-         param(H8Q_PARAM_GAIN_STEP)},
-        {"a mute row past its list", [](CH8QDevice& d) { d.SetSelectedPage(2); }, param(H8Q_PARAM_MUTE_STATE, 99)},
+         param(WALL_PARAM_GAIN_STEP)},
+        {"a mute row past its list", [](CH8QDevice& d) { d.SetSelectedPage(2); }, param(WALL_PARAM_MUTE_STATE, 99)},
         {"an IP command button past the three", [](CH8QDevice& d) { d.SetSelectedPage(4); },
          param(H8Q_PARAM_IPCMD_NAME, 3)},
         {"an OVK gain row past its list", [](CH8QDevice& d) { d.SetSelectedPage(5); },
          param(H8Q_PARAM_OVK_GAIN_TARGETS, 99)},
         {"an OVK gain text of extra 2", [](CH8QDevice& d) { d.SetSelectedPage(5); },
          param(H8Q_PARAM_OVK_GAIN_TARGETS, 0, 2)},
-        {"a page name past the used pages", [](CH8QDevice&) {}, param(H8Q_PARAM_PAGE_NAME_AT, 7)},
+        {"a page name past the used pages", [](CH8QDevice&) {}, param(WALL_PARAM_PAGE_NAME_AT, 7)},
         {"the access of user 10", [](CH8QDevice&) {}, param(H8Q_PARAM_PAGE_USER_ACCESS, 0, 10)},
         {"the access of user 17, a bit of the pane slot", [](CH8QDevice&) {}, param(H8Q_PARAM_PAGE_USER_ACCESS, 0, 17)},
         {"a timed preset row past the ten", [](CH8QDevice&) {}, param(H8Q_PARAM_TIMED_PRESET_NAME_AT, 10)},
-        {"an id with no read", [](CH8QDevice&) {}, param(H8Q_PARAM_DELETE_PAGE)},
+        {"an id with no read", [](CH8QDevice&) {}, param(WALL_PARAM_DELETE_PAGE)},
         {"an id past the H8Q's", [](CH8QDevice&) {}, param(128)},
-        {"word 1 not -1", [](CH8QDevice&) {}, CParamAddress(kKey, 0, 0, H8Q_PARAM_NAME, 0, 0)},
+        {"word 1 not -1", [](CH8QDevice&) {}, CParamAddress(kKey, 0, 0, WALL_PARAM_NAME, 0, 0)},
         {"a gain read with no pages",
          [](CH8QDevice& d) {
              for (int slot = 0; slot < CH8QDevice::kItemSlots; ++slot)
                  d.SetItemSlot(slot, 0, nullptr);
              d.SetSelectedPage(0);
          },
-         param(H8Q_PARAM_GAIN_MIN)},
+         param(WALL_PARAM_GAIN_MIN)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +127,7 @@ TEST_F(H8QParamsTest, ReadsThatNameNothingAreEmpty)
         EXPECT_EQ(read.GetText(), "");
         EXPECT_EQ(read.GetAddress().GetParamId(), 0);
     }
-    EXPECT_FALSE(device->IsParamEditable(CParamAddress(kKey, 0, 0, H8Q_PARAM_NAME, 0, 0)));
+    EXPECT_FALSE(device->IsParamEditable(CParamAddress(kKey, 0, 0, WALL_PARAM_NAME, 0, 0)));
 }
 
 TEST_F(H8QParamsTest, PaneValuesReadInTheirTextForms)
@@ -163,9 +163,9 @@ TEST_F(H8QParamsTest, PaneValuesReadInTheirTextForms)
 
     auto& gain = PaneOfPage<CH8QGainChangeItemData>(1);
     gain.step = 0;
-    EXPECT_EQ(Read(H8Q_PARAM_GAIN_STEP), 10);
+    EXPECT_EQ(Read(WALL_PARAM_GAIN_STEP), 10);
     gain.step = 50;
-    EXPECT_EQ(Read(H8Q_PARAM_GAIN_STEP), 50);
+    EXPECT_EQ(Read(WALL_PARAM_GAIN_STEP), 50);
     EXPECT_EQ(Read(H8Q_PARAM_TIMED_PRESET_COUNT), 10);
 }
 

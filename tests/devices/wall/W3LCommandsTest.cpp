@@ -89,13 +89,13 @@ TEST_F(W3LCommandsTest, GainLimitsKeepTheMinimumBelowTheMaximum)
         bool sent;
     };
     const Case cases[] = {
-        {"channel gains cap the maximum at 15 dB", 0, -1000, 1000, W3L_PARAM_GAIN_MAX, 2000, -1000, 1500, true},
-        {"a crosspoint caps the maximum at 0 dB", 1, -1000, -500, W3L_PARAM_GAIN_MAX, 2000, -1000, 0, true},
-        {"a network crosspoint caps it too", 12, -1000, -500, W3L_PARAM_GAIN_MAX, 2000, -1000, 0, true},
-        {"a cap at or below the minimum is refused", 1, 0, -500, W3L_PARAM_GAIN_MAX, 2000, 0, -500, false},
-        {"a maximum not above the minimum is refused", -1, -1000, 1000, W3L_PARAM_GAIN_MAX, -1000, -1000, 1000, false},
-        {"the minimum stops at -30 dB", -1, -1000, 1000, W3L_PARAM_GAIN_MIN, -5000, -3000, 1000, true},
-        {"a minimum at the maximum is refused", -1, -1000, 1000, W3L_PARAM_GAIN_MIN, 1000, -1000, 1000, false},
+        {"channel gains cap the maximum at 15 dB", 0, -1000, 1000, WALL_PARAM_GAIN_MAX, 2000, -1000, 1500, true},
+        {"a crosspoint caps the maximum at 0 dB", 1, -1000, -500, WALL_PARAM_GAIN_MAX, 2000, -1000, 0, true},
+        {"a network crosspoint caps it too", 12, -1000, -500, WALL_PARAM_GAIN_MAX, 2000, -1000, 0, true},
+        {"a cap at or below the minimum is refused", 1, 0, -500, WALL_PARAM_GAIN_MAX, 2000, 0, -500, false},
+        {"a maximum not above the minimum is refused", -1, -1000, 1000, WALL_PARAM_GAIN_MAX, -1000, -1000, 1000, false},
+        {"the minimum stops at -30 dB", -1, -1000, 1000, WALL_PARAM_GAIN_MIN, -5000, -3000, 1000, true},
+        {"a minimum at the maximum is refused", -1, -1000, 1000, WALL_PARAM_GAIN_MIN, 1000, -1000, 1000, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,8 +108,8 @@ TEST_F(W3LCommandsTest, GainLimitsKeepTheMinimumBelowTheMaximum)
         Set(CParamValue(Param(c.id), c.value));
         EXPECT_EQ(page->minGain, c.expectedMin);
         EXPECT_EQ(page->maxGain, c.expectedMax);
-        EXPECT_EQ(Get(Param(W3L_PARAM_GAIN_MAX)).GetHundredths(), c.expectedMax);
-        EXPECT_EQ(Get(Param(W3L_PARAM_GAIN_MIN)).GetHundredths(), c.expectedMin);
+        EXPECT_EQ(Get(Param(WALL_PARAM_GAIN_MAX)).GetHundredths(), c.expectedMax);
+        EXPECT_EQ(Get(Param(WALL_PARAM_GAIN_MIN)).GetHundredths(), c.expectedMin);
         EXPECT_EQ(Frames(), (c.sent ? std::vector<Frame>{{DEVCMD_STORE_PRESET, 0}} : std::vector<Frame>{}));
     }
 }
@@ -119,18 +119,18 @@ TEST_F(W3LCommandsTest, GainPageSettingsAndTheirFlags)
     MakePages({kGain});
     auto* page = GainPage(*device, 0);
     page->step = 0;
-    EXPECT_EQ(Get(Param(W3L_PARAM_GAIN_STEP)).GetInt(), 10) << "an unset step reads as 10";
-    Command(W3L_PARAM_GAIN_STEP, 25);
-    Set(CParamValue(Param(W3L_PARAM_GAIN_DISPLAY_OFFSET), -250));
-    Command(W3L_PARAM_GAIN_AS_PERCENT, 1);
-    Command(W3L_PARAM_GAIN_MIN_MUTES, 1);
-    Command(W3L_PARAM_GAIN_AS_PERCENT, 0);
-    device->SetValue(CParamValue(Param(W3L_PARAM_GAIN_AS_PERCENT), 0, PVT_BOOL), true, false);
+    EXPECT_EQ(Get(Param(WALL_PARAM_GAIN_STEP)).GetInt(), 10) << "an unset step reads as 10";
+    Command(WALL_PARAM_GAIN_STEP, 25);
+    Set(CParamValue(Param(WALL_PARAM_GAIN_DISPLAY_OFFSET), -250));
+    Command(WALL_PARAM_GAIN_AS_PERCENT, 1);
+    Command(WALL_PARAM_GAIN_MIN_MUTES, 1);
+    Command(WALL_PARAM_GAIN_AS_PERCENT, 0);
+    device->SetValue(CParamValue(Param(WALL_PARAM_GAIN_AS_PERCENT), 0, PVT_BOOL), true, false);
     EXPECT_EQ(page->step, 25);
     EXPECT_EQ(page->displayOffset, -250);
     EXPECT_EQ(page->flags, CW3LGainChangeItemData::kMinimumMutes);
-    EXPECT_EQ(Get(Param(W3L_PARAM_GAIN_AS_PERCENT)).GetInt(), 0);
-    EXPECT_EQ(Get(Param(W3L_PARAM_GAIN_MIN_MUTES)).GetInt(), 1);
+    EXPECT_EQ(Get(Param(WALL_PARAM_GAIN_AS_PERCENT)).GetInt(), 0);
+    EXPECT_EQ(Get(Param(WALL_PARAM_GAIN_MIN_MUTES)).GetInt(), 1);
     // Each change resends the page; the last one sent carries what the commands set.
     const auto frames = TakeQueue();
     ASSERT_FALSE(frames.empty());
@@ -140,8 +140,8 @@ TEST_F(W3LCommandsTest, GainPageSettingsAndTheirFlags)
     // On a page of another kind the gain parameters read empty and change nothing.
     device->SetSelectedPage(1);
     MakePages({kGain, kRouting});
-    Set(CParamValue(Param(W3L_PARAM_GAIN_MAX), 500));
-    EXPECT_EQ(Get(Param(W3L_PARAM_GAIN_MAX)).GetType(), PVT_NONE);
+    Set(CParamValue(Param(WALL_PARAM_GAIN_MAX), 500));
+    EXPECT_EQ(Get(Param(WALL_PARAM_GAIN_MAX)).GetType(), PVT_NONE);
     EXPECT_TRUE(Frames().empty());
 }
 
@@ -160,49 +160,49 @@ TEST_F(W3LCommandsTest, PageListCommands)
         {"deleting page 1 of 3 resends the page that moved into it",
          3,
          1,
-         [](W3LCommandsTest& t) { t.Command(W3L_PARAM_DELETE_PAGE, 1); },
+         [](W3LCommandsTest& t) { t.Command(WALL_PARAM_DELETE_PAGE, 1); },
          {{DEVCMD_DELETE_PRESET, 2}, {DEVCMD_STORE_PRESET, 1}},
          {"P0", "P2"},
          1},
         {"deleting the last of 3 selects the one before and resends it",
          3,
          2,
-         [](W3LCommandsTest& t) { t.Command(W3L_PARAM_DELETE_PAGE, 1); },
+         [](W3LCommandsTest& t) { t.Command(WALL_PARAM_DELETE_PAGE, 1); },
          {{DEVCMD_DELETE_PRESET, 2}, {DEVCMD_STORE_PRESET, 1}},
          {"P0", "P1"},
          1},
         {"deleting the only page leaves none",
          1,
          0,
-         [](W3LCommandsTest& t) { t.Command(W3L_PARAM_DELETE_PAGE, 1); },
+         [](W3LCommandsTest& t) { t.Command(WALL_PARAM_DELETE_PAGE, 1); },
          {{DEVCMD_DELETE_PRESET, 0}},
          {},
          0},
         {"moving swaps and sends both slots",
          3,
          0,
-         [](W3LCommandsTest& t) { t.Command(W3L_PARAM_MOVE_PAGE, 2); },
+         [](W3LCommandsTest& t) { t.Command(WALL_PARAM_MOVE_PAGE, 2); },
          {{DEVCMD_STORE_PRESET, 0}, {DEVCMD_STORE_PRESET, 2}},
          {"P2", "P1", "P0"},
          2},
         {"a move past the pages does nothing",
          3,
          0,
-         [](W3LCommandsTest& t) { t.Command(W3L_PARAM_MOVE_PAGE, 3); },
+         [](W3LCommandsTest& t) { t.Command(WALL_PARAM_MOVE_PAGE, 3); },
          {},
          {"P0", "P1", "P2"},
          0},
         {"a move to a negative slot does nothing",
          3,
          1,
-         [](W3LCommandsTest& t) { t.Command(W3L_PARAM_MOVE_PAGE, -1); },
+         [](W3LCommandsTest& t) { t.Command(WALL_PARAM_MOVE_PAGE, -1); },
          {},
          {"P0", "P1", "P2"},
          1},
         {"renaming the selected page resends it",
          2,
          1,
-         [](W3LCommandsTest& t) { t.Set(CParamValue(t.Param(W3L_PARAM_PAGE_NAME), std::string("Foyer"))); },
+         [](W3LCommandsTest& t) { t.Set(CParamValue(t.Param(WALL_PARAM_PAGE_NAME), std::string("Foyer"))); },
          {{DEVCMD_STORE_PRESET, 1}},
          {"P0", "Foyer"},
          1},
@@ -223,7 +223,7 @@ TEST_F(W3LCommandsTest, PageListCommands)
         {"selecting a page resets the selected state",
          2,
          0,
-         [](W3LCommandsTest& t) { t.Command(W3L_PARAM_SELECTED_PAGE, 1); },
+         [](W3LCommandsTest& t) { t.Command(WALL_PARAM_SELECTED_PAGE, 1); },
          {},
          {"P0", "P1"},
          1},
@@ -238,9 +238,9 @@ TEST_F(W3LCommandsTest, PageListCommands)
         c.run(*this);
         EXPECT_EQ(Frames(), c.frames);
         EXPECT_EQ(PageNames(), c.names);
-        EXPECT_EQ(Get(Param(W3L_PARAM_SELECTED_PAGE)).GetInt(), c.selectedAfter);
-        EXPECT_EQ(Get(Param(W3L_PARAM_PAGE_COUNT)).GetInt(), std::int32_t(c.names.size()));
-        EXPECT_EQ(Get(Param(W3L_PARAM_SELECTED_STATE)).GetInt(), 0);
+        EXPECT_EQ(Get(Param(WALL_PARAM_SELECTED_PAGE)).GetInt(), c.selectedAfter);
+        EXPECT_EQ(Get(Param(WALL_PARAM_PAGE_COUNT)).GetInt(), std::int32_t(c.names.size()));
+        EXPECT_EQ(Get(Param(WALL_PARAM_SELECTED_STATE)).GetInt(), 0);
     }
 }
 
@@ -277,29 +277,29 @@ TEST_F(W3LCommandsTest, RowsOutsideTheirListReadEmptyAndChangeNothing)
     auto* routing = dynamic_cast<CW3LRoutingChangeItemData*>(device->GetPage(0));
     routing->mutes = {Target(9, 201, 0, 0, 0, 0), Target(9, 201, 0, 1, 0, 1)};
     // The mute list sends the new state in the extra word.
-    Command(W3L_PARAM_MUTE_STATE, 1, 0, 1);
+    Command(WALL_PARAM_MUTE_STATE, 1, 0, 1);
     EXPECT_EQ(routing->mutes[0].state, 1);
-    EXPECT_EQ(Get(Param(W3L_PARAM_MUTE_STATE, 0)).GetInt(), 1);
+    EXPECT_EQ(Get(Param(WALL_PARAM_MUTE_STATE, 0)).GetInt(), 1);
     EXPECT_EQ(Frames(), (std::vector<Frame>{{DEVCMD_STORE_PRESET, 0}}));
     for (std::int32_t row : {-1, 2}) {
         SCOPED_TRACE(row);
-        Command(W3L_PARAM_MUTE_STATE, 0, row, 0);
-        EXPECT_EQ(Get(Param(W3L_PARAM_MUTE_STATE, row)).GetType(), PVT_NONE);
-        EXPECT_EQ(Get(Param(W3L_PARAM_PAGE_NAME_AT, row)).GetType(), PVT_NONE);
+        Command(WALL_PARAM_MUTE_STATE, 0, row, 0);
+        EXPECT_EQ(Get(Param(WALL_PARAM_MUTE_STATE, row)).GetType(), PVT_NONE);
+        EXPECT_EQ(Get(Param(WALL_PARAM_PAGE_NAME_AT, row)).GetType(), PVT_NONE);
         EXPECT_TRUE(Frames().empty());
     }
-    EXPECT_EQ(Get(Param(W3L_PARAM_PAGE_NAME_AT, 1)).GetText(), "P1");
+    EXPECT_EQ(Get(Param(WALL_PARAM_PAGE_NAME_AT, 1)).GetText(), "P1");
 
     // Gain rows move only on a drag from the gain list, and only to a row of it.
     device->SetSelectedPage(1);
     auto* gain = GainPage(*device, 1);
     gain->gains = {Target(9, 201, 0, 0, 0, 0), Target(9, 201, 0, 1, 0, 0), Target(9, 201, 0, 2, 0, 0)};
     device->GetEditorRows().gains = 0;
-    Command(W3L_PARAM_MOVE_GAIN, 2, 36);
-    Command(W3L_PARAM_MOVE_GAIN, 3, 16);
+    Command(WALL_PARAM_MOVE_GAIN, 2, 36);
+    Command(WALL_PARAM_MOVE_GAIN, 3, 16);
     EXPECT_EQ(gain->gains[0].channel, 0);
     EXPECT_TRUE(Frames().empty());
-    Command(W3L_PARAM_MOVE_GAIN, 2, 16);
+    Command(WALL_PARAM_MOVE_GAIN, 2, 16);
     EXPECT_EQ((std::vector<std::int32_t>{gain->gains[0].channel, gain->gains[1].channel, gain->gains[2].channel}),
               (std::vector<std::int32_t>{1, 2, 0}));
     EXPECT_EQ(Frames(), (std::vector<Frame>{{DEVCMD_STORE_PRESET, 1}}));
@@ -309,9 +309,9 @@ TEST_F(W3LCommandsTest, NamesAndTimeouts)
 {
     const std::string fifty(50, 'n');
     for (const std::string& name : {fifty, fifty + "x"}) {
-        Set(CParamValue(Param(W3L_PARAM_NAME), name));
+        Set(CParamValue(Param(WALL_PARAM_NAME), name));
         EXPECT_EQ(device->GetName(), std::string(49, 'n'));
-        EXPECT_EQ(Get(Param(W3L_PARAM_NAME)).GetText(), std::string(49, 'n'));
+        EXPECT_EQ(Get(Param(WALL_PARAM_NAME)).GetText(), std::string(49, 'n'));
         const auto frames = TakeQueue();
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_EQ(frames[0].command, DEVCMD_SET_NAME);
@@ -326,10 +326,10 @@ TEST_F(W3LCommandsTest, NamesAndTimeouts)
     };
     for (const Case& c : {Case{0, 0, 1}, Case{500, 120, 120}, Case{-1, 120, 120}, Case{30, 30, 30}}) {
         SCOPED_TRACE(c.value);
-        Command(W3L_PARAM_SCREENSAVER_TIMEOUT, c.value);
-        Command(W3L_PARAM_DISPLAY_OFF_TIMEOUT, c.value);
-        EXPECT_EQ(Get(Param(W3L_PARAM_SCREENSAVER_TIMEOUT)).GetInt(), c.screensaver);
-        EXPECT_EQ(Get(Param(W3L_PARAM_DISPLAY_OFF_TIMEOUT)).GetInt(), c.displayOff);
+        Command(WALL_PARAM_SCREENSAVER_TIMEOUT, c.value);
+        Command(WALL_PARAM_DISPLAY_OFF_TIMEOUT, c.value);
+        EXPECT_EQ(Get(Param(WALL_PARAM_SCREENSAVER_TIMEOUT)).GetInt(), c.screensaver);
+        EXPECT_EQ(Get(Param(WALL_PARAM_DISPLAY_OFF_TIMEOUT)).GetInt(), c.displayOff);
         const auto frames = TakeQueue();
         ASSERT_FALSE(frames.empty());
         Bytes expected;
@@ -476,7 +476,7 @@ TEST_F(W3LCommandsTest, SourceSelectStatesAndOutputs)
     MakePages({kSource});
     auto* page = dynamic_cast<CW3LSourceSelectItemData*>(device->GetPage(0));
     for (int added = 0; added < 5; ++added)
-        Command(W3L_PARAM_ADD_STATE, added + 1);
+        Command(WALL_PARAM_ADD_STATE, added + 1);
     ASSERT_EQ(page->states.size(), 4u) << "a fifth state is left out silently";
     for (std::size_t n = 0; n < 4; ++n)
         EXPECT_EQ(page->states[n].name, "State " + std::to_string(n + 1));
@@ -513,7 +513,7 @@ TEST_F(W3LCommandsTest, SourceSelectStatesAndOutputs)
         for (CSourceSelectState& state : page->states)
             state.points = {byKey3, byKey4, byMac, otherChannel};
         device->GetEditorRows().outputs = c.row;
-        Command(W3L_PARAM_REMOVE_OUTPUT, c.row + 10);
+        Command(WALL_PARAM_REMOVE_OUTPUT, c.row + 10);
         EXPECT_EQ(page->outputs, c.outputsLeft);
         for (const CSourceSelectState& state : page->states)
             EXPECT_EQ(state.points, c.pointsLeft);

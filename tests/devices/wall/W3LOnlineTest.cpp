@@ -268,7 +268,7 @@ TEST_F(W3LCommandOnlineTest, LockingAndUnlockingReachTheController)
         ScopedModalScript modals;
         AnswerPin(modals, "4321");
         AnswerPin(modals, "4321");
-        Command(W3L_PARAM_LOCK);
+        Command(WALL_PARAM_LOCK);
     }
     ASSERT_TRUE(Settle());
     EXPECT_EQ(m_emu->LockWord(), 4321);
@@ -280,9 +280,9 @@ TEST_F(W3LCommandOnlineTest, LockingAndUnlockingReachTheController)
         AnswerPin(modals, "1243");
         modals->ExpectMessageBox(IDOK);
         // Unlocked, then a lock whose confirmation differs: refused, nothing sent.
-        Command(W3L_PARAM_LOCK);
+        Command(WALL_PARAM_LOCK);
         ASSERT_TRUE(Settle());
-        Command(W3L_PARAM_LOCK, 2);
+        Command(WALL_PARAM_LOCK, 2);
         ASSERT_EQ(modals->Asked().size(), 4u);
         EXPECT_EQ(modals->Asked()[3].text, "Confirmation PIN does not match");
     }
@@ -298,7 +298,7 @@ TEST_F(W3LCommandOnlineTest, ThreeWrongPinsLockOutTheLockCommandAndThePanel)
         ScopedModalScript modals;
         AnswerPin(modals, "2468");
         AnswerPin(modals, "2468");
-        Command(W3L_PARAM_LOCK);
+        Command(WALL_PARAM_LOCK);
     }
     ASSERT_TRUE(Settle());
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -308,7 +308,7 @@ TEST_F(W3LCommandOnlineTest, ThreeWrongPinsLockOutTheLockCommandAndThePanel)
         if (attempt == 1)
             EXPECT_FALSE(device->MayOpenPanel());
         else
-            Command(W3L_PARAM_LOCK, attempt + 1);
+            Command(WALL_PARAM_LOCK, attempt + 1);
         ASSERT_EQ(modals->Asked().size(), 2u);
         EXPECT_EQ(modals->Asked()[1].text, "Wrong PIN number");
     }
@@ -317,7 +317,7 @@ TEST_F(W3LCommandOnlineTest, ThreeWrongPinsLockOutTheLockCommandAndThePanel)
         ScopedModalScript modals;
         modals->ExpectMessageBox(IDOK);
         if (attempt == 0)
-            Command(W3L_PARAM_LOCK, 5);
+            Command(WALL_PARAM_LOCK, 5);
         else
             EXPECT_FALSE(device->MayOpenPanel());
         ASSERT_EQ(modals->Asked().size(), 1u);
@@ -355,7 +355,7 @@ TEST_F(W3LCommandOnlineTest, ClosingTheFirmwareDialogWithoutAnUploadKeepsTheVers
     ScopedModalScript modals;
     modals->ExpectOpenFile(std::nullopt);
     modals->ExpectDialog({}, IDCANCEL);
-    Command(W3L_PARAM_UPGRADE_FIRMWARE);
+    Command(WALL_PARAM_UPGRADE_FIRMWARE);
     EXPECT_EQ(device->GetSettings().GetFirmwareVersion(), version);
 }
 
@@ -365,12 +365,12 @@ TEST_F(W3LCommandOnlineTest, EditsReachTheControllerAndReadBackAfterGoingOffline
     device->AddPage(4);
     device->AddPage(3);
     device->AddPage(5);
-    Command(W3L_PARAM_SELECTED_PAGE, 0);
-    Set(CParamValue(CParamAddress(kKey, -1, 0, W3L_PARAM_GAIN_MAX, 0, 0), 600));
-    Set(CParamValue(CParamAddress(kKey, -1, 0, W3L_PARAM_PAGE_NAME, 0, 0), std::string("Hall level")));
-    Command(W3L_PARAM_MOVE_PAGE, 2);
-    Command(W3L_PARAM_SELECTED_PAGE, 1);
-    Command(W3L_PARAM_DELETE_PAGE);
+    Command(WALL_PARAM_SELECTED_PAGE, 0);
+    Set(CParamValue(CParamAddress(kKey, -1, 0, WALL_PARAM_GAIN_MAX, 0, 0), 600));
+    Set(CParamValue(CParamAddress(kKey, -1, 0, WALL_PARAM_PAGE_NAME, 0, 0), std::string("Hall level")));
+    Command(WALL_PARAM_MOVE_PAGE, 2);
+    Command(WALL_PARAM_SELECTED_PAGE, 1);
+    Command(WALL_PARAM_DELETE_PAGE);
     ASSERT_TRUE(Settle());
     ASSERT_EQ(device->GetItemCount(), 2);
     EXPECT_GE(m_emulated->CountCommand(DEVCMD_STORE_PRESET), 6);

@@ -1,8 +1,11 @@
-#include "devices/wall/panel/WallWarningMark.h"
+#include "devices/wall/panel/WallDrawing.h"
 
+#include "controls/DrawingHelpers.h"
+#include "platform/Font.h"
 #include "platform/Graphics.h"
 #include "platform/Pen.h"
 #include "platform/SolidBrush.h"
+#include "platform/StringFormat.h"
 
 #include <algorithm>
 
@@ -19,4 +22,15 @@ void DrawWallWarningMark(Gdiplus::Graphics& g, const CIntRect& r)
     const float cx = float(r.left + r.right) / 2;
     g.DrawLine(&mark, cx, float(r.top + r.Height() * 2 / 5), cx, float(r.top + r.Height() * 7 / 10));
     g.DrawLine(&mark, cx, float(r.top + r.Height() * 8 / 10), cx, float(r.top + r.Height() * 9 / 10));
+}
+
+void DrawWallTileText(Gdiplus::Graphics& g, const std::string& text, float points, std::uint32_t colour,
+                      const CIntRect& r, Gdiplus::StringAlignment vertical)
+{
+    const Gdiplus::Font font("Oxygen", Gdiplus::REAL(points));
+    const Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
+    Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
+    format.SetLineAlignment(vertical);
+    format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+    g.DrawString(text, &font, ToRectF(r), &format, &brush);
 }
