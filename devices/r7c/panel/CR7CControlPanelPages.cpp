@@ -135,6 +135,7 @@ void CR7CControlPanel::ShowOutputRoutingPage(bool show)
 void CR7CControlPanel::ShowPresetsPage(bool show)
 {
     ShowList(Page::kPresets, show);
+    ShowPresetControls(show, ListIndex(Page::kPresets));
     ShowProcHeader(show);
 }
 
@@ -144,6 +145,7 @@ void CR7CControlPanel::ShowSystemPage(bool show)
     m_lockButton->SetCaption(m_device->IsLocked() ? "Unlock Device" : "Lock Device");
     ShowList(Page::kSystem, show);
     Show(m_upgradeFirmware, show && m_device->IsFirmwareUpdateAvailable() && m_device->IsOnline());
+    ShowNetworkGroup(show);
     ShowProcHeader(show);
 }
 
