@@ -689,3 +689,29 @@ TEST_F(R7CPresetsOnlineTest, APresetStoredAndRenamedOnThePageReachesTheDeviceAnd
     EXPECT_TRUE(m_device->IsPresetUsed(4));
     EXPECT_EQ(list->GetDrawnRowText(4), "Matinee") << "read back from the device";
 }
+
+TEST_F(R7CPanelTest, TheInformationBoxFollowsTheDeviceThroughTheStaticLayer)
+{
+    ScopedScreenDpi dpi(96);
+    CSwitchableR7C* d = MakeShown();
+    C& panel = Panel(d);
+    // The information box (290, 350, 550, 694) as the cached layer gives it and as painted afresh.
+    auto box = [&] {
+        std::vector<uint32_t> pixels;
+        for (int y = 350; y < 694; ++y)
+            for (int x = 290; x < 550; ++x)
+                pixels.push_back(panel.GetMemoryDC()->GetPixelARGB(x, y));
+        return pixels;
+    };
+    panel.ShowPage(Page::kSystem);
+    panel.SetStaticLayerCaching(true);
+    panel.RedrawVisible();
+    const std::vector<uint32_t> before = box();
+    d->m_errorCount = 7;
+    panel.RedrawVisible();
+    const std::vector<uint32_t> cached = box();
+    EXPECT_NE(FirstDifference(before, cached, 260), "") << "the error count is in the text";
+    panel.SetStaticLayerCaching(false);
+    panel.RedrawVisible();
+    EXPECT_EQ(FirstDifference(cached, box(), 260), "");
+}
