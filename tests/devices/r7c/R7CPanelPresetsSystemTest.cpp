@@ -639,6 +639,16 @@ class R7CPresetsOnlineTest : public R7CPanelTest {
 protected:
     ~R7CPresetsOnlineTest() override { m_online.Release(); }
 
+    // The device shown with its panel, online against the emulated R7C.
+    C& Start()
+    {
+        m_core->SetMainWindow(nullptr);
+        m_emulated = &m_online.Emulate(m_r7c.InfoAnswer());
+        m_r7c.Attach(*m_emulated);
+        m_device = MakeShown(840, 700, kPresetsSystemMac[5]);
+        Reconnect();
+        return Panel(m_device);
+    }
     void Reconnect()
     {
         m_online.Use(*m_device, *m_emulated);
@@ -659,12 +669,7 @@ protected:
 TEST_F(R7CPresetsOnlineTest, APresetStoredAndRenamedOnThePageReachesTheDeviceAndSurvivesGoingOfflineAndOnline)
 {
     ScopedScreenDpi dpi(96);
-    m_core->SetMainWindow(nullptr);
-    m_emulated = &m_online.Emulate(m_r7c.InfoAnswer());
-    m_r7c.Attach(*m_emulated);
-    m_device = MakeShown(840, 700, kPresetsSystemMac[5]);
-    Reconnect();
-    C& panel = Panel(m_device);
+    C& panel = Start();
     panel.ShowPage(Page::kPresets);
     CR7APresetControl* list = panel.GetPresetList();
     ASSERT_FALSE(m_device->IsPresetUsed(4));
@@ -714,4 +719,30 @@ TEST_F(R7CPanelTest, TheInformationBoxFollowsTheDeviceThroughTheStaticLayer)
     panel.SetStaticLayerCaching(false);
     panel.RedrawVisible();
     EXPECT_EQ(FirstDifference(cached, box(), 260), "");
+}
+
+TEST_F(R7CPresetsOnlineTest, NetworkSettingsAppliedOnTheSystemPageReachTheDeviceAndSurviveGoingOfflineAndOnline)
+{
+    ScopedScreenDpi dpi(96);
+    C& panel = Start();
+    const R7CSystemControls& s = panel.GetSystemControls();
+    panel.ShowPage(Page::kSystem);
+    Event(m_device, 67, 1);
+    ASSERT_TRUE(Visible(s.prefixLength));
+    // A fixed address: the box shows DHCP, so clearing it makes the address static.
+    Event(m_device, 68, 0);
+    Event(m_device, 69, int32_t(10u << 24 | 1u << 16 | 2u << 8 | 3u));
+    s.prefixLength->ParseValueText("20");
+    Event(m_device, 71, 1);
+    ASSERT_TRUE(m_online.Settle());
+    EXPECT_EQ(m_r7c.NetworkSettings(), std::vector<std::uint8_t>({1, 10, 1, 2, 3, 20}));
+
+    m_online.Release();
+    m_device->m_network = {};
+    Reconnect();
+    EXPECT_EQ(m_device->m_network[0], 1) << "static, as the device reports it";
+    EXPECT_EQ(m_device->m_network[5], 20);
+    panel.ShowPage(Page::kSystem);
+    panel.RefreshPage();
+    EXPECT_EQ(s.prefixLength->GetShownText(), "20");
 }
