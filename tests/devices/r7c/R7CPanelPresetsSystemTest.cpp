@@ -136,19 +136,6 @@ CIntRect PresetsSystemWhole(const C& panel)
     return CIntRect(0, 0, panel.GetViewSize().cx, panel.GetViewSize().cy);
 }
 
-// How many pixels of the rectangle are drawn brighter than the panel's grey: the pages' text is white.
-int PresetsSystemBright(C& panel, const CIntRect& r)
-{
-    int count = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) {
-            const uint32_t argb = panel.GetMemoryDC()->GetPixelARGB(x, y);
-            if (((argb >> 16) & 0xFF) > 0xC0 && ((argb >> 8) & 0xFF) > 0xC0 && (argb & 0xFF) > 0xC0)
-                ++count;
-        }
-    return count;
-}
-
 void PresetsSystemRepaint(C& panel, int page)
 {
     panel.ShowPage(page);
@@ -388,8 +375,8 @@ TEST_F(R7CPanelTest, TheRecallHeadingsStandOverTheFlagBoxesAndMoveLeftWithTheScr
         // Drawn where planned, reading upwards from the list's top: "Recall Outputs" fills its column alone.
         PresetsSystemRepaint(panel, Page::kPresets);
         const CIntRect last = columns[3];
-        EXPECT_GT(PresetsSystemBright(panel, last), 20);
-        EXPECT_EQ(PresetsSystemBright(panel, CIntRect(last.right + 1, last.top, last.right + 14, last.bottom)), 0)
+        EXPECT_GT(BrightPixels(panel, last), 20);
+        EXPECT_EQ(BrightPixels(panel, CIntRect(last.right + 1, last.top, last.right + 14, last.bottom)), 0)
             << "nothing right of the last heading";
     }
 
@@ -609,8 +596,8 @@ TEST_F(R7CPanelTest, PicturesOfThePresetsAndSystemPages)
 
         PresetsSystemRepaint(panel, Page::kPresets);
         EXPECT_GT(
-            PresetsSystemBright(
-                panel, PresetsSystemFind(panel.PlanPresetsSystemPaint(PresetsSystemWhole(panel)), "Presets")->rect),
+            BrightPixels(panel,
+                         PresetsSystemFind(panel.PlanPresetsSystemPaint(PresetsSystemWhole(panel)), "Presets")->rect),
             10);
         SavePicture(panel, "r7c_presets_panel" + suffix);
 
