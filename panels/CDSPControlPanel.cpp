@@ -25,8 +25,10 @@
 #include "panels/FourInputModelStyle.h"
 #include "panels/FourInputPanelImages.h"
 #include "platform/CPlatformApp.h"
+#include "platform/Font.h"
 #include "platform/Graphics.h"
 #include "platform/SolidBrush.h"
+#include "platform/StringFormat.h"
 
 #include <cassert>
 #include <cstdio>
@@ -955,6 +957,24 @@ void CDSPControlPanel::Label(const CIntRect& rect, float points, const std::stri
     SetFontSpecSize(&m_font, points);
     const CColour colour(argb);
     DrawTextInRect(GetGraphics(), &rect, "Oxygen", unsigned(points), text, flags, &colour);
+}
+
+void CDSPControlPanel::DrawUpward(const std::string& text, float points, const CIntRect& column, uint32_t argb,
+                                  bool centred)
+{
+    SetFontSpecSize(&m_font, points);
+    if (m_font.GetFont() == nullptr)
+        return;
+    Gdiplus::Graphics* g = GetGraphics()->Get();
+    const Gdiplus::SolidBrush brush{Gdiplus::Color(argb)};
+    Gdiplus::StringFormat format;
+    format.SetAlignment(centred ? Gdiplus::StringAlignmentCenter : Gdiplus::StringAlignmentNear);
+    format.SetLineAlignment(centred ? Gdiplus::StringAlignmentNear : Gdiplus::StringAlignmentCenter);
+    GetGraphics()->Check(g->TranslateTransform(Gdiplus::REAL(column.left), Gdiplus::REAL(column.bottom)));
+    GetGraphics()->Check(g->RotateTransform(270));
+    const Gdiplus::RectF layout(0, 0, Gdiplus::REAL(column.Height()), Gdiplus::REAL(column.Width()));
+    GetGraphics()->Check(g->DrawString(text, m_font.GetFont(), layout, &format, &brush));
+    GetGraphics()->Check(g->ResetTransform());
 }
 
 void CDSPControlPanel::Box(const CIntRect& rect, int32_t radius, float red, float green, float blue, float alpha)

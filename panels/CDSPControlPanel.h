@@ -429,6 +429,11 @@ protected:
     // Fills the region with the background colour.
     void FillBackground(const CIntRect& region);
     void Label(const CIntRect& rect, float points, const std::string& text, int32_t flags, uint32_t argb);
+    // One line turned a quarter anticlockwise about the bottom left of `column`, so that it reads upwards from
+    // there: the column's height is the line's room and its width the line's height. The line starts at the
+    // column's bottom, centred across the column, or with `centred` in the middle of the room and at the column's
+    // left. Nothing without the panel font.
+    void DrawUpward(const std::string& text, float points, const CIntRect& column, uint32_t argb, bool centred = false);
     void Box(const CIntRect& rect, int32_t radius, float red, float green, float blue, float alpha);
     // The names of the compressor's five values, each over its box; only those shown.
     void PaintCompressorLabels(const ChannelControls& c);

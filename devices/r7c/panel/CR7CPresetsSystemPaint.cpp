@@ -13,10 +13,6 @@
 #include "core/IFamilyHost.h"
 #include "devices/r7c/CR7CDevice.h"
 #include "panels/CR7APresetControl.h"
-#include "platform/Font.h"
-#include "platform/Graphics.h"
-#include "platform/SolidBrush.h"
-#include "platform/StringFormat.h"
 
 #include <cstdio>
 #include <functional>
@@ -188,24 +184,9 @@ void CR7CControlPanel::PaintPresetsSystem(const CIntRect& region)
         case Kind::kText:
             Label(item.rect, item.points, item.text, item.flags, item.colour);
             break;
-        case Kind::kUpwardText: {
-            // Turned a quarter anticlockwise about the rectangle's bottom left, so that its width is the line's
-            // height and its height the line's length.
-            SetFontSpecSize(&m_font, item.points);
-            if (m_font.GetFont() == nullptr)
-                break;
-            Gdiplus::Graphics* g = GetGraphics()->Get();
-            const Gdiplus::SolidBrush brush{Gdiplus::Color(item.colour)};
-            Gdiplus::StringFormat format;
-            format.SetAlignment(Gdiplus::StringAlignmentNear);
-            format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-            GetGraphics()->Check(g->TranslateTransform(Gdiplus::REAL(item.rect.left), Gdiplus::REAL(item.rect.bottom)));
-            GetGraphics()->Check(g->RotateTransform(270));
-            const Gdiplus::RectF layout(0, 0, Gdiplus::REAL(item.rect.Height()), Gdiplus::REAL(item.rect.Width()));
-            GetGraphics()->Check(g->DrawString(item.text, m_font.GetFont(), layout, &format, &brush));
-            GetGraphics()->Check(g->ResetTransform());
+        case Kind::kUpwardText:
+            DrawUpward(item.text, item.points, item.rect, item.colour);
             break;
-        }
         }
     }
 }
