@@ -5,6 +5,7 @@
 #include "controls/CDEQControl.h"
 #include "controls/CBarMeter.h"
 #include "controls/CButtonControl.h"
+#include "controls/CCheckBoxControl.h"
 #include "controls/CComboBoxControl.h"
 #include "controls/CCompGraphControl.h"
 #include "controls/CEQButtonControl.h"
@@ -726,6 +727,22 @@ void CDSPControlPanel::BuildPresetsPage(const PresetsSpec& spec)
         m_reset = captioned(spec.reset, 200, 30, "Reset Current Settings to Default");
     m_openLibrary = file(spec.openLibrary, 4063);
     m_saveLibrary = file(spec.saveLibrary, 4064);
+}
+
+CDSPControlPanel::NetworkControls CDSPControlPanel::BuildNetworkGroup(const NetworkEvents& events,
+                                                                      const std::vector<int>& pages)
+{
+    NetworkControls made;
+    made.advanced = MakeCaptionButton(events.advanced, ScaleDpi(50), ScaleDpi(15), "Advanced", 8, pages);
+    const CParamAddress dhcp = Command(events.dhcp);
+    made.dhcp =
+        Put(std::make_unique<CCheckBoxControl>(this, "", &dhcp, 0x40001, 0, 0, ScaleDpi(10), ScaleDpi(10)), pages);
+    made.dhcp->SetFontSize(8.0f);
+    made.ipAddress = MakeText(Command(events.ipAddress), 0, 0, 0x440000, ScaleDpi(100), ScaleDpi(15), pages);
+    made.prefixLength = MakeText(Command(events.prefixLength), 0, 24, 0x440000, ScaleDpi(50), ScaleDpi(15), pages);
+    made.apply = MakeCaptionButton(events.apply, ScaleDpi(80), ScaleDpi(15), "Apply", 8, pages, 0,
+                                   CButtonControl::STYLE_NO_UNDO);
+    return made;
 }
 
 bool CDSPControlPanel::Restricted(uint32_t bits) const

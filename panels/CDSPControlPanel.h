@@ -13,6 +13,7 @@
 #include <vector>
 
 class CButtonControl;
+class CCheckBoxControl;
 class CComboBoxControl;
 class CCompGraphControl;
 class CDEQControl;
@@ -329,6 +330,23 @@ protected:
     // The presets page: the store, recall, rename and delete buttons, the preset list, the preset and library file
     // buttons and the reset.
     void BuildPresetsPage(const PresetsSpec& spec);
+    // The System page's network group, made in this order: "Advanced", which opens the editing, the DHCP box, the
+    // address, the prefix length (0 to 24) and "Apply" (no undo step). The family places and shows them.
+    struct NetworkEvents {
+        int32_t advanced;
+        int32_t dhcp;
+        int32_t ipAddress;
+        int32_t prefixLength;
+        int32_t apply;
+    };
+    struct NetworkControls {
+        CButtonControl* advanced = nullptr;
+        CCheckBoxControl* dhcp = nullptr;
+        CTextControl* ipAddress = nullptr;
+        CTextControl* prefixLength = nullptr;
+        CButtonControl* apply = nullptr;
+    };
+    NetworkControls BuildNetworkGroup(const NetworkEvents& events, const std::vector<int>& pages);
     // The four GPIO contacts' function and preset selectors of a System page, contact 3 first: "Disabled", on
     // contact 0 the two fire-alarm functions, "Preset Recall Contact Closed"; presets "1" to "10".
     using ContactSelectors = std::array<CComboBoxControl*, 4>;

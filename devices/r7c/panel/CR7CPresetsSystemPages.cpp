@@ -123,16 +123,16 @@ void CR7CControlPanel::BuildPresetsSystemPages()
                       kPresetsSystemReset, kPresetsSystemOpenLibrary, kPresetsSystemSaveLibrary,
                       CR7CDevice::kPresetSlots});
 
+    const NetworkControls network =
+        BuildNetworkGroup({kPresetsSystemAdvanced, kPresetsSystemDhcp, kPresetsSystemIpAddress, kPresetsSystemPrefix,
+                           kPresetsSystemApply},
+                          system);
     R7CSystemControls& s = m_systemControls;
-    s.advanced = MakeCaptionButton(kPresetsSystemAdvanced, ScaleDpi(50), ScaleDpi(15), "Advanced", 8, system);
-    const CParamAddress dhcp = Command(kPresetsSystemDhcp);
-    s.dhcp =
-        Put(std::make_unique<CCheckBoxControl>(this, "", &dhcp, 0x40001, 0, 0, ScaleDpi(10), ScaleDpi(10)), system);
-    s.dhcp->SetFontSize(8.0f);
-    s.ipAddress = MakeText(Command(kPresetsSystemIpAddress), 0, 0, 0x440000, ScaleDpi(100), ScaleDpi(15), system);
-    s.prefixLength = MakeText(Command(kPresetsSystemPrefix), 0, 24, 0x440000, ScaleDpi(50), ScaleDpi(15), system);
-    s.apply = MakeCaptionButton(kPresetsSystemApply, ScaleDpi(80), ScaleDpi(15), "Apply", 8, system, 0,
-                                CButtonControl::STYLE_NO_UNDO);
+    s.advanced = network.advanced;
+    s.dhcp = network.dhcp;
+    s.ipAddress = network.ipAddress;
+    s.prefixLength = network.prefixLength;
+    s.apply = network.apply;
 }
 
 void CR7CControlPanel::ShowNetworkGroup(bool show)
