@@ -39,6 +39,8 @@ public:
     void SetFontSize(float points);
     void SetTextColour(const CColour& colour);
     void SetFillColour(const CColour& colour) { m_fillColour = colour; }
+    void SetFrameColour(const CColour& colour) { m_frameColour = colour; }
+    const CColour& GetFrameColour() const { return m_frameColour; }
     // The editor's length limit; 0 means none.
     void SetMaxTextLength(int32_t length) { m_maxTextLength = length; }
     int32_t GetMaxTextLength() const { return m_maxTextLength; }

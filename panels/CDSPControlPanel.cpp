@@ -5,6 +5,7 @@
 #include "controls/CDEQControl.h"
 #include "controls/CBarMeter.h"
 #include "controls/CButtonControl.h"
+#include "controls/CCheckBoxControl.h"
 #include "controls/CComboBoxControl.h"
 #include "controls/CCompGraphControl.h"
 #include "controls/CEQButtonControl.h"
@@ -25,8 +26,10 @@
 #include "panels/FourInputModelStyle.h"
 #include "panels/FourInputPanelImages.h"
 #include "platform/CPlatformApp.h"
+#include "platform/Font.h"
 #include "platform/Graphics.h"
 #include "platform/SolidBrush.h"
+#include "platform/StringFormat.h"
 
 #include <cassert>
 #include <cstdio>
@@ -726,6 +729,22 @@ void CDSPControlPanel::BuildPresetsPage(const PresetsSpec& spec)
     m_saveLibrary = file(spec.saveLibrary, 4064);
 }
 
+CDSPControlPanel::NetworkControls CDSPControlPanel::BuildNetworkGroup(const NetworkEvents& events,
+                                                                      const std::vector<int>& pages)
+{
+    NetworkControls made;
+    made.advanced = MakeCaptionButton(events.advanced, ScaleDpi(50), ScaleDpi(15), "Advanced", 8, pages);
+    const CParamAddress dhcp = Command(events.dhcp);
+    made.dhcp =
+        Put(std::make_unique<CCheckBoxControl>(this, "", &dhcp, 0x40001, 0, 0, ScaleDpi(10), ScaleDpi(10)), pages);
+    made.dhcp->SetFontSize(8.0f);
+    made.ipAddress = MakeText(Command(events.ipAddress), 0, 0, 0x440000, ScaleDpi(100), ScaleDpi(15), pages);
+    made.prefixLength = MakeText(Command(events.prefixLength), 0, 24, 0x440000, ScaleDpi(50), ScaleDpi(15), pages);
+    made.apply = MakeCaptionButton(events.apply, ScaleDpi(80), ScaleDpi(15), "Apply", 8, pages, 0,
+                                   CButtonControl::STYLE_NO_UNDO);
+    return made;
+}
+
 bool CDSPControlPanel::Restricted(uint32_t bits) const
 {
     return m_dspDevice->Restricts(bits);
@@ -955,6 +974,24 @@ void CDSPControlPanel::Label(const CIntRect& rect, float points, const std::stri
     SetFontSpecSize(&m_font, points);
     const CColour colour(argb);
     DrawTextInRect(GetGraphics(), &rect, "Oxygen", unsigned(points), text, flags, &colour);
+}
+
+void CDSPControlPanel::DrawUpward(const std::string& text, float points, const CIntRect& column, uint32_t argb,
+                                  bool centred)
+{
+    SetFontSpecSize(&m_font, points);
+    if (m_font.GetFont() == nullptr)
+        return;
+    Gdiplus::Graphics* g = GetGraphics()->Get();
+    const Gdiplus::SolidBrush brush{Gdiplus::Color(argb)};
+    Gdiplus::StringFormat format;
+    format.SetAlignment(centred ? Gdiplus::StringAlignmentCenter : Gdiplus::StringAlignmentNear);
+    format.SetLineAlignment(centred ? Gdiplus::StringAlignmentNear : Gdiplus::StringAlignmentCenter);
+    GetGraphics()->Check(g->TranslateTransform(Gdiplus::REAL(column.left), Gdiplus::REAL(column.bottom)));
+    GetGraphics()->Check(g->RotateTransform(270));
+    const Gdiplus::RectF layout(0, 0, Gdiplus::REAL(column.Height()), Gdiplus::REAL(column.Width()));
+    GetGraphics()->Check(g->DrawString(text, m_font.GetFont(), layout, &format, &brush));
+    GetGraphics()->Check(g->ResetTransform());
 }
 
 void CDSPControlPanel::Box(const CIntRect& rect, int32_t radius, float red, float green, float blue, float alpha)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CButtonControl;
+class CCheckBoxControl;
 class CComboBoxControl;
 class CCompGraphControl;
 class CDEQControl;
@@ -329,6 +330,23 @@ protected:
     // The presets page: the store, recall, rename and delete buttons, the preset list, the preset and library file
     // buttons and the reset.
     void BuildPresetsPage(const PresetsSpec& spec);
+    // The System page's network group, made in this order: "Advanced", which opens the editing, the DHCP box, the
+    // address, the prefix length (0 to 24) and "Apply" (no undo step). The family places and shows them.
+    struct NetworkEvents {
+        int32_t advanced;
+        int32_t dhcp;
+        int32_t ipAddress;
+        int32_t prefixLength;
+        int32_t apply;
+    };
+    struct NetworkControls {
+        CButtonControl* advanced = nullptr;
+        CCheckBoxControl* dhcp = nullptr;
+        CTextControl* ipAddress = nullptr;
+        CTextControl* prefixLength = nullptr;
+        CButtonControl* apply = nullptr;
+    };
+    NetworkControls BuildNetworkGroup(const NetworkEvents& events, const std::vector<int>& pages);
     // The four GPIO contacts' function and preset selectors of a System page, contact 3 first: "Disabled", on
     // contact 0 the two fire-alarm functions, "Preset Recall Contact Closed"; presets "1" to "10".
     using ContactSelectors = std::array<CComboBoxControl*, 4>;
@@ -429,6 +447,11 @@ protected:
     // Fills the region with the background colour.
     void FillBackground(const CIntRect& region);
     void Label(const CIntRect& rect, float points, const std::string& text, int32_t flags, uint32_t argb);
+    // One line turned a quarter anticlockwise about the bottom left of `column`, so that it reads upwards from
+    // there: the column's height is the line's room and its width the line's height. The line starts at the
+    // column's bottom, centred across the column, or with `centred` in the middle of the room and at the column's
+    // left. Nothing without the panel font.
+    void DrawUpward(const std::string& text, float points, const CIntRect& column, uint32_t argb, bool centred = false);
     void Box(const CIntRect& rect, int32_t radius, float red, float green, float blue, float alpha);
     // The names of the compressor's five values, each over its box; only those shown.
     void PaintCompressorLabels(const ChannelControls& c);

@@ -326,6 +326,8 @@ void CR7CDevice::ReplyReader::MeterReport()
     const CR7CPanelState& view = d.m_view;
     const bool channelPages =
         shown && view.page >= CR7CPanelState::kOutputRouting && view.page <= CR7CPanelState::kOutputProc;
+    // The System page's overview shows every channel's level too.
+    const bool levels = channelPages || (shown && view.page == CR7CPanelState::kSystem);
     const bool inputPage = shown && view.page == CR7CPanelState::kInputProc;
     const bool compressor = inputPage && view.inputSubPage == CR7CPanelState::kEQSubPage;
     const bool outputs = shown && view.page == CR7CPanelState::kOutputProc;
@@ -337,7 +339,7 @@ void CR7CDevice::ReplyReader::MeterReport()
     };
     int w = 0;
     for (int c = 0; c < kInputs; ++c, w += 5) {
-        if (monitor || channelPages)
+        if (monitor || levels)
             add(c, 7, 0, meter_words::InputLevel(Int(4 * w)));
         if (compressor)
             add(c, 10, 0, meter_words::Decibels(double(Int(4 * (w + 1))), kReadBackLevelScale));
@@ -350,7 +352,7 @@ void CR7CDevice::ReplyReader::MeterReport()
             const int channel = kInputs + 4 * half + o;
             if (monitor || systemView || outputs)
                 add(channel, 8, 0, meter_words::UnsignedReduction(Int(4 * (w + o))));
-            if (monitor || systemView || channelPages)
+            if (monitor || systemView || levels)
                 add(channel, 7, 0, meter_words::OutputLevel(Int(4 * (w + 4 + o))));
         }
     if (m_length >= kReadBackMeterReportSize + 4) {

@@ -197,10 +197,9 @@ private:
     // caption at its bottom raised by `raise` pixels.
     void CaptionBox(const CIntRect& region, const CBaseControl* first, const CBaseControl* last, const char* caption,
                     int32_t raise);
-    // Text reading upwards from the origin, in a layout box of the 96-dpi size given; centred along the text, or
-    // from its start and centred across it.
-    void DrawUpward(const std::string& text, float points, int32_t x, int32_t y, int32_t width, int32_t height,
-                    bool centred);
+    // Where a text reading upwards from the origin stands (CDSPControlPanel::DrawUpward): a layout box of the
+    // 96-dpi length and height given.
+    static CIntRect UpwardColumn(int32_t x, int32_t y, int32_t length, int32_t height);
 
     CR7BDevice* m_device = nullptr;      // owns the panel
     IFamilyHost* m_familyHost = nullptr; // the device's host; null without one

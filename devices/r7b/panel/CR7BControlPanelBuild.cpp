@@ -505,16 +505,13 @@ void CR7BControlPanel::BuildSystemPage()
     m_failover = Put(std::make_unique<CCheckBoxControl>(this, "Dante Input Failover to Analogue", &failover, 0x440000,
                                                         0, 0, ScaleDpi(300), ScaleDpi(15)),
                      system);
-    m_advanced = button(kCmdAdvanced, 50, "Advanced", 0);
-    const CParamAddress dhcp = Command(kCmdDhcp);
-    m_dhcp =
-        Put(std::make_unique<CCheckBoxControl>(this, "", &dhcp, 0x40001, 0, 0, ScaleDpi(10), ScaleDpi(10)), system);
-    m_dhcp->SetFontSize(8.0f);
-    m_ipAddress = MakeText(Command(kCmdIpAddress), 0, 0, 0x440000, ScaleDpi(100), ScaleDpi(15), system);
-    m_prefixLength = MakeText(Command(kCmdPrefixLength), 0, 24, 0x440000, ScaleDpi(50), ScaleDpi(15), system);
-    m_apply = MakeButton(Command(kCmdApply), ScaleDpi(80), ScaleDpi(15), 0, 0, accent, 2, system);
-    m_apply->SetCaption("Apply");
-    m_apply->SetFontSize(8);
+    const NetworkControls network =
+        BuildNetworkGroup({kCmdAdvanced, kCmdDhcp, kCmdIpAddress, kCmdPrefixLength, kCmdApply}, system);
+    m_advanced = network.advanced;
+    m_dhcp = network.dhcp;
+    m_ipAddress = network.ipAddress;
+    m_prefixLength = network.prefixLength;
+    m_apply = network.apply;
 }
 
 CButtonControl* CR7BControlPanel::GetPageButton(int id) const

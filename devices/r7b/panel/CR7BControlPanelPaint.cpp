@@ -149,23 +149,9 @@ std::string CR7BControlPanel::StatusText() const
     return {};
 }
 
-void CR7BControlPanel::DrawUpward(const std::string& text, float points, int32_t x, int32_t y, int32_t width,
-                                  int32_t height, bool centred)
+CIntRect CR7BControlPanel::UpwardColumn(int32_t x, int32_t y, int32_t length, int32_t height)
 {
-    // Rotated a quarter turn anticlockwise about its origin, so that it reads upwards from there.
-    SetFontSpecSize(&m_font, points);
-    if (m_font.GetFont() == nullptr)
-        return;
-    Gdiplus::Graphics* g = GetGraphics()->Get();
-    const Gdiplus::SolidBrush white{Gdiplus::Color(kWhite)};
-    Gdiplus::StringFormat format;
-    format.SetAlignment(centred ? Gdiplus::StringAlignmentCenter : Gdiplus::StringAlignmentNear);
-    format.SetLineAlignment(centred ? Gdiplus::StringAlignmentNear : Gdiplus::StringAlignmentCenter);
-    GetGraphics()->Check(g->TranslateTransform(Gdiplus::REAL(x), Gdiplus::REAL(y)));
-    GetGraphics()->Check(g->RotateTransform(270));
-    const Gdiplus::RectF layout(0, 0, Gdiplus::REAL(S(width)), Gdiplus::REAL(S(height)));
-    GetGraphics()->Check(g->DrawString(text, m_font.GetFont(), layout, &format, &white));
-    GetGraphics()->Check(g->ResetTransform());
+    return CIntRect(x, y - S(length), x + S(height), y);
 }
 
 void CR7BControlPanel::CaptionBox(const CIntRect& region, const CBaseControl* first, const CBaseControl* last,
@@ -494,7 +480,7 @@ void CR7BControlPanel::PaintRouting(const CIntRect& region)
         const int32_t yc = (first.kind[0]->GetControlRect().top +
                             m_networkOutputs[kNetworkChannels - 1].kind[0]->GetControlRect().bottom) /
                            2;
-        DrawUpward("Network Output Channels", 11, S(22) + S(6), yc + S(100), 200, 20, true);
+        DrawUpward("Network Output Channels", 11, UpwardColumn(S(22) + S(6), yc + S(100), 200, 20), kWhite, true);
         PaintNetworkLogo(yc);
         return;
     }
@@ -535,10 +521,10 @@ void CR7BControlPanel::PaintRouting(const CIntRect& region)
         (knobs[0][0]->GetControlRect().top + texts[std::size_t(rows - 1)][0]->GetControlRect().bottom) / 2;
     if (network) {
         // Closer to the network-audio mark than the matrix's heading, so that long channel names keep clear of it.
-        DrawUpward("Network Input Channels", 11, S(22) + S(6), yc + S(100), 200, 20, true);
+        DrawUpward("Network Input Channels", 11, UpwardColumn(S(22) + S(6), yc + S(100), 200, 20), kWhite, true);
         PaintNetworkLogo(yc);
     } else {
-        DrawUpward("Input Channels", 11, S(25) + S(8) + S(6), yc + S(40), 200, 20, true);
+        DrawUpward("Input Channels", 11, UpwardColumn(S(25) + S(8) + S(6), yc + S(40), 200, 20), kWhite, true);
     }
 }
 
@@ -563,7 +549,7 @@ void CR7BControlPanel::PaintPresets(const CIntRect& region)
         const int32_t x = list.right - (m_presetList->NeedsScrollBar() ? S(15) : 0);
         static const char* const kOptions[4] = {"Mute On Recall", "Recall Inputs", "Recall Matrix", "Recall Outputs"};
         for (int i = 0; i < 4; ++i)
-            DrawUpward(kOptions[i], 8, x - S(56) + i * S(14), list.top, 90, 14, false);
+            DrawUpward(kOptions[i], 8, UpwardColumn(x - S(56) + i * S(14), list.top, 90, 14), kWhite);
     }
     if (m_device->IsFileOpsDisabled())
         return;

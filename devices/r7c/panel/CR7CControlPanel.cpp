@@ -67,9 +67,8 @@ void CR7CControlPanel::SetModuleLibraryShown(bool shown)
 
 bool CR7CControlPanel::BeginPresetRename(int row)
 {
-    // The preset list belongs to the Presets page, which only a later stage of the panel builds.
-    (void)row;
-    return false;
+    // Only the Presets page shows the list and its editor.
+    return m_currentPage == CR7CPanelState::kPresets && CDSPControlPanel::BeginPresetRename(row);
 }
 
 // ---- mouse ----

@@ -3,6 +3,7 @@
 #include "devices/r7c/CR7CPanelState.h"
 #include "devices/r7c/panel/CR7CRoutingPages.h"
 #include "devices/r7c/panel/CR7CExportPage.h"
+#include "devices/r7c/panel/CR7CPresetsSystemPages.h"
 #include "panels/CDSPControlPanel.h"
 
 #include <array>
@@ -293,4 +294,29 @@ private:
     // One lock block: its box and header strip at the fill radius 3, then the title.
     void PaintExportBlock(const CIntRect& box, const char* title);
     R7CExportControls m_export;
+
+    // ---- Presets and System pages (CR7CPresetsSystemPages.cpp, CR7CPresetsSystemPaint.cpp) ----
+public:
+    const R7CSystemControls& GetSystemControls() const { return m_systemControls; }
+    CR7APresetControl* GetPresetList() const { return m_presetList; }
+    // The Presets page's button bound to the device event; null for another event.
+    CButtonControl* GetPresetsButton(int32_t event) const { return PresetsButton(event); }
+    // What the shown page paints in the region, in painting order; empty unless the Presets or System page is
+    // shown. Paints nothing.
+    std::vector<R7CPaintItem> PlanPresetsSystemPaint(const CIntRect& region) const;
+    // The lines an information text shows: each one that ends in "\n"; what follows the last "\n" is not shown.
+    static std::vector<std::string> InformationLines(const std::string& text);
+
+private:
+    // The System page's meter overview, the Presets page, then the System page's network group.
+    void BuildPresetsSystemPages();
+    // The network group's own rules: the DHCP box, the prefix and "Apply" only while the settings are edited.
+    void ShowNetworkGroup(bool show);
+    void LayoutPresetsSystemPages(int32_t width, int32_t height);
+    void PaintPresetsSystem(const CIntRect& region);
+    // What these pages' painting follows besides the controls' places: the network editing, the information
+    // text, the newest firmware and the preset list's scroll bar.
+    uint64_t PresetsSystemLayerKey() const;
+
+    R7CSystemControls m_systemControls;
 };

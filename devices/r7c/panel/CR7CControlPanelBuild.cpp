@@ -466,4 +466,5 @@ void CR7CControlPanel::BuildLateControls()
     m_upgradeFirmware->SetFontSize(8);
     m_lockButton = MakeButton(Command(kBuildLock), ScaleDpi(120), ScaleDpi(15), 0, 0, accent, 0, system);
     m_lockButton->SetFontSize(8);
+    BuildPresetsSystemPages();
 }

@@ -25,11 +25,6 @@ using Page = CR7CPanelState;
 // The Modules page's "Load Custom Module" button, whose corner the header leaves free on every page.
 constexpr int32_t kLoadModuleWidth = 100;
 constexpr int32_t kLoadModuleHeight = 18;
-// The System page's network fields above the lock button: the address, the DHCP box and the prefix length, each
-// 3 apart.
-constexpr int32_t kAddressHeight = 15;
-constexpr int32_t kDhcpHeight = 10;
-constexpr int32_t kPrefixHeight = 15;
 
 int32_t Left(const CBaseControl* c)
 {
@@ -84,13 +79,7 @@ void CR7CControlPanel::Layout(const CIntRect* client)
     LayoutRoutingPages(width, height);
     SetEdges(m_exportModule, width - S(100) - W(m_exportModule), height - S(30), width - S(100), height - S(10));
     LayoutExportPage(width, height);
-    // The System page's buttons under its network fields, in the third of the width the network group starts at.
-    const int32_t prefixBottom =
-        S(95) + height / 2 + S(kAddressHeight) + S(3) + S(kDhcpHeight) + S(3) + S(kPrefixHeight);
-    SetEdges(m_lockButton, S(16) + width / 3, prefixBottom + S(50), S(16) + width / 3 + W(m_lockButton),
-             prefixBottom + S(50) + H(m_lockButton));
-    SetEdges(m_upgradeFirmware, S(16) + width / 3, Bottom(m_lockButton) + S(10), S(16) + width / 3 + W(m_lockButton),
-             Bottom(m_lockButton) + S(10) + H(m_upgradeFirmware));
+    LayoutPresetsSystemPages(width, height);
 
     if (width != m_viewWidth || height != m_viewHeight) {
         RefreshCompressorGraphs();

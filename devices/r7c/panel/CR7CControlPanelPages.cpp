@@ -136,6 +136,7 @@ void CR7CControlPanel::ShowOutputRoutingPage(bool show)
 void CR7CControlPanel::ShowPresetsPage(bool show)
 {
     ShowList(Page::kPresets, show);
+    ShowPresetControls(show, ListIndex(Page::kPresets));
     ShowProcHeader(show);
 }
 
@@ -145,6 +146,7 @@ void CR7CControlPanel::ShowSystemPage(bool show)
     m_lockButton->SetCaption(m_device->IsLocked() ? "Unlock Device" : "Lock Device");
     ShowList(Page::kSystem, show);
     Show(m_upgradeFirmware, show && m_device->IsFirmwareUpdateAvailable() && m_device->IsOnline());
+    ShowNetworkGroup(show);
     ShowProcHeader(show);
 }
 

@@ -75,6 +75,7 @@ uint64_t CR7CControlPanel::GetStaticLayerKey() const
     key = FoldKey(key, m_device->GetOutputLimiterModeFlag(output) ? 1u : 0u);
     key = FoldKey(key, IsQShownAsBandwidth() ? 1u : 0u);
     key = FoldKey(key, uint64_t(uint32_t(m_device->GetLoadedModuleCount())));
+    key = FoldKey(key, PresetsSystemLayerKey());
     return FoldKey(key, m_familyHost != nullptr && m_familyHost->IsGlobalMute() ? 1u : 0u);
 }
 
@@ -90,6 +91,7 @@ void CR7CControlPanel::DrawBackground(const CIntRect* region)
                                                                  Gdiplus::REAL(m_viewHeight - 4)));
     }
     PaintFrame(*region);
+    PaintPresetsSystem(*region);
     if (m_currentPage == Page::kInputProc)
         PaintInputProc(*region);
     else if (m_currentPage == Page::kOutputProc)

@@ -11,7 +11,12 @@
 
 void RegisterR7CViews(CFamilyViewRegistry& views)
 {
-    CFamilyViews r7c = CFamilyViews::WithTile(std::make_shared<CR7CTile>());
+    // The list renames a slot with event 18 and toggles its recall options with event 20.
+    CPresetListParams presets;
+    presets.nameParam = 18;
+    presets.flagBoxes = true;
+    presets.flagParam = 20;
+    CFamilyViews r7c = CFamilyViews::WithTile(std::make_shared<CR7CTile>(), nullptr, presets);
     r7c.makePanel = [](CDSPDevice& device, IFamilyHost* host) -> std::unique_ptr<IDevicePanel> {
         auto* own = dynamic_cast<CR7CDevice*>(&device);
         if (own == nullptr)

@@ -299,14 +299,13 @@ void CZKN52ControlPanel::BuildSystemPage()
     BuildContactSelectors(kCmdContactFunction, kCmdContactPreset, ListIndex(kPageSystem), m_contactFunction,
                           m_contactPreset);
 
-    m_advanced = MakeCaptioned(kCmdAdvanced, 50, 15, "Advanced", 8, 0, system);
-    const CParamAddress dhcp = Command(kCmdDhcp);
-    m_dhcp =
-        Put(std::make_unique<CCheckBoxControl>(this, "", &dhcp, 0x40001, 0, 0, ScaleDpi(10), ScaleDpi(10)), system);
-    m_dhcp->SetFontSize(8.0f);
-    m_ipAddress = MakeText(Command(kCmdIpAddress), 0, 0, 0x440000, ScaleDpi(100), ScaleDpi(15), system);
-    m_prefixLength = MakeText(Command(kCmdPrefixLength), 0, 24, 0x440000, ScaleDpi(50), ScaleDpi(15), system);
-    m_apply = MakeCaptioned(kCmdApply, 80, 15, "Apply", 8, CButtonControl::STYLE_NO_UNDO, system);
+    const NetworkControls network =
+        BuildNetworkGroup({kCmdAdvanced, kCmdDhcp, kCmdIpAddress, kCmdPrefixLength, kCmdApply}, system);
+    m_advanced = network.advanced;
+    m_dhcp = network.dhcp;
+    m_ipAddress = network.ipAddress;
+    m_prefixLength = network.prefixLength;
+    m_apply = network.apply;
 }
 
 CButtonControl* CZKN52ControlPanel::GetPageButton(int id) const

@@ -45,6 +45,18 @@ public:
     }
     static CR7CControlPanel& Panel(CR7CDevice* d) { return *dynamic_cast<CR7CControlPanel*>(d->GetPanel()); }
     static bool Visible(const CBaseControl* control) { return FamilyPanelHost::Visible(control); }
+    // How many pixels of the rectangle are drawn brighter than the panel's grey: the pages' text is white.
+    static int BrightPixels(CR7CControlPanel& panel, const CIntRect& r)
+    {
+        int count = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const std::uint32_t argb = panel.GetMemoryDC()->GetPixelARGB(x, y);
+                if (((argb >> 16) & 0xFF) > 0xC0 && ((argb >> 8) & 0xFF) > 0xC0 && (argb & 0xFF) > 0xC0)
+                    ++count;
+            }
+        return count;
+    }
     // Locked with a PIN and restricted panel access, with the permission bits given.
     static void Restrict(CR7CDevice* d, std::uint32_t permissions)
     {

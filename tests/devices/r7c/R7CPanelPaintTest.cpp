@@ -28,17 +28,10 @@ void PaintRepaint(C& panel)
     panel.RedrawVisible();
 }
 
-// How many pixels of the rectangle are drawn brighter than the panel's grey: label text is white.
+// Label text is white.
 int PaintBrightPixels(C& panel, const CIntRect& r)
 {
-    int count = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) {
-            const uint32_t argb = panel.GetMemoryDC()->GetPixelARGB(x, y);
-            if (((argb >> 16) & 0xFF) > 0xC0 && ((argb >> 8) & 0xFF) > 0xC0 && (argb & 0xFF) > 0xC0)
-                ++count;
-        }
-    return count;
+    return R7CPanelTest::BrightPixels(panel, r);
 }
 
 // The label band directly above a control, as the page paints its caption.

@@ -1,6 +1,7 @@
 // The meters an R7C's meter report moves follow what its shown panel shows: input levels and output levels on the
 // channel pages, the compressors on the Input Proc EQ view, the selected input's dynamic bands on its dynamic-EQ
-// view, the limiters on Output Proc; nothing on the other pages while the monitor is not shown.
+// view, the limiters on Output Proc, the levels again on the System page's overview; nothing on the other pages
+// while the monitor is not shown.
 
 #include "core/ISystemPanels.h"
 #include "tests/devices/r7c/R7CPanelFixture.h"
@@ -33,6 +34,7 @@ TEST_F(R7CReadBackPanelTest, AMeterReportMovesTheMetersTheShownPageShows)
         {"Output Proc", CR7CPanelState::kOutputProc, CR7CPanelState::kEQSubPage, 9, {{7, 16}, {8, 8}}},
         {"Output Routing", CR7CPanelState::kOutputRouting, CR7CPanelState::kEQSubPage, 0, {{7, 16}}},
         {"Presets", CR7CPanelState::kPresets, CR7CPanelState::kEQSubPage, 0, {}},
+        {"System, whose overview shows every level", CR7CPanelState::kSystem, CR7CPanelState::kEQSubPage, 0, {{7, 16}}},
     };
     CSwitchableR7C* d = MakeShown();
     Panel(d).SetShownInWindow(true);
