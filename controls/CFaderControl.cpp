@@ -1,6 +1,7 @@
 #include "controls/CFaderControl.h"
 
 #include "controls/CBaseControlPanel.h"
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "controls/GainDrawing.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 CFaderControl::CFaderControl(CBaseControlPanel* parent, CImageHolder* knobImage, const CParamAddress* address,
                              int32_t style, int32_t maximum, int32_t minimum, int32_t left, int32_t top, int32_t right,
@@ -90,6 +92,34 @@ CIntRect CFaderControl::OnParameterChanged(const CParamAddress*)
 {
     Refresh();
     return IsVisible() ? GetRedrawRect() : CIntRect();
+}
+
+bool CFaderControl::AddDrawKey(CDrawKey* key) const
+{
+    // A subclass may draw more than this key knows of; it answers for itself.
+    if (typeid(*this) != typeid(CFaderControl))
+        return false;
+    const CShownParam& shown = GetShown();
+    key->AddRect(m_rect)
+        .AddRect(m_knobRect)
+        .AddInt(m_style)
+        .AddInt(m_minimum)
+        .AddInt(m_maximum)
+        .AddInt(m_majorTicks)
+        .AddInt(m_minorDivisions)
+        .AddInt(m_fontPoints)
+        .AddBool(m_showScale)
+        .AddBool(m_showGroove)
+        .AddColour(m_knobColour)
+        .AddColour(m_hoverOutline)
+        .AddColour(m_scaleColour)
+        .AddPointer(m_knobImage)
+        .AddPointer(m_knobImage ? m_knobImage->GetImage() : nullptr)
+        .AddBool(m_hover)
+        .AddBool(shown.hidden)
+        .AddBool(shown.available)
+        .AddBool(shown.locked);
+    return true;
 }
 
 CIntRect CFaderControl::OnMouseLeave()

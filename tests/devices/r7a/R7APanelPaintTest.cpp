@@ -40,6 +40,13 @@ TEST_F(R7APanelTest, EveryPageFromTheStaticLayerIsThePictureDrawnAfresh)
     ExpectStaticLayerKeepsEveryPicture(Panel(), {0}, CIntRect(500, 200, 990, 700));
 }
 
+TEST_F(R7APanelTest, ThePicturesKeptOfControlsFollowEveryChange)
+{
+    Show(1000, 760);
+    for (int page : {0, 1, 2, 3})
+        ExpectKeptPicturesFollowChanges(Panel(), core, page);
+}
+
 TEST_F(R7APanelTest, TheStaticLayerFollowsALockThatHidesSectionsWithoutARefresh)
 {
     Show(1000, 760);
