@@ -90,8 +90,24 @@ std::string CFaderControl::GetClassName() const
 
 CIntRect CFaderControl::OnParameterChanged(const CParamAddress*)
 {
+    const CShownParam before = GetShown();
+    const CIntRect knobBefore = m_knobRect;
     Refresh();
-    return IsVisible() ? GetRedrawRect() : CIntRect();
+    if (!IsVisible())
+        return CIntRect();
+    const CShownParam& now = GetShown();
+    if (now.hidden != before.hidden || now.available != before.available || now.locked != before.locked)
+        return GetRedrawRect();
+    // Only the knob moved: the scale, the groove and the numbers stand as they were, so the knob's old and new
+    // places (with its shadow and anti-aliased edges) are all that changed.
+    const int32_t shadow = 3 * std::max(1, ScaleDpi(1));
+    const int32_t edge = std::max(2, ScaleDpi(2));
+    CIntRect moved;
+    moved.UnionRect(knobBefore, m_knobRect);
+    moved.Inflate(edge, edge, edge + shadow, edge + shadow);
+    CIntRect within;
+    within.IntersectRect(moved, GetRedrawRect());
+    return within;
 }
 
 bool CFaderControl::AddDrawKey(CDrawKey* key) const
@@ -201,7 +217,7 @@ void CFaderControl::OnMouse(int32_t type, const CIntPoint* point, UINT flags, st
     }
 }
 
-void CFaderControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)
+void CFaderControl::Draw(CDC*, CGraphics* graphics, const CIntRect* region)
 {
     if (!IsVisible() || GetShown().hidden)
         return;
@@ -216,7 +232,7 @@ void CFaderControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)
         scale.numbers = !(m_style & STYLE_NO_NUMBERS);
         scale.fontPoints = m_fontPoints;
         scale.colour = m_scaleColour;
-        DrawFaderScale(graphics, m_rect, track, scale);
+        DrawFaderScale(graphics, m_rect, track, scale, region);
     }
     if (m_showGroove)
         DrawFaderGroove(graphics, m_rect, track);
