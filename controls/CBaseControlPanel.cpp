@@ -164,7 +164,6 @@ struct CBaseControlPanel::ControlLayer {
     std::unique_ptr<CDC> dc;
     bool valid = false;
     std::vector<Placed> placement;
-    std::vector<Placed> scratch;
     std::vector<std::size_t> clusterOf; // per entry of placement
     std::vector<Cluster> clusters;
 
@@ -204,26 +203,46 @@ void CBaseControlPanel::ControlLayer::TakePlacement(CBaseControlPanel& panel)
     const CIntPoint origin = panel.GetBufferOrigin();
     const int32_t margin = SnapshotMargin();
     const CIntRect buffer(0, 0, panel.m_bufferSize.cx, panel.m_bufferSize.cy);
-    scratch.clear();
-    if (std::vector<CBaseControl*>* controls = panel.GetControls()) {
-        for (const CBaseControl* control : *controls) {
+    const auto areaOf = [&](const CBaseControl* control) {
+        CIntRect area = Normalized(control->GetRedrawRect());
+        area.Inflate(margin, margin, margin, margin);
+        area.Offset(-origin.x, -origin.y);
+        area.left = std::max(area.left, buffer.left);
+        area.top = std::max(area.top, buffer.top);
+        area.right = std::min(area.right, buffer.right);
+        area.bottom = std::min(area.bottom, buffer.bottom);
+        if (area.right <= area.left || area.bottom <= area.top)
+            return CIntRect();
+        return area;
+    };
+    // Compared as it is walked, since it nearly always stands; taken anew from the first difference on.
+    std::size_t same = 0;
+    std::vector<CBaseControl*>* controls = panel.GetControls();
+    if (controls != nullptr) {
+        auto it = controls->begin();
+        for (; it != controls->end(); ++it) {
+            const CBaseControl* control = *it;
             if (!control->IsVisible())
                 continue;
-            CIntRect area = Normalized(control->GetRedrawRect());
-            area.Inflate(margin, margin, margin, margin);
-            area.Offset(-origin.x, -origin.y);
-            area.left = std::max(area.left, buffer.left);
-            area.top = std::max(area.top, buffer.top);
-            area.right = std::min(area.right, buffer.right);
-            area.bottom = std::min(area.bottom, buffer.bottom);
-            if (area.right <= area.left || area.bottom <= area.top)
-                area = CIntRect();
-            scratch.push_back({control, area});
+            if (same >= placement.size() || placement[same].control != control ||
+                !(placement[same].area == areaOf(control)))
+                break;
+            ++same;
+        }
+        if (it == controls->end() && same == placement.size())
+            return;
+    } else if (placement.empty()) {
+        return;
+    }
+    placement.resize(same);
+    if (controls != nullptr) {
+        std::size_t visible = 0;
+        for (const CBaseControl* control : *controls) {
+            if (!control->IsVisible() || visible++ < same)
+                continue;
+            placement.push_back({control, areaOf(control)});
         }
     }
-    if (scratch == placement)
-        return;
-    placement.swap(scratch);
     FormClusters();
     valid = false;
 }
