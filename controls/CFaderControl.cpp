@@ -235,7 +235,7 @@ void CFaderControl::Draw(CDC*, CGraphics* graphics, const CIntRect* region)
         DrawFaderScale(graphics, m_rect, track, scale, region);
     }
     if (m_showGroove)
-        DrawFaderGroove(graphics, m_rect, track);
+        DrawFaderGroove(graphics, m_rect, track, region);
 
     const bool focused = m_parent && m_parent->GetFocusedControl() == this;
     const CColour focusColour(m_parent ? m_parent->GetHighlightColour() : 0xFFFFFFFFu);

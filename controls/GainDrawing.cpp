@@ -118,14 +118,24 @@ void DrawFaderScale(CGraphics* graphics, const CIntRect& control, const CIntRect
     }
 }
 
-void DrawFaderGroove(CGraphics* graphics, const CIntRect& control, const CIntRect& track)
+void DrawFaderGroove(CGraphics* graphics, const CIntRect& control, const CIntRect& track, const CIntRect* region)
 {
     const REAL x = REAL(control.left) + REAL(control.Width()) * 0.5f;
     const REAL width = REAL(ScaleDpi(3));
     const REAL shift = REAL(ScaleDpi(1));
-    Line(graphics, RoundPen(Gdiplus::Color(0xFFD3D3D3), width), x + shift, REAL(track.top) + shift, x + shift,
-         REAL(track.bottom) + shift);
-    Line(graphics, RoundPen(Gdiplus::Color(0xFF000000), width), x, REAL(track.top), x, REAL(track.bottom));
+    int32_t top = track.top;
+    int32_t bottom = track.bottom;
+    if (region != nullptr) {
+        // Well beyond the round caps' reach and the shadow's shift.
+        const int32_t slack = ScaleDpi(8);
+        top = std::max(top, region->top - slack);
+        bottom = std::min(bottom, region->bottom + slack);
+        if (bottom < top)
+            return;
+    }
+    Line(graphics, RoundPen(Gdiplus::Color(0xFFD3D3D3), width), x + shift, REAL(top) + shift, x + shift,
+         REAL(bottom) + shift);
+    Line(graphics, RoundPen(Gdiplus::Color(0xFF000000), width), x, REAL(top), x, REAL(bottom));
 }
 
 void DrawFaderKnobShadow(CGraphics* graphics, const CIntRect& knob)
