@@ -1,12 +1,13 @@
 #pragma once
 // The benchmarks of a four-input family's control panel at 1000 x 760: building it, a full repaint of its busiest
 // page (the routing view of the main page: twelve strips, the matrix of 32 crosspoints, compressors and faders),
-// with the static layer and drawn afresh, the repaint one level report causes there, every meter moved, as the
-// main window applies a report (the values, then the meters' own strips), the repaint of one value change (a
-// fader moved) and of one step of an EQ band's drag on the EQ page, as a host repaints what the user's action
-// reported. Each figure also comes as a ratio to its floor measured in the same run: the full repaint to a copy
-// of the back buffer (x_copy), a value change and a drag step to the full repaint (percent_of_full_repaint). A
-// family's bench program registers them under its own names.
+// from the static layer and the pictures kept of unchanged controls, from the static layer alone and drawn
+// afresh, the repaint one level report causes there, every meter moved, as the main window applies a report (the
+// values, then the meters' own strips), the repaint of one value change (a fader moved) and of one step of an EQ
+// band's drag on the EQ page, as a host repaints what the user's action reported. Each figure also comes as a
+// ratio to its floor measured in the same run: the full repaint to a copy of the back buffer (x_copy), a value
+// change and a drag step to the full repaint (percent_of_full_repaint). A family's bench program registers them
+// under its own names.
 
 #include "bench/BenchMain.h"
 #include "controls/CBaseControl.h"
@@ -161,10 +162,11 @@ void Construction(benchmark::State& state, int32_t model)
 }
 
 template <class Device, class Panel>
-void FullRepaint(benchmark::State& state, int32_t model, bool layer)
+void FullRepaint(benchmark::State& state, int32_t model, bool layer, bool keptPictures)
 {
     Bench<Device, Panel> bench(model);
     bench.panel->SetStaticLayerCaching(layer);
+    bench.panel->SetControlCaching(keptPictures);
     for (auto _ : state)
         benchmark::DoNotOptimize(bench.panel->RedrawVisible());
     ViewCopy copy;
@@ -268,18 +270,23 @@ void MeterReport(benchmark::State& state, int32_t model)
     state.counters["view_pixels"] = double(kWidth) * kHeight;
 }
 
-// Registers the benchmarks as <prefix>Construction, <prefix>FullRepaintRoutingPage (from the static layer),
-// <prefix>FullRepaintRoutingPageDrawnAfresh, <prefix>MeterReport, <prefix>ValueChange and <prefix>EQDragStep, on a
-// device of the model whose EQ page is eqPage.
+// Registers the benchmarks as <prefix>Construction, <prefix>FullRepaintRoutingPage (from the static layer and the
+// pictures kept of unchanged controls), <prefix>FullRepaintRoutingPageStaticLayerOnly (every control drawn over
+// the static layer), <prefix>FullRepaintRoutingPageDrawnAfresh, <prefix>MeterReport, <prefix>ValueChange and
+// <prefix>EQDragStep, on a device of the model whose EQ page is eqPage.
 template <class Device, class Panel>
 void Register(const std::string& prefix, int32_t model, int eqPage)
 {
     benchmark::RegisterBenchmark((prefix + "Construction").c_str(), Construction<Device, Panel>, model)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((prefix + "FullRepaintRoutingPage").c_str(), FullRepaint<Device, Panel>, model, true)
+    benchmark::RegisterBenchmark((prefix + "FullRepaintRoutingPage").c_str(), FullRepaint<Device, Panel>, model, true,
+                                 true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((prefix + "FullRepaintRoutingPageStaticLayerOnly").c_str(), FullRepaint<Device, Panel>,
+                                 model, true, false)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((prefix + "FullRepaintRoutingPageDrawnAfresh").c_str(), FullRepaint<Device, Panel>,
-                                 model, false)
+                                 model, false, false)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((prefix + "ValueChange").c_str(), ValueChange<Device, Panel>, model)
         ->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 #include "controls/CBarMeter.h"
 
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "platform/Graphics.h"
@@ -170,6 +171,23 @@ CIntRect CBarMeter::StaleRect() const
 }
 
 // ---- drawing ----
+
+bool CBarMeter::AddBarKey(CDrawKey* key) const
+{
+    if (m_fullPending || m_drawn != m_lit || !m_gradient)
+        return false;
+    key->AddRect(m_rect)
+        .AddPointer(m_gradient.get())
+        .AddBool(IsSegmented())
+        .AddInt(int64_t(GetGrowth()))
+        .AddInt(m_range)
+        .AddInt(m_lit)
+        .AddBool(m_showScale)
+        .AddInt(m_majorTicks)
+        .AddInt(m_minorDivisions)
+        .AddColour(m_scaleColour);
+    return true;
+}
 
 void CBarMeter::Draw(CDC*, CGraphics* graphics, const CIntRect* region)
 {

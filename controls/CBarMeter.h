@@ -56,6 +56,9 @@ protected:
     virtual std::array<uint32_t, 3> GradientColours() const = 0;
     // The bound value in hundredths: a hundredths value as it is, any other as its integer taken unsigned.
     float ValueHundredths() const;
+    // What Draw paints from, for a concrete meter's AddDrawKey; false while part of an earlier drawing waits to be
+    // brought up to date (Draw settles that, so it must not be skipped then).
+    bool AddBarKey(CDrawKey* key) const;
 
     int32_t m_range;
 

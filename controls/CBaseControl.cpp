@@ -2,6 +2,7 @@
 
 #include "controls/CBaseControlPanel.h"
 #include "controls/CControlGroup.h"
+#include "controls/CDrawKey.h"
 #include "core/ParamRouting.h"
 
 CBaseControl::CBaseControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -32,6 +33,11 @@ void CBaseControl::SetAddress(const CParamAddress* address)
 void CBaseControl::DrawOverlay(CDC* dc, CGraphics* graphics, const CIntRect* region)
 {
     Draw(dc, graphics, region);
+}
+
+bool CBaseControl::AddDrawKey(CDrawKey*) const
+{
+    return false;
 }
 
 CIntRect CBaseControl::OnKey(UINT, UINT)

@@ -15,6 +15,7 @@
 class CBaseControlPanel;
 class CControlGroup;
 class CDC;
+class CDrawKey;
 class CGraphics;
 
 // Mouse events that hosts hand to panels and panels to controls.
@@ -106,6 +107,12 @@ public:
     // kStyleNoUndo. Widgets whose style bit 0x2 means something else, and
     // that always record, answer for themselves.
     virtual bool RecordsUndoSteps() const;
+    // Adds to the key everything Draw paints from besides what the panel adds itself (its focus and hover, the
+    // drawing state, the resolution, the place in the buffer) and answers whether the picture follows from the
+    // key alone: the panel may then copy the picture it kept of the control instead of drawing it, for as long as
+    // the key stays the same. A control whose Draw reads anything it does not add must answer false, as the
+    // default does (drawn at every repaint). Does not paint.
+    virtual bool AddDrawKey(CDrawKey* key) const;
 
     CIntPoint GetTopLeft() const { return CIntPoint(m_rect.left, m_rect.top); }
     CIntRect GetControlRect() const { return m_rect; }

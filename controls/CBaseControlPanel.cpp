@@ -1,6 +1,7 @@
 #include "controls/CBaseControlPanel.h"
 
 #include "controls/CBaseControl.h"
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/ParamRouting.h"
@@ -52,6 +53,30 @@ CIntRect Shifted(CIntRect r, int32_t dx, int32_t dy)
 {
     r.Offset(dx, dy);
     return r;
+}
+
+// Pixel rectangles (right and bottom edges outside) that share at least one pixel.
+bool PanelPixelsOverlap(const CIntRect& a, const CIntRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool PanelPixelsContain(const CIntRect& outer, const CIntRect& inner)
+{
+    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+RECT PanelToRECT(const CIntRect& r)
+{
+    return RECT{r.left, r.top, r.right, r.bottom};
+}
+
+// How far an anti-aliased edge, or a one-pixel frame on a rectangle's right and bottom edges, may reach beyond
+// the redraw rectangle a control reports.
+int32_t SnapshotMargin()
+{
+    return std::max(2, ScaleDpi(2));
 }
 
 // Draws in panel coordinates on a back buffer whose top-left pixel shows the origin, until it goes out of scope.
@@ -111,6 +136,260 @@ private:
 
 } // namespace
 
+// ---- the control layer ----
+
+// The static layer with, in place, the pictures kept of the controls. Controls whose areas (their redraw
+// rectangles with a margin for anti-aliased edges) share pixels form a cluster, kept whole: its pixels are the
+// static background and its members drawn in the panel's order, and no other control draws there, so a kept
+// cluster's pixels are exactly what drawing it again would give, whatever else changed. The placement (the
+// visible controls and their areas) is checked at every repaint that uses the layer; any change of it, and every
+// new static layer, starts the layer again from the static one.
+struct CBaseControlPanel::ControlLayer {
+    struct Placed {
+        const CBaseControl* control;
+        CIntRect area; // buffer coordinates, cut to the buffer
+        friend bool operator==(const Placed&, const Placed&) = default;
+    };
+    struct Cluster {
+        std::vector<std::size_t> members; // into placement, in the panel's order
+        CIntRect bounds;
+        CDrawKey key;       // of the picture the layer holds
+        CDrawKey pending;   // of the picture the repaint at hand draws
+        bool holds = false; // the layer holds a picture of the cluster under key
+        bool drawn = false; // the repaint at hand draws the members
+        bool keep = false;  // and keeps the picture after
+    };
+
+    std::unique_ptr<CBitmap> bitmap;
+    std::unique_ptr<CDC> dc;
+    bool valid = false;
+    std::vector<Placed> placement;
+    std::vector<std::size_t> clusterOf; // per entry of placement
+    std::vector<Cluster> clusters;
+
+    // A control leaves the panel: the placement may name it; it is taken again at the next repaint.
+    void ForgetPlacement()
+    {
+        placement.clear();
+        clusters.clear();
+        clusterOf.clear();
+        valid = false;
+    }
+
+    // The control at this place of the visible controls, as the repaint at hand walks them, is copied from the
+    // layer rather than drawn.
+    bool IsCopied(std::size_t visibleIndex, const CBaseControl* control) const
+    {
+        if (visibleIndex >= placement.size() || placement[visibleIndex].control != control)
+            return false;
+        return !clusters[clusterOf[visibleIndex]].drawn;
+    }
+
+    void TakePlacement(CBaseControlPanel& panel);
+    void FormClusters();
+    void Reset(CBaseControlPanel& panel);
+    void Prepare(CBaseControlPanel& panel, const CIntRect& inBuffer);
+    void Keep(CBaseControlPanel& panel);
+    static void AddPanelKey(const CBaseControlPanel& panel, const CBaseControl* control, CDrawKey* key);
+    // Whether a repaint of the region (buffer coordinates) goes through the layer.
+    static bool Uses(const CBaseControlPanel& panel, const CIntRect& inBuffer);
+    // Brings the static layer, the placement and this layer up to date, copies the region from this layer into
+    // the back buffer and decides which clusters the repaint draws.
+    static void PaintFrom(CBaseControlPanel& panel, const CIntRect& inBuffer);
+};
+
+void CBaseControlPanel::ControlLayer::TakePlacement(CBaseControlPanel& panel)
+{
+    const CIntPoint origin = panel.GetBufferOrigin();
+    const int32_t margin = SnapshotMargin();
+    const CIntRect buffer(0, 0, panel.m_bufferSize.cx, panel.m_bufferSize.cy);
+    const auto areaOf = [&](const CBaseControl* control) {
+        CIntRect area = Normalized(control->GetRedrawRect());
+        area.Inflate(margin, margin, margin, margin);
+        area.Offset(-origin.x, -origin.y);
+        area.left = std::max(area.left, buffer.left);
+        area.top = std::max(area.top, buffer.top);
+        area.right = std::min(area.right, buffer.right);
+        area.bottom = std::min(area.bottom, buffer.bottom);
+        if (area.right <= area.left || area.bottom <= area.top)
+            return CIntRect();
+        return area;
+    };
+    // Compared as it is walked, since it nearly always stands; taken anew from the first difference on.
+    std::size_t same = 0;
+    std::vector<CBaseControl*>* controls = panel.GetControls();
+    if (controls != nullptr) {
+        auto it = controls->begin();
+        for (; it != controls->end(); ++it) {
+            const CBaseControl* control = *it;
+            if (!control->IsVisible())
+                continue;
+            if (same >= placement.size() || placement[same].control != control ||
+                !(placement[same].area == areaOf(control)))
+                break;
+            ++same;
+        }
+        if (it == controls->end() && same == placement.size())
+            return;
+    } else if (placement.empty()) {
+        return;
+    }
+    placement.resize(same);
+    if (controls != nullptr) {
+        std::size_t visible = 0;
+        for (const CBaseControl* control : *controls) {
+            if (!control->IsVisible() || visible++ < same)
+                continue;
+            placement.push_back({control, areaOf(control)});
+        }
+    }
+    FormClusters();
+    valid = false;
+}
+
+void CBaseControlPanel::ControlLayer::FormClusters()
+{
+    // Union-find over the areas that share a pixel, swept from left to right.
+    const std::size_t count = placement.size();
+    std::vector<std::size_t> parent(count);
+    for (std::size_t i = 0; i < count; ++i)
+        parent[i] = i;
+    const auto root = [&](std::size_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    std::vector<std::size_t> order(parent);
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return placement[a].area.left < placement[b].area.left; });
+    for (std::size_t i = 0; i < count; ++i) {
+        const CIntRect& a = placement[order[i]].area;
+        for (std::size_t j = i + 1; j < count && placement[order[j]].area.left < a.right; ++j) {
+            if (PanelPixelsOverlap(a, placement[order[j]].area))
+                parent[root(order[i])] = root(order[j]);
+        }
+    }
+    clusters.clear();
+    clusterOf.assign(count, 0);
+    std::vector<std::size_t> index(count, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t r = root(i);
+        if (index[r] == count) {
+            index[r] = clusters.size();
+            clusters.emplace_back();
+        }
+        ControlLayer::Cluster& cluster = clusters[index[r]];
+        cluster.members.push_back(i);
+        cluster.bounds.UnionRect(cluster.bounds, placement[i].area);
+        clusterOf[i] = index[r];
+    }
+}
+
+void CBaseControlPanel::ControlLayer::Reset(CBaseControlPanel& panel)
+{
+    if (!dc) {
+        dc = std::make_unique<CDC>();
+        dc->CreateCompatibleDC(panel.m_memDC.get());
+        bitmap = std::make_unique<CBitmap>();
+        bitmap->CreateCompatibleBitmap(panel.m_memDC.get(), panel.m_bufferSize.cx, panel.m_bufferSize.cy);
+        bitmap->SetBitmapDimension(panel.m_bufferSize.cx, panel.m_bufferSize.cy);
+        dc->SelectObject(bitmap.get());
+    }
+    dc->CopyPixels(panel.m_layerDC.get(), RECT{0, 0, panel.m_bufferSize.cx, panel.m_bufferSize.cy});
+    for (ControlLayer::Cluster& cluster : clusters) {
+        cluster.holds = false;
+        cluster.key.Clear();
+    }
+    valid = true;
+}
+
+void CBaseControlPanel::ControlLayer::AddPanelKey(const CBaseControlPanel& panel, const CBaseControl* control,
+                                                  CDrawKey* key)
+{
+    const Gdiplus::Graphics* g = panel.m_graphics->Get();
+    key->AddBool(control == panel.m_focusedControl)
+        .AddBool(control == panel.m_hoveredControl)
+        .AddBool(control->IsHovered())
+        .AddBool(control->IsDragging())
+        .AddInt(GetScreenDpi())
+        .AddInt(int64_t(g->GetSmoothingMode()))
+        .AddInt(int64_t(g->GetTextRenderingHint()))
+        .AddInt(int64_t(g->GetInterpolationMode()))
+        .AddWord(panel.GetHighlightColour())
+        .AddWord(panel.GetAccentColour())
+        .AddWord(panel.GetBackgroundColour());
+}
+
+void CBaseControlPanel::ControlLayer::Prepare(CBaseControlPanel& panel, const CIntRect& inBuffer)
+{
+    for (ControlLayer::Cluster& cluster : clusters) {
+        cluster.drawn = true;
+        cluster.keep = false;
+        if (!PanelPixelsOverlap(cluster.bounds, inBuffer))
+            continue;
+        // The captured control is drawn on top of everything and changes as it is dragged: never kept.
+        bool keyed = true;
+        cluster.pending.Clear();
+        for (std::size_t i : cluster.members) {
+            const CBaseControl* control = placement[i].control;
+            if (control == panel.m_capturedControl || !control->AddDrawKey(&cluster.pending)) {
+                keyed = false;
+                break;
+            }
+            AddPanelKey(panel, control, &cluster.pending);
+        }
+        cluster.drawn = !(keyed && cluster.holds && cluster.pending == cluster.key);
+        if (!cluster.drawn)
+            continue;
+        // Only a cluster drawn whole is kept; a region that cuts it leaves its stale picture to be mended later.
+        cluster.keep = keyed && PanelPixelsContain(inBuffer, cluster.bounds);
+        if (!cluster.holds)
+            continue;
+        // The copy from the layer brought a stale picture: the static background goes back under the new one.
+        for (std::size_t i : cluster.members) {
+            const CIntRect& area = placement[i].area;
+            const CIntRect under(std::max(area.left, inBuffer.left), std::max(area.top, inBuffer.top),
+                                 std::min(area.right, inBuffer.right), std::min(area.bottom, inBuffer.bottom));
+            if (under.right > under.left && under.bottom > under.top)
+                panel.m_memDC->CopyPixels(panel.m_layerDC.get(), PanelToRECT(under));
+        }
+    }
+}
+
+void CBaseControlPanel::ControlLayer::Keep(CBaseControlPanel& panel)
+{
+    for (ControlLayer::Cluster& cluster : clusters) {
+        if (!cluster.keep)
+            continue;
+        for (std::size_t i : cluster.members)
+            dc->CopyPixels(panel.m_memDC.get(), PanelToRECT(placement[i].area));
+        std::swap(cluster.key, cluster.pending);
+        cluster.holds = true;
+        cluster.keep = false;
+    }
+}
+
+bool CBaseControlPanel::ControlLayer::Uses(const CBaseControlPanel& panel, const CIntRect& inBuffer)
+{
+    // A region the family leaves to its own control gets no background copied, so none of the layer's either.
+    return panel.m_layerCaching && panel.m_controlCaching && !panel.IsSelfPaintingRegion(inBuffer);
+}
+
+void CBaseControlPanel::ControlLayer::PaintFrom(CBaseControlPanel& panel, const CIntRect& inBuffer)
+{
+    const uint64_t key = panel.CurrentLayerKey();
+    if (!panel.m_layerValid || key != panel.m_layerKey)
+        panel.RebuildStaticLayer(key);
+    if (!panel.m_controlLayer)
+        panel.m_controlLayer = std::make_unique<ControlLayer>();
+    ControlLayer& layer = *panel.m_controlLayer;
+    layer.TakePlacement(panel);
+    if (!layer.valid)
+        layer.Reset(panel);
+    panel.m_memDC->CopyPixels(layer.dc.get(), PanelToRECT(inBuffer));
+    layer.Prepare(panel, inBuffer);
+}
+
 CBaseControlPanel::CBaseControlPanel(CCore* owner) : m_owner(owner) {}
 
 CBaseControlPanel::~CBaseControlPanel() = default;
@@ -118,6 +397,8 @@ CBaseControlPanel::~CBaseControlPanel() = default;
 void CBaseControlPanel::AttachControl(CBaseControl* control, unsigned roles)
 {
     m_mainList.push_back(control);
+    if (m_controlLayer)
+        m_controlLayer->ForgetPlacement();
     if (roles & CControlGroup::kOverlay)
         m_overlayList.push_back(control);
     if (roles & CControlGroup::kTabStop)
@@ -142,6 +423,8 @@ void CBaseControlPanel::ForgetControl(const CBaseControl* control)
     // whose destructor comes here again) is in no list, and is not searched for.
     if (!m_index.Contains(control))
         return;
+    if (m_controlLayer)
+        m_controlLayer->ForgetPlacement();
     Erase(m_mainList, control);
     Erase(m_overlayList, control);
     Erase(m_tabList, control);
@@ -152,6 +435,8 @@ void CBaseControlPanel::ForgetControls(const std::vector<CBaseControl*>& control
 {
     for (const CBaseControl* control : controls)
         DropPointersTo(control);
+    if (m_controlLayer)
+        m_controlLayer->ForgetPlacement();
     const boost::unordered_flat_set<const CBaseControl*> doomed(controls.begin(), controls.end());
     const auto isDoomed = [&](const CBaseControl* control) { return doomed.contains(control); };
     std::erase_if(m_mainList, isDoomed);
@@ -176,6 +461,7 @@ void CBaseControlPanel::Resize(int32_t width, int32_t height, CDC* reference)
     m_layerDC.reset();
     m_layerBitmap.reset();
     m_layerValid = false;
+    m_controlLayer.reset();
 
     m_memDC = std::make_unique<CDC>();
     m_memDC->CreateCompatibleDC(reference);
@@ -226,26 +512,39 @@ CIntRect CBaseControlPanel::Redraw(const CIntRect* region, bool returnRegion, bo
     const CIntRect inBuffer = Shifted(r, -origin.x, -origin.y);
     ScopedClip clip(m_memDC.get(), Shifted(*region, -origin.x, -origin.y));
 
-    if (drawBackground)
+    const bool throughLayer = drawBackground && ControlLayer::Uses(*this, inBuffer);
+    if (throughLayer)
+        ControlLayer::PaintFrom(*this, inBuffer);
+    else if (drawBackground)
         PaintBackground(inBuffer);
     {
         // What a control leaves set on the graphics object (smoothing, hints, clip) goes with it: the next
         // background, drawn afresh or into the static layer, starts from the panel's own state.
         ScopedGraphicsState keep(*m_graphics);
         ScopedOrigin shift(*m_graphics, origin);
+        std::size_t visible = 0;
+        bool capturedCopied = false;
         if (std::vector<CBaseControl*>* controls = GetControls()) {
             for (CBaseControl* control : *controls) {
-                if (control == m_capturedControl || !control->IsVisible())
+                if (!control->IsVisible())
                     continue;
-                if (RectIntersects(control->GetRedrawRect(), &r))
+                // The layer's copy of the region already holds the picture of a control whose cluster is kept.
+                const bool copied = throughLayer && m_controlLayer->IsCopied(visible++, control);
+                if (control == m_capturedControl) {
+                    capturedCopied = copied;
+                    continue;
+                }
+                if (!copied && RectIntersects(control->GetRedrawRect(), &r))
                     control->Draw(m_memDC.get(), m_graphics.get(), &r);
             }
         }
         // The captured control stays on top of everything it is dragged over.
-        if (m_capturedControl && m_capturedControl->IsVisible() &&
+        if (m_capturedControl && m_capturedControl->IsVisible() && !capturedCopied &&
             RectIntersects(m_capturedControl->GetRedrawRect(), &r))
             m_capturedControl->Draw(m_memDC.get(), m_graphics.get(), &r);
     }
+    if (throughLayer)
+        m_controlLayer->Keep(*this);
     DrawForeground(&inBuffer);
     return returnRegion ? Shifted(r, -m_scrollX, -m_scrollY) : CIntRect();
 }
@@ -274,6 +573,15 @@ void CBaseControlPanel::SetStaticLayerCaching(bool on)
 {
     m_layerCaching = on;
     m_layerValid = false;
+    if (m_controlLayer)
+        m_controlLayer->valid = false;
+}
+
+void CBaseControlPanel::SetControlCaching(bool on)
+{
+    m_controlCaching = on;
+    if (m_controlLayer)
+        m_controlLayer->valid = false;
 }
 
 bool CBaseControlPanel::IsSelfPaintingRegion(const CIntRect&) const
@@ -358,6 +666,9 @@ void CBaseControlPanel::RebuildStaticLayer(uint64_t key)
     std::swap(m_graphics, m_layerGraphics);
     m_layerKey = key;
     m_layerValid = true;
+    // The kept pictures lie over the old background.
+    if (m_controlLayer)
+        m_controlLayer->valid = false;
 }
 
 void CBaseControlPanel::DrawBackground(const CIntRect* rect)

@@ -129,6 +129,12 @@ public:
     // again. For a derived panel whose static graphics changed otherwise.
     // Does not paint.
     void InvalidateStaticLayer() { m_layerValid = false; }
+    // Whether repaints with the static layer on also keep the pictures of the controls and copy them back in
+    // place of drawing the controls again while nothing they show changed (on when made). Controls whose
+    // pictures may share pixels (a knob's scale and the value field beside it) are kept together, and only when
+    // every one of them answers CBaseControl::AddDrawKey; a group one of whose keys changed is drawn over the
+    // static background as before. The pictures are the same either way. Does not paint.
+    void SetControlCaching(bool on);
     // Paints over the controls within the rectangle (back-buffer
     // coordinates): what no control may cover, such as scroll bars. Nothing
     // here.
@@ -332,6 +338,10 @@ private:
     bool m_layerCaching = false;
     bool m_layerValid = false;
     uint64_t m_layerKey = 0;
+    // The pictures kept of controls (SetControlCaching): made on the first repaint that uses them.
+    struct ControlLayer;
+    std::unique_ptr<ControlLayer> m_controlLayer;
+    bool m_controlCaching = true;
     // Declared last: destroyed first, while the lists above still exist.
     CControlGroup m_ownControls{*this};
 };

@@ -1,6 +1,7 @@
 #include "controls/CButtonControl.h"
 
 #include "controls/CBaseControlPanel.h"
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/ParamRouting.h"
@@ -8,6 +9,8 @@
 #include "platform/Graphics.h"
 #include "platform/GraphicsPath.h"
 #include "platform/ImageAttributes.h"
+
+#include <typeinfo>
 
 namespace {
 
@@ -95,6 +98,29 @@ bool CButtonControl::Matches(const CParamAddress* address) const
                address->GetExtra() == m_address.GetExtra();
     }
     return CBaseControl::Matches(address);
+}
+
+bool CButtonControl::AddDrawKey(CDrawKey* key) const
+{
+    // A subclass may draw more than this key knows of; it answers for itself.
+    if (typeid(*this) != typeid(CButtonControl))
+        return false;
+    key->AddRect(m_rect)
+        .AddInt(m_style)
+        .AddInt(m_cornerRadius)
+        .AddBool(IsLit())
+        .AddBool(GetShown().available)
+        .AddColour(m_colour)
+        .AddColour(m_textColour)
+        .AddText(m_caption)
+        .AddInt(m_fontSize)
+        .AddPointer(m_offImage)
+        .AddPointer(m_offImage ? m_offImage->GetImage() : nullptr)
+        .AddPointer(m_onImage)
+        .AddPointer(m_onImage ? m_onImage->GetImage() : nullptr)
+        .AddBool(m_hover)
+        .AddBool(m_pressed);
+    return true;
 }
 
 void CButtonControl::DrawHoverHighlight(CGraphics* graphics)

@@ -50,6 +50,7 @@ public:
     std::string GetClassName() const override;
     CIntRect OnMouseLeave() override;
     bool Matches(const CParamAddress* address) const override;
+    bool AddDrawKey(CDrawKey* key) const override;
 
 protected:
     bool m_pressed = false;

@@ -1,6 +1,7 @@
 #include "controls/CFaderControl.h"
 
 #include "controls/CBaseControlPanel.h"
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "controls/GainDrawing.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 CFaderControl::CFaderControl(CBaseControlPanel* parent, CImageHolder* knobImage, const CParamAddress* address,
                              int32_t style, int32_t maximum, int32_t minimum, int32_t left, int32_t top, int32_t right,
@@ -88,8 +90,52 @@ std::string CFaderControl::GetClassName() const
 
 CIntRect CFaderControl::OnParameterChanged(const CParamAddress*)
 {
+    const CShownParam before = GetShown();
+    const CIntRect knobBefore = m_knobRect;
     Refresh();
-    return IsVisible() ? GetRedrawRect() : CIntRect();
+    if (!IsVisible())
+        return CIntRect();
+    const CShownParam& now = GetShown();
+    if (now.hidden != before.hidden || now.available != before.available || now.locked != before.locked)
+        return GetRedrawRect();
+    // Only the knob moved: the scale, the groove and the numbers stand as they were, so the knob's old and new
+    // places (with its shadow and anti-aliased edges) are all that changed.
+    const int32_t shadow = 3 * std::max(1, ScaleDpi(1));
+    const int32_t edge = std::max(2, ScaleDpi(2));
+    CIntRect moved;
+    moved.UnionRect(knobBefore, m_knobRect);
+    moved.Inflate(edge, edge, edge + shadow, edge + shadow);
+    CIntRect within;
+    within.IntersectRect(moved, GetRedrawRect());
+    return within;
+}
+
+bool CFaderControl::AddDrawKey(CDrawKey* key) const
+{
+    // A subclass may draw more than this key knows of; it answers for itself.
+    if (typeid(*this) != typeid(CFaderControl))
+        return false;
+    const CShownParam& shown = GetShown();
+    key->AddRect(m_rect)
+        .AddRect(m_knobRect)
+        .AddInt(m_style)
+        .AddInt(m_minimum)
+        .AddInt(m_maximum)
+        .AddInt(m_majorTicks)
+        .AddInt(m_minorDivisions)
+        .AddInt(m_fontPoints)
+        .AddBool(m_showScale)
+        .AddBool(m_showGroove)
+        .AddColour(m_knobColour)
+        .AddColour(m_hoverOutline)
+        .AddColour(m_scaleColour)
+        .AddPointer(m_knobImage)
+        .AddPointer(m_knobImage ? m_knobImage->GetImage() : nullptr)
+        .AddBool(m_hover)
+        .AddBool(shown.hidden)
+        .AddBool(shown.available)
+        .AddBool(shown.locked);
+    return true;
 }
 
 CIntRect CFaderControl::OnMouseLeave()
@@ -171,7 +217,7 @@ void CFaderControl::OnMouse(int32_t type, const CIntPoint* point, UINT flags, st
     }
 }
 
-void CFaderControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)
+void CFaderControl::Draw(CDC*, CGraphics* graphics, const CIntRect* region)
 {
     if (!IsVisible() || GetShown().hidden)
         return;
@@ -186,10 +232,10 @@ void CFaderControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)
         scale.numbers = !(m_style & STYLE_NO_NUMBERS);
         scale.fontPoints = m_fontPoints;
         scale.colour = m_scaleColour;
-        DrawFaderScale(graphics, m_rect, track, scale);
+        DrawFaderScale(graphics, m_rect, track, scale, region);
     }
     if (m_showGroove)
-        DrawFaderGroove(graphics, m_rect, track);
+        DrawFaderGroove(graphics, m_rect, track, region);
 
     const bool focused = m_parent && m_parent->GetFocusedControl() == this;
     const CColour focusColour(m_parent ? m_parent->GetHighlightColour() : 0xFFFFFFFFu);

@@ -46,6 +46,7 @@ public:
     void SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     CIntRect GetRedrawRect() const override;
     CIntRect OnMouseLeave() override;
+    bool AddDrawKey(CDrawKey* key) const override;
 
 protected:
     // CGainControl

@@ -1,5 +1,9 @@
 #include "controls/CGRMeterControl.h"
 
+#include "controls/CDrawKey.h"
+
+#include <typeinfo>
+
 namespace {
 
 constexpr int32_t kMajorTicks = 3;
@@ -37,4 +41,10 @@ std::array<uint32_t, 3> CGRMeterControl::GradientColours() const
 std::string CGRMeterControl::GetClassName() const
 {
     return "CGRMeterControl";
+}
+
+bool CGRMeterControl::AddDrawKey(CDrawKey* key) const
+{
+    // A subclass may draw more than this key knows of; it answers for itself.
+    return typeid(*this) == typeid(CGRMeterControl) && AddBarKey(key);
 }

@@ -16,6 +16,7 @@ public:
 
     // CBaseControl
     std::string GetClassName() const override;
+    bool AddDrawKey(CDrawKey* key) const override;
     // CBarMeter
     bool IsSegmented() const override;
 

@@ -1,6 +1,7 @@
 #include "controls/CKnobControl.h"
 
 #include "controls/CBaseControlPanel.h"
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "controls/GainTravel.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -100,6 +102,33 @@ bool CKnobControl::Matches(const CParamAddress* address) const
                a.GetExtra() == m_address.GetExtra();
     }
     return CBaseControl::Matches(address);
+}
+
+bool CKnobControl::AddDrawKey(CDrawKey* key) const
+{
+    // A subclass may draw more than this key knows of; it answers for itself.
+    if (typeid(*this) != typeid(CKnobControl))
+        return false;
+    const CShownParam& shown = GetShown();
+    key->AddRect(m_rect)
+        .AddInt(m_style)
+        .AddInt(m_minimum)
+        .AddInt(m_maximum)
+        .AddInt(m_majorTicks)
+        .AddInt(m_minorDivisions)
+        .AddInt(m_arcWidth)
+        .AddColour(m_arcColour)
+        .AddColour(m_scaleColour)
+        .AddFloat(m_sweep.start)
+        .AddFloat(m_sweep.sweep)
+        .AddPointer(m_capImage)
+        .AddPointer(m_capImage ? m_capImage->GetImage() : nullptr)
+        .AddValue(shown.value)
+        .AddBool(shown.hidden)
+        .AddBool(shown.available)
+        .AddBool(shown.locked)
+        .AddBool(m_muted);
+    return true;
 }
 
 CIntRect CKnobControl::OnMouseEnter()

@@ -49,6 +49,7 @@ public:
     bool Matches(const CParamAddress* address) const override;
     CIntRect OnMouseEnter() override;
     CIntRect OnMouseLeave() override;
+    bool AddDrawKey(CDrawKey* key) const override;
 
 protected:
     // CGainControl

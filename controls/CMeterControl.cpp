@@ -1,6 +1,9 @@
 #include "controls/CMeterControl.h"
 
+#include "controls/CDrawKey.h"
 #include "core/ParamRouting.h"
+
+#include <typeinfo>
 
 namespace {
 
@@ -59,4 +62,10 @@ bool CMeterControl::Matches(const CParamAddress* address) const
 {
     // A new reference moves the whole scale.
     return CBaseControl::Matches(address) || (address && *address == GetReferenceAddress());
+}
+
+bool CMeterControl::AddDrawKey(CDrawKey* key) const
+{
+    // A subclass may draw more than this key knows of; it answers for itself.
+    return typeid(*this) == typeid(CMeterControl) && AddBarKey(key);
 }

@@ -21,6 +21,7 @@ public:
     // CBaseControl
     bool Refresh() override;
     std::string GetClassName() const override;
+    bool AddDrawKey(CDrawKey* key) const override;
     bool Matches(const CParamAddress* address) const override;
     // CBarMeter
     bool IsSegmented() const override;

@@ -1,6 +1,7 @@
 #include "controls/CTextControl.h"
 
 #include "controls/CBaseControlPanel.h"
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "foundation/ObjectType.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -299,6 +301,27 @@ CColour CTextControl::TextColourFor(const CParamValue& value, bool available)
     if (!available)
         return Dimmed(m_textColour);
     return m_textColour;
+}
+
+bool CTextControl::AddDrawKey(CDrawKey* key) const
+{
+    // A subclass may draw more than this key knows of; it answers for itself.
+    if (typeid(*this) != typeid(CTextControl))
+        return false;
+    const CShownParam& shown = GetShown();
+    key->AddRect(m_rect)
+        .AddInt(m_style)
+        .AddPointer(m_image)
+        .AddPointer(m_image ? m_image->GetImage() : nullptr)
+        .AddColour(m_fillColour)
+        .AddColour(m_frameColour)
+        .AddColour(m_shownColour)
+        .AddText(m_fontFace)
+        .AddInt(m_fontSize)
+        .AddText(m_shownText)
+        .AddBool(shown.hidden)
+        .AddBool(shown.locked);
+    return true;
 }
 
 void CTextControl::Draw(CDC* /*dc*/, CGraphics* graphics, const CIntRect* /*region*/)

@@ -90,6 +90,7 @@ public:
     std::string GetClassName() const override;
     bool Matches(const CParamAddress* address) const override;
     void OnEnterKey() override;
+    bool AddDrawKey(CDrawKey* key) const override;
 
 private:
     CParamValue CurrentValue();

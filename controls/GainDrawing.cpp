@@ -70,7 +70,8 @@ std::vector<std::string> FaderScaleLabels(int32_t maximum, int32_t minimum, int3
     return labels;
 }
 
-void DrawFaderScale(CGraphics* graphics, const CIntRect& control, const CIntRect& track, const CFaderScale& scale)
+void DrawFaderScale(CGraphics* graphics, const CIntRect& control, const CIntRect& track, const CFaderScale& scale,
+                    const CIntRect* region)
 {
     const int32_t m = scale.majorTicks;
     if (m < 2)
@@ -79,18 +80,31 @@ void DrawFaderScale(CGraphics* graphics, const CIntRect& control, const CIntRect
     const Gdiplus::Pen pen = RoundPen(ToColor(scale.colour), 1.0f);
     const std::vector<std::string> labels = FaderScaleLabels(scale.maximum, scale.minimum, m);
     const int32_t width = control.Width();
+    // Whether anything drawn within the box (with room for anti-aliased edges and glyphs that overhang their
+    // box) can land in the region.
+    const int32_t slack = ScaleDpi(4);
+    const auto reaches = [&](CIntRect box) {
+        box.Inflate(slack, slack, slack, slack);
+        return region == nullptr || (box.left < region->right && region->left < box.right && box.top < region->bottom &&
+                                     region->top < box.bottom);
+    };
     std::vector<Gdiplus::PointF> minors;
     for (int32_t i = 0; i < m; ++i) {
         const auto y = REAL(std::trunc(float(track.top) + float(i) * pixelStep));
-        Line(graphics, pen, REAL(control.left), y, REAL(control.right), y);
+        if (reaches(CIntRect(control.left, int32_t(y), control.right, int32_t(y) + 1)))
+            Line(graphics, pen, REAL(control.left), y, REAL(control.right), y);
         if (scale.numbers) {
             const int32_t yText = track.top + int32_t(std::trunc(float(i) * pixelStep));
             const CIntRect box(control.right + ScaleDpi(1), yText - ScaleDpi(5), control.right + ScaleDpi(41),
                                yText + ScaleDpi(5));
-            DrawTextInRect(graphics, &box, "Oxygen", scale.fontPoints, labels[std::size_t(i)], TEXT_LEFT,
-                           &scale.colour);
+            if (reaches(box))
+                DrawTextInRect(graphics, &box, "Oxygen", scale.fontPoints, labels[std::size_t(i)], TEXT_LEFT,
+                               &scale.colour);
         }
         if (i == m - 1 || scale.minorDivisions < 1)
+            continue;
+        const auto yNext = int32_t(std::trunc(float(track.top) + float(i + 1) * pixelStep));
+        if (!reaches(CIntRect(control.left, int32_t(y), control.right, yNext + 1)))
             continue;
         minors.clear();
         for (int32_t j = 1; j < scale.minorDivisions; ++j) {
@@ -104,14 +118,24 @@ void DrawFaderScale(CGraphics* graphics, const CIntRect& control, const CIntRect
     }
 }
 
-void DrawFaderGroove(CGraphics* graphics, const CIntRect& control, const CIntRect& track)
+void DrawFaderGroove(CGraphics* graphics, const CIntRect& control, const CIntRect& track, const CIntRect* region)
 {
     const REAL x = REAL(control.left) + REAL(control.Width()) * 0.5f;
     const REAL width = REAL(ScaleDpi(3));
     const REAL shift = REAL(ScaleDpi(1));
-    Line(graphics, RoundPen(Gdiplus::Color(0xFFD3D3D3), width), x + shift, REAL(track.top) + shift, x + shift,
-         REAL(track.bottom) + shift);
-    Line(graphics, RoundPen(Gdiplus::Color(0xFF000000), width), x, REAL(track.top), x, REAL(track.bottom));
+    int32_t top = track.top;
+    int32_t bottom = track.bottom;
+    if (region != nullptr) {
+        // Well beyond the round caps' reach and the shadow's shift.
+        const int32_t slack = ScaleDpi(8);
+        top = std::max(top, region->top - slack);
+        bottom = std::min(bottom, region->bottom + slack);
+        if (bottom < top)
+            return;
+    }
+    Line(graphics, RoundPen(Gdiplus::Color(0xFFD3D3D3), width), x + shift, REAL(top) + shift, x + shift,
+         REAL(bottom) + shift);
+    Line(graphics, RoundPen(Gdiplus::Color(0xFF000000), width), x, REAL(top), x, REAL(bottom));
 }
 
 void DrawFaderKnobShadow(CGraphics* graphics, const CIntRect& knob)

@@ -31,9 +31,15 @@ struct CFaderScale {
 // The numbers of the major ticks from top to bottom: "%d" of the whole dB at each tick.
 std::vector<std::string> FaderScaleLabels(int32_t maximum, int32_t minimum, int32_t majorTicks);
 // Ticks over the track (the knob's centre travels from its top to its bottom), numbers right of the control.
-void DrawFaderScale(CGraphics* graphics, const CIntRect& control, const CIntRect& track, const CFaderScale& scale);
+// With a region (the rectangle being repainted), ticks and numbers that lie wholly outside it are left out: the
+// clip would leave nothing of them.
+void DrawFaderScale(CGraphics* graphics, const CIntRect& control, const CIntRect& track, const CFaderScale& scale,
+                    const CIntRect* region = nullptr);
 // The slot the knob runs in: a black line with a light shadow, down the middle of the track.
-void DrawFaderGroove(CGraphics* graphics, const CIntRect& control, const CIntRect& track);
+// With a region (the rectangle being repainted), only the part of the slot near it is drawn: the ends it cuts off
+// lie far enough outside the region that what falls inside is the same.
+void DrawFaderGroove(CGraphics* graphics, const CIntRect& control, const CIntRect& track,
+                     const CIntRect* region = nullptr);
 // The knob drawn in code (for faders without a knob picture): its drop shadow, then two squares of the
 // control's width with gradients from a light tint of the colour to the colour and back, clipped to the
 // knob's rounded outline. Lit tints it lighter (the pointer hovers); an outline colour draws its frame.

@@ -2,6 +2,8 @@
 
 #include "platform/CDCImpl.h"
 
+#include <cstring>
+
 QPainter* CDC::Impl::Painter()
 {
     QPainter* painter = external ? external : (surface ? surface->Painter() : nullptr);
@@ -189,6 +191,30 @@ bool CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, 
         BlitImage(*painter, piece, image, sourceTopLeft + (piece.topLeft() - target.topLeft()));
     }
     painter->setClipRegion(m_impl->clip);
+    return true;
+}
+
+bool CDC::CopyPixels(const CDC* source, const RECT& rect)
+{
+    PlatformQt::Surface* to = m_impl->surface;
+    const PlatformQt::Surface* from = source ? source->m_impl->surface : nullptr;
+    if (!to || !from || to == from || to->image.isNull() || from->image.isNull() ||
+        to->image.format() != from->image.format() || to->image.depth() != 32)
+        return false;
+    const QRect area = PlatformQt::ToQRect(rect) & to->image.rect() & from->image.rect();
+    if (area.isEmpty())
+        return true;
+    // Writing through bits() is safe under an open painter only while the image shares its pixels with no copy:
+    // otherwise bits() would detach and leave the painter drawing into the old pixels.
+    if (!to->image.isDetached())
+        to->Flush();
+    const qsizetype toStride = to->image.bytesPerLine();
+    const qsizetype fromStride = from->image.bytesPerLine();
+    uchar* out = to->image.bits() + area.top() * toStride + area.left() * 4;
+    const uchar* in = from->image.constBits() + area.top() * fromStride + area.left() * 4;
+    const std::size_t rowBytes = std::size_t(area.width()) * 4;
+    for (int y = 0; y < area.height(); ++y, out += toStride, in += fromStride)
+        std::memcpy(out, in, rowBytes);
     return true;
 }
 

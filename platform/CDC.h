@@ -42,6 +42,11 @@ public:
     void FillSolidRect(const RECT* rect, COLORREF color);
     void FillSolidRect(int x, int y, int width, int height, COLORREF color);
     bool BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource, DWORD rop = SRCCOPY);
+    // Copies the rectangle's pixels from the source's bitmap to the same rectangle of this DC's bitmap as they are,
+    // row by row: no clip region, no blending, and neither DC's drawing is interrupted (BitBlt closes the source's
+    // painter, which its next drawing opens again). Clipped to both bitmaps. False, copying nothing, when either DC
+    // has no bitmap, both draw on one, or their pixel formats differ.
+    bool CopyPixels(const CDC* source, const RECT& rect);
     COLORREF SetPixel(int x, int y, COLORREF color);
     // The colour at the point, or CLR_INVALID outside the surface.
     COLORREF GetPixel(int x, int y) const;

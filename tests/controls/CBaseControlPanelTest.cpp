@@ -1,5 +1,6 @@
 #include "controls/CBaseControlPanel.h"
 
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "platform/CBitmap.h"
 #include "platform/CDC.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -499,6 +501,113 @@ TEST(CBaseControlPanel, ADeletedControlLeavesNoPointerBehind)
     gone.reset();
     EXPECT_EQ(panel.GetCapturedControl(), nullptr);
     EXPECT_EQ(panel.GetTabList(), (std::vector<CBaseControl*>{keep}));
+}
+
+// A counting control whose picture follows from its colour alone, unless told otherwise.
+class KeyedControl : public CountingControl {
+public:
+    using CountingControl::CountingControl;
+    bool keyed = true;
+
+    bool AddDrawKey(CDrawKey* key) const override
+    {
+        key->AddWord(colour);
+        return keyed;
+    }
+};
+
+// The pixel at the point of the controls (rectangle and colour, in this order) drawn afresh over the panel's
+// background.
+uint32_t DrawnAfresh(const std::vector<std::pair<CIntRect, uint32_t>>& controls, CIntPoint at)
+{
+    TestPanel fresh;
+    for (const auto& [rect, argb] : controls)
+        fresh.Add(rect, CParamAddress(), {.argb = argb});
+    fresh.Resize(400, 200, CDC::GetScreenDC());
+    return fresh.GetMemoryDC()->GetPixelARGB(at.x, at.y);
+}
+
+TEST(CBaseControlPanel, ControlsUnchangedSinceTheirLastPictureAreCopiedAndChangedOnesDrawnAgain)
+{
+    // Half-transparent colours: a control drawn over a stale picture of itself instead of the background shows.
+    constexpr uint32_t kRed = 0x80FF0000, kGreen = 0x8000FF00, kBlue = 0x800000FF, kPink = 0x80FF00FF;
+    TestPanel panel;
+    auto add = [&](const CIntRect& r, uint32_t argb) {
+        return panel.AddControl(std::make_unique<KeyedControl>(&panel, r, CParamAddress(), argb));
+    };
+    KeyedControl* k1 = add({10, 10, 50, 50}, kRed);
+    KeyedControl* k2 = add({60, 10, 100, 50}, kGreen);
+    // Two that overlap: their picture depends on the order they are drawn in, so they are kept and drawn together.
+    KeyedControl* o1 = add({200, 10, 240, 50}, kBlue);
+    KeyedControl* o2 = add({230, 30, 270, 70}, kPink);
+    KeyedControl* unkeyed = add({300, 10, 340, 50}, kGreen);
+    unkeyed->keyed = false;
+    panel.SetStaticLayerCaching(true);
+    panel.Resize(400, 200, CDC::GetScreenDC());
+    // Resize paints with the default smoothing, every later repaint with high quality.
+    panel.RedrawVisible();
+
+    const CIntRect whole(0, 0, 400, 200);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        CIntRect region;
+        std::array<int, 5> draws;         // k1, k2, o1, o2, unkeyed
+        uint32_t k1Left, k2Left, k2Right; // colours drawn afresh at (30, 30), (70, 30) and (90, 30)
+        uint32_t o2Colour;                // where o2 lies over o1, at (235, 40)
+    };
+    const std::vector<Step> steps = {
+        {"nothing changed", [] {}, whole, {0, 0, 0, 0, 1}, kRed, kGreen, kGreen, kPink},
+        {"a new colour", [&] { k1->colour = kBlue; }, whole, {1, 0, 0, 0, 1}, kBlue, kGreen, kGreen, kPink},
+        {"a region that cuts a changed control",
+         [&] { k2->colour = kPink; },
+         {80, 0, 400, 200},
+         {0, 1, 0, 0, 1},
+         kBlue,
+         kGreen,
+         kPink,
+         kPink},
+        {"the next whole repaint mends the rest", [] {}, whole, {0, 1, 0, 0, 1}, kBlue, kPink, kPink, kPink},
+        {"and copies it after", [] {}, whole, {0, 0, 0, 0, 1}, kBlue, kPink, kPink, kPink},
+        {"one of two overlapping controls changed",
+         [&] { o2->colour = kRed; },
+         whole,
+         {0, 0, 1, 1, 1},
+         kBlue,
+         kPink,
+         kPink,
+         kRed},
+        {"the mouse over a control",
+         [&] {
+             std::vector<CIntRect> dirty;
+             const CIntPoint p(30, 30);
+             panel.OnMouse(MOUSE_MOVE, &p, 0, &dirty, 0);
+         },
+         whole,
+         {1, 0, 0, 0, 1},
+         kBlue,
+         kPink,
+         kPink,
+         kRed},
+        {"a control moved", [&] { k2->SetRect(62, 10, 102, 50); }, whole, {1, 1, 1, 1, 1}, kBlue, kPink, kPink, kRed},
+        {"the caching off", [&] { panel.SetControlCaching(false); }, whole, {1, 1, 1, 1, 1}, kBlue, kPink, kPink, kRed},
+        {"and still off", [] {}, whole, {1, 1, 1, 1, 1}, kBlue, kPink, kPink, kRed},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        panel.ResetCounts();
+        panel.Redraw(&step.region, false, true);
+        EXPECT_EQ((std::array<int, 5>{k1->draws, k2->draws, o1->draws, o2->draws, unkeyed->draws}), step.draws)
+            << step.what;
+        const CDC* dc = panel.GetMemoryDC();
+        const CIntRect at(0, 0, 10, 10);
+        EXPECT_EQ(dc->GetPixelARGB(30, 30), DrawnAfresh({{at, step.k1Left}}, {5, 5})) << step.what;
+        EXPECT_EQ(dc->GetPixelARGB(70, 30), DrawnAfresh({{at, step.k2Left}}, {5, 5})) << step.what;
+        EXPECT_EQ(dc->GetPixelARGB(90, 30), DrawnAfresh({{at, step.k2Right}}, {5, 5})) << step.what;
+        EXPECT_EQ(dc->GetPixelARGB(235, 40),
+                  DrawnAfresh({{o1->GetControlRect(), kBlue}, {o2->GetControlRect(), step.o2Colour}}, {235, 40}))
+            << step.what;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "controls/CFaderControl.h"
 
 #include "controls/CGraphics.h"
+#include "controls/DrawingHelpers.h"
 #include "controls/GainDrawing.h"
 #include "platform/CBitmap.h"
 #include "platform/CDC.h"
@@ -8,6 +9,9 @@
 #include "tests/support/PanelPng.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -232,6 +236,48 @@ TEST(FaderScaleTest, EachIntervalHasOneMinorTickFewerThanItsDivisions)
         rows += (dc.GetPixelARGB(40, y) & 0x00FFFFFF) > 0x404040 ? 1 : 0;
     EXPECT_EQ(rows, 9 + 8 * 3);
     dc.SelectObject(nullptr);
+}
+
+TEST_F(FaderTest, AMovedValueRepaintsTheKnobsTwoPlacesIntoThePictureDrawnAfresh)
+{
+    CFaderControl* fader = AddFader(0);
+    panel.Resize(320, 260, CDC::GetScreenDC());
+    const CIntRect all(0, 0, 320, 260);
+    // Resize paints with the default smoothing, every later repaint with high quality.
+    panel.Redraw(&all, false, true);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool knobOnly; // the rectangle reported spares most of the numbers
+    };
+    const std::vector<Case> cases = {
+        {"up by 10 dB", [&] { device->gain.SetValue(CParamValue(GainAddress(), 1000), false, nullptr); }, true},
+        {"down to the minimum", [&] { device->gain.SetValue(CParamValue(GainAddress(), -3000), false, nullptr); },
+         true},
+        {"by a hundredth", [&] { device->gain.SetValue(CParamValue(GainAddress(), -2999), false, nullptr); }, true},
+        {"no longer available", [&] { device->editable = false; }, false},
+        {"moved while unavailable", [&] { device->gain.SetValue(CParamValue(GainAddress(), 0), false, nullptr); },
+         true},
+    };
+    for (const Case& c : cases) {
+        const CIntRect knobBefore = fader->GetKnobRect();
+        c.change();
+        std::vector<CIntRect> dirty;
+        const CParamAddress address = GainAddress();
+        panel.OnParameterChanged(&address, &dirty);
+        ASSERT_EQ(dirty.size(), 1u) << c.what;
+        const CIntRect reported = dirty[0];
+        CIntRect both;
+        both.UnionRect(knobBefore, fader->GetKnobRect());
+        CIntRect inside;
+        EXPECT_TRUE(inside.IntersectRect(reported, both) && inside == both) << c.what << ": both places repainted";
+        EXPECT_EQ(reported.right < fader->GetRedrawRect().right, c.knobOnly) << c.what;
+
+        panel.Redraw(&reported, false, true);
+        const std::vector<uint32_t> repainted = panel.GetMemoryDC()->GetPixelsARGB(320, 260);
+        panel.Redraw(&all, false, true);
+        EXPECT_TRUE(repainted == panel.GetMemoryDC()->GetPixelsARGB(320, 260)) << c.what;
+    }
 }
 
 TEST_F(FaderTest, DisabledLockedAndHiddenFadersDrawTheirState)

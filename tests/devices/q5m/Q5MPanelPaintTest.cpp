@@ -76,4 +76,12 @@ TEST_F(Q5MPanelTest, EveryPageFromTheStaticLayerIsThePictureDrawnAfresh)
     ExpectStaticLayerKeepsEveryPicture(Panel(d), {0, 1, 2, 3, 4, 5}, CIntRect(90, 60, 430, 390));
 }
 
+TEST_F(Q5MPanelTest, ThePicturesKeptOfControlsFollowEveryChange)
+{
+    CQ5MDevice* d = Make(201);
+    Show(d, 1000, 760);
+    for (int page : {0, 1, 2, 3})
+        ExpectKeptPicturesFollowChanges(Panel(d), *m_core, page);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "controls/CPEQControl.h"
 #include "devices/r7a/R7APages.h"
 #include "platform/CDC.h"
+#include "tests/controls/ScopedScreenDpi.h"
 
 #include <functional>
 
@@ -38,6 +39,18 @@ TEST_F(R7APanelTest, EveryPageFromTheStaticLayerIsThePictureDrawnAfresh)
     // The main page's other view.
     Panel().SetMainView(R7APages::kViewLimiters);
     ExpectStaticLayerKeepsEveryPicture(Panel(), {0}, CIntRect(500, 200, 990, 700));
+}
+
+TEST_F(R7APanelTest, ThePicturesKeptOfControlsFollowEveryChange)
+{
+    Show(1000, 760);
+    for (int page : {0, 1, 2, 3})
+        ExpectKeptPicturesFollowChanges(Panel(), core, page);
+    // At 144 dpi the margins around the controls' areas grow with the anti-aliased edges.
+    ScopedScreenDpi dpi(144);
+    CR7ADevice* large = AddModel(301);
+    Show(1400, 900, large);
+    ExpectKeptPicturesFollowChanges(Panel(large), core, 0);
 }
 
 TEST_F(R7APanelTest, TheStaticLayerFollowsALockThatHidesSectionsWithoutARefresh)

@@ -5,6 +5,9 @@
 
 #include "controls/CBaseControl.h"
 #include "controls/CBaseControlPanel.h"
+#include "core/CCore.h"
+#include "core/ParamRouting.h"
+#include "foundation/CParamValue.h"
 #include "foundation/types/CIntRect.h"
 #include "platform/CDC.h"
 #include "platform/CHostWnd.h"
@@ -140,7 +143,8 @@ inline std::string FirstDifference(const std::vector<uint32_t>& a, const std::ve
            std::to_string(int(first) / width) + values;
 }
 
-// Each page painted from the static layer is the picture drawn afresh, pixel for pixel: after the pages follow one
+// Each page painted from the static layer (and the pictures kept of unchanged controls) is the picture drawn
+// afresh, pixel for pixel: after the pages follow one
 // another without a refresh in between (the layer must notice the page changed), and for a repaint of a part of
 // the view, which copies the layer under the controls there. A pixel that drawing afresh does not give twice alike
 // (an anti-aliased edge that blends over what the buffer held) is no part of the picture; there are at most a few.
@@ -172,9 +176,70 @@ void ExpectStaticLayerKeepsEveryPicture(Panel& panel, const std::vector<int>& pa
             panel.RedrawVisible();
             EXPECT_EQ(FirstDifference(ViewPixels(panel), fresh[i], width, unsteady[i]), "")
                 << "page " << pages[i] << ", round " << round;
+            // Nothing changed since: every control whose picture was kept is copied now, not drawn.
+            panel.RedrawVisible();
+            EXPECT_EQ(FirstDifference(ViewPixels(panel), fresh[i], width, unsteady[i]), "")
+                << "page " << pages[i] << ", round " << round << ", from the kept pictures";
             panel.Redraw(&part, false, true);
             EXPECT_EQ(FirstDifference(ViewPixels(panel), fresh[i], width, unsteady[i]), "")
                 << "page " << pages[i] << " after a repaint of a part";
         }
     }
+}
+
+// The pictures a panel keeps of its controls never outlive a change. On the page, every value shown in hundredths
+// moves by 6 dB and the mouse passes over and presses on the controls; the host repaints what each change reported
+// (regions that cut through kept pictures), then the whole view: the picture is the one drawn afresh.
+template <class Panel>
+void ExpectKeptPicturesFollowChanges(Panel& panel, CCore& core, int page)
+{
+    const int width = panel.GetViewSize().cx;
+    panel.SetStaticLayerCaching(true);
+    panel.SetControlCaching(true);
+    panel.ShowPage(page);
+    panel.RedrawVisible();
+    panel.RedrawVisible();
+
+    std::vector<CIntRect> dirty;
+    std::vector<CBaseControl*> shown;
+    for (CBaseControl* control : *panel.GetControls())
+        if (control->IsVisible())
+            shown.push_back(control);
+    for (CBaseControl* control : shown) {
+        const CParamValue value = control->GetShown().value;
+        if (value.GetType() == PVT_HUNDREDTHS)
+            core.SetParamValue(CParamValue(control->GetAddress(), value.GetHundredths() - 600),
+                               CParamChange::FromPanel(&panel, &dirty));
+    }
+    for (const CIntRect& r : dirty)
+        panel.Redraw(&r, false, true);
+    panel.RedrawVisible();
+    // Hover over the middle of every third control; focus and a step from a press and a release on the knobs,
+    // faders and value fields among them (other controls may open dialogs or change the page).
+    for (std::size_t i = 0; i < shown.size(); i += 3) {
+        const CIntRect r = shown[i]->GetControlRect();
+        const CIntPoint p(r.left + r.Width() / 2 - panel.GetScrollX(), r.top + r.Height() / 2 - panel.GetScrollY());
+        const std::string kind = shown[i]->GetClassName();
+        dirty.clear();
+        panel.OnMouse(MOUSE_MOVE, &p, 0, &dirty, 0);
+        if (kind == "CKnobControl" || kind == "CFaderControl" || kind == "CTextControl") {
+            panel.OnMouse(MOUSE_LBUTTONDOWN, &p, MK_LBUTTON, &dirty, 0);
+            panel.OnMouse(MOUSE_LBUTTONUP, &p, 0, &dirty, 0);
+        }
+        for (const CIntRect& d : dirty)
+            panel.Redraw(&d, false, true);
+    }
+    panel.RedrawVisible();
+    const std::vector<uint32_t> kept = ViewPixels(panel);
+
+    panel.SetControlCaching(false);
+    panel.RedrawVisible();
+    const std::vector<uint32_t> fresh = ViewPixels(panel);
+    panel.RedrawVisible();
+    const std::vector<uint32_t> again = ViewPixels(panel);
+    std::vector<bool> unsteady(fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+        unsteady[i] = fresh[i] != again[i];
+    panel.SetControlCaching(true);
+    EXPECT_EQ(FirstDifference(kept, fresh, width, unsteady), "") << "page " << page;
 }
