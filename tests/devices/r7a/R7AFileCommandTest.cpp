@@ -9,10 +9,10 @@
 #include "devices/shared/CR7BPresetHeader.h"
 #include "devices/shared/CR7BSettings.h"
 #include "tests/devices/r7a/R7ADeviceFixture.h"
+#include "tests/devices/shared/BadFileTable.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
 
-#include <fstream>
 
 namespace {
 
@@ -22,11 +22,6 @@ void Append(std::vector<char>& bytes, const T& record)
     T copy = record;
     const std::vector<char> stored = StoredBytes(copy);
     bytes.insert(bytes.end(), stored.begin() + 4, stored.end());
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::vector<char>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 // The file commands run the program's own dialogs, which the tests script.
