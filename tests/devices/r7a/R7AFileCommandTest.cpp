@@ -13,7 +13,6 @@
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
 
-
 namespace {
 
 template <typename T>

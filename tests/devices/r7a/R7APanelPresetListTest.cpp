@@ -72,7 +72,7 @@ TEST_F(PresetListTest, RowsLeaveRoomForTheFlagBoxesOnlyOnFamiliesThatShowThem)
         bool boxes;
     };
     for (const Row& row : {Row{CR7ADevice::FAMILY_ID, true}, Row{CR7BDevice::FAMILY_ID, true},
-                           Row{CZKN52Device::FAMILY_ID, true}, Row{CR7CDevice::FAMILY_ID, false}}) {
+                           Row{CZKN52Device::FAMILY_ID, true}, Row{CR7CDevice::FAMILY_ID, true}}) {
         CR7APresetControl* list = AddList(row.family);
         list->Refresh();
         EXPECT_EQ(list->HasFlagBoxes(), row.boxes) << FamilyNumber(row.family);
@@ -143,7 +143,7 @@ TEST_F(PresetListTest, ADoubleClickRenamesOnlyTheSelectedStoredSlot)
     EXPECT_NE(std::find(posted.begin(), posted.end(), list->GetRedrawRect()), posted.end());
 }
 
-TEST_F(PresetListTest, AZKN52RenameGoesToItsOwnParameterAndAnR7CRowIsNeverRenamed)
+TEST_F(PresetListTest, AZKN52AndAnR7CRenameGoToTheirOwnParameters)
 {
     CR7APresetControl* list = AddList(CZKN52Device::FAMILY_ID);
     Click(list, Centre(list->GetRowRect(0)));
@@ -155,10 +155,14 @@ TEST_F(PresetListTest, AZKN52RenameGoesToItsOwnParameterAndAnR7CRowIsNeverRename
     panel.Delete(list);
     core.RemoveDevice(kKey, false);
 
+    // The R7C renames a slot through its rename event, which is also the list's bound parameter here.
     list = AddList(CR7CDevice::FAMILY_ID);
     Click(list, Centre(list->GetRowRect(0)));
     Click(list, Centre(list->GetRowRect(0)), MOUSE_LBUTTONDBLCLK);
-    EXPECT_FALSE(list->GetNameEditor().IsOpen());
+    ASSERT_TRUE(list->GetNameEditor().IsOpen());
+    list->GetNameEditor().SetWindowText("Stage");
+    list->GetNameEditor().OnKeyDown(VK_RETURN, 0);
+    EXPECT_EQ(Read(18, 0, 0).GetText(), "Stage");
 }
 
 } // namespace
