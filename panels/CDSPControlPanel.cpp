@@ -26,7 +26,9 @@
 #include "panels/FourInputPanelImages.h"
 #include "platform/CPlatformApp.h"
 #include "platform/Graphics.h"
+#include "platform/Pen.h"
 #include "platform/SolidBrush.h"
+#include "platform/StringFormat.h"
 
 #include <cassert>
 #include <cstdio>
@@ -1083,4 +1085,74 @@ uint64_t CDSPControlPanel::GetStaticLayerKey() const
         if (m_dspDevice->Restricts(1u << bit))
             restricted |= uint64_t(1) << bit;
     return FoldKey(key, restricted);
+}
+
+CIntRect CDSPControlPanel::PaintHeaderNotice(const CIntRect& frame, const std::string& text, int32_t flags,
+                                             uint32_t argb, bool halvedSign)
+{
+    const int32_t iw = IW(4093);
+    const int32_t ih = IH(4093);
+    const int32_t right = frame.right - S(2);
+    CIntRect sign(right - iw, frame.top + (frame.Height() - ih) / 2, right, 0);
+    sign.bottom = sign.top + ih;
+    if (halvedSign) {
+        const int32_t middle = frame.top + frame.Height() / 2;
+        sign = CIntRect(right - iw, middle - ih / 2, right, middle + ih / 2);
+    }
+    DrawPicture(4093, sign);
+    const CIntRect label(sign.left - S(300), sign.top, sign.left, sign.bottom);
+    Label(label, 10, text, flags, argb);
+    return label;
+}
+
+void CDSPControlPanel::PaintGlobalMuteFrame(bool muted, int32_t pen, int32_t inset, int32_t shrink)
+{
+    if (!muted)
+        return;
+    const Gdiplus::Pen red{Gdiplus::Color(0xFFFF0000), Gdiplus::REAL(pen)};
+    GetGraphics()->Check(GetGraphics()->Get()->DrawRectangle(&red, Gdiplus::REAL(inset), Gdiplus::REAL(inset),
+                                                             Gdiplus::REAL(m_viewWidth - shrink),
+                                                             Gdiplus::REAL(m_viewHeight - shrink)));
+}
+
+void CDSPControlPanel::DrawTextUpward(const std::string& text, int32_t x, int32_t y, int32_t length, int32_t thickness,
+                                      UpwardAlign along, UpwardAlign across, bool noWrap)
+{
+    if (m_font.GetFont() == nullptr)
+        return;
+    Gdiplus::Graphics* g = GetGraphics()->Get();
+    const Gdiplus::SolidBrush white{Gdiplus::Color(0xFFFFFFFF)};
+    auto alignment = [](UpwardAlign align) {
+        if (align == UpwardAlign::kCentre)
+            return Gdiplus::StringAlignmentCenter;
+        return align == UpwardAlign::kFar ? Gdiplus::StringAlignmentFar : Gdiplus::StringAlignmentNear;
+    };
+    Gdiplus::StringFormat format(noWrap ? Gdiplus::StringFormatFlagsNoWrap : 0);
+    format.SetAlignment(alignment(along));
+    format.SetLineAlignment(alignment(across));
+    GetGraphics()->Check(g->TranslateTransform(Gdiplus::REAL(x), Gdiplus::REAL(y)));
+    GetGraphics()->Check(g->RotateTransform(270));
+    const Gdiplus::RectF layout(0, 0, Gdiplus::REAL(length), Gdiplus::REAL(thickness));
+    GetGraphics()->Check(g->DrawString(text, m_font.GetFont(), layout, &format, &white));
+    GetGraphics()->Check(g->ResetTransform());
+}
+
+void CDSPControlPanel::DrawTextUpward(const std::string& text, int32_t x, int32_t y)
+{
+    if (m_font.GetFont() == nullptr)
+        return;
+    Gdiplus::Graphics* g = GetGraphics()->Get();
+    const Gdiplus::SolidBrush white{Gdiplus::Color(0xFFFFFFFF)};
+    GetGraphics()->Check(g->TranslateTransform(Gdiplus::REAL(x), Gdiplus::REAL(y)));
+    GetGraphics()->Check(g->RotateTransform(270));
+    GetGraphics()->Check(g->DrawString(text, m_font.GetFont(), Gdiplus::PointF(0, 0), &white));
+    GetGraphics()->Check(g->ResetTransform());
+}
+
+void CDSPControlPanel::RelayoutForPage(bool pagePlacesApart)
+{
+    if (!pagePlacesApart && !RestrictionsChangedSinceLayout())
+        return;
+    const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
+    Layout(&client);
 }

@@ -438,6 +438,27 @@ protected:
     // its box ("\n" splits a name into two lines); nothing while the threshold is hidden.
     void PaintLimiterLabels(const ChannelControls& c, int32_t left, int32_t right,
                             const std::array<const char*, 5>& names);
+    // A notice at the right end of a header frame: the sign picture (4093) against the frame's right edge less 2 px,
+    // centred down the frame, and the text in 10 points in the 300 px to its left. A halved sign spans half its
+    // height above and below the frame's middle (an odd height loses its last row). Returns the text's rectangle;
+    // paints whatever the region.
+    CIntRect PaintHeaderNotice(const CIntRect& frame, const std::string& text, int32_t flags, uint32_t argb,
+                               bool halvedSign = false);
+    // The red frame round the whole view while the system is muted: a pen `pen` wide along the rectangle `inset`
+    // in from the top left, `shrink` narrower and lower than the view. Nothing unless muted.
+    void PaintGlobalMuteFrame(bool muted, int32_t pen, int32_t inset, int32_t shrink);
+    // String alignments of the text DrawTextUpward writes, along its line and across it.
+    enum class UpwardAlign { kNear, kCentre, kFar };
+    // White text in the panel's font at the size last set, turned a quarter anticlockwise about (x, y) so that it
+    // reads upwards from there, in a box `length` long and `thickness` across; noWrap keeps it to one line. Sets no
+    // font size. Nothing without a font.
+    void DrawTextUpward(const std::string& text, int32_t x, int32_t y, int32_t length, int32_t thickness,
+                        UpwardAlign along, UpwardAlign across, bool noWrap);
+    // The same, written from the point with no box: it runs as long as it is.
+    void DrawTextUpward(const std::string& text, int32_t x, int32_t y);
+    // Lays the panel out again over the whole view when the page about to be shown places its controls apart
+    // (pagePlacesApart), or when a lock or unlock changed which page buttons the header packs since the last layout.
+    void RelayoutForPage(bool pagePlacesApart);
 
     std::vector<std::vector<CBaseControl*>> m_pages;
     std::vector<ChannelControls> m_channels; // one per channel of the device, inputs first

@@ -83,10 +83,7 @@ void CQ5MControlPanel::ShowPage(int page)
         return;
     BuildTabOrder(page);
     m_currentPage = page;
-    if (page == kPageMain || page == kPageMonitor || RestrictionsChangedSinceLayout()) {
-        const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
-        Layout(&client);
-    }
+    RelayoutForPage(page == kPageMain || page == kPageMonitor);
     // Every other page is hidden first, in this order; the target page is shown last, since pages share controls.
     static const int kHideOrder[kPages][kPages - 1] = {{1, 2, 3, 4, 5}, {0, 3, 4, 2, 5}, {0, 3, 4, 1, 5},
                                                        {0, 1, 2, 4, 5}, {0, 1, 2, 3, 5}, {0, 1, 2, 3, 4}};

@@ -82,10 +82,7 @@ void CR7AControlPanel::ShowPage(int page)
         return;
     BuildTabOrder(page);
     m_currentPage = page;
-    if (page == kPageMain || page == kPageMonitor || RestrictionsChangedSinceLayout()) {
-        const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
-        Layout(&client);
-    }
+    RelayoutForPage(page == kPageMain || page == kPageMonitor);
     ShowPageSections(page);
     m_currentList = &m_pages[std::size_t(page)];
     RefreshCurrentList(nullptr);
@@ -142,10 +139,7 @@ std::vector<CIntRect> CR7AControlPanel::RefreshPage()
         [&] {
             // Sections, keyboard order and layout as the device's state says.
             BuildTabOrder(m_currentPage);
-            if (m_currentPage == kPageMain || m_currentPage == kPageMonitor || RestrictionsChangedSinceLayout()) {
-                const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
-                Layout(&client);
-            }
+            RelayoutForPage(m_currentPage == kPageMain || m_currentPage == kPageMonitor);
             ShowPageSections(m_currentPage);
         },
         [&] { return channel == m_selectedChannel && lockCaption == m_lockButton->GetCaption(); });

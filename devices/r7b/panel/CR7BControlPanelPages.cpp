@@ -93,11 +93,7 @@ void CR7BControlPanel::ShowPage(int page)
     if (list < 0)
         return;
     // The strips of these pages sit differently per page; the page-button row follows the permissions.
-    if (page == kPageInputs || page == kPageOutputs || page == kPageMonitor || page == kPageMixer ||
-        RestrictionsChangedSinceLayout()) {
-        const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
-        Layout(&client);
-    }
+    RelayoutForPage(page == kPageInputs || page == kPageOutputs || page == kPageMonitor || page == kPageMixer);
     // Every other section is hidden first; the page's own is shown last, since the sections share the header.
     for (int other : PageIds())
         if (other != page)

@@ -105,11 +105,7 @@ void CR7BControlPanel::DrawBackground(const CIntRect* region)
     if (GetGraphics() == nullptr || IsSelfPaintingRegion(*region))
         return;
     FillBackground(*region);
-    if (m_familyHost != nullptr && m_familyHost->IsGlobalMute()) {
-        const Gdiplus::Pen red(Gdiplus::Color(0xFFFF0000), 6.0f);
-        GetGraphics()->Check(GetGraphics()->Get()->DrawRectangle(&red, 2.0f, 2.0f, Gdiplus::REAL(m_viewWidth - 4),
-                                                                 Gdiplus::REAL(m_viewHeight - 4)));
-    }
+    PaintGlobalMuteFrame(m_familyHost != nullptr && m_familyHost->IsGlobalMute(), 6, 2, 4);
     PaintHeader(*region);
     switch (m_currentPage) {
     case kPageInputs:
@@ -152,20 +148,9 @@ std::string CR7BControlPanel::StatusText() const
 void CR7BControlPanel::DrawUpward(const std::string& text, float points, int32_t x, int32_t y, int32_t width,
                                   int32_t height, bool centred)
 {
-    // Rotated a quarter turn anticlockwise about its origin, so that it reads upwards from there.
     SetFontSpecSize(&m_font, points);
-    if (m_font.GetFont() == nullptr)
-        return;
-    Gdiplus::Graphics* g = GetGraphics()->Get();
-    const Gdiplus::SolidBrush white{Gdiplus::Color(kWhite)};
-    Gdiplus::StringFormat format;
-    format.SetAlignment(centred ? Gdiplus::StringAlignmentCenter : Gdiplus::StringAlignmentNear);
-    format.SetLineAlignment(centred ? Gdiplus::StringAlignmentNear : Gdiplus::StringAlignmentCenter);
-    GetGraphics()->Check(g->TranslateTransform(Gdiplus::REAL(x), Gdiplus::REAL(y)));
-    GetGraphics()->Check(g->RotateTransform(270));
-    const Gdiplus::RectF layout(0, 0, Gdiplus::REAL(S(width)), Gdiplus::REAL(S(height)));
-    GetGraphics()->Check(g->DrawString(text, m_font.GetFont(), layout, &format, &white));
-    GetGraphics()->Check(g->ResetTransform());
+    DrawTextUpward(text, x, y, S(width), S(height), centred ? UpwardAlign::kCentre : UpwardAlign::kNear,
+                   centred ? UpwardAlign::kNear : UpwardAlign::kCentre, false);
 }
 
 void CR7BControlPanel::CaptionBox(const CIntRect& region, const CBaseControl* first, const CBaseControl* last,
@@ -196,13 +181,7 @@ void CR7BControlPanel::PaintHeader(const CIntRect& region)
         DrawRoundRect(graphics, &header, S(5), 1, &outline);
     }
     if (const std::string status = StatusText(); !status.empty()) {
-        const int32_t w = IW(4093), h = IH(4093);
-        const int32_t right = header.right - S(2);
-        const int32_t middle = header.top + header.Height() / 2;
-        const CIntRect picture(right - w, middle - h / 2, right, middle + h / 2);
-        DrawPicture(4093, picture);
-        Label(CIntRect(picture.left - S(300), picture.top, picture.left, picture.bottom), 10, status, kRightMiddle,
-              kYellow);
+        PaintHeaderNotice(header, status, kRightMiddle, kYellow, true);
     }
 
     // The product name under the logo; the burgundy amplifiers carry theirs in the logo.

@@ -48,10 +48,7 @@ void CZKN52ControlPanel::ShowPage(int page)
     m_currentPage = page;
     // The strips of the Outputs pages share their columns, the locked page is laid out for its preset names; the
     // header's row of page buttons follows the view permissions of a lock that changed since.
-    if (page == kPageOutputs1 || page == kPageOutputs2 || page == kPageLocked || RestrictionsChangedSinceLayout()) {
-        const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
-        Layout(&client);
-    }
+    RelayoutForPage(page == kPageOutputs1 || page == kPageOutputs2 || page == kPageLocked);
     // Every other page is hidden first; the page's own is shown last, since the pages share the header.
     for (int other : PageIds()) {
         if (other == page)
