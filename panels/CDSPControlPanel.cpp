@@ -777,8 +777,15 @@ void CDSPControlPanel::AppendEQTabOrder(std::vector<CBaseControl*>& order) const
 {
     if (m_selectedChannel < 0 || m_selectedChannel >= ChannelCount())
         return;
-    const ChannelControls& c = m_channels[std::size_t(m_selectedChannel)];
+    AppendChannelEQTabOrder(order, m_channels[std::size_t(m_selectedChannel)], nullptr);
+}
+
+void CDSPControlPanel::AppendChannelEQTabOrder(std::vector<CBaseControl*>& order, const ChannelControls& c,
+                                               CBaseControl* afterHighPass)
+{
     order.push_back(c.hpFreq);
+    if (afterHighPass != nullptr)
+        order.push_back(afterHighPass);
     for (int b = 0; b < c.bands; ++b) {
         order.push_back(c.bandGain[std::size_t(b)]);
         order.push_back(c.bandQ[std::size_t(b)]);
@@ -786,6 +793,22 @@ void CDSPControlPanel::AppendEQTabOrder(std::vector<CBaseControl*>& order) const
     }
     if (c.lpFreq != nullptr)
         order.push_back(c.lpFreq);
+}
+
+void CDSPControlPanel::AppendOutputStripTabOrder(std::vector<CBaseControl*>& order, int first, int count,
+                                                 CTextControl* const* offsetGains) const
+{
+    auto strip = [&](int k) -> const ChannelControls& { return m_channels[std::size_t(first + k)]; };
+    for (int k = 0; k < count; ++k)
+        order.push_back(strip(k).limiter[0]);
+    for (int k = 0; k < count; ++k)
+        order.push_back(offsetGains[k]);
+    for (int k = 0; k < count; ++k)
+        order.push_back(strip(k).delay);
+    for (int k = 0; k < count; ++k)
+        order.push_back(strip(k).gainText);
+    for (int k = 0; k < count; ++k)
+        order.push_back(strip(k).name);
 }
 
 void CDSPControlPanel::AppendMonitorTabOrder(std::vector<CBaseControl*>& order) const
@@ -1155,4 +1178,27 @@ void CDSPControlPanel::RelayoutForPage(bool pagePlacesApart)
         return;
     const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
     Layout(&client);
+}
+
+void CDSPControlPanel::ShowChannelSelectButtons(int first, int last, bool shown)
+{
+    for (int ch = first; ch < last; ++ch) {
+        ChannelControls& c = m_channels[std::size_t(ch)];
+        Show(c.select, shown);
+        Show(c.heading, shown && ch == m_selectedChannel);
+    }
+}
+
+int CDSPControlPanel::PageListIndex(std::span<const int> pageIds, int page)
+{
+    for (std::size_t i = 0; i < pageIds.size(); ++i)
+        if (pageIds[i] == page)
+            return int(i);
+    return -1;
+}
+
+const std::vector<CBaseControl*>& CDSPControlPanel::PageListOrNone(int list) const
+{
+    static const std::vector<CBaseControl*> none;
+    return list < 0 ? none : m_pages[std::size_t(list)];
 }

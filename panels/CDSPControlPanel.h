@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,6 +110,11 @@ public:
     };
 
     const std::vector<CBaseControl*>& GetPageList(int page) const { return m_pages[std::size_t(page)]; }
+    // For panels whose page ids are their buttons' parameter ids rather than list positions: where the id stands
+    // among the panel's page ids (the order of its lists), -1 when it is none of them.
+    static int PageListIndex(std::span<const int> pageIds, int page);
+    // The controls of list `list`; an empty list for -1.
+    const std::vector<CBaseControl*>& PageListOrNone(int list) const;
     // The device's inputs and outputs, and both together, as the device had them when the panel was made (a
     // device's counts never change).
     int InputCount() const { return m_inputCount; }
@@ -364,6 +370,14 @@ protected:
     void AppendMainTabOrder(std::vector<CBaseControl*>& order, bool routingView) const;
     // The selected channel's filter frequencies and band values.
     void AppendEQTabOrder(std::vector<CBaseControl*>& order) const;
+    // The channel's high-pass frequency, `afterHighPass` when given, each band's gain, Q and frequency, then its
+    // low-pass frequency.
+    static void AppendChannelEQTabOrder(std::vector<CBaseControl*>& order, const ChannelControls& c,
+                                        CBaseControl* afterHighPass);
+    // The strips of `count` outputs from channel `first`: their limiter thresholds, then their offset gains (from
+    // offsetGains[0]), then their delays, gain values and names.
+    void AppendOutputStripTabOrder(std::vector<CBaseControl*>& order, int first, int count,
+                                   CTextControl* const* offsetGains) const;
     // The limiter thresholds, then the strips.
     void AppendMonitorTabOrder(std::vector<CBaseControl*>& order) const;
     // Shows or hides page 0's controls and the strips' sections by the permissions: the crosspoints in the routing
@@ -375,6 +389,8 @@ protected:
     void ShowMonitorStrips(bool show, int monitorPage, uint32_t inputPolarityBits);
     // Shows the selected channel's EQ graph, bands and filters and hides every other channel's (all when !show).
     void ShowEQControls(bool show);
+    // Shows or hides the channel buttons of channels [first, last) and, beside the selected one, its heading.
+    void ShowChannelSelectButtons(int first, int last, bool shown);
     // Shows or hides the presets page's controls by the permissions.
     void ShowPresetControls(bool show, int presetsPage);
     // The permission bits that withhold the store, delete and rename buttons, the recall button, and the file and

@@ -17,15 +17,11 @@
 #include "controls/CXoverTypeButtonControl.h"
 #include "controls/DrawingHelpers.h"
 #include "core/IFamilyHost.h"
-#include "core/CImageHolder.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "devices/q5m/panel/Q5MModelStyle.h"
 #include "panels/CR7APresetControl.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
-#include "platform/Pen.h"
-#include "platform/SolidBrush.h"
-#include "platform/StringFormat.h"
 
 #include <cstdio>
 

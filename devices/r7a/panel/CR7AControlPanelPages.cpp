@@ -207,11 +207,10 @@ void CR7AControlPanel::ShowEQSection(bool show)
         m_selectedChannel = inputs;
     if (Restricted(kOutputEQ) && m_selectedChannel >= inputs)
         m_selectedChannel = 0;
+    ShowChannelSelectButtons(0, inputs, show && !Restricted(kInputEQ));
+    ShowChannelSelectButtons(inputs, channels, show && !Restricted(kOutputEQ));
     for (int ch = 0; ch < channels; ++ch) {
         ChannelControls& c = m_channels[std::size_t(ch)];
-        const bool side = show && !Restricted(ch < inputs ? kInputEQ : kOutputEQ);
-        Show(c.select, side);
-        Show(c.heading, side && ch == m_selectedChannel);
         if (c.eqPane != nullptr)
             Show(c.eqPane,
                  show && ch == m_selectedChannel && (m_device->m_header.firChannelMask >> (ch - inputs) & 1) != 0);
@@ -235,12 +234,8 @@ void CR7AControlPanel::ShowDEQSection(bool show)
         m_selectedChannel = inputs;
     if (show && m_selectedChannel >= inputs)
         m_selectedChannel = 0;
-    for (int ch = 0; ch < channels; ++ch) {
-        ChannelControls& c = m_channels[std::size_t(ch)];
-        const bool side = ch < inputs && show && !Restricted(kInputDEQ);
-        Show(c.select, side);
-        Show(c.heading, side && ch == m_selectedChannel);
-    }
+    ShowChannelSelectButtons(0, inputs, show && !Restricted(kInputDEQ));
+    ShowChannelSelectButtons(inputs, channels, false);
     const bool bands = show && m_selectedChannel < inputs;
     for (const DeqBand& d : m_deqBands)
         for (CBaseControl* control :
@@ -263,12 +258,8 @@ void CR7AControlPanel::ShowGEQSection(bool show)
         m_selectedChannel = inputs;
     if (show && m_selectedChannel >= inputs)
         m_selectedChannel = 0;
-    for (int ch = 0; ch < channels; ++ch) {
-        ChannelControls& c = m_channels[std::size_t(ch)];
-        const bool side = ch < inputs && show && !Restricted(kInputGEQ);
-        Show(c.select, side);
-        Show(c.heading, side && ch == m_selectedChannel);
-    }
+    ShowChannelSelectButtons(0, inputs, show && !Restricted(kInputGEQ));
+    ShowChannelSelectButtons(inputs, channels, false);
     Show(m_geqGraph, show);
     Show(m_routingButton, show);
     ApplyPageButtons(show);

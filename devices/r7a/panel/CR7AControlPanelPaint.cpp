@@ -20,13 +20,11 @@
 #include "controls/CXoverTypeButtonControl.h"
 #include "controls/DrawingHelpers.h"
 #include "core/IFamilyHost.h"
-#include "core/CImageHolder.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "devices/r7a/panel/R7AModelStyle.h"
 #include "panels/CR7APresetControl.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
-#include "platform/SolidBrush.h"
 
 #include <cstdio>
 

@@ -17,16 +17,12 @@
 #include "controls/CTextControl.h"
 #include "controls/CXoverTypeButtonControl.h"
 #include "controls/DrawingHelpers.h"
-#include "core/CImageHolder.h"
 #include "core/IFamilyHost.h"
 #include "devices/x9/CX9Device.h"
 #include "devices/x9/panel/X9ModelStyle.h"
 #include "panels/CR7APresetControl.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
-#include "platform/Pen.h"
-#include "platform/SolidBrush.h"
-#include "platform/StringFormat.h"
 
 #include <cstdio>
 

@@ -18,7 +18,6 @@
 #include "controls/CTextControl.h"
 #include "controls/CXoverTypeButtonControl.h"
 #include "controls/DrawingHelpers.h"
-#include "core/CImageHolder.h"
 #include "core/IFamilyHost.h"
 #include "devices/zkn52/CZKN52Device.h"
 #include "devices/zkn52/panel/ZKN52ModelStyle.h"
@@ -27,9 +26,6 @@
 #include "platform/CDC.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
-#include "platform/Pen.h"
-#include "platform/SolidBrush.h"
-#include "platform/StringFormat.h"
 
 #include <cstdio>
 #include <functional>
