@@ -1202,3 +1202,16 @@ const std::vector<CBaseControl*>& CDSPControlPanel::PageListOrNone(int list) con
     static const std::vector<CBaseControl*> none;
     return list < 0 ? none : m_pages[std::size_t(list)];
 }
+
+std::vector<CBaseControl*> CDSPControlPanel::StripPageTabOrder(int page, int mainPage, int eqPage, int monitorPage,
+                                                               bool routingView) const
+{
+    std::vector<CBaseControl*> order;
+    if (page == mainPage)
+        AppendMainTabOrder(order, routingView);
+    else if (page == eqPage)
+        AppendEQTabOrder(order);
+    else if (page == monitorPage)
+        AppendMonitorTabOrder(order);
+    return order;
+}

@@ -380,6 +380,10 @@ protected:
                                    CTextControl* const* offsetGains) const;
     // The limiter thresholds, then the strips.
     void AppendMonitorTabOrder(std::vector<CBaseControl*>& order) const;
+    // The keyboard order of the strip pages: the main page's (crosspoints in the routing view), the EQ page's and
+    // the monitor page's; empty for any other page.
+    std::vector<CBaseControl*> StripPageTabOrder(int page, int mainPage, int eqPage, int monitorPage,
+                                                 bool routingView) const;
     // Shows or hides page 0's controls and the strips' sections by the permissions: the crosspoints in the routing
     // view (knobs on a mix matrix, else on/off buttons), the limiters in the limiters view, their clip parameters
     // (3 and 4) only when clipShown.

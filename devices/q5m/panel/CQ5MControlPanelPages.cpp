@@ -217,21 +217,7 @@ void CQ5MControlPanel::ShowMonitorPage(bool show)
 
 void CQ5MControlPanel::BuildTabOrder(int page)
 {
-    std::vector<CBaseControl*> order;
-    switch (page) {
-    case kPageMain:
-        AppendMainTabOrder(order, m_mainView == kViewRouting);
-        break;
-    case kPageEQ:
-        AppendEQTabOrder(order);
-        break;
-    case kPageMonitor:
-        AppendMonitorTabOrder(order);
-        break;
-    default:
-        break;
-    }
-    SetTabOrder(std::move(order));
+    SetTabOrder(StripPageTabOrder(page, kPageMain, kPageEQ, kPageMonitor, m_mainView == kViewRouting));
 }
 
 void CQ5MControlPanel::ApplySampleRate(int rate)

@@ -294,29 +294,11 @@ void CR7AControlPanel::ShowMonitorSection(bool show)
 
 void CR7AControlPanel::BuildTabOrder(int page)
 {
-    std::vector<CBaseControl*> order;
-    switch (page) {
-    case kPageMain:
-        AppendMainTabOrder(order, m_mainView == kViewRouting);
-        break;
-    case kPageEQ:
-        AppendEQTabOrder(order);
-        break;
-    case kPageDEQ:
-        if (m_selectedChannel < m_device->GetInputCount())
-            for (const DeqBand& d : m_deqBands) {
-                order.push_back(d.threshold);
-                order.push_back(d.maxEffect);
-                order.push_back(d.frequency);
-                order.push_back(d.q);
-            }
-        break;
-    case kPageMonitor:
-        AppendMonitorTabOrder(order);
-        break;
-    default:
-        break;
-    }
+    std::vector<CBaseControl*> order =
+        StripPageTabOrder(page, kPageMain, kPageEQ, kPageMonitor, m_mainView == kViewRouting);
+    if (page == kPageDEQ && m_selectedChannel < m_device->GetInputCount())
+        for (const DeqBand& d : m_deqBands)
+            order.insert(order.end(), {d.threshold, d.maxEffect, d.frequency, d.q});
     SetTabOrder(std::move(order));
 }
 
