@@ -28,6 +28,7 @@
 #include "platform/CPlatformApp.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
+#include "platform/Pen.h"
 #include "platform/SolidBrush.h"
 #include "platform/StringFormat.h"
 
@@ -794,8 +795,15 @@ void CDSPControlPanel::AppendEQTabOrder(std::vector<CBaseControl*>& order) const
 {
     if (m_selectedChannel < 0 || m_selectedChannel >= ChannelCount())
         return;
-    const ChannelControls& c = m_channels[std::size_t(m_selectedChannel)];
+    AppendChannelEQTabOrder(order, m_channels[std::size_t(m_selectedChannel)], nullptr);
+}
+
+void CDSPControlPanel::AppendChannelEQTabOrder(std::vector<CBaseControl*>& order, const ChannelControls& c,
+                                               CBaseControl* afterHighPass)
+{
     order.push_back(c.hpFreq);
+    if (afterHighPass != nullptr)
+        order.push_back(afterHighPass);
     for (int b = 0; b < c.bands; ++b) {
         order.push_back(c.bandGain[std::size_t(b)]);
         order.push_back(c.bandQ[std::size_t(b)]);
@@ -803,6 +811,22 @@ void CDSPControlPanel::AppendEQTabOrder(std::vector<CBaseControl*>& order) const
     }
     if (c.lpFreq != nullptr)
         order.push_back(c.lpFreq);
+}
+
+void CDSPControlPanel::AppendOutputStripTabOrder(std::vector<CBaseControl*>& order, int first, int count,
+                                                 CTextControl* const* offsetGains) const
+{
+    auto strip = [&](int k) -> const ChannelControls& { return m_channels[std::size_t(first + k)]; };
+    for (int k = 0; k < count; ++k)
+        order.push_back(strip(k).limiter[0]);
+    for (int k = 0; k < count; ++k)
+        order.push_back(offsetGains[k]);
+    for (int k = 0; k < count; ++k)
+        order.push_back(strip(k).delay);
+    for (int k = 0; k < count; ++k)
+        order.push_back(strip(k).gainText);
+    for (int k = 0; k < count; ++k)
+        order.push_back(strip(k).name);
 }
 
 void CDSPControlPanel::AppendMonitorTabOrder(std::vector<CBaseControl*>& order) const
@@ -980,18 +1004,9 @@ void CDSPControlPanel::DrawUpward(const std::string& text, float points, const C
                                   bool centred)
 {
     SetFontSpecSize(&m_font, points);
-    if (m_font.GetFont() == nullptr)
-        return;
-    Gdiplus::Graphics* g = GetGraphics()->Get();
-    const Gdiplus::SolidBrush brush{Gdiplus::Color(argb)};
-    Gdiplus::StringFormat format;
-    format.SetAlignment(centred ? Gdiplus::StringAlignmentCenter : Gdiplus::StringAlignmentNear);
-    format.SetLineAlignment(centred ? Gdiplus::StringAlignmentNear : Gdiplus::StringAlignmentCenter);
-    GetGraphics()->Check(g->TranslateTransform(Gdiplus::REAL(column.left), Gdiplus::REAL(column.bottom)));
-    GetGraphics()->Check(g->RotateTransform(270));
-    const Gdiplus::RectF layout(0, 0, Gdiplus::REAL(column.Height()), Gdiplus::REAL(column.Width()));
-    GetGraphics()->Check(g->DrawString(text, m_font.GetFont(), layout, &format, &brush));
-    GetGraphics()->Check(g->ResetTransform());
+    DrawTextUpward(text, column.left, column.bottom, column.Height(), column.Width(),
+                   centred ? UpwardAlign::kCentre : UpwardAlign::kNear,
+                   centred ? UpwardAlign::kNear : UpwardAlign::kCentre, false, argb);
 }
 
 void CDSPControlPanel::Box(const CIntRect& rect, int32_t radius, float red, float green, float blue, float alpha)
@@ -1120,4 +1135,110 @@ uint64_t CDSPControlPanel::GetStaticLayerKey() const
         if (m_dspDevice->Restricts(1u << bit))
             restricted |= uint64_t(1) << bit;
     return FoldKey(key, restricted);
+}
+
+CIntRect CDSPControlPanel::PaintHeaderNotice(const CIntRect& frame, const std::string& text, int32_t flags,
+                                             uint32_t argb, bool halvedSign)
+{
+    const int32_t iw = IW(4093);
+    const int32_t ih = IH(4093);
+    const int32_t right = frame.right - S(2);
+    CIntRect sign(right - iw, frame.top + (frame.Height() - ih) / 2, right, 0);
+    sign.bottom = sign.top + ih;
+    if (halvedSign) {
+        const int32_t middle = frame.top + frame.Height() / 2;
+        sign = CIntRect(right - iw, middle - ih / 2, right, middle + ih / 2);
+    }
+    DrawPicture(4093, sign);
+    const CIntRect label(sign.left - S(300), sign.top, sign.left, sign.bottom);
+    Label(label, 10, text, flags, argb);
+    return label;
+}
+
+void CDSPControlPanel::PaintGlobalMuteFrame(bool muted, int32_t pen, int32_t inset, int32_t shrink)
+{
+    if (!muted)
+        return;
+    const Gdiplus::Pen red{Gdiplus::Color(0xFFFF0000), Gdiplus::REAL(pen)};
+    GetGraphics()->Check(GetGraphics()->Get()->DrawRectangle(&red, Gdiplus::REAL(inset), Gdiplus::REAL(inset),
+                                                             Gdiplus::REAL(m_viewWidth - shrink),
+                                                             Gdiplus::REAL(m_viewHeight - shrink)));
+}
+
+void CDSPControlPanel::DrawTextUpward(const std::string& text, int32_t x, int32_t y, int32_t length, int32_t thickness,
+                                      UpwardAlign along, UpwardAlign across, bool noWrap, uint32_t argb)
+{
+    if (m_font.GetFont() == nullptr)
+        return;
+    Gdiplus::Graphics* g = GetGraphics()->Get();
+    const Gdiplus::SolidBrush brush{Gdiplus::Color(argb)};
+    auto alignment = [](UpwardAlign align) {
+        if (align == UpwardAlign::kCentre)
+            return Gdiplus::StringAlignmentCenter;
+        return align == UpwardAlign::kFar ? Gdiplus::StringAlignmentFar : Gdiplus::StringAlignmentNear;
+    };
+    Gdiplus::StringFormat format(noWrap ? Gdiplus::StringFormatFlagsNoWrap : 0);
+    format.SetAlignment(alignment(along));
+    format.SetLineAlignment(alignment(across));
+    GetGraphics()->Check(g->TranslateTransform(Gdiplus::REAL(x), Gdiplus::REAL(y)));
+    GetGraphics()->Check(g->RotateTransform(270));
+    const Gdiplus::RectF layout(0, 0, Gdiplus::REAL(length), Gdiplus::REAL(thickness));
+    GetGraphics()->Check(g->DrawString(text, m_font.GetFont(), layout, &format, &brush));
+    GetGraphics()->Check(g->ResetTransform());
+}
+
+void CDSPControlPanel::DrawTextUpward(const std::string& text, int32_t x, int32_t y)
+{
+    if (m_font.GetFont() == nullptr)
+        return;
+    Gdiplus::Graphics* g = GetGraphics()->Get();
+    const Gdiplus::SolidBrush white{Gdiplus::Color(0xFFFFFFFF)};
+    GetGraphics()->Check(g->TranslateTransform(Gdiplus::REAL(x), Gdiplus::REAL(y)));
+    GetGraphics()->Check(g->RotateTransform(270));
+    GetGraphics()->Check(g->DrawString(text, m_font.GetFont(), Gdiplus::PointF(0, 0), &white));
+    GetGraphics()->Check(g->ResetTransform());
+}
+
+void CDSPControlPanel::RelayoutForPage(bool pagePlacesApart)
+{
+    if (!pagePlacesApart && !RestrictionsChangedSinceLayout())
+        return;
+    const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
+    Layout(&client);
+}
+
+void CDSPControlPanel::ShowChannelSelectButtons(int first, int last, bool shown)
+{
+    for (int ch = first; ch < last; ++ch) {
+        ChannelControls& c = m_channels[std::size_t(ch)];
+        Show(c.select, shown);
+        Show(c.heading, shown && ch == m_selectedChannel);
+    }
+}
+
+int CDSPControlPanel::PageListIndex(std::span<const int> pageIds, int page)
+{
+    for (std::size_t i = 0; i < pageIds.size(); ++i)
+        if (pageIds[i] == page)
+            return int(i);
+    return -1;
+}
+
+const std::vector<CBaseControl*>& CDSPControlPanel::PageListOrNone(int list) const
+{
+    static const std::vector<CBaseControl*> none;
+    return list < 0 ? none : m_pages[std::size_t(list)];
+}
+
+std::vector<CBaseControl*> CDSPControlPanel::StripPageTabOrder(int page, int mainPage, int eqPage, int monitorPage,
+                                                               bool routingView) const
+{
+    std::vector<CBaseControl*> order;
+    if (page == mainPage)
+        AppendMainTabOrder(order, routingView);
+    else if (page == eqPage)
+        AppendEQTabOrder(order);
+    else if (page == monitorPage)
+        AppendMonitorTabOrder(order);
+    return order;
 }

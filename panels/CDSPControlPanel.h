@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,6 +111,11 @@ public:
     };
 
     const std::vector<CBaseControl*>& GetPageList(int page) const { return m_pages[std::size_t(page)]; }
+    // For panels whose page ids are their buttons' parameter ids rather than list positions: where the id stands
+    // among the panel's page ids (the order of its lists), -1 when it is none of them.
+    static int PageListIndex(std::span<const int> pageIds, int page);
+    // The controls of list `list`; an empty list for -1.
+    const std::vector<CBaseControl*>& PageListOrNone(int list) const;
     // The device's inputs and outputs, and both together, as the device had them when the panel was made (a
     // device's counts never change).
     int InputCount() const { return m_inputCount; }
@@ -382,8 +388,20 @@ protected:
     void AppendMainTabOrder(std::vector<CBaseControl*>& order, bool routingView) const;
     // The selected channel's filter frequencies and band values.
     void AppendEQTabOrder(std::vector<CBaseControl*>& order) const;
+    // The channel's high-pass frequency, `afterHighPass` when given, each band's gain, Q and frequency, then its
+    // low-pass frequency.
+    static void AppendChannelEQTabOrder(std::vector<CBaseControl*>& order, const ChannelControls& c,
+                                        CBaseControl* afterHighPass);
+    // The strips of `count` outputs from channel `first`: their limiter thresholds, then their offset gains (from
+    // offsetGains[0]), then their delays, gain values and names.
+    void AppendOutputStripTabOrder(std::vector<CBaseControl*>& order, int first, int count,
+                                   CTextControl* const* offsetGains) const;
     // The limiter thresholds, then the strips.
     void AppendMonitorTabOrder(std::vector<CBaseControl*>& order) const;
+    // The keyboard order of the strip pages: the main page's (crosspoints in the routing view), the EQ page's and
+    // the monitor page's; empty for any other page.
+    std::vector<CBaseControl*> StripPageTabOrder(int page, int mainPage, int eqPage, int monitorPage,
+                                                 bool routingView) const;
     // Shows or hides page 0's controls and the strips' sections by the permissions: the crosspoints in the routing
     // view (knobs on a mix matrix, else on/off buttons), the limiters in the limiters view, their clip parameters
     // (3 and 4) only when clipShown.
@@ -393,6 +411,8 @@ protected:
     void ShowMonitorStrips(bool show, int monitorPage, uint32_t inputPolarityBits);
     // Shows the selected channel's EQ graph, bands and filters and hides every other channel's (all when !show).
     void ShowEQControls(bool show);
+    // Shows or hides the channel buttons of channels [first, last) and, beside the selected one, its heading.
+    void ShowChannelSelectButtons(int first, int last, bool shown);
     // Shows or hides the presets page's controls by the permissions.
     void ShowPresetControls(bool show, int presetsPage);
     // The permission bits that withhold the store, delete and rename buttons, the recall button, and the file and
@@ -461,6 +481,27 @@ protected:
     // its box ("\n" splits a name into two lines); nothing while the threshold is hidden.
     void PaintLimiterLabels(const ChannelControls& c, int32_t left, int32_t right,
                             const std::array<const char*, 5>& names);
+    // A notice at the right end of a header frame: the sign picture (4093) against the frame's right edge less 2 px,
+    // centred down the frame, and the text in 10 points in the 300 px to its left. A halved sign spans half its
+    // height above and below the frame's middle (an odd height loses its last row). Returns the text's rectangle;
+    // paints whatever the region.
+    CIntRect PaintHeaderNotice(const CIntRect& frame, const std::string& text, int32_t flags, uint32_t argb,
+                               bool halvedSign = false);
+    // The red frame round the whole view while the system is muted: a pen `pen` wide along the rectangle `inset`
+    // in from the top left, `shrink` narrower and lower than the view. Nothing unless muted.
+    void PaintGlobalMuteFrame(bool muted, int32_t pen, int32_t inset, int32_t shrink);
+    // String alignments of the text DrawTextUpward writes, along its line and across it.
+    enum class UpwardAlign { kNear, kCentre, kFar };
+    // Text in the panel's font at the size last set (white unless told), turned a quarter anticlockwise about (x, y)
+    // so that it reads upwards from there, in a box `length` long and `thickness` across; noWrap keeps it to one
+    // line. Sets no font size. Nothing without a font.
+    void DrawTextUpward(const std::string& text, int32_t x, int32_t y, int32_t length, int32_t thickness,
+                        UpwardAlign along, UpwardAlign across, bool noWrap, uint32_t argb = 0xFFFFFFFF);
+    // The same, written from the point with no box: it runs as long as it is.
+    void DrawTextUpward(const std::string& text, int32_t x, int32_t y);
+    // Lays the panel out again over the whole view when the page about to be shown places its controls apart
+    // (pagePlacesApart), or when a lock or unlock changed which page buttons the header packs since the last layout.
+    void RelayoutForPage(bool pagePlacesApart);
 
     std::vector<std::vector<CBaseControl*>> m_pages;
     std::vector<ChannelControls> m_channels; // one per channel of the device, inputs first

@@ -17,8 +17,9 @@ constexpr Gdiplus::ARGB kLine = 0xFFE0E0E0;
 constexpr Gdiplus::ARGB kAccent = 0xFFD0306E;
 constexpr Gdiplus::ARGB kGreen = 0xFF2EC040;
 
-struct Canvas {
-    Canvas(int width, int height) : bitmap(std::make_unique<Gdiplus::Bitmap>(width, height)), g(bitmap.get())
+struct SystemPictureCanvas {
+    SystemPictureCanvas(int width, int height)
+        : bitmap(std::make_unique<Gdiplus::Bitmap>(width, height)), g(bitmap.get())
     {
         g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
         g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
@@ -107,28 +108,28 @@ std::unique_ptr<Gdiplus::Bitmap> Draw(std::uint32_t id)
 {
     switch (id) {
     case 4056: {
-        Canvas c(50, 30);
+        SystemPictureCanvas c(50, 30);
         c.Switch("ONLINE", kGreen, 0xFF102010);
         return std::move(c.bitmap);
     }
     case 4057: {
-        Canvas c(50, 30);
+        SystemPictureCanvas c(50, 30);
         c.Switch("OFFLINE", 0xFF3A3A3A, 0xFFC0C0C0);
         return std::move(c.bitmap);
     }
     case 4069: {
-        Canvas c(50, 30);
+        SystemPictureCanvas c(50, 30);
         c.Switch("MUTED", 0xFFE02020, 0xFFFFFFFF);
         return std::move(c.bitmap);
     }
     case 4070: {
-        Canvas c(50, 30);
+        SystemPictureCanvas c(50, 30);
         c.Switch("MUTE", 0xFF3A3A3A, 0xFFC0C0C0);
         return std::move(c.bitmap);
     }
     case 4104:   // "Add" under an upward arrow
     case 4105: { // "Remove" over a downward arrow
-        Canvas c(60, 24);
+        SystemPictureCanvas c(60, 24);
         const bool add = id == 4104;
         const REAL tip = add ? 2.0f : 22.0f, base = add ? 9.0f : 15.0f;
         const Gdiplus::PointF arrow[3] = {{24, base}, {36, base}, {30, tip}};
@@ -138,12 +139,12 @@ std::unique_ptr<Gdiplus::Bitmap> Draw(std::uint32_t id)
         return std::move(c.bitmap);
     }
     case 4074: {
-        Canvas c(47, 20);
+        SystemPictureCanvas c(47, 20);
         c.Text("SONDERA", 7.0f, 0xFFFFFFFF, Gdiplus::RectF(0, 0, 47, 20));
         return std::move(c.bitmap);
     }
     case 4030: {
-        Canvas c(1000, 384);
+        SystemPictureCanvas c(1000, 384);
         const Gdiplus::Pen ring{Gdiplus::Color(0xFFFFFFFF), 18.0f};
         c.g.DrawEllipse(&ring, 20, 52, 280, 280);
         const Gdiplus::Pen wave{Gdiplus::Color(0xFFFFFFFF), 14.0f};
@@ -155,7 +156,7 @@ std::unique_ptr<Gdiplus::Bitmap> Draw(std::uint32_t id)
     default:
         break;
     }
-    Canvas c(30, 30);
+    SystemPictureCanvas c(30, 30);
     switch (id) {
     case 4063: // open: a folder
         c.Box(4, 10, 22, 14);

@@ -83,10 +83,7 @@ void CQ5MControlPanel::ShowPage(int page)
         return;
     BuildTabOrder(page);
     m_currentPage = page;
-    if (page == kPageMain || page == kPageMonitor || RestrictionsChangedSinceLayout()) {
-        const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
-        Layout(&client);
-    }
+    RelayoutForPage(page == kPageMain || page == kPageMonitor);
     // Every other page is hidden first, in this order; the target page is shown last, since pages share controls.
     static const int kHideOrder[kPages][kPages - 1] = {{1, 2, 3, 4, 5}, {0, 3, 4, 2, 5}, {0, 3, 4, 1, 5},
                                                        {0, 1, 2, 4, 5}, {0, 1, 2, 3, 5}, {0, 1, 2, 3, 4}};
@@ -220,21 +217,7 @@ void CQ5MControlPanel::ShowMonitorPage(bool show)
 
 void CQ5MControlPanel::BuildTabOrder(int page)
 {
-    std::vector<CBaseControl*> order;
-    switch (page) {
-    case kPageMain:
-        AppendMainTabOrder(order, m_mainView == kViewRouting);
-        break;
-    case kPageEQ:
-        AppendEQTabOrder(order);
-        break;
-    case kPageMonitor:
-        AppendMonitorTabOrder(order);
-        break;
-    default:
-        break;
-    }
-    SetTabOrder(std::move(order));
+    SetTabOrder(StripPageTabOrder(page, kPageMain, kPageEQ, kPageMonitor, m_mainView == kViewRouting));
 }
 
 void CQ5MControlPanel::ApplySampleRate(int rate)

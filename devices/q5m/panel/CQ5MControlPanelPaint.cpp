@@ -17,15 +17,11 @@
 #include "controls/CXoverTypeButtonControl.h"
 #include "controls/DrawingHelpers.h"
 #include "core/IFamilyHost.h"
-#include "core/CImageHolder.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "devices/q5m/panel/Q5MModelStyle.h"
 #include "panels/CR7APresetControl.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
-#include "platform/Pen.h"
-#include "platform/SolidBrush.h"
-#include "platform/StringFormat.h"
 
 #include <cstdio>
 
@@ -79,11 +75,7 @@ void CQ5MControlPanel::DrawBackground(const CIntRect* region)
     if (GetGraphics() == nullptr || IsSelfPaintingRegion(*region))
         return;
     FillBackground(*region);
-    if (m_familyHost != nullptr && m_familyHost->IsGlobalMute()) {
-        const Gdiplus::Pen red{Gdiplus::Color(0xFFFF0000), Gdiplus::REAL(6)};
-        GetGraphics()->Check(GetGraphics()->Get()->DrawRectangle(
-            &red, Gdiplus::REAL(2), Gdiplus::REAL(2), Gdiplus::REAL(m_viewWidth - 4), Gdiplus::REAL(m_viewHeight - 4)));
-    }
+    PaintGlobalMuteFrame(m_familyHost != nullptr && m_familyHost->IsGlobalMute(), 6, 2, 4);
 
     PaintHeader(*region);
     switch (m_currentPage) {
@@ -115,17 +107,8 @@ void CQ5MControlPanel::PaintHeader(const CIntRect& region)
     title.bottom -= S(2);
     if (RectIntersects(title, &region))
         FillRoundRect(graphics, &title, S(5), &dark);
-    if (m_device->IsOnline() && m_device->IsFirmwareUpdateAvailable()) {
-        const int32_t iw = IW(4093);
-        const int32_t ih = IH(4093);
-        const int32_t right = title.right - S(2);
-        const int32_t top = title.top + (title.Height() - ih) / 2;
-        if (CImageHolder* image = Image(4093))
-            graphics->Check(graphics->Get()->DrawImage(image->GetImage(), Gdiplus::REAL(right - iw), Gdiplus::REAL(top),
-                                                       Gdiplus::REAL(iw), Gdiplus::REAL(ih)));
-        Label(CIntRect(right - iw - S(300), top, right - iw, top + ih), 10, "Firmware Update Available", kRight,
-              kNotice);
-    }
+    if (m_device->IsOnline() && m_device->IsFirmwareUpdateAvailable())
+        PaintHeaderNotice(title, "Firmware Update Available", kRight, kNotice);
 
     const CIntRect logo = m_logo->GetControlRect();
     const CIntRect model(logo.left, logo.bottom, logo.right, logo.bottom + S(10));
@@ -329,24 +312,14 @@ void CQ5MControlPanel::PaintPresets(const CIntRect& region)
         // The recall options of the list's boxes, written upwards over their columns.
         // 7 points: at 8 the longest, "Mute On Recall", is longer than the room between the list and the buttons.
         SetFontSpecSize(&m_font, 7);
-        Gdiplus::Graphics* g = GetGraphics()->Get();
-        const Gdiplus::SolidBrush white{Gdiplus::Color(kWhite)};
         const CIntRect list = m_presetList->GetControlRect();
         static const char* const kOptions[4] = {"Mute On Recall", "Recall Inputs", "Recall Matrix", "Recall Outputs"};
         static const int32_t kOffsets[4] = {56, 42, 28, 14};
-        Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
-        format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
         // Each runs up the whole room between the list and the buttons above it, so that none is cut.
-        const Gdiplus::REAL room = Gdiplus::REAL(list.top - m_store->GetControlRect().bottom - S(2));
-        for (int i = 0; i < 4; ++i) {
-            GetGraphics()->Check(
-                g->TranslateTransform(Gdiplus::REAL(list.right - S(kOffsets[i])), Gdiplus::REAL(list.top)));
-            GetGraphics()->Check(g->RotateTransform(270));
-            if (m_font.GetFont() != nullptr)
-                GetGraphics()->Check(g->DrawString(kOptions[i], m_font.GetFont(),
-                                                   Gdiplus::RectF(0, 0, room, Gdiplus::REAL(S(14))), &format, &white));
-            GetGraphics()->Check(g->ResetTransform());
-        }
+        const int32_t room = list.top - m_store->GetControlRect().bottom - S(2);
+        for (int i = 0; i < 4; ++i)
+            DrawTextUpward(kOptions[i], list.right - S(kOffsets[i]), list.top, room, S(14), UpwardAlign::kNear,
+                           UpwardAlign::kCentre, true);
     }
     // Their titles take 12 points, as the page's own title.
     const CIntRect boxes[2] = {

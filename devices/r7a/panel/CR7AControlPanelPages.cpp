@@ -82,10 +82,7 @@ void CR7AControlPanel::ShowPage(int page)
         return;
     BuildTabOrder(page);
     m_currentPage = page;
-    if (page == kPageMain || page == kPageMonitor || RestrictionsChangedSinceLayout()) {
-        const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
-        Layout(&client);
-    }
+    RelayoutForPage(page == kPageMain || page == kPageMonitor);
     ShowPageSections(page);
     m_currentList = &m_pages[std::size_t(page)];
     RefreshCurrentList(nullptr);
@@ -142,10 +139,7 @@ std::vector<CIntRect> CR7AControlPanel::RefreshPage()
         [&] {
             // Sections, keyboard order and layout as the device's state says.
             BuildTabOrder(m_currentPage);
-            if (m_currentPage == kPageMain || m_currentPage == kPageMonitor || RestrictionsChangedSinceLayout()) {
-                const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
-                Layout(&client);
-            }
+            RelayoutForPage(m_currentPage == kPageMain || m_currentPage == kPageMonitor);
             ShowPageSections(m_currentPage);
         },
         [&] { return channel == m_selectedChannel && lockCaption == m_lockButton->GetCaption(); });
@@ -213,11 +207,10 @@ void CR7AControlPanel::ShowEQSection(bool show)
         m_selectedChannel = inputs;
     if (Restricted(kOutputEQ) && m_selectedChannel >= inputs)
         m_selectedChannel = 0;
+    ShowChannelSelectButtons(0, inputs, show && !Restricted(kInputEQ));
+    ShowChannelSelectButtons(inputs, channels, show && !Restricted(kOutputEQ));
     for (int ch = 0; ch < channels; ++ch) {
         ChannelControls& c = m_channels[std::size_t(ch)];
-        const bool side = show && !Restricted(ch < inputs ? kInputEQ : kOutputEQ);
-        Show(c.select, side);
-        Show(c.heading, side && ch == m_selectedChannel);
         if (c.eqPane != nullptr)
             Show(c.eqPane,
                  show && ch == m_selectedChannel && (m_device->m_header.firChannelMask >> (ch - inputs) & 1) != 0);
@@ -241,12 +234,8 @@ void CR7AControlPanel::ShowDEQSection(bool show)
         m_selectedChannel = inputs;
     if (show && m_selectedChannel >= inputs)
         m_selectedChannel = 0;
-    for (int ch = 0; ch < channels; ++ch) {
-        ChannelControls& c = m_channels[std::size_t(ch)];
-        const bool side = ch < inputs && show && !Restricted(kInputDEQ);
-        Show(c.select, side);
-        Show(c.heading, side && ch == m_selectedChannel);
-    }
+    ShowChannelSelectButtons(0, inputs, show && !Restricted(kInputDEQ));
+    ShowChannelSelectButtons(inputs, channels, false);
     const bool bands = show && m_selectedChannel < inputs;
     for (const DeqBand& d : m_deqBands)
         for (CBaseControl* control :
@@ -269,12 +258,8 @@ void CR7AControlPanel::ShowGEQSection(bool show)
         m_selectedChannel = inputs;
     if (show && m_selectedChannel >= inputs)
         m_selectedChannel = 0;
-    for (int ch = 0; ch < channels; ++ch) {
-        ChannelControls& c = m_channels[std::size_t(ch)];
-        const bool side = ch < inputs && show && !Restricted(kInputGEQ);
-        Show(c.select, side);
-        Show(c.heading, side && ch == m_selectedChannel);
-    }
+    ShowChannelSelectButtons(0, inputs, show && !Restricted(kInputGEQ));
+    ShowChannelSelectButtons(inputs, channels, false);
     Show(m_geqGraph, show);
     Show(m_routingButton, show);
     ApplyPageButtons(show);
@@ -309,29 +294,11 @@ void CR7AControlPanel::ShowMonitorSection(bool show)
 
 void CR7AControlPanel::BuildTabOrder(int page)
 {
-    std::vector<CBaseControl*> order;
-    switch (page) {
-    case kPageMain:
-        AppendMainTabOrder(order, m_mainView == kViewRouting);
-        break;
-    case kPageEQ:
-        AppendEQTabOrder(order);
-        break;
-    case kPageDEQ:
-        if (m_selectedChannel < m_device->GetInputCount())
-            for (const DeqBand& d : m_deqBands) {
-                order.push_back(d.threshold);
-                order.push_back(d.maxEffect);
-                order.push_back(d.frequency);
-                order.push_back(d.q);
-            }
-        break;
-    case kPageMonitor:
-        AppendMonitorTabOrder(order);
-        break;
-    default:
-        break;
-    }
+    std::vector<CBaseControl*> order =
+        StripPageTabOrder(page, kPageMain, kPageEQ, kPageMonitor, m_mainView == kViewRouting);
+    if (page == kPageDEQ && m_selectedChannel < m_device->GetInputCount())
+        for (const DeqBand& d : m_deqBands)
+            order.insert(order.end(), {d.threshold, d.maxEffect, d.frequency, d.q});
     SetTabOrder(std::move(order));
 }
 

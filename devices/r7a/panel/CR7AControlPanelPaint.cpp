@@ -20,13 +20,11 @@
 #include "controls/CXoverTypeButtonControl.h"
 #include "controls/DrawingHelpers.h"
 #include "core/IFamilyHost.h"
-#include "core/CImageHolder.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "devices/r7a/panel/R7AModelStyle.h"
 #include "panels/CR7APresetControl.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
-#include "platform/SolidBrush.h"
 
 #include <cstdio>
 
@@ -103,17 +101,8 @@ void CR7AControlPanel::PaintHeader(const CIntRect& region)
     if (RectIntersects(frame, &region)) {
         FillRoundRect(graphics, &frame, S(5), &dark);
         DrawRoundRect(graphics, &frame, S(5), S(1), &accentColour);
-        if (m_device->IsOnline() && m_device->IsFirmwareUpdateAvailable()) {
-            const int32_t iw = IW(4093);
-            const int32_t ih = IH(4093);
-            const int32_t right = frame.right - S(2);
-            const int32_t top = frame.top + (frame.Height() - ih) / 2;
-            if (CImageHolder* image = Image(4093))
-                graphics->Check(graphics->Get()->DrawImage(image->GetImage(), Gdiplus::REAL(right - iw),
-                                                           Gdiplus::REAL(top), Gdiplus::REAL(iw), Gdiplus::REAL(ih)));
-            Label(CIntRect(right - iw - S(300), top, right - iw, top + ih), 10, "Firmware Update Available",
-                  kRightAligned, kNotice);
-        }
+        if (m_device->IsOnline() && m_device->IsFirmwareUpdateAvailable())
+            PaintHeaderNotice(frame, "Firmware Update Available", kRightAligned, kNotice);
     }
 
     const CIntRect picture = m_modelPicture->GetControlRect();
@@ -319,18 +308,10 @@ void CR7AControlPanel::PaintPresets(const CIntRect& region)
               "Presets", kLeftTop, kWhite);
         // The recall options of the list's flag boxes, written upwards over their columns.
         SetFontSpecSize(&m_font, 8);
-        Gdiplus::Graphics* g = GetGraphics()->Get();
-        const Gdiplus::SolidBrush white{Gdiplus::Color(kWhite)};
         const CIntRect list = m_presetList->GetControlRect();
         static const char* const kOptions[4] = {"Mute On Recall", "Recall Inputs", "Recall Matrix", "Recall Outputs"};
-        for (int i = 0; i < 4; ++i) {
-            GetGraphics()->Check(
-                g->TranslateTransform(Gdiplus::REAL(list.right - S(15) - S(56) + i * S(14)), Gdiplus::REAL(list.top)));
-            GetGraphics()->Check(g->RotateTransform(270));
-            if (m_font.GetFont() != nullptr)
-                GetGraphics()->Check(g->DrawString(kOptions[i], m_font.GetFont(), Gdiplus::PointF(0, 0), &white));
-            GetGraphics()->Check(g->ResetTransform());
-        }
+        for (int i = 0; i < 4; ++i)
+            DrawTextUpward(kOptions[i], list.right - S(15) - S(56) + i * S(14), list.top);
     }
     for (int k = 0; k < 2; ++k) {
         const int32_t top = S(70) + k * (S(6) + S(80));

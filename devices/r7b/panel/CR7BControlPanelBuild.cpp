@@ -175,18 +175,12 @@ const std::array<int, CR7BControlPanel::kPages>& CR7BControlPanel::PageIds()
 
 int CR7BControlPanel::ListIndex(int page)
 {
-    const auto& ids = PageIds();
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        if (ids[i] == page)
-            return int(i);
-    return -1;
+    return PageListIndex(PageIds(), page);
 }
 
 const std::vector<CBaseControl*>& CR7BControlPanel::PageControls(int page) const
 {
-    static const std::vector<CBaseControl*> none;
-    const int list = ListIndex(page);
-    return list < 0 ? none : m_pages[std::size_t(list)];
+    return PageListOrNone(ListIndex(page));
 }
 
 void CR7BControlPanel::File(CBaseControl* control, std::initializer_list<int> pages)

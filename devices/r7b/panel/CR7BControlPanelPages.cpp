@@ -93,11 +93,7 @@ void CR7BControlPanel::ShowPage(int page)
     if (list < 0)
         return;
     // The strips of these pages sit differently per page; the page-button row follows the permissions.
-    if (page == kPageInputs || page == kPageOutputs || page == kPageMonitor || page == kPageMixer ||
-        RestrictionsChangedSinceLayout()) {
-        const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
-        Layout(&client);
-    }
+    RelayoutForPage(page == kPageInputs || page == kPageOutputs || page == kPageMonitor || page == kPageMixer);
     // Every other section is hidden first; the page's own is shown last, since the sections share the header.
     for (int other : PageIds())
         if (other != page)
@@ -399,32 +395,15 @@ void CR7BControlPanel::BuildTabOrder(int page)
             order.push_back(input(i).name);
         break;
     case kPageOutputs:
-        for (int o = 0; o < outputs; ++o)
-            order.push_back(output(o).limiter[0]);
-        for (int o = 0; o < outputs; ++o)
-            order.push_back(m_offsetGain[std::size_t(o)]);
-        for (int o = 0; o < outputs; ++o)
-            order.push_back(output(o).delay);
-        for (int o = 0; o < outputs; ++o)
-            order.push_back(output(o).gainText);
-        for (int o = 0; o < outputs; ++o)
-            order.push_back(output(o).name);
+        AppendOutputStripTabOrder(order, kInputSlots, outputs, m_offsetGain.data());
         break;
-    case kPageEQ: {
+    case kPageEQ:
         if (m_selectedChannel < 0 || m_selectedChannel >= kChannelSlots)
             break;
-        const ChannelControls& c = m_channels[std::size_t(m_selectedChannel)];
-        order.push_back(c.hpFreq);
-        if (m_selectedChannel >= kInputSlots)
-            order.push_back(m_offsetGain[std::size_t(m_selectedChannel - kInputSlots)]);
-        for (int b = 0; b < c.bands; ++b) {
-            order.push_back(c.bandGain[std::size_t(b)]);
-            order.push_back(c.bandQ[std::size_t(b)]);
-            order.push_back(c.bandFreq[std::size_t(b)]);
-        }
-        order.push_back(c.lpFreq);
+        AppendChannelEQTabOrder(
+            order, m_channels[std::size_t(m_selectedChannel)],
+            m_selectedChannel >= kInputSlots ? m_offsetGain[std::size_t(m_selectedChannel - kInputSlots)] : nullptr);
         break;
-    }
     case kPageDEQ:
         if (m_selectedChannel < inputs)
             for (const DeqBand& d : m_deqBands)

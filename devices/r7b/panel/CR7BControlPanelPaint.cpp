@@ -27,9 +27,6 @@
 #include "panels/CR7APresetControl.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
-#include "platform/Pen.h"
-#include "platform/SolidBrush.h"
-#include "platform/StringFormat.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -105,11 +102,7 @@ void CR7BControlPanel::DrawBackground(const CIntRect* region)
     if (GetGraphics() == nullptr || IsSelfPaintingRegion(*region))
         return;
     FillBackground(*region);
-    if (m_familyHost != nullptr && m_familyHost->IsGlobalMute()) {
-        const Gdiplus::Pen red(Gdiplus::Color(0xFFFF0000), 6.0f);
-        GetGraphics()->Check(GetGraphics()->Get()->DrawRectangle(&red, 2.0f, 2.0f, Gdiplus::REAL(m_viewWidth - 4),
-                                                                 Gdiplus::REAL(m_viewHeight - 4)));
-    }
+    PaintGlobalMuteFrame(m_familyHost != nullptr && m_familyHost->IsGlobalMute(), 6, 2, 4);
     PaintHeader(*region);
     switch (m_currentPage) {
     case kPageInputs:
@@ -182,13 +175,7 @@ void CR7BControlPanel::PaintHeader(const CIntRect& region)
         DrawRoundRect(graphics, &header, S(5), 1, &outline);
     }
     if (const std::string status = StatusText(); !status.empty()) {
-        const int32_t w = IW(4093), h = IH(4093);
-        const int32_t right = header.right - S(2);
-        const int32_t middle = header.top + header.Height() / 2;
-        const CIntRect picture(right - w, middle - h / 2, right, middle + h / 2);
-        DrawPicture(4093, picture);
-        Label(CIntRect(picture.left - S(300), picture.top, picture.left, picture.bottom), 10, status, kRightMiddle,
-              kYellow);
+        PaintHeaderNotice(header, status, kRightMiddle, kYellow, true);
     }
 
     // The product name under the logo; the burgundy amplifiers carry theirs in the logo.

@@ -17,16 +17,12 @@
 #include "controls/CTextControl.h"
 #include "controls/CXoverTypeButtonControl.h"
 #include "controls/DrawingHelpers.h"
-#include "core/CImageHolder.h"
 #include "core/IFamilyHost.h"
 #include "devices/x9/CX9Device.h"
 #include "devices/x9/panel/X9ModelStyle.h"
 #include "panels/CR7APresetControl.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
-#include "platform/Pen.h"
-#include "platform/SolidBrush.h"
-#include "platform/StringFormat.h"
 
 #include <cstdio>
 
@@ -104,12 +100,7 @@ void CX9ControlPanel::DrawBackground(const CIntRect* region)
     if (GetGraphics() == nullptr || region == nullptr || IsSelfPaintingRegion(*region))
         return;
     FillBackground(*region);
-    if (m_familyHost != nullptr && m_familyHost->IsGlobalMute()) {
-        const Gdiplus::Pen red{Gdiplus::Color(0xFFFF0000), Gdiplus::REAL(S(6))};
-        GetGraphics()->Check(GetGraphics()->Get()->DrawRectangle(&red, Gdiplus::REAL(S(2)), Gdiplus::REAL(S(2)),
-                                                                 Gdiplus::REAL(m_viewWidth - S(4)),
-                                                                 Gdiplus::REAL(m_viewHeight - S(4))));
-    }
+    PaintGlobalMuteFrame(m_familyHost != nullptr && m_familyHost->IsGlobalMute(), S(6), S(2), S(4));
     PaintHeader(*region);
     switch (m_currentPage) {
     case kPageMixer:
@@ -133,16 +124,10 @@ void CX9ControlPanel::PaintHeader(const CIntRect& region)
     if (RectIntersects(name, &region))
         DarkBox(name, S(5), kDark);
     if (m_device->IsOnline() && m_device->IsFirmwareUpdateAvailable()) {
-        const int32_t iw = IW(4093);
-        const int32_t ih = IH(4093);
-        const int32_t right = name.right - S(2);
-        const int32_t top = name.top + (name.Height() - ih) / 2;
-        if (CImageHolder* image = Image(4093))
-            GetGraphics()->Check(GetGraphics()->Get()->DrawImage(image->GetImage(), Gdiplus::REAL(right - iw),
-                                                                 Gdiplus::REAL(top), Gdiplus::REAL(iw),
-                                                                 Gdiplus::REAL(ih)));
-        Text(CIntRect(right - iw - S(300), top, right - iw, top + ih), 10, "Firmware Update Available", kRightMiddle,
-             kYellow);
+        static const char* const kNotice = "Firmware Update Available";
+        const CIntRect label = PaintHeaderNotice(name, kNotice, kRightMiddle, kYellow);
+        if (m_paintLog != nullptr)
+            m_paintLog->texts.push_back({kNotice, label, kYellow});
     }
 
     const CIntRect picture = m_brandPicture->GetControlRect();
@@ -196,28 +181,14 @@ void CX9ControlPanel::PaintMixer(const CIntRect& region)
         Text(CIntRect(presets.left + S(5), presets.top + S(5), presets.right - S(20), presets.top + S(20)), 12,
              "Presets", kLeftTop);
         SetFontSpecSize(&m_font, 8);
-        Gdiplus::Graphics* g = GetGraphics()->Get();
-        const Gdiplus::SolidBrush white{Gdiplus::Color(kWhite)};
-        Gdiplus::StringFormat format;
-        format.SetAlignment(Gdiplus::StringAlignmentNear);
-        format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
         const CIntRect list = m_presetList->GetControlRect();
         static const char* const kOptions[4] = {"Mute On Recall", "Recall Inputs", "Recall Matrix", "Recall Outputs"};
         static const int32_t kOffsets[4] = {56, 42, 28, 14};
         for (int k = 0; k < 4; ++k) {
-            GetGraphics()->Check(
-                g->TranslateTransform(Gdiplus::REAL(list.right - S(kOffsets[k])), Gdiplus::REAL(list.top)));
-            GetGraphics()->Check(g->RotateTransform(270));
+            const int32_t x = list.right - S(kOffsets[k]);
             if (m_paintLog != nullptr)
-                m_paintLog->texts.push_back({kOptions[k],
-                                             CIntRect(list.right - S(kOffsets[k]), list.top - S(90),
-                                                      list.right - S(kOffsets[k]) + S(14), list.top),
-                                             kWhite});
-            if (m_font.GetFont() != nullptr)
-                GetGraphics()->Check(g->DrawString(kOptions[k], m_font.GetFont(),
-                                                   Gdiplus::RectF(0, 0, Gdiplus::REAL(S(90)), Gdiplus::REAL(S(14))),
-                                                   &format, &white));
-            GetGraphics()->Check(g->ResetTransform());
+                m_paintLog->texts.push_back({kOptions[k], CIntRect(x, list.top - S(90), x + S(14), list.top), kWhite});
+            DrawTextUpward(kOptions[k], x, list.top, S(90), S(14), UpwardAlign::kNear, UpwardAlign::kCentre, false);
         }
     }
 

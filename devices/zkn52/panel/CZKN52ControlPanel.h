@@ -174,9 +174,6 @@ private:
     void PaintPresets(const CIntRect& region);
     void PaintSystem(const CIntRect& region);
     void PaintLocked(const CIntRect& region);
-    // A text at the panel font's size as it stands, reading upwards from (x, y) along a box of length by height
-    // device pixels; far: the text ends at the box's far end, else it starts at the near one.
-    void DrawUpward(const std::string& text, int32_t x, int32_t y, int32_t length, int32_t height, bool far);
     // The size, from `points` down to 5 pt, at which the text fits the width; leaves the panel font at it.
     float FittedPoints(const std::string& text, float points, int32_t width);
     // A label only where its rectangle meets the region.

@@ -182,18 +182,12 @@ const std::array<int, CZKN52ControlPanel::kLists>& CZKN52ControlPanel::PageIds()
 
 int CZKN52ControlPanel::ListIndex(int page)
 {
-    const auto& ids = PageIds();
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        if (ids[i] == page)
-            return int(i);
-    return -1;
+    return PageListIndex(PageIds(), page);
 }
 
 const std::vector<CBaseControl*>& CZKN52ControlPanel::PageControls(int page) const
 {
-    static const std::vector<CBaseControl*> none;
-    const int list = ListIndex(page);
-    return list < 0 ? none : m_pages[std::size_t(list)];
+    return PageListOrNone(ListIndex(page));
 }
 
 CButtonControl* CZKN52ControlPanel::MakeCaptioned(int32_t id, int32_t width, int32_t height, const char* caption,

@@ -48,10 +48,7 @@ void CZKN52ControlPanel::ShowPage(int page)
     m_currentPage = page;
     // The strips of the Outputs pages share their columns, the locked page is laid out for its preset names; the
     // header's row of page buttons follows the view permissions of a lock that changed since.
-    if (page == kPageOutputs1 || page == kPageOutputs2 || page == kPageLocked || RestrictionsChangedSinceLayout()) {
-        const CIntRect client(0, 0, m_viewWidth, m_viewHeight);
-        Layout(&client);
-    }
+    RelayoutForPage(page == kPageOutputs1 || page == kPageOutputs2 || page == kPageLocked);
     // Every other page is hidden first; the page's own is shown last, since the pages share the header.
     for (int other : PageIds()) {
         if (other == page)
@@ -174,11 +171,7 @@ void CZKN52ControlPanel::ShowOutputsPage2(bool show)
 void CZKN52ControlPanel::ShowEqPage(bool show)
 {
     const int outputs = OutputCount();
-    for (int i = 0; i < outputs; ++i) {
-        ChannelControls& c = m_channels[std::size_t(i)];
-        Show(c.select, show && !Restricted(kEqView));
-        Show(c.heading, show && i == m_selectedChannel && !Restricted(kEqView));
-    }
+    ShowChannelSelectButtons(0, outputs, show && !Restricted(kEqView));
     ShowEQControls(show);
     for (int o = 0; o < outputs; ++o) {
         CTextControl* offset = m_offsetGain[std::size_t(o)];
@@ -241,16 +234,7 @@ void CZKN52ControlPanel::BuildTabOrder(int page)
     std::vector<CBaseControl*> order;
     const int outputs = OutputCount();
     auto group = [&](int first, int last) {
-        for (int o = first; o < last; ++o)
-            order.push_back(m_channels[std::size_t(o)].limiter[0]);
-        for (int o = first; o < last; ++o)
-            order.push_back(m_offsetGain[std::size_t(o)]);
-        for (int o = first; o < last; ++o)
-            order.push_back(m_channels[std::size_t(o)].delay);
-        for (int o = first; o < last; ++o)
-            order.push_back(m_channels[std::size_t(o)].gainText);
-        for (int o = first; o < last; ++o)
-            order.push_back(m_channels[std::size_t(o)].name);
+        AppendOutputStripTabOrder(order, first, last - first, m_offsetGain.data() + first);
     };
     switch (page) {
     case kPageOutputs1:
@@ -262,15 +246,8 @@ void CZKN52ControlPanel::BuildTabOrder(int page)
     case kPageEQ: {
         if (m_selectedChannel < 0 || m_selectedChannel >= outputs)
             break;
-        const ChannelControls& c = m_channels[std::size_t(m_selectedChannel)];
-        order.push_back(c.hpFreq);
-        order.push_back(m_offsetGain[std::size_t(m_selectedChannel)]);
-        for (int b = 0; b < c.bands; ++b) {
-            order.push_back(c.bandGain[std::size_t(b)]);
-            order.push_back(c.bandQ[std::size_t(b)]);
-            order.push_back(c.bandFreq[std::size_t(b)]);
-        }
-        order.push_back(c.lpFreq);
+        AppendChannelEQTabOrder(order, m_channels[std::size_t(m_selectedChannel)],
+                                m_offsetGain[std::size_t(m_selectedChannel)]);
         break;
     }
     case kPageMatrix:

@@ -18,7 +18,6 @@
 #include "controls/CTextControl.h"
 #include "controls/CXoverTypeButtonControl.h"
 #include "controls/DrawingHelpers.h"
-#include "core/CImageHolder.h"
 #include "core/IFamilyHost.h"
 #include "devices/zkn52/CZKN52Device.h"
 #include "devices/zkn52/panel/ZKN52ModelStyle.h"
@@ -27,9 +26,6 @@
 #include "platform/CDC.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
-#include "platform/Pen.h"
-#include "platform/SolidBrush.h"
-#include "platform/StringFormat.h"
 
 #include <cstdio>
 #include <functional>
@@ -140,12 +136,7 @@ void CZKN52ControlPanel::DrawBackground(const CIntRect* region)
     const uint32_t fill = GetBackgroundColour();
     GetMemoryDC()->FillSolidRect(region->left, region->top, region->Width() + 1, region->Height() + 1,
                                  RGB((fill >> 16) & 0xFF, (fill >> 8) & 0xFF, fill & 0xFF));
-    if (m_familyHost != nullptr && m_familyHost->IsGlobalMute()) {
-        const Gdiplus::Pen red(Gdiplus::Color(0xFFFF0000), Gdiplus::REAL(S(6)));
-        GetGraphics()->Check(GetGraphics()->Get()->DrawRectangle(&red, Gdiplus::REAL(S(2)), Gdiplus::REAL(S(2)),
-                                                                 Gdiplus::REAL(m_viewWidth - S(4)),
-                                                                 Gdiplus::REAL(m_viewHeight - S(4))));
-    }
+    PaintGlobalMuteFrame(m_familyHost != nullptr && m_familyHost->IsGlobalMute(), S(6), S(2), S(4));
     PaintHeader(*region);
     switch (m_currentPage) {
     case kPageOutputs1:
@@ -183,24 +174,6 @@ std::string CZKN52ControlPanel::NoticeText() const
     return {};
 }
 
-void CZKN52ControlPanel::DrawUpward(const std::string& text, int32_t x, int32_t y, int32_t length, int32_t height,
-                                    bool far)
-{
-    // Rotated a quarter turn anticlockwise about its origin, so that it reads upwards from there.
-    if (m_font.GetFont() == nullptr)
-        return;
-    Gdiplus::Graphics* g = GetGraphics()->Get();
-    const Gdiplus::SolidBrush white{Gdiplus::Color(kWhite)};
-    Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
-    format.SetAlignment(far ? Gdiplus::StringAlignmentFar : Gdiplus::StringAlignmentNear);
-    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    GetGraphics()->Check(g->TranslateTransform(Gdiplus::REAL(x), Gdiplus::REAL(y)));
-    GetGraphics()->Check(g->RotateTransform(270));
-    const Gdiplus::RectF layout(0, 0, Gdiplus::REAL(length), Gdiplus::REAL(height));
-    GetGraphics()->Check(g->DrawString(text, m_font.GetFont(), layout, &format, &white));
-    GetGraphics()->Check(g->ResetTransform());
-}
-
 float CZKN52ControlPanel::FittedPoints(const std::string& text, float points, int32_t width)
 {
     // Down to 5 pt, a name too long for its box is set smaller rather than cut off.
@@ -236,11 +209,7 @@ void CZKN52ControlPanel::PaintHeader(const CIntRect& region)
     }
     // The notice is drawn whatever the region: it stands over the name frame, which a name edit repaints.
     if (const std::string notice = NoticeText(); !notice.empty()) {
-        const int32_t right = frame.right - S(2);
-        const int32_t middle = frame.top + frame.Height() / 2;
-        const CIntRect sign(right - IW(4093), middle - IH(4093) / 2, right, middle + IH(4093) / 2);
-        DrawPicture(4093, sign);
-        Label(CIntRect(sign.left - S(300), sign.top, sign.left, sign.bottom), 10, notice, kRightMiddle, kYellow);
+        PaintHeaderNotice(frame, notice, kRightMiddle, kYellow, true);
     }
 
     const CIntRect picture = m_picture->GetControlRect();
@@ -438,7 +407,8 @@ void CZKN52ControlPanel::PaintPresets(const CIntRect& region)
         static const Heading kHeadings[] = {
             {56, "Mute On Recall"}, {42, "Recall Matrix"}, {28, "Recall Outputs"}, {14, "Network Sources"}};
         for (const Heading& h : kHeadings)
-            DrawUpward(h.text, x - S(h.back), list.top, S(90), S(14), false);
+            DrawTextUpward(h.text, x - S(h.back), list.top, S(90), S(14), UpwardAlign::kNear, UpwardAlign::kCentre,
+                           true);
     }
     struct Side {
         int32_t top;
@@ -514,7 +484,8 @@ void CZKN52ControlPanel::PaintLocked(const CIntRect&)
         const std::string name = m_device->GetChannelName(h);
         const int32_t length = m_viewHeight - meter.bottom - S(20);
         FittedPoints(name, 9, length);
-        DrawUpward(name, meter.left, m_viewHeight - S(10), length, meter.Width(), true);
+        DrawTextUpward(name, meter.left, m_viewHeight - S(10), length, meter.Width(), UpwardAlign::kFar,
+                       UpwardAlign::kCentre, true);
     }
     const CIntRect volume = m_volumeText->GetControlRect();
     Label(CIntRect(volume.left, volume.top - S(20), volume.right, volume.top), 9, "Volume", kCentred, kWhite);
