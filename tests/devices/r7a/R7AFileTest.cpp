@@ -107,7 +107,8 @@ public:
 
     // Everything a refused load must leave alone, as bytes: the records' stored forms one after another in one
     // archive (a hundred presets; an archive and its copies per record cost more than the loads under test). Each
-    // record is stored from a copy, so that taking the state changes nothing of the device.
+    // record is stored from a copy, so that taking the state changes nothing of the device. A slot without a record
+    // of its own reads as the blank settings: their bytes are stored once and repeated for each such slot.
     std::vector<char> DeviceState()
     {
         CXPArchive archive;
@@ -116,11 +117,16 @@ public:
             const char b = char(value);
             archive.WriteBytes(&b, 1);
         };
+        const CPresetSlots<CR7ASettings>& presets = device->m_presets;
+        const std::vector<char> blank = RecordBytes(presets.GetBlank());
         store(Settings());
         store(Header());
         for (int slot = 0; slot < CR7ADevice::kPresetSlots; ++slot) {
             byte(PresetStored(slot));
-            store(Preset(slot));
+            if (presets.IsHeld(std::size_t(slot)))
+                store(presets[std::size_t(slot)]);
+            else
+                archive.WriteBytes(blank.data(), blank.size());
         }
         byte(Info().currentPreset);
         return archive.ReadAll();
