@@ -106,21 +106,24 @@ protected:
         return out;
     }
 
-    // Everything a refused load must leave alone, as bytes.
+    // Everything a refused load must leave alone, as bytes: the records' fields one after another in one growing
+    // buffer (a hundred presets; a buffer of its own for each record costs more than the loads under test).
     std::vector<char> DeviceState()
     {
-        std::vector<char> state = Fields(device->GetCurrentSettings());
-        const std::vector<char> header = HeaderRecord(device->GetCurrentHeader());
-        state.insert(state.end(), header.begin(), header.end());
+        GoldenBytes state;
+        const auto header = [&state](const CQ5MPresetHeader& h) {
+            const std::vector<char> bytes = HeaderRecord(h);
+            state.Text(std::string(bytes.begin(), bytes.end()));
+        };
+        q5m_test::Settings(state, device->GetCurrentSettings());
+        header(device->GetCurrentHeader());
         for (int slot = 0; slot < CQ5MDevice::kSlots; ++slot) {
-            state.push_back(char(device->IsPresetValid(slot)));
-            const std::vector<char> preset = Fields(*device->GetPresetSettings(slot));
-            const std::vector<char> presetHeader = HeaderRecord(*device->GetPresetHeader(slot));
-            state.insert(state.end(), preset.begin(), preset.end());
-            state.insert(state.end(), presetHeader.begin(), presetHeader.end());
+            state.Byte(std::uint8_t(device->IsPresetValid(slot)));
+            q5m_test::Settings(state, *device->GetPresetSettings(slot));
+            header(*device->GetPresetHeader(slot));
         }
-        state.push_back(char(device->GetInfo().currentPreset));
-        return state;
+        state.Byte(std::uint8_t(device->GetInfo().currentPreset));
+        return state.Get();
     }
 
     CScratchFolder folder;

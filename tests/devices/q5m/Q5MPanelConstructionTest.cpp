@@ -38,6 +38,11 @@ TEST_F(Q5MPanelTest, ThePanelOfEveryModelOpensOnEveryPageAndPaints)
                         << r.top << ", " << r.right << ", " << r.bottom;
                 }
         }
+        // Each model's panel goes before the next is built, so that the allocator hands its memory on rather
+        // than the process growing by a panel per model.
+        FamilyPanelHost::Detach(&panel);
+        made.pop_back();
+        m_core->RemoveDevice(d->GetKey(), false);
     }
 }
 

@@ -106,19 +106,31 @@ public:
 
     static constexpr int kChannels = CR7ASettings::kChannels;
 
-    // Everything a refused load must leave alone, as bytes.
+    // Everything a refused load must leave alone, as bytes: the records' stored forms one after another in one
+    // archive (a hundred presets; an archive and its copies per record cost more than the loads under test). Each
+    // record is stored from a copy, so that taking the state changes nothing of the device. A slot without a record
+    // of its own reads as the blank settings: their bytes are stored once and repeated for each such slot.
     std::vector<char> DeviceState()
     {
-        std::vector<char> state = RecordBytes(Settings());
-        const std::vector<char> header = RecordBytes(Header());
-        state.insert(state.end(), header.begin(), header.end());
+        CXPArchive archive;
+        const auto store = [&archive](auto record) { record.Serialize(archive); };
+        const auto byte = [&archive](int value) {
+            const char b = char(value);
+            archive.WriteBytes(&b, 1);
+        };
+        const CPresetSlots<CR7ASettings>& presets = device->m_presets;
+        const std::vector<char> blank = RecordBytes(presets.GetBlank());
+        store(Settings());
+        store(Header());
         for (int slot = 0; slot < CR7ADevice::kPresetSlots; ++slot) {
-            state.push_back(char(PresetStored(slot)));
-            const std::vector<char> preset = RecordBytes(Preset(slot));
-            state.insert(state.end(), preset.begin(), preset.end());
+            byte(PresetStored(slot));
+            if (presets.IsHeld(std::size_t(slot)))
+                store(presets[std::size_t(slot)]);
+            else
+                archive.WriteBytes(blank.data(), blank.size());
         }
-        state.push_back(char(Info().currentPreset));
-        return state;
+        byte(Info().currentPreset);
+        return archive.ReadAll();
     }
 
     CScratchFolder folder;

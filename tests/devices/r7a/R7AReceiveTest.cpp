@@ -76,17 +76,22 @@ public:
     }
     void ShowMonitor() { core.SetRightPanel(core.GetSystemPanels()->Get(SystemPanel::Monitor)); }
 
-    // Everything a frame could change, as bytes: the records, every preset and the queue.
-    std::vector<char> State()
+    // Everything a frame could change, as bytes: the records, every preset and the queue. Written into one buffer
+    // kept from call to call (some megabytes: grown afresh each time, its copying and fresh pages cost more than the
+    // frames under test); the reference holds until the next call.
+    const std::vector<char>& State()
     {
-        std::vector<char> state;
-        auto add = [&](std::vector<char> bytes) { state.insert(state.end(), bytes.begin(), bytes.end()); };
+        std::vector<char>& state = m_state;
+        state.clear();
+        auto add = [&](const std::vector<char>& bytes) { state.insert(state.end(), bytes.begin(), bytes.end()); };
         add(StoredBytes(Settings()));
         add(StoredBytes(Header()));
         add(StoredBytes(Info()));
+        std::vector<std::uint8_t>& image = m_blockImage;
         for (int slot = 0; slot < CR7ADevice::kPresetSlots; ++slot) {
-            // The presets' block images and FIR areas: cheaper than their archive form, and as complete.
-            std::vector<std::uint8_t> image(r7a::kBlockPayloadCapacity);
+            // The presets' block images and FIR areas: cheaper than their archive form, and as complete. A block
+            // leaves gaps it does not write, which must read alike from call to call.
+            image.assign(r7a::kBlockPayloadCapacity, 0);
             for (int block = 0; block < r7a::kParameterBlocks; ++block)
                 state.insert(state.end(), image.begin(),
                              image.begin() + r7a::WriteParameterBlock(Preset(slot), block, image.data()));
@@ -102,6 +107,10 @@ public:
             state.push_back(char(f.command));
         return state;
     }
+
+private:
+    std::vector<char> m_state;
+    std::vector<std::uint8_t> m_blockImage;
 };
 
 std::vector<std::uint8_t> Filled(std::size_t n, std::uint8_t value = 0x41)

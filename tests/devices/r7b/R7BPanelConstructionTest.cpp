@@ -180,7 +180,7 @@ TEST_F(R7BPanelTest, EachControlIsFiledInThePagesItShowsOn)
         {501, "failover", [](const C& p) { return p.GetFailoverBox(); }, {P::kPageSystem}},
     };
     for (const Row& row : rows) {
-        const C& panel = Panel(row.model == kModel ? device : AddModel(row.model));
+        const C& panel = Panel(OfModel(row.model));
         EXPECT_EQ(PagesOf(panel, row.control(panel)), row.pages) << row.model << " " << row.what;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "devices/r7b/panel/CR7BControlPanel.h"
 
+#include <map>
 #include <vector>
 
 class R7BPanelTest : public R7BDeviceTest {
@@ -29,6 +30,17 @@ public:
         others.push_back(AddDevice(model, kKey + 1 + std::int32_t(others.size())));
         return others.back();
     }
+    // The device of the model with its panel, made the first time a test asks (the fixture's own for its model):
+    // cases that only look at a model's panel share one, since building a panel costs more than what they check.
+    CR7BDevice* OfModel(std::int32_t model)
+    {
+        if (model == kModel)
+            return device;
+        CR7BDevice*& d = byModel[model];
+        if (d == nullptr)
+            d = AddModel(model);
+        return d;
+    }
     // Gives the panel the host and the size, which lays it out and paints it whole.
     void Show(int width, int height, CR7BDevice* d = nullptr) { panels.Show(Panel(d), width, height); }
     // Shows the page as the page buttons do: the page, then a repaint of everything.
@@ -37,4 +49,5 @@ public:
 
     FamilyPanelHost panels{"R7B panel"};
     std::vector<CR7BDevice*> others;
+    std::map<std::int32_t, CR7BDevice*> byModel;
 };

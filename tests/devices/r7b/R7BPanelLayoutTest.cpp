@@ -405,7 +405,7 @@ TEST_F(R7BPanelTest, ARightClickFindsTheStripUnderItButNotTheGapBetweenStrips)
         {501, C::kPagePresets, 500, -1},
     };
     for (const Row& row : rows) {
-        CR7BDevice* d = row.model == kModel ? device : AddModel(row.model);
+        CR7BDevice* d = OfModel(row.model);
         Show(1000, 700, d);
         Panel(d).ShowPage(row.page);
         EXPECT_EQ(Panel(d).ChannelMenuChannelAt(CIntPoint(row.x, 600)), row.channel)

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -161,9 +162,14 @@ TEST_F(R7BPanelTest, EveryPagePaintsWithoutAFailingDrawingCall)
               Shot{511, dpi, C::kPageMixer, 0, "mixer"}, Shot{511, dpi, C::kPageMonitor, 0, "monitor"}})
             shots.push_back(page);
     }
+    // One panel for each model and screen resolution, built at that resolution, shows all of its pages: building
+    // a panel costs more than painting a page.
+    std::map<std::pair<std::int32_t, int>, CR7BDevice*> byModelAndDpi;
     for (const Shot& shot : shots) {
         ScopedScreenDpi dpi(shot.dpi);
-        CR7BDevice* d = shot.model == kModel && shot.dpi == 96 ? device : AddModel(shot.model);
+        CR7BDevice*& d = byModelAndDpi[{shot.model, shot.dpi}];
+        if (d == nullptr)
+            d = shot.model == kModel && shot.dpi == 96 ? device : AddModel(shot.model);
         Show(ScaleDpi(1000), ScaleDpi(700), d);
         C& panel = Panel(d);
         panel.ShowPage(shot.page);

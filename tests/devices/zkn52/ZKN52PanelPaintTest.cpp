@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -237,10 +238,15 @@ TEST_F(ZKN52PanelTest, PicturesOfEveryPage)
         {"zkn52-502-outputs-144dpi", 502, 144, C::kPageOutputs1},
         {"zkn52-507-locked-144dpi", 507, 144, C::kPageLocked},
     };
+    // One panel for each model and screen resolution, built at that resolution, shows all of its scenes: building
+    // a panel costs more than painting a page.
+    std::map<std::pair<std::int32_t, int>, CSwitchableZKN52*> byModelAndDpi;
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.name);
         ScopedScreenDpi dpi(scene.dpi);
-        CSwitchableZKN52* d = Make(scene.model);
+        CSwitchableZKN52*& d = byModelAndDpi[{scene.model, scene.dpi}];
+        if (d == nullptr)
+            d = Make(scene.model);
         d->SetPresetValid(0, true);
         d->SetPresetValid(1, true);
         d->GetInfo().gpioConfig[0] = 3;
