@@ -2,7 +2,7 @@
 // band buttons the selected output offers, the masked password, where the layout puts the page's controls at 96
 // and 144 dpi and how "Cancel" and the band buttons settle on the second pass, the painting of the lock blocks, a
 // "Continue" that writes what the page edited, and pictures of the page.
-#include "tests/devices/r7c/R7CPanelFixture.h"
+#include "tests/devices/r7c/R7CPanelOnlineFixture.h"
 
 #include "controls/CButtonControl.h"
 #include "controls/CCheckBoxControl.h"
@@ -12,10 +12,7 @@
 #include "devices/shared/LoudspeakerModules.h"
 #include "devices/shared/R7CLockRecords.h"
 #include "tests/controls/ScopedScreenDpi.h"
-#include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/ModuleData.h"
-#include "tests/emulator/CEmulator.h"
-#include "tests/emulator/r7c/CEmuR7CDevice.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
 
@@ -512,53 +509,14 @@ TEST_F(R7CPanelTest, PicturesOfTheExportPageAtBothResolutions)
 }
 namespace {
 
-constexpr std::array<std::uint8_t, 6> kExportOnlineMac{0x02, 0x52, 0x43, 0x00, 0x00, 0x72};
-
 // The export page of a panel whose device is online against an emulated R7C on loopback.
-class R7CExportOnlineTest : public R7CPanelTest {
-protected:
-    ~R7CExportOnlineTest() override { m_online.Release(); }
-
-    void Connect()
-    {
-        m_online.Use(*m_device, *m_emulated);
-        m_online.Connect(*m_core, 0);
-        ASSERT_TRUE(FamilyOnline::RunUntil([&] { return m_device->IsOnline(); }));
-        ASSERT_TRUE(m_online.Settle());
-    }
-    // The commands the emulated device read since the last call.
-    std::vector<std::int32_t> TakeCommands()
-    {
-        EXPECT_TRUE(m_online.Settle());
-        std::vector<std::int32_t> commands;
-        const auto events = m_emulated->Events();
-        for (std::size_t n = m_seen; n < events.size(); ++n)
-            if (!events[n].sent)
-                commands.push_back(events[n].frame.command);
-        m_seen = events.size();
-        return commands;
-    }
-
-    FamilyOnline m_online;
-    CEmulatedDevice* m_emulated = nullptr;
-    std::unique_ptr<CEmuR7CDevice> m_played; // plays the R7C's requests
-    CSwitchableR7C* m_device = nullptr;
-    std::size_t m_seen = 0;
-};
+using R7CExportOnlineTest = R7CPanelOnlineFixture;
 
 } // namespace
 
 TEST_F(R7CExportOnlineTest, AnExportedLockReachesTheDeviceAndSurvivesGoingOfflineAndOnline)
 {
-    // Without a main window the device's frames are handled as they arrive, as the online fixtures do.
-    m_core->SetMainWindow(nullptr);
-    const std::vector<std::uint8_t> info = EmuInfoRecord(CR7CDevice::kModel, kExportOnlineMac, "Stage");
-    m_emulated = &m_online.Emulate(info);
-    m_played = std::make_unique<CEmuR7CDevice>(info);
-    m_played->Attach(*m_emulated);
-    m_device = MakeShown(840, 700, kExportOnlineMac[5]);
-    Connect();
-    C& panel = Panel(m_device);
+    C& panel = Start();
     // A one-way module on output 1, so that the device holds a module whose locks the export sends.
     m_device->LoadModule(module_data::ModuleData({module_data::Channel(2, "Horn")}), module_data::Assign({1}), true);
     const int slot = m_device->FindModuleSlotOfChannel(1);

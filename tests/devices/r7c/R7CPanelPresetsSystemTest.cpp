@@ -2,7 +2,7 @@
 // firmware buttons and the meter overview stand (840 x 700 at 96 dpi, 1260 x 1050 at 144 dpi, worked out from the
 // rules), what each control is bound to and framed with, what the pages show by the device's state, what they paint
 // for a region, pictures of both pages, and a preset renamed on the page against an emulated R7C.
-#include "tests/devices/r7c/R7CPanelFixture.h"
+#include "tests/devices/r7c/R7CPanelOnlineFixture.h"
 
 #include "controls/CButtonControl.h"
 #include "controls/CCheckBoxControl.h"
@@ -10,9 +10,6 @@
 #include "controls/CTextControl.h"
 #include "panels/CR7APresetControl.h"
 #include "tests/controls/ScopedScreenDpi.h"
-#include "tests/devices/shared/FamilyOnline.h"
-#include "tests/emulator/CEmulator.h"
-#include "tests/emulator/r7c/CEmuR7CDevice.h"
 #include "tests/support/CScratchFolder.h"
 
 #include <algorithm>
@@ -620,36 +617,7 @@ TEST_F(R7CPanelTest, PicturesOfThePresetsAndSystemPages)
 
 namespace {
 
-constexpr std::array<std::uint8_t, 6> kPresetsSystemMac{0x02, 0x52, 0x43, 0x00, 0x00, 0x73};
-
-class R7CPresetsOnlineTest : public R7CPanelTest {
-protected:
-    ~R7CPresetsOnlineTest() override { m_online.Release(); }
-
-    // The device shown with its panel, online against the emulated R7C.
-    C& Start()
-    {
-        m_core->SetMainWindow(nullptr);
-        m_emulated = &m_online.Emulate(m_r7c.InfoAnswer());
-        m_r7c.Attach(*m_emulated);
-        m_device = MakeShown(840, 700, kPresetsSystemMac[5]);
-        Reconnect();
-        return Panel(m_device);
-    }
-    void Reconnect()
-    {
-        m_online.Use(*m_device, *m_emulated);
-        m_online.Connect(*m_core, 0);
-        ASSERT_TRUE(FamilyOnline::RunUntil([&] { return m_device->IsOnline(); }));
-        ASSERT_TRUE(m_online.Settle());
-    }
-
-    // Made first and gone last: the emulated device's answers use it until the connection ends.
-    CEmuR7CDevice m_r7c{EmuInfoRecord(CR7CDevice::kModel, kPresetsSystemMac, "Stage")};
-    FamilyOnline m_online;
-    CEmulatedDevice* m_emulated = nullptr;
-    CSwitchableR7C* m_device = nullptr;
-};
+using R7CPresetsOnlineTest = R7CPanelOnlineFixture;
 
 } // namespace
 
@@ -676,7 +644,7 @@ TEST_F(R7CPresetsOnlineTest, APresetStoredAndRenamedOnThePageReachesTheDeviceAnd
     m_online.Release();
     EXPECT_FALSE(m_device->IsOnline());
     m_device->GetPresetHeader(4)->SetName("offline");
-    Reconnect();
+    Connect();
     list->Refresh();
     EXPECT_TRUE(m_device->IsPresetUsed(4));
     EXPECT_EQ(list->GetDrawnRowText(4), "Matinee") << "read back from the device";
@@ -726,7 +694,7 @@ TEST_F(R7CPresetsOnlineTest, NetworkSettingsAppliedOnTheSystemPageReachTheDevice
 
     m_online.Release();
     m_device->m_network = {};
-    Reconnect();
+    Connect();
     EXPECT_EQ(m_device->m_network[0], 1) << "static, as the device reports it";
     EXPECT_EQ(m_device->m_network[5], 20);
     panel.ShowPage(Page::kSystem);

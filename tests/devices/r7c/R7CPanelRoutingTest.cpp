@@ -2,7 +2,7 @@
 // bindings and visibility, the module library list, the grids at 840 x 700 and at 144 dpi, the tile columns of
 // slots the routing map lost, what the painting draws, and an edit that reaches an emulated R7C and survives going
 // offline and online. Pictures of the three pages are written when SONDERA_SCREENSHOT_DIR names a folder.
-#include "tests/devices/r7c/R7CPanelFixture.h"
+#include "tests/devices/r7c/R7CPanelOnlineFixture.h"
 
 #include "comm/CDeviceMessage.h"
 #include "controls/CButtonControl.h"
@@ -15,9 +15,6 @@
 #include "controls/DrawingHelpers.h"
 #include "panels/CLibraryView.h"
 #include "tests/controls/ScopedScreenDpi.h"
-#include "tests/devices/shared/FamilyOnline.h"
-#include "tests/emulator/CEmulator.h"
-#include "tests/emulator/r7c/CEmuR7CDevice.h"
 
 #include <algorithm>
 #include <array>
@@ -513,46 +510,17 @@ TEST_F(R7CPanelTest, PicturesOfTheRoutingFailoverAndModulesPages)
 
 namespace {
 
-constexpr std::array<std::uint8_t, 6> kRoutePageOnlineMac{0x02, 0x52, 0x43, 0x00, 0x00, 0x72};
 constexpr std::int32_t kRoutePageSetsCommand = 186;
 constexpr std::int32_t kRoutePageTripletCommand = 184;
 
-class R7CPanelRoutingOnlineTest : public R7CPanelTest {
+class R7CPanelRoutingOnlineTest : public R7CPanelOnlineFixture {
 protected:
-    ~R7CPanelRoutingOnlineTest() override { m_online.Release(); }
-
-    void Connect()
-    {
-        m_online.Use(*m_device, *m_emulated);
-        m_online.Connect(*m_core, 0);
-        ASSERT_TRUE(FamilyOnline::RunUntil([&] { return m_device->IsOnline(); }));
-        ASSERT_TRUE(m_online.Settle());
-    }
-    // The commands of the frames the emulated device read since the last call.
-    std::vector<std::int32_t> TakeCommands()
-    {
-        EXPECT_TRUE(m_online.Settle());
-        std::vector<std::int32_t> commands;
-        const auto events = m_emulated->Events();
-        for (std::size_t n = m_seen; n < events.size(); ++n)
-            if (!events[n].sent && events[n].frame.command != DEVCMD_KEEPALIVE)
-                commands.push_back(events[n].frame.command);
-        m_seen = events.size();
-        return commands;
-    }
     // What the combo's user picks: its value through the model's change road, as the control sends it.
     void Pick(const CComboBoxControl* combo, int32_t value)
     {
         std::vector<CIntRect> dirty;
         m_core->SetParamValue(CParamValue(combo->GetAddress(), value, PVT_INDEX), CParamChange{.dirtyRects = &dirty});
     }
-
-    // Made first and gone last: it keeps what the program sends and answers the reads with it.
-    CEmuR7CDevice m_r7c{EmuInfoRecord(CR7CDevice::kModel, kRoutePageOnlineMac, "Stage")};
-    FamilyOnline m_online;
-    CEmulatedDevice* m_emulated = nullptr;
-    CSwitchableR7C* m_device = nullptr;
-    std::size_t m_seen = 0;
 };
 
 } // namespace
@@ -560,12 +528,7 @@ protected:
 TEST_F(R7CPanelRoutingOnlineTest, RoutingAndFailoverPicksReachTheDeviceAndSurviveGoingOfflineAndOnline)
 {
     ScopedScreenDpi dpi(96);
-    m_core->SetMainWindow(nullptr);
-    m_emulated = &m_online.Emulate(m_r7c.InfoAnswer());
-    m_r7c.Attach(*m_emulated);
-    m_device = MakeShown(840, 700, kRoutePageOnlineMac[5]);
-    Connect();
-    C& panel = Panel(m_device);
+    C& panel = Start();
     const Pages& r = panel.GetRoutingPages();
     TakeCommands();
 
