@@ -1,4 +1,5 @@
-// The pictures a panel keeps of its EQ graph, EQ type button, check box and combo box follow every input they are
+// The pictures a panel keeps of its EQ graph, EQ type and crossover type buttons, check box, combo box and picture
+// follow every input they are
 // drawn from: after
 // each change the whole view repainted from the kept pictures is the view drawn afresh, and differs from the view
 // before the change (so a key that left the input out would have copied the stale picture).
@@ -6,7 +7,13 @@
 #include "controls/CCheckBoxControl.h"
 #include "controls/CComboBoxControl.h"
 #include "controls/CEQTypeButtonControl.h"
+#include "controls/CImageControl.h"
 #include "controls/CPEQControl.h"
+#include "controls/CXoverTypeButtonControl.h"
+#include "core/CImageHolder.h"
+#include "platform/Bitmap.h"
+#include "platform/Graphics.h"
+#include "platform/SolidBrush.h"
 #include "core/ParamRouting.h"
 #include "platform/CDC.h"
 #include "tests/controls/EQFixture.h"
@@ -47,8 +54,23 @@ protected:
             panel.AddControl(std::make_unique<CComboBoxControl>(&panel, 400, 262, 520, 282, &kCombo, 0xFF3060C0u, 2));
         for (int32_t i = 0; i < 3; ++i)
             combo->AddItem("Item " + std::to_string(i), i);
+        const CParamAddress xover = Band(6, 4);
+        xoverButton = panel.AddControl(
+            std::make_unique<CXoverTypeButtonControl>(&panel, 200, 215, 240, 255, &xover, nullptr, nullptr,
+                                                      CColour(0xFF30A0D0u), CXoverTypeButtonControl::kStyleHighPass));
+        picture = panel.AddControl(std::make_unique<CImageControl>(&panel, 560, 215, 600, 255, nullptr, nullptr));
         panel.SetStaticLayerCaching(true);
         Show(640, 300);
+    }
+
+    // A picture of one colour.
+    static std::unique_ptr<CImageHolder> Plain(uint32_t argb)
+    {
+        auto bitmap = std::make_unique<Gdiplus::Bitmap>(8, 8);
+        Gdiplus::Graphics g(bitmap.get());
+        const Gdiplus::SolidBrush brush{Gdiplus::Color(argb)};
+        g.FillRectangle(&brush, 0.0f, 0.0f, 8.0f, 8.0f);
+        return std::make_unique<CImageHolder>(std::move(bitmap));
     }
 
     std::vector<uint32_t> Pixels() { return panel.GetMemoryDC()->GetPixelsARGB(640, 300); }
@@ -67,6 +89,8 @@ protected:
     CPEQControl* other = nullptr;
     CEQTypeButtonControl* button = nullptr;
     CCheckBoxControl* check = nullptr;
+    CXoverTypeButtonControl* xoverButton = nullptr;
+    CImageControl* picture = nullptr;
     CComboBoxControl* combo = nullptr;
     const CParamAddress kCheck{kKey, 0, 40, 1, 0, 0};
     const CParamAddress kCombo{kKey, 0, 41, 1, 0, 0};
@@ -75,6 +99,7 @@ protected:
 TEST_F(KeptPicturesTest, EveryInputOfAKeyedControlRepaintsItsNewPicture)
 {
     auto& f = device->filters;
+    const std::unique_ptr<CImageHolder> red = Plain(0xFFE02020u), blue = Plain(0xFF2020E0u);
     struct Row {
         const char* what;
         std::function<void()> change;
@@ -114,11 +139,22 @@ TEST_F(KeptPicturesTest, EveryInputOfAKeyedControlRepaintsItsNewPicture)
          }},
         {"the combo box open", [&] { RepaintDirty(Mouse(MOUSE_LBUTTONDOWN, 440, 272)); }},
         {"and closed again", [&] { RepaintDirty(Mouse(MOUSE_LBUTTONDOWN, 620, 290)); }},
+        {"the crossover type", [&] { Set(Band(6, 4), 102, PVT_INDEX); }},
+        {"the mouse over the crossover button", [&] { RepaintDirty(Mouse(MOUSE_MOVE, 220, 235)); }},
+        {"the crossover button's list open",
+         [&] {
+             RepaintDirty(Mouse(MOUSE_LBUTTONDOWN, 220, 235));
+             RepaintDirty(Mouse(MOUSE_LBUTTONUP, 220, 235));
+         }},
+        {"and closed again", [&] { RepaintDirty(Mouse(MOUSE_LBUTTONDOWN, 620, 290)); }},
+        {"a picture shown", [&] { picture->SetImage(red.get()); }},
+        {"another picture", [&] { picture->SetImage(blue.get()); }},
         {"nothing may be changed",
          [&] {
              device->editable = false;
              for (CBaseControl* control : {static_cast<CBaseControl*>(graph), static_cast<CBaseControl*>(button),
-                                           static_cast<CBaseControl*>(check), static_cast<CBaseControl*>(combo)})
+                                           static_cast<CBaseControl*>(check), static_cast<CBaseControl*>(combo),
+                                           static_cast<CBaseControl*>(xoverButton)})
                  control->Refresh();
          }},
     };
