@@ -1,12 +1,15 @@
 #include "controls/CCheckBoxControl.h"
 
 #include "controls/CBaseControlPanel.h"
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/ParamRouting.h"
 #include "platform/Graphics.h"
 #include "platform/Pen.h"
 #include "platform/SolidBrush.h"
+
+#include <typeinfo>
 
 CCheckBoxControl::CCheckBoxControl(CBaseControlPanel* parent, const std::string& caption, const CParamAddress* address,
                                    int32_t style, int32_t left, int32_t top, int32_t right, int32_t bottom)
@@ -39,6 +42,25 @@ CIntRect CCheckBoxControl::GetCaptionRect() const
     if (m_style & STYLE_BOX_RIGHT)
         return CIntRect(m_rect.left, m_rect.top, box.left - gap, m_rect.bottom);
     return CIntRect(box.right + gap, m_rect.top, m_rect.right, m_rect.bottom);
+}
+
+bool CCheckBoxControl::AddDrawKey(CDrawKey* key) const
+{
+    // A subclass may draw more than this key knows of; it answers for itself.
+    if (typeid(*this) != typeid(CCheckBoxControl))
+        return false;
+    key->AddBool(IsVisible())
+        .AddRect(m_rect)
+        .AddInt(m_style)
+        .AddColour(m_textColour)
+        .AddColour(m_frameColour)
+        .AddColour(m_fillColour)
+        .AddText(m_fontFace)
+        .AddInt(m_fontSize)
+        .AddText(m_caption)
+        .AddBool(GetShown().available)
+        .AddBool(IsTicked());
+    return true;
 }
 
 bool CCheckBoxControl::IsTicked() const

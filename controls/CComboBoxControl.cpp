@@ -1,12 +1,15 @@
 #include "controls/CComboBoxControl.h"
 
 #include "controls/CBaseControlPanel.h"
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/ParamRouting.h"
 #include "platform/Graphics.h"
 #include "platform/Pen.h"
 #include "platform/SolidBrush.h"
+
+#include <typeinfo>
 
 namespace {
 
@@ -216,6 +219,26 @@ void CComboBoxControl::DrawList(CDC*, CGraphics* graphics, int32_t item, const C
 {
     if (item >= 0 && item < GetItemCount())
         DrawText(graphics, m_texts[size_t(item)], rect, colour);
+}
+
+bool CComboBoxControl::AddDrawKey(CDrawKey* key) const
+{
+    // A subclass draws its items itself, and the open list follows the pointer: both drawn at every repaint.
+    if (typeid(*this) != typeid(CComboBoxControl) || m_open)
+        return false;
+    const CShownParam& shown = GetShown();
+    key->AddBool(IsVisible())
+        .AddRect(m_rect)
+        .AddColour(m_textColour)
+        .AddInt(m_fontSize)
+        .AddBool(shown.available)
+        .AddBool(shown.hidden)
+        .AddInt(shown.value.GetType());
+    if (shown.value.GetType() == PVT_STRING)
+        key->AddText(shown.value.GetText());
+    else if (shown.value.GetType() == PVT_INDEX)
+        key->AddText(GetBoxText()).AddBool(GetCurrentItem() >= 0);
+    return true;
 }
 
 void CComboBoxControl::Draw(CDC* dc, CGraphics* graphics, const CIntRect*)

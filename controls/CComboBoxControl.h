@@ -50,6 +50,7 @@ public:
 
     // CBaseControl
     void Draw(CDC* dc, CGraphics* graphics, const CIntRect* region) override;
+    bool AddDrawKey(CDrawKey* key) const override;
     void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                  int32_t wheel) override;
     CIntRect OnParameterChanged(const CParamAddress* address) override;

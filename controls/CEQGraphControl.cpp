@@ -1,6 +1,7 @@
 #include "controls/CEQGraphControl.h"
 
 #include "controls/CBaseControlPanel.h"
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/ParamRouting.h"
@@ -187,6 +188,27 @@ CEQGraphControl::PlotScope::PlotScope(const CEQGraphControl& graph, CGraphics* g
 CEQGraphControl::PlotScope::~PlotScope()
 {
     m_graphics->Check(m_graphics->Get()->Restore(m_state));
+}
+
+bool CEQGraphControl::AddGraphKey(CDrawKey* key) const
+{
+    for (const auto& curve : m_curves)
+        if (curve->dirty)
+            return false;
+    key->AddBool(IsVisible())
+        .AddRect(m_rect)
+        .AddRect(m_plot)
+        .AddInt(m_rightMargin)
+        .AddInt(m_range.gainMaximum)
+        .AddInt(m_range.gainMinimum)
+        .AddInt(m_range.frequencyMaximum)
+        .AddInt(m_range.frequencyMinimum)
+        .AddColour(m_plotColour)
+        .AddColour(m_responseColour)
+        .AddInt(m_selected)
+        .AddInt(GetBandCount())
+        .AddBool(GetShown().available);
+    return true;
 }
 
 void CEQGraphControl::Draw(CDC* dc, CGraphics* graphics, const CIntRect* region)

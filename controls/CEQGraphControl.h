@@ -81,6 +81,10 @@ protected:
     virtual int32_t DragGain(int32_t /*band*/, int32_t gain) const { return gain; }
     virtual void OnDoubleClickAway(std::vector<CIntRect>* /*dirty*/) {}
 
+    // Adds what the shared drawing paints from (place, plot, range, colours, selection, availability); false
+    // while a band's curve waits to be computed, since the picture then follows from more than the key.
+    bool AddGraphKey(CDrawKey* key) const;
+
     // The handle's square on the panel; empty for a band without a handle.
     CIntRect GetHandleRect(int32_t band) const;
     // The first band whose handle holds the point (edges included); -1 when none.

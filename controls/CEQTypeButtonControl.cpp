@@ -1,9 +1,12 @@
 #include "controls/CEQTypeButtonControl.h"
 
 #include "foundation/ObjectType.h"
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/ParamRouting.h"
+
+#include <typeinfo>
 
 namespace {
 
@@ -45,6 +48,28 @@ std::string CEQTypeButtonControl::RefusalText() const
 {
     return m_address.GetObjectType() == ObjectType::kFilter ? "Bypass filter to change type"
                                                             : "Bypass filter\nto change type";
+}
+
+bool CEQTypeButtonControl::AddDrawKey(CDrawKey* key) const
+{
+    // The open palette reaches beyond the button and follows the pointer: drawn at every repaint.
+    if (typeid(*this) != typeid(CEQTypeButtonControl) || IsPopupOpen())
+        return false;
+    const CShownParam& shown = GetShown();
+    key->AddBool(IsVisible())
+        .AddRect(m_rect)
+        .AddInt(m_cornerRadius)
+        .AddColour(m_colour)
+        .AddBool(m_hover)
+        .AddBool(m_pressed)
+        .AddBool(shown.locked)
+        .AddBool(shown.available)
+        .AddInt(shown.value.GetInt())
+        .AddInt(int64_t(m_hoverSet))
+        .AddWord(m_choices.size());
+    for (const CPopupChoice& item : m_choices)
+        key->AddInt(item.code);
+    return true;
 }
 
 void CEQTypeButtonControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)

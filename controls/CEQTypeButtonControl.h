@@ -22,6 +22,7 @@ public:
 
     // CBaseControl
     void Draw(CDC* dc, CGraphics* graphics, const CIntRect* region) override;
+    bool AddDrawKey(CDrawKey* key) const override;
 
 protected:
     // CEQPaletteButton, CPopupChoiceButton

@@ -16,6 +16,7 @@ public:
 
     // CBaseControl
     void Draw(CDC* dc, CGraphics* graphics, const CIntRect* region) override;
+    bool AddDrawKey(CDrawKey* key) const override;
     CIntRect OnParameterChanged(const CParamAddress* address) override;
     std::string GetClassName() const override;
 

@@ -4,6 +4,7 @@
 #include "comm/CDevice.h"
 #include "comm/dsp/CFilterObj.h"
 #include "controls/CBaseControlPanel.h"
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/ParamRouting.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <typeinfo>
 
 namespace {
 
@@ -178,6 +180,50 @@ CParamAddress CPEQControl::SelectedBandParam() const
 void CPEQControl::SumBands()
 {
     SumCurves([this](int32_t band) { return CountsInChannelSum(*m_bands[std::size_t(band)]); }, true);
+}
+
+void CPEQControl::AddBandsKey(CDrawKey* key) const
+{
+    key->AddInt(sampleRate).AddWord(m_bands.size());
+    for (const CFilterObj* block : m_bands)
+        key->AddInt(block->type)
+            .AddInt(block->frequency)
+            .AddInt(block->q)
+            .AddInt(block->gain)
+            .AddInt(block->flags)
+            .AddInt(block->lockBits);
+}
+
+bool CPEQControl::AddDrawKey(CDrawKey* key) const
+{
+    // A subclass may draw more than this key knows of; it answers for itself.
+    if (typeid(*this) != typeid(CPEQControl) || !AddGraphKey(key))
+        return false;
+    AddBandsKey(key);
+    key->AddColour(m_phaseColour)
+        .AddColour(m_selectedFill)
+        .AddBool(m_showPhase)
+        .AddBool(m_whitePhaseLabels)
+        .AddBool(showOverlays);
+    if (!showOverlays)
+        return true;
+    key->AddWord(m_overlayGraphs.size());
+    for (const CPEQControl* other : m_overlayGraphs) {
+        // The other graph draws within its own plot: only a plot inside this graph's area keeps to its picture.
+        const CIntRect plot = other->GetPlotOnPanel();
+        if (plot.left < m_rect.left || plot.top < m_rect.top || plot.right > m_rect.right ||
+            plot.bottom > m_rect.bottom)
+            return false;
+        for (const auto& curve : other->m_curves)
+            if (curve->dirty)
+                return false;
+        key->AddRect(plot)
+            .AddInt(other->m_range.gainMaximum)
+            .AddInt(other->m_range.gainMinimum)
+            .AddColour(other->m_overlayColour);
+        other->AddBandsKey(key);
+    }
+    return true;
 }
 
 void CPEQControl::DrawOverlay(CGraphics* graphics)

@@ -58,6 +58,7 @@ public:
     bool Refresh() override;
     std::string GetClassName() const override;
     bool Matches(const CParamAddress* address) const override;
+    bool AddDrawKey(CDrawKey* key) const override;
 
 protected:
     // CEQGraphControl
@@ -74,6 +75,8 @@ protected:
 private:
     // Recomputes the dirty bands and sums the bands that count (a locked EQ band does not).
     void SumBands();
+    // What the graph's own curve follows from: the sample rate and every band's block.
+    void AddBandsKey(CDrawKey* key) const;
     // The other graph's summed response, faintly, in its own plot.
     void DrawOverlayCurve(CGraphics* graphics);
 

@@ -1,6 +1,7 @@
 #include "controls/CXoverTypeButtonControl.h"
 
 #include "controls/CBaseControlPanel.h"
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "controls/FilterResponse.h"
@@ -8,6 +9,7 @@
 #include "platform/SolidBrush.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -76,6 +78,30 @@ void CXoverTypeButtonControl::LayoutChoices(const CIntRect& list)
         m_choices[k].rect = CIntRect(list.left + ScaleDpi(10), list.top + (dpi * (10 + step)) / 96,
                                      list.left + ScaleDpi(210), list.top + (dpi * (30 + step)) / 96);
     }
+}
+
+bool CXoverTypeButtonControl::AddDrawKey(CDrawKey* key) const
+{
+    // The open list reaches beyond the button and follows the pointer: drawn at every repaint.
+    if (typeid(*this) != typeid(CXoverTypeButtonControl) || IsPopupOpen())
+        return false;
+    const CShownParam& shown = GetShown();
+    key->AddBool(IsVisible())
+        .AddRect(m_rect)
+        .AddInt(m_style)
+        .AddInt(m_cornerRadius)
+        .AddColour(m_colour)
+        .AddBool(m_hover)
+        .AddBool(m_pressed)
+        .AddBool(shown.hidden)
+        .AddBool(shown.available)
+        .AddInt(int64_t(m_hoverSet));
+    const auto current = std::find_if(m_choices.begin(), m_choices.end(),
+                                      [&](const CPopupChoice& row) { return row.code == shown.value.GetInt(); });
+    key->AddBool(current != m_choices.end());
+    if (current != m_choices.end())
+        key->AddText(current->label);
+    return true;
 }
 
 void CXoverTypeButtonControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)

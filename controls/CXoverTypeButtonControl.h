@@ -32,6 +32,7 @@ public:
 
     // CBaseControl
     void Draw(CDC* dc, CGraphics* graphics, const CIntRect* region) override;
+    bool AddDrawKey(CDrawKey* key) const override;
 
 protected:
     // CPopupChoiceButton

@@ -102,6 +102,16 @@ TEST_F(ZKN52PanelTest, EveryPageFromTheStaticLayerIsThePictureDrawnAfresh)
                                        CIntRect(90, 60, 430, 390));
 }
 
+TEST_F(ZKN52PanelTest, TheKeptPicturesOfTheGlobalEQPageFollowEveryChange)
+{
+    // The graph shows the fifteen other outputs' curves over the selected one's: a change of any band moves it.
+    ScopedScreenDpi dpi(96);
+    CZKN52Device* d = Make(502);
+    Show(d, 840, 700);
+    Panel(d).ShowGlobalEQ(true);
+    ExpectKeptPicturesFollowChanges(Panel(d), *m_core, C::kPageEQ);
+}
+
 TEST_F(ZKN52PanelTest, TheNoticeSaysFireAlarmBeforeFirmwareAndNothingOffline)
 {
     ScopedScreenDpi dpi(96);
