@@ -11,6 +11,7 @@
 #include "tests/fuzz/QuietModals.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,17 @@ inline CCore& StartReceiveFuzz(int* argc, char*** argv, const std::function<void
     static CCore& core = *new CCore;
     core.GetLog().SetSizeLimit(0); // nearly every input logs a damaged frame
     return core;
+}
+
+// Adds a device of the model to the model and answers it as the family's class; a model the registry makes as
+// anything else stops the target at once.
+template <class Device>
+Device& AddFuzzDevice(CCore& core, std::int32_t model)
+{
+    auto* device = dynamic_cast<Device*>(core.AddDevice(core.CreateDevice(model, 0, "", ""), 0, false));
+    if (device == nullptr)
+        std::abort();
+    return *device;
 }
 
 // A device-level frame of the command; an empty payload reaches the handler as none.

@@ -16,7 +16,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -56,9 +55,7 @@ constexpr std::array<std::int32_t, 24> kCommands = {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
-    g_device = dynamic_cast<CR7ADevice*>(core.AddDevice(core.CreateDevice(301, 0, "", ""), 0, false));
-    if (g_device == nullptr)
-        std::abort();
+    g_device = &AddFuzzDevice<CR7ADevice>(core, 301);
     g_core = &core;
     return 0;
 }

@@ -16,7 +16,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -61,9 +60,7 @@ constexpr std::array<std::int32_t, 29> kCommands = {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
-    g_device = dynamic_cast<CR7BDevice*>(core.AddDevice(core.CreateDevice(501, 0, "", ""), 0, false));
-    if (g_device == nullptr)
-        std::abort();
+    g_device = &AddFuzzDevice<CR7BDevice>(core, 501);
     g_core = &core;
     return 0;
 }

@@ -20,7 +20,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -68,9 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     OfferSeedsToFuzzer(*argc, *argv);
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
-    g_device = dynamic_cast<CR7CDevice*>(core.AddDevice(core.CreateDevice(CR7CDevice::kModel, 0, "", ""), 0, false));
-    if (g_device == nullptr)
-        std::abort();
+    g_device = &AddFuzzDevice<CR7CDevice>(core, CR7CDevice::kModel);
     g_core = &core;
     return 0;
 }
