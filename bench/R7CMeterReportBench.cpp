@@ -5,19 +5,13 @@
 // would. "posts" counts what one report leaves queued for the main window.
 
 #include "bench/BenchMain.h"
-#include "app/CMainDlg.h"
-#include "app/CMainView.h"
+#include "bench/MonitorBench.h"
 #include "core/CCore.h"
 #include "devices/r7c/CR7CDevice.h"
 #include "foundation/types/CMACAddress.h"
-#include "panels/CSysMonPanel.h"
-#include "panels/CSystemPanels.h"
-#include "platform/CDC.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -55,41 +49,19 @@ std::vector<std::uint8_t> R7CMeterReport(std::uint32_t level, std::uint32_t redu
 
 void BM_R7CMeterReport(benchmark::State& state)
 {
-    // The main window keeps its preferences in a folder of its own.
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "sondera-r7c-meter-bench";
-    std::filesystem::create_directories(home);
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    {
-        CMainDlg dlg;
-        if (!dlg.Create()) {
-            state.SkipWithError("no main window");
-            return;
-        }
-        CCore& core = dlg.GetCore();
-        CSysMonPanel* monitor = CSystemPanels::Of(core).GetMonitorPanel();
-        core.SetRightPanel(monitor);
-        dlg.GetRightPane()->SetPanel(monitor);
-        monitor->Resize(1000, 700, CDC::GetScreenDC());
-        auto* device = static_cast<CR7CDevice*>(core.AddDevice(
-            std::make_unique<COnlineR7C>(&core, core.GetFileProperties().TakeNextDeviceKey()), 0, false));
-        dlg.DrainPostedMessages();
-
-        const std::vector<std::uint8_t> reports[2] = {R7CMeterReport(8388608 / 4, 16777216 / 2),
-                                                      R7CMeterReport(8388608 / 40, 16777216)};
-        int turn = 0;
-        std::int64_t posts = 0;
-        for (auto _ : state) {
-            const std::vector<std::uint8_t>& report = reports[++turn % 2];
-            device->HandleReadBackReply(kMeterReport, std::int32_t(report.size()), report.data());
-            posts += std::int64_t(dlg.PendingMessageCount());
-            dlg.DrainPostedMessages();
-        }
-        state.counters["posts"] = benchmark::Counter(double(posts), benchmark::Counter::kAvgIterations);
-        dlg.GetRightPane()->SetPanel(nullptr);
-        dlg.DestroyWindow();
+    MonitorBenchWindow window("sondera-r7c-meter-bench");
+    if (!window.Created()) {
+        state.SkipWithError("no main window");
+        return;
     }
-    std::filesystem::remove_all(home);
+    CCore& core = window.Core();
+    auto* device = static_cast<CR7CDevice*>(
+        core.AddDevice(std::make_unique<COnlineR7C>(&core, core.GetFileProperties().TakeNextDeviceKey()), 0, false));
+    const std::vector<std::uint8_t> reports[2] = {R7CMeterReport(8388608 / 4, 16777216 / 2),
+                                                  R7CMeterReport(8388608 / 40, 16777216)};
+    window.TimeReports(state, reports, [device](const std::vector<std::uint8_t>& report) {
+        device->HandleReadBackReply(kMeterReport, std::int32_t(report.size()), report.data());
+    });
 }
 BENCHMARK(BM_R7CMeterReport)->Unit(benchmark::kMicrosecond);
 

@@ -10,6 +10,7 @@
 // queued for the main window behind the frame's own hand-off from the network thread.
 
 #include "bench/BenchMain.h"
+#include "bench/MonitorBench.h"
 #include "app/CMainDlg.h"
 #include "app/CMainView.h"
 #include "comm/CDeviceMessage.h"
@@ -147,44 +148,22 @@ std::vector<std::uint8_t> LevelReport(std::uint32_t raw)
 
 void BM_LevelReportToRepaint(benchmark::State& state)
 {
-    // The main window keeps its preferences in a folder of its own.
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "sondera-report-bench";
-    std::filesystem::create_directories(home);
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    {
-        CMainDlg dlg;
-        if (!dlg.Create()) {
-            state.SkipWithError("no main window");
-            return;
-        }
-        CCore& core = dlg.GetCore();
-        CSysMonPanel* monitor = CSystemPanels::Of(core).GetMonitorPanel();
-        core.SetRightPanel(monitor);
-        dlg.GetRightPane()->SetPanel(monitor);
-        monitor->Resize(1000, 700, CDC::GetScreenDC());
-        CQ5MDevice* device = static_cast<CQ5MDevice*>(core.AddDevice(
-            std::make_unique<COnlineQ5M>(&core, core.GetFileProperties().TakeNextDeviceKey()), 0, false));
-        LevelPanel panel(&core, device->GetKey());
-        core.ShowDevicePanel(&panel);
-        dlg.DrainPostedMessages();
-
-        const std::vector<std::uint8_t> reports[2] = {LevelReport(8388608 / 4), LevelReport(8388608 / 40)};
-        int turn = 0;
-        std::int64_t posts = 0;
-        for (auto _ : state) {
-            const std::vector<std::uint8_t>& report = reports[++turn % 2];
-            device->OnDeviceMessage(DEVCMD_POLL, std::int32_t(report.size()), report.data());
-            posts += std::int64_t(dlg.PendingMessageCount());
-            dlg.DrainPostedMessages();
-        }
-        state.counters["posts"] = benchmark::Counter(double(posts), benchmark::Counter::kAvgIterations);
-        dlg.ClearPanelWindows();
-        core.RemoveOpenPanel(&panel);
-        dlg.GetRightPane()->SetPanel(nullptr);
-        dlg.DestroyWindow();
+    MonitorBenchWindow window("sondera-report-bench");
+    if (!window.Created()) {
+        state.SkipWithError("no main window");
+        return;
     }
-    std::filesystem::remove_all(home);
+    CCore& core = window.Core();
+    CQ5MDevice* device = static_cast<CQ5MDevice*>(
+        core.AddDevice(std::make_unique<COnlineQ5M>(&core, core.GetFileProperties().TakeNextDeviceKey()), 0, false));
+    LevelPanel panel(&core, device->GetKey());
+    core.ShowDevicePanel(&panel);
+    const std::vector<std::uint8_t> reports[2] = {LevelReport(8388608 / 4), LevelReport(8388608 / 40)};
+    window.TimeReports(state, reports, [device](const std::vector<std::uint8_t>& report) {
+        device->OnDeviceMessage(DEVCMD_POLL, std::int32_t(report.size()), report.data());
+    });
+    window.Dlg().ClearPanelWindows();
+    core.RemoveOpenPanel(&panel);
 }
 BENCHMARK(BM_LevelReportToRepaint)->Unit(benchmark::kMicrosecond);
 
