@@ -164,7 +164,6 @@ TEST_F(PEQControlTest, ADragStepRepaintsTheGraphOnceWhereItChangedAndComputesThe
     panel.SetStaticLayerCaching(true);
     panel.RedrawVisible();
     const CIntRect plot = graph->GetPlotOnPanel();
-    const auto pixels = [&] { return panel.GetMemoryDC()->GetPixelsARGB(640, 300); };
     const auto at = [](double hertz, double db) {
         return CIntPoint(int(std::lround(kAxis.X(hertz))), int(std::lround(kAxis.Y(db))));
     };
@@ -193,26 +192,12 @@ TEST_F(PEQControlTest, ADragStepRepaintsTheGraphOnceWhereItChangedAndComputesThe
             ASSERT_TRUE(graph->IsPhaseShown());
             ASSERT_EQ(graph->GetSelectedBand(), 0);
         }
-        window.Drain();
-        window.invalidated.clear();
-        const int64_t computes = graph->GetBandComputeCount();
         handle = at(step.hertz, step.db);
-        const std::vector<CIntRect> dirty = Mouse(MOUSE_MOVE, handle.x, handle.y);
-        window.Drain();
-        EXPECT_TRUE(window.invalidated.empty()) << step.what << ": the band's changes posted repaints of their own";
-        ASSERT_EQ(dirty.size(), 1u) << step.what;
-        CIntRect inPlot;
-        inPlot.IntersectRect(dirty[0], plot);
-        EXPECT_EQ(inPlot, dirty[0]) << step.what;
+        const CIntRect repainted = ExpectDragStepRepaintsOnce(*graph, handle, 640, 300, step.what);
         if (step.phaseShown)
-            EXPECT_EQ(dirty[0], plot) << step.what << ": the phase moves over the whole plot";
+            EXPECT_EQ(repainted, plot) << step.what << ": the phase moves over the whole plot";
         else
-            EXPECT_LT(dirty[0].Height(), plot.Height()) << step.what;
-        RepaintDirty(dirty);
-        EXPECT_EQ(graph->GetBandComputeCount(), computes + 1) << step.what;
-        const std::vector<uint32_t> stepped = pixels();
-        panel.RedrawVisible();
-        EXPECT_TRUE(stepped == pixels()) << step.what << ": the step's picture is not the one drawn afresh";
+            EXPECT_LT(repainted.Height(), plot.Height()) << step.what;
     }
     Mouse(MOUSE_LBUTTONUP, handle.x, handle.y);
 }
