@@ -426,7 +426,10 @@ bool CEQGraphControl::OnHandleMouse(int32_t type, const CIntPoint* point, std::v
         // The step repaints the graph once, where the band drew and where it draws now: the band's changes come
         // back to the graph without a rectangle of their own. Should the step move more than the band (the graph's
         // availability, its background, the selection), the whole graph.
-        const CIntRect before = BandDragArea(band);
+        // The area the previous step left, while nothing the picture follows from changed since.
+        CDrawKey key;
+        const bool sameAsLeft = band == m_dragAreaBand && AddDrawKey(&key) && key == m_dragAreaKey;
+        const CIntRect before = sameAsLeft ? m_dragArea : BandDragArea(band);
         const CShownParam shown = GetShown();
         const bool backgroundKept = m_renderedRect == m_rect;
         m_movingBand = band;
@@ -438,8 +441,14 @@ bool CEQGraphControl::OnHandleMouse(int32_t type, const CIntPoint* point, std::v
         if (!IsVisible())
             return true;
         CIntRect area = m_rect;
-        if (shown == GetShown() && backgroundKept == (m_renderedRect == m_rect) && band == m_selected)
-            area.UnionRect(before, BandDragArea(band));
+        m_dragAreaBand = -1;
+        if (shown == GetShown() && backgroundKept == (m_renderedRect == m_rect) && band == m_selected) {
+            m_dragArea = BandDragArea(band);
+            m_dragAreaKey.Clear();
+            if (AddDrawKey(&m_dragAreaKey))
+                m_dragAreaBand = band;
+            area.UnionRect(before, m_dragArea);
+        }
         if (!area.IsEmpty())
             dirty->push_back(area);
         return true;

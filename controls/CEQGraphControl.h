@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/CBaseControl.h"
+#include "controls/CDrawKey.h"
 #include "controls/FilterResponse.h"
 #include "foundation/types/CColour.h"
 #include "platform/GdiplusTypes.h"
@@ -178,4 +179,8 @@ private:
     int64_t m_bandComputes = 0;
     CIntRect m_drawRegion;
     int32_t m_movingBand = -1; // while a drag step sets the band's gain and frequency
+    // Where the last drag step left the band drawing (m_dragAreaBand -1: none), and the key it was drawn under.
+    CIntRect m_dragArea;
+    int32_t m_dragAreaBand = -1;
+    CDrawKey m_dragAreaKey;
 };
