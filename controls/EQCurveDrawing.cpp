@@ -11,7 +11,7 @@
 namespace {
 
 // Columns per piece: the pieces' extra points and clips cost little beside the rasterizer's list walks then.
-constexpr int kCurvePieceColumns = 64;
+constexpr int kCurvePieceColumns = 128;
 // Far enough outside any piece's columns to stand for "no edge" on that side.
 constexpr float kCurveFar = 1 << 22;
 
