@@ -425,8 +425,8 @@ bool CEQGraphControl::OnHandleMouse(int32_t type, const CIntPoint* point, std::v
             return true;
         // The step repaints the graph once, where the band drew and where it draws now: the band's changes come
         // back to the graph without a rectangle of their own. Should the step move more than the band (the graph's
-        // availability, its background, the selection), the whole graph.
-        // The area the previous step left, while nothing the picture follows from changed since.
+        // availability, its background, the selection), the whole graph. Where the band drew is the area the
+        // previous step left while nothing the picture follows from changed since.
         CDrawKey key;
         const bool sameAsLeft = band == m_dragAreaBand && AddDrawKey(&key) && key == m_dragAreaKey;
         const CIntRect before = sameAsLeft ? m_dragArea : BandDragArea(band);
