@@ -123,6 +123,10 @@ public:
     int ChannelCount() const { return m_inputCount + m_outputCount; }
     const ChannelControls& GetChannel(int channel) const { return m_channels[std::size_t(channel)]; }
     CDEQControl* GetDEQGraph() const { return m_deqGraph; }
+    // The left of a channel's strip on the strip pages and the strips' width, from the view width; the outputs
+    // stand a little apart from the inputs.
+    int32_t ColumnLeft(int channel) const;
+    int32_t ColumnWidth() const;
 
     // IDevicePanel
     CBaseControlPanel* GetControlPanel() override { return this; }
@@ -450,6 +454,49 @@ protected:
     // down -30..+15 dB); returns their top.
     int32_t LayoutLevelMeters(ChannelControls& c, int32_t x, int32_t knobHeight);
 
+    // ---- the channel strips of the main and monitor pages (CDSPControlPanelStrips.cpp) ----
+    // What the families' strips differ in besides their controls (StripSpec) and the hooks below. A family sets it
+    // before its first layout.
+    struct StripLayoutSpec {
+        int mainPage = 0;
+        int monitorPage = -1; // -1: none
+        int routingView = -1; // the main view that shows the crosspoints
+        // The crosspoints' on/off buttons take their knob's rectangle; false: they keep their own size, centred
+        // across the column at the knob's top.
+        bool crosspointButtonsOverKnobs = true;
+        // The compressor's box and heading stay while the permissions hide its values.
+        bool compressorBoxWhileHidden = false;
+        // The caption line's height (11 px) is scaled as one length rather than as 1 + 10, which rounds a pixel
+        // apart at some resolutions.
+        bool captionLineScaledWhole = false;
+        // The grey and opacity of the crosspoints' backdrop.
+        float crosspointGrey = 0.5f;
+        float crosspointAlpha = 0.5f;
+        // The names over an output's limiter values ("\n" splits one into two lines; null: none).
+        std::array<const char*, 5> limiterNames{"Threshold", "Attack", "Release", "Clip", nullptr};
+    };
+    void SetStripLayout(const StripLayoutSpec& spec) { m_stripLayout = spec; }
+    // Places every control of the channel's strip in its column for the current page: the monitor page's own
+    // placement there, the main page's on every other page. `bottom` is the view's bottom.
+    void LayoutChannelStrip(int channel, int32_t bottom);
+    // The strips' frames, captions, section boxes and labels over the region; nothing of a strip it misses.
+    void PaintChannelStrips(const CIntRect& region);
+    // The top of a strip's fader on the monitor page, whose bottom is faderBottom; by default 60 px under the
+    // delay less a knob's height.
+    virtual int32_t MonitorFaderTop(const ChannelControls& c, int32_t faderBottom, int32_t knobHeight) const;
+    // An output strip's reduction meters, once the fader and the level meters (from meterTop down) are placed; by
+    // default both from the knob's centre at the fader's top, 2/9 of its travel less half a knob long.
+    virtual void LayoutReductionMeters(ChannelControls& c, int32_t x, int32_t knobHeight, int32_t meterTop);
+    // A strip's frame; by default an input's dark and an output's light box, both outlined in white.
+    virtual void PaintStripFrame(const CIntRect& strip, bool input);
+    // Whether an output strip of the main page paints the crosspoints' backdrop and the inputs' letters beside
+    // them; by default both in the routing view, the backdrop only while the crosspoints are shown.
+    struct CrosspointPaint {
+        bool backdrop;
+        bool letters;
+    };
+    virtual CrosspointPaint CrosspointSection(const ChannelControls& c) const;
+
     // ---- visibility; each leaves a null control alone ----
     static void Show(CBaseControl* control, bool visible);
     template <class Array>
@@ -544,4 +591,5 @@ private:
     FourInputPanelImages& m_images;
     const FourInputModelStyle& m_style;
     uint32_t m_laidOutRestrictions = 0;
+    StripLayoutSpec m_stripLayout;
 };

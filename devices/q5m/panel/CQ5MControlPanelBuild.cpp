@@ -74,6 +74,15 @@ CQ5MControlPanel::CQ5MControlPanel(IFamilyHost* owner, CQ5MDevice* device)
       m_device(device),
       m_familyHost(owner)
 {
+    SetStripLayout({.mainPage = kPageMain,
+                    .monitorPage = kPageMonitor,
+                    .routingView = kViewRouting,
+                    .crosspointButtonsOverKnobs = false,
+                    .compressorBoxWhileHidden = true,
+                    .captionLineScaledWhole = true,
+                    .crosspointGrey = 0.1f,
+                    .crosspointAlpha = 0.3f,
+                    .limiterNames = {"Threshold", "Attack", "Release", "Clip\nThreshold", "Clip\nRelease"}});
     BuildHeader();
     for (int ch = 0; ch < ChannelCount(); ++ch)
         BuildChannel(ch);

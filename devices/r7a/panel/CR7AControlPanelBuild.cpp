@@ -82,6 +82,7 @@ CR7AControlPanel::CR7AControlPanel(IFamilyHost* owner, CR7ADevice* device)
       m_device(device),
       m_familyHost(owner)
 {
+    SetStripLayout({.mainPage = kPageMain, .monitorPage = kPageMonitor, .routingView = kViewRouting});
     BuildHeader();
     for (int ch = 0; ch < ChannelCount(); ++ch)
         BuildChannel(ch);

@@ -69,7 +69,7 @@ void CR7AControlPanel::DrawBackground(const CIntRect* region)
     switch (m_currentPage) {
     case kPageMain:
     case kPageMonitor:
-        PaintStrips(*region);
+        PaintChannelStrips(*region);
         break;
     case kPageEQ:
         PaintEQ(*region);
@@ -132,59 +132,6 @@ void CR7AControlPanel::PaintHeader(const CIntRect& region)
         if (channels > inputs)
             viewBox(m_channels[std::size_t(inputs)].select, m_channels[std::size_t(channels - 1)].select, "Outputs",
                     false, 9, kWhite);
-    }
-}
-
-void CR7AControlPanel::PaintStrips(const CIntRect& region)
-{
-    CGraphics* graphics = GetGraphics();
-    const int inputs = InputCount();
-    const int channels = ChannelCount();
-    const int32_t cw = ColumnWidth();
-    const CColour white(kWhite);
-    for (int ch = 0; ch < channels; ++ch) {
-        const ChannelControls& c = m_channels[std::size_t(ch)];
-        const bool input = ch < inputs;
-        const int32_t x = ColumnLeft(ch);
-        const CIntRect strip(x + S(3), S(70), x + S(3) + cw - 2 * S(3), m_viewHeight - S(6));
-        if (!RectIntersects(strip, &region))
-            continue;
-        if (input)
-            Box(strip, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
-        else
-            Box(strip, S(5), 0.8f, 0.8f, 0.8f, 0.5f);
-        DrawRoundRect(graphics, &strip, S(5), S(1), &white);
-
-        char caption[16];
-        if (input)
-            std::snprintf(caption, sizeof caption, "%c", 'A' + ch);
-        else
-            std::snprintf(caption, sizeof caption, "%d", ch - inputs + 1);
-        const int32_t left = strip.left;
-        const int32_t right = strip.right;
-        Label(CIntRect(left, S(70) + S(1), right, S(70) + S(1) + S(10)), 9, caption, kCentred, kWhite);
-
-        if (m_currentPage == kPageMain && input && c.comp[0]->IsVisible()) {
-            Box(CIntRect(x + S(6), S(70) + S(10), x + S(6) + cw - 2 * S(6), c.comp[4]->GetControlRect().bottom + S(10)),
-                S(3), 0.5f, 0.5f, 0.5f, 0.5f);
-            Label(CIntRect(left, S(70) + S(18), right, S(70) + S(18) + S(10)), 8, "Compressor", kCentred, kWhite);
-            PaintCompressorLabels(c);
-        }
-        if (m_currentPage == kPageMain && !input && m_mainView == kViewRouting) {
-            const bool crosspoints = !c.xpKnob.empty() && (c.xpKnob[0]->IsVisible() || c.xpButton[0]->IsVisible());
-            if (crosspoints)
-                Box(CIntRect(x + S(6), S(70) + S(10), x + S(6) + cw - 2 * S(6),
-                             S(70) + S(10) + inputs * S(70) + S(2) - S(10)),
-                    S(3), 0.5f, 0.5f, 0.5f, 0.5f);
-            for (int i = 0; i < inputs; ++i) {
-                const char letter[2] = {char('A' + i), 0};
-                const int32_t top = S(70) + S(13) + i * S(66);
-                Label(CIntRect(x + S(5), top, x + S(5) + S(14) - S(5), top + S(25) - S(13)), 8, letter, kLeft, kWhite);
-            }
-        }
-        if (!input)
-            PaintLimiterLabels(c, left, right, {"Threshold", "Attack", "Release", "Clip", nullptr});
-        PaintEQAndDelayLabels(c);
     }
 }
 
