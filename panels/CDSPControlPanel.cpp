@@ -32,6 +32,7 @@
 #include "platform/SolidBrush.h"
 #include "platform/StringFormat.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <initializer_list>
@@ -356,6 +357,21 @@ void CDSPControlPanel::BindDEQBand(const DeqBand& controls, int channel, int ban
         const CParamAddress address = Address(channel, kDeq, param, band);
         control->SetAddress(&address);
     }
+}
+
+void CDSPControlPanel::SelectDEQChannel(int channel, std::initializer_list<std::span<const DeqBand>> sets,
+                                        const std::function<void()>& addBands, uint32_t headingBits)
+{
+    m_deqGraph->RemoveAllBands();
+    const CParamAddress graph = Address(channel, kDeq, 5);
+    m_deqGraph->SetAddress(&graph);
+    for (std::span<const DeqBand> bands : sets)
+        for (std::size_t k = 0; k < bands.size(); ++k)
+            BindDEQBand(bands[k], channel, int(k));
+    addBands();
+    m_deqGraph->InvalidateBandCurves();
+    for (int i = 0; i < InputCount(); ++i)
+        Show(m_channels[std::size_t(i)].heading, i == channel && !Restricted(headingBits));
 }
 
 void CDSPControlPanel::BuildStrip(int ch, const StripSpec& spec)
@@ -697,6 +713,23 @@ CButtonControl* CDSPControlPanel::PresetsButton(int32_t command) const
     return nullptr;
 }
 
+CButtonControl* CDSPControlPanel::HeaderButton(int32_t command, std::initializer_list<CButtonControl*> others) const
+{
+    auto bound = [command](CButtonControl* button) {
+        return button != nullptr && button->GetAddress().GetParamId() == command;
+    };
+    for (CButtonControl* button : m_pageButtons)
+        if (bound(button))
+            return button;
+    for (CButtonControl* button : {m_routingButton, m_limitersButton, m_idButton, m_routingWizard})
+        if (bound(button))
+            return button;
+    for (CButtonControl* button : others)
+        if (bound(button))
+            return button;
+    return nullptr;
+}
+
 void CDSPControlPanel::BuildPresetsPage(const PresetsSpec& spec)
 {
     const uint32_t accent = GetAccentColour();
@@ -911,6 +944,18 @@ void CDSPControlPanel::ShowEQControls(bool show)
     }
 }
 
+void CDSPControlPanel::ShowSystemControls(bool show, int systemPage, const ModeSelectors& selectors, bool modes,
+                                          bool inputPairs, bool outputPairs, CButtonControl* lockButton,
+                                          CButtonControl* upgradeFirmware)
+{
+    for (CBaseControl* control : m_pages[std::size_t(systemPage)])
+        Show(control, show);
+    for (std::size_t n = 0; n < selectors.size(); ++n)
+        Show(selectors[n], modes && (n < 2 ? inputPairs : outputPairs));
+    lockButton->SetCaption(m_dspDevice->IsLocked() ? "Unlock Device" : "Lock Device");
+    Show(upgradeFirmware, show && m_dspDevice->IsFirmwareUpdateAvailable() && m_dspDevice->IsOnline());
+}
+
 void CDSPControlPanel::ShowPresetControls(bool show, int presetsPage)
 {
     ShowPresetControls(show, presetsPage, {kPresetStore, kPresetRecall, kFilesAndReset});
@@ -1102,6 +1147,26 @@ void CDSPControlPanel::LayoutLimiter(ChannelControls& c, int32_t x, int32_t cw, 
         Centre(c.limiter[0], x, cw, S(70) + S(40));
 }
 
+int32_t CDSPControlPanel::PackButtonRow(std::initializer_list<std::pair<CButtonControl*, bool>> row, int32_t x,
+                                        int32_t y)
+{
+    for (const auto& [button, skipped] : row) {
+        if (skipped)
+            continue;
+        Place(button, x, y);
+        x += W(button) + S(5);
+    }
+    return x;
+}
+
+void CDSPControlPanel::FinishLayout(const CIntRect* client)
+{
+    NoteLayoutRestrictions();
+    CBaseControlPanel::Layout(client);
+    m_scrollX = std::max(m_scrollX, 0);
+    m_scrollY = std::max(m_scrollY, 0);
+}
+
 void CDSPControlPanel::LayoutPresetControls(int32_t bottom, int32_t fileLeft, int32_t libraryTop)
 {
     Place(m_store, 2 * S(6), S(100));
@@ -1153,6 +1218,26 @@ CIntRect CDSPControlPanel::PaintHeaderNotice(const CIntRect& frame, const std::s
     const CIntRect label(sign.left - S(300), sign.top, sign.left, sign.bottom);
     Label(label, 10, text, flags, argb);
     return label;
+}
+
+void CDSPControlPanel::PaintFirmwareNotice(const CBaseControl* upgradeFirmware, int32_t v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "v%d.%d.%d.%d available", v / 10000000, v / 100000 % 100, v / 1000 % 100,
+                  v % 1000);
+    const CIntRect button = upgradeFirmware->GetControlRect();
+    Label(CIntRect(button.right + S(5), button.top, button.right + S(5) + S(250), button.bottom), 10, text, TEXT_LEFT,
+          0xFFFFFF00);
+}
+
+void CDSPControlPanel::PaintBypassAllLabel(const CBaseControl* bypassAll)
+{
+    const CIntRect bypass = bypassAll->GetControlRect();
+    // Wide enough for its words at 9 points.
+    const int32_t labelLeft = bypass.left - bypass.Width() - S(15) - S(90);
+    Box(CIntRect(labelLeft, bypass.top, bypass.right, bypass.bottom), S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+    Label(CIntRect(labelLeft, bypass.top, bypass.left - S(15), bypass.bottom), 9, "Bypass All EQ", TEXT_RIGHT,
+          0xFFFFFFFF);
 }
 
 void CDSPControlPanel::PaintGlobalMuteFrame(bool muted, int32_t pen, int32_t inset, int32_t shrink)

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -280,6 +281,11 @@ protected:
     DeqBand MakeDEQBand(int band, const DeqBandSpec& spec);
     // Binds the band's controls to band `band` of the channel.
     void BindDEQBand(const DeqBand& controls, int channel, int band) const;
+    // Points the dynamic-EQ page at the channel: the graph's address and bands (addBands adds the channel's), the
+    // band controls of every set given, and the heading of the selected input alone (none while headingBits
+    // restrict).
+    void SelectDEQChannel(int channel, std::initializer_list<std::span<const DeqBand>> sets,
+                          const std::function<void()>& addBands, uint32_t headingBits);
     // The strip of the channel on the main and monitor pages (page 0 and spec.monitorPage; a negative monitor page:
     // no monitor controls), its heading and channel button, and, for an input, its crosspoints in the output strips.
     void BuildStrip(int channel, const StripSpec& spec);
@@ -365,6 +371,9 @@ protected:
 
     // The presets page's button bound to the device command; null when none is (or before the page is built).
     CButtonControl* PresetsButton(int32_t command) const;
+    // The header's button bound to the device command: the ID, page, Routing, Limiters and Routing Wizard buttons
+    // and the family's others given; null when none is.
+    CButtonControl* HeaderButton(int32_t command, std::initializer_list<CButtonControl*> others = {}) const;
 
     // True while the device is locked with restricted panel access and every one of the permission bits is set.
     bool Restricted(uint32_t bits) const;
@@ -418,6 +427,11 @@ protected:
     // Shows or hides the channel buttons of channels [first, last) and, beside the selected one, its heading.
     void ShowChannelSelectButtons(int first, int last, bool shown);
     // Shows or hides the presets page's controls by the permissions.
+    // Shows or hides the System page's list; shows the mode selectors of the pairs the model has (the first two are
+    // inputs, the others outputs) while `modes`; captions the lock button by the lock state, whether or not the page
+    // is shown; shows the firmware upgrade while the device is online and an update is available.
+    void ShowSystemControls(bool show, int systemPage, const ModeSelectors& selectors, bool modes, bool inputPairs,
+                            bool outputPairs, CButtonControl* lockButton, CButtonControl* upgradeFirmware);
     void ShowPresetControls(bool show, int presetsPage);
     // The permission bits that withhold the store, delete and rename buttons, the recall button, and the file and
     // reset buttons; a family whose permission word places them elsewhere names its own.
@@ -450,6 +464,13 @@ protected:
     void LayoutCompressor(ChannelControls& c, int32_t x, int32_t cw);
     // The polarity button under the EQ summary button, and the delay under it.
     void LayoutPolarityAndDelay(ChannelControls& c, int32_t x, int32_t cw);
+    // The page buttons in a row from x at y, each S(5) after the one before; a button skipped takes no room.
+    // Returns the left of the room after the last.
+    int32_t PackButtonRow(std::initializer_list<std::pair<CButtonControl*, bool>> row, int32_t x, int32_t y);
+    // What ends a family's Layout: notes the restrictions laid out for, lets the base place its scroll bars and
+    // keeps the scroll position from going negative (laid out before the host gave it a back buffer, while it is
+    // built, the base would scroll it off).
+    void FinishLayout(const CIntRect* client);
     // Both level meters beside the fader already placed, along its travel below the 0 dB point (a third of the way
     // down -30..+15 dB); returns their top.
     int32_t LayoutLevelMeters(ChannelControls& c, int32_t x, int32_t knobHeight);
@@ -534,6 +555,11 @@ protected:
     // paints whatever the region.
     CIntRect PaintHeaderNotice(const CIntRect& frame, const std::string& text, int32_t flags, uint32_t argb,
                                bool halvedSign = false);
+    // "v<a>.<b>.<c>.<d> available" for the newest firmware version, in 10 points yellow in the 250 px right of the
+    // upgrade button.
+    void PaintFirmwareNotice(const CBaseControl* upgradeFirmware, int32_t newestVersion);
+    // "Bypass All EQ" right-aligned before its button, in a box that reaches the button's right.
+    void PaintBypassAllLabel(const CBaseControl* bypassAll);
     // The red frame round the whole view while the system is muted: a pen `pen` wide along the rectangle `inset`
     // in from the top left, `shrink` narrower and lower than the view. Nothing unless muted.
     void PaintGlobalMuteFrame(bool muted, int32_t pen, int32_t inset, int32_t shrink);

@@ -217,26 +217,7 @@ void CQ5MControlPanel::BuildSystemAndPresets()
 
 CButtonControl* CQ5MControlPanel::GetHeaderButton(int command) const
 {
-    switch (command) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-        return m_pageButtons[std::size_t(command - 1)];
-    case kCmdRouting:
-        return m_routingButton;
-    case kCmdLimiters:
-        return m_limitersButton;
-    case kCmdIdentify:
-        return m_idButton;
-    case kCmdRoutingWizard:
-        return m_routingWizard;
-    case kCmdShowGlobalEQ:
-        return m_showGlobalEq;
-    default:
-        return nullptr;
-    }
+    return HeaderButton(command, {m_showGlobalEq});
 }
 
 CButtonControl* CQ5MControlPanel::GetPageButton(int command) const

@@ -58,11 +58,7 @@ void CQ5MControlPanel::Layout(const CIntRect* client)
     RefreshCompressorGraphs();
     InvalidateDEQCurves();
     InvalidateEQCurves();
-    NoteLayoutRestrictions();
-    CBaseControlPanel::Layout(client);
-    // Laid out before the host gave it a back buffer (while it is built), the base would scroll it off.
-    m_scrollX = std::max(m_scrollX, 0);
-    m_scrollY = std::max(m_scrollY, 0);
+    FinishLayout(client);
 }
 
 void CQ5MControlPanel::LayoutHeader(int32_t width, int32_t top)
@@ -90,22 +86,15 @@ void CQ5MControlPanel::LayoutHeader(int32_t width, int32_t top)
 
     // The page buttons in one row; a button whose page is not available takes no room.
     const int32_t y = m_deviceName->GetControlRect().bottom + S(2);
-    int32_t x = logoRight + S(5) + S(2);
-    const std::pair<CButtonControl*, bool> row[] = {
-        {m_routingButton, false},
-        {m_limitersButton, m_device->IsOutputLimitersViewDisabled()},
-        {m_pageButtons[0], m_device->IsInputEQViewDisabled() && m_device->IsOutputEQViewDisabled()},
-        {m_pageButtons[1], m_device->GetSampleRate() != 48000 ||
-                               (m_device->IsInputDEQViewDisabled() && m_device->IsOutputDEQViewDisabled())},
-        {m_pageButtons[2], false},
-        {m_pageButtons[3], false},
-        {m_pageButtons[4], false}};
-    for (const auto& [button, skipped] : row) {
-        if (skipped)
-            continue;
-        Place(button, x, y);
-        x += W(button) + S(5);
-    }
+    PackButtonRow({{m_routingButton, false},
+                   {m_limitersButton, m_device->IsOutputLimitersViewDisabled()},
+                   {m_pageButtons[0], m_device->IsInputEQViewDisabled() && m_device->IsOutputEQViewDisabled()},
+                   {m_pageButtons[1], m_device->GetSampleRate() != 48000 ||
+                                          (m_device->IsInputDEQViewDisabled() && m_device->IsOutputDEQViewDisabled())},
+                   {m_pageButtons[2], false},
+                   {m_pageButtons[3], false},
+                   {m_pageButtons[4], false}},
+                  logoRight + S(5) + S(2), y);
 
     Place(m_routingWizard, width - S(2) - S(6) - W(m_routingWizard), y);
     Place(m_showGlobalEq, width - S(2) - S(6) - W(m_showGlobalEq), y);

@@ -126,19 +126,9 @@ void CQ5MControlPanel::SelectChannel(int channel)
     const int channels = ChannelCount();
     if (channel < 0 || channel >= channels)
         return;
-    const int inputs = m_device->GetInputCount();
-    if (m_currentPage == kPageDEQ) {
-        m_deqGraph->RemoveAllBands();
-        const CParamAddress graph = Address(channel, 6, 5);
-        m_deqGraph->SetAddress(&graph);
-        for (const DeqBandControls* bands : {&m_inDeqBands, &m_outDeqBands})
-            for (int k = 0; k < kDeqBands; ++k)
-                BindDEQBand((*bands)[std::size_t(k)], channel, k);
-        AddChannelDEQBands(channel);
-        m_deqGraph->InvalidateBandCurves();
-        for (int i = 0; i < inputs; ++i)
-            Show(m_channels[std::size_t(i)].heading, i == channel && !Restricted(kInputDEQ));
-    }
+    if (m_currentPage == kPageDEQ)
+        SelectDEQChannel(
+            channel, {m_inDeqBands, m_outDeqBands}, [&] { AddChannelDEQBands(channel); }, kInputDEQ);
     m_selectedChannel = channel;
     BuildTabOrder(m_currentPage);
 }
@@ -197,15 +187,9 @@ void CQ5MControlPanel::ShowPresetsPage(bool show)
 
 void CQ5MControlPanel::ShowSystemPage(bool show)
 {
-    for (CBaseControl* control : m_pages[kPageSystem])
-        Show(control, show);
-    const bool aes = show && !m_device->IsAESConfigEditDisabled();
-    for (int n = 0; n < 6; ++n)
-        Show(m_ioModeCombos[std::size_t(n)], aes && (n < 2 ? m_device->HasAESInputs() : m_device->HasAESOutputs()));
+    ShowSystemControls(show, kPageSystem, m_ioModeCombos, show && !m_device->IsAESConfigEditDisabled(),
+                       m_device->HasAESInputs(), m_device->HasAESOutputs(), m_lockButton, m_upgradeFirmware);
     Show(m_switchSampleRate, show && !HasFixedSampleRate(m_device->GetType()) && !Restricted(kSampleRateChange));
-    // The caption follows the lock state whether or not the page is shown.
-    m_lockButton->SetCaption(m_device->IsLocked() ? "Unlock Device" : "Lock Device");
-    Show(m_upgradeFirmware, show && m_device->IsFirmwareUpdateAvailable() && m_device->IsOnline());
     ApplyTabRow(show);
 }
 

@@ -176,11 +176,7 @@ void CQ5MControlPanel::PaintEQ(const CIntRect& region)
         return;
     Box(area, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
 
-    const CIntRect bypass = c.bypassAll->GetControlRect();
-    // Wide enough for its words at 9 points.
-    const CIntRect label(bypass.left - bypass.Width() - S(15) - S(90), bypass.top, bypass.left - S(15), bypass.bottom);
-    Box(CIntRect(label.left, label.top, bypass.right, label.bottom), S(3), 0.5f, 0.5f, 0.5f, 0.5f);
-    Label(label, 9, "Bypass All EQ", kRight, kWhite);
+    PaintBypassAllLabel(c.bypassAll);
 
     const int boxes = input ? 7 : 10;
     const int32_t u = (m_viewWidth - 2 * S(6)) / boxes;
@@ -313,16 +309,10 @@ void CQ5MControlPanel::PaintSystem(const CIntRect& region)
             start = end + 1;
         }
     }
-    if (m_upgradeFirmware->IsVisible()) {
-        // The notice takes 10 points, as the information lines.
-        const int32_t v = m_familyHost != nullptr ? m_familyHost->GetNewestFirmwareVersion(CQ5MDevice::FAMILY_ID) : 0;
-        char text[64];
-        std::snprintf(text, sizeof text, "v%d.%d.%d.%d available", v / 10000000, v % 10000000 / 100000,
-                      v % 100000 / 1000, v % 1000);
-        const CIntRect button = m_upgradeFirmware->GetControlRect();
-        Label(CIntRect(button.right + S(5), button.top, button.right + S(5) + S(250), button.bottom), 10, text, kLeft,
-              kNotice);
-    }
+    if (m_upgradeFirmware->IsVisible())
+        PaintFirmwareNotice(m_upgradeFirmware, m_familyHost != nullptr
+                                                   ? m_familyHost->GetNewestFirmwareVersion(CQ5MDevice::FAMILY_ID)
+                                                   : 0);
     const bool inputsSwitch = m_device->HasAESInputs();
     const bool outputsSwitch = m_device->HasAESOutputs();
     if ((!inputsSwitch && !outputsSwitch) || m_device->IsAESConfigEditDisabled())

@@ -259,31 +259,7 @@ void CR7AControlPanel::BuildSystemPage()
 
 CButtonControl* CR7AControlPanel::GetHeaderButton(int command) const
 {
-    switch (command) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-        return m_pageButtons[std::size_t(command - 1)];
-    case kCmdRouting:
-        return m_routingButton;
-    case kCmdLimiters:
-        return m_limitersButton;
-    case kCmdIdentify:
-        return m_idButton;
-    case kCmdRoutingWizard:
-        return m_routingWizard;
-    case kCmdShowGlobalEQ:
-        return m_showGlobalEQ;
-    case kCmdFIRConfig:
-        return m_firConfig;
-    case kCmdModuleLibrary:
-        return m_moduleLibraryButton;
-    default:
-        return nullptr;
-    }
+    return HeaderButton(command, {m_showGlobalEQ, m_firConfig, m_moduleLibraryButton});
 }
 
 CButtonControl* CR7AControlPanel::GetPresetsButton(int command) const

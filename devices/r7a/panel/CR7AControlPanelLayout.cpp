@@ -51,11 +51,7 @@ void CR7AControlPanel::Layout(const CIntRect* client)
         InvalidateDEQCurves();
         InvalidateEQCurves();
     }
-    NoteLayoutRestrictions();
-    CBaseControlPanel::Layout(client);
-    // Laid out before the host gave it a back buffer (while it is built), the base would scroll it off.
-    m_scrollX = std::max(m_scrollX, 0);
-    m_scrollY = std::max(m_scrollY, 0);
+    FinishLayout(client);
 }
 
 void CR7AControlPanel::LayoutHeader(int32_t width, int32_t bottom, int32_t top)
@@ -83,22 +79,16 @@ void CR7AControlPanel::LayoutHeader(int32_t width, int32_t bottom, int32_t top)
 
     // The page buttons in a row; a button the permissions hide takes no room.
     const int32_t y = S(6) + H(m_deviceName);
-    int32_t x = S(6) + S(100) + S(2) + S(5);
-    const std::pair<CButtonControl*, bool> row[] = {
-        {m_routingButton, false},
-        {m_limitersButton, m_device->IsOutputLimitersViewDisabled()},
-        {m_pageButtons[0], m_device->IsInputEQViewDisabled() && m_device->IsOutputEQViewDisabled()},
-        {m_pageButtons[1], m_device->IsInputDEQViewDisabled()},
-        {m_pageButtons[2], m_device->IsOutputDEQViewDisabled()},
-        {m_pageButtons[3], false},
-        {m_pageButtons[4], false},
-        {m_pageButtons[5], false}};
-    for (const auto& [button, skipped] : row) {
-        if (skipped)
-            continue;
-        Place(button, x, y);
-        x += W(button) + S(5);
-    }
+    const int32_t x =
+        PackButtonRow({{m_routingButton, false},
+                       {m_limitersButton, m_device->IsOutputLimitersViewDisabled()},
+                       {m_pageButtons[0], m_device->IsInputEQViewDisabled() && m_device->IsOutputEQViewDisabled()},
+                       {m_pageButtons[1], m_device->IsInputDEQViewDisabled()},
+                       {m_pageButtons[2], m_device->IsOutputDEQViewDisabled()},
+                       {m_pageButtons[3], false},
+                       {m_pageButtons[4], false},
+                       {m_pageButtons[5], false}},
+                      S(6) + S(100) + S(2) + S(5), y);
 
     const int32_t wizardWidth = W(m_routingWizard);
     const int32_t wizardHeight = H(m_routingWizard);

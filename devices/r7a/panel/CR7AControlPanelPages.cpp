@@ -154,17 +154,14 @@ void CR7AControlPanel::SelectChannel(int channel)
     const int inputs = m_device->GetInputCount();
     const bool input = channel < inputs;
     if (m_currentPage == kPageDEQ) {
-        m_deqGraph->RemoveAllBands();
-        const CParamAddress graph = Address(channel, 6, 5);
-        m_deqGraph->SetAddress(&graph);
-        for (int k = 0; k < kDeqBands; ++k) {
-            BindDEQBand(m_deqBands[std::size_t(k)], channel, k);
-            if (input)
-                m_deqGraph->AddBand(&m_device->m_settings.InputDeq(channel, k));
-        }
-        for (int i = 0; i < inputs; ++i)
-            Show(m_channels[std::size_t(i)].heading, i == channel && !Restricted(kInputDEQ));
-        m_deqGraph->InvalidateBandCurves();
+        // The graph draws an input's bands; an output has none.
+        SelectDEQChannel(
+            channel, {m_deqBands},
+            [&] {
+                for (int k = 0; input && k < kDeqBands; ++k)
+                    m_deqGraph->AddBand(&m_device->m_settings.InputDeq(channel, k));
+            },
+            kInputDEQ);
     } else if (m_currentPage == kPageGEQ) {
         m_geqGraph->RemoveAllBands();
         for (int k = 0; k < kGeqBands; ++k)
@@ -274,14 +271,9 @@ void CR7AControlPanel::ShowPresetsSection(bool show)
 
 void CR7AControlPanel::ShowSystemSection(bool show)
 {
-    for (CBaseControl* control : m_pages[kPageSystem])
-        Show(control, show);
-    const bool modes = show && !Restricted(kInputOutputMode);
-    for (int s = 0; s < 6; ++s)
-        Show(m_modeSelectors[std::size_t(s)],
-             modes && (s < 2 ? m_device->HasInputModeSelection() : m_device->HasOutputModeSelection()));
-    m_lockButton->SetCaption(m_device->IsLocked() ? "Unlock Device" : "Lock Device");
-    Show(m_upgradeFirmware, show && m_device->IsFirmwareUpdateAvailable() && m_device->IsOnline());
+    ShowSystemControls(show, kPageSystem, m_modeSelectors, show && !Restricted(kInputOutputMode),
+                       m_device->HasInputModeSelection(), m_device->HasOutputModeSelection(), m_lockButton,
+                       m_upgradeFirmware);
     ApplyPageButtons(show);
 }
 

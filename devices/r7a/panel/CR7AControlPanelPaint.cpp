@@ -145,12 +145,7 @@ void CR7AControlPanel::PaintEQ(const CIntRect& region)
         return;
     Box(under, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
 
-    const CIntRect bypass = c.bypassAll->GetControlRect();
-    // Wide enough for its words at 9 points.
-    const int32_t labelLeft = bypass.left - bypass.Width() - S(15) - S(90);
-    Box(CIntRect(labelLeft, bypass.top, bypass.right, bypass.bottom), S(3), 0.5f, 0.5f, 0.5f, 0.5f);
-    Label(CIntRect(labelLeft, bypass.top, bypass.left - S(15), bypass.bottom), 9, "Bypass All EQ", kRightAligned,
-          kWhite);
+    PaintBypassAllLabel(c.bypassAll);
 
     const int columns = input ? 9 : 18;
     const int32_t cw = (m_viewWidth - 2 * S(6)) / columns;
@@ -281,16 +276,10 @@ void CR7AControlPanel::PaintSystem(const CIntRect& region)
         Label(
             CIntRect(info.left + S(5), info.top + S(30) + S(5), info.right - S(5), m_lockButton->GetControlRect().top),
             10, m_device->GetInfoText(), kLeft | TEXT_TOP, kWhite);
-        if (m_upgradeFirmware->IsVisible()) {
-            const int32_t v =
-                m_familyHost != nullptr ? m_familyHost->GetNewestFirmwareVersion(CR7ADevice::FAMILY_ID) : 0;
-            char text[64];
-            std::snprintf(text, sizeof text, "v%d.%d.%d.%d available", v / 10000000, v / 100000 % 100, v / 1000 % 100,
-                          v % 1000);
-            const CIntRect button = m_upgradeFirmware->GetControlRect();
-            Label(CIntRect(button.right + S(5), button.top, button.right + S(5) + S(250), button.bottom), 10, text,
-                  kLeft, kNotice);
-        }
+        if (m_upgradeFirmware->IsVisible())
+            PaintFirmwareNotice(m_upgradeFirmware, m_familyHost != nullptr
+                                                       ? m_familyHost->GetNewestFirmwareVersion(CR7ADevice::FAMILY_ID)
+                                                       : 0);
     }
     if (!m_device->HasInputModeSelection() || m_device->IsAESConfigEditDisabled())
         return;
