@@ -1284,6 +1284,20 @@ void CDSPControlPanel::DrawTextUpward(const std::string& text, int32_t x, int32_
     GetGraphics()->Check(g->ResetTransform());
 }
 
+void CDSPControlPanel::ShowStripPage(int page, int pages, const std::function<void(int)>& orderTabs,
+                                     const std::function<void(int)>& showSections)
+{
+    assert(CPlatformApp::IsUiThread() && "the panel's pages change on the user-interface thread only");
+    if (page < 0 || page >= pages)
+        return;
+    orderTabs(page);
+    m_currentPage = page;
+    RelayoutForPage(page == m_stripLayout.mainPage || page == m_stripLayout.monitorPage);
+    showSections(page);
+    m_currentList = &m_pages[std::size_t(page)];
+    RefreshCurrentList(nullptr);
+}
+
 void CDSPControlPanel::RelayoutForPage(bool pagePlacesApart)
 {
     if (!pagePlacesApart && !RestrictionsChangedSinceLayout())

@@ -572,6 +572,11 @@ protected:
                         UpwardAlign along, UpwardAlign across, bool noWrap, uint32_t argb = 0xFFFFFFFF);
     // The same, written from the point with no box: it runs as long as it is.
     void DrawTextUpward(const std::string& text, int32_t x, int32_t y);
+    // Shows the page (IDevicePanel::ShowPage): its keyboard order (orderTabs), then the page, the layout again for
+    // a strip page (RelayoutForPage), its sections (showSections), and its list made current and refreshed from the
+    // model. Nothing for a page outside [0, pages). UI thread only.
+    void ShowStripPage(int page, int pages, const std::function<void(int)>& orderTabs,
+                       const std::function<void(int)>& showSections);
     // Lays the panel out again over the whole view when the page about to be shown places its controls apart
     // (pagePlacesApart), or when a lock or unlock changed which page buttons the header packs since the last layout.
     void RelayoutForPage(bool pagePlacesApart);

@@ -105,6 +105,7 @@ private:
     // ---- visibility (CQ5MControlPanelPages.cpp) ----
     void ApplyTabRow(bool show);
     void ShowPageControls(int page, bool show);
+    void ShowPageSections(int page);
     void ShowChannelButtons(bool show, uint32_t inputBit, uint32_t outputBit);
 
     // ---- layout (CQ5MControlPanelLayout.cpp) ----

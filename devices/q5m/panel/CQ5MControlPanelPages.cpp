@@ -78,22 +78,18 @@ void CQ5MControlPanel::ApplyTabRow(bool show)
 
 void CQ5MControlPanel::ShowPage(int page)
 {
-    assert(CPlatformApp::IsUiThread() && "the panel's pages change on the user-interface thread only");
-    if (page < 0 || page >= kPages)
-        return;
-    BuildTabOrder(page);
-    m_currentPage = page;
-    RelayoutForPage(page == kPageMain || page == kPageMonitor);
+    ShowStripPage(
+        page, kPages, [this](int p) { BuildTabOrder(p); }, [this](int p) { ShowPageSections(p); });
+}
+
+void CQ5MControlPanel::ShowPageSections(int page)
+{
     // Every other page is hidden first, in this order; the target page is shown last, since pages share controls.
     static const int kHideOrder[kPages][kPages - 1] = {{1, 2, 3, 4, 5}, {0, 3, 4, 2, 5}, {0, 3, 4, 1, 5},
                                                        {0, 1, 2, 4, 5}, {0, 1, 2, 3, 5}, {0, 1, 2, 3, 4}};
     for (int other : kHideOrder[page])
         ShowPageControls(other, false);
     ShowPageControls(page, true);
-    m_currentList = &m_pages[std::size_t(page)];
-    // What the page shows now is what the model holds now.
-    for (CBaseControl* control : *m_currentList)
-        control->Refresh();
 }
 
 void CQ5MControlPanel::ShowPageControls(int page, bool show)

@@ -77,15 +77,8 @@ void CR7AControlPanel::ShowHeaderTexts(bool show)
 
 void CR7AControlPanel::ShowPage(int page)
 {
-    assert(CPlatformApp::IsUiThread() && "the panel's pages change on the user-interface thread only");
-    if (page < 0 || page >= kPages)
-        return;
-    BuildTabOrder(page);
-    m_currentPage = page;
-    RelayoutForPage(page == kPageMain || page == kPageMonitor);
-    ShowPageSections(page);
-    m_currentList = &m_pages[std::size_t(page)];
-    RefreshCurrentList(nullptr);
+    ShowStripPage(
+        page, kPages, [this](int p) { BuildTabOrder(p); }, [this](int p) { ShowPageSections(p); });
 }
 
 void CR7AControlPanel::ShowPageSections(int page)
