@@ -39,25 +39,6 @@
 
 namespace {
 
-// Permission bits every DSP family's permission word gives the strips' sections.
-enum Permission : uint32_t {
-    kInputGains = 0x2,
-    kInputEQ = 0x8,
-    kInputDelay = 0x80,
-    kInputCompressor = 0x200,
-    kCrosspoints = 0x800,
-    kOutputGains = 0x2000,
-    kOutputEQ = 0x8000,
-    kOutputDelay = 0x80000,
-    kOutputLimiters = 0x200000,
-    kInputPolarity = 0x400000,
-    kOutputPolarity = 0x800000,
-    kOutputMutes = 0x2000000,
-    kPresetStore = 0x4000000,
-    kPresetRecall = 0x8000000,
-    kFilesAndReset = 0x80000000,
-};
-
 using enum ObjectType::Value;
 
 constexpr uint32_t kSummaryColour = 0xFF008000;
@@ -872,18 +853,18 @@ void CDSPControlPanel::ShowMainStrips(bool show, bool routingView, bool limiters
 {
     for (CBaseControl* control : m_pages[0])
         Show(control, show);
-    const bool matrix = show && !Restricted(kCrosspoints) && routingView;
-    const bool limiters = show && !Restricted(kOutputLimiters) && limitersView;
+    const bool matrix = show && !Restricted(kRestrictCrosspoints) && routingView;
+    const bool limiters = show && !Restricted(kRestrictOutputLimiters) && limitersView;
     const int inputs = InputCount();
     for (int ch = 0; ch < ChannelCount(); ++ch) {
         ChannelControls& c = m_channels[std::size_t(ch)];
         if (ch < inputs) {
             for (CBaseControl* control : std::initializer_list<CBaseControl*>{c.mute, c.gainText, c.fader})
-                Show(control, show && !Restricted(kInputGains));
-            Show(c.polarity, show && !Restricted(kInputPolarity));
-            Show(c.delay, show && !Restricted(kInputDelay));
-            ShowAll(c.comp, show && !Restricted(kInputCompressor));
-            Show(c.eqSummary, show && !Restricted(kInputEQ));
+                Show(control, show && !Restricted(kRestrictInputGains));
+            Show(c.polarity, show && !Restricted(kRestrictInputPolarity));
+            Show(c.delay, show && !Restricted(kRestrictInputDelay));
+            ShowAll(c.comp, show && !Restricted(kRestrictInputCompressor));
+            Show(c.eqSummary, show && !Restricted(kRestrictInputEQ));
         } else {
             for (std::size_t i = 0; i < c.xpKnob.size(); ++i) {
                 Show(c.xpKnob[i], matrix && mixMatrix);
@@ -893,12 +874,12 @@ void CDSPControlPanel::ShowMainStrips(bool show, bool routingView, bool limiters
             Show(c.limiterAuto, limiters);
             for (std::size_t k = 0; k < c.limiter.size(); ++k)
                 Show(c.limiter[k], limiters && (k < 3 || clipShown));
-            Show(c.mute, show && !Restricted(kOutputMutes));
-            Show(c.polarity, show && !Restricted(kOutputPolarity));
-            Show(c.gainText, show && !Restricted(kOutputGains));
-            Show(c.fader, show && !Restricted(kOutputGains));
-            Show(c.delay, show && !Restricted(kOutputDelay));
-            Show(c.eqSummary, show && !Restricted(kOutputEQ));
+            Show(c.mute, show && !Restricted(kRestrictOutputMutes));
+            Show(c.polarity, show && !Restricted(kRestrictOutputPolarity));
+            Show(c.gainText, show && !Restricted(kRestrictOutputGains));
+            Show(c.fader, show && !Restricted(kRestrictOutputGains));
+            Show(c.delay, show && !Restricted(kRestrictOutputDelay));
+            Show(c.eqSummary, show && !Restricted(kRestrictOutputEQ));
         }
     }
 }
@@ -912,18 +893,18 @@ void CDSPControlPanel::ShowMonitorStrips(bool show, int monitorPage, uint32_t in
         ChannelControls& c = m_channels[std::size_t(ch)];
         if (ch < inputs) {
             for (CBaseControl* control : std::initializer_list<CBaseControl*>{c.mute, c.gainText, c.fader})
-                Show(control, show && !Restricted(kInputGains));
+                Show(control, show && !Restricted(kRestrictInputGains));
             Show(c.polarity, show && !Restricted(inputPolarityBits));
-            Show(c.delay, show && !Restricted(kInputDelay));
-            Show(c.eqSummary, show && !Restricted(kInputEQ));
+            Show(c.delay, show && !Restricted(kRestrictInputDelay));
+            Show(c.eqSummary, show && !Restricted(kRestrictInputEQ));
         } else {
-            Show(c.mute, show && !Restricted(kOutputMutes));
-            Show(c.polarity, show && !Restricted(kOutputPolarity));
-            Show(c.gainText, show && !Restricted(kOutputGains));
-            Show(c.fader, show && !Restricted(kOutputGains));
-            Show(c.delay, show && !Restricted(kOutputDelay));
-            Show(c.limiter[0], show && !Restricted(kOutputLimiters));
-            Show(c.eqSummary, show && !Restricted(kOutputEQ));
+            Show(c.mute, show && !Restricted(kRestrictOutputMutes));
+            Show(c.polarity, show && !Restricted(kRestrictOutputPolarity));
+            Show(c.gainText, show && !Restricted(kRestrictOutputGains));
+            Show(c.fader, show && !Restricted(kRestrictOutputGains));
+            Show(c.delay, show && !Restricted(kRestrictOutputDelay));
+            Show(c.limiter[0], show && !Restricted(kRestrictOutputLimiters));
+            Show(c.eqSummary, show && !Restricted(kRestrictOutputEQ));
         }
     }
 }
@@ -958,7 +939,7 @@ void CDSPControlPanel::ShowSystemControls(bool show, int systemPage, const ModeS
 
 void CDSPControlPanel::ShowPresetControls(bool show, int presetsPage)
 {
-    ShowPresetControls(show, presetsPage, {kPresetStore, kPresetRecall, kFilesAndReset});
+    ShowPresetControls(show, presetsPage, {kRestrictPresetStore, kRestrictPresetRecall, kRestrictFilesAndReset});
 }
 
 void CDSPControlPanel::ShowPresetControls(bool show, int presetsPage, const PresetPermissions& bits)

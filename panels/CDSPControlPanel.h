@@ -375,6 +375,29 @@ protected:
     // and the family's others given; null when none is.
     CButtonControl* HeaderButton(int32_t command, std::initializer_list<CButtonControl*> others = {}) const;
 
+    // The permission bits of the four-input families' lock word that withhold a section of the panel while the
+    // device is locked with restricted access (Restricted); bits 0x20000, 0x20000000 and 0x40000000 mean what the
+    // family gives them.
+    enum PanelRestriction : uint32_t {
+        kRestrictInputGains = 0x2,
+        kRestrictInputEQ = 0x8,
+        kRestrictInputDEQ = 0x20,
+        kRestrictInputDelay = 0x80,
+        kRestrictInputCompressor = 0x200,
+        kRestrictCrosspoints = 0x800,
+        kRestrictOutputGains = 0x2000,
+        kRestrictOutputEQ = 0x8000,
+        kRestrictOutputDelay = 0x80000,
+        kRestrictOutputLimiters = 0x200000,
+        kRestrictInputPolarity = 0x400000,
+        kRestrictOutputPolarity = 0x800000,
+        kRestrictOutputMutes = 0x2000000,
+        kRestrictPresetStore = 0x4000000,
+        kRestrictPresetRecall = 0x8000000,
+        kRestrictRoutingWizard = 0x10000000,
+        kRestrictFilesAndReset = 0x80000000,
+    };
+
     // True while the device is locked with restricted panel access and every one of the permission bits is set.
     bool Restricted(uint32_t bits) const;
     // The header's tab row packs the page buttons the permissions leave; a lock or an unlock changes which. A

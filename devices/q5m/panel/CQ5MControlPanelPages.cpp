@@ -27,27 +27,10 @@
 
 namespace {
 
-// Permission bits that hide a control while the device is locked with restricted access.
+// What the Q5M's permission word gives the bits the families give their own meanings.
 enum Permission : uint32_t {
-    kInputGains = 0x2,
-    kInputEQ = 0x8,
-    kInputDEQ = 0x20,
-    kInputDelay = 0x80,
-    kInputCompressor = 0x200,
-    kMatrixView = 0x800,
-    kOutputGains = 0x2000,
-    kOutputEQ = 0x8000,
     kOutputDEQ = 0x20000,
-    kOutputDelay = 0x80000,
-    kOutputLimiters = 0x200000,
-    kInputPhase = 0x400000,
-    kOutputPhase = 0x800000,
-    kOutputMutes = 0x2000000,
-    kPresetStore = 0x4000000,
-    kPresetRecall = 0x8000000,
-    kRoutingWizard = 0x10000000,
     kSampleRateChange = 0x20000000,
-    kFilesAndReset = 0x80000000,
 };
 
 constexpr int32_t kDeqRate = 48000;
@@ -67,7 +50,7 @@ bool HasFixedSampleRate(int32_t code)
 
 void CQ5MControlPanel::ApplyTabRow(bool show)
 {
-    Show(m_limitersButton, show && !Restricted(kOutputLimiters));
+    Show(m_limitersButton, show && !Restricted(kRestrictOutputLimiters));
     Show(m_pageButtons[0], show && !m_device->IsAllEQViewDisabled());
     Show(m_pageButtons[1], show && m_device->GetSampleRate() == kDeqRate && !m_device->IsAllDEQViewDisabled());
     for (CBaseControl* control : std::initializer_list<CBaseControl*>{
@@ -124,7 +107,7 @@ void CQ5MControlPanel::SelectChannel(int channel)
         return;
     if (m_currentPage == kPageDEQ)
         SelectDEQChannel(
-            channel, {m_inDeqBands, m_outDeqBands}, [&] { AddChannelDEQBands(channel); }, kInputDEQ);
+            channel, {m_inDeqBands, m_outDeqBands}, [&] { AddChannelDEQBands(channel); }, kRestrictInputDEQ);
     m_selectedChannel = channel;
     BuildTabOrder(m_currentPage);
 }
@@ -134,7 +117,7 @@ void CQ5MControlPanel::ShowMainPage(bool show)
     // The clipper runs only at 48 kHz.
     ShowMainStrips(show, m_mainView == kViewRouting, m_mainView == kViewLimiters,
                    m_device->GetCurrentHeader().routingMode == 0, m_device->GetSampleRate() == kDeqRate);
-    Show(m_routingWizard, show && !Restricted(kRoutingWizard));
+    Show(m_routingWizard, show && !Restricted(kRestrictRoutingWizard));
     ApplyTabRow(show);
 }
 
@@ -157,7 +140,7 @@ void CQ5MControlPanel::ShowChannelButtons(bool show, uint32_t inputBit, uint32_t
 
 void CQ5MControlPanel::ShowEQPage(bool show)
 {
-    ShowChannelButtons(show, kInputEQ, kOutputEQ);
+    ShowChannelButtons(show, kRestrictInputEQ, kRestrictOutputEQ);
     ShowEQControls(show);
     ApplyTabRow(show);
     Show(m_showGlobalEq, show);
@@ -165,7 +148,7 @@ void CQ5MControlPanel::ShowEQPage(bool show)
 
 void CQ5MControlPanel::ShowDEQPage(bool show)
 {
-    ShowChannelButtons(show, kInputDEQ, kOutputDEQ);
+    ShowChannelButtons(show, kRestrictInputDEQ, kOutputDEQ);
     const bool input = m_selectedChannel < m_device->GetInputCount();
     for (const DeqBandControls* bands : {&m_inDeqBands, &m_outDeqBands})
         for (const DeqBand& band : *bands)
@@ -191,7 +174,7 @@ void CQ5MControlPanel::ShowSystemPage(bool show)
 
 void CQ5MControlPanel::ShowMonitorPage(bool show)
 {
-    ShowMonitorStrips(show, kPageMonitor, kInputPhase);
+    ShowMonitorStrips(show, kPageMonitor, kRestrictInputPolarity);
     ApplyTabRow(show);
 }
 
