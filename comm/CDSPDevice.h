@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 // Between CDevice and every family class. It answers the control-panel permission tests the families' panels
@@ -112,6 +113,8 @@ public:
         // Panel pages shown again when what they show changed: the preset list and the lock state.
         int presetsPage = -1;
         int systemPage = -1;
+        // How long each block request of a slot waits for its answer; 0 keeps the message's own wait.
+        std::int32_t blockRequestTimeout = 0;
     };
 
     // ---- firmware upload ----
@@ -179,6 +182,15 @@ protected:
     virtual void TakeSlotHeader(int slot, const std::uint8_t* image);
     // Block `block` of slot `slot`'s settings; false, with nothing changed, for bytes shorter than its layout.
     virtual bool TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length);
+
+    // Sends slots 0 .. count - 1 of a library just loaded into the records: each stored one (its flag non-zero)
+    // through `queueSlot`, which queues it under the held mutex and returns the replies it adds to
+    // `repliesPerSlot`; each empty one is deleted at the device, its answer awaited `deleteWait`. When any slot is
+    // stored the transfer progress starts over, counting the replies those slots bring, set under the lock the
+    // queue is sent under so that no reply is counted against a total it is not part of. Returns how many slots
+    // were stored. Takes the device mutex; UI thread.
+    int QueueLibrarySlots(const std::uint8_t* storedFlags, int count, int repliesPerSlot, std::int32_t deleteWait,
+                          const std::function<int(int slot)>& queueSlot);
 
     // Families whose rule is not the default set theirs in their constructor.
     void SetQueueRule(QueueRule rule) { m_queueRule = rule; }

@@ -1,5 +1,5 @@
-// The device's answers about its numbered preset slots, read the same way for every family that keeps them; what
-// a slot holds stays the family's, reached through the hooks.
+// A device's numbered preset slots, the same way for every family that keeps them: the device's answers about
+// them, and a loaded library sent to them. What a slot holds stays the family's, reached through the hooks.
 
 #include "comm/CDSPDevice.h"
 
@@ -111,6 +111,8 @@ void CDSPDevice::OnPresetHeaderAnswer(const PresetSlotTable& table, std::int32_t
             auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_DATA,
                                                             std::int32_t(request.size()), request.data());
             message->SetKeepUnmerged(true);
+            if (table.blockRequestTimeout > 0)
+                message->SetTimeout(table.blockRequestTimeout);
             QueueMessage(std::move(message));
         }
     }
@@ -141,6 +143,31 @@ void CDSPDevice::OnSettingsChangedAtDevice(const PresetSlotTable& table)
     QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0, true));
     for (int channel = 0; channel < table.reportedChannels; ++channel)
         QueueMessage(std::make_unique<CDeviceMessage>(channel, -1, DEVCMD_GET_INFO, 0, true));
+}
+
+int CDSPDevice::QueueLibrarySlots(const std::uint8_t* storedFlags, int count, int repliesPerSlot,
+                                  std::int32_t deleteWait, const std::function<int(int slot)>& queueSlot)
+{
+    std::lock_guard lock(GetMutex());
+    int stored = 0;
+    std::int32_t replies = 0;
+    for (int slot = 0; slot < count; ++slot) {
+        if (storedFlags[slot] != 0) {
+            ++stored;
+            replies += repliesPerSlot + queueSlot(slot);
+            continue;
+        }
+        auto erase = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_DELETE_PRESET, slot, true);
+        erase->SetKeepUnmerged(true);
+        erase->SetTimeout(deleteWait);
+        QueueMessage(std::move(erase));
+    }
+    // Deletes move no progress: with nothing stored there is none to show.
+    if (stored > 0) {
+        m_progressTotal = replies;
+        m_progressDone = 0;
+    }
+    return stored;
 }
 
 bool CDSPDevice::IsPanelOnPage(int) const

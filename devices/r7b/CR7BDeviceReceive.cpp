@@ -467,35 +467,13 @@ void CR7BDevice::OnRemoteAction(std::int32_t length, const std::uint8_t* payload
 {
     if (!HasFrameBytes(kLogName, DEVCMD_REMOTE_ACTION, length, 8))
         return;
-    const int key = GetKey();
-    auto target = [&](const CRemoteTarget& t, int param) {
-        return t.kind == kGain ? CParamAddress(key, t.channel, kGain, param, 0, 0)
-                               : CParamAddress(key, t.channel, t.kind, param, key, t.extra);
-    };
-    auto isTarget = [](const CRemoteTarget& t) {
-        return t.kind == kGain || t.kind == kMatrixGain || t.kind == kNetworkMatrixGain;
-    };
-    CRemoteActionHandlers handlers;
-    handlers.recall = [&](std::int32_t slot) {
-        if (slot >= 0 && slot < kPresetSlots)
-            ApplyRecalledPreset(slot);
-    };
-    handlers.gain = [&](const CRemoteTarget& t, std::int32_t gain) {
-        if (isTarget(t))
-            Apply(CParamValue(target(t, 0), gain));
-    };
-    handlers.mute = [&](const CRemoteTarget& t) {
-        if (isTarget(t))
-            Apply(CParamValue(target(t, 1), t.state, PVT_BOOL));
-    };
-    handlers.select = [&](std::int32_t channel, const std::vector<CRemoteTarget>& routes) {
-        for (const int matrix : {int(kMatrixGain), int(kNetworkMatrixGain)})
-            for (int s = 0; s < kInputs; ++s) {
-                const bool routed = std::any_of(routes.begin(), routes.end(), [&](const CRemoteTarget& r) {
-                    return r.kind == matrix && r.channel == channel && r.extra == s;
-                });
-                Apply(CParamValue(CParamAddress(key, channel, matrix, 1, key, s), routed ? 0 : 1, PVT_BOOL));
-            }
-    };
-    DispatchRemoteAction(payload, length, GetMACAddress(), handlers);
+    CRemoteGainTargets targets;
+    targets.deviceKey = GetKey();
+    targets.gainKind = kGain;
+    targets.matrixKinds = {kMatrixGain, kNetworkMatrixGain};
+    targets.selectedMatrices = {kMatrixGain, kNetworkMatrixGain};
+    targets.sources = kInputs;
+    targets.slots = kPresetSlots;
+    DispatchRemoteGainAction(
+        payload, length, GetMACAddress(), targets, [&](std::int32_t slot) { ApplyRecalledPreset(slot); }, Apply);
 }

@@ -495,34 +495,18 @@ void CZKN52Device::OnRemoteAction(std::int32_t length, const std::uint8_t* paylo
 {
     if (!HasFrameBytes(kLogName, DEVCMD_REMOTE_ACTION, length, 8))
         return;
-    const int key = GetKey();
-    auto address = [&](const CRemoteTarget& t, int param) {
-        return t.kind == kOutputGain ? CParamAddress(key, t.channel, kOutputGain, param, 0, 0)
-                                     : CParamAddress(key, t.channel, t.kind, param, key, t.extra);
-    };
-    auto isTarget = [](const CRemoteTarget& t) {
-        return t.kind == kOutputGain || t.kind == 1 || t.kind == kCrosspoint;
-    };
-    CRemoteActionHandlers handlers;
-    handlers.recall = [&](std::int32_t slot) {
-        if (slot >= 0 && slot < kSlots)
-            ApplyPresetLocally(slot);
-    };
-    handlers.gain = [&](const CRemoteTarget& t, std::int32_t gain) {
-        if (isTarget(t))
-            Report(address(t, 0), gain, PVT_HUNDREDTHS);
-    };
-    handlers.mute = [&](const CRemoteTarget& t) {
-        if (isTarget(t))
-            Report(address(t, 1), t.state, PVT_BOOL);
-    };
-    handlers.select = [&](std::int32_t output, const std::vector<CRemoteTarget>& routes) {
-        for (int input = 0; input < kInputs; ++input) {
-            const bool routed = std::any_of(routes.begin(), routes.end(), [&](const CRemoteTarget& r) {
-                return r.kind == kCrosspoint && r.channel == output && r.extra == input;
-            });
-            Report(CParamAddress(key, output, kCrosspoint, 1, key, input), routed ? 0 : 1, PVT_BOOL);
-        }
-    };
-    DispatchRemoteAction(payload, length, GetMACAddress(), handlers);
+    CRemoteGainTargets targets;
+    targets.deviceKey = GetKey();
+    targets.gainKind = kOutputGain;
+    // Kind 1 reaches the device as a matrix point as well.
+    targets.matrixKinds = {1, kCrosspoint};
+    targets.selectedMatrices = {kCrosspoint};
+    targets.sources = kInputs;
+    targets.slots = kSlots;
+    DispatchRemoteGainAction(
+        payload, length, GetMACAddress(), targets, [&](std::int32_t slot) { ApplyPresetLocally(slot); },
+        [&](const CParamValue& value) {
+            if (m_core)
+                m_core->SetParamValue(value, CParamChange::NotSent(nullptr));
+        });
 }

@@ -57,6 +57,24 @@ public:
         OnDeviceMessage(command, std::int32_t(bytes.size()), bytes.empty() ? nullptr : bytes.data());
     }
     void SendRecall(int slot) { NoteRecallSent(slot); }
+    // A library of `flags.size()` slots whose stored slots each queue one set-block frame; slot 2 adds two replies.
+    int SendLibrary(const std::vector<std::uint8_t>& flags)
+    {
+        return QueueLibrarySlots(flags.data(), int(flags.size()), 3, 250, [&](int slot) {
+            auto block = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_BLOCK, slot, true);
+            block->SetKeepUnmerged(true);
+            QueueMessage(std::move(block));
+            return slot == 2 ? 2 : 0;
+        });
+    }
+    std::vector<std::int32_t> QueuedTimeouts()
+    {
+        std::lock_guard lock(GetMutex());
+        std::vector<std::int32_t> timeouts;
+        for (const auto& m : GetQueue())
+            timeouts.push_back(m->GetTimeout());
+        return timeouts;
+    }
 
     // CDevice
     void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override
@@ -205,4 +223,35 @@ TEST(DSPDevicePresetSlotsTest, AnyOtherCommandIsLeftToTheFamily)
     CSlotFamilyDevice device(&core);
     device.Receive(DEVCMD_STORE_PRESET, {0, 0, 0});
     EXPECT_EQ(device.calls, (std::vector<std::string>{"family " + std::to_string(DEVCMD_STORE_PRESET)}));
+}
+
+TEST(DSPDevicePresetSlotsTest, ALibrarySendsItsStoredSlotsDeletesTheEmptyOnesAndCountsTheStoredSlotsReplies)
+{
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    EXPECT_EQ(device.SendLibrary({1, 0, 1, 0}), 2);
+    const std::vector<std::int32_t> timeouts = device.QueuedTimeouts();
+    ASSERT_EQ(timeouts.size(), 4u);
+    const std::vector<Request> sent{{DEVCMD_SET_BLOCK, DEVICE_OBJECT_INDEX, {0}},
+                                    {DEVCMD_DELETE_PRESET, DEVICE_OBJECT_INDEX, {1}},
+                                    {DEVCMD_SET_BLOCK, DEVICE_OBJECT_INDEX, {2}},
+                                    {DEVCMD_DELETE_PRESET, DEVICE_OBJECT_INDEX, {3}}};
+    EXPECT_EQ(device.TakeQueue(), sent);
+    EXPECT_EQ(timeouts[1], 250);
+    EXPECT_EQ(timeouts[3], 250);
+    EXPECT_EQ(device.GetProgressTotal(), 3 + 3 + 2);
+    EXPECT_EQ(device.GetProgressDone(), 0);
+}
+
+TEST(DSPDevicePresetSlotsTest, ALibraryWithoutAStoredSlotDeletesEverySlotAndLeavesTheProgressAlone)
+{
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    EXPECT_EQ(device.SendLibrary({1}), 1);
+    device.TakeQueue();
+    EXPECT_EQ(device.SendLibrary({0, 0}), 0);
+    const std::vector<Request> sent{{DEVCMD_DELETE_PRESET, DEVICE_OBJECT_INDEX, {0}},
+                                    {DEVCMD_DELETE_PRESET, DEVICE_OBJECT_INDEX, {1}}};
+    EXPECT_EQ(device.TakeQueue(), sent);
+    EXPECT_EQ(device.GetProgressTotal(), 3) << "the last transfer's total stays";
 }
