@@ -1148,6 +1148,34 @@ void CDSPControlPanel::FinishLayout(const CIntRect* client)
     m_scrollY = std::max(m_scrollY, 0);
 }
 
+void CDSPControlPanel::LayoutChannelHeadings(int32_t top, int32_t bottom)
+{
+    if (m_channels.empty())
+        return;
+    const int32_t left = S(6) + S(10);
+    const int32_t right = m_channels[0].select->GetControlRect().left - S(20);
+    for (ChannelControls& c : m_channels)
+        if (c.heading != nullptr)
+            c.heading->SetRect(left, top - S(3), right, bottom + S(3));
+}
+
+void CDSPControlPanel::LayoutEQBands(ChannelControls& c, int32_t cw, int32_t inset, int32_t bottom,
+                                     const EQBandRows& rows, uint32_t bypassImage)
+{
+    for (int b = 0; b < c.bands; ++b) {
+        const std::size_t i = std::size_t(b);
+        const int32_t xc = S(6) + (b + 1) * cw;
+        c.bandType[i]->SetRect(xc + cw / 2 - S(15), bottom - S(rows.typeTop), xc + cw / 2 + S(15),
+                               bottom - S(rows.typeBottom));
+        c.bandGain[i]->SetRect(xc + inset, bottom - S(rows.gainTop), xc + cw - inset, bottom - S(rows.gainBottom));
+        c.bandQ[i]->SetRect(xc + inset, bottom - S(rows.qTop), xc + cw - inset, bottom - S(rows.qBottom));
+        c.bandFreq[i]->SetRect(xc + inset, bottom - S(rows.frequencyTop), xc + cw - inset,
+                               bottom - S(rows.frequencyBottom));
+        PlaceSized(c.bandBypass[i], xc + cw / 2 - IW(bypassImage) / 2, bottom - S(35), IW(bypassImage),
+                   IH(bypassImage));
+    }
+}
+
 void CDSPControlPanel::LayoutPresetControls(int32_t bottom, int32_t fileLeft, int32_t libraryTop)
 {
     Place(m_store, 2 * S(6), S(100));
@@ -1219,6 +1247,44 @@ void CDSPControlPanel::PaintBypassAllLabel(const CBaseControl* bypassAll)
     Box(CIntRect(labelLeft, bypass.top, bypass.right, bypass.bottom), S(3), 0.5f, 0.5f, 0.5f, 0.5f);
     Label(CIntRect(labelLeft, bypass.top, bypass.left - S(15), bypass.bottom), 9, "Bypass All EQ", TEXT_RIGHT,
           0xFFFFFFFF);
+}
+
+bool CDSPControlPanel::PaintEQColumns(const CIntRect& region, const ChannelControls& c, int columns,
+                                      const std::function<void(int, const CIntRect&)>& heading)
+{
+    const CIntRect g = c.peq->GetControlRect();
+    const CIntRect under(g.left, g.bottom, g.right, m_viewHeight - S(6));
+    if (!RectIntersects(under, &region))
+        return false;
+    Box(under, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+    PaintBypassAllLabel(c.bypassAll);
+    const int32_t cw = (m_viewWidth - 2 * S(6)) / columns;
+    for (int k = 0; k < columns; ++k) {
+        const CIntRect box(S(6) + k * cw + S(5), under.top + S(6) + S(20), S(6) + (k + 1) * cw - S(5),
+                           under.bottom - S(5));
+        Box(box, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+        heading(k, box);
+    }
+    return true;
+}
+
+bool CDSPControlPanel::PaintDEQBandBoxes(const CIntRect& region, int bands, const std::function<void(int)>& labels)
+{
+    const CIntRect graph = m_deqGraph->GetControlRect();
+    const CIntRect under(graph.left, graph.bottom + S(6), graph.right, m_viewHeight - S(6));
+    if (!RectIntersects(under, &region))
+        return false;
+    Box(under, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+    const int32_t bw = (m_viewWidth - 2 * S(6) - S(8)) / bands;
+    for (int b = 0; b < bands; ++b) {
+        const CIntRect box(S(6) + b * bw + S(5), under.top + S(25), S(6) + (b + 1) * bw - S(5), under.bottom - S(10));
+        Box(box, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+        Label(CIntRect(box.left + S(5), box.top + S(5), box.left + S(20), box.top + S(20)), 12, std::to_string(b + 1),
+              0, 0xFFFFFFFF);
+        if (labels)
+            labels(b);
+    }
+    return true;
 }
 
 void CDSPControlPanel::PaintGlobalMuteFrame(bool muted, int32_t pen, int32_t inset, int32_t shrink)

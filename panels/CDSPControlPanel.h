@@ -477,6 +477,26 @@ protected:
     static void Place(CBaseControl* c, int32_t left, int32_t top);
     static void PlaceSized(CBaseControl* c, int32_t left, int32_t top, int32_t width, int32_t height);
     static void Centre(CBaseControl* c, int32_t x, int32_t cw, int32_t top);
+    // Every channel's heading beside the channel buttons already placed from top to bottom: from the view's margin
+    // to 20 px before the first button, 3 px taller than the buttons at either end. Nothing without channels.
+    void LayoutChannelHeadings(int32_t top, int32_t bottom);
+    // The rows of an EQ page's band columns, as 96-dpi distances above the view's bottom: the type button's top and
+    // bottom, then the gain's, the Q's and the frequency's; the bypass buttons stand 35 above it.
+    struct EQBandRows {
+        int32_t typeTop;
+        int32_t typeBottom;
+        int32_t gainTop;
+        int32_t gainBottom;
+        int32_t qTop;
+        int32_t qBottom;
+        int32_t frequencyTop;
+        int32_t frequencyBottom;
+    };
+    // Places the channel's bands in the columns after the first (the high-pass's), each cw wide from the view's
+    // margin: the type button 30 px wide and the values `inset` in from both sides of the column, the bypass
+    // button (picture bypassImage) centred under them.
+    void LayoutEQBands(ChannelControls& c, int32_t cw, int32_t inset, int32_t bottom, const EQBandRows& rows,
+                       uint32_t bypassImage);
     // The presets page: the buttons in a row above the list, the file buttons in a column from fileLeft, the library
     // row at libraryTop.
     void LayoutPresetControls(int32_t bottom, int32_t fileLeft, int32_t libraryTop);
@@ -572,6 +592,15 @@ protected:
     // its box ("\n" splits a name into two lines); nothing while the threshold is hidden.
     void PaintLimiterLabels(const ChannelControls& c, int32_t left, int32_t right,
                             const std::array<const char*, 5>& names);
+    // The EQ page's box under the channel's graph (from the graph's bottom to the view's margin), the channel's
+    // "Bypass All EQ" label and one box per column, `columns` across the view, each followed by its heading
+    // (heading(column, box)). False when the region misses the page's box: nothing is painted then.
+    bool PaintEQColumns(const CIntRect& region, const ChannelControls& c, int columns,
+                        const std::function<void(int, const CIntRect&)>& heading);
+    // The dynamic-EQ page's box under its graph and in it one box per band, `bands` across the view less the gap
+    // between inputs and outputs, each numbered from 1 in 12 points and followed by what labels(band) paints (none
+    // when empty). False when the region misses the page's box: nothing is painted then.
+    bool PaintDEQBandBoxes(const CIntRect& region, int bands, const std::function<void(int)>& labels = nullptr);
     // A notice at the right end of a header frame: the sign picture (4093) against the frame's right edge less 2 px,
     // centred down the frame, and the text in 10 points in the 300 px to its left. A halved sign spans half its
     // height above and below the frame's middle (an odd height loses its last row). Returns the text's rectangle;

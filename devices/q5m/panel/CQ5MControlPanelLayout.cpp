@@ -114,10 +114,7 @@ void CQ5MControlPanel::LayoutChannelSelect(int32_t width)
         const int32_t right = width - S(6) - (n - 1 - c) * S(25) - (n + 1 - c) * S(5);
         m_channels[std::size_t(c)].select->SetRect(right - S(25), top, right, bottom);
     }
-    const int32_t left = S(6) + S(10);
-    const int32_t right = m_channels[0].select->GetControlRect().left - S(20);
-    for (int c = 0; c < n; ++c)
-        m_channels[std::size_t(c)].heading->SetRect(left, top - S(3), right, bottom + S(3));
+    LayoutChannelHeadings(top, bottom);
 }
 
 int32_t CQ5MControlPanel::MonitorFaderTop(const ChannelControls& /*c*/, int32_t faderBottom, int32_t knobHeight) const
@@ -154,15 +151,7 @@ void CQ5MControlPanel::LayoutEQ(int32_t width, int32_t bottom)
         crossover(0, c.hpType, c.hpFreq, c.hpBypass);
         if (c.lpType != nullptr)
             crossover(9, c.lpType, c.lpFreq, c.lpBypass);
-        for (int b = 0; b < c.bands; ++b) {
-            const int32_t xc = column(b + 1);
-            const std::size_t i = std::size_t(b);
-            c.bandType[i]->SetRect(xc + cw / 2 - S(15), bottom - S(160), xc + cw / 2 + S(15), bottom - S(130));
-            c.bandGain[i]->SetRect(xc + S(15), bottom - S(115), xc + cw - S(15), bottom - S(100));
-            c.bandQ[i]->SetRect(xc + S(15), bottom - S(85), xc + cw - S(15), bottom - S(70));
-            c.bandFreq[i]->SetRect(xc + S(15), bottom - S(55), xc + cw - S(15), bottom - S(40));
-            PlaceSized(c.bandBypass[i], xc + cw / 2 - IW(4044) / 2, bottom - S(35), IW(4044), IH(4044));
-        }
+        LayoutEQBands(c, cw, S(15), bottom, {160, 130, 115, 100, 85, 70, 55, 40}, 4044);
         Place(c.forceFlat, S(6), bottom - S(202));
         PlaceSized(c.bypassAll, width - S(6) - IW(4044), bottom - S(202), IW(4044), IH(4044));
         c.peq->SetRect(S(6), S(70) + S(40), width - S(6), bottom - S(200));

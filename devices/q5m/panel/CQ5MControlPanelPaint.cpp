@@ -170,21 +170,8 @@ void CQ5MControlPanel::PaintEQ(const CIntRect& region)
         return;
     const bool input = m_selectedChannel < inputs;
     const ChannelControls& c = m_channels[std::size_t(input ? 0 : std::min(inputs, ChannelCount() - 1))];
-    const CIntRect graph = c.peq->GetControlRect();
-    const CIntRect area(graph.left, graph.bottom, graph.right, m_viewHeight - S(6));
-    if (!RectIntersects(area, &region))
-        return;
-    Box(area, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
-
-    PaintBypassAllLabel(c.bypassAll);
-
     const int boxes = input ? 7 : 10;
-    const int32_t u = (m_viewWidth - 2 * S(6)) / boxes;
-    for (int n = 0; n < boxes; ++n) {
-        const CIntRect box(S(6) + n * u + S(5), area.top + S(6) + S(20), S(6) + (n + 1) * u - S(5), area.bottom - S(5));
-        if (!RectIntersects(box, &region))
-            continue;
-        Box(box, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+    const bool painted = PaintEQColumns(region, c, boxes, [&](int n, const CIntRect& box) {
         const CIntRect heading(box.left + S(5), box.top + S(5), box.left + S(50), box.top + S(20));
         if (n == 0)
             Label(heading, 12, "HPF", kCentred, kWhite);
@@ -192,7 +179,9 @@ void CQ5MControlPanel::PaintEQ(const CIntRect& region)
             Label(heading, 12, "LPF", kCentred, kWhite);
         else
             Label(heading, 12, std::string(1, char('0' + n)), kLeft, kWhite);
-    }
+    });
+    if (!painted)
+        return;
 
     const bool bandwidth = IsQShownAsBandwidth();
     auto typeLabel = [&](const CBaseControl* type) {
@@ -222,20 +211,8 @@ void CQ5MControlPanel::PaintEQ(const CIntRect& region)
 
 void CQ5MControlPanel::PaintDEQ(const CIntRect& region)
 {
-    const CIntRect graph = m_deqGraph->GetControlRect();
-    const CIntRect area(graph.left, graph.bottom + S(6), graph.right, m_viewHeight - S(6));
-    if (!RectIntersects(area, &region))
+    if (!PaintDEQBandBoxes(region, kDeqBands))
         return;
-    Box(area, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
-    const int32_t u = (m_viewWidth - 2 * S(6) - S(8)) / 2;
-    for (int b = 0; b < kDeqBands; ++b) {
-        const CIntRect box(S(6) + b * u + S(5), area.top + S(25), S(6) + (b + 1) * u - S(5), area.bottom - S(10));
-        if (!RectIntersects(box, &region))
-            continue;
-        Box(box, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
-        Label(CIntRect(box.left + S(5), box.top + S(5), box.left + S(20), box.top + S(20)), 12, std::to_string(b + 1),
-              kCentred, kWhite);
-    }
     const DeqBandControls& d = m_selectedChannel < InputCount() ? m_inDeqBands : m_outDeqBands;
     const char* q = IsQShownAsBandwidth() ? "BW" : "Q";
     for (int k = 0; k < kDeqBands; ++k) {

@@ -116,12 +116,7 @@ void CR7AControlPanel::LayoutChannelSelect(int32_t width)
         m_channels[std::size_t(ch)].select->SetRect(width - S(6) - S(25 * (n - ch)) - gap, top,
                                                     width - S(6) - S(25 * (n - ch - 1)) - gap, bottom);
     }
-    if (n == 0)
-        return;
-    const int32_t headingLeft = S(6) + S(10);
-    const int32_t headingRight = m_channels[0].select->GetControlRect().left - S(20);
-    for (int ch = 0; ch < n; ++ch)
-        m_channels[std::size_t(ch)].heading->SetRect(headingLeft, top - S(3), headingRight, bottom + S(3));
+    LayoutChannelHeadings(top, bottom);
 }
 
 void CR7AControlPanel::LayoutEQ(int32_t width, int32_t bottom)
@@ -157,15 +152,7 @@ void CR7AControlPanel::LayoutEQ(int32_t width, int32_t bottom)
         PlaceSized(c.forceFlat, 2 * S(6), bottom - S(202), W(c.forceFlat), S(20));
         PlaceSized(c.bypassAll, width - 2 * S(6) - IW(4044), bottom - S(202), IW(4044), IH(4044));
 
-        for (int b = 0; b < c.bands; ++b) {
-            const int32_t xc = column(b + 1);
-            PlaceSized(c.bandType[std::size_t(b)], xc + cw / 2 - S(15), bottom - S(152), 2 * S(15), S(152) - S(122));
-            PlaceSized(c.bandGain[std::size_t(b)], xc + inset, bottom - S(109), cw - 2 * inset, S(109) - S(94));
-            PlaceSized(c.bandQ[std::size_t(b)], xc + inset, bottom - S(81), cw - 2 * inset, S(81) - S(66));
-            PlaceSized(c.bandFreq[std::size_t(b)], xc + inset, bottom - S(53), cw - 2 * inset, S(53) - S(38));
-            PlaceSized(c.bandBypass[std::size_t(b)], xc + cw / 2 - IW(bypassImage) / 2, bottom - S(35), IW(bypassImage),
-                       IH(bypassImage));
-        }
+        LayoutEQBands(c, cw, inset, bottom, {152, 122, 109, 94, 81, 66, 53, 38}, bypassImage);
         c.peq->SetRect(S(6), S(70) + S(40), width - S(6), bottom - S(200) - S(6));
     }
     // FIR Config sits beside the force-flat button of the selected output.

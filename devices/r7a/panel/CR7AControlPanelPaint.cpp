@@ -139,27 +139,16 @@ void CR7AControlPanel::PaintEQ(const CIntRect& region)
 {
     const ChannelControls& c = m_channels[std::size_t(m_selectedChannel)];
     const bool input = m_selectedChannel < InputCount();
-    const CIntRect graph = c.peq->GetControlRect();
-    const CIntRect under(graph.left, graph.bottom, graph.right, m_viewHeight - S(6));
-    if (!RectIntersects(under, &region))
-        return;
-    Box(under, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
-
-    PaintBypassAllLabel(c.bypassAll);
-
-    const int columns = input ? 9 : 18;
-    const int32_t cw = (m_viewWidth - 2 * S(6)) / columns;
-    for (int k = 0; k < columns; ++k) {
-        const int32_t left = S(6) + k * cw + S(5);
-        const CIntRect box(left, graph.bottom + S(20) + S(6), left + cw - 2 * S(5), m_viewHeight - S(6) - S(5));
-        Box(box, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+    const bool painted = PaintEQColumns(region, c, input ? 9 : 18, [&](int k, const CIntRect& box) {
         std::string heading = std::to_string(k);
         if (k == 0)
             heading = "HPF";
         else if (k == 17)
             heading = "LPF";
         Label(CIntRect(box.left, box.top, box.right, box.top + S(12)), 10, heading, kCentred, kWhite);
-    }
+    });
+    if (!painted)
+        return;
 
     const bool bandwidth = IsQShownAsBandwidth();
     auto freqLabel = input ? "Frequency" : "Freq";
@@ -182,21 +171,11 @@ void CR7AControlPanel::PaintEQ(const CIntRect& region)
 
 void CR7AControlPanel::PaintDEQ(const CIntRect& region)
 {
-    const CIntRect graph = m_deqGraph->GetControlRect();
-    const CIntRect under(graph.left, graph.bottom + S(6), graph.right, m_viewHeight - S(6));
-    if (!RectIntersects(under, &region))
-        return;
-    Box(under, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
-    const int32_t c3 = (m_viewWidth - 2 * S(6) - S(8)) / 3;
-    for (int k = 0; k < kDeqBands; ++k) {
+    // Each band's labels follow its box, while its values are shown.
+    PaintDEQBandBoxes(region, kDeqBands, [&](int k) {
         const DeqBand& d = m_deqBands[std::size_t(k)];
-        const int32_t x0 = S(6) + k * c3 + S(5);
-        const CIntRect box(x0, graph.bottom + S(25) + S(6), x0 + c3 - 2 * S(5), m_viewHeight - S(6) - S(10));
-        Box(box, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
-        Label(CIntRect(box.left + S(5), box.top + S(5), box.left + S(5) + S(20) - S(5), box.top + S(5) + S(20) - S(5)),
-              12, std::to_string(k + 1), kCentred, kWhite);
         if (!d.threshold->IsVisible())
-            continue;
+            return;
         const std::pair<CBaseControl*, const char*> labels[] = {{d.maxEffect, "Max Effect"}, {d.q, "Q"},
                                                                 {d.frequency, "Frequency"},  {d.threshold, "Threshold"},
                                                                 {d.attack, "Attack"},        {d.release, "Release"},
@@ -208,7 +187,7 @@ void CR7AControlPanel::PaintDEQ(const CIntRect& region)
               kRightAligned, kWhite);
         Label(CIntRect(type.left - S(40), type.top + type.Height() / 2, type.left - S(2), type.bottom), 8, "Type",
               kRightAligned, kWhite);
-    }
+    });
 }
 
 void CR7AControlPanel::PaintGEQ(const CIntRect& region)
