@@ -430,30 +430,19 @@ TEST_F(Q5MFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
     const auto library = [&](const std::filesystem::path& p) { return device->ReadLibraryFile(p); };
     const auto output = [&](const std::filesystem::path& p) { return device->ReadOutputChannelFile(5, p); };
     const char* corrupt = "Load Failed - Settings file corrupt";
-    const char* libraryCorrupt = "Load Failed - Library file corrupt";
     const char* version = "Load Failed - Unrecognised file version";
-    const std::vector<BadFile> cases = {
-        {"truncated preset", Truncated(good("good.q5mpre")), preset, corrupt},
-        {"preset with bytes past its records", Extended(good("good.q5mpre")), preset, corrupt},
-        {"preset with a gain out of range", WithInt(good("good.q5mpre"), presetGain, 99999), preset, corrupt},
-        {"preset whose header record has version 4", WithInt(good("good.q5mpre"), 4, 4), preset, corrupt},
-        {"empty file", {}, preset, corrupt},
-        {"missing file", {}, preset, corrupt, true},
-        {"locked preset of version 2", WithInt(good("good.q5mlpre"), 4, 2), lockedRead, version},
-        {"locked preset of version 2, password path", WithInt(good("good.q5mlpre"), 4, 2), unlock, version},
-        {"truncated locked preset", Truncated(good("good.q5mlpre")), lockedRead, corrupt},
-        {"library of version 2", WithInt(good("good.q5mlib"), 4, 2), library, version},
-        {"truncated library", Truncated(good("good.q5mlib")), library, libraryCorrupt},
-        {"library cut inside its flags", GoldenBytes().Header().Int(1).Byte(1).Get(), library, libraryCorrupt},
-        {"library entry of an unknown header version", WithInt(good("good.q5mlib"), libraryHeader, 9), library,
-         libraryCorrupt},
-        {"library with a stored slot out of range", WithInt(good("good.q5mlib"), librarySlot1Gain, 99999), library,
-         libraryCorrupt},
-        {"output file of version 2", WithInt(good("good.q5mopc"), 4, 2), output, version},
-        {"truncated output file", Truncated(good("good.q5mopc")), output, corrupt},
-        {"output file with bytes past its records", Extended(good("good.q5mopc")), output, corrupt},
-        {"output file with a gain out of range", WithInt(good("good.q5mopc"), 12, -20000), output, corrupt},
-    };
+    std::vector<BadFile> cases =
+        CommonBadFiles({good("good.q5mpre"), good("good.q5mlpre"), good("good.q5mlib"), good("good.q5mopc"),
+                        libraryHeader, preset, lockedRead, unlock, library, output});
+    cases.insert(
+        cases.end(),
+        {
+            {"preset with a gain out of range", WithInt(good("good.q5mpre"), presetGain, 99999), preset, corrupt},
+            {"preset whose header record has version 4", WithInt(good("good.q5mpre"), 4, 4), preset, corrupt},
+            {"library with a stored slot out of range", WithInt(good("good.q5mlib"), librarySlot1Gain, 99999), library,
+             "Load Failed - Library file corrupt"},
+            {"output file of version 2", WithInt(good("good.q5mopc"), 4, 2), output, version},
+        });
     ExpectRefused(cases, folder / "bad", {[&] { return DeviceState(); }, [&] { return TakeQueue().size(); }});
 }
 

@@ -13,6 +13,7 @@
 #include "tests/core/CoreTestAccess.h"
 #include "tests/devices/r7a/R7ADeviceFixture.h"
 #include "tests/devices/shared/FamilyOnline.h"
+#include "tests/devices/shared/FloatingPanel.h"
 #include "tests/emulator/r7a/CEmuR7ADevice.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +45,7 @@ protected:
     ~R7APanelOnlineTest() override
     {
         CCoreTestAccess::SetOnline(core, false);
-        core.RemoveOpenPanel(panel);
-        panel->SetShownInWindow(false);
-        panel->SetHost(nullptr);
+        CloseFloating(core, *panel);
         online.Release();
         window.Take();
         core.SetMainWindow(nullptr);
@@ -61,10 +60,7 @@ protected:
         device->Connect(core.GetIoService(), 0);
         ASSERT_TRUE(RunUntil([&] { return device->m_settings.gains[kChannel].gain == -650; }))
             << "the device was never read";
-        panel->SetHost(&host);
-        panel->SetShownInWindow(true);
-        core.AddOpenPanel(panel);
-        panel->Resize(1000, 760, CDC::GetScreenDC());
+        OpenFloating(core, *panel, host, 1000, 760);
         panel->ShowPage(0);
         panel->RedrawVisible();
     }
@@ -163,10 +159,7 @@ protected:
         if (device == nullptr)
             return nullptr;
         panel = dynamic_cast<CR7AControlPanel*>(device->GetControlPanel());
-        panel->SetHost(&host);
-        panel->SetShownInWindow(true);
-        core.AddOpenPanel(panel);
-        panel->Resize(1000, 760, CDC::GetScreenDC());
+        OpenFloating(core, *panel, host, 1000, 760);
         panel->ShowPage(0);
         panel->RedrawVisible();
         return device;
@@ -176,9 +169,7 @@ protected:
     {
         if (panel == nullptr)
             return;
-        core.RemoveOpenPanel(panel);
-        panel->SetShownInWindow(false);
-        panel->SetHost(nullptr);
+        CloseFloating(core, *panel);
         panel = nullptr;
         device = nullptr;
     }

@@ -12,6 +12,7 @@
 #include "tests/comm/DspDeviceFixture.h"
 #include "tests/core/CoreTestAccess.h"
 #include "tests/devices/shared/FamilyOnline.h"
+#include "tests/devices/shared/FloatingPanel.h"
 #include "tests/devices/shared/RecordingWindow.h"
 #include "tests/emulator/r7b/CEmuR7BDevice.h"
 #include "tests/support/CScratchFolder.h"
@@ -52,9 +53,7 @@ protected:
     ~R7BPanelOnlineTest() override
     {
         CCoreTestAccess::SetOnline(core, false);
-        core.RemoveOpenPanel(panel);
-        panel->SetShownInWindow(false);
-        panel->SetHost(nullptr);
+        CloseFloating(core, *panel);
         online.Release();
         window.Take();
         core.SetMainWindow(nullptr);
@@ -81,10 +80,7 @@ protected:
         online.Connect(core, 0);
         ASSERT_TRUE(FamilyOnline::RunUntil([&] { return device->IsOnline(); }));
         ASSERT_TRUE(online.Settle());
-        panel->SetHost(&host);
-        panel->SetShownInWindow(true);
-        core.AddOpenPanel(panel);
-        panel->Resize(1000, 760, CDC::GetScreenDC());
+        OpenFloating(core, *panel, host, 1000, 760);
         panel->ShowPage(page);
         panel->RedrawVisible();
     }

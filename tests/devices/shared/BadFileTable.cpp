@@ -1,5 +1,6 @@
 #include "tests/devices/shared/BadFileTable.h"
 
+#include "tests/core/GoldenBytes.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,31 @@ std::vector<char> WithInt(std::vector<char> bytes, std::size_t at, std::int32_t 
     for (std::size_t i = 0; i < 4; ++i)
         bytes.at(at + i) = char(std::uint32_t(value) >> (8 * i));
     return bytes;
+}
+
+std::vector<BadFile> CommonBadFiles(const FamilyGoodFiles& f)
+{
+    const char* corrupt = "Load Failed - Settings file corrupt";
+    const char* libraryCorrupt = "Load Failed - Library file corrupt";
+    const char* version = "Load Failed - Unrecognised file version";
+    return {
+        {"truncated preset", Truncated(f.preset), f.readPreset, corrupt},
+        {"preset with bytes past its records", Extended(f.preset), f.readPreset, corrupt},
+        {"empty preset", {}, f.readPreset, corrupt},
+        {"missing preset", {}, f.readPreset, corrupt, true},
+        {"locked preset of version 2", WithInt(f.lockedPreset, 4, 2), f.readLocked, version},
+        {"locked preset of version 2, password path", WithInt(f.lockedPreset, 4, 2), f.unlockLocked, version},
+        {"truncated locked preset", Truncated(f.lockedPreset), f.readLocked, corrupt},
+        {"library of version 2", WithInt(f.library, 4, 2), f.readLibrary, version},
+        {"truncated library", Truncated(f.library), f.readLibrary, libraryCorrupt},
+        // A stream header, version 1, and one of the flags.
+        {"library cut inside its flags", GoldenBytes().Header().Int(1).Byte(1).Get(), f.readLibrary, libraryCorrupt},
+        {"library entry of an unknown header version", WithInt(f.library, f.libraryHeader, 9), f.readLibrary,
+         libraryCorrupt},
+        {"truncated output file", Truncated(f.output), f.readOutput, corrupt},
+        {"output file with bytes past its records", Extended(f.output), f.readOutput, corrupt},
+        {"output file with a gain out of range", WithInt(f.output, 12, -20000), f.readOutput, corrupt},
+    };
 }
 
 void ExpectRefused(const std::vector<BadFile>& table, const std::filesystem::path& path, const BadFileDevice& device)

@@ -30,6 +30,22 @@ struct BadFile {
     bool missing = false; // no file at all at the path: `bytes` are not written
 };
 
+// A family's four file kinds as its device wrote them, with the readers that must refuse their damaged forms: what
+// the rows every such family refuses alike are made from.
+struct FamilyGoodFiles {
+    using Read = std::function<bool(const std::filesystem::path&)>;
+    std::vector<char> preset, lockedPreset, library, output;
+    std::size_t libraryHeader; // where the library's first entry (its header record's version word) starts
+    Read readPreset, readLocked, unlockLocked, readLibrary, readOutput;
+};
+
+// The damaged files a family with presets, locked presets, libraries and output-channel files refuses alike: each
+// kind cut short and (but the locked preset and the library) one byte too long, a missing and an empty preset,
+// a locked preset and a library of version 2 (read both ways), a library cut inside its flags or whose first entry
+// has an unknown header version, and an output file with a gain out of range. A family adds the rows of its own
+// layout and versions.
+std::vector<BadFile> CommonBadFiles(const FamilyGoodFiles& files);
+
 // The device a table is read into.
 struct BadFileDevice {
     // Everything a refused load must leave alone, as bytes.

@@ -353,31 +353,21 @@ TEST_F(X9FileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
     const char* corrupt = "Load Failed - Settings file corrupt";
     const char* libraryCorrupt = "Load Failed - Library file corrupt";
     const char* version = "Load Failed - Unrecognised file version";
-    const std::vector<BadFile> cases = {
-        {"truncated preset", Truncated(good("good.y6npre")), preset, corrupt},
-        {"preset with bytes past its records", Extended(good("good.y6npre")), preset, corrupt},
-        {"preset with a gain out of range", WithInt(good("good.y6npre"), presetGain, 5000), preset, corrupt},
-        {"preset whose header record has version 3", WithInt(good("good.y6npre"), 4, 3), preset, corrupt},
-        {"empty preset", {}, preset, corrupt},
-        {"missing preset", {}, preset, corrupt, true},
-        {"locked preset of version 2", WithInt(good("good.y6nlpre"), 4, 2), lockedRead, version},
-        {"locked preset of version 2, password path", WithInt(good("good.y6nlpre"), 4, 2), unlock, version},
-        {"truncated locked preset", Truncated(good("good.y6nlpre")), lockedRead, corrupt},
-        {"locked preset cut inside its password", Truncated(good("good.y6nlpre"), good("good.y6nlpre").size() - 14),
-         lockedRead, corrupt},
-        {"library of version 2", WithInt(good("good.x9lib"), 4, 2), library, version},
-        {"empty library", {}, library, libraryCorrupt},
-        {"truncated library", Truncated(good("good.x9lib")), library, libraryCorrupt},
-        {"library cut inside its flags", GoldenBytes().Header().Int(1).Byte(1).Get(), library, libraryCorrupt},
-        {"library entry of an unknown header version", WithInt(good("good.x9lib"), libraryHeader, 9), library,
-         libraryCorrupt},
-        {"library with a stored slot out of range", WithInt(good("good.x9lib"), librarySlot1Gain, 5000), library,
-         libraryCorrupt},
-        {"output file of version 2", WithInt(good("good.g6nopc"), 4, 2), output, version},
-        {"truncated output file", Truncated(good("good.g6nopc")), output, corrupt},
-        {"output file with bytes past its records", Extended(good("good.g6nopc")), output, corrupt},
-        {"output file with a gain out of range", WithInt(good("good.g6nopc"), 12, -20000), output, corrupt},
-    };
+    std::vector<BadFile> cases =
+        CommonBadFiles({good("good.y6npre"), good("good.y6nlpre"), good("good.x9lib"), good("good.g6nopc"),
+                        libraryHeader, preset, lockedRead, unlock, library, output});
+    cases.insert(
+        cases.end(),
+        {
+            {"preset with a gain out of range", WithInt(good("good.y6npre"), presetGain, 5000), preset, corrupt},
+            {"preset whose header record has version 3", WithInt(good("good.y6npre"), 4, 3), preset, corrupt},
+            {"locked preset cut inside its password", Truncated(good("good.y6nlpre"), good("good.y6nlpre").size() - 14),
+             lockedRead, corrupt},
+            {"empty library", {}, library, libraryCorrupt},
+            {"library with a stored slot out of range", WithInt(good("good.x9lib"), librarySlot1Gain, 5000), library,
+             libraryCorrupt},
+            {"output file of version 2", WithInt(good("good.g6nopc"), 4, 2), output, version},
+        });
     ExpectRefused(cases, folder / "bad", {[&] { return DeviceState(); }, [&] { return TakeQueue().size(); }});
 }
 

@@ -342,31 +342,22 @@ TEST_F(ZKN52FileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
     const char* corrupt = "Load Failed - Settings file corrupt";
     const char* libraryCorrupt = "Load Failed - Library file corrupt";
     const char* version = "Load Failed - Unrecognised file version";
-    const std::vector<BadFile> cases = {
-        {"truncated preset", Truncated(good("good.zkn52pre")), preset, corrupt},
-        {"preset with bytes past its records", Extended(good("good.zkn52pre")), preset, corrupt},
-        {"preset with an output gain out of range", WithInt(good("good.zkn52pre"), presetGain, 5000), preset, corrupt},
-        {"preset whose header record has version 3", WithInt(good("good.zkn52pre"), 4, 3), preset, corrupt},
-        {"empty preset", {}, preset, corrupt},
-        {"missing preset", {}, preset, corrupt, true},
-        {"locked preset of version 2", WithInt(good("good.zkn52lpre"), 4, 2), lockedRead, version},
-        {"locked preset of version 2, password path", WithInt(good("good.zkn52lpre"), 4, 2), unlock, version},
-        {"truncated locked preset", Truncated(good("good.zkn52lpre")), lockedRead, corrupt},
-        {"library of version 2", WithInt(good("good.zkn52lib"), 4, 2), library, version},
-        {"empty library", {}, library, libraryCorrupt},
-        {"truncated library", Truncated(good("good.zkn52lib")), library, libraryCorrupt},
-        {"library cut inside its flags", GoldenBytes().Header().Int(1).Byte(1).Get(), library, libraryCorrupt},
-        {"library entry of an unknown header version", WithInt(good("good.zkn52lib"), libraryHeader, 9), library,
-         libraryCorrupt},
-        {"library with a stored slot's gain out of range", WithInt(good("good.zkn52lib"), librarySlot1Gain, 5000),
-         library, libraryCorrupt},
-        {"output file of version 3", WithInt(good("good.zkn52opc"), 4, 3), output, version},
-        {"truncated output file", Truncated(good("good.zkn52opc")), output, corrupt},
-        {"version-1 output file with the offset gain", WithInt(good("good.zkn52opc"), 4, 1), output, corrupt},
-        {"output file with bytes past its records", Extended(good("good.zkn52opc")), output, corrupt},
-        {"output file with a gain out of range", WithInt(good("good.zkn52opc"), 12, -20000), output, corrupt},
-        {"empty output file", {}, output, corrupt},
-    };
+    std::vector<BadFile> cases =
+        CommonBadFiles({good("good.zkn52pre"), good("good.zkn52lpre"), good("good.zkn52lib"), good("good.zkn52opc"),
+                        libraryHeader, preset, lockedRead, unlock, library, output});
+    cases.insert(
+        cases.end(),
+        {
+            {"preset with an output gain out of range", WithInt(good("good.zkn52pre"), presetGain, 5000), preset,
+             corrupt},
+            {"preset whose header record has version 3", WithInt(good("good.zkn52pre"), 4, 3), preset, corrupt},
+            {"empty library", {}, library, libraryCorrupt},
+            {"library with a stored slot's gain out of range", WithInt(good("good.zkn52lib"), librarySlot1Gain, 5000),
+             library, libraryCorrupt},
+            {"output file of version 3", WithInt(good("good.zkn52opc"), 4, 3), output, version},
+            {"version-1 output file with the offset gain", WithInt(good("good.zkn52opc"), 4, 1), output, corrupt},
+            {"empty output file", {}, output, corrupt},
+        });
     ExpectRefused(cases, folder / "bad", Checked());
 }
 
