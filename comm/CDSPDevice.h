@@ -2,6 +2,7 @@
 
 #include "comm/CDevice.h"
 #include "comm/CFileUpload.h"
+#include "comm/PresetSlotAnswers.h"
 
 #include <cstdint>
 #include <deque>
@@ -108,6 +109,11 @@ public:
         int slots = 0;  // slots 0 .. slots - 1; preset numbers 1 .. slots name them, 0 the current settings
         int blocks = 0; // parameter blocks a slot's settings are read in
         std::int32_t headerSize = 0;
+        // The bytes a confirmed name may hold, and what becomes of a longer one or a count beyond the slots.
+        std::int32_t nameSize = 0;
+        preset_answers::Overlong overlong = preset_answers::Overlong::Refuse;
+        // The slots a directory asks the headers of: 0 .. askedSlots - 1, every slot when 0.
+        int askedSlots = 0;
         // Channels whose whole report a change made at the device asks for.
         int reportedChannels = 0;
         // Panel pages shown again when what they show changed: the preset list and the lock state.
@@ -152,6 +158,12 @@ protected:
     // UI thread, from the receive handler.
     bool HandlePresetSlotAnswer(const PresetSlotTable& table, std::int32_t command, std::int32_t length,
                                 const std::uint8_t* payload);
+    // A store or rename the device confirmed, the name read by the table's rule, handed to the family.
+    void OnSlotStored(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
+    void OnSlotRenamed(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
+    // The directory of stored flags: written over the family's flags, then the header of each stored slot asked
+    // for, each header counting a bulk read of the table's blocks.
+    void OnPresetDirectoryAnswer(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
     // The device recalled a slot: applied unless it confirms a recall this program sent; the page shown again.
     void OnSlotRecalled(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
     void OnSlotDeleted(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
@@ -171,6 +183,12 @@ protected:
     virtual bool IsPanelOnPage(int page) const;
     // The panel shows its current page again (what the device changed) and is repainted; nothing without one.
     virtual void ShowCurrentPageAgain();
+    // The device stored the current settings and header into `slot` with the recall flags and the name's bytes (no
+    // terminator); the family takes them and tells its views.
+    virtual void TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength);
+    virtual void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength);
+    // The family's stored flags, one byte a slot, that a directory writes; null when it keeps none.
+    virtual std::uint8_t* StoredSlotFlags();
     // The device recalled stored slot `slot` by itself: copy it into the current settings; sends nothing.
     virtual void ApplyRecalledSlot(int slot);
     // The device deleted slot `slot`: mark it empty and tell the views.

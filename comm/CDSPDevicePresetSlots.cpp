@@ -5,6 +5,7 @@
 
 #include <boost/endian/conversion.hpp>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,15 @@ bool CDSPDevice::HandlePresetSlotAnswer(const PresetSlotTable& table, std::int32
                                         const std::uint8_t* payload)
 {
     switch (command) {
+    case DEVCMD_STORE_PRESET:
+        OnSlotStored(table, length, payload);
+        return true;
+    case DEVCMD_RENAME_PRESET:
+        OnSlotRenamed(table, length, payload);
+        return true;
+    case DEVCMD_GET_PRESET_LIST:
+        OnPresetDirectoryAnswer(table, length, payload);
+        return true;
     case DEVCMD_RECALL_PRESET:
         OnSlotRecalled(table, length, payload);
         return true;
@@ -52,6 +62,49 @@ bool CDSPDevice::HandlePresetSlotAnswer(const PresetSlotTable& table, std::int32
     default:
         return false;
     }
+}
+
+void CDSPDevice::OnSlotStored(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
+{
+    if (!HasFrameBytes(table.logName, DEVCMD_STORE_PRESET, length, preset_answers::kStoredHead))
+        return;
+    std::string why;
+    const auto stored = preset_answers::ReadStored(length, payload, table.slots, table.nameSize, why, table.overlong);
+    if (!stored) {
+        LogIgnoredFrame(table.logName, DEVCMD_STORE_PRESET, why);
+        return;
+    }
+    TakeStoredSlot(stored->slot, stored->recallFlags, stored->name, stored->nameLength);
+}
+
+void CDSPDevice::OnSlotRenamed(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
+{
+    if (!HasFrameBytes(table.logName, DEVCMD_RENAME_PRESET, length, preset_answers::kRenamedHead))
+        return;
+    std::string why;
+    const auto renamed = preset_answers::ReadRenamed(length, payload, table.slots, table.nameSize, why, table.overlong);
+    if (!renamed) {
+        LogIgnoredFrame(table.logName, DEVCMD_RENAME_PRESET, why);
+        return;
+    }
+    TakeRenamedSlot(renamed->slot, renamed->name, renamed->nameLength);
+}
+
+void CDSPDevice::OnPresetDirectoryAnswer(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
+{
+    // {count, count stored flags}
+    std::uint8_t* flags = StoredSlotFlags();
+    if (!flags || !HasFrameBytes(table.logName, DEVCMD_GET_PRESET_LIST, length, 4))
+        return;
+    std::string why;
+    const auto count = preset_answers::ReadDirectoryCount(length, payload, table.slots, why, table.overlong);
+    if (!count) {
+        LogIgnoredFrame(table.logName, DEVCMD_GET_PRESET_LIST, why);
+        return;
+    }
+    std::copy_n(payload + 4, *count, flags);
+    preset_answers::RequestStoredHeaders(*this, flags, table.askedSlots > 0 ? table.askedSlots : table.slots,
+                                         table.blocks);
 }
 
 void CDSPDevice::OnSlotRecalled(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
@@ -176,6 +229,15 @@ bool CDSPDevice::IsPanelOnPage(int) const
 }
 
 void CDSPDevice::ShowCurrentPageAgain() {}
+
+void CDSPDevice::TakeStoredSlot(int, std::int32_t, const std::uint8_t*, std::int32_t) {}
+
+void CDSPDevice::TakeRenamedSlot(int, const std::uint8_t*, std::int32_t) {}
+
+std::uint8_t* CDSPDevice::StoredSlotFlags()
+{
+    return nullptr;
+}
 
 void CDSPDevice::ApplyRecalledSlot(int) {}
 

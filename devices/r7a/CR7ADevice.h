@@ -354,6 +354,13 @@ protected:
     // CDSPDevice
     std::uint32_t LockWord() const override;
     std::uint32_t PermissionWord() const override;
+    void TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength) override;
+    void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
+    void ForgetDeletedSlot(int slot) override;
+    void ApplyRecalledSlot(int slot) override;
+    // The current page shown again over itself, only what changed repainted.
+    void ShowCurrentPageAgain() override;
+    void TakeLockWord(std::uint32_t lockWord) override;
 
 private:
     // The reply wait of the name and routing messages: longer over the bridge.
@@ -436,13 +443,9 @@ private:
     bool HasBytes(std::int32_t command, std::int32_t length, std::int32_t needed);
     void OnInfoReply(const std::uint8_t* payload);
     void OnLevelReport(std::int32_t length, const std::uint8_t* payload);
-    void OnStoreConfirmed(std::int32_t length, const std::uint8_t* payload);
-    void OnDeleteConfirmed(std::int32_t slot);
-    void OnRenameConfirmed(std::int32_t length, const std::uint8_t* payload);
     void OnPresetDirectory(std::int32_t length, const std::uint8_t* payload);
     void OnPresetHeader(const std::uint8_t* payload);
     void OnPresetData(std::int32_t length, const std::uint8_t* payload);
-    void OnSettingsChanged();
     void OnFirChunk(const std::uint8_t* payload);
     void OnFirNames(const std::uint8_t* payload);
     void OnRemoteAction(std::int32_t length, const std::uint8_t* payload);

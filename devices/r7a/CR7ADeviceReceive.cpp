@@ -12,7 +12,7 @@
 #include "devices/r7a/R7AParameterBlocks.h"
 #include "platform/CWindow.h"
 #include "devices/shared/DspFirmware.h"
-#include "devices/shared/PresetSlotAnswers.h"
+#include "comm/PresetSlotAnswers.h"
 #include "devices/shared/ReportedWords.h"
 
 #include <boost/endian/conversion.hpp>
@@ -52,7 +52,6 @@ constexpr std::int32_t kFirChunkSize = 12 + kFirChunkTaps * 4;
 constexpr int kFirNameSize = 64;
 constexpr std::int32_t kFirNamesSize = 4 + CR7ASettings::kFirChannels * kFirNameSize;
 constexpr int kPresetNameSize = 64;
-
 // Reply waits of the bulk read's requests.
 constexpr std::int32_t kPresetDataTimeout = 15;
 
@@ -62,6 +61,15 @@ constexpr int kPageDeq = 2;
 constexpr int kPagePresets = 4;
 constexpr int kPageSystem = 5;
 constexpr int kPageMeters = 6;
+
+// The preset-slot answers this family takes through the device base. A confirmed name is cut to its field (less its
+// terminator) and to the bytes the frame really holds, where the other families refuse the frame.
+constexpr CDSPDevice::PresetSlotTable kR7ASlots{.logName = "R7A",
+                                                .slots = CR7ADevice::kPresetSlots,
+                                                .nameSize = kPresetNameSize - 1,
+                                                .overlong = preset_answers::Overlong::Clip,
+                                                .reportedChannels = CR7ADevice::kChannels,
+                                                .systemPage = kPageSystem};
 
 std::int32_t Int(const std::uint8_t* p)
 {
@@ -156,24 +164,16 @@ void CR7ADevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
             OnLevelReport(length, payload);
         break;
     case DEVCMD_STORE_PRESET:
-        OnStoreConfirmed(length, payload);
+        OnSlotStored(kR7ASlots, length, payload);
         break;
     case DEVCMD_RECALL_PRESET:
-        if (HasBytes(command, length, 4)) {
-            // A recall this program made was applied when it was sent; applying it again would undo what the
-            // user changed since.
-            if (TakeOwnRecallConfirmation(Int(payload)))
-                break;
-            ApplyStoredPreset(Int(payload));
-            RepaintPanel();
-        }
+        OnSlotRecalled(kR7ASlots, length, payload);
         break;
     case DEVCMD_DELETE_PRESET:
-        if (HasBytes(command, length, 4))
-            OnDeleteConfirmed(Int(payload));
+        OnSlotDeleted(kR7ASlots, length, payload);
         break;
     case DEVCMD_RENAME_PRESET:
-        OnRenameConfirmed(length, payload);
+        OnSlotRenamed(kR7ASlots, length, payload);
         break;
     case DEVCMD_GET_PRESET_LIST:
         OnPresetDirectory(length, payload);
@@ -208,14 +208,10 @@ void CR7ADevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         }
         break;
     case DEVCMD_SET_LOCK:
-        if (HasBytes(command, length, 4)) {
-            m_info.lockWord = std::uint32_t(Int(payload));
-            if (IsPanelOnPage(kPageSystem))
-                RepaintPanel();
-        }
+        OnLockReported(kR7ASlots, length, payload);
         break;
     case DEVCMD_SETTINGS_CHANGED:
-        OnSettingsChanged();
+        OnSettingsChangedAtDevice(kR7ASlots);
         break;
     case DEVCMD_REMOTE_ACTION:
         OnRemoteAction(length, payload);
@@ -299,34 +295,21 @@ void CR7ADevice::OnLevelReport(std::int32_t length, const std::uint8_t* payload)
         GetOwner()->ApplyDeviceReport(key, std::move(values), monitorShown);
 }
 
-void CR7ADevice::OnStoreConfirmed(std::int32_t length, const std::uint8_t* payload)
+void CR7ADevice::TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength)
 {
-    if (!HasBytes(DEVCMD_STORE_PRESET, length, preset_answers::kStoredHead))
-        return;
-    // The name is cut to its field (less its terminator) and to the bytes the frame really holds.
-    std::string why;
-    const auto stored = preset_answers::ReadStored(length, payload, kPresetSlots, kPresetNameSize - 1, why,
-                                                   preset_answers::Overlong::Clip);
-    if (!stored) {
-        LogIgnoredFrame("R7A", DEVCMD_STORE_PRESET, why);
-        return;
-    }
-    const auto s = std::size_t(stored->slot);
+    const auto s = std::size_t(slot);
     m_presetStored[s] = 1;
     m_presets.Edit(s) = m_settings;
     m_presetHeaders[s] = m_header;
-    m_presetHeaders[s].recallFlags = stored->recallFlags;
-    m_presetHeaders[s].SetName(
-        std::string(reinterpret_cast<const char*>(stored->name), std::size_t(stored->nameLength)));
-    m_info.currentPreset = std::uint8_t(stored->slot + 1);
+    m_presetHeaders[s].recallFlags = recallFlags;
+    m_presetHeaders[s].SetName(std::string(reinterpret_cast<const char*>(name), std::size_t(nameLength)));
+    m_info.currentPreset = std::uint8_t(slot + 1);
     RepaintPanel(WM_REFRESH_PANEL_WINDOW);
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
 }
 
-void CR7ADevice::OnDeleteConfirmed(std::int32_t slot)
+void CR7ADevice::ForgetDeletedSlot(int slot)
 {
-    if (slot < 0 || slot >= kPresetSlots)
-        return;
     const auto s = std::size_t(slot);
     m_presetStored[s] = 0;
     m_presetHeaders[s].SetName(str(boost::format("Preset %d") % (slot + 1)));
@@ -337,19 +320,25 @@ void CR7ADevice::OnDeleteConfirmed(std::int32_t slot)
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
 }
 
-void CR7ADevice::OnRenameConfirmed(std::int32_t length, const std::uint8_t* payload)
+void CR7ADevice::ApplyRecalledSlot(int slot)
 {
-    if (!HasBytes(DEVCMD_RENAME_PRESET, length, preset_answers::kRenamedHead))
-        return;
-    std::string why;
-    const auto renamed = preset_answers::ReadRenamed(length, payload, kPresetSlots, kPresetNameSize - 1, why,
-                                                     preset_answers::Overlong::Clip);
-    if (!renamed) {
-        LogIgnoredFrame("R7A", DEVCMD_RENAME_PRESET, why);
-        return;
-    }
-    m_presetHeaders[std::size_t(renamed->slot)].SetName(
-        std::string(reinterpret_cast<const char*>(renamed->name), std::size_t(renamed->nameLength)));
+    ApplyStoredPreset(slot);
+}
+
+void CR7ADevice::ShowCurrentPageAgain()
+{
+    RepaintPanel();
+}
+
+void CR7ADevice::TakeLockWord(std::uint32_t lockWord)
+{
+    m_info.lockWord = lockWord;
+}
+
+void CR7ADevice::TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength)
+{
+    m_presetHeaders[std::size_t(slot)].SetName(
+        std::string(reinterpret_cast<const char*>(name), std::size_t(nameLength)));
     RepaintPanel(WM_REFRESH_PANEL_WINDOW);
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
 }
@@ -446,14 +435,6 @@ void CR7ADevice::OnPresetData(std::int32_t length, const std::uint8_t* payload)
     }
     // Counted whatever it held, so that a damaged reply cannot leave the bulk read running for ever.
     OnBulkReply();
-}
-
-void CR7ADevice::OnSettingsChanged()
-{
-    std::lock_guard lock(GetMutex());
-    QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0, true));
-    for (int c = 0; c < kChannels; ++c)
-        QueueMessage(std::make_unique<CDeviceMessage>(c, -1, DEVCMD_GET_INFO, 0, true));
 }
 
 void CR7ADevice::OnFirChunk(const std::uint8_t* payload)

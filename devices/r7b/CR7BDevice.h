@@ -355,6 +355,9 @@ protected:
     std::uint32_t PermissionWord() const override;
     bool IsPanelOnPage(int page) const override;
     void ShowCurrentPageAgain() override;
+    void TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength) override;
+    void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
+    std::uint8_t* StoredSlotFlags() override;
     void ApplyRecalledSlot(int slot) override;
     void ForgetDeletedSlot(int slot) override;
     void TakeLockWord(std::uint32_t lockWord) override;
@@ -422,9 +425,6 @@ private:
     void RefreshPresetViews();
     void OnInfoReply(const std::uint8_t* payload);
     void OnLevelReport(std::int32_t length, const std::uint8_t* payload);
-    void OnStoreConfirmed(std::int32_t length, const std::uint8_t* payload);
-    void OnRenameConfirmed(std::int32_t length, const std::uint8_t* payload);
-    void OnPresetDirectory(std::int32_t length, const std::uint8_t* payload);
     void OnNetworkNames(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
     void OnRemoteAction(std::int32_t length, const std::uint8_t* payload);
     void OnSettingsSection(std::int32_t length, const std::uint8_t* payload);

@@ -11,7 +11,6 @@
 #include "devices/r7b/R7BCommands.h"
 #include "devices/r7b/R7BParameterBlocks.h"
 #include "devices/shared/DeviceSettingsMessages.h"
-#include "devices/shared/PresetSlotAnswers.h"
 #include "devices/shared/RemoteActions.h"
 #include "devices/shared/ReportedWords.h"
 #include "foundation/Messages.h"
@@ -171,6 +170,7 @@ void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
                                 .slots = kPresetSlots,
                                 .blocks = kParameterBlocks,
                                 .headerSize = CR7BPresetHeader::kSize,
+                                .nameSize = kPresetNameSize,
                                 .reportedChannels = kInputs + GetOutputCount(),
                                 .presetsPage = kPagePresets,
                                 .systemPage = kPageSystem};
@@ -184,15 +184,6 @@ void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
     case DEVCMD_POLL:
         if (HasFrameBytes(kLogName, command, length, kLevelWords * 4))
             OnLevelReport(length, payload);
-        break;
-    case DEVCMD_STORE_PRESET:
-        OnStoreConfirmed(length, payload);
-        break;
-    case DEVCMD_RENAME_PRESET:
-        OnRenameConfirmed(length, payload);
-        break;
-    case DEVCMD_GET_PRESET_LIST:
-        OnPresetDirectory(length, payload);
         break;
     case DEVCMD_SET_BLOCK:
         StepTransferProgress();
@@ -352,62 +343,36 @@ void CR7BDevice::OnLevelReport(std::int32_t length, const std::uint8_t* payload)
         GetOwner()->ApplyDeviceReport(key, std::move(values), monitorShown);
 }
 
-void CR7BDevice::OnStoreConfirmed(std::int32_t length, const std::uint8_t* payload)
+// ---- what a preset slot takes from the device's answers ----
+
+void CR7BDevice::TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength)
 {
-    if (!HasFrameBytes(kLogName, DEVCMD_STORE_PRESET, length, preset_answers::kStoredHead))
-        return;
-    std::string why;
-    const auto stored = preset_answers::ReadStored(length, payload, kPresetSlots, kPresetNameSize, why);
-    if (!stored) {
-        LogIgnoredFrame(kLogName, DEVCMD_STORE_PRESET, why);
-        return;
-    }
-    const int slot = stored->slot;
     SetPresetStored(slot, true);
     m_presets[std::size_t(slot)] = m_settings;
     CR7BPresetHeader& header = m_presetHeaders[std::size_t(slot)];
     header = m_header;
-    header.RecallFlags() = stored->recallFlags;
-    std::copy_n(stored->name, stored->nameLength, header.name.begin());
+    header.RecallFlags() = recallFlags;
+    // The name's bytes go over the first ones of the field; its last byte stays the terminator.
+    std::copy_n(name, nameLength, header.name.begin());
     header.name.back() = 0;
     m_info.currentPreset = std::uint8_t(slot + 1);
     RefreshPresetViews();
 }
 
-void CR7BDevice::OnRenameConfirmed(std::int32_t length, const std::uint8_t* payload)
+void CR7BDevice::TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength)
 {
-    if (!HasFrameBytes(kLogName, DEVCMD_RENAME_PRESET, length, preset_answers::kRenamedHead))
-        return;
-    std::string why;
-    const auto renamed = preset_answers::ReadRenamed(length, payload, kPresetSlots, kPresetNameSize, why);
-    if (!renamed) {
-        LogIgnoredFrame(kLogName, DEVCMD_RENAME_PRESET, why);
-        return;
-    }
-    auto& name = m_presetHeaders[std::size_t(renamed->slot)].name;
-    std::copy_n(renamed->name, renamed->nameLength, name.begin());
-    name.back() = 0;
+    auto& field = m_presetHeaders[std::size_t(slot)].name;
+    std::copy_n(name, nameLength, field.begin());
+    field.back() = 0;
     if (m_panel && (m_info.currentPreset & CR7BDeviceInfoRecord::kPresetNumberMask) == m_selectedPreset + 1)
         ParamRouting::NotifyParamChanged(GetValue(CParamAddress(GetKey(), -1, 0, kCurrentPresetNameParam, 0, 0)));
     RefreshPresetViews();
 }
 
-void CR7BDevice::OnPresetDirectory(std::int32_t length, const std::uint8_t* payload)
+std::uint8_t* CR7BDevice::StoredSlotFlags()
 {
-    // {count, count stored flags}
-    if (!HasFrameBytes(kLogName, DEVCMD_GET_PRESET_LIST, length, 4))
-        return;
-    std::string why;
-    const auto count = preset_answers::ReadDirectoryCount(length, payload, kPresetSlots, why);
-    if (!count) {
-        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_LIST, why);
-        return;
-    }
-    std::copy_n(payload + 4, *count, m_presetStored.begin());
-    preset_answers::RequestStoredHeaders(*this, m_presetStored.data(), kPresetSlots, kParameterBlocks);
+    return m_presetStored.data();
 }
-
-// ---- what a preset slot takes from the device's answers ----
 
 void CR7BDevice::ApplyRecalledSlot(int slot)
 {

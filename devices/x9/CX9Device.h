@@ -208,6 +208,7 @@ protected:
     // CDSPDevice
     bool IsPanelOnPage(int page) const override;
     void ShowCurrentPageAgain() override;
+    std::uint8_t* StoredSlotFlags() override;
     bool TakeCurrentHeader(const std::uint8_t* image) override;
     void TakeSlotHeader(int slot, const std::uint8_t* image) override;
     bool TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length) override;
@@ -216,7 +217,6 @@ private:
     // Receive handlers, each checking its payload before reading it.
     void OnInfo(std::int32_t length, const std::uint8_t* payload);
     void OnMeters(std::int32_t length, const std::uint8_t* payload);
-    void OnPresetList(std::int32_t length, const std::uint8_t* payload);
     // The slots' table for the shared header and block answers.
     PresetSlotTable PresetSlots() const;
     void OnInputAnswer(int channel, const std::uint8_t* data);

@@ -4,7 +4,6 @@
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "devices/shared/MeterWords.h"
-#include "devices/shared/PresetSlotAnswers.h"
 #include "devices/shared/ReportedWords.h"
 #include "devices/x9/X9Pages.h"
 #include "foundation/Messages.h"
@@ -52,7 +51,7 @@ void CX9Device::OnDeviceMessage(std::int32_t command, std::int32_t length, const
         OnMeters(length, payload);
         break;
     case DEVCMD_GET_PRESET_LIST:
-        OnPresetList(length, payload);
+        OnPresetDirectoryAnswer(PresetSlots(), length, payload);
         break;
     case DEVCMD_GET_PRESET_HEADER:
         OnPresetHeaderAnswer(PresetSlots(), length, payload);
@@ -132,20 +131,9 @@ void CX9Device::OnMeters(std::int32_t length, const std::uint8_t* payload)
         m_owner->ApplyDeviceReport(m_key, std::move(values), m_core && m_core->IsMonitorShown());
 }
 
-void CX9Device::OnPresetList(std::int32_t length, const std::uint8_t* payload)
+std::uint8_t* CX9Device::StoredSlotFlags()
 {
-    if (!HasFrameBytes(kX9LogName, DEVCMD_GET_PRESET_LIST, length, 4))
-        return;
-    // The count must fit the frame and the slots the device object holds; only the slots the protocol carries are
-    // asked for.
-    std::string why;
-    const auto count = preset_answers::ReadDirectoryCount(length, payload, kSlots, why);
-    if (!count) {
-        LogIgnoredFrame(kX9LogName, DEVCMD_GET_PRESET_LIST, why);
-        return;
-    }
-    std::copy(payload + 4, payload + 4 + *count, m_presetValid.begin());
-    preset_answers::RequestStoredHeaders(*this, m_presetValid.data(), kProtocolSlots, kPresetBlocks);
+    return m_presetValid.data();
 }
 
 CDSPDevice::PresetSlotTable CX9Device::PresetSlots() const
@@ -154,6 +142,8 @@ CDSPDevice::PresetSlotTable CX9Device::PresetSlots() const
             .slots = kSlots,
             .blocks = kPresetBlocks,
             .headerSize = CX9PresetHeader::kSize,
+            // The directory may list every slot the device object holds; only those the protocol carries are asked.
+            .askedSlots = kProtocolSlots,
             .reportedChannels = GetChannelCount(),
             .presetsPage = X9Pages::kPageMixer};
 }

@@ -270,6 +270,9 @@ protected:
     std::uint32_t PermissionWord() const override { return std::uint32_t(m_info.permissions); }
     bool IsPanelOnPage(int page) const override;
     void ShowCurrentPageAgain() override;
+    void TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength) override;
+    void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
+    std::uint8_t* StoredSlotFlags() override;
     void ApplyRecalledSlot(int slot) override;
     void ForgetDeletedSlot(int slot) override;
     void TakeLockWord(std::uint32_t lockWord) override;
@@ -295,9 +298,6 @@ private:
     // ---- receive handling (CZKN52DeviceReceive.cpp) ----
     void OnInfo(const std::uint8_t* payload);
     void OnMeters(std::int32_t length, const std::uint8_t* payload);
-    void OnPresetStored(std::int32_t length, const std::uint8_t* payload);
-    void OnPresetRenamed(std::int32_t length, const std::uint8_t* payload);
-    void OnPresetList(std::int32_t length, const std::uint8_t* payload);
     void OnRemoteAction(std::int32_t length, const std::uint8_t* payload);
     void OnSettingsBlock(std::int32_t length, const std::uint8_t* payload);
     void OnGpioConfig(const std::uint8_t* payload);

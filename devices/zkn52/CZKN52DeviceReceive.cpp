@@ -4,7 +4,6 @@
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "devices/shared/MeterWords.h"
-#include "devices/shared/PresetSlotAnswers.h"
 #include "devices/shared/RemoteActions.h"
 #include "devices/shared/ReportedWords.h"
 #include "devices/zkn52/ZKN52Commands.h"
@@ -67,6 +66,7 @@ void CZKN52Device::OnDeviceMessage(std::int32_t command, std::int32_t length, co
                                 .slots = kSlots,
                                 .blocks = kBlocks,
                                 .headerSize = CZKN52PresetHeader::kSize,
+                                .nameSize = CZKN52PresetHeader::kNameSize,
                                 .reportedChannels = kOutputs,
                                 .presetsPage = kPagePresets,
                                 .systemPage = kPageSystem};
@@ -79,15 +79,6 @@ void CZKN52Device::OnDeviceMessage(std::int32_t command, std::int32_t length, co
         break;
     case DEVCMD_POLL:
         OnMeters(length, payload);
-        break;
-    case DEVCMD_STORE_PRESET:
-        OnPresetStored(length, payload);
-        break;
-    case DEVCMD_RENAME_PRESET:
-        OnPresetRenamed(length, payload);
-        break;
-    case DEVCMD_GET_PRESET_LIST:
-        OnPresetList(length, payload);
         break;
     case DEVCMD_SET_BLOCK:
         StepTransferProgress();
@@ -174,23 +165,14 @@ void CZKN52Device::OnMeters(std::int32_t length, const std::uint8_t* payload)
         m_owner->ApplyDeviceReport(GetKey(), std::move(values), monitor);
 }
 
-void CZKN52Device::OnPresetStored(std::int32_t length, const std::uint8_t* payload)
+void CZKN52Device::TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength)
 {
-    if (!HasFrameBytes(kLogName, DEVCMD_STORE_PRESET, length, preset_answers::kStoredHead))
-        return;
-    std::string why;
-    const auto stored = preset_answers::ReadStored(length, payload, kSlots, CZKN52PresetHeader::kNameSize, why);
-    if (!stored) {
-        LogIgnoredFrame(kLogName, DEVCMD_STORE_PRESET, why);
-        return;
-    }
-    const std::int32_t slot = stored->slot;
     m_presetValid[std::size_t(slot)] = 1;
     m_presetSettings.Edit(std::size_t(slot)) = m_currentSettings;
     CZKN52PresetHeader& header = m_presetHeaders[std::size_t(slot)];
     header = m_currentHeader;
-    header.recallFlags = stored->recallFlags;
-    std::memcpy(header.name.data(), stored->name, std::size_t(stored->nameLength));
+    header.recallFlags = recallFlags;
+    std::memcpy(header.name.data(), name, std::size_t(nameLength));
     m_info.currentPreset = std::uint8_t(slot + 1);
     RefreshPanelWindow();
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
@@ -210,36 +192,18 @@ void CZKN52Device::ForgetDeletedSlot(int slot)
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
 }
 
-void CZKN52Device::OnPresetRenamed(std::int32_t length, const std::uint8_t* payload)
+void CZKN52Device::TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength)
 {
-    if (!HasFrameBytes(kLogName, DEVCMD_RENAME_PRESET, length, preset_answers::kRenamedHead))
-        return;
-    std::string why;
-    const auto renamed = preset_answers::ReadRenamed(length, payload, kSlots, CZKN52PresetHeader::kNameSize, why);
-    if (!renamed) {
-        LogIgnoredFrame(kLogName, DEVCMD_RENAME_PRESET, why);
-        return;
-    }
-    std::memcpy(m_presetHeaders[std::size_t(renamed->slot)].name.data(), renamed->name,
-                std::size_t(renamed->nameLength));
+    std::memcpy(m_presetHeaders[std::size_t(slot)].name.data(), name, std::size_t(nameLength));
     if (m_panel && (m_info.currentPreset & CZKN52DeviceInfoRecord::kPresetNumberMask) == m_selectedPreset + 1)
         NotifyCurrentPresetName();
     RefreshPanelWindow();
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
 }
 
-void CZKN52Device::OnPresetList(std::int32_t length, const std::uint8_t* payload)
+std::uint8_t* CZKN52Device::StoredSlotFlags()
 {
-    if (!HasFrameBytes(kLogName, DEVCMD_GET_PRESET_LIST, length, 4))
-        return;
-    std::string why;
-    const auto count = preset_answers::ReadDirectoryCount(length, payload, kSlots, why);
-    if (!count) {
-        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_LIST, why);
-        return;
-    }
-    std::copy(payload + 4, payload + 4 + *count, m_presetValid.begin());
-    preset_answers::RequestStoredHeaders(*this, m_presetValid.data(), kSlots, kBlocks);
+    return m_presetValid.data();
 }
 
 void CZKN52Device::ApplyRecalledSlot(int slot)

@@ -2,12 +2,14 @@
 // the family's table, then handed to the family's hooks, with the requests and bulk-read counting they start.
 
 #include "comm/CDSPDevice.h"
+#include "comm/PresetSlotAnswers.h"
 #include "core/CCore.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/endian/conversion.hpp>
 
+#include <array>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@ public:
     int shownPage = 0;
     bool headerChangesView = false;
     bool blockReadable = true;
+    std::array<std::uint8_t, 4> storedFlags{};
 
     // One request the device would be sent: command, object index and the payload's words.
     struct Request {
@@ -83,6 +86,7 @@ public:
                                     .slots = 4,
                                     .blocks = 3,
                                     .headerSize = 16,
+                                    .nameSize = 8,
                                     .reportedChannels = 2,
                                     .presetsPage = kPresetsPage,
                                     .systemPage = kSystemPage};
@@ -96,6 +100,17 @@ protected:
     void ShowCurrentPageAgain() override { calls.push_back("show page"); }
     void ApplyRecalledSlot(int slot) override { calls.push_back("recall " + std::to_string(slot)); }
     void ForgetDeletedSlot(int slot) override { calls.push_back("delete " + std::to_string(slot)); }
+    void TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength) override
+    {
+        calls.push_back("store " + std::to_string(slot) + " flags " + std::to_string(recallFlags) + " " +
+                        std::string(reinterpret_cast<const char*>(name), std::size_t(nameLength)));
+    }
+    void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override
+    {
+        calls.push_back("rename " + std::to_string(slot) + " " +
+                        std::string(reinterpret_cast<const char*>(name), std::size_t(nameLength)));
+    }
+    std::uint8_t* StoredSlotFlags() override { return storedFlags.data(); }
     void TakeLockWord(std::uint32_t lockWord) override { calls.push_back("lock " + std::to_string(lockWord)); }
     bool TakeCurrentHeader(const std::uint8_t*) override
     {
@@ -191,6 +206,10 @@ TEST(DSPDevicePresetSlotsTest, FramesOutsideTheTableOrShortOfTheirBytesReachNoHo
         std::vector<std::int32_t> words;
         std::size_t extraBytes;
     } cases[] = {
+        {"store of slot 4", DEVCMD_STORE_PRESET, {4, 0, 1}, 1},
+        {"store of a name beyond its field", DEVCMD_STORE_PRESET, {0, 0, 9}, 9},
+        {"rename short of its head", DEVCMD_RENAME_PRESET, {0}, 3},
+        {"directory of five slots", DEVCMD_GET_PRESET_LIST, {5}, 5},
         {"recall of slot 4", DEVCMD_RECALL_PRESET, {4}, 0},
         {"recall of slot -1", DEVCMD_RECALL_PRESET, {-1}, 0},
         {"recall without its slot", DEVCMD_RECALL_PRESET, {}, 3},
@@ -221,8 +240,8 @@ TEST(DSPDevicePresetSlotsTest, AnyOtherCommandIsLeftToTheFamily)
 {
     CCore core;
     CSlotFamilyDevice device(&core);
-    device.Receive(DEVCMD_STORE_PRESET, {0, 0, 0});
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"family " + std::to_string(DEVCMD_STORE_PRESET)}));
+    device.Receive(DEVCMD_POLL, {0, 0, 0});
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"family " + std::to_string(DEVCMD_POLL)}));
 }
 
 TEST(DSPDevicePresetSlotsTest, ALibrarySendsItsStoredSlotsDeletesTheEmptyOnesAndCountsTheStoredSlotsReplies)
@@ -254,4 +273,70 @@ TEST(DSPDevicePresetSlotsTest, ALibraryWithoutAStoredSlotDeletesEverySlotAndLeav
                                     {DEVCMD_DELETE_PRESET, DEVICE_OBJECT_INDEX, {1}}};
     EXPECT_EQ(device.TakeQueue(), sent);
     EXPECT_EQ(device.GetProgressTotal(), 3) << "the last transfer's total stays";
+}
+
+TEST(DSPDevicePresetSlotsTest, AnOverlongNameOrCountIsRefusedOrClippedToWhatTheFieldAndTheFrameHold)
+{
+    using preset_answers::Overlong;
+    // {slot, recall flags, name length, name bytes}
+    auto stored = [](std::int32_t slot, std::int32_t nameLength, std::size_t nameBytes) {
+        std::vector<std::uint8_t> frame(12 + nameBytes, 'n');
+        boost::endian::store_little_s32(frame.data(), slot);
+        boost::endian::store_little_s32(frame.data() + 4, 0x5);
+        boost::endian::store_little_s32(frame.data() + 8, nameLength);
+        return frame;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> frame;
+        Overlong rule;
+        int nameLength; // -1: refused
+    } cases[] = {
+        {"a name that fits", stored(2, 5, 5), Overlong::Refuse, 5},
+        {"a name beyond its field, refused", stored(2, 9, 9), Overlong::Refuse, -1},
+        {"a name beyond its field, clipped", stored(2, 9, 9), Overlong::Clip, 8},
+        {"a name beyond the frame, refused", stored(2, 7, 3), Overlong::Refuse, -1},
+        {"a name beyond the frame, clipped", stored(2, 7, 3), Overlong::Clip, 3},
+        {"a negative length, clipped to none", stored(2, -4, 3), Overlong::Clip, 0},
+        {"a slot outside the table, clipped or not", stored(4, 1, 1), Overlong::Clip, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        const auto named = preset_answers::ReadStored(std::int32_t(c.frame.size()), c.frame.data(), 4, 8, why, c.rule);
+        ASSERT_EQ(named.has_value(), c.nameLength >= 0) << why;
+        if (named) {
+            EXPECT_EQ(named->slot, 2);
+            EXPECT_EQ(named->recallFlags, 0x5);
+            EXPECT_EQ(named->nameLength, c.nameLength);
+            EXPECT_EQ(named->name, c.frame.data() + 12);
+        } else {
+            EXPECT_FALSE(why.empty());
+        }
+    }
+
+    // {count, flags}: a count beyond the slots or the frame.
+    const std::vector<std::uint8_t> directory{9, 0, 0, 0, 1, 1, 1};
+    std::string why;
+    EXPECT_FALSE(preset_answers::ReadDirectoryCount(7, directory.data(), 4, why, Overlong::Refuse));
+    EXPECT_EQ(preset_answers::ReadDirectoryCount(7, directory.data(), 4, why, Overlong::Clip), 3);
+    EXPECT_EQ(preset_answers::ReadDirectoryCount(7, directory.data(), 2, why, Overlong::Clip), 2);
+}
+
+TEST(DSPDevicePresetSlotsTest, StoreRenameAndDirectoryReachTheFamilyAndTheDirectoryAsksForEveryStoredSlotsHeader)
+{
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    // {slot, recall flags, name length, name}; {slot, name length, name}: "Hall" and "Bar" as little-endian words.
+    device.Receive(DEVCMD_STORE_PRESET, {3, 6, 4, 0x6C6C6148});
+    device.Receive(DEVCMD_RENAME_PRESET, {1, 3, 0x00726142});
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"store 3 flags 6 Hall", "rename 1 Bar"}));
+
+    // {count, one flag a slot}: slots 1 and 3 stored.
+    device.Receive(DEVCMD_GET_PRESET_LIST, {4, 0x01000100});
+    EXPECT_EQ(device.storedFlags, (std::array<std::uint8_t, 4>{0, 1, 0, 1}));
+    const std::vector<Request> headers{{DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {2}},
+                                       {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {4}}};
+    EXPECT_EQ(device.TakeQueue(), headers);
+    EXPECT_TRUE(device.IsBulkReadBusy());
 }

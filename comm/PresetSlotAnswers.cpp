@@ -1,4 +1,4 @@
-#include "devices/shared/PresetSlotAnswers.h"
+#include "comm/PresetSlotAnswers.h"
 
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
