@@ -9,18 +9,18 @@
 #include "devices/q5m/panel/CQ5MTile.h"
 #include "platform/Graphics.h"
 #include "tests/core/CoreTestAccess.h"
+#include "tests/devices/shared/SwitchableDevice.h"
 #include "tests/devices/shared/TileCanvas.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class CTileQ5M : public CQ5MDevice {
+class CTileQ5M : public SwitchableDevice<CQ5MDevice> {
 public:
     CTileQ5M(CCore* core, std::int32_t model, std::int32_t key, const std::string& name)
-        : CQ5MDevice(core, model, key, name, CMACAddress(), nullptr)
+        : SwitchableDevice(core, model, key, name, CMACAddress(), nullptr)
     {}
-    void SetOnline(bool online) { m_online = online; }
 };
 
 class Q5MTileTest : public ::testing::Test, public TileCanvas {

@@ -8,18 +8,18 @@
 #include "devices/r7a/panel/CR7ATile.h"
 #include "platform/Graphics.h"
 #include "tests/core/CoreTestAccess.h"
+#include "tests/devices/shared/SwitchableDevice.h"
 #include "tests/devices/shared/TileCanvas.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class CTileR7A : public CR7ADevice {
+class CTileR7A : public SwitchableDevice<CR7ADevice> {
 public:
     CTileR7A(CCore* core, std::int32_t model, std::int32_t key = 5)
-        : CR7ADevice(core, model, key, "Front of house", CMACAddress(), nullptr)
+        : SwitchableDevice(core, model, key, "Front of house", CMACAddress(), nullptr)
     {}
-    void SetOnline(bool online) { m_online = online; }
 };
 
 class R7ATileTest : public ::testing::Test, public TileCanvas {

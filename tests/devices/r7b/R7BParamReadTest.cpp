@@ -4,17 +4,14 @@
 
 #include "comm/dsp/CFilterObj.h"
 #include "core/CFamilyViews.h"
+#include "tests/devices/shared/SwitchableDevice.h"
 
 #include <string>
 
 namespace {
 
 // A device whose connection state the test sets.
-class OnlineR7B : public CR7BDevice {
-public:
-    using CR7BDevice::CR7BDevice;
-    void SetOnline(bool online) { m_online = online; }
-};
+using OnlineR7B = SwitchableDevice<CR7BDevice>;
 
 } // namespace
 

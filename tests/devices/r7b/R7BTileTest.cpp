@@ -10,18 +10,18 @@
 #include "platform/Graphics.h"
 #include "tests/controls/ScopedScreenDpi.h"
 #include "tests/core/CoreTestAccess.h"
+#include "tests/devices/shared/SwitchableDevice.h"
 #include "tests/devices/shared/TileCanvas.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class CTileR7B : public CR7BDevice {
+class CTileR7B : public SwitchableDevice<CR7BDevice> {
 public:
     CTileR7B(CCore* core, std::int32_t model, std::int32_t key)
-        : CR7BDevice(core, model, key, "Front of house", CMACAddress())
+        : SwitchableDevice(core, model, key, "Front of house", CMACAddress())
     {}
-    void SetOnline(bool online) { m_online = online; }
 };
 
 class R7BTileTest : public ::testing::Test, public TileCanvas {

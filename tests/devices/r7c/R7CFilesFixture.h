@@ -8,6 +8,7 @@
 #include "tests/devices/shared/BadFileTable.h"
 #include "tests/devices/shared/DeviceModelFixture.h"
 #include "tests/devices/shared/StandInPanel.h"
+#include "tests/devices/shared/SwitchableDevice.h"
 #include "tests/support/CScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,7 @@
 #include <vector>
 
 // An R7C device whose connection state a test sets.
-class R7CFilesDevice : public CR7CDevice {
-public:
-    using CR7CDevice::CR7CDevice;
-    void SetOnline(bool online) { m_online = online; }
-};
+using R7CFilesDevice = SwitchableDevice<CR7CDevice>;
 
 class R7CFilesFixture : public DeviceModelFixture<CR7CDevice> {
 public:

@@ -4,6 +4,7 @@
 
 #include "tests/devices/shared/FamilyPanel.h"
 #include "tests/devices/shared/FamilyModelTest.h"
+#include "tests/devices/shared/SwitchableDevice.h"
 
 #include "core/CFamilyViews.h"
 #include "devices/r7c/CR7CDevice.h"
@@ -16,11 +17,7 @@
 #include <vector>
 
 // An R7C device whose online flag a test sets, with no connection.
-class CSwitchableR7C : public CR7CDevice {
-public:
-    using CR7CDevice::CR7CDevice;
-    void SetOnline(bool online) { m_online = online; }
-};
+using CSwitchableR7C = SwitchableDevice<CR7CDevice>;
 
 class R7CPanelTest : public FamilyModelTest<CSwitchableR7C> {
 public:

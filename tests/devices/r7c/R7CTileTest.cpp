@@ -15,16 +15,16 @@
 #include "platform/StringFormat.h"
 #include "tests/controls/ScopedScreenDpi.h"
 #include "tests/core/CoreTestAccess.h"
+#include "tests/devices/shared/SwitchableDevice.h"
 #include "tests/devices/shared/TileCanvas.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class CTileR7C : public CR7CDevice {
+class CTileR7C : public SwitchableDevice<CR7CDevice> {
 public:
-    CTileR7C(CCore* core, std::int32_t key) : CR7CDevice(core, kModel, key, "Main hang left", CMACAddress()) {}
-    void SetOnline(bool online) { m_online = online; }
+    CTileR7C(CCore* core, std::int32_t key) : SwitchableDevice(core, kModel, key, "Main hang left", CMACAddress()) {}
 };
 
 class R7CTileTest : public ::testing::Test, public TileCanvas {

@@ -4,6 +4,7 @@
 #include "controls/DrawingHelpers.h"
 #include "devices/wall/panel/CH8QTile.h"
 #include "platform/Graphics.h"
+#include "tests/devices/shared/SwitchableDevice.h"
 #include "tests/devices/shared/TileCanvas.h"
 #include "tests/devices/wall/H8QFixture.h"
 
@@ -14,11 +15,7 @@
 namespace h8q_test {
 namespace {
 
-class CTileH8Q : public CH8QDevice {
-public:
-    using CH8QDevice::CH8QDevice;
-    void SetOnline(bool online) { m_online = online; }
-};
+using CTileH8Q = SwitchableDevice<CH8QDevice>;
 
 class H8QTileTest : public H8QTest, public TileCanvas {
 protected:

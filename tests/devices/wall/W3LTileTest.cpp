@@ -4,6 +4,7 @@
 #include "controls/DrawingHelpers.h"
 #include "devices/wall/panel/CW3LTile.h"
 #include "platform/Graphics.h"
+#include "tests/devices/shared/SwitchableDevice.h"
 #include "tests/devices/shared/TileCanvas.h"
 #include "tests/devices/wall/W3LFixture.h"
 
@@ -15,11 +16,7 @@ using namespace w3l_test;
 
 namespace {
 
-class TileW3L : public TestW3L {
-public:
-    using TestW3L::TestW3L;
-    void SetOnline(bool online) { m_online = online; }
-};
+using TileW3L = SwitchableDevice<TestW3L>;
 
 class W3LTileTest : public DeviceModelFixture<TileW3L>, public TileCanvas {
 public:

@@ -2,6 +2,7 @@
 // Offline X9 devices in a system model with their real control panels shown in a host window, for the tests of the
 // panel's construction, pages, layout and painting.
 
+#include "tests/devices/shared/SwitchableDevice.h"
 #include "tests/devices/x9/X9Fixture.h"
 #include "tests/devices/shared/FamilyPanel.h"
 
@@ -33,11 +34,7 @@ inline void WriteX9Firmware(const std::filesystem::path& path, std::uint32_t ver
 }
 
 // An X9 device whose online flag a test sets, with no connection.
-class CSwitchableX9 : public CX9Device {
-public:
-    using CX9Device::CX9Device;
-    void SetOnline(bool online) { m_online = online; }
-};
+using CSwitchableX9 = SwitchableDevice<CX9Device>;
 
 class X9PanelTest : public X9Test {
 public:

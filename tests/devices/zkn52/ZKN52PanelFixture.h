@@ -3,6 +3,7 @@
 // the panel's construction, pages, layout and painting.
 
 #include "tests/devices/shared/FamilyPanel.h"
+#include "tests/devices/shared/SwitchableDevice.h"
 #include "tests/devices/zkn52/ZKN52Fixture.h"
 
 #include "core/CFamilyViews.h"
@@ -16,11 +17,7 @@
 #include <vector>
 
 // A ZKN52 device whose online flag a test sets, with no connection.
-class CSwitchableZKN52 : public CZKN52Device {
-public:
-    using CZKN52Device::CZKN52Device;
-    void SetOnline(bool online) { m_online = online; }
-};
+using CSwitchableZKN52 = SwitchableDevice<CZKN52Device>;
 
 class ZKN52PanelTest : public ZKN52Test {
 public:

@@ -12,18 +12,18 @@
 #include "platform/Graphics.h"
 #include "tests/controls/ScopedScreenDpi.h"
 #include "tests/core/CoreTestAccess.h"
+#include "tests/devices/shared/SwitchableDevice.h"
 #include "tests/devices/shared/TileCanvas.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class CTileZKN52 : public CZKN52Device {
+class CTileZKN52 : public SwitchableDevice<CZKN52Device> {
 public:
     CTileZKN52(CCore* core, std::int32_t model, std::int32_t key)
-        : CZKN52Device(core, model, key, "Balcony", CMACAddress())
+        : SwitchableDevice(core, model, key, "Balcony", CMACAddress())
     {}
-    void SetOnline(bool online) { m_online = online; }
     // A meter report with the fire-alarm word as given.
     void ReportFireAlarm(std::int32_t alarm)
     {
