@@ -369,6 +369,12 @@ protected:
     // CDSPDevice
     std::uint32_t LockWord() const override;
     std::uint32_t PermissionWord() const override;
+    void TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength) override;
+    void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
+    void ForgetDeletedSlot(int slot) override;
+    void ApplyRecalledSlot(int slot) override;
+    void ShowCurrentPageAgain() override;
+    void TakeLockWord(std::uint32_t lockWord) override;
 
 private:
     // The reply wait of a message: the first over the USB bridge, the second over the network.
@@ -520,13 +526,11 @@ private:
     // Counts a reply the running read asked for; one it did not ask for is not counted.
     void CountReadReply();
     void OnInfoReply(const std::uint8_t* payload);
-    void OnPresetStored(std::int32_t length, const std::uint8_t* payload);
-    void OnPresetDeleted(int slot);
-    void OnPresetRenamed(std::int32_t length, const std::uint8_t* payload);
+    // The table of the preset-slot answers taken through the device base.
+    PresetSlotTable PresetSlots() const;
     void OnPresetList(std::int32_t length, const std::uint8_t* payload);
     void OnPresetInfo(const std::uint8_t* payload);
     void OnPresetChannel(std::int32_t length, const std::uint8_t* payload);
-    void OnSettingsChanged();
     void OnRemoteAction(std::int32_t length, const std::uint8_t* payload);
     void OnChannelChanged(std::int32_t channel);
     void PostWord(std::int32_t command, std::int32_t value);

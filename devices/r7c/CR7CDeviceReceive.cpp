@@ -142,23 +142,16 @@ void CR7CDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
             OnInfoReply(payload);
         break;
     case DEVCMD_STORE_PRESET:
-        OnPresetStored(length, payload);
+        OnSlotStored(PresetSlots(), length, payload);
         break;
     case DEVCMD_RECALL_PRESET:
-        if (has(4) && IsPresetIndex(command, ReceiveInt(payload))) {
-            // A recall this program sent was applied when it was sent; applying it again would undo what the
-            // user changed since.
-            if (!TakeOwnRecallConfirmation(ReceiveInt(payload)))
-                RecallPresetFromDevice(ReceiveInt(payload));
-            RefreshPanelPage();
-        }
+        OnSlotRecalled(PresetSlots(), length, payload);
         break;
     case DEVCMD_DELETE_PRESET:
-        if (has(4) && IsPresetIndex(command, ReceiveInt(payload)))
-            OnPresetDeleted(ReceiveInt(payload));
+        OnSlotDeleted(PresetSlots(), length, payload);
         break;
     case DEVCMD_RENAME_PRESET:
-        OnPresetRenamed(length, payload);
+        OnSlotRenamed(PresetSlots(), length, payload);
         break;
     case DEVCMD_GET_PRESET_LIST:
         OnPresetList(length, payload);
@@ -193,14 +186,10 @@ void CR7CDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         }
         break;
     case DEVCMD_SET_LOCK:
-        if (has(4)) {
-            m_info.lockWord = std::uint32_t(ReceiveInt(payload));
-            if (IsPanelOnPage(CR7CPanelState::kSystem))
-                RefreshPanelPage();
-        }
+        OnLockReported(PresetSlots(), length, payload);
         break;
     case DEVCMD_SETTINGS_CHANGED:
-        OnSettingsChanged();
+        OnSettingsChangedAtDevice(PresetSlots());
         break;
     case DEVCMD_REMOTE_ACTION:
         OnRemoteAction(length, payload);
@@ -299,30 +288,29 @@ void CR7CDevice::OnInfoReply(const std::uint8_t* payload)
 
 // ---- preset slots changed on the device ----
 
-void CR7CDevice::OnPresetStored(std::int32_t length, const std::uint8_t* payload)
+CDSPDevice::PresetSlotTable CR7CDevice::PresetSlots() const
 {
-    // {index, recall flags, name length n, n name bytes}
-    if (!HasFrameBytes(kReceiveFamily, DEVCMD_STORE_PRESET, length, 12) ||
-        !IsPresetIndex(DEVCMD_STORE_PRESET, ReceiveInt(payload)))
-        return;
-    const int slot = ReceiveInt(payload);
-    const std::int32_t n = ReceiveInt(payload + 8);
-    if (n < 0 || n > kReceiveNameSize || n > length - 12) {
-        LogIgnoredFrame(kReceiveFamily, DEVCMD_STORE_PRESET, "name length " + std::to_string(n));
-        return;
-    }
+    return {.logName = kReceiveFamily,
+            .slots = kPresetSlots,
+            .nameSize = kReceiveNameSize,
+            .reportedChannels = GetInputCount() + GetOutputCount(),
+            .systemPage = CR7CPanelState::kSystem};
+}
+
+void CR7CDevice::TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength)
+{
     SetPresetUsed(slot, true);
     CopySettingsRecord(m_presetSettings[std::size_t(slot)], *m_settings);
     CR7CPresetHeader& header = m_presetHeaders[std::size_t(slot)];
     header = m_header;
-    header.recallFlags = ReceiveInt(payload + 4);
-    std::copy_n(payload + 12, n, header.name.begin());
+    header.recallFlags = recallFlags;
+    std::copy_n(name, nameLength, header.name.begin());
     m_info.currentPreset = std::uint8_t(slot + 1);
     RefreshPanelWindow();
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
 }
 
-void CR7CDevice::OnPresetDeleted(int slot)
+void CR7CDevice::ForgetDeletedSlot(int slot)
 {
     SetPresetUsed(slot, false);
     CR7CPresetHeader& header = m_presetHeaders[std::size_t(slot)];
@@ -336,23 +324,28 @@ void CR7CDevice::OnPresetDeleted(int slot)
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
 }
 
-void CR7CDevice::OnPresetRenamed(std::int32_t length, const std::uint8_t* payload)
+void CR7CDevice::TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength)
 {
-    // {index, name length n, n name bytes}
-    if (!HasFrameBytes(kReceiveFamily, DEVCMD_RENAME_PRESET, length, 8) ||
-        !IsPresetIndex(DEVCMD_RENAME_PRESET, ReceiveInt(payload)))
-        return;
-    const int slot = ReceiveInt(payload);
-    const std::int32_t n = ReceiveInt(payload + 4);
-    if (n < 0 || n > kReceiveNameSize || n > length - 8) {
-        LogIgnoredFrame(kReceiveFamily, DEVCMD_RENAME_PRESET, "name length " + std::to_string(n));
-        return;
-    }
-    std::copy_n(payload + 8, n, m_presetHeaders[std::size_t(slot)].name.begin());
+    std::copy_n(name, nameLength, m_presetHeaders[std::size_t(slot)].name.begin());
     if (m_panel && (m_info.currentPreset & ~CDeviceInfoRecord::kPresetChanged) == m_selectedPreset + 1)
         NotifyCurrentPresetName();
     RefreshPanelWindow();
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
+}
+
+void CR7CDevice::ApplyRecalledSlot(int slot)
+{
+    RecallPresetFromDevice(slot);
+}
+
+void CR7CDevice::ShowCurrentPageAgain()
+{
+    RefreshPanelPage();
+}
+
+void CR7CDevice::TakeLockWord(std::uint32_t lockWord)
+{
+    m_info.lockWord = lockWord;
 }
 
 // ---- the read of the stored presets ----
@@ -485,14 +478,6 @@ void CR7CDevice::OnPresetChannel(std::int32_t length, const std::uint8_t* payloa
 }
 
 // ---- progress and reports ----
-
-void CR7CDevice::OnSettingsChanged()
-{
-    std::lock_guard lock(GetMutex());
-    QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0, true));
-    for (int channel = 0; channel < GetInputCount() + GetOutputCount(); ++channel)
-        QueueMessage(std::make_unique<CDeviceMessage>(channel, -1, DEVCMD_GET_INFO, 0, true));
-}
 
 void CR7CDevice::OnChannelChanged(std::int32_t channel)
 {
