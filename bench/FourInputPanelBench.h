@@ -10,6 +10,7 @@
 // under its own names.
 
 #include "bench/BenchMain.h"
+#include "bench/ViewCopy.h"
 #include "controls/CBaseControl.h"
 #include "controls/CPEQControl.h"
 #include "controls/CFaderControl.h"
@@ -17,7 +18,6 @@
 #include "core/ParamRouting.h"
 #include "foundation/Messages.h"
 #include "foundation/types/CMACAddress.h"
-#include "platform/CBitmap.h"
 #include "platform/CDC.h"
 #include "platform/CWindow.h"
 #include "platform/WinTypes.h"
@@ -125,25 +125,6 @@ int64_t RedrawReported(Panel& panel, const std::vector<CIntRect>& dirty, bool co
     return pixels;
 }
 
-// The floor of a full repaint: the view copied out of the back buffer, as the host's paint handler does.
-struct ViewCopy {
-    CDC dc;
-    CBitmap bitmap;
-    ViewCopy()
-    {
-        dc.CreateCompatibleDC(nullptr);
-        bitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
-        dc.SelectObject(&bitmap);
-    }
-    template <class Panel>
-    void From(Panel& panel)
-    {
-        const CIntRect view(0, 0, kWidth, kHeight);
-        panel.Blit(&dc, &view);
-        benchmark::DoNotOptimize(dc.GetPixel(kWidth / 2, kHeight / 2)); // makes the copy finish
-    }
-};
-
 template <class Panel>
 double MedianFullRepaint(Panel& panel)
 {
@@ -169,8 +150,7 @@ void FullRepaint(benchmark::State& state, int32_t model, bool layer, bool keptPi
     bench.panel->SetControlCaching(keptPictures);
     for (auto _ : state)
         benchmark::DoNotOptimize(bench.panel->RedrawVisible());
-    ViewCopy copy;
-    const double floor = MedianSeconds(9, [&] { copy.From(*bench.panel); });
+    const double floor = ViewCopySeconds(*bench.panel, kWidth, kHeight, 9);
     state.counters["x_copy"] = MedianFullRepaint(*bench.panel) / floor;
 }
 

@@ -5,11 +5,11 @@
 // and queues the pane for the controller. Also as a ratio to a full repaint of the panel (x_full_repaint).
 
 #include "bench/BenchMain.h"
+#include "bench/WallPanelBench.h"
 #include "controls/CBaseControl.h"
 #include "controls/CDeviceGainTreeviewControl.h"
 #include "core/CCore.h"
 #include "core/ParamRouting.h"
-#include "devices/r7a/CR7ADevice.h"
 #include "devices/wall/CH8QDevice.h"
 #include "devices/wall/CH8QPanes.h"
 #include "devices/wall/H8QParams.h"
@@ -24,33 +24,18 @@
 
 namespace {
 
-constexpr int kH8QBenchWidth = 840;
-constexpr int kH8QBenchHeight = 700;
-constexpr int kH8QBenchDevices = 20;
+using namespace WallPanelBench;
 
 struct H8QBench {
     H8QBench()
     {
-        for (int i = 0; i < kH8QBenchDevices; ++i) {
-            const std::uint8_t mac[6] = {0x02, 0x10, 0x20, 0x30, 0x40, std::uint8_t(i + 1)};
-            core.AddDevice(std::make_unique<CR7ADevice>(&core, 301, 100 + i, "Amp " + std::to_string(i + 1),
-                                                        CMACAddress(mac), nullptr),
-                           0, false);
-        }
+        AddProcessors(core);
         device = static_cast<CH8QDevice*>(
             core.AddDevice(std::make_unique<CH8QDevice>(&core, 405, 5, "Touch", CMACAddress()), 0, false));
         device->AddPage(H8Q_ADD_GAIN_CHANGE);
-        auto* gain = dynamic_cast<CH8QGainChangeItemData*>(device->GetSelectedPane());
-        for (int i = 0; i < 10; ++i) {
-            CItemTarget t;
-            t.mac = CMACAddress(0x02, 0x10, 0x20, 0x30, 0x40, std::uint8_t(i + 1));
-            t.modelCode = 301;
-            t.channel = 4;
-            t.deviceKey = 100 + i;
-            gain->targets.push_back(t);
-        }
+        dynamic_cast<CH8QGainChangeItemData*>(device->GetSelectedPane())->targets = GainTargets();
         panel = dynamic_cast<CH8QControlPanel*>(device->GetControlPanel());
-        panel->Resize(kH8QBenchWidth, kH8QBenchHeight, CDC::GetScreenDC());
+        panel->Resize(kWidth, kHeight, CDC::GetScreenDC());
         // The first device and its first group open, a point of it chosen, as a user would have them.
         CDeviceGainTreeviewControl& tree = *panel->GainsTree();
         std::vector<bool> shown = tree.GetVisibleFlags();

@@ -4,6 +4,8 @@
 // list. The figure also comes as a ratio to a copy of the back buffer (x_copy), the floor of any repaint.
 
 #include "bench/BenchMain.h"
+#include "bench/ViewCopy.h"
+#include "bench/WallPanelBench.h"
 #include "core/CCore.h"
 #include "core/CUserInfo.h"
 #include "devices/wall/CH8QDevice.h"
@@ -11,7 +13,6 @@
 #include "devices/wall/H8QParams.h"
 #include "devices/wall/panel/CH8QControlPanel.h"
 #include "foundation/types/CMACAddress.h"
-#include "platform/CBitmap.h"
 #include "platform/CDC.h"
 
 #include <benchmark/benchmark.h>
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr int kPanesBenchWidth = 840;
-constexpr int kPanesBenchHeight = 700;
+using WallPanelBench::kHeight;
+using WallPanelBench::kWidth;
 constexpr int kPanesBenchTargets = 100;
 
 struct PanesBench {
@@ -60,7 +61,7 @@ struct PanesBench {
             source->states = {state, COVKSourceSelectState{"Hall", {}}};
         }
         panel = dynamic_cast<CH8QControlPanel*>(device->GetControlPanel());
-        panel->Resize(kPanesBenchWidth, kPanesBenchHeight, CDC::GetScreenDC());
+        panel->Resize(kWidth, kHeight, CDC::GetScreenDC());
         panel->RefreshPage();
     }
 
@@ -69,25 +70,10 @@ struct PanesBench {
     CH8QControlPanel* panel = nullptr;
 };
 
-// The floor of a full repaint: the view copied out of the back buffer, as the host's paint handler does.
-double PanesCopySeconds(PanesBench& bench)
-{
-    CDC dc;
-    CBitmap bitmap;
-    dc.CreateCompatibleDC(nullptr);
-    bitmap.CreateCompatibleBitmap(nullptr, kPanesBenchWidth, kPanesBenchHeight);
-    dc.SelectObject(&bitmap);
-    const CIntRect view(0, 0, kPanesBenchWidth, kPanesBenchHeight);
-    return MedianSeconds(21, [&] {
-        bench.panel->Blit(&dc, &view);
-        benchmark::DoNotOptimize(dc.GetPixel(kPanesBenchWidth / 2, kPanesBenchHeight / 2));
-    });
-}
-
 void RunPanesRepaint(benchmark::State& state, std::int32_t paneCommand)
 {
     PanesBench bench(paneCommand);
-    const double copy = PanesCopySeconds(bench);
+    const double copy = ViewCopySeconds(*bench.panel, kWidth, kHeight, 21);
     for (auto _ : state)
         bench.panel->RedrawVisible();
     const double full = MedianSeconds(11, [&] { bench.panel->RedrawVisible(); });

@@ -4,6 +4,7 @@
 // Each repaint also comes as a ratio to a copy of the back buffer (x_copy), measured in the same run.
 
 #include "bench/BenchMain.h"
+#include "bench/ViewCopy.h"
 #include "controls/CBaseControl.h"
 #include "controls/DrawingHelpers.h"
 #include "core/CCore.h"
@@ -52,25 +53,6 @@ struct Bench {
     }
 };
 
-struct ViewCopy {
-    CDC dc;
-    CBitmap bitmap;
-    ViewCopy()
-    {
-        dc.CreateCompatibleDC(nullptr);
-        bitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
-        dc.SelectObject(&bitmap);
-    }
-    double Median(CR7BControlPanel& panel)
-    {
-        const CIntRect view(0, 0, kWidth, kHeight);
-        return MedianSeconds(9, [&] {
-            panel.Blit(&dc, &view);
-            benchmark::DoNotOptimize(dc.GetPixel(kWidth / 2, kHeight / 2));
-        });
-    }
-};
-
 void BM_R7BPanelConstruction(benchmark::State& state)
 {
     Bench bench(501, CR7BControlPanel::kPageInputs);
@@ -86,8 +68,7 @@ void BM_R7BPanelFullRepaintOutputEQPage(benchmark::State& state)
     Bench bench(501, CR7BControlPanel::kPageEQ, 9);
     for (auto _ : state)
         benchmark::DoNotOptimize(bench.panel->RedrawVisible());
-    ViewCopy copy;
-    const double floor = copy.Median(*bench.panel);
+    const double floor = ViewCopySeconds(*bench.panel, kWidth, kHeight, 9);
     state.counters["x_copy"] =
         MedianSeconds(9, [&] { benchmark::DoNotOptimize(bench.panel->RedrawVisible()); }) / floor;
 }

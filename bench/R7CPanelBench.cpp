@@ -3,6 +3,7 @@
 // level report causes there (every channel's level and every output's reduction moved; the page shows output 1's).
 
 #include "bench/BenchMain.h"
+#include "bench/ViewCopy.h"
 #include "controls/CBaseControl.h"
 #include "core/CCore.h"
 #include "core/CFamilyViews.h"
@@ -10,7 +11,6 @@
 #include "devices/r7c/panel/CR7CControlPanel.h"
 #include "devices/r7c/panel/R7CViews.h"
 #include "foundation/types/CMACAddress.h"
-#include "platform/CBitmap.h"
 #include "platform/CDC.h"
 
 #include <benchmark/benchmark.h>
@@ -64,19 +64,9 @@ void BM_R7CPanelFullRepaintOutputProc(benchmark::State& state)
     R7CBench bench;
     for (auto _ : state)
         benchmark::DoNotOptimize(bench.panel->RedrawVisible());
-    CDC dc;
-    CBitmap bitmap;
-    dc.CreateCompatibleDC(nullptr);
-    bitmap.CreateCompatibleBitmap(nullptr, kR7CWidth, kR7CHeight);
-    dc.SelectObject(&bitmap);
-    const CIntRect view(0, 0, kR7CWidth, kR7CHeight);
-    const double floor = MedianSeconds(9, [&] {
-        bench.panel->Blit(&dc, &view);
-        benchmark::DoNotOptimize(dc.GetPixel(kR7CWidth / 2, kR7CHeight / 2));
-    });
+    const double floor = ViewCopySeconds(*bench.panel, kR7CWidth, kR7CHeight, 9);
     state.counters["x_copy"] =
         MedianSeconds(9, [&] { benchmark::DoNotOptimize(bench.panel->RedrawVisible()); }) / floor;
-    dc.SelectObject(nullptr);
 }
 
 void BM_R7CPanelLevelReportOverlay(benchmark::State& state)

@@ -4,6 +4,7 @@
 // The full repaint also comes as a ratio to a copy of the back buffer (x_copy), measured in the same run.
 
 #include "bench/BenchMain.h"
+#include "bench/ViewCopy.h"
 #include "controls/CBaseControl.h"
 #include "controls/DrawingHelpers.h"
 #include "core/CCore.h"
@@ -76,19 +77,9 @@ void BM_ZKN52PanelFullRepaintGlobalEQ(benchmark::State& state)
     bench.panel->RedrawVisible();
     for (auto _ : state)
         benchmark::DoNotOptimize(bench.panel->RedrawVisible());
-    CDC dc;
-    CBitmap bitmap;
-    dc.CreateCompatibleDC(nullptr);
-    bitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
-    dc.SelectObject(&bitmap);
-    const CIntRect view(0, 0, kWidth, kHeight);
-    const double floor = MedianSeconds(9, [&] {
-        bench.panel->Blit(&dc, &view);
-        benchmark::DoNotOptimize(dc.GetPixel(kWidth / 2, kHeight / 2));
-    });
+    const double floor = ViewCopySeconds(*bench.panel, kWidth, kHeight, 9);
     state.counters["x_copy"] =
         MedianSeconds(9, [&] { benchmark::DoNotOptimize(bench.panel->RedrawVisible()); }) / floor;
-    dc.SelectObject(nullptr);
 }
 
 void BM_ZKN52PanelLevelReportOverlay(benchmark::State& state)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 // Between CDevice and every family class. It answers the control-panel permission tests the families' panels
@@ -99,6 +100,23 @@ public:
     void ForgetRecallsSent() { m_recallsSent.clear(); }
     bool IsRecallAwaitingReply() const { return !m_recallsSent.empty(); }
 
+    // ---- answers about numbered preset slots ----
+    // What a family whose device keeps numbered preset slots and reads each one back in parameter blocks tells
+    // the shared handling of the device's answers about them.
+    struct PresetSlotTable {
+        const char* logName = "";
+        int slots = 0;  // slots 0 .. slots - 1; preset numbers 1 .. slots name them, 0 the current settings
+        int blocks = 0; // parameter blocks a slot's settings are read in
+        std::int32_t headerSize = 0;
+        // Channels whose whole report a change made at the device asks for.
+        int reportedChannels = 0;
+        // Panel pages shown again when what they show changed: the preset list and the lock state.
+        int presetsPage = -1;
+        int systemPage = -1;
+        // How long each block request of a slot waits for its answer; 0 keeps the message's own wait.
+        std::int32_t blockRequestTimeout = 0;
+    };
+
     // ---- firmware upload ----
 
     // Why an upload ended; Running while chunks are still going out.
@@ -128,6 +146,52 @@ public:
     void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
 
 protected:
+    // Takes a device's answer about its preset slots the same way for every family that keeps them; false for any
+    // other command. Frames too short, or naming a slot, preset or block outside the table, are logged and
+    // ignored. A family that answers some of these commands its own way calls the handlers below one by one.
+    // UI thread, from the receive handler.
+    bool HandlePresetSlotAnswer(const PresetSlotTable& table, std::int32_t command, std::int32_t length,
+                                const std::uint8_t* payload);
+    // The device recalled a slot: applied unless it confirms a recall this program sent; the page shown again.
+    void OnSlotRecalled(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
+    void OnSlotDeleted(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
+    // The device's lock word; the system page shown again when it is shown.
+    void OnLockReported(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
+    // A header: the current one, or a slot's, which asks for the slot's blocks in order.
+    void OnPresetHeaderAnswer(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
+    // A block of a slot's settings, counted as a bulk-read reply, also one too short to read, so that the read ends.
+    void OnPresetBlockAnswer(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
+    // A change made at the device: asks for the current header and every reported channel's report.
+    void OnSettingsChangedAtDevice(const PresetSlotTable& table);
+    // True for slot 0 .. table.slots - 1; otherwise the frame is logged as ignored.
+    bool IsSlotInTable(const PresetSlotTable& table, std::int32_t command, std::int32_t slot) const;
+
+    // ---- what the shared answer handling asks of the family; the defaults do nothing. UI thread ----
+    // The device's panel is shown on `page`; false without a panel.
+    virtual bool IsPanelOnPage(int page) const;
+    // The panel shows its current page again (what the device changed) and is repainted; nothing without one.
+    virtual void ShowCurrentPageAgain();
+    // The device recalled stored slot `slot` by itself: copy it into the current settings; sends nothing.
+    virtual void ApplyRecalledSlot(int slot);
+    // The device deleted slot `slot`: mark it empty and tell the views.
+    virtual void ForgetDeletedSlot(int slot);
+    // The lock word the device holds now.
+    virtual void TakeLockWord(std::uint32_t lockWord);
+    // The current settings' header in its wire image; true when the panel must show its page again.
+    virtual bool TakeCurrentHeader(const std::uint8_t* image);
+    virtual void TakeSlotHeader(int slot, const std::uint8_t* image);
+    // Block `block` of slot `slot`'s settings; false, with nothing changed, for bytes shorter than its layout.
+    virtual bool TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length);
+
+    // Sends slots 0 .. count - 1 of a library just loaded into the records: each stored one (its flag non-zero)
+    // through `queueSlot`, which queues it under the held mutex and returns the replies it adds to
+    // `repliesPerSlot`; each empty one is deleted at the device, its answer awaited `deleteWait`. When any slot is
+    // stored the transfer progress starts over, counting the replies those slots bring, set under the lock the
+    // queue is sent under so that no reply is counted against a total it is not part of. Returns how many slots
+    // were stored. Takes the device mutex; UI thread.
+    int QueueLibrarySlots(const std::uint8_t* storedFlags, int count, int repliesPerSlot, std::int32_t deleteWait,
+                          const std::function<int(int slot)>& queueSlot);
+
     // Families whose rule is not the default set theirs in their constructor.
     void SetQueueRule(QueueRule rule) { m_queueRule = rule; }
     // The family's lock word and permission word, as its device-information record holds them; 0 until known.

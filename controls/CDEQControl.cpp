@@ -3,8 +3,10 @@
 #include "foundation/ObjectType.h"
 #include "comm/dsp/CDEQObj.h"
 #include "controls/CBaseControlPanel.h"
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
+#include "controls/EQCurveDrawing.h"
 #include "core/ParamRouting.h"
 #include "platform/Graphics.h"
 #include "platform/LinearGradientBrush.h"
@@ -13,6 +15,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 
 namespace {
 
@@ -84,6 +87,25 @@ CMatchScope CDEQControl::GetMatchScope() const
     return CMatchScope{m_address.GetDeviceKey(), m_address.GetChannel(), CMatchScope::kAny};
 }
 
+bool CDEQControl::AddDrawKey(CDrawKey* key) const
+{
+    // A subclass may draw more than this key knows of; it answers for itself.
+    if (typeid(*this) != typeid(CDEQControl) || !AddGraphKey(key))
+        return false;
+    key->AddColour(m_colour3).AddColour(m_selectedFill).AddWord(m_bands.size());
+    for (std::size_t i = 0; i < m_bands.size(); ++i) {
+        const CDEQObj& block = *m_bands[i];
+        key->AddInt(block.type)
+            .AddInt(block.frequency)
+            .AddInt(block.q)
+            .AddInt(block.gain)
+            .AddInt(block.bypass)
+            .AddWord(block.mode)
+            .AddInt(m_liveGains[i]);
+    }
+    return true;
+}
+
 bool CDEQControl::Refresh()
 {
     bool changed = CBaseControl::Refresh();
@@ -103,7 +125,7 @@ CIntRect CDEQControl::OnParameterChanged(const CParamAddress* address)
     if (address->GetObjectType() == ObjectType::kDeq) {
         m_curves[std::size_t(band)]->dirty = true;
         CBaseControl::Refresh();
-        return IsVisible() ? m_rect : CIntRect();
+        return IsVisible() && !IsMovedByDragStep(*address) ? m_rect : CIntRect();
     }
     // A live gain moves only the fills inside the plot.
     m_liveGains[std::size_t(band)] = ParamRouting::GetParamValue(LiveGainParam(band)).GetHundredths();
@@ -159,6 +181,33 @@ int32_t CDEQControl::DragGain(int32_t band, int32_t gain) const
     return gain < 0 ? 0 : gain;
 }
 
+CIntRect CDEQControl::BandDragArea(int32_t band)
+{
+    if (m_bands.empty() || band < 0 || band >= GetBandCount())
+        return CEQGraphControl::BandDragArea(band);
+    RecomputeDirtyBands();
+    SumCurves(nullptr, false);
+    CurvePoints(m_sumMagnitude, 1.0, m_points);
+    CIntRect area = StrokeArea(m_points, 2.0f);
+    const CDEQObj& block = *m_bands[std::size_t(band)];
+    // The band's area when selected, and the part of it its live gain fills.
+    if (band == m_selected && block.bypass != 1) {
+        CurvePoints(GetCurve(band).magnitude, 1.0, m_fillPoints);
+        area.UnionRect(area, FillArea(m_fillPoints));
+    }
+    if (block.gain != 0 && block.gain / 100 != 0) {
+        const double s = std::abs(double(m_liveGains[std::size_t(band)]) / double(block.gain));
+        CurvePoints(GetCurve(band).magnitude, s, m_fillPoints);
+        area.UnionRect(area, FillArea(m_fillPoints));
+    }
+    if (CIntRect handle = GetHandleRect(band); GetShown().available && !handle.IsEmpty()) {
+        handle.Inflate(2, 2, 2, 2);
+        area.UnionRect(area, handle);
+    }
+    CIntRect inPlot;
+    return inPlot.IntersectRect(area, GetPlotOnPanel()) ? inPlot : CIntRect();
+}
+
 void CDEQControl::DrawOverlay(CGraphics* graphics)
 {
     PlotScope scope(*this, graphics);
@@ -171,7 +220,7 @@ void CDEQControl::DrawOverlay(CGraphics* graphics)
         CurvePoints(GetCurve(band).magnitude, scale, m_fillPoints);
         m_fillPoints.insert(m_fillPoints.begin(), Gdiplus::PointF(left, y0));
         m_fillPoints.emplace_back(right, y0);
-        graphics->Check(graphics->Get()->FillPolygon(&brush, m_fillPoints.data(), int(m_fillPoints.size())));
+        FillCurveArea(graphics, brush, m_fillPoints.data(), int(m_fillPoints.size()), GetPlotOnPanel());
     };
 
     if (m_selected >= 0 && m_selected < GetBandCount() && m_bands[std::size_t(m_selected)]->bypass != 1)

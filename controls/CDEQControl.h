@@ -38,6 +38,7 @@ public:
     std::string GetClassName() const override;
     bool Matches(const CParamAddress* address) const override;
     CMatchScope GetMatchScope() const override;
+    bool AddDrawKey(CDrawKey* key) const override;
 
 protected:
     // CEQGraphControl
@@ -49,6 +50,7 @@ protected:
     CParamAddress BandParam(int32_t band, int32_t paramId) const override;
     CParamAddress SelectedBandParam() const override;
     int32_t DragGain(int32_t band, int32_t gain) const override;
+    CIntRect BandDragArea(int32_t band) override;
 
 private:
     // The band's gain as drawn: negative for the bands that cut.

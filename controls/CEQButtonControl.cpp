@@ -2,11 +2,14 @@
 
 #include "foundation/ObjectType.h"
 #include "comm/dsp/CFilterObj.h"
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/CPEQControl.h"
 #include "controls/DrawingHelpers.h"
 #include "platform/Graphics.h"
 #include "platform/Pen.h"
+
+#include <typeinfo>
 
 namespace {
 
@@ -74,6 +77,34 @@ CIntRect CEQButtonControl::OnParameterChanged(const CParamAddress* address)
         return CIntRect();
     m_curves[std::size_t(address->GetSubIndex())]->dirty = true;
     return IsVisible() ? m_rect : CIntRect();
+}
+
+bool CEQButtonControl::AddDrawKey(CDrawKey* key) const
+{
+    // A subclass may draw more than this key knows of; it answers for itself. A curve still to compute follows
+    // from more than the key.
+    if (typeid(*this) != typeid(CEQButtonControl))
+        return false;
+    for (const auto& curve : m_curves)
+        if (curve->dirty)
+            return false;
+    key->AddBool(IsVisible())
+        .AddRect(m_rect)
+        .AddBool(m_hover)
+        .AddBool(m_pressed)
+        .AddBool(GetShown().available)
+        .AddInt(m_cornerRadius)
+        .AddColour(m_curveColour)
+        .AddInt(m_columns)
+        .AddWord(m_bands.size());
+    for (const CFilterObj* block : m_bands)
+        key->AddInt(block->type)
+            .AddInt(block->frequency)
+            .AddInt(block->q)
+            .AddInt(block->gain)
+            .AddInt(block->flags)
+            .AddInt(block->lockBits);
+    return true;
 }
 
 void CEQButtonControl::Draw(CDC*, CGraphics* graphics, const CIntRect*)

@@ -34,6 +34,7 @@ public:
     void SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     bool Matches(const CParamAddress* address) const override;
     CMatchScope GetMatchScope() const override;
+    bool AddDrawKey(CDrawKey* key) const override;
 
 private:
     void DrawCurve(CGraphics* graphics, const CIntRect* inner);

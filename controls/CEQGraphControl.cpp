@@ -4,6 +4,7 @@
 #include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
+#include "controls/EQCurveDrawing.h"
 #include "core/ParamRouting.h"
 #include "platform/CBitmap.h"
 #include "platform/CDC.h"
@@ -75,6 +76,7 @@ void CEQGraphControl::SetRect(int32_t left, int32_t top, int32_t right, int32_t 
     const int32_t w = right - left;
     const int32_t h = bottom - top;
     m_plot = CIntRect(ScaleDpi(40), ScaleDpi(10), w - ScaleDpi(m_rightMargin), h - ScaleDpi(30));
+    m_drawRegion = CIntRect(left, top, right, bottom);
     const int32_t columns = std::max(m_plot.Width(), 0);
     if (columns != m_columns) {
         m_columns = columns;
@@ -138,8 +140,7 @@ void CEQGraphControl::DrawSumCurve(CGraphics* graphics, const CColour& colour)
 {
     CurvePoints(m_sumMagnitude, 1.0, m_points);
     const Gdiplus::Pen pen(ToColor(colour), 2.0f);
-    if (m_points.size() > 1)
-        graphics->Check(graphics->Get()->DrawLines(&pen, m_points.data(), int(m_points.size())));
+    DrawCurveLines(graphics, pen, m_points.data(), int(m_points.size()), GetPlotOnPanel());
 }
 
 void CEQGraphControl::DrawPlotMessage(CGraphics* graphics, const char* text) const
@@ -220,7 +221,9 @@ void CEQGraphControl::Draw(CDC* dc, CGraphics* graphics, const CIntRect* region)
     if (m_backgroundDC && !copy.IsEmpty())
         dc->BitBlt(copy.left, copy.top, copy.Width(), copy.Height(), m_backgroundDC.get(), copy.left - m_rect.left,
                    copy.top - m_rect.top, SRCCOPY);
+    m_drawRegion = copy;
     DrawOverlay(graphics);
+    m_drawRegion = m_rect;
 }
 
 void CEQGraphControl::RenderBackground()
@@ -409,11 +412,40 @@ bool CEQGraphControl::OnHandleMouse(int32_t type, const CIntPoint* point, std::v
             ParamRouting::RecordUndoStep({gainAddress, frequencyAddress, BandParam(m_selected, kBandObjectQ)});
         }
         const CParamChange change = CParamChange::FromPanel(m_parent, dirty);
-        const int32_t newGain = DragGain(m_selected, gain);
-        if (newGain != ParamRouting::GetParamValue(gainAddress).GetHundredths())
+        const int32_t band = m_selected;
+        const int32_t newGain = DragGain(band, gain);
+        const bool gainMoves = newGain != ParamRouting::GetParamValue(gainAddress).GetHundredths();
+        const bool frequencyMoves = int32_t(frequency) != ParamRouting::GetParamValue(frequencyAddress).GetInt();
+        if (!gainMoves && !frequencyMoves)
+            return true;
+        // The step repaints the graph once, where the band drew and where it draws now: the band's changes come
+        // back to the graph without a rectangle of their own. Should the step move more than the band (the graph's
+        // availability, its background, the selection), the whole graph. Where the band drew is the area the
+        // previous step left while nothing the picture follows from changed since.
+        CDrawKey key;
+        const bool sameAsLeft = band == m_dragAreaBand && AddDrawKey(&key) && key == m_dragAreaKey;
+        const CIntRect before = sameAsLeft ? m_dragArea : BandDragArea(band);
+        const CShownParam shown = GetShown();
+        const bool backgroundKept = m_renderedRect == m_rect;
+        m_movingBand = band;
+        if (gainMoves)
             ParamRouting::SetParamValue(CParamValue(gainAddress, newGain), change);
-        if (int32_t(frequency) != ParamRouting::GetParamValue(frequencyAddress).GetInt())
+        if (frequencyMoves)
             ParamRouting::SetParamValue(CParamValue(frequencyAddress, int32_t(frequency), PVT_FREQUENCY), change);
+        m_movingBand = -1;
+        if (!IsVisible())
+            return true;
+        CIntRect area = m_rect;
+        m_dragAreaBand = -1;
+        if (shown == GetShown() && backgroundKept == (m_renderedRect == m_rect) && band == m_selected) {
+            m_dragArea = BandDragArea(band);
+            m_dragAreaKey.Clear();
+            if (AddDrawKey(&m_dragAreaKey))
+                m_dragAreaBand = band;
+            area.UnionRect(before, m_dragArea);
+        }
+        if (!area.IsEmpty())
+            dirty->push_back(area);
         return true;
     }
     case MOUSE_WHEEL: {
@@ -435,6 +467,62 @@ bool CEQGraphControl::OnHandleMouse(int32_t type, const CIntPoint* point, std::v
     }
 }
 
+bool CEQGraphControl::IsMovedByDragStep(const CParamAddress& address) const
+{
+    return m_movingBand >= 0 && address.GetSubIndex() == m_movingBand &&
+           (address.GetParamId() == kBandObjectGain || address.GetParamId() == kBandObjectFrequency);
+}
+
+CIntRect CEQGraphControl::BandDragArea(int32_t)
+{
+    return GetPlotOnPanel();
+}
+
+CIntRect CEQGraphControl::StrokeArea(const std::vector<Gdiplus::PointF>& points, float penWidth) const
+{
+    if (points.empty())
+        return CIntRect();
+    // A miter join's tip lies at most half the width over the cosine of half the turn from its point, and no
+    // further than the miter limit (10 widths); where the limit cuts it, or the two sides run parallel, Qt draws
+    // the sides on along both segments by the limit instead. The edges' anti-aliasing adds a pixel, rounding one
+    // more.
+    const double half = penWidth / 2.0;
+    const double limit = 10.0 * penWidth;
+    double top = points[0].Y, bottom = points[0].Y;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        double extent = half;
+        if (i > 0 && i + 1 < points.size()) {
+            const double ax = double(points[i].X) - points[i - 1].X, ay = double(points[i].Y) - points[i - 1].Y;
+            const double bx = double(points[i + 1].X) - points[i].X, by = double(points[i + 1].Y) - points[i].Y;
+            const double a = std::sqrt(ax * ax + ay * ay), b = std::sqrt(bx * bx + by * by);
+            const double cosTurn = a > 0 && b > 0 ? (ax * bx + ay * by) / (a * b) : 1.0;
+            const double cosHalf = std::sqrt(std::max(0.0, (1.0 + cosTurn) / 2.0));
+            const double tip = cosHalf * (limit + half) > half ? half / cosHalf : limit + half;
+            const double along = std::max(a > 0 ? std::abs(ay) / a : 0.0, b > 0 ? std::abs(by) / b : 0.0);
+            extent = std::max(tip, half + limit * along);
+        }
+        top = std::min(top, double(points[i].Y) - extent);
+        bottom = std::max(bottom, double(points[i].Y) + extent);
+    }
+    const CIntRect plot = GetPlotOnPanel();
+    CIntRect area(plot.left, int32_t(std::floor(top)) - 2, plot.right, int32_t(std::ceil(bottom)) + 2);
+    CIntRect inPlot;
+    return inPlot.IntersectRect(area, plot) ? inPlot : CIntRect();
+}
+
+CIntRect CEQGraphControl::FillArea(const std::vector<Gdiplus::PointF>& points) const
+{
+    const CIntRect plot = GetPlotOnPanel();
+    double top = m_rect.top + ZeroDbY(), bottom = top;
+    for (const Gdiplus::PointF& point : points) {
+        top = std::min(top, double(point.Y));
+        bottom = std::max(bottom, double(point.Y));
+    }
+    CIntRect area(plot.left, int32_t(std::floor(top)) - 2, plot.right, int32_t(std::ceil(bottom)) + 2);
+    CIntRect inPlot;
+    return inPlot.IntersectRect(area, plot) ? inPlot : CIntRect();
+}
+
 void CEQGraphControl::DrawHandles(CGraphics* graphics, const CColour& selectedFill)
 {
     const Gdiplus::Pen outline(Gdiplus::Color(0xFFFFFFFFu), 1.0f);
@@ -442,7 +530,9 @@ void CEQGraphControl::DrawHandles(CGraphics* graphics, const CColour& selectedFi
     char text[16];
     for (int32_t i = 0; i < GetBandCount(); ++i) {
         const CIntRect r = GetHandleRect(i);
-        if (r.IsEmpty())
+        CIntRect reach = r, drawn;
+        reach.Inflate(r.Width(), r.Height(), r.Width(), r.Height());
+        if (r.IsEmpty() || !drawn.IntersectRect(reach, m_drawRegion) || drawn.IsEmpty())
             continue;
         const Gdiplus::RectF ellipse(Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.Width()),
                                      Gdiplus::REAL(r.Height()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/CBaseControl.h"
+#include "controls/CDrawKey.h"
 #include "controls/FilterResponse.h"
 #include "foundation/types/CColour.h"
 #include "platform/GdiplusTypes.h"
@@ -93,8 +94,23 @@ protected:
     void PointToGainAndFrequency(int32_t x, int32_t y, int32_t* gain, uint32_t* frequency) const;
     // Press, release, move and wheel of the handle drag; false for events the drag does not handle.
     bool OnHandleMouse(int32_t type, const CIntPoint* point, std::vector<CIntRect>* dirty, int32_t wheel);
-    // The handles: numbered circles, the selected one filled.
+    // The handles: numbered circles, the selected one filled; those wholly outside the region Draw repaints are
+    // left out, since the clip would keep every pixel of them anyway.
     void DrawHandles(CGraphics* graphics, const CColour& selectedFill);
+    // Where on the panel a drag of the band changes the picture, in the present state: the rows DrawOverlay
+    // draws the band's own area, the summed curve and the band's handle in. The whole plot here; a graph that
+    // knows what its overlay draws answers less. Computes the curves that wait to be.
+    virtual CIntRect BandDragArea(int32_t band);
+    // The part of the plot a stroke of the points in the pen width covers: their rows, widened by what the
+    // stroke's joins, its half width and its anti-aliased edges add.
+    CIntRect StrokeArea(const std::vector<Gdiplus::PointF>& points, float penWidth) const;
+    // The part of the plot a polygon of the points and the 0 dB line's ends covers, anti-aliased edges included.
+    CIntRect FillArea(const std::vector<Gdiplus::PointF>& points) const;
+    // Whether the change is one of the band's gain or frequency that the graph's own drag step at hand makes: the
+    // step repaints what it changed itself, so the graph answers no rectangle for it.
+    bool IsMovedByDragStep(const CParamAddress& address) const;
+    // The region Draw repaints at hand (the whole control outside Draw), on the panel.
+    const CIntRect& GetDrawRegion() const { return m_drawRegion; }
 
     // ---- curves and scale ----
 
@@ -161,4 +177,10 @@ private:
     std::unique_ptr<CGraphics> m_backgroundGraphics;
     int32_t m_backgroundRenders = 0;
     int64_t m_bandComputes = 0;
+    CIntRect m_drawRegion;
+    int32_t m_movingBand = -1; // while a drag step sets the band's gain and frequency
+    // Where the last drag step left the band drawing (m_dragAreaBand -1: none), and the key it was drawn under.
+    CIntRect m_dragArea;
+    int32_t m_dragAreaBand = -1;
+    CDrawKey m_dragAreaKey;
 };

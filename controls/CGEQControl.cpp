@@ -3,9 +3,11 @@
 #include "foundation/ObjectType.h"
 #include "comm/dsp/CGEQObj.h"
 #include "comm/dsp/FilterType.h"
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 
 #include <cstdlib>
+#include <typeinfo>
 
 namespace {
 
@@ -90,6 +92,20 @@ std::string CGEQControl::GetClassName() const
 CIntRect CGEQControl::GetInnerRect() const
 {
     return m_rect;
+}
+
+bool CGEQControl::AddDrawKey(CDrawKey* key) const
+{
+    // A subclass may draw more than this key knows of; it answers for itself.
+    if (typeid(*this) != typeid(CGEQControl) || !AddGraphKey(key))
+        return false;
+    key->AddColour(m_colour4).AddBool(m_block != nullptr);
+    if (m_block) {
+        key->AddInt(m_block->bypass);
+        for (int32_t gain : m_block->band)
+            key->AddInt(gain);
+    }
+    return true;
 }
 
 void CGEQControl::OnMouse(int32_t, const CIntPoint*, UINT, std::vector<CIntRect>*, int32_t) {}

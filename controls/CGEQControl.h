@@ -41,6 +41,7 @@ public:
     std::string GetClassName() const override;
     bool Matches(const CParamAddress* address) const override;
     CIntRect GetInnerRect() const override;
+    bool AddDrawKey(CDrawKey* key) const override;
 
 protected:
     // CEQGraphControl

@@ -7,6 +7,7 @@
 #include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
+#include "controls/EQCurveDrawing.h"
 #include "core/ParamRouting.h"
 #include "platform/Graphics.h"
 #include "platform/Pen.h"
@@ -103,7 +104,7 @@ CIntRect CPEQControl::OnParameterChanged(const CParamAddress* address)
         return CIntRect();
     m_curves[std::size_t(address->GetSubIndex())]->dirty = true;
     Refresh();
-    return IsVisible() ? m_rect : CIntRect();
+    return IsVisible() && !IsMovedByDragStep(*address) ? m_rect : CIntRect();
 }
 
 bool CPEQControl::Refresh()
@@ -230,15 +231,12 @@ void CPEQControl::DrawOverlay(CGraphics* graphics)
         const float left = float(m_rect.left + m_plot.left);
         const float right = float(m_rect.left + m_plot.right);
 
-        if (m_selected >= 0 && m_selected < GetBandCount()) {
-            const CFilterObj& block = *m_bands[std::size_t(m_selected)];
-            if (block.flags != 1 && block.lockBits == 0) {
-                CurvePoints(GetCurve(m_selected).magnitude, 1.0, m_fillPoints);
-                m_fillPoints.insert(m_fillPoints.begin(), Gdiplus::PointF(left, float(y0)));
-                m_fillPoints.emplace_back(right, float(y0));
-                const Gdiplus::SolidBrush fill(ToColor(m_selectedFill));
-                graphics->Check(graphics->Get()->FillPolygon(&fill, m_fillPoints.data(), int(m_fillPoints.size())));
-            }
+        if (FillsBand(m_selected)) {
+            CurvePoints(GetCurve(m_selected).magnitude, 1.0, m_fillPoints);
+            m_fillPoints.insert(m_fillPoints.begin(), Gdiplus::PointF(left, float(y0)));
+            m_fillPoints.emplace_back(right, float(y0));
+            const Gdiplus::SolidBrush fill(ToColor(m_selectedFill));
+            FillCurveArea(graphics, fill, m_fillPoints.data(), int(m_fillPoints.size()), GetPlotOnPanel());
         }
 
         if (m_bands.empty()) {
@@ -253,9 +251,7 @@ void CPEQControl::DrawOverlay(CGraphics* graphics)
                     m_phasePoints[i] = Gdiplus::PointF(left + float(i), float(y0 - e * PlotHeight() / kTwoPi));
                 }
                 const Gdiplus::Pen phase(ToColor(m_phaseColour), 2.0f);
-                if (m_phasePoints.size() > 1)
-                    graphics->Check(
-                        graphics->Get()->DrawLines(&phase, m_phasePoints.data(), int(m_phasePoints.size())));
+                DrawCurveLines(graphics, phase, m_phasePoints.data(), int(m_phasePoints.size()), GetPlotOnPanel());
             }
             if (GetShown().available) {
                 DrawHandles(graphics, m_plotColour);
@@ -274,6 +270,38 @@ void CPEQControl::DrawOverlay(CGraphics* graphics)
     if (showOverlays)
         for (CPEQControl* other : m_overlayGraphs)
             other->DrawOverlayCurve(graphics);
+}
+
+bool CPEQControl::FillsBand(int32_t band) const
+{
+    if (band != m_selected || band < 0 || band >= GetBandCount())
+        return false;
+    const CFilterObj& block = *m_bands[std::size_t(band)];
+    return block.flags != 1 && block.lockBits == 0;
+}
+
+CIntRect CPEQControl::BandDragArea(int32_t band)
+{
+    // The phase moves over the whole plot; without bands the graph draws no curve to follow.
+    if (m_showPhase || m_bands.empty() || band < 0 || band >= GetBandCount())
+        return CEQGraphControl::BandDragArea(band);
+    SumBands();
+    CurvePoints(m_sumMagnitude, 1.0, m_points);
+    CIntRect area = StrokeArea(m_points, 2.0f);
+    if (FillsBand(band)) {
+        CurvePoints(GetCurve(band).magnitude, 1.0, m_fillPoints);
+        area.UnionRect(area, FillArea(m_fillPoints));
+    }
+    if (GetShown().available) {
+        // The handle's circle and number, and the type's name above it.
+        CIntRect handle = GetHandleRect(band);
+        if (!handle.IsEmpty()) {
+            handle.Inflate(2, 2 + handle.Height(), 2, 2);
+            area.UnionRect(area, handle);
+        }
+    }
+    CIntRect inPlot;
+    return inPlot.IntersectRect(area, GetPlotOnPanel()) ? inPlot : CIntRect();
 }
 
 void CPEQControl::DrawOverlayCurve(CGraphics* graphics)

@@ -71,12 +71,15 @@ protected:
     CParamAddress BandParam(int32_t band, int32_t paramId) const override;
     CParamAddress SelectedBandParam() const override;
     void OnDoubleClickAway(std::vector<CIntRect>* dirty) override;
+    CIntRect BandDragArea(int32_t band) override;
 
 private:
     // Recomputes the dirty bands and sums the bands that count (a locked EQ band does not).
     void SumBands();
     // What the graph's own curve follows from: the sample rate and every band's block.
     void AddBandsKey(CDrawKey* key) const;
+    // Whether the band's own area is filled under the curves: the selected band, unless bypassed or locked.
+    bool FillsBand(int32_t band) const;
     // The other graph's summed response, faintly, in its own plot.
     void DrawOverlayCurve(CGraphics* graphics);
 

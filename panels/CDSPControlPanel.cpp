@@ -32,30 +32,12 @@
 #include "platform/SolidBrush.h"
 #include "platform/StringFormat.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <initializer_list>
 
 namespace {
-
-// Permission bits every DSP family's permission word gives the strips' sections.
-enum Permission : uint32_t {
-    kInputGains = 0x2,
-    kInputEQ = 0x8,
-    kInputDelay = 0x80,
-    kInputCompressor = 0x200,
-    kCrosspoints = 0x800,
-    kOutputGains = 0x2000,
-    kOutputEQ = 0x8000,
-    kOutputDelay = 0x80000,
-    kOutputLimiters = 0x200000,
-    kInputPolarity = 0x400000,
-    kOutputPolarity = 0x800000,
-    kOutputMutes = 0x2000000,
-    kPresetStore = 0x4000000,
-    kPresetRecall = 0x8000000,
-    kFilesAndReset = 0x80000000,
-};
 
 using enum ObjectType::Value;
 
@@ -356,6 +338,21 @@ void CDSPControlPanel::BindDEQBand(const DeqBand& controls, int channel, int ban
         const CParamAddress address = Address(channel, kDeq, param, band);
         control->SetAddress(&address);
     }
+}
+
+void CDSPControlPanel::SelectDEQChannel(int channel, std::initializer_list<std::span<const DeqBand>> sets,
+                                        const std::function<void()>& addBands, uint32_t headingBits)
+{
+    m_deqGraph->RemoveAllBands();
+    const CParamAddress graph = Address(channel, kDeq, 5);
+    m_deqGraph->SetAddress(&graph);
+    for (std::span<const DeqBand> bands : sets)
+        for (std::size_t k = 0; k < bands.size(); ++k)
+            BindDEQBand(bands[k], channel, int(k));
+    addBands();
+    m_deqGraph->InvalidateBandCurves();
+    for (int i = 0; i < InputCount(); ++i)
+        Show(m_channels[std::size_t(i)].heading, i == channel && !Restricted(headingBits));
 }
 
 void CDSPControlPanel::BuildStrip(int ch, const StripSpec& spec)
@@ -697,6 +694,23 @@ CButtonControl* CDSPControlPanel::PresetsButton(int32_t command) const
     return nullptr;
 }
 
+CButtonControl* CDSPControlPanel::HeaderButton(int32_t command, std::initializer_list<CButtonControl*> others) const
+{
+    auto bound = [command](CButtonControl* button) {
+        return button != nullptr && button->GetAddress().GetParamId() == command;
+    };
+    for (CButtonControl* button : m_pageButtons)
+        if (bound(button))
+            return button;
+    for (CButtonControl* button : {m_routingButton, m_limitersButton, m_idButton, m_routingWizard})
+        if (bound(button))
+            return button;
+    for (CButtonControl* button : others)
+        if (bound(button))
+            return button;
+    return nullptr;
+}
+
 void CDSPControlPanel::BuildPresetsPage(const PresetsSpec& spec)
 {
     const uint32_t accent = GetAccentColour();
@@ -839,18 +853,18 @@ void CDSPControlPanel::ShowMainStrips(bool show, bool routingView, bool limiters
 {
     for (CBaseControl* control : m_pages[0])
         Show(control, show);
-    const bool matrix = show && !Restricted(kCrosspoints) && routingView;
-    const bool limiters = show && !Restricted(kOutputLimiters) && limitersView;
+    const bool matrix = show && !Restricted(kRestrictCrosspoints) && routingView;
+    const bool limiters = show && !Restricted(kRestrictOutputLimiters) && limitersView;
     const int inputs = InputCount();
     for (int ch = 0; ch < ChannelCount(); ++ch) {
         ChannelControls& c = m_channels[std::size_t(ch)];
         if (ch < inputs) {
             for (CBaseControl* control : std::initializer_list<CBaseControl*>{c.mute, c.gainText, c.fader})
-                Show(control, show && !Restricted(kInputGains));
-            Show(c.polarity, show && !Restricted(kInputPolarity));
-            Show(c.delay, show && !Restricted(kInputDelay));
-            ShowAll(c.comp, show && !Restricted(kInputCompressor));
-            Show(c.eqSummary, show && !Restricted(kInputEQ));
+                Show(control, show && !Restricted(kRestrictInputGains));
+            Show(c.polarity, show && !Restricted(kRestrictInputPolarity));
+            Show(c.delay, show && !Restricted(kRestrictInputDelay));
+            ShowAll(c.comp, show && !Restricted(kRestrictInputCompressor));
+            Show(c.eqSummary, show && !Restricted(kRestrictInputEQ));
         } else {
             for (std::size_t i = 0; i < c.xpKnob.size(); ++i) {
                 Show(c.xpKnob[i], matrix && mixMatrix);
@@ -860,12 +874,12 @@ void CDSPControlPanel::ShowMainStrips(bool show, bool routingView, bool limiters
             Show(c.limiterAuto, limiters);
             for (std::size_t k = 0; k < c.limiter.size(); ++k)
                 Show(c.limiter[k], limiters && (k < 3 || clipShown));
-            Show(c.mute, show && !Restricted(kOutputMutes));
-            Show(c.polarity, show && !Restricted(kOutputPolarity));
-            Show(c.gainText, show && !Restricted(kOutputGains));
-            Show(c.fader, show && !Restricted(kOutputGains));
-            Show(c.delay, show && !Restricted(kOutputDelay));
-            Show(c.eqSummary, show && !Restricted(kOutputEQ));
+            Show(c.mute, show && !Restricted(kRestrictOutputMutes));
+            Show(c.polarity, show && !Restricted(kRestrictOutputPolarity));
+            Show(c.gainText, show && !Restricted(kRestrictOutputGains));
+            Show(c.fader, show && !Restricted(kRestrictOutputGains));
+            Show(c.delay, show && !Restricted(kRestrictOutputDelay));
+            Show(c.eqSummary, show && !Restricted(kRestrictOutputEQ));
         }
     }
 }
@@ -879,18 +893,18 @@ void CDSPControlPanel::ShowMonitorStrips(bool show, int monitorPage, uint32_t in
         ChannelControls& c = m_channels[std::size_t(ch)];
         if (ch < inputs) {
             for (CBaseControl* control : std::initializer_list<CBaseControl*>{c.mute, c.gainText, c.fader})
-                Show(control, show && !Restricted(kInputGains));
+                Show(control, show && !Restricted(kRestrictInputGains));
             Show(c.polarity, show && !Restricted(inputPolarityBits));
-            Show(c.delay, show && !Restricted(kInputDelay));
-            Show(c.eqSummary, show && !Restricted(kInputEQ));
+            Show(c.delay, show && !Restricted(kRestrictInputDelay));
+            Show(c.eqSummary, show && !Restricted(kRestrictInputEQ));
         } else {
-            Show(c.mute, show && !Restricted(kOutputMutes));
-            Show(c.polarity, show && !Restricted(kOutputPolarity));
-            Show(c.gainText, show && !Restricted(kOutputGains));
-            Show(c.fader, show && !Restricted(kOutputGains));
-            Show(c.delay, show && !Restricted(kOutputDelay));
-            Show(c.limiter[0], show && !Restricted(kOutputLimiters));
-            Show(c.eqSummary, show && !Restricted(kOutputEQ));
+            Show(c.mute, show && !Restricted(kRestrictOutputMutes));
+            Show(c.polarity, show && !Restricted(kRestrictOutputPolarity));
+            Show(c.gainText, show && !Restricted(kRestrictOutputGains));
+            Show(c.fader, show && !Restricted(kRestrictOutputGains));
+            Show(c.delay, show && !Restricted(kRestrictOutputDelay));
+            Show(c.limiter[0], show && !Restricted(kRestrictOutputLimiters));
+            Show(c.eqSummary, show && !Restricted(kRestrictOutputEQ));
         }
     }
 }
@@ -911,9 +925,21 @@ void CDSPControlPanel::ShowEQControls(bool show)
     }
 }
 
+void CDSPControlPanel::ShowSystemControls(bool show, int systemPage, const ModeSelectors& selectors, bool modes,
+                                          bool inputPairs, bool outputPairs, CButtonControl* lockButton,
+                                          CButtonControl* upgradeFirmware)
+{
+    for (CBaseControl* control : m_pages[std::size_t(systemPage)])
+        Show(control, show);
+    for (std::size_t n = 0; n < selectors.size(); ++n)
+        Show(selectors[n], modes && (n < 2 ? inputPairs : outputPairs));
+    lockButton->SetCaption(m_dspDevice->IsLocked() ? "Unlock Device" : "Lock Device");
+    Show(upgradeFirmware, show && m_dspDevice->IsFirmwareUpdateAvailable() && m_dspDevice->IsOnline());
+}
+
 void CDSPControlPanel::ShowPresetControls(bool show, int presetsPage)
 {
-    ShowPresetControls(show, presetsPage, {kPresetStore, kPresetRecall, kFilesAndReset});
+    ShowPresetControls(show, presetsPage, {kRestrictPresetStore, kRestrictPresetRecall, kRestrictFilesAndReset});
 }
 
 void CDSPControlPanel::ShowPresetControls(bool show, int presetsPage, const PresetPermissions& bits)
@@ -1102,6 +1128,26 @@ void CDSPControlPanel::LayoutLimiter(ChannelControls& c, int32_t x, int32_t cw, 
         Centre(c.limiter[0], x, cw, S(70) + S(40));
 }
 
+int32_t CDSPControlPanel::PackButtonRow(std::initializer_list<std::pair<CButtonControl*, bool>> row, int32_t x,
+                                        int32_t y)
+{
+    for (const auto& [button, skipped] : row) {
+        if (skipped)
+            continue;
+        Place(button, x, y);
+        x += W(button) + S(5);
+    }
+    return x;
+}
+
+void CDSPControlPanel::FinishLayout(const CIntRect* client)
+{
+    NoteLayoutRestrictions();
+    CBaseControlPanel::Layout(client);
+    m_scrollX = std::max(m_scrollX, 0);
+    m_scrollY = std::max(m_scrollY, 0);
+}
+
 void CDSPControlPanel::LayoutPresetControls(int32_t bottom, int32_t fileLeft, int32_t libraryTop)
 {
     Place(m_store, 2 * S(6), S(100));
@@ -1155,6 +1201,26 @@ CIntRect CDSPControlPanel::PaintHeaderNotice(const CIntRect& frame, const std::s
     return label;
 }
 
+void CDSPControlPanel::PaintFirmwareNotice(const CBaseControl* upgradeFirmware, int32_t v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "v%d.%d.%d.%d available", v / 10000000, v / 100000 % 100, v / 1000 % 100,
+                  v % 1000);
+    const CIntRect button = upgradeFirmware->GetControlRect();
+    Label(CIntRect(button.right + S(5), button.top, button.right + S(5) + S(250), button.bottom), 10, text, TEXT_LEFT,
+          0xFFFFFF00);
+}
+
+void CDSPControlPanel::PaintBypassAllLabel(const CBaseControl* bypassAll)
+{
+    const CIntRect bypass = bypassAll->GetControlRect();
+    // Wide enough for its words at 9 points.
+    const int32_t labelLeft = bypass.left - bypass.Width() - S(15) - S(90);
+    Box(CIntRect(labelLeft, bypass.top, bypass.right, bypass.bottom), S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+    Label(CIntRect(labelLeft, bypass.top, bypass.left - S(15), bypass.bottom), 9, "Bypass All EQ", TEXT_RIGHT,
+          0xFFFFFFFF);
+}
+
 void CDSPControlPanel::PaintGlobalMuteFrame(bool muted, int32_t pen, int32_t inset, int32_t shrink)
 {
     if (!muted)
@@ -1197,6 +1263,20 @@ void CDSPControlPanel::DrawTextUpward(const std::string& text, int32_t x, int32_
     GetGraphics()->Check(g->RotateTransform(270));
     GetGraphics()->Check(g->DrawString(text, m_font.GetFont(), Gdiplus::PointF(0, 0), &white));
     GetGraphics()->Check(g->ResetTransform());
+}
+
+void CDSPControlPanel::ShowStripPage(int page, int pages, const std::function<void(int)>& orderTabs,
+                                     const std::function<void(int)>& showSections)
+{
+    assert(CPlatformApp::IsUiThread() && "the panel's pages change on the user-interface thread only");
+    if (page < 0 || page >= pages)
+        return;
+    orderTabs(page);
+    m_currentPage = page;
+    RelayoutForPage(page == m_stripLayout.mainPage || page == m_stripLayout.monitorPage);
+    showSections(page);
+    m_currentList = &m_pages[std::size_t(page)];
+    RefreshCurrentList(nullptr);
 }
 
 void CDSPControlPanel::RelayoutForPage(bool pagePlacesApart)

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -123,6 +124,10 @@ public:
     int ChannelCount() const { return m_inputCount + m_outputCount; }
     const ChannelControls& GetChannel(int channel) const { return m_channels[std::size_t(channel)]; }
     CDEQControl* GetDEQGraph() const { return m_deqGraph; }
+    // The left of a channel's strip on the strip pages and the strips' width, from the view width; the outputs
+    // stand a little apart from the inputs.
+    int32_t ColumnLeft(int channel) const;
+    int32_t ColumnWidth() const;
 
     // IDevicePanel
     CBaseControlPanel* GetControlPanel() override { return this; }
@@ -276,6 +281,11 @@ protected:
     DeqBand MakeDEQBand(int band, const DeqBandSpec& spec);
     // Binds the band's controls to band `band` of the channel.
     void BindDEQBand(const DeqBand& controls, int channel, int band) const;
+    // Points the dynamic-EQ page at the channel: the graph's address and bands (addBands adds the channel's), the
+    // band controls of every set given, and the heading of the selected input alone (none while headingBits
+    // restrict).
+    void SelectDEQChannel(int channel, std::initializer_list<std::span<const DeqBand>> sets,
+                          const std::function<void()>& addBands, uint32_t headingBits);
     // The strip of the channel on the main and monitor pages (page 0 and spec.monitorPage; a negative monitor page:
     // no monitor controls), its heading and channel button, and, for an input, its crosspoints in the output strips.
     void BuildStrip(int channel, const StripSpec& spec);
@@ -361,6 +371,32 @@ protected:
 
     // The presets page's button bound to the device command; null when none is (or before the page is built).
     CButtonControl* PresetsButton(int32_t command) const;
+    // The header's button bound to the device command: the ID, page, Routing, Limiters and Routing Wizard buttons
+    // and the family's others given; null when none is.
+    CButtonControl* HeaderButton(int32_t command, std::initializer_list<CButtonControl*> others = {}) const;
+
+    // The permission bits of the four-input families' lock word that withhold a section of the panel while the
+    // device is locked with restricted access (Restricted); bits 0x20000, 0x20000000 and 0x40000000 mean what the
+    // family gives them.
+    enum PanelRestriction : uint32_t {
+        kRestrictInputGains = 0x2,
+        kRestrictInputEQ = 0x8,
+        kRestrictInputDEQ = 0x20,
+        kRestrictInputDelay = 0x80,
+        kRestrictInputCompressor = 0x200,
+        kRestrictCrosspoints = 0x800,
+        kRestrictOutputGains = 0x2000,
+        kRestrictOutputEQ = 0x8000,
+        kRestrictOutputDelay = 0x80000,
+        kRestrictOutputLimiters = 0x200000,
+        kRestrictInputPolarity = 0x400000,
+        kRestrictOutputPolarity = 0x800000,
+        kRestrictOutputMutes = 0x2000000,
+        kRestrictPresetStore = 0x4000000,
+        kRestrictPresetRecall = 0x8000000,
+        kRestrictRoutingWizard = 0x10000000,
+        kRestrictFilesAndReset = 0x80000000,
+    };
 
     // True while the device is locked with restricted panel access and every one of the permission bits is set.
     bool Restricted(uint32_t bits) const;
@@ -414,6 +450,11 @@ protected:
     // Shows or hides the channel buttons of channels [first, last) and, beside the selected one, its heading.
     void ShowChannelSelectButtons(int first, int last, bool shown);
     // Shows or hides the presets page's controls by the permissions.
+    // Shows or hides the System page's list; shows the mode selectors of the pairs the model has (the first two are
+    // inputs, the others outputs) while `modes`; captions the lock button by the lock state, whether or not the page
+    // is shown; shows the firmware upgrade while the device is online and an update is available.
+    void ShowSystemControls(bool show, int systemPage, const ModeSelectors& selectors, bool modes, bool inputPairs,
+                            bool outputPairs, CButtonControl* lockButton, CButtonControl* upgradeFirmware);
     void ShowPresetControls(bool show, int presetsPage);
     // The permission bits that withhold the store, delete and rename buttons, the recall button, and the file and
     // reset buttons; a family whose permission word places them elsewhere names its own.
@@ -446,9 +487,59 @@ protected:
     void LayoutCompressor(ChannelControls& c, int32_t x, int32_t cw);
     // The polarity button under the EQ summary button, and the delay under it.
     void LayoutPolarityAndDelay(ChannelControls& c, int32_t x, int32_t cw);
+    // The page buttons in a row from x at y, each S(5) after the one before; a button skipped takes no room.
+    // Returns the left of the room after the last.
+    int32_t PackButtonRow(std::initializer_list<std::pair<CButtonControl*, bool>> row, int32_t x, int32_t y);
+    // What ends a family's Layout: notes the restrictions laid out for, lets the base place its scroll bars and
+    // keeps the scroll position from going negative (laid out before the host gave it a back buffer, while it is
+    // built, the base would scroll it off).
+    void FinishLayout(const CIntRect* client);
     // Both level meters beside the fader already placed, along its travel below the 0 dB point (a third of the way
     // down -30..+15 dB); returns their top.
     int32_t LayoutLevelMeters(ChannelControls& c, int32_t x, int32_t knobHeight);
+
+    // ---- the channel strips of the main and monitor pages (CDSPControlPanelStrips.cpp) ----
+    // What the families' strips differ in besides their controls (StripSpec) and the hooks below. A family sets it
+    // before its first layout.
+    struct StripLayoutSpec {
+        int mainPage = 0;
+        int monitorPage = -1; // -1: none
+        int routingView = -1; // the main view that shows the crosspoints
+        // The crosspoints' on/off buttons take their knob's rectangle; false: they keep their own size, centred
+        // across the column at the knob's top.
+        bool crosspointButtonsOverKnobs = true;
+        // The compressor's box and heading stay while the permissions hide its values.
+        bool compressorBoxWhileHidden = false;
+        // The caption line's height (11 px) is scaled as one length rather than as 1 + 10, which rounds a pixel
+        // apart at some resolutions.
+        bool captionLineScaledWhole = false;
+        // The grey and opacity of the crosspoints' backdrop.
+        float crosspointGrey = 0.5f;
+        float crosspointAlpha = 0.5f;
+        // The names over an output's limiter values ("\n" splits one into two lines; null: none).
+        std::array<const char*, 5> limiterNames{"Threshold", "Attack", "Release", "Clip", nullptr};
+    };
+    void SetStripLayout(const StripLayoutSpec& spec) { m_stripLayout = spec; }
+    // Places every control of the channel's strip in its column for the current page: the monitor page's own
+    // placement there, the main page's on every other page. `bottom` is the view's bottom.
+    void LayoutChannelStrip(int channel, int32_t bottom);
+    // The strips' frames, captions, section boxes and labels over the region; nothing of a strip it misses.
+    void PaintChannelStrips(const CIntRect& region);
+    // The top of a strip's fader on the monitor page, whose bottom is faderBottom; by default 60 px under the
+    // delay less a knob's height.
+    virtual int32_t MonitorFaderTop(const ChannelControls& c, int32_t faderBottom, int32_t knobHeight) const;
+    // An output strip's reduction meters, once the fader and the level meters (from meterTop down) are placed; by
+    // default both from the knob's centre at the fader's top, 2/9 of its travel less half a knob long.
+    virtual void LayoutReductionMeters(ChannelControls& c, int32_t x, int32_t knobHeight, int32_t meterTop);
+    // A strip's frame; by default an input's dark and an output's light box, both outlined in white.
+    virtual void PaintStripFrame(const CIntRect& strip, bool input);
+    // Whether an output strip of the main page paints the crosspoints' backdrop and the inputs' letters beside
+    // them; by default both in the routing view, the backdrop only while the crosspoints are shown.
+    struct CrosspointPaint {
+        bool backdrop;
+        bool letters;
+    };
+    virtual CrosspointPaint CrosspointSection(const ChannelControls& c) const;
 
     // ---- visibility; each leaves a null control alone ----
     static void Show(CBaseControl* control, bool visible);
@@ -487,6 +578,11 @@ protected:
     // paints whatever the region.
     CIntRect PaintHeaderNotice(const CIntRect& frame, const std::string& text, int32_t flags, uint32_t argb,
                                bool halvedSign = false);
+    // "v<a>.<b>.<c>.<d> available" for the newest firmware version, in 10 points yellow in the 250 px right of the
+    // upgrade button.
+    void PaintFirmwareNotice(const CBaseControl* upgradeFirmware, int32_t newestVersion);
+    // "Bypass All EQ" right-aligned before its button, in a box that reaches the button's right.
+    void PaintBypassAllLabel(const CBaseControl* bypassAll);
     // The red frame round the whole view while the system is muted: a pen `pen` wide along the rectangle `inset`
     // in from the top left, `shrink` narrower and lower than the view. Nothing unless muted.
     void PaintGlobalMuteFrame(bool muted, int32_t pen, int32_t inset, int32_t shrink);
@@ -499,6 +595,11 @@ protected:
                         UpwardAlign along, UpwardAlign across, bool noWrap, uint32_t argb = 0xFFFFFFFF);
     // The same, written from the point with no box: it runs as long as it is.
     void DrawTextUpward(const std::string& text, int32_t x, int32_t y);
+    // Shows the page (IDevicePanel::ShowPage): its keyboard order (orderTabs), then the page, the layout again for
+    // a strip page (RelayoutForPage), its sections (showSections), and its list made current and refreshed from the
+    // model. Nothing for a page outside [0, pages). UI thread only.
+    void ShowStripPage(int page, int pages, const std::function<void(int)>& orderTabs,
+                       const std::function<void(int)>& showSections);
     // Lays the panel out again over the whole view when the page about to be shown places its controls apart
     // (pagePlacesApart), or when a lock or unlock changed which page buttons the header packs since the last layout.
     void RelayoutForPage(bool pagePlacesApart);
@@ -544,4 +645,5 @@ private:
     FourInputPanelImages& m_images;
     const FourInputModelStyle& m_style;
     uint32_t m_laidOutRestrictions = 0;
+    StripLayoutSpec m_stripLayout;
 };

@@ -465,7 +465,7 @@ bool CQ5MDevice::ApplySettingsImage(const CSnapshotEntry& image)
 
 // ---- panel hooks ----
 
-bool CQ5MDevice::PanelOnPage(int page) const
+bool CQ5MDevice::IsPanelOnPage(int page) const
 {
     return m_panel && m_panel->IsShown() && m_panel->GetCurrentPage() == page;
 }

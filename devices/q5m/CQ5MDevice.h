@@ -249,6 +249,15 @@ protected:
     // CDSPDevice
     std::uint32_t LockWord() const override { return m_info.lockWord; }
     std::uint32_t PermissionWord() const override { return m_info.permissionWord; }
+    bool IsPanelOnPage(int page) const override;
+    // The page shown again and the window repainted.
+    void ShowCurrentPageAgain() override;
+    void ApplyRecalledSlot(int slot) override;
+    void TakeLockWord(std::uint32_t lockWord) override;
+    bool TakeCurrentHeader(const std::uint8_t* image) override;
+    void TakeSlotHeader(int slot, const std::uint8_t* image) override;
+    // A slot's last block also drops its locks when the firmware takes no locked settings.
+    bool TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length) override;
 
 private:
     struct BlockVisitor;
@@ -259,8 +268,8 @@ private:
     void OnInfo(std::int32_t length, const std::uint8_t* payload);
     void OnLevels(std::int32_t length, const std::uint8_t* payload);
     void OnPresetList(std::int32_t length, const std::uint8_t* payload);
-    void OnPresetHeader(std::int32_t length, const std::uint8_t* payload);
-    void OnPresetData(std::int32_t length, const std::uint8_t* payload);
+    // The slots' table for the shared preset-slot answers.
+    PresetSlotTable PresetSlots() const;
     void OnRemoteAction(std::int32_t length, const std::uint8_t* payload);
     void OnRemoteReport(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
     void OnInputInfo(int channel, const std::uint8_t* data);
@@ -274,7 +283,6 @@ private:
     bool MetersVisible() const;
     // Makes the panel when a maker is installed and the caller is the user-interface thread.
     void CreatePanel();
-    bool PanelOnPage(int page) const;
     void RefreshPanelPage();
     void RepaintPanel();
     void MarkPanelGraphsDirty();

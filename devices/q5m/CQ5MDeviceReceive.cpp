@@ -7,6 +7,7 @@
 #include "core/IDevicePanel.h"
 #include "devices/q5m/Q5MPages.h"
 #include "devices/shared/MeterWords.h"
+#include "devices/shared/ReportedWords.h"
 #include "platform/CWindow.h"
 
 #include <climits>
@@ -16,6 +17,9 @@ namespace {
 
 constexpr std::int32_t kReceiveSetIoMode = 130;
 constexpr std::int32_t DEVCMD_MUTE_REPORT = 139;
+
+// The parameter blocks a preset slot is read in.
+constexpr int kPresetBlocks = 4;
 
 // Words of the level report every answer carries; a longer one adds the message error count.
 constexpr std::int32_t kLevelWords = 56;
@@ -52,22 +56,16 @@ void CQ5MDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         OnLevels(length, payload);
         break;
     case DEVCMD_RECALL_PRESET:
-        // A recall this program made was applied when it was sent; applying it again would undo what the user
-        // changed since.
-        if (length >= 4 && !TakeOwnRecallConfirmation(ReceiveWord(payload))) {
-            ApplyStoredPreset(ReceiveWord(payload));
-            RefreshPanelPage();
-            RepaintPanel();
-        }
+        OnSlotRecalled(PresetSlots(), length, payload);
         break;
     case DEVCMD_GET_PRESET_LIST:
         OnPresetList(length, payload);
         break;
     case DEVCMD_GET_PRESET_HEADER:
-        OnPresetHeader(length, payload);
+        OnPresetHeaderAnswer(PresetSlots(), length, payload);
         break;
     case DEVCMD_GET_PRESET_DATA:
-        OnPresetData(length, payload);
+        OnPresetBlockAnswer(PresetSlots(), length, payload);
         break;
     case DEVCMD_SET_BLOCK:
         StepTransferProgress();
@@ -80,30 +78,22 @@ void CQ5MDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         }
         break;
     case DEVCMD_NOTIFY:
-        if (length >= 4 && m_owner)
-            m_owner->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
-                                          std::make_unique<CDeviceWordPayload>(m_key, command, ReceiveWord(payload)));
+        if (length >= 4)
+            PostReportedWord(*this, command, ReceiveWord(payload));
         break;
     case kReceiveSetIoMode:
-    case DEVCMD_SET_LOCK:
-        if (length < (command == kReceiveSetIoMode ? 1 : 4))
+        if (length < 1)
             break;
-        if (command == kReceiveSetIoMode)
-            m_info.inputMode = payload[0];
-        else
-            m_info.lockWord = std::uint32_t(ReceiveWord(payload));
-        if (PanelOnPage(Q5MPages::kPageSystem)) {
-            m_panel->ShowPage(Q5MPages::kPageSystem);
-            RepaintPanel();
-        }
+        m_info.inputMode = payload[0];
+        if (IsPanelOnPage(Q5MPages::kPageSystem))
+            ShowCurrentPageAgain();
         break;
-    case DEVCMD_SETTINGS_CHANGED: {
-        std::lock_guard guard(GetMutex());
-        QueueMessage(Request(-1, DEVCMD_GET_PRESET_HEADER, 0));
-        for (int channel = 0; channel < GetChannelCount(); ++channel)
-            QueueMessage(Request(channel, DEVCMD_GET_INFO, 0));
+    case DEVCMD_SET_LOCK:
+        OnLockReported(PresetSlots(), length, payload);
         break;
-    }
+    case DEVCMD_SETTINGS_CHANGED:
+        OnSettingsChangedAtDevice(PresetSlots());
+        break;
     case DEVCMD_REMOTE_ACTION:
         OnRemoteAction(length, payload);
         break;
@@ -144,7 +134,7 @@ bool CQ5MDevice::MonitorShown() const
 
 bool CQ5MDevice::MetersVisible() const
 {
-    return MonitorShown() || PanelOnPage(Q5MPages::kPageMain) || PanelOnPage(Q5MPages::kPageMonitor);
+    return MonitorShown() || IsPanelOnPage(Q5MPages::kPageMain) || IsPanelOnPage(Q5MPages::kPageMonitor);
 }
 
 void CQ5MDevice::OnLevels(std::int32_t length, const std::uint8_t* payload)
@@ -154,7 +144,7 @@ void CQ5MDevice::OnLevels(std::int32_t length, const std::uint8_t* payload)
     auto word = [payload](int n) { return ReceiveWord(payload + 4 * n); };
     const bool meters = MetersVisible();
     const int selected = m_panel ? m_panel->GetSelectedChannel() : -1;
-    const bool dynamicPage = PanelOnPage(Q5MPages::kPageDEQ);
+    const bool dynamicPage = IsPanelOnPage(Q5MPages::kPageDEQ);
     std::vector<CParamValue> values;
     auto add = [&](int channel, int type, int band, std::int32_t hundredths) {
         values.emplace_back(CParamAddress(m_key, channel, type, 0, band, 0), hundredths);
@@ -162,7 +152,7 @@ void CQ5MDevice::OnLevels(std::int32_t length, const std::uint8_t* payload)
     for (int d = 0; d < 4; ++d) {
         if (meters)
             add(d, 7, 0, Q5MInputLevel(word(4 * d)));
-        if (PanelOnPage(Q5MPages::kPageMain))
+        if (IsPanelOnPage(Q5MPages::kPageMain))
             add(d, 10, 0, meter_words::Decibels(double(word(4 * d + 1)), 8388608.0));
         if (dynamicPage && selected == d)
             for (int band = 0; band < 2; ++band)
@@ -179,7 +169,7 @@ void CQ5MDevice::OnLevels(std::int32_t length, const std::uint8_t* payload)
     }
     if (length >= 4 * (kLevelWords + 1) && word(kLevelWords) != m_messageErrorCount) {
         m_messageErrorCount = word(kLevelWords);
-        if (PanelOnPage(Q5MPages::kPageSystem))
+        if (IsPanelOnPage(Q5MPages::kPageSystem))
             RepaintPanel();
     }
     if (m_owner)
@@ -213,58 +203,53 @@ void CQ5MDevice::OnPresetList(std::int32_t length, const std::uint8_t* payload)
         BeginBulkRead(4 * queued);
 }
 
-void CQ5MDevice::OnPresetHeader(std::int32_t length, const std::uint8_t* payload)
+CDSPDevice::PresetSlotTable CQ5MDevice::PresetSlots() const
 {
-    if (length < 8 + CQ5MPresetHeader::kSize)
-        return;
-    const std::int32_t preset = ReceiveWord(payload);
-    const std::uint8_t* header = payload + 8;
-    if (preset == 0) {
-        const std::uint8_t oldMode = m_currentHeader.routingMode;
-        m_currentHeader.ReadFrom(header);
-        if (m_currentHeader.routingMode != oldMode) {
-            RefreshPanelPage();
-            RepaintPanel();
-        }
-        return;
-    }
-    if (preset < 1 || preset > kSlots)
-        return;
-    m_presetHeaders[std::size_t(preset - 1)].ReadFrom(header);
-    {
-        std::lock_guard guard(GetMutex());
-        for (std::int32_t block = 0; block < 4; ++block) {
-            const std::int32_t request[2] = {preset - 1, block};
-            std::uint8_t bytes[8];
-            for (int w = 0; w < 2; ++w)
-                for (int i = 0; i < 4; ++i)
-                    bytes[4 * w + i] = std::uint8_t(std::uint32_t(request[w]) >> (8 * i));
-            auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_GET_PRESET_DATA, 8, bytes);
-            message->SetKeepUnmerged(true);
-            message->SetTimeout(BridgeTimeout(300, message->GetTimeout()));
-            QueueMessage(std::move(message));
-        }
-    }
-    if (PanelOnPage(Q5MPages::kPagePresets)) {
-        m_panel->ShowPage(Q5MPages::kPagePresets);
-        RepaintPanel();
-    }
+    return {.logName = "Q5M",
+            .slots = kSlots,
+            .blocks = kPresetBlocks,
+            .headerSize = CQ5MPresetHeader::kSize,
+            .reportedChannels = GetChannelCount(),
+            .presetsPage = Q5MPages::kPagePresets,
+            .systemPage = Q5MPages::kPageSystem,
+            .blockRequestTimeout = BridgeTimeout(300, CDeviceMessage::DEFAULT_TIMEOUT)};
 }
 
-void CQ5MDevice::OnPresetData(std::int32_t length, const std::uint8_t* payload)
+void CQ5MDevice::ShowCurrentPageAgain()
 {
-    if (length < 12)
-        return;
-    const std::int32_t slot = ReceiveWord(payload);
-    const std::int32_t block = ReceiveWord(payload + 4);
-    if (block < 0 || block > 3 || slot < 0 || slot >= kSlots)
-        return;
+    RefreshPanelPage();
+    RepaintPanel();
+}
+
+void CQ5MDevice::ApplyRecalledSlot(int slot)
+{
+    ApplyStoredPreset(slot);
+}
+
+void CQ5MDevice::TakeLockWord(std::uint32_t lockWord)
+{
+    m_info.lockWord = lockWord;
+}
+
+bool CQ5MDevice::TakeCurrentHeader(const std::uint8_t* image)
+{
+    const std::uint8_t oldMode = m_currentHeader.routingMode;
+    m_currentHeader.ReadFrom(image);
+    return m_currentHeader.routingMode != oldMode;
+}
+
+void CQ5MDevice::TakeSlotHeader(int slot, const std::uint8_t* image)
+{
+    m_presetHeaders[std::size_t(slot)].ReadFrom(image);
+}
+
+bool CQ5MDevice::TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length)
+{
     CQ5MSettings& settings = m_presetSettings.Edit(std::size_t(slot));
-    // A block answer shorter than the block is left unread but still counts as answered, so that the read ends.
-    ReadPresetBlock(settings, block, payload + 12, length - 12);
-    if (block == 3 && !IsLockedSettingsSupported())
+    const bool read = ReadPresetBlock(settings, block, bytes, length);
+    if (block == kPresetBlocks - 1 && !IsLockedSettingsSupported())
         settings.ClearLocks();
-    OnBulkReply();
+    return read;
 }
 
 void CQ5MDevice::ApplyFromDevice(const CParamValue& value)

@@ -68,34 +68,17 @@ void CQ5MDevice::RefreshPanelAfterLoad()
 
 bool CQ5MDevice::QueueLoadedLibrary(int count)
 {
-    // Only the slots the file holds are sent, so the expected count is theirs: the progress then reaches 100 %.
-    int sent = 0;
-    for (int k = 0; k < count; ++k)
-        sent += m_presetValid[std::size_t(k)] != 0 ? 1 : 0;
-    {
-        std::lock_guard guard(GetMutex());
-        if (sent > 0) {
-            m_progressTotal = kBlocksPerPreset * sent;
-            m_progressDone = 0;
-        }
-        // A library without a stored slot still empties the device's slots, or the device would keep presets
-        // the program no longer lists.
-        for (int k = 0; k < count; ++k) {
-            if (m_presetValid[std::size_t(k)] != 0) {
-                QueueMessage(NewPresetMessage(k + 1, kHeaderBlock));
-                for (int block = 0; block < kBlocksPerPreset; ++block)
-                    QueueMessage(NewPresetMessage(k + 1, block));
-                continue;
-            }
-            auto erase = Request(-1, DEVCMD_DELETE_PRESET, k);
-            erase->SetKeepUnmerged(true);
-            erase->SetTimeout(BridgeTimeout(2000, 100));
-            QueueMessage(std::move(erase));
-        }
-    }
+    // A library without a stored slot still empties the device's slots, or the device would keep presets the
+    // program no longer lists.
+    const int sent =
+        QueueLibrarySlots(m_presetValid.data(), count, kBlocksPerPreset, BridgeTimeout(2000, 100), [&](int slot) {
+            QueueMessage(NewPresetMessage(slot + 1, kHeaderBlock));
+            for (int block = 0; block < kBlocksPerPreset; ++block)
+                QueueMessage(NewPresetMessage(slot + 1, block));
+            return 0;
+        });
     if (m_panel && m_core)
         m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
-    // Deletes advance no progress: with nothing stored there is none to show.
     return sent > 0;
 }
 

@@ -461,7 +461,7 @@ private:
     // Tells the views of the current-preset label (its name and modified mark) what it reads now.
     void NotifyCurrentPresetLabel();
     // This device's panel is shown on page `page`.
-    bool IsPanelOnPage(int page);
+    bool IsPanelOnPage(int page) const override;
 
     IFamilyHost* m_core = nullptr;
 

@@ -12,6 +12,7 @@
 #include "devices/r7a/R7AParameterBlocks.h"
 #include "platform/CWindow.h"
 #include "devices/shared/DspFirmware.h"
+#include "devices/shared/PresetSlotAnswers.h"
 #include "devices/shared/ReportedWords.h"
 
 #include <boost/endian/conversion.hpp>
@@ -124,7 +125,7 @@ void CR7ADevice::RepaintPanel(std::uint32_t message)
     PostToMainWindow(message, reinterpret_cast<std::uintptr_t>(m_panel->GetControlPanel()));
 }
 
-bool CR7ADevice::IsPanelOnPage(int page)
+bool CR7ADevice::IsPanelOnPage(int page) const
 {
     return m_panel && m_panel->IsShown() && m_panel->GetCurrentPage() == page;
 }
@@ -300,20 +301,24 @@ void CR7ADevice::OnLevelReport(std::int32_t length, const std::uint8_t* payload)
 
 void CR7ADevice::OnStoreConfirmed(std::int32_t length, const std::uint8_t* payload)
 {
-    if (!HasBytes(DEVCMD_STORE_PRESET, length, 12))
+    if (!HasBytes(DEVCMD_STORE_PRESET, length, preset_answers::kStoredHead))
         return;
-    const std::int32_t slot = Int(payload);
-    if (slot < 0 || slot >= kPresetSlots)
+    // The name is cut to its field (less its terminator) and to the bytes the frame really holds.
+    std::string why;
+    const auto stored = preset_answers::ReadStored(length, payload, kPresetSlots, kPresetNameSize - 1, why,
+                                                   preset_answers::Overlong::Clip);
+    if (!stored) {
+        LogIgnoredFrame("R7A", DEVCMD_STORE_PRESET, why);
         return;
-    // The name is bounded by its field and by the bytes the frame really holds.
-    const std::int32_t nameLength = std::clamp(Int(payload + 8), 0, std::min(kPresetNameSize - 1, length - 12));
-    const auto s = std::size_t(slot);
+    }
+    const auto s = std::size_t(stored->slot);
     m_presetStored[s] = 1;
     m_presets.Edit(s) = m_settings;
     m_presetHeaders[s] = m_header;
-    m_presetHeaders[s].recallFlags = Int(payload + 4);
-    m_presetHeaders[s].SetName(std::string(reinterpret_cast<const char*>(payload + 12), std::size_t(nameLength)));
-    m_info.currentPreset = std::uint8_t(slot + 1);
+    m_presetHeaders[s].recallFlags = stored->recallFlags;
+    m_presetHeaders[s].SetName(
+        std::string(reinterpret_cast<const char*>(stored->name), std::size_t(stored->nameLength)));
+    m_info.currentPreset = std::uint8_t(stored->slot + 1);
     RepaintPanel(WM_REFRESH_PANEL_WINDOW);
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
 }
@@ -334,14 +339,17 @@ void CR7ADevice::OnDeleteConfirmed(std::int32_t slot)
 
 void CR7ADevice::OnRenameConfirmed(std::int32_t length, const std::uint8_t* payload)
 {
-    if (!HasBytes(DEVCMD_RENAME_PRESET, length, 8))
+    if (!HasBytes(DEVCMD_RENAME_PRESET, length, preset_answers::kRenamedHead))
         return;
-    const std::int32_t slot = Int(payload);
-    if (slot < 0 || slot >= kPresetSlots)
+    std::string why;
+    const auto renamed = preset_answers::ReadRenamed(length, payload, kPresetSlots, kPresetNameSize - 1, why,
+                                                     preset_answers::Overlong::Clip);
+    if (!renamed) {
+        LogIgnoredFrame("R7A", DEVCMD_RENAME_PRESET, why);
         return;
-    const std::int32_t nameLength = std::clamp(Int(payload + 4), 0, std::min(kPresetNameSize - 1, length - 8));
-    m_presetHeaders[std::size_t(slot)].SetName(
-        std::string(reinterpret_cast<const char*>(payload + 8), std::size_t(nameLength)));
+    }
+    m_presetHeaders[std::size_t(renamed->slot)].SetName(
+        std::string(reinterpret_cast<const char*>(renamed->name), std::size_t(renamed->nameLength)));
     RepaintPanel(WM_REFRESH_PANEL_WINDOW);
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
 }
@@ -352,21 +360,13 @@ void CR7ADevice::OnPresetDirectory(std::int32_t length, const std::uint8_t* payl
         return;
     if (!IsLockedSettingsSupported())
         m_settings.ClearLocks();
-    // A count beyond the slots or the frame's bytes reads no further than both.
-    const int count = std::clamp(Int(payload), 0, std::min(kPresetSlots, length - 4));
+    // A count beyond the slots or the frame's bytes reads no further than both; only the slots it lists are asked.
+    std::string why;
+    const int count =
+        preset_answers::ReadDirectoryCount(length, payload, kPresetSlots, why, preset_answers::Overlong::Clip)
+            .value_or(0);
     std::copy_n(payload + 4, count, m_presetStored.begin());
-    int queued = 0;
-    std::lock_guard lock(GetMutex());
-    for (int s = 0; s < count; ++s) {
-        if (m_presetStored[std::size_t(s)] != 1)
-            continue;
-        auto request = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, s + 1, true);
-        request->SetKeepUnmerged(true);
-        QueueMessage(std::move(request));
-        ++queued;
-    }
-    if (queued > 0)
-        BeginBulkRead(5 * queued);
+    preset_answers::RequestStoredHeaders(*this, m_presetStored.data(), count, kParameterBlocks);
 }
 
 int CR7ADevice::QueueFirRequests(int preset, const CR7APresetHeader& header, std::int32_t timeout)

@@ -3,6 +3,7 @@
 #include "comm/CDeviceMessage.h"
 #include "core/IFamilyHost.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -36,32 +37,16 @@ void CR7ADevice::ApplyLoadedPreset(const CR7APresetHeader& header, const CR7ASet
 
 bool CR7ADevice::QueueLoadedLibrary(int count)
 {
-    // Only the slots the file holds are sent, so the expected count is theirs: the progress then reaches 100 %.
-    int sent = 0;
-    for (int k = 0; k < count; ++k)
-        sent += m_presetStored[std::size_t(k)] != 0 ? 1 : 0;
-    if (sent == 0)
+    // A library without a stored slot sends nothing, not even the deletes of the empty ones.
+    if (std::none_of(m_presetStored.begin(), m_presetStored.begin() + count, [](std::uint8_t f) { return f != 0; }))
         return false;
     // The replies that advance the progress: the five blocks of each stored preset, and the coefficient chunks
     // and names of its FIR configuration, counted as they are queued.
-    int expected = kBlocksPerPreset * sent;
-    m_progressDone = 0;
-    {
-        std::lock_guard lock(GetMutex());
-        for (int k = 0; k < count; ++k) {
-            if (m_presetStored[std::size_t(k)] != 0) {
-                QueuePresetSettings(k + 1);
-                expected += QueueFirConfigOf(k + 1);
-                continue;
-            }
-            auto erase = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_DELETE_PRESET, k, true);
-            erase->SetKeepUnmerged(true);
-            erase->SetTimeout(GetUsbHandle() != nullptr ? 250 : 100);
-            QueueMessage(std::move(erase));
-        }
-        // Set under the lock the queue is sent under: no reply can be counted against a total it is not part of.
-        m_progressTotal = expected;
-    }
+    QueueLibrarySlots(m_presetStored.data(), count, kBlocksPerPreset, GetUsbHandle() != nullptr ? 250 : 100,
+                      [&](int slot) {
+                          QueuePresetSettings(slot + 1);
+                          return QueueFirConfigOf(slot + 1);
+                      });
     RepaintPanel(WM_REFRESH_PANEL_WINDOW);
     return true;
 }

@@ -353,6 +353,14 @@ protected:
     // CDSPDevice
     std::uint32_t LockWord() const override;
     std::uint32_t PermissionWord() const override;
+    bool IsPanelOnPage(int page) const override;
+    void ShowCurrentPageAgain() override;
+    void ApplyRecalledSlot(int slot) override;
+    void ForgetDeletedSlot(int slot) override;
+    void TakeLockWord(std::uint32_t lockWord) override;
+    bool TakeCurrentHeader(const std::uint8_t* image) override;
+    void TakeSlotHeader(int slot, const std::uint8_t* image) override;
+    bool TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length) override;
 
 private:
     // Which answer a store waits for. Each step is taken by the answer to the
@@ -411,20 +419,12 @@ private:
     void CreatePanel();
 
     // ---- receive handling (CR7BDeviceReceive.cpp, CR7BDeviceSettingsReport.cpp) ----
-    // True for a slot 0-99; otherwise the frame is logged and ignored.
-    bool IsSlot(std::int32_t command, std::int32_t slot);
-    bool IsPanelOnPage(int page) const;
-    // The panel shows its page again (what the device changed) and the window is repainted.
-    void ShowCurrentPageAgain();
     void RefreshPresetViews();
     void OnInfoReply(const std::uint8_t* payload);
     void OnLevelReport(std::int32_t length, const std::uint8_t* payload);
     void OnStoreConfirmed(std::int32_t length, const std::uint8_t* payload);
     void OnRenameConfirmed(std::int32_t length, const std::uint8_t* payload);
     void OnPresetDirectory(std::int32_t length, const std::uint8_t* payload);
-    void OnPresetHeader(const std::uint8_t* payload);
-    void OnPresetData(std::int32_t length, const std::uint8_t* payload);
-    void OnSettingsChanged();
     void OnNetworkNames(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
     void OnRemoteAction(std::int32_t length, const std::uint8_t* payload);
     void OnSettingsSection(std::int32_t length, const std::uint8_t* payload);

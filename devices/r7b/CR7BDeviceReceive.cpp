@@ -34,7 +34,6 @@ constexpr std::int32_t kFirstFirmwareWithGpio = 200075;
 constexpr std::int32_t kLastFirmwareWithoutNetworkNames = 200107;
 
 constexpr std::int32_t kInfoReplySize = 8 + std::int32_t(CR7BDeviceInfoRecord::kSize);
-constexpr std::int32_t kHeaderReplySize = 8 + CR7BPresetHeader::kSize;
 constexpr std::int32_t kStatusSize = 4 * CR7BDevice::kStatusWords;
 constexpr std::int32_t kLevelWords = 48;
 constexpr int kPresetNameSize = 64;
@@ -168,6 +167,15 @@ void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         return;
     if (HandleTransferAnswer(command, length, payload))
         return;
+    const PresetSlotTable slots{.logName = kLogName,
+                                .slots = kPresetSlots,
+                                .blocks = kParameterBlocks,
+                                .headerSize = CR7BPresetHeader::kSize,
+                                .reportedChannels = kInputs + GetOutputCount(),
+                                .presetsPage = kPagePresets,
+                                .systemPage = kPageSystem};
+    if (HandlePresetSlotAnswer(slots, command, length, payload))
+        return;
     switch (command) {
     case DEVCMD_GET_INFO:
         if (HasFrameBytes(kLogName, command, length, kInfoReplySize))
@@ -180,33 +188,11 @@ void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
     case DEVCMD_STORE_PRESET:
         OnStoreConfirmed(length, payload);
         break;
-    case DEVCMD_RECALL_PRESET:
-        if (HasFrameBytes(kLogName, command, length, 4) && IsSlot(command, Int(payload))) {
-            const int slot = Int(payload);
-            // A recall this program sent was applied when it was sent.
-            if (!TakeOwnRecallConfirmation(slot))
-                ApplyRecalledPreset(slot);
-            ShowCurrentPageAgain();
-        }
-        break;
-    case DEVCMD_DELETE_PRESET:
-        if (HasFrameBytes(kLogName, command, length, 4) && IsSlot(command, Int(payload))) {
-            ForgetSlot(Int(payload));
-            RefreshPresetViews();
-        }
-        break;
     case DEVCMD_RENAME_PRESET:
         OnRenameConfirmed(length, payload);
         break;
     case DEVCMD_GET_PRESET_LIST:
         OnPresetDirectory(length, payload);
-        break;
-    case DEVCMD_GET_PRESET_HEADER:
-        if (HasFrameBytes(kLogName, command, length, kHeaderReplySize))
-            OnPresetHeader(payload);
-        break;
-    case DEVCMD_GET_PRESET_DATA:
-        OnPresetData(length, payload);
         break;
     case DEVCMD_SET_BLOCK:
         StepTransferProgress();
@@ -221,16 +207,6 @@ void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
     case DEVCMD_NOTIFY:
         if (HasFrameBytes(kLogName, command, length, 4))
             PostReportedWord(*this, command, Int(payload));
-        break;
-    case DEVCMD_SET_LOCK:
-        if (HasFrameBytes(kLogName, command, length, 4)) {
-            m_info.lockWord = Int(payload);
-            if (IsPanelOnPage(kPageSystem))
-                ShowCurrentPageAgain();
-        }
-        break;
-    case DEVCMD_SETTINGS_CHANGED:
-        OnSettingsChanged();
         break;
     case DEVCMD_REMOTE_ACTION:
         OnRemoteAction(length, payload);
@@ -271,14 +247,6 @@ void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
     default:
         break;
     }
-}
-
-bool CR7BDevice::IsSlot(std::int32_t command, std::int32_t slot)
-{
-    if (slot >= 0 && slot < kPresetSlots)
-        return true;
-    LogIgnoredFrame(kLogName, command, "no such preset slot");
-    return false;
 }
 
 // ---- panel refreshes ----
@@ -439,59 +407,39 @@ void CR7BDevice::OnPresetDirectory(std::int32_t length, const std::uint8_t* payl
     preset_answers::RequestStoredHeaders(*this, m_presetStored.data(), kPresetSlots, kParameterBlocks);
 }
 
-void CR7BDevice::OnPresetHeader(const std::uint8_t* payload)
+// ---- what a preset slot takes from the device's answers ----
+
+void CR7BDevice::ApplyRecalledSlot(int slot)
 {
-    const std::int32_t preset = Int(payload);
-    if (preset < 0 || preset > kPresetSlots) {
-        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_HEADER, "no such preset");
-        return;
-    }
-    if (preset == 0) {
-        const std::uint8_t mode = m_header.GetRoutingMode();
-        m_header.ReadFrom(payload + 8);
-        if (m_header.GetRoutingMode() != mode)
-            ShowCurrentPageAgain();
-        return;
-    }
-    const int slot = preset - 1;
-    m_presetHeaders[std::size_t(slot)].ReadFrom(payload + 8);
-    {
-        std::lock_guard lock(GetMutex());
-        for (int block = 0; block < kParameterBlocks; ++block) {
-            std::array<std::uint8_t, 8> request{};
-            boost::endian::store_little_s32(request.data(), slot);
-            boost::endian::store_little_s32(request.data() + 4, block);
-            auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_DATA,
-                                                            std::int32_t(request.size()), request.data());
-            message->SetKeepUnmerged(true);
-            QueueMessage(std::move(message));
-        }
-    }
-    if (IsPanelOnPage(kPagePresets))
-        ShowCurrentPageAgain();
+    ApplyRecalledPreset(slot);
 }
 
-void CR7BDevice::OnPresetData(std::int32_t length, const std::uint8_t* payload)
+void CR7BDevice::ForgetDeletedSlot(int slot)
 {
-    // {slot, block, (not read), the block's bytes}
-    if (!HasFrameBytes(kLogName, DEVCMD_GET_PRESET_DATA, length, 12) || !IsSlot(DEVCMD_GET_PRESET_DATA, Int(payload)))
-        return;
-    const std::int32_t block = Int(payload + 4);
-    if (block < 0 || block >= kParameterBlocks)
-        return; // not a block of the read: no reply counted
-    if (!ReadParameterBlock(m_presets[std::size_t(Int(payload))], block, payload + 12, length - 12)) {
-        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_DATA, "block shorter than its layout");
-        return;
-    }
-    OnBulkReply();
+    ForgetSlot(slot);
+    RefreshPresetViews();
 }
 
-void CR7BDevice::OnSettingsChanged()
+void CR7BDevice::TakeLockWord(std::uint32_t lockWord)
 {
-    std::lock_guard lock(GetMutex());
-    QueueMessage(Request(DEVCMD_GET_PRESET_HEADER, 0));
-    for (int channel = 0; channel < kInputs + GetOutputCount(); ++channel)
-        QueueMessage(std::make_unique<CDeviceMessage>(channel, -1, DEVCMD_GET_INFO, 0, true));
+    m_info.lockWord = std::int32_t(lockWord);
+}
+
+bool CR7BDevice::TakeCurrentHeader(const std::uint8_t* image)
+{
+    const std::uint8_t mode = m_header.GetRoutingMode();
+    m_header.ReadFrom(image);
+    return m_header.GetRoutingMode() != mode;
+}
+
+void CR7BDevice::TakeSlotHeader(int slot, const std::uint8_t* image)
+{
+    m_presetHeaders[std::size_t(slot)].ReadFrom(image);
+}
+
+bool CR7BDevice::TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length)
+{
+    return ReadParameterBlock(m_presets[std::size_t(slot)], block, bytes, length);
 }
 
 void CR7BDevice::OnNetworkNames(std::int32_t command, std::int32_t length, const std::uint8_t* payload)
@@ -519,35 +467,13 @@ void CR7BDevice::OnRemoteAction(std::int32_t length, const std::uint8_t* payload
 {
     if (!HasFrameBytes(kLogName, DEVCMD_REMOTE_ACTION, length, 8))
         return;
-    const int key = GetKey();
-    auto target = [&](const CRemoteTarget& t, int param) {
-        return t.kind == kGain ? CParamAddress(key, t.channel, kGain, param, 0, 0)
-                               : CParamAddress(key, t.channel, t.kind, param, key, t.extra);
-    };
-    auto isTarget = [](const CRemoteTarget& t) {
-        return t.kind == kGain || t.kind == kMatrixGain || t.kind == kNetworkMatrixGain;
-    };
-    CRemoteActionHandlers handlers;
-    handlers.recall = [&](std::int32_t slot) {
-        if (slot >= 0 && slot < kPresetSlots)
-            ApplyRecalledPreset(slot);
-    };
-    handlers.gain = [&](const CRemoteTarget& t, std::int32_t gain) {
-        if (isTarget(t))
-            Apply(CParamValue(target(t, 0), gain));
-    };
-    handlers.mute = [&](const CRemoteTarget& t) {
-        if (isTarget(t))
-            Apply(CParamValue(target(t, 1), t.state, PVT_BOOL));
-    };
-    handlers.select = [&](std::int32_t channel, const std::vector<CRemoteTarget>& routes) {
-        for (const int matrix : {int(kMatrixGain), int(kNetworkMatrixGain)})
-            for (int s = 0; s < kInputs; ++s) {
-                const bool routed = std::any_of(routes.begin(), routes.end(), [&](const CRemoteTarget& r) {
-                    return r.kind == matrix && r.channel == channel && r.extra == s;
-                });
-                Apply(CParamValue(CParamAddress(key, channel, matrix, 1, key, s), routed ? 0 : 1, PVT_BOOL));
-            }
-    };
-    DispatchRemoteAction(payload, length, GetMACAddress(), handlers);
+    CRemoteGainTargets targets;
+    targets.deviceKey = GetKey();
+    targets.gainKind = kGain;
+    targets.matrixKinds = {kMatrixGain, kNetworkMatrixGain};
+    targets.selectedMatrices = {kMatrixGain, kNetworkMatrixGain};
+    targets.sources = kInputs;
+    targets.slots = kPresetSlots;
+    DispatchRemoteGainAction(
+        payload, length, GetMACAddress(), targets, [&](std::int32_t slot) { ApplyRecalledPreset(slot); }, Apply);
 }

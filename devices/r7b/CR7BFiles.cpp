@@ -90,31 +90,14 @@ void CR7BDevice::ApplyLoadedPreset(const CR7BPresetHeader& header, const CR7BSet
 
 bool CR7BDevice::QueueLoadedLibrary(int count)
 {
-    // Only the slots the file holds are sent, so the expected count is theirs: the progress then reaches 100 %.
-    int sent = 0;
-    for (int k = 0; k < count; ++k)
-        sent += m_presetStored[std::size_t(k)] != 0 ? 1 : 0;
-    if (sent == 0)
-        return false;
-    m_progressDone = 0;
-    {
-        std::lock_guard lock(GetMutex());
-        for (int k = 0; k < count; ++k) {
-            if (m_presetStored[std::size_t(k)] != 0) {
-                QueuePresetSettings(k + 1);
-                continue;
-            }
-            auto erase = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_DELETE_PRESET, k, true);
-            erase->SetKeepUnmerged(true);
-            erase->SetTimeout(GetUsbHandle() != nullptr ? 250 : 100);
-            QueueMessage(std::move(erase));
-        }
-        // The seven block replies of each stored slot move the progress. Set under the lock the queue is sent
-        // under: no reply can be counted against a total it is not part of.
-        m_progressTotal = kParameterBlocks * sent;
-    }
+    // The seven block replies of each stored slot move the progress.
+    const int sent = QueueLibrarySlots(m_presetStored.data(), count, kParameterBlocks,
+                                       GetUsbHandle() != nullptr ? 250 : 100, [&](int slot) {
+                                           QueuePresetSettings(slot + 1);
+                                           return 0;
+                                       });
     SendPanelMessage(WM_REFRESH_PANEL_WINDOW);
-    return true;
+    return sent > 0;
 }
 
 // ---- the panel's commands ----

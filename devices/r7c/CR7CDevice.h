@@ -516,7 +516,7 @@ private:
     int QueueFirRead(int preset);
     // Shows the panel's page again and has it repainted; nothing without a panel.
     void RefreshPanelPage();
-    bool IsPanelOnPage(int page) const;
+    bool IsPanelOnPage(int page) const override;
     // Counts a reply the running read asked for; one it did not ask for is not counted.
     void CountReadReply();
     void OnInfoReply(const std::uint8_t* payload);

@@ -5,6 +5,7 @@
 
 #include <boost/endian/conversion.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -18,7 +19,8 @@ std::int32_t PresetAnswerWord(const std::uint8_t* p)
 // The slot and name of a confirmation whose name length stands at `lengthAt` and whose name follows it.
 std::optional<preset_answers::NamedSlot> PresetAnswerName(std::int32_t length, const std::uint8_t* payload,
                                                           std::int32_t slots, std::int32_t nameSize,
-                                                          std::int32_t lengthAt, std::string& why)
+                                                          std::int32_t lengthAt, std::string& why,
+                                                          preset_answers::Overlong overlong)
 {
     const std::int32_t slot = PresetAnswerWord(payload);
     if (slot < 0 || slot >= slots) {
@@ -26,7 +28,9 @@ std::optional<preset_answers::NamedSlot> PresetAnswerName(std::int32_t length, c
         return std::nullopt;
     }
     const std::int32_t head = lengthAt + 4;
-    const std::int32_t n = PresetAnswerWord(payload + lengthAt);
+    std::int32_t n = PresetAnswerWord(payload + lengthAt);
+    if (overlong == preset_answers::Overlong::Clip)
+        n = std::max(0, std::min({n, nameSize, length - head}));
     if (n < 0 || n > nameSize || n > length - head) {
         why = "name length " + std::to_string(n);
         return std::nullopt;
@@ -39,24 +43,26 @@ std::optional<preset_answers::NamedSlot> PresetAnswerName(std::int32_t length, c
 namespace preset_answers {
 
 std::optional<NamedSlot> ReadStored(std::int32_t length, const std::uint8_t* payload, std::int32_t slots,
-                                    std::int32_t nameSize, std::string& why)
+                                    std::int32_t nameSize, std::string& why, Overlong overlong)
 {
-    std::optional<NamedSlot> stored = PresetAnswerName(length, payload, slots, nameSize, 8, why);
+    std::optional<NamedSlot> stored = PresetAnswerName(length, payload, slots, nameSize, 8, why, overlong);
     if (stored)
         stored->recallFlags = PresetAnswerWord(payload + 4);
     return stored;
 }
 
 std::optional<NamedSlot> ReadRenamed(std::int32_t length, const std::uint8_t* payload, std::int32_t slots,
-                                     std::int32_t nameSize, std::string& why)
+                                     std::int32_t nameSize, std::string& why, Overlong overlong)
 {
-    return PresetAnswerName(length, payload, slots, nameSize, 4, why);
+    return PresetAnswerName(length, payload, slots, nameSize, 4, why, overlong);
 }
 
 std::optional<std::int32_t> ReadDirectoryCount(std::int32_t length, const std::uint8_t* payload, std::int32_t slots,
-                                               std::string& why)
+                                               std::string& why, Overlong overlong)
 {
-    const std::int32_t count = PresetAnswerWord(payload);
+    std::int32_t count = PresetAnswerWord(payload);
+    if (overlong == Overlong::Clip)
+        count = std::max(0, std::min({count, slots, length - 4}));
     if (count < 0 || count > slots || count > length - 4) {
         why = "count " + std::to_string(count);
         return std::nullopt;

@@ -16,6 +16,10 @@ namespace preset_answers {
 constexpr std::int32_t kStoredHead = 12;
 constexpr std::int32_t kRenamedHead = 8;
 
+// What a family does with a name length or a count beyond its field or the frame: refuses the frame, or takes
+// what fits of both.
+enum class Overlong { Refuse, Clip };
+
 // A confirmed slot and the name bytes the frame holds for it (no terminator).
 struct NamedSlot {
     std::int32_t slot = 0;
@@ -25,15 +29,16 @@ struct NamedSlot {
 };
 
 // The confirmation of a frame at least kStoredHead (kRenamedHead) long; none, with `why`, for a slot outside
-// 0 to slots - 1 or a name length below 0 or beyond `nameSize` or the frame.
+// 0 to slots - 1, and for a name length below 0 or beyond `nameSize` or the frame unless `overlong` clips it to
+// what both hold.
 std::optional<NamedSlot> ReadStored(std::int32_t length, const std::uint8_t* payload, std::int32_t slots,
-                                    std::int32_t nameSize, std::string& why);
+                                    std::int32_t nameSize, std::string& why, Overlong overlong = Overlong::Refuse);
 std::optional<NamedSlot> ReadRenamed(std::int32_t length, const std::uint8_t* payload, std::int32_t slots,
-                                     std::int32_t nameSize, std::string& why);
+                                     std::int32_t nameSize, std::string& why, Overlong overlong = Overlong::Refuse);
 // How many stored flags (one byte a slot, from slot 0) a directory of a frame at least 4 long lists; none, with
-// `why`, for a count below 0 or beyond the slots or the frame.
+// `why`, for a count below 0 or beyond the slots or the frame unless `overlong` clips it to what both hold.
 std::optional<std::int32_t> ReadDirectoryCount(std::int32_t length, const std::uint8_t* payload, std::int32_t slots,
-                                               std::string& why);
+                                               std::string& why, Overlong overlong = Overlong::Refuse);
 
 // Asks for the header of every slot whose flag is 1, each a reply awaited and kept apart from the others, and
 // counts a bulk read of `repliesPerPreset` replies for each preset asked. Takes the device mutex; UI thread.

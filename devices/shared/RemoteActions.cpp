@@ -81,3 +81,41 @@ void DispatchRemoteAction(const std::uint8_t* payload, std::int32_t length, cons
         break;
     }
 }
+
+void DispatchRemoteGainAction(const std::uint8_t* payload, std::int32_t length, const CMACAddress& mine,
+                              const CRemoteGainTargets& targets, const std::function<void(std::int32_t slot)>& recall,
+                              const std::function<void(const CParamValue& value)>& apply)
+{
+    const int key = targets.deviceKey;
+    auto address = [&](const CRemoteTarget& t, int param) {
+        return t.kind == targets.gainKind ? CParamAddress(key, t.channel, t.kind, param, 0, 0)
+                                          : CParamAddress(key, t.channel, t.kind, param, key, t.extra);
+    };
+    auto isTarget = [&](const CRemoteTarget& t) {
+        return t.kind == targets.gainKind ||
+               std::find(targets.matrixKinds.begin(), targets.matrixKinds.end(), t.kind) != targets.matrixKinds.end();
+    };
+    CRemoteActionHandlers handlers;
+    handlers.recall = [&](std::int32_t slot) {
+        if (slot >= 0 && slot < targets.slots)
+            recall(slot);
+    };
+    handlers.gain = [&](const CRemoteTarget& t, std::int32_t gain) {
+        if (isTarget(t))
+            apply(CParamValue(address(t, 0), gain));
+    };
+    handlers.mute = [&](const CRemoteTarget& t) {
+        if (isTarget(t))
+            apply(CParamValue(address(t, 1), t.state, PVT_BOOL));
+    };
+    handlers.select = [&](std::int32_t channel, const std::vector<CRemoteTarget>& routes) {
+        for (const std::int32_t matrix : targets.selectedMatrices)
+            for (int s = 0; s < targets.sources; ++s) {
+                const bool routed = std::any_of(routes.begin(), routes.end(), [&](const CRemoteTarget& r) {
+                    return r.kind == matrix && r.channel == channel && r.extra == s;
+                });
+                apply(CParamValue(CParamAddress(key, channel, matrix, 1, key, s), routed ? 0 : 1, PVT_BOOL));
+            }
+    };
+    DispatchRemoteAction(payload, length, mine, handlers);
+}

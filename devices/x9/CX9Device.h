@@ -204,13 +204,21 @@ public:
     // Above -1 dB; never offline.
     bool IsChannelOverload(int channel) override;
 
+protected:
+    // CDSPDevice
+    bool IsPanelOnPage(int page) const override;
+    void ShowCurrentPageAgain() override;
+    bool TakeCurrentHeader(const std::uint8_t* image) override;
+    void TakeSlotHeader(int slot, const std::uint8_t* image) override;
+    bool TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length) override;
+
 private:
     // Receive handlers, each checking its payload before reading it.
     void OnInfo(std::int32_t length, const std::uint8_t* payload);
     void OnMeters(std::int32_t length, const std::uint8_t* payload);
     void OnPresetList(std::int32_t length, const std::uint8_t* payload);
-    void OnPresetHeader(std::int32_t length, const std::uint8_t* payload);
-    void OnPresetData(std::int32_t length, const std::uint8_t* payload);
+    // The slots' table for the shared header and block answers.
+    PresetSlotTable PresetSlots() const;
     void OnInputAnswer(int channel, const std::uint8_t* data);
     void OnOutputAnswer(int channel, const std::uint8_t* data);
     // Applies a value the device already holds, through the model, not sent back, passed on to links.

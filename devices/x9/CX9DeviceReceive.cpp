@@ -4,6 +4,8 @@
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "devices/shared/MeterWords.h"
+#include "devices/shared/PresetSlotAnswers.h"
+#include "devices/shared/ReportedWords.h"
 #include "devices/x9/X9Pages.h"
 #include "foundation/Messages.h"
 #include "platform/CWindow.h"
@@ -14,7 +16,6 @@
 namespace {
 
 constexpr std::int32_t kInfoAnswerSize = 8 + CDeviceInfoRecord::kSize;
-constexpr std::int32_t kHeaderAnswerSize = 8 + CX9PresetHeader::kSize;
 
 std::int32_t Word(const std::uint8_t* at)
 {
@@ -31,6 +32,8 @@ CParamValue Make(const CParamAddress& address, std::int32_t value, std::int32_t 
 
 // How the log names the family in the lines of the frames it drops.
 constexpr const char* kX9LogName = "X9";
+// The parameter blocks a preset slot is read in.
+constexpr int kPresetBlocks = 2;
 
 } // namespace
 
@@ -52,10 +55,10 @@ void CX9Device::OnDeviceMessage(std::int32_t command, std::int32_t length, const
         OnPresetList(length, payload);
         break;
     case DEVCMD_GET_PRESET_HEADER:
-        OnPresetHeader(length, payload);
+        OnPresetHeaderAnswer(PresetSlots(), length, payload);
         break;
     case DEVCMD_GET_PRESET_DATA:
-        OnPresetData(length, payload);
+        OnPresetBlockAnswer(PresetSlots(), length, payload);
         break;
     case DEVCMD_SET_BLOCK:
         StepTransferProgress();
@@ -69,9 +72,7 @@ void CX9Device::OnDeviceMessage(std::int32_t command, std::int32_t length, const
     case DEVCMD_NOTIFY:
         if (!HasFrameBytes(kX9LogName, command, length, 4))
             break;
-        if (m_owner)
-            m_owner->PostMessageToMainWnd(WM_DEVICE_WORD_REPORTED, 0,
-                                          std::make_unique<CDeviceWordPayload>(m_key, command, Word(payload)));
+        PostReportedWord(*this, command, Word(payload));
         break;
     default:
         break;
@@ -135,76 +136,55 @@ void CX9Device::OnPresetList(std::int32_t length, const std::uint8_t* payload)
 {
     if (!HasFrameBytes(kX9LogName, DEVCMD_GET_PRESET_LIST, length, 4))
         return;
-    const std::int32_t count = Word(payload);
-    // The count must fit the frame and the slots the device object holds.
-    if (count < 0 || count > length - 4 || count > kSlots) {
-        LogIgnoredFrame(kX9LogName, DEVCMD_GET_PRESET_LIST, "count " + std::to_string(count));
+    // The count must fit the frame and the slots the device object holds; only the slots the protocol carries are
+    // asked for.
+    std::string why;
+    const auto count = preset_answers::ReadDirectoryCount(length, payload, kSlots, why);
+    if (!count) {
+        LogIgnoredFrame(kX9LogName, DEVCMD_GET_PRESET_LIST, why);
         return;
     }
-    std::copy(payload + 4, payload + 4 + count, m_presetValid.begin());
-    std::lock_guard guard(GetMutex());
-    int queued = 0;
-    for (int slot = 0; slot < kProtocolSlots; ++slot) {
-        if (m_presetValid[std::size_t(slot)] != 1)
-            continue;
-        auto request = Request(DEVCMD_GET_PRESET_HEADER, slot + 1);
-        request->SetKeepUnmerged(true);
-        QueueMessage(std::move(request));
-        ++queued;
-    }
-    if (queued > 0)
-        BeginBulkRead(2 * queued);
+    std::copy(payload + 4, payload + 4 + *count, m_presetValid.begin());
+    preset_answers::RequestStoredHeaders(*this, m_presetValid.data(), kProtocolSlots, kPresetBlocks);
 }
 
-void CX9Device::OnPresetHeader(std::int32_t length, const std::uint8_t* payload)
+CDSPDevice::PresetSlotTable CX9Device::PresetSlots() const
 {
-    if (!HasFrameBytes(kX9LogName, DEVCMD_GET_PRESET_HEADER, length, kHeaderAnswerSize))
-        return;
-    const std::int32_t preset = Word(payload);
-    const std::uint8_t* header = payload + 8;
-    if (preset == 0) {
-        m_currentHeader.ReadFrom(header);
-        return;
-    }
-    if (preset < 1 || preset > kSlots) {
-        LogIgnoredFrame(kX9LogName, DEVCMD_GET_PRESET_HEADER, "preset " + std::to_string(preset));
-        return;
-    }
-    m_presetHeaders[std::size_t(preset - 1)].ReadFrom(header);
-    {
-        std::lock_guard guard(GetMutex());
-        for (std::int32_t block = 0; block < 2; ++block) {
-            std::uint8_t bytes[8];
-            const std::int32_t request[2] = {preset - 1, block};
-            for (int w = 0; w < 2; ++w)
-                for (int i = 0; i < 4; ++i)
-                    bytes[4 * w + i] = std::uint8_t(std::uint32_t(request[w]) >> (8 * i));
-            auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_GET_PRESET_DATA, 8, bytes);
-            message->SetKeepUnmerged(true);
-            QueueMessage(std::move(message));
-        }
-    }
-    if (m_panel && m_panel->GetCurrentPage() == X9Pages::kPageMixer) {
-        m_panel->ShowPage(X9Pages::kPageMixer);
-        RepaintPanel();
-    }
+    return {.logName = kX9LogName,
+            .slots = kSlots,
+            .blocks = kPresetBlocks,
+            .headerSize = CX9PresetHeader::kSize,
+            .reportedChannels = GetChannelCount(),
+            .presetsPage = X9Pages::kPageMixer};
 }
 
-void CX9Device::OnPresetData(std::int32_t length, const std::uint8_t* payload)
+bool CX9Device::IsPanelOnPage(int page) const
 {
-    if (!HasFrameBytes(kX9LogName, DEVCMD_GET_PRESET_DATA, length, 12))
+    return m_panel && m_panel->GetCurrentPage() == page;
+}
+
+void CX9Device::ShowCurrentPageAgain()
+{
+    if (!m_panel)
         return;
-    const std::int32_t slot = Word(payload);
-    const std::int32_t block = Word(payload + 4);
-    if (slot < 0 || slot >= kSlots || (block != 0 && block != 1)) {
-        LogIgnoredFrame(kX9LogName, DEVCMD_GET_PRESET_DATA,
-                        "slot " + std::to_string(slot) + " block " + std::to_string(block));
-        return;
-    }
-    // A block shorter than its layout is left unread but still counts as answered, so that the read ends.
-    if (!ReadPresetBlock(m_presetSettings[std::size_t(slot)], block, payload + 12, length - 12))
-        LogIgnoredFrame(kX9LogName, DEVCMD_GET_PRESET_DATA, "block too short");
-    OnBulkReply();
+    m_panel->ShowPage(m_panel->GetCurrentPage());
+    RepaintPanel();
+}
+
+bool CX9Device::TakeCurrentHeader(const std::uint8_t* image)
+{
+    m_currentHeader.ReadFrom(image);
+    return false;
+}
+
+void CX9Device::TakeSlotHeader(int slot, const std::uint8_t* image)
+{
+    m_presetHeaders[std::size_t(slot)].ReadFrom(image);
+}
+
+bool CX9Device::TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length)
+{
+    return ReadPresetBlock(m_presetSettings[std::size_t(slot)], block, bytes, length);
 }
 
 void CX9Device::ApplyFromDevice(const CParamValue& value)

@@ -99,30 +99,15 @@ void CX9Device::ApplyLoadedPreset(const CX9PresetHeader& header, const CX9Settin
 
 bool CX9Device::QueueLoadedLibrary(int count)
 {
-    int stored = 0;
-    for (int slot = 0; slot < count; ++slot)
-        stored += m_presetValid[std::size_t(slot)] != 0 ? 1 : 0;
-    if (stored == 0)
-        return false;
-    {
-        std::lock_guard guard(GetMutex());
-        // Each stored slot's two parameter blocks are acknowledged; those acknowledgements move the progress.
-        m_progressTotal = kBlocksPerPreset * stored;
-        m_progressDone = 0;
-        for (int slot = 0; slot < count; ++slot) {
-            if (m_presetValid[std::size_t(slot)] != 0) {
-                for (int kind : {int(kHeaderKind), 0, 1})
-                    QueueMessage(BuildPresetMessage(slot + 1, kind));
-                continue;
-            }
-            auto erase = Request(DEVCMD_DELETE_PRESET, slot);
-            erase->SetKeepUnmerged(true);
-            erase->SetTimeout(GetUsbHandle() ? 2000 : 100);
-            QueueMessage(std::move(erase));
-        }
-    }
+    // Each stored slot's two parameter blocks are acknowledged; those acknowledgements move the progress.
+    const int stored =
+        QueueLibrarySlots(m_presetValid.data(), count, kBlocksPerPreset, GetUsbHandle() ? 2000 : 100, [&](int slot) {
+            for (int kind : {int(kHeaderKind), 0, 1})
+                QueueMessage(BuildPresetMessage(slot + 1, kind));
+            return 0;
+        });
     RefreshPanelWindow();
-    return true;
+    return stored > 0;
 }
 
 void CX9Device::OpenLibraryFileCommand()

@@ -268,6 +268,14 @@ protected:
     // CDSPDevice
     std::uint32_t LockWord() const override { return std::uint32_t(m_info.lockWord); }
     std::uint32_t PermissionWord() const override { return std::uint32_t(m_info.permissions); }
+    bool IsPanelOnPage(int page) const override;
+    void ShowCurrentPageAgain() override;
+    void ApplyRecalledSlot(int slot) override;
+    void ForgetDeletedSlot(int slot) override;
+    void TakeLockWord(std::uint32_t lockWord) override;
+    bool TakeCurrentHeader(const std::uint8_t* image) override;
+    void TakeSlotHeader(int slot, const std::uint8_t* image) override;
+    bool TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length) override;
 
 private:
     // ---- files: what the shared preset-file template asks of the family ----
@@ -285,17 +293,11 @@ private:
     void RefreshAfterPaste(bool showPage);
 
     // ---- receive handling (CZKN52DeviceReceive.cpp) ----
-    bool IsSlot(std::int32_t command, std::int32_t slot);
     void OnInfo(const std::uint8_t* payload);
     void OnMeters(std::int32_t length, const std::uint8_t* payload);
     void OnPresetStored(std::int32_t length, const std::uint8_t* payload);
-    void OnPresetDeleted(std::int32_t slot);
     void OnPresetRenamed(std::int32_t length, const std::uint8_t* payload);
     void OnPresetList(std::int32_t length, const std::uint8_t* payload);
-    void OnPresetHeader(const std::uint8_t* payload);
-    void OnPresetData(std::int32_t length, const std::uint8_t* payload);
-    void OnBlockTaken();
-    void OnSettingsChanged();
     void OnRemoteAction(std::int32_t length, const std::uint8_t* payload);
     void OnSettingsBlock(std::int32_t length, const std::uint8_t* payload);
     void OnGpioConfig(const std::uint8_t* payload);
@@ -328,8 +330,6 @@ private:
     // ---- panel hooks ----
     void CreatePanel();
     void ShowPanelPage(int page);
-    void ShowCurrentPageAgain();
-    bool IsPanelOnPage(int page) const;
     void RefreshPanelWindow();
     void RepaintPanel();
     void InvalidatePanelCurves();

@@ -11,7 +11,6 @@
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
-#include "platform/CWindow.h"
 
 #include <boost/endian/conversion.hpp>
 
@@ -22,7 +21,6 @@
 namespace {
 
 constexpr std::int32_t kInfoAnswerSize = 8 + std::int32_t(CZKN52DeviceInfoRecord::kSize);
-constexpr std::int32_t kHeaderAnswerSize = 8 + CZKN52PresetHeader::kSize;
 constexpr int kMeterWords = 32;
 constexpr int kInputNameSize = 64;
 constexpr int kNamesPerGroup = 8;
@@ -40,14 +38,6 @@ std::int32_t SignedByte(std::uint8_t b)
 } // namespace
 
 // ---- checks ----
-
-bool CZKN52Device::IsSlot(std::int32_t command, std::int32_t slot)
-{
-    if (slot >= 0 && slot < kSlots)
-        return true;
-    LogIgnoredFrame(kLogName, command, "no preset slot " + std::to_string(slot));
-    return false;
-}
 
 void CZKN52Device::Report(const CParamAddress& address, std::int32_t value, std::int32_t type)
 {
@@ -73,6 +63,15 @@ void CZKN52Device::OnDeviceMessage(std::int32_t command, std::int32_t length, co
         return;
     if (length < 0 || (length > 0 && !payload))
         return;
+    const PresetSlotTable slots{.logName = kLogName,
+                                .slots = kSlots,
+                                .blocks = kBlocks,
+                                .headerSize = CZKN52PresetHeader::kSize,
+                                .reportedChannels = kOutputs,
+                                .presetsPage = kPagePresets,
+                                .systemPage = kPageSystem};
+    if (HandlePresetSlotAnswer(slots, command, length, payload))
+        return;
     switch (command) {
     case DEVCMD_GET_INFO:
         if (HasFrameBytes(kLogName, command, length, kInfoAnswerSize))
@@ -84,35 +83,14 @@ void CZKN52Device::OnDeviceMessage(std::int32_t command, std::int32_t length, co
     case DEVCMD_STORE_PRESET:
         OnPresetStored(length, payload);
         break;
-    case DEVCMD_RECALL_PRESET:
-        if (HasFrameBytes(kLogName, command, length, 4) && IsSlot(command, Int(payload))) {
-            // A recall this program sent was applied when it was sent; applying it again would undo what the
-            // user changed since.
-            if (TakeOwnRecallConfirmation(Int(payload)))
-                break;
-            ApplyPresetLocally(Int(payload));
-            ShowCurrentPageAgain();
-        }
-        break;
-    case DEVCMD_DELETE_PRESET:
-        if (HasFrameBytes(kLogName, command, length, 4) && IsSlot(command, Int(payload)))
-            OnPresetDeleted(Int(payload));
-        break;
     case DEVCMD_RENAME_PRESET:
         OnPresetRenamed(length, payload);
         break;
     case DEVCMD_GET_PRESET_LIST:
         OnPresetList(length, payload);
         break;
-    case DEVCMD_GET_PRESET_HEADER:
-        if (HasFrameBytes(kLogName, command, length, kHeaderAnswerSize))
-            OnPresetHeader(payload);
-        break;
-    case DEVCMD_GET_PRESET_DATA:
-        OnPresetData(length, payload);
-        break;
     case DEVCMD_SET_BLOCK:
-        OnBlockTaken();
+        StepTransferProgress();
         break;
     case DEVCMD_STATUS_REPORT:
         if (HasFrameBytes(kLogName, command, length, kStatusRecordSize)) {
@@ -130,17 +108,6 @@ void CZKN52Device::OnDeviceMessage(std::int32_t command, std::int32_t length, co
             if (IsPanelOnPage(kPageSystem))
                 ShowCurrentPageAgain();
         }
-        break;
-    case DEVCMD_SET_LOCK:
-        // The lock word holds the PIN: it is kept as the device speaks it and never logged.
-        if (HasFrameBytes(kLogName, command, length, 4)) {
-            m_info.lockWord = Int(payload);
-            if (IsPanelOnPage(kPageSystem))
-                ShowCurrentPageAgain();
-        }
-        break;
-    case DEVCMD_SETTINGS_CHANGED:
-        OnSettingsChanged();
         break;
     case DEVCMD_REMOTE_ACTION:
         OnRemoteAction(length, payload);
@@ -229,7 +196,7 @@ void CZKN52Device::OnPresetStored(std::int32_t length, const std::uint8_t* paylo
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
 }
 
-void CZKN52Device::OnPresetDeleted(std::int32_t slot)
+void CZKN52Device::ForgetDeletedSlot(int slot)
 {
     m_presetValid[std::size_t(slot)] = 0;
     CZKN52PresetHeader& header = m_presetHeaders[std::size_t(slot)];
@@ -275,76 +242,31 @@ void CZKN52Device::OnPresetList(std::int32_t length, const std::uint8_t* payload
     preset_answers::RequestStoredHeaders(*this, m_presetValid.data(), kSlots, kBlocks);
 }
 
-void CZKN52Device::OnPresetHeader(const std::uint8_t* payload)
+void CZKN52Device::ApplyRecalledSlot(int slot)
 {
-    const std::int32_t preset = Int(payload);
-    const std::uint8_t* bytes = payload + 8;
-    if (preset == 0) {
-        const std::uint8_t flag = m_currentHeader.channelNamesFlag;
-        m_currentHeader.ReadFrom(bytes);
-        if (m_currentHeader.channelNamesFlag != flag)
-            ShowCurrentPageAgain();
-        return;
-    }
-    if (preset < 1 || preset > kSlots) {
-        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_HEADER, "preset " + std::to_string(preset));
-        return;
-    }
-    const int slot = preset - 1;
-    m_presetHeaders[std::size_t(slot)].ReadFrom(bytes);
-    {
-        std::lock_guard guard(GetMutex());
-        for (std::int32_t block = 0; block < kBlocks; ++block) {
-            std::uint8_t request[8];
-            boost::endian::store_little_s32(request, slot);
-            boost::endian::store_little_s32(request + 4, block);
-            auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_DATA, 8, request);
-            message->SetKeepUnmerged(true);
-            QueueMessage(std::move(message));
-        }
-    }
-    if (IsPanelOnPage(kPagePresets))
-        ShowCurrentPageAgain();
+    ApplyPresetLocally(slot);
 }
 
-void CZKN52Device::OnPresetData(std::int32_t length, const std::uint8_t* payload)
+void CZKN52Device::TakeLockWord(std::uint32_t lockWord)
 {
-    if (!HasFrameBytes(kLogName, DEVCMD_GET_PRESET_DATA, length, 12))
-        return;
-    const std::int32_t slot = Int(payload);
-    const std::int32_t block = Int(payload + 4);
-    if (!IsSlot(DEVCMD_GET_PRESET_DATA, slot))
-        return;
-    if (block < 0 || block >= kBlocks) {
-        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_DATA, "block " + std::to_string(block));
-        return;
-    }
-    // A block shorter than its layout is left unread but still counts as answered, so that the read ends.
-    if (!zkn52::ReadBlock(m_presetSettings.Edit(std::size_t(slot)), block, payload + 12, length - 12))
-        LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_DATA, "block too short");
-    OnBulkReply();
+    m_info.lockWord = std::int32_t(lockWord);
 }
 
-void CZKN52Device::OnBlockTaken()
+bool CZKN52Device::TakeCurrentHeader(const std::uint8_t* image)
 {
-    std::int32_t done = 0;
-    std::int32_t total = 0;
-    {
-        std::lock_guard guard(GetMutex());
-        done = ++m_progressDone;
-        total = m_progressTotal;
-    }
-    if (CWindow* window = GetProgressWindow(); window && total > 0)
-        window->PostMessage(WM_OPERATION_PROGRESS, 0,
-                            std::make_unique<COperationProgressPayload>(GetKey(), done * 100 / total));
+    const std::uint8_t flag = m_currentHeader.channelNamesFlag;
+    m_currentHeader.ReadFrom(image);
+    return m_currentHeader.channelNamesFlag != flag;
 }
 
-void CZKN52Device::OnSettingsChanged()
+void CZKN52Device::TakeSlotHeader(int slot, const std::uint8_t* image)
 {
-    std::lock_guard guard(GetMutex());
-    QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0, true));
-    for (int output = 0; output < kOutputs; ++output)
-        QueueMessage(std::make_unique<CDeviceMessage>(output, -1, DEVCMD_GET_INFO, 0, true));
+    m_presetHeaders[std::size_t(slot)].ReadFrom(image);
+}
+
+bool CZKN52Device::TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length)
+{
+    return zkn52::ReadBlock(m_presetSettings.Edit(std::size_t(slot)), block, bytes, length);
 }
 
 void CZKN52Device::OnGpioConfig(const std::uint8_t* payload)
@@ -573,34 +495,18 @@ void CZKN52Device::OnRemoteAction(std::int32_t length, const std::uint8_t* paylo
 {
     if (!HasFrameBytes(kLogName, DEVCMD_REMOTE_ACTION, length, 8))
         return;
-    const int key = GetKey();
-    auto address = [&](const CRemoteTarget& t, int param) {
-        return t.kind == kOutputGain ? CParamAddress(key, t.channel, kOutputGain, param, 0, 0)
-                                     : CParamAddress(key, t.channel, t.kind, param, key, t.extra);
-    };
-    auto isTarget = [](const CRemoteTarget& t) {
-        return t.kind == kOutputGain || t.kind == 1 || t.kind == kCrosspoint;
-    };
-    CRemoteActionHandlers handlers;
-    handlers.recall = [&](std::int32_t slot) {
-        if (slot >= 0 && slot < kSlots)
-            ApplyPresetLocally(slot);
-    };
-    handlers.gain = [&](const CRemoteTarget& t, std::int32_t gain) {
-        if (isTarget(t))
-            Report(address(t, 0), gain, PVT_HUNDREDTHS);
-    };
-    handlers.mute = [&](const CRemoteTarget& t) {
-        if (isTarget(t))
-            Report(address(t, 1), t.state, PVT_BOOL);
-    };
-    handlers.select = [&](std::int32_t output, const std::vector<CRemoteTarget>& routes) {
-        for (int input = 0; input < kInputs; ++input) {
-            const bool routed = std::any_of(routes.begin(), routes.end(), [&](const CRemoteTarget& r) {
-                return r.kind == kCrosspoint && r.channel == output && r.extra == input;
-            });
-            Report(CParamAddress(key, output, kCrosspoint, 1, key, input), routed ? 0 : 1, PVT_BOOL);
-        }
-    };
-    DispatchRemoteAction(payload, length, GetMACAddress(), handlers);
+    CRemoteGainTargets targets;
+    targets.deviceKey = GetKey();
+    targets.gainKind = kOutputGain;
+    // Kind 1 reaches the device as a matrix point as well.
+    targets.matrixKinds = {1, kCrosspoint};
+    targets.selectedMatrices = {kCrosspoint};
+    targets.sources = kInputs;
+    targets.slots = kSlots;
+    DispatchRemoteGainAction(
+        payload, length, GetMACAddress(), targets, [&](std::int32_t slot) { ApplyPresetLocally(slot); },
+        [&](const CParamValue& value) {
+            if (m_core)
+                m_core->SetParamValue(value, CParamChange::NotSent(nullptr));
+        });
 }

@@ -69,31 +69,14 @@ void CZKN52Device::ApplyLoadedPreset(const CZKN52PresetHeader& header, const CZK
 
 bool CZKN52Device::QueueLoadedLibrary(int count)
 {
-    int sent = 0;
-    for (int slot = 0; slot < count; ++slot)
-        sent += m_presetValid[std::size_t(slot)] != 0 ? 1 : 0;
-    {
-        std::lock_guard guard(GetMutex());
-        // Each slot sent is acknowledged ten times, once per parameter block; those answers move the progress, so
-        // it reaches 100 per cent with the last of them.
-        m_progressTotal = kBlocks * sent;
-        m_progressDone = 0;
-        for (int slot = 0; slot < count; ++slot) {
-            if (m_presetValid[std::size_t(slot)] != 0) {
-                QueueMessage(BuildBlockMessage(slot + 1, kHeaderBlock));
-                for (int block = 0; block < kBlocks; ++block)
-                    QueueMessage(BuildBlockMessage(slot + 1, block));
-                continue;
-            }
-            std::uint8_t payload[4];
-            for (int i = 0; i < 4; ++i)
-                payload[i] = std::uint8_t(std::uint32_t(slot) >> (8 * i));
-            auto erase = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_DELETE_PRESET, 4, payload);
-            erase->SetKeepUnmerged(true);
-            erase->SetTimeout(kLibraryDeleteReplyWait);
-            QueueMessage(std::move(erase));
-        }
-    }
+    // Each slot sent is acknowledged ten times, once per parameter block; those answers move the progress, so it
+    // reaches 100 per cent with the last of them.
+    const int sent = QueueLibrarySlots(m_presetValid.data(), count, kBlocks, kLibraryDeleteReplyWait, [&](int slot) {
+        QueueMessage(BuildBlockMessage(slot + 1, kHeaderBlock));
+        for (int block = 0; block < kBlocks; ++block)
+            QueueMessage(BuildBlockMessage(slot + 1, block));
+        return 0;
+    });
     // The slots changed under the current preset's number.
     m_info.currentPreset = 0;
     RefreshPanelWindow();

@@ -63,6 +63,39 @@ TEST_F(DEQControlTest, HandleSitsAtTheBandFrequencyAndGainAndACuttingBandBelowTh
     EXPECT_TRUE(centreOf(1));
 }
 
+// The drag of a dynamic band repaints the graph once per step, where the band, its live and selected areas, its
+// handle and the sum drew and draw now; the picture is the one drawn afresh.
+TEST_F(DEQControlTest, ADragStepRepaintsTheGraphOnceWhereItChanged)
+{
+    core.AddOpenPanel(&panel);
+    panel.SetStaticLayerCaching(true);
+    SetLiveGain(0, 600);
+    const auto at = [](double hertz, double db) {
+        return CIntPoint(int(std::lround(kAxis.X(hertz))), int(std::lround(kAxis.Y(db))));
+    };
+    struct Step {
+        const char* what;
+        double hertz;
+        double db;
+    };
+    const Step steps[] = {
+        {"a small step", 1100.0, 11.0},
+        {"down to a small boost", 800.0, 3.0},
+        {"far up the axis", 8000.0, 15.0},
+        {"below the line, no boost", 8000.0, -6.0},
+        {"back", 1000.0, 12.0},
+    };
+    CIntPoint handle = at(1000.0, 12.0);
+    RepaintDirty(Mouse(MOUSE_LBUTTONDOWN, handle.x, handle.y));
+    ASSERT_EQ(graph->GetSelectedBand(), 0);
+    for (const Step& step : steps) {
+        handle = at(step.hertz, step.db);
+        const CIntRect repainted = ExpectDragStepRepaintsOnce(*graph, handle, 640, 300, step.what);
+        EXPECT_LT(repainted.Height(), graph->GetPlotOnPanel().Height()) << step.what;
+    }
+    Mouse(MOUSE_LBUTTONUP, handle.x, handle.y);
+}
+
 TEST_F(DEQControlTest, DragGainFollowsTheBandsMode)
 {
     struct Case {

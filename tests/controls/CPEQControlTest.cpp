@@ -155,6 +155,53 @@ TEST_F(PEQControlTest, DraggingFarOutsideThePlotStopsAtTheRanges)
     Mouse(MOUSE_LBUTTONUP, 5000, 5000);
 }
 
+// A drag step sets the band's gain and its frequency, two changes: the graph is repainted once, only where the
+// band, its handle and the sum drew and draw now, and the band is computed once. The picture the step leaves is the
+// one drawn afresh, pixel for pixel.
+TEST_F(PEQControlTest, ADragStepRepaintsTheGraphOnceWhereItChangedAndComputesTheBandOnce)
+{
+    core.AddOpenPanel(&panel);
+    panel.SetStaticLayerCaching(true);
+    panel.RedrawVisible();
+    const CIntRect plot = graph->GetPlotOnPanel();
+    const auto at = [](double hertz, double db) {
+        return CIntPoint(int(std::lround(kAxis.X(hertz))), int(std::lround(kAxis.Y(db))));
+    };
+    struct Step {
+        const char* what;
+        double hertz;
+        double db;
+        bool phaseShown;
+    };
+    const Step steps[] = {
+        {"a small step", 1100.0, 6.5, false},
+        {"the gain alone", 1100.0, 3.0, false},
+        {"the frequency alone", 3000.0, 3.0, false},
+        {"a long way down", 300.0, -15.0, false},
+        {"back up", 2000.0, 12.0, false},
+        {"with the phase shown", 1500.0, 9.0, true},
+    };
+    CIntPoint handle = at(1000.0, 6.0);
+    RepaintDirty(Mouse(MOUSE_LBUTTONDOWN, handle.x, handle.y));
+    ASSERT_EQ(graph->GetSelectedBand(), 0);
+    for (const Step& step : steps) {
+        if (step.phaseShown && !graph->IsPhaseShown()) {
+            Mouse(MOUSE_LBUTTONUP, handle.x, handle.y);
+            RepaintDirty(Mouse(MOUSE_LBUTTONDBLCLK, int(kAxis.X(15000.0)), int(kAxis.Y(-15.0))));
+            RepaintDirty(Mouse(MOUSE_LBUTTONDOWN, handle.x, handle.y));
+            ASSERT_TRUE(graph->IsPhaseShown());
+            ASSERT_EQ(graph->GetSelectedBand(), 0);
+        }
+        handle = at(step.hertz, step.db);
+        const CIntRect repainted = ExpectDragStepRepaintsOnce(*graph, handle, 640, 300, step.what);
+        if (step.phaseShown)
+            EXPECT_EQ(repainted, plot) << step.what << ": the phase moves over the whole plot";
+        else
+            EXPECT_LT(repainted.Height(), plot.Height()) << step.what;
+    }
+    Mouse(MOUSE_LBUTTONUP, handle.x, handle.y);
+}
+
 TEST_F(PEQControlTest, RepaintAfterOneBandChangedComputesOnlyThatBandOverTheCachedBackground)
 {
     const int64_t computes = graph->GetBandComputeCount();

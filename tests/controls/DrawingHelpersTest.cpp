@@ -1,4 +1,5 @@
 #include "controls/DrawingHelpers.h"
+#include "controls/EQCurveDrawing.h"
 
 #include "controls/CGraphics.h"
 #include "core/CFontSpec.h"
@@ -7,6 +8,8 @@
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 #include "platform/GraphicsPath.h"
+#include "platform/LinearGradientBrush.h"
+#include "platform/Pen.h"
 #include "platform/SolidBrush.h"
 #include "platform/StringFormat.h"
 #include "tests/controls/ScopedScreenDpi.h"
@@ -14,6 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
+#include <memory>
+#include <functional>
+#include <cmath>
 
 namespace {
 
@@ -316,6 +323,102 @@ TEST(DrawingHelpers, GraphGradientsAreHalfTransparentRedYellowAndGreen)
     EXPECT_EQ(COMPGRAPH_GRADIENT_COLOURS[2], 0x96FFFF00u);
     EXPECT_EQ(DEQ_GRADIENT_COLOURS[2], 0x9600B400u);
     EXPECT_EQ(DEQ_GRADIENT_COLOURS[0], DEQ_GRADIENT_COLOURS[4]);
+}
+
+constexpr int kCurveWidth = 1000;
+constexpr int kCurveHeight = 300;
+
+// A grey back buffer with smoothing on and, as a panel's repaint and a graph's plot set them, a clip.
+class CurveCanvas {
+public:
+    explicit CurveCanvas(const CIntRect& clip)
+    {
+        m_dc.CreateCompatibleDC(nullptr);
+        m_bitmap.CreateCompatibleBitmap(nullptr, kCurveWidth, kCurveHeight);
+        m_dc.SelectObject(&m_bitmap);
+        m_dc.FillSolidRect(0, 0, kCurveWidth, kCurveHeight, RGB(40, 60, 40));
+        graphics = std::make_unique<CGraphics>(&m_dc);
+        graphics->Get()->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+        graphics->Get()->IntersectClip(ToRectF(clip));
+    }
+    ~CurveCanvas()
+    {
+        graphics.reset();
+        m_dc.SelectObject(nullptr);
+    }
+
+    std::vector<uint32_t> Pixels() const { return m_dc.GetPixelsARGB(kCurveWidth, kCurveHeight); }
+
+    std::unique_ptr<CGraphics> graphics;
+
+private:
+    CDC m_dc;
+    CBitmap m_bitmap;
+};
+
+// A curve as the graphs draw one: a point per column from x = 20, the dB value of each column given.
+std::vector<Gdiplus::PointF> Curve(int columns, const std::function<double(int)>& y)
+{
+    std::vector<Gdiplus::PointF> points;
+    for (int i = 0; i < columns; ++i)
+        points.emplace_back(Gdiplus::REAL(20 + i), Gdiplus::REAL(y(i)));
+    return points;
+}
+
+struct CurveCase {
+    const char* what;
+    std::vector<Gdiplus::PointF> points;
+};
+
+std::vector<CurveCase> CurveCases()
+{
+    const double line = 150.3;
+    return {
+        // Nearly flat for the whole width, with the float noise a far band leaves.
+        {"flat with a ripple", Curve(960, [&](int i) { return line + 1e-4 * std::sin(i * 0.37); })},
+        {"exactly flat", Curve(960, [&](int) { return line; })},
+        {"a peak", Curve(960, [&](int i) { return line - 60.0 / (1.0 + std::pow((i - 480) / 40.0, 2)); })},
+        // A steep slope of exactly equal steps: the segments are parallel, where the joins reach furthest.
+        {"a straight steep fall", Curve(960, [&](int i) { return i < 300 ? 300.0 - 6.5 * i : 10.0; })},
+        {"a high-pass falling out of the picture",
+         Curve(960, [&](int i) { return line + std::max(0.0, 200.0 - i) * std::max(0.0, 200.0 - i) / 40.0; })},
+        {"a notch zig-zagging", Curve(960, [&](int i) { return line + ((i / 3) % 2 ? 80.0 : -30.0) * (i % 7 == 0); })},
+        {"a short curve, drawn whole", Curve(100, [&](int i) { return line + 20.0 * std::sin(i * 0.1); })},
+    };
+}
+
+// Stroked or filled in pieces, a curve is the very pixels of one call within the same clip, whether the clip holds
+// the whole curve or cuts it.
+TEST(EQCurveDrawing, PiecesGiveThePixelsOfOneCall)
+{
+    const CIntRect clips[] = {CIntRect(0, 0, kCurveWidth, kCurveHeight), CIntRect(15, 20, 985, 270),
+                              CIntRect(333, 100, 583, 190)};
+    const Gdiplus::Pen pen(Gdiplus::Color(255, 175, 255, 205), 2.0f);
+    const Gdiplus::SolidBrush fill(Gdiplus::Color(0x80, 0xFF, 0xFF, 0xFF));
+    Gdiplus::LinearGradientBrush gradient(Gdiplus::PointF(0, 80), Gdiplus::PointF(0, 220), Gdiplus::Color(0xFF00FF00),
+                                          Gdiplus::Color(0xFFFF0000));
+    for (const CurveCase& c : CurveCases()) {
+        // The area down to the line the curve starts from, as a band's area goes down to 0 dB.
+        std::vector<Gdiplus::PointF> area = c.points;
+        const Gdiplus::REAL base = 150.3f;
+        area.insert(area.begin(), Gdiplus::PointF(area.front().X, base));
+        area.emplace_back(area.back().X + 1, base);
+        for (const CIntRect& clip : clips) {
+            CurveCanvas whole(clip), pieces(clip);
+            for (const Gdiplus::Brush* brush :
+                 {static_cast<const Gdiplus::Brush*>(&fill), static_cast<const Gdiplus::Brush*>(&gradient)}) {
+                whole.graphics->Get()->FillPolygon(brush, area.data(), int(area.size()));
+                FillCurveArea(pieces.graphics.get(), *brush, area.data(), int(area.size()), clip);
+            }
+            whole.graphics->Get()->DrawLines(&pen, c.points.data(), int(c.points.size()));
+            DrawCurveLines(pieces.graphics.get(), pen, c.points.data(), int(c.points.size()), clip);
+            const std::vector<uint32_t> a = whole.Pixels(), b = pieces.Pixels();
+            int differing = 0;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                differing += a[i] != b[i];
+            EXPECT_EQ(differing, 0) << c.what << ", clip at x " << clip.left;
+        }
+    }
 }
 
 } // namespace

@@ -92,3 +92,27 @@ void EQFixture::RepaintDirty(const std::vector<CIntRect>& dirty)
     for (const CIntRect& rect : dirty)
         panel.Redraw(&rect, false, true);
 }
+
+CIntRect EQFixture::ExpectDragStepRepaintsOnce(const CEQGraphControl& graph, CIntPoint to, int width, int height,
+                                               const char* what)
+{
+    window.Drain();
+    window.invalidated.clear();
+    const int64_t computes = graph.GetBandComputeCount();
+    const std::vector<CIntRect> dirty = Mouse(MOUSE_MOVE, to.x, to.y);
+    window.Drain();
+    EXPECT_TRUE(window.invalidated.empty()) << what << ": the band's changes posted repaints of their own";
+    EXPECT_EQ(dirty.size(), 1u) << what;
+    if (dirty.size() != 1)
+        return CIntRect();
+    CIntRect inPlot;
+    inPlot.IntersectRect(dirty[0], graph.GetPlotOnPanel());
+    EXPECT_EQ(inPlot, dirty[0]) << what;
+    RepaintDirty(dirty);
+    EXPECT_EQ(graph.GetBandComputeCount(), computes + 1) << what;
+    const std::vector<uint32_t> stepped = panel.GetMemoryDC()->GetPixelsARGB(width, height);
+    panel.RedrawVisible();
+    EXPECT_TRUE(stepped == panel.GetMemoryDC()->GetPixelsARGB(width, height))
+        << what << ": the step's picture is not the one drawn afresh";
+    return dirty[0];
+}

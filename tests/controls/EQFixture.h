@@ -7,6 +7,7 @@
 #include "comm/dsp/CDEQObj.h"
 #include "comm/dsp/CFilterObj.h"
 #include "comm/dsp/CGEQObj.h"
+#include "controls/CEQGraphControl.h"
 #include "core/CCore.h"
 #include "foundation/CParamValue.h"
 #include "tests/controls/ModelFixture.h"
@@ -67,6 +68,12 @@ protected:
     // One mouse event through the panel's routing; returns the rectangles it asked to repaint.
     std::vector<CIntRect> Mouse(int32_t type, int x, int y, int32_t wheel = 0);
     void RepaintDirty(const std::vector<CIntRect>& dirty);
+    // One step of a drag of the graph's held handle to the point, with the panel open in the model (its posted
+    // rectangles then reach the main window): expects the step to ask for one repaint, within the plot, and to
+    // post none; the band to be computed once; and the picture the repaint leaves (width x height) to be the one
+    // drawn afresh. Returns the rectangle repainted (empty when the step asked for none).
+    CIntRect ExpectDragStepRepaintsOnce(const CEQGraphControl& graph, CIntPoint to, int width, int height,
+                                        const char* what);
 
     static CParamAddress Band(int32_t band, int32_t paramId) { return CParamAddress(kKey, 0, 3, paramId, band, 0); }
 

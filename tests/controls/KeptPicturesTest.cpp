@@ -1,11 +1,13 @@
-// The pictures a panel keeps of its EQ graph, EQ type and crossover type buttons, check box, combo box and picture
-// follow every input they are
-// drawn from: after
-// each change the whole view repainted from the kept pictures is the view drawn afresh, and differs from the view
+// The pictures a panel keeps of its EQ graphs (parametric, dynamic and graphic), EQ curve, EQ type and crossover
+// type buttons, check box, combo box and picture follow every input they are drawn from: after each change the whole view repainted from the kept pictures is the view drawn afresh, and differs from the view
 // before the change (so a key that left the input out would have copied the stale picture).
 
 #include "controls/CCheckBoxControl.h"
 #include "controls/CComboBoxControl.h"
+#include "controls/CDEQControl.h"
+#include "controls/CDrawKey.h"
+#include "controls/CEQButtonControl.h"
+#include "controls/CGEQControl.h"
 #include "controls/CEQTypeButtonControl.h"
 #include "controls/CImageControl.h"
 #include "controls/CPEQControl.h"
@@ -59,8 +61,27 @@ protected:
             std::make_unique<CXoverTypeButtonControl>(&panel, 200, 215, 240, 255, &xover, nullptr, nullptr,
                                                       CColour(0xFF30A0D0u), CXoverTypeButtonControl::kStyleHighPass));
         picture = panel.AddControl(std::make_unique<CImageControl>(&panel, 560, 215, 600, 255, nullptr, nullptr));
+        // Below: a dynamic EQ graph, a graphic EQ graph and the channel's EQ curve button.
+        const CParamAddress dynamicAddress(kKey, 0, 6, 5, 0, 0);
+        dynamic = panel.AddControl(std::make_unique<CDEQControl>(&panel, 0, 300, 300, 440, &dynamicAddress));
+        auto& d = device->dynamicBands;
+        d[0].type = 0, d[0].frequency = 100000, d[0].q = 200, d[0].gain = 1200, d[0].mode = 1, d[0].bypass = 0;
+        d[1].type = 0, d[1].frequency = 20000, d[1].q = 100, d[1].gain = 600, d[1].mode = 2, d[1].bypass = 0;
+        dynamic->AddBand(&d[0]);
+        dynamic->AddBand(&d[1]);
+        const CParamAddress graphicAddress(kKey, 0, 11, 5, 0, 0);
+        graphic = panel.AddControl(std::make_unique<CGEQControl>(&panel, 320, 300, 620, 440, &graphicAddress));
+        graphic->RemoveAllBands();
+        for (int32_t i = 0; i < CGEQControl::kBands; ++i)
+            graphic->AddBand();
+        device->graphic.band[5] = 600;
+        graphic->SetGEQBlock(&device->graphic);
+        const CParamAddress curveAddress(kKey, -1, 0, 1, 1, 0); // channel 0 in its extra word
+        curveButton = panel.AddControl(std::make_unique<CEQButtonControl>(&panel, 20, 460, 140, 500, &curveAddress));
+        for (int32_t i = 0; i < 2; ++i)
+            curveButton->AddBand(&device->filters[std::size_t(i)]);
         panel.SetStaticLayerCaching(true);
-        Show(640, 300);
+        Show(kWidth, kHeight);
     }
 
     // A picture of one colour.
@@ -73,7 +94,17 @@ protected:
         return std::make_unique<CImageHolder>(std::move(bitmap));
     }
 
-    std::vector<uint32_t> Pixels() { return panel.GetMemoryDC()->GetPixelsARGB(640, 300); }
+    std::vector<uint32_t> Pixels() { return panel.GetMemoryDC()->GetPixelsARGB(kWidth, kHeight); }
+
+    // A live gain as the device reports it, passed on to the panel.
+    void SetLiveGain(int32_t band, int32_t hundredths)
+    {
+        const CParamAddress address(kKey, 0, 9, 0, band, 0);
+        device->others[{kKey, 0, 9, 0, band, 0}] = CParamValue(address, hundredths);
+        std::vector<CIntRect> dirty;
+        panel.OnParameterChanged(&address, &dirty);
+        RepaintDirty(dirty);
+    }
 
     void Set(const CParamAddress& address, int32_t value, int32_t type)
     {
@@ -92,6 +123,11 @@ protected:
     CXoverTypeButtonControl* xoverButton = nullptr;
     CImageControl* picture = nullptr;
     CComboBoxControl* combo = nullptr;
+    CDEQControl* dynamic = nullptr;
+    CGEQControl* graphic = nullptr;
+    CEQButtonControl* curveButton = nullptr;
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 520;
     const CParamAddress kCheck{kKey, 0, 40, 1, 0, 0};
     const CParamAddress kCombo{kKey, 0, 41, 1, 0, 0};
 };
@@ -107,6 +143,7 @@ TEST_F(KeptPicturesTest, EveryInputOfAKeyedControlRepaintsItsNewPicture)
     const std::vector<Row> rows = {
         {"a band's gain", [&] { Set(Band(0, 1), 900, PVT_HUNDREDTHS); }},
         {"a band's frequency", [&] { Set(Band(1, 2), 40000, PVT_FREQUENCY); }},
+        {"a band's Q, on the graph and the curve button", [&] { Set(Band(1, 3), 500, PVT_Q); }},
         {"a band selected", [&] { graph->SelectCurve(0); }},
         {"the selected band's fill", [&] { graph->SetSelectedFillColour(CColour(0xC0FF4040u)); }},
         {"a band's type, on the graph and the button", [&] { Set(Band(0, 4), 1, PVT_INDEX); }},
@@ -147,6 +184,30 @@ TEST_F(KeptPicturesTest, EveryInputOfAKeyedControlRepaintsItsNewPicture)
              RepaintDirty(Mouse(MOUSE_LBUTTONUP, 220, 235));
          }},
         {"and closed again", [&] { RepaintDirty(Mouse(MOUSE_LBUTTONDOWN, 620, 290)); }},
+        {"a dynamic band's gain", [&] { Set(CParamAddress(kKey, 0, 6, 1, 0, 0), 900, PVT_HUNDREDTHS); }},
+        {"a dynamic band's frequency", [&] { Set(CParamAddress(kKey, 0, 6, 2, 1, 0), 40000, PVT_FREQUENCY); }},
+        {"a dynamic band's live gain", [&] { SetLiveGain(0, 600); }},
+        {"a dynamic band's handle pressed",
+         [&] {
+             // The handle of band 0 lies at 1 kHz (2 of the axis' 3.3 decades across the plot's 245 pixels) on
+             // its gain; found by pressing down that column.
+             const int x = 40 + 245 * 2000 / 3301;
+             for (int y = 305; y < 420 && dynamic->GetSelectedBand() < 0; y += 2)
+                 RepaintDirty(Mouse(MOUSE_LBUTTONDOWN, x, y));
+             RepaintDirty(Mouse(MOUSE_LBUTTONUP, x, 305));
+         }},
+        {"a dynamic band made to boost",
+         [&] {
+             device->dynamicBands[1].mode = 1;
+             dynamic->InvalidateBandCurves();
+         }},
+        {"the dynamic graph's response colour", [&] { dynamic->SetColour2(CColour(0xFFFF4080u)); }},
+        {"a graphic band's gain", [&] { Set(CParamAddress(kKey, 0, 11, 0, 20, 0), -900, PVT_HUNDREDTHS); }},
+        {"the graphic EQ bypassed", [&] { Set(CParamAddress(kKey, 0, 11, 1, 0, 0), 1, PVT_BOOL); }},
+        {"and on again", [&] { Set(CParamAddress(kKey, 0, 11, 1, 0, 0), 0, PVT_BOOL); }},
+        {"the graphic graph's response colour", [&] { graphic->SetColour2(CColour(0xFF40FFFFu)); }},
+        {"the curve button's colour", [&] { curveButton->SetCurveColour(CColour(0xFFFF2020u)); }},
+        {"the mouse over the curve button", [&] { RepaintDirty(Mouse(MOUSE_MOVE, 80, 480)); }},
         {"a picture shown", [&] { picture->SetImage(red.get()); }},
         {"another picture", [&] { picture->SetImage(blue.get()); }},
         {"nothing may be changed",
@@ -154,7 +215,8 @@ TEST_F(KeptPicturesTest, EveryInputOfAKeyedControlRepaintsItsNewPicture)
              device->editable = false;
              for (CBaseControl* control : {static_cast<CBaseControl*>(graph), static_cast<CBaseControl*>(button),
                                            static_cast<CBaseControl*>(check), static_cast<CBaseControl*>(combo),
-                                           static_cast<CBaseControl*>(xoverButton)})
+                                           static_cast<CBaseControl*>(xoverButton), static_cast<CBaseControl*>(dynamic),
+                                           static_cast<CBaseControl*>(curveButton)})
                  control->Refresh();
          }},
     };
@@ -176,6 +238,23 @@ TEST_F(KeptPicturesTest, EveryInputOfAKeyedControlRepaintsItsNewPicture)
         panel.RedrawVisible();
         EXPECT_TRUE(Pixels() == fresh) << row.what << ", from the kept pictures";
     }
+}
+
+// Once drawn, the graphs and the curve button answer a key, so a repaint that changed nothing copies them.
+TEST_F(KeptPicturesTest, TheEQGraphsAndTheCurveButtonAreKeptOnceDrawn)
+{
+    panel.RedrawVisible();
+    for (const CBaseControl* control :
+         {static_cast<const CBaseControl*>(graph), static_cast<const CBaseControl*>(dynamic),
+          static_cast<const CBaseControl*>(graphic), static_cast<const CBaseControl*>(curveButton)}) {
+        CDrawKey key;
+        EXPECT_TRUE(control->AddDrawKey(&key)) << control->GetClassName();
+        EXPECT_FALSE(key.IsEmpty()) << control->GetClassName();
+    }
+    // A band marked to be computed again answers none until drawn.
+    graphic->InvalidateBandCurves();
+    CDrawKey key;
+    EXPECT_FALSE(graphic->AddDrawKey(&key));
 }
 
 } // namespace

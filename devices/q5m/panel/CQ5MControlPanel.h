@@ -76,9 +76,6 @@ public:
     // The channel whose copy and paste menu a right click at the panel point opens (inputs 0-3, outputs from 4),
     // or -1 where it opens none.
     int ChannelMenuTarget(const CIntPoint& point) const;
-    // Column left of a channel's strip (pages 0 and 5) and the strip width, from the view width.
-    int32_t ColumnLeft(int channel) const;
-    int32_t ColumnWidth() const;
 
     // IDevicePanel
     void ShowPage(int page) override;
@@ -108,20 +105,25 @@ private:
     // ---- visibility (CQ5MControlPanelPages.cpp) ----
     void ApplyTabRow(bool show);
     void ShowPageControls(int page, bool show);
+    void ShowPageSections(int page);
     void ShowChannelButtons(bool show, uint32_t inputBit, uint32_t outputBit);
 
     // ---- layout (CQ5MControlPanelLayout.cpp) ----
     void LayoutHeader(int32_t width, int32_t top);
     void LayoutChannelSelect(int32_t width);
-    void LayoutStrip(int channel, int32_t bottom);
     void LayoutEQ(int32_t width, int32_t bottom);
     void LayoutDEQ(int32_t width, int32_t bottom);
     void LayoutSystemAndPresets(int32_t bottom);
 
+    // ---- the strips' hooks (CQ5MControlPanelLayout.cpp, CQ5MControlPanelPaint.cpp) ----
+    int32_t MonitorFaderTop(const ChannelControls& c, int32_t faderBottom, int32_t knobHeight) const override;
+    void LayoutReductionMeters(ChannelControls& c, int32_t x, int32_t knobHeight, int32_t meterTop) override;
+    void PaintStripFrame(const CIntRect& strip, bool input) override;
+    CrosspointPaint CrosspointSection(const ChannelControls& c) const override;
+
     // ---- painting (CQ5MControlPanelPaint.cpp) ----
     bool IsSelfPaintingRegion(const CIntRect& region) const override;
     void PaintHeader(const CIntRect& region);
-    void PaintStrips(const CIntRect& region);
     void PaintEQ(const CIntRect& region);
     void PaintDEQ(const CIntRect& region);
     void PaintPresets(const CIntRect& region);

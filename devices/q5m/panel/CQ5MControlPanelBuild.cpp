@@ -74,6 +74,15 @@ CQ5MControlPanel::CQ5MControlPanel(IFamilyHost* owner, CQ5MDevice* device)
       m_device(device),
       m_familyHost(owner)
 {
+    SetStripLayout({.mainPage = kPageMain,
+                    .monitorPage = kPageMonitor,
+                    .routingView = kViewRouting,
+                    .crosspointButtonsOverKnobs = false,
+                    .compressorBoxWhileHidden = true,
+                    .captionLineScaledWhole = true,
+                    .crosspointGrey = 0.1f,
+                    .crosspointAlpha = 0.3f,
+                    .limiterNames = {"Threshold", "Attack", "Release", "Clip\nThreshold", "Clip\nRelease"}});
     BuildHeader();
     for (int ch = 0; ch < ChannelCount(); ++ch)
         BuildChannel(ch);
@@ -208,26 +217,7 @@ void CQ5MControlPanel::BuildSystemAndPresets()
 
 CButtonControl* CQ5MControlPanel::GetHeaderButton(int command) const
 {
-    switch (command) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-        return m_pageButtons[std::size_t(command - 1)];
-    case kCmdRouting:
-        return m_routingButton;
-    case kCmdLimiters:
-        return m_limitersButton;
-    case kCmdIdentify:
-        return m_idButton;
-    case kCmdRoutingWizard:
-        return m_routingWizard;
-    case kCmdShowGlobalEQ:
-        return m_showGlobalEq;
-    default:
-        return nullptr;
-    }
+    return HeaderButton(command, {m_showGlobalEq});
 }
 
 CButtonControl* CQ5MControlPanel::GetPageButton(int command) const

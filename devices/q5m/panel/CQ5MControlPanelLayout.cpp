@@ -38,18 +38,6 @@ bool IsNaturalLogoModel(int32_t code)
 
 } // namespace
 
-int32_t CQ5MControlPanel::ColumnWidth() const
-{
-    const int32_t n = std::max(1, ChannelCount());
-    return (m_viewWidth - 2 * S(6) - S(8)) / n;
-}
-
-int32_t CQ5MControlPanel::ColumnLeft(int channel) const
-{
-    const int32_t cw = ColumnWidth();
-    return channel < m_device->GetInputCount() ? S(6) + channel * cw : S(6) + S(8) + channel * cw;
-}
-
 void CQ5MControlPanel::Layout(const CIntRect* client)
 {
     const CIntRect area(client->left, client->top, client->right, client->bottom);
@@ -62,7 +50,7 @@ void CQ5MControlPanel::Layout(const CIntRect* client)
     if (ChannelCount() > 0)
         LayoutChannelSelect(width);
     for (int ch = 0; ch < ChannelCount(); ++ch)
-        LayoutStrip(ch, bottom);
+        LayoutChannelStrip(ch, bottom);
     LayoutEQ(width, bottom);
     LayoutDEQ(width, bottom);
     LayoutSystemAndPresets(bottom);
@@ -70,11 +58,7 @@ void CQ5MControlPanel::Layout(const CIntRect* client)
     RefreshCompressorGraphs();
     InvalidateDEQCurves();
     InvalidateEQCurves();
-    NoteLayoutRestrictions();
-    CBaseControlPanel::Layout(client);
-    // Laid out before the host gave it a back buffer (while it is built), the base would scroll it off.
-    m_scrollX = std::max(m_scrollX, 0);
-    m_scrollY = std::max(m_scrollY, 0);
+    FinishLayout(client);
 }
 
 void CQ5MControlPanel::LayoutHeader(int32_t width, int32_t top)
@@ -102,22 +86,15 @@ void CQ5MControlPanel::LayoutHeader(int32_t width, int32_t top)
 
     // The page buttons in one row; a button whose page is not available takes no room.
     const int32_t y = m_deviceName->GetControlRect().bottom + S(2);
-    int32_t x = logoRight + S(5) + S(2);
-    const std::pair<CButtonControl*, bool> row[] = {
-        {m_routingButton, false},
-        {m_limitersButton, m_device->IsOutputLimitersViewDisabled()},
-        {m_pageButtons[0], m_device->IsInputEQViewDisabled() && m_device->IsOutputEQViewDisabled()},
-        {m_pageButtons[1], m_device->GetSampleRate() != 48000 ||
-                               (m_device->IsInputDEQViewDisabled() && m_device->IsOutputDEQViewDisabled())},
-        {m_pageButtons[2], false},
-        {m_pageButtons[3], false},
-        {m_pageButtons[4], false}};
-    for (const auto& [button, skipped] : row) {
-        if (skipped)
-            continue;
-        Place(button, x, y);
-        x += W(button) + S(5);
-    }
+    PackButtonRow({{m_routingButton, false},
+                   {m_limitersButton, m_device->IsOutputLimitersViewDisabled()},
+                   {m_pageButtons[0], m_device->IsInputEQViewDisabled() && m_device->IsOutputEQViewDisabled()},
+                   {m_pageButtons[1], m_device->GetSampleRate() != 48000 ||
+                                          (m_device->IsInputDEQViewDisabled() && m_device->IsOutputDEQViewDisabled())},
+                   {m_pageButtons[2], false},
+                   {m_pageButtons[3], false},
+                   {m_pageButtons[4], false}},
+                  logoRight + S(5) + S(2), y);
 
     Place(m_routingWizard, width - S(2) - S(6) - W(m_routingWizard), y);
     Place(m_showGlobalEq, width - S(2) - S(6) - W(m_showGlobalEq), y);
@@ -143,60 +120,20 @@ void CQ5MControlPanel::LayoutChannelSelect(int32_t width)
         m_channels[std::size_t(c)].heading->SetRect(left, top - S(3), right, bottom + S(3));
 }
 
-void CQ5MControlPanel::LayoutStrip(int ch, int32_t bottom)
+int32_t CQ5MControlPanel::MonitorFaderTop(const ChannelControls& /*c*/, int32_t faderBottom, int32_t knobHeight) const
 {
-    ChannelControls& c = m_channels[std::size_t(ch)];
-    const bool input = ch < m_device->GetInputCount();
-    const int32_t x = ColumnLeft(ch);
-    const int32_t cw = ColumnWidth();
+    return faderBottom - S(320) - knobHeight;
+}
 
-    PlaceSized(c.mute, x + cw / 2 - W(c.mute) / 2, bottom - S(40), W(c.mute), IH(4023));
-    const int32_t inset = GetScreenDpi() / 24;
-    PlaceSized(c.name, x + inset, c.mute->GetControlRect().bottom + S(5), cw - 2 * inset, H(c.name));
-    Centre(c.gainText, x, cw, c.mute->GetControlRect().top - S(5) - H(c.gainText));
-
-    if (input) {
-        LayoutCompressor(c, x, cw);
-    } else {
-        for (int i = 0; i < m_device->GetInputCount(); ++i) {
-            CKnobControl* knob = c.xpKnob[std::size_t(i)];
-            CTextControl* text = c.xpText[std::size_t(i)];
-            Centre(knob, x, cw, S(70) + S(20) + i * (H(knob) + H(text) + S(17)));
-            Centre(c.xpButton[std::size_t(i)], x, cw, knob->GetControlRect().top);
-            Centre(text, x, cw, knob->GetControlRect().bottom + S(10));
-        }
-        // The Monitor page shows the threshold alone, under its labels.
-        LayoutLimiter(c, x, cw, m_currentPage == kPageMonitor);
-    }
-
-    if (m_currentPage == kPageMonitor) {
-        Centre(c.eqSummary, x, cw, S(70) + S(70));
-    } else if (input) {
-        Centre(c.eqSummary, x, cw, c.comp[4]->GetControlRect().bottom + S(27));
-    } else {
-        const int rows = m_device->GetInputCount();
-        const int32_t above = rows > 0 ? c.xpText[std::size_t(rows - 1)]->GetControlRect().bottom : S(70);
-        Centre(c.eqSummary, x, cw, above + S(15));
-    }
-    LayoutPolarityAndDelay(c, x, cw);
-
-    const uint32_t knob = input ? 4022 : 4029;
-    const int32_t knobHeight = IH(knob);
-    const int32_t faderLeft = x + cw / 2 - IW(knob) / 2;
-    const int32_t faderBottom = c.gainText->GetControlRect().top - S(5);
-    if (m_currentPage == kPageMonitor)
-        c.fader->SetRect(faderLeft, faderBottom - S(320) - knobHeight, faderLeft + IW(knob), faderBottom);
-    else
-        c.fader->SetRect(faderLeft, c.delay->GetControlRect().bottom + S(5), faderLeft + IW(knob), faderBottom);
-
+void CQ5MControlPanel::LayoutReductionMeters(ChannelControls& c, int32_t x, int32_t knobHeight, int32_t meterTop)
+{
+    // The main page's meter stands between the delay and the level meter, the monitor page's beside the fader's
+    // top, two ninths of its travel long.
+    c.grMeter->SetRect(x + S(3), c.delay->GetControlRect().bottom + S(20), x + S(3) + W(c.meter), meterTop - S(20));
     const CIntRect f = c.fader->GetControlRect();
     const int32_t travel = f.Height() - knobHeight;
-    const int32_t meterTop = LayoutLevelMeters(c, x, knobHeight);
-    if (c.grMeter != nullptr) {
-        c.grMeter->SetRect(x + S(3), c.delay->GetControlRect().bottom + S(20), x + S(3) + W(c.meter), meterTop - S(20));
-        const int32_t grTop = f.top + knobHeight / 2;
-        c.monitorGrMeter->SetRect(x + S(4), grTop, x + S(4) + W(c.monitorGrMeter), grTop + travel * 10 / 45);
-    }
+    const int32_t grTop = f.top + knobHeight / 2;
+    c.monitorGrMeter->SetRect(x + S(4), grTop, x + S(4) + W(c.monitorGrMeter), grTop + travel * 10 / 45);
 }
 
 void CQ5MControlPanel::LayoutEQ(int32_t width, int32_t bottom)

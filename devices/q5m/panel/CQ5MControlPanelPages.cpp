@@ -27,27 +27,10 @@
 
 namespace {
 
-// Permission bits that hide a control while the device is locked with restricted access.
+// What the Q5M's permission word gives the bits the families give their own meanings.
 enum Permission : uint32_t {
-    kInputGains = 0x2,
-    kInputEQ = 0x8,
-    kInputDEQ = 0x20,
-    kInputDelay = 0x80,
-    kInputCompressor = 0x200,
-    kMatrixView = 0x800,
-    kOutputGains = 0x2000,
-    kOutputEQ = 0x8000,
     kOutputDEQ = 0x20000,
-    kOutputDelay = 0x80000,
-    kOutputLimiters = 0x200000,
-    kInputPhase = 0x400000,
-    kOutputPhase = 0x800000,
-    kOutputMutes = 0x2000000,
-    kPresetStore = 0x4000000,
-    kPresetRecall = 0x8000000,
-    kRoutingWizard = 0x10000000,
     kSampleRateChange = 0x20000000,
-    kFilesAndReset = 0x80000000,
 };
 
 constexpr int32_t kDeqRate = 48000;
@@ -67,7 +50,7 @@ bool HasFixedSampleRate(int32_t code)
 
 void CQ5MControlPanel::ApplyTabRow(bool show)
 {
-    Show(m_limitersButton, show && !Restricted(kOutputLimiters));
+    Show(m_limitersButton, show && !Restricted(kRestrictOutputLimiters));
     Show(m_pageButtons[0], show && !m_device->IsAllEQViewDisabled());
     Show(m_pageButtons[1], show && m_device->GetSampleRate() == kDeqRate && !m_device->IsAllDEQViewDisabled());
     for (CBaseControl* control : std::initializer_list<CBaseControl*>{
@@ -78,22 +61,18 @@ void CQ5MControlPanel::ApplyTabRow(bool show)
 
 void CQ5MControlPanel::ShowPage(int page)
 {
-    assert(CPlatformApp::IsUiThread() && "the panel's pages change on the user-interface thread only");
-    if (page < 0 || page >= kPages)
-        return;
-    BuildTabOrder(page);
-    m_currentPage = page;
-    RelayoutForPage(page == kPageMain || page == kPageMonitor);
+    ShowStripPage(
+        page, kPages, [this](int p) { BuildTabOrder(p); }, [this](int p) { ShowPageSections(p); });
+}
+
+void CQ5MControlPanel::ShowPageSections(int page)
+{
     // Every other page is hidden first, in this order; the target page is shown last, since pages share controls.
     static const int kHideOrder[kPages][kPages - 1] = {{1, 2, 3, 4, 5}, {0, 3, 4, 2, 5}, {0, 3, 4, 1, 5},
                                                        {0, 1, 2, 4, 5}, {0, 1, 2, 3, 5}, {0, 1, 2, 3, 4}};
     for (int other : kHideOrder[page])
         ShowPageControls(other, false);
     ShowPageControls(page, true);
-    m_currentList = &m_pages[std::size_t(page)];
-    // What the page shows now is what the model holds now.
-    for (CBaseControl* control : *m_currentList)
-        control->Refresh();
 }
 
 void CQ5MControlPanel::ShowPageControls(int page, bool show)
@@ -126,19 +105,9 @@ void CQ5MControlPanel::SelectChannel(int channel)
     const int channels = ChannelCount();
     if (channel < 0 || channel >= channels)
         return;
-    const int inputs = m_device->GetInputCount();
-    if (m_currentPage == kPageDEQ) {
-        m_deqGraph->RemoveAllBands();
-        const CParamAddress graph = Address(channel, 6, 5);
-        m_deqGraph->SetAddress(&graph);
-        for (const DeqBandControls* bands : {&m_inDeqBands, &m_outDeqBands})
-            for (int k = 0; k < kDeqBands; ++k)
-                BindDEQBand((*bands)[std::size_t(k)], channel, k);
-        AddChannelDEQBands(channel);
-        m_deqGraph->InvalidateBandCurves();
-        for (int i = 0; i < inputs; ++i)
-            Show(m_channels[std::size_t(i)].heading, i == channel && !Restricted(kInputDEQ));
-    }
+    if (m_currentPage == kPageDEQ)
+        SelectDEQChannel(
+            channel, {m_inDeqBands, m_outDeqBands}, [&] { AddChannelDEQBands(channel); }, kRestrictInputDEQ);
     m_selectedChannel = channel;
     BuildTabOrder(m_currentPage);
 }
@@ -148,7 +117,7 @@ void CQ5MControlPanel::ShowMainPage(bool show)
     // The clipper runs only at 48 kHz.
     ShowMainStrips(show, m_mainView == kViewRouting, m_mainView == kViewLimiters,
                    m_device->GetCurrentHeader().routingMode == 0, m_device->GetSampleRate() == kDeqRate);
-    Show(m_routingWizard, show && !Restricted(kRoutingWizard));
+    Show(m_routingWizard, show && !Restricted(kRestrictRoutingWizard));
     ApplyTabRow(show);
 }
 
@@ -171,7 +140,7 @@ void CQ5MControlPanel::ShowChannelButtons(bool show, uint32_t inputBit, uint32_t
 
 void CQ5MControlPanel::ShowEQPage(bool show)
 {
-    ShowChannelButtons(show, kInputEQ, kOutputEQ);
+    ShowChannelButtons(show, kRestrictInputEQ, kRestrictOutputEQ);
     ShowEQControls(show);
     ApplyTabRow(show);
     Show(m_showGlobalEq, show);
@@ -179,7 +148,7 @@ void CQ5MControlPanel::ShowEQPage(bool show)
 
 void CQ5MControlPanel::ShowDEQPage(bool show)
 {
-    ShowChannelButtons(show, kInputDEQ, kOutputDEQ);
+    ShowChannelButtons(show, kRestrictInputDEQ, kOutputDEQ);
     const bool input = m_selectedChannel < m_device->GetInputCount();
     for (const DeqBandControls* bands : {&m_inDeqBands, &m_outDeqBands})
         for (const DeqBand& band : *bands)
@@ -197,21 +166,15 @@ void CQ5MControlPanel::ShowPresetsPage(bool show)
 
 void CQ5MControlPanel::ShowSystemPage(bool show)
 {
-    for (CBaseControl* control : m_pages[kPageSystem])
-        Show(control, show);
-    const bool aes = show && !m_device->IsAESConfigEditDisabled();
-    for (int n = 0; n < 6; ++n)
-        Show(m_ioModeCombos[std::size_t(n)], aes && (n < 2 ? m_device->HasAESInputs() : m_device->HasAESOutputs()));
+    ShowSystemControls(show, kPageSystem, m_ioModeCombos, show && !m_device->IsAESConfigEditDisabled(),
+                       m_device->HasAESInputs(), m_device->HasAESOutputs(), m_lockButton, m_upgradeFirmware);
     Show(m_switchSampleRate, show && !HasFixedSampleRate(m_device->GetType()) && !Restricted(kSampleRateChange));
-    // The caption follows the lock state whether or not the page is shown.
-    m_lockButton->SetCaption(m_device->IsLocked() ? "Unlock Device" : "Lock Device");
-    Show(m_upgradeFirmware, show && m_device->IsFirmwareUpdateAvailable() && m_device->IsOnline());
     ApplyTabRow(show);
 }
 
 void CQ5MControlPanel::ShowMonitorPage(bool show)
 {
-    ShowMonitorStrips(show, kPageMonitor, kInputPhase);
+    ShowMonitorStrips(show, kPageMonitor, kRestrictInputPolarity);
     ApplyTabRow(show);
 }
 

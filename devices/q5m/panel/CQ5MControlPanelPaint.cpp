@@ -81,7 +81,7 @@ void CQ5MControlPanel::DrawBackground(const CIntRect* region)
     switch (m_currentPage) {
     case kPageMain:
     case kPageMonitor:
-        PaintStrips(*region);
+        PaintChannelStrips(*region);
         break;
     case kPageEQ:
         PaintEQ(*region);
@@ -144,61 +144,23 @@ void CQ5MControlPanel::PaintHeader(const CIntRect& region)
     }
 }
 
-void CQ5MControlPanel::PaintStrips(const CIntRect& region)
+void CQ5MControlPanel::PaintStripFrame(const CIntRect& strip, bool input)
 {
-    CGraphics* graphics = GetGraphics();
-    const int inputs = InputCount();
-    const int channels = ChannelCount();
-    const int32_t cw = ColumnWidth();
-    const bool main = m_currentPage == kPageMain;
-    for (int ch = 0; ch < channels; ++ch) {
-        const ChannelControls& c = m_channels[std::size_t(ch)];
-        const bool input = ch < inputs;
-        const int32_t x = ColumnLeft(ch);
-        const CIntRect column(x + S(3), S(70), x + cw - S(3), m_viewHeight - S(6));
-        if (!RectIntersects(column, &region))
-            continue;
-        const int32_t left = column.left;
-        const int32_t right = column.right;
-        auto line = [&](int32_t top, int32_t height, const char* text) {
-            Label(CIntRect(left, top, right, top + height), 8, text, kCentred, kWhite);
-        };
-        char caption[16];
-        if (input) {
-            const bool red = main && m_device->GetType() == 224;
-            const CColour outline(red ? 0xFFB00000 : kWhite);
-            DrawRoundRect(graphics, &column, S(5), red ? S(3) : S(1), &outline);
-            std::snprintf(caption, sizeof caption, "%c", 'A' + ch);
-        } else {
-            Box(column, S(5), 0.8f, 0.8f, 0.8f, 0.5f);
-            if (m_device->IsModelGroupC())
-                std::snprintf(caption, sizeof caption, "%c", 'A' + (ch - inputs));
-            else
-                std::snprintf(caption, sizeof caption, "%d", ch - inputs + 1);
-        }
-        Label(CIntRect(left, S(70) + S(1), right, S(70) + S(11)), 9, caption, kCentred, kWhite);
-
-        if (main && input) {
-            Box(CIntRect(x + S(6), S(70) + S(10), x + cw - S(6),
-                         m_channels[0].comp[4]->GetControlRect().bottom + S(10)),
-                S(3), 0.5f, 0.5f, 0.5f, 0.5f);
-            line(S(70) + S(18), S(10), "Compressor");
-            PaintCompressorLabels(c);
-        }
-        if (main && !input && !m_device->IsMatrixViewDisabled()) {
-            Box(CIntRect(x + S(6), S(70) + S(10), x + cw - S(6), S(70) + S(70) * inputs + S(2)), S(3), 0.1f, 0.1f, 0.1f,
-                0.3f);
-            if (m_mainView == kViewRouting)
-                for (int j = 0; j < inputs; ++j) {
-                    const char letter[2] = {char('A' + j), 0};
-                    Label(CIntRect(x + S(5), S(70) + S(13) + S(66) * j, x + S(14), S(70) + S(25) + S(66) * j), 8,
-                          letter, kLeft, kWhite);
-                }
-        }
-        if (!input)
-            PaintLimiterLabels(c, left, right, {"Threshold", "Attack", "Release", "Clip\nThreshold", "Clip\nRelease"});
-        PaintEQAndDelayLabels(c);
+    if (!input) {
+        Box(strip, S(5), 0.8f, 0.8f, 0.8f, 0.5f);
+        return;
     }
+    // The inputs of the 224 stand out in red on the main page.
+    const bool red = m_currentPage == kPageMain && m_device->GetType() == 224;
+    const CColour outline(red ? 0xFFB00000 : kWhite);
+    DrawRoundRect(GetGraphics(), &strip, S(5), red ? S(3) : S(1), &outline);
+}
+
+CDSPControlPanel::CrosspointPaint CQ5MControlPanel::CrosspointSection(const ChannelControls& /*c*/) const
+{
+    // The backdrop stands in either view while the matrix may be seen, the inputs' letters in the routing view.
+    const bool shown = !m_device->IsMatrixViewDisabled();
+    return {shown, shown && m_mainView == kViewRouting};
 }
 
 void CQ5MControlPanel::PaintEQ(const CIntRect& region)
@@ -214,11 +176,7 @@ void CQ5MControlPanel::PaintEQ(const CIntRect& region)
         return;
     Box(area, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
 
-    const CIntRect bypass = c.bypassAll->GetControlRect();
-    // Wide enough for its words at 9 points.
-    const CIntRect label(bypass.left - bypass.Width() - S(15) - S(90), bypass.top, bypass.left - S(15), bypass.bottom);
-    Box(CIntRect(label.left, label.top, bypass.right, label.bottom), S(3), 0.5f, 0.5f, 0.5f, 0.5f);
-    Label(label, 9, "Bypass All EQ", kRight, kWhite);
+    PaintBypassAllLabel(c.bypassAll);
 
     const int boxes = input ? 7 : 10;
     const int32_t u = (m_viewWidth - 2 * S(6)) / boxes;
@@ -351,16 +309,10 @@ void CQ5MControlPanel::PaintSystem(const CIntRect& region)
             start = end + 1;
         }
     }
-    if (m_upgradeFirmware->IsVisible()) {
-        // The notice takes 10 points, as the information lines.
-        const int32_t v = m_familyHost != nullptr ? m_familyHost->GetNewestFirmwareVersion(CQ5MDevice::FAMILY_ID) : 0;
-        char text[64];
-        std::snprintf(text, sizeof text, "v%d.%d.%d.%d available", v / 10000000, v % 10000000 / 100000,
-                      v % 100000 / 1000, v % 1000);
-        const CIntRect button = m_upgradeFirmware->GetControlRect();
-        Label(CIntRect(button.right + S(5), button.top, button.right + S(5) + S(250), button.bottom), 10, text, kLeft,
-              kNotice);
-    }
+    if (m_upgradeFirmware->IsVisible())
+        PaintFirmwareNotice(m_upgradeFirmware, m_familyHost != nullptr
+                                                   ? m_familyHost->GetNewestFirmwareVersion(CQ5MDevice::FAMILY_ID)
+                                                   : 0);
     const bool inputsSwitch = m_device->HasAESInputs();
     const bool outputsSwitch = m_device->HasAESOutputs();
     if ((!inputsSwitch && !outputsSwitch) || m_device->IsAESConfigEditDisabled())

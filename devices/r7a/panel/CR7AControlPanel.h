@@ -81,9 +81,6 @@ public:
     // Presets page buttons by command id (13 Store, 14 Recall, 15 Delete, 16 Rename, 24-26, 28, 29 files).
     CButtonControl* GetPresetsButton(int command) const;
     CR7APresetControl* GetPresetList() const { return m_presetList; }
-    // Column left of a channel's strip (pages 0 and 6) and the strip width, from the view width.
-    int32_t ColumnLeft(int channel) const;
-    int32_t ColumnWidth() const;
     // The channel whose menu a right click at the panel point opens on the current page: a channel strip
     // (pages 0 and 6), or the selected channel below the top of the EQ, DEQ or GEQ graph; -1 for none.
     int ChannelMenuChannelAt(const CIntPoint& point) const;
@@ -123,7 +120,6 @@ private:
     // ---- layout (CR7AControlPanelLayout.cpp) ----
     void LayoutHeader(int32_t width, int32_t bottom, int32_t top);
     void LayoutChannelSelect(int32_t width);
-    void LayoutStrip(int channel, int32_t bottom);
     void LayoutEQ(int32_t width, int32_t bottom);
     void LayoutDEQ(int32_t width, int32_t bottom);
     void LayoutGEQ(int32_t width, int32_t bottom);
@@ -133,7 +129,6 @@ private:
     // ---- painting (CR7AControlPanelPaint.cpp) ----
     bool IsSelfPaintingRegion(const CIntRect& region) const override;
     void PaintHeader(const CIntRect& region);
-    void PaintStrips(const CIntRect& region);
     void PaintEQ(const CIntRect& region);
     void PaintDEQ(const CIntRect& region);
     void PaintGEQ(const CIntRect& region);

@@ -82,6 +82,7 @@ CR7AControlPanel::CR7AControlPanel(IFamilyHost* owner, CR7ADevice* device)
       m_device(device),
       m_familyHost(owner)
 {
+    SetStripLayout({.mainPage = kPageMain, .monitorPage = kPageMonitor, .routingView = kViewRouting});
     BuildHeader();
     for (int ch = 0; ch < ChannelCount(); ++ch)
         BuildChannel(ch);
@@ -258,31 +259,7 @@ void CR7AControlPanel::BuildSystemPage()
 
 CButtonControl* CR7AControlPanel::GetHeaderButton(int command) const
 {
-    switch (command) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-        return m_pageButtons[std::size_t(command - 1)];
-    case kCmdRouting:
-        return m_routingButton;
-    case kCmdLimiters:
-        return m_limitersButton;
-    case kCmdIdentify:
-        return m_idButton;
-    case kCmdRoutingWizard:
-        return m_routingWizard;
-    case kCmdShowGlobalEQ:
-        return m_showGlobalEQ;
-    case kCmdFIRConfig:
-        return m_firConfig;
-    case kCmdModuleLibrary:
-        return m_moduleLibraryButton;
-    default:
-        return nullptr;
-    }
+    return HeaderButton(command, {m_showGlobalEQ, m_firConfig, m_moduleLibraryButton});
 }
 
 CButtonControl* CR7AControlPanel::GetPresetsButton(int command) const

@@ -24,18 +24,6 @@
 #include "panels/CLibraryView.h"
 #include "panels/CR7APresetControl.h"
 
-int32_t CR7AControlPanel::ColumnWidth() const
-{
-    const int32_t n = std::max(1, ChannelCount());
-    return int32_t(uint32_t(m_viewWidth - 2 * S(6) - S(8)) / uint32_t(n));
-}
-
-int32_t CR7AControlPanel::ColumnLeft(int channel) const
-{
-    const int32_t cw = ColumnWidth();
-    return channel < m_device->GetInputCount() ? S(6) + channel * cw : S(6) + S(8) + channel * cw;
-}
-
 void CR7AControlPanel::Layout(const CIntRect* client)
 {
     const int32_t width = client->right - client->left;
@@ -49,7 +37,7 @@ void CR7AControlPanel::Layout(const CIntRect* client)
     if (m_device->GetInputCount() > 0)
         LayoutChannelSelect(width);
     for (int ch = 0; ch < ChannelCount(); ++ch)
-        LayoutStrip(ch, bottom);
+        LayoutChannelStrip(ch, bottom);
     LayoutEQ(width, bottom);
     LayoutDEQ(width, bottom);
     LayoutGEQ(width, bottom);
@@ -63,11 +51,7 @@ void CR7AControlPanel::Layout(const CIntRect* client)
         InvalidateDEQCurves();
         InvalidateEQCurves();
     }
-    NoteLayoutRestrictions();
-    CBaseControlPanel::Layout(client);
-    // Laid out before the host gave it a back buffer (while it is built), the base would scroll it off.
-    m_scrollX = std::max(m_scrollX, 0);
-    m_scrollY = std::max(m_scrollY, 0);
+    FinishLayout(client);
 }
 
 void CR7AControlPanel::LayoutHeader(int32_t width, int32_t bottom, int32_t top)
@@ -95,22 +79,16 @@ void CR7AControlPanel::LayoutHeader(int32_t width, int32_t bottom, int32_t top)
 
     // The page buttons in a row; a button the permissions hide takes no room.
     const int32_t y = S(6) + H(m_deviceName);
-    int32_t x = S(6) + S(100) + S(2) + S(5);
-    const std::pair<CButtonControl*, bool> row[] = {
-        {m_routingButton, false},
-        {m_limitersButton, m_device->IsOutputLimitersViewDisabled()},
-        {m_pageButtons[0], m_device->IsInputEQViewDisabled() && m_device->IsOutputEQViewDisabled()},
-        {m_pageButtons[1], m_device->IsInputDEQViewDisabled()},
-        {m_pageButtons[2], m_device->IsOutputDEQViewDisabled()},
-        {m_pageButtons[3], false},
-        {m_pageButtons[4], false},
-        {m_pageButtons[5], false}};
-    for (const auto& [button, skipped] : row) {
-        if (skipped)
-            continue;
-        Place(button, x, y);
-        x += W(button) + S(5);
-    }
+    const int32_t x =
+        PackButtonRow({{m_routingButton, false},
+                       {m_limitersButton, m_device->IsOutputLimitersViewDisabled()},
+                       {m_pageButtons[0], m_device->IsInputEQViewDisabled() && m_device->IsOutputEQViewDisabled()},
+                       {m_pageButtons[1], m_device->IsInputDEQViewDisabled()},
+                       {m_pageButtons[2], m_device->IsOutputDEQViewDisabled()},
+                       {m_pageButtons[3], false},
+                       {m_pageButtons[4], false},
+                       {m_pageButtons[5], false}},
+                      S(6) + S(100) + S(2) + S(5), y);
 
     const int32_t wizardWidth = W(m_routingWizard);
     const int32_t wizardHeight = H(m_routingWizard);
@@ -144,64 +122,6 @@ void CR7AControlPanel::LayoutChannelSelect(int32_t width)
     const int32_t headingRight = m_channels[0].select->GetControlRect().left - S(20);
     for (int ch = 0; ch < n; ++ch)
         m_channels[std::size_t(ch)].heading->SetRect(headingLeft, top - S(3), headingRight, bottom + S(3));
-}
-
-void CR7AControlPanel::LayoutStrip(int ch, int32_t bottom)
-{
-    ChannelControls& c = m_channels[std::size_t(ch)];
-    const bool input = ch < m_device->GetInputCount();
-    const int32_t x = ColumnLeft(ch);
-    const int32_t cw = ColumnWidth();
-
-    PlaceSized(c.mute, x + cw / 2 - W(c.mute) / 2, bottom - S(40), W(c.mute), IH(4023));
-    PlaceSized(c.name, x + S(4), bottom - S(40) + IH(4023) + S(5), cw - S(4) - S(4), H(c.name));
-    Centre(c.gainText, x, cw, bottom - S(40) - S(5) - H(c.gainText));
-
-    if (input) {
-        LayoutCompressor(c, x, cw);
-    } else {
-        for (int i = 0; i < m_device->GetInputCount(); ++i) {
-            CKnobControl* knob = c.xpKnob[std::size_t(i)];
-            CTextControl* text = c.xpText[std::size_t(i)];
-            const int32_t top = S(70) + S(20) + i * (H(knob) + H(text) + S(17));
-            Centre(knob, x, cw, top);
-            c.xpButton[std::size_t(i)]->SetRect(knob->GetControlRect().left, knob->GetControlRect().top,
-                                                knob->GetControlRect().right, knob->GetControlRect().bottom);
-            Centre(text, x, cw, knob->GetControlRect().bottom + S(10));
-        }
-        // The monitor shows the threshold alone, under its labels and clear of the EQ button there.
-        LayoutLimiter(c, x, cw, m_currentPage == kPageMonitor);
-    }
-
-    if (m_currentPage == kPageMain) {
-        const int32_t above =
-            input ? c.comp[4]->GetControlRect().bottom + S(27)
-                  : c.xpText[std::size_t(std::max(0, m_device->GetInputCount() - 1))]->GetControlRect().bottom + S(15);
-        Centre(c.eqSummary, x, cw, above);
-    } else if (m_currentPage == kPageMonitor) {
-        Centre(c.eqSummary, x, cw, S(70) + S(70));
-    }
-    LayoutPolarityAndDelay(c, x, cw);
-
-    const uint32_t knob = input ? 4022 : 4029;
-    const int32_t knobHeight = IH(knob);
-    const int32_t faderLeft = x + cw / 2 - IW(knob) / 2;
-    const int32_t faderBottom = c.gainText->GetControlRect().top - S(5);
-    if (m_currentPage == kPageMain)
-        c.fader->SetRect(faderLeft, c.delay->GetControlRect().bottom + S(5), faderLeft + IW(knob), faderBottom);
-    else if (m_currentPage == kPageMonitor)
-        c.fader->SetRect(faderLeft, c.delay->GetControlRect().bottom + S(60) - knobHeight, faderLeft + IW(knob),
-                         faderBottom);
-
-    LayoutLevelMeters(c, x, knobHeight);
-    const CIntRect f = c.fader->GetControlRect();
-    const int32_t travel = f.Height() - knobHeight;
-    if (c.grMeter != nullptr) {
-        const int32_t grTop = f.top + knobHeight / 2;
-        const int32_t grHeight = 2 * travel / 9 - knobHeight / 2;
-        c.grMeter->SetRect(x + S(3), grTop, x + S(3) + W(c.grMeter), grTop + grHeight);
-        c.monitorGrMeter->SetRect(x + S(4), grTop, x + S(4) + W(c.monitorGrMeter), grTop + grHeight);
-    }
 }
 
 void CR7AControlPanel::LayoutEQ(int32_t width, int32_t bottom)

@@ -30,28 +30,11 @@
 
 namespace {
 
-// Permission bits that hide a section while the device is locked with restricted access.
+// What the R7A's permission word gives the bits the families give their own meanings.
 enum Permission : uint32_t {
-    kInputGains = 0x2,
-    kInputEQ = 0x8,
-    kInputDEQ = 0x20,
-    kInputDelay = 0x80,
-    kInputCompressor = 0x200,
-    kMatrixView = 0x800,
-    kOutputGains = 0x2000,
-    kOutputEQ = 0x8000,
     kInputGEQ = 0x20000,
-    kOutputDelay = 0x80000,
-    kOutputLimiters = 0x200000,
-    kInputPolarity = 0x400000,
-    kOutputPolarity = 0x800000,
-    kOutputMutes = 0x2000000,
-    kPresetStore = 0x4000000,
-    kPresetRecall = 0x8000000,
-    kRoutingWizard = 0x10000000,
     kFirConfig = 0x20000000,
     kInputOutputMode = 0x40000000,
-    kFilesAndReset = 0x80000000,
 };
 
 // Firmware from which the device takes a FIR configuration.
@@ -61,9 +44,9 @@ constexpr int kFirFirmware = 100169;
 
 void CR7AControlPanel::ApplyPageButtons(bool show)
 {
-    Show(m_limitersButton, show && !Restricted(kOutputLimiters));
+    Show(m_limitersButton, show && !Restricted(kRestrictOutputLimiters));
     Show(m_pageButtons[0], show && !m_device->IsAllEQViewDisabled());
-    Show(m_pageButtons[1], show && !Restricted(kInputDEQ));
+    Show(m_pageButtons[1], show && !Restricted(kRestrictInputDEQ));
     Show(m_pageButtons[2], show && !Restricted(kInputGEQ));
 }
 
@@ -77,15 +60,8 @@ void CR7AControlPanel::ShowHeaderTexts(bool show)
 
 void CR7AControlPanel::ShowPage(int page)
 {
-    assert(CPlatformApp::IsUiThread() && "the panel's pages change on the user-interface thread only");
-    if (page < 0 || page >= kPages)
-        return;
-    BuildTabOrder(page);
-    m_currentPage = page;
-    RelayoutForPage(page == kPageMain || page == kPageMonitor);
-    ShowPageSections(page);
-    m_currentList = &m_pages[std::size_t(page)];
-    RefreshCurrentList(nullptr);
+    ShowStripPage(
+        page, kPages, [this](int p) { BuildTabOrder(p); }, [this](int p) { ShowPageSections(p); });
 }
 
 void CR7AControlPanel::ShowPageSections(int page)
@@ -154,17 +130,14 @@ void CR7AControlPanel::SelectChannel(int channel)
     const int inputs = m_device->GetInputCount();
     const bool input = channel < inputs;
     if (m_currentPage == kPageDEQ) {
-        m_deqGraph->RemoveAllBands();
-        const CParamAddress graph = Address(channel, 6, 5);
-        m_deqGraph->SetAddress(&graph);
-        for (int k = 0; k < kDeqBands; ++k) {
-            BindDEQBand(m_deqBands[std::size_t(k)], channel, k);
-            if (input)
-                m_deqGraph->AddBand(&m_device->m_settings.InputDeq(channel, k));
-        }
-        for (int i = 0; i < inputs; ++i)
-            Show(m_channels[std::size_t(i)].heading, i == channel && !Restricted(kInputDEQ));
-        m_deqGraph->InvalidateBandCurves();
+        // The graph draws an input's bands; an output has none.
+        SelectDEQChannel(
+            channel, {m_deqBands},
+            [&] {
+                for (int k = 0; input && k < kDeqBands; ++k)
+                    m_deqGraph->AddBand(&m_device->m_settings.InputDeq(channel, k));
+            },
+            kRestrictInputDEQ);
     } else if (m_currentPage == kPageGEQ) {
         m_geqGraph->RemoveAllBands();
         for (int k = 0; k < kGeqBands; ++k)
@@ -194,7 +167,7 @@ void CR7AControlPanel::ShowChannelSection(bool show)
     ShowMainStrips(show, m_mainView == kViewRouting, m_mainView == kViewLimiters, m_device->m_header.routingMode == 0,
                    true);
     ApplyPageButtons(show);
-    Show(m_routingWizard, show && !Restricted(kRoutingWizard));
+    Show(m_routingWizard, show && !Restricted(kRestrictRoutingWizard));
     Show(m_libraryView, show && m_moduleLibraryShown);
     Show(m_moduleLibraryButton, m_device->IsModelGroupA() || m_device->IsModelGroupB());
 }
@@ -203,12 +176,12 @@ void CR7AControlPanel::ShowEQSection(bool show)
 {
     const int inputs = m_device->GetInputCount();
     const int channels = ChannelCount();
-    if (Restricted(kInputEQ) && m_selectedChannel < inputs)
+    if (Restricted(kRestrictInputEQ) && m_selectedChannel < inputs)
         m_selectedChannel = inputs;
-    if (Restricted(kOutputEQ) && m_selectedChannel >= inputs)
+    if (Restricted(kRestrictOutputEQ) && m_selectedChannel >= inputs)
         m_selectedChannel = 0;
-    ShowChannelSelectButtons(0, inputs, show && !Restricted(kInputEQ));
-    ShowChannelSelectButtons(inputs, channels, show && !Restricted(kOutputEQ));
+    ShowChannelSelectButtons(0, inputs, show && !Restricted(kRestrictInputEQ));
+    ShowChannelSelectButtons(inputs, channels, show && !Restricted(kRestrictOutputEQ));
     for (int ch = 0; ch < channels; ++ch) {
         ChannelControls& c = m_channels[std::size_t(ch)];
         if (c.eqPane != nullptr)
@@ -230,11 +203,11 @@ void CR7AControlPanel::ShowDEQSection(bool show)
 {
     const int inputs = m_device->GetInputCount();
     const int channels = ChannelCount();
-    if (Restricted(kInputDEQ) && m_selectedChannel < inputs)
+    if (Restricted(kRestrictInputDEQ) && m_selectedChannel < inputs)
         m_selectedChannel = inputs;
     if (show && m_selectedChannel >= inputs)
         m_selectedChannel = 0;
-    ShowChannelSelectButtons(0, inputs, show && !Restricted(kInputDEQ));
+    ShowChannelSelectButtons(0, inputs, show && !Restricted(kRestrictInputDEQ));
     ShowChannelSelectButtons(inputs, channels, false);
     const bool bands = show && m_selectedChannel < inputs;
     for (const DeqBand& d : m_deqBands)
@@ -274,21 +247,16 @@ void CR7AControlPanel::ShowPresetsSection(bool show)
 
 void CR7AControlPanel::ShowSystemSection(bool show)
 {
-    for (CBaseControl* control : m_pages[kPageSystem])
-        Show(control, show);
-    const bool modes = show && !Restricted(kInputOutputMode);
-    for (int s = 0; s < 6; ++s)
-        Show(m_modeSelectors[std::size_t(s)],
-             modes && (s < 2 ? m_device->HasInputModeSelection() : m_device->HasOutputModeSelection()));
-    m_lockButton->SetCaption(m_device->IsLocked() ? "Unlock Device" : "Lock Device");
-    Show(m_upgradeFirmware, show && m_device->IsFirmwareUpdateAvailable() && m_device->IsOnline());
+    ShowSystemControls(show, kPageSystem, m_modeSelectors, show && !Restricted(kInputOutputMode),
+                       m_device->HasInputModeSelection(), m_device->HasOutputModeSelection(), m_lockButton,
+                       m_upgradeFirmware);
     ApplyPageButtons(show);
 }
 
 void CR7AControlPanel::ShowMonitorSection(bool show)
 {
     // An input's polarity follows its gains.
-    ShowMonitorStrips(show, kPageMonitor, kInputGains);
+    ShowMonitorStrips(show, kPageMonitor, kRestrictInputGains);
     ApplyPageButtons(show);
 }
 

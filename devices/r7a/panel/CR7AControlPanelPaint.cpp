@@ -69,7 +69,7 @@ void CR7AControlPanel::DrawBackground(const CIntRect* region)
     switch (m_currentPage) {
     case kPageMain:
     case kPageMonitor:
-        PaintStrips(*region);
+        PaintChannelStrips(*region);
         break;
     case kPageEQ:
         PaintEQ(*region);
@@ -135,59 +135,6 @@ void CR7AControlPanel::PaintHeader(const CIntRect& region)
     }
 }
 
-void CR7AControlPanel::PaintStrips(const CIntRect& region)
-{
-    CGraphics* graphics = GetGraphics();
-    const int inputs = InputCount();
-    const int channels = ChannelCount();
-    const int32_t cw = ColumnWidth();
-    const CColour white(kWhite);
-    for (int ch = 0; ch < channels; ++ch) {
-        const ChannelControls& c = m_channels[std::size_t(ch)];
-        const bool input = ch < inputs;
-        const int32_t x = ColumnLeft(ch);
-        const CIntRect strip(x + S(3), S(70), x + S(3) + cw - 2 * S(3), m_viewHeight - S(6));
-        if (!RectIntersects(strip, &region))
-            continue;
-        if (input)
-            Box(strip, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
-        else
-            Box(strip, S(5), 0.8f, 0.8f, 0.8f, 0.5f);
-        DrawRoundRect(graphics, &strip, S(5), S(1), &white);
-
-        char caption[16];
-        if (input)
-            std::snprintf(caption, sizeof caption, "%c", 'A' + ch);
-        else
-            std::snprintf(caption, sizeof caption, "%d", ch - inputs + 1);
-        const int32_t left = strip.left;
-        const int32_t right = strip.right;
-        Label(CIntRect(left, S(70) + S(1), right, S(70) + S(1) + S(10)), 9, caption, kCentred, kWhite);
-
-        if (m_currentPage == kPageMain && input && c.comp[0]->IsVisible()) {
-            Box(CIntRect(x + S(6), S(70) + S(10), x + S(6) + cw - 2 * S(6), c.comp[4]->GetControlRect().bottom + S(10)),
-                S(3), 0.5f, 0.5f, 0.5f, 0.5f);
-            Label(CIntRect(left, S(70) + S(18), right, S(70) + S(18) + S(10)), 8, "Compressor", kCentred, kWhite);
-            PaintCompressorLabels(c);
-        }
-        if (m_currentPage == kPageMain && !input && m_mainView == kViewRouting) {
-            const bool crosspoints = !c.xpKnob.empty() && (c.xpKnob[0]->IsVisible() || c.xpButton[0]->IsVisible());
-            if (crosspoints)
-                Box(CIntRect(x + S(6), S(70) + S(10), x + S(6) + cw - 2 * S(6),
-                             S(70) + S(10) + inputs * S(70) + S(2) - S(10)),
-                    S(3), 0.5f, 0.5f, 0.5f, 0.5f);
-            for (int i = 0; i < inputs; ++i) {
-                const char letter[2] = {char('A' + i), 0};
-                const int32_t top = S(70) + S(13) + i * S(66);
-                Label(CIntRect(x + S(5), top, x + S(5) + S(14) - S(5), top + S(25) - S(13)), 8, letter, kLeft, kWhite);
-            }
-        }
-        if (!input)
-            PaintLimiterLabels(c, left, right, {"Threshold", "Attack", "Release", "Clip", nullptr});
-        PaintEQAndDelayLabels(c);
-    }
-}
-
 void CR7AControlPanel::PaintEQ(const CIntRect& region)
 {
     const ChannelControls& c = m_channels[std::size_t(m_selectedChannel)];
@@ -198,12 +145,7 @@ void CR7AControlPanel::PaintEQ(const CIntRect& region)
         return;
     Box(under, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
 
-    const CIntRect bypass = c.bypassAll->GetControlRect();
-    // Wide enough for its words at 9 points.
-    const int32_t labelLeft = bypass.left - bypass.Width() - S(15) - S(90);
-    Box(CIntRect(labelLeft, bypass.top, bypass.right, bypass.bottom), S(3), 0.5f, 0.5f, 0.5f, 0.5f);
-    Label(CIntRect(labelLeft, bypass.top, bypass.left - S(15), bypass.bottom), 9, "Bypass All EQ", kRightAligned,
-          kWhite);
+    PaintBypassAllLabel(c.bypassAll);
 
     const int columns = input ? 9 : 18;
     const int32_t cw = (m_viewWidth - 2 * S(6)) / columns;
@@ -334,16 +276,10 @@ void CR7AControlPanel::PaintSystem(const CIntRect& region)
         Label(
             CIntRect(info.left + S(5), info.top + S(30) + S(5), info.right - S(5), m_lockButton->GetControlRect().top),
             10, m_device->GetInfoText(), kLeft | TEXT_TOP, kWhite);
-        if (m_upgradeFirmware->IsVisible()) {
-            const int32_t v =
-                m_familyHost != nullptr ? m_familyHost->GetNewestFirmwareVersion(CR7ADevice::FAMILY_ID) : 0;
-            char text[64];
-            std::snprintf(text, sizeof text, "v%d.%d.%d.%d available", v / 10000000, v / 100000 % 100, v / 1000 % 100,
-                          v % 1000);
-            const CIntRect button = m_upgradeFirmware->GetControlRect();
-            Label(CIntRect(button.right + S(5), button.top, button.right + S(5) + S(250), button.bottom), 10, text,
-                  kLeft, kNotice);
-        }
+        if (m_upgradeFirmware->IsVisible())
+            PaintFirmwareNotice(m_upgradeFirmware, m_familyHost != nullptr
+                                                       ? m_familyHost->GetNewestFirmwareVersion(CR7ADevice::FAMILY_ID)
+                                                       : 0);
     }
     if (!m_device->HasInputModeSelection() || m_device->IsAESConfigEditDisabled())
         return;

@@ -4,7 +4,6 @@
 
 #include "app/CLockedSettingsDlg.h"
 #include "app/CPasswordDlg.h"
-#include "app/CProgressDialog.h"
 #include "app/CProgramUserInterface.h"
 #include "core/IUserInterface.h"
 #include "tests/core/GoldenBytes.h"
@@ -13,6 +12,7 @@
 #include "tests/devices/q5m/Q5MSettingsBytes.h"
 #include "tests/devices/shared/BadFileTable.h"
 #include "tests/devices/shared/FailedSaves.h"
+#include "tests/devices/shared/LibraryLoadProgress.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
 
@@ -634,28 +634,15 @@ TEST_F(Q5MOnlineTest, ALibraryLoadedOnlineReachesTheDeviceAndItsProgressReaches1
     ASSERT_TRUE(device->WriteLibraryFile(folder / "lib.q5mlib"));
     device->GetPresetSettings(5)->gains[6].gain = 0;
 
-    // The dialog the program shows for it, fed by the device as the program feeds it; the bar is read where the
-    // dialog keeps it.
-    CProgressDialog progress("Load Library File");
-    ASSERT_TRUE(progress.Create());
-    device->SetProgressWindow(&progress);
-    ASSERT_TRUE(device->ReadLibraryFile(folder / "lib.q5mlib"));
-    EXPECT_EQ(device->GetProgressTotal(), 12);
-    std::vector<int> shown{progress.GetPos(CProgressDialog::IDC_PROGRESS)};
-    std::int32_t doneWhenEnded = -1;
-    ASSERT_TRUE(RunUntil([&] {
-        if (const int pos = progress.GetPos(CProgressDialog::IDC_PROGRESS); pos != shown.back())
-            shown.push_back(pos);
-        if (progress.IsEnded() && doneWhenEnded < 0)
-            doneWhenEnded = device->GetProgressDone();
-        return Settled() && progress.IsEnded();
-    }));
-    device->SetProgressWindow(nullptr);
-    EXPECT_EQ(progress.GetResult(), IDOK);
-    EXPECT_EQ(shown.back(), 100);
-    EXPECT_EQ(doneWhenEnded, 12) << "the dialog closed before the last block was confirmed";
-    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
-    progress.DestroyWindow();
+    const ShownLibraryLoad shown = LoadLibraryWatched(
+        *device, [&] { return device->ReadLibraryFile(folder / "lib.q5mlib"); }, [&] { return Settled(); });
+    ASSERT_TRUE(shown.loaded);
+    EXPECT_EQ(shown.total, 12);
+    ASSERT_TRUE(shown.settled);
+    EXPECT_EQ(shown.result, IDOK);
+    EXPECT_EQ(shown.positions.back(), 100);
+    EXPECT_EQ(shown.doneWhenEnded, 12) << "the dialog closed before the last block was confirmed";
+    EXPECT_TRUE(std::is_sorted(shown.positions.begin(), shown.positions.end()));
 
     for (int preset : {5, 6, 30}) {
         EXPECT_EQ(m_emu.BlocksWritten(preset), 4) << preset;

@@ -15,7 +15,6 @@ namespace {
 constexpr int kLockCommand = 31;
 constexpr int kRecallCommand = 13;
 constexpr int kPresetList = 17;
-const char* const kLockedOut = "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.";
 
 // Made before the model (a base before the fixture), which reads the wrong-PIN list's path when it starts.
 class Q5MLockTest : private ProgramUiHome, public Q5MOnlineTest {
@@ -90,25 +89,16 @@ TEST_F(Q5MLockTest, ThreeWrongPinsLockPinEntryOutForUnlockingAndForThePanel)
     m_emu.SetLockWord(1234);
     CQ5MDevice* device = GoOnline();
     ASSERT_TRUE(device->IsLocked());
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        ScopedModalScript modals;
-        AnswerPin(modals, "1111");
-        modals->ExpectMessageBox(IDOK);
-        Command(kLockCommand);
-        ASSERT_EQ(modals->Asked().size(), 2u);
-        EXPECT_EQ(modals->Asked()[1].text, "Wrong PIN number");
-    }
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        // No PIN dialog any more, not even for the right PIN: only the lock-out warning.
-        ScopedModalScript modals;
-        modals->ExpectMessageBox(IDOK);
-        if (attempt == 0)
-            Command(kLockCommand);
-        else
-            EXPECT_FALSE(device->CheckPanelAccess());
-        ASSERT_EQ(modals->Asked().size(), 1u);
-        EXPECT_EQ(modals->Asked()[0].text, kLockedOut);
-    }
+    // Locked out, the lock command and then the panel ask for no PIN, not even for the right one.
+    ExpectThreeWrongPinsLockOut(
+        [&](int attempt) {
+            if (attempt == 4)
+                EXPECT_FALSE(device->CheckPanelAccess());
+            else
+                Command(kLockCommand);
+        },
+        2);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Settle());
     EXPECT_EQ(EmuWord(72), 1234);
     EXPECT_TRUE(device->IsLocked());

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::uint32_t kPinDialog = 335;
 constexpr const char* kPanelOpenLockedOut = "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.";
 
 // Wrong PINs are counted in the application-data folder the model reads when it is made, so the folder is set
@@ -20,36 +19,19 @@ class Q5MPanelAccessTest : protected ProgramUiHome, public Q5MTest {};
 
 TEST_F(Q5MPanelAccessTest, ThePinIsAskedOnlyWhenLockedWithoutRestrictedAccess)
 {
-    struct Case {
-        std::uint32_t lockWord;
-        const char* pin; // null: no dialog expected; "" cancels it
-        bool opens;
-        const char* told;
-    };
-    const Case cases[] = {
-        {0, nullptr, true, nullptr},   {0x20000 | 1234, nullptr, true, nullptr},
-        {1234, "1234", true, nullptr}, {1234, "4321", false, "Wrong PIN number"},
-        {1234, "", false, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.lockWord << " " << (c.pin ? c.pin : "-"));
-        CQ5MDevice* device = Add(201, std::uint8_t(m_made + 1));
-        device->GetInfo().lockWord = c.lockWord;
-        ScopedModalScript modals;
-        if (c.pin && *c.pin)
-            AnswerPin(modals, c.pin);
-        else if (c.pin)
-            modals->ExpectDialog({}, IDCANCEL);
-        if (c.told)
-            modals->ExpectMessageBox(IDOK);
-        EXPECT_EQ(device->CheckPanelAccess(), c.opens);
-        if (c.pin) {
-            EXPECT_EQ(modals->Asked().at(0).dialogTemplate, kPinDialog);
-        }
-        if (c.told) {
-            EXPECT_EQ(modals->Asked().back().text, c.told);
-        }
-    }
+    ExpectPanelAccess(
+        {
+            {0, nullptr, true, nullptr},
+            {0x20000 | 1234, nullptr, true, nullptr},
+            {1234, "1234", true, nullptr},
+            {1234, "4321", false, "Wrong PIN number"},
+            {1234, "", false, nullptr},
+        },
+        [&](std::uint32_t lockWord) {
+            CQ5MDevice* device = Add(201, std::uint8_t(m_made + 1));
+            device->GetInfo().lockWord = lockWord;
+            return device->CheckPanelAccess();
+        });
 }
 
 TEST_F(Q5MPanelAccessTest, ThreeWrongPinsLockOutThePanel)

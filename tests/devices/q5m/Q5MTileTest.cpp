@@ -7,15 +7,11 @@
 #include "foundation/types/CMACAddress.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "devices/q5m/panel/CQ5MTile.h"
-#include "platform/CBitmap.h"
-#include "platform/CDC.h"
 #include "platform/Graphics.h"
 #include "tests/core/CoreTestAccess.h"
+#include "tests/devices/shared/TileCanvas.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -27,19 +23,9 @@ public:
     void SetOnline(bool online) { m_online = online; }
 };
 
-class Q5MTileTest : public ::testing::Test {
+class Q5MTileTest : public ::testing::Test, public TileCanvas {
 public:
-    static constexpr int kWidth = 400;
-    static constexpr int kHeight = 560;
-
-    Q5MTileTest()
-    {
-        dc.CreateCompatibleDC(nullptr);
-        bitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
-        dc.SelectObject(&bitmap);
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
-    }
-    ~Q5MTileTest() override { dc.SelectObject(nullptr); }
+    Q5MTileTest() : TileCanvas(400, 560) {}
 
     CTileQ5M* Add(std::int32_t model, const std::string& name = "Stage left")
     {
@@ -66,13 +52,9 @@ public:
     }
     static int TopLampY(int y) { return y + ScaleDpi(10) + ScaleDpi(2); }
     static int BarTopY(int y) { return y + ScaleDpi(10) + ScaleDpi(8) + 1; }
-    bool IsDark(int x, int y) const { return dc.GetPixel(x, y) == 0x323232; }
-    bool IsRed(int x, int y) const { return dc.GetPixel(x, y) == 0x0000FF; }
 
     CCore core;
     CQ5MTile tile;
-    CDC dc;
-    CBitmap bitmap;
     int m_made = 0;
 };
 
@@ -130,7 +112,7 @@ TEST_F(Q5MTileTest, EachModelGetsItsRowColours)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+        Clear();
         DrawRow(*Add(c.model, ""), 0);
         const COLORREF middle = dc.GetPixel(250, ScaleDpi(20));
         EXPECT_NEAR(GetRValue(middle), GetRValue(c.middle), 3);
@@ -161,9 +143,7 @@ TEST_F(Q5MTileTest, Picture)
     }
     DrawMonitor(*processor, 0, y + ScaleDpi(4));
     DrawMonitor(*amplifier, ScaleDpi(206), y + ScaleDpi(4));
-    if (const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(dc.SaveAsPng((std::filesystem::path(dir) / "q5m-tiles.png").string()));
-    }
+    Save("q5m-tiles.png");
 }
 
 } // namespace

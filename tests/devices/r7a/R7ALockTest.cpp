@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kLockCommand = 32;
-const char* const kLockedOut = "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.";
 
 class R7ALockTest : public R7AOnlineFixture {
 protected:
@@ -67,25 +66,16 @@ TEST_F(R7ALockTest, ThreeWrongPinsLockPinEntryOutForUnlockingAndForThePanel)
     r7a.SetInfoWord(CEmuR7ADevice::kInfoLock, 1234);
     GoOnline();
     ASSERT_TRUE(device->IsLocked());
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        ScopedModalScript modals;
-        AnswerPin(modals, "1111");
-        modals->ExpectMessageBox(IDOK);
-        Command(kLockCommand);
-        ASSERT_EQ(modals->Asked().size(), 2u);
-        EXPECT_EQ(modals->Asked()[1].text, "Wrong PIN number");
-    }
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        // No PIN dialog any more: only the lock-out warning.
-        ScopedModalScript modals;
-        modals->ExpectMessageBox(IDOK);
-        if (attempt == 0)
-            Command(kLockCommand);
-        else
-            EXPECT_FALSE(device->CheckPanelAccess());
-        ASSERT_EQ(modals->Asked().size(), 1u);
-        EXPECT_EQ(modals->Asked()[0].text, kLockedOut);
-    }
+    // Locked out, the lock command and then the panel ask for no PIN.
+    ExpectThreeWrongPinsLockOut(
+        [&](int attempt) {
+            if (attempt == 4)
+                EXPECT_FALSE(device->CheckPanelAccess());
+            else
+                Command(kLockCommand);
+        },
+        2);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Settle());
     EXPECT_EQ(EmuInfoWord(CEmuR7ADevice::kInfoLock), 1234);
 }

@@ -7,6 +7,7 @@
 #include "devices/r7a/R7AFir.h"
 #include "tests/devices/r7a/R7ADeviceFixture.h"
 #include "tests/devices/r7a/R7AOnlineFixture.h"
+#include "tests/devices/shared/ModuleAssignment.h"
 #include "tests/devices/shared/ModuleData.h"
 #include "tests/support/ScopedModalScript.h"
 
@@ -26,22 +27,9 @@ TEST_F(R7AModuleTest, AModuleFromTheAssignmentDialogLandsInItsOutputsWithLocksFi
     Settings().OutputPeq(6, 2).lockBits = 0x80; // an earlier lock a module without one clears
     TakeQueue();
 
-    CLibraryModule record;
-    record.displayName = "Cabinet";
-    record.channelCount = 2;
-    record.channelNames[0] = low.name;
-    record.channelNames[1] = high.name;
-    {
-        ScopedModalScript script;
-        script->ExpectDialog({CDialogAction::Select(CChannelAssignmentDlg::IDC_FIRST_LIST, 3),
-                              CDialogAction::Select(CChannelAssignmentDlg::IDC_FIRST_LIST + 1, 6)});
-        script->ExpectMessageBox(IDOK);
-        CChannelAssignmentDlg dialog(device, ModuleData({low, high}), record, true);
-        EXPECT_EQ(dialog.DoModal(), IDOK);
-        ASSERT_EQ(script->Asked().size(), 2u);
-        EXPECT_EQ(script->Asked()[1].text, "Loading this module will overwrite any changes made to the following "
-                                           "output channels:\nChannel 3\nChannel 7\n");
-    }
+    EXPECT_EQ(AssignTwoChannelModule(device, low, high, 3, 6),
+              "Loading this module will overwrite any changes made to the following output channels:\nChannel 3\n"
+              "Channel 7\n");
 
     struct Row {
         int output;

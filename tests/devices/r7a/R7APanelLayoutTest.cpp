@@ -21,6 +21,7 @@
 #include "panels/CR7APresetControl.h"
 #include "tests/controls/ScopedScreenDpi.h"
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -162,6 +163,18 @@ TEST_F(R7APanelTest, ForceFlatEndsAboveTheFilterColumnsHeadings)
         EXPECT_LE(c.forceFlat->GetControlRect().bottom, c.peq->GetControlRect().bottom + 26) << channel;
         EXPECT_TRUE(Visible(c.forceFlat));
     }
+}
+
+TEST_F(R7APanelTest, AViewNarrowerThanItsMarginsLeavesTheStripsWithoutWidth)
+{
+    // 10 px leave less than the margins and the gap between inputs and outputs: the strips get no width, and the
+    // last strip's column stays near the view rather than at a wrapped-around distance.
+    ScopedScreenDpi dpi(96);
+    Show(1000, 760);
+    const CIntRect narrow(0, 0, 10, 760);
+    Panel().Layout(&narrow);
+    EXPECT_LE(Panel().ColumnWidth(), 0);
+    EXPECT_LT(std::abs(Panel().ColumnLeft(Panel().ChannelCount() - 1)), 1000);
 }
 
 } // namespace

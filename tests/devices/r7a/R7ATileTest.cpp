@@ -6,15 +6,11 @@
 #include "foundation/types/CMACAddress.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "devices/r7a/panel/CR7ATile.h"
-#include "platform/CBitmap.h"
-#include "platform/CDC.h"
 #include "platform/Graphics.h"
 #include "tests/core/CoreTestAccess.h"
+#include "tests/devices/shared/TileCanvas.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -26,39 +22,26 @@ public:
     void SetOnline(bool online) { m_online = online; }
 };
 
-class R7ATileTest : public ::testing::Test {
+class R7ATileTest : public ::testing::Test, public TileCanvas {
 public:
-    static constexpr int kWidth = 320;
-    static constexpr int kHeight = 200;
-
-    R7ATileTest()
+    R7ATileTest() : TileCanvas(320, 200)
     {
         device = CCoreTestAccess::AddDevice(core, std::make_unique<CTileR7A>(&core, 301));
-        dc.CreateCompatibleDC(nullptr);
-        bitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
-        dc.SelectObject(&bitmap);
     }
-    ~R7ATileTest() override { dc.SelectObject(nullptr); }
 
     void DrawMonitor()
     {
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+        Clear();
         Gdiplus::Graphics graphics(&dc);
         const CIntPoint origin(0, 0);
         tile.DrawTileProgress(*device, &graphics, &dc, false, &origin);
     }
     void DrawRow(int height = 40)
     {
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+        Clear();
         Gdiplus::Graphics graphics(&dc);
         const CIntRect row(0, 0, 260, ScaleDpi(height));
         tile.DrawTile(*device, &dc, &graphics, &row);
-    }
-    void Save(const char* name)
-    {
-        if (const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR")) {
-            EXPECT_TRUE(dc.SaveAsPng((std::filesystem::path(dir) / name).string()));
-        }
     }
 
     // The bar of channel c: its x centre, and the rows of its top lamp, first bar row and bottom lamp.
@@ -71,19 +54,9 @@ public:
     int BarTopY() const { return ScaleDpi(10) + ScaleDpi(8) + 1; }
     int BottomLampY() const { return ScaleDpi(10) + ScaleDpi(100) - ScaleDpi(2); }
 
-    bool IsDark(int x, int y) const { return dc.GetPixel(x, y) == 0x323232; }
-    bool IsRed(int x, int y) const { return dc.GetPixel(x, y) == 0x0000FF; }
-    bool IsGreenish(int x, int y) const
-    {
-        const COLORREF c = dc.GetPixel(x, y);
-        return GetGValue(c) > 80 && GetRValue(c) < 80;
-    }
-
     CCore core;
     CTileR7A* device = nullptr;
     CR7ATile tile;
-    CDC dc;
-    CBitmap bitmap;
 };
 
 TEST_F(R7ATileTest, MeasuresWithoutGraphics)
@@ -181,7 +154,7 @@ TEST_F(R7ATileTest, SidebarRowShowsTheStatusLampAndTheModelsColours)
     Save("r7a-sidebar-row-online.png");
 
     auto* other = CCoreTestAccess::AddDevice(core, std::make_unique<CTileR7A>(&core, 235, 6));
-    dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+    Clear();
     Gdiplus::Graphics graphics(&dc);
     const CIntRect row(0, 0, 260, ScaleDpi(40));
     tile.DrawTile(*other, &dc, &graphics, &row);

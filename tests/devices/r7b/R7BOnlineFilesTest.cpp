@@ -1,8 +1,8 @@
 // Files loaded into an R7B device that is online with the emulated device: what reaches the device, and the
 // library's progress, which ends at 100 % once the last block is acknowledged.
 
-#include "app/CProgressDialog.h"
 #include "tests/devices/r7b/R7BOnlineFixture.h"
+#include "tests/devices/shared/LibraryLoadProgress.h"
 #include "tests/support/CScratchFolder.h"
 
 #include <algorithm>
@@ -42,27 +42,14 @@ TEST_F(R7BOnlineFilesTest, ALibraryOfSlotsZeroFiveAndNinetyNineReachesTheDeviceA
     device->m_presets[5].gains[3].gain = 0;
     const std::size_t deletes = emulated.CountCommand(DEVCMD_DELETE_PRESET);
 
-    // The dialog the program shows for it, fed by the device as the program feeds it.
-    CProgressDialog progress("Load Library File");
-    ASSERT_TRUE(progress.Create());
-    device->SetProgressWindow(&progress);
-    ASSERT_TRUE(device->ReadLibraryFile(folder / "lib.zkm61lib"));
-    EXPECT_EQ(device->GetProgressTotal(), 21);
-    std::vector<int> shown{progress.GetPos(CProgressDialog::IDC_PROGRESS)};
-    std::int32_t doneWhenEnded = -1;
-    ASSERT_TRUE(FamilyOnline::RunUntil([&] {
-        if (const int pos = progress.GetPos(CProgressDialog::IDC_PROGRESS); pos != shown.back())
-            shown.push_back(pos);
-        if (progress.IsEnded() && doneWhenEnded < 0)
-            doneWhenEnded = device->GetProgressDone();
-        return doneWhenEnded >= 0;
-    }));
-    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return online.Settle(); }));
-    device->SetProgressWindow(nullptr);
-    progress.DestroyWindow();
-    EXPECT_EQ(shown.back(), 100);
-    EXPECT_EQ(doneWhenEnded, 21) << "the dialog ended before the last block was acknowledged";
-    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    const ShownLibraryLoad shown = LoadLibraryWatched(
+        *device, [&] { return device->ReadLibraryFile(folder / "lib.zkm61lib"); }, [&] { return online.Settle(); });
+    ASSERT_TRUE(shown.loaded);
+    EXPECT_EQ(shown.total, 21);
+    ASSERT_TRUE(shown.settled);
+    EXPECT_EQ(shown.positions.back(), 100);
+    EXPECT_EQ(shown.doneWhenEnded, 21) << "the dialog ended before the last block was acknowledged";
+    EXPECT_TRUE(std::is_sorted(shown.positions.begin(), shown.positions.end()));
 
     EXPECT_EQ(r7b.Settings(6).gains[3].gain, -321);
     EXPECT_FALSE(r7b.IsStored(7)) << "a slot empty in the library is deleted on the device";

@@ -25,20 +25,6 @@ namespace {
 
 using C = CR7BControlPanel;
 
-// The share of pixels of the rectangle that differ from its commonest colour: 0 for a plain fill.
-double Marked(C& panel, const CIntRect& r)
-{
-    std::map<uint32_t, int> colours;
-    int all = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x, ++all)
-            ++colours[panel.GetMemoryDC()->GetPixelARGB(x, y)];
-    int commonest = 0;
-    for (const auto& [colour, count] : colours)
-        commonest = std::max(commonest, count);
-    return all == 0 ? 0.0 : double(all - commonest) / all;
-}
-
 void Repaint(C& panel)
 {
     panel.SetStaticLayerCaching(false);
@@ -125,11 +111,11 @@ TEST_F(R7BPanelTest, AWithheldViewDropsTheCaptionsOfItsSection)
         panel.ShowPage(row.page);
         Repaint(panel);
         const CIntRect place = row.caption(panel);
-        const double shown = Marked(panel, place);
+        const double shown = MarkedShare(panel, place);
         LockWithPermissions(*device, row.bit);
         panel.ShowPage(row.page);
         Repaint(panel);
-        const double withheld = Marked(panel, place);
+        const double withheld = MarkedShare(panel, place);
         EXPECT_GT(shown, 0.05) << row.what;
         EXPECT_EQ(withheld, 0.0) << row.what;
     }

@@ -7,16 +7,12 @@
 #include "foundation/types/CMACAddress.h"
 #include "devices/r7b/CR7BDevice.h"
 #include "devices/r7b/panel/CR7BTile.h"
-#include "platform/CBitmap.h"
-#include "platform/CDC.h"
 #include "platform/Graphics.h"
 #include "tests/controls/ScopedScreenDpi.h"
 #include "tests/core/CoreTestAccess.h"
+#include "tests/devices/shared/TileCanvas.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -28,33 +24,19 @@ public:
     void SetOnline(bool online) { m_online = online; }
 };
 
-class R7BTileTest : public ::testing::Test {
+class R7BTileTest : public ::testing::Test, public TileCanvas {
 public:
-    static constexpr int kWidth = 320;
-    static constexpr int kHeight = 200;
-
-    R7BTileTest()
+    R7BTileTest() : TileCanvas(320, 200)
     {
         device = CCoreTestAccess::AddDevice(core, std::make_unique<CTileR7B>(&core, 501, 5));
-        dc.CreateCompatibleDC(nullptr);
-        bitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
-        dc.SelectObject(&bitmap);
     }
-    ~R7BTileTest() override { dc.SelectObject(nullptr); }
 
     void DrawMonitor(CR7BDevice& d)
     {
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+        Clear();
         Gdiplus::Graphics graphics(&dc);
         const CIntPoint origin(0, 0);
         tile.DrawTileProgress(d, &graphics, &dc, false, &origin);
-    }
-    void Save(const char* name)
-    {
-        if (const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR"); dir != nullptr && *dir != 0) {
-            std::filesystem::create_directories(dir);
-            EXPECT_TRUE(dc.SaveAsPng((std::filesystem::path(dir) / name).string()));
-        }
     }
 
     // The bar of channel c (inputs 0-7, outputs 8-15) of a device with `inputs` inputs, at 96 dpi: its x centre and
@@ -69,20 +51,10 @@ public:
     static int BarTopY() { return 10 + 8 + 1; }
     static int BottomLampY() { return 10 + 100 - 2; }
 
-    bool Is(int x, int y, COLORREF colour) const { return dc.GetPixel(x, y) == colour; }
-    bool IsLit(int x, int y) const { return !Is(x, y, 0x323232) && !Is(x, y, 0); }
-    bool IsGreenish(int x, int y) const
-    {
-        const COLORREF c = dc.GetPixel(x, y);
-        return GetGValue(c) > 80 && GetRValue(c) < 80;
-    }
-
     ScopedScreenDpi dpi{96};
     CCore core;
     CTileR7B* device = nullptr;
     CR7BTile tile;
-    CDC dc;
-    CBitmap bitmap;
 };
 
 } // namespace
@@ -168,7 +140,7 @@ TEST_F(R7BTileTest, The506525And526SetTheirNameThreePixelsHigherThanThe501)
     // The highest row of the name's lit pixels (the name is the row's top text).
     auto nameTop = [&](std::int32_t model) {
         auto* d = CCoreTestAccess::AddDevice(core, std::make_unique<CTileR7B>(&core, model, 300 + model));
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+        Clear();
         Gdiplus::Graphics graphics(&dc);
         const CIntRect row(0, 0, 260, 40);
         tile.DrawTile(*d, &dc, &graphics, &row);
@@ -195,11 +167,11 @@ TEST_F(R7BTileTest, PicturesOfARowAndATile)
     for (std::int32_t model : {501, 521, 525}) {
         auto* d = CCoreTestAccess::AddDevice(core, std::make_unique<CTileR7B>(&core, model, 100 + model));
         d->SetOnline(model != 525);
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+        Clear();
         Gdiplus::Graphics graphics(&dc);
         const CIntRect row(0, 0, 260, 40);
         EXPECT_EQ(tile.DrawTile(*d, &dc, &graphics, &row), 40);
-        Save(("r7b-sidebar-row-" + std::to_string(model) + ".png").c_str());
+        Save("r7b-sidebar-row-" + std::to_string(model) + ".png");
         d->SetOnline(false);
     }
 }

@@ -514,21 +514,8 @@ TEST_F(R7CCommandsTest, LockingIsRefusedForPinZeroAMismatchAndALinkedDevice)
 TEST_F(R7CCommandsTest, ThreeWrongPinsLockPinEntryOut)
 {
     device->m_info.lockWord = 1234;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        ScopedModalScript modals;
-        AnswerPin(modals, "1111");
-        modals->ExpectMessageBox(IDOK);
-        Press(32);
-        ASSERT_EQ(modals->Asked().size(), 2u);
-        EXPECT_EQ(modals->Asked()[1].text, "Wrong PIN number");
-    }
-    {
-        ScopedModalScript modals;
-        modals->ExpectMessageBox(IDOK);
-        Press(32);
-        ASSERT_EQ(modals->Asked().size(), 1u);
-        EXPECT_EQ(modals->Asked()[0].text, "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.");
-    }
+    ExpectThreeWrongPinsLockOut([&](int) { Press(32); }, 1);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(device->m_info.lockWord, 1234u);
     EXPECT_TRUE(TakeQueue().empty());
 }

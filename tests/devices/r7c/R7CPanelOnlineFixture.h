@@ -18,12 +18,14 @@ protected:
     ~R7CPanelOnlineFixture() override { m_online.Release(); }
 
     // The device shown with its panel at 840 x 700, online; its frames are handled as they arrive, without a main
-    // window, as in the other online fixtures.
-    CR7CControlPanel& Start()
+    // window, as in the other online fixtures. Without `keepsWhatIsSent` the emulated device gives the emulator's
+    // default answers, which leave the device the module slots it starts with.
+    CR7CControlPanel& Start(bool keepsWhatIsSent = true)
     {
         m_core->SetMainWindow(nullptr);
         m_emulated = &m_online.Emulate(m_r7c.InfoAnswer());
-        m_r7c.Attach(*m_emulated);
+        if (keepsWhatIsSent)
+            m_r7c.Attach(*m_emulated);
         m_device = MakeShown(840, 700, kMac[5]);
         Connect();
         return Panel(m_device);
@@ -36,18 +38,27 @@ protected:
         ASSERT_TRUE(FamilyOnline::RunUntil([&] { return m_device->IsOnline(); }));
         ASSERT_TRUE(m_online.Settle());
     }
-    // The commands of the frames the emulated device read since the last call, keep-alives and polls left out.
-    std::vector<std::int32_t> TakeCommands()
+    // The frames the emulated device read since the last call, once everything sent is answered; keep-alives and
+    // polls left out.
+    std::vector<CEmuFrame> TakeFrames()
     {
         EXPECT_TRUE(m_online.Settle());
-        std::vector<std::int32_t> commands;
+        std::vector<CEmuFrame> frames;
         const auto events = m_emulated->Events();
         for (std::size_t n = m_seen; n < events.size(); ++n) {
             const CEmuFrame& frame = events[n].frame;
             if (!events[n].sent && !(frame.index == -1 && FamilyOnline::IsKeepAliveOrPoll(frame.command)))
-                commands.push_back(frame.command);
+                frames.push_back(frame);
         }
         m_seen = events.size();
+        return frames;
+    }
+    // The commands of TakeFrames.
+    std::vector<std::int32_t> TakeCommands()
+    {
+        std::vector<std::int32_t> commands;
+        for (const CEmuFrame& frame : TakeFrames())
+            commands.push_back(frame.command);
         return commands;
     }
 

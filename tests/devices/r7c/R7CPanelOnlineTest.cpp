@@ -7,10 +7,8 @@
 #include "controls/CGRMeterControl.h"
 #include "controls/CMeterControl.h"
 #include "controls/CTextControl.h"
-#include "tests/devices/r7c/R7CPanelFixture.h"
-#include "tests/devices/shared/FamilyOnline.h"
-#include "tests/emulator/CEmulator.h"
 #include "tests/controls/ScopedScreenDpi.h"
+#include "tests/devices/r7c/R7CPanelOnlineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +17,6 @@ namespace {
 using C = CR7CControlPanel;
 using Page = CR7CPanelState;
 
-constexpr std::array<std::uint8_t, 6> kPanelOnlineMac{0x02, 0x52, 0x43, 0x00, 0x00, 0x71};
-constexpr std::int32_t kPanelOnlinePoll = 111;
 constexpr std::int32_t kPresetInfoCommand = 125;
 
 struct PanelWireFrame {
@@ -31,36 +27,21 @@ struct PanelWireFrame {
     bool operator==(const PanelWireFrame&) const = default;
 };
 
-class R7CPanelOnlineTest : public R7CPanelTest {
+class R7CPanelOnlineTest : public R7CPanelOnlineFixture {
 protected:
-    ~R7CPanelOnlineTest() override { m_online.Release(); }
-
-    C& ConnectAndShow()
+    // Shown and online, with what the session start sent already taken.
+    C& ConnectAndShow(bool keepsWhatIsSent = true)
     {
-        // Without a main window the device's frames are handled as they arrive, as the online fixtures do.
-        m_core->SetMainWindow(nullptr);
-        m_emulated = &m_online.Emulate(EmuInfoRecord(CR7CDevice::kModel, kPanelOnlineMac, "Stage"));
-        m_device = MakeShown(840, 700, kPanelOnlineMac[5]);
-        m_online.Use(*m_device, *m_emulated);
-        m_online.Connect(*m_core, 0);
-        EXPECT_TRUE(FamilyOnline::RunUntil([&] { return m_device->IsOnline(); }));
-        EXPECT_TRUE(m_online.Settle());
-        C& panel = Panel(m_device);
-        TakeReceived();
+        C& panel = Start(keepsWhatIsSent);
+        TakeFrames();
         return panel;
     }
     // Every frame the emulated device read since the last call, keep-alives and polls left out.
     std::vector<PanelWireFrame> TakeReceived()
     {
-        EXPECT_TRUE(m_online.Settle());
         std::vector<PanelWireFrame> frames;
-        const auto events = m_emulated->Events();
-        for (std::size_t n = m_seen; n < events.size(); ++n) {
-            const CEmuFrame& f = events[n].frame;
-            if (!events[n].sent && f.command != DEVCMD_KEEPALIVE && !(f.index == -1 && f.command == kPanelOnlinePoll))
-                frames.push_back({f.index, f.subIndex, f.command, f.payload});
-        }
-        m_seen = events.size();
+        for (const CEmuFrame& f : TakeFrames())
+            frames.push_back({f.index, f.subIndex, f.command, f.payload});
         return frames;
     }
     static void Mouse(C& panel, int32_t type, CIntPoint point, UINT flags)
@@ -68,11 +49,6 @@ protected:
         std::vector<CIntRect> dirty;
         panel.OnMouse(type, &point, flags, &dirty, 0);
     }
-
-    FamilyOnline m_online;
-    CEmulatedDevice* m_emulated = nullptr;
-    CSwitchableR7C* m_device = nullptr;
-    std::size_t m_seen = 0;
 };
 
 } // namespace
@@ -108,10 +84,8 @@ TEST_F(R7CPanelOnlineTest, AFaderDragReachesTheDeviceAndSurvivesGoingOfflineAndO
 
     m_online.Release();
     EXPECT_FALSE(m_device->IsOnline());
-    m_online.Use(*m_device, *m_emulated);
-    m_online.Connect(*m_core, 0);
-    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return m_device->IsOnline(); }));
-    ASSERT_TRUE(m_online.Settle());
+    Connect();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(m_device->GetCurrentSettings().inputs[0].gain.gain, dragged);
     panel.RefreshPage();
     EXPECT_EQ(c.gainText->GetShownText(), shown);
@@ -149,7 +123,7 @@ TEST_F(R7CPanelOnlineTest, LevelValuesRepaintOnlyMeters)
 TEST_F(R7CPanelOnlineTest, DraggingAModuleTileQueuesOnePresetInformationPerSwap)
 {
     ScopedScreenDpi dpi(96);
-    C& panel = ConnectAndShow();
+    C& panel = ConnectAndShow(false);
     ASSERT_GE(m_device->GetLoadedModuleCount(), 3);
     panel.ShowPage(Page::kModules);
     auto& map = m_device->GetCurrentHeader().routingMap;

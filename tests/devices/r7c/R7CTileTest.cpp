@@ -9,19 +9,15 @@
 #include "devices/r7c/panel/CR7CTile.h"
 #include "foundation/types/CIntPoint.h"
 #include "foundation/types/CMACAddress.h"
-#include "platform/CBitmap.h"
-#include "platform/CDC.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 #include "platform/SolidBrush.h"
 #include "platform/StringFormat.h"
 #include "tests/controls/ScopedScreenDpi.h"
 #include "tests/core/CoreTestAccess.h"
+#include "tests/devices/shared/TileCanvas.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -31,15 +27,13 @@ public:
     void SetOnline(bool online) { m_online = online; }
 };
 
-class R7CTileTest : public ::testing::Test {
+class R7CTileTest : public ::testing::Test, public TileCanvas {
 public:
-    static constexpr int kWidth = 560;
-    static constexpr int kHeight = 200;
     // Where the monitor tile is drawn.
     static constexpr int kX = 10;
     static constexpr int kY = 20;
 
-    R7CTileTest()
+    R7CTileTest() : TileCanvas(560, 200)
     {
         device = CCoreTestAccess::AddDevice(core, std::make_unique<CTileR7C>(&core, 5));
         device->SetOnline(true);
@@ -47,14 +41,9 @@ public:
             in.levelMeter.level = -6000;
         for (CR7COutputChannel& out : Settings().outputs)
             out.levelMeter.level = -6000;
-        dc.CreateCompatibleDC(nullptr);
-        bitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
-        dc.SelectObject(&bitmap);
     }
-    ~R7CTileTest() override { dc.SelectObject(nullptr); }
 
     CR7CSettings& Settings() { return device->GetCurrentSettings(); }
-    void Clear() { dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0)); }
     void DrawMonitor()
     {
         Clear();
@@ -67,23 +56,6 @@ public:
         Gdiplus::Graphics graphics(&dc);
         EXPECT_EQ(tile.DrawTile(*device, &dc, &graphics, &row), 40);
     }
-    // Writes the part of the back buffer as a picture when pictures are asked for.
-    void Save(const char* name, const CIntRect& part)
-    {
-        const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR");
-        if (dir == nullptr || *dir == 0)
-            return;
-        std::filesystem::create_directories(dir);
-        CDC out;
-        CBitmap picture;
-        out.CreateCompatibleDC(nullptr);
-        picture.CreateCompatibleBitmap(nullptr, part.Width(), part.Height());
-        out.SelectObject(&picture);
-        out.BitBlt(0, 0, part.Width(), part.Height(), &dc, part.left, part.top);
-        EXPECT_TRUE(out.SaveAsPng((std::filesystem::path(dir) / name).string()));
-        out.SelectObject(nullptr);
-    }
-
     // The left edge of channel c's bar (inputs 0-7, outputs 8-15) on the monitor tile at 96 dpi.
     static int BarLeft(int c) { return c < 8 ? kX + 20 + 12 * c : kX + 124 + 12 * (c - 8); }
     static constexpr int kTopLampY = kY + 10 + 2;
@@ -91,22 +63,10 @@ public:
     static constexpr int kColumnBottom = kY + 102; // the first row below the column
     static constexpr int kBottomLampY = kY + 110 - 2;
 
-    bool Is(int x, int y, COLORREF colour) const { return dc.GetPixel(x, y) == colour; }
-    bool IsDark(int x, int y) const { return Is(x, y, 0x323232); }
-    bool IsLit(int x, int y) const { return !IsDark(x, y) && !Is(x, y, 0); }
-    bool IsRed(int x, int y) const { return Is(x, y, 0x0000FF); }
-    bool IsGreenish(int x, int y) const
-    {
-        const COLORREF c = dc.GetPixel(x, y);
-        return GetGValue(c) > 80 && GetRValue(c) < 80;
-    }
-
     ScopedScreenDpi dpi{96};
     CCore core;
     CTileR7C* device = nullptr;
     CR7CTile tile;
-    CDC dc;
-    CBitmap bitmap;
 };
 
 TEST_F(R7CTileTest, TheMonitorTileAndTheRowHaveTheirSizesAtEachDpi)

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,20 @@ inline std::vector<uint32_t> ViewPixels(CBaseControlPanel& panel)
 {
     const SIZE view = panel.GetViewSize();
     return panel.GetMemoryDC()->GetPixelsARGB(view.cx, view.cy);
+}
+
+// The share of the rectangle's pixels in the back buffer that differ from its commonest colour: 0 for a plain fill.
+inline double MarkedShare(CBaseControlPanel& panel, const CIntRect& r)
+{
+    std::map<uint32_t, int> colours;
+    int all = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x, ++all)
+            ++colours[panel.GetMemoryDC()->GetPixelARGB(x, y)];
+    int commonest = 0;
+    for (const auto& [colour, count] : colours)
+        commonest = std::max(commonest, count);
+    return all == 0 ? 0.0 : double(all - commonest) / all;
 }
 
 // Where two pictures of the view differ, "" when they are the same: the count and the first pixel. Pixels set in

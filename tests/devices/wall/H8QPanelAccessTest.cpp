@@ -20,36 +20,20 @@ class H8QPanelAccessTest : protected ProgramUiHome, public H8QTest {};
 
 TEST_F(H8QPanelAccessTest, ThePinIsAskedOnlyWhileLocked)
 {
-    const struct {
-        std::int32_t lockWord;
-        const char* pin; // null: no dialog expected; "" cancels it
-        bool opens;
-        const char* told;
-    } cases[] = {
-        {0, nullptr, true, nullptr},
-        // Only the low 16 bits are the PIN.
-        {0x70000, nullptr, true, nullptr},
-        {0x10000 | 4321, "4321", true, nullptr},
-        {4321, "1234", false, "Wrong PIN number"},
-        {4321, "", false, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.lockWord << " " << (c.pin ? c.pin : "-"));
-        CH8QDevice* device = Add(405, std::uint8_t(m_made + 1));
-        device->GetSettings().lockWord = c.lockWord;
-        ScopedModalScript modals;
-        if (c.pin && *c.pin)
-            AnswerPin(modals, c.pin);
-        else if (c.pin)
-            modals->ExpectDialog({}, IDCANCEL);
-        if (c.told)
-            modals->ExpectMessageBox(IDOK);
-        EXPECT_EQ(device->CheckPanelAccess(), c.opens);
-        EXPECT_EQ(modals->Asked().size(), std::size_t(c.pin ? 1 : 0) + (c.told ? 1 : 0));
-        if (c.told) {
-            EXPECT_EQ(modals->Asked().back().text, c.told);
-        }
-    }
+    ExpectPanelAccess(
+        {
+            {0, nullptr, true, nullptr},
+            // Only the low 16 bits are the PIN.
+            {0x70000, nullptr, true, nullptr},
+            {0x10000 | 4321, "4321", true, nullptr},
+            {4321, "1234", false, "Wrong PIN number"},
+            {4321, "", false, nullptr},
+        },
+        [&](std::uint32_t lockWord) {
+            CH8QDevice* device = Add(405, std::uint8_t(m_made + 1));
+            device->GetSettings().lockWord = std::int32_t(lockWord);
+            return device->CheckPanelAccess();
+        });
 }
 
 // The controller's firmware files carry no family name, but a file that cannot be read or has no firmware header is

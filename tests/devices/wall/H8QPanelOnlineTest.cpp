@@ -19,16 +19,11 @@
 
 namespace {
 
-class H8QPanelOnlineTest : public H8QPanelTest {
+class H8QPanelOnlineTest : public WallPanelOnlineTest<H8QPanelTest, CEmuH8Q> {
 protected:
     H8QPanelOnlineTest()
-    {
-        m_emu = std::make_unique<CEmuH8Q>(405, device->GetMACAddress().Bytes(), "Foyer");
-        m_emulated = &m_online.Emulate(m_emu->Config(CEmulator::DeviceAddress(0)));
-        m_emu->Attach(*m_emulated);
-        m_online.Use(*device, *m_emulated);
-    }
-    ~H8QPanelOnlineTest() override { m_online.Release(); }
+        : WallPanelOnlineTest([](const auto& mac) { return std::make_unique<CEmuH8Q>(405, mac, "Foyer"); })
+    {}
 
     std::vector<std::uint8_t> PaneRecord(int page) const
     {
@@ -39,11 +34,6 @@ protected:
     {
         return m_emu->State().panes[std::size_t(device->GetItemSlotWord(page) >> 24)];
     }
-
-    // Made before the emulator and gone after it, since the emulated device answers through it.
-    std::unique_ptr<CEmuH8Q> m_emu;
-    FamilyOnline m_online;
-    CEmulatedDevice* m_emulated = nullptr;
 };
 
 } // namespace

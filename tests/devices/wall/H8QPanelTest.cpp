@@ -262,20 +262,5 @@ TEST_F(H8QPanelTest, ThePicturesAreSharedWhileAnyPanelLives)
 TEST_F(H8QPanelTest, TheRightClickMenuOffersPasteOnlyAfterACopy)
 {
     Show();
-    CIntPoint p(600, 600);
-    std::vector<CIntRect> dirty;
-    {
-        ScopedModalScript modals;
-        modals->ExpectPopupMenu(35001);
-        Panel().OnMouse(MOUSE_RBUTTONDOWN, &p, 0, &dirty, 0);
-        ASSERT_EQ(modals->Asked().size(), 1u);
-        EXPECT_EQ(modals->Asked()[0].menuItems, (std::vector<std::string>{"Copy Device"}));
-    }
-    {
-        ScopedModalScript modals;
-        modals->ExpectPopupMenu(0);
-        Panel().OnMouse(MOUSE_RBUTTONDOWN, &p, 0, &dirty, 0);
-        ASSERT_EQ(modals->Asked().size(), 1u);
-        EXPECT_EQ(modals->Asked()[0].menuItems, (std::vector<std::string>{"Copy Device", "Paste Device"}));
-    }
+    ExpectPasteOnlyAfterACopy(CIntPoint(600, 600));
 }

@@ -3,15 +3,13 @@
 
 #include "controls/DrawingHelpers.h"
 #include "devices/wall/panel/CH8QTile.h"
-#include "platform/CBitmap.h"
-#include "platform/CDC.h"
 #include "platform/Graphics.h"
+#include "tests/devices/shared/TileCanvas.h"
 #include "tests/devices/wall/H8QFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace h8q_test {
 namespace {
@@ -22,23 +20,10 @@ public:
     void SetOnline(bool online) { m_online = online; }
 };
 
-class H8QTileTest : public H8QTest {
+class H8QTileTest : public H8QTest, public TileCanvas {
 protected:
-    static constexpr int kWidth = 560;
-    static constexpr int kHeight = 420;
-
-    H8QTileTest()
-    {
-        dc.CreateCompatibleDC(nullptr);
-        bitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
-        dc.SelectObject(&bitmap);
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
-    }
-    ~H8QTileTest() override
-    {
-        SetScreenDpi(96);
-        dc.SelectObject(nullptr);
-    }
+    H8QTileTest() : TileCanvas(560, 420) {}
+    ~H8QTileTest() override { SetScreenDpi(96); }
 
     CTileH8Q* AddTile(std::int32_t model, const std::string& name)
     {
@@ -60,8 +45,6 @@ protected:
     }
 
     CH8QTile tile;
-    CDC dc;
-    CBitmap bitmap;
 };
 
 TEST_F(H8QTileTest, TheRowsPartsLieWhereTheLayoutPutsThem)
@@ -198,7 +181,7 @@ TEST_F(H8QTileTest, APictureOfTheRowsIsWrittenWhenAsked)
             y += height + 4;
         }
     }
-    EXPECT_TRUE(dc.SaveAsPng((std::filesystem::path(dir) / "h8q-tiles.png").string()));
+    Save("h8q-tiles.png");
 }
 
 } // namespace

@@ -259,8 +259,6 @@ protected:
     bool Settle() { return m_online.Settle(); }
 };
 
-const char* const kLockedOut = "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.";
-
 TEST_F(W3LCommandOnlineTest, LockingAndUnlockingReachTheController)
 {
     GoOnline();
@@ -301,28 +299,16 @@ TEST_F(W3LCommandOnlineTest, ThreeWrongPinsLockOutTheLockCommandAndThePanel)
         Command(WALL_PARAM_LOCK);
     }
     ASSERT_TRUE(Settle());
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        ScopedModalScript modals;
-        AnswerPin(modals, "1111");
-        modals->ExpectMessageBox(IDOK);
-        if (attempt == 1)
-            EXPECT_FALSE(device->MayOpenPanel());
-        else
-            Command(WALL_PARAM_LOCK, attempt + 1);
-        ASSERT_EQ(modals->Asked().size(), 2u);
-        EXPECT_EQ(modals->Asked()[1].text, "Wrong PIN number");
-    }
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        // Not even the right PIN is asked for now: only the lock-out warning.
-        ScopedModalScript modals;
-        modals->ExpectMessageBox(IDOK);
-        if (attempt == 0)
-            Command(WALL_PARAM_LOCK, 5);
-        else
-            EXPECT_FALSE(device->MayOpenPanel());
-        ASSERT_EQ(modals->Asked().size(), 1u);
-        EXPECT_EQ(modals->Asked()[0].text, kLockedOut);
-    }
+    // The lock command and the panel count their wrong PINs together; locked out, neither asks for one.
+    ExpectThreeWrongPinsLockOut(
+        [&](int attempt) {
+            if (attempt == 1 || attempt == 4)
+                EXPECT_FALSE(device->MayOpenPanel());
+            else
+                Command(WALL_PARAM_LOCK, attempt == 3 ? 5 : attempt + 1);
+        },
+        2);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Settle());
     EXPECT_EQ(m_emu->LockWord(), 2468);
 }

@@ -26,20 +26,10 @@ std::vector<std::uint8_t> PanelOnlineRecord(const CW3LItemData& page, std::int32
     return payload;
 }
 
-class W3LPanelOnlineTest : public W3LPanelTest {
+class W3LPanelOnlineTest : public WallPanelOnlineTest<W3LPanelTest, CEmuW3L> {
 protected:
-    W3LPanelOnlineTest()
-    {
-        m_emu = std::make_unique<CEmuW3L>(device->GetMACAddress().Bytes(), "Foyer");
-        m_emulated = &m_online.Emulate(m_emu->Config(CEmulator::DeviceAddress(0)));
-        m_emu->Attach(*m_emulated);
-        m_online.Use(*device, *m_emulated);
-    }
-    ~W3LPanelOnlineTest() override { m_online.Release(); }
-
-    std::unique_ptr<CEmuW3L> m_emu;
-    FamilyOnline m_online;
-    CEmulatedDevice* m_emulated = nullptr;
+    W3LPanelOnlineTest() : WallPanelOnlineTest([](const auto& mac) { return std::make_unique<CEmuW3L>(mac, "Foyer"); })
+    {}
 };
 
 } // namespace

@@ -264,22 +264,7 @@ TEST_F(W3LPanelTest, TheTitleAndTheRightClickMenuWithPasteOnlyAfterACopy)
     EXPECT_EQ(Panel().GetTitle(), "Velmont H8P - Foyer");
     Show();
     MakePages({kPanelGain});
-    CIntPoint p(400, 600);
-    std::vector<CIntRect> dirty;
-    {
-        ScopedModalScript modals;
-        modals->ExpectPopupMenu(35001);
-        Panel().OnMouse(MOUSE_RBUTTONDOWN, &p, 0, &dirty, 0);
-        ASSERT_EQ(modals->Asked().size(), 1u);
-        EXPECT_EQ(modals->Asked()[0].menuItems, (std::vector<std::string>{"Copy Device"}));
-    }
-    {
-        ScopedModalScript modals;
-        modals->ExpectPopupMenu(0);
-        Panel().OnMouse(MOUSE_RBUTTONDOWN, &p, 0, &dirty, 0);
-        ASSERT_EQ(modals->Asked().size(), 1u);
-        EXPECT_EQ(modals->Asked()[0].menuItems, (std::vector<std::string>{"Copy Device", "Paste Device"}));
-    }
+    ExpectPasteOnlyAfterACopy(CIntPoint(400, 600));
 }
 
 TEST_F(W3LPanelTest, ThePaintingLabelsOnlyVisibleControlsAndTheStatusLineOnlineOnly)

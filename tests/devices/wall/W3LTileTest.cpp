@@ -3,15 +3,13 @@
 
 #include "controls/DrawingHelpers.h"
 #include "devices/wall/panel/CW3LTile.h"
-#include "platform/CBitmap.h"
-#include "platform/CDC.h"
 #include "platform/Graphics.h"
+#include "tests/devices/shared/TileCanvas.h"
 #include "tests/devices/wall/W3LFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <string>
 
 using namespace w3l_test;
 
@@ -23,23 +21,10 @@ public:
     void SetOnline(bool online) { m_online = online; }
 };
 
-class W3LTileTest : public DeviceModelFixture<TileW3L> {
+class W3LTileTest : public DeviceModelFixture<TileW3L>, public TileCanvas {
 public:
-    static constexpr int kWidth = 420;
-    static constexpr int kHeight = 200;
-
-    W3LTileTest() : DeviceModelFixture(401)
-    {
-        dc.CreateCompatibleDC(nullptr);
-        bitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
-        dc.SelectObject(&bitmap);
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
-    }
-    ~W3LTileTest() override
-    {
-        dc.SelectObject(nullptr);
-        SetScreenDpi(m_dpi);
-    }
+    W3LTileTest() : DeviceModelFixture(401), TileCanvas(420, 200) {}
+    ~W3LTileTest() override { SetScreenDpi(m_dpi); }
 
     CIntRect Draw(int y, int width = 260)
     {
@@ -52,8 +37,6 @@ public:
 
     int m_dpi = GetScreenDpi();
     CW3LTile tile;
-    CDC dc;
-    CBitmap bitmap;
 };
 
 TEST_F(W3LTileTest, ThePartsOfTheBoxSitWhereTheyBelongAtEachDpi)
@@ -89,7 +72,7 @@ TEST_F(W3LTileTest, TheLampAndTheWarningFollowTheStateAndThePages)
     for (int dpi : {96, 144}) {
         SCOPED_TRACE(dpi);
         SetScreenDpi(dpi);
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+        Clear();
         device->SetName("Foyer controller");
         auto page = std::make_unique<CW3LPresetRecallItemData>("P");
         page->presets = {{Mac(0x66), 1, 0}}; // a device the system does not have
@@ -117,10 +100,7 @@ TEST_F(W3LTileTest, TheLampAndTheWarningFollowTheStateAndThePages)
             EXPECT_GT(GetRValue(middle), GetRValue(edge));
             EXPECT_EQ(dc.GetPixel(box.left, box.top), RGB(0xC8, 0xC8, 0xC8)) << "the border";
         }
-        if (const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR")) {
-            const auto file = std::filesystem::path(dir) / ("w3l-tiles-" + std::to_string(dpi) + ".png");
-            EXPECT_TRUE(dc.SaveAsPng(file.string()));
-        }
+        Save("w3l-tiles-" + std::to_string(dpi) + ".png");
     }
 }
 

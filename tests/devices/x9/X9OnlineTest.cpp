@@ -2,8 +2,8 @@
 // field; sending writes the document's settings and stored slots, which the emulator keeps byte for byte; single
 // edits reach the device and come back with the next read; a system read from the device saves and reopens whole.
 
-#include "app/CProgressDialog.h"
 #include "tests/devices/shared/FamilyOnline.h"
+#include "tests/devices/shared/LibraryLoadProgress.h"
 #include "tests/devices/x9/X9Fixture.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/emulator/x9/CEmuX9.h"
@@ -203,29 +203,14 @@ TEST_F(X9OnlineTest, ALibraryOfSlotsZeroAndTwoReachesTheDeviceAndItsProgressEnds
     ASSERT_TRUE(device->WriteLibraryFile(folder / "lib.x9lib"));
     device->GetPresetSettings(2)->gains[3].gain = 0;
 
-    // The dialog the program shows for it, fed by the device as the program feeds it.
-    CProgressDialog progress("Load Library File");
-    ASSERT_TRUE(progress.Create());
-    device->SetProgressWindow(&progress);
-    ASSERT_TRUE(device->ReadLibraryFile(folder / "lib.x9lib"));
-    EXPECT_EQ(device->GetProgressTotal(), 4);
-    std::vector<int> shown{progress.GetPos(CProgressDialog::IDC_PROGRESS)};
-    std::int32_t doneWhenEnded = -1;
-    ASSERT_TRUE(RunUntil([&] {
-        if (const int pos = progress.GetPos(CProgressDialog::IDC_PROGRESS); pos != shown.back())
-            shown.push_back(pos);
-        if (progress.IsEnded() && doneWhenEnded < 0)
-            doneWhenEnded = device->GetProgressDone();
-        return doneWhenEnded >= 0;
-    }));
-    if (const int pos = progress.GetPos(CProgressDialog::IDC_PROGRESS); pos != shown.back())
-        shown.push_back(pos);
-    ASSERT_TRUE(RunUntil([&] { return m_online.Settle(); }));
-    device->SetProgressWindow(nullptr);
-    progress.DestroyWindow();
-    EXPECT_EQ(shown.back(), 100);
-    EXPECT_EQ(doneWhenEnded, 4) << "the dialog ended before the last block was acknowledged";
-    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    const ShownLibraryLoad shown = LoadLibraryWatched(
+        *device, [&] { return device->ReadLibraryFile(folder / "lib.x9lib"); }, [&] { return m_online.Settle(); });
+    ASSERT_TRUE(shown.loaded);
+    EXPECT_EQ(shown.total, 4);
+    ASSERT_TRUE(shown.settled);
+    EXPECT_EQ(shown.positions.back(), 100);
+    EXPECT_EQ(shown.doneWhenEnded, 4) << "the dialog ended before the last block was acknowledged";
+    EXPECT_TRUE(std::is_sorted(shown.positions.begin(), shown.positions.end()));
 
     EXPECT_EQ(m_emu->Settings(3).outputs[1].gain.gain, -654);
     EXPECT_TRUE(m_emu->IsStored(0));

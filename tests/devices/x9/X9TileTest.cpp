@@ -5,62 +5,37 @@
 #include "controls/DrawingHelpers.h"
 #include "foundation/types/CIntPoint.h"
 #include "panels/CDeviceTile.h"
-#include "platform/CBitmap.h"
-#include "platform/CDC.h"
 #include "platform/Graphics.h"
 #include "tests/controls/ScopedScreenDpi.h"
-
-#include <cstdlib>
-#include <filesystem>
+#include "tests/devices/shared/TileCanvas.h"
 
 namespace {
 
-constexpr COLORREF kDarkBar = RGB(50, 50, 50);
-
-class X9TileTest : public X9PanelTest {
+class X9TileTest : public X9PanelTest, public TileCanvas {
 protected:
-    static constexpr int kWidth = 300;
-    static constexpr int kHeight = 160;
-
-    X9TileTest() : dpi(96)
-    {
-        dc.CreateCompatibleDC(nullptr);
-        bitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
-        dc.SelectObject(&bitmap);
-    }
-    ~X9TileTest() override { dc.SelectObject(nullptr); }
+    X9TileTest() : TileCanvas(300, 160), dpi(96) {}
 
     int DrawStrip(CX9Device* d)
     {
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+        Clear();
         Gdiplus::Graphics graphics(&dc);
         const CIntPoint origin(0, 0);
         return CDeviceTile::For(*d).DrawTileProgress(*d, &graphics, &dc, false, &origin);
     }
     void DrawBox(CX9Device* d)
     {
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+        Clear();
         Gdiplus::Graphics graphics(&dc);
         const CIntRect box(0, 0, 260, 40);
         CDeviceTile::For(*d).DrawTile(*d, &dc, &graphics, &box);
-    }
-    void Save(const char* name)
-    {
-        if (const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR"); dir != nullptr && *dir != 0) {
-            std::filesystem::create_directories(dir);
-            EXPECT_TRUE(dc.SaveAsPng((std::filesystem::path(dir) / name).string()));
-        }
     }
     bool Red(int x, int y) const
     {
         const COLORREF c = dc.GetPixel(x, y);
         return GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60;
     }
-    bool Dark(int x, int y) const { return dc.GetPixel(x, y) == kDarkBar; }
 
     ScopedScreenDpi dpi;
-    CDC dc;
-    CBitmap bitmap;
 };
 
 // Bars are 8 wide with their lamps: top lamp y 10-13, bar y 18-101, bottom lamp 106-109 in a 140-high strip.
@@ -100,9 +75,9 @@ TEST_F(X9TileTest, InputBarsFollowTheLevelAndTheMute)
     Save("x9-monitor-strip.png");
     const int a = kInputBar[0] + 3, b = kInputBar[1] + 3;
     EXPECT_TRUE(Red(a, kTopLamp));
-    EXPECT_FALSE(Dark(a, kBarTop + 1)) << "a full bar";
+    EXPECT_FALSE(IsDark(a, kBarTop + 1)) << "a full bar";
     EXPECT_TRUE(Red(b, kTopLamp));
-    EXPECT_TRUE(Dark(b, kBarTop + kBarHeight - 2)) << "an empty bar";
+    EXPECT_TRUE(IsDark(b, kBarTop + kBarHeight - 2)) << "an empty bar";
 }
 
 TEST_F(X9TileTest, AnOutputBarRunsFromItsLimiterThresholdAndAnOfflineDeviceShowsNone)
@@ -122,9 +97,9 @@ TEST_F(X9TileTest, AnOutputBarRunsFromItsLimiterThresholdAndAnOfflineDeviceShows
         s.levelMeters[2].level = row.level;
         DrawStrip(d);
         if (row.unlit > 0) {
-            EXPECT_TRUE(Dark(x, kBarTop + row.unlit - 1)) << row.level;
+            EXPECT_TRUE(IsDark(x, kBarTop + row.unlit - 1)) << row.level;
         }
-        EXPECT_FALSE(Dark(x, kBarTop + row.unlit + 1)) << row.level;
+        EXPECT_FALSE(IsDark(x, kBarTop + row.unlit + 1)) << row.level;
         EXPECT_FALSE(Red(x, kTopLamp)) << "no limiting";
     }
     s.limiterMeters[0].level = -700; // more than 6 dB of limiting
@@ -133,7 +108,7 @@ TEST_F(X9TileTest, AnOutputBarRunsFromItsLimiterThresholdAndAnOfflineDeviceShows
 
     d->SetOnline(false);
     DrawStrip(d);
-    EXPECT_TRUE(Dark(x, kBarTop + 1)) << "offline";
+    EXPECT_TRUE(IsDark(x, kBarTop + 1)) << "offline";
     EXPECT_FALSE(Red(x, kTopLamp));
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/CChannelAssignmentDlg.h"
 #include "app/CPasswordDlg.h"
+#include "tests/devices/shared/ModuleAssignment.h"
 #include "tests/devices/shared/ModuleData.h"
 #include "tests/devices/shared/ProgramUiHome.h"
 #include "tests/devices/zkn52/ZKN52Fixture.h"
@@ -16,6 +17,7 @@
 
 using namespace zkn52_test;
 using module_data::Assign;
+using module_data::AssignTwoChannelModule;
 using module_data::ModuleChannel;
 using module_data::ModuleData;
 using module_data::ModuleFile;
@@ -67,23 +69,10 @@ TEST_F(ZKN52ModuleTest, AModuleLandsInItsOutputsAndTheirLinkGroupsWithLocksAndNa
     Settings().inputGains[3].gain = -55;
     device->GetInfo().currentPreset = 2;
 
-    CLibraryModule record;
-    record.displayName = "Cabinet";
-    record.channelCount = 2;
-    record.channelNames[0] = low.name;
-    record.channelNames[1] = high.name;
-    {
-        ScopedModalScript script;
-        // Rows list "None" first, then outputs 1-16.
-        script->ExpectDialog({CDialogAction::Select(CChannelAssignmentDlg::IDC_FIRST_LIST, 4),
-                              CDialogAction::Select(CChannelAssignmentDlg::IDC_FIRST_LIST + 1, 10)});
-        script->ExpectMessageBox(IDOK);
-        CChannelAssignmentDlg dialog(device, ModuleData({low, high}), record, true);
-        EXPECT_EQ(dialog.DoModal(), IDOK);
-        ASSERT_EQ(script->Asked().size(), 2u);
-        EXPECT_EQ(script->Asked()[1].text, "Loading this module will overwrite any changes made to the following "
-                                           "output channels:\nChannel 4\nChannel 10\nChannel 11\n");
-    }
+    // Rows list "None" first, then outputs 1-16.
+    EXPECT_EQ(AssignTwoChannelModule(device, low, high, 4, 10),
+              "Loading this module will overwrite any changes made to the following output channels:\nChannel 4\n"
+              "Channel 10\nChannel 11\n");
 
     struct Row {
         int output;

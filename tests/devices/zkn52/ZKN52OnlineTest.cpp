@@ -1,9 +1,9 @@
 // A ZKN52 device goes online against an emulated ZKN52 on loopback: reading mirrors the emulator's settings,
 // headers and slots field by field; sending leaves the emulator holding the document's settings byte for byte.
 
-#include "app/CProgressDialog.h"
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
 #include "tests/devices/shared/FamilyOnline.h"
+#include "tests/devices/shared/LibraryLoadProgress.h"
 #include "tests/devices/zkn52/ZKN52Fixture.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/emulator/zkn52/CEmuZKN52.h"
@@ -321,26 +321,14 @@ TEST_F(ZKN52OnlineTest, ALibraryOfSlotsZeroAndThreeReachesTheDeviceAndItsProgres
     const std::size_t headersBefore = m_emulated->CountCommand(DEVCMD_SET_PRESET_HEADER);
     const std::size_t blocksBefore = m_emulated->CountCommand(DEVCMD_SET_BLOCK);
 
-    CProgressDialog progress("Load Library File");
-    ASSERT_TRUE(progress.Create());
-    device->SetProgressWindow(&progress);
-    ASSERT_TRUE(device->ReadLibraryFile(folder / "lib.zkn52lib"));
-    EXPECT_EQ(device->GetProgressTotal(), 20);
-    std::vector<int> shown{progress.GetPos(CProgressDialog::IDC_PROGRESS)};
-    std::int32_t doneWhenEnded = -1;
-    ASSERT_TRUE(RunUntil([&] {
-        if (const int pos = progress.GetPos(CProgressDialog::IDC_PROGRESS); pos != shown.back())
-            shown.push_back(pos);
-        if (progress.IsEnded() && doneWhenEnded < 0)
-            doneWhenEnded = device->GetProgressDone();
-        return doneWhenEnded >= 0;
-    }));
-    ASSERT_TRUE(RunUntil([&] { return m_online.Settle(); }));
-    device->SetProgressWindow(nullptr);
-    progress.DestroyWindow();
-    EXPECT_EQ(shown.back(), 100);
-    EXPECT_EQ(doneWhenEnded, 20) << "the dialog ended before the last block was acknowledged";
-    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    const ShownLibraryLoad shown = LoadLibraryWatched(
+        *device, [&] { return device->ReadLibraryFile(folder / "lib.zkn52lib"); }, [&] { return m_online.Settle(); });
+    ASSERT_TRUE(shown.loaded);
+    EXPECT_EQ(shown.total, 20);
+    ASSERT_TRUE(shown.settled);
+    EXPECT_EQ(shown.positions.back(), 100);
+    EXPECT_EQ(shown.doneWhenEnded, 20) << "the dialog ended before the last block was acknowledged";
+    EXPECT_TRUE(std::is_sorted(shown.positions.begin(), shown.positions.end()));
 
     EXPECT_EQ(m_emulated->CountCommand(DEVCMD_SET_PRESET_HEADER) - headersBefore, 2u);
     EXPECT_EQ(m_emulated->CountCommand(DEVCMD_SET_BLOCK) - blocksBefore, 20u);

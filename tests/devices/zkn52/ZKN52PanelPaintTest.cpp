@@ -27,20 +27,6 @@ namespace {
 
 using C = CZKN52ControlPanel;
 
-// The share of pixels of the rectangle that differ from its commonest colour: 0 for a plain fill.
-double ZKN52Marked(C& panel, const CIntRect& r)
-{
-    std::map<uint32_t, int> colours;
-    int all = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x, ++all)
-            ++colours[panel.GetMemoryDC()->GetPixelARGB(x, y)];
-    int commonest = 0;
-    for (const auto& [colour, count] : colours)
-        commonest = std::max(commonest, count);
-    return all == 0 ? 0.0 : double(all - commonest) / all;
-}
-
 // The leftmost column of the rectangle holding a pixel of the colour; -1 for none.
 int LeftmostOf(C& panel, const CIntRect& r, uint32_t argb)
 {
@@ -168,20 +154,20 @@ TEST_F(ZKN52PanelTest, AWithheldDelayViewDropsTheStripsOffsetAndDelayLabelsButNo
     const CIntRect delay = above(panel.GetChannel(2).delay);
     const CIntRect eq = above(panel.GetChannel(2).eqSummary);
     Repaint(panel);
-    EXPECT_GT(ZKN52Marked(panel, offset), 0.0);
-    EXPECT_GT(ZKN52Marked(panel, delay), 0.0);
+    EXPECT_GT(MarkedShare(panel, offset), 0.0);
+    EXPECT_GT(MarkedShare(panel, delay), 0.0);
 
     Restrict(d, 0x80);
     panel.ShowPage(C::kPageOutputs1);
     Repaint(panel);
-    EXPECT_EQ(ZKN52Marked(panel, offset), 0.0) << "Offset Gain";
-    EXPECT_EQ(ZKN52Marked(panel, delay), 0.0) << "Delay";
-    EXPECT_GT(ZKN52Marked(panel, eq), 0.0) << "EQ stays";
+    EXPECT_EQ(MarkedShare(panel, offset), 0.0) << "Offset Gain";
+    EXPECT_EQ(MarkedShare(panel, delay), 0.0) << "Delay";
+    EXPECT_GT(MarkedShare(panel, eq), 0.0) << "EQ stays";
 
     panel.ShowPage(C::kPageEQ);
     Repaint(panel);
     const CIntRect field = panel.GetOffsetGain(0)->GetControlRect();
-    EXPECT_GT(ZKN52Marked(panel, CIntRect(field.left - 70, field.top, field.left - 5, field.bottom)), 0.0)
+    EXPECT_GT(MarkedShare(panel, CIntRect(field.left - 70, field.top, field.left - 5, field.bottom)), 0.0)
         << "the EQ page's Offset Gain";
 }
 
@@ -195,10 +181,10 @@ TEST_F(ZKN52PanelTest, TheQCaptionReadsBWWhileQIsShownAsBandwidth)
     const CIntRect q = panel.GetChannel(0).bandQ[3]->GetControlRect();
     const CIntRect caption(q.left, q.top - q.Height(), q.right, q.top);
     Repaint(panel);
-    const double asQ = ZKN52Marked(panel, caption);
+    const double asQ = MarkedShare(panel, caption);
     m_core->GetPreferences().qAsBandwidth = true;
     Repaint(panel);
-    const double asBandwidth = ZKN52Marked(panel, caption);
+    const double asBandwidth = MarkedShare(panel, caption);
     m_core->GetPreferences().qAsBandwidth = false;
     EXPECT_GT(asQ, 0.0);
     EXPECT_GT(asBandwidth, asQ) << "two letters cover more than one";

@@ -9,16 +9,12 @@
 #include "devices/zkn52/panel/CZKN52Tile.h"
 #include "foundation/types/CIntPoint.h"
 #include "foundation/types/CMACAddress.h"
-#include "platform/CBitmap.h"
-#include "platform/CDC.h"
 #include "platform/Graphics.h"
 #include "tests/controls/ScopedScreenDpi.h"
 #include "tests/core/CoreTestAccess.h"
+#include "tests/devices/shared/TileCanvas.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -37,35 +33,21 @@ public:
     }
 };
 
-class ZKN52TileTest : public ::testing::Test {
+class ZKN52TileTest : public ::testing::Test, public TileCanvas {
 public:
-    static constexpr int kWidth = 400;
-    static constexpr int kHeight = 220;
-
-    ZKN52TileTest()
+    ZKN52TileTest() : TileCanvas(400, 220)
     {
         device = CCoreTestAccess::AddDevice(core, std::make_unique<CTileZKN52>(&core, 502, 5));
-        dc.CreateCompatibleDC(nullptr);
-        bitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
-        dc.SelectObject(&bitmap);
         for (auto& meter : device->GetCurrentSettings().levelMeters)
             meter.level = -6000;
     }
-    ~ZKN52TileTest() override { dc.SelectObject(nullptr); }
 
     void DrawMonitor(CZKN52Device& d)
     {
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+        Clear();
         Gdiplus::Graphics graphics(&dc);
         const CIntPoint origin(0, 0);
         tile.DrawTileProgress(d, &graphics, &dc, false, &origin);
-    }
-    void Save(const char* name)
-    {
-        if (const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR"); dir != nullptr && *dir != 0) {
-            std::filesystem::create_directories(dir);
-            EXPECT_TRUE(dc.SaveAsPng((std::filesystem::path(dir) / name).string()));
-        }
     }
     // The level at the top of output o's bar, in 0.01 dB: where its limiter starts.
     std::int32_t Top(int o) { return device->GetValue(CParamAddress(5, o, 7, 1, 0, 0)).GetInt(); }
@@ -76,20 +58,10 @@ public:
     static int BarTopY() { return 10 + 8 + 1; }
     static int BottomLampY() { return 10 + 100 - 2; }
 
-    bool Is(int x, int y, COLORREF colour) const { return dc.GetPixel(x, y) == colour; }
-    bool IsLit(int x, int y) const { return !Is(x, y, 0x323232) && !Is(x, y, 0); }
-    bool IsGreenish(int x, int y) const
-    {
-        const COLORREF c = dc.GetPixel(x, y);
-        return GetGValue(c) > 80 && GetRValue(c) < 80;
-    }
-
     ScopedScreenDpi dpi{96};
     CCore core;
     CTileZKN52* device = nullptr;
     CZKN52Tile tile;
-    CDC dc;
-    CBitmap bitmap;
 };
 
 } // namespace
@@ -174,11 +146,11 @@ TEST_F(ZKN52TileTest, PicturesOfTheRowsAndTiles)
     for (std::int32_t model : {502, 505, 507}) {
         auto* d = CCoreTestAccess::AddDevice(core, std::make_unique<CTileZKN52>(&core, model, 100 + model));
         d->SetOnline(model != 507);
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+        Clear();
         Gdiplus::Graphics graphics(&dc);
         const CIntRect row(0, 0, 260, 40);
         EXPECT_EQ(tile.DrawTile(*d, &dc, &graphics, &row), 40);
-        Save(("zkn52-sidebar-" + std::to_string(model) + ".png").c_str());
+        Save("zkn52-sidebar-" + std::to_string(model) + ".png");
     }
     ScopedScreenDpi high(144);
     DrawMonitor(*device);

@@ -1,26 +1,28 @@
 // Runs a fuzz target without libFuzzer on a fixed set of inputs, so that the ordinary test build keeps every
 // target compiling and exercises it under the sanitizers: the empty input, every single byte, pseudo-random
 // buffers from a fixed seed, and the target's seed inputs, whole and damaged. Real fuzzing is `make fuzz`.
+//
+// The test build links every target into this one program (linking each on its own cost more than building them);
+// the first argument names the target to replay, and each run is a process of its own, so one target's model and
+// platform never meet another's.
 
-#include "tests/fuzz/FuzzSeeds.h"
+#include "tests/fuzz/replay/FuzzTargets.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <string_view>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+namespace {
 
-int main(int argc, char** argv)
+int Replay(const FuzzTarget& target)
 {
-    if (LLVMFuzzerInitialize)
-        LLVMFuzzerInitialize(&argc, &argv);
-    LLVMFuzzerTestOneInput(nullptr, 0);
+    target.testOneInput(nullptr, 0);
     for (int b = 0; b < 256; ++b) {
         const uint8_t byte = uint8_t(b);
-        LLVMFuzzerTestOneInput(&byte, 1);
+        target.testOneInput(&byte, 1);
     }
     std::mt19937 random(20261212);
     std::vector<uint8_t> buffer;
@@ -33,16 +35,16 @@ int main(int argc, char** argv)
         if (!buffer.empty() && run % 2 == 0)
             for (size_t i = 0; i + 4 <= buffer.size(); i += 4)
                 buffer[i + 1] = buffer[i + 2] = buffer[i + 3] = 0;
-        LLVMFuzzerTestOneInput(buffer.data(), buffer.size());
+        target.testOneInput(buffer.data(), buffer.size());
     }
     int replayed = 257 + kRuns;
 
     // Each seed whole, then copies with a few bytes changed, cut short, or both: a reader meets a damaged file
     // of the program's own far more often than random bytes.
-    if (FuzzSeeds) {
+    if (target.seeds) {
         constexpr int kDamagedCopies = 24;
-        for (const FuzzInput& seed : FuzzSeeds()) {
-            LLVMFuzzerTestOneInput(seed.data(), seed.size());
+        for (const FuzzInput& seed : target.seeds()) {
+            target.testOneInput(seed.data(), seed.size());
             ++replayed;
             for (int copy = 0; copy < kDamagedCopies && !seed.empty(); ++copy) {
                 buffer = seed;
@@ -51,11 +53,33 @@ int main(int argc, char** argv)
                         buffer[random() % buffer.size()] ^= uint8_t(1 + random() % 255);
                 if (copy % 3 != 0)
                     buffer.resize(random() % buffer.size());
-                LLVMFuzzerTestOneInput(buffer.data(), buffer.size());
+                target.testOneInput(buffer.data(), buffer.size());
                 ++replayed;
             }
         }
     }
-    std::printf("%d inputs replayed\n", replayed);
+    std::printf("%s: %d inputs replayed\n", target.name, replayed);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string_view wanted = argc > 1 ? argv[1] : "";
+    for (const FuzzTarget& target : FuzzTargets()) {
+        if (wanted != target.name)
+            continue;
+        // The target sees the command line without the name, as it would under libFuzzer.
+        argv[1] = argv[0];
+        int targetArgc = argc - 1;
+        char** targetArgv = argv + 1;
+        if (target.initialize)
+            target.initialize(&targetArgc, &targetArgv);
+        return Replay(target);
+    }
+    std::fprintf(stderr, "usage: %s <target>; targets:\n", argv[0]);
+    for (const FuzzTarget& target : FuzzTargets())
+        std::fprintf(stderr, "  %s\n", target.name);
+    return 2;
 }

@@ -1,0 +1,196 @@
+// A device's numbered preset slots, the same way for every family that keeps them: the device's answers about
+// them, and a loaded library sent to them. What a slot holds stays the family's, reached through the hooks.
+
+#include "comm/CDSPDevice.h"
+
+#include <boost/endian/conversion.hpp>
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace {
+
+std::int32_t PresetSlotWord(const std::uint8_t* p)
+{
+    return boost::endian::load_little_s32(p);
+}
+
+} // namespace
+
+bool CDSPDevice::IsSlotInTable(const PresetSlotTable& table, std::int32_t command, std::int32_t slot) const
+{
+    if (slot >= 0 && slot < table.slots)
+        return true;
+    LogIgnoredFrame(table.logName, command, "no preset slot " + std::to_string(slot));
+    return false;
+}
+
+bool CDSPDevice::HandlePresetSlotAnswer(const PresetSlotTable& table, std::int32_t command, std::int32_t length,
+                                        const std::uint8_t* payload)
+{
+    switch (command) {
+    case DEVCMD_RECALL_PRESET:
+        OnSlotRecalled(table, length, payload);
+        return true;
+    case DEVCMD_DELETE_PRESET:
+        OnSlotDeleted(table, length, payload);
+        return true;
+    case DEVCMD_SET_LOCK:
+        OnLockReported(table, length, payload);
+        return true;
+    case DEVCMD_GET_PRESET_HEADER:
+        OnPresetHeaderAnswer(table, length, payload);
+        return true;
+    case DEVCMD_GET_PRESET_DATA:
+        OnPresetBlockAnswer(table, length, payload);
+        return true;
+    case DEVCMD_SETTINGS_CHANGED:
+        OnSettingsChangedAtDevice(table);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CDSPDevice::OnSlotRecalled(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
+{
+    if (!HasFrameBytes(table.logName, DEVCMD_RECALL_PRESET, length, 4) ||
+        !IsSlotInTable(table, DEVCMD_RECALL_PRESET, PresetSlotWord(payload)))
+        return;
+    // A recall this program sent was applied when it was sent; applying it again would undo what the user
+    // changed since.
+    const std::int32_t slot = PresetSlotWord(payload);
+    if (TakeOwnRecallConfirmation(slot))
+        return;
+    ApplyRecalledSlot(slot);
+    ShowCurrentPageAgain();
+}
+
+void CDSPDevice::OnSlotDeleted(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
+{
+    if (HasFrameBytes(table.logName, DEVCMD_DELETE_PRESET, length, 4) &&
+        IsSlotInTable(table, DEVCMD_DELETE_PRESET, PresetSlotWord(payload)))
+        ForgetDeletedSlot(PresetSlotWord(payload));
+}
+
+void CDSPDevice::OnLockReported(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
+{
+    // The lock word holds the PIN: it is kept as the device speaks it and never logged.
+    if (!HasFrameBytes(table.logName, DEVCMD_SET_LOCK, length, 4))
+        return;
+    TakeLockWord(std::uint32_t(PresetSlotWord(payload)));
+    if (IsPanelOnPage(table.systemPage))
+        ShowCurrentPageAgain();
+}
+
+void CDSPDevice::OnPresetHeaderAnswer(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
+{
+    // {preset number, (not read), the header's image}
+    if (!HasFrameBytes(table.logName, DEVCMD_GET_PRESET_HEADER, length, 8 + std::int64_t(table.headerSize)))
+        return;
+    const std::int32_t preset = PresetSlotWord(payload);
+    if (preset < 0 || preset > table.slots) {
+        LogIgnoredFrame(table.logName, DEVCMD_GET_PRESET_HEADER, "no preset " + std::to_string(preset));
+        return;
+    }
+    if (preset == 0) {
+        if (TakeCurrentHeader(payload + 8))
+            ShowCurrentPageAgain();
+        return;
+    }
+    const int slot = preset - 1;
+    TakeSlotHeader(slot, payload + 8);
+    {
+        std::lock_guard lock(GetMutex());
+        for (int block = 0; block < table.blocks; ++block) {
+            std::array<std::uint8_t, 8> request{};
+            boost::endian::store_little_s32(request.data(), slot);
+            boost::endian::store_little_s32(request.data() + 4, block);
+            auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_DATA,
+                                                            std::int32_t(request.size()), request.data());
+            message->SetKeepUnmerged(true);
+            if (table.blockRequestTimeout > 0)
+                message->SetTimeout(table.blockRequestTimeout);
+            QueueMessage(std::move(message));
+        }
+    }
+    if (IsPanelOnPage(table.presetsPage))
+        ShowCurrentPageAgain();
+}
+
+void CDSPDevice::OnPresetBlockAnswer(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
+{
+    // {slot, block, (not read), the block's bytes}
+    if (!HasFrameBytes(table.logName, DEVCMD_GET_PRESET_DATA, length, 12) ||
+        !IsSlotInTable(table, DEVCMD_GET_PRESET_DATA, PresetSlotWord(payload)))
+        return;
+    const std::int32_t block = PresetSlotWord(payload + 4);
+    if (block < 0 || block >= table.blocks) {
+        LogIgnoredFrame(table.logName, DEVCMD_GET_PRESET_DATA, "block " + std::to_string(block));
+        return;
+    }
+    // A block shorter than its layout is left unread but still counts as answered, so that the read ends.
+    if (!TakeSlotBlock(PresetSlotWord(payload), block, payload + 12, length - 12))
+        LogIgnoredFrame(table.logName, DEVCMD_GET_PRESET_DATA, "block shorter than its layout");
+    OnBulkReply();
+}
+
+void CDSPDevice::OnSettingsChangedAtDevice(const PresetSlotTable& table)
+{
+    std::lock_guard lock(GetMutex());
+    QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0, true));
+    for (int channel = 0; channel < table.reportedChannels; ++channel)
+        QueueMessage(std::make_unique<CDeviceMessage>(channel, -1, DEVCMD_GET_INFO, 0, true));
+}
+
+int CDSPDevice::QueueLibrarySlots(const std::uint8_t* storedFlags, int count, int repliesPerSlot,
+                                  std::int32_t deleteWait, const std::function<int(int slot)>& queueSlot)
+{
+    std::lock_guard lock(GetMutex());
+    int stored = 0;
+    std::int32_t replies = 0;
+    for (int slot = 0; slot < count; ++slot) {
+        if (storedFlags[slot] != 0) {
+            ++stored;
+            replies += repliesPerSlot + queueSlot(slot);
+            continue;
+        }
+        auto erase = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_DELETE_PRESET, slot, true);
+        erase->SetKeepUnmerged(true);
+        erase->SetTimeout(deleteWait);
+        QueueMessage(std::move(erase));
+    }
+    // Deletes move no progress: with nothing stored there is none to show.
+    if (stored > 0) {
+        m_progressTotal = replies;
+        m_progressDone = 0;
+    }
+    return stored;
+}
+
+bool CDSPDevice::IsPanelOnPage(int) const
+{
+    return false;
+}
+
+void CDSPDevice::ShowCurrentPageAgain() {}
+
+void CDSPDevice::ApplyRecalledSlot(int) {}
+
+void CDSPDevice::ForgetDeletedSlot(int) {}
+
+void CDSPDevice::TakeLockWord(std::uint32_t) {}
+
+bool CDSPDevice::TakeCurrentHeader(const std::uint8_t*)
+{
+    return false;
+}
+
+void CDSPDevice::TakeSlotHeader(int, const std::uint8_t*) {}
+
+bool CDSPDevice::TakeSlotBlock(int, int, const std::uint8_t*, std::int32_t)
+{
+    return false;
+}

@@ -1,0 +1,257 @@
+// The device's answers about its numbered preset slots, as every family that keeps them takes them: checked against
+// the family's table, then handed to the family's hooks, with the requests and bulk-read counting they start.
+
+#include "comm/CDSPDevice.h"
+#include "core/CCore.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/endian/conversion.hpp>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A family with four slots read in three blocks, a 16-byte header and two reported channels; its hooks write down
+// what they were given.
+class CSlotFamilyDevice : public CDSPDevice {
+public:
+    static constexpr int kPresetsPage = 4;
+    static constexpr int kSystemPage = 5;
+
+    explicit CSlotFamilyDevice(CCore* core) : CDSPDevice(core, 201, 1, "DSP", CMACAddress()) {}
+
+    std::vector<std::string> calls;
+    int shownPage = 0;
+    bool headerChangesView = false;
+    bool blockReadable = true;
+
+    // One request the device would be sent: command, object index and the payload's words.
+    struct Request {
+        std::int32_t command;
+        std::int32_t index;
+        std::vector<std::int32_t> words;
+        bool operator==(const Request&) const = default;
+    };
+    std::vector<Request> TakeQueue()
+    {
+        std::lock_guard lock(GetMutex());
+        std::vector<Request> requests;
+        for (const auto& m : GetQueue()) {
+            Request r{m->GetCommand(), m->GetIndex(), {}};
+            for (std::int32_t at = 0; at + 4 <= m->GetLength(); at += 4)
+                r.words.push_back(boost::endian::load_little_s32(m->GetPayload() + at));
+            requests.push_back(r);
+        }
+        ClearQueue();
+        return requests;
+    }
+    void Receive(std::int32_t command, const std::vector<std::int32_t>& words, std::size_t extraBytes = 0)
+    {
+        std::vector<std::uint8_t> bytes(words.size() * 4 + extraBytes);
+        for (std::size_t w = 0; w < words.size(); ++w)
+            boost::endian::store_little_s32(bytes.data() + 4 * w, words[w]);
+        // The frame's own bytes and no more, so the sanitizer sees any read past it.
+        OnDeviceMessage(command, std::int32_t(bytes.size()), bytes.empty() ? nullptr : bytes.data());
+    }
+    void SendRecall(int slot) { NoteRecallSent(slot); }
+    // A library of `flags.size()` slots whose stored slots each queue one set-block frame; slot 2 adds two replies.
+    int SendLibrary(const std::vector<std::uint8_t>& flags)
+    {
+        return QueueLibrarySlots(flags.data(), int(flags.size()), 3, 250, [&](int slot) {
+            auto block = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_BLOCK, slot, true);
+            block->SetKeepUnmerged(true);
+            QueueMessage(std::move(block));
+            return slot == 2 ? 2 : 0;
+        });
+    }
+    std::vector<std::int32_t> QueuedTimeouts()
+    {
+        std::lock_guard lock(GetMutex());
+        std::vector<std::int32_t> timeouts;
+        for (const auto& m : GetQueue())
+            timeouts.push_back(m->GetTimeout());
+        return timeouts;
+    }
+
+    // CDevice
+    void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override
+    {
+        const PresetSlotTable table{.logName = "TEST",
+                                    .slots = 4,
+                                    .blocks = 3,
+                                    .headerSize = 16,
+                                    .reportedChannels = 2,
+                                    .presetsPage = kPresetsPage,
+                                    .systemPage = kSystemPage};
+        if (!HandlePresetSlotAnswer(table, command, length, payload))
+            calls.push_back("family " + std::to_string(command));
+    }
+
+protected:
+    // CDSPDevice
+    bool IsPanelOnPage(int page) const override { return page == shownPage; }
+    void ShowCurrentPageAgain() override { calls.push_back("show page"); }
+    void ApplyRecalledSlot(int slot) override { calls.push_back("recall " + std::to_string(slot)); }
+    void ForgetDeletedSlot(int slot) override { calls.push_back("delete " + std::to_string(slot)); }
+    void TakeLockWord(std::uint32_t lockWord) override { calls.push_back("lock " + std::to_string(lockWord)); }
+    bool TakeCurrentHeader(const std::uint8_t*) override
+    {
+        calls.push_back("current header");
+        return headerChangesView;
+    }
+    void TakeSlotHeader(int slot, const std::uint8_t*) override { calls.push_back("header " + std::to_string(slot)); }
+    bool TakeSlotBlock(int slot, int block, const std::uint8_t*, std::int32_t length) override
+    {
+        calls.push_back("block " + std::to_string(slot) + "/" + std::to_string(block) + " " + std::to_string(length));
+        return blockReadable;
+    }
+};
+
+using Request = CSlotFamilyDevice::Request;
+
+} // namespace
+
+TEST(DSPDevicePresetSlotsTest, AHeaderAsksForItsSlotsBlocksAndEveryBlockCountsTowardsTheRead)
+{
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    device.BeginBulkRead(3);
+    device.shownPage = CSlotFamilyDevice::kPresetsPage;
+
+    device.Receive(DEVCMD_GET_PRESET_HEADER, {3, 0}, 16);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"header 2", "show page"}));
+    const std::vector<Request> blocks{{DEVCMD_GET_PRESET_DATA, DEVICE_OBJECT_INDEX, {2, 0}},
+                                      {DEVCMD_GET_PRESET_DATA, DEVICE_OBJECT_INDEX, {2, 1}},
+                                      {DEVCMD_GET_PRESET_DATA, DEVICE_OBJECT_INDEX, {2, 2}}};
+    EXPECT_EQ(device.TakeQueue(), blocks);
+
+    device.calls.clear();
+    device.Receive(DEVCMD_GET_PRESET_DATA, {2, 0, 0}, 10);
+    device.Receive(DEVCMD_GET_PRESET_DATA, {2, 1, 0}, 10);
+    EXPECT_TRUE(device.IsBulkReadBusy());
+    // A block too short for its layout is not taken, yet it is an answer: without it the read would never end.
+    device.blockReadable = false;
+    device.Receive(DEVCMD_GET_PRESET_DATA, {2, 2, 0}, 1);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"block 2/0 10", "block 2/1 10", "block 2/2 1"}));
+    EXPECT_FALSE(device.IsBulkReadBusy());
+}
+
+TEST(DSPDevicePresetSlotsTest, TheCurrentHeaderShowsThePageAgainOnlyWhenItChangedWhatTheViewShows)
+{
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    device.Receive(DEVCMD_GET_PRESET_HEADER, {0, 0}, 16);
+    device.headerChangesView = true;
+    device.Receive(DEVCMD_GET_PRESET_HEADER, {0, 0}, 16);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"current header", "current header", "show page"}));
+    EXPECT_TRUE(device.TakeQueue().empty());
+}
+
+TEST(DSPDevicePresetSlotsTest, OnlyTheDevicesOwnRecallsAreApplied)
+{
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    device.SendRecall(1);
+    device.Receive(DEVCMD_RECALL_PRESET, {1});
+    EXPECT_TRUE(device.calls.empty()) << "this program's recall was applied when it was sent";
+    device.Receive(DEVCMD_RECALL_PRESET, {1});
+    device.Receive(DEVCMD_DELETE_PRESET, {3});
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"recall 1", "show page", "delete 3"}));
+}
+
+TEST(DSPDevicePresetSlotsTest, ALockWordShowsTheSystemPageAgainOnlyWhileItIsShown)
+{
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    device.Receive(DEVCMD_SET_LOCK, {0x21234});
+    device.shownPage = CSlotFamilyDevice::kSystemPage;
+    device.Receive(DEVCMD_SET_LOCK, {0});
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"lock " + std::to_string(0x21234), "lock 0", "show page"}));
+}
+
+TEST(DSPDevicePresetSlotsTest, AChangeAtTheDeviceAsksForTheCurrentHeaderAndEveryReportedChannel)
+{
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    device.Receive(DEVCMD_SETTINGS_CHANGED, {});
+    const std::vector<Request> asked{
+        {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {0}}, {DEVCMD_GET_INFO, 0, {0}}, {DEVCMD_GET_INFO, 1, {0}}};
+    EXPECT_EQ(device.TakeQueue(), asked);
+    EXPECT_TRUE(device.calls.empty());
+}
+
+TEST(DSPDevicePresetSlotsTest, FramesOutsideTheTableOrShortOfTheirBytesReachNoHookAndAskForNothing)
+{
+    struct Case {
+        const char* what;
+        std::int32_t command;
+        std::vector<std::int32_t> words;
+        std::size_t extraBytes;
+    } cases[] = {
+        {"recall of slot 4", DEVCMD_RECALL_PRESET, {4}, 0},
+        {"recall of slot -1", DEVCMD_RECALL_PRESET, {-1}, 0},
+        {"recall without its slot", DEVCMD_RECALL_PRESET, {}, 3},
+        {"delete of slot 4", DEVCMD_DELETE_PRESET, {4}, 0},
+        {"lock without its word", DEVCMD_SET_LOCK, {}, 2},
+        {"header of preset 5", DEVCMD_GET_PRESET_HEADER, {5, 0}, 16},
+        {"header of preset -1", DEVCMD_GET_PRESET_HEADER, {-1, 0}, 16},
+        {"header one byte short", DEVCMD_GET_PRESET_HEADER, {1, 0}, 15},
+        {"block of slot 4", DEVCMD_GET_PRESET_DATA, {4, 0, 0}, 8},
+        {"block 3", DEVCMD_GET_PRESET_DATA, {0, 3, 0}, 8},
+        {"block -1", DEVCMD_GET_PRESET_DATA, {0, -1, 0}, 8},
+        {"block without its head", DEVCMD_GET_PRESET_DATA, {0, 0}, 3},
+    };
+    CCore core;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSlotFamilyDevice device(&core);
+        device.shownPage = CSlotFamilyDevice::kSystemPage;
+        device.BeginBulkRead(1);
+        device.Receive(c.command, c.words, c.extraBytes);
+        EXPECT_TRUE(device.calls.empty());
+        EXPECT_TRUE(device.TakeQueue().empty());
+        EXPECT_TRUE(device.IsBulkReadBusy()) << "an ignored frame is no answer of the read";
+    }
+}
+
+TEST(DSPDevicePresetSlotsTest, AnyOtherCommandIsLeftToTheFamily)
+{
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    device.Receive(DEVCMD_STORE_PRESET, {0, 0, 0});
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"family " + std::to_string(DEVCMD_STORE_PRESET)}));
+}
+
+TEST(DSPDevicePresetSlotsTest, ALibrarySendsItsStoredSlotsDeletesTheEmptyOnesAndCountsTheStoredSlotsReplies)
+{
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    EXPECT_EQ(device.SendLibrary({1, 0, 1, 0}), 2);
+    const std::vector<std::int32_t> timeouts = device.QueuedTimeouts();
+    ASSERT_EQ(timeouts.size(), 4u);
+    const std::vector<Request> sent{{DEVCMD_SET_BLOCK, DEVICE_OBJECT_INDEX, {0}},
+                                    {DEVCMD_DELETE_PRESET, DEVICE_OBJECT_INDEX, {1}},
+                                    {DEVCMD_SET_BLOCK, DEVICE_OBJECT_INDEX, {2}},
+                                    {DEVCMD_DELETE_PRESET, DEVICE_OBJECT_INDEX, {3}}};
+    EXPECT_EQ(device.TakeQueue(), sent);
+    EXPECT_EQ(timeouts[1], 250);
+    EXPECT_EQ(timeouts[3], 250);
+    EXPECT_EQ(device.GetProgressTotal(), 3 + 3 + 2);
+    EXPECT_EQ(device.GetProgressDone(), 0);
+}
+
+TEST(DSPDevicePresetSlotsTest, ALibraryWithoutAStoredSlotDeletesEverySlotAndLeavesTheProgressAlone)
+{
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    EXPECT_EQ(device.SendLibrary({1}), 1);
+    device.TakeQueue();
+    EXPECT_EQ(device.SendLibrary({0, 0}), 0);
+    const std::vector<Request> sent{{DEVCMD_DELETE_PRESET, DEVICE_OBJECT_INDEX, {0}},
+                                    {DEVCMD_DELETE_PRESET, DEVICE_OBJECT_INDEX, {1}}};
+    EXPECT_EQ(device.TakeQueue(), sent);
+    EXPECT_EQ(device.GetProgressTotal(), 3) << "the last transfer's total stays";
+}
