@@ -165,7 +165,7 @@ TEST_F(PEQControlTest, ADragStepRepaintsTheGraphOnceWhereItChangedAndComputesThe
     panel.RedrawVisible();
     const CIntRect plot = graph->GetPlotOnPanel();
     const auto at = [](double hertz, double db) {
-        return CIntPoint(int(std::lround(kAxis.X(hertz))), int(std::lround(kAxis.Y(db))));
+        return CIntPoint(int(std::lround(kPeqAxis.X(hertz))), int(std::lround(kPeqAxis.Y(db))));
     };
     struct Step {
         const char* what;
@@ -187,7 +187,7 @@ TEST_F(PEQControlTest, ADragStepRepaintsTheGraphOnceWhereItChangedAndComputesThe
     for (const Step& step : steps) {
         if (step.phaseShown && !graph->IsPhaseShown()) {
             Mouse(MOUSE_LBUTTONUP, handle.x, handle.y);
-            RepaintDirty(Mouse(MOUSE_LBUTTONDBLCLK, int(kAxis.X(15000.0)), int(kAxis.Y(-15.0))));
+            RepaintDirty(Mouse(MOUSE_LBUTTONDBLCLK, int(kPeqAxis.X(15000.0)), int(kPeqAxis.Y(-15.0))));
             RepaintDirty(Mouse(MOUSE_LBUTTONDOWN, handle.x, handle.y));
             ASSERT_TRUE(graph->IsPhaseShown());
             ASSERT_EQ(graph->GetSelectedBand(), 0);
