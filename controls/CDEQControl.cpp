@@ -29,11 +29,6 @@ CFilterResponse::Rules DeqRules()
     return rules;
 }
 
-Gdiplus::Color ToColor(const CColour& c)
-{
-    return Gdiplus::Color(c.a, c.r, c.g, c.b);
-}
-
 } // namespace
 
 CDEQControl::CDEQControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,

@@ -26,11 +26,6 @@ constexpr int32_t kBandObjectGain = 1;
 constexpr int32_t kBandObjectFrequency = 2;
 constexpr int32_t kBandObjectQ = 3;
 
-Gdiplus::Color ToColor(const CColour& c)
-{
-    return Gdiplus::Color(c.a, c.r, c.g, c.b);
-}
-
 void Line(CGraphics* g, const Gdiplus::Pen& pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     g->Check(g->Get()->DrawLine(&pen, Gdiplus::REAL(x1), Gdiplus::REAL(y1), Gdiplus::REAL(x2), Gdiplus::REAL(y2)));

@@ -32,11 +32,6 @@ CFilterResponse::Rules PeqRules()
     return rules;
 }
 
-Gdiplus::Color ToColor(const CColour& c)
-{
-    return Gdiplus::Color(c.a, c.r, c.g, c.b);
-}
-
 bool IsEqBand(const CFilterObj& block)
 {
     return block.type <= FT_LAST_EQ;

@@ -16,11 +16,6 @@ namespace {
 
 int32_t g_screenDpi = 96;
 
-Gdiplus::Color ToColor(const CColour& colour)
-{
-    return Gdiplus::Color(colour.GetARGB());
-}
-
 // The resting thumb is a darker frame colour, the dragged one a much darker fill colour.
 Gdiplus::Color ThumbColour(const CScrollBarInfo& info)
 {

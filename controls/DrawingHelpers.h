@@ -29,6 +29,11 @@ inline Gdiplus::RectF ToRectF(const CIntRect& r)
                           Gdiplus::REAL(r.Height()));
 }
 
+inline Gdiplus::Color ToColor(const CColour& c)
+{
+    return Gdiplus::Color(c.GetARGB());
+}
+
 class CFontSpec;
 class CGraphics;
 

@@ -19,11 +19,6 @@ namespace {
 
 using Gdiplus::REAL;
 
-Gdiplus::Color ToColor(const CColour& colour)
-{
-    return Gdiplus::Color(colour.GetARGB());
-}
-
 CColour Lighter(const CColour& colour, int amount)
 {
     auto up = [amount](uint8_t c) { return uint8_t(std::min(255, int(c) + amount)); };

@@ -8,14 +8,14 @@
 
 namespace {
 
-constexpr std::int32_t kIdPresetLabel = 30;
+constexpr std::int32_t kPresetsIdPresetLabel = 30;
 constexpr std::int32_t kStoreCount = 221;
 constexpr std::size_t kStoreSize = 8 + kStoreCount;
 
 // Default centre frequencies of the PEQ bands, in hundredths of a Hz, band 0 first.
-constexpr std::array<std::int32_t, CQ5MSettings::kInputBands> kInputBandFrequencies = {6350,  12500,  25000,
-                                                                                       50000, 100000, 200000};
-constexpr std::array<std::int32_t, CQ5MSettings::kOutputBands> kOutputBandFrequencies = {
+constexpr std::array<std::int32_t, CQ5MSettings::kInputBands> kPresetsInputBandFrequencies = {6350,  12500,  25000,
+                                                                                              50000, 100000, 200000};
+constexpr std::array<std::int32_t, CQ5MSettings::kOutputBands> kPresetsOutputBandFrequencies = {
     6350, 12500, 25000, 50000, 100000, 200000, 400000, 800000};
 
 void PutInt32(std::uint8_t* at, std::int32_t value)
@@ -92,7 +92,7 @@ void CQ5MDevice::NotifyPresetLabel()
     if (!m_panel || !m_core)
         return;
     // The label's own address (object type 0), which its views match word for word.
-    const CParamAddress label(m_key, -1, 0, kIdPresetLabel, 0, 0);
+    const CParamAddress label(m_key, -1, 0, kPresetsIdPresetLabel, 0, 0);
     m_core->NotifyParamChanged(GetValue(label), nullptr, nullptr);
 }
 
@@ -164,8 +164,8 @@ void CQ5MDevice::ResetChannelEQ(int channel)
                 input ? m_currentSettings.InputBand(c, b) : m_currentSettings.OutputBand(c - kMaxInputs, b);
             if (band.lockBits != 0)
                 continue;
-            band.ResetToFrequency(input ? kInputBandFrequencies[std::size_t(b)]
-                                        : kOutputBandFrequencies[std::size_t(b)]);
+            band.ResetToFrequency(input ? kPresetsInputBandFrequencies[std::size_t(b)]
+                                        : kPresetsOutputBandFrequencies[std::size_t(b)]);
         }
     }
     {

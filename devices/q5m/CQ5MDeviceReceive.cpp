@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::int32_t DEVCMD_SET_IO_MODE = 130;
+constexpr std::int32_t kReceiveSetIoMode = 130;
 constexpr std::int32_t DEVCMD_MUTE_REPORT = 139;
 
 // The parameter blocks a preset slot is read in.
@@ -24,7 +24,7 @@ constexpr int kPresetBlocks = 4;
 // Words of the level report every answer carries; a longer one adds the message error count.
 constexpr std::int32_t kLevelWords = 56;
 
-std::int32_t Word(const std::uint8_t* at)
+std::int32_t ReceiveWord(const std::uint8_t* at)
 {
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i)
@@ -73,15 +73,15 @@ void CQ5MDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
     case DEVCMD_STATUS_REPORT:
         if (length >= 4 * 15) {
             for (std::size_t i = 0; i < m_statusReport.size(); ++i)
-                m_statusReport[i] = Word(payload + 4 * i);
+                m_statusReport[i] = ReceiveWord(payload + 4 * i);
             PostToMainWindow(WM_DEVICE_STATUS_REPORTED, DeviceKeyParam(m_key));
         }
         break;
     case DEVCMD_NOTIFY:
         if (length >= 4)
-            PostReportedWord(*this, command, Word(payload));
+            PostReportedWord(*this, command, ReceiveWord(payload));
         break;
-    case DEVCMD_SET_IO_MODE:
+    case kReceiveSetIoMode:
         if (length < 1)
             break;
         m_info.inputMode = payload[0];
@@ -141,7 +141,7 @@ void CQ5MDevice::OnLevels(std::int32_t length, const std::uint8_t* payload)
 {
     if (length < 4 * kLevelWords)
         return;
-    auto word = [payload](int n) { return Word(payload + 4 * n); };
+    auto word = [payload](int n) { return ReceiveWord(payload + 4 * n); };
     const bool meters = MetersVisible();
     const int selected = m_panel ? m_panel->GetSelectedChannel() : -1;
     const bool dynamicPage = IsPanelOnPage(Q5MPages::kPageDEQ);
@@ -180,7 +180,7 @@ void CQ5MDevice::OnPresetList(std::int32_t length, const std::uint8_t* payload)
 {
     if (length < 4)
         return;
-    const std::int32_t count = Word(payload);
+    const std::int32_t count = ReceiveWord(payload);
     // The count must fit the frame and the slots the device object holds.
     if (count < 0 || count > length - 4 || count > kSlots)
         return;
@@ -262,7 +262,7 @@ void CQ5MDevice::OnRemoteAction(std::int32_t length, const std::uint8_t* payload
 {
     if (length < 8)
         return;
-    const std::int32_t kind = Word(payload + 4);
+    const std::int32_t kind = ReceiveWord(payload + 4);
     auto ours = [this](const std::uint8_t* mac) { return CMACAddress(mac) == m_mac; };
     // Entries of `size` bytes from `first`, `count` of them, all inside the payload.
     auto fits = [length](std::int64_t first, std::int64_t count, std::int64_t size) {
@@ -272,13 +272,13 @@ void CQ5MDevice::OnRemoteAction(std::int32_t length, const std::uint8_t* payload
     case 1: {
         if (length < 72)
             return;
-        const std::int32_t count = Word(payload + 68);
+        const std::int32_t count = ReceiveWord(payload + 68);
         if (!fits(72, count, 10))
             return;
         for (std::int32_t n = 0; n < count; ++n) {
             const std::uint8_t* entry = payload + 72 + 10 * n;
             if (ours(entry))
-                ApplyStoredPreset(Word(entry + 6));
+                ApplyStoredPreset(ReceiveWord(entry + 6));
         }
         break;
     }
@@ -287,18 +287,18 @@ void CQ5MDevice::OnRemoteAction(std::int32_t length, const std::uint8_t* payload
         const std::int64_t countAt = kind == 2 ? 80 : 68;
         if (length < countAt + 4)
             return;
-        const std::int32_t count = Word(payload + countAt);
+        const std::int32_t count = ReceiveWord(payload + countAt);
         // A gain change ends with the new gain and one more word after its entries.
         if (!fits(countAt + 4, count, 26) || (kind == 2 && countAt + 4 + std::int64_t(count) * 26 > length - 8))
             return;
-        const std::int32_t gain = kind == 2 ? Word(payload + length - 8) : 0;
+        const std::int32_t gain = kind == 2 ? ReceiveWord(payload + length - 8) : 0;
         for (std::int32_t n = 0; n < count; ++n) {
             const std::uint8_t* entry = payload + countAt + 4 + 26 * n;
             if (!ours(entry))
                 continue;
-            const std::int32_t target = Word(entry + 10);
-            const std::int32_t channel = Word(entry + 14);
-            const std::int32_t input = Word(entry + 18);
+            const std::int32_t target = ReceiveWord(entry + 10);
+            const std::int32_t channel = ReceiveWord(entry + 14);
+            const std::int32_t input = ReceiveWord(entry + 18);
             const std::int32_t param = kind == 2 ? 0 : 1;
             CParamAddress address;
             if (target == 0)
@@ -307,30 +307,31 @@ void CQ5MDevice::OnRemoteAction(std::int32_t length, const std::uint8_t* payload
                 address = CParamAddress(m_key, channel, 1, param, m_key, input);
             else
                 continue;
-            ApplyFromDevice(kind == 2 ? CParamValue(address, gain) : CParamValue(address, Word(entry + 22), PVT_BOOL));
+            ApplyFromDevice(kind == 2 ? CParamValue(address, gain)
+                                      : CParamValue(address, ReceiveWord(entry + 22), PVT_BOOL));
         }
         break;
     }
     case 4: {
         if (length < 72)
             return;
-        const std::int32_t first = Word(payload + 68);
+        const std::int32_t first = ReceiveWord(payload + 68);
         if (!fits(72, first, 22) || 72 + std::int64_t(first) * 22 + 4 > length)
             return;
         const std::int64_t secondAt = 72 + std::int64_t(first) * 22;
-        const std::int32_t second = Word(payload + secondAt);
+        const std::int32_t second = ReceiveWord(payload + secondAt);
         if (!fits(secondAt + 4, second, 22))
             return;
         for (std::int32_t n = 0; n < first; ++n) {
             const std::uint8_t* entry = payload + 72 + 22 * n;
             if (!ours(entry))
                 continue;
-            const std::int32_t channel = Word(entry + 14);
+            const std::int32_t channel = ReceiveWord(entry + 14);
             for (int input = 0; input < GetInputCount(); ++input) {
                 bool routed = false;
                 for (std::int32_t k = 0; k < second && !routed; ++k) {
                     const std::uint8_t* point = payload + secondAt + 4 + 22 * k;
-                    routed = ours(point) && Word(point + 14) == channel && Word(point + 18) == input;
+                    routed = ours(point) && ReceiveWord(point + 14) == channel && ReceiveWord(point + 18) == input;
                 }
                 ApplyFromDevice(
                     CParamValue(CParamAddress(m_key, channel, 1, 1, m_key, input), routed ? 0 : 1, PVT_BOOL));
@@ -348,11 +349,11 @@ void CQ5MDevice::OnRemoteReport(std::int32_t command, std::int32_t length, const
     const bool gains = command == DEVCMD_REMOTE_STATE;
     if (length < (gains ? 192 : 60))
         return;
-    if (Word(payload) != m_type || !(CMACAddress(payload + 4) == m_mac))
+    if (ReceiveWord(payload) != m_type || !(CMACAddress(payload + 4) == m_mac))
         return;
     const std::uint8_t* values = payload + 16;
     auto value = [&](int n, const CParamAddress& address) {
-        return gains ? CParamValue(address, Word(values + 4 * n)) : CParamValue(address, values[n], PVT_BOOL);
+        return gains ? CParamValue(address, ReceiveWord(values + 4 * n)) : CParamValue(address, values[n], PVT_BOOL);
     };
     const std::int32_t param = gains ? 0 : 1;
     for (int channel = 0; channel < 12; ++channel)

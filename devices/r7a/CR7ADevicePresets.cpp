@@ -48,7 +48,7 @@ std::unique_ptr<CDeviceMessage> NewWordMessage(std::int32_t command, std::int32_
     return NewDeviceMessage(command, payload.data(), std::int32_t(payload.size()), timeout);
 }
 
-bool IsSlot(int slot)
+bool IsPresetSlot(int slot)
 {
     return slot >= 0 && slot < CR7ADevice::kPresetSlots;
 }
@@ -57,7 +57,7 @@ bool IsSlot(int slot)
 
 void CR7ADevice::RecallPreset(int slot)
 {
-    if (!IsSlot(slot) || m_presetStored[std::size_t(slot)] != 1)
+    if (!IsPresetSlot(slot) || m_presetStored[std::size_t(slot)] != 1)
         return;
     NoteRecallSent(slot);
     QueueLocked(NewWordMessage(DEVCMD_RECALL_PRESET, slot, GetUsbHandle() != nullptr ? 400 : 200));
@@ -66,7 +66,7 @@ void CR7ADevice::RecallPreset(int slot)
 
 void CR7ADevice::StorePreset(int slot)
 {
-    if (!IsSlot(slot))
+    if (!IsPresetSlot(slot))
         return;
     const auto s = std::size_t(slot);
     const std::string name = m_presetHeaders[s].GetName();
@@ -112,7 +112,7 @@ void CR7ADevice::StorePreset(int slot)
 void CR7ADevice::DeleteSelectedPreset()
 {
     const int slot = m_selectedPreset;
-    if (!IsSlot(slot))
+    if (!IsPresetSlot(slot))
         return;
     const auto s = std::size_t(slot);
     QueueLocked(NewWordMessage(DEVCMD_DELETE_PRESET, slot, GetUsbHandle() != nullptr ? 250 : 100));
@@ -147,7 +147,7 @@ void CR7ADevice::ResetCurrentSettings()
 
 void CR7ADevice::RenamePreset(int slot, const std::string& name)
 {
-    if (!IsSlot(slot))
+    if (!IsPresetSlot(slot))
         return;
     CR7APresetHeader& header = m_presetHeaders[std::size_t(slot)];
     header.SetName(name);
@@ -165,7 +165,7 @@ void CR7ADevice::RenamePreset(int slot, const std::string& name)
 
 void CR7ADevice::SetRecallOption(int slot, int option, bool on)
 {
-    if (!IsSlot(slot))
+    if (!IsPresetSlot(slot))
         return;
     std::int32_t& flags = m_presetHeaders[std::size_t(slot)].recallFlags;
     if (m_presetStored[std::size_t(slot)] == 1) {

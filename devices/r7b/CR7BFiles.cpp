@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr int kOpenPreset = 24;
-constexpr int kSavePreset = 25;
-constexpr int kSaveLibrary = 28;
-constexpr int kOpenLibrary = 29;
+constexpr int kFilesOpenPreset = 24;
+constexpr int kFilesSavePreset = 25;
+constexpr int kFilesSaveLibrary = 28;
+constexpr int kFilesOpenLibrary = 29;
 
 // Visits each output block's lock byte with its place in the dialog's image of an R7B settings record.
 template <class Visit>
@@ -105,16 +105,16 @@ bool CR7BDevice::QueueLoadedLibrary(int count)
 void CR7BDevice::RunFileCommand(int id, bool shiftHeld)
 {
     switch (id) {
-    case kOpenPreset:
+    case kFilesOpenPreset:
         OpenPresetFileCommand(shiftHeld);
         break;
-    case kSavePreset:
+    case kFilesSavePreset:
         SavePresetFileCommand(shiftHeld);
         break;
-    case kSaveLibrary:
+    case kFilesSaveLibrary:
         SaveLibraryFileCommand();
         break;
-    case kOpenLibrary:
+    case kFilesOpenLibrary:
         OpenLibraryFileCommand();
         break;
     default:

@@ -23,7 +23,7 @@ constexpr std::int32_t kR7ALibraryVersion = 2;
 constexpr int kR7ALibrarySlots = 100;
 constexpr std::int32_t kR7AOlderLibraryVersion = 1;
 constexpr int kR7AOlderLibrarySlots = 30;
-constexpr std::uint8_t kMuteFlag = 0x1; // of a gain block's flag byte
+constexpr std::uint8_t kImportMuteFlag = 0x1; // of a gain block's flag byte
 
 // The source's dynamics blocks count their thresholds from the common models' maximum level, which their file
 // reading limits them to.
@@ -96,7 +96,7 @@ bool CR7BDevice::ImportR7APresetFile(const std::filesystem::path& path)
         // The inputs the source did not have reach no output.
         for (int i = CR7ASettings::kInputs; i < kInputs; ++i)
             for (int o = 0; o < kOutputs; ++o)
-                m_settings.Matrix(i, o).flags |= kMuteFlag;
+                m_settings.Matrix(i, o).flags |= kImportMuteFlag;
         m_eqBypassAll.fill(0);
         m_eqBypassMask.fill(0);
         QueuePresetSettings(0);

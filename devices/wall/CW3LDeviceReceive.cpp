@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr std::int32_t kInfoAnswerSize = 8 + std::int32_t(CW3LSettings::kSize);
+constexpr std::int32_t kW3LInfoAnswerSize = 8 + std::int32_t(CW3LSettings::kSize);
 constexpr std::uint8_t kDefaultPrefix = 16;
 
-std::int32_t Word(const std::uint8_t* at)
+std::int32_t W3LWord(const std::uint8_t* at)
 {
     return std::int32_t(std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 |
                         std::uint32_t(at[3]) << 24);
@@ -69,7 +69,7 @@ void CW3LDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         break;
     case DEVCMD_NOTIFY:
         if (HasFrameBytes(kLogName, command, length, 4))
-            PostReportedWord(*this, command, Word(payload));
+            PostReportedWord(*this, command, W3LWord(payload));
         break;
     case DEVCMD_REMOTE_ACTION:
         RelayRemoteAction(length, payload);
@@ -84,7 +84,7 @@ void CW3LDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
 
 void CW3LDevice::OnInfo(std::int32_t length, const std::uint8_t* payload)
 {
-    if (!HasFrameBytes(kLogName, DEVCMD_GET_INFO, length, kInfoAnswerSize))
+    if (!HasFrameBytes(kLogName, DEVCMD_GET_INFO, length, kW3LInfoAnswerSize))
         return;
     m_settings.SetBytes(payload + 8);
     SetName(m_settings.GetName());
@@ -101,7 +101,7 @@ void CW3LDevice::OnDirectory(std::int32_t length, const std::uint8_t* payload)
 {
     if (!HasFrameBytes(kLogName, DEVCMD_GET_PRESET_LIST, length, 4))
         return;
-    const std::int32_t n = Word(payload);
+    const std::int32_t n = W3LWord(payload);
     if (n < 0 || n > length - 4) {
         LogIgnoredFrame(kLogName, DEVCMD_GET_PRESET_LIST, "slot count past the frame");
         return;

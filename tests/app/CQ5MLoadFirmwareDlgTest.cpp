@@ -17,7 +17,7 @@
 
 namespace {
 
-using Dlg = CQ5MLoadFirmwareDlg;
+using FirmwareDlg = CQ5MLoadFirmwareDlg;
 
 constexpr const char* kConfirm = "Don't touch ANYTHING while firmware is loading. Are you sure you want to continue?";
 constexpr const char* kComplete = "Firmware load complete. Now reboot the device.";
@@ -109,7 +109,7 @@ TEST(CQ5MLoadFirmwareDlg, ReadsTheSignatureAndVersionFromBitReversedBytes)
         {unreversed, std::nullopt},          // signature written without reversing
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Dlg::HeaderVersion(c.stored.data(), c.stored.size()), c.version);
+        EXPECT_EQ(FirmwareDlg::HeaderVersion(c.stored.data(), c.stored.size()), c.version);
 }
 
 TEST(CQ5MLoadFirmwareDlg, WithAGivenFileOnlyConfirmationIsAskedAndWithoutOneTheFileIsPickedAtOnce)
@@ -117,20 +117,20 @@ TEST(CQ5MLoadFirmwareDlg, WithAGivenFileOnlyConfirmationIsAskedAndWithoutOneTheF
     CCore core;
     CDevice& device = *core.AddDevice(std::make_unique<CVersionedDspDevice>(&core), 0, false);
     {
-        Dlg dlg(core, device.GetKey(), "/tmp/R7A.bin");
+        FirmwareDlg dlg(core, device.GetKey(), "/tmp/R7A.bin");
         ASSERT_TRUE(dlg.Create());
         EXPECT_EQ(device.GetFirmwareWindow(), &dlg);
-        for (int id : {Dlg::IDC_SELECT, Dlg::IDC_FILE, Dlg::IDC_FILE_LABEL})
+        for (int id : {FirmwareDlg::IDC_SELECT, FirmwareDlg::IDC_FILE, FirmwareDlg::IDC_FILE_LABEL})
             EXPECT_FALSE(dlg.IsDlgItemVisible(id)) << id;
         dlg.DestroyWindow();
     }
     EXPECT_EQ(device.GetFirmwareWindow(), nullptr);
     ScopedModalScript modals;
     modals->ExpectOpenFile("/somewhere/R7A_2.bin");
-    Dlg dlg(core, device.GetKey(), {});
+    FirmwareDlg dlg(core, device.GetKey(), {});
     ASSERT_TRUE(dlg.Create());
-    EXPECT_TRUE(dlg.IsDlgItemVisible(Dlg::IDC_SELECT));
-    EXPECT_EQ(dlg.GetDlgItemText(Dlg::IDC_FILE), "/somewhere/R7A_2.bin");
+    EXPECT_TRUE(dlg.IsDlgItemVisible(FirmwareDlg::IDC_SELECT));
+    EXPECT_EQ(dlg.GetDlgItemText(FirmwareDlg::IDC_FILE), "/somewhere/R7A_2.bin");
     EXPECT_EQ(modals->Asked().at(0).file.title, "Select Firmware File");
     EXPECT_EQ(modals->Asked().at(0).file.defaultExtension, "bin");
     dlg.DestroyWindow();
@@ -142,7 +142,7 @@ TEST(CQ5MLoadFirmwareDlg, AProgressOfCompleteTwiceAnnouncesOnce)
     const std::int32_t key = core.AddDevice(std::make_unique<CVersionedDspDevice>(&core), 0, false)->GetKey();
     ScopedModalScript modals;
     modals->ExpectMessageBox(IDOK);
-    Dlg dlg(core, key, "/tmp/R7A.bin");
+    FirmwareDlg dlg(core, key, "/tmp/R7A.bin");
     ASSERT_TRUE(dlg.Create());
     for (int p : {5000, 10000, 10000})
         dlg.PostMessage(WM_FIRMWARE_PROGRESS, 0, std::make_unique<CFirmwareProgressPayload>(key, p));
@@ -160,19 +160,19 @@ TEST(CQ5MLoadFirmwareDlg, ProgressCountsOnlyFromItsOwnDeviceAndOnlyWhileTheModel
     const std::int32_t key = device->GetKey();
     ScopedModalScript modals; // no message box is expected
     {
-        Dlg dlg(core, key, "/tmp/R7A.bin");
+        FirmwareDlg dlg(core, key, "/tmp/R7A.bin");
         ASSERT_TRUE(dlg.Create());
         EXPECT_EQ(device->GetFirmwareWindow(), &dlg);
         dlg.PostMessage(WM_FIRMWARE_PROGRESS, 0, std::make_unique<CFirmwareProgressPayload>(key, 4000));
         dlg.PostMessage(WM_FIRMWARE_PROGRESS, 0, std::make_unique<CFirmwareProgressPayload>(key + 1, 10000));
         dlg.DrainPostedMessages();
-        EXPECT_EQ(dlg.GetPos(Dlg::IDC_PROGRESS), 4000);
+        EXPECT_EQ(dlg.GetPos(FirmwareDlg::IDC_PROGRESS), 4000);
 
         // Posted while the device was there, delivered after the model deleted it.
         dlg.PostMessage(WM_FIRMWARE_PROGRESS, 0, std::make_unique<CFirmwareProgressPayload>(key, 10000));
         core.RemoveDevice(key, false).reset();
         dlg.DrainPostedMessages();
-        EXPECT_EQ(dlg.GetPos(Dlg::IDC_PROGRESS), 4000);
+        EXPECT_EQ(dlg.GetPos(FirmwareDlg::IDC_PROGRESS), 4000);
         EXPECT_FALSE(dlg.IsEnded());
         dlg.DestroyWindow();
     } // the dialog's end looks for the device again and finds none
@@ -213,10 +213,10 @@ protected:
 
     // Presses "Load Firmware" on a dialog for the file and lets the upload run until the dialog ends or may be
     // left again.
-    void Load(Dlg& dlg)
+    void Load(FirmwareDlg& dlg)
     {
         ASSERT_TRUE(dlg.Create());
-        dlg.SimulateClick(Dlg::IDC_LOAD);
+        dlg.SimulateClick(FirmwareDlg::IDC_LOAD);
         RunUntil(
             [&] {
                 dlg.DrainPostedMessages();
@@ -249,17 +249,17 @@ TEST_F(FirmwareDlgUploadTest, CompleteShowsOnlyAfterTheDeviceAnsweredTheLastStep
     };
     modals.ExpectMessageBox(IDYES);
     modals.ExpectMessageBox(IDOK);
-    Dlg dlg(*m_core, m_device->GetKey(), m_folder / "R7A_new.bin");
+    FirmwareDlg dlg(*m_core, m_device->GetKey(), m_folder / "R7A_new.bin");
     ASSERT_TRUE(dlg.Create());
-    dlg.SimulateClick(Dlg::IDC_LOAD);
-    EXPECT_FALSE(dlg.IsDlgItemEnabled(Dlg::IDC_LOAD));
+    dlg.SimulateClick(FirmwareDlg::IDC_LOAD);
+    EXPECT_FALSE(dlg.IsDlgItemEnabled(FirmwareDlg::IDC_LOAD));
     EXPECT_FALSE(dlg.IsDlgItemEnabled(IDCANCEL));
     dlg.SimulateClick(IDCANCEL); // refused while chunks go out
     EXPECT_FALSE(dlg.IsEnded());
     ASSERT_TRUE(RunUntil([&] { return dlg.IsEnded(); }, 20000));
     EXPECT_EQ(endsAtCompletion, 1);
     EXPECT_EQ(dlg.GetResult(), IDOK);
-    EXPECT_EQ(dlg.GetPos(Dlg::IDC_PROGRESS), 10000);
+    EXPECT_EQ(dlg.GetPos(FirmwareDlg::IDC_PROGRESS), 10000);
     EXPECT_EQ(Texts(modals), (std::vector<std::string>{kConfirm, kComplete}));
     EXPECT_EQ(m_transfer.File(), m_file);
     EXPECT_TRUE(modals.Unused().empty());
@@ -275,7 +275,7 @@ TEST_F(FirmwareDlgUploadTest, AFaultShowsTheDevicesMessageAndTheDialogCanBeClose
     ScopedModalScript modals;
     modals->ExpectMessageBox(IDYES);
     modals->ExpectMessageBox(IDOK);
-    Dlg dlg(*m_core, m_device->GetKey(), m_folder / "R7A_new.bin");
+    FirmwareDlg dlg(*m_core, m_device->GetKey(), m_folder / "R7A_new.bin");
     Load(dlg);
     EXPECT_FALSE(dlg.IsEnded());
     EXPECT_EQ(
@@ -313,12 +313,12 @@ TEST_F(FirmwareDlgUploadTest, AFileThatIsNotFirmwareOrNotNewerIsRefusedBeforeAny
         m_device->version = c.deviceVersion;
         ScopedModalScript modals;
         modals->ExpectMessageBox(IDOK);
-        Dlg dlg(*m_core, m_device->GetKey(), path);
+        FirmwareDlg dlg(*m_core, m_device->GetKey(), path);
         ASSERT_TRUE(dlg.Create());
-        dlg.SimulateClick(Dlg::IDC_LOAD);
+        dlg.SimulateClick(FirmwareDlg::IDC_LOAD);
         EXPECT_EQ(Texts(modals.Service()), std::vector<std::string>{c.message});
         // Still usable: another try is possible and the dialog can be left.
-        EXPECT_TRUE(dlg.IsDlgItemEnabled(Dlg::IDC_LOAD));
+        EXPECT_TRUE(dlg.IsDlgItemEnabled(FirmwareDlg::IDC_LOAD));
         EXPECT_TRUE(dlg.IsDlgItemEnabled(IDCANCEL));
         dlg.DestroyWindow();
     }
@@ -331,10 +331,10 @@ TEST_F(FirmwareDlgUploadTest, NoAnswersTheConfirmationAndSendsNothing)
 {
     ScopedModalScript modals;
     modals->ExpectMessageBox(IDNO);
-    Dlg dlg(*m_core, m_device->GetKey(), m_folder / "R7A_new.bin");
+    FirmwareDlg dlg(*m_core, m_device->GetKey(), m_folder / "R7A_new.bin");
     ASSERT_TRUE(dlg.Create());
-    dlg.SimulateClick(Dlg::IDC_LOAD);
-    EXPECT_TRUE(dlg.IsDlgItemEnabled(Dlg::IDC_LOAD));
+    dlg.SimulateClick(FirmwareDlg::IDC_LOAD);
+    EXPECT_TRUE(dlg.IsDlgItemEnabled(FirmwareDlg::IDC_LOAD));
     EXPECT_EQ(m_device->GetUploadState(), CDSPDevice::UploadState::Idle);
     dlg.DestroyWindow();
 }

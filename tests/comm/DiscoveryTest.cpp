@@ -42,7 +42,7 @@ namespace {
 // A bound only: a wait ends as soon as its condition holds.
 constexpr int kWaitMs = 20000;
 
-bool RunUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs)
+bool DiscoveryRunUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs)
 {
     return CPlatformApp::ProcessEventsUntil(done, timeoutMs);
 }
@@ -196,7 +196,7 @@ protected:
     // Waits until the device with that MAC is in the system and connected, and the emulator holds its session.
     bool WaitConnected(const CMACAddress& mac, CEmulatedDevice& emulated)
     {
-        return RunUntil([&] {
+        return DiscoveryRunUntil([&] {
             const CDevice* device = FindByMac(mac);
             return device && device->IsOnline() && emulated.OpenConnections() == 1;
         });
@@ -233,7 +233,7 @@ TEST_F(DiscoveryTest, GoingOnlineWithAnEmptySystemAsksNothingAndAddsAndConnectsE
     EXPECT_EQ(m_core->GetRacks().front()->GetDevices().size(), 2u);
     EXPECT_EQ(m_core->GetUndoCount(), 2u);
     // Posted, not sent: they arrive once the event loop gets to them.
-    EXPECT_TRUE(RunUntil([&] { return m_window.Count(WM_DEVICE_ADDED) == 2; }));
+    EXPECT_TRUE(DiscoveryRunUntil([&] { return m_window.Count(WM_DEVICE_ADDED) == 2; }));
     Settle(50);
     EXPECT_EQ(m_window.Count(WM_DEVICE_ADDED), 2);
     EXPECT_EQ(m_core->TakePendingDevices().size(), 0u);
@@ -250,7 +250,7 @@ TEST_F(DiscoveryTest, TheEmulatorsDistinctDevicesEachBecomeADeviceOfItsFamilyAtI
     CNetworkSettings::Reload();
 
     m_core->SetOnline(true);
-    ASSERT_TRUE(RunUntil([&] {
+    ASSERT_TRUE(DiscoveryRunUntil([&] {
         if (m_core->GetDevices().size() != size_t(kCount))
             return false;
         for (const CDevice* device : m_core->GetDevices())
@@ -352,7 +352,7 @@ TEST_F(DiscoveryTest, GoingOnlineBindsOneSocketOnEachOfTheFirstTwoAdaptersAndBro
     m_core->SetOnline(true);
     EXPECT_EQ(m_core->GetDiscoveryAddresses(), (std::vector<std::string>{"127.0.0.1", "127.0.0.20"}));
     EXPECT_TRUE(m_core->IsDiscoveryTimerArmed());
-    ASSERT_TRUE(RunUntil([&] { return m_emulator.DiscoveryRequests() >= 2; }));
+    ASSERT_TRUE(DiscoveryRunUntil([&] { return m_emulator.DiscoveryRequests() >= 2; }));
     // The next broadcast is due after the first interval, which is longer than the others.
     Settle(10 * CConnectionTimings::Get().discoveryIntervalMs);
     EXPECT_EQ(m_emulator.DiscoveryRequests(), 2u);
@@ -397,7 +397,7 @@ TEST_F(DiscoveryTest, WithConnectModeOneAFoundDeviceOfAPlaceholdersModelWaitsFor
     ASSERT_EQ(m_core->GetConnectMode(), 1);
     ASSERT_TRUE(WaitConnected(Mac(2), other));
     std::vector<std::unique_ptr<CDevice>> pending;
-    ASSERT_TRUE(RunUntil([&] {
+    ASSERT_TRUE(DiscoveryRunUntil([&] {
         for (auto& device : m_core->TakePendingDevices())
             pending.push_back(std::move(device));
         return !pending.empty();
@@ -491,7 +491,7 @@ TEST_F(DiscoveryTest, AKnownDeviceThatAnswersFromANewAddressIsUpdatedAndReconnec
     // Answers keep coming while it is online: nothing more happens.
     const size_t requests = m_emulator.DiscoveryRequests();
     m_core->SendDiscoveryMessage();
-    ASSERT_TRUE(RunUntil([&] { return m_emulator.DiscoveryRequests() > requests; }));
+    ASSERT_TRUE(DiscoveryRunUntil([&] { return m_emulator.DiscoveryRequests() > requests; }));
     Settle(200);
     EXPECT_EQ(m_core->GetDevices().size(), 1u);
     EXPECT_EQ(emulated.AcceptedConnections(), 1);
@@ -512,7 +512,7 @@ TEST_F(DiscoveryTest, WhenAnotherDeviceAnswersAtADroppedDevicesAddressOnlyThatDe
     CDevice* dropped = FindByMac(Mac(1));
 
     before.reset();
-    ASSERT_TRUE(RunUntil([&] { return !dropped->IsOnline(); }));
+    ASSERT_TRUE(DiscoveryRunUntil([&] { return !dropped->IsOnline(); }));
     CEmulator after(tcpPort, discoveryPort);
     CEmulatedDevice& second = after.AddDevice({CEmulator::DeviceAddress(0), InfoRecord(301, Mac(2)), true});
     ASSERT_TRUE(WaitConnected(Mac(2), second));
@@ -550,7 +550,7 @@ TEST_F(DiscoveryTest, DatagramsThatDoNotHoldAWholeUsableReplyCreateNothingAndThe
 
     m_core->SetOnline(true);
     SendFrom("127.0.0.5", sent);
-    ASSERT_TRUE(RunUntil([&] { return !m_core->GetDevices().empty(); }));
+    ASSERT_TRUE(DiscoveryRunUntil([&] { return !m_core->GetDevices().empty(); }));
     Settle(100);
 
     ASSERT_EQ(m_core->GetDevices().size(), 1u);
@@ -571,7 +571,7 @@ TEST_F(DiscoveryTest, AWallControllersActionReachesEveryDeviceOnTheUiThreadWithT
                               WithLengthWord(Datagram(DEVCMD_REMOTE_ACTION, action), 12), // beyond the datagram
                               Datagram(DEVCMD_REMOTE_ACTION, action),
                           });
-    ASSERT_TRUE(RunUntil([&] { return !first->calls.empty() && !second->calls.empty(); }));
+    ASSERT_TRUE(DiscoveryRunUntil([&] { return !first->calls.empty() && !second->calls.empty(); }));
     Settle(100);
 
     for (const CScriptedDevice* device : {first, second}) {
@@ -590,7 +590,7 @@ TEST_F(DiscoveryTest, GoingOfflineDisconnectsEveryDeviceStopsDiscoveryAndDeletes
     AddPlaceholder(301);
     m_core->SetOnline(true);
     ASSERT_TRUE(WaitConnected(Mac(2), other));
-    ASSERT_TRUE(RunUntil([&] { return m_core->GetPendingDeviceCount() == 1; }));
+    ASSERT_TRUE(DiscoveryRunUntil([&] { return m_core->GetPendingDeviceCount() == 1; }));
     // Refreshes posted while going online may still be queued; only those of going offline are counted.
     m_window.DrainPostedMessages();
     m_window.messages.clear();
@@ -626,7 +626,7 @@ TEST_F(DiscoveryTest, ClosingAnOnlineSystemWaitsForNoIntervalOfTheProtocol)
     m_env.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(m_emulator.TcpPort()));
     CNetworkSettings::Reload();
     m_core->SetOnline(true);
-    ASSERT_TRUE(RunUntil([&] {
+    ASSERT_TRUE(DiscoveryRunUntil([&] {
         if (m_core->GetDevices().size() != size_t(kCount))
             return false;
         for (const CDevice* device : m_core->GetDevices())
@@ -668,7 +668,7 @@ TEST_F(DiscoveryTest, TheBridgeIsProbedOnceAndTheDeviceOnItIsAddedAndClosedWithD
     const auto previous = CUsbSpiBackend::Set(backend);
 
     m_core->SetOnline(true);
-    ASSERT_TRUE(RunUntil([&] { return FindByMac(Mac(6)) != nullptr; }));
+    ASSERT_TRUE(DiscoveryRunUntil([&] { return FindByMac(Mac(6)) != nullptr; }));
     const CDevice* device = FindByMac(Mac(6));
     EXPECT_NE(device->GetUsbHandle(), nullptr);
     EXPECT_EQ(device->GetIPAddress(), "");
@@ -697,7 +697,7 @@ TEST_F(DiscoveryTest, ABridgeAnswerThatAnnouncesMoreThanWasReadCreatesNothing)
     const auto previous = CUsbSpiBackend::Set(backend);
 
     m_core->SetOnline(true);
-    ASSERT_TRUE(RunUntil([&] { return !backend->Device().Reads().empty(); }));
+    ASSERT_TRUE(DiscoveryRunUntil([&] { return !backend->Device().Reads().empty(); }));
     Settle(200);
     EXPECT_TRUE(m_core->GetDevices().empty());
     m_core->SetOnline(false);

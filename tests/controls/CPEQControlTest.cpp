@@ -16,8 +16,8 @@ namespace {
 
 // The graph fills (0, 0, 600, 260): its plot spans x 40 to 560 and y 10 to 230, 36 dB over 220 pixels, with 0 dB
 // at y = 10 + 18 * 220 / 36.
-constexpr double kPlotWidth = 520.0, kPxPerDb = 220.0 / 36.0;
-const PlotAxis kAxis{40.0, kPlotWidth, 10.0 + 18.0 * kPxPerDb, kPxPerDb};
+constexpr double kPeqPlotWidth = 520.0, kPeqPxPerDb = 220.0 / 36.0;
+const PlotAxis kPeqAxis{40.0, kPeqPlotWidth, 10.0 + 18.0 * kPeqPxPerDb, kPeqPxPerDb};
 
 class PEQControlTest : public EQFixture {
 protected:
@@ -48,15 +48,15 @@ protected:
 TEST_F(PEQControlTest, DragMovesFrequencyAndGainAsOneUndoStepAndSendsTheBlock)
 {
     const std::size_t undoBefore = core.GetUndoCount();
-    Mouse(MOUSE_LBUTTONDOWN, int(kAxis.X(1000.0)), int(kAxis.Y(6.0)));
+    Mouse(MOUSE_LBUTTONDOWN, int(kPeqAxis.X(1000.0)), int(kPeqAxis.Y(6.0)));
     EXPECT_EQ(graph->GetSelectedBand(), 0);
-    Mouse(MOUSE_MOVE, int(kAxis.X(1500.0)), int(kAxis.Y(4.0)));
-    Mouse(MOUSE_MOVE, int(std::lround(kAxis.X(2000.0))), int(std::lround(kAxis.Y(3.0))));
-    Mouse(MOUSE_LBUTTONUP, int(std::lround(kAxis.X(2000.0))), int(std::lround(kAxis.Y(3.0))));
+    Mouse(MOUSE_MOVE, int(kPeqAxis.X(1500.0)), int(kPeqAxis.Y(4.0)));
+    Mouse(MOUSE_MOVE, int(std::lround(kPeqAxis.X(2000.0))), int(std::lround(kPeqAxis.Y(3.0))));
+    Mouse(MOUSE_LBUTTONUP, int(std::lround(kPeqAxis.X(2000.0))), int(std::lround(kPeqAxis.Y(3.0))));
 
     // Within one pixel of where the pointer was let go.
-    EXPECT_NEAR(Value(0, 2) / 100.0, 2000.0, 2000.0 * (std::pow(10.0, std::log10(2000.0) / kPlotWidth) - 1.0));
-    EXPECT_NEAR(Value(0, 1) / 100.0, 3.0, 1.0 / kPxPerDb);
+    EXPECT_NEAR(Value(0, 2) / 100.0, 2000.0, 2000.0 * (std::pow(10.0, std::log10(2000.0) / kPeqPlotWidth) - 1.0));
+    EXPECT_NEAR(Value(0, 1) / 100.0, 3.0, 1.0 / kPeqPxPerDb);
     EXPECT_EQ(core.GetUndoCount(), undoBefore + 1);
     // Every value of the band the drag set reached the block, which built the frame that sets it on the device.
     int bandValues = 0;
@@ -78,8 +78,8 @@ TEST_F(PEQControlTest, DragMovesFrequencyAndGainAsOneUndoStepAndSendsTheBlock)
 TEST_F(PEQControlTest, PressWithoutMovingOnlySelectsTheBand)
 {
     const std::size_t undoBefore = core.GetUndoCount();
-    Mouse(MOUSE_LBUTTONDOWN, int(kAxis.X(1000.0)), int(kAxis.Y(6.0)));
-    Mouse(MOUSE_LBUTTONUP, int(kAxis.X(1000.0)), int(kAxis.Y(6.0)));
+    Mouse(MOUSE_LBUTTONDOWN, int(kPeqAxis.X(1000.0)), int(kPeqAxis.Y(6.0)));
+    Mouse(MOUSE_LBUTTONUP, int(kPeqAxis.X(1000.0)), int(kPeqAxis.Y(6.0)));
     EXPECT_EQ(core.GetUndoCount(), undoBefore);
     EXPECT_EQ(Value(0, 1), 600);
     EXPECT_EQ(Value(0, 2), 100000);
@@ -87,7 +87,7 @@ TEST_F(PEQControlTest, PressWithoutMovingOnlySelectsTheBand)
     EXPECT_EQ(core.GetParamValue(selected).GetInt(), 0);
 
     // A press away from every handle clears the selection and says so.
-    Mouse(MOUSE_LBUTTONDOWN, int(kAxis.X(5000.0)), int(kAxis.Y(-12.0)));
+    Mouse(MOUSE_LBUTTONDOWN, int(kPeqAxis.X(5000.0)), int(kPeqAxis.Y(-12.0)));
     EXPECT_EQ(graph->GetSelectedBand(), -1);
     EXPECT_EQ(core.GetParamValue(selected).GetInt(), -1);
 }
@@ -106,23 +106,23 @@ TEST_F(PEQControlTest, WheelWhileHoldingAHandleStepsQWithinItsLimits)
     };
     for (const Case& c : cases) {
         device->filters[0].q = 300;
-        Mouse(MOUSE_LBUTTONDOWN, int(kAxis.X(1000.0)), int(kAxis.Y(6.0)));
-        Mouse(MOUSE_WHEEL, int(kAxis.X(1000.0)), int(kAxis.Y(6.0)), c.wheel);
-        Mouse(MOUSE_LBUTTONUP, int(kAxis.X(1000.0)), int(kAxis.Y(6.0)));
+        Mouse(MOUSE_LBUTTONDOWN, int(kPeqAxis.X(1000.0)), int(kPeqAxis.Y(6.0)));
+        Mouse(MOUSE_WHEEL, int(kPeqAxis.X(1000.0)), int(kPeqAxis.Y(6.0)), c.wheel);
+        Mouse(MOUSE_LBUTTONUP, int(kPeqAxis.X(1000.0)), int(kPeqAxis.Y(6.0)));
         EXPECT_EQ(Value(0, 3), c.expected) << "wheel " << c.wheel;
     }
     // Without a held handle the wheel does nothing.
     device->filters[0].q = 300;
-    Mouse(MOUSE_WHEEL, int(kAxis.X(1000.0)), int(kAxis.Y(6.0)), 5);
+    Mouse(MOUSE_WHEEL, int(kPeqAxis.X(1000.0)), int(kPeqAxis.Y(6.0)), 5);
     EXPECT_EQ(Value(0, 3), 300);
 }
 
 TEST_F(PEQControlTest, LockedBandAndUnavailableGraphDoNotMove)
 {
     // The locked band has no handle: a press on where it would be selects nothing and a drag moves nothing.
-    Mouse(MOUSE_LBUTTONDOWN, int(kAxis.X(100.0)), int(kAxis.Y(-6.0)));
-    Mouse(MOUSE_MOVE, int(kAxis.X(300.0)), int(kAxis.Y(0.0)));
-    Mouse(MOUSE_LBUTTONUP, int(kAxis.X(300.0)), int(kAxis.Y(0.0)));
+    Mouse(MOUSE_LBUTTONDOWN, int(kPeqAxis.X(100.0)), int(kPeqAxis.Y(-6.0)));
+    Mouse(MOUSE_MOVE, int(kPeqAxis.X(300.0)), int(kPeqAxis.Y(0.0)));
+    Mouse(MOUSE_LBUTTONUP, int(kPeqAxis.X(300.0)), int(kPeqAxis.Y(0.0)));
     EXPECT_EQ(graph->GetSelectedBand(), -1);
     EXPECT_EQ(Value(1, 2), 10000);
     EXPECT_EQ(Value(1, 1), -600);
@@ -130,8 +130,8 @@ TEST_F(PEQControlTest, LockedBandAndUnavailableGraphDoNotMove)
     // While the device takes no edits the graph ignores the press on a free band's handle.
     device->editable = false;
     device->setCalls.clear();
-    Mouse(MOUSE_LBUTTONDOWN, int(kAxis.X(1000.0)), int(kAxis.Y(6.0)));
-    Mouse(MOUSE_MOVE, int(kAxis.X(3000.0)), int(kAxis.Y(0.0)));
+    Mouse(MOUSE_LBUTTONDOWN, int(kPeqAxis.X(1000.0)), int(kPeqAxis.Y(6.0)));
+    Mouse(MOUSE_MOVE, int(kPeqAxis.X(3000.0)), int(kPeqAxis.Y(0.0)));
     EXPECT_EQ(graph->GetSelectedBand(), -1);
     EXPECT_TRUE(device->setCalls.empty());
 }
@@ -145,7 +145,7 @@ TEST_F(PEQControlTest, DraggingFarOutsideThePlotStopsAtTheRanges)
                 return paramId == 1 ? it->GetHundredths() : it->GetInt();
         return INT32_MIN;
     };
-    Mouse(MOUSE_LBUTTONDOWN, int(kAxis.X(1000.0)), int(kAxis.Y(6.0)));
+    Mouse(MOUSE_LBUTTONDOWN, int(kPeqAxis.X(1000.0)), int(kPeqAxis.Y(6.0)));
     Mouse(MOUSE_MOVE, -5000, -5000);
     EXPECT_EQ(lastSent(1), 1800);
     EXPECT_EQ(lastSent(2), 1000);
@@ -165,7 +165,7 @@ TEST_F(PEQControlTest, ADragStepRepaintsTheGraphOnceWhereItChangedAndComputesThe
     panel.RedrawVisible();
     const CIntRect plot = graph->GetPlotOnPanel();
     const auto at = [](double hertz, double db) {
-        return CIntPoint(int(std::lround(kAxis.X(hertz))), int(std::lround(kAxis.Y(db))));
+        return CIntPoint(int(std::lround(kPeqAxis.X(hertz))), int(std::lround(kPeqAxis.Y(db))));
     };
     struct Step {
         const char* what;
@@ -187,7 +187,7 @@ TEST_F(PEQControlTest, ADragStepRepaintsTheGraphOnceWhereItChangedAndComputesThe
     for (const Step& step : steps) {
         if (step.phaseShown && !graph->IsPhaseShown()) {
             Mouse(MOUSE_LBUTTONUP, handle.x, handle.y);
-            RepaintDirty(Mouse(MOUSE_LBUTTONDBLCLK, int(kAxis.X(15000.0)), int(kAxis.Y(-15.0))));
+            RepaintDirty(Mouse(MOUSE_LBUTTONDBLCLK, int(kPeqAxis.X(15000.0)), int(kPeqAxis.Y(-15.0))));
             RepaintDirty(Mouse(MOUSE_LBUTTONDOWN, handle.x, handle.y));
             ASSERT_TRUE(graph->IsPhaseShown());
             ASSERT_EQ(graph->GetSelectedBand(), 0);
@@ -237,18 +237,19 @@ TEST_F(PEQControlTest, SumLeavesOutLockedEqBandsButKeepsCrossovers)
         ASSERT_NEAR(sum[i], expected, 1e-9) << i;
     }
     // The curve the panel shows at 1 kHz lies 6 dB above the 0 dB line, in the response colour.
-    const uint32_t pixel = panel.GetMemoryDC()->GetPixelARGB(int(std::lround(kAxis.X(1000.0))), int(kAxis.Y(6.0)));
+    const uint32_t pixel =
+        panel.GetMemoryDC()->GetPixelARGB(int(std::lround(kPeqAxis.X(1000.0))), int(kPeqAxis.Y(6.0)));
     EXPECT_GT((pixel >> 8) & 0xFF, 0xC0u) << std::hex << pixel;
 }
 
 TEST_F(PEQControlTest, DoubleClickAwayFromTheHandlesTogglesThePhaseAndRendersTheBackgroundAgain)
 {
     const int32_t renders = graph->GetBackgroundRenderCount();
-    RepaintDirty(Mouse(MOUSE_LBUTTONDBLCLK, int(kAxis.X(5000.0)), int(kAxis.Y(-12.0))));
+    RepaintDirty(Mouse(MOUSE_LBUTTONDBLCLK, int(kPeqAxis.X(5000.0)), int(kPeqAxis.Y(-12.0))));
     EXPECT_TRUE(graph->IsPhaseShown());
     EXPECT_EQ(graph->GetBackgroundRenderCount(), renders + 1);
     SaveScreenshot(panel, "peq-graph");
-    RepaintDirty(Mouse(MOUSE_LBUTTONDBLCLK, int(kAxis.X(1000.0)), int(kAxis.Y(6.0))));
+    RepaintDirty(Mouse(MOUSE_LBUTTONDBLCLK, int(kPeqAxis.X(1000.0)), int(kPeqAxis.Y(6.0))));
     EXPECT_TRUE(graph->IsPhaseShown()); // on a handle: nothing
 }
 
@@ -262,8 +263,8 @@ TEST_F(PEQControlTest, PhaseLabelsAreWhiteOnlyForTheDarkPanelGroups)
     graph->SetPhaseColour(CColour(0xFFFF2020u));
     other->SetPhaseColour(CColour(0xFFFF2020u));
     Show(640, 600);
-    RepaintDirty(Mouse(MOUSE_LBUTTONDBLCLK, int(kAxis.X(5000.0)), int(kAxis.Y(-12.0))));
-    RepaintDirty(Mouse(MOUSE_LBUTTONDBLCLK, int(kAxis.X(5000.0)), 300 + int(kAxis.Y(-12.0))));
+    RepaintDirty(Mouse(MOUSE_LBUTTONDBLCLK, int(kPeqAxis.X(5000.0)), int(kPeqAxis.Y(-12.0))));
+    RepaintDirty(Mouse(MOUSE_LBUTTONDBLCLK, int(kPeqAxis.X(5000.0)), 300 + int(kPeqAxis.Y(-12.0))));
     ASSERT_TRUE(graph->IsPhaseShown());
     ASSERT_TRUE(other->IsPhaseShown());
     auto labelPixels = [&](const CPEQControl* g, bool white) {

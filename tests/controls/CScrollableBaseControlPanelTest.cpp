@@ -19,7 +19,7 @@ namespace {
 constexpr int kW = 200;
 constexpr int kH = 300;
 
-bool Has(const std::vector<CIntRect>& list, const CIntRect& r)
+bool ScrollableHas(const std::vector<CIntRect>& list, const CIntRect& r)
 {
     return std::find(list.begin(), list.end(), r) != list.end();
 }
@@ -84,7 +84,7 @@ TEST_F(ScrollPanelTest, BarPressesScrollWithinTheContent)
         const std::vector<CIntRect> dirty = panel.Mouse(MOUSE_LBUTTONDOWN, c.press.x, c.press.y);
         panel.Mouse(MOUSE_LBUTTONUP, c.press.x, c.press.y);
         EXPECT_EQ(panel.GetScrollY(), c.expected) << c.what;
-        EXPECT_TRUE(Has(dirty, panel.GetVisibleRect())) << c.what << ": the whole view is repainted";
+        EXPECT_TRUE(ScrollableHas(dirty, panel.GetVisibleRect())) << c.what << ": the whole view is repainted";
     }
 }
 

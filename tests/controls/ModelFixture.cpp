@@ -11,7 +11,7 @@ void CCoreTestAccess::AddDevice(CCore& core, std::unique_ptr<CDevice> device)
 
 namespace {
 
-MapDevice::Key KeyOf(const CParamAddress& a)
+MapDevice::Key ModelKeyOf(const CParamAddress& a)
 {
     return {a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(), a.GetParamId(), a.GetSubIndex(), a.GetExtra()};
 }
@@ -22,7 +22,7 @@ MapDevice::MapDevice(CCore* owner, int32_t key) : CDevice(owner, 219, key, "Test
 
 void MapDevice::Store(const CParamValue& value)
 {
-    values[KeyOf(value.GetAddress())] = value;
+    values[ModelKeyOf(value.GetAddress())] = value;
 }
 
 void MapDevice::SetValue(const CParamValue& value, bool, bool)
@@ -33,7 +33,7 @@ void MapDevice::SetValue(const CParamValue& value, bool, bool)
 
 CParamValue MapDevice::GetValue(const CParamAddress& address)
 {
-    const auto it = values.find(KeyOf(address));
+    const auto it = values.find(ModelKeyOf(address));
     return it == values.end() ? CParamValue(address, 0, PVT_INTEGER) : it->second;
 }
 

@@ -19,7 +19,7 @@ namespace {
 using boost::posix_time::ptime;
 using boost::posix_time::time_from_string;
 
-std::string ReadFile(const std::filesystem::path& path)
+std::string LogReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -43,15 +43,15 @@ TEST_F(CLogWriterTest, LineIsLocalTimeDashTextAndCrLf)
     m_log.WriteLine("Quorline Started");
     const std::string expected = "2024-Jan-05 14:03:07 - Quorline Started\r\n";
     EXPECT_EQ(m_log.GetContent(), expected);
-    EXPECT_EQ(ReadFile(m_path), expected);
+    EXPECT_EQ(LogReadFile(m_path), expected);
 }
 
 TEST_F(CLogWriterTest, LineFeedsInTheTextGetACarriageReturn)
 {
     m_log.WriteLine("first\nsecond");
     m_log.WriteLine("");
-    EXPECT_EQ(ReadFile(m_path), "2024-Jan-05 14:03:07 - first\r\nsecond\r\n"
-                                "2024-Jan-05 14:03:07 - \r\n");
+    EXPECT_EQ(LogReadFile(m_path), "2024-Jan-05 14:03:07 - first\r\nsecond\r\n"
+                                   "2024-Jan-05 14:03:07 - \r\n");
 }
 
 TEST_F(CLogWriterTest, LinesFromAnEarlierRunAreKept)
@@ -61,7 +61,7 @@ TEST_F(CLogWriterTest, LinesFromAnEarlierRunAreKept)
         out << "old line\r\n";
     }
     m_log.WriteLine("new line");
-    EXPECT_EQ(ReadFile(m_path), "old line\r\n2024-Jan-05 14:03:07 - new line\r\n");
+    EXPECT_EQ(LogReadFile(m_path), "old line\r\n2024-Jan-05 14:03:07 - new line\r\n");
 }
 
 TEST_F(CLogWriterTest, FileOverTheLimitLosesItsOldestLinesOnTheNextWrite)
@@ -78,7 +78,7 @@ TEST_F(CLogWriterTest, FileOverTheLimitLosesItsOldestLinesOnTheNextWrite)
 
     m_log.WriteLine("newest");
 
-    const std::string content = ReadFile(m_path);
+    const std::string content = LogReadFile(m_path);
     EXPECT_EQ(content, m_log.GetContent());
     EXPECT_LT(content.size(), 50u * 1024);
     // Only whole lines went, oldest first: what is left is an unbroken tail
@@ -117,13 +117,13 @@ TEST_F(CLogWriterTest, LinesAreAppendedAndTheFileIsRewrittenOnlyWhenOldLinesGo)
         const ino_t now = InodeOf(m_path);
         rewrites += now != inode;
         inode = now;
-        ASSERT_EQ(ReadFile(m_path), m_log.GetContent()) << "after line " << i;
+        ASSERT_EQ(LogReadFile(m_path), m_log.GetContent()) << "after line " << i;
     }
     // About 16 KB went through a 4 KB log: each rewrite makes room for a quarter of it, so about 16 rewrites, not
     // one per line.
     EXPECT_GE(rewrites, 10);
     EXPECT_LE(rewrites, 20);
-    EXPECT_LT(ReadFile(m_path).size(), 4u * 1024);
+    EXPECT_LT(LogReadFile(m_path).size(), 4u * 1024);
 }
 
 TEST_F(CLogWriterTest, RepeatsOfALineAreCountedInOneLine)
@@ -133,10 +133,10 @@ TEST_F(CLogWriterTest, RepeatsOfALineAreCountedInOneLine)
         m_log.WriteLine("Short frame from 127.0.0.2");
     m_log.WriteLine("Connection to 127.0.0.2 closed");
     m_log.WriteLine("Short frame from 127.0.0.2"); // not a repeat of the line before any more
-    EXPECT_EQ(ReadFile(m_path), "2024-Jan-05 14:03:07 - Short frame from 127.0.0.2\r\n"
-                                "2024-Jan-05 14:03:07 - The line above came 9999 more times\r\n"
-                                "2024-Jan-05 14:03:07 - Connection to 127.0.0.2 closed\r\n"
-                                "2024-Jan-05 14:03:07 - Short frame from 127.0.0.2\r\n");
+    EXPECT_EQ(LogReadFile(m_path), "2024-Jan-05 14:03:07 - Short frame from 127.0.0.2\r\n"
+                                   "2024-Jan-05 14:03:07 - The line above came 9999 more times\r\n"
+                                   "2024-Jan-05 14:03:07 - Connection to 127.0.0.2 closed\r\n"
+                                   "2024-Jan-05 14:03:07 - Short frame from 127.0.0.2\r\n");
 }
 
 TEST_F(CLogWriterTest, RepeatsAreCountedAtLeastOnceAMinuteAndWhenTheLogCloses)
@@ -153,9 +153,9 @@ TEST_F(CLogWriterTest, RepeatsAreCountedAtLeastOnceAMinuteAndWhenTheLogCloses)
             log.WriteLine("flood");
         }
     }
-    EXPECT_EQ(ReadFile(path), "2024-Jan-05 14:03:07 - flood\r\n"
-                              "2024-Jan-05 14:04:08 - The line above came 61 more times\r\n"
-                              "2024-Jan-05 14:04:37 - The line above came 29 more times\r\n");
+    EXPECT_EQ(LogReadFile(path), "2024-Jan-05 14:03:07 - flood\r\n"
+                                 "2024-Jan-05 14:04:08 - The line above came 61 more times\r\n"
+                                 "2024-Jan-05 14:04:37 - The line above came 29 more times\r\n");
 }
 
 TEST_F(CLogWriterTest, ControlCharactersAndBytesThatAreNotUtf8BecomeQuestionMarks)
@@ -178,7 +178,7 @@ TEST_F(CLogWriterTest, ControlCharactersAndBytesThatAreNotUtf8BecomeQuestionMark
         log.SetPath(folder / "Logfile.txt");
         log.SetClock([] { return time_from_string("2024-01-05 14:03:07"); });
         log.WriteLine(c.text);
-        EXPECT_EQ(ReadFile(folder / "Logfile.txt"), "2024-Jan-05 14:03:07 - " + c.written + "\r\n") << c.written;
+        EXPECT_EQ(LogReadFile(folder / "Logfile.txt"), "2024-Jan-05 14:03:07 - " + c.written + "\r\n") << c.written;
     }
 }
 
@@ -198,8 +198,8 @@ TEST_F(CLogWriterTest, UnwritableFileKeepsTheLinesForTheNextWrite)
 
     m_log.SetPath(m_path);
     m_log.WriteLine("then written");
-    EXPECT_EQ(ReadFile(m_path), "2024-Jan-05 14:03:07 - kept in memory\r\n"
-                                "2024-Jan-05 14:03:07 - then written\r\n");
+    EXPECT_EQ(LogReadFile(m_path), "2024-Jan-05 14:03:07 - kept in memory\r\n"
+                                   "2024-Jan-05 14:03:07 - then written\r\n");
     // The file is replaced through a temporary one that does not stay behind.
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(m_folder.Path()), std::filesystem::directory_iterator()), 1);
@@ -218,7 +218,7 @@ TEST_F(CLogWriterTest, LinesFromSeveralThreadsArriveWhole)
     for (std::thread& thread : threads)
         thread.join();
 
-    const std::string content = ReadFile(m_path);
+    const std::string content = LogReadFile(m_path);
     EXPECT_EQ(content, m_log.GetContent());
     for (int t = 0; t < kThreads; ++t) {
         size_t from = 0;
@@ -241,7 +241,7 @@ TEST_F(CLogWriterTest, ContentShowsAnEarlierRunsLinesBeforeAnythingIsWritten)
     EXPECT_EQ(m_log.GetContent(), "old line\r\n");
     m_log.WriteLine("new line");
     EXPECT_EQ(m_log.GetContent(), "old line\r\n2024-Jan-05 14:03:07 - new line\r\n");
-    EXPECT_EQ(ReadFile(m_path), m_log.GetContent());
+    EXPECT_EQ(LogReadFile(m_path), m_log.GetContent());
 }
 
 TEST_F(CLogWriterTest, LinesWrittenBeforeThePathIsSetFollowTheFilesLines)
@@ -255,7 +255,7 @@ TEST_F(CLogWriterTest, LinesWrittenBeforeThePathIsSetFollowTheFilesLines)
     log.WriteLine("early");
     log.SetPath(m_path);
     log.WriteLine("late");
-    EXPECT_EQ(ReadFile(m_path), "old line\r\n2024-Jan-05 14:03:07 - early\r\n2024-Jan-05 14:03:07 - late\r\n");
+    EXPECT_EQ(LogReadFile(m_path), "old line\r\n2024-Jan-05 14:03:07 - early\r\n2024-Jan-05 14:03:07 - late\r\n");
 }
 
 } // namespace

@@ -25,7 +25,7 @@ using boost::posix_time::time_from_string;
 const CMACAddress kDevice(0x00, 0x1B, 0x44, 0x11, 0x3A, 0xB7);
 const CMACAddress kOtherDevice(0x00, 0x1B, 0x44, 0x11, 0x3A, 0xB8);
 
-std::string ReadFile(const std::filesystem::path& path)
+std::string PinListReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -100,7 +100,7 @@ TEST_F(CPinAttemptListTest, LockOutOutlastsAReloadOfTheList)
 TEST_F(CPinAttemptListTest, AListThatCannotBeSavedKeepsTheOldFileCountsOnAndIsLogged)
 {
     WrongPins(1);
-    const std::string saved = ReadFile(m_path);
+    const std::string saved = PinListReadFile(m_path);
     std::vector<std::string> logged;
     SetErrorLogWriter([&logged](const std::string& line) { logged.push_back(line); });
     SetAtomicWriteFaultHook(
@@ -110,7 +110,7 @@ TEST_F(CPinAttemptListTest, AListThatCannotBeSavedKeepsTheOldFileCountsOnAndIsLo
     SetErrorLogWriter({});
 
     EXPECT_TRUE(m_list.IsLockedOut(kDevice));
-    EXPECT_EQ(ReadFile(m_path), saved);
+    EXPECT_EQ(PinListReadFile(m_path), saved);
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_NE(logged[0].find("Wrong-PIN list not saved: cannot write file " + m_path.string()), std::string::npos)
         << logged[0];
@@ -167,7 +167,7 @@ TEST_F(CPinAttemptListTest, FileHoldsMacCountAndLockOutSecondsSinceTheTenthOfJan
     GoldenBytes expected;
     expected.Header().Int(1).Int(1);
     Entry(expected, 3, 100);
-    EXPECT_EQ(ReadFile(m_path), AsString(expected.Get()));
+    EXPECT_EQ(PinListReadFile(m_path), AsString(expected.Get()));
 }
 
 TEST_F(CPinAttemptListTest, DamagedFileGivesAnEmptyList)

@@ -144,7 +144,7 @@ void WriteFile(const std::filesystem::path& path, const std::vector<char>& bytes
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-std::vector<char> ReadFile(const std::filesystem::path& path)
+std::vector<char> SystemReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -246,7 +246,7 @@ protected:
 TEST_F(SystemFileTest, ANewModelSavesTheEmptySystemOfTheFileLayout)
 {
     ASSERT_TRUE(core.SaveSystemFile(path));
-    EXPECT_EQ(ReadFile(path), EmptySystemFile(1).Get());
+    EXPECT_EQ(SystemReadFile(path), EmptySystemFile(1).Get());
     EXPECT_EQ(core.GetFilePath(), path);
 }
 
@@ -299,7 +299,7 @@ TEST_F(SystemFileTest, ASmallFileOpensFieldByFieldAndSavesToTheSameBytes)
     const std::filesystem::path copy = folder / "copy.vma";
     core.GetFileProperties().SetNextDeviceKey(8);
     ASSERT_TRUE(core.SaveSystemFile(copy));
-    EXPECT_EQ(ReadFile(copy), SmallFile().Get());
+    EXPECT_EQ(SystemReadFile(copy), SmallFile().Get());
 }
 
 TEST_F(SystemFileTest, AVersion4FileWithoutIdentitiesOpensAndIsSavedWithThem)
@@ -315,7 +315,7 @@ TEST_F(SystemFileTest, AVersion4FileWithoutIdentitiesOpensAndIsSavedWithThem)
     amp->SetMACAddress(kAmpMac);
     core.GetFileProperties().SetNextDeviceKey(8);
     ASSERT_TRUE(core.SaveSystemFile(path));
-    EXPECT_EQ(ReadFile(path), SmallFile().Get());
+    EXPECT_EQ(SystemReadFile(path), SmallFile().Get());
 }
 
 TEST_F(SystemFileTest, ASystemOfTwoFamiliesRacksLinksAndSnapshotsComesBackEqual)
@@ -529,7 +529,7 @@ TEST_F(SystemFileTest, AFailedSaveKeepsTheOldFileTheModifiedMarkAndThePath)
 {
     AddNew(301);
     ASSERT_TRUE(core.SaveSystemFile(path));
-    const std::vector<char> saved = ReadFile(path);
+    const std::vector<char> saved = SystemReadFile(path);
     AddNew(501);
     ASSERT_TRUE(core.IsModified());
 
@@ -546,7 +546,7 @@ TEST_F(SystemFileTest, AFailedSaveKeepsTheOldFileTheModifiedMarkAndThePath)
     }
     EXPECT_TRUE(core.IsModified());
     EXPECT_EQ(core.GetFilePath(), path);
-    EXPECT_EQ(ReadFile(path), saved);
+    EXPECT_EQ(SystemReadFile(path), saved);
     EXPECT_FALSE(std::filesystem::exists(unwritable));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()),
               2)
@@ -564,7 +564,7 @@ TEST_F(SystemFileTest, ASaveOnAFullDiskFailsWithTheMessageAndKeepsTheOldFile)
     const std::filesystem::path onDisk = disk / "system.vma";
     AddNew(301);
     ASSERT_TRUE(core.SaveSystemFile(onDisk));
-    const std::vector<char> saved = ReadFile(onDisk);
+    const std::vector<char> saved = SystemReadFile(onDisk);
     AddNew(501);
     ASSERT_TRUE(disk.Fill());
     {
@@ -575,14 +575,14 @@ TEST_F(SystemFileTest, ASaveOnAFullDiskFailsWithTheMessageAndKeepsTheOldFile)
         EXPECT_EQ(modal->Asked()[0].text, "Save Failed - Cannot write file " + onDisk.string());
     }
     EXPECT_TRUE(core.IsModified());
-    EXPECT_EQ(ReadFile(onDisk), saved);
+    EXPECT_EQ(SystemReadFile(onDisk), saved);
 }
 
 TEST_F(SystemFileTest, AWriteOrSyncTheDiskRefusesFailsTheSave)
 {
     AddNew(301);
     ASSERT_TRUE(core.SaveSystemFile(path));
-    const std::vector<char> saved = ReadFile(path);
+    const std::vector<char> saved = SystemReadFile(path);
     AddNew(501);
     for (const auto& [step, error] :
          {std::pair{AtomicWriteStep::Write, EDQUOT}, std::pair{AtomicWriteStep::Sync, EIO}}) {
@@ -596,7 +596,7 @@ TEST_F(SystemFileTest, AWriteOrSyncTheDiskRefusesFailsTheSave)
         ASSERT_EQ(modal->Asked().size(), 1u);
         EXPECT_EQ(modal->Asked()[0].text, "Save Failed - Cannot write file " + path.string());
         EXPECT_TRUE(core.IsModified());
-        EXPECT_EQ(ReadFile(path), saved);
+        EXPECT_EQ(SystemReadFile(path), saved);
     }
 }
 

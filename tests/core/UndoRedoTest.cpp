@@ -17,12 +17,12 @@ const CMACAddress kMac(0x00, 0x50, 0xC2, 0x01, 0x02, 0x03);
 
 // Counts its deletions into a counter it shares with the test: a device that is
 // still in the system is deleted with the fixture, after the test body is gone.
-class CCountedDevice : public CValueKeepingDevice {
+class CUndoCountedDevice : public CValueKeepingDevice {
 public:
-    CCountedDevice(CCore* owner, std::int32_t key, std::shared_ptr<int> deleted)
+    CUndoCountedDevice(CCore* owner, std::int32_t key, std::shared_ptr<int> deleted)
         : CValueKeepingDevice(owner, 301, key, "Counted", kMac), m_deleted(std::move(deleted))
     {}
-    ~CCountedDevice() override { ++*m_deleted; }
+    ~CUndoCountedDevice() override { ++*m_deleted; }
 
 private:
     std::shared_ptr<int> m_deleted;
@@ -231,7 +231,7 @@ TEST_F(UndoRedoTest, ANewChangeAfterUndoEmptiesRedoAndDeletesARemovedDevice)
 {
     const auto deleted = std::make_shared<int>(0);
     const std::int32_t key = core.GetFileProperties().TakeNextDeviceKey();
-    core.AddDevice(std::make_unique<CCountedDevice>(&core, key, deleted), 0, true);
+    core.AddDevice(std::make_unique<CUndoCountedDevice>(&core, key, deleted), 0, true);
     CDevice* amp = AddValueDevice();
 
     core.Undo(); // the addition: the redo stack now owns the device
@@ -248,9 +248,9 @@ TEST_F(UndoRedoTest, ClearingTheStacksDeletesOnlyDevicesOutOfTheSystem)
 {
     const auto deleted = std::make_shared<int>(0);
     const std::int32_t inKey = core.GetFileProperties().TakeNextDeviceKey();
-    core.AddDevice(std::make_unique<CCountedDevice>(&core, inKey, deleted), 0, true);
+    core.AddDevice(std::make_unique<CUndoCountedDevice>(&core, inKey, deleted), 0, true);
     const std::int32_t outKey = core.GetFileProperties().TakeNextDeviceKey();
-    core.AddDevice(std::make_unique<CCountedDevice>(&core, outKey, deleted), 0, false);
+    core.AddDevice(std::make_unique<CUndoCountedDevice>(&core, outKey, deleted), 0, false);
     core.RemoveDevice(outKey, true);
 
     core.ClearUndoRedo();

@@ -16,7 +16,7 @@
 
 namespace {
 
-using Probe = std::function<const CBaseControl*(const CQ5MControlPanel&)>;
+using PageProbe = std::function<const CBaseControl*(const CQ5MControlPanel&)>;
 
 struct Rule {
     const char* what;
@@ -25,7 +25,7 @@ struct Rule {
     std::uint32_t permissions; // with the lock and restricted access when not 0
     int page;
     int view; // main-page view
-    Probe control;
+    PageProbe control;
     bool visible;
 };
 

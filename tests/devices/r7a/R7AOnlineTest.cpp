@@ -24,7 +24,7 @@ constexpr int32_t kKey = 12;
 constexpr int32_t kModel = 301;
 constexpr int32_t kMaxLevel = 2200;
 constexpr int32_t kFirmware = 10000180; // takes FIR configurations
-const std::array<uint8_t, 6> kMac = {0x02, 0x52, 0x37, 0x41, 0x00, 0x0A};
+const std::array<uint8_t, 6> kOnlineMac = {0x02, 0x52, 0x37, 0x41, 0x00, 0x0A};
 
 // One parameter of the model and the value the device's state says it must hold.
 struct Expected {
@@ -162,13 +162,13 @@ CEmuR7ASettings WithOutputs1And2Alike(CEmuR7ASettings s)
 class R7AOnlineTest : public ::testing::Test {
 protected:
     R7AOnlineTest()
-        : r7aA(kModel, kMac, "Stage Left"),
-          r7aB(kModel, kMac, "Spare"),
-          deviceA(Emulate(0, r7aA, kMac, "Stage Left")),
-          deviceB(Emulate(1, r7aB, kMac, "Spare"))
+        : r7aA(kModel, kOnlineMac, "Stage Left"),
+          r7aB(kModel, kOnlineMac, "Spare"),
+          deviceA(Emulate(0, r7aA, kOnlineMac, "Stage Left")),
+          deviceB(Emulate(1, r7aB, kOnlineMac, "Spare"))
     {
         core.SetMainWindow(&window);
-        CMACAddress mac(kMac.data());
+        CMACAddress mac(kOnlineMac.data());
         device = CCoreTestAccess::AddDevice(
             core, std::make_unique<CR7ADevice>(&core, kModel, kKey, "Stage Left", mac, nullptr));
         online.Use(*device, deviceA);

@@ -23,21 +23,22 @@ namespace r7a_panel_online_test {
 
 constexpr int32_t kKey = 21;
 constexpr int32_t kModel = 301;
-const std::array<uint8_t, 6> kMac = {0x02, 0x52, 0x37, 0x41, 0x00, 0x2B};
+const std::array<uint8_t, 6> kPanelOnlineMac = {0x02, 0x52, 0x37, 0x41, 0x00, 0x2B};
 constexpr int kChannel = 6; // output 3
 
 class R7APanelOnlineTest : public ::testing::Test {
 protected:
-    R7APanelOnlineTest() : r7a(kModel, kMac, "Stage Left")
+    R7APanelOnlineTest() : r7a(kModel, kPanelOnlineMac, "Stage Left")
     {
         CEmuR7ASettings settings;
         settings.gains[kChannel].gain = -650;
         r7a.SetSettings(0, settings);
-        emulated = &online.Emulate(EmuInfoRecord(kModel, kMac, "Stage Left"));
+        emulated = &online.Emulate(EmuInfoRecord(kModel, kPanelOnlineMac, "Stage Left"));
         r7a.Attach(*emulated);
         core.SetMainWindow(&window);
-        device = CCoreTestAccess::AddDevice(
-            core, std::make_unique<CR7ADevice>(&core, kModel, kKey, "Stage Left", CMACAddress(kMac.data()), nullptr));
+        device = CCoreTestAccess::AddDevice(core,
+                                            std::make_unique<CR7ADevice>(&core, kModel, kKey, "Stage Left",
+                                                                         CMACAddress(kPanelOnlineMac.data()), nullptr));
         online.Use(*device, *emulated);
         panel = dynamic_cast<CR7AControlPanel*>(device->GetControlPanel());
         host.CreateTopLevel(nullptr, "R7A", 1000, 760);
@@ -129,7 +130,7 @@ TEST_F(R7APanelOnlineTest, TheDevicesLevelReportMovesTheMetersOfTheShownPanel)
 // The user's way online: the device is found by discovery into an empty system, its panel opened from there.
 class R7APanelRoundTripTest : public ::testing::Test {
 protected:
-    R7APanelRoundTripTest() : r7a(kModel, kMac, "Stage Left")
+    R7APanelRoundTripTest() : r7a(kModel, kPanelOnlineMac, "Stage Left")
     {
         CEmuR7ASettings settings;
         settings.gains[kChannel].gain = -650;
@@ -137,7 +138,7 @@ protected:
         // Slot 0 holds the same settings; its recall flags mute the outputs on a recall.
         r7a.SetSettings(1, settings);
         r7a.SetStored(0, true);
-        emulated = &online.Emulate(EmuInfoRecord(kModel, kMac, "Stage Left"));
+        emulated = &online.Emulate(EmuInfoRecord(kModel, kPanelOnlineMac, "Stage Left"));
         r7a.Attach(*emulated);
         online.FindThroughDiscovery();
         core.SetMainWindow(&window);
@@ -155,7 +156,7 @@ protected:
     // Goes online and opens the found device's panel on the routing page, as its floating window does.
     CR7ADevice* GoOnlineAndOpen()
     {
-        device = dynamic_cast<CR7ADevice*>(online.GoOnline(core, CMACAddress(kMac.data())));
+        device = dynamic_cast<CR7ADevice*>(online.GoOnline(core, CMACAddress(kPanelOnlineMac.data())));
         if (device == nullptr)
             return nullptr;
         panel = dynamic_cast<CR7AControlPanel*>(device->GetControlPanel());
