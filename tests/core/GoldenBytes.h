@@ -13,8 +13,16 @@ class GoldenBytes {
 public:
     GoldenBytes& Int(int32_t v)
     {
-        for (int i = 0; i < 4; ++i)
-            m_bytes.push_back(char(uint32_t(v) >> (8 * i)));
+        // Little-endian, written in place after one resize (no array on the stack: a sanitized build gives each
+        // its own frame): whole records are built of thousands of these.
+        const uint32_t u = uint32_t(v);
+        const std::size_t at = m_bytes.size();
+        m_bytes.resize(at + 4);
+        char* p = m_bytes.data() + at;
+        p[0] = char(u);
+        p[1] = char(u >> 8);
+        p[2] = char(u >> 16);
+        p[3] = char(u >> 24);
         return *this;
     }
     GoldenBytes& Byte(uint8_t b)
@@ -35,6 +43,14 @@ public:
     }
     // The archive header word every stream starts with.
     GoldenBytes& Header() { return Int(1); }
+
+    // Room for this many bytes in all, for a buffer that is built large.
+    GoldenBytes& Reserve(std::size_t total)
+    {
+        m_bytes.reserve(total);
+        return *this;
+    }
+    std::size_t Size() const { return m_bytes.size(); }
 
     const std::vector<char>& Get() const { return m_bytes; }
     std::vector<char> Truncated(std::size_t keep) const

@@ -106,8 +106,9 @@ protected:
         return out;
     }
 
-    // Everything a refused load must leave alone, as bytes: the records' fields one after another in one growing
-    // buffer (a hundred presets; a buffer of its own for each record costs more than the loads under test).
+    // Everything a refused load must leave alone, as bytes: the records' fields one after another in one buffer (a
+    // buffer of its own for each record costs more than the loads under test). The buffer is sized once the first
+    // slot shows what a slot takes, so that it is not grown and copied slot by slot.
     std::vector<char> DeviceState()
     {
         GoldenBytes state;
@@ -117,10 +118,13 @@ protected:
         };
         q5m_test::Settings(state, device->GetCurrentSettings());
         header(device->GetCurrentHeader());
+        const std::size_t current = state.Size();
         for (int slot = 0; slot < CQ5MDevice::kSlots; ++slot) {
             state.Byte(std::uint8_t(device->IsPresetValid(slot)));
             q5m_test::Settings(state, *device->GetPresetSettings(slot));
             header(*device->GetPresetHeader(slot));
+            if (slot == 0)
+                state.Reserve(current + (state.Size() - current) * std::size_t(CQ5MDevice::kSlots) + 1);
         }
         state.Byte(std::uint8_t(device->GetInfo().currentPreset));
         return state.Get();

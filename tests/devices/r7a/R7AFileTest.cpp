@@ -106,31 +106,35 @@ public:
 
     static constexpr int kChannels = CR7ASettings::kChannels;
 
-    // Everything a refused load must leave alone, as bytes: the records' stored forms one after another in one
-    // archive (a hundred presets; an archive and its copies per record cost more than the loads under test). Each
-    // record is stored from a copy, so that taking the state changes nothing of the device. A slot without a record
-    // of its own reads as the blank settings: their bytes are stored once and repeated for each such slot.
+    // Everything a refused load must leave alone, as bytes: the records' stored forms one after another (a hundred
+    // presets), as one archive of them would hold them. Each record is stored from a copy, so that taking the state
+    // changes nothing of the device. A slot without a record of its own reads as the blank settings: their bytes are
+    // stored once and copied for each such slot into a buffer sized up front, since growing an archive's stream to
+    // megabytes twice per case costs more than the loads under test.
     std::vector<char> DeviceState()
     {
-        CXPArchive archive;
-        const auto store = [&archive](auto record) { record.Serialize(archive); };
-        const auto byte = [&archive](int value) {
-            const char b = char(value);
-            archive.WriteBytes(&b, 1);
-        };
         const CPresetSlots<CR7ASettings>& presets = device->m_presets;
         const std::vector<char> blank = RecordBytes(presets.GetBlank());
-        store(Settings());
-        store(Header());
-        for (int slot = 0; slot < CR7ADevice::kPresetSlots; ++slot) {
-            byte(PresetStored(slot));
-            if (presets.IsHeld(std::size_t(slot)))
-                store(presets[std::size_t(slot)]);
-            else
-                archive.WriteBytes(blank.data(), blank.size());
+        std::vector<char> state;
+        {
+            CXPArchive archive;
+            const auto store = [&archive](auto record) { record.Serialize(archive); };
+            store(Settings());
+            store(Header());
+            state = archive.ReadAll();
         }
-        byte(Info().currentPreset);
-        return archive.ReadAll();
+        state.reserve(state.size() + std::size_t(CR7ADevice::kPresetSlots) * (1 + blank.size()) + 1);
+        for (int slot = 0; slot < CR7ADevice::kPresetSlots; ++slot) {
+            state.push_back(char(PresetStored(slot)));
+            if (presets.IsHeld(std::size_t(slot))) {
+                const std::vector<char> held = RecordBytes(presets[std::size_t(slot)]);
+                state.insert(state.end(), held.begin(), held.end());
+            } else {
+                state.insert(state.end(), blank.begin(), blank.end());
+            }
+        }
+        state.push_back(char(Info().currentPreset));
+        return state;
     }
 
     CScratchFolder folder;
