@@ -1,6 +1,7 @@
 #include "controls/CBaseControlPanel.h"
 
 #include "controls/CBaseControl.h"
+#include "controls/CControlIndex.h"
 #include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
@@ -390,7 +391,7 @@ void CBaseControlPanel::ControlLayer::PaintFrom(CBaseControlPanel& panel, const 
     layer.Prepare(panel, inBuffer);
 }
 
-CBaseControlPanel::CBaseControlPanel(CCore* owner) : m_owner(owner) {}
+CBaseControlPanel::CBaseControlPanel(CCore* owner) : m_owner(owner), m_index(std::make_unique<CControlIndex>()) {}
 
 CBaseControlPanel::~CBaseControlPanel() = default;
 
@@ -403,7 +404,7 @@ void CBaseControlPanel::AttachControl(CBaseControl* control, unsigned roles)
         m_overlayList.push_back(control);
     if (roles & CControlGroup::kTabStop)
         m_tabList.push_back(control);
-    m_index.Add(control);
+    m_index->Add(control);
 }
 
 void CBaseControlPanel::DropPointersTo(const CBaseControl* control)
@@ -421,14 +422,14 @@ void CBaseControlPanel::ForgetControl(const CBaseControl* control)
     DropPointersTo(control);
     // The lists and the index hold the same controls: one that its group already took out (before deleting it,
     // whose destructor comes here again) is in no list, and is not searched for.
-    if (!m_index.Contains(control))
+    if (!m_index->Contains(control))
         return;
     if (m_controlLayer)
         m_controlLayer->ForgetPlacement();
     Erase(m_mainList, control);
     Erase(m_overlayList, control);
     Erase(m_tabList, control);
-    m_index.Remove(control);
+    m_index->Remove(control);
 }
 
 void CBaseControlPanel::ForgetControls(const std::vector<CBaseControl*>& controls)
@@ -442,12 +443,12 @@ void CBaseControlPanel::ForgetControls(const std::vector<CBaseControl*>& control
     std::erase_if(m_mainList, isDoomed);
     std::erase_if(m_overlayList, isDoomed);
     std::erase_if(m_tabList, isDoomed);
-    m_index.Remove(doomed);
+    m_index->Remove(doomed);
 }
 
 void CBaseControlPanel::OnControlRebound(CBaseControl* control)
 {
-    m_index.Refile(control);
+    m_index->Refile(control);
 }
 
 // ---- back buffer and painting ----
@@ -839,7 +840,7 @@ void CBaseControlPanel::CollectChanged(const CParamAddress* address, bool overla
     const bool defer = ParamRouting::IsRedrawDeferred(m_owner);
     // A copy: the index is not to be walked while controls answer.
     std::vector<CBaseControl*> candidates;
-    m_index.Find(*address, candidates);
+    m_index->Find(*address, candidates);
     for (CBaseControl* control : candidates) {
         if (overlayOnly && !Contains(m_overlayList, control))
             continue;

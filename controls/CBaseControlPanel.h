@@ -1,7 +1,6 @@
 #pragma once
 
 #include "controls/CControlGroup.h"
-#include "controls/CControlIndex.h"
 #include "foundation/CParamAddress.h"
 #include "foundation/types/CIntPoint.h"
 #include "foundation/types/CIntRect.h"
@@ -14,6 +13,7 @@
 
 class CBaseControl;
 class CBitmap;
+class CControlIndex;
 class CCore;
 class CDC;
 class CGraphics;
@@ -314,7 +314,8 @@ private:
     std::vector<CBaseControl*> m_mainList;
     std::vector<CBaseControl*> m_overlayList; // controls that devices update by themselves
     std::vector<CBaseControl*> m_tabList;
-    CControlIndex m_index;
+    // Held by pointer: its hash maps are heavy to parse, and every panel includes this header.
+    std::unique_ptr<CControlIndex> m_index;
 
     // The background of the region (buffer coordinates) into the back
     // buffer: copied from the static layer, drawn again first when stale.

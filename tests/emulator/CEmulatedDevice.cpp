@@ -2,6 +2,9 @@
 
 #include "tests/emulator/CEmuFrameReader.h"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/udp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
@@ -97,18 +100,24 @@ struct CEmulatedDevice::Session : std::enable_shared_from_this<Session> {
     }
 };
 
+struct CEmulatedDevice::Sockets {
+    explicit Sockets(asio::io_context& io) : acceptor(io), udpSocket(io) {}
+    tcp::acceptor acceptor;
+    udp::socket udpSocket;
+};
+
 CEmulatedDevice::CEmulatedDevice(asio::io_context& io, CEmuDeviceConfig config, uint16_t tcpPort)
-    : m_io(io), m_config(std::move(config)), m_tcpPort(tcpPort), m_acceptor(io), m_udp(io)
+    : m_io(io), m_config(std::move(config)), m_tcpPort(tcpPort), m_sockets(std::make_unique<Sockets>(io))
 {
     const auto address = asio::ip::make_address_v4(m_config.address);
     tcp::endpoint endpoint(address, tcpPort);
-    m_acceptor.open(tcp::v4());
-    m_acceptor.set_option(tcp::acceptor::reuse_address(true));
-    m_acceptor.bind(endpoint);
-    m_acceptor.listen();
-    m_tcpPort = m_acceptor.local_endpoint().port();
-    m_udp.open(udp::v4());
-    m_udp.bind(udp::endpoint(address, 0));
+    m_sockets->acceptor.open(tcp::v4());
+    m_sockets->acceptor.set_option(tcp::acceptor::reuse_address(true));
+    m_sockets->acceptor.bind(endpoint);
+    m_sockets->acceptor.listen();
+    m_tcpPort = m_sockets->acceptor.local_endpoint().port();
+    m_sockets->udpSocket.open(udp::v4());
+    m_sockets->udpSocket.bind(udp::endpoint(address, 0));
 }
 
 CEmulatedDevice::~CEmulatedDevice() = default;
@@ -127,8 +136,8 @@ void CEmulatedDevice::Stop()
         sessions.swap(m_sessions);
     }
     boost::system::error_code ignored;
-    m_acceptor.close(ignored);
-    m_udp.close(ignored);
+    m_sockets->acceptor.close(ignored);
+    m_sockets->udpSocket.close(ignored);
     for (auto& session : sessions)
         session->Close();
     Notify();
@@ -141,8 +150,8 @@ void CEmulatedDevice::Accept()
         if (m_stopped)
             return;
     }
-    m_acceptor.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
-        if (error == asio::error::operation_aborted || !m_acceptor.is_open())
+    m_sockets->acceptor.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
+        if (error == asio::error::operation_aborted || !m_sockets->acceptor.is_open())
             return;
         if (!error) {
             std::shared_ptr<Session> session;
@@ -291,11 +300,11 @@ void CEmulatedDevice::SendToAll(std::vector<uint8_t> bytes, std::optional<CEmuFr
 
 void CEmulatedDevice::AnswerDiscovery(const udp::endpoint& requester)
 {
-    if (!m_config.answersDiscovery || !m_udp.is_open())
+    if (!m_config.answersDiscovery || !m_sockets->udpSocket.is_open())
         return;
     CEmuFrame reply{kDeviceIndex, 0, kGetInfo, m_config.infoRecord};
     boost::system::error_code ignored;
-    m_udp.send_to(asio::buffer(reply.Encode()), requester, 0, ignored);
+    m_sockets->udpSocket.send_to(asio::buffer(reply.Encode()), requester, 0, ignored);
 }
 
 void CEmulatedDevice::SetAnswer(int32_t command, std::vector<uint8_t> payload)

@@ -6,10 +6,6 @@
 
 #include "tests/emulator/CEmuFrame.h"
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ip/udp.hpp>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -20,6 +16,17 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+// Only referred to here; the sockets live in the .cpp, so the many tests that include this header do not parse
+// the networking library.
+namespace boost::asio {
+class io_context;
+namespace ip {
+class udp;
+template <typename InternetProtocol>
+class basic_endpoint;
+} // namespace ip
+} // namespace boost::asio
 
 struct CEmuDeviceConfig {
     std::string address = "127.0.0.2"; // each device at its own loopback address
@@ -98,10 +105,11 @@ public:
     // Called by the emulator on its thread.
     void Start();
     void Stop();
-    void AnswerDiscovery(const boost::asio::ip::udp::endpoint& requester);
+    void AnswerDiscovery(const boost::asio::ip::basic_endpoint<boost::asio::ip::udp>& requester);
 
 private:
     struct Session;
+    struct Sockets;
     void Accept();
     void OnFrame(const std::shared_ptr<Session>& session, const CEmuFrame& frame);
     void Send(const std::shared_ptr<Session>& session, const CEmuFrame& frame, std::chrono::milliseconds delay = {});
@@ -113,8 +121,7 @@ private:
     boost::asio::io_context& m_io;
     CEmuDeviceConfig m_config;
     uint16_t m_tcpPort;
-    boost::asio::ip::tcp::acceptor m_acceptor;
-    boost::asio::ip::udp::socket m_udp;
+    std::unique_ptr<Sockets> m_sockets; // the TCP acceptor and the discovery-answer socket
 
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;

@@ -3,6 +3,9 @@
 #include "tests/emulator/CEmuFamilyRegistry.h"
 #include "tests/emulator/CEmuFrame.h"
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
 #include <boost/asio/post.hpp>
 
 #include <algorithm>
@@ -13,17 +16,25 @@
 namespace asio = boost::asio;
 using asio::ip::udp;
 
+struct CEmulator::Network {
+    Network() : work(asio::make_work_guard(io)), discovery(io) {}
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> work;
+    udp::socket discovery;
+    udp::endpoint requester;
+};
+
 CEmulator::CEmulator(uint16_t tcpPort, uint16_t discoveryPort, std::string discoveryAddress)
-    : m_work(asio::make_work_guard(m_io)), m_discovery(m_io), m_tcpPort(tcpPort)
+    : m_net(std::make_unique<Network>()), m_tcpPort(tcpPort)
 {
-    m_discovery.open(udp::v4());
-    m_discovery.bind(udp::endpoint(asio::ip::make_address_v4(discoveryAddress), discoveryPort));
-    m_discoveryPort = m_discovery.local_endpoint().port();
+    m_net->discovery.open(udp::v4());
+    m_net->discovery.bind(udp::endpoint(asio::ip::make_address_v4(discoveryAddress), discoveryPort));
+    m_discoveryPort = m_net->discovery.local_endpoint().port();
     ReceiveDiscovery();
     std::promise<void> finished;
     m_finished = finished.get_future();
     m_thread = std::thread([this, finished = std::move(finished)]() mutable {
-        m_io.run();
+        m_net->io.run();
         finished.set_value();
     });
 }
@@ -31,9 +42,9 @@ CEmulator::CEmulator(uint16_t tcpPort, uint16_t discoveryPort, std::string disco
 CEmulator::~CEmulator()
 {
     std::promise<void> stopped;
-    asio::post(m_io, [this, &stopped] {
+    asio::post(m_net->io, [this, &stopped] {
         boost::system::error_code ignored;
-        m_discovery.close(ignored);
+        m_net->discovery.close(ignored);
         std::lock_guard guard(m_lock);
         for (auto& device : m_devices)
             device->Stop();
@@ -42,9 +53,9 @@ CEmulator::~CEmulator()
     stopped.get_future().wait();
     // Let the cancelled operations run their handlers so that nothing they hold is left behind; stop hard only
     // if something still waits after that.
-    m_work.reset();
+    m_net->work.reset();
     if (m_finished.wait_for(std::chrono::seconds(3)) != std::future_status::ready)
-        m_io.stop();
+        m_net->io.stop();
     m_thread.join();
     m_devices.clear();
     m_played.clear();
@@ -64,7 +75,7 @@ CEmulatedDevice& CEmulator::AddFamilyDevice(CEmuDeviceConfig config)
 CEmulatedDevice& CEmulator::Add(CEmuDeviceConfig config, const IEmuFamily* family)
 {
     std::lock_guard guard(m_lock);
-    auto device = std::make_unique<CEmulatedDevice>(m_io, std::move(config), m_tcpPort);
+    auto device = std::make_unique<CEmulatedDevice>(m_net->io, std::move(config), m_tcpPort);
     m_tcpPort = device->TcpPort();
     CEmulatedDevice& added = *device;
     // The family's answers are installed before the device starts, so that no request meets it without them.
@@ -72,7 +83,7 @@ CEmulatedDevice& CEmulator::Add(CEmuDeviceConfig config, const IEmuFamily* famil
         if (auto played = family->Attach(added))
             m_played.emplace_back(&added, std::move(played));
     m_devices.push_back(std::move(device));
-    asio::post(m_io, [&added] { added.Start(); });
+    asio::post(m_net->io, [&added] { added.Start(); });
     return added;
 }
 
@@ -150,9 +161,9 @@ std::vector<CEmulatedDevice*> CEmulator::Devices() const
 
 void CEmulator::ReceiveDiscovery()
 {
-    m_discovery.async_receive_from(
-        asio::buffer(m_datagram), m_requester, [this](const boost::system::error_code& error, size_t bytes) {
-            if (error == asio::error::operation_aborted || !m_discovery.is_open())
+    m_net->discovery.async_receive_from(
+        asio::buffer(m_datagram), m_net->requester, [this](const boost::system::error_code& error, size_t bytes) {
+            if (error == asio::error::operation_aborted || !m_net->discovery.is_open())
                 return;
             if (!error && bytes >= size_t(CEmuFrame::kHeaderSize) && EmuGetInt32(m_datagram.data()) == -1 &&
                 EmuGetInt32(m_datagram.data() + 8) == 104) {
@@ -164,7 +175,7 @@ void CEmulator::ReceiveDiscovery()
                         devices.push_back(device.get());
                 }
                 for (CEmulatedDevice* device : devices)
-                    device->AnswerDiscovery(m_requester);
+                    device->AnswerDiscovery(m_net->requester);
             }
             ReceiveDiscovery();
         });

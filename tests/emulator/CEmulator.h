@@ -7,10 +7,6 @@
 #include "tests/emulator/CEmulatedDevice.h"
 #include "tests/emulator/IEmuFamily.h"
 
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/udp.hpp>
-
 #include <array>
 #include <future>
 #include <memory>
@@ -64,10 +60,10 @@ private:
     void ReceiveDiscovery();
     IEmuPlayedDevice* FindPlayed(const CEmulatedDevice& device) const;
 
-    boost::asio::io_context m_io;
-    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> m_work;
-    boost::asio::ip::udp::socket m_discovery;
-    boost::asio::ip::udp::endpoint m_requester;
+    // The network context, its work guard and the discovery socket, kept in the .cpp so that the many tests that
+    // include this header do not parse the networking library. Declared first: the devices refer to the context.
+    struct Network;
+    std::unique_ptr<Network> m_net;
     std::array<uint8_t, 4096> m_datagram{};
     uint16_t m_discoveryPort = 0;
 

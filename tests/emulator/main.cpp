@@ -3,9 +3,9 @@
 #include "tests/emulator/CEmuFamilyRegistry.h"
 #include "tests/emulator/CEmulator.h"
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/signal_set.hpp>
+#include <pthread.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -119,6 +119,14 @@ int main(int argc, char** argv)
             discoveryPort > 65535)
             return Usage();
 
+        // Blocked before the emulator starts its thread, so that the thread inherits the mask and the signals wait
+        // for the sigwait below instead of ending the process.
+        sigset_t stopSignals;
+        sigemptyset(&stopSignals);
+        sigaddset(&stopSignals, SIGINT);
+        sigaddset(&stopSignals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
         CEmulator emulator{uint16_t(tcpPort), uint16_t(discoveryPort)};
         for (int n = 0; n < devices; ++n) {
             CEmuDeviceConfig config = CEmulator::DistinctDevice(n);
@@ -131,10 +139,8 @@ int main(int argc, char** argv)
                     unsigned(emulator.DiscoveryPort()));
         std::fflush(stdout);
 
-        boost::asio::io_context signals;
-        boost::asio::signal_set stop(signals, SIGINT, SIGTERM);
-        stop.async_wait([](const boost::system::error_code&, int) {});
-        signals.run();
+        int received = 0;
+        sigwait(&stopSignals, &received);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "sondera-emulator: %s\n", error.what());
         return 1;
