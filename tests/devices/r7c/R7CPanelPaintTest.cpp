@@ -139,7 +139,7 @@ TEST_F(R7CPanelTest, TheLimiterCaptionsFollowItsMode)
         for (const Row& row : rows)
             EXPECT_EQ(PaintBrightPixels(panel, row.band) > 0, dual || !row.dualOnly)
                 << row.caption << (dual ? " in dual-band mode" : " in single-band mode");
-        SavePicture(panel, dual ? "r7c_output_proc_dual_band_panel_96" : "r7c_output_proc_panel_96");
+        SavePicture(panel, dual ? "r7c_output_proc_dual_band_panel_96" : "r7c_output_proc_single_band_panel_96");
     }
 }
 
