@@ -95,15 +95,8 @@ bool CEQButtonControl::AddDrawKey(CDrawKey* key) const
         .AddBool(GetShown().available)
         .AddInt(m_cornerRadius)
         .AddColour(m_curveColour)
-        .AddInt(m_columns)
-        .AddWord(m_bands.size());
-    for (const CFilterObj* block : m_bands)
-        key->AddInt(block->type)
-            .AddInt(block->frequency)
-            .AddInt(block->q)
-            .AddInt(block->gain)
-            .AddInt(block->flags)
-            .AddInt(block->lockBits);
+        .AddInt(m_columns);
+    CPEQControl::AddFilterBlocksKey(key, m_bands);
     return true;
 }
 

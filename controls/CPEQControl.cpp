@@ -178,16 +178,22 @@ void CPEQControl::SumBands()
     SumCurves([this](int32_t band) { return CountsInChannelSum(*m_bands[std::size_t(band)]); }, true);
 }
 
-void CPEQControl::AddBandsKey(CDrawKey* key) const
+void CPEQControl::AddFilterBlocksKey(CDrawKey* key, const std::vector<const CFilterObj*>& bands)
 {
-    key->AddInt(sampleRate).AddWord(m_bands.size());
-    for (const CFilterObj* block : m_bands)
+    key->AddWord(bands.size());
+    for (const CFilterObj* block : bands)
         key->AddInt(block->type)
             .AddInt(block->frequency)
             .AddInt(block->q)
             .AddInt(block->gain)
             .AddInt(block->flags)
             .AddInt(block->lockBits);
+}
+
+void CPEQControl::AddBandsKey(CDrawKey* key) const
+{
+    key->AddInt(sampleRate);
+    AddFilterBlocksKey(key, m_bands);
 }
 
 bool CPEQControl::AddDrawKey(CDrawKey* key) const

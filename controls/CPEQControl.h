@@ -15,6 +15,9 @@ class CFilterObj;
 // handles shows or hides the phase. The graph never adds bands itself. UI thread only.
 class CPEQControl : public CEQGraphControl {
 public:
+    // Every field of the bands' blocks a drawn curve follows from, in band order, for a draw key.
+    static void AddFilterBlocksKey(CDrawKey* key, const std::vector<const CFilterObj*>& bands);
+
     // Device-level parameter {device, -1, 0, 1000, channel, 0} that tells the device which band is selected.
     static constexpr int32_t kSelectedBandParam = 1000;
 
