@@ -110,11 +110,11 @@ public:
     CComboBoxControl* GetContactFunction(int contact) const { return m_contactFunction[std::size_t(contact)]; }
     CComboBoxControl* GetContactPreset(int contact) const { return m_contactPreset[std::size_t(contact)]; }
     CCheckBoxControl* GetFailoverBox() const { return m_failover; }
-    CButtonControl* GetAdvancedButton() const { return m_advanced; }
-    CCheckBoxControl* GetDhcpBox() const { return m_dhcp; }
-    CTextControl* GetIpAddressText() const { return m_ipAddress; }
-    CTextControl* GetPrefixLengthText() const { return m_prefixLength; }
-    CButtonControl* GetApplyButton() const { return m_apply; }
+    CButtonControl* GetAdvancedButton() const { return m_network.advanced; }
+    CCheckBoxControl* GetDhcpBox() const { return m_network.dhcp; }
+    CTextControl* GetIpAddressText() const { return m_network.ipAddress; }
+    CTextControl* GetPrefixLengthText() const { return m_network.prefixLength; }
+    CButtonControl* GetApplyButton() const { return m_network.apply; }
     // Presets page buttons by parameter id (13 Store, 14 Recall, 15 Delete, 16 Rename, 24-26, 28, 29 files).
     CButtonControl* GetPresetsButton(int id) const { return PresetsButton(id); }
     CR7APresetControl* GetPresetList() const { return m_presetList; }
@@ -234,9 +234,5 @@ private:
     ContactSelectors m_contactFunction{};
     ContactSelectors m_contactPreset{};
     CCheckBoxControl* m_failover = nullptr;
-    CButtonControl* m_advanced = nullptr;
-    CCheckBoxControl* m_dhcp = nullptr;
-    CTextControl* m_ipAddress = nullptr;
-    CTextControl* m_prefixLength = nullptr;
-    CButtonControl* m_apply = nullptr;
+    NetworkControls m_network;
 };

@@ -499,13 +499,7 @@ void CR7BControlPanel::BuildSystemPage()
     m_failover = Put(std::make_unique<CCheckBoxControl>(this, "Dante Input Failover to Analogue", &failover, 0x440000,
                                                         0, 0, ScaleDpi(300), ScaleDpi(15)),
                      system);
-    const NetworkControls network =
-        BuildNetworkGroup({kCmdAdvanced, kCmdDhcp, kCmdIpAddress, kCmdPrefixLength, kCmdApply}, system);
-    m_advanced = network.advanced;
-    m_dhcp = network.dhcp;
-    m_ipAddress = network.ipAddress;
-    m_prefixLength = network.prefixLength;
-    m_apply = network.apply;
+    m_network = BuildNetworkGroup({kCmdAdvanced, kCmdDhcp, kCmdIpAddress, kCmdPrefixLength, kCmdApply}, system);
 }
 
 CButtonControl* CR7BControlPanel::GetPageButton(int id) const

@@ -424,14 +424,15 @@ void CR7BControlPanel::LayoutSystem()
     Place(m_lockButton, S(10) + S(6), S(210) + S(70));
     Rect(m_upgradeFirmware, S(10) + S(6), Bottom(m_lockButton) + S(10), S(10) + S(6) + W(m_lockButton),
          Bottom(m_lockButton) + S(10) + H(m_upgradeFirmware));
-    Place(m_ipAddress, S(20) + S(5) + S(6), S(130) + S(52));
-    const CIntRect ip = m_ipAddress->GetControlRect();
-    Rect(m_advanced, ip.right + S(50), ip.top, ip.right + S(50) + W(m_advanced), ip.bottom);
-    Place(m_dhcp, S(45) + S(5) + S(6), ip.bottom + S(3));
-    Rect(m_prefixLength, S(5) + S(6) + S(75), Bottom(m_dhcp) + S(3), ip.right,
-         Bottom(m_dhcp) + S(3) + H(m_prefixLength));
-    const CIntRect advanced = m_advanced->GetControlRect();
-    Rect(m_apply, advanced.left, advanced.bottom + S(5), advanced.right, advanced.bottom + S(5) + H(m_apply));
+    Place(m_network.ipAddress, S(20) + S(5) + S(6), S(130) + S(52));
+    const CIntRect ip = m_network.ipAddress->GetControlRect();
+    Rect(m_network.advanced, ip.right + S(50), ip.top, ip.right + S(50) + W(m_network.advanced), ip.bottom);
+    Place(m_network.dhcp, S(45) + S(5) + S(6), ip.bottom + S(3));
+    Rect(m_network.prefixLength, S(5) + S(6) + S(75), Bottom(m_network.dhcp) + S(3), ip.right,
+         Bottom(m_network.dhcp) + S(3) + H(m_network.prefixLength));
+    const CIntRect advanced = m_network.advanced->GetControlRect();
+    Rect(m_network.apply, advanced.left, advanced.bottom + S(5), advanced.right,
+         advanced.bottom + S(5) + H(m_network.apply));
     for (int g = 0; g < kContacts; ++g) {
         CComboBoxControl* function = m_contactFunction[std::size_t(g)];
         const int32_t top = Bottom(m_upgradeFirmware) + S(70) + S(30) * g;

@@ -368,9 +368,10 @@ void CR7BControlPanel::ShowSystemPage(bool show)
              show && (function == kPresetRecallClosed || function == kPresetRecallOpen));
     }
     ApplyPageButtons(show);
-    Show(m_advanced, show);
-    Show(m_ipAddress, show);
-    for (CBaseControl* control : std::initializer_list<CBaseControl*>{m_dhcp, m_prefixLength, m_apply})
+    Show(m_network.advanced, show);
+    Show(m_network.ipAddress, show);
+    for (CBaseControl* control :
+         std::initializer_list<CBaseControl*>{m_network.dhcp, m_network.prefixLength, m_network.apply})
         Show(control, show && m_device->m_networkSettingsOpen);
     // Built for the network-audio models, but their firmware takes no failover switch from the panel.
     Show(m_failover, false);

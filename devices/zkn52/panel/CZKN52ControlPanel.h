@@ -93,11 +93,11 @@ public:
     CButtonControl* GetLockButton() const { return m_lockButton; }
     CComboBoxControl* GetContactFunction(int contact) const { return m_contactFunction[std::size_t(contact)]; }
     CComboBoxControl* GetContactPreset(int contact) const { return m_contactPreset[std::size_t(contact)]; }
-    CButtonControl* GetAdvancedButton() const { return m_advanced; }
-    CCheckBoxControl* GetDhcpBox() const { return m_dhcp; }
-    CTextControl* GetIpAddressText() const { return m_ipAddress; }
-    CTextControl* GetPrefixLengthText() const { return m_prefixLength; }
-    CButtonControl* GetApplyButton() const { return m_apply; }
+    CButtonControl* GetAdvancedButton() const { return m_network.advanced; }
+    CCheckBoxControl* GetDhcpBox() const { return m_network.dhcp; }
+    CTextControl* GetIpAddressText() const { return m_network.ipAddress; }
+    CTextControl* GetPrefixLengthText() const { return m_network.prefixLength; }
+    CButtonControl* GetApplyButton() const { return m_network.apply; }
     // Presets page buttons by parameter id (11 Store, 12 Recall, 13 Delete, 14 Rename, 22-24, 26, 27 files).
     CButtonControl* GetPresetsButton(int id) const { return PresetsButton(id); }
     CR7APresetControl* GetPresetList() const { return m_presetList; }
@@ -214,9 +214,5 @@ private:
     CButtonControl* m_lockButton = nullptr;
     ContactSelectors m_contactFunction{};
     ContactSelectors m_contactPreset{};
-    CButtonControl* m_advanced = nullptr;
-    CCheckBoxControl* m_dhcp = nullptr;
-    CTextControl* m_ipAddress = nullptr;
-    CTextControl* m_prefixLength = nullptr;
-    CButtonControl* m_apply = nullptr;
+    NetworkControls m_network;
 };

@@ -293,13 +293,7 @@ void CZKN52ControlPanel::BuildSystemPage()
     BuildContactSelectors(kCmdContactFunction, kCmdContactPreset, ListIndex(kPageSystem), m_contactFunction,
                           m_contactPreset);
 
-    const NetworkControls network =
-        BuildNetworkGroup({kCmdAdvanced, kCmdDhcp, kCmdIpAddress, kCmdPrefixLength, kCmdApply}, system);
-    m_advanced = network.advanced;
-    m_dhcp = network.dhcp;
-    m_ipAddress = network.ipAddress;
-    m_prefixLength = network.prefixLength;
-    m_apply = network.apply;
+    m_network = BuildNetworkGroup({kCmdAdvanced, kCmdDhcp, kCmdIpAddress, kCmdPrefixLength, kCmdApply}, system);
 }
 
 CButtonControl* CZKN52ControlPanel::GetPageButton(int id) const

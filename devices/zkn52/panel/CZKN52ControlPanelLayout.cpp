@@ -219,14 +219,15 @@ void CZKN52ControlPanel::LayoutSystem()
         Place(function, d + S(25), contactsTop + c * S(30));
         Place(m_contactPreset[std::size_t(c)], function->GetControlRect().right + S(25), contactsTop + c * S(30));
     }
-    Place(m_ipAddress, d + S(5) + S(20), S(52) + S(130));
-    const CIntRect ip = m_ipAddress->GetControlRect();
-    m_advanced->SetRect(ip.right + S(50), ip.top, ip.right + S(50) + W(m_advanced), ip.bottom);
-    Place(m_dhcp, d + S(5) + S(45), ip.bottom + S(3));
-    const int32_t prefixTop = m_dhcp->GetControlRect().bottom + S(3);
-    m_prefixLength->SetRect(d + S(5) + S(75), prefixTop, ip.right, prefixTop + H(m_prefixLength));
-    const CIntRect advanced = m_advanced->GetControlRect();
-    m_apply->SetRect(advanced.left, advanced.bottom + S(5), advanced.right, advanced.bottom + S(5) + H(m_apply));
+    Place(m_network.ipAddress, d + S(5) + S(20), S(52) + S(130));
+    const CIntRect ip = m_network.ipAddress->GetControlRect();
+    m_network.advanced->SetRect(ip.right + S(50), ip.top, ip.right + S(50) + W(m_network.advanced), ip.bottom);
+    Place(m_network.dhcp, d + S(5) + S(45), ip.bottom + S(3));
+    const int32_t prefixTop = m_network.dhcp->GetControlRect().bottom + S(3);
+    m_network.prefixLength->SetRect(d + S(5) + S(75), prefixTop, ip.right, prefixTop + H(m_network.prefixLength));
+    const CIntRect advanced = m_network.advanced->GetControlRect();
+    m_network.apply->SetRect(advanced.left, advanced.bottom + S(5), advanced.right,
+                             advanced.bottom + S(5) + H(m_network.apply));
 }
 
 void CZKN52ControlPanel::LayoutLocked(const CIntRect& R, int32_t width)

@@ -213,10 +213,11 @@ void CZKN52ControlPanel::ShowSystemPage(bool show)
         Show(m_contactFunction[std::size_t(c)], show);
     }
     ShowPageButtons();
-    Show(m_advanced, show);
-    Show(m_ipAddress, show);
+    Show(m_network.advanced, show);
+    Show(m_network.ipAddress, show);
     const bool pending = show && IsNetworkEditPending();
-    for (CBaseControl* control : std::initializer_list<CBaseControl*>{m_dhcp, m_apply, m_prefixLength})
+    for (CBaseControl* control :
+         std::initializer_list<CBaseControl*>{m_network.dhcp, m_network.apply, m_network.prefixLength})
         Show(control, pending);
 }
 

@@ -456,18 +456,18 @@ void CZKN52ControlPanel::PaintSystem(const CIntRect& region)
         Label(CIntRect(info.left + S(5), function.top, info.left + S(15), function.bottom), 10,
               std::to_string(c + 1) + ".", kLeftMiddle, kWhite);
     }
-    if (m_ipAddress->IsVisible()) {
-        const CIntRect ip = m_ipAddress->GetControlRect();
+    if (m_network.ipAddress->IsVisible()) {
+        const CIntRect ip = m_network.ipAddress->GetControlRect();
         if (Meets(ip, region) && IsNetworkEditPending())
             Box(ip, S(2), 0.1f, 0.1f, 0.1f, 0.5f);
         Label(CIntRect(ip.left - S(20), ip.top, ip.left, ip.bottom), 10, "IP : ", kLeftMiddle, kWhite);
     }
-    if (m_dhcp->IsVisible()) {
-        const CIntRect dhcp = m_dhcp->GetControlRect();
+    if (m_network.dhcp->IsVisible()) {
+        const CIntRect dhcp = m_network.dhcp->GetControlRect();
         Label(CIntRect(dhcp.left - S(45), dhcp.top, dhcp.left, dhcp.bottom), 10, "DHCP", kLeftMiddle, kWhite);
     }
-    if (m_prefixLength->IsVisible()) {
-        const CIntRect prefix = m_prefixLength->GetControlRect();
+    if (m_network.prefixLength->IsVisible()) {
+        const CIntRect prefix = m_network.prefixLength->GetControlRect();
         Label(CIntRect(prefix.left - S(75), prefix.top, prefix.left, prefix.bottom), 10, "Subnet Mask : ", kLeftMiddle,
               kWhite);
         if (Meets(prefix, region))
