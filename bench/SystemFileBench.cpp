@@ -1,11 +1,14 @@
 // Saves and opens a system of 250 devices with links, racks and snapshots,
 // against writing and reading the same bytes raw, so the cost of the model's
 // own work (records, lookups, the safe replace) shows apart from the disk.
-// The devices are R7A and Q5M devices with real records: their own settings,
-// a few stored presets each and snapshots of their real settings images.
-// Each figure is also given as a ratio to its floor measured in the same run
-// (x_raw_read, x_raw_write), and the open tells the heap each offline device
-// without a panel takes (heap_bytes_per_device).
+// The devices have real records: their own settings, a few stored presets
+// each where the family stores presets, and snapshots of their real settings
+// images. The save and the raw floors use 125 R7A and 125 Q5M devices; the
+// open is measured for that system and for a system of each other family's
+// devices (BM_OpenSystem/<family>). Each figure is also given as a ratio to
+// its floor measured in the same run (x_raw_read, x_raw_write), and the open
+// tells the heap each offline device without a panel takes
+// (heap_bytes_per_device).
 
 #include "bench/BenchMain.h"
 
@@ -15,7 +18,6 @@
 #include "core/CLink.h"
 #include "core/CRack.h"
 #include "core/CSnapshot.h"
-#include "devices/q5m/CQ5MDevice.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "platform/CPlatformApp.h"
 #include "platform/WriteFileAtomically.h"
@@ -38,25 +40,36 @@ constexpr int kRacks = 10;
 constexpr int kSnapshots = 5;
 // Stored presets per device, in slots spread over the range.
 constexpr int kStoredPresets = 4;
-constexpr int kR7AModel = 301;
-constexpr int kQ5MModel = 201;
+
+// The systems measured: the devices' models, taken in turn.
+struct SystemMix {
+    const char* name;
+    std::vector<std::int32_t> models;
+};
+const std::vector<SystemMix> kMixes = {
+    {"R7A+Q5M", {301, 201}}, {"R7B", {501, 521}}, {"ZKN52", {502}}, {"X9", {208}},
+    {"R7C", {319}},          {"W3L", {401}},      {"H8Q", {405}},
+};
 
 std::filesystem::path g_folder;
 CCore* g_core = nullptr;
 
-void BuildSystem(CCore& core)
+void BuildSystem(CCore& core, const SystemMix& mix = kMixes.front())
 {
     core.NewSystem(false);
     std::vector<CDevice*> devices;
-    for (int i = 0; i < kDevices; ++i)
-        devices.push_back(core.AddDevice(core.CreateDevice(i % 2 ? kQ5MModel : kR7AModel, 0, "", ""), 0, false));
+    for (int i = 0; i < kDevices; ++i) {
+        const std::int32_t model = mix.models[std::size_t(i) % mix.models.size()];
+        devices.push_back(core.AddDevice(core.CreateDevice(model, 0, "", ""), 0, false));
+    }
     for (CDevice* device : devices) {
         for (int p = 0; p < kStoredPresets; ++p) {
             const int slot = p * 7 + device->GetKey() % 5;
+            // The R7A's store takes a slot of its own numbering and is not the device base's.
             if (auto* r7a = dynamic_cast<CR7ADevice*>(device))
                 r7a->StorePreset(slot);
-            else if (auto* q5m = dynamic_cast<CQ5MDevice*>(device))
-                q5m->StorePreset(slot);
+            else
+                device->StorePreset(slot);
         }
     }
 
@@ -127,9 +140,9 @@ void BM_SaveSystem(benchmark::State& state)
 }
 BENCHMARK(BM_SaveSystem)->Unit(benchmark::kMillisecond);
 
-void BM_OpenSystem(benchmark::State& state)
+void BM_OpenSystem(benchmark::State& state, const SystemMix& mix)
 {
-    BuildSystem(*g_core);
+    BuildSystem(*g_core, mix);
     const std::filesystem::path path = g_folder / "bench.vma";
     g_core->SaveSystemFile(path);
     for (auto _ : state) {
@@ -145,7 +158,6 @@ void BM_OpenSystem(benchmark::State& state)
     g_core->OpenSystemFile(path);
     state.counters["heap_bytes_per_device"] = (HeapInUse() - empty) / double(g_core->GetDevices().size());
 }
-BENCHMARK(BM_OpenSystem)->Unit(benchmark::kMillisecond);
 
 // The same bytes through a plain stream: no temporary file, no flush to disk.
 void BM_RawWrite(benchmark::State& state)
@@ -204,6 +216,9 @@ int main(int argc, char** argv)
     {
         CCore core;
         g_core = &core;
+        for (const SystemMix& mix : kMixes)
+            benchmark::RegisterBenchmark((std::string("BM_OpenSystem/") + mix.name).c_str(), BM_OpenSystem, mix)
+                ->Unit(benchmark::kMillisecond);
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv))
             result = 1;
