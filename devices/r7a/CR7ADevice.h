@@ -424,6 +424,9 @@ private:
     bool LoadOutputChannelFile(int channel, const std::filesystem::path& path, OutputFileKind kind);
     // Replaces the current settings and header with a checked preset, optionally without locks, and queues them.
     void ApplyLoadedPreset(const CR7APresetHeader& header, const CR7ASettings& settings, bool clearLocks);
+    // The same without touching the current preset number or the panel: the records replaced and queued with
+    // their FIR configuration. Takes the device mutex.
+    void TakeCurrentSettings(const CR7APresetHeader& header, const CR7ASettings& settings, bool clearLocks);
 
     void CopyToClipboard(int command, int channel);
     // Which families' clipboards hold something of `kind` this family can paste: bit 0 this family's (with the

@@ -10,6 +10,7 @@
 #include "devices/r7a/R7APages.h"
 #include "devices/shared/DeviceSettingsMessages.h"
 #include "devices/shared/FirmwareUpgradeCommand.h"
+#include "devices/shared/PresetPanelCommands.h"
 #include "devices/r7a/CR7AFIRConfigDlg.h"
 #include "devices/r7a/R7AParameterBlocks.h"
 #include "platform/CWnd.h"
@@ -20,6 +21,7 @@
 #include <mutex>
 
 using namespace r7a;
+using namespace panel_commands;
 
 namespace {
 
@@ -33,29 +35,9 @@ enum Command : int {
     kName = 8,
     kRoutingView = 9,
     kLimitersView = 10,
-    kUpgradeFirmware = 11,
-    kFlashId = 12,
-    kStore = 13,
-    kRecall = 14,
-    kDelete = 15,
-    kRename = 16,
-    kRenameTyped = 17,
-    kPresetList = 18,
-    kRecallOptions = 19,
-    kChannelName = 21,
-    kRoutingWizard = 22,
     kRoutingLabel = 23,
-    kOpenPreset = 24,
-    kSavePreset = 25,
-    kReset = 26,
     kInputMode = 27,
-    kSaveLibrary = 28,
-    kOpenLibrary = 29,
     kLinkedChannels = 30,
-    kCurrentPresetLabel = 31,
-    kLock = 32,
-    kShowGlobalEQ = 33,
-    kForceFlat = 35,
     kResetPeq = 36,
     kFirConfig = 37,
     kLoadProgress = 38,
@@ -64,7 +46,6 @@ enum Command : int {
 };
 
 constexpr std::int32_t kSetInputModeCommand = 130;
-constexpr int kListSelection = 100;
 constexpr std::size_t kMaxDeviceName = 49;
 constexpr std::size_t kMaxChannelName = 12;
 

@@ -184,7 +184,7 @@ void CR7BDevice::SetDeviceCommand(const CParamValue& value)
         if (sub == kListSelection && IsPresetSlot(v))
             m_selectedPreset = v;
         break;
-    case kRecallFlags: {
+    case kRecallOptions: {
         if (!IsPresetSlot(sub))
             break;
         SetPresetRecallFlag(sub, a.GetExtra(), v == 1);
@@ -347,7 +347,6 @@ void CR7BDevice::RenamePreset(int slot, const std::string& name)
     QueueLocked(PayloadMessage(DEVCMD_RENAME_PRESET, payload.data(), payload.size()));
     if (m_panel && m_core != nullptr && m_info.GetCurrentPresetIndex() == slot) {
         std::vector<CIntRect> dirty;
-        constexpr int kCurrentPresetLabel = 31;
         m_core->NotifyParamChanged(GetValue(CParamAddress(GetKey(), -1, 0, kCurrentPresetLabel, 0, 0)), &dirty,
                                    nullptr);
     }
