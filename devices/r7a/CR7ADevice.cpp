@@ -59,6 +59,12 @@ void CR7ADevice::SetPresetStored(int slot, bool stored)
         m_presetStored[std::size_t(slot)] = stored ? 1 : 0;
 }
 
+bool CR7ADevice::IsSelectedPresetStored() const
+{
+    // The panel's buttons count only a flag of 1 as stored.
+    return m_presetStored[std::size_t(m_selectedPreset)] == 1;
+}
+
 bool CR7ADevice::HasInputModeSelection() const
 {
     const std::int32_t m = m_type;
