@@ -412,7 +412,6 @@ private:
     std::unique_ptr<CDeviceMessage> SetOnChannel(const CParamValue& value, int channel, bool addressed);
     void CoupleLimiterToHighPass(const CParamValue& value, int channel, bool sendToDevice);
     void ToggleBypassAllEQ(int channel);
-    void VisitBypassBands(int channel, bool bypass, bool withMessages);
     void QueueLocked(std::unique_ptr<CDeviceMessage> message);
 
     // ---- files ----

@@ -64,6 +64,7 @@ public:
     static constexpr int kPageInputs = 0;
     static constexpr int kPageOutputs = 1;
     static constexpr int kPageDEQ = 3;
+    static constexpr int kPagePresets = 6;
     static constexpr int kPageMixer = 37;
     // Channel commands (object type -1).
     static constexpr int kBypassAllEQ = 34;

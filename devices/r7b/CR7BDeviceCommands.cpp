@@ -23,13 +23,10 @@
 namespace {
 
 constexpr int kPagesOfButtons[] = {0, 1, 4, 5, 6, 7, 8, 37, 39};
-constexpr int kPresetsPage = 6;
-constexpr int kOutputsPage = 1;
-// Longest texts the device's fields hold, zero byte excluded.
-constexpr std::size_t kMaxChannelName = 11;
-constexpr std::size_t kMaxPresetName = 63;
-constexpr std::size_t kPresetNameField = 64;
 constexpr int kPanelRecallReplyWait = 200;
+// Longest texts the header's fields hold, zero byte excluded.
+constexpr std::size_t kMaxChannelName = CR7BPresetHeader::kChannelNameSize - 1;
+constexpr std::size_t kPresetNameField = CR7BPresetHeader::kNameSize;
 
 bool IsPresetSlot(int slot)
 {
@@ -116,7 +113,7 @@ bool CR7BDevice::SetPageCommand(const CParamAddress& a)
         break;
     case kModuleLibrary:
         m_panel->SetModuleLibraryShown(!m_panel->IsModuleLibraryShown());
-        m_panel->ShowPage(kOutputsPage);
+        m_panel->ShowPage(kPageOutputs);
         break;
     default:
         m_panel->ShowPage(id);
@@ -133,7 +130,7 @@ void CR7BDevice::SetDeviceCommand(const CParamValue& value)
     const int v = value.GetInt();
     if (SetPageCommand(a) ||
         panel_commands::Run(
-            *this, {*this, m_core, kName, kChannels, m_selectedPreset, kPresetSlots, m_panel.get(), kPresetsPage},
+            *this, {*this, m_core, kName, kChannels, m_selectedPreset, kPresetSlots, m_panel.get(), kPagePresets},
             value))
         return;
     switch (a.GetParamId()) {
@@ -283,7 +280,7 @@ void CR7BDevice::RenamePreset(int slot, const std::string& name)
     if (!IsPresetSlot(slot))
         return;
     CR7BPresetHeader& header = m_presetHeaders[std::size_t(slot)];
-    header.SetName(CutUtf8(name, kMaxPresetName));
+    header.SetName(CutUtf8(name, kPresetNameField - 1));
     std::array<std::uint8_t, 8 + kPresetNameField> payload{};
     // The slot renamed, whatever row the list has selected meanwhile.
     boost::endian::store_little_s32(payload.data(), slot);
