@@ -32,6 +32,10 @@ enum DeviceCommand : std::int32_t {
     DEVCMD_NOTIFY = 129,
     DEVCMD_SET_LOCK = 131,
     DEVCMD_SETTINGS_CHANGED = 132,
+    // The permission word of restricted panel access.
+    DEVCMD_SET_PERMISSIONS = 133,
+    // {slot, the slot's recall-flag word}.
+    DEVCMD_SET_PRESET_FLAGS = 134,
     DEVCMD_REMOTE_ACTION = 135,
     DEVCMD_REMOTE_STATE = 136,
     DEVCMD_BITMAP_CHUNK = 137,

@@ -66,4 +66,17 @@ inline bool IsClipThresholdValid(std::int32_t value)
     return block_bytes::InRange(value, kMinClipThreshold, kMaxClipThreshold);
 }
 
+// Every block of each range (blocks with a maxLevel) counts its thresholds from `maxLevel`: what a record read
+// from another family's file needs before its thresholds are taken over.
+template <class... Ranges>
+void SetMaxLevels(std::int32_t maxLevel, Ranges&... ranges)
+{
+    (
+        [&](auto& range) {
+            for (auto& block : range)
+                block.maxLevel = maxLevel;
+        }(ranges),
+        ...);
+}
+
 } // namespace dynamics

@@ -2,6 +2,7 @@
 
 #include "core/IFamilyHost.h"
 #include "devices/shared/DspTilePictures.h"
+#include "devices/shared/PresetFiles.h"
 #include "devices/shared/PresetSlotsArchive.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/archive/CXPArchive.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr std::int32_t kInfoVersion = 1;
 constexpr std::int32_t kDefaultSampleRate = 96000;
 constexpr std::uint8_t kDefaultStatus82 = 0x40;
 // The parts of a preset in the order they are sent: the header, then blocks 0, 1, 3, 4, 2.
@@ -59,6 +59,12 @@ void CR7ADevice::SetPresetStored(int slot, bool stored)
         m_presetStored[std::size_t(slot)] = stored ? 1 : 0;
 }
 
+bool CR7ADevice::IsSelectedPresetStored() const
+{
+    // The panel's buttons count only a flag of 1 as stored.
+    return m_presetStored[std::size_t(m_selectedPreset)] == 1;
+}
+
 bool CR7ADevice::HasInputModeSelection() const
 {
     const std::int32_t m = m_type;
@@ -76,60 +82,23 @@ bool CR7ADevice::HasOutputModeSelection() const
 void CR7ADevice::Serialize(CXPArchive& archive)
 {
     CDevice::Serialize(archive);
-    try {
-        if (archive.IsStoring()) {
-            archive.WriteInt(kInfoVersion);
-            m_info.Serialize(archive);
-            m_settings.Serialize(archive);
-            m_header.Serialize(archive);
-            SerializePresetSlots(archive, m_presetStored, m_presetHeaders, m_presets);
-            return;
-        }
-        std::int32_t version = 0;
-        archive.ReadInt(&version);
-        if (version != kInfoVersion)
-            return;
-        m_info.Serialize(archive);
-        m_mac = m_info.GetMACAddress();
-        m_settings.Serialize(archive);
-        m_header.Serialize(archive);
-        SerializePresetSlots(archive, m_presetStored, m_presetHeaders, m_presets);
-    } catch (...) {
-        archive.LogFailedRecord("R7A device");
-    }
+    SerializeDeviceRecord(archive, "R7A device", m_info, m_settings, m_header, m_presetStored, m_presetHeaders,
+                          m_presets, [&] { m_mac = m_info.GetMACAddress(); });
 }
 
 std::unique_ptr<CSnapshotEntry> CR7ADevice::CreateSettingsImage()
 {
-    CXPArchive archive;
-    m_header.Serialize(archive);
-    m_settings.Serialize(archive);
-    const std::vector<char> bytes = archive.ReadAll();
-    return std::make_unique<CSnapshotEntry>(GetKey(), std::uint8_t(1),
-                                            std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    return preset_files::MakeSettingsImage(GetKey(), m_header, m_settings);
 }
 
 bool CR7ADevice::ApplySettingsImage(const CSnapshotEntry& image)
 {
-    // Read whole into copies of the current records (which keep what the records take from their owner) and
-    // checked before anything changes: a damaged image is never sent to the device.
-    const std::vector<std::uint8_t>& bytes = image.GetImage();
-    auto header = std::make_unique<CR7APresetHeader>(m_header);
-    auto settings = std::make_unique<CR7ASettings>(m_settings);
-    if (!preset_files::ReadSettingsImage(
-            bytes, [](CXPArchive& archive) { return archive.GetHeader() == 1; }, *header, *settings))
-        return false;
-    m_header = *header;
-    m_settings = *settings;
-    m_eqBypassAll.fill(0);
-    m_eqBypassRestore.fill(0);
-    {
-        std::lock_guard lock(GetMutex());
-        QueuePresetSettings(0);
-        QueueFirConfigOf(0);
-    }
-    RefreshPanelGraphs();
-    return true;
+    // An image keeps the current preset number: it only replaces the settings.
+    return preset_files::TakeSettingsImage(image, m_header, m_settings, false,
+                                           [&](const CR7APresetHeader& header, const CR7ASettings& settings) {
+                                               TakeCurrentSettings(header, settings, false);
+                                               RefreshPanelGraphs();
+                                           });
 }
 
 void CR7ADevice::QueuePresetSettings(int preset)

@@ -12,6 +12,7 @@
 #include "devices/shared/CR7APresetHeader.h"
 #include "devices/shared/CR7ASettings.h"
 #include "devices/shared/ChannelMenu.h"
+#include "devices/shared/PresetPanelCommands.h"
 #include "devices/shared/PresetSlots.h"
 #include "foundation/Messages.h"
 
@@ -40,6 +41,7 @@ class CR7BSettings;
 // guards the send queue: every QueueMessage is made under it.
 class CR7ADevice : public CDSPDevice,
                    public IRoutingWizardTarget,
+                   public panel_commands::ITarget,
                    public preset_files::CFamilyPresetFiles<CR7ADevice, CR7APresetHeader, CR7ASettings> {
 public:
     static constexpr FamilyId FAMILY_ID{2};
@@ -93,7 +95,7 @@ public:
 
     // ---- device messages and texts ----
     // Queues DEVCMD_SET_NAME with the name cut to 49 bytes. Takes the device mutex.
-    void SendName();
+    void SendName() override;
     // Queues DEVCMD_SET_ROUTING (channel names, routing mode) and DEVCMD_SET_LINKS. Takes the device mutex.
     void SendRouting();
     // Gives the rate to the panel's EQ graphs and lays it out again; nothing while the device has no panel.
@@ -302,13 +304,13 @@ public:
     // Stores the current settings and header into the slot (its name and, when occupied, its recall options
     // stay) and tells the device.
     void StorePreset(int slot);
-    void StoreSelectedPreset() { StorePreset(m_selectedPreset); }
+    void StoreSelectedPreset() override { StorePreset(m_selectedPreset); }
     // Empties the selected slot (its settings stay in memory) and tells the device.
-    void DeleteSelectedPreset();
+    void DeleteSelectedPreset() override;
     // Factory defaults, every output muted, all of it sent; no preset is current afterwards. Takes the mutex.
-    void ResetCurrentSettings();
+    void ResetCurrentSettings() override;
     // Renames a slot (at most 63 bytes) and sends the new name for that slot.
-    void RenamePreset(int slot, const std::string& name);
+    void RenamePreset(int slot, const std::string& name) override;
     // Sets recall option 0-4 of a stored slot (0-3: on = the recall-flag bit clear; 4: on = bit 4 set) and sends
     // the slot's recall-flag word, changed or not.
     void SetRecallOption(int slot, int option, bool on);
@@ -331,7 +333,7 @@ public:
     void SetLock(std::uint32_t lockWord, std::uint32_t permissions);
     // The lock command: unlocks with the PIN (under the wrong-PIN lock-out) when locked, else asks for a new PIN
     // twice with the lock options and locks. Dialogs through the installed user interface.
-    void RunLockCommand();
+    void RunLockCommand() override;
     // Whether the panel may open: true unless locked without restricted access and the right PIN is not given.
     bool CheckPanelAccess();
     // Name check for the family, then the shared firmware upload. False when refused or the file is unusable.
@@ -349,6 +351,11 @@ public:
     // Frames shorter than what their handler reads are logged and ignored.
     void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override;
     bool OnObjectMessage(CDeviceMessage* message) override;
+
+    // panel_commands::ITarget
+    bool IsSelectedPresetStored() const override;
+    void RenameChannel(int channel, const std::string& name) override;
+    void RecallSelectedPreset() override { RecallPreset(m_selectedPreset); }
 
 protected:
     // CDSPDevice
@@ -405,7 +412,6 @@ private:
     std::unique_ptr<CDeviceMessage> SetOnChannel(const CParamValue& value, int channel, bool addressed);
     void CoupleLimiterToHighPass(const CParamValue& value, int channel, bool sendToDevice);
     void ToggleBypassAllEQ(int channel);
-    void VisitBypassBands(int channel, bool bypass, bool withMessages);
     void QueueLocked(std::unique_ptr<CDeviceMessage> message);
 
     // ---- files ----
@@ -424,6 +430,9 @@ private:
     bool LoadOutputChannelFile(int channel, const std::filesystem::path& path, OutputFileKind kind);
     // Replaces the current settings and header with a checked preset, optionally without locks, and queues them.
     void ApplyLoadedPreset(const CR7APresetHeader& header, const CR7ASettings& settings, bool clearLocks);
+    // The same without touching the current preset number or the panel: the records replaced and queued with
+    // their FIR configuration. Takes the device mutex.
+    void TakeCurrentSettings(const CR7APresetHeader& header, const CR7ASettings& settings, bool clearLocks);
 
     void CopyToClipboard(int command, int channel);
     // Which families' clipboards hold something of `kind` this family can paste: bit 0 this family's (with the

@@ -7,9 +7,11 @@
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
 #include "foundation/Messages.h"
+#include "foundation/types/FixedText.h"
 #include "devices/r7a/R7APages.h"
 #include "devices/shared/DeviceSettingsMessages.h"
 #include "devices/shared/FirmwareUpgradeCommand.h"
+#include "devices/shared/PresetPanelCommands.h"
 #include "devices/r7a/CR7AFIRConfigDlg.h"
 #include "devices/r7a/R7AParameterBlocks.h"
 #include "platform/CWnd.h"
@@ -20,6 +22,7 @@
 #include <mutex>
 
 using namespace r7a;
+using namespace panel_commands;
 
 namespace {
 
@@ -33,29 +36,9 @@ enum Command : int {
     kName = 8,
     kRoutingView = 9,
     kLimitersView = 10,
-    kUpgradeFirmware = 11,
-    kFlashId = 12,
-    kStore = 13,
-    kRecall = 14,
-    kDelete = 15,
-    kRename = 16,
-    kRenameTyped = 17,
-    kPresetList = 18,
-    kRecallOptions = 19,
-    kChannelName = 21,
-    kRoutingWizard = 22,
     kRoutingLabel = 23,
-    kOpenPreset = 24,
-    kSavePreset = 25,
-    kReset = 26,
     kInputMode = 27,
-    kSaveLibrary = 28,
-    kOpenLibrary = 29,
     kLinkedChannels = 30,
-    kCurrentPresetLabel = 31,
-    kLock = 32,
-    kShowGlobalEQ = 33,
-    kForceFlat = 35,
     kResetPeq = 36,
     kFirConfig = 37,
     kLoadProgress = 38,
@@ -64,8 +47,6 @@ enum Command : int {
 };
 
 constexpr std::int32_t kSetInputModeCommand = 130;
-constexpr int kListSelection = 100;
-constexpr std::size_t kMaxDeviceName = 49;
 constexpr std::size_t kMaxChannelName = 12;
 
 const std::array<const char*, 8> kRoutingLabels = {
@@ -77,17 +58,6 @@ const std::array<const char*, 8> kRoutingLabels = {
 bool IsSlot(int slot)
 {
     return slot >= 0 && slot < CR7ADevice::kPresetSlots;
-}
-
-// A name cut to `size` bytes without splitting a UTF-8 character.
-std::string CutText(const std::string& text, std::size_t size)
-{
-    if (text.size() <= size)
-        return text;
-    std::size_t end = size;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
 }
 
 bool IsPanelCommand(int id)
@@ -113,13 +83,10 @@ bool CR7ADevice::SetPanelCommand(const CParamAddress& a)
         break;
     case kDEQPage:
     case kGEQPage:
-        // The page decides which channels it can show; the selection is bound to the page's controls after.
-        m_panel->ShowPage(id);
-        m_panel->SelectChannel(m_panel->GetSelectedChannel());
+        panel_commands::ShowPageKeepingChannel(*m_panel, id);
         break;
     case kChannelButton:
-        m_panel->SelectChannel(a.GetObjectType());
-        m_panel->ShowPage(m_panel->GetCurrentPage());
+        panel_commands::SelectChannelOnPage(*m_panel, a.GetObjectType());
         break;
     case kRoutingView:
     case kLimitersView:
@@ -155,68 +122,21 @@ void CR7ADevice::SetDeviceCommand(const CParamValue& value)
 {
     const CParamAddress& a = value.GetAddress();
     const int sub = a.GetSubIndex();
-    if (SetPanelCommand(a))
+    if (SetPanelCommand(a) || panel_commands::Run(*this,
+                                                  {*this, m_core, kName, kChannels, m_selectedPreset, kPresetSlots,
+                                                   m_panel.get(), R7APages::kPagePresets},
+                                                  value))
         return;
     switch (a.GetParamId()) {
-    case kName:
-        SetName(CutText(value.GetText(), kMaxDeviceName));
-        SendName();
-        if (m_core != nullptr) {
-            if (CBaseControlPanel* panel = FindControlPanel())
-                m_core->PostMessageToMainWnd(WM_PANEL_TITLE_CHANGED, WPARAM(panel));
-            m_core->PostMessageToMainWnd(WM_REFRESH_LEFT_PANE);
-            m_core->PostMessageToMainWnd(WM_REFRESH_RIGHT_PANE);
-            m_core->PostMessageToMainWnd(WM_REFRESH_REMOTE_EDITORS);
-        }
-        break;
     case kUpgradeFirmware:
         UpgradeFirmware();
         break;
     case kFlashId:
         QueueLocked(NewFlashIdMessage());
         break;
-    case kStore:
-        if (m_presetStored[std::size_t(m_selectedPreset)] == 1 &&
-            !ShowWarning(1, "This will overwrite the currently stored preset. Continue?"))
-            break;
-        StoreSelectedPreset();
-        if (m_core != nullptr)
-            m_core->SendMessageToMainWnd(WM_REFRESH_REMOTE_EDITORS);
-        break;
-    case kRecall:
-        RecallPreset(m_selectedPreset);
-        break;
-    case kDelete:
-        if (m_presetStored[std::size_t(m_selectedPreset)] != 1 ||
-            !ShowWarning(1, "This will permanently delete the currently selected preset. Continue?"))
-            break;
-        DeleteSelectedPreset();
-        if (m_core != nullptr)
-            m_core->SendMessageToMainWnd(WM_REFRESH_REMOTE_EDITORS);
-        break;
-    case kRename:
-        if (m_panel && m_panel->GetCurrentPage() == R7APages::kPagePresets &&
-            m_presetStored[std::size_t(m_selectedPreset)] == 1)
-            m_panel->BeginPresetRename(m_selectedPreset);
-        break;
-    case kRenameTyped:
-        RenamePreset(sub, value.GetText());
-        break;
-    case kPresetList:
-        if (sub == kListSelection && IsSlot(value.GetInt()))
-            m_selectedPreset = value.GetInt();
-        break;
     case kRecallOptions:
         SetRecallOption(sub, a.GetExtra(), value.GetInt() == 1);
         break;
-    case kChannelName: {
-        const int channel = a.GetObjectType();
-        if (channel < 0 || channel >= kChannels)
-            break;
-        m_header.SetChannelName(channel, CutText(value.GetText(), kMaxChannelName));
-        SendRouting();
-        break;
-    }
     case kOpenPreset:
         OpenPresetFileCommand(GetKeyState(VK_SHIFT) < 0);
         break;
@@ -232,10 +152,6 @@ void CR7ADevice::SetDeviceCommand(const CParamValue& value)
     case kRoutingWizard:
         OpenRoutingWizard();
         break;
-    case kReset:
-        if (ShowWarning(1, "This will reset the current settings and mute the device. Continue?"))
-            ResetCurrentSettings();
-        break;
     case kInputMode: {
         if (sub < 0 || sub > 7)
             break;
@@ -245,9 +161,6 @@ void CR7ADevice::SetDeviceCommand(const CParamValue& value)
                                                      std::int32_t(m_info.inputMode), true));
         break;
     }
-    case kLock:
-        RunLockCommand();
-        break;
     case kShowGlobalEQ:
         m_showGlobalEQ = !m_showGlobalEQ;
         if (m_panel) {
@@ -394,4 +307,10 @@ bool CR7ADevice::IsDeviceCommandEditable(const CParamAddress& a)
     if (a.GetParamId() == kForceFlat)
         return !IsOutputDEQEditDisabled();
     return true;
+}
+
+void CR7ADevice::RenameChannel(int channel, const std::string& name)
+{
+    m_header.SetChannelName(channel, CutUtf8(name, kMaxChannelName));
+    SendRouting();
 }

@@ -9,6 +9,7 @@
 #include "foundation/Messages.h"
 #include "core/ParamRouting.h"
 #include "devices/r7a/R7AParameterBlocks.h"
+#include "devices/shared/EqBypassAll.h"
 #include "devices/shared/DeviceSettingsMessages.h"
 
 #include <array>
@@ -398,45 +399,19 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetMatrixGain(const CParamValue& val
 
 void CR7ADevice::ToggleBypassAllEQ(int channel)
 {
-    const bool bypass = m_eqBypassAll[std::size_t(channel)] == 0;
-    for (int c = 0; c < kChannels; ++c) {
-        if (!AreChannelsLinked(channel, c))
-            continue;
-        m_eqBypassAll[std::size_t(c)] = bypass ? 1 : 0;
-        VisitBypassBands(c, bypass, c == channel);
-    }
-}
-
-void CR7ADevice::VisitBypassBands(int channel, bool bypass, bool withMessages)
-{
-    const int bands = IsInput(channel) ? kInputBands : kOutputBands;
-    std::uint32_t& restore = m_eqBypassRestore[std::size_t(channel)];
-    for (int b = 0; b < bands; ++b) {
-        CProcObj* band = FindFilter(m_settings, channel, b);
-        const CParamAddress address(GetKey(), channel, 3, kBypass, b, 0);
-        if (band->IsParamLocked(address) || band->IsParamHidden(address))
-            continue;
-        const std::uint32_t bit = 1u << b;
-        std::int32_t newBypass = 0;
-        if (bypass) {
-            // Bands the user bypassed already stay out of the mask, so switching off leaves them bypassed.
-            if (band->GetValue(address).GetInt() != 0)
-                continue;
-            restore |= bit;
-            newBypass = 1;
-        } else {
-            if ((restore & bit) == 0)
-                continue;
-            restore &= ~bit;
-        }
-        const CParamValue change(address, newBypass, PVT_BOOL);
-        if (auto message = band->SetValue(change, withMessages, nullptr)) {
-            // Queued at once, online or not: a connection empties the queue when it starts.
-            message->SetKeepUnmerged(true);
-            QueueLocked(std::move(message));
-        }
-        ParamRouting::NotifyParamChanged(change);
-    }
+    const eq_bypass::Channels channels{
+        .key = GetKey(),
+        .inputs = kInputs,
+        .channels = kChannels,
+        .linked = [this](int a, int b) { return AreChannelsLinked(a, b); },
+        .bandOf = [this](int c, int b) { return FindFilter(m_settings, c, b); },
+        .keeps =
+            [](CProcObj& band, const CParamAddress& address) {
+                return band.IsParamLocked(address) || band.IsParamHidden(address);
+            },
+        .queue = [this](std::unique_ptr<CDeviceMessage> message) { QueueLocked(std::move(message)); },
+    };
+    eq_bypass::Toggle(channels, channel, m_eqBypassAll, m_eqBypassRestore);
 }
 
 void CR7ADevice::FlattenGEQ(int channel)

@@ -22,8 +22,6 @@ using namespace r7a;
 
 namespace {
 
-constexpr std::int32_t kSetPermissionsCommand = 133;
-constexpr std::int32_t kSetRecallFlagsCommand = 134;
 constexpr std::int32_t kStorePayloadSize = 229;
 constexpr std::int32_t kRenamePayloadSize = 72;
 constexpr std::size_t kNameField = 64;
@@ -179,7 +177,7 @@ void CR7ADevice::SetRecallOption(int slot, int option, bool on)
     std::array<std::uint8_t, 8> payload{};
     boost::endian::store_little_s32(payload.data(), slot);
     boost::endian::store_little_s32(payload.data() + 4, flags);
-    QueueLocked(NewDeviceMessage(kSetRecallFlagsCommand, payload.data(), std::int32_t(payload.size()), 200));
+    QueueLocked(NewDeviceMessage(DEVCMD_SET_PRESET_FLAGS, payload.data(), std::int32_t(payload.size()), 200));
 }
 
 // ---- lock ----
@@ -191,7 +189,7 @@ void CR7ADevice::SetLock(std::uint32_t lockWord, std::uint32_t permissions)
     {
         std::lock_guard lock(GetMutex());
         QueueMessage(NewWordMessage(DEVCMD_SET_LOCK, std::int32_t(lockWord), 200));
-        QueueMessage(NewWordMessage(kSetPermissionsCommand, std::int32_t(permissions), 200));
+        QueueMessage(NewWordMessage(DEVCMD_SET_PERMISSIONS, std::int32_t(permissions), 200));
     }
     m_info.lockWord = lockWord;
     m_info.permissionWord = permissions;

@@ -2,6 +2,7 @@
 
 #include "comm/CDeviceMessage.h"
 #include "core/IFamilyHost.h"
+#include "devices/shared/PresetFiles.h"
 
 #include <algorithm>
 #include <memory>
@@ -19,20 +20,18 @@ constexpr int kBlocksPerPreset = 5;
 
 void CR7ADevice::ApplyLoadedPreset(const CR7APresetHeader& header, const CR7ASettings& settings, bool clearLocks)
 {
-    {
-        std::lock_guard lock(GetMutex());
-        m_header = header;
-        m_settings = settings;
-        if (clearLocks)
-            m_settings.ClearLocks();
-        m_eqBypassAll.fill(0);
-        m_eqBypassRestore.fill(0);
-        QueuePresetSettings(0);
-        QueueFirConfigOf(0);
-    }
+    TakeCurrentSettings(header, settings, clearLocks);
     m_info.currentPreset = 0;
     // The graphic EQ's graph too, which the file's other refreshes leave out.
     RefreshPanelGraphs();
+}
+
+void CR7ADevice::TakeCurrentSettings(const CR7APresetHeader& header, const CR7ASettings& settings, bool clearLocks)
+{
+    std::lock_guard lock(GetMutex());
+    preset_files::ReplaceCurrent(m_header, m_settings, header, settings, clearLocks, m_eqBypassAll, m_eqBypassRestore);
+    QueuePresetSettings(0);
+    QueueFirConfigOf(0);
 }
 
 bool CR7ADevice::QueueLoadedLibrary(int count)

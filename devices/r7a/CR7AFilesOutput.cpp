@@ -2,6 +2,8 @@
 
 #include "comm/dsp/DynamicsLimits.h"
 #include "core/IFamilyHost.h"
+#include "devices/shared/ChannelBlocks.h"
+#include "devices/shared/OutputChannelFiles.h"
 #include "devices/shared/PresetFiles.h"
 #include "foundation/archive/CXPArchive.h"
 
@@ -23,37 +25,15 @@ constexpr int kQ5MOutputDeqBands = 2;
 constexpr std::int32_t kZKM61OutputFileVersion = 2;
 constexpr std::int32_t kZKM61VersionWithOffsetGain = 2;
 constexpr int kOutputBlocks[] = {3, 4, 2};
+// What a file brings to an output (the blocks' own assignment: no external lock record).
+constexpr unsigned kOutputFileBlocks =
+    channel_blocks::kGain | channel_blocks::kDelay | channel_blocks::kDynamics | channel_blocks::kEQ;
 
 using OutputFileKind = CR7ADevice::OutputFileKind;
 
 bool IsOutputChannel(int channel)
 {
     return channel >= CR7ADevice::kInputs && channel < CR7ADevice::kChannels;
-}
-
-// The output blocks of output `o` of `settings` in file order, read or written.
-void SerializeOutput(CXPArchive& archive, CR7ASettings& settings, int o)
-{
-    settings.gains[std::size_t(CR7ADevice::kInputs + o)].Serialize(archive);
-    settings.delays[std::size_t(CR7ADevice::kInputs + o)].Serialize(archive);
-    settings.limiters[std::size_t(o)].Serialize(archive);
-    for (int band = 0; band < CR7ASettings::kOutputPeqBands; ++band)
-        settings.OutputPeq(o, band).Serialize(archive);
-    settings.outputHighPass[std::size_t(o)].Serialize(archive);
-    settings.outputLowPass[std::size_t(o)].Serialize(archive);
-}
-
-// Output `to` takes output `from`'s blocks (the blocks' own assignment: no external lock record).
-void CopyOutput(CR7ASettings& target, const CR7ASettings& source, int from, int to)
-{
-    target.gains[std::size_t(CR7ADevice::kInputs + to)] = source.gains[std::size_t(CR7ADevice::kInputs + from)];
-    target.delays[std::size_t(CR7ADevice::kInputs + to)] = source.delays[std::size_t(CR7ADevice::kInputs + from)];
-    target.limiters[std::size_t(to)] = source.limiters[std::size_t(from)];
-    for (int band = 0; band < CR7ASettings::kOutputPeqBands; ++band)
-        target.outputPeq[std::size_t(to * CR7ASettings::kOutputPeqBands + band)] =
-            source.outputPeq[std::size_t(from * CR7ASettings::kOutputPeqBands + band)];
-    target.outputHighPass[std::size_t(to)] = source.outputHighPass[std::size_t(from)];
-    target.outputLowPass[std::size_t(to)] = source.outputLowPass[std::size_t(from)];
 }
 
 // Reads the body of an output-channel file of `kind` into output `o` of `loaded`, the FIR coefficient-set name of an
@@ -87,14 +67,9 @@ bool ReadOutputChannel(const std::filesystem::path& path, OutputFileKind kind, C
             }
             return;
         }
-        SerializeOutput(archive, loaded, o);
-        if (kind == OutputFileKind::R7A && version >= kFirstVersionWithFir) {
-            // Carried by the file only: the coefficients never reach a channel from here.
-            std::int32_t coefficient = 0;
-            for (int tap = 0; tap < CR7ASettings::kFirTaps; ++tap)
-                archive.ReadInt(&coefficient);
-            firName.Serialize(archive);
-        }
+        output_channel_files::SerializeOutput(archive, loaded, o);
+        if (kind == OutputFileKind::R7A && version >= kFirstVersionWithFir)
+            output_channel_files::ReadFirPart(archive, CR7ASettings::kFirTaps, firName);
         if (kind == OutputFileKind::ZKM61 && version >= kZKM61VersionWithOffsetGain) {
             // The eight-input family's output offset gain: no such block here.
             CGainObj unused;
@@ -110,16 +85,12 @@ bool ReadOutputChannel(const std::filesystem::path& path, OutputFileKind kind, C
 
 bool CR7ADevice::WriteOutputChannelFile(int channel, const std::filesystem::path& path)
 {
-    if (!IsOutputChannel(channel))
-        return false;
-    const int o = channel - kInputs;
-    CXPArchive archive;
-    archive.WriteInt(kOutputFileVersion);
-    SerializeOutput(archive, m_settings, o);
-    for (int tap = 0; tap < CR7ASettings::kFirTaps; ++tap)
-        archive.WriteInt(m_settings.firCoefficients[std::size_t(o * CR7ASettings::kFirTaps + tap)]);
-    m_settings.firNames[std::size_t(o)].Serialize(archive);
-    return preset_files::Save(archive, path);
+    return output_channel_files::WriteFile(
+        path, m_settings, channel, kOutputFileVersion, [&](CXPArchive& archive, int o) {
+            for (int tap = 0; tap < CR7ASettings::kFirTaps; ++tap)
+                archive.WriteInt(m_settings.firCoefficients[std::size_t(o * CR7ASettings::kFirTaps + tap)]);
+            m_settings.firNames[std::size_t(o)].Serialize(archive);
+        });
 }
 
 bool CR7ADevice::ReadOutputChannelFile(int channel, const std::filesystem::path& path)
@@ -149,8 +120,9 @@ bool CR7ADevice::LoadOutputChannelFile(int channel, const std::filesystem::path&
     if (!ReadOutputChannel(path, kind, *loaded, o, firName))
         return false;
 
-    preset_files::ForEachOutputTakingFile(std::uint32_t(m_header.linkMasks[std::size_t(channel)]), o, kOutputs,
-                                          [&](int target) { CopyOutput(m_settings, *loaded, o, target); });
+    preset_files::ForEachOutputTakingFile(
+        std::uint32_t(m_header.linkMasks[std::size_t(channel)]), o, kOutputs,
+        [&](int target) { channel_blocks::CopyOutput(m_settings, target, *loaded, o, kInputs, kOutputFileBlocks); });
     if (firName.GetLength() != 0)
         ShowWarning(0, "FIR coefficients not loaded from file");
     {

@@ -27,14 +27,8 @@ using Q5MEntry = preset_files::Entry<CQ5MPresetHeader, CQ5MSettings>;
 // their file reading limits them to; the file does not say the model, so the level of the common models.
 void GiveSourceMaxLevels(CQ5MSettings& source)
 {
-    for (CDEQObj& band : source.inputDynamicBands)
-        band.maxLevel = dynamics::kMaxLevel;
-    for (CDEQObj& band : source.outputDynamicBands)
-        band.maxLevel = dynamics::kMaxLevel;
-    for (CCompressorObj& compressor : source.compressors)
-        compressor.maxLevel = dynamics::kMaxLevel;
-    for (CLimiterObj& limiter : source.limiters)
-        limiter.maxLevel = dynamics::kMaxLevel;
+    dynamics::SetMaxLevels(dynamics::kMaxLevel, source.inputDynamicBands, source.outputDynamicBands, source.compressors,
+                           source.limiters);
 }
 
 // The dynamics blocks keep absolute thresholds; the maximum level they are counted from is the target device's

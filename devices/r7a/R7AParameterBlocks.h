@@ -3,6 +3,8 @@
 // between the program and the device. Both directions of a block (building the set message, reading a preset's
 // data) walk the same list of objects, so the two can never disagree about the layout.
 
+#include "devices/shared/PeqChannelLayout.h"
+
 #include <cstdint>
 
 class CParamAddress;
@@ -11,20 +13,13 @@ class CR7ASettings;
 
 namespace r7a {
 
+// The filter numbering and block head of the PEQ families.
+using namespace peq_layout;
 constexpr int kInputs = 4;
 constexpr int kOutputs = 8;
 constexpr int kChannels = kInputs + kOutputs;
-constexpr int kInputBands = 8;
-constexpr int kOutputBands = 16;
-constexpr int kInputHighPass = 8;   // filter sub-index of an input's high-pass filter
-constexpr int kOutputHighPass = 16; // and of an output's high- and low-pass filters
-constexpr int kOutputLowPass = 17;
 constexpr int kDeqBands = 3;
 constexpr int kParameterBlocks = 5;
-// The largest block image (outputs 0-3) is well below this; the set message's payload is allocated at this size.
-constexpr int kBlockPayloadCapacity = 1500;
-// The head of a block payload: preset number, block id, byte count.
-constexpr int kBlockHeadSize = 12;
 
 inline bool IsInput(int channel)
 {

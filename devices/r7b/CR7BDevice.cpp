@@ -6,6 +6,7 @@
 #include "core/ParamRouting.h"
 #include "devices/r7b/R7BCommands.h"
 #include "devices/r7b/R7BParameterBlocks.h"
+#include "devices/shared/PresetFiles.h"
 #include "devices/shared/PresetSlotsArchive.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
@@ -15,12 +16,6 @@
 #include <boost/endian/conversion.hpp>
 
 #include <algorithm>
-
-namespace {
-
-constexpr std::int32_t kRecordVersion = 1;
-
-} // namespace
 
 bool CR7BDevice::IsR7BModel(std::int32_t modelCode)
 {
@@ -215,78 +210,28 @@ void CR7BDevice::SetPresetModified(bool modified)
 void CR7BDevice::Serialize(CXPArchive& archive)
 {
     CDevice::Serialize(archive);
-    try {
-        if (archive.IsStoring()) {
-            archive.WriteInt(kRecordVersion);
-            m_info.Serialize(archive);
-            m_settings.Serialize(archive);
-            m_header.Serialize(archive);
-            SerializePresetSlots(archive, m_presetStored, m_presetHeaders, m_presets);
-            return;
-        }
-        std::int32_t version = 0;
-        archive.ReadInt(&version);
-        if (version == kRecordVersion) {
-            m_info.Serialize(archive);
-            m_mac = m_info.mac;
-            m_settings.Serialize(archive);
-            m_header.Serialize(archive);
-            SerializePresetSlots(archive, m_presetStored, m_presetHeaders, m_presets);
-        }
-    } catch (...) {
-        archive.LogFailedRecord("R7B device");
+    if (!SerializeDeviceRecord(archive, "R7B device", m_info, m_settings, m_header, m_presetStored, m_presetHeaders,
+                               m_presets, [&] { m_mac = m_info.mac; }))
         return;
-    }
     if (m_panel)
         m_panel->ShowPage(IsAmplifierModel() ? kPageMixer : kPageInputs);
 }
 
 std::unique_ptr<CSnapshotEntry> CR7BDevice::CreateSettingsImage()
 {
-    // The archive's own header word is the image's version word.
-    CXPArchive archive;
-    m_header.Serialize(archive);
-    m_settings.Serialize(archive);
-    const std::vector<char> bytes = archive.ReadAll();
-    return std::make_unique<CSnapshotEntry>(GetKey(), std::uint8_t(1),
-                                            std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    return preset_files::MakeSettingsImage(GetKey(), m_header, m_settings);
 }
 
 bool CR7BDevice::ApplySettingsImage(const CSnapshotEntry& image)
 {
-    // Read whole into copies of the current records and checked before anything changes: a damaged image is
-    // never sent to the device.
-    const std::vector<std::uint8_t>& bytes = image.GetImage();
     // Both records have a fixed size, so an image of another size is cut short or carries something else; a
     // short read would leave blocks half taken.
     if (image.GetLength() != CreateSettingsImage()->GetLength())
         return false;
-    CXPArchive archive(reinterpret_cast<const char*>(bytes.data()), std::int32_t(bytes.size()));
-    auto header = std::make_unique<CR7BPresetHeader>(m_header);
-    auto settings = std::make_unique<CR7BSettings>(m_settings);
-    if (archive.GetHeader() != 1)
-        return false;
-    header->Serialize(archive);
-    settings->Serialize(archive);
-    if (!archive.IsGood() || archive.GetRemaining() != 0 || !settings->IsValid())
-        return false;
-    m_header = *header;
-    m_settings = *settings;
-    m_eqBypassAll.fill(0);
-    m_eqBypassMask.fill(0);
-    {
-        std::lock_guard lock(GetMutex());
-        QueuePresetSettings(0);
-    }
-    m_info.currentPreset = 0;
-    if (m_panel) {
-        m_panel->InvalidateEQCurves();
-        m_panel->InvalidateDEQCurves();
-        m_panel->RefreshCompressorGraphs();
-        if (m_core != nullptr)
-            m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, reinterpret_cast<WPARAM>(m_panel->GetControlPanel()));
-    }
-    return true;
+    return preset_files::TakeSettingsImage(image, m_header, m_settings, true,
+                                           [&](const CR7BPresetHeader& header, const CR7BSettings& settings) {
+                                               ApplyLoadedPreset(header, settings, false);
+                                           });
 }
 
 void CR7BDevice::QueuePresetSettings(int preset)

@@ -9,6 +9,7 @@
 #include "devices/shared/CFamilyPresetFiles.h"
 #include "devices/shared/CR7BPresetHeader.h"
 #include "devices/shared/CR7BSettings.h"
+#include "devices/shared/PresetPanelCommands.h"
 #include "foundation/Messages.h"
 
 #include <array>
@@ -33,6 +34,7 @@ class CR7BClipboardContent;
 // guards the send queue: every QueueMessage is made under it.
 class CR7BDevice : public CDSPDevice,
                    public IRoutingWizardTarget,
+                   public panel_commands::ITarget,
                    public preset_files::CFamilyPresetFiles<CR7BDevice, CR7BPresetHeader, CR7BSettings> {
 public:
     static constexpr FamilyId FAMILY_ID{5};
@@ -62,6 +64,7 @@ public:
     static constexpr int kPageInputs = 0;
     static constexpr int kPageOutputs = 1;
     static constexpr int kPageDEQ = 3;
+    static constexpr int kPagePresets = 6;
     static constexpr int kPageMixer = 37;
     // Channel commands (object type -1).
     static constexpr int kBypassAllEQ = 34;
@@ -118,7 +121,7 @@ public:
     // Queues the channel names with the routing mode, then the link masks. Takes the device mutex.
     void SendRouting();
     // Queues the device name (at most 49 bytes). Takes the device mutex.
-    void SendName();
+    void SendName() override;
     // Asks the device to flash its identification light. Takes the device mutex.
     void FlashID();
 
@@ -180,7 +183,7 @@ public:
     void Unlock();
     // Writes the slot's name (cut to 63 bytes at a character boundary) and tells the device which slot it was;
     // nothing outside 0-99.
-    void RenamePreset(int slot, const std::string& name);
+    void RenamePreset(int slot, const std::string& name) override;
     // True when the device opens its panel: not locked, restricted access allowed, or the right PIN typed.
     bool CheckPanelAccess();
     void ShowControlPanel() override;
@@ -346,6 +349,12 @@ public:
     // The base's, then the warning is forgotten: an offline device warns of nothing.
     void Disconnect() override;
 
+    // panel_commands::ITarget
+    bool IsSelectedPresetStored() const override { return IsPresetStored(m_selectedPreset); }
+    // Nothing for an empty slot; the outputs muted unless the slot's recall flags say not to.
+    void RenameChannel(int channel, const std::string& name) override;
+    void RecallSelectedPreset() override;
+
 protected:
     // The four-input form of the wizard's result; this family takes the link bytes.
     using IRoutingWizardTarget::ApplyRoutingWizard;
@@ -405,8 +414,7 @@ private:
     void SetDeviceCommand(const CParamValue& value);
     // Page and channel buttons; false for another id.
     bool SetPageCommand(const CParamAddress& address);
-    void RecallFromPanel();
-    void RunLockCommand();
+    void RunLockCommand() override;
     void UpgradeFirmware();
     void ApplyNetworkSettings();
     void SetGpio(int contact, std::uint8_t byte);

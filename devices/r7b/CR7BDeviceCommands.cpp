@@ -23,15 +23,10 @@
 namespace {
 
 constexpr int kPagesOfButtons[] = {0, 1, 4, 5, 6, 7, 8, 37, 39};
-constexpr int kPresetsPage = 6;
-constexpr int kOutputsPage = 1;
-// Longest texts the device's fields hold, zero byte excluded.
-constexpr std::size_t kMaxDeviceName = 49;
-constexpr std::size_t kMaxChannelName = 11;
-constexpr std::size_t kMaxPresetName = 63;
-constexpr std::size_t kPresetNameField = 64;
-constexpr std::int32_t kPinMask = 0xFFFF;
 constexpr int kPanelRecallReplyWait = 200;
+// Longest texts the header's fields hold, zero byte excluded.
+constexpr std::size_t kMaxChannelName = CR7BPresetHeader::kChannelNameSize - 1;
+constexpr std::size_t kPresetNameField = CR7BPresetHeader::kNameSize;
 
 bool IsPresetSlot(int slot)
 {
@@ -111,16 +106,14 @@ bool CR7BDevice::SetPageCommand(const CParamAddress& a)
         m_panel->ShowPage(kEQPage);
         break;
     case kDEQPage:
-        m_panel->ShowPage(kDEQPage);
-        m_panel->SelectChannel(m_panel->GetSelectedChannel());
+        panel_commands::ShowPageKeepingChannel(*m_panel, kDEQPage);
         break;
     case kChannelButton:
-        m_panel->SelectChannel(a.GetObjectType());
-        m_panel->ShowPage(m_panel->GetCurrentPage());
+        panel_commands::SelectChannelOnPage(*m_panel, a.GetObjectType());
         break;
     case kModuleLibrary:
         m_panel->SetModuleLibraryShown(!m_panel->IsModuleLibraryShown());
-        m_panel->ShowPage(kOutputsPage);
+        m_panel->ShowPage(kPageOutputs);
         break;
     default:
         m_panel->ShowPage(id);
@@ -135,18 +128,12 @@ void CR7BDevice::SetDeviceCommand(const CParamValue& value)
     const CParamAddress& a = value.GetAddress();
     const int sub = a.GetSubIndex();
     const int v = value.GetInt();
-    if (SetPageCommand(a))
+    if (SetPageCommand(a) ||
+        panel_commands::Run(
+            *this, {*this, m_core, kName, kChannels, m_selectedPreset, kPresetSlots, m_panel.get(), kPagePresets},
+            value))
         return;
     switch (a.GetParamId()) {
-    case kName:
-        SetName(CutUtf8(value.GetText(), kMaxDeviceName));
-        SendName();
-        if (CBaseControlPanel* panel = m_panel ? m_panel->GetControlPanel() : nullptr)
-            PostToMainWindow(WM_PANEL_TITLE_CHANGED, reinterpret_cast<std::uintptr_t>(panel));
-        PostToMainWindow(WM_REFRESH_LEFT_PANE);
-        PostToMainWindow(WM_REFRESH_RIGHT_PANE);
-        PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
-        break;
     case kUpgradeFirmware:
     case kUpgradeFirmwareToo:
         UpgradeFirmware();
@@ -154,37 +141,7 @@ void CR7BDevice::SetDeviceCommand(const CParamValue& value)
     case kFlashId:
         FlashID();
         break;
-    case kStore:
-        if (IsPresetStored(m_selectedPreset) &&
-            !ShowWarning(1, "This will overwrite the currently stored preset. Continue?"))
-            break;
-        StoreSelectedPreset();
-        if (m_core != nullptr)
-            m_core->SendMessageToMainWnd(WM_REFRESH_REMOTE_EDITORS);
-        break;
-    case kRecall:
-        RecallFromPanel();
-        break;
-    case kDelete:
-        if (!IsPresetStored(m_selectedPreset) ||
-            !ShowWarning(1, "This will permanently delete the currently selected preset. Continue?"))
-            break;
-        DeleteSelectedPreset();
-        if (m_core != nullptr)
-            m_core->SendMessageToMainWnd(WM_REFRESH_REMOTE_EDITORS);
-        break;
-    case kRename:
-        if (m_panel && IsPresetStored(m_selectedPreset) && m_panel->GetCurrentPage() == kPresetsPage)
-            m_panel->BeginPresetRename(m_selectedPreset);
-        break;
-    case kRenameTyped:
-        RenamePreset(sub, value.GetText());
-        break;
-    case kPresetList:
-        if (sub == kListSelection && IsPresetSlot(v))
-            m_selectedPreset = v;
-        break;
-    case kRecallFlags: {
+    case kRecallOptions: {
         if (!IsPresetSlot(sub))
             break;
         SetPresetRecallFlag(sub, a.GetExtra(), v == 1);
@@ -192,14 +149,6 @@ void CR7BDevice::SetDeviceCommand(const CParamValue& value)
         boost::endian::store_little_s32(payload.data(), sub);
         boost::endian::store_little_s32(payload.data() + 4, m_presetHeaders[std::size_t(sub)].GetRecallFlags());
         QueueLocked(PayloadMessage(DEVCMD_SET_PRESET_FLAGS, payload.data(), payload.size()));
-        break;
-    }
-    case kChannelName: {
-        const int channel = a.GetObjectType();
-        if (channel < 0 || channel >= kChannels)
-            break;
-        m_header.SetChannelName(channel, CutUtf8(value.GetText(), kMaxChannelName));
-        SendRouting();
         break;
     }
     case kRoutingWizard:
@@ -210,13 +159,6 @@ void CR7BDevice::SetDeviceCommand(const CParamValue& value)
     case kSaveLibrary:
     case kOpenLibrary:
         RunFileCommand(a.GetParamId(), GetKeyState(VK_SHIFT) < 0);
-        break;
-    case kReset:
-        if (ShowWarning(1, "This will reset the current settings and mute the device. Continue?"))
-            ResetCurrentSettings();
-        break;
-    case kLock:
-        RunLockCommand();
         break;
     case kModuleLibraryEntry:
         LoadModuleFromLibrary(value.GetText(), GetKeyState(VK_SHIFT) < 0);
@@ -309,7 +251,7 @@ void CR7BDevice::SetDeviceCommand(const CParamValue& value)
     }
 }
 
-void CR7BDevice::RecallFromPanel()
+void CR7BDevice::RecallSelectedPreset()
 {
     const int slot = m_selectedPreset;
     if (!IsPresetStored(slot))
@@ -338,7 +280,7 @@ void CR7BDevice::RenamePreset(int slot, const std::string& name)
     if (!IsPresetSlot(slot))
         return;
     CR7BPresetHeader& header = m_presetHeaders[std::size_t(slot)];
-    header.SetName(CutUtf8(name, kMaxPresetName));
+    header.SetName(CutUtf8(name, kPresetNameField - 1));
     std::array<std::uint8_t, 8 + kPresetNameField> payload{};
     // The slot renamed, whatever row the list has selected meanwhile.
     boost::endian::store_little_s32(payload.data(), slot);
@@ -347,7 +289,6 @@ void CR7BDevice::RenamePreset(int slot, const std::string& name)
     QueueLocked(PayloadMessage(DEVCMD_RENAME_PRESET, payload.data(), payload.size()));
     if (m_panel && m_core != nullptr && m_info.GetCurrentPresetIndex() == slot) {
         std::vector<CIntRect> dirty;
-        constexpr int kCurrentPresetLabel = 31;
         m_core->NotifyParamChanged(GetValue(CParamAddress(GetKey(), -1, 0, kCurrentPresetLabel, 0, 0)), &dirty,
                                    nullptr);
     }
@@ -410,7 +351,7 @@ void CR7BDevice::Lock(std::uint32_t lockWord, std::uint32_t permissions)
 
 void CR7BDevice::Unlock()
 {
-    m_info.lockWord &= ~kPinMask;
+    m_info.lockWord &= ~std::int32_t(kPinMask);
     QueueLocked(WordMessage(DEVCMD_SET_LOCK, m_info.lockWord));
     RefreshPanelPage();
     if (m_panel)
@@ -455,4 +396,10 @@ void CR7BDevice::UpgradeFirmware()
         return;
     if (m_panel && m_panel->GetCurrentPage() == kSystemPage)
         RefreshPanelPage();
+}
+
+void CR7BDevice::RenameChannel(int channel, const std::string& name)
+{
+    m_header.SetChannelName(channel, CutUtf8(name, kMaxChannelName));
+    SendRouting();
 }

@@ -9,6 +9,7 @@
 #include "core/IFamilyHost.h"
 #include "core/ParamRouting.h"
 #include "devices/r7b/R7BParameterBlocks.h"
+#include "devices/shared/EqBypassAll.h"
 #include "devices/shared/GainReport.h"
 #include "devices/shared/DeviceSettingsMessages.h"
 #include "foundation/Messages.h"
@@ -325,38 +326,18 @@ std::unique_ptr<CDeviceMessage> CR7BDevice::SetMatrixGain(const CParamValue& val
 
 void CR7BDevice::ToggleBypassAllEQ(int channel)
 {
-    const bool bypass = m_eqBypassAll[std::size_t(channel)] == 0;
-    for (int k = 0; k < kChannels; ++k) {
-        if (!AreChannelsLinked(channel, k))
-            continue;
-        m_eqBypassAll[std::size_t(k)] = bypass ? 1 : 0;
-        std::uint32_t& mask = m_eqBypassMask[std::size_t(k)];
-        const int bands = IsInput(k) ? kInputBands : kOutputBands;
-        for (int b = 0; b < bands; ++b) {
-            CFilterObj* band = FindFilter(m_settings, k, b);
-            if ((band->lockBits & kOffLocked) != 0)
-                continue;
-            const CParamAddress address(GetKey(), k, kFilter, kOffParam, b, 0);
-            const std::uint32_t bit = 1u << b;
-            if (bypass) {
-                // A band the user bypassed already stays out of the mask, so releasing leaves it bypassed.
-                if (band->GetValue(address).GetInt() != 0)
-                    continue;
-                mask |= bit;
-            } else {
-                if ((mask & bit) == 0)
-                    continue;
-                mask &= ~bit;
-            }
-            const CParamValue change(address, bypass ? 1 : 0, PVT_BOOL);
-            if (auto message = band->SetValue(change, k == channel, nullptr)) {
-                // One message per band, queued at once, none merged with another.
-                message->SetKeepUnmerged(true);
-                QueueLocked(std::move(message));
-            }
-            ParamRouting::NotifyParamChanged(change);
-        }
-    }
+    const eq_bypass::Channels channels{
+        .key = GetKey(),
+        .inputs = kInputs,
+        .channels = kChannels,
+        .linked = [this](int a, int b) { return AreChannelsLinked(a, b); },
+        .bandOf = [this](int k, int b) -> CProcObj* { return FindFilter(m_settings, k, b); },
+        // A band whose switch is locked keeps it, whatever the press.
+        .keeps = [](CProcObj& band,
+                    const CParamAddress&) { return (static_cast<CFilterObj&>(band).lockBits & kOffLocked) != 0; },
+        .queue = [this](std::unique_ptr<CDeviceMessage> message) { QueueLocked(std::move(message)); },
+    };
+    eq_bypass::Toggle(channels, channel, m_eqBypassAll, m_eqBypassMask);
 }
 
 void CR7BDevice::ResetChannelEQ(int channel)

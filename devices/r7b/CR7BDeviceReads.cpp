@@ -107,7 +107,7 @@ CParamValue CR7BDevice::GetDeviceValue(const CParamAddress& a)
             return CParamValue(a, IsPresetStored(sub) ? 1 : 0, PVT_BOOL);
         }
         return CParamValue(a, 0, PVT_BOOL);
-    case kRecallFlags: {
+    case kRecallOptions: {
         const int which = a.GetExtra();
         if (!IsPresetStored(sub) || which < 0 || which > 4)
             return CParamValue(a, 0, PVT_BOOL);
@@ -130,7 +130,7 @@ CParamValue CR7BDevice::GetDeviceValue(const CParamAddress& a)
         }
         return CParamValue(a, std::move(names));
     }
-    case kCurrentPresetName: {
+    case kCurrentPresetLabel: {
         const int slot = m_info.GetCurrentPresetIndex();
         if (slot < 0 || slot >= kPresetSlots)
             return CParamValue(a, std::string());

@@ -45,7 +45,6 @@ constexpr const char* kFirmwareTag = "ZKM61";
 
 // Panel pages the handlers refresh.
 constexpr int kPageNetworkIn = 5;
-constexpr int kPagePresets = 6;
 constexpr int kPageSystem = 7;
 constexpr int kPageNetworkOut = 39;
 

@@ -76,12 +76,7 @@ void CR7BDevice::ApplyLoadedPreset(const CR7BPresetHeader& header, const CR7BSet
 {
     {
         std::lock_guard lock(GetMutex());
-        m_header = header;
-        m_settings = settings;
-        if (clearLocks)
-            m_settings.ClearLocks();
-        m_eqBypassAll.fill(0);
-        m_eqBypassMask.fill(0);
+        preset_files::ReplaceCurrent(m_header, m_settings, header, settings, clearLocks, m_eqBypassAll, m_eqBypassMask);
         QueuePresetSettings(0);
     }
     m_info.currentPreset = 0;

@@ -29,12 +29,7 @@ constexpr std::uint8_t kImportMuteFlag = 0x1; // of a gain block's flag byte
 // reading limits them to.
 void GiveSourceMaxLevels(CR7ASettings& source)
 {
-    for (CDEQObj& band : source.inputDeq)
-        band.maxLevel = dynamics::kMaxLevel;
-    for (CCompressorObj& compressor : source.compressors)
-        compressor.maxLevel = dynamics::kMaxLevel;
-    for (CLimiterObj& limiter : source.limiters)
-        limiter.maxLevel = dynamics::kMaxLevel;
+    dynamics::SetMaxLevels(dynamics::kMaxLevel, source.inputDeq, source.compressors, source.limiters);
 }
 
 // The DSP blocks an R7A preset gives: its four inputs become inputs 1-4, its eight outputs the outputs, its

@@ -12,10 +12,6 @@ enum R7BCommand : std::int32_t {
     // The four GPIO contact bytes.
     DEVCMD_GET_GPIO = 141,
     DEVCMD_SET_GPIO = 142,
-    // The permission mask of restricted panel access.
-    DEVCMD_SET_PERMISSIONS = 133,
-    // {slot, the slot's recall-flag word}.
-    DEVCMD_SET_PRESET_FLAGS = 134,
     // Network inputs fail over to the analogue ones: int32 0 or 1.
     DEVCMD_SET_NETWORK_FAILOVER = 144,
     // The eight network output routing words.

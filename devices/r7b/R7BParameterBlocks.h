@@ -3,6 +3,8 @@
 // between the program and the device. Both directions of a block walk the same list of objects, so the two
 // can never disagree about the layout.
 
+#include "devices/shared/PeqChannelLayout.h"
+
 #include <cstdint>
 
 class CParamAddress;
@@ -15,17 +17,10 @@ namespace r7b {
 constexpr int kInputs = 8;
 constexpr int kOutputs = 8;
 constexpr int kChannels = kInputs + kOutputs;
-constexpr int kInputBands = 8;
-constexpr int kOutputBands = 16;
-constexpr int kInputHighPass = 8;   // filter sub-index of an input's high-pass filter
-constexpr int kOutputHighPass = 16; // and of an output's high- and low-pass filters
-constexpr int kOutputLowPass = 17;
 constexpr int kDeqBands = 2;
 constexpr int kParameterBlocks = 7;
-// The largest block (outputs 0-3 or 4-7, 1328 bytes) fits.
-constexpr int kBlockPayloadCapacity = 1500;
-// The head of a block payload: preset number, block id, byte count.
-constexpr int kBlockHeadSize = 12;
+// The filter numbering and block head of the PEQ families.
+using namespace peq_layout;
 
 // Object types of a channel address.
 enum ObjectType : int {

@@ -58,6 +58,13 @@ public:
     CDEQObj& InputDeq(int input, int band) { return inputDeq[std::size_t(input * kDeqBands + band)]; }
     CGainObj& Matrix(int input, int output) { return matrix[std::size_t(input * kOutputs + output)]; }
     const CGainObj& Matrix(int input, int output) const { return matrix[std::size_t(input * kOutputs + output)]; }
+    // The output PEQ bands by the names the shared channel copies (ChannelBlocks.h) use.
+    static constexpr int kOutputBands = kOutputPeqBands;
+    CFilterObj& OutputBand(int output, int band) { return OutputPeq(output, band); }
+    const CFilterObj& OutputBand(int output, int band) const
+    {
+        return outputPeq[std::size_t(output * kOutputPeqBands + band)];
+    }
 
     // Version 4: per channel its gain and delay; per input its PEQ bands, high-pass, dynamic-EQ bands,
     // compressor and graphic EQ; per output its PEQ bands, high- and low-pass, limiter and the four matrix gains

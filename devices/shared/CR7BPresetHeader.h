@@ -13,6 +13,7 @@ class CR7BPresetHeader {
 public:
     static constexpr int kSize = 512;
     static constexpr int kChannels = 16;
+    static constexpr int kNameSize = 64;
     static constexpr int kChannelNameSize = 12;
     static constexpr std::int32_t kVersion = 1;
     // Recall-flag bits: a recall leaves the outputs unmuted, or leaves the inputs, the matrix or the outputs as
@@ -26,7 +27,7 @@ public:
     static constexpr std::uint8_t kMixMatrix = 0;
     static constexpr std::uint8_t kFreeRouting = 1;
 
-    std::array<std::uint8_t, 64> name{};
+    std::array<std::uint8_t, kNameSize> name{};
     std::array<std::array<std::uint8_t, kChannelNameSize>, kChannels> channelNames{};
     std::array<std::int32_t, 4> words{}; // words[2] = recall flags
     std::array<std::uint8_t, 4> bytes{};

@@ -73,6 +73,10 @@ public:
     {
         return networkMatrix[std::size_t(input * kOutputs + output)];
     }
+    // The output PEQ bands by the names the shared channel copies (ChannelBlocks.h) use.
+    static constexpr int kOutputBands = kOutputPeqBands;
+    CFilterObj& OutputBand(int output, int band) { return OutputPeq(output, band); }
+    const CFilterObj& OutputBand(int output, int band) const { return OutputPeq(output, band); }
 
     // Version 1: per channel its gain and delay; per input its PEQ bands, high-pass, dynamic-EQ bands and
     // compressor; per output its PEQ bands, high- and low-pass, offset gain, limiter, the eight local-matrix

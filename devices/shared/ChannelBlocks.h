@@ -81,9 +81,12 @@ void CopyOutput(Settings& target, int to, const Settings& source, int from, int 
         target.outputHighPass[t] = source.outputHighPass[f];
         target.outputLowPass[t] = source.outputLowPass[f];
     }
-    if (blocks & kDynamicEQ)
-        for (int band = 0; band < Settings::kDynamicBands; ++band)
-            target.OutputDynamicBand(to, band) = source.OutputDynamicBand(from, band);
+    // Records whose outputs have no dynamic-EQ bands copy everything else.
+    if constexpr (requires { Settings::kDynamicBands; }) {
+        if (blocks & kDynamicEQ)
+            for (int band = 0; band < Settings::kDynamicBands; ++band)
+                target.OutputDynamicBand(to, band) = source.OutputDynamicBand(from, band);
+    }
 }
 
 // Channel `target` of the record takes every block and the level meter of channel `source`, both inputs or both

@@ -7,6 +7,7 @@
 // UI thread only (the warnings).
 
 #include "core/IFamilyHost.h"
+#include "foundation/CSnapshotEntry.h"
 #include "foundation/archive/CXPArchive.h"
 #include "foundation/types/CUTF8String.h"
 
@@ -193,11 +194,11 @@ bool ReadLibrary(const std::filesystem::path& path, const std::function<int(std:
 
 // A settings image (a snapshot's copy of a device's records): `versionKnown` reads its version and says whether the
 // family reads it; then the header and settings records are read into `header` and `settings`, copies the caller
-// made of its current records. True when nothing fell short and the settings are valid; false otherwise, with
-// nothing told (the caller tells it, with the device's name).
+// made of its current records. True when nothing fell short, nothing is left over where `whole` asks for it, and
+// the settings are valid; false otherwise, with nothing told (the caller tells it, with the device's name).
 template <class Header, class Settings>
 bool ReadSettingsImage(const std::vector<std::uint8_t>& bytes, const std::function<bool(CXPArchive&)>& versionKnown,
-                       Header& header, Settings& settings)
+                       Header& header, Settings& settings, bool whole = false)
 {
     CXPArchive archive(reinterpret_cast<const char*>(bytes.data()), std::int32_t(bytes.size()));
     try {
@@ -208,7 +209,51 @@ bool ReadSettingsImage(const std::vector<std::uint8_t>& bytes, const std::functi
     } catch (const CArchiveError&) {
         return false;
     }
-    return archive.IsGood() && settings.IsValid();
+    return archive.IsGood() && (!whole || archive.GetRemaining() == 0) && settings.IsValid();
+}
+
+// The settings image of a device whose image is its current header and settings records, the archive's own
+// header word its version word (1).
+template <class Header, class Settings>
+std::unique_ptr<CSnapshotEntry> MakeSettingsImage(std::int32_t deviceKey, Header& header, Settings& settings)
+{
+    CXPArchive archive;
+    header.Serialize(archive);
+    settings.Serialize(archive);
+    const std::vector<char> bytes = archive.ReadAll();
+    return std::make_unique<CSnapshotEntry>(deviceKey, std::uint8_t(1),
+                                            std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+// An image of MakeSettingsImage's form read whole into copies of `header` and `settings` (which keep what the
+// records take from their owner) and checked as ReadSettingsImage does; only an accepted one is handed to
+// `take(header, settings)`, so a damaged image never reaches the device. False, with nothing taken, otherwise.
+template <class Header, class Settings, class Take>
+bool TakeSettingsImage(const CSnapshotEntry& image, const Header& header, const Settings& settings, bool whole,
+                       Take&& take)
+{
+    auto readHeader = std::make_unique<Header>(header);
+    auto readSettings = std::make_unique<Settings>(settings);
+    if (!ReadSettingsImage(
+            image.GetImage(), [](CXPArchive& archive) { return archive.GetHeader() == 1; }, *readHeader, *readSettings,
+            whole))
+        return false;
+    take(*readHeader, *readSettings);
+    return true;
+}
+
+// The current header and settings replaced with checked ones (the settings without their locks when
+// `clearLocks`); the "Bypass All EQ" state kept for the old settings (arrays, each cleared to 0) goes with them.
+// Sends nothing.
+template <class Header, class Settings, class... BypassState>
+void ReplaceCurrent(Header& currentHeader, Settings& currentSettings, const Header& header, const Settings& settings,
+                    bool clearLocks, BypassState&... bypassState)
+{
+    currentHeader = header;
+    currentSettings = settings;
+    if (clearLocks)
+        currentSettings.ClearLocks();
+    (bypassState.fill(0), ...);
 }
 
 // ---- writing (the records' Serialize is not const, so the writers take the records to write) ----

@@ -73,3 +73,38 @@ void SerializePresetSlots(CXPArchive& archive, std::array<std::uint8_t, Slots>& 
     preset_slots_archive::Serialize<Header, Settings>(archive, stored, headers, settings.size(),
                                                       [&](std::size_t slot) { settings.Serialize(slot, archive); });
 }
+
+// A DSP device's own system-file record after its identity: version 1, the information record, the current
+// settings and header, then the stored slots. Loading a record of another version reads only its version word;
+// `infoRead` runs once the information record was read. An archive error ends the record and is logged as
+// `logName`'s; false then, true otherwise.
+template <class Info, class Header, class Settings, std::size_t Slots, class Presets, class InfoRead>
+bool SerializeDeviceRecord(CXPArchive& archive, const char* logName, Info& info, Settings& settings, Header& header,
+                           std::array<std::uint8_t, Slots>& stored, std::array<Header, Slots>& headers,
+                           Presets& presets, InfoRead&& infoRead)
+{
+    constexpr std::int32_t kRecordVersion = 1;
+    try {
+        if (archive.IsStoring()) {
+            archive.WriteInt(kRecordVersion);
+            info.Serialize(archive);
+            settings.Serialize(archive);
+            header.Serialize(archive);
+            SerializePresetSlots(archive, stored, headers, presets);
+            return true;
+        }
+        std::int32_t version = 0;
+        archive.ReadInt(&version);
+        if (version != kRecordVersion)
+            return true;
+        info.Serialize(archive);
+        infoRead();
+        settings.Serialize(archive);
+        header.Serialize(archive);
+        SerializePresetSlots(archive, stored, headers, presets);
+    } catch (...) {
+        archive.LogFailedRecord(logName);
+        return false;
+    }
+    return true;
+}
