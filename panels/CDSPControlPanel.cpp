@@ -1262,6 +1262,17 @@ void CDSPControlPanel::PaintFirmwareNotice(const CBaseControl* upgradeFirmware, 
           0xFFFFFF00);
 }
 
+std::string CDSPControlPanel::HeaderNoticeText(bool fireAlarmMute) const
+{
+    if (!m_dspDevice->IsOnline())
+        return {};
+    if (fireAlarmMute)
+        return "Fire Alarm Mute";
+    if (m_dspDevice->IsFirmwareUpdateAvailable())
+        return "Firmware Update Available";
+    return {};
+}
+
 void CDSPControlPanel::PaintBypassAllLabel(const CBaseControl* bypassAll)
 {
     const CIntRect bypass = bypassAll->GetControlRect();
@@ -1391,6 +1402,14 @@ int CDSPControlPanel::PageListIndex(std::span<const int> pageIds, int page)
         if (pageIds[i] == page)
             return int(i);
     return -1;
+}
+
+std::vector<int> CDSPControlPanel::PageLists(std::span<const int> pageIds, std::initializer_list<int> pages)
+{
+    std::vector<int> lists;
+    for (int page : pages)
+        lists.push_back(PageListIndex(pageIds, page));
+    return lists;
 }
 
 const std::vector<CBaseControl*>& CDSPControlPanel::PageListOrNone(int list) const

@@ -116,6 +116,8 @@ public:
     // For panels whose page ids are their buttons' parameter ids rather than list positions: where the id stands
     // among the panel's page ids (the order of its lists), -1 when it is none of them.
     static int PageListIndex(std::span<const int> pageIds, int page);
+    // The lists of the page ids given, in their order (-1 for an id not among pageIds).
+    static std::vector<int> PageLists(std::span<const int> pageIds, std::initializer_list<int> pages);
     // The controls of list `list`; an empty list for -1.
     const std::vector<CBaseControl*>& PageListOrNone(int list) const;
     // The device's inputs and outputs, and both together, as the device had them when the panel was made (a
@@ -639,6 +641,9 @@ protected:
     // "v<a>.<b>.<c>.<d> available" for the newest firmware version, in 10 points yellow in the 250 px right of the
     // upgrade button.
     void PaintFirmwareNotice(const CBaseControl* upgradeFirmware, int32_t newestVersion);
+    // The header's notice: "Fire Alarm Mute" while the online device is muted by its fire alarm (fireAlarmMute),
+    // else "Firmware Update Available" when newer firmware is known for it; empty offline.
+    std::string HeaderNoticeText(bool fireAlarmMute) const;
     // "Bypass All EQ" right-aligned before its button, in a box that reaches the button's right.
     void PaintBypassAllLabel(const CBaseControl* bypassAll);
     // The red frame round the whole view while the system is muted: a pen `pen` wide along the rectangle `inset`

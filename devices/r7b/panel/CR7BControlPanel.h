@@ -172,9 +172,6 @@ private:
     // ---- painting (CR7BControlPanelPaint.cpp) ----
     bool IsSelfPaintingRegion(const CIntRect& region) const override;
     uint64_t GetStaticLayerKey() const override;
-    // "Fire Alarm Mute" while the online device warns, else "Firmware Update Available" when newer firmware is
-    // known for it; empty offline.
-    std::string StatusText() const;
     void PaintHeader(const CIntRect& region);
     void PaintStrips(const CIntRect& region);
     void PaintStripCell(const CIntRect& region, int channel, int32_t x, int32_t w, bool light, uint32_t outline,

@@ -84,10 +84,7 @@ const std::initializer_list<int> kEveryPage = {P::kPageInputs,  P::kPageOutputs,
 
 std::vector<int> ListsOf(std::initializer_list<int> pages)
 {
-    std::vector<int> lists;
-    for (int page : pages)
-        lists.push_back(P::ListIndex(page));
-    return lists;
+    return P::PageLists(P::PageIds(), pages);
 }
 
 } // namespace

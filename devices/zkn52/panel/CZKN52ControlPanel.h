@@ -153,9 +153,6 @@ private:
 
     // ---- painting (CZKN52ControlPanelPaint.cpp) ----
     bool IsSelfPaintingRegion(const CIntRect& region) const override;
-    // "Fire Alarm Mute" while the online device is in fire-alarm mute, else "Firmware Update Available" when newer
-    // firmware is known for it; empty offline.
-    std::string NoticeText() const;
     void PaintHeader(const CIntRect& region);
     void PaintOutputs(const CIntRect& region);
     void PaintEQ(const CIntRect& region);

@@ -61,10 +61,7 @@ constexpr int32_t kMaxLevel = 2200;
 
 std::vector<int> ListsOf(std::initializer_list<int> pages)
 {
-    std::vector<int> lists;
-    for (int page : pages)
-        lists.push_back(P::ListIndex(page));
-    return lists;
+    return P::PageLists(P::PageIds(), pages);
 }
 
 const std::vector<int>& UnlockedPages()
