@@ -340,6 +340,13 @@ void CDSPControlPanel::BindDEQBand(const DeqBand& controls, int channel, int ban
     }
 }
 
+void CDSPControlPanel::ShowDEQBands(std::span<const DeqBand> bands, bool visible)
+{
+    for (const DeqBand& band : bands)
+        for (const auto& [control, param] : band.Bindings())
+            Show(control, visible);
+}
+
 void CDSPControlPanel::SelectDEQChannel(int channel, std::initializer_list<std::span<const DeqBand>> sets,
                                         const std::function<void()>& addBands, uint32_t headingBits)
 {
@@ -692,6 +699,22 @@ CButtonControl* CDSPControlPanel::PresetsButton(int32_t command) const
         if (button != nullptr && button->GetAddress().GetParamId() == command)
             return button;
     return nullptr;
+}
+
+CDSPControlPanel::PresetsSpec CDSPControlPanel::NumberedPresets(int page, int32_t store, int slots)
+{
+    return {.page = page,
+            .store = store,
+            .recall = store + 1,
+            .erase = store + 2,
+            .rename = store + 3,
+            .list = store + 5,
+            .savePreset = store + 12,
+            .openPreset = store + 11,
+            .reset = store + 13,
+            .openLibrary = store + 16,
+            .saveLibrary = store + 15,
+            .slots = slots};
 }
 
 CButtonControl* CDSPControlPanel::HeaderButton(int32_t command, std::initializer_list<CButtonControl*> others) const
@@ -1239,6 +1262,17 @@ void CDSPControlPanel::PaintFirmwareNotice(const CBaseControl* upgradeFirmware, 
           0xFFFFFF00);
 }
 
+std::string CDSPControlPanel::HeaderNoticeText(bool fireAlarmMute) const
+{
+    if (!m_dspDevice->IsOnline())
+        return {};
+    if (fireAlarmMute)
+        return "Fire Alarm Mute";
+    if (m_dspDevice->IsFirmwareUpdateAvailable())
+        return "Firmware Update Available";
+    return {};
+}
+
 void CDSPControlPanel::PaintBypassAllLabel(const CBaseControl* bypassAll)
 {
     const CIntRect bypass = bypassAll->GetControlRect();
@@ -1368,6 +1402,14 @@ int CDSPControlPanel::PageListIndex(std::span<const int> pageIds, int page)
         if (pageIds[i] == page)
             return int(i);
     return -1;
+}
+
+std::vector<int> CDSPControlPanel::PageLists(std::span<const int> pageIds, std::initializer_list<int> pages)
+{
+    std::vector<int> lists;
+    for (int page : pages)
+        lists.push_back(PageListIndex(pageIds, page));
+    return lists;
 }
 
 const std::vector<CBaseControl*>& CDSPControlPanel::PageListOrNone(int list) const

@@ -29,6 +29,7 @@ class CGRMeterControl;
 class CImageControl;
 class CImageHolder;
 class CKnobControl;
+class CLibraryView;
 class CMeterControl;
 class CPEQControl;
 class CR7APresetControl;
@@ -115,6 +116,8 @@ public:
     // For panels whose page ids are their buttons' parameter ids rather than list positions: where the id stands
     // among the panel's page ids (the order of its lists), -1 when it is none of them.
     static int PageListIndex(std::span<const int> pageIds, int page);
+    // The lists of the page ids given, in their order (-1 for an id not among pageIds).
+    static std::vector<int> PageLists(std::span<const int> pageIds, std::initializer_list<int> pages);
     // The controls of list `list`; an empty list for -1.
     const std::vector<CBaseControl*>& PageListOrNone(int list) const;
     // The device's inputs and outputs, and both together, as the device had them when the panel was made (a
@@ -124,6 +127,14 @@ public:
     int ChannelCount() const { return m_inputCount + m_outputCount; }
     const ChannelControls& GetChannel(int channel) const { return m_channels[std::size_t(channel)]; }
     CDEQControl* GetDEQGraph() const { return m_deqGraph; }
+    CTextControl* GetRoutingModeText() const { return m_routingModeText; }
+    CTextControl* GetCurrentPresetText() const { return m_currentPresetText; }
+    CR7APresetControl* GetPresetList() const { return m_presetList; }
+    // The presets page's button bound to the device command; null when none is.
+    CButtonControl* GetPresetsButton(int32_t command) const { return PresetsButton(command); }
+    // The module library's button and list; null in a family without one.
+    CButtonControl* GetModuleLibraryButton() const { return m_moduleLibraryButton; }
+    CLibraryView* GetLibraryView() const { return m_libraryView; }
     // The left of a channel's strip on the strip pages and the strips' width, from the view width; the outputs
     // stand a little apart from the inputs.
     int32_t ColumnLeft(int channel) const;
@@ -143,6 +154,9 @@ public:
     void RefreshCompressorGraphs() override;
     void ShowGlobalEQ(bool show) override;
     bool BeginPresetRename(int row) override;
+    // Only a panel with a module library shows it; the flag alone, no control is shown or hidden.
+    bool IsModuleLibraryShown() const override;
+    void SetModuleLibraryShown(bool shown) override;
 
     // CBaseControlPanel
     uint32_t GetAccentColour() const override;
@@ -281,6 +295,8 @@ protected:
     DeqBand MakeDEQBand(int band, const DeqBandSpec& spec);
     // Binds the band's controls to band `band` of the channel.
     void BindDEQBand(const DeqBand& controls, int channel, int band) const;
+    // Shows or hides every control of the bands.
+    static void ShowDEQBands(std::span<const DeqBand> bands, bool visible);
     // Points the dynamic-EQ page at the channel: the graph's address and bands (addBands adds the channel's), the
     // band controls of every set given, and the heading of the selected input alone (none while headingBits
     // restrict).
@@ -371,6 +387,21 @@ protected:
 
     // The presets page's button bound to the device command; null when none is (or before the page is built).
     CButtonControl* PresetsButton(int32_t command) const;
+    // The presets page of a device that numbers its preset commands as the DSP families do, counted from the store
+    // command: recall, delete and rename after it, the list two after rename, then opening and saving a preset
+    // (11 and 12 after store), the reset, and saving and opening a library (15 and 16 after store).
+    static PresetsSpec NumberedPresets(int page, int32_t store, int slots);
+
+    // ---- the module library: its button toggles the list over the strips (through the device's command) ----
+    // The button ("Module Library", 100 x 15, no undo step) in the button's lists and the list bound to the
+    // device-level command `listCommand` in the list's; both in the panel's accent colour.
+    void BuildModuleLibrary(int32_t buttonCommand, int32_t listCommand, const std::vector<int>& buttonPages,
+                            const std::vector<int>& listPages);
+    // The list while `show` and open, the button while buttonShown.
+    void ShowModuleLibraryControls(bool show, bool buttonShown);
+    // A left click at the panel point beside the open list and its button closes the list and asks the host to
+    // refresh the panel's window (host may be null). False when it left the list as it was.
+    bool CloseModuleLibraryBeside(const CIntPoint& point, IFamilyHost* host);
     // The header's button bound to the device command: the ID, page, Routing, Limiters and Routing Wizard buttons
     // and the family's others given; null when none is.
     CButtonControl* HeaderButton(int32_t command, std::initializer_list<CButtonControl*> others = {}) const;
@@ -610,6 +641,9 @@ protected:
     // "v<a>.<b>.<c>.<d> available" for the newest firmware version, in 10 points yellow in the 250 px right of the
     // upgrade button.
     void PaintFirmwareNotice(const CBaseControl* upgradeFirmware, int32_t newestVersion);
+    // The header's notice: "Fire Alarm Mute" while the online device is muted by its fire alarm (fireAlarmMute),
+    // else "Firmware Update Available" when newer firmware is known for it; empty offline.
+    std::string HeaderNoticeText(bool fireAlarmMute) const;
     // "Bypass All EQ" right-aligned before its button, in a box that reaches the button's right.
     void PaintBypassAllLabel(const CBaseControl* bypassAll);
     // The red frame round the whole view while the system is muted: a pen `pen` wide along the rectangle `inset`
@@ -661,6 +695,11 @@ protected:
     CButtonControl* m_reset = nullptr;
     CButtonControl* m_openLibrary = nullptr;
     CButtonControl* m_saveLibrary = nullptr;
+
+    // module library (BuildModuleLibrary)
+    CButtonControl* m_moduleLibraryButton = nullptr;
+    CLibraryView* m_libraryView = nullptr;
+    bool m_moduleLibraryShown = false;
 
 private:
     // Each permission bit that Restricted answers true for alone.

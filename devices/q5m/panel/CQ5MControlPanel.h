@@ -68,11 +68,9 @@ public:
     // System and Presets page buttons by command id (10, 19, 31; 12-15, 23-25, 27, 28).
     CButtonControl* GetPageButton(int command) const;
     CTextControl* GetDeviceNameText() const { return m_deviceName; }
-    CTextControl* GetRoutingModeText() const { return m_routingModeText; }
     CTextControl* GetPresetNameText() const { return m_currentPresetText; }
     CImageControl* GetLogo() const { return m_logo; }
     CComboBoxControl* GetModeCombo(int pair) const { return m_ioModeCombos[std::size_t(pair)]; }
-    CR7APresetControl* GetPresetList() const { return m_presetList; }
     // The channel whose copy and paste menu a right click at the panel point opens (inputs 0-3, outputs from 4),
     // or -1 where it opens none.
     int ChannelMenuTarget(const CIntPoint& point) const;

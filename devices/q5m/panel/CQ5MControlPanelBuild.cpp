@@ -40,21 +40,12 @@ enum Command : int32_t {
     kCmdLimiters = 9,
     kCmdUpgradeFirmware = 10,
     kCmdIdentify = 11,
-    kCmdStore = 12,
-    kCmdRecall = 13,
-    kCmdDelete = 14,
-    kCmdRename = 15,
-    kCmdPresetList = 17,
+    kCmdStore = 12, // the presets page's commands follow it
     kCmdSwitchSampleRate = 19,
     kCmdChannelName = 20,
     kCmdRoutingWizard = 21,
     kCmdRoutingMode = 22,
-    kCmdOpenPreset = 23,
-    kCmdSavePreset = 24,
-    kCmdResetSettings = 25,
     kCmdInputOutputMode = 26,
-    kCmdSaveLibrary = 27,
-    kCmdOpenLibrary = 28,
     kCmdLinkGroup = 29,
     kCmdCurrentPreset = 30,
     kCmdLock = 31,
@@ -209,8 +200,7 @@ void CQ5MControlPanel::BuildSystemAndPresets()
     m_switchSampleRate =
         MakeCaptionButton(kCmdSwitchSampleRate, ScaleDpi(120), ScaleDpi(15), "Switch Sample Rate", 8, {kPageSystem});
     m_lockButton = MakeCaptionButton(kCmdLock, ScaleDpi(120), ScaleDpi(15), nullptr, 8, {kPageSystem});
-    BuildPresetsPage({kPagePresets, kCmdStore, kCmdRecall, kCmdDelete, kCmdRename, kCmdPresetList, kCmdSavePreset,
-                      kCmdOpenPreset, kCmdResetSettings, kCmdOpenLibrary, kCmdSaveLibrary, CQ5MDevice::kUsedSlots});
+    BuildPresetsPage(NumberedPresets(kPagePresets, kCmdStore, CQ5MDevice::kUsedSlots));
 
     BuildModeSelectors(kCmdInputOutputMode, kPageSystem, m_ioModeCombos);
 }

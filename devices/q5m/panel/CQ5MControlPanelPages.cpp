@@ -150,10 +150,8 @@ void CQ5MControlPanel::ShowDEQPage(bool show)
 {
     ShowChannelButtons(show, kRestrictInputDEQ, kOutputDEQ);
     const bool input = m_selectedChannel < m_device->GetInputCount();
-    for (const DeqBandControls* bands : {&m_inDeqBands, &m_outDeqBands})
-        for (const DeqBand& band : *bands)
-            for (const auto& [control, param] : band.Bindings())
-                Show(control, show && input == (bands == &m_inDeqBands));
+    ShowDEQBands(m_inDeqBands, show && input);
+    ShowDEQBands(m_outDeqBands, show && !input);
     Show(m_deqGraph, show);
     ApplyTabRow(show);
 }

@@ -8,11 +8,8 @@
 #include "controls/CMeterControl.h"
 #include "controls/CPEQControl.h"
 #include "controls/DrawingHelpers.h"
-#include "core/IFamilyHost.h"
-#include "foundation/Messages.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "devices/r7a/panel/R7AModelStyle.h"
-#include "panels/CLibraryView.h"
 
 std::string CR7AControlPanel::GetTitle() const
 {
@@ -23,16 +20,8 @@ void CR7AControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags,
                                int32_t wheel)
 {
     CBaseControlPanel::OnMouse(type, point, flags, dirty, wheel);
-    if (type == MOUSE_LBUTTONDOWN && m_currentPage == kPageMain && m_moduleLibraryShown) {
-        const CIntPoint p(point->x + m_scrollX, point->y + m_scrollY);
-        if (!m_libraryView->GetControlRect().PtInRect(p) && !m_moduleLibraryButton->GetControlRect().PtInRect(p)) {
-            m_moduleLibraryShown = false;
-            m_libraryView->SetVisible(false);
-            if (m_familyHost != nullptr)
-                m_familyHost->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW,
-                                                   reinterpret_cast<WPARAM>(GetControlPanel()));
-        }
-    }
+    if (type == MOUSE_LBUTTONDOWN && m_currentPage == kPageMain)
+        CloseModuleLibraryBeside(CIntPoint(point->x + m_scrollX, point->y + m_scrollY), m_familyHost);
     if (type == MOUSE_RBUTTONDOWN) {
         const int channel = ChannelMenuChannelAt(CIntPoint(point->x + m_scrollX, point->y + m_scrollY));
         if (channel >= 0)

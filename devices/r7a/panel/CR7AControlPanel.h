@@ -21,7 +21,6 @@ class CGEQControl;
 class CGRMeterControl;
 class CImageControl;
 class CKnobControl;
-class CLibraryView;
 class CLoadProgressControl;
 class CMeterControl;
 class CPEQControl;
@@ -65,11 +64,8 @@ public:
     // Wizard, 33 Show Global EQ, 37 FIR Config, 39 Module Library).
     CButtonControl* GetHeaderButton(int command) const;
     CTextControl* GetDeviceNameText() const { return m_deviceName; }
-    CTextControl* GetRoutingModeText() const { return m_routingModeText; }
-    CTextControl* GetCurrentPresetText() const { return m_currentPresetText; }
     CImageControl* GetModelPicture() const { return m_modelPicture; }
     CLoadProgressControl* GetLoadProgress() const { return m_loadProgress; }
-    CLibraryView* GetLibraryView() const { return m_libraryView; }
     CGEQControl* GetGEQGraph() const { return m_geqGraph; }
     CButtonControl* GetGEQBypass() const { return m_geqBypass; }
     CButtonControl* GetGEQForceFlat() const { return m_geqForceFlat; }
@@ -78,16 +74,11 @@ public:
     CButtonControl* GetUpgradeFirmwareButton() const { return m_upgradeFirmware; }
     CButtonControl* GetLockButton() const { return m_lockButton; }
     CComboBoxControl* GetModeSelector(int subIndex) const { return m_modeSelectors[std::size_t(subIndex)]; }
-    // Presets page buttons by command id (13 Store, 14 Recall, 15 Delete, 16 Rename, 24-26, 28, 29 files).
-    CButtonControl* GetPresetsButton(int command) const;
-    CR7APresetControl* GetPresetList() const { return m_presetList; }
     // The channel whose menu a right click at the panel point opens on the current page: a channel strip
     // (pages 0 and 6), or the selected channel below the top of the EQ, DEQ or GEQ graph; -1 for none.
     int ChannelMenuChannelAt(const CIntPoint& point) const;
 
     // IDevicePanel
-    bool IsModuleLibraryShown() const override { return m_moduleLibraryShown; }
-    void SetModuleLibraryShown(bool shown) override { m_moduleLibraryShown = shown; }
     void ShowPage(int page) override;
     std::vector<CIntRect> RefreshPage() override;
     void SelectChannel(int channel) override;
@@ -137,14 +128,11 @@ private:
 
     CR7ADevice* m_device = nullptr;      // owns the panel
     IFamilyHost* m_familyHost = nullptr; // the device's host; null without one
-    bool m_moduleLibraryShown = false;
 
     // header
     CLoadProgressControl* m_loadProgress = nullptr;
     CButtonControl* m_showGlobalEQ = nullptr;
     CButtonControl* m_firConfig = nullptr;
-    CButtonControl* m_moduleLibraryButton = nullptr;
-    CLibraryView* m_libraryView = nullptr;
     CImageControl* m_modelPicture = nullptr;
     CTextControl* m_deviceName = nullptr;
 

@@ -43,20 +43,11 @@ enum Command : int32_t {
     kCmdLimiters = 10,
     kCmdUpgradeFirmware = 11,
     kCmdIdentify = 12,
-    kCmdStore = 13,
-    kCmdRecall = 14,
-    kCmdDelete = 15,
-    kCmdRename = 16,
-    kCmdPresetList = 18,
+    kCmdStore = 13, // the presets page's commands follow it
     kCmdChannelName = 21,
     kCmdRoutingWizard = 22,
     kCmdRoutingMode = 23,
-    kCmdOpenPreset = 24,
-    kCmdSavePreset = 25,
-    kCmdResetSettings = 26,
     kCmdInputOutputMode = 27,
-    kCmdSaveLibrary = 28,
-    kCmdOpenLibrary = 29,
     kCmdChannelHeading = 30,
     kCmdCurrentPreset = 31,
     kCmdLock = 32,
@@ -86,14 +77,14 @@ CR7AControlPanel::CR7AControlPanel(IFamilyHost* owner, CR7ADevice* device)
     BuildHeader();
     for (int ch = 0; ch < ChannelCount(); ++ch)
         BuildChannel(ch);
+    // Filed in page 0's list after the channel strips, so that the open list draws over them.
     m_pages[0].push_back(m_libraryView);
     BuildEQPage();
     BuildDEQPage();
     BuildGEQPage();
     BuildPictures();
     BuildSystemPage();
-    BuildPresetsPage({kPagePresets, kCmdStore, kCmdRecall, kCmdDelete, kCmdRename, kCmdPresetList, kCmdSavePreset,
-                      kCmdOpenPreset, kCmdResetSettings, kCmdOpenLibrary, kCmdSaveLibrary, CR7ADevice::kPresetSlots});
+    BuildPresetsPage(NumberedPresets(kPagePresets, kCmdStore, CR7ADevice::kPresetSlots));
 
     ShowPage(kPageMain);
     BuildTabOrder(kPageMain);
@@ -130,15 +121,7 @@ void CR7AControlPanel::BuildHeader()
 
     m_showGlobalEQ = MakeCaptionButton(kCmdShowGlobalEQ, ScaleDpi(100), ScaleDpi(15), "Show Global EQ", 8, {1}, lit);
     m_firConfig = MakeCaptionButton(kCmdFIRConfig, ScaleDpi(60), ImageHeight(4044), "FIR Config", 8, {1}, lit);
-    m_moduleLibraryButton = MakeCaptionButton(kCmdModuleLibrary, ScaleDpi(100), ScaleDpi(15), "Module Library", 8, {0},
-                                              0, CButtonControl::STYLE_NO_UNDO);
-
-    // Filed in page 0's list after the channel strips, so that it draws over them.
-    const CParamAddress library = Command(kCmdLibraryView);
-    m_libraryView = AddControl(
-        std::make_unique<CLibraryView>(this, &library, m_device, CIntRect(0, 0, ScaleDpi(100), ScaleDpi(15))));
-    m_libraryView->SetSelectionColour(0xFF811B50);
-    m_libraryView->SetWheelStep(20);
+    BuildModuleLibrary(kCmdModuleLibrary, kCmdLibraryView, {0}, {});
 }
 
 void CR7AControlPanel::BuildChannel(int ch)
@@ -260,9 +243,4 @@ void CR7AControlPanel::BuildSystemPage()
 CButtonControl* CR7AControlPanel::GetHeaderButton(int command) const
 {
     return HeaderButton(command, {m_showGlobalEQ, m_firConfig, m_moduleLibraryButton});
-}
-
-CButtonControl* CR7AControlPanel::GetPresetsButton(int command) const
-{
-    return PresetsButton(command);
 }

@@ -22,7 +22,6 @@
 #include "core/CAppPreferences.h"
 #include "core/ParamRouting.h"
 #include "devices/r7a/CR7ADevice.h"
-#include "panels/CLibraryView.h"
 #include "panels/CR7APresetControl.h"
 #include "platform/CPlatformApp.h"
 
@@ -168,8 +167,7 @@ void CR7AControlPanel::ShowChannelSection(bool show)
                    true);
     ApplyPageButtons(show);
     Show(m_routingWizard, show && !Restricted(kRestrictRoutingWizard));
-    Show(m_libraryView, show && m_moduleLibraryShown);
-    Show(m_moduleLibraryButton, m_device->IsModelGroupA() || m_device->IsModelGroupB());
+    ShowModuleLibraryControls(show, m_device->IsModelGroupA() || m_device->IsModelGroupB());
 }
 
 void CR7AControlPanel::ShowEQSection(bool show)
@@ -209,12 +207,7 @@ void CR7AControlPanel::ShowDEQSection(bool show)
         m_selectedChannel = 0;
     ShowChannelSelectButtons(0, inputs, show && !Restricted(kRestrictInputDEQ));
     ShowChannelSelectButtons(inputs, channels, false);
-    const bool bands = show && m_selectedChannel < inputs;
-    for (const DeqBand& d : m_deqBands)
-        for (CBaseControl* control :
-             std::initializer_list<CBaseControl*>{d.type, d.maxEffect, d.frequency, d.q, d.bypass, d.threshold,
-                                                  d.attack, d.release, d.ratio, d.graph, d.mode})
-            Show(control, bands);
+    ShowDEQBands(m_deqBands, show && m_selectedChannel < inputs);
     Show(m_deqGraph, show);
     Show(m_routingButton, show);
     ApplyPageButtons(show);

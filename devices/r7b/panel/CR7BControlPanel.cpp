@@ -5,11 +5,8 @@
 #include "controls/CDEQControl.h"
 #include "controls/CPEQControl.h"
 #include "controls/DrawingHelpers.h"
-#include "core/IFamilyHost.h"
-#include "foundation/Messages.h"
 #include "devices/r7b/CR7BDevice.h"
 #include "devices/r7b/panel/R7BModelStyle.h"
-#include "panels/CLibraryView.h"
 
 #include <algorithm>
 
@@ -23,16 +20,8 @@ void CR7BControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags,
 {
     CBaseControlPanel::OnMouse(type, point, flags, dirty, wheel);
     const CIntPoint p(point->x + m_scrollX, point->y + m_scrollY);
-    if (type == MOUSE_LBUTTONDOWN && m_currentPage == kPageOutputs && m_moduleLibraryShown) {
-        // A click beside the open module list closes it.
-        if (!m_libraryView->GetControlRect().PtInRect(p) && !m_moduleLibraryButton->GetControlRect().PtInRect(p)) {
-            m_moduleLibraryShown = false;
-            m_libraryView->SetVisible(false);
-            if (m_familyHost != nullptr)
-                m_familyHost->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW,
-                                                   reinterpret_cast<WPARAM>(GetControlPanel()));
-        }
-    }
+    if (type == MOUSE_LBUTTONDOWN && m_currentPage == kPageOutputs)
+        CloseModuleLibraryBeside(p, m_familyHost);
     if (type == MOUSE_RBUTTONDOWN) {
         const int channel = ChannelMenuChannelAt(p);
         if (channel >= 0 && m_channelMenu)

@@ -16,7 +16,6 @@ class CDEQControl;
 class CEQTypeButtonControl;
 class CImageControl;
 class CKnobControl;
-class CLibraryView;
 class CR7BDevice;
 class CTextControl;
 class IFamilyHost;
@@ -92,12 +91,9 @@ public:
     CButtonControl* GetPageButton(int id) const;
     CButtonControl* GetRoutingWizardButton() const { return m_routingWizard; }
     CButtonControl* GetShowGlobalEQButton() const { return m_showGlobalEQ; }
-    CButtonControl* GetModuleLibraryButton() const { return m_moduleLibraryButton; }
-    CLibraryView* GetLibraryView() const { return m_libraryView; }
     CImageControl* GetBrandLogo() const { return m_brandLogo; }
     CTextControl* GetDeviceNameText() const { return m_deviceName; }
     CTextControl* GetHeaderText() const { return m_headerText; }
-    CTextControl* GetCurrentPresetText() const { return m_currentPresetText; }
     CTextControl* GetOffsetGain(int output) const { return m_offsetGain[std::size_t(output)]; }
     const DeqBand& GetDeqBand(int band) const { return m_deqBands[std::size_t(band)]; }
     CKnobControl* GetMatrixKnob(int input, int output) const;
@@ -115,9 +111,6 @@ public:
     CTextControl* GetIpAddressText() const { return m_network.ipAddress; }
     CTextControl* GetPrefixLengthText() const { return m_network.prefixLength; }
     CButtonControl* GetApplyButton() const { return m_network.apply; }
-    // Presets page buttons by parameter id (13 Store, 14 Recall, 15 Delete, 16 Rename, 24-26, 28, 29 files).
-    CButtonControl* GetPresetsButton(int id) const { return PresetsButton(id); }
-    CR7APresetControl* GetPresetList() const { return m_presetList; }
     // Whether the model has the Network In and Network Out pages at all (not 508 nor 511-514).
     bool HasNetworkPages() const;
     // The channel whose menu a right click at the panel point opens on the current page; -1 for none.
@@ -127,8 +120,6 @@ public:
     void SetChannelMenuHandler(ChannelMenuHandler handler) { m_channelMenu = std::move(handler); }
 
     // IDevicePanel
-    bool IsModuleLibraryShown() const override { return m_moduleLibraryShown; }
-    void SetModuleLibraryShown(bool shown) override { m_moduleLibraryShown = shown; }
     void ShowPage(int page) override;
     std::vector<CIntRect> RefreshPage() override;
     void SelectChannel(int channel) override;
@@ -181,9 +172,6 @@ private:
     // ---- painting (CR7BControlPanelPaint.cpp) ----
     bool IsSelfPaintingRegion(const CIntRect& region) const override;
     uint64_t GetStaticLayerKey() const override;
-    // "Fire Alarm Mute" while the online device warns, else "Firmware Update Available" when newer firmware is
-    // known for it; empty offline.
-    std::string StatusText() const;
     void PaintHeader(const CIntRect& region);
     void PaintStrips(const CIntRect& region);
     void PaintStripCell(const CIntRect& region, int channel, int32_t x, int32_t w, bool light, uint32_t outline,
@@ -203,15 +191,12 @@ private:
 
     CR7BDevice* m_device = nullptr;      // owns the panel
     IFamilyHost* m_familyHost = nullptr; // the device's host; null without one
-    bool m_moduleLibraryShown = false;
     ChannelMenuHandler m_channelMenu;
 
     // header
     std::array<CButtonControl*, kPages> m_pageButtons{}; // by list index
     CTextControl* m_headerText = nullptr;
     CButtonControl* m_showGlobalEQ = nullptr;
-    CButtonControl* m_moduleLibraryButton = nullptr;
-    CLibraryView* m_libraryView = nullptr;
     CImageControl* m_brandLogo = nullptr;
     CTextControl* m_deviceName = nullptr;
 

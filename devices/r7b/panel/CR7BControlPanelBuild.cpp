@@ -37,19 +37,10 @@ enum Command : int32_t {
     kCmdDeviceName = 10,
     kCmdUpgradeFirmware = 11,
     kCmdIdentify = 12,
-    kCmdStore = 13,
-    kCmdRecall = 14,
-    kCmdDelete = 15,
-    kCmdRename = 16,
-    kCmdPresetList = 18,
+    kCmdStore = 13, // the presets page's commands follow it
     kCmdChannelName = 21,
     kCmdRoutingWizard = 22,
     kCmdHeaderText = 23,
-    kCmdOpenPreset = 24,
-    kCmdSavePreset = 25,
-    kCmdResetSettings = 26,
-    kCmdSaveLibrary = 28,
-    kCmdOpenLibrary = 29,
     kCmdChannelTitle = 30,
     kCmdCurrentPreset = 31,
     kCmdLock = 32,
@@ -93,10 +84,7 @@ const std::initializer_list<int> kEveryPage = {P::kPageInputs,  P::kPageOutputs,
 
 std::vector<int> ListsOf(std::initializer_list<int> pages)
 {
-    std::vector<int> lists;
-    for (int page : pages)
-        lists.push_back(P::ListIndex(page));
-    return lists;
+    return P::PageLists(P::PageIds(), pages);
 }
 
 } // namespace
@@ -141,14 +129,10 @@ CR7BControlPanel::CR7BControlPanel(IFamilyHost* owner, CR7BDevice* device)
     CImageHolder* logo = R7BLogoImages::Instance().Get(Style().PictureId(*m_device));
     m_brandLogo = Put(std::make_unique<CImageControl>(this, 0, 0, ScaleDpi(100), ScaleDpi(20), &blank, logo),
                       ListsOf(kEveryPage));
-    m_deviceName = MakeText(Command(kCmdDeviceName), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), ListsOf(kEveryPage));
-    m_deviceName->SetFontSize(14.0f);
-    m_deviceName->SetMaxTextLength(49);
+    m_deviceName = MakeDeviceNameText(kCmdDeviceName, ListsOf(kEveryPage));
 
     BuildSystemPage();
-    BuildPresetsPage({ListIndex(kPagePresets), kCmdStore, kCmdRecall, kCmdDelete, kCmdRename, kCmdPresetList,
-                      kCmdSavePreset, kCmdOpenPreset, kCmdResetSettings, kCmdOpenLibrary, kCmdSaveLibrary,
-                      CR7BDevice::kPresetSlots});
+    BuildPresetsPage(NumberedPresets(ListIndex(kPagePresets), kCmdStore, CR7BDevice::kPresetSlots));
 
     // Filed again last, so that the open list draws over everything else of the Outputs page.
     m_pages[std::size_t(ListIndex(kPageOutputs))].push_back(m_libraryView);
@@ -192,25 +176,18 @@ void CR7BControlPanel::File(CBaseControl* control, std::initializer_list<int> pa
 CButtonControl* CR7BControlPanel::MakePageButton(int id, const char* caption, int32_t width,
                                                  const std::vector<int>& lists)
 {
-    const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
-    CButtonControl* button = MakeButton(Command(id), width, ScaleDpi(20), 0, lit, GetAccentColour(), 0, lists);
-    button->SetCaption(caption);
-    button->SetFontSize(8);
-    return button;
+    return MakeCaptionButton(id, width, ScaleDpi(20), caption, 8, lists, m_device->IsModelGroupB() ? 4062 : 0);
 }
 
 void CR7BControlPanel::BuildHeader()
 {
-    const uint32_t accent = GetAccentColour();
     const uint32_t lit = m_device->IsModelGroupB() ? 4062 : 0;
     const std::vector<int> every = ListsOf(kEveryPage);
     const int32_t plain = ScaleDpi(60);
     const int32_t narrow = ScaleDpi(60) - ScaleDpi(6);
     const int32_t wide = ScaleDpi(60) + ScaleDpi(12);
 
-    m_idButton = MakeButton(Command(kCmdIdentify), ScaleDpi(60), ScaleDpi(20), 0, 0, accent, 0, every);
-    m_idButton->SetCaption("ID");
-    m_idButton->SetFontSize(8);
+    m_idButton = MakeCaptionButton(kCmdIdentify, ScaleDpi(60), ScaleDpi(20), "ID", 8, every);
     auto page = [&](int id, const char* caption, int32_t width) {
         m_pageButtons[std::size_t(ListIndex(id))] = MakePageButton(id, caption, width, every);
     };
@@ -231,26 +208,12 @@ void CR7BControlPanel::BuildHeader()
     page(kPageInputs, "Inputs", plain);
     page(kPageOutputs, "Outputs", plain);
 
-    m_routingWizard = MakeButton(Command(kCmdRoutingWizard), ScaleDpi(100), ScaleDpi(15), 0, 0, accent, 0,
-                                 ListsOf({kPageMixer, kPageInputs, kPageOutputs}));
-    m_routingWizard->SetCaption("Routing Wizard");
-    m_routingWizard->SetFontSize(8);
-
+    m_routingWizard = MakeCaptionButton(kCmdRoutingWizard, ScaleDpi(100), ScaleDpi(15), "Routing Wizard", 8,
+                                        ListsOf({kPageMixer, kPageInputs, kPageOutputs}));
     m_showGlobalEQ =
-        MakeButton(Command(kCmdShowGlobalEQ), ScaleDpi(100), ScaleDpi(15), 0, lit, accent, 0, ListsOf({kPageEQ}));
-    m_showGlobalEQ->SetCaption("Show Global EQ");
-    m_showGlobalEQ->SetFontSize(8);
+        MakeCaptionButton(kCmdShowGlobalEQ, ScaleDpi(100), ScaleDpi(15), "Show Global EQ", 8, ListsOf({kPageEQ}), lit);
 
-    m_moduleLibraryButton = MakeButton(Command(kCmdModuleLibrary), ScaleDpi(100), ScaleDpi(15), 0, 0, accent,
-                                       CButtonControl::STYLE_NO_UNDO, ListsOf({kPageOutputs}));
-    m_moduleLibraryButton->SetCaption("Module Library");
-    m_moduleLibraryButton->SetFontSize(8);
-    const CParamAddress library = Command(kCmdLibraryView);
-    m_libraryView =
-        Put(std::make_unique<CLibraryView>(this, &library, m_device, CIntRect(0, 0, ScaleDpi(100), ScaleDpi(15))),
-            ListsOf({kPageOutputs}));
-    m_libraryView->SetSelectionColour(0xFF811B50);
-    m_libraryView->SetWheelStep(20);
+    BuildModuleLibrary(kCmdModuleLibrary, kCmdLibraryView, ListsOf({kPageOutputs}), ListsOf({kPageOutputs}));
 }
 
 void CR7BControlPanel::BuildStrip(int ch)
@@ -480,13 +443,9 @@ void CR7BControlPanel::BuildRoutingPages()
 
 void CR7BControlPanel::BuildSystemPage()
 {
-    const uint32_t accent = GetAccentColour();
     const std::vector<int> system = ListsOf({kPageSystem});
     auto button = [&](int32_t id, int32_t width, const char* caption, int32_t style) {
-        CButtonControl* made = MakeButton(Command(id), ScaleDpi(width), ScaleDpi(15), 0, 0, accent, style, system);
-        made->SetCaption(caption);
-        made->SetFontSize(8);
-        return made;
+        return MakeCaptionButton(id, ScaleDpi(width), ScaleDpi(15), caption, 8, system, 0, style);
     };
     m_upgradeFirmware = button(kCmdUpgradeFirmware, 120, "Upgrade Firmware", 0);
     // Captioned by the page, as the device's lock changes.

@@ -19,7 +19,6 @@
 #include "controls/CTextControl.h"
 #include "controls/CXoverTypeButtonControl.h"
 #include "devices/r7b/CR7BDevice.h"
-#include "panels/CLibraryView.h"
 #include "panels/CR7APresetControl.h"
 #include "platform/CPlatformApp.h"
 
@@ -213,8 +212,7 @@ void CR7BControlPanel::ShowOutputStrips(bool show, bool offsetGain)
 void CR7BControlPanel::ShowModuleLibrary(bool show)
 {
     Show(m_routingWizard, show && !Restricted(kRoutingWizard));
-    Show(m_libraryView, show && m_moduleLibraryShown);
-    Show(m_moduleLibraryButton, show && (m_device->IsModelGroupA() || m_device->IsModelGroupB()));
+    ShowModuleLibraryControls(show, show && (m_device->IsModelGroupA() || m_device->IsModelGroupB()));
 }
 
 void CR7BControlPanel::ShowInputsPage(bool show)
@@ -332,12 +330,7 @@ void CR7BControlPanel::ShowEQPage(bool show)
 void CR7BControlPanel::ShowDEQPage(bool show)
 {
     ShowChannelButtons(show, true);
-    const bool bands = show && m_selectedChannel < kInputSlots;
-    for (const DeqBand& d : m_deqBands)
-        for (CBaseControl* control :
-             std::initializer_list<CBaseControl*>{d.type, d.maxEffect, d.frequency, d.q, d.bypass, d.threshold,
-                                                  d.attack, d.release, d.ratio, d.mode, d.graph})
-            Show(control, bands);
+    ShowDEQBands(m_deqBands, show && m_selectedChannel < kInputSlots);
     Show(m_deqGraph, show);
     ApplyPageButtons(show);
     ShowHeader(show);

@@ -131,17 +131,6 @@ void CR7BControlPanel::DrawBackground(const CIntRect* region)
     }
 }
 
-std::string CR7BControlPanel::StatusText() const
-{
-    if (!m_device->IsOnline())
-        return {};
-    if (m_device->m_warningWord != 0)
-        return "Fire Alarm Mute";
-    if (m_device->IsFirmwareUpdateAvailable())
-        return "Firmware Update Available";
-    return {};
-}
-
 CIntRect CR7BControlPanel::UpwardColumn(int32_t x, int32_t y, int32_t length, int32_t height)
 {
     return CIntRect(x, y - S(length), x + S(height), y);
@@ -174,7 +163,8 @@ void CR7BControlPanel::PaintHeader(const CIntRect& region)
         FillRoundRect(graphics, &header, S(5), &fill);
         DrawRoundRect(graphics, &header, S(5), 1, &outline);
     }
-    if (const std::string status = StatusText(); !status.empty()) {
+    // The device's warning word is its fire alarm mute.
+    if (const std::string status = HeaderNoticeText(m_device->m_warningWord != 0); !status.empty()) {
         PaintHeaderNotice(header, status, kRightMiddle, kYellow, true);
     }
 

@@ -52,14 +52,9 @@ public:
     CButtonControl* GetLinkingButton() const { return m_linkingButton; }
     // "Mixer", "EQ" or "DEQ" by page number.
     CButtonControl* GetPageButton(int page) const { return m_pageButtons[std::size_t(page)]; }
-    CTextControl* GetCurrentPresetText() const { return m_currentPresetText; }
     CTextControl* GetDeviceNameText() const { return m_deviceName; }
     CImageControl* GetBrandPicture() const { return m_brandPicture; }
     CButtonControl* GetUpgradeFirmwareButton() const { return m_upgradeFirmware; }
-    // The Mixer page's preset and file buttons by command id (8 Store, 9 Recall, 10 Delete, 11 Rename, 16, 17, 20,
-    // 21 files).
-    CButtonControl* GetPresetsButton(int32_t command) const { return PresetsButton(command); }
-    CR7APresetControl* GetPresetList() const { return m_presetList; }
     const DeqBand& GetDeqBand(int set, int band) const { return m_deqBands[std::size_t(set)][std::size_t(band)]; }
     // The width of a channel strip on the Mixer page and the left edge of the channel's strip, from the view width.
     int32_t StripWidth() const;

@@ -74,9 +74,7 @@ void CX9ControlPanel::ShowDeqPage(bool show)
     Show(m_deqGraph, show);
     const bool input = m_selectedChannel < InputCount();
     for (std::size_t set = 0; set < m_deqBands.size(); ++set)
-        for (const DeqBand& band : m_deqBands[set])
-            for (const auto& [control, param] : band.Bindings())
-                Show(control, show && (set == 0) == input);
+        ShowDEQBands(m_deqBands[set], show && (set == 0) == input);
     for (CBaseControl* control :
          std::initializer_list<CBaseControl*>{m_idButton, m_linkingButton, m_brandPicture, m_deviceName})
         Show(control, show);

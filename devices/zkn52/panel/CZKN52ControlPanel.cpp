@@ -3,11 +3,8 @@
 
 #include "controls/CButtonControl.h"
 #include "controls/CPEQControl.h"
-#include "core/IFamilyHost.h"
 #include "devices/zkn52/CZKN52Device.h"
 #include "devices/zkn52/panel/ZKN52ModelStyle.h"
-#include "foundation/Messages.h"
-#include "panels/CLibraryView.h"
 
 std::string CZKN52ControlPanel::GetTitle() const
 {
@@ -20,16 +17,8 @@ void CZKN52ControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flag
     CBaseControlPanel::OnMouse(type, point, flags, dirty, wheel);
     const CIntPoint p(point->x + m_scrollX, point->y + m_scrollY);
     const bool outputsPage = m_currentPage == kPageOutputs1 || m_currentPage == kPageOutputs2;
-    if (type == MOUSE_LBUTTONDOWN && outputsPage && m_libraryOpen) {
-        // A click beside the open module list closes it; the button's own command toggles it.
-        if (!m_libraryView->GetControlRect().PtInRect(p) && !m_moduleLibraryButton->GetControlRect().PtInRect(p)) {
-            m_libraryOpen = false;
-            m_libraryView->SetVisible(false);
-            if (m_familyHost != nullptr)
-                m_familyHost->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW,
-                                                   reinterpret_cast<WPARAM>(GetControlPanel()));
-        }
-    }
+    if (type == MOUSE_LBUTTONDOWN && outputsPage)
+        CloseModuleLibraryBeside(p, m_familyHost);
     if (type == MOUSE_RBUTTONDOWN) {
         const int output = ChannelMenuChannelAt(p);
         if (output >= 0 && m_channelMenu)

@@ -13,7 +13,6 @@ class CCheckBoxControl;
 class CComboBoxControl;
 class CImageControl;
 class CKnobControl;
-class CLibraryView;
 class CMeterControl;
 class CTextControl;
 class CZKN52Device;
@@ -78,12 +77,9 @@ public:
     CButtonControl* GetPageButton(int id) const;
     CButtonControl* GetLinkingButton() const { return m_linking; }
     CButtonControl* GetShowGlobalEQButton() const { return m_showGlobalEQ; }
-    CButtonControl* GetModuleLibraryButton() const { return m_moduleLibraryButton; }
-    CLibraryView* GetLibraryView() const { return m_libraryView; }
     CImageControl* GetModelPicture() const { return m_picture; }
     CTextControl* GetDeviceNameText() const { return m_deviceName; }
     CTextControl* GetHeaderText() const { return m_headerText; }
-    CTextControl* GetCurrentPresetText() const { return m_currentPresetText; }
     CTextControl* GetOffsetGain(int output) const { return m_offsetGain[std::size_t(output)]; }
     CKnobControl* GetMatrixKnob(int input, int output) const;
     CTextControl* GetMatrixText(int input, int output) const;
@@ -98,9 +94,6 @@ public:
     CTextControl* GetIpAddressText() const { return m_network.ipAddress; }
     CTextControl* GetPrefixLengthText() const { return m_network.prefixLength; }
     CButtonControl* GetApplyButton() const { return m_network.apply; }
-    // Presets page buttons by parameter id (11 Store, 12 Recall, 13 Delete, 14 Rename, 22-24, 26, 27 files).
-    CButtonControl* GetPresetsButton(int id) const { return PresetsButton(id); }
-    CR7APresetControl* GetPresetList() const { return m_presetList; }
     CKnobControl* GetVolumeKnob() const { return m_volumeKnob; }
     CTextControl* GetVolumeText() const { return m_volumeText; }
     CButtonControl* GetLockedPresetButton(int slot) const { return m_lockedPresets[std::size_t(slot)]; }
@@ -114,8 +107,6 @@ public:
     void SetChannelMenuHandler(ChannelMenuHandler handler) { m_channelMenu = std::move(handler); }
 
     // IDevicePanel
-    bool IsModuleLibraryShown() const override { return m_libraryOpen; }
-    void SetModuleLibraryShown(bool shown) override { m_libraryOpen = shown; }
     // Pages 0-5 and 35; the overview page (6) that no button reaches is left out, so its id does nothing.
     void ShowPage(int page) override;
     std::vector<CIntRect> RefreshPage() override;
@@ -140,8 +131,6 @@ protected:
 
 private:
     // ---- construction (CZKN52ControlPanelBuild.cpp) ----
-    CButtonControl* MakeCaptioned(int32_t id, int32_t width, int32_t height, const char* caption, float points,
-                                  int32_t style, const std::vector<int>& lists);
     void BuildHeader();
     void BuildMatrixPage();
     void BuildLockedPage();
@@ -164,9 +153,6 @@ private:
 
     // ---- painting (CZKN52ControlPanelPaint.cpp) ----
     bool IsSelfPaintingRegion(const CIntRect& region) const override;
-    // "Fire Alarm Mute" while the online device is in fire-alarm mute, else "Firmware Update Available" when newer
-    // firmware is known for it; empty offline.
-    std::string NoticeText() const;
     void PaintHeader(const CIntRect& region);
     void PaintOutputs(const CIntRect& region);
     void PaintEQ(const CIntRect& region);
@@ -182,14 +168,11 @@ private:
 
     CZKN52Device* m_device = nullptr;    // owns the panel
     IFamilyHost* m_familyHost = nullptr; // the device's host; null without one
-    bool m_libraryOpen = false;
     ChannelMenuHandler m_channelMenu;
 
     // header
     CButtonControl* m_linking = nullptr;
     CButtonControl* m_showGlobalEQ = nullptr;
-    CButtonControl* m_moduleLibraryButton = nullptr;
-    CLibraryView* m_libraryView = nullptr;
     CTextControl* m_headerText = nullptr;
     CImageControl* m_picture = nullptr;
     CTextControl* m_deviceName = nullptr;

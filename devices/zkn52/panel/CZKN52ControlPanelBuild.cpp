@@ -28,19 +28,10 @@ enum Command : int32_t {
     kCmdDeviceName = 8,
     kCmdUpgradeFirmware = 9,
     kCmdIdentify = 10,
-    kCmdStore = 11,
-    kCmdRecall = 12,
-    kCmdDelete = 13,
-    kCmdRename = 14,
-    kCmdPresetList = 16,
+    kCmdStore = 11, // the presets page's commands follow it
     kCmdOutputName = 19,
     kCmdLinking = 20,
     kCmdHeaderText = 21,
-    kCmdOpenPreset = 22,
-    kCmdSavePreset = 23,
-    kCmdResetSettings = 24,
-    kCmdSaveLibrary = 26,
-    kCmdOpenLibrary = 27,
     kCmdLinkedOutputs = 28,
     kCmdCurrentPreset = 29,
     kCmdLock = 30,
@@ -70,10 +61,7 @@ constexpr int32_t kMaxLevel = 2200;
 
 std::vector<int> ListsOf(std::initializer_list<int> pages)
 {
-    std::vector<int> lists;
-    for (int page : pages)
-        lists.push_back(P::ListIndex(page));
-    return lists;
+    return P::PageLists(P::PageIds(), pages);
 }
 
 const std::vector<int>& UnlockedPages()
@@ -150,14 +138,10 @@ CZKN52ControlPanel::CZKN52ControlPanel(IFamilyHost* owner, CZKN52Device* device)
         Put(std::make_unique<CImageControl>(this, 0, 0, ScaleDpi(ImageWidth(4030) / 4), ScaleDpi(ImageHeight(4030) / 4),
                                             &blank, Image(Style().PictureId(*m_device))),
             EveryPage());
-    m_deviceName = MakeText(Command(kCmdDeviceName), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), EveryPage());
-    m_deviceName->SetFontSize(14.0f);
-    m_deviceName->SetMaxTextLength(49);
+    m_deviceName = MakeDeviceNameText(kCmdDeviceName, EveryPage());
 
     BuildSystemPage();
-    BuildPresetsPage({ListIndex(kPagePresets), kCmdStore, kCmdRecall, kCmdDelete, kCmdRename, kCmdPresetList,
-                      kCmdSavePreset, kCmdOpenPreset, kCmdResetSettings, kCmdOpenLibrary, kCmdSaveLibrary,
-                      CZKN52Device::kFileSlots});
+    BuildPresetsPage(NumberedPresets(ListIndex(kPagePresets), kCmdStore, CZKN52Device::kFileSlots));
 
     // Filed last, so that the open list draws over everything else of the Outputs pages.
     for (int page : {kPageOutputs1, kPageOutputs2})
@@ -190,41 +174,29 @@ const std::vector<CBaseControl*>& CZKN52ControlPanel::PageControls(int page) con
     return PageListOrNone(ListIndex(page));
 }
 
-CButtonControl* CZKN52ControlPanel::MakeCaptioned(int32_t id, int32_t width, int32_t height, const char* caption,
-                                                  float points, int32_t style, const std::vector<int>& lists)
-{
-    CButtonControl* button =
-        MakeButton(Command(id), ScaleDpi(width), ScaleDpi(height), 0, 0, GetAccentColour(), style, lists);
-    button->SetCaption(caption);
-    button->SetFontSize(points);
-    return button;
-}
-
 void CZKN52ControlPanel::BuildHeader()
 {
-    m_idButton = MakeCaptioned(kCmdIdentify, 74, 20, "ID", 8, 0, EveryPage());
+    m_idButton = MakeCaptionButton(kCmdIdentify, ScaleDpi(74), ScaleDpi(20), "ID", 8, EveryPage());
     m_pageButtons.assign(std::size_t(kPageSystem + 1), nullptr);
-    m_pageButtons[kPageEQ] = MakeCaptioned(kPageEQ, 74, 20, "EQ", 8, 0, UnlockedPages());
-    m_pageButtons[kPageMatrix] = MakeCaptioned(kPageMatrix, 74, 20, "Matrix", 8, 0, UnlockedPages());
-    m_pageButtons[kPagePresets] = MakeCaptioned(kPagePresets, 74, 20, "Presets", 8, 0, UnlockedPages());
-    m_pageButtons[kPageSystem] = MakeCaptioned(kPageSystem, 74, 20, "System", 8, 0, UnlockedPages());
+    auto page = [&](int id, const char* caption) {
+        m_pageButtons[std::size_t(id)] = MakeCaptionButton(id, ScaleDpi(74), ScaleDpi(20), caption, 8, UnlockedPages());
+    };
+    page(kPageEQ, "EQ");
+    page(kPageMatrix, "Matrix");
+    page(kPagePresets, "Presets");
+    page(kPageSystem, "System");
     m_headerText = MakeText(Command(kCmdHeaderText), 0, 0, 0x440004, ScaleDpi(300), ScaleDpi(15), UnlockedPages());
     m_currentPresetText =
         MakeText(Command(kCmdCurrentPreset), 0, 0, 0x440004, ScaleDpi(100), ScaleDpi(15), UnlockedPages());
-    m_pageButtons[kPageOutputs1] = MakeCaptioned(kPageOutputs1, 74, 20, "Outputs 1-8", 8, 0, UnlockedPages());
-    m_pageButtons[kPageOutputs2] = MakeCaptioned(kPageOutputs2, 74, 20, "Outputs 9-16", 8, 0, UnlockedPages());
+    page(kPageOutputs1, "Outputs 1-8");
+    page(kPageOutputs2, "Outputs 9-16");
 
     const std::vector<int> outputsPages = ListsOf({kPageOutputs1, kPageOutputs2});
-    m_linking = MakeCaptioned(kCmdLinking, 80, 15, "Linking", 8, 0, outputsPages);
-    m_showGlobalEQ = MakeCaptioned(kCmdShowGlobalEQ, 100, 15, "Show Global EQ", 8, 0, ListsOf({kPageEQ}));
-    m_moduleLibraryButton =
-        MakeCaptioned(kCmdModuleLibrary, 100, 15, "Module Library", 8, CButtonControl::STYLE_NO_UNDO, outputsPages);
-    // Filed in the Outputs pages' lists after everything else (the constructor's last step).
-    const CParamAddress library = Command(kCmdLibraryView);
-    m_libraryView =
-        Put(std::make_unique<CLibraryView>(this, &library, m_device, CIntRect(0, 0, ScaleDpi(100), ScaleDpi(15))), {});
-    m_libraryView->SetSelectionColour(0xFF811B50);
-    m_libraryView->SetWheelStep(20);
+    m_linking = MakeCaptionButton(kCmdLinking, ScaleDpi(80), ScaleDpi(15), "Linking", 8, outputsPages);
+    m_showGlobalEQ =
+        MakeCaptionButton(kCmdShowGlobalEQ, ScaleDpi(100), ScaleDpi(15), "Show Global EQ", 8, ListsOf({kPageEQ}));
+    // The list is filed in the Outputs pages' lists after everything else (the constructor's last step).
+    BuildModuleLibrary(kCmdModuleLibrary, kCmdLibraryView, outputsPages, {});
 }
 
 void CZKN52ControlPanel::BuildMatrixPage()
@@ -286,9 +258,10 @@ void CZKN52ControlPanel::BuildLockedPage()
 void CZKN52ControlPanel::BuildSystemPage()
 {
     const std::vector<int> system = ListsOf({kPageSystem});
-    m_upgradeFirmware = MakeCaptioned(kCmdUpgradeFirmware, 120, 15, "Upgrade Firmware", 8, 0, system);
+    m_upgradeFirmware =
+        MakeCaptionButton(kCmdUpgradeFirmware, ScaleDpi(120), ScaleDpi(15), "Upgrade Firmware", 8, system);
     // Captioned by the page, as the device's lock changes.
-    m_lockButton = MakeCaptioned(kCmdLock, 120, 15, "", 8, 0, system);
+    m_lockButton = MakeCaptionButton(kCmdLock, ScaleDpi(120), ScaleDpi(15), "", 8, system);
 
     BuildContactSelectors(kCmdContactFunction, kCmdContactPreset, ListIndex(kPageSystem), m_contactFunction,
                           m_contactPreset);

@@ -17,7 +17,6 @@
 #include "controls/CTextControl.h"
 #include "devices/zkn52/CZKN52Device.h"
 #include "devices/zkn52/panel/ZKN52PanelPermissions.h"
-#include "panels/CLibraryView.h"
 #include "panels/CR7APresetControl.h"
 #include "platform/CPlatformApp.h"
 
@@ -154,8 +153,7 @@ void CZKN52ControlPanel::ShowOutputsPage(int page, bool show)
     }
     ShowPageButtons();
     Show(m_linking, show && !Restricted(kLinkingDialog));
-    Show(m_libraryView, show && m_libraryOpen);
-    Show(m_moduleLibraryButton, show && m_device->GetType() == 502);
+    ShowModuleLibraryControls(show, show && m_device->GetType() == 502);
 }
 
 void CZKN52ControlPanel::ShowOutputsPage1(bool show)

@@ -163,17 +163,6 @@ void CZKN52ControlPanel::DrawBackground(const CIntRect* region)
     }
 }
 
-std::string CZKN52ControlPanel::NoticeText() const
-{
-    if (!m_device->IsOnline())
-        return {};
-    if (m_device->IsFireAlarmMuteActive())
-        return "Fire Alarm Mute";
-    if (m_device->IsFirmwareUpdateAvailable())
-        return "Firmware Update Available";
-    return {};
-}
-
 float CZKN52ControlPanel::FittedPoints(const std::string& text, float points, int32_t width)
 {
     // Down to 5 pt, a name too long for its box is set smaller rather than cut off.
@@ -208,7 +197,7 @@ void CZKN52ControlPanel::PaintHeader(const CIntRect& region)
         DrawRoundRect(graphics, &frame, S(5), S(1), &outline);
     }
     // The notice is drawn whatever the region: it stands over the name frame, which a name edit repaints.
-    if (const std::string notice = NoticeText(); !notice.empty()) {
+    if (const std::string notice = HeaderNoticeText(m_device->IsFireAlarmMuteActive()); !notice.empty()) {
         PaintHeaderNotice(frame, notice, kRightMiddle, kYellow, true);
     }
 
