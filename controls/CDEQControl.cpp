@@ -181,31 +181,30 @@ int32_t CDEQControl::DragGain(int32_t band, int32_t gain) const
     return gain < 0 ? 0 : gain;
 }
 
-CIntRect CDEQControl::BandDragArea(int32_t band)
+bool CDEQControl::BandDragPicture(int32_t band, DragPicture* picture)
 {
     if (m_bands.empty() || band < 0 || band >= GetBandCount())
-        return CEQGraphControl::BandDragArea(band);
+        return false;
     RecomputeDirtyBands();
     SumCurves(nullptr, false);
-    CurvePoints(m_sumMagnitude, 1.0, m_points);
-    CIntRect area = StrokeArea(m_points, 2.0f);
     const CDEQObj& block = *m_bands[std::size_t(band)];
-    // The band's area when selected, and the part of it its live gain fills.
-    if (band == m_selected && block.bypass != 1) {
-        CurvePoints(GetCurve(band).magnitude, 1.0, m_fillPoints);
-        area.UnionRect(area, FillArea(m_fillPoints));
-    }
-    if (block.gain != 0 && block.gain / 100 != 0) {
+    // The band's area when selected, and the part of it its live gain fills, in a gradient spread over the
+    // band's whole dB.
+    picture->layers.push_back(band == m_selected && block.bypass != 1 ? AreaLayer(GetCurve(band).magnitude, 1.0, 0)
+                                                                      : CurveLayer());
+    const int32_t wholeDb = block.gain / 100;
+    if (block.gain != 0 && wholeDb != 0) {
         const double s = std::abs(double(m_liveGains[std::size_t(band)]) / double(block.gain));
-        CurvePoints(GetCurve(band).magnitude, s, m_fillPoints);
-        area.UnionRect(area, FillArea(m_fillPoints));
+        picture->layers.push_back(AreaLayer(GetCurve(band).magnitude, s, uint64_t(int64_t(wholeDb))));
+    } else {
+        picture->layers.emplace_back();
     }
+    picture->layers.push_back(StrokeLayer(m_sumMagnitude, 2.0f, 0));
     if (CIntRect handle = GetHandleRect(band); GetShown().available && !handle.IsEmpty()) {
         handle.Inflate(2, 2, 2, 2);
-        area.UnionRect(area, handle);
+        picture->marks.push_back(handle);
     }
-    CIntRect inPlot;
-    return inPlot.IntersectRect(area, GetPlotOnPanel()) ? inPlot : CIntRect();
+    return true;
 }
 
 void CDEQControl::DrawOverlay(CGraphics* graphics)
@@ -220,7 +219,7 @@ void CDEQControl::DrawOverlay(CGraphics* graphics)
         CurvePoints(GetCurve(band).magnitude, scale, m_fillPoints);
         m_fillPoints.insert(m_fillPoints.begin(), Gdiplus::PointF(left, y0));
         m_fillPoints.emplace_back(right, y0);
-        FillCurveArea(graphics, brush, m_fillPoints.data(), int(m_fillPoints.size()), GetPlotOnPanel());
+        FillCurveArea(graphics, brush, m_fillPoints.data(), int(m_fillPoints.size()), CurveClip());
     };
 
     if (m_selected >= 0 && m_selected < GetBandCount() && m_bands[std::size_t(m_selected)]->bypass != 1)

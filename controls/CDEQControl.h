@@ -50,7 +50,7 @@ protected:
     CParamAddress BandParam(int32_t band, int32_t paramId) const override;
     CParamAddress SelectedBandParam() const override;
     int32_t DragGain(int32_t band, int32_t gain) const override;
-    CIntRect BandDragArea(int32_t band) override;
+    bool BandDragPicture(int32_t band, DragPicture* picture) override;
 
 private:
     // The band's gain as drawn: negative for the bands that cut.

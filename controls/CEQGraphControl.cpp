@@ -136,11 +136,14 @@ void CEQGraphControl::SumCurves(const std::function<bool(int32_t band)>& include
     SumBandCurves(summed, m_sumMagnitude, withPhase ? &m_sumPhase : nullptr, std::size_t(std::max(PlotWidth(), 0)));
 }
 
-void CEQGraphControl::DrawSumCurve(CGraphics* graphics, const CColour& colour)
+void CEQGraphControl::DrawSumCurve(CGraphics* graphics, const CColour& colour, const CIntRect* region)
 {
     CurvePoints(m_sumMagnitude, 1.0, m_points);
     const Gdiplus::Pen pen(ToColor(colour), 2.0f);
-    DrawCurveLines(graphics, pen, m_points.data(), int(m_points.size()), GetPlotOnPanel());
+    CIntRect clip = CurveClip();
+    if (region && !clip.IntersectRect(GetPlotOnPanel(), *region))
+        return;
+    DrawCurveLines(graphics, pen, m_points.data(), int(m_points.size()), clip);
 }
 
 void CEQGraphControl::DrawPlotMessage(CGraphics* graphics, const char* text) const
@@ -418,13 +421,17 @@ bool CEQGraphControl::OnHandleMouse(int32_t type, const CIntPoint* point, std::v
         const bool frequencyMoves = int32_t(frequency) != ParamRouting::GetParamValue(frequencyAddress).GetInt();
         if (!gainMoves && !frequencyMoves)
             return true;
-        // The step repaints the graph once, where the band drew and where it draws now: the band's changes come
-        // back to the graph without a rectangle of their own. Should the step move more than the band (the graph's
-        // availability, its background, the selection), the whole graph. Where the band drew is the area the
-        // previous step left while nothing the picture follows from changed since.
+        // The step repaints the graph once, where the band's picture changed: the band's changes come back to the
+        // graph without a rectangle of their own. Should the step move more than the band (the graph's
+        // availability, its background, the selection), the whole graph. The band's picture before the step is
+        // the one the previous step left while nothing the picture follows from changed since.
         CDrawKey key;
-        const bool sameAsLeft = band == m_dragAreaBand && AddDrawKey(&key) && key == m_dragAreaKey;
-        const CIntRect before = sameAsLeft ? m_dragArea : BandDragArea(band);
+        const bool sameAsLeft = band == m_dragPictureBand && AddDrawKey(&key) && key == m_dragPictureKey;
+        DragPicture before;
+        if (sameAsLeft)
+            before = std::move(m_dragPicture);
+        else
+            before.whole = !BandDragPicture(band, &before);
         const CShownParam shown = GetShown();
         const bool backgroundKept = m_renderedRect == m_rect;
         m_movingBand = band;
@@ -433,19 +440,19 @@ bool CEQGraphControl::OnHandleMouse(int32_t type, const CIntPoint* point, std::v
         if (frequencyMoves)
             ParamRouting::SetParamValue(CParamValue(frequencyAddress, int32_t(frequency), PVT_FREQUENCY), change);
         m_movingBand = -1;
+        m_dragPictureBand = -1;
+        m_dragPicture = DragPicture();
         if (!IsVisible())
             return true;
-        CIntRect area = m_rect;
-        m_dragAreaBand = -1;
-        if (shown == GetShown() && backgroundKept == (m_renderedRect == m_rect) && band == m_selected) {
-            m_dragArea = BandDragArea(band);
-            m_dragAreaKey.Clear();
-            if (AddDrawKey(&m_dragAreaKey))
-                m_dragAreaBand = band;
-            area.UnionRect(before, m_dragArea);
+        if (!(shown == GetShown() && backgroundKept == (m_renderedRect == m_rect) && band == m_selected)) {
+            dirty->push_back(m_rect);
+            return true;
         }
-        if (!area.IsEmpty())
-            dirty->push_back(area);
+        m_dragPicture.whole = !BandDragPicture(band, &m_dragPicture);
+        m_dragPictureKey.Clear();
+        if (AddDrawKey(&m_dragPictureKey))
+            m_dragPictureBand = band;
+        AddDragStepRects(before, m_dragPicture, dirty);
         return true;
     }
     case MOUSE_WHEEL: {
@@ -473,54 +480,56 @@ bool CEQGraphControl::IsMovedByDragStep(const CParamAddress& address) const
            (address.GetParamId() == kBandObjectGain || address.GetParamId() == kBandObjectFrequency);
 }
 
-CIntRect CEQGraphControl::BandDragArea(int32_t)
+bool CEQGraphControl::BandDragPicture(int32_t, DragPicture*)
 {
-    return GetPlotOnPanel();
+    return false;
 }
 
-CIntRect CEQGraphControl::StrokeArea(const std::vector<Gdiplus::PointF>& points, float penWidth) const
+void CEQGraphControl::AddDragStepRects(const DragPicture& before, const DragPicture& after,
+                                       std::vector<CIntRect>* dirty) const
 {
-    if (points.empty())
-        return CIntRect();
-    // A miter join's tip lies at most half the width over the cosine of half the turn from its point, and no
-    // further than the miter limit (10 widths); where the limit cuts it, or the two sides run parallel, Qt draws
-    // the sides on along both segments by the limit instead. The edges' anti-aliasing adds a pixel, rounding one
-    // more.
-    const double half = penWidth / 2.0;
-    const double limit = 10.0 * penWidth;
-    double top = points[0].Y, bottom = points[0].Y;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        double extent = half;
-        if (i > 0 && i + 1 < points.size()) {
-            const double ax = double(points[i].X) - points[i - 1].X, ay = double(points[i].Y) - points[i - 1].Y;
-            const double bx = double(points[i + 1].X) - points[i].X, by = double(points[i + 1].Y) - points[i].Y;
-            const double a = std::sqrt(ax * ax + ay * ay), b = std::sqrt(bx * bx + by * by);
-            const double cosTurn = a > 0 && b > 0 ? (ax * bx + ay * by) / (a * b) : 1.0;
-            const double cosHalf = std::sqrt(std::max(0.0, (1.0 + cosTurn) / 2.0));
-            const double tip = cosHalf * (limit + half) > half ? half / cosHalf : limit + half;
-            const double along = std::max(a > 0 ? std::abs(ay) / a : 0.0, b > 0 ? std::abs(by) / b : 0.0);
-            extent = std::max(tip, half + limit * along);
+    const CIntRect plot = GetPlotOnPanel();
+    if (before.whole || after.whole || before.layers.size() != after.layers.size()) {
+        if (!plot.IsEmpty())
+            dirty->push_back(plot);
+        return;
+    }
+    const std::size_t first = dirty->size();
+    std::vector<CIntRect> rects(dirty->begin(), dirty->end());
+    AddCurveChangeRects(before.layers, after.layers, plot, &rects);
+    for (const DragPicture* picture : {&before, &after})
+        for (const CIntRect& mark : picture->marks) {
+            CIntRect inPlot;
+            if (inPlot.IntersectRect(mark, plot))
+                AddDisjointRect(inPlot, &rects);
         }
-        top = std::min(top, double(points[i].Y) - extent);
-        bottom = std::max(bottom, double(points[i].Y) + extent);
-    }
-    const CIntRect plot = GetPlotOnPanel();
-    CIntRect area(plot.left, int32_t(std::floor(top)) - 2, plot.right, int32_t(std::ceil(bottom)) + 2);
-    CIntRect inPlot;
-    return inPlot.IntersectRect(area, plot) ? inPlot : CIntRect();
+    dirty->insert(dirty->end(), rects.begin() + std::ptrdiff_t(first), rects.end());
 }
 
-CIntRect CEQGraphControl::FillArea(const std::vector<Gdiplus::PointF>& points) const
+CurveLayer CEQGraphControl::StrokeLayer(const std::vector<double>& values, float penWidth, uint64_t style) const
 {
-    const CIntRect plot = GetPlotOnPanel();
-    double top = m_rect.top + ZeroDbY(), bottom = top;
-    for (const Gdiplus::PointF& point : points) {
-        top = std::min(top, double(point.Y));
-        bottom = std::max(bottom, double(point.Y));
-    }
-    CIntRect area(plot.left, int32_t(std::floor(top)) - 2, plot.right, int32_t(std::ceil(bottom)) + 2);
-    CIntRect inPlot;
-    return inPlot.IntersectRect(area, plot) ? inPlot : CIntRect();
+    CurveLayer layer;
+    CurvePoints(values, 1.0, layer.points);
+    layer.penWidth = penWidth;
+    layer.style = style;
+    return layer;
+}
+
+CurveLayer CEQGraphControl::AreaLayer(const std::vector<double>& values, double scale, uint64_t style) const
+{
+    CurveLayer layer;
+    CurvePoints(values, scale, layer.points);
+    layer.base = float(m_rect.top + ZeroDbY());
+    layer.points.insert(layer.points.begin(), Gdiplus::PointF(float(m_rect.left + m_plot.left), layer.base));
+    layer.points.emplace_back(float(m_rect.left + m_plot.right), layer.base);
+    layer.style = style;
+    return layer;
+}
+
+CIntRect CEQGraphControl::CurveClip() const
+{
+    CIntRect clip;
+    return clip.IntersectRect(GetPlotOnPanel(), m_drawRegion) ? clip : CIntRect();
 }
 
 void CEQGraphControl::DrawHandles(CGraphics* graphics, const CColour& selectedFill)

@@ -2,6 +2,7 @@
 
 #include "controls/CBaseControl.h"
 #include "controls/CDrawKey.h"
+#include "controls/EQCurveDrawing.h"
 #include "controls/FilterResponse.h"
 #include "foundation/types/CColour.h"
 #include "platform/GdiplusTypes.h"
@@ -97,15 +98,24 @@ protected:
     // The handles: numbered circles, the selected one filled; those wholly outside the region Draw repaints are
     // left out, since the clip would keep every pixel of them anyway.
     void DrawHandles(CGraphics* graphics, const CColour& selectedFill);
-    // Where on the panel a drag of the band changes the picture, in the present state: the rows DrawOverlay
-    // draws the band's own area, the summed curve and the band's handle in. The whole plot here; a graph that
-    // knows what its overlay draws answers less. Computes the curves that wait to be.
-    virtual CIntRect BandDragArea(int32_t band);
-    // The part of the plot a stroke of the points in the pen width covers: their rows, widened by what the
-    // stroke's joins, its half width and its anti-aliased edges add.
-    CIntRect StrokeArea(const std::vector<Gdiplus::PointF>& points, float penWidth) const;
-    // The part of the plot a polygon of the points and the 0 dB line's ends covers, anti-aliased edges included.
-    CIntRect FillArea(const std::vector<Gdiplus::PointF>& points) const;
+    // What a drag of a band changes in the picture, in one state: the curves and areas drawn from the band (in the
+    // order drawn, the same layers in every state of a drag) and rectangles besides (the handle), on the panel.
+    struct DragPicture {
+        bool whole = false; // the whole plot
+        std::vector<CurveLayer> layers;
+        std::vector<CIntRect> marks;
+    };
+    // Fills in the band's drag picture in the present state; false when a drag of it may change the whole plot
+    // (the graph here; a graph that knows what its overlay draws answers). Computes the curves that wait to be.
+    virtual bool BandDragPicture(int32_t band, DragPicture* picture);
+    // Appends the rectangles a step from one drag picture to the other repaints, disjoint: where the layers' pixels
+    // can differ, and the marks of both.
+    void AddDragStepRects(const DragPicture& before, const DragPicture& after, std::vector<CIntRect>* dirty) const;
+    // The values as a stroke in the pen width, and as an area down to the 0 dB line, as the overlay draws them.
+    CurveLayer StrokeLayer(const std::vector<double>& values, float penWidth, uint64_t style) const;
+    CurveLayer AreaLayer(const std::vector<double>& values, double scale, uint64_t style) const;
+    // What the overlay's curves are drawn within: the plot in the region Draw repaints at hand.
+    CIntRect CurveClip() const;
     // Whether the change is one of the band's gain or frequency that the graph's own drag step at hand makes: the
     // step repaints what it changed itself, so the graph answers no rectangle for it.
     bool IsMovedByDragStep(const CParamAddress& address) const;
@@ -126,8 +136,9 @@ protected:
     // Sums the curves that `include` accepts (all without one) into m_sumMagnitude, and into m_sumPhase when
     // asked; recomputes the dirty ones first.
     void SumCurves(const std::function<bool(int32_t band)>& include, bool withPhase);
-    // The summed magnitude as a 2-pixel line in the colour, on the panel.
-    void DrawSumCurve(CGraphics* graphics, const CColour& colour);
+    // The summed magnitude as a 2-pixel line in the colour, on the panel, within the plot and the region (the one
+    // Draw repaints at hand, when none is given).
+    void DrawSumCurve(CGraphics* graphics, const CColour& colour, const CIntRect* region = nullptr);
     // A text centred in the plot, 20 pt, white ("No filters ...", "Bypassed").
     void DrawPlotMessage(CGraphics* graphics, const char* text) const;
     // The background is rendered again at the next Draw.
@@ -179,8 +190,8 @@ private:
     int64_t m_bandComputes = 0;
     CIntRect m_drawRegion;
     int32_t m_movingBand = -1; // while a drag step sets the band's gain and frequency
-    // Where the last drag step left the band drawing (m_dragAreaBand -1: none), and the key it was drawn under.
-    CIntRect m_dragArea;
-    int32_t m_dragAreaBand = -1;
-    CDrawKey m_dragAreaKey;
+    // The band's picture the last drag step left (m_dragPictureBand -1: none), and the key it was drawn under.
+    DragPicture m_dragPicture;
+    int32_t m_dragPictureBand = -1;
+    CDrawKey m_dragPictureKey;
 };

@@ -242,7 +242,7 @@ void CPEQControl::DrawOverlay(CGraphics* graphics)
             m_fillPoints.insert(m_fillPoints.begin(), Gdiplus::PointF(left, float(y0)));
             m_fillPoints.emplace_back(right, float(y0));
             const Gdiplus::SolidBrush fill(ToColor(m_selectedFill));
-            FillCurveArea(graphics, fill, m_fillPoints.data(), int(m_fillPoints.size()), GetPlotOnPanel());
+            FillCurveArea(graphics, fill, m_fillPoints.data(), int(m_fillPoints.size()), CurveClip());
         }
 
         if (m_bands.empty()) {
@@ -257,7 +257,7 @@ void CPEQControl::DrawOverlay(CGraphics* graphics)
                     m_phasePoints[i] = Gdiplus::PointF(left + float(i), float(y0 - e * PlotHeight() / kTwoPi));
                 }
                 const Gdiplus::Pen phase(ToColor(m_phaseColour), 2.0f);
-                DrawCurveLines(graphics, phase, m_phasePoints.data(), int(m_phasePoints.size()), GetPlotOnPanel());
+                DrawCurveLines(graphics, phase, m_phasePoints.data(), int(m_phasePoints.size()), CurveClip());
             }
             if (GetShown().available) {
                 DrawHandles(graphics, m_plotColour);
@@ -275,7 +275,7 @@ void CPEQControl::DrawOverlay(CGraphics* graphics)
     }
     if (showOverlays)
         for (CPEQControl* other : m_overlayGraphs)
-            other->DrawOverlayCurve(graphics);
+            other->DrawOverlayCurve(graphics, GetDrawRegion());
 }
 
 bool CPEQControl::FillsBand(int32_t band) const
@@ -286,36 +286,32 @@ bool CPEQControl::FillsBand(int32_t band) const
     return block.flags != 1 && block.lockBits == 0;
 }
 
-CIntRect CPEQControl::BandDragArea(int32_t band)
+bool CPEQControl::BandDragPicture(int32_t band, DragPicture* picture)
 {
     // The phase moves over the whole plot; without bands the graph draws no curve to follow.
     if (m_showPhase || m_bands.empty() || band < 0 || band >= GetBandCount())
-        return CEQGraphControl::BandDragArea(band);
+        return false;
     SumBands();
-    CurvePoints(m_sumMagnitude, 1.0, m_points);
-    CIntRect area = StrokeArea(m_points, 2.0f);
-    if (FillsBand(band)) {
-        CurvePoints(GetCurve(band).magnitude, 1.0, m_fillPoints);
-        area.UnionRect(area, FillArea(m_fillPoints));
-    }
+    // The band's area under the summed curve, as the overlay draws them.
+    picture->layers.push_back(FillsBand(band) ? AreaLayer(GetCurve(band).magnitude, 1.0, 0) : CurveLayer());
+    picture->layers.push_back(StrokeLayer(m_sumMagnitude, 2.0f, 0));
     if (GetShown().available) {
         // The handle's circle and number, and the type's name above it.
         CIntRect handle = GetHandleRect(band);
         if (!handle.IsEmpty()) {
             handle.Inflate(2, 2 + handle.Height(), 2, 2);
-            area.UnionRect(area, handle);
+            picture->marks.push_back(handle);
         }
     }
-    CIntRect inPlot;
-    return inPlot.IntersectRect(area, GetPlotOnPanel()) ? inPlot : CIntRect();
+    return true;
 }
 
-void CPEQControl::DrawOverlayCurve(CGraphics* graphics)
+void CPEQControl::DrawOverlayCurve(CGraphics* graphics, const CIntRect& region)
 {
     PlotScope scope(*this, graphics);
     SumBands();
     if (!m_bands.empty())
-        DrawSumCurve(graphics, m_overlayColour);
+        DrawSumCurve(graphics, m_overlayColour, &region);
 }
 
 void CPEQControl::RenderBackgroundExtras(CGraphics* g)

@@ -74,7 +74,7 @@ protected:
     CParamAddress BandParam(int32_t band, int32_t paramId) const override;
     CParamAddress SelectedBandParam() const override;
     void OnDoubleClickAway(std::vector<CIntRect>* dirty) override;
-    CIntRect BandDragArea(int32_t band) override;
+    bool BandDragPicture(int32_t band, DragPicture* picture) override;
 
 private:
     // Recomputes the dirty bands and sums the bands that count (a locked EQ band does not).
@@ -83,8 +83,8 @@ private:
     void AddBandsKey(CDrawKey* key) const;
     // Whether the band's own area is filled under the curves: the selected band, unless bypassed or locked.
     bool FillsBand(int32_t band) const;
-    // The other graph's summed response, faintly, in its own plot.
-    void DrawOverlayCurve(CGraphics* graphics);
+    // The other graph's summed response, faintly, in its own plot within the region.
+    void DrawOverlayCurve(CGraphics* graphics, const CIntRect& region);
 
     std::vector<const CFilterObj*> m_bands; // not owned; in band order, beside the curves
     std::vector<CPEQControl*> m_overlayGraphs;

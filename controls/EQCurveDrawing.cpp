@@ -6,6 +6,9 @@
 #include "platform/Pen.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -14,14 +17,46 @@ namespace {
 constexpr int kCurvePieceColumns = 128;
 // Far enough outside any piece's columns to stand for "no edge" on that side.
 constexpr float kCurveFar = 1 << 22;
+// How far a stroke's join reaches along its segments (the miter limit, 10 widths) and its edges a pixel more; an
+// area's edges reach no column beyond their own.
+float CurveStrokeReach(float penWidth)
+{
+    return 10.0f * penWidth + 4.0f;
+}
+constexpr float kCurveAreaReach = 4.0f;
+// Columns per strip of a change's rectangles: a curve's rows are taken per strip, so narrow strips follow a steep
+// curve closely; each rectangle costs the host a repaint of its own, so strips whose rows differ by little join.
+constexpr int kCurveChangeColumns = 32;
+// The pixels a joined rectangle may add beyond its strips' own before the strips stay apart.
+constexpr int64_t kCurveJoinSlack = 2048;
 
-// Calls draw(from, to) once per piece, with the points from..to (inclusive) and the clip cut to the columns of
-// points begin to end, reach columns of neighbours on each side; the first piece's columns run out to the left
-// and the last one's to the right. A curve too short to be worth cutting is drawn as one piece.
+// The points from..to (within first..last) whose drawing gives every pixel of the columns left..right the coverage
+// the whole curve gives it: out to the first point `reach` or more beyond each side.
+void CurvePointsReaching(const Gdiplus::PointF* points, int first, int last, float left, float right, float reach,
+                         int* from, int* to)
+{
+    const auto before = [](const Gdiplus::PointF& p, float x) { return p.X < x; };
+    int f = std::clamp(int(std::lower_bound(points + first, points + last + 1, left, before) - points), first, last);
+    while (f > first && left - points[f].X < reach)
+        --f;
+    int t = std::clamp(int(std::lower_bound(points + first, points + last + 1, right, before) - points), first, last);
+    while (t < last && points[t].X - right < reach)
+        ++t;
+    *from = f;
+    *to = t;
+}
+
+// Calls draw(from, to) once per piece that can reach into the clip, with the points from..to (inclusive) and the
+// clip cut to the piece's columns within it, carrying the points `reach` columns beyond them on each side; the first
+// piece's columns run out to the left and the last one's to the right. A piece whose points (and an area's base,
+// unless NaN) lie further than the reach above or below the clip draws nothing there. A curve too short to be worth
+// cutting is drawn as one piece.
 template <class Draw>
-void CurveInPieces(CGraphics* graphics, const Gdiplus::PointF* points, int first, int last, float reach,
+void CurveInPieces(CGraphics* graphics, const Gdiplus::PointF* points, int first, int last, float reach, float base,
                    const CIntRect& clip, Draw draw)
 {
+    if (clip.right <= clip.left || clip.bottom <= clip.top)
+        return;
     const Gdiplus::GraphicsState state = graphics->Get()->Save();
     const auto clipTo = [&](float left, float right) {
         const float l = std::max(left, float(clip.left)), r = std::min(right, float(clip.right));
@@ -35,21 +70,145 @@ void CurveInPieces(CGraphics* graphics, const Gdiplus::PointF* points, int first
         graphics->Check(graphics->Get()->Restore(state));
         return;
     }
+    const auto reachesRows = [&](int from, int to) {
+        float top = points[from].Y, bottom = top;
+        if (!std::isnan(base)) {
+            top = std::min(top, base);
+            bottom = std::max(bottom, base);
+        }
+        for (int i = from; i <= to; ++i) {
+            top = std::min(top, points[i].Y);
+            bottom = std::max(bottom, points[i].Y);
+        }
+        return top - reach < float(clip.bottom) && bottom + reach > float(clip.top);
+    };
     for (int begin = first; begin < last;) {
         int end = std::min(begin + kCurvePieceColumns, last);
         if (last - end < kCurvePieceColumns / 2)
             end = last;
-        int from = begin;
-        while (from > first && points[begin].X - points[from].X < reach)
-            --from;
-        int to = end;
-        while (to < last && points[to].X - points[end].X < reach)
-            ++to;
-        clipTo(begin == first ? -kCurveFar : points[begin].X, end == last ? kCurveFar : points[end].X);
-        draw(from, to);
+        const float l = std::max(begin == first ? -kCurveFar : points[begin].X, float(clip.left));
+        const float r = std::min(end == last ? kCurveFar : points[end].X, float(clip.right));
+        int from = begin, to = end;
+        if (l < r) {
+            CurvePointsReaching(points, first, last, l, r, reach, &from, &to);
+            if (reachesRows(from, to)) {
+                clipTo(l, r);
+                draw(from, to);
+            }
+        }
         begin = end;
     }
     graphics->Check(graphics->Get()->Restore(state));
+}
+
+// How far above and below its point a stroke reaches at point i: half the width at an end; at a join, a miter's
+// tip lies at most half the width over the cosine of half the turn from the point, and no further than the miter
+// limit (10 widths); where the limit cuts it, or the two sides run parallel, Qt draws the sides on along both
+// segments by the limit instead.
+double CurveStrokeExtent(const Gdiplus::PointF* points, int count, int i, float penWidth)
+{
+    const double half = penWidth / 2.0;
+    if (i <= 0 || i + 1 >= count)
+        return half;
+    const double limit = 10.0 * penWidth;
+    const double ax = double(points[i].X) - points[i - 1].X, ay = double(points[i].Y) - points[i - 1].Y;
+    const double bx = double(points[i + 1].X) - points[i].X, by = double(points[i + 1].Y) - points[i].Y;
+    const double a = std::sqrt(ax * ax + ay * ay), b = std::sqrt(bx * bx + by * by);
+    const double cosTurn = a > 0 && b > 0 ? (ax * bx + ay * by) / (a * b) : 1.0;
+    const double cosHalf = std::sqrt(std::max(0.0, (1.0 + cosTurn) / 2.0));
+    const double tip = cosHalf * (limit + half) > half ? half / cosHalf : limit + half;
+    const double along = std::max(a > 0 ? std::abs(ay) / a : 0.0, b > 0 ? std::abs(by) / b : 0.0);
+    return std::max(tip, half + limit * along);
+}
+
+// Which of a layer's points are its curve, and how far their drawing reaches across columns.
+struct CurveLayerSpan {
+    int first = 0;
+    int last = -1; // last < first: nothing drawn
+    float reach = 0.0f;
+};
+
+CurveLayerSpan SpanOf(const CurveLayer& layer)
+{
+    const int count = int(layer.points.size());
+    if (layer.penWidth > 0.0f)
+        return count >= 2 ? CurveLayerSpan{0, count - 1, CurveStrokeReach(layer.penWidth)} : CurveLayerSpan{};
+    return count >= 3 ? CurveLayerSpan{1, count - 2, kCurveAreaReach} : CurveLayerSpan{};
+}
+
+// Widens top..bottom by the rows the layer draws in within the columns left..right: a stroke's points with their
+// reach, an area's curve points and, when asked, its base.
+void AddCurveLayerRows(const CurveLayer& layer, float left, float right, bool withBase, double* top, double* bottom)
+{
+    const CurveLayerSpan span = SpanOf(layer);
+    if (span.last < span.first)
+        return;
+    int from = 0, to = 0;
+    CurvePointsReaching(layer.points.data(), span.first, span.last, left, right, span.reach, &from, &to);
+    const int count = int(layer.points.size());
+    for (int i = from; i <= to; ++i) {
+        const double extent =
+            layer.penWidth > 0.0f ? CurveStrokeExtent(layer.points.data(), count, i, layer.penWidth) : 0.0;
+        *top = std::min(*top, double(layer.points[std::size_t(i)].Y) - extent);
+        *bottom = std::max(*bottom, double(layer.points[std::size_t(i)].Y) + extent);
+    }
+    if (withBase && layer.penWidth <= 0.0f) {
+        *top = std::min(*top, double(layer.base));
+        *bottom = std::max(*bottom, double(layer.base));
+    }
+}
+
+// Whether the layer's points that draw in the columns left..right are the same floats in both (their x are).
+bool SameCurvePointsReaching(const CurveLayer& before, const CurveLayer& after, float left, float right)
+{
+    const CurveLayerSpan span = SpanOf(after);
+    if (span.last < span.first)
+        return true;
+    int from = 0, to = 0;
+    CurvePointsReaching(after.points.data(), span.first, span.last, left, right, span.reach, &from, &to);
+    // An area's pieces close with its base points where they hold its ends.
+    if (after.penWidth <= 0.0f) {
+        from = from == span.first ? 0 : from;
+        to = to == span.last ? span.last + 1 : to;
+    }
+    return std::memcmp(before.points.data() + from, after.points.data() + from,
+                       std::size_t(to - from + 1) * sizeof(Gdiplus::PointF)) == 0;
+}
+
+// Whether the two draw the layer alike but for the curve's y: the same points' x, width, base and style.
+bool SameCurveLayerShape(const CurveLayer& before, const CurveLayer& after)
+{
+    if (before.points.size() != after.points.size() || before.penWidth != after.penWidth ||
+        before.style != after.style || std::memcmp(&before.base, &after.base, sizeof before.base) != 0)
+        return false;
+    for (std::size_t i = 0; i < after.points.size(); ++i)
+        if (std::memcmp(&before.points[i].X, &after.points[i].X, sizeof(float)) != 0)
+            return false;
+    return true;
+}
+
+// The part of `from` outside `cut`, as up to four rectangles.
+void SubtractRect(const CIntRect& from, const CIntRect& cut, std::vector<CIntRect>* parts)
+{
+    const int32_t l = std::max(from.left, cut.left), r = std::min(from.right, cut.right);
+    const int32_t t = std::max(from.top, cut.top), b = std::min(from.bottom, cut.bottom);
+    if (l >= r || t >= b) {
+        parts->push_back(from);
+        return;
+    }
+    if (from.top < t)
+        parts->emplace_back(from.left, from.top, from.right, t);
+    if (b < from.bottom)
+        parts->emplace_back(from.left, b, from.right, from.bottom);
+    if (from.left < l)
+        parts->emplace_back(from.left, t, l, b);
+    if (r < from.right)
+        parts->emplace_back(r, t, from.right, b);
+}
+
+int64_t CurveRectPixels(const CIntRect& rect)
+{
+    return int64_t(std::max(rect.Width(), 0)) * std::max(rect.Height(), 0);
 }
 
 } // namespace
@@ -59,9 +218,8 @@ void DrawCurveLines(CGraphics* graphics, const Gdiplus::Pen& pen, const Gdiplus:
 {
     if (count < 2)
         return;
-    // A join reaches out by the miter limit (10 widths) along its segments, its edges a pixel more.
-    const float reach = 10.0f * pen.GetWidth() + 4.0f;
-    CurveInPieces(graphics, points, 0, count - 1, reach, clip, [&](int from, int to) {
+    const float reach = CurveStrokeReach(pen.GetWidth());
+    CurveInPieces(graphics, points, 0, count - 1, reach, std::nanf(""), clip, [&](int from, int to) {
         graphics->Check(graphics->Get()->DrawLines(&pen, points + from, to - from + 1));
     });
 }
@@ -76,11 +234,69 @@ void FillCurveArea(CGraphics* graphics, const Gdiplus::Brush& brush, const Gdipl
     // beyond their own.
     const float base = points[0].Y;
     std::vector<Gdiplus::PointF> piece;
-    CurveInPieces(graphics, points, 1, count - 2, 4.0f, clip, [&](int from, int to) {
+    CurveInPieces(graphics, points, 1, count - 2, kCurveAreaReach, base, clip, [&](int from, int to) {
         piece.clear();
         piece.push_back(from == 1 ? points[0] : Gdiplus::PointF(points[from].X, base));
         piece.insert(piece.end(), points + from, points + to + 1);
         piece.push_back(to == count - 2 ? points[count - 1] : Gdiplus::PointF(points[to].X, base));
         graphics->Check(graphics->Get()->FillPolygon(&brush, piece.data(), int(piece.size())));
     });
+}
+
+void AddCurveChangeRects(const std::vector<CurveLayer>& before, const std::vector<CurveLayer>& after,
+                         const CIntRect& clip, std::vector<CIntRect>* rects)
+{
+    if (clip.right <= clip.left || clip.bottom <= clip.top)
+        return;
+    const std::size_t layers = std::min(before.size(), after.size());
+    std::vector<bool> sameShape(layers);
+    for (std::size_t k = 0; k < layers; ++k)
+        sameShape[k] = SameCurveLayerShape(before[k], after[k]);
+    std::vector<CIntRect> strips;
+    for (int32_t left = clip.left; left < clip.right; left += kCurveChangeColumns) {
+        const int32_t right = std::min(left + kCurveChangeColumns, clip.right);
+        double top = std::numeric_limits<double>::infinity(), bottom = -top;
+        for (std::size_t k = 0; k < layers; ++k) {
+            // A layer drawn alike but for some points changes only between its curve's old and new rows: a pixel
+            // wholly inside (or outside) both areas or strokes gets the same full (or no) coverage.
+            if (sameShape[k] && SameCurvePointsReaching(before[k], after[k], float(left), float(right)))
+                continue;
+            AddCurveLayerRows(before[k], float(left), float(right), !sameShape[k], &top, &bottom);
+            AddCurveLayerRows(after[k], float(left), float(right), !sameShape[k], &top, &bottom);
+        }
+        if (!(top <= bottom))
+            continue;
+        const auto clamped = [&](double y) { return int32_t(std::clamp(y, double(clip.top), double(clip.bottom))); };
+        // The edges' anti-aliasing reaches into the next row, rounding one more.
+        const CIntRect strip(left, clamped(std::floor(top) - 2), right, clamped(std::ceil(bottom) + 2));
+        if (strip.top >= strip.bottom)
+            continue;
+        if (!strips.empty() && strips.back().right == left) {
+            CIntRect& last = strips.back();
+            const CIntRect joined(last.left, std::min(last.top, strip.top), right, std::max(last.bottom, strip.bottom));
+            if (CurveRectPixels(joined) <= CurveRectPixels(last) + CurveRectPixels(strip) + kCurveJoinSlack) {
+                last = joined;
+                continue;
+            }
+        }
+        strips.push_back(strip);
+    }
+    for (const CIntRect& strip : strips)
+        AddDisjointRect(strip, rects);
+}
+
+void AddDisjointRect(const CIntRect& rect, std::vector<CIntRect>* rects)
+{
+    if (rect.right <= rect.left || rect.bottom <= rect.top)
+        return;
+    std::vector<CIntRect> parts{rect}, next;
+    for (const CIntRect& held : *rects) {
+        next.clear();
+        for (const CIntRect& part : parts)
+            SubtractRect(part, held, &next);
+        parts.swap(next);
+        if (parts.empty())
+            return;
+    }
+    rects->insert(rects->end(), parts.begin(), parts.end());
 }

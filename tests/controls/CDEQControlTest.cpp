@@ -83,6 +83,8 @@ TEST_F(DEQControlTest, ADragStepRepaintsTheGraphOnceWhereItChanged)
         {"down to a small boost", 800.0, 3.0},
         {"far up the axis", 8000.0, 15.0},
         {"below the line, no boost", 8000.0, -6.0},
+        {"a boost of less than a dB", 8000.0, 0.5},
+        {"a pixel along", 8100.0, 0.5},
         {"back", 1000.0, 12.0},
     };
     CIntPoint handle = at(1000.0, 12.0);
@@ -90,8 +92,8 @@ TEST_F(DEQControlTest, ADragStepRepaintsTheGraphOnceWhereItChanged)
     ASSERT_EQ(graph->GetSelectedBand(), 0);
     for (const Step& step : steps) {
         handle = at(step.hertz, step.db);
-        const CIntRect repainted = ExpectDragStepRepaintsOnce(*graph, handle, 640, 300, step.what);
-        EXPECT_LT(repainted.Height(), graph->GetPlotOnPanel().Height()) << step.what;
+        const std::vector<CIntRect> repainted = ExpectDragStepRepaintsOnce(*graph, handle, 640, 300, step.what);
+        EXPECT_LT(PixelsOf(repainted), FullWidthPixelsOf(repainted, graph->GetPlotOnPanel())) << step.what;
     }
     Mouse(MOUSE_LBUTTONUP, handle.x, handle.y);
 }

@@ -156,7 +156,8 @@ TEST_F(PEQControlTest, DraggingFarOutsideThePlotStopsAtTheRanges)
 }
 
 // A drag step sets the band's gain and its frequency, two changes: the graph is repainted once, only where the
-// band, its handle and the sum drew and draw now, and the band is computed once. The picture the step leaves is the
+// band's area, its handle and the sum changed, in rectangles of a few columns each that together hold fewer pixels
+// than the plot's width over their rows, and the band is computed once. The picture the step leaves is the
 // one drawn afresh, pixel for pixel.
 TEST_F(PEQControlTest, ADragStepRepaintsTheGraphOnceWhereItChangedAndComputesTheBandOnce)
 {
@@ -179,6 +180,9 @@ TEST_F(PEQControlTest, ADragStepRepaintsTheGraphOnceWhereItChangedAndComputesThe
         {"the frequency alone", 3000.0, 3.0, false},
         {"a long way down", 300.0, -15.0, false},
         {"back up", 2000.0, 12.0, false},
+        {"a pixel along", 2010.0, 12.0, false},
+        {"out to the plot's top right", 18000.0, 18.0, false},
+        {"across the 0 dB line", 40.0, -3.0, false},
         {"with the phase shown", 1500.0, 9.0, true},
     };
     CIntPoint handle = at(1000.0, 6.0);
@@ -193,11 +197,12 @@ TEST_F(PEQControlTest, ADragStepRepaintsTheGraphOnceWhereItChangedAndComputesThe
             ASSERT_EQ(graph->GetSelectedBand(), 0);
         }
         handle = at(step.hertz, step.db);
-        const CIntRect repainted = ExpectDragStepRepaintsOnce(*graph, handle, 640, 300, step.what);
+        const std::vector<CIntRect> repainted = ExpectDragStepRepaintsOnce(*graph, handle, 640, 300, step.what);
         if (step.phaseShown)
-            EXPECT_EQ(repainted, plot) << step.what << ": the phase moves over the whole plot";
+            EXPECT_EQ(repainted, std::vector<CIntRect>{plot}) << step.what << ": the phase moves over the whole plot";
         else
-            EXPECT_LT(repainted.Height(), plot.Height()) << step.what;
+            EXPECT_LT(PixelsOf(repainted), FullWidthPixelsOf(repainted, plot))
+                << step.what << ": no fewer pixels than the plot's width over the rows";
     }
     Mouse(MOUSE_LBUTTONUP, handle.x, handle.y);
 }

@@ -348,6 +348,11 @@ public:
     }
 
     std::vector<uint32_t> Pixels() const { return m_dc.GetPixelsARGB(kCurveWidth, kCurveHeight); }
+    // The grey background again within the rectangle, as a repaint puts it back under the controls.
+    void Clear(const CIntRect& rect)
+    {
+        m_dc.FillSolidRect(rect.left, rect.top, rect.Width(), rect.Height(), RGB(40, 60, 40));
+    }
 
     std::unique_ptr<CGraphics> graphics;
 
@@ -419,6 +424,112 @@ TEST(EQCurveDrawing, PiecesGiveThePixelsOfOneCall)
             EXPECT_EQ(differing, 0) << c.what << ", clip at x " << clip.left;
         }
     }
+}
+
+// A band's area (style 1: a gradient, else a half-white fill) under the summed curve, as the EQ graphs draw them.
+struct CurvePicture {
+    std::vector<CurveLayer> layers;
+
+    CurvePicture(std::vector<Gdiplus::PointF> area, std::vector<Gdiplus::PointF> curve, uint64_t areaStyle = 0)
+    {
+        CurveLayer fill;
+        if (!area.empty()) {
+            fill.base = 150.3f;
+            fill.points = std::move(area);
+            fill.points.insert(fill.points.begin(), Gdiplus::PointF(fill.points.front().X, fill.base));
+            fill.points.emplace_back(fill.points.back().X + 1, fill.base);
+            fill.style = areaStyle;
+        }
+        CurveLayer stroke;
+        stroke.points = std::move(curve);
+        stroke.penWidth = 2.0f;
+        layers = {fill, stroke};
+    }
+
+    void Draw(CGraphics* graphics, const CIntRect& clip) const
+    {
+        const Gdiplus::SolidBrush fill(Gdiplus::Color(0x80, 0xFF, 0xFF, 0xFF));
+        Gdiplus::LinearGradientBrush gradient(Gdiplus::PointF(0, 80), Gdiplus::PointF(0, 220),
+                                              Gdiplus::Color(0xFF00FF00), Gdiplus::Color(0xFFFF0000));
+        const CurveLayer& area = layers[0];
+        if (area.style == 1)
+            FillCurveArea(graphics, gradient, area.points.data(), int(area.points.size()), clip);
+        else
+            FillCurveArea(graphics, fill, area.points.data(), int(area.points.size()), clip);
+        const Gdiplus::Pen pen(Gdiplus::Color(255, 175, 255, 205), 2.0f);
+        DrawCurveLines(graphics, pen, layers[1].points.data(), int(layers[1].points.size()), clip);
+    }
+};
+
+// A picture repainted only in the rectangles a change asks for is the picture drawn afresh after it, pixel for
+// pixel; the rectangles lie apart within the plot, and where nothing that reaches a column moved, the column gets
+// none.
+TEST(EQCurveDrawing, ChangeRectsHoldEveryPixelTheChangeMoves)
+{
+    const CIntRect plot(15, 20, 985, 270);
+    const double line = 150.3;
+    const auto peak = [&](double at, double height) {
+        return Curve(960, [=](int i) { return line - height / (1.0 + std::pow((i - at) / 40.0, 2)); });
+    };
+    const auto flat = Curve(960, [&](int) { return line; });
+    const auto oneMoved = Curve(960, [&](int i) { return i == 500 ? line - 30.0 : line; });
+    const auto fall = [](double from) { return Curve(960, [=](int i) { return i < 300 ? from - 6.5 * i : 10.0; }); };
+    const auto zigZag = Curve(960, [&](int i) { return line + ((i / 3) % 2 ? 80.0 : -30.0) * (i % 7 == 0); });
+    struct Case {
+        const char* what;
+        CurvePicture before;
+        CurvePicture after;
+        // The columns outside which no rectangle may lie (none: anywhere).
+        int fromColumn = INT_MIN;
+        int toColumn = INT_MAX;
+    };
+    const Case cases[] = {
+        {"a peak raised", {peak(480, 40), peak(480, 40)}, {peak(480, 52), peak(480, 52)}},
+        {"a peak moved along", {peak(480, 40), peak(480, 40)}, {peak(492, 40), peak(492, 40)}},
+        // Only the points near column 520 differ: the strips far from it keep their pixels.
+        {"one point moved", {{}, flat}, {{}, oneMoved}, 520 - 64, 520 + 64},
+        {"one point of the area and the curve moved", {flat, flat}, {oneMoved, oneMoved}, 520 - 64, 520 + 64},
+        // Parallel segments, where the joins reach furthest, and sharp turns.
+        {"a steep fall shifted", {{}, fall(300.0)}, {{}, fall(301.5)}},
+        {"a zig-zag flattened", {zigZag, zigZag}, {flat, flat}},
+        {"an area appearing", {{}, peak(480, 40)}, {peak(480, 40), peak(480, 40)}},
+        {"an area's brush changed", {peak(480, 40), peak(480, 40)}, CurvePicture(peak(480, 40), peak(480, 40), 1)},
+    };
+    for (const Case& c : cases) {
+        CurveCanvas stepped(plot), afresh(plot);
+        c.before.Draw(stepped.graphics.get(), plot);
+        std::vector<CIntRect> rects;
+        AddCurveChangeRects(c.before.layers, c.after.layers, plot, &rects);
+        ASSERT_FALSE(rects.empty()) << c.what;
+        int64_t pixels = 0;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            const CIntRect& r = rects[i];
+            pixels += int64_t(r.Width()) * r.Height();
+            EXPECT_TRUE(r.left >= plot.left && r.top >= plot.top && r.right <= plot.right && r.bottom <= plot.bottom &&
+                        r.left < r.right && r.top < r.bottom)
+                << c.what;
+            EXPECT_TRUE(r.left >= c.fromColumn && r.right <= c.toColumn)
+                << c.what << ": columns " << r.left << ".." << r.right;
+            for (std::size_t j = 0; j < i; ++j) {
+                CIntRect shared;
+                EXPECT_FALSE(shared.IntersectRect(r, rects[j]) && !shared.IsEmpty()) << c.what;
+            }
+            stepped.Clear(r);
+            c.after.Draw(stepped.graphics.get(), r);
+        }
+        EXPECT_LT(pixels, int64_t(plot.Width()) * plot.Height()) << c.what;
+        c.after.Draw(afresh.graphics.get(), plot);
+        const std::vector<uint32_t> a = stepped.Pixels(), b = afresh.Pixels();
+        int differing = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            differing += a[i] != b[i];
+        EXPECT_EQ(differing, 0) << c.what;
+    }
+    // Nothing moved, nothing to repaint.
+    std::vector<CIntRect> none;
+    AddCurveChangeRects(CurvePicture(flat, peak(480, 40)).layers, CurvePicture(flat, peak(480, 40)).layers, plot,
+                        &none);
+    EXPECT_TRUE(none.empty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "foundation/types/CMACAddress.h"
 #include "platform/CDC.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -93,8 +94,8 @@ void EQFixture::RepaintDirty(const std::vector<CIntRect>& dirty)
         panel.Redraw(&rect, false, true);
 }
 
-CIntRect EQFixture::ExpectDragStepRepaintsOnce(const CEQGraphControl& graph, CIntPoint to, int width, int height,
-                                               const char* what)
+std::vector<CIntRect> EQFixture::ExpectDragStepRepaintsOnce(const CEQGraphControl& graph, CIntPoint to, int width,
+                                                            int height, const char* what)
 {
     window.Drain();
     window.invalidated.clear();
@@ -102,17 +103,43 @@ CIntRect EQFixture::ExpectDragStepRepaintsOnce(const CEQGraphControl& graph, CIn
     const std::vector<CIntRect> dirty = Mouse(MOUSE_MOVE, to.x, to.y);
     window.Drain();
     EXPECT_TRUE(window.invalidated.empty()) << what << ": the band's changes posted repaints of their own";
-    EXPECT_EQ(dirty.size(), 1u) << what;
-    if (dirty.size() != 1)
-        return CIntRect();
-    CIntRect inPlot;
-    inPlot.IntersectRect(dirty[0], graph.GetPlotOnPanel());
-    EXPECT_EQ(inPlot, dirty[0]) << what;
+    EXPECT_FALSE(dirty.empty()) << what;
+    const CIntRect plot = graph.GetPlotOnPanel();
+    for (std::size_t i = 0; i < dirty.size(); ++i) {
+        CIntRect inPlot;
+        inPlot.IntersectRect(dirty[i], plot);
+        EXPECT_EQ(inPlot, dirty[i]) << what;
+        for (std::size_t j = 0; j < i; ++j) {
+            CIntRect shared;
+            EXPECT_FALSE(shared.IntersectRect(dirty[i], dirty[j]) && !shared.IsEmpty())
+                << what << ": a pixel repainted twice";
+        }
+    }
     RepaintDirty(dirty);
     EXPECT_EQ(graph.GetBandComputeCount(), computes + 1) << what;
     const std::vector<uint32_t> stepped = panel.GetMemoryDC()->GetPixelsARGB(width, height);
     panel.RedrawVisible();
     EXPECT_TRUE(stepped == panel.GetMemoryDC()->GetPixelsARGB(width, height))
         << what << ": the step's picture is not the one drawn afresh";
-    return dirty[0];
+    return dirty;
+}
+
+int64_t EQFixture::PixelsOf(const std::vector<CIntRect>& rects)
+{
+    int64_t pixels = 0;
+    for (const CIntRect& r : rects)
+        pixels += int64_t(r.Width()) * r.Height();
+    return pixels;
+}
+
+int64_t EQFixture::FullWidthPixelsOf(const std::vector<CIntRect>& rects, const CIntRect& plot)
+{
+    if (rects.empty())
+        return 0;
+    int32_t top = rects[0].top, bottom = rects[0].bottom;
+    for (const CIntRect& r : rects) {
+        top = std::min(top, r.top);
+        bottom = std::max(bottom, r.bottom);
+    }
+    return int64_t(plot.Width()) * (bottom - top);
 }

@@ -69,11 +69,14 @@ protected:
     std::vector<CIntRect> Mouse(int32_t type, int x, int y, int32_t wheel = 0);
     void RepaintDirty(const std::vector<CIntRect>& dirty);
     // One step of a drag of the graph's held handle to the point, with the panel open in the model (its posted
-    // rectangles then reach the main window): expects the step to ask for one repaint, within the plot, and to
-    // post none; the band to be computed once; and the picture the repaint leaves (width x height) to be the one
-    // drawn afresh. Returns the rectangle repainted (empty when the step asked for none).
-    CIntRect ExpectDragStepRepaintsOnce(const CEQGraphControl& graph, CIntPoint to, int width, int height,
-                                        const char* what);
+    // rectangles then reach the main window): expects the step to ask for its repaint itself, in rectangles apart
+    // from each other within the plot, and to post none; the band to be computed once; and the picture the repaint
+    // of those rectangles alone leaves (width x height) to be the one drawn afresh. Returns the rectangles.
+    std::vector<CIntRect> ExpectDragStepRepaintsOnce(const CEQGraphControl& graph, CIntPoint to, int width, int height,
+                                                     const char* what);
+    // The pixels of the rectangles, and of the one rectangle the plot's whole width over all their rows makes.
+    static int64_t PixelsOf(const std::vector<CIntRect>& rects);
+    static int64_t FullWidthPixelsOf(const std::vector<CIntRect>& rects, const CIntRect& plot);
 
     static CParamAddress Band(int32_t band, int32_t paramId) { return CParamAddress(kKey, 0, 3, paramId, band, 0); }
 
