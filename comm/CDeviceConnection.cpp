@@ -100,8 +100,22 @@ CDeviceConnection::Clock::time_point CDeviceConnection::GetLastReceive() const
 
 void CDeviceConnection::ArmTick(int milliseconds)
 {
+    ArmTickAt(Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 1)));
+}
+
+void CDeviceConnection::ArmGridTick(int milliseconds)
+{
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(std::max(milliseconds, 1)));
+    const Clock::time_point due = Clock::now() + period;
+    // In (now, due]: the grid point at or before the due time.
+    ArmTickAt(due - due.time_since_epoch() % period);
+}
+
+void CDeviceConnection::ArmTickAt(Clock::time_point when)
+{
     const uint64_t generation = ++m_tickGeneration;
-    m_tick.expires_after(std::chrono::milliseconds(std::max(milliseconds, 1)));
+    m_tick.expires_at(when);
     // A wait that expired just before it was re-armed still completes with success: the generation tells it
     // apart from the wait that counts.
     m_tick.async_wait([self = shared_from_this(), generation](const boost::system::error_code& error) {

@@ -105,6 +105,10 @@ protected:
     // Whether the transport starts again by itself after a drop (the bridge), or waits for discovery (TCP).
     virtual bool RestartsAfterDrop() const { return false; }
     void ArmTick(int milliseconds);
+    // Arms the tick for the next point of a grid of `milliseconds` on the steady clock, at most that far ahead:
+    // the idle connections' waits then end together, and the network thread wakes once per period for all of
+    // them rather than once for each. A check never comes later than ArmTick(milliseconds) would bring it.
+    void ArmGridTick(int milliseconds);
     virtual void OnTick(const boost::system::error_code& error);
     // Closes the transport after a failure, empties the queue, writes why to the log and tells the main window. A
     // transport that restarts by itself asks the user-interface thread, after the reconnect delay, to connect the
@@ -148,6 +152,7 @@ protected:
     bool m_dispatchUnrouted = false;
 
 private:
+    void ArmTickAt(Clock::time_point when);
     void Close();
     // Whether an information answer names the device this connection was made for.
     bool IsExpectedDevice(const CDeviceMessage& info) const;

@@ -134,7 +134,7 @@ void CTcpConnection::Pump()
             // No message is in flight, so its completion finishes nothing and just pumps again.
             StartWrite(CDeviceMessage(DEVICE_OBJECT_INDEX, 0, DEVCMD_KEEPALIVE, 0, true), kNoMessageSerial);
         }
-        ArmTick(m_timings.idleTickMs);
+        ArmGridTick(m_timings.idleTickMs);
         return;
     }
     if (!inFlight) {

@@ -201,15 +201,25 @@ void CFourInputTile::PaintMeters(CDevice& device, CDC* dc, const CIntRect* tile,
     const CIntRect area = CalcTileRect(device, *tile);
     const double u = ScaleDpi(8);
     const bool online = device.IsOnline();
-    BarLooks& shown = m_shown[device.GetKey()];
+    ShownBars& shown = m_shown[device.GetKey()];
+    // What the clip lets through: a bar it cuts is painted only in part, so the buffer holds no known look of it.
+    RECT clip{};
+    const bool simpleClip = dc->GetClipBox(&clip) == SIMPLEREGION;
+    const CIntRect clipBox(clip.left, clip.top, clip.right, clip.bottom);
     auto bar = [&](std::size_t index, int x, double level, double maximum, double minimum, bool full, bool alert) {
         const CIntRect r(x, area.top, x + int(u), area.bottom);
         const BarLook look = LookOf(r, level, maximum, minimum, full, alert, wide.warning);
-        if (changedOnly && shown[index] == look)
+        ShownBar& held = shown[index];
+        const bool known = held.look.unlit >= 0 && held.rect == r;
+        if (changedOnly && known && held.look == look)
             return;
-        PaintBar(dc, r, look);
-        shown[index] = look;
-        painted.push_back(r);
+        const CIntRect drawn = PaintBar(dc, r, look, changedOnly && known ? &held.look : nullptr);
+        const bool whole = simpleClip && clipBox.left <= r.left && clipBox.top <= r.top && clipBox.right >= r.right &&
+                           clipBox.bottom >= r.bottom;
+        held.look = whole ? look : BarLook{};
+        held.rect = r;
+        if (!drawn.IsEmpty())
+            painted.push_back(drawn);
     };
     const int inputs = std::min(device.GetInputCount(), wide.firstOutput);
     // The outputs' bars start after the inputs' and a gap of one bar width.
@@ -251,7 +261,7 @@ CFourInputTile::BarLook CFourInputTile::LookOf(const CIntRect& r, double level, 
     return look;
 }
 
-void CFourInputTile::PaintBar(CDC* dc, const CIntRect& r, const BarLook& look)
+CIntRect CFourInputTile::PaintBar(CDC* dc, const CIntRect& r, const BarLook& look, const BarLook* before)
 {
     const int u = ScaleDpi(8);
     const int h = u / 2;
@@ -259,15 +269,38 @@ void CFourInputTile::PaintBar(CDC* dc, const CIntRect& r, const BarLook& look)
     const int bar = std::max(0, r.bottom - u - barTop);
     if (!m_meterBitmap)
         CreateMeterBitmap(r.Height());
-    dc->FillSolidRect(r.left, barTop, u, look.unlit, kTileDark);
-    dc->BitBlt(r.left, barTop + look.unlit, u, bar - look.unlit, m_meterDC.get(), 0, look.unlit);
-    if (look.bottomYellow)
-        dc->FillSolidRect(r.left, r.bottom - h, u, h, kYellow);
-    else if (look.bottomLit)
-        dc->BitBlt(r.left, r.bottom - h, u, h, m_meterDC.get(), 0, m_meterHeight - h);
-    else
-        dc->FillSolidRect(r.left, r.bottom - h, u, h, kTileDark);
-    dc->FillSolidRect(r.left, r.top, u, h, look.topRed ? kRed : kTileDark);
+    CIntRect drawn;
+    auto fill = [&](int y, int height, COLORREF colour) {
+        if (height <= 0)
+            return;
+        dc->FillSolidRect(r.left, y, u, height, colour);
+        drawn.UnionRect(drawn, CIntRect(r.left, y, r.left + u, y + height));
+    };
+    auto copy = [&](int y, int height, int sourceY) {
+        if (height <= 0)
+            return;
+        dc->BitBlt(r.left, y, u, height, m_meterDC.get(), 0, sourceY);
+        drawn.UnionRect(drawn, CIntRect(r.left, y, r.left + u, y + height));
+    };
+    if (before == nullptr) {
+        fill(barTop, look.unlit, kTileDark);
+        copy(barTop + look.unlit, bar - look.unlit, look.unlit);
+    } else if (look.unlit > before->unlit) {
+        fill(barTop + before->unlit, look.unlit - before->unlit, kTileDark);
+    } else {
+        copy(barTop + look.unlit, before->unlit - look.unlit, look.unlit);
+    }
+    if (before == nullptr || look.bottomYellow != before->bottomYellow || look.bottomLit != before->bottomLit) {
+        if (look.bottomYellow)
+            fill(r.bottom - h, h, kYellow);
+        else if (look.bottomLit)
+            copy(r.bottom - h, h, m_meterHeight - h);
+        else
+            fill(r.bottom - h, h, kTileDark);
+    }
+    if (before == nullptr || look.topRed != before->topRed)
+        fill(r.top, h, look.topRed ? kRed : kTileDark);
+    return drawn;
 }
 
 void CFourInputTile::CreateMeterBitmap(int height)

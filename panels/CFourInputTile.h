@@ -80,14 +80,21 @@ private:
         bool topRed = false;
         bool operator==(const BarLook&) const = default;
     };
-    using BarLooks = std::array<BarLook, 16>;
+    // What the back buffer holds of one bar: its look and where it was drawn.
+    struct ShownBar {
+        BarLook look;
+        CIntRect rect;
+    };
+    using ShownBars = std::array<ShownBar, 16>;
 
     // Draws the device's bars, every one or only those whose look changed, and lists each drawn bar's rectangle.
     void PaintMeters(CDevice& device, CDC* dc, const CIntRect* tile, bool changedOnly, std::vector<CIntRect>& painted);
     static BarLook LookOf(const CIntRect& r, double level, double maximum, double minimum, bool full, bool alert,
                           bool warning);
-    // Draws one bar (top lamp, bar, bottom lamp) into r.
-    void PaintBar(CDC* dc, const CIntRect& r, const BarLook& look);
+    // Draws one bar (top lamp, bar, bottom lamp) into r. With `before`, the look the buffer holds there, only the
+    // pixels that differ between the two are painted (a level report moves a bar by a few pixels; the rest stays);
+    // returns the box of the pixels painted.
+    CIntRect PaintBar(CDC* dc, const CIntRect& r, const BarLook& look, const BarLook* before = nullptr);
     // The gradient (red at the top, yellow at a quarter, green at the bottom), one bar wide and `height` high.
     void CreateMeterBitmap(int height);
 
@@ -96,5 +103,6 @@ private:
     int m_meterHeight = 0;
     // What each device's bars show now, by device key, so that a report repaints only the bars it moves. Every
     // drawing of the bars keeps it, so a tile repainted whole starts from what it shows.
-    std::map<std::int32_t, BarLooks> m_shown;
+    // A bar drawn under a clip that did not hold all of it counts as never drawn.
+    std::map<std::int32_t, ShownBars> m_shown;
 };
