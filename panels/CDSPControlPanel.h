@@ -644,6 +644,12 @@ protected:
     // The header's notice: "Fire Alarm Mute" while the online device is muted by its fire alarm (fireAlarmMute),
     // else "Firmware Update Available" when newer firmware is known for it; empty offline.
     std::string HeaderNoticeText(bool fireAlarmMute) const;
+    // "GPIO Configuration" in 12 points over the first contact's selectors and each contact's number ("1.") in 10
+    // points left of its function selector, all in white from 5 px inside the information box's left.
+    void PaintContactLabels(const CIntRect& info, const ContactSelectors& functions);
+    // The captions of the shown network controls ("IP : ", "DHCP", "Subnet Mask : ") in 10 points white left of
+    // them, with a dark box under the prefix length and, while the settings are being edited, under the address.
+    void PaintNetworkLabels(const CIntRect& region, const NetworkControls& network, bool editing);
     // "Bypass All EQ" right-aligned before its button, in a box that reaches the button's right.
     void PaintBypassAllLabel(const CBaseControl* bypassAll);
     // The red frame round the whole view while the system is muted: a pen `pen` wide along the rectangle `inset`
