@@ -1028,6 +1028,14 @@ void CDSPControlPanel::Show(CBaseControl* control, bool visible)
         control->SetVisible(visible);
 }
 
+bool CDSPControlPanel::IsRegionOf(const CIntRect& region, std::initializer_list<const CBaseControl*> controls)
+{
+    for (const CBaseControl* control : controls)
+        if (control != nullptr && region == control->GetControlRect())
+            return true;
+    return false;
+}
+
 CIntRect CDSPControlPanel::Above(const CBaseControl* c, int32_t height, int32_t widen)
 {
     const CIntRect r = c->GetControlRect();

@@ -602,6 +602,18 @@ protected:
     }
 
     // ---- painting ----
+    // Whether the region is exactly the rectangle of one of the controls; null ones never are. Meters and graphs
+    // paint their whole rectangle, so a repaint of exactly one of them needs no background (IsSelfPaintingRegion).
+    static bool IsRegionOf(const CIntRect& region, std::initializer_list<const CBaseControl*> controls);
+    // The same for the named controls of channels [first, last).
+    template <class... Control>
+    bool IsChannelRegion(const CIntRect& region, int first, int last, Control* ChannelControls::*... controls) const
+    {
+        for (int ch = first; ch < last; ++ch)
+            if (IsRegionOf(region, {m_channels[std::size_t(ch)].*controls...}))
+                return true;
+        return false;
+    }
     // A shared picture stretched over the rectangle; nothing for one the set lacks.
     void DrawPicture(uint32_t id, const CIntRect& rect);
     // The rectangle of the given height directly above the control, widened on both sides.

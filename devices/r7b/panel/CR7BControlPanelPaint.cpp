@@ -56,32 +56,23 @@ CIntRect Raised(CIntRect r, int32_t by)
 
 bool CR7BControlPanel::IsSelfPaintingRegion(const CIntRect& region) const
 {
-    // Meters and graphs paint their whole rectangle; a repaint of exactly one of them needs no background.
-    auto equals = [&](const CBaseControl* c) { return c != nullptr && region == c->GetControlRect(); };
+    const bool inputs = IsChannelRegion(region, 0, kInputSlots, &ChannelControls::meter, &ChannelControls::compGraph);
+    const bool outputs = IsChannelRegion(region, kInputSlots, kInputSlots + m_device->GetOutputCount(),
+                                         &ChannelControls::meter, &ChannelControls::grMeter);
     switch (m_currentPage) {
     case kPageEQ:
-        return equals(m_channels[0].peq);
+        return IsRegionOf(region, {m_channels[0].peq});
     case kPageDEQ:
-        return equals(m_deqGraph);
+        return IsRegionOf(region, {m_deqGraph});
     case kPageInputs:
+        return inputs;
     case kPageMixer:
-        for (int ch = 0; ch < kInputSlots; ++ch)
-            if (equals(m_channels[std::size_t(ch)].meter) || equals(m_channels[std::size_t(ch)].compGraph))
-                return true;
-        if (m_currentPage == kPageInputs)
-            return false;
-        [[fallthrough]];
+        return inputs || outputs;
     case kPageOutputs:
-        for (int o = 0; o < m_device->GetOutputCount(); ++o)
-            if (equals(m_channels[std::size_t(kInputSlots + o)].meter) ||
-                equals(m_channels[std::size_t(kInputSlots + o)].grMeter))
-                return true;
-        return false;
+        return outputs;
     case kPageMonitor:
-        for (const ChannelControls& c : m_channels)
-            if (equals(c.monitorMeter) || equals(c.monitorGrMeter))
-                return true;
-        return false;
+        return IsChannelRegion(region, 0, ChannelCount(), &ChannelControls::monitorMeter,
+                               &ChannelControls::monitorGrMeter);
     default:
         return false;
     }

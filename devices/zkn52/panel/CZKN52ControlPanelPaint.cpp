@@ -93,18 +93,13 @@ std::vector<std::string> CZKN52ControlPanel::InformationLines(const std::string&
 
 bool CZKN52ControlPanel::IsSelfPaintingRegion(const CIntRect& region) const
 {
-    // Meters and the graph paint their whole rectangle; a repaint of exactly one of them needs no background.
-    auto equals = [&](const CBaseControl* c) { return c != nullptr && region == c->GetControlRect(); };
     if (m_currentPage == kPageEQ)
-        return equals(m_channels[0].peq);
+        return IsRegionOf(region, {m_channels[0].peq});
     if (m_currentPage != kPageOutputs1 && m_currentPage != kPageOutputs2)
         return false;
     const int half = ChannelCount() / 2;
     const int first = m_currentPage == kPageOutputs1 ? 0 : half;
-    for (int ch = first; ch < first + half; ++ch)
-        if (equals(m_channels[std::size_t(ch)].meter) || equals(m_channels[std::size_t(ch)].grMeter))
-            return true;
-    return false;
+    return IsChannelRegion(region, first, first + half, &ChannelControls::meter, &ChannelControls::grMeter);
 }
 
 uint64_t CZKN52ControlPanel::GetStaticLayerKey() const
