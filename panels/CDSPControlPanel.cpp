@@ -1028,6 +1028,14 @@ void CDSPControlPanel::Show(CBaseControl* control, bool visible)
         control->SetVisible(visible);
 }
 
+bool CDSPControlPanel::IsRegionOf(const CIntRect& region, std::initializer_list<const CBaseControl*> controls)
+{
+    for (const CBaseControl* control : controls)
+        if (control != nullptr && region == control->GetControlRect())
+            return true;
+    return false;
+}
+
 CIntRect CDSPControlPanel::Above(const CBaseControl* c, int32_t height, int32_t widen)
 {
     const CIntRect r = c->GetControlRect();
@@ -1271,6 +1279,39 @@ std::string CDSPControlPanel::HeaderNoticeText(bool fireAlarmMute) const
     if (m_dspDevice->IsFirmwareUpdateAvailable())
         return "Firmware Update Available";
     return {};
+}
+
+void CDSPControlPanel::PaintContactLabels(const CIntRect& info, const ContactSelectors& functions)
+{
+    const CIntRect contact0 = functions[0]->GetControlRect();
+    Label(CIntRect(info.left + S(5), contact0.top - S(25), info.right - S(20), contact0.top - S(10)), 12,
+          "GPIO Configuration", TEXT_LEFT, 0xFFFFFFFF);
+    for (std::size_t c = 0; c < functions.size(); ++c) {
+        const CIntRect function = functions[c]->GetControlRect();
+        Label(CIntRect(info.left + S(5), function.top, info.left + S(15), function.bottom), 10,
+              std::to_string(c + 1) + ".", TEXT_LEFT, 0xFFFFFFFF);
+    }
+}
+
+void CDSPControlPanel::PaintNetworkLabels(const CIntRect& region, const NetworkControls& network, bool editing)
+{
+    if (network.ipAddress->IsVisible()) {
+        const CIntRect ip = network.ipAddress->GetControlRect();
+        if (editing && RectIntersects(ip, &region))
+            Box(ip, S(2), 0.1f, 0.1f, 0.1f, 0.5f);
+        Label(CIntRect(ip.left - S(20), ip.top, ip.left, ip.bottom), 10, "IP : ", TEXT_LEFT, 0xFFFFFFFF);
+    }
+    if (network.dhcp->IsVisible()) {
+        const CIntRect dhcp = network.dhcp->GetControlRect();
+        Label(CIntRect(dhcp.left - S(45), dhcp.top, dhcp.left, dhcp.bottom), 10, "DHCP", TEXT_LEFT, 0xFFFFFFFF);
+    }
+    if (network.prefixLength->IsVisible()) {
+        const CIntRect prefix = network.prefixLength->GetControlRect();
+        Label(CIntRect(prefix.left - S(75), prefix.top, prefix.left, prefix.bottom), 10, "Subnet Mask : ", TEXT_LEFT,
+              0xFFFFFFFF);
+        if (RectIntersects(prefix, &region))
+            Box(prefix, S(2), 0.1f, 0.1f, 0.1f, 0.5f);
+    }
 }
 
 void CDSPControlPanel::PaintBypassAllLabel(const CBaseControl* bypassAll)

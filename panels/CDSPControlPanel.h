@@ -602,6 +602,18 @@ protected:
     }
 
     // ---- painting ----
+    // Whether the region is exactly the rectangle of one of the controls; null ones never are. Meters and graphs
+    // paint their whole rectangle, so a repaint of exactly one of them needs no background (IsSelfPaintingRegion).
+    static bool IsRegionOf(const CIntRect& region, std::initializer_list<const CBaseControl*> controls);
+    // The same for the named controls of channels [first, last).
+    template <class... Control>
+    bool IsChannelRegion(const CIntRect& region, int first, int last, Control* ChannelControls::*... controls) const
+    {
+        for (int ch = first; ch < last; ++ch)
+            if (IsRegionOf(region, {m_channels[std::size_t(ch)].*controls...}))
+                return true;
+        return false;
+    }
     // A shared picture stretched over the rectangle; nothing for one the set lacks.
     void DrawPicture(uint32_t id, const CIntRect& rect);
     // The rectangle of the given height directly above the control, widened on both sides.
@@ -644,6 +656,12 @@ protected:
     // The header's notice: "Fire Alarm Mute" while the online device is muted by its fire alarm (fireAlarmMute),
     // else "Firmware Update Available" when newer firmware is known for it; empty offline.
     std::string HeaderNoticeText(bool fireAlarmMute) const;
+    // "GPIO Configuration" in 12 points over the first contact's selectors and each contact's number ("1.") in 10
+    // points left of its function selector, all in white from 5 px inside the information box's left.
+    void PaintContactLabels(const CIntRect& info, const ContactSelectors& functions);
+    // The captions of the shown network controls ("IP : ", "DHCP", "Subnet Mask : ") in 10 points white left of
+    // them, with a dark box under the prefix length and, while the settings are being edited, under the address.
+    void PaintNetworkLabels(const CIntRect& region, const NetworkControls& network, bool editing);
     // "Bypass All EQ" right-aligned before its button, in a box that reaches the button's right.
     void PaintBypassAllLabel(const CBaseControl* bypassAll);
     // The red frame round the whole view while the system is muted: a pen `pen` wide along the rectangle `inset`

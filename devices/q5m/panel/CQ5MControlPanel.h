@@ -10,24 +10,7 @@
 #include <string>
 #include <vector>
 
-class CButtonControl;
-class CComboBoxControl;
-class CCompGraphControl;
-class CDEQControl;
-class CEQButtonControl;
-class CEQTypeButtonControl;
-class CFaderControl;
-class CFilterObj;
-class CGRMeterControl;
-class CImageControl;
-class CKnobControl;
-class CMeterControl;
-class CPEQControl;
 class CQ5MDevice;
-class IFamilyHost;
-class CR7APresetControl;
-class CTextControl;
-class CXoverTypeButtonControl;
 
 // The drawn control panel of one Q5M device (4 inputs, 8 or 6 outputs): a main page with the channel strips and
 // the routing matrix or the limiters, the EQ and dynamic-EQ pages of one selected channel, presets, system

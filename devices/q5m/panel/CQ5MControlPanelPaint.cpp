@@ -46,24 +46,17 @@ CIntRect Moved(CIntRect r, int32_t dx, int32_t dy)
 
 bool CQ5MControlPanel::IsSelfPaintingRegion(const CIntRect& region) const
 {
-    auto matches = [&](const CBaseControl* control) {
-        return control != nullptr && region == control->GetControlRect();
-    };
     switch (m_currentPage) {
     case kPageEQ:
-        return matches(m_channels[0].peq);
+        return IsRegionOf(region, {m_channels[0].peq});
     case kPageDEQ:
-        return matches(m_deqGraph) || region == m_deqGraph->GetInnerRect();
+        return IsRegionOf(region, {m_deqGraph}) || region == m_deqGraph->GetInnerRect();
     case kPageMain:
-        for (const ChannelControls& c : m_channels)
-            if (matches(c.meter) || matches(c.grMeter) || matches(c.monitorGrMeter) || matches(c.compGraph))
-                return true;
-        return false;
+        return IsChannelRegion(region, 0, ChannelCount(), &ChannelControls::meter, &ChannelControls::grMeter,
+                               &ChannelControls::monitorGrMeter, &ChannelControls::compGraph);
     case kPageMonitor:
-        for (const ChannelControls& c : m_channels)
-            if (matches(c.monitorMeter) || matches(c.monitorGrMeter))
-                return true;
-        return false;
+        return IsChannelRegion(region, 0, ChannelCount(), &ChannelControls::monitorMeter,
+                               &ChannelControls::monitorGrMeter);
     default:
         return false;
     }

@@ -10,25 +10,9 @@
 #include <string>
 #include <vector>
 
-class CButtonControl;
-class CComboBoxControl;
-class CCompGraphControl;
-class CDEQControl;
-class CEQButtonControl;
-class CEQTypeButtonControl;
-class CFaderControl;
 class CGEQControl;
-class CGRMeterControl;
-class CImageControl;
-class CKnobControl;
 class CLoadProgressControl;
-class CMeterControl;
-class CPEQControl;
 class CR7ADevice;
-class IFamilyHost;
-class CR7APresetControl;
-class CTextControl;
-class CXoverTypeButtonControl;
 
 // The drawn control panel of one R7A device (4 inputs, 8 outputs). Every control of every page is built up
 // front and bound to one parameter of the device; showing a page makes that page's list the one drawn and

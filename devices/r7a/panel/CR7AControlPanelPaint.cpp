@@ -45,18 +45,14 @@ constexpr int32_t kCentredTop = 18;
 
 bool CR7AControlPanel::IsSelfPaintingRegion(const CIntRect& region) const
 {
-    if (m_currentPage == kPageEQ && m_channels[0].peq != nullptr && region == m_channels[0].peq->GetControlRect())
+    if (m_currentPage == kPageEQ && IsRegionOf(region, {m_channels[0].peq}))
         return true;
-    if (m_currentPage == kPageDEQ && region == m_deqGraph->GetControlRect())
+    if (m_currentPage == kPageDEQ && IsRegionOf(region, {m_deqGraph}))
         return true;
-    if (m_currentPage == kPageGEQ && region == m_geqGraph->GetControlRect())
+    if (m_currentPage == kPageGEQ && IsRegionOf(region, {m_geqGraph}))
         return true;
-    for (const ChannelControls& c : m_channels)
-        for (const CBaseControl* control : std::initializer_list<const CBaseControl*>{
-                 c.meter, c.monitorMeter, c.grMeter, c.monitorGrMeter, c.compGraph})
-            if (control != nullptr && region == control->GetControlRect())
-                return true;
-    return false;
+    return IsChannelRegion(region, 0, ChannelCount(), &ChannelControls::meter, &ChannelControls::monitorMeter,
+                           &ChannelControls::grMeter, &ChannelControls::monitorGrMeter, &ChannelControls::compGraph);
 }
 
 void CR7AControlPanel::DrawBackground(const CIntRect* region)

@@ -8,17 +8,7 @@
 #include <string>
 #include <vector>
 
-class CButtonControl;
-class CCheckBoxControl;
-class CComboBoxControl;
-class CCompGraphControl;
-class CDEQControl;
-class CEQTypeButtonControl;
-class CImageControl;
-class CKnobControl;
 class CR7BDevice;
-class CTextControl;
-class IFamilyHost;
 
 // The drawn control panel of one R7B device: eleven pages (Inputs, Outputs, Mixer, EQ, DEQ, Matrix, Network In,
 // Network Out, Presets, System, Monitor). Every control of every page is built up front for all sixteen channel

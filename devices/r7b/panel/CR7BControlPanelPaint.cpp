@@ -28,7 +28,6 @@
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 
@@ -57,32 +56,23 @@ CIntRect Raised(CIntRect r, int32_t by)
 
 bool CR7BControlPanel::IsSelfPaintingRegion(const CIntRect& region) const
 {
-    // Meters and graphs paint their whole rectangle; a repaint of exactly one of them needs no background.
-    auto equals = [&](const CBaseControl* c) { return c != nullptr && region == c->GetControlRect(); };
+    const bool inputs = IsChannelRegion(region, 0, kInputSlots, &ChannelControls::meter, &ChannelControls::compGraph);
+    const bool outputs = IsChannelRegion(region, kInputSlots, kInputSlots + m_device->GetOutputCount(),
+                                         &ChannelControls::meter, &ChannelControls::grMeter);
     switch (m_currentPage) {
     case kPageEQ:
-        return equals(m_channels[0].peq);
+        return IsRegionOf(region, {m_channels[0].peq});
     case kPageDEQ:
-        return equals(m_deqGraph);
+        return IsRegionOf(region, {m_deqGraph});
     case kPageInputs:
+        return inputs;
     case kPageMixer:
-        for (int ch = 0; ch < kInputSlots; ++ch)
-            if (equals(m_channels[std::size_t(ch)].meter) || equals(m_channels[std::size_t(ch)].compGraph))
-                return true;
-        if (m_currentPage == kPageInputs)
-            return false;
-        [[fallthrough]];
+        return inputs || outputs;
     case kPageOutputs:
-        for (int o = 0; o < m_device->GetOutputCount(); ++o)
-            if (equals(m_channels[std::size_t(kInputSlots + o)].meter) ||
-                equals(m_channels[std::size_t(kInputSlots + o)].grMeter))
-                return true;
-        return false;
+        return outputs;
     case kPageMonitor:
-        for (const ChannelControls& c : m_channels)
-            if (equals(c.monitorMeter) || equals(c.monitorGrMeter))
-                return true;
-        return false;
+        return IsChannelRegion(region, 0, ChannelCount(), &ChannelControls::monitorMeter,
+                               &ChannelControls::monitorGrMeter);
     default:
         return false;
     }
@@ -555,38 +545,10 @@ void CR7BControlPanel::PaintSystem(const CIntRect& region)
             Label(line, 10, lines[n], kLeftMiddle, kWhite);
         }
     }
-    if (m_upgradeFirmware->IsVisible()) {
-        const int32_t v = m_familyHost != nullptr ? m_familyHost->GetNewestFirmwareVersion(CR7BDevice::FAMILY_ID) : 0;
-        char text[64];
-        std::snprintf(text, sizeof text, "v%d.%d.%d.%d available", v / 10000000, v / 100000 % 100, v / 1000 % 100,
-                      v % 1000);
-        const CIntRect button = m_upgradeFirmware->GetControlRect();
-        const int32_t left = button.right + S(5);
-        Label(CIntRect(left, button.top, left + S(250), button.bottom), 10, text, kLeftMiddle, kYellow);
-    }
-    const CIntRect contact0 = m_contactFunction[0]->GetControlRect();
-    Label(CIntRect(info.left + S(5), contact0.top - S(25), info.right - S(20), contact0.top - S(10)), 12,
-          "GPIO Configuration", kLeftMiddle, kWhite);
-    for (int g = 1; g <= kContacts; ++g) {
-        const CIntRect selector = m_contactFunction[std::size_t(g - 1)]->GetControlRect();
-        Label(CIntRect(info.left + S(5), selector.top, info.left + S(15), selector.bottom), 10, std::to_string(g) + ".",
-              kLeftMiddle, kWhite);
-    }
-    if (m_network.ipAddress->IsVisible()) {
-        const CIntRect ip = m_network.ipAddress->GetControlRect();
-        if (m_device->m_networkSettingsOpen && RectIntersects(ip, &region))
-            Box(ip, S(2), 0.1f, 0.1f, 0.1f, 0.5f);
-        Label(CIntRect(ip.left - S(20), ip.top, ip.left, ip.bottom), 10, "IP : ", kLeftMiddle, kWhite);
-    }
-    if (m_network.dhcp->IsVisible()) {
-        const CIntRect dhcp = m_network.dhcp->GetControlRect();
-        Label(CIntRect(dhcp.left - S(45), dhcp.top, dhcp.left, dhcp.bottom), 10, "DHCP", kLeftMiddle, kWhite);
-    }
-    if (m_network.prefixLength->IsVisible()) {
-        const CIntRect prefix = m_network.prefixLength->GetControlRect();
-        Label(CIntRect(prefix.left - S(75), prefix.top, prefix.left, prefix.bottom), 10, "Subnet Mask : ", kLeftMiddle,
-              kWhite);
-        if (RectIntersects(prefix, &region))
-            Box(prefix, S(2), 0.1f, 0.1f, 0.1f, 0.5f);
-    }
+    if (m_upgradeFirmware->IsVisible())
+        PaintFirmwareNotice(m_upgradeFirmware, m_familyHost != nullptr
+                                                   ? m_familyHost->GetNewestFirmwareVersion(CR7BDevice::FAMILY_ID)
+                                                   : 0);
+    PaintContactLabels(info, m_contactFunction);
+    PaintNetworkLabels(region, m_network, m_device->m_networkSettingsOpen);
 }

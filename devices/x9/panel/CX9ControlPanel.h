@@ -8,16 +8,7 @@
 #include <string>
 #include <vector>
 
-class CButtonControl;
-class CComboBoxControl;
-class CCompGraphControl;
-class CDEQControl;
-class CEQTypeButtonControl;
-class CImageControl;
-class CR7APresetControl;
-class CTextControl;
 class CX9Device;
-class IFamilyHost;
 
 // The drawn control panel of one X9 device (2 inputs, 2 or 4 outputs) on three pages: the Mixer page with a strip
 // per channel, the presets and the system information; the EQ page of the selected channel; the DEQ page with the

@@ -78,17 +78,13 @@ void CX9ControlPanel::DarkBox(const CIntRect& rect, int32_t radius, uint32_t arg
 
 bool CX9ControlPanel::IsSelfPaintingRegion(const CIntRect& region) const
 {
-    auto matches = [&](const CBaseControl* c) { return c != nullptr && region == c->GetControlRect(); };
     switch (m_currentPage) {
     case kPageEQ:
-        return matches(m_channels[0].peq);
+        return IsRegionOf(region, {m_channels[0].peq});
     case kPageDEQ:
-        return matches(m_deqGraph) || region == m_deqGraph->GetInnerRect();
+        return IsRegionOf(region, {m_deqGraph}) || region == m_deqGraph->GetInnerRect();
     case kPageMixer:
-        for (const ChannelControls& c : m_channels)
-            if (matches(c.meter) || matches(c.grMeter))
-                return true;
-        return false;
+        return IsChannelRegion(region, 0, ChannelCount(), &ChannelControls::meter, &ChannelControls::grMeter);
     default:
         return false;
     }

@@ -8,15 +8,7 @@
 #include <string>
 #include <vector>
 
-class CButtonControl;
-class CCheckBoxControl;
-class CComboBoxControl;
-class CImageControl;
-class CKnobControl;
-class CMeterControl;
-class CTextControl;
 class CZKN52Device;
-class IFamilyHost;
 
 // The drawn control panel of one ZKN52 device (sixteen outputs fed by a 16 x 16 network matrix): the strips of
 // outputs 1-8 and 9-16 on two pages that share eight columns, the EQ of the selected output, the matrix, presets,

@@ -27,7 +27,6 @@
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 
-#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -94,18 +93,13 @@ std::vector<std::string> CZKN52ControlPanel::InformationLines(const std::string&
 
 bool CZKN52ControlPanel::IsSelfPaintingRegion(const CIntRect& region) const
 {
-    // Meters and the graph paint their whole rectangle; a repaint of exactly one of them needs no background.
-    auto equals = [&](const CBaseControl* c) { return c != nullptr && region == c->GetControlRect(); };
     if (m_currentPage == kPageEQ)
-        return equals(m_channels[0].peq);
+        return IsRegionOf(region, {m_channels[0].peq});
     if (m_currentPage != kPageOutputs1 && m_currentPage != kPageOutputs2)
         return false;
     const int half = ChannelCount() / 2;
     const int first = m_currentPage == kPageOutputs1 ? 0 : half;
-    for (int ch = first; ch < first + half; ++ch)
-        if (equals(m_channels[std::size_t(ch)].meter) || equals(m_channels[std::size_t(ch)].grMeter))
-            return true;
-    return false;
+    return IsChannelRegion(region, first, first + half, &ChannelControls::meter, &ChannelControls::grMeter);
 }
 
 uint64_t CZKN52ControlPanel::GetStaticLayerKey() const
@@ -428,40 +422,12 @@ void CZKN52ControlPanel::PaintSystem(const CIntRect& region)
             line.Offset(0, S(15));
         }
     }
-    if (m_upgradeFirmware->IsVisible()) {
-        const int32_t v = m_familyHost != nullptr ? m_familyHost->GetNewestFirmwareVersion(CZKN52Device::FAMILY_ID) : 0;
-        char text[64];
-        std::snprintf(text, sizeof text, "v%d.%d.%d.%d available", v / 10000000, v % 10000000 / 100000,
-                      v % 100000 / 1000, v % 1000);
-        const CIntRect button = m_upgradeFirmware->GetControlRect();
-        const int32_t left = button.right + S(5);
-        Label(CIntRect(left, button.top, left + S(250), button.bottom), 10, text, kLeftMiddle, kYellow);
-    }
-    const CIntRect contact0 = m_contactFunction[0]->GetControlRect();
-    Label(CIntRect(info.left + S(5), contact0.top - S(25), info.right - S(20), contact0.top - S(10)), 12,
-          "GPIO Configuration", kLeftMiddle, kWhite);
-    for (int c = 0; c < kContacts; ++c) {
-        const CIntRect function = m_contactFunction[std::size_t(c)]->GetControlRect();
-        Label(CIntRect(info.left + S(5), function.top, info.left + S(15), function.bottom), 10,
-              std::to_string(c + 1) + ".", kLeftMiddle, kWhite);
-    }
-    if (m_network.ipAddress->IsVisible()) {
-        const CIntRect ip = m_network.ipAddress->GetControlRect();
-        if (Meets(ip, region) && IsNetworkEditPending())
-            Box(ip, S(2), 0.1f, 0.1f, 0.1f, 0.5f);
-        Label(CIntRect(ip.left - S(20), ip.top, ip.left, ip.bottom), 10, "IP : ", kLeftMiddle, kWhite);
-    }
-    if (m_network.dhcp->IsVisible()) {
-        const CIntRect dhcp = m_network.dhcp->GetControlRect();
-        Label(CIntRect(dhcp.left - S(45), dhcp.top, dhcp.left, dhcp.bottom), 10, "DHCP", kLeftMiddle, kWhite);
-    }
-    if (m_network.prefixLength->IsVisible()) {
-        const CIntRect prefix = m_network.prefixLength->GetControlRect();
-        Label(CIntRect(prefix.left - S(75), prefix.top, prefix.left, prefix.bottom), 10, "Subnet Mask : ", kLeftMiddle,
-              kWhite);
-        if (Meets(prefix, region))
-            Box(prefix, S(2), 0.1f, 0.1f, 0.1f, 0.5f);
-    }
+    if (m_upgradeFirmware->IsVisible())
+        PaintFirmwareNotice(m_upgradeFirmware, m_familyHost != nullptr
+                                                   ? m_familyHost->GetNewestFirmwareVersion(CZKN52Device::FAMILY_ID)
+                                                   : 0);
+    PaintContactLabels(info, m_contactFunction);
+    PaintNetworkLabels(region, m_network, IsNetworkEditPending());
 }
 
 void CZKN52ControlPanel::PaintLocked(const CIntRect&)
