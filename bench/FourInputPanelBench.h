@@ -6,8 +6,9 @@
 // values, then the meters' own strips), the repaint of one value change (a fader moved) and of one step of an EQ
 // band's drag on the EQ page, as a host repaints what the user's action reported. Each figure also comes as a
 // ratio to its floor measured in the same run: the full repaint to a copy of the back buffer (x_copy), a value
-// change and a drag step to the full repaint (percent_of_full_repaint). A family's bench program registers them
-// under its own names.
+// change and a drag step to the full repaint (percent_of_full_repaint) and their repainted pixels to the view's
+// (percent_of_view_pixels: a full repaint repaints the whole view). A family's bench program registers them under
+// its own names.
 
 #include "bench/BenchMain.h"
 #include "bench/ViewCopy.h"
@@ -173,6 +174,8 @@ void ValueChange(benchmark::State& state, int32_t model)
     for (auto _ : state)
         pixels += change(true);
     state.counters["pixels_per_change"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
+    state.counters["percent_of_view_pixels"] =
+        benchmark::Counter(100.0 * double(pixels) / (double(kWidth) * kHeight), benchmark::Counter::kAvgIterations);
     const double full = MedianFullRepaint(*bench.panel);
     state.counters["percent_of_full_repaint"] = 100.0 * MedianSeconds(9, [&] { change(true); }) / full;
 }
@@ -215,6 +218,8 @@ void EQDragStep(benchmark::State& state, int32_t model, int eqPage)
     for (auto _ : state)
         pixels += step(true);
     state.counters["pixels_per_step"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
+    state.counters["percent_of_view_pixels"] =
+        benchmark::Counter(100.0 * double(pixels) / (double(kWidth) * kHeight), benchmark::Counter::kAvgIterations);
     const double full = MedianFullRepaint(*bench.panel);
     state.counters["percent_of_full_repaint"] = 100.0 * MedianSeconds(9, [&] { step(true); }) / full;
     // Each post repainted on its own, as the main window did before it flushed once per turn.

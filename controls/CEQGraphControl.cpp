@@ -83,6 +83,7 @@ void CEQGraphControl::SetRect(int32_t left, int32_t top, int32_t right, int32_t 
         m_maths.SetAxis(m_range.frequencyMinimum, m_range.frequencyMaximum, columns);
         for (auto& curve : m_curves)
             curve->Resize(std::size_t(columns));
+        ++m_curveGeneration;
         m_sumMagnitude.assign(std::size_t(columns), 0.0);
         m_sumPhase.assign(std::size_t(columns), 0.0);
         m_points.assign(std::size_t(columns) + 2, Gdiplus::PointF());
@@ -97,6 +98,7 @@ void CEQGraphControl::AddCurve()
 
 void CEQGraphControl::InsertCurve(std::size_t position)
 {
+    ++m_curveGeneration;
     auto curve = std::make_unique<EQBandCurve>();
     curve->Resize(std::size_t(std::max(m_columns, 0)));
     m_curves.insert(m_curves.begin() + std::ptrdiff_t(std::min(position, m_curves.size())), std::move(curve));
@@ -104,11 +106,13 @@ void CEQGraphControl::InsertCurve(std::size_t position)
 
 void CEQGraphControl::RemoveAllCurves()
 {
+    ++m_curveGeneration;
     m_curves.clear();
 }
 
 void CEQGraphControl::RemoveCurve(std::size_t position)
 {
+    ++m_curveGeneration;
     if (position < m_curves.size())
         m_curves.erase(m_curves.begin() + std::ptrdiff_t(position));
     m_selected = -1;
@@ -122,6 +126,7 @@ void CEQGraphControl::RecomputeDirtyBands()
             continue;
         ComputeBand(int32_t(i), curve);
         ++m_bandComputes;
+        ++m_curveGeneration;
         curve.dirty = false;
     }
 }
@@ -133,7 +138,13 @@ void CEQGraphControl::SumCurves(const std::function<bool(int32_t band)>& include
     for (int32_t i = 0; i < GetBandCount(); ++i)
         if (!include || include(i))
             summed.push_back(m_curves[std::size_t(i)].get());
+    // A repaint in several rectangles sums the same curves once.
+    if (m_summedGeneration == m_curveGeneration && summed == m_summedCurves && (m_summedPhase || !withPhase))
+        return;
     SumBandCurves(summed, m_sumMagnitude, withPhase ? &m_sumPhase : nullptr, std::size_t(std::max(PlotWidth(), 0)));
+    m_summedCurves = std::move(summed);
+    m_summedGeneration = m_curveGeneration;
+    m_summedPhase = withPhase;
 }
 
 void CEQGraphControl::DrawSumCurve(CGraphics* graphics, const CColour& colour, const CIntRect* region)
@@ -496,13 +507,9 @@ void CEQGraphControl::AddDragStepRects(const DragPicture& before, const DragPict
     }
     const std::size_t first = dirty->size();
     std::vector<CIntRect> rects(dirty->begin(), dirty->end());
-    AddCurveChangeRects(before.layers, after.layers, plot, &rects);
-    for (const DragPicture* picture : {&before, &after})
-        for (const CIntRect& mark : picture->marks) {
-            CIntRect inPlot;
-            if (inPlot.IntersectRect(mark, plot))
-                AddDisjointRect(inPlot, &rects);
-        }
+    std::vector<CIntRect> marks = before.marks;
+    marks.insert(marks.end(), after.marks.begin(), after.marks.end());
+    AddCurveChangeRects(before.layers, after.layers, marks, plot, &rects);
     dirty->insert(dirty->end(), rects.begin() + std::ptrdiff_t(first), rects.end());
 }
 

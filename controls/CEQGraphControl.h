@@ -188,6 +188,11 @@ private:
     std::unique_ptr<CGraphics> m_backgroundGraphics;
     int32_t m_backgroundRenders = 0;
     int64_t m_bandComputes = 0;
+    // Counts the changes of the curves' values and list; what they were last summed from, and whether with phase.
+    uint64_t m_curveGeneration = 1;
+    uint64_t m_summedGeneration = 0;
+    std::vector<const EQBandCurve*> m_summedCurves;
+    bool m_summedPhase = false;
     CIntRect m_drawRegion;
     int32_t m_movingBand = -1; // while a drag step sets the band's gain and frequency
     // The band's picture the last drag step left (m_dragPictureBand -1: none), and the key it was drawn under.

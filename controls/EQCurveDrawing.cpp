@@ -27,8 +27,8 @@ constexpr float kCurveAreaReach = 4.0f;
 // Columns per strip of a change's rectangles: a curve's rows are taken per strip, so narrow strips follow a steep
 // curve closely; each rectangle costs the host a repaint of its own, so strips whose rows differ by little join.
 constexpr int kCurveChangeColumns = 32;
-// The pixels a joined rectangle may add beyond its strips' own before the strips stay apart.
-constexpr int64_t kCurveJoinSlack = 2048;
+// The pixels a rectangle joining neighbouring strips may hold beyond the strips' own before they stay apart.
+constexpr int64_t kCurveJoinSlack = 4096;
 
 // The points from..to (within first..last) whose drawing gives every pixel of the columns left..right the coverage
 // the whole curve gives it: out to the first point `reach` or more beyond each side.
@@ -136,21 +136,40 @@ CurveLayerSpan SpanOf(const CurveLayer& layer)
     return count >= 3 ? CurveLayerSpan{1, count - 2, kCurveAreaReach} : CurveLayerSpan{};
 }
 
-// Widens top..bottom by the rows the layer draws in within the columns left..right: a stroke's points with their
-// reach, an area's curve points and, when asked, its base.
-void AddCurveLayerRows(const CurveLayer& layer, float left, float right, bool withBase, double* top, double* bottom)
+// The rows each point of a layer reaches: a stroke's point with its extent, an area's curve point itself.
+struct CurveLayerRows {
+    std::vector<double> top;
+    std::vector<double> bottom;
+};
+
+CurveLayerRows RowsOf(const CurveLayer& layer)
+{
+    CurveLayerRows rows;
+    const int count = int(layer.points.size());
+    rows.top.resize(std::size_t(count));
+    rows.bottom.resize(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const double extent =
+            layer.penWidth > 0.0f ? CurveStrokeExtent(layer.points.data(), count, i, layer.penWidth) : 0.0;
+        rows.top[std::size_t(i)] = double(layer.points[std::size_t(i)].Y) - extent;
+        rows.bottom[std::size_t(i)] = double(layer.points[std::size_t(i)].Y) + extent;
+    }
+    return rows;
+}
+
+// Widens top..bottom by the rows the layer draws in within the columns left..right: its points' rows there and,
+// when asked, an area's base.
+void AddCurveLayerRows(const CurveLayer& layer, const CurveLayerRows& rows, float left, float right, bool withBase,
+                       double* top, double* bottom)
 {
     const CurveLayerSpan span = SpanOf(layer);
     if (span.last < span.first)
         return;
     int from = 0, to = 0;
     CurvePointsReaching(layer.points.data(), span.first, span.last, left, right, span.reach, &from, &to);
-    const int count = int(layer.points.size());
     for (int i = from; i <= to; ++i) {
-        const double extent =
-            layer.penWidth > 0.0f ? CurveStrokeExtent(layer.points.data(), count, i, layer.penWidth) : 0.0;
-        *top = std::min(*top, double(layer.points[std::size_t(i)].Y) - extent);
-        *bottom = std::max(*bottom, double(layer.points[std::size_t(i)].Y) + extent);
+        *top = std::min(*top, rows.top[std::size_t(i)]);
+        *bottom = std::max(*bottom, rows.bottom[std::size_t(i)]);
     }
     if (withBase && layer.penWidth <= 0.0f) {
         *top = std::min(*top, double(layer.base));
@@ -244,15 +263,24 @@ void FillCurveArea(CGraphics* graphics, const Gdiplus::Brush& brush, const Gdipl
 }
 
 void AddCurveChangeRects(const std::vector<CurveLayer>& before, const std::vector<CurveLayer>& after,
-                         const CIntRect& clip, std::vector<CIntRect>* rects)
+                         const std::vector<CIntRect>& marks, const CIntRect& clip, std::vector<CIntRect>* rects)
 {
     if (clip.right <= clip.left || clip.bottom <= clip.top)
         return;
     const std::size_t layers = std::min(before.size(), after.size());
     std::vector<bool> sameShape(layers);
-    for (std::size_t k = 0; k < layers; ++k)
+    std::vector<CurveLayerRows> rowsBefore, rowsAfter;
+    for (std::size_t k = 0; k < layers; ++k) {
         sameShape[k] = SameCurveLayerShape(before[k], after[k]);
-    std::vector<CIntRect> strips;
+        rowsBefore.push_back(RowsOf(before[k]));
+        rowsAfter.push_back(RowsOf(after[k]));
+    }
+    // Each rectangle with the pixels of the strips and marks it holds.
+    struct Held {
+        CIntRect rect;
+        int64_t own = 0;
+    };
+    std::vector<Held> held;
     for (int32_t left = clip.left; left < clip.right; left += kCurveChangeColumns) {
         const int32_t right = std::min(left + kCurveChangeColumns, clip.right);
         double top = std::numeric_limits<double>::infinity(), bottom = -top;
@@ -261,8 +289,8 @@ void AddCurveChangeRects(const std::vector<CurveLayer>& before, const std::vecto
             // wholly inside (or outside) both areas or strokes gets the same full (or no) coverage.
             if (sameShape[k] && SameCurvePointsReaching(before[k], after[k], float(left), float(right)))
                 continue;
-            AddCurveLayerRows(before[k], float(left), float(right), !sameShape[k], &top, &bottom);
-            AddCurveLayerRows(after[k], float(left), float(right), !sameShape[k], &top, &bottom);
+            AddCurveLayerRows(before[k], rowsBefore[k], float(left), float(right), !sameShape[k], &top, &bottom);
+            AddCurveLayerRows(after[k], rowsAfter[k], float(left), float(right), !sameShape[k], &top, &bottom);
         }
         if (!(top <= bottom))
             continue;
@@ -271,18 +299,44 @@ void AddCurveChangeRects(const std::vector<CurveLayer>& before, const std::vecto
         const CIntRect strip(left, clamped(std::floor(top) - 2), right, clamped(std::ceil(bottom) + 2));
         if (strip.top >= strip.bottom)
             continue;
-        if (!strips.empty() && strips.back().right == left) {
-            CIntRect& last = strips.back();
-            const CIntRect joined(last.left, std::min(last.top, strip.top), right, std::max(last.bottom, strip.bottom));
-            if (CurveRectPixels(joined) <= CurveRectPixels(last) + CurveRectPixels(strip) + kCurveJoinSlack) {
-                last = joined;
+        if (!held.empty() && held.back().rect.right == left) {
+            Held& last = held.back();
+            const CIntRect joined(last.rect.left, std::min(last.rect.top, strip.top), right,
+                                  std::max(last.rect.bottom, strip.bottom));
+            if (CurveRectPixels(joined) <= last.own + CurveRectPixels(strip) + kCurveJoinSlack) {
+                last.rect = joined;
+                last.own += CurveRectPixels(strip);
                 continue;
             }
         }
-        strips.push_back(strip);
+        held.push_back({strip, CurveRectPixels(strip)});
     }
-    for (const CIntRect& strip : strips)
-        AddDisjointRect(strip, rects);
+    // A mark joins the rectangles it costs few pixels to join, as often as it can.
+    for (const CIntRect& mark : marks) {
+        Held joining{CIntRect(std::max(mark.left, clip.left), std::max(mark.top, clip.top),
+                              std::min(mark.right, clip.right), std::min(mark.bottom, clip.bottom)),
+                     0};
+        if (joining.rect.right <= joining.rect.left || joining.rect.bottom <= joining.rect.top)
+            continue;
+        joining.own = CurveRectPixels(joining.rect);
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (auto it = held.begin(); it != held.end(); ++it) {
+                const CIntRect both(
+                    std::min(it->rect.left, joining.rect.left), std::min(it->rect.top, joining.rect.top),
+                    std::max(it->rect.right, joining.rect.right), std::max(it->rect.bottom, joining.rect.bottom));
+                if (CurveRectPixels(both) <= it->own + joining.own + kCurveJoinSlack) {
+                    joining = {both, it->own + joining.own};
+                    held.erase(it);
+                    joined = true;
+                    break;
+                }
+            }
+        }
+        held.push_back(joining);
+    }
+    for (const Held& h : held)
+        AddDisjointRect(h.rect, rects);
 }
 
 void AddDisjointRect(const CIntRect& rect, std::vector<CIntRect>* rects)

@@ -499,7 +499,7 @@ TEST(EQCurveDrawing, ChangeRectsHoldEveryPixelTheChangeMoves)
         CurveCanvas stepped(plot), afresh(plot);
         c.before.Draw(stepped.graphics.get(), plot);
         std::vector<CIntRect> rects;
-        AddCurveChangeRects(c.before.layers, c.after.layers, plot, &rects);
+        AddCurveChangeRects(c.before.layers, c.after.layers, {}, plot, &rects);
         ASSERT_FALSE(rects.empty()) << c.what;
         int64_t pixels = 0;
         for (std::size_t i = 0; i < rects.size(); ++i) {
@@ -525,11 +525,31 @@ TEST(EQCurveDrawing, ChangeRectsHoldEveryPixelTheChangeMoves)
             differing += a[i] != b[i];
         EXPECT_EQ(differing, 0) << c.what;
     }
-    // Nothing moved, nothing to repaint.
+    // Nothing moved, nothing to repaint; marks (a handle before and after, one of them reaching out of the plot)
+    // are held whole, once each, joined with the curve's rectangles or not.
     std::vector<CIntRect> none;
-    AddCurveChangeRects(CurvePicture(flat, peak(480, 40)).layers, CurvePicture(flat, peak(480, 40)).layers, plot,
+    AddCurveChangeRects(CurvePicture(flat, peak(480, 40)).layers, CurvePicture(flat, peak(480, 40)).layers, {}, plot,
                         &none);
     EXPECT_TRUE(none.empty());
+    const std::vector<CIntRect> marks = {CIntRect(508, 100, 532, 124), CIntRect(514, 94, 538, 118),
+                                         CIntRect(900, 10, 924, 34)};
+    for (const bool moved : {false, true}) {
+        std::vector<CIntRect> rects;
+        AddCurveChangeRects(CurvePicture({}, flat).layers, CurvePicture({}, moved ? oneMoved : flat).layers, marks,
+                            plot, &rects);
+        for (int y = plot.top - 5; y < plot.bottom; ++y)
+            for (int x = plot.left; x < plot.right; ++x) {
+                int holding = 0;
+                for (const CIntRect& r : rects)
+                    holding += x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                bool marked = false;
+                for (const CIntRect& m : marks)
+                    marked |= x >= m.left && x < m.right && y >= m.top && y < m.bottom;
+                const bool inPlot = y >= plot.top;
+                ASSERT_EQ(holding, marked && inPlot ? 1 : std::min(holding, inPlot ? 1 : 0))
+                    << "moved " << moved << " at " << x << ", " << y;
+            }
+    }
 }
 
 } // namespace
