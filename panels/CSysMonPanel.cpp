@@ -11,6 +11,7 @@
 #include "panels/CRackView.h"
 #include "panels/SystemPictures.h"
 #include "platform/Bitmap.h"
+#include "platform/CDC.h"
 #include "platform/CWnd.h"
 #include "platform/Graphics.h"
 #include "platform/ImageAttributes.h"
@@ -109,6 +110,13 @@ std::vector<CIntRect> CSysMonPanel::RedrawTileMeters(CDevice* device)
 {
     const std::optional<CIntRect> found = FindDeviceTile(device);
     if (!found || !GetMemoryDC())
+        return {};
+    // A tile wholly beyond what drawing can reach (the back buffer: the monitor does not scroll) has no pixel to
+    // change; a view that grows to show it draws it whole.
+    RECT reach{};
+    GetMemoryDC()->GetClipBox(&reach);
+    const CIntRect reachable(reach.left, reach.top, reach.right, reach.bottom);
+    if (!RectIntersects(*found, &reachable))
         return {};
     std::vector<CIntRect> moved;
     CDeviceTile::For(*device).UpdateTileMeters(*device, GetMemoryDC(), &*found, moved);

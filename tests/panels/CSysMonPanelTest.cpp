@@ -146,4 +146,17 @@ TEST_F(MonitorTest, ALevelReportRepaintsOnlyTheMetersOfThatTile)
     DumpPanelPng(*monitor, "monitor-plain");
 }
 
+TEST_F(MonitorTest, ALevelReportOfATileBeyondTheBackBufferPaintsAndInvalidatesNothing)
+{
+    CPlainDevice* shown = AddSized("shown", mainRack, 400);
+    CPlainDevice* below = AddSized("below", mainRack, 400);
+    monitor->Resize(500, 150, nullptr);
+    ASSERT_EQ(monitor->FindDeviceTile(below), CIntRect(0, 160, 400, 300)) << "in the second row, under the view";
+
+    shown->overloaded = 1;
+    below->overloaded = 1;
+    EXPECT_FALSE(monitor->RedrawTileMeters(shown).empty());
+    EXPECT_TRUE(monitor->RedrawTileMeters(below).empty());
+}
+
 } // namespace
