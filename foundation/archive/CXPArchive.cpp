@@ -4,8 +4,11 @@
 #include "platform/WriteFileAtomically.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <istream>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 
@@ -13,10 +16,22 @@
 // can be asked without copying the data.
 class CXPArchive::CMemoryReadBuf : public std::streambuf {
 public:
-    CMemoryReadBuf(const char* data, std::size_t length)
+    CMemoryReadBuf(const char* data, std::size_t length) { Over(data, length); }
+    // Over bytes of its own (a whole file read at once).
+    explicit CMemoryReadBuf(std::vector<char>&& bytes) : m_owned(std::move(bytes))
     {
-        char* begin = const_cast<char*>(data); // never written through: no put area
-        setg(begin, begin, begin + length);
+        Over(m_owned.data(), m_owned.size());
+    }
+
+    // Copies up to `length` bytes from the read position and moves past them; how many there were. The records'
+    // fields are read a few bytes at a time, which a stream's read would wrap in a sentry and a virtual call each.
+    std::size_t Take(char* target, std::size_t length)
+    {
+        const std::size_t count = std::min(length, std::size_t(egptr() - gptr()));
+        if (count != 0)
+            std::memcpy(target, gptr(), count);
+        setg(eback(), gptr() + count, egptr());
+        return count;
     }
 
 protected:
@@ -40,6 +55,15 @@ protected:
     {
         return seekoff(off_type(pos), std::ios_base::beg, which);
     }
+
+private:
+    void Over(const char* data, std::size_t length)
+    {
+        char* begin = const_cast<char*>(data); // never written through: no put area
+        setg(begin, begin, begin + length);
+    }
+
+    std::vector<char> m_owned;
 };
 
 namespace {
@@ -55,16 +79,41 @@ uint64_t StreamSize(std::istream& in)
     return end < 0 ? 0 : uint64_t(std::streamoff(end));
 }
 
+// The whole file at once, or nothing when it cannot be opened, sized or read whole.
+std::optional<std::vector<char>> ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios_base::in | std::ios_base::binary);
+    if (!file)
+        return std::nullopt;
+    const uint64_t size = StreamSize(file);
+    if (size == 0 || size > uint64_t(std::numeric_limits<std::streamsize>::max()))
+        return std::nullopt;
+    std::vector<char> bytes(static_cast<std::size_t>(size));
+    if (!file.read(bytes.data(), std::streamsize(size)) || uint64_t(file.gcount()) != size)
+        return std::nullopt;
+    return bytes;
+}
+
 } // namespace
 
 CXPArchive::CXPArchive(const std::filesystem::path& path, int32_t mode) : m_mode(mode)
 {
     if (mode == ModeLoad) {
-        auto file = std::make_unique<std::ifstream>(path, std::ios_base::in | std::ios_base::binary);
-        m_in = file.get();
-        m_stream = std::move(file);
-        if (*m_in)
-            m_inSize = StreamSize(*m_in);
+        // Read whole into memory first: loading a system reads tens of thousands of small fields. A file that cannot
+        // be read so is read through its stream, which fails as it always did.
+        if (std::optional<std::vector<char>> bytes = ReadWholeFile(path)) {
+            m_inSize = bytes->size();
+            m_memoryBuf = std::make_unique<CMemoryReadBuf>(std::move(*bytes));
+            auto in = std::make_unique<std::istream>(m_memoryBuf.get());
+            m_in = in.get();
+            m_stream = std::move(in);
+        } else {
+            auto file = std::make_unique<std::ifstream>(path, std::ios_base::in | std::ios_base::binary);
+            m_in = file.get();
+            m_stream = std::move(file);
+            if (*m_in)
+                m_inSize = StreamSize(*m_in);
+        }
         ReadInt(&m_header);
     } else if (mode == ModeStore) {
         LogError("Archive not opened for writing in place: " + path.string() +
@@ -136,6 +185,17 @@ bool CXPArchive::ReadRaw(unsigned char* bytes, std::size_t length, std::size_t* 
     *got = 0;
     if (!m_in || !*m_in)
         return false;
+    if (m_memoryBuf) {
+        // As a stream's read: nothing from a stream at its end, and a short read fails the stream.
+        if (!m_in->good()) {
+            m_in->setstate(std::ios_base::failbit);
+            return false;
+        }
+        *got = m_memoryBuf->Take(reinterpret_cast<char*>(bytes), length);
+        if (*got != length)
+            m_in->setstate(std::ios_base::eofbit | std::ios_base::failbit);
+        return *got == length;
+    }
     m_in->read(reinterpret_cast<char*>(bytes), std::streamsize(length));
     *got = std::size_t(m_in->gcount());
     return *got == length;

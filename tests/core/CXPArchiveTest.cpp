@@ -108,6 +108,46 @@ TEST(CXPArchive, ReadsPastTheEndLeaveTargetsUnchanged)
     EXPECT_EQ(untouched, 99);
 }
 
+// A file is read into memory whole; what its reader sees at the end of the data is what a memory archive shows.
+TEST(CXPArchive, AFileAndTheSameBytesInMemoryReadAlikeUpToAndPastTheEnd)
+{
+    TempDir dir;
+    const auto bytes = GoldenBytes().Header().Int(7).Raw({0xAA, 0xBB}).Get();
+    const fs::path path = dir / "short.bin";
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    CXPArchive fromFile(path, CXPArchive::ModeLoad);
+    CXPArchive inMemory(bytes.data(), int32_t(bytes.size()));
+    for (CXPArchive* in : {&fromFile, &inMemory}) {
+        SCOPED_TRACE(in == &fromFile ? "file" : "memory");
+        EXPECT_EQ(in->GetHeader(), 1);
+        int32_t value = 0;
+        in->ReadInt(&value);
+        EXPECT_EQ(value, 7);
+        EXPECT_EQ(in->GetRemaining(), 2u);
+        EXPECT_EQ(in->GetPosition(), 8u);
+        EXPECT_TRUE(in->IsGood());
+        char none[0x10] = {};
+        EXPECT_EQ(in->ReadBytes(none, 0), 0u);
+        EXPECT_TRUE(in->IsGood()) << "reading nothing is no failure";
+
+        value = 0x11223344;
+        in->ReadInt(&value);
+        EXPECT_EQ(uint32_t(value), 0x1122BBAAu) << "the two bytes that arrived replace the low bytes";
+        EXPECT_FALSE(in->IsGood());
+        EXPECT_EQ(in->GetRemaining(), 0u);
+        char c = 'k';
+        in->ReadByte(&c);
+        EXPECT_EQ(c, 'k') << "nothing is read after a short read";
+        EXPECT_EQ(in->ReadAll(), bytes);
+    }
+
+    const fs::path empty = dir / "empty.bin";
+    std::ofstream(empty, std::ios::binary).close();
+    CXPArchive fromEmpty(empty, CXPArchive::ModeLoad);
+    EXPECT_EQ(fromEmpty.GetHeader(), 0);
+    EXPECT_FALSE(fromEmpty.IsGood());
+}
+
 TEST(CXPArchive, GetDataCopiesARangeOnlyFromTheMemoryWriteForm)
 {
     CXPArchive out;
