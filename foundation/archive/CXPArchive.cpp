@@ -7,47 +7,88 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
-#include <limits>
-#include <optional>
 #include <sstream>
 #include <streambuf>
 
-// A get area over the caller's bytes, seekable so that positions and sizes
-// can be asked without copying the data.
+// A get area over bytes in memory, seekable so that positions and sizes can be asked without copying the data:
+// the caller's bytes, or a file's, read a chunk at a time into a buffer of its own. Records are read a few bytes at
+// a time, so Take copies from the get area directly rather than through a stream's read, which wraps every call
+// in a sentry and a virtual call.
 class CXPArchive::CMemoryReadBuf : public std::streambuf {
 public:
-    CMemoryReadBuf(const char* data, std::size_t length) { Over(data, length); }
-    // Over bytes of its own (a whole file read at once).
-    explicit CMemoryReadBuf(std::vector<char>&& bytes) : m_owned(std::move(bytes))
+    CMemoryReadBuf(const char* data, std::size_t length)
     {
-        Over(m_owned.data(), m_owned.size());
+        char* begin = const_cast<char*>(data); // never written through: no put area
+        setg(begin, begin, begin + length);
+    }
+    // Over the file at `path`; IsOpen tells whether it could be opened and sized.
+    explicit CMemoryReadBuf(const std::filesystem::path& path) : m_file(std::make_unique<std::filebuf>())
+    {
+        if (!m_file->open(path, std::ios_base::in | std::ios_base::binary)) {
+            m_file.reset();
+            return;
+        }
+        const auto end = m_file->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+        if (end < 0 || m_file->pubseekpos(0, std::ios_base::in) != pos_type(0)) {
+            m_file.reset();
+            return;
+        }
+        m_fileSize = std::streamoff(end);
+        m_chunk.resize(kChunkBytes);
+        setg(m_chunk.data(), m_chunk.data(), m_chunk.data());
     }
 
-    // Copies up to `length` bytes from the read position and moves past them; how many there were. The records'
-    // fields are read a few bytes at a time, which a stream's read would wrap in a sentry and a virtual call each.
+    bool IsOpen() const { return m_file != nullptr; }
+    std::uint64_t FileSize() const { return std::uint64_t(m_fileSize); }
+
+    // Copies up to `length` bytes from the read position and moves past them; how many there were.
     std::size_t Take(char* target, std::size_t length)
     {
-        const std::size_t count = std::min(length, std::size_t(egptr() - gptr()));
-        if (count != 0)
-            std::memcpy(target, gptr(), count);
-        setg(eback(), gptr() + count, egptr());
-        return count;
+        if (length <= std::size_t(egptr() - gptr())) {
+            if (length != 0)
+                std::memcpy(target, gptr(), length);
+            setg(eback(), gptr() + length, egptr());
+            return length;
+        }
+        return std::size_t(std::max<std::streamsize>(sgetn(target, std::streamsize(length)), 0));
     }
 
 protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        if (!m_file)
+            return traits_type::eof();
+        m_chunkStart += egptr() - eback();
+        const std::streamsize got = m_file->sgetn(m_chunk.data(), std::streamsize(m_chunk.size()));
+        setg(m_chunk.data(), m_chunk.data(), m_chunk.data() + std::max<std::streamsize>(got, 0));
+        return got > 0 ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+    }
+
     pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override
     {
         if (!(which & std::ios_base::in))
             return pos_type(off_type(-1));
-        off_type base = 0;
+        // The get area starts at m_chunkStart of the data (0 for the caller's bytes).
+        const off_type here = m_chunkStart + (gptr() - eback());
+        const off_type size = m_file ? m_fileSize : egptr() - eback();
+        off_type target = off;
         if (dir == std::ios_base::cur)
-            base = gptr() - eback();
+            target += here;
         else if (dir == std::ios_base::end)
-            base = egptr() - eback();
-        const off_type target = base + off;
-        if (target < 0 || target > egptr() - eback())
+            target += size;
+        if (target < 0 || target > size)
             return pos_type(off_type(-1));
-        setg(eback(), eback() + target, egptr());
+        if (target >= m_chunkStart && target <= m_chunkStart + (egptr() - eback())) {
+            setg(eback(), eback() + (target - m_chunkStart), egptr());
+            return pos_type(target);
+        }
+        // Outside the chunk in hand (files only): the next read starts a chunk there.
+        if (m_file->pubseekpos(pos_type(target), std::ios_base::in) != pos_type(target))
+            return pos_type(off_type(-1));
+        m_chunkStart = target;
+        setg(m_chunk.data(), m_chunk.data(), m_chunk.data());
         return pos_type(target);
     }
 
@@ -57,13 +98,12 @@ protected:
     }
 
 private:
-    void Over(const char* data, std::size_t length)
-    {
-        char* begin = const_cast<char*>(data); // never written through: no put area
-        setg(begin, begin, begin + length);
-    }
+    static constexpr std::size_t kChunkBytes = 64 * 1024;
 
-    std::vector<char> m_owned;
+    std::unique_ptr<std::filebuf> m_file;
+    std::vector<char> m_chunk;
+    off_type m_chunkStart = 0;
+    off_type m_fileSize = 0;
 };
 
 namespace {
@@ -79,31 +119,17 @@ uint64_t StreamSize(std::istream& in)
     return end < 0 ? 0 : uint64_t(std::streamoff(end));
 }
 
-// The whole file at once, or nothing when it cannot be opened, sized or read whole.
-std::optional<std::vector<char>> ReadWholeFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios_base::in | std::ios_base::binary);
-    if (!file)
-        return std::nullopt;
-    const uint64_t size = StreamSize(file);
-    if (size == 0 || size > uint64_t(std::numeric_limits<std::streamsize>::max()))
-        return std::nullopt;
-    std::vector<char> bytes(static_cast<std::size_t>(size));
-    if (!file.read(bytes.data(), std::streamsize(size)) || uint64_t(file.gcount()) != size)
-        return std::nullopt;
-    return bytes;
-}
-
 } // namespace
 
 CXPArchive::CXPArchive(const std::filesystem::path& path, int32_t mode) : m_mode(mode)
 {
     if (mode == ModeLoad) {
-        // Read whole into memory first: loading a system reads tens of thousands of small fields. A file that cannot
-        // be read so is read through its stream, which fails as it always did.
-        if (std::optional<std::vector<char>> bytes = ReadWholeFile(path)) {
-            m_inSize = bytes->size();
-            m_memoryBuf = std::make_unique<CMemoryReadBuf>(std::move(*bytes));
+        // Read through a buffer of our own: loading a system reads tens of thousands of small fields. A file that
+        // cannot be opened gives the failed stream it always did.
+        auto buffer = std::make_unique<CMemoryReadBuf>(path);
+        if (buffer->IsOpen()) {
+            m_inSize = buffer->FileSize();
+            m_memoryBuf = std::move(buffer);
             auto in = std::make_unique<std::istream>(m_memoryBuf.get());
             m_in = in.get();
             m_stream = std::move(in);

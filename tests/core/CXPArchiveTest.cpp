@@ -148,6 +148,45 @@ TEST(CXPArchive, AFileAndTheSameBytesInMemoryReadAlikeUpToAndPastTheEnd)
     EXPECT_FALSE(fromEmpty.IsGood());
 }
 
+// A file is read a piece at a time: fields that straddle the pieces, and a long block, read as written.
+TEST(CXPArchive, AFileLongerThanOnePieceReadsBackEveryFieldAcrossThePieces)
+{
+    TempDir dir;
+    const fs::path path = dir / "long.bin";
+    constexpr int32_t kInts = 50000; // some 200 kB behind one byte, so that most ints straddle no boundary but some do
+    const std::string block(100000, 'z');
+    {
+        CXPArchive out;
+        out.WriteByte(char(0x5A));
+        for (int32_t i = 0; i < kInts; ++i)
+            out.WriteInt(i * 7 - 3);
+        out.WriteString(block);
+        out.WriteInt(-9);
+        ASSERT_TRUE(out.SaveToFile(path));
+    }
+    CXPArchive in(path, CXPArchive::ModeLoad);
+    char first = 0;
+    in.ReadByte(&first);
+    EXPECT_EQ(first, char(0x5A));
+    int32_t wrong = 0;
+    for (int32_t i = 0; i < kInts; ++i) {
+        int32_t value = 0;
+        in.ReadInt(&value);
+        wrong += value != i * 7 - 3;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(in.GetPosition(), 5u + 4u * kInts);
+    std::string text;
+    in.ReadString(text);
+    EXPECT_EQ(text, block);
+    int32_t last = 0;
+    in.ReadInt(&last);
+    EXPECT_EQ(last, -9);
+    EXPECT_TRUE(in.IsGood());
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_EQ(in.ReadAll().size(), fs::file_size(path));
+}
+
 TEST(CXPArchive, GetDataCopiesARangeOnlyFromTheMemoryWriteForm)
 {
     CXPArchive out;
