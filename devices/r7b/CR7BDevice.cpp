@@ -37,9 +37,15 @@ CR7BDevice::CR7BDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, 
     : CDSPDevice(owner, type, key, name, mac), m_core(owner)
 {
     SetDefaultSettings(m_settings, m_header, "Current Settings");
-    for (int slot = 0; slot < kPresetSlots; ++slot)
-        SetDefaultSettings(m_presets[std::size_t(slot)], m_presetHeaders[std::size_t(slot)],
-                           "Preset " + std::to_string(slot + 1));
+    // Every slot nobody wrote reads as the model's defaults and keeps no record of its own; the slots' headers
+    // differ only in their names.
+    auto blank = std::make_unique<CR7BSettings>();
+    SetDefaultSettings(*blank, m_presetHeaders[0], "Preset 1");
+    m_presets.SetBlank(*blank);
+    for (std::size_t slot = 1; slot < kPresetSlots; ++slot) {
+        m_presetHeaders[slot] = m_presetHeaders[0];
+        m_presetHeaders[slot].SetName("Preset " + std::to_string(slot + 1));
+    }
     m_networkSettings = m_info;
 }
 

@@ -256,7 +256,7 @@ public:
     CR7BPresetHeader m_header;              // of the current settings
     std::array<CR7BPresetHeader, kPresetSlots> m_presetHeaders;
     std::array<std::uint8_t, kPresetSlots> m_presetStored{};
-    std::vector<CR7BSettings> m_presets = std::vector<CR7BSettings>(kPresetSlots);
+    CPresetSlots<CR7BSettings> m_presets{kPresetSlots};
     CR7BSettings m_settings; // what the device runs now
     CR7BNetworkNames m_networkNames;
     std::array<std::int32_t, kStatusWords> m_status{}; // last status report; the serial number last
@@ -477,9 +477,9 @@ private:
     static const std::size_t kLockImageSize;
     static void ExchangeLockImage(CR7BSettings& settings, std::vector<std::uint8_t>& image, bool toImage);
     static void TakeLockedHeaderImage(CR7BPresetHeader& header, const std::vector<std::uint8_t>& image);
-    preset_files::FamilyRecords<CR7BPresetHeader, CR7BSettings, CR7BSettings*> PresetFileRecords()
+    preset_files::FamilyRecords<CR7BPresetHeader, CR7BSettings> PresetFileRecords()
     {
-        return {m_header, m_settings, m_presetStored, m_presetHeaders.data(), m_presets.data()};
+        return {m_header, m_settings, m_presetStored, m_presetHeaders.data(), m_presets};
     }
     static bool IsLockedSettingsSupported() { return true; }
     void ApplyLoadedPreset(const CR7BPresetHeader& header, const CR7BSettings& settings, bool clearLocks);

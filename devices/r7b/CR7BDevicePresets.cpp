@@ -108,7 +108,7 @@ void CR7BDevice::StorePreset(int slot)
 
     m_header.RecallFlags() = IsPresetStored(slot) ? stored.GetRecallFlags() : 0;
     SetPresetStored(slot, true);
-    CR7BSettings& settings = m_presets[std::size_t(slot)];
+    CR7BSettings& settings = m_presets.Edit(std::size_t(slot));
     settings = m_settings;
     stored = m_header;
     stored.name = name;

@@ -347,7 +347,7 @@ void CR7BDevice::OnLevelReport(std::int32_t length, const std::uint8_t* payload)
 void CR7BDevice::TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength)
 {
     SetPresetStored(slot, true);
-    m_presets[std::size_t(slot)] = m_settings;
+    m_presets.Edit(std::size_t(slot)) = m_settings;
     CR7BPresetHeader& header = m_presetHeaders[std::size_t(slot)];
     header = m_header;
     header.RecallFlags() = recallFlags;
@@ -403,7 +403,7 @@ void CR7BDevice::TakeSlotHeader(int slot, const std::uint8_t* image)
 
 bool CR7BDevice::TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length)
 {
-    return ReadParameterBlock(m_presets[std::size_t(slot)], block, bytes, length);
+    return ReadParameterBlock(m_presets.Edit(std::size_t(slot)), block, bytes, length);
 }
 
 void CR7BDevice::OnNetworkNames(std::int32_t command, std::int32_t length, const std::uint8_t* payload)

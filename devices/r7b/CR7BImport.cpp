@@ -116,15 +116,18 @@ bool CR7BDevice::ImportR7ALibraryFile(const std::filesystem::path& path)
     // A file with no stored slot would only empty the device's slots: refused like the family's own libraries.
     if (std::none_of(stored.begin(), stored.end(), [](std::uint8_t flag) { return flag != 0; }))
         return false;
+    // A slot past the file's entries that keeps no record already reads as the defaults: only its header is reset.
+    const auto untouched = std::make_unique<CR7BSettings>();
     for (int slot = 0; slot < kPresetSlots; ++slot) {
         const auto k = std::size_t(slot);
         m_presetStored[k] = stored[k] != 0 ? 1 : 0;
         CR7BPresetHeader& header = m_presetHeaders[k];
-        SetDefaultSettings(m_presets[k], header, "Name");
+        const bool kept = k < entries.size() || m_presets.IsHeld(k);
+        SetDefaultSettings(kept ? m_presets.Edit(k) : *untouched, header, "Name");
         if (k >= entries.size())
             continue;
         const CR7APresetHeader& source = entries[k].header;
-        ConvertBlocks(*entries[k].settings, m_presets[k]);
+        ConvertBlocks(*entries[k].settings, m_presets.Edit(k));
         ConvertChannels(source, header);
         header.words = {source.sampleRate, source.reserved212, source.recallFlags, 0};
         header.bytes = {source.reserved224, source.routingMode, 0, 0};

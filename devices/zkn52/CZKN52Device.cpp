@@ -1,14 +1,13 @@
 #include "devices/zkn52/CZKN52Device.h"
 
-#include "core/CFamilyViews.h"
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
+#include "devices/shared/DspDevicePanel.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
 #include "foundation/archive/CXPArchive.h"
 #include "foundation/types/CPresetTarget.h"
-#include "platform/CPlatformApp.h"
 
 #include <memory>
 #include <string>
@@ -33,29 +32,18 @@ CZKN52Device::CZKN52Device(IFamilyHost* owner, std::int32_t type, std::int32_t k
     auto blank = std::make_unique<CZKN52Settings>();
     blank->SetFamilyDefaults();
     m_presetSettings.SetBlank(*blank);
-    for (int slot = 0; slot < kSlots; ++slot) {
-        CZKN52PresetHeader& header = m_presetHeaders[std::size_t(slot)];
-        if (slot < kFileSlots) {
-            CZKN52Settings scratch;
-            SetDefaultSettings(scratch, header, "Preset " + std::to_string(slot + 1));
-        }
-    }
+    for (int slot = 0; slot < kFileSlots; ++slot)
+        SetDefaultSettings(*blank, m_presetHeaders[std::size_t(slot)], "Preset " + std::to_string(slot + 1));
     for (int input = 0; input < kInputs; ++input)
         m_networkInputNames[std::size_t(input)] = "Dante In " + std::to_string(input + 1);
-    CreatePanel();
+    // The panel is made when it is first asked for (GetControlPanel): most devices of a system are never shown.
 }
 
 CZKN52Device::~CZKN52Device() = default;
 
 void CZKN52Device::CreatePanel()
 {
-    // A panel belongs to the user-interface thread; a device made elsewhere gets its panel when that thread first
-    // asks for it.
-    if (m_panel || !CPlatformApp::IsUiThread())
-        return;
-    m_panel = CFamilyViewRegistry::Instance().MakePanel(*this, m_core);
-    if (m_panel)
-        m_panel->ApplySampleRate(m_info.sampleRate);
+    dsp_panel::MakeOnce(*this, m_core, m_panel, m_info.sampleRate, m_showGlobalEq);
 }
 
 void CZKN52Device::SetDefaultSettings(CZKN52Settings& settings, CZKN52PresetHeader& header,
@@ -332,12 +320,18 @@ CBaseControlPanel* CZKN52Device::GetControlPanel()
     return m_panel ? m_panel->GetControlPanel() : nullptr;
 }
 
+CBaseControlPanel* CZKN52Device::FindControlPanel()
+{
+    return m_panel ? m_panel->GetControlPanel() : nullptr;
+}
+
 bool CZKN52Device::CheckPanelAccess()
 {
     if (!IsLocked() || (std::uint32_t(m_info.lockWord) & CZKN52DeviceInfoRecord::kRestrictedAccess) != 0)
         return true;
     if (m_type == kLockedPageModel) {
-        // Its locked page offers only what a locked device allows: no PIN is asked.
+        // Its locked page offers only what a locked device allows: no PIN is asked. The panel may not be made yet.
+        CreatePanel();
         ShowPanelPage(kPageLocked);
         RefreshPanelWindow();
         return true;

@@ -233,6 +233,8 @@ public:
     int GetInputCount() const override;
     int GetOutputCount() const override;
     CBaseControlPanel* GetControlPanel() override;
+    // The panel when it was made already; never makes one.
+    CBaseControlPanel* FindControlPanel() override;
     // A device locked without restricted access asks for the PIN first; a locked 507 opens on its locked page.
     void ShowControlPanel() override;
     bool IsChannelOverload(int channel) override;

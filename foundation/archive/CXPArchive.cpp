@@ -4,13 +4,16 @@
 #include "platform/WriteFileAtomically.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <istream>
 #include <sstream>
 #include <streambuf>
 
-// A get area over the caller's bytes, seekable so that positions and sizes
-// can be asked without copying the data.
+// A get area over bytes in memory, seekable so that positions and sizes can be asked without copying the data:
+// the caller's bytes, or a file's, read a chunk at a time into a buffer of its own. Records are read a few bytes at
+// a time, so Take copies from the get area directly rather than through a stream's read, which wraps every call
+// in a sentry and a virtual call.
 class CXPArchive::CMemoryReadBuf : public std::streambuf {
 public:
     CMemoryReadBuf(const char* data, std::size_t length)
@@ -18,21 +21,74 @@ public:
         char* begin = const_cast<char*>(data); // never written through: no put area
         setg(begin, begin, begin + length);
     }
+    // Over the file at `path`; IsOpen tells whether it could be opened and sized.
+    explicit CMemoryReadBuf(const std::filesystem::path& path) : m_file(std::make_unique<std::filebuf>())
+    {
+        if (!m_file->open(path, std::ios_base::in | std::ios_base::binary)) {
+            m_file.reset();
+            return;
+        }
+        const auto end = m_file->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+        if (end < 0 || m_file->pubseekpos(0, std::ios_base::in) != pos_type(0)) {
+            m_file.reset();
+            return;
+        }
+        m_fileSize = std::streamoff(end);
+        m_chunk.resize(kChunkBytes);
+        setg(m_chunk.data(), m_chunk.data(), m_chunk.data());
+    }
+
+    bool IsOpen() const { return m_file != nullptr; }
+    std::uint64_t FileSize() const { return std::uint64_t(m_fileSize); }
+
+    // Copies up to `length` bytes from the read position and moves past them; how many there were.
+    std::size_t Take(char* target, std::size_t length)
+    {
+        if (length <= std::size_t(egptr() - gptr())) {
+            if (length != 0)
+                std::memcpy(target, gptr(), length);
+            setg(eback(), gptr() + length, egptr());
+            return length;
+        }
+        return std::size_t(std::max<std::streamsize>(sgetn(target, std::streamsize(length)), 0));
+    }
 
 protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        if (!m_file)
+            return traits_type::eof();
+        m_chunkStart += egptr() - eback();
+        const std::streamsize got = m_file->sgetn(m_chunk.data(), std::streamsize(m_chunk.size()));
+        setg(m_chunk.data(), m_chunk.data(), m_chunk.data() + std::max<std::streamsize>(got, 0));
+        return got > 0 ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+    }
+
     pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override
     {
         if (!(which & std::ios_base::in))
             return pos_type(off_type(-1));
-        off_type base = 0;
+        // The get area starts at m_chunkStart of the data (0 for the caller's bytes).
+        const off_type here = m_chunkStart + (gptr() - eback());
+        const off_type size = m_file ? m_fileSize : egptr() - eback();
+        off_type target = off;
         if (dir == std::ios_base::cur)
-            base = gptr() - eback();
+            target += here;
         else if (dir == std::ios_base::end)
-            base = egptr() - eback();
-        const off_type target = base + off;
-        if (target < 0 || target > egptr() - eback())
+            target += size;
+        if (target < 0 || target > size)
             return pos_type(off_type(-1));
-        setg(eback(), eback() + target, egptr());
+        if (target >= m_chunkStart && target <= m_chunkStart + (egptr() - eback())) {
+            setg(eback(), eback() + (target - m_chunkStart), egptr());
+            return pos_type(target);
+        }
+        // Outside the chunk in hand (files only): the next read starts a chunk there.
+        if (m_file->pubseekpos(pos_type(target), std::ios_base::in) != pos_type(target))
+            return pos_type(off_type(-1));
+        m_chunkStart = target;
+        setg(m_chunk.data(), m_chunk.data(), m_chunk.data());
         return pos_type(target);
     }
 
@@ -40,6 +96,14 @@ protected:
     {
         return seekoff(off_type(pos), std::ios_base::beg, which);
     }
+
+private:
+    static constexpr std::size_t kChunkBytes = 64 * 1024;
+
+    std::unique_ptr<std::filebuf> m_file;
+    std::vector<char> m_chunk;
+    off_type m_chunkStart = 0;
+    off_type m_fileSize = 0;
 };
 
 namespace {
@@ -60,11 +124,22 @@ uint64_t StreamSize(std::istream& in)
 CXPArchive::CXPArchive(const std::filesystem::path& path, int32_t mode) : m_mode(mode)
 {
     if (mode == ModeLoad) {
-        auto file = std::make_unique<std::ifstream>(path, std::ios_base::in | std::ios_base::binary);
-        m_in = file.get();
-        m_stream = std::move(file);
-        if (*m_in)
-            m_inSize = StreamSize(*m_in);
+        // Read through a buffer of our own: loading a system reads tens of thousands of small fields. A file that
+        // cannot be opened gives the failed stream it always did.
+        auto buffer = std::make_unique<CMemoryReadBuf>(path);
+        if (buffer->IsOpen()) {
+            m_inSize = buffer->FileSize();
+            m_memoryBuf = std::move(buffer);
+            auto in = std::make_unique<std::istream>(m_memoryBuf.get());
+            m_in = in.get();
+            m_stream = std::move(in);
+        } else {
+            auto file = std::make_unique<std::ifstream>(path, std::ios_base::in | std::ios_base::binary);
+            m_in = file.get();
+            m_stream = std::move(file);
+            if (*m_in)
+                m_inSize = StreamSize(*m_in);
+        }
         ReadInt(&m_header);
     } else if (mode == ModeStore) {
         LogError("Archive not opened for writing in place: " + path.string() +
@@ -136,6 +211,17 @@ bool CXPArchive::ReadRaw(unsigned char* bytes, std::size_t length, std::size_t* 
     *got = 0;
     if (!m_in || !*m_in)
         return false;
+    if (m_memoryBuf) {
+        // As a stream's read: nothing from a stream at its end, and a short read fails the stream.
+        if (!m_in->good()) {
+            m_in->setstate(std::ios_base::failbit);
+            return false;
+        }
+        *got = m_memoryBuf->Take(reinterpret_cast<char*>(bytes), length);
+        if (*got != length)
+            m_in->setstate(std::ios_base::eofbit | std::ios_base::failbit);
+        return *got == length;
+    }
     m_in->read(reinterpret_cast<char*>(bytes), std::streamsize(length));
     *got = std::size_t(m_in->gcount());
     return *got == length;

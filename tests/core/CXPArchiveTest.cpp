@@ -108,6 +108,85 @@ TEST(CXPArchive, ReadsPastTheEndLeaveTargetsUnchanged)
     EXPECT_EQ(untouched, 99);
 }
 
+// A file is read into memory whole; what its reader sees at the end of the data is what a memory archive shows.
+TEST(CXPArchive, AFileAndTheSameBytesInMemoryReadAlikeUpToAndPastTheEnd)
+{
+    TempDir dir;
+    const auto bytes = GoldenBytes().Header().Int(7).Raw({0xAA, 0xBB}).Get();
+    const fs::path path = dir / "short.bin";
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    CXPArchive fromFile(path, CXPArchive::ModeLoad);
+    CXPArchive inMemory(bytes.data(), int32_t(bytes.size()));
+    for (CXPArchive* in : {&fromFile, &inMemory}) {
+        SCOPED_TRACE(in == &fromFile ? "file" : "memory");
+        EXPECT_EQ(in->GetHeader(), 1);
+        int32_t value = 0;
+        in->ReadInt(&value);
+        EXPECT_EQ(value, 7);
+        EXPECT_EQ(in->GetRemaining(), 2u);
+        EXPECT_EQ(in->GetPosition(), 8u);
+        EXPECT_TRUE(in->IsGood());
+        char none[0x10] = {};
+        EXPECT_EQ(in->ReadBytes(none, 0), 0u);
+        EXPECT_TRUE(in->IsGood()) << "reading nothing is no failure";
+
+        value = 0x11223344;
+        in->ReadInt(&value);
+        EXPECT_EQ(uint32_t(value), 0x1122BBAAu) << "the two bytes that arrived replace the low bytes";
+        EXPECT_FALSE(in->IsGood());
+        EXPECT_EQ(in->GetRemaining(), 0u);
+        char c = 'k';
+        in->ReadByte(&c);
+        EXPECT_EQ(c, 'k') << "nothing is read after a short read";
+        EXPECT_EQ(in->ReadAll(), bytes);
+    }
+
+    const fs::path empty = dir / "empty.bin";
+    std::ofstream(empty, std::ios::binary).close();
+    CXPArchive fromEmpty(empty, CXPArchive::ModeLoad);
+    EXPECT_EQ(fromEmpty.GetHeader(), 0);
+    EXPECT_FALSE(fromEmpty.IsGood());
+}
+
+// A file is read a piece at a time: fields that straddle the pieces, and a long block, read as written.
+TEST(CXPArchive, AFileLongerThanOnePieceReadsBackEveryFieldAcrossThePieces)
+{
+    TempDir dir;
+    const fs::path path = dir / "long.bin";
+    constexpr int32_t kInts = 50000; // some 200 kB behind one byte, so that most ints straddle no boundary but some do
+    const std::string block(100000, 'z');
+    {
+        CXPArchive out;
+        out.WriteByte(char(0x5A));
+        for (int32_t i = 0; i < kInts; ++i)
+            out.WriteInt(i * 7 - 3);
+        out.WriteString(block);
+        out.WriteInt(-9);
+        ASSERT_TRUE(out.SaveToFile(path));
+    }
+    CXPArchive in(path, CXPArchive::ModeLoad);
+    char first = 0;
+    in.ReadByte(&first);
+    EXPECT_EQ(first, char(0x5A));
+    int32_t wrong = 0;
+    for (int32_t i = 0; i < kInts; ++i) {
+        int32_t value = 0;
+        in.ReadInt(&value);
+        wrong += value != i * 7 - 3;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(in.GetPosition(), 5u + 4u * kInts);
+    std::string text;
+    in.ReadString(text);
+    EXPECT_EQ(text, block);
+    int32_t last = 0;
+    in.ReadInt(&last);
+    EXPECT_EQ(last, -9);
+    EXPECT_TRUE(in.IsGood());
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_EQ(in.ReadAll().size(), fs::file_size(path));
+}
+
 TEST(CXPArchive, GetDataCopiesARangeOnlyFromTheMemoryWriteForm)
 {
     CXPArchive out;

@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,7 @@ TEST_F(R7BDeviceTest, SystemFileRecordHoldsItsPartsInOrderAndReadsBackWhole)
     for (int slot : {3, 7}) {
         device->SetPresetStored(slot, true);
         device->m_presetHeaders[std::size_t(slot)].SetName("Show " + std::to_string(slot));
-        device->m_presets[std::size_t(slot)].delays[slot].delay = 1000 * slot;
+        device->m_presets.Edit(std::size_t(slot)).delays[slot].delay = 1000 * slot;
     }
 
     std::vector<char> expected = GoldenBytes().Header().Int(1).Int(4).Text("Hall").Int(kModel).Int(1).Get();
@@ -148,10 +149,10 @@ TEST_F(R7BDeviceTest, SystemFileRecordHoldsItsPartsInOrderAndReadsBackWhole)
     Append(expected, Body(device->m_header));
     Append(expected, GoldenBytes().Int(2).Int(3).Get());
     Append(expected, Body(device->m_presetHeaders[3]));
-    Append(expected, Body(device->m_presets[3]));
+    Append(expected, Body(device->m_presets.Edit(3)));
     Append(expected, GoldenBytes().Int(7).Get());
     Append(expected, Body(device->m_presetHeaders[7]));
-    Append(expected, Body(device->m_presets[7]));
+    Append(expected, Body(device->m_presets.Edit(7)));
     const std::vector<char> bytes = StoredBytes(*device);
     ASSERT_EQ(bytes, expected);
 
@@ -176,11 +177,40 @@ TEST_F(R7BDeviceTest, SystemFileRecordHoldsItsPartsInOrderAndReadsBackWhole)
     EXPECT_EQ(WordAt(again, countAt), 3);
 }
 
+TEST_F(R7BDeviceTest, EmptySlotsReadAsTheModelDefaultsAndKeepNoRecordUntilWritten)
+{
+    // The amplifier models' defaults differ (lower limiter tops on outputs 1-4, lettered channel names).
+    for (const std::int32_t model : {501, 521}) {
+        CR7BDevice* d = AddDevice(model, 40 + model % 10);
+        auto defaults = std::make_unique<CR7BSettings>();
+        for (int slot : {0, 1, 57, 99}) {
+            CR7BPresetHeader header;
+            d->SetDefaultSettings(*defaults, header, "Preset " + std::to_string(slot + 1));
+            EXPECT_EQ(d->m_presetHeaders[std::size_t(slot)], header) << model << " slot " << slot;
+            EXPECT_EQ(Body(*defaults), Body(*std::make_unique<CR7BSettings>(d->m_presets[std::size_t(slot)])))
+                << model << " slot " << slot;
+        }
+        for (int slot = 0; slot < CR7BDevice::kPresetSlots; ++slot)
+            ASSERT_FALSE(d->m_presets.IsHeld(std::size_t(slot))) << model << " slot " << slot;
+
+        // Stored and read back from the system file, only the slots written hold records.
+        d->m_settings.gains[9].gain = -700;
+        d->StorePreset(12);
+        d->StorePreset(80);
+        CR7BDevice* read = AddDevice(model, 50 + model % 10);
+        LoadFrom(StoredBytes(*d), *read);
+        for (int slot = 0; slot < CR7BDevice::kPresetSlots; ++slot)
+            EXPECT_EQ(read->m_presets.IsHeld(std::size_t(slot)), slot == 12 || slot == 80) << model << " " << slot;
+        EXPECT_EQ(read->m_presets[80].gains[9].gain, -700);
+        EXPECT_EQ(Body(*std::make_unique<CR7BSettings>(read->m_presets[3])), Body(*defaults)) << model;
+    }
+}
+
 TEST_F(R7BDeviceTest, SlotOutsideTheDeviceIsReadPastAndDropped)
 {
     for (int slot : {3, 7})
         device->SetPresetStored(slot, true);
-    device->m_presets[7].gains[0].gain = -600;
+    device->m_presets.Edit(7).gains[0].gain = -600;
     std::vector<char> bytes = StoredBytes(*device);
     // The first entry's slot number, right behind the count, made one no device has.
     const std::size_t countAt = 4 + 4 + 4 + 5 + 4 + 4 + Body(device->m_info).size() + Body(device->m_settings).size() +

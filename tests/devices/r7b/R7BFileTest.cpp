@@ -145,7 +145,7 @@ TEST_F(R7BFileTest, ALockedPresetHoldsTheBase64PasswordAndLoadsWithOrWithoutItsL
 TEST_F(R7BFileTest, ALibraryRoundTripsAndQueuesTheStoredSlotsAndDeletesTheOthers)
 {
     for (int slot : {0, 5, 99}) {
-        MakeDistinct(device->m_presets[std::size_t(slot)], device->m_presetHeaders[std::size_t(slot)], slot);
+        MakeDistinct(device->m_presets.Edit(std::size_t(slot)), device->m_presetHeaders[std::size_t(slot)], slot);
         device->m_presetStored[std::size_t(slot)] = 1;
     }
     std::vector<char> slots;
@@ -163,8 +163,8 @@ TEST_F(R7BFileTest, ALibraryRoundTripsAndQueuesTheStoredSlotsAndDeletesTheOthers
 
     for (int slot = 0; slot < CR7BDevice::kPresetSlots; ++slot) {
         device->m_presetStored[std::size_t(slot)] = slot == 50 ? 1 : 0;
-        device->SetDefaultSettings(device->m_presets[std::size_t(slot)], device->m_presetHeaders[std::size_t(slot)],
-                                   "Empty");
+        device->SetDefaultSettings(device->m_presets.Edit(std::size_t(slot)),
+                                   device->m_presetHeaders[std::size_t(slot)], "Empty");
     }
     TakeQueue();
     ASSERT_TRUE(device->OpenLibraryFileOfKind((folder / "lib.zkm61lib").string()));
@@ -378,7 +378,7 @@ TEST_F(R7BFileTest, TheFileCommandsAskForTheirFileAndReadByItsExactExtension)
     ASSERT_TRUE(device->WritePresetFile(folder / "p.zkm61pre"));
     std::filesystem::copy_file(folder / "p.zkm61pre", folder / "p.ZKM61PRE");
     device->m_presetStored[3] = 1;
-    device->m_presets[3].gains[0].gain = -303;
+    device->m_presets.Edit(3).gains[0].gain = -303;
     ASSERT_TRUE(device->WriteLibraryFile(folder / "lib.zkm61lib"));
 
     struct Case {
@@ -403,7 +403,7 @@ TEST_F(R7BFileTest, TheFileCommandsAskForTheirFileAndReadByItsExactExtension)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " " + c.file.value_or("cancelled"));
         device->m_settings.gains[9].gain = 0;
-        device->m_presets[3].gains[0].gain = 0;
+        device->m_presets.Edit(3).gains[0].gain = 0;
         device->m_info.currentPreset = 4;
         TakeQueue();
         CCoreTestAccess::SetOnline(core, false); // no progress dialog for a library

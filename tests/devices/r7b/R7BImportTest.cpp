@@ -171,7 +171,8 @@ TEST_F(R7BImportTest, ARefusedR7AFileChangesNothing)
                            R7APreset::Joined({StoredBytes(device->m_settings), StoredBytes(device->m_header)});
                        for (int slot = 0; slot < CR7BDevice::kPresetSlots; ++slot) {
                            state.push_back(char(device->m_presetStored[std::size_t(slot)]));
-                           const std::vector<char> p = StoredBytes(device->m_presets[std::size_t(slot)]);
+                           auto slotSettings = std::make_unique<CR7BSettings>(device->m_presets[std::size_t(slot)]);
+                           const std::vector<char> p = StoredBytes(*slotSettings);
                            state.insert(state.end(), p.begin(), p.end());
                        }
                        return state;

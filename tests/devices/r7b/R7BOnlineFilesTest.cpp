@@ -37,9 +37,9 @@ TEST_F(R7BOnlineFilesTest, ALibraryOfSlotsZeroFiveAndNinetyNineReachesTheDeviceA
     GoOnline();
     for (int slot = 0; slot < CR7BDevice::kPresetSlots; ++slot)
         device->m_presetStored[std::size_t(slot)] = slot == 0 || slot == 5 || slot == 99 ? 1 : 0;
-    device->m_presets[5].gains[3].gain = -321;
+    device->m_presets.Edit(5).gains[3].gain = -321;
     ASSERT_TRUE(device->WriteLibraryFile(folder / "lib.zkm61lib"));
-    device->m_presets[5].gains[3].gain = 0;
+    device->m_presets.Edit(5).gains[3].gain = 0;
     const std::size_t deletes = emulated.CountCommand(DEVCMD_DELETE_PRESET);
 
     const ShownLibraryLoad shown = LoadLibraryWatched(

@@ -144,7 +144,7 @@ TEST_F(R7BOnlineTest, SendingTheDocumentLeavesTheDeviceHoldingItsSettingsAndSlot
     device->m_settings = *Marked(1);
     device->m_header.SetChannelName(2, "Choir");
     for (int slot : {3, 7}) {
-        device->m_presets[std::size_t(slot)] = *Marked(10 + slot);
+        device->m_presets.Edit(std::size_t(slot)) = *Marked(10 + slot);
         device->m_presetHeaders[std::size_t(slot)].SetName("Slot " + std::to_string(slot));
         device->SetPresetStored(slot, true);
     }

@@ -170,7 +170,7 @@ TEST_F(R7BReceiveTest, FramesShorterThanTheirHandlerReadsChangeNothing)
         {DEVCMD_GET_NETWORK_INPUT_NAMES, 520},
     };
     device->SetPresetStored(3, true);
-    device->m_presets[3].gains[0].gain = -900;
+    device->m_presets.Edit(3).gains[0].gain = -900;
     ShowMonitor();
     window.Take();
     const std::vector<char> before = State();

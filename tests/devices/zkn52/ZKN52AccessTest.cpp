@@ -43,7 +43,11 @@ TEST_F(ZKN52AccessTest, ALocked507OpensOnItsLockedPageAndOtherModelsAskForThePin
         if (c.pin && !c.opens)
             modals->ExpectMessageBox(IDOK);
         EXPECT_EQ(d->CheckPanelAccess(), c.opens);
-        EXPECT_EQ(m_lastPanel->page, c.page);
+        // Only the locked page is shown by the check itself, on a panel made for it; asking for the PIN makes none.
+        if (c.page == CZKN52Device::kPageLocked)
+            EXPECT_EQ(d->GetPanel() == m_lastPanel ? m_lastPanel->page : -1, c.page);
+        else
+            EXPECT_EQ(d->GetPanel(), nullptr);
         if (c.pin) {
             EXPECT_EQ(modals->Asked().at(0).dialogTemplate, kPinDialog);
         }

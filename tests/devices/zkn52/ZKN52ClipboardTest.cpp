@@ -21,8 +21,8 @@ protected:
     ZKN52ClipboardTest()
     {
         WithPanel();
-        source = Add(505, 1);
-        target = Add(505, 2);
+        source = AddWithPanel(505, 1);
+        target = AddWithPanel(505, 2);
         Mark(source->GetCurrentSettings(), source->GetCurrentHeader(), 1);
         Mark(target->GetCurrentSettings(), target->GetCurrentHeader(), 2);
     }

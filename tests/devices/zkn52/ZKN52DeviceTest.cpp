@@ -229,7 +229,7 @@ TEST_F(ZKN52DeviceTest, ASlotListAsksForEachStoredHeaderAndExpectsTenBlocksEach)
 TEST_F(ZKN52DeviceTest, MeterWordsBecomeLevelsWithoutTakingTheLogarithmOfNothing)
 {
     WithPanel();
-    CZKN52Device* device = Add(502);
+    CZKN52Device* device = AddWithPanel(502);
     Online();
     m_lastPanel->page = CZKN52Device::kPageOutputs1;
     struct Case {

@@ -28,7 +28,7 @@ protected:
     ZKN52FileTest()
     {
         WithPanel();
-        device = Add(502);
+        device = AddWithPanel(502);
     }
 
     // (preset number or slot, block number or the command) of each queued message; the queue is emptied.
@@ -92,7 +92,7 @@ TEST_F(ZKN52FileTest, APresetFileIsTheTwoDocumentedRecordsAndLoadsFieldByField)
     expected.insert(expected.end(), settings.begin(), settings.end());
     EXPECT_EQ(FileBytes(folder / "a.zkn52pre"), expected);
 
-    CZKN52Device* reader = Add(505, 2);
+    CZKN52Device* reader = AddWithPanel(505, 2);
     std::swap(device, reader);
     device->GetInfo().currentPreset = 4;
     // A pending EQ-bypass toggle belongs to the settings the load replaces.

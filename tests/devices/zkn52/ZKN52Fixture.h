@@ -33,4 +33,11 @@ protected:
     ZKN52Test() : FamilyModelTest("ZKN52", {0x02, 0x5A, 0x4B}, 11) {}
 
     static CMACAddress Mac(std::uint8_t last) { return CMACAddress(0x02, 0x5A, 0x4B, 0x00, 0x00, last); }
+    // A device whose panel was asked for, as opening it does: a device makes none before.
+    CZKN52Device* AddWithPanel(std::int32_t model, std::uint8_t macLast = 1)
+    {
+        CZKN52Device* device = Add(model, macLast);
+        device->GetControlPanel();
+        return device;
+    }
 };

@@ -39,7 +39,7 @@ protected:
     ZKN52ModuleTest()
     {
         WithPanel();
-        device = Add(502);
+        device = AddWithPanel(502);
     }
     CZKN52Settings& Settings() { return device->GetCurrentSettings(); }
     CZKN52PresetHeader& Header() { return device->GetCurrentHeader(); }

@@ -36,9 +36,15 @@ public:
         auto made = std::make_unique<CSwitchableZKN52>(m_core.get(), model, 11 + m_made++, "Hall", Mac(last));
         CSwitchableZKN52* d = CCoreTestAccess::AddDevice(*m_core, std::move(made));
         m_devices.push_back(d);
+        d->GetControlPanel();
         return d;
     }
-    static CZKN52ControlPanel& Panel(CZKN52Device* d) { return *dynamic_cast<CZKN52ControlPanel*>(d->GetPanel()); }
+    // The device's panel, made now when nothing asked for it before.
+    static CZKN52ControlPanel& Panel(CZKN52Device* d)
+    {
+        d->GetControlPanel();
+        return *dynamic_cast<CZKN52ControlPanel*>(d->GetPanel());
+    }
     // Gives the panel the host and the size, which lays it out and paints it whole.
     void Show(CZKN52Device* d, int width, int height) { panels.Show(Panel(d), width, height); }
     static void ShowPage(CZKN52Device* d, int page) { FamilyPanelHost::ShowPage(Panel(d), page); }

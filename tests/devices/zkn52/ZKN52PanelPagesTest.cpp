@@ -15,6 +15,7 @@
 #include "panels/CLibraryView.h"
 #include "panels/CR7APresetControl.h"
 #include "tests/controls/ScopedScreenDpi.h"
+#include "tests/support/CScratchFolder.h"
 
 #include <algorithm>
 #include <functional>
@@ -108,10 +109,13 @@ TEST_F(ZKN52PanelTest, TheSharedPicturesLiveAsLongAsTheLastPanel)
     const int before = ZKN52PanelImages().GetHolderCount();
     {
         CZKN52Device lone(m_core.get(), 502, 90, "Lone", Mac(90));
+        EXPECT_EQ(ZKN52PanelImages().GetHolderCount(), before) << "a device never shown keeps no panel";
+        ASSERT_NE(lone.GetControlPanel(), nullptr) << "a panel is made when first asked for";
         EXPECT_EQ(ZKN52PanelImages().GetHolderCount(), before + 1);
         CImageHolder* fader = ZKN52PanelImages().Get(4029);
         {
             CZKN52Device second(m_core.get(), 505, 91, "Second", Mac(91));
+            ASSERT_NE(second.GetControlPanel(), nullptr);
             EXPECT_EQ(ZKN52PanelImages().Get(4029), fader) << "a second panel draws no pictures again";
         }
         EXPECT_NE(ZKN52PanelImages().Get(4029), nullptr) << "one of two panels gone keeps them";
@@ -283,4 +287,34 @@ TEST_F(ZKN52PanelTest, TabMovesThroughEachPagesValuesInItsOrder)
 
     for (int page : {C::kPagePresets, C::kPageSystem, C::kPageLocked})
         EXPECT_TRUE(tab(page).empty()) << page;
+}
+
+TEST_F(ZKN52PanelTest, ADeviceOpenedFromASystemFileHasNoPanelUntilShownAndThenShowsItsValues)
+{
+    CZKN52Device* saved = Make(502);
+    saved->GetCurrentSettings().outputGains[2].gain = -600;
+    saved->SetPresetValid(4, true);
+    const std::int32_t key = saved->GetKey();
+    CScratchFolder folder;
+    ASSERT_TRUE(m_core->SaveSystemFile(folder / "hall.vma"));
+    ASSERT_TRUE(m_core->OpenSystemFile(folder / "hall.vma"));
+    m_devices.clear(); // the open replaced them
+
+    auto* d = dynamic_cast<CZKN52Device*>(m_core->FindDevice(key));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->FindControlPanel(), nullptr);
+    EXPECT_EQ(d->GetPanel(), nullptr) << "finding the panel makes none";
+    EXPECT_FALSE(d->AreMetersWanted()) << "without a panel nothing is shown";
+    EXPECT_TRUE(d->IsPresetValid(4));
+
+    ASSERT_NE(d->GetControlPanel(), nullptr);
+    struct DetachAtEnd {
+        CZKN52Device* device;
+        ~DetachAtEnd() { FamilyPanelHost::Detach(device->GetPanel()->GetControlPanel()); }
+    } detach{d};
+    Show(d, 840, 700);
+    C& panel = Panel(d);
+    EXPECT_EQ(panel.GetCurrentPage(), C::kPageOutputs1);
+    EXPECT_EQ(panel.GetChannel(2).gainText->GetShownText(), "-6.0 dB");
+    EXPECT_EQ(panel.GetChannel(3).gainText->GetShownText(), "0.0 dB");
 }

@@ -20,7 +20,7 @@ protected:
     ZKN52PresetTest()
     {
         WithPanel();
-        device = Add(505);
+        device = AddWithPanel(505);
     }
     CParamAddress Device(int id, int sub = 0, int extra = 0, int word2 = 0) const
     {
