@@ -3,6 +3,7 @@
 #include "core/CFamilyViews.h"
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
+#include "devices/shared/DspDevicePanel.h"
 #include "devices/shared/DspTilePictures.h"
 #include "devices/shared/R7CModuleSlots.h"
 #include "foundation/CSnapshotEntry.h"
@@ -27,8 +28,6 @@ CR7CDevice::CR7CDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, 
       m_presetSourceSets(kPresetSlots),
       m_core(owner),
       m_settings(std::make_unique<CR7CSettings>()),
-      m_presetSettings(kPresetSlots),
-      m_presetLocks(kPresetSlots),
       m_moduleLibrary(kModuleLibrarySize)
 {
     m_usbHandle = bridge;
@@ -53,24 +52,27 @@ CR7CDevice::CR7CDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, 
     m_channelWords.fill(0);
     for (int n = 0; n < kPresetSlots; ++n) {
         m_presetUsed[std::size_t(n)] = 0;
-        ResetPreset(m_presetSettings[std::size_t(n)], m_presetHeaders[std::size_t(n)],
-                    "Preset " + std::to_string(n + 1));
+        ResetPresetHeader(m_presetHeaders[std::size_t(n)], "Preset " + std::to_string(n + 1));
     }
     m_settings->BindLocks(m_currentLocks.data());
-    for (int n = 0; n < kPresetSlots; ++n)
-        m_presetSettings[std::size_t(n)].BindLocks(m_presetLocks[std::size_t(n)].outputs.data());
     ++g_liveDevices;
     m_info.mac = {};
     m_info.unused58 = {};
-    CreatePanel();
+}
+
+std::shared_ptr<CR7CPresetRecord> CR7CDevice::FactoryPresetRecord()
+{
+    static const std::shared_ptr<CR7CPresetRecord> factory = [] {
+        auto record = std::make_shared<CR7CPresetRecord>();
+        ResetPresetSettings(record->settings);
+        return record;
+    }();
+    return factory;
 }
 
 void CR7CDevice::CreatePanel()
 {
-    if (m_panel || !CPlatformApp::IsUiThread())
-        return;
-    m_panel = CFamilyViewRegistry::Instance().MakePanel(*this, m_core);
-    ApplySampleRateToPanel(m_info.sampleRate);
+    dsp_panel::MakeOnce(*this, m_core, m_panel, m_info.sampleRate, m_showGlobalEQ);
 }
 
 CR7CDevice::~CR7CDevice()
@@ -92,7 +94,7 @@ std::uint32_t CR7CDevice::TilePictureId(std::int32_t code)
 
 CR7CSettings* CR7CDevice::GetPresetSettings(int slot)
 {
-    return slot >= 0 && slot < kPresetSlots ? &m_presetSettings[std::size_t(slot)] : nullptr;
+    return slot >= 0 && slot < kPresetSlots ? &m_presets.Edit(std::size_t(slot)).settings : nullptr;
 }
 
 CR7CPresetHeader* CR7CDevice::GetPresetHeader(int slot)
@@ -125,7 +127,22 @@ CR7COutputLocks* CR7CDevice::LocksOfPreset(int preset)
 {
     if (preset == 0)
         return m_currentLocks.data();
-    return preset >= 1 && preset <= kPresetSlots ? m_presetLocks[std::size_t(preset - 1)].outputs.data() : nullptr;
+    return preset >= 1 && preset <= kPresetSlots ? m_presets.Edit(std::size_t(preset - 1)).locks.outputs.data()
+                                                 : nullptr;
+}
+
+const CR7CSettings* CR7CDevice::ReadSettingsOfPreset(int preset) const
+{
+    if (preset == 0)
+        return m_settings.get();
+    return preset >= 1 && preset <= kPresetSlots ? &m_presets[std::size_t(preset - 1)].settings : nullptr;
+}
+
+const CR7COutputLocks* CR7CDevice::ReadLocksOfPreset(int preset) const
+{
+    if (preset == 0)
+        return m_currentLocks.data();
+    return preset >= 1 && preset <= kPresetSlots ? m_presets[std::size_t(preset - 1)].locks.outputs.data() : nullptr;
 }
 
 bool CR7CDevice::GetOutputLimiterModeFlag(int output) const
@@ -230,7 +247,7 @@ CBaseControlPanel* CR7CDevice::GetControlPanel()
 
 CBaseControlPanel* CR7CDevice::FindControlPanel()
 {
-    return GetControlPanel();
+    return m_panel ? m_panel->GetControlPanel() : nullptr;
 }
 
 void CR7CDevice::Disconnect()
@@ -301,7 +318,7 @@ void CR7CDevice::Serialize(CXPArchive& archive)
                     continue;
                 archive.WriteInt(slot);
                 m_presetHeaders[std::size_t(slot)].Serialize(archive);
-                m_presetSettings[std::size_t(slot)].Serialize(archive);
+                m_presets.Serialize(std::size_t(slot), archive);
             }
         } else {
             std::int32_t version = 0;
@@ -327,7 +344,7 @@ void CR7CDevice::Serialize(CXPArchive& archive)
                     }
                     m_presetUsed[std::size_t(slot)] = 1;
                     m_presetHeaders[std::size_t(slot)].Serialize(archive);
-                    m_presetSettings[std::size_t(slot)].Serialize(archive);
+                    m_presets.Serialize(std::size_t(slot), archive);
                 }
             }
         }

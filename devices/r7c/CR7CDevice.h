@@ -7,6 +7,7 @@
 #include "devices/r7c/CR7CPanelState.h"
 #include "devices/shared/CR7CPresetHeader.h"
 #include "devices/shared/CR7CSettings.h"
+#include "devices/shared/PresetSlots.h"
 
 #include <array>
 #include <cstdint>
@@ -21,6 +22,23 @@ class CFilterObj;
 class CProcObj;
 class IDevicePanel;
 class IFamilyHost;
+
+// One preset slot's records: its settings, whose outputs stay bound to the output lock records kept beside them,
+// also in a copy.
+struct CR7CPresetRecord {
+    CR7CSettings settings;
+    CR7CPresetLocks locks;
+
+    CR7CPresetRecord() { settings.BindLocks(locks.outputs.data()); }
+    CR7CPresetRecord(const CR7CPresetRecord& other) : settings(other.settings), locks(other.locks)
+    {
+        settings.BindLocks(locks.outputs.data());
+    }
+    CR7CPresetRecord& operator=(const CR7CPresetRecord&) = delete;
+
+    // The settings record alone: the locks travel in messages and files of their own.
+    void Serialize(CXPArchive& archive) { settings.Serialize(archive); }
+};
 
 // The R7C processor (model 319; eight inputs fed by source slots, eight outputs grouped by loudspeaker modules
 // in eight module slots, FIR taps and parameter locks per output), also reachable over the USB-to-SPI bridge. It
@@ -86,15 +104,25 @@ public:
     // ---- records (plain values the family's code reads and writes directly) ----
     CR7CSettings& GetCurrentSettings() { return *m_settings; }
     CR7CPresetHeader& GetCurrentHeader() { return m_header; }
-    // Preset slots 0-99 (preset number - 1); null outside.
+    // Preset slots 0-99 (preset number - 1); null outside. The slot keeps a record of its own from then on.
     CR7CSettings* GetPresetSettings(int slot);
     CR7CPresetHeader* GetPresetHeader(int slot);
     bool IsPresetUsed(int slot) const;
+    // Whether slot 0-99 keeps records of its own: one nobody wrote reads as the factory settings and costs nothing.
+    bool IsPresetHeld(int slot) const
+    {
+        return slot >= 0 && slot < kPresetSlots && m_presets.IsHeld(std::size_t(slot));
+    }
     void SetPresetUsed(int slot, bool used);
-    // The settings, information and output locks of preset number 0 (current) or 1-100; null outside.
+    // The settings, information and output locks of preset number 0 (current) or 1-100; null outside. A slot's
+    // settings and locks are made its own records for writing.
     CR7CSettings* SettingsOfPreset(int preset);
     CR7CPresetHeader* HeaderOfPreset(int preset);
     CR7COutputLocks* LocksOfPreset(int preset);
+    // The same for reading: a slot nobody wrote reads as the factory settings and locks, and stays without a
+    // record of its own.
+    const CR7CSettings* ReadSettingsOfPreset(int preset) const;
+    const CR7COutputLocks* ReadLocksOfPreset(int preset) const;
 
     CLibraryModule& GetModuleSlot(int slot) { return m_moduleSlots[std::size_t(slot)]; }
     CLibraryModule& GetSlotCopy(int slot) { return m_slotCopies[std::size_t(slot)]; }
@@ -456,6 +484,11 @@ private:
     // CR7CLinkCopies.cpp) ----
     // ResetPreset without the module slots: what file readers give their temporaries.
     void ResetPresetRecords(CR7CSettings& settings, CR7CPresetHeader& header, const std::string& name) const;
+    // Its two halves: the settings' factory values (the same for every slot), and the information's with the name.
+    static void ResetPresetSettings(CR7CSettings& settings);
+    // The factory settings every R7C device's unwritten slots read as, made once and shared by all of them.
+    static std::shared_ptr<CR7CPresetRecord> FactoryPresetRecord();
+    void ResetPresetHeader(CR7CPresetHeader& header, const std::string& name) const;
     // The current preset takes a checked header and settings and is sent whole; the views are refreshed.
     void ApplyLoadedPreset(const CR7CPresetHeader& header, const CR7CSettings& settings, bool clearLocks);
     // Sends the first `count` library slots the stored flags name, deleting the others on the device; an R7C
@@ -474,9 +507,9 @@ private:
     std::array<CR7CPresetHeader, kPresetSlots> m_presetHeaders;
     std::array<std::uint8_t, kPresetSlots> m_presetUsed{};
     std::unique_ptr<CR7CSettings> m_settings;
-    std::vector<CR7CSettings> m_presetSettings;
     std::array<CR7COutputLocks, kOutputs> m_currentLocks;
-    std::vector<CR7CPresetLocks> m_presetLocks;
+    // Slots 0-99; an unwritten one reads as the factory settings and keeps no record.
+    CPresetSlots<CR7CPresetRecord> m_presets{kPresetSlots, FactoryPresetRecord()};
     std::array<CLibraryModule, kModuleSlots> m_slotCopies;
     std::array<CLibraryModule, kModuleSlots> m_moduleSlots;
     std::vector<CLibraryModule> m_moduleLibrary;

@@ -105,7 +105,7 @@ std::unique_ptr<CDeviceMessage> CR7CDevice::NewPresetNumberMessage(int preset)
 
 std::unique_ptr<CDeviceMessage> CR7CDevice::NewChannelBlockMessage(int channel, int preset)
 {
-    const CR7CSettings* settings = SettingsOfPreset(preset);
+    const CR7CSettings* settings = ReadSettingsOfPreset(preset);
     if (!settings)
         return nullptr;
     HeadedPayload p(channel, preset);
@@ -142,7 +142,7 @@ std::unique_ptr<CDeviceMessage> CR7CDevice::NewChannelBlockMessage(int channel, 
 
 std::unique_ptr<CDeviceMessage> CR7CDevice::NewOutputLocksMessage(int channel, int preset)
 {
-    CR7COutputLocks* all = LocksOfPreset(preset);
+    const CR7COutputLocks* all = ReadLocksOfPreset(preset);
     if (!all || channel < kInputs || channel >= kChannels)
         return nullptr;
     const CR7COutputLocks& locks = all[channel - kInputs];
@@ -186,7 +186,7 @@ std::unique_ptr<CDeviceMessage> CR7CDevice::NewOutputLocksMessage(int channel, i
 
 std::unique_ptr<CDeviceMessage> CR7CDevice::NewSourceTripletMessage(int input, int preset)
 {
-    const CR7CSettings* settings = SettingsOfPreset(preset);
+    const CR7CSettings* settings = ReadSettingsOfPreset(preset);
     if (!settings || input < 0 || input >= kInputs)
         return nullptr;
     HeadedPayload p(input, preset);

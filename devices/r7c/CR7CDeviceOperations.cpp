@@ -49,6 +49,12 @@ void CR7CDevice::ResetPreset(CR7CSettings& settings, CR7CPresetHeader& header, c
 
 void CR7CDevice::ResetPresetRecords(CR7CSettings& settings, CR7CPresetHeader& header, const std::string& name) const
 {
+    ResetPresetSettings(settings);
+    ResetPresetHeader(header, name);
+}
+
+void CR7CDevice::ResetPresetSettings(CR7CSettings& settings)
+{
     for (CR7CInputChannel& in : settings.inputs) {
         for (CFilterDynObj& band : in.bands)
             band.SetDefaults();
@@ -89,10 +95,14 @@ void CR7CDevice::ResetPresetRecords(CR7CSettings& settings, CR7CPresetHeader& he
         out.firCoefficients.fill(0);
         out.firName = CUTF8String();
     }
-    for (std::size_t k = 0; k < kModuleSlots; ++k)
-        header.routingMap[k] = std::uint8_t(k);
     for (int j = 0; j < kInputs; ++j)
         settings.triplets[std::size_t(j)].SetDefaults(j);
+}
+
+void CR7CDevice::ResetPresetHeader(CR7CPresetHeader& header, const std::string& name) const
+{
+    for (std::size_t k = 0; k < kModuleSlots; ++k)
+        header.routingMap[k] = std::uint8_t(k);
     header.sampleRate = 96000;
     header.routingMode = 0;
     header.ResetFirFields();
@@ -117,7 +127,7 @@ int CR7CDevice::GetInputEQBandCount(int channel)
 
 int CR7CDevice::GetOutputEQBandCount(int channel, int preset)
 {
-    const CR7CSettings* settings = SettingsOfPreset(preset);
+    const CR7CSettings* settings = ReadSettingsOfPreset(preset);
     if (!settings || channel < kInputs || channel >= kChannels)
         return 0;
     const auto& bands = settings->outputs[std::size_t(channel - kInputs)].bands;
@@ -126,7 +136,7 @@ int CR7CDevice::GetOutputEQBandCount(int channel, int preset)
 
 int CR7CDevice::FindBandSlot(int channel, int bandNumber, int preset)
 {
-    const CR7CSettings* settings = SettingsOfPreset(preset);
+    const CR7CSettings* settings = ReadSettingsOfPreset(preset);
     if (!settings || channel < 0 || channel >= kChannels)
         return kNoBand;
     auto find = [bandNumber](const auto& bands) {
@@ -243,7 +253,7 @@ int CR7CDevice::UploadFIR(std::uint8_t mode, std::uint8_t mask, const FirTaps& t
 int CR7CDevice::QueueFirOf(int preset)
 {
     const CR7CPresetHeader* header = HeaderOfPreset(preset);
-    const CR7CSettings* settings = SettingsOfPreset(preset);
+    const CR7CSettings* settings = ReadSettingsOfPreset(preset);
     if (!header || !settings)
         return 0;
     if (header->firMode == 0) {

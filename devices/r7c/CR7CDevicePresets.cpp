@@ -55,7 +55,7 @@ void CR7CDevice::StorePreset(int slot)
     const auto name = header.name;
     m_header.recallFlags = IsPresetUsed(slot) ? header.recallFlags : 0;
     m_presetUsed[std::size_t(slot)] = 1;
-    CR7CSettings& stored = m_presetSettings[std::size_t(slot)];
+    CR7CSettings& stored = m_presets.Edit(std::size_t(slot)).settings;
     stored = *m_settings;
     header = m_header;
     // What "bypass all" switched off is stored active again; every other band as it is.
@@ -126,7 +126,7 @@ void CR7CDevice::RecallPreset(int slot)
     QueueLocked(NewMessage(DEVCMD_RECALL_PRESET, std::move(payload), 3000, 2000, false));
     // The device confirms the recall; the confirmation must not apply it a second time.
     NoteRecallSent(slot);
-    const CR7CSettings& preset = m_presetSettings[std::size_t(slot)];
+    const CR7CSettings& preset = m_presets[std::size_t(slot)].settings;
     const CR7CPresetHeader& header = m_presetHeaders[std::size_t(slot)];
     // Only the first four sources of each channel are recalled: the device keeps the rest.
     constexpr std::size_t kRecalledSources = 4;

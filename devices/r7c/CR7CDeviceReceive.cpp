@@ -300,7 +300,7 @@ CDSPDevice::PresetSlotTable CR7CDevice::PresetSlots() const
 void CR7CDevice::TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength)
 {
     SetPresetUsed(slot, true);
-    CopySettingsRecord(m_presetSettings[std::size_t(slot)], *m_settings);
+    CopySettingsRecord(m_presets.Edit(std::size_t(slot)).settings, *m_settings);
     CR7CPresetHeader& header = m_presetHeaders[std::size_t(slot)];
     header = m_header;
     header.recallFlags = recallFlags;
@@ -460,7 +460,7 @@ void CR7CDevice::OnPresetChannel(std::int32_t length, const std::uint8_t* payloa
         return;
     const int slot = ReceiveInt(payload);
     const int channel = ReceiveInt(payload + 4);
-    CR7CSettings& settings = m_presetSettings[std::size_t(slot)];
+    CR7CSettings& settings = m_presets.Edit(std::size_t(slot)).settings;
     const bool read =
         channel < kInputs
             ? ReceiveChannelBlocks(settings.inputs[std::size_t(channel)], payload + 12, length - 12,

@@ -51,8 +51,7 @@ void CR7CDevice::OnSessionStart(int connectMode)
         return;
     }
     bool locked = m_settings->HasOutputLocks();
-    for (const CR7CSettings& preset : m_presetSettings)
-        locked = locked || preset.HasOutputLocks();
+    locked = locked || m_presets.AnyOf([](const CR7CPresetRecord& preset) { return preset.settings.HasOutputLocks(); });
     if (locked && !TakesLockedSettings(m_info.firmwareVersion)) {
         ShowWarning(0, "Cannot load locked settings into this firmware version. Getting settings from device instead");
         QueueSessionRead();
@@ -119,7 +118,7 @@ void CR7CDevice::RecallPresetFromDevice(int presetIndex)
 {
     if (presetIndex < 0 || presetIndex >= kPresetSlots || !IsPresetUsed(presetIndex))
         return;
-    const CR7CSettings& from = m_presetSettings[std::size_t(presetIndex)];
+    const CR7CSettings& from = m_presets[std::size_t(presetIndex)].settings;
     const CR7CPresetHeader& header = m_presetHeaders[std::size_t(presetIndex)];
     const std::int32_t flags = header.recallFlags;
     if (header.RecallsInputs())

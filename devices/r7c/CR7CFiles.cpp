@@ -285,7 +285,7 @@ bool CR7CDevice::LoadLibraryFile(const std::filesystem::path& path)
     m_presetUsed = stored;
     for (std::size_t k = 0; k < entries.size(); ++k) {
         m_presetHeaders[k] = entries[k].header;
-        m_presetSettings[k] = *entries[k].settings;
+        m_presets.Edit(k).settings = *entries[k].settings;
     }
     return QueueLoadedLibrary(count, true);
 }
@@ -306,7 +306,7 @@ bool CR7CDevice::ImportQ5MLibraryFile(const std::filesystem::path& path)
     m_presetUsed = stored;
     for (std::size_t k = 0; k < entries.size(); ++k) {
         CR7CPresetHeader& header = m_presetHeaders[k];
-        CR7CSettings& settings = m_presetSettings[k];
+        CR7CSettings& settings = m_presets.Edit(k).settings;
         ResetPresetRecords(settings, header, "Name");
         R7CMapQ5MOutputs(*entries[k].settings, settings);
         R7CMapQ5MHeader(entries[k].header, header);
@@ -319,7 +319,7 @@ bool CR7CDevice::SaveLibraryFile(const std::filesystem::path& path)
 {
     // Every slot goes into the file, stored or not.
     return preset_files::WriteLibrary(path, kR7CLibraryVersion, std::span<const std::uint8_t>(m_presetUsed),
-                                      m_presetHeaders, m_presetSettings, kPresetSlots);
+                                      m_presetHeaders, m_presets, kPresetSlots);
 }
 
 // ---- the panel's commands ----

@@ -2,6 +2,7 @@
 
 #include "comm/dsp/BlockArchive.h"
 #include "devices/shared/CR7COutputLocks.h"
+#include "foundation/archive/ArchiveArrays.h"
 #include "foundation/archive/CXPArchive.h"
 
 void SerializeSourceSelect(CXPArchive& archive, CSourceSelectObj& select)
@@ -109,12 +110,7 @@ void CR7COutputChannel::Serialize(CXPArchive& archive)
             g.Serialize(archive);
         for (CSourceSelectObj& s : sourceSelects)
             SerializeSourceSelect(archive, s);
-        for (std::int32_t& tap : firCoefficients) {
-            if (archive.IsStoring())
-                archive.WriteInt(tap);
-            else
-                archive.ReadInt(&tap);
-        }
+        archive_arrays::SerializeInts(archive, firCoefficients);
         firName.Serialize(archive);
     } catch (...) {
         archive.LogFailedRecord("R7C output channel");

@@ -14,6 +14,9 @@ class CPresetSlots {
 public:
     // `count` slots, every one reading as default-made settings until SetBlank gives the device's own.
     explicit CPresetSlots(std::size_t count) : m_slots(count) {}
+    // `count` slots reading as `blank`, which other devices' slots may share: no slot ever writes it. Saves every
+    // device a record of its own for what all devices of a family start from.
+    CPresetSlots(std::size_t count, std::shared_ptr<Settings> blank) : m_slots(count), m_blank(std::move(blank)) {}
 
     CPresetSlots(const CPresetSlots&) = delete;
     CPresetSlots& operator=(const CPresetSlots&) = delete;
@@ -22,7 +25,7 @@ public:
 
     // The settings every unwritten slot reads as; slots written before keep what they hold. A copy, not an
     // assignment: the records' assignments keep some of their own limits, which a blank must take over.
-    void SetBlank(const Settings& blank) { m_blank = std::make_unique<Settings>(blank); }
+    void SetBlank(const Settings& blank) { m_blank = std::make_shared<Settings>(blank); }
     const Settings& GetBlank() const { return *m_blank; }
 
     // What the slot holds, or the blank settings. Allocates nothing.
@@ -68,5 +71,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<Settings>> m_slots;
-    std::unique_ptr<Settings> m_blank = std::make_unique<Settings>();
+    std::shared_ptr<Settings> m_blank = std::make_shared<Settings>();
 };

@@ -39,7 +39,6 @@ CH8QDevice::CH8QDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, 
     SetQueueRule(QueueRule::Appended);
     for (int i = 0; i < kTimedPresets; ++i)
         m_timedPresets[std::size_t(i)].name = "Timed Preset " + std::to_string(i + 1);
-    CreatePanel();
 }
 
 CH8QDevice::~CH8QDevice() = default;
@@ -51,8 +50,8 @@ FamilyId CH8QDevice::GetFamilyId() const
 
 void CH8QDevice::CreatePanel()
 {
-    // A panel belongs to the user-interface thread; a device made elsewhere gets its panel when that thread first
-    // asks for it.
+    // Made when first asked for, on the user-interface thread only: a system of devices nobody opened keeps no
+    // panels, and a device made on another thread gets its panel when the user-interface thread asks.
     if (m_panel || !CPlatformApp::IsUiThread())
         return;
     m_panel = CFamilyViewRegistry::Instance().MakePanel(*this, m_core);

@@ -57,15 +57,14 @@ CX9Device::CX9Device(IFamilyHost* owner, std::int32_t type, std::int32_t key, co
     m_info.unused58 = {};
     for (int slot = 0; slot < kSlots; ++slot)
         m_presetHeaders[std::size_t(slot)].SetName("Preset " + std::to_string(slot + 1));
-    CreatePanel();
 }
 
 CX9Device::~CX9Device() = default;
 
 void CX9Device::CreatePanel()
 {
-    // A panel belongs to the user-interface thread; a device made elsewhere gets its panel when that thread first
-    // asks for it.
+    // Made when first asked for, on the user-interface thread only: a system of devices nobody opened keeps no
+    // panels, and a device made on another thread gets its panel when the user-interface thread asks.
     if (m_panel || !CPlatformApp::IsUiThread())
         return;
     m_panel = CFamilyViewRegistry::Instance().MakePanel(*this, m_core);
@@ -153,6 +152,11 @@ std::string CX9Device::GetChannelName(int slot)
 CBaseControlPanel* CX9Device::GetControlPanel()
 {
     CreatePanel();
+    return m_panel ? m_panel->GetControlPanel() : nullptr;
+}
+
+CBaseControlPanel* CX9Device::FindControlPanel()
+{
     return m_panel ? m_panel->GetControlPanel() : nullptr;
 }
 

@@ -184,6 +184,7 @@ public:
     int GetInputCount() const override;
     int GetOutputCount() const override;
     CBaseControlPanel* GetControlPanel() override;
+    CBaseControlPanel* FindControlPanel() override;
     // No PIN: the panel opens at once.
     void ShowControlPanel() override;
     void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;

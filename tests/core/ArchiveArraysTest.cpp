@@ -78,3 +78,34 @@ TEST(ArchiveArraysTest, AShortStreamLeavesTheElementsNotReachedAsTheyWere)
     EXPECT_EQ(read.words[1], 6);
     EXPECT_EQ(read.bytes, (std::array<std::uint8_t, 3>{1, 2, 3}));
 }
+
+TEST(ArchiveArraysTest, ALongWordTableReadsAsWordByWordReadsWhereverTheStreamEnds)
+{
+    // More words than one block of the table's reads; the stream ends inside a word, on a block's edge, past it.
+    constexpr std::size_t kWords = 600;
+    std::array<std::int32_t, kWords> written{};
+    for (std::size_t k = 0; k < kWords; ++k)
+        written[k] = std::int32_t(0x01000193u * std::uint32_t(k + 1));
+    CXPArchive blockStore;
+    archive_arrays::SerializeInts(blockStore, written);
+    CXPArchive wordStore;
+    for (std::int32_t word : written)
+        wordStore.WriteInt(word);
+    const std::vector<char> full = wordStore.ReadAll();
+    ASSERT_EQ(blockStore.ReadAll(), full) << "the same bytes as word by word";
+
+    for (const std::size_t cut : {std::size_t(4), std::size_t(4 + 6), std::size_t(4 + 1024), std::size_t(4 + 1025),
+                                  std::size_t(4 + 2048 + 3), full.size()}) {
+        std::array<std::int32_t, kWords> table;
+        std::array<std::int32_t, kWords> reference;
+        table.fill(-0x55555556);
+        reference.fill(-0x55555556);
+        CXPArchive blocks(full.data(), std::int32_t(cut));
+        archive_arrays::SerializeInts(blocks, table);
+        CXPArchive words(full.data(), std::int32_t(cut));
+        for (std::int32_t& word : reference)
+            words.ReadInt(&word);
+        EXPECT_EQ(table, reference) << "stream of " << cut << " bytes";
+        EXPECT_EQ(blocks.GetRemaining(), words.GetRemaining()) << "stream of " << cut << " bytes";
+    }
+}

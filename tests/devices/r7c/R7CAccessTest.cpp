@@ -21,6 +21,8 @@ public:
             return made;
         });
         withPanel = AddDevice(CR7CDevice::kModel, kPanelKey);
+        // A device makes its panel when it is first shown: the stand-in is made now, as showing it would.
+        withPanel->GetControlPanel();
         SetPanelMaker(nullptr);
     }
 

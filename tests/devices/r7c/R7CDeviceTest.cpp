@@ -100,6 +100,7 @@ TEST_F(R7CDeviceTest, ANewDeviceHasItsFactoryDefaults)
     EXPECT_EQ(d.GetCurrentHeader().routingMap, identity);
     for (int slot = 0; slot < 100; ++slot) {
         EXPECT_FALSE(d.IsPresetUsed(slot));
+        EXPECT_FALSE(d.IsPresetHeld(slot)) << "an unused slot keeps no records: " << slot;
         EXPECT_EQ(d.GetPresetHeader(slot)->routingMap, identity);
         EXPECT_EQ(d.GetPresetHeader(slot)->sampleRate, 96000);
     }
@@ -138,6 +139,8 @@ TEST_F(R7CDeviceTest, ANewDeviceHasItsFactoryDefaults)
     EXPECT_NE(s.outputs[4].gain.lock, nullptr);
     EXPECT_NE(d.GetPresetSettings(42)->outputs[7].limiter.lock, nullptr);
     EXPECT_NE(s.outputs[4].gain.lock, d.GetPresetSettings(42)->outputs[4].gain.lock);
+    EXPECT_EQ(d.GetPresetSettings(42)->outputs[4].gain.lock, &d.LocksOfPreset(43)[4].gain)
+        << "a slot's settings read the slot's own lock records";
 
     int channels[6] = {0, 8, 9, 15, -1, 3};
     ModuleChannels any;
@@ -165,8 +168,10 @@ TEST_F(R7CDeviceTest, TheSystemFileKeepsUsedPresetsAndChangedSettings)
     CXPArchive in(bytes.data(), std::int32_t(bytes.size()));
     copy->Serialize(in);
     EXPECT_EQ(in.GetRemaining(), 0u);
-    for (int slot = 0; slot < 100; ++slot)
+    for (int slot = 0; slot < 100; ++slot) {
         EXPECT_EQ(copy->IsPresetUsed(slot), slot == 4 || slot == 17 || slot == 99) << slot;
+        EXPECT_EQ(copy->IsPresetHeld(slot), copy->IsPresetUsed(slot)) << "only stored slots keep records: " << slot;
+    }
     EXPECT_EQ(copy->GetPresetSettings(17)->outputs[2].gain.gain, -1700);
     EXPECT_EQ(copy->GetPresetHeader(99)->GetName(), "Scene 99");
     EXPECT_EQ(copy->GetCurrentSettings().inputs[5].delay.delay, 4321);
@@ -174,6 +179,34 @@ TEST_F(R7CDeviceTest, TheSystemFileKeepsUsedPresetsAndChangedSettings)
     EXPECT_EQ(copy->GetCurrentHeader().routingMap, device->GetCurrentHeader().routingMap);
     EXPECT_EQ(copy->GetFirmwareVersion(), 100200);
     EXPECT_EQ(copy->GetMACAddress(), device->GetMACAddress());
+}
+
+TEST_F(R7CDeviceTest, WritingOneSlotLeavesEveryOtherSlotOfEveryDeviceAtTheFactorySettings)
+{
+    CR7CDevice* other = AddDevice(CR7CDevice::kModel, 9);
+    CXPArchive factory;
+    CR7CSettings unwritten = *device->ReadSettingsOfPreset(7);
+    unwritten.Serialize(factory);
+    const std::vector<char> factoryBytes = factory.ReadAll();
+
+    device->GetPresetSettings(5)->outputs[2].gain.gain = -700;
+    device->GetPresetSettings(5)->outputs[3].firCoefficients[10] = 99;
+    device->LocksOfPreset(6)[1].gain.maximum = 600;
+    device->SettingsOfPreset(0)->inputs[1].delay.delay = 55;
+    EXPECT_TRUE(device->IsPresetHeld(5));
+    EXPECT_EQ(device->ReadSettingsOfPreset(6)->outputs[2].gain.gain, -700);
+    EXPECT_EQ(device->ReadLocksOfPreset(6)[1].gain.maximum, 600);
+
+    for (CR7CDevice* d : {device, other})
+        for (int preset : {7, 100}) {
+            CXPArchive read;
+            CR7CSettings settings = *d->ReadSettingsOfPreset(preset);
+            settings.Serialize(read);
+            EXPECT_EQ(read.ReadAll(), factoryBytes) << "preset " << preset;
+            EXPECT_EQ(d->ReadLocksOfPreset(preset)[1].gain.maximum, CR7COutputLocks().gain.maximum);
+            EXPECT_FALSE(d->IsPresetHeld(preset - 1)) << "reading keeps no records: preset " << preset;
+        }
+    EXPECT_EQ(other->ReadLocksOfPreset(7)[1].gain.maximum, CR7COutputLocks().gain.maximum);
 }
 
 TEST_F(R7CDeviceTest, TheInformationRecordIsArchivedAsItsDocumentedWords)

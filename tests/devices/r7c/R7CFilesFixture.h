@@ -39,6 +39,8 @@ public:
         const std::uint8_t mac[6] = {0x02, 0x52, 0x37, 0x43, 0x00, std::uint8_t(kR7CKey)};
         r7c = CCoreTestAccess::AddDevice(
             core, std::make_unique<R7CFilesDevice>(&core, CR7CDevice::kModel, kR7CKey, "Files", CMACAddress(mac)));
+        // A device makes its panel when it is first shown: the stand-in is made now, as showing it would.
+        r7c->GetControlPanel();
         views.Find(CR7CDevice::FAMILY_ID)->makePanel = nullptr;
         r7c->m_info.firmwareVersion = kFirmware;
         TakeQueue(*r7c);

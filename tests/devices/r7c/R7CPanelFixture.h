@@ -40,7 +40,12 @@ public:
         panels.Show(Panel(d), width, height);
         return d;
     }
-    static CR7CControlPanel& Panel(CR7CDevice* d) { return *dynamic_cast<CR7CControlPanel*>(d->GetPanel()); }
+    // The device's panel, made now when it has none yet.
+    static CR7CControlPanel& Panel(CR7CDevice* d)
+    {
+        d->GetControlPanel();
+        return *dynamic_cast<CR7CControlPanel*>(d->GetPanel());
+    }
     static bool Visible(const CBaseControl* control) { return FamilyPanelHost::Visible(control); }
     // How many pixels of the rectangle are drawn brighter than the panel's grey: the pages' text is white.
     static int BrightPixels(CR7CControlPanel& panel, const CIntRect& r)

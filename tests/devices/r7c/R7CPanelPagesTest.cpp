@@ -15,6 +15,7 @@
 #include "panels/FourInputPanelImages.h"
 #include "devices/r7c/panel/R7CPanelImages.h"
 #include "tests/controls/ScopedScreenDpi.h"
+#include "tests/support/CScratchFolder.h"
 
 #include <algorithm>
 #include <functional>
@@ -256,4 +257,31 @@ TEST_F(R7CPanelTest, ARightClickOpensTheMenuOfTheChannelUnderIt)
         panel.OnMouse(MOUSE_RBUTTONDOWN, &row.point, 0, &dirty, 0);
         EXPECT_EQ(opened, row.channel < 0 ? std::vector<int>{} : std::vector<int>{row.channel}) << row.where;
     }
+}
+
+TEST_F(R7CPanelTest, ADeviceOpenedFromAFileMakesItsPanelOnlyWhenShownAndThenShowsItsValues)
+{
+    ScopedScreenDpi dpi(96);
+    CSwitchableR7C* d = Add(CR7CDevice::kModel);
+    const std::int32_t key = d->GetKey();
+    d->GetCurrentHeader().SetChannelName(9, "Sub L");
+    d->GetCurrentSettings().inputs[2].delay.delay = 4321;
+    d->GetPanelState().selectedChannel = 9;
+    EXPECT_EQ(d->FindControlPanel(), nullptr) << "a device never shown has no panel";
+
+    CScratchFolder folder;
+    ASSERT_TRUE(m_core->SaveSystemFile(folder / "show.vma"));
+    ASSERT_TRUE(m_core->OpenSystemFile(folder / "show.vma"));
+    auto* opened = dynamic_cast<CR7CDevice*>(m_core->FindDevice(key));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->FindControlPanel(), nullptr) << "opening a system makes no panel";
+    EXPECT_EQ(opened->GetPanel(), nullptr);
+
+    CR7CControlPanel& panel = Panel(opened);
+    panels.Show(panel, 840, 700);
+    EXPECT_EQ(opened->FindControlPanel(), panel.GetControlPanel());
+    EXPECT_EQ(panel.GetCurrentPage(), Page::kInputProc) << "an opened device's panel starts on Input Proc";
+    EXPECT_EQ(panel.GetChannelNameText(9)->GetShownText(), "Sub L");
+    EXPECT_EQ(panel.GetChannel(2).delay->GetShownText(), "4.321ms");
+    FamilyPanelHost::Detach(panel.GetControlPanel());
 }

@@ -41,11 +41,15 @@ protected:
     Device* Add(std::int32_t model, std::uint8_t macLast = 1)
     {
         auto device = std::make_unique<Device>(m_core.get(), model, m_firstKey + m_made++, m_name, MacOf(macLast));
+        // A panel is made when first asked for: these devices are asked at once, as if shown.
+        if (m_withPanel)
+            device->GetControlPanel();
         return CCoreTestAccess::AddDevice(*m_core, std::move(device));
     }
     // The devices made from now on get a stand-in panel; m_lastPanel is the newest one.
     void WithPanel()
     {
+        m_withPanel = true;
         SetPanelMaker([this](CDSPDevice&, IFamilyHost*) -> std::unique_ptr<IDevicePanel> {
             auto made = std::make_unique<CStandInPanel>();
             m_lastPanel = made.get();
@@ -69,6 +73,7 @@ protected:
     std::unique_ptr<CCore> m_core;
     int m_made = 0;
     CStandInPanel* m_lastPanel = nullptr;
+    bool m_withPanel = false;
 
 private:
     std::string m_name;

@@ -39,6 +39,16 @@ bool InList(const std::vector<CBaseControl*>& list, const CBaseControl* control)
 
 } // namespace
 
+TEST_F(H8QPanelTest, ADeviceMakesItsPanelWhenFirstShownAndAnswersNoTabBefore)
+{
+    EXPECT_EQ(device->FindControlPanel(), nullptr) << "a device never shown has no panel";
+    EXPECT_EQ(Get(Param(H8Q_PARAM_TAB_PANES)), CParamValue()) << "without a panel no tab is shown";
+    Show();
+    ASSERT_NE(device->FindControlPanel(), nullptr);
+    EXPECT_EQ(device->FindControlPanel(), device->GetControlPanel()) << "made once";
+    EXPECT_EQ(Read(H8Q_PARAM_TAB_PANES), 1);
+}
+
 TEST_F(H8QPanelTest, ANewPanelShowsThePanesTabAndTheHeaderBelongsToEveryTab)
 {
     Show();
@@ -246,6 +256,7 @@ TEST_F(H8QPanelTest, EachModelHasItsColoursLogoAndTitle)
 
 TEST_F(H8QPanelTest, ThePicturesAreSharedWhileAnyPanelLives)
 {
+    ASSERT_NE(device->GetControlPanel(), nullptr) << "the device's own panel holds the pictures first";
     const int before = H8QPanelPictures::HolderCount();
     ASSERT_GE(before, 1);
     CImageHolder* logo = H8QPanelPictures::Logo(405);

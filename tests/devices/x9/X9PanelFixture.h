@@ -53,13 +53,20 @@ public:
                                                     Mac(std::uint8_t(m_devices.size() + 1)));
         CSwitchableX9* d = CCoreTestAccess::AddDevice(*m_core, std::move(made));
         m_devices.push_back(d);
+        // A device makes its panel when first asked for; these are asked at once, as if shown.
+        d->GetControlPanel();
         if (rate != d->GetSampleRate()) {
             d->GetInfo().sampleRate = rate;
             Panel(d).ApplySampleRate(rate);
         }
         return d;
     }
-    static CX9ControlPanel& Panel(CX9Device* d) { return *dynamic_cast<CX9ControlPanel*>(d->GetPanel()); }
+    // The device's panel, made now when it has none yet.
+    static CX9ControlPanel& Panel(CX9Device* d)
+    {
+        d->GetControlPanel();
+        return *dynamic_cast<CX9ControlPanel*>(d->GetPanel());
+    }
     // Gives the panel the host and the size, which lays it out and paints it whole.
     void Show(CX9Device* d, int width, int height) { panels.Show(Panel(d), width, height); }
     static void ShowPage(CX9Device* d, int page) { FamilyPanelHost::ShowPage(Panel(d), page); }

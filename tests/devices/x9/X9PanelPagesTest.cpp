@@ -245,3 +245,28 @@ TEST_F(X9PanelTest, ARightClickOpensTheMenuOfTheChannelUnderIt)
 }
 
 } // namespace
+
+TEST_F(X9PanelTest, ADeviceOpenedFromAFileMakesItsPanelOnlyWhenShownAndThenShowsItsValues)
+{
+    ScopedScreenDpi dpi(96);
+    CX9Device* d = Add(223);
+    const std::int32_t key = d->GetKey();
+    d->GetCurrentSettings().gains[1].gain = -650;
+    EXPECT_EQ(d->FindControlPanel(), nullptr) << "a device never shown has no panel";
+
+    CScratchFolder folder;
+    ASSERT_TRUE(m_core->SaveSystemFile(folder / "show.vma"));
+    ASSERT_TRUE(m_core->OpenSystemFile(folder / "show.vma"));
+    auto* opened = dynamic_cast<CX9Device*>(m_core->FindDevice(key));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->FindControlPanel(), nullptr) << "opening a system makes no panel";
+    EXPECT_EQ(opened->GetValue(CParamAddress(key, -1, 0, P::kPageMixer, 0, 0)), CParamValue())
+        << "without a panel no page is shown";
+
+    Show(opened, 1000, 760);
+    ShowPage(opened, P::kPageMixer);
+    ASSERT_NE(opened->FindControlPanel(), nullptr);
+    EXPECT_EQ(opened->GetValue(CParamAddress(key, -1, 0, P::kPageMixer, 0, 0)).GetInt(), 1);
+    EXPECT_EQ(Panel(opened).GetChannel(1).gainText->GetShownText(), "-6.5 dB");
+    FamilyPanelHost::Detach(opened->FindControlPanel());
+}
