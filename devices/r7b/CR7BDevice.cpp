@@ -37,13 +37,11 @@ CR7BDevice::CR7BDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, 
     : CDSPDevice(owner, type, key, name, mac), m_core(owner)
 {
     SetDefaultSettings(m_settings, m_header, "Current Settings");
-    // Every slot nobody wrote reads as the model's defaults and keeps no record of its own; the slots' headers
-    // differ only in their names.
-    auto blank = std::make_unique<CR7BSettings>();
-    SetDefaultSettings(*blank, m_presetHeaders[0], "Preset 1");
-    m_presets.SetBlank(*blank);
-    for (std::size_t slot = 1; slot < kPresetSlots; ++slot) {
-        m_presetHeaders[slot] = m_presetHeaders[0];
+    // Every slot nobody wrote reads as the model's defaults, the current settings' own now, and keeps no record of
+    // its own; the slots' headers are the current header's defaults under their own names.
+    m_presets.SetBlank(m_settings);
+    for (std::size_t slot = 0; slot < kPresetSlots; ++slot) {
+        m_presetHeaders[slot] = m_header;
         m_presetHeaders[slot].SetName("Preset " + std::to_string(slot + 1));
     }
     m_networkSettings = m_info;

@@ -28,12 +28,14 @@ CZKN52Device::CZKN52Device(IFamilyHost* owner, std::int32_t type, std::int32_t k
     m_info.mac = CMACAddress();
     m_pendingNetwork = m_info;
     SetDefaultSettings(m_currentSettings, m_currentHeader, "Current Settings");
-    // Every slot nobody wrote reads as the family defaults; slots 0-29 are named as the preset list shows them.
-    auto blank = std::make_unique<CZKN52Settings>();
-    blank->SetFamilyDefaults();
-    m_presetSettings.SetBlank(*blank);
-    for (int slot = 0; slot < kFileSlots; ++slot)
-        SetDefaultSettings(*blank, m_presetHeaders[std::size_t(slot)], "Preset " + std::to_string(slot + 1));
+    // Every slot nobody wrote reads as the family defaults, the current settings' own now; slots 0-29 have the
+    // current header's defaults under the names the preset list shows.
+    m_presetSettings.SetBlank(m_currentSettings);
+    for (int slot = 0; slot < kFileSlots; ++slot) {
+        CZKN52PresetHeader& header = m_presetHeaders[std::size_t(slot)];
+        header = m_currentHeader;
+        header.SetName("Preset " + std::to_string(slot + 1));
+    }
     for (int input = 0; input < kInputs; ++input)
         m_networkInputNames[std::size_t(input)] = "Dante In " + std::to_string(input + 1);
     // The panel is made when it is first asked for (GetControlPanel): most devices of a system are never shown.

@@ -195,6 +195,8 @@ TEST_F(R7BDeviceTest, EmptySlotsReadAsTheModelDefaultsAndKeepNoRecordUntilWritte
 
         // Stored and read back from the system file, only the slots written hold records.
         d->m_settings.gains[9].gain = -700;
+        EXPECT_EQ(Body(*std::make_unique<CR7BSettings>(d->m_presets[3])), Body(*defaults))
+            << model << ": the current settings moved, the slots did not";
         d->StorePreset(12);
         d->StorePreset(80);
         CR7BDevice* read = AddDevice(model, 50 + model % 10);

@@ -118,6 +118,7 @@ TEST_F(R7BImportTest, AnR7ALibraryFillsItsSlotsWithTheSourceRateAndLeavesTheCros
     }
     WriteBytes(folder / "old.r7alib", bytes);
     device->m_presetHeaders[40].SetName("Kept?");
+    device->m_presets.Edit(40).gains[0].gain = -900;
     TakeQueue();
     ASSERT_TRUE(device->OpenLibraryFileOfKind((folder / "old.r7alib").string()));
 
@@ -130,6 +131,10 @@ TEST_F(R7BImportTest, AnR7ALibraryFillsItsSlotsWithTheSourceRateAndLeavesTheCros
     EXPECT_EQ(device->m_presets[2].Matrix(5, 5).flags & 1, 0)
         << "a library leaves the new crosspoints at their defaults";
     EXPECT_EQ(device->m_presetHeaders[40].GetName(), "Name");
+    EXPECT_EQ(device->m_presets[40].gains[0].gain, device->m_presets.GetBlank().gains[0].gain)
+        << "a slot past the file's entries gets the defaults";
+    EXPECT_NE(device->m_presets.GetBlank().gains[0].gain, -900);
+    EXPECT_FALSE(device->m_presets.IsHeld(60)) << "an unwritten slot past the entries keeps no record";
     EXPECT_EQ(device->m_presetStored[2], 1);
     EXPECT_EQ(device->m_presetStored[70], 1);
     EXPECT_EQ(device->m_presetStored[3], 0);

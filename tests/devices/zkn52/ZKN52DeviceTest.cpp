@@ -12,6 +12,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,26 @@ void Receive(CZKN52Device& device, std::int32_t command, const std::vector<std::
 }
 
 class ZKN52DeviceTest : public ZKN52Test {};
+
+TEST_F(ZKN52DeviceTest, EverySlotStartsWithTheFamilyDefaultsAndTheFirstThirtyWithTheirNames)
+{
+    CZKN52Device* device = Add(505);
+    device->GetCurrentSettings().outputGains[0].gain = -700; // the current settings move on; the slots keep theirs
+    device->GetCurrentHeader().SetName("Moved");
+    auto defaults = std::make_unique<CZKN52Settings>();
+    defaults->SetFamilyDefaults();
+    const std::vector<char> expected = StoredBytes(*defaults);
+    for (int slot : {0, 1, 29, 30, 99}) {
+        SCOPED_TRACE(slot);
+        CZKN52PresetHeader header;
+        if (slot < CZKN52Device::kFileSlots)
+            device->SetDefaultSettings(*std::make_unique<CZKN52Settings>(), header,
+                                       "Preset " + std::to_string(slot + 1));
+        EXPECT_EQ(*device->GetPresetHeader(slot), header);
+        auto held = std::make_unique<CZKN52Settings>(*device->GetPresetSettings(slot));
+        EXPECT_EQ(StoredBytes(*held), expected);
+    }
+}
 
 TEST_F(ZKN52DeviceTest, SystemFileHoldsTheValidSlotsAmongTheFirstThirtyOnly)
 {
