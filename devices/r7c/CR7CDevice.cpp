@@ -27,8 +27,7 @@ CR7CDevice::CR7CDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, 
     : CDSPDevice(owner, type, key, name, mac),
       m_presetSourceSets(kPresetSlots),
       m_core(owner),
-      m_settings(std::make_unique<CR7CSettings>()),
-      m_moduleLibrary(kModuleLibrarySize)
+      m_settings(std::make_unique<CR7CSettings>())
 {
     m_usbHandle = bridge;
     m_info.firmwareVersion = 0;
@@ -43,8 +42,6 @@ CR7CDevice::CR7CDevice(IFamilyHost* owner, std::int32_t type, std::int32_t key, 
         m_slotCopies[n] = m_moduleSlots[n];
         m_moduleUnlocked[n] = 1;
     }
-    for (CLibraryModule& entry : m_moduleLibrary)
-        ClearModule(entry);
     for (CR7COutputLocks& locks : m_editedLocks)
         locks.Reset();
     ResetPreset(*m_settings, m_header, "Current Settings");

@@ -512,6 +512,7 @@ private:
     CPresetSlots<CR7CPresetRecord> m_presets{kPresetSlots, FactoryPresetRecord()};
     std::array<CLibraryModule, kModuleSlots> m_slotCopies;
     std::array<CLibraryModule, kModuleSlots> m_moduleSlots;
+    // The device's module library as read back, one entry per preset; empty (every entry cleared) until then.
     std::vector<CLibraryModule> m_moduleLibrary;
     std::unique_ptr<IDevicePanel> m_panel;
     CR7CPanelState m_view;

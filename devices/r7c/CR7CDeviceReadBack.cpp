@@ -12,6 +12,7 @@
 #include "devices/shared/DynamicBandRecord.h"
 #include "devices/shared/MeterWords.h"
 #include "devices/shared/R7CLockRecords.h"
+#include "devices/shared/R7CModuleSlots.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
 
@@ -136,7 +137,18 @@ bool CR7CDevice::HandleReadBackReply(std::int32_t command, std::int32_t length, 
 
 const CLibraryModule* CR7CDevice::GetModuleLibraryEntry(int entry) const
 {
-    return entry >= 0 && entry < int(m_moduleLibrary.size()) ? &m_moduleLibrary[std::size_t(entry)] : nullptr;
+    if (entry < 0 || entry >= kModuleLibrarySize)
+        return nullptr;
+    if (m_moduleLibrary.empty()) {
+        // Nothing read back yet: every entry is the cleared module, kept once for all devices.
+        static const CLibraryModule cleared = [] {
+            CLibraryModule module;
+            ClearModule(module);
+            return module;
+        }();
+        return &cleared;
+    }
+    return &m_moduleLibrary[std::size_t(entry)];
 }
 
 // ---- reading and applying ----
@@ -551,6 +563,11 @@ void CR7CDevice::ReplyReader::ModuleRecord()
                std::to_string(channelCount) + " channels");
         d.OnBulkReply();
         return;
+    }
+    if (!current && d.m_moduleLibrary.empty()) {
+        d.m_moduleLibrary.resize(kModuleLibrarySize);
+        for (CLibraryModule& entry : d.m_moduleLibrary)
+            ClearModule(entry);
     }
     CLibraryModule& module = current ? d.m_moduleSlots[std::size_t(slot)] : d.m_moduleLibrary[std::size_t(preset - 1)];
     boost::uuids::uuid id{};

@@ -35,7 +35,7 @@ bool IsLowHeadroomModel(std::int32_t model)
 
 CX9Device::CX9Device(IFamilyHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                      const CMACAddress& mac)
-    : CDSPDevice(owner, type, key, name, mac), m_core(owner), m_presetHeaders(kSlots), m_presetSettings(kSlots)
+    : CDSPDevice(owner, type, key, name, mac), m_core(owner), m_presetHeaders(kSlots)
 {
     m_info.firmwareVersion = 0;
     m_info.sampleRate = 96000;
@@ -50,9 +50,11 @@ CX9Device::CX9Device(IFamilyHost* owner, std::int32_t type, std::int32_t key, co
     for (CX9PresetHeader& header : m_presetHeaders)
         header.sampleRate = 96000;
     ResetSettings(m_currentSettings, m_currentHeader, "Current Settings");
+    CX9Settings blank;
+    ResetSettingsRecord(blank);
+    m_presets.SetBlank(blank);
     for (int slot = 0; slot < kProtocolSlots; ++slot)
-        ResetSettings(m_presetSettings[std::size_t(slot)], m_presetHeaders[std::size_t(slot)],
-                      "Preset " + std::to_string(slot + 1));
+        ResetHeader(m_presetHeaders[std::size_t(slot)], "Preset " + std::to_string(slot + 1));
     m_info.mac = {};
     m_info.unused58 = {};
     for (int slot = 0; slot < kSlots; ++slot)
@@ -170,7 +172,24 @@ void CX9Device::ShowControlPanel()
 
 CX9Settings* CX9Device::GetPresetSettings(int slot)
 {
-    return slot >= 0 && slot < kSlots ? &m_presetSettings[std::size_t(slot)] : nullptr;
+    return slot >= 0 && slot < kSlots ? &EditSlotSettings(slot) : nullptr;
+}
+
+CX9Settings& CX9Device::EditSlotSettings(int slot)
+{
+    return slot < kProtocolSlots ? m_presets.Edit(std::size_t(slot))
+                                 : m_laterPresets.Edit(std::size_t(slot - kProtocolSlots));
+}
+
+const CX9Settings& CX9Device::SlotSettings(int slot) const
+{
+    return slot < kProtocolSlots ? m_presets[std::size_t(slot)] : m_laterPresets[std::size_t(slot - kProtocolSlots)];
+}
+
+std::shared_ptr<CX9Settings> CX9Device::PlainSettings()
+{
+    static const std::shared_ptr<CX9Settings> plain = std::make_shared<CX9Settings>();
+    return plain;
 }
 
 CX9PresetHeader* CX9Device::GetPresetHeader(int slot)
@@ -245,6 +264,12 @@ bool CX9Device::IsChannelOverload(int channel)
 
 void CX9Device::ResetSettings(CX9Settings& settings, CX9PresetHeader& header, const std::string& name) const
 {
+    ResetSettingsRecord(settings);
+    ResetHeader(header, name);
+}
+
+void CX9Device::ResetSettingsRecord(CX9Settings& settings) const
+{
     const std::int32_t compressorMax = GetCompressorMaxLevel();
     const std::int32_t limiterMax = GetLimiterMaxLevel();
     for (int c = 0; c < CX9Settings::kChannelSlots; ++c) {
@@ -278,6 +303,10 @@ void CX9Device::ResetSettings(CX9Settings& settings, CX9PresetHeader& header, co
         for (int i = 0; i < CX9Settings::kInputSlots; ++i)
             settings.MatrixGain(i, o).SetDefaults();
     }
+}
+
+void CX9Device::ResetHeader(CX9PresetHeader& header, const std::string& name)
+{
     header.SetDefaultLinkMasks();
     for (int i = 0; i < CX9Settings::kInputSlots; ++i)
         header.SetChannelName(i, std::string("Input ") + char('A' + i));
@@ -327,7 +356,7 @@ void CX9Device::Serialize(CXPArchive& archive)
                     continue;
                 archive.WriteInt(slot);
                 m_presetHeaders[std::size_t(slot)].Serialize(archive);
-                m_presetSettings[std::size_t(slot)].Serialize(archive);
+                m_presets.Serialize(std::size_t(slot), archive);
             }
             return;
         }
@@ -355,7 +384,7 @@ void CX9Device::Serialize(CXPArchive& archive)
             }
             m_presetValid[std::size_t(slot)] = 1;
             m_presetHeaders[std::size_t(slot)].Serialize(archive);
-            m_presetSettings[std::size_t(slot)].Serialize(archive);
+            EditSlotSettings(slot).Serialize(archive);
         }
     } catch (...) {
         archive.LogFailedRecord("X9 device");

@@ -5,6 +5,7 @@
 #include "devices/shared/CFamilyPresetFiles.h"
 #include "devices/shared/CX9PresetHeader.h"
 #include "devices/shared/CX9Settings.h"
+#include "devices/shared/PresetSlots.h"
 
 #include <array>
 #include <cstdint>
@@ -96,6 +97,13 @@ public:
     CX9PresetHeader& GetCurrentHeader() { return m_currentHeader; }
     // Slots 0-49; null outside.
     CX9Settings* GetPresetSettings(int slot);
+    // Whether slot 0-49 keeps a settings record of its own: one nobody wrote reads as its start and costs nothing.
+    bool IsPresetHeld(int slot) const
+    {
+        return slot >= 0 && slot < kSlots &&
+               (slot < kProtocolSlots ? m_presets.IsHeld(std::size_t(slot))
+                                      : m_laterPresets.IsHeld(std::size_t(slot - kProtocolSlots)));
+    }
     CX9PresetHeader* GetPresetHeader(int slot);
     bool IsPresetValid(int slot) const;
     void SetPresetValid(int slot, bool valid);
@@ -109,6 +117,9 @@ public:
     // Gives a settings record and its header the family's defaults and the preset name; the header's sample rate,
     // recall flags and carried fields stay.
     void ResetSettings(CX9Settings& settings, CX9PresetHeader& header, const std::string& name) const;
+    // Its two halves: the settings' defaults (the model's levels), and the information's with the name.
+    void ResetSettingsRecord(CX9Settings& settings) const;
+    static void ResetHeader(CX9PresetHeader& header, const std::string& name);
 
     // ---- status ----
     // The "System Info" lines, each ended by a line feed: IP, MAC (decimal, then hexadecimal), sample rate and
@@ -250,9 +261,9 @@ private:
     static void ExchangeLockImage(CX9Settings& settings, std::vector<std::uint8_t>& image, bool toImage);
     // The dialog changes nothing of the header that the family takes back.
     static void TakeLockedHeaderImage(CX9PresetHeader&, const std::vector<std::uint8_t>&) {}
-    preset_files::FamilyRecords<CX9PresetHeader, CX9Settings, CX9Settings*> PresetFileRecords()
+    preset_files::FamilyRecords<CX9PresetHeader, CX9Settings> PresetFileRecords()
     {
-        return {m_currentHeader, m_currentSettings, m_presetValid, m_presetHeaders.data(), m_presetSettings.data()};
+        return {m_currentHeader, m_currentSettings, m_presetValid, m_presetHeaders.data(), m_presets};
     }
     void SetDefaultSettings(CX9Settings& settings, CX9PresetHeader& header, const std::string& name) const
     {
@@ -273,6 +284,12 @@ private:
     void LoadOutputChannelCommand(int channel);
     void SaveOutputChannelCommand(int channel);
 
+    // Slot 0-49's settings for writing (the slot keeps a record from then on), and for reading.
+    CX9Settings& EditSlotSettings(int slot);
+    const CX9Settings& SlotSettings(int slot) const;
+    // The plain record later slots start as, one for all X9 devices.
+    static std::shared_ptr<CX9Settings> PlainSettings();
+
     void CreatePanel();
     void ShowPanelPage(int page);
     void RefreshPanelWindow();
@@ -289,7 +306,10 @@ private:
     CX9PresetHeader m_currentHeader;
     std::vector<CX9PresetHeader> m_presetHeaders;
     std::array<std::uint8_t, kSlots> m_presetValid{};
-    std::vector<CX9Settings> m_presetSettings;
+    // Slots 0-24, which the device's protocol and the library files carry, start as the model's defaults; slots
+    // 25-49 start as plain records. An unwritten slot reads as its start and keeps no record of its own.
+    CPresetSlots<CX9Settings> m_presets{kProtocolSlots};
+    CPresetSlots<CX9Settings> m_laterPresets{kSlots - kProtocolSlots, PlainSettings()};
     std::array<std::uint8_t, kStatusBlockSize> m_statusBlock{};
     int m_selectedPreset = 0;
     std::unique_ptr<IDevicePanel> m_panel;

@@ -215,7 +215,7 @@ void CX9Device::StoreSelected()
     }
     std::copy(m_currentHeader.linkMasks.begin(), m_currentHeader.linkMasks.end(), payload + 8 + 140);
     m_presetValid[std::size_t(s)] = 1;
-    m_presetSettings[std::size_t(s)] = m_currentSettings;
+    EditSlotSettings(s) = m_currentSettings;
     const auto name = header.name;
     header = m_currentHeader;
     header.name = name;
@@ -232,7 +232,7 @@ void CX9Device::RecallSelected()
     if (!IsPresetValid(s))
         return;
     QueueLocked(Request(DEVCMD_RECALL_PRESET, s));
-    const CX9Settings& from = m_presetSettings[std::size_t(s)];
+    const CX9Settings& from = SlotSettings(s);
     const CX9PresetHeader& header = m_presetHeaders[std::size_t(s)];
     CX9Settings& to = m_currentSettings;
     const int inputs = GetInputCount();

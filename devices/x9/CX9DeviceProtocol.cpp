@@ -74,7 +74,7 @@ std::unique_ptr<CDeviceMessage> CX9Device::BuildPresetMessage(int preset, int ki
     if (preset < 0 || preset > kProtocolSlots)
         return nullptr;
     auto& self = const_cast<CX9Device&>(*this);
-    CX9Settings& settings = preset == 0 ? self.m_currentSettings : self.m_presetSettings[std::size_t(preset - 1)];
+    CX9Settings& settings = preset == 0 ? self.m_currentSettings : self.EditSlotSettings(preset - 1);
     const CX9PresetHeader& header = preset == 0 ? m_currentHeader : m_presetHeaders[std::size_t(preset - 1)];
 
     std::unique_ptr<CDeviceMessage> message;

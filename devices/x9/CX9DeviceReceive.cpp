@@ -174,7 +174,7 @@ void CX9Device::TakeSlotHeader(int slot, const std::uint8_t* image)
 
 bool CX9Device::TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length)
 {
-    return ReadPresetBlock(m_presetSettings[std::size_t(slot)], block, bytes, length);
+    return ReadPresetBlock(EditSlotSettings(slot), block, bytes, length);
 }
 
 void CX9Device::ApplyFromDevice(const CParamValue& value)

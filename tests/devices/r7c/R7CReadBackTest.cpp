@@ -4,6 +4,7 @@
 
 #include "core/ISystemPanels.h"
 #include "devices/r7c/CR7CDevice.h"
+#include "devices/shared/R7CModuleSlots.h"
 #include "devices/shared/CR7COutputChannel.h"
 #include "foundation/archive/CXPArchive.h"
 #include "tests/core/GoldenBytes.h"
@@ -381,7 +382,17 @@ TEST_F(R7CReadBackTest, AModuleRecordFillsTheSlotAndItsCopy)
 TEST_F(R7CReadBackTest, APresetsModuleRecordFillsItsLibraryEntryInItsOwnArrangement)
 {
     const std::vector<char> slot = StoredBytes(device->GetModuleSlot(2));
+    CLibraryModule cleared;
+    ClearModule(cleared);
+    const std::vector<char> clearedBytes = StoredBytes(cleared);
+    CLibraryModule unread = *device->GetModuleLibraryEntry(3);
+    EXPECT_EQ(StoredBytes(unread), clearedBytes) << "an entry never read back is cleared";
     EXPECT_TRUE(Counts([&] { Receive(177, R7CModuleReply(2, 4, "pw")); }));
+    for (int other : {0, 2, 4, 99}) {
+        CLibraryModule entry = *device->GetModuleLibraryEntry(other);
+        EXPECT_EQ(StoredBytes(entry), clearedBytes) << "entry " << other;
+    }
+    EXPECT_EQ(device->GetModuleLibraryEntry(100), nullptr);
     EXPECT_EQ(StoredBytes(device->GetModuleSlot(2)), slot) << "the slots are the current settings'";
     const CLibraryModule& entry = *device->GetModuleLibraryEntry(3);
     EXPECT_EQ(entry.firstText, "Main left");

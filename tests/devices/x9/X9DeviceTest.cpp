@@ -36,6 +36,35 @@ TEST_F(X9Test, ANewDeviceHoldsTheFamilyDefaults)
     EXPECT_EQ(d->GetInfo().sampleRate, 96000);
 }
 
+TEST_F(X9Test, UnwrittenSlotsKeepNoRecordsAndReadAsTheirStart)
+{
+    // The protocol's slots start as the model's defaults (its level maximums), the later slots as plain records;
+    // writing one slot of one device changes no other slot of any device.
+    CX9Device* d = Add(223);
+    CX9Device* other = Add(226, 2);
+    for (int slot = 0; slot < CX9Device::kSlots; ++slot)
+        EXPECT_FALSE(d->IsPresetHeld(slot)) << slot;
+    CX9Settings modelDefaults;
+    CX9PresetHeader header;
+    d->ResetSettings(modelDefaults, header, "Name");
+    const std::vector<char> plain = SettingsBytes(CX9Settings());
+
+    d->GetPresetSettings(3)->gains[1].gain = -300;
+    d->GetPresetSettings(30)->gains[1].gain = -3000;
+    EXPECT_TRUE(d->IsPresetHeld(3));
+    EXPECT_TRUE(d->IsPresetHeld(30));
+    EXPECT_EQ(d->GetPresetSettings(30)->gains[1].gain, -3000);
+    for (int slot : {2, 4, 24}) {
+        EXPECT_EQ(SettingsBytes(*d->GetPresetSettings(slot)), SettingsBytes(modelDefaults)) << slot;
+        EXPECT_EQ(SettingsBytes(*other->GetPresetSettings(slot)), SettingsBytes(*other->GetPresetSettings(0))) << slot;
+    }
+    for (int slot : {25, 31, 49}) {
+        EXPECT_EQ(SettingsBytes(*d->GetPresetSettings(slot)), plain) << slot;
+        EXPECT_EQ(SettingsBytes(*other->GetPresetSettings(slot)), plain) << slot;
+    }
+    EXPECT_NE(SettingsBytes(*other->GetPresetSettings(0)), SettingsBytes(modelDefaults)) << "the model's own levels";
+}
+
 TEST_F(X9Test, ModelsGiveTheirChannelsAndLevelMaximums)
 {
     struct Case {
