@@ -24,10 +24,11 @@ float CurveStrokeReach(float penWidth)
     return 10.0f * penWidth + 4.0f;
 }
 constexpr float kCurveAreaReach = 4.0f;
-// Columns per strip of a change's rectangles: a curve's rows are taken per strip, so narrow strips follow a steep
-// curve closely; each rectangle costs the host a repaint of its own, so strips whose rows differ by little join.
-constexpr int kCurveChangeColumns = 32;
-// The pixels a rectangle joining neighbouring strips may hold beyond the strips' own before they stay apart.
+// A change's rectangles are taken per piece of the columns the curves are drawn in: a repaint whose rectangle
+// holds a piece whole strokes that piece's points once, as a repaint of the whole curve does, while one that cuts
+// it strokes the points near the cut again (a stroke's reach on each side, for each rectangle). So a finer split
+// costs more strokes than its fewer pixels save.
+// The pixels a rectangle joining neighbouring pieces may hold beyond the pieces' own before they stay apart.
 constexpr int64_t kCurveJoinSlack = 4096;
 
 // The points from..to (within first..last) whose drawing gives every pixel of the columns left..right the coverage
@@ -281,8 +282,13 @@ void AddCurveChangeRects(const std::vector<CurveLayer>& before, const std::vecto
         int64_t own = 0;
     };
     std::vector<Held> held;
-    for (int32_t left = clip.left; left < clip.right; left += kCurveChangeColumns) {
-        const int32_t right = std::min(left + kCurveChangeColumns, clip.right);
+    // The pieces' columns as the curves' drawing cuts them for a curve with a point per column from the clip's
+    // left: the last piece takes a short rest in.
+    const int32_t lastColumn = clip.right - 1;
+    for (int32_t left = clip.left; left < clip.right;) {
+        int32_t right = std::min(left + kCurvePieceColumns, lastColumn);
+        if (lastColumn - right < kCurvePieceColumns / 2)
+            right = clip.right;
         double top = std::numeric_limits<double>::infinity(), bottom = -top;
         for (std::size_t k = 0; k < layers; ++k) {
             // A layer drawn alike but for some points changes only between its curve's old and new rows: a pixel
@@ -292,14 +298,24 @@ void AddCurveChangeRects(const std::vector<CurveLayer>& before, const std::vecto
             AddCurveLayerRows(before[k], rowsBefore[k], float(left), float(right), !sameShape[k], &top, &bottom);
             AddCurveLayerRows(after[k], rowsAfter[k], float(left), float(right), !sameShape[k], &top, &bottom);
         }
+        const int32_t stripLeft = left;
+        left = right;
         if (!(top <= bottom))
             continue;
         const auto clamped = [&](double y) { return int32_t(std::clamp(y, double(clip.top), double(clip.bottom))); };
         // The edges' anti-aliasing reaches into the next row, rounding one more.
-        const CIntRect strip(left, clamped(std::floor(top) - 2), right, clamped(std::ceil(bottom) + 2));
+        CIntRect strip(stripLeft, clamped(std::floor(top) - 2), right, clamped(std::ceil(bottom) + 2));
+        // A mark in a piece repainted anyway takes that piece's rows in: a rectangle of its own would cut the piece.
+        for (const CIntRect& mark : marks) {
+            const int32_t markTop = std::max(mark.top, clip.top), markBottom = std::min(mark.bottom, clip.bottom);
+            if (mark.left < right && stripLeft < mark.right && markTop < markBottom) {
+                strip.top = std::min(strip.top, markTop);
+                strip.bottom = std::max(strip.bottom, markBottom);
+            }
+        }
         if (strip.top >= strip.bottom)
             continue;
-        if (!held.empty() && held.back().rect.right == left) {
+        if (!held.empty() && held.back().rect.right == stripLeft) {
             Held& last = held.back();
             const CIntRect joined(last.rect.left, std::min(last.rect.top, strip.top), right,
                                   std::max(last.rect.bottom, strip.bottom));
@@ -311,32 +327,13 @@ void AddCurveChangeRects(const std::vector<CurveLayer>& before, const std::vecto
         }
         held.push_back({strip, CurveRectPixels(strip)});
     }
-    // A mark joins the rectangles it costs few pixels to join, as often as it can.
-    for (const CIntRect& mark : marks) {
-        Held joining{CIntRect(std::max(mark.left, clip.left), std::max(mark.top, clip.top),
-                              std::min(mark.right, clip.right), std::min(mark.bottom, clip.bottom)),
-                     0};
-        if (joining.rect.right <= joining.rect.left || joining.rect.bottom <= joining.rect.top)
-            continue;
-        joining.own = CurveRectPixels(joining.rect);
-        for (bool joined = true; joined;) {
-            joined = false;
-            for (auto it = held.begin(); it != held.end(); ++it) {
-                const CIntRect both(
-                    std::min(it->rect.left, joining.rect.left), std::min(it->rect.top, joining.rect.top),
-                    std::max(it->rect.right, joining.rect.right), std::max(it->rect.bottom, joining.rect.bottom));
-                if (CurveRectPixels(both) <= it->own + joining.own + kCurveJoinSlack) {
-                    joining = {both, it->own + joining.own};
-                    held.erase(it);
-                    joined = true;
-                    break;
-                }
-            }
-        }
-        held.push_back(joining);
-    }
     for (const Held& h : held)
         AddDisjointRect(h.rect, rects);
+    // What the pieces' rectangles leave of the marks.
+    for (const CIntRect& mark : marks)
+        AddDisjointRect(CIntRect(std::max(mark.left, clip.left), std::max(mark.top, clip.top),
+                                 std::min(mark.right, clip.right), std::min(mark.bottom, clip.bottom)),
+                        rects);
 }
 
 void AddDisjointRect(const CIntRect& rect, std::vector<CIntRect>* rects)

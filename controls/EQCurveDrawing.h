@@ -43,12 +43,14 @@ struct CurveLayer {
 
 // Appends to `rects` rectangles within the clip, disjoint from each other and from those already there, outside
 // which the layers drawn as `after` (in order, each over the ones before) give the very pixels of the same layers
-// drawn as `before`, and which hold the marks (what else changed, such as a handle): the columns are taken a few at
-// a time, and only where a layer's points that can reach them differ (compared as the very floats the rasterizer
-// is given) do they get the rows that layer's curve or its stroke covered before and covers after. Layers whose two
-// lists differ in length, whose x or style differ, change everywhere they are drawn. The lists must hold the same
-// layers in the same order. Neighbours that cost few pixels more as one rectangle than apart are joined: each
-// rectangle costs its repaint's stroke the points near its edges again.
+// drawn as `before`, and which hold the marks (what else changed, such as a handle). The columns are taken in the
+// pieces the curves are drawn in (for a curve with a point per column from the clip's left), and only where a
+// layer's points that can reach a piece differ (compared as the very floats the rasterizer is given) does the
+// piece get the rows that layer's curve or its stroke covered before and covers after, and the rows of the marks
+// within its columns. Layers whose two lists differ in length, whose x or style differ, change everywhere they are
+// drawn. The lists must hold the same layers in the same order. Neighbouring pieces that cost few pixels more as
+// one rectangle than apart are joined: each rectangle costs the host a repaint, and one that cuts a piece strokes
+// the points near the cut again.
 void AddCurveChangeRects(const std::vector<CurveLayer>& before, const std::vector<CurveLayer>& after,
                          const std::vector<CIntRect>& marks, const CIntRect& clip, std::vector<CIntRect>* rects);
 // Appends the parts of `rect` no rectangle already in `rects` holds.

@@ -156,8 +156,8 @@ TEST_F(PEQControlTest, DraggingFarOutsideThePlotStopsAtTheRanges)
 }
 
 // A drag step sets the band's gain and its frequency, two changes: the graph is repainted once, only where the
-// band's area, its handle and the sum changed, in rectangles of a few columns each that together hold fewer pixels
-// than the plot's width over their rows, and the band is computed once. The picture the step leaves is the
+// band's area, its handle and the sum changed, in rectangles over the columns whose curves moved that together
+// hold fewer pixels than the plot's width over their rows, and the band is computed once. The picture the step leaves is the
 // one drawn afresh, pixel for pixel.
 TEST_F(PEQControlTest, ADragStepRepaintsTheGraphOnceWhereItChangedAndComputesTheBandOnce)
 {

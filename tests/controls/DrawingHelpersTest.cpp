@@ -486,9 +486,10 @@ TEST(EQCurveDrawing, ChangeRectsHoldEveryPixelTheChangeMoves)
     const Case cases[] = {
         {"a peak raised", {peak(480, 40), peak(480, 40)}, {peak(480, 52), peak(480, 52)}},
         {"a peak moved along", {peak(480, 40), peak(480, 40)}, {peak(492, 40), peak(492, 40)}},
-        // Only the points near column 520 differ: the strips far from it keep their pixels.
-        {"one point moved", {{}, flat}, {{}, oneMoved}, 520 - 64, 520 + 64},
-        {"one point of the area and the curve moved", {flat, flat}, {oneMoved, oneMoved}, 520 - 64, 520 + 64},
+        // Only the points near column 520 differ: the columns more than a piece (128) and a stroke's reach from it
+        // keep their pixels.
+        {"one point moved", {{}, flat}, {{}, oneMoved}, 520 - 160, 520 + 160},
+        {"one point of the area and the curve moved", {flat, flat}, {oneMoved, oneMoved}, 520 - 160, 520 + 160},
         // Parallel segments, where the joins reach furthest, and sharp turns.
         {"a steep fall shifted", {{}, fall(300.0)}, {{}, fall(301.5)}},
         {"a zig-zag flattened", {zigZag, zigZag}, {flat, flat}},
