@@ -2,6 +2,7 @@
 
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
+#include "comm/CNetworkService.h"
 #include "comm/CReceivedFrameInbox.h"
 #include "comm/CTcpConnection.h"
 #include "comm/CUsbConnection.h"
@@ -185,6 +186,7 @@ bool CDeviceConnection::BeginIdentityCheck()
     auto& inFlight = InFlight();
     inFlight = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_INFO, 0, true);
     m_inFlightSerial = ++m_nextSerial;
+    CNetworkService::NoteRequestInFlight();
     m_waitTicks = 0;
     m_checkingIdentity = true;
     return true;
@@ -289,6 +291,7 @@ bool CDeviceConnection::TakeQueueHead()
     m_device->m_inFlight = std::move(queue.front());
     queue.erase(queue.begin());
     m_inFlightSerial = ++m_nextSerial;
+    CNetworkService::NoteRequestInFlight();
     return true;
 }
 

@@ -39,13 +39,35 @@ void Pause(int milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+// When a connection last put a message in flight, in steady-clock ticks.
+std::atomic<std::chrono::steady_clock::rep> g_lastRequestInFlight{0};
+
 } // namespace
+
+void CNetworkService::NoteRequestInFlight()
+{
+    g_lastRequestInFlight.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+}
+
+void CNetworkService::RunWorker()
+{
+    using Clock = std::chrono::steady_clock;
+    while (!m_io.stopped()) {
+        m_io.run_one();
+        m_io.poll();
+        const Clock::time_point lastRequest(Clock::duration(g_lastRequestInFlight.load(std::memory_order_relaxed)));
+        if (Clock::now() - lastRequest < std::chrono::milliseconds(kRequestHoldMs))
+            continue;
+        std::unique_lock lock(m_stopLock);
+        m_stopSignal.wait_for(lock, std::chrono::milliseconds(kGatherMs), [this] { return m_stopping; });
+    }
+}
 
 CNetworkService::CNetworkService(DiscoveryHandler onDiscovered, LogWriter writeLog)
     : m_workGuard(asio::make_work_guard(m_io)), m_onDiscovered(std::move(onDiscovered)), m_writeLog(std::move(writeLog))
 {
     // The guard keeps run() alive while there is no work yet.
-    m_worker = std::thread([this] { m_io.run(); });
+    m_worker = std::thread([this] { RunWorker(); });
 }
 
 CNetworkService::~CNetworkService()
@@ -53,6 +75,11 @@ CNetworkService::~CNetworkService()
     // Joining from the worker itself could never return.
     assert(std::this_thread::get_id() != m_worker.get_id() && "the network service destroyed on its own thread");
     StopDiscovery();
+    {
+        std::lock_guard lock(m_stopLock);
+        m_stopping = true;
+    }
+    m_stopSignal.notify_all();
     m_io.stop();
     if (m_worker.joinable()) {
         if (std::this_thread::get_id() == m_worker.get_id())

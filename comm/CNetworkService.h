@@ -18,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -48,6 +49,14 @@ public:
 
     // The service the connections run on.
     boost::asio::io_context& GetIoService() { return m_io; }
+    // A connection put a message of its queue in flight. For kRequestHoldMs after the last one the network thread
+    // answers every event as it comes; after that, with only what devices send by themselves left (level reports,
+    // keep-alive answers), it handles what is ready and then gathers for kGatherMs before it looks again, so that
+    // a hundred devices reporting ten times a second wake it some hundred times a second, not a thousand. Any
+    // thread.
+    static void NoteRequestInFlight();
+    static constexpr int kRequestHoldMs = 100;
+    static constexpr int kGatherMs = 8;
 
     // Binds a socket on each of the first two local addresses, broadcasts at once, after the first interval and
     // then at every further one, and receives the answers. A socket that cannot be bound stops discovery again.
@@ -69,6 +78,8 @@ public:
     int SendFromDiscoverySockets(const uint8_t* bytes, size_t size, const std::string& ip, uint16_t port);
 
 private:
+    // The network thread's loop: run what is ready, and gather between rounds while no request is in flight.
+    void RunWorker();
     void StopDiscoveryLocked();
     void ArmDiscoveryTimer(int milliseconds);
     void OnDiscoveryTimer(const boost::system::error_code& error, std::uint64_t generation);
@@ -82,6 +93,10 @@ private:
     boost::asio::io_context m_io;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> m_workGuard;
     std::thread m_worker;
+    // Ends a gathering pause at once when the service stops.
+    std::mutex m_stopLock;
+    std::condition_variable m_stopSignal;
+    bool m_stopping = false;
 
     DiscoveryHandler m_onDiscovered;
     LogWriter m_writeLog;
