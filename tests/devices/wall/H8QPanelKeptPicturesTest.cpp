@@ -128,9 +128,12 @@ TEST_F(H8QPanelKeptPicturesTest, KeptPicturesFollowWhatTheListsShow)
         row.change();
         Panel().RedrawVisible();
         const std::vector<std::uint32_t> kept = Pixels();
+        // Afresh: neither the static layer nor a kept picture.
         Panel().SetControlCaching(false);
+        Panel().SetStaticLayerCaching(false);
         Panel().RedrawVisible();
         const std::vector<std::uint32_t> fresh = Pixels();
+        Panel().SetStaticLayerCaching(true);
         Panel().SetControlCaching(true);
         EXPECT_TRUE(fresh != before) << row.what << ": the change shows nothing";
         EXPECT_EQ(FirstDifference(kept, fresh, 840), "") << row.what;
