@@ -1,7 +1,8 @@
 // A full repaint of the H8Q panel's Panes tab at 840 x 700 with 100 partner-amplifier targets: the amplifier gain
 // pane (its target list of 100 rows, each with two address cells and four channel boxes read from the device) and
 // the amplifier source-select pane (a state of 100 targets, four cells each), with three users' names over the page
-// list. The figure also comes as a ratio to a copy of the back buffer (x_copy), the floor of any repaint.
+// list, repainted from the static layer and the pictures kept of unchanged lists. The figure also comes as a ratio
+// to a copy of the back buffer (x_copy), the floor of any repaint.
 
 #include "bench/BenchMain.h"
 #include "bench/ViewCopy.h"

@@ -1,6 +1,7 @@
 #include "controls/CScrollableListControl.h"
 
 #include "controls/CBaseControlPanel.h"
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "platform/Graphics.h"
@@ -205,9 +206,8 @@ void CScrollableListControl::Draw(CDC* dc, CGraphics* graphics, const CIntRect*)
     graphics->Check(g->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality));
     graphics->Check(g->SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit));
     // Only the rows in view: a long list costs no more to paint than a short one.
-    const int32_t count = GetRowCount();
-    const int32_t first = std::max(0, m_scroll / ScaleDpi(kRow));
-    const int32_t last = std::min(count - 1, (m_scroll + m_rect.Height()) / ScaleDpi(kRow) + 1);
+    int32_t first = 0, last = -1;
+    GetRowsInView(&first, &last);
     for (int32_t row = first; row <= last; ++row)
         DrawRow(dc, graphics, row);
     if (NeedsScrollBar())
@@ -215,6 +215,32 @@ void CScrollableListControl::Draw(CDC* dc, CGraphics* graphics, const CIntRect*)
                         m_frameColour, m_thumbDragging},
                        graphics);
     graphics->Check(g->Restore(state));
+}
+
+void CScrollableListControl::GetRowsInView(int32_t* first, int32_t* last) const
+{
+    *first = std::max(0, m_scroll / ScaleDpi(kRow));
+    *last = std::min(GetRowCount() - 1, (m_scroll + m_rect.Height()) / ScaleDpi(kRow) + 1);
+}
+
+void CScrollableListControl::AddListDrawKey(CDrawKey* key, int32_t* first, int32_t* last) const
+{
+    GetRowsInView(first, last);
+    key->AddRect(m_rect)
+        .AddBool(IsVisible())
+        .AddInt(GetScreenDpi())
+        .AddColour(m_textColour)
+        .AddColour(m_frameColour)
+        .AddColour(m_backgroundColour)
+        .AddColour(m_selectionColour)
+        .AddText(m_font.face)
+        .AddInt(m_font.size)
+        .AddInt(m_scroll)
+        .AddInt(m_selectedRow)
+        .AddInt(GetRowCount())
+        .AddBool(m_thumbDragging)
+        .AddInt(*first)
+        .AddInt(*last);
 }
 
 void CScrollableListControl::DrawRow(CDC*, CGraphics* graphics, int32_t row)

@@ -89,6 +89,13 @@ public:
     CIntRect OnKey(UINT key, UINT flags) override;
 
 protected:
+    // The rows Draw paints: those at least partly in view; last < first when there are none.
+    void GetRowsInView(int32_t* first, int32_t* last) const;
+    // Adds what Draw paints besides the rows themselves (place, resolution, colours, font, scroll, selected row,
+    // row count, the bar and its thumb) and gives the rows in view, for a derived list whose AddDrawKey then adds
+    // what each of those rows shows. Does not paint.
+    void AddListDrawKey(CDrawKey* key, int32_t* first, int32_t* last) const;
+
     CColour m_textColour{0xFF000000};
     CColour m_frameColour{0xFF000000};
     CColour m_backgroundColour{0xFF000000};

@@ -1,5 +1,6 @@
 #include "devices/wall/panel/CH8QCellList.h"
 
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/ParamRouting.h"
@@ -122,6 +123,12 @@ void CH8QCellList::DrawAddressCells(CGraphics* graphics, int32_t row)
     const auto [ip, mac] = GetShownAddressTexts(row);
     DrawCellText(graphics, GetCellRect(row, 0), ip);
     DrawCellText(graphics, GetCellRect(row, 1), mac);
+}
+
+void CH8QCellList::AddAddressCellsKey(CDrawKey* key, int32_t row) const
+{
+    // The shown texts follow from these two alone (which of them is valid decides the "not in use" one).
+    key->AddText(GetCellText(row, 0)).AddText(GetCellText(row, 1));
 }
 
 // ---- editing ----

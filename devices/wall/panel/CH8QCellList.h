@@ -62,6 +62,8 @@ public:
 protected:
     // The IP cell (column 0) and the MAC cell (column 1) as GetShownAddressTexts gives them.
     void DrawAddressCells(CGraphics* graphics, int32_t row);
+    // Adds the device's texts of the row's IP and MAC cells, which are all DrawAddressCells shows from.
+    void AddAddressCellsKey(CDrawKey* key, int32_t row) const;
     // The text clipped to the cell, left-aligned and centred upright, on one line.
     void DrawCellText(CGraphics* graphics, const CIntRect& cell, const std::string& text);
     // Opens the editor over the cell grown by one pixel, with the device's text of the cell, all selected; the

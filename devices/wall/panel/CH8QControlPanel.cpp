@@ -86,6 +86,9 @@ CH8QControlPanel::CH8QControlPanel(IFamilyHost* host, CH8QDevice* device)
     m_font.Set("Oxygen", 8, CColour(0xFFFFFFFFu));
     H8QPanelPictures::Acquire();
     Build();
+    // The labels, headings and backings are drawn once into the static layer and copied; the lists and fields
+    // keep their pictures while what they show stays the same.
+    SetStaticLayerCaching(true);
     // The header's buttons follow the device before the first layout reads them; then the Panes tab is shown.
     m_currentTab = H8Q_PARAM_TAB_PANES;
     UpdateFromDevice();

@@ -116,6 +116,9 @@ public:
     // CBaseControlPanel
     std::string GetTitle() const override;
     void DrawBackground(const CIntRect* rect) override;
+    // Everything the static painting reads besides the visible controls' places: the device's state as
+    // H8QPaintStateOf gives it, the colours and the page list's height of rows (its bar moves the user names).
+    uint64_t GetStaticLayerKey() const override;
     void Layout(const CIntRect* client) override;
 
 protected:

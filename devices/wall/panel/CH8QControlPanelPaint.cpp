@@ -24,6 +24,9 @@
 #include "panels/CSourceSelectListControl.h"
 #include "platform/CDC.h"
 
+#include <functional>
+#include <string>
+
 H8QPaintControls H8QPaintControlsOf(const CH8QControlPanel& p)
 {
     using Group = CH8QControlPanel::Group;
@@ -109,6 +112,24 @@ H8QPaintState H8QPaintStateOf(CH8QDevice& device, bool globalMute, int32_t width
     const CH8QSettings& settings = device.GetSettings();
     s.infoText = WallDeviceInfoText(settings.firmwareVersion, settings.mac);
     return s;
+}
+
+uint64_t CH8QControlPanel::GetStaticLayerKey() const
+{
+    const H8QPaintState s =
+        H8QPaintStateOf(*m_device, m_familyHost != nullptr && m_familyHost->IsGlobalMute(), m_viewWidth, m_viewHeight);
+    uint64_t key = CWallControlPanel::GetStaticLayerKey();
+    for (const int64_t word :
+         {int64_t(s.panelWidth), int64_t(s.panelHeight), int64_t(s.globalMute), int64_t(s.online),
+          int64_t(s.allPagesValid), int64_t(s.firmwareUpdate), int64_t(s.clockOffset), int64_t(s.serviceControls),
+          int64_t(s.ipAdvanced), int64_t(GetBackgroundColour()), int64_t(s.userNames.size())})
+        key = FoldKey(key, uint64_t(word));
+    for (const std::string& name : s.userNames)
+        key = FoldKey(key, std::hash<std::string>{}(name));
+    key = FoldKey(key, std::hash<std::string>{}(s.infoText));
+    if (const CScrollableListControl* pages = PageList())
+        key = FoldKey(key, uint64_t(pages->GetContentHeight()));
+    return key;
 }
 
 void CH8QControlPanel::PaintBackground(const CIntRect* rect)

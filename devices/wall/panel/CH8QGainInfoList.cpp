@@ -1,5 +1,6 @@
 #include "devices/wall/panel/CH8QGainInfoList.h"
 
+#include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "core/ParamRouting.h"
@@ -7,6 +8,8 @@
 #include "platform/Graphics.h"
 #include "platform/Pen.h"
 #include "platform/SolidBrush.h"
+
+#include <typeinfo>
 
 namespace {
 
@@ -74,6 +77,22 @@ void CH8QGainInfoList::DrawRow(CDC* dc, CGraphics* graphics, int32_t row)
         box.Inflate(-kGainInfoBoxFillInset, -kGainInfoBoxFillInset, -kGainInfoBoxFillInset, -kGainInfoBoxFillInset);
         graphics->Check(g->FillRectangle(&fill, ToRectF(box)));
     }
+}
+
+bool CH8QGainInfoList::AddDrawKey(CDrawKey* key) const
+{
+    // A list derived from this one may draw more than the key knows of; it answers for itself.
+    if (typeid(*this) != typeid(CH8QGainInfoList))
+        return false;
+    int32_t first = 0, last = -1;
+    AddListDrawKey(key, &first, &last);
+    key->AddInt(m_channelCount);
+    for (int32_t row = first; row <= last; ++row) {
+        AddAddressCellsKey(key, row);
+        for (int32_t channel = 0; channel < m_channelCount; ++channel)
+            key->AddBool(IsChannelOn(row, channel));
+    }
+    return true;
 }
 
 // ---- mouse ----

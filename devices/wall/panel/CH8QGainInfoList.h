@@ -32,6 +32,8 @@ public:
     int32_t GetRowCount() const override { return int32_t(targets.size()); }
     void DrawRow(CDC* dc, CGraphics* graphics, int32_t row) override;
     // CBaseControl
+    // The list's frame, scroll and selection, and of each row in view its address texts and channel boxes.
+    bool AddDrawKey(CDrawKey* key) const override;
     void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                  int32_t wheel) override;
 

@@ -2,6 +2,9 @@
 
 #include "devices/wall/CH8QDevice.h"
 #include "devices/wall/H8QParams.h"
+#include "controls/CDrawKey.h"
+
+#include <typeinfo>
 
 CH8QPageListControl::CH8QPageListControl(CBaseControlPanel* parent, const CParamAddress* address,
                                          const CH8QDevice* device, int32_t left, int32_t top, int32_t right,
@@ -21,6 +24,23 @@ int32_t CH8QPageListControl::GetUserCount() const
 int32_t CH8QPageListControl::GetRowCount() const
 {
     return m_device != nullptr ? m_device->GetItemCount() : 0;
+}
+
+bool CH8QPageListControl::AddDrawKey(CDrawKey* key) const
+{
+    // A list derived from this one may draw more than the key knows of; it answers for itself.
+    if (typeid(*this) != typeid(CH8QPageListControl))
+        return false;
+    int32_t first = 0, last = -1;
+    AddListDrawKey(key, &first, &last);
+    const int32_t users = GetUserCount();
+    key->AddInt(users);
+    for (int32_t row = first; row <= last; ++row) {
+        key->AddText(GetRowText(row));
+        for (int32_t user = 0; user < users; ++user)
+            key->AddBool(HasAccess(row, user));
+    }
+    return true;
 }
 
 CParamAddress CH8QPageListControl::GetAccessAddress(int32_t row, int32_t user) const

@@ -18,6 +18,9 @@ public:
     int32_t GetUserCount() const override;
     // CScrollableListControl
     int32_t GetRowCount() const override;
+    // CBaseControl
+    // The list's frame, scroll and selection, and of each row in view its name and every user's access box.
+    bool AddDrawKey(CDrawKey* key) const override;
 
 protected:
     // CRemotePageListControl

@@ -1,5 +1,6 @@
 #include "devices/wall/panel/CH8QSourceDataList.h"
 
+#include "controls/CDrawKey.h"
 #include "controls/DrawingHelpers.h"
 #include "core/ParamRouting.h"
 #include "devices/wall/CH8QPanes.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace {
 
@@ -68,6 +70,21 @@ void CH8QSourceDataList::DrawRow(CDC* dc, CGraphics* graphics, int32_t row)
     DrawAddressCells(graphics, row);
     for (int32_t column = 2; column < kSourceDataColumns; ++column)
         DrawCellText(graphics, GetCellRect(row, column), GetCellText(row, column));
+}
+
+bool CH8QSourceDataList::AddDrawKey(CDrawKey* key) const
+{
+    // A list derived from this one may draw more than the key knows of; it answers for itself.
+    if (typeid(*this) != typeid(CH8QSourceDataList))
+        return false;
+    int32_t first = 0, last = -1;
+    AddListDrawKey(key, &first, &last);
+    for (int32_t row = first; row <= last; ++row) {
+        AddAddressCellsKey(key, row);
+        for (int32_t column = 2; column < kSourceDataColumns; ++column)
+            key->AddText(GetCellText(row, column));
+    }
+    return true;
 }
 
 // ---- mouse ----

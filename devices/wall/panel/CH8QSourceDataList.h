@@ -38,6 +38,8 @@ public:
     int32_t GetRowCount() const override;
     void DrawRow(CDC* dc, CGraphics* graphics, int32_t row) override;
     // CBaseControl
+    // The list's frame, scroll and selection, and the four texts of each row in view.
+    bool AddDrawKey(CDrawKey* key) const override;
     void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                  int32_t wheel) override;
 };

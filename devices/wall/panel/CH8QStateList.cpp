@@ -1,7 +1,10 @@
 #include "devices/wall/panel/CH8QStateList.h"
 
+#include "controls/CDrawKey.h"
 #include "core/ParamRouting.h"
 #include "devices/wall/H8QParams.h"
+
+#include <typeinfo>
 
 namespace {
 
@@ -27,6 +30,18 @@ std::string CH8QStateList::GetRowText(int32_t row) const
     if (uint32_t(row) >= uint32_t(states.size()))
         return std::string();
     return std::to_string(row + 1) + ". " + states[std::size_t(row)].name;
+}
+
+bool CH8QStateList::AddDrawKey(CDrawKey* key) const
+{
+    // A list derived from this one may draw more than the key knows of; it answers for itself.
+    if (typeid(*this) != typeid(CH8QStateList))
+        return false;
+    int32_t first = 0, last = -1;
+    AddListDrawKey(key, &first, &last);
+    for (int32_t row = first; row <= last; ++row)
+        key->AddText(GetRowText(row));
+    return true;
 }
 
 int32_t CH8QStateList::StateRowAt(const CIntPoint& point) const

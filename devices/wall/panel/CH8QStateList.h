@@ -35,6 +35,8 @@ public:
     void OnRowSelected(int32_t row, std::vector<CIntRect>* dirty) override;
     void OnRowRenamed(int32_t row, const std::string& name) override;
     // CBaseControl
+    // The list's frame, scroll and selection, and the text of each row in view.
+    bool AddDrawKey(CDrawKey* key) const override;
     void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                  int32_t wheel) override;
     CIntRect OnParameterChanged(const CParamAddress* address) override;

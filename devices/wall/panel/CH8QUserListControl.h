@@ -15,6 +15,9 @@ public:
 
     // CScrollableListControl
     int32_t GetRowCount() const override;
+    // CBaseControl
+    // The list's frame, scroll and selection, and the name and PIN of each row in view.
+    bool AddDrawKey(CDrawKey* key) const override;
 
 protected:
     // CUserListControl
