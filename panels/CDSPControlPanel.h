@@ -399,6 +399,10 @@ protected:
                             const std::vector<int>& listPages);
     // The list while `show` and open, the button while buttonShown.
     void ShowModuleLibraryControls(bool show, bool buttonShown);
+    // The button under `anchor`, as wide, from 2 to 17 px below it; the list from 7 px under the button down to
+    // listBottom (never above its own top, however short the view), from 250 px before `right` to 2 px before it,
+    // its scroll kept in range.
+    void LayoutModuleLibrary(const CBaseControl* anchor, int32_t right, int32_t listBottom);
     // A left click at the panel point beside the open list and its button closes the list and asks the host to
     // refresh the panel's window (host may be null). False when it left the list as it was.
     bool CloseModuleLibraryBeside(const CIntPoint& point, IFamilyHost* host);
