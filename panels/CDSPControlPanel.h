@@ -149,6 +149,8 @@ public:
     void SetMainView(int view) override { m_mainView = view; }
     void InvalidateEQCurves() override;
     void InvalidateDEQCurves() override;
+    // Nothing: only a family with a graphic EQ page has its curves to work out again.
+    void InvalidateGEQCurves() override {}
     // Every channel's EQ graph takes the rate, the curves are computed again and the panel is laid out again.
     void ApplySampleRate(int rate) override;
     void RefreshCompressorGraphs() override;
