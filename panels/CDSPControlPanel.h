@@ -149,6 +149,8 @@ public:
     void SetMainView(int view) override { m_mainView = view; }
     void InvalidateEQCurves() override;
     void InvalidateDEQCurves() override;
+    // Nothing: only a family with a graphic EQ page has its curves to work out again.
+    void InvalidateGEQCurves() override {}
     // Every channel's EQ graph takes the rate, the curves are computed again and the panel is laid out again.
     void ApplySampleRate(int rate) override;
     void RefreshCompressorGraphs() override;
@@ -399,6 +401,10 @@ protected:
                             const std::vector<int>& listPages);
     // The list while `show` and open, the button while buttonShown.
     void ShowModuleLibraryControls(bool show, bool buttonShown);
+    // The button under `anchor`, as wide, from 2 to 17 px below it; the list from 7 px under the button down to
+    // listBottom (never above its own top, however short the view), from 250 px before `right` to 2 px before it,
+    // its scroll kept in range.
+    void LayoutModuleLibrary(const CBaseControl* anchor, int32_t right, int32_t listBottom);
     // A left click at the panel point beside the open list and its button closes the list and asks the host to
     // refresh the panel's window (host may be null). False when it left the list as it was.
     bool CloseModuleLibraryBeside(const CIntPoint& point, IFamilyHost* host);

@@ -8,6 +8,8 @@
 #include "foundation/Messages.h"
 #include "panels/CLibraryView.h"
 
+#include <algorithm>
+
 void CDSPControlPanel::BuildModuleLibrary(int32_t buttonCommand, int32_t listCommand,
                                           const std::vector<int>& buttonPages, const std::vector<int>& listPages)
 {
@@ -25,6 +27,15 @@ void CDSPControlPanel::ShowModuleLibraryControls(bool show, bool buttonShown)
 {
     Show(m_libraryView, show && m_moduleLibraryShown);
     Show(m_moduleLibraryButton, buttonShown);
+}
+
+void CDSPControlPanel::LayoutModuleLibrary(const CBaseControl* anchor, int32_t right, int32_t listBottom)
+{
+    const CIntRect under = anchor->GetControlRect();
+    m_moduleLibraryButton->SetRect(under.left, under.bottom + S(2), under.right, under.bottom + S(17));
+    const int32_t top = m_moduleLibraryButton->GetControlRect().bottom + S(7);
+    m_libraryView->SetRect(right - S(250), top, right - S(2), std::max(top, listBottom));
+    m_libraryView->ClampScroll(CLibraryView::kUpperArea);
 }
 
 bool CDSPControlPanel::CloseModuleLibraryBeside(const CIntPoint& point, IFamilyHost* host)

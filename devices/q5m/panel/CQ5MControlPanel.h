@@ -64,7 +64,6 @@ public:
     std::vector<CIntRect> RefreshPage() override;
     void SelectChannel(int channel) override;
     void ApplySampleRate(int rate) override;
-    void InvalidateGEQCurves() override {}
 
     // CBaseControlPanel
     std::string GetTitle() const override;

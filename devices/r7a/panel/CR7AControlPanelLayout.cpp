@@ -21,7 +21,6 @@
 #include "controls/DrawingHelpers.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "panels/FourInputModelStyle.h"
-#include "panels/CLibraryView.h"
 #include "panels/CR7APresetControl.h"
 
 void CR7AControlPanel::Layout(const CIntRect* client)
@@ -99,10 +98,7 @@ void CR7AControlPanel::LayoutHeader(int32_t width, int32_t bottom, int32_t top)
     PlaceSized(m_currentPresetText, x, y + wizardHeight, S(100), H(m_currentPresetText));
     const int32_t modeTop = y + wizardHeight - H(m_currentPresetText);
     m_routingModeText->SetRect(x, modeTop, width - S(6) - S(2) - S(2) - wizardWidth, modeTop + H(m_routingModeText));
-    PlaceSized(m_moduleLibraryButton, width - S(6) - S(2) - wizardWidth, y + wizardHeight + S(2), wizardWidth,
-               S(17) - S(2));
-    m_libraryView->SetRect(width - S(250), y + wizardHeight + S(7) + S(17), width - S(2), bottom - S(302));
-    m_libraryView->ClampScroll(CLibraryView::kUpperArea);
+    LayoutModuleLibrary(m_routingWizard, width, bottom - S(302));
 }
 
 void CR7AControlPanel::LayoutChannelSelect(int32_t width)

@@ -113,7 +113,6 @@ public:
     void ShowPage(int page) override;
     std::vector<CIntRect> RefreshPage() override;
     void SelectChannel(int channel) override;
-    void InvalidateGEQCurves() override {}
     // Only while the Presets page is the current one.
     bool BeginPresetRename(int row) override;
 

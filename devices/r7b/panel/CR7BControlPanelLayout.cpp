@@ -18,7 +18,6 @@
 #include "controls/CTextControl.h"
 #include "controls/CXoverTypeButtonControl.h"
 #include "devices/r7b/CR7BDevice.h"
-#include "panels/CLibraryView.h"
 #include "panels/CR7APresetControl.h"
 
 #include <algorithm>
@@ -176,11 +175,7 @@ void CR7BControlPanel::LayoutHeader(int32_t width, int32_t bottom)
          Bottom(m_routingWizard) + H(m_currentPresetText));
     Rect(m_headerText, textLeft, Top(m_currentPresetText) - H(m_currentPresetText),
          m_routingWizard->GetControlRect().left - S(2), Top(m_currentPresetText));
-    Rect(m_moduleLibraryButton, m_routingWizard->GetControlRect().left, Bottom(m_routingWizard) + S(2),
-         m_routingWizard->GetControlRect().right, Bottom(m_routingWizard) + S(17));
-    const int32_t listTop = Bottom(m_moduleLibraryButton) + S(7);
-    Rect(m_libraryView, width - S(250), listTop, width - S(2), std::max(listTop, bottom - S(302)));
-    m_libraryView->ClampScroll(1);
+    LayoutModuleLibrary(m_routingWizard, width, bottom - S(302));
 }
 
 void CR7BControlPanel::LayoutChannelButtons(int32_t width)

@@ -76,7 +76,6 @@ public:
     void SelectChannel(int channel) override;
     // Offers the steep crossover slopes, shows "DEQ" at 48 kHz only and lays the panel out again at its size.
     void ApplySampleRate(int rate) override;
-    void InvalidateGEQCurves() override {}
     // The DEQ bands' dynamics graphs as well as the compressors'.
     void RefreshCompressorGraphs() override;
 

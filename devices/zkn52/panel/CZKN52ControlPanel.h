@@ -104,7 +104,6 @@ public:
     std::vector<CIntRect> RefreshPage() override;
     void SelectChannel(int channel) override { SelectEqChannel(channel); }
     void InvalidateEQCurves() override { InvalidateChannelGraphs(); }
-    void InvalidateGEQCurves() override {}
     // Only while the Presets page is the current one.
     bool BeginPresetRename(int row) override;
 

@@ -19,7 +19,6 @@
 #include "controls/DrawingHelpers.h"
 #include "devices/zkn52/CZKN52Device.h"
 #include "devices/zkn52/panel/ZKN52PanelPermissions.h"
-#include "panels/CLibraryView.h"
 #include "panels/CR7APresetControl.h"
 
 #include <initializer_list>
@@ -35,11 +34,7 @@ void CZKN52ControlPanel::Layout(const CIntRect* client)
     LayoutStrips(width, bottom);
     LayoutEQ(R, width, bottom);
 
-    const CIntRect linking = m_linking->GetControlRect();
-    m_moduleLibraryButton->SetRect(linking.left, linking.bottom + S(2), linking.right, linking.bottom + S(17));
-    m_libraryView->SetRect(R.right - S(250), m_moduleLibraryButton->GetControlRect().bottom + S(7), R.right - S(2),
-                           bottom - S(302));
-    m_libraryView->ClampScroll(1);
+    LayoutModuleLibrary(m_linking, R.right, bottom - S(302));
 
     LayoutMatrix(width);
     LayoutSystem();

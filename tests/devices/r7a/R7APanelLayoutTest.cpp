@@ -177,4 +177,16 @@ TEST_F(R7APanelTest, AViewNarrowerThanItsMarginsLeavesTheStripsWithoutWidth)
     EXPECT_LT(std::abs(Panel().ColumnLeft(Panel().ChannelCount() - 1)), 1000);
 }
 
+TEST_F(R7APanelTest, AViewShorterThanTheModuleListGivesTheListNoNegativeHeight)
+{
+    // The list runs to 302 px above the view's bottom: a view of 200 px would end it far above its own top.
+    ScopedScreenDpi dpi(96);
+    Show(1000, 760);
+    const CIntRect shortView(0, 0, 1000, 200);
+    Panel().Layout(&shortView);
+    const CIntRect list = Panel().GetLibraryView()->GetControlRect();
+    EXPECT_EQ(list.top, Panel().GetModuleLibraryButton()->GetControlRect().bottom + 7);
+    EXPECT_EQ(list.bottom, list.top);
+}
+
 } // namespace

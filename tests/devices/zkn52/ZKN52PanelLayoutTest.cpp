@@ -232,6 +232,20 @@ TEST_F(ZKN52PanelTest, EveryLinkedOutputsLabelSharesOneRectangle)
         EXPECT_EQ(Panel(d).GetChannel(o).heading->GetControlRect(), CIntRect(16, 68, 339, 94)) << o;
 }
 
+TEST_F(ZKN52PanelTest, AViewShorterThanTheModuleListGivesTheListNoNegativeHeight)
+{
+    // The list runs to 302 px above the view's bottom: a view of 200 px would end it far above its own top.
+    ScopedScreenDpi dpi(96);
+    CZKN52Device* d = Make(502);
+    C& panel = Panel(d);
+    panel.ShowPage(C::kPageOutputs1);
+    const CIntRect shortView(0, 0, 840, 200);
+    panel.Layout(&shortView);
+    const CIntRect list = panel.GetLibraryView()->GetControlRect();
+    EXPECT_EQ(list.top, panel.GetModuleLibraryButton()->GetControlRect().bottom + 7);
+    EXPECT_EQ(list.bottom, list.top);
+}
+
 TEST_F(ZKN52PanelTest, AViewNarrowerThanItsMarginsPutsTheStripsAtTheLeftEdge)
 {
     ScopedScreenDpi dpi(96);
