@@ -46,10 +46,15 @@ protected:
             device->GetControlPanel();
         return CCoreTestAccess::AddDevice(*m_core, std::move(device));
     }
-    // The devices made from now on get a stand-in panel; m_lastPanel is the newest one.
+    // The devices made from now on get a stand-in panel, made at once as if shown; m_lastPanel is the newest one.
     void WithPanel()
     {
         m_withPanel = true;
+        WithPanelMaker();
+    }
+    // A panel the devices make when first asked for is a stand-in; nothing is asked for it yet.
+    void WithPanelMaker()
+    {
         SetPanelMaker([this](CDSPDevice&, IFamilyHost*) -> std::unique_ptr<IDevicePanel> {
             auto made = std::make_unique<CStandInPanel>();
             m_lastPanel = made.get();

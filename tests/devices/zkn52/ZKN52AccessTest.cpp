@@ -18,7 +18,7 @@ class ZKN52AccessTest : protected ProgramUiHome, public ZKN52Test {};
 
 TEST_F(ZKN52AccessTest, ALocked507OpensOnItsLockedPageAndOtherModelsAskForThePin)
 {
-    WithPanel();
+    WithPanelMaker();
     struct Case {
         std::int32_t model;
         std::int32_t lockWord;
