@@ -156,11 +156,14 @@ void FullRepaint(benchmark::State& state, int32_t model, bool layer, bool keptPi
 }
 
 // One value change as the user makes it: a fader's gain set from the panel, the host repainting what it reported.
+// The fader is the channel's, on the page that shows it.
 template <class Device, class Panel>
-void ValueChange(benchmark::State& state, int32_t model)
+void ValueChange(benchmark::State& state, int32_t model, int page, int channel)
 {
     Bench<Device, Panel> bench(model);
-    const CFaderControl* fader = bench.panel->GetChannel(2).fader;
+    bench.panel->ShowPage(page);
+    bench.panel->RedrawVisible();
+    const CFaderControl* fader = bench.panel->GetChannel(channel).fader;
     const CParamAddress address = fader->GetAddress();
     int turn = 0;
     std::vector<CIntRect> dirty;
@@ -181,13 +184,16 @@ void ValueChange(benchmark::State& state, int32_t model)
 }
 
 // One step of a drag of an EQ band's handle on the EQ page: the mouse moves the band in gain and frequency at once.
+// Families whose EQ page shows the selected channel's graph have that channel selected first.
 template <class Device, class Panel>
-void EQDragStep(benchmark::State& state, int32_t model, int eqPage)
+void EQDragStep(benchmark::State& state, int32_t model, int eqPage, int channel)
 {
     Bench<Device, Panel> bench(model);
+    if (channel != 0)
+        bench.panel->SelectChannel(channel);
     bench.panel->ShowPage(eqPage);
     bench.panel->RedrawVisible();
-    const CEQGraphControl* graph = bench.panel->GetChannel(0).peq;
+    const CEQGraphControl* graph = bench.panel->GetChannel(channel).peq;
     // The user finds a handle by pressing on it: the first point of the graph whose press selects a band.
     const CIntRect area = graph->GetControlRect();
     std::vector<CIntRect> dirty;
@@ -273,9 +279,10 @@ void Register(const std::string& prefix, int32_t model, int eqPage)
     benchmark::RegisterBenchmark((prefix + "FullRepaintRoutingPageDrawnAfresh").c_str(), FullRepaint<Device, Panel>,
                                  model, false, false)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((prefix + "ValueChange").c_str(), ValueChange<Device, Panel>, model)
+    // The third strip's fader on the main page; the first channel's EQ graph.
+    benchmark::RegisterBenchmark((prefix + "ValueChange").c_str(), ValueChange<Device, Panel>, model, 0, 2)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((prefix + "EQDragStep").c_str(), EQDragStep<Device, Panel>, model, eqPage)
+    benchmark::RegisterBenchmark((prefix + "EQDragStep").c_str(), EQDragStep<Device, Panel>, model, eqPage, 0)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((prefix + "MeterReport").c_str(), MeterReport<Device, Panel>, model)
         ->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 // Each repaint also comes as a ratio to a copy of the back buffer (x_copy), measured in the same run.
 
 #include "bench/BenchMain.h"
+#include "bench/FourInputPanelBench.h"
 #include "bench/ViewCopy.h"
 #include "controls/CBaseControl.h"
 #include "controls/DrawingHelpers.h"
@@ -139,5 +140,12 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_R7BPanelLevelReportOverlay", BM_R7BPanelLevelReportOverlay)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_R7BTileBars", BM_R7BTileBars)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_R7BPanelValueChange",
+                                 FourInputPanelBench::ValueChange<CR7BDevice, CR7BControlPanel>, 501,
+                                 CR7BControlPanel::kPageInputs, 2)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_R7BPanelEQDragStep", FourInputPanelBench::EQDragStep<CR7BDevice, CR7BControlPanel>,
+                                 501, CR7BControlPanel::kPageEQ, 9)
+        ->Unit(benchmark::kMicrosecond);
     return RunBenchmarks(argc, argv);
 }

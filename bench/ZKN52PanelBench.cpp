@@ -4,6 +4,7 @@
 // The full repaint also comes as a ratio to a copy of the back buffer (x_copy), measured in the same run.
 
 #include "bench/BenchMain.h"
+#include "bench/FourInputPanelBench.h"
 #include "bench/ViewCopy.h"
 #include "controls/CBaseControl.h"
 #include "controls/DrawingHelpers.h"
@@ -148,5 +149,13 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_ZKN52PanelLevelReportOverlay", BM_ZKN52PanelLevelReportOverlay)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_ZKN52TileBarUpdate", BM_ZKN52TileBarUpdate)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_ZKN52PanelValueChange",
+                                 FourInputPanelBench::ValueChange<CZKN52Device, CZKN52ControlPanel>, 502,
+                                 CZKN52ControlPanel::kPageOutputs1, 2)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_ZKN52PanelEQDragStep",
+                                 FourInputPanelBench::EQDragStep<CZKN52Device, CZKN52ControlPanel>, 502,
+                                 CZKN52ControlPanel::kPageEQ, 0)
+        ->Unit(benchmark::kMicrosecond);
     return RunBenchmarks(argc, argv);
 }
