@@ -87,6 +87,18 @@ protected:
                     return "at " + std::to_string(x) + "," + std::to_string(y);
         return {};
     }
+    // A level report taken by the tile drawn on `updated`: the bars it moved, its picture expected to be the tile
+    // drawn afresh with the same levels.
+    std::vector<CIntRect> UpdateAndExpectWhole(CFourInputTile& tile, Canvas& updated)
+    {
+        std::vector<CIntRect> moved;
+        tile.UpdateTileMeters(device, &updated.dc, &tileRect, moved);
+        CTestFourInputTile fresh;
+        Canvas whole;
+        DrawWhole(fresh, whole);
+        EXPECT_EQ(FirstDifference(updated, whole), "");
+        return moved;
+    }
 
     ScopedScreenDpi dpi{96};
     CMeteredDevice device;
@@ -124,13 +136,7 @@ TEST_F(FourInputTileTest, AReportPaintsOnlyWhatMovedAndLeavesTheWholeDrawingsPic
 
         SetLevels(row.inputs, row.outputs, row.reduction, row.muted);
         device.SetOnline(row.online);
-        std::vector<CIntRect> moved;
-        tile.UpdateTileMeters(device, &updated.dc, &tileRect, moved);
-
-        CTestFourInputTile fresh;
-        Canvas whole;
-        DrawWhole(fresh, whole);
-        EXPECT_EQ(FirstDifference(updated, whole), "");
+        const std::vector<CIntRect> moved = UpdateAndExpectWhole(tile, updated);
         EXPECT_EQ(moved.size(), row.bars);
         int pixels = 0;
         for (const CIntRect& r : moved) {
@@ -159,11 +165,5 @@ TEST_F(FourInputTileTest, ABarDrawnUnderAClipThatCutItIsPaintedWholeByTheNextRep
     updated.dc.SelectClipRgn(nullptr);
 
     // The same levels reported again: the inputs' bars the clip cut are drawn whole.
-    std::vector<CIntRect> moved;
-    tile.UpdateTileMeters(device, &updated.dc, &tileRect, moved);
-    CTestFourInputTile fresh;
-    Canvas whole;
-    DrawWhole(fresh, whole);
-    EXPECT_EQ(FirstDifference(updated, whole), "");
-    EXPECT_EQ(moved.size(), 8u) << "every bar the clip cut, and only those";
+    EXPECT_EQ(UpdateAndExpectWhole(tile, updated).size(), 8u) << "every bar the clip cut, and only those";
 }
