@@ -629,13 +629,8 @@ TEST_F(Q5MOnlineTest, ALibraryLoadedOnlineReachesTheDeviceAndItsProgressReaches1
 
     const ShownLibraryLoad shown = LoadLibraryWatched(
         *device, [&] { return device->ReadLibraryFile(folder / "lib.q5mlib"); }, [&] { return Settled(); });
-    ASSERT_TRUE(shown.loaded);
-    EXPECT_EQ(shown.total, 12);
-    ASSERT_TRUE(shown.settled);
+    ASSERT_NO_FATAL_FAILURE(ExpectShownToTheEnd(shown, 12));
     EXPECT_EQ(shown.result, IDOK);
-    EXPECT_EQ(shown.positions.back(), 100);
-    EXPECT_EQ(shown.doneWhenEnded, 12) << "the dialog closed before the last block was confirmed";
-    EXPECT_TRUE(std::is_sorted(shown.positions.begin(), shown.positions.end()));
 
     for (int preset : {5, 6, 30}) {
         EXPECT_EQ(m_emu.BlocksWritten(preset), 4) << preset;

@@ -44,12 +44,7 @@ TEST_F(R7BOnlineFilesTest, ALibraryOfSlotsZeroFiveAndNinetyNineReachesTheDeviceA
 
     const ShownLibraryLoad shown = LoadLibraryWatched(
         *device, [&] { return device->ReadLibraryFile(folder / "lib.zkm61lib"); }, [&] { return online.Settle(); });
-    ASSERT_TRUE(shown.loaded);
-    EXPECT_EQ(shown.total, 21);
-    ASSERT_TRUE(shown.settled);
-    EXPECT_EQ(shown.positions.back(), 100);
-    EXPECT_EQ(shown.doneWhenEnded, 21) << "the dialog ended before the last block was acknowledged";
-    EXPECT_TRUE(std::is_sorted(shown.positions.begin(), shown.positions.end()));
+    ASSERT_NO_FATAL_FAILURE(ExpectShownToTheEnd(shown, 21));
 
     EXPECT_EQ(r7b.Settings(6).gains[3].gain, -321);
     EXPECT_FALSE(r7b.IsStored(7)) << "a slot empty in the library is deleted on the device";

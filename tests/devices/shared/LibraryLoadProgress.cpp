@@ -4,6 +4,10 @@
 #include "comm/CDevice.h"
 #include "tests/devices/shared/FamilyOnline.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 ShownLibraryLoad LoadLibraryWatched(CDevice& device, const std::function<bool()>& load,
                                     const std::function<bool()>& settled)
 {
@@ -34,4 +38,15 @@ ShownLibraryLoad LoadLibraryWatched(CDevice& device, const std::function<bool()>
     shown.result = progress.GetResult();
     progress.DestroyWindow();
     return shown;
+}
+
+void ExpectShownToTheEnd(const ShownLibraryLoad& shown, std::int32_t total)
+{
+    ASSERT_TRUE(shown.loaded);
+    EXPECT_EQ(shown.total, total);
+    ASSERT_TRUE(shown.settled);
+    ASSERT_FALSE(shown.positions.empty());
+    EXPECT_EQ(shown.positions.back(), 100);
+    EXPECT_EQ(shown.doneWhenEnded, total) << "the dialog ended before the last block was confirmed";
+    EXPECT_TRUE(std::is_sorted(shown.positions.begin(), shown.positions.end()));
 }

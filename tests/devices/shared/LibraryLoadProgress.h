@@ -23,3 +23,7 @@ struct ShownLibraryLoad {
 // when it returns.
 ShownLibraryLoad LoadLibraryWatched(CDevice& device, const std::function<bool()>& load,
                                     const std::function<bool()>& settled);
+
+// The load was taken and shown to its end: `total` blocks set out, the bar rising to 100 % and the dialog ending
+// only once the device had confirmed them all. Call it through ASSERT_NO_FATAL_FAILURE.
+void ExpectShownToTheEnd(const ShownLibraryLoad& shown, std::int32_t total);

@@ -205,12 +205,7 @@ TEST_F(X9OnlineTest, ALibraryOfSlotsZeroAndTwoReachesTheDeviceAndItsProgressEnds
 
     const ShownLibraryLoad shown = LoadLibraryWatched(
         *device, [&] { return device->ReadLibraryFile(folder / "lib.x9lib"); }, [&] { return m_online.Settle(); });
-    ASSERT_TRUE(shown.loaded);
-    EXPECT_EQ(shown.total, 4);
-    ASSERT_TRUE(shown.settled);
-    EXPECT_EQ(shown.positions.back(), 100);
-    EXPECT_EQ(shown.doneWhenEnded, 4) << "the dialog ended before the last block was acknowledged";
-    EXPECT_TRUE(std::is_sorted(shown.positions.begin(), shown.positions.end()));
+    ASSERT_NO_FATAL_FAILURE(ExpectShownToTheEnd(shown, 4));
 
     EXPECT_EQ(m_emu->Settings(3).outputs[1].gain.gain, -654);
     EXPECT_TRUE(m_emu->IsStored(0));

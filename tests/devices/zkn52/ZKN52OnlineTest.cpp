@@ -323,12 +323,7 @@ TEST_F(ZKN52OnlineTest, ALibraryOfSlotsZeroAndThreeReachesTheDeviceAndItsProgres
 
     const ShownLibraryLoad shown = LoadLibraryWatched(
         *device, [&] { return device->ReadLibraryFile(folder / "lib.zkn52lib"); }, [&] { return m_online.Settle(); });
-    ASSERT_TRUE(shown.loaded);
-    EXPECT_EQ(shown.total, 20);
-    ASSERT_TRUE(shown.settled);
-    EXPECT_EQ(shown.positions.back(), 100);
-    EXPECT_EQ(shown.doneWhenEnded, 20) << "the dialog ended before the last block was acknowledged";
-    EXPECT_TRUE(std::is_sorted(shown.positions.begin(), shown.positions.end()));
+    ASSERT_NO_FATAL_FAILURE(ExpectShownToTheEnd(shown, 20));
 
     EXPECT_EQ(m_emulated->CountCommand(DEVCMD_SET_PRESET_HEADER) - headersBefore, 2u);
     EXPECT_EQ(m_emulated->CountCommand(DEVCMD_SET_BLOCK) - blocksBefore, 20u);
