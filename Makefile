@@ -11,7 +11,8 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 # The program alone needs only these; the tests, benchmarks and fuzzers need the rest.
 RUN_PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libboost1.81-all-dev fonts-oxygen ccache libssl-dev
-PACKAGES     := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev clang-format lld
+PACKAGES     := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils xdotool clang \
+                libclang-rt-14-dev clang-format lld
 export CCACHE_BASEDIR ?= $(CURDIR)
 
 .PHONY: deps run-deps configure build run emulator test tsan bench fuzz clean

@@ -19,6 +19,14 @@ std::string CAboutDlg::GetBuildText()
     return text;
 }
 
+// Defined in the file the build makes (tools/BuildIdentity.cmake).
+const char* BuildIdentity();
+
+std::string CAboutDlg::GetCommitText()
+{
+    return BuildIdentity();
+}
+
 std::string CAboutDlg::ReadCredits(const std::filesystem::path& folder)
 {
     if (folder.empty())
@@ -36,6 +44,7 @@ bool CAboutDlg::OnInitDialog()
     CDialog::OnInitDialog();
     SetDlgItemText(IDC_VERSION, GetVersionText());
     SetDlgItemText(IDC_BUILD, GetBuildText());
+    SetDlgItemText(IDC_COMMIT, GetCommitText());
     // A missing file leaves the field empty, without a message.
     SetDlgItemText(IDC_CREDITS, ReadCredits(CAppFolders::ExecutableFolder()));
     return true;

@@ -171,7 +171,9 @@ bool CCore::Serialize(CXPArchive& archive)
         m_modified = false;
         return true;
     } catch (...) {
-        LogCurrentException(archive.IsLoading() ? "Reading the system file failed" : "Writing the system file failed");
+        const std::string file = archive.GetSourceName().empty() ? "" : " \"" + archive.GetSourceName() + "\"";
+        LogCurrentException((archive.IsLoading() ? "Reading the system file" : "Writing the system file") + file +
+                            " failed");
         // Storing reports through its caller, which keeps the old file.
         if (archive.IsLoading())
             ShowWarning(0, kCorruptFileText);

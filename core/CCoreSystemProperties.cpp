@@ -428,7 +428,9 @@ void CCore::AddRackAtEnd()
     rack->SetName("Rack " + std::to_string(m_racks.size() + 1));
     AddRack(std::move(rack));
     m_modified = true;
+    // The sidebar makes the new rack current; "Delete Rack" then applies to it.
     PostMessageToMainWnd(WM_REFRESH_LEFT_PANE);
+    PostMessageToMainWnd(WM_REFRESH_TOOLBAR);
 }
 
 void CCore::DeleteCurrentRack()

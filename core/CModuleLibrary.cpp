@@ -139,6 +139,10 @@ std::optional<std::string> DecodeModuleImage(const std::string& fileBytes, std::
     if (fileBytes.size() < kModuleFileHeaderLength || ReadLittleEndian32(fileBytes, 0) != 1 ||
         ReadLittleEndian32(fileBytes, 4) != 1)
         return fail("not a module file");
+    // The text record must fill the rest of the file exactly; checked here so that a damaged module is told once,
+    // by the caller that knows the file, and not by the text record without a name.
+    if (ReadLittleEndian32(fileBytes, 8) != fileBytes.size() - kModuleFileHeaderLength)
+        return fail("the module text is cut short");
     CXPArchive file(fileBytes.data(), int32_t(fileBytes.size()));
     CUTF8String text;
     text.Serialize(file);

@@ -99,8 +99,7 @@ void CToolbarView::Layout(const CIntRect* client)
         return;
     const int32_t width = client->right - client->left;
     const int32_t middle = (client->bottom - client->top) / 2;
-    if (m_owner != nullptr)
-        GetButton(SYSPROP_GLOBAL_MUTE)->SetVisible(m_owner->GetPreferences().showGlobalMute);
+    ApplyMuteButtonPreference();
 
     // Each button keeps its size, centred on the strip's middle line, and starts a gap after the one before.
     int32_t x = 0;
@@ -142,6 +141,18 @@ void CToolbarView::Layout(const CIntRect* client)
     place(SYSPROP_GLOBAL_MUTE, std::max(width - 3 * muteWidth, after(20)));
 
     CBaseControlPanel::Layout(client);
+}
+
+void CToolbarView::ApplyMuteButtonPreference()
+{
+    if (m_owner != nullptr)
+        GetButton(SYSPROP_GLOBAL_MUTE)->SetVisible(m_owner->GetPreferences().showGlobalMute);
+}
+
+void CToolbarView::OnRefresh()
+{
+    // The preferences dialog asks for this refresh when it closes: the switch follows its box at once.
+    ApplyMuteButtonPreference();
 }
 
 CIntRect CToolbarView::GetNamePictureRect() const

@@ -32,8 +32,11 @@ public:
     void Layout(const CIntRect* client) override;
     bool IsEmptyAt(const CIntPoint* point) const override;
     std::string GetTitle() const override;
+    void OnRefresh() override;
 
 private:
+    // Shows or hides the mute switch as the preferences say.
+    void ApplyMuteButtonPreference();
     // The pictures, owned here; the buttons only point at them.
     std::array<std::unique_ptr<CImageHolder>, 20> m_images;
     std::array<CButtonControl*, 15> m_buttons{};

@@ -1,12 +1,14 @@
 #include "platform/CWnd.h"
 
 #include "platform/CAcceleratorTable.h"
+#include "platform/CUserRegistry.h"
 #include "platform/QtDrawing.h"
 #include "platform/QtWindows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -14,8 +16,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -438,15 +442,90 @@ QRect KeepTitleBarOnScreen(QRect frame)
     return frame;
 }
 
-// On X11 the window manager adds the frame only after the window is shown, so a placement applied before
-// that cannot take the frame off the stored rectangle. This puts the window where the rectangle says once
-// the frame is known: at the first move, resize or show after which the window has one.
-class LateFramePlacement : public QObject {
+// The frame margins last seen on a top-level window, kept in this run and, for the real window system, in the
+// settings file, so that a window is placed right before it is shown: the frame of the next start is almost
+// always the same.
+constexpr const char* kFrameSection = "Window";
+constexpr const char* kFrameEntry = "FrameMargins";
+
+QMargins& RememberedMargins()
+{
+    static QMargins margins = [] {
+        if (PlatformQt::FrameSimulation().active || QGuiApplication::platformName() != QLatin1String("xcb"))
+            return QMargins();
+        int left = 0, top = 0, right = 0, bottom = 0;
+        const std::string text = CUserRegistry::GetString(kFrameSection, kFrameEntry);
+        if (std::sscanf(text.c_str(), "%d,%d,%d,%d", &left, &top, &right, &bottom) != 4)
+            return QMargins();
+        // A frame is a few pixels to a few dozen: anything else is not a frame this program saw.
+        for (int side : {left, top, right, bottom})
+            if (side < 0 || side > 200)
+                return QMargins();
+        return QMargins(left, top, right, bottom);
+    }();
+    return margins;
+}
+
+void RememberMargins(const QMargins& margins)
+{
+    if (margins == RememberedMargins())
+        return;
+    RememberedMargins() = margins;
+    if (PlatformQt::FrameSimulation().active || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    char text[64];
+    std::snprintf(text, sizeof(text), "%d,%d,%d,%d", margins.left(), margins.top(), margins.right(), margins.bottom());
+    CUserRegistry::WriteString(kFrameSection, kFrameEntry, text);
+}
+
+// Keeps a top-level window's frame where a stored placement puts it, and remembers where the frame of its normal
+// (not maximised) state was. Placing the window takes the frame margins off the stored frame rectangle; where they
+// are not known yet, the window is shown normal, the margins are looked for at each event and on a short timer
+// (no event tells when the window manager has added the frame), and the window is then put in place once, and
+// maximised if the placement says so. Nothing is moved later, so the user's first drag is never undone.
+class FramePlacement : public QObject {
 public:
-    LateFramePlacement(QWidget* window, QRect frame) : QObject(window), m_window(window), m_frame(frame)
+    static FramePlacement& Of(QWidget* window)
     {
-        window->installEventFilter(this);
+        if (FramePlacement* existing = Find(window))
+            return *existing;
+        return *new FramePlacement(window);
     }
+    // The window's placement, null before it was placed. (The class has no meta-object of its own, so Qt's own
+    // search by type would not tell it apart from other children.)
+    static FramePlacement* Find(const QWidget* window)
+    {
+        for (QObject* child : window->children())
+            if (auto* placement = dynamic_cast<FramePlacement*>(child))
+                return placement;
+        return nullptr;
+    }
+
+    // Puts the frame at the rectangle; the caller shows the window with the command Place returns.
+    int Place(const QRect& frame, int showCommand)
+    {
+        m_wanted = frame;
+        m_normal = frame;
+        // Most window systems (X11, and Qt's offscreen one too) add the frame only once a window is shown.
+        QMargins margins = FrameMargins(m_window);
+        const bool known = !margins.isNull();
+        if (!known)
+            margins = RememberedMargins();
+        m_window->setGeometry(frame.marginsRemoved(margins));
+        m_pending = !known;
+        m_maximise = showCommand == SW_SHOWMAXIMIZED;
+        if (!m_pending)
+            return showCommand;
+        m_since.start();
+        m_poll.start();
+        // A window mapped maximised returns from it to wherever the window manager made of the size and place it
+        // was asked for before it had a frame; shown normal first and put in place, it returns exactly there.
+        return m_maximise ? SW_SHOWNORMAL : showCommand;
+    }
+
+    // Where the frame stands, or would stand, in the normal state; null before the window was placed or seen.
+    QRect NormalFrame() const { return m_normal; }
+    bool IsPending() const { return m_pending; }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -455,19 +534,12 @@ public:
         switch (event->type()) {
         case QEvent::Show:
         case QEvent::Move:
-        case QEvent::Resize: {
-            const QMargins margins = FrameMargins(m_window);
-            if (m_window->isVisible() && !margins.isNull()) {
-                m_window->removeEventFilter(this);
-                if (!m_window->isMaximized() && !m_window->isMinimized() && !m_window->isFullScreen())
-                    m_window->setGeometry(m_frame.marginsRemoved(margins));
-                deleteLater();
-            }
-            break;
-        }
-        case QEvent::Hide:
-            m_window->removeEventFilter(this);
-            deleteLater();
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            if (m_pending)
+                TryFinish();
+            else
+                NoteNormalFrame();
             break;
         default:
             break;
@@ -476,11 +548,63 @@ public:
     }
 
 private:
+    explicit FramePlacement(QWidget* window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+        m_poll.setInterval(10);
+        connect(&m_poll, &QTimer::timeout, this, [this] { TryFinish(); });
+    }
+
+    void TryFinish()
+    {
+        if (!m_pending || !m_window->isVisible())
+            return;
+        const QMargins margins = FrameMargins(m_window);
+        // A window manager that never frames the window (or none at all): it stays as placed.
+        constexpr qint64 kGiveUpMs = 2000;
+        if (margins.isNull() && m_since.elapsed() < kGiveUpMs)
+            return;
+        m_pending = false;
+        m_poll.stop();
+        if (!margins.isNull())
+            RememberMargins(margins);
+        if (!m_window->isMaximized() && !m_window->isMinimized() && !m_window->isFullScreen()) {
+            const QRect client = m_wanted.marginsRemoved(margins);
+            if (m_window->geometry() != client)
+                m_window->setGeometry(client);
+            if (m_maximise)
+                m_window->showMaximized();
+        }
+    }
+
+    void NoteNormalFrame()
+    {
+        if (!m_window->isVisible() || m_window->isMaximized() || m_window->isMinimized() || m_window->isFullScreen())
+            return;
+        m_normal = m_window->geometry().marginsAdded(FrameMargins(m_window));
+    }
+
     QWidget* m_window;
-    QRect m_frame;
+    QRect m_wanted;
+    QRect m_normal;
+    bool m_pending = false;
+    bool m_maximise = false;
+    QTimer m_poll;
+    QElapsedTimer m_since;
 };
 
 } // namespace
+
+bool PlatformQt::IsPlacementWaitingForFrame(const QWidget* window)
+{
+    const FramePlacement* placed = window ? FramePlacement::Find(window) : nullptr;
+    return placed && placed->IsPending();
+}
+
+QMargins PlatformQt::KnownFrameMargins(const QWidget* window)
+{
+    return window ? FrameMargins(window) : QMargins();
+}
 
 bool CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const
 {
@@ -491,11 +615,20 @@ bool CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const
     placement->showCmd = widget->isMinimized()   ? SW_SHOWMINIMIZED
                          : widget->isMaximized() ? SW_SHOWMAXIMIZED
                                                  : SW_SHOWNORMAL;
-    // Like Windows, the normal rectangle includes the frame.
-    QRect normal = widget->isMaximized() || widget->isMinimized() ? widget->normalGeometry() : widget->geometry();
-    if (normal.isEmpty())
-        normal = widget->geometry();
-    placement->rcNormalPosition = PlatformQt::FromQRect(normal.marginsAdded(FrameMargins(widget)));
+    // Like Windows, the normal rectangle includes the frame. Where the window was placed, the placement knows where
+    // its normal frame stands even while the window is maximised or its frame is not known yet.
+    const FramePlacement* placed = FramePlacement::Find(widget);
+    const bool normalState = !widget->isMaximized() && !widget->isMinimized() && !widget->isFullScreen();
+    QRect frame;
+    if (placed && (placed->IsPending() || !normalState) && !placed->NormalFrame().isEmpty()) {
+        frame = placed->NormalFrame();
+    } else {
+        QRect normal = normalState ? widget->geometry() : widget->normalGeometry();
+        if (normal.isEmpty())
+            normal = widget->geometry();
+        frame = normal.marginsAdded(FrameMargins(widget));
+    }
+    placement->rcNormalPosition = PlatformQt::FromQRect(frame);
     placement->ptMinPosition = POINT{-1, -1};
     placement->ptMaxPosition = POINT{-1, -1};
     return true;
@@ -507,15 +640,10 @@ bool CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement)
     if (!placement || !widget || !widget->isWindow())
         return false;
     const RECT& r = placement->rcNormalPosition;
-    widget->winId();
-    if (r.right > r.left && r.bottom > r.top) {
-        const QRect frame = KeepTitleBarOnScreen(PlatformQt::ToQRect(r));
-        const QMargins margins = FrameMargins(widget);
-        widget->setGeometry(frame.marginsRemoved(margins));
-        if (margins.isNull() && !widget->isVisible())
-            new LateFramePlacement(widget, frame);
-    }
-    ShowWindow(int(placement->showCmd));
+    int command = int(placement->showCmd);
+    if (r.right > r.left && r.bottom > r.top)
+        command = FramePlacement::Of(widget).Place(KeepTitleBarOnScreen(PlatformQt::ToQRect(r)), command);
+    ShowWindow(command);
     return true;
 }
 

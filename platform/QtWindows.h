@@ -40,6 +40,10 @@ struct SimulatedFrame {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 SimulatedFrame& FrameSimulation();
+// Whether a stored placement of the top-level window still waits for the window manager's frame.
+bool IsPlacementWaitingForFrame(const QWidget* window);
+// The window's frame margins as far as they are known (null before the window manager has framed it).
+QMargins KnownFrameMargins(const QWidget* window);
 
 // Makes outer the window of wnd (client: where children and input go; null for outer itself) and
 // places it under parent's client area, or as a top-level window owned by parent.

@@ -129,12 +129,12 @@ DataFault CheckModuleData(const std::vector<std::uint8_t>& data)
 
 std::vector<std::uint8_t> LoaderData(const std::string& block)
 {
-    std::vector<std::uint8_t> data(kLoaderWords, 0);
+    std::vector<std::uint8_t> data(kLoaderWords + block.size(), 0);
     data[0] = 1;
     const auto size = std::uint32_t(block.size());
     for (int b = 0; b < 4; ++b)
         data[std::size_t(4 + b)] = std::uint8_t(size >> (8 * b));
-    data.insert(data.end(), block.begin(), block.end());
+    std::copy(block.begin(), block.end(), data.begin() + std::ptrdiff_t(kLoaderWords));
     return data;
 }
 

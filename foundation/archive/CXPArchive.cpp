@@ -121,7 +121,7 @@ uint64_t StreamSize(std::istream& in)
 
 } // namespace
 
-CXPArchive::CXPArchive(const std::filesystem::path& path, int32_t mode) : m_mode(mode)
+CXPArchive::CXPArchive(const std::filesystem::path& path, int32_t mode) : m_mode(mode), m_source(path.string())
 {
     if (mode == ModeLoad) {
         // Read through a buffer of our own: loading a system reads tens of thousands of small fields. A file that
@@ -203,7 +203,12 @@ bool CXPArchive::SaveToFile(const std::filesystem::path& path) const
 
 void CXPArchive::LogFailedRecord(std::string_view record) const
 {
-    LogCurrentException(std::string(record) + " record not " + (IsStoring() ? "written" : "read") + " whole");
+    std::string line(record);
+    line += " record";
+    if (!m_source.empty())
+        line += " of \"" + m_source + "\"";
+    line += IsStoring() ? " not written whole" : " not read whole";
+    LogCurrentException(line);
 }
 
 bool CXPArchive::ReadRaw(unsigned char* bytes, std::size_t length, std::size_t* got)

@@ -92,9 +92,14 @@ public:
     // the other forms or a failed archive; false also when the write fails.
     // Reports nothing to the user: that is the caller's.
     bool SaveToFile(const std::filesystem::path& path) const;
-    // Only inside a record's catch-all: logs that the named record was not read (or written) whole, and why. What
-    // the record keeps and whether the stream goes on is the record's own affair.
+    // Only inside a record's catch-all: logs that the named record was not read (or written) whole, and why, naming
+    // the archive's source where it has one. What the record keeps and whether the stream goes on is the record's
+    // own affair.
     void LogFailedRecord(std::string_view record) const;
+    // What the log lines name as the archive's source: the file of the file form, set when it is made; empty for
+    // the memory forms unless their caller names the file the bytes came from.
+    const std::string& GetSourceName() const { return m_source; }
+    void SetSourceName(std::string name) { m_source = std::move(name); }
 
 private:
     class CMemoryReadBuf;
@@ -111,4 +116,5 @@ private:
     std::stringstream* m_memoryOut = nullptr;
     uint64_t m_inSize = 0;
     bool m_refused = false;
+    std::string m_source;
 };

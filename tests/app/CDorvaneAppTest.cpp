@@ -1,11 +1,13 @@
 #include "app/CAboutDlg.h"
 #include "app/CDorvaneApp.h"
 #include "controls/DrawingHelpers.h"
+#include "platform/CAppFolders.h"
 #include "platform/CRecentFileList.h"
 #include "tests/app/MainDlgFixture.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <fstream>
+#include <regex>
 
 namespace {
 
@@ -50,6 +52,9 @@ TEST_F(MainDlgTest, HelpAboutShowsTheBoxWithVersionAndBuild)
         ASSERT_TRUE(box.Create());
         EXPECT_EQ(box.GetDlgItemText(CAboutDlg::IDC_VERSION), "v2.2.0.3184");
         EXPECT_EQ(box.GetDlgItemText(CAboutDlg::IDC_BUILD), CAboutDlg::GetBuildText());
+        // The commit beside "SHA": forty hexadecimal digits (perhaps marked as modified), or "unknown".
+        const std::string commit = box.GetDlgItemText(CAboutDlg::IDC_COMMIT);
+        EXPECT_TRUE(std::regex_match(commit, std::regex("[0-9a-f]{40}(-modified)?|unknown"))) << commit;
         EXPECT_EQ(box.GetTemplate().caption, "About Sondera");
     }
     ScopedModalScript modals;
@@ -67,6 +72,13 @@ TEST(CAboutDlg, CreditsComeFromTheFileBesideTheProgram)
     EXPECT_EQ(CAboutDlg::ReadCredits({}), "");
     std::ofstream(folder / "Credits.txt", std::ios::binary) << "Boost\nQt 6\n";
     EXPECT_EQ(CAboutDlg::ReadCredits(folder.Path()), "Boost\nQt 6\n");
+}
+
+TEST(CAboutDlg, TheBuildPutsTheCreditsBesideTheProgram)
+{
+    // The test programs sit one folder below the program.
+    const std::string credits = CAboutDlg::ReadCredits(CAppFolders::ExecutableFolder().parent_path());
+    EXPECT_NE(credits.find("Qt 6"), std::string::npos) << "the box shows them, not an empty field";
 }
 
 } // namespace

@@ -1,10 +1,16 @@
 #include "app/CApplicationPrefsDlg.h"
+#include "app/CMainView.h"
 #include "comm/CDevice.h"
+#include "core/CRack.h"
+#include "controls/CButtonControl.h"
+#include "core/SystemProperties.h"
 #include "foundation/CParamValue.h"
 #include "foundation/Messages.h"
 #include "foundation/archive/CXPArchive.h"
 #include "platform/CPlatformApp.h"
 #include "platform/WinSparkle.h"
+#include "panels/CSystemPanels.h"
+#include "panels/CToolbarView.h"
 #include "platform/WriteFileAtomically.h"
 #include "tests/app/MainDlgFixture.h"
 #include "tests/support/ScopedModalScript.h"
@@ -228,6 +234,50 @@ TEST_F(MainDlgTest, ApplicationSettingsTakeTheEditsButNeverThePlacement)
     dlg.OnCommand(CMainDlg::ID_APPLICATION_SETTINGS);
     EXPECT_EQ(dlg.GetCore().GetPreferences().autosaveMinutes, 0) << "cancel changes nothing";
     win_sparkle_set_automatic_check_for_updates(0);
+}
+
+TEST_F(MainDlgTest, TheToolbarFollowsThePreferencesAndANewRackAtOnce)
+{
+    ScopedModalScript modals;
+    CWatchedMainDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    dlg.OnInitDialog();
+    dlg.DrainPostedMessages();
+    ASSERT_NE(dlg.GetToolbarView(), nullptr);
+    ASSERT_EQ(dlg.GetToolbarView()->GetPanel(), CSystemPanels::Of(dlg.GetCore()).GetToolbar());
+    CToolbarView& toolbar = *CSystemPanels::Of(dlg.GetCore()).GetToolbar();
+    CButtonControl& mute = *toolbar.GetButton(SYSPROP_GLOBAL_MUTE);
+    ASSERT_TRUE(mute.IsVisible());
+
+    // Only what the main window does with its posted messages runs between the box and the look.
+    modals->ExpectDialog({CDialogAction::Check(CApplicationPrefsDlg::IDC_SHOW_GLOBAL_MUTE, BST_UNCHECKED)});
+    dlg.OnCommand(CMainDlg::ID_APPLICATION_SETTINGS);
+    dlg.DrainPostedMessages();
+    EXPECT_FALSE(mute.IsVisible()) << "unticked, the switch goes without a restart";
+    modals->ExpectDialog({CDialogAction::Check(CApplicationPrefsDlg::IDC_SHOW_GLOBAL_MUTE, BST_CHECKED)});
+    dlg.OnCommand(CMainDlg::ID_APPLICATION_SETTINGS);
+    dlg.DrainPostedMessages();
+    EXPECT_TRUE(mute.IsVisible());
+
+    // "Delete Rack" acts on the current device's rack. Moved behind the toolbar's back into a later rack, the
+    // device makes it available; the next rack command shows that at once.
+    CButtonControl& deleteRack = *toolbar.GetButton(SYSPROP_DELETE_RACK);
+    ASSERT_TRUE(dlg.OnCommand(CMainDlg::GetDeviceAddEntries().front().id));
+    dlg.DrainPostedMessages();
+    ASSERT_TRUE(deleteRack.IsDisabled()) << "the first rack is never deleted";
+    CCore& core = dlg.GetCore();
+    CDevice* device = core.GetDevices()[0];
+    core.AddRack(std::make_unique<CRack>(&core));
+    core.GetRacks()[0]->RemoveDevice(device);
+    core.GetRacks()[1]->AddDevice(device);
+    const CIntRect r = toolbar.GetButton(SYSPROP_ADD_RACK)->GetControlRect();
+    const CIntPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    std::vector<CIntRect> dirty;
+    toolbar.OnMouse(MOUSE_LBUTTONDOWN, &centre, 0, &dirty, 0);
+    toolbar.OnMouse(MOUSE_LBUTTONUP, &centre, 0, &dirty, 0);
+    dlg.DrainPostedMessages();
+    ASSERT_EQ(core.GetRacks().size(), 3u);
+    EXPECT_FALSE(deleteRack.IsDisabled()) << "the current device's rack is not the first";
 }
 
 TEST_F(MainDlgTest, MovingTheWindowWritesThePreferencesAtMostOnceASecond)

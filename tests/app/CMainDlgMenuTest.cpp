@@ -8,6 +8,9 @@
 #include "tests/app/MainDlgFixture.h"
 #include "tests/support/ScopedModalScript.h"
 
+#include <cctype>
+#include <set>
+
 namespace {
 
 class MainMenuTest : public MainDlgTest {
@@ -33,7 +36,14 @@ protected:
 TEST_F(MainMenuTest, TheMenuBarHoldsEveryCommandInItsPlace)
 {
     ASSERT_NE(m_dlg.GetMainMenu(), nullptr);
-    EXPECT_EQ(Texts(m_dlg.GetMainMenu()), (std::vector<std::string>{"&File", "&Edit", "Device", "&Tools", "&Help"}));
+    EXPECT_EQ(Texts(m_dlg.GetMainMenu()), (std::vector<std::string>{"&File", "&Edit", "&Device", "&Tools", "&Help"}));
+    // Every menu of the bar opens from the keyboard, each with a letter of its own.
+    std::set<char> letters;
+    for (const std::string& text : Texts(m_dlg.GetMainMenu())) {
+        const std::size_t amp = text.find('&');
+        ASSERT_TRUE(amp != std::string::npos && amp + 1 < text.size()) << text;
+        EXPECT_TRUE(letters.insert(char(std::tolower(text[amp + 1]))).second) << text;
+    }
     EXPECT_EQ(Texts(TopMenu(0)), (std::vector<std::string>{"New\tCtrl+N", "Save\tCtrl+S", "Save As...", "Open\tCtrl+O",
                                                            "-", "Recent File", "-", "E&xit"}));
     EXPECT_EQ(Texts(TopMenu(1)), (std::vector<std::string>{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y"}));

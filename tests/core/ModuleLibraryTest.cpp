@@ -218,6 +218,29 @@ TEST(ModuleLibraryStore, ADamagedModuleIsSkippedAloneWithAMessageNamingIt)
     EXPECT_NE(store.GetMessages()[0].find("module \"M\" skipped"), std::string::npos) << store.GetMessages()[0];
 }
 
+// The loader that knows the file tells of a module that does not decode; decoding itself logs nothing, since it
+// could not say which file or module it was reading.
+TEST(ModuleLibraryStore, AModuleThatDoesNotDecodeIsToldOnlyByTheLineNamingItsFile)
+{
+    const std::string good = MakeModuleFile("Good", "", {{}});
+    std::string longer = good;
+    longer[8] = char(uint8_t(longer[8]) + 1);
+    std::string shorter = good;
+    shorter[8] = char(uint8_t(shorter[8]) - 1);
+    std::string huge = good;
+    huge[11] = char(0x7F);
+    for (const std::string& bytes : {longer, shorter, huge, good.substr(0, good.size() - 1)}) {
+        std::string why;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(DecodeModuleImage(bytes, &why));
+        EXPECT_FALSE(DecodeModuleFile(bytes, &why));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(why, "the module text is cut short");
+    }
+    std::string why;
+    EXPECT_TRUE(DecodeModuleImage(good, &why)) << why;
+}
+
 TEST(ModuleLibraryStore, AModuleWithAWrongMarkerStaysButNoFamilyMayTakeIt)
 {
     CModuleLibraryStore store;

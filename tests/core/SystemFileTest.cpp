@@ -706,12 +706,14 @@ TEST_F(SystemFileTest, ADamagedFileLeavesALogLineNamingTheRecordThatHeldTheBadCo
     };
     std::vector<Case> cases(3);
     FileProperties(cases[0].bytes.Header().Int(4), 2).Int(huge);
-    cases[0].line = "Reading the system file failed: archive count larger than the data left";
+    // Each line names the file as well as the record.
+    const std::string file = "\"" + path.string() + "\"";
+    cases[0].line = "Reading the system file " + file + " failed: archive count larger than the data left";
     FileProperties(cases[1].bytes.Header().Int(4), 2).Int(0).Int(1).Int(1).Int(0).Int(huge);
-    cases[1].line = "Link record not read whole: archive count larger than the data left";
+    cases[1].line = "Link record of " + file + " not read whole: archive count larger than the data left";
     FileProperties(cases[2].bytes.Header().Int(4), 2).Int(0).Int(0).Int(0).Int(1).Int(1).Int(1);
     cases[2].bytes.Text(std::string(16, '\0')).Int(1).Int(5).Int(1).Int(5).Byte(1).Int(huge);
-    cases[2].line = "Snapshot entry record not read whole: archive count larger than the data left";
+    cases[2].line = "Snapshot entry record of " + file + " not read whole: archive count larger than the data left";
     for (const Case& c : cases) {
         const std::size_t before = core.GetLog().GetContent().size();
         ExpectOpenFails(c.bytes.Get(), kCorrupt, c.line);

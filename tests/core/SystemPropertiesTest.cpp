@@ -906,7 +906,7 @@ const std::vector<PropertyCase>& Cases()
         // ---- racks ----
         {.name = "add rack",
          .id = SYSPROP_ADD_RACK,
-         .posted = {kLeft},
+         .posted = {kLeft, kToolbar},
          .check =
              [](World& w) {
                  ASSERT_EQ(w.core.GetRacks().size(), 2u);
