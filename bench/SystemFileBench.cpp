@@ -6,7 +6,8 @@
 // images. The save and the raw floors use 125 R7A and 125 Q5M devices; the
 // open is measured for that system and for a system of each other family's
 // devices (BM_OpenSystem/<family>). Each figure is also given as a ratio to
-// its floor measured in the same run (x_raw_read, x_raw_write), and the open
+// its floor measured in the same run (x_raw_read: the file streamed through a fixed
+// buffer; x_raw_write: the same bytes through the atomic writer), and the open
 // tells the heap each offline device without a panel takes
 // (heap_bytes_per_device).
 
@@ -25,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -115,6 +117,24 @@ std::vector<char> ReadRaw(const std::filesystem::path& path)
     return bytes;
 }
 
+// The floor of an open: the file's bytes read once, start to end, through one buffer of a fixed size, as the file
+// archive reads them. A buffer of the file's size would be faulted in page by page on every read, which for a file
+// of tens of megabytes costs more than the read itself and made the floor slower than the open it measures.
+std::size_t StreamRaw(const std::filesystem::path& path)
+{
+    static std::vector<char> buffer(64 * 1024);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    std::size_t total = 0;
+    for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+        benchmark::DoNotOptimize(buffer.data());
+        total += std::size_t(got);
+    }
+    ::close(fd);
+    return total;
+}
+
 // The heap the program holds now, in bytes.
 double HeapInUse()
 {
@@ -151,7 +171,7 @@ void BM_OpenSystem(benchmark::State& state, const SystemMix& mix)
     }
     state.counters["devices"] = double(g_core->GetDevices().size());
     const double open = MedianSeconds(5, [&] { g_core->OpenSystemFile(path); });
-    const double floor = MedianSeconds(5, [&] { benchmark::DoNotOptimize(ReadRaw(path)); });
+    const double floor = MedianSeconds(5, [&] { benchmark::DoNotOptimize(StreamRaw(path)); });
     state.counters["x_raw_read"] = open / floor;
     g_core->NewSystem(false);
     const double empty = HeapInUse();
@@ -195,7 +215,7 @@ void BM_RawRead(benchmark::State& state)
     const std::filesystem::path path = g_folder / "bench.vma";
     g_core->SaveSystemFile(path);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadRaw(path));
+        benchmark::DoNotOptimize(StreamRaw(path));
 }
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 

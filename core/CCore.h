@@ -355,6 +355,7 @@ public:
     // Empties every family's clipboard, so that a paste never finds an
     // older copy of another family. Families call it before they copy.
     void ClearClipboards() override;
+    void RejectLoadedRecord(const CDevice& device, const std::string& check) override;
     // The clipboard of the family with that id (CDevice::GetFamilyId).
     CFamilyClipboard& GetClipboard(FamilyId familyId) override { return m_clipboards[familyId]; }
 
@@ -506,6 +507,10 @@ private:
     // Loads the container after its version word; false on a model code
     // that no family knows.
     bool LoadContainer(CXPArchive& archive, int32_t version);
+    // Replaces a device whose record a family rejected while it loaded by a device of the same model and key at its
+    // defaults, keeping the name its record's head gave it; logs the check that failed. The device unchanged when
+    // nothing rejected its record.
+    std::unique_ptr<CDevice> ResetRejectedDevice(std::unique_ptr<CDevice> device, int32_t modelCode);
 
     std::string MakeNewDeviceName() const;
     // AddDevice at a place; a place outside the lists appends.
@@ -528,6 +533,10 @@ private:
     CRemoteFile m_remoteFile;
     CRemoteFileLoadSaveInfo m_remoteFileProgress;
     CLogWriter m_log;                                    // limited to 50 KB
+    // While a system file loads: the checks the families' records failed, by device, and the names of the devices
+    // reset because of them.
+    std::vector<std::pair<const CDevice*, std::string>> m_rejectedRecords;
+    std::vector<std::string> m_resetDeviceNames;
     std::unique_ptr<ISystemPanels> m_panels;             // null without a user interface
     CBaseControlPanel* m_rightPanel = nullptr;           // one of the five right-pane panels
     std::vector<CBaseControlPanel*> m_openPanels;        // shown in floating windows; not owned, no duplicates

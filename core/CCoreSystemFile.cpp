@@ -21,13 +21,18 @@
 
 namespace {
 
-// Written by this program; 0 to 4 are the older layouts it still reads. Version 5 follows each device's record
-// with the identity the device base keeps for every family (CDevice::SerializeIdentity), so that a device of a
-// family whose own record holds no MAC is found again when the system goes online.
-constexpr int32_t kContainerVersion = 5;
-constexpr int32_t kFirstVersionWithIdentity = 5;
+// The version this program writes: the layout every other program that reads these files knows. Every family's
+// own record holds the device's MAC, so nothing more is needed to find a device again online.
+constexpr int32_t kContainerVersion = 4;
+// Version 5 files were written by an earlier release of this program: each device's record followed by the
+// identity the device base kept (CDevice::SerializeIdentity). They are still read; saving writes version 4.
+constexpr int32_t kIdentityVersion = 5;
+constexpr int32_t kNewestReadVersion = kIdentityVersion;
 constexpr const char* kMainRackName = "Main Rack";
 constexpr const char* kCorruptFileText = "Load Failed - Settings file corrupt";
+// Followed by the names of the devices, one a line.
+constexpr const char* kResetDevicesText =
+    "These devices held settings that are not valid in the file and were reset to their defaults:";
 
 // The least a stored device, link, rack or snapshot can take: a device has
 // its model code, its key and a record version; the others a record version.
@@ -135,7 +140,6 @@ bool CCore::Serialize(CXPArchive& archive)
                 archive.WriteInt(device->GetType());
                 archive.WriteInt(device->GetKey());
                 device->Serialize(archive);
-                device->SerializeIdentity(archive);
             }
             archive.WriteInt(int32_t(m_links.size()));
             for (const std::unique_ptr<CLink>& link : m_links)
@@ -152,9 +156,11 @@ bool CCore::Serialize(CXPArchive& archive)
         if (!archive.IsLoading())
             return false;
 
+        m_rejectedRecords.clear();
+        m_resetDeviceNames.clear();
         int32_t version = 0;
         archive.ReadInt(&version);
-        if (archive.IsGood() && (version < 0 || version > kContainerVersion)) {
+        if (archive.IsGood() && (version < 0 || version > kNewestReadVersion)) {
             ShowWarning(0, "Cannot open file (probably created in a more recent version) - ulVersion = " +
                                std::to_string(version));
             return false;
@@ -167,6 +173,14 @@ bool CCore::Serialize(CXPArchive& archive)
         if (!archive.IsGood()) {
             ShowWarning(0, kCorruptFileText);
             return false;
+        }
+        m_rejectedRecords.clear();
+        if (!m_resetDeviceNames.empty()) {
+            std::string text = kResetDevicesText;
+            for (const std::string& name : m_resetDeviceNames)
+                text += "\n" + name;
+            m_resetDeviceNames.clear();
+            ShowWarning(0, text);
         }
         m_modified = false;
         return true;
@@ -199,9 +213,9 @@ bool CCore::LoadContainer(CXPArchive& archive, int32_t version)
             return false;
         }
         device->Serialize(archive);
-        if (version >= kFirstVersionWithIdentity)
+        if (version == kIdentityVersion)
             device->SerializeIdentity(archive);
-        m_devices.Append(std::move(device));
+        m_devices.Append(ResetRejectedDevice(std::move(device), modelCode));
     }
 
     if (version >= 2) {
@@ -248,6 +262,36 @@ bool CCore::LoadContainer(CXPArchive& archive, int32_t version)
         }
     }
     return true;
+}
+
+void CCore::RejectLoadedRecord(const CDevice& device, const std::string& check)
+{
+    m_rejectedRecords.emplace_back(&device, check);
+}
+
+std::unique_ptr<CDevice> CCore::ResetRejectedDevice(std::unique_ptr<CDevice> device, int32_t modelCode)
+{
+    std::vector<std::string> checks;
+    std::erase_if(m_rejectedRecords, [&](const auto& rejected) {
+        if (rejected.first != device.get())
+            return false;
+        checks.push_back(rejected.second);
+        return true;
+    });
+    if (checks.empty())
+        return device;
+    // As a record of a version this program does not know: the head every device record starts with stays, the
+    // family's part is left at its defaults. The file was read past the whole record, so the next one is found.
+    std::unique_ptr<CDevice> fresh = CreateDevice(modelCode, device->GetKey(), std::string(), std::string());
+    if (!fresh)
+        return device;
+    fresh->SetName(device->GetName());
+    for (const std::string& check : checks)
+        WriteLogLine("System file: the record of device \"" + device->GetName() + "\" (key " +
+                     std::to_string(device->GetKey()) + ", model " + std::to_string(modelCode) +
+                     ") fails " + check + "; the device is reset to its defaults");
+    m_resetDeviceNames.push_back(device->GetName());
+    return fresh;
 }
 
 bool CCore::OpenSystemFile(const std::filesystem::path& path)
@@ -318,11 +362,19 @@ bool CCore::SaveSystemFile(const std::filesystem::path& path)
     CXPArchive archive;
     const bool stored = Serialize(archive);
     const std::vector<char> bytes = archive.ReadAll();
-    if (!stored || !archive.IsGood() || !WriteFileAtomically(path, std::string_view(bytes.data(), bytes.size()))) {
+    AtomicWriteResult written;
+    if (stored && archive.IsGood())
+        written = WriteFileAtomically(path, std::string_view(bytes.data(), bytes.size()));
+    if (!written) {
         m_modified = wasModified;
+        if (written.error != 0)
+            WriteLogLine("System file not saved to " + path.string() + ": " + written.Describe());
         ShowWarning(0, "Save Failed - Cannot write file " + path.string());
         return false;
     }
+    // The new file is in place: the save is done, though a power loss could still take the rename back.
+    if (!written.durable)
+        WriteLogLine("System file saved to " + path.string() + ", but not durably: " + written.Describe());
 
     m_filePath = path;
     CRecentFileList().Add(path.string());

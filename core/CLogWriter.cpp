@@ -170,7 +170,7 @@ void CLogWriter::AddLine(const boost::posix_time::ptime& now, const std::string&
     if (m_path.empty())
         m_fileInStep = false;
     else if (trimmed || !m_fileInStep)
-        m_fileInStep = WriteFileAtomically(m_path, m_content);
+        m_fileInStep = bool(WriteFileAtomically(m_path, m_content));
     else
         m_fileInStep = AppendToFile(m_path, line);
 }

@@ -75,6 +75,14 @@ public:
     // Queues the payload as a remote-state message, awaiting no reply, to every wall controller of the system.
     virtual void BroadcastToRemoteControllers(int length, const void* data) = 0;
 
+    // ---- the system file ----
+
+    // Told by a family while the system file loads its device's record: what the record holds fails the family's
+    // own check, which `check` names. The model gives that device its defaults once its record is read, goes on
+    // with the rest of the file and tells the user once which devices were reset. Changes nothing of the device
+    // now; does nothing outside a load. UI thread only.
+    virtual void RejectLoadedRecord(const CDevice& device, const std::string& check) = 0;
+
     // ---- clipboards ----
 
     // Empties every family's clipboard, so that a paste never finds an older copy of another family. Families call

@@ -1,6 +1,7 @@
 #include "platform/CUserRegistry.h"
 
 #include "platform/CAppFolders.h"
+#include "platform/LogChannel.h"
 
 #include <QByteArray>
 #include <QSettings>
@@ -19,6 +20,18 @@ QSettings Open()
     return QSettings(QString::fromStdString(CUserRegistry::FilePath().string()), QSettings::IniFormat);
 }
 
+// Writes what the settings object holds to the file at once, so that a failure is seen where it happened.
+bool Commit(QSettings& settings, const std::string& what)
+{
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return true;
+    WriteLogChannelLine("Settings not saved: " + what + " could not be written to " +
+                        settings.fileName().toStdString() +
+                        (settings.status() == QSettings::AccessError ? " (no access)" : " (format error)"));
+    return false;
+}
+
 } // namespace
 
 std::filesystem::path CUserRegistry::FilePath()
@@ -33,9 +46,11 @@ std::string CUserRegistry::GetString(const std::string& section, const std::stri
     return value.isValid() ? value.toString().toStdString() : defaultValue;
 }
 
-void CUserRegistry::WriteString(const std::string& section, const std::string& entry, const std::string& value)
+bool CUserRegistry::WriteString(const std::string& section, const std::string& entry, const std::string& value)
 {
-    Open().setValue(Key(section, entry), QString::fromStdString(value));
+    QSettings settings = Open();
+    settings.setValue(Key(section, entry), QString::fromStdString(value));
+    return Commit(settings, section + "/" + entry);
 }
 
 int CUserRegistry::GetInt(const std::string& section, const std::string& entry, int defaultValue)
@@ -45,9 +60,11 @@ int CUserRegistry::GetInt(const std::string& section, const std::string& entry, 
     return ok ? value : defaultValue;
 }
 
-void CUserRegistry::WriteInt(const std::string& section, const std::string& entry, int value)
+bool CUserRegistry::WriteInt(const std::string& section, const std::string& entry, int value)
 {
-    Open().setValue(Key(section, entry), value);
+    QSettings settings = Open();
+    settings.setValue(Key(section, entry), value);
+    return Commit(settings, section + "/" + entry);
 }
 
 std::vector<BYTE> CUserRegistry::GetBinary(const std::string& section, const std::string& entry)
@@ -56,23 +73,28 @@ std::vector<BYTE> CUserRegistry::GetBinary(const std::string& section, const std
     return std::vector<BYTE>(bytes.begin(), bytes.end());
 }
 
-void CUserRegistry::WriteBinary(const std::string& section, const std::string& entry, const std::vector<BYTE>& value)
+bool CUserRegistry::WriteBinary(const std::string& section, const std::string& entry, const std::vector<BYTE>& value)
 {
-    Open().setValue(Key(section, entry),
-                    QByteArray(reinterpret_cast<const char*>(value.data()), qsizetype(value.size())));
+    QSettings settings = Open();
+    settings.setValue(Key(section, entry),
+                      QByteArray(reinterpret_cast<const char*>(value.data()), qsizetype(value.size())));
+    return Commit(settings, section + "/" + entry);
 }
 
-void CUserRegistry::WriteSection(const std::string& section,
+bool CUserRegistry::WriteSection(const std::string& section,
                                  const std::vector<std::pair<std::string, std::string>>& values)
 {
-    // One settings object writes the file once, when it goes.
+    // One settings object writes the file once.
     QSettings settings = Open();
     settings.remove(QString::fromStdString(section));
     for (const auto& [entry, value] : values)
         settings.setValue(Key(section, entry), QString::fromStdString(value));
+    return Commit(settings, section);
 }
 
-void CUserRegistry::Remove(const std::string& section, const std::string& entry)
+bool CUserRegistry::Remove(const std::string& section, const std::string& entry)
 {
-    Open().remove(entry.empty() ? QString::fromStdString(section) : Key(section, entry));
+    QSettings settings = Open();
+    settings.remove(entry.empty() ? QString::fromStdString(section) : Key(section, entry));
+    return Commit(settings, entry.empty() ? section : section + "/" + entry);
 }

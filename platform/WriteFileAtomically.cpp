@@ -1,6 +1,7 @@
 #include "platform/WriteFileAtomically.h"
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <string>
@@ -112,40 +113,115 @@ bool SyncFolder(const fs::path& folder, const fs::path& target)
     const int synced = RunStep(AtomicWriteStep::SyncFolder, target, [&] { return ::fsync(fd); });
     const int error = errno;
     ::close(fd);
+    errno = error;
     return synced == 0 || error == EINVAL || error == ENOTSUP;
+}
+
+// Whether this user may not write the existing file at target. The permission bits are read as well as asked
+// about: the superuser may write any file, but a file without a write bit is one its owner made read-only.
+bool IsReadOnlyFile(const fs::path& target)
+{
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0)
+        return false;
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0;
+}
+
+const char* StepName(AtomicWriteStep step)
+{
+    switch (step) {
+    case AtomicWriteStep::CheckTarget:
+        return "checking that the file may be written";
+    case AtomicWriteStep::Create:
+        return "creating the temporary file";
+    case AtomicWriteStep::Write:
+        return "writing";
+    case AtomicWriteStep::Sync:
+        return "syncing the file";
+    case AtomicWriteStep::Close:
+        return "closing the file";
+    case AtomicWriteStep::Rename:
+        return "renaming over the old file";
+    case AtomicWriteStep::SyncFolder:
+        return "syncing the folder";
+    }
+    return "an unknown step";
 }
 
 } // namespace
 
-bool WriteFileAtomically(const fs::path& path, std::string_view bytes)
+std::string AtomicWriteResult::Describe() const
 {
+    if (error == 0)
+        return {};
+    return std::string(StepName(failedStep)) + " failed: " + std::strerror(error);
+}
+
+AtomicWriteResult WriteFileAtomically(const fs::path& path, std::string_view bytes)
+{
+    AtomicWriteResult result;
+    const auto fail = [&](AtomicWriteStep step) {
+        result.failedStep = step;
+        result.error = errno != 0 ? errno : EIO;
+        return result;
+    };
+    errno = 0;
     if (path.empty())
-        return false;
+        return fail(AtomicWriteStep::CheckTarget);
     std::error_code error;
     // A link stays a link: the file it points to is the one replaced.
     fs::path target = fs::is_symlink(path, error) ? fs::canonical(path, error) : fs::absolute(path, error);
-    if (error || target.filename().empty())
-        return false;
+    if (error || target.filename().empty()) {
+        errno = error ? error.value() : EINVAL;
+        return fail(AtomicWriteStep::CheckTarget);
+    }
+
+    // The rename would replace a read-only file as easily as any other: only the folder's permissions count.
+    const auto checkTarget = [&] {
+        if (!IsReadOnlyFile(target))
+            return 0;
+        errno = EACCES;
+        return -1;
+    };
+    if (RunStep(AtomicWriteStep::CheckTarget, target, checkTarget) != 0)
+        return fail(AtomicWriteStep::CheckTarget);
 
     fs::path temporary;
     const int fd = CreateTemporary(target, temporary);
     if (fd < 0)
-        return false;
+        return fail(AtomicWriteStep::Create);
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0)
         ::fchmod(fd, old.st_mode & 07777);
 
-    const bool written =
-        WriteAll(fd, bytes, target) && RunStep(AtomicWriteStep::Sync, target, [&] { return ::fsync(fd); }) == 0;
+    AtomicWriteStep failed = AtomicWriteStep::Write;
+    bool written = WriteAll(fd, bytes, target);
+    if (written) {
+        failed = AtomicWriteStep::Sync;
+        written = RunStep(AtomicWriteStep::Sync, target, [&] { return ::fsync(fd); }) == 0;
+    }
+    int failure = errno;
     const bool closed = Close(fd, target);
-    if (!written || !closed ||
+    if (written && !closed) {
+        failed = AtomicWriteStep::Close;
+        failure = errno;
+    }
+    if (written && closed &&
         RunStep(AtomicWriteStep::Rename, target, [&] { return ::rename(temporary.c_str(), target.c_str()); }) != 0) {
-        const int failure = errno;
+        failed = AtomicWriteStep::Rename;
+        failure = errno;
+        written = false;
+    }
+    if (!written || !closed) {
         ::unlink(temporary.c_str());
         errno = failure;
-        return false;
+        return fail(failed);
     }
-    return SyncFolder(target.parent_path(), target);
+    result.replaced = true;
+    if (!SyncFolder(target.parent_path(), target))
+        return fail(AtomicWriteStep::SyncFolder);
+    result.durable = true;
+    return result;
 }
 
 bool AppendToFile(const fs::path& path, std::string_view bytes)

@@ -3,6 +3,7 @@
 #include "comm/dsp/DynamicsLimits.h"
 #include "core/IFamilyHost.h"
 #include "devices/shared/DspDevicePanel.h"
+#include "devices/shared/LoadedSettingsCheck.h"
 #include "devices/shared/GainReport.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
@@ -417,6 +418,9 @@ void CQ5MDevice::Serialize(CXPArchive& archive)
     } catch (...) {
         archive.LogFailedRecord("Q5M device");
     }
+    if (archive.IsLoading())
+        CheckLoadedSettings(m_core, *this, "Q5M", m_currentSettings, m_presetValid,
+                            [&](std::size_t slot) -> const CQ5MSettings& { return m_presetSettings[slot]; });
     if (archive.IsLoading() && m_panel)
         m_panel->ShowPage(Q5MPages::kPageMain);
 }

@@ -2,6 +2,7 @@
 
 #include "core/IFamilyHost.h"
 #include "devices/shared/DspTilePictures.h"
+#include "devices/shared/LoadedSettingsCheck.h"
 #include "devices/shared/PresetFiles.h"
 #include "devices/shared/PresetSlotsArchive.h"
 #include "foundation/CSnapshotEntry.h"
@@ -84,6 +85,9 @@ void CR7ADevice::Serialize(CXPArchive& archive)
     CDevice::Serialize(archive);
     SerializeDeviceRecord(archive, "R7A device", m_info, m_settings, m_header, m_presetStored, m_presetHeaders,
                           m_presets, [&] { m_mac = m_info.GetMACAddress(); });
+    if (archive.IsLoading())
+        CheckLoadedSettings(m_core, *this, "R7A", m_settings, m_presetStored,
+                            [&](std::size_t slot) -> const CR7ASettings& { return m_presets[slot]; });
 }
 
 std::unique_ptr<CSnapshotEntry> CR7ADevice::CreateSettingsImage()

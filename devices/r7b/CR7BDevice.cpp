@@ -7,6 +7,7 @@
 #include "devices/r7b/R7BCommands.h"
 #include "devices/r7b/R7BParameterBlocks.h"
 #include "devices/shared/PresetFiles.h"
+#include "devices/shared/LoadedSettingsCheck.h"
 #include "devices/shared/PresetSlotsArchive.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
@@ -217,6 +218,9 @@ void CR7BDevice::Serialize(CXPArchive& archive)
     if (!SerializeDeviceRecord(archive, "R7B device", m_info, m_settings, m_header, m_presetStored, m_presetHeaders,
                                m_presets, [&] { m_mac = m_info.mac; }))
         return;
+    if (archive.IsLoading())
+        CheckLoadedSettings(m_core, *this, "R7B", m_settings, m_presetStored,
+                            [&](std::size_t slot) -> const CR7BSettings& { return m_presets[slot]; });
     if (m_panel)
         m_panel->ShowPage(IsAmplifierModel() ? kPageMixer : kPageInputs);
 }

@@ -4,6 +4,7 @@
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "devices/shared/DspDevicePanel.h"
+#include "devices/shared/LoadedSettingsCheck.h"
 #include "devices/shared/DspTilePictures.h"
 #include "devices/shared/R7CModuleSlots.h"
 #include "foundation/CSnapshotEntry.h"
@@ -348,8 +349,11 @@ void CR7CDevice::Serialize(CXPArchive& archive)
     } catch (...) {
         archive.LogFailedRecord("R7C device");
     }
-    if (!archive.IsStoring())
+    if (!archive.IsStoring()) {
+        CheckLoadedSettings(m_core, *this, "R7C", *m_settings, m_presetUsed,
+                            [&](std::size_t slot) -> const CR7CSettings& { return m_presets[slot].settings; });
         ShowPage(CR7CPanelState::kInputProc);
+    }
 }
 
 // ---- settings images ----

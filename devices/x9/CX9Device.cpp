@@ -1,4 +1,5 @@
 #include "devices/x9/CX9Device.h"
+#include "devices/shared/LoadedSettingsCheck.h"
 
 #include "core/CFamilyViews.h"
 #include "core/IDevicePanel.h"
@@ -389,6 +390,9 @@ void CX9Device::Serialize(CXPArchive& archive)
     } catch (...) {
         archive.LogFailedRecord("X9 device");
     }
+    if (archive.IsLoading())
+        CheckLoadedSettings(m_core, *this, "X9", m_currentSettings, m_presetValid,
+                            [&](std::size_t slot) -> const CX9Settings& { return SlotSettings(int(slot)); });
 }
 
 // ---- panel hooks ----

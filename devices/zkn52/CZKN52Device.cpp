@@ -4,6 +4,7 @@
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
 #include "devices/shared/DspDevicePanel.h"
+#include "devices/shared/LoadedSettingsCheck.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
 #include "foundation/archive/CXPArchive.h"
@@ -247,6 +248,8 @@ void CZKN52Device::Serialize(CXPArchive& archive)
         archive.LogFailedRecord("ZKN52 device");
         return;
     }
+    CheckLoadedSettings(m_core, *this, "ZKN52", m_currentSettings, m_presetValid,
+                        [&](std::size_t slot) -> const CZKN52Settings& { return m_presetSettings[slot]; });
     ShowPanelPage(kPageOutputs1);
 }
 

@@ -198,7 +198,11 @@ bool CXPArchive::SaveToFile(const std::filesystem::path& path) const
     if (!m_memoryOut || !IsGood())
         return false;
     const std::string all = m_memoryOut->str();
-    return WriteFileAtomically(path, all);
+    const AtomicWriteResult written = WriteFileAtomically(path, all);
+    // The file is saved; only the rename's durability is in doubt, which the caller cannot mend.
+    if (written && !written.durable)
+        LogError("Saved " + path.string() + ", but not durably: " + written.Describe());
+    return bool(written);
 }
 
 void CXPArchive::LogFailedRecord(std::string_view record) const

@@ -1,24 +1,12 @@
 #include "foundation/types/ErrorLog.h"
 
+#include "platform/LogChannel.h"
+
 #include <exception>
-#include <iostream>
-#include <mutex>
-
-namespace {
-
-std::mutex g_mutex;
-std::function<void(const std::string&)> g_writer;
-
-} // namespace
 
 void LogError(std::string_view text)
 {
-    const std::string line(text);
-    std::lock_guard lock(g_mutex);
-    if (g_writer)
-        g_writer(line);
-    else
-        std::cerr << line << std::endl;
+    WriteLogChannelLine(text);
 }
 
 void LogCurrentException(std::string_view failed)
@@ -37,6 +25,5 @@ void LogCurrentException(std::string_view failed)
 
 void SetErrorLogWriter(std::function<void(const std::string&)> writer)
 {
-    std::lock_guard lock(g_mutex);
-    g_writer = std::move(writer);
+    SetLogChannelWriter(std::move(writer));
 }

@@ -6,7 +6,8 @@
 
 // Failures the program handles without telling the user (a damaged record that is skipped, a connection dropped
 // after an error) still leave one line each, so that a log shows why something went missing. The model routes the
-// lines to its log file; before it does, and in programs without a model, they go to standard error.
+// lines to its log file; before it does, and in programs without a model, they go to standard error. They share
+// the platform's log channel (platform/LogChannel.h), so the platform's own lines land in the same place.
 // Any thread may call these.
 
 void LogError(std::string_view text);

@@ -36,13 +36,18 @@ CMACAddress Mac(uint8_t last)
     return CMACAddress(0x00, 0x1C, 0x44, 0x30, 0x40, last);
 }
 
+// The model code, a word the program does not read, then an information record as long as the longest family's
+// (132 bytes) with the MAC at 52: every family takes its own record whole from it, MAC included, so that the family's
+// record in the system file holds the MAC as it does with a real device.
 std::vector<uint8_t> InfoRecord(int32_t modelCode, const CMACAddress& mac)
 {
+    constexpr size_t kRecordStart = 8;
+    constexpr size_t kLongestRecord = 132;
     std::vector<uint8_t> record;
     EmuPutInt32(record, modelCode);
-    record.resize(128, 0);
+    record.resize(kRecordStart + kLongestRecord, 0);
     for (int i = 0; i < 6; ++i)
-        record[60 + size_t(i)] = mac[i];
+        record[kRecordStart + 52 + size_t(i)] = mac[i];
     return record;
 }
 

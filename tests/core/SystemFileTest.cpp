@@ -7,6 +7,7 @@
 #include "core/CLink.h"
 #include "core/CSnapshot.h"
 #include "foundation/Messages.h"
+#include "foundation/ObjectType.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "devices/wall/CH8QDevice.h"
 #include "devices/wall/CW3LDevice.h"
@@ -70,7 +71,7 @@ GoldenBytes& Device(GoldenBytes& g, int32_t model, int32_t key, const std::strin
     return g.Int(model).Int(key).Int(1).Int(int32_t(name.size())).Text(name).Int(model);
 }
 
-// The identity the device base keeps after the device's own record from version 5 on: version, the MAC
+// The identity an earlier release wrote after each device's own record in version 5 files: version, the MAC
 // address's record (version and six bytes).
 GoldenBytes& Identity(GoldenBytes& g, const CMACAddress& mac)
 {
@@ -98,16 +99,17 @@ GoldenBytes& Rack(GoldenBytes& g, const std::string& name, uint8_t collapsed, co
 const uint8_t kSnapshotId[16] = {0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87,
                                  0x98, 0xA9, 0xBA, 0xCB, 0xDC, 0xED, 0xFE, 0x0F};
 
-// A small file of the version this program writes (or of version 4, which knew no device identity): one device,
-// one channel link to itself on two channels, one rack, one snapshot with one entry.
-GoldenBytes SmallFile(int32_t version = 5)
+// A small file of the version this program writes (or of version 5, which an earlier release wrote with the
+// device base's identity after each device's record): one device, one channel link to itself on two channels, one
+// rack, one snapshot with one entry.
+GoldenBytes SmallFile(int32_t version = 4)
 {
     GoldenBytes g;
     g.Header().Int(version);
     FileProperties(g, 8);
     g.Int(1);
     Device(g, kPlainModel, 7, "Amp");
-    if (version >= 5)
+    if (version == 5)
         Identity(g, kAmpMac);
     g.Int(1);
     g.Int(1).Int(CLink::ChannelLink).Int(2);
@@ -126,11 +128,12 @@ GoldenBytes SmallFile(int32_t version = 5)
     return g;
 }
 
-// The empty system a new model holds.
+// The empty system a new model holds: header, container version 4, the file properties (22 bytes), no devices, no
+// links, the one rack "Main Rack", no snapshots.
 GoldenBytes EmptySystemFile(int32_t nextKey)
 {
     GoldenBytes g;
-    g.Header().Int(5);
+    g.Header().Int(4);
     FileProperties(g, nextKey);
     g.Int(0).Int(0).Int(1);
     Rack(g, "Main Rack", 0, {});
@@ -262,7 +265,6 @@ TEST_F(SystemFileTest, ASmallFileOpensFieldByFieldAndSavesToTheSameBytes)
     EXPECT_EQ(amp->GetType(), kPlainModel);
     EXPECT_EQ(amp->GetKey(), 7);
     EXPECT_EQ(amp->GetName(), "Amp");
-    EXPECT_EQ(amp->GetMACAddress(), kAmpMac) << "the device base's identity follows the device's own record";
 
     ASSERT_EQ(core.GetLinks().size(), 1u);
     const CLink* link = core.GetLinks()[0];
@@ -302,20 +304,21 @@ TEST_F(SystemFileTest, ASmallFileOpensFieldByFieldAndSavesToTheSameBytes)
     EXPECT_EQ(SystemReadFile(copy), SmallFile().Get());
 }
 
-TEST_F(SystemFileTest, AVersion4FileWithoutIdentitiesOpensAndIsSavedWithThem)
+TEST_F(SystemFileTest, AVersion5FileOfAnEarlierReleaseOpensWithItsIdentitiesAndIsSavedAsVersion4)
 {
-    WriteFile(path, SmallFile(4).Get());
+    WriteFile(path, SmallFile(5).Get());
     ASSERT_TRUE(core.OpenSystemFile(path));
     ASSERT_EQ(core.GetDevices().size(), 1u);
-    CDevice* amp = core.GetDevices()[0];
+    const CDevice* amp = core.GetDevices()[0];
     EXPECT_EQ(amp->GetName(), "Amp");
-    EXPECT_FALSE(amp->HasMACAddress());
+    EXPECT_EQ(amp->GetMACAddress(), kAmpMac) << "the identity after the device's own record is read";
+    ASSERT_EQ(core.GetLinks().size(), 1u);
+    EXPECT_EQ(RackNames(core), (std::vector<std::string>{"Stage"}));
     EXPECT_EQ(core.GetSnapshots().size(), 1u) << "everything after the devices is read where it lies";
 
-    amp->SetMACAddress(kAmpMac);
     core.GetFileProperties().SetNextDeviceKey(8);
     ASSERT_TRUE(core.SaveSystemFile(path));
-    EXPECT_EQ(SystemReadFile(path), SmallFile().Get());
+    EXPECT_EQ(SystemReadFile(path), SmallFile(4).Get());
 }
 
 TEST_F(SystemFileTest, ASystemOfTwoFamiliesRacksLinksAndSnapshotsComesBackEqual)
@@ -430,12 +433,15 @@ TEST_F(SystemFileTest, OlderContainerVersionsLoad)
 TEST_F(SystemFileTest, AFileCutShortAnywhereIsReportedAndTheOpenSystemStays)
 {
     BuildPreviousSystem();
-    const std::vector<char> whole = SmallFile().Get();
-    for (std::size_t keep = 0; keep < whole.size(); ++keep) {
-        ExpectOpenFails(SmallFile().Truncated(keep), kCorrupt, "cut at " + std::to_string(keep));
-        ExpectPreviousSystem();
-        if (HasFailure())
-            return;
+    for (int32_t version : {4, 5}) {
+        const GoldenBytes whole = SmallFile(version);
+        for (std::size_t keep = 0; keep < whole.Size(); ++keep) {
+            ExpectOpenFails(whole.Truncated(keep), kCorrupt,
+                            "version " + std::to_string(version) + " cut at " + std::to_string(keep));
+            ExpectPreviousSystem();
+            if (HasFailure())
+                return;
+        }
     }
 }
 
@@ -597,6 +603,116 @@ TEST_F(SystemFileTest, AWriteOrSyncTheDiskRefusesFailsTheSave)
         EXPECT_EQ(modal->Asked()[0].text, "Save Failed - Cannot write file " + path.string());
         EXPECT_TRUE(core.IsModified());
         EXPECT_EQ(SystemReadFile(path), saved);
+    }
+}
+
+TEST_F(SystemFileTest, AFolderSyncThatFailsAfterTheRenameIsASaveWithALogLine)
+{
+    AddNew(301);
+    ASSERT_TRUE(core.SaveSystemFile(path));
+    AddNew(501);
+    const std::size_t before = core.GetLog().GetContent().size();
+    SetAtomicWriteFaultHook(
+        [](AtomicWriteStep step, const std::filesystem::path&) { return step == AtomicWriteStep::SyncFolder ? EIO : 0; });
+    const bool saved = core.SaveSystemFile(path);
+    SetAtomicWriteFaultHook({});
+
+    // The file holds the two devices now: the user is told nothing, the log says what was not done.
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(core.IsModified());
+    core.NewSystem(false);
+    ASSERT_TRUE(core.OpenSystemFile(path));
+    EXPECT_EQ(core.GetDevices().size(), 2u);
+    const std::string added = core.GetLog().GetContent().substr(before);
+    EXPECT_NE(added.find("System file saved to " + path.string() +
+                         ", but not durably: syncing the folder failed: Input/output error"),
+              std::string::npos)
+        << added;
+}
+
+TEST_F(SystemFileTest, SavingOverAReadOnlyFileFailsWithTheMessageAndKeepsItByteForByte)
+{
+    AddNew(301);
+    ASSERT_TRUE(core.SaveSystemFile(path));
+    const std::vector<char> saved = SystemReadFile(path);
+    AddNew(501);
+    // Read-only by its permission bits; the folder stays writable.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    {
+        ScopedModalScript modal;
+        modal->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(core.SaveSystemFile(path));
+        ASSERT_EQ(modal->Asked().size(), 1u);
+        EXPECT_EQ(modal->Asked()[0].text, "Save Failed - Cannot write file " + path.string());
+    }
+    EXPECT_TRUE(core.IsModified());
+    EXPECT_EQ(SystemReadFile(path), saved);
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+}
+
+TEST_F(SystemFileTest, ADeviceWhoseSettingsFailItsFamilysCheckOpensAtItsDefaultsAndIsNamedOnce)
+{
+    // A delay no device can hold, on a channel every model of the family has.
+    constexpr int32_t kImpossibleDelay = 99999999;
+    struct Case {
+        const char* family;
+        int32_t model;
+        int32_t channel;
+    };
+    const Case cases[] = {
+        {"Q5M", 201, 0}, {"R7A", 301, 0}, {"R7B", 501, 0}, {"R7C", 319, 0}, {"ZKN52", 502, 0}, {"X9", 203, 0},
+    };
+    for (const Case& c : cases) {
+        core.NewSystem(false);
+        CDevice* first = AddNew(c.model);
+        CDevice* damaged = AddNew(c.model);
+        CDevice* last = AddNew(c.model);
+        first->SetName("First");
+        damaged->SetName("Damaged");
+        last->SetName("Last");
+        const auto delayOf = [&](const CDevice* device) {
+            return CParamAddress(device->GetKey(), c.channel, ObjectType::kDelay, 0, 0, 0);
+        };
+        const int32_t defaultDelay = damaged->GetValue(delayOf(damaged)).GetInt();
+        damaged->SetValue(CParamValue(delayOf(damaged), kImpossibleDelay, PVT_DELAY), false, false);
+        last->SetValue(CParamValue(delayOf(last), 4800, PVT_DELAY), false, false);
+        ASSERT_EQ(damaged->GetValue(delayOf(damaged)).GetInt(), kImpossibleDelay) << c.family;
+        ASSERT_EQ(last->GetValue(delayOf(last)).GetInt(), 4800) << c.family;
+        const int32_t damagedKey = damaged->GetKey();
+        core.AddLink(std::make_unique<CLink>(CLink::DeviceLink))->SetName("After the devices");
+        ASSERT_TRUE(core.SaveSystemFile(path)) << c.family;
+
+        core.NewSystem(false);
+        const std::size_t logged = core.GetLog().GetContent().size();
+        ScopedModalScript modal;
+        modal->ExpectMessageBox(IDOK);
+        ASSERT_TRUE(core.OpenSystemFile(path)) << c.family;
+        ASSERT_EQ(modal->Asked().size(), 1u) << c.family << "\n" << core.GetLog().GetContent().substr(logged);
+        EXPECT_EQ(modal->Asked()[0].text,
+                  "These devices held settings that are not valid in the file and were reset to their "
+                  "defaults:\nDamaged")
+            << c.family;
+
+        ASSERT_EQ(core.GetDevices().size(), 3u) << c.family;
+        CDevice* reset = core.GetDevices()[1];
+        EXPECT_EQ(reset->GetName(), "Damaged") << c.family;
+        EXPECT_EQ(reset->GetKey(), damagedKey) << c.family;
+        EXPECT_EQ(reset->GetValue(delayOf(reset)).GetInt(), defaultDelay) << c.family;
+        EXPECT_EQ(core.GetDevices()[2]->GetValue(delayOf(core.GetDevices()[2])).GetInt(), 4800) << c.family;
+        ASSERT_EQ(core.GetRacks().size(), 1u) << c.family;
+        EXPECT_THAT(core.GetRacks()[0]->GetDevices(),
+                    testing::ElementsAreArray(core.GetDevices().begin(), core.GetDevices().end()))
+            << c.family;
+        ASSERT_EQ(core.GetLinks().size(), 1u) << c.family;
+        EXPECT_EQ(core.GetLinks()[0]->GetName(), "After the devices") << c.family;
+
+        const std::string added = core.GetLog().GetContent().substr(logged);
+        EXPECT_NE(added.find("the record of device \"Damaged\" (key " + std::to_string(damagedKey) +
+                             ", model " + std::to_string(c.model) + ") fails the " + c.family +
+                             " settings check of the current settings"),
+                  std::string::npos)
+            << added;
     }
 }
 

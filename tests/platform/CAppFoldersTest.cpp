@@ -1,5 +1,7 @@
 #include "platform/CAppFolders.h"
 #include "platform/CRecentFileList.h"
+#include "platform/CUpdateChecker.h"
+#include "platform/LogChannel.h"
 #include "platform/CUserRegistry.h"
 #include "platform/ScreenDpi.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -7,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -110,6 +114,43 @@ TEST_F(CAppFoldersTest, RegistryValuesLiveInASettingsFileUnderTheConfigFolder)
     EXPECT_EQ(CUserRegistry::GetInt("Workspace", "Count", 5), 5);
     CUserRegistry::Remove("Workspace");
     EXPECT_EQ(CUserRegistry::GetString("Workspace", "Name"), "");
+}
+
+TEST_F(CAppFoldersTest, ASettingsWriteThatCannotReachTheFileLeavesALogLineNamingTheValue)
+{
+    // A file where the settings folder should go: no write can reach the settings file, not even root's.
+    env.Set("XDG_CONFIG_HOME", (home / "config").string());
+    fs::create_directories(home / "config");
+    std::ofstream(home / "config" / "KRV Audio") << "in the way";
+    std::vector<std::string> logged;
+    SetLogChannelWriter([&](const std::string& line) { logged.push_back(line); });
+
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"a last folder", [] { EXPECT_FALSE(CUserRegistry::WriteString("Folders", "System", "/s")); }, "Folders/System"},
+        {"the recent files", [] { CRecentFileList().Add("/s/a.vma"); }, "Recent File List"},
+        {"the update-check setting", [] { CUpdateChecker::SetAutomaticCheck(true); },
+         "Software Update/CheckAutomatically"},
+        {"a binary value", [] { EXPECT_FALSE(CUserRegistry::WriteBinary("Workspace", "State", {1, 2})); },
+         "Workspace/State"},
+    };
+    for (const Case& c : cases) {
+        logged.clear();
+        c.write();
+        ASSERT_EQ(logged.size(), 1u) << c.what;
+        EXPECT_NE(logged[0].find("Settings not saved: " + c.named + " could not be written to " +
+                                 (home / "config" / "KRV Audio" / "Sondera.ini").string()),
+                  std::string::npos)
+            << logged[0];
+    }
+    SetLogChannelWriter({});
+
+    fs::remove(home / "config" / "KRV Audio");
+    EXPECT_TRUE(CUserRegistry::WriteString("Folders", "System", "/s")) << "a write that reaches the file";
 }
 
 TEST_F(CAppFoldersTest, TheRecentFileListKeepsFourEntriesNewestFirstAcrossRuns)

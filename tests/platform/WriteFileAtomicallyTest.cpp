@@ -101,20 +101,57 @@ TEST(WriteFileAtomically, AFailingStepBeforeTheRenameKeepsTheOldFileByteForByte)
     }
 }
 
-TEST(WriteFileAtomically, AFolderThatCannotBeSyncedFailsUnlessItsFileSystemCannotSyncFolders)
+TEST(WriteFileAtomically, AFolderThatCannotBeSyncedAfterTheRenameLeavesTheFileSavedButNotDurable)
 {
     CScratchFolder folder;
     const fs::path path = folder / "Logfile.txt";
     {
         ScopedWriteFault fault(AtomicWriteStep::SyncFolder, EIO);
-        EXPECT_FALSE(WriteFileAtomically(path, kNew));
+        const AtomicWriteResult result = WriteFileAtomically(path, kNew);
+        EXPECT_TRUE(result) << "the new file replaced the old one";
+        EXPECT_FALSE(result.durable);
+        EXPECT_EQ(result.Describe(), "syncing the folder failed: Input/output error");
     }
-    EXPECT_EQ(ReadFile(path), kNew) << "the rename was done; only its durability is in doubt";
+    EXPECT_EQ(ReadFile(path), kNew);
     {
+        // A file system that cannot sync folders makes the rename as durable as it gets there.
         ScopedWriteFault fault(AtomicWriteStep::SyncFolder, EINVAL);
-        EXPECT_TRUE(WriteFileAtomically(path, kOld));
+        const AtomicWriteResult result = WriteFileAtomically(path, kOld);
+        EXPECT_TRUE(result);
+        EXPECT_TRUE(result.durable);
+        EXPECT_EQ(result.Describe(), "");
     }
     EXPECT_EQ(ReadFile(path), kOld);
+}
+
+TEST(WriteFileAtomically, AReadOnlyFileInAWritableFolderIsRefusedAndKeptByteForByte)
+{
+    // The permission bits decide, not what the system call allows: the tests may run as root, who may write any file.
+    struct Case {
+        fs::perms perms;
+        bool refused;
+    };
+    const Case cases[] = {
+        {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, true},
+        {fs::perms::owner_read, true},
+        {fs::perms::owner_read | fs::perms::owner_write, false},
+        {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, false},
+    };
+    for (const Case& c : cases) {
+        CScratchFolder folder;
+        const fs::path path = folder / "system.vma";
+        ASSERT_TRUE(WriteFileAtomically(path, kOld));
+        fs::permissions(path, c.perms);
+        const AtomicWriteResult result = WriteFileAtomically(path, kNew);
+        EXPECT_EQ(bool(result), !c.refused) << int(c.perms);
+        EXPECT_EQ(ReadFile(path), c.refused ? kOld : kNew) << int(c.perms);
+        EXPECT_EQ(fs::status(path).permissions(), c.perms) << int(c.perms);
+        EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"system.vma"}) << int(c.perms);
+        if (c.refused) {
+            EXPECT_EQ(result.failedStep, AtomicWriteStep::CheckTarget);
+            EXPECT_EQ(result.error, EACCES);
+        }
+    }
 }
 
 TEST(WriteFileAtomically, AFullDiskKeepsTheOldFileByteForByte)

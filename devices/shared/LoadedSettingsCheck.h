@@ -1,0 +1,33 @@
+#pragma once
+// After a DSP device's system-file record was read: the family's own check of its settings (the settings record's
+// IsValid) on the current settings and on every slot that holds a stored preset. The first that fails is told to
+// the model (IFamilyHost::RejectLoadedRecord), which then gives the device its defaults. A file is checked as a
+// preset file is: a value the device could never hold never reaches it or a panel. UI thread only.
+
+#include "comm/CDevice.h"
+#include "core/IFamilyHost.h"
+
+#include <cstddef>
+#include <string>
+
+// `slotSettings(slot)` gives the settings a stored slot holds; `stored[slot]` is non-zero for a stored slot.
+template <class Settings, class Stored, class SlotSettings>
+void CheckLoadedSettings(IFamilyHost* host, const CDevice& device, const char* family, const Settings& current,
+                         const Stored& stored, SlotSettings&& slotSettings)
+{
+    if (host == nullptr)
+        return;
+    std::string failed;
+    if (!current.IsValid()) {
+        failed = "the current settings";
+    } else {
+        for (std::size_t slot = 0; slot < std::size(stored); ++slot) {
+            if (stored[slot] != 0 && !slotSettings(slot).IsValid()) {
+                failed = "stored preset " + std::to_string(slot + 1);
+                break;
+            }
+        }
+    }
+    if (!failed.empty())
+        host->RejectLoadedRecord(device, std::string("the ") + family + " settings check of " + failed);
+}
