@@ -64,8 +64,12 @@ TEST_F(R7ARecallOrderTest, AfterTheDeviceAnswersTheModelHoldsTheRecallAndTheEdit
         ArrangeStoredSlot(c.recallFlags);
         r7a.SetSettings(0, CEmuR7ASettings::Distinct(1));
         device->Disconnect();
+        // Forgotten, so that the waits below end only once the new session has read them again.
+        device->m_info.firmwareVersion = 0;
+        device->m_presetStored[kSlot] = 0;
         GoOnline();
-        ASSERT_TRUE(device->IsPresetStored(kSlot));
+        ASSERT_TRUE(RunUntil([&] { return device->IsPresetStored(kSlot); }));
+        ASSERT_TRUE(Settle());
         ASSERT_NE(device->m_settings.delays[kOutput].delay, storedDelay);
         Command(kPresetList, kSlot, 100);
 
