@@ -1,8 +1,8 @@
 // One emulated R7A device floods its connection with 10,000 frames a second for 10 s, while the user-interface
 // thread runs a 10 ms timer: the longest gap between two ticks, how far the resident memory moved from the first
 // second to the last, the most frames waiting for the user-interface thread and the lines the flood added to the
-// log. Two floods: preset-header answers too short for their handler (each one a log line, counted as repeats),
-// and level reports (each one applied to the model).
+// log. Three floods: preset-header answers too short for their handler, all alike (each one a log line, counted as
+// repeats) or of varying length (each one a line of its own), and level reports (each one applied to the model).
 
 #include "bench/BenchMain.h"
 #include "comm/CDeviceConnection.h"
@@ -28,7 +28,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -78,7 +80,8 @@ private:
     Clock::time_point m_nextSample{};
 };
 
-void Flood(benchmark::State& state, const CEmuFrame& frame)
+// The frames of one burst: frameAt(i) for i = 0 .. kPerBurst - 1, the same bursts over and over.
+void Flood(benchmark::State& state, const std::function<CEmuFrame(int)>& frameAt)
 {
     for (auto _ : state) {
         CEmulator emulator;
@@ -89,6 +92,11 @@ void Flood(benchmark::State& state, const CEmuFrame& frame)
         CNetworkSettings::Reload();
 
         CCore core;
+        // The log goes to a file, as in the program, so that what each line costs on the disk is in the figures.
+        const std::filesystem::path logPath =
+            std::filesystem::temp_directory_path() / ("sondera-flood-log-" + std::to_string(getpid()) + ".txt");
+        std::filesystem::remove(logPath);
+        core.GetLog().SetPath(logPath);
         CDevice* device = core.AddDevice(
             std::make_unique<CR7ADevice>(&core, 301, 1, "Flood", CMACAddress(kMac.data()), nullptr), 0, false);
         device->SetAddresses(emulated.Address(), "127.0.0.1");
@@ -106,9 +114,10 @@ void Flood(benchmark::State& state, const CEmuFrame& frame)
         const std::size_t logBefore = core.GetLog().GetContent().size();
 
         std::vector<std::uint8_t> burst;
-        const std::vector<std::uint8_t> bytes = frame.Encode();
-        for (int i = 0; i < kPerBurst; ++i)
+        for (int i = 0; i < kPerBurst; ++i) {
+            const std::vector<std::uint8_t> bytes = frameAt(i).Encode();
             burst.insert(burst.end(), bytes.begin(), bytes.end());
+        }
         std::atomic<bool> done{false};
         std::int64_t sent = 0;
         std::thread sender([&] {
@@ -140,6 +149,7 @@ void Flood(benchmark::State& state, const CEmuFrame& frame)
         CPlatformApp::ProcessEventsUntil([&] { return CReceivedFrameInbox::Instance().PendingFrames() == 0; }, 10000);
         const std::string added = core.GetLog().GetContent().substr(logBefore);
         device->Disconnect();
+        std::filesystem::remove(logPath);
 
         state.counters["frames_sent"] = double(sent);
         state.counters["tick_gap_max_ms"] = longestGapMs;
@@ -154,13 +164,25 @@ void Flood(benchmark::State& state, const CEmuFrame& frame)
 void BM_FloodOfShortFrames(benchmark::State& state)
 {
     // A preset-header answer of 3 bytes, where its handler reads 264: ignored with a line in the log.
-    Flood(state, CEmuFrame{DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, {1, 2, 3}});
+    Flood(state, [](int) { return CEmuFrame{DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, {1, 2, 3}}; });
 }
 BENCHMARK(BM_FloodOfShortFrames)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+void BM_FloodOfVaryingShortFrames(benchmark::State& state)
+{
+    // Preset-header answers of 1 to 100 bytes: each one's line differs from the one before, so no line counts as
+    // a repeat and only the device's share of the log keeps the log and the disk out of the flood.
+    Flood(state, [](int i) {
+        return CEmuFrame{DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER,
+                         std::vector<std::uint8_t>(std::size_t(1 + i), 7)};
+    });
+}
+BENCHMARK(BM_FloodOfVaryingShortFrames)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 void BM_FloodOfLevelReports(benchmark::State& state)
 {
-    Flood(state, CEmuFrame{DEVICE_OBJECT_INDEX, 0, DEVCMD_POLL, std::vector<std::uint8_t>(144, 0x10)});
+    Flood(state,
+          [](int) { return CEmuFrame{DEVICE_OBJECT_INDEX, 0, DEVCMD_POLL, std::vector<std::uint8_t>(144, 0x10)}; });
 }
 BENCHMARK(BM_FloodOfLevelReports)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

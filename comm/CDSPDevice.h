@@ -91,9 +91,9 @@ public:
     }
 
     // ---- recalls this program sent ----
-    // The device confirms every recall, also one this program made and applied when it sent it; applying such a
-    // confirmation again would undo what the user changed meanwhile. The family notes each recall it sends and
-    // asks at each confirmation. UI thread.
+    // The device confirms every recall, also one this program made and applied when it sent it; the confirmation
+    // is applied all the same (OnSlotRecalled). The family notes each recall it sends, so that a recall awaiting
+    // the device's answer can be told. UI thread.
     void NoteRecallSent(int slot) { m_recallsSent.push_back(slot); }
     // True, and that recall forgotten, when a confirmation of `slot` answers a recall this program sent.
     bool TakeOwnRecallConfirmation(int slot);
@@ -164,7 +164,7 @@ protected:
     // The directory of stored flags: written over the family's flags, then the header of each stored slot asked
     // for, each header counting a bulk read of the table's blocks.
     void OnPresetDirectoryAnswer(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
-    // The device recalled a slot: applied unless it confirms a recall this program sent; the page shown again.
+    // The device recalled a slot, by itself or answering a recall this program sent: applied; the page shown again.
     void OnSlotRecalled(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
     void OnSlotDeleted(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
     // The device's lock word; the system page shown again when it is shown.

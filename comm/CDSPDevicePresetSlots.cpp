@@ -112,11 +112,12 @@ void CDSPDevice::OnSlotRecalled(const PresetSlotTable& table, std::int32_t lengt
     if (!HasFrameBytes(table.logName, DEVCMD_RECALL_PRESET, length, 4) ||
         !IsSlotInTable(table, DEVCMD_RECALL_PRESET, PresetSlotWord(payload)))
         return;
-    // A recall this program sent was applied when it was sent; applying it again would undo what the user
-    // changed since.
+    // Applied also when it confirms a recall this program sent and applied at once. The device answers the recall
+    // and every edit around it in the order it took them, each answer carrying what it then holds, and they are
+    // taken here in that order: an edit's answer taken before this one would otherwise leave the value the recall
+    // replaced, and an edit the device took after the recall puts its value back with its own answer.
     const std::int32_t slot = PresetSlotWord(payload);
-    if (TakeOwnRecallConfirmation(slot))
-        return;
+    TakeOwnRecallConfirmation(slot);
     ApplyRecalledSlot(slot);
     ShowCurrentPageAgain();
 }

@@ -75,9 +75,35 @@ void CDevice::InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage
 
 void CDevice::LogIgnoredFrame(const char* family, std::int32_t command, const std::string& why) const
 {
-    if (m_owner != nullptr)
-        m_owner->WriteLogLine(std::string(family) + " " + m_name + ": frame " + std::to_string(command) + " ignored, " +
-                              why);
+    WriteFrameLine(1, m_name, [&] {
+        return std::string(family) + " " + m_name + ": frame " + std::to_string(command) + " ignored, " + why;
+    });
+}
+
+void CDevice::WriteFrameLine(std::uint64_t frames, const std::string& who,
+                             const std::function<std::string()>& text) const
+{
+    if (m_owner == nullptr)
+        return;
+    CFrameLogBudget::LeftOut ended;
+    const bool write = m_frameLog.Take(CFrameLogBudget::Clock::now(), frames, ended);
+    if (ended.lines > 0)
+        m_owner->WriteLogLine(LeftOutText(who, ended));
+    if (write)
+        m_owner->WriteLogLine(text());
+}
+
+void CDevice::WriteFrameLinesLeftOut() const
+{
+    const CFrameLogBudget::LeftOut leftOut = m_frameLog.Close();
+    if (m_owner != nullptr && leftOut.lines > 0)
+        m_owner->WriteLogLine(LeftOutText(m_name, leftOut));
+}
+
+std::string CDevice::LeftOutText(const std::string& who, const CFrameLogBudget::LeftOut& leftOut)
+{
+    return std::to_string(leftOut.lines) + " more line(s) about frames from " + who +
+           " were left out; they stood for " + std::to_string(leftOut.frames) + " frame(s)";
 }
 
 bool CDevice::HasFrameBytes(const char* family, std::int32_t command, std::int64_t length, std::int64_t needed) const

@@ -2,6 +2,7 @@
 
 #include "comm/CDeviceMessage.h"
 #include "comm/CDeviceMutex.h"
+#include "comm/CFrameLogBudget.h"
 #include "comm/IDeviceHost.h"
 #include "foundation/FamilyId.h"
 #include "foundation/CObjectProperties.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -78,6 +80,17 @@ public:
     // Used by the factory, by discovery and by the device-address dialog.
     void SetAddresses(const std::string& ip, const std::string& localIp);
     UsbBridgeHandle GetUsbHandle() const { return m_usbHandle; }
+
+    // ---- the log's lines about the device's frames ----
+    // Writes the line `text()` about frames of the device (ignored as bad, or dropped), standing for `frames`
+    // frames, unless the device has had its share of the log for now (CFrameLogBudget): then it is only counted.
+    // The text is made only when it is written. `who` names the device in the line that counts what was left out.
+    // Any thread; nothing without an owner.
+    void WriteFrameLine(std::uint64_t frames, const std::string& who, const std::function<std::string()>& text) const;
+    // Writes, as one line, what the device's share of the log left out so far. At the end of a session; UI thread.
+    void WriteFrameLinesLeftOut() const;
+    // The text of that line.
+    static std::string LeftOutText(const std::string& who, const CFrameLogBudget::LeftOut& leftOut);
     void SetUsbHandle(UsbBridgeHandle handle) { m_usbHandle = handle; }
     std::int32_t GetConnectMode() const { return m_connectMode; }
 
@@ -315,4 +328,5 @@ protected:
     UsbBridgeHandle m_usbHandle = nullptr;
     CWindow* m_firmwareWindow = nullptr;
     CWindow* m_progressWindow = nullptr;
+    mutable CFrameLogBudget m_frameLog;
 };

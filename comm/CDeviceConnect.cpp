@@ -59,5 +59,6 @@ void CDevice::Disconnect()
         m_inFlight.reset();
         ClearQueue();
     }
+    WriteFrameLinesLeftOut();
     PostToMainWindow(WM_DEVICE_DISCONNECTED, DeviceKeyParam(GetKey()), 0);
 }

@@ -207,9 +207,8 @@ void CDeviceConnection::RefuseOtherDevice(const CDeviceMessage& info)
                       mac[5]);
         found = std::string("MAC ") + text;
     }
-    if (IDeviceHost* owner = Device().GetOwner())
-        owner->WriteLogLine("Connection to " + m_deviceLabel + " closed: another device (" + found + ") answers there");
-    DropConnection("another device answers at its address");
+    // One event, one line: the drop's own line names the device found.
+    DropConnection("another device (" + found + ") answers at its address");
 }
 
 void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
@@ -250,11 +249,11 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
     if (!dispatch)
         return;
     if (bool firstDrop = false; !m_anchor->AddWaitingFrame(firstDrop)) {
-        if (firstDrop) {
-            if (IDeviceHost* owner = Device().GetOwner())
-                owner->WriteLogLine("Frames from " + m_deviceLabel +
-                                    " arrive faster than they are handled: dropping them until it catches up");
-        }
+        if (firstDrop)
+            Device().WriteFrameLine(0, m_deviceLabel, [&] {
+                return "Frames from " + m_deviceLabel +
+                       " arrive faster than they are handled: dropping them until it catches up";
+            });
         return;
     }
     // The device's level reports come many times a second and only move meters: they may wait for the next

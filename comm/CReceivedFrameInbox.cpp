@@ -50,9 +50,11 @@ void CReceivedFrameInbox::Deliver(CReceivedFrame& envelope)
     CDevice* device = envelope.anchor->device.load();
     if (envelope.frame) {
         const std::uint32_t dropped = envelope.anchor->RemoveWaitingFrame();
-        if (dropped > 0 && device != nullptr && device->GetOwner() != nullptr)
-            device->GetOwner()->WriteLogLine(std::to_string(dropped) + " frame(s) from " + device->GetName() +
-                                             " were dropped: they arrived faster than they could be handled");
+        if (dropped > 0 && device != nullptr)
+            device->WriteFrameLine(dropped, device->GetName(), [&] {
+                return std::to_string(dropped) + " frame(s) from " + device->GetName() +
+                       " were dropped: they arrived faster than they could be handled";
+            });
     }
     if (device == nullptr)
         return;
@@ -60,6 +62,7 @@ void CReceivedFrameInbox::Deliver(CReceivedFrame& envelope)
     if (envelope.connectionLost) {
         // Its replies will not come: an offline device shows no read under way.
         device->EndBulkRead();
+        device->WriteFrameLinesLeftOut();
         device->OnConnectionLost();
         return;
     }

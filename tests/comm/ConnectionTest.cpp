@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <set>
@@ -457,6 +458,7 @@ TEST_F(ConnectionTest, ASessionOfADeviceWithAMacFirstChecksThatTheDeviceAnswerin
         for (int i = 0; i < 6; ++i)
             info[60 + size_t(i)] = c.answering[i];
         m_emulated->SetAnswer(104, info);
+        const std::size_t logBefore = m_core->GetLog().GetContent().size();
         m_device = std::make_unique<CRecordingDevice>(m_core.get(), &m_calls, ours);
         m_device->SetAddresses(m_emulated->Address(), "127.0.0.1");
         m_device->onSessionStart = [](CRecordingDevice& device) { device.QueueMessage(Message(-1, 0, 300, 1)); };
@@ -482,9 +484,10 @@ TEST_F(ConnectionTest, ASessionOfADeviceWithAMacFirstChecksThatTheDeviceAnswerin
         EXPECT_EQ(written, c.written);
         EXPECT_EQ(m_device->IsOnline(), c.online);
         EXPECT_EQ(m_emulated->AcceptedConnections(), session) << "a refused session is not tried again by itself";
-        const bool logged =
-            m_core->GetLog().GetContent().find("another device (MAC 00:1C:44:50:60:02)") != std::string::npos;
-        EXPECT_EQ(logged, !c.online);
+        // A refusal is one event and leaves one line, naming the device that answered.
+        const std::string added = m_core->GetLog().GetContent().substr(logBefore);
+        EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), c.online ? 0 : 1) << added;
+        EXPECT_EQ(added.find("another device (MAC 00:1C:44:50:60:02)") != std::string::npos, !c.online) << added;
         if (c.online) {
             ASSERT_EQ(DeviceValues(104).size(), 1u);
             EXPECT_EQ(m_calls.front().command, 104);

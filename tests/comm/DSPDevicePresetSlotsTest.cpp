@@ -165,16 +165,17 @@ TEST(DSPDevicePresetSlotsTest, TheCurrentHeaderShowsThePageAgainOnlyWhenItChange
     EXPECT_TRUE(device.TakeQueue().empty());
 }
 
-TEST(DSPDevicePresetSlotsTest, OnlyTheDevicesOwnRecallsAreApplied)
+TEST(DSPDevicePresetSlotsTest, EveryRecallTheDeviceAnswersIsAppliedAlsoOneThisProgramSent)
 {
+    // The confirmation of a recall this program sent comes after the answers to the edits sent before it, which
+    // may have put back values the recall replaced.
     CCore core;
     CSlotFamilyDevice device(&core);
     device.SendRecall(1);
     device.Receive(DEVCMD_RECALL_PRESET, {1});
-    EXPECT_TRUE(device.calls.empty()) << "this program's recall was applied when it was sent";
-    device.Receive(DEVCMD_RECALL_PRESET, {1});
+    device.Receive(DEVCMD_RECALL_PRESET, {2});
     device.Receive(DEVCMD_DELETE_PRESET, {3});
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"recall 1", "show page", "delete 3"}));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"recall 1", "show page", "recall 2", "show page", "delete 3"}));
 }
 
 TEST(DSPDevicePresetSlotsTest, ALockWordShowsTheSystemPageAgainOnlyWhileItIsShown)

@@ -424,10 +424,11 @@ TEST_F(R7BReceiveTest, StoreRecallDeleteAndResetAtTheDevice)
     EXPECT_EQ(device->m_settings.gains[9].gain, -200);
     EXPECT_EQ(device->m_settings.gains[9].flags & 1, 1);
     EXPECT_EQ(Commands(TakeQueue()), (std::vector<std::string>{"115"}));
-    // The device's confirmation of that recall is not applied again.
+    // The device's confirmation of that recall is applied again: an answer taken before it (here to a gain sent
+    // before the recall) does not outlast it.
     device->m_settings.gains[9].gain = -50;
     Receive(DEVCMD_RECALL_PRESET, Payload().Int(2).Get());
-    EXPECT_EQ(device->m_settings.gains[9].gain, -50);
+    EXPECT_EQ(device->m_settings.gains[9].gain, -200);
 
     device->m_selectedPreset = 2;
     device->DeleteSelectedPreset();

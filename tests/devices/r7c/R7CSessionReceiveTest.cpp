@@ -228,13 +228,15 @@ TEST_F(R7CSessionReceiveTest, ARecallByTheDeviceTakesWhatTheSlotsFlagsAllow)
     EXPECT_EQ(device->GetCurrentHeader().GetChannelName(8), "Out slot");
     EXPECT_EQ(device->m_info.currentPreset, 7);
 
-    // A recall this program sent is confirmed without being applied again.
+    // A recall this program sent is applied again when the device confirms it: an answer the device gave before
+    // it (here to a delay sent before the recall) does not outlast it.
     UseSlot(1, 0);
     device->RecallPreset(1);
     TakeQueue();
+    const std::int32_t recalled = device->GetCurrentSettings().outputs[2].delay.delay;
     device->GetCurrentSettings().outputs[2].delay.delay = 55;
     Feed(115, Words({1}));
-    EXPECT_EQ(device->GetCurrentSettings().outputs[2].delay.delay, 55);
+    EXPECT_EQ(device->GetCurrentSettings().outputs[2].delay.delay, recalled);
 }
 
 TEST_F(R7CSessionReceiveTest, ThePresetListAsksForEachUsedPresetAndClearsLocksOnOldFirmware)

@@ -365,7 +365,7 @@ TEST_F(ZKN52DeviceTest, WallControllerActionsReachOnlyThisDevicesTargets)
     EXPECT_EQ(s.outputGains[8].flags & 1, 1);
 }
 
-TEST_F(ZKN52DeviceTest, TheDevicesConfirmationOfOurOwnRecallIsNotAppliedTwice)
+TEST_F(ZKN52DeviceTest, TheDevicesConfirmationOfOurOwnRecallOutlastsAnswersTakenBeforeIt)
 {
     CZKN52Device* d = Add(502);
     d->SetPresetValid(1, true);
@@ -374,11 +374,12 @@ TEST_F(ZKN52DeviceTest, TheDevicesConfirmationOfOurOwnRecallIsNotAppliedTwice)
     d->RecallPreset(1);
     EXPECT_EQ(Commands(*d), std::vector<std::int32_t>{DEVCMD_RECALL_PRESET});
     EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 440);
-    // The user changes the delay before the device confirms the recall.
+    // The device's answer to a delay sent before the recall is taken before the recall's confirmation.
     d->GetCurrentSettings().delays[4].delay = 999;
     Receive(*d, DEVCMD_RECALL_PRESET, Words({1}));
-    EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 999);
-    // A recall made at the device itself is applied.
+    EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 440);
+    // A recall made at the device itself is applied too.
+    d->GetCurrentSettings().delays[4].delay = 999;
     Receive(*d, DEVCMD_RECALL_PRESET, Words({1}));
     EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 440);
 }
