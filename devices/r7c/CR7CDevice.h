@@ -251,8 +251,6 @@ public:
     // layout needs. Values reach
     // the model through the model's change road, never sent back; replies of the bulk read are counted. UI thread.
     bool HandleReadBackReply(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
-    // Object frames never arrive as device-level frames (they name a channel, see OnObjectMessage): always false.
-    bool HandleObjectMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
     // A frame about one channel: a single-block report (gain, delay, EQ band or filter) or the channel dump that
     // answers {channel, -1, 104}. Band and filter values reach the band or filter the frame names, whatever the
     // panel has selected; limiter fields (kind 4) are not taken. A dump marks nothing modified. True only for an
@@ -328,8 +326,9 @@ public:
     // The same for a module of the module library (a module file's bytes); the library view is closed after.
     bool LoadLibraryModule(const std::string& moduleFile, bool askPassword);
     // Writes the panel's selected module slot to a module file from its slot copy: file version one above the
-    // copy's, a fresh random identifier for a module that has none of its own, the edited locks made current
-    // and sent. False (with a warning) when the file cannot be written.
+    // copy's, a fresh random identifier for a module that has none of its own; once written, that module is the
+    // slot's and the edited locks are made current, and both are sent. False (with a warning), and nothing
+    // changed or sent, when the file cannot be written.
     bool SaveModuleFile(const std::string& path);
     // The module block of a slot as SaveModuleFile writes it (format version, record, locks, outputs).
     std::vector<std::uint8_t> ModuleBlockOf(int slot);
@@ -456,6 +455,11 @@ private:
     void SelectChannel(int channel);
     void SelectEQBand(int band);
     std::unique_ptr<CDeviceMessage> NewStorePresetMessage(int slot, std::int32_t usbWait, std::int32_t networkWait);
+    void StorePresetWaiting(int slot, std::int32_t usbWait, std::int32_t networkWait);
+    // The outputs 0-7 a module's channel bytes name, in its channel order.
+    static std::vector<int> ModuleOutputs(const CLibraryModule& module);
+    // The module block of `module` with the output locks `locks`, and the current settings of its outputs.
+    std::vector<std::uint8_t> ModuleBlock(CLibraryModule module, std::array<CR7COutputLocks, kOutputs> locks);
     void NotifyCurrentPresetName();
 
     // ---- parameter access ----
@@ -522,8 +526,11 @@ private:
 public:
     // A recall the device or a wall controller made, applied to the model: slot 0-99's inputs and outputs as its
     // recall flags allow, its information masked by them, the outputs muted unless the flags keep them playing;
-    // the slot becomes the current preset. Nothing for a free slot or one outside 0-99. Sends nothing.
+    // the slot becomes the current preset and "bypass all" is forgotten on every channel, as after the panel's
+    // recall. Nothing for a free slot or one outside 0-99. Sends nothing.
     void RecallPresetFromDevice(int presetIndex);
+    // Every channel's "bypass all" flag and the bands it remembered: the bands they name were replaced.
+    void ForgetBypassAll();
     // Whole-settings and channel copies: every parameter of every block, the EQ bands' state and number, for
     // outputs the FIR taps and name. Each copied block's own lock byte is cleared; the destination keeps its
     // bindings to lock records.

@@ -533,6 +533,16 @@ void CR7CDevice::RunBandCommand(const CParamValue& value)
 
 // ---- source-select sets and triplets ----
 
+namespace {
+
+// Through the block, so that an entry taken out of use also forgets its source, as the device does.
+void SetSourceKind(CSourceSelectObj& entry, int kind)
+{
+    entry.SetValue(CParamValue(CParamAddress(0, 0, 0, 1, 0, 0), kind, PVT_INDEX), false, nullptr);
+}
+
+} // namespace
+
 void CR7CDevice::RunSourceCommand(const CParamValue& value, bool sendToDevice)
 {
     const CParamAddress& a = value.GetAddress();
@@ -553,7 +563,7 @@ void CR7CDevice::RunSourceCommand(const CParamValue& value, bool sendToDevice)
             return;
         CSourceSelectObj* entry = &set[std::size_t(word4)];
         if (id == 55 || id == 57 || id == 59) {
-            entry->enable = std::uint8_t(value.GetInt());
+            SetSourceKind(*entry, value.GetInt());
             // Only the Dante kind has sources past the eighth.
             if (entry->enable != 3 && entry->source >= 8)
                 entry->source = 7;
@@ -569,11 +579,11 @@ void CR7CDevice::RunSourceCommand(const CParamValue& value, bool sendToDevice)
     auto& members = m_settings->triplets[std::size_t(word2)].entries;
     CSourceSelectObj& member = members[std::size_t(word4)];
     if (id == kTripletKind) {
-        member.enable = std::uint8_t(value.GetInt());
+        SetSourceKind(member, value.GetInt());
         // A source that cannot fail over leaves nothing to fall back to behind it.
         if ((member.enable == 0 || member.enable == 1) && word4 < 2)
             for (std::size_t later = std::size_t(word4) + 1; later < members.size(); ++later)
-                members[later].enable = 0;
+                SetSourceKind(members[later], 0);
         if (member.source >= 8)
             member.source = 0;
     } else {

@@ -22,11 +22,6 @@ constexpr int kObjectDumpBandSize = 20;
 
 } // namespace
 
-bool CR7CDevice::HandleObjectMessage(std::int32_t, std::int32_t, const std::uint8_t*)
-{
-    return false;
-}
-
 bool CR7CDevice::OnObjectMessage(CDeviceMessage* message)
 {
     if (message == nullptr)

@@ -47,16 +47,27 @@ std::unique_ptr<CDeviceMessage> CR7CDevice::NewStorePresetMessage(int slot, std:
 
 void CR7CDevice::StorePreset(int slot)
 {
+    StorePresetWaiting(slot, 300, 200);
+}
+
+void CR7CDevice::StoreSelectedPreset()
+{
+    // The panel's own store waits longer for the device's answer.
+    StorePresetWaiting(m_selectedPreset, 750, 500);
+}
+
+void CR7CDevice::StorePresetWaiting(int slot, std::int32_t usbWait, std::int32_t networkWait)
+{
     if (slot < 0 || slot >= kPresetSlots)
         return;
-    const bool selected = slot == m_selectedPreset;
-    auto message = NewStorePresetMessage(slot, selected ? 750 : 300, selected ? 500 : 200);
+    auto message = NewStorePresetMessage(slot, usbWait, networkWait);
     CR7CPresetHeader& header = m_presetHeaders[std::size_t(slot)];
     const auto name = header.name;
     m_header.recallFlags = IsPresetUsed(slot) ? header.recallFlags : 0;
     m_presetUsed[std::size_t(slot)] = 1;
     CR7CSettings& stored = m_presets.Edit(std::size_t(slot)).settings;
-    stored = *m_settings;
+    // The slot takes the parameters without the blocks' own locks.
+    CopySettingsRecord(stored, *m_settings);
     header = m_header;
     // What "bypass all" switched off is stored active again; every other band as it is.
     for (int channel = 0; channel < kChannels; ++channel) {
@@ -76,11 +87,6 @@ void CR7CDevice::StorePreset(int slot)
     QueueLocked(std::move(message));
     m_info.currentPreset = std::uint8_t(slot + 1);
     RefreshPanelWindow();
-}
-
-void CR7CDevice::StoreSelectedPreset()
-{
-    StorePreset(m_selectedPreset);
 }
 
 void CR7CDevice::DeleteSelectedPreset()
@@ -168,8 +174,7 @@ void CR7CDevice::RecallPreset(int slot)
     }
     m_header.CopyMasked(header, header.recallFlags);
     m_info.currentPreset = std::uint8_t(slot + 1);
-    m_channelFlags.fill(0);
-    m_channelWords.fill(0);
+    ForgetBypassAll();
     SelectEQBand(-1);
     if (header.MutesOnRecall()) {
         m_suppressModified = true;

@@ -131,9 +131,7 @@ void CR7CDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
 {
     if (length < 0 || (length > 0 && payload == nullptr))
         return;
-    if (HandleReadBackReply(command, length, payload) || HandleObjectMessage(command, length, payload))
-        return;
-    if (HandleTransferAnswer(command, length, payload))
+    if (HandleReadBackReply(command, length, payload) || HandleTransferAnswer(command, length, payload))
         return;
     auto has = [&](std::int64_t needed) { return HasFrameBytes(kReceiveFamily, command, length, needed); };
     switch (command) {

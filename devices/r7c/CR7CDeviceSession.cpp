@@ -133,12 +133,19 @@ void CR7CDevice::RecallPresetFromDevice(int presetIndex)
         for (CR7COutputChannel& out : m_settings->outputs)
             out.gain.flags |= 0x1;
     m_info.currentPreset = std::uint8_t(presetIndex + 1);
+    ForgetBypassAll();
     if (m_panel) {
         m_panel->InvalidateEQCurves();
         m_panel->InvalidateDEQCurves();
         m_panel->RefreshCompressorGraphs();
         PostToMainWindow(WM_REFRESH_PANEL_WINDOW, std::uintptr_t(m_panel->GetControlPanel()));
     }
+}
+
+void CR7CDevice::ForgetBypassAll()
+{
+    m_channelFlags.fill(0);
+    m_channelWords.fill(0);
 }
 
 void CR7CDevice::CopySettingsRecord(CR7CSettings& to, const CR7CSettings& from)

@@ -130,9 +130,8 @@ bool CR7CDevice::LoadLibraryModule(const std::string& moduleFile, bool askPasswo
     return true;
 }
 
-std::vector<std::uint8_t> CR7CDevice::ModuleBlockOf(int slot)
+std::vector<int> CR7CDevice::ModuleOutputs(const CLibraryModule& module)
 {
-    CLibraryModule& module = m_moduleSlots[std::size_t(slot)];
     const int n = std::clamp(module.channelCount, 0, CLibraryModule::kMaxChannels);
     std::vector<int> outputs;
     for (int k = 0; k < n; ++k) {
@@ -140,11 +139,23 @@ std::vector<std::uint8_t> CR7CDevice::ModuleBlockOf(int slot)
         if (c >= 0 && c < kOutputs)
             outputs.push_back(c);
     }
+    return outputs;
+}
+
+std::vector<std::uint8_t> CR7CDevice::ModuleBlockOf(int slot)
+{
+    return ModuleBlock(m_moduleSlots[std::size_t(slot)], m_currentLocks);
+}
+
+std::vector<std::uint8_t> CR7CDevice::ModuleBlock(CLibraryModule module,
+                                                  std::array<CR7COutputLocks, kOutputs> locks)
+{
+    const std::vector<int> outputs = ModuleOutputs(module);
     CXPArchive archive;
     archive.WriteInt(1);
     module.Serialize(archive);
     for (int c : outputs)
-        m_currentLocks[std::size_t(c)].Serialize(archive);
+        locks[std::size_t(c)].Serialize(archive);
     for (int c : outputs)
         m_settings->outputs[std::size_t(c)].Serialize(archive);
     const std::vector<char> all = archive.ReadAll();
@@ -157,10 +168,14 @@ bool CR7CDevice::SaveModuleFile(const std::string& path)
     const int s = m_view.selectedModuleSlot;
     if (s < 0 || s >= kModuleSlots)
         return false;
+    // The saved module and locks are made aside and become the slot's only once the file is written, so a
+    // failed save leaves the slot, its locks and the device as they were.
+    CLibraryModule module;
+    std::array<CR7COutputLocks, kOutputs> locks;
+    std::vector<int> outputs;
     std::vector<std::uint8_t> block;
     {
         std::lock_guard lock(GetMutex());
-        CLibraryModule& module = m_moduleSlots[std::size_t(s)];
         // Every save starts from the slot copy, so saving twice writes the same version.
         module = m_slotCopies[std::size_t(s)];
         ++module.valueD;
@@ -168,27 +183,32 @@ bool CR7CDevice::SaveModuleFile(const std::string& path)
         // A default module (or none) carries no identifier of its own: the file gets a fresh one.
         if (std::all_of(std::begin(id), std::begin(id) + 15, [](std::uint8_t b) { return b == 0; }))
             module.identifier = CUUID(false);
-        QueueMessage(NewModuleSlotMessage(s, 0));
-        const int n = std::clamp(module.channelCount, 0, CLibraryModule::kMaxChannels);
-        for (int k = 0; k < n; ++k) {
-            const int c = std::int8_t(module.channelBytes[std::size_t(k)]);
-            if (c < 0 || c >= kOutputs)
-                continue;
-            m_currentLocks[std::size_t(c)] = m_editedLocks[std::size_t(c)];
-            QueueMessage(NewOutputLocksMessage(kInputs + c, 0));
-        }
-        block = ModuleBlockOf(s);
+        locks = m_currentLocks;
+        outputs = ModuleOutputs(module);
+        for (int c : outputs)
+            locks[std::size_t(c)] = m_editedLocks[std::size_t(c)];
+        block = ModuleBlock(module, locks);
     }
     CUTF8String base64;
     CUTF8String(std::string(block.begin(), block.end())).ToBase64(base64);
     CXPArchive file;
     base64.Serialize(file);
-    const bool written = file.SaveToFile(path);
-    if (!m_moduleSlots[std::size_t(s)].password.empty())
-        m_moduleUnlocked[std::size_t(s)] = 0;
-    if (!written)
+    if (!file.SaveToFile(path)) {
         ShowWarning(0, preset_files::kSaveFailed + path);
-    return written;
+        return false;
+    }
+    {
+        std::lock_guard lock(GetMutex());
+        m_moduleSlots[std::size_t(s)] = module;
+        QueueMessage(NewModuleSlotMessage(s, 0));
+        for (int c : outputs) {
+            m_currentLocks[std::size_t(c)] = locks[std::size_t(c)];
+            QueueMessage(NewOutputLocksMessage(kInputs + c, 0));
+        }
+    }
+    if (!module.password.empty())
+        m_moduleUnlocked[std::size_t(s)] = 0;
+    return true;
 }
 
 bool CR7CDevice::RunModuleCommand(const CParamValue& value)

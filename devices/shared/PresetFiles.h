@@ -11,6 +11,7 @@
 #include "foundation/archive/CXPArchive.h"
 #include "foundation/types/CUTF8String.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -140,7 +141,7 @@ bool ReadLockedWithPassword(const std::filesystem::path& path, Entry<Header, Set
 }
 
 // A library file: the version word (`entriesOf` gives the number of slot entries a version holds, 0 for a
-// version the family does not read), the stored flags (as many as `stored` holds), then the entries, each first set by `reset` to the
+// version the family does not read), the stored flags (as many as `stored` holds, each 0 or 1), then the entries, each first set by `reset` to the
 // family's defaults. Only the stored slots are checked: valid, and without output locks unless
 // `lockedSupported`; the first failing one is told.
 template <class Header, class Settings>
@@ -161,7 +162,9 @@ bool ReadLibrary(const std::filesystem::path& path, const std::function<int(std:
             Warn(kUnknownVersion);
             return false;
         }
-        if (archive.ReadBytes(stored.data(), stored.size()) != stored.size()) {
+        // A stored flag is 0 or 1; any other byte is damage, which a system file written later could not hold.
+        if (archive.ReadBytes(stored.data(), stored.size()) != stored.size() ||
+            std::any_of(stored.begin(), stored.end(), [](std::uint8_t flag) { return flag > 1; })) {
             Warn(kLibraryCorrupt);
             return false;
         }

@@ -260,10 +260,7 @@ void CR7CControlPanel::ApplySelections()
         modules.push_back(s < m_device->GetModuleSlotCount() ? module.displayName : std::string());
     }
     FillNameItems(m_moduleSelector, modules);
-    const CLibraryModule& module = m_device->GetModuleSlot(std::clamp(state.selectedModuleSlot, 0, 7));
-    std::vector<std::string> outputs(module.channelNames.begin(), module.channelNames.end());
-    outputs.resize(std::size_t(std::clamp(module.channelCount, 0, int32_t(outputs.size()))));
-    FillNameItems(m_outputSelector, outputs);
+    FillModuleOutputs(m_outputSelector, m_device->GetModuleSlot(std::clamp(state.selectedModuleSlot, 0, 7)));
 }
 
 // ---- graphs ----
@@ -364,11 +361,29 @@ void CR7CControlPanel::ApplySampleRate(int rate)
 
 void CR7CControlPanel::FillNameItems(CComboBoxControl* combo, const std::vector<std::string>& names)
 {
-    // Unchanged lists are left alone, so that a refresh does not reopen what the user looks at.
     std::vector<std::pair<std::string, int32_t>> wanted;
     for (std::size_t i = 0; i < names.size(); ++i)
         if (!names[i].empty())
             wanted.emplace_back(names[i], int32_t(i));
+    FillItems(combo, wanted);
+}
+
+void CR7CControlPanel::FillModuleOutputs(CComboBoxControl* combo, const CLibraryModule& module)
+{
+    std::vector<std::pair<std::string, int32_t>> wanted;
+    const int n = std::clamp(module.channelCount, 0, int32_t(module.channelNames.size()));
+    for (int k = 0; k < n; ++k) {
+        const int output = std::int8_t(module.channelBytes[std::size_t(k)]);
+        const std::string& name = module.channelNames[std::size_t(k)];
+        if (!name.empty() && output >= 0 && output < CR7CDevice::kOutputs)
+            wanted.emplace_back(name, output);
+    }
+    FillItems(combo, wanted);
+}
+
+void CR7CControlPanel::FillItems(CComboBoxControl* combo, const std::vector<std::pair<std::string, int32_t>>& wanted)
+{
+    // Unchanged lists are left alone, so that a refresh does not reopen what the user looks at.
     bool same = combo->GetItemCount() == int32_t(wanted.size());
     for (std::size_t i = 0; same && i < wanted.size(); ++i)
         same = combo->GetItemText(int32_t(i)) == wanted[i].first && combo->GetItemValue(int32_t(i)) == wanted[i].second;

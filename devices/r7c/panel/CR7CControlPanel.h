@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CButtonControl;
 class CComboBoxControl;
 class CImageControl;
 class CKnobControl;
+class CLibraryModule;
 class CLoadProgressControl;
 class CR7CDevice;
 class CTextControl;
@@ -102,6 +104,9 @@ public:
     // ---- lists ----
     // Refills a combo with the non-empty names, each with its position as its value.
     static void FillNameItems(CComboBoxControl* combo, const std::vector<std::string>& names);
+    // Refills a module-output combo with the names of the module's channels, each valued by the output 0-7 it
+    // stands on: the output the combo's event selects and reads back, whichever position it has in the module.
+    static void FillModuleOutputs(CComboBoxControl* combo, const CLibraryModule& module);
     // Refills a source row's channel combo for the source kind: sixteen channels for "Dante in.", eight for any
     // other kind 0-6; a kind outside leaves it. channel 0-7 inputs, 8-15 outputs.
     void FillSourceChannels(int channel, int row, int kind);
@@ -163,6 +168,9 @@ public:
     void DrawBackground(const CIntRect* region) override;
 
 private:
+    // Refills the combo with these entries unless it holds them already.
+    static void FillItems(CComboBoxControl* combo, const std::vector<std::pair<std::string, int32_t>>& wanted);
+
     // ---- construction (CR7CControlPanelBuild.cpp) ----
     void BuildHeader();
     // The strip's gain, fader with the knob picture, level meter, mute, delay and polarity.

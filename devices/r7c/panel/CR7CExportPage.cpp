@@ -164,9 +164,8 @@ void CR7CControlPanel::ApplyExportSelections()
         if (!(field->GetAddress() == address))
             field->SetAddress(&address);
     }
-    const CLibraryModule& copy = m_device->GetSlotCopy(slot);
     // A renamed output reaches the list when the device's refresh shows the page again.
-    FillNameItems(m_export.output, std::vector<std::string>(copy.channelNames.begin(), copy.channelNames.end()));
+    FillModuleOutputs(m_export.output, m_device->GetSlotCopy(slot));
 }
 
 // ---- show rules ----

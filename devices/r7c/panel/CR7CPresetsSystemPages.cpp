@@ -166,8 +166,10 @@ void CR7CControlPanel::LayoutPresetsSystemPages(int32_t w, int32_t h)
                        firmwareTop + H(m_upgradeFirmware));
 
     // The meter overview: three blocks of eight columns across the width, five bands down the height under the
-    // header; a band's meters leave S(40) free under them for the next group's title.
-    const int32_t unit = w / 24;
+    // header; a band's meters leave S(40) free under them for the next group's title. The columns leave a page
+    // margin free on each side, or the outline of the last block's groups, which stands right of their last
+    // meters, would fall past the right edge at the panel's opening width.
+    const int32_t unit = std::max(0, w - 2 * S(6)) / 24;
     const int32_t offset = w / 48;
     const int32_t band = std::max(0, h - S(100)) / 5;
     for (std::size_t g = 0; g < kR7COverviewGroups.size(); ++g) {

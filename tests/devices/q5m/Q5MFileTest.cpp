@@ -423,7 +423,8 @@ TEST_F(Q5MFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
     // The settings record follows the 260-byte header: its first channel gain lies past two version words.
     const std::size_t presetGain = 4 + 260 + 4 + 4;
     // The library's first entry: the header record's version word, then slot 0's settings.
-    const std::size_t libraryHeader = 108;
+    const std::size_t libraryFlags = 8;
+    const std::size_t libraryHeader = libraryFlags + 100;
     const std::size_t librarySlot1Gain = 108 + (260 + Fields(*device->GetPresetSettings(0)).size()) + 260 + 8;
 
     const auto preset = [&](const std::filesystem::path& p) { return device->ReadPresetFile(p); };
@@ -444,6 +445,8 @@ TEST_F(Q5MFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
             {"preset with a gain out of range", WithInt(good("good.q5mpre"), presetGain, 99999), preset, corrupt},
             {"preset whose header record has version 4", WithInt(good("good.q5mpre"), 4, 4), preset, corrupt},
             {"library with a stored slot out of range", WithInt(good("good.q5mlib"), librarySlot1Gain, 99999), library,
+             "Load Failed - Library file corrupt"},
+            {"library whose stored slot's flag byte is 2", WithInt(good("good.q5mlib"), libraryFlags + 1, 2), library,
              "Load Failed - Library file corrupt"},
             {"output file of version 2", WithInt(good("good.q5mopc"), 4, 2), output, version},
         });

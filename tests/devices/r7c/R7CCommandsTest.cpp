@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,55 @@ TEST_F(R7CCommandsTest, StoringIntoAUsedSlotKeepsItsRecallFlagsAndName)
     EXPECT_EQ(device->GetPresetHeader(6)->recallFlags, 0x6);
     EXPECT_EQ(device->GetPresetHeader(6)->GetName(), "Show");
     EXPECT_EQ(device->m_info.currentPreset, 7);
+}
+
+TEST_F(R7CCommandsTest, AStoredPresetTakesTheParametersWithoutTheBlocksOwnLocks)
+{
+    // The device's answer to a store clears these bytes too, so the preset must not depend on whether it came.
+    CR7CSettings& current = device->GetCurrentSettings();
+    current.inputs[2].gain.lockBits = 1;
+    current.inputs[2].gain.gain = -600;
+    current.inputs[2].bands[1].lockBits = 2;
+    current.outputs[5].bands[3].lockBits = 1;
+    current.outputs[5].bands[3].gain = 250;
+    current.outputs[5].lowPass.lockBits = 1;
+    current.outputs[5].sourceGains[0].lockBits = 1;
+    ASSERT_TRUE(current.HasOutputLocks());
+    device->StorePreset(8);
+    const CR7CSettings& stored = *device->GetPresetSettings(8);
+    EXPECT_FALSE(stored.HasOutputLocks());
+    EXPECT_EQ(stored.inputs[2].gain.lockBits, 0);
+    EXPECT_EQ(stored.inputs[2].bands[1].lockBits, 0);
+    EXPECT_EQ(stored.outputs[5].sourceGains[0].lockBits, 0);
+    EXPECT_EQ(stored.inputs[2].gain.gain, -600);
+    EXPECT_EQ(stored.outputs[5].bands[3].gain, 250);
+    EXPECT_TRUE(current.HasOutputLocks()) << "the current settings keep theirs";
+    EXPECT_EQ(current.inputs[2].gain.lockBits, 1);
+}
+
+TEST_F(R7CCommandsTest, OnlyThePanelsStoreOfTheSelectedPresetWaitsLongerForTheAnswer)
+{
+    struct Case {
+        const char* what;
+        bool selectedStore;
+        int slot;
+        std::int32_t wait;
+    };
+    device->m_selectedPreset = 4;
+    const Case cases[] = {{"the panel's store", true, 4, 500},
+                          {"a store into the selected slot", false, 4, 200},
+                          {"a store into another slot", false, 9, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.selectedStore)
+            device->StoreSelectedPreset();
+        else
+            device->StorePreset(c.slot);
+        std::lock_guard lock(device->GetMutex());
+        ASSERT_EQ(device->GetQueue().size(), 1u);
+        EXPECT_EQ(device->GetQueue().front()->GetTimeout(), c.wait);
+        device->ClearQueue();
+    }
 }
 
 TEST_F(R7CCommandsTest, AStoreUnderBypassAllKeepsTheBypassedBandsActiveInThePreset)
@@ -433,6 +483,50 @@ TEST_F(R7CCommandsTest, SourceSetsAndTripletsSendTheirWholeBlock)
     Set(Command(56, 3, 1), false);
     EXPECT_EQ(sets.setA[1].source, 3);
     EXPECT_TRUE(TakeQueue().empty());
+}
+
+TEST_F(R7CCommandsTest, AnEntryTakenOutOfUseForgetsItsSourceInTheRecordAndTheSentBlock)
+{
+    // The sets' frame holds set A, B and C in a row after an 8-byte head; an entry is {int32 source, kind, 3 zero}.
+    struct Case {
+        int id;
+        std::span<CSourceSelectObj> set;
+        int entry;
+        std::size_t offset;
+    };
+    CR7CSourceSelectSets& sets = device->m_sourceSets;
+    const Case cases[] = {{55, sets.setA, 3, 8 + 3 * 8}, {57, sets.setB, 5, 8 + (8 + 5) * 8},
+                          {59, sets.setC, 12, 8 + (16 + 12) * 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CSourceSelectObj& entry = c.set[std::size_t(c.entry)];
+        entry.enable = 3;
+        entry.source = 5;
+        Set(Command(c.id, 0, c.entry));
+        EXPECT_EQ(entry.enable, 0);
+        EXPECT_EQ(entry.source, 0);
+        const auto frames = TakeQueue();
+        ASSERT_EQ(CommandsOf(frames), (std::vector<std::int32_t>{186}));
+        EXPECT_EQ(CommandWord(frames[0], c.offset), 0) << "the device is told no source";
+        EXPECT_EQ(frames[0].payload[c.offset + 4], 0);
+    }
+
+    // A triplet member set to kind 0 takes the members behind it out of use too; none keeps its source. The
+    // triplet's frame has a 12-byte head, then the three members.
+    auto& members = device->GetCurrentSettings().triplets[2].entries;
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        members[m].enable = std::uint8_t(3 - m);
+        members[m].source = 4 + int(m);
+    }
+    Set(CParamValue(CParamAddress(kKey, -1, 2, 65, 0, 0), 0, PVT_INDEX));
+    const auto frames = TakeQueue();
+    ASSERT_EQ(CommandsOf(frames), (std::vector<std::int32_t>{184}));
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        SCOPED_TRACE(m);
+        EXPECT_EQ(members[m].enable, 0);
+        EXPECT_EQ(members[m].source, 0);
+        EXPECT_EQ(CommandWord(frames[0], 12 + m * 8), 0);
+    }
 }
 
 // ---- PIN lock ----

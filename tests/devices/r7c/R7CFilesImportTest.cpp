@@ -57,6 +57,18 @@ struct Q5MPreset {
 
 class R7CFilesImportTest : public R7CFilesFixture {
 public:
+    // A sibling library with these stored flags whose preset i carries seed i on output 7.
+    static std::vector<char> Q5MLibrary(const std::vector<char>& flags)
+    {
+        std::vector<char> bytes = GoldenBytes().Header().Int(1).Get();
+        bytes.insert(bytes.end(), flags.begin(), flags.end());
+        for (int i = 0; i < 30; ++i) {
+            Q5MPreset q5m(7, i);
+            AppendRecord(bytes, q5m.header);
+            AppendRecord(bytes, *q5m.settings);
+        }
+        return bytes;
+    }
     // Output k of preset number `preset` (0 the current one) took the sibling's output k with `seed`.
     void ExpectOutputTaken(int preset, int k, int seed)
     {
@@ -109,17 +121,10 @@ TEST_F(R7CFilesImportTest, ASiblingPresetGivesEachOutputItsOwnBlocksAndIsSentWit
 
 TEST_F(R7CFilesImportTest, ASiblingLibraryFillsPresetsOneToThirtyAndDeletesTheEmptyOnes)
 {
-    std::vector<char> bytes = GoldenBytes().Header().Int(1).Get();
     std::vector<char> flags(100, 0);
     flags[0] = 1;
     flags[5] = 1;
-    bytes.insert(bytes.end(), flags.begin(), flags.end());
-    for (int i = 0; i < 30; ++i) {
-        Q5MPreset q5m(7, i);
-        AppendRecord(bytes, q5m.header);
-        AppendRecord(bytes, *q5m.settings);
-    }
-    WriteBytes(folder / "l.q5mlib", bytes);
+    WriteBytes(folder / "l.q5mlib", Q5MLibrary(flags));
     r7c->SetPresetUsed(1, true);
 
     ASSERT_TRUE(r7c->ImportQ5MLibraryFile(folder / "l.q5mlib"));
@@ -142,6 +147,19 @@ TEST_F(R7CFilesImportTest, ASiblingLibraryFillsPresetsOneToThirtyAndDeletesTheEm
     EXPECT_EQ(commands, expected);
     EXPECT_EQ(family_test::Int(frames[std::size_t(stored.size())].payload.data()), 1);
     EXPECT_EQ(r7c->GetProgressTotal(), 2 * 4);
+}
+
+TEST_F(R7CFilesImportTest, ASiblingLibraryWithAFlagByteOtherThanZeroOrOneIsRefusedAsDamaged)
+{
+    std::vector<char> flags(100, 0);
+    flags[0] = 1;
+    flags[5] = 2;
+    const std::vector<BadFile> cases = {
+        {"sibling library whose flag byte is 2", Q5MLibrary(flags),
+         [&](const std::filesystem::path& p) { return r7c->ImportQ5MLibraryFile(p); },
+         "Load Failed - Library file corrupt"},
+    };
+    ExpectRefused(cases, folder / "odd.q5mlib", Checked());
 }
 
 TEST_F(R7CFilesImportTest, ASiblingOutputFileTakesItsBlocksInItsOwnFormsAndSendsOnlyTheChannel)

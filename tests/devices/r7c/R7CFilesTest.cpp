@@ -268,6 +268,30 @@ TEST_F(R7CFilesTest, ALibraryWithoutAStoredPresetChangesNothing)
     EXPECT_TRUE(Commands().empty());
 }
 
+TEST_F(R7CFilesTest, AFlagByteOtherThanZeroOrOneLeavesTheNextSystemFileReadable)
+{
+    r7c->SetPresetUsed(4, true);
+    r7c->GetPresetHeader(4)->SetName("Kept");
+    ASSERT_TRUE(r7c->SaveLibraryFile(folder / "good.R7Clib"));
+    WriteBytes(folder / "odd.R7Clib", WithInt(FileBytes(folder / "good.R7Clib"), 8 + 4, 2));
+    r7c->SetPresetUsed(4, false);
+    {
+        ScopedModalScript script;
+        script->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(r7c->LoadLibraryFile(folder / "odd.R7Clib"));
+    }
+    r7c->SetPresetUsed(9, true);
+    CXPArchive out;
+    r7c->Serialize(out);
+    const std::vector<char> bytes = out.ReadAll();
+    CR7CDevice* copy = AddDevice(CR7CDevice::kModel, 21);
+    CXPArchive in(bytes.data(), std::int32_t(bytes.size()));
+    copy->Serialize(in);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    for (int slot = 0; slot < CR7CDevice::kPresetSlots; ++slot)
+        EXPECT_EQ(copy->IsPresetUsed(slot), slot == 9) << slot;
+}
+
 TEST_F(R7CFilesTest, EachDamagedFileIsRefusedWithItsReasonAndChangesNothing)
 {
     ASSERT_TRUE(r7c->SavePresetFile(folder / "good.R7Cpre"));
@@ -284,7 +308,8 @@ TEST_F(R7CFilesTest, EachDamagedFileIsRefusedWithItsReasonAndChangesNothing)
     // The settings record follows the 304-byte information record; its first input's first band starts past the
     // settings' and the input's version words and its own.
     const std::size_t firstBandGain = 4 + 304 + 4 + 4 + 4;
-    const std::size_t libraryFirstHeader = 4 + 4 + 100;
+    const std::size_t libraryFlags = 4 + 4;
+    const std::size_t libraryFirstHeader = libraryFlags + 100;
 
     const auto preset = [&](const std::filesystem::path& p) { return r7c->LoadPresetFile(p); };
     const auto lockedRead = [&](const std::filesystem::path& p) { return r7c->LoadLockedPresetFile(p); };
@@ -311,6 +336,8 @@ TEST_F(R7CFilesTest, EachDamagedFileIsRefusedWithItsReasonAndChangesNothing)
         {"truncated library", Truncated(good("good.R7Clib")), library, libraryCorrupt},
         {"library entry of an unknown information version", WithInt(good("good.R7Clib"), libraryFirstHeader, 9),
          library, libraryCorrupt},
+        {"library whose stored slot's flag byte is 2", WithInt(good("good.R7Clib"), libraryFlags, 2), library,
+         libraryCorrupt},
     };
     ExpectRefused(cases, folder / "bad", Checked());
 }

@@ -497,6 +497,32 @@ TEST_F(R7CModuleTest, SavingMakesTheEditedLocksCurrentSendsThemAndLocksAProtecte
     EXPECT_EQ(device->ModuleBlockOf(device->FindModuleSlotOfChannel(4)), before);
 }
 
+TEST_F(R7CModuleTest, AFailedSaveSaysSoAndChangesNothingElse)
+{
+    ModuleChannel way = Channel(1, "Way");
+    way.locks.gain.flags = 0x2;
+    Load(Block(Record("Locked", "pw", 4), {way}), {4}, true);
+    const int s = device->FindModuleSlotOfChannel(4);
+    device->GetPanelState().selectedModuleSlot = s;
+    TakeQueue();
+    // The slot's module and current locks, and the outputs' settings, as the device holds them.
+    const std::vector<std::uint8_t> before = device->ModuleBlockOf(s);
+    const std::uint8_t unlocked = device->m_moduleUnlocked[std::size_t(s)];
+    const std::string path = (folder / "no such folder" / "m.KRVmod").string();
+    {
+        ScopedModalScript modal;
+        modal->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(device->SaveModuleFile(path));
+        ASSERT_EQ(modal->Asked().size(), 1u);
+        EXPECT_EQ(modal->Asked()[0].text, "Save Failed - Cannot write file " + path);
+    }
+    EXPECT_TRUE(Frames().empty());
+    EXPECT_EQ(device->ModuleBlockOf(s), before);
+    EXPECT_EQ(Slot(s).valueD, 4);
+    EXPECT_EQ(device->LocksOfPreset(0)[4].gain.flags, 0u);
+    EXPECT_EQ(device->m_moduleUnlocked[std::size_t(s)], unlocked);
+}
+
 // Standard Base64 (RFC 4648), written here so that the file's text does not come from the code under test.
 std::string TestBase64(const std::string& bytes)
 {

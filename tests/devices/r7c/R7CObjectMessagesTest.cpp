@@ -234,7 +234,11 @@ TEST_F(R7CObjectMessagesTest, OnlyAnAppliedDumpAnswersTrue)
         EXPECT_EQ(Settings(), before) << row.what;
     }
     EXPECT_TRUE(Receive(3, -1, std::vector<std::uint8_t>(340, 0), kDumpCommand));
-    EXPECT_FALSE(device->HandleObjectMessage(kDumpCommand, 0, nullptr));
+    // A dump names its channel; the same bytes as a device-level frame are no channel's.
+    const std::vector<char> applied = Settings();
+    const std::vector<std::uint8_t> bytes(340, 0x01);
+    device->OnDeviceMessage(kDumpCommand, std::int32_t(bytes.size()), bytes.data());
+    EXPECT_EQ(Settings(), applied);
 }
 
 TEST_F(R7CObjectMessagesTest, AReportOnALinkedChannelReachesTheLinkedChannelAndNothingIsSent)

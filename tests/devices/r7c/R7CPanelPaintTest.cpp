@@ -115,8 +115,9 @@ TEST_F(R7CPanelTest, TheLimiterCaptionsFollowItsMode)
     ScopedScreenDpi dpi(96);
     CSwitchableR7C* d = MakeShown();
     C& panel = Panel(d);
-    d->GetPanelState().selectedChannel = 9;
-    panel.ShowPage(Page::kOutputProc);
+    // As a user gets there: the Output Proc page with the module that output 2 belongs to.
+    Event(d, Page::kOutputProc, 1, 0, d->FindModuleSlotOfChannel(1));
+    ASSERT_EQ(d->GetPanelState().selectedChannel, 9);
     const C::R7CChannel& r = panel.GetR7CChannel(9);
     struct Row {
         const char* caption;
@@ -132,9 +133,14 @@ TEST_F(R7CPanelTest, TheLimiterCaptionsFollowItsMode)
         {"low Clip Release", PaintAbove(r.limiter[8], 0, 10), false},
         {"Limiter Mode", PaintAbove(r.limiterMode, 0, 10), false},
     };
-    for (bool dual : {false, true}) {
-        d->GetCurrentSettings().outputs[1].limiter.bandMode = dual ? 1 : 0;
+    for (bool dual : {true, false}) {
+        // Chosen in the panel's "Limiter Mode" combo, so the combo, the captions and the record all follow.
+        std::vector<CIntRect> dirty;
+        m_core->SetParamValue(CParamValue(r.limiterMode->GetAddress(), dual ? 1 : 0, PVT_INDEX),
+                              CParamChange{.dirtyRects = &dirty});
         ASSERT_EQ(d->GetOutputLimiterModeFlag(1), dual);
+        EXPECT_EQ(r.limiterMode->GetBoxText(), dual ? "Dual-Band" : "Single-Band");
+        EXPECT_FALSE(panel.GetOutputSelector()->GetBoxText().empty()) << "the output shown is named";
         PaintRepaint(panel);
         for (const Row& row : rows)
             EXPECT_EQ(PaintBrightPixels(panel, row.band) > 0, dual || !row.dualOnly)

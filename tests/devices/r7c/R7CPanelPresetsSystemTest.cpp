@@ -38,8 +38,8 @@ struct PresetsSystemPlaced {
     PresetsSystemPick control;
 };
 
-// 96 dpi: W 840, H 700, W / 3 = 280, the overview's unit 35, offset 17, band 120.
-// 144 dpi: S(n) = n * 3 / 2 truncated, W 1260, H 1050, W / 3 = 420, unit 52, offset 26, band 180.
+// 96 dpi: W 840, H 700, W / 3 = 280, the overview's unit (W - 12) / 24 = 34, offset 17, band 120.
+// 144 dpi: S(n) = n * 3 / 2 truncated, W 1260, H 1050, W / 3 = 420, unit (W - 18) / 24 = 51, offset 26, band 180.
 const std::vector<PresetsSystemPlaced>& PresetsSystemGoldens()
 {
     static const std::vector<PresetsSystemPlaced> rows = {
@@ -55,22 +55,22 @@ const std::vector<PresetsSystemPlaced>& PresetsSystemGoldens()
         {{"lock button", {296, 541, 416, 556}, {444, 809, 624, 831}}, [](const C& p) { return p.GetLockButton(); }},
         {{"Upgrade Firmware", {296, 566, 416, 581}, {444, 846, 624, 868}},
          [](const C& p) { return p.GetUpgradeFirmwareButton(); }},
-        // Meters 8 pixels wide at 96 dpi (11 at 144).
-        {{"Analogue Inputs meter 1", {27, 100, 35, 180}, {41, 150, 52, 270}},
+        // Meters 7 pixels wide at 96 dpi (10 at 144).
+        {{"Analogue Inputs meter 1", {27, 100, 34, 180}, {41, 150, 51, 270}},
          [](const C& p) { return PresetsSystemMeter(p, 0, 0); }},
-        {{"Dante Inputs meter 16 (second band)", {272, 460, 280, 540}, {405, 690, 416, 810}},
+        {{"Dante Inputs meter 16 (second band)", {265, 460, 272, 540}, {398, 690, 408, 810}},
          [](const C& p) { return PresetsSystemMeter(p, 2, 15); }},
-        {{"Failover Inputs meter 8 (to the bottom less 40)", {272, 580, 280, 660}, {405, 870, 416, 990}},
+        {{"Failover Inputs meter 8 (to the bottom less 40)", {265, 580, 272, 660}, {398, 870, 408, 990}},
          [](const C& p) { return PresetsSystemMeter(p, 3, 7); }},
-        {{"Failover priority 3 of input 8", {255, 610, 269, 626}, {379, 915, 401, 939}},
+        {{"Failover priority 3 of input 8", {248, 610, 262, 626}, {372, 915, 394, 939}},
          [](const C& p) { return PresetsSystemIndicator(p, 3, 7, 2); }},
-        {{"Input Processing meter 1", {307, 100, 315, 180}, {461, 150, 472, 270}},
+        {{"Input Processing meter 1", {307, 100, 314, 180}, {461, 150, 471, 270}},
          [](const C& p) { return PresetsSystemMeter(p, 4, 0); }},
         {{"source row 1 of input 1", {290, 164, 304, 180}, {435, 246, 457, 270}},
          [](const C& p) { return PresetsSystemIndicator(p, 4, 0, 0); }},
         {{"source row 4 of input 1", {290, 113, 304, 129}, {435, 170, 457, 194}},
          [](const C& p) { return PresetsSystemIndicator(p, 4, 0, 3); }},
-        {{"Dante Outputs meter 9", {587, 460, 595, 540}, {881, 690, 892, 810}},
+        {{"Dante Outputs meter 9", {587, 460, 594, 540}, {881, 690, 891, 810}},
          [](const C& p) { return PresetsSystemMeter(p, 8, 8); }},
         {{"Dante output 9's routing", {570, 524, 584, 540}, {855, 786, 877, 810}},
          [](const C& p) { return PresetsSystemIndicator(p, 8, 8, 0); }},
@@ -465,9 +465,9 @@ TEST_F(R7CPanelTest, TheMeterGroupsAreBoxedInTheirColoursAndNumberedWithinEachGr
         EXPECT_EQ(title->rect, boxes[g].rect) << "the title stands at the top of its box";
     }
     // 23 left and 25 above the first meter, 3 right and 10 below the last; a sixteen-meter group spans two bands.
-    EXPECT_EQ(boxes[0].rect, CIntRect(4, 75, 283, 190));
-    EXPECT_EQ(boxes[2].rect, CIntRect(4, 315, 283, 550));
-    EXPECT_EQ(boxes[8].rect, CIntRect(564, 315, 843, 550));
+    EXPECT_EQ(boxes[0].rect, CIntRect(4, 75, 275, 190));
+    EXPECT_EQ(boxes[2].rect, CIntRect(4, 315, 275, 550));
+    EXPECT_EQ(boxes[8].rect, CIntRect(564, 315, 835, 550));
 
     // Every meter's number within its group stands in the 15 px left of it, from its top.
     const auto& groups = panel.GetSystemControls().groups;
@@ -486,6 +486,32 @@ TEST_F(R7CPanelTest, TheMeterGroupsAreBoxedInTheirColoursAndNumberedWithinEachGr
     const R7CPaintItem* sixteen = PresetsSystemFind(dante, "16");
     ASSERT_NE(sixteen, nullptr);
     EXPECT_EQ(sixteen->rect, CIntRect(meter.left - 15, meter.top, meter.left, meter.bottom));
+}
+
+TEST_F(R7CPanelTest, AtTheOpeningSizeEveryMeterGroupStandsWholeInsideTheView)
+{
+    for (int resolution : {96, 144}) {
+        SCOPED_TRACE(resolution);
+        ScopedScreenDpi dpi(resolution);
+        const CIntRect view(0, 0, ScaleDpi(840), ScaleDpi(700));
+        C& panel = Panel(MakeShown(view.right, view.bottom));
+        panel.ShowPage(Page::kSystem);
+        std::vector<CIntRect> boxes;
+        for (const R7CPaintItem& item : panel.PlanPresetsSystemPaint(PresetsSystemWhole(panel)))
+            if (item.kind == Kind::kOutlinedBox)
+                boxes.push_back(item.rect);
+        ASSERT_EQ(boxes.size(), 9u);
+        for (std::size_t g = 0; g < boxes.size(); ++g) {
+            SCOPED_TRACE(kR7COverviewGroups[g].title);
+            EXPECT_GE(boxes[g].left, 0);
+            EXPECT_LE(boxes[g].right, view.right);
+            EXPECT_LE(boxes[g].bottom, view.bottom);
+            for (const R7CSystemControls::Meter& m : panel.GetSystemControls().groups[g]) {
+                const CIntRect meter = m.meter->GetControlRect();
+                EXPECT_TRUE(meter.left > boxes[g].left && meter.right < boxes[g].right) << "inside its own box";
+            }
+        }
+    }
 }
 
 TEST_F(R7CPanelTest, ARepaintOfOneGroupPlansThatBoxAndItsTitleAlone)

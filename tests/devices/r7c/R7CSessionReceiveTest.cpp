@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,34 @@ TEST_F(R7CSessionReceiveTest, ARecallByTheDeviceTakesWhatTheSlotsFlagsAllow)
     device->GetCurrentSettings().outputs[2].delay.delay = 55;
     Feed(115, Words({1}));
     EXPECT_EQ(device->GetCurrentSettings().outputs[2].delay.delay, recalled);
+}
+
+TEST_F(R7CSessionReceiveTest, EveryRecallForgetsBypassAllWhoeverMadeIt)
+{
+    // "Bypass all" remembers which bands it switched off; after a recall those bands are the preset's, so
+    // switching it off again must not touch them, whoever asked for the recall.
+    struct Case {
+        const char* who;
+        std::function<void()> recall;
+    };
+    // The panel's recall last: the device's confirmation of it would not be applied again.
+    const Case cases[] = {
+        {"the device", [&] { Feed(115, Words({5})); }},
+        {"a wall controller", [&] { Feed(135, EmuR7CRecallAction({{Mac(), 0, 0, 0, 5}})); }},
+        {"the panel", [&] { device->RecallPreset(5); }},
+    };
+    UseSlot(5, 0);
+    const CParamAddress bypassAll = Address(9, -1, 34);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        Set(CParamValue(bypassAll, 1, PVT_BOOL));
+        ASSERT_EQ(Get(bypassAll).GetInt(), 1);
+        ASSERT_NE(device->m_channelWords[9], 0);
+        c.recall();
+        EXPECT_EQ(Get(bypassAll).GetInt(), 0);
+        EXPECT_EQ(device->m_channelWords[9], 0);
+        TakeQueue();
+    }
 }
 
 TEST_F(R7CSessionReceiveTest, ThePresetListAsksForEachUsedPresetAndClearsLocksOnOldFirmware)
