@@ -213,6 +213,8 @@ TEST_F(EmuR7CTest, KeepsWhatItIsWrittenAndAnswersItBack)
     EXPECT_STREQ(reinterpret_cast<const char*>(device.InfoAnswer().data() + 8), "Foyer");
     EXPECT_EQ(Ask(130, EmuWords({3})).payload, R7CBytes{3});
     EXPECT_EQ(Ask(131, EmuWords({0x20000 | 1234})).payload, EmuWords({0x20000 | 1234}));
+    // The lock word where the record keeps it, the permission word after it untouched.
+    EXPECT_EQ(R7CEmuSlice(device.InfoAnswer(), 8 + 72, 8), R7CEmuJoin({EmuWords({0x20000 | 1234}), EmuWords({0})}));
     EXPECT_EQ(Ask(104, EmuWords({0})).payload.at(8 + 81), 3);
     EXPECT_TRUE(Write(188, {1, 10, 0, 0, 7, 24}));
     EXPECT_EQ(device.NetworkSettings(), (R7CBytes{1, 10, 0, 0, 7, 24}));

@@ -1,12 +1,17 @@
 // The emulator is the yardstick of every connection test, so its own wire behaviour is checked here with plain
 // sockets: frames built from the byte layout, answers read back byte by byte.
 
+#include "tests/emulator/CEmuDeviceChoice.h"
 #include "tests/emulator/CEmuFrameReader.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/emulator/q5m/CEmuQ5M.h"
 #include "tests/emulator/r7a/CEmuR7ADevice.h"
 #include "tests/emulator/r7b/CEmuR7BDevice.h"
+#include "tests/emulator/r7c/CEmuR7CDevice.h"
+#include "tests/emulator/wall/CEmuH8Q.h"
+#include "tests/emulator/wall/CEmuW3L.h"
 #include "tests/emulator/x9/CEmuX9.h"
+#include "tests/emulator/zkn52/CEmuZKN52.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -46,6 +51,12 @@ public:
         m_socket.connect(tcp::endpoint(asio::ip::make_address_v4(device.Address()), device.TcpPort()));
     }
     void Write(const std::vector<uint8_t>& bytes) { asio::write(m_socket, asio::buffer(bytes)); }
+    // Sends a device-level request and reads its answer.
+    CEmuFrame Ask(int32_t command, const std::vector<uint8_t>& payload)
+    {
+        Write(CEmuFrame{-1, 0, command, payload}.Encode());
+        return ReadFrame();
+    }
     // Reads until one frame is complete; counts the reads it took.
     CEmuFrame ReadFrame(int* reads = nullptr)
     {
@@ -208,6 +219,89 @@ TEST(EmulatorTest, EachDistinctDeviceIsPlayedByTheFamilyItsModelNames)
         EXPECT_EQ(answer.command, 118);
         EXPECT_EQ(answer.payload.size() > 4, row.ownPresetList) << answer.payload.size();
     }
+}
+
+template <class Played>
+bool IsPlayedAs(const CEmulator& emulator, const CEmulatedDevice& device)
+{
+    return emulator.PlayedAs<Played>(device) != nullptr;
+}
+
+// Each family asked for by name (and model) as --device does: its own family plays it, and discovery and the
+// information request answer with the family's record, whose length --help gives.
+TEST(EmulatorTest, EveryFamilyAskedForByNameIsPlayedWithItsOwnRecord)
+{
+    struct Row {
+        const char* asked;
+        int32_t model;
+        size_t record;
+        bool (*played)(const CEmulator&, const CEmulatedDevice&);
+    };
+    const Row rows[] = {
+        {"r7a", 301, 84, &IsPlayedAs<CEmuR7ADevice>},    {"Q5M:202", 202, 84, &IsPlayedAs<CEmuQ5M>},
+        {"X9:223", 223, 84, &IsPlayedAs<CEmuX9>},        {"R7B:508", 508, 132, &IsPlayedAs<CEmuR7BDevice>},
+        {"ZKN52:507", 507, 132, &IsPlayedAs<CEmuZKN52>}, {"R7C", 319, 92, &IsPlayedAs<CEmuR7CDevice>},
+        {"W3L", 401, 108, &IsPlayedAs<CEmuW3L>},         {"H8Q:407", 407, 116, &IsPlayedAs<CEmuH8Q>},
+    };
+    CEmulator emulator;
+    const std::string help = EmuHelp();
+    for (int n = 0; n < int(std::size(rows)); ++n) {
+        const Row& row = rows[n];
+        SCOPED_TRACE(row.asked);
+        const CEmuDeviceChoice choice = EmuParseDeviceChoice(row.asked);
+        EXPECT_EQ(choice.model, row.model);
+        const CEmulatedDevice& device = emulator.AddFamilyDevice(EmuChosenDevice(choice, n));
+        EXPECT_EQ(device.Address(), CEmulator::DeviceAddress(n));
+        EXPECT_TRUE(row.played(emulator, device));
+        const std::vector<uint8_t>& answer = device.Config().infoRecord;
+        ASSERT_EQ(answer.size(), 8 + row.record);
+        EXPECT_EQ(EmuGetInt32(answer.data()), row.model);
+        EXPECT_EQ(std::vector<uint8_t>(answer.begin() + 60, answer.begin() + 66),
+                  (std::vector<uint8_t>{0x02, 0x53, 0x4E, 0x44, 0x00, uint8_t(n + 2)}));
+        EXPECT_NE(help.find(choice.family->Name() + " "), std::string::npos);
+        EXPECT_NE(help.find(choice.family->Name() + std::string(8 - choice.family->Name().size(), ' ') +
+                            std::to_string(row.record) + "-byte record"),
+                  std::string::npos);
+    }
+    for (const char* wrong : {"R9Z", "R7C:301", "X9:203:44100", "ZKN52:five"})
+        EXPECT_THROW(EmuParseDeviceChoice(wrong), std::invalid_argument) << wrong;
+}
+
+// What the program sends a device to keep is there for the next session: an R7B preset's new name, a ZKN52's PIN
+// lock and permission words, and an X9 asked for 48 kHz runs at it.
+TEST(EmulatorTest, KeepsARenamedPresetAndAPinLockForTheNextSession)
+{
+    CEmulator emulator;
+    const CEmulatedDevice& r7b = emulator.AddFamilyDevice(EmuChosenDevice(EmuParseDeviceChoice("R7B"), 0));
+    const CEmulatedDevice& zkn52 = emulator.AddFamilyDevice(EmuChosenDevice(EmuParseDeviceChoice("ZKN52"), 1));
+    const CEmulatedDevice& x9 = emulator.AddFamilyDevice(EmuChosenDevice(EmuParseDeviceChoice("X9:203:48000"), 2));
+    {
+        Client client(r7b);
+        std::vector<uint8_t> rename = EmuWords({4, 64});
+        rename.resize(8 + 64, 0);
+        std::copy_n("Matinee", 7, rename.begin() + 8);
+        const CEmuFrame answer = client.Ask(117, rename);
+        EXPECT_EQ(answer.command, 117);
+        EXPECT_EQ(answer.payload, rename);
+    }
+    {
+        Client client(zkn52);
+        EXPECT_EQ(client.Ask(131, EmuWords({0x20000 | 4321})).payload, EmuWords({0x20000 | 4321}));
+        EXPECT_EQ(client.Ask(133, EmuWords({0x1400})).payload, EmuWords({0x1400}));
+    }
+    Client r7bAgain(r7b);
+    const CEmuFrame header = r7bAgain.Ask(119, EmuWords({5}));
+    ASSERT_GE(header.payload.size(), 8u + 64u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(header.payload.data() + 8), "Matinee") << "slot 4 is preset 5";
+    Client zkn52Again(zkn52);
+    const CEmuFrame info = zkn52Again.Ask(104, EmuWords({0}));
+    ASSERT_GE(info.payload.size(), 8u + 84u);
+    EXPECT_EQ(EmuGetInt32(info.payload.data() + 8 + 76), 0x20000 | 4321) << "the lock word";
+    EXPECT_EQ(EmuGetInt32(info.payload.data() + 8 + 80), 0x1400) << "the permission word";
+    Client x9Client(x9);
+    const CEmuFrame x9Info = x9Client.Ask(104, EmuWords({0}));
+    ASSERT_GE(x9Info.payload.size(), 8u + 68u);
+    EXPECT_EQ(EmuGetInt32(x9Info.payload.data() + 8 + 64), 48000);
 }
 
 } // namespace emulator_test

@@ -125,16 +125,34 @@ std::vector<uint8_t> EmuInfoRecord(int32_t modelCode, const std::array<uint8_t, 
     return payload;
 }
 
+std::vector<uint8_t> IEmuFamily::InfoAnswer(int32_t modelCode, const std::array<uint8_t, 6>& mac,
+                                            const std::string& name, int32_t sampleRate) const
+{
+    std::vector<uint8_t> answer = EmuInfoRecord(modelCode, mac, name);
+    if (sampleRate != 0) {
+        constexpr size_t kRate = 8 + 64; // record offset 64; the 132-byte record repeats it at 68
+        EmuPutInt32At(answer, kRate, sampleRate);
+        if (answer.size() > 8 + 84)
+            EmuPutInt32At(answer, kRate + 4, sampleRate);
+    }
+    return answer;
+}
+
 CEmuDeviceConfig CEmulator::DistinctDevice(int n)
 {
     const std::vector<const IEmuFamily*> rotation = CEmuFamilyRegistry::Rotation();
     if (rotation.empty())
         throw std::logic_error("no emulated family takes part in the rotation of distinct devices");
     const IEmuFamily& family = *rotation[size_t(n) % rotation.size()];
+    return FamilyDevice(family, *family.DistinctModel(), n);
+}
+
+CEmuDeviceConfig CEmulator::FamilyDevice(const IEmuFamily& family, int32_t modelCode, int n, int32_t sampleRate)
+{
     CEmuDeviceConfig config;
     config.address = DeviceAddress(n);
     const std::array<uint8_t, 6> mac = {0x02, 0x53, 0x4E, 0x44, 0x00, uint8_t(n + 2)};
-    config.infoRecord = EmuInfoRecord(*family.DistinctModel(), mac, family.Name() + " " + std::to_string(n + 1));
+    config.infoRecord = family.InfoAnswer(modelCode, mac, family.Name() + " " + std::to_string(n + 1), sampleRate);
     return config;
 }
 

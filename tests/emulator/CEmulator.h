@@ -49,6 +49,10 @@ public:
     // (R7A 301, Q5M 201, X9 203, R7B 501), each with a MAC of its own (02:53:4E:44:00:n + 2) and the name
     // "<family> n + 1", answering discovery with a whole information record of its family (EmuInfoRecord).
     static CEmuDeviceConfig DistinctDevice(int n);
+    // The n-th device of a set played by the family as a device of the model, at DeviceAddress(n) with the MAC
+    // and name a distinct device n has and the family's own information answer (IEmuFamily::InfoAnswer); a
+    // sample rate of 0 keeps the family's.
+    static CEmuDeviceConfig FamilyDevice(const IEmuFamily& family, int32_t modelCode, int n, int32_t sampleRate = 0);
 
     uint16_t TcpPort() const;
     uint16_t DiscoveryPort() const { return m_discoveryPort; }

@@ -5,10 +5,12 @@
 // object the plug-in makes per device; the emulator keeps it for as long as the device runs, so that the device
 // keeps what the program sends it from one session to the next.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CEmulatedDevice;
 
@@ -31,6 +33,11 @@ public:
     // devices (lowest first); nothing when the family takes no part in it.
     virtual std::optional<int32_t> DistinctModel() const { return std::nullopt; }
     virtual int RotationPlace() const { return 0; }
+    // The answer to the information request (104) a fresh device of the model gives: int32 model code, 4 bytes,
+    // then the family's record with the name, the MAC and, where not 0, the sample rate in Hz. The default is the
+    // DSP families' record (EmuInfoRecord); a family with a record of another length or content gives its own.
+    virtual std::vector<uint8_t> InfoAnswer(int32_t modelCode, const std::array<uint8_t, 6>& mac,
+                                            const std::string& name, int32_t sampleRate) const;
     // Makes the family's device from the device's information answer (model code, 4 bytes, the family's record)
     // and installs its answers on the emulated device. Nothing when the answer is too short for the family or the
     // family plays the model with the device's default answers alone. Call before the first connection.

@@ -17,6 +17,7 @@ constexpr int32_t kSetName = 113;
 constexpr int32_t kStore = 114;
 constexpr int32_t kRecall = 115;
 constexpr int32_t kDelete = 116;
+constexpr int32_t kRename = 117;
 constexpr int32_t kPresetList = 118;
 constexpr int32_t kGetHeader = 119;
 constexpr int32_t kGetBlock = 120;
@@ -264,6 +265,16 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
         if (slot >= 0 && slot < kPresetSlots)
             s.stored[size_t(slot)] = 0;
         return std::vector{Frame(kDelete, EmuWords({slot}))};
+    }
+    case kRename: {
+        // {slot, name length n, n name bytes}: the first n bytes of the slot's name, answered with the request.
+        const int32_t slot = word(0);
+        const int32_t length = word(4);
+        if (slot < 0 || slot >= kPresetSlots || length < 0 || length > int32_t(kNameSize) ||
+            p.size() < 8 + size_t(length))
+            return std::nullopt;
+        std::copy_n(p.begin() + 8, length, s.headers[size_t(slot + 1)].begin());
+        return std::vector{Frame(kRename, {p.begin(), p.begin() + 8 + length})};
     }
     default:
         return std::nullopt;

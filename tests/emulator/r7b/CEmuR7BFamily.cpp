@@ -21,10 +21,10 @@ public:
         return "An R7B device (model 501, 508 or 511) keeps its current settings and 100 preset slots as headers\n"
                "and block images. It answers the information, poll, preset-list, header, preset-block,\n"
                "settings-section, whole-channel, GPIO and network-name requests from them, and keeps the name,\n"
-               "headers, blocks, single-object sets, stores, recalls and deletes it is sent. It also keeps the\n"
-               "remote file it is sent (158 size, 159 chunks of 1024 bytes, 160 end, 176 info image) and hands it\n"
-               "back (161 info image, 162 chunks), and takes a firmware transfer (100-102, 108), for as long as\n"
-               "the emulator runs.\n";
+               "headers, blocks, single-object sets, PIN lock, stores, recalls, renames and deletes it is sent.\n"
+               "It also keeps the remote file it is sent (158 size, 159 chunks of 1024 bytes, 160 end, 176 info\n"
+               "image) and hands it back (161 info image, 162 chunks), and takes a firmware transfer (100-102,\n"
+               "108), for as long as the emulator runs.\n";
     }
 };
 

@@ -46,7 +46,7 @@ constexpr int32_t kSetNetwork = 188;
 // Places in the information record and in a preset information.
 constexpr size_t kNameBytes = 50;
 constexpr size_t kSystemFlagAt = 68;
-constexpr size_t kLockWordAt = 76;
+constexpr size_t kLockWordAt = 72; // the permission word follows at 76
 constexpr size_t kStatusByteAt = 81;
 constexpr size_t kNetworkAt = 84;
 constexpr size_t kPresetNameSize = 64;

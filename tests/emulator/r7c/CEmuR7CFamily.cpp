@@ -8,6 +8,14 @@ class CEmuR7CFamily : public IEmuFamily {
 public:
     std::string Name() const override { return "R7C"; }
     bool Plays(int32_t modelCode) const override { return modelCode == CEmuR7CDevice::kModel; }
+    std::vector<uint8_t> InfoAnswer(int32_t modelCode, const std::array<uint8_t, 6>& mac, const std::string& name,
+                                    int32_t sampleRate) const override
+    {
+        // The R7C record runs on behind the DSP families' 84 bytes with its network settings.
+        std::vector<uint8_t> answer = IEmuFamily::InfoAnswer(modelCode, mac, name, sampleRate);
+        answer.resize(CEmuR7CDevice::kRecordAt + CEmuR7CDevice::kRecordSize, 0);
+        return answer;
+    }
     std::unique_ptr<IEmuPlayedDevice> Attach(CEmulatedDevice& device) const override
     {
         auto r7c = std::make_unique<CEmuR7CDevice>(device.Config().infoRecord);

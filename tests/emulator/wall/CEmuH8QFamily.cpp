@@ -14,6 +14,11 @@ class CEmuH8QFamily : public IEmuFamily {
 public:
     std::string Name() const override { return "H8Q"; }
     bool Plays(int32_t modelCode) const override { return CEmuH8Q::IsH8QModel(modelCode); }
+    std::vector<uint8_t> InfoAnswer(int32_t modelCode, const std::array<uint8_t, 6>& mac, const std::string& name,
+                                    int32_t) const override
+    {
+        return CEmuH8Q(modelCode, mac, name).Config({}).infoRecord;
+    }
     std::unique_ptr<IEmuPlayedDevice> Attach(CEmulatedDevice& device) const override
     {
         // The model code, 4 bytes, then the 116-byte settings block: name at 0, MAC at 52.

@@ -14,6 +14,11 @@ class CEmuW3LFamily : public IEmuFamily {
 public:
     std::string Name() const override { return "W3L"; }
     bool Plays(int32_t modelCode) const override { return modelCode == CEmuW3L::kModel; }
+    std::vector<uint8_t> InfoAnswer(int32_t, const std::array<uint8_t, 6>& mac, const std::string& name,
+                                    int32_t) const override
+    {
+        return CEmuW3L(mac, name).Config({}).infoRecord;
+    }
     std::unique_ptr<IEmuPlayedDevice> Attach(CEmulatedDevice& device) const override
     {
         // The model code, 4 bytes, then the 108-byte settings record: name at 0, MAC at 52.

@@ -337,6 +337,13 @@ bool CEmuX9::IsStored(int slot) const
     return m_stored.at(size_t(slot)) != 0;
 }
 
+void CEmuX9::SetSampleRate(int32_t hz)
+{
+    std::lock_guard guard(m_lock);
+    PutAt(m_info.data() + 64, hz);
+    PutAt(m_settings[0].header.data() + kRateAt, hz);
+}
+
 std::vector<uint8_t> CEmuX9::InfoRecord() const
 {
     std::lock_guard guard(m_lock);

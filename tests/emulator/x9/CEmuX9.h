@@ -72,6 +72,8 @@ public:
     void SetSettings(int preset, const CEmuX9Settings& settings);
     bool IsStored(int slot) const;
     std::vector<uint8_t> InfoRecord() const; // the 84 bytes
+    // The rate the device runs at, in Hz (96000 when made): its information record and current settings say it.
+    void SetSampleRate(int32_t hz);
     void SetMeterWords(std::vector<int32_t> words);
     // The raw bytes of the last header (125) and blocks (126) the program wrote for a preset; empty when none.
     std::vector<uint8_t> HeaderWritten(int preset) const;

@@ -29,6 +29,9 @@ public:
         const std::string name(reinterpret_cast<const char*>(record),
                                strnlen(reinterpret_cast<const char*>(record), 50));
         auto x9 = std::make_unique<CEmuX9>(EmuGetInt32(info.data()), mac, name, std::vector<int>{0, 1});
+        // A device asked to run at 48 kHz shows its DEQ page.
+        if (const int32_t rate = EmuGetInt32(record + 64); rate == 48000)
+            x9->SetSampleRate(rate);
         x9->Attach(device);
         return x9;
     }
@@ -40,7 +43,9 @@ public:
                "preset-header and\n"
                "preset-data requests from its own settings, keeps the name, headers and parameter blocks the program "
                "sends and\n"
-               "answers polls (111) with silent meters.\n";
+               "answers polls (111) with silent meters. It runs at 96 kHz unless asked for 48000 (--device "
+               "X9:203:48000),\n"
+               "which shows its DEQ page.\n";
     }
 };
 

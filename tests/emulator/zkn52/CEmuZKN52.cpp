@@ -13,6 +13,10 @@ constexpr int32_t kRecall = 115;
 constexpr int32_t kDelete = 116;
 constexpr int32_t kRename = 117;
 constexpr int32_t kRecallFlags = 134;
+constexpr int32_t kSetLock = 131;
+constexpr int32_t kSetPermissions = 133;
+constexpr size_t kLockWordAt = 76;
+constexpr size_t kPermissionsAt = 80;
 constexpr int32_t kPresetList = 118;
 constexpr int32_t kPresetHeader = 119;
 constexpr int32_t kPresetData = 120;
@@ -321,6 +325,15 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::Answer(const CEmuFrame& request
             std::fill_n(m_info.begin(), 50, 0);
             std::copy_n(p.begin() + 4, 50, m_info.begin());
         }
+        break;
+    case kSetLock:
+    case kSetPermissions:
+        // The device keeps both words in its information record, so that the next session finds it locked.
+        if (p.size() < 4)
+            return std::nullopt;
+        std::copy_n(p.begin(), 4,
+                    m_info.begin() + std::ptrdiff_t(request.command == kSetLock ? kLockWordAt : kPermissionsAt));
+        reply.payload.assign(p.begin(), p.begin() + 4);
         break;
     case kPresetList:
         EmuPutInt32(reply.payload, kSlots);

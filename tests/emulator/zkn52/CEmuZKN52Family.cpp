@@ -36,9 +36,9 @@ public:
                "in slots\n"
                "0, 3 and 40: it answers the information, settings-block, contact, preset-list, header, preset-data "
                "and input-name\n"
-               "requests from its own settings, keeps the name, headers and blocks the program sends, answers the "
-               "output\n"
-               "reports that follow a settings change and answers polls (111) with silent meters.\n";
+               "requests from its own settings, keeps the name, headers, blocks and PIN lock the program sends, "
+               "answers the\n"
+               "output reports that follow a settings change and answers polls (111) with silent meters.\n";
     }
 };
 
