@@ -68,6 +68,18 @@ bool PanelPixelsContain(const CIntRect& outer, const CIntRect& inner)
            inner.bottom <= outer.bottom;
 }
 
+// The part of a rectangle inside the bounds, its corners left crossed when there is none: assigned member by member,
+// never normalised.
+CIntRect ClippedTo(const CIntRect& r, const CIntRect& bounds)
+{
+    CIntRect clipped;
+    clipped.left = std::max(r.left, bounds.left);
+    clipped.top = std::max(r.top, bounds.top);
+    clipped.right = std::min(r.right, bounds.right);
+    clipped.bottom = std::min(r.bottom, bounds.bottom);
+    return clipped;
+}
+
 RECT PanelToRECT(const CIntRect& r)
 {
     return RECT{r.left, r.top, r.right, r.bottom};
@@ -208,10 +220,7 @@ void CBaseControlPanel::ControlLayer::TakePlacement(CBaseControlPanel& panel)
         CIntRect area = Normalized(control->GetRedrawRect());
         area.Inflate(margin, margin, margin, margin);
         area.Offset(-origin.x, -origin.y);
-        area.left = std::max(area.left, buffer.left);
-        area.top = std::max(area.top, buffer.top);
-        area.right = std::min(area.right, buffer.right);
-        area.bottom = std::min(area.bottom, buffer.bottom);
+        area = ClippedTo(area, buffer);
         if (area.right <= area.left || area.bottom <= area.top)
             return CIntRect();
         return area;
@@ -348,11 +357,12 @@ void CBaseControlPanel::ControlLayer::Prepare(CBaseControlPanel& panel, const CI
             continue;
         // The copy from the layer brought a stale picture: the static background goes back under the new one.
         for (std::size_t i : cluster.members) {
-            const CIntRect& area = placement[i].area;
-            const CIntRect under(std::max(area.left, inBuffer.left), std::max(area.top, inBuffer.top),
-                                 std::min(area.right, inBuffer.right), std::min(area.bottom, inBuffer.bottom));
+            // Only where the region meets the member: the rest of the buffer keeps what it shows, and a member the
+            // region misses is not drawn now, so nothing may be copied over it. (The four-corner constructor would
+            // turn a missed member's crossed corners into a rectangle beside the region.)
+            const RECT under = PanelToRECT(ClippedTo(placement[i].area, inBuffer));
             if (under.right > under.left && under.bottom > under.top)
-                panel.m_memDC->CopyPixels(panel.m_layerDC.get(), PanelToRECT(under));
+                panel.m_memDC->CopyPixels(panel.m_layerDC.get(), under);
         }
     }
 }

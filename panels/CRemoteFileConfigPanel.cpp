@@ -506,7 +506,9 @@ void CRemoteFileConfigPanel::DrawLabels(const CIntRect& clip)
     label(m_setLogo, CIntRect(set.right + S(10), set.top, RectOf(m_progress).right, set.bottom), 10,
           logo.empty() ? "No Logo File Set" : logo);
     const CIntRect d = RectOf(m_deleteLogo);
-    const CIntRect note(d.right + S(10), d.top - S(3), d.right + S(200), d.bottom + S(3));
+    // Up to the end of the left column (the lock code's right edge) and a little into the gap before the editors:
+    // the longer line needs that room at every resolution.
+    const CIntRect note(d.right + S(10), d.top - S(3), RectOf(m_lockCode).right + S(15), d.bottom + S(3));
     label(m_deleteLogo, note, 8, "Image shown on User/Page Selection Screen", TEXT_LEFT | TEXT_TOP);
     label(m_deleteLogo, note, 8, "Max size 50kB, PNG, JPG or SVG format", TEXT_LEFT | TEXT_BOTTOM);
 
@@ -596,6 +598,13 @@ void CRemoteFileConfigPanel::OnMouse(int32_t type, const CIntPoint* point, UINT 
         }
     }
     CScrollableBaseControlPanel::OnMouse(type, point, flags, dirty, wheel);
+    // The model tells no panel of a change to a system property, and every control here is bound to one: what a
+    // press just changed (the device chosen in the picker) is read again here, and the controls whose picture it
+    // changes are repainted with the rest of this event.
+    if (dirty != nullptr && (type == MOUSE_LBUTTONDOWN || type == MOUSE_LBUTTONUP || type == MOUSE_LBUTTONDBLCLK))
+        for (CBaseControl* control : GetMainList())
+            if (control->Refresh() && control->IsVisible())
+                dirty->push_back(control->GetRedrawRect());
 }
 
 // ---- the item editors ----

@@ -4,6 +4,9 @@
 
 #include "controls/CButtonControl.h"
 #include "controls/CCheckBoxControl.h"
+#include "controls/CGraphics.h"
+#include "controls/DrawingHelpers.h"
+#include "platform/CBitmap.h"
 #include "panels/CRemoteDeviceComboBoxControl.h"
 #include "tests/controls/ScreenshotDir.h"
 #include "platform/CDC.h"
@@ -159,6 +162,81 @@ TEST_F(RemoteFileConfigPanelTest, ThePickerOffersStorageDevicesWithAMacAndMarksT
     Mouse(MOUSE_LBUTTONDOWN, Centre(picker->GetItemRect(1)));
     EXPECT_FALSE(picker->IsOpen());
     EXPECT_EQ(core.GetParamValue(RemoteAddress(SYSPROP_REMOTE_FILE_DEVICE, 0, 0)).GetInt(), second->GetKey());
+}
+
+// The choice comes back from the model with no announcement to the panel; what the click repaints must still show
+// it: the device in the box, as a full refresh draws it.
+TEST_F(RemoteFileConfigPanelTest, ARowChosenInThePickerShowsInTheBoxAtOnce)
+{
+    storage->stored.AddPage(std::make_unique<CRemoteFileBasicPage>());
+    ShowPanel();
+    CRemoteDeviceComboBoxControl* picker = panel.GetDevicePicker();
+    const auto pixels = [&](const CIntRect& r) {
+        const CIntPoint origin = panel.GetBufferOrigin();
+        std::vector<uint32_t> all;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x)
+                all.push_back(panel.GetMemoryDC()->GetPixelARGB(x - origin.x, y - origin.y));
+        return all;
+    };
+    const CIntRect box = picker->GetControlRect();
+    const std::vector<uint32_t> blank = pixels(box);
+
+    UserEvent(MOUSE_MOVE, Centre(box));
+    UserEvent(MOUSE_LBUTTONDOWN, Centre(box));
+    UserEvent(MOUSE_LBUTTONUP, Centre(box));
+    ASSERT_TRUE(picker->IsOpen());
+    const CIntPoint row = Centre(picker->GetItemRect(0));
+    UserEvent(MOUSE_MOVE, row);
+    UserEvent(MOUSE_LBUTTONDOWN, row);
+    UserEvent(MOUSE_LBUTTONUP, row);
+    ASSERT_FALSE(picker->IsOpen());
+    ASSERT_EQ(core.GetParamValue(RemoteAddress(SYSPROP_REMOTE_FILE_DEVICE)).GetInt(), storage->GetKey());
+    const std::vector<uint32_t> chosen = pixels(box);
+    EXPECT_TRUE(chosen != blank) << "the box shows no device";
+
+    panel.RefreshFromModel();
+    panel.RedrawVisible();
+    EXPECT_TRUE(chosen == pixels(box)) << "the box differs from a full refresh";
+}
+
+// The logo note's first line ends as wide as the same text drawn with no bound: nothing of it is cut off.
+TEST_F(RemoteFileConfigPanelTest, TheLogoNoteShowsItsWholeText)
+{
+    ShowPanel(1000, 800);
+    const std::string text = "Image shown on User/Page Selection Screen";
+    const auto bright = [](uint32_t argb) { return ((argb >> 16) & 0xFF) + ((argb >> 8) & 0xFF) + (argb & 0xFF) > 300; };
+    // The ink's right end of rows [top, bottom) from x on, ending at the first gap of 12 columns without ink.
+    const auto inkEnd = [&](CDC* dc, int32_t x, int32_t top, int32_t bottom, int32_t limit) {
+        int32_t end = x, gap = 0;
+        for (int32_t c = x; c < limit && gap < 12; ++c) {
+            bool ink = false;
+            for (int32_t y = top; y < bottom && !ink; ++y)
+                ink = bright(dc->GetPixelARGB(c, y));
+            gap = ink ? 0 : gap + 1;
+            if (ink)
+                end = c + 1;
+        }
+        return end;
+    };
+    CDC scratch;
+    scratch.CreateCompatibleDC(panel.GetMemoryDC());
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(panel.GetMemoryDC(), 900, 40);
+    scratch.SelectObject(&bitmap);
+    scratch.FillSolidRect(0, 0, 900, 40, RGB(0, 0, 0));
+    {
+        CGraphics graphics(&scratch);
+        const CIntRect unbounded(0, 0, 900, 40);
+        const CColour white(0xFFFFFFFF);
+        DrawTextInRect(&graphics, &unbounded, "Oxygen", 8, text, TEXT_LEFT | TEXT_TOP, &white);
+    }
+    const int32_t width = inkEnd(&scratch, 0, 0, ScaleDpi(10), 900);
+
+    const CIntRect d = Bound(SYSPROP_DELETE_REMOTE_IMAGE)->GetControlRect();
+    const int32_t left = d.right + ScaleDpi(10), top = d.top - ScaleDpi(3) - panel.GetBufferOrigin().y;
+    const int32_t drawn = inkEnd(panel.GetMemoryDC(), left, top, top + ScaleDpi(10), panel.GetViewSize().cx) - left;
+    EXPECT_GE(drawn, width - 1) << "drawn " << drawn << " of " << width << " pixels";
 }
 
 TEST_F(RemoteFileConfigPanelTest, TheWheelScrollsAListWithRowsOutOfSightAndOtherwiseThePanel)

@@ -181,6 +181,20 @@ protected:
         std::vector<CIntRect> dirty;
         panel.OnMouse(type, &point, type == MOUSE_LBUTTONUP ? 0 : MK_LBUTTON, &dirty, 0);
     }
+    // One mouse event as the right pane hands it on: the rectangles the panel reports are repainted, then the
+    // main window answers what the model posted (a refresh of the pane reads the model again and repaints it).
+    void UserEvent(int32_t type, CIntPoint point)
+    {
+        std::vector<CIntRect> dirty;
+        panel.OnMouse(type, &point, type == MOUSE_LBUTTONUP ? 0 : MK_LBUTTON, &dirty, 0);
+        for (const CIntRect& r : dirty)
+            panel.Redraw(&r, false, true);
+        for (UINT message : mainWindow.TakePosted())
+            if (message == WM_REFRESH_RIGHT_PANE) {
+                panel.RefreshFromModel();
+                panel.RedrawVisible();
+            }
+    }
     void DoubleClickAt(CIntPoint point)
     {
         ClickAt(point);
