@@ -225,6 +225,9 @@ std::string CValueText::FormatHundredths(const CParamValue& value) const
         if (style & VTS_DISPLAY_OFFSET)
             shown += static_cast<float>(displayOffset) / 100.0f;
         text = (Fmt("%.1f") % shown).str();
+        // A value that rounds to zero from below is zero to the reader: "0.0", never "-0.0".
+        if (text == "-0.0")
+            text.erase(0, 1);
         break;
     }
     case VTS_FORM_TWO_DIGITS:

@@ -410,6 +410,7 @@ public:
     // A right PIN: the device's wrong PINs are forgotten and the list saved.
     // A device without MAC address leaves the file untouched. UI thread only.
     void ResetPinAttempts(const CDevice* device);
+    bool IsPinLockedOut(const CDevice& device) const override;
     const std::filesystem::path& GetFilePath() const { return m_filePath; }
     // The service the device connections run on (the network thread).
     boost::asio::io_context& GetIoService();

@@ -35,8 +35,13 @@ void CCore::ResetPinAttempts(const CDevice* device)
         m_pinAttempts.ResetAttempts(device->GetMACAddress());
 }
 
+bool CCore::IsPinLockedOut(const CDevice& device) const
+{
+    return m_pinAttempts.IsLockedOut(device.GetMACAddress());
+}
+
 bool IsPinLockedOut(const CDevice* device)
 {
     CCore* core = CCore::Get();
-    return core && device && core->GetPinAttempts().IsLockedOut(device->GetMACAddress());
+    return core && device && core->IsPinLockedOut(*device);
 }

@@ -26,6 +26,9 @@ public:
     // The module library beside the main page; a family without one never shows it.
     virtual bool IsModuleLibraryShown() const { return false; }
     virtual void SetModuleLibraryShown(bool) {}
+    // Un-hovers the control the mouse is over, as if the mouse had left, and returns its rectangle to repaint
+    // (empty when none was hovered); for a page about to be rebuilt under the mouse.
+    virtual CIntRect ForgetHoveredControl() { return CIntRect(); }
 
     // Shows the page: visibility of its sections by model, lock and permissions, its controls current.
     virtual void ShowPage(int page) = 0;

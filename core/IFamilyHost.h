@@ -54,6 +54,9 @@ public:
     virtual bool IsGlobalMute() const = 0;
     // Empties the undo and redo stacks; posts nothing.
     virtual void ClearUndoRedo() = 0;
+    // Whether wrong PINs have shut the device's PIN entry for now; a family that opens a locked panel without asking
+    // for the PIN still refuses it then.
+    virtual bool IsPinLockedOut(const CDevice& device) const = 0;
     // The device with the key, null when none; a family checks with it that a device survived a modal dialog.
     virtual CDevice* FindDevice(std::int32_t deviceKey) const = 0;
     // The newest firmware file found for the family (by CDevice::GetFamilyId): its version, 0 when none, and path.

@@ -1207,7 +1207,7 @@ void CDSPControlPanel::LayoutEQBands(ChannelControls& c, int32_t cw, int32_t ins
     }
 }
 
-void CDSPControlPanel::LayoutPresetControls(int32_t bottom, int32_t fileLeft, int32_t libraryTop)
+void CDSPControlPanel::LayoutPresetControls(int32_t bottom, int32_t fileLeft, int32_t libraryTop, int32_t listGap)
 {
     Place(m_store, 2 * S(6), S(100));
     int32_t x = m_store->GetControlRect().right;
@@ -1215,7 +1215,7 @@ void CDSPControlPanel::LayoutPresetControls(int32_t bottom, int32_t fileLeft, in
         Place(button, x + S(20), S(100));
         x = button->GetControlRect().right;
     }
-    m_presetList->SetRect(2 * S(6), m_store->GetControlRect().bottom + S(80), 2 * S(6) + W(m_presetList),
+    m_presetList->SetRect(2 * S(6), m_store->GetControlRect().bottom + S(listGap), 2 * S(6) + W(m_presetList),
                           bottom - S(20));
     Place(m_savePreset, fileLeft, S(100));
     Place(m_openPreset, m_savePreset->GetControlRect().right + S(20), S(100));

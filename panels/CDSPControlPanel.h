@@ -156,6 +156,7 @@ public:
     void RefreshCompressorGraphs() override;
     void ShowGlobalEQ(bool show) override;
     bool BeginPresetRename(int row) override;
+    CIntRect ForgetHoveredControl() override { return OnMouseLeave(); }
     // Only a panel with a module library shows it; the flag alone, no control is shown or hidden.
     bool IsModuleLibraryShown() const override;
     void SetModuleLibraryShown(bool shown) override;
@@ -536,7 +537,9 @@ protected:
                        uint32_t bypassImage);
     // The presets page: the buttons in a row above the list, the file buttons in a column from fileLeft, the library
     // row at libraryTop.
-    void LayoutPresetControls(int32_t bottom, int32_t fileLeft, int32_t libraryTop);
+    // `listGap` (at 96 dpi) parts the buttons' row from the list, room for the column headings a family writes
+    // upwards above the list.
+    void LayoutPresetControls(int32_t bottom, int32_t fileLeft, int32_t libraryTop, int32_t listGap = 80);
     // An output strip's limiter in the column from x, cw wide: the automatic-mode button, then its five values
     // down the strip; on the monitor page the threshold alone, under the limiter's labels.
     void LayoutLimiter(ChannelControls& c, int32_t x, int32_t cw, bool monitorPage);

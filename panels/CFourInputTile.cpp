@@ -228,7 +228,7 @@ void CFourInputTile::PaintMeters(CDevice& device, CDC* dc, const CIntRect* tile,
     for (int i = 0; i < inputs; ++i) {
         const ChannelMeter& m = wide.channels[std::size_t(i)];
         const double level = online && !m.muted ? m.level / 100.0 : -60.0;
-        bar(std::size_t(i), tile->left + int(2.5 * u + 1.5 * u * i), level, 0, -40, level >= -1, m.muted);
+        bar(std::size_t(i), tile->left + int(2.5 * u + 1.5 * u * i), level, 0, -40, InputClips(level), m.muted);
     }
     // The outputs follow the inputs after a gap of one bar width.
     for (int j = 0; j < std::min(device.GetOutputCount(), slots - wide.firstOutput); ++j) {

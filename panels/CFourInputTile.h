@@ -61,6 +61,9 @@ protected:
     virtual double FirstOutputBar(const CDevice&) const { return 9.5; }
     // The limiter reduction (0.01 dB, negative) below which an output's bar shows full with its top lamp red.
     virtual std::int32_t LimitingAlert() const { return -50; }
+    // Whether an input's level in dB fills its bar and lights the red top lamp: from -1 dB on, unless the family
+    // says otherwise.
+    virtual bool InputClips(double level) const { return level >= -1; }
     // A family with more than four inputs reads its meters here instead: one slot per channel, its inputs from
     // slot 0 and its outputs from `firstOutput`. While `warning` is set every bar is dark with its lower lamp yellow
     // and its upper lamp red. False (the default) for a family that reads ReadMeters.

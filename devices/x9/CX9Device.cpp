@@ -211,8 +211,7 @@ void CX9Device::SetPresetValid(int slot, bool valid)
 
 int CX9Device::GetCurrentPreset()
 {
-    const std::uint8_t current = GetCurrentPresetByte();
-    return current == kNoPreset ? -1 : current & 0x7F;
+    return GetCurrentPresetSlot();
 }
 
 void CX9Device::SetPresetModified(bool modified)

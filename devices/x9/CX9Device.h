@@ -93,6 +93,14 @@ public:
     // Byte 81 of the information block: the current preset (kNoPreset, or the slot with kPresetChanged).
     std::uint8_t GetCurrentPresetByte() const { return m_info.inputMode; }
     void SetCurrentPresetByte(std::uint8_t value) { m_info.inputMode = value; }
+    // The slot the current-preset byte names, -1 for none. The byte comes from the device or a file: a slot past
+    // the 50 the device holds names no preset.
+    int GetCurrentPresetSlot() const
+    {
+        const std::uint8_t current = GetCurrentPresetByte();
+        const int slot = current & 0x7F;
+        return current != kNoPreset && slot < kSlots ? slot : -1;
+    }
     CX9Settings& GetCurrentSettings() { return m_currentSettings; }
     CX9PresetHeader& GetCurrentHeader() { return m_currentHeader; }
     // Slots 0-49; null outside.

@@ -156,11 +156,11 @@ CParamValue CX9Device::GetCommandValue(const CParamAddress& a)
         return CParamValue(a, on ? 1 : 0, PVT_BOOL);
     }
     case kCmdPresetLabel: {
-        const std::uint8_t current = GetCurrentPresetByte();
-        if (current == kNoPreset)
+        const int slot = GetCurrentPresetSlot();
+        if (slot < 0)
             return CParamValue(a, std::string());
-        const std::string name = m_presetHeaders[std::size_t(current & 0x7F) % kSlots].GetName();
-        return CParamValue(a, (current & kPresetChanged) != 0 ? "*" + name : name);
+        const std::string name = m_presetHeaders[std::size_t(slot)].GetName();
+        return CParamValue(a, (GetCurrentPresetByte() & kPresetChanged) != 0 ? "*" + name : name);
     }
     default:
         return CParamValue();

@@ -229,9 +229,8 @@ void CX9Device::OnInputAnswer(int channel, const std::uint8_t* data)
     apply(5, 3, 0, Word(data + 156), PVT_TIME);
     apply(5, 4, 0, Word(data + 160), PVT_HUNDREDTHS);
     apply(5, 1, 0, Word(data + 164), PVT_INTEGER);
-    // The device's dynamic-EQ bands are not in its answer: the program's go back to their defaults.
-    for (int b = 0; b < CX9Settings::kDynamicBands; ++b)
-        m_currentSettings.InputDynamicBand(channel, b).SetDefaults();
+    // The answer does not carry the input's dynamic-EQ bands: the program's copy, the bands the device holds since
+    // the last recall or edit, stays as it is.
     apply(2, 0, 0, Word(data + 260), PVT_DELAY);
 }
 

@@ -7,8 +7,8 @@ void RegisterX9Family(CFamilyRegistry& registry)
 {
     CFamilyTraits traits = CFamilyTraits::Of<CX9Device>("X9", {203, 205, 208, 219, 223, 226, 227, 229, 234, 238});
     // Four lines of firmware, one per group of models (CX9Device::FirmwareLineOf); a file's name begins with its
-    // line's tag.
-    traits.firmwareLines = {CFirmwareTag{"X9A"}, CFirmwareTag{"X9B"}, CFirmwareTag{"X9C"}, CFirmwareTag{"X9D"}};
+    // line's tag. No tag begins another, so each file belongs to one line only.
+    traits.firmwareLines = {CFirmwareTag{"X9"}, CFirmwareTag{"Y6A"}, CFirmwareTag{"Y6N"}, CFirmwareTag{"Y6B"}};
     traits.modelGroups = {
         {ModelGroup::A, {208, 219, 223, 226}},
         {ModelGroup::B, {203}},

@@ -334,6 +334,11 @@ bool CZKN52Device::CheckPanelAccess()
 {
     if (!IsLocked() || (std::uint32_t(m_info.lockWord) & CZKN52DeviceInfoRecord::kRestrictedAccess) != 0)
         return true;
+    // Wrong PINs shut the panel of every model for a while, the one that opens on its locked page too.
+    if (m_core && m_core->IsPinLockedOut(*this)) {
+        ShowWarning(0, "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.");
+        return false;
+    }
     if (m_type == kLockedPageModel) {
         // Its locked page offers only what a locked device allows: no PIN is asked. The panel may not be made yet.
         CreatePanel();

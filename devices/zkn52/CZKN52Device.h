@@ -35,7 +35,7 @@ public:
     static constexpr const char* kLogName = "ZKN52";
     static constexpr int kOutputs = CZKN52Settings::kOutputs;
     static constexpr int kInputs = CZKN52Settings::kInputs;
-    static constexpr int kSlots = 100;
+    static constexpr int kSlots = CZKN52DeviceInfoRecord::kPresetSlots;
     static constexpr int kFileSlots = 30; // slots the system file, the session start and the preset list use
     static constexpr int kBlocks = 10;
     static constexpr int kHeaderBlock = 125;
@@ -105,6 +105,10 @@ public:
     // Applies stored slot `slot` to the current settings and header by its recall flags and makes it the current
     // preset; sends nothing. Nothing for an empty slot.
     void ApplyPresetLocally(int slot);
+    // The recall the panel's preset list asks for: the recall command, the slot applied as ApplyPresetLocally
+    // does, but the outputs muted through the model with nothing sent, and the EQ-bypass toggles forgotten.
+    // Nothing for an empty slot. UI thread only.
+    void RecallPresetFromPanel(int slot);
     // The panel is shown on one of the two output pages.
     bool AreMetersWanted() const;
 
@@ -291,6 +295,11 @@ private:
     }
     static bool IsLockedSettingsSupported() { return true; }
     void ApplyLoadedPreset(const CZKN52PresetHeader& header, const CZKN52Settings& settings, bool clearLocks);
+    // The recall command for a stored slot, awaiting its reply.
+    void QueueRecall(int slot);
+    // Copies stored slot `slot` into the current settings and header by its recall flags and makes it the current
+    // preset; whether its flags want the outputs muted.
+    bool CopyRecalledSlot(int slot);
     bool QueueLoadedLibrary(int count);
     void StoreIntoSlot(int slot);
     void LoadOutputChannelCommand(int output);

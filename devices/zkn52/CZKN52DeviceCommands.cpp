@@ -132,12 +132,7 @@ void CZKN52Device::SetDeviceValue(const CParamValue& value, bool sendToDevice)
     case 12:
     case 37: {
         const int slot = id == 12 ? m_selectedPreset : a.GetSubIndex();
-        if (!IsPresetValid(slot))
-            return;
-        // A recall from the panel forgets which bands the EQ-bypass toggle had bypassed.
-        m_eqBypassState.fill(0);
-        m_eqBypassedBands.fill(0);
-        RecallPreset(slot);
+        RecallPresetFromPanel(slot);
         break;
     }
     case 33: {

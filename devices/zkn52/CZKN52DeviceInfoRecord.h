@@ -23,6 +23,7 @@ public:
     // Current-preset byte: bits 0-6 the slot + 1 (0 none), bit 7 changed since.
     static constexpr std::uint8_t kPresetChanged = 0x80;
     static constexpr std::uint8_t kPresetNumberMask = 0x7F;
+    static constexpr int kPresetSlots = 100; // slots the device holds
     // Lock word: the PIN in the low 16 bits (non-zero = locked), restricted panel access allowed.
     static constexpr std::uint32_t kPinMask = 0xFFFF;
     static constexpr std::uint32_t kRestrictedAccess = 0x20000;
@@ -53,8 +54,13 @@ public:
     std::string GetName() const;
     // Cut at a UTF-8 boundary to 49 bytes.
     void SetName(const std::string& text);
-    // The slot the current-preset byte names; -1 when none.
-    int GetCurrentPresetSlot() const { return (currentPreset & kPresetNumberMask) - 1; }
+    // The slot the current-preset byte names; -1 when none. The byte comes from the device or a file, and a number
+    // past the device's 100 slots names no preset.
+    int GetCurrentPresetSlot() const
+    {
+        const int number = currentPreset & kPresetNumberMask;
+        return number >= 1 && number <= kPresetSlots ? number - 1 : -1;
+    }
 
     // Reads the wire form. False, with the record unchanged, when fewer than kSize bytes are given.
     bool Read(const std::uint8_t* bytes, std::size_t length);

@@ -192,10 +192,10 @@ CParamValue CZKN52Device::GetDeviceValue(const CParamAddress& a)
         return text(names);
     }
     case 29: {
-        const int number = m_info.currentPreset & CZKN52DeviceInfoRecord::kPresetNumberMask;
-        if (number == 0)
+        const int slot = m_info.GetCurrentPresetSlot();
+        if (slot < 0)
             return text(std::string());
-        const std::string name = m_presetHeaders[std::size_t(number - 1)].GetName();
+        const std::string name = m_presetHeaders[std::size_t(slot)].GetName();
         return text((m_info.currentPreset & CZKN52DeviceInfoRecord::kPresetChanged) != 0 ? "*" + name : name);
     }
     case 31:

@@ -2,6 +2,8 @@
 #include "devices/zkn52/CZKN52Device.h"
 
 #include "core/IDevicePanel.h"
+#include "core/IFamilyHost.h"
+#include "core/ParamRouting.h"
 #include "devices/shared/DeviceSettingsMessages.h"
 #include "devices/zkn52/ZKN52Commands.h"
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
@@ -84,17 +86,53 @@ void CZKN52Device::RecallPreset(int slot)
 {
     if (!IsPresetValid(slot))
         return;
+    QueueRecall(slot);
+    ApplyPresetLocally(slot);
+}
+
+void CZKN52Device::RecallPresetFromPanel(int slot)
+{
+    if (!IsPresetValid(slot))
+        return;
+    QueueRecall(slot);
+    // A recall from the panel forgets which bands the EQ-bypass toggle had bypassed.
+    m_eqBypassState.fill(0);
+    m_eqBypassedBands.fill(0);
+    const bool mutes = CopyRecalledSlot(slot);
+    if (mutes && m_core) {
+        // Through the model, so that the mutes reach the panels and the devices linked to this one. The device
+        // mutes itself on recall: nothing is sent, and the preset just recalled is not marked changed.
+        m_applyingDeviceBlock = 1;
+        for (int o = 0; o < kOutputs; ++o)
+            m_core->SetParamValue(CParamValue(CParamAddress(GetKey(), o, kOutputGain, 1, 0, 0), 1, PVT_BOOL),
+                                  CParamChange{.sendToDevice = false});
+        m_applyingDeviceBlock = 0;
+    }
+    InvalidatePanelCurves();
+    RefreshPanelWindow();
+}
+
+void CZKN52Device::QueueRecall(int slot)
+{
     auto recall = Request(DEVCMD_RECALL_PRESET, slot);
     recall->SetTimeout(kRecallReplyWait);
     QueueLocked(std::move(recall));
     NoteRecallSent(slot);
-    ApplyPresetLocally(slot);
 }
 
 void CZKN52Device::ApplyPresetLocally(int slot)
 {
     if (!IsPresetValid(slot))
         return;
+    if (CopyRecalledSlot(slot))
+        for (CGainObj& gain : m_currentSettings.outputGains)
+            gain.flags |= 1;
+    InvalidatePanelCurves();
+    RefreshPanelWindow();
+}
+
+bool CZKN52Device::CopyRecalledSlot(int slot)
+{
     const CZKN52Settings& preset = m_presetSettings[std::size_t(slot)];
     const CZKN52PresetHeader& header = m_presetHeaders[std::size_t(slot)];
     const std::int32_t flags = header.recallFlags;
@@ -113,10 +151,6 @@ void CZKN52Device::ApplyPresetLocally(int slot)
         current.lowPass = preset.lowPass;
     }
     m_currentHeader.CopyForRecall(header, flags);
-    if ((flags & CZKN52PresetHeader::kNoMuteOnRecall) == 0)
-        for (CGainObj& gain : current.outputGains)
-            gain.flags |= 1;
     m_info.currentPreset = std::uint8_t(slot + 1);
-    InvalidatePanelCurves();
-    RefreshPanelWindow();
+    return (flags & CZKN52PresetHeader::kNoMuteOnRecall) == 0;
 }

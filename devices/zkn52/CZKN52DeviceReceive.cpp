@@ -239,6 +239,10 @@ void CZKN52Device::OnGpioConfig(const std::uint8_t* payload)
         m_info.gpioConfig[std::size_t(contact)] = payload[contact];
         Report(CParamAddress(GetKey(), -1, 0, 34, contact, 0), payload[contact], PVT_INDEX);
     }
+    // The byte is taken before it is reported, so a report of the function the contact already had changes nothing
+    // and shows nothing: the page shows the contacts' preset lists as the device now has them.
+    if (IsPanelOnPage(kPageSystem))
+        ShowCurrentPageAgain();
 }
 
 void CZKN52Device::OnInputNames(std::int32_t length, const std::uint8_t* payload)

@@ -3,6 +3,7 @@
 #include "devices/zkn52/CZKN52Device.h"
 
 #include "core/IDevicePanel.h"
+#include "core/IFamilyHost.h"
 #include "devices/shared/LoudspeakerModules.h"
 
 #include <mutex>
@@ -96,9 +97,18 @@ void CZKN52Device::LoadModule(std::vector<std::uint8_t> moduleData, const Module
 
 void CZKN52Device::LoadLibraryModule(const std::string& storedModule, bool shiftHeld)
 {
+    const loudspeaker_modules::LoadEnd end =
+        loudspeaker_modules::RunFromLibrary(*this, m_core, storedModule, shiftHeld);
+    if (end == loudspeaker_modules::LoadEnd::kDeviceRemoved)
+        return;
+    // The pick ran modal dialogs and may rebuild the page: the control the mouse was over is hovered no more.
+    if (m_panel) {
+        const CIntRect unhovered = m_panel->ForgetHoveredControl();
+        if (!unhovered.IsEmpty() && m_core)
+            m_core->PostPanelRepaint(m_panel->GetControlPanel(), {unhovered});
+    }
     // A password not given or wrong leaves the module list open for another pick.
-    if (loudspeaker_modules::RunFromLibrary(*this, m_core, storedModule, shiftHeld) !=
-        loudspeaker_modules::LoadEnd::kAssigned)
+    if (end != loudspeaker_modules::LoadEnd::kAssigned)
         return;
     if (m_panel) {
         m_panel->SetModuleLibraryShown(false);

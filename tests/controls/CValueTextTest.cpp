@@ -83,6 +83,10 @@ TEST(ValueTextDisplay, ShowsEveryTypeInItsUnit)
         // Hundredths in their four forms.
         {"gain one decimal", Hundredths(-350), Range(-8000, 1200, 0x1100), "-3.5 dB"},
         {"gain muted", Hundredths(-350), Muted(Range(-8000, 1200, 0x1100)), "Mute"},
+        // A value that rounds to zero from below shows no sign.
+        {"gain just below zero", Hundredths(-4), Range(-8000, 1200, 0x1100), "0.0 dB"},
+        {"gain one step below zero", Hundredths(-5), Range(-8000, 1200, 0x1100), "-0.1 dB"},
+        {"offset to just below zero", Hundredths(-1003), Offset(Range(0, 0, 0x100 | VTS_DISPLAY_OFFSET), 1000), "0.0"},
         {"gain with offset", Hundredths(250), Offset(Range(0, 0, 0x100 | VTS_DISPLAY_OFFSET), 1000), "12.5"},
         {"offset ignored without bit", Hundredths(250), Offset(Range(0, 0, 0x100), 1000), "2.5"},
         {"two digit form", Hundredths(1234), Range(0, 0, 0x200), "12"},

@@ -16,4 +16,6 @@ protected:
     double FirstOutputBar(const CDevice& device) const override;
     // More than 6 dB of limiting.
     std::int32_t LimitingAlert() const override { return -600; }
+    // Only a level above -1 dB clips.
+    bool InputClips(double level) const override { return level > -1; }
 };

@@ -39,7 +39,9 @@ void CZKN52ControlPanel::Layout(const CIntRect* client)
     LayoutMatrix(width);
     LayoutSystem();
     const int32_t d = S(6);
-    LayoutPresetControls(bottom, S(400) + 3 * d, S(100) + S(80) + d);
+    // The list's four column headings read upwards from its top and end short of the buttons: the longest,
+    // "Network Sources", needs about 96 px at 8 pt.
+    LayoutPresetControls(bottom, S(400) + 3 * d, S(100) + S(80) + d, 106);
     LayoutLocked(R, width);
 
     if (width != m_viewWidth || R.bottom - R.top != m_viewHeight)

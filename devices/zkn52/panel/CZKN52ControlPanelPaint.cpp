@@ -389,8 +389,10 @@ void CZKN52ControlPanel::PaintPresets(const CIntRect& region)
         };
         static const Heading kHeadings[] = {
             {56, "Mute On Recall"}, {42, "Recall Matrix"}, {28, "Recall Outputs"}, {14, "Network Sources"}};
+        // As long as the room up to the buttons, so that no heading is cut and none runs into a button.
+        const int32_t length = list.top - m_store->GetControlRect().bottom - S(4);
         for (const Heading& h : kHeadings)
-            DrawTextUpward(h.text, x - S(h.back), list.top, S(90), S(14), UpwardAlign::kNear, UpwardAlign::kCentre,
+            DrawTextUpward(h.text, x - S(h.back), list.top, length, S(14), UpwardAlign::kNear, UpwardAlign::kCentre,
                            true);
     }
     struct Side {

@@ -395,6 +395,28 @@ TEST_F(X9CommandTest, DeviceLevelReadsFollowTheSlotsAndThePanel)
     }
 }
 
+TEST_F(X9CommandTest, ACurrentPresetSlotPastTheFiftySlotsNamesNoPreset)
+{
+    for (int s = 0; s < CX9Device::kSlots; ++s)
+        m_device->GetPresetHeader(s)->SetName("Slot " + std::to_string(s));
+    struct Case {
+        int bits; // bits 0-6 of the byte: the slot
+        int slot; // the slot it names, -1 none
+    };
+    const Case cases[] = {{0, 0}, {19, 19}, {49, 49}, {50, -1}, {100, -1}, {127, -1}};
+    for (const Case& c : cases) {
+        for (const bool changed : {false, true}) {
+            const std::uint8_t byte = std::uint8_t(c.bits | (changed ? CX9Device::kPresetChanged : 0));
+            SCOPED_TRACE(int(byte));
+            m_device->SetCurrentPresetByte(byte);
+            const bool none = c.slot < 0 || byte == CX9Device::kNoPreset;
+            const std::string name = none ? "" : (changed ? "*" : "") + ("Slot " + std::to_string(c.slot));
+            EXPECT_EQ(m_device->GetValue(Command(18)).GetText(), name);
+            EXPECT_EQ(m_device->GetCurrentPreset(), none ? -1 : c.slot);
+        }
+    }
+}
+
 TEST_F(X9CommandTest, MetersReadOfflineAsSilenceAndTheMarkerAsTheLimiterThreshold)
 {
     CCoreTestAccess::SetOnline(*m_core, false);

@@ -512,14 +512,17 @@ void WriteFirmware(const std::filesystem::path& path, std::uint32_t version)
 TEST_F(X9Test, EachModelLooksForUpdatesOnItsOwnFirmwareLine)
 {
     CScratchFolder folder;
-    WriteFirmware(folder / "X9A_1.bin", 1010000);
-    WriteFirmware(folder / "X9A_2.bin", 1020000);
-    WriteFirmware(folder / "X9C_1.bin", 3010000);
+    // The lines' tags, in their order: "X9", "Y6A", "Y6N", "Y6B".
+    WriteFirmware(folder / "X9_1.bin", 1010000);
+    WriteFirmware(folder / "X9_2.bin", 1020000);
+    WriteFirmware(folder / "Y6N_1.bin", 3010000);
+    WriteFirmware(folder / "Y6B_1.bin", 4010000);
     m_core->ScanFirmwareFolder(folder.Path());
     EXPECT_EQ(m_core->GetNewestFirmwareVersion(CX9Device::FAMILY_ID, 1), 1020000);
-    EXPECT_EQ(m_core->GetNewestFirmwarePath(CX9Device::FAMILY_ID, 1), folder / "X9A_2.bin");
+    EXPECT_EQ(m_core->GetNewestFirmwarePath(CX9Device::FAMILY_ID, 1), folder / "X9_2.bin");
     EXPECT_EQ(m_core->GetNewestFirmwareVersion(CX9Device::FAMILY_ID, 2), 0);
     EXPECT_EQ(m_core->GetNewestFirmwareVersion(CX9Device::FAMILY_ID, 3), 3010000);
+    EXPECT_EQ(m_core->GetNewestFirmwareVersion(CX9Device::FAMILY_ID, 4), 4010000);
 
     struct Case {
         std::int32_t model;
@@ -527,8 +530,8 @@ TEST_F(X9Test, EachModelLooksForUpdatesOnItsOwnFirmwareLine)
         bool available;
     };
     const Case cases[] = {
-        {203, 1010000, true}, {208, 1020000, false}, {203, 0, false},
-        {219, 1000, false},   {229, 3000000, true},  {238, 1000, false},
+        {203, 1010000, true}, {208, 1020000, false}, {203, 0, false},       {219, 1000, false},
+        {229, 3000000, true}, {238, 1000, true},     {234, 4010000, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
@@ -558,7 +561,7 @@ public:
 TEST_F(X9Test, UpgradeCommandTakesTheNewVersionOnlyAfterACompleteUpload)
 {
     CScratchFolder folder;
-    WriteFirmware(folder / "X9B_newest.bin", 2020000);
+    WriteFirmware(folder / "Y6A_newest.bin", 2020000);
     m_core->ScanFirmwareFolder(folder.Path());
     CAnsweringFirmwareUi ui;
     IUserInterface* previous = IUserInterface::Get();
@@ -569,7 +572,7 @@ TEST_F(X9Test, UpgradeCommandTakesTheNewVersionOnlyAfterACompleteUpload)
         SCOPED_TRACE(completes);
         ui.completes = completes;
         Set(CParamValue(CParamAddress(d->GetKey(), -1, 0, CX9Device::kCmdUpgradeFirmware, 0, 0), 1, PVT_BOOL));
-        EXPECT_EQ(ui.offered, folder / "X9B_newest.bin");
+        EXPECT_EQ(ui.offered, folder / "Y6A_newest.bin");
         EXPECT_EQ(d->GetFirmwareVersion(), completes ? 2020000 : 2010000);
     }
     IUserInterface::Install(previous);

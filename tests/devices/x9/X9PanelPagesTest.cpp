@@ -143,7 +143,7 @@ TEST_F(X9PanelTest, EachPageShowsItsOwnControls)
 TEST_F(X9PanelTest, FirmwareUpgradeIsOfferedOnlyOnlineWithANewerFirmwareKnown)
 {
     CScratchFolder folder;
-    WriteX9Firmware(folder / "X9C_2.bin", 3020000);
+    WriteX9Firmware(folder / "Y6N_2.bin", 3020000);
     m_core->ScanFirmwareFolder(folder.Path());
     CSwitchableX9* d = Make(223);
     d->GetInfo().firmwareVersion = 3010000;

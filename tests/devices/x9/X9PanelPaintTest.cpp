@@ -142,7 +142,7 @@ TEST_F(X9PanelTest, Model208sMixerBoxesStandLowerAndHoldOneRowPerInput)
 TEST_F(X9PanelTest, AnOnlineDeviceWithANewerFirmwareShowsTheNoticeAndTheOffer)
 {
     CScratchFolder folder;
-    WriteX9Firmware(folder / "X9C_2.bin", 10 * 10000000 + 20 * 100000 + 3 * 1000 + 45);
+    WriteX9Firmware(folder / "Y6N_2.bin", 10 * 10000000 + 20 * 100000 + 3 * 1000 + 45);
     m_core->ScanFirmwareFolder(folder.Path());
     CSwitchableX9* d = Make(223);
     d->GetInfo().firmwareVersion = 3010000;

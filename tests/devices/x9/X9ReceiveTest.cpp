@@ -255,7 +255,7 @@ TEST_F(X9ReceiveTest, OutputAnswerAppliesEveryFieldWithTheModelsLimiterMaximum)
     EXPECT_EQ(d->GetCurrentPresetByte(), 3) << "the device's own values never mark the preset changed";
 }
 
-TEST_F(X9ReceiveTest, InputAnswerTakesBitsAndResetsItsDynamicBands)
+TEST_F(X9ReceiveTest, InputAnswerTakesBitsAndLeavesTheDynamicBandsItDoesNotCarry)
 {
     CX9Device* d = Add(203);
     std::vector<std::uint8_t> answer = Answer(203, 1);
@@ -265,7 +265,7 @@ TEST_F(X9ReceiveTest, InputAnswerTakesBitsAndResetsItsDynamicBands)
     EXPECT_TRUE(FeedObject(*d, 1, answer));
     EXPECT_EQ(d->GetValue(CParamAddress(d->GetKey(), 1, 0, 1, 0, 0)).GetInt(), 0);
     EXPECT_EQ(d->GetValue(CParamAddress(d->GetKey(), 1, 0, 2, 0, 0)).GetInt(), 1);
-    EXPECT_EQ(d->GetCurrentSettings().InputDynamicBand(1, 0).gain, CDEQObj().gain);
+    EXPECT_EQ(d->GetCurrentSettings().InputDynamicBand(1, 0).gain, 300) << "as recalled, as the device holds it";
     const CEmuX9Settings emu = CEmuX9(203, {}, "Emu").Settings(0);
     EXPECT_EQ(d->GetCurrentSettings().compressors[1].threshold, emu.inputs[1].compressor.threshold + 2200);
     EXPECT_EQ(d->GetCurrentSettings().delays[1].delay, emu.inputs[1].delay.delay);

@@ -80,6 +80,20 @@ TEST_F(X9TileTest, InputBarsFollowTheLevelAndTheMute)
     EXPECT_TRUE(IsDark(b, kBarTop + kBarHeight - 2)) << "an empty bar";
 }
 
+TEST_F(X9TileTest, AnInputLightsItsTopLampOnlyAboveMinusOneDecibel)
+{
+    CSwitchableX9* d = Make(226);
+    d->SetOnline(true);
+    const int a = kInputBar[0] + 3;
+    for (const auto& [level, red] :
+         {std::pair{-101, false}, std::pair{-100, false}, std::pair{-99, true}, std::pair{0, true}}) {
+        SCOPED_TRACE(level);
+        d->GetCurrentSettings().levelMeters[0].level = level;
+        DrawStrip(d);
+        EXPECT_EQ(Red(a, kTopLamp), red);
+    }
+}
+
 TEST_F(X9TileTest, AnOutputBarRunsFromItsLimiterThresholdAndAnOfflineDeviceShowsNone)
 {
     CSwitchableX9* d = Make(226);
@@ -115,7 +129,7 @@ TEST_F(X9TileTest, AnOutputBarRunsFromItsLimiterThresholdAndAnOfflineDeviceShows
 TEST_F(X9TileTest, TheBoxShowsTheModelColoursAndTheStatusLight)
 {
     CScratchFolder folder;
-    WriteX9Firmware(folder / "X9D_2.bin", 4020000);
+    WriteX9Firmware(folder / "Y6B_2.bin", 4020000);
     m_core->ScanFirmwareFolder(folder.Path());
     CSwitchableX9* d = Make(226);
     d->GetInfo().firmwareVersion = 4010000;

@@ -76,6 +76,25 @@ TEST_F(ZKN52AccessTest, ThreeWrongPinsLockOutThePanel)
     m_core->ResetPinAttempts(d);
 }
 
+TEST_F(ZKN52AccessTest, ALockedOutDeviceWarnsAndStaysShutWhicheverPageItWouldOpenOn)
+{
+    WithPanelMaker();
+    for (const std::int32_t model : {507, 502}) {
+        SCOPED_TRACE(model);
+        CZKN52Device* d = Add(model, std::uint8_t(0x40 + m_made));
+        d->GetInfo().lockWord = 1234;
+        for (int i = 0; i < 3; ++i)
+            m_core->RecordWrongPin(d);
+        ScopedModalScript modals;
+        modals->ExpectMessageBox(IDOK);
+        EXPECT_FALSE(d->CheckPanelAccess());
+        ASSERT_EQ(modals->Asked().size(), 1u) << "neither a PIN nor a locked page";
+        EXPECT_EQ(modals->Asked()[0].text, kPinLockedOut);
+        EXPECT_EQ(d->GetPanel(), nullptr);
+        m_core->ResetPinAttempts(d);
+    }
+}
+
 TEST_F(ZKN52AccessTest, LockingSendsLockAndPermissionsAndUnlockingOnlyTheLockWord)
 {
     CZKN52Device* d = Add(502);

@@ -2,6 +2,7 @@
 // shared gain of model 507, couplings, the EQ-bypass toggle, permissions, contacts, network settings and names.
 
 #include "comm/dsp/CLimiterObj.h"
+#include "core/CLink.h"
 #include "devices/wall/CW3LDevice.h"
 #include "devices/zkn52/ZKN52Commands.h"
 #include "tests/core/GoldenBytes.h"
@@ -235,6 +236,30 @@ TEST_F(ZKN52CommandTest, ThePanelsRecallButtonsRecallOnlyAStoredSlot)
     EXPECT_EQ(sent[0].Word(0), 3);
     EXPECT_EQ(d->GetCurrentSettings().delays[0].delay, 333);
     EXPECT_EQ(d->GetCurrentPreset(), 3);
+}
+
+TEST_F(ZKN52CommandTest, APanelRecallMutesThroughTheModelSoLinkedDevicesFollowWithNothingSent)
+{
+    Online();
+    CZKN52Device* d = Add(502, 1);
+    CZKN52Device* other = Add(502, 2);
+    CLink* link = m_core->AddLink(std::make_unique<CLink>(CLink::DeviceLink));
+    link->AddMember(CParamAddress(d->GetKey(), 0, 0, 0, 0, 0));
+    link->AddMember(CParamAddress(other->GetKey(), 0, 0, 0, 0, 0));
+    d->SetPresetValid(3, true);
+    for (CGainObj& gain : d->EditPresetSettings(3)->outputGains)
+        gain.flags &= ~1;
+    Command(*d, 37, 1, 0, 3);
+    for (int o = 0; o < 16; ++o) {
+        SCOPED_TRACE(o);
+        EXPECT_NE(d->GetCurrentSettings().outputGains[std::size_t(o)].flags & 1, 0);
+        EXPECT_NE(other->GetCurrentSettings().outputGains[std::size_t(o)].flags & 1, 0);
+    }
+    const std::vector<Sent> sent = Queue(*d);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].command, DEVCMD_RECALL_PRESET);
+    EXPECT_TRUE(Commands(*other).empty());
+    EXPECT_EQ(d->GetInfo().currentPreset, 4) << "the mutes do not mark the preset just recalled changed";
 }
 
 TEST_F(ZKN52CommandTest, ContactsKeepOrTakeTheirPresetNumberByFunction)

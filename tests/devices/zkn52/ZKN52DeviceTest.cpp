@@ -408,6 +408,27 @@ TEST_F(ZKN52DeviceTest, DeletingTheCurrentPresetsSlotClearsTheCurrentPreset)
     EXPECT_EQ(device->GetCurrentPreset(), -1);
 }
 
+TEST_F(ZKN52DeviceTest, ACurrentPresetNumberPastTheHundredSlotsNamesNoPreset)
+{
+    CZKN52Device* device = Add(502);
+    for (int s = 0; s < CZKN52Device::kSlots; ++s)
+        device->GetPresetHeader(s)->SetName("Slot " + std::to_string(s));
+    struct Case {
+        int number; // bits 0-6 of the byte: slot + 1
+        int slot;   // the slot it names, -1 none
+    };
+    const Case cases[] = {{0, -1}, {1, 0}, {30, 29}, {31, 30}, {100, 99}, {101, -1}, {110, -1}, {127, -1}};
+    for (const Case& c : cases) {
+        for (const bool changed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.number << (changed ? " changed" : ""));
+            device->GetInfo().currentPreset = std::uint8_t(c.number | (changed ? 0x80 : 0));
+            const std::string name = c.slot < 0 ? "" : (changed ? "*" : "") + ("Slot " + std::to_string(c.slot));
+            EXPECT_EQ(device->GetValue(CParamAddress(device->GetKey(), -1, 0, 29, 0, 0)).GetText(), name);
+            EXPECT_EQ(device->GetCurrentPreset(), c.slot);
+        }
+    }
+}
+
 TEST_F(ZKN52DeviceTest, RecallFlagsDecideWhatARecallTakesAndWhetherItMutes)
 {
     struct Case {

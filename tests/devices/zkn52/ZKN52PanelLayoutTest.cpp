@@ -18,9 +18,15 @@
 #include "panels/CLibraryView.h"
 #include "panels/CR7APresetControl.h"
 #include "tests/controls/ScopedScreenDpi.h"
+#include "controls/DrawingHelpers.h"
+#include "core/CFontSpec.h"
+#include "platform/CBitmap.h"
+#include "platform/CDC.h"
+#include "platform/Graphics.h"
 
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -122,7 +128,7 @@ const std::vector<Placed>& Goldens()
          [](const C& p) { return p.GetMatrixKnob(3, 15); }},
         {4, {"Store", {12, 100, 72, 120}, {18, 150, 108, 180}}, [](const C& p) { return p.GetPresetsButton(11); }},
         {4, {"Delete", {252, 100, 312, 120}, {378, 150, 468, 180}}, [](const C& p) { return p.GetPresetsButton(13); }},
-        {4, {"preset list", {12, 200, 312, 680}, {18, 300, 468, 1020}}, [](const C& p) { return p.GetPresetList(); }},
+        {4, {"preset list", {12, 226, 312, 680}, {18, 339, 468, 1020}}, [](const C& p) { return p.GetPresetList(); }},
         {4,
          {"open library", {468, 186, 498, 216}, {702, 279, 747, 324}},
          [](const C& p) { return p.GetPresetsButton(27); }},
@@ -167,6 +173,35 @@ TEST_F(ZKN52PanelTest, EveryPagePlacesItsControlsAsTheRulesSayAt144Dpi)
 {
     ScopedScreenDpi dpi(144);
     ExpectGoldens(*this, true);
+}
+
+TEST_F(ZKN52PanelTest, ThePresetListLeavesItsColumnHeadingsRoomBelowTheButtons)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(nullptr, 8, 8);
+    dc.SelectObject(&bitmap);
+    Gdiplus::Graphics graphics(&dc);
+    for (const auto& [dpiValue, width, height] : {std::tuple{96, 840, 700}, std::tuple{144, 1260, 1050}}) {
+        SCOPED_TRACE(dpiValue);
+        ScopedScreenDpi dpi(dpiValue);
+        CZKN52Device* d = Make(502);
+        Show(d, width, height);
+        ShowPage(d, C::kPagePresets);
+        const C& panel = Panel(d);
+        // The headings are written upwards from the list's top in the panel font at 8 pt, and end 4 px short of the
+        // button row.
+        const int32_t room = panel.GetPresetList()->GetControlRect().top -
+                             panel.GetPresetsButton(11)->GetControlRect().bottom - ScaleDpi(4);
+        CFontSpec font;
+        SetFontSpecSize(&font, 8);
+        for (const char* heading : {"Mute On Recall", "Recall Matrix", "Recall Outputs", "Network Sources"}) {
+            Gdiplus::RectF box;
+            graphics.MeasureString(heading, font.GetFont(), Gdiplus::PointF(0, 0), nullptr, &box);
+            EXPECT_LE(box.Width, float(room)) << heading;
+        }
+    }
 }
 
 TEST_F(ZKN52PanelTest, TheGreenModelsHangTheirPictureSixPixelsLowerAndShorter)

@@ -11,6 +11,7 @@
 #include "controls/CMeterControl.h"
 #include "controls/CPEQControl.h"
 #include "controls/CTextControl.h"
+#include "devices/zkn52/ZKN52Commands.h"
 #include "devices/zkn52/panel/ZKN52PanelImages.h"
 #include "panels/CLibraryView.h"
 #include "panels/CR7APresetControl.h"
@@ -134,6 +135,37 @@ TEST_F(ZKN52PanelTest, OnlyTheFirstContactOffersTheFireAlarmFunctions)
     }
 }
 
+TEST_F(ZKN52PanelTest, APresetRecallContactShowsItsPresetHoweverItsFunctionWasSet)
+{
+    CZKN52Device* d = Make(502);
+    C& panel = Panel(d);
+    Show(d, 840, 700);
+    struct Case {
+        int contact;
+        std::uint8_t byte; // what the device reported: bits 0-2 the function, 3-7 the preset number
+        const char* shown;
+    };
+    const Case cases[] = {{2, 0x2B, "6"}, {2, 0x03, "1"}, {3, 0x4C, "10"}, {1, 0x1B, "4"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.contact << " " << int(c.byte));
+        d->GetInfo().gpioConfig = {};
+        panel.ShowPage(C::kPageSystem);
+        std::vector<std::uint8_t> bytes(4, 0);
+        bytes[std::size_t(c.contact)] = c.byte;
+        d->OnDeviceMessage(ZKN52_GET_GPIO_CONFIG, std::int32_t(bytes.size()), bytes.data());
+        ASSERT_TRUE(Visible(panel.GetContactPreset(c.contact)));
+        EXPECT_EQ(panel.GetContactPreset(c.contact)->GetBoxText(), c.shown);
+    }
+    // Chosen in the panel: the function first, then the preset.
+    d->GetInfo().gpioConfig = {};
+    panel.ShowPage(C::kPageSystem);
+    Set(CParamValue(CParamAddress(d->GetKey(), -1, 0, 34, 2, 0), 3, PVT_INDEX));
+    Set(CParamValue(CParamAddress(d->GetKey(), -1, 0, 38, 2, 0), 7, PVT_INDEX));
+    EXPECT_EQ(int(d->GetInfo().gpioConfig[2]), 0x3B);
+    ASSERT_TRUE(Visible(panel.GetContactPreset(2)));
+    EXPECT_EQ(panel.GetContactPreset(2)->GetBoxText(), "8");
+}
+
 TEST_F(ZKN52PanelTest, EachPageShowsWhatTheLockPermissionsAndDeviceStateAllow)
 {
     struct Row {
@@ -240,6 +272,24 @@ TEST_F(ZKN52PanelTest, TheEQPageShowsOnlyTheSelectedOutputAfterThePageIsShownAga
         EXPECT_EQ(Visible(panel.GetOffsetGain(o)), o == 6) << o;
         EXPECT_TRUE(Visible(panel.GetChannel(o).select)) << o;
     }
+}
+
+TEST_F(ZKN52PanelTest, AModulePickLeavesNoControlHoveredWhetherItLoadsOrNot)
+{
+    CZKN52Device* d = Make(502);
+    C& panel = Panel(d);
+    Show(d, 1200, 800);
+    panel.ShowPage(C::kPageOutputs1);
+    const CBaseControl* target = panel.GetLinkingButton();
+    ASSERT_TRUE(Visible(target));
+    const CIntRect r = target->GetControlRect();
+    const CIntPoint middle((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    std::vector<CIntRect> dirty;
+    panel.OnMouse(MOUSE_MOVE, &middle, 0, &dirty, 0);
+    ASSERT_EQ(panel.GetHoveredControl(), target);
+    // A stored module that cannot be read: the pick ends at once, with nothing asked.
+    Set(CParamValue(CParamAddress(d->GetKey(), -1, 0, 40, 0, 0), std::string("not a module")));
+    EXPECT_EQ(panel.GetHoveredControl(), nullptr);
 }
 
 TEST_F(ZKN52PanelTest, TheOverviewPageIdChangesNothing)
