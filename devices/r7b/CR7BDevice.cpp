@@ -217,7 +217,8 @@ void CR7BDevice::Serialize(CXPArchive& archive)
     if (!SerializeDeviceRecord(archive, "R7B device", m_info, m_settings, m_header, m_presetStored, m_presetHeaders,
                                m_presets, [&] { m_mac = m_info.mac; }))
         return;
-    if (m_panel)
+    // A loaded system starts its panel on the first page; a save leaves an open panel where it is.
+    if (m_panel && archive.IsLoading())
         m_panel->ShowPage(IsAmplifierModel() ? kPageMixer : kPageInputs);
 }
 

@@ -28,6 +28,7 @@
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -84,7 +85,15 @@ uint64_t CR7BControlPanel::GetStaticLayerKey() const
     uint64_t key = CDSPControlPanel::GetStaticLayerKey();
     key = FoldKey(key, uint64_t(uint32_t(m_device->m_warningWord)));
     key = FoldKey(key, m_familyHost != nullptr && m_familyHost->IsGlobalMute() ? 1u : 0u);
-    return FoldKey(key, m_presetList != nullptr && m_presetList->NeedsScrollBar() ? 1u : 0u);
+    key = FoldKey(key, m_presetList != nullptr && m_presetList->NeedsScrollBar() ? 1u : 0u);
+    if (m_currentPage != kPageSystem)
+        return key;
+    // The System page prints the device's information, the newest firmware and the network editing's boxes.
+    key = FoldKey(key, std::hash<std::string>{}(m_device->GetInformationText()));
+    key = FoldKey(key, m_device->m_networkSettingsOpen ? 1u : 0u);
+    return FoldKey(key, m_familyHost != nullptr
+                            ? uint64_t(uint32_t(m_familyHost->GetNewestFirmwareVersion(CR7BDevice::FAMILY_ID)))
+                            : 0u);
 }
 
 void CR7BControlPanel::DrawBackground(const CIntRect* region)
@@ -538,11 +547,14 @@ void CR7BControlPanel::PaintSystem(const CIntRect& region)
         Box(info, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
         const CIntRect title(info.left + S(5), info.top + S(5), info.right - S(20), info.top + S(22));
         Label(title, 12, "Information", kLeftMiddle, kWhite);
-        const std::vector<std::string> lines = {m_device->GetName(), "Model: " + R7BModelStyle::ProductName(*m_device)};
-        for (std::size_t n = 0; n < lines.size(); ++n) {
+        // Each finished line of the device's information text, one under the other.
+        const std::string text = m_device->GetInformationText();
+        int32_t n = 0;
+        for (std::size_t from = 0, end = text.find('\n'); end != std::string::npos;
+             from = end + 1, end = text.find('\n', from), ++n) {
             CIntRect line = title;
-            line.Offset(0, S(30) + int32_t(n) * S(15));
-            Label(line, 10, lines[n], kLeftMiddle, kWhite);
+            line.Offset(0, S(30) + n * S(15));
+            Label(line, 10, text.substr(from, end - from), kLeftMiddle, kWhite);
         }
     }
     if (m_upgradeFirmware->IsVisible())

@@ -121,6 +121,32 @@ TEST_F(R7BPanelTest, AWithheldViewDropsTheCaptionsOfItsSection)
     }
 }
 
+TEST_F(R7BPanelTest, TheSystemPageShowsTheDevicesInformationAsItChanges)
+{
+    ScopedScreenDpi dpi(96);
+    device->m_status.back() = 1234567;
+    device->m_info.mac = CMACAddress(0x02, 0x52, 0x37, 0x42, 0x00, 0x33);
+    device->m_info.firmwareVersion = 10203040;
+    Show(1000, 700);
+    C& panel = Panel();
+    panel.ShowPage(C::kPageSystem);
+    panel.SetStaticLayerCaching(true);
+    panel.RedrawVisible();
+    // Line n of the text under the "Information" title, 30 + 15 n below it; the five lines of the text.
+    auto line = [](int n) { return CIntRect(11, 75 + 30 + 15 * n + 3, 386, 92 + 30 + 15 * n - 3); };
+    for (int n = 0; n < 5; ++n)
+        EXPECT_GT(MarkedShare(panel, line(n)), 0.02) << "line " << n;
+
+    // A new count of faulty messages shows at the next repaint, also from the kept static layer.
+    const double before = MarkedShare(panel, line(4));
+    device->m_messageErrorCount = 987654321;
+    panel.RedrawVisible();
+    const double cached = MarkedShare(panel, line(4));
+    EXPECT_GT(cached, before);
+    Repaint(panel);
+    EXPECT_EQ(cached, MarkedShare(panel, line(4))) << "the kept layer is the picture drawn afresh";
+}
+
 TEST_F(R7BPanelTest, EveryPagePaintsWithoutAFailingDrawingCall)
 {
     // Stored presets, names on the network channels and a firmware notice make the pages look as they do in use.
