@@ -169,11 +169,14 @@ void CR7BControlPanel::PaintHeader(const CIntRect& region)
 
     // The product name under the logo; the burgundy amplifiers carry theirs in the logo.
     if (!m_device->IsModelGroupB()) {
+        // As high as its 9 pt text, so that the text stands under the logo's edge, not across it; a name longer
+        // than the logo is wide is set smaller rather than cut off.
         const CIntRect logo = m_brandLogo->GetControlRect();
-        const CIntRect caption(logo.left, logo.bottom, logo.right, logo.bottom + S(10));
+        const CIntRect caption(logo.left, logo.bottom + S(1), logo.right, logo.bottom + S(1) + S(12));
+        const std::string name = code == 526 ? std::string() : R7BModelStyle::ProductName(*m_device);
         if (RectIntersects(caption, &region))
-            Label(caption, 9, code == 526 ? std::string() : R7BModelStyle::ProductName(*m_device),
-                  matrix ? kLeftMiddle : kLeftTop, matrix ? kAccent : kWhite);
+            Label(caption, FittedPoints(name, 9, caption.Width()), name, matrix ? kLeftMiddle : kLeftTop,
+                  matrix ? kAccent : kWhite);
     }
 
     const bool amplifier = m_device->IsAmplifierModel();
@@ -370,7 +373,8 @@ void CR7BControlPanel::PaintEQ(const CIntRect& region)
         Box(badge, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
         Label(label, 9, "Bypass All EQ", kRightMiddle, kWhite);
         if (!input) {
-            CIntRect offset = m_offsetGain[0]->GetControlRect();
+            // Beside the shown output's field: only the selected output's is moved onto this page.
+            CIntRect offset = m_offsetGain[std::size_t(m_selectedChannel - kInputSlots)]->GetControlRect();
             offset.Offset(-(offset.Width() + S(5)), -2);
             offset.left -= 50;
             Label(offset, 9, "Offset Gain", kRightMiddle, kWhite);

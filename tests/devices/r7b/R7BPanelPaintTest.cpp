@@ -147,6 +147,44 @@ TEST_F(R7BPanelTest, TheSystemPageShowsTheDevicesInformationAsItChanges)
     EXPECT_EQ(cached, MarkedShare(panel, line(4))) << "the kept layer is the picture drawn afresh";
 }
 
+TEST_F(R7BPanelTest, TheModelCaptionStandsUnderTheLogoWhole)
+{
+    ScopedScreenDpi dpi(96);
+    for (const std::int32_t model : {501, 506, 525}) {
+        CR7BDevice* d = OfModel(model);
+        Show(840, 700, d);
+        C& panel = Panel(d);
+        Repaint(panel);
+        const CIntRect logo = panel.GetBrandLogo()->GetControlRect();
+        // The row under the logo's edge is clear, and the text ends before the logo's right edge, not cut there.
+        EXPECT_EQ(MarkedShare(panel, CIntRect(logo.left + 3, logo.bottom, logo.right - 3, logo.bottom + 1)), 0.0)
+            << model;
+        EXPECT_EQ(MarkedShare(panel, CIntRect(logo.right - 2, logo.bottom + 1, logo.right, logo.bottom + 13)), 0.0)
+            << model;
+        EXPECT_GT(MarkedShare(panel, CIntRect(logo.left, logo.bottom + 1, logo.right, logo.bottom + 13)), 0.05)
+            << model << ": the caption is there";
+        panels.Detach(&panel);
+    }
+}
+
+TEST_F(R7BPanelTest, TheOffsetGainLabelStandsBesideTheShownOutputsField)
+{
+    ScopedScreenDpi dpi(96);
+    Show(840, 700);
+    C& panel = Panel();
+    // Laid out on the Outputs page, then the EQ page of output 3 without a new layout, as the page buttons go.
+    panel.ShowPage(C::kPageOutputs);
+    panel.ShowPage(C::kPageEQ);
+    panel.SelectChannel(11);
+    panel.ShowPage(C::kPageEQ);
+    Repaint(panel);
+    const CIntRect field = panel.GetOffsetGain(3)->GetControlRect();
+    ASSERT_TRUE(panel.GetOffsetGain(3)->IsVisible());
+    // The end of the right-aligned text, clear of the "Force Flat" button further left.
+    const CIntRect label(field.left - 5 - 40, field.top - 2, field.left - 5, field.bottom - 2);
+    EXPECT_GT(MarkedShare(panel, label), 0.05) << "\"Offset Gain\" left of the field";
+}
+
 TEST_F(R7BPanelTest, EveryPagePaintsWithoutAFailingDrawingCall)
 {
     // Stored presets, names on the network channels and a firmware notice make the pages look as they do in use.
