@@ -2,6 +2,7 @@
 // global-mute frame and the captions that a withheld view drops; and pictures of every page for a
 // person to look at, written to SONDERA_SCREENSHOT_DIR when it names a folder.
 #include "tests/devices/r7b/R7BPanelFixture.h"
+#include "tests/devices/r7b/R7BPanelPicture.h"
 
 #include "controls/CCompGraphControl.h"
 #include "controls/CEQButtonControl.h"
@@ -29,15 +30,6 @@ void Repaint(C& panel)
 {
     panel.SetStaticLayerCaching(false);
     panel.RedrawVisible();
-}
-
-void SavePicture(C& panel, const std::string& name)
-{
-    EXPECT_EQ(panel.GetGraphics()->GetStatus(), Gdiplus::Ok) << name;
-    if (const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR"); dir != nullptr && *dir != 0) {
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(panel.GetMemoryDC()->SaveAsPng((std::filesystem::path(dir) / (name + ".png")).string()));
-    }
 }
 
 } // namespace
@@ -226,7 +218,7 @@ TEST_F(R7BPanelTest, EveryPagePaintsWithoutAFailingDrawingCall)
         panel.SelectChannel(shot.channel);
         panel.ShowPage(shot.page);
         panel.RedrawVisible();
-        SavePicture(panel,
+        SaveR7BPanelPicture(panel,
                     "r7b-panel-" + std::to_string(shot.model) + "-" + shot.name + "-" + std::to_string(shot.dpi));
         panels.Detach(&panel);
     }

@@ -2,17 +2,14 @@
 // settings and reports its status, and again under a lock that withholds some views: for a person to look at,
 // written to SONDERA_SCREENSHOT_DIR when it names a folder. Every picture must paint without a failing call.
 #include "tests/devices/r7b/R7BOnlineFixture.h"
+#include "tests/devices/r7b/R7BPanelPicture.h"
 
 #include "controls/CButtonControl.h"
-#include "controls/CGraphics.h"
 #include "devices/r7b/panel/CR7BControlPanel.h"
-#include "platform/CDC.h"
 #include "platform/CHostWnd.h"
 #include "tests/controls/ScopedScreenDpi.h"
 #include "tests/devices/shared/FloatingPanel.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -63,13 +60,7 @@ protected:
             panel.SelectChannel(page.channel);
             panel.ShowPage(page.id);
             panel.RedrawVisible();
-            const std::string name =
-                "r7b-panel-" + std::to_string(GetParam()) + "-" + page.name + suffix + "-96";
-            EXPECT_EQ(panel.GetGraphics()->GetStatus(), Gdiplus::Ok) << name;
-            if (const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR"); dir != nullptr && *dir != 0) {
-                std::filesystem::create_directories(dir);
-                EXPECT_TRUE(panel.GetMemoryDC()->SaveAsPng((std::filesystem::path(dir) / (name + ".png")).string()));
-            }
+            SaveR7BPanelPicture(panel, "r7b-panel-" + std::to_string(GetParam()) + "-" + page.name + suffix + "-96");
         }
     }
 };
