@@ -1057,6 +1057,20 @@ void CDSPControlPanel::Label(const CIntRect& rect, float points, const std::stri
     DrawTextInRect(GetGraphics(), &rect, "Oxygen", unsigned(points), text, flags, &colour);
 }
 
+float CDSPControlPanel::FittedPoints(const std::string& text, float points, int32_t width)
+{
+    for (; points > 5; points -= 1) {
+        SetFontSpecSize(&m_font, points);
+        Gdiplus::RectF bounds;
+        if (m_font.GetFont() == nullptr ||
+            GetGraphics()->Get()->MeasureString(text, m_font.GetFont(), Gdiplus::PointF(0, 0), nullptr, &bounds) !=
+                Gdiplus::Ok ||
+            bounds.Width <= Gdiplus::REAL(width))
+            break;
+    }
+    return points;
+}
+
 void CDSPControlPanel::DrawUpward(const std::string& text, float points, const CIntRect& column, uint32_t argb,
                                   bool centred)
 {

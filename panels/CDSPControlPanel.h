@@ -630,6 +630,9 @@ protected:
     // Fills the region with the background colour.
     void FillBackground(const CIntRect& region);
     void Label(const CIntRect& rect, float points, const std::string& text, int32_t flags, uint32_t argb);
+    // The size, from `points` down to 5 pt, at which the text fits the width: a text too long for its box is set
+    // smaller rather than cut off. Leaves the panel font at that size.
+    float FittedPoints(const std::string& text, float points, int32_t width);
     // One line turned a quarter anticlockwise about the bottom left of `column`, so that it reads upwards from
     // there: the column's height is the line's room and its width the line's height. The line starts at the
     // column's bottom, centred across the column, or with `centred` in the middle of the room and at the column's

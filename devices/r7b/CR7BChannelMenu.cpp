@@ -134,8 +134,10 @@ std::vector<int> CR7BDevice::LinkGroupOf(int channel) const
 {
     const int side = channel < kInputs ? 0 : kInputs;
     std::vector<int> group;
+    // The channel clicked always takes the paste, also when a header from a device or file lacks its own link
+    // bit; its partners follow the mask.
     for (int j = 0; j < 8; ++j)
-        if (((m_header.LinkMask(channel) >> j) & 1u) != 0)
+        if (side + j == channel || ((m_header.LinkMask(channel) >> j) & 1u) != 0)
             group.push_back(side + j);
     return group;
 }

@@ -221,7 +221,8 @@ void CR7BDevice::Serialize(CXPArchive& archive)
     if (archive.IsLoading())
         CheckLoadedSettings(m_core, *this, "R7B", m_settings, m_presetStored,
                             [&](std::size_t slot) -> const CR7BSettings& { return m_presets[slot]; });
-    if (m_panel)
+    // A loaded system starts its panel on the first page; a save leaves an open panel where it is.
+    if (m_panel && archive.IsLoading())
         m_panel->ShowPage(IsAmplifierModel() ? kPageMixer : kPageInputs);
 }
 

@@ -405,7 +405,7 @@ private:
     void PasteInputFromClipboard(int command, int channel);
     void PasteOutputFromClipboard(int command, int channel);
     void PasteDeviceFromClipboard();
-    // The channels of `channel`'s side in its link byte.
+    // `channel` and the channels of its side in its link byte.
     std::vector<int> LinkGroupOf(int channel) const;
     // Queues blocks of the current settings (kHeaderBlock for the header). Takes the device mutex.
     void QueueCurrentBlocks(std::initializer_list<int> blocks);
@@ -433,6 +433,10 @@ private:
     void RefreshPresetViews();
     void OnInfoReply(const std::uint8_t* payload);
     void OnLevelReport(std::int32_t length, const std::uint8_t* payload);
+    // Keeps the status record and tells the main window that it came.
+    void OnStatusReport(const std::uint8_t* payload);
+    // Posts a repaint of the shown panel's window; the page is not selected again. Nothing without a shown panel.
+    void RepaintPanelWindow();
     void OnNetworkNames(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
     void OnRemoteAction(std::int32_t length, const std::uint8_t* payload);
     void OnSettingsSection(std::int32_t length, const std::uint8_t* payload);
@@ -484,9 +488,9 @@ private:
     static bool IsLockedSettingsSupported() { return true; }
     void ApplyLoadedPreset(const CR7BPresetHeader& header, const CR7BSettings& settings, bool clearLocks);
     bool QueueLoadedLibrary(int count);
-    // The output blocks of `loaded`'s output of `channel` go to that output and the outputs linked with it; the
-    // blocks are queued and the panel refreshed.
-    void TakeOutputIntoGroup(int channel, const CR7BSettings& loaded);
+    // The output blocks of `loaded`'s output of `channel` go to that output and the outputs linked with it, its
+    // offset gain too when `offsetGain`; the blocks are queued and the panel refreshed.
+    void TakeOutputIntoGroup(int channel, const CR7BSettings& loaded, bool offsetGain);
     void OpenPresetFileCommand(bool shiftHeld);
     void OpenLibraryFileCommand();
 

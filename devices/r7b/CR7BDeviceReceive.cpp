@@ -153,8 +153,7 @@ void CR7BDevice::Disconnect()
 {
     CDSPDevice::Disconnect();
     m_warningWord = 0;
-    if (m_panel && m_panel->IsShown())
-        PostToMainWindow(WM_REPAINT_PANEL_WINDOW, reinterpret_cast<std::uintptr_t>(m_panel->GetControlPanel()));
+    RepaintPanelWindow();
 }
 
 // ---- dispatch ----
@@ -188,11 +187,8 @@ void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         StepTransferProgress();
         break;
     case DEVCMD_STATUS_REPORT:
-        if (HasFrameBytes(kLogName, command, length, kStatusSize)) {
-            // No window acts on the report; its serial number goes into the information text.
-            for (std::size_t w = 0; w < m_status.size(); ++w)
-                m_status[w] = Int(payload + 4 * w);
-        }
+        if (HasFrameBytes(kLogName, command, length, kStatusSize))
+            OnStatusReport(payload);
         break;
     case DEVCMD_NOTIFY:
         if (HasFrameBytes(kLogName, command, length, 4))
@@ -252,6 +248,13 @@ void CR7BDevice::ShowCurrentPageAgain()
         return;
     m_panel->ShowPage(m_panel->GetCurrentPage());
     PostToMainWindow(WM_REPAINT_PANEL_WINDOW, reinterpret_cast<std::uintptr_t>(m_panel->GetControlPanel()));
+}
+
+void CR7BDevice::RepaintPanelWindow()
+{
+    // A repaint only: the page's controls, its tab order and the keyboard focus stay as they are.
+    if (m_panel && m_panel->IsShown())
+        PostToMainWindow(WM_REPAINT_PANEL_WINDOW, reinterpret_cast<std::uintptr_t>(m_panel->GetControlPanel()));
 }
 
 void CR7BDevice::RefreshPresetViews()
@@ -328,18 +331,29 @@ void CR7BDevice::OnLevelReport(std::int32_t length, const std::uint8_t* payload)
         if (errors != m_messageErrorCount) {
             m_messageErrorCount = errors;
             if (IsPanelOnPage(kPageSystem))
-                ShowCurrentPageAgain();
+                RepaintPanelWindow();
         }
     }
     if (length >= 4 * (kLevelWords + 2)) {
         const std::int32_t warning = Int(payload + 4 * (kLevelWords + 1));
         if (warning != m_warningWord) {
             m_warningWord = warning;
-            ShowCurrentPageAgain();
+            RepaintPanelWindow();
         }
     }
     if (GetOwner() != nullptr && (!values.empty() || monitorShown))
         GetOwner()->ApplyDeviceReport(key, std::move(values), monitorShown);
+}
+
+void CR7BDevice::OnStatusReport(const std::uint8_t* payload)
+{
+    const std::int32_t serial = m_status.back();
+    for (std::size_t w = 0; w < m_status.size(); ++w)
+        m_status[w] = Int(payload + 4 * w);
+    PostToMainWindow(WM_DEVICE_STATUS_REPORTED, DeviceKeyParam(GetKey()));
+    // The serial number is a line of the System page's information text.
+    if (m_status.back() != serial && IsPanelOnPage(kPageSystem))
+        RepaintPanelWindow();
 }
 
 // ---- what a preset slot takes from the device's answers ----

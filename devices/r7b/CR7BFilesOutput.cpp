@@ -52,16 +52,19 @@ bool CR7BDevice::LoadOutputChannelFile(int channel, const std::filesystem::path&
     // Read into a copy of the current settings, so that the validity test sees the file's blocks in place and a
     // refused file leaves the device as it was.
     auto loaded = std::make_unique<CR7BSettings>(m_settings);
+    bool offsetGainRead = false;
     auto read = [&](CXPArchive& archive, std::int32_t version) {
         output_channel_files::SerializeOutput(archive, *loaded, o);
-        if (version >= kFirstVersionWithOffsetGain)
+        offsetGainRead = version >= kFirstVersionWithOffsetGain;
+        if (offsetGainRead)
             loaded->offsetGains[std::size_t(o)].Serialize(archive);
     };
     if (!preset_files::ReadVersioned(
             path, [](std::int32_t version) { return version >= 1 && version <= kOutputFileVersion; }, read,
             [&] { return loaded->IsValid(); }))
         return false;
-    TakeOutputIntoGroup(channel, *loaded);
+    // A file without an offset gain leaves each output of the group its own.
+    TakeOutputIntoGroup(channel, *loaded, offsetGainRead);
     return true;
 }
 
@@ -84,19 +87,20 @@ bool CR7BDevice::ImportR7AOutputChannelFile(int channel, const std::filesystem::
         return false;
     // The source family has no offset gain: the group's go back to their defaults.
     loaded->offsetGains[std::size_t(o)].SetDefaults();
-    TakeOutputIntoGroup(channel, *loaded);
+    TakeOutputIntoGroup(channel, *loaded, true);
     if (firName.GetLength() != 0)
         ShowWarning(0, "FIR coefficients not loaded from file");
     return true;
 }
 
-void CR7BDevice::TakeOutputIntoGroup(int channel, const CR7BSettings& loaded)
+void CR7BDevice::TakeOutputIntoGroup(int channel, const CR7BSettings& loaded, bool offsetGain)
 {
     const int o = channel - kInputs;
     preset_files::ForEachOutputTakingFile(
         std::uint32_t(m_header.arrays[0][std::size_t(channel)]), o, kOutputs, [&](int target) {
             channel_blocks::CopyOutput(m_settings, target, loaded, o, kInputs, kOutputFileBlocks);
-            m_settings.offsetGains[std::size_t(target)] = loaded.offsetGains[std::size_t(o)];
+            if (offsetGain)
+                m_settings.offsetGains[std::size_t(target)] = loaded.offsetGains[std::size_t(o)];
         });
     {
         std::lock_guard lock(GetMutex());

@@ -367,6 +367,10 @@ void CR7BControlPanel::BuildOutputEQ(int o)
                       ListsOf({kPageEQ, kPageOutputs}),
                       [this, ch](int band) -> const CFilterObj* { return m_device->GetEQFilter(ch, band); }};
     m_offsetGain[std::size_t(o)] = CDSPControlPanel::BuildOutputEQ(ch, spec);
+    // Every R7B output's crossover takes the 48 dB alignments too.
+    const ChannelControls& c = m_channels[std::size_t(ch)];
+    c.hpType->SetSteepSlopeTypes(true);
+    c.lpType->SetSteepSlopeTypes(true);
 }
 
 void CR7BControlPanel::BuildDEQPage()

@@ -28,6 +28,7 @@
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -84,7 +85,15 @@ uint64_t CR7BControlPanel::GetStaticLayerKey() const
     uint64_t key = CDSPControlPanel::GetStaticLayerKey();
     key = FoldKey(key, uint64_t(uint32_t(m_device->m_warningWord)));
     key = FoldKey(key, m_familyHost != nullptr && m_familyHost->IsGlobalMute() ? 1u : 0u);
-    return FoldKey(key, m_presetList != nullptr && m_presetList->NeedsScrollBar() ? 1u : 0u);
+    key = FoldKey(key, m_presetList != nullptr && m_presetList->NeedsScrollBar() ? 1u : 0u);
+    if (m_currentPage != kPageSystem)
+        return key;
+    // The System page prints the device's information, the newest firmware and the network editing's boxes.
+    key = FoldKey(key, std::hash<std::string>{}(m_device->GetInformationText()));
+    key = FoldKey(key, m_device->m_networkSettingsOpen ? 1u : 0u);
+    return FoldKey(key, m_familyHost != nullptr
+                            ? uint64_t(uint32_t(m_familyHost->GetNewestFirmwareVersion(CR7BDevice::FAMILY_ID)))
+                            : 0u);
 }
 
 void CR7BControlPanel::DrawBackground(const CIntRect* region)
@@ -160,11 +169,14 @@ void CR7BControlPanel::PaintHeader(const CIntRect& region)
 
     // The product name under the logo; the burgundy amplifiers carry theirs in the logo.
     if (!m_device->IsModelGroupB()) {
+        // As high as its 9 pt text, so that the text stands under the logo's edge, not across it; a name longer
+        // than the logo is wide is set smaller rather than cut off.
         const CIntRect logo = m_brandLogo->GetControlRect();
-        const CIntRect caption(logo.left, logo.bottom, logo.right, logo.bottom + S(10));
+        const CIntRect caption(logo.left, logo.bottom + S(1), logo.right, logo.bottom + S(1) + S(12));
+        const std::string name = code == 526 ? std::string() : R7BModelStyle::ProductName(*m_device);
         if (RectIntersects(caption, &region))
-            Label(caption, 9, code == 526 ? std::string() : R7BModelStyle::ProductName(*m_device),
-                  matrix ? kLeftMiddle : kLeftTop, matrix ? kAccent : kWhite);
+            Label(caption, FittedPoints(name, 9, caption.Width()), name, matrix ? kLeftMiddle : kLeftTop,
+                  matrix ? kAccent : kWhite);
     }
 
     const bool amplifier = m_device->IsAmplifierModel();
@@ -361,7 +373,8 @@ void CR7BControlPanel::PaintEQ(const CIntRect& region)
         Box(badge, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
         Label(label, 9, "Bypass All EQ", kRightMiddle, kWhite);
         if (!input) {
-            CIntRect offset = m_offsetGain[0]->GetControlRect();
+            // Beside the shown output's field: only the selected output's is moved onto this page.
+            CIntRect offset = m_offsetGain[std::size_t(m_selectedChannel - kInputSlots)]->GetControlRect();
             offset.Offset(-(offset.Width() + S(5)), -2);
             offset.left -= 50;
             Label(offset, 9, "Offset Gain", kRightMiddle, kWhite);
@@ -538,11 +551,14 @@ void CR7BControlPanel::PaintSystem(const CIntRect& region)
         Box(info, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
         const CIntRect title(info.left + S(5), info.top + S(5), info.right - S(20), info.top + S(22));
         Label(title, 12, "Information", kLeftMiddle, kWhite);
-        const std::vector<std::string> lines = {m_device->GetName(), "Model: " + R7BModelStyle::ProductName(*m_device)};
-        for (std::size_t n = 0; n < lines.size(); ++n) {
+        // Each finished line of the device's information text, one under the other.
+        const std::string text = m_device->GetInformationText();
+        int32_t n = 0;
+        for (std::size_t from = 0, end = text.find('\n'); end != std::string::npos;
+             from = end + 1, end = text.find('\n', from), ++n) {
             CIntRect line = title;
-            line.Offset(0, S(30) + int32_t(n) * S(15));
-            Label(line, 10, lines[n], kLeftMiddle, kWhite);
+            line.Offset(0, S(30) + n * S(15));
+            Label(line, 10, text.substr(from, end - from), kLeftMiddle, kWhite);
         }
     }
     if (m_upgradeFirmware->IsVisible())

@@ -151,8 +151,6 @@ private:
     void PaintPresets(const CIntRect& region);
     void PaintSystem(const CIntRect& region);
     void PaintLocked(const CIntRect& region);
-    // The size, from `points` down to 5 pt, at which the text fits the width; leaves the panel font at it.
-    float FittedPoints(const std::string& text, float points, int32_t width);
     // A label only where its rectangle meets the region.
     void LabelIn(const CIntRect& region, const CIntRect& rect, float points, const std::string& text, int32_t flags,
                  uint32_t argb);

@@ -157,21 +157,6 @@ void CZKN52ControlPanel::DrawBackground(const CIntRect* region)
     }
 }
 
-float CZKN52ControlPanel::FittedPoints(const std::string& text, float points, int32_t width)
-{
-    // Down to 5 pt, a name too long for its box is set smaller rather than cut off.
-    for (; points > 5; points -= 1) {
-        SetFontSpecSize(&m_font, points);
-        Gdiplus::RectF bounds;
-        if (m_font.GetFont() == nullptr ||
-            GetGraphics()->Get()->MeasureString(text, m_font.GetFont(), Gdiplus::PointF(0, 0), nullptr, &bounds) !=
-                Gdiplus::Ok ||
-            bounds.Width <= Gdiplus::REAL(width))
-            break;
-    }
-    return points;
-}
-
 void CZKN52ControlPanel::LabelIn(const CIntRect& region, const CIntRect& rect, float points, const std::string& text,
                                  int32_t flags, uint32_t argb)
 {

@@ -273,6 +273,55 @@ TEST_F(R7BDeviceTest, AnR7AOutputPastesIntoAnR7BOutputWhichKeepsItsOffsetGain)
     EXPECT_EQ(MenuBlocksOf(TakeQueue()), (std::vector<int>{DEVCMD_SET_PRESET_HEADER, 5, 6, 2}));
 }
 
+TEST(R7BChannelMenuTest, APasteLandsOnTheChannelClickedAlsoWhenItsLinkByteLacksItsOwnBit)
+{
+    // A header read from a device or file may hold no link bits at all: the channel clicked still takes the
+    // paste, and no other channel does.
+    struct Case {
+        const char* what;
+        int paste;
+        int channel;
+        std::function<void(R7BSystem&)> hold;
+        std::function<std::int32_t(const CR7BSettings&, int channel)> value;
+        std::int32_t pasted;
+    } cases[] = {
+        {"an R7A output", Menu::kPasteOutput, 9, [](R7BSystem& s) { HoldR7AOutput(s.core); },
+         [](const CR7BSettings& st, int ch) { return st.gains[std::size_t(ch)].gain; }, -450},
+        {"an R7A output's EQ", Menu::kPasteOutputEQ, 9, [](R7BSystem& s) { HoldR7AOutput(s.core); },
+         [](const CR7BSettings& st, int ch) { return st.OutputPeq(ch - 8, 5).gain; }, 333},
+        {"an R7B output",
+         Menu::kPasteOutput,
+         12,
+         [](R7BSystem& s) {
+             CR7BDevice* source = s.AddDevice(501, 9);
+             source->m_settings.gains[13].gain = -700;
+             source->OnContextCommand(Menu::kCopyOutput, 13);
+         },
+         [](const CR7BSettings& st, int ch) { return st.gains[std::size_t(ch)].gain; }, -700},
+        {"an R7B input",
+         Menu::kPasteInput,
+         2,
+         [](R7BSystem& s) {
+             CR7BDevice* source = s.AddDevice(501, 9);
+             source->m_settings.gains[5].gain = -600;
+             source->OnContextCommand(Menu::kCopyInput, 5);
+         },
+         [](const CR7BSettings& st, int ch) { return st.gains[std::size_t(ch)].gain; }, -600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        R7BSystem s;
+        s.device->m_header.arrays[0].fill(0);
+        c.hold(s);
+        const CR7BSettings before = s.device->m_settings;
+        s.device->OnContextCommand(c.paste, c.channel);
+        const int first = c.channel < 8 ? 0 : 8;
+        for (int ch = first; ch < first + 8; ++ch)
+            EXPECT_EQ(c.value(s.device->m_settings, ch), ch == c.channel ? c.pasted : c.value(before, ch))
+                << "channel " << ch;
+    }
+}
+
 TEST_F(R7BDeviceTest, PastingADeviceTakesItsSettingsAndHeadAndSendsEverything)
 {
     CR7BDevice* source = AddDevice(501, 9);

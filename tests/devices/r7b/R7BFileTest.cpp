@@ -12,6 +12,7 @@
 #include <boost/endian/conversion.hpp>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -303,13 +304,18 @@ TEST_F(R7BFileTest, AnOutputChannelFileFillsTheLinkGroupOfTheOutput)
     EXPECT_EQ(device->m_settings.offsetGains[0].gain, before.offsetGains[0].gain);
     EXPECT_EQ(SentBlocks(TakeQueue()), (std::vector<std::int32_t>{5, 6, 2}));
 
-    // A version-1 file carries no offset gain: the group keeps its own.
+    // A version-1 file carries no offset gain: each output of the group keeps its own, the clicked one's is
+    // copied to none of the others.
     std::vector<char> older = WithInt(file, 4, 1);
     older.resize(older.size() - 18);
     WriteBytes(folder / "old.zkm61opc", older);
-    device->m_settings.offsetGains[2].gain = -40;
+    const std::map<int, std::int32_t> own = {{1, -110}, {2, -220}, {5, -550}};
+    for (const auto& [o, gain] : own)
+        device->m_settings.offsetGains[std::size_t(o)].gain = gain;
     ASSERT_TRUE(device->LoadOutputChannelFile(10, folder / "old.zkm61opc"));
-    EXPECT_EQ(device->m_settings.offsetGains[2].gain, -40);
+    for (const auto& [o, gain] : own)
+        EXPECT_EQ(device->m_settings.offsetGains[std::size_t(o)].gain, gain) << "output " << o;
+    EXPECT_EQ(device->m_settings.gains[13].gain, written.gains[9].gain) << "the blocks the file holds still land";
 }
 
 TEST_F(R7BFileTest, AnR7AOutputChannelFileResetsTheOffsetGainsAndSaysWhenItsFirIsLeftOut)

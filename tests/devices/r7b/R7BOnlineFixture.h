@@ -23,12 +23,12 @@ protected:
     static constexpr std::int32_t kFirmware = 200150;
     static constexpr std::array<std::uint8_t, 6> kDeviceMac = {0x02, 0x52, 0x37, 0x42, 0x00, 0x41};
 
-    R7BOnlineFixture() : r7b(Info()), emulated(online.Emulate(Info()))
+    explicit R7BOnlineFixture(std::int32_t model = kModel) : r7b(Info(model)), emulated(online.Emulate(Info(model)))
     {
         r7b.Attach(emulated);
         core = std::make_unique<CCore>();
         device = CCoreTestAccess::AddDevice(
-            *core, std::make_unique<CR7BDevice>(core.get(), kModel, kKey, "Stage", CMACAddress(kDeviceMac.data())));
+            *core, std::make_unique<CR7BDevice>(core.get(), model, kKey, "Stage", CMACAddress(kDeviceMac.data())));
         online.Use(*device, emulated);
     }
     ~R7BOnlineFixture() override
@@ -37,9 +37,9 @@ protected:
         core.reset();
     }
 
-    static std::vector<std::uint8_t> Info()
+    static std::vector<std::uint8_t> Info(std::int32_t model = kModel)
     {
-        std::vector<std::uint8_t> info = EmuInfoRecord(kModel, kDeviceMac, "Stage");
+        std::vector<std::uint8_t> info = EmuInfoRecord(model, kDeviceMac, "Stage");
         std::vector<std::uint8_t> word;
         EmuPutInt32(word, kFirmware);
         std::copy(word.begin(), word.end(), info.begin() + 8 + 60);
@@ -58,7 +58,7 @@ protected:
     {
         auto factory = std::make_unique<CR7BSettings>();
         CR7BPresetHeader header;
-        r7b::SetDefaultSettings(*factory, header, "Stage", false);
+        r7b::SetDefaultSettings(*factory, header, "Stage", device->IsAmplifierModel());
         std::vector<std::uint8_t> bytes(CR7BPresetHeader::kSize);
         header.WriteTo(bytes.data());
         r7b.SetHeader(0, bytes);

@@ -217,6 +217,24 @@ TEST_F(R7BPanelTest, ChannelCountsDecideTheGridsAndTheCompanionGraphs)
     EXPECT_EQ(big.GetChannel(12).eqSummary->GetBandCount(), 18);
 }
 
+TEST_F(R7BPanelTest, EveryOutputsCrossoverOffersTheSteepAlignments)
+{
+    // The routing wizard can give an output a 48 dB crossover; its selector must list it to show its name.
+    auto offers = [](const CXoverTypeButtonControl* selector, int32_t code) {
+        const auto& choices = selector->GetChoices();
+        return std::any_of(choices.begin(), choices.end(),
+                           [&](const CPopupChoice& c) { return c.code == code && !c.label.empty(); });
+    };
+    for (const std::int32_t model : {501, 521, 525}) {
+        const C& panel = Panel(OfModel(model));
+        for (int ch = C::kInputSlots; ch < C::kChannelSlots; ++ch)
+            for (int k = 9; k <= 11; ++k) {
+                EXPECT_TRUE(offers(panel.GetChannel(ch).hpType, 100 + k)) << model << " channel " << ch << " " << k;
+                EXPECT_TRUE(offers(panel.GetChannel(ch).lpType, 200 + k)) << model << " channel " << ch << " " << k;
+            }
+    }
+}
+
 TEST_F(R7BPanelTest, ContactSelectorsOfferFireAlarmMutesOnTheFirstContactOnly)
 {
     const C& panel = Panel();

@@ -20,6 +20,7 @@
 #include "controls/CXoverTypeButtonControl.h"
 #include "panels/CLibraryView.h"
 #include "panels/CR7APresetControl.h"
+#include "tests/core/GoldenBytes.h"
 
 #include <functional>
 #include <map>
@@ -312,6 +313,57 @@ TEST_F(R7BPanelTest, EachPageHasItsKeyboardOrderAndASwitchClearsTheFocus)
     ASSERT_EQ(focusOn(panel.GetChannel(9).delay), panel.GetChannel(9).delay);
     panel.SelectChannel(9);
     EXPECT_EQ(panel.GetFocusedControl(), nullptr) << "a channel selection";
+}
+
+TEST_F(R7BPanelTest, AChangedWarningInALevelReportRepaintsAndKeepsThePageAndTheFocus)
+{
+    struct Row {
+        int page;
+        Getter field;
+    };
+    const Row rows[] = {
+        {C::kPageInputs, [](const C& p) { return p.GetChannel(2).delay; }},
+        {C::kPageOutputs, [](const C& p) { return p.GetOffsetGain(3); }},
+        {C::kPageMatrix, [](const C& p) { return p.GetMatrixText(1, 4); }},
+    };
+    C& panel = Panel();
+    Show(1000, 700);
+    panel.SetShownInWindow(true); // as its floating window shows it: only a shown panel is repainted
+    std::int32_t warning = 0;
+    for (const Row& row : rows) {
+        panel.ShowPage(row.page);
+        CBaseControl* field = const_cast<CBaseControl*>(row.field(panel));
+        const CIntRect r = field->GetControlRect();
+        const CIntPoint centre((r.left + r.right) / 2 - panel.GetScrollX(), (r.top + r.bottom) / 2 - panel.GetScrollY());
+        std::vector<CIntRect> dirty;
+        panel.OnMouse(MOUSE_LBUTTONDOWN, &centre, MK_LBUTTON, &dirty, 0);
+        panel.OnMouse(MOUSE_LBUTTONUP, &centre, 0, &dirty, 0);
+        ASSERT_EQ(panel.GetFocusedControl(), field) << row.page;
+        window.Take();
+
+        // A level report of 200 bytes whose last word, the warning, differs from the one before.
+        std::vector<std::uint8_t> report(200, 0);
+        report[196] = std::uint8_t(++warning);
+        device->OnDeviceMessage(DEVCMD_POLL, std::int32_t(report.size()), report.data());
+        EXPECT_EQ(device->m_warningWord, warning);
+        EXPECT_EQ(panel.GetFocusedControl(), field) << "page " << row.page << ": the focus stays";
+        EXPECT_EQ(panel.GetCurrentPage(), row.page);
+        EXPECT_EQ(RecordingWindow::Count(window.Take(), WM_REPAINT_PANEL_WINDOW), 1) << row.page;
+    }
+    panel.SetShownInWindow(false);
+}
+
+TEST_F(R7BPanelTest, OnlyALoadedSystemFileTurnsThePanelToItsFirstPage)
+{
+    for (const auto& [model, first] : {std::pair{501, int(C::kPageInputs)}, std::pair{521, int(C::kPageMixer)}}) {
+        CR7BDevice* d = OfModel(model);
+        C& panel = Panel(d);
+        panel.ShowPage(C::kPageSystem);
+        const std::vector<char> bytes = StoredBytes(*d);
+        EXPECT_EQ(panel.GetCurrentPage(), C::kPageSystem) << model << ": a save leaves the page";
+        LoadFrom(bytes, *d);
+        EXPECT_EQ(panel.GetCurrentPage(), first) << model << ": a load shows the first page";
+    }
 }
 
 TEST_F(R7BPanelTest, TheSystemPageFollowsTheLockTheContactsAndTheNetworkSettings)

@@ -2,6 +2,7 @@
 // global-mute frame and the captions that a withheld view drops; and pictures of every page for a
 // person to look at, written to SONDERA_SCREENSHOT_DIR when it names a folder.
 #include "tests/devices/r7b/R7BPanelFixture.h"
+#include "tests/devices/r7b/R7BPanelPicture.h"
 
 #include "controls/CCompGraphControl.h"
 #include "controls/CEQButtonControl.h"
@@ -29,15 +30,6 @@ void Repaint(C& panel)
 {
     panel.SetStaticLayerCaching(false);
     panel.RedrawVisible();
-}
-
-void SavePicture(C& panel, const std::string& name)
-{
-    EXPECT_EQ(panel.GetGraphics()->GetStatus(), Gdiplus::Ok) << name;
-    if (const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR"); dir != nullptr && *dir != 0) {
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(panel.GetMemoryDC()->SaveAsPng((std::filesystem::path(dir) / (name + ".png")).string()));
-    }
 }
 
 } // namespace
@@ -121,6 +113,70 @@ TEST_F(R7BPanelTest, AWithheldViewDropsTheCaptionsOfItsSection)
     }
 }
 
+TEST_F(R7BPanelTest, TheSystemPageShowsTheDevicesInformationAsItChanges)
+{
+    ScopedScreenDpi dpi(96);
+    device->m_status.back() = 1234567;
+    device->m_info.mac = CMACAddress(0x02, 0x52, 0x37, 0x42, 0x00, 0x33);
+    device->m_info.firmwareVersion = 10203040;
+    Show(1000, 700);
+    C& panel = Panel();
+    panel.ShowPage(C::kPageSystem);
+    panel.SetStaticLayerCaching(true);
+    panel.RedrawVisible();
+    // Line n of the text under the "Information" title, 30 + 15 n below it; the five lines of the text.
+    auto line = [](int n) { return CIntRect(11, 75 + 30 + 15 * n + 3, 386, 92 + 30 + 15 * n - 3); };
+    for (int n = 0; n < 5; ++n)
+        EXPECT_GT(MarkedShare(panel, line(n)), 0.02) << "line " << n;
+
+    // A new count of faulty messages shows at the next repaint, also from the kept static layer.
+    const double before = MarkedShare(panel, line(4));
+    device->m_messageErrorCount = 987654321;
+    panel.RedrawVisible();
+    const double cached = MarkedShare(panel, line(4));
+    EXPECT_GT(cached, before);
+    Repaint(panel);
+    EXPECT_EQ(cached, MarkedShare(panel, line(4))) << "the kept layer is the picture drawn afresh";
+}
+
+TEST_F(R7BPanelTest, TheModelCaptionStandsUnderTheLogoWhole)
+{
+    ScopedScreenDpi dpi(96);
+    for (const std::int32_t model : {501, 506, 525}) {
+        CR7BDevice* d = OfModel(model);
+        Show(840, 700, d);
+        C& panel = Panel(d);
+        Repaint(panel);
+        const CIntRect logo = panel.GetBrandLogo()->GetControlRect();
+        // The row under the logo's edge is clear, and the text ends before the logo's right edge, not cut there.
+        EXPECT_EQ(MarkedShare(panel, CIntRect(logo.left + 3, logo.bottom, logo.right - 3, logo.bottom + 1)), 0.0)
+            << model;
+        EXPECT_EQ(MarkedShare(panel, CIntRect(logo.right - 2, logo.bottom + 1, logo.right, logo.bottom + 13)), 0.0)
+            << model;
+        EXPECT_GT(MarkedShare(panel, CIntRect(logo.left, logo.bottom + 1, logo.right, logo.bottom + 13)), 0.05)
+            << model << ": the caption is there";
+        panels.Detach(&panel);
+    }
+}
+
+TEST_F(R7BPanelTest, TheOffsetGainLabelStandsBesideTheShownOutputsField)
+{
+    ScopedScreenDpi dpi(96);
+    Show(840, 700);
+    C& panel = Panel();
+    // Laid out on the Outputs page, then the EQ page of output 3 without a new layout, as the page buttons go.
+    panel.ShowPage(C::kPageOutputs);
+    panel.ShowPage(C::kPageEQ);
+    panel.SelectChannel(11);
+    panel.ShowPage(C::kPageEQ);
+    Repaint(panel);
+    const CIntRect field = panel.GetOffsetGain(3)->GetControlRect();
+    ASSERT_TRUE(panel.GetOffsetGain(3)->IsVisible());
+    // The end of the right-aligned text, clear of the "Force Flat" button further left.
+    const CIntRect label(field.left - 5 - 40, field.top - 2, field.left - 5, field.bottom - 2);
+    EXPECT_GT(MarkedShare(panel, label), 0.05) << "\"Offset Gain\" left of the field";
+}
+
 TEST_F(R7BPanelTest, EveryPagePaintsWithoutAFailingDrawingCall)
 {
     // Stored presets, names on the network channels and a firmware notice make the pages look as they do in use.
@@ -162,7 +218,7 @@ TEST_F(R7BPanelTest, EveryPagePaintsWithoutAFailingDrawingCall)
         panel.SelectChannel(shot.channel);
         panel.ShowPage(shot.page);
         panel.RedrawVisible();
-        SavePicture(panel,
+        SaveR7BPanelPicture(panel,
                     "r7b-panel-" + std::to_string(shot.model) + "-" + shot.name + "-" + std::to_string(shot.dpi));
         panels.Detach(&panel);
     }

@@ -249,6 +249,19 @@ TEST_F(R7BReceiveTest, LevelReportConvertsTheWordsOfShownMetersAndReadsTheTraili
     EXPECT_EQ(device->m_warningWord, 3);
 }
 
+TEST_F(R7BReceiveTest, AStatusReportIsKeptAndToldToTheMainWindow)
+{
+    Payload status;
+    status.Bytes(72, 0x11).Int(4711); // the last word is the serial number
+    window.Take();
+    Receive(DEVCMD_STATUS_REPORT, status.Get());
+    const auto posted = window.Take();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].id, WM_DEVICE_STATUS_REPORTED);
+    EXPECT_EQ(posted[0].wParam, DeviceKeyParam(device->GetKey()));
+    EXPECT_EQ(device->GetInformationText().rfind("Serial Number : 4711\n", 0), 0u);
+}
+
 TEST_F(R7BReceiveTest, SettingsReportSetsEveryFieldThroughTheModelWithoutSendingOrMarking)
 {
     device->m_info.currentPreset = 4;
