@@ -440,20 +440,21 @@ std::unique_ptr<CSnapshotEntry> CQ5MDevice::CreateSettingsImage()
 
 bool CQ5MDevice::ApplySettingsImage(const CSnapshotEntry& image)
 {
-    // Read whole into copies of the current records (which keep what the records take from their owner) and
-    // checked before anything changes: a damaged image is never sent to the device.
-    const auto& bytes = image.GetImage();
-    auto header = std::make_unique<CQ5MPresetHeader>(m_currentHeader);
-    auto settings = std::make_unique<CQ5MSettings>(m_currentSettings);
+    // The image writes its version word itself, behind the archive's own (also 1), and counts the one byte more
+    // that CreateSettingsImage adds.
     const auto versionOne = [](CXPArchive& archive) {
         std::int32_t version = 0;
         archive.ReadInt(&version);
-        return version == 1;
+        return archive.GetHeader() == 1 && version == 1;
     };
-    if (!preset_files::ReadSettingsImage(bytes, versionOne, *header, *settings))
+    if (!preset_files::TakeSettingsImage(
+            image, m_currentHeader, m_currentSettings,
+            [&](const CQ5MPresetHeader& header, const CQ5MSettings& settings) {
+                m_currentHeader = header;
+                m_currentSettings = settings;
+            },
+            +versionOne, 1))
         return false;
-    m_currentHeader = *header;
-    m_currentSettings = *settings;
     ClearChannelFlags();
     Lock();
     QueueMessage(NewPresetMessage(0, kHeaderBlock));

@@ -106,9 +106,8 @@ bool CQ5MDevice::ReadPresetBlock(CQ5MSettings& settings, int blockId, const std:
 {
     if (blockId < 0 || blockId > 3 || length < PresetBlockSize(blockId))
         return false;
-    int used = 0;
-    VisitBlock(settings, blockId,
-               [&](CProcObj& block, bool isShort) { used += ReadBlockObject(block, isShort, data + used); });
+    CBlockObjectReader reader("Q5M parameter block " + std::to_string(blockId), data);
+    VisitBlock(settings, blockId, [&](CProcObj& block, bool isShort) { reader.Read(block, isShort); });
     return true;
 }
 

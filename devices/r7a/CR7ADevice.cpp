@@ -98,7 +98,7 @@ std::unique_ptr<CSnapshotEntry> CR7ADevice::CreateSettingsImage()
 bool CR7ADevice::ApplySettingsImage(const CSnapshotEntry& image)
 {
     // An image keeps the current preset number: it only replaces the settings.
-    return preset_files::TakeSettingsImage(image, m_header, m_settings, false,
+    return preset_files::TakeSettingsImage(image, m_header, m_settings,
                                            [&](const CR7APresetHeader& header, const CR7ASettings& settings) {
                                                TakeCurrentSettings(header, settings, false);
                                                RefreshPanelGraphs();

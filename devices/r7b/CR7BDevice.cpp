@@ -233,11 +233,7 @@ std::unique_ptr<CSnapshotEntry> CR7BDevice::CreateSettingsImage()
 
 bool CR7BDevice::ApplySettingsImage(const CSnapshotEntry& image)
 {
-    // Both records have a fixed size, so an image of another size is cut short or carries something else; a
-    // short read would leave blocks half taken.
-    if (image.GetLength() != CreateSettingsImage()->GetLength())
-        return false;
-    return preset_files::TakeSettingsImage(image, m_header, m_settings, true,
+    return preset_files::TakeSettingsImage(image, m_header, m_settings,
                                            [&](const CR7BPresetHeader& header, const CR7BSettings& settings) {
                                                ApplyLoadedPreset(header, settings, false);
                                            });

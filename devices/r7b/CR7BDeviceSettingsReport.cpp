@@ -6,6 +6,8 @@
 #include "core/ParamRouting.h"
 #include "devices/r7b/R7BCommands.h"
 #include "devices/r7b/R7BParameterBlocks.h"
+#include "devices/shared/BlockObjects.h"
+#include "foundation/types/ErrorLog.h"
 
 #include <boost/endian/conversion.hpp>
 
@@ -28,6 +30,13 @@ public:
         CParamValue v(CParamAddress(m_key, channel, type, param, sub, extra), value, valueType);
         if (valueType == PVT_HUNDREDTHS)
             v = CParamValue(v.GetAddress(), value);
+        // A value that would leave its block outside the ranges the family's files demand is not taken: the block
+        // keeps its previous values, so the settings can always be saved and loaded back.
+        CProcObj* block = FindBlock(m_device.m_settings, v.GetAddress(), m_device.GetInputCount());
+        if (block != nullptr && !KeepsObjectValid(*block, v)) {
+            ++m_refused;
+            return;
+        }
         std::vector<CIntRect> dirty;
         ParamRouting::SetParamValue(v, CParamChange::NotSent(&dirty));
     }
@@ -122,10 +131,20 @@ public:
             }
     }
 
+    ~SectionReader()
+    {
+        if (m_refused > 0)
+            LogError("R7B settings section: " + std::to_string(m_refused) +
+                     " values out of range were not taken and their blocks kept their previous values");
+    }
+    SectionReader(const SectionReader&) = delete;
+    SectionReader& operator=(const SectionReader&) = delete;
+
 private:
     int m_key;
     const std::uint8_t* m_data;
     CR7BDevice& m_device;
+    int m_refused = 0;
 };
 
 } // namespace

@@ -141,7 +141,7 @@ bool ReadParameterBlock(CR7BSettings& settings, int block, const std::uint8_t* d
     const int size = ParameterBlockSize(block);
     if (size == 0 || length < size)
         return false;
-    block_images::Read(settings, block, data, kWalk);
+    block_images::Read(settings, block, data, kWalk, "R7B");
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "devices/shared/DspDevicePanel.h"
 #include "devices/shared/LoadedSettingsCheck.h"
 #include "devices/shared/DspTilePictures.h"
+#include "devices/shared/PresetFiles.h"
 #include "devices/shared/R7CModuleSlots.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
@@ -362,30 +363,17 @@ void CR7CDevice::Serialize(CXPArchive& archive)
 
 std::unique_ptr<CSnapshotEntry> CR7CDevice::CreateSettingsImage()
 {
-    // The archive's own header word is the image's version word.
-    CXPArchive archive;
-    m_header.Serialize(archive);
-    m_settings->Serialize(archive);
-    const std::vector<char> bytes = archive.ReadAll();
-    return std::make_unique<CSnapshotEntry>(GetKey(), std::uint8_t(1),
-                                            std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    return preset_files::MakeSettingsImage(GetKey(), m_header, *m_settings);
 }
 
 bool CR7CDevice::ApplySettingsImage(const CSnapshotEntry& image)
 {
-    // Read whole into copies and checked before anything changes: a damaged image is never sent to the device.
-    const std::vector<std::uint8_t>& bytes = image.GetImage();
-    CXPArchive archive(reinterpret_cast<const char*>(bytes.data()), std::int32_t(bytes.size()));
-    if (archive.GetHeader() != 1)
+    if (!preset_files::TakeSettingsImage(image, m_header, *m_settings,
+                                         [&](const CR7CPresetHeader& header, const CR7CSettings& settings) {
+                                             m_header = header;
+                                             *m_settings = settings;
+                                         }))
         return false;
-    auto header = std::make_unique<CR7CPresetHeader>(m_header);
-    auto settings = std::make_unique<CR7CSettings>(*m_settings);
-    header->Serialize(archive);
-    settings->Serialize(archive);
-    if (!archive.IsGood() || archive.GetRemaining() != 0 || !settings->IsValid())
-        return false;
-    m_header = *header;
-    *m_settings = *settings;
     m_channelFlags.fill(0);
     m_channelWords.fill(0);
     {

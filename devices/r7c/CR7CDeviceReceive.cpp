@@ -9,6 +9,7 @@
 #include "comm/dsp/BlockBytes.h"
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
+#include "devices/shared/BlockObjects.h"
 #include "devices/shared/DspFirmware.h"
 #include "devices/shared/RemoteActions.h"
 #include "foundation/Messages.h"
@@ -117,9 +118,9 @@ bool ReceiveChannelBlocks(Channel& channel, const std::uint8_t* data, std::int32
         [&](const CFilterObj& f) { needed += f.WriteShortBlock(scratch.data()); });
     if (size < needed)
         return false;
-    const std::uint8_t* at = data;
+    CBlockObjectReader reader("R7C channel blocks", data);
     walk(
-        channel, [&](CProcObj& b) { at += b.ReadBlock(at); }, [&](CFilterObj& f) { at += f.ReadShortBlock(at); });
+        channel, [&](CProcObj& b) { reader.Read(b, false); }, [&](CFilterObj& f) { reader.Read(f, true); });
     return true;
 }
 

@@ -5,11 +5,13 @@
 // two never disagree about the layout.
 
 #include "comm/dsp/CFilterObj.h"
+#include "devices/shared/BlockObjects.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 namespace block_images {
@@ -24,16 +26,6 @@ int WriteObject(const Object& object, bool shortForm, std::uint8_t* out)
     return object.WriteBlock(out);
 }
 
-template <class Object>
-int ReadObject(Object& object, bool shortForm, const std::uint8_t* data)
-{
-    if constexpr (std::is_base_of_v<CFilterObj, Object>) {
-        if (shortForm)
-            return object.ReadShortBlock(data);
-    }
-    return object.ReadBlock(data);
-}
-
 // Packs block `block` of the settings through `forEach(settings, block, visit)` into `out`; the bytes written, 0
 // for a block the walker does not know.
 template <class Settings, class ForEach>
@@ -44,12 +36,15 @@ int Write(const Settings& settings, int block, std::uint8_t* out, ForEach&& forE
     return n;
 }
 
-// Unpacks block `block`, which the caller has checked is `size` bytes and that `data` holds them.
+// Unpacks block `block` as a device sent it (`what` names it in the log), which the caller has checked is `size`
+// bytes and that `data` holds them; objects whose images are out of range keep what they held (CBlockObjectReader).
 template <class Settings, class ForEach>
-void Read(Settings& settings, int block, const std::uint8_t* data, ForEach&& forEach)
+void Read(Settings& settings, int block, const std::uint8_t* data, ForEach&& forEach, const char* what)
 {
-    int n = 0;
-    forEach(settings, block, [&](auto& object, bool shortForm) { n += ReadObject(object, shortForm, data + n); });
+    CBlockObjectReader reader(std::string(what) + " parameter block " + std::to_string(block), data);
+    forEach(settings, block, [&](auto& object, bool shortForm) {
+        reader.Read(object, std::is_base_of_v<CFilterObj, std::remove_cvref_t<decltype(object)>> && shortForm);
+    });
 }
 
 // The size in bytes of each of the `Blocks` blocks. Every object's image has a fixed size, so a default record

@@ -195,26 +195,6 @@ bool ReadLibrary(const std::filesystem::path& path, const std::function<int(std:
     return true;
 }
 
-// A settings image (a snapshot's copy of a device's records): `versionKnown` reads its version and says whether the
-// family reads it; then the header and settings records are read into `header` and `settings`, copies the caller
-// made of its current records. True when nothing fell short, nothing is left over where `whole` asks for it, and
-// the settings are valid; false otherwise, with nothing told (the caller tells it, with the device's name).
-template <class Header, class Settings>
-bool ReadSettingsImage(const std::vector<std::uint8_t>& bytes, const std::function<bool(CXPArchive&)>& versionKnown,
-                       Header& header, Settings& settings, bool whole = false)
-{
-    CXPArchive archive(reinterpret_cast<const char*>(bytes.data()), std::int32_t(bytes.size()));
-    try {
-        if (!versionKnown(archive))
-            return false;
-        header.Serialize(archive);
-        settings.Serialize(archive);
-    } catch (const CArchiveError&) {
-        return false;
-    }
-    return archive.IsGood() && (!whole || archive.GetRemaining() == 0) && settings.IsValid();
-}
-
 // The settings image of a device whose image is its current header and settings records, the archive's own
 // header word its version word (1).
 template <class Header, class Settings>
@@ -228,18 +208,36 @@ std::unique_ptr<CSnapshotEntry> MakeSettingsImage(std::int32_t deviceKey, Header
                                             std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
-// An image of MakeSettingsImage's form read whole into copies of `header` and `settings` (which keep what the
-// records take from their owner) and checked as ReadSettingsImage does; only an accepted one is handed to
-// `take(header, settings)`, so a damaged image never reaches the device. False, with nothing taken, otherwise.
-template <class Header, class Settings, class Take>
-bool TakeSettingsImage(const CSnapshotEntry& image, const Header& header, const Settings& settings, bool whole,
-                       Take&& take)
+// The version test of MakeSettingsImage's form: the archive's own header word is 1.
+inline bool IsImageVersionOne(CXPArchive& archive)
 {
+    return archive.GetHeader() == 1;
+}
+
+// How every family takes a settings image (a snapshot's copy of a device's records): read whole into copies of
+// `header` and `settings` (which keep what the records take from their owner), `versionKnown` first reading the
+// version and saying whether the family reads it. The image is accepted only when no read fell short, exactly
+// `padding` bytes are left over (a family whose images count bytes beyond their records) and the settings pass the
+// family's validity test, the one its files pass; only then is `take(header, settings)` called, so a damaged image
+// changes nothing and never reaches the device. False otherwise, with nothing told: the snapshot recall tells the
+// user once, with the names of all the devices it left as they were.
+template <class Header, class Settings, class Take>
+bool TakeSettingsImage(const CSnapshotEntry& image, const Header& header, const Settings& settings, Take&& take,
+                       bool (*versionKnown)(CXPArchive&) = IsImageVersionOne, std::size_t padding = 0)
+{
+    const std::vector<std::uint8_t>& bytes = image.GetImage();
     auto readHeader = std::make_unique<Header>(header);
     auto readSettings = std::make_unique<Settings>(settings);
-    if (!ReadSettingsImage(
-            image.GetImage(), [](CXPArchive& archive) { return archive.GetHeader() == 1; }, *readHeader, *readSettings,
-            whole))
+    CXPArchive archive(reinterpret_cast<const char*>(bytes.data()), std::int32_t(bytes.size()));
+    try {
+        if (!versionKnown(archive))
+            return false;
+        readHeader->Serialize(archive);
+        readSettings->Serialize(archive);
+    } catch (const CArchiveError&) {
+        return false;
+    }
+    if (!archive.IsGood() || archive.GetRemaining() != padding || !readSettings->IsValid())
         return false;
     take(*readHeader, *readSettings);
     return true;

@@ -102,9 +102,8 @@ bool CX9Device::ReadPresetBlock(CX9Settings& settings, int blockId, const std::u
 {
     if ((blockId != 0 && blockId != 1) || length < (blockId == 0 ? kInputBlockSize : kOutputBlockSize))
         return false;
-    int used = 0;
-    VisitBlock(settings, blockId,
-               [&](CProcObj& block, bool isShort) { used += ReadBlockObject(block, isShort, data + used); });
+    CBlockObjectReader reader("X9 parameter block " + std::to_string(blockId), data);
+    VisitBlock(settings, blockId, [&](CProcObj& block, bool isShort) { reader.Read(block, isShort); });
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/IUserInterface.h"
 #include "devices/shared/DspDevicePanel.h"
 #include "devices/shared/LoadedSettingsCheck.h"
+#include "devices/shared/PresetFiles.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
 #include "foundation/archive/CXPArchive.h"
@@ -257,30 +258,17 @@ void CZKN52Device::Serialize(CXPArchive& archive)
 
 std::unique_ptr<CSnapshotEntry> CZKN52Device::CreateSettingsImage()
 {
-    // The archive's own header word is the image's version word.
-    CXPArchive archive;
-    m_currentHeader.Serialize(archive);
-    m_currentSettings.Serialize(archive);
-    const std::vector<char> bytes = archive.ReadAll();
-    return std::make_unique<CSnapshotEntry>(GetKey(), std::uint8_t(1),
-                                            std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    return preset_files::MakeSettingsImage(GetKey(), m_currentHeader, m_currentSettings);
 }
 
 bool CZKN52Device::ApplySettingsImage(const CSnapshotEntry& image)
 {
-    // Read whole into copies and checked before anything changes: a damaged image is never sent to the device.
-    const std::vector<std::uint8_t>& bytes = image.GetImage();
-    CXPArchive archive(reinterpret_cast<const char*>(bytes.data()), std::int32_t(bytes.size()));
-    if (archive.GetHeader() != 1)
+    if (!preset_files::TakeSettingsImage(image, m_currentHeader, m_currentSettings,
+                                         [&](const CZKN52PresetHeader& header, const CZKN52Settings& settings) {
+                                             m_currentHeader = header;
+                                             m_currentSettings = settings;
+                                         }))
         return false;
-    auto header = std::make_unique<CZKN52PresetHeader>(m_currentHeader);
-    auto settings = std::make_unique<CZKN52Settings>(m_currentSettings);
-    header->Serialize(archive);
-    settings->Serialize(archive);
-    if (!archive.IsGood() || archive.GetRemaining() != 0)
-        return false;
-    m_currentHeader = *header;
-    m_currentSettings = *settings;
     m_eqBypassState.fill(0);
     m_eqBypassedBands.fill(0);
     QueueCurrentSettings();

@@ -69,9 +69,8 @@ bool ReadBlock(CZKN52Settings& settings, int block, const std::uint8_t* data, st
     const int size = BlockSize(block);
     if (size == 0 || !data || length < size)
         return false;
-    int used = 0;
-    VisitBlock(settings, block,
-               [&](CProcObj& object, bool isShort) { used += ReadBlockObject(object, isShort, data + used); });
+    CBlockObjectReader reader("ZKN52 parameter block " + std::to_string(block), data);
+    VisitBlock(settings, block, [&](CProcObj& object, bool isShort) { reader.Read(object, isShort); });
     return true;
 }
 

@@ -1,23 +1,28 @@
 #pragma once
 // The driver every family's file target shares: the input, as a file, goes to one of the family's file readers,
-// which must refuse it or load it quietly, never crash, index outside its arrays or allocate beyond the data.
+// which must refuse it or load it quietly, never crash, index outside its arrays or allocate beyond the data; what
+// was loaded is then read back and drawn through the device's panel (ReadBackAndPaint).
 //
 // Input: byte 0 picks the reader (selector % the number of readers) and, for every other round of readers, puts a
 // right archive header and the reader's file version in front of the rest, so that the records behind them are
 // reached too; the reader also gets the selector (to pick a channel, say). The rest is the file.
 
+#include "app/ProgramComponents.h"
 #include "comm/CDevice.h"
+#include "core/CCore.h"
 #include "foundation/types/ErrorLog.h"
-#include "platform/CModalService.h"
-#include "tests/fuzz/QuietModals.h"
+#include "tests/fuzz/FamilyReadBack.h"
+#include "tests/fuzz/FamilyReceiveFuzz.h"
 
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -28,18 +33,33 @@ struct FuzzFileReader {
     std::function<void(const std::filesystem::path& file, std::uint8_t selector)> read;
 };
 
-// Nobody reads the log or answers a warning. Call from LLVMFuzzerInitialize.
-inline void StartFileFuzz()
+// The model the target's device lives in, so that the device makes its panel; never destroyed.
+inline CCore*& FileFuzzModelSlot()
 {
-    SetErrorLogWriter([](const std::string&) {});
-    static CQuietModals quietModals;
-    CModalService::Set(&quietModals);
+    static CCore* core = nullptr;
+    return core;
+}
+inline CCore& FileFuzzModel()
+{
+    if (FileFuzzModelSlot() == nullptr)
+        std::abort(); // StartFileFuzz was not called first
+    return *FileFuzzModelSlot();
 }
 
-// Runs one input through the reader it picks; `device` is the one the readers load into, whose queue is emptied
-// after each input (no connection takes from it). `family` names the temporary file.
-inline int FuzzFamilyFile(const char* family, CDevice& device, const std::vector<FuzzFileReader>& readers,
-                          const std::uint8_t* data, std::size_t size)
+// Nobody reads the log or answers a warning; the model is made with the program's components. Call from
+// LLVMFuzzerInitialize, before anything asks for the target's device.
+inline void StartFileFuzz(int* argc, char*** argv)
+{
+    SetErrorLogWriter([](const std::string&) {});
+    FileFuzzModelSlot() = &StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
+}
+
+// Runs one input through the reader it picks; `device` is the one the readers load into, read back and drawn on
+// one of the family's `pages` after each input, and whose queue is then emptied (no connection takes from it).
+// `family` names the temporary file.
+template <class Device>
+int FuzzFamilyFile(const char* family, Device& device, const std::vector<FuzzFileReader>& readers,
+                   const std::vector<int>& pages, const std::uint8_t* data, std::size_t size)
 {
     if (size == 0 || size > (1u << 20) || readers.empty())
         return 0;
@@ -56,7 +76,11 @@ inline int FuzzFamilyFile(const char* family, CDevice& device, const std::vector
         out.write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
     }
     reader.read(file, selector);
-    device.ClearQueue();
+    ReadBackAndPaint(device, pages);
+    {
+        std::lock_guard lock(device.GetMutex());
+        device.ClearQueue();
+    }
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
     return 0;

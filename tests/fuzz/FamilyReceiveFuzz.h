@@ -4,9 +4,11 @@
 // payload of exactly the input's size, so that the sanitizer sees any read past the frame. The device's queue is
 // emptied after each frame: no connection takes from it and it would only grow.
 
+#include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
 #include "core/CCore.h"
 #include "platform/CModalService.h"
+#include "tests/fuzz/FamilyReadBack.h"
 #include "tests/fuzz/FuzzPlatform.h"
 #include "tests/fuzz/QuietModals.h"
 
@@ -17,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // Starts the platform, quiets the modals, runs `beforeModel` (what the family needs installed before the model is
 // made) and makes the model, which is never destroyed. Call once, from LLVMFuzzerInitialize.
@@ -43,6 +46,31 @@ Device& AddFuzzDevice(CCore& core, std::int32_t model)
     return *device;
 }
 
+// What runs after each frame a target feeds: the target sets it once, to read the device back and draw it
+// (ReadBackAndPaint with the family's pages). Unset, nothing runs.
+inline std::function<void(CDevice&)>& ReceiveReadBack()
+{
+    static std::function<void(CDevice&)> readBack;
+    return readBack;
+}
+
+// The device after a frame: read back as ReceiveReadBack says, and its queue emptied.
+inline void AfterFrame(CDevice& device)
+{
+    if (ReceiveReadBack())
+        ReceiveReadBack()(device);
+    std::lock_guard lock(device.GetMutex());
+    device.ClearQueue();
+}
+
+// Has every frame end in ReadBackAndPaint of the family's pages, on whichever of the family's devices it reached.
+// The model must have been made after RegisterProgramComponents, so that the devices make their panels.
+template <class Device>
+void ReadBackAfterEachFrame(std::vector<int> pages)
+{
+    ReceiveReadBack() = [pages](CDevice& device) { ReadBackAndPaint(dynamic_cast<Device&>(device), pages); };
+}
+
 // A device-level frame of the command; an empty payload reaches the handler as none.
 template <class Device>
 void FeedDeviceFrame(Device& device, std::int32_t command, const std::uint8_t* data, std::size_t length)
@@ -50,8 +78,7 @@ void FeedDeviceFrame(Device& device, std::int32_t command, const std::uint8_t* d
     const std::unique_ptr<std::uint8_t[]> payload(new std::uint8_t[length]);
     std::copy(data, data + length, payload.get());
     device.OnDeviceMessage(command, std::int32_t(length), length > 0 ? payload.get() : nullptr);
-    std::lock_guard lock(device.GetMutex());
-    device.ClearQueue();
+    AfterFrame(device);
 }
 
 // An object frame of the object index (channel), sub-index (object type) and command.
@@ -63,6 +90,5 @@ void FeedObjectFrame(Device& device, std::int32_t index, std::int32_t subIndex, 
     std::copy(data, data + length, payload.get());
     CDeviceMessage frame(index, subIndex, command, std::int32_t(length), payload.get());
     device.OnObjectMessage(&frame);
-    std::lock_guard lock(device.GetMutex());
-    device.ClearQueue();
+    AfterFrame(device);
 }

@@ -15,7 +15,7 @@ namespace {
 // Made once: a device holds a hundred settings records.
 CQ5MDevice& Device()
 {
-    static CQ5MDevice device(nullptr, 201, 1, "Fuzz", CMACAddress(), nullptr);
+    static CQ5MDevice& device = AddFuzzDevice<CQ5MDevice>(FileFuzzModel(), 201);
     return device;
 }
 
@@ -36,13 +36,13 @@ const std::vector<FuzzFileReader>& Readers()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    StartFileFuzz();
+    StartFileFuzz(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return FuzzFamilyFile("q5m", Device(), Readers(), data, size);
+    return FuzzFamilyFile("q5m", Device(), Readers(), {0, 1, 2, 3, 4}, data, size);
 }

@@ -3,6 +3,7 @@
 // inside the payload they are given and inside the preset arrays. The first bytes choose the command, the object
 // index and the sub-index; the rest is the payload, copied to a buffer of exactly its size.
 
+#include "app/ProgramComponents.h"
 #include "core/CCore.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "tests/core/CoreTestAccess.h"
@@ -25,10 +26,11 @@ constexpr std::int32_t kCommands[] = {100, 101, 102, 104, 111, 115, 118, 119, 12
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    CCore& core = StartReceiveFuzz(argc, argv);
+    CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     const CMACAddress mac(0, 0, 0, 0, 0, 0);
     g_devices[0] = CCoreTestAccess::AddDevice(core, std::make_unique<CQ5MDevice>(&core, 201, 1, "Q5M", mac, nullptr));
     g_devices[1] = CCoreTestAccess::AddDevice(core, std::make_unique<CQ5MDevice>(&core, 206, 2, "Q5M", mac, nullptr));
+    ReadBackAfterEachFrame<CQ5MDevice>({0, 1, 2, 3, 4});
     return 0;
 }
 

@@ -16,7 +16,7 @@ namespace {
 // Made once: a device holds a hundred settings records.
 CR7ADevice& Device()
 {
-    static CR7ADevice device(nullptr, 301, 1, "Fuzz", CMACAddress(), nullptr);
+    static CR7ADevice& device = AddFuzzDevice<CR7ADevice>(FileFuzzModel(), 301);
     return device;
 }
 
@@ -42,13 +42,13 @@ const std::vector<FuzzFileReader>& Readers()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    StartFileFuzz();
+    StartFileFuzz(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return FuzzFamilyFile("r7a", Device(), Readers(), data, size);
+    return FuzzFamilyFile("r7a", Device(), Readers(), {0, 1, 2, 3, 4, 5}, data, size);
 }

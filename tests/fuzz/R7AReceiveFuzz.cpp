@@ -56,6 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     g_device = &AddFuzzDevice<CR7ADevice>(core, 301);
+    ReadBackAfterEachFrame<CR7ADevice>({0, 1, 2, 3, 4, 5});
     g_core = &core;
     return 0;
 }

@@ -16,7 +16,7 @@ namespace {
 // Made once: a device holds a hundred settings records.
 CR7BDevice& Device()
 {
-    static CR7BDevice device(nullptr, 501, 1, "Fuzz", CMACAddress());
+    static CR7BDevice& device = AddFuzzDevice<CR7BDevice>(FileFuzzModel(), 501);
     return device;
 }
 
@@ -40,13 +40,13 @@ const std::vector<FuzzFileReader>& Readers()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    StartFileFuzz();
+    StartFileFuzz(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return FuzzFamilyFile("r7b", Device(), Readers(), data, size);
+    return FuzzFamilyFile("r7b", Device(), Readers(), {0, 1, 2, 3, 4, 5, 6, 7}, data, size);
 }

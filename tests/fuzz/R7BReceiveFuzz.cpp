@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     g_device = &AddFuzzDevice<CR7BDevice>(core, 501);
+    ReadBackAfterEachFrame<CR7BDevice>({0, 1, 2, 3, 4, 5, 6, 7});
     g_core = &core;
     return 0;
 }

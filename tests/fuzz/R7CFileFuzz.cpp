@@ -3,6 +3,7 @@
 // its arrays or allocate beyond the data.
 
 #include "devices/r7c/CR7CDevice.h"
+#include "devices/r7c/CR7CPanelState.h"
 #include "tests/fuzz/FamilyFileFuzz.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
@@ -21,7 +22,7 @@ namespace {
 // Made once: a device holds a hundred settings records.
 CR7CDevice& Device()
 {
-    static CR7CDevice device(nullptr, CR7CDevice::kModel, 1, "Fuzz", CMACAddress());
+    static CR7CDevice& device = AddFuzzDevice<CR7CDevice>(FileFuzzModel(), CR7CDevice::kModel);
     return device;
 }
 
@@ -72,12 +73,15 @@ std::vector<FuzzInput> FuzzSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    StartFileFuzz();
+    StartFileFuzz(argc, argv);
     OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return FuzzFamilyFile("r7c", Device(), Readers(), data, size);
+    return FuzzFamilyFile("r7c", Device(), Readers(),
+                          {CR7CPanelState::kOutputRouting, CR7CPanelState::kInputProc, CR7CPanelState::kOutputProc,
+                           CR7CPanelState::kPresets, CR7CPanelState::kSystem},
+                          data, size);
 }

@@ -3,6 +3,7 @@
 // every output must still be listed by exactly one module slot.
 
 #include "devices/r7c/CR7CDevice.h"
+#include "devices/r7c/CR7CPanelState.h"
 #include "devices/shared/LoudspeakerModules.h"
 #include "foundation/archive/CXPArchive.h"
 #include "foundation/types/CUTF8String.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@ namespace {
 
 CR7CDevice& Device()
 {
-    static CR7CDevice device(nullptr, CR7CDevice::kModel, 1, "Fuzz", CMACAddress());
+    static CR7CDevice& device = AddFuzzDevice<CR7CDevice>(FileFuzzModel(), CR7CDevice::kModel);
     return device;
 }
 
@@ -88,7 +90,7 @@ std::vector<FuzzInput> FuzzSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    StartFileFuzz();
+    StartFileFuzz(argc, argv);
     OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
@@ -111,6 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::filesystem::remove(path, ignored);
     }
     CheckSlots(device);
+    ReadBackAndPaint(device, {CR7CPanelState::kOutputRouting, CR7CPanelState::kInputProc, CR7CPanelState::kOutputProc,
+                              CR7CPanelState::kPresets, CR7CPanelState::kSystem});
+    std::lock_guard lock(device.GetMutex());
     device.ClearQueue();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "core/CCore.h"
 #include "core/ISystemPanels.h"
 #include "devices/r7c/CR7CDevice.h"
+#include "devices/r7c/CR7CPanelState.h"
 #include "tests/devices/r7c/R7CReplyBytes.h"
 #include "tests/fuzz/FamilyReceiveFuzz.h"
 #include "tests/fuzz/FuzzSeeds.h"
@@ -68,6 +69,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     OfferSeedsToFuzzer(*argc, *argv);
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     g_device = &AddFuzzDevice<CR7CDevice>(core, CR7CDevice::kModel);
+    ReadBackAfterEachFrame<CR7CDevice>({CR7CPanelState::kOutputRouting, CR7CPanelState::kInputProc,
+                                        CR7CPanelState::kOutputProc, CR7CPanelState::kPresets,
+                                        CR7CPanelState::kSystem});
     g_core = &core;
     return 0;
 }

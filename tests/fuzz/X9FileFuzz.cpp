@@ -15,7 +15,7 @@ namespace {
 // Made once: a device holds fifty settings records.
 CX9Device& Device()
 {
-    static CX9Device device(nullptr, 226, 1, "Fuzz", CMACAddress());
+    static CX9Device& device = AddFuzzDevice<CX9Device>(FileFuzzModel(), 226);
     return device;
 }
 
@@ -36,13 +36,13 @@ const std::vector<FuzzFileReader>& Readers()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    StartFileFuzz();
+    StartFileFuzz(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return FuzzFamilyFile("x9", Device(), Readers(), data, size);
+    return FuzzFamilyFile("x9", Device(), Readers(), {0, 1, 2}, data, size);
 }

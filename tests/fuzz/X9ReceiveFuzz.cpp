@@ -3,6 +3,7 @@
 // are given and inside the preset arrays. The first bytes choose the device, the command and the object index;
 // the rest is the payload, copied to a buffer of exactly its size.
 
+#include "app/ProgramComponents.h"
 #include "core/CCore.h"
 #include "devices/x9/CX9Device.h"
 #include "tests/core/CoreTestAccess.h"
@@ -24,10 +25,11 @@ constexpr std::int32_t kCommands[] = {100, 101, 102, 104, 111, 118, 119, 120, 12
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    CCore& core = StartReceiveFuzz(argc, argv);
+    CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     const CMACAddress mac(0, 0, 0, 0, 0, 0);
     g_devices[0] = CCoreTestAccess::AddDevice(core, std::make_unique<CX9Device>(&core, 203, 1, "X9", mac));
     g_devices[1] = CCoreTestAccess::AddDevice(core, std::make_unique<CX9Device>(&core, 223, 2, "X9", mac));
+    ReadBackAfterEachFrame<CX9Device>({0, 1, 2});
     return 0;
 }
 

@@ -20,7 +20,7 @@ namespace {
 // Made once: a device holds a hundred settings records.
 CZKN52Device& Device()
 {
-    static CZKN52Device device(nullptr, 505, 1, "Fuzz", CMACAddress());
+    static CZKN52Device& device = AddFuzzDevice<CZKN52Device>(FileFuzzModel(), 505);
     return device;
 }
 
@@ -70,12 +70,12 @@ std::vector<FuzzInput> FuzzSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    StartFileFuzz();
+    StartFileFuzz(argc, argv);
     OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return FuzzFamilyFile("zkn52", Device(), Readers(), data, size);
+    return FuzzFamilyFile("zkn52", Device(), Readers(), {0, 1, 2, 3, 4, 5}, data, size);
 }

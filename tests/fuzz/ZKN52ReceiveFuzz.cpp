@@ -4,6 +4,7 @@
 // device, the command, the object index and the block kind; the rest is the payload, copied to a buffer of
 // exactly its size.
 
+#include "app/ProgramComponents.h"
 #include "core/CCore.h"
 #include "devices/zkn52/CZKN52Device.h"
 #include "tests/core/CoreTestAccess.h"
@@ -71,11 +72,12 @@ std::vector<FuzzInput> FuzzSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    CCore& core = StartReceiveFuzz(argc, argv);
+    CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     const CMACAddress mac(0, 0, 0, 0, 0, 0);
     g_devices[0] = CCoreTestAccess::AddDevice(core, std::make_unique<CZKN52Device>(&core, 502, 1, "ZKN52", mac));
     g_devices[1] = CCoreTestAccess::AddDevice(core, std::make_unique<CZKN52Device>(&core, 507, 2, "ZKN52", mac));
     OfferSeedsToFuzzer(*argc, *argv);
+    ReadBackAfterEachFrame<CZKN52Device>({0, 1, 2, 3, 4, 5});
     return 0;
 }
 

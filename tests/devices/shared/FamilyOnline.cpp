@@ -48,6 +48,13 @@ CEmulatedDevice& FamilyOnline::Emulate(CEmuDeviceConfig config)
     return emulated;
 }
 
+CEmulatedDevice& FamilyOnline::EmulateFamily(CEmuDeviceConfig config)
+{
+    CEmulatedDevice& emulated = emulator.AddFamilyDevice(std::move(config));
+    PointAtEmulator();
+    return emulated;
+}
+
 void FamilyOnline::PointAtEmulator()
 {
     // The TCP port is the first device's: known only once a device is added.

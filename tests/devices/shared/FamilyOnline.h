@@ -28,6 +28,8 @@ public:
     // program at the emulator's ports. The emulated device gives the default answers until a family attaches.
     CEmulatedDevice& Emulate(const std::vector<std::uint8_t>& infoAnswer, int n = 0);
     CEmulatedDevice& Emulate(CEmuDeviceConfig config);
+    // The same, played by the emulator's family of the model in the configuration's information answer.
+    CEmulatedDevice& EmulateFamily(CEmuDeviceConfig config);
     // The program's device talks to the emulated device from now on and is disconnected by Release.
     void Use(CDevice& device, const CEmulatedDevice& emulated);
     // Connects the device in the mode (0 reads the device, 1 sends the model's settings), the system online.
