@@ -253,9 +253,14 @@ void CScrollableListControl::DrawRow(CDC*, CGraphics* graphics, int32_t row)
     const CIntRect text = GetRowRect(row);
     const Gdiplus::GraphicsState state = g->Save();
     graphics->Check(g->SetClip(ToRectF(text), Gdiplus::CombineModeIntersect));
-    DrawTextInRect(graphics, &text, m_font.face, unsigned(m_font.size / 100), GetRowText(row), TEXT_LEFT,
-                   &m_textColour);
+    const CColour colour = GetRowColour(row);
+    DrawTextInRect(graphics, &text, m_font.face, unsigned(m_font.size / 100), GetRowText(row), TEXT_LEFT, &colour);
     graphics->Check(g->Restore(state));
+}
+
+CColour CScrollableListControl::GetRowColour(int32_t) const
+{
+    return m_textColour;
 }
 
 // ---- input ----

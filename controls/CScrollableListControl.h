@@ -30,8 +30,10 @@ public:
     virtual std::string GetRowEditText(int32_t row) const;
     // Where the row's text goes; CalcRowRect by default.
     virtual CIntRect GetRowRect(int32_t row) const;
-    // Paints one row: the selection behind the selected row, then its text.
+    // Paints one row: the selection behind the selected row, then its text in GetRowColour.
     virtual void DrawRow(CDC* dc, CGraphics* graphics, int32_t row);
+    // The colour the row's text is drawn in; the text colour here. Reads the model, so call it while drawing only.
+    virtual CColour GetRowColour(int32_t row) const;
     // A press or an arrow key made the row the selected one. Nothing here.
     virtual void OnRowSelected(int32_t row, std::vector<CIntRect>* dirty);
     // Whether a double click on the row opens the name editor. False here.

@@ -1,7 +1,11 @@
 #include "panels/CRemoteNameListControl.h"
 
 #include "controls/CBaseControlPanel.h"
+#include "controls/CGraphics.h"
 #include "core/CCore.h"
+#include "platform/Graphics.h"
+#include "platform/Pen.h"
+#include "platform/SolidBrush.h"
 
 CRemoteNameListControl::CRemoteNameListControl(CBaseControlPanel* parent, const CParamAddress* selectionAddress,
                                                int32_t nameId, int32_t renameId, int32_t moveId, int32_t left,
@@ -61,6 +65,22 @@ void CRemoteNameListControl::OnRowRenamed(int32_t row, const std::string& name)
                                           m_renameId, row, 0),
                             name),
                 nullptr, false);
+}
+
+void CRemoteNameListControl::DrawRowBox(CGraphics* graphics, const CIntRect& box, const CColour& outline,
+                                        const CColour& fill, bool ticked)
+{
+    Gdiplus::Graphics* g = graphics->Get();
+    Gdiplus::Pen pen(Gdiplus::Color(outline.GetARGB()), 1.0f);
+    pen.SetAlignment(Gdiplus::PenAlignmentInset);
+    pen.SetLineCap(Gdiplus::LineCapRound, Gdiplus::LineCapRound);
+    graphics->Check(g->DrawRectangle(&pen, Gdiplus::REAL(box.left), Gdiplus::REAL(box.top), Gdiplus::REAL(box.Width()),
+                                     Gdiplus::REAL(box.Height())));
+    if (!ticked)
+        return;
+    const Gdiplus::SolidBrush brush(Gdiplus::Color(fill.GetARGB()));
+    graphics->Check(g->FillRectangle(&brush, Gdiplus::REAL(box.left + 2), Gdiplus::REAL(box.top + 2),
+                                     Gdiplus::REAL(box.Width() - 4), Gdiplus::REAL(box.Height() - 4)));
 }
 
 void CRemoteNameListControl::OnRowPress(int32_t, const CIntPoint&, std::vector<CIntRect>*) {}

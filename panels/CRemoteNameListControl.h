@@ -43,6 +43,9 @@ protected:
     // The row whose text area holds the point, -1 for none.
     int32_t TextRowAt(const CIntPoint& point) const;
     CCore* GetCore() const;
+    // A row's tick box: outlined one device pixel wide inside the box, and when ticked filled 2 device pixels in.
+    static void DrawRowBox(CGraphics* graphics, const CIntRect& box, const CColour& outline, const CColour& fill,
+                           bool ticked);
 
 private:
     bool IsOnBar(const CIntPoint& point) const;

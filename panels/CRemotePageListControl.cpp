@@ -1,12 +1,8 @@
 #include "panels/CRemotePageListControl.h"
 
 #include "controls/CBaseControlPanel.h"
-#include "controls/CGraphics.h"
 #include "core/CCore.h"
 #include "core/SystemProperties.h"
-#include "platform/Graphics.h"
-#include "platform/Pen.h"
-#include "platform/SolidBrush.h"
 
 namespace {
 
@@ -69,19 +65,8 @@ bool CRemotePageListControl::HasAccess(int32_t row, int32_t user) const
 void CRemotePageListControl::DrawRow(CDC* dc, CGraphics* graphics, int32_t row)
 {
     CScrollableListControl::DrawRow(dc, graphics, row);
-    Gdiplus::Graphics* g = graphics->Get();
-    Gdiplus::Pen pen(Gdiplus::Color(m_textColour.GetARGB()), 1.0f);
-    pen.SetAlignment(Gdiplus::PenAlignmentInset);
-    pen.SetLineCap(Gdiplus::LineCapRound, Gdiplus::LineCapRound);
-    const Gdiplus::SolidBrush fill(Gdiplus::Color(m_textColour.GetARGB()));
-    for (int32_t user = 0; user < GetUserCount(); ++user) {
-        const CIntRect box = GetAccessBoxRect(row, user);
-        graphics->Check(g->DrawRectangle(&pen, Gdiplus::REAL(box.left), Gdiplus::REAL(box.top),
-                                         Gdiplus::REAL(box.Width()), Gdiplus::REAL(box.Height())));
-        if (HasAccess(row, user))
-            graphics->Check(g->FillRectangle(&fill, Gdiplus::REAL(box.left + 2), Gdiplus::REAL(box.top + 2),
-                                             Gdiplus::REAL(box.Width() - 4), Gdiplus::REAL(box.Height() - 4)));
-    }
+    for (int32_t user = 0; user < GetUserCount(); ++user)
+        DrawRowBox(graphics, GetAccessBoxRect(row, user), m_textColour, m_textColour, HasAccess(row, user));
 }
 
 void CRemotePageListControl::OnRowPress(int32_t row, const CIntPoint& point, std::vector<CIntRect>* dirty)

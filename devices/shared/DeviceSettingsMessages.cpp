@@ -42,7 +42,7 @@ std::unique_ptr<CDeviceMessage> NewDeviceNameMessage(const std::string& name)
     constexpr std::int32_t kNameField = 50;
     std::vector<std::uint8_t> payload(4 + kNameField);
     boost::endian::store_little_s32(payload.data(), kNameField);
-    WriteFixedText(payload.data() + 4, kNameField, name);
+    WriteFixedUtf8(payload.data() + 4, kNameField, name);
     return std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_NAME, std::int32_t(payload.size()),
                                             payload.data());
 }

@@ -15,8 +15,8 @@ std::unique_ptr<CDeviceMessage> NewParameterBlockMessage(std::int32_t preset, st
                                                          std::span<const std::uint8_t> blockBytes);
 // {preset, header size, the header's bytes}.
 std::unique_ptr<CDeviceMessage> NewPresetHeaderMessage(std::int32_t preset, std::span<const std::uint8_t> header);
-// The device name (set name): int32 50, then the name cut to 49 bytes in a zero-padded 50-byte field. Awaits its
-// reply.
+// The device name (set name): int32 50, then the name cut to 49 bytes at a character boundary in a zero-padded
+// 50-byte field. Awaits its reply.
 std::unique_ptr<CDeviceMessage> NewDeviceNameMessage(const std::string& name);
 // Identify (flash ID): the device shows itself. An int32 0 payload, reply awaited.
 std::unique_ptr<CDeviceMessage> NewFlashIdMessage();

@@ -132,24 +132,30 @@ std::int32_t CH8QDevice::GetItemCount() const
         std::count_if(m_pageWords.begin(), m_pageWords.end(), [](std::uint32_t word) { return word != 0; }));
 }
 
-void CH8QDevice::NormalizePages()
+std::array<std::uint32_t, CH8QDevice::kItemSlots> CH8QDevice::PackedPageWords(std::array<bool, kItemSlots>* named) const
 {
     std::array<std::uint32_t, kItemSlots> used{};
-    std::array<bool, kItemSlots> named{};
+    named->fill(false);
     int count = 0;
     for (std::uint32_t word : m_pageWords) {
         const std::uint32_t slot = SlotOf(word);
         const CRemoteControlItemData* pane = GetPane(slot);
-        if (KindOf(word) == 0 || pane == nullptr || pane->GetKind() != KindOf(word) || named[slot])
+        if (KindOf(word) == 0 || pane == nullptr || pane->GetKind() != KindOf(word) || (*named)[slot])
             continue;
-        named[slot] = true;
+        (*named)[slot] = true;
         used[std::size_t(count++)] = word;
     }
-    m_pageWords = used;
+    return used;
+}
+
+void CH8QDevice::NormalizePages()
+{
+    std::array<bool, kItemSlots> named{};
+    m_pageWords = PackedPageWords(&named);
     for (int slot = 0; slot < kItemSlots; ++slot)
         if (!named[std::size_t(slot)])
             m_panes[std::size_t(slot)].reset();
-    m_selectedPage = std::clamp(m_selectedPage, 0, std::max(count - 1, 0));
+    m_selectedPage = std::clamp(m_selectedPage, 0, std::max(GetItemCount() - 1, 0));
 }
 
 void CH8QDevice::SetPageUserAccess(int page, int user, bool allowed)
@@ -163,22 +169,23 @@ void CH8QDevice::SetPageUserAccess(int page, int user, bool allowed)
 
 bool CH8QDevice::AreAllPagesValid() const
 {
-    // A pane names the devices of the system by MAC once they were matched; one still named only by its key names
-    // a device that was never online with this system.
-    for (std::uint32_t word : m_pageWords) {
-        if (KindOf(word) == 0)
-            continue;
-        const CRemoteControlItemData* pane = GetPane(SlotOf(word));
-        if (pane != nullptr && !pane->AreTargetsValid())
+    // A target still named only by its key is not looked at: only devices the panes name by MAC can be missing.
+    for (int page = 0; page < GetItemCount(); ++page)
+        if (!AreItemDevicesPresent(page))
             return false;
-    }
     return true;
 }
 
 bool CH8QDevice::AreRemoteTargetsValid()
 {
-    return AreAllPagesValid() &&
-           std::all_of(m_timedPresets.begin(), m_timedPresets.end(),
+    // A pane names the devices of the system by MAC once they were matched; one still named only by its key names
+    // a device that was never online with this system.
+    for (int page = 0; page < GetItemCount(); ++page) {
+        const CRemoteControlItemData* pane = GetPane(SlotOf(m_pageWords[std::size_t(page)]));
+        if (pane != nullptr && !pane->AreTargetsValid())
+            return false;
+    }
+    return std::all_of(m_timedPresets.begin(), m_timedPresets.end(),
                        [](const CH8QTimedPresetRecallItemData& timed) { return timed.AreTargetsValid(); });
 }
 
@@ -290,20 +297,22 @@ void CH8QDevice::StoreRecord(CXPArchive& ar)
 {
     try {
         {
-            // The record names every pane by exactly one used page; a table that drifted is mended first.
-            NormalizePages();
+            // The record names every pane by exactly one used page; a table that drifted is written mended, but the
+            // device is left as it is: while it is being read, page entries wait for panes still on their way.
+            std::array<bool, kItemSlots> named{};
+            const std::array<std::uint32_t, kItemSlots> words = PackedPageWords(&named);
             ar.WriteInt(kRecordVersion);
             m_settings.Serialize(ar);
             ar.WriteInt(GetUserCount());
             for (auto& user : m_users)
                 if (user)
                     user->Serialize(ar);
-            for (std::uint32_t word : m_pageWords)
+            for (std::uint32_t word : words)
                 ar.WriteUInt(word);
-            ar.WriteInt(GetItemCount());
+            ar.WriteInt(std::int32_t(std::count(named.begin(), named.end(), true)));
             for (int slot = 0; slot < kItemSlots; ++slot) {
                 CRemoteControlItemData* pane = m_panes[std::size_t(slot)].get();
-                if (pane == nullptr)
+                if (pane == nullptr || !named[std::size_t(slot)])
                     continue;
                 ar.WriteInt(slot);
                 ar.WriteInt(pane->GetKind());

@@ -137,7 +137,7 @@ public:
     // held or the controller's service answer sets them.
     void SetServiceControlsShown(bool shown) { m_showServiceControls = shown; }
     std::int32_t GetRtcFrequency() const { return m_rtcFrequency; }
-    // Every used page whose pane sits in a slot names only devices of the system (or by MAC).
+    // Every used page's pane names by MAC only devices that are in the system (AreItemDevicesPresent).
     bool AreAllPagesValid() const;
 
     // True when the device is not locked, or the user gave its PIN (wrong PINs are counted, and a device locked
@@ -201,6 +201,9 @@ protected:
     std::uint32_t PermissionWord() const override;
 
 private:
+    // The page table as NormalizePages would leave it, and which slots its words name; changes nothing.
+    std::array<std::uint32_t, kItemSlots> PackedPageWords(std::array<bool, kItemSlots>* named) const;
+    // Writes the record of the page table as NormalizePages would leave it, without changing the device.
     void StoreRecord(CXPArchive& ar);
     // Reads what it can; a count, slot or kind out of range ends the reading there.
     void LoadRecord(CXPArchive& ar);

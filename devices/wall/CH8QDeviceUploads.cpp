@@ -3,7 +3,6 @@
 #include "devices/wall/CH8QDevice.h"
 
 #include "core/CImageHolder.h"
-#include "core/IUserInterface.h"
 #include "devices/wall/H8QUploadFiles.h"
 #include "platform/CModalService.h"
 
@@ -40,14 +39,6 @@ std::unique_ptr<std::ifstream> OpenH8QUpload(const std::string& path, std::uint6
     if (error || !*file)
         return nullptr;
     return file;
-}
-
-void RunH8QProgress(CDevice& device, const char* caption)
-{
-    if (!device.IsOnline())
-        return;
-    if (IUserInterface* ui = IUserInterface::Get())
-        ui->RunDeviceProgress(device, caption);
 }
 
 } // namespace
@@ -101,7 +92,7 @@ void CH8QDevice::ChoosePicture(bool logo)
     else
         SendScreensaverBlock(0);
     if (m_pictureTransfer.IsRunning())
-        RunH8QProgress(*this, kind.caption);
+        RunWallTransferProgress(*this, kind.caption);
 }
 
 void CH8QDevice::ChooseEVEFlashFile()
@@ -126,7 +117,7 @@ void CH8QDevice::ChooseEVEFlashFile()
     // Queued offline as well; the dialog waits for answers only while online.
     SendEVEFlashBlock(0);
     if (m_eveTransfer.IsRunning())
-        RunH8QProgress(*this, "Set EVE Flash Data");
+        RunWallTransferProgress(*this, "Set EVE Flash Data");
 }
 
 bool CH8QDevice::CheckEVEFlashFile()

@@ -135,6 +135,8 @@ private:
     void RelayRemoteAction(std::int32_t length, const std::uint8_t* payload);
     // Moves pages down over empty slots, keeping their order.
     void PackPages();
+    // Queues the controller's deletion of the page in its slot. Device mutex held.
+    void DeleteControllerPage(int slot);
     // The selected page when it is of that kind and within the page count.
     template <class Page>
     Page* SelectedPageAs();

@@ -391,8 +391,9 @@ void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
 
 void CW3LDevice::Rename(const std::string& text)
 {
-    // The name kept is the one sent: at most 49 bytes, cut at a character boundary.
-    const std::string name = CutUtf8(text, CW3LSettings::kNameSize - 1);
+    // The device keeps a name of 50 bytes; a longer one is cut to 49 at a character boundary. The settings' field
+    // and the name message hold 49 bytes and their terminator.
+    const std::string name = text.size() > CW3LSettings::kNameSize ? CutUtf8(text, CW3LSettings::kNameSize - 1) : text;
     SetName(name);
     m_settings.SetName(name);
     SendName();
@@ -678,6 +679,7 @@ void CW3LDevice::ChoosePicture()
         }
     SetPicture(std::move(pixels));
     StartPictureUpload();
+    RunWallTransferProgress(*this, "Set Bitmap File");
 }
 
 void CW3LDevice::RunLockCommand()

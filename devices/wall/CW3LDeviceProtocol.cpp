@@ -52,8 +52,7 @@ void CW3LDevice::SendPage(int slot)
 
 void CW3LDevice::SendName()
 {
-    // Cut at a character boundary here, so that the field's own cut to 49 bytes never splits one.
-    QueueLocked(NewDeviceNameMessage(CutUtf8(GetName(), CW3LSettings::kNameSize - 1)));
+    QueueLocked(NewDeviceNameMessage(GetName()));
 }
 
 void CW3LDevice::SendDisplaySettings()

@@ -115,13 +115,9 @@ void CW3LDevice::OnDirectory(std::int32_t length, const std::uint8_t* payload)
     if (GetConnectMode() != 0) {
         // The system's pages were just written; the controller drops what the system does not have.
         const std::int32_t count = GetItemCount();
-        for (int i = 0; i < listed; ++i) {
-            if (used[i] == 0 || i < count)
-                continue;
-            auto remove = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_DELETE_PRESET, i, true);
-            remove->SetKeepUnmerged(true);
-            QueueLocked(std::move(remove));
-        }
+        for (int i = 0; i < listed; ++i)
+            if (used[i] != 0 && i >= count)
+                DeleteControllerPage(i);
         return;
     }
 
@@ -161,6 +157,7 @@ void CW3LDevice::OnPage(std::int32_t length, const std::uint8_t* payload)
     if (!decoded->page)
         return; // a kind this program does not know: the slot keeps its page
     const std::int32_t local = m_directorySlot[std::size_t(slot)];
+    const CW3LItemData* page = decoded->page.get();
     if (local >= 0) {
         m_pages[std::size_t(local)] = std::move(decoded->page);
     } else {
@@ -169,9 +166,24 @@ void CW3LDevice::OnPage(std::int32_t length, const std::uint8_t* payload)
         m_pages[std::size_t(slot)] = std::move(decoded->page);
         PackPages();
     }
+    // Packing put the page below the slot the controller holds it in: the controller takes it there too and
+    // drops its own slot, so that both hold the same pages in the same slots and a later edit of the page
+    // leaves no stale copy behind. The slot it goes to is one of the directory's gaps, or one just dropped.
+    const auto at = std::find_if(m_pages.begin(), m_pages.end(), [page](const auto& p) { return p.get() == page; });
+    if (const int packed = int(at - m_pages.begin()); packed != slot && at != m_pages.end()) {
+        SendPage(packed);
+        DeleteControllerPage(slot);
+    }
     if (local == m_selectedPage || (local < 0 && slot == m_selectedPage))
         UpdatePanelFromDevice();
     PostToMainWindow(WM_REFRESH_PANEL_WINDOW);
+}
+
+void CW3LDevice::DeleteControllerPage(int slot)
+{
+    auto remove = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_DELETE_PRESET, slot, true);
+    remove->SetKeepUnmerged(true);
+    QueueLocked(std::move(remove));
 }
 
 void CW3LDevice::OnPictureChunkTaken()

@@ -121,6 +121,14 @@ void PostWallTransferProgress(CDevice& device, int percent)
                             std::make_unique<COperationProgressPayload>(device.GetKey(), percent));
 }
 
+void RunWallTransferProgress(CDevice& device, const char* caption)
+{
+    if (!device.IsOnline())
+        return;
+    if (IUserInterface* ui = IUserInterface::Get())
+        ui->RunDeviceProgress(device, caption);
+}
+
 std::string WallDeviceInfoText(std::int32_t v, const std::array<std::uint8_t, 6>& m)
 {
     char text[160];

@@ -73,3 +73,6 @@ struct CWallBlockTransfer {
 
 // Posts the percentage to the device's progress window, when one is registered. Any thread.
 void PostWallTransferProgress(CDevice& device, int percent);
+// Shows the shared progress dialog with the caption as the device's progress window while an upload the
+// controller's answers drive runs on, until it reports 100 % (or the device goes offline); nothing offline. UI thread.
+void RunWallTransferProgress(CDevice& device, const char* caption);

@@ -2,6 +2,7 @@
 
 #include "devices/wall/CH8QDevice.h"
 #include "devices/wall/H8QParams.h"
+#include "devices/wall/panel/WallDrawing.h"
 #include "controls/CDrawKey.h"
 
 #include <typeinfo>
@@ -37,6 +38,7 @@ bool CH8QPageListControl::AddDrawKey(CDrawKey* key) const
     key->AddInt(users);
     for (int32_t row = first; row <= last; ++row) {
         key->AddText(GetRowText(row));
+        key->AddInt(int32_t(GetRowColour(row).GetARGB()));
         for (int32_t user = 0; user < users; ++user)
             key->AddBool(HasAccess(row, user));
     }
@@ -46,4 +48,11 @@ bool CH8QPageListControl::AddDrawKey(CDrawKey* key) const
 CParamAddress CH8QPageListControl::GetAccessAddress(int32_t row, int32_t user) const
 {
     return CParamAddress(m_address.GetDeviceKey(), -1, 0, H8Q_PARAM_PAGE_USER_ACCESS, row, user);
+}
+
+CColour CH8QPageListControl::GetRowColour(int32_t row) const
+{
+    if (m_device != nullptr && !m_device->AreItemDevicesPresent(row))
+        return CColour(kMissingDeviceColour);
+    return CRemotePageListControl::GetRowColour(row);
 }

@@ -5,7 +5,7 @@
 class CH8QDevice;
 
 // The used pages of an H8Q: "1. " and each pane's name, with one access box per user at the right end of each
-// row, all asked of the device. A press selects a page, a press on a box gives or takes that user's access, a drag
+// row, all asked of the device; a page whose pane names a device that is not in the system is drawn in yellow. A press selects a page, a press on a box gives or takes that user's access, a drag
 // over the rows moves the selected page along, and a double click renames it in place. UI thread only.
 class CH8QPageListControl : public CRemotePageListControl {
 public:
@@ -18,8 +18,10 @@ public:
     int32_t GetUserCount() const override;
     // CScrollableListControl
     int32_t GetRowCount() const override;
+    CColour GetRowColour(int32_t row) const override;
     // CBaseControl
-    // The list's frame, scroll and selection, and of each row in view its name and every user's access box.
+    // The list's frame, scroll and selection, and of each row in view its name, its colour and every user's access
+    // box.
     bool AddDrawKey(CDrawKey* key) const override;
 
 protected:

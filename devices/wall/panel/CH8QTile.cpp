@@ -5,7 +5,6 @@
 #include "devices/wall/panel/WallDrawing.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
-#include "platform/GraphicsPath.h"
 #include "platform/LinearGradientBrush.h"
 #include "platform/Pen.h"
 #include "platform/SolidBrush.h"
@@ -14,10 +13,10 @@
 namespace {
 
 constexpr int kRowHeight = 40;
-// The controller's picture, drawn in code, and the warning mark, at 96 dpi.
+// The controller's picture, drawn in code, and the warning sign's width, at 96 dpi.
 constexpr int kPictureWidth = 22;
 constexpr int kPictureHeight = 26;
-constexpr int kWarningSide = 16;
+constexpr int kWarningSide = 22;
 constexpr std::uint32_t kText = 0xFFC8C8C8;
 
 // A wall panel: a light frame around a dark touch screen showing two buttons.
@@ -34,27 +33,6 @@ void DrawPicture(Gdiplus::Graphics& g, const CIntRect& r)
     for (int i = 0; i < 2; ++i)
         g.FillRectangle(&button, Gdiplus::REAL(screen.left + border), Gdiplus::REAL(screen.top + h * (1 + 3 * i) / 7),
                         Gdiplus::REAL(std::max(1, screen.Width() - 2 * border)), Gdiplus::REAL(std::max(1, h * 2 / 7)));
-}
-
-// A yellow warning triangle with a dark mark.
-void DrawWarning(Gdiplus::Graphics& g, const CIntRect& r)
-{
-    Gdiplus::GraphicsPath triangle;
-    const Gdiplus::PointF corners[3] = {
-        Gdiplus::PointF(Gdiplus::REAL(r.left + r.right) / 2, Gdiplus::REAL(r.top)),
-        Gdiplus::PointF(Gdiplus::REAL(r.right), Gdiplus::REAL(r.bottom)),
-        Gdiplus::PointF(Gdiplus::REAL(r.left), Gdiplus::REAL(r.bottom)),
-    };
-    triangle.AddPolygon(corners, 3);
-    const Gdiplus::SolidBrush yellow(Gdiplus::Color(0xFFF0C000));
-    g.FillPath(&yellow, &triangle);
-    const Gdiplus::SolidBrush mark(Gdiplus::Color(0xFF202020));
-    const int w = std::max(1, r.Width() / 8);
-    const int cx = (r.left + r.right) / 2;
-    g.FillRectangle(&mark, Gdiplus::REAL(cx - w / 2), Gdiplus::REAL(r.top + r.Height() * 3 / 8), Gdiplus::REAL(w),
-                    Gdiplus::REAL(r.Height() * 3 / 8));
-    g.FillRectangle(&mark, Gdiplus::REAL(cx - w / 2), Gdiplus::REAL(r.bottom - r.Height() / 6), Gdiplus::REAL(w),
-                    Gdiplus::REAL(w));
 }
 
 } // namespace
@@ -152,6 +130,6 @@ std::int32_t CH8QTile::DrawTile(CDevice& device, CDC*, Gdiplus::Graphics* graphi
         DrawWallTileText(g, caption, 8, CaptionColourOf(device.GetType()), l.caption, Gdiplus::StringAlignmentNear);
     DrawStatusLed(g, LampStateOf(*h8q), l.lamp);
     if (ShowsWarning(*h8q))
-        DrawWarning(g, l.warning);
+        DrawWallWarningMark(g, l.warning);
     return height;
 }

@@ -1,7 +1,13 @@
 #include "devices/wall/panel/CH8QTimedPresetListControl.h"
 
-#include "devices/wall/CH8QDevice.h"
 #include "devices/wall/H8QParams.h"
+#include "core/CCore.h"
+
+namespace {
+
+constexpr int32_t kBox = 14; // enable box width at 96 dpi
+
+} // namespace
 
 CH8QTimedPresetListControl::CH8QTimedPresetListControl(CBaseControlPanel* parent, const CParamAddress* address,
                                                        int32_t left, int32_t top, int32_t right, int32_t bottom)
@@ -11,7 +17,60 @@ CH8QTimedPresetListControl::CH8QTimedPresetListControl(CBaseControlPanel* parent
 
 CH8QTimedPresetListControl::~CH8QTimedPresetListControl() = default;
 
+CParamAddress CH8QTimedPresetListControl::EnabledAddress(int32_t row) const
+{
+    return CParamAddress(m_address.GetDeviceKey(), m_address.GetChannel(), m_address.GetObjectType(),
+                         H8Q_PARAM_TIMED_PRESET_ENABLED, row, 0);
+}
+
 int32_t CH8QTimedPresetListControl::GetRowCount() const
 {
-    return CH8QDevice::kTimedPresets;
+    CCore* core = GetCore();
+    if (core == nullptr)
+        return 0;
+    return core
+        ->GetParamValue(CParamAddress(m_address.GetDeviceKey(), m_address.GetChannel(), m_address.GetObjectType(),
+                                      H8Q_PARAM_TIMED_PRESET_COUNT, 0, 0))
+        .GetInt();
+}
+
+bool CH8QTimedPresetListControl::IsEnabled(int32_t row) const
+{
+    CCore* core = GetCore();
+    return core != nullptr && core->GetParamValue(EnabledAddress(row)).GetInt() == 1;
+}
+
+CIntRect CH8QTimedPresetListControl::GetRowRect(int32_t row) const
+{
+    CIntRect r = CalcRowRect(row);
+    r.right -= ScaleDpi(1) + ScaleDpi(kBox);
+    r.Normalize();
+    return r;
+}
+
+CIntRect CH8QTimedPresetListControl::GetEnableBoxRect(int32_t row) const
+{
+    const CIntRect r = CalcRowRect(row);
+    const int32_t right = r.right - ScaleDpi(1);
+    return CIntRect(right - ScaleDpi(kBox), r.top, right, r.bottom);
+}
+
+CColour CH8QTimedPresetListControl::GetRowColour(int32_t row) const
+{
+    if (IsEnabled(row))
+        return m_textColour;
+    return CColour(0xFF, uint8_t(m_textColour.r / 2), uint8_t(m_textColour.g / 2), uint8_t(m_textColour.b / 2));
+}
+
+void CH8QTimedPresetListControl::DrawRow(CDC* dc, CGraphics* graphics, int32_t row)
+{
+    CScrollableListControl::DrawRow(dc, graphics, row);
+    DrawRowBox(graphics, GetEnableBoxRect(row), GetRowColour(row), m_textColour, IsEnabled(row));
+}
+
+void CH8QTimedPresetListControl::OnRowPress(int32_t row, const CIntPoint& point, std::vector<CIntRect>* dirty)
+{
+    // The device enables or disables its selected preset: the press has just made the row the selected one.
+    if (GetEnableBoxRect(row).PtInRect(point))
+        ChangeValue(CParamValue(EnabledAddress(row), IsEnabled(row) ? 0 : 1, PVT_BOOL), dirty, false);
 }

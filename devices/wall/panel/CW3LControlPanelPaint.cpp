@@ -63,7 +63,7 @@ std::vector<CW3LControlPanel::PaintItem> CW3LControlPanel::PlanPaint(const CIntR
 
     // Global mute: a red frame inside the view's edges.
     if (m_familyHost != nullptr && m_familyHost->IsGlobalMute())
-        plan.Frame(CIntRect(2, 2, m_viewWidth - 2, m_viewHeight - 2), 6, kW3LMuteFrame);
+        plan.Frame(CIntRect(s(2), s(2), m_viewWidth - s(2), m_viewHeight - s(2)), s(6), kW3LMuteFrame);
 
     // Name box and status line.
     CIntRect name = r(m_name);

@@ -2,6 +2,7 @@
 
 #include "devices/wall/CW3LDevice.h"
 #include "devices/wall/W3LParams.h"
+#include "devices/wall/panel/WallDrawing.h"
 
 CW3LPageListControl::CW3LPageListControl(CBaseControlPanel* parent, const CParamAddress* address,
                                          const CW3LDevice* device, int32_t left, int32_t top, int32_t right,
@@ -16,4 +17,11 @@ CW3LPageListControl::~CW3LPageListControl() = default;
 int32_t CW3LPageListControl::GetRowCount() const
 {
     return m_device != nullptr ? m_device->GetItemCount() : 0;
+}
+
+CColour CW3LPageListControl::GetRowColour(int32_t row) const
+{
+    if (m_device != nullptr && !m_device->ArePageDevicesPresent(row))
+        return CColour(kMissingDeviceColour);
+    return CRemoteNameListControl::GetRowColour(row);
 }

@@ -4,9 +4,9 @@
 
 class CW3LDevice;
 
-// The numbered pages of a W3L device: "1. " and each page's name, asked of the device. A press selects a page on
-// the device, a drag over the rows moves the selected page along, a double click on it renames it in place.
-// UI thread only.
+// The numbered pages of a W3L device: "1. " and each page's name, asked of the device, in yellow when the page
+// names a device that is not in the system. A press selects a page on the device, a drag over the rows moves the
+// selected page along, a double click on it renames it in place. UI thread only.
 class CW3LPageListControl : public CRemoteNameListControl {
 public:
     // address: the device's selected-page parameter; the device outlives the list.
@@ -16,6 +16,7 @@ public:
 
     // CScrollableListControl
     int32_t GetRowCount() const override;
+    CColour GetRowColour(int32_t row) const override;
 
 private:
     const CW3LDevice* m_device;

@@ -12,6 +12,9 @@ namespace Gdiplus {
 class Graphics;
 }
 
+// The colour a page list names a page in while the page names a device the system lacks.
+constexpr std::uint32_t kMissingDeviceColour = 0xFFFFFF00;
+
 // The wall controllers' warning sign, drawn in code to fill the rectangle: a yellow triangle with a dark
 // exclamation mark. The tiles and the panels show it while a page names a device the system lacks.
 void DrawWallWarningMark(Gdiplus::Graphics& graphics, const CIntRect& rect);

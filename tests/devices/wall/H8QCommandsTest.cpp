@@ -79,6 +79,7 @@ struct H8QSettingCase {
 
 const std::string kH8QName50(50, 'N');
 const std::string kH8QName51(51, 'M');
+const std::string kH8QName50Accent = std::string(48, 'E') + "\xC3\xA9";
 
 std::int64_t H8QNameLength(const CH8QDevice& d)
 {
@@ -90,6 +91,8 @@ const H8QSettingCase kH8QSettingCases[] = {
      Bytes().Int(50).Field(std::string(49, 'N'), 50).data},
     {"a name of 51 characters is cut to 49", WALL_PARAM_NAME, 0, kH8QName51.c_str(), H8QNameLength, 49, 113,
      Bytes().Int(50).Field(std::string(49, 'M'), 50).data},
+    {"a name of 50 bytes ending in a two-byte character is kept whole and sent without it", WALL_PARAM_NAME, 0,
+     kH8QName50Accent.c_str(), H8QNameLength, 50, 113, Bytes().Int(50).Field(std::string(48, 'E'), 50).data},
     {"screensaver time-out 200 becomes 120", WALL_PARAM_SCREENSAVER_TIMEOUT, 200, nullptr,
      [](const CH8QDevice& d) { return d.GetSettings().screensaverTimeout; }, 120, 138,
      H8QDisplayPayload({.screensaver = 120})},

@@ -260,7 +260,7 @@ TEST_F(H8QTest, AMatchedDeviceGivesItsMACToThePanesAndTimedPresetsThatNameItByKe
     device->SetItemSlot(5, 0, std::move(pane));
     device->GetTimedPreset(4).presets = {{CMACAddress(), 2, 7}, {Mac(kMacB), 3, 7}};
     EXPECT_FALSE(device->AreRemoteTargetsValid());
-    EXPECT_FALSE(device->AreAllPagesValid());
+    EXPECT_TRUE(device->AreAllPagesValid()) << "targets named by key only are not looked for in the system";
 
     device->AssignTargetMAC(7, Mac(kMacA), 999);
     const auto& bound = static_cast<const CH8QGainChangeItemData&>(*device->GetItem(5));
@@ -274,7 +274,7 @@ TEST_F(H8QTest, AMatchedDeviceGivesItsMACToThePanesAndTimedPresetsThatNameItByKe
     EXPECT_TRUE(bound.targets[1].mac.IsZero());
     device->AssignTargetMAC(8, Mac(kMacB), 301);
     EXPECT_TRUE(device->AreRemoteTargetsValid());
-    EXPECT_TRUE(device->AreAllPagesValid());
+    EXPECT_FALSE(device->AreAllPagesValid()) << "the two MACs name no device of this system";
 }
 
 } // namespace

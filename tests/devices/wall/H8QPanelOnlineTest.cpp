@@ -3,11 +3,13 @@
 
 #include "controls/CButtonControl.h"
 #include "controls/CCheckBoxControl.h"
+#include "controls/CTextControl.h"
 #include "controls/CDeviceGainListControl.h"
 #include "controls/CDeviceGainTreeviewControl.h"
 #include "controls/CDevicePresetListControl.h"
 #include "devices/wall/CH8QPaneWire.h"
 #include "devices/wall/panel/CH8QPageListControl.h"
+#include "devices/wall/panel/CH8QTimedPresetListControl.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/wall/H8QPanelFixture.h"
 #include "tests/emulator/CEmulator.h"
@@ -84,4 +86,37 @@ TEST_F(H8QPanelOnlineTest, EditsFromThePanelReachTheControllerAndReadBackAlike)
     Select(0);
     Panel().UpdateFromDevice();
     EXPECT_EQ(Panel().GainsChanged()->GetItems(), PaneAt<CH8QGainChangeItemData>(0).targets);
+}
+
+TEST_F(H8QPanelOnlineTest, ATimedPresetEnabledAndScheduledFromThePanelIsKeptByTheController)
+{
+    device->SetConnected(false);
+    m_online.Connect(core, 1);
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return m_emulated->CountCommand(166) == 1 && m_online.Settle(); }));
+    Show();
+    Command(H8Q_PARAM_TAB_TIMED_PRESETS);
+
+    // The box of the third preset enables it; its schedule then shows and takes an hour, a minute and a day.
+    const CIntRect box = Panel().TimedPresetList()->GetEnableBoxRect(2);
+    ClickAt(CIntPoint(box.left + box.Width() / 2, box.top + box.Height() / 2));
+    ASSERT_TRUE(Panel().HourField()->IsVisible());
+    Command(H8Q_PARAM_TIMED_PRESET_HOUR, 7);
+    Command(H8Q_PARAM_TIMED_PRESET_MINUTE, 45);
+    Click(Panel().DayBox(2));
+    const CH8QTimedPresetRecallItemData set = device->GetTimedPreset(2);
+    ASSERT_EQ(set.flags, CH8QTimedPresetRecallItemData::kEnabled | CH8QTimedPresetRecallItemData::DayBit(2));
+    auto held = [&] { return m_emu->State().timedPresets[2].schedule; };
+    const std::array<std::uint8_t, 4> expected{set.flags, 7, 45, 0};
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return held() == expected && m_online.Settle(); }));
+
+    // Offline, the model forgets the schedule; online again, reading the controller brings it back.
+    device->Disconnect();
+    device->GetTimedPreset(2) = CH8QTimedPresetRecallItemData();
+    m_online.Connect(core, 0);
+    ASSERT_TRUE(FamilyOnline::RunUntil(
+        [&] { return device->GetTimedPreset(2).flags == set.flags && m_online.Settle(); }, 10000));
+    EXPECT_EQ(device->GetTimedPreset(2).hour, 7);
+    EXPECT_EQ(device->GetTimedPreset(2).minute, 45);
+    Panel().UpdateFromDevice();
+    EXPECT_EQ(Panel().TimedPresetList()->IsEnabled(2), true);
 }

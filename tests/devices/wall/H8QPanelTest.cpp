@@ -166,6 +166,80 @@ TEST_F(H8QPanelTest, ATimedPresetShowsItsScheduleOnlyWhileEnabled)
     EXPECT_FALSE(scheduleShown());
 }
 
+TEST_F(H8QPanelTest, ATimedPresetIsEnabledByItsBoxAndDrawnDimmedWhileDisabled)
+{
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        SetScreenDpi(dpi);
+        Show(ScaleDpi(840), ScaleDpi(700));
+        CH8QControlPanel& p = Panel();
+        Command(H8Q_PARAM_TAB_TIMED_PRESETS);
+        const CH8QTimedPresetListControl* list = p.TimedPresetList();
+        ASSERT_EQ(list->GetRowCount(), CH8QDevice::kTimedPresets);
+        // The name stops short of the box, which ends a pixel before the row's end.
+        const CIntRect row = list->CalcRowRect(2);
+        const CIntRect box = list->GetEnableBoxRect(2);
+        EXPECT_EQ(box, CIntRect(row.right - ScaleDpi(1) - ScaleDpi(14), row.top, row.right - ScaleDpi(1), row.bottom));
+        EXPECT_EQ(list->GetRowRect(2).right, box.left);
+
+        // A press on the box of a disabled preset selects it and enables it; its schedule can then be edited.
+        ClickAt(CIntPoint(box.left + box.Width() / 2, box.top + box.Height() / 2));
+        EXPECT_EQ(Read(H8Q_PARAM_SELECTED_TIMED_PRESET), 2);
+        EXPECT_EQ(Read(H8Q_PARAM_TIMED_PRESET_ENABLED, 2), 1);
+        EXPECT_TRUE(p.HourField()->IsVisible());
+        // A press on the name selects only.
+        ClickRow(list, 4);
+        EXPECT_EQ(Read(H8Q_PARAM_SELECTED_TIMED_PRESET), 4);
+        EXPECT_EQ(Read(H8Q_PARAM_TIMED_PRESET_ENABLED, 4), 0);
+        EXPECT_FALSE(p.HourField()->IsVisible());
+
+        p.RefreshFromModel();
+        p.RedrawVisible();
+        CDC* dc = p.GetMemoryDC();
+        const struct {
+            int row;
+            COLORREF outline, middle;
+        } rows[] = {{2, RGB(255, 255, 255), RGB(255, 255, 255)}, {3, RGB(127, 127, 127), RGB(0, 0, 0)}};
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.row);
+            const CIntRect b = list->GetEnableBoxRect(r.row);
+            const int y = (b.top + b.bottom) / 2;
+            EXPECT_EQ(dc->GetPixel(b.left, y), r.outline);
+            EXPECT_EQ(dc->GetPixel((b.left + b.right) / 2, y), r.middle);
+            EXPECT_EQ(list->GetRowColour(r.row).GetARGB(), r.row == 2 ? 0xFFFFFFFFu : 0xFF7F7F7Fu);
+        }
+        // A second press on the box disables the preset again.
+        ClickAt(CIntPoint(box.left + box.Width() / 2, box.top + box.Height() / 2));
+        EXPECT_EQ(Read(H8Q_PARAM_TIMED_PRESET_ENABLED, 2), 0);
+        EXPECT_FALSE(p.HourField()->IsVisible());
+        FamilyPanelHost::Detach(&p);
+    }
+}
+
+TEST_F(H8QPanelTest, APageNamingADeviceMissingFromTheSystemIsListedInYellow)
+{
+    const struct {
+        const char* name;
+        CMACAddress mac;
+        bool yellow;
+    } cases[] = {
+        {"a device of the system", matched->GetMACAddress(), false},
+        {"a device the system lacks", CMACAddress(0x02, 0x99, 0, 0, 0, 1), true},
+        {"a device named by its key only", CMACAddress(), false},
+    };
+    MakePanes({H8Q_ADD_GAIN_CHANGE, H8Q_ADD_PRESET_RECALL, H8Q_ADD_PRESET_RECALL, H8Q_ADD_PRESET_RECALL});
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        PaneAt<CH8QPresetRecallItemData>(std::int32_t(i) + 1).presets = {{cases[i].mac, 1, 0}};
+    Show();
+    Panel().RedrawVisible();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const int row = int(i) + 1;
+        EXPECT_EQ(Panel().PageList()->GetRowColour(row).GetARGB(), cases[i].yellow ? 0xFFFFFF00u : 0xFFFFFFFFu);
+        EXPECT_EQ(RowInYellow(Panel().PageList(), row), cases[i].yellow);
+    }
+}
+
 TEST_F(H8QPanelTest, TheHeaderButtonsFollowTheConnectionTheClockAndTheServiceSwitch)
 {
     Show();

@@ -123,6 +123,28 @@ TEST_F(H8QTest, APageTableAnswerReplacesTheTableKeepingItsRuleAndAsksForEachPane
     }
 }
 
+TEST_F(H8QTest, SavingWhileThePanesAreOnTheirWayWritesThoseReadAndLeavesTheRestWaiting)
+{
+    CH8QDevice* device = Add();
+    Receive(*device, 118, Bytes().Int(3).Int(std::int32_t(PageWord(1, 10))).Int(std::int32_t(PageWord(2, 20)))
+                              .Int(std::int32_t(PageWord(3, 30))).data);
+    Receive(*device, 120, PaneAnswer(1, 10));
+
+    // The file holds the page whose pane has arrived.
+    CH8QDevice* saved = Add(405, 9);
+    LoadStream(*saved, RecordStream(*device));
+    ExpectPageRule(*saved);
+    EXPECT_EQ(saved->GetItemCount(), 1);
+    EXPECT_EQ(saved->GetItemSlotWord(0), PageWord(1, 10));
+
+    // The device still waits for the other two, and takes them as they come.
+    Receive(*device, 120, PaneAnswer(3, 30));
+    Receive(*device, 120, PaneAnswer(2, 20));
+    ExpectPageRule(*device);
+    for (int page = 0; page < 3; ++page)
+        EXPECT_EQ(device->GetItemSlotWord(page), PageWord(page + 1, std::uint32_t(10 * (page + 1))));
+}
+
 TEST_F(H8QTest, APaneAnswerReplacesThePaneInItsSlot)
 {
     CH8QDevice* device = Add();

@@ -54,11 +54,11 @@ TEST_F(H8QTileTest, TheRowsPartsLieWhereTheLayoutPutsThem)
         {96,
          CIntRect(0, 0, 260, 40),
          {CIntRect(0, 0, 259, 40), CIntRect(5, 8, 27, 34), CIntRect(32, 0, 255, 23), CIntRect(32, 20, 255, 43),
-          CIntRect(240, 25, 250, 35), CIntRect(222, 24, 238, 39)}},
+          CIntRect(240, 25, 250, 35), CIntRect(216, 18, 238, 39)}},
         {144,
          CIntRect(10, 100, 270, 160),
          {CIntRect(10, 100, 269, 160), CIntRect(17, 112, 50, 151), CIntRect(57, 100, 263, 134),
-          CIntRect(57, 130, 263, 164), CIntRect(240, 138, 255, 153), CIntRect(213, 136, 237, 159)}},
+          CIntRect(57, 130, 263, 164), CIntRect(240, 138, 255, 153), CIntRect(204, 127, 237, 159)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
@@ -77,20 +77,26 @@ TEST_F(H8QTileTest, TheRowsPartsLieWhereTheLayoutPutsThem)
 
 TEST_F(H8QTileTest, TheLampAndTheWarningTellOfTheClockAndThePages)
 {
+    // What the one page's pane names: no page, a device of the system by MAC, one that was removed from the
+    // system, one by a MAC the system never held, or one never online with the system (named by its key only).
+    enum Page { None, Present, Removed, Unknown, KeyOnly };
     const struct {
         const char* name;
         bool online;
         std::int32_t clockOffset;
-        bool pagesValid;
+        Page page;
         int lamp; // 0 red, 1 green, 2 yellow
         bool warning;
     } cases[] = {
-        {"offline", false, 0, true, 0, false},
-        {"offline with the clock off", false, 120, false, 0, false},
-        {"online, a minute off", true, 60, true, 1, false},
-        {"online, 61 seconds off", true, 61, true, 2, true},
-        {"online, 61 seconds ahead", true, -61, true, 2, true},
-        {"online, a page naming a device not in the system", true, 0, false, 1, true},
+        {"offline", false, 0, None, 0, false},
+        {"offline with the clock off and a device missing", false, 120, Unknown, 0, false},
+        {"online, a minute off", true, 60, None, 1, false},
+        {"online, 61 seconds off", true, 61, None, 2, true},
+        {"online, 61 seconds ahead", true, -61, None, 2, true},
+        {"online, a page naming a device of the system", true, 0, Present, 1, false},
+        {"online, a page naming a device removed from the system", true, 0, Removed, 1, true},
+        {"online, a page naming a device the system never held", true, 0, Unknown, 1, true},
+        {"online, a page naming a device by its key only", true, 0, KeyOnly, 1, false},
     };
     int y = 0;
     for (const auto& c : cases) {
@@ -98,11 +104,22 @@ TEST_F(H8QTileTest, TheLampAndTheWarningTellOfTheClockAndThePages)
         CTileH8Q* device = AddTile(405, "Lobby");
         device->SetOnline(c.online);
         device->SetClockOffset(c.clockOffset);
-        if (!c.pagesValid) {
+        // Each case names a MAC of its own, since the devices of the cases before stay in the system.
+        const CMACAddress mac(0x02, 0x77, 0, 0, 0, std::uint8_t(y / 40));
+        std::int32_t named = -1;
+        if (c.page == Present || c.page == Removed) {
+            named = 60 + m_made++;
+            CCoreTestAccess::AddDevice(*m_core, std::make_unique<CTileH8Q>(m_core.get(), 405, named, "Named", mac));
+        }
+        if (c.page != None) {
             auto pane = SamplePane(1);
-            static_cast<CH8QPresetRecallItemData&>(*pane).presets[0].mac = CMACAddress();
+            auto& presets = static_cast<CH8QPresetRecallItemData&>(*pane).presets;
+            presets.resize(1);
+            presets[0].mac = c.page == KeyOnly ? CMACAddress() : mac;
             device->SetItemSlot(0, PageWord(1, 0), std::move(pane));
         }
+        if (c.page == Removed)
+            m_core->RemoveDevice(named, false);
         EXPECT_EQ(CH8QTile::LampStateOf(*device), c.lamp);
         EXPECT_EQ(CH8QTile::ShowsWarning(*device), c.warning);
 

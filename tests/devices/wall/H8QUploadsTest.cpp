@@ -5,6 +5,7 @@
 #include "tests/devices/wall/H8QBytes.h"
 #include "tests/devices/wall/H8QCommandFixture.h"
 #include "tests/devices/wall/H8QUploadBytes.h"
+#include "tests/devices/wall/WallProgressRecorder.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
 
@@ -25,29 +26,6 @@ const char* const kH8QLogoRefusal =
     "grayscale or alpha colour type";
 const char* const kH8QCannotOpen = "Error opening bitmap file. Aborting.";
 
-// The progress the device posts to its progress window.
-class H8QProgressRecorder : public CWindow {
-public:
-    std::vector<int> Take()
-    {
-        DrainPostedMessages();
-        std::vector<int> taken;
-        taken.swap(m_percents);
-        return taken;
-    }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM, LPARAM) override
-    {
-        if (const auto* progress = GetPayload<COperationProgressPayload>();
-            message == WM_OPERATION_PROGRESS && progress)
-            m_percents.push_back(progress->percent);
-        return 0;
-    }
-
-private:
-    std::vector<int> m_percents;
-};
 
 std::vector<std::uint8_t> H8QAnswer(std::int32_t status)
 {
@@ -222,7 +200,7 @@ TEST_F(H8QUploadsTest, EachAnswerSendsTheNextBlockAndPostsTheProgress)
         {"2048 bytes in two blocks", 2048, {1024, 1024}, {50, 100}},
         {"2049 bytes in three blocks", 2049, {1024, 1024, 1}, {33, 66, 100}},
     };
-    H8QProgressRecorder progress;
+    WallProgressRecorder progress;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> file = MakeEveFile({.size = c.size});

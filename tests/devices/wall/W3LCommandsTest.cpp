@@ -4,11 +4,13 @@
 #include "devices/wall/W3LPageRecord.h"
 #include "devices/wall/W3LParams.h"
 #include "tests/devices/wall/W3LFixture.h"
+#include "tests/devices/wall/WallProgressRecorder.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -307,11 +309,13 @@ TEST_F(W3LCommandsTest, RowsOutsideTheirListReadEmptyAndChangeNothing)
 
 TEST_F(W3LCommandsTest, NamesAndTimeouts)
 {
+    // A name of 50 bytes is kept whole and a longer one cut to 49; the controller's field holds 49 either way.
     const std::string fifty(50, 'n');
     for (const std::string& name : {fifty, fifty + "x"}) {
+        const std::string kept = name.size() == 50 ? fifty : std::string(49, 'n');
         Set(CParamValue(Param(WALL_PARAM_NAME), name));
-        EXPECT_EQ(device->GetName(), std::string(49, 'n'));
-        EXPECT_EQ(Get(Param(WALL_PARAM_NAME)).GetText(), std::string(49, 'n'));
+        EXPECT_EQ(device->GetName(), kept);
+        EXPECT_EQ(Get(Param(WALL_PARAM_NAME)).GetText(), kept);
         const auto frames = TakeQueue();
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_EQ(frames[0].command, DEVCMD_SET_NAME);
@@ -455,9 +459,14 @@ TEST_F(W3LCommandsTest, OnlyAWholeSquarePictureIsSentAndOnlyOnline)
     EXPECT_TRUE(TakeQueue().empty());
     EXPECT_TRUE(device->GetPicture().empty());
     {
+        // The shared progress dialog runs while the chunks go; here it is closed at once.
         ScopedModalScript modals;
         modals->ExpectOpenFile((folder / "logo.bmp").string());
+        modals->ExpectDialog({}, IDOK);
         Command(W3L_PARAM_SET_BITMAP, 3);
+        ASSERT_EQ(modals->Asked().size(), 2u);
+        EXPECT_EQ(modals->Asked()[1].dialogTemplate, 332u);
+        EXPECT_EQ(device->GetProgressWindow(), nullptr) << "the dialog is the device's only while it is open";
     }
     std::vector<std::uint32_t> expected;
     for (int y = 0; y < 128; ++y)
@@ -469,6 +478,36 @@ TEST_F(W3LCommandsTest, OnlyAWholeSquarePictureIsSentAndOnlyOnline)
     EXPECT_EQ(frames[0].command, DEVCMD_BITMAP_CHUNK);
     EXPECT_EQ(frames[0].payload, w3l::EncodePictureChunk(expected, 0));
     EXPECT_EQ(device->GetPictureChunk(), 0);
+}
+
+TEST_F(W3LCommandsTest, APictureUploadShowsItsProgressDialogToTheEnd)
+{
+    CScratchFolder folder;
+    WriteBmp(folder / "logo.bmp", 128, 128, Pattern);
+    device->SetConnected(true);
+    WallProgressUi ui;
+    {
+        ScopedModalScript modals;
+        modals->ExpectOpenFile((folder / "logo.bmp").string());
+        Command(W3L_PARAM_SET_BITMAP, 1);
+    }
+    EXPECT_EQ(ui.captions, std::vector<std::string>{"Set Bitmap File"});
+    // Each answer sends the next chunk and moves the dialog on; the last one brings it to 100, where it closes.
+    std::vector<int> percents;
+    int chunks = 0;
+    for (auto frames = TakeQueue(); !frames.empty() && chunks < 300; frames = TakeQueue()) {
+        chunks += int(frames.size());
+        const std::vector<std::uint8_t> answer(4, 0);
+        device->OnDeviceMessage(DEVCMD_BITMAP_CHUNK, 4, answer.data());
+        for (int p : ui.window.Take())
+            percents.push_back(p);
+    }
+    EXPECT_EQ(chunks, 256);
+    ASSERT_EQ(percents.size(), 256u);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_EQ(std::count(percents.begin(), percents.end(), 100), 1) << "the end is told once";
+    device->SetProgressWindow(nullptr);
 }
 
 TEST_F(W3LCommandsTest, SourceSelectStatesAndOutputs)

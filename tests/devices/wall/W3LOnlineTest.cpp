@@ -92,6 +92,35 @@ TEST_F(W3LOnlineTest, ReadingMirrorsSettingsNameAddressAndPages)
     ExpectSamePage(*device->GetPage(2), preset);
 }
 
+TEST_F(W3LOnlineTest, AReadWithGapsInTheControllersSlotsLeavesBothHoldingTheSamePages)
+{
+    const CW3LPresetRecallItemData first("First");
+    CW3LGainChangeItemData second("Second");
+    second.gains = {Target(1, 301, 0, 1, 0, 0)};
+    CW3LPresetRecallItemData third("Third");
+    m_emu->SetPage(1, Record(first, 1));
+    m_emu->SetPage(3, Record(second, 3));
+    m_emu->SetPage(4, Record(third, 4));
+
+    m_online.Connect(core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(120) == 3 && m_online.Settle(); }));
+    ASSERT_EQ(device->GetItemCount(), 3);
+    EXPECT_EQ(device->GetPage(1)->GetName(), "Second");
+
+    // An edit of the second page after the read.
+    Set(CParamValue(CParamAddress(kKey, -1, 0, WALL_PARAM_SELECTED_PAGE, 0, 0), 1, PVT_INDEX));
+    Set(CParamValue(CParamAddress(kKey, -1, 0, WALL_PARAM_PAGE_NAME, 1, 0), std::string("Renamed")));
+    ASSERT_TRUE(RunUntil([&] { return m_online.Settle(); }));
+    for (int slot = 0; slot < CEmuW3L::kSlots; ++slot) {
+        SCOPED_TRACE(slot);
+        const CW3LItemData* page = device->GetPage(slot);
+        if (page == nullptr)
+            EXPECT_TRUE(m_emu->Page(slot).empty());
+        else
+            EXPECT_EQ(m_emu->Page(slot), Record(*page, slot));
+    }
+}
+
 TEST_F(W3LOnlineTest, WritingLeavesTheControllerHoldingTheDocumentsPagesOnly)
 {
     for (int slot = 0; slot < 6; ++slot)

@@ -343,18 +343,54 @@ TEST_F(W3LPanelTest, ASmallRepaintPaintsOnlyWhatItMeets)
 
 TEST_F(W3LPanelTest, GlobalMuteDrawsARedFrameInsideTheView)
 {
+    const struct {
+        int dpi;
+        CIntRect frame;
+        int32_t width;
+    } cases[] = {{96, CIntRect(2, 2, 838, 698), 6}, {144, CIntRect(3, 3, 1257, 1047), 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
+        SetScreenDpi(c.dpi);
+        Show(ScaleDpi(840), ScaleDpi(700));
+        CCoreTestAccess::SetGlobalMute(core, true);
+        const auto plan = Panel().PlanPaint(CIntRect(300, 300, 310, 310));
+        ASSERT_FALSE(plan.empty());
+        EXPECT_EQ(plan.front().kind, CW3LControlPanel::PaintItem::Frame);
+        EXPECT_EQ(plan.front().rect, c.frame);
+        EXPECT_EQ(plan.front().radius, c.width);
+        Panel().RedrawVisible();
+        EXPECT_EQ(Panel().GetMemoryDC()->GetPixel(c.frame.left + 1, 300), RGB(255, 0, 0));
+        CCoreTestAccess::SetGlobalMute(core, false);
+        Panel().RedrawVisible();
+        EXPECT_NE(Panel().GetMemoryDC()->GetPixel(c.frame.left + 1, 300), RGB(255, 0, 0));
+    }
+}
+
+TEST_F(W3LPanelTest, APageNamingADeviceMissingFromTheSystemIsListedInYellow)
+{
+    const struct {
+        const char* name;
+        CMACAddress mac;
+        bool yellow;
+    } cases[] = {
+        {"a device of the system", matched->GetMACAddress(), false},
+        {"a device the system lacks", CMACAddress(0x02, 0x99, 0, 0, 0, 1), true},
+        {"a device named by its key only", CMACAddress(), false},
+    };
+    device->SetPage(0, CW3LItemData::Create(kPanelGain, "Selected"));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto page = std::make_unique<CW3LPresetRecallItemData>(cases[i].name);
+        page->presets = {{cases[i].mac, 1, 0}};
+        device->SetPage(int(i) + 1, std::move(page));
+    }
     Show();
-    CCoreTestAccess::SetGlobalMute(core, true);
-    const auto plan = Panel().PlanPaint(CIntRect(300, 300, 310, 310));
-    ASSERT_FALSE(plan.empty());
-    EXPECT_EQ(plan.front().kind, CW3LControlPanel::PaintItem::Frame);
-    EXPECT_EQ(plan.front().rect, CIntRect(2, 2, 838, 698));
-    EXPECT_EQ(plan.front().radius, 6);
     Panel().RedrawVisible();
-    EXPECT_EQ(Panel().GetMemoryDC()->GetPixel(3, 300), RGB(255, 0, 0));
-    CCoreTestAccess::SetGlobalMute(core, false);
-    Panel().RedrawVisible();
-    EXPECT_NE(Panel().GetMemoryDC()->GetPixel(3, 300), RGB(255, 0, 0));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const int row = int(i) + 1;
+        EXPECT_EQ(Panel().PageList()->GetRowColour(row).GetARGB(), cases[i].yellow ? 0xFFFFFF00u : 0xFFFFFFFFu);
+        EXPECT_EQ(RowInYellow(Panel().PageList(), row), cases[i].yellow);
+    }
 }
 
 TEST_F(W3LPanelTest, NewerFirmwareOnlineShowsItsNoticeAndTheUpgradeButton)

@@ -70,6 +70,21 @@ public:
         const CIntRect r = list->GetRowRect(row);
         ClickAt(CIntPoint(r.left + 4, r.top + r.Height() / 2));
     }
+    // Whether the panel's last drawing shows yellow text in the row's name area (the name of a page that names a
+    // device the system lacks); the selection behind a row is purple, so ask of rows not selected.
+    template <class List>
+    bool RowInYellow(const List* list, std::int32_t row)
+    {
+        const CIntRect r = list->GetRowRect(row);
+        CDC* dc = Panel().GetMemoryDC();
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const COLORREF c = dc->GetPixel(x, y);
+                if (GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) < 80)
+                    return true;
+            }
+        return false;
+    }
     // A right click at p offers "Copy Device" alone; once it is chosen, a second one offers "Paste Device" too.
     void ExpectPasteOnlyAfterACopy(CIntPoint p)
     {
