@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -73,6 +74,18 @@ TEST_F(H8QPanelOnlineTest, EditsFromThePanelReachTheControllerAndReadBackAlike)
     ASSERT_TRUE(FamilyOnline::RunUntil(
         [&] { return HeldByController(0) == expected[0] && HeldByController(1) == expected[1] && m_online.Settle(); }));
     EXPECT_GE(m_emulated->CountCommand(114), written + 3) << "each edit went as a pane message of its own";
+    // What the controller read, field by field from its own layout.
+    const auto heldGain = m_emu->Pane(int(device->GetItemSlotWord(0) >> 24));
+    ASSERT_TRUE(heldGain);
+    EXPECT_EQ(std::make_tuple(heldGain->kind, heldGain->minimum, heldGain->maximum, heldGain->step, heldGain->flags),
+              std::make_tuple(std::int32_t(h8q::kGainChange), gain.minimum, gain.maximum, gain.step, gain.flags));
+    ASSERT_EQ(heldGain->targets.size(), 1u);
+    EXPECT_EQ(CMACAddress(heldGain->targets[0].mac.data()), gain.targets[0].mac);
+    EXPECT_EQ(heldGain->targets[0].channel, gain.targets[0].channel);
+    const auto heldPreset = m_emu->Pane(int(device->GetItemSlotWord(1) >> 24));
+    ASSERT_TRUE(heldPreset);
+    ASSERT_EQ(heldPreset->presets.size(), 1u);
+    EXPECT_EQ(heldPreset->presets[0].preset, preset.presets[0].preset);
 
     // Offline, the model forgets its panes; online again, reading the controller brings them back.
     device->Disconnect();

@@ -1,5 +1,6 @@
-// Pictures of the H8Q panel, one per pane editor and one of each of the other two tabs, at 96 and 144 dpi, for a
-// person to look at: written to SONDERA_SCREENSHOT_DIR when it names a folder. Each also paints without a failing
+// Pictures of the H8Q panel, one per pane editor (the page list with a page naming a device missing from the
+// system) and one of each of the other two tabs (two timed presets enabled), at 96 and 144 dpi, for a person to
+// look at: written to SONDERA_SCREENSHOT_DIR when it names a folder. Each also paints without a failing
 // drawing call.
 
 #include "controls/CGraphics.h"
@@ -44,7 +45,12 @@ TEST_F(H8QPanelTest, EveryTabAndEditorPaintsWithoutAFailingDrawingCall)
                                          H8Q_ADD_OVK_SOURCE_SELECT};
         for (std::int32_t c : commands)
             h->AddPage(c);
+        h->AddPage(H8Q_ADD_PRESET_RECALL);
         auto pane = [&](int page) { return h->GetPane(h->GetItemSlotWord(page) >> 24); };
+        // The last page names a device that is no longer in the system: listed in yellow.
+        pane(7)->SetName("Removed amp");
+        dynamic_cast<CH8QPresetRecallItemData*>(pane(7))->presets = {
+            {CMACAddress(0x02, 0x99, 0x00, 0x00, 0x00, 0x01), 2, 0}};
         dynamic_cast<CH8QPresetRecallItemData*>(pane(0))->presets = {
             {CMACAddress(0x02, 0x10, 0x20, 0x30, 0x40, 0x20), 4, kMatched}};
         auto* gain = dynamic_cast<CH8QGainChangeItemData*>(pane(1));
@@ -80,6 +86,7 @@ TEST_F(H8QPanelTest, EveryTabAndEditorPaintsWithoutAFailingDrawingCall)
         h->AddUser(user);
         h->GetTimedPreset(0).flags = CH8QTimedPresetRecallItemData::kEnabled | CH8QTimedPresetRecallItemData::DayBit(1);
         h->GetTimedPreset(0).presets = {{CMACAddress(0x02, 0x10, 0x20, 0x30, 0x40, 0x20), 1, kMatched}};
+        h->GetTimedPreset(3).flags = CH8QTimedPresetRecallItemData::kEnabled;
 
         CH8QControlPanel& panel = PanelOf(*h);
         host.Show(panel, ScaleDpi(840), ScaleDpi(700));

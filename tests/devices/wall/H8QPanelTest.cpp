@@ -218,26 +218,12 @@ TEST_F(H8QPanelTest, ATimedPresetIsEnabledByItsBoxAndDrawnDimmedWhileDisabled)
 
 TEST_F(H8QPanelTest, APageNamingADeviceMissingFromTheSystemIsListedInYellow)
 {
-    const struct {
-        const char* name;
-        CMACAddress mac;
-        bool yellow;
-    } cases[] = {
-        {"a device of the system", matched->GetMACAddress(), false},
-        {"a device the system lacks", CMACAddress(0x02, 0x99, 0, 0, 0, 1), true},
-        {"a device named by its key only", CMACAddress(), false},
-    };
     MakePanes({H8Q_ADD_GAIN_CHANGE, H8Q_ADD_PRESET_RECALL, H8Q_ADD_PRESET_RECALL, H8Q_ADD_PRESET_RECALL});
-    for (std::size_t i = 0; i < std::size(cases); ++i)
+    const auto cases = MissingDeviceCases();
+    for (std::size_t i = 0; i < cases.size(); ++i)
         PaneAt<CH8QPresetRecallItemData>(std::int32_t(i) + 1).presets = {{cases[i].mac, 1, 0}};
     Show();
-    Panel().RedrawVisible();
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        const int row = int(i) + 1;
-        EXPECT_EQ(Panel().PageList()->GetRowColour(row).GetARGB(), cases[i].yellow ? 0xFFFFFF00u : 0xFFFFFFFFu);
-        EXPECT_EQ(RowInYellow(Panel().PageList(), row), cases[i].yellow);
-    }
+    ExpectMissingDevicesInYellow(Panel().PageList());
 }
 
 TEST_F(H8QPanelTest, TheHeaderButtonsFollowTheConnectionTheClockAndTheServiceSwitch)

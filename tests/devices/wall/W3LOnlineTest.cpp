@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 using namespace w3l_test;
 
@@ -127,6 +128,9 @@ TEST_F(W3LOnlineTest, WritingLeavesTheControllerHoldingTheDocumentsPagesOnly)
         m_emu->SetPage(slot, Record(CW3LGainChangeItemData("controller's own"), slot));
     auto gain = std::make_unique<CW3LGainChangeItemData>("Hall");
     gain->gains = {Target(1, 301, 0, 1, 0, 0, 30)};
+    gain->minGain = -2500;
+    gain->maxGain = 600;
+    gain->displayOffset = 150;
     auto routing = std::make_unique<CW3LRoutingChangeItemData>("Mutes");
     routing->mutes = {Target(2, 302, 12, 3, 1, 1, 31)};
     const std::vector<std::uint8_t> expected[] = {Record(*gain, 0), Record(*routing, 1)};
@@ -144,6 +148,19 @@ TEST_F(W3LOnlineTest, WritingLeavesTheControllerHoldingTheDocumentsPagesOnly)
               (std::vector<std::int32_t>{104, 138, 113, 114, 114, 118, 116, 116, 116, 116}));
     EXPECT_EQ(m_emu->Page(0), expected[0]);
     EXPECT_EQ(m_emu->Page(1), expected[1]);
+    // What the controller read, field by field from its own layout.
+    const auto held0 = m_emu->DecodedPage(0);
+    ASSERT_TRUE(held0);
+    EXPECT_EQ(held0->kind, CW3LItemData::KindGainChange);
+    EXPECT_EQ(held0->name, "Hall");
+    EXPECT_EQ(std::make_tuple(held0->minimum, held0->maximum, held0->step, held0->displayOffset),
+              std::make_tuple(-2500, 600, 50, 150));
+    ASSERT_EQ(held0->targets.size(), 1u);
+    EXPECT_EQ(held0->targets[0], (CEmuWallTarget{{0x02, 0x10, 0x20, 0x30, 0x40, 1}, 301, 0, 1, 0, 0}));
+    const auto held1 = m_emu->DecodedPage(1);
+    ASSERT_TRUE(held1);
+    ASSERT_EQ(held1->targets.size(), 1u);
+    EXPECT_EQ(held1->targets[0], (CEmuWallTarget{{0x02, 0x10, 0x20, 0x30, 0x40, 2}, 302, 12, 3, 1, 1}));
     for (int slot = 2; slot < CEmuW3L::kSlots; ++slot)
         EXPECT_TRUE(m_emu->Page(slot).empty()) << slot;
     const auto held = m_emu->Settings();

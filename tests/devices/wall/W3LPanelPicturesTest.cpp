@@ -1,5 +1,5 @@
-// Pictures of the W3L panel, one per editor group with the network settings open, at 96 and 144 dpi, for a person
-// to look at: written to SONDERA_SCREENSHOT_DIR when it names a folder. Each also paints without a failing
+// Pictures of the W3L panel, one per editor group with the network settings open and a page naming a device
+// missing from the system, at 96 and 144 dpi, for a person to look at: written to SONDERA_SCREENSHOT_DIR when it names a folder. Each also paints without a failing
 // drawing call.
 
 #include "controls/CGraphics.h"
@@ -39,6 +39,10 @@ TEST_F(W3LPanelTest, EveryEditorGroupPaintsWithoutAFailingDrawingCall)
         source->outputs = {Target(0x20, 301, 0, 4, 0, 0, kMatched)};
         source->states = {{"Microphones", {Target(0x20, 301, 1, 4, 0, 0, kMatched)}}, {"Playback", {}}};
         w->SetPage(3, std::move(source));
+        // A page naming a device that is no longer in the system: listed in yellow.
+        auto gone = std::make_unique<CW3LPresetRecallItemData>("Removed amp");
+        gone->presets = {{CMACAddress(0x02, 0x99, 0x00, 0x00, 0x00, 0x01), 2, 0}};
+        w->SetPage(4, std::move(gone));
         Set(CParamValue(CParamAddress(w->GetKey(), -1, 0, W3L_PARAM_IP_ADVANCED, 0, 0), 1, PVT_BOOL));
 
         CW3LControlPanel& panel = PanelOf(*w);

@@ -368,29 +368,15 @@ TEST_F(W3LPanelTest, GlobalMuteDrawsARedFrameInsideTheView)
 
 TEST_F(W3LPanelTest, APageNamingADeviceMissingFromTheSystemIsListedInYellow)
 {
-    const struct {
-        const char* name;
-        CMACAddress mac;
-        bool yellow;
-    } cases[] = {
-        {"a device of the system", matched->GetMACAddress(), false},
-        {"a device the system lacks", CMACAddress(0x02, 0x99, 0, 0, 0, 1), true},
-        {"a device named by its key only", CMACAddress(), false},
-    };
     device->SetPage(0, CW3LItemData::Create(kPanelGain, "Selected"));
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto cases = MissingDeviceCases();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
         auto page = std::make_unique<CW3LPresetRecallItemData>(cases[i].name);
         page->presets = {{cases[i].mac, 1, 0}};
         device->SetPage(int(i) + 1, std::move(page));
     }
     Show();
-    Panel().RedrawVisible();
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        const int row = int(i) + 1;
-        EXPECT_EQ(Panel().PageList()->GetRowColour(row).GetARGB(), cases[i].yellow ? 0xFFFFFF00u : 0xFFFFFFFFu);
-        EXPECT_EQ(RowInYellow(Panel().PageList(), row), cases[i].yellow);
-    }
+    ExpectMissingDevicesInYellow(Panel().PageList());
 }
 
 TEST_F(W3LPanelTest, NewerFirmwareOnlineShowsItsNoticeAndTheUpgradeButton)

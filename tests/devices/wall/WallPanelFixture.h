@@ -70,6 +70,32 @@ public:
         const CIntRect r = list->GetRowRect(row);
         ClickAt(CIntPoint(r.left + 4, r.top + r.Height() / 2));
     }
+    // What a page may name, and whether the page list then shows it in yellow: page 1 + i of the list names the
+    // MAC of case i.
+    struct MissingDeviceCase {
+        const char* name;
+        CMACAddress mac;
+        bool yellow;
+    };
+    std::vector<MissingDeviceCase> MissingDeviceCases() const
+    {
+        return {{"a device of the system", matched->GetMACAddress(), false},
+                {"a device the system lacks", CMACAddress(0x02, 0x99, 0, 0, 0, 1), true},
+                {"a device named by its key only", CMACAddress(), false}};
+    }
+    // Draws the panel and checks each case's row against it.
+    template <class List>
+    void ExpectMissingDevicesInYellow(const List* list)
+    {
+        Panel().RedrawVisible();
+        const auto cases = MissingDeviceCases();
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].name);
+            const std::int32_t row = std::int32_t(i) + 1;
+            EXPECT_EQ(list->GetRowColour(row).GetARGB(), cases[i].yellow ? 0xFFFFFF00u : 0xFFFFFFFFu);
+            EXPECT_EQ(RowInYellow(list, row), cases[i].yellow);
+        }
+    }
     // Whether the panel's last drawing shows yellow text in the row's name area (the name of a page that names a
     // device the system lacks); the selection behind a row is purple, so ask of rows not selected.
     template <class List>

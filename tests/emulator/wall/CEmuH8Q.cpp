@@ -1,5 +1,7 @@
 #include "tests/emulator/wall/CEmuH8Q.h"
 
+#include "tests/emulator/wall/EmuWallRecords.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -108,6 +110,23 @@ void CEmuH8Q::SetState(const CEmuH8QState& state)
 {
     std::lock_guard guard(m_lock);
     m_state = state;
+    // Panes given as bytes are kept as the controller reads them: a record it cannot read is not kept.
+    for (size_t slot = 0; slot < m_state.panes.size(); ++slot) {
+        std::vector<uint8_t>& record = m_state.panes[slot];
+        if (record.empty())
+            continue;
+        const auto pane = EmuReadH8QPane(record.data(), record.size());
+        record = pane ? EmuWriteH8QPane(*pane, int32_t(slot)) : std::vector<uint8_t>();
+    }
+}
+
+std::optional<CEmuWallRecord> CEmuH8Q::Pane(int slot) const
+{
+    std::lock_guard guard(m_lock);
+    const std::vector<uint8_t>& record = m_state.panes.at(size_t(slot));
+    if (record.empty())
+        return std::nullopt;
+    return EmuReadH8QPane(record.data(), record.size());
 }
 
 std::string CEmuH8Q::NameOf(const std::array<uint8_t, 116>& settings)
@@ -198,9 +217,11 @@ std::optional<std::vector<CEmuFrame>> CEmuH8Q::Answer(const CEmuFrame& request)
         EmuPutInt32(reply.payload, 0);
         break;
     case kStorePane: {
+        // The controller keeps what it read of the pane, and answers with its own writing of it.
         const int32_t slot = request.ValueAt(4);
-        if (p.size() >= 76 && slot >= 0 && slot < 100)
-            s.panes[size_t(slot)] = p;
+        if (slot >= 0 && slot < 100)
+            if (const auto pane = EmuReadH8QPane(p.data(), p.size()))
+                s.panes[size_t(slot)] = EmuWriteH8QPane(*pane, slot);
         EmuPutInt32(reply.payload, 0);
         break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // An emulated H8Q wall controller (405, 406, 407): its settings block, users, page table, pane records, timed
-// presets, clock and service answer. It answers the information, page-table, pane, users, clock, service,
+// presets, clock and service answer. It reads every pane it is sent field by field and writes its answers from
+// those fields. It answers the information, page-table, pane, users, clock, service,
 // timed-preset-list and timed-preset requests from its state, keeps what the program writes (name, panes, display
 // settings, page table, users, schedules, timed presets, lock word, clock, RTC frequency, network settings),
 // assembles the screensaver, logo and flash data files sent block by block and takes a firmware file. Its bytes come from its own
@@ -9,6 +10,7 @@
 #include "tests/emulator/CEmuFirmwareTransfer.h"
 #include "tests/emulator/CEmulatedDevice.h"
 #include "tests/emulator/IEmuFamily.h"
+#include "tests/emulator/wall/EmuWallRecords.h"
 
 #include <array>
 #include <cstdint>
@@ -47,7 +49,8 @@ struct CEmuH8QState {
     std::array<uint8_t, 116> settings{}; // the device's own block: name at 0, MAC at 52, display fields from 84
     std::vector<CEmuH8QUser> users;      // at most ten
     std::array<uint32_t, 100> pageWords{};
-    std::array<std::vector<uint8_t>, 100> panes; // each slot's record as the store message carries it; empty: none
+    // Each slot's record as the controller writes it from what it read of the store message; empty: none.
+    std::array<std::vector<uint8_t>, 100> panes;
     std::array<CEmuH8QTimedPreset, 10> timedPresets;
     CEmuH8QClock clock;
     int32_t serviceAnswer = 1;
@@ -70,7 +73,10 @@ public:
     void Attach(CEmulatedDevice& device);
 
     CEmuH8QState State() const;
+    // Panes are read as a store message would be; one that cannot be read is dropped.
     void SetState(const CEmuH8QState& state);
+    // What the controller read of the pane in the slot; nothing for an empty slot.
+    std::optional<CEmuWallRecord> Pane(int slot) const;
     CEmuFirmwareTransfer& Firmware() { return m_firmware; }
 
     // --- Layouts, for tests that fill the state

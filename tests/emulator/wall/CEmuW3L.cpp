@@ -1,5 +1,7 @@
 #include "tests/emulator/wall/CEmuW3L.h"
 
+#include "tests/emulator/wall/EmuWallRecords.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -85,12 +87,17 @@ std::vector<uint8_t> CEmuW3L::Page(int slot) const
 void CEmuW3L::SetPage(int slot, std::vector<uint8_t> record)
 {
     std::lock_guard guard(m_lock);
-    if (record.size() >= 8) {
-        std::vector<uint8_t> word;
-        EmuPutInt32(word, slot);
-        std::copy(word.begin(), word.end(), record.begin() + 4);
-    }
-    m_pages.at(size_t(slot)) = std::move(record);
+    const auto page = EmuReadW3LPage(record.data(), record.size());
+    m_pages.at(size_t(slot)) = page ? EmuWriteW3LPage(*page, slot) : std::vector<uint8_t>();
+}
+
+std::optional<CEmuWallRecord> CEmuW3L::DecodedPage(int slot) const
+{
+    std::lock_guard guard(m_lock);
+    const std::vector<uint8_t>& record = m_pages.at(size_t(slot));
+    if (record.empty())
+        return std::nullopt;
+    return EmuReadW3LPage(record.data(), record.size());
 }
 
 std::vector<uint32_t> CEmuW3L::Picture() const
@@ -174,11 +181,13 @@ std::optional<std::vector<CEmuFrame>> CEmuW3L::Answer(const CEmuFrame& request)
         EmuPutInt32(reply.payload, 0);
         break;
     case kStorePage: {
-        // The record, then four bytes that carry nothing; the record's slot word says where it goes.
+        // The record, then four bytes that carry nothing; the record's slot word says where it goes. The
+        // controller keeps what it read of the page and answers with its own writing of it.
         const int32_t length = request.ValueAt(0);
         const int32_t slot = request.ValueAt(4);
-        if (length >= 72 && size_t(length) + 4 <= p.size() && slot >= 0 && slot < kSlots)
-            m_pages[size_t(slot)].assign(p.begin(), p.begin() + length);
+        if (length >= 0 && size_t(length) + 4 <= p.size() && slot >= 0 && slot < kSlots)
+            if (const auto page = EmuReadW3LPage(p.data(), size_t(length)))
+                m_pages[size_t(slot)] = EmuWriteW3LPage(*page, slot);
         EmuPutInt32(reply.payload, 0);
         break;
     }

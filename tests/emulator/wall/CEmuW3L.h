@@ -1,6 +1,6 @@
 #pragma once
-// An emulated W3L wall controller (model 401): its 108-byte settings record, 40 page slots holding the page
-// records exactly as the program wrote them, a 128 x 128 picture put together from the picture chunks, and the
+// An emulated W3L wall controller (model 401): its 108-byte settings record, 40 page slots holding each page as
+// it read it field by field (and writes it back from those fields), a 128 x 128 picture put together from the picture chunks, and the
 // firmware transfer. It answers the information, directory and page requests from that state, takes names,
 // pages, deletions, lock words, display and IP settings into it, and sends status reports, notifications and
 // actions done on the controller by itself. Its bytes come from its own reading of the layouts, never from the
@@ -9,10 +9,12 @@
 #include "tests/emulator/CEmuFirmwareTransfer.h"
 #include "tests/emulator/CEmulatedDevice.h"
 #include "tests/emulator/IEmuFamily.h"
+#include "tests/emulator/wall/EmuWallRecords.h"
 
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,12 @@ public:
     // --- State (copies)
     std::array<uint8_t, kSettingsSize> Settings() const;
     void SetSettings(const std::array<uint8_t, kSettingsSize>& settings);
-    // The page record of a slot as the program wrote it (from its length word on, L bytes); empty when none.
+    // The page record of a slot as the controller writes it (from its length word on, L bytes); empty when none.
     std::vector<uint8_t> Page(int slot) const;
-    // Puts a record into a slot (its own slot word is rewritten); empty clears the slot.
+    // What the controller read of the page in the slot; nothing for an empty slot.
+    std::optional<CEmuWallRecord> DecodedPage(int slot) const;
+    // Puts a record into a slot as a store message would (its own slot word is not read); empty, or a record the
+    // controller cannot read, clears the slot.
     void SetPage(int slot, std::vector<uint8_t> record);
     // Row-major from the top row, ARGB; every pixel 0 until chunks arrive.
     std::vector<uint32_t> Picture() const;
