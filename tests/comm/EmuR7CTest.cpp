@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -74,9 +75,13 @@ TEST_F(EmuR7CTest, AnswersItsReadRequestsInTheirLayouts)
     device.SetUsed(100, true);
     const R7CBytes blocks = R7CEmuPattern(CEmuR7CDevice::ChannelBlocksSize(9), 2);
     device.SetChannelBlocks(5, 9, blocks);
-    R7CBytes inputState = R7CEmuPattern(CEmuR7CDevice::kInputStateSize, 3);
+    // A state takes the fields it carries: gain, a band's frequency, the compressor's ratio, a source.
+    R7CBytes inputState = device.ChannelState(3);
+    EmuPutInt32At(inputState, 12, -700);
+    EmuPutInt32At(inputState, 32 + 2 * 24 + 4, 123400);
+    EmuPutInt32At(inputState, 252, 4);
+    EmuPutInt32At(inputState, 392 + 16 + 8, 5);
     device.SetChannelState(3, inputState);
-    EmuPutInt32At(inputState, 0, 3); // the state always names its own channel
     const R7CBytes locks = R7CEmuPattern(56, 4);
     const R7CBytes bandLocks = R7CEmuPattern(2 * 24, 5);
     device.SetLocks(0, 2, locks, bandLocks);
@@ -265,6 +270,105 @@ TEST_F(EmuR7CTest, StoresRecallsRenamesAndDeletesPresets)
     EXPECT_EQ(device.ChannelBlocks(0, 1), changedInput);
 }
 
+TEST_F(EmuR7CTest, EveryPresetStartsAtTheFactorySettings)
+{
+    // Words of the channel state (179) and of preset 5's blocks (120, index 4) of a fresh device.
+    const struct {
+        const char* field;
+        int channel;
+        size_t stateAt;
+        size_t blocksAt;
+        int32_t value;
+    } rows[] = {
+        {"input high-pass frequency", 0, 228, 8 + 12 + 8 * 16, 1000},
+        {"compressor attack", 1, 240, 8 + 12 + 8 * 16 + 8 + 4, 45000},
+        {"compressor release", 2, 244, 8 + 12 + 8 * 16 + 8 + 8, 720000},
+        {"compressor ratio", 3, 252, 8 + 12 + 8 * 16 + 8 + 12, 1},
+        {"compressor knee", 4, 248, 8 + 12 + 8 * 16 + 8 + 16, 400},
+        {"dynamic-EQ ratio", 5, 260 + 36, 8 + 12 + 8 * 16 + 8 + 24 + 12, 8},
+        {"output low-pass frequency", 8, 432, 8 + 12 + 16 * 16 + 8, 2000000},
+        {"limiter release factor", 9, 448, 8 + 12 + 16 * 16 + 16 + 8, 16},
+        {"limiter clip threshold", 10, 452, 8 + 12 + 16 * 16 + 16 + 12, 400},
+        {"limiter split frequency", 11, 480, 8 + 12 + 16 * 16 + 16 + 40, 200000},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.field);
+        EXPECT_EQ(Ask(179, EmuWords({row.channel})).ValueAt(row.stateAt), row.value);
+        EXPECT_EQ(Ask(120, EmuWords({4, row.channel})).ValueAt(12 + row.blocksAt), row.value);
+    }
+    const CEmuR7CChannel input = device.Channel(0, 0);
+    EXPECT_EQ(input.highPass.type, 108);
+    EXPECT_EQ(input.bands[0].state, -1) << "no EQ band in use";
+    const CEmuR7CChannel output = device.Channel(7, 9);
+    EXPECT_EQ(output.lowPass.type, 208);
+    EXPECT_EQ(output.lowPass.bypass, 1);
+    EXPECT_EQ(output.limiter.autoMode, 1);
+    // Output B takes the odd sources; the even ones start muted.
+    EXPECT_EQ(output.slots[0].flags & 1, 1);
+    EXPECT_EQ(output.slots[1].flags & 1, 0);
+}
+
+TEST_F(EmuR7CTest, ASingleObjectSetShowsInTheStateTheDumpAndTheBlocks)
+{
+    const struct {
+        const char* object;
+        CEmuFrame set;
+        size_t stateAt;
+        std::optional<size_t> dumpAt;
+        int32_t value;
+    } rows[] = {
+        {"output gain", {10, 0, 0, R7CEmuJoin({EmuWords({-600}), {1}})}, 12, 344, -600},
+        {"input delay", {1, 2, 0, R7CEmuJoin({EmuWords({1500, 0}), {0}})}, 20, 336, 1500},
+        {"input EQ band slot 1",
+         {2, 3, 0, R7CEmuJoin({EmuWords({300, 250000, 140, 0, 1}), {0, 0}, EmuWords({0})})},
+         32 + 24 + 4,
+         164 + 20 + 4,
+         250000},
+        {"output high-pass, behind no band in use",
+         {12, 3, 0, R7CEmuJoin({EmuWords({0, 8000, 100, 110, 0}), {0, 0}})},
+         420,
+         324,
+         8000},
+        {"compressor ratio", {0, 5, 0, R7CEmuJoin({EmuWords({-1000, 4, 2000, 40000, 200}), {0}})}, 252, 24, 4},
+        {"dynamic-EQ band 2 threshold",
+         {5, 6, 0, R7CEmuJoin({EmuWords({2, 900, 300000, 200, 1, -1500, 6, 3000, 50000, 0, 2}), {0, 0, 0}})},
+         260 + 88 + 20,
+         32 + 88 + 20,
+         -1500},
+        {"limiter threshold",
+         {15, 16, 0, R7CEmuJoin({EmuWords({-500, 3000, 8, 600, 12, -300, 45000, 16, 400, 16, 200000}), {0, 0}})},
+         440,
+         352,
+         -500},
+        {"output source gain slot 2",
+         {9, 1, 0, R7CEmuJoin({EmuWords({77, 2, -1200}), {0}})},
+         488 + 32,
+         380 + 16,
+         -1200},
+        {"input source select slot 3", {4, 17, 0, R7CEmuJoin({EmuWords({3, 6}), {3}})}, 392 + 48 + 8, {}, 6},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.object);
+        const int channel = row.set.index;
+        const R7CBytes blocksBefore = device.ChannelBlocks(0, channel);
+        // The device acknowledges a set with the bare header.
+        EXPECT_FALSE(handler(row.set).has_value());
+        EXPECT_EQ(Ask(179, EmuWords({channel})).ValueAt(row.stateAt), row.value);
+        if (row.dumpAt) {
+            const auto dump = handler(CEmuFrame{channel, -1, 104, EmuWords({0})});
+            ASSERT_TRUE(dump && dump->size() == 1);
+            EXPECT_EQ(dump->front().ValueAt(*row.dumpAt), row.value);
+        }
+        EXPECT_NE(device.ChannelBlocks(0, channel), blocksBefore);
+        // Stored, the edit comes back with the preset's blocks.
+        R7CBytes store = EmuWords({6, 185});
+        store.resize(8 + 185, 0);
+        Ask(114, store);
+        EXPECT_EQ(Ask(120, EmuWords({6, channel})).payload,
+                  R7CEmuJoin({EmuWords({6, channel, 0}), device.ChannelBlocks(0, channel)}));
+    }
+}
+
 TEST_F(EmuR7CTest, OutOfRangeRequestsAreLeftToThePlainAcknowledgementAndChangeNothing)
 {
     const struct {
@@ -357,9 +461,13 @@ TEST(EmuR7CReportsTest, SendsItsReportsDumpsAndActionsOnRequest)
     EXPECT_EQ(client.Next().payload.size(), 100u);
 
     // The whole-channel request after a settings change is answered with the channel's dump.
-    r7c->SetDump(2, R7CEmuPattern(340, 1));
+    R7CBytes dump = r7c->Dump(2);
+    EmuPutInt32At(dump, 0, -450);        // gain
+    EmuPutInt32At(dump, 164 + 4, 80000); // band 0 frequency
+    EmuPutInt32At(dump, 336, 2500);      // delay
+    r7c->SetDump(2, dump);
     client.Request({2, -1, 104, EmuWords({0})});
-    EXPECT_EQ(client.Next(), (CEmuFrame{2, -1, 104, R7CEmuPattern(340, 1)}));
+    EXPECT_EQ(client.Next(), (CEmuFrame{2, -1, 104, dump}));
     client.Request({13, -1, 104, EmuWords({0})});
     EXPECT_EQ(client.Next().payload.size(), 453u);
 

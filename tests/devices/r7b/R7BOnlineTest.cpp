@@ -139,6 +139,21 @@ TEST_F(R7BOnlineTest, ReadingTheDeviceMirrorsItFieldByField)
     EXPECT_FALSE(device->IsBulkReadBusy());
 }
 
+TEST_F(R7BOnlineTest, AFreshDeviceHoldsTheFactorySettingsInEverySlot)
+{
+    CR7BSettings factory;
+    CR7BPresetHeader header;
+    r7b::SetDefaultSettings(factory, header, "Current Settings", false);
+    for (int preset : {0, 1, 100})
+        for (int block = 0; block < r7b::kParameterBlocks; ++block)
+            EXPECT_EQ(r7b.Block(preset, block), Block(factory, block)) << "preset " << preset << ", block " << block;
+
+    online.Connect(*core, 0);
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return device->IsOnline(); }));
+    ASSERT_TRUE(online.Settle());
+    EXPECT_TRUE(device->m_settings.IsValid()) << "the settings read from a fresh device";
+}
+
 TEST_F(R7BOnlineTest, SendingTheDocumentLeavesTheDeviceHoldingItsSettingsAndSlots)
 {
     device->m_settings = *Marked(1);

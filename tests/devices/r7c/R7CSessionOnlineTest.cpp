@@ -352,6 +352,23 @@ TEST_F(R7CSessionOnlineTest, AReplyCutShortOrNamingSomethingElseIsIgnoredAndTheR
     }
 }
 
+TEST_F(R7CSessionOnlineTest, AFreshDeviceHoldsTheFactorySettingsAndReadingItKeepsThem)
+{
+    // A fresh model holds the factory settings in its current settings and in every preset slot.
+    for (int preset : {0, 1, 100})
+        for (int c = 0; c < CR7CDevice::kChannels; ++c)
+            EXPECT_EQ(emu->ChannelBlocks(preset, c), PayloadOf(device->NewChannelBlockMessage(c, preset), 12))
+                << "preset " << preset << ", channel " << c;
+
+    // Read back through the channel states, the current settings stay what they were.
+    device->GetCurrentSettings().inputs[2].compressor.ratio = 9;
+    device->GetCurrentSettings().outputs[3].lowPass.type = 0;
+    GoOnline(0);
+    for (int c = 0; c < CR7CDevice::kChannels; ++c)
+        EXPECT_EQ(PayloadOf(device->NewChannelBlockMessage(c, 0), 12), emu->ChannelBlocks(0, c)) << "channel " << c;
+    EXPECT_TRUE(device->GetCurrentSettings().IsValid());
+}
+
 TEST_F(R7CSessionOnlineTest, AZeroAcknowledgementOfSentBlocksChangesNothingAndTheSendGoesOn)
 {
     device->GetCurrentSettings().outputs[6].gain.gain = -450;

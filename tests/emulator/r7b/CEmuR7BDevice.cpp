@@ -54,12 +54,9 @@ CEmuR7BDevice::CEmuR7BDevice(std::vector<uint8_t> infoAnswer) : m_state(std::mak
     infoAnswer.resize(kRecordAt + 132, 0);
     m_state->info = std::move(infoAnswer);
     m_state->headers.assign(kPresetSlots + 1, std::vector<uint8_t>(kHeaderSize, 0));
-    for (int preset = 0; preset <= kPresetSlots; ++preset) {
-        std::vector<std::vector<uint8_t>> blocks;
-        for (size_t size : kBlockSizes)
-            blocks.emplace_back(size, 0);
-        m_state->blocks.push_back(std::move(blocks));
-    }
+    m_state->blocks.assign(kPresetSlots + 1, std::vector<std::vector<uint8_t>>(kBlocks));
+    for (int preset = 0; preset <= kPresetSlots; ++preset)
+        m_state->Encode(preset, CEmuR7BSettings::Factory());
     for (int n = 0; n < kNetworkNames; ++n) {
         m_state->inputNames[size_t(n)] = "Emu In " + std::to_string(n + 1);
         m_state->outputNames[size_t(n)] = "Emu Out " + std::to_string(n + 1);

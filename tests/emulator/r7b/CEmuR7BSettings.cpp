@@ -62,6 +62,37 @@ bool CEmuR7BSettings::ForEachObject(Settings& s, int block, Visit&& visit)
     }
 }
 
+CEmuR7BSettings CEmuR7BSettings::Factory()
+{
+    constexpr std::array<int32_t, kInputBands> kInputFrequencies = {3175,  6250,   12500,  25000,
+                                                                    50000, 100000, 200000, 400000};
+    constexpr std::array<int32_t, kOutputBands> kOutputFrequencies = {3175,   4375,   6250,   8750,  12500,  17500,
+                                                                      25000,  35000,  50000,  70000, 100000, 140000,
+                                                                      200000, 280000, 400000, 560000};
+    const EmuFilter highPass{1000, 0, 100, 108, 0, 0};
+    const EmuFilter lowPass{2000000, 0, 100, 208, 1, 0};
+    CEmuR7BSettings s;
+    for (size_t i = 0; i < kInputs; ++i) {
+        for (size_t b = 0; b < kInputBands; ++b)
+            s.inputEqs[i * kInputBands + b].frequency = kInputFrequencies[b];
+        s.inputHighPass[i] = highPass;
+        for (size_t b = 0; b < kDeqBands; ++b)
+            s.dynamicEqs[i * kDeqBands + b].threshold = 0; // at the maximum level
+    }
+    for (size_t o = 0; o < kOutputs; ++o) {
+        for (size_t b = 0; b < kOutputBands; ++b)
+            s.outputEqs[o * kOutputBands + b].frequency = kOutputFrequencies[b];
+        s.outputHighPass[o] = highPass;
+        s.outputLowPass[o] = lowPass;
+        for (size_t i = 0; i < kInputs; ++i) {
+            const uint8_t muted = i == o ? 0 : 1;
+            s.matrix[i * kOutputs + o].flags = muted;
+            s.networkMatrix[i * kOutputs + o].flags = muted;
+        }
+    }
+    return s;
+}
+
 size_t CEmuR7BSettings::BlockSize(int block)
 {
     constexpr size_t input =

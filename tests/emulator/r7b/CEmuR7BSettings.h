@@ -40,6 +40,10 @@ struct CEmuR7BSettings {
 
     friend bool operator==(const CEmuR7BSettings&, const CEmuR7BSettings&) = default;
 
+    // The settings as a device fresh from the factory holds them: PEQ bands spread over the band, the crossovers
+    // at their ends with the low-pass off, both matrices routing input n to output n alone.
+    static CEmuR7BSettings Factory();
+
     static size_t BlockSize(int block);
     // The block data of parameter block 0-6 (what follows the 12-byte head of a block message).
     std::vector<uint8_t> WriteBlock(int block) const;

@@ -56,19 +56,8 @@ constexpr size_t kRecallFlagsAt = 264;
 constexpr size_t kRoutingMapAt = 292;
 constexpr size_t kFirChunkWords = 1020; // coefficient bytes a 147 chunk carries
 
-// Block sizes as the device reads and writes a channel's blocks (the head of 180 and 120 aside).
-constexpr size_t kGainBlock = 8;
-constexpr size_t kDelayBlock = 12;
-constexpr size_t kBandBlock = 24;
-constexpr size_t kShortFilterBlock = 8;
-constexpr size_t kCompressorBlock = 24;
-constexpr size_t kDynamicEqBlock = 44;
-constexpr size_t kLimiterBlock = 48;
-constexpr size_t kSourcePairBlock = 16; // source-slot gain and source select
-
-// Bytes of the gain flags in a channel's block image and in its read-back state.
+// The gain flags in a channel's blocks (the short gain form: gain, then flags).
 constexpr size_t kBlockGainFlagsAt = 4;
-constexpr size_t kStateGainFlagsAt = 16;
 
 bool R7CIsPreset(int32_t preset)
 {
@@ -136,14 +125,6 @@ void R7CPutTarget(std::vector<uint8_t>& payload, const EmuR7CActionTarget& targe
 
 } // namespace
 
-size_t CEmuR7CDevice::ChannelBlocksSize(int channel)
-{
-    if (channel < kInputs)
-        return kGainBlock + kDelayBlock + 8 * kBandBlock + kShortFilterBlock + kCompressorBlock + 3 * kDynamicEqBlock +
-               8 * kSourcePairBlock;
-    return kGainBlock + kDelayBlock + 16 * kBandBlock + 2 * kShortFilterBlock + kLimiterBlock + 8 * kSourcePairBlock;
-}
-
 CEmuR7CDevice::CEmuR7CDevice(std::vector<uint8_t> infoAnswer) : m_state(std::make_shared<State>())
 {
     infoAnswer.resize(kRecordAt + kRecordSize, 0);
@@ -152,7 +133,7 @@ CEmuR7CDevice::CEmuR7CDevice(std::vector<uint8_t> infoAnswer) : m_state(std::mak
     for (Preset& preset : m_state->presets) {
         preset.header = R7CFreshHeader();
         for (int c = 0; c < kChannels; ++c)
-            preset.blocks[size_t(c)].assign(ChannelBlocksSize(c), 0);
+            preset.blocks[size_t(c)] = CEmuR7CChannel::Factory(c).Blocks();
         for (auto& records : preset.lockRecords)
             records.assign(kLockRecordsSize, 0);
         for (auto& module : preset.modules)
@@ -163,11 +144,6 @@ CEmuR7CDevice::CEmuR7CDevice(std::vector<uint8_t> infoAnswer) : m_state(std::mak
         preset.firConfig.assign(kFirConfigSize, 0);
         for (auto& coefficients : preset.firCoefficients)
             coefficients.assign(kFirChunks * kFirChunkSize, 0);
-    }
-    for (int c = 0; c < kChannels; ++c) {
-        m_state->states[size_t(c)].assign(c < kInputs ? kInputStateSize : kOutputStateSize, 0);
-        EmuPutInt32At(m_state->states[size_t(c)], 0, c);
-        m_state->dumps[size_t(c)].assign(c < kInputs ? kInputDumpSize : kOutputDumpSize, 0);
     }
 }
 
@@ -244,17 +220,23 @@ void CEmuR7CDevice::State::Recall(int index)
         for (int c = kInputs; c < kChannels; ++c) {
             if (current.blocks[size_t(c)].size() > kBlockGainFlagsAt)
                 current.blocks[size_t(c)][kBlockGainFlagsAt] |= 1;
-            if (states[size_t(c)].size() > kStateGainFlagsAt)
-                states[size_t(c)][kStateGainFlagsAt] |= 1;
         }
 }
 
 std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFrame& request)
 {
     if (request.index != -1) {
+        if (!R7CIsChannel(request.index))
+            return std::nullopt;
         // The whole-channel request that follows a settings-changed report is answered with the channel's dump.
-        if (R7CIsChannel(request.index) && request.subIndex == -1 && request.command == kGetInfo)
-            return std::vector<CEmuFrame>{{request.index, -1, kGetInfo, dumps[size_t(request.index)]}};
+        if (request.subIndex == -1)
+            return request.command == kGetInfo ? std::optional(std::vector<CEmuFrame>{
+                                                     {request.index, -1, kGetInfo, Current(request.index).Dump()}})
+                                               : std::nullopt;
+        // A single-object set changes the current channel; the device acknowledges it with the bare header.
+        CEmuR7CChannel channel = Current(request.index);
+        if (channel.ApplyObjectSet(request))
+            SetCurrent(channel);
         return std::nullopt;
     }
     const std::vector<uint8_t>& p = request.payload;
@@ -361,7 +343,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
     case kGetChannelState:
         if (!R7CIsChannel(word(0)))
             return std::nullopt;
-        return one(kGetChannelState, states[size_t(word(0))]);
+        return one(kGetChannelState, Current(word(0)).State());
     case kGetModule:
         if (!R7CInRange(word(0), kModuleSlots) || !R7CIsPreset(word(4)))
             return std::nullopt;
@@ -525,18 +507,35 @@ void CEmuR7CDevice::SetChannelBlocks(int preset, int channel, std::vector<uint8_
     m_state->presets.at(size_t(preset)).blocks.at(size_t(channel)) = std::move(blocks);
 }
 
+CEmuR7CChannel CEmuR7CDevice::State::Current(int channel) const
+{
+    return CEmuR7CChannel::FromBlocks(channel, presets[0].blocks.at(size_t(channel)));
+}
+
+void CEmuR7CDevice::State::SetCurrent(const CEmuR7CChannel& channel)
+{
+    presets[0].blocks.at(size_t(channel.channel)) = channel.Blocks();
+}
+
+CEmuR7CChannel CEmuR7CDevice::Channel(int preset, int channel) const
+{
+    std::lock_guard guard(m_state->lock);
+    return CEmuR7CChannel::FromBlocks(channel, m_state->presets.at(size_t(preset)).blocks.at(size_t(channel)));
+}
+
 std::vector<uint8_t> CEmuR7CDevice::ChannelState(int channel) const
 {
     std::lock_guard guard(m_state->lock);
-    return m_state->states.at(size_t(channel));
+    return m_state->Current(channel).State();
 }
 
 void CEmuR7CDevice::SetChannelState(int channel, std::vector<uint8_t> state)
 {
     state.resize(channel < kInputs ? kInputStateSize : kOutputStateSize, 0);
-    EmuPutInt32At(state, 0, channel);
     std::lock_guard guard(m_state->lock);
-    m_state->states.at(size_t(channel)) = std::move(state);
+    CEmuR7CChannel current = m_state->Current(channel);
+    current.ReadState(state);
+    m_state->SetCurrent(current);
 }
 
 std::vector<uint8_t> CEmuR7CDevice::LockRecords(int preset, int output) const
@@ -634,14 +633,16 @@ void CEmuR7CDevice::SetFirName(int preset, int output, const std::string& name)
 std::vector<uint8_t> CEmuR7CDevice::Dump(int channel) const
 {
     std::lock_guard guard(m_state->lock);
-    return m_state->dumps.at(size_t(channel));
+    return m_state->Current(channel).Dump();
 }
 
 void CEmuR7CDevice::SetDump(int channel, std::vector<uint8_t> dump)
 {
     dump.resize(channel < kInputs ? kInputDumpSize : kOutputDumpSize, 0);
     std::lock_guard guard(m_state->lock);
-    m_state->dumps.at(size_t(channel)) = std::move(dump);
+    CEmuR7CChannel current = m_state->Current(channel);
+    current.ReadDump(dump);
+    m_state->SetCurrent(current);
 }
 
 void CEmuR7CDevice::SetMeterWords(std::vector<int32_t> words)

@@ -2,9 +2,10 @@
 // The R7C side of an emulated device: its information answer, the used flags of its 100 presets, and per preset
 // (0 = the current settings, 1-100 the slots) the 300-byte preset information, the blocks of each of the 16
 // channels, the lock records of each output, the eight module records, the eight source triplets, the source-select
-// sets and the FIR data (configuration, coefficients, names); besides these the current channel states in their
-// read-back form, the channel dumps, the meter words, the status report and the network settings. All of it is
-// settable by a test. Installed on a CEmulatedDevice it answers the program's read requests from that state, keeps
+// sets and the FIR data (configuration, coefficients, names); besides these the meter words, the status report and
+// the network settings. All of it is settable by a test. Every preset starts at the factory settings. The current
+// channel states and dumps are read from the current channel blocks (CEmuR7CChannel), and the single-object sets
+// the program sends change them, so an edit made by any way comes back by every way of reading it. Installed on a CEmulatedDevice it answers the program's read requests from that state, keeps
 // what the program writes and answers later reads from it, and sends its own reports on request. Faults for the
 // receive tests: the next reply of a command cut short or carrying another first word, and the next channel-block
 // or lock acknowledgement with a zero first byte. Safe from any thread.
@@ -12,6 +13,7 @@
 #include "tests/emulator/CEmuFirmwareTransfer.h"
 #include "tests/emulator/CEmulatedDevice.h"
 #include "tests/emulator/IEmuFamily.h"
+#include "tests/emulator/r7c/CEmuR7CChannel.h"
 
 #include <array>
 #include <cstdint>
@@ -32,26 +34,27 @@ public:
     static constexpr size_t kRecordAt = 8;     // the information record in the 104 answer
     static constexpr size_t kRecordSize = 92;  // bytes 8-99 of the 104 answer
     static constexpr size_t kHeaderSize = 300; // preset information
-    static constexpr size_t kInputStateSize = 456;
-    static constexpr size_t kOutputStateSize = 552;
+    static constexpr size_t kInputStateSize = CEmuR7CChannel::kInputStateSize;
+    static constexpr size_t kOutputStateSize = CEmuR7CChannel::kOutputStateSize;
     static constexpr size_t kLockRecordsSize = 56; // gain 8, delay, high-pass, low-pass, limiter 12 each
     static constexpr size_t kBandLockSize = 24;
     static constexpr size_t kModuleRecordSize = 540; // the module record from byte 12 of 178/177 (slot form)
     static constexpr size_t kTripletSize = 24;       // three entries of 8 bytes
     static constexpr size_t kSetsSize = 256;         // 32 entries of 8 bytes
-    static constexpr size_t kInputDumpSize = 340;
-    static constexpr size_t kOutputDumpSize = 453;
+    static constexpr size_t kInputDumpSize = CEmuR7CChannel::kInputDumpSize;
+    static constexpr size_t kOutputDumpSize = CEmuR7CChannel::kOutputDumpSize;
     static constexpr int kFirChunks = 4;
     static constexpr size_t kFirChunkSize = 1024;
     static constexpr size_t kFirConfigSize = 26;
     static constexpr size_t kFirNameSize = 64;
     static constexpr int kMeterWords = 57; // 56 meter words and the message error count
     static constexpr size_t kStatusSize = 76;
-    // The channel's blocks as 180 carries them after its head: the size of a fresh image.
-    static size_t ChannelBlocksSize(int channel);
+    // The channel's blocks as 180 carries them after its head.
+    static size_t ChannelBlocksSize(int channel) { return CEmuR7CChannel::BlocksSize(channel); }
 
     // From the information answer (int32 model code, 4 bytes, the record); the record is cut or padded to 92
-    // bytes. Every preset information holds its routing map 0-7, every other record is zero.
+    // bytes. Every preset information holds its routing map 0-7, every channel its factory blocks, every other
+    // record is zero.
     explicit CEmuR7CDevice(std::vector<uint8_t> infoAnswer);
 
     void Attach(CEmulatedDevice& device);
@@ -67,7 +70,10 @@ public:
     void SetHeader(int preset, std::vector<uint8_t> header);
     std::vector<uint8_t> ChannelBlocks(int preset, int channel) const;
     void SetChannelBlocks(int preset, int channel, std::vector<uint8_t> blocks);
+    // The current channel as the device reads it from its blocks.
+    CEmuR7CChannel Channel(int preset, int channel) const;
     std::vector<uint8_t> ChannelState(int channel) const; // current, in the 179 form
+    // Takes the fields the 179 form carries into the current channel; the blocks keep the rest.
     void SetChannelState(int channel, std::vector<uint8_t> state);
     // The five lock records of output 0-7 (56 bytes) and its EQ-band lock records (24 bytes each).
     std::vector<uint8_t> LockRecords(int preset, int output) const;
@@ -85,6 +91,7 @@ public:
     std::string FirName(int preset, int output) const;
     void SetFirName(int preset, int output, const std::string& name);
     std::vector<uint8_t> Dump(int channel) const;
+    // Takes the fields the dump carries into the current channel, as SetChannelState does.
     void SetDump(int channel, std::vector<uint8_t> dump);
     void SetMeterWords(std::vector<int32_t> words);
     void SetStatusReport(std::vector<uint8_t> report);
@@ -128,8 +135,6 @@ private:
         std::vector<uint8_t> info;
         std::array<uint8_t, kPresets> used{};
         std::vector<Preset> presets;
-        std::array<std::vector<uint8_t>, kChannels> states;
-        std::array<std::vector<uint8_t>, kChannels> dumps;
         std::vector<int32_t> meters = std::vector<int32_t>(kMeterWords, 0);
         std::vector<uint8_t> status = std::vector<uint8_t>(kStatusSize, 0);
         std::vector<uint8_t> network = std::vector<uint8_t>(6, 0);
@@ -139,6 +144,8 @@ private:
 
         std::optional<std::vector<CEmuFrame>> Answer(const CEmuFrame& request);
         std::vector<uint8_t> ModuleAnswer(int32_t slot, int32_t preset) const;
+        CEmuR7CChannel Current(int channel) const;
+        void SetCurrent(const CEmuR7CChannel& channel);
         void Recall(int index);
         void ApplyFaults(CEmuFrame& reply);
     };

@@ -24,11 +24,11 @@ public:
     }
     std::string Help() const override
     {
-        return "An R7C device (model 319) keeps its current settings and 100 presets: preset information, channel\n"
-               "blocks, output locks, module slots, source triplets, source-select sets and FIR data, with the\n"
-               "channel states and dumps it reads back. It answers the information, preset-list, header, channel,\n"
-               "lock, module, triplet, set and FIR requests from them, keeps what it is sent, stores, recalls,\n"
-               "renames and deletes presets, and takes a firmware transfer (100-102, 108).\n";
+        return "An R7C device (model 319) keeps its current settings and 100 presets, all from the factory settings:\n"
+               "preset information, channel blocks, output locks, module slots, source triplets, source-select sets\n"
+               "and FIR data. It answers the information, preset-list, header, channel, channel-state, dump, lock,\n"
+               "module, triplet, set and FIR requests from them, keeps what it is sent (single-object sets too),\n"
+               "stores, recalls, renames and deletes presets, and takes a firmware transfer (100-102, 108).\n";
     }
 };
 

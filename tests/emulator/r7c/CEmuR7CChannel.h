@@ -1,0 +1,98 @@
+#pragma once
+// One channel of an emulated R7C device as the device keeps it: values in device units, thresholds relative to
+// the maximum level. The device holds a channel as the blocks the program writes (180) and reads back (120); the
+// channel state (179), the channel dump and the single-object sets are all read from and applied to that one
+// channel, so that whatever the program wrote comes back by every way it can ask. The layouts are the emulator's
+// own reading of them, never the program's block classes.
+
+#include "tests/emulator/CEmuDspObjects.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// An EQ band slot: a filter that is in use (state 0) or not (-1), shown at its band number.
+struct EmuR7CBand {
+    EmuFilter filter;
+    int8_t number = -1;
+    int8_t state = -1;
+    friend bool operator==(const EmuR7CBand&, const EmuR7CBand&) = default;
+};
+
+// The output limiter: two threshold sections and the frequency that splits them.
+struct EmuR7CLimiter {
+    int32_t threshold1 = 0; // relative to the maximum level
+    int32_t attack1 = 45000;
+    int32_t releaseFactor1 = 16;
+    int32_t clipThreshold1 = 400;
+    int32_t clipReleaseFactor1 = 16;
+    int32_t threshold2 = 0; // relative to the maximum level
+    int32_t attack2 = 45000;
+    int32_t releaseFactor2 = 16;
+    int32_t clipThreshold2 = 400;
+    int32_t clipReleaseFactor2 = 16;
+    int32_t splitFrequency = 200000;
+    uint8_t autoMode = 1;
+    uint8_t bandMode = 0;
+    friend bool operator==(const EmuR7CLimiter&, const EmuR7CLimiter&) = default;
+};
+
+// A source slot: its trim gain and the source it takes.
+struct EmuR7CSourceSlot {
+    int32_t gain = 0;
+    uint8_t flags = 0; // bit 0 mute
+    int32_t source = 0;
+    uint8_t kind = 0;
+    friend bool operator==(const EmuR7CSourceSlot&, const EmuR7CSourceSlot&) = default;
+};
+
+struct CEmuR7CChannel {
+    static constexpr int kInputs = 8;
+    static constexpr int kOutputs = 8;
+    static constexpr int kChannels = kInputs + kOutputs;
+    static constexpr int kInputBands = 8;
+    static constexpr int kOutputBands = 16;
+    static constexpr int kDeqBands = 3;
+    static constexpr int kSourceSlots = 8;
+    static constexpr int kAnsweredSlots = 4; // source slots the channel state carries
+    static constexpr size_t kInputStateSize = 456;
+    static constexpr size_t kOutputStateSize = 552;
+    static constexpr size_t kInputDumpSize = 340;
+    static constexpr size_t kOutputDumpSize = 453;
+
+    int channel = 0; // 0-7 the inputs, 8-15 the outputs
+    EmuGain gain;    // gain and flags only: the device keeps a channel gain in its short form
+    EmuDelay delay;
+    std::vector<EmuR7CBand> bands; // 8 on an input, 16 on an output
+    EmuFilter highPass;
+    EmuFilter lowPass;                                // outputs
+    EmuCompressor compressor;                         // inputs
+    std::array<EmuDynamicEq, kDeqBands> dynamicEqs{}; // inputs
+    EmuR7CLimiter limiter;                            // outputs
+    std::array<EmuR7CSourceSlot, kSourceSlots> slots{};
+
+    friend bool operator==(const CEmuR7CChannel&, const CEmuR7CChannel&) = default;
+
+    bool IsInput() const { return channel < kInputs; }
+
+    // The channel as a device fresh from the factory holds it.
+    static CEmuR7CChannel Factory(int channel);
+    // The size of the channel's blocks (what follows the 12-byte head of 180 and 120).
+    static size_t BlocksSize(int channel);
+    // The channel read from its blocks; factory values when the blocks are too short to hold it.
+    static CEmuR7CChannel FromBlocks(int channel, const std::vector<uint8_t>& blocks);
+
+    std::vector<uint8_t> Blocks() const;
+    // The channel state as 179 answers it, and the channel dump sent for a whole-channel request.
+    std::vector<uint8_t> State() const;
+    std::vector<uint8_t> Dump() const;
+    // Take the fields a state or a dump carries; bytes past the end of a short one are left as they are.
+    void ReadState(const std::vector<uint8_t>& state);
+    void ReadDump(const std::vector<uint8_t>& dump);
+
+    // Applies a single-object set the program sends (object index = this channel, sub-index = object kind);
+    // false when the frame names nothing the channel has.
+    bool ApplyObjectSet(const CEmuFrame& request);
+
+    int BandsInUse() const;
+};
