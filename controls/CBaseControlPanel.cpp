@@ -704,6 +704,11 @@ void CBaseControlPanel::FillGradient(const CIntRect* rect)
                                        Gdiplus::LinearGradientModeVertical);
     brush.SetWrapMode(Gdiplus::WrapModeTile);
     brush.SetBlendTriangularShape(0.5f, 1.0f);
+    // Whole pixels, whatever smoothing an earlier background left set: smoothed, the fill is shifted by half a
+    // pixel and covers the rectangle's top row and left column only in part, so a partial repaint kept some of
+    // the old picture there (a button's edge drawn over its own former edge).
+    ScopedGraphicsState keep(*m_graphics);
+    m_graphics->Check(m_graphics->Get()->SetSmoothingMode(Gdiplus::SmoothingModeNone));
     m_graphics->Check(m_graphics->Get()->FillRectangle(&brush, Gdiplus::REAL(rect->left), Gdiplus::REAL(rect->top),
                                                        Gdiplus::REAL(rect->Width()), Gdiplus::REAL(rect->Height())));
 }

@@ -180,6 +180,7 @@ TEST_F(RemoteFileConfigPanelTest, ARowChosenInThePickerShowsInTheBoxAtOnce)
         return all;
     };
     const CIntRect box = picker->GetControlRect();
+    const CIntRect store = Bound(SYSPROP_STORE_REMOTE_FILE)->GetControlRect();
     const std::vector<uint32_t> blank = pixels(box);
 
     UserEvent(MOUSE_MOVE, Centre(box));
@@ -193,11 +194,13 @@ TEST_F(RemoteFileConfigPanelTest, ARowChosenInThePickerShowsInTheBoxAtOnce)
     ASSERT_FALSE(picker->IsOpen());
     ASSERT_EQ(core.GetParamValue(RemoteAddress(SYSPROP_REMOTE_FILE_DEVICE)).GetInt(), storage->GetKey());
     const std::vector<uint32_t> chosen = pixels(box);
+    const std::vector<uint32_t> storeAfterClick = pixels(store);
     EXPECT_TRUE(chosen != blank) << "the box shows no device";
 
     panel.RefreshFromModel();
     panel.RedrawVisible();
     EXPECT_TRUE(chosen == pixels(box)) << "the box differs from a full refresh";
+    EXPECT_TRUE(storeAfterClick == pixels(store)) << "the Store button differs from a full refresh";
 }
 
 // The logo note's first line ends as wide as the same text drawn with no bound: nothing of it is cut off.

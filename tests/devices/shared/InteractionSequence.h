@@ -35,6 +35,9 @@ struct SequenceStep {
     const char* what;
     Kind kind;
     std::function<const CBaseControl*()> control; // unused by kLeave
+    // Where on the control the mouse goes (content coordinates), such as one row of a list; the whole control
+    // when unset.
+    std::function<CIntRect()> place = nullptr;
 };
 
 // The main window as far as a panel's repaints go: the panel's refresh reads the model again and repaints the
@@ -116,24 +119,28 @@ private:
         m_panel.Resize(width, height, CDC::GetScreenDC());
         for (const SequenceStep& step : steps) {
             const CBaseControl* control = step.control ? step.control() : nullptr;
+            CIntPoint at;
             if (step.kind != SequenceStep::kLeave) {
                 ASSERT_TRUE(control != nullptr && control->IsVisible()) << step.what << ": nothing shown to act on";
+                const CIntRect place = step.place ? step.place() : control->GetControlRect();
+                ASSERT_FALSE(place.IsEmpty()) << step.what << ": no place on the control to act on";
+                at = Centre(place);
             }
             switch (step.kind) {
             case SequenceStep::kClick:
-                Mouse(MOUSE_MOVE, Centre(control));
-                Mouse(MOUSE_LBUTTONDOWN, Centre(control));
-                Mouse(MOUSE_LBUTTONUP, Centre(control));
+                Mouse(MOUSE_MOVE, at);
+                Mouse(MOUSE_LBUTTONDOWN, at);
+                Mouse(MOUSE_LBUTTONUP, at);
                 break;
             case SequenceStep::kHover:
-                Mouse(MOUSE_MOVE, Centre(control));
+                Mouse(MOUSE_MOVE, at);
                 break;
             case SequenceStep::kLeave:
                 Mouse(MOUSE_MOVE, BlankPoint());
                 break;
             case SequenceStep::kPressOff: {
-                Mouse(MOUSE_MOVE, Centre(control));
-                Mouse(MOUSE_LBUTTONDOWN, Centre(control));
+                Mouse(MOUSE_MOVE, at);
+                Mouse(MOUSE_LBUTTONDOWN, at);
                 const CIntPoint off = BlankPoint();
                 Mouse(MOUSE_MOVE, off);
                 Mouse(MOUSE_LBUTTONUP, off);
@@ -156,9 +163,9 @@ private:
         m_window.DrainPostedMessages();
     }
 
-    CIntPoint Centre(const CBaseControl* control) const
+    // The centre of a rectangle of the content, in window coordinates.
+    CIntPoint Centre(const CIntRect& r) const
     {
-        const CIntRect r = control->GetControlRect();
         return CIntPoint(r.left + r.Width() / 2 - m_panel.GetScrollX(), r.top + r.Height() / 2 - m_panel.GetScrollY());
     }
 
