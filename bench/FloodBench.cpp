@@ -181,8 +181,9 @@ BENCHMARK(BM_FloodOfVaryingShortFrames)->Iterations(1)->Unit(benchmark::kSecond)
 
 void BM_FloodOfLevelReports(benchmark::State& state)
 {
-    Flood(state,
-          [](int) { return CEmuFrame{DEVICE_OBJECT_INDEX, 0, DEVCMD_POLL, std::vector<std::uint8_t>(144, 0x10)}; });
+    Flood(state, [](int) {
+        return CEmuFrame{DEVICE_OBJECT_INDEX, 0, DEVCMD_POLL, std::vector<std::uint8_t>(144, 0x10)};
+    });
 }
 BENCHMARK(BM_FloodOfLevelReports)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -533,7 +533,7 @@ private:
     CAppPreferences m_preferences;
     CRemoteFile m_remoteFile;
     CRemoteFileLoadSaveInfo m_remoteFileProgress;
-    CLogWriter m_log;                                    // limited to 50 KB
+    CLogWriter m_log; // limited to 50 KB
     // While a system file loads: the checks the families' records failed, by device, and the names of the devices
     // reset because of them.
     std::vector<std::pair<const CDevice*, std::string>> m_rejectedRecords;

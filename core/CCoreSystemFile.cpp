@@ -288,8 +288,8 @@ std::unique_ptr<CDevice> CCore::ResetRejectedDevice(std::unique_ptr<CDevice> dev
     fresh->SetName(device->GetName());
     for (const std::string& check : checks)
         WriteLogLine("System file: the record of device \"" + device->GetName() + "\" (key " +
-                     std::to_string(device->GetKey()) + ", model " + std::to_string(modelCode) +
-                     ") fails " + check + "; the device is reset to its defaults");
+                     std::to_string(device->GetKey()) + ", model " + std::to_string(modelCode) + ") fails " + check +
+                     "; the device is reset to its defaults");
     m_resetDeviceNames.push_back(device->GetName());
     return fresh;
 }

@@ -312,8 +312,8 @@ void CR7CDevice::Serialize(CXPArchive& archive)
             m_settings->Serialize(archive);
             m_header.Serialize(archive);
             // The count and the entries follow one rule, or the record cannot be read back.
-            archive.WriteInt(std::int32_t(std::count_if(m_presetUsed.begin(), m_presetUsed.end(),
-                                                        [](std::uint8_t used) { return used != 0; })));
+            archive.WriteInt(std::int32_t(
+                std::count_if(m_presetUsed.begin(), m_presetUsed.end(), [](std::uint8_t used) { return used != 0; })));
             for (int slot = 0; slot < kPresetSlots; ++slot) {
                 if (!m_presetUsed[std::size_t(slot)])
                     continue;

@@ -147,8 +147,7 @@ std::vector<std::uint8_t> CR7CDevice::ModuleBlockOf(int slot)
     return ModuleBlock(m_moduleSlots[std::size_t(slot)], m_currentLocks);
 }
 
-std::vector<std::uint8_t> CR7CDevice::ModuleBlock(CLibraryModule module,
-                                                  std::array<CR7COutputLocks, kOutputs> locks)
+std::vector<std::uint8_t> CR7CDevice::ModuleBlock(CLibraryModule module, std::array<CR7COutputLocks, kOutputs> locks)
 {
     const std::vector<int> outputs = ModuleOutputs(module);
     CXPArchive archive;

@@ -302,6 +302,10 @@ void CH8QDevice::StoreRecord(CXPArchive& ar)
             std::array<bool, kItemSlots> named{};
             const std::array<std::uint32_t, kItemSlots> words = PackedPageWords(&named);
             ar.WriteInt(kRecordVersion);
+            // The record's MAC is how the file finds the controller again; one found but not read yet knows its
+            // MAC only from the network.
+            if (CMACAddress(m_settings.mac.data()).IsZero())
+                m_settings.mac = GetMACAddress().Bytes();
             m_settings.Serialize(ar);
             ar.WriteInt(GetUserCount());
             for (auto& user : m_users)

@@ -125,6 +125,10 @@ void CW3LDevice::Serialize(CXPArchive& archive)
     try {
         if (archive.IsStoring()) {
             archive.WriteInt(kDeviceVersion);
+            // The record's MAC is how the file finds the controller again; one found but not read yet knows its
+            // MAC only from the network.
+            if (m_settings.GetMAC().IsZero())
+                m_settings.SetMAC(GetMACAddress());
             m_settings.Serialize(archive);
             const std::int32_t count = GetItemCount();
             archive.WriteInt(count);

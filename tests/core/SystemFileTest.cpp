@@ -612,8 +612,9 @@ TEST_F(SystemFileTest, AFolderSyncThatFailsAfterTheRenameIsASaveWithALogLine)
     ASSERT_TRUE(core.SaveSystemFile(path));
     AddNew(501);
     const std::size_t before = core.GetLog().GetContent().size();
-    SetAtomicWriteFaultHook(
-        [](AtomicWriteStep step, const std::filesystem::path&) { return step == AtomicWriteStep::SyncFolder ? EIO : 0; });
+    SetAtomicWriteFaultHook([](AtomicWriteStep step, const std::filesystem::path&) {
+        return step == AtomicWriteStep::SyncFolder ? EIO : 0;
+    });
     const bool saved = core.SaveSystemFile(path);
     SetAtomicWriteFaultHook({});
 
@@ -708,8 +709,8 @@ TEST_F(SystemFileTest, ADeviceWhoseSettingsFailItsFamilysCheckOpensAtItsDefaults
         EXPECT_EQ(core.GetLinks()[0]->GetName(), "After the devices") << c.family;
 
         const std::string added = core.GetLog().GetContent().substr(logged);
-        EXPECT_NE(added.find("the record of device \"Damaged\" (key " + std::to_string(damagedKey) +
-                             ", model " + std::to_string(c.model) + ") fails the " + c.family +
+        EXPECT_NE(added.find("the record of device \"Damaged\" (key " + std::to_string(damagedKey) + ", model " +
+                             std::to_string(c.model) + ") fails the " + c.family +
                              " settings check of the current settings"),
                   std::string::npos)
             << added;

@@ -208,7 +208,9 @@ TEST_F(RemoteFileConfigPanelTest, TheLogoNoteShowsItsWholeText)
 {
     ShowPanel(1000, 800);
     const std::string text = "Image shown on User/Page Selection Screen";
-    const auto bright = [](uint32_t argb) { return ((argb >> 16) & 0xFF) + ((argb >> 8) & 0xFF) + (argb & 0xFF) > 300; };
+    const auto bright = [](uint32_t argb) {
+        return ((argb >> 16) & 0xFF) + ((argb >> 8) & 0xFF) + (argb & 0xFF) > 300;
+    };
     // The ink's right end of rows [top, bottom) from x on, ending at the first gap of 12 columns without ink.
     const auto inkEnd = [&](CDC* dc, int32_t x, int32_t top, int32_t bottom, int32_t limit) {
         int32_t end = x, gap = 0;

@@ -131,11 +131,15 @@ TEST_F(CAppFoldersTest, ASettingsWriteThatCannotReachTheFileLeavesALogLineNaming
         std::string named;
     };
     const Case cases[] = {
-        {"a last folder", [] { EXPECT_FALSE(CUserRegistry::WriteString("Folders", "System", "/s")); }, "Folders/System"},
+        {"a last folder", [] { EXPECT_FALSE(CUserRegistry::WriteString("Folders", "System", "/s")); },
+         "Folders/System"},
         {"the recent files", [] { CRecentFileList().Add("/s/a.vma"); }, "Recent File List"},
         {"the update-check setting", [] { CUpdateChecker::SetAutomaticCheck(true); },
          "Software Update/CheckAutomatically"},
-        {"a binary value", [] { EXPECT_FALSE(CUserRegistry::WriteBinary("Workspace", "State", {1, 2})); },
+        {"a binary value",
+         [] {
+             EXPECT_FALSE(CUserRegistry::WriteBinary("Workspace", "State", {1, 2}));
+         },
          "Workspace/State"},
     };
     for (const Case& c : cases) {

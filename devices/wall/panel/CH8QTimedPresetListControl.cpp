@@ -1,7 +1,7 @@
 #include "devices/wall/panel/CH8QTimedPresetListControl.h"
 
 #include "devices/wall/H8QParams.h"
-#include "core/CCore.h"
+#include "core/ParamRouting.h"
 
 namespace {
 
@@ -25,19 +25,14 @@ CParamAddress CH8QTimedPresetListControl::EnabledAddress(int32_t row) const
 
 int32_t CH8QTimedPresetListControl::GetRowCount() const
 {
-    CCore* core = GetCore();
-    if (core == nullptr)
-        return 0;
-    return core
-        ->GetParamValue(CParamAddress(m_address.GetDeviceKey(), m_address.GetChannel(), m_address.GetObjectType(),
-                                      H8Q_PARAM_TIMED_PRESET_COUNT, 0, 0))
+    return ParamRouting::GetParamValue(CParamAddress(m_address.GetDeviceKey(), m_address.GetChannel(),
+                                                     m_address.GetObjectType(), H8Q_PARAM_TIMED_PRESET_COUNT, 0, 0))
         .GetInt();
 }
 
 bool CH8QTimedPresetListControl::IsEnabled(int32_t row) const
 {
-    CCore* core = GetCore();
-    return core != nullptr && core->GetParamValue(EnabledAddress(row)).GetInt() == 1;
+    return ParamRouting::GetParamValue(EnabledAddress(row)).GetInt() == 1;
 }
 
 CIntRect CH8QTimedPresetListControl::GetRowRect(int32_t row) const

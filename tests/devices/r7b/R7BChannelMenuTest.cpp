@@ -289,18 +289,14 @@ TEST(R7BChannelMenuTest, APasteLandsOnTheChannelClickedAlsoWhenItsLinkByteLacksI
          [](const CR7BSettings& st, int ch) { return st.gains[std::size_t(ch)].gain; }, -450},
         {"an R7A output's EQ", Menu::kPasteOutputEQ, 9, [](R7BSystem& s) { HoldR7AOutput(s.core); },
          [](const CR7BSettings& st, int ch) { return st.OutputPeq(ch - 8, 5).gain; }, 333},
-        {"an R7B output",
-         Menu::kPasteOutput,
-         12,
+        {"an R7B output", Menu::kPasteOutput, 12,
          [](R7BSystem& s) {
              CR7BDevice* source = s.AddDevice(501, 9);
              source->m_settings.gains[13].gain = -700;
              source->OnContextCommand(Menu::kCopyOutput, 13);
          },
          [](const CR7BSettings& st, int ch) { return st.gains[std::size_t(ch)].gain; }, -700},
-        {"an R7B input",
-         Menu::kPasteInput,
-         2,
+        {"an R7B input", Menu::kPasteInput, 2,
          [](R7BSystem& s) {
              CR7BDevice* source = s.AddDevice(501, 9);
              source->m_settings.gains[5].gain = -600;

@@ -334,7 +334,8 @@ TEST_F(R7BPanelTest, AChangedWarningInALevelReportRepaintsAndKeepsThePageAndTheF
         panel.ShowPage(row.page);
         CBaseControl* field = const_cast<CBaseControl*>(row.field(panel));
         const CIntRect r = field->GetControlRect();
-        const CIntPoint centre((r.left + r.right) / 2 - panel.GetScrollX(), (r.top + r.bottom) / 2 - panel.GetScrollY());
+        const CIntPoint centre((r.left + r.right) / 2 - panel.GetScrollX(),
+                               (r.top + r.bottom) / 2 - panel.GetScrollY());
         std::vector<CIntRect> dirty;
         panel.OnMouse(MOUSE_LBUTTONDOWN, &centre, MK_LBUTTON, &dirty, 0);
         panel.OnMouse(MOUSE_LBUTTONUP, &centre, 0, &dirty, 0);

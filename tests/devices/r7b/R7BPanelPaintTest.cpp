@@ -218,8 +218,8 @@ TEST_F(R7BPanelTest, EveryPagePaintsWithoutAFailingDrawingCall)
         panel.SelectChannel(shot.channel);
         panel.ShowPage(shot.page);
         panel.RedrawVisible();
-        SaveR7BPanelPicture(panel,
-                    "r7b-panel-" + std::to_string(shot.model) + "-" + shot.name + "-" + std::to_string(shot.dpi));
+        SaveR7BPanelPicture(panel, "r7b-panel-" + std::to_string(shot.model) + "-" + shot.name + "-" +
+                                       std::to_string(shot.dpi));
         panels.Detach(&panel);
     }
 }

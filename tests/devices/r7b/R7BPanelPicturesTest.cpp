@@ -37,12 +37,18 @@ protected:
     std::vector<Page> Pages(const C& panel) const
     {
         const std::vector<Page> all = {
-            {C::kPageMixer, 0, "mixer"},         {C::kPageInputs, 0, "inputs"},
-            {C::kPageOutputs, 0, "outputs"},     {C::kPageEQ, 0, "eq-input"},
-            {C::kPageEQ, 9, "eq-output"},        {C::kPageDEQ, 1, "deq"},
-            {C::kPageMatrix, 0, "matrix"},       {C::kPageNetworkIn, 0, "network-in"},
-            {C::kPageNetworkOut, 0, "network-out"}, {C::kPagePresets, 0, "presets"},
-            {C::kPageSystem, 0, "system"},       {C::kPageMonitor, 0, "monitor"},
+            {C::kPageMixer, 0, "mixer"},
+            {C::kPageInputs, 0, "inputs"},
+            {C::kPageOutputs, 0, "outputs"},
+            {C::kPageEQ, 0, "eq-input"},
+            {C::kPageEQ, 9, "eq-output"},
+            {C::kPageDEQ, 1, "deq"},
+            {C::kPageMatrix, 0, "matrix"},
+            {C::kPageNetworkIn, 0, "network-in"},
+            {C::kPageNetworkOut, 0, "network-out"},
+            {C::kPagePresets, 0, "presets"},
+            {C::kPageSystem, 0, "system"},
+            {C::kPageMonitor, 0, "monitor"},
         };
         std::vector<Page> shown;
         for (const Page& page : all)
@@ -81,7 +87,8 @@ TEST_P(R7BPanelPicturesTest, EveryPageOfTheModelPaintsOnlineAndUnderARestrictedL
     std::vector<std::int32_t> status(CEmuR7BDevice::kStatusWords, 0);
     status.back() = 40712;
     r7b.SendStatusReport(status);
-    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return device->GetInformationText().find("40712") != std::string::npos; }));
+    ASSERT_TRUE(
+        FamilyOnline::RunUntil([&] { return device->GetInformationText().find("40712") != std::string::npos; }));
 
     CHostWnd host;
     host.CreateTopLevel(nullptr, "R7B", kWidth, kHeight);

@@ -495,8 +495,8 @@ TEST_F(R7CCommandsTest, AnEntryTakenOutOfUseForgetsItsSourceInTheRecordAndTheSen
         std::size_t offset;
     };
     CR7CSourceSelectSets& sets = device->m_sourceSets;
-    const Case cases[] = {{55, sets.setA, 3, 8 + 3 * 8}, {57, sets.setB, 5, 8 + (8 + 5) * 8},
-                          {59, sets.setC, 12, 8 + (16 + 12) * 8}};
+    const Case cases[] = {
+        {55, sets.setA, 3, 8 + 3 * 8}, {57, sets.setB, 5, 8 + (8 + 5) * 8}, {59, sets.setC, 12, 8 + (16 + 12) * 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         CSourceSelectObj& entry = c.set[std::size_t(c.entry)];

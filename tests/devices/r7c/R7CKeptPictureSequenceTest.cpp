@@ -19,8 +19,7 @@ TEST_F(R7CPanelTest, EveryRepaintOfATabSequenceIsThePanelDrawnAfresh)
                      {"the mouse over the Presets tab", SequenceStep::kHover, tab(Page::kPresets)},
                      {"the mouse off the tabs", SequenceStep::kLeave, nullptr},
                      {"a press on the System tab released off it", SequenceStep::kPressOff, tab(Page::kSystem)},
-                     {"the Input Proc tab clicked: the first page again", SequenceStep::kClick,
-                      tab(Page::kInputProc)}},
+                     {"the Input Proc tab clicked: the first page again", SequenceStep::kClick, tab(Page::kInputProc)}},
                     1000, 760);
 }
 

@@ -251,7 +251,10 @@ TEST_F(R7CSessionReceiveTest, EveryRecallForgetsBypassAllWhoeverMadeIt)
     // The panel's recall last: the device's confirmation of it would not be applied again.
     const Case cases[] = {
         {"the device", [&] { Feed(115, Words({5})); }},
-        {"a wall controller", [&] { Feed(135, EmuR7CRecallAction({{Mac(), 0, 0, 0, 5}})); }},
+        {"a wall controller",
+         [&] {
+             Feed(135, EmuR7CRecallAction({{Mac(), 0, 0, 0, 5}}));
+         }},
         {"the panel", [&] { device->RecallPreset(5); }},
     };
     UseSlot(5, 0);

@@ -126,8 +126,13 @@ TEST_F(H8QTest, APageTableAnswerReplacesTheTableKeepingItsRuleAndAsksForEachPane
 TEST_F(H8QTest, SavingWhileThePanesAreOnTheirWayWritesThoseReadAndLeavesTheRestWaiting)
 {
     CH8QDevice* device = Add();
-    Receive(*device, 118, Bytes().Int(3).Int(std::int32_t(PageWord(1, 10))).Int(std::int32_t(PageWord(2, 20)))
-                              .Int(std::int32_t(PageWord(3, 30))).data);
+    Receive(*device, 118,
+            Bytes()
+                .Int(3)
+                .Int(std::int32_t(PageWord(1, 10)))
+                .Int(std::int32_t(PageWord(2, 20)))
+                .Int(std::int32_t(PageWord(3, 30)))
+                .data);
     Receive(*device, 120, PaneAnswer(1, 10));
 
     // The file holds the page whose pane has arrived.

@@ -26,7 +26,6 @@ const char* const kH8QLogoRefusal =
     "grayscale or alpha colour type";
 const char* const kH8QCannotOpen = "Error opening bitmap file. Aborting.";
 
-
 std::vector<std::uint8_t> H8QAnswer(std::int32_t status)
 {
     return Bytes().Int(status).data;

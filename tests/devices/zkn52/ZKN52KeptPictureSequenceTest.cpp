@@ -16,13 +16,13 @@ TEST_F(ZKN52PanelTest, EveryRepaintOfATabSequenceIsThePanelDrawnAfresh)
     C& panel = Panel(d);
     const auto tab = [&](int page) { return [&panel, page] { return panel.GetPageButton(page); }; };
     InteractionSequence sequence(*m_core, panel, &m_window);
-    sequence.Expect({{"the EQ tab clicked", SequenceStep::kClick, tab(C::kPageEQ)},
-                     {"the mouse over the Presets tab", SequenceStep::kHover, tab(C::kPagePresets)},
-                     {"the mouse off the tabs", SequenceStep::kLeave, nullptr},
-                     {"a press on the System tab released off it", SequenceStep::kPressOff, tab(C::kPageSystem)},
-                     {"the first outputs' tab clicked: the first page again", SequenceStep::kClick,
-                      tab(C::kPageOutputs1)}},
-                    1000, 760);
+    sequence.Expect(
+        {{"the EQ tab clicked", SequenceStep::kClick, tab(C::kPageEQ)},
+         {"the mouse over the Presets tab", SequenceStep::kHover, tab(C::kPagePresets)},
+         {"the mouse off the tabs", SequenceStep::kLeave, nullptr},
+         {"a press on the System tab released off it", SequenceStep::kPressOff, tab(C::kPageSystem)},
+         {"the first outputs' tab clicked: the first page again", SequenceStep::kClick, tab(C::kPageOutputs1)}},
+        1000, 760);
 }
 
 } // namespace

@@ -22,10 +22,7 @@ public:
             return 0;
         return EmuGetInt32(m_at - 4);
     }
-    uint8_t Byte()
-    {
-        return Take(1) ? m_at[-1] : 0;
-    }
+    uint8_t Byte() { return Take(1) ? m_at[-1] : 0; }
     template <size_t N>
     std::array<uint8_t, N> Raw()
     {
@@ -155,8 +152,9 @@ bool ReadBody(Reader& r, CEmuWallRecord& p)
         p.step = r.Int();
         p.displayOffset = r.Int();
         p.flags = r.Int();
-        p.ovkGains = ReadList<CEmuOvkGainTarget>(
-            r, [&] { return CEmuOvkGainTarget{r.Raw<6>(), r.Raw<4>(), uint32_t(r.Int())}; });
+        p.ovkGains = ReadList<CEmuOvkGainTarget>(r, [&] {
+            return CEmuOvkGainTarget{r.Raw<6>(), r.Raw<4>(), uint32_t(r.Int())};
+        });
         break;
     case 7:
         p.ovkStates = ReadList<CEmuOvkState>(r, [&] {

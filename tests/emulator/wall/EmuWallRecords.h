@@ -56,15 +56,15 @@ struct CEmuWallRecord {
     int32_t kind = 0;
     uint32_t colour = 0; // H8Q only
     std::string name;
-    std::vector<CEmuWallPreset> presets;      // 1
-    int32_t minimum = 0, maximum = 0;         // 2
-    int32_t step = 0;                         // 2; 6: the increment
-    int32_t displayOffset = 0, flags = 0;     // 2, 6
-    std::vector<CEmuWallTarget> targets;      // 2, 3; 4: the outputs (no state)
-    std::vector<CEmuWallState> states;        // 4 (points without state)
-    std::vector<CEmuIpButton> buttons;        // 5: three
-    std::vector<CEmuOvkGainTarget> ovkGains;  // 6
-    std::vector<CEmuOvkState> ovkStates;      // 7
+    std::vector<CEmuWallPreset> presets;     // 1
+    int32_t minimum = 0, maximum = 0;        // 2
+    int32_t step = 0;                        // 2; 6: the increment
+    int32_t displayOffset = 0, flags = 0;    // 2, 6
+    std::vector<CEmuWallTarget> targets;     // 2, 3; 4: the outputs (no state)
+    std::vector<CEmuWallState> states;       // 4 (points without state)
+    std::vector<CEmuIpButton> buttons;       // 5: three
+    std::vector<CEmuOvkGainTarget> ovkGains; // 6
+    std::vector<CEmuOvkState> ovkStates;     // 7
     friend bool operator==(const CEmuWallRecord&, const CEmuWallRecord&) = default;
 };
 
