@@ -20,11 +20,13 @@ TEST_F(Q5MOnlineTest, StoreRecallAndDeleteReachTheDevice)
     CQ5MDevice* device = Connectable(201);
     device->Connect(m_core->GetIoService(), 0);
     ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 12 && Settled(); }));
+    ASSERT_TRUE(m_online.Settle()); // the answers still in the inbox are handled too
 
     device->GetCurrentHeader().SetChannelName(5, "Sub L");
     device->SetValue(CParamValue(CParamAddress(device->GetKey(), -1, 0, 17, 30, 0), 7, PVT_INDEX), true, false);
     device->StoreSelectedPreset();
     ASSERT_TRUE(RunUntil([&] { return m_emu.IsStored(7) && Settled(); }));
+    ASSERT_TRUE(m_online.Settle());
 
     EXPECT_EQ(device->GetCurrentPreset(), 7);
     EXPECT_TRUE(device->IsPresetValid(7));
@@ -38,14 +40,17 @@ TEST_F(Q5MOnlineTest, StoreRecallAndDeleteReachTheDevice)
     // Recall of another slot, then of the stored one, both on the device.
     device->RecallPreset(0);
     ASSERT_TRUE(RunUntil([&] { return m_emu.InfoRecord()[83] == 1 && Settled(); }));
+    ASSERT_TRUE(m_online.Settle());
     q5m_test::ExpectMirrors(device->GetCurrentSettings(), m_emu.Settings(0));
     device->RecallPreset(7);
     ASSERT_TRUE(RunUntil([&] { return m_emu.InfoRecord()[83] == 8 && Settled(); }));
+    ASSERT_TRUE(m_online.Settle());
     q5m_test::ExpectMirrors(device->GetCurrentSettings(), m_emu.Settings(0));
     EXPECT_EQ(device->GetCurrentHeader().GetChannelName(5), "Sub L");
 
     device->DeleteSelectedPreset();
     ASSERT_TRUE(RunUntil([&] { return !m_emu.IsStored(7) && Settled(); }));
+    ASSERT_TRUE(m_online.Settle());
     EXPECT_FALSE(device->IsPresetValid(7));
     EXPECT_EQ(device->GetCurrentPreset(), -1);
     EXPECT_EQ(device->GetPresetHeader(7)->GetName(), "Preset 8");
@@ -58,6 +63,7 @@ TEST_F(Q5MOnlineTest, ARecallWithItsOptionsLeavesTheDeviceAsTheProgram)
     CQ5MDevice* device = Connectable(201);
     m_online.Connect(*m_core, 0);
     ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 12 && Settled(); }));
+    ASSERT_TRUE(m_online.Settle());
     const std::int32_t k = device->GetKey();
     std::vector<CIntRect> dirty;
     auto set = [&](const CParamValue& value) {
@@ -69,6 +75,7 @@ TEST_F(Q5MOnlineTest, ARecallWithItsOptionsLeavesTheDeviceAsTheProgram)
     set(CParamValue(CParamAddress(k, -1, 0, 17, 30, 0), 1, PVT_INDEX));
     set(CParamValue(CParamAddress(k, -1, 0, 13, 0, 0), 1, PVT_BOOL));
     ASSERT_TRUE(RunUntil([&] { return m_emu.InfoRecord()[83] == 2 && Settled(); }));
+    ASSERT_TRUE(m_online.Settle());
 
     EXPECT_EQ(device->GetCurrentSettings().gains[1].gain, -777);
     EXPECT_EQ(device->GetCurrentSettings().gains[6].flags & 1, 1);
@@ -82,15 +89,18 @@ TEST_F(Q5MOnlineTest, TheSampleRateSwitchReachesTheDevice)
     CQ5MDevice* device = Connectable(201);
     device->Connect(m_core->GetIoService(), 0);
     ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 12 && Settled(); }));
+    ASSERT_TRUE(m_online.Settle());
     const std::int32_t before = device->GetSampleRate();
     ASSERT_TRUE(before == 48000 || before == 96000);
     const std::int32_t other = before == 48000 ? 96000 : 48000;
 
     device->ToggleSampleRate();
     ASSERT_TRUE(RunUntil([&] { return m_emu.SampleRate() == other && Settled(); }));
+    ASSERT_TRUE(m_online.Settle());
     EXPECT_EQ(device->GetSampleRate(), other);
     device->ToggleSampleRate();
     ASSERT_TRUE(RunUntil([&] { return m_emu.SampleRate() == before && Settled(); }));
+    ASSERT_TRUE(m_online.Settle());
 }
 
 TEST_F(Q5MTest, TheSampleRateSwitchesBetweenTheTwoRatesOnly)
