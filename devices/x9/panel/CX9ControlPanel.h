@@ -54,12 +54,14 @@ public:
     int ChannelMenuChannelAt(const CIntPoint& point) const;
 
     // What the painting drew, for tests: each text and each box, in order. While a log is set, DrawBackground
-    // notes into it; null stops it.
+    // notes into it; null stops it. A text drawn upwards notes its box upright, with flags 0.
     struct PaintLog {
         struct Text {
             std::string text;
             CIntRect rect;
             uint32_t argb;
+            float points;
+            int32_t flags; // DrawTextInRect's alignment flags
         };
         struct Box {
             CIntRect rect;

@@ -49,6 +49,17 @@ CIntRect Moved(CIntRect r, int32_t dx, int32_t dy)
     return r;
 }
 
+// The width of the text as DrawTextInRect sets it in the panel's face; 0 without graphics.
+int32_t TextWidth(CGraphics* graphics, const std::string& text, float points)
+{
+    const Gdiplus::Font font("Oxygen", Gdiplus::REAL(points * 0.85f), Gdiplus::FontStyleRegular, Gdiplus::UnitPoint);
+    Gdiplus::RectF bounds;
+    if (graphics == nullptr ||
+        graphics->Get()->MeasureString(text, &font, Gdiplus::PointF(0, 0), nullptr, &bounds) != Gdiplus::Ok)
+        return 0;
+    return int32_t(bounds.Width + 0.999f);
+}
+
 // A version number as the device counts it: four fields of 10^7, 10^5 and 10^3.
 std::string VersionText(int32_t version)
 {
@@ -64,7 +75,7 @@ std::string VersionText(int32_t version)
 void CX9ControlPanel::Text(const CIntRect& rect, float points, const std::string& text, int32_t flags, uint32_t argb)
 {
     if (m_paintLog != nullptr)
-        m_paintLog->texts.push_back({text, rect, argb});
+        m_paintLog->texts.push_back({text, rect, argb, points, flags});
     Label(rect, points, text, flags, argb);
 }
 
@@ -123,7 +134,7 @@ void CX9ControlPanel::PaintHeader(const CIntRect& region)
         static const char* const kNotice = "Firmware Update Available";
         const CIntRect label = PaintHeaderNotice(name, kNotice, kRightMiddle, kYellow);
         if (m_paintLog != nullptr)
-            m_paintLog->texts.push_back({kNotice, label, kYellow});
+            m_paintLog->texts.push_back({kNotice, label, kYellow, 10, kRightMiddle});
     }
 
     const CIntRect picture = m_brandPicture->GetControlRect();
@@ -183,7 +194,8 @@ void CX9ControlPanel::PaintMixer(const CIntRect& region)
         for (int k = 0; k < 4; ++k) {
             const int32_t x = list.right - S(kOffsets[k]);
             if (m_paintLog != nullptr)
-                m_paintLog->texts.push_back({kOptions[k], CIntRect(x, list.top - S(90), x + S(14), list.top), kWhite});
+                m_paintLog->texts.push_back(
+                    {kOptions[k], CIntRect(x, list.top - S(90), x + S(14), list.top), kWhite, 8, 0});
             DrawTextUpward(kOptions[k], x, list.top, S(90), S(14), UpwardAlign::kNear, UpwardAlign::kCentre, false);
         }
     }
@@ -360,20 +372,34 @@ void CX9ControlPanel::PaintDEQ(const CIntRect& region)
         Text(CIntRect(box.left + S(5), box.top + S(5), box.left + S(20), box.top + S(20)), 12, number, kCentred);
         SetFontSpecSize(&m_font, 10);
         const DeqBand& d = set[std::size_t(b)];
-        // The value fields span their columns, so each name goes in the gap just above its field, at its left.
-        auto above = [&](const CBaseControl* c, const char* text) {
-            const CIntRect r = c->GetControlRect();
-            Text(CIntRect(r.left, r.top - S(11), r.right, r.top - S(1)), 8, text, kLeftMiddle);
+        // A name's box is its field's rectangle moved left, and "Filter Type"'s reaches over its button. The fields
+        // span their columns, so on the field's own row the field would hide its name: each name is raised into the
+        // gap above its field, and moved right just enough to start inside its band's box.
+        auto above = [&](const CBaseControl* c, const std::string& text, int32_t widen, int32_t left,
+                         float points = 10) {
+            const CIntRect f = c->GetControlRect();
+            CIntRect r(f.left - S(left), f.top - S(10), f.right + widen - S(left), f.top);
+            const int32_t spill = box.left + S(5) - (r.left + r.right - TextWidth(GetGraphics(), text, points)) / 2;
+            if (spill > 0)
+                r.Offset(spill, 0);
+            Text(r, points, text, kCentred);
         };
-        above(d.maxEffect, "Max Effect");
-        above(d.frequency, "Frequency");
-        above(d.q, q);
-        above(d.threshold, "Threshold");
-        above(d.attack, "Attack");
-        above(d.release, "Release");
-        above(d.ratio, "Ratio");
-        above(d.mode, "Mode");
-        const CIntRect type = d.type->GetControlRect();
-        Text(CIntRect(type.left - S(105), type.top, type.left - S(5), type.bottom), 10, "Filter Type", kRightMiddle);
+        above(d.maxEffect, "Max Effect", S(20), 70);
+        above(d.q, q, 0, 70);
+        // Its descenders need one point less to stay clear of its field within the 10-pixel gap.
+        above(d.frequency, "Frequency", S(20), 70, 9);
+        above(d.threshold, "Threshold", 0, 70);
+        above(d.attack, "Attack", 0, 70);
+        above(d.release, "Release", 0, 70);
+        above(d.ratio, "Ratio", 0, 70);
+        above(d.mode, "Mode", 0, 40);
+        const CIntRect t = d.type->GetControlRect();
+        CIntRect type(t.left - S(85), t.top + S(10), t.right + S(100) - S(85), t.bottom - S(5));
+        // Moved left just enough to end before the button, which would cover its end.
+        const int32_t overlap =
+            (type.left + type.right + TextWidth(GetGraphics(), "Filter Type", 10)) / 2 - (t.left - S(5));
+        if (overlap > 0)
+            type.Offset(-overlap, 0);
+        Text(type, 10, "Filter Type", kCentred);
     }
 }

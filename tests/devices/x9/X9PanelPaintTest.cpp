@@ -1,6 +1,6 @@
 // What the X9 panel paints around its controls: no background under a meter's or graph's own repaint, the EQ
 // page's columns by side, the caption under the brand picture by model, model 208's lower mixer boxes, the firmware
-// notice and offer, and "BW" for Q while Q is shown as bandwidth.
+// notice and offer, "BW" for Q while Q is shown as bandwidth, and the DEQ page's names over their fields.
 #include "tests/devices/x9/X9PanelFixture.h"
 
 #include "controls/CButtonControl.h"
@@ -11,6 +11,9 @@
 #include "controls/CImageControl.h"
 #include "controls/CMeterControl.h"
 #include "controls/CPEQControl.h"
+#include "controls/CTextControl.h"
+#include "controls/DrawingHelpers.h"
+#include "platform/CDC.h"
 #include "tests/controls/ScopedScreenDpi.h"
 #include "tests/support/CScratchFolder.h"
 
@@ -180,6 +183,96 @@ TEST_F(X9PanelTest, TheSystemInfoDrawsEveryCompleteLine)
     const auto texts = PaintedTexts(Panel(d), P::kPageMixer);
     EXPECT_TRUE(Has(texts, "MAC : 0:30:192:1:2:255 /00:1E:C0:01:02:FF"));
     EXPECT_TRUE(Has(texts, "Sample Rate : 96000"));
+}
+
+// The DEQ page's names at their own size, centred, each in the box its field's rectangle gives moved left; the
+// fields span their columns, so the box is raised into the gap above its field. Model 223 at 1200 x 800 and its
+// 144-dpi equivalent, worked out by hand; the second band's names are the first's moved by the half width.
+TEST_F(X9PanelTest, TheDEQNamesStandCentredAboveTheirFieldsMovedLeft)
+{
+    struct Row {
+        const char* text;
+        CIntRect at96;
+        CIntRect at144;
+        float points;
+    };
+    const Row rows[] = {
+        {"Threshold", {-44, 675, 174, 685}, {-66, 1013, 261, 1028}, 10},
+        {"Attack", {-44, 700, 174, 710}, {-66, 1050, 261, 1065}, 10},
+        {"Release", {-44, 725, 174, 735}, {-66, 1088, 261, 1103}, 10},
+        {"Ratio", {-44, 750, 174, 760}, {-66, 1125, 261, 1140}, 10},
+        {"Max Effect", {186, 675, 424, 685}, {279, 1013, 636, 1028}, 10},
+        {"Frequency", {186, 700, 424, 710}, {279, 1050, 636, 1065}, 9},
+        {"Q", {186, 725, 404, 735}, {279, 1088, 606, 1103}, 10},
+        {"Mode", {-8, 645, 106, 655}, {-12, 968, 159, 983}, 10},
+    };
+    constexpr int32_t kCentredBoth = 0x22;
+    for (const int dpi : {96, 144}) {
+        ScopedScreenDpi screen(dpi);
+        CX9Device* d = Make(223, 48000);
+        Show(d, 1200 * dpi / 96, 800 * dpi / 96);
+        Panel(d).SelectChannel(0);
+        const auto texts = PaintedTexts(Panel(d), P::kPageDEQ);
+        const int32_t half = dpi == 96 ? 590 : 885;
+        auto named = [&](const char* text) {
+            std::vector<P::PaintLog::Text> found;
+            for (const P::PaintLog::Text& t : texts)
+                if (t.text == text)
+                    found.push_back(t);
+            return found;
+        };
+        for (const Row& row : rows) {
+            const auto found = named(row.text);
+            ASSERT_EQ(found.size(), 2u) << row.text << " at " << dpi;
+            const CIntRect want = dpi == 96 ? row.at96 : row.at144;
+            EXPECT_EQ(found[0].rect, want)
+                << row.text << " at " << dpi << ": got " << found[0].rect.left << ", " << found[0].rect.top << ", "
+                << found[0].rect.right << ", " << found[0].rect.bottom;
+            CIntRect second = want;
+            second.Offset(half, 0);
+            EXPECT_EQ(found[1].rect, second) << row.text << " at " << dpi;
+            EXPECT_EQ(found[0].points, row.points) << row.text;
+            EXPECT_EQ(found[0].flags, kCentredBoth) << row.text;
+        }
+        // "Filter Type" keeps its box's size and height over the type button, moved left only so far that the
+        // button does not cover its end: less than the button's width.
+        const CIntRect part = dpi == 96 ? CIntRect(461, 655, 591, 670) : CIntRect(692, 983, 887, 1006);
+        const auto type = named("Filter Type");
+        ASSERT_EQ(type.size(), 2u);
+        const CIntRect got = type[0].rect;
+        EXPECT_EQ(got.Width(), part.Width());
+        EXPECT_EQ(got.top, part.top);
+        EXPECT_EQ(got.bottom, part.bottom);
+        EXPECT_LE(got.left, part.left);
+        EXPECT_GT(got.left, part.left - ScaleDpi(30));
+        EXPECT_EQ(type[0].points, 10);
+        EXPECT_EQ(type[0].flags, kCentredBoth);
+    }
+}
+
+// At the panel's smallest width the boxes moved left reach past the panel's edge: each name still starts inside
+// its band's box, so no white pixel of a name lies left of it.
+TEST_F(X9PanelTest, AtTheSmallestWidthNoDEQNameRunsOutOfItsBandsBox)
+{
+    for (const int dpi : {96, 144}) {
+        ScopedScreenDpi screen(dpi);
+        CX9Device* d = Make(223, 48000);
+        Show(d, 840 * dpi / 96, 700 * dpi / 96);
+        P& p = Panel(d);
+        p.SelectChannel(0);
+        ShowPage(d, P::kPageDEQ);
+        const CIntRect threshold = p.GetDeqBand(0, 0).threshold->GetControlRect();
+        const int32_t boxLeft = ScaleDpi(11);
+        CDC* dc = p.GetMemoryDC();
+        int whiteLeftOfTheBox = 0;
+        for (int32_t y = threshold.top - ScaleDpi(10); y < p.GetDeqBand(0, 0).ratio->GetControlRect().bottom; ++y)
+            for (int32_t x = 0; x < boxLeft; ++x) {
+                const COLORREF c = dc->GetPixel(x, y);
+                if (GetRValue(c) > 180 && GetGValue(c) > 180 && GetBValue(c) > 180)
+                    ++whiteLeftOfTheBox;
+            }
+        EXPECT_EQ(whiteLeftOfTheBox, 0) << dpi;
+    }
 }
 
 } // namespace
