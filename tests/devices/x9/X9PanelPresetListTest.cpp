@@ -1,9 +1,15 @@
 // The X9 panel's preset list: numbered rows of 14 pixels (21 at 144 dpi) with four recall-option boxes, a click that
 // toggles a stored slot's option, and the in-place rename: Enter or a click elsewhere sends the slot's new name to
-// the device, Escape sends nothing. A picture of the list while a name is edited is written for a person to see.
+// the device, Escape sends nothing. The floating window shows the editor over its row; its picture is written for a
+// person to see.
 #include "tests/devices/x9/X9PanelFixture.h"
 
+#include "controls/CControlDialog.h"
 #include "controls/CListNameEdit.h"
+#include "platform/Bitmap.h"
+#include "platform/CPlatformApp.h"
+#include "platform/WindowImage.h"
+#include "tests/support/CScratchFolder.h"
 #include "platform/CDC.h"
 #include "panels/CR7APresetControl.h"
 #include "tests/controls/ScopedScreenDpi.h"
@@ -113,11 +119,6 @@ TEST_F(X9PresetListTest, ADoubleClickRenamesTheSlotOnEnterOrAClickElsewhereButNo
     DoubleClick(panel, Middle(list->GetRowRect(3)));
     ASSERT_TRUE(editor.IsOpen());
     editor.SetWindowText("Speech");
-    if (const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR"); dir != nullptr && *dir != 0) {
-        panel.RedrawVisible();
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(panel.GetMemoryDC()->SaveAsPng((std::filesystem::path(dir) / "x9-preset-rename.png").string()));
-    }
     editor.OnKeyDown(VK_RETURN, 0);
     EXPECT_EQ(Renamed(*d), std::vector<std::int32_t>{3});
     EXPECT_EQ(d->GetPresetHeader(3)->GetName(), "Speech");
@@ -129,6 +130,54 @@ TEST_F(X9PresetListTest, ADoubleClickRenamesTheSlotOnEnterOrAClickElsewhereButNo
     editor.OnKillFocus();
     EXPECT_EQ(Renamed(*d), std::vector<std::int32_t>{0}) << "a click elsewhere commits too";
     EXPECT_EQ(d->GetPresetHeader(0)->GetName(), "Lecture");
+}
+
+// What the user sees while renaming: the floating window grabbed with its children, the editor over the slot's row
+// holding its name. The panel's back buffer alone has no editor in it.
+TEST_F(X9PresetListTest, TheFloatingWindowShowsTheRenameEditorOverItsRow)
+{
+    CSwitchableX9* d = MakeWithPresets();
+    P& panel = Panel(d);
+    CR7APresetControl* list = panel.GetPresetList();
+    CListNameEdit& editor = list->GetNameEditor();
+    CControlDialog window(nullptr);
+    window.SetPanel(&panel);
+    ASSERT_TRUE(window.Create());
+    window.SetClientSize(1000, 760);
+    window.ShowWindow(SW_SHOW);
+    CPlatformApp::ProcessEvents();
+
+    DoubleClick(panel, Middle(list->GetRowRect(3)));
+    ASSERT_TRUE(editor.IsOpen());
+    EXPECT_EQ(editor.GetWindowText(), "Evening Show");
+    CPlatformApp::ProcessEvents();
+
+    CScratchFolder scratch;
+    const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR");
+    const std::filesystem::path folder = dir != nullptr && *dir != 0 ? std::filesystem::path(dir) : scratch.Path();
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path picture = folder / "x9-preset-rename.png";
+    ASSERT_TRUE(SaveWindowImage(window, picture));
+
+    // The editor's field is light where the list's row is drawn dark: most of its inside is light in the picture,
+    // little of it in the back buffer.
+    const CIntRect row = list->CalcRowRect(3);
+    Gdiplus::Bitmap shown(picture.string());
+    auto light = [](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g > 200 && b > 200; };
+    int inPicture = 0, inBuffer = 0, all = 0;
+    for (int32_t y = row.top + 3; y < row.bottom - 3; ++y)
+        for (int32_t x = row.left + 3; x < row.right - 3; ++x) {
+            Gdiplus::Color c;
+            shown.GetPixel(x - panel.GetScrollX(), y - panel.GetScrollY(), &c);
+            inPicture += light(c.GetR(), c.GetG(), c.GetB());
+            const COLORREF b = panel.GetMemoryDC()->GetPixel(x, y);
+            inBuffer += light(GetRValue(b), GetGValue(b), GetBValue(b));
+            ++all;
+        }
+    EXPECT_GT(inPicture, all / 2);
+    EXPECT_LT(inBuffer, all / 4);
+
+    editor.OnKeyDown(VK_ESCAPE, 0);
 }
 
 } // namespace
