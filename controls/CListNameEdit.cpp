@@ -2,6 +2,7 @@
 
 #include "controls/CBaseControlPanel.h"
 #include "controls/CScrollableListControl.h"
+#include "controls/DrawingHelpers.h"
 #include "core/ParamRouting.h"
 
 #include <string>
@@ -40,8 +41,15 @@ bool CListNameEdit::Open(CScrollableListControl* owner, int32_t row, const CIntR
     m_row = row;
     m_commit = true;
     m_editing = true;
-    m_font.CreatePointFont(owner->GetFont().size / 100 * 10, owner->GetFont().face);
+    // The row's text size, as the list draws it: a larger one would not fit the row's height.
+    m_font.CreatePointFont(DrawnTextTenthsOfPoint(unsigned(owner->GetFont().size / 100)), owner->GetFont().face);
     SetFont(&m_font);
+    // A row can be lower than a line of its own text in a framed edit: the edit then grows about the row's
+    // middle, so that the name being typed shows whole.
+    const int height = rect.bottom - rect.top;
+    const int fitting = GetFittingHeight();
+    if (fitting > height)
+        MoveWindow(rect.left, rect.top - (fitting - height) / 2, rect.right - rect.left, fitting);
     SetWindowText(text);
     SetFocus();
     SetSel(0, -1);

@@ -172,6 +172,11 @@ int32_t AlignmentTextFlags(bool left, bool right, bool top, bool bottom)
     return flags;
 }
 
+int DrawnTextTenthsOfPoint(unsigned points)
+{
+    return int(std::lround(double(points) * 10.0 * kDrawnTextScale));
+}
+
 void DrawTextInRect(CGraphics* graphics, const CIntRect* rect, const std::string& face, unsigned points,
                     const std::string& text, int32_t flags, const CColour* colour)
 {
@@ -188,7 +193,8 @@ void DrawTextInRect(CGraphics* graphics, const CIntRect* rect, const std::string
     format.SetLineAlignment((flags & TEXT_TOP)      ? Gdiplus::StringAlignmentNear
                             : (flags & TEXT_BOTTOM) ? Gdiplus::StringAlignmentFar
                                                     : Gdiplus::StringAlignmentCenter);
-    const Gdiplus::Font font(face, Gdiplus::REAL(double(points) * 0.85), Gdiplus::FontStyleRegular, Gdiplus::UnitPoint);
+    const Gdiplus::Font font(face, Gdiplus::REAL(double(points) * kDrawnTextScale), Gdiplus::FontStyleRegular,
+                             Gdiplus::UnitPoint);
     const Gdiplus::SolidBrush brush(ToColor(*colour));
     const Gdiplus::RectF layout(Gdiplus::REAL(rect->left), Gdiplus::REAL(rect->top), Gdiplus::REAL(rect->Width()),
                                 Gdiplus::REAL(rect->Height()));

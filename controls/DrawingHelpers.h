@@ -111,6 +111,11 @@ enum TextInRectFlags : int32_t {
 // The flags for a control's alignment style bits: left wins over right and top over bottom, centred
 // where neither is set.
 int32_t AlignmentTextFlags(bool left, bool right, bool top, bool bottom);
+// The drawn interface sets its text at 85 % of the point size its fonts name.
+inline constexpr double kDrawnTextScale = 0.85;
+// The size in tenths of a point of text that DrawTextInRect draws at the given point size: an editor laid over
+// drawn text takes it, so that the text keeps its size when the editing starts.
+int DrawnTextTenthsOfPoint(unsigned points);
 // Draws UTF-8 text in the rectangle with the face at 85 % of the given point size (the drawn interface's text
 // size), anti-aliased; the graphics' smoothing mode and text hint are put back afterwards.
 void DrawTextInRect(CGraphics* graphics, const CIntRect* rect, const std::string& face, unsigned points,

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 
 struct EditAccess {
     static void Key(CEdit& e, UINT vk, UINT flags) { e.OnKeyDown(vk, flags); }
@@ -170,6 +171,18 @@ void CEdit::SetFont(const CFont* font)
     if (!edit || !font || !font->GetLogFont(&lf))
         return;
     edit->setFont(PlatformQt::ToQFont(Gdiplus::Font(lf)));
+}
+
+int CEdit::GetFittingHeight() const
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(GetImpl().widget.data());
+    if (!edit)
+        return 0;
+    // The line, the edit's own margin of one pixel above and below it, and the frame (the size hint would add a
+    // minimum meant for icons as well).
+    const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+    const QMargins margins = edit->textMargins();
+    return edit->fontMetrics().height() + 2 + margins.top() + margins.bottom() + 2 * frame;
 }
 
 void CEdit::SetReadOnly(bool readOnly)

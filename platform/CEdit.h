@@ -27,6 +27,8 @@ public:
     void GetSel(int& start, int& end) const;
     void ReplaceSel(const std::string& utf8);
     void SetFont(const CFont* font);
+    // The least height in pixels at which the edit shows a whole line of its font, frame included; 0 before Create.
+    int GetFittingHeight() const;
     void SetReadOnly(bool readOnly);
 
 protected:

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -174,7 +175,13 @@ TEST_F(ListTest, ADoubleClickRenamesTheRowInPlace)
     editor.GetWindowRect(&onScreen);
     POINT topLeft{onScreen.left, onScreen.top};
     host.ScreenToClient(&topLeft);
-    EXPECT_EQ(topLeft.y, list->CalcRowRect(6).top - 5);
+    // Over the row as the window shows it, centred on it, and high enough for a whole line of its text with
+    // the edit's frame (the row alone is lower).
+    const CIntRect row = list->CalcRowRect(6);
+    const int height = int(onScreen.bottom - onScreen.top);
+    EXPECT_GE(height, editor.GetFittingHeight());
+    EXPECT_GE(height, row.Height());
+    EXPECT_LE(std::abs(2 * int(topLeft.y) + height - (2 * (row.top - 5) + row.Height())), 1);
 
     editor.SetWindowText("Front fill");
     editor.OnKeyDown(VK_RETURN, 0);
