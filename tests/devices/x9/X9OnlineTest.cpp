@@ -112,6 +112,16 @@ protected:
         return m_device;
     }
     static bool RunUntil(const std::function<bool()>& done) { return FamilyOnline::RunUntil(done, 10000); }
+    // Saves the system through the model and opens the file again: the device of the key as the file made it, null
+    // when either step failed. The device used before is gone.
+    CX9Device* SavedAndReopened(std::int32_t key)
+    {
+        CScratchFolder folder;
+        if (!m_core->SaveSystemFile(folder / "show.vma") || !m_core->OpenSystemFile(folder / "show.vma"))
+            return nullptr;
+        m_device = nullptr;
+        return dynamic_cast<CX9Device*>(m_core->FindDevice(key));
+    }
 
     std::int32_t m_model = 203;
     // Made before the emulator and gone after it, since the emulated device answers through it.
@@ -241,11 +251,7 @@ TEST_F(X9OnlineTest, ASystemReadFromTheDeviceAndEditedSavesAndReopensWithItsSett
             blocks.push_back(BlockData(*device, preset, block));
     const std::vector<std::uint8_t> slotHeader = Wire(*device->GetPresetHeader(6));
 
-    CScratchFolder folder;
-    ASSERT_TRUE(m_core->SaveSystemFile(folder / "show.vma"));
-    ASSERT_TRUE(m_core->OpenSystemFile(folder / "show.vma"));
-    m_device = nullptr;
-    auto* reopened = dynamic_cast<CX9Device*>(m_core->FindDevice(key));
+    CX9Device* reopened = SavedAndReopened(key);
     ASSERT_NE(reopened, nullptr);
     EXPECT_NE(reopened, device) << "the device was made again from the file";
     EXPECT_EQ(reopened->GetName(), name);
@@ -422,11 +428,7 @@ TEST_F(X9OnlineTest, RecalledDynamicBandsOutlastGainEditsTheDevicesChannelAnswer
     }
     m_online.Release();
 
-    CScratchFolder folder;
-    ASSERT_TRUE(m_core->SaveSystemFile(folder / "show.vma"));
-    ASSERT_TRUE(m_core->OpenSystemFile(folder / "show.vma"));
-    m_device = nullptr;
-    auto* reopened = dynamic_cast<CX9Device*>(m_core->FindDevice(key));
+    CX9Device* reopened = SavedAndReopened(key);
     ASSERT_NE(reopened, nullptr);
     ASSERT_NE(reopened, device) << "the device was made again from the file";
     SCOPED_TRACE("read back from the saved file");
