@@ -221,8 +221,9 @@ void CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool
     case 8:
     case 9:
     case 10:
+        // A meter takes the level the device reports; asked for as a whole block, it builds the read request.
         if (CProcObj* block = FindBlock(a))
-            block->SetValue(value, false, nullptr);
+            message = block->SetValue(value, true, nullptr);
         break;
     default:
         return;

@@ -9,7 +9,9 @@
 #include "foundation/Messages.h"
 #include "platform/CWindow.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +30,52 @@ CParamValue Make(const CParamAddress& address, std::int32_t value, std::int32_t 
 {
     return type == PVT_HUNDREDTHS ? CParamValue(address, value) : CParamValue(address, value, type);
 }
+
+// The fields of one channel's answer, each handed on as a value of that channel; the parts both answers hold
+// alike are read here once.
+class ChannelAnswerFields {
+public:
+    ChannelAnswerFields(std::int32_t key, int channel, std::function<void(const CParamValue&)> apply)
+        : m_key(key), m_channel(channel), m_apply(std::move(apply))
+    {}
+
+    void operator()(int type, int param, int sub, std::int32_t value, std::int32_t valueType) const
+    {
+        m_apply(Make(CParamAddress(m_key, m_channel, type, param, sub, 0), value, valueType));
+    }
+    // The gain word, then the mute and phase bits of byte 12.
+    void Gain(const std::uint8_t* data) const
+    {
+        (*this)(0, 0, 0, Word(data), PVT_HUNDREDTHS);
+        (*this)(0, 1, 0, data[12] & 1, PVT_BOOL);
+        (*this)(0, 2, 0, data[12] >> 1 & 1, PVT_BOOL);
+    }
+    // A 20-byte EQ band: type, frequency, gain and Q words, the bypass byte and, on outputs, the lock byte.
+    void Band(int sub, const std::uint8_t* band, bool withLock) const
+    {
+        (*this)(3, 4, sub, Word(band), PVT_INDEX);
+        (*this)(3, 2, sub, Word(band + 4), PVT_FREQUENCY);
+        (*this)(3, 1, sub, Word(band + 8), PVT_HUNDREDTHS);
+        (*this)(3, 3, sub, Word(band + 12), PVT_Q);
+        (*this)(3, 5, sub, band[16] != 0, PVT_BOOL);
+        if (withLock)
+            (*this)(3, 6, sub, band[17], PVT_INDEX);
+    }
+    // A 12-byte crossover filter: type and frequency words, the bypass byte and, on outputs, the lock byte.
+    void CrossoverFilter(int sub, const std::uint8_t* filter, bool withLock) const
+    {
+        (*this)(3, 4, sub, Word(filter), PVT_INDEX);
+        (*this)(3, 2, sub, Word(filter + 4), PVT_FREQUENCY);
+        (*this)(3, 5, sub, filter[8] != 0, PVT_BOOL);
+        if (withLock)
+            (*this)(3, 6, sub, filter[9], PVT_INDEX);
+    }
+
+private:
+    std::int32_t m_key;
+    int m_channel;
+    std::function<void(const CParamValue&)> m_apply;
+};
 
 // How the log names the family in the lines of the frames it drops.
 constexpr const char* kX9LogName = "X9";
@@ -205,46 +253,29 @@ bool CX9Device::OnObjectMessage(CDeviceMessage* message)
     return true;
 }
 
+// Neither channel answer carries the channel's dynamic-EQ bands: the program's copy, the bands the device holds
+// since the last recall or edit, stays as it is.
 void CX9Device::OnInputAnswer(int channel, const std::uint8_t* data)
 {
-    auto apply = [&](int type, int param, int sub, std::int32_t value, std::int32_t valueType) {
-        ApplyFromDevice(Make(CParamAddress(m_key, channel, type, param, sub, 0), value, valueType));
-    };
-    apply(0, 0, 0, Word(data), PVT_HUNDREDTHS);
-    apply(0, 1, 0, data[12] & 1, PVT_BOOL);
-    apply(0, 2, 0, data[12] >> 1 & 1, PVT_BOOL);
-    for (int b = 0; b < CX9Settings::kInputBands; ++b) {
-        const std::uint8_t* band = data + 16 + 20 * b;
-        apply(3, 4, b, Word(band), PVT_INDEX);
-        apply(3, 2, b, Word(band + 4), PVT_FREQUENCY);
-        apply(3, 1, b, Word(band + 8), PVT_HUNDREDTHS);
-        apply(3, 3, b, Word(band + 12), PVT_Q);
-        apply(3, 5, b, band[16] != 0, PVT_BOOL);
-    }
-    apply(3, 4, 6, Word(data + 136), PVT_INDEX);
-    apply(3, 2, 6, Word(data + 140), PVT_FREQUENCY);
-    apply(3, 5, 6, data[144] != 0, PVT_BOOL);
-    apply(5, 0, 0, Word(data + 148) + GetCompressorMaxLevel(), PVT_HUNDREDTHS);
-    apply(5, 2, 0, Word(data + 152), PVT_TIME);
-    apply(5, 3, 0, Word(data + 156), PVT_TIME);
-    apply(5, 4, 0, Word(data + 160), PVT_HUNDREDTHS);
-    apply(5, 1, 0, Word(data + 164), PVT_INTEGER);
-    // The answer does not carry the input's dynamic-EQ bands: the program's copy, the bands the device holds since
-    // the last recall or edit, stays as it is.
-    apply(2, 0, 0, Word(data + 260), PVT_DELAY);
+    const ChannelAnswerFields field(m_key, channel, [this](const CParamValue& v) { ApplyFromDevice(v); });
+    field.Gain(data);
+    for (int b = 0; b < CX9Settings::kInputBands; ++b)
+        field.Band(b, data + 16 + 20 * b, false);
+    field.CrossoverFilter(CX9Settings::kInputBands, data + 136, false);
+    field(5, 0, 0, Word(data + 148) + GetCompressorMaxLevel(), PVT_HUNDREDTHS);
+    field(5, 2, 0, Word(data + 152), PVT_TIME);
+    field(5, 3, 0, Word(data + 156), PVT_TIME);
+    field(5, 4, 0, Word(data + 160), PVT_HUNDREDTHS);
+    field(5, 1, 0, Word(data + 164), PVT_INTEGER);
+    field(2, 0, 0, Word(data + 260), PVT_DELAY);
 }
 
 void CX9Device::OnOutputAnswer(int channel, const std::uint8_t* data)
 {
     const int inputs = GetInputCount();
-    const int output = channel - inputs;
-    auto apply = [&](int type, int param, int sub, std::int32_t value, std::int32_t valueType) {
-        ApplyFromDevice(Make(CParamAddress(m_key, channel, type, param, sub, 0), value, valueType));
-    };
-    apply(0, 0, 0, Word(data), PVT_HUNDREDTHS);
-    apply(0, 1, 0, data[12] & 1, PVT_BOOL);
-    apply(0, 2, 0, data[12] >> 1 & 1, PVT_BOOL);
-    apply(0, 6, 0, data[13], PVT_INDEX);
+    const ChannelAnswerFields field(m_key, channel, [this](const CParamValue& v) { ApplyFromDevice(v); });
+    field.Gain(data);
+    field(0, 6, 0, data[13], PVT_INDEX);
     for (int i = 0; i < inputs; ++i) {
         const std::uint8_t* point = data + 16 + 16 * i;
         // The mixer controls address a crosspoint with the device key in the sub-index word and the input in extra.
@@ -256,33 +287,18 @@ void CX9Device::OnOutputAnswer(int channel, const std::uint8_t* data)
         crosspoint(6, point[13], PVT_INDEX);
     }
     const int bands = 16 + 16 * inputs;
-    for (int b = 0; b < CX9Settings::kOutputBands; ++b) {
-        const std::uint8_t* band = data + bands + 20 * b;
-        apply(3, 4, b, Word(band), PVT_INDEX);
-        apply(3, 2, b, Word(band + 4), PVT_FREQUENCY);
-        apply(3, 1, b, Word(band + 8), PVT_HUNDREDTHS);
-        apply(3, 3, b, Word(band + 12), PVT_Q);
-        apply(3, 5, b, band[16] != 0, PVT_BOOL);
-        apply(3, 6, b, band[17], PVT_INDEX);
-    }
+    for (int b = 0; b < CX9Settings::kOutputBands; ++b)
+        field.Band(b, data + bands + 20 * b, true);
     const int f = 176 + 16 * inputs;
-    for (int pass = 0; pass < 2; ++pass) {
-        const std::uint8_t* filter = data + f + 12 * pass;
-        const int sub = 8 + pass;
-        apply(3, 4, sub, Word(filter), PVT_INDEX);
-        apply(3, 2, sub, Word(filter + 4), PVT_FREQUENCY);
-        apply(3, 5, sub, filter[8] != 0, PVT_BOOL);
-        apply(3, 6, sub, filter[9], PVT_INDEX);
-    }
-    for (int b = 0; b < CX9Settings::kDynamicBands; ++b)
-        m_currentSettings.OutputDynamicBand(output, b).SetDefaults();
-    apply(4, 0, 0, Word(data + f + 112) + GetLimiterMaxLevel(), PVT_HUNDREDTHS);
-    apply(4, 1, 0, Word(data + f + 116), PVT_TIME);
-    apply(4, 2, 0, Word(data + f + 120), PVT_INDEX);
-    apply(4, 3, 0, Word(data + f + 124), PVT_HUNDREDTHS);
-    apply(4, 4, 0, Word(data + f + 128), PVT_INDEX);
-    apply(4, 5, 0, Word(data + f + 132) != 0, PVT_BOOL);
-    apply(4, 7, 0, data[f + 136], PVT_INDEX);
-    apply(2, 0, 0, Word(data + f + 140), PVT_DELAY);
-    apply(2, 2, 0, data[f + 148], PVT_INDEX);
+    field.CrossoverFilter(CX9Settings::kOutputBands, data + f, true);
+    field.CrossoverFilter(CX9Settings::kOutputBands + 1, data + f + 12, true);
+    field(4, 0, 0, Word(data + f + 112) + GetLimiterMaxLevel(), PVT_HUNDREDTHS);
+    field(4, 1, 0, Word(data + f + 116), PVT_TIME);
+    field(4, 2, 0, Word(data + f + 120), PVT_INDEX);
+    field(4, 3, 0, Word(data + f + 124), PVT_HUNDREDTHS);
+    field(4, 4, 0, Word(data + f + 128), PVT_INDEX);
+    field(4, 5, 0, Word(data + f + 132) != 0, PVT_BOOL);
+    field(4, 7, 0, data[f + 136], PVT_INDEX);
+    field(2, 0, 0, Word(data + f + 140), PVT_DELAY);
+    field(2, 2, 0, data[f + 148], PVT_INDEX);
 }

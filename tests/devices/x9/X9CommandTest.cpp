@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -439,6 +440,47 @@ TEST_F(X9CommandTest, MetersReadOfflineAsSilenceAndTheMarkerAsTheLimiterThreshol
     EXPECT_TRUE(m_device->IsChannelLinked(3, 3));
     EXPECT_FALSE(m_device->IsChannelLinked(3, 4));
     EXPECT_FALSE(m_device->IsChannelLinked(0, 2));
+}
+
+TEST_F(X9CommandTest, AWholeBlockReadOfEveryObjectTypeSendsItsReadRequest)
+{
+    // Parameter -1 names the whole block: the device is asked for it with {channel, type, -1, 4-byte 0}.
+    struct Case {
+        int type;
+        int channel; // one that has the type: compressors and their meters on inputs, limiters and matrix on outputs
+        int sub;
+        int extra;
+        bool sent;
+    };
+    const std::int32_t key = m_device->GetKey();
+    const Case cases[] = {
+        {0, 1, 0, 0, true},  {1, 3, key, 1, true}, {2, 4, 0, 0, true},  {3, 5, 9, 0, true},
+        {4, 2, 0, 0, true},  {5, 0, 0, 0, true},   {6, 3, 1, 0, true},  {7, 0, 0, 0, true},
+        {7, 5, 0, 0, true},  {8, 4, 0, 0, true},   {9, 1, 1, 0, true},  {9, 2, 0, 0, true},
+        {10, 1, 0, 0, true}, {11, 1, 0, 0, false}, {8, 0, 0, 0, false}, {10, 3, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channel) + "/" + std::to_string(c.type));
+        ClearQueue(*m_device);
+        m_device->SetValue(CParamValue(At(c.channel, c.type, CProcObj::kWholeBlock, c.sub, c.extra), 1, PVT_INDEX),
+                           true, false);
+        std::vector<std::vector<std::uint8_t>> expected;
+        if (c.sent) {
+            std::vector<std::uint8_t> frame(20, 0);
+            frame[0] = std::uint8_t(c.channel);
+            frame[4] = std::uint8_t(c.type);
+            std::fill(frame.begin() + 8, frame.begin() + 12, std::uint8_t(0xFF));
+            frame[12] = 4;
+            expected.push_back(frame);
+        }
+        EXPECT_EQ(Frames(), expected);
+    }
+
+    // A meter's level is the device's to report; taking one sends nothing back.
+    ClearQueue(*m_device);
+    m_device->SetValue(CParamValue(At(0, 7, 0), -1200), true, false);
+    EXPECT_TRUE(Frames().empty());
+    EXPECT_EQ(m_device->GetCurrentSettings().levelMeters[0].level, -1200);
 }
 
 TEST_F(X9CommandTest, PanelCommandsSelectPagesAndChannels)

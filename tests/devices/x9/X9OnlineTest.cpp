@@ -1,6 +1,7 @@
 // An X9 device goes online against an emulated X9 on loopback: reading mirrors the emulator's state field by
 // field; sending writes the document's settings and stored slots, which the emulator keeps byte for byte; single
-// edits reach the device and come back with the next read; a system read from the device saves and reopens whole.
+// edits reach the device and come back with the next read; a system read from the device saves and reopens whole;
+// the dynamic-EQ bands a recall leaves outlast later edits, the next read and the saved file.
 
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/LibraryLoadProgress.h"
@@ -111,6 +112,16 @@ protected:
         return m_device;
     }
     static bool RunUntil(const std::function<bool()>& done) { return FamilyOnline::RunUntil(done, 10000); }
+    // Saves the system through the model and opens the file again: the device of the key as the file made it, null
+    // when either step failed. The device used before is gone.
+    CX9Device* SavedAndReopened(std::int32_t key)
+    {
+        CScratchFolder folder;
+        if (!m_core->SaveSystemFile(folder / "show.vma") || !m_core->OpenSystemFile(folder / "show.vma"))
+            return nullptr;
+        m_device = nullptr;
+        return dynamic_cast<CX9Device*>(m_core->FindDevice(key));
+    }
 
     std::int32_t m_model = 203;
     // Made before the emulator and gone after it, since the emulated device answers through it.
@@ -240,11 +251,7 @@ TEST_F(X9OnlineTest, ASystemReadFromTheDeviceAndEditedSavesAndReopensWithItsSett
             blocks.push_back(BlockData(*device, preset, block));
     const std::vector<std::uint8_t> slotHeader = Wire(*device->GetPresetHeader(6));
 
-    CScratchFolder folder;
-    ASSERT_TRUE(m_core->SaveSystemFile(folder / "show.vma"));
-    ASSERT_TRUE(m_core->OpenSystemFile(folder / "show.vma"));
-    m_device = nullptr;
-    auto* reopened = dynamic_cast<CX9Device*>(m_core->FindDevice(key));
+    CX9Device* reopened = SavedAndReopened(key);
     ASSERT_NE(reopened, nullptr);
     EXPECT_NE(reopened, device) << "the device was made again from the file";
     EXPECT_EQ(reopened->GetName(), name);
@@ -326,4 +333,104 @@ TEST_F(X9OnlineTest, EditsOfEveryObjectReachTheDeviceAndAreReadBackAfterGoingOff
             EXPECT_EQ(number(device->GetValue(e.value.GetAddress())), number(e.value))
                 << e.value.GetAddress().GetObjectType();
         }
+}
+
+namespace {
+
+// The fields of a dynamic-EQ band that the device's form and the program's hold in the same units.
+std::array<std::int32_t, 5> BandFields(const CDEQObj& b)
+{
+    return {b.gain, b.frequency, b.q, b.ratio, b.bypass};
+}
+std::array<std::int32_t, 5> BandFields(const EmuDynamicEq& b)
+{
+    return {b.gain, b.frequency, b.q, b.ratio, b.bypass};
+}
+
+} // namespace
+
+TEST_F(X9OnlineTest, RecalledDynamicBandsOutlastGainEditsTheDevicesChannelAnswersAndTheSavedFile)
+{
+    m_model = 223;
+    CX9Device* device = Connectable({2});
+    // Preset 3 (slot 2) on the device holds input bands unlike the program's defaults and unlike each other.
+    CEmuX9Settings stored = m_emu->Settings(3);
+    for (int i = 0; i < 2; ++i)
+        for (int b = 0; b < 2; ++b) {
+            EmuDynamicEq& band = stored.inputs[std::size_t(i)].dynamics[std::size_t(b)];
+            const int n = 2 * i + b;
+            band.gain = 700 + 100 * n;
+            band.frequency = 40000 + 5000 * n;
+            band.q = 450 + 10 * n;
+            band.ratio = 4;
+            band.bypass = 0;
+        }
+    m_emu->SetSettings(3, stored);
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 2 && m_online.Settle(); }));
+
+    const std::int32_t key = device->GetKey();
+    std::vector<CIntRect> dirty;
+    auto edit = [&](const CParamValue& value) {
+        m_core->SetParamValue(value, CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
+    };
+    // The user's own output bands: a recall leaves the output bands as they are.
+    edit(CParamValue(CParamAddress(key, 3, 6, 1, 0, 0), 1500));
+    edit(CParamValue(CParamAddress(key, 5, 6, 2, 1, 0), 31500, PVT_FREQUENCY));
+    ASSERT_TRUE(RunUntil([&] { return m_online.Settle(); }));
+    std::array<std::array<std::int32_t, 5>, 8> outputBands{};
+    for (int k = 0; k < 4; ++k)
+        for (int b = 0; b < 2; ++b)
+            outputBands[std::size_t(2 * k + b)] = BandFields(device->GetCurrentSettings().OutputDynamicBand(k, b));
+    ASSERT_EQ(outputBands[2][0], 1500);
+    ASSERT_EQ(outputBands[7][1], 31500);
+
+    edit(CParamValue(CParamAddress(key, -1, 0, CX9Device::kCmdPresetList, CX9Device::kSelectedRow, 0), 2, PVT_INDEX));
+    edit(CParamValue(CParamAddress(key, -1, 0, CX9Device::kCmdRecall, 0, 0), 1, PVT_BOOL));
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_RECALL_PRESET) == 1 && m_online.Settle(); }));
+
+    auto expectBands = [&](const CX9Settings& s) {
+        for (int i = 0; i < 2; ++i)
+            for (int b = 0; b < 2; ++b)
+                EXPECT_EQ(BandFields(s.InputDynamicBand(i, b)),
+                          BandFields(stored.inputs[std::size_t(i)].dynamics[std::size_t(b)]))
+                    << "input " << i << " band " << b;
+        for (int k = 0; k < 4; ++k)
+            for (int b = 0; b < 2; ++b)
+                EXPECT_EQ(BandFields(s.OutputDynamicBand(k, b)), outputBands[std::size_t(2 * k + b)])
+                    << "output " << k << " band " << b;
+    };
+    {
+        SCOPED_TRACE("recalled");
+        expectBands(device->GetCurrentSettings());
+    }
+
+    edit(CParamValue(CParamAddress(key, 0, 0, 0, 0, 0), -700));
+    edit(CParamValue(CParamAddress(key, 4, 0, 0, 0, 0), -850));
+    ASSERT_TRUE(RunUntil([&] {
+        const CEmuX9Settings held = m_emu->Settings(0);
+        return held.inputs[0].gain.gain == -700 && held.outputs[2].gain.gain == -850 && m_online.Settle();
+    }));
+    {
+        SCOPED_TRACE("after the gain edits");
+        expectBands(device->GetCurrentSettings());
+    }
+
+    // The device's channel answers, read at the next session, carry no dynamic-EQ bands.
+    m_online.Release();
+    m_online.Use(*device, *m_emulated);
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 4 && m_online.Settle(); }));
+    ASSERT_EQ(device->GetCurrentSettings().gains[4].gain, -850) << "the channel answers were read";
+    {
+        SCOPED_TRACE("after the device's channel answers");
+        expectBands(device->GetCurrentSettings());
+    }
+    m_online.Release();
+
+    CX9Device* reopened = SavedAndReopened(key);
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened, device) << "the device was made again from the file";
+    SCOPED_TRACE("read back from the saved file");
+    expectBands(reopened->GetCurrentSettings());
 }

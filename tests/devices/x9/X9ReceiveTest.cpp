@@ -232,7 +232,7 @@ TEST_F(X9ReceiveTest, MeterWordsBecomeLevelsInTheFamilysOrder)
     }
 }
 
-TEST_F(X9ReceiveTest, OutputAnswerAppliesEveryFieldWithTheModelsLimiterMaximum)
+TEST_F(X9ReceiveTest, OutputAnswerAppliesEveryFieldWithTheModelsLimiterMaximumAndLeavesTheDynamicBands)
 {
     CX9Device* d = Add(223);
     d->SetCurrentPresetByte(3);
@@ -240,7 +240,9 @@ TEST_F(X9ReceiveTest, OutputAnswerAppliesEveryFieldWithTheModelsLimiterMaximum)
     Poke(answer, 320, -600);
     answer[45] = 0x81; // the crosspoint from input 1
     answer[13] = 0x01; // the output gain's own lock byte
+    // As a recall or an edit left them; the answer does not carry them.
     d->GetCurrentSettings().OutputDynamicBand(0, 1).frequency = 77700;
+    d->GetCurrentSettings().OutputDynamicBand(0, 0).gain = -450;
     EXPECT_TRUE(FeedObject(*d, 2, answer));
     const CX9Settings& s = d->GetCurrentSettings();
     EXPECT_EQ(s.limiters[0].threshold, 600);
@@ -251,7 +253,8 @@ TEST_F(X9ReceiveTest, OutputAnswerAppliesEveryFieldWithTheModelsLimiterMaximum)
     EXPECT_EQ(s.OutputBand(0, 7).frequency, emu.outputs[0].bands[7].frequency);
     EXPECT_EQ(s.outputLowPass[0].frequency, emu.outputs[0].lowPass.frequency);
     EXPECT_EQ(s.delays[2].delay, emu.outputs[0].delay.delay);
-    EXPECT_EQ(s.OutputDynamicBand(0, 1).frequency, CDEQObj().frequency) << "dynamic bands return to their defaults";
+    EXPECT_EQ(s.OutputDynamicBand(0, 1).frequency, 77700) << "the dynamic bands the answer does not carry stay";
+    EXPECT_EQ(s.OutputDynamicBand(0, 0).gain, -450);
     EXPECT_EQ(d->GetCurrentPresetByte(), 3) << "the device's own values never mark the preset changed";
 }
 
