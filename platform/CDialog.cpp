@@ -24,6 +24,9 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +112,46 @@ int IdealWidth(const CDialogControlTemplate& c, QWidget* w)
         return 0;
     }
 }
+
+// A check box whose text stands left of its box, the box at the right end of the control: a column
+// of such boxes lines up with boxes that stand under a column heading. As on Windows, a click
+// anywhere on the control toggles it.
+class TextLeftCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+    // The box, in the control's coordinates.
+    QRect MarkRect() const
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect mark = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+        return QRect(width() - mark.width(), mark.top(), mark.width(), mark.height());
+    }
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        QStyleOptionButton mark = option;
+        mark.rect = MarkRect();
+        painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, mark);
+        QStyleOptionButton label = option;
+        const int spacing = style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+        label.rect = QRect(0, 0, std::max(0, mark.rect.left() - spacing), height());
+        painter.drawControl(QStyle::CE_CheckBoxLabel, label);
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect =
+                style()->itemTextRect(fontMetrics(), label.rect, Qt::AlignLeft | Qt::AlignVCenter, true, text());
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+};
 
 struct Quiet {
     explicit Quiet(int& counter) : c(counter) { ++c; }
@@ -229,7 +272,8 @@ bool CDialog::MakeWindow(CWnd* parent, bool modal)
             break;
         }
         case DialogControlKind::Check: {
-            auto* check = new QCheckBox(QString::fromStdString(c.text), dialog);
+            const QString text = QString::fromStdString(c.text);
+            auto* check = c.style & DCS_TEXT_LEFT ? new TextLeftCheckBox(text, dialog) : new QCheckBox(text, dialog);
             QObject::connect(check, &QCheckBox::clicked, [this, id] { OnCommand(id, BN_CLICKED); });
             w = check;
             break;
@@ -410,6 +454,26 @@ int CDialog::GetDlgItemIdealWidth(int id) const
 {
     Controls::Entry* e = m_controls->Find(id);
     return e ? IdealWidth(e->tpl, e->widget) : 0;
+}
+
+RECT CDialog::GetDlgItemMarkRect(int id) const
+{
+    Controls::Entry* e = m_controls->Find(id);
+    auto* button = e ? qobject_cast<QAbstractButton*>(e->widget.data()) : nullptr;
+    if (button == nullptr || (e->tpl.kind != DialogControlKind::Check && e->tpl.kind != DialogControlKind::Radio))
+        return RECT{};
+    QRect mark;
+    if (auto* textLeft = dynamic_cast<TextLeftCheckBox*>(button)) {
+        mark = textLeft->MarkRect();
+    } else {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        mark = button->style()->subElementRect(
+            e->tpl.kind == DialogControlKind::Check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator,
+            &option, button);
+    }
+    return PlatformQt::FromQRect(mark.translated(button->pos()));
 }
 
 void CDialog::SetDlgItemText(int id, const std::string& utf8)

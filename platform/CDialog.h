@@ -46,6 +46,9 @@ public:
     // for a control without a label or one that wraps. Controls are laid out at least this wide
     // when the window is made (texts set later are not measured again).
     int GetDlgItemIdealWidth(int id) const;
+    // Where a check box draws its box or a radio button its circle, in the dialog's client
+    // coordinates; empty for other controls.
+    RECT GetDlgItemMarkRect(int id) const;
 
     // Text of static, group, edit, button, check and radio controls, and of an editable combo box.
     void SetDlgItemText(int id, const std::string& utf8);

@@ -33,9 +33,9 @@ struct StyleName {
     const char* name;
 };
 constexpr StyleName kStyles[] = {
-    {DCS_READONLY, "readonly"}, {DCS_MULTILINE, "multiline"}, {DCS_PASSWORD, "password"}, {DCS_NUMBER, "number"},
-    {DCS_DEFAULT, "default"},   {DCS_DISABLED, "disabled"},   {DCS_HIDDEN, "hidden"},     {DCS_GROUP, "group"},
-    {DCS_SORT, "sort"},         {DCS_EDITABLE, "editable"},
+    {DCS_READONLY, "readonly"}, {DCS_MULTILINE, "multiline"}, {DCS_PASSWORD, "password"},  {DCS_NUMBER, "number"},
+    {DCS_DEFAULT, "default"},   {DCS_DISABLED, "disabled"},   {DCS_HIDDEN, "hidden"},      {DCS_GROUP, "group"},
+    {DCS_SORT, "sort"},         {DCS_EDITABLE, "editable"},   {DCS_TEXT_LEFT, "textleft"},
 };
 
 // A whole number that fits an int, or nothing.

@@ -11,7 +11,8 @@
 // rect is x, y, width, height in dialog units. Kinds: static, group, edit, button, check, radio,
 // combo, list, progress, spin, picture. Styles: readonly, multiline, password, number (digits only),
 // default, disabled, hidden, group (starts a radio group), sort, editable (a combo box one can type in;
-// others are drop-down lists).
+// others are drop-down lists), textleft (a check box's text stands left of its box, which takes the
+// right end of the control).
 // Other keys: "limit" (edit length), "items" (combo and list entries), "image" (picture resource id),
 // "min"/"max" (progress and spin range), "buddy" (the edit a spin control steps).
 
@@ -35,6 +36,7 @@ enum DialogControlStyle : std::uint32_t {
     DCS_GROUP = 0x0080,
     DCS_SORT = 0x0100,
     DCS_EDITABLE = 0x0200,
+    DCS_TEXT_LEFT = 0x0400,
 };
 
 struct CDialogControlTemplate {

@@ -441,6 +441,43 @@ TEST(DialogLayout, ALabelTooLongForItsRoomWidensTheWholeDialogInProportion)
     EXPECT_EQ(client.bottom, t->MapY(30)) << "the height is the template's";
 }
 
+TEST(DialogLayout, ACheckBoxWithTextLeftHasItsBoxAtItsRightEndAndTakesAClickAnywhere)
+{
+    auto t = CDialogTemplate::Parse(R"({ "caption": "Sides", "width": 160, "height": 40, "controls": [
+        { "id": 10, "kind": "check", "text": "Text right", "rect": [10, 5, 140, 10] },
+        { "id": 11, "kind": "check", "text": "Text left", "rect": [10, 20, 140, 10], "style": ["textleft"] } ] })");
+    ASSERT_TRUE(t);
+    CDialog dialog(*t);
+    ASSERT_TRUE(dialog.Create());
+    dialog.ShowWindow(SW_SHOWNORMAL);
+    CPlatformApp::ProcessEvents(20);
+    struct Case {
+        int id;
+        bool markAtRightEnd;
+    } cases[] = {{10, false}, {11, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const RECT box = dialog.GetDlgItemRect(c.id);
+        const RECT mark = dialog.GetDlgItemMarkRect(c.id);
+        ASSERT_GT(mark.right - mark.left, 0);
+        EXPECT_TRUE(Inside(mark, box));
+        // The text takes the rest of the control, so the box stands at the end away from it.
+        EXPECT_EQ(mark.right == box.right, c.markAtRightEnd);
+        EXPECT_EQ(mark.left == box.left, !c.markAtRightEnd);
+    }
+    // The box at the far end and the text both take the click.
+    const RECT mark = dialog.GetDlgItemMarkRect(11);
+    const RECT box = dialog.GetDlgItemRect(11);
+    for (const POINT at : {POINT{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2},
+                           POINT{box.left + 3, (box.top + box.bottom) / 2}}) {
+        const UINT before = dialog.IsDlgButtonChecked(11);
+        CInputSimulator::MouseButton(&dialog, WM_LBUTTONDOWN, at);
+        CInputSimulator::MouseButton(&dialog, WM_LBUTTONUP, at);
+        CPlatformApp::ProcessEvents(10);
+        EXPECT_NE(dialog.IsDlgButtonChecked(11), before) << at.x;
+    }
+}
+
 TEST(DialogLayout, DialogsHaveNoMinimiseOrMaximiseBoxAndKeepTheirSize)
 {
     CDialog dialog(EveryKind());

@@ -1,6 +1,6 @@
 // The ZKN52 panel online against an emulated ZKN52 on loopback: it shows the device's values, a fader drag reaches
 // the device's settings, a level report moves only meters, a right click on a strip asks for that output's menu,
-// and an edit survives going offline and online again.
+// an edit survives going offline and online again, and the lock button's caption follows the device's PIN lock.
 
 #include "comm/CDeviceMessage.h"
 #include "controls/CFaderControl.h"
@@ -11,6 +11,8 @@
 #include "devices/shared/CFamilyClipboards.h"
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
 #include "tests/devices/shared/FamilyOnline.h"
+#include "tests/devices/shared/PinDialogScript.h"
+#include "tests/devices/shared/ProgramUiHome.h"
 #include "tests/devices/zkn52/ZKN52PanelFixture.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/emulator/zkn52/CEmuZKN52.h"
@@ -83,6 +85,16 @@ protected:
         panel.OnMouse(MOUSE_LBUTTONDOWN, &press, MK_LBUTTON, &dirty, 0);
         panel.OnMouse(MOUSE_MOVE, &up, MK_LBUTTON, &dirty, 0);
         panel.OnMouse(MOUSE_LBUTTONUP, &up, 0, &dirty, 0);
+    }
+
+    // Shows the panel of a device the model found, on the page, as its floating window does.
+    C& ShowFound(CDevice* found, int page)
+    {
+        auto* device = dynamic_cast<CZKN52Device*>(found);
+        EXPECT_NE(device, nullptr);
+        Show(device, 840, 700);
+        ShowPage(device, page);
+        return Panel(device);
     }
 
     std::unique_ptr<CEmuZKN52> m_emu;
@@ -233,5 +245,74 @@ TEST_F(ZKN52PanelOnlineTest, AnEditOnThePanelSurvivesGoingOfflineAndOnlineAgain)
     EXPECT_NE(panel.GetChannel(3).gainText->GetShownText(), "0.0 dB");
     EXPECT_EQ(panel.GetChannel(2).gainText->GetShownText(), "-6.0 dB") << "the device's other values";
     shown.Hide();
+    m_online.GoOffline(*m_core);
+}
+
+namespace {
+
+// The program's PIN dialogs answer the lock command; made before the model, which reads the wrong-PIN list's path.
+class ZKN52PanelLockOnlineTest : private ProgramUiHome, public ZKN52PanelOnlineTest {
+protected:
+    void ClickLockButton(C& panel)
+    {
+        const CIntRect r = panel.GetLockButton()->GetControlRect();
+        const CIntPoint p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        std::vector<CIntRect> dirty;
+        panel.OnMouse(MOUSE_LBUTTONDOWN, &p, MK_LBUTTON, &dirty, 0);
+        panel.OnMouse(MOUSE_LBUTTONUP, &p, 0, &dirty, 0);
+    }
+    std::uint32_t EmulatedLockWord() const { return std::uint32_t(EmuGetInt32(m_emu->InfoRecord().data() + 76)); }
+};
+
+} // namespace
+
+TEST_F(ZKN52PanelLockOnlineTest, TheLockButtonReadsUnlockDeviceWhileTheDeviceIsLockedAlsoInTheNextSession)
+{
+    Emulate();
+    const CMACAddress mac(kPanelEmuMac.data());
+    m_online.FindThroughDiscovery();
+    m_core->NewSystem(false);
+    CDevice* found = m_online.GoOnline(*m_core, mac);
+    ASSERT_NE(found, nullptr) << "the device was never found and read";
+    C* panel = &ShowFound(found, C::kPageSystem);
+    ASSERT_EQ(panel->GetLockButton()->GetCaption(), "Lock Device");
+    {
+        ScopedModalScript modals;
+        AnswerPinToLock(modals, "4321", false);
+        AnswerPin(modals, "4321");
+        ClickLockButton(*panel);
+        ASSERT_EQ(modals->Asked().size(), 2u) << "the PIN, then its confirmation";
+    }
+    ASSERT_TRUE(m_online.Settle());
+    EXPECT_TRUE(found->IsLocked());
+    EXPECT_EQ(EmulatedLockWord(), 4321u);
+    EXPECT_EQ(panel->GetLockButton()->GetCaption(), "Unlock Device");
+
+    FamilyPanelHost::Detach(panel);
+    m_online.GoOffline(*m_core);
+    m_core->NewSystem(false);
+    found = m_online.GoOnline(*m_core, mac);
+    ASSERT_NE(found, nullptr) << "the device was never found and read again";
+    EXPECT_TRUE(found->IsLocked()) << "the device reports its lock in the next session";
+    {
+        // A locked device's panel opens only with its PIN.
+        ScopedModalScript modals;
+        AnswerPin(modals, "4321");
+        ASSERT_TRUE(dynamic_cast<CZKN52Device*>(found)->CheckPanelAccess());
+    }
+    panel = &ShowFound(found, C::kPageSystem);
+    EXPECT_EQ(panel->GetLockButton()->GetCaption(), "Unlock Device");
+
+    {
+        ScopedModalScript modals;
+        AnswerPin(modals, "4321");
+        ClickLockButton(*panel);
+        ASSERT_EQ(modals->Asked().size(), 1u);
+    }
+    ASSERT_TRUE(m_online.Settle());
+    EXPECT_FALSE(found->IsLocked());
+    EXPECT_EQ(EmulatedLockWord() & 0xFFFFu, 0u);
+    EXPECT_EQ(panel->GetLockButton()->GetCaption(), "Lock Device");
+    FamilyPanelHost::Detach(panel);
     m_online.GoOffline(*m_core);
 }

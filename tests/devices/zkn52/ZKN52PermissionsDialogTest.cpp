@@ -1,6 +1,6 @@
 // The ZKN52 permissions dialog: a box per bit, the bits without a box cleared after OK, both output-mute warnings,
-// Cancel keeping the PIN dialog's word, and the PIN dialog's "Edit" button opening it. With SONDERA_SCREENSHOT_DIR
-// naming a folder, a picture of it is written there.
+// Cancel keeping the PIN dialog's word, the PIN dialog's "Edit" button opening it, and every box with its text on its
+// left. With SONDERA_SCREENSHOT_DIR naming a folder, a picture of it is written there.
 
 #include "app/CControlPanelPINDlg.h"
 #include "devices/zkn52/panel/CZKN52EditControlPanelAccessDlg.h"
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -89,9 +90,40 @@ TEST_F(ZKN52PermissionsTest, ThePinDialogsEditButtonOpensItAndCancelKeepsTheWord
     }
 }
 
+TEST_F(ZKN52PermissionsTest, EveryBoxHasItsTextOnItsLeft)
+{
+    Dlg dlg(0, Make(502));
+    ASSERT_TRUE(dlg.Create());
+    const CDialogTemplate& dialogTemplate = dlg.GetTemplate();
+    int boxes = 0;
+    for (const CDialogControlTemplate& c : dialogTemplate.controls) {
+        if (c.kind != DialogControlKind::Check)
+            continue;
+        SCOPED_TRACE(c.id);
+        ++boxes;
+        const RECT box = dlg.GetDlgItemRect(c.id);
+        const RECT mark = dlg.GetDlgItemMarkRect(c.id);
+        ASSERT_GT(mark.right - mark.left, 0);
+        if (!c.text.empty()) {
+            // Its own text takes the room left of the box, which stands at the control's right end.
+            EXPECT_EQ(mark.right, box.right);
+            EXPECT_GT(mark.left, box.left);
+            continue;
+        }
+        // A box without a text of its own stands right of the label that starts its row.
+        const bool labelled = std::any_of(
+            dialogTemplate.controls.begin(), dialogTemplate.controls.end(), [&](const CDialogControlTemplate& l) {
+                return l.kind == DialogControlKind::Static && l.rect.top == c.rect.top && l.rect.left < c.rect.left;
+            });
+        EXPECT_TRUE(labelled);
+    }
+    EXPECT_EQ(boxes, 17) << "a box per permission bit";
+    dlg.DestroyWindow();
+}
+
 TEST_F(ZKN52PermissionsTest, PictureOfTheDialog)
 {
-    Dlg dlg(0x1011, Make(502));
+    Dlg dlg(0x3011, Make(502));
     ASSERT_TRUE(dlg.Create());
     dlg.ShowWindow(SW_SHOWNORMAL);
     CPlatformApp::ProcessEvents(50);
