@@ -352,7 +352,12 @@ TEST_F(EmuR7CTest, ASingleObjectSetShowsInTheStateTheDumpAndTheBlocks)
         const int channel = row.set.index;
         const R7CBytes blocksBefore = device.ChannelBlocks(0, channel);
         // The device acknowledges a set with the bare header.
-        EXPECT_FALSE(handler(row.set).has_value());
+        const auto acknowledgement = handler(row.set);
+        ASSERT_TRUE(acknowledgement && acknowledgement->size() == 1);
+        EXPECT_EQ(acknowledgement->front().index, row.set.index);
+        EXPECT_EQ(acknowledgement->front().subIndex, row.set.subIndex);
+        EXPECT_EQ(acknowledgement->front().command, row.set.command);
+        EXPECT_TRUE(acknowledgement->front().payload.empty());
         EXPECT_EQ(Ask(179, EmuWords({channel})).ValueAt(row.stateAt), row.value);
         if (row.dumpAt) {
             const auto dump = handler(CEmuFrame{channel, -1, 104, EmuWords({0})});

@@ -301,8 +301,8 @@ TEST_F(R7AEmulatorTest, PresetDataAnswersCarryTheBlocksOfTheSlot)
 // emulator ends holding exactly those bytes, and answers them back unchanged.
 TEST_F(R7AEmulatorTest, HeadersAndBlocksSentAreHeldAndReadBackByteForByte)
 {
-    const CEmuR7ASettings current = CEmuR7ASettings::Distinct(1);
-    const CEmuR7ASettings preset = CEmuR7ASettings::Distinct(2);
+    const CEmuR7ASettings current = CEmuR7ASettings::Distinct(1, r7a.ModelCode());
+    const CEmuR7ASettings preset = CEmuR7ASettings::Distinct(2, r7a.ModelCode());
     std::vector<uint8_t> header = CEmuR7ADevice::FactoryHeader("Front Fill");
     header[225] = 3;     // routing mode
     header[228 + 5] = 3; // output 2 linked with output 1

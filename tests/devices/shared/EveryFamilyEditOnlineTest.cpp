@@ -1,9 +1,10 @@
 // A user's edit on a device of each DSP family survives going offline and online again: the device is found by
 // discovery into an empty system, edited as a panel control edits it, and read back from the emulated device the
-// next time the system goes online.
+// next time the system goes online. The device's answer to the edit leaves the model holding it.
 
 #include "comm/CDevice.h"
 #include "core/CCore.h"
+#include "core/ParamRouting.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/RecordingWindow.h"
 #include "tests/emulator/CEmuDeviceChoice.h"
@@ -34,6 +35,8 @@ const FamilyEdit kEdits[] = {
     {"R7C", "input gain", 2, 0, 0, 0, -650, PVT_HUNDREDTHS},
     {"R7C", "input compressor ratio", 2, 5, 1, 0, 4, PVT_INTEGER},
     {"R7C", "input delay", 3, 2, 0, 0, 2500, PVT_DELAY},
+    {"R7C", "output gain", 10, 0, 0, 0, -650, PVT_HUNDREDTHS},
+    {"R7C", "output delay", 13, 2, 0, 0, 2500, PVT_DELAY},
     {"ZKN52", "output gain", 1, 0, 0, 0, -650, PVT_HUNDREDTHS},
     {"X9", "output gain", 3, 0, 0, 0, -650, PVT_HUNDREDTHS},
 };
@@ -84,9 +87,10 @@ TEST_P(EveryFamilyEditOnlineTest, AnEditSurvivesGoingOfflineAndOnline)
 
     const CParamValue edit = e.type == PVT_HUNDREDTHS ? CParamValue(Address(*device), e.value)
                                                       : CParamValue(Address(*device), e.value, e.type);
-    core.SetParamValue(edit, CParamChange{.sendToDevice = true});
+    ParamRouting::SetParamValue(edit, CParamChange::FromPanel(nullptr, nullptr));
     ASSERT_EQ(Held(*device), e.value);
     ASSERT_TRUE(online.Settle());
+    EXPECT_EQ(Held(*device), e.value) << "after the device answered the edit";
 
     online.GoOffline(core);
     core.NewSystem(false);

@@ -116,6 +116,7 @@ CEmuR7ADevice::CEmuR7ADevice(const std::vector<uint8_t>& infoAnswer) : m_state(s
         m_state->modelCode = EmuGetInt32(infoAnswer.data());
         std::copy_n(infoAnswer.begin() + kInfoAnswerRecord, kInfoSize, m_state->info.begin());
     }
+    m_state->settings.assign(kPresetSlots + 1, CEmuR7ASettings::Factory(m_state->modelCode));
     m_state->headers[0] = FactoryHeader("Current Settings");
     for (int slot = 0; slot < kPresetSlots; ++slot)
         m_state->headers[size_t(slot) + 1] = FactoryHeader("Preset " + std::to_string(slot + 1));

@@ -63,8 +63,9 @@ public:
 
     // The family's model codes.
     static bool IsR7AModel(int32_t modelCode);
-    // A device in its factory state: the information record of EmuInfoRecord (firmware 1.0.0.100), the current
-    // header named "Current Settings", no stored preset, every slot's header named "Preset n", FIR not used,
+    // A device in its factory state: the information record of EmuInfoRecord (firmware 1.0.0.100), the model's
+    // factory settings in the current settings and every slot, the current header named "Current Settings", no
+    // stored preset, every slot's header named "Preset n", FIR not used,
     // silent levels.
     CEmuR7ADevice(int32_t modelCode, const std::array<uint8_t, 6>& mac, const std::string& name);
     // The same from an information answer (int32 model code, 4 bytes, the 84-byte record), as the emulator's

@@ -12,9 +12,15 @@ constexpr int kOutputs = CEmuR7ASettings::kOutputs;
 using Writer = EmuWriter;
 using Reader = EmuReader;
 
+// A crossover filter's short form carries no gain or Q: those stay as the filter holds them.
+void Crossover(EmuFilter& filter, int32_t frequency, uint8_t type, uint8_t bypass)
+{
+    filter.frequency = frequency, filter.type = type, filter.bypass = bypass, filter.lock = 0;
+}
+
 } // namespace
 
-CEmuR7ASettings CEmuR7ASettings::Distinct(int seed)
+CEmuR7ASettings CEmuR7ASettings::Distinct(int seed, int32_t modelCode)
 {
     // Every value stays where the program keeps it as it is: band types that neither limit Q nor gain further
     // (parametric, notch, all-pass, band-pass), crossover codes inside their families, times and ratios inside
@@ -22,7 +28,7 @@ CEmuR7ASettings CEmuR7ASettings::Distinct(int seed)
     // blocks does not carry; the second gain and delay words and the spare bytes keep theirs too, as the channel
     // answers do not carry them.
     static constexpr uint8_t kBandTypes[] = {0, 5, 7, 8};
-    CEmuR7ASettings s;
+    CEmuR7ASettings s = Factory(modelCode);
     const int32_t k = seed % 7;
     for (int c = 0; c < kChannels; ++c) {
         s.gains[c] = {-600 - 50 * c - 10 * k, 0, 0, uint8_t(c % 4), 0};
@@ -51,7 +57,7 @@ CEmuR7ASettings CEmuR7ASettings::Distinct(int seed)
             const int n = i * 8 + b;
             s.inputEqs[n] = {5000 + 700 * n + 10 * k, -1200 + 40 * n, 100 + n, kBandTypes[n % 4], uint8_t(n % 2), 0};
         }
-        s.inputHighPass[i] = {2500 + 100 * i + k, 0, 300, uint8_t(100 + (i + k) % 12), uint8_t(i % 2), 0};
+        Crossover(s.inputHighPass[i], 2500 + 100 * i + k, uint8_t(100 + (i + k) % 12), uint8_t(i % 2));
         for (int b = 0; b < 28; ++b)
             s.graphicEqs[i].bands[b] = -1200 + 37 * b + 11 * i + k;
         s.graphicEqs[i].bypass = uint8_t(i % 2);
@@ -62,9 +68,8 @@ CEmuR7ASettings CEmuR7ASettings::Distinct(int seed)
             s.outputEqs[n] = {3000 + 900 * n + 10 * k, -1400 + 20 * n, 60 + n,
                               kBandTypes[(n + 1) % 4], uint8_t(n % 2), 0};
         }
-        s.outputHighPass[o] = {4000 + 200 * o + k, 0, 300, uint8_t(100 + (o + k) % 12), uint8_t(o % 2), 0};
-        s.outputLowPass[o] = {1500000 - 10000 * o - k, 0, 300, uint8_t(200 + (o + k + 3) % 12),
-                              uint8_t((o + 1) % 2),    0};
+        Crossover(s.outputHighPass[o], 4000 + 200 * o + k, uint8_t(100 + (o + k) % 12), uint8_t(o % 2));
+        Crossover(s.outputLowPass[o], 1500000 - 10000 * o - k, uint8_t(200 + (o + k + 3) % 12), uint8_t((o + 1) % 2));
         s.limiters[o] = {-300 - 100 * o - 10 * k, 1000 + 100 * o, 4 + o, 300 + 10 * o, 6 + o, 0, 0};
     }
     for (int n = 0; n < kInputs * kOutputs; ++n)

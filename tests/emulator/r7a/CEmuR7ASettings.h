@@ -40,9 +40,12 @@ struct CEmuR7ASettings {
 
     friend bool operator==(const CEmuR7ASettings&, const CEmuR7ASettings&) = default;
 
+    // The settings a device of the model holds fresh from the factory: the program's own defaults for the family.
+    static CEmuR7ASettings Factory(int32_t modelCode);
     // Values that differ from the factory state in every field the channel answers carry, and from one seed to
     // the next, so that a test can tell fields and presets apart after a round trip through the program.
-    static CEmuR7ASettings Distinct(int seed);
+    // What the channel answers do not carry stays as the model's factory settings hold it.
+    static CEmuR7ASettings Distinct(int seed, int32_t modelCode = 301);
 
     // The block data of parameter block 0-4 (what follows the 12-byte head of a block message).
     std::vector<uint8_t> WriteBlock(int block) const;

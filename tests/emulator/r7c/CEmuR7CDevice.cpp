@@ -1,5 +1,6 @@
 #include "tests/emulator/r7c/CEmuR7CDevice.h"
 
+#include "devices/shared/CR7COutputLocks.h"
 #include "tests/emulator/CEmuDspBlocks.h"
 
 #include <algorithm>
@@ -111,6 +112,31 @@ std::vector<uint8_t> R7CFreshHeader()
     return header;
 }
 
+// The lock records of an output as a device fresh from the factory holds them: every limit at the whole range the
+// program's own output records start with, nothing locked or hidden. Packed here, in the device's layout: 16-bit
+// gain and limiter limits, whole-word delay and crossover limits, each record closed by its flag word.
+std::vector<uint8_t> R7CFactoryLockRecords()
+{
+    const CR7COutputLocks factory;
+    std::vector<uint8_t> records;
+    auto shorts = [&records](std::initializer_list<int32_t> values, uint32_t flags) {
+        for (int32_t value : values)
+            records.push_back(uint8_t(value)), records.push_back(uint8_t(value >> 8));
+        EmuPutInt32(records, int32_t(flags));
+    };
+    auto words = [&records](int32_t minimum, int32_t maximum, uint32_t flags) {
+        EmuPutInt32(records, minimum), EmuPutInt32(records, maximum), EmuPutInt32(records, int32_t(flags));
+    };
+    shorts({factory.gain.minimum, factory.gain.maximum}, factory.gain.flags);
+    words(factory.delay.minimum, factory.delay.maximum, factory.delay.flags);
+    words(factory.highPass.minimum, factory.highPass.maximum, factory.highPass.flags);
+    words(factory.lowPass.minimum, factory.lowPass.maximum, factory.lowPass.flags);
+    const CDBLimiterObjLock& limiter = factory.limiter;
+    shorts({limiter.threshold2Minimum, limiter.threshold2Maximum, limiter.threshold1Minimum, limiter.threshold1Maximum},
+           limiter.flags);
+    return records;
+}
+
 void R7CPutAction(std::vector<uint8_t>& payload, int32_t kind)
 {
     payload = EmuWords({0, kind});
@@ -134,8 +160,7 @@ CEmuR7CDevice::CEmuR7CDevice(std::vector<uint8_t> infoAnswer) : m_state(std::mak
         preset.header = R7CFreshHeader();
         for (int c = 0; c < kChannels; ++c)
             preset.blocks[size_t(c)] = CEmuR7CChannel::Factory(c).Blocks();
-        for (auto& records : preset.lockRecords)
-            records.assign(kLockRecordsSize, 0);
+        preset.lockRecords.fill(R7CFactoryLockRecords());
         for (auto& module : preset.modules)
             module.assign(kModuleRecordSize, 0);
         for (auto& triplet : preset.triplets)
@@ -233,11 +258,13 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
             return request.command == kGetInfo ? std::optional(std::vector<CEmuFrame>{
                                                      {request.index, -1, kGetInfo, Current(request.index).Dump()}})
                                                : std::nullopt;
-        // A single-object set changes the current channel; the device acknowledges it with the bare header.
+        // A single-object set changes the current channel; the device acknowledges it with the bare header. The
+        // emulated device's plain acknowledgement carries a zero word, which the program would take for a report
+        // of the object holding 0.
         CEmuR7CChannel channel = Current(request.index);
         if (channel.ApplyObjectSet(request))
             SetCurrent(channel);
-        return std::nullopt;
+        return std::vector<CEmuFrame>{{request.index, request.subIndex, request.command, {}}};
     }
     const std::vector<uint8_t>& p = request.payload;
     auto word = [&](size_t at) { return request.ValueAt(at); };

@@ -53,8 +53,8 @@ public:
     static size_t ChannelBlocksSize(int channel) { return CEmuR7CChannel::BlocksSize(channel); }
 
     // From the information answer (int32 model code, 4 bytes, the record); the record is cut or padded to 92
-    // bytes. Every preset information holds its routing map 0-7, every channel its factory blocks, every other
-    // record is zero.
+    // bytes. Every preset information holds its routing map 0-7, every channel its factory blocks, every output its
+    // factory lock records (whole ranges, nothing locked, no band records); every other record is zero.
     explicit CEmuR7CDevice(std::vector<uint8_t> infoAnswer);
 
     void Attach(CEmulatedDevice& device);
