@@ -1,11 +1,14 @@
 // Hands arbitrary bytes to a W3L device as the frames its controller sends, and to the page decoder alone.
 // Whatever the bytes, the handlers must stay inside the payload they are given and inside the 40 page slots, and
-// a page that decodes must encode again. The first byte chooses the command and the reading mode; the rest is the
-// payload, copied to a buffer of exactly its size.
+// a page that decodes must encode again. After each frame the device is read back and drawn through its panel,
+// its pages selected in turn, so that a page the device took but its editor cannot show is found too. The first
+// byte chooses the command and the reading mode; the rest is the payload, copied to a buffer of exactly its size.
 
+#include "app/ProgramComponents.h"
 #include "core/CCore.h"
 #include "devices/wall/CW3LDevice.h"
 #include "devices/wall/W3LPageRecord.h"
+#include "devices/wall/WallParams.h"
 #include "tests/core/CoreTestAccess.h"
 #include "tests/fuzz/FamilyReceiveFuzz.h"
 #include "tests/fuzz/FuzzSeeds.h"
@@ -32,8 +35,9 @@ constexpr std::int32_t kCommands[] = {100, 101, 102, 104, 118, 120, 128, 129, 13
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    CCore& core = StartReceiveFuzz(argc, argv);
+    CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     g_device = CCoreTestAccess::AddDevice(core, std::make_unique<FuzzedW3L>(&core, 401, 1, "W3L", CMACAddress()));
+    ReadBackAfterEachFrame<CW3LDevice>({0}, {{WALL_PARAM_SELECTED_PAGE, WALL_PARAM_PAGE_COUNT}});
     OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
