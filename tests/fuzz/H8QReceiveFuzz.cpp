@@ -95,9 +95,13 @@ std::vector<FuzzInput> FuzzSeeds()
         answer.insert(answer.end(), record.begin(), record.end());
         seeds.push_back(answer);
     }
+    // A page table naming the seven panes above (pane slot in bits 24-31, kind in bits 0-7), with an unused word
+    // among them, so that every kind of pane reaches its editor when the device is read back.
+    const std::int32_t words[] = {0x0B000001, 0,          0x0C000302, 0x0D000003,
+                                  0x0E000004, 0x0F000005, 0x10000006, 0x11000007};
     FuzzInput table{Selector(118)};
-    PutInt(table, 3);
-    for (std::int32_t word : {0x0B000001, 0, 0x0C000302})
+    PutInt(table, std::int32_t(std::size(words)));
+    for (std::int32_t word : words)
         PutInt(table, word);
     seeds.push_back(table);
     FuzzInput users{Selector(164)};

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -42,7 +43,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-// A page answer of each kind as the program writes it (command byte 5 picks the page answer), and a directory.
+// A directory listing slots 0, 2 and 3, then a page answer of each kind as the program writes it (command byte 5
+// picks the page answer), for slots 2, 3, 0 and 1 in that order: until the answer for slot 0 comes, the pages
+// read so far stand with a gap before them, as while a reading of the controller is under way.
 std::vector<FuzzInput> FuzzSeeds()
 {
     CW3LPresetRecallItemData preset("Scenes");
@@ -54,15 +57,15 @@ std::vector<FuzzInput> FuzzSeeds()
     CW3LSourceSelectItemData source("Sources");
     source.outputs.resize(1);
     source.states = {CSourceSelectState{"a", std::vector<CItemTarget>(2)}, CSourceSelectState{"b", {}}};
-    std::vector<FuzzInput> seeds;
-    const CW3LItemData* pages[] = {&preset, &gain, &routing, &source};
-    for (const CW3LItemData* page : pages) {
-        FuzzInput seed = {5, 1, 0, 0, 0};
-        const auto record = w3l::EncodePage(*page, 1);
+    std::vector<FuzzInput> seeds = {{4, 5, 0, 0, 0, 1, 0, 1, 1, 0}};
+    const std::pair<const CW3LItemData*, std::uint8_t> pages[] = {
+        {&preset, 2}, {&gain, 3}, {&routing, 0}, {&source, 1}};
+    for (const auto& [page, slot] : pages) {
+        FuzzInput seed = {5, slot, 0, 0, 0};
+        const auto record = w3l::EncodePage(*page, slot);
         seed.insert(seed.end(), record->begin(), record->end() - 4);
         seeds.push_back(seed);
     }
-    seeds.push_back({4, 5, 0, 0, 0, 1, 0, 1, 1, 0});
     return seeds;
 }
 
