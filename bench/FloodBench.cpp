@@ -1,12 +1,12 @@
 // One emulated R7A device floods its connection with 10,000 frames a second for 10 s, while the user-interface
-// thread runs a 10 ms timer: the median and the longest gap between two ticks and how many gaps reached 100 ms, how
-// far the resident memory moved from the first second to the last, the most frames waiting for the user-interface
-// thread, the lines the flood added to the log (the device's count of lines left out, written at the end of the
-// session, included) and how many of the frames sent those lines account for (each frame is either handled, and
-// for a bad frame stands in a line, a count of repeats or a count of lines left out, or counted as dropped), so
-// that a flood that never reached the handlers shows. Three floods: preset-header answers too short for their
-// handler, all alike (each one a log line, counted as repeats) or of varying length (each one a line of its own),
-// and level reports (each one applied to the model).
+// thread runs a 10 ms timer: the median and the longest gap between two ticks, the thread's CPU time over the
+// longest, and how many gaps reached 100 ms; how far the resident memory moved from the first second to the last;
+// the most frames waiting for the user-interface thread; the lines the flood added to the log (the device's count
+// of lines left out, written at the end of the session, included) and how many of the frames sent those lines
+// account for (each frame is either handled, and for a bad frame stands in a line, a count of repeats or a count of
+// lines left out, or counted as dropped), so that a flood that never reached the handlers shows. Three floods:
+// preset-header answers too short for their handler, all alike (each one a log line, counted as repeats) or of
+// varying length (each one a line of its own), and level reports (each one applied to the model).
 
 #include "bench/BenchMain.h"
 #include "comm/CDeviceConnection.h"
@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,21 +60,40 @@ double ResidentMegabytes()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Ticks every 10 ms on the user-interface thread and keeps every gap between two ticks.
+// The CPU time the calling thread has used, in milliseconds.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Ticks every 10 ms on the user-interface thread and keeps every gap between two ticks, and the thread's CPU time
+// over the longest: near the gap itself, the thread was working (handlers, log writes); far below it, the thread
+// was waiting (for a core on a loaded machine, for the disk) and the gap is not its own work.
 class CTickWatch : public CWindow {
 public:
     CTickWatch() { SetTimer(1, 10); }
     ~CTickWatch() override { KillTimer(1); }
     std::vector<double> gapsMs;
+    double longestGapCpuMs = 0;
     std::vector<double> residentMb; // once a second
 
 protected:
     void OnTimer(UINT) override
     {
         const auto now = Clock::now();
-        if (m_last != Clock::time_point{})
-            gapsMs.push_back(std::chrono::duration<double, std::milli>(now - m_last).count());
+        const double cpuMs = ThreadCpuMs();
+        if (m_last != Clock::time_point{}) {
+            const double gapMs = std::chrono::duration<double, std::milli>(now - m_last).count();
+            if (gapMs > m_longestGapMs) {
+                m_longestGapMs = gapMs;
+                longestGapCpuMs = cpuMs - m_lastCpuMs;
+            }
+            gapsMs.push_back(gapMs);
+        }
         m_last = now;
+        m_lastCpuMs = cpuMs;
         if (now >= m_nextSample) {
             residentMb.push_back(ResidentMegabytes());
             m_nextSample = now + 1s;
@@ -82,6 +102,8 @@ protected:
 
 private:
     Clock::time_point m_last{};
+    double m_lastCpuMs = 0;
+    double m_longestGapMs = 0;
     Clock::time_point m_nextSample{};
 };
 
@@ -169,6 +191,7 @@ void Flood(benchmark::State& state, const std::function<CEmuFrame(int)>& frameAt
         });
         std::size_t mostWaiting = 0;
         std::vector<double> gapsMs;
+        double longestGapCpuMs = 0;
         std::vector<double> residentMb;
         {
             CTickWatch watch;
@@ -179,6 +202,7 @@ void Flood(benchmark::State& state, const std::function<CEmuFrame(int)>& frameAt
                 },
                 int(std::chrono::duration_cast<std::chrono::milliseconds>(kRun).count()) + 5000);
             gapsMs = watch.gapsMs;
+            longestGapCpuMs = watch.longestGapCpuMs;
             residentMb = watch.residentMb;
         }
         sender.join();
@@ -193,6 +217,7 @@ void Flood(benchmark::State& state, const std::function<CEmuFrame(int)>& frameAt
         state.counters["frames_in_log"] = double(FramesInLog(added));
         state.counters["tick_gap_median_ms"] = Median(gapsMs);
         state.counters["tick_gap_max_ms"] = gapsMs.empty() ? 0 : *std::max_element(gapsMs.begin(), gapsMs.end());
+        state.counters["tick_gap_max_ui_cpu_ms"] = longestGapCpuMs;
         state.counters["tick_gaps_100ms_or_more"] =
             double(std::count_if(gapsMs.begin(), gapsMs.end(), [](double gap) { return gap >= 100; }));
         state.counters["waiting_max"] = double(mostWaiting);

@@ -59,8 +59,8 @@ void MakePanelChoices(Device& device, const std::vector<PanelChoice>& choices, s
 
 // Reads the device's values back through its panel and paints the page whose turn it is, after the round's
 // choices (none for a family whose pages show everything). `Device` answers GetControlPanel (making its panel),
-// GetValue and SetValue, and GetPanel where its device panel is not its control panel. A device that makes no panel stops the target: the model was made without the
-// family's views and nothing would be read.
+// GetValue and SetValue, and GetPanel where its device panel is not its control panel. A device that makes no
+// panel stops the target: the model was made without the family's views and nothing would be read.
 template <class Device>
 void ReadBackAndPaint(Device& device, const std::vector<int>& pages, const std::vector<PanelChoice>& choices = {})
 {
