@@ -1,12 +1,13 @@
 // One emulated R7A device floods its connection with 10,000 frames a second for 10 s, while the user-interface
-// thread runs a 10 ms timer: the median and the longest gap between two ticks, the thread's CPU time over the
-// longest, and how many gaps reached 100 ms; how far the resident memory moved from the first second to the last;
-// the most frames waiting for the user-interface thread; the lines the flood added to the log (the device's count
-// of lines left out, written at the end of the session, included) and how many of the frames sent those lines
-// account for (each frame is either handled, and for a bad frame stands in a line, a count of repeats or a count of
-// lines left out, or counted as dropped), so that a flood that never reached the handlers shows. Three floods:
-// preset-header answers too short for their handler, all alike (each one a log line, counted as repeats) or of
-// varying length (each one a line of its own), and level reports (each one applied to the model).
+// thread runs a 10 ms timer: the median and the longest gap between two ticks, the thread's time on a core and
+// waiting for one over the longest, how many gaps reached 100 ms, and the same gaps on a thread that only waits
+// (the floor); how far the resident memory moved from the first second to the last; the most frames waiting for
+// the user-interface thread; the lines the flood added to the log (the device's count of lines left out, written
+// at the end of the session, included) and how many of the frames sent those lines account for (each frame is
+// either handled, and for a bad frame stands in a line, a count of repeats or a count of lines left out, or counted
+// as dropped), so that a flood that never reached the handlers shows. Three floods: preset-header answers too short
+// for their handler, all alike (each one a log line, counted as repeats) or of varying length (each one a line of
+// its own), and level reports (each one applied to the model).
 
 #include "bench/BenchMain.h"
 #include "comm/CDeviceConnection.h"
@@ -24,7 +25,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,40 +60,45 @@ double ResidentMegabytes()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// The CPU time the calling thread has used, in milliseconds.
-double ThreadCpuMs()
+// The time the calling thread has spent on a core and waiting for one, in milliseconds, as the scheduler counts it.
+struct ThreadTimes {
+    double cpuMs = 0;
+    double runQueueMs = 0;
+};
+ThreadTimes ThreadSchedule()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    std::ifstream in("/proc/thread-self/schedstat");
+    double cpuNs = 0, waitNs = 0;
+    in >> cpuNs >> waitNs;
+    return {cpuNs / 1e6, waitNs / 1e6};
 }
 
-// Ticks every 10 ms on the user-interface thread and keeps every gap between two ticks, and the thread's CPU time
-// over the longest: near the gap itself, the thread was working (handlers, log writes); far below it, the thread
-// was waiting (for a core on a loaded machine, for the disk) and the gap is not its own work.
+// Ticks every 10 ms on the user-interface thread and keeps every gap between two ticks, and over the longest the
+// thread's time on a core (its own work: handlers, log writes) and waiting for one (a loaded machine); what the gap
+// has beyond both and the timer's own 10 ms the thread was blocked (the disk, a lock).
 class CTickWatch : public CWindow {
 public:
     CTickWatch() { SetTimer(1, 10); }
     ~CTickWatch() override { KillTimer(1); }
     std::vector<double> gapsMs;
-    double longestGapCpuMs = 0;
+    ThreadTimes longestGap;
     std::vector<double> residentMb; // once a second
 
 protected:
     void OnTimer(UINT) override
     {
         const auto now = Clock::now();
-        const double cpuMs = ThreadCpuMs();
+        const ThreadTimes times = ThreadSchedule();
         if (m_last != Clock::time_point{}) {
             const double gapMs = std::chrono::duration<double, std::milli>(now - m_last).count();
             if (gapMs > m_longestGapMs) {
                 m_longestGapMs = gapMs;
-                longestGapCpuMs = cpuMs - m_lastCpuMs;
+                longestGap = {times.cpuMs - m_lastTimes.cpuMs, times.runQueueMs - m_lastTimes.runQueueMs};
             }
             gapsMs.push_back(gapMs);
         }
         m_last = now;
-        m_lastCpuMs = cpuMs;
+        m_lastTimes = times;
         if (now >= m_nextSample) {
             residentMb.push_back(ResidentMegabytes());
             m_nextSample = now + 1s;
@@ -102,7 +107,7 @@ protected:
 
 private:
     Clock::time_point m_last{};
-    double m_lastCpuMs = 0;
+    ThreadTimes m_lastTimes;
     double m_longestGapMs = 0;
     Clock::time_point m_nextSample{};
 };
@@ -189,9 +194,22 @@ void Flood(benchmark::State& state, const std::function<CEmuFrame(int)>& frameAt
             }
             done = true;
         });
+        // The floor: a thread of its own that does nothing but wait 10 ms at a time. A machine that stalls (a loaded
+        // host, a virtual machine held up) delays its wake-ups as it delays the user-interface thread's ticks, so a
+        // tick gap near the floor's longest is the machine's, not the program's.
+        std::vector<double> floorGapsMs;
+        std::thread floor([&] {
+            auto last = Clock::now();
+            while (!done) {
+                std::this_thread::sleep_until(last + kBurstInterval);
+                const auto now = Clock::now();
+                floorGapsMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+                last = now;
+            }
+        });
         std::size_t mostWaiting = 0;
         std::vector<double> gapsMs;
-        double longestGapCpuMs = 0;
+        ThreadTimes longestGap;
         std::vector<double> residentMb;
         {
             CTickWatch watch;
@@ -202,10 +220,11 @@ void Flood(benchmark::State& state, const std::function<CEmuFrame(int)>& frameAt
                 },
                 int(std::chrono::duration_cast<std::chrono::milliseconds>(kRun).count()) + 5000);
             gapsMs = watch.gapsMs;
-            longestGapCpuMs = watch.longestGapCpuMs;
+            longestGap = watch.longestGap;
             residentMb = watch.residentMb;
         }
         sender.join();
+        floor.join();
         CPlatformApp::ProcessEventsUntil([&] { return CReceivedFrameInbox::Instance().PendingFrames() == 0; }, 10000);
         // The end of the session writes the count of the lines the device's share of the log left out.
         device->Disconnect();
@@ -217,7 +236,11 @@ void Flood(benchmark::State& state, const std::function<CEmuFrame(int)>& frameAt
         state.counters["frames_in_log"] = double(FramesInLog(added));
         state.counters["tick_gap_median_ms"] = Median(gapsMs);
         state.counters["tick_gap_max_ms"] = gapsMs.empty() ? 0 : *std::max_element(gapsMs.begin(), gapsMs.end());
-        state.counters["tick_gap_max_ui_cpu_ms"] = longestGapCpuMs;
+        state.counters["tick_gap_max_ui_cpu_ms"] = longestGap.cpuMs;
+        state.counters["tick_gap_max_ui_runqueue_ms"] = longestGap.runQueueMs;
+        state.counters["floor_gap_median_ms"] = Median(floorGapsMs);
+        state.counters["floor_gap_max_ms"] =
+            floorGapsMs.empty() ? 0 : *std::max_element(floorGapsMs.begin(), floorGapsMs.end());
         state.counters["tick_gaps_100ms_or_more"] =
             double(std::count_if(gapsMs.begin(), gapsMs.end(), [](double gap) { return gap >= 100; }));
         state.counters["waiting_max"] = double(mostWaiting);
