@@ -1,8 +1,13 @@
 // One emulated R7A device floods its connection with 10,000 frames a second for 10 s, while the user-interface
-// thread runs a 10 ms timer: the longest gap between two ticks, how far the resident memory moved from the first
-// second to the last, the most frames waiting for the user-interface thread and the lines the flood added to the
-// log. Three floods: preset-header answers too short for their handler, all alike (each one a log line, counted as
-// repeats) or of varying length (each one a line of its own), and level reports (each one applied to the model).
+// thread runs a 10 ms timer: the median and the longest gap between two ticks, the thread's time on a core and
+// waiting for one over the longest, how many gaps reached 100 ms, and the same gaps on a thread that only waits
+// (the floor); how far the resident memory moved from the first second to the last; the most frames waiting for
+// the user-interface thread; the lines the flood added to the log (the device's count of lines left out, written
+// at the end of the session, included) and how many of the frames sent those lines account for (each frame is
+// either handled, and for a bad frame stands in a line, a count of repeats or a count of lines left out, or counted
+// as dropped), so that a flood that never reached the handlers shows. Three floods: preset-header answers too short
+// for their handler, all alike (each one a log line, counted as repeats) or of varying length (each one a line of
+// its own), and level reports (each one applied to the model).
 
 #include "bench/BenchMain.h"
 #include "comm/CDeviceConnection.h"
@@ -32,6 +37,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,21 +60,45 @@ double ResidentMegabytes()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Ticks every 10 ms on the user-interface thread and keeps the longest gap between two ticks.
+// The time the calling thread has spent on a core and waiting for one, in milliseconds, as the scheduler counts it.
+struct ThreadTimes {
+    double cpuMs = 0;
+    double runQueueMs = 0;
+};
+ThreadTimes ThreadSchedule()
+{
+    std::ifstream in("/proc/thread-self/schedstat");
+    double cpuNs = 0, waitNs = 0;
+    in >> cpuNs >> waitNs;
+    return {cpuNs / 1e6, waitNs / 1e6};
+}
+
+// Ticks every 10 ms on the user-interface thread and keeps every gap between two ticks, and over the longest the
+// thread's time on a core (its own work: handlers, log writes) and waiting for one (a loaded machine); what the gap
+// has beyond both and the timer's own 10 ms the thread was blocked (the disk, a lock).
 class CTickWatch : public CWindow {
 public:
     CTickWatch() { SetTimer(1, 10); }
     ~CTickWatch() override { KillTimer(1); }
-    double longestGapMs = 0;
+    std::vector<double> gapsMs;
+    ThreadTimes longestGap;
     std::vector<double> residentMb; // once a second
 
 protected:
     void OnTimer(UINT) override
     {
         const auto now = Clock::now();
-        if (m_last != Clock::time_point{})
-            longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - m_last).count());
+        const ThreadTimes times = ThreadSchedule();
+        if (m_last != Clock::time_point{}) {
+            const double gapMs = std::chrono::duration<double, std::milli>(now - m_last).count();
+            if (gapMs > m_longestGapMs) {
+                m_longestGapMs = gapMs;
+                longestGap = {times.cpuMs - m_lastTimes.cpuMs, times.runQueueMs - m_lastTimes.runQueueMs};
+            }
+            gapsMs.push_back(gapMs);
+        }
         m_last = now;
+        m_lastTimes = times;
         if (now >= m_nextSample) {
             residentMb.push_back(ResidentMegabytes());
             m_nextSample = now + 1s;
@@ -77,8 +107,41 @@ protected:
 
 private:
     Clock::time_point m_last{};
+    ThreadTimes m_lastTimes;
+    double m_longestGapMs = 0;
     Clock::time_point m_nextSample{};
 };
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// The sum of the numbers the pattern's first group catches in the text.
+std::int64_t SumOf(const std::string& text, const std::regex& number)
+{
+    std::int64_t sum = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
+        sum += std::stoll((*it)[1].str());
+    return sum;
+}
+
+// How many frames the log's lines account for: one for each line about an ignored frame, and the frames each count
+// of repeats, of dropped frames and of lines left out stands for. Level reports are applied and give no line.
+std::int64_t FramesInLog(const std::string& added)
+{
+    static const std::regex kRepeats("The line above came (\\d+) more time");
+    static const std::regex kDropped(" - (\\d+) frame\\(s\\) from ");
+    static const std::regex kLeftOut("they stood for (\\d+) frame");
+    const std::string ignoredLine = "frame " + std::to_string(DEVCMD_GET_PRESET_HEADER) + " ignored";
+    std::int64_t ignored = 0;
+    for (auto at = added.find(ignoredLine); at != std::string::npos; at = added.find(ignoredLine, at + 1))
+        ++ignored;
+    return ignored + SumOf(added, kRepeats) + SumOf(added, kDropped) + SumOf(added, kLeftOut);
+}
 
 // The frames of one burst: frameAt(i) for i = 0 .. kPerBurst - 1, the same bursts over and over.
 void Flood(benchmark::State& state, const std::function<CEmuFrame(int)>& frameAt)
@@ -131,8 +194,22 @@ void Flood(benchmark::State& state, const std::function<CEmuFrame(int)>& frameAt
             }
             done = true;
         });
+        // The floor: a thread of its own that does nothing but wait 10 ms at a time. A machine that stalls (a loaded
+        // host, a virtual machine held up) delays its wake-ups as it delays the user-interface thread's ticks, so a
+        // tick gap near the floor's longest is the machine's, not the program's.
+        std::vector<double> floorGapsMs;
+        std::thread floor([&] {
+            auto last = Clock::now();
+            while (!done) {
+                std::this_thread::sleep_until(last + kBurstInterval);
+                const auto now = Clock::now();
+                floorGapsMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+                last = now;
+            }
+        });
         std::size_t mostWaiting = 0;
-        double longestGapMs = 0;
+        std::vector<double> gapsMs;
+        ThreadTimes longestGap;
         std::vector<double> residentMb;
         {
             CTickWatch watch;
@@ -142,17 +219,30 @@ void Flood(benchmark::State& state, const std::function<CEmuFrame(int)>& frameAt
                     return done.load();
                 },
                 int(std::chrono::duration_cast<std::chrono::milliseconds>(kRun).count()) + 5000);
-            longestGapMs = watch.longestGapMs;
+            gapsMs = watch.gapsMs;
+            longestGap = watch.longestGap;
             residentMb = watch.residentMb;
         }
         sender.join();
+        floor.join();
         CPlatformApp::ProcessEventsUntil([&] { return CReceivedFrameInbox::Instance().PendingFrames() == 0; }, 10000);
-        const std::string added = core.GetLog().GetContent().substr(logBefore);
+        // The end of the session writes the count of the lines the device's share of the log left out.
         device->Disconnect();
+        CReceivedFrameInbox::Instance().DeliverPending();
+        const std::string added = core.GetLog().GetContent().substr(logBefore);
         std::filesystem::remove(logPath);
 
         state.counters["frames_sent"] = double(sent);
-        state.counters["tick_gap_max_ms"] = longestGapMs;
+        state.counters["frames_in_log"] = double(FramesInLog(added));
+        state.counters["tick_gap_median_ms"] = Median(gapsMs);
+        state.counters["tick_gap_max_ms"] = gapsMs.empty() ? 0 : *std::max_element(gapsMs.begin(), gapsMs.end());
+        state.counters["tick_gap_max_ui_cpu_ms"] = longestGap.cpuMs;
+        state.counters["tick_gap_max_ui_runqueue_ms"] = longestGap.runQueueMs;
+        state.counters["floor_gap_median_ms"] = Median(floorGapsMs);
+        state.counters["floor_gap_max_ms"] =
+            floorGapsMs.empty() ? 0 : *std::max_element(floorGapsMs.begin(), floorGapsMs.end());
+        state.counters["tick_gaps_100ms_or_more"] =
+            double(std::count_if(gapsMs.begin(), gapsMs.end(), [](double gap) { return gap >= 100; }));
         state.counters["waiting_max"] = double(mostWaiting);
         state.counters["waiting_bound"] = double(CDeviceConnection::kMaxWaitingFrames);
         state.counters["rss_first_s_mb"] = residentMb.size() > 1 ? residentMb[1] : 0;

@@ -9,13 +9,20 @@
 // control the page holds reads its value from the model. The replay in the test build, which has a time budget,
 // reads back after every fourth input and draws after every sixteenth (those take the pages in a turn of their
 // own, so every page is read and drawn in a replay).
+//
+// A wall controller's panel shows the editor of the selected page alone, and the selected timed preset and user:
+// its target names those choices too, and each round of its pages makes the next of every choice, so that over the
+// rounds every page, timed preset and user an input left is read and drawn.
 
 #include "controls/CBaseControlPanel.h"
 #include "core/IDevicePanel.h"
+#include "foundation/CParamAddress.h"
+#include "foundation/CParamValue.h"
 #include "platform/CDC.h"
 #include "platform/CHostWnd.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -29,14 +36,41 @@ inline CHostWnd& FuzzPanelHost()
     return host;
 }
 
-// Reads the device's values back through its panel and paints the page whose turn it is. `Device` answers
-// GetControlPanel (making its panel) and GetPanel. A device that makes no panel stops the target: the model was
-// made without the family's views and nothing would be read.
+// A choice the panel shows the values of: the device-level parameter that makes it (the selected page, timed preset
+// or user) and the one that counts what there is to choose from.
+struct PanelChoice {
+    std::int32_t select;
+    std::int32_t count;
+};
+
+// Makes the round's choice of each: the count read and the choice made through the device's own read and write
+// paths, as the panel's lists make it. A count of nothing leaves the choice as it is.
 template <class Device>
-void ReadBackAndPaint(Device& device, const std::vector<int>& pages)
+void MakePanelChoices(Device& device, const std::vector<PanelChoice>& choices, std::size_t round)
+{
+    for (const PanelChoice& choice : choices) {
+        const std::int32_t count = device.GetValue(CParamAddress(device.GetKey(), -1, 0, choice.count, 0, 0)).GetInt();
+        if (count > 0)
+            device.SetValue(CParamValue(CParamAddress(device.GetKey(), -1, 0, choice.select, 0, 0),
+                                        std::int32_t(round % std::size_t(count)), PVT_INDEX),
+                            false, false);
+    }
+}
+
+// Reads the device's values back through its panel and paints the page whose turn it is, after the round's
+// choices (none for a family whose pages show everything). `Device` answers GetControlPanel (making its panel),
+// GetValue and SetValue, and GetPanel where its device panel is not its control panel. A device that makes no
+// panel stops the target: the model was made without the family's views and nothing would be read.
+template <class Device>
+void ReadBackAndPaint(Device& device, const std::vector<int>& pages, const std::vector<PanelChoice>& choices = {})
 {
     CBaseControlPanel* panel = device.GetControlPanel();
-    IDevicePanel* view = device.GetPanel();
+    IDevicePanel* view = nullptr;
+    // A wall controller's panel is its own device panel; the other families keep the two apart.
+    if constexpr (requires { device.GetPanel(); })
+        view = device.GetPanel();
+    else
+        view = dynamic_cast<IDevicePanel*>(panel);
     if (panel == nullptr || view == nullptr || pages.empty())
         std::abort();
     if (panel->GetHost() == nullptr) {
@@ -57,7 +91,9 @@ void ReadBackAndPaint(Device& device, const std::vector<int>& pages)
     if (now % kReadEvery != 0)
         return;
     const bool draw = now % kDrawEvery == 0;
-    view->ShowPage(pages[(draw ? drawn++ : read++) % pages.size()]);
+    const std::size_t shown = draw ? drawn++ : read++;
+    MakePanelChoices(device, choices, shown / pages.size());
+    view->ShowPage(pages[shown % pages.size()]);
     view->RefreshPage();
     panel->RefreshFromModel();
     if (draw)

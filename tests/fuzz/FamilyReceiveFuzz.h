@@ -47,7 +47,7 @@ Device& AddFuzzDevice(CCore& core, std::int32_t model)
 }
 
 // What runs after each frame a target feeds: the target sets it once, to read the device back and draw it
-// (ReadBackAndPaint with the family's pages). Unset, nothing runs.
+// (ReadBackAndPaint with the family's pages and choices). Unset, nothing runs.
 inline std::function<void(CDevice&)>& ReceiveReadBack()
 {
     static std::function<void(CDevice&)> readBack;
@@ -63,12 +63,14 @@ inline void AfterFrame(CDevice& device)
     device.ClearQueue();
 }
 
-// Has every frame end in ReadBackAndPaint of the family's pages, on whichever of the family's devices it reached.
-// The model must have been made after RegisterProgramComponents, so that the devices make their panels.
+// Has every frame end in ReadBackAndPaint of the family's pages and choices, on whichever of the family's devices it
+// reached. The model must have been made after RegisterProgramComponents, so that the devices make their panels.
 template <class Device>
-void ReadBackAfterEachFrame(std::vector<int> pages)
+void ReadBackAfterEachFrame(std::vector<int> pages, std::vector<PanelChoice> choices = {})
 {
-    ReceiveReadBack() = [pages](CDevice& device) { ReadBackAndPaint(dynamic_cast<Device&>(device), pages); };
+    ReceiveReadBack() = [pages, choices](CDevice& device) {
+        ReadBackAndPaint(dynamic_cast<Device&>(device), pages, choices);
+    };
 }
 
 // A device-level frame of the command; an empty payload reaches the handler as none.

@@ -1,12 +1,16 @@
 // Hands arbitrary bytes to an H8Q device as the frames it receives, and to the pane decoder as a pane record.
 // Whatever the bytes, the handlers must stay inside the payload they are given and inside the page, pane, user and
-// timed-preset tables. The first byte chooses the command (or the decoder alone); the rest is the payload, copied
-// to a buffer of exactly its size.
+// timed-preset tables. After each frame the device is read back and drawn through its panel, its tabs shown and
+// its pages, timed presets and users selected in turn, so that a value the device took but its panel cannot show
+// is found too. The first byte chooses the command (or the decoder alone); the rest is the payload, copied to a
+// buffer of exactly its size.
 
+#include "app/ProgramComponents.h"
 #include "core/CCore.h"
 #include "devices/wall/CH8QDevice.h"
 #include "devices/wall/CH8QPaneWire.h"
 #include "devices/wall/CH8QPanes.h"
+#include "devices/wall/H8QParams.h"
 #include "tests/core/CoreTestAccess.h"
 #include "tests/fuzz/FamilyReceiveFuzz.h"
 #include "tests/fuzz/FuzzSeeds.h"
@@ -91,9 +95,13 @@ std::vector<FuzzInput> FuzzSeeds()
         answer.insert(answer.end(), record.begin(), record.end());
         seeds.push_back(answer);
     }
+    // A page table naming the seven panes above (pane slot in bits 24-31, kind in bits 0-7), with an unused word
+    // among them, so that every kind of pane reaches its editor when the device is read back.
+    const std::int32_t words[] = {0x0B000001, 0,          0x0C000302, 0x0D000003,
+                                  0x0E000004, 0x0F000005, 0x10000006, 0x11000007};
     FuzzInput table{Selector(118)};
-    PutInt(table, 3);
-    for (std::int32_t word : {0x0B000001, 0, 0x0C000302})
+    PutInt(table, std::int32_t(std::size(words)));
+    for (std::int32_t word : words)
         PutInt(table, word);
     seeds.push_back(table);
     FuzzInput users{Selector(164)};
@@ -118,9 +126,13 @@ std::vector<FuzzInput> FuzzSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    CCore& core = StartReceiveFuzz(argc, argv);
+    CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     g_device = CCoreTestAccess::AddDevice(
         core, std::make_unique<CH8QDevice>(&core, 405, 1, "H8Q", CMACAddress(0, 0, 0, 0, 0, 0)));
+    ReadBackAfterEachFrame<CH8QDevice>({H8Q_PARAM_TAB_PANES, H8Q_PARAM_TAB_TIMED_PRESETS, H8Q_PARAM_TAB_SETTINGS},
+                                       {{WALL_PARAM_SELECTED_PAGE, WALL_PARAM_PAGE_COUNT},
+                                        {H8Q_PARAM_SELECTED_TIMED_PRESET, H8Q_PARAM_TIMED_PRESET_COUNT},
+                                        {H8Q_PARAM_SELECTED_USER, H8Q_PARAM_USER_COUNT}});
     OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
