@@ -239,10 +239,10 @@ void CCompGraphControl::Draw(CDC* dc, CGraphics* graphics, const CIntRect* regio
         return;
     dc->BitBlt(clip.left, clip.top, clip.Width(), clip.Height(), m_dc.get(), clip.left - m_rect.left,
                clip.top - m_rect.top, SRCCOPY);
-    DrawOverlay(graphics);
+    DrawPlot(graphics);
 }
 
-void CCompGraphControl::DrawOverlay(CGraphics* graphics) const
+void CCompGraphControl::DrawPlot(CGraphics* graphics) const
 {
     if (m_points.empty())
         return;

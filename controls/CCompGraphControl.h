@@ -57,7 +57,7 @@ private:
     CParamAddress BlockParam(int32_t paramId) const;
     // Renders grid, unity line and frame into the cached bitmap when the size changed.
     void RenderBackground();
-    void DrawOverlay(CGraphics* graphics) const;
+    void DrawPlot(CGraphics* graphics) const;
 
     int32_t m_maximum = 0;
     int32_t m_minimum = 0;

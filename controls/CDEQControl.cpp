@@ -207,7 +207,7 @@ bool CDEQControl::BandDragPicture(int32_t band, DragPicture* picture)
     return true;
 }
 
-void CDEQControl::DrawOverlay(CGraphics* graphics)
+void CDEQControl::DrawPlot(CGraphics* graphics)
 {
     PlotScope scope(*this, graphics);
     RecomputeDirtyBands();

@@ -43,7 +43,7 @@ public:
 protected:
     // CEQGraphControl
     void ComputeBand(int32_t band, EQBandCurve& curve) override;
-    void DrawOverlay(CGraphics* graphics) override;
+    void DrawPlot(CGraphics* graphics) override;
     bool HasHandle(int32_t band) const override;
     uint32_t HandleFrequency(int32_t band) const override;
     int32_t HandleGain(int32_t band) const override;

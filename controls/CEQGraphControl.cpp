@@ -236,7 +236,7 @@ void CEQGraphControl::Draw(CDC* dc, CGraphics* graphics, const CIntRect* region)
         dc->BitBlt(copy.left, copy.top, copy.Width(), copy.Height(), m_backgroundDC.get(), copy.left - m_rect.left,
                    copy.top - m_rect.top, SRCCOPY);
     m_drawRegion = copy;
-    DrawOverlay(graphics);
+    DrawPlot(graphics);
     m_drawRegion = m_rect;
 }
 

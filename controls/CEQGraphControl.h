@@ -65,7 +65,7 @@ protected:
     // Computes the band's curve with m_maths (the curve is already as long as the plot is wide).
     virtual void ComputeBand(int32_t band, EQBandCurve& curve) = 0;
     // Draws everything above the background, in panel coordinates; the clip is the plot.
-    virtual void DrawOverlay(CGraphics* graphics) = 0;
+    virtual void DrawPlot(CGraphics* graphics) = 0;
     // Draws what the graph adds to the static background (relative to the control).
     virtual void RenderBackgroundExtras(CGraphics* /*graphics*/) {}
 

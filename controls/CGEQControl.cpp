@@ -150,7 +150,7 @@ void CGEQControl::ComputeBand(int32_t band, EQBandCurve& curve)
     m_maths.ComputeBandResponse(curve, FT_PARAMETRIC, kBandFrequencies[std::size_t(band)], BandQ(gain), gain, false);
 }
 
-void CGEQControl::DrawOverlay(CGraphics* graphics)
+void CGEQControl::DrawPlot(CGraphics* graphics)
 {
     PlotScope scope(*this, graphics);
     RecomputeDirtyBands();

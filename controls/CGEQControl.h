@@ -46,7 +46,7 @@ public:
 protected:
     // CEQGraphControl
     void ComputeBand(int32_t band, EQBandCurve& curve) override;
-    void DrawOverlay(CGraphics* graphics) override;
+    void DrawPlot(CGraphics* graphics) override;
 
 private:
     const CGEQObj* m_block = nullptr;

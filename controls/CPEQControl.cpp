@@ -228,7 +228,7 @@ bool CPEQControl::AddDrawKey(CDrawKey* key) const
     return true;
 }
 
-void CPEQControl::DrawOverlay(CGraphics* graphics)
+void CPEQControl::DrawPlot(CGraphics* graphics)
 {
     {
         PlotScope scope(*this, graphics);

@@ -154,14 +154,14 @@ void CSkinScrollBar::OnMouse(UINT message, UINT, POINT point, int)
         OnButtonDown(point);
         break;
     case WM_MOUSEMOVE:
-        OnMove(point);
+        OnMouseMove(point);
         break;
     case WM_LBUTTONUP:
         OnButtonUp(point);
         break;
     case WM_MOUSELEAVE:
         m_trackingLeave = false;
-        OnMove(POINT{-1, -1});
+        OnMouseMove(POINT{-1, -1});
         break;
     default: // a double click is swallowed: its first press already acted
         break;
@@ -188,7 +188,7 @@ void CSkinScrollBar::OnButtonDown(POINT point)
     Invalidate(false);
 }
 
-void CSkinScrollBar::OnMove(POINT point)
+void CSkinScrollBar::OnMouseMove(POINT point)
 {
     m_lastPoint = point;
     if (!m_trackingLeave && point.x >= 0 && point.y >= 0) {

@@ -87,7 +87,7 @@ private:
     int LastPosition() const;
     void SendScroll(int code, int position);
     void OnButtonDown(POINT point);
-    void OnMove(POINT point);
+    void OnMouseMove(POINT point);
     void OnButtonUp(POINT point);
     void RepeatPressedPart();
     void StopRepeating();

@@ -162,7 +162,7 @@ SIZE CSidebarView::GetContentSize() const
     return SIZE{width, GetTotalHeight()};
 }
 
-CSidebarView::Hit CSidebarView::HitTest(const CIntPoint& p) const
+CSidebarView::Hit CSidebarView::ItemAt(const CIntPoint& p) const
 {
     Hit hit;
     if (m_owner == nullptr)
@@ -243,7 +243,7 @@ void CSidebarView::OnMouse(int32_t type, const CIntPoint* point, UINT flags, std
         return;
     UpdateScrollBars();
     const CIntPoint content(point->x + m_scrollX, point->y + m_scrollY);
-    const Hit hit = HitTest(content);
+    const Hit hit = ItemAt(content);
     // Tested before the bars act: a press that pages the view was still a press on the bar.
     const bool onBar = IsOnScrollBar(*point);
     CScrollableBaseControlPanel::OnMouse(type, point, flags, dirty, wheel);
@@ -430,7 +430,7 @@ void CSidebarView::OnEditEnd(bool commit)
 
 std::string CSidebarView::GetTooltipText(CIntPoint point) const
 {
-    const Hit hit = HitTest(CIntPoint(point.x + m_scrollX, point.y + m_scrollY));
+    const Hit hit = ItemAt(CIntPoint(point.x + m_scrollX, point.y + m_scrollY));
     return hit.device != nullptr ? hit.device->GetFirmwareStatusText() : std::string();
 }
 

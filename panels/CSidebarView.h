@@ -68,7 +68,7 @@ private:
         CRack* header = nullptr;
         CDevice* device = nullptr;
     };
-    Hit HitTest(const CIntPoint& content) const;
+    Hit ItemAt(const CIntPoint& content) const;
     // A rack header as the mouse and the editor use it: in view coordinates, and clear of the vertical bar.
     CIntRect GetHeaderHitRect(int32_t rackIndex) const;
     // The width racks are drawn across: the view less the vertical bar while it shows.

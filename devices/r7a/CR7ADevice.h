@@ -300,10 +300,10 @@ public:
     // ---- presets (slots 0-99; callers keep to them). UI thread.
     // Recalls a stored slot on the device and applies it here at once; the device's confirmation of this recall
     // is not applied a second time. Nothing for an empty slot.
-    void RecallPreset(int slot);
+    void RecallPreset(int slot) override;
     // Stores the current settings and header into the slot (its name and, when occupied, its recall options
     // stay) and tells the device.
-    void StorePreset(int slot);
+    void StorePreset(int slot) override;
     void StoreSelectedPreset() override { StorePreset(m_selectedPreset); }
     // Empties the selected slot (its settings stay in memory) and tells the device.
     void DeleteSelectedPreset() override;
@@ -314,7 +314,7 @@ public:
     // Sets recall option 0-4 of a stored slot (0-3: on = the recall-flag bit clear; 4: on = bit 4 set) and sends
     // the slot's recall-flag word, changed or not.
     void SetRecallOption(int slot, int option, bool on);
-    void BeginRoutingEdit() { m_routingEdit = true; }
+    void BeginRoutingEdit() override { m_routingEdit = true; }
 
     // ---- FIR configuration
     // Queues the FIR configuration of preset number `preset` (0 = current settings): the coefficient chunks of the

@@ -14,7 +14,7 @@
 class CDevice;
 class CParamValue;
 class IFamilyHost;
-struct CIntRect;
+class CIntRect;
 
 namespace routing_wizard {
 

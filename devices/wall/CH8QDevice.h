@@ -250,8 +250,8 @@ private:
     void ApplyIpSettings();
     // The colour dialog from black; the chosen colour as opaque ARGB, nothing when cancelled.
     static std::optional<std::uint32_t> ChooseColour();
-    void CopyDevice();
-    void PasteDevice();
+    void CopyToClipboard();
+    void PasteFromClipboard();
     // id 27 or 102: the chosen PNG tested and sent.
     void ChoosePicture(bool logo);
     void ChooseEVEFlashFile();

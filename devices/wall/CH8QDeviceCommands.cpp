@@ -558,12 +558,12 @@ void CH8QDevice::ApplyIpSettings()
 void CH8QDevice::OnContextCommand(int command, int)
 {
     if (command == 1)
-        CopyDevice();
+        CopyToClipboard();
     else if (command == 2)
-        PasteDevice();
+        PasteFromClipboard();
 }
 
-void CH8QDevice::CopyDevice()
+void CH8QDevice::CopyToClipboard()
 {
     if (!m_core)
         return;
@@ -584,7 +584,7 @@ void CH8QDevice::CopyDevice()
     clipboard.content = std::move(copy);
 }
 
-void CH8QDevice::PasteDevice()
+void CH8QDevice::PasteFromClipboard()
 {
     if (!m_core)
         return;

@@ -108,7 +108,7 @@ TEST_F(R7CAccessTest, DeviceLevelIdsReadTheirRecords)
     d.m_selectedPreset = 4;
     d.GetPanelState().page = 45;
     d.GetPanelState().selectedEQBand = 2;
-    auto at = [this](int id, int word2 = 0, int word4 = 0, int word5 = 0) {
+    auto at = [](int id, int word2 = 0, int word4 = 0, int word5 = 0) {
         return CParamAddress(kPanelKey, -1, word2, id, word4, word5);
     };
     struct Case {
