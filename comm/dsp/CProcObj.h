@@ -32,9 +32,9 @@ public:
     // buildMessage, returns the frame that sets it on the device (null when the block sends nothing for it);
     // without, null. Parameter -1 gives the whole-block read request. Other parameters the change moved are
     // appended to `changes` when it is not null.
-    // A value that would take a block IsValid accepts out of what it accepts is refused: nothing is stored, nothing
-    // appended, null returned. So whatever an edit, a link or a device leaves in a block can be saved in a file
-    // and loaded back. A block that is already out of range takes every value, so that it can be mended.
+    // A value that would turn a block IsValid accepts into one it refuses is refused whole: nothing is stored,
+    // nothing appended, null returned. So whatever an edit, a link or a device leaves in a block can be saved in a
+    // file and loaded back. A block that is already out of range takes every value, so that it can be mended.
     std::unique_ptr<CDeviceMessage> SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes);
     // Whether IsValid would hold after `value` were stored as the block stores it, refusal aside; the block does
     // not change. What a receiver asks to count the values a device reported out of range.
