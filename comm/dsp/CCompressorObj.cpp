@@ -14,13 +14,13 @@ constexpr std::int32_t kMaxRatio = 16;
 constexpr std::int32_t kMaxKnee = 1200;
 } // namespace
 
-std::unique_ptr<CDeviceMessage> CCompressorObj::SetValue(const CParamValue& value, bool buildMessage,
-                                                         CParamChanges* changes)
+std::unique_ptr<CDeviceMessage> CCompressorObj::StoreValue(const CParamValue& value, bool buildMessage,
+                                                           CParamChanges* changes)
 {
     const CParamAddress& address = value.GetAddress();
     switch (address.GetParamId()) {
     case kWholeBlock:
-        return CProcObj::SetValue(value, buildMessage, changes);
+        return CProcObj::StoreValue(value, buildMessage, changes);
     case 0:
         threshold = value.GetHundredths();
         break;

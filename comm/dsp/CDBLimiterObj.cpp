@@ -53,8 +53,8 @@ CDBLimiterObj& CDBLimiterObj::operator=(const CDBLimiterObj& other)
     return *this;
 }
 
-std::unique_ptr<CDeviceMessage> CDBLimiterObj::SetValue(const CParamValue& value, bool buildMessage,
-                                                        CParamChanges* changes)
+std::unique_ptr<CDeviceMessage> CDBLimiterObj::StoreValue(const CParamValue& value, bool buildMessage,
+                                                          CParamChanges* changes)
 {
     const CParamAddress& address = value.GetAddress();
     auto report = [&](std::initializer_list<std::int32_t> ids) {
@@ -63,7 +63,7 @@ std::unique_ptr<CDeviceMessage> CDBLimiterObj::SetValue(const CParamValue& value
     };
     switch (address.GetParamId()) {
     case kWholeBlock:
-        return CProcObj::SetValue(value, buildMessage, changes);
+        return CProcObj::StoreValue(value, buildMessage, changes);
     case 0:
         splitFrequency = value.GetInt();
         break;

@@ -36,12 +36,12 @@ CDEQObj& CDEQObj::operator=(const CDEQObj& other)
     return *this;
 }
 
-std::unique_ptr<CDeviceMessage> CDEQObj::SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes)
+std::unique_ptr<CDeviceMessage> CDEQObj::StoreValue(const CParamValue& value, bool buildMessage, CParamChanges* changes)
 {
     const CParamAddress& address = value.GetAddress();
     switch (address.GetParamId()) {
     case kWholeBlock:
-        return CProcObj::SetValue(value, buildMessage, changes);
+        return CProcObj::StoreValue(value, buildMessage, changes);
     case 1:
         gain = ClampSigned(value.GetHundredths(), 600, 1800);
         break;

@@ -5,12 +5,13 @@
 
 using namespace block_bytes;
 
-std::unique_ptr<CDeviceMessage> CDelayObj::SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes)
+std::unique_ptr<CDeviceMessage> CDelayObj::StoreValue(const CParamValue& value, bool buildMessage,
+                                                      CParamChanges* changes)
 {
     const CParamAddress& address = value.GetAddress();
     switch (address.GetParamId()) {
     case kWholeBlock:
-        return CProcObj::SetValue(value, buildMessage, changes);
+        return CProcObj::StoreValue(value, buildMessage, changes);
     case 0:
         delay = lock ? ClampUnsigned(value.GetInt(), lock->minimum, lock->maximum) : value.GetInt();
         break;

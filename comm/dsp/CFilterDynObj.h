@@ -39,6 +39,9 @@ public:
     void SetDefaults() override;
 
 protected:
+    // CProcObj
+    std::unique_ptr<CProcObj> Clone() const override { return std::make_unique<CFilterDynObj>(*this); }
+
     // CFilterObj
     LockState LockStateOf(std::int32_t paramId) const override;
     void StoreGain(std::int32_t value) override;

@@ -111,13 +111,13 @@ void CFilterObj::SetType(std::int32_t newType, const CParamAddress& address, CPa
         Report(changes, address, 2);
 }
 
-std::unique_ptr<CDeviceMessage> CFilterObj::SetValue(const CParamValue& value, bool buildMessage,
-                                                     CParamChanges* changes)
+std::unique_ptr<CDeviceMessage> CFilterObj::StoreValue(const CParamValue& value, bool buildMessage,
+                                                       CParamChanges* changes)
 {
     const CParamAddress& address = value.GetAddress();
     switch (address.GetParamId()) {
     case kWholeBlock:
-        return CProcObj::SetValue(value, buildMessage, changes);
+        return CProcObj::StoreValue(value, buildMessage, changes);
     case 1:
         StoreGain(value.GetHundredths());
         break;

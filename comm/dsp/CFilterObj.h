@@ -8,7 +8,8 @@ class CXPArchive;
 
 // One parametric EQ band, shelf, notch, all-pass or phase filter, or one crossover high- or low-pass filter.
 // Parameters: 1 gain (0.01 dB), 2 frequency (0.01 Hz), 3 Q (hundredths; degrees for FT_PHASE), 4 type,
-// 5 bypass switch (1 = bypassed), 6 the own lock byte. User values out of range are limited, never refused.
+// 5 bypass switch (1 = bypassed), 6 the own lock byte. Gain, Q and the frequency's lower end are limited to the
+// type's range; a value still outside what IsValid accepts is refused (CProcObj::SetValue).
 class CFilterObj : public CProcObj {
 public:
     static constexpr int kBlockSize = 16;
@@ -39,8 +40,6 @@ public:
     virtual int WriteShortBlock(std::uint8_t* data) const;
 
     // CProcObj
-    std::unique_ptr<CDeviceMessage> SetValue(const CParamValue& value, bool buildMessage,
-                                             CParamChanges* changes) override;
     CParamValue GetValue(const CParamAddress& address) const override;
     int ReadBlock(const std::uint8_t* data) override;
     int WriteBlock(std::uint8_t* data) const override;
@@ -58,6 +57,11 @@ public:
     static std::int32_t WireFrequency(std::int32_t value) { return value <= 1000 ? 0 : value; }
 
 protected:
+    // CProcObj
+    std::unique_ptr<CDeviceMessage> StoreValue(const CParamValue& value, bool buildMessage,
+                                               CParamChanges* changes) override;
+    std::unique_ptr<CProcObj> Clone() const override { return std::make_unique<CFilterObj>(*this); }
+
     struct LockState {
         bool editable = false;
         bool hidden = false;

@@ -9,14 +9,14 @@ namespace {
 constexpr std::int32_t kGeqTimeout = 250;
 }
 
-std::unique_ptr<CDeviceMessage> CGEQObj::SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes)
+std::unique_ptr<CDeviceMessage> CGEQObj::StoreValue(const CParamValue& value, bool buildMessage, CParamChanges* changes)
 {
     const CParamAddress& address = value.GetAddress();
     std::vector<std::uint8_t> payload;
     std::unique_ptr<CDeviceMessage> message;
     switch (address.GetParamId()) {
     case kWholeBlock:
-        return CProcObj::SetValue(value, buildMessage, changes);
+        return CProcObj::StoreValue(value, buildMessage, changes);
     case 0: {
         const std::int32_t index = address.GetSubIndex();
         if (!IsBand(index))

@@ -11,12 +11,13 @@ namespace {
 constexpr std::uint8_t kDefinedFlags = 0x07;
 } // namespace
 
-std::unique_ptr<CDeviceMessage> CGainObj::SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes)
+std::unique_ptr<CDeviceMessage> CGainObj::StoreValue(const CParamValue& value, bool buildMessage,
+                                                     CParamChanges* changes)
 {
     const CParamAddress& address = value.GetAddress();
     switch (address.GetParamId()) {
     case kWholeBlock:
-        return CProcObj::SetValue(value, buildMessage, changes);
+        return CProcObj::StoreValue(value, buildMessage, changes);
     case 0:
         gain = lock ? ClampSigned(value.GetHundredths(), lock->minimum, lock->maximum) : value.GetHundredths();
         break;

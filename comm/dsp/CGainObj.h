@@ -25,8 +25,6 @@ public:
     void Serialize(CXPArchive& archive);
 
     // CProcObj
-    std::unique_ptr<CDeviceMessage> SetValue(const CParamValue& value, bool buildMessage,
-                                             CParamChanges* changes) override;
     CParamValue GetValue(const CParamAddress& address) const override;
     int ReadBlock(const std::uint8_t* data) override;
     int WriteBlock(std::uint8_t* data) const override;
@@ -35,6 +33,12 @@ public:
     bool IsParamHidden(const CParamAddress& address) const override;
     bool IsParamLocked(const CParamAddress& address) const override;
     bool IsValid() const override;
+
+protected:
+    // CProcObj
+    std::unique_ptr<CDeviceMessage> StoreValue(const CParamValue& value, bool buildMessage,
+                                               CParamChanges* changes) override;
+    std::unique_ptr<CProcObj> Clone() const override { return std::make_unique<CGainObj>(*this); }
 
 private:
     // Lock and hide masks of parameters 0 to 2; false for the others.

@@ -22,8 +22,8 @@ std::int32_t AttackFromFrequency(std::int32_t frequency)
     return 300;
 }
 
-std::unique_ptr<CDeviceMessage> CLimiterObj::SetValue(const CParamValue& value, bool buildMessage,
-                                                      CParamChanges* changes)
+std::unique_ptr<CDeviceMessage> CLimiterObj::StoreValue(const CParamValue& value, bool buildMessage,
+                                                        CParamChanges* changes)
 {
     const CParamAddress& address = value.GetAddress();
     auto reportAttackToClipRelease = [&] {
@@ -32,7 +32,7 @@ std::unique_ptr<CDeviceMessage> CLimiterObj::SetValue(const CParamValue& value, 
     };
     switch (address.GetParamId()) {
     case kWholeBlock:
-        return CProcObj::SetValue(value, buildMessage, changes);
+        return CProcObj::StoreValue(value, buildMessage, changes);
     case 0:
         threshold = value.GetHundredths();
         break;

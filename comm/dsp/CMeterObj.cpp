@@ -1,6 +1,6 @@
 #include "comm/dsp/CMeterObj.h"
 
-std::unique_ptr<CDeviceMessage> CMeterObj::SetValue(const CParamValue& value, bool, CParamChanges*)
+std::unique_ptr<CDeviceMessage> CMeterObj::StoreValue(const CParamValue& value, bool, CParamChanges*)
 {
     // A meter is read whenever it is addressed as a whole: the read request goes out whatever the caller asked.
     if (value.GetAddress().GetParamId() == kWholeBlock)

@@ -1,6 +1,24 @@
 #include "comm/dsp/CProcObj.h"
 
-std::unique_ptr<CDeviceMessage> CProcObj::SetValue(const CParamValue& value, bool buildMessage, CParamChanges*)
+#include <cassert>
+#include <typeinfo>
+
+std::unique_ptr<CDeviceMessage> CProcObj::SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes)
+{
+    if (IsValid() && !IsValidWith(value))
+        return nullptr;
+    return StoreValue(value, buildMessage, changes);
+}
+
+bool CProcObj::IsValidWith(const CParamValue& value) const
+{
+    const std::unique_ptr<CProcObj> trial = Clone();
+    assert(typeid(*trial) == typeid(*this) && "a block class without its own Clone tries values on its base");
+    trial->StoreValue(value, false, nullptr);
+    return trial->IsValid();
+}
+
+std::unique_ptr<CDeviceMessage> CProcObj::StoreValue(const CParamValue& value, bool buildMessage, CParamChanges*)
 {
     if (buildMessage && value.GetAddress().GetParamId() == kWholeBlock)
         return ReadRequest(value.GetAddress());

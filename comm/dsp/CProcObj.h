@@ -28,11 +28,17 @@ public:
 
     virtual ~CProcObj() = default;
 
-    // Stores the addressed parameter. With buildMessage, returns the frame that sets it on the device (null when
-    // the block sends nothing for it); without, null. Parameter -1 gives the whole-block read request. Other
-    // parameters the change moved are appended to `changes` when it is not null.
-    virtual std::unique_ptr<CDeviceMessage> SetValue(const CParamValue& value, bool buildMessage,
-                                                     CParamChanges* changes);
+    // Stores the addressed parameter as the block takes it (some values are limited to their range). With
+    // buildMessage, returns the frame that sets it on the device (null when the block sends nothing for it);
+    // without, null. Parameter -1 gives the whole-block read request. Other parameters the change moved are
+    // appended to `changes` when it is not null.
+    // A value that would turn a block IsValid accepts into one it refuses is refused whole: nothing is stored,
+    // nothing appended, null returned. So whatever an edit, a link or a device leaves in a block can be saved in a
+    // file and loaded back. A block that is already out of range takes every value, so that it can be mended.
+    std::unique_ptr<CDeviceMessage> SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes);
+    // Whether IsValid would hold after `value` were stored as the block stores it, refusal aside; the block does
+    // not change. What a receiver asks to count the values a device reported out of range.
+    bool IsValidWith(const CParamValue& value) const;
     // The value of the addressed parameter; an empty value for an id the block does not answer.
     virtual CParamValue GetValue(const CParamAddress& address) const = 0;
     // Unpacks the device's block image; returns the bytes it spans. Filler bytes are ignored.
@@ -47,6 +53,14 @@ public:
     virtual bool IsValid() const;
 
 protected:
+    // The block's own storing, once SetValue has taken the value: the contract of SetValue without the refusal.
+    // The base builds the whole-block read request.
+    virtual std::unique_ptr<CDeviceMessage> StoreValue(const CParamValue& value, bool buildMessage,
+                                                       CParamChanges* changes);
+    // A copy of the whole block, lock records and maxLevel included: where IsValidWith tries a value. Every
+    // block class gives its own.
+    virtual std::unique_ptr<CProcObj> Clone() const = 0;
+
     CProcObj() = default;
     CProcObj(const CProcObj&) = default;
     CProcObj& operator=(const CProcObj&) = default;

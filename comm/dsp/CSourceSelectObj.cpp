@@ -4,13 +4,13 @@
 
 using namespace block_bytes;
 
-std::unique_ptr<CDeviceMessage> CSourceSelectObj::SetValue(const CParamValue& value, bool buildMessage,
-                                                           CParamChanges* changes)
+std::unique_ptr<CDeviceMessage> CSourceSelectObj::StoreValue(const CParamValue& value, bool buildMessage,
+                                                             CParamChanges* changes)
 {
     const CParamAddress& address = value.GetAddress();
     switch (address.GetParamId()) {
     case kWholeBlock:
-        return CProcObj::SetValue(value, buildMessage, changes);
+        return CProcObj::StoreValue(value, buildMessage, changes);
     case 0:
         source = value.GetInt();
         break;

@@ -291,12 +291,16 @@ std::vector<CParamValue> CR7CDevice::ReplyReader::LimiterValues() const
 }
 
 // A state whose compressor, dynamic bands or limiter the blocks would refuse makes settings no file load takes
-// again; such a reply is not taken. Copies of the blocks take the values to find out.
+// again; such a reply is not taken. Copies of the blocks take the values to find out; a block refuses a value out
+// of range on its own, so each is asked about first.
 bool CR7CDevice::ReplyReader::HoldsTakeableDynamics() const
 {
     auto takes = [](auto block, const std::vector<CParamValue>& values) {
-        for (const CParamValue& value : values)
+        for (const CParamValue& value : values) {
+            if (!block.IsValidWith(value))
+                return false;
             block.SetValue(value, false, nullptr);
+        }
         return block.IsValid();
     };
     const CR7CSettings& settings = *m_device.m_settings;

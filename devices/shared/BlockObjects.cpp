@@ -21,16 +21,11 @@ int WriteBlockObject(CProcObj& object, bool isShort, std::uint8_t* at)
     return isShort ? static_cast<CFilterObj&>(object).WriteShortBlock(at) : object.WriteBlock(at);
 }
 
-bool KeepsObjectValid(CProcObj& object, const CParamValue& value)
+bool KeepsObjectValid(const CProcObj& object, const CParamValue& value)
 {
-    std::array<std::uint8_t, 256> kept{};
-    const int keptSize = object.WriteBlock(kept.data());
-    assert(keptSize <= int(kept.size()) && "an object image outgrew the scratch: enlarge it");
-    (void)keptSize;
-    object.SetValue(value, false, nullptr);
-    const bool valid = object.IsValid();
-    object.ReadBlock(kept.data());
-    return valid;
+    // Asked of the value itself, not of what SetValue would keep: a block refuses such a value on its own, and the
+    // receiver still counts it as refused.
+    return object.IsValidWith(value);
 }
 
 CBlockObjectReader::~CBlockObjectReader()

@@ -14,7 +14,7 @@ int WriteBlockObject(CProcObj& object, bool isShort, std::uint8_t* at);
 // Whether `value`, set on `object` as the model sets it, leaves the object within the ranges its validity test
 // demands: a device's report of one value is held to the rule its blocks are. The object is left as it was; the
 // caller sets the value through the model when the answer is yes.
-bool KeepsObjectValid(CProcObj& object, const CParamValue& value);
+bool KeepsObjectValid(const CProcObj& object, const CParamValue& value);
 
 // Reads the object images of one parameter block from a device, one after another from `data`. The state a device
 // gives the program is held to the rule its files and snapshots are held to: an image whose values the object's

@@ -21,6 +21,7 @@
 
 #include <boost/uuid/uuid.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <tuple>
 #include <string>
@@ -151,6 +152,26 @@ std::vector<char> SystemReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes `to` over the one little-endian word `from` in the file; the file must hold it exactly once.
+::testing::AssertionResult OverwriteOnlyWord(const std::filesystem::path& path, int32_t from, int32_t to)
+{
+    const auto word = [](int32_t value) {
+        std::vector<char> bytes(4);
+        for (int i = 0; i < 4; ++i)
+            bytes[std::size_t(i)] = char(std::uint32_t(value) >> (8 * i) & 0xFF);
+        return bytes;
+    };
+    std::vector<char> bytes = SystemReadFile(path);
+    const std::vector<char> found = word(from);
+    auto at = std::search(bytes.begin(), bytes.end(), found.begin(), found.end());
+    if (at == bytes.end() || std::search(at + 1, bytes.end(), found.begin(), found.end()) != bytes.end())
+        return ::testing::AssertionFailure() << "the file does not hold the word " << from << " exactly once";
+    const std::vector<char> written = word(to);
+    std::copy(written.begin(), written.end(), at);
+    WriteFile(path, bytes);
+    return ::testing::AssertionSuccess();
 }
 
 std::vector<std::string> RackNames(const CCore& core)
@@ -654,8 +675,10 @@ TEST_F(SystemFileTest, SavingOverAReadOnlyFileFailsWithTheMessageAndKeepsItByteF
 
 TEST_F(SystemFileTest, ADeviceWhoseSettingsFailItsFamilysCheckOpensAtItsDefaultsAndIsNamedOnce)
 {
-    // A delay no device can hold, on a channel every model of the family has.
+    // A delay no device can hold, on a channel every model of the family has. The model never holds such a value,
+    // so the saved file is damaged afterwards: a valid delay no other field holds is overwritten.
     constexpr int32_t kImpossibleDelay = 99999999;
+    constexpr int32_t kMarkedDelay = 1234567;
     struct Case {
         const char* family;
         int32_t model;
@@ -676,13 +699,14 @@ TEST_F(SystemFileTest, ADeviceWhoseSettingsFailItsFamilysCheckOpensAtItsDefaults
             return CParamAddress(device->GetKey(), c.channel, ObjectType::kDelay, 0, 0, 0);
         };
         const int32_t defaultDelay = damaged->GetValue(delayOf(damaged)).GetInt();
-        damaged->SetValue(CParamValue(delayOf(damaged), kImpossibleDelay, PVT_DELAY), false, false);
+        damaged->SetValue(CParamValue(delayOf(damaged), kMarkedDelay, PVT_DELAY), false, false);
         last->SetValue(CParamValue(delayOf(last), 4800, PVT_DELAY), false, false);
-        ASSERT_EQ(damaged->GetValue(delayOf(damaged)).GetInt(), kImpossibleDelay) << c.family;
+        ASSERT_EQ(damaged->GetValue(delayOf(damaged)).GetInt(), kMarkedDelay) << c.family;
         ASSERT_EQ(last->GetValue(delayOf(last)).GetInt(), 4800) << c.family;
         const int32_t damagedKey = damaged->GetKey();
         core.AddLink(std::make_unique<CLink>(CLink::DeviceLink))->SetName("After the devices");
         ASSERT_TRUE(core.SaveSystemFile(path)) << c.family;
+        ASSERT_TRUE(OverwriteOnlyWord(path, kMarkedDelay, kImpossibleDelay)) << c.family;
 
         core.NewSystem(false);
         const std::size_t logged = core.GetLog().GetContent().size();

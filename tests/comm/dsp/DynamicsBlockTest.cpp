@@ -109,9 +109,10 @@ TEST(CompressorObjTest, AttackAndReleaseKeepTheReleaseAboveTwiceTheAttack)
     };
     const Case cases[] = {
         {"attack well under half the release is stored", 45000, 720000, 2, 10000, 10000, 720000, {}},
-        {"attack just under half the release is stored", 45000, 720000, 2, 359999, 359999, 720000, {}},
+        {"attack just under half the release is stored", 45000, 200002, 2, 100000, 100000, 200002, {}},
         {"attack at half the release pushes the release", 45000, 100000, 2, 50000, 50000, 100000, {3}},
-        {"attack beyond the longest release gives way", 45000, 720000, 2, 400000, 360000, 720000, {3}},
+        // Giving way at the longest release would leave an attack no file holds: the edit is refused instead.
+        {"attack beyond its range is refused", 45000, 720000, 2, 400000, 45000, 720000, {}},
         {"release above twice the attack is stored", 1000, 720000, 3, 5000, 1000, 5000, {}},
         {"release at twice the attack pulls the attack", 1000, 720000, 3, 2000, 1000, 2000, {2}},
         {"release below twice the attack pulls the attack", 45000, 720000, 3, 80000, 40000, 80000, {2}},
@@ -423,6 +424,7 @@ TEST(DBLimiterObjTest, LockRecordLimitsEachThresholdByItsOwnBounds)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.paramId << " " << c.requested);
         CDBLimiterObj block;
+        block.maxLevel = 2200;
         block.lock = &record;
         block.SetValue(Hundredths(At(0, 13, c.paramId), c.requested), false, nullptr);
         EXPECT_EQ(c.paramId == 1 ? block.threshold1 : block.threshold2, c.stored);

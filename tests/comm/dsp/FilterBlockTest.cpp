@@ -103,7 +103,7 @@ TEST(FilterObjTest, UserValuesAreLimitedByType)
         {"EQ frequency floor", Band(FT_PARAMETRIC, 100000, 300), 2, 1500, &CFilterObj::frequency, 2000},
         {"high shelf floor", Band(FT_HIGH_SHELF, 100000, 70), 2, 5000, &CFilterObj::frequency, 10000},
         {"low shelf ceiling", Band(FT_LOW_SHELF, 100000, 70), 2, 1500000, &CFilterObj::frequency, 1200000},
-        {"crossover below the EQ floor", Band(104, 100000, 70), 2, 900, &CFilterObj::frequency, 900},
+        {"crossover below the EQ floor", Band(104, 100000, 70), 2, 1500, &CFilterObj::frequency, 1500},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -120,13 +120,13 @@ TEST_F(R7COnlineTest, ChangesReachTheDeviceByteForByte)
                  WireOf(copy.SetValue(CParamValue(At(12, 2, 0), 1500, PVT_DELAY), true, nullptr))};
          },
          [&] { return Output(4).delay.delay == 1500; }},
-        {"compressor ratio", CParamValue(At(3, 5, 1), 400, PVT_INTEGER),
+        {"compressor ratio", CParamValue(At(3, 5, 1), 4, PVT_INTEGER),
          [&] {
              CCompressorObj copy = device->GetCurrentSettings().inputs[3].compressor;
              return std::vector<WireFrame>{
-                 WireOf(copy.SetValue(CParamValue(At(3, 5, 1), 400, PVT_INTEGER), true, nullptr))};
+                 WireOf(copy.SetValue(CParamValue(At(3, 5, 1), 4, PVT_INTEGER), true, nullptr))};
          },
-         [&] { return device->GetCurrentSettings().inputs[3].compressor.ratio == 400; }},
+         [&] { return device->GetCurrentSettings().inputs[3].compressor.ratio == 4; }},
         {"output mute", CParamValue(At(14, 0, 1), 1, PVT_BOOL),
          [&] {
              CGainObj copy = Output(6).gain;

@@ -88,7 +88,7 @@ TEST_F(R7CValueChangesTest, ARestrictedChangeFromTheUserIsDroppedAndTheDevicesOw
         {"output polarity", 0x800000, CParamValue(Address(8, 0, 2), 1, PVT_BOOL)},
         {"output delay by its view bit", 0x80000, CParamValue(Address(9, 2, 0), 800, PVT_DELAY)},
         {"output high-pass", 0x4000, CParamValue(Address(9, 3, 2, 0), 5000, PVT_FREQUENCY)},
-        {"input compressor", 0x200, CParamValue(Address(2, 5, 1), 400, PVT_INTEGER)},
+        {"input compressor", 0x200, CParamValue(Address(2, 5, 1), 4, PVT_INTEGER)},
         {"input source gain", 0x800, CParamValue(Address(1, 1, 0, 0, 2), -600)},
         {"output limiter", 0x200000, CParamValue(Address(10, 16, 2), 5000, PVT_TIME)},
     };

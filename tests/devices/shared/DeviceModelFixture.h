@@ -6,6 +6,7 @@
 #include "core/CCore.h"
 #include "foundation/types/CMACAddress.h"
 #include "tests/core/CoreTestAccess.h"
+#include "tests/devices/shared/FamilyDevices.h"
 #include "tests/devices/shared/RecordingWindow.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,8 @@ struct QueuedDeviceFrame {
     bool keepUnmerged;
 };
 
-// Public throughout, so that the rows of table tests can arrange and inspect it. `Device` is made with
-// (host, model code, key, name, MAC).
+// Public throughout, so that the rows of table tests can arrange and inspect it. `Device` is made as
+// MakeFamilyDevice makes it.
 template <class Device>
 class DeviceModelFixture : public ::testing::Test {
 public:
@@ -43,7 +44,7 @@ public:
     Device* AddDevice(std::int32_t model, std::int32_t key)
     {
         const std::uint8_t mac[6] = {0x02, 0x52, 0x37, 0x42, 0x00, std::uint8_t(key)};
-        return CCoreTestAccess::AddDevice(core, std::make_unique<Device>(&core, model, key, "Stage", CMACAddress(mac)));
+        return CCoreTestAccess::AddDevice(core, MakeFamilyDevice<Device>(core, model, key, "Stage", CMACAddress(mac)));
     }
 
     void Set(const CParamValue& value, bool sendToDevice = true)

@@ -29,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -246,6 +247,56 @@ TEST_P(SettingsRoundTripTest, RandomisedStatesAreSavedAndLoadedBack)
         if (HasFatalFailure())
             return;
     }
+}
+
+// Edits as the panels make them, from the factory settings: random addresses of every channel, block and
+// parameter, values in range, just outside it and at the ends of the number line, in the hundredths field and in
+// the integer field. The family's settings check holds after every one, and the state they leave is saved and
+// loaded back.
+TEST_P(SettingsRoundTripTest, EveryEditLeavesSettingsTheFamilyAccepts)
+{
+    CCoreTestAccess::SetOnline(*core, true);
+    std::mt19937 random(81);
+    std::uniform_int_distribution<int> channel(0, 31), type(0, 14), param(0, 14), sub(0, 17), extra(0, 1);
+    constexpr std::array<std::int32_t, 10> kEdges = {0,
+                                                     1,
+                                                     -1,
+                                                     2,
+                                                     33,
+                                                     1000,
+                                                     2000001,
+                                                     3000001,
+                                                     std::numeric_limits<std::int32_t>::min(),
+                                                     std::numeric_limits<std::int32_t>::max()};
+    constexpr std::array<std::int32_t, 6> kTypes = {PVT_INTEGER, PVT_INDEX, PVT_BOOL, PVT_FREQUENCY, PVT_Q, PVT_TIME};
+    std::uniform_int_distribution<int> form(0, 3), edge(0, int(kEdges.size()) - 1),
+        valueType(0, int(kTypes.size()) - 1), small(-100, 100), level(-12000, 2500), wide(-100000, 3100000);
+    for (int n = 0; n < 3000; ++n) {
+        const CParamAddress address(kKey, channel(random), type(random), param(random), sub(random), extra(random));
+        const int f = form(random);
+        const std::int32_t value = f == 0   ? kEdges[std::size_t(edge(random))]
+                                   : f == 1 ? small(random)
+                                   : f == 2 ? level(random)
+                                            : wide(random);
+        const bool hundredths = random() % 2 == 0;
+        const CParamValue edit = hundredths ? CParamValue(address, value)
+                                            : CParamValue(address, value, kTypes[std::size_t(valueType(random))]);
+        std::vector<CIntRect> dirty;
+        core->SetParamValue(edit, CParamChange{.dirtyRects = &dirty});
+        ASSERT_TRUE(GetParam().valid(*device))
+            << "edit " << n << ": channel " << address.GetChannel() << ", block " << address.GetObjectType()
+            << ", parameter " << address.GetParamId() << ", sub-index " << address.GetSubIndex() << ", "
+            << (hundredths ? "hundredths " : "integer ") << value;
+        if (n % 100 == 0) {
+            std::lock_guard lock(device->GetMutex());
+            device->ClearQueue();
+        }
+    }
+    {
+        std::lock_guard lock(device->GetMutex());
+        device->ClearQueue();
+    }
+    ExpectEveryFormReadBack("after the edits", false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, SettingsRoundTripTest, ::testing::ValuesIn(RoundTripFamilies()),

@@ -322,9 +322,10 @@ TEST_F(X9OnlineTest, EditsOfEveryObjectReachTheDeviceAndAreReadBackAfterGoingOff
     for (int block = 0; block < 2; ++block)
         EXPECT_EQ(CEmuX9::EncodeBlock(held, block), BlockData(*device, 0, block)) << "block " << block;
 
-    // Offline the program's copy is lost; the next session that reads the device finds every edit there.
+    // Offline the program's copy is lost (back to the model's factory blocks); the next session that reads the device
+    // finds every edit there.
     m_online.Release();
-    device->GetCurrentSettings() = CX9Settings();
+    device->ResetSettingsRecord(device->GetCurrentSettings());
     m_online.Use(*device, *m_emulated);
     m_online.Connect(*m_core, 0);
     ASSERT_TRUE(RunUntil([&] { return device->GetCurrentSettings().gains[4].gain == -1250 && m_online.Settle(); }));
