@@ -117,7 +117,9 @@ CEmuDeviceChoice EmuParseDeviceChoice(const std::string& text)
 
 CEmuDeviceConfig EmuChosenDevice(const CEmuDeviceChoice& choice, int n)
 {
-    return CEmulator::FamilyDevice(*choice.family, choice.model, n, choice.sampleRate);
+    CEmuDeviceConfig config = CEmulator::FamilyDevice(*choice.family, choice.model, n, choice.sampleRate);
+    config.factorySettings = true;
+    return config;
 }
 
 std::string EmuHelp()

@@ -20,7 +20,8 @@ struct CEmuDeviceChoice {
 std::vector<int32_t> EmuFamilyModels(const IEmuFamily& family);
 // Reads FAMILY[:MODEL[:RATE]] (family by name, any case); throws std::invalid_argument naming what is wrong.
 CEmuDeviceChoice EmuParseDeviceChoice(const std::string& text);
-// The n-th device of a run: the chosen family's device at CEmulator::DeviceAddress(n).
+// The n-th device of a run: the chosen family's device at CEmulator::DeviceAddress(n), starting at the family's
+// factory settings.
 CEmuDeviceConfig EmuChosenDevice(const CEmuDeviceChoice& choice, int n);
 // The program's --help text.
 std::string EmuHelp();

@@ -32,6 +32,9 @@ struct CEmuDeviceConfig {
     std::string address = "127.0.0.2"; // each device at its own loopback address
     std::vector<uint8_t> infoRecord;   // payload of the answer to the device-information request (104)
     bool answersDiscovery = true;
+    // The family's device starts its current settings and every slot at the family's factory settings, as a
+    // user's device does, instead of values told apart by their place; families that always start there ignore it.
+    bool factorySettings = false;
 };
 
 // How the device answers a keep-alive (1066).

@@ -87,6 +87,12 @@ public:
     // place), the first `storedPresets` slots hold presets.
     CEmuQ5M(int32_t modelCode, std::array<uint8_t, 6> mac, std::string name, int storedPresets = 3);
 
+    // The settings a device of the model holds fresh from the factory: the program's own defaults for the family,
+    // the header as the emulator makes it.
+    static CEmuQ5MSettings FactorySettings(int32_t modelCode);
+    // The current settings and every slot at FactorySettings, each keeping its header. Call before Attach.
+    void StartAtFactorySettings();
+
     // A model of the family with inputs (a code of the family without inputs names no product).
     static bool IsQ5MModel(int32_t model) { return InputCount(model) > 0; }
     // The model tables the emulated device answers with.

@@ -29,6 +29,8 @@ public:
         const std::string name(reinterpret_cast<const char*>(record),
                                strnlen(reinterpret_cast<const char*>(record), 50));
         auto q5m = std::make_unique<CEmuQ5M>(EmuGetInt32(info.data()), mac, name);
+        if (device.Config().factorySettings)
+            q5m->StartAtFactorySettings();
         q5m->Attach(device);
         return q5m;
     }

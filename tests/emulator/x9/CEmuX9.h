@@ -58,6 +58,12 @@ public:
     // the slots listed hold presets.
     CEmuX9(int32_t modelCode, std::array<uint8_t, 6> mac, std::string name, std::vector<int> storedSlots = {});
 
+    // The settings a device of the model holds fresh from the factory: the program's own defaults for the family,
+    // the header as the emulator makes it.
+    static CEmuX9Settings FactorySettings(int32_t modelCode);
+    // The current settings and every slot at FactorySettings, each keeping its header. Call before Attach.
+    void StartAtFactorySettings();
+
     static bool IsX9Model(int32_t model) { return OutputCount(model) > 0; }
     static int OutputCount(int32_t model);
     // Top of the compressor and of the limiter range, 0.01 dB.

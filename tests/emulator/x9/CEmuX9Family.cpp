@@ -32,6 +32,8 @@ public:
         // A device asked to run at 48 kHz shows its DEQ page.
         if (const int32_t rate = EmuGetInt32(record + 64); rate == 48000)
             x9->SetSampleRate(rate);
+        if (device.Config().factorySettings)
+            x9->StartAtFactorySettings();
         x9->Attach(device);
         return x9;
     }
