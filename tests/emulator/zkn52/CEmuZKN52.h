@@ -32,6 +32,11 @@ public:
     // The current settings and each slot start distinct and valid, derived from their place; the slots listed
     // hold presets. Model 507 gives every output the same gain, as its outputs share one.
     CEmuZKN52(int32_t modelCode, std::array<uint8_t, 6> mac, std::string name, std::vector<int> storedSlots = {});
+    // The blocks of a model's factory settings, from the program's own default code in the emulator's layouts.
+    static std::array<std::vector<uint8_t>, kBlocks> FactoryBlocks(int32_t modelCode);
+    // The current settings and every slot hold the factory blocks; headers, names and stored slots stay. Before
+    // Attach.
+    void StartAtFactorySettings();
 
     static bool IsZKN52Model(int32_t model) { return model == 502 || model == 505 || model == 507; }
     static size_t BlockSize(int block);

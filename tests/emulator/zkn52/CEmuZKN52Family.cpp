@@ -27,6 +27,8 @@ public:
         const std::string name(reinterpret_cast<const char*>(record),
                                strnlen(reinterpret_cast<const char*>(record), 50));
         auto zkn52 = std::make_unique<CEmuZKN52>(EmuGetInt32(info.data()), mac, name, std::vector<int>{0, 3, 40});
+        if (device.Config().factorySettings)
+            zkn52->StartAtFactorySettings();
         zkn52->Attach(device);
         return zkn52;
     }
