@@ -11,8 +11,8 @@ const char* const kPrompt = "This file has been modified, do you want to save it
 
 // How the user answers "save changes?" and, when it comes, the Save As dialog.
 struct Answers {
-    int save = 0;                      // 0: no prompt expected
-    std::optional<std::string> saveAs; // asked only after Yes on an untitled system
+    int save = 0;                 // 0: no prompt expected
+    const char* saveAs = nullptr; // asked only after Yes on an untitled system; none: the dialog is cancelled
     bool saveAsAsked = false;
 };
 
@@ -26,14 +26,19 @@ struct PromptCase {
     std::vector<std::string> saves;
 };
 
+std::optional<std::string> SaveAsAnswer(const Answers& answers)
+{
+    return answers.saveAs != nullptr ? std::optional<std::string>(answers.saveAs) : std::nullopt;
+}
+
 const PromptCase kPromptCases[] = {
     {"unmodified", false, "", true, {}, true, {}},
-    {"no", true, "/shows/a.vma", true, {IDNO, std::nullopt, false}, true, {}},
-    {"cancel", true, "/shows/a.vma", true, {IDCANCEL, std::nullopt, false}, false, {}},
-    {"yes with a path", true, "/shows/a.vma", true, {IDYES, std::nullopt, false}, true, {"save /shows/a.vma"}},
-    {"yes but the save fails", true, "/shows/a.vma", false, {IDYES, std::nullopt, false}, false, {"save /shows/a.vma"}},
+    {"no", true, "/shows/a.vma", true, {IDNO, nullptr, false}, true, {}},
+    {"cancel", true, "/shows/a.vma", true, {IDCANCEL, nullptr, false}, false, {}},
+    {"yes with a path", true, "/shows/a.vma", true, {IDYES, nullptr, false}, true, {"save /shows/a.vma"}},
+    {"yes but the save fails", true, "/shows/a.vma", false, {IDYES, nullptr, false}, false, {"save /shows/a.vma"}},
     {"yes, untitled, saved as", true, "", true, {IDYES, "/shows/b.vma", true}, true, {"save /shows/b.vma"}},
-    {"yes, untitled, save as cancelled", true, "", true, {IDYES, std::nullopt, true}, false, {}},
+    {"yes, untitled, save as cancelled", true, "", true, {IDYES, nullptr, true}, false, {}},
 };
 
 enum class Command { New, Open, Close };
@@ -48,7 +53,7 @@ protected:
         if (c.answers.save)
             m_modals->ExpectMessageBox(c.answers.save);
         if (c.answers.saveAsAsked)
-            m_modals->ExpectSaveFile(c.answers.saveAs);
+            m_modals->ExpectSaveFile(SaveAsAnswer(c.answers));
     }
     std::vector<std::string> Saves() const
     {
@@ -119,7 +124,7 @@ TEST_F(PromptTest, CloseAsksFirstAndEndsOnlyWhenNothingWouldBeLost)
         if (c.answers.save)
             m_modals->ExpectMessageBox(c.answers.save);
         if (c.answers.saveAsAsked)
-            m_modals->ExpectSaveFile(c.answers.saveAs);
+            m_modals->ExpectSaveFile(SaveAsAnswer(c.answers));
         int ended = 0;
         dlg.SetEndHandler([&](int) { ++ended; });
         dlg.SendMessage(WM_CLOSE);
