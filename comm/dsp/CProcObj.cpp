@@ -5,7 +5,8 @@
 
 std::unique_ptr<CDeviceMessage> CProcObj::SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes)
 {
-    if (IsValid() && !IsValidWith(value))
+    // The whole-block read stores nothing, so it cannot make the block invalid.
+    if (HoldsRanges() && value.GetAddress().GetParamId() != kWholeBlock && IsValid() && !IsValidWith(value))
         return nullptr;
     return StoreValue(value, buildMessage, changes);
 }

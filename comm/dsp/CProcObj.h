@@ -60,6 +60,9 @@ protected:
     // A copy of the whole block, lock records and maxLevel included: where IsValidWith tries a value. Every
     // block class gives its own.
     virtual std::unique_ptr<CProcObj> Clone() const = 0;
+    // Whether any stored value can make IsValid refuse the block; one that cannot (a meter, read many times a
+    // second) is spared the trial copy.
+    virtual bool HoldsRanges() const { return true; }
 
     CProcObj() = default;
     CProcObj(const CProcObj&) = default;
