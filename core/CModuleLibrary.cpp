@@ -332,6 +332,12 @@ bool CModuleLibraryStore::LoadText(const std::string& text, const std::string& n
             folder->items.push_back(std::move(item));
         }
     }
+    // A file with no manufacturer line opens no library: refused as a whole, so that it is named, not taken
+    // silently as a library with nothing in it.
+    if (read.empty()) {
+        m_messages.push_back("Module library \"" + name + "\" holds no manufacturer line and no library.");
+        return false;
+    }
     std::move(read.begin(), read.end(), std::back_inserter(m_libraries));
     std::move(skipped.begin(), skipped.end(), std::back_inserter(m_messages));
     return true;

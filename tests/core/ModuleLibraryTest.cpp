@@ -161,6 +161,18 @@ TEST(ModuleLibraryStore, AFaultyLibraryHeadRefusesTheWholeFileWithAMessageNaming
     }
 }
 
+// A file in which no line opens a library (no manufacturer line) is named, not taken as an empty library.
+TEST(ModuleLibraryStore, AFileWithNoManufacturerLineIsRefusedWithAMessageNamingIt)
+{
+    for (const char* text : {"", "notes\r\nmore notes\r\n"}) {
+        CModuleLibraryStore store;
+        EXPECT_FALSE(store.LoadText(text, "none.KRVlib"));
+        EXPECT_TRUE(store.GetLibraries().empty());
+        ASSERT_EQ(store.GetMessages().size(), 1u);
+        EXPECT_EQ(store.GetMessages()[0], "Module library \"none.KRVlib\" holds no manufacturer line and no library.");
+    }
+}
+
 // A damaged module between two good ones is left out alone and named in a
 // message; the modules after it are still read.
 TEST(ModuleLibraryStore, ADamagedModuleIsSkippedAloneWithAMessageNamingIt)
