@@ -26,6 +26,8 @@
 #include "foundation/CSnapshotEntry.h"
 #include "tests/core/CoreTestAccess.h"
 #include "tests/devices/shared/FamilyDevices.h"
+#include "tests/devices/shared/FamilyOnline.h"
+#include "tests/emulator/CEmulator.h"
 #include "tests/support/CScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -88,14 +90,36 @@ Blocks BlocksOf(CQ5MSettings& s)
     return b;
 }
 
-Blocks BlocksOf(CX9Settings& s)
+// The X9 record has room for four inputs and four outputs; a model has fewer, and only its own channels travel.
+Blocks BlocksOf(CX9Settings& s, int inputs, int outputs)
 {
+    constexpr int kIn = CX9Settings::kInputSlots;
     Blocks b;
-    b.Add("gains", s.gains).Add("inputBands", s.inputBands).Add("inputFilters", s.inputFilters);
-    b.Add("inputDynamicBands", s.inputDynamicBands).Add("outputBands", s.outputBands);
-    b.Add("outputHighPass", s.outputHighPass).Add("outputLowPass", s.outputLowPass);
-    b.Add("outputDynamicBands", s.outputDynamicBands).Add("delays", s.delays).Add("limiters", s.limiters);
-    b.Add("compressors", s.compressors).Add("matrixGains", s.matrixGains);
+    const auto per = [&](const std::string& what, auto& blocks, int channels, int perChannel, int offset = 0) {
+        for (int c = 0; c < channels; ++c)
+            for (int k = 0; k < perChannel; ++k) {
+                const std::size_t n = std::size_t((offset + c) * perChannel + k);
+                b.One(what + "[" + std::to_string(n) + "]", blocks[n]);
+            }
+    };
+    per("gains", s.gains, inputs, 1);
+    per("gains", s.gains, outputs, 1, kIn);
+    per("inputBands", s.inputBands, inputs, CX9Settings::kInputBands);
+    per("inputFilters", s.inputFilters, inputs, 1);
+    per("inputDynamicBands", s.inputDynamicBands, inputs, CX9Settings::kDynamicBands);
+    per("outputBands", s.outputBands, outputs, CX9Settings::kOutputBands);
+    per("outputHighPass", s.outputHighPass, outputs, 1);
+    per("outputLowPass", s.outputLowPass, outputs, 1);
+    per("outputDynamicBands", s.outputDynamicBands, outputs, CX9Settings::kDynamicBands);
+    per("delays", s.delays, inputs, 1);
+    per("delays", s.delays, outputs, 1, kIn);
+    per("limiters", s.limiters, outputs, 1);
+    per("compressors", s.compressors, inputs, 1);
+    for (int i = 0; i < inputs; ++i)
+        for (int o = 0; o < outputs; ++o) {
+            const std::size_t n = std::size_t(i * CX9Settings::kOutputSlots + o);
+            b.One("matrixGains[" + std::to_string(n) + "]", s.matrixGains[n]);
+        }
     return b;
 }
 
@@ -450,12 +474,18 @@ Picture PictureOf(const Blocks& blocks)
     return picture;
 }
 
-// Fills every block; block n of the record takes the values of `first + n`.
+// Fills every block; block n of the record takes the values of `first + n`. A numbered EQ band is put in use
+// under the number of its place: the device keeps only the bands in use.
 void FillAll(const Blocks& blocks, int first, bool edges)
 {
     int n = first;
-    for (const Block& b : blocks.List())
+    for (const Block& b : blocks.List()) {
         Fill(*b.block, n++, edges);
+        if (auto* band = dynamic_cast<CFilterDynObj*>(b.block)) {
+            band->bandState = 0;
+            band->bandNumber = std::int8_t(std::stoi(b.what.substr(b.what.rfind('[') + 1)));
+        }
+    }
 }
 
 // Names each block that came back otherwise (the first few in full) and how many did.
@@ -535,12 +565,12 @@ const FamilyPaths kFamilies[] = {
      },
      [](CDevice& d, int slot) { return As<CQ5MDevice>(d).IsPresetValid(slot); }, kSavePreset<CQ5MDevice>,
      kLoadPreset<CQ5MDevice>, kSaveLibrary<CQ5MDevice>, kLoadLibrary<CQ5MDevice>},
-    {"X9", 203, [](CCore& c, std::int32_t k, const CMACAddress& m) { return Make<CX9Device>(c, 203, k, m); },
-     [](CDevice& d) { return BlocksOf(As<CX9Device>(d).GetCurrentSettings()); },
+    {"X9", 226, [](CCore& c, std::int32_t k, const CMACAddress& m) { return Make<CX9Device>(c, 226, k, m); },
+     [](CDevice& d) { return BlocksOf(As<CX9Device>(d).GetCurrentSettings(), d.GetInputCount(), d.GetOutputCount()); },
      [](CDevice& d, int slot) {
          auto& x = As<CX9Device>(d);
          x.SetPresetValid(slot, true);
-         return BlocksOf(*x.GetPresetSettings(slot));
+         return BlocksOf(*x.GetPresetSettings(slot), d.GetInputCount(), d.GetOutputCount());
      },
      [](CDevice& d, int slot) { return As<CX9Device>(d).IsPresetValid(slot); }, kSavePreset<CX9Device>,
      kLoadPreset<CX9Device>, kSaveLibrary<CX9Device>, kLoadLibrary<CX9Device>},
@@ -601,11 +631,14 @@ protected:
 
     const FamilyPaths& Family() const { return std::get<0>(GetParam()); }
 
-    // A device of the same model that has never held the settings.
-    CDevice& Fresh()
+    // A device of the same model that has never held the settings; with `sameMac` the device that did leaves the
+    // system, and the new one takes its place and MAC.
+    CDevice& Fresh(bool sameMac = false)
     {
-        fresh =
-            CCoreTestAccess::AddDevice(*core, Family().make(*core, kOtherKey, CMACAddress(0x02, 0x50, 0, 0, 0, 13)));
+        if (sameMac)
+            core->RemoveDevice(kKey, false);
+        fresh = CCoreTestAccess::AddDevice(
+            *core, Family().make(*core, kOtherKey, CMACAddress(0x02, 0x50, 0, 0, 0, sameMac ? 12 : 13)));
         return *fresh;
     }
 
@@ -664,6 +697,30 @@ TEST_P(BlockPathsTest, EveryBlockComesBackThroughTheSystemFile)
     ASSERT_NE(device, nullptr);
     ExpectCurrent(*device, "system file");
     ExpectSlot(*device, "system file");
+}
+
+// The program sends its settings and stored presets to the emulated device, which takes them into its own records
+// and answers a fresh device's reads from them: the device's block answers and its stored presets' answers.
+TEST_P(BlockPathsTest, EveryBlockComesBackThroughADevice)
+{
+    FamilyOnline online;
+    const std::array<std::uint8_t, 6> mac = {0x02, 0x50, 0, 0, 0, 12};
+    CEmulatedDevice& emulated = online.EmulateFamily(
+        CEmuDeviceConfig{CEmulator::DeviceAddress(0), EmuInfoRecord(Family().model, mac, "Paths"), true});
+    online.Use(*device, emulated);
+    online.Connect(*core, 1);
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return device->IsOnline(); })) << "the settings were never sent";
+    ASSERT_TRUE(online.Settle());
+    online.Release();
+
+    CDevice& other = Fresh(true);
+    online.Use(other, emulated);
+    online.Connect(*core, 0);
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return other.IsOnline(); })) << "the device was never read";
+    ASSERT_TRUE(online.Settle());
+    online.Release();
+    ExpectCurrent(other, "device");
+    ExpectSlot(other, "device");
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, BlockPathsTest,
