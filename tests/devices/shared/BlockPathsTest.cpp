@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -93,7 +94,6 @@ Blocks BlocksOf(CQ5MSettings& s)
 // The X9 record has room for four inputs and four outputs; a model has fewer, and only its own channels travel.
 Blocks BlocksOf(CX9Settings& s, int inputs, int outputs)
 {
-    constexpr int kIn = CX9Settings::kInputSlots;
     Blocks b;
     const auto per = [&](const std::string& what, auto& blocks, int channels, int perChannel, int offset = 0) {
         for (int c = 0; c < channels; ++c)
@@ -103,7 +103,7 @@ Blocks BlocksOf(CX9Settings& s, int inputs, int outputs)
             }
     };
     per("gains", s.gains, inputs, 1);
-    per("gains", s.gains, outputs, 1, kIn);
+    per("gains", s.gains, outputs, 1, inputs);
     per("inputBands", s.inputBands, inputs, CX9Settings::kInputBands);
     per("inputFilters", s.inputFilters, inputs, 1);
     per("inputDynamicBands", s.inputDynamicBands, inputs, CX9Settings::kDynamicBands);
@@ -112,7 +112,7 @@ Blocks BlocksOf(CX9Settings& s, int inputs, int outputs)
     per("outputLowPass", s.outputLowPass, outputs, 1);
     per("outputDynamicBands", s.outputDynamicBands, outputs, CX9Settings::kDynamicBands);
     per("delays", s.delays, inputs, 1);
-    per("delays", s.delays, outputs, 1, kIn);
+    per("delays", s.delays, outputs, 1, inputs);
     per("limiters", s.limiters, outputs, 1);
     per("compressors", s.compressors, inputs, 1);
     for (int i = 0; i < inputs; ++i)
@@ -474,6 +474,27 @@ Picture PictureOf(const Blocks& blocks)
     return picture;
 }
 
+// What the channel answers carry, through which a device gives its current settings (and some families their
+// stored presets): not the second gain and delay words, nor the blocks whose names begin with one of `leftOut`.
+Picture CarriedByChannelAnswers(Picture picture, const std::vector<std::string>& leftOut)
+{
+    std::erase_if(picture, [&](const auto& block) {
+        return std::any_of(leftOut.begin(), leftOut.end(),
+                           [&](const std::string& name) { return block.first.rfind(name, 0) == 0; });
+    });
+    for (auto& [what, values] : picture) {
+        std::istringstream in(values);
+        std::string out, key, value;
+        while (in >> key >> value) {
+            if (key == "gain2" || key == "gain3" || key == "delay2")
+                continue;
+            out += (out.empty() ? "" : " ") + key + " " + value;
+        }
+        values = out;
+    }
+    return picture;
+}
+
 // Fills every block; block n of the record takes the values of `first + n`. A numbered EQ band is put in use
 // under the number of its place: the device keeps only the bands in use.
 void FillAll(const Blocks& blocks, int first, bool edges)
@@ -481,6 +502,14 @@ void FillAll(const Blocks& blocks, int first, bool edges)
     int n = first;
     for (const Block& b : blocks.List()) {
         Fill(*b.block, n++, edges);
+        // A matrix point and an R7C source slot switch only on and off (bit 0); an offset gain and a network
+        // input gain are a gain alone.
+        if (auto* gain = dynamic_cast<CGainObj*>(b.block)) {
+            if (b.what.find("atrix") != std::string::npos || b.what.find("sourceGains") != std::string::npos)
+                gain->flags &= 1;
+            else if (b.what.rfind("offsetGains", 0) == 0 || b.what.rfind("inputGains", 0) == 0)
+                gain->flags = 0;
+        }
         if (auto* band = dynamic_cast<CFilterDynObj*>(b.block)) {
             band->bandState = 0;
             band->bandNumber = std::int8_t(std::stoi(b.what.substr(b.what.rfind('[') + 1)));
@@ -519,6 +548,8 @@ struct FamilyPaths {
     bool (*loadPreset)(CDevice& device, const std::filesystem::path& path);
     bool (*saveLibrary)(CDevice& device, const std::filesystem::path& path);
     bool (*loadLibrary)(CDevice& device, const std::filesystem::path& path);
+    // The blocks the family's channel answers do not carry.
+    std::vector<std::string> answersLeaveOut = {};
 };
 
 template <class Device>
@@ -565,15 +596,21 @@ const FamilyPaths kFamilies[] = {
      },
      [](CDevice& d, int slot) { return As<CQ5MDevice>(d).IsPresetValid(slot); }, kSavePreset<CQ5MDevice>,
      kLoadPreset<CQ5MDevice>, kSaveLibrary<CQ5MDevice>, kLoadLibrary<CQ5MDevice>},
-    {"X9", 226, [](CCore& c, std::int32_t k, const CMACAddress& m) { return Make<CX9Device>(c, 226, k, m); },
+    {"X9",
+     226,
+     [](CCore& c, std::int32_t k, const CMACAddress& m) { return Make<CX9Device>(c, 226, k, m); },
      [](CDevice& d) { return BlocksOf(As<CX9Device>(d).GetCurrentSettings(), d.GetInputCount(), d.GetOutputCount()); },
      [](CDevice& d, int slot) {
          auto& x = As<CX9Device>(d);
          x.SetPresetValid(slot, true);
          return BlocksOf(*x.GetPresetSettings(slot), d.GetInputCount(), d.GetOutputCount());
      },
-     [](CDevice& d, int slot) { return As<CX9Device>(d).IsPresetValid(slot); }, kSavePreset<CX9Device>,
-     kLoadPreset<CX9Device>, kSaveLibrary<CX9Device>, kLoadLibrary<CX9Device>},
+     [](CDevice& d, int slot) { return As<CX9Device>(d).IsPresetValid(slot); },
+     kSavePreset<CX9Device>,
+     kLoadPreset<CX9Device>,
+     kSaveLibrary<CX9Device>,
+     kLoadLibrary<CX9Device>,
+     {"inputDynamicBands", "outputDynamicBands"}},
     {"R7B", 501, [](CCore& c, std::int32_t k, const CMACAddress& m) { return Make<CR7BDevice>(c, 501, k, m); },
      [](CDevice& d) { return BlocksOf(As<CR7BDevice>(d).m_settings); },
      [](CDevice& d, int slot) {
@@ -642,14 +679,25 @@ protected:
         return *fresh;
     }
 
-    void ExpectCurrent(CDevice& d, const std::string& road)
+    // With `answers`, only what the channel answers carry is compared.
+    void ExpectCurrent(CDevice& d, const std::string& road, bool answers = false)
     {
-        ExpectSame(sentCurrent, PictureOf(Family().current(d)), road + ", current settings");
+        const Picture back = PictureOf(Family().current(d));
+        if (answers)
+            ExpectSame(CarriedByChannelAnswers(sentCurrent, Family().answersLeaveOut),
+                       CarriedByChannelAnswers(back, Family().answersLeaveOut), road + ", current settings");
+        else
+            ExpectSame(sentCurrent, back, road + ", current settings");
     }
-    void ExpectSlot(CDevice& d, const std::string& road)
+    void ExpectSlot(CDevice& d, const std::string& road, bool answers = false)
     {
         ASSERT_TRUE(Family().isStored(d, kSlot)) << road << ": the slot is not stored";
-        ExpectSame(sentSlot, PictureOf(Family().storeSlot(d, kSlot)), road + ", stored slot");
+        const Picture back = PictureOf(Family().storeSlot(d, kSlot));
+        if (answers)
+            ExpectSame(CarriedByChannelAnswers(sentSlot, Family().answersLeaveOut),
+                       CarriedByChannelAnswers(back, Family().answersLeaveOut), road + ", stored slot");
+        else
+            ExpectSame(sentSlot, back, road + ", stored slot");
     }
 
     std::unique_ptr<CCore> core;
@@ -719,8 +767,8 @@ TEST_P(BlockPathsTest, EveryBlockComesBackThroughADevice)
     ASSERT_TRUE(FamilyOnline::RunUntil([&] { return other.IsOnline(); })) << "the device was never read";
     ASSERT_TRUE(online.Settle());
     online.Release();
-    ExpectCurrent(other, "device");
-    ExpectSlot(other, "device");
+    ExpectCurrent(other, "device", true);
+    ExpectSlot(other, "device", true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, BlockPathsTest,
