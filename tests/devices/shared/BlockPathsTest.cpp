@@ -475,12 +475,12 @@ Picture PictureOf(const Blocks& blocks)
 }
 
 // What the channel answers carry, through which a device gives its current settings (and some families their
-// stored presets): not the second gain and delay words, nor the blocks whose names begin with one of `leftOut`.
+// stored presets): not the second gain and delay words, nor the blocks whose names hold one of `leftOut`.
 Picture CarriedByChannelAnswers(Picture picture, const std::vector<std::string>& leftOut)
 {
     std::erase_if(picture, [&](const auto& block) {
         return std::any_of(leftOut.begin(), leftOut.end(),
-                           [&](const std::string& name) { return block.first.rfind(name, 0) == 0; });
+                           [&](const std::string& name) { return block.first.find(name) != std::string::npos; });
     });
     for (auto& [what, values] : picture) {
         std::istringstream in(values);
@@ -548,7 +548,7 @@ struct FamilyPaths {
     bool (*loadPreset)(CDevice& device, const std::filesystem::path& path);
     bool (*saveLibrary)(CDevice& device, const std::filesystem::path& path);
     bool (*loadLibrary)(CDevice& device, const std::filesystem::path& path);
-    // The blocks the family's channel answers do not carry.
+    // The blocks the family's channel answers do not carry, by a part of their names.
     std::vector<std::string> answersLeaveOut = {};
 };
 
@@ -629,7 +629,8 @@ const FamilyPaths kFamilies[] = {
      },
      [](CDevice& d, int slot) { return As<CZKN52Device>(d).IsPresetValid(slot); }, kSavePreset<CZKN52Device>,
      kLoadPreset<CZKN52Device>, kSaveLibrary<CZKN52Device>, kLoadLibrary<CZKN52Device>},
-    {"R7C", CR7CDevice::kModel,
+    {"R7C",
+     CR7CDevice::kModel,
      [](CCore& c, std::int32_t k, const CMACAddress& m) { return Make<CR7CDevice>(c, CR7CDevice::kModel, k, m); },
      [](CDevice& d) { return BlocksOf(As<CR7CDevice>(d).GetCurrentSettings()); },
      [](CDevice& d, int slot) {
@@ -641,7 +642,10 @@ const FamilyPaths kFamilies[] = {
      [](CDevice& d, const std::filesystem::path& p) { return As<CR7CDevice>(d).SavePresetFile(p); },
      [](CDevice& d, const std::filesystem::path& p) { return As<CR7CDevice>(d).LoadPresetFile(p); },
      [](CDevice& d, const std::filesystem::path& p) { return As<CR7CDevice>(d).SaveLibraryFile(p); },
-     [](CDevice& d, const std::filesystem::path& p) { return As<CR7CDevice>(d).LoadLibraryFile(p); }},
+     [](CDevice& d, const std::filesystem::path& p) { return As<CR7CDevice>(d).LoadLibraryFile(p); },
+     // A channel's state carries its first four source slots.
+     {"sourceGains[4]", "sourceGains[5]", "sourceGains[6]", "sourceGains[7]", "sourceSelects[4]", "sourceSelects[5]",
+      "sourceSelects[6]", "sourceSelects[7]"}},
 };
 
 enum class Row { Inside, Edges };
