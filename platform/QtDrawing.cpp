@@ -14,7 +14,7 @@ namespace PlatformQt {
 
 int ScreenDpi()
 {
-    return QueryScreenDpi();
+    return GetDrawingDpi();
 }
 
 QImage MakeImage(int width, int height)

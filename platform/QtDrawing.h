@@ -23,7 +23,7 @@
 
 namespace PlatformQt {
 
-// The logical dots per inch of the screen's y axis; 96 without a screen.
+// The resolution the program draws at (GetDrawingDpi): every surface carries it and fonts convert points with it.
 int ScreenDpi();
 
 // An image with a painter that is opened on first use and kept open across drawing calls, since
