@@ -236,13 +236,14 @@ TEST(DrawingHelpers, DrawTextInRectDrawsAtEightyFivePercentAndRestoresTheGraphic
 }
 
 // A high resolution reaches the text as it reaches the geometry: a panel's label, a font made from a font
-// specification and the point font of an in-place editor all come out one and a half times as large at 144 dpi
-// as at 96, so that text laid out at 144 dpi fills its larger boxes as it fills them at 96.
+// specification, the size a layout measures for it and the point font of an in-place editor all come out one and
+// a half times as large at 144 dpi as at 96, so that text laid out at 144 dpi fills its larger boxes as at 96.
 TEST(DrawingHelpers, TextAt144DpiIsOneAndAHalfTimesItsSizeAt96)
 {
     struct Measured {
         CIntRect label;
         CIntRect specified;
+        CIntRect measured;
         int32_t pointFont;
     };
     auto measure = [](int32_t dpi) {
@@ -259,6 +260,9 @@ TEST(DrawingHelpers, TextAt144DpiIsOneAndAHalfTimesItsSizeAt96)
         specified.graphics->Get()->DrawString("Threshold", spec.GetFont(), Gdiplus::RectF(0, 0, 300, 100), nullptr,
                                               &brush);
         m.specified = specified.Ink();
+        Gdiplus::RectF bounds;
+        specified.graphics->Get()->MeasureString("Threshold", spec.GetFont(), Gdiplus::PointF(0, 0), nullptr, &bounds);
+        m.measured = CIntRect(0, 0, int32_t(bounds.Width + 0.5f), int32_t(bounds.Height + 0.5f));
 
         CFont editor;
         editor.CreatePointFont(110, "Oxygen");
@@ -269,7 +273,8 @@ TEST(DrawingHelpers, TextAt144DpiIsOneAndAHalfTimesItsSizeAt96)
     };
     const Measured at96 = measure(96), at144 = measure(144);
     for (const auto& [what, small, large] : {std::tuple{"label", at96.label, at144.label},
-                                             std::tuple{"font specification", at96.specified, at144.specified}}) {
+                                             std::tuple{"font specification", at96.specified, at144.specified},
+                                             std::tuple{"measured", at96.measured, at144.measured}}) {
         ASSERT_FALSE(small.IsEmpty()) << what;
         // Hinting snaps glyphs to whole pixels at each size, so the ratio is near 1.5, not exact.
         EXPECT_NEAR(double(large.Width()) / small.Width(), 1.5, 0.1)
