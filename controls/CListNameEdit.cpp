@@ -17,7 +17,13 @@ CListNameEdit::~CListNameEdit()
 
 bool CListNameEdit::Open(CScrollableListControl* owner, int32_t row)
 {
-    return owner != nullptr && Open(owner, row, owner->CalcRowRect(row), owner->GetRowEditText(row));
+    if (owner == nullptr)
+        return false;
+    // Over the row's text only, one pixel larger all round so that its frame lies just outside the text: what
+    // else a list draws in the row (option boxes at its end) stays in view and clickable.
+    CIntRect over = owner->GetRowRect(row);
+    over.Inflate(1, 1, 1, 1);
+    return Open(owner, row, over, owner->GetRowEditText(row));
 }
 
 bool CListNameEdit::Open(CScrollableListControl* owner, int32_t row, const CIntRect& r, const std::string& text,

@@ -21,7 +21,8 @@ public:
     CListNameEdit();
     ~CListNameEdit() override;
 
-    // Opens the editor over the row as the window shows it. False when the host has no window or an edit is open.
+    // Opens the editor over the row's text (the list's GetRowRect grown by one pixel) as the window shows it. False
+    // when the host has no window or an edit is open.
     bool Open(CScrollableListControl* owner, int32_t row);
     // The same over a rectangle of the list (panel coordinates) with the text given; extraStyle adds edit styles
     // (ES_NUMBER for digits only) and maxChars, when not 0, limits the length.

@@ -6,6 +6,7 @@
 #include "platform/Graphics.h"
 #include "platform/GraphicsPath.h"
 #include "platform/Pen.h"
+#include "platform/ScreenDpi.h"
 #include "platform/SolidBrush.h"
 #include "platform/StringFormat.h"
 
@@ -13,8 +14,6 @@
 #include <cmath>
 
 namespace {
-
-int32_t g_screenDpi = 96;
 
 // The resting thumb is a darker frame colour, the dragged one a much darker fill colour.
 Gdiplus::Color ThumbColour(const CScrollBarInfo& info)
@@ -81,17 +80,18 @@ void DrawThumb(const CScrollBarInfo& info, const BarPaint& paint, CGraphics* gra
 
 int32_t GetScreenDpi()
 {
-    return g_screenDpi;
+    return GetDrawingDpi();
 }
 
 void SetScreenDpi(int32_t dpi)
 {
-    g_screenDpi = dpi > 0 ? dpi : 96;
+    // One resolution for geometry and text: the platform's fonts convert points to pixels with it.
+    SetDrawingDpi(dpi);
 }
 
 int32_t ScaleDpi(int32_t pixels)
 {
-    return ScaleDpi(pixels, g_screenDpi);
+    return ScaleDpi(pixels, GetDrawingDpi());
 }
 
 int32_t ScaleDpi(int32_t pixels, int32_t dpi)

@@ -42,7 +42,8 @@ class GraphicsPath;
 }
 
 // The screen's logical dots per inch (y axis). The application reads it once at start-up and sets it before
-// the first panel is built; 96 until then. UI thread only.
+// the first panel is built; 96 until then. It is the platform's drawing resolution, so fonts convert their
+// point sizes with the same value that scales the geometry. UI thread only.
 int32_t GetScreenDpi();
 void SetScreenDpi(int32_t dpi);
 

@@ -170,7 +170,12 @@ void CEdit::SetFont(const CFont* font)
     LOGFONT lf;
     if (!edit || !font || !font->GetLogFont(&lf))
         return;
-    edit->setFont(PlatformQt::ToQFont(Gdiplus::Font(lf)));
+    QFont qfont = PlatformQt::ToQFont(Gdiplus::Font(lf));
+    // The widget is drawn at the screen's own resolution, which may differ from the one the program draws at:
+    // the font keeps its pixel height, so the editor's text matches the drawn text it lies over.
+    if (lf.lfHeight < 0)
+        qfont.setPixelSize(-lf.lfHeight);
+    edit->setFont(qfont);
 }
 
 int CEdit::GetFittingHeight() const

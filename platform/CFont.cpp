@@ -10,7 +10,7 @@
 bool CFont::CreatePointFont(int tenthsOfPoint, const std::string& face)
 {
     LOGFONT lf;
-    lf.lfHeight = -int(std::lround(double(tenthsOfPoint) * QueryScreenDpi() / 720.0));
+    lf.lfHeight = -int(std::lround(double(tenthsOfPoint) * GetDrawingDpi() / 720.0));
     std::u16string wide = QString::fromStdString(face).toStdU16String();
     size_t n = std::min<size_t>(wide.size(), 31);
     std::copy_n(wide.begin(), n, lf.lfFaceName);

@@ -78,7 +78,7 @@ Font::Font(const LOGFONT& logFont)
     BuildFont(m_impl->font, face, height, m_style);
     if (logFont.lfHeight > 0) {
         // A positive height is the cell (ascent plus descent); find the em that fills it.
-        QFontMetricsF metrics(m_impl->font);
+        const QFontMetricsF metrics = PlatformQt::DrawingMetrics(m_impl->font);
         double cell = metrics.ascent() + metrics.descent();
         if (cell > 0)
             height = REAL(height * height / cell);
@@ -116,7 +116,7 @@ REAL Font::GetPixelSize() const
 
 REAL Font::GetHeight() const
 {
-    return REAL(QFontMetricsF(m_impl->font).lineSpacing());
+    return REAL(PlatformQt::DrawingMetrics(m_impl->font).lineSpacing());
 }
 
 } // namespace Gdiplus

@@ -643,7 +643,7 @@ Status Graphics::MeasureString(const std::string& text, const Font* font, const 
     if (!font || !bounds)
         return Record(InvalidParameter);
     QFont qfont = m_impl->TextFont(*font);
-    QFontMetricsF metrics(qfont);
+    const QFontMetricsF metrics = PlatformQt::DrawingMetrics(qfont);
     QString qtext = QString::fromStdString(text);
     QRectF rect = PlatformQt::ToQRectF(layout);
     bool unbounded = rect.width() <= 0;

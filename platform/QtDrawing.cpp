@@ -14,7 +14,7 @@ namespace PlatformQt {
 
 int ScreenDpi()
 {
-    return QueryScreenDpi();
+    return GetDrawingDpi();
 }
 
 QImage MakeImage(int width, int height)
@@ -25,6 +25,18 @@ QImage MakeImage(int width, int height)
     image.setDotsPerMeterY(dpm);
     image.fill(Qt::transparent);
     return image;
+}
+
+QFontMetricsF DrawingMetrics(const QFont& font)
+{
+    // One small image per thread, its resolution brought up to date at each use.
+    thread_local QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const int dpm = int(std::lround(ScreenDpi() / 0.0254));
+    if (device.dotsPerMeterY() != dpm) {
+        device.setDotsPerMeterX(dpm);
+        device.setDotsPerMeterY(dpm);
+    }
+    return QFontMetricsF(font, &device);
 }
 
 QPainter* Surface::Painter()

@@ -12,6 +12,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,7 +24,7 @@
 
 namespace PlatformQt {
 
-// The logical dots per inch of the screen's y axis; 96 without a screen.
+// The resolution the program draws at (GetDrawingDpi): every surface carries it and fonts convert points with it.
 int ScreenDpi();
 
 // An image with a painter that is opened on first use and kept open across drawing calls, since
@@ -40,6 +41,10 @@ struct Surface {
 
 // A 32-bit premultiplied image of the given size at the screen's resolution.
 QImage MakeImage(int width, int height);
+
+// A font's metrics on a surface at the drawing resolution, for measuring without a painter: Qt's own default
+// would measure at the screen's resolution, not at the one the text is drawn at.
+QFontMetricsF DrawingMetrics(const QFont& font);
 
 inline QColor ToQColor(const Gdiplus::Color& c)
 {

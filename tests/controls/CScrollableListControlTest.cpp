@@ -175,9 +175,11 @@ TEST_F(ListTest, ADoubleClickRenamesTheRowInPlace)
     editor.GetWindowRect(&onScreen);
     POINT topLeft{onScreen.left, onScreen.top};
     host.ScreenToClient(&topLeft);
-    // Over the row as the window shows it, centred on it, and high enough for a whole line of its text with
-    // the edit's frame (the row alone is lower).
-    const CIntRect row = list->CalcRowRect(6);
+    // Over the row's text as the window shows it, one pixel wider each side, centred on it, and high enough for a
+    // whole line of its text with the edit's frame (the row alone is lower).
+    const CIntRect row = list->GetRowRect(6);
+    EXPECT_EQ(int(topLeft.x), row.left - 1);
+    EXPECT_EQ(int(onScreen.right - onScreen.left), row.Width() + 2);
     const int height = int(onScreen.bottom - onScreen.top);
     EXPECT_GE(height, editor.GetFittingHeight());
     EXPECT_GE(height, row.Height());

@@ -5,6 +5,7 @@
 #include "core/CFontSpec.h"
 #include "platform/CBitmap.h"
 #include "platform/CDC.h"
+#include "platform/CFont.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 #include "platform/GraphicsPath.h"
@@ -232,6 +233,57 @@ TEST(DrawingHelpers, DrawTextInRectDrawsAtEightyFivePercentAndRestoresTheGraphic
     const Gdiplus::SolidBrush brush(Gdiplus::Color(0xFFFFFFFF));
     g->DrawString("-6.0 dB", &font, Gdiplus::RectF(0, 0, 200, 60), &format, &brush);
     EXPECT_EQ(helper.Ink(), direct.Ink());
+}
+
+// A high resolution reaches the text as it reaches the geometry: a panel's label, a font made from a font
+// specification, the size a layout measures for it and the point font of an in-place editor all come out one and
+// a half times as large at 144 dpi as at 96, so that text laid out at 144 dpi fills its larger boxes as at 96.
+TEST(DrawingHelpers, TextAt144DpiIsOneAndAHalfTimesItsSizeAt96)
+{
+    struct Measured {
+        CIntRect label;
+        CIntRect specified;
+        CIntRect measured;
+        int32_t pointFont;
+    };
+    auto measure = [](int32_t dpi) {
+        ScopedScreenDpi screen(dpi);
+        Measured m;
+        Canvas label(300, 100);
+        const CIntRect box(0, 0, 300, 100);
+        DrawTextInRect(label.graphics.get(), &box, "Oxygen", 11, "Threshold", 0, &kTextWhite);
+        m.label = label.Ink();
+
+        Canvas specified(300, 100);
+        const CFontSpec spec(10.0f, CColour(0xFFFFFFFF));
+        const Gdiplus::SolidBrush brush(Gdiplus::Color(0xFFFFFFFF));
+        specified.graphics->Get()->DrawString("Threshold", spec.GetFont(), Gdiplus::RectF(0, 0, 300, 100), nullptr,
+                                              &brush);
+        m.specified = specified.Ink();
+        Gdiplus::RectF bounds;
+        specified.graphics->Get()->MeasureString("Threshold", spec.GetFont(), Gdiplus::PointF(0, 0), nullptr, &bounds);
+        m.measured = CIntRect(0, 0, int32_t(bounds.Width + 0.5f), int32_t(bounds.Height + 0.5f));
+
+        CFont editor;
+        editor.CreatePointFont(110, "Oxygen");
+        LOGFONT lf;
+        editor.GetLogFont(&lf);
+        m.pointFont = lf.lfHeight;
+        return m;
+    };
+    const Measured at96 = measure(96), at144 = measure(144);
+    for (const auto& [what, small, large] : {std::tuple{"label", at96.label, at144.label},
+                                             std::tuple{"font specification", at96.specified, at144.specified},
+                                             std::tuple{"measured", at96.measured, at144.measured}}) {
+        ASSERT_FALSE(small.IsEmpty()) << what;
+        // Hinting snaps glyphs to whole pixels at each size, so the ratio is near 1.5, not exact.
+        EXPECT_NEAR(double(large.Width()) / small.Width(), 1.5, 0.1)
+            << what << ": " << small.Width() << " to " << large.Width() << " wide";
+        EXPECT_NEAR(double(large.Height()) / small.Height(), 1.5, 0.15)
+            << what << ": " << small.Height() << " to " << large.Height() << " high";
+    }
+    EXPECT_EQ(at96.pointFont, -15);
+    EXPECT_EQ(at144.pointFont, -22);
 }
 
 // A vertical bar 15 wide at x 100..115 over y 0..200, arrow boxes 15 high, a thumb from 40 to 80.

@@ -1,6 +1,6 @@
 #pragma once
 // A main window for a family's model tests that keeps what is posted to it: the message, its wparam and, for
-// reported values, the values, and for a reported word, its command and value.
+// reported values, the values, for a reported word, its command and value, and for a panel's repaint, the rectangle.
 
 #include "foundation/CParamValue.h"
 #include "foundation/Messages.h"
@@ -18,6 +18,8 @@ public:
         // A reported word's device command and value.
         std::int32_t wordCommand = 0;
         std::int32_t word = 0;
+        // A panel rectangle to repaint (WM_INVALIDATE_PANEL_RECT).
+        CIntRect rect = CIntRect();
     };
 
     // Delivers what is waiting and hands back everything received since the last call.
@@ -47,7 +49,8 @@ protected:
         else if (const auto* word = GetPayload<CDeviceWordPayload>()) {
             posted.wordCommand = word->command;
             posted.word = word->value;
-        }
+        } else if (const auto* rect = GetPayload<CIntRect>())
+            posted.rect = *rect;
         m_posted.push_back(std::move(posted));
         return 0;
     }

@@ -9,6 +9,7 @@
 #include "platform/Bitmap.h"
 #include "platform/CPlatformApp.h"
 #include "platform/WindowImage.h"
+#include "platform/testing/CInputSimulator.h"
 #include "tests/support/CScratchFolder.h"
 #include "platform/CDC.h"
 #include "panels/CR7APresetControl.h"
@@ -132,25 +133,46 @@ TEST_F(X9PresetListTest, ADoubleClickRenamesTheSlotOnEnterOrAClickElsewhereButNo
     EXPECT_EQ(d->GetPresetHeader(0)->GetName(), "Lecture");
 }
 
-// What the user sees while renaming: the floating window grabbed with its children, the editor over the slot's row
-// holding its name. The panel's back buffer alone has no editor in it.
-TEST_F(X9PresetListTest, TheFloatingWindowShowsTheRenameEditorOverItsRow)
+// What the user sees while renaming: the floating window grabbed with its children after the user's double click
+// reached it as any click does (so the window repainted what the click changed), the editor over the slot's name
+// holding it, the slot's row selected and its option boxes in view. The panel's back buffer alone has no editor in
+// it.
+TEST_F(X9PresetListTest, TheFloatingWindowShowsTheRenameEditorOverItsSelectedRow)
 {
     CSwitchableX9* d = MakeWithPresets();
     P& panel = Panel(d);
     CR7APresetControl* list = panel.GetPresetList();
     CListNameEdit& editor = list->GetNameEditor();
+    // Opened as the main window opens a floating panel: among the model's open panels, so that a change the
+    // panel makes comes back to it as a repaint posted to the main window.
     CControlDialog window(nullptr);
     window.SetPanel(&panel);
     ASSERT_TRUE(window.Create());
     window.SetClientSize(1000, 760);
     window.ShowWindow(SW_SHOW);
+    m_core->AddOpenPanel(&panel);
+    CInputSimulator::Activate(&window);
     CPlatformApp::ProcessEvents();
+    m_window.Take();
+    ASSERT_EQ(list->GetSelectedRow(), 0);
 
-    DoubleClick(panel, Middle(list->GetRowRect(3)));
+    const CIntPoint at = Middle(list->GetRowRect(3));
+    const POINT inWindow{at.x - panel.GetScrollX(), at.y - panel.GetScrollY()};
+    CInputSimulator::MouseButton(&window, WM_LBUTTONDOWN, inWindow);
+    CInputSimulator::MouseButton(&window, WM_LBUTTONUP, inWindow);
+    CInputSimulator::MouseButton(&window, WM_LBUTTONDBLCLK, inWindow);
+    CInputSimulator::MouseButton(&window, WM_LBUTTONUP, inWindow);
+    // The main window hands the repaints posted to it to the panel's window, as it does once per turn.
+    std::vector<CIntRect> posted;
+    for (const RecordingWindow::Posted& p : m_window.Take())
+        if (p.id == WM_INVALIDATE_PANEL_RECT && p.wParam == reinterpret_cast<WPARAM>(&panel))
+            posted.push_back(p.rect);
+    EXPECT_FALSE(posted.empty()) << "the selection's change is repainted";
+    window.InvalidateRects(&posted);
+    CPlatformApp::ProcessEvents();
     ASSERT_TRUE(editor.IsOpen());
     EXPECT_EQ(editor.GetWindowText(), "Evening Show");
-    CPlatformApp::ProcessEvents();
+    EXPECT_EQ(list->GetSelectedRow(), 3);
 
     CScratchFolder scratch;
     const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR");
@@ -158,26 +180,47 @@ TEST_F(X9PresetListTest, TheFloatingWindowShowsTheRenameEditorOverItsRow)
     std::filesystem::create_directories(folder);
     const std::filesystem::path picture = folder / "x9-preset-rename.png";
     ASSERT_TRUE(SaveWindowImage(window, picture));
-
-    // The editor's field is light where the list's row is drawn dark: most of its inside is light in the picture,
-    // little of it in the back buffer.
-    const CIntRect row = list->CalcRowRect(3);
     Gdiplus::Bitmap shown(picture.string());
-    auto light = [](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g > 200 && b > 200; };
+    auto shownAt = [&](int32_t x, int32_t y) {
+        Gdiplus::Color c;
+        shown.GetPixel(x - panel.GetScrollX(), y - panel.GetScrollY(), &c);
+        return c.GetValue() & 0xFFFFFF;
+    };
+
+    // The editor's field is light where the list's row is drawn dark: most of the name's place is light in the
+    // picture, little of it in the back buffer.
+    const CIntRect name = list->GetRowRect(3);
+    auto light = [](uint32_t rgb) {
+        return ((rgb >> 16) & 0xFF) > 200 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) > 200;
+    };
     int inPicture = 0, inBuffer = 0, all = 0;
-    for (int32_t y = row.top + 3; y < row.bottom - 3; ++y)
-        for (int32_t x = row.left + 3; x < row.right - 3; ++x) {
-            Gdiplus::Color c;
-            shown.GetPixel(x - panel.GetScrollX(), y - panel.GetScrollY(), &c);
-            inPicture += light(c.GetR(), c.GetG(), c.GetB());
+    for (int32_t y = name.top + 3; y < name.bottom - 3; ++y)
+        for (int32_t x = name.left + 3; x < name.right - 3; ++x) {
+            inPicture += light(shownAt(x, y));
             const COLORREF b = panel.GetMemoryDC()->GetPixel(x, y);
-            inBuffer += light(GetRValue(b), GetGValue(b), GetBValue(b));
+            inBuffer += light((uint32_t(GetRValue(b)) << 16) | (uint32_t(GetGValue(b)) << 8) | GetBValue(b));
             ++all;
         }
     EXPECT_GT(inPicture, all / 2);
     EXPECT_LT(inBuffer, all / 4);
 
+    // The row shows selected where the editor leaves it: inside its empty option boxes, whose middles lie in the
+    // selection colour; the row selected before is back on the list's black.
+    const uint32_t accent = panel.GetAccentColour() & 0xFFFFFF;
+    int empty = 0;
+    for (int box = 0; box < CR7APresetControl::kBoxes; ++box) {
+        if (list->IsFlagSet(3, box) || list->IsFlagSet(0, box))
+            continue;
+        ++empty;
+        const CIntPoint middle = Middle(list->GetFlagBoxRect(3, box));
+        EXPECT_EQ(shownAt(middle.x, middle.y), accent) << "box " << box << " of the renamed row";
+        const CIntPoint before = Middle(list->GetFlagBoxRect(0, box));
+        EXPECT_EQ(shownAt(before.x, before.y), 0u) << "box " << box << " of the first row";
+    }
+    EXPECT_GT(empty, 0);
+
     editor.OnKeyDown(VK_ESCAPE, 0);
+    m_core->RemoveOpenPanel(&panel);
 }
 
 } // namespace
