@@ -10,6 +10,7 @@ using namespace block_bytes;
 
 namespace {
 constexpr std::int32_t kMinRelease = 200;
+constexpr std::int32_t kMinRatio = 1;
 constexpr std::int32_t kMaxRatio = 16;
 constexpr std::int32_t kMaxKnee = 1200;
 } // namespace
@@ -22,34 +23,39 @@ std::unique_ptr<CDeviceMessage> CCompressorObj::StoreValue(const CParamValue& va
     case kWholeBlock:
         return CProcObj::StoreValue(value, buildMessage, changes);
     case 0:
-        threshold = value.GetHundredths();
+        threshold = ClampSigned(value.GetHundredths(), maxLevel - dynamics::kThresholdSpan, maxLevel);
         break;
     case 1:
-        ratio = value.GetInt();
+        ratio = ClampSigned(value.GetInt(), kMinRatio, kMaxRatio);
         break;
-    case 2:
-        // An attack too long for the release pushes the release up; at its ceiling the attack gives way.
-        if (value.GetInt() < release / 2) {
-            attack = value.GetInt();
+    case 2: {
+        // An attack too long for the release pushes the release up; at its ceiling the attack gives way. The
+        // attack is limited first, so neither ends outside its range.
+        const std::int32_t wanted = ClampSigned(value.GetInt(), dynamics::kMinAttack, dynamics::kMaxAttack);
+        if (wanted < release / 2) {
+            attack = wanted;
         } else {
-            release = std::int32_t(std::min<std::int64_t>(std::int64_t(value.GetInt()) * 2, kMaxRelease));
+            release = std::min(wanted * 2, kMaxRelease);
             attack = release / 2;
             Report(changes, address, 3);
         }
         break;
-    case 3:
+    }
+    case 3: {
         // A release too short for the attack pulls the attack down, never below the shortest attack.
         // Wide arithmetic: a device or a file may hand over any attack.
-        if (std::int64_t(attack) * 2 < value.GetInt()) {
-            release = value.GetInt();
+        const std::int32_t wanted = ClampSigned(value.GetInt(), kMinRelease, kMaxRelease);
+        if (std::int64_t(attack) * 2 < wanted) {
+            release = wanted;
         } else {
-            attack = value.GetInt() <= 2 * dynamics::kMinAttack + 1 ? dynamics::kMinAttack : value.GetInt() / 2;
+            attack = wanted <= 2 * dynamics::kMinAttack + 1 ? dynamics::kMinAttack : wanted / 2;
             release = attack * 2;
             Report(changes, address, 2);
         }
         break;
+    }
     case 4:
-        knee = value.GetHundredths();
+        knee = ClampSigned(value.GetHundredths(), 0, kMaxKnee);
         break;
     default:
         return nullptr;
@@ -115,8 +121,19 @@ void CCompressorObj::SetDefaults()
 
 bool CCompressorObj::IsValid() const
 {
-    return InRange(threshold, maxLevel - dynamics::kThresholdSpan, maxLevel) && InRange(ratio, 1, kMaxRatio) &&
+    return InRange(threshold, maxLevel - dynamics::kThresholdSpan, maxLevel) && InRange(ratio, kMinRatio, kMaxRatio) &&
            dynamics::IsAttackValid(attack) && InRange(release, kMinRelease, kMaxRelease) && InRange(knee, 0, kMaxKnee);
+}
+
+void CCompressorObj::LimitToRange()
+{
+    // Field by field: a device's long attack (what the attack rule makes of one at the release's ceiling) is cut
+    // to the longest attack and the release stays as the device has it.
+    threshold = ClampSigned(threshold, maxLevel - dynamics::kThresholdSpan, maxLevel);
+    ratio = ClampSigned(ratio, kMinRatio, kMaxRatio);
+    attack = ClampSigned(attack, dynamics::kMinAttack, dynamics::kMaxAttack);
+    release = ClampSigned(release, kMinRelease, kMaxRelease);
+    knee = ClampSigned(knee, 0, kMaxKnee);
 }
 
 void CCompressorObj::Serialize(CXPArchive& archive)

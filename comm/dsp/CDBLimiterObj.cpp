@@ -65,39 +65,43 @@ std::unique_ptr<CDeviceMessage> CDBLimiterObj::StoreValue(const CParamValue& val
     case kWholeBlock:
         return CProcObj::StoreValue(value, buildMessage, changes);
     case 0:
-        splitFrequency = value.GetInt();
+        splitFrequency = ClampSigned(value.GetInt(), kMinSplitFrequency, kMaxSplitFrequency);
         break;
     case 1:
-        threshold1 = lock ? ClampSigned(value.GetHundredths(), lock->threshold1Minimum, lock->threshold1Maximum)
-                          : value.GetHundredths();
+        threshold1 = dynamics::LimitThreshold(
+            lock ? ClampSigned(value.GetHundredths(), lock->threshold1Minimum, lock->threshold1Maximum)
+                 : value.GetHundredths(),
+            maxLevel);
         break;
     case 2:
-        attack1 = value.GetInt();
+        attack1 = dynamics::LimitAttack(value.GetInt());
         break;
     case 3:
-        releaseFactor1 = value.GetInt();
+        releaseFactor1 = dynamics::LimitFactor(value.GetInt());
         break;
     case 4:
-        threshold2 = lock ? ClampSigned(value.GetHundredths(), lock->threshold2Minimum, lock->threshold2Maximum)
-                          : value.GetHundredths();
+        threshold2 = dynamics::LimitThreshold(
+            lock ? ClampSigned(value.GetHundredths(), lock->threshold2Minimum, lock->threshold2Maximum)
+                 : value.GetHundredths(),
+            maxLevel);
         break;
     case 5:
-        attack2 = value.GetInt();
+        attack2 = dynamics::LimitAttack(value.GetInt());
         break;
     case 6:
-        releaseFactor2 = value.GetInt();
+        releaseFactor2 = dynamics::LimitFactor(value.GetInt());
         break;
     case 7:
-        clipThreshold1 = value.GetHundredths();
+        clipThreshold1 = dynamics::LimitClipThreshold(value.GetHundredths());
         break;
     case 8:
-        clipReleaseFactor1 = value.GetInt();
+        clipReleaseFactor1 = dynamics::LimitFactor(value.GetInt());
         break;
     case 9:
-        clipThreshold2 = value.GetHundredths();
+        clipThreshold2 = dynamics::LimitClipThreshold(value.GetHundredths());
         break;
     case 10:
-        clipReleaseFactor2 = value.GetInt();
+        clipReleaseFactor2 = dynamics::LimitFactor(value.GetInt());
         break;
     case 11:
         autoMode = std::uint8_t(value.GetInt());
@@ -260,6 +264,20 @@ bool CDBLimiterObj::IsValid() const
            IsAttackValid(attack1) && IsAttackValid(attack2) && IsFactorValid(releaseFactor1) &&
            IsFactorValid(releaseFactor2) && IsFactorValid(clipReleaseFactor1) && IsFactorValid(clipReleaseFactor2) &&
            IsClipThresholdValid(clipThreshold1) && IsClipThresholdValid(clipThreshold2);
+}
+
+void CDBLimiterObj::LimitToRange()
+{
+    using namespace dynamics;
+    splitFrequency = ClampSigned(splitFrequency, kMinSplitFrequency, kMaxSplitFrequency);
+    threshold1 = LimitThreshold(threshold1, maxLevel);
+    threshold2 = LimitThreshold(threshold2, maxLevel);
+    attack1 = LimitAttack(attack1);
+    attack2 = LimitAttack(attack2);
+    for (std::int32_t* factor : {&releaseFactor1, &releaseFactor2, &clipReleaseFactor1, &clipReleaseFactor2})
+        *factor = LimitFactor(*factor);
+    clipThreshold1 = LimitClipThreshold(clipThreshold1);
+    clipThreshold2 = LimitClipThreshold(clipThreshold2);
 }
 
 void CDBLimiterObj::Serialize(CXPArchive& archive)

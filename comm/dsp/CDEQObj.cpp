@@ -7,12 +7,47 @@ using namespace block_bytes;
 
 namespace {
 constexpr std::uint32_t kModeLowMask = 0x0FFFFFFFu;
+constexpr std::int32_t kDeqMinGain = 600;
+constexpr std::int32_t kDeqMaxGain = 1800;
+constexpr std::int32_t kDeqMinFrequency = 2000;
+constexpr std::int32_t kDeqMaxFrequency = 2000000;
 constexpr std::int32_t kMinDynamicHighShelf = 10000;
 constexpr std::int32_t kMaxDynamicLowShelf = 1000000; // the dynamic band's shelf stops lower than the static one's
+constexpr std::int32_t kDeqMinQ = 40;
+constexpr std::int32_t kDeqMaxQ = 12800;
+constexpr std::int32_t kDeqMinRatio = 2;
+constexpr std::int32_t kDeqMaxRatio = 16;
+constexpr std::int32_t kDeqMinAttack = 100;
+constexpr std::int32_t kDeqMaxAttack = 400000;
+constexpr std::int32_t kDeqMinRelease = 200;
+constexpr std::int32_t kDeqMaxRelease = 3000000;
 
 bool IsDynamicShelf(std::int32_t type)
 {
     return type == FT_LOW_SHELF || type == FT_HIGH_SHELF;
+}
+
+std::int32_t LimitFrequency(std::int32_t value, std::int32_t type)
+{
+    value = ClampSigned(value, kDeqMinFrequency, kDeqMaxFrequency);
+    if (type == FT_HIGH_SHELF)
+        value = std::max(value, kMinDynamicHighShelf);
+    if (type == FT_LOW_SHELF)
+        value = std::min(value, kMaxDynamicLowShelf);
+    return value;
+}
+
+// What an edit leaves: a shelf's Q within 0.25 to 2.00, any other within 0.40 to 128.
+std::int32_t LimitQ(std::int32_t value, std::int32_t type)
+{
+    return IsDynamicShelf(type) ? ClampUnsigned(value, 25, 200) : ClampUnsigned(value, kDeqMinQ, kDeqMaxQ);
+}
+
+// What the band may hold: everything an edit leaves (a shelf's Q down to 0.25) and every Q up to 128 the band
+// held before, so that no device block or file that was taken is refused now.
+std::int32_t LowestValidQ(std::int32_t type)
+{
+    return IsDynamicShelf(type) ? 25 : kDeqMinQ;
 }
 } // namespace
 
@@ -43,48 +78,37 @@ std::unique_ptr<CDeviceMessage> CDEQObj::StoreValue(const CParamValue& value, bo
     case kWholeBlock:
         return CProcObj::StoreValue(value, buildMessage, changes);
     case 1:
-        gain = ClampSigned(value.GetHundredths(), 600, 1800);
+        gain = ClampSigned(value.GetHundredths(), kDeqMinGain, kDeqMaxGain);
         break;
-    case 2: {
-        std::int32_t f = value.GetInt();
-        if (!IsCrossoverType(type))
-            f = std::max(f, 2000);
-        if (type == FT_HIGH_SHELF)
-            f = std::max(f, kMinDynamicHighShelf);
-        if (type == FT_LOW_SHELF)
-            f = std::min(f, kMaxDynamicLowShelf);
-        frequency = f;
+    case 2:
+        frequency = LimitFrequency(value.GetInt(), type);
+        break;
+    case 3:
+        q = LimitQ(value.GetInt(), type);
+        break;
+    case 4: {
+        type = value.GetInt();
+        const std::int32_t oldFrequency = frequency;
+        // A shelf always starts from its own Q, even when the type was already a shelf; any other type keeps the Q
+        // it can take.
+        q = IsDynamicShelf(type) ? 70 : LimitQ(q, type);
+        Report(changes, address, 3);
+        frequency = LimitFrequency(frequency, type);
+        if (frequency != oldFrequency)
+            Report(changes, address, 2);
         break;
     }
-    case 3:
-        q = IsDynamicShelf(type) ? ClampUnsigned(value.GetInt(), 25, 200) : ClampUnsigned(value.GetInt(), 40, 12800);
-        break;
-    case 4:
-        type = value.GetInt();
-        // A shelf always starts from its own Q, even when the type was already a shelf.
-        if (IsDynamicShelf(type)) {
-            q = 70;
-            Report(changes, address, 3);
-            if (type == FT_HIGH_SHELF && frequency < kMinDynamicHighShelf) {
-                frequency = kMinDynamicHighShelf;
-                Report(changes, address, 2);
-            } else if (type == FT_LOW_SHELF && frequency > kMaxDynamicLowShelf) {
-                frequency = kMaxDynamicLowShelf;
-                Report(changes, address, 2);
-            }
-        }
-        break;
     case 5:
-        threshold = value.GetHundredths();
+        threshold = ClampSigned(value.GetHundredths(), maxLevel - kThresholdSpan, maxLevel);
         break;
     case 6:
-        ratio = value.GetInt();
+        ratio = ClampSigned(value.GetInt(), kDeqMinRatio, kDeqMaxRatio);
         break;
     case 7:
-        attack = value.GetInt();
+        attack = ClampSigned(value.GetInt(), kDeqMinAttack, kDeqMaxAttack);
         break;
     case 8:
-        release = value.GetInt();
+        release = ClampSigned(value.GetInt(), kDeqMinRelease, kDeqMaxRelease);
         break;
     case 9:
         auxLevel = value.GetHundredths();
@@ -202,9 +226,21 @@ void CDEQObj::ResetToFrequency(std::int32_t newFrequency)
 
 bool CDEQObj::IsValid() const
 {
-    return InRange(gain, 600, 1800) && InRange(frequency, 2000, 2000000) && InRange(q, 40, 12800) &&
-           InRange(type, 0, 2) && InRange(threshold, maxLevel - kThresholdSpan, maxLevel) && InRange(ratio, 2, 16) &&
-           InRange(attack, 100, 400000) && InRange(release, 200, 3000000);
+    return InRange(gain, kDeqMinGain, kDeqMaxGain) && InRange(frequency, kDeqMinFrequency, kDeqMaxFrequency) &&
+           InRange(q, LowestValidQ(type), kDeqMaxQ) && InRange(type, 0, 2) &&
+           InRange(threshold, maxLevel - kThresholdSpan, maxLevel) && InRange(ratio, kDeqMinRatio, kDeqMaxRatio) &&
+           InRange(attack, kDeqMinAttack, kDeqMaxAttack) && InRange(release, kDeqMinRelease, kDeqMaxRelease);
+}
+
+void CDEQObj::LimitToRange()
+{
+    gain = ClampSigned(gain, kDeqMinGain, kDeqMaxGain);
+    frequency = ClampSigned(frequency, kDeqMinFrequency, kDeqMaxFrequency);
+    q = ClampSigned(q, LowestValidQ(type), kDeqMaxQ);
+    threshold = ClampSigned(threshold, maxLevel - kThresholdSpan, maxLevel);
+    ratio = ClampSigned(ratio, kDeqMinRatio, kDeqMaxRatio);
+    attack = ClampSigned(attack, kDeqMinAttack, kDeqMaxAttack);
+    release = ClampSigned(release, kDeqMinRelease, kDeqMaxRelease);
 }
 
 void CDEQObj::Serialize(CXPArchive& archive)
@@ -233,8 +269,8 @@ void CDEQObj::Serialize(CXPArchive& archive)
         return; // a damaged record keeps what was read; the caller goes on with its next field
     }
     threshold = ClampSigned(threshold, maxLevel - kThresholdSpan, maxLevel);
-    q = ClampSigned(q, 40, 12800);
-    ratio = std::max(ratio, 2);
+    q = ClampSigned(q, LowestValidQ(type), kDeqMaxQ);
+    ratio = std::max(ratio, kDeqMinRatio);
     if (!IsValid())
         SetDefaults();
 }

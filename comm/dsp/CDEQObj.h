@@ -46,6 +46,8 @@ public:
     int WriteBlock(std::uint8_t* data) const override;
     void SetDefaults() override;
     bool IsValid() const override;
+    bool HoldsRanges() const override { return true; }
+    void LimitToRange() override;
 
 protected:
     // CProcObj

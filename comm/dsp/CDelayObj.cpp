@@ -13,10 +13,11 @@ std::unique_ptr<CDeviceMessage> CDelayObj::StoreValue(const CParamValue& value, 
     case kWholeBlock:
         return CProcObj::StoreValue(value, buildMessage, changes);
     case 0:
-        delay = lock ? ClampUnsigned(value.GetInt(), lock->minimum, lock->maximum) : value.GetInt();
+        delay = ClampSigned(lock ? ClampUnsigned(value.GetInt(), lock->minimum, lock->maximum) : value.GetInt(), 0,
+                            kMaxDelay);
         break;
     case 1:
-        delay2 = value.GetInt();
+        delay2 = ClampSigned(value.GetInt(), 0, kMaxDelay);
         break;
     case 2:
         lockBits = std::uint8_t(value.GetInt());
@@ -90,6 +91,12 @@ bool CDelayObj::IsParamLocked(const CParamAddress& address) const
 bool CDelayObj::IsValid() const
 {
     return InRange(delay, 0, kMaxDelay) && InRange(delay2, 0, kMaxDelay);
+}
+
+void CDelayObj::LimitToRange()
+{
+    delay = ClampSigned(delay, 0, kMaxDelay);
+    delay2 = ClampSigned(delay2, 0, kMaxDelay);
 }
 
 void CDelayObj::Serialize(CXPArchive& archive)

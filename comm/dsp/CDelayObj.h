@@ -28,6 +28,8 @@ public:
     bool IsParamHidden(const CParamAddress& address) const override;
     bool IsParamLocked(const CParamAddress& address) const override;
     bool IsValid() const override;
+    bool HoldsRanges() const override { return true; }
+    void LimitToRange() override;
 
 protected:
     // CProcObj

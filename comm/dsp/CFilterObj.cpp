@@ -45,8 +45,8 @@ std::int32_t CFilterObj::LimitGainByType(std::int32_t value, std::int32_t bandTy
 std::int32_t CFilterObj::LimitFrequencyByType(std::int32_t value, std::int32_t bandType)
 {
     if (IsCrossoverType(bandType))
-        return value;
-    value = std::max(value, kMinEqFrequency);
+        return ClampSigned(value, kMinCrossoverFrequency, kMaxFrequency);
+    value = ClampSigned(value, kMinEqFrequency, kMaxFrequency);
     if (bandType == FT_HIGH_SHELF)
         value = std::max(value, kMinHighShelf);
     if (bandType == FT_LOW_SHELF)
@@ -86,28 +86,25 @@ bool CFilterObj::StoreExtra(const CParamValue& value)
 void CFilterObj::SetType(std::int32_t newType, const CParamAddress& address, CParamChanges* changes)
 {
     const std::int32_t oldType = type;
+    const std::int32_t oldFrequency = frequency;
     type = newType;
-    bool frequencyMoved = false;
     if (newType != oldType) {
-        if (newType >= FT_LOW_SHELF && newType <= FT_LOW_PASS) {
+        if (newType >= FT_LOW_SHELF && newType <= FT_LOW_PASS)
             q = kPassAndShelfQ;
-            if (newType == FT_HIGH_SHELF && frequency < kMinHighShelf) {
-                frequency = kMinHighShelf;
-                frequencyMoved = true;
-            } else if (newType == FT_LOW_SHELF && frequency > kMaxLowShelf) {
-                frequency = kMaxLowShelf;
-                frequencyMoved = true;
-            }
-        } else if (newType == FT_PHASE) {
+        else if (newType == FT_PHASE)
             q = kPhaseQ;
-        } else if (oldType == FT_PHASE) {
+        else if (oldType == FT_PHASE)
             q = kDefaultQ;
-        }
     }
+    // Whatever the old type left, the band ends within the new type's ranges: a device reporting a band type by
+    // type and value by value, and a user changing the type, both leave a band the device accepts.
+    q = LimitQByType(q, type);
+    frequency = LimitFrequencyByType(frequency, type);
     StoreGain(gain);
+    gain = LimitGainByType(gain, type); // a gain its lock record holds still ends in the type's range
     Report(changes, address, 1);
     Report(changes, address, 3);
-    if (frequencyMoved)
+    if (frequency != oldFrequency)
         Report(changes, address, 2);
 }
 
@@ -131,7 +128,7 @@ std::unique_ptr<CDeviceMessage> CFilterObj::StoreValue(const CParamValue& value,
         SetType(value.GetInt(), address, changes);
         break;
     case 5:
-        flags = std::uint8_t(value.GetInt());
+        flags = std::uint8_t(ClampUnsigned(value.GetInt(), 0, 1));
         break;
     default:
         if (!StoreExtra(value))
@@ -291,6 +288,14 @@ bool CFilterObj::IsValid() const
     if (!InRange(frequency, IsCrossoverType(type) ? kMinCrossoverFrequency : kMinEqFrequency, kMaxFrequency))
         return false;
     return LimitQByType(q, type) == q && IsKnownFilterType(type) && flags <= 1;
+}
+
+void CFilterObj::LimitToRange()
+{
+    gain = LimitGainByType(gain, type);
+    frequency = LimitFrequencyByType(frequency, type);
+    q = LimitQByType(q, type);
+    flags = std::min<std::uint8_t>(flags, 1);
 }
 
 void CFilterObj::ApplyLoadLimits()

@@ -8,8 +8,9 @@ class CXPArchive;
 
 // One parametric EQ band, shelf, notch, all-pass or phase filter, or one crossover high- or low-pass filter.
 // Parameters: 1 gain (0.01 dB), 2 frequency (0.01 Hz), 3 Q (hundredths; degrees for FT_PHASE), 4 type,
-// 5 bypass switch (1 = bypassed), 6 the own lock byte. Gain, Q and the frequency's lower end are limited to the
-// type's range; a value still outside what IsValid accepts is refused (CProcObj::SetValue).
+// 5 bypass switch (1 = bypassed), 6 the own lock byte. Gain, frequency, Q and the bypass switch are limited to
+// the type's range, and a type change brings Q and frequency into the new type's; only a type no device knows is
+// refused (CProcObj::SetValue).
 class CFilterObj : public CProcObj {
 public:
     static constexpr int kBlockSize = 16;
@@ -48,6 +49,8 @@ public:
     bool IsParamHidden(const CParamAddress& address) const override;
     bool IsParamLocked(const CParamAddress& address) const override;
     bool IsValid() const override;
+    bool HoldsRanges() const override { return true; }
+    void LimitToRange() override;
 
     // Range of each value for a type.
     static std::int32_t LimitGainByType(std::int32_t value, std::int32_t type);

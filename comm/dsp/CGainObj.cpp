@@ -6,9 +6,12 @@
 using namespace block_bytes;
 
 namespace {
-// Flag bits the block defines: the three switches of parameters 1 to 3. Switch 3 is reachable through
-// parameter 3, so a block the program set itself must stay valid with it; anything above is corruption.
-constexpr std::uint8_t kDefinedFlags = 0x07;
+// Flag bits the block defines: the switches of parameters 1 and 2, the only ones any family's device uses. Bit 2
+// (parameter 3) is no switch a device has, so a block holding it is refused as corrupt.
+constexpr std::uint8_t kDefinedFlags = 0x03;
+constexpr std::int32_t kMinStageGain = -10000;
+constexpr std::int32_t kMinOtherGain = -3000;
+constexpr std::int32_t kMaxStageGain = 1500;
 } // namespace
 
 std::unique_ptr<CDeviceMessage> CGainObj::StoreValue(const CParamValue& value, bool buildMessage,
@@ -19,7 +22,9 @@ std::unique_ptr<CDeviceMessage> CGainObj::StoreValue(const CParamValue& value, b
     case kWholeBlock:
         return CProcObj::StoreValue(value, buildMessage, changes);
     case 0:
-        gain = lock ? ClampSigned(value.GetHundredths(), lock->minimum, lock->maximum) : value.GetHundredths();
+        gain =
+            ClampSigned(lock ? ClampSigned(value.GetHundredths(), lock->minimum, lock->maximum) : value.GetHundredths(),
+                        kMinStageGain, kMaxStageGain);
         break;
     case 1:
     case 2:
@@ -29,10 +34,10 @@ std::unique_ptr<CDeviceMessage> CGainObj::StoreValue(const CParamValue& value, b
         break;
     }
     case 4:
-        gain2 = value.GetHundredths();
+        gain2 = ClampSigned(value.GetHundredths(), kMinOtherGain, kMaxStageGain);
         break;
     case 5:
-        gain3 = value.GetHundredths();
+        gain3 = ClampSigned(value.GetHundredths(), kMinOtherGain, kMaxStageGain);
         break;
     case 6:
         lockBits = std::uint8_t(value.GetInt());
@@ -172,8 +177,16 @@ bool CGainObj::IsParamLocked(const CParamAddress& address) const
 
 bool CGainObj::IsValid() const
 {
-    return InRange(gain, -10000, 1500) && InRange(gain2, -3000, 1500) && InRange(gain3, -3000, 1500) &&
-           (flags & ~kDefinedFlags) == 0;
+    return InRange(gain, kMinStageGain, kMaxStageGain) && InRange(gain2, kMinOtherGain, kMaxStageGain) &&
+           InRange(gain3, kMinOtherGain, kMaxStageGain) && (flags & ~kDefinedFlags) == 0;
+}
+
+void CGainObj::LimitToRange()
+{
+    gain = ClampSigned(gain, kMinStageGain, kMaxStageGain);
+    gain2 = ClampSigned(gain2, kMinOtherGain, kMaxStageGain);
+    gain3 = ClampSigned(gain3, kMinOtherGain, kMaxStageGain);
+    flags &= kDefinedFlags;
 }
 
 void CGainObj::Serialize(CXPArchive& archive)

@@ -34,19 +34,19 @@ std::unique_ptr<CDeviceMessage> CLimiterObj::StoreValue(const CParamValue& value
     case kWholeBlock:
         return CProcObj::StoreValue(value, buildMessage, changes);
     case 0:
-        threshold = value.GetHundredths();
+        threshold = dynamics::LimitThreshold(value.GetHundredths(), maxLevel);
         break;
     case 1:
-        attack = value.GetInt();
+        attack = dynamics::LimitAttack(value.GetInt());
         break;
     case 2:
-        releaseFactor = value.GetInt();
+        releaseFactor = dynamics::LimitFactor(value.GetInt());
         break;
     case 3:
-        clipThreshold = value.GetHundredths();
+        clipThreshold = dynamics::LimitClipThreshold(value.GetHundredths());
         break;
     case 4:
-        clipReleaseFactor = value.GetInt();
+        clipReleaseFactor = dynamics::LimitFactor(value.GetInt());
         break;
     case 5:
         autoMode = value.GetInt();
@@ -161,6 +161,15 @@ bool CLimiterObj::IsValid() const
     return dynamics::IsLimiterThresholdValid(threshold, maxLevel) && dynamics::IsAttackValid(attack) &&
            dynamics::IsFactorValid(releaseFactor) && dynamics::IsClipThresholdValid(clipThreshold) &&
            dynamics::IsFactorValid(clipReleaseFactor);
+}
+
+void CLimiterObj::LimitToRange()
+{
+    threshold = dynamics::LimitThreshold(threshold, maxLevel);
+    attack = dynamics::LimitAttack(attack);
+    releaseFactor = dynamics::LimitFactor(releaseFactor);
+    clipThreshold = dynamics::LimitClipThreshold(clipThreshold);
+    clipReleaseFactor = dynamics::LimitFactor(clipReleaseFactor);
 }
 
 void CLimiterObj::Serialize(CXPArchive& archive)

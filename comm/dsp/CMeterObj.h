@@ -19,5 +19,4 @@ protected:
     std::unique_ptr<CDeviceMessage> StoreValue(const CParamValue& value, bool buildMessage,
                                                CParamChanges* changes) override;
     std::unique_ptr<CProcObj> Clone() const override { return std::make_unique<CMeterObj>(*this); }
-    bool HoldsRanges() const override { return false; }
 };

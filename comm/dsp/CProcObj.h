@@ -2,8 +2,8 @@
 // Base of the DSP processing blocks: one small object per gain stage, delay, filter band, dynamic EQ band,
 // graphic EQ, meter or source selector of a channel. A block keeps its values in device units, turns a value
 // change into the frame that sets it on the device, answers reads, packs and unpacks itself in the byte layout
-// the device uses for whole-block transfers, checks its values when a file is loaded and says whether a
-// parameter may be edited or shown.
+// the device uses for whole-block transfers, checks its values when a file is loaded, limits them into range and
+// says whether a parameter may be edited or shown.
 //
 // Addressing: the address's channel is the frame's object index, its object type the frame's sub-index and its
 // parameter id the parameter inside the block; parameter id -1 names the whole block.
@@ -28,16 +28,15 @@ public:
 
     virtual ~CProcObj() = default;
 
-    // Stores the addressed parameter as the block takes it (some values are limited to their range). With
-    // buildMessage, returns the frame that sets it on the device (null when the block sends nothing for it);
-    // without, null. Parameter -1 gives the whole-block read request. Other parameters the change moved are
-    // appended to `changes` when it is not null.
-    // A value that would turn a block IsValid accepts into one it refuses is refused whole: nothing is stored,
-    // nothing appended, null returned. So whatever an edit, a link or a device leaves in a block can be saved in a
-    // file and loaded back. A block that is already out of range takes every value, so that it can be mended.
+    // Stores the addressed parameter as the block takes it: a value outside the block's range is limited to the
+    // nearest value the block accepts, as the block's own set rule limits it. With buildMessage, returns the frame
+    // that sets it on the device (null when the block sends nothing for it); without, null. Parameter -1 gives the
+    // whole-block read request. Other parameters the change moved are appended to `changes` when it is not null.
+    // Only a value no limit can bring into range (a filter type no device knows) is refused: nothing is stored,
+    // nothing appended, null returned. A block already out of range takes every value, so that it can be mended.
     std::unique_ptr<CDeviceMessage> SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes);
     // Whether IsValid would hold after `value` were stored as the block stores it, refusal aside; the block does
-    // not change. What a receiver asks to count the values a device reported out of range.
+    // not change.
     bool IsValidWith(const CParamValue& value) const;
     // The value of the addressed parameter; an empty value for an id the block does not answer.
     virtual CParamValue GetValue(const CParamAddress& address) const = 0;
@@ -50,19 +49,25 @@ public:
     virtual bool IsParamHidden(const CParamAddress& address) const;
     virtual bool IsParamLocked(const CParamAddress& address) const;
     // The values are within what a device accepts; a loader refuses a settings file holding an invalid block.
+    // Only meaningful where HoldsRanges: the base answers false.
     virtual bool IsValid() const;
+    // Whether the block class has a validity test that some value can fail. One without a test of its own (a
+    // source selector) or with one that never fails (a graphic EQ, a meter) is neither tried nor checked.
+    virtual bool HoldsRanges() const { return false; }
+    // Brings every field outside its valid range to the nearest value the block's set rule allows and leaves the
+    // fields in range as they are; a field no limit applies to (a filter type no device knows) stays as it is.
+    // What a block image from a device gets, so that one field out of range costs no other field.
+    virtual void LimitToRange() {}
 
 protected:
-    // The block's own storing, once SetValue has taken the value: the contract of SetValue without the refusal.
+    // The block's own storing, limits included, once SetValue has taken the value: the contract of SetValue
+    // without the refusal.
     // The base builds the whole-block read request.
     virtual std::unique_ptr<CDeviceMessage> StoreValue(const CParamValue& value, bool buildMessage,
                                                        CParamChanges* changes);
     // A copy of the whole block, lock records and maxLevel included: where IsValidWith tries a value. Every
     // block class gives its own.
     virtual std::unique_ptr<CProcObj> Clone() const = 0;
-    // Whether any stored value can make IsValid refuse the block; one that cannot (a meter, read many times a
-    // second) is spared the trial copy.
-    virtual bool HoldsRanges() const { return true; }
 
     CProcObj() = default;
     CProcObj(const CProcObj&) = default;

@@ -66,6 +66,24 @@ inline bool IsClipThresholdValid(std::int32_t value)
     return block_bytes::InRange(value, kMinClipThreshold, kMaxClipThreshold);
 }
 
+// The limits an edit or a device's block is held to: the nearest value within each valid range.
+inline std::int32_t LimitThreshold(std::int32_t value, std::int32_t maxLevel)
+{
+    return block_bytes::ClampSigned(value, kLimiterThresholdFloor, maxLevel);
+}
+inline std::int32_t LimitAttack(std::int32_t value)
+{
+    return block_bytes::ClampSigned(value, kMinAttack, kMaxAttack);
+}
+inline std::int32_t LimitFactor(std::int32_t value)
+{
+    return block_bytes::ClampSigned(value, kMinFactor, kMaxFactor);
+}
+inline std::int32_t LimitClipThreshold(std::int32_t value)
+{
+    return block_bytes::ClampSigned(value, kMinClipThreshold, kMaxClipThreshold);
+}
+
 // Every block of each range (blocks with a maxLevel) counts its thresholds from `maxLevel`: what a record read
 // from another family's file needs before its thresholds are taken over.
 template <class... Ranges>

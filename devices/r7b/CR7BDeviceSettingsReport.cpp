@@ -6,7 +6,6 @@
 #include "core/ParamRouting.h"
 #include "devices/r7b/R7BCommands.h"
 #include "devices/r7b/R7BParameterBlocks.h"
-#include "devices/shared/BlockObjects.h"
 #include "foundation/types/ErrorLog.h"
 
 #include <boost/endian/conversion.hpp>
@@ -30,24 +29,27 @@ public:
         CParamValue v(CParamAddress(m_key, channel, type, param, sub, extra), value, valueType);
         if (valueType == PVT_HUNDREDTHS)
             v = CParamValue(v.GetAddress(), value);
-        // A value that would leave its block outside the ranges the family's files demand is not taken: the block
-        // keeps its previous values, so the settings can always be saved and loaded back.
-        CProcObj* block = FindBlock(m_device.m_settings, v.GetAddress(), m_device.GetInputCount());
-        if (block != nullptr && !KeepsObjectValid(*block, v)) {
-            ++m_refused;
-            return;
-        }
         std::vector<CIntRect> dirty;
         ParamRouting::SetParamValue(v, CParamChange::NotSent(&dirty));
+        // The block limits a value out of its range to the nearest one it takes; such values are counted for the
+        // log.
+        const CProcObj* block = FindBlock(m_device.m_settings, v.GetAddress(), m_device.GetInputCount());
+        if (block != nullptr) {
+            const CParamValue held = block->GetValue(v.GetAddress());
+            if (held.GetType() != PVT_NONE &&
+                (valueType == PVT_HUNDREDTHS ? held.GetHundredths() != value : held.GetInt() != value))
+                ++m_limited;
+        }
     }
 
-    // An EQ band of 16 bytes at `at`; outputs also carry the byte at +14.
+    // An EQ band of 16 bytes at `at`; outputs also carry the byte at +14. The type goes first: it moves Q and
+    // frequency into its own range, which the reported values then replace.
     void Band(int channel, int sub, int at, bool withByte14)
     {
+        Set(channel, kFilter, 4, sub, Byte(at + 12), PVT_INDEX);
         Set(channel, kFilter, 2, sub, Int(at), PVT_FREQUENCY);
         Set(channel, kFilter, 1, sub, Int(at + 4), PVT_HUNDREDTHS);
         Set(channel, kFilter, 3, sub, Int(at + 8), PVT_Q);
-        Set(channel, kFilter, 4, sub, Byte(at + 12), PVT_INDEX);
         Set(channel, kFilter, 5, sub, Byte(at + 13), PVT_BOOL);
         if (withByte14)
             Set(channel, kFilter, 6, sub, Byte(at + 14), PVT_INDEX);
@@ -56,8 +58,8 @@ public:
     // A filter in its 8-byte form: frequency, type, enable and, for outputs, one more byte.
     void ShortFilter(int channel, int sub, int at, bool withByte6)
     {
-        Set(channel, kFilter, 2, sub, Int(at), PVT_FREQUENCY);
         Set(channel, kFilter, 4, sub, Byte(at + 4), PVT_INDEX);
+        Set(channel, kFilter, 2, sub, Int(at), PVT_FREQUENCY);
         Set(channel, kFilter, 5, sub, Byte(at + 5), PVT_BOOL);
         if (withByte6)
             Set(channel, kFilter, 6, sub, Byte(at + 6), PVT_INDEX);
@@ -80,6 +82,7 @@ public:
         Set(channel, kCompressor, 4, 0, Int(c + 16), PVT_HUNDREDTHS);
         for (int k = 0; k < kDeqBands; ++k) {
             const int d = at + 176 + 44 * k;
+            Set(channel, kDynamicEQ, 4, k, Byte(d + 36), PVT_INDEX);
             Set(channel, kDynamicEQ, 5, k, top + Int(d), PVT_HUNDREDTHS);
             Set(channel, kDynamicEQ, 7, k, Int(d + 4), PVT_TIME);
             Set(channel, kDynamicEQ, 8, k, Int(d + 8), PVT_TIME);
@@ -88,7 +91,6 @@ public:
             Set(channel, kDynamicEQ, 2, k, Int(d + 24), PVT_FREQUENCY);
             Set(channel, kDynamicEQ, 1, k, Int(d + 28), PVT_HUNDREDTHS);
             Set(channel, kDynamicEQ, 3, k, Int(d + 32), PVT_Q);
-            Set(channel, kDynamicEQ, 4, k, Byte(d + 36), PVT_INDEX);
             Set(channel, kDynamicEQ, 11, k, Byte(d + 37), PVT_BOOL);
             const std::int32_t mode = Int(d + 40);
             Set(channel, kDynamicEQ, 10, k, mode & 0xFF, PVT_INDEX);
@@ -133,9 +135,9 @@ public:
 
     ~SectionReader()
     {
-        if (m_refused > 0)
-            LogError("R7B settings section: " + std::to_string(m_refused) +
-                     " values out of range were not taken and their blocks kept their previous values");
+        if (m_limited > 0)
+            LogError("R7B settings section: " + std::to_string(m_limited) +
+                     " values were out of range and were limited to it");
     }
     SectionReader(const SectionReader&) = delete;
     SectionReader& operator=(const SectionReader&) = delete;
@@ -144,7 +146,7 @@ private:
     int m_key;
     const std::uint8_t* m_data;
     CR7BDevice& m_device;
-    int m_refused = 0;
+    int m_limited = 0;
 };
 
 } // namespace

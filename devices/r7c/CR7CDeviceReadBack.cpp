@@ -290,34 +290,6 @@ std::vector<CParamValue> CR7CDevice::ReplyReader::LimiterValues() const
     return values;
 }
 
-// A state whose compressor, dynamic bands or limiter the blocks would refuse makes settings no file load takes
-// again; such a reply is not taken. Copies of the blocks take the values to find out; a block refuses a value out
-// of range on its own, so each is asked about first.
-bool CR7CDevice::ReplyReader::HoldsTakeableDynamics() const
-{
-    auto takes = [](auto block, const std::vector<CParamValue>& values) {
-        for (const CParamValue& value : values) {
-            if (!block.IsValidWith(value))
-                return false;
-            block.SetValue(value, false, nullptr);
-        }
-        return block.IsValid();
-    };
-    const CR7CSettings& settings = *m_device.m_settings;
-    if (!IsInput())
-        return takes(settings.outputs[std::size_t(m_channel - kInputs)].limiter, LimiterValues());
-    const CR7CInputChannel& in = settings.inputs[std::size_t(m_channel)];
-    if (!takes(in.compressor, CompressorValues(kReadBackCompressorAt)))
-        return false;
-    for (int band = 0; band < CR7CInputChannel::kDynamicBands; ++band)
-        if (!takes(in.dynamicBands[std::size_t(band)],
-                   dynamic_band_record::Values(m_device.GetKey(), m_channel, kDynamicEQKind, band,
-                                               m_data + kReadBackDynamicBandsAt + dynamic_band_record::kSize * band,
-                                               kMaxLevel)))
-            return false;
-    return true;
-}
-
 void CR7CDevice::ReplyReader::DynamicBand(int band, int at)
 {
     for (const CParamValue& value :
@@ -413,12 +385,6 @@ void CR7CDevice::ReplyReader::ChannelState()
             d.OnBulkReply();
             return;
         }
-    }
-
-    if (!HoldsTakeableDynamics()) {
-        Refuse("dynamics the device's blocks would refuse");
-        d.OnBulkReply();
-        return;
     }
 
     const bool suppressed = d.m_suppressModified;

@@ -87,8 +87,6 @@ private:
     void Compressor(int at);
     // The output limiter's fields of a channel state.
     std::vector<CParamValue> LimiterValues() const;
-    // Whether the blocks would take the channel state's compressor, dynamic bands or limiter.
-    bool HoldsTakeableDynamics() const;
     // A dynamic EQ band of 44 bytes at `at`.
     void DynamicBand(int band, int at);
 

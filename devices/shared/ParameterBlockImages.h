@@ -37,7 +37,7 @@ int Write(const Settings& settings, int block, std::uint8_t* out, ForEach&& forE
 }
 
 // Unpacks block `block` as a device sent it (`what` names it in the log), which the caller has checked is `size`
-// bytes and that `data` holds them; objects whose images are out of range keep what they held (CBlockObjectReader).
+// bytes and that `data` holds them; values out of range are limited, the rest taken as read (CBlockObjectReader).
 template <class Settings, class ForEach>
 void Read(Settings& settings, int block, const std::uint8_t* data, ForEach&& forEach, const char* what)
 {

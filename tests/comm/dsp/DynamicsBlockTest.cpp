@@ -111,8 +111,8 @@ TEST(CompressorObjTest, AttackAndReleaseKeepTheReleaseAboveTwiceTheAttack)
         {"attack well under half the release is stored", 45000, 720000, 2, 10000, 10000, 720000, {}},
         {"attack just under half the release is stored", 45000, 200002, 2, 100000, 100000, 200002, {}},
         {"attack at half the release pushes the release", 45000, 100000, 2, 50000, 50000, 100000, {3}},
-        // Giving way at the longest release would leave an attack no file holds: the edit is refused instead.
-        {"attack beyond its range is refused", 45000, 720000, 2, 400000, 45000, 720000, {}},
+        // Giving way at the longest release would leave an attack no file holds: the edit is limited instead.
+        {"attack beyond its range is limited", 45000, 720000, 2, 400000, 100000, 720000, {}},
         {"release above twice the attack is stored", 1000, 720000, 3, 5000, 1000, 5000, {}},
         {"release at twice the attack pulls the attack", 1000, 720000, 3, 2000, 1000, 2000, {2}},
         {"release below twice the attack pulls the attack", 45000, 720000, 3, 80000, 40000, 80000, {2}},

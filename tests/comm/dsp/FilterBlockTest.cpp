@@ -104,6 +104,7 @@ TEST(FilterObjTest, UserValuesAreLimitedByType)
         {"high shelf floor", Band(FT_HIGH_SHELF, 100000, 70), 2, 5000, &CFilterObj::frequency, 10000},
         {"low shelf ceiling", Band(FT_LOW_SHELF, 100000, 70), 2, 1500000, &CFilterObj::frequency, 1200000},
         {"crossover below the EQ floor", Band(104, 100000, 70), 2, 1500, &CFilterObj::frequency, 1500},
+        {"crossover below 10 Hz", Band(104, 100000, 70), 2, 900, &CFilterObj::frequency, 1000},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,7 +141,9 @@ TEST(FilterObjTest, TypeChangeResetsQAndMovesShelfFrequencies)
         {"to high shelf at 50 Hz", Band(FT_PARAMETRIC, 5000, 300), FT_HIGH_SHELF, 70, 10000, {1, 3, 2}},
         {"from phase to parametric", Band(FT_PHASE, 100000, 45), FT_PARAMETRIC, 300, 100000, {1, 3}},
         {"to phase", Band(FT_PARAMETRIC, 100000, 300), FT_PHASE, 90, 100000, {1, 3}},
-        {"same type keeps Q", Band(FT_LOW_SHELF, 1500000, 150), FT_LOW_SHELF, 150, 1500000, {1, 3}},
+        {"same type keeps Q", Band(FT_LOW_SHELF, 1000000, 150), FT_LOW_SHELF, 150, 1000000, {1, 3}},
+        {"high-pass Q below the parametric range", Band(FT_HIGH_PASS, 8000, 25), FT_PARAMETRIC, 40, 8000, {1, 3}},
+        {"crossover below the EQ floor", Band(FT_CROSSOVER_HIGH_PASS + 2, 1500, 100), FT_NOTCH, 100, 2000, {1, 3, 2}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

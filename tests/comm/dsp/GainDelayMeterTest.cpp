@@ -87,20 +87,24 @@ TEST(GainObjTest, LockRecordLimitsTheGainAndOnlyTheGain)
     EXPECT_EQ(unlimited.gain, 600);
 }
 
-TEST(GainObjTest, EverySwitchTheBlockOffersKeepsItValid)
+TEST(GainObjTest, TheTwoSwitchesKeepItValidAndFlagBitTwoMakesItCorrupt)
 {
     CGainObj block;
-    for (std::int32_t id : {1, 2, 3})
+    for (std::int32_t id : {1, 2})
         block.SetValue(Int(At(0, 1, id), 1), false, nullptr);
-    EXPECT_EQ(block.flags, 0x07);
+    EXPECT_EQ(block.flags, 0x03);
     EXPECT_TRUE(block.IsValid()); // a block the program set itself must load again from its own file
-    EXPECT_EQ(block.GetValue(At(0, 1, 3)), CParamValue(At(0, 1, 3), 1, PVT_BOOL));
 
     block.SetValue(Int(At(0, 1, 2), 7), false, nullptr); // only 1 switches on
-    EXPECT_EQ(block.flags, 0x05);
+    EXPECT_EQ(block.flags, 0x01);
 
-    block.flags = 0x08; // a bit no parameter reaches: a damaged file
-    EXPECT_FALSE(block.IsValid());
+    // No device has a third switch: parameter 3 is refused on a sound block, and its bit makes a block corrupt.
+    EXPECT_EQ(block.SetValue(Int(At(0, 1, 3), 1), true, nullptr), nullptr);
+    EXPECT_EQ(block.flags, 0x01);
+    for (std::uint8_t corrupt : {std::uint8_t(0x04), std::uint8_t(0x08)}) {
+        block.flags = corrupt;
+        EXPECT_FALSE(block.IsValid()) << int(corrupt);
+    }
 }
 
 TEST(GainObjTest, ValidityBoundsOfTheThreeGains)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 
 namespace {
@@ -221,6 +222,33 @@ TEST_F(Q5MReceiveTest, BlockAnswersFillTheStoredPresetAndEndTheRead)
     EXPECT_FALSE(device->IsBulkReadBusy());
     EXPECT_EQ(device->GetPresetSettings(5)->OutputBand(3, 3).gain, 450);
     EXPECT_EQ(device->GetPresetSettings(5)->limiters[6].clipThreshold, 900);
+}
+
+// A stored preset's compressor holding the attack the attack rule makes of a long attack at the longest release:
+// only the attack is limited, the compressor's other values and the rest of the block are taken as stored.
+TEST_F(Q5MReceiveTest, AStoredBlockWithOneValueOutOfRangeKeepsEveryOtherValue)
+{
+    CQ5MDevice* source = Add(201);
+    CCompressorObj& stored = source->GetCurrentSettings().compressors[2];
+    stored.threshold = stored.maxLevel - 1800;
+    stored.ratio = 6;
+    stored.attack = 360000;
+    stored.release = 720000;
+    stored.knee = 900;
+    source->GetCurrentSettings().InputBand(2, 1).gain = -650;
+    CQ5MDevice* device = Add(201);
+    device->BeginBulkRead(4);
+    for (int b = 0; b < 4; ++b) {
+        auto message = source->NewPresetMessage(0, b);
+        std::vector<std::uint8_t> answer(message->GetPayload(), message->GetPayload() + message->GetLength());
+        Put(answer, 0, 5);
+        Receive(*device, DEVCMD_GET_PRESET_DATA, answer);
+    }
+    const CCompressorObj& read = device->GetPresetSettings(5)->compressors[2];
+    EXPECT_EQ((std::array{read.threshold, read.ratio, read.attack, read.release, read.knee}),
+              (std::array<std::int32_t, 5>{stored.maxLevel - 1800, 6, 100000, 720000, 900}));
+    EXPECT_EQ(device->GetPresetSettings(5)->InputBand(2, 1).gain, -650);
+    EXPECT_TRUE(device->GetPresetSettings(5)->IsValid());
 }
 
 TEST_F(Q5MReceiveTest, ReportsOfThisDeviceSetGainsAndMutesOthersAreIgnored)

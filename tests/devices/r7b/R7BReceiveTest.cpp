@@ -11,6 +11,7 @@
 
 #include <boost/endian/conversion.hpp>
 
+#include <array>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -297,6 +298,49 @@ TEST_F(R7BReceiveTest, SettingsReportSetsEveryFieldThroughTheModelWithoutSending
     EXPECT_TRUE(TakeQueue().empty());
     EXPECT_TRUE(TakeQueue(*amp).empty());
     EXPECT_EQ(device->m_info.currentPreset, 4);
+}
+
+// A band is taken as the device reports it whatever type the model held before: the type goes first, so neither
+// the old type's ranges nor the new type's starting Q change the reported values. A value out of range is limited,
+// and the block's other values are still taken.
+TEST_F(R7BReceiveTest, ASettingsReportEndsInTheModelAsReported)
+{
+    device->m_settings.InputPeq(0, 1).type = FT_HIGH_SHELF;
+    device->m_settings.InputPeq(0, 1).frequency = 500000;
+    device->m_settings.InputPeq(0, 1).q = 70;
+    Payload input;
+    input.Int(0).Int(0);
+    input.Int(-300).Bytes(8).Bytes(1, 0).Bytes(3);
+    // Band 0 over a parametric band: a 50 Hz low shelf at Q 0.50. Band 1 over a high shelf: a 30 Hz parametric
+    // band at -25 dB and Q 3.00.
+    input.Int(5000).Int(-600).Int(50).Bytes(1, FT_LOW_SHELF).Bytes(3);
+    input.Int(3000).Int(-2500).Int(300).Bytes(1, FT_PARAMETRIC).Bytes(3);
+    input.Bytes(6 * 16);
+    input.Int(8000).Bytes(1, 108).Bytes(1, 1).Bytes(2);
+    // The compressor holds what its attack rule makes of a long attack at the longest release.
+    input.Int(-1000).Int(360000).Int(720000).Int(4).Int(600).Bytes(4);
+    // Dynamic band 0: a low shelf at Q 0.30.
+    input.Int(-1000).Int(20000).Int(500000).Int(6).Int(0).Bytes(4);
+    input.Int(8000).Int(900).Int(30).Bytes(1, FT_LOW_SHELF).Bytes(3).Int(2);
+    input.Bytes(44);
+    input.Bytes(3 * 264);
+    Receive(DEVCMD_GET_SETTINGS_SECTION, input.Get());
+
+    const CFilterObj& shelf = device->m_settings.InputPeq(0, 0);
+    EXPECT_EQ((std::array{shelf.type, shelf.frequency, shelf.gain, shelf.q}),
+              (std::array<std::int32_t, 4>{FT_LOW_SHELF, 5000, -600, 50}));
+    const CFilterObj& parametric = device->m_settings.InputPeq(0, 1);
+    EXPECT_EQ((std::array{parametric.type, parametric.frequency, parametric.gain, parametric.q}),
+              (std::array<std::int32_t, 4>{FT_PARAMETRIC, 3000, -2500, 300}));
+    const CCompressorObj& compressor = device->m_settings.compressors[0];
+    EXPECT_EQ(
+        (std::array{compressor.threshold, compressor.attack, compressor.release, compressor.ratio, compressor.knee}),
+        (std::array<std::int32_t, 5>{1200, 100000, 720000, 4, 600}));
+    const CDEQObj& dynamic = device->m_settings.InputDeq(0, 0);
+    EXPECT_EQ((std::array{dynamic.type, dynamic.frequency, dynamic.gain, dynamic.q, dynamic.ratio}),
+              (std::array<std::int32_t, 5>{FT_LOW_SHELF, 8000, 900, 30, 6}));
+    EXPECT_TRUE(device->m_settings.IsValid());
+    EXPECT_TRUE(TakeQueue().empty());
 }
 
 TEST_F(R7BReceiveTest, ReadingTheMatrixKeepsACrossoverRouting)

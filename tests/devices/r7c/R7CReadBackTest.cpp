@@ -284,6 +284,26 @@ TEST_F(R7CReadBackTest, AnInputStateSetsTheCompressorDynamicBandsAndHighPass)
     EXPECT_EQ(in.sourceGains[3].gain, -1200);
 }
 
+// A channel state holding a value out of the program's range is taken: only that value is limited, as its
+// block's set rule limits it, and every other value of the block is taken as reported.
+TEST_F(R7CReadBackTest, AStateWithAValueOutOfRangeIsTakenWithThatValueLimited)
+{
+    Receive(179, Patched(Patched(R7CInputState(2, {}), 252, 0), 260 + 44 * 2 + 36, 1));
+    const CR7CInputChannel& in = Input(2);
+    EXPECT_EQ(in.compressor.ratio, 1);
+    EXPECT_EQ(in.compressor.threshold, 2200 - 1000);
+    EXPECT_EQ(in.dynamicBands[2].ratio, 2);
+    EXPECT_EQ(in.dynamicBands[2].frequency, 100000);
+    EXPECT_EQ(in.dynamicBands[2].threshold, 2200 - 1000);
+
+    Receive(179, Patched(R7COutputState(9, {{0, 0, 1000, 100, 100, 0}}), 480, 0));
+    const auto& limiter = device->GetCurrentSettings().outputs[1].limiter;
+    EXPECT_EQ(limiter.splitFrequency, 2000);
+    EXPECT_EQ(limiter.threshold1, 2200 - 300);
+    EXPECT_EQ(limiter.attack2, 2000);
+    EXPECT_TRUE(device->GetCurrentSettings().IsValid());
+}
+
 // ---- output locks ----
 
 TEST_F(R7CReadBackTest, OutputLocksGoToTheRecordsOfTheBandsTheyNumber)
@@ -498,9 +518,6 @@ TEST_F(R7CReadBackTest, ShortOrOutOfRangeRepliesLeaveTheDeviceAsItWas)
         {"input state one byte short", 179, Cut(inputState, 1)},
         {"output state one byte short", 179, Cut(outputState, 1)},
         {"output state with an unknown band state", 179, Patched(outputState, 32 + 24 * 3 + 20, 7)},
-        {"output state with a limiter split at 0 Hz", 179, Patched(outputState, 480, 0)},
-        {"input state with a compressor ratio of 0", 179, Patched(inputState, 252, 0)},
-        {"input state with a dynamic band's ratio of 1", 179, Patched(inputState, 260 + 44 * 2 + 36, 1)},
         {"locks of an input", 181, Patched(locks, 0, 7)},
         {"locks of preset 101", 181, Patched(locks, 4, 101)},
         {"locks with 17 band records", 181, Patched(locks, 68, 17)},

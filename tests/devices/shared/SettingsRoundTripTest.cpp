@@ -251,8 +251,8 @@ TEST_P(SettingsRoundTripTest, RandomisedStatesAreSavedAndLoadedBack)
 
 // Edits as the panels make them, from the factory settings: random addresses of every channel, block and
 // parameter, values in range, just outside it and at the ends of the number line, in the hundredths field and in
-// the integer field. The family's settings check holds after every one, and the state they leave is saved and
-// loaded back.
+// the integer field. Out-of-range values are limited by the blocks, so the family's settings check holds after
+// every one, and the state they leave is saved and loaded back.
 TEST_P(SettingsRoundTripTest, EveryEditLeavesSettingsTheFamilyAccepts)
 {
     CCoreTestAccess::SetOnline(*core, true);

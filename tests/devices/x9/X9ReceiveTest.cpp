@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -272,6 +273,27 @@ TEST_F(X9ReceiveTest, InputAnswerTakesBitsAndLeavesTheDynamicBandsItDoesNotCarry
     const CEmuX9Settings emu = CEmuX9(203, {}, "Emu").Settings(0);
     EXPECT_EQ(d->GetCurrentSettings().compressors[1].threshold, emu.inputs[1].compressor.threshold + 2200);
     EXPECT_EQ(d->GetCurrentSettings().delays[1].delay, emu.inputs[1].delay.delay);
+}
+
+// The answer sets a band's type, then its frequency, gain and Q: a band the model held as a high-pass at Q 0.25,
+// reported as parametric at Q 1.00, ends parametric at Q 1.00 as the device has it.
+TEST_F(X9ReceiveTest, AChannelAnswerLeavesEachBandAsReported)
+{
+    CX9Device* d = Add(203);
+    CFilterObj& held = d->GetCurrentSettings().InputBand(1, 2);
+    held.type = FT_HIGH_PASS;
+    held.frequency = 8000;
+    held.q = 25;
+    std::vector<std::uint8_t> answer = Answer(203, 1);
+    const std::size_t band = 16 + 20 * 2;
+    Poke(answer, band, FT_PARAMETRIC);
+    Poke(answer, band + 4, 12000);
+    Poke(answer, band + 8, -250);
+    Poke(answer, band + 12, 100);
+    EXPECT_TRUE(FeedObject(*d, 1, answer));
+    const CFilterObj& now = d->GetCurrentSettings().InputBand(1, 2);
+    EXPECT_EQ((std::array{now.type, now.frequency, now.gain, now.q}),
+              (std::array<std::int32_t, 4>{FT_PARAMETRIC, 12000, -250, 100}));
 }
 
 TEST_F(X9ReceiveTest, ObjectFramesOutsideTheChannelsAreRefused)

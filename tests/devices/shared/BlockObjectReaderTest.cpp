@@ -1,0 +1,139 @@
+// A parameter block a device reports is taken as the device holds it: an object with one value out of the
+// program's range keeps every other value and has only that one limited, objects without a range test of their own
+// are taken as they are, and the reader says so once.
+
+#include "comm/dsp/CCompressorObj.h"
+#include "comm/dsp/CFilterObj.h"
+#include "comm/dsp/CLimiterObj.h"
+#include "comm/dsp/CSourceSelectObj.h"
+#include "devices/shared/BlockObjects.h"
+#include "foundation/types/ErrorLog.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+class BlockObjectReaderTest : public ::testing::Test {
+public:
+    BlockObjectReaderTest()
+    {
+        SetErrorLogWriter([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~BlockObjectReaderTest() override { SetErrorLogWriter({}); }
+
+    std::vector<std::string> lines;
+};
+
+// The objects of one block as a device holds them: a stored preset's compressor with the attack its attack rule
+// makes of a long attack at the longest release, an EQ band whose Q is beyond any type's, a limiter within range,
+// and a source entry, which has no range test of its own.
+struct DeviceBlock {
+    CCompressorObj compressor;
+    CFilterObj band;
+    CLimiterObj limiter;
+    CSourceSelectObj source;
+
+    DeviceBlock()
+    {
+        for (auto* maxLevel : {&compressor.maxLevel, &limiter.maxLevel})
+            *maxLevel = 2200;
+        compressor.threshold = -1400;
+        compressor.ratio = 5;
+        compressor.attack = 360000;
+        compressor.release = 720000;
+        compressor.knee = 800;
+        compressor.spare = 2;
+        band.type = FT_NOTCH;
+        band.frequency = 630000;
+        band.gain = -700;
+        band.q = 20000;
+        band.flags = 1;
+        limiter.threshold = 400;
+        limiter.attack = 5000;
+        limiter.releaseFactor = 6;
+        limiter.autoMode = 0;
+        source.source = 6;
+        source.enable = 1;
+    }
+
+    std::vector<std::uint8_t> Image() const
+    {
+        std::vector<std::uint8_t> image(256);
+        int at = compressor.WriteBlock(image.data());
+        at += band.WriteBlock(image.data() + at);
+        at += limiter.WriteBlock(image.data() + at);
+        at += source.WriteBlock(image.data() + at);
+        image.resize(std::size_t(at));
+        return image;
+    }
+};
+
+} // namespace
+
+TEST_F(BlockObjectReaderTest, AnObjectWithAValueOutOfRangeKeepsEveryOtherValue)
+{
+    const DeviceBlock device;
+    const std::vector<std::uint8_t> image = device.Image();
+
+    // The program's copy held other values: none of them may come back.
+    DeviceBlock program;
+    program.compressor.threshold = 0;
+    program.compressor.ratio = 1;
+    program.compressor.attack = 45000;
+    program.compressor.knee = 400;
+    program.compressor.spare = 0;
+    program.band.SetDefaults();
+    program.limiter.SetDefaults();
+    program.source.SetDefaults();
+    int limited = 0;
+    {
+        CBlockObjectReader reader("Test parameter block 3", image.data());
+        reader.Read(program.compressor, false);
+        reader.Read(program.band, false);
+        reader.Read(program.limiter, false);
+        reader.Read(program.source, false);
+        limited = reader.GetLimited();
+    }
+
+    const CCompressorObj& c = program.compressor;
+    EXPECT_EQ((std::array{c.threshold, c.ratio, c.attack, c.release, c.knee, c.spare}),
+              (std::array<std::int32_t, 6>{-1400, 5, 100000, 720000, 800, 2}));
+    const CFilterObj& b = program.band;
+    EXPECT_EQ((std::array{b.type, b.frequency, b.gain, b.q, std::int32_t(b.flags)}),
+              (std::array<std::int32_t, 5>{FT_NOTCH, 630000, -700, 12800, 1}));
+    const CLimiterObj& l = program.limiter;
+    EXPECT_EQ((std::array{l.threshold, l.attack, l.releaseFactor, l.autoMode}),
+              (std::array<std::int32_t, 4>{400, 5000, 6, 0}));
+    EXPECT_EQ(program.source.source, 6);
+    EXPECT_EQ(program.source.enable, 1);
+    for (const CProcObj* object :
+         {static_cast<const CProcObj*>(&c), static_cast<const CProcObj*>(&b), static_cast<const CProcObj*>(&l)})
+        EXPECT_TRUE(object->IsValid());
+
+    EXPECT_EQ(limited, 2);
+    ASSERT_EQ(lines.size(), 1u) << "one line for the whole block";
+    EXPECT_NE(lines[0].find("Test parameter block 3: 2 processing blocks"), std::string::npos) << lines[0];
+}
+
+TEST_F(BlockObjectReaderTest, ABlockWithinRangeIsTakenWithoutALogLine)
+{
+    DeviceBlock device;
+    device.compressor.attack = 30000;
+    device.band.q = 900;
+    const std::vector<std::uint8_t> image = device.Image();
+    DeviceBlock program;
+    program.compressor.SetDefaults();
+    {
+        CBlockObjectReader reader("Test parameter block 1", image.data());
+        reader.Read(program.compressor, false);
+        reader.Read(program.band, false);
+    }
+    EXPECT_EQ(program.compressor.attack, 30000);
+    EXPECT_EQ(program.compressor.threshold, -1400);
+    EXPECT_EQ(program.band.q, 900);
+    EXPECT_TRUE(lines.empty());
+}
