@@ -56,6 +56,10 @@ bool CDeviceMessage::IsAcknowledgedBy(const CDeviceMessage& reply) const
 
 bool CDeviceMessage::IsReplacedBy(const CDeviceMessage& newer) const
 {
+    // The program applies every recall it sends to its own copy of the settings, and recalls of slots with other
+    // recall flags do not add up to the last one: a recall merged away would leave the device apart from the model.
+    if (m_index == DEVICE_OBJECT_INDEX && m_command == DEVCMD_RECALL_PRESET)
+        return false;
     return !m_keepUnmerged && newer.m_index == m_index && newer.m_subIndex == m_subIndex &&
            newer.m_command == m_command && newer.m_length == m_length && newer.m_mergeKey == m_mergeKey;
 }

@@ -125,6 +125,14 @@ TEST(DeviceMessageTest, ReplacementInQueueNeedsSameHeaderAndLength)
     }
 }
 
+TEST(DeviceMessageTest, ARecallWaitingIsNeverReplacedByTheNextRecall)
+{
+    // Two recalls sent back to back both reach the device, as the program applied both.
+    const CDeviceMessage waiting(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, 0, true);
+    EXPECT_FALSE(waiting.IsReplacedBy(CDeviceMessage(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, 40, true)));
+    EXPECT_FALSE(waiting.IsReplacedBy(CDeviceMessage(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, 0, true)));
+}
+
 TEST(DeviceMessageTest, AcknowledgementIgnoresPayloadLength)
 {
     struct Case {

@@ -1,5 +1,7 @@
 #include "tests/emulator/r7b/CEmuR7BSettings.h"
 
+#include "tests/emulator/EmuDistinctObjects.h"
+
 using namespace emu_dsp;
 
 namespace {
@@ -89,6 +91,45 @@ CEmuR7BSettings CEmuR7BSettings::Factory()
             s.matrix[i * kOutputs + o].flags = muted;
             s.networkMatrix[i * kOutputs + o].flags = muted;
         }
+    }
+    return s;
+}
+
+CEmuR7BSettings CEmuR7BSettings::Distinct(int seed)
+{
+    constexpr int32_t kMaxDelay = 1300000;
+    CEmuR7BSettings s = Factory();
+    for (int c = 0; c < kChannels; ++c) {
+        const int n = c + kChannels * seed;
+        s.gains[size_t(c)] = EmuDistinctGain(n);
+        s.delays[size_t(c)] = EmuDistinctDelay(n, kMaxDelay);
+    }
+    for (int i = 0; i < kInputs; ++i) {
+        const int n = i + kInputs * seed;
+        for (int b = 0; b < kInputBands; ++b)
+            s.inputEqs[size_t(i * kInputBands + b)] = EmuDistinctBand(kInputBands * n + b);
+        s.inputHighPass[size_t(i)] = EmuDistinctCrossover(n, false, s.inputHighPass[size_t(i)]);
+        s.compressors[size_t(i)] = EmuDistinctCompressor(n);
+        for (int b = 0; b < kDeqBands; ++b)
+            s.dynamicEqs[size_t(i * kDeqBands + b)] = EmuDistinctDynamicEq(kDeqBands * n + b);
+    }
+    for (int o = 0; o < kOutputs; ++o) {
+        const int n = o + kOutputs * seed;
+        for (int b = 0; b < kOutputBands; ++b)
+            s.outputEqs[size_t(o * kOutputBands + b)] = EmuDistinctBand(kOutputBands * n + b + 7);
+        s.outputHighPass[size_t(o)] = EmuDistinctCrossover(n + 3, false, s.outputHighPass[size_t(o)]);
+        s.outputLowPass[size_t(o)] = EmuDistinctCrossover(n, true, s.outputLowPass[size_t(o)]);
+        s.offsetGains[size_t(o)] = EmuDistinctGain(n + 5);
+        s.offsetGains[size_t(o)].flags = 0; // an offset gain is never muted or inverted
+        s.limiters[size_t(o)] = EmuDistinctLimiter(n);
+    }
+    // A matrix gain carries the mute alone.
+    for (size_t at = 0; at < s.matrix.size(); ++at) {
+        const int n = int(at) + int(s.matrix.size()) * seed;
+        s.matrix[at] = EmuDistinctGain(2 * n);
+        s.networkMatrix[at] = EmuDistinctGain(2 * n + 1);
+        s.matrix[at].flags &= 1;
+        s.networkMatrix[at].flags &= 1;
     }
     return s;
 }

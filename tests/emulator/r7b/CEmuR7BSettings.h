@@ -43,6 +43,9 @@ struct CEmuR7BSettings {
     // The settings as a device fresh from the factory holds them: PEQ bands spread over the band, the crossovers
     // at their ends with the low-pass off, both matrices routing input n to output n alone.
     static CEmuR7BSettings Factory();
+    // Settings that differ from the factory's in every block and, object by object, from each other and from those
+    // of another seed (give each preset its own): values inside the blocks' ranges, some at their ends.
+    static CEmuR7BSettings Distinct(int seed);
 
     static size_t BlockSize(int block);
     // The block data of parameter block 0-6 (what follows the 12-byte head of a block message).

@@ -1,5 +1,7 @@
 #include "tests/emulator/r7c/CEmuR7CChannel.h"
 
+#include "tests/emulator/EmuDistinctObjects.h"
+
 #include <algorithm>
 
 namespace {
@@ -119,6 +121,63 @@ CEmuR7CChannel CEmuR7CChannel::Factory(int channel)
         const int output = channel - kInputs;
         for (int k = 0; k < kSourceSlots; ++k)
             c.slots[size_t(k)].flags = (k % 2 != output % 2) ? 1 : 0;
+    }
+    return c;
+}
+
+CEmuR7CChannel CEmuR7CChannel::Distinct(int channel, int preset)
+{
+    constexpr int32_t kMaxDelay = 1300000;
+    constexpr int32_t kMinOutputGain = -3000;
+    CEmuR7CChannel c = Factory(channel);
+    const int k = channel + kChannels * preset; // the channel's place, distinct over channels and presets
+    const EmuGain gain = EmuDistinctGain(k);
+    c.gain.gain = gain.gain, c.gain.flags = gain.flags;
+    if (!c.IsInput())
+        c.gain.gain = std::max(c.gain.gain, kMinOutputGain); // inside the output's lock record
+    c.delay = EmuDistinctDelay(k, kMaxDelay);
+
+    const int slots = int(c.bands.size());
+    int inUse = 0;
+    for (int b = 0; b < slots; ++b)
+        inUse += (b + k) % 3 != 2 ? 1 : 0;
+    int shown = 0;
+    for (int b = 0; b < slots; ++b) {
+        // A slot not in use keeps the factory filter: it holds nothing the device would run.
+        if ((b + k) % 3 == 2)
+            continue;
+        EmuR7CBand& band = c.bands[size_t(b)];
+        band.filter = EmuDistinctBand(kOutputBands * k + b);
+        // The band numbers run backwards over the slots in use, so that a number read as a slot shows.
+        band.state = 0;
+        band.number = int8_t(inUse - 1 - shown++);
+    }
+    c.highPass = EmuDistinctCrossover(k, false, c.highPass);
+
+    if (c.IsInput()) {
+        c.compressor = EmuDistinctCompressor(k);
+        for (int b = 0; b < kDeqBands; ++b)
+            c.dynamicEqs[size_t(b)] = EmuDistinctDynamicEq(kDeqBands * k + b);
+    } else {
+        c.lowPass = EmuDistinctCrossover(k, true, c.lowPass);
+        // The two sections are two distinct limiters; the split frequency reaches the low end of its range.
+        const EmuLimiter first = EmuDistinctLimiter(2 * k);
+        const EmuLimiter second = EmuDistinctLimiter(2 * k + 1);
+        EmuR7CLimiter& l = c.limiter;
+        l.threshold1 = first.threshold, l.attack1 = first.attack, l.releaseFactor1 = first.releaseFactor;
+        l.clipThreshold1 = first.clipThreshold, l.clipReleaseFactor1 = first.clipReleaseFactor;
+        l.threshold2 = second.threshold, l.attack2 = second.attack, l.releaseFactor2 = second.releaseFactor;
+        l.clipThreshold2 = second.clipThreshold, l.clipReleaseFactor2 = second.clipReleaseFactor;
+        l.splitFrequency = k % 7 == 0 ? 2000 : 150000 + 1000 * k;
+        l.autoMode = 0; // in automatic mode the device derives some fields from others
+        l.bandMode = uint8_t(k % 2);
+    }
+    for (int s = 0; s < kSourceSlots; ++s) {
+        EmuR7CSourceSlot& slot = c.slots[size_t(s)];
+        slot.gain = EmuDistinctGain(kSourceSlots * k + s).gain;
+        slot.flags = uint8_t((s + k) % 2);
+        slot.source = 1 + (s + k) % 7;
+        slot.kind = uint8_t(1 + (s + 2 * k) % 6);
     }
     return c;
 }

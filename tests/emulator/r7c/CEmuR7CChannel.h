@@ -77,6 +77,10 @@ struct CEmuR7CChannel {
 
     // The channel as a device fresh from the factory holds it.
     static CEmuR7CChannel Factory(int channel);
+    // A channel whose every block differs from the factory's and, field by field, from the same channel of
+    // another preset number and from every other channel of the preset: values inside the blocks' ranges, some at
+    // their ends, source selects of kinds 1-6 taking sources 1-7, dynamic-EQ bands and limiters in use.
+    static CEmuR7CChannel Distinct(int channel, int preset);
     // The size of the channel's blocks (what follows the 12-byte head of 180 and 120).
     static size_t BlocksSize(int channel);
     // The channel read from its blocks; factory values when the blocks are too short to hold it.

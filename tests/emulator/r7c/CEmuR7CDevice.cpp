@@ -178,6 +178,25 @@ void CEmuR7CDevice::Attach(CEmulatedDevice& device)
     device.SetRequestHandler(Handler());
 }
 
+void CEmuR7CDevice::HoldDistinctSettings(const std::vector<int>& stored)
+{
+    std::vector<int> presets = stored;
+    presets.insert(presets.begin(), 0);
+    std::lock_guard guard(m_state->lock);
+    for (int preset : presets) {
+        if (!R7CIsPreset(preset))
+            throw std::out_of_range("no R7C preset number " + std::to_string(preset));
+        Preset& p = m_state->presets[size_t(preset)];
+        for (int c = 0; c < kChannels; ++c)
+            p.blocks[size_t(c)] = CEmuR7CChannel::Distinct(c, preset).Blocks();
+        if (preset == 0)
+            continue;
+        m_state->used[size_t(preset - 1)] = 1;
+        const std::string name = "Emu Preset " + std::to_string(preset);
+        std::copy(name.begin(), name.end(), p.header.begin());
+    }
+}
+
 CEmulatedDevice::RequestHandler CEmuR7CDevice::Handler() const
 {
     auto own = [state = m_state](const CEmuFrame& request) {

@@ -60,6 +60,9 @@ public:
     void Attach(CEmulatedDevice& device);
     CEmulatedDevice::RequestHandler Handler() const;
     CEmuFirmwareTransfer& Firmware() { return m_firmware; }
+    // The current settings and the presets numbered in `stored` (1-100, marked used and named "Emu Preset n")
+    // take channels that differ from the factory's and from each other in every block (CEmuR7CChannel::Distinct).
+    void HoldDistinctSettings(const std::vector<int>& stored);
 
     // --- State. `preset` is a preset number: 0 current, 1-100 the slots.
     std::vector<uint8_t> InfoAnswer() const;

@@ -236,23 +236,37 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::ApplySet(const CEmuFrame& reque
     const int o = request.index;
     std::lock_guard guard(m_lock);
     auto& blocks = m_presets[0].blocks;
+    // The device applies links itself: a change of one output is made on every output of its group, as the
+    // current header's first link-mask set groups them.
+    const uint32_t group = uint32_t(EmuGetInt32(m_presets[0].header.data() + 276 + 4 * size_t(o))) | (1u << o);
+    auto forEachLinked = [group](auto&& apply) {
+        for (int member = 0; member < 16; ++member)
+            if ((group & (1u << member)) != 0)
+                apply(member);
+    };
     switch (request.subIndex) {
     case 0: { // output gain {gain, flags, lock byte, gain2, gain3}; answered in its 16-byte device form
         if (p.size() < 14)
             return std::nullopt;
-        uint8_t* e = blocks[size_t(6 + o / 4)].data() + 332 * (o % 4) + 288;
-        std::copy_n(p.begin(), 4, e);
-        std::copy_n(p.begin() + 6, 8, e + 4);
-        e[12] = p[4];
-        e[13] = p[5];
+        forEachLinked([&](int member) {
+            uint8_t* e = blocks[size_t(6 + member / 4)].data() + 332 * (member % 4) + 288;
+            std::copy_n(p.begin(), 4, e);
+            std::copy_n(p.begin() + 6, 8, e + 4);
+            e[12] = p[4];
+            e[13] = p[5];
+        });
+        const uint8_t* e = blocks[size_t(6 + o / 4)].data() + 332 * (o % 4) + 288;
         return std::vector<CEmuFrame>{{o, 0, request.command, std::vector<uint8_t>(e, e + 16)}};
     }
     case 2: { // delay {delay, delay2, lock byte}; answered with the delay
         if (p.size() < 9)
             return std::nullopt;
-        uint8_t* e = blocks[0].data() + 12 * o;
-        std::copy_n(p.begin(), 8, e);
-        e[8] = p[8];
+        forEachLinked([&](int member) {
+            uint8_t* e = blocks[0].data() + 12 * member;
+            std::copy_n(p.begin(), 8, e);
+            e[8] = p[8];
+        });
+        const uint8_t* e = blocks[0].data() + 12 * o;
         return std::vector<CEmuFrame>{{o, 2, request.command, std::vector<uint8_t>(e, e + 4)}};
     }
     case 12: { // crosspoint {sub-index, input, gain, flags, lock byte, gain2, gain3}
@@ -261,11 +275,13 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::ApplySet(const CEmuFrame& reque
         const int32_t input = EmuGetInt32(p.data() + 4);
         if (input < 0 || input >= 16)
             return std::nullopt;
-        uint8_t* e = blocks[size_t(2 + o / 4)].data() + 16 * (16 * (o % 4) + input);
-        std::copy_n(p.begin() + 8, 4, e);
-        std::copy_n(p.begin() + 14, 8, e + 4);
-        e[12] = p[12];
-        e[13] = p[13];
+        forEachLinked([&](int member) {
+            uint8_t* e = blocks[size_t(2 + member / 4)].data() + 16 * (16 * (member % 4) + input);
+            std::copy_n(p.begin() + 8, 4, e);
+            std::copy_n(p.begin() + 14, 8, e + 4);
+            e[12] = p[12];
+            e[13] = p[13];
+        });
         return std::nullopt;
     }
     default:

@@ -1,0 +1,304 @@
+#include "tests/devices/shared/HeldSettings.h"
+
+#include "comm/CDeviceMessage.h"
+#include "devices/q5m/CQ5MDevice.h"
+#include "devices/r7a/CR7ADevice.h"
+#include "devices/r7b/CR7BDevice.h"
+#include "devices/r7c/CR7CDevice.h"
+#include "devices/x9/CX9Device.h"
+#include "devices/zkn52/CZKN52Device.h"
+#include "devices/zkn52/ZKN52ParameterBlocks.h"
+#include "tests/emulator/CEmuDeviceChoice.h"
+#include "tests/emulator/q5m/CEmuQ5M.h"
+#include "tests/emulator/r7a/CEmuR7ADevice.h"
+#include "tests/emulator/r7b/CEmuR7BDevice.h"
+#include "tests/emulator/r7c/CEmuR7CDevice.h"
+#include "tests/emulator/x9/CEmuX9.h"
+#include "tests/emulator/zkn52/CEmuZKN52.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace held_settings {
+
+namespace {
+
+template <class Device>
+Device& As(CDevice& device)
+{
+    return dynamic_cast<Device&>(device);
+}
+
+template <class Played>
+Played& PlayedOf(const CEmulator& emulator, const CEmulatedDevice& emulated)
+{
+    Played* played = emulator.PlayedAs<Played>(emulated);
+    if (played == nullptr)
+        throw std::logic_error("the emulated device is not played by the family asked for");
+    return *played;
+}
+
+// The block data of a message the program would send: the last `size` bytes of its payload (its head names the
+// preset and the block). Empty when there is no message or it is too short to hold the block.
+Image BlockData(const std::unique_ptr<CDeviceMessage>& message, std::size_t size)
+{
+    if (!message || std::size_t(message->GetLength()) < size)
+        return {};
+    const std::uint8_t* end = message->GetPayload() + message->GetLength();
+    return Image(end - size, end);
+}
+
+// Where two images differ, for a failure message: whole blocks are too long to print. Names the first few words
+// (little-endian, at offsets of 4) that differ.
+std::string Differences(const Image& model, const Image& held)
+{
+    std::string text =
+        ": " + std::to_string(model.size()) + " bytes in the model, " + std::to_string(held.size()) + " in the device";
+    const auto word = [](const Image& image, std::size_t at) {
+        std::int32_t value = 0;
+        for (std::size_t i = 0; i < 4 && at + i < image.size(); ++i)
+            value |= std::int32_t(std::uint32_t(image[at + i]) << (8 * i));
+        return value;
+    };
+    int shown = 0;
+    for (std::size_t at = 0; at < model.size() && at < held.size() && shown < 6; at += 4)
+        if (word(model, at) != word(held, at)) {
+            text += (shown++ == 0 ? "; words differing at " : ", ") + std::to_string(at) + " (model " +
+                    std::to_string(word(model, at)) + ", device " + std::to_string(word(held, at)) + ")";
+        }
+    return text;
+}
+
+template <class Make>
+Images Each(int count, Make make)
+{
+    Images images;
+    for (int n = 0; n < count; ++n)
+        images.push_back(make(n));
+    return images;
+}
+
+// ---- R7A: five blocks per preset; the device's settings are given their distinct values here ----
+
+void HoldR7A(CEmulator& emulator, CEmulatedDevice& emulated)
+{
+    CEmuR7ADevice& r7a = PlayedOf<CEmuR7ADevice>(emulator, emulated);
+    r7a.SetSettings(0, CEmuR7ASettings::Distinct(0, 301));
+    for (int preset : {1, 3}) {
+        r7a.SetSettings(preset, CEmuR7ASettings::Distinct(preset, 301));
+        r7a.SetHeader(preset, CEmuR7ADevice::FactoryHeader("Held " + std::to_string(preset)));
+        r7a.SetStored(preset - 1, true);
+    }
+}
+
+// ---- R7B: seven blocks per preset ----
+
+void HoldR7B(CEmulator& emulator, CEmulatedDevice& emulated)
+{
+    CEmuR7BDevice& r7b = PlayedOf<CEmuR7BDevice>(emulator, emulated);
+    for (int preset : {0, 1, 3}) {
+        const CEmuR7BSettings settings = CEmuR7BSettings::Distinct(preset);
+        for (int b = 0; b < CEmuR7BSettings::kBlocks; ++b)
+            r7b.SetBlock(preset, b, settings.WriteBlock(b));
+        if (preset > 0)
+            r7b.SetStored(preset - 1, true);
+    }
+}
+
+// ---- R7C: a channel's blocks; the current channels as the channel state carries them ----
+
+void HoldR7C(CEmulator& emulator, CEmulatedDevice& emulated)
+{
+    PlayedOf<CEmuR7CDevice>(emulator, emulated).HoldDistinctSettings({1, 3});
+}
+
+Image R7CForm(int channel, int preset, const Image& blocks)
+{
+    if (preset != 0)
+        return blocks;
+    if (blocks.size() < CEmuR7CChannel::BlocksSize(channel))
+        return {};
+    return CEmuR7CChannel::FromBlocks(channel, blocks).State();
+}
+
+// ---- X9: the current settings are read channel by channel: that answer leaves the dynamic-EQ bands at their
+// defaults and asks for no output the model lacks, so the model cannot know those; they are left out of the
+// current settings' comparison ----
+
+Image X9Form(int preset, int block, Image image)
+{
+    constexpr std::int32_t kModel = 203;
+    constexpr std::size_t kDeqBands = 2 * 44;
+    // Where the two bands sit in each channel of block 0 (inputs) and block 1 (outputs), and the channels' size.
+    const std::size_t at = block == 0 ? 16 + 6 * 16 + 8 + 24 : 16 + 2 * 16 + 8 * 16 + 2 * 8;
+    const std::size_t channel = block == 0 ? 244 : 320;
+    if (preset != 0)
+        return image;
+    for (std::size_t start = at; start + kDeqBands <= image.size(); start += channel)
+        std::fill_n(image.begin() + std::ptrdiff_t(start), kDeqBands, 0);
+    // Block 1 has room for four outputs; of a model with fewer, the rest is asked for by no channel request.
+    const std::size_t outputs = std::size_t(CEmuX9::OutputCount(kModel)) * channel;
+    if (block == 1 && image.size() > outputs)
+        std::fill(image.begin() + std::ptrdiff_t(outputs), image.end(), 0);
+    return image;
+}
+
+} // namespace
+
+void PrintTo(const HeldFamily& family, std::ostream* out)
+{
+    *out << family.name;
+}
+
+const std::vector<HeldFamily>& HeldFamilies()
+{
+    static const std::vector<HeldFamily> families = {
+        {"R7A",
+         301,
+         {1, 3},
+         100,
+         HoldR7A,
+         [](CDevice& d) { return As<CR7ADevice>(d).IsPresetStored(0) && As<CR7ADevice>(d).IsPresetStored(2); },
+         [](CDevice& d, int preset) {
+             return Each(CEmuR7ASettings::kBlocks, [&](int b) {
+                 return BlockData(As<CR7ADevice>(d).NewPresetBlockMessage(preset, b), CEmuR7ASettings::BlockSize(b));
+             });
+         },
+         [](const CEmulator& e, const CEmulatedDevice& emulated, int preset) {
+             const CEmuR7ASettings s = PlayedOf<CEmuR7ADevice>(e, emulated).Settings(preset);
+             return Each(CEmuR7ASettings::kBlocks, [&](int b) { return s.WriteBlock(b); });
+         }},
+        {"Q5M",
+         201,
+         {1, 2, 3},
+         30,
+         [](CEmulator&, CEmulatedDevice&) {},
+         [](CDevice& d) {
+             auto& q5m = As<CQ5MDevice>(d);
+             return q5m.IsPresetValid(0) && q5m.IsPresetValid(1) && q5m.IsPresetValid(2);
+         },
+         [](CDevice& d, int preset) {
+             const int inputs = CEmuQ5M::InputCount(201);
+             return Each(4, [&](int b) {
+                 return BlockData(As<CQ5MDevice>(d).NewPresetMessage(preset, b), CEmuQ5M::BlockSize(inputs, b));
+             });
+         },
+         [](const CEmulator& e, const CEmulatedDevice& emulated, int preset) {
+             const CEmuQ5M& q5m = PlayedOf<CEmuQ5M>(e, emulated);
+             const CEmuQ5MSettings s = q5m.Settings(preset);
+             return Each(4, [&](int b) { return q5m.EncodeBlock(s, b); });
+         }},
+        {"X9",
+         203,
+         {1, 2},
+         25,
+         [](CEmulator&, CEmulatedDevice&) {},
+         [](CDevice& d) { return As<CX9Device>(d).IsPresetValid(0) && As<CX9Device>(d).IsPresetValid(1); },
+         [](CDevice& d, int preset) {
+             return Each(2, [&](int b) {
+                 return X9Form(preset, b,
+                               BlockData(As<CX9Device>(d).BuildPresetMessage(preset, b),
+                                         b == 0 ? CEmuX9::kInputBlock : CEmuX9::kOutputBlock));
+             });
+         },
+         [](const CEmulator& e, const CEmulatedDevice& emulated, int preset) {
+             const CEmuX9Settings s = PlayedOf<CEmuX9>(e, emulated).Settings(preset);
+             return Each(2, [&](int b) { return X9Form(preset, b, CEmuX9::EncodeBlock(s, b)); });
+         }},
+        {"R7B",
+         501,
+         {1, 3},
+         100,
+         HoldR7B,
+         [](CDevice& d) { return As<CR7BDevice>(d).IsPresetStored(0) && As<CR7BDevice>(d).IsPresetStored(2); },
+         [](CDevice& d, int preset) {
+             return Each(CEmuR7BSettings::kBlocks, [&](int b) {
+                 return BlockData(As<CR7BDevice>(d).MakeBlockMessage(preset, b), CEmuR7BSettings::BlockSize(b));
+             });
+         },
+         [](const CEmulator& e, const CEmulatedDevice& emulated, int preset) {
+             const CEmuR7BDevice& r7b = PlayedOf<CEmuR7BDevice>(e, emulated);
+             return Each(CEmuR7BSettings::kBlocks, [&](int b) { return r7b.Block(preset, b); });
+         }},
+        {"ZKN52",
+         502,
+         {1, 4, 41},
+         30,
+         [](CEmulator&, CEmulatedDevice&) {},
+         [](CDevice& d) {
+             auto& zkn52 = As<CZKN52Device>(d);
+             return zkn52.IsPresetValid(0) && zkn52.IsPresetValid(3) && zkn52.IsPresetValid(40);
+         },
+         [](CDevice& d, int preset) {
+             // Packed from the records: the block messages serve the first 30 slots only.
+             auto& zkn52 = As<CZKN52Device>(d);
+             const CZKN52Settings* settings =
+                 preset == 0 ? &zkn52.GetCurrentSettings() : zkn52.GetPresetSettings(preset - 1);
+             return Each(CEmuZKN52::kBlocks, [&](int b) {
+                 std::array<std::uint8_t, zkn52::kBlockCapacity> bytes{};
+                 const int used = settings == nullptr ? 0 : zkn52::WriteBlock(*settings, b, bytes.data());
+                 return Image(bytes.begin(), bytes.begin() + used);
+             });
+         },
+         [](const CEmulator& e, const CEmulatedDevice& emulated, int preset) {
+             const CEmuZKN52Preset p = PlayedOf<CEmuZKN52>(e, emulated).Preset(preset);
+             return Images(p.blocks.begin(), p.blocks.end());
+         }},
+        {"R7C",
+         319,
+         {1, 3},
+         100,
+         HoldR7C,
+         [](CDevice& d) { return As<CR7CDevice>(d).IsPresetUsed(0) && As<CR7CDevice>(d).IsPresetUsed(2); },
+         [](CDevice& d, int preset) {
+             return Each(CR7CDevice::kChannels, [&](int c) {
+                 return R7CForm(
+                     c, preset,
+                     BlockData(As<CR7CDevice>(d).NewChannelBlockMessage(c, preset), CEmuR7CChannel::BlocksSize(c)));
+             });
+         },
+         [](const CEmulator& e, const CEmulatedDevice& emulated, int preset) {
+             const CEmuR7CDevice& r7c = PlayedOf<CEmuR7CDevice>(e, emulated);
+             return Each(CR7CDevice::kChannels,
+                         [&](int c) { return R7CForm(c, preset, r7c.ChannelBlocks(preset, c)); });
+         }},
+    };
+    return families;
+}
+
+CEmuDeviceConfig HeldDeviceConfig(const HeldFamily& family)
+{
+    return CEmulator::FamilyDevice(*EmuParseDeviceChoice(family.name).family, family.modelCode, 0);
+}
+
+CMACAddress HeldDeviceMac(const CEmulatedDevice& emulated)
+{
+    // The model code, 4 bytes, then the family's record with the MAC at 52.
+    return CMACAddress(emulated.Config().infoRecord.data() + 8 + 52);
+}
+
+void ExpectModelHoldsDevice(const HeldFamily& family, CDevice& device, const CEmulator& emulator,
+                            const CEmulatedDevice& emulated, Compared compared)
+{
+    std::vector<int> numbers = {0};
+    for (int preset : family.stored)
+        if (compared == Compared::Stored || (compared == Compared::Filed && preset <= family.filedPresets))
+            numbers.push_back(preset);
+    for (int preset : numbers) {
+        const Images model = family.inModel(device, preset);
+        const Images held = family.inDevice(emulator, emulated, preset);
+        ASSERT_EQ(model.size(), held.size());
+        for (std::size_t b = 0; b < held.size(); ++b) {
+            ASSERT_FALSE(held[b].empty()) << "preset " << preset << " block " << b << ": the device holds none";
+            EXPECT_TRUE(model[b] == held[b])
+                << family.name << " preset " << preset << " block " << b << Differences(model[b], held[b]);
+        }
+    }
+}
+
+} // namespace held_settings

@@ -1,0 +1,55 @@
+#pragma once
+// Emulated devices of each DSP family that hold settings no fresh device has, in their current settings and in
+// stored presets (the emulator's distinct settings), and what the program's model and the emulated device hold of
+// a preset, block by block in the emulator's own layouts, so that a test can compare the two. Used by the online
+// tests that read such a device and by the property tests that edit and recall on it.
+
+#include "foundation/types/CMACAddress.h"
+#include "tests/emulator/CEmulator.h"
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+class CDevice;
+
+namespace held_settings {
+
+using Image = std::vector<std::uint8_t>;
+using Images = std::vector<Image>;
+
+struct HeldFamily {
+    const char* name; // the emulator's name of the family
+    std::int32_t modelCode;
+    std::vector<int> stored; // the preset numbers (slot + 1) the device holds stored presets at
+    int filedPresets;        // the highest preset number a system file keeps
+    // Gives the emulated device its held settings, after the family attached and before the first connection.
+    void (*hold)(CEmulator& emulator, CEmulatedDevice& emulated);
+    // Whether the model knows every stored preset of `stored` to be stored.
+    bool (*presetsRead)(CDevice& device);
+    // Preset number `preset` (0 the current settings), block by block: as the model holds it, and as the emulated
+    // device does. The current settings of a family whose device answers them in a reduced form compare in that
+    // form, since the model can know no more of them.
+    Images (*inModel)(CDevice& device, int preset);
+    Images (*inDevice)(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset);
+};
+
+void PrintTo(const HeldFamily& family, std::ostream* out);
+
+// The six DSP families, R7A, Q5M, X9, R7B, ZKN52 and R7C.
+const std::vector<HeldFamily>& HeldFamilies();
+
+// The first emulated device of the family's model (not at factory settings).
+CEmuDeviceConfig HeldDeviceConfig(const HeldFamily& family);
+CMACAddress HeldDeviceMac(const CEmulatedDevice& emulated);
+
+// Which presets a comparison takes: the current settings alone, every stored preset too, or those a system file
+// keeps.
+enum class Compared { Current, Stored, Filed };
+
+// Expects the model's blocks of the current settings and of the stored presets compared to equal the emulated
+// device's; a failure names the preset and the block.
+void ExpectModelHoldsDevice(const HeldFamily& family, CDevice& device, const CEmulator& emulator,
+                            const CEmulatedDevice& emulated, Compared compared);
+
+} // namespace held_settings
