@@ -30,7 +30,7 @@ void Picture(CDialog& dlg, const char* name)
     dlg.ShowWindow(SW_SHOWNORMAL);
     CPlatformApp::ProcessEvents(50);
     const std::filesystem::path folder = ScreenshotFolder();
-    const std::filesystem::path path = (folder.empty() ? scratch : folder) / name;
+    const std::filesystem::path path = (folder.empty() ? scratch.Path() : folder) / name;
     ASSERT_TRUE(SaveWindowImage(dlg, path)) << name;
     EXPECT_GT(std::filesystem::file_size(path), 0u);
 }
