@@ -131,8 +131,11 @@ LRESULT CMainView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 bool CMainView::PreTranslateMessage(UINT message, UINT virtualKey, UINT flags)
 {
-    // Tab and the arrows move the panel's own focus, never the dialog's.
-    if (message == WM_KEYDOWN && (virtualKey == VK_TAB || (virtualKey >= VK_LEFT && virtualKey <= VK_DOWN))) {
+    // Tab and the arrows move the panel's own focus, never the dialog's; Esc closes what a control of the panel
+    // holds open (a drop list) before the main window swallows it.
+    const bool panelKey = virtualKey == VK_TAB || (virtualKey >= VK_LEFT && virtualKey <= VK_DOWN) ||
+                          (virtualKey == VK_ESCAPE && m_panel && m_panel->GetCapturedControl());
+    if (message == WM_KEYDOWN && panelKey) {
         OnKeyDown(virtualKey, flags);
         return true;
     }

@@ -777,6 +777,10 @@ void CBaseControlPanel::OnMouse(int32_t type, const CIntPoint* point, UINT flags
 
 void CBaseControlPanel::OnKeyDown(UINT key, UINT flags, std::vector<CIntRect>* dirty)
 {
+    if (key == VK_ESCAPE && m_capturedControl) {
+        dirty->push_back(m_capturedControl->OnKey(key, flags));
+        return;
+    }
     if (!m_focusedControl)
         return;
     switch (key) {

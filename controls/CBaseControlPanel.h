@@ -85,8 +85,10 @@ public:
     // the point. Controls get the point in panel coordinates. Appends what to
     // repaint.
     virtual void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty, int32_t wheel);
-    // Tab and Shift+Tab move the keyboard focus in tab order; Enter, Esc and
-    // the arrow keys go to the focused control. Nothing without a focus.
+    // Esc goes to the control holding the capture while one does (an open
+    // drop list closes on it); otherwise Tab and Shift+Tab move the keyboard
+    // focus in tab order, and Enter, Esc and the arrow keys go to the focused
+    // control. Nothing without a capture or a focus.
     virtual void OnKeyDown(UINT key, UINT flags, std::vector<CIntRect>* dirty);
     // For a host whose mouse left its window: un-hovers the hovered control
     // and returns its rectangle (empty without one).

@@ -172,6 +172,15 @@ CIntRect CComboBoxControl::OnKillFocus()
     return covered;
 }
 
+CIntRect CComboBoxControl::OnKey(UINT key, UINT)
+{
+    // Esc closes an open list unchanged; what it covered is repainted, so no row stays drawn over the controls
+    // under it.
+    if (key != VK_ESCAPE || !m_open)
+        return CIntRect();
+    return OnKillFocus();
+}
+
 CIntRect CComboBoxControl::OnMouseLeave()
 {
     CBaseControl::OnMouseLeave();

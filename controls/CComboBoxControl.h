@@ -10,10 +10,10 @@
 // The drop-down selector of the panels: a box showing the current choice with an arrow square at its right
 // end. A press on it opens the list of items drawn in the panel, below the box or, when the panel has no room
 // there, above it; the row under the mouse is highlighted and a press on a row applies its item, without an
-// undo step. A press anywhere else closes the list unchanged. While the list is open the combo box holds the
-// panel's capture, so it is drawn over the controls it covers and every press reaches it. It binds an index
-// parameter, matched against the items' values, or a text parameter, which takes the chosen item's text. Keys,
-// the wheel, the right button and double clicks are not handled. UI thread only.
+// undo step. A press anywhere else, or Esc, closes the list unchanged. While the list is open the combo box holds
+// the panel's capture, so it is drawn over the controls it covers and every press reaches it. It binds an index
+// parameter, matched against the items' values, or a text parameter, which takes the chosen item's text. Other
+// keys, the wheel, the right button and double clicks are not handled. UI thread only.
 class CComboBoxControl : public CBaseControl {
 public:
     // style 0 opens upward only when the list would pass the panel's bottom; 2 always opens upward; other
@@ -53,6 +53,7 @@ public:
     bool AddDrawKey(CDrawKey* key) const override;
     void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                  int32_t wheel) override;
+    CIntRect OnKey(UINT key, UINT flags) override;
     CIntRect OnParameterChanged(const CParamAddress* address) override;
     CIntRect OnKillFocus() override;
     CIntRect OnMouseLeave() override;

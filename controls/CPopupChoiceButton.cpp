@@ -51,6 +51,14 @@ CIntRect CPopupChoiceButton::OnKillFocus()
     return both;
 }
 
+CIntRect CPopupChoiceButton::OnKey(UINT key, UINT)
+{
+    // Esc closes an open pop-up unchanged, and what it covered is repainted.
+    if (key != VK_ESCAPE || !m_open)
+        return CIntRect();
+    return OnKillFocus();
+}
+
 void CPopupChoiceButton::OnMouse(int32_t type, const CIntPoint* point, UINT, std::vector<CIntRect>* dirty, int32_t)
 {
     // Nothing reacts while the parameter is unavailable, but a release still ends a press.

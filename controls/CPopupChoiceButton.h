@@ -17,7 +17,7 @@ struct CPopupChoice {
 
 // A button that opens a pop-up of choices above itself: a press and release on the button opens it and takes the
 // panel's capture, so the next press is the button's wherever it falls; a press on a choice sets the bound
-// parameter to its code (value type 5, one undo step whatever the style says), a press elsewhere closes it, a
+// parameter to its code (value type 5, one undo step whatever the style says), a press elsewhere or Esc closes it, a
 // press inside it but beside the choices leaves it open. Base of the EQ type palettes and the crossover type
 // list. UI thread only.
 class CPopupChoiceButton : public CButtonControl {
@@ -38,6 +38,7 @@ public:
                  int32_t wheel) override;
     // The control united with the open pop-up, one pixel larger all round.
     CIntRect GetRedrawRect() const override;
+    CIntRect OnKey(UINT key, UINT flags) override;
     CIntRect OnKillFocus() override;
 
 protected:

@@ -3,6 +3,7 @@
 #include "foundation/types/CMACAddress.h"
 #include "platform/WindowImage.h"
 #include "tests/support/ScopedModalScript.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +93,8 @@ TEST(CChannelAssignmentDlg, ShowsOneRowPerModuleChannelWithEveryOutput)
     EXPECT_EQ(dlg.GetCurSel(Dlg::IDC_FIRST_LIST), 0) << "opens on Unassigned, as the choices are";
 
     dlg.SimulateSelect(Dlg::IDC_FIRST_LIST + 1, 4);
-    if (const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(SaveWindowImage(dlg, std::filesystem::path(dir) / "module-channel-assignment.png"));
+    if (const std::filesystem::path dir = ScreenshotFolder(); !dir.empty()) {
+        EXPECT_TRUE(SaveWindowImage(dlg, dir / "module-channel-assignment.png"));
     }
 }
 

@@ -123,4 +123,22 @@ TEST_F(MainDlgDialogKeysTest, TheMainWindowStillSwallowsEnterAndEscapeAfterADial
     m_dlg.GetRightPane()->SetPanel(nullptr);
 }
 
+// A control that holds the panel's capture (an open drop list) is given Esc to close what it holds open; the main
+// window still does not end.
+TEST_F(MainDlgDialogKeysTest, EscapeReachesAPanelControlHoldingTheCapture)
+{
+    probe::CProbePanel panel(&m_dlg.GetCore());
+    probe::CProbeControl* control = panel.AddProbe(10, 10, CParamAddress(1, 0, 1, 0, 0, 0));
+    control->capturesOnPress = true;
+    m_dlg.GetRightPane()->SetPanel(&panel);
+    CInputSimulator::MouseButton(m_dlg.GetRightPane(), WM_LBUTTONDOWN, POINT{15, 15});
+    CInputSimulator::MouseButton(m_dlg.GetRightPane(), WM_LBUTTONUP, POINT{15, 15});
+    ASSERT_EQ(panel.GetCapturedControl(), control);
+
+    CInputSimulator::KeyDown(&m_dlg, VK_ESCAPE);
+    EXPECT_EQ(control->keys, std::vector<UINT>{VK_ESCAPE});
+    EXPECT_FALSE(m_dlg.HasEnded());
+    m_dlg.GetRightPane()->SetPanel(nullptr);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "foundation/types/CMACAddress.h"
 #include "platform/WindowImage.h"
 #include "tests/support/ScopedModalScript.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +75,8 @@ int OutputCell(int row, int column)
 
 void Save(const CDialog& dialog, const char* name)
 {
-    if (const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(SaveWindowImage(dialog, std::filesystem::path(dir) / name));
+    if (const std::filesystem::path dir = ScreenshotFolder(); !dir.empty()) {
+        EXPECT_TRUE(SaveWindowImage(dialog, dir / name));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/CPlatformApp.h"
 #include "platform/WindowImage.h"
 #include "tests/app/MainDlgFixture.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <cstdlib>
 
@@ -14,9 +15,8 @@ TEST_F(MainDlgTest, TheMainWindowCanBePictured)
     ASSERT_TRUE(dlg.Create());
     dlg.OnInitDialog();
     CPlatformApp::ProcessEvents(50);
-    const char* folder = std::getenv("SONDERA_SCREENSHOT_DIR");
-    const std::filesystem::path path =
-        folder && *folder ? std::filesystem::path(folder) / "main-window.png" : m_home / "main-window.png";
+    const std::filesystem::path folder = ScreenshotFolder();
+    const std::filesystem::path path = (folder.empty() ? m_home.Path() : folder) / "main-window.png";
     ASSERT_TRUE(SaveWindowImage(dlg, path));
     EXPECT_GT(std::filesystem::file_size(path), 0u);
 }

@@ -34,6 +34,9 @@ public:
     {
         lastMouse = type;
         lastWheel = wheel;
+        // As an open drop list does: the press keeps the panel's capture after the release.
+        if (capturesOnPress && type == MOUSE_LBUTTONDOWN)
+            TakeCapture();
     }
     CIntRect OnParameterChanged(const CParamAddress*) override { return GetRedrawRect(); }
     CIntRect OnKey(UINT key, UINT) override
@@ -42,6 +45,7 @@ public:
         return GetRedrawRect();
     }
     void OnEnterKey() override { ++enterPresses; }
+    bool capturesOnPress = false;
     int32_t lastMouse = 0;
     int32_t lastWheel = 0;
     std::vector<UINT> keys;

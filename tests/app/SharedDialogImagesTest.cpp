@@ -13,6 +13,7 @@
 #include "platform/WindowImage.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,8 @@ void Picture(CDialog& dlg, const char* name, const CScratchFolder& scratch)
 {
     dlg.ShowWindow(SW_SHOWNORMAL);
     CPlatformApp::ProcessEvents(50);
-    const char* folder = std::getenv("SONDERA_SCREENSHOT_DIR");
-    const std::filesystem::path path = folder && *folder ? std::filesystem::path(folder) / name : scratch.Path() / name;
+    const std::filesystem::path folder = ScreenshotFolder();
+    const std::filesystem::path path = (folder.empty() ? scratch.Path() : folder) / name;
     ASSERT_TRUE(SaveWindowImage(dlg, path)) << name;
     EXPECT_GT(std::filesystem::file_size(path), 0u);
     dlg.DestroyWindow();

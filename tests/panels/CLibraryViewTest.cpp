@@ -12,6 +12,7 @@
 #include "tests/support/PanelPng.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedModalScript.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -252,8 +253,8 @@ TEST_F(LibraryViewTest, TheOffscreenPanelShowsTheTreeAndTheNotes)
     ClickRow(view, 0);
     ClickRow(view, 1);
     ClickRow(view, 2); // ModelA selected
-    const std::string dir = std::getenv("SONDERA_SCREENSHOT_DIR") ? std::getenv("SONDERA_SCREENSHOT_DIR") : "";
-    const std::string path = (dir.empty() ? home.Path() : std::filesystem::path(dir)) / "module-library-view.png";
+    const std::filesystem::path dir = ScreenshotFolder();
+    const std::string path = (dir.empty() ? home.Path() : dir) / "module-library-view.png";
     ASSERT_TRUE(RenderPanelToPng(panel, 260, 340, path));
 
     const CDC* dc = panel.GetMemoryDC();

@@ -203,6 +203,61 @@ TEST_F(RemoteFileConfigPanelTest, ARowChosenInThePickerShowsInTheBoxAtOnce)
     EXPECT_TRUE(storeAfterClick == pixels(store)) << "the Store button differs from a full refresh";
 }
 
+// Esc closes the open picker unchanged, and the rectangles it reports repaint what the list covered: after each
+// open, hover and Esc the whole view is what a full repaint of the panel draws, also after going offline and online.
+TEST_F(RemoteFileConfigPanelTest, EscClosesThePickersListAndNothingOfItStaysDrawn)
+{
+    storage->stored.AddPage(std::make_unique<CRemoteFileBasicPage>());
+    ShowPanel();
+    AddPage();
+    Set(SYSPROP_REMOTE_FILE_DEVICE, storage->GetKey());
+    CRemoteDeviceComboBoxControl* picker = panel.GetDevicePicker();
+    const auto view = [&] {
+        const SIZE size = panel.GetViewSize();
+        const CIntPoint origin = panel.GetBufferOrigin();
+        std::vector<uint32_t> all;
+        for (int32_t y = 0; y < size.cy; ++y)
+            for (int32_t x = 0; x < size.cx; ++x)
+                all.push_back(panel.GetMemoryDC()->GetPixelARGB(x - origin.x, y - origin.y));
+        return all;
+    };
+    const auto escape = [&] {
+        std::vector<CIntRect> dirty;
+        panel.OnKeyDown(VK_ESCAPE, 0, &dirty);
+        for (const CIntRect& r : dirty)
+            if (r.Width() > 0 && r.Height() > 0)
+                panel.Redraw(&r, true, true);
+    };
+    const auto fresh = [&] {
+        panel.RefreshFromModel();
+        panel.RedrawVisible();
+        return view();
+    };
+    const std::vector<uint32_t> closed = view();
+    const CIntPoint box = Centre(picker->GetControlRect());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        UserEvent(MOUSE_MOVE, box);
+        UserEvent(MOUSE_LBUTTONDOWN, box);
+        UserEvent(MOUSE_LBUTTONUP, box);
+        ASSERT_TRUE(picker->IsOpen());
+        ASSERT_TRUE(view() != closed) << "the open list is drawn";
+        if (round == 1)
+            UserEvent(MOUSE_MOVE, Centre(picker->GetItemRect(0)));
+        escape();
+        EXPECT_FALSE(picker->IsOpen());
+        EXPECT_EQ(panel.GetCapturedControl(), nullptr);
+        EXPECT_EQ(core.GetParamValue(RemoteAddress(SYSPROP_REMOTE_FILE_DEVICE)).GetInt(), storage->GetKey());
+        const std::vector<uint32_t> afterEscape = view();
+        EXPECT_TRUE(afterEscape == fresh()) << "the list stays drawn after Esc";
+    }
+    CCoreTestAccess::SetOnline(core, false);
+    panel.RedrawVisible();
+    CCoreTestAccess::SetOnline(core, true);
+    const std::vector<uint32_t> online = fresh();
+    EXPECT_TRUE(online == closed);
+}
+
 // The logo note's first line ends as wide as the same text drawn with no bound: nothing of it is cut off.
 TEST_F(RemoteFileConfigPanelTest, TheLogoNoteShowsItsWholeText)
 {

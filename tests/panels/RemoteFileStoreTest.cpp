@@ -220,5 +220,32 @@ TEST_F(RemoteFileStoreTest, TwoPagesStoredClearedAndLoadedBackAreTheSameFileAndT
     EXPECT_FALSE(Bound(SYSPROP_LOAD_REMOTE_FILE)->GetShown().available);
 }
 
+// A file with no users and no pages is stored like any other: nothing refuses it, so nothing is asked or told. The
+// device then holds a file (prepared for it), and Load brings that file back into the panel.
+TEST_F(RemoteFileStoreTest, AnEmptyFileIsStoredAndLoadedBackWithoutAQuestion)
+{
+    Show(panel, 1000, 800);
+    CRemoteFile& edited = core.GetRemoteFile();
+    ASSERT_TRUE(edited.IsEmpty());
+    SetProperty(CParamValue(RemoteAddress(SYSPROP_REMOTE_FILE_DEVICE), device->GetKey(), PVT_INDEX));
+    ASSERT_TRUE(Bound(SYSPROP_STORE_REMOTE_FILE)->GetShown().available);
+    Click(Bound(SYSPROP_STORE_REMOTE_FILE));
+    ASSERT_TRUE(RunUntil([&] { return m_storage.InfoCount() == 1; }));
+    EXPECT_TRUE(modal->Asked().empty());
+    CRemoteFile expected;
+    expected.CopyFrom(edited);
+    expected.PrepareForStore(device->GetMACAddress());
+    EXPECT_EQ(m_storage.Image().size(), std::size_t(expected.GetStoreImageSize()));
+
+    device->GetRemoteFile()->Clear();
+    Reconnect();
+    ASSERT_TRUE(RunUntil([&] { return device->HasRemoteFile() && !device->IsReadingRemoteFile(); }));
+    Repaint();
+    ASSERT_TRUE(Bound(SYSPROP_LOAD_REMOTE_FILE)->GetShown().available);
+    Click(Bound(SYSPROP_LOAD_REMOTE_FILE));
+    EXPECT_TRUE(modal->Asked().empty());
+    EXPECT_EQ(FileBytes(edited), FileBytes(expected));
+}
+
 } // namespace
 } // namespace remotepanel

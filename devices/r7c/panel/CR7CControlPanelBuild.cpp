@@ -421,9 +421,10 @@ void CR7CControlPanel::BuildLateControls()
     m_exportModule = MakeButton(Command(kBuildExportModule), ScaleDpi(100), ScaleDpi(20), 0, 0, accent, 0, outputPage);
     m_exportModule->SetCaption("Export Module");
     m_exportModule->SetFontSize(10);
+    // Wide enough for a whole module name such as "Default 1-Way Module" beside its arrow.
     const CParamAddress slot = Command(kBuildModuleSlot);
     m_moduleSelector =
-        Put(std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(100), ScaleDpi(15), &slot, accent, 0), outputPage);
+        Put(std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(160), ScaleDpi(15), &slot, accent, 0), outputPage);
     const CParamAddress output = Command(kBuildModuleOutput);
     m_outputSelector = Put(
         std::make_unique<CComboBoxControl>(this, 0, 0, ScaleDpi(100), ScaleDpi(15), &output, accent, 0), outputPage);

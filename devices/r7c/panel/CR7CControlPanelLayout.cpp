@@ -129,7 +129,8 @@ void CR7CControlPanel::LayoutHeader(int32_t w)
     SetEdges(m_loadProgress, loadLeft - S(75), tabTop - S(5), loadLeft - S(10), tabTop + S(kLoadModuleHeight) + S(5));
 
     // The selector row.
-    SetEdges(m_moduleSelector, w - S(220), S(85), w - S(220) + W(m_moduleSelector), S(85) + H(m_moduleSelector));
+    // The module selector ends 10 pixels short of the output selector, whatever its width.
+    SetEdges(m_moduleSelector, w - S(120) - W(m_moduleSelector), S(85), w - S(120), S(85) + H(m_moduleSelector));
     SetEdges(m_inputSelector, w - S(110), S(85), w - S(110) + W(m_inputSelector), S(85) + H(m_inputSelector));
     SetEdges(m_deqButton, Left(m_inputSelector) - S(55), Top(m_inputSelector), Left(m_inputSelector) - S(5),
              Bottom(m_inputSelector));

@@ -301,7 +301,8 @@ void CR7CControlPanel::PaintOutputProc(const CIntRect& region)
     const int32_t h = m_viewHeight;
     const int32_t m = S(6);
 
-    const CIntRect selection(w + m - S(230), m_moduleName->GetControlRect().top, w - m,
+    // From 4 pixels left of the module selector to the margin.
+    const CIntRect selection(m_moduleSelector->GetControlRect().left - S(4), m_moduleName->GetControlRect().top, w - m,
                              m_moduleName->GetControlRect().bottom);
     if (RectIntersects(selection, &region)) {
         Box(selection, S(5), 0.1f, 0.1f, 0.1f, 0.5f);

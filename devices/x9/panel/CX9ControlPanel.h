@@ -101,6 +101,8 @@ private:
     // Binds the DEQ page's graph and both band sets to the channel's dynamic bands.
     void BindDeq(int channel);
     bool Is48k() const;
+    // "DEQ" at 48 kHz, where it is offered, else "EQ": the tab row ends there.
+    CButtonControl* LastPageButtonShown() const;
 
     // ---- layout (CX9ControlPanelLayout.cpp) ----
     void LayoutHeader(int32_t width);

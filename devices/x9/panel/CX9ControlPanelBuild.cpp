@@ -225,3 +225,8 @@ bool CX9ControlPanel::Is48k() const
 {
     return m_device->GetSampleRate() == 48000;
 }
+
+CButtonControl* CX9ControlPanel::LastPageButtonShown() const
+{
+    return m_pageButtons[std::size_t(Is48k() ? kPageDEQ : kPageEQ)];
+}

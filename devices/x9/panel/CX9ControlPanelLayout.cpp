@@ -109,8 +109,7 @@ void CX9ControlPanel::LayoutHeader(int32_t width)
     // The channel buttons follow the last page button shown, so that none of them covers "DEQ" at 48 kHz. After
     // "DEQ" six of them may not fit before the "ID" and "Linking" column: the row then narrows to end 4 pixels
     // short of it.
-    const CButtonControl* last = Is48k() ? m_pageButtons[kPageDEQ] : m_pageButtons[kPageEQ];
-    int32_t x = last->GetControlRect().right + S(20);
+    int32_t x = LastPageButtonShown()->GetControlRect().right + S(20);
     const int n = ChannelCount();
     int32_t buttonWidth = S(25), pitch = S(30), sideGap = S(10);
     const int32_t room = width - S(56) - S(4) - x;

@@ -145,8 +145,10 @@ void CX9ControlPanel::PaintHeader(const CIntRect& region)
         Text(caption, 9, text, kLeftMiddle, blue ? kBlue : kWhite);
     }
 
+    // The box holds every tab shown, "DEQ" too: a chosen tab is filled with the accent colour, which on some
+    // models is the panel's background, so a chosen tab outside the darker box would show as bare text.
     const CIntRect mixer = m_pageButtons[kPageMixer]->GetControlRect();
-    const CIntRect view(mixer.left - S(2), mixer.top - S(2), m_pageButtons[kPageEQ]->GetControlRect().right + S(2),
+    const CIntRect view(mixer.left - S(2), mixer.top - S(2), LastPageButtonShown()->GetControlRect().right + S(2),
                         mixer.bottom + S(15));
     if (RectIntersects(view, &region)) {
         DarkBox(view, S(5), kDark);

@@ -9,6 +9,7 @@
 #include "tests/devices/q5m/Q5MFixture.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -102,9 +103,8 @@ TEST_F(Q5MPermissionsDialogTest, Picture)
     CScratchFolder scratch;
     dlg.ShowWindow(SW_SHOWNORMAL);
     CPlatformApp::ProcessEvents(50);
-    const char* folder = std::getenv("SONDERA_SCREENSHOT_DIR");
-    const std::filesystem::path path =
-        (folder && *folder ? std::filesystem::path(folder) : scratch.Path()) / "q5m-permissions-dialog.png";
+    const std::filesystem::path folder = ScreenshotFolder();
+    const std::filesystem::path path = (folder.empty() ? scratch.Path() : folder) / "q5m-permissions-dialog.png";
     ASSERT_TRUE(SaveWindowImage(dlg, path));
     EXPECT_GT(std::filesystem::file_size(path), 0u);
     dlg.DestroyWindow();

@@ -11,6 +11,7 @@
 #include "platform/WindowImage.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <cstdlib>
 #include <functional>
@@ -437,8 +438,8 @@ TEST(R7BChannelMenuTest, Pictures)
     CR7BDevice* source = s.AddDevice(501, 9);
     source->OnContextCommand(Menu::kCopyOutput, 12);
     CScratchFolder scratch;
-    const char* folder = std::getenv("SONDERA_SCREENSHOT_DIR");
-    const std::filesystem::path dir = folder && *folder ? std::filesystem::path(folder) : scratch.Path();
+    const std::filesystem::path folder = ScreenshotFolder();
+    const std::filesystem::path dir = folder.empty() ? scratch.Path() : folder;
     struct Picture {
         int channel;
         const char* file;

@@ -9,6 +9,7 @@
 #include "platform/WindowImage.h"
 #include "tests/support/CScratchFolder.h"
 #include "tests/support/ScopedModalScript.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <cstdlib>
 #include <set>
@@ -100,9 +101,8 @@ TEST_F(R7BDeviceTest, PermissionsDialogPicture)
     CScratchFolder scratch;
     dlg.ShowWindow(SW_SHOWNORMAL);
     CPlatformApp::ProcessEvents(50);
-    const char* folder = std::getenv("SONDERA_SCREENSHOT_DIR");
-    const std::filesystem::path path =
-        (folder && *folder ? std::filesystem::path(folder) : scratch.Path()) / "r7b-permissions-dialog.png";
+    const std::filesystem::path folder = ScreenshotFolder();
+    const std::filesystem::path path = (folder.empty() ? scratch.Path() : folder) / "r7b-permissions-dialog.png";
     ASSERT_TRUE(SaveWindowImage(dlg, path));
     EXPECT_GT(std::filesystem::file_size(path), 0u);
     dlg.DestroyWindow();

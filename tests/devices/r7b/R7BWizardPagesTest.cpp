@@ -5,6 +5,7 @@
 #include "app/CRoutingWizardSheet.h"
 #include "platform/WindowImage.h"
 #include "tests/devices/r7b/R7BDeviceFixture.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,8 +22,8 @@ int InputCell(int row, int column)
 
 void SavePage(const CDialog& dialog, const char* name)
 {
-    if (const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(SaveWindowImage(dialog, std::filesystem::path(dir) / name));
+    if (const std::filesystem::path dir = ScreenshotFolder(); !dir.empty()) {
+        EXPECT_TRUE(SaveWindowImage(dialog, dir / name));
     }
 }
 

@@ -13,8 +13,11 @@
 #include "controls/CMeterControl.h"
 #include "controls/CPEQControl.h"
 #include "controls/CTextControl.h"
+#include "controls/DrawingHelpers.h"
 #include "core/CAppPreferences.h"
 #include "core/SystemProperties.h"
+#include "platform/Font.h"
+#include "platform/Graphics.h"
 #include "tests/controls/ScopedScreenDpi.h"
 
 namespace {
@@ -146,6 +149,37 @@ TEST_F(R7CPanelTest, TheLimiterCaptionsFollowItsMode)
             EXPECT_EQ(PaintBrightPixels(panel, row.band) > 0, dual || !row.dualOnly)
                 << row.caption << (dual ? " in dual-band mode" : " in single-band mode");
         SavePicture(panel, dual ? "r7c_output_proc_dual_band_panel_96" : "r7c_output_proc_single_band_panel_96");
+    }
+}
+
+// The module selector's box keeps the whole name of the module shown, at the opening size at either resolution:
+// the text, as the box sets it, is no wider than the box less its arrow square and inset.
+TEST_F(R7CPanelTest, TheModuleSelectorShowsTheWholeModuleNameAtTheOpeningSize)
+{
+    for (int resolution : {96, 144}) {
+        SCOPED_TRACE(resolution);
+        ScopedScreenDpi dpi(resolution);
+        CSwitchableR7C* d = MakeShown(840 * resolution / 96, 700 * resolution / 96);
+        C& panel = Panel(d);
+        d->GetPanelState().selectedChannel = 8;
+        panel.ShowPage(Page::kOutputProc);
+        PaintRepaint(panel);
+        const CComboBoxControl* selector = panel.GetModuleSelector();
+        ASSERT_TRUE(Visible(selector));
+        const std::string name = selector->GetBoxText();
+        ASSERT_EQ(name, "Default 1-Way Module");
+        const Gdiplus::Font font("Oxygen", Gdiplus::REAL(9 * kDrawnTextScale), Gdiplus::FontStyleRegular,
+                                 Gdiplus::UnitPoint);
+        Gdiplus::RectF bounds;
+        ASSERT_EQ(panel.GetGraphics()->Get()->MeasureString(name, &font, Gdiplus::PointF(0, 0), nullptr, &bounds),
+                  Gdiplus::Ok);
+        const CIntRect box = selector->GetControlRect();
+        const float room = float(box.Width() - box.Height() - ScaleDpi(3));
+        EXPECT_LE(bounds.Width, room) << "the name needs " << bounds.Width << " pixels of " << room;
+        // The selection box behind both selectors starts left of the module selector and stays clear of the
+        // module's name text beside it.
+        EXPECT_GT(box.left, panel.GetModuleNameText()->GetControlRect().right);
+        EXPECT_LT(box.right, panel.GetOutputSelector()->GetControlRect().left);
     }
 }
 

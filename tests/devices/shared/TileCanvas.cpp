@@ -1,23 +1,10 @@
 #include "tests/devices/shared/TileCanvas.h"
 
+#include "tests/support/ScreenshotFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-
-namespace {
-
-// The folder pictures go to, or an empty path when none are asked for.
-std::filesystem::path TileCanvasPictureFolder()
-{
-    const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR");
-    if (dir == nullptr || *dir == 0)
-        return {};
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-} // namespace
 
 TileCanvas::TileCanvas(int width, int height) : width(width), height(height)
 {
@@ -45,7 +32,7 @@ bool TileCanvas::IsGreenish(int x, int y) const
 
 void TileCanvas::Save(const std::string& name)
 {
-    const std::filesystem::path dir = TileCanvasPictureFolder();
+    const std::filesystem::path dir = ScreenshotFolder();
     if (!dir.empty()) {
         EXPECT_TRUE(dc.SaveAsPng((dir / name).string())) << name;
     }
@@ -53,7 +40,7 @@ void TileCanvas::Save(const std::string& name)
 
 void TileCanvas::Save(const std::string& name, const CIntRect& part)
 {
-    const std::filesystem::path dir = TileCanvasPictureFolder();
+    const std::filesystem::path dir = ScreenshotFolder();
     if (dir.empty())
         return;
     CDC out;

@@ -7,6 +7,7 @@
 #include "tests/support/CScratchFolder.h"
 #include "platform/WindowImage.h"
 #include "tests/support/ScopedModalScript.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -411,8 +412,8 @@ TEST_F(X9Test, LinkingDialogShowsTheModelsTriangleAndGreysLaterMembers)
     EXPECT_TRUE(dlg.IsDlgItemEnabled(CX9LinkingDlg::InputBox(0, 1)));
     EXPECT_FALSE(dlg.IsDlgItemEnabled(CX9LinkingDlg::InputBox(1, 1))) << "B follows A";
     EXPECT_FALSE(dlg.IsDlgItemVisible(CX9LinkingDlg::IDC_INPUT_ROW_LABEL + 2));
-    if (const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(SaveWindowImage(dlg, std::filesystem::path(dir) / "x9-linking.png"));
+    if (const std::filesystem::path dir = ScreenshotFolder(); !dir.empty()) {
+        EXPECT_TRUE(SaveWindowImage(dlg, dir / "x9-linking.png"));
     }
 
     CX9Device* wide = Add(223);

@@ -276,3 +276,32 @@ TEST_F(X9PanelTest, AtTheSmallestWidthNoDEQNameRunsOutOfItsBandsBox)
 }
 
 } // namespace
+
+// A chosen tab is filled with the accent colour and an unchosen one with half of it. Where the accent is the
+// panel's background (203, 205, 234) the chosen tab shows only against the darker "View" box: every tab of the
+// row, "DEQ" too, must stand in that box, unlike the background beside it and unlike an unchosen tab.
+TEST_F(X9PanelTest, TheChosenTabStandsOutOfWhatSurroundsItOnEveryPage)
+{
+    for (const int dpi : {96, 144}) {
+        ScopedScreenDpi screen(dpi);
+        for (const std::int32_t model : {203, 205, 234, 226}) {
+            CX9Device* d = Make(model, 48000);
+            Show(d, 840 * dpi / 96, 700 * dpi / 96);
+            P& p = Panel(d);
+            for (const int page : {P::kPageMixer, P::kPageEQ, P::kPageDEQ}) {
+                SCOPED_TRACE(testing::Message() << "model " << model << " page " << page << " at " << dpi);
+                ShowPage(d, page);
+                // Beside the caption, halfway down the tab; and the same height just right of the tab.
+                const auto inside = [&](int tab) {
+                    const CIntRect r = p.GetPageButton(tab)->GetControlRect();
+                    return p.GetMemoryDC()->GetPixelARGB(r.left + ScaleDpi(4), (r.top + r.bottom) / 2) & 0xFFFFFF;
+                };
+                const CIntRect chosen = p.GetPageButton(page)->GetControlRect();
+                const uint32_t beside =
+                    p.GetMemoryDC()->GetPixelARGB(chosen.right + 1, (chosen.top + chosen.bottom) / 2) & 0xFFFFFF;
+                EXPECT_NE(inside(page), beside) << "the chosen tab is bare text";
+                EXPECT_NE(inside(page), inside(page == P::kPageMixer ? P::kPageEQ : P::kPageMixer));
+            }
+        }
+    }
+}

@@ -1,5 +1,6 @@
-// Pictures of every page of a 2-output and a 4-output X9 panel at 96 and 144 dpi, for a person to look at: written
-// to SONDERA_SCREENSHOT_DIR when it names a folder. Each page must also paint without a failing drawing call.
+// Pictures of every page of two 2-output X9 panels (one whose accent is its background) and a 4-output one at 96
+// and 144 dpi, for a person to look at: written to SONDERA_SCREENSHOT_DIR when it names a folder. Each page must
+// also paint without a failing drawing call.
 #include "tests/devices/x9/X9PanelFixture.h"
 
 #include "controls/CGraphics.h"
@@ -12,14 +13,14 @@
 
 namespace {
 
-TEST_F(X9PanelTest, EveryPageOfBothModelsPaintsWithoutAFailingDrawingCall)
+TEST_F(X9PanelTest, EveryPageOfEachModelPaintsWithoutAFailingDrawingCall)
 {
     const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR");
     const bool write = dir != nullptr && *dir != 0;
     static const char* const kPages[] = {"mixer", "eq", "deq"};
     for (const int dpi : {96, 144}) {
         ScopedScreenDpi screen(dpi);
-        for (const std::int32_t model : {219, 226}) {
+        for (const std::int32_t model : {203, 219, 226}) {
             // 48 kHz, so that the DEQ page is offered; two stored presets, the second current and changed since.
             CX9Device* d = Make(model, 48000);
             for (const auto& [slot, name] : {std::pair{0, "Matinee"}, std::pair{1, "Evening Show"}}) {

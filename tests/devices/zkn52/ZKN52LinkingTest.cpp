@@ -4,6 +4,7 @@
 #include "platform/WindowImage.h"
 #include "tests/devices/zkn52/ZKN52Fixture.h"
 #include "tests/support/ScopedModalScript.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +81,8 @@ TEST_F(ZKN52Test, LinkingDialogShowsTheUpperTriangleAndGreysLaterMembers)
     EXPECT_FALSE(dlg.IsDlgItemEnabled(CZKN52LinkingDlg::Box(12, 13))) << "output 13 follows output 3";
     EXPECT_FALSE(dlg.IsDlgItemEnabled(CZKN52LinkingDlg::Box(5, 6)));
     EXPECT_TRUE(dlg.IsDlgItemEnabled(CZKN52LinkingDlg::Box(4, 6)));
-    if (const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(SaveWindowImage(dlg, std::filesystem::path(dir) / "zkn52-linking.png"));
+    if (const std::filesystem::path dir = ScreenshotFolder(); !dir.empty()) {
+        EXPECT_TRUE(SaveWindowImage(dlg, dir / "zkn52-linking.png"));
     }
 }
 

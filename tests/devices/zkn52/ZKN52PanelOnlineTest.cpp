@@ -3,6 +3,7 @@
 // an edit survives going offline and online again, and the lock button's caption follows the device's PIN lock.
 
 #include "comm/CDeviceMessage.h"
+#include "controls/CComboBoxControl.h"
 #include "controls/CFaderControl.h"
 #include "controls/CGRMeterControl.h"
 #include "controls/CMeterControl.h"
@@ -315,4 +316,20 @@ TEST_F(ZKN52PanelLockOnlineTest, TheLockButtonReadsUnlockDeviceWhileTheDeviceIsL
     EXPECT_EQ(panel->GetLockButton()->GetCaption(), "Lock Device");
     FamilyPanelHost::Detach(panel);
     m_online.GoOffline(*m_core);
+}
+
+// The device's contacts as it reports them: every contact's function list names the function set on the device.
+TEST_F(ZKN52PanelOnlineTest, TheSystemPageNamesTheFunctionOfEveryContactTheDeviceReports)
+{
+    ConnectAndShow();
+    ASSERT_EQ(m_device->GetInfo().gpioConfig, m_emu->Gpio());
+    ShowPage(m_device, C::kPageSystem);
+    C& panel = Panel(m_device);
+    for (int contact = 0; contact < C::kContacts; ++contact) {
+        SCOPED_TRACE(contact);
+        const CComboBoxControl* function = panel.GetContactFunction(contact);
+        ASSERT_TRUE(Visible(function));
+        EXPECT_GE(function->GetCurrentItem(), 0) << "function " << (m_emu->Gpio()[std::size_t(contact)] & 7);
+        EXPECT_FALSE(function->GetBoxText().empty());
+    }
 }

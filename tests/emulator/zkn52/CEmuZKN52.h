@@ -71,7 +71,9 @@ private:
     std::array<uint8_t, kInfoSize> m_info{};
     std::array<CEmuZKN52Preset, kSlots + 1> m_presets;
     std::array<uint8_t, kSlots> m_stored{};
-    std::array<uint8_t, 4> m_gpio{0x01, 0x1B, 0x02, 0x00};
+    // Per contact: bits 0-2 the function, 3-7 the preset. Only contact 0 takes the fire-alarm functions 1 and 2;
+    // every contact takes 0 (off) and 3 (preset recall).
+    std::array<uint8_t, 4> m_gpio{0x02, 0x1B, 0x2B, 0x03};
     std::array<std::string, 16> m_inputNames;
     std::vector<int32_t> m_meters;
 };
