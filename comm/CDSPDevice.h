@@ -91,9 +91,9 @@ public:
     }
 
     // ---- recalls this program sent ----
-    // The device confirms every recall, also one this program made and applied when it sent it; the confirmation
-    // is applied all the same (OnSlotRecalled). The family notes each recall it sends, so that a recall awaiting
-    // the device's answer can be told. UI thread.
+    // The device confirms every recall, also one this program made and applied when it sent it; whether the
+    // confirmation is applied again depends on the device's answers to single changes (OnSlotRecalled). The family
+    // notes each recall it sends, so that a recall awaiting the device's answer can be told. UI thread.
     void NoteRecallSent(int slot) { m_recallsSent.push_back(slot); }
     // True, and that recall forgotten, when a confirmation of `slot` answers a recall this program sent.
     bool TakeOwnRecallConfirmation(int slot);
@@ -121,6 +121,11 @@ public:
         int systemPage = -1;
         // How long each block request of a slot waits for its answer; 0 keeps the message's own wait.
         std::int32_t blockRequestTimeout = 0;
+        // Whether the device answers a single change with the values it then holds. Its confirmation of a recall
+        // this program sent is then applied again, among the answers to the edits around the recall. A device that
+        // acknowledges a change with its bare header puts back no edit made after the recall, so the confirmation
+        // of a recall this program sent (and applied when it sent it) is only noted.
+        bool changeAnswersCarryValues = true;
     };
 
     // ---- firmware upload ----
@@ -164,7 +169,8 @@ protected:
     // The directory of stored flags: written over the family's flags, then the header of each stored slot asked
     // for, each header counting a bulk read of the table's blocks.
     void OnPresetDirectoryAnswer(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
-    // The device recalled a slot, by itself or answering a recall this program sent: applied; the page shown again.
+    // The device recalled a slot, by itself or answering a recall this program sent: applied (a confirmation of this
+    // program's own recall only by a device whose change answers carry values); the page shown again.
     void OnSlotRecalled(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
     void OnSlotDeleted(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
     // The device's lock word; the system page shown again when it is shown.

@@ -112,12 +112,15 @@ void CDSPDevice::OnSlotRecalled(const PresetSlotTable& table, std::int32_t lengt
     if (!HasFrameBytes(table.logName, DEVCMD_RECALL_PRESET, length, 4) ||
         !IsSlotInTable(table, DEVCMD_RECALL_PRESET, PresetSlotWord(payload)))
         return;
-    // Applied also when it confirms a recall this program sent and applied at once. The device answers the recall
-    // and every edit around it in the order it took them, each answer carrying what it then holds, and they are
-    // taken here in that order: an edit's answer taken before this one would otherwise leave the value the recall
-    // replaced, and an edit the device took after the recall puts its value back with its own answer.
+    // The device answers the recall and every edit around it in the order it took them. Where each answer carries
+    // what the device then holds, the confirmation of a recall this program sent and applied at once is applied
+    // again, in that order: an edit's answer taken before this one would otherwise leave the value the recall
+    // replaced, and an edit the device took after the recall puts its value back with its own answer. Where an edit
+    // is acknowledged with a bare header nothing would put it back, and the model already holds the recall and
+    // every edit in the order the device took them: the confirmation is only noted.
     const std::int32_t slot = PresetSlotWord(payload);
-    TakeOwnRecallConfirmation(slot);
+    if (TakeOwnRecallConfirmation(slot) && !table.changeAnswersCarryValues)
+        return;
     ApplyRecalledSlot(slot);
     ShowCurrentPageAgain();
 }
