@@ -34,7 +34,11 @@ public:
 
     std::map<int32_t, CParamValue> levels; // by channel
 
-    void SetValue(const CParamValue& value, bool, bool) override { levels[value.GetAddress().GetChannel()] = value; }
+    SetResult SetValue(const CParamValue& value, bool, bool) override
+    {
+        levels[value.GetAddress().GetChannel()] = value;
+        return SetResult::Taken;
+    }
     CParamValue GetValue(const CParamAddress& address) override
     {
         const auto it = levels.find(address.GetChannel());

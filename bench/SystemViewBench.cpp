@@ -35,9 +35,10 @@ public:
 
     CModuleObjectList modules{kObjects};
 
-    void SetValue(const CParamValue& value, bool, bool) override
+    SetResult SetValue(const CParamValue& value, bool, bool) override
     {
         modules.SetValue(value, m_owner->GetSystemPanels(), GetMACAddress());
+        return SetResult::Taken;
     }
     CParamValue GetValue(const CParamAddress& address) override
     {

@@ -219,13 +219,24 @@ void CDSPDevice::FailUpload(const std::string& text)
                             std::make_unique<CFirmwareProgressPayload>(GetKey(), kFirmwareProgressFailed));
 }
 
-bool CDSPDevice::TakeOwnRecallConfirmation(int slot)
+void CDSPDevice::NoteChangeSent(const CParamValue& value)
 {
-    const auto mine = std::find(m_recallsSent.begin(), m_recallsSent.end(), slot);
-    if (mine == m_recallsSent.end())
-        return false;
-    m_recallsSent.erase(mine);
-    return true;
+    if (IsRecallAwaitingReply())
+        m_sentSinceRecall.push_back({.slot = -1, .change = value});
+}
+
+std::optional<std::vector<CDSPDevice::SentStep>> CDSPDevice::TakeOwnRecall(int slot)
+{
+    const auto mine = std::find_if(m_sentSinceRecall.begin(), m_sentSinceRecall.end(),
+                                   [slot](const SentStep& step) { return step.slot == slot; });
+    if (mine == m_sentSinceRecall.end())
+        return std::nullopt;
+    std::vector<SentStep> after(std::next(mine), m_sentSinceRecall.end());
+    m_sentSinceRecall.erase(m_sentSinceRecall.begin(), std::next(mine));
+    // Changes are kept only behind a recall still awaited.
+    while (!m_sentSinceRecall.empty() && m_sentSinceRecall.front().slot < 0)
+        m_sentSinceRecall.pop_front();
+    return after;
 }
 
 void CDSPDevice::OnConnectionLost()

@@ -8,7 +8,9 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 // Between CDevice and every family class. It answers the control-panel permission tests the families' panels
 // ask before they show or enable a page or a control, and drives a firmware upload for the families.
@@ -91,15 +93,16 @@ public:
     }
 
     // ---- recalls this program sent ----
-    // The device confirms every recall, also one this program made and applied when it sent it; the confirmation
-    // is applied all the same (OnSlotRecalled). The family notes each recall it sends, so that a recall awaiting
-    // the device's answer can be told. UI thread.
-    void NoteRecallSent(int slot) { m_recallsSent.push_back(slot); }
-    // True, and that recall forgotten, when a confirmation of `slot` answers a recall this program sent.
-    bool TakeOwnRecallConfirmation(int slot);
+    // The device confirms every recall, also one this program made and applied when it sent it, and the
+    // confirmation is applied again (OnSlotRecalled). The family notes each recall it sends, so that a recall
+    // awaiting the device's answer can be told; a family whose device acknowledges a single change with a bare
+    // header also notes the changes it sends while one awaits it, which the device took after the recall and which
+    // its confirmation is followed by again. UI thread.
+    void NoteRecallSent(int slot) { m_sentSinceRecall.push_back({.slot = slot, .change = CParamValue()}); }
+    void NoteChangeSent(const CParamValue& value);
     // A new session: the queue of the last connection is gone, and no confirmation of it will come.
-    void ForgetRecallsSent() { m_recallsSent.clear(); }
-    bool IsRecallAwaitingReply() const { return !m_recallsSent.empty(); }
+    void ForgetRecallsSent() { m_sentSinceRecall.clear(); }
+    bool IsRecallAwaitingReply() const { return !m_sentSinceRecall.empty(); }
 
     // ---- answers about numbered preset slots ----
     // What a family whose device keeps numbered preset slots and reads each one back in parameter blocks tells
@@ -121,6 +124,10 @@ public:
         int systemPage = -1;
         // How long each block request of a slot waits for its answer; 0 keeps the message's own wait.
         std::int32_t blockRequestTimeout = 0;
+        // Whether the device answers a single change with the values it then holds, which puts back an edit made
+        // after a recall once the recall's confirmation was applied again. A device that acknowledges a change
+        // with its bare header puts back nothing: the changes the family noted (NoteChangeSent) are taken again.
+        bool changeAnswersCarryValues = true;
     };
 
     // ---- firmware upload ----
@@ -164,7 +171,8 @@ protected:
     // The directory of stored flags: written over the family's flags, then the header of each stored slot asked
     // for, each header counting a bulk read of the table's blocks.
     void OnPresetDirectoryAnswer(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
-    // The device recalled a slot, by itself or answering a recall this program sent: applied; the page shown again.
+    // The device recalled a slot, by itself or answering a recall this program sent: applied, followed by what this
+    // program sent after its own recall where the device's change answers carry no values; the page shown again.
     void OnSlotRecalled(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
     void OnSlotDeleted(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
     // The device's lock word; the system page shown again when it is shown.
@@ -191,6 +199,8 @@ protected:
     virtual std::uint8_t* StoredSlotFlags();
     // The device recalled stored slot `slot` by itself: copy it into the current settings; sends nothing.
     virtual void ApplyRecalledSlot(int slot);
+    // A change this program sent after a recall, taken again after the recall's confirmation; sends nothing.
+    virtual void ReapplySentChange(const CParamValue& change);
     // The device deleted slot `slot`: mark it empty and tell the views.
     virtual void ForgetDeletedSlot(int slot);
     // The lock word the device holds now.
@@ -240,8 +250,18 @@ private:
     void FailUpload(const std::string& text);
     void Warn(const std::string& text);
 
+    // A recall this program sent (slot 0 and above), or a change sent after one (slot -1).
+    struct SentStep {
+        int slot = -1;
+        CParamValue change;
+    };
+    // The steps sent after the recall of `slot`, that recall and every step before it forgotten; none when no recall
+    // of `slot` awaits its confirmation.
+    std::optional<std::vector<SentStep>> TakeOwnRecall(int slot);
+
     QueueRule m_queueRule = QueueRule::BehindBulkRead;
-    std::deque<int> m_recallsSent;
+    // Since the oldest recall that awaits its confirmation, in the order they were sent.
+    std::deque<SentStep> m_sentSinceRecall;
     CFileUpload m_upload;
     std::filesystem::path m_firmwarePath;
     UploadState m_uploadState = UploadState::Idle;

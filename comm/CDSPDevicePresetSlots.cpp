@@ -113,12 +113,21 @@ void CDSPDevice::OnSlotRecalled(const PresetSlotTable& table, std::int32_t lengt
         !IsSlotInTable(table, DEVCMD_RECALL_PRESET, PresetSlotWord(payload)))
         return;
     // Applied also when it confirms a recall this program sent and applied at once. The device answers the recall
-    // and every edit around it in the order it took them, each answer carrying what it then holds, and they are
-    // taken here in that order: an edit's answer taken before this one would otherwise leave the value the recall
-    // replaced, and an edit the device took after the recall puts its value back with its own answer.
+    // and every edit around it in the order it took them, and they are taken here in that order: an answer taken
+    // before this one (a value the device reported) would otherwise leave the value the recall replaced. An edit
+    // the device took after the recall puts its value back with its own answer where that answer carries it;
+    // where the device acknowledges an edit with a bare header, the edits and recalls this program sent after the
+    // recall are taken again after it, in the order they were sent.
     const std::int32_t slot = PresetSlotWord(payload);
-    TakeOwnRecallConfirmation(slot);
+    const std::optional<std::vector<SentStep>> sentAfter = TakeOwnRecall(slot);
     ApplyRecalledSlot(slot);
+    if (sentAfter && !table.changeAnswersCarryValues)
+        for (const SentStep& step : *sentAfter) {
+            if (step.slot >= 0)
+                ApplyRecalledSlot(step.slot);
+            else
+                ReapplySentChange(step.change);
+        }
     ShowCurrentPageAgain();
 }
 
@@ -241,6 +250,8 @@ std::uint8_t* CDSPDevice::StoredSlotFlags()
 }
 
 void CDSPDevice::ApplyRecalledSlot(int) {}
+
+void CDSPDevice::ReapplySentChange(const CParamValue&) {}
 
 void CDSPDevice::ForgetDeletedSlot(int) {}
 

@@ -253,7 +253,10 @@ bool CDevice::IsChannelOverload(int)
 {
     return false;
 }
-void CDevice::SetValue(const CParamValue&, bool, bool) {}
+SetResult CDevice::SetValue(const CParamValue&, bool, bool)
+{
+    return SetResult::Refused;
+}
 CParamValue CDevice::GetValue(const CParamAddress&)
 {
     return CParamValue();

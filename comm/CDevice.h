@@ -41,6 +41,16 @@ using UsbBridgeHandle = struct CP213xOpenDevice*;
 // Output assignment of a module's six channels (output number, -1 unused).
 using ModuleChannels = std::array<std::int32_t, 6>;
 
+// What a device made of a value the model gave it (CDevice::SetValue). The model's side effects of a change (the
+// document's modified mark, the undo step recorded for it, the links) follow this answer.
+enum class SetResult : std::uint8_t {
+    // The device holds the value, or what its limits made of it: read it back to know which.
+    Taken,
+    // Nothing changed and nothing was queued: a permission or a lock stopped it, the address names nothing the
+    // device keeps, or the block cannot hold the value.
+    Refused,
+};
+
 // Base of every device object of the system. It owns what all devices share:
 // identity, online state, the send queue and the connection, the transfer and
 // bulk-read counters, and the fixed set of virtual operations through which
@@ -183,8 +193,9 @@ public:
     virtual bool IsChannelOverload(int channel);
     // Applies a value routed by the model. With sendToDevice the family
     // checks its permissions and, while online, queues the message built for
-    // the value with the given keep-unmerged flag.
-    virtual void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged);
+    // the value with the given keep-unmerged flag. Refused only when nothing
+    // changed; the base keeps nothing and refuses every value.
+    virtual SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged);
     virtual CParamValue GetValue(const CParamAddress& address);
     virtual bool IsParamEditable(const CParamAddress& address);
     virtual bool IsParamHidden(const CParamAddress& address);

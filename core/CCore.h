@@ -274,6 +274,11 @@ public:
     // Records a step; while an undo or redo is applied the record is dropped.
     // Empties the redo stack.
     void AddUndo(std::unique_ptr<CUndoRedoObject> record);
+    // The step a control records just before the change it makes (ParamRouting::RecordUndoStep): recorded as
+    // AddUndo does, but taken back, with the redo steps it emptied, when the device refuses a user's change of one
+    // of its parameters before any of them was taken; a later change of them that is taken puts it back. Any other
+    // step, an undo, a redo or a clearing makes it final.
+    void RecordUndoStep(std::unique_ptr<CUndoRedoObject> record);
     // False while online when the step would remove a device.
     bool CanUndo() const;
     bool CanRedo() const;
@@ -478,7 +483,14 @@ private:
     // Whether a new value differs from the device's current one, or is one of its family's always-changed
     // parameters.
     static bool IsValueChanged(const CParamValue& value, const CParamValue& current, const CDevice& device);
+    // What the device holds after it took `value`: its own reading of an object parameter (a limited value reads
+    // as the limit), else the value as given.
+    static CParamValue HeldValue(const CParamValue& value, CDevice& device);
     void ApplyLinks(const CParamValue& value, const CParamChange& change);
+    // A user's change of `address` was taken or refused: the step recorded for it follows (RecordUndoStep).
+    void SettleRecordedStep(const CParamAddress& address, bool taken);
+    // The step RecordUndoStep last recorded becomes an ordinary one.
+    void FinishRecordedStep();
     // Repaint requests for the open panels and the right panel; overlay asks
     // only the panels' overlay controls.
     void RequestRepaint(const CParamAddress& address, bool overlay);
@@ -547,6 +559,14 @@ private:
     bool m_inRedo = false;
     std::vector<std::unique_ptr<CUndoRedoObject>> m_undoStack;
     std::vector<std::unique_ptr<CUndoRedoObject>> m_redoStack;
+    // The step RecordUndoStep recorded while no other step came after it: on the undo stack (recorded) or, while
+    // the device refused every change of its parameters, taken off it (withdrawn); and the redo steps it emptied.
+    struct RecordedStep {
+        const CUndoRedoObject* recorded = nullptr;
+        std::unique_ptr<CUndoRedoObject> withdrawn;
+        std::vector<std::unique_ptr<CUndoRedoObject>> displacedRedo;
+    };
+    RecordedStep m_recordedStep;
     std::filesystem::path m_filePath; // empty for a new system
     CPinAttemptList m_pinAttempts;    // wrong PINs per device
     // While set, panels collect repaint rectangles instead of repainting.

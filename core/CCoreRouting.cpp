@@ -46,13 +46,35 @@ void CCore::SetParamValue(const CParamValue& value, const CParamChange& change)
     if (!IsValueChanged(value, device->GetValue(address), *device))
         return;
 
-    device->SetValue(value, change.sendToDevice, change.keepUnmerged);
+    const bool taken = device->SetValue(value, change.sendToDevice, change.keepUnmerged) == SetResult::Taken;
+    // A user's own change (not one a link repeats, not an undo): the step its control recorded follows it.
+    if (change.sendToDevice && change.propagateToLinks && !m_inUndo && !m_inRedo)
+        SettleRecordedStep(address, taken);
+    // What the device refused changed nothing: no mark, no link, nothing to repaint.
+    if (!taken)
+        return;
 
+    // The members take what this device holds: a limited value as limited.
     if (change.propagateToLinks && !(address.GetObjectType() == ObjectType::kGain && address.GetParamId() == 2))
-        ApplyLinks(value, change);
+        ApplyLinks(HeldValue(value, *device), change);
 
     m_modified = true;
     NotifyParamChanged(value, change.dirtyRects, change.sourcePanel);
+}
+
+CParamValue CCore::HeldValue(const CParamValue& value, CDevice& device)
+{
+    const CParamAddress& address = value.GetAddress();
+    // Device-level parameters are commands and texts are taken whole; an always-changed parameter reads back no
+    // value of its own.
+    if (address.GetChannel() == CParamAddress::kDeviceLevel || value.GetType() == PVT_STRING)
+        return value;
+    static const CFamilyTraits kNoFamily;
+    const CFamilyTraits* family = CFamilyRegistry::Instance().FindById(device.GetFamilyId());
+    if ((family != nullptr ? *family : kNoFamily).IsAlwaysChanged(address))
+        return value;
+    CParamValue held = device.GetValue(address);
+    return held.GetType() == value.GetType() ? held.WithAddress(address) : value;
 }
 
 void CCore::ApplyLinks(const CParamValue& value, const CParamChange& change)

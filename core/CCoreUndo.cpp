@@ -20,6 +20,14 @@ bool CanApplyTop(const std::vector<std::unique_ptr<CUndoRedoObject>>& stack, boo
     return !(online && stack.back()->GetKind() == CUndoRedoObject::DeviceAdded);
 }
 
+bool HoldsAddress(const CUndoRedoObject& record, const CParamAddress& address)
+{
+    for (const std::unique_ptr<CParamValue>& value : record.GetValues())
+        if (value->GetAddress() == address)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void CCore::AddUndo(std::unique_ptr<CUndoRedoObject> record)
@@ -29,9 +37,59 @@ void CCore::AddUndo(std::unique_ptr<CUndoRedoObject> record)
     // to record steps of their own; those are not kept.
     if (m_inUndo || m_inRedo)
         return;
+    FinishRecordedStep();
     m_undoStack.push_back(std::move(record));
     m_redoStack.clear();
     PostMessageToMainWnd(WM_REFRESH_TOOLBAR, 0, 0);
+}
+
+void CCore::RecordUndoStep(std::unique_ptr<CUndoRedoObject> record)
+{
+    assert(CPlatformApp::IsUiThread() && "RecordUndoStep edits the undo stacks: call it on the UI thread");
+    if (m_inUndo || m_inRedo || !record)
+        return;
+    FinishRecordedStep();
+    m_recordedStep.recorded = record.get();
+    m_undoStack.push_back(std::move(record));
+    // Kept aside, not deleted: a refused change gives them back.
+    m_recordedStep.displacedRedo = std::move(m_redoStack);
+    m_redoStack.clear();
+    PostMessageToMainWnd(WM_REFRESH_TOOLBAR, 0, 0);
+}
+
+void CCore::SettleRecordedStep(const CParamAddress& address, bool taken)
+{
+    RecordedStep& step = m_recordedStep;
+    if (!taken) {
+        // The change the step was recorded for changed nothing: the stacks are as they were before it, until a
+        // change of its parameters is taken (the later movements of a drag whose first one was refused).
+        if (step.recorded == nullptr || m_undoStack.empty() || m_undoStack.back().get() != step.recorded ||
+            !HoldsAddress(*step.recorded, address))
+            return;
+        step.withdrawn = std::move(m_undoStack.back());
+        m_undoStack.pop_back();
+        step.recorded = nullptr;
+        m_redoStack = std::move(step.displacedRedo);
+        step.displacedRedo.clear();
+        PostMessageToMainWnd(WM_REFRESH_TOOLBAR, 0, 0);
+        return;
+    }
+    if (step.withdrawn && HoldsAddress(*step.withdrawn, address)) {
+        m_undoStack.push_back(std::move(step.withdrawn));
+        m_redoStack.clear();
+        PostMessageToMainWnd(WM_REFRESH_TOOLBAR, 0, 0);
+        FinishRecordedStep();
+        return;
+    }
+    if (step.recorded != nullptr && HoldsAddress(*step.recorded, address))
+        FinishRecordedStep();
+}
+
+void CCore::FinishRecordedStep()
+{
+    m_recordedStep.recorded = nullptr;
+    m_recordedStep.withdrawn.reset();
+    m_recordedStep.displacedRedo.clear();
 }
 
 bool CCore::CanUndo() const
@@ -48,6 +106,7 @@ void CCore::Undo()
 {
     if (!CanUndo())
         return;
+    FinishRecordedStep();
     m_inUndo = true;
     std::unique_ptr<CUndoRedoObject> record = std::move(m_undoStack.back());
     m_undoStack.pop_back();
@@ -63,6 +122,7 @@ void CCore::Redo()
 {
     if (!CanRedo())
         return;
+    FinishRecordedStep();
     m_inRedo = true;
     std::unique_ptr<CUndoRedoObject> record = std::move(m_redoStack.back());
     m_redoStack.pop_back();
@@ -80,6 +140,8 @@ void CCore::ClearUndoRedo()
     // that reaches the stacks meanwhile may find them half emptied.
     std::vector<std::unique_ptr<CUndoRedoObject>> undo;
     std::vector<std::unique_ptr<CUndoRedoObject>> redo;
+    RecordedStep recorded = std::move(m_recordedStep);
+    m_recordedStep = RecordedStep();
     undo.swap(m_undoStack);
     redo.swap(m_redoStack);
 }

@@ -44,7 +44,8 @@ CDevice* FindDevice(int32_t deviceKey)
 void RecordUndoStep(const CParamAddress& address)
 {
     if (CCore* core = CCore::Get())
-        core->AddUndo(std::make_unique<CUndoRedoObject>(std::make_unique<CParamValue>(core->GetParamValue(address))));
+        core->RecordUndoStep(
+            std::make_unique<CUndoRedoObject>(std::make_unique<CParamValue>(core->GetParamValue(address))));
 }
 
 void RecordUndoStep(const std::vector<CParamAddress>& addresses)
@@ -55,7 +56,7 @@ void RecordUndoStep(const std::vector<CParamAddress>& addresses)
     auto record = std::make_unique<CUndoRedoObject>();
     for (const CParamAddress& address : addresses)
         record->AddValue(std::make_unique<CParamValue>(core->GetParamValue(address)));
-    core->AddUndo(std::move(record));
+    core->RecordUndoStep(std::move(record));
 }
 
 void NotifyParamChanged(const CParamValue& value)

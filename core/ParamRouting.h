@@ -68,7 +68,8 @@ bool IsParamLocked(const CParamAddress& address);
 // The device with the key, for what a control shows of the device itself
 // (its model); null for the system, an unknown key or without a model.
 CDevice* FindDevice(int32_t deviceKey);
-// Records one undo step that keeps the parameter's present value.
+// Records one undo step that keeps the parameter's present value, for the change the caller makes next: a change
+// of it that the device refuses takes the step back (CCore::RecordUndoStep).
 void RecordUndoStep(const CParamAddress& address);
 // One undo step that keeps the present values of all of them (a drag that
 // moves several parameters of a band); nothing for an empty list.

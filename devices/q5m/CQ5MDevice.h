@@ -144,7 +144,7 @@ public:
     void RunLockCommand();
     // Locks with the lock word (PIN in bits 0-15) and permission word: both sent, undo history cleared.
     void SetLock(std::uint32_t lockWord, std::uint32_t permissions);
-    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
     CParamValue GetValue(const CParamAddress& address) override;
     bool IsParamEditable(const CParamAddress& address) override;
     bool IsParamHidden(const CParamAddress& address) override;

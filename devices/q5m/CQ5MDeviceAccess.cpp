@@ -154,16 +154,16 @@ void CQ5MDevice::QueueIfOnline(std::unique_ptr<CDeviceMessage> message, bool sen
     QueueLocked(std::move(message));
 }
 
-void CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
+SetResult CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
 {
     const CParamAddress& a = value.GetAddress();
     const int channel = a.GetChannel();
     if (channel == -1) {
         SetCommand(value);
-        return;
+        return SetResult::Taken;
     }
     if (channel < 0 || channel >= CQ5MSettings::kChannels)
-        return;
+        return SetResult::Refused;
     const std::int32_t type = a.GetObjectType();
     std::unique_ptr<CDeviceMessage> message;
     CParamChanges changes;
@@ -245,6 +245,7 @@ void CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keep
     if (!(type == 0 && a.GetParamId() == 1) && !IsMeter(type) && !m_applyingDeviceData)
         SetPresetModified(true);
     QueueIfOnline(std::move(message), sendToDevice, keepUnmerged);
+    return SetResult::Taken;
 }
 
 // An output's limiter in automatic mode follows a high-pass filter: 0 while the filter is bypassed, else its

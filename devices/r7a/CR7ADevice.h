@@ -342,7 +342,7 @@ public:
     std::string GetChannelName(int channel) override;
 
     // CDevice (parameter access and receive handling; UI thread)
-    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
     CParamValue GetValue(const CParamAddress& address) override;
     bool IsParamEditable(const CParamAddress& address) override;
     bool IsParamHidden(const CParamAddress& address) override;

@@ -210,22 +210,22 @@ void CR7ADevice::QueueLocked(std::unique_ptr<CDeviceMessage> message)
 
 // ---- changes ----
 
-void CR7ADevice::SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
+SetResult CR7ADevice::SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
 {
     const CParamAddress& a = value.GetAddress();
     const int channel = a.GetChannel();
     if (channel == -1) {
         SetDeviceCommand(value);
-        return;
+        return SetResult::Taken;
     }
     if (!IsInput(channel) && !IsOutput(channel))
-        return;
+        return SetResult::Refused;
     const int type = a.GetObjectType();
     if (type == -1) {
         if (a.GetParamId() < kBypassAllEQ || a.GetParamId() > kResetPEQ)
-            return;
+            return SetResult::Refused;
     } else if (FindBlock(m_settings, a) == nullptr) {
-        return; // names nothing
+        return SetResult::Refused; // names nothing
     }
 
     std::unique_ptr<CDeviceMessage> message;
@@ -261,7 +261,7 @@ void CR7ADevice::SetValue(const CParamValue& value, bool sendToDevice, bool keep
             ResetChannelEQ(channel);
         break;
     default:
-        return;
+        return SetResult::Refused;
     }
 
     // Marked also when a permission test stopped the change: the user did try to change the preset.
@@ -273,6 +273,7 @@ void CR7ADevice::SetValue(const CParamValue& value, bool sendToDevice, bool keep
             message->SetKeepUnmerged(true);
         QueueLocked(std::move(message));
     }
+    return SetResult::Taken;
 }
 
 std::unique_ptr<CDeviceMessage> CR7ADevice::SetOnChannel(const CParamValue& value, int channel, bool addressed)

@@ -302,7 +302,7 @@ public:
     std::string GetChannelName(int channel) override;
     int GetLinkBehaviour(const CParamAddress& address) override;
     int GetCurrentPreset() override;
-    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
     CParamValue GetValue(const CParamAddress& address) override;
     bool IsParamEditable(const CParamAddress& address) override;
     bool IsParamHidden(const CParamAddress& address) override;

@@ -151,7 +151,7 @@ int CR7BDevice::GetLinkBehaviour(const CParamAddress& a)
 
 // ---- changes ----
 
-void CR7BDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
+SetResult CR7BDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
 {
     const CParamAddress& a = value.GetAddress();
     const int channel = a.GetChannel();
@@ -160,10 +160,10 @@ void CR7BDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keep
     if (channel == -1) {
         if (a.GetParamId() >= 0 && a.GetParamId() <= 49)
             SetDeviceCommand(value);
-        return;
+        return SetResult::Taken;
     }
     if (!IsInput(channel) && !IsOutput(channel))
-        return;
+        return SetResult::Refused;
 
     std::unique_ptr<CDeviceMessage> message;
     switch (type) {
@@ -177,7 +177,7 @@ void CR7BDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keep
     case kFilter:
         // An input a four-input model does not have takes nothing.
         if (IsInput(channel) && channel >= GetInputCount())
-            return;
+            return SetResult::Refused;
         message = SetLinked(value, sendToDevice, 0, kChannels);
         break;
     case kLimiter:
@@ -204,7 +204,7 @@ void CR7BDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keep
             ResetChannelEQ(channel);
         break;
     default:
-        return;
+        return SetResult::Refused;
     }
 
     // Marked also when a permission test stopped the change: the user did try to change the preset.
@@ -216,6 +216,7 @@ void CR7BDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keep
             message->SetKeepUnmerged(true);
         QueueLocked(std::move(message));
     }
+    return SetResult::Taken;
 }
 
 std::unique_ptr<CDeviceMessage> CR7BDevice::SetOnChannel(const CParamValue& value, int channel, bool addressed)

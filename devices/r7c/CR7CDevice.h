@@ -350,7 +350,7 @@ public:
     void LoadModuleToSlots(const std::string& modulePath, const ModuleChannels& channels, bool unlocked) override;
     bool IsChannelOverload(int channel) override;
     void Serialize(CXPArchive& archive) override;
-    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
     void StorePreset(int preset) override;
     void StoreSelectedPreset() override;
     void DeleteSelectedPreset() override;
@@ -400,6 +400,7 @@ protected:
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
     void ForgetDeletedSlot(int slot) override;
     void ApplyRecalledSlot(int slot) override;
+    void ReapplySentChange(const CParamValue& change) override;
     void ShowCurrentPageAgain() override;
     void TakeLockWord(std::uint32_t lockWord) override;
 
@@ -419,24 +420,34 @@ private:
     void CreatePanel();
 
     // ---- value changes (channel words 0-15 and -2) ----
-    // The change of a channel-level address; the frame it built, not yet queued.
-    std::unique_ptr<CDeviceMessage> SetChannelValue(const CParamValue& value, bool sendToDevice);
-    // What every channel-level and module-slot change ends with: the modified mark, then the frame queued when
-    // sent and online.
+    // What a change did to the settings: the frame it built, not yet queued, and whether anything took the value
+    // (a block that keeps nothing of it builds no frame and reads as before).
+    struct Change {
+        std::unique_ptr<CDeviceMessage> frame;
+        bool taken = false;
+    };
+    static Change Refused() { return {}; }
+    // The value set on one block, the frame asked for.
+    static Change SetOnBlock(CProcObj& block, const CParamValue& value, CParamChanges* moved);
+    // The change of a channel-level address.
+    Change SetChannelValue(const CParamValue& value, bool sendToDevice);
+    // What every channel-level and module-slot change the device took ends with: the modified mark, then the
+    // frame queued when sent and online.
     void FinishChange(const CParamAddress& address, std::unique_ptr<CDeviceMessage> frame, bool sendToDevice,
                       bool keepUnmerged);
     // Whether the user may not change the block the address names: its edit or its view is restricted.
     bool IsChangeRestricted(const CParamAddress& address);
-    std::unique_ptr<CDeviceMessage> SetEQValue(const CParamValue& value, bool sendToDevice);
-    std::unique_ptr<CDeviceMessage> SetLimiterValue(const CParamValue& value, bool sendToDevice);
+    Change SetEQValue(const CParamValue& value, bool sendToDevice);
+    Change SetLimiterValue(const CParamValue& value, bool sendToDevice);
     void CoupleLimiterToHighPass(int channel, bool sendToDevice);
     // Source gains and source selects of an output go to every output of its module slot.
-    std::unique_ptr<CDeviceMessage> SetOnModuleOutputs(const CParamValue& value);
-    std::unique_ptr<CDeviceMessage> SetSourceSelect(CSourceSelectObj& select, const CParamValue& value);
+    Change SetOnModuleOutputs(const CParamValue& value);
+    Change SetSourceSelect(CSourceSelectObj& select, const CParamValue& value);
     void SwitchToFreeRouting();
     void ToggleBypassAll(int channel);
-    void SetLockKind(const CParamValue& value);
-    void SetModuleSlotValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged);
+    // False when no output is selected or the band named is not in use.
+    bool SetLockKind(const CParamValue& value);
+    SetResult SetModuleSlotValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged);
     // A value through the model, as the couplings and commands apply it.
     void Apply(const CParamValue& value, bool sendToDevice);
 

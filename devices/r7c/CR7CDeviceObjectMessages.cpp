@@ -1,5 +1,6 @@
-// Frames the R7C sends about one of its channels: a block that changed on the device (a single-block report) and
-// the whole channel it sends when asked with {channel, -1, 104} (a channel dump). Every field goes through the
+// Frames the R7C sends about one of its channels: a block that changed on the device (a single-block report), the
+// whole channel it sends when asked with {channel, -1, 104} (a channel dump), and the bare header that acknowledges
+// a single-object set. Every field goes through the
 // model, not back to the device, with links followed. The frames name an EQ band by its slot and the crossover
 // filters by fixed numbers (8 the input's high-pass filter, 16 and 17 an output's high-pass and low-pass
 // filters); each value reaches that band or filter, whichever band the panel has selected. The limiter fields the
@@ -33,7 +34,9 @@ bool CR7CDevice::OnObjectMessage(CDeviceMessage* message)
     ReplyReader reader(*this, message->GetCommand(), channel, message->GetLength(), message->GetPayload());
     const int kind = message->GetSubIndex();
     if (kind != kObjectWholeChannel) {
-        reader.BlockReport(kind);
+        // The device acknowledges a single-object set with the set's bare header: nothing to take, nothing amiss.
+        if (message->GetLength() > 0)
+            reader.BlockReport(kind);
         return false;
     }
     if (message->GetCommand() != kObjectChannelRequest)

@@ -293,7 +293,8 @@ CDSPDevice::PresetSlotTable CR7CDevice::PresetSlots() const
             .slots = kPresetSlots,
             .nameSize = kReceiveNameSize,
             .reportedChannels = GetInputCount() + GetOutputCount(),
-            .systemPage = CR7CPanelState::kSystem};
+            .systemPage = CR7CPanelState::kSystem,
+            .changeAnswersCarryValues = false};
 }
 
 void CR7CDevice::TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength)

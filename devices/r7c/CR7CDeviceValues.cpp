@@ -54,21 +54,36 @@ bool IsMeterKind(std::int32_t kind)
 
 } // namespace
 
-void CR7CDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
+SetResult CR7CDevice::SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
 {
     const CParamAddress& a = value.GetAddress();
     const int channel = a.GetChannel();
     if (channel == CParamAddress::kDeviceLevel) {
         RunCommand(value, sendToDevice);
-        return;
+        return SetResult::Taken;
     }
-    if (channel == kModuleSpace) {
-        SetModuleSlotValue(value, sendToDevice, keepUnmerged);
-        return;
-    }
+    if (channel == kModuleSpace)
+        return SetModuleSlotValue(value, sendToDevice, keepUnmerged);
     if (channel < 0 || channel >= kChannels)
-        return;
-    FinishChange(a, SetChannelValue(value, sendToDevice), sendToDevice, keepUnmerged);
+        return SetResult::Refused;
+    Change change = SetChannelValue(value, sendToDevice);
+    // A refused change leaves the preset as it was: nothing is marked and nothing sent.
+    if (!change.taken)
+        return SetResult::Refused;
+    FinishChange(a, std::move(change.frame), sendToDevice, keepUnmerged);
+    // The device acknowledges the change with a bare header: a recall it confirms later is followed by it again.
+    if (sendToDevice && m_core && m_core->IsOnline())
+        NoteChangeSent(value);
+    return SetResult::Taken;
+}
+
+CR7CDevice::Change CR7CDevice::SetOnBlock(CProcObj& block, const CParamValue& value, CParamChanges* moved)
+{
+    const CParamValue before = block.GetValue(value.GetAddress());
+    Change change{.frame = block.SetValue(value, true, moved)};
+    // A meter builds no frame; a parameter the block does not read back still builds one.
+    change.taken = change.frame != nullptr || !(block.GetValue(value.GetAddress()) == before);
+    return change;
 }
 
 void CR7CDevice::FinishChange(const CParamAddress& a, std::unique_ptr<CDeviceMessage> frame, bool sendToDevice,
@@ -82,6 +97,11 @@ void CR7CDevice::FinishChange(const CParamAddress& a, std::unique_ptr<CDeviceMes
     if (keepUnmerged)
         frame->SetKeepUnmerged(true);
     QueueLocked(std::move(frame));
+}
+
+void CR7CDevice::ReapplySentChange(const CParamValue& change)
+{
+    Apply(change, false);
 }
 
 void CR7CDevice::Apply(const CParamValue& value, bool sendToDevice)
@@ -125,32 +145,33 @@ bool CR7CDevice::IsChangeRestricted(const CParamAddress& a)
     }
 }
 
-std::unique_ptr<CDeviceMessage> CR7CDevice::SetChannelValue(const CParamValue& value, bool sendToDevice)
+CR7CDevice::Change CR7CDevice::SetChannelValue(const CParamValue& value, bool sendToDevice)
 {
     const CParamAddress& a = value.GetAddress();
     const int channel = a.GetChannel();
     const std::int32_t kind = a.GetObjectType();
     const bool input = channel < kInputs;
-    if (kind >= kFirstLockKind && kind <= kLastLockKind) {
-        SetLockKind(value);
-        return nullptr;
-    }
+    if (kind >= kFirstLockKind && kind <= kLastLockKind)
+        return {.frame = nullptr, .taken = SetLockKind(value)};
     if (sendToDevice && IsChangeRestricted(a))
-        return nullptr;
+        return Refused();
     switch (kind) {
     case kChannelCommandKind:
         if (a.GetParamId() == kBypassAll)
             ToggleBypassAll(channel);
         else if (a.GetParamId() == kResetEQ)
             ResetChannelEQ(channel);
-        return nullptr;
+        else
+            return Refused();
+        return {.frame = nullptr, .taken = true};
     case kEQKind:
         return SetEQValue(value, sendToDevice);
     case kDynamicMeterKind:
-        return input ? (BlockOf(a) ? BlockOf(a)->SetValue(value, true, nullptr) : nullptr)
-                     : SetEQValue(value, sendToDevice);
+        if (!input)
+            return SetEQValue(value, sendToDevice);
+        break;
     case kLimiterKind:
-        return input ? nullptr : SetLimiterValue(value, sendToDevice);
+        return input ? Refused() : SetLimiterValue(value, sendToDevice);
     case kSourceGainKind:
     case kSourceSelectKind:
         if (!m_routingEdit && m_header.routingMode > 1 && kind == kSourceGainKind)
@@ -159,7 +180,7 @@ std::unique_ptr<CDeviceMessage> CR7CDevice::SetChannelValue(const CParamValue& v
             return SetOnModuleOutputs(value);
         if (kind == kSourceSelectKind) {
             auto* select = dynamic_cast<CSourceSelectObj*>(BlockOf(a));
-            return select ? SetSourceSelect(*select, value) : nullptr;
+            return select ? SetSourceSelect(*select, value) : Refused();
         }
         break;
     default:
@@ -167,17 +188,17 @@ std::unique_ptr<CDeviceMessage> CR7CDevice::SetChannelValue(const CParamValue& v
     }
     CProcObj* block = BlockOf(a);
     if (!block)
-        return nullptr;
+        return Refused();
     CParamChanges moved;
-    auto frame = block->SetValue(value, true, &moved);
+    Change change = SetOnBlock(*block, value, &moved);
     for (const CParamValue& other : moved)
         if (m_core)
             m_core->NotifyParamChanged(other, nullptr, nullptr);
-    return frame;
+    return change;
 }
 
 // The band controls edit the selected band: the sub-index only says whether a band or a crossover filter is meant.
-std::unique_ptr<CDeviceMessage> CR7CDevice::SetEQValue(const CParamValue& value, bool sendToDevice)
+CR7CDevice::Change CR7CDevice::SetEQValue(const CParamValue& value, bool sendToDevice)
 {
     const CParamAddress& a = value.GetAddress();
     const int channel = a.GetChannel();
@@ -185,28 +206,27 @@ std::unique_ptr<CDeviceMessage> CR7CDevice::SetEQValue(const CParamValue& value,
     const int count = input ? GetInputEQBandCount(channel) : GetOutputEQBandCount(channel, 0);
     const int sub = a.GetSubIndex();
     if (sub < 0)
-        return nullptr;
+        return Refused();
     if (sub < count) {
         const int slot = FindBandSlot(channel, m_view.selectedEQBand, 0);
         if (slot == kNoBand)
-            return nullptr;
+            return Refused();
         CFilterDynObj& band = input ? m_settings->inputs[std::size_t(channel)].bands[std::size_t(slot)]
                                     : m_settings->outputs[std::size_t(channel - kInputs)].bands[std::size_t(slot)];
         const CParamAddress onSlot(a.GetDeviceKey(), channel, kEQKind, a.GetParamId(), slot, 0);
-        return band.SetValue(value.WithAddress(onSlot), true, nullptr);
+        return SetOnBlock(band, value.WithAddress(onSlot), nullptr);
     }
     if (input)
-        return sub == count ? m_settings->inputs[std::size_t(channel)].highPass.SetValue(value, true, nullptr)
-                            : nullptr;
+        return sub == count ? SetOnBlock(m_settings->inputs[std::size_t(channel)].highPass, value, nullptr) : Refused();
     CR7COutputChannel& out = m_settings->outputs[std::size_t(channel - kInputs)];
     if (sub == count + 1)
-        return out.lowPass.SetValue(value, true, nullptr);
+        return SetOnBlock(out.lowPass, value, nullptr);
     if (sub != count)
-        return nullptr;
-    auto frame = out.highPass.SetValue(value, true, nullptr);
-    if (a.GetParamId() == kFilterFrequency || a.GetParamId() == kFilterOff)
+        return Refused();
+    Change change = SetOnBlock(out.highPass, value, nullptr);
+    if (change.taken && (a.GetParamId() == kFilterFrequency || a.GetParamId() == kFilterOff))
         CoupleLimiterToHighPass(channel, sendToDevice);
-    return frame;
+    return change;
 }
 
 // A limiter on "Auto" times its first section from the high-pass filter's frequency, or from nothing while the
@@ -223,7 +243,7 @@ void CR7CDevice::CoupleLimiterToHighPass(int channel, bool sendToDevice)
     Apply(CParamValue(attack, off ? 0 : current.GetInt(), current.GetType()), sendToDevice);
 }
 
-std::unique_ptr<CDeviceMessage> CR7CDevice::SetLimiterValue(const CParamValue& value, bool sendToDevice)
+CR7CDevice::Change CR7CDevice::SetLimiterValue(const CParamValue& value, bool sendToDevice)
 {
     const CParamAddress& a = value.GetAddress();
     const int channel = a.GetChannel();
@@ -237,7 +257,7 @@ std::unique_ptr<CDeviceMessage> CR7CDevice::SetLimiterValue(const CParamValue& v
     } else if (param == kDualBand && limiter.autoMode == 1) {
         Apply(CParamValue(splitAttack, value.GetInt() == 1 ? limiter.splitFrequency : 0, PVT_FREQUENCY), sendToDevice);
     }
-    auto frame = limiter.SetValue(value, true, nullptr);
+    Change change = SetOnBlock(limiter, value, nullptr);
     // The second section follows the split frequency it was just given, not the one it replaced.
     if (param == kSplitFrequency && limiter.autoMode == 1)
         Apply(CParamValue(splitAttack, limiter.bandMode == 1 ? limiter.splitFrequency : 0, PVT_FREQUENCY),
@@ -246,7 +266,7 @@ std::unique_ptr<CDeviceMessage> CR7CDevice::SetLimiterValue(const CParamValue& v
         ShowPage(CR7CPanelState::kOutputProc);
         RepaintPanel();
     }
-    return frame;
+    return change;
 }
 
 void CR7CDevice::SwitchToFreeRouting()
@@ -257,27 +277,27 @@ void CR7CDevice::SwitchToFreeRouting()
     RepaintPanel();
 }
 
-std::unique_ptr<CDeviceMessage> CR7CDevice::SetSourceSelect(CSourceSelectObj& select, const CParamValue& value)
+CR7CDevice::Change CR7CDevice::SetSourceSelect(CSourceSelectObj& select, const CParamValue& value)
 {
-    auto frame = select.SetValue(value, true, nullptr);
+    Change change = SetOnBlock(select, value, nullptr);
     // Only the Dante kind has sources past the eighth.
-    if (value.GetAddress().GetParamId() == 1 && select.source >= 8) {
+    if (change.taken && value.GetAddress().GetParamId() == 1 && select.source >= 8) {
         select.source = 0;
-        frame = select.SetValue(value, true, nullptr);
+        change.frame = select.SetValue(value, true, nullptr);
     }
-    return frame;
+    return change;
 }
 
 // An output's source gains and source selects are set for its whole loudspeaker module at once: the value goes to
 // the same source of every output of the module slot holding the output, and only the last output's frame is
 // sent, as the device applies it to the module.
-std::unique_ptr<CDeviceMessage> CR7CDevice::SetOnModuleOutputs(const CParamValue& value)
+CR7CDevice::Change CR7CDevice::SetOnModuleOutputs(const CParamValue& value)
 {
     const CParamAddress& a = value.GetAddress();
     const std::int32_t kind = a.GetObjectType();
     const std::int32_t param = a.GetParamId();
     if (kind == kSourceGainKind && param != 0 && param != 1)
-        return nullptr;
+        return Refused();
     const int output = a.GetChannel() - kInputs;
     const CLibraryModule& module = m_moduleSlots[std::size_t(FindModuleSlotOfChannel(output))];
     std::vector<int> outputs;
@@ -290,7 +310,8 @@ std::unique_ptr<CDeviceMessage> CR7CDevice::SetOnModuleOutputs(const CParamValue
     // An output no module lists stands alone.
     if (std::find(outputs.begin(), outputs.end(), output) == outputs.end())
         outputs = {output};
-    std::unique_ptr<CDeviceMessage> last;
+    Change last;
+    bool taken = false;
     for (int o : outputs) {
         const CParamValue onOutput =
             value.WithAddress(CParamAddress(a.GetDeviceKey(), kInputs + o, kind, param, a.GetSubIndex(), a.GetExtra()));
@@ -298,12 +319,14 @@ std::unique_ptr<CDeviceMessage> CR7CDevice::SetOnModuleOutputs(const CParamValue
         if (!block)
             continue;
         auto* select = kind == kSourceSelectKind ? dynamic_cast<CSourceSelectObj*>(block) : nullptr;
-        last = select ? SetSourceSelect(*select, onOutput) : block->SetValue(onOutput, true, nullptr);
-        if (last)
-            last->SetKeepUnmerged(true);
+        last = select ? SetSourceSelect(*select, onOutput) : SetOnBlock(*block, onOutput, nullptr);
+        taken = taken || last.taken;
+        if (last.frame)
+            last.frame->SetKeepUnmerged(true);
         if (m_core)
             m_core->NotifyParamChanged(block->GetValue(onOutput.GetAddress()), nullptr, nullptr);
     }
+    last.taken = taken;
     return last;
 }
 
@@ -346,11 +369,11 @@ void CR7CDevice::ToggleBypassAll(int channel)
 }
 
 // Lock kinds edit the lock records of the selected output; the device gets them with the output's lock message.
-void CR7CDevice::SetLockKind(const CParamValue& value)
+bool CR7CDevice::SetLockKind(const CParamValue& value)
 {
     const int output = m_view.SelectedOutput();
     if (output < 0)
-        return;
+        return false;
     CR7COutputLocks& locks = m_editedLocks[std::size_t(output)];
     const int sub = value.GetAddress().GetSubIndex();
     switch (value.GetAddress().GetObjectType()) {
@@ -363,7 +386,7 @@ void CR7CDevice::SetLockKind(const CParamValue& value)
     case 102: {
         const int slot = sub < 0 ? kNoBand : FindBandSlot(kInputs + output, sub, 0);
         if (slot == kNoBand)
-            return;
+            return false;
         SetLockProperty(locks.bands[std::size_t(slot)], value);
         break;
     }
@@ -375,40 +398,46 @@ void CR7CDevice::SetLockKind(const CParamValue& value)
             SetLockProperty(locks.highPass, value);
         else if (sub == 1)
             SetLockProperty(locks.lowPass, value);
+        else
+            return false;
         break;
     default:
-        return;
+        return false;
     }
     RepaintPanel();
+    return true;
 }
 
-void CR7CDevice::SetModuleSlotValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
+SetResult CR7CDevice::SetModuleSlotValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
 {
     const CParamAddress& a = value.GetAddress();
     const int slot = a.GetSubIndex();
     if (slot < 0 || slot >= kModuleSlots)
-        return;
+        return SetResult::Refused;
     CLibraryModule& module = m_moduleSlots[std::size_t(slot)];
     CLibraryModule& copy = m_slotCopies[std::size_t(slot)];
     const std::int32_t kind = a.GetObjectType();
     if (kind == kGainKind || kind == kDelayKind) {
         // An empty slot has no module to take it.
         if (module.identifier.IsNil())
-            return;
+            return SetResult::Refused;
         if (sendToDevice &&
             (kind == kGainKind ? IsChangeRestricted(CParamAddress(GetKey(), kInputs, 0, a.GetParamId(), 0, 0))
                                : IsChangeRestricted(CParamAddress(GetKey(), kInputs, 2, 0, 0, 0))))
-            return;
+            return SetResult::Refused;
         auto frame = kind == kGainKind ? SetModuleGain(value, slot) : SetModuleDelay(value, slot);
+        if (!frame)
+            return SetResult::Refused;
         if (kind == kGainKind && a.GetParamId() == 0 && sendToDevice)
             BroadcastGainStatus();
         FinishChange(a, std::move(frame), sendToDevice, keepUnmerged);
-        return;
+        if (sendToDevice && m_core && m_core->IsOnline())
+            NoteChangeSent(value);
+        return SetResult::Taken;
     }
-    if (kind != 100) {
-        FinishChange(a, nullptr, sendToDevice, keepUnmerged);
-        return;
-    }
+    // Nothing of a module slot but its blocks and texts takes a value.
+    if (kind != 100)
+        return SetResult::Refused;
     const std::string text = value.GetText();
     switch (a.GetParamId()) {
     case 101:
@@ -447,7 +476,7 @@ void CR7CDevice::SetModuleSlotValue(const CParamValue& value, bool sendToDevice,
         break;
     }
     default:
-        FinishChange(a, nullptr, sendToDevice, keepUnmerged);
-        break;
+        return SetResult::Refused;
     }
+    return SetResult::Taken;
 }

@@ -189,7 +189,7 @@ public:
     bool AreRemoteTargetsValid() override;
     // Targets of the used pages' panes and of the timed presets that name the device only by its key take its MAC.
     void AssignTargetMAC(std::int32_t deviceKey, const CMACAddress& mac, std::int32_t modelCode) override;
-    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
     CParamValue GetValue(const CParamAddress& address) override;
     bool IsParamEditable(const CParamAddress& address) override;
     // 1 copies the device into the H8Q copy buffer, 2 pastes the buffer into it; other commands do nothing.

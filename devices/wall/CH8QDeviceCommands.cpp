@@ -95,11 +95,11 @@ void CH8QDevice::RefreshPanelWindow()
 
 // ---- writes ----
 
-void CH8QDevice::SetValue(const CParamValue& value, bool, bool)
+SetResult CH8QDevice::SetValue(const CParamValue& value, bool, bool)
 {
     const CParamAddress& a = value.GetAddress();
     if (a.GetChannel() != -1)
-        return;
+        return SetResult::Refused;
     const std::int32_t v = value.GetInt();
     CH8QSettings& s = m_settings;
     switch (a.GetParamId()) {
@@ -278,6 +278,7 @@ void CH8QDevice::SetValue(const CParamValue& value, bool, bool)
         SetPaneValue(value);
         break;
     }
+    return SetResult::Taken;
 }
 
 void CH8QDevice::Rename(const std::string& text)

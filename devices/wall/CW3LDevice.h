@@ -115,7 +115,7 @@ public:
     void UpdatePanelFromDevice() override;
     CBaseControlPanel* GetControlPanel() override;
     CBaseControlPanel* FindControlPanel() override;
-    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
     CParamValue GetValue(const CParamAddress& address) override;
     bool IsParamEditable(const CParamAddress& address) override;
     // 1 copies the device (settings and pages), 2 pastes a copied device's pages.

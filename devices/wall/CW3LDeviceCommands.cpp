@@ -178,11 +178,11 @@ bool CW3LDevice::IsParamEditable(const CParamAddress& a)
 
 // ---- commands ----
 
-void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
+SetResult CW3LDevice::SetValue(const CParamValue& value, bool, bool)
 {
     const CParamAddress& a = value.GetAddress();
     if (a.GetChannel() != -1)
-        return;
+        return SetResult::Refused;
     const std::int32_t sub = a.GetSubIndex();
     switch (a.GetParamId()) {
     case WALL_PARAM_NAME:
@@ -387,6 +387,7 @@ void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
     default:
         break;
     }
+    return SetResult::Taken;
 }
 
 void CW3LDevice::Rename(const std::string& text)

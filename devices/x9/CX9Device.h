@@ -206,7 +206,7 @@ public:
     CBaseControlPanel* FindControlPanel() override;
     // No PIN: the panel opens at once.
     void ShowControlPanel() override;
-    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
     CParamValue GetValue(const CParamAddress& address) override;
     bool IsParamEditable(const CParamAddress& address) override;
     bool IsParamHidden(const CParamAddress& address) override;

@@ -138,13 +138,17 @@ bool CX9Device::IsParamLocked(const CParamAddress& a)
 
 // ---- changes ----
 
-void CX9Device::SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
+SetResult CX9Device::SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
 {
-    if (value.GetAddress().GetChannel() == -1) {
+    const int channel = value.GetAddress().GetChannel();
+    if (channel == -1) {
         RunCommand(value);
-        return;
+        return SetResult::Taken;
     }
+    if (channel < 0 || channel >= GetChannelCount())
+        return SetResult::Refused;
     SetObjectValue(value, sendToDevice, keepUnmerged);
+    return SetResult::Taken;
 }
 
 void CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)

@@ -242,7 +242,7 @@ public:
     // A device locked without restricted access asks for the PIN first; a locked 507 opens on its locked page.
     void ShowControlPanel() override;
     bool IsChannelOverload(int channel) override;
-    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
     CParamValue GetValue(const CParamAddress& address) override;
     bool IsParamEditable(const CParamAddress& address) override;
     bool IsParamHidden(const CParamAddress& address) override;
@@ -323,7 +323,7 @@ private:
     bool IsDeviceValueEditable(const CParamAddress& address);
     // The user may not change this address now (a restricted device and a permission of its group).
     bool IsChangeRefused(const CParamAddress& address);
-    void SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged);
+    SetResult SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged);
     void SetDeviceValue(const CParamValue& value, bool sendToDevice);
     void ToggleEqBypass(int output);
     void ResetChannelEQ(int output);

@@ -316,24 +316,24 @@ bool CZKN52Device::IsChangeRefused(const CParamAddress& a)
 
 // ---- changes ----
 
-void CZKN52Device::SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
+SetResult CZKN52Device::SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
 {
     const CParamAddress& a = value.GetAddress();
     if (a.GetChannel() == -1 && a.GetParamId() <= 45) {
         SetDeviceValue(value, sendToDevice);
-        return;
+        return SetResult::Taken;
     }
-    SetObjectValue(value, sendToDevice, keepUnmerged);
+    return SetObjectValue(value, sendToDevice, keepUnmerged);
 }
 
-void CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
+SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
 {
     const CParamAddress& a = value.GetAddress();
     const int t = a.GetChannel();
     const std::int32_t type = a.GetObjectType();
     const int param = a.GetParamId();
     if (t < 0 || t >= kOutputs)
-        return;
+        return SetResult::Refused;
     std::unique_ptr<CDeviceMessage> message;
     bool refused = false;
     switch (type) {
@@ -343,7 +343,7 @@ void CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevice, b
     case kFilter:
     case kLimiter: {
         if (!FindBlock(a))
-            return;
+            return SetResult::Refused;
         if (type == kLimiter && param == kFollowHighPassParam && value.GetInt() == 1) {
             const CFilterObj& highPass = m_currentSettings.highPass[std::size_t(t)];
             const std::int32_t follow = highPass.flags & 1 ? 0 : highPass.frequency;
@@ -424,7 +424,7 @@ void CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevice, b
             ResetChannelEQ(t);
         break;
     default:
-        return;
+        return SetResult::Refused;
     }
     // A change the permissions refused marks nothing: the preset holds what it held.
     const bool marks =
@@ -436,4 +436,5 @@ void CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevice, b
             message->SetKeepUnmerged(true);
         QueueLocked(std::move(message));
     }
+    return refused ? SetResult::Refused : SetResult::Taken;
 }

@@ -53,12 +53,13 @@ public:
     CProbeDevice(CCore* core, int32_t key, const CMACAddress& mac = {})
         : CDevice(core, kModel, key, "Probe " + std::to_string(key), mac)
     {}
-    void SetValue(const CParamValue& value, bool, bool) override
+    SetResult SetValue(const CParamValue& value, bool, bool) override
     {
         ++sets;
         m_values[value.GetAddress()] = value;
         if (onSet)
             onSet();
+        return SetResult::Taken;
     }
     CParamValue GetValue(const CParamAddress& address) override
     {

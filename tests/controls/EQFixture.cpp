@@ -31,15 +31,16 @@ CProcObj* BlockDevice::BlockAt(const CParamAddress& a)
     return nullptr;
 }
 
-void BlockDevice::SetValue(const CParamValue& value, bool sendToDevice, bool)
+SetResult BlockDevice::SetValue(const CParamValue& value, bool sendToDevice, bool)
 {
     setCalls.push_back(value);
     if (CProcObj* block = BlockAt(value.GetAddress())) {
         if (auto frame = block->SetValue(value, sendToDevice, nullptr))
             frames.push_back(*frame);
-        return;
+        return SetResult::Taken;
     }
     others[KeyOf(value.GetAddress())] = value;
+    return SetResult::Taken;
 }
 
 CParamValue BlockDevice::GetValue(const CParamAddress& address)

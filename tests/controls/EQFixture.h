@@ -35,7 +35,7 @@ public:
     bool editable = true;
 
     // CDevice
-    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
     CParamValue GetValue(const CParamAddress& address) override;
     bool IsParamEditable(const CParamAddress& address) override;
     bool IsParamLocked(const CParamAddress& address) override;

@@ -75,11 +75,11 @@ public:
     }
 
     // CDevice
-    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
     {
         CProcObj* block = BlockAt(value.GetAddress());
         if (!block)
-            return;
+            return SetResult::Refused;
         ++sets;
         CParamChanges moved;
         std::unique_ptr<CDeviceMessage> message = block->SetValue(value, sendToDevice, &moved);
@@ -90,6 +90,7 @@ public:
         }
         for (const CParamValue& other : moved)
             m_core->NotifyParamChanged(other, nullptr, nullptr);
+        return SetResult::Taken;
     }
     CParamValue GetValue(const CParamAddress& address) override
     {

@@ -25,10 +25,11 @@ void MapDevice::Store(const CParamValue& value)
     values[ModelKeyOf(value.GetAddress())] = value;
 }
 
-void MapDevice::SetValue(const CParamValue& value, bool, bool)
+SetResult MapDevice::SetValue(const CParamValue& value, bool, bool)
 {
     setCalls.push_back(value);
     Store(value);
+    return SetResult::Taken;
 }
 
 CParamValue MapDevice::GetValue(const CParamAddress& address)

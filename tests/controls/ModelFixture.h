@@ -34,7 +34,7 @@ public:
     void Store(const CParamValue& value);
 
     // CDevice
-    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override;
     CParamValue GetValue(const CParamAddress& address) override;
     bool IsParamEditable(const CParamAddress& address) override;
 };

@@ -75,12 +75,13 @@ public:
     // Runs when a value arrives, as a family that refreshes its panel from the new value.
     std::function<void()> onSet;
 
-    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
     {
         if (!fixed.count(valuefixture::KeyOf(value.GetAddress())))
             KeepingDevice::SetValue(value, sendToDevice, keepUnmerged);
         if (onSet)
             onSet();
+        return SetResult::Taken;
     }
 };
 

@@ -42,10 +42,11 @@ public:
     int sets = 0;
     int queries = 0; // reads of a value or of its state
 
-    void SetValue(const CParamValue& value, bool, bool) override
+    SetResult SetValue(const CParamValue& value, bool, bool) override
     {
         values[KeyOf(value.GetAddress())] = value;
         ++sets;
+        return SetResult::Taken;
     }
     CParamValue GetValue(const CParamAddress& address) override
     {

@@ -57,10 +57,11 @@ public:
     void Store(const CParamValue& v) { values[KeyOf(v.GetAddress())] = v; }
 
     // CDevice
-    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
     {
         setCalls.push_back({value, sendToDevice, keepUnmerged});
         Store(value);
+        return SetResult::Taken;
     }
     CParamValue GetValue(const CParamAddress& address) override
     {

@@ -48,7 +48,11 @@ class CValueKeepingDevice : public CDevice {
 public:
     using CDevice::CDevice;
 
-    void SetValue(const CParamValue& value, bool, bool) override { m_values[Key(value.GetAddress())] = value; }
+    SetResult SetValue(const CParamValue& value, bool, bool) override
+    {
+        m_values[Key(value.GetAddress())] = value;
+        return SetResult::Taken;
+    }
     CParamValue GetValue(const CParamAddress& address) override
     {
         auto it = m_values.find(Key(address));

@@ -25,10 +25,10 @@ public:
     {
         receivedCommand = command;
     }
-    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
     {
         ++valuesTaken;
-        CValueKeepingDevice::SetValue(value, sendToDevice, keepUnmerged);
+        return CValueKeepingDevice::SetValue(value, sendToDevice, keepUnmerged);
     }
     std::vector<std::unique_ptr<CDeviceMessage>> queued;
     std::int32_t receivedCommand = 0;

@@ -26,10 +26,11 @@ public:
     CModuleObjectList modules{16};
     ISystemPanels* panels = nullptr;
 
-    void SetValue(const CParamValue& value, bool send, bool keep) override
+    SetResult SetValue(const CParamValue& value, bool send, bool keep) override
     {
         if (!modules.SetValue(value, panels, GetMACAddress()))
-            CPanelTestDevice::SetValue(value, send, keep);
+            return CPanelTestDevice::SetValue(value, send, keep);
+        return SetResult::Taken;
     }
     CParamValue GetValue(const CParamAddress& address) override
     {

@@ -61,7 +61,8 @@ TEST_F(R7CValueChangesTest, ChangesMarkTheCurrentPresetModifiedButMutesAndMeters
         {"level meter", CParamValue(Address(8, 7, 0), -2000), false, false},
         {"compressor meter", CParamValue(Address(1, 10, 0), -1000), false, false},
         {"gain while a channel reply is applied", CParamValue(Address(0, 0, 0), 300), true, false},
-        {"unknown kind still counts", CParamValue(Address(3, 42, 0), 1, PVT_INTEGER), false, true},
+        {"an unknown kind names nothing and marks nothing", CParamValue(Address(3, 42, 0), 1, PVT_INTEGER), false,
+         false},
     };
     for (const Case& c : cases) {
         device->m_info.currentPreset = 3;
@@ -133,13 +134,13 @@ TEST_F(R7CValueChangesTest, ABandChangeLandsOnTheSelectedBandAndTheFiltersFollow
     EXPECT_EQ(Output(1).lowPass.frequency, 900000);
     EXPECT_EQ(TakeQueue().size(), 2u);
 
-    // No band selected: the change has nowhere to go, though the preset counts as changed.
+    // No band selected: the change has nowhere to go, and the preset keeps its mark.
     device->GetPanelState().selectedEQBand = -1;
     device->m_info.currentPreset = 2;
     Set(CParamValue(Address(9, 3, 1, 1), -300));
     EXPECT_EQ(Band(9, 1).gain, 0);
     EXPECT_TRUE(TakeQueue().empty());
-    EXPECT_EQ(device->m_info.currentPreset, 0x82);
+    EXPECT_EQ(device->m_info.currentPreset, 0x02);
 }
 
 TEST_F(R7CValueChangesTest, TheLimiterOnAutoFollowsTheHighPassFilter)

@@ -104,10 +104,10 @@ inline COVKGainTarget GainByMac(std::uint8_t last, std::uint32_t mask)
 class WriteRecordingH8Q : public CH8QDevice {
 public:
     using CH8QDevice::CH8QDevice;
-    void SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
     {
         writes.push_back(value);
-        CH8QDevice::SetValue(value, sendToDevice, keepUnmerged);
+        return CH8QDevice::SetValue(value, sendToDevice, keepUnmerged);
     }
     std::vector<CParamValue> TakeWrites()
     {
