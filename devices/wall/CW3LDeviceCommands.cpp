@@ -284,13 +284,20 @@ void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
         }
         break;
     case WALL_PARAM_ADD_GAIN:
-        // A gain or mute page is sent by the addition itself, which refuses a full page.
-        if (m_rows.offeredGain)
-            AddGainTarget(*m_rows.offeredGain);
+        // Sent whatever the addition did: with nothing offered, or refused as full, the controller still gets the
+        // page the editor shows.
+        if (SelectedPageAs<CW3LGainChangeItemData>()) {
+            if (m_rows.offeredGain)
+                AddGainTarget(*m_rows.offeredGain);
+            RefreshAndResend();
+        }
         break;
     case WALL_PARAM_ADD_MUTE:
-        if (m_rows.offeredMute)
-            AddMuteTarget(*m_rows.offeredMute);
+        if (SelectedPageAs<CW3LRoutingChangeItemData>()) {
+            if (m_rows.offeredMute)
+                AddMuteTarget(*m_rows.offeredMute);
+            RefreshAndResend();
+        }
         break;
     case WALL_PARAM_ADD_OUTPUT:
         if (SelectedPageAs<CW3LSourceSelectItemData>()) {
@@ -453,7 +460,6 @@ bool CW3LDevice::AddGainTarget(const CItemTarget& target)
     // minimum stays below it.
     if (std::any_of(page->gains.begin(), page->gains.end(), IsCrosspoint))
         wall_editing::LowerForCrosspoint(page->maxGain, page->minGain);
-    RefreshAndResend();
     return true;
 }
 
@@ -467,7 +473,6 @@ bool CW3LDevice::AddMuteTarget(const CItemTarget& target)
         return false;
     }
     page->mutes.push_back(target);
-    RefreshAndResend();
     return true;
 }
 
@@ -637,6 +642,8 @@ void CW3LDevice::OnContextCommand(int command, int)
     }
     m_selectedPage = std::max(GetItemCount() - 1, 0);
     UpdatePanelFromDevice();
+    // As after every edit of the pages, the selected one is sent (again) last.
+    SendPage(m_selectedPage);
     RefreshPanelWindow();
 }
 
