@@ -4,13 +4,13 @@
 #include "core/CClipboard.h"
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
+#include "devices/shared/DeviceSettingsMessages.h"
 #include "devices/wall/IW3LPanel.h"
 #include "devices/wall/W3LPageRecord.h"
 #include "devices/wall/W3LParams.h"
 #include "devices/wall/WallDeviceCommands.h"
 #include "devices/wall/WallPageEditing.h"
 #include "foundation/Messages.h"
-#include "foundation/types/FixedText.h"
 #include "platform/Bitmap.h"
 #include "platform/CMenu.h"
 #include "platform/CModalService.h"
@@ -398,9 +398,8 @@ void CW3LDevice::SetValue(const CParamValue& value, bool, bool)
 
 void CW3LDevice::Rename(const std::string& text)
 {
-    // The device keeps a name of 50 bytes; a longer one is cut to 49 at a character boundary. The settings' field
-    // and the name message hold 49 bytes and their terminator.
-    const std::string name = text.size() > CW3LSettings::kNameSize ? CutUtf8(text, CW3LSettings::kNameSize - 1) : text;
+    // The settings' field and the name message hold 49 bytes of it and their terminator.
+    const std::string name = KeptDeviceName(text);
     SetName(name);
     m_settings.SetName(name);
     SendName();
