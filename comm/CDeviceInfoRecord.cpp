@@ -80,7 +80,7 @@ std::string CDeviceInfoRecord::GetName() const
 
 void CDeviceInfoRecord::SetName(const std::string& text)
 {
-    WriteFixedText(name.data(), name.size(), text);
+    WriteFixedUtf8(name.data(), name.size(), text);
 }
 
 void CDeviceInfoRecord::SetMACAddress(const CMACAddress& address)

@@ -48,7 +48,7 @@ public:
     void Serialize(CXPArchive& archive);
 
     std::string GetName() const;
-    // Cut to 49 bytes, so that the field stays terminated.
+    // Cut to 49 bytes at a UTF-8 character boundary, so that the field stays terminated.
     void SetName(const std::string& text);
     CMACAddress GetMACAddress() const { return CMACAddress(mac.data()); }
     void SetMACAddress(const CMACAddress& address);

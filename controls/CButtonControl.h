@@ -20,6 +20,10 @@ public:
         STYLE_INVERTED = 0x4,         // lit while the value is off
         STYLE_NO_HOVER = 0x8,         // no hover highlight
     };
+    // The style of a button that changes only what its panel shows (a page tab, a view, a channel selector, a view
+    // toggle): its clicks record no undo step. Undo takes back changes to the system the user can see; undoing a
+    // page change would take back nothing.
+    static constexpr int32_t kViewStyle = STYLE_NO_UNDO;
 
     // The pictures are not owned and either may be null; without both the button is drawn in the colour.
     CButtonControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,

@@ -211,6 +211,12 @@ CButtonControl* CDSPControlPanel::MakeCaptionButton(int32_t command, int32_t wid
     return button;
 }
 
+CButtonControl* CDSPControlPanel::MakeViewButton(int32_t command, int32_t width, int32_t height, const char* caption,
+                                                 int32_t points, const std::vector<int>& pages, uint32_t lit)
+{
+    return MakeCaptionButton(command, width, height, caption, points, pages, lit, CButtonControl::kViewStyle);
+}
+
 CTextControl* CDSPControlPanel::MakeDeviceNameText(int32_t command, const std::vector<int>& pages)
 {
     CTextControl* name = MakeText(Command(command), 0, 0, 0x440000, ScaleDpi(500), ScaleDpi(25), pages);
@@ -378,8 +384,8 @@ void CDSPControlPanel::BuildStrip(int ch, const StripSpec& spec)
         c.heading->SetFontSize(11.0f);
     }
 
-    c.select = MakeButton(Address(-1, ch, spec.selectCommand), ScaleDpi(30), ScaleDpi(20), 0, spec.litImage, accent, 0,
-                          spec.selectPages);
+    c.select = MakeButton(Address(-1, ch, spec.selectCommand), ScaleDpi(30), ScaleDpi(20), 0, spec.litImage, accent,
+                          CButtonControl::kViewStyle, spec.selectPages);
     char caption[16];
     if (input)
         std::snprintf(caption, sizeof caption, "%c", 'A' + ch);
@@ -672,20 +678,22 @@ void CDSPControlPanel::DrawPicture(uint32_t id, const CIntRect& rect)
 void CDSPControlPanel::BuildHeaderControls(const HeaderSpec& spec)
 {
     const uint32_t accent = GetAccentColour();
-    auto tab = [&](int32_t id, const char* caption, uint32_t lit) {
-        CButtonControl* button = MakeButton(Command(id), ScaleDpi(50), ScaleDpi(20), 0, lit, accent, 0, spec.allPages);
+    auto tab = [&](int32_t id, const char* caption, uint32_t lit, int32_t style) {
+        CButtonControl* button =
+            MakeButton(Command(id), ScaleDpi(50), ScaleDpi(20), 0, lit, accent, style, spec.allPages);
         button->SetCaption(caption);
         button->SetFontSize(9);
         return button;
     };
-    m_idButton = tab(spec.identify, "ID", 0);
+    m_idButton = tab(spec.identify, "ID", 0, 0);
     for (std::size_t i = 0; i < spec.pageCaptions.size(); ++i)
-        m_pageButtons.push_back(tab(spec.firstPage + int32_t(i), spec.pageCaptions[i], spec.litImage));
+        m_pageButtons.push_back(
+            tab(spec.firstPage + int32_t(i), spec.pageCaptions[i], spec.litImage, CButtonControl::kViewStyle));
     m_routingModeText = MakeText(Command(spec.routingMode), 0, 0, 0x440004, ScaleDpi(300), ScaleDpi(15), spec.allPages);
     m_currentPresetText = MakeText(Command(spec.currentPreset), 0, 0, 0x440004, ScaleDpi(spec.currentPresetWidth),
                                    ScaleDpi(15), spec.allPages);
-    m_routingButton = tab(spec.routing, "Routing", spec.litImage);
-    m_limitersButton = tab(spec.limiters, "Limiters", spec.litImage);
+    m_routingButton = tab(spec.routing, "Routing", spec.litImage, CButtonControl::kViewStyle);
+    m_limitersButton = tab(spec.limiters, "Limiters", spec.litImage, CButtonControl::kViewStyle);
 
     m_routingWizard = MakeButton(Command(spec.routingWizard), ScaleDpi(100), ScaleDpi(15), 0, 0, accent, 0, {0});
     m_routingWizard->SetCaption("Routing Wizard");

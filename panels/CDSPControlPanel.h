@@ -285,6 +285,9 @@ protected:
     CButtonControl* MakeCaptionButton(int32_t command, int32_t width, int32_t height, const char* caption,
                                       int32_t points, const std::vector<int>& pages, uint32_t lit = 0,
                                       int32_t style = 0);
+    // MakeCaptionButton for a button that changes only what the panel shows (CButtonControl::kViewStyle).
+    CButtonControl* MakeViewButton(int32_t command, int32_t width, int32_t height, const char* caption, int32_t points,
+                                   const std::vector<int>& pages, uint32_t lit = 0);
     // The device's name at the top of the pages: the command's text in 14 points, at most 49 characters.
     CTextControl* MakeDeviceNameText(int32_t command, const std::vector<int>& pages);
     // The dynamic-EQ page's graph (m_deqGraph), over the page's other controls, bound to channel 0: `plot` its

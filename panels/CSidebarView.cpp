@@ -258,11 +258,10 @@ void CSidebarView::OnMouse(int32_t type, const CIntPoint* point, UINT flags, std
             SetCurrentDevice(hit.device);
             Append(dirty, GetDeviceRowRect(hit.device));
             m_draggedDevice = hit.device;
-            m_dragStartRack = FindRackOfDevice(hit.device);
-            m_dragStartIndex = m_dragStartRack ? m_dragStartRack->IndexOfDevice(hit.device) : -1;
             break;
         case MOUSE_LBUTTONUP:
-            EndDrag(content);
+            // Wherever the button is released, the device stays where the moves put it: a release below the
+            // content is common (the rack the device left shrank by its row).
             m_draggedDevice = nullptr;
             break;
         case MOUSE_RBUTTONDOWN:
@@ -369,23 +368,6 @@ void CSidebarView::MoveDevice(CDevice* device, CRack* from, CRack* to, std::size
     Post(WM_REFRESH_RIGHT_PANE);
     Post(WM_REFRESH_TOOLBAR);
     Post(WM_DEVICE_LIST_CHANGED);
-}
-
-void CSidebarView::EndDrag(const CIntPoint& content)
-{
-    CDevice* device = m_draggedDevice;
-    if (device == nullptr || m_dragStartRack == nullptr || m_owner == nullptr)
-        return;
-    const bool outside = content.x < 0 || content.x > m_viewWidth || content.y < 0 || content.y > GetTotalHeight();
-    CRack* rack = FindRackOfDevice(device);
-    bool startRackExists = false;
-    for (const CRack* r : m_owner->GetRacks())
-        startRackExists = startRackExists || r == m_dragStartRack;
-    if (!outside || rack == nullptr || !startRackExists)
-        return;
-    if (rack == m_dragStartRack && rack->IndexOfDevice(device) == m_dragStartIndex)
-        return;
-    MoveDevice(device, rack, m_dragStartRack, std::size_t(m_dragStartIndex));
 }
 
 // ---- renaming a rack ----

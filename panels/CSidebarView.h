@@ -76,17 +76,12 @@ private:
     void DragTo(int32_t contentY, const Hit& hit, std::vector<CIntRect>* dirty);
     // Puts the device into the rack at the index and tells the other panes; the system is modified.
     void MoveDevice(CDevice* device, CRack* from, CRack* to, std::size_t index);
-    // A release outside every rack puts the dragged device back where the press found it.
-    void EndDrag(const CIntPoint& content);
     void OnHeaderPress(CRack* rack, const CIntPoint& point);
     void Post(UINT message) const;
     static void Append(std::vector<CIntRect>* dirty, const CIntRect& rect);
 
     mutable int32_t m_currentDeviceIndex = 0;
     CDevice* m_draggedDevice = nullptr; // not owned
-    // Where the dragged device stood when the press took it.
-    CRack* m_dragStartRack = nullptr;
-    int32_t m_dragStartIndex = -1;
     int32_t m_renameIndex = -1;
     CEditHelper m_nameEditor;
     CFont m_editorFont;

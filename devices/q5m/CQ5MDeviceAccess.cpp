@@ -5,6 +5,7 @@
 #include "core/ParamRouting.h"
 #include "core/IDevicePanel.h"
 #include "devices/q5m/Q5MPages.h"
+#include "devices/shared/DeviceSettingsMessages.h"
 #include "devices/shared/FirmwareUpgradeCommand.h"
 #include "platform/CWnd.h"
 
@@ -367,7 +368,7 @@ void CQ5MDevice::SetCommand(const CParamValue& value)
         }
         break;
     case kIdDeviceName:
-        SetName(value.GetText().substr(0, CDeviceInfoRecord::kNameSize - 1));
+        SetName(KeptDeviceName(value.GetText()));
         m_info.SetName(GetName());
         SendName();
         if (CBaseControlPanel* panel = FindControlPanel())

@@ -4,6 +4,7 @@
 #include "foundation/Messages.h"
 #include "core/IDevicePanel.h"
 #include "devices/shared/ChannelBlocks.h"
+#include "devices/shared/DeviceSettingsMessages.h"
 
 #include <vector>
 
@@ -76,14 +77,7 @@ void CQ5MDevice::WriteSessionSettings()
 
 void CQ5MDevice::SendName()
 {
-    // int32 50, then the 50 name bytes; the name field is zero-terminated when shorter, and its last byte is
-    // always 0 so that a full-length name still ends.
-    std::uint8_t payload[54] = {50, 0, 0, 0};
-    const std::string& name = GetName();
-    for (std::size_t i = 0; i < 50 && i < name.size(); ++i)
-        payload[4 + i] = std::uint8_t(name[i]);
-    payload[53] = 0;
-    auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_NAME, 54, payload);
+    auto message = NewDeviceNameMessage(GetName());
     message->SetTimeout(BridgeTimeout(500, 50));
     QueueLocked(std::move(message));
 }

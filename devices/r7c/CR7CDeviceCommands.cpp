@@ -12,7 +12,6 @@
 #include "devices/shared/FirmwareUpgradeCommand.h"
 #include "devices/shared/R7CLockRecords.h"
 #include "foundation/Messages.h"
-#include "foundation/types/FixedText.h"
 #include "platform/CWnd.h"
 
 #include <algorithm>
@@ -84,7 +83,6 @@ constexpr std::uint32_t kFilesAndReset = 0x80000000;
 constexpr std::int32_t kSetInputModeCommand = 130;
 constexpr std::int32_t kRecallFlagsCommand = 134;
 constexpr int kListSelection = 100;
-constexpr std::size_t kDeviceNameBytes = 49;
 constexpr std::size_t kPresetNameBytes = 63;
 
 // "a.b.c.d" of an address held with its first octet in the top byte.
@@ -145,7 +143,7 @@ void CR7CDevice::RunCommand(const CParamValue& value, bool sendToDevice)
     const int word4 = a.GetSubIndex();
     switch (id) {
     case kDeviceName:
-        SetName(CutUtf8(value.GetText(), kDeviceNameBytes));
+        SetName(KeptDeviceName(value.GetText()));
         SendName();
         if (m_core) {
             if (m_panel)

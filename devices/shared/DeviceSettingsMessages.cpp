@@ -37,12 +37,16 @@ std::unique_ptr<CDeviceMessage> NewPresetHeaderMessage(std::int32_t preset, std:
     return NewHeadedMessage(DEVCMD_SET_PRESET_HEADER, {preset, std::int32_t(header.size())}, header);
 }
 
+std::string KeptDeviceName(const std::string& text)
+{
+    return text.size() > kDeviceNameField ? CutUtf8(text, kDeviceNameField - 1) : text;
+}
+
 std::unique_ptr<CDeviceMessage> NewDeviceNameMessage(const std::string& name)
 {
-    constexpr std::int32_t kNameField = 50;
-    std::vector<std::uint8_t> payload(4 + kNameField);
-    boost::endian::store_little_s32(payload.data(), kNameField);
-    WriteFixedUtf8(payload.data() + 4, kNameField, name);
+    std::vector<std::uint8_t> payload(4 + kDeviceNameField);
+    boost::endian::store_little_s32(payload.data(), std::int32_t(kDeviceNameField));
+    WriteFixedUtf8(payload.data() + 4, kDeviceNameField, name);
     return std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_NAME, std::int32_t(payload.size()),
                                             payload.data());
 }

@@ -15,6 +15,11 @@ std::unique_ptr<CDeviceMessage> NewParameterBlockMessage(std::int32_t preset, st
                                                          std::span<const std::uint8_t> blockBytes);
 // {preset, header size, the header's bytes}.
 std::unique_ptr<CDeviceMessage> NewPresetHeaderMessage(std::int32_t preset, std::span<const std::uint8_t> header);
+// The devices' name field, in bytes, its terminator included.
+constexpr std::size_t kDeviceNameField = 50;
+// The name a device keeps of a name the user gave it, in every family: whole up to the field's 50 bytes, a longer
+// one cut to 49 bytes at a UTF-8 character boundary. Only what is sent (NewDeviceNameMessage) is cut further.
+std::string KeptDeviceName(const std::string& text);
 // The device name (set name): int32 50, then the name cut to 49 bytes at a character boundary in a zero-padded
 // 50-byte field. Awaits its reply.
 std::unique_ptr<CDeviceMessage> NewDeviceNameMessage(const std::string& name);

@@ -3,8 +3,8 @@
 #include "comm/CDevice.h"
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
+#include "devices/shared/DeviceSettingsMessages.h"
 #include "foundation/Messages.h"
-#include "foundation/types/FixedText.h"
 
 namespace panel_commands {
 
@@ -12,7 +12,7 @@ namespace {
 
 void TakeTypedDeviceName(ITarget& target, CDevice& device, IFamilyHost* host, const std::string& text)
 {
-    device.SetName(CutUtf8(text, kMaxDeviceName));
+    device.SetName(KeptDeviceName(text));
     target.SendName();
     if (host == nullptr)
         return;

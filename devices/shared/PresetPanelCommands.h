@@ -41,9 +41,6 @@ enum PanelCommand : int {
 // The preset list's sub-index that names its selected row.
 constexpr int kListSelection = 100;
 
-// The longest device name a device keeps, in bytes (its terminator excluded).
-constexpr std::size_t kMaxDeviceName = 49;
-
 // What the shared commands ask of a family's device. UI thread.
 class ITarget {
 public:
@@ -80,8 +77,8 @@ struct Context {
 
 // Runs one of the commands above that every PEQ family answers alike: the preset buttons (a stored slot is
 // overwritten or deleted only after the user agreed; rename opens the list's editor on a stored slot while the
-// panel shows the list), the list's selection, the device name (cut to kMaxDeviceName bytes at a character
-// boundary, sent, and the views that show it refreshed), a channel's name, reset (after the user agreed) and lock. False, with
+// panel shows the list), the list's selection, the device name (kept as KeptDeviceName keeps it, sent,
+// and the views that show it refreshed), a channel's name, reset (after the user agreed) and lock. False, with
 // nothing done, for any other id, which the family answers itself. UI thread.
 bool Run(ITarget& target, const Context& context, const CParamValue& value);
 

@@ -11,7 +11,6 @@
 #include "devices/wall/CH8QPanes.h"
 #include "devices/wall/H8QParams.h"
 #include "foundation/Messages.h"
-#include "foundation/types/FixedText.h"
 #include "platform/CMenu.h"
 #include "platform/CModalService.h"
 #include "platform/CursorPos.h"
@@ -28,7 +27,6 @@
 namespace {
 
 constexpr std::int32_t kH8QTimeoutCap = 120;
-constexpr std::size_t kH8QNameKept = 50;
 constexpr std::uint32_t kH8QAccessBits = 0x00FFFF00;
 constexpr std::uint32_t kH8QRtcLowest = 3275889;
 constexpr std::uint32_t kH8QRtcHighest = 3277696;
@@ -283,8 +281,8 @@ SetResult CH8QDevice::SetValue(const CParamValue& value, bool, bool)
 
 void CH8QDevice::Rename(const std::string& text)
 {
-    // The device keeps a name of 50 characters; the controller's field, and a longer name, hold 49.
-    const std::string name = text.size() > kH8QNameKept ? CutUtf8(text, kH8QNameKept - 1) : text;
+    // The settings' field and the name message hold 49 bytes of it and their terminator.
+    const std::string name = KeptDeviceName(text);
     SetName(name);
     m_settings.SetName(name);
     QueueLocked(NewDeviceNameMessage(name));

@@ -84,9 +84,9 @@ public:
     // A new page of the kind named by the page menu's command (3 preset recall, 4 gain change, 5 routing change,
     // 35 source select) in the first empty slot; refused with a warning when all 40 slots hold pages.
     void AddPage(std::int32_t command);
-    // An editor's chosen target appended to the selected gain or routing page, and the page sent; refused with a
-    // warning when the page would no longer fit its message. A crosspoint on a gain page lowers its maximum to
-    // 0 dB. False when nothing was added.
+    // An editor's chosen target appended to the selected gain or routing page; refused with a warning when the
+    // page would no longer fit its message. A crosspoint on a gain page lowers its maximum to 0 dB. False when
+    // nothing was added. Sends nothing: the add commands send the page whatever these did.
     bool AddGainTarget(const CItemTarget& target);
     bool AddMuteTarget(const CItemTarget& target);
     // The same for the other editors: a preset of a device the page recalls none of yet, an output, a source

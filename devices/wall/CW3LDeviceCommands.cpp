@@ -4,13 +4,13 @@
 #include "core/CClipboard.h"
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
+#include "devices/shared/DeviceSettingsMessages.h"
 #include "devices/wall/IW3LPanel.h"
 #include "devices/wall/W3LPageRecord.h"
 #include "devices/wall/W3LParams.h"
 #include "devices/wall/WallDeviceCommands.h"
 #include "devices/wall/WallPageEditing.h"
 #include "foundation/Messages.h"
-#include "foundation/types/FixedText.h"
 #include "platform/Bitmap.h"
 #include "platform/CMenu.h"
 #include "platform/CModalService.h"
@@ -284,13 +284,20 @@ SetResult CW3LDevice::SetValue(const CParamValue& value, bool, bool)
         }
         break;
     case WALL_PARAM_ADD_GAIN:
-        // A gain or mute page is sent by the addition itself, which refuses a full page.
-        if (m_rows.offeredGain)
-            AddGainTarget(*m_rows.offeredGain);
+        // Sent whatever the addition did: with nothing offered, or refused as full, the controller still gets the
+        // page the editor shows.
+        if (SelectedPageAs<CW3LGainChangeItemData>()) {
+            if (m_rows.offeredGain)
+                AddGainTarget(*m_rows.offeredGain);
+            RefreshAndResend();
+        }
         break;
     case WALL_PARAM_ADD_MUTE:
-        if (m_rows.offeredMute)
-            AddMuteTarget(*m_rows.offeredMute);
+        if (SelectedPageAs<CW3LRoutingChangeItemData>()) {
+            if (m_rows.offeredMute)
+                AddMuteTarget(*m_rows.offeredMute);
+            RefreshAndResend();
+        }
         break;
     case WALL_PARAM_ADD_OUTPUT:
         if (SelectedPageAs<CW3LSourceSelectItemData>()) {
@@ -392,9 +399,8 @@ SetResult CW3LDevice::SetValue(const CParamValue& value, bool, bool)
 
 void CW3LDevice::Rename(const std::string& text)
 {
-    // The device keeps a name of 50 bytes; a longer one is cut to 49 at a character boundary. The settings' field
-    // and the name message hold 49 bytes and their terminator.
-    const std::string name = text.size() > CW3LSettings::kNameSize ? CutUtf8(text, CW3LSettings::kNameSize - 1) : text;
+    // The settings' field and the name message hold 49 bytes of it and their terminator.
+    const std::string name = KeptDeviceName(text);
     SetName(name);
     m_settings.SetName(name);
     SendName();
@@ -454,7 +460,6 @@ bool CW3LDevice::AddGainTarget(const CItemTarget& target)
     // minimum stays below it.
     if (std::any_of(page->gains.begin(), page->gains.end(), IsCrosspoint))
         wall_editing::LowerForCrosspoint(page->maxGain, page->minGain);
-    RefreshAndResend();
     return true;
 }
 
@@ -468,7 +473,6 @@ bool CW3LDevice::AddMuteTarget(const CItemTarget& target)
         return false;
     }
     page->mutes.push_back(target);
-    RefreshAndResend();
     return true;
 }
 
@@ -638,6 +642,8 @@ void CW3LDevice::OnContextCommand(int command, int)
     }
     m_selectedPage = std::max(GetItemCount() - 1, 0);
     UpdatePanelFromDevice();
+    // As after every edit of the pages, the selected one is sent (again) last.
+    SendPage(m_selectedPage);
     RefreshPanelWindow();
 }
 

@@ -5,10 +5,10 @@
 #include "core/IFamilyHost.h"
 #include "core/IUserInterface.h"
 #include "devices/shared/ChannelBlocks.h"
+#include "devices/shared/DeviceSettingsMessages.h"
 #include "devices/x9/CX9LinkingDlg.h"
 #include "devices/x9/X9Pages.h"
 #include "foundation/Messages.h"
-#include "foundation/types/FixedText.h"
 #include "platform/CWnd.h"
 
 #include <boost/endian/conversion.hpp>
@@ -169,14 +169,10 @@ CParamValue CX9Device::GetCommandValue(const CParamAddress& a)
 
 void CX9Device::SetDeviceName(const std::string& text)
 {
-    // The 50-byte field keeps its terminator; a cut never splits a character, and the name kept is the one sent.
-    const std::string name = CutUtf8(text, CDeviceInfoRecord::kNameSize - 1);
-    SetName(name);
-    m_info.SetName(name);
-    std::uint8_t payload[4 + CDeviceInfoRecord::kNameSize] = {};
-    boost::endian::store_little_s32(payload, CDeviceInfoRecord::kNameSize);
-    WriteFixedText(payload + 4, CDeviceInfoRecord::kNameSize, name);
-    QueueLocked(std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_SET_NAME, std::int32_t(sizeof payload), payload));
+    SetName(KeptDeviceName(text));
+    // The information record's field holds what the device holds: the name as sent.
+    m_info.SetName(GetName());
+    QueueLocked(NewDeviceNameMessage(GetName()));
     PostToMainWindow(WM_PANEL_TITLE_CHANGED, std::uintptr_t(m_panel ? m_panel->GetControlPanel() : nullptr));
     PostToMainWindow(WM_REFRESH_LEFT_PANE);
     PostToMainWindow(WM_REFRESH_RIGHT_PANE);

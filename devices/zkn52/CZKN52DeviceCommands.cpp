@@ -11,7 +11,6 @@
 #include "devices/zkn52/CZKN52LinkingDlg.h"
 #include "devices/zkn52/ZKN52Commands.h"
 #include "foundation/Messages.h"
-#include "foundation/types/FixedText.h"
 #include "platform/CWnd.h"
 
 #include <algorithm>
@@ -24,7 +23,6 @@ constexpr std::int32_t kSetPermissions = 133;
 constexpr std::int32_t kSetGpioConfig = 142;
 constexpr int kGainReportSlots = 528;
 constexpr int kSelectedPresetRowParam = 30;
-constexpr std::size_t kDeviceNameBytes = 49;
 constexpr std::uint8_t kBypassLocked = 0x10 | 0x80;
 constexpr std::int32_t kNamesAndLinksReplyWait = 50;
 
@@ -200,8 +198,7 @@ void CZKN52Device::SetDeviceValue(const CParamValue& value, bool sendToDevice)
 
 void CZKN52Device::SetDeviceName(const std::string& text)
 {
-    // The name kept is the name sent: cut at a character boundary to what the device's field holds.
-    SetName(CutUtf8(text, kDeviceNameBytes));
+    SetName(KeptDeviceName(text));
     QueueLocked(NewDeviceNameMessage(GetName()));
     const auto panel = m_panel ? std::uintptr_t(m_panel->GetControlPanel()) : 0;
     PostToMainWindow(WM_PANEL_TITLE_CHANGED, panel);

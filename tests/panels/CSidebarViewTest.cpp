@@ -10,6 +10,8 @@
 #include "platform/testing/CInputSimulator.h"
 #include "tests/support/PanelPng.h"
 
+#include <ostream>
+
 namespace {
 
 // Main Rack: A (rows 20-60), B (60-100); "Rack 2" header at 100-120: C (120-160). 200 x 300 view.
@@ -147,21 +149,41 @@ TEST_F(SidebarTest, ADragPassesCollapsedRacksAndAStepThatCannotMoveStillModifies
     EXPECT_TRUE(core.IsModified());
 }
 
-TEST_F(SidebarTest, ADragReleasedOutsideEveryRackPutsTheDeviceBack)
-{
-    Press(50, 80); // B
-    Move(50, 105); // into Rack 2
-    ASSERT_EQ(Names(second), (std::vector<std::string>{"B", "C"}));
-    Release(50, 280); // below every rack
-    EXPECT_EQ(Names(mainRack), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(Names(second), (std::vector<std::string>{"C"}));
+// Where the button comes up after a drag into a new, empty rack (a third rack below the two), in view pixels.
+struct DragRelease {
+    const char* where;
+    int y;
+};
 
-    // Released over a rack, the move stays.
-    Press(50, 80);
-    Move(50, 105);
-    Release(50, 125);
-    EXPECT_EQ(Names(second), (std::vector<std::string>{"B", "C"}));
+void PrintTo(const DragRelease& release, std::ostream* out)
+{
+    *out << release.where;
 }
+
+class SidebarReleaseTest : public SidebarTest, public ::testing::WithParamInterface<DragRelease> {};
+
+// The release only ends the drag: the device stays where the moves put it, wherever the button comes up.
+TEST_P(SidebarReleaseTest, ADeviceDraggedIntoANewEmptyRackStaysThere)
+{
+    CRack* fresh = AddRack("Rack 3");
+    view.RefreshPanel();
+    // Main 0-100, Rack 2 100-160 (C at 120-160), Rack 3's header 160-180.
+    Press(50, 140); // C
+    Move(50, 170);  // below its row, the last of its rack: first of the new rack
+    ASSERT_EQ(Names(fresh), (std::vector<std::string>{"C"}));
+    // Rack 2 shrank by the row: C now stands at 140-180, the end of the content.
+    ASSERT_EQ(sidebar->GetDeviceRowRect(c), CIntRect(0, 140, 200, 180));
+    Move(50, GetParam().y);
+    Release(50, GetParam().y);
+    EXPECT_EQ(sidebar->GetDraggedDevice(), nullptr);
+    EXPECT_EQ(Names(fresh), (std::vector<std::string>{"C"}));
+    EXPECT_TRUE(Names(second).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, SidebarReleaseTest,
+                         ::testing::Values(DragRelease{"JustBelowItsNewRow", 185}, DragRelease{"OnItsNewRow", 160},
+                                           DragRelease{"BelowThePane", 320}),
+                         [](const ::testing::TestParamInfo<DragRelease>& info) { return info.param.where; });
 
 TEST_F(SidebarTest, TheExpandButtonCollapsesAndExpandsTheRack)
 {

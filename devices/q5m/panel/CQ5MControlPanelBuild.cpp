@@ -105,7 +105,7 @@ void CQ5MControlPanel::BuildHeader()
                          kCmdRoutingWizard,
                          lit,
                          kAllPages});
-    m_showGlobalEq = MakeCaptionButton(kCmdShowGlobalEQ, ScaleDpi(100), ScaleDpi(15), "Show Global EQ", 8, {1}, lit);
+    m_showGlobalEq = MakeViewButton(kCmdShowGlobalEQ, ScaleDpi(100), ScaleDpi(15), "Show Global EQ", 8, {1}, lit);
 }
 
 void CQ5MControlPanel::BuildChannel(int ch)

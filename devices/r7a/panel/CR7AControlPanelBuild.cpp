@@ -119,7 +119,7 @@ void CR7AControlPanel::BuildHeader()
     m_loadProgress->SetText("Load Progress");
     m_loadProgress->SetSmallFont(8);
 
-    m_showGlobalEQ = MakeCaptionButton(kCmdShowGlobalEQ, ScaleDpi(100), ScaleDpi(15), "Show Global EQ", 8, {1}, lit);
+    m_showGlobalEQ = MakeViewButton(kCmdShowGlobalEQ, ScaleDpi(100), ScaleDpi(15), "Show Global EQ", 8, {1}, lit);
     m_firConfig = MakeCaptionButton(kCmdFIRConfig, ScaleDpi(60), ImageHeight(4044), "FIR Config", 8, {1}, lit);
     BuildModuleLibrary(kCmdModuleLibrary, kCmdLibraryView, {0}, {});
 }

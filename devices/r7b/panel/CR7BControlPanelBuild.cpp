@@ -176,7 +176,7 @@ void CR7BControlPanel::File(CBaseControl* control, std::initializer_list<int> pa
 CButtonControl* CR7BControlPanel::MakePageButton(int id, const char* caption, int32_t width,
                                                  const std::vector<int>& lists)
 {
-    return MakeCaptionButton(id, width, ScaleDpi(20), caption, 8, lists, m_device->IsModelGroupB() ? 4062 : 0);
+    return MakeViewButton(id, width, ScaleDpi(20), caption, 8, lists, m_device->IsModelGroupB() ? 4062 : 0);
 }
 
 void CR7BControlPanel::BuildHeader()
@@ -211,7 +211,7 @@ void CR7BControlPanel::BuildHeader()
     m_routingWizard = MakeCaptionButton(kCmdRoutingWizard, ScaleDpi(100), ScaleDpi(15), "Routing Wizard", 8,
                                         ListsOf({kPageMixer, kPageInputs, kPageOutputs}));
     m_showGlobalEQ =
-        MakeCaptionButton(kCmdShowGlobalEQ, ScaleDpi(100), ScaleDpi(15), "Show Global EQ", 8, ListsOf({kPageEQ}), lit);
+        MakeViewButton(kCmdShowGlobalEQ, ScaleDpi(100), ScaleDpi(15), "Show Global EQ", 8, ListsOf({kPageEQ}), lit);
 
     BuildModuleLibrary(kCmdModuleLibrary, kCmdLibraryView, ListsOf({kPageOutputs}), ListsOf({kPageOutputs}));
 }
@@ -234,8 +234,8 @@ void CR7BControlPanel::BuildStrip(int ch)
     c.heading = MakeText(Address(-1, ch, kCmdChannelTitle), 0, 0, 0x840004, ScaleDpi(250), ScaleDpi(25),
                          ListsOf({kPageEQ, kPageDEQ}));
     c.heading->SetFontSize(11.0f);
-    c.select = MakeButton(Address(-1, ch, kCmdSelectChannel), ScaleDpi(30), ScaleDpi(20), 0, lit, accent, 0,
-                          ListsOf({kPageEQ, kPageDEQ}));
+    c.select = MakeButton(Address(-1, ch, kCmdSelectChannel), ScaleDpi(30), ScaleDpi(20), 0, lit, accent,
+                          CButtonControl::kViewStyle, ListsOf({kPageEQ, kPageDEQ}));
     c.select->SetCaption(std::to_string(inputSlot ? ch + 1 : ch - 7));
 
     c.gainText = MakeText(Address(ch, kGain, 0), -3000, 1500, kValueStyle, ScaleDpi(52), ScaleDpi(15), stripAndMonitor);

@@ -185,8 +185,8 @@ void CR7CControlPanel::BuildHeader()
                                      ListIndex(Page::kSystem),        ListIndex(Page::kModules),
                                      ListIndex(Page::kFailover)};
     auto button = [&](int32_t id, int32_t width, int32_t height, const char* caption, int points,
-                      const std::vector<int>& pages) {
-        CButtonControl* made = MakeButton(Command(id), ScaleDpi(width), ScaleDpi(height), 0, 0, accent, 0, pages);
+                      const std::vector<int>& pages, int32_t style = 0) {
+        CButtonControl* made = MakeButton(Command(id), ScaleDpi(width), ScaleDpi(height), 0, 0, accent, style, pages);
         made->SetCaption(caption);
         made->SetFontSize(points);
         return made;
@@ -196,10 +196,11 @@ void CR7CControlPanel::BuildHeader()
         {Page::kInputProc, "Input Proc"}, {Page::kOutputProc, "Output Proc"}, {Page::kPresets, "Presets"},
         {Page::kSystem, "System"},        {Page::kModules, "Modules"},        {Page::kOutputRouting, "Output Routing"},
         {Page::kFailover, "Failover"}};
+    const int32_t view = CButtonControl::kViewStyle;
     for (const auto& [page, caption] : tabs)
-        m_pageButtons[std::size_t(ListIndex(page))] = button(page, 75, 20, caption, 9, header);
-    m_deqButton = button(kBuildDEQSubPage, 75, 20, "DEQ", 9, {ListIndex(Page::kInputProc)});
-    m_eqButton = button(kBuildEQSubPage, 75, 20, "EQ", 9, {ListIndex(Page::kInputProc)});
+        m_pageButtons[std::size_t(ListIndex(page))] = button(page, 75, 20, caption, 9, header, view);
+    m_deqButton = button(kBuildDEQSubPage, 75, 20, "DEQ", 9, {ListIndex(Page::kInputProc)}, view);
+    m_eqButton = button(kBuildEQSubPage, 75, 20, "EQ", 9, {ListIndex(Page::kInputProc)}, view);
     m_routingWizard = button(kBuildRoutingWizard, 100, 15, "Routing Wizard", 8, {ListIndex(Page::kOutputRouting)});
     m_presetStatus = MakeText(Command(kBuildPresetStatus), 0, 0, 0x440004, ScaleDpi(300), ScaleDpi(15),
                               {ListIndex(Page::kOutputRouting), ListIndex(Page::kInputProc),
@@ -210,7 +211,7 @@ void CR7CControlPanel::BuildHeader()
     m_loadProgress->SetText("Load Progress");
     m_loadProgress->SetSmallFont(8);
     m_showGlobalEQ = button(kBuildShowGlobalEQ, 100, 15, "Show Global EQ", 8,
-                            {ListIndex(Page::kInputProc), ListIndex(Page::kOutputProc)});
+                            {ListIndex(Page::kInputProc), ListIndex(Page::kOutputProc)}, view);
     // As tall as the bypass switch's picture, unscaled, as the layout keeps it.
     m_firConfig = MakeButton(Command(kBuildFirConfig), ScaleDpi(60), ImageHeight(4044), 0, 0, accent, 0,
                              {ListIndex(Page::kInputProc), ListIndex(Page::kOutputProc)});

@@ -143,8 +143,8 @@ void CH8QControlPanel::Build()
                                                         {H8Q_PARAM_TAB_SETTINGS, "Settings"}};
         for (std::size_t i = 0; i < 3; ++i) {
             const CParamAddress a = At(tabs[i].first);
-            auto* b = AddControl(
-                std::make_unique<CButtonControl>(this, 0, 0, ScaleDpi(80), ScaleDpi(20), &a, nullptr, lit, accent, 0));
+            auto* b = AddControl(std::make_unique<CButtonControl>(this, 0, 0, ScaleDpi(80), ScaleDpi(20), &a, nullptr,
+                                                                  lit, accent, CButtonControl::kViewStyle));
             b->SetCaption(tabs[i].second);
             b->SetFontSize(8);
             m_tabs[i] = Keep(b);

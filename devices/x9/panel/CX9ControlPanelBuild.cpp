@@ -91,12 +91,14 @@ CX9ControlPanel::~CX9ControlPanel()
 
 void CX9ControlPanel::BuildHeader()
 {
-    auto tab = [&](int32_t id, const char* caption) {
-        return MakeCaptionButton(id, ScaleDpi(50), ScaleDpi(20), caption, 9, kAllPages);
+    auto tab = [&](int32_t id, const char* caption, int32_t style) {
+        return MakeCaptionButton(id, ScaleDpi(50), ScaleDpi(20), caption, 9, kAllPages, 0, style);
     };
-    m_idButton = tab(Cmd::kCmdIdentify, "ID");
-    m_linkingButton = tab(Cmd::kCmdLinking, "Linking");
-    m_pageButtons = {tab(Cmd::kCmdMixerPage, "Mixer"), tab(Cmd::kCmdEqPage, "EQ"), tab(Cmd::kCmdDeqPage, "DEQ")};
+    m_idButton = tab(Cmd::kCmdIdentify, "ID", 0);
+    m_linkingButton = tab(Cmd::kCmdLinking, "Linking", 0);
+    const int32_t view = CButtonControl::kViewStyle;
+    m_pageButtons = {tab(Cmd::kCmdMixerPage, "Mixer", view), tab(Cmd::kCmdEqPage, "EQ", view),
+                     tab(Cmd::kCmdDeqPage, "DEQ", view)};
     m_currentPresetText =
         MakeText(Command(Cmd::kCmdPresetLabel), 0, 0, 0x440004, ScaleDpi(300), ScaleDpi(15), kAllPages);
 }

@@ -179,7 +179,7 @@ void CZKN52ControlPanel::BuildHeader()
     m_idButton = MakeCaptionButton(kCmdIdentify, ScaleDpi(74), ScaleDpi(20), "ID", 8, EveryPage());
     m_pageButtons.assign(std::size_t(kPageSystem + 1), nullptr);
     auto page = [&](int id, const char* caption) {
-        m_pageButtons[std::size_t(id)] = MakeCaptionButton(id, ScaleDpi(74), ScaleDpi(20), caption, 8, UnlockedPages());
+        m_pageButtons[std::size_t(id)] = MakeViewButton(id, ScaleDpi(74), ScaleDpi(20), caption, 8, UnlockedPages());
     };
     page(kPageEQ, "EQ");
     page(kPageMatrix, "Matrix");
@@ -194,7 +194,7 @@ void CZKN52ControlPanel::BuildHeader()
     const std::vector<int> outputsPages = ListsOf({kPageOutputs1, kPageOutputs2});
     m_linking = MakeCaptionButton(kCmdLinking, ScaleDpi(80), ScaleDpi(15), "Linking", 8, outputsPages);
     m_showGlobalEQ =
-        MakeCaptionButton(kCmdShowGlobalEQ, ScaleDpi(100), ScaleDpi(15), "Show Global EQ", 8, ListsOf({kPageEQ}));
+        MakeViewButton(kCmdShowGlobalEQ, ScaleDpi(100), ScaleDpi(15), "Show Global EQ", 8, ListsOf({kPageEQ}));
     // The list is filed in the Outputs pages' lists after everything else (the constructor's last step).
     BuildModuleLibrary(kCmdModuleLibrary, kCmdLibraryView, outputsPages, {});
 }

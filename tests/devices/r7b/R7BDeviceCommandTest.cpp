@@ -54,12 +54,12 @@ TEST(R7BDeviceCommandTest, CommandsChangeTheirRecordAndQueueTheirMessage)
     // 48 ASCII bytes and a two-byte character across the 49-byte limit.
     const std::string split = std::string(48, 'a') + "\xC3\xA9" + "z";
     const Case cases[] = {
-        {"a device name is cut to 49 bytes",
+        {"a device name of 50 bytes is kept whole",
          501,
          nullptr,
          Text(10, name50),
          {DEVCMD_SET_NAME},
-         [&](R7BDeviceTest& t, auto&) { EXPECT_EQ(t.device->GetName(), name50.substr(0, 49)); }},
+         [&](R7BDeviceTest& t, auto&) { EXPECT_EQ(t.device->GetName(), name50); }},
         {"a name never ends inside a character",
          501,
          nullptr,

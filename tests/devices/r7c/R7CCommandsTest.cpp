@@ -338,7 +338,7 @@ TEST_F(R7CCommandsTest, IdentityCommandsQueueTheirFrames)
     ASSERT_EQ(named.size(), 1u);
     EXPECT_EQ(TextAt(named[0], 4, 50), std::string(48, 'a'));
     Set(Text(11, std::string(50, 'n')));
-    EXPECT_EQ(device->GetName(), std::string(49, 'n'));
+    EXPECT_EQ(device->GetName(), std::string(50, 'n')) << "a name of 50 bytes is kept whole";
     Set(Text(22, "\xC3\xA9" + std::string(10, 'b'), 0, 2)); // 12 bytes into an 11-byte name
     EXPECT_EQ(device->GetCurrentHeader().GetChannelName(2), "\xC3\xA9" + std::string(9, 'b'));
     Press(13);

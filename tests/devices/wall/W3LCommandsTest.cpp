@@ -400,10 +400,12 @@ TEST_F(W3LCommandsTest, PastingTwoPagesOntoFourDeletesTheRestOnTheController)
     TakeQueue();
     device->OnContextCommand(2, 0);
     EXPECT_EQ(PageNames(), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(
-        Frames(),
-        (std::vector<Frame>{
-            {DEVCMD_STORE_PRESET, 0}, {DEVCMD_STORE_PRESET, 1}, {DEVCMD_DELETE_PRESET, 2}, {DEVCMD_DELETE_PRESET, 3}}));
+    EXPECT_EQ(Frames(), (std::vector<Frame>{{DEVCMD_STORE_PRESET, 0},
+                                            {DEVCMD_STORE_PRESET, 1},
+                                            {DEVCMD_DELETE_PRESET, 2},
+                                            {DEVCMD_DELETE_PRESET, 3},
+                                            {DEVCMD_STORE_PRESET, 1}}))
+        << "the selected page is sent again after the loop";
     EXPECT_EQ(device->GetSelectedPage(), 1);
     // The copy is the device's own: editing the pasted page leaves the clipboard's.
     device->GetPage(0)->SetName("changed");
@@ -585,6 +587,55 @@ TEST_F(W3LCommandsTest, GainAndMuteEntriesStopWhereThePageFillsItsMessage)
         EXPECT_EQ(modals->Asked()[0].text, c.refusal);
         EXPECT_TRUE(TakeQueue().empty());
         EXPECT_TRUE(w3l::EncodePage(*device->GetPage(c.page), c.page).has_value());
+    }
+}
+
+// "Add gain" and "Add mute" send the selected page whatever they added: an entry, nothing (nothing offered), or
+// nothing (the page refused it as full). On a page of another kind they do nothing.
+TEST_F(W3LCommandsTest, AddGainAndAddMuteSendTheSelectedPageInEveryCase)
+{
+    struct Case {
+        const char* what;
+        std::int32_t command;
+        std::int32_t kind; // of the selected page, slot 1
+        bool offered;
+        int entriesBefore; // 51 fills the page
+        std::size_t entriesAfter;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"gain offered", WALL_PARAM_ADD_GAIN, kGain, true, 3, 4, true},
+        {"gain, nothing offered", WALL_PARAM_ADD_GAIN, kGain, false, 3, 3, true},
+        {"gain, page full", WALL_PARAM_ADD_GAIN, kGain, true, 51, 51, true},
+        {"mute offered", WALL_PARAM_ADD_MUTE, kRouting, true, 2, 3, true},
+        {"mute, nothing offered", WALL_PARAM_ADD_MUTE, kRouting, false, 2, 2, true},
+        {"mute, page full", WALL_PARAM_ADD_MUTE, kRouting, true, 51, 51, true},
+        {"gain on a routing page", WALL_PARAM_ADD_GAIN, kRouting, true, 2, 2, false},
+        {"mute on a gain page", WALL_PARAM_ADD_MUTE, kGain, true, 3, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakePages({kPreset, c.kind, kSource});
+        device->SetSelectedPage(1);
+        CW3LItemData* page = device->GetPage(1);
+        auto* gains = dynamic_cast<CW3LGainChangeItemData*>(page);
+        auto* routing = dynamic_cast<CW3LRoutingChangeItemData*>(page);
+        std::vector<CItemTarget>& entries = gains ? gains->gains : routing->mutes;
+        for (int n = 0; n < c.entriesBefore; ++n)
+            entries.push_back(Target(9, 201, 0, n % 8, 0, 0));
+        auto& rows = device->GetEditorRows();
+        rows.offeredGain.reset();
+        rows.offeredMute.reset();
+        if (c.offered)
+            (c.command == WALL_PARAM_ADD_GAIN ? rows.offeredGain : rows.offeredMute) = Target(7, 301, 0, 5, 0, 0);
+        TakeQueue();
+        ScopedModalScript modals;
+        if (c.entriesBefore == 51 && c.sent)
+            modals->ExpectMessageBox(IDOK);
+        Command(c.command, 1);
+        EXPECT_EQ(entries.size(), c.entriesAfter);
+        const std::vector<Frame> sentPage = {{DEVCMD_STORE_PRESET, 1}};
+        EXPECT_EQ(Frames(), c.sent ? sentPage : std::vector<Frame>());
     }
 }
 

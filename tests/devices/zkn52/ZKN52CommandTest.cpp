@@ -338,16 +338,18 @@ TEST_F(ZKN52CommandTest, AStaticAddressAnotherDeviceHasIsRefusedWithAWarning)
     EXPECT_EQ(sent[0].payload, (std::vector<std::uint8_t>{1, 192, 168, 1, 50, 24}));
 }
 
-TEST_F(ZKN52CommandTest, TheDeviceNameKeptIsTheNameSentCutAtACharacterBoundary)
+TEST_F(ZKN52CommandTest, ADeviceNameOf50BytesIsKeptWholeAndSentCutAtACharacterBoundary)
 {
     struct Case {
         std::string typed;
         std::string kept;
+        std::string sent;
     };
     const std::string fifty(50, 'n');
     const std::string accented = std::string(48, 'a') + "\xC3\xA9"; // 50 bytes, the last character two bytes
-    for (const Case& c : {Case{fifty.substr(0, 49), fifty.substr(0, 49)}, Case{fifty + "x", fifty.substr(0, 49)},
-                          Case{accented, std::string(48, 'a')}}) {
+    for (const Case& c : {Case{fifty.substr(0, 49), fifty.substr(0, 49), fifty.substr(0, 49)},
+                          Case{fifty + "x", fifty.substr(0, 49), fifty.substr(0, 49)},
+                          Case{accented, accented, std::string(48, 'a')}}) {
         SCOPED_TRACE(c.typed.size());
         CZKN52Device* d = Add(502);
         Set(CParamValue(At(*d, -1, 0, 8), c.typed));
@@ -356,7 +358,7 @@ TEST_F(ZKN52CommandTest, TheDeviceNameKeptIsTheNameSentCutAtACharacterBoundary)
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].command, DEVCMD_SET_NAME);
         ASSERT_EQ(sent[0].payload.size(), 54u);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].payload.data() + 4)), c.kept);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].payload.data() + 4)), c.sent);
     }
 }
 
