@@ -6,11 +6,11 @@
 #include "foundation/archive/CXPArchive.h"
 #include "foundation/types/CMACAddress.h"
 
-// Storing writes the record with the MAC the device is known by (CDevice::GetMACAddress) wherever the device has
-// one: a device that got its MAC otherwise than from its own record (the identity an older file kept after the
-// record, a device matched by hand before it reported itself) keeps it through a save, and is found online again.
-// The record itself is left as it is. Loading gives the device the MAC its record holds. Archive errors propagate
-// to the caller's record.
+// Storing a record that holds no MAC writes it with the MAC the device is known by (CDevice::GetMACAddress): a
+// device that got its MAC otherwise than from its own record (the identity an older file kept after the record, a
+// device added offline and matched by hand before it reported itself) keeps it through a save, and is found online
+// again. A record that holds a MAC is written as it is, and the record in memory is never changed. Loading gives
+// the device the MAC its record holds. Archive errors propagate to the caller's record.
 template <class Info>
 void SerializeInformationRecord(CXPArchive& archive, CDevice& device, Info& info)
 {
@@ -25,7 +25,7 @@ void SerializeInformationRecord(CXPArchive& archive, CDevice& device, Info& info
         device.SetMACAddress(macOf(info));
         return;
     }
-    if (!device.HasMACAddress() || device.GetMACAddress() == macOf(info)) {
+    if (!macOf(info).IsZero() || !device.HasMACAddress()) {
         info.Serialize(archive);
         return;
     }
