@@ -19,6 +19,7 @@
 #include "platform/CNetworkSettings.h"
 #include "platform/CPlatformApp.h"
 #include "platform/CWindow.h"
+#include "platform/WriteFileAtomically.h"
 #include "tests/emulator/CEmuFrame.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/emulator/r7a/CEmuR7ADevice.h"
@@ -31,12 +32,14 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -143,8 +146,33 @@ std::int64_t FramesInLog(const std::string& added)
     return ignored + SumOf(added, kRepeats) + SumOf(added, kDropped) + SumOf(added, kLeftOut);
 }
 
-// The frames of one burst: frameAt(i) for i = 0 .. kPerBurst - 1, the same bursts over and over.
-void Flood(benchmark::State& state, const std::function<CEmuFrame(int)>& frameAt)
+// A full disk under the log: every write to the log file (an append, or the whole file written again) is refused
+// with ENOSPC, after as long as a full disk takes to refuse it (see kFullDiskRefusal). A file system is not filled
+// for this: the bench runs where nothing may be mounted, and a full disk would stop every other program writing to
+// it. Counts the writes the log tried.
+class CFullLogDisk {
+public:
+    explicit CFullLogDisk(std::string name)
+    {
+        SetAtomicWriteFaultHook([this, name](AtomicWriteStep step, const std::filesystem::path& target) {
+            if (step != AtomicWriteStep::Write || target.filename() != name)
+                return 0;
+            ++refused;
+            std::this_thread::sleep_for(kFullDiskRefusal);
+            return ENOSPC;
+        });
+    }
+    ~CFullLogDisk() { SetAtomicWriteFaultHook({}); }
+    // A full ext4 file system answers a write it cannot place only after committing its journal, which frees the
+    // blocks of deleted files, and trying again: some 12 ms on the shared machine, by the figures (eleven
+    // log lines at the start of the flood, the longest gap about 100 ms longer than with a writable log).
+    static constexpr auto kFullDiskRefusal = 12ms;
+    std::atomic<int> refused{0};
+};
+
+// The frames of one burst: frameAt(i) for i = 0 .. kPerBurst - 1, the same bursts over and over; with
+// `logDiskFull` the log's writes are refused as on a full disk.
+void Flood(benchmark::State& state, const std::function<CEmuFrame(int)>& frameAt, bool logDiskFull = false)
 {
     for (auto _ : state) {
         CEmulator emulator;
@@ -175,6 +203,9 @@ void Flood(benchmark::State& state, const std::function<CEmuFrame(int)>& frameAt
             break;
         }
         const std::size_t logBefore = core.GetLog().GetContent().size();
+        std::optional<CFullLogDisk> fullDisk;
+        if (logDiskFull)
+            fullDisk.emplace(logPath.filename().string());
 
         std::vector<std::uint8_t> burst;
         for (int i = 0; i < kPerBurst; ++i) {
@@ -230,6 +261,8 @@ void Flood(benchmark::State& state, const std::function<CEmuFrame(int)>& frameAt
         device->Disconnect();
         CReceivedFrameInbox::Instance().DeliverPending();
         const std::string added = core.GetLog().GetContent().substr(logBefore);
+        const int logWritesRefused = fullDisk ? fullDisk->refused.load() : 0;
+        fullDisk.reset();
         std::filesystem::remove(logPath);
 
         state.counters["frames_sent"] = double(sent);
@@ -248,6 +281,8 @@ void Flood(benchmark::State& state, const std::function<CEmuFrame(int)>& frameAt
         state.counters["rss_first_s_mb"] = residentMb.size() > 1 ? residentMb[1] : 0;
         state.counters["rss_last_s_mb"] = residentMb.empty() ? 0 : residentMb.back();
         state.counters["log_lines_added"] = double(std::count(added.begin(), added.end(), '\n'));
+        if (logDiskFull)
+            state.counters["log_writes_refused"] = double(logWritesRefused);
     }
 }
 
@@ -268,6 +303,19 @@ void BM_FloodOfVaryingShortFrames(benchmark::State& state)
     });
 }
 BENCHMARK(BM_FloodOfVaryingShortFrames)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_FloodOfVaryingShortFramesLogDiskFull(benchmark::State& state)
+{
+    // As above, while the disk the log is on is full: the device's lines cannot be written.
+    Flood(
+        state,
+        [](int i) {
+            return CEmuFrame{DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER,
+                             std::vector<std::uint8_t>(std::size_t(1 + i), 7)};
+        },
+        true);
+}
+BENCHMARK(BM_FloodOfVaryingShortFramesLogDiskFull)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_FloodOfLevelReports(benchmark::State& state)
 {

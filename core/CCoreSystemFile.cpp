@@ -22,7 +22,8 @@
 namespace {
 
 // The version this program writes: the layout every other program that reads these files knows. Every family's
-// own record holds the device's MAC, so nothing more is needed to find a device again online.
+// own record holds the device's MAC (the one the device is known by, wherever it came from), so nothing more is
+// needed to find a device again online.
 constexpr int32_t kContainerVersion = 4;
 // Version 5 files were written by an earlier release of this program: each device's record followed by the
 // identity the device base kept (CDevice::SerializeIdentity). They are still read; saving writes version 4.
@@ -286,6 +287,8 @@ std::unique_ptr<CDevice> CCore::ResetRejectedDevice(std::unique_ptr<CDevice> dev
     if (!fresh)
         return device;
     fresh->SetName(device->GetName());
+    // It is still the same device on the network: its MAC (its family's record, or the identity after it) stays.
+    fresh->SetMACAddress(device->GetMACAddress());
     for (const std::string& check : checks)
         WriteLogLine("System file: the record of device \"" + device->GetName() + "\" (key " +
                      std::to_string(device->GetKey()) + ", model " + std::to_string(modelCode) + ") fails " + check +

@@ -10,6 +10,10 @@
 namespace {
 
 constexpr long kRepeatReportSeconds = 60;
+// How long the log leaves a file alone that could not be written. A full disk can take tens of milliseconds to
+// refuse a write, and the lines come from the user-interface thread (and, behind the log's lock, the network
+// thread); trying again at every line would stall both for as long as the disk stays full.
+constexpr long kRetrySeconds = 10;
 
 // The length of the UTF-8 sequence that starts at text[at], 0 when it is not one.
 size_t Utf8SequenceLength(const std::string& text, size_t at)
@@ -71,6 +75,9 @@ CLogWriter::~CLogWriter()
     std::lock_guard lock(m_mutex);
     if (m_repeats > 0 && m_sizeLimitKB != 0)
         WriteRepeats(m_clock());
+    // The lines kept while the file was being left alone get one last try.
+    if (m_writeFailed && !m_path.empty())
+        WriteFileAtomically(m_path, m_content);
 }
 
 std::string CLogWriter::RepeatText(std::uint64_t repeats)
@@ -84,6 +91,7 @@ void CLogWriter::SetPath(const std::filesystem::path& path)
     m_path = path;
     m_loaded = false;
     m_fileInStep = false;
+    m_writeFailed = false;
 }
 
 void CLogWriter::SetSizeLimit(uint32_t kilobytes)
@@ -166,13 +174,18 @@ void CLogWriter::AddLine(const boost::posix_time::ptime& now, const std::string&
     line += "\r\n";
     m_content += line;
 
-    const bool trimmed = TrimToLimit();
-    if (m_path.empty())
+    if (TrimToLimit() || m_path.empty())
         m_fileInStep = false;
-    else if (trimmed || !m_fileInStep)
-        m_fileInStep = bool(WriteFileAtomically(m_path, m_content));
-    else
-        m_fileInStep = AppendToFile(m_path, line);
+    if (m_path.empty())
+        return;
+    // After a failed write the line stays in memory only, until the pause is over (or the clock went back); the
+    // next write then rewrites the whole file, which brings every kept line out with it.
+    if (m_writeFailed && now >= m_failedAt && now < m_failedAt + boost::posix_time::seconds(kRetrySeconds))
+        return;
+    m_fileInStep = m_fileInStep ? AppendToFile(m_path, line) : bool(WriteFileAtomically(m_path, m_content));
+    m_writeFailed = !m_fileInStep;
+    if (m_writeFailed)
+        m_failedAt = now;
 }
 
 bool CLogWriter::TrimToLimit()

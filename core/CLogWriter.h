@@ -38,7 +38,10 @@ public:
 
     // Appends the line (or counts it when it repeats the line before). A file
     // that cannot be written is skipped silently; the line stays in memory and
-    // goes out with the next successful write.
+    // goes out with the next successful write. After a failed write the file is
+    // left alone for a few seconds (by the log's clock): a full disk is not asked
+    // again at every line, and the log is written again once it takes lines. A
+    // new path is tried at once.
     void WriteLine(const std::string& text);
 
     // The log as it stands in memory, byte for byte the file's content.
@@ -59,6 +62,9 @@ private:
     mutable bool m_loaded = false;
     // Whether the file holds exactly m_content, so that a new line can be appended.
     mutable bool m_fileInStep = false;
+    // The last write to the file failed, at m_failedAt.
+    bool m_writeFailed = false;
+    boost::posix_time::ptime m_failedAt;
     // The text of the last line and how many times it came again since it or its last count was written.
     std::string m_lastText;
     bool m_hasLast = false;

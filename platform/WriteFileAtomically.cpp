@@ -236,6 +236,10 @@ bool AppendToFile(const fs::path& path, std::string_view bytes)
         return false;
     const off_t oldSize = ::lseek(fd, 0, SEEK_END);
     bool written = oldSize >= 0;
+    if (const int error = InjectedFault(AtomicWriteStep::Write, path)) {
+        errno = error;
+        written = false;
+    }
     while (written && !bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR)

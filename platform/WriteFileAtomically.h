@@ -39,8 +39,8 @@ AtomicWriteResult WriteFileAtomically(const std::filesystem::path& path, std::st
 bool AppendToFile(const std::filesystem::path& path, std::string_view bytes);
 
 // A test seam for the failures a real disk gives (full, over quota, I/O error):
-// while a hook is set, every step of every atomic write asks it first, and a
-// non-zero errno value it returns makes that step fail as the system call
-// would have with that error. An empty hook removes it.
+// while a hook is set, every step of every atomic write asks it first (and every
+// append, as a Write step), and a non-zero errno value it returns makes that step
+// fail as the system call would have with that error. An empty hook removes it.
 using AtomicWriteFaultHook = std::function<int(AtomicWriteStep step, const std::filesystem::path& target)>;
 void SetAtomicWriteFaultHook(AtomicWriteFaultHook hook);

@@ -5,6 +5,7 @@
 #include "devices/shared/DspDevicePanel.h"
 #include "devices/shared/LoadedSettingsCheck.h"
 #include "devices/shared/GainReport.h"
+#include "devices/shared/InformationRecordArchive.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
 #include "foundation/archive/CXPArchive.h"
@@ -377,7 +378,7 @@ void CQ5MDevice::Serialize(CXPArchive& archive)
     try {
         if (archive.IsStoring()) {
             archive.WriteInt(1);
-            m_info.Serialize(archive);
+            SerializeInformationRecord(archive, *this, m_info);
             m_currentSettings.Serialize(archive);
             m_currentHeader.Serialize(archive);
             std::int32_t count = 0;
@@ -395,8 +396,7 @@ void CQ5MDevice::Serialize(CXPArchive& archive)
             std::int32_t version = 0;
             archive.ReadInt(&version);
             if (version == 1) {
-                m_info.Serialize(archive);
-                SetMACAddress(m_info.GetMACAddress());
+                SerializeInformationRecord(archive, *this, m_info);
                 m_currentSettings.Serialize(archive);
                 m_currentHeader.Serialize(archive);
                 std::int32_t count = 0;

@@ -184,8 +184,8 @@ public:
     // The preset, locked-preset and library files come from CFamilyPresetFiles: WritePresetFile,
     // WriteLockedPresetFile, WriteLibraryFile, ReadPresetFile, ReadLockedPresetFile, UnlockLockedPresetFile and
     // ReadLibraryFile. A library (version 1) holds the 100 stored flags and the 30 slots the family uses; a load
-    // takes the flags of those 30 slots only and deletes on the device the slots the file marks empty (all of them
-    // when it holds none).
+    // takes the flags of those 30 slots only and deletes on the device the slots the file marks empty (one storing
+    // none of them empties them in the program only, see preset_files::LoadLibrary).
     static constexpr preset_files::LibraryForm kLibraryForm{1, kUsedSlots, 0, 0, kUsedSlots};
     static constexpr preset_files::FileNames kFileNames{"Q5M", "q5m"};
     // The output-channel file of output channel 4-11; false for another channel, and false with the warning of a

@@ -68,8 +68,7 @@ void CQ5MDevice::RefreshPanelAfterLoad()
 
 bool CQ5MDevice::QueueLoadedLibrary(int count)
 {
-    // A library without a stored slot still empties the device's slots, or the device would keep presets the
-    // program no longer lists.
+    // The slots the library marks empty are deleted on the device too.
     const int sent =
         QueueLibrarySlots(m_presetValid.data(), count, kBlocksPerPreset, BridgeTimeout(2000, 100), [&](int slot) {
             QueueMessage(NewPresetMessage(slot + 1, kHeaderBlock));

@@ -83,8 +83,8 @@ bool CR7ADevice::HasOutputModeSelection() const
 void CR7ADevice::Serialize(CXPArchive& archive)
 {
     CDevice::Serialize(archive);
-    SerializeDeviceRecord(archive, "R7A device", m_info, m_settings, m_header, m_presetStored, m_presetHeaders,
-                          m_presets, [&] { m_mac = m_info.GetMACAddress(); });
+    SerializeDeviceRecord(archive, "R7A device", *this, m_info, m_settings, m_header, m_presetStored, m_presetHeaders,
+                          m_presets);
     if (archive.IsLoading())
         CheckLoadedSettings(m_core, *this, "R7A", m_settings, m_presetStored,
                             [&](std::size_t slot) -> const CR7ASettings& { return m_presets[slot]; });

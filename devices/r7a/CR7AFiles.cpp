@@ -36,9 +36,6 @@ void CR7ADevice::TakeCurrentSettings(const CR7APresetHeader& header, const CR7AS
 
 bool CR7ADevice::QueueLoadedLibrary(int count)
 {
-    // A library without a stored slot sends nothing, not even the deletes of the empty ones.
-    if (std::none_of(m_presetStored.begin(), m_presetStored.begin() + count, [](std::uint8_t f) { return f != 0; }))
-        return false;
     // The replies that advance the progress: the five blocks of each stored preset, and the coefficient chunks
     // and names of its FIR configuration, counted as they are queued.
     QueueLibrarySlots(m_presetStored.data(), count, kBlocksPerPreset, GetUsbHandle() != nullptr ? 250 : 100,

@@ -163,15 +163,13 @@ bool CR7ADevice::ImportZKM61PresetFile(const std::filesystem::path& path)
 
 bool CR7ADevice::ImportQ5MLibraryFile(const std::filesystem::path& path)
 {
-    preset_files::StoredFlags stored{};
-    std::vector<Q5MEntry> entries;
     const auto entriesOf = [](std::int32_t version) { return version == kQ5MLibraryVersion ? kQ5MLibrarySlots : 0; };
     const auto reset = [](CQ5MPresetHeader&, CQ5MSettings& settings) { GiveSourceMaxLevels(settings); };
     // The sibling's locked presets carry their locks over; no firmware test is made for them.
-    if (!preset_files::ReadLibrary<CQ5MPresetHeader, CQ5MSettings>(path, entriesOf, reset, true, stored, entries))
-        return false;
-    m_presetStored = stored;
-    for (std::size_t k = 0; k < entries.size(); ++k)
-        ConvertQ5M(entries[k].header, *entries[k].settings, m_presetHeaders[k], m_presets.Edit(k));
-    return QueueLoadedLibrary(kQ5MLibrarySlots);
+    return preset_files::LoadLibrary<CQ5MPresetHeader, CQ5MSettings>(
+        path, entriesOf, reset, true, m_presetStored.size(), m_presetStored,
+        [&](std::size_t slot, Q5MEntry& entry) {
+            ConvertQ5M(entry.header, *entry.settings, m_presetHeaders[slot], m_presets.Edit(slot));
+        },
+        [&](int count) { return QueueLoadedLibrary(count); });
 }

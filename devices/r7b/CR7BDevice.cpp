@@ -215,8 +215,8 @@ void CR7BDevice::SetPresetModified(bool modified)
 void CR7BDevice::Serialize(CXPArchive& archive)
 {
     CDevice::Serialize(archive);
-    if (!SerializeDeviceRecord(archive, "R7B device", m_info, m_settings, m_header, m_presetStored, m_presetHeaders,
-                               m_presets, [&] { m_mac = m_info.mac; }))
+    if (!SerializeDeviceRecord(archive, "R7B device", *this, m_info, m_settings, m_header, m_presetStored,
+                               m_presetHeaders, m_presets))
         return;
     if (archive.IsLoading())
         CheckLoadedSettings(m_core, *this, "R7B", m_settings, m_presetStored,

@@ -193,8 +193,8 @@ public:
     // settings record valid, the password right) before anything of the device changes; a refused file changes
     // nothing and says why in a warning box. The preset, locked-preset and library files come from
     // CFamilyPresetFiles. A library of version 2 holds the 100 stored flags and 100 slots, one of version 1 the
-    // flags and 30 slots; a library with no stored slot is refused.
-    static constexpr preset_files::LibraryForm kLibraryForm{2, kPresetSlots, 1, 30, kPresetSlots, kPresetSlots, true};
+    // flags and 30 slots.
+    static constexpr preset_files::LibraryForm kLibraryForm{2, kPresetSlots, 1, 30, kPresetSlots, kPresetSlots};
     static constexpr preset_files::FileNames kFileNames{"ZKM61", "zkm61"};
     // The panel's open, save and library commands (ids 24, 25, 28 and 29); Shift picks the locked kinds.
     void RunFileCommand(int id, bool shiftHeld);

@@ -103,35 +103,32 @@ bool CR7BDevice::ImportR7APresetFile(const std::filesystem::path& path)
 
 bool CR7BDevice::ImportR7ALibraryFile(const std::filesystem::path& path)
 {
-    preset_files::StoredFlags stored{};
-    std::vector<R7AEntry> entries;
     const auto entriesOf = [](std::int32_t version) {
         if (version == kR7ALibraryVersion)
             return kR7ALibrarySlots;
         return version == kR7AOlderLibraryVersion ? kR7AOlderLibrarySlots : 0;
     };
     const auto reset = [](CR7APresetHeader&, CR7ASettings& settings) { GiveSourceMaxLevels(settings); };
-    if (!preset_files::ReadLibrary<CR7APresetHeader, CR7ASettings>(path, entriesOf, reset, true, stored, entries))
-        return false;
-    // A file with no stored slot would only empty the device's slots: refused like the family's own libraries.
-    if (std::none_of(stored.begin(), stored.end(), [](std::uint8_t flag) { return flag != 0; }))
-        return false;
-    // A slot past the file's entries that keeps no record already reads as the defaults: only its header is reset.
-    const auto untouched = std::make_unique<CR7BSettings>();
-    for (int slot = 0; slot < kPresetSlots; ++slot) {
-        const auto k = std::size_t(slot);
-        m_presetStored[k] = stored[k] != 0 ? 1 : 0;
-        CR7BPresetHeader& header = m_presetHeaders[k];
-        const bool kept = k < entries.size() || m_presets.IsHeld(k);
-        SetDefaultSettings(kept ? m_presets.Edit(k) : *untouched, header, "Name");
-        if (k >= entries.size())
-            continue;
-        const CR7APresetHeader& source = entries[k].header;
-        ConvertBlocks(*entries[k].settings, m_presets.Edit(k));
+    const auto takeEntry = [&](std::size_t slot, R7AEntry& entry) {
+        CR7BPresetHeader& header = m_presetHeaders[slot];
+        SetDefaultSettings(m_presets.Edit(slot), header, "Name");
+        const CR7APresetHeader& source = entry.header;
+        ConvertBlocks(*entry.settings, m_presets.Edit(slot));
         ConvertChannels(source, header);
         header.words = {source.sampleRate, source.reserved212, source.recallFlags, 0};
         header.bytes = {source.reserved224, source.routingMode, 0, 0};
         std::fill(header.rest.begin(), header.rest.begin() + 16, std::uint8_t(0));
-    }
-    return QueueLoadedLibrary(kPresetSlots);
+    };
+    const auto queue = [&](int count) {
+        // The slots past the file's entries take the defaults; one that keeps no record already reads as them, so
+        // only its header is reset.
+        const auto untouched = std::make_unique<CR7BSettings>();
+        for (int slot = count; slot < kPresetSlots; ++slot) {
+            const auto k = std::size_t(slot);
+            SetDefaultSettings(m_presets.IsHeld(k) ? m_presets.Edit(k) : *untouched, m_presetHeaders[k], "Name");
+        }
+        return QueueLoadedLibrary(kPresetSlots);
+    };
+    return preset_files::LoadLibrary<CR7APresetHeader, CR7ASettings>(
+        path, entriesOf, reset, true, m_presetStored.size(), m_presetStored, takeEntry, queue);
 }

@@ -8,6 +8,7 @@
 #include "devices/shared/DspTilePictures.h"
 #include "devices/shared/PresetFiles.h"
 #include "devices/shared/R7CModuleSlots.h"
+#include "devices/shared/InformationRecordArchive.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
 #include "foundation/archive/CXPArchive.h"
@@ -308,7 +309,7 @@ void CR7CDevice::Serialize(CXPArchive& archive)
     try {
         if (archive.IsStoring()) {
             archive.WriteInt(1);
-            m_info.Serialize(archive);
+            SerializeInformationRecord(archive, *this, m_info);
             m_settings->Serialize(archive);
             m_header.Serialize(archive);
             // The count and the entries follow one rule, or the record cannot be read back.
@@ -325,8 +326,7 @@ void CR7CDevice::Serialize(CXPArchive& archive)
             std::int32_t version = 0;
             archive.ReadInt(&version);
             if (version == 1) {
-                m_info.Serialize(archive);
-                SetMACAddress(m_info.GetMACAddress());
+                SerializeInformationRecord(archive, *this, m_info);
                 m_settings->Serialize(archive);
                 m_header.Serialize(archive);
                 std::int32_t count = 0;

@@ -265,8 +265,6 @@ bool CR7CDevice::SavePresetFile(const std::filesystem::path& path)
 
 bool CR7CDevice::LoadLibraryFile(const std::filesystem::path& path)
 {
-    preset_files::StoredFlags stored{};
-    std::vector<R7CEntry> entries;
     const auto entriesOf = [](std::int32_t version) {
         return version == kR7CLibraryVersion        ? kPresetSlots
                : version == kR7COlderLibraryVersion ? kR7COlderLibrarySlots
@@ -275,44 +273,33 @@ bool CR7CDevice::LoadLibraryFile(const std::filesystem::path& path)
     const auto reset = [this](CR7CPresetHeader& header, CR7CSettings& settings) {
         ResetPresetRecords(settings, header, "Name");
     };
-    if (!preset_files::ReadLibrary<CR7CPresetHeader, CR7CSettings>(
-            path, entriesOf, reset, TakesLockedSettings(m_info.firmwareVersion), stored, entries))
-        return false;
-    const int count = int(entries.size());
-    // A library without a stored preset among those it holds would only empty the slots: it changes nothing.
-    if (std::none_of(stored.begin(), stored.begin() + count, [](std::uint8_t flag) { return flag != 0; }))
-        return false;
-    m_presetUsed = stored;
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        m_presetHeaders[k] = entries[k].header;
-        m_presets.Edit(k).settings = *entries[k].settings;
-    }
-    return QueueLoadedLibrary(count, true);
+    return preset_files::LoadLibrary<CR7CPresetHeader, CR7CSettings>(
+        path, entriesOf, reset, TakesLockedSettings(m_info.firmwareVersion), m_presetUsed.size(), m_presetUsed,
+        [&](std::size_t slot, R7CEntry& entry) {
+            m_presetHeaders[slot] = entry.header;
+            m_presets.Edit(slot).settings = *entry.settings;
+        },
+        [&](int count) { return QueueLoadedLibrary(count, true); });
 }
 
 bool CR7CDevice::ImportQ5MLibraryFile(const std::filesystem::path& path)
 {
-    preset_files::StoredFlags stored{};
-    std::vector<R7CQ5MEntry> entries;
     const auto entriesOf = [](std::int32_t version) {
         return version == kR7CQ5MLibraryVersion ? kR7CQ5MLibrarySlots : 0;
     };
     const auto reset = [](CQ5MPresetHeader&, CQ5MSettings& settings) { R7CQ5MImportDefaults(settings); };
     // The sibling's presets come without R7C output locks: no firmware test applies to them.
-    if (!preset_files::ReadLibrary<CQ5MPresetHeader, CQ5MSettings>(path, entriesOf, reset, true, stored, entries))
-        return false;
-    if (std::none_of(stored.begin(), stored.begin() + kR7CQ5MLibrarySlots, [](std::uint8_t flag) { return flag != 0; }))
-        return false;
-    m_presetUsed = stored;
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        CR7CPresetHeader& header = m_presetHeaders[k];
-        CR7CSettings& settings = m_presets.Edit(k).settings;
-        ResetPresetRecords(settings, header, "Name");
-        R7CMapQ5MOutputs(*entries[k].settings, settings);
-        R7CMapQ5MHeader(entries[k].header, header);
-        R7CTakeQ5MRateAndRouting(entries[k].header, header);
-    }
-    return QueueLoadedLibrary(kR7CQ5MLibrarySlots, false);
+    return preset_files::LoadLibrary<CQ5MPresetHeader, CQ5MSettings>(
+        path, entriesOf, reset, true, m_presetUsed.size(), m_presetUsed,
+        [&](std::size_t slot, R7CQ5MEntry& entry) {
+            CR7CPresetHeader& header = m_presetHeaders[slot];
+            CR7CSettings& settings = m_presets.Edit(slot).settings;
+            ResetPresetRecords(settings, header, "Name");
+            R7CMapQ5MOutputs(*entry.settings, settings);
+            R7CMapQ5MHeader(entry.header, header);
+            R7CTakeQ5MRateAndRouting(entry.header, header);
+        },
+        [&](int count) { return QueueLoadedLibrary(count, false); });
 }
 
 bool CR7CDevice::SaveLibraryFile(const std::filesystem::path& path)

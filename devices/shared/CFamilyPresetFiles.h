@@ -63,8 +63,6 @@ struct LibraryForm {
     int olderSlots = 0;
     int takenFlags = kLibrarySlots; // how many of the file's stored flags a load takes, from slot 0
     int flags = kLibrarySlots;      // how many stored flags the file holds
-    // A file with no stored slot among its entries is refused and changes nothing (otherwise it empties them).
-    bool needsStoredSlot = false;
 
     constexpr int EntriesOf(std::int32_t fileVersion) const
     {
@@ -142,31 +140,24 @@ public:
     }
 
     // Fills the slots the file holds and sends them, deleting on the device the slots it marks empty; true when
-    // something was queued and the caller should show the transfer progress. Without the device mutex.
+    // something was queued and the caller should show the transfer progress. A file storing no slot empties them
+    // in the program only (see LoadLibrary). Without the device mutex.
     bool ReadLibraryFile(const std::filesystem::path& path)
     {
         Device& device = Self();
-        StoredFlags stored{};
-        std::vector<Entry> entries;
         const auto entriesOf = [](std::int32_t version) { return Device::kLibraryForm.EntriesOf(version); };
         const auto reset = [&device](Header& header, Settings& settings) {
             device.SetDefaultSettings(settings, header, "Name");
         };
-        const std::span<std::uint8_t> flags = std::span(stored).first(std::size_t(Device::kLibraryForm.flags));
-        if (!ReadLibrary<Header, Settings>(path, entriesOf, reset, device.IsLockedSettingsSupported(), flags, entries))
-            return false;
-        if (Device::kLibraryForm.needsStoredSlot &&
-            std::none_of(stored.begin(), stored.begin() + std::ptrdiff_t(entries.size()),
-                         [](std::uint8_t flag) { return flag != 0; }))
-            return false;
-        const auto records = device.PresetFileRecords();
-        for (int k = 0; k < Device::kLibraryForm.takenFlags; ++k)
-            records.stored[std::size_t(k)] = stored[std::size_t(k)];
-        for (std::size_t k = 0; k < entries.size(); ++k) {
-            records.slotHeaders[k] = entries[k].header;
-            EditSlot(records.slotSettings, k) = *entries[k].settings;
-        }
-        return device.QueueLoadedLibrary(int(entries.size()));
+        auto records = device.PresetFileRecords();
+        return LoadLibrary<Header, Settings>(
+            path, entriesOf, reset, device.IsLockedSettingsSupported(), std::size_t(Device::kLibraryForm.flags),
+            records.stored.first(std::size_t(Device::kLibraryForm.takenFlags)),
+            [&](std::size_t slot, Entry& entry) {
+                records.slotHeaders[slot] = entry.header;
+                EditSlot(records.slotSettings, slot) = *entry.settings;
+            },
+            [&](int count) { return device.QueueLoadedLibrary(count); });
     }
 
     // ---- the panel's open and save commands (UI thread); `shiftHeld`: Shift was down at the click ----

@@ -195,6 +195,31 @@ bool ReadLibrary(const std::filesystem::path& path, const std::function<int(std:
     return true;
 }
 
+// A library file taken into a family's slots, by the one rule of every family and importer. The file is read and
+// checked whole by ReadLibrary (`fileFlags` stored flags in it): a refused file changes nothing and is told once.
+// Otherwise its first `deviceFlags.size()` stored flags replace the family's. A file that stores no slot among its
+// entries loads no entry and sends nothing: its slots read empty in the program, and false is answered, so that no
+// progress waits for a transfer. Otherwise `takeEntry(slot, entry)` fills each of the file's slots from its entry
+// and `queue(entryCount)` sends them, answering whether anything went out. Without the device mutex; UI thread.
+template <class Header, class Settings, class TakeEntry, class Queue>
+bool LoadLibrary(const std::filesystem::path& path, const std::function<int(std::int32_t)>& entriesOf,
+                 const std::function<void(Header&, Settings&)>& reset, bool lockedSupported, std::size_t fileFlags,
+                 std::span<std::uint8_t> deviceFlags, TakeEntry&& takeEntry, Queue&& queue)
+{
+    StoredFlags stored{};
+    std::vector<Entry<Header, Settings>> entries;
+    if (!ReadLibrary<Header, Settings>(path, entriesOf, reset, lockedSupported, std::span(stored).first(fileFlags),
+                                       entries))
+        return false;
+    std::copy_n(stored.begin(), std::min(deviceFlags.size(), stored.size()), deviceFlags.begin());
+    const auto end = stored.begin() + std::ptrdiff_t(std::min(entries.size(), stored.size()));
+    if (std::none_of(stored.begin(), end, [](std::uint8_t flag) { return flag != 0; }))
+        return false;
+    for (std::size_t slot = 0; slot < entries.size(); ++slot)
+        takeEntry(slot, entries[slot]);
+    return queue(int(entries.size()));
+}
+
 // The settings image of a device whose image is its current header and settings records, the archive's own
 // header word its version word (1).
 template <class Header, class Settings>

@@ -5,6 +5,7 @@
 // it are still read from their own place. Slots not named keep what they had. Archive errors propagate to the
 // caller's record.
 
+#include "devices/shared/InformationRecordArchive.h"
 #include "devices/shared/PresetSlots.h"
 #include "foundation/archive/CXPArchive.h"
 
@@ -74,20 +75,20 @@ void SerializePresetSlots(CXPArchive& archive, std::array<std::uint8_t, Slots>& 
                                                       [&](std::size_t slot) { settings.Serialize(slot, archive); });
 }
 
-// A DSP device's own system-file record after its identity: version 1, the information record, the current
-// settings and header, then the stored slots. Loading a record of another version reads only its version word;
-// `infoRead` runs once the information record was read. An archive error ends the record and is logged as
+// A DSP device's own system-file record after its identity: version 1, the information record (with the MAC of
+// `device`, see SerializeInformationRecord), the current settings and header, then the stored slots. Loading a
+// record of another version reads only its version word. An archive error ends the record and is logged as
 // `logName`'s; false then, true otherwise.
-template <class Info, class Header, class Settings, std::size_t Slots, class Presets, class InfoRead>
-bool SerializeDeviceRecord(CXPArchive& archive, const char* logName, Info& info, Settings& settings, Header& header,
-                           std::array<std::uint8_t, Slots>& stored, std::array<Header, Slots>& headers,
-                           Presets& presets, InfoRead&& infoRead)
+template <class Info, class Header, class Settings, std::size_t Slots, class Presets>
+bool SerializeDeviceRecord(CXPArchive& archive, const char* logName, CDevice& device, Info& info, Settings& settings,
+                           Header& header, std::array<std::uint8_t, Slots>& stored, std::array<Header, Slots>& headers,
+                           Presets& presets)
 {
     constexpr std::int32_t kRecordVersion = 1;
     try {
         if (archive.IsStoring()) {
             archive.WriteInt(kRecordVersion);
-            info.Serialize(archive);
+            SerializeInformationRecord(archive, device, info);
             settings.Serialize(archive);
             header.Serialize(archive);
             SerializePresetSlots(archive, stored, headers, presets);
@@ -97,8 +98,7 @@ bool SerializeDeviceRecord(CXPArchive& archive, const char* logName, Info& info,
         archive.ReadInt(&version);
         if (version != kRecordVersion)
             return true;
-        info.Serialize(archive);
-        infoRead();
+        SerializeInformationRecord(archive, device, info);
         settings.Serialize(archive);
         header.Serialize(archive);
         SerializePresetSlots(archive, stored, headers, presets);

@@ -1,5 +1,6 @@
 #include "devices/x9/CX9Device.h"
 #include "devices/shared/LoadedSettingsCheck.h"
+#include "devices/shared/InformationRecordArchive.h"
 
 #include "core/CFamilyViews.h"
 #include "core/IDevicePanel.h"
@@ -344,7 +345,7 @@ void CX9Device::Serialize(CXPArchive& archive)
     try {
         if (archive.IsStoring()) {
             archive.WriteInt(1);
-            m_info.Serialize(archive);
+            SerializeInformationRecord(archive, *this, m_info);
             m_currentSettings.Serialize(archive);
             m_currentHeader.Serialize(archive);
             std::int32_t count = 0;
@@ -364,8 +365,7 @@ void CX9Device::Serialize(CXPArchive& archive)
         archive.ReadInt(&version);
         if (version != 1)
             return;
-        m_info.Serialize(archive);
-        SetMACAddress(m_info.GetMACAddress());
+        SerializeInformationRecord(archive, *this, m_info);
         m_currentSettings.Serialize(archive);
         m_currentHeader.Serialize(archive);
         std::int32_t count = 0;

@@ -164,8 +164,8 @@ public:
     // why in a warning box. The preset, locked-preset and library files come from CFamilyPresetFiles:
     // WritePresetFile, WriteLockedPresetFile, WriteLibraryFile, ReadPresetFile, ReadLockedPresetFile,
     // UnlockLockedPresetFile and ReadLibraryFile. A library (version 1) holds the 50 stored flags and the 25 slots
-    // the protocol reaches; one with none of those 25 stored is refused.
-    static constexpr preset_files::LibraryForm kLibraryForm{1, kProtocolSlots, 0, 0, kSlots, kSlots, true};
+    // the protocol reaches, and a load takes all 50 flags.
+    static constexpr preset_files::LibraryForm kLibraryForm{1, kProtocolSlots, 0, 0, kSlots, kSlots};
     static constexpr preset_files::FileNames kFileNames{"Y6N", "y6n", "X9", "*.y6nlib", "x9lib"};
     // OpenPresetFileCommand (CFamilyPresetFiles): "y6npre" loads it, "y6nlpre" loads it with its locks or, with
     // Shift held, without them once the password is given; another extension (case counts) loads nothing.

@@ -6,6 +6,7 @@
 #include "devices/shared/DspDevicePanel.h"
 #include "devices/shared/LoadedSettingsCheck.h"
 #include "devices/shared/PresetFiles.h"
+#include "devices/shared/InformationRecordArchive.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
 #include "foundation/archive/CXPArchive.h"
@@ -203,7 +204,7 @@ void CZKN52Device::Serialize(CXPArchive& archive)
     try {
         if (archive.IsStoring()) {
             archive.WriteInt(1);
-            m_info.Serialize(archive);
+            SerializeInformationRecord(archive, *this, m_info);
             m_currentSettings.Serialize(archive);
             m_currentHeader.Serialize(archive);
             std::int32_t count = 0;
@@ -222,8 +223,7 @@ void CZKN52Device::Serialize(CXPArchive& archive)
         std::int32_t version = 0;
         archive.ReadInt(&version);
         if (version == 1) {
-            m_info.Serialize(archive);
-            SetMACAddress(m_info.mac);
+            SerializeInformationRecord(archive, *this, m_info);
             m_currentSettings.Serialize(archive);
             m_currentHeader.Serialize(archive);
             std::int32_t count = 0;

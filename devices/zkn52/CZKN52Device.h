@@ -128,9 +128,9 @@ public:
     // valid, the password right) before anything of the device changes; a refused file changes nothing, queues
     // nothing and says why in a warning box. The preset, locked-preset and library files come from
     // CFamilyPresetFiles: WritePresetFile, WriteLibraryFile, ReadPresetFile, ReadLockedPresetFile,
-    // UnlockLockedPresetFile and ReadLibraryFile. A library (version 1) holds the 100 stored flags and slots 0-29;
-    // one with none of those 30 stored is refused. The family writes no locked preset file.
-    static constexpr preset_files::LibraryForm kLibraryForm{1, kFileSlots, 0, 0, kSlots, kSlots, true};
+    // UnlockLockedPresetFile and ReadLibraryFile. A library (version 1) holds the 100 stored flags and slots 0-29,
+    // and a load takes all 100 flags. The family writes no locked preset file.
+    static constexpr preset_files::LibraryForm kLibraryForm{1, kFileSlots, 0, 0, kSlots, kSlots};
     static constexpr preset_files::FileNames kFileNames{"ZKN52", "zkn52"};
     // OpenPresetFileCommand (CFamilyPresetFiles): "zkn52pre" loads the preset; "zkn52lpre" loads it with its locks
     // or, with Shift held, without them once the password is given; another extension (case counts) loads nothing.

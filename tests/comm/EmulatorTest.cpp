@@ -2,6 +2,7 @@
 // sockets: frames built from the byte layout, answers read back byte by byte.
 
 #include "tests/emulator/CEmuDeviceChoice.h"
+#include "tests/emulator/CEmuFamilyRegistry.h"
 #include "tests/emulator/CEmuFrameReader.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/emulator/q5m/CEmuQ5M.h"
@@ -22,9 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace asio = boost::asio;
@@ -265,6 +268,30 @@ TEST(EmulatorTest, EveryFamilyAskedForByNameIsPlayedWithItsOwnRecord)
     }
     for (const char* wrong : {"R9Z", "R7C:301", "X9:203:44100", "ZKN52:five"})
         EXPECT_THROW(EmuParseDeviceChoice(wrong), std::invalid_argument) << wrong;
+}
+
+// The help's lines fit its width and break only at spaces: a line never starts with the comma or full stop of the
+// word that ended the line before it, and every family of the rotation is named in it.
+TEST(EmulatorTest, TheHelpBreaksItsLinesAtSpacesNeverBeforePunctuation)
+{
+    const std::string help = EmuHelp();
+    std::istringstream lines(help);
+    std::string line;
+    while (std::getline(lines, line)) {
+        EXPECT_LE(line.size(), 116u) << line;
+        const size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos) {
+            EXPECT_EQ(std::string(",.").find(line[first]), std::string::npos) << line;
+        }
+    }
+    std::string joined = help;
+    std::replace(joined.begin(), joined.end(), '\n', ' ');
+    for (const IEmuFamily* family : CEmuFamilyRegistry::Rotation()) {
+        const std::string model = std::to_string(*family->DistinctModel()) + ")";
+        EXPECT_TRUE(joined.find(family->Name() + " (" + model) != std::string::npos ||
+                    joined.find(family->Name() + " (model " + model) != std::string::npos)
+            << family->Name();
+    }
 }
 
 // What the program sends a device to keep is there for the next session: an R7B preset's new name, a ZKN52's PIN

@@ -1,11 +1,13 @@
 #include "core/CLogWriter.h"
 
+#include "platform/WriteFileAtomically.h"
 #include "tests/support/CScratchFolder.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -203,6 +205,75 @@ TEST_F(CLogWriterTest, UnwritableFileKeepsTheLinesForTheNextWrite)
     // The file is replaced through a temporary one that does not stay behind.
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(m_folder.Path()), std::filesystem::directory_iterator()), 1);
+}
+
+// Counts the whole-file writes of the log at `name` that were tried, as long as it lives.
+class CountedLogRewrites {
+public:
+    explicit CountedLogRewrites(std::string name)
+    {
+        SetAtomicWriteFaultHook([this, name](AtomicWriteStep step, const std::filesystem::path& target) {
+            if (step == AtomicWriteStep::CheckTarget && target.filename() == name)
+                ++tried;
+            return 0;
+        });
+    }
+    ~CountedLogRewrites() { SetAtomicWriteFaultHook({}); }
+    std::atomic<int> tried{0};
+};
+
+// A file that cannot be written (a full disk, a folder gone) is not asked again at every line: the lines wait in
+// memory for the pause after a failed write, and then all go out with the first write the disk takes.
+TEST_F(CLogWriterTest, AFailedWriteLeavesTheFileAloneForAPauseThenWritesEveryKeptLine)
+{
+    const std::filesystem::path folder = m_folder / "gone";
+    const std::filesystem::path path = folder / "Logfile.txt";
+    CountedLogRewrites rewrites("Logfile.txt");
+    ptime now = time_from_string("2024-01-05 14:03:07");
+    CLogWriter log;
+    log.SetClock([&now] { return now; });
+    log.SetPath(path);
+    std::string expected;
+    for (int i = 0; i < 20; ++i) {
+        log.WriteLine("frame " + std::to_string(i) + " ignored");
+        expected +=
+            "2024-Jan-05 14:03:0" + std::to_string(7 + i / 10) + " - frame " + std::to_string(i) + " ignored\r\n";
+        now += boost::posix_time::milliseconds(100);
+    }
+    EXPECT_EQ(rewrites.tried, 0) << "a failed write is not tried again at the next line";
+
+    std::filesystem::create_directory(folder);
+    now += boost::posix_time::seconds(7);
+    log.WriteLine("still in the pause");
+    expected += "2024-Jan-05 14:03:16 - still in the pause\r\n";
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(rewrites.tried, 0);
+
+    now += boost::posix_time::seconds(1);
+    log.WriteLine("after the pause");
+    expected += "2024-Jan-05 14:03:17 - after the pause\r\n";
+    EXPECT_EQ(LogReadFile(path), expected) << "every kept line, in order";
+    EXPECT_EQ(rewrites.tried, 1);
+    log.WriteLine("appended");
+    EXPECT_EQ(rewrites.tried, 1) << "a file in step takes the next line as an append";
+    EXPECT_EQ(log.GetContent(), LogReadFile(path));
+}
+
+// Lines kept in the pause after a failed write are not lost when the log closes: it makes one last try.
+TEST_F(CLogWriterTest, LinesKeptInThePauseGetALastTryWhenTheLogCloses)
+{
+    const std::filesystem::path folder = m_folder / "gone";
+    const std::filesystem::path path = folder / "Logfile.txt";
+    {
+        CLogWriter log;
+        log.SetClock([] { return time_from_string("2024-01-05 14:03:07"); });
+        log.SetPath(path);
+        log.WriteLine("refused");
+        std::filesystem::create_directory(folder);
+        log.WriteLine("kept");
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    EXPECT_EQ(LogReadFile(path), "2024-Jan-05 14:03:07 - refused\r\n2024-Jan-05 14:03:07 - kept\r\n");
 }
 
 TEST_F(CLogWriterTest, LinesFromSeveralThreadsArriveWhole)

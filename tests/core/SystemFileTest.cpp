@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -340,6 +341,159 @@ TEST_F(SystemFileTest, AVersion5FileOfAnEarlierReleaseOpensWithItsIdentitiesAndI
     core.GetFileProperties().SetNextDeviceKey(8);
     ASSERT_TRUE(core.SaveSystemFile(path));
     EXPECT_EQ(SystemReadFile(path), SmallFile(4).Get());
+}
+
+// ---- the families' own records, as a version-5 file of an earlier release held them ----
+
+// A record this reader does not know, of any kind: only its version word, the record keeps its defaults.
+constexpr int32_t kUnknownRecordVersion = 99;
+
+GoldenBytes& Zeros(GoldenBytes& g, int count)
+{
+    for (int i = 0; i < count; ++i)
+        g.Byte(0);
+    return g;
+}
+
+GoldenBytes& Name50(GoldenBytes& g, const std::string& name)
+{
+    return Zeros(g.Text(name), 50 - int(name.size()));
+}
+
+// The information record of the R7A, Q5M, X9 and R7C families without a MAC: version 1, the 50 name bytes, seven
+// int32 from byte 52 (the MAC and the two bytes after it, firmware version, sample rate, system flag, lock word,
+// permission word), the four bytes 80-83.
+GoldenBytes& FourInputInfo(GoldenBytes& g, const std::string& name)
+{
+    Name50(g.Int(1), name).Int(0).Int(0).Int(1050000).Int(96000).Int(0).Int(0).Int(0);
+    return Zeros(g, 4);
+}
+
+// A DSP family's part of its device record: version 1, its information record, the current settings and header
+// (of a version no reader knows: left at their defaults), no stored slot.
+GoldenBytes& DspRecord(GoldenBytes& g, const std::function<void(GoldenBytes&)>& info)
+{
+    info(g.Int(1));
+    return g.Int(kUnknownRecordVersion).Int(kUnknownRecordVersion).Int(0);
+}
+
+struct FamilyRecordRow {
+    const char* family;
+    int32_t model;
+    std::function<void(GoldenBytes&, const std::string& name)> record; // the family's part, its MAC all zero
+};
+
+std::vector<FamilyRecordRow> FamilyRecordRows()
+{
+    const auto fourInput = [](GoldenBytes& g, const std::string& name) {
+        DspRecord(g, [&](GoldenBytes& r) { FourInputInfo(r, name); });
+    };
+    return {
+        {"R7A", 301, fourInput},
+        {"Q5M", 201, fourInput},
+        {"X9", 203, fourInput},
+        {"R7C", 319, fourInput},
+        {"R7B", 501,
+         [](GoldenBytes& g, const std::string& name) {
+             // Version 2: the name; eight int32 from byte 52 (MAC and two bytes, firmware, two sample rates, system
+             // flag, lock word, permission mask); bytes 84-87; eight routing words; four GPIO bytes; IP mode,
+             // address and prefix.
+             DspRecord(g, [&](GoldenBytes& r) {
+                 Name50(r.Int(2), name).Int(0).Int(0).Int(1050000).Int(96000).Int(96000).Int(0).Int(0).Int(0);
+                 r.Byte(0).Byte(0).Byte(0x40).Byte(0);
+                 for (int32_t i = 0; i < 8; ++i)
+                     r.Int(0x10000 + i);
+                 Zeros(r, 4 + 1 + 4 + 1);
+             });
+         }},
+        {"ZKN52", 502,
+         [](GoldenBytes& g, const std::string& name) {
+             // Version 1: the name; the MAC and its two bytes as two int32; six int32 from byte 60; 46 bytes.
+             DspRecord(g, [&](GoldenBytes& r) {
+                 Name50(r.Int(1), name).Int(0).Int(0).Int(1050000).Int(96000).Int(0).Int(0).Int(0).Int(0);
+                 Zeros(r, 46);
+             });
+         }},
+        {"W3L", 401,
+         [](GoldenBytes& g, const std::string& name) {
+             // Version 1; the settings record (version 1, the name, ten int32 from byte 52, IP mode, address,
+             // prefix, ten bytes); no pages.
+             Name50(g.Int(1).Int(1), name)
+                 .Int(0)
+                 .Int(0)
+                 .Int(1050000)
+                 .Int(0)
+                 .Int(0)
+                 .Int(0)
+                 .Int(0)
+                 .Int(0)
+                 .Int(10)
+                 .Int(10);
+             Zeros(g, 1 + 4 + 1 + 10).Int(0);
+         }},
+        {"H8Q", 405,
+         [](GoldenBytes& g, const std::string& name) {
+             // Version 1; the settings (version 1, the name, twelve int32 from byte 52, sixteen bytes); no users;
+             // the 100 page words; no panes; the ten timed presets at their defaults.
+             Name50(g.Int(1).Int(1), name).Int(0).Int(0).Int(1050000).Int(0).Int(0).Int(0).Int(0).Int(0).Int(10);
+             g.Int(10).Int(0).Int(int32_t(0xFFFFFFFF));
+             g.Byte(0).Byte(0).Byte(1).Byte(10);
+             Zeros(g, 12).Int(0);
+             for (int i = 0; i < 100; ++i)
+                 g.Int(0);
+             g.Int(0);
+             for (int i = 0; i < 10; ++i)
+                 g.Int(1).Int(0).Byte(0).Byte(18).Byte(0).Byte(0).Int(0);
+         }},
+    };
+}
+
+CMACAddress RowMac(std::size_t row)
+{
+    return CMACAddress(0x02, 0x53, 0x4E, 0x44, 0x05, uint8_t(0x10 + row));
+}
+
+// Version 5 of an earlier release: each family's own record without a MAC, the MAC in the identity after it.
+// Opened, it is every device's; saved (as version 4), every family's record keeps it, so the devices reopen with
+// their MACs and are found online by them.
+TEST_F(SystemFileTest, AVersion5FileOfEveryFamilyKeepsEveryMacThroughASave)
+{
+    const std::vector<FamilyRecordRow> rows = FamilyRecordRows();
+    GoldenBytes g;
+    g.Header().Int(5);
+    FileProperties(g, 30);
+    g.Int(int32_t(rows.size()));
+    std::vector<int32_t> keys;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int32_t key = int32_t(20 + i);
+        keys.push_back(key);
+        Device(g, rows[i].model, key, rows[i].family);
+        rows[i].record(g, rows[i].family);
+        Identity(g, RowMac(i));
+    }
+    g.Int(0).Int(1);
+    Rack(g, "Stage", 0, keys);
+    g.Int(0);
+    WriteFile(path, g.Get());
+
+    const auto expectEveryMac = [&](const char* when) {
+        ASSERT_EQ(core.GetDevices().size(), rows.size()) << when;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const CDevice* device = core.GetDevices()[i];
+            EXPECT_EQ(device->GetType(), rows[i].model) << rows[i].family << ", " << when;
+            EXPECT_EQ(device->GetName(), rows[i].family) << when;
+            EXPECT_EQ(device->GetMACAddress(), RowMac(i)) << rows[i].family << ", " << when;
+        }
+    };
+    ASSERT_TRUE(core.OpenSystemFile(path));
+    expectEveryMac("opened");
+
+    const std::filesystem::path saved = folder / "saved.vma";
+    ASSERT_TRUE(core.SaveSystemFile(saved));
+    EXPECT_EQ(SystemReadFile(saved).at(4), 4) << "saved as version 4";
+    core.NewSystem(false);
+    ASSERT_TRUE(core.OpenSystemFile(saved));
+    expectEveryMac("saved and opened again");
 }
 
 TEST_F(SystemFileTest, ASystemOfTwoFamiliesRacksLinksAndSnapshotsComesBackEqual)
@@ -704,6 +858,9 @@ TEST_F(SystemFileTest, ADeviceWhoseSettingsFailItsFamilysCheckOpensAtItsDefaults
         ASSERT_EQ(damaged->GetValue(delayOf(damaged)).GetInt(), kMarkedDelay) << c.family;
         ASSERT_EQ(last->GetValue(delayOf(last)).GetInt(), 4800) << c.family;
         const int32_t damagedKey = damaged->GetKey();
+        // Matched to its hardware by hand: its MAC is the device's, its information record has not heard of it.
+        const CMACAddress damagedMac(0x02, 0x44, 0x41, 0x4D, 0x00, 0x01);
+        damaged->SetMACAddress(damagedMac);
         core.AddLink(std::make_unique<CLink>(CLink::DeviceLink))->SetName("After the devices");
         ASSERT_TRUE(core.SaveSystemFile(path)) << c.family;
         ASSERT_TRUE(OverwriteOnlyWord(path, kMarkedDelay, kImpossibleDelay)) << c.family;
@@ -723,6 +880,7 @@ TEST_F(SystemFileTest, ADeviceWhoseSettingsFailItsFamilysCheckOpensAtItsDefaults
         CDevice* reset = core.GetDevices()[1];
         EXPECT_EQ(reset->GetName(), "Damaged") << c.family;
         EXPECT_EQ(reset->GetKey(), damagedKey) << c.family;
+        EXPECT_EQ(reset->GetMACAddress(), damagedMac) << c.family << ": still the same device on the network";
         EXPECT_EQ(reset->GetValue(delayOf(reset)).GetInt(), defaultDelay) << c.family;
         EXPECT_EQ(core.GetDevices()[2]->GetValue(delayOf(core.GetDevices()[2])).GetInt(), 4800) << c.family;
         ASSERT_EQ(core.GetRacks().size(), 1u) << c.family;

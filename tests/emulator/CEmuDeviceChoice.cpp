@@ -39,6 +39,27 @@ Point the program at it with SONDERA_DISCOVERY_ADDRESS=127.0.0.1 SONDERA_ADAPTER
 SONDERA_DEVICE_PORT and SONDERA_DEVICE_TCP_PORT set to the ports printed at start.
 )help";
 
+// The widest line of the help text.
+constexpr size_t kHelpWidth = 116;
+
+// The text in lines of at most `width` characters, each broken at a space (which it drops), so that a comma stays
+// with the word before it; a word longer than the width stands alone on its line.
+std::string WrapAtSpaces(const std::string& text, size_t width)
+{
+    std::string wrapped;
+    size_t start = 0;
+    while (text.size() - start > width) {
+        size_t cut = text.rfind(' ', start + width);
+        if (cut == std::string::npos || cut <= start)
+            cut = text.find(' ', start + width);
+        if (cut == std::string::npos)
+            break;
+        wrapped += text.substr(start, cut - start) + "\n";
+        start = cut + 1;
+    }
+    return wrapped + text.substr(start);
+}
+
 std::string Upper(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
@@ -125,17 +146,16 @@ CEmuDeviceConfig EmuChosenDevice(const CEmuDeviceChoice& choice, int n)
 std::string EmuHelp()
 {
     std::string help = kUsage;
-    help += "Without --device or --info the devices are distinct: the families ";
+    std::string rotationText = "Without --device or --info the devices are distinct: the families ";
     const std::vector<const IEmuFamily*> rotation = CEmuFamilyRegistry::Rotation();
     for (size_t i = 0; i < rotation.size(); ++i) {
         if (i > 0)
-            help += i + 1 == rotation.size() ? " and " : ", ";
-        help +=
+            rotationText += i + 1 == rotation.size() ? " and " : ", ";
+        rotationText +=
             rotation[i]->Name() + (i == 0 ? " (model " : " (") + std::to_string(*rotation[i]->DistinctModel()) + ")";
-        if (i == 1)
-            help += "\n";
     }
-    help += " in turn.\n\nEach device answers discovery and the information request (104) with: int32 model code, 4 "
+    help += WrapAtSpaces(rotationText + " in turn.", kHelpWidth);
+    help += "\n\nEach device answers discovery and the information request (104) with: int32 model code, 4 "
             "bytes not read,\nthen its family's record (name, zero-padded, at record offset 0; MAC at 52; firmware "
             "version at 60;\nsample rate at 64; all integers little-endian):\n";
     for (const IEmuFamily* family : CEmuFamilyRegistry::Families()) {
@@ -143,9 +163,9 @@ std::string EmuHelp()
         const size_t record = family->InfoAnswer(models.front(), {}, family->Name(), 0).size() - 8;
         std::string line = "  " + family->Name() + std::string(8 - std::min<size_t>(family->Name().size(), 7), ' ') +
                            std::to_string(record) + "-byte record, models " + ModelList(models);
-        // Lines of at most 116 characters, broken after a comma.
-        while (line.size() > 116) {
-            const size_t cut = line.rfind(", ", 114);
+        // Lines of at most the help's width, broken after a comma.
+        while (line.size() > kHelpWidth) {
+            const size_t cut = line.rfind(", ", kHelpWidth - 2);
             help += line.substr(0, cut + 1) + "\n";
             line = std::string(10, ' ') + line.substr(cut + 2);
         }

@@ -644,7 +644,7 @@ TEST_F(Q5MOnlineTest, ALibraryLoadedOnlineReachesTheDeviceAndItsProgressReaches1
     EXPECT_TRUE(m_emu.IsStored(29));
 }
 
-TEST_F(Q5MOnlineTest, ALibraryWithNoStoredSlotEmptiesTheDevicesSlotsToo)
+TEST_F(Q5MOnlineTest, ALibraryWithNoStoredSlotEmptiesTheSlotsInTheProgramAndSendsNothing)
 {
     CQ5MDevice* device = Connectable(201);
     device->Connect(m_core->GetIoService(), 0);
@@ -659,11 +659,11 @@ TEST_F(Q5MOnlineTest, ALibraryWithNoStoredSlotEmptiesTheDevicesSlotsToo)
         device->SetPresetValid(slot, true);
 
     EXPECT_FALSE(device->ReadLibraryFile(folder / "empty.q5mlib")) << "no transfer progress to show";
+    EXPECT_TRUE(device->GetQueue().empty());
     ASSERT_TRUE(RunUntil([&] { return Settled(); }));
-    for (int slot = 0; slot < CQ5MDevice::kUsedSlots; ++slot) {
+    for (int slot = 0; slot < CQ5MDevice::kUsedSlots; ++slot)
         EXPECT_FALSE(device->IsPresetValid(slot)) << slot;
-        EXPECT_FALSE(m_emu.IsStored(slot)) << slot;
-    }
+    EXPECT_TRUE(m_emu.IsStored(0) && m_emu.IsStored(2)) << "nothing was sent to the device";
 }
 
 } // namespace

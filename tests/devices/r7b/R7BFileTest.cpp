@@ -195,7 +195,7 @@ TEST_F(R7BFileTest, ALibraryRoundTripsAndQueuesTheStoredSlotsAndDeletesTheOthers
     EXPECT_EQ(deletes, 97);
 }
 
-TEST_F(R7BFileTest, AVersionOneLibraryFillsThirtySlotsAndOneWithoutStoredSlotsChangesNothing)
+TEST_F(R7BFileTest, AVersionOneLibraryFillsThirtySlotsAndOneWithoutStoredSlotsOnlyTakesItsFlags)
 {
     std::vector<char> bytes = GoldenBytes().Header().Int(1).Get();
     std::vector<char> flags(100, 0);
@@ -219,11 +219,12 @@ TEST_F(R7BFileTest, AVersionOneLibraryFillsThirtySlotsAndOneWithoutStoredSlotsCh
     flags[40] = 1;
     std::copy(flags.begin(), flags.end(), bytes.begin() + 8);
     WriteBytes(folder / "none.zkm61lib", bytes);
-    const std::vector<char> before = DeviceState();
     TakeQueue();
-    EXPECT_FALSE(device->ReadLibraryFile(folder / "none.zkm61lib"));
-    EXPECT_EQ(DeviceState(), before);
+    EXPECT_FALSE(device->ReadLibraryFile(folder / "none.zkm61lib")) << "no transfer to show";
     EXPECT_TRUE(TakeQueue().empty());
+    for (int slot = 0; slot < 100; ++slot)
+        EXPECT_EQ(device->IsPresetStored(slot), slot == 40) << slot;
+    EXPECT_EQ(device->m_presets[29].gains[2].gain, -123) << "no entry is read";
 }
 
 TEST_F(R7BFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)

@@ -258,13 +258,12 @@ TEST_F(R7CFilesTest, ALockedLibraryIsRefusedOnlyByFirmwareThatCannotKeepLocks)
     }
 }
 
-TEST_F(R7CFilesTest, ALibraryWithoutAStoredPresetChangesNothing)
+TEST_F(R7CFilesTest, ALibraryWithoutAStoredPresetEmptiesTheSlotsInTheProgramAndSendsNothing)
 {
     ASSERT_TRUE(r7c->SaveLibraryFile(folder / "empty.R7Clib"));
     r7c->SetPresetUsed(8, true);
-    const std::vector<char> before = State();
     EXPECT_FALSE(r7c->LoadLibraryFile(folder / "empty.R7Clib"));
-    EXPECT_EQ(State(), before);
+    EXPECT_FALSE(r7c->IsPresetUsed(8));
     EXPECT_TRUE(Commands().empty());
 }
 

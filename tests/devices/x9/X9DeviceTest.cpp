@@ -148,7 +148,10 @@ TEST_F(X9Test, SystemFileRecordOrderIsSettingsBeforeHeaderThenSlotsHeaderFirst)
         CXPArchive ar;
         d->CDevice::Serialize(ar);
         ar.WriteInt(1);
-        d->GetInfo().Serialize(ar);
+        // An information record without a MAC is stored with the MAC the device is known by.
+        CDeviceInfoRecord info = d->GetInfo();
+        info.SetMACAddress(d->GetMACAddress());
+        info.Serialize(ar);
         d->GetCurrentSettings().Serialize(ar);
         d->GetCurrentHeader().Serialize(ar);
         ar.WriteInt(1);

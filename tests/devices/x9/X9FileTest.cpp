@@ -310,7 +310,7 @@ TEST_F(X9FileTest, ALibraryOfSlotsZeroAndTwoSendsBothAndDeletesTheRest)
     EXPECT_EQ(m_window.Count(m_window.Take(), WM_REFRESH_PANEL_WINDOW), 1);
 }
 
-TEST_F(X9FileTest, ALibraryWithNoStoredSlotAmongTheFirst25ChangesNothing)
+TEST_F(X9FileTest, ALibraryWithNoStoredSlotAmongTheFirst25TakesItsFlagsAndSendsNothing)
 {
     for (int slot = 0; slot < CX9Device::kSlots; ++slot)
         device->SetPresetValid(slot, slot == 30);
@@ -318,9 +318,9 @@ TEST_F(X9FileTest, ALibraryWithNoStoredSlotAmongTheFirst25ChangesNothing)
     for (int slot = 0; slot < CX9Device::kSlots; ++slot)
         device->SetPresetValid(slot, slot == 3);
     TakeQueue();
-    const std::vector<char> before = DeviceState();
     EXPECT_FALSE(device->ReadLibraryFile(folder / "none.x9lib"));
-    EXPECT_EQ(DeviceState(), before);
+    for (int slot = 0; slot < CX9Device::kSlots; ++slot)
+        EXPECT_EQ(device->IsPresetValid(slot), slot == 30) << slot;
     EXPECT_TRUE(TakeQueue().empty());
     EXPECT_EQ(device->GetProgressTotal(), 0);
 }

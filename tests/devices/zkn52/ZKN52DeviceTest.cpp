@@ -96,7 +96,10 @@ TEST_F(ZKN52DeviceTest, SystemFileHoldsTheValidSlotsAmongTheFirstThirtyOnly)
         append(g.Get());
     };
     word(1);
-    append(RecordBytes(device->GetInfo()));
+    // An information record without a MAC is stored with the MAC the device is known by.
+    CZKN52DeviceInfoRecord info = device->GetInfo();
+    info.mac = device->GetMACAddress();
+    append(RecordBytes(info));
     append(RecordBytes(device->GetCurrentSettings()));
     append(RecordBytes(device->GetCurrentHeader()));
     word(2);

@@ -216,18 +216,17 @@ TEST_F(ZKN52FileTest, ALibraryOfSlotsZeroAndThreeSendsBothAndDeletesTheRest)
     EXPECT_EQ(deleted, expectedDeleted);
 }
 
-TEST_F(ZKN52FileTest, ALibraryWithNoStoredSlotAmongTheFirst30ChangesNothing)
+TEST_F(ZKN52FileTest, ALibraryWithNoStoredSlotAmongTheFirst30TakesItsFlagsAndSendsNothing)
 {
     for (int slot = 0; slot < CZKN52Device::kSlots; ++slot)
         device->SetPresetValid(slot, slot == 50);
     ASSERT_TRUE(device->WriteLibraryFile(folder / "none.zkn52lib"));
     for (int slot = 0; slot < CZKN52Device::kSlots; ++slot)
         device->SetPresetValid(slot, slot == 3);
-    device->GetInfo().currentPreset = 4;
     ClearQueue(*device);
-    const std::vector<char> before = DeviceState();
     EXPECT_FALSE(device->ReadLibraryFile(folder / "none.zkn52lib"));
-    EXPECT_EQ(DeviceState(), before);
+    for (int slot = 0; slot < CZKN52Device::kSlots; ++slot)
+        EXPECT_EQ(device->IsPresetValid(slot), slot == 50) << slot;
     EXPECT_TRUE(device->GetQueue().empty());
     EXPECT_EQ(device->GetProgressTotal(), 0);
 }
