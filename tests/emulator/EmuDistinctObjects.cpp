@@ -88,7 +88,7 @@ EmuCompressor EmuDistinctCompressor(int n)
     else if (n % 6 == 3)
         c.attack = ed::kMaxAttack, c.release = ed::kMaxRelease;
     else if (n % 13 == 5)
-        c.attack = ed::kMaxRelease / 2, c.release = ed::kMaxRelease; // the longest attack a set leaves
+        c.attack = ed::kMaxAttack, c.release = 2 * ed::kMaxAttack + 1; // the longest attack, the release just past it
     c.ratio = 2 + n % (ed::kMaxRatio - 1);
     c.knee = n % 8 == 0 ? ed::kMaxKnee : (10 * n) % ed::kMaxKnee;
     return c;

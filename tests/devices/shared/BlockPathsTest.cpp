@@ -322,9 +322,8 @@ void FillCompressor(CCompressorObj& c, int n, bool edges)
         case 0: // the shortest attack and release the set rule keeps
             c.threshold = top - 5200, c.ratio = 1, c.attack = 100, c.release = 200, c.knee = 0;
             break;
-        case 1: // an attack set at the release's ceiling: the set rule makes it half of 720000
-            c.threshold = top, c.ratio = 16, c.attack = CCompressorObj::kMaxRelease / 2,
-            c.release = CCompressorObj::kMaxRelease, c.knee = 1200;
+        case 1: // the longest attack the block keeps, with the shortest release the set rule leaves beside it
+            c.threshold = top, c.ratio = 16, c.attack = 100000, c.release = 200001, c.knee = 1200;
             break;
         default:
             c.threshold = top, c.ratio = 16, c.attack = 100000, c.release = CCompressorObj::kMaxRelease, c.knee = 1200;
