@@ -512,7 +512,17 @@ void FillAll(const Blocks& blocks, int first, bool edges)
         if (auto* band = dynamic_cast<CFilterDynObj*>(b.block)) {
             band->bandState = 0;
             band->bandNumber = std::int8_t(std::stoi(b.what.substr(b.what.rfind('[') + 1)));
+            // A band under the device's lock record holds only what the record's limits admit.
+            if (const CFilterDynObjLock* lock = band->bandLock) {
+                if (lock->qMinimum < lock->qMaximum)
+                    band->q = std::clamp(band->q, lock->qMinimum, lock->qMaximum);
+                if (lock->gainMinimum < lock->gainMaximum)
+                    band->gain = std::clamp(band->gain, lock->gainMinimum, lock->gainMaximum);
+            }
         }
+        if (auto* gain = dynamic_cast<CGainObj*>(b.block);
+            gain != nullptr && gain->lock != nullptr && gain->lock->minimum < gain->lock->maximum)
+            gain->gain = std::clamp(gain->gain, gain->lock->minimum, gain->lock->maximum);
     }
 }
 

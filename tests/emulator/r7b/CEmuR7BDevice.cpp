@@ -211,8 +211,13 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
         return std::vector{Frame(kGetSection, reply)};
     }
     case kSetHeader:
-        if (p.size() >= 8 + kHeaderSize && IsPreset(word(0)))
+        // A header written to a preset number above 0 makes that slot a stored preset, as a session in the mode that
+        // sends the document's settings writes them.
+        if (p.size() >= 8 + kHeaderSize && IsPreset(word(0))) {
             std::copy_n(p.begin() + 8, kHeaderSize, s.headers[size_t(word(0))].begin());
+            if (word(0) > 0)
+                s.stored[size_t(word(0) - 1)] = 1;
+        }
         return std::nullopt;
     case kSetBlock:
         if (p.size() >= 12 && IsPreset(word(0)) && IsBlock(word(4)) &&
