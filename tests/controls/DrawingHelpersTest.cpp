@@ -236,7 +236,7 @@ TEST(DrawingHelpers, DrawTextInRectDrawsAtEightyFivePercentAndRestoresTheGraphic
 }
 
 // A high resolution reaches the text as it reaches the geometry: a panel's label, a font made from a font
-// specification, the size a layout measures for it and the point font of an in-place editor all come out one and
+// spec (CFontSpec), the size a layout measures for it and the point font of an in-place editor all come out one and
 // a half times as large at 144 dpi as at 96, so that text laid out at 144 dpi fills its larger boxes as at 96.
 TEST(DrawingHelpers, TextAt144DpiIsOneAndAHalfTimesItsSizeAt96)
 {
@@ -272,9 +272,9 @@ TEST(DrawingHelpers, TextAt144DpiIsOneAndAHalfTimesItsSizeAt96)
         return m;
     };
     const Measured at96 = measure(96), at144 = measure(144);
-    for (const auto& [what, small, large] : {std::tuple{"label", at96.label, at144.label},
-                                             std::tuple{"font specification", at96.specified, at144.specified},
-                                             std::tuple{"measured", at96.measured, at144.measured}}) {
+    for (const auto& [what, small, large] :
+         {std::tuple{"label", at96.label, at144.label}, std::tuple{"CFontSpec", at96.specified, at144.specified},
+          std::tuple{"measured", at96.measured, at144.measured}}) {
         ASSERT_FALSE(small.IsEmpty()) << what;
         // Hinting snaps glyphs to whole pixels at each size, so the ratio is near 1.5, not exact.
         EXPECT_NEAR(double(large.Width()) / small.Width(), 1.5, 0.1)
