@@ -35,6 +35,18 @@ void Receive(CQ5MDevice& device, std::int32_t command, const std::vector<std::ui
     device.OnDeviceMessage(command, std::int32_t(payload.size()), payload.data());
 }
 
+// Reads `source`'s current settings into `device` as the answers of a bulk read of stored slot `slot`, block by block.
+void ReadSlotFrom(CQ5MDevice& source, CQ5MDevice& device, std::int32_t slot)
+{
+    device.BeginBulkRead(4);
+    for (int b = 0; b < 4; ++b) {
+        auto message = source.NewPresetMessage(0, b);
+        std::vector<std::uint8_t> answer(message->GetPayload(), message->GetPayload() + message->GetLength());
+        Put(answer, 0, slot);
+        Receive(device, DEVCMD_GET_PRESET_DATA, answer);
+    }
+}
+
 std::vector<std::int32_t> QueuedCommands(const CQ5MDevice& device)
 {
     std::vector<std::int32_t> commands;
@@ -212,13 +224,7 @@ TEST_F(Q5MReceiveTest, BlockAnswersFillTheStoredPresetAndEndTheRead)
     source->GetCurrentSettings().OutputBand(3, 3).gain = 450;
     source->GetCurrentSettings().limiters[6].clipThreshold = 900;
     CQ5MDevice* device = Add(201);
-    device->BeginBulkRead(4);
-    for (int b = 0; b < 4; ++b) {
-        auto message = source->NewPresetMessage(0, b);
-        std::vector<std::uint8_t> answer(message->GetPayload(), message->GetPayload() + message->GetLength());
-        Put(answer, 0, 5);
-        Receive(*device, DEVCMD_GET_PRESET_DATA, answer);
-    }
+    ReadSlotFrom(*source, *device, 5);
     EXPECT_FALSE(device->IsBulkReadBusy());
     EXPECT_EQ(device->GetPresetSettings(5)->OutputBand(3, 3).gain, 450);
     EXPECT_EQ(device->GetPresetSettings(5)->limiters[6].clipThreshold, 900);
@@ -237,13 +243,7 @@ TEST_F(Q5MReceiveTest, AStoredBlockWithOneValueOutOfRangeKeepsEveryOtherValue)
     stored.knee = 900;
     source->GetCurrentSettings().InputBand(2, 1).gain = -650;
     CQ5MDevice* device = Add(201);
-    device->BeginBulkRead(4);
-    for (int b = 0; b < 4; ++b) {
-        auto message = source->NewPresetMessage(0, b);
-        std::vector<std::uint8_t> answer(message->GetPayload(), message->GetPayload() + message->GetLength());
-        Put(answer, 0, 5);
-        Receive(*device, DEVCMD_GET_PRESET_DATA, answer);
-    }
+    ReadSlotFrom(*source, *device, 5);
     const CCompressorObj& read = device->GetPresetSettings(5)->compressors[2];
     EXPECT_EQ((std::array{read.threshold, read.ratio, read.attack, read.release, read.knee}),
               (std::array<std::int32_t, 5>{stored.maxLevel - 1800, 6, 100000, 720000, 900}));
