@@ -109,6 +109,11 @@ bool CBaseControl::RecordsUndoSteps() const
     return !(m_style & kStyleNoUndo);
 }
 
+bool CBaseControl::ChangesViewOnly() const
+{
+    return false;
+}
+
 bool CBaseControl::Refresh()
 {
     CShownParam now;
@@ -150,7 +155,9 @@ bool CBaseControl::ChangeValue(const CParamValue& newValue, std::vector<CIntRect
         return false;
     if (recordUndo && RecordsUndoSteps())
         ParamRouting::RecordUndoStep(m_address);
-    ParamRouting::SetParamValue(newValue, CParamChange::FromPanel(m_parent, dirty));
+    CParamChange change = CParamChange::FromPanel(m_parent, dirty);
+    change.viewOnly = ChangesViewOnly();
+    ParamRouting::SetParamValue(newValue, change);
     if (dirty)
         dirty->push_back(GetRedrawRect());
     return true;

@@ -107,6 +107,9 @@ public:
     // kStyleNoUndo. Widgets whose style bit 0x2 means something else, and
     // that always record, answer for themselves.
     virtual bool RecordsUndoSteps() const;
+    // Whether ChangeValue changes only what the panel shows (a page, a view, a selected channel), which the
+    // system file does not keep: such a change does not mark the system modified. No by default.
+    virtual bool ChangesViewOnly() const;
     // Adds to the key everything Draw paints from besides what the panel adds itself (its focus and hover, the
     // drawing state, the resolution, the place in the buffer) and answers whether the picture follows from the
     // key alone: the panel may then copy the picture it kept of the control instead of drawing it, for as long as

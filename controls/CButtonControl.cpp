@@ -74,6 +74,11 @@ CIntRect CButtonControl::OnParameterChanged(const CParamAddress* /*address*/)
     return IsVisible() ? GetRedrawRect() : CIntRect();
 }
 
+bool CButtonControl::ChangesViewOnly() const
+{
+    return (m_style & STYLE_VIEW_ONLY) != 0;
+}
+
 std::string CButtonControl::GetClassName() const
 {
     return "CButtonControl";

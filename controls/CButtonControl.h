@@ -19,11 +19,12 @@ public:
         STYLE_NO_UNDO = kStyleNoUndo, // a click records no undo step
         STYLE_INVERTED = 0x4,         // lit while the value is off
         STYLE_NO_HOVER = 0x8,         // no hover highlight
+        STYLE_VIEW_ONLY = 0x10,       // a click changes only what the panel shows, nothing the system keeps
     };
     // The style of a button that changes only what its panel shows (a page tab, a view, a channel selector, a view
-    // toggle): its clicks record no undo step. Undo takes back changes to the system the user can see; undoing a
-    // page change would take back nothing.
-    static constexpr int32_t kViewStyle = STYLE_NO_UNDO;
+    // toggle): its clicks record no undo step and do not mark the system modified. Undo takes back changes to the
+    // system the user can see, and closing asks to save only what the file keeps; the page shown is neither.
+    static constexpr int32_t kViewStyle = STYLE_NO_UNDO | STYLE_VIEW_ONLY;
 
     // The pictures are not owned and either may be null; without both the button is drawn in the colour.
     CButtonControl(CBaseControlPanel* parent, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -52,6 +53,7 @@ public:
                  int32_t wheel) override;
     CIntRect OnParameterChanged(const CParamAddress* address) override;
     std::string GetClassName() const override;
+    bool ChangesViewOnly() const override;
     CIntRect OnMouseLeave() override;
     bool Matches(const CParamAddress* address) const override;
     bool AddDrawKey(CDrawKey* key) const override;

@@ -14,7 +14,8 @@
 namespace {
 
 constexpr uint32_t kButtonColour = 0xFF008000u;
-constexpr int32_t kButtonStyle = 0x10001;
+// A click shows the channel's EQ page: a change of the view only.
+constexpr int32_t kButtonStyle = 0x10001 | CButtonControl::kViewStyle;
 
 // The miniature draws the section as the device's Q field says; the peak column still shows the exact gain.
 CFilterResponse::Rules SummaryRules()

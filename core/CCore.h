@@ -487,8 +487,9 @@ private:
     // as the limit), else the value as given.
     static CParamValue HeldValue(const CParamValue& value, CDevice& device);
     void ApplyLinks(const CParamValue& value, const CParamChange& change);
-    // A user's change of `address` was taken or refused: the step recorded for it follows (RecordUndoStep).
-    void SettleRecordedStep(const CParamAddress& address, bool taken);
+    // A user's change of `address` changed what the parameter reads, or did not (refused, or a command that reads
+    // back as before): the step recorded for it follows (RecordUndoStep).
+    void SettleRecordedStep(const CParamAddress& address, bool changed);
     // The step RecordUndoStep last recorded becomes an ordinary one.
     void FinishRecordedStep();
     // Repaint requests for the open panels and the right panel; overlay asks

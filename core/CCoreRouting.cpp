@@ -46,10 +46,13 @@ void CCore::SetParamValue(const CParamValue& value, const CParamChange& change)
     if (!IsValueChanged(value, device->GetValue(address), *device))
         return;
 
+    const CParamValue before = device->GetValue(address);
     const bool taken = device->SetValue(value, change.sendToDevice, change.keepUnmerged) == SetResult::Taken;
-    // A user's own change (not one a link repeats, not an undo): the step its control recorded follows it.
+    // A user's own change (not one a link repeats, not an undo): the step its control recorded follows it. A
+    // command reads back what it read before (identify, send, get the time): its step would take nothing back,
+    // so it is kept only as long as a refused change's is.
     if (change.sendToDevice && change.propagateToLinks && !m_inUndo && !m_inRedo)
-        SettleRecordedStep(address, taken);
+        SettleRecordedStep(address, taken && !(device->GetValue(address) == before));
     // What the device refused changed nothing: no mark, no link, nothing to repaint.
     if (!taken)
         return;
@@ -58,7 +61,8 @@ void CCore::SetParamValue(const CParamValue& value, const CParamChange& change)
     if (change.propagateToLinks && !(address.GetObjectType() == ObjectType::kGain && address.GetParamId() == 2))
         ApplyLinks(HeldValue(value, *device), change);
 
-    m_modified = true;
+    if (!change.viewOnly)
+        m_modified = true;
     NotifyParamChanged(value, change.dirtyRects, change.sourcePanel);
 }
 

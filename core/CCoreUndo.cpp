@@ -57,10 +57,10 @@ void CCore::RecordUndoStep(std::unique_ptr<CUndoRedoObject> record)
     PostMessageToMainWnd(WM_REFRESH_TOOLBAR, 0, 0);
 }
 
-void CCore::SettleRecordedStep(const CParamAddress& address, bool taken)
+void CCore::SettleRecordedStep(const CParamAddress& address, bool changed)
 {
     RecordedStep& step = m_recordedStep;
-    if (!taken) {
+    if (!changed) {
         // The change the step was recorded for changed nothing: the stacks are as they were before it, until a
         // change of its parameters is taken (the later movements of a drag whose first one was refused).
         if (step.recorded == nullptr || m_undoStack.empty() || m_undoStack.back().get() != step.recorded ||

@@ -41,11 +41,13 @@ CDevice* FindDevice(int32_t deviceKey)
     return core && deviceKey != CParamAddress::kSystemKey ? core->FindDevice(deviceKey) : nullptr;
 }
 
+// Each value keeps the address it was recorded for, also where the device reads a command back as an empty value:
+// the step is found again by it when the change is settled.
 void RecordUndoStep(const CParamAddress& address)
 {
     if (CCore* core = CCore::Get())
-        core->RecordUndoStep(
-            std::make_unique<CUndoRedoObject>(std::make_unique<CParamValue>(core->GetParamValue(address))));
+        core->RecordUndoStep(std::make_unique<CUndoRedoObject>(
+            std::make_unique<CParamValue>(core->GetParamValue(address).WithAddress(address))));
 }
 
 void RecordUndoStep(const std::vector<CParamAddress>& addresses)
@@ -55,7 +57,7 @@ void RecordUndoStep(const std::vector<CParamAddress>& addresses)
         return;
     auto record = std::make_unique<CUndoRedoObject>();
     for (const CParamAddress& address : addresses)
-        record->AddValue(std::make_unique<CParamValue>(core->GetParamValue(address)));
+        record->AddValue(std::make_unique<CParamValue>(core->GetParamValue(address).WithAddress(address)));
     core->RecordUndoStep(std::move(record));
 }
 

@@ -29,6 +29,9 @@ struct CParamChange {
     // device's queue.
     bool keepUnmerged = false;
     bool propagateToLinks = true;
+    // True for a change of what a panel shows only (a page, a view, a selected channel): the system file keeps
+    // nothing of it, so it does not mark the system modified.
+    bool viewOnly = false;
 
     // A user's edit in a panel.
     static CParamChange FromPanel(CBaseControlPanel* panel, std::vector<CIntRect>* dirty)

@@ -45,10 +45,9 @@ CDevice* FirstMemberDevice(const CCore& core, const CLink& link)
     return core.FindDevice(link.GetMember(0).GetDeviceKey());
 }
 
-std::string CopyQuestion(const CDevice* from, const CDevice& to)
+std::string CopyQuestion(const std::string& from, const std::string& to)
 {
-    return "This will copy current settings from " + (from != nullptr ? from->GetName() : std::string()) + " to " +
-           to.GetName();
+    return "This will copy current settings from " + from + " to " + to;
 }
 
 const char* const kLockedWarning = "Cannot add a locked device to a link - unlock the device first";
@@ -349,7 +348,8 @@ void CLinkingPanel::AddDeviceToLink()
         RefreshLists();
         return;
     }
-    if (ShowWarning(1, CopyQuestion(FirstMemberDevice(*m_owner, *link), *device)))
+    const CDevice* first = FirstMemberDevice(*m_owner, *link);
+    if (ShowWarning(1, CopyQuestion(first != nullptr ? first->GetName() : std::string(), device->GetName())))
         CopyAndAddDevice();
 }
 
@@ -388,7 +388,11 @@ void CLinkingPanel::AddChannelToLink()
         RefreshLists();
         return;
     }
-    if (ShowWarning(1, CopyQuestion(FirstMemberDevice(*m_owner, *link), *device)))
+    // Channels of one device differ only by the channel: the question names both channels, as the lists do.
+    CDevice* first = FirstMemberDevice(*m_owner, *link);
+    const std::string from =
+        first != nullptr ? CChannelListControl::ChannelText(*first, link->GetMember(0).GetChannel()) : std::string();
+    if (ShowWarning(1, CopyQuestion(from, CChannelListControl::ChannelText(*device, m_availableChannels.channels[row]))))
         CopyAndAddChannel();
 }
 

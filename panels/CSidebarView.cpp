@@ -205,6 +205,9 @@ void CSidebarView::DrawBackground(const CIntRect* rect)
         fill.bottom = std::min(fill.bottom, m_viewHeight - ScaleDpi(kBar));
     const Gdiplus::SolidBrush background(Gdiplus::Color(0xFF101010));
     Gdiplus::Graphics& g = *graphics->Get();
+    // Without smoothing: the high quality a repaint after the first one runs with covers the fill's edge pixels by
+    // half only, which would leave half of a row drawn there before (the current row's outline at the left edge).
+    g.SetSmoothingMode(Gdiplus::SmoothingModeNone);
     graphics->Check(g.FillRectangle(&background, Gdiplus::REAL(fill.left), Gdiplus::REAL(fill.top),
                                     Gdiplus::REAL(fill.Width()), Gdiplus::REAL(fill.Height())));
     g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);

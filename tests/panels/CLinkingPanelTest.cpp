@@ -188,9 +188,17 @@ TEST_F(LinkingPanelTest, AChannelLinkTakesOnlyChannelsOfTheFirstMembersSideAndFa
     // The selection fell back to the first row when the rows shrank.
     modal->ExpectMessageBox(IDOK);
     Click(AddChannelArrow());
-    EXPECT_EQ(modal->Asked().back().text, "This will copy current settings from Fill to Front");
+    // The question names the channels as the lists do: of one device, only the channel tells them apart.
+    EXPECT_EQ(modal->Asked().back().text, "This will copy current settings from Fill - Out 1 to Front - Out 1");
     EXPECT_THAT(front->pastes, ElementsAre("channel 2 of Fill to 2 mask 2"));
     EXPECT_THAT(Rows(panel.GetInLinkChannelList()), ElementsAre("Fill - Out 1", "Front - Out 1"));
+    ASSERT_THAT(Rows(panel.GetAvailableChannelList()), ElementsAre("Front - Out 2", "Fill - Out 2"));
+    modal->ExpectMessageBox(IDCANCEL);
+    ClickRow(panel.GetAvailableChannelList(), 1);
+    Click(AddChannelArrow());
+    EXPECT_EQ(modal->Asked().back().text, "This will copy current settings from Fill - Out 1 to Fill - Out 2");
+    EXPECT_THAT(Rows(panel.GetInLinkChannelList()), ElementsAre("Fill - Out 1", "Front - Out 1"));
+    ClickRow(panel.GetAvailableChannelList(), 0);
 
     DumpPanelPng(panel, "linking-panel-channel-link");
 

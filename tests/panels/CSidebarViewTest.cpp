@@ -10,7 +10,10 @@
 #include "platform/testing/CInputSimulator.h"
 #include "tests/support/PanelPng.h"
 
+#include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -274,5 +277,56 @@ TEST_F(SidebarTest, AThumbDragOnABarWithoutTrackScrollsNothing)
     EXPECT_GE(sidebar->GetScrollY(), 0);
     EXPECT_LE(sidebar->GetScrollY(), sidebar->GetTotalHeight());
 }
+
+
+// The sidebar after its rows went: every pixel as a sidebar drawn afresh over the same system shows it.
+struct RowsGone {
+    const char* name;
+    std::function<void(CCore&, const std::vector<CDevice*>&)> empty;
+};
+
+void PrintTo(const RowsGone& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SidebarRowsGoneTest : public SidebarTest, public ::testing::WithParamInterface<RowsGone> {};
+
+TEST_P(SidebarRowsGoneTest, TheRepaintEqualsAFreshDrawing)
+{
+    // The current row is outlined; the view repaints as the main window does on each refresh of the left pane.
+    Press(50, 130);
+    Release(50, 130);
+    view.RefreshPanel();
+    GetParam().empty(core, {a, b, c});
+    view.RefreshPanel();
+
+    CHostWnd freshFrame;
+    ASSERT_TRUE(freshFrame.CreateTopLevel(nullptr, "Fresh sidebar", 200, 300));
+    CSidebarView fresh(&core);
+    fresh.SetHost(&freshFrame);
+    const SIZE size = sidebar->GetViewSize();
+    fresh.Resize(size.cx, size.cy, CDC::GetScreenDC());
+    fresh.RedrawVisible();
+    int differing = 0;
+    CIntPoint first(-1, -1);
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x)
+            if (sidebar->GetMemoryDC()->GetPixel(x, y) != fresh.GetMemoryDC()->GetPixel(x, y) && differing++ == 0)
+                first = CIntPoint(x, y);
+    EXPECT_EQ(differing, 0) << "first at " << first.x << ", " << first.y;
+    DumpPanelPng(*sidebar, std::string("sidebar-rows-gone-") + (GetParam().name[0] == 'u' ? "undo" : "new"));
+    fresh.SetHost(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sidebar, SidebarRowsGoneTest,
+    ::testing::Values(RowsGone{"undoing every addition",
+                               [](CCore& core, const std::vector<CDevice*>& devices) {
+                                   for (auto it = devices.rbegin(); it != devices.rend(); ++it)
+                                       core.RemoveDevice((*it)->GetKey(), false);
+                               }},
+                      RowsGone{"a new system", [](CCore& core, const std::vector<CDevice*>&) { core.NewSystem(true); }}),
+    [](const ::testing::TestParamInfo<RowsGone>& info) { return info.index == 0 ? "Undo" : "New"; });
 
 } // namespace

@@ -52,7 +52,9 @@ CIntRect CH8QTimedPresetListControl::GetEnableBoxRect(int32_t row) const
 
 CColour CH8QTimedPresetListControl::GetRowColour(int32_t row) const
 {
-    if (IsEnabled(row))
+    // The selected row keeps the full colour: half intensity on the selection could not be read, and the empty box
+    // still tells that the timer is disabled.
+    if (row == GetSelectedRow() || IsEnabled(row))
         return m_textColour;
     return CColour(0xFF, uint8_t(m_textColour.r / 2), uint8_t(m_textColour.g / 2), uint8_t(m_textColour.b / 2));
 }

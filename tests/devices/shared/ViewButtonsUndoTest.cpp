@@ -1,6 +1,8 @@
 // The buttons of every family's panel that change only what the panel shows (page tabs, views, channel selectors,
-// view toggles) record no undo step: a click leaves the undo list as it was, since undoing it would take back
-// nothing the user sees. Each row clicks its buttons in order as the mouse does, in the panel shown in a window.
+// view toggles) record no undo step and leave the system unmodified: undoing them would take back nothing the
+// user sees, and the file keeps nothing of them. Command buttons (identify) change no setting and
+// record no undo step either: after one, undo still takes back the change made before it. Each row clicks its
+// buttons in order as the mouse does, in the panel shown in a window.
 
 #include "controls/CBaseControlPanel.h"
 #include "controls/CButtonControl.h"
@@ -40,6 +42,18 @@ const ViewClicks kRows[] = {
     {"ZKN52", 502, {"EQ", "Show Global EQ", "Matrix", "Presets", "System", "Outputs 9-16", "Outputs 1-8"}},
     {"X9", 203, {"EQ", "B", "Mixer"}},
     {"H8Q", 405, {"Timed Presets", "Settings", "Panes"}},
+};
+
+// Commands of each family's panel; a caption of a page tab first shows the page the command is on.
+const ViewClicks kCommandRows[] = {
+    {"R7A", 301, {"ID", "EQ", "ID"}},
+    {"Q5M", 201, {"ID"}},
+    {"R7B", 501, {"ID"}},
+    {"R7C", 319, {"ID"}},
+    {"ZKN52", 502, {"ID"}},
+    {"X9", 203, {"ID"}},
+    {"W3L", 401, {"ID"}},
+    {"H8Q", 405, {"ID", "Settings", "ID"}},
 };
 
 void PrintTo(const ViewClicks& row, std::ostream* out)
@@ -94,6 +108,7 @@ TEST_P(ViewButtonsUndoTest, AClickLeavesTheUndoListAsItWas)
     ASSERT_NE(panel, nullptr);
     host.Show(*panel, 1400, 900);
     ASSERT_EQ(core.GetUndoCount(), 0u);
+    core.SetModified(false); // as just saved
 
     for (const char* caption : row.captions) {
         SCOPED_TRACE(caption);
@@ -109,8 +124,42 @@ TEST_P(ViewButtonsUndoTest, AClickLeavesTheUndoListAsItWas)
         EXPECT_EQ(core.GetParamValue(address).GetInt(), 1) << "the click changed nothing";
         EXPECT_EQ(core.GetUndoCount(), 0u);
         EXPECT_FALSE(core.CanUndo());
+        EXPECT_FALSE(core.IsModified()) << "closing would ask to save a page change";
     }
 }
+
+class CommandButtonsUndoTest : public ViewButtonsUndoTest {};
+
+TEST_P(CommandButtonsUndoTest, ACommandLeavesTheStepBeforeItOnTop)
+{
+    const ViewClicks& row = GetParam();
+    // The change made before the commands: the device's addition, one undo step.
+    device = core.AddDevice(core.CreateDevice(row.model, 0, "", ""), 0, true);
+    ASSERT_NE(device, nullptr);
+    CBaseControlPanel* panel = device->GetControlPanel();
+    ASSERT_NE(panel, nullptr);
+    host.Show(*panel, 1400, 900);
+    ASSERT_EQ(core.GetUndoCount(), 1u);
+
+    for (const char* caption : row.captions) {
+        SCOPED_TRACE(caption);
+        CButtonControl* button = Shown(*panel, caption);
+        ASSERT_NE(button, nullptr);
+        Click(*panel, *button);
+        EXPECT_EQ(core.GetUndoCount(), 1u) << "a step that takes nothing back";
+    }
+    // Undo takes back the addition, the change made before the commands.
+    FamilyPanelHost::Detach(panel);
+    const std::int32_t key = device->GetKey();
+    core.Undo();
+    EXPECT_EQ(core.FindDevice(key), nullptr);
+    device = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, CommandButtonsUndoTest, ::testing::ValuesIn(kCommandRows),
+                         [](const ::testing::TestParamInfo<ViewClicks>& info) {
+                             return std::string(info.param.family);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Families, ViewButtonsUndoTest, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<ViewClicks>& info) {

@@ -184,9 +184,9 @@ TEST_F(H8QPaintPlanTest, TheStatusLineTellsTheFirstOfMissingDevicesFirmwareAndCl
                 EXPECT_EQ(PlanCount(plan, WallPaintItem::Text), 0) << what;
                 continue;
             }
-            // The band ends s(2) above the name field; the sign 22 x 20 (scaled) ends s(2) inside its right.
-            const int bottom = 40 - S(2);
-            const int middle = 10 + (bottom - 10) / 2;
+            // The line under the name field, as high as the field: whatever the name's length, neither covers the
+            // other. The sign 22 x 20 (scaled) ends s(2) inside the field's right.
+            const int middle = 40 + 30 / 2;
             const CIntRect sign(600 - S(2) - 22 * dpi / 96, middle - 20 * dpi / 192, 600 - S(2),
                                 middle + 20 * dpi / 192);
             ASSERT_EQ(PlanCount(plan, WallPaintItem::Picture), 1) << what;
@@ -200,6 +200,12 @@ TEST_F(H8QPaintPlanTest, TheStatusLineTellsTheFirstOfMissingDevicesFirmwareAndCl
             EXPECT_EQ(text->colour, CWallPaintPlan::kNotice);
             EXPECT_EQ(text->flags, TEXT_RIGHT);
             EXPECT_EQ(PlanCount(plan, WallPaintItem::Text), 1) << what << ": one notice only";
+            const CIntRect field = c.name->GetControlRect();
+            const auto covers = [&field](const CIntRect& r) {
+                return r.left < field.right && field.left < r.right && r.top < field.bottom && field.top < r.bottom;
+            };
+            EXPECT_FALSE(covers(text->rect)) << what << ": drawn into the name";
+            EXPECT_FALSE(covers(sign)) << what;
         }
     }
 }

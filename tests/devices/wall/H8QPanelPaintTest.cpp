@@ -6,6 +6,7 @@
 #include "controls/CGraphics.h"
 #include "controls/CTextControl.h"
 #include "core/CUserInfo.h"
+#include "devices/wall/panel/CH8QTimedPresetListControl.h"
 #include "devices/wall/panel/H8QPaintPlan.h"
 #include "platform/CDC.h"
 #include "tests/devices/wall/H8QPanelFixture.h"
@@ -162,6 +163,31 @@ TEST_F(H8QPanelPaintTest, TheAmplifierEditorsHeadTheirListsColumns)
                             {"Source", {743, 270, 826, 285}},
                         });
     EXPECT_FALSE(PanelPaintFind(plan, "Channels"));
+}
+
+TEST_F(H8QPanelPaintTest, TheSelectedRowOfADisabledTimerIsDrawnInTheFullTextColour)
+{
+    device->GetTimedPreset(0).flags = CH8QTimedPresetRecallItemData::kEnabled;
+    Show();
+    ShowTab(H8Q_PARAM_TAB_TIMED_PRESETS);
+    const CH8QTimedPresetListControl* list = Panel().TimedPresetList();
+    ASSERT_FALSE(list->IsEnabled(1));
+    ClickRow(list, 1);
+    ASSERT_EQ(list->GetSelectedRow(), 1);
+    Panel().RedrawVisible();
+    // The name's strokes on the selection: full white, as on an enabled row, not the half intensity of a disabled
+    // row (grey on the cyan selection cannot be read); the empty box at the row's end tells it is disabled.
+    const CIntRect r = list->GetRowRect(1);
+    CDC* dc = Panel().GetMemoryDC();
+    int white = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const COLORREF c = dc->GetPixel(x, y);
+            if (GetRValue(c) > 235 && GetGValue(c) > 235 && GetBValue(c) > 235)
+                ++white;
+        }
+    EXPECT_GT(white, 20) << "no stroke of the name is white";
+    EXPECT_EQ(list->GetRowColour(2).GetARGB(), 0xFF7F7F7Fu) << "a disabled row not selected stays at half intensity";
 }
 
 TEST_F(H8QPanelPaintTest, EveryTabAndEditorOfEachModelIsPictured)
