@@ -10,6 +10,7 @@
 #include "devices/wall/panel/H8QPaintPlan.h"
 #include "platform/CDC.h"
 #include "tests/devices/wall/H8QPanelFixture.h"
+#include "tests/support/PanelPng.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,7 @@ TEST_F(H8QPanelPaintTest, TheSelectedRowOfADisabledTimerIsDrawnInTheFullTextColo
                 ++white;
         }
     EXPECT_GT(white, 20) << "no stroke of the name is white";
+    DumpPanelPng(Panel(), "h8q-timed-disabled-selected");
     EXPECT_EQ(list->GetRowColour(2).GetARGB(), 0xFF7F7F7Fu) << "a disabled row not selected stays at half intensity";
 }
 
