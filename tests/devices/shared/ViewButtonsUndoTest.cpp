@@ -93,6 +93,16 @@ protected:
         panel.OnMouse(MOUSE_LBUTTONUP, &p, 0, &dirty, 0);
     }
 
+    // A device of the model, added (with an undo step when asked), its panel shown in the window; null on failure.
+    CBaseControlPanel* ShowDevice(std::int32_t model, bool addUndo)
+    {
+        device = core.AddDevice(core.CreateDevice(model, 0, "", ""), 0, addUndo);
+        CBaseControlPanel* panel = device != nullptr ? device->GetControlPanel() : nullptr;
+        if (panel != nullptr)
+            host.Show(*panel, 1400, 900);
+        return panel;
+    }
+
     CCore core;
     RecordingWindow window;
     FamilyPanelHost host{"View buttons"};
@@ -102,11 +112,8 @@ protected:
 TEST_P(ViewButtonsUndoTest, AClickLeavesTheUndoListAsItWas)
 {
     const ViewClicks& row = GetParam();
-    device = core.AddDevice(core.CreateDevice(row.model, 0, "", ""), 0, false);
-    ASSERT_NE(device, nullptr);
-    CBaseControlPanel* panel = device->GetControlPanel();
+    CBaseControlPanel* panel = ShowDevice(row.model, false);
     ASSERT_NE(panel, nullptr);
-    host.Show(*panel, 1400, 900);
     ASSERT_EQ(core.GetUndoCount(), 0u);
     core.SetModified(false); // as just saved
 
@@ -134,11 +141,8 @@ TEST_P(CommandButtonsUndoTest, ACommandLeavesTheStepBeforeItOnTop)
 {
     const ViewClicks& row = GetParam();
     // The change made before the commands: the device's addition, one undo step.
-    device = core.AddDevice(core.CreateDevice(row.model, 0, "", ""), 0, true);
-    ASSERT_NE(device, nullptr);
-    CBaseControlPanel* panel = device->GetControlPanel();
+    CBaseControlPanel* panel = ShowDevice(row.model, true);
     ASSERT_NE(panel, nullptr);
-    host.Show(*panel, 1400, 900);
     ASSERT_EQ(core.GetUndoCount(), 1u);
 
     for (const char* caption : row.captions) {
