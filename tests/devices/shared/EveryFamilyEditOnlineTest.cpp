@@ -38,6 +38,8 @@ const FamilyEdit kEdits[] = {
     {"R7C", "output gain", 10, 0, 0, 0, -650, PVT_HUNDREDTHS},
     {"R7C", "output delay", 13, 2, 0, 0, 2500, PVT_DELAY},
     {"ZKN52", "output gain", 1, 0, 0, 0, -650, PVT_HUNDREDTHS},
+    {"ZKN52", "output EQ band frequency", 1, 3, 2, 4, 250000, PVT_FREQUENCY},
+    {"ZKN52", "output limiter threshold", 1, 4, 0, 0, 1500, PVT_HUNDREDTHS},
     {"X9", "output gain", 3, 0, 0, 0, -650, PVT_HUNDREDTHS},
 };
 
