@@ -5,9 +5,7 @@
 #include "comm/CDevice.h"
 #include "core/CCore.h"
 #include "core/ParamRouting.h"
-#include "tests/devices/shared/FamilyOnline.h"
-#include "tests/devices/shared/RecordingWindow.h"
-#include "tests/emulator/CEmuDeviceChoice.h"
+#include "tests/devices/shared/DiscoveredFamilyTest.h"
 
 #include <gtest/gtest.h>
 
@@ -43,24 +41,8 @@ const FamilyEdit kEdits[] = {
     {"X9", "output gain", 3, 0, 0, 0, -650, PVT_HUNDREDTHS},
 };
 
-class EveryFamilyEditOnlineTest : public ::testing::TestWithParam<FamilyEdit> {
+class EveryFamilyEditOnlineTest : public DiscoveredFamilyTest<FamilyEdit> {
 protected:
-    EveryFamilyEditOnlineTest()
-    {
-        config = EmuChosenDevice(EmuParseDeviceChoice(GetParam().device), 0);
-        online.emulator.AddFamilyDevice(config);
-        online.FindThroughDiscovery();
-        core.SetMainWindow(&window);
-        core.NewSystem(false);
-    }
-    ~EveryFamilyEditOnlineTest() override
-    {
-        online.GoOffline(core);
-        window.Take();
-        core.SetMainWindow(nullptr);
-    }
-
-    CDevice* GoOnline() { return online.GoOnline(core, CMACAddress(config.infoRecord.data() + 8 + 52)); }
     CParamAddress Address(const CDevice& device) const
     {
         const FamilyEdit& e = GetParam();
@@ -73,11 +55,6 @@ protected:
         const CParamValue value = core.GetParamValue(Address(device));
         return GetParam().type == PVT_HUNDREDTHS ? value.GetHundredths() : value.GetInt();
     }
-
-    CEmuDeviceConfig config;
-    FamilyOnline online;
-    CCore core;
-    RecordingWindow window;
 };
 
 TEST_P(EveryFamilyEditOnlineTest, AnEditSurvivesGoingOfflineAndOnline)

@@ -6,9 +6,7 @@
 #include "core/CCore.h"
 #include "core/ParamRouting.h"
 #include "devices/wall/WallParams.h"
-#include "tests/devices/shared/FamilyOnline.h"
-#include "tests/devices/shared/RecordingWindow.h"
-#include "tests/emulator/CEmuDeviceChoice.h"
+#include "tests/devices/shared/DiscoveredFamilyTest.h"
 
 #include <gtest/gtest.h>
 
@@ -116,23 +114,8 @@ const std::vector<SingleChangeFamily>& Families()
     return families;
 }
 
-class EveryFamilySingleChangesOnlineTest : public ::testing::TestWithParam<SingleChangeFamily> {
+class EveryFamilySingleChangesOnlineTest : public DiscoveredFamilyTest<SingleChangeFamily> {
 protected:
-    EveryFamilySingleChangesOnlineTest()
-    {
-        config = EmuChosenDevice(EmuParseDeviceChoice(GetParam().device), 0);
-        online.emulator.AddFamilyDevice(config);
-        online.FindThroughDiscovery();
-        core.SetMainWindow(&window);
-        core.NewSystem(false);
-    }
-    ~EveryFamilySingleChangesOnlineTest() override
-    {
-        online.GoOffline(core);
-        window.Take();
-        core.SetMainWindow(nullptr);
-    }
-
     CParamValue Value(const CDevice& device, const Change& c) const
     {
         int channel = -1;
@@ -145,16 +128,11 @@ protected:
             return CParamValue(address, std::string(c.text));
         return c.type == PVT_HUNDREDTHS ? CParamValue(address, c.value) : CParamValue(address, c.value, c.type);
     }
-
-    CEmuDeviceConfig config;
-    FamilyOnline online;
-    CCore core;
-    RecordingWindow window;
 };
 
 TEST_P(EveryFamilySingleChangesOnlineTest, TheDevicesAnswersLeaveNothingInTheLog)
 {
-    CDevice* device = online.GoOnline(core, CMACAddress(config.infoRecord.data() + 8 + 52));
+    CDevice* device = GoOnline();
     ASSERT_NE(device, nullptr) << "the device was never found and read";
     // The log reads its file on its first line; one line here makes `before` hold all that came before.
     core.GetLog().WriteLine("Single changes follow");
