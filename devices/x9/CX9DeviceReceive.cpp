@@ -79,6 +79,8 @@ private:
 
 // How the log names the family in the lines of the frames it drops.
 constexpr const char* kX9LogName = "X9";
+// The sub-index of a channel answer's frame, that of the channel request it answers.
+constexpr std::int32_t kChannelAnswerKind = -1;
 // The parameter blocks a preset slot is read in.
 constexpr int kPresetBlocks = 2;
 
@@ -237,6 +239,11 @@ bool CX9Device::OnObjectMessage(CDeviceMessage* message)
         return false;
     const int channel = message->GetIndex();
     if (channel < 0 || channel >= GetChannelCount())
+        return false;
+    // Only the answer to the channel request {channel, -1, 104} carries the channel. The device acknowledges a
+    // single-object set with a frame of the set's own header, which names the object type in its sub-index and
+    // holds nothing this program reads: taken without a line.
+    if (message->GetSubIndex() != kChannelAnswerKind)
         return false;
     const bool input = channel < GetInputCount();
     // The layout has no length of its own: a frame short of it is never applied in part.

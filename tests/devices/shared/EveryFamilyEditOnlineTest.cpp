@@ -5,9 +5,7 @@
 #include "comm/CDevice.h"
 #include "core/CCore.h"
 #include "core/ParamRouting.h"
-#include "tests/devices/shared/FamilyOnline.h"
-#include "tests/devices/shared/RecordingWindow.h"
-#include "tests/emulator/CEmuDeviceChoice.h"
+#include "tests/devices/shared/DiscoveredFamilyTest.h"
 
 #include <gtest/gtest.h>
 
@@ -38,27 +36,13 @@ const FamilyEdit kEdits[] = {
     {"R7C", "output gain", 10, 0, 0, 0, -650, PVT_HUNDREDTHS},
     {"R7C", "output delay", 13, 2, 0, 0, 2500, PVT_DELAY},
     {"ZKN52", "output gain", 1, 0, 0, 0, -650, PVT_HUNDREDTHS},
+    {"ZKN52", "output EQ band frequency", 1, 3, 2, 4, 250000, PVT_FREQUENCY},
+    {"ZKN52", "output limiter threshold", 1, 4, 0, 0, 1500, PVT_HUNDREDTHS},
     {"X9", "output gain", 3, 0, 0, 0, -650, PVT_HUNDREDTHS},
 };
 
-class EveryFamilyEditOnlineTest : public ::testing::TestWithParam<FamilyEdit> {
+class EveryFamilyEditOnlineTest : public DiscoveredFamilyTest<FamilyEdit> {
 protected:
-    EveryFamilyEditOnlineTest()
-    {
-        config = EmuChosenDevice(EmuParseDeviceChoice(GetParam().device), 0);
-        online.emulator.AddFamilyDevice(config);
-        online.FindThroughDiscovery();
-        core.SetMainWindow(&window);
-        core.NewSystem(false);
-    }
-    ~EveryFamilyEditOnlineTest() override
-    {
-        online.GoOffline(core);
-        window.Take();
-        core.SetMainWindow(nullptr);
-    }
-
-    CDevice* GoOnline() { return online.GoOnline(core, CMACAddress(config.infoRecord.data() + 8 + 52)); }
     CParamAddress Address(const CDevice& device) const
     {
         const FamilyEdit& e = GetParam();
@@ -71,11 +55,6 @@ protected:
         const CParamValue value = core.GetParamValue(Address(device));
         return GetParam().type == PVT_HUNDREDTHS ? value.GetHundredths() : value.GetInt();
     }
-
-    CEmuDeviceConfig config;
-    FamilyOnline online;
-    CCore core;
-    RecordingWindow window;
 };
 
 TEST_P(EveryFamilyEditOnlineTest, AnEditSurvivesGoingOfflineAndOnline)

@@ -14,6 +14,7 @@
 #include "devices/wall/CW3LDevice.h"
 #include "devices/x9/CX9Device.h"
 #include "devices/zkn52/CZKN52Device.h"
+#include "tests/devices/shared/DiscoveredFamilyTest.h"
 #include "tests/devices/shared/FamilyDevices.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/RecordingWindow.h"
@@ -177,32 +178,11 @@ const FamilyFactory kFamilies[] = {
     {"H8Q", Make<CH8QDevice>, ExpectSameRecord<CH8QDevice, CH8QSettings>},
 };
 
-class EveryFamilyFactoryOnlineTest : public ::testing::TestWithParam<FamilyFactory> {
-protected:
-    EveryFamilyFactoryOnlineTest()
-    {
-        config = EmuChosenDevice(EmuParseDeviceChoice(GetParam().device), 0);
-        online.emulator.AddFamilyDevice(config);
-        online.FindThroughDiscovery();
-        core.SetMainWindow(&window);
-        core.NewSystem(false);
-    }
-    ~EveryFamilyFactoryOnlineTest() override
-    {
-        online.GoOffline(core);
-        window.Take();
-        core.SetMainWindow(nullptr);
-    }
-
-    CEmuDeviceConfig config;
-    FamilyOnline online;
-    CCore core;
-    RecordingWindow window;
-};
+using EveryFamilyFactoryOnlineTest = DiscoveredFamilyTest<FamilyFactory>;
 
 TEST_P(EveryFamilyFactoryOnlineTest, AFreshDeviceHoldsTheFactorySettingsOfItsModel)
 {
-    CDevice* device = online.GoOnline(core, CMACAddress(config.infoRecord.data() + 8 + 52));
+    CDevice* device = GoOnline();
     ASSERT_NE(device, nullptr) << "the device was never found and read";
     const std::unique_ptr<CDevice> fresh = GetParam().make(core, device->GetType());
     GetParam().expectFactory(*device, *fresh);

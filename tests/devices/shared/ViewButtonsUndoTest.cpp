@@ -4,6 +4,7 @@
 // record no undo step either: after one, undo still takes back the change made before it. Each row clicks its
 // buttons in order as the mouse does, in the panel shown in a window.
 
+#include "comm/CDevice.h"
 #include "controls/CBaseControlPanel.h"
 #include "controls/CButtonControl.h"
 #include "core/CCore.h"

@@ -304,6 +304,48 @@ TEST_F(X9ReceiveTest, ObjectFramesOutsideTheChannelsAreRefused)
     EXPECT_FALSE(FeedObject(*d, -1, answer));
 }
 
+TEST_F(X9ReceiveTest, ASetsAcknowledgementIsTakenSilentlyAndOnlyABrokenChannelAnswerIsLogged)
+{
+    // The acknowledgement of a single-object set carries the set's header: the object type in the sub-index, the
+    // parameter in the command word. Whatever its length, it is no channel answer.
+    struct Case {
+        const char* what;
+        int channel;
+        std::int32_t subIndex;
+        std::int32_t command;
+        std::size_t length;
+        bool logged;
+    } cases[] = {
+        {"output mute set", 3, 0, 1, 4, false},
+        {"input EQ band set", 0, 3, 0, 4, false},
+        {"output delay set, bare header", 2, 2, 0, 0, false},
+        {"input gain set as long as an answer", 1, 0, 0, 400, false},
+        {"input answer one byte short", 0, -1, 104, 263, true},
+        {"output answer of four bytes", 3, -1, 104, 4, true},
+    };
+    CX9Device* d = Add(223);
+    d->SetName("Stage");
+    const std::int32_t gain = d->GetCurrentSettings().gains[1].gain;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_core->GetLog().WriteLine(std::string("Before ") + c.what);
+        const std::string before = m_core->GetLog().GetContent();
+        const std::vector<std::uint8_t> payload(c.length, 0x11);
+        CDeviceMessage frame(c.channel, c.subIndex, c.command, std::int32_t(payload.size()), payload.data());
+        EXPECT_FALSE(d->OnObjectMessage(&frame));
+        const std::string added = m_core->GetLog().GetContent().substr(before.size());
+        if (c.logged)
+            EXPECT_NE(
+                added.find("X9 Stage: frame 104 ignored, channel " + std::to_string(c.channel) + " answer too short"),
+                std::string::npos)
+                << added;
+        else
+            EXPECT_EQ(added, "");
+        EXPECT_EQ(d->GetCurrentSettings().gains[1].gain, gain);
+    }
+    EXPECT_TRUE(m_window.Take().empty());
+}
+
 TEST_F(X9ReceiveTest, StatusAndNotifyAreHandedOn)
 {
     CX9Device* d = Add(203);

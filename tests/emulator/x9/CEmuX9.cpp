@@ -406,12 +406,14 @@ std::optional<std::vector<CEmuFrame>> CEmuX9::Answer(const CEmuFrame& request)
         if (request.index >= 2 + m_outputs)
             return std::nullopt;
         if (request.subIndex != -1) {
-            // A single-object set changes the current settings. The X9 sends no report of the object back: the
-            // program reads channel answers only, and a frame shorter than one would be dropped there.
+            // A single-object set changes the current settings. The X9 sends no report of the object back: it
+            // acknowledges the set with the set's header and a zero word.
             std::lock_guard guard(m_lock);
             X9Objects objects(m_settings[0], m_outputs);
             EmuApplyObjectSet(objects, request);
-            return std::nullopt;
+            CEmuFrame acknowledgement{request.index, request.subIndex, request.command, {}};
+            EmuPutInt32(acknowledgement.payload, 0);
+            return std::vector<CEmuFrame>{std::move(acknowledgement)};
         }
         if (request.command != kGetInfo)
             return std::nullopt;

@@ -1,7 +1,11 @@
 #include "tests/emulator/zkn52/CEmuZKN52.h"
 
+#include "tests/emulator/CEmuDspObjects.h"
+
 #include <algorithm>
 #include <cstring>
+
+using namespace emu_dsp;
 
 namespace {
 
@@ -35,6 +39,79 @@ void Put(std::vector<uint8_t>& out, size_t at, int32_t value)
     for (int i = 0; i < 4; ++i)
         out[at + size_t(i)] = uint8_t(uint32_t(value) >> (8 * i));
 }
+
+// One output of the current settings as the shared objects, read from the blocks' bytes and written back to them,
+// so that a single-object set is taken and answered in the forms every DSP device of the generation uses. Block 0
+// holds the twelve-byte delays; blocks 6-9 four outputs of 332 bytes each: 16 PEQ bands, the high- and low-pass
+// filters in the short form, the offset gain, the gain and the limiter.
+class ZKN52Output final : public IEmuDspObjects {
+public:
+    static constexpr int kOutputs = 16;
+    static constexpr int kBands = 16;
+
+    ZKN52Output(const std::array<std::vector<uint8_t>, 10>& blocks, int output)
+    {
+        EmuReader delay{blocks[0].data() + DelayAt(output)};
+        EmuReadObject(delay, m_delay);
+        EmuReader r{blocks[RecordBlock(output)].data() + RecordAt(output)};
+        for (EmuFilter& band : m_bands)
+            EmuReadObject(r, band);
+        EmuReadShortFilter(r, m_highPass);
+        EmuReadShortFilter(r, m_lowPass);
+        EmuReadObject(r, m_offsetGain);
+        EmuReadObject(r, m_gain);
+        EmuReadObject(r, m_limiter);
+    }
+    void WriteBack(std::array<std::vector<uint8_t>, 10>& blocks, int output) const
+    {
+        std::vector<uint8_t> delay;
+        EmuWriter d{delay};
+        EmuWriteObject(d, m_delay);
+        std::copy(delay.begin(), delay.end(), blocks[0].begin() + std::ptrdiff_t(DelayAt(output)));
+        std::vector<uint8_t> record;
+        EmuWriter w{record};
+        for (const EmuFilter& band : m_bands)
+            EmuWriteObject(w, band);
+        EmuWriteShortFilter(w, m_highPass);
+        EmuWriteShortFilter(w, m_lowPass);
+        EmuWriteObject(w, m_offsetGain);
+        EmuWriteObject(w, m_gain);
+        EmuWriteObject(w, m_limiter);
+        std::copy(record.begin(), record.end(), blocks[RecordBlock(output)].begin() + std::ptrdiff_t(RecordAt(output)));
+    }
+
+    int Channels() const override { return kOutputs; }
+    EmuGain* Gain(int) override { return &m_gain; }
+    EmuGain* OffsetGain(int) override { return &m_offsetGain; }
+    // The crosspoints keep a path of their own: kind 12 is the ZKN52's matrix.
+    EmuGain* MatrixGain(int, int, bool) override { return nullptr; }
+    EmuDelay* Delay(int) override { return &m_delay; }
+    EmuFilter* Filter(int, int band, bool& crossover) override
+    {
+        crossover = band == kBands || band == kBands + 1;
+        if (band >= 0 && band < kBands)
+            return &m_bands[size_t(band)];
+        if (!crossover)
+            return nullptr;
+        return band == kBands ? &m_highPass : &m_lowPass;
+    }
+    EmuLimiter* Limiter(int) override { return &m_limiter; }
+    EmuCompressor* Compressor(int) override { return nullptr; }
+    EmuDynamicEq* DynamicEq(int, int) override { return nullptr; }
+
+private:
+    static size_t DelayAt(int output) { return kDelaySize * size_t(output); }
+    static size_t RecordBlock(int output) { return size_t(6 + output / 4); }
+    static size_t RecordAt(int output) { return 332 * size_t(output % 4); }
+
+    std::array<EmuFilter, kBands> m_bands;
+    EmuFilter m_highPass;
+    EmuFilter m_lowPass;
+    EmuGain m_offsetGain;
+    EmuGain m_gain;
+    EmuLimiter m_limiter;
+    EmuDelay m_delay;
+};
 
 } // namespace
 
@@ -245,29 +322,23 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::ApplySet(const CEmuFrame& reque
                 apply(member);
     };
     switch (request.subIndex) {
-    case 0: { // output gain {gain, flags, lock byte, gain2, gain3}; answered in its 16-byte device form
-        if (p.size() < 14)
-            return std::nullopt;
+    case kTypeGain:
+    case kTypeDelay:
+    case kTypeFilter:
+    case kTypeLimiter:
+    case kTypeOffsetGain: {
+        // Answered with the object's report from the set output, after the set was made on every linked output.
+        std::optional<CEmuFrame> answer;
         forEachLinked([&](int member) {
-            uint8_t* e = blocks[size_t(6 + member / 4)].data() + 332 * (member % 4) + 288;
-            std::copy_n(p.begin(), 4, e);
-            std::copy_n(p.begin() + 6, 8, e + 4);
-            e[12] = p[4];
-            e[13] = p[5];
+            ZKN52Output output(blocks, member);
+            std::optional<CEmuFrame> report = EmuApplyObjectSet(output, request);
+            output.WriteBack(blocks, member);
+            if (member == o)
+                answer = std::move(report);
         });
-        const uint8_t* e = blocks[size_t(6 + o / 4)].data() + 332 * (o % 4) + 288;
-        return std::vector<CEmuFrame>{{o, 0, request.command, std::vector<uint8_t>(e, e + 16)}};
-    }
-    case 2: { // delay {delay, delay2, lock byte}; answered with the delay
-        if (p.size() < 9)
+        if (!answer)
             return std::nullopt;
-        forEachLinked([&](int member) {
-            uint8_t* e = blocks[0].data() + 12 * member;
-            std::copy_n(p.begin(), 8, e);
-            e[8] = p[8];
-        });
-        const uint8_t* e = blocks[0].data() + 12 * o;
-        return std::vector<CEmuFrame>{{o, 2, request.command, std::vector<uint8_t>(e, e + 4)}};
+        return std::vector<CEmuFrame>{std::move(*answer)};
     }
     case 12: { // crosspoint {sub-index, input, gain, flags, lock byte, gain2, gain3}
         if (p.size() < 22)

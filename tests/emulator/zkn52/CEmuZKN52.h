@@ -2,9 +2,10 @@
 // An emulated ZKN52 device: the 132-byte information record, the current settings and 100 preset slots as the ten
 // parameter blocks and the 512-byte header the device speaks, the contact bytes, the slot list, the network input
 // names, the meter report with its two trailing words and the 392-byte output reports after a settings change.
-// It keeps what the program sends (name, headers, blocks, single changes of gains and delays) and runs the slot
-// commands (store, recall by the slot's recall flags, delete, rename, recall flags) with the device's answers. Its bytes come from its own reading of the wire
-// layouts, never from the program's classes. Install it with Attach; safe from any thread.
+// It keeps what the program sends (name, headers, blocks, single changes of gains, delays, filters, limiters and
+// crosspoints, the first four answered with the object's report) and runs the slot commands (store, recall by the
+// slot's recall flags, delete, rename, recall flags) with the device's answers. Its bytes come from its own reading
+// of the wire layouts, never from the program's classes. Install it with Attach; safe from any thread.
 
 #include "tests/emulator/CEmulatedDevice.h"
 #include "tests/emulator/IEmuFamily.h"
