@@ -7,6 +7,8 @@
 #include "controls/DrawingHelpers.h"
 #include "core/CFamilyViews.h"
 #include "core/ParamRouting.h"
+#include "devices/r7c/CR7CDevice.h"
+#include "devices/x9/CX9Device.h"
 #include "foundation/CParamValue.h"
 #include "foundation/Messages.h"
 #include "panels/CDeviceTile.h"
@@ -14,6 +16,8 @@
 #include "panels/CSystemPanels.h"
 #include "platform/CDC.h"
 #include "tests/app/MainDlgFixture.h"
+#include "tests/support/PanelPng.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <memory>
 #include <ostream>
@@ -170,5 +174,65 @@ TEST_P(MonitorTileResetTest, AResetThatMutesTheOutputsShowsOnTheTile)
 
 INSTANTIATE_TEST_SUITE_P(R7C, MonitorTileResetTest, testing::Values(FamilyCase{"R7C", 319, {}}),
                          [](const testing::TestParamInfo<FamilyCase>& info) { return info.param.name; });
+
+// Devices shown online, as the monitor draws them while levels come in.
+template <class Device>
+class COnline : public Device {
+public:
+    template <class... Args>
+    explicit COnline(Args&&... args) : Device(std::forward<Args>(args)...)
+    {
+        this->m_online = true;
+    }
+};
+
+// A picture of the monitor with levels and mute marks, for a person to look at: an R7C with its inputs at
+// different levels and one muted, an X9 with one output muted.
+TEST_F(MainDlgTest, TheMonitorShowsLevelsAndMuteMarksInAPicture)
+{
+    CWatchedMainDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    CCore& core = dlg.GetCore();
+    CDevice* r7c = core.AddDevice(
+        std::make_unique<COnline<CR7CDevice>>(&core, 319, 31, "Stage Left", CMACAddress(), nullptr), 0, false);
+    CDevice* x9 = core.AddDevice(std::make_unique<COnline<CX9Device>>(&core, 203, 32, "Foyer", CMACAddress()), 0, false);
+    CSysMonPanel* monitor = CSystemPanels::Of(core).GetMonitorPanel();
+    core.SetRightPanel(monitor);
+    dlg.GetRightPane()->SetPanel(monitor);
+    monitor->Resize(700, 180, CDC::GetScreenDC());
+    dlg.DrainPostedMessages();
+
+    auto level = [](CDevice* device, int channel, int hundredths) {
+        return CParamValue(CParamAddress(device->GetKey(), channel, 7, 0, 0, 0), hundredths);
+    };
+    std::vector<CParamValue> levels;
+    for (int c = 0; c < r7c->GetChannelCount(); ++c)
+        levels.push_back(level(r7c, c, -3400 + 350 * (c % 8)));
+    core.ApplyDeviceReport(r7c->GetKey(), levels, true);
+    core.ApplyDeviceReport(x9->GetKey(), {level(x9, 0, -1200), level(x9, 1, -2400), level(x9, 2, -800)}, true);
+    std::vector<CIntRect> dirty;
+    core.SetParamValue(CParamValue(CParamAddress(r7c->GetKey(), 2, 0, 1, 0, 0), 1, PVT_BOOL),
+                       CParamChange::FromPanel(nullptr, &dirty));
+    core.SetParamValue(CParamValue(CParamAddress(x9->GetKey(), 3, 0, 1, 0, 0), 1, PVT_BOOL),
+                       CParamChange::FromPanel(nullptr, &dirty));
+    dlg.DrainPostedMessages();
+
+    // The muted input's bar is dark under its red lamp, its neighbour lit.
+    const CIntRect tile = *monitor->FindDeviceTile(r7c);
+    const int u = ScaleDpi(8);
+    auto barX = [&](int input) { return tile.left + int(2.5 * u + 1.5 * u * input) + u / 2; };
+    auto pixel = [&](int x, int y) { return monitor->GetMemoryDC()->GetPixel(x, y) & 0xFFFFFF; };
+    const int lamp = tile.top + ScaleDpi(10) + 1;
+    const int low = tile.top + ScaleDpi(10) + ScaleDpi(80);
+    EXPECT_EQ(pixel(barX(2), lamp), RGB(255, 0, 0));
+    EXPECT_EQ(pixel(barX(2), low), RGB(0x32, 0x32, 0x32));
+    EXPECT_NE(pixel(barX(3), lamp), RGB(255, 0, 0));
+    EXPECT_NE(pixel(barX(3), low), RGB(0x32, 0x32, 0x32));
+    if (const std::filesystem::path folder = ScreenshotFolder(); !folder.empty()) {
+        EXPECT_TRUE(RenderPanelToPng(*monitor, 700, 180, (folder / "monitor-levels-96.png").string()));
+    }
+    dlg.DrainPostedMessages();
+    dlg.GetRightPane()->SetPanel(nullptr);
+}
 
 } // namespace monitor_tile_repaint_test
