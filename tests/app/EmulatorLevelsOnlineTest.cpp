@@ -10,14 +10,10 @@
 #include "foundation/CParamValue.h"
 #include "panels/CSysMonPanel.h"
 #include "panels/CSystemPanels.h"
-#include "platform/CNetworkSettings.h"
 #include "platform/CPlatformApp.h"
-#include "tests/app/MainDlgFixture.h"
+#include "tests/app/EmulatorMainDlgFixture.h"
 #include "tests/emulator/CEmuDeviceChoice.h"
 #include "tests/emulator/CEmulator.h"
-
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/udp.hpp>
 
 #include <algorithm>
 #include <map>
@@ -42,27 +38,7 @@ bool IsSilence(std::int32_t hundredths)
     return hundredths < -12000;
 }
 
-class EmulatorLevelsOnlineTest : public MainDlgTest {
-protected:
-    ~EmulatorLevelsOnlineTest() override
-    {
-        m_environment.Restore();
-        CNetworkSettings::Reload();
-    }
-
-    void PointAt(const CEmulator& emulator)
-    {
-        boost::asio::io_context io;
-        boost::asio::ip::udp::socket local(
-            io, boost::asio::ip::udp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), 0));
-        m_environment.Set("SONDERA_DISCOVERY_ADDRESS", "127.0.0.1");
-        m_environment.Set("SONDERA_ADAPTERS", "127.0.0.1");
-        m_environment.Set("SONDERA_DEVICE_PORT", std::to_string(emulator.DiscoveryPort()));
-        m_environment.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(emulator.TcpPort()));
-        m_environment.Set("SONDERA_LOCAL_PORT", std::to_string(local.local_endpoint().port()));
-        CNetworkSettings::Reload();
-    }
-};
+class EmulatorLevelsOnlineTest : public EmulatorMainDlgTest {};
 
 TEST_F(EmulatorLevelsOnlineTest, EveryDspFamilySendsMovingLevelsAndAMutedOutputReadsSilence)
 {
@@ -114,9 +90,9 @@ TEST_F(EmulatorLevelsOnlineTest, EveryDspFamilySendsMovingLevelsAndAMutedOutputR
     };
     auto mute = [&](size_t n, bool on) {
         std::vector<CIntRect> dirty;
-        core.SetParamValue(CParamValue(CParamAddress(devices[n]->GetKey(), cases[n].output, 0, 1, 0, 0), on ? 1 : 0,
-                                       PVT_BOOL),
-                           CParamChange::FromPanel(nullptr, &dirty));
+        core.SetParamValue(
+            CParamValue(CParamAddress(devices[n]->GetKey(), cases[n].output, 0, 1, 0, 0), on ? 1 : 0, PVT_BOOL),
+            CParamChange::FromPanel(nullptr, &dirty));
     };
 
     // Every output carries a signal, and it moves.

@@ -65,6 +65,14 @@ void EmuAddOutputMeterGroups(EmuMeterLayout& layout, int firstChannel, int group
     }
 }
 
+EmuMeterLayout EmuInputsThenOutputGroups(int inputs, int dynamicBands, int outputGroups)
+{
+    EmuMeterLayout layout;
+    EmuAddInputMeters(layout, inputs, dynamicBands, 23);
+    EmuAddOutputMeterGroups(layout, inputs, outputGroups);
+    return layout;
+}
+
 void EmuFillMeterWords(std::vector<int32_t>& words, const EmuMeterLayout& layout, std::chrono::milliseconds elapsed,
                        const std::vector<bool>& muted)
 {

@@ -42,6 +42,9 @@ void EmuAddInputMeters(EmuMeterLayout& layout, int inputs, int dynamicBands, int
 // Adds the words of outputs in groups of four from the channel `firstChannel`: each group's four limiter words, then
 // its four level words.
 void EmuAddOutputMeterGroups(EmuMeterLayout& layout, int firstChannel, int groups);
+// The layout of the devices whose report holds only their inputs (compressors with unity at 2^23) and then their
+// outputs in groups of four, the outputs numbered after the inputs.
+EmuMeterLayout EmuInputsThenOutputGroups(int inputs, int dynamicBands, int outputGroups);
 
 // What a family's device holds for its report at one moment: the words a test last set for its report (the
 // meters are written over them) and, by channel number, whether each channel is muted.

@@ -570,11 +570,7 @@ void CEmuR7ADevice::SendSettingsChanged() const
 
 void CEmuR7ADevice::InstallLevelReport(CEmulatedDevice& device) const
 {
-    constexpr int kInputs = CEmuR7ASettings::kInputs;
-    EmuMeterLayout layout;
-    EmuAddInputMeters(layout, kInputs, 3, 23);
-    EmuAddOutputMeterGroups(layout, kInputs, 2);
-    EmuInstallLevelReport(device, std::move(layout), [state = m_state] {
+    EmuInstallLevelReport(device, EmuInputsThenOutputGroups(CEmuR7ASettings::kInputs, 3, 2), [state = m_state] {
         std::lock_guard guard(state->lock);
         EmuLevelSource source{state->levels, {}};
         source.AddMutes(state->settings[0].gains);

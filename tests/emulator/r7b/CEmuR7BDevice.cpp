@@ -395,11 +395,7 @@ void CEmuR7BDevice::SendRemoteAction(const std::vector<uint8_t>& payload) const
 
 void CEmuR7BDevice::InstallLevelReport(CEmulatedDevice& device) const
 {
-    constexpr int kInputs = CEmuR7BSettings::kInputs;
-    EmuMeterLayout layout;
-    EmuAddInputMeters(layout, kInputs, 2, 23);
-    EmuAddOutputMeterGroups(layout, kInputs, 2);
-    EmuInstallLevelReport(device, std::move(layout), [state = m_state] {
+    EmuInstallLevelReport(device, EmuInputsThenOutputGroups(CEmuR7BSettings::kInputs, 2, 2), [state = m_state] {
         std::lock_guard guard(state->lock);
         EmuLevelSource source{state->levels, {}};
         source.AddMutes(state->Decode(0).gains);

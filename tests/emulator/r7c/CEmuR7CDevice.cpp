@@ -859,14 +859,12 @@ std::vector<uint8_t> EmuR7CRoutingAction(const std::vector<EmuR7CActionTarget>& 
 
 void CEmuR7CDevice::InstallLevelReport(CEmulatedDevice& device) const
 {
-    EmuMeterLayout layout;
-    EmuAddInputMeters(layout, kInputs, CEmuR7CChannel::kDeqBands, 23);
-    EmuAddOutputMeterGroups(layout, kInputs, kOutputs / 4);
-    EmuInstallLevelReport(device, std::move(layout), [state = m_state] {
-        std::lock_guard guard(state->lock);
-        EmuLevelSource source{state->meters, {}};
-        for (int channel = 0; channel < kChannels; ++channel)
-            source.AddMute(state->Current(channel).gain);
-        return source;
-    });
+    EmuInstallLevelReport(device, EmuInputsThenOutputGroups(kInputs, CEmuR7CChannel::kDeqBands, kOutputs / 4),
+                          [state = m_state] {
+                              std::lock_guard guard(state->lock);
+                              EmuLevelSource source{state->meters, {}};
+                              for (int channel = 0; channel < kChannels; ++channel)
+                                  source.AddMute(state->Current(channel).gain);
+                              return source;
+                          });
 }
