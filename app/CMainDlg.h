@@ -23,6 +23,7 @@ class CMainView;
 class CMatchDeviceOnlineDlg;
 class CSkinScrollWnd;
 class CSplitterWnd;
+class CSysMonPanel;
 class CWindowPlacement;
 namespace Gdiplus {
 class Bitmap;
@@ -237,6 +238,12 @@ private:
     void FlushPanelRects();
     // Repaints every tile of the monitor while the right pane shows it.
     void RefreshTiles();
+    // The monitor while the right pane shows it, else null.
+    CSysMonPanel* GetShownMonitor() const;
+    // The monitor's tiles marked by changes of the model repaint their meters; a monitor not shown forgets them.
+    void RedrawMarkedTiles();
+    // A panel refreshed whole (null: every panel): the meters of its device's tile are read again and repainted.
+    void RedrawTilesOfPanel(const CBaseControlPanel* panel);
     void ClosePanelWindow(CControlDialog* window);
 
     CCore m_core;

@@ -224,21 +224,50 @@ void CMainDlg::OnDeviceReport(const CDeviceReportPayload& report)
             m_core.ApplyParamToDevice(value, nullptr);
         FlushDeferredRedraws();
     }
-    if (!report.tileMeters || m_closing)
+    if (m_closing)
         return;
-    CSysMonPanel* monitor = CSystemPanels::Of(m_core).GetMonitorPanel();
-    if (monitor && m_core.GetRightPanel() == static_cast<CBaseControlPanel*>(monitor))
-        if (CDevice* device = m_core.FindDevice(report.deviceKey))
-            monitor->RedrawTileMeters(device);
+    // The values marked the device's tile; a report of levels alone marks it here. One repaint for both.
+    if (CSysMonPanel* monitor = GetShownMonitor()) {
+        if (report.tileMeters)
+            monitor->MarkTile(report.deviceKey, false);
+        monitor->RedrawMarkedTiles();
+    }
 }
 
 // ---- devices ----
 
-void CMainDlg::RefreshTiles()
+CSysMonPanel* CMainDlg::GetShownMonitor() const
 {
     CSysMonPanel* monitor = CSystemPanels::Of(m_core).GetMonitorPanel();
-    if (monitor && m_core.GetRightPanel() == static_cast<CBaseControlPanel*>(monitor))
+    return monitor && m_core.GetRightPanel() == static_cast<CBaseControlPanel*>(monitor) ? monitor : nullptr;
+}
+
+void CMainDlg::RefreshTiles()
+{
+    if (GetShownMonitor())
         RefreshRightPane();
+}
+
+void CMainDlg::RedrawMarkedTiles()
+{
+    if (CSysMonPanel* monitor = GetShownMonitor())
+        monitor->RedrawMarkedTiles();
+    else if (CSysMonPanel* hidden = CSystemPanels::Of(m_core).GetMonitorPanel())
+        hidden->ForgetMarkedTiles();
+}
+
+void CMainDlg::RedrawTilesOfPanel(const CBaseControlPanel* panel)
+{
+    CSysMonPanel* monitor = GetShownMonitor();
+    if (!monitor)
+        return;
+    // A panel refreshed whole shows a change of many values of its device: that device's tile reads them too.
+    if (!panel)
+        monitor->MarkAllTiles(false);
+    for (CDevice* device : m_core.GetDevices())
+        if (panel && device->FindControlPanel() == panel)
+            monitor->MarkTile(device->GetKey(), false);
+    monitor->RedrawMarkedTiles();
 }
 
 void CMainDlg::OnDiscoveryTimer()
@@ -306,6 +335,7 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& re
                 if (window->GetPanel() == panel)
                     RefreshPanelWindow(window);
         }
+        RedrawTilesOfPanel(panel);
         return true;
     case WM_INVALIDATE_PANEL_RECT: {
         // Without a panel and a rectangle: the flush this window posted to itself behind the rectangles.
@@ -320,8 +350,7 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& re
     case WM_DEVICE_CONNECTED:
     case WM_DEVICE_DISCONNECTED:
         RefreshView(GetLeftPane());
-        if (CSysMonPanel* monitor = CSystemPanels::Of(m_core).GetMonitorPanel();
-            m_core.GetRightPanel() == static_cast<CBaseControlPanel*>(monitor)) {
+        if (CSysMonPanel* monitor = GetShownMonitor()) {
             if (CDevice* device = m_core.FindDevice(DeviceKeyOf(wParam)))
                 monitor->RedrawDeviceTile(device, true);
         }
@@ -351,6 +380,10 @@ bool CMainDlg::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& re
         return true;
     case WM_REFRESH_ALL_PANEL_WINDOWS:
         RedrawAllPanelWindows();
+        RedrawTilesOfPanel(nullptr);
+        return true;
+    case WM_REDRAW_MONITOR_TILES:
+        RedrawMarkedTiles();
         return true;
     case WM_REFRESH_RIGHT_PANE:
         RefreshRightPane();

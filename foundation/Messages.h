@@ -135,6 +135,9 @@ constexpr UINT WM_REDRAW_MODULE_OBJECTS = WM_USER + 40;
 // payload CPanelRectsPayload: the right-hand view repaints these rectangles of its panel now. Sent on the
 // user-interface thread only.
 constexpr UINT WM_REDRAW_RIGHT_PANE_RECTS = WM_USER + 42;
+// The system monitor repaints the meters of the tiles whose devices' values changed since it last did. Posted by
+// the monitor itself, once for any number of changes before it arrives.
+constexpr UINT WM_REDRAW_MONITOR_TILES = WM_USER + 43;
 
 // A skinned scroll-bar frame lays itself out again: wparam = vertical bar present, lparam = bar on the left.
 constexpr UINT WM_SKINSCROLL_RELAYOUT = WM_USER + 100;

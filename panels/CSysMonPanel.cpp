@@ -7,6 +7,7 @@
 #include "core/CCore.h"
 #include "core/CImageHolder.h"
 #include "core/CRack.h"
+#include "foundation/Messages.h"
 #include "panels/CDeviceTile.h"
 #include "panels/CRackView.h"
 #include "panels/SystemPictures.h"
@@ -15,6 +16,8 @@
 #include "platform/CWnd.h"
 #include "platform/Graphics.h"
 #include "platform/ImageAttributes.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -132,6 +135,61 @@ std::vector<CIntRect> CSysMonPanel::RedrawTileMeters(CDevice* device)
         host->InvalidateRect(&r, true);
     }
     return moved;
+}
+
+void CSysMonPanel::OnParameterChanged(const CParamAddress* address, std::vector<CIntRect>*)
+{
+    if (address && !address->IsSystem())
+        MarkTile(address->GetDeviceKey(), true);
+}
+
+void CSysMonPanel::OnOverlayParameterChanged(const CParamAddress* address, std::vector<CIntRect>*)
+{
+    // Values a device reports by itself arrive as one report, which the main window follows with the repaint.
+    if (address && !address->IsSystem())
+        MarkTile(address->GetDeviceKey(), false);
+}
+
+void CSysMonPanel::MarkTile(std::int32_t deviceKey, bool post)
+{
+    if (!m_allMarked && std::find(m_markedTiles.begin(), m_markedTiles.end(), deviceKey) == m_markedTiles.end())
+        m_markedTiles.push_back(deviceKey);
+    if (post && !m_repaintAsked && GetMemoryDC() && m_owner)
+        m_repaintAsked = m_owner->PostMessageToMainWnd(WM_REDRAW_MONITOR_TILES);
+}
+
+void CSysMonPanel::MarkAllTiles(bool post)
+{
+    m_allMarked = true;
+    m_markedTiles.clear();
+    if (post && !m_repaintAsked && GetMemoryDC() && m_owner)
+        m_repaintAsked = m_owner->PostMessageToMainWnd(WM_REDRAW_MONITOR_TILES);
+}
+
+void CSysMonPanel::RedrawMarkedTiles()
+{
+    const bool all = m_allMarked;
+    std::vector<std::int32_t> keys;
+    keys.swap(m_markedTiles);
+    ForgetMarkedTiles();
+    if (!m_owner)
+        return;
+    if (all) {
+        for (CDevice* device : m_owner->GetDevices())
+            RedrawTileMeters(device);
+        return;
+    }
+    // Looked up now: a device may have left the system since its value changed.
+    for (std::int32_t key : keys)
+        if (CDevice* device = m_owner->FindDevice(key))
+            RedrawTileMeters(device);
+}
+
+void CSysMonPanel::ForgetMarkedTiles()
+{
+    m_markedTiles.clear();
+    m_allMarked = false;
+    m_repaintAsked = false;
 }
 
 void CSysMonPanel::DrawBackground(const CIntRect* rect)

@@ -38,7 +38,21 @@ public:
     // rectangles (window coordinates); none when nothing moved or the device is in no rack.
     std::vector<CIntRect> RedrawTileMeters(CDevice* device);
 
+    // What shows on a tile follows the model: a change of one of a device's values marks its tile, and the marked
+    // tiles repaint their meters together (RedrawMarkedTiles), so a batch of changes costs one repaint per tile.
+    // A mark with `post` asks the main window for that repaint (WM_REDRAW_MONITOR_TILES) unless one is asked for
+    // already; a monitor never laid out asks nothing, as it has nothing drawn to keep. Does not paint.
+    void MarkTile(std::int32_t deviceKey, bool post);
+    // Every tile's meters are read again at the next repaint: for a change that names no one value.
+    void MarkAllTiles(bool post);
+    // Repaints the meters of the marked tiles that changed (RedrawTileMeters) and clears the marks.
+    void RedrawMarkedTiles();
+    // Clears the marks without painting: a monitor that is not shown is drawn whole when it is shown again.
+    void ForgetMarkedTiles();
+
     // CBaseControlPanel
+    void OnParameterChanged(const CParamAddress* address, std::vector<CIntRect>* dirty) override;
+    void OnOverlayParameterChanged(const CParamAddress* address, std::vector<CIntRect>* dirty) override;
     void DrawBackground(const CIntRect* rect) override;
     void OnMouse(int32_t type, const CIntPoint* point, UINT flags, std::vector<CIntRect>* dirty,
                  int32_t wheel) override;
@@ -48,4 +62,8 @@ private:
     void DrawWatermark(const CIntRect& region);
 
     std::unique_ptr<CImageHolder> m_watermark;
+    // The devices whose tiles wait for a meters repaint, by key: a device removed meanwhile is skipped.
+    std::vector<std::int32_t> m_markedTiles;
+    bool m_allMarked = false;
+    bool m_repaintAsked = false;
 };

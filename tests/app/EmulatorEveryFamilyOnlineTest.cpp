@@ -4,42 +4,17 @@
 #include "app/CMainDlg.h"
 #include "comm/CDevice.h"
 #include "core/CAppPreferences.h"
-#include "platform/CNetworkSettings.h"
 #include "platform/CPlatformApp.h"
-#include "tests/app/MainDlgFixture.h"
+#include "tests/app/EmulatorMainDlgFixture.h"
 #include "tests/emulator/CEmuDeviceChoice.h"
 #include "tests/emulator/CEmulator.h"
-
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/udp.hpp>
 
 #include <cstring>
 
 // Named: the test program is built a few files at a time as one unit.
 namespace emulator_every_family_online_test {
 
-class EmulatorEveryFamilyOnlineTest : public MainDlgTest {
-protected:
-    ~EmulatorEveryFamilyOnlineTest() override
-    {
-        m_environment.Restore();
-        CNetworkSettings::Reload();
-    }
-
-    // Points the program at the emulator as the recipe says, with a local port of its own.
-    void PointAt(const CEmulator& emulator)
-    {
-        boost::asio::io_context io;
-        boost::asio::ip::udp::socket local(
-            io, boost::asio::ip::udp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), 0));
-        m_environment.Set("SONDERA_DISCOVERY_ADDRESS", "127.0.0.1");
-        m_environment.Set("SONDERA_ADAPTERS", "127.0.0.1");
-        m_environment.Set("SONDERA_DEVICE_PORT", std::to_string(emulator.DiscoveryPort()));
-        m_environment.Set("SONDERA_DEVICE_TCP_PORT", std::to_string(emulator.TcpPort()));
-        m_environment.Set("SONDERA_LOCAL_PORT", std::to_string(local.local_endpoint().port()));
-        CNetworkSettings::Reload();
-    }
-};
+class EmulatorEveryFamilyOnlineTest : public EmulatorMainDlgTest {};
 
 // The name the emulator gave the device, as its information answer carries it.
 std::string AnsweredName(const CEmulatedDevice& device)

@@ -10,7 +10,7 @@
 namespace {
 
 const char kUsage[] = R"help(usage: sondera-emulator [--device FAMILY[:MODEL[:RATE]]]... [--devices N] [--tcp-port P]
-                       [--discovery-port P] [--info HEX] [--help]
+                       [--discovery-port P] [--info HEX] [--no-levels] [--help]
 
 Plays devices on loopback until interrupted. Device n (from 0) lives at 127.0.0.(n + 2): it answers discovery
 requests sent to 127.0.0.1 at the discovery port from a UDP socket on its own address, and accepts TCP connections
@@ -26,6 +26,8 @@ Options:
   --discovery-port P   the UDP port discovery requests are received on (default 7076; 0 picks a free one)
   --info HEX           the payload every device answers the information request (104) with, as hex digits,
                        instead of its family's own
+  --no-levels          the DSP devices send no level reports (by default each sends its family's report of moving
+                       levels every 150 ms while a connection is open, a muted output's level silent)
   --help               this text
 
 One device of every family at once:

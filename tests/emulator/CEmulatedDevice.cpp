@@ -9,6 +9,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 
@@ -101,9 +102,10 @@ struct CEmulatedDevice::Session : std::enable_shared_from_this<Session> {
 };
 
 struct CEmulatedDevice::Sockets {
-    explicit Sockets(asio::io_context& io) : acceptor(io), udpSocket(io) {}
+    explicit Sockets(asio::io_context& io) : acceptor(io), udpSocket(io), levelTimer(io) {}
     tcp::acceptor acceptor;
     udp::socket udpSocket;
+    asio::steady_timer levelTimer;
 };
 
 CEmulatedDevice::CEmulatedDevice(asio::io_context& io, CEmuDeviceConfig config, uint16_t tcpPort)
@@ -138,6 +140,7 @@ void CEmulatedDevice::Stop()
     boost::system::error_code ignored;
     m_sockets->acceptor.close(ignored);
     m_sockets->udpSocket.close(ignored);
+    m_sockets->levelTimer.cancel();
     for (auto& session : sessions)
         session->Close();
     Notify();
@@ -295,6 +298,66 @@ void CEmulatedDevice::SendToAll(std::vector<uint8_t> bytes, std::optional<CEmuFr
         }
         for (auto& session : sessions)
             SendBytes(session, bytes, std::chrono::milliseconds(0), frame);
+    });
+}
+
+void CEmulatedDevice::SetLevelReport(LevelReport report)
+{
+    std::lock_guard guard(m_lock);
+    m_levelReport = std::move(report);
+}
+
+void CEmulatedDevice::SendLevelReports(bool on, std::chrono::milliseconds period)
+{
+    {
+        std::lock_guard guard(m_lock);
+        if (on && !m_levelsOn)
+            m_levelsSince = std::chrono::steady_clock::now();
+        m_levelsOn = on;
+        m_levelPeriod = std::max(period, std::chrono::milliseconds(1));
+    }
+    if (on)
+        asio::post(m_io, [this] {
+            if (!m_levelTimerRunning)
+                ScheduleLevelReport();
+        });
+}
+
+void CEmulatedDevice::ScheduleLevelReport()
+{
+    std::chrono::milliseconds period;
+    {
+        std::lock_guard guard(m_lock);
+        m_levelTimerRunning = m_levelsOn && !m_stopped;
+        period = m_levelPeriod;
+    }
+    if (!m_levelTimerRunning)
+        return;
+    m_sockets->levelTimer.expires_after(period);
+    m_sockets->levelTimer.async_wait([this](const boost::system::error_code& error) {
+        if (error) {
+            m_levelTimerRunning = false;
+            return;
+        }
+        LevelReport report;
+        std::vector<std::shared_ptr<Session>> sessions;
+        std::chrono::milliseconds elapsed{0};
+        {
+            std::lock_guard guard(m_lock);
+            if (m_levelsOn && !m_stopped) {
+                report = m_levelReport;
+                sessions = m_sessions;
+                elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                m_levelsSince);
+            }
+        }
+        if (report && !sessions.empty()) {
+            // Made outside the device's lock: the family reads its own state under its own.
+            const CEmuFrame frame = report(elapsed);
+            for (auto& session : sessions)
+                SendBytes(session, frame.Encode(), std::chrono::milliseconds(0), frame);
+        }
+        ScheduleLevelReport();
     });
 }
 

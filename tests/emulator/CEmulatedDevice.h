@@ -95,6 +95,15 @@ public:
     // Closes every open connection; the device keeps listening for the next one.
     void CloseConnections();
 
+    // --- Level reports, sent on the device's own initiative every period while a connection is open
+    // The family's report, `elapsed` after the reports were turned on. The family installs it; nothing is sent
+    // until SendLevelReports turns the reports on, so that a test counting frames sees only those it asked for.
+    using LevelReport = std::function<CEmuFrame(std::chrono::milliseconds elapsed)>;
+    static constexpr std::chrono::milliseconds kLevelReportPeriod{150};
+    void SetLevelReport(LevelReport report);
+    // Turns the reports on, every `period`, or off. A device without a family's report sends none.
+    void SendLevelReports(bool on, std::chrono::milliseconds period = kLevelReportPeriod);
+
     // --- What happened
     std::vector<CEmuReceived> Received() const;
     std::vector<CEmuEvent> Events() const;
@@ -119,6 +128,8 @@ private:
     void SendBytes(const std::shared_ptr<Session>& session, std::vector<uint8_t> bytes, std::chrono::milliseconds delay,
                    std::optional<CEmuFrame> frame);
     void SendToAll(std::vector<uint8_t> bytes, std::optional<CEmuFrame> frame);
+    // Emulator thread: waits one period, sends the report to every open connection and waits again, while on.
+    void ScheduleLevelReport();
     void Notify() const;
 
     boost::asio::io_context& m_io;
@@ -141,4 +152,9 @@ private:
     std::vector<std::shared_ptr<Session>> m_sessions;
     int m_accepted = 0;
     bool m_stopped = false;
+    LevelReport m_levelReport;
+    bool m_levelsOn = false;
+    std::chrono::milliseconds m_levelPeriod = kLevelReportPeriod;
+    std::chrono::steady_clock::time_point m_levelsSince;
+    bool m_levelTimerRunning = false; // emulator thread only
 };

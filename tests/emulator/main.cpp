@@ -35,7 +35,7 @@ std::string RecordName(const std::vector<uint8_t>& answer)
 int Usage()
 {
     std::fprintf(stderr, "usage: sondera-emulator [--device FAMILY[:MODEL[:RATE]]]... [--devices N] [--tcp-port P] "
-                         "[--discovery-port P] [--info HEX] [--help]\n");
+                         "[--discovery-port P] [--info HEX] [--no-levels] [--help]\n");
     return 2;
 }
 
@@ -48,12 +48,17 @@ int main(int argc, char** argv)
     int discoveryPort = 7076;
     std::vector<uint8_t> info;
     std::vector<CEmuDeviceChoice> chosen;
+    bool levels = true;
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string arg = argv[i];
             if (arg == "--help" || arg == "-h") {
                 std::fputs(EmuHelp().c_str(), stdout);
                 return 0;
+            }
+            if (arg == "--no-levels") {
+                levels = false;
+                continue;
             }
             if (i + 1 >= argc)
                 return Usage();
@@ -91,7 +96,8 @@ int main(int argc, char** argv)
                 chosen.empty() ? CEmulator::DistinctDevice(n) : EmuChosenDevice(chosen[size_t(n)], n);
             if (!info.empty())
                 config.infoRecord = info;
-            emulator.AddFamilyDevice(config);
+            // A person trying the program sees meters move; the library's devices send levels only when asked.
+            emulator.AddFamilyDevice(config).SendLevelReports(levels);
         }
         std::printf("%d device(s) from %s, TCP port %u, discovery on 127.0.0.1:%u\n", devices,
                     CEmulator::DeviceAddress(0).c_str(), unsigned(emulator.TcpPort()),

@@ -1,6 +1,7 @@
 #include "tests/emulator/q5m/CEmuQ5M.h"
 
 #include "tests/emulator/CEmuRecordCodec.h"
+#include "tests/emulator/EmuLevelReports.h"
 #include "tests/emulator/EmuPresetRecall.h"
 
 #include <algorithm>
@@ -427,6 +428,7 @@ CEmuDeviceConfig CEmuQ5M::Config(const std::string& address) const
 void CEmuQ5M::Attach(CEmulatedDevice& device)
 {
     device.SetRequestHandler(Handler());
+    InstallLevelReport(device);
 }
 
 CEmulatedDevice::RequestHandler CEmuQ5M::Handler()
@@ -837,4 +839,27 @@ std::optional<CEmuFrame> CEmuQ5M::ApplyObjectSet(const CEmuFrame& request)
     default:
         return std::nullopt;
     }
+}
+
+void CEmuQ5M::InstallLevelReport(CEmulatedDevice& device)
+{
+    // The inputs, eight words the device leaves unused, the outputs' limiters, their levels, then their dynamic-EQ
+    // bands; always four inputs and eight outputs, whatever the model.
+    constexpr int kInputs = 4;
+    constexpr int kOutputs = 8;
+    EmuMeterLayout layout;
+    EmuAddInputMeters(layout, kInputs, 2, 23);
+    EmuAddOtherWords(layout, 8);
+    EmuAddChannelWords(layout, kInputs, kOutputs, {{EmuMeter::Limiter}});
+    EmuAddChannelWords(layout, kInputs, kOutputs, {{EmuMeter::OutputLevel}});
+    EmuAddChannelWords(layout, kInputs, kOutputs, {{EmuMeter::DynamicEq, 0, 0}, {EmuMeter::DynamicEq, 0, 1}});
+    EmuInstallLevelReport(device, std::move(layout), [this] {
+        std::lock_guard guard(m_lock);
+        EmuLevelSource source{m_levels, {}};
+        for (const CEmuQ5MInput& input : m_settings[0].inputs)
+            source.AddMute(input.gain);
+        for (const CEmuQ5MOutput& output : m_settings[0].outputs)
+            source.AddMute(output.gain);
+        return source;
+    });
 }

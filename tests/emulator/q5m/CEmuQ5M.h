@@ -133,6 +133,8 @@ public:
     int32_t LimiterMaxLevel() const;
 
 private:
+    // The level report the device sends on its own once the emulated device turns its reports on.
+    void InstallLevelReport(CEmulatedDevice& device);
     std::optional<std::vector<CEmuFrame>> Answer(const CEmuFrame& request);
     // Lock held: a stored slot into the current settings, the sections its recall flags leave out kept, the
     // outputs muted unless the flags say not to.

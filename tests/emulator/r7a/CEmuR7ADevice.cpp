@@ -1,6 +1,7 @@
 #include "tests/emulator/r7a/CEmuR7ADevice.h"
 
 #include "tests/emulator/CEmulator.h"
+#include "tests/emulator/EmuLevelReports.h"
 #include "tests/emulator/EmuPresetRecall.h"
 
 #include <algorithm>
@@ -144,6 +145,7 @@ void CEmuR7ADevice::Attach(CEmulatedDevice& device)
 {
     m_device = &device;
     device.SetRequestHandler(Handler());
+    InstallLevelReport(device);
 }
 
 CEmulatedDevice::RequestHandler CEmuR7ADevice::Handler() const
@@ -564,4 +566,14 @@ void CEmuR7ADevice::SendSettingsChanged() const
 {
     if (m_device)
         m_device->SendSettingsChanged();
+}
+
+void CEmuR7ADevice::InstallLevelReport(CEmulatedDevice& device) const
+{
+    EmuInstallLevelReport(device, EmuInputsThenOutputGroups(CEmuR7ASettings::kInputs, 3, 2), [state = m_state] {
+        std::lock_guard guard(state->lock);
+        EmuLevelSource source{state->levels, {}};
+        source.AddMutes(state->settings[0].gains);
+        return source;
+    });
 }

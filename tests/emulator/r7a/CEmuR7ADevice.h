@@ -105,6 +105,9 @@ public:
     void SendSettingsChanged() const;     // 132
 
 private:
+    // The level report the device sends on its own once the emulated device turns its reports on.
+    void InstallLevelReport(CEmulatedDevice& device) const;
+
     struct State;
     std::shared_ptr<State> m_state;
     CEmulatedDevice* m_device = nullptr;

@@ -1,6 +1,7 @@
 #include "tests/emulator/r7b/CEmuR7BDevice.h"
 
 #include "tests/emulator/CEmuDspBlocks.h"
+#include "tests/emulator/EmuLevelReports.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,6 +68,7 @@ void CEmuR7BDevice::Attach(CEmulatedDevice& device)
 {
     m_device = &device;
     device.SetRequestHandler(Handler());
+    InstallLevelReport(device);
 }
 
 CEmulatedDevice::RequestHandler CEmuR7BDevice::Handler() const
@@ -389,4 +391,14 @@ void CEmuR7BDevice::SendSettingsChanged() const
 void CEmuR7BDevice::SendRemoteAction(const std::vector<uint8_t>& payload) const
 {
     Send(Frame(kRemoteAction, payload));
+}
+
+void CEmuR7BDevice::InstallLevelReport(CEmulatedDevice& device) const
+{
+    EmuInstallLevelReport(device, EmuInputsThenOutputGroups(CEmuR7BSettings::kInputs, 2, 2), [state = m_state] {
+        std::lock_guard guard(state->lock);
+        EmuLevelSource source{state->levels, {}};
+        source.AddMutes(state->Decode(0).gains);
+        return source;
+    });
 }

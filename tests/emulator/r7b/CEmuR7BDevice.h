@@ -63,6 +63,9 @@ public:
     void SendRemoteAction(const std::vector<uint8_t>& payload) const; // 135
 
 private:
+    // The level report the device sends on its own once the emulated device turns its reports on.
+    void InstallLevelReport(CEmulatedDevice& device) const;
+
     struct State {
         std::mutex lock;
         std::vector<uint8_t> info;

@@ -2,6 +2,7 @@
 
 #include "devices/shared/CR7COutputLocks.h"
 #include "tests/emulator/CEmuDspBlocks.h"
+#include "tests/emulator/EmuLevelReports.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -176,6 +177,7 @@ void CEmuR7CDevice::Attach(CEmulatedDevice& device)
 {
     m_device = &device;
     device.SetRequestHandler(Handler());
+    InstallLevelReport(device);
 }
 
 void CEmuR7CDevice::HoldDistinctSettings(const std::vector<int>& stored)
@@ -853,4 +855,16 @@ std::vector<uint8_t> EmuR7CRoutingAction(const std::vector<EmuR7CActionTarget>& 
         }
     }
     return payload;
+}
+
+void CEmuR7CDevice::InstallLevelReport(CEmulatedDevice& device) const
+{
+    EmuInstallLevelReport(device, EmuInputsThenOutputGroups(kInputs, CEmuR7CChannel::kDeqBands, kOutputs / 4),
+                          [state = m_state] {
+                              std::lock_guard guard(state->lock);
+                              EmuLevelSource source{state->meters, {}};
+                              for (int channel = 0; channel < kChannels; ++channel)
+                                  source.AddMute(state->Current(channel).gain);
+                              return source;
+                          });
 }

@@ -121,6 +121,8 @@ public:
     void SendDump(int32_t channel) const; // {channel, -1, 104} with the channel's dump
 
 private:
+    // The level report the device sends on its own once the emulated device turns its reports on.
+    void InstallLevelReport(CEmulatedDevice& device) const;
     struct Preset {
         std::vector<uint8_t> header;
         std::array<std::vector<uint8_t>, kChannels> blocks;

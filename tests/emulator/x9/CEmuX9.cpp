@@ -1,6 +1,7 @@
 #include "tests/emulator/x9/CEmuX9.h"
 
 #include "tests/emulator/CEmuRecordCodec.h"
+#include "tests/emulator/EmuLevelReports.h"
 
 #include <algorithm>
 #include <cstring>
@@ -317,6 +318,7 @@ CEmuDeviceConfig CEmuX9::Config(const std::string& address) const
 void CEmuX9::Attach(CEmulatedDevice& device)
 {
     device.SetRequestHandler([this](const CEmuFrame& request) { return Answer(request); });
+    InstallLevelReport(device);
 }
 
 CEmuX9Settings CEmuX9::Settings(int preset) const
@@ -540,4 +542,27 @@ std::optional<std::vector<CEmuFrame>> CEmuX9::Answer(const CEmuFrame& request)
         return std::nullopt;
     }
     return std::vector<CEmuFrame>{std::move(reply)};
+}
+
+void CEmuX9::InstallLevelReport(CEmulatedDevice& device)
+{
+    // The inputs, the output slots' dynamic-EQ bands, four words the device leaves unused, the slots' limiters and
+    // their levels; always four output slots, whatever the model.
+    constexpr int kInputs = std::tuple_size_v<decltype(CEmuX9Settings::inputs)>;
+    constexpr int kSlots = std::tuple_size_v<decltype(CEmuX9Settings::outputs)>;
+    EmuMeterLayout layout;
+    EmuAddInputMeters(layout, kInputs, 2, 24);
+    EmuAddChannelWords(layout, kInputs, kSlots, {{EmuMeter::DynamicEq, 0, 0}, {EmuMeter::DynamicEq, 0, 1}});
+    EmuAddOtherWords(layout, 4);
+    EmuAddChannelWords(layout, kInputs, kSlots, {{EmuMeter::Limiter}});
+    EmuAddChannelWords(layout, kInputs, kSlots, {{EmuMeter::OutputLevel}});
+    EmuInstallLevelReport(device, std::move(layout), [this] {
+        std::lock_guard guard(m_lock);
+        EmuLevelSource source{m_meters, {}};
+        for (const CEmuX9Input& input : m_settings[0].inputs)
+            source.AddMute(input.gain);
+        for (const CEmuX9Output& output : m_settings[0].outputs)
+            source.AddMute(output.gain);
+        return source;
+    });
 }

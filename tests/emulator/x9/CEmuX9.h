@@ -92,6 +92,8 @@ public:
     std::vector<uint8_t> ChannelAnswer(int channel) const;
 
 private:
+    // The level report the device sends on its own once the emulated device turns its reports on.
+    void InstallLevelReport(CEmulatedDevice& device);
     std::optional<std::vector<CEmuFrame>> Answer(const CEmuFrame& request);
 
     int32_t m_model;

@@ -1,6 +1,7 @@
 #include "tests/emulator/zkn52/CEmuZKN52.h"
 
 #include "tests/emulator/CEmuDspObjects.h"
+#include "tests/emulator/EmuLevelReports.h"
 
 #include <algorithm>
 #include <cstring>
@@ -228,6 +229,7 @@ CEmuZKN52::CEmuZKN52(int32_t modelCode, std::array<uint8_t, 6> mac, std::string 
 void CEmuZKN52::Attach(CEmulatedDevice& device)
 {
     device.SetRequestHandler([this](const CEmuFrame& request) { return Answer(request); });
+    InstallLevelReport(device);
 }
 
 CEmuZKN52Preset CEmuZKN52::Preset(int preset) const
@@ -563,4 +565,21 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::Answer(const CEmuFrame& request
         return std::nullopt;
     }
     return std::vector<CEmuFrame>{reply};
+}
+
+void CEmuZKN52::InstallLevelReport(CEmulatedDevice& device)
+{
+    // Sixteen outputs, channels 0-15, in groups of four; each output's gain entry (its flags at byte 12) sits 288
+    // bytes into its 332-byte record of the output blocks 6-9.
+    constexpr int kOutputs = 16;
+    EmuMeterLayout layout;
+    EmuAddOutputMeterGroups(layout, 0, kOutputs / 4);
+    EmuInstallLevelReport(device, std::move(layout), [this] {
+        std::lock_guard guard(m_lock);
+        EmuLevelSource source{m_meters, {}};
+        const auto& blocks = m_presets[0].blocks;
+        for (int o = 0; o < kOutputs; ++o)
+            source.muted.push_back((blocks[size_t(6 + o / 4)][332 * size_t(o % 4) + 288 + 12] & 1) != 0);
+        return source;
+    });
 }

@@ -60,6 +60,8 @@ public:
     static std::vector<uint8_t> DefaultBlock(int block, int32_t model, int variant);
 
 private:
+    // The level report the device sends on its own once the emulated device turns its reports on.
+    void InstallLevelReport(CEmulatedDevice& device);
     std::optional<std::vector<CEmuFrame>> Answer(const CEmuFrame& request);
     // A change of one output block (output gain, delay, crosspoint) taken into the current settings; the gain and
     // the delay are answered in the device's own frame layouts, anything else gets the default answer.
