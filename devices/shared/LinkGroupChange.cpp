@@ -18,6 +18,9 @@ std::vector<int> ChannelsReached(const Change& change)
 bool IsLockedOn(const CParamAddress& address, int channel,
                 const std::function<const CProcObj*(const CParamAddress&)>& find)
 {
+    // Parameter -1 asks the device for the whole block: a read, which changes nothing a lock keeps.
+    if (address.GetParamId() == CProcObj::kWholeBlock)
+        return false;
     const CParamAddress onChannel(address.GetDeviceKey(), channel, address.GetObjectType(), address.GetParamId(),
                                   address.GetSubIndex(), address.GetExtra());
     const CProcObj* block = find(onChannel);

@@ -34,6 +34,7 @@ std::vector<int> ChannelsReached(const Change& change);
 // Whether a user's change of `address` on `channel` meets a lock: the block `find` gives for the address moved onto
 // that channel locks the parameter. A parameter of a locked preset keeps its value against every user's change, also
 // one a link carries over from another channel or device; only the device itself (a change not sent) may set it.
+// The whole-block read (parameter -1) meets none.
 bool IsLockedOn(const CParamAddress& address, int channel,
                 const std::function<const CProcObj*(const CParamAddress&)>& find);
 
