@@ -57,8 +57,11 @@ void CCore::SetParamValue(const CParamValue& value, const CParamChange& change)
     if (!taken)
         return;
 
-    // The members take what this device holds: a limited value as limited.
-    if (change.propagateToLinks && !(address.GetObjectType() == ObjectType::kGain && address.GetParamId() == 2))
+    // The members take what this device holds: a limited value as limited. Only a change sent to the device is
+    // repeated: a member takes it as a change sent to its own device. A value not sent (a device's report of what it
+    // holds, values the program puts back) would reach a member's model and never its device.
+    if (change.sendToDevice && change.propagateToLinks &&
+        !(address.GetObjectType() == ObjectType::kGain && address.GetParamId() == 2))
         ApplyLinks(HeldValue(value, *device), change);
 
     if (!change.viewOnly)

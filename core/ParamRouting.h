@@ -28,6 +28,8 @@ struct CParamChange {
     // True keeps the message from replacing an equal one that waits in the
     // device's queue.
     bool keepUnmerged = false;
+    // Repeats the change on the links' other members; only a change sent to
+    // the device is repeated.
     bool propagateToLinks = true;
     // True for a change of what a panel shows only (a page, a view, a selected channel): the system file keeps
     // nothing of it, so it does not mark the system modified.
@@ -38,8 +40,9 @@ struct CParamChange {
     {
         return CParamChange{.sourcePanel = panel, .dirtyRects = dirty};
     }
-    // A value the model takes without telling the device (a reply, a batch
-    // the shell applies); links still repeat it.
+    // A value the model takes without telling the device (a device's report,
+    // a batch the shell applies). Links do not repeat it: a member would hold
+    // a value its own device was never told.
     static CParamChange NotSent(std::vector<CIntRect>* dirty)
     {
         return CParamChange{.dirtyRects = dirty, .sendToDevice = false};

@@ -7,6 +7,7 @@
 #include "devices/q5m/Q5MPages.h"
 #include "devices/shared/DeviceSettingsMessages.h"
 #include "devices/shared/FirmwareUpgradeCommand.h"
+#include "devices/shared/LinkGroupChange.h"
 #include "platform/CWnd.h"
 
 namespace {
@@ -110,9 +111,12 @@ CFilterObj* CQ5MDevice::GetFilterObject(int channel, int band)
     return static_cast<CFilterObj*>(FindBlock(CParamAddress(m_key, channel, 3, 0, band, 0)));
 }
 
-// The control-panel permission section of a user's change on `channel`: its edit or view test.
+// A user's change on `channel` is refused by the lock of a locked preset or by the control-panel permission section
+// (its edit or view test).
 bool CQ5MDevice::EditRefused(const CParamAddress& a, int channel)
 {
+    if (link_group::IsLockedOn(a, channel, [this](const CParamAddress& on) { return FindBlock(on); }))
+        return true;
     const bool input = channel < kMaxInputs;
     const int param = a.GetParamId();
     switch (a.GetObjectType()) {
@@ -166,6 +170,14 @@ SetResult CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
     if (channel < 0 || channel >= CQ5MSettings::kChannels)
         return SetResult::Refused;
     const std::int32_t type = a.GetObjectType();
+    // Marked also when a permission test stopped the change: the user did try to change the preset.
+    const bool marksPreset = !(type == 0 && a.GetParamId() == 1) && !IsMeter(type) && !m_applyingDeviceData;
+    // A user's change the addressed channel refuses reaches none of its linked channels either.
+    if (sendToDevice && type >= 0 && !IsMeter(type) && EditRefused(a, channel)) {
+        if (marksPreset)
+            SetPresetModified(true);
+        return SetResult::Refused;
+    }
     std::unique_ptr<CDeviceMessage> message;
     CParamChanges changes;
     auto notify = [this](const CParamValue& changed) {
@@ -174,12 +186,15 @@ SetResult CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
     };
     // Linked channels change only in this copy: the device applies its own links.
     auto setLinked = [&](bool outputsOnly) {
-        for (int c = 0; c < CQ5MSettings::kChannels; ++c) {
-            if (!AreChannelsLinked(channel, c) || (outputsOnly && c < kMaxInputs))
-                continue;
+        const std::vector<int> reached =
+            link_group::ChannelsReached({.channel = channel,
+                                         .first = outputsOnly ? kMaxInputs : 0,
+                                         .last = CQ5MSettings::kChannels,
+                                         .sendToDevice = sendToDevice,
+                                         .linked = [&](int c) { return AreChannelsLinked(channel, c); },
+                                         .refused = [&](int c) { return EditRefused(a, c); }});
+        for (int c : reached) {
             if (c != channel && type == 0 && (a.GetParamId() == 1 || a.GetParamId() == 2))
-                continue;
-            if (sendToDevice && EditRefused(a, c))
                 continue;
             const CParamValue copy = value.WithAddress(
                 CParamAddress(a.GetDeviceKey(), c, type, a.GetParamId(), a.GetSubIndex(), a.GetExtra()));
@@ -207,12 +222,10 @@ SetResult CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
         break;
     case 4:
         if (a.GetParamId() == 5 && value.GetInt() == 1)
-            CoupleLimiters(value, false);
+            CoupleLimiters(value, sendToDevice);
         setLinked(true);
         break;
     case 1: {
-        if (sendToDevice && EditRefused(a, channel))
-            break;
         if (m_currentHeader.routingMode > 1 && !m_routingEditActive) {
             m_currentHeader.routingMode = 1;
             SendRouting();
@@ -243,7 +256,7 @@ SetResult CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
         notify(changed);
     if (sendToDevice && (type == 0 || type == 1) && a.GetParamId() == 0)
         SendGainReport();
-    if (!(type == 0 && a.GetParamId() == 1) && !IsMeter(type) && !m_applyingDeviceData)
+    if (marksPreset)
         SetPresetModified(true);
     QueueIfOnline(std::move(message), sendToDevice, keepUnmerged);
     return SetResult::Taken;
@@ -252,7 +265,7 @@ SetResult CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
 // An output's limiter in automatic mode follows a high-pass filter: 0 while the filter is bypassed, else its
 // frequency. After a filter change each linked output follows its own (already changed) filter, and only the
 // addressed one is sent; switching a limiter to automatic makes every linked limiter follow the addressed output's
-// filter, unsent.
+// filter, unsent. A change not sent to the device reaches the addressed output alone.
 void CQ5MDevice::CoupleLimiters(const CParamValue& value, bool sendToDevice)
 {
     const CParamAddress& a = value.GetAddress();
@@ -260,9 +273,14 @@ void CQ5MDevice::CoupleLimiters(const CParamValue& value, bool sendToDevice)
     const bool fromFilter = a.GetObjectType() == 3;
     if (!m_core || channel < kMaxInputs || channel - kMaxInputs >= GetOutputCount())
         return;
-    for (int c = kMaxInputs; c < kMaxInputs + GetOutputCount(); ++c) {
-        if (!AreChannelsLinked(channel, c))
-            continue;
+    const std::vector<int> reached =
+        link_group::ChannelsReached({.channel = channel,
+                                     .first = kMaxInputs,
+                                     .last = kMaxInputs + GetOutputCount(),
+                                     .sendToDevice = sendToDevice,
+                                     .linked = [&](int c) { return AreChannelsLinked(channel, c); },
+                                     .refused = nullptr});
+    for (int c : reached) {
         const int o = c - kMaxInputs;
         if (fromFilter && m_currentSettings.limiters[std::size_t(o)].autoMode != 1)
             continue;

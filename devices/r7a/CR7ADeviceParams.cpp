@@ -11,6 +11,7 @@
 #include "devices/r7a/R7AParameterBlocks.h"
 #include "devices/shared/EqBypassAll.h"
 #include "devices/shared/DeviceSettingsMessages.h"
+#include "devices/shared/LinkGroupChange.h"
 
 #include <array>
 #include <mutex>
@@ -194,12 +195,8 @@ bool CR7ADevice::IsChangeRefused(const CParamAddress& address, int channel)
     const Section section = SectionOf(address, channel);
     if (IsSectionEditDisabled(section) || IsSectionViewDisabled(section))
         return true;
-    // A parameter of a locked preset keeps its value against every user's change, also one a link carries
-    // over from another channel or device; only the device itself (a change not sent) may set it.
-    const CParamAddress onChannel(address.GetDeviceKey(), channel, address.GetObjectType(), address.GetParamId(),
-                                  address.GetSubIndex(), address.GetExtra());
-    const CProcObj* block = FindBlock(m_settings, onChannel);
-    return block != nullptr && block->IsParamLocked(onChannel);
+    return link_group::IsLockedOn(address, channel,
+                                  [this](const CParamAddress& on) { return FindBlock(m_settings, on); });
 }
 
 void CR7ADevice::QueueLocked(std::unique_ptr<CDeviceMessage> message)
@@ -226,6 +223,14 @@ SetResult CR7ADevice::SetValue(const CParamValue& value, bool sendToDevice, bool
             return SetResult::Refused;
     } else if (FindBlock(m_settings, a) == nullptr) {
         return SetResult::Refused; // names nothing
+    }
+    // Marked also when a permission test stopped the change: the user did try to change the preset.
+    const bool marksPreset = !(type == 0 && a.GetParamId() == kMute) && !IsMeter(type) && !m_applyingPreset;
+    // A user's change the addressed channel refuses reaches none of its linked channels either.
+    if (sendToDevice && type >= 0 && !IsMeter(type) && IsChangeRefused(a, channel)) {
+        if (marksPreset)
+            SetPresetModified(true);
+        return SetResult::Refused;
     }
 
     std::unique_ptr<CDeviceMessage> message;
@@ -264,8 +269,7 @@ SetResult CR7ADevice::SetValue(const CParamValue& value, bool sendToDevice, bool
         return SetResult::Refused;
     }
 
-    // Marked also when a permission test stopped the change: the user did try to change the preset.
-    if (!(type == 0 && a.GetParamId() == kMute) && !IsMeter(type) && !m_applyingPreset)
+    if (marksPreset)
         SetPresetModified(true);
 
     if (message && sendToDevice && IsSystemOnline(m_core)) {
@@ -274,6 +278,17 @@ SetResult CR7ADevice::SetValue(const CParamValue& value, bool sendToDevice, bool
         QueueLocked(std::move(message));
     }
     return SetResult::Taken;
+}
+
+std::vector<int> CR7ADevice::ChannelsReached(const CParamAddress& a, bool sendToDevice)
+{
+    const int channel = a.GetChannel();
+    return link_group::ChannelsReached({.channel = channel,
+                                        .first = 0,
+                                        .last = kChannels,
+                                        .sendToDevice = sendToDevice,
+                                        .linked = [&](int c) { return AreChannelsLinked(channel, c); },
+                                        .refused = [&](int c) { return IsChangeRefused(a, c); }});
 }
 
 std::unique_ptr<CDeviceMessage> CR7ADevice::SetOnChannel(const CParamValue& value, int channel, bool addressed)
@@ -296,13 +311,9 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedBlocks(const CParamValue& v
     const CParamAddress& a = value.GetAddress();
     const int channel = a.GetChannel();
     std::unique_ptr<CDeviceMessage> message;
-    for (int c = 0; c < kChannels; ++c) {
-        if (!AreChannelsLinked(channel, c))
-            continue;
+    for (int c : ChannelsReached(a, sendToDevice)) {
         // Mute and polarity belong to each channel alone.
         if (c != channel && a.GetObjectType() == 0 && (a.GetParamId() == kMute || a.GetParamId() == kPolarity))
-            continue;
-        if (sendToDevice && IsChangeRefused(a, c))
             continue;
         auto built = SetOnChannel(value, c, c == channel);
         if (c == channel)
@@ -320,11 +331,7 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedFilters(const CParamValue& 
     const bool highPass = IsOutput(channel) && a.GetSubIndex() == kOutputHighPass;
     const bool couplesLimiter = highPass && (a.GetParamId() == kFrequency || a.GetParamId() == kBypass);
     std::unique_ptr<CDeviceMessage> message;
-    for (int c = 0; c < kChannels; ++c) {
-        if (!AreChannelsLinked(channel, c))
-            continue;
-        if (sendToDevice && IsChangeRefused(a, c))
-            continue;
+    for (int c : ChannelsReached(a, sendToDevice)) {
         auto built = SetOnChannel(value, c, c == channel);
         if (c == channel)
             message = std::move(built);
@@ -357,20 +364,14 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedLimiters(const CParamValue&
         // Switching to automatic mode takes the attack from the output's high-pass filter.
         const CParamValue frequency = GetValue(CParamAddress(key, channel, 3, kFrequency, kOutputHighPass, 0));
         const bool bypassed = GetValue(CParamAddress(key, channel, 3, kBypass, kOutputHighPass, 0)).GetInt() == 1;
-        for (int m = 0; m < kChannels; ++m) {
-            if (!AreChannelsLinked(channel, m))
-                continue;
+        for (int m : ChannelsReached(a, sendToDevice)) {
             const CParamValue attack(CParamAddress(key, m, 4, kAttackFromFrequency, 0, 0),
                                      bypassed ? 0 : frequency.GetInt(), frequency.GetType());
             ParamRouting::SetParamValue(attack, CParamChange{.sendToDevice = false});
         }
     }
     std::unique_ptr<CDeviceMessage> message;
-    for (int c = 0; c < kChannels; ++c) {
-        if (!AreChannelsLinked(channel, c))
-            continue;
-        if (sendToDevice && IsChangeRefused(a, c))
-            continue;
+    for (int c : ChannelsReached(a, sendToDevice)) {
         auto built = SetOnChannel(value, c, c == channel);
         if (c == channel)
             message = std::move(built);
@@ -381,8 +382,6 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedLimiters(const CParamValue&
 std::unique_ptr<CDeviceMessage> CR7ADevice::SetMatrixGain(const CParamValue& value, bool sendToDevice)
 {
     const CParamAddress& a = value.GetAddress();
-    if (sendToDevice && IsChangeRefused(a, a.GetChannel()))
-        return nullptr;
     // A crossover routing cannot hold a free matrix edit: the edit turns the routing into a free one. While the
     // routing wizard (or a received channel) writes the matrix, the routing stays.
     if (m_header.routingMode != 0 && m_header.routingMode != 1 && !m_routingEdit) {

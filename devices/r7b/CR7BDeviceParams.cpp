@@ -12,6 +12,7 @@
 #include "devices/shared/EqBypassAll.h"
 #include "devices/shared/GainReport.h"
 #include "devices/shared/DeviceSettingsMessages.h"
+#include "devices/shared/LinkGroupChange.h"
 #include "foundation/Messages.h"
 
 #include <array>
@@ -100,7 +101,10 @@ Gate GateOf(int objectType, int paramId, bool input)
 bool CR7BDevice::IsChangeBarred(const CParamAddress& a, int channel)
 {
     const Gate gate = GateOf(a.GetObjectType(), a.GetParamId(), IsInput(channel));
-    return (gate.edit != nullptr && (this->*gate.edit)()) || (gate.view != nullptr && (this->*gate.view)());
+    if ((gate.edit != nullptr && (this->*gate.edit)()) || (gate.view != nullptr && (this->*gate.view)()))
+        return true;
+    return link_group::IsLockedOn(
+        a, channel, [this](const CParamAddress& on) { return FindBlock(m_settings, on, GetInputCount()); });
 }
 
 bool CR7BDevice::IsEditBarred(const CParamAddress& a, int channel)
@@ -164,6 +168,14 @@ SetResult CR7BDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
     }
     if (!IsInput(channel) && !IsOutput(channel))
         return SetResult::Refused;
+    // Marked also when a permission test stopped the change: the user did try to change the preset.
+    const bool marksPreset = !(type == kGain && a.GetParamId() == kMuteParam) && !IsMeter(type) && !m_applying;
+    // A user's change the addressed channel refuses reaches none of its linked channels either.
+    if (sendToDevice && type >= 0 && !IsMeter(type) && IsChangeBarred(a, channel)) {
+        if (marksPreset)
+            SetPresetModified(true);
+        return SetResult::Refused;
+    }
 
     std::unique_ptr<CDeviceMessage> message;
     switch (type) {
@@ -182,7 +194,7 @@ SetResult CR7BDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
         break;
     case kLimiter:
         if (a.GetParamId() == kFollowHighPassParam && value.GetInt() == 1)
-            TakeHighPassForLimiters(value);
+            TakeHighPassForLimiters(value, sendToDevice);
         message = SetLinked(value, sendToDevice, kInputs, kChannels);
         break;
     case kMatrixGain:
@@ -207,8 +219,7 @@ SetResult CR7BDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
         return SetResult::Refused;
     }
 
-    // Marked also when a permission test stopped the change: the user did try to change the preset.
-    if (!(type == kGain && a.GetParamId() == kMuteParam) && !IsMeter(type) && !m_applying)
+    if (marksPreset)
         SetPresetModified(true);
 
     if (message && sendToDevice && m_core != nullptr && m_core->IsOnline()) {
@@ -239,6 +250,18 @@ std::unique_ptr<CDeviceMessage> CR7BDevice::SetOnChannel(const CParamValue& valu
     return message;
 }
 
+std::vector<int> CR7BDevice::ChannelsReached(const CParamAddress& a, bool sendToDevice, int first, int last)
+{
+    const int channel = a.GetChannel();
+    // The addressed channel always takes its value, also when a header from a device or file lacks its own link bit.
+    return link_group::ChannelsReached({.channel = channel,
+                                        .first = first,
+                                        .last = last,
+                                        .sendToDevice = sendToDevice,
+                                        .linked = [&](int c) { return AreChannelsLinked(channel, c); },
+                                        .refused = [&](int c) { return IsChangeBarred(a, c); }});
+}
+
 std::unique_ptr<CDeviceMessage> CR7BDevice::SetLinked(const CParamValue& value, bool sendToDevice, int first, int last)
 {
     const CParamAddress& a = value.GetAddress();
@@ -246,13 +269,7 @@ std::unique_ptr<CDeviceMessage> CR7BDevice::SetLinked(const CParamValue& value, 
     const bool highPass = a.GetObjectType() == kFilter && IsOutput(channel) && a.GetSubIndex() == kOutputHighPass;
     const bool couplesLimiter = highPass && (a.GetParamId() == kFrequencyParam || a.GetParamId() == kOffParam);
     std::unique_ptr<CDeviceMessage> message;
-    for (int c = first; c < last; ++c) {
-        // The addressed channel always takes its value, also when a header from a device or file lacks its own
-        // link bit.
-        if (c != channel && !AreChannelsLinked(channel, c))
-            continue;
-        if (sendToDevice && IsChangeBarred(a, c))
-            continue;
+    for (int c : ChannelsReached(a, sendToDevice, first, last)) {
         auto built = SetOnChannel(value, c, c == channel);
         if (c == channel)
             message = std::move(built);
@@ -282,16 +299,14 @@ void CR7BDevice::CoupleLimiterToHighPass(const CParamValue& filterValue, int cha
     ParamRouting::SetParamValue(attack, CParamChange{.sendToDevice = sendToDevice});
 }
 
-void CR7BDevice::TakeHighPassForLimiters(const CParamValue& value)
+void CR7BDevice::TakeHighPassForLimiters(const CParamValue& value, bool sendToDevice)
 {
     const int channel = value.GetAddress().GetChannel();
     if (!IsOutput(channel))
         return;
     const CParamValue f = GetValue(CParamAddress(GetKey(), channel, kFilter, kFrequencyParam, kOutputHighPass, 0));
     const bool off = GetValue(CParamAddress(GetKey(), channel, kFilter, kOffParam, kOutputHighPass, 0)).GetInt() == 1;
-    for (int k = kInputs; k < kChannels; ++k) {
-        if (!AreChannelsLinked(channel, k))
-            continue;
+    for (int k : ChannelsReached(value.GetAddress(), sendToDevice, kInputs, kChannels)) {
         const CParamValue attack(CParamAddress(GetKey(), k, kLimiter, kHighPassFrequencyParam, 0, 0),
                                  off ? 0 : f.GetInt(), f.GetType());
         ParamRouting::SetParamValue(attack, CParamChange{.sendToDevice = false});
@@ -302,8 +317,6 @@ std::unique_ptr<CDeviceMessage> CR7BDevice::SetMatrixGain(const CParamValue& val
 {
     const CParamAddress& a = value.GetAddress();
     if (FindBlock(m_settings, a, GetInputCount()) == nullptr)
-        return nullptr;
-    if (sendToDevice && IsChangeBarred(a, a.GetChannel()))
         return nullptr;
     // A crossover routing cannot hold a hand edit of the local matrix: the edit turns it into free routing.
     // While the routing wizard (or a channel reported by the device) writes the matrix, the routing stays.

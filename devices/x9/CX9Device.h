@@ -260,7 +260,11 @@ private:
 
     // Object path of SetValue.
     CProcObj* FindBlock(const CParamAddress& address);
-    void SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged);
+    SetResult SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged);
+    // A user's change of the address on `channel` is refused: its block locks the parameter (a locked preset).
+    bool IsLockedAgainstUser(const CParamAddress& address, int channel);
+    // The addressed channel and, for a change sent to the device, the linked channels that do not refuse it.
+    std::vector<int> ChannelsReached(const CParamAddress& address, bool sendToDevice);
     void CoupleLimiter(int channel, bool force, bool sendToDevice);
 
     // Files: what the shared preset-file template asks of the family.

@@ -2,6 +2,7 @@
 #include "devices/x9/CX9Device.h"
 
 #include "core/IFamilyHost.h"
+#include "devices/shared/LinkGroupChange.h"
 
 #include <functional>
 #include <vector>
@@ -147,17 +148,35 @@ SetResult CX9Device::SetValue(const CParamValue& value, bool sendToDevice, bool 
     }
     if (channel < 0 || channel >= GetChannelCount())
         return SetResult::Refused;
-    SetObjectValue(value, sendToDevice, keepUnmerged);
-    return SetResult::Taken;
+    return SetObjectValue(value, sendToDevice, keepUnmerged);
 }
 
-void CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
+bool CX9Device::IsLockedAgainstUser(const CParamAddress& a, int channel)
+{
+    return link_group::IsLockedOn(a, channel, [this](const CParamAddress& on) { return FindBlock(on); });
+}
+
+std::vector<int> CX9Device::ChannelsReached(const CParamAddress& a, bool sendToDevice)
+{
+    const int channel = a.GetChannel();
+    return link_group::ChannelsReached({.channel = channel,
+                                        .first = 0,
+                                        .last = GetChannelCount(),
+                                        .sendToDevice = sendToDevice,
+                                        .linked = [&](int m) { return IsChannelLinked(channel, m); },
+                                        .refused = [&](int m) { return IsLockedAgainstUser(a, m); }});
+}
+
+SetResult CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
 {
     const CParamAddress& a = value.GetAddress();
     const int channel = a.GetChannel();
-    if (channel < 0 || channel >= GetChannelCount())
-        return;
     const std::int32_t type = a.GetObjectType();
+    if (FindBlock(a) == nullptr)
+        return SetResult::Refused; // names nothing
+    // A user's change the addressed channel refuses reaches none of its linked channels either, and marks nothing.
+    if (sendToDevice && !IsMeter(type) && IsLockedAgainstUser(a, channel))
+        return SetResult::Refused;
     const std::int32_t param = a.GetParamId();
     const int inputs = GetInputCount();
     std::unique_ptr<CDeviceMessage> message;
@@ -170,9 +189,7 @@ void CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool
     };
     // Linked channels change only in this copy: the device applies its own links. Mute and phase stay per channel.
     auto setLinked = [&](const std::function<void(int)>& afterEach) {
-        for (int m = 0; m < GetChannelCount(); ++m) {
-            if (!IsChannelLinked(channel, m))
-                continue;
+        for (int m : ChannelsReached(a, sendToDevice)) {
             if (m != channel && type == 0 && (param == 1 || param == 2))
                 continue;
             const CParamValue copy =
@@ -212,9 +229,8 @@ void CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool
     }
     case 4:
         if (param == 5 && value.GetInt() == 1)
-            for (int m = inputs; m < GetChannelCount(); ++m)
-                if (IsChannelLinked(channel, m))
-                    CoupleLimiter(m, true, false);
+            for (int m : ChannelsReached(a, sendToDevice))
+                CoupleLimiter(m, true, false);
         setLinked({});
         break;
     case 1:
@@ -230,7 +246,7 @@ void CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool
             message = block->SetValue(value, true, nullptr);
         break;
     default:
-        return;
+        return SetResult::Refused;
     }
     for (const CParamValue& changed : changes)
         notify(changed);
@@ -243,6 +259,7 @@ void CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool
     }
     for (int m : coupled)
         CoupleLimiter(m, false, m == channel && sendToDevice);
+    return SetResult::Taken;
 }
 
 // The limiter of output channel `channel` follows the output's high-pass filter while in automatic mode (or

@@ -348,7 +348,7 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
             const CFilterObj& highPass = m_currentSettings.highPass[std::size_t(t)];
             const std::int32_t follow = highPass.flags & 1 ? 0 : highPass.frequency;
             for (int o = 0; o < kOutputs; ++o)
-                if (IsLinked(t, o) && m_core)
+                if ((o == t || (sendToDevice && IsLinked(t, o))) && m_core)
                     m_core->SetParamValue(CParamValue(CParamAddress(GetKey(), o, kLimiter, kHighPassValueParam, 0, 0),
                                                       follow, PVT_FREQUENCY),
                                           CParamChange::NotSent(nullptr));
@@ -359,6 +359,11 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
                                     (param == kBypassParam || param == kFrequencyParam);
         for (int o = 0; o < kOutputs; ++o) {
             if (!common && !IsLinked(t, o))
+                continue;
+            // The copy mirrors what the device's links do with a change it is sent; a change not sent (the
+            // device's report of one output, which reports every output itself) sets that output alone. Outputs
+            // that share one gain hold it all the same.
+            if (!common && o != t && !sendToDevice)
                 continue;
             if (sendToDevice && IsChangeRefused(OnOutput(value, o).GetAddress())) {
                 refused = refused || o == t;

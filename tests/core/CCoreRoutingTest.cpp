@@ -397,14 +397,14 @@ TEST_F(LinkRoutingTest, ARepeatedChangeNeverSpreadsThroughAnotherLink)
 TEST_F(LinkRoutingTest, LinkedMembersGetTheChangesSendAndMergeChoice)
 {
     AddLink(CLink::DeviceLink, {{5, 0, 0, 0, 0, 0}, {6, 0, 0, 0, 0, 0}});
-    // A value the shell applies without sending must not reach the linked device's wire either.
+    // A value taken without sending (a device's report of what it holds) reaches no member: the member's model
+    // would hold what its own device was never told.
     core.SetParamValue({{5, 0, 3, 1, 0, 0}, 7, PVT_INDEX}, CParamChange::NotSent(&dirty));
     core.SetParamValue({{5, 0, 3, 2, 0, 0}, 7, PVT_INDEX}, {.keepUnmerged = true});
-    ASSERT_EQ(deviceB->setCalls.size(), 2u);
-    EXPECT_FALSE(deviceB->setCalls[0].send);
-    EXPECT_FALSE(deviceB->setCalls[0].keepUnmerged);
-    EXPECT_TRUE(deviceB->setCalls[1].send);
-    EXPECT_TRUE(deviceB->setCalls[1].keepUnmerged);
+    ASSERT_EQ(deviceB->setCalls.size(), 1u);
+    EXPECT_EQ(deviceB->setCalls[0].value.GetAddress().GetParamId(), 2);
+    EXPECT_TRUE(deviceB->setCalls[0].send);
+    EXPECT_TRUE(deviceB->setCalls[0].keepUnmerged);
 }
 
 TEST_F(LinkRoutingTest, LinkAllExceptStopsItsClassesOnTheirSideOnly)

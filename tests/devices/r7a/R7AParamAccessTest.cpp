@@ -178,6 +178,29 @@ const std::vector<ChangeCase>& Cases()
          },
          {{8, 0, 0}},
          true},
+        {"LockedAddressedChannelLeavesItsLinkedChannelAsItWas",
+         [](R7ADeviceTest& t) {
+             LinkOutputs45(t);
+             S(t).gains[8].lockBits = 0x01;
+         },
+         Gain(8, -600),
+         true,
+         [](R7ADeviceTest& t) {
+             EXPECT_EQ(S(t).gains[8].gain, 0);
+             EXPECT_EQ(S(t).gains[9].gain, 0) << "the linked channel";
+         },
+         {},
+         true},
+        {"AValueNotSentSetsTheAddressedChannelAloneThoughItIsLinked",
+         LinkInputs12,
+         Gain(1, -1250),
+         false,
+         [](R7ADeviceTest& t) {
+             EXPECT_EQ(S(t).gains[1].gain, -1250);
+             EXPECT_EQ(S(t).gains[2].gain, 0) << "the device reports the linked channel itself";
+         },
+         {},
+         true},
         {"LockedParameterTakesTheDevicesOwnValue",
          [](R7ADeviceTest& t) { S(t).gains[6].lockBits = 0x01; },
          Gain(6, -600),

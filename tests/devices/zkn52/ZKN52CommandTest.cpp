@@ -238,8 +238,9 @@ TEST_F(ZKN52CommandTest, ThePanelsRecallButtonsRecallOnlyAStoredSlot)
     EXPECT_EQ(d->GetCurrentPreset(), 3);
 }
 
-TEST_F(ZKN52CommandTest, APanelRecallMutesThroughTheModelSoLinkedDevicesFollowWithNothingSent)
+TEST_F(ZKN52CommandTest, APanelRecallMutesThroughTheModelAndALinkedDeviceKeepsWhatItsOwnDeviceHolds)
 {
+    // The device mutes its own outputs on a recall; the linked device is told nothing, so its model keeps its mutes.
     Online();
     CZKN52Device* d = Add(502, 1);
     CZKN52Device* other = Add(502, 2);
@@ -249,11 +250,13 @@ TEST_F(ZKN52CommandTest, APanelRecallMutesThroughTheModelSoLinkedDevicesFollowWi
     d->SetPresetValid(3, true);
     for (CGainObj& gain : d->EditPresetSettings(3)->outputGains)
         gain.flags &= ~1;
+    const auto otherGains = other->GetCurrentSettings().outputGains;
     Command(*d, 37, 1, 0, 3);
     for (int o = 0; o < 16; ++o) {
         SCOPED_TRACE(o);
         EXPECT_NE(d->GetCurrentSettings().outputGains[std::size_t(o)].flags & 1, 0);
-        EXPECT_NE(other->GetCurrentSettings().outputGains[std::size_t(o)].flags & 1, 0);
+        EXPECT_EQ(other->GetCurrentSettings().outputGains[std::size_t(o)].flags,
+                  otherGains[std::size_t(o)].flags);
     }
     const std::vector<Sent> sent = Queue(*d);
     ASSERT_EQ(sent.size(), 1u);

@@ -275,6 +275,12 @@ void CEmuZKN52::SetBlock(int preset, int block, std::vector<uint8_t> bytes)
         m_presets.at(size_t(preset)).blocks.at(size_t(block)) = std::move(bytes);
 }
 
+void CEmuZKN52::SetHeader(int preset, const std::array<uint8_t, 512>& header)
+{
+    std::lock_guard guard(m_lock);
+    m_presets.at(size_t(preset)).header = header;
+}
+
 std::vector<uint8_t> CEmuZKN52::OutputReport(int output) const
 {
     std::lock_guard guard(m_lock);

@@ -53,6 +53,8 @@ public:
     void SetMeterWords(std::vector<int32_t> words);
     // Replaces one block of a preset, as a change made at the device itself; the size must be the block's.
     void SetBlock(int preset, int block, std::vector<uint8_t> bytes);
+    // Replaces a preset's header (its link masks among it), as a change made at the device itself.
+    void SetHeader(int preset, const std::array<uint8_t, 512>& header);
     // The device's own report of one output, in the 392-byte layout, from its current blocks.
     std::vector<uint8_t> OutputReport(int output) const;
 

@@ -1,0 +1,41 @@
+#pragma once
+// Which channels of a device's own link group one change of a channel reaches in the program's copy, for the
+// families whose device applies its channel links itself. The program copies a change to the linked channels only
+// to mirror what the device does with a change it is sent. A change that is not sent reaches the addressed channel
+// alone: a device's report names each channel it holds, linked channels that differ on the device included, and a
+// replay of stored values sets every channel itself. The caller refuses a user's change the addressed channel
+// refuses (a permission or a lock) before asking, so that a link group is never left half changed; a linked
+// channel that refuses it keeps its value. UI thread.
+
+#include <functional>
+#include <vector>
+
+class CParamAddress;
+class CProcObj;
+
+namespace link_group {
+
+struct Change {
+    // The addressed channel, first in the result.
+    int channel;
+    // The channels [first, last) a copy may reach.
+    int first;
+    int last;
+    bool sendToDevice;
+    // Channel c belongs to the addressed channel's link group.
+    std::function<bool(int c)> linked;
+    // A user's change is refused on channel c; asked only for a change that is sent.
+    std::function<bool(int c)> refused;
+};
+
+// The channels the change reaches, the addressed channel first.
+std::vector<int> ChannelsReached(const Change& change);
+
+// Whether a user's change of `address` on `channel` meets a lock: the block `find` gives for the address moved onto
+// that channel locks the parameter. A parameter of a locked preset keeps its value against every user's change, also
+// one a link carries over from another channel or device; only the device itself (a change not sent) may set it.
+// The whole-block read (parameter -1) meets none.
+bool IsLockedOn(const CParamAddress& address, int channel,
+                const std::function<const CProcObj*(const CParamAddress&)>& find);
+
+} // namespace link_group
