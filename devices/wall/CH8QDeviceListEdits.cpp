@@ -5,6 +5,7 @@
 // offered entry that is missing, or a pane of another kind changes nothing.
 #include "devices/wall/CH8QDevice.h"
 
+#include "core/IFamilyHost.h"
 #include "devices/wall/CH8QPanes.h"
 #include "devices/wall/H8QParams.h"
 #include "devices/wall/WallPageEditing.h"

@@ -3,6 +3,7 @@
 #include "devices/wall/CH8QDevice.h"
 
 #include "core/CImageHolder.h"
+#include "core/IFamilyHost.h"
 #include "devices/wall/H8QUploadFiles.h"
 #include "platform/CModalService.h"
 

@@ -17,6 +17,7 @@
 #include "controls/CPEQControl.h"
 #include "controls/CTextControl.h"
 #include "controls/CXoverTypeButtonControl.h"
+#include "controls/DrawingHelpers.h"
 #include "foundation/ObjectType.h"
 #include "devices/r7c/CR7CDevice.h"
 #include "devices/r7c/panel/R7CPanelImages.h"

@@ -7,6 +7,7 @@
 #include "controls/CCheckBoxControl.h"
 #include "controls/CComboBoxControl.h"
 #include "controls/CTextControl.h"
+#include "controls/DrawingHelpers.h"
 #include "core/CLibraryModule.h"
 #include "devices/r7c/CR7CDevice.h"
 

@@ -20,6 +20,7 @@
 #include "devices/zkn52/CZKN52Device.h"
 #include "devices/zkn52/panel/ZKN52PanelPermissions.h"
 #include "panels/CR7APresetControl.h"
+#include "panels/FourInputModelStyle.h"
 
 #include <initializer_list>
 

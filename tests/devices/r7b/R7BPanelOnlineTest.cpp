@@ -3,6 +3,7 @@
 
 #include "controls/CFaderControl.h"
 #include "controls/CMeterControl.h"
+#include "controls/CTextControl.h"
 #include "core/CCore.h"
 #include "devices/r7b/CR7BDevice.h"
 #include "devices/r7b/R7BParameterBlocks.h"

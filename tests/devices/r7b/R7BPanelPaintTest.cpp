@@ -5,10 +5,12 @@
 #include "tests/devices/r7b/R7BPanelPicture.h"
 
 #include "controls/CCompGraphControl.h"
+#include "controls/CDEQControl.h"
 #include "controls/CEQButtonControl.h"
 #include "controls/CFaderControl.h"
 #include "controls/CGRMeterControl.h"
 #include "controls/CGraphics.h"
+#include "controls/CImageControl.h"
 #include "controls/CMeterControl.h"
 #include "controls/CPEQControl.h"
 #include "controls/CTextControl.h"

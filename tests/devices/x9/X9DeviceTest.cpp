@@ -4,6 +4,7 @@
 #include "foundation/archive/CXPArchive.h"
 #include "tests/core/GoldenBytes.h"
 #include "tests/devices/x9/X9Fixture.h"
+#include "tests/devices/x9/X9RecordBytes.h"
 #include "tests/support/CScratchFolder.h"
 #include "platform/WindowImage.h"
 #include "tests/support/ScopedModalScript.h"

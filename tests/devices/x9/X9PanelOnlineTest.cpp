@@ -4,6 +4,7 @@
 // strip asks for that channel's menu.
 #include "tests/devices/x9/X9PanelFixture.h"
 
+#include "controls/CCompGraphControl.h"
 #include "controls/CFaderControl.h"
 #include "controls/CGRMeterControl.h"
 #include "controls/CMeterControl.h"

@@ -7,6 +7,7 @@
 #include "controls/CComboBoxControl.h"
 #include "controls/CDEQControl.h"
 #include "controls/CEQButtonControl.h"
+#include "controls/CFaderControl.h"
 #include "controls/CImageControl.h"
 #include "controls/CKnobControl.h"
 #include "controls/CPEQControl.h"

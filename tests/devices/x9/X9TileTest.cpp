@@ -8,6 +8,7 @@
 #include "platform/Graphics.h"
 #include "tests/controls/ScopedScreenDpi.h"
 #include "tests/devices/shared/TileCanvas.h"
+#include "tests/support/CScratchFolder.h"
 
 namespace {
 

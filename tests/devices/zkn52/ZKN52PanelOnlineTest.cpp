@@ -3,14 +3,17 @@
 // an edit survives going offline and online again, and the lock button's caption follows the device's PIN lock.
 
 #include "comm/CDeviceMessage.h"
+#include "controls/CButtonControl.h"
 #include "controls/CComboBoxControl.h"
 #include "controls/CFaderControl.h"
 #include "controls/CGRMeterControl.h"
 #include "controls/CMeterControl.h"
+#include "controls/CPEQControl.h"
 #include "controls/CTextControl.h"
 #include "devices/shared/ChannelMenu.h"
 #include "devices/shared/CFamilyClipboards.h"
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
+#include "panels/CR7APresetControl.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/PinDialogScript.h"
 #include "tests/devices/shared/ProgramUiHome.h"

@@ -7,6 +7,8 @@
 #include "controls/CComboBoxControl.h"
 #include "controls/CEQButtonControl.h"
 #include "controls/CFaderControl.h"
+#include "controls/CGRMeterControl.h"
+#include "controls/CImageControl.h"
 #include "controls/CKnobControl.h"
 #include "controls/CMeterControl.h"
 #include "controls/CPEQControl.h"

@@ -1,0 +1,6 @@
+#pragma once
+
+class CThing {
+public:
+    int Count() const;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "core/CThing.h"
+
+struct CThingHolder {
+    CThing thing;
+};
