@@ -71,6 +71,15 @@ bool PlanHas(const std::vector<std::string>& texts, const std::string& text)
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+// Firmware 2.0.0.0 for the W3L in the folder, scanned: a device below it is offered the update.
+void OfferFirmware(CCore& core, const CScratchFolder& folder)
+{
+    const auto bytes = FirmwareBytes(64, 20000000);
+    std::ofstream(folder / "W3L1_v2.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    core.ScanFirmwareFolder(folder.Path());
+}
+
 } // namespace
 
 TEST_F(W3LPanelTest, TheSelectedPageShowsItsEditorGroupAloneAndNoPageShowsNone)
@@ -327,12 +336,7 @@ TEST_F(W3LPanelTest, TheStatusNoticeLeavesALongNameAndTheHeaderButtonsWhole)
     // A name of the full length in wide capitals, with either notice: "Set Bitmap" and, with the firmware
     // notice, "Upgrade Firmware" stand at the right end of the line under the name.
     CScratchFolder folder;
-    {
-        const auto bytes = FirmwareBytes(64, 20000000);
-        std::ofstream(folder / "W3L1_v2.bin", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    core.ScanFirmwareFolder(folder.Path());
+    OfferFirmware(core, folder);
     for (const bool missing : {true, false})
         for (const int dpi : {96, 144}) {
             SCOPED_TRACE(std::to_string(dpi) + (missing ? " dpi, a device missing" : " dpi, newer firmware"));
@@ -420,12 +424,7 @@ TEST_F(W3LPanelTest, APageNamingADeviceMissingFromTheSystemIsListedInYellow)
 TEST_F(W3LPanelTest, NewerFirmwareOnlineShowsItsNoticeAndTheUpgradeButton)
 {
     CScratchFolder folder;
-    {
-        const auto bytes = FirmwareBytes(64, 20000000);
-        std::ofstream(folder / "W3L1_v2.bin", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    core.ScanFirmwareFolder(folder.Path());
+    OfferFirmware(core, folder);
     device->GetSettings().SetFirmwareVersion(10000000);
     device->SetConnected(false);
     Show();
