@@ -33,6 +33,9 @@ H8QPaintControls H8QPaintControlsOf(const CH8QControlPanel& p)
     H8QPaintControls c;
     c.name = p.NameField();
     c.setDeviceTime = p.SetTimeButton();
+    c.upgrade = p.UpgradeButton();
+    c.eveFile = p.EveButton();
+    c.rtc = p.RtcButton();
     c.rtcFrequency = p.RtcField();
     c.pages = p.PageList();
     c.users = p.UserList();

@@ -65,17 +65,17 @@ std::vector<CW3LControlPanel::PaintItem> CW3LControlPanel::PlanPaint(const CIntR
     if (m_familyHost != nullptr && m_familyHost->IsGlobalMute())
         plan.Frame(CIntRect(s(2), s(2), m_viewWidth - s(2), m_viewHeight - s(2)), s(6), kW3LMuteFrame);
 
-    // Name box and status line.
-    CIntRect name = r(m_name);
-    name.bottom -= s(2);
-    plan.Box(name, s(5), kW3LDark);
-    if (m_device->IsOnline()) {
-        const bool missing = !m_device->AreAllPageDevicesPresent();
-        if (missing || m_device->IsFirmwareUpdateAvailable())
-            plan.StatusLine(name,
-                            missing ? "1 or more devices under control of this H8P are unavailable"
-                                    : "Firmware Update Available",
-                            missing ? 350 : 300, W3LPanelPictures::kWarningSide, W3LPanelPictures::kWarningSide);
+    // Name box and status line; "Set Bitmap" and "Upgrade Firmware" stand at the right end of the line under the
+    // name.
+    {
+        const bool online = m_device->IsOnline();
+        const bool missing = online && !m_device->AreAllPageDevicesPresent();
+        const bool update = online && m_device->IsFirmwareUpdateAvailable();
+        const std::string notice = missing  ? "1 or more devices under control of this H8P are unavailable"
+                                   : update ? "Firmware Update Available"
+                                            : "";
+        plan.NameBand(r(m_name), {m_bitmap, m_upgrade}, notice, missing ? 350 : 300, W3LPanelPictures::kWarningSide,
+                      W3LPanelPictures::kWarningSide);
     }
 
     // Page column.

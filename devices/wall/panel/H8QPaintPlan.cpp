@@ -85,16 +85,8 @@ void PlanH8QFrameAndStatus(CWallPaintPlan& plan, const H8QPaintControls& c, cons
                    H8QPaintS(6), CWallPaintPlan::kMuteRed);
     if (c.name == nullptr)
         return;
-    const CIntRect field = H8QPaintRectOf(c.name);
-    CIntRect band = field;
-    band.bottom -= H8QPaintS(2);
-    plan.Box(band, H8QPaintS(5), CWallPaintPlan::kDark);
-    // On the line under the name field, right-aligned with it: a name of the full length reaches the field's right
-    // end, so inside the field one would cover the other.
-    const std::string notice = H8QStatusNotice(state);
-    if (!notice.empty())
-        plan.StatusLine(CIntRect(field.left, field.bottom, field.right, field.bottom + field.Height()), notice,
-                        state.allPagesValid ? 300 : 350, kH8QPaintSignWidth, kH8QPaintSignHeight);
+    plan.NameBand(H8QPaintRectOf(c.name), {c.upgrade, c.setDeviceTime, c.eveFile, c.rtc}, H8QStatusNotice(state),
+                  state.allPagesValid ? 300 : 350, kH8QPaintSignWidth, kH8QPaintSignHeight);
 }
 
 void PlanH8QListsAndSettings(CWallPaintPlan& plan, const H8QPaintControls& c, const H8QPaintState& state)

@@ -18,6 +18,10 @@ struct H8QPaintControls {
     // Header, page and user lists, Settings tab.
     const CBaseControl* name = nullptr;          // device name field
     const CBaseControl* setDeviceTime = nullptr; // "Set Device Time" button
+    // The other header buttons that may stand in the line under the name, with "Set Device Time".
+    const CBaseControl* upgrade = nullptr; // "Upgrade Firmware"
+    const CBaseControl* eveFile = nullptr; // "Set EVE EDF File"
+    const CBaseControl* rtc = nullptr;     // "Set RTC Freq"
     const CBaseControl* rtcFrequency = nullptr;  // RTC frequency field
     const CScrollableListControl* pages = nullptr;
     const CBaseControl* users = nullptr;

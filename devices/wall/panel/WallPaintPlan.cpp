@@ -10,6 +10,8 @@
 #include "platform/SolidBrush.h"
 #include "platform/StringFormat.h"
 
+#include <algorithm>
+
 bool CWallPaintPlan::Meets(const CIntRect& rect) const
 {
     return RectIntersects(rect, &m_clip);
@@ -78,6 +80,25 @@ void CWallPaintPlan::StatusLine(const CIntRect& band, const std::string& notice,
          TEXT_RIGHT, kNotice);
 }
 
+void CWallPaintPlan::NameBand(const CIntRect& field, const std::vector<const CBaseControl*>& inLine,
+                              const std::string& notice, int32_t width, int32_t side, int32_t height)
+{
+    CIntRect band = field;
+    band.bottom -= ScaleDpi(2);
+    Box(band, ScaleDpi(5), kDark);
+    if (notice.empty())
+        return;
+    CIntRect line(field.left, field.bottom, field.right, field.bottom + field.Height());
+    for (const CBaseControl* control : inLine) {
+        if (control == nullptr || !control->IsVisible())
+            continue;
+        const CIntRect r = control->GetControlRect();
+        if (r.left < line.right && line.left < r.right && r.top < line.bottom && line.top < r.bottom)
+            line.right = std::min(line.right, r.left - ScaleDpi(5));
+    }
+    StatusLine(line, notice, width, side, height);
+}
+
 void CWallPaintPlan::InfoLines(const CIntRect& box, const std::string& text, int32_t step, unsigned points)
 {
     if (!Meets(box))
@@ -139,10 +160,13 @@ void PaintWallPlan(CGraphics* graphics, const std::vector<WallPaintItem>& plan)
             format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
             graphics->Check(g->TranslateTransform(Gdiplus::REAL(item.rect.left), Gdiplus::REAL(item.rect.top)));
             graphics->Check(g->RotateTransform(270.0f));
-            graphics->Check(
-                g->DrawString(item.text, font.GetFont(),
-                              Gdiplus::RectF(0, 0, Gdiplus::REAL(item.rect.Width()), Gdiplus::REAL(item.rect.Height())),
-                              &format, &brush));
+            // The text begins s(3) above the point: the point is on the top border of the list the text heads,
+            // and a first letter standing on it would touch the line.
+            const Gdiplus::REAL gap = Gdiplus::REAL(ScaleDpi(3));
+            graphics->Check(g->DrawString(
+                item.text, font.GetFont(),
+                Gdiplus::RectF(gap, 0, Gdiplus::REAL(item.rect.Width()) - gap, Gdiplus::REAL(item.rect.Height())),
+                &format, &brush));
             graphics->Check(g->ResetTransform());
             break;
         }

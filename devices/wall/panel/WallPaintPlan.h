@@ -51,6 +51,12 @@ public:
     // in the band, the sign `side` wide and `height` high (96-dpi sizes) ending s(2) inside the band's right edge.
     // Planned whatever the clip.
     void StatusLine(const CIntRect& band, const std::string& notice, int32_t width, int32_t side, int32_t height);
+    // The device-name field's dark band (the field with its bottom s(2) higher, rounded s(5), where it meets the
+    // clip) and, when the notice is not empty, its status line on the line under the field, as high as the field:
+    // a name may fill its field to the right end, so a notice inside the field would cover it or be covered. The
+    // line ends at the field's right end, or s(5) short of the first of `inLine` that is shown and stands in it.
+    void NameBand(const CIntRect& field, const std::vector<const CBaseControl*>& inLine, const std::string& notice,
+                  int32_t width, int32_t side, int32_t height);
     // Each line of the text that a line feed ends, one below the other `step` apart from the top of the box;
     // text after the last line feed is not shown. Planned when the box meets the clip.
     void InfoLines(const CIntRect& box, const std::string& text, int32_t step, unsigned points);

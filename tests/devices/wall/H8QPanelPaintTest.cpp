@@ -192,6 +192,70 @@ TEST_F(H8QPanelPaintTest, TheSelectedRowOfADisabledTimerIsDrawnInTheFullTextColo
     EXPECT_EQ(list->GetRowColour(2).GetARGB(), 0xFF7F7F7Fu) << "a disabled row not selected stays at half intensity";
 }
 
+TEST_F(H8QPanelPaintTest, TheUpwardHeadingsStandClearOfTheirListsTopBorder)
+{
+    // "Enabled" over the timed-preset list, and the users' names over the page list: the s(2) rows above the list's
+    // top border (its line, smoothed, reaches one row above the list) over the heading columns hold the background.
+    struct {
+        std::int32_t tab;
+        const char* what;
+    } cases[] = {{H8Q_PARAM_TAB_TIMED_PRESETS, "Enabled"}, {H8Q_PARAM_TAB_PANES, "the users' names"}};
+    for (const int dpi : {96, 144})
+        for (const auto& k : cases) {
+            SCOPED_TRACE(std::to_string(dpi) + " dpi, " + k.what);
+            SetScreenDpi(dpi);
+            h8q_test::TestH8Q* h = AddDevice(405, std::int32_t(dpi + k.tab));
+            for (const char* name : {"Emma", "Eve"})
+                h->AddUser(CUserInfo{name, 1234, 0});
+            CH8QControlPanel& panel = PanelOf(*h);
+            host.Show(panel, ScaleDpi(840), ScaleDpi(700));
+            Set(CParamValue(CParamAddress(h->GetKey(), -1, 0, k.tab, 0, 0), 1, PVT_BOOL));
+            panel.RedrawVisible();
+            const CBaseControl* list = k.tab == H8Q_PARAM_TAB_PANES ? static_cast<const CBaseControl*>(panel.PageList())
+                                                                    : panel.TimedPresetList();
+            ASSERT_TRUE(list->IsVisible());
+            const CIntRect r = list->GetControlRect();
+            CDC* dc = panel.GetMemoryDC();
+            const COLORREF background = dc->GetPixel(r.right + ScaleDpi(5), r.top - 2);
+            int text = 0;
+            for (int y = r.top - 1 - ScaleDpi(2); y < r.top - 1; ++y)
+                for (int x = r.right - ScaleDpi(40); x < r.right; ++x)
+                    text += dc->GetPixel(x, y) != background;
+            EXPECT_EQ(text, 0) << "a letter touches the border";
+            DumpPanelPng(panel, std::string(k.tab == H8Q_PARAM_TAB_PANES ? "h8q-user-headings-" : "h8q-enabled-heading-") +
+                                    std::to_string(dpi));
+            FamilyPanelHost::Detach(&panel);
+        }
+}
+
+TEST_F(H8QPanelPaintTest, TheClockNoticeLeavesALongNameAndTheHeaderButtonsWhole)
+{
+    // A name of the full length in wide capitals. "Set Device Time" shows with the notice, and the other service
+    // buttons with it while they are shown: all stand in the line under the name.
+    for (const int dpi : {96, 144})
+        for (const bool service : {false, true}) {
+            SCOPED_TRACE(std::to_string(dpi) + (service ? " dpi, service buttons" : " dpi"));
+            SetScreenDpi(dpi);
+            h8q_test::TestH8Q* h = AddDevice(405, std::int32_t(dpi + service));
+            h->SetConnected(true);
+            h->SetName(std::string(49, 'W'));
+            h->SetClockOffset(500);
+            h->SetServiceControlsShown(service);
+            CH8QControlPanel& panel = PanelOf(*h);
+            panel.UpdateFromDevice();
+            host.Show(panel, ScaleDpi(840), ScaleDpi(700));
+            ASSERT_TRUE(panel.SetTimeButton()->IsVisible());
+            ASSERT_EQ(panel.RtcButton()->IsVisible(), service);
+            const CIntRect view(0, 0, ScaleDpi(840), ScaleDpi(700));
+            ExpectStatusLineClearOfControls(
+                panel, PlanH8QPaint(H8QPaintControlsOf(panel), H8QPaintStateOf(*h, false, view.right, view.bottom), view),
+                ScaleDpi(80));
+            DumpPanelPng(panel, "h8q-long-name-clock" + std::string(service ? "-service-" : "-") +
+                                    std::to_string(dpi));
+            FamilyPanelHost::Detach(&panel);
+        }
+}
+
 TEST_F(H8QPanelPaintTest, EveryTabAndEditorOfEachModelIsPictured)
 {
     const char* dir = std::getenv("SONDERA_SCREENSHOT_DIR");

@@ -19,6 +19,7 @@
 #include "devices/wall/panel/WallPaintPlan.h"
 #include "tests/devices/wall/W3LPanelFixture.h"
 #include "tests/support/CScratchFolder.h"
+#include "tests/support/PanelPng.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,15 @@ std::optional<CIntRect> PlanRectOf(const std::vector<CW3LControlPanel::PaintItem
 bool PlanHas(const std::vector<std::string>& texts, const std::string& text)
 {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Firmware 2.0.0.0 for the W3L in the folder, scanned: a device below it is offered the update.
+void OfferFirmware(CCore& core, const CScratchFolder& folder)
+{
+    const auto bytes = FirmwareBytes(64, 20000000);
+    std::ofstream(folder / "W3L1_v2.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    core.ScanFirmwareFolder(folder.Path());
 }
 
 } // namespace
@@ -286,9 +296,11 @@ TEST_F(W3LPanelTest, ThePaintingLabelsOnlyVisibleControlsAndTheStatusLineOnlineO
     texts = PlanTexts(plan);
     EXPECT_TRUE(PlanHas(texts, "1 or more devices under control of this H8P are unavailable"));
     EXPECT_FALSE(PlanHas(texts, "Firmware Update Available"));
-    // Right-aligned in 350 pixels ending at the sign, 2 pixels inside the name box's right end.
+    // On the line under the name, right-aligned in 350 pixels ending at the sign, which ends 2 pixels inside the
+    // line's right end, 5 left of "Set Bitmap".
+    ASSERT_EQ(Panel().BitmapButton()->GetControlRect().left, 714);
     EXPECT_EQ(*PlanRectOf(plan, "1 or more devices under control of this H8P are unavailable"),
-              CIntRect(409, 8, 759, 26));
+              CIntRect(339, 34, 689, 52));
 
     // Labels of the gain editor and the page column; none of the closed network settings but "IP : ".
     EXPECT_EQ(*PlanRectOf(plan, "Gain Change"), CIntRect(316, 110, 466, 135));
@@ -317,6 +329,36 @@ TEST_F(W3LPanelTest, ThePaintingLabelsOnlyVisibleControlsAndTheStatusLineOnlineO
                               "Routing Change & Mutes", "Mute State"})
         EXPECT_FALSE(PlanHas(texts, label)) << label;
     EXPECT_TRUE(PlanHas(texts, "Pages"));
+}
+
+TEST_F(W3LPanelTest, TheStatusNoticeLeavesALongNameAndTheHeaderButtonsWhole)
+{
+    // A name of the full length in wide capitals, with either notice: "Set Bitmap" and, with the firmware
+    // notice, "Upgrade Firmware" stand at the right end of the line under the name.
+    CScratchFolder folder;
+    OfferFirmware(core, folder);
+    for (const bool missing : {true, false})
+        for (const int dpi : {96, 144}) {
+            SCOPED_TRACE(std::to_string(dpi) + (missing ? " dpi, a device missing" : " dpi, newer firmware"));
+            SetScreenDpi(dpi);
+            TestW3L* w = AddDevice(401, std::int32_t(dpi + missing));
+            w->SetConnected(true);
+            w->GetSettings().SetFirmwareVersion(10000000);
+            w->SetName(std::string(49, 'W'));
+            auto gain = std::make_unique<CW3LGainChangeItemData>("Levels");
+            if (missing)
+                gain->gains = {Target(0x77, 301, 0, 1, 0, 0)}; // a MAC no device of the system has
+            w->SetPage(0, std::move(gain));
+            w->SetSelectedPage(0);
+            CW3LControlPanel& panel = PanelOf(*w);
+            host.Show(panel, ScaleDpi(840), ScaleDpi(700));
+            ASSERT_TRUE(panel.UpgradeButton()->IsVisible());
+            ExpectStatusLineClearOfControls(panel, panel.PlanPaint(CIntRect(0, 0, ScaleDpi(840), ScaleDpi(700))),
+                                            ScaleDpi(80));
+            DumpPanelPng(panel, std::string(missing ? "w3l-long-name-missing-" : "w3l-long-name-firmware-") +
+                                    std::to_string(dpi));
+            FamilyPanelHost::Detach(&panel);
+        }
 }
 
 TEST_F(W3LPanelTest, ASmallRepaintPaintsOnlyWhatItMeets)
@@ -382,12 +424,7 @@ TEST_F(W3LPanelTest, APageNamingADeviceMissingFromTheSystemIsListedInYellow)
 TEST_F(W3LPanelTest, NewerFirmwareOnlineShowsItsNoticeAndTheUpgradeButton)
 {
     CScratchFolder folder;
-    {
-        const auto bytes = FirmwareBytes(64, 20000000);
-        std::ofstream(folder / "W3L1_v2.bin", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    core.ScanFirmwareFolder(folder.Path());
+    OfferFirmware(core, folder);
     device->GetSettings().SetFirmwareVersion(10000000);
     device->SetConnected(false);
     Show();

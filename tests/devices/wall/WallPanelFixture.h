@@ -5,9 +5,12 @@
 // the host window passes them. `Base` is the family's model fixture, with its `core` and its `device`.
 
 #include "controls/CBaseControl.h"
+#include "controls/CBaseControlPanel.h"
 #include "controls/DrawingHelpers.h"
 #include "devices/r7a/CR7ADevice.h"
+#include "devices/wall/panel/WallPaintPlan.h"
 #include "foundation/types/CMACAddress.h"
+#include "platform/CDC.h"
 #include "tests/core/CoreTestAccess.h"
 #include "tests/devices/shared/FamilyPanel.h"
 #include "tests/devices/shared/FamilyOnline.h"
@@ -129,6 +132,44 @@ public:
             ASSERT_EQ(modals->Asked().size(), 1u);
             EXPECT_EQ(modals->Asked()[0].menuItems, (std::vector<std::string>{"Copy Device", "Paste Device"}));
         }
+    }
+
+    // Draws the panel and checks its status line: the warning sign of the panel's paint plan meets no control the
+    // panel shows (which would paint over it), some of the header (the view above y = `below`) is painted in the
+    // notice's yellow, and no yellow pixel stands on a control the panel shows, the name field among them.
+    static void ExpectStatusLineClearOfControls(CBaseControlPanel& panel, const std::vector<WallPaintItem>& plan,
+                                                int below)
+    {
+        std::vector<const CBaseControl*> shown;
+        for (const CBaseControl* control : *panel.GetControls())
+            if (control->IsVisible())
+                shown.push_back(control);
+        for (const WallPaintItem& item : plan)
+            if (item.kind == WallPaintItem::Picture)
+                for (const CBaseControl* control : shown) {
+                    CIntRect common;
+                    EXPECT_FALSE(common.IntersectRect(item.rect, control->GetControlRect()))
+                        << "the warning sign is under a " << control->GetClassName();
+                }
+        panel.RedrawVisible();
+        CDC* dc = panel.GetMemoryDC();
+        int yellow = 0;
+        for (int y = 0; y < below; ++y)
+            for (int x = 0; x < panel.GetViewSize().cx; ++x) {
+                const COLORREF c = dc->GetPixel(x, y);
+                if (GetRValue(c) < 200 || GetGValue(c) < 200 || GetBValue(c) > 80)
+                    continue;
+                ++yellow;
+                for (const CBaseControl* control : shown) {
+                    const CIntRect r = control->GetControlRect();
+                    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
+                        ADD_FAILURE() << "the notice at " << x << ", " << y << " covers a " << control->GetClassName()
+                                      << " at " << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom;
+                        return;
+                    }
+                }
+            }
+        EXPECT_GT(yellow, 50) << "no notice";
     }
 
     CR7ADevice* matched = nullptr;
