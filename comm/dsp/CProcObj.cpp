@@ -15,7 +15,8 @@ std::unique_ptr<CDeviceMessage> CProcObj::SetValue(const CParamValue& value, boo
 bool CProcObj::IsValidWith(const CParamValue& value) const
 {
     const std::unique_ptr<CProcObj> trial = Clone();
-    assert(typeid(*trial) == typeid(*this) && "a block class without its own Clone tries values on its base");
+    [[maybe_unused]] const CProcObj& made = *trial;
+    assert(typeid(made) == typeid(*this) && "a block class without its own Clone tries values on its base");
     trial->StoreValue(value, false, nullptr);
     return trial->IsValid();
 }
