@@ -188,9 +188,9 @@ TEST_P(CommandButtonsUndoTest, ACommandLeavesTheStepBeforeItOnTop)
 // ---- list rows ----
 
 // A user's change of the device's parameter at the id, through the model.
-void SetOnDevice(CCore& core, CDevice& device, std::int32_t id, std::int32_t value, std::int32_t sub = 0)
+void SetOnDevice(CCore& core, CDevice& device, std::int32_t id, std::int32_t value)
 {
-    core.SetParamValue(CParamValue(CParamAddress(device.GetKey(), -1, 0, id, sub, 0), value, PVT_INTEGER),
+    core.SetParamValue(CParamValue(CParamAddress(device.GetKey(), -1, 0, id, 0, 0), value, PVT_INTEGER),
                        CParamChange{});
 }
 
@@ -222,6 +222,26 @@ CScrollableListControl* PresetList(CBaseControlPanel& panel)
     return dynamic_cast<CDSPControlPanel&>(panel).GetPresetList();
 }
 
+CScrollableListControl* W3LPages(CBaseControlPanel& panel)
+{
+    return dynamic_cast<CW3LControlPanel&>(panel).PageList();
+}
+
+CScrollableListControl* H8QTimedPresets(CBaseControlPanel& panel)
+{
+    return dynamic_cast<CH8QControlPanel&>(panel).TimedPresetList();
+}
+
+CScrollableListControl* H8QUsers(CBaseControlPanel& panel)
+{
+    return dynamic_cast<CH8QControlPanel&>(panel).UserList();
+}
+
+CScrollableListControl* H8QAmplifierStates(CBaseControlPanel& panel)
+{
+    return dynamic_cast<CH8QControlPanel&>(panel).OVKStates();
+}
+
 struct ListSelection {
     const char* name;
     std::int32_t model;
@@ -239,16 +259,10 @@ const ListSelection kListRows[] = {
     {"R7C_presets", 319, {"Presets", "Store"}, nullptr, PresetList},
     {"ZKN52_presets", 502, {"Presets", "Store"}, nullptr, PresetList},
     {"X9_presets", 203, {"EQ", "Mixer", "Store"}, nullptr, PresetList},
-    {"W3L_pages", 401, {}, TwoW3LPages,
-     [](CBaseControlPanel& p) -> CScrollableListControl* { return dynamic_cast<CW3LControlPanel&>(p).PageList(); }},
-    {"H8Q_timed_presets", 405, {"Timed Presets"}, nullptr,
-     [](CBaseControlPanel& p) -> CScrollableListControl* {
-         return dynamic_cast<CH8QControlPanel&>(p).TimedPresetList();
-     }},
-    {"H8Q_users", 405, {"Settings"}, TwoH8QUsers,
-     [](CBaseControlPanel& p) -> CScrollableListControl* { return dynamic_cast<CH8QControlPanel&>(p).UserList(); }},
-    {"H8Q_amplifier_states", 405, {}, TwoH8QStates,
-     [](CBaseControlPanel& p) -> CScrollableListControl* { return dynamic_cast<CH8QControlPanel&>(p).OVKStates(); }},
+    {"W3L_pages", 401, {}, TwoW3LPages, W3LPages},
+    {"H8Q_timed_presets", 405, {"Timed Presets"}, nullptr, H8QTimedPresets},
+    {"H8Q_users", 405, {"Settings"}, TwoH8QUsers, H8QUsers},
+    {"H8Q_amplifier_states", 405, {}, TwoH8QStates, H8QAmplifierStates},
 };
 
 void PrintTo(const ListSelection& row, std::ostream* out)
