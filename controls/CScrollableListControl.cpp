@@ -4,6 +4,7 @@
 #include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
+#include "core/ParamRouting.h"
 #include "platform/Graphics.h"
 #include "platform/Pen.h"
 #include "platform/SolidBrush.h"
@@ -53,6 +54,15 @@ CIntRect CScrollableListControl::GetRowRect(int32_t row) const
 }
 
 void CScrollableListControl::OnRowSelected(int32_t, std::vector<CIntRect>*) {}
+
+void CScrollableListControl::SendRowSelection(const CParamAddress& address, int32_t row, std::vector<CIntRect>* dirty)
+{
+    CParamChange change = CParamChange::FromPanel(m_parent, dirty);
+    change.viewOnly = true;
+    ParamRouting::SetParamValue(CParamValue(address, row, PVT_INDEX), change);
+    if (dirty)
+        dirty->push_back(GetRedrawRect());
+}
 
 bool CScrollableListControl::CanRenameRow(int32_t) const
 {

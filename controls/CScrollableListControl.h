@@ -93,6 +93,11 @@ public:
 protected:
     // The rows Draw paints: those at least partly in view; last < first when there are none.
     void GetRowsInView(int32_t* first, int32_t* last) const;
+    // Tells the model that the row is the selected one of the parameter at the address (the list's own, unless the
+    // list keeps its selection at another parameter) and appends the list's rectangle. Which row a list selects
+    // changes only what the panels show, and the system file keeps none of it: the write records no undo step and
+    // does not mark the system modified. Renames and value edits in a list go through ChangeValue.
+    void SendRowSelection(const CParamAddress& address, int32_t row, std::vector<CIntRect>* dirty);
     // Adds what Draw paints besides the rows themselves (place, resolution, colours, font, scroll, selected row,
     // row count, the bar and its thumb) and gives the rows in view, for a derived list whose AddDrawKey then adds
     // what each of those rows shows. Does not paint.

@@ -9,8 +9,8 @@ CIndexBoundListControl::~CIndexBoundListControl() = default;
 
 void CIndexBoundListControl::OnRowSelected(int32_t row, std::vector<CIntRect>* dirty)
 {
-    // Choosing a row is no document change: no undo step.
-    ChangeValue(CParamValue(m_address, row, PVT_INDEX), dirty, false);
+    if (IsParamAvailable())
+        SendRowSelection(m_address, row, dirty);
 }
 
 bool CIndexBoundListControl::CanRenameRow(int32_t row) const

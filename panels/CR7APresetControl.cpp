@@ -192,10 +192,8 @@ void CR7APresetControl::OnMouse(int32_t type, const CIntPoint* point, UINT flags
         for (int32_t row = 0; row < m_rowCount; ++row) {
             if (!CalcRowRect(row).PtInRect(*point) || !m_rect.PtInRect(*point))
                 continue;
-            const CParamAddress selected = RowParam(m_address.GetParamId(), m_rowCount, 0);
-            ParamRouting::RecordUndoStep(selected);
-            ParamRouting::SetParamValue(CParamValue(selected, row, PVT_INDEX),
-                                        CParamChange::FromPanel(m_parent, dirty));
+            // The slot the next store, recall or rename acts on; the slots themselves stay as they are.
+            SendRowSelection(RowParam(m_address.GetParamId(), m_rowCount, 0), row, dirty);
             if (HasFlagBoxes())
                 for (int32_t box = 0; box < kBoxes; ++box)
                     if (GetFlagBoxRect(row, box).PtInRect(*point))

@@ -22,7 +22,8 @@ std::string CSourceSelectListControl::GetRowEditText(int32_t row) const
 
 void CSourceSelectListControl::OnRowSelected(int32_t row, std::vector<CIntRect>* dirty)
 {
-    ChangeValue(CParamValue(m_address, row, PVT_INDEX), dirty, false);
+    if (IsParamAvailable())
+        SendRowSelection(m_address, row, dirty);
 }
 
 bool CSourceSelectListControl::CanRenameRow(int32_t row) const

@@ -113,7 +113,7 @@ void CH8QStateList::WriteSelection(int32_t row, std::vector<CIntRect>* dirty)
 {
     const CParamAddress selection(m_address.GetDeviceKey(), m_address.GetChannel(), m_address.GetObjectType(),
                                   H8Q_PARAM_SELECTED_OVK_STATE, 0, 0);
-    ParamRouting::SetParamValue(CParamValue(selection, row, PVT_INDEX), CParamChange::FromPanel(m_parent, dirty));
+    SendRowSelection(selection, row, dirty);
 }
 
 void CH8QStateList::OnRowSelected(int32_t row, std::vector<CIntRect>* dirty)

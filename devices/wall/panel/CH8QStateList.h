@@ -44,7 +44,7 @@ public:
 private:
     // The first row whose rectangle holds the point; -1 for none.
     int32_t StateRowAt(const CIntPoint& point) const;
-    // Selects the state of the row on the device, as the user's edit.
+    // Selects the state of the row on the device: a change of what the panel shows only.
     void WriteSelection(int32_t row, std::vector<CIntRect>* dirty);
 
     int32_t m_editRow = 0;
