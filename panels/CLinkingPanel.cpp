@@ -392,7 +392,8 @@ void CLinkingPanel::AddChannelToLink()
     CDevice* first = FirstMemberDevice(*m_owner, *link);
     const std::string from =
         first != nullptr ? CChannelListControl::ChannelText(*first, link->GetMember(0).GetChannel()) : std::string();
-    if (ShowWarning(1, CopyQuestion(from, CChannelListControl::ChannelText(*device, m_availableChannels.channels[row]))))
+    if (ShowWarning(1,
+                    CopyQuestion(from, CChannelListControl::ChannelText(*device, m_availableChannels.channels[row]))))
         CopyAndAddChannel();
 }
 

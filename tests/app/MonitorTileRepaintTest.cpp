@@ -195,7 +195,8 @@ TEST_F(MainDlgTest, TheMonitorShowsLevelsAndMuteMarksInAPicture)
     CCore& core = dlg.GetCore();
     CDevice* r7c = core.AddDevice(
         std::make_unique<COnline<CR7CDevice>>(&core, 319, 31, "Stage Left", CMACAddress(), nullptr), 0, false);
-    CDevice* x9 = core.AddDevice(std::make_unique<COnline<CX9Device>>(&core, 203, 32, "Foyer", CMACAddress()), 0, false);
+    CDevice* x9 =
+        core.AddDevice(std::make_unique<COnline<CX9Device>>(&core, 203, 32, "Foyer", CMACAddress()), 0, false);
     CSysMonPanel* monitor = CSystemPanels::Of(core).GetMonitorPanel();
     core.SetRightPanel(monitor);
     dlg.GetRightPane()->SetPanel(monitor);

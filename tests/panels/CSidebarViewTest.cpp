@@ -278,7 +278,6 @@ TEST_F(SidebarTest, AThumbDragOnABarWithoutTrackScrollsNothing)
     EXPECT_LE(sidebar->GetScrollY(), sidebar->GetTotalHeight());
 }
 
-
 // The sidebar after its rows went: every pixel as a sidebar drawn afresh over the same system shows it.
 struct RowsGone {
     const char* name;
@@ -326,7 +325,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    for (auto it = devices.rbegin(); it != devices.rend(); ++it)
                                        core.RemoveDevice((*it)->GetKey(), false);
                                }},
-                      RowsGone{"a new system", [](CCore& core, const std::vector<CDevice*>&) { core.NewSystem(true); }}),
+                      RowsGone{"a new system",
+                               [](CCore& core, const std::vector<CDevice*>&) { core.NewSystem(true); }}),
     [](const ::testing::TestParamInfo<RowsGone>& info) { return info.index == 0 ? "Undo" : "New"; });
 
 } // namespace

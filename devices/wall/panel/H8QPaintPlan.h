@@ -19,10 +19,10 @@ struct H8QPaintControls {
     const CBaseControl* name = nullptr;          // device name field
     const CBaseControl* setDeviceTime = nullptr; // "Set Device Time" button
     // The other header buttons that may stand in the line under the name, with "Set Device Time".
-    const CBaseControl* upgrade = nullptr; // "Upgrade Firmware"
-    const CBaseControl* eveFile = nullptr; // "Set EVE EDF File"
-    const CBaseControl* rtc = nullptr;     // "Set RTC Freq"
-    const CBaseControl* rtcFrequency = nullptr;  // RTC frequency field
+    const CBaseControl* upgrade = nullptr;      // "Upgrade Firmware"
+    const CBaseControl* eveFile = nullptr;      // "Set EVE EDF File"
+    const CBaseControl* rtc = nullptr;          // "Set RTC Freq"
+    const CBaseControl* rtcFrequency = nullptr; // RTC frequency field
     const CScrollableListControl* pages = nullptr;
     const CBaseControl* users = nullptr;
     const CBaseControl* timedPresets = nullptr;

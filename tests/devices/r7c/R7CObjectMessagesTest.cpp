@@ -241,7 +241,8 @@ TEST_F(R7CObjectMessagesTest, OnlyAnAppliedDumpAnswersTrue)
     EXPECT_EQ(Settings(), applied);
 }
 
-TEST_F(R7CObjectMessagesTest, AReportOnALinkedChannelReachesTheLinkedChannelAndNothingIsSent)
+// A report is what one device holds: the other members of a link keep what their own devices hold.
+TEST_F(R7CObjectMessagesTest, AReportOnALinkedChannelSetsItsOwnChannelAloneAndNothingIsSent)
 {
     constexpr std::int32_t kOtherKey = 8;
     CR7CDevice* other = AddDevice(CR7CDevice::kModel, kOtherKey);
@@ -252,7 +253,8 @@ TEST_F(R7CObjectMessagesTest, AReportOnALinkedChannelReachesTheLinkedChannelAndN
     TakeQueue(*other);
 
     Receive(10, 0, ReplyBytes(5).Int(0, -900).data);
-    EXPECT_EQ(other->GetCurrentSettings().outputs[4].gain.gain, -900);
+    EXPECT_EQ(device->GetCurrentSettings().outputs[2].gain.gain, -900);
+    EXPECT_EQ(other->GetCurrentSettings().outputs[4].gain.gain, 0);
     EXPECT_TRUE(TakeQueue().empty());
     EXPECT_TRUE(TakeQueue(*other).empty());
 }

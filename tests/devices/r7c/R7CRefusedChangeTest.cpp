@@ -38,7 +38,9 @@ public:
     // unchanged, the document saved, nothing queued.
     void Arrange(const CParamValue& start)
     {
+        // Each device reports what it holds; a report sets its own channel alone.
         Set(start, false);
+        Set(start.WithAddress(OnLinked(start.GetAddress())), false);
         Edit(CParamValue(CParamAddress(kKey, 0, 0, 0, 0, 0), -400));
         core.Undo();
         ASSERT_EQ(core.GetUndoCount(), 0u);

@@ -89,8 +89,7 @@ TEST_P(LockedLinkedChannelTest, ARefusedChangeReachesNoLinkedDeviceAndLeavesNoMa
 {
     // What each device holds, as its device reported it: the locked one -9.00 dB under a lock, its partner -3.00.
     locked->SetValue(CParamValue(Gain(kLockedKey), -900), false, false);
-    locked->SetValue(CParamValue(CParamAddress(kLockedKey, kChannel, 0, kLockByte, 0, 0), 1, PVT_INDEX), false,
-                     false);
+    locked->SetValue(CParamValue(CParamAddress(kLockedKey, kChannel, 0, kLockByte, 0, 0), 1, PVT_INDEX), false, false);
     partner->SetValue(CParamValue(Gain(kPartnerKey), -300), false, false);
     ASSERT_TRUE(core.IsParamLocked(Gain(kLockedKey)));
     core.SetModified(false);

@@ -222,8 +222,9 @@ TEST_F(H8QPanelPaintTest, TheUpwardHeadingsStandClearOfTheirListsTopBorder)
                 for (int x = r.right - ScaleDpi(40); x < r.right; ++x)
                     text += dc->GetPixel(x, y) != background;
             EXPECT_EQ(text, 0) << "a letter touches the border";
-            DumpPanelPng(panel, std::string(k.tab == H8Q_PARAM_TAB_PANES ? "h8q-user-headings-" : "h8q-enabled-heading-") +
-                                    std::to_string(dpi));
+            DumpPanelPng(panel,
+                         std::string(k.tab == H8Q_PARAM_TAB_PANES ? "h8q-user-headings-" : "h8q-enabled-heading-") +
+                             std::to_string(dpi));
             FamilyPanelHost::Detach(&panel);
         }
 }
@@ -248,10 +249,10 @@ TEST_F(H8QPanelPaintTest, TheClockNoticeLeavesALongNameAndTheHeaderButtonsWhole)
             ASSERT_EQ(panel.RtcButton()->IsVisible(), service);
             const CIntRect view(0, 0, ScaleDpi(840), ScaleDpi(700));
             ExpectStatusLineClearOfControls(
-                panel, PlanH8QPaint(H8QPaintControlsOf(panel), H8QPaintStateOf(*h, false, view.right, view.bottom), view),
+                panel,
+                PlanH8QPaint(H8QPaintControlsOf(panel), H8QPaintStateOf(*h, false, view.right, view.bottom), view),
                 ScaleDpi(80));
-            DumpPanelPng(panel, "h8q-long-name-clock" + std::string(service ? "-service-" : "-") +
-                                    std::to_string(dpi));
+            DumpPanelPng(panel, "h8q-long-name-clock" + std::string(service ? "-service-" : "-") + std::to_string(dpi));
             FamilyPanelHost::Detach(&panel);
         }
 }

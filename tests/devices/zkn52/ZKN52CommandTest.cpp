@@ -255,8 +255,7 @@ TEST_F(ZKN52CommandTest, APanelRecallMutesThroughTheModelAndALinkedDeviceKeepsWh
     for (int o = 0; o < 16; ++o) {
         SCOPED_TRACE(o);
         EXPECT_NE(d->GetCurrentSettings().outputGains[std::size_t(o)].flags & 1, 0);
-        EXPECT_EQ(other->GetCurrentSettings().outputGains[std::size_t(o)].flags,
-                  otherGains[std::size_t(o)].flags);
+        EXPECT_EQ(other->GetCurrentSettings().outputGains[std::size_t(o)].flags, otherGains[std::size_t(o)].flags);
     }
     const std::vector<Sent> sent = Queue(*d);
     ASSERT_EQ(sent.size(), 1u);
