@@ -101,6 +101,7 @@ bool CR7CDevice::LoadOutputChannelFile(int channel, const std::filesystem::path&
             return false;
         }
     }
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     target.gain = loaded->gain;
     target.delay = loaded->delay;
     target.limiter = loaded->limiter;
@@ -110,8 +111,7 @@ bool CR7CDevice::LoadOutputChannelFile(int channel, const std::filesystem::path&
     target.BindLocks(target.GetBoundLocks());
     {
         std::lock_guard lock(GetMutex());
-        QueueMessage(NewChannelBlockMessage(channel, 0));
-        QueueMessage(NewOutputLocksMessage(channel, 0));
+        sent.QueueChanged(*this);
     }
     RefreshAfterBulkChange(false);
     // The output keeps its own FIR data: a file naming a FIR set is told.
@@ -161,6 +161,7 @@ bool CR7CDevice::ImportQ5MOutputChannelFile(int channel, const std::filesystem::
             return false;
         }
     }
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     CR7COutputChannel& out = m_settings->outputs[std::size_t(channel - kInputs)];
     R7CTakeGainValues(out.gain, gain);
     R7CTakeDelayValues(out.delay, delay);
@@ -187,7 +188,7 @@ bool CR7CDevice::ImportQ5MOutputChannelFile(int channel, const std::filesystem::
     out.BindLocks(out.GetBoundLocks());
     {
         std::lock_guard lock(GetMutex());
-        QueueMessage(NewChannelBlockMessage(channel, 0));
+        sent.QueueChanged(*this);
     }
     RefreshAfterBulkChange(false);
     return true;
