@@ -15,14 +15,11 @@
 #include "tests/devices/shared/HeldSettings.h"
 #include "tests/devices/shared/RecordingWindow.h"
 #include "tests/emulator/CEmuDeviceChoice.h"
+#include "tests/support/CScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <functional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -91,17 +88,12 @@ protected:
         online.FindThroughDiscovery();
         core.SetMainWindow(&window);
         core.NewSystem(false);
-        folder = std::filesystem::path(::testing::TempDir()) /
-                 ("paste-" + std::to_string(getpid()) + "-" + GetParam().name);
-        std::filesystem::create_directories(folder);
     }
     ~EveryFamilyPasteOnlineTest() override
     {
         online.GoOffline(core);
         window.Take();
         core.SetMainWindow(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     FamilyOnline online;
@@ -109,7 +101,7 @@ protected:
     CEmulatedDevice* target = nullptr;
     CCore core;
     RecordingWindow window;
-    std::filesystem::path folder;
+    CScratchFolder folder;
 };
 
 TEST_P(EveryFamilyPasteOnlineTest, EveryPasteReachesTheDeviceAndTheSavedFile)
@@ -130,13 +122,8 @@ TEST_P(EveryFamilyPasteOnlineTest, EveryPasteReachesTheDeviceAndTheSavedFile)
         ExpectModelHoldsDevice(family, *into, online.emulator, *target, Compared::Current);
     }
 
-    const std::filesystem::path path = folder / "pasted.vma";
-    ASSERT_TRUE(core.SaveSystemFile(path));
-    online.GoOffline(core);
-    core.NewSystem(false);
-    ASSERT_TRUE(core.OpenSystemFile(path));
-    CDevice* reopened = core.FindDeviceByMAC(targetMac);
-    ASSERT_NE(reopened, nullptr) << "the saved file holds no such device";
+    CDevice* reopened = SaveAndOpenAgain(core, online, folder / "pasted.vma", targetMac);
+    ASSERT_NE(reopened, nullptr);
     SCOPED_TRACE("saved and opened again");
     ExpectModelHoldsDevice(family, *reopened, online.emulator, *target, Compared::Current);
 }
