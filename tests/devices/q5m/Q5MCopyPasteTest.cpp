@@ -1,6 +1,7 @@
 // Copy and paste between Q5M devices and channels: the link class mask, the clipboard commands, the paste of an
 // R7A output, the 96 kHz crossover limit and the channel menu's items.
 
+#include "core/CLink.h"
 #include "devices/shared/CFamilyClipboards.h"
 #include "devices/shared/ChannelMenu.h"
 #include "tests/devices/q5m/Q5MMirror.h"
@@ -343,6 +344,47 @@ TEST_F(Q5MCopyPasteTest, At96kHzAPastedCrossoverFallsBackToTheSteepestTypeTheRat
             EXPECT_EQ(Mine().outputHighPass[std::size_t(output)].type, c.wantHighPass) << output;
             EXPECT_EQ(Mine().outputLowPass[std::size_t(output)].type, c.wantLowPass) << output;
         }
+    }
+}
+
+TEST_F(Q5MCopyPasteTest, TheRateLimitOfAPastedOrLoadedCrossoverStaysOnThePastedDevice)
+{
+    // A system device link joins this device with a partner at the same rate. Neither a paste nor a file load
+    // reaches the partner, so the limit that follows them must not either: the partner's device never hears of it.
+    CQ5MDevice* partner = Add(201, 3);
+    CLink* link = m_core->AddLink(std::make_unique<CLink>(CLink::DeviceLink));
+    link->AddMember(CParamAddress(device->GetKey(), 0, 0, 0, 0, 0));
+    link->AddMember(CParamAddress(partner->GetKey(), 0, 0, 0, 0, 0));
+    CScratchFolder folder;
+    Theirs().outputHighPass[2].type = 111; // 48 dB: not run at 96 kHz
+    Theirs().outputLowPass[2].type = 211;
+    ASSERT_TRUE(other->WriteOutputChannelFile(6, folder / "steep.q5mopc"));
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"pasted",
+         [&] {
+             other->OnContextCommand(ChannelMenu::kCopyOutput, 6);
+             device->OnContextCommand(ChannelMenu::kPasteOutput, 9);
+         }},
+        {"loaded", [&] { ASSERT_TRUE(device->ReadOutputChannelFile(9, folder / "steep.q5mopc")); }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        for (CQ5MDevice* d : {device, partner}) {
+            d->GetCurrentHeader().sampleRate = 96000;
+            d->GetCurrentSettings().outputHighPass[5].type = 104;
+            d->GetCurrentSettings().outputLowPass[5].type = 203;
+        }
+        {
+            std::lock_guard lock(partner->GetMutex());
+            partner->ClearQueue();
+        }
+        step();
+        EXPECT_EQ(Mine().outputHighPass[5].type, 108);
+        EXPECT_EQ(Mine().outputLowPass[5].type, 208);
+        EXPECT_EQ(partner->GetCurrentSettings().outputHighPass[5].type, 104);
+        EXPECT_EQ(partner->GetCurrentSettings().outputLowPass[5].type, 203);
+        std::lock_guard lock(partner->GetMutex());
+        EXPECT_TRUE(partner->GetQueue().empty());
     }
 }
 
