@@ -2,9 +2,10 @@
 // the paste changed is sent, whichever block holds the field it wrote. For each DSP family a device that holds
 // settings unlike the factory's is the source, and a fresh device of the same model takes, one after another, what
 // the user and the linking panel paste into it: the whole device joining a link whose first member is the source
-// and pasted from the channel menu through the family's clipboard, then an output pasted from the menu and one
-// joining a channel link (outputs hold different settings, so each still changes something). After each the model
-// holds what the emulated device holds, block by block, and so does the system file saved after the last.
+// and pasted from the channel menu through the family's clipboard, then an output and an input pasted from the menu
+// and one of each joining a channel link (channels hold different settings, so each still changes something; the
+// ZKN52 has no input channels to paste). After each the model holds what the emulated device holds, block by block,
+// and so does the system file saved after the last.
 
 #include "comm/CDevice.h"
 #include "core/CCore.h"
@@ -34,18 +35,20 @@ struct MenuCommands {
     int copyDevice = ChannelMenu::kCopyDevice;
     int pasteDevice = ChannelMenu::kPasteDevice;
     bool outputsFromZero = false;
+    bool inputs = true; // whether the family pastes input channels
 };
 
 MenuCommands CommandsOf(std::string_view family)
 {
     if (family == "ZKN52")
         return {CZKN52Device::kCopyOutputCommand, CZKN52Device::kPasteOutputCommand, CZKN52Device::kCopyDeviceCommand,
-                CZKN52Device::kPasteDeviceCommand, true};
+                CZKN52Device::kPasteDeviceCommand, true, false};
     return {};
 }
 
 struct Paste {
     const char* name;
+    bool input; // pastes an input channel
     // Pastes into `target` what `source` holds; `output(n)` is the channel number of output n.
     std::function<void(CDevice& source, CDevice& target, const MenuCommands& menu, const std::function<int(int)>& output)>
         run;
@@ -55,22 +58,37 @@ const std::vector<Paste>& Pastes()
 {
     static const std::vector<Paste> pastes = {
         {"the device joins a device link",
+         false,
          [](CDevice& source, CDevice& target, const MenuCommands&, const std::function<int(int)>&) {
              target.PasteDevice(&source, CLink::kLinkAll);
          }},
         {"the device pasted from the channel menu",
+         false,
          [](CDevice& source, CDevice& target, const MenuCommands& menu, const std::function<int(int)>& output) {
              source.OnContextCommand(menu.copyDevice, output(0));
              target.OnContextCommand(menu.pasteDevice, output(0));
          }},
         {"an output pasted from the channel menu",
+         false,
          [](CDevice& source, CDevice& target, const MenuCommands& menu, const std::function<int(int)>& output) {
              source.OnContextCommand(menu.copyOutput, output(2));
              target.OnContextCommand(menu.pasteOutput, output(1));
          }},
         {"an output joins a channel link",
+         false,
          [](CDevice& source, CDevice& target, const MenuCommands&, const std::function<int(int)>& output) {
              target.PasteChannel(&source, output(1), output(0), CLink::kLinkAll);
+         }},
+        {"an input pasted from the channel menu",
+         true,
+         [](CDevice& source, CDevice& target, const MenuCommands&, const std::function<int(int)>&) {
+             source.OnContextCommand(ChannelMenu::kCopyInput, 2);
+             target.OnContextCommand(ChannelMenu::kPasteInput, 1);
+         }},
+        {"an input joins a channel link",
+         true,
+         [](CDevice& source, CDevice& target, const MenuCommands&, const std::function<int(int)>&) {
+             target.PasteChannel(&source, 1, 0, CLink::kLinkAll);
          }},
     };
     return pastes;
@@ -116,6 +134,8 @@ TEST_P(EveryFamilyPasteOnlineTest, EveryPasteReachesTheDeviceAndTheSavedFile)
     const auto output = [&](int n) { return (menu.outputsFromZero ? 0 : into->GetInputCount()) + n; };
 
     for (const Paste& paste : Pastes()) {
+        if (paste.input && !menu.inputs)
+            continue;
         SCOPED_TRACE(paste.name);
         paste.run(*from, *into, menu, output);
         ASSERT_TRUE(online.Settle());
