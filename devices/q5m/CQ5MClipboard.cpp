@@ -88,7 +88,7 @@ void CQ5MDevice::PasteDevice(const CDevice* source, int classMask)
     if (CLink::CopiesClass(classMask, CLink::kOutputEQ))
         for (int output = 0; output < kOutputs; ++output)
             LimitFilterTypes(kInputs + output);
-    QueueChanged(sent);
+    sent.QueueChanged(*this);
     m_info.currentPreset = 0;
     RefreshPanelAfterPaste(false);
 }
@@ -111,7 +111,7 @@ void CQ5MDevice::PasteChannel(const CDevice* source, int sourceChannel, int targ
     }
     m_bypassAll[std::size_t(targetChannel)] = from->m_bypassAll[std::size_t(sourceChannel)];
     m_bypassRestore[std::size_t(targetChannel)] = from->m_bypassRestore[std::size_t(sourceChannel)];
-    QueueChanged(sent);
+    sent.QueueChanged(*this);
     RefreshPanelAfterPaste(false);
 }
 
@@ -154,7 +154,7 @@ void CQ5MDevice::PasteDeviceFromClipboard()
     m_currentHeader.TakeForPaste(clipboard->header);
     for (int output = 0; output < kOutputs; ++output)
         LimitFilterTypes(kInputs + output);
-    QueueChanged(sent);
+    sent.QueueChanged(*this);
     m_info.currentPreset = 0;
     RefreshPanelAfterPaste(true);
 }
@@ -211,7 +211,7 @@ void CQ5MDevice::PasteChannelFromClipboard(int command, int channel)
             return;
         }
     }
-    QueueChanged(sent);
+    sent.QueueChanged(*this);
     RefreshPanelAfterPaste(false);
 }
 
@@ -239,7 +239,7 @@ void CQ5MDevice::PasteR7AOutputFromClipboard(int channel)
         m_currentSettings.outputLowPass[std::size_t(b)] = from.outputLowPass[std::size_t(a)];
         LimitFilterTypes(target);
     }
-    QueueChanged(sent);
+    sent.QueueChanged(*this);
     RefreshPanelAfterPaste(false);
 }
 
@@ -253,12 +253,6 @@ CChangedSettingsMessages CQ5MDevice::WatchCurrentSettings()
             messages.push_back(NewPresetMessage(0, block));
         return messages;
     });
-}
-
-void CQ5MDevice::QueueChanged(const CChangedSettingsMessages& sent)
-{
-    std::lock_guard lock(GetMutex());
-    sent.QueueChanged(*this);
 }
 
 void CQ5MDevice::RefreshPanelAfterPaste(bool showPageAgain)

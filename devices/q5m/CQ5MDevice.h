@@ -308,8 +308,6 @@ private:
     void LimitFilterTypes(int channel);
     // The header and blocks of the current settings as they stand now, to send those a paste then changes.
     CChangedSettingsMessages WatchCurrentSettings();
-    // Queues under the device mutex what changed since `sent` was made.
-    void QueueChanged(const CChangedSettingsMessages& sent);
     void RefreshPanelAfterPaste(bool showPageAgain);
 
     // Parameter access.

@@ -117,7 +117,7 @@ bool CQ5MDevice::ReadOutputChannelFile(int channel, const std::filesystem::path&
     // At 96 kHz the device offers fewer crossover types; the views hear of each change.
     for (int target : loadedOutputs)
         LimitFilterTypes(kMaxInputs + target);
-    QueueChanged(sent);
+    sent.QueueChanged(*this);
     RefreshPanelAfterLoad();
     return true;
 }

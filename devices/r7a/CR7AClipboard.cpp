@@ -350,10 +350,7 @@ void CR7ADevice::PasteChannelFromClipboard(int command, int channel)
     if (firSource != nullptr && !toInput)
         for (int tap = 0; tap < CR7ASettings::kFirTaps && !firLeftBehind; ++tap)
             firLeftBehind = firSource->firCoefficients[std::size_t(firOutput * CR7ASettings::kFirTaps + tap)] != 0;
-    {
-        std::lock_guard lock(GetMutex());
-        sent.QueueChanged(*this);
-    }
+    sent.QueueChanged(*this);
     if (firLeftBehind)
         ShowWarning(0, "FIR coefficients not copied from source channel");
     RefreshPanelAfterPaste(GraphsOf(command), false);

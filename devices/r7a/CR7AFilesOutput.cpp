@@ -125,10 +125,7 @@ bool CR7ADevice::LoadOutputChannelFile(int channel, const std::filesystem::path&
         [&](int target) { channel_blocks::CopyOutput(m_settings, target, *loaded, o, kInputs, kOutputFileBlocks); });
     if (firName.GetLength() != 0)
         ShowWarning(0, "FIR coefficients not loaded from file");
-    {
-        std::lock_guard lock(GetMutex());
-        sent.QueueChanged(*this);
-    }
+    sent.QueueChanged(*this);
     if (m_panel)
         m_panel->InvalidateEQCurves();
     RepaintPanel(WM_REFRESH_PANEL_WINDOW);

@@ -153,12 +153,6 @@ CChangedSettingsMessages CR7BDevice::WatchCurrentSettings()
     });
 }
 
-void CR7BDevice::QueueChanged(const CChangedSettingsMessages& sent)
-{
-    std::lock_guard lock(GetMutex());
-    sent.QueueChanged(*this);
-}
-
 void CR7BDevice::RefreshPanelGraphs(bool eq, bool deq, bool compressors)
 {
     if (!m_panel)
@@ -252,7 +246,7 @@ void CR7BDevice::PasteInputFromClipboard(int command, int channel)
                 m_header.channelNames[std::size_t(j)] = clip->header.channelNames[std::size_t(source)];
         }
     }
-    QueueChanged(sent);
+    sent.QueueChanged(*this);
     const bool whole = command == Menu::kPasteInput;
     RefreshPanelGraphs(whole || command == Menu::kPasteInputEQ, whole || command == Menu::kPasteInputDEQ, whole);
 }
@@ -283,7 +277,7 @@ void CR7BDevice::PasteOutputFromClipboard(int command, int channel)
                 m_header.SetChannelName(j, clip.header.GetChannelName(r7a.secondChannel));
         }
     }
-    QueueChanged(sent);
+    sent.QueueChanged(*this);
     RefreshPanelGraphs(true, whole, false);
 }
 

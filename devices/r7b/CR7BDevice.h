@@ -410,8 +410,6 @@ private:
     std::vector<int> LinkGroupOf(int channel) const;
     // The header and blocks of the current settings as they stand now, to send those a paste then changes.
     CChangedSettingsMessages WatchCurrentSettings();
-    // Queues under the device mutex what changed since `sent` was made.
-    void QueueChanged(const CChangedSettingsMessages& sent);
     // The panel's curves asked for recomputed and its window refreshed; nothing without a panel.
     void RefreshPanelGraphs(bool eq, bool deq, bool compressors);
     void SetDeviceCommand(const CParamValue& value);

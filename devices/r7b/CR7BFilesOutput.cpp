@@ -102,7 +102,7 @@ void CR7BDevice::TakeOutputIntoGroup(int channel, const CR7BSettings& loaded, bo
             if (offsetGain)
                 m_settings.offsetGains[std::size_t(target)] = loaded.offsetGains[std::size_t(o)];
         });
-    QueueChanged(sent);
+    sent.QueueChanged(*this);
     if (m_panel)
         m_panel->InvalidateEQCurves();
     SendPanelMessage(WM_REFRESH_PANEL_WINDOW);

@@ -234,10 +234,7 @@ void CR7CDevice::PasteFromClipboard(int command, int channel)
             R7COutputFromQ5M(to, source.q5m->settings, source.channel, eqOnly);
         }
     }
-    {
-        std::lock_guard lock(GetMutex());
-        sent.QueueChanged(*this);
-    }
+    sent.QueueChanged(*this);
     RefreshAfterBulkChange(false);
     if (firWarning)
         ShowWarning(0, kR7CFirNotCopied);

@@ -109,10 +109,7 @@ bool CR7CDevice::LoadOutputChannelFile(int channel, const std::filesystem::path&
     target.highPass = loaded->highPass;
     target.lowPass = loaded->lowPass;
     target.BindLocks(target.GetBoundLocks());
-    {
-        std::lock_guard lock(GetMutex());
-        sent.QueueChanged(*this);
-    }
+    sent.QueueChanged(*this);
     RefreshAfterBulkChange(false);
     // The output keeps its own FIR data: a file naming a FIR set is told.
     if (!firName.GetStdString().empty())
@@ -186,10 +183,7 @@ bool CR7CDevice::ImportQ5MOutputChannelFile(int channel, const std::filesystem::
     out.highPass = q5m->outputHighPass[0];
     out.lowPass = q5m->outputLowPass[0];
     out.BindLocks(out.GetBoundLocks());
-    {
-        std::lock_guard lock(GetMutex());
-        sent.QueueChanged(*this);
-    }
+    sent.QueueChanged(*this);
     RefreshAfterBulkChange(false);
     return true;
 }

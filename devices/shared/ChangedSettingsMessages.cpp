@@ -4,6 +4,7 @@
 #include "comm/CDeviceMessage.h"
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -19,11 +20,11 @@ bool SameBytes(const CDeviceMessage* a, const CDeviceMessage* b)
 
 CChangedSettingsMessages::CChangedSettingsMessages(std::function<Messages()> current)
     : m_current(std::move(current)), m_before(m_current())
-{
-}
+{}
 
 int CChangedSettingsMessages::QueueChanged(CDevice& device) const
 {
+    std::lock_guard lock(device.GetMutex());
     Messages now = m_current();
     int queued = 0;
     for (std::size_t i = 0; i < now.size(); ++i) {

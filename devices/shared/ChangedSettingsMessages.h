@@ -1,7 +1,7 @@
 #pragma once
-// A paste or a link join writes the program's copy of a device's current settings and then sends what it changed.
-// Which messages that takes, the messages tell themselves: each message that carries the current settings is made
-// before the copy and again after it, and those whose bytes differ go out. So no block the copy reached is left
+// A paste, a link join or an output-channel file load writes the program's copy of a device's current settings and
+// then sends what it changed. Which messages that takes, the messages tell themselves: each message that carries the
+// current settings is made before the copy and again after it, and those whose bytes differ go out. So no block the copy reached is left
 // unsent, whichever block holds the field it wrote (an output's delay kept with every other delay, a name in the
 // header), and no block it left alone is written over what the device holds.
 
@@ -21,7 +21,7 @@ public:
     explicit CChangedSettingsMessages(std::function<Messages()> current);
 
     // Queues on `device`, in their order, the messages whose bytes differ from those made before the change; returns
-    // how many. The caller holds the device mutex, as QueueMessage asks.
+    // how many. Takes the device mutex (the caller may hold it already), as QueueMessage asks.
     int QueueChanged(CDevice& device) const;
 
 private:

@@ -230,7 +230,7 @@ void CX9Device::PasteInputFromClipboard(int channel, bool eqOnly)
         TakeDynamics(m_currentSettings.compressors[std::size_t(i)], clipboard->settings.compressors[std::size_t(f)]);
         m_currentHeader.channelNames[std::size_t(i)] = clipboard->header.channelNames[std::size_t(f)];
     }
-    QueueChanged(sent);
+    sent.QueueChanged(*this);
     RefreshAfterPaste(!eqOnly);
 }
 
@@ -256,7 +256,7 @@ void CX9Device::PasteOutputFromClipboard(int channel, bool eqOnly)
         TakeDynamics(m_currentSettings.limiters[std::size_t(k)], clipboard->settings.limiters[std::size_t(m)]);
         m_currentHeader.channelNames[std::size_t(4 + k)] = clipboard->header.channelNames[std::size_t(4 + m)];
     }
-    QueueChanged(sent);
+    sent.QueueChanged(*this);
     RefreshAfterPaste(false);
 }
 

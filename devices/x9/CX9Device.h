@@ -283,8 +283,6 @@ private:
     bool QueueLoadedLibrary(int count);
     // The header and blocks of the current settings as they stand now, to send those a paste then changes.
     CChangedSettingsMessages WatchCurrentSettings();
-    // Queues under the device mutex what changed since `sent` was made.
-    void QueueChanged(const CChangedSettingsMessages& sent);
     void RefreshAfterPaste(bool compressors);
 
     // Copy and paste.

@@ -84,12 +84,6 @@ CChangedSettingsMessages CX9Device::WatchCurrentSettings()
     });
 }
 
-void CX9Device::QueueChanged(const CChangedSettingsMessages& sent)
-{
-    std::lock_guard guard(GetMutex());
-    sent.QueueChanged(*this);
-}
-
 void CX9Device::ApplyLoadedPreset(const CX9PresetHeader& header, const CX9Settings& settings, bool clearLocks)
 {
     {
@@ -167,7 +161,7 @@ bool CX9Device::LoadOutputChannelFile(int channel, const std::filesystem::path& 
             channel_blocks::CopyOutput(m_currentSettings, k, *loaded, o, inputs,
                                        channel_blocks::kAll & ~channel_blocks::kDynamicEQ);
         });
-    QueueChanged(sent);
+    sent.QueueChanged(*this);
     if (m_panel)
         m_panel->InvalidateEQCurves();
     RefreshPanelWindow();

@@ -218,10 +218,7 @@ void CZKN52Device::PasteOutputFromBuffer(int output, bool eqOnly)
         m_currentSettings.limiters[t] = source.limiters[f];
         m_currentHeader.channelNames[t] = clipboard->header.channelNames[f];
     }
-    {
-        std::lock_guard guard(GetMutex());
-        sent.QueueChanged(*this);
-    }
+    sent.QueueChanged(*this);
     RefreshAfterPaste(false);
 }
 

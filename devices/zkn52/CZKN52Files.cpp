@@ -163,10 +163,7 @@ bool CZKN52Device::LoadOutputChannelFile(int output, const std::filesystem::path
         if (version == kOutputFileVersion)
             s.offsetGains[to] = loaded->offsetGains[from];
     }
-    {
-        std::lock_guard guard(GetMutex());
-        sent.QueueChanged(*this);
-    }
+    sent.QueueChanged(*this);
     InvalidatePanelCurves();
     RefreshPanelWindow();
     return true;

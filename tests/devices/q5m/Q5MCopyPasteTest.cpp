@@ -252,11 +252,7 @@ TEST_F(Q5MCopyPasteTest, EachPasteCommandTakesItsPartsAndQueuesItsBlocks)
          {"output gain", "output DEQ", "output limiter"},
          false,
          {{kBlock, 1}}},
-        {CQ5MDevice::kCmdPasteOutputDEQ,
-         {"output DEQ"},
-         {"output EQ", "output delay"},
-         false,
-         {{kBlock, 1}}},
+        {CQ5MDevice::kCmdPasteOutputDEQ, {"output DEQ"}, {"output EQ", "output delay"}, false, {{kBlock, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.paste);

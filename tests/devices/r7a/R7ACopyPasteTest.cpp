@@ -80,7 +80,7 @@ TEST_F(R7ACopyPasteTest, ADevicePasteCopiesEveryClassButThoseLeftOutByLinkAllExc
     constexpr int H = DEVCMD_SET_PRESET_HEADER;
     struct Case {
         int mask;
-        int leftOut;                     // the class bits that must stay
+        int leftOut;                    // the class bits that must stay
         std::vector<std::int32_t> sent; // the blocks the copy changed; the probes' outputs are all in block 3
     };
     const Case cases[] = {

@@ -383,7 +383,7 @@ TEST_F(R7AFileTest, AnOutputChannelFileLoadsIntoTheChannelAndTheOutputsLinkedWit
     EXPECT_EQ(Settings().gains[11].gain, -10) << "output 7 is not in the group";
     EXPECT_EQ(Settings().firCoefficients[5 * 1024], 5);
     EXPECT_EQ(BlocksQueued(TakeQueue()), (std::vector<std::int32_t>{4, 2}))
-            << "outputs 5 and 6 are in the second output block, their delays with the matrix";
+        << "outputs 5 and 6 are in the second output block, their delays with the matrix";
 }
 
 TEST_F(R7AFileTest, TheSiblingsAndTheEightInputFamilysOutputFilesLoadIntoTheLinkGroup)

@@ -165,9 +165,9 @@ TEST_F(R7CClipboardTest, ADevicePasteFromAnR7CCopyTakesEverythingAndLeavesNoCurr
     EXPECT_EQ(r7c->GetCurrentHeader().GetName(), "Whole");
     EXPECT_EQ(r7c->m_info.currentPreset, 0);
     // What the copy changed (the name, output 7), then the FIR configuration, off as the copy's is.
-    EXPECT_EQ(Frames(), (std::vector<std::pair<std::int32_t, std::int32_t>>{
-                            {CR7CDevice::kCmdPresetInfo, 0}, {CR7CDevice::kCmdChannelBlocks, 14},
-                            {CR7CDevice::kCmdFirSettings, 0}}));
+    EXPECT_EQ(Frames(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{CR7CDevice::kCmdPresetInfo, 0},
+                                                                            {CR7CDevice::kCmdChannelBlocks, 14},
+                                                                            {CR7CDevice::kCmdFirSettings, 0}}));
     EXPECT_EQ(panel->pagesShown, std::vector<int>{2});
     const Refreshes refreshes = TakeRefreshes();
     EXPECT_EQ(refreshes.curves, 1);

@@ -41,8 +41,12 @@ struct MenuCommands {
 MenuCommands CommandsOf(std::string_view family)
 {
     if (family == "ZKN52")
-        return {CZKN52Device::kCopyOutputCommand, CZKN52Device::kPasteOutputCommand, CZKN52Device::kCopyDeviceCommand,
-                CZKN52Device::kPasteDeviceCommand, true, false};
+        return {CZKN52Device::kCopyOutputCommand,
+                CZKN52Device::kPasteOutputCommand,
+                CZKN52Device::kCopyDeviceCommand,
+                CZKN52Device::kPasteDeviceCommand,
+                true,
+                false};
     return {};
 }
 
@@ -50,43 +54,38 @@ struct Paste {
     const char* name;
     bool input; // pastes an input channel
     // Pastes into `target` what `source` holds; `output(n)` is the channel number of output n.
-    std::function<void(CDevice& source, CDevice& target, const MenuCommands& menu, const std::function<int(int)>& output)>
+    std::function<void(CDevice& source, CDevice& target, const MenuCommands& menu,
+                       const std::function<int(int)>& output)>
         run;
 };
 
 const std::vector<Paste>& Pastes()
 {
     static const std::vector<Paste> pastes = {
-        {"the device joins a device link",
-         false,
+        {"the device joins a device link", false,
          [](CDevice& source, CDevice& target, const MenuCommands&, const std::function<int(int)>&) {
              target.PasteDevice(&source, CLink::kLinkAll);
          }},
-        {"the device pasted from the channel menu",
-         false,
+        {"the device pasted from the channel menu", false,
          [](CDevice& source, CDevice& target, const MenuCommands& menu, const std::function<int(int)>& output) {
              source.OnContextCommand(menu.copyDevice, output(0));
              target.OnContextCommand(menu.pasteDevice, output(0));
          }},
-        {"an output pasted from the channel menu",
-         false,
+        {"an output pasted from the channel menu", false,
          [](CDevice& source, CDevice& target, const MenuCommands& menu, const std::function<int(int)>& output) {
              source.OnContextCommand(menu.copyOutput, output(2));
              target.OnContextCommand(menu.pasteOutput, output(1));
          }},
-        {"an output joins a channel link",
-         false,
+        {"an output joins a channel link", false,
          [](CDevice& source, CDevice& target, const MenuCommands&, const std::function<int(int)>& output) {
              target.PasteChannel(&source, output(1), output(0), CLink::kLinkAll);
          }},
-        {"an input pasted from the channel menu",
-         true,
+        {"an input pasted from the channel menu", true,
          [](CDevice& source, CDevice& target, const MenuCommands&, const std::function<int(int)>&) {
              source.OnContextCommand(ChannelMenu::kCopyInput, 2);
              target.OnContextCommand(ChannelMenu::kPasteInput, 1);
          }},
-        {"an input joins a channel link",
-         true,
+        {"an input joins a channel link", true,
          [](CDevice& source, CDevice& target, const MenuCommands&, const std::function<int(int)>&) {
              target.PasteChannel(&source, 1, 0, CLink::kLinkAll);
          }},
